@@ -1,0 +1,36 @@
+#pragma once
+// Messages and questions for the lower layer. The GUI installs a service that
+// opens dialogs; tests install one that records messages and answers from a
+// script.
+
+#include <QString>
+#include <memory>
+
+class QObject;
+
+class MessageService {
+ public:
+  virtual ~MessageService() = default;
+  // One "Okay" button; "~" in the message becomes a line break.
+  virtual void ShowMsg(QObject* window, const QString& message, const QString& explanation) = 0;
+  // "Yes" and "No"; true for "Yes".
+  virtual bool YesNo(QObject* window, const QString& title, const QString& message, const QString& explanation) = 0;
+  // Up to three buttons (empty captions are hidden). Returns 0 for the
+  // first (default), 1 for the second, 2 for the third (cancel), -1 when the
+  // dialog was left another way.
+  virtual int Ask(QObject* window, const QString& title, const QString& message, const QString& explanation,
+                  const QString& first, const QString& second, const QString& third) = 0;
+};
+
+// The installed service. Without one, messages go to the debug log and
+// questions are answered No.
+MessageService& Messages();
+// Installs a service (taking ownership); null restores the default.
+void SetMessageService(std::unique_ptr<MessageService> service);
+
+namespace Utilities {
+void ShowMsg(QObject* window, const QString& message, const QString& explanation = QString());
+bool YesNo(QObject* window, const QString& title, const QString& message, const QString& explanation = QString());
+// True only for "TRUE" in any letter case.
+bool StringToBoolean(const QString& text);
+}  // namespace Utilities

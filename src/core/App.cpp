@@ -1,0 +1,44 @@
+#include "core/App.h"
+
+#include <QStandardPaths>
+
+#include "common/FileMethods.h"
+#include "model/FalsePositive.h"
+#include "model/Sources.h"
+
+Application& App() {
+  static Application instance;
+  return instance;
+}
+
+Application::Application() : eKey(QStringLiteral("it+we=all")) {}
+
+Application::~Application() = default;
+
+QString Application::DocumentsFolder() const {
+  if (!documentsOverride_.isEmpty()) return documentsOverride_;
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+RowSetPtr Application::GetData(const QString& sql, const Params& params) {
+  if (!isConnected || isClosing || !db) return nullptr;
+  RowSetPtr rs = db->Select(sql, params);
+  if (!rs) {
+    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db->LastError(), false);
+    return nullptr;
+  }
+  if (rs->IsEmpty()) return nullptr;
+  return rs;
+}
+
+bool Application::dbExecute(const QString& sql, const Params& params) {
+  if (!db) return false;
+  if (db->Execute(sql, params)) return true;
+  const DatabaseError error = db->LastError();
+  if (ImportRunning) {
+    if (ImportLog) ImportLog(QStringLiteral("Database Error: ") + error.message, QString(), 1, 0);
+  } else {
+    FileMethods::myDatabaseException(QStringLiteral("dbExecute"), error, false);
+  }
+  return false;
+}

@@ -1,0 +1,159 @@
+#pragma once
+// The application object: the one database connection, the options, the
+// vocabularies shared by every page and the global flags. Reached through
+// App(). It holds no widgets; the main window is reached through MainHooks.
+
+#include <QColor>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/Database.h"
+#include "core/MainHooks.h"
+#include "core/UserOptions.h"
+
+class Sources;
+struct FalsePositive;
+
+// A file-dialog filter.
+struct FileType {
+  QString Name;
+  QString Extension;
+  QString Filter() const { return Name + QStringLiteral(" (*.") + Extension + ')'; }
+};
+
+class Application {
+ public:
+  Application();
+  virtual ~Application();
+
+  // ---- Start-up and events
+  virtual void Event_Open();
+  virtual void Event_Activate() { IsAppActive = true; }
+  virtual void Event_Deactivate() { IsAppActive = false; }
+  virtual void Event_Close();
+  virtual void Event_UnhandledException(const QString& message);
+  virtual void InitializeApp();
+  virtual bool YesNoQuit(const QString& title, const QString& message, const QString& explanation,
+                         const QString& first, const QString& second, const QString& third);
+  virtual void StartTimers();
+
+  // ---- Folders and Options.txt
+  virtual QString GetDefaultFolder();
+  virtual QString GetBackupFolder();
+  virtual void CreateOptionsFile();
+  virtual void LoadOptions();
+  virtual void SaveOptions();
+  virtual void DeleteOptionsFile();
+  virtual QString AskUser();  // the chosen database path, or empty
+
+  // ---- The project database
+  virtual bool OpenDatabase();
+  virtual bool CreateDatabase(const QString& file);
+  virtual void SetInMemoryJournaling(bool enable, bool withoutQuestion);
+  virtual QString SelectDatabaseDialog(const QString& mode, const QString& suggestedName = QString());
+
+  // Reads: the rows, or null when there is no row, no connection, the
+  // program is closing, or an error (then db->LastFailed() is true).
+  virtual RowSetPtr GetData(const QString& sql, const Params& params = {});
+  // Statements without rows: true when it ran.
+  virtual bool dbExecute(const QString& sql, const Params& params = {});
+
+  // ---- Schema and vocabularies
+  virtual bool CreateDatabaseTables();
+  virtual bool CreateIndex(const QString& name, const QString& specification);
+  virtual bool AddColumn(const QString& column, const QString& table, const QString& declaredType);
+  virtual bool RenameColumn(const QString& oldName, const QString& newName, const QString& table);
+  virtual void AddICWsFromMatches();
+  virtual void SetupStatusCodes();
+  virtual void SetupSources();
+  virtual void SaveSources();
+  virtual void InitializeStaticArrays();
+  virtual void LoadMySurnames();
+  virtual void SaveMySurnames();
+  virtual QColor GetColor(int index) const;
+  virtual int RandomGen();
+
+  // ---- Connection and options
+  std::unique_ptr<Database> db;
+  QString eKey;  // from the settings; defaults to the built-in pass phrase
+  std::unique_ptr<UserOptions> Options;
+
+  // ---- Flags
+  bool isConnected = false;
+  bool AppLoaded = false;
+  bool isClosing = false;
+  bool IsAppActive = true;
+  bool ImportLocked = false;
+  bool UpdateMapSegments = true;
+  bool Privatize = false;
+  bool UseInitialsLastName = false;
+  bool UseResizeMyControls = false;
+
+  // Which cooperative task is running decides where database errors go.
+  bool ImportRunning = false;       // the data import, in any state but not running
+  bool MaintenanceRunning = false;  // a maintenance routine
+  // The import page's log: (message, field text, kind, number).
+  std::function<void(const QString&, const QString&, int, int)> ImportLog;
+
+  // ---- Vocabularies
+  std::vector<int> ChrSize;
+  std::vector<std::shared_ptr<Sources>> SourceList;
+  QStringList StatusCodes;
+  QStringList StateNames;
+  QStringList StateCodes;
+  std::vector<std::shared_ptr<FalsePositive>> FalsePositiveDefault;
+  std::vector<std::shared_ptr<FalsePositive>> FalsePositives;
+  QHash<QString, QString> MySurnames;
+  std::vector<QColor> DefaultColors;
+  QRandomGenerator Randomizer;
+  FileType dbType, dbDecrypted, csvType, textType, gedcomType;
+
+  // ---- Colour constants
+  const QColor ColorBlack{0x00, 0x00, 0x00};
+  const QColor ColorBlue{0xA4, 0xCF, 0xCE};
+  const QColor ColorBottomRight{0xA5, 0xD6, 0xC6};
+  const QColor ColorDarkGray{0x40, 0x40, 0x40};
+  const QColor ColorGold{0x94, 0x58, 0x19};
+  const QColor ColorGrey{0x80, 0x80, 0x80};
+  const QColor ColorGreyBackground{0xE3, 0xE3, 0xE3};
+  const QColor ColorGrid{0xCF, 0xE9, 0xE0};
+  const QColor ColorLightGrey{0xEA, 0xEA, 0xEA};
+  const QColor ColorMaternal{0x7E, 0x03, 0x03};
+  const QColor ColorMRCA{0xEF, 0xDD, 0xFA};
+  const QColor ColorPaternal{0x1A, 0x1A, 0x83};
+  const QColor ColorPurple{0xF6, 0xD6, 0xFC};
+  const QColor ColorRose{0xFF, 0xAE, 0xAE};
+  const QColor ColorSelected{0xEC, 0xCA, 0xA3};
+  const QColor ColorWhite{0xFF, 0xFF, 0xFF};
+  const QColor ColorYellow{0xF2, 0xF2, 0x87};
+
+  // ---- Text constants
+  const QString Comma = QStringLiteral(",");
+  const QString CR = QString(QChar(13));
+  const QString CRLF = QString(QChar(13)) + QChar(10);
+  const QString EOL = QString(QChar(13));
+  const QString LF = QString(QChar(10));
+  const QString Quotes = QString(QChar(34));
+  const QString Tab = QString(QChar(9));
+
+  // ---- The main window, as far as this layer needs it
+  MainHooks& Main() { return hooks_ ? *hooks_ : defaultHooks_; }
+  void SetMainHooks(MainHooks* hooks) { hooks_ = hooks; }
+
+  // Tests and tools point the Documents folder elsewhere.
+  QString DocumentsFolder() const;
+  void SetDocumentsFolder(const QString& path) { documentsOverride_ = path; }
+
+ private:
+  MainHooks* hooks_ = nullptr;
+  MainHooks defaultHooks_;
+  QString documentsOverride_;
+};
+
+// The one application object. Created on first use.
+Application& App();

@@ -1,0 +1,495 @@
+#include "core/Database.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+namespace {
+
+QVariant ReadColumn(sqlite3_stmt* stmt, int i) {
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+      return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+      return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+    }
+    case SQLITE_BLOB: {
+      const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+      return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, i)));
+    }
+    default:
+      return QVariant();
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- FieldValue
+
+QString FieldValue::StringValue() const {
+  if (value_.isNull()) return QString();
+  if (value_.typeId() == QMetaType::Double) {
+    return QString::number(value_.toDouble(), 'g', 15);
+  }
+  return value_.toString();
+}
+
+qint64 FieldValue::IntegerValue() const {
+  if (value_.isNull()) return 0;
+  switch (value_.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Bool:
+      return value_.toLongLong();
+    case QMetaType::Double:
+      return static_cast<qint64>(value_.toDouble());
+    default: {
+      // Text: the number at its start, as SQLite reads it.
+      const QString s = value_.toString().trimmed();
+      int end = 0;
+      if (end < s.size() && (s[end] == '-' || s[end] == '+')) ++end;
+      while (end < s.size() && s[end].isDigit()) ++end;
+      bool ok = false;
+      const qint64 v = s.left(end).toLongLong(&ok);
+      return ok ? v : 0;
+    }
+  }
+}
+
+double FieldValue::DoubleValue() const {
+  if (value_.isNull()) return 0.0;
+  bool ok = false;
+  const double v = value_.toDouble(&ok);
+  return ok ? v : 0.0;
+}
+
+bool FieldValue::BooleanValue() const {
+  if (value_.isNull()) return false;
+  switch (value_.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Bool:
+      return value_.toLongLong() != 0;
+    case QMetaType::Double:
+      return value_.toDouble() != 0.0;
+    default: {
+      const QString s = value_.toString().trimmed();
+      if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+      bool ok = false;
+      const double d = s.toDouble(&ok);
+      return ok && d != 0.0;
+    }
+  }
+}
+
+// --------------------------------------------------------------- DatabaseRow
+
+DatabaseRow& DatabaseRow::Set(const QString& column, const QVariant& value) {
+  for (int i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].compare(column, Qt::CaseInsensitive) == 0) {
+      values_[i] = value;
+      return *this;
+    }
+  }
+  columns_.append(column);
+  values_.append(value);
+  return *this;
+}
+
+QVariant DatabaseRow::Value(const QString& column) const {
+  for (int i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].compare(column, Qt::CaseInsensitive) == 0) return values_[i];
+  }
+  return QVariant();
+}
+
+bool DatabaseRow::Has(const QString& column) const {
+  for (const auto& c : columns_) {
+    if (c.compare(column, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+// -------------------------------------------------------------------- RowSet
+
+int RowSet::ColumnIndex(const QString& name) const {
+  return index_.value(name.toLower(), -1);
+}
+
+FieldValue RowSet::Column(const QString& name) const {
+  return ColumnAt(ColumnIndex(name));
+}
+
+FieldValue RowSet::ColumnAt(int index) const {
+  if (AfterLastRow() || index < 0 || index >= ColumnCount()) return FieldValue();
+  return FieldValue(rows_[cursor_][index]);
+}
+
+FieldValue RowSet::At(int row, const QString& name) const {
+  return At(row, ColumnIndex(name));
+}
+
+FieldValue RowSet::At(int row, int index) const {
+  if (row < 0 || row >= RowCount() || index < 0 || index >= ColumnCount()) return FieldValue();
+  return FieldValue(rows_[static_cast<size_t>(row)][index]);
+}
+
+void RowSet::EditRow() { pending_ = DatabaseRow(); }
+
+void RowSet::SetColumn(const QString& name, const QVariant& value) {
+  pending_.Set(name, value);
+  const int i = ColumnIndex(name);
+  if (i >= 0 && !AfterLastRow()) rows_[cursor_][i] = value;
+}
+
+bool RowSet::SaveRow() {
+  if (!db_ || table_.isEmpty() || AfterLastRow() || ColumnIndex("Id") < 0) {
+    if (db_) db_->SetError(SQLITE_MISUSE, "row set cannot be saved: no single table with Id");
+    return false;
+  }
+  if (pending_.IsEmpty()) return true;
+  const bool ok = db_->UpdateRow(table_, Column("Id").IntegerValue(), pending_);
+  pending_ = DatabaseRow();
+  return ok;
+}
+
+bool RowSet::RemoveRow() {
+  if (!db_ || table_.isEmpty() || AfterLastRow() || ColumnIndex("Id") < 0) {
+    if (db_) db_->SetError(SQLITE_MISUSE, "row set cannot delete: no single table with Id");
+    return false;
+  }
+  if (!db_->DeleteRow(table_, Column("Id").IntegerValue())) return false;
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(cursor_));
+  return true;
+}
+
+// ----------------------------------------------------------------- Statement
+
+Statement::~Statement() {
+  if (stmt_) sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), failed_(other.failed_) {
+  other.stmt_ = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    if (stmt_) sqlite3_finalize(stmt_);
+    db_ = other.db_;
+    stmt_ = other.stmt_;
+    failed_ = other.failed_;
+    other.stmt_ = nullptr;
+  }
+  return *this;
+}
+
+bool Statement::Bind(int position, const QVariant& value) {
+  if (!stmt_) return false;
+  int rc;
+  if (value.isNull() || !value.isValid()) {
+    rc = sqlite3_bind_null(stmt_, position);
+  } else {
+    switch (value.typeId()) {
+      case QMetaType::Bool:
+        rc = sqlite3_bind_int64(stmt_, position, value.toBool() ? 1 : 0);
+        break;
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong:
+      case QMetaType::Long:
+      case QMetaType::ULong:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+        rc = sqlite3_bind_int64(stmt_, position, value.toLongLong());
+        break;
+      case QMetaType::Double:
+      case QMetaType::Float:
+        rc = sqlite3_bind_double(stmt_, position, value.toDouble());
+        break;
+      case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        rc = sqlite3_bind_blob(stmt_, position, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case QMetaType::QDate:
+        rc = sqlite3_bind_text(stmt_, position, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
+                               SQLITE_TRANSIENT);
+        break;
+      default: {
+        const QByteArray t = value.toString().toUtf8();
+        rc = sqlite3_bind_text(stmt_, position, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+      }
+    }
+  }
+  if (rc != SQLITE_OK) {
+    failed_ = true;
+    if (db_) db_->SetErrorFromHandle(rc);
+    return false;
+  }
+  return true;
+}
+
+bool Statement::BindAll(const Params& values) {
+  if (!stmt_) return false;
+  sqlite3_clear_bindings(stmt_);
+  for (int i = 0; i < values.size(); ++i) {
+    if (!Bind(i + 1, values[i])) return false;
+  }
+  return true;
+}
+
+bool Statement::Next() {
+  if (!stmt_ || failed_) return false;
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) {
+    failed_ = true;
+    if (db_) db_->SetErrorFromHandle(rc);
+  }
+  return false;
+}
+
+bool Statement::Execute() {
+  if (!stmt_) return false;
+  while (Next()) {
+  }
+  return !failed_;
+}
+
+void Statement::Reset() {
+  if (stmt_) sqlite3_reset(stmt_);
+  failed_ = false;
+}
+
+int Statement::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
+QString Statement::ColumnName(int index) const {
+  return stmt_ ? QString::fromUtf8(sqlite3_column_name(stmt_, index)) : QString();
+}
+
+QVariant Statement::ColumnValue(int index) const { return stmt_ ? ReadColumn(stmt_, index) : QVariant(); }
+
+QString Statement::ColumnTable(int index) const {
+  if (!stmt_) return QString();
+  const char* t = sqlite3_column_table_name(stmt_, index);
+  return t ? QString::fromUtf8(t) : QString();
+}
+
+qint64 Statement::Int(int index) const { return stmt_ ? sqlite3_column_int64(stmt_, index) : 0; }
+double Statement::Double(int index) const { return stmt_ ? sqlite3_column_double(stmt_, index) : 0.0; }
+QString Statement::Text(int index) const {
+  if (!stmt_) return QString();
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+  return text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt_, index)) : QString();
+}
+
+// ------------------------------------------------------------------ Database
+
+Database::~Database() { Close(); }
+
+void Database::SetErrorFromHandle(int code) {
+  QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
+  if (msg.isEmpty() || msg == QLatin1String("not an error")) msg = QString::fromUtf8(sqlite3_errstr(code));
+  lastError_ = {code, msg};
+}
+
+bool Database::Open(const QString& path, const QString& key, bool create) {
+  Close();
+  lastError_ = {};
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  sqlite3* handle = nullptr;
+  int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &handle, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    lastError_ = {rc, handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc))};
+    if (handle) sqlite3_close_v2(handle);
+    return false;
+  }
+  db_ = handle;
+  path_ = path;
+  const QByteArray k = key.toUtf8();
+  if (!k.isEmpty()) {
+    rc = sqlite3_key(db_, k.constData(), static_cast<int>(k.size()));
+    if (rc != SQLITE_OK) {
+      SetErrorFromHandle(rc);
+      Close();
+      return false;
+    }
+  }
+  // The key is only checked when the first page is read.
+  rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    SetErrorFromHandle(rc);
+    const DatabaseError e = lastError_;
+    Close();
+    lastError_ = e;
+    return false;
+  }
+  sqlite3_extended_result_codes(db_, 0);
+  return true;
+}
+
+void Database::Close() {
+  if (db_) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+  depth_ = 0;
+}
+
+Statement Database::Prepare(const QString& sql) {
+  if (!db_) {
+    lastError_ = {SQLITE_MISUSE, QStringLiteral("no database is open")};
+    return Statement();
+  }
+  sqlite3_stmt* stmt = nullptr;
+  const QByteArray text = sql.toUtf8();
+  const int rc = sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    SetErrorFromHandle(rc);
+    if (stmt) sqlite3_finalize(stmt);
+    return Statement();
+  }
+  return Statement(this, stmt);
+}
+
+bool Database::Execute(const QString& sql, const Params& params) {
+  lastError_ = {};
+  if (!db_) {
+    lastError_ = {SQLITE_MISUSE, QStringLiteral("no database is open")};
+    return false;
+  }
+  if (params.isEmpty()) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+      lastError_ = {rc, err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc))};
+      sqlite3_free(err);
+      return false;
+    }
+    return true;
+  }
+  Statement st = Prepare(sql);
+  if (!st.IsValid()) return false;
+  return st.BindAll(params) && st.Execute();
+}
+
+RowSetPtr Database::Select(const QString& sql, const Params& params) {
+  lastError_ = {};
+  Statement st = Prepare(sql);
+  if (!st.IsValid() || !st.BindAll(params)) return nullptr;
+  auto rs = std::make_shared<RowSet>();
+  rs->db_ = this;
+  const int n = st.ColumnCount();
+  bool oneTable = n > 0;
+  QString table;
+  for (int i = 0; i < n; ++i) {
+    const QString name = st.ColumnName(i);
+    rs->columns_.append(name);
+    const QString key = name.toLower();
+    if (!rs->index_.contains(key)) rs->index_.insert(key, i);
+    // The source table is remembered when every column comes from the same one.
+    const QString t = st.ColumnTable(i);
+    if (t.isEmpty() || (!table.isEmpty() && t.compare(table, Qt::CaseInsensitive) != 0)) oneTable = false;
+    if (table.isEmpty()) table = t;
+  }
+  if (oneTable) rs->table_ = table;
+  while (st.Next()) {
+    QVariantList row;
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) row.append(st.ColumnValue(i));
+    rs->rows_.push_back(std::move(row));
+  }
+  if (st.Failed()) return nullptr;
+  return rs;
+}
+
+qint64 Database::AddRow(const QString& table, const DatabaseRow& row) {
+  lastError_ = {};
+  QStringList cols;
+  QStringList marks;
+  for (const auto& c : row.Columns()) {
+    cols << QuoteName(c);
+    marks << QStringLiteral("?");
+  }
+  const QString sql = cols.isEmpty()
+                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteName(table))
+                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(QuoteName(table), cols.join(','), marks.join(','));
+  Statement st = Prepare(sql);
+  if (!st.IsValid() || !st.BindAll(row.Values()) || !st.Execute()) return -1;
+  return LastInsertId();
+}
+
+bool Database::UpdateRow(const QString& table, qint64 id, const DatabaseRow& row) {
+  lastError_ = {};
+  if (row.IsEmpty()) return true;
+  QStringList sets;
+  for (const auto& c : row.Columns()) sets << QuoteName(c) + QStringLiteral(" = ?");
+  Params values = row.Values();
+  values << id;
+  return Execute(QStringLiteral("UPDATE %1 SET %2 WHERE Id = ?").arg(QuoteName(table), sets.join(", ")), values);
+}
+
+bool Database::DeleteRow(const QString& table, qint64 id) {
+  return Execute(QStringLiteral("DELETE FROM %1 WHERE Id = ?").arg(QuoteName(table)), {id});
+}
+
+qint64 Database::LastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : -1; }
+
+int Database::Changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+
+bool Database::Rekey(const QString& key) {
+  if (!db_) return false;
+  const QByteArray k = key.toUtf8();
+  const int rc = sqlite3_rekey(db_, k.constData(), static_cast<int>(k.size()));
+  if (rc != SQLITE_OK) {
+    SetErrorFromHandle(rc);
+    return false;
+  }
+  return true;
+}
+
+bool Database::Begin() {
+  const bool ok = Execute(depth_ == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+  if (ok) ++depth_;
+  return ok;
+}
+
+bool Database::Commit() {
+  if (depth_ <= 0) return false;
+  --depth_;
+  if (depth_ == 0) {
+    if (Execute(QStringLiteral("COMMIT"))) return true;
+    const DatabaseError e = lastError_;
+    Execute(QStringLiteral("ROLLBACK"));
+    lastError_ = e;
+    return false;
+  }
+  return Execute(QStringLiteral("RELEASE sp%1").arg(depth_));
+}
+
+bool Database::Rollback() {
+  if (depth_ <= 0) return false;
+  const DatabaseError e = lastError_;  // keep the error that caused the rollback
+  --depth_;
+  bool ok;
+  if (depth_ == 0) {
+    ok = Execute(QStringLiteral("ROLLBACK"));
+  } else {
+    ok = Execute(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_));
+  }
+  if (e.IsError()) lastError_ = e;
+  return ok;
+}
+
+QString Database::QuoteName(const QString& name) {
+  QString n = name;
+  n.replace('"', QLatin1String("\"\""));
+  return '"' + n + '"';
+}

@@ -1,0 +1,217 @@
+#pragma once
+// Thin RAII wrapper over the SQLCipher C API: one connection, prepared
+// statements with bound values, materialised row sets, transactions.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QHash>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+using Params = QVariantList;
+
+// The last database error: the engine's message and result code.
+struct DatabaseError {
+  int code = 0;
+  QString message;
+  bool IsError() const { return code != 0; }
+};
+
+class Database;
+
+// One value of a fetched row, with the conversions the pages use.
+class FieldValue {
+ public:
+  FieldValue() = default;
+  explicit FieldValue(QVariant v) : value_(std::move(v)) {}
+  const QVariant& Value() const { return value_; }
+  bool IsNull() const { return value_.isNull(); }
+  QString StringValue() const;
+  qint64 IntegerValue() const;
+  double DoubleValue() const;
+  bool BooleanValue() const;
+
+ private:
+  QVariant value_;
+};
+
+// Column names and values for adding or changing one row.
+class DatabaseRow {
+ public:
+  DatabaseRow& Set(const QString& column, const QVariant& value);
+  const QStringList& Columns() const { return columns_; }
+  const QVariantList& Values() const { return values_; }
+  QVariant Value(const QString& column) const;
+  bool Has(const QString& column) const;
+  bool IsEmpty() const { return columns_.isEmpty(); }
+
+ private:
+  QStringList columns_;
+  QVariantList values_;
+};
+
+// The rows of one SELECT, held in memory, with a cursor. Fields are found by
+// name (ignoring letter case) or by 0-based index. A row fetched from a
+// single table with its Id column can be edited and saved, or deleted.
+class RowSet {
+ public:
+  RowSet() = default;
+
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  QString ColumnName(int index) const { return columns_.value(index); }
+  int ColumnIndex(const QString& name) const;  // -1 when absent
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  bool IsEmpty() const { return rows_.empty(); }
+
+  // Cursor
+  bool AfterLastRow() const { return cursor_ >= rows_.size(); }
+  void MoveToNextRow() { if (cursor_ < rows_.size()) ++cursor_; }
+  void MoveToFirstRow() { cursor_ = 0; }
+  int Position() const { return static_cast<int>(cursor_); }
+  void MoveTo(int row) { cursor_ = static_cast<size_t>(row); }
+
+  // Fields of the current row. An unknown name or index gives a null value.
+  FieldValue Column(const QString& name) const;
+  FieldValue ColumnAt(int index) const;
+  // Fields of any row.
+  FieldValue At(int row, const QString& name) const;
+  FieldValue At(int row, int index) const;
+
+  // The table the columns came from, when they all came from one table.
+  const QString& Table() const { return table_; }
+
+  // Editing the current row: set values, then save them by the row's Id.
+  void EditRow();
+  void SetColumn(const QString& name, const QVariant& value);
+  bool SaveRow();     // false and the database's error on failure
+  bool RemoveRow();   // deletes the current row by Id and drops it from the set
+
+ private:
+  friend class Database;
+  Database* db_ = nullptr;
+  QString table_;
+  QStringList columns_;
+  QHash<QString, int> index_;  // lower-case name -> index
+  std::vector<QVariantList> rows_;
+  size_t cursor_ = 0;
+  DatabaseRow pending_;
+};
+
+using RowSetPtr = std::shared_ptr<RowSet>;
+
+// A prepared statement. Values are bound by position (1-based as in SQLite)
+// or all at once.
+class Statement {
+ public:
+  Statement() = default;
+  Statement(Database* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+
+  bool IsValid() const { return stmt_ != nullptr; }
+  bool Bind(int position, const QVariant& value);
+  bool BindAll(const Params& values);
+  // Steps once: true while a row is available; check Failed() after false.
+  bool Next();
+  bool Failed() const { return failed_; }
+  // Runs to completion (for statements without rows).
+  bool Execute();
+  void Reset();
+  int ColumnCount() const;
+  QString ColumnName(int index) const;
+  QVariant ColumnValue(int index) const;
+  QString ColumnTable(int index) const;  // the table a column comes from, if any
+  qint64 Int(int index) const;
+  double Double(int index) const;
+  QString Text(int index) const;
+
+ private:
+  Database* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+  bool failed_ = false;
+};
+
+class Database {
+ public:
+  Database() = default;
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Opens an existing file (or creates it when create is true) and applies
+  // the pass phrase. A key that does not fit, or a file that is no
+  // database, fails here: the schema is read once to prove the key.
+  bool Open(const QString& path, const QString& key, bool create = false);
+  void Close();
+  bool IsOpen() const { return db_ != nullptr; }
+  const QString& Path() const { return path_; }
+  sqlite3* Handle() const { return db_; }
+
+  Statement Prepare(const QString& sql);
+  // Runs one statement with values, or a script of several without.
+  bool Execute(const QString& sql, const Params& params = {});
+  // Runs a SELECT; null on error, an empty set when no row matched.
+  RowSetPtr Select(const QString& sql, const Params& params = {});
+  // Inserts one row; the new Id, or -1 on error.
+  qint64 AddRow(const QString& table, const DatabaseRow& row);
+  bool UpdateRow(const QString& table, qint64 id, const DatabaseRow& row);
+  bool DeleteRow(const QString& table, qint64 id);
+
+  qint64 LastInsertId() const;
+  int Changes() const;
+  bool Rekey(const QString& key);
+
+  // Transactions nest: the outermost is BEGIN/COMMIT, inner ones savepoints.
+  bool Begin();
+  bool Commit();
+  bool Rollback();
+  int TransactionDepth() const { return depth_; }
+
+  const DatabaseError& LastError() const { return lastError_; }
+  QString ErrorMessage() const { return lastError_.message; }
+  bool LastFailed() const { return lastError_.IsError(); }
+  void ClearError() { lastError_ = {}; }
+
+  // Called by Statement and RowSet.
+  void SetError(int code, const QString& message) { lastError_ = {code, message}; }
+  void SetErrorFromHandle(int code);
+
+  // Quotes a table or column name that comes from a fixed list in the code.
+  static QString QuoteName(const QString& name);
+
+ private:
+  sqlite3* db_ = nullptr;
+  QString path_;
+  DatabaseError lastError_;
+  int depth_ = 0;
+};
+
+// Rolls back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(Database& db) : db_(db) { active_ = db_.Begin(); }
+  ~Transaction() { if (active_) db_.Rollback(); }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  bool IsActive() const { return active_; }
+  bool Commit() {
+    if (!active_) return false;
+    active_ = false;
+    return db_.Commit();
+  }
+  void Rollback() {
+    if (active_) db_.Rollback();
+    active_ = false;
+  }
+
+ private:
+  Database& db_;
+  bool active_ = false;
+};

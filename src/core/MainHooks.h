@@ -1,0 +1,23 @@
+#pragma once
+// What the lower layer asks of the main window. The shell installs its main
+// window here; tests and headless tools run with the do-nothing defaults.
+
+#include <QString>
+
+class QObject;
+
+class MainHooks {
+ public:
+  virtual ~MainHooks() = default;
+  // The window that owns messages and questions (may be null).
+  virtual QObject* Window() { return nullptr; }
+  virtual void SetTitle(const QString&) {}
+  virtual void SetVersionFooter(const QString&) {}
+  virtual void SetStatus(const QString&) {}
+  virtual void HideWindow() {}
+  virtual void ShowWindow() {}
+  // Wait cursor during long work, the pointing hand otherwise.
+  virtual void SetWaitCursor(bool) {}
+  // Asks the application to end with this exit code.
+  virtual void Quit(int) {}
+};

@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QList>
+#include <QHash>
+#include <QDate>
+#include <QDateTime>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <vector>
+#include <optional>

@@ -1,0 +1,3 @@
+#pragma once
+#include "pch_lower.h"
+#include <QtWidgets>

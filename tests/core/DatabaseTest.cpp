@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "TestSupport.h"
+#include "core/Database.h"
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = docs.File("t.db");
+    ASSERT_TRUE(db.Open(path, "secret", true)) << db.ErrorMessage().toStdString();
+    ASSERT_TRUE(db.Execute("CREATE TABLE People (Id INTEGER PRIMARY KEY, Name TEXT, Age INTEGER, Score REAL)"));
+  }
+  TempDocuments docs;
+  QString path;
+  Database db;
+};
+
+TEST_F(DatabaseTest, FileIsEncryptedAndNeedsTheKey) {
+  ASSERT_GT(db.AddRow("People", DatabaseRow().Set("Name", "Ann")), 0);
+  db.Close();
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(f.read(16).startsWith("SQLite format 3"));
+  f.close();
+
+  Database wrong;
+  EXPECT_FALSE(wrong.Open(path, "other"));
+  EXPECT_TRUE(wrong.LastFailed());
+  EXPECT_FALSE(wrong.IsOpen());
+
+  Database right;
+  ASSERT_TRUE(right.Open(path, "secret"));
+  auto rs = right.Select("SELECT Name FROM People");
+  ASSERT_TRUE(rs);
+  EXPECT_EQ(rs->Column("name").StringValue(), "Ann");
+}
+
+TEST_F(DatabaseTest, TextFileIsRefused) {
+  const QString text = docs.File("notes.db");
+  QFile f(text);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("just some words, not a database\n");
+  f.close();
+  Database other;
+  EXPECT_FALSE(other.Open(text, "secret"));
+  EXPECT_FALSE(other.ErrorMessage().isEmpty());
+}
+
+TEST_F(DatabaseTest, BoundValuesStayValues) {
+  const QString hostile = "x'); DROP TABLE People; --";
+  const qint64 id = db.AddRow("People", DatabaseRow().Set("Name", hostile).Set("Age", 40).Set("Score", 1.5));
+  ASSERT_GT(id, 0);
+  auto rs = db.Select("SELECT * FROM People WHERE Name = ?", {hostile});
+  ASSERT_TRUE(rs);
+  ASSERT_EQ(rs->RowCount(), 1);
+  EXPECT_EQ(rs->Column("Id").IntegerValue(), id);
+  EXPECT_EQ(rs->Column("Age").IntegerValue(), 40);
+  EXPECT_DOUBLE_EQ(rs->ColumnAt(3).DoubleValue(), 1.5);
+  EXPECT_EQ(rs->Table(), "People");
+}
+
+TEST_F(DatabaseTest, EmptySelectIsNotAFailure) {
+  auto rs = db.Select("SELECT * FROM People WHERE Id = ?", {999});
+  ASSERT_TRUE(rs);
+  EXPECT_TRUE(rs->IsEmpty());
+  EXPECT_TRUE(rs->AfterLastRow());
+  EXPECT_FALSE(db.LastFailed());
+
+  EXPECT_FALSE(db.Select("SELECT * FROM Missing"));
+  EXPECT_TRUE(db.LastFailed());
+  EXPECT_TRUE(db.ErrorMessage().contains("Missing"));
+}
+
+TEST_F(DatabaseTest, EditAndRemoveFetchedRowsById) {
+  db.AddRow("People", DatabaseRow().Set("Name", "Ann").Set("Age", 1));
+  db.AddRow("People", DatabaseRow().Set("Name", "Bob").Set("Age", 2));
+  auto rs = db.Select("SELECT * FROM People ORDER BY Name");
+  ASSERT_TRUE(rs);
+  rs->EditRow();
+  rs->SetColumn("Age", 10);
+  ASSERT_TRUE(rs->SaveRow());
+  rs->MoveToNextRow();
+  ASSERT_TRUE(rs->RemoveRow());
+  auto after = db.Select("SELECT Name, Age FROM People");
+  ASSERT_EQ(after->RowCount(), 1);
+  EXPECT_EQ(after->Column("Name").StringValue(), "Ann");
+  EXPECT_EQ(after->Column("Age").IntegerValue(), 10);
+
+  // A join has no single table to save into.
+  auto join = db.Select("SELECT a.Id, b.Name FROM People a, People b");
+  ASSERT_TRUE(join);
+  join->EditRow();
+  join->SetColumn("Name", "x");
+  EXPECT_EQ(join->Table(), "People");  // both columns come from one table
+  auto expr = db.Select("SELECT Id, Name || '!' AS N FROM People");
+  EXPECT_TRUE(expr->Table().isEmpty());
+  expr->EditRow();
+  expr->SetColumn("N", "y");
+  EXPECT_FALSE(expr->SaveRow());
+}
+
+TEST_F(DatabaseTest, TransactionsRollBackAndNest) {
+  {
+    Transaction t(db);
+    db.AddRow("People", DatabaseRow().Set("Name", "Lost"));
+  }  // no commit
+  EXPECT_TRUE(db.Select("SELECT * FROM People")->IsEmpty());
+
+  {
+    Transaction outer(db);
+    db.AddRow("People", DatabaseRow().Set("Name", "Kept"));
+    {
+      Transaction inner(db);
+      db.AddRow("People", DatabaseRow().Set("Name", "Inner lost"));
+      inner.Rollback();
+    }
+    EXPECT_EQ(db.TransactionDepth(), 1);
+    ASSERT_TRUE(outer.Commit());
+  }
+  auto rs = db.Select("SELECT Name FROM People");
+  ASSERT_EQ(rs->RowCount(), 1);
+  EXPECT_EQ(rs->Column("Name").StringValue(), "Kept");
+  EXPECT_EQ(db.TransactionDepth(), 0);
+}
+
+TEST_F(DatabaseTest, RollbackKeepsTheCausingError) {
+  Transaction t(db);
+  EXPECT_FALSE(db.Execute("INSERT INTO Nowhere VALUES (1)"));
+  const QString msg = db.ErrorMessage();
+  t.Rollback();
+  EXPECT_EQ(db.ErrorMessage(), msg);
+}
+
+struct FieldCase {
+  QVariant value;
+  qint64 integer;
+  bool boolean;
+  QString text;
+};
+
+TEST(FieldValueTest, Conversions) {
+  const FieldCase cases[] = {
+      {QVariant(), 0, false, ""},
+      {QVariant(qint64(7)), 7, true, "7"},
+      {QVariant(0.0), 0, false, "0"},
+      {QVariant(7.9), 7, true, "7.9"},
+      {QVariant("12abc"), 12, false, "12abc"},
+      {QVariant("True"), 0, true, "True"},
+      {QVariant("-3"), -3, true, "-3"},
+  };
+  for (const auto& c : cases) {
+    FieldValue f(c.value);
+    EXPECT_EQ(f.IntegerValue(), c.integer) << c.value.toString().toStdString();
+    EXPECT_EQ(f.BooleanValue(), c.boolean) << c.value.toString().toStdString();
+    EXPECT_EQ(f.StringValue(), c.text);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "TestSupport.h"
+
+#include "core/App.h"
+
+void ScriptedMessages::ShowMsg(QObject*, const QString& message, const QString& explanation) {
+  shown.push_back({QStringLiteral("msg"), QString(), message, explanation});
+}
+
+bool ScriptedMessages::YesNo(QObject*, const QString& title, const QString& message, const QString& explanation) {
+  shown.push_back({QStringLiteral("yesno"), title, message, explanation});
+  if (yesNoAnswers.empty()) return false;
+  const bool a = yesNoAnswers.front();
+  yesNoAnswers.pop_front();
+  return a;
+}
+
+int ScriptedMessages::Ask(QObject*, const QString& title, const QString& message, const QString& explanation,
+                          const QString&, const QString&, const QString&) {
+  shown.push_back({QStringLiteral("ask"), title, message, explanation});
+  if (askAnswers.empty()) return -1;
+  const int a = askAnswers.front();
+  askAnswers.pop_front();
+  return a;
+}
+
+QStringList ScriptedMessages::Texts() const {
+  QStringList out;
+  for (const auto& s : shown) out << s.message;
+  return out;
+}
+
+MessageRecorder::MessageRecorder() {
+  auto owned = std::make_unique<ScriptedMessages>();
+  messages_ = owned.get();
+  SetMessageService(std::move(owned));
+}
+
+MessageRecorder::~MessageRecorder() { SetMessageService(nullptr); }
+
+TempDocuments::TempDocuments() { App().SetDocumentsFolder(dir_.path()); }
+
+TempDocuments::~TempDocuments() { App().SetDocumentsFolder(QString()); }

@@ -1,0 +1,54 @@
+#pragma once
+// Helpers shared by the test programs.
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+
+#include "common/Messages.h"
+
+// Records every message and question; answers questions from a script
+// (No / -1 when the script is empty).
+class ScriptedMessages : public MessageService {
+ public:
+  struct Shown {
+    QString kind;  // "msg", "yesno" or "ask"
+    QString title;
+    QString message;
+    QString explanation;
+  };
+  void ShowMsg(QObject*, const QString& message, const QString& explanation) override;
+  bool YesNo(QObject*, const QString& title, const QString& message, const QString& explanation) override;
+  int Ask(QObject*, const QString& title, const QString& message, const QString& explanation, const QString&,
+          const QString&, const QString&) override;
+
+  std::vector<Shown> shown;
+  std::deque<bool> yesNoAnswers;
+  std::deque<int> askAnswers;
+
+  QStringList Texts() const;  // the message texts, in order
+};
+
+// Installs a ScriptedMessages for the life of the object.
+class MessageRecorder {
+ public:
+  MessageRecorder();
+  ~MessageRecorder();
+  ScriptedMessages& operator*() { return *messages_; }
+  ScriptedMessages* operator->() { return messages_; }
+
+ private:
+  ScriptedMessages* messages_;
+};
+
+// A temporary Documents folder that App() uses while the object lives.
+class TempDocuments {
+ public:
+  TempDocuments();
+  ~TempDocuments();
+  QString Path() const { return dir_.path(); }
+  QString File(const QString& name) const { return dir_.filePath(name); }
+
+ private:
+  QTemporaryDir dir_;
+};
