@@ -3,8 +3,10 @@
 // window here; tests and headless tools run with the do-nothing defaults.
 
 #include <QString>
+#include <memory>
 
 class QObject;
+class Profile;
 
 class MainHooks {
  public:
@@ -20,4 +22,7 @@ class MainHooks {
   virtual void SetWaitCursor(bool) {}
   // Asks the application to end with this exit code.
   virtual void Quit(int) {}
+
+  // The current profile (null before one is chosen; Id -1 after a switch).
+  std::shared_ptr<Profile> CurrentProfile;
 };

@@ -1,0 +1,18 @@
+#pragma once
+// The current testing profile as the main window holds it.
+
+#include <QString>
+#include <vector>
+
+#include "model/MatchKey.h"
+
+class Profile {
+ public:
+  Profile() = default;
+  virtual ~Profile() = default;
+  qint64 Id = -1;
+  QString ProfileName;
+  QString ShortName;
+  qint64 RelativeId = -1;
+  std::vector<MatchKey> MatchKeys;  // the primary kit keys
+};
