@@ -3,6 +3,7 @@
 // window here; tests and headless tools run with the do-nothing defaults.
 
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 
 class QObject;
@@ -22,6 +23,9 @@ class MainHooks {
   virtual void SetWaitCursor(bool) {}
   // Asks the application to end with this exit code.
   virtual void Quit(int) {}
+  // A relative was deleted: the relative list drops its row and the relative
+  // page every entry of it in its recently shown list.
+  virtual void RelativeDeleted(qint64) {}
 
   // The current profile (null before one is chosen; Id -1 after a switch).
   std::shared_ptr<Profile> CurrentProfile;
