@@ -2,8 +2,7 @@
 
 #include <QDate>
 
-#include "common/ReadState.h"
-#include "core/App.h"
+#include "model/RelativeSql.h"
 
 void ICW::Constructor() {
   ErrorMsg.clear();
@@ -28,37 +27,34 @@ void ICW::Swap() {
 bool ICW::UpdateDatabase(bool replace) {
   if (RelativeId1 == RelativeId2 || RelativeId1 == -1 || RelativeId2 == -1) return false;
   Swap();
-  Application& app = App();
   const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-  RowSetPtr rs = app.GetData(QStringLiteral("Select * from ICWs where RelativeId1 = ? and RelativeId2 = ?"),
-                             {RelativeId1, RelativeId2});
-  if (rs) {
-    rs->EditRow();
-    if (rs->Column(QStringLiteral("MatchSource")).IntegerValue() != MatchSource)
-      rs->SetColumn(QStringLiteral("MatchSource"), qint64(0));
-    if (replace) {
-      rs->SetColumn(QStringLiteral("cMs"), cMS);
-      rs->SetColumn(QStringLiteral("NumSegments"), NumSegments);
-      rs->SetColumn(QStringLiteral("LargestSegment"), LargestSegment);
-    } else {
-      if (rs->Column(QStringLiteral("cMs")).DoubleValue() < cMS) rs->SetColumn(QStringLiteral("cMs"), cMS);
-      if (rs->Column(QStringLiteral("NumSegments")).IntegerValue() < NumSegments)
-        rs->SetColumn(QStringLiteral("NumSegments"), NumSegments);
-      if (rs->Column(QStringLiteral("LargestSegment")).DoubleValue() < LargestSegment)
-        rs->SetColumn(QStringLiteral("LargestSegment"), LargestSegment);
-    }
-    rs->SetColumn(QStringLiteral("DateAdded"), today);
-    return rs->SaveRow();
-  }
+  bool ok = false;
+  const auto row = RelativeSql::First(
+      "Select Id, MatchSource, cMs, NumSegments, LargestSegment from ICWs where RelativeId1 = ? and RelativeId2 = ? "
+      "Order By Id",
+      {RelativeId1, RelativeId2}, &ok);
   // A failed lookup is not a missing row: adding one could duplicate the pair.
-  if (ReadState::LastReadFailed()) return false;
-  DatabaseRow row;
-  row.Set(QStringLiteral("RelativeId1"), RelativeId1)
-      .Set(QStringLiteral("RelativeId2"), RelativeId2)
-      .Set(QStringLiteral("MatchSource"), MatchSource)
-      .Set(QStringLiteral("cMs"), cMS)
-      .Set(QStringLiteral("NumSegments"), NumSegments)
-      .Set(QStringLiteral("LargestSegment"), LargestSegment)
-      .Set(QStringLiteral("DateAdded"), today);
-  return app.db->AddRow(QStringLiteral("ICWs"), row) >= 0;
+  if (!ok) return false;
+  if (row) {
+    const qint64 storedSource = FieldValue(row->at(1)).IntegerValue();
+    double cms = FieldValue(row->at(2)).DoubleValue();
+    qint64 segments = FieldValue(row->at(3)).IntegerValue();
+    double largest = FieldValue(row->at(4)).DoubleValue();
+    if (replace) {
+      cms = cMS;
+      segments = NumSegments;
+      largest = LargestSegment;
+    } else {
+      if (cms < cMS) cms = cMS;
+      if (segments < NumSegments) segments = NumSegments;
+      if (largest < LargestSegment) largest = LargestSegment;
+    }
+    return RelativeSql::Run(
+        "Update ICWs set MatchSource = ?, cMs = ?, NumSegments = ?, LargestSegment = ?, DateAdded = ? where Id = ?",
+        {storedSource == MatchSource ? storedSource : qint64(0), cms, segments, largest, today, row->at(0)});
+  }
+  return RelativeSql::Insert(
+             "Insert into ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment, DateAdded) "
+             "values (?, ?, ?, ?, ?, ?, ?)",
+             {RelativeId1, RelativeId2, MatchSource, cMS, NumSegments, LargestSegment, today}) >= 0;
 }

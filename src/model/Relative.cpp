@@ -14,6 +14,7 @@
 #include "model/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
+#include "model/RelativeSql.h"
 #include "model/Sources.h"
 
 namespace {
@@ -28,6 +29,19 @@ struct ProfileInfo {
 // The profiles read during one import scope.
 QHash<qint64, ProfileInfo>* g_profileCache = nullptr;
 int g_scopeDepth = 0;
+// The guard of the record being stored, which learns how to undo each write.
+RelativeSql::RecordGuard* g_guard = nullptr;
+
+void OnUndo(const QString& sql, const Params& params) {
+  if (g_guard) g_guard->OnUndo(sql, params);
+}
+
+// Inserts a row and remembers how to take it out again.
+qint64 InsertUndoable(const char* table, const char* sql, const Params& params) {
+  const qint64 id = RelativeSql::Insert(sql, params);
+  if (id >= 0) OnUndo(QStringLiteral("Delete from %1 where Id = ?").arg(QLatin1String(table)), {id});
+  return id;
+}
 
 // Nothing when the read failed.
 std::optional<ProfileInfo> LookupProfile(qint64 profileId) {
@@ -36,14 +50,14 @@ std::optional<ProfileInfo> LookupProfile(qint64 profileId) {
     if (it != g_profileCache->constEnd()) return *it;
   }
   ProfileInfo info;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Profiles where Id = ?"), {profileId});
-  if (rs) {
+  bool ok = false;
+  const auto row =
+      RelativeSql::First("Select ImportExistingOnly, RelativeId from Profiles where Id = ?", {profileId}, &ok);
+  if (!ok) return std::nullopt;
+  if (row) {
     info.exists = true;
-    info.existingOnly = rs->Column(QStringLiteral("ImportExistingOnly")).BooleanValue();
-    const FieldValue own = rs->Column(QStringLiteral("RelativeId"));
-    info.ownRelativeId = own.IsNull() ? -1 : own.IntegerValue();
-  } else if (ReadState::LastReadFailed()) {
-    return std::nullopt;
+    info.existingOnly = FieldValue((*row)[0]).BooleanValue();
+    info.ownRelativeId = (*row)[1].isNull() ? -1 : FieldValue((*row)[1]).IntegerValue();
   }
   if (g_profileCache) g_profileCache->insert(profileId, info);
   return info;
@@ -66,9 +80,6 @@ void LogOutcome(const QString& message, const QString& name) {
   if (App().ImportLog) App().ImportLog(message, name, 1, 0);
 }
 
-void SetIfChanged(RowSet& rs, const QString& column, const QVariant& value) {
-  if (rs.Column(column).Value() != value) rs.SetColumn(column, value);
-}
 
 }  // namespace
 
@@ -134,33 +145,32 @@ QString Relative::FormatSurnameList(const QString& text) const {
 
 bool Relative::AddMatchKeyRecord(qint64 source, const QString& key, const QString& name) {
   if (key.isEmpty() || Id == -1) return false;
-  Application& app = App();
-  RowSetPtr rs =
-      app.GetData(QStringLiteral("Select * from MatchKeys where MatchKey = ? and MatchSource = ?"), {key, source});
-  if (rs) {
-    rs->EditRow();
-    rs->SetColumn(QStringLiteral("MatchName"), name);
-    return rs->SaveRow();
-  }
+  bool ok = false;
+  const auto row = RelativeSql::First(
+      "Select Id, MatchName from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id", {key, source}, &ok);
   // A failed lookup must not add a second row for the key.
-  if (ReadState::LastReadFailed()) return false;
-  DatabaseRow row;
-  row.Set(QStringLiteral("MatchSource"), source)
-      .Set(QStringLiteral("MatchKey"), key)
-      .Set(QStringLiteral("RelativeId"), Id)
-      .Set(QStringLiteral("MatchName"), name)
-      .Set(QStringLiteral("isPrimaryKey"), true);
-  return app.db->AddRow(QStringLiteral("MatchKeys"), row) >= 0;
+  if (!ok) return false;
+  if (row) {
+    if (!RelativeSql::Run("Update MatchKeys set MatchName = ? where Id = ?", {name, row->at(0)})) return false;
+    OnUndo(QStringLiteral("Update MatchKeys set MatchName = ? where Id = ?"), {row->at(1), row->at(0)});
+    return true;
+  }
+  return InsertUndoable(
+             "MatchKeys",
+             "Insert into MatchKeys (MatchSource, MatchKey, RelativeId, MatchName, isPrimaryKey) values (?, ?, ?, ?, 1)",
+             {source, key, Id, name}) >= 0;
 }
 
 bool Relative::UpdateKeyName(const QString& key, qint64 source, const QString& name) {
   if (name.isEmpty()) return true;
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select * from MatchKeys where MatchKey = ? and MatchSource = ?"), {key, source});
-  if (!rs) return !ReadState::LastReadFailed();
-  rs->EditRow();
-  rs->SetColumn(QStringLiteral("MatchName"), name);
-  return rs->SaveRow();
+  bool ok = false;
+  const auto row = RelativeSql::First(
+      "Select Id, MatchName from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id", {key, source}, &ok);
+  if (!ok) return false;
+  if (!row) return true;
+  if (!RelativeSql::Run("Update MatchKeys set MatchName = ? where Id = ?", {name, row->at(0)})) return false;
+  OnUndo(QStringLiteral("Update MatchKeys set MatchName = ? where Id = ?"), {row->at(1), row->at(0)});
+  return true;
 }
 
 bool Relative::AddProfileToRelative() {
@@ -171,30 +181,37 @@ bool Relative::AddProfileToRelative() {
   }
   Application& app = App();
   const QString side = Side.isEmpty() ? QString() : RelativeMethods::ToSideCode(Side);
-  RowSetPtr rs = app.GetData(QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"),
-                             {ProfileId, Id});
-  bool ok = true;
-  if (rs) {
-    rs->EditRow();
-    if (rs->Column(QStringLiteral("Relationship")).StringValue().isEmpty())
-      SetIfChanged(*rs, QStringLiteral("Relationship"), RelativeMethods::CalcRelationship(TotalCMS));
-    const QString storedSide = rs->Column(QStringLiteral("Side")).StringValue();
-    if (storedSide.isEmpty() || storedSide == QLatin1String("?")) SetIfChanged(*rs, QStringLiteral("Side"), side);
-    SetIfChanged(*rs, QStringLiteral("MRCANote"),
-                 Utilities::UpdateValueIfEmpty(rs->Column(QStringLiteral("MRCANote")).StringValue(), MRCANote, true));
-    if (Hint) SetIfChanged(*rs, QStringLiteral("Hint"), qint64(1));
-    ok = rs->SaveRow();
-  } else if (ReadState::LastReadFailed()) {
-    return false;  // reported by the read
-  } else {
-    DatabaseRow row;
-    row.Set(QStringLiteral("ProfileId"), ProfileId).Set(QStringLiteral("RelativeId"), Id);
-    if (TotalCMS > 0) row.Set(QStringLiteral("Relationship"), RelativeMethods::CalcRelationship(TotalCMS));
-    row.Set(QStringLiteral("Side"), side)
-        .Set(QStringLiteral("FamilyGroup"), QString())
-        .Set(QStringLiteral("MRCANote"), StringFunctions::NoDoubleQuote(MRCANote))
-        .Set(QStringLiteral("Hint"), Hint);
-    ok = app.db->AddRow(QStringLiteral("ProfileToRelative"), row) >= 0;
+  bool ok = false;
+  const auto row = RelativeSql::First(
+      "Select Id, Relationship, Side, MRCANote, Hint from ProfileToRelative where ProfileId = ? and RelativeId = ? "
+      "Order By Id",
+      {ProfileId, Id}, &ok);
+  if (ok && row) {
+    const QString storedRelationship = FieldValue(row->at(1)).StringValue();
+    const QString storedSide = FieldValue(row->at(2)).StringValue();
+    const QString storedNote = FieldValue(row->at(3)).StringValue();
+    const bool storedHint = FieldValue(row->at(4)).BooleanValue();
+    const QString relationship =
+        storedRelationship.isEmpty() ? RelativeMethods::CalcRelationship(TotalCMS) : storedRelationship;
+    const QString newSide = storedSide.isEmpty() || storedSide == QLatin1String("?") ? side : storedSide;
+    const QString note = Utilities::UpdateValueIfEmpty(storedNote, MRCANote, true);
+    const bool hint = storedHint || Hint;
+    if (relationship != storedRelationship || newSide != storedSide || note != storedNote || hint != storedHint) {
+      ok = RelativeSql::Run(
+          "Update ProfileToRelative set Relationship = ?, Side = ?, MRCANote = ?, Hint = ? where Id = ?",
+          {relationship, newSide, note, hint, row->at(0)});
+      if (ok)
+        OnUndo(QStringLiteral("Update ProfileToRelative set Relationship = ?, Side = ?, MRCANote = ?, Hint = ? "
+                              "where Id = ?"),
+               {row->at(1), row->at(2), row->at(3), row->at(4), row->at(0)});
+    }
+  } else if (ok) {
+    ok = InsertUndoable(
+             "ProfileToRelative",
+             "Insert into ProfileToRelative (ProfileId, RelativeId, Relationship, Side, FamilyGroup, MRCANote, Hint) "
+             "values (?, ?, ?, ?, '', ?, ?)",
+             {ProfileId, Id, TotalCMS > 0 ? QVariant(RelativeMethods::CalcRelationship(TotalCMS)) : QVariant(),
+              side, StringFunctions::NoDoubleQuote(MRCANote), Hint}) >= 0;
   }
   if (!ok) {
     FileMethods::myDatabaseException(QStringLiteral("Relative/AddProfileToRelative"), app.db->LastError(), false);
@@ -217,16 +234,19 @@ qint64 Relative::AddRelativeToDatabase(bool noProfileLink) {
     ErrorMsg = QStringLiteral("Source not found");
     return -1;
   }
-  // 1. A key held only as another relative's secondary key.
-  if (options.UsePrimaryKey) {
-    RowSetPtr rs = app.GetData(
-        QStringLiteral("Select isPrimaryKey from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
-        {PrimaryKey, DataSource});
-    if (!rs && ReadState::LastReadFailed()) return -1;
-    if (rs && !rs->ColumnAt(0).BooleanValue()) {
-      ErrorMsg = QStringLiteral("Skipped Other Relative");
-      return -1;
-    }
+  // 1 and 3: one read of the key's first row gives both the primary-key
+  // test and the relative that owns the key at this source.
+  bool ok = false;
+  const auto keyRow = RelativeSql::First(
+      "Select RelativeId, isPrimaryKey from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id",
+      {PrimaryKey, DataSource}, &ok);
+  if (!ok) {  // never a new relative because a read failed
+    ReportLastError(QStringLiteral("Relative/AddRelativeToDatabase"));
+    return -1;
+  }
+  if (options.UsePrimaryKey && keyRow && !FieldValue(keyRow->at(1)).BooleanValue()) {
+    ErrorMsg = QStringLiteral("Skipped Other Relative");
+    return -1;
   }
   // 2. Minimum shared DNA; 0 means no value.
   if (!std::isfinite(TotalCMS)) {
@@ -237,14 +257,8 @@ qint64 Relative::AddRelativeToDatabase(bool noProfileLink) {
     ErrorMsg = QStringLiteral("Total cMs below Minimum");
     return -1;
   }
-  // 3. The relative that owns this key at this source.
-  {
-    RowSetPtr rs = app.GetData(
-        QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
-        {PrimaryKey, DataSource});
-    if (!rs && ReadState::LastReadFailed()) return -1;  // never a new relative because a read failed
-    Id = rs && !rs->ColumnAt(0).IsNull() ? rs->ColumnAt(0).IntegerValue() : -1;
-  }
+  // 3.
+  Id = keyRow && !keyRow->at(0).isNull() ? FieldValue(keyRow->at(0)).IntegerValue() : -1;
   // 4. The profile.
   if (ProfileId == -1) {
     const auto current = app.Main().CurrentProfile;
@@ -258,7 +272,10 @@ qint64 Relative::AddRelativeToDatabase(bool noProfileLink) {
     }
   } else {
     const std::optional<ProfileInfo> info = LookupProfile(ProfileId);
-    if (!info) return -1;
+    if (!info) {
+      ReportLastError(QStringLiteral("Relative/AddRelativeToDatabase"));
+      return -1;
+    }
     if (!info->exists && !noProfileLink) {
       ErrorMsg = QStringLiteral("Profile not found");
       return -1;
@@ -282,13 +299,18 @@ qint64 Relative::AddRelativeToDatabase(bool noProfileLink) {
   }
 
   // Everything of one person is written or nothing is.
-  Transaction tx(*app.db);
+  RelativeSql::RecordGuard tx;
   if (!tx.IsActive()) {
     ReportLastError(QStringLiteral("Relative/AddRelativeToDatabase"));
     return -1;
   }
+  g_guard = &tx;
+  struct GuardReset {
+    ~GuardReset() { g_guard = nullptr; }
+  } guardReset;
   auto fail = [&](const QString& context) -> qint64 {
     ReportLastError(context);
+    g_guard = nullptr;
     tx.Rollback();
     if (isNewRelative) Id = -1;
     return -1;
@@ -301,26 +323,18 @@ qint64 Relative::AddRelativeToDatabase(bool noProfileLink) {
     // 7. A new relative.
     QString ethnicity = AhnentafelMethods::ToEthnicity(Ethnicity);
     ethnicity.replace(QLatin1Char(';'), crlf);
-    DatabaseRow row;
-    row.Set(QStringLiteral("RelativeName"),
-            Utilities::RemoveDoubleSpaces(StringFunctions::toAlphanumeric(RelativeName, allowed)))
-        .Set(QStringLiteral("Sex"), Sex)
-        .Set(QStringLiteral("MaternalHaplogroup"), Maternal_Halogroup)
-        .Set(QStringLiteral("PaternalHaplogroup"), Paternal_Halogroup)
-        .Set(QStringLiteral("Ethnicity"), ethnicity)
-        .Set(QStringLiteral("SurnameList"), RelativeMethods::toSortedSurnameList(SurnameList))
-        .Set(QStringLiteral("FamilyLocations"), AhnentafelMethods::ToFamilyLocations(Locations))
-        .Set(QStringLiteral("ContactName"),
-             Utilities::RemoveDoubleSpaces(StringFunctions::toAlphanumeric(ContactName, allowed)))
-        .Set(QStringLiteral("ContactEmail"), StringFunctions::NoDoubleQuote(Email))
-        .Set(QStringLiteral("ContactPhone"), StringFunctions::NoDoubleQuote(Phone))
-        .Set(QStringLiteral("DataSource"), DataSource)
-        .Set(QStringLiteral("Status"), Status)
-        .Set(QStringLiteral("StatusDate"), Utilities::toMMDDYYYY())
-        .Set(QStringLiteral("AhnentafelLocked"), false)
-        .Set(QStringLiteral("UserDefined"), StringFunctions::toAlphanumeric(UserDefined, QStringLiteral(".,-_")))
-        .Set(QStringLiteral("isProfileRelative"), isProfileRelative);
-    const qint64 newId = app.db->AddRow(QStringLiteral("Relatives"), row);
+    const qint64 newId = InsertUndoable(
+        "Relatives",
+        "Insert into Relatives (RelativeName, Sex, MaternalHaplogroup, PaternalHaplogroup, Ethnicity, SurnameList, "
+        "FamilyLocations, ContactName, ContactEmail, ContactPhone, DataSource, Status, StatusDate, AhnentafelLocked, "
+        "UserDefined, isProfileRelative) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",
+        {Utilities::RemoveDoubleSpaces(StringFunctions::toAlphanumeric(RelativeName, allowed)), Sex,
+         Maternal_Halogroup, Paternal_Halogroup, ethnicity, RelativeMethods::toSortedSurnameList(SurnameList),
+         AhnentafelMethods::ToFamilyLocations(Locations),
+         Utilities::RemoveDoubleSpaces(StringFunctions::toAlphanumeric(ContactName, allowed)),
+         StringFunctions::NoDoubleQuote(Email), StringFunctions::NoDoubleQuote(Phone), DataSource, Status,
+         Utilities::toMMDDYYYY(), StringFunctions::toAlphanumeric(UserDefined, QStringLiteral(".,-_")),
+         isProfileRelative});
     if (newId < 0) return fail(QStringLiteral("Relative/AddRelativeToDatabase"));
     Id = newId;
     if (!AddMatchKeyRecord(DataSource, PrimaryKey, keyName)) return fail(QStringLiteral("Relative/AddMatchKeyRecord"));
@@ -329,18 +343,24 @@ qint64 Relative::AddRelativeToDatabase(bool noProfileLink) {
       return fail(QStringLiteral("Relative/AddMatchKeyRecord"));
     outcome = QStringLiteral("Added");
     if (!noProfileLink && !AddProfileToRelative()) return fail(QString());
-    if (!Side.isEmpty() &&
-        RelativeMethods::SetRelativeSide(Id, RelativeMethods::ToSideCode(Side), ProfileId).isEmpty())
-      return fail(QString());
+    // The side is reported by its writer when it fails; the person stays.
+    if (!Side.isEmpty()) RelativeMethods::SetRelativeSide(Id, RelativeMethods::ToSideCode(Side), ProfileId);
   } else {
     // 8. A known relative.
     RowSetPtr rs = RelativeMethods::ToRelative(Id);
     if (!rs && ReadState::LastReadFailed()) return fail(QString());
     if (rs) {
       RowSet& r = *rs;
+      DatabaseRow before;  // the stored values of the columns changed
       auto stored = [&](const char* column) { return r.Column(QLatin1String(column)).StringValue(); };
+      auto change = [&](const QString& column, const QVariant& value) {
+        const QVariant old = r.Column(column).Value();
+        if (old == value) return;
+        before.Set(column, old);
+        r.SetColumn(column, value);
+      };
       auto fill = [&](const char* column, const QString& incoming) {
-        SetIfChanged(r, QLatin1String(column), Utilities::UpdateValueIfEmpty(stored(column), incoming, true));
+        change(QLatin1String(column), Utilities::UpdateValueIfEmpty(stored(column), incoming, true));
       };
       r.EditRow();
       fill("RelativeName", StringFunctions::toAlphanumeric(RelativeName, allowed));
@@ -350,30 +370,39 @@ qint64 Relative::AddRelativeToDatabase(bool noProfileLink) {
       QString ethnicity =
           Utilities::UpdateValueIfEmpty(stored("Ethnicity"), AhnentafelMethods::ToEthnicity(Ethnicity), true);
       ethnicity.replace(QLatin1Char(';'), crlf);
-      SetIfChanged(r, QStringLiteral("Ethnicity"), ethnicity);
+      change(QStringLiteral("Ethnicity"), ethnicity);
       fill("SurnameList", RelativeMethods::toSortedSurnameList(stored("SurnameList") + ';' + SurnameList));
       fill("FamilyLocations", AhnentafelMethods::ToFamilyLocations(Locations));
       fill("ContactName", StringFunctions::toAlphanumeric(ContactName, allowed));
-      SetIfChanged(r, QStringLiteral("ContactEmail"),
-                   StringFunctions::ToSortedListString(
-                       StringFunctions::NoDoubleQuote(stored("ContactEmail") + ';' + Email), QStringLiteral(";")));
+      change(QStringLiteral("ContactEmail"),
+             StringFunctions::ToSortedListString(StringFunctions::NoDoubleQuote(stored("ContactEmail") + ';' + Email),
+                                                 QStringLiteral(";")));
       fill("ContactPhone", Phone);
       if (r.Column(QStringLiteral("DataSource")).IntegerValue() != DataSource)
-        SetIfChanged(r, QStringLiteral("DataSource"), qint64(0));
-      if (Status > 0) SetIfChanged(r, QStringLiteral("Status"), Status);
+        change(QStringLiteral("DataSource"), qint64(0));
+      if (Status > 0) change(QStringLiteral("Status"), Status);
       fill("UserDefined", StringFunctions::toAlphanumeric(UserDefined, QStringLiteral(".,-_")));
       // Only the profiles page clears the flag; an import may only set it.
-      if (isProfileRelative) SetIfChanged(r, QStringLiteral("isProfileRelative"), qint64(1));
+      if (isProfileRelative && !r.Column(QStringLiteral("isProfileRelative")).BooleanValue())
+        change(QStringLiteral("isProfileRelative"), qint64(1));
       if (!r.SaveRow()) return fail(QStringLiteral("Relative/AddRelativeToDatabase"));
-      if (!noProfileLink && !AddProfileToRelative()) return fail(QString());
-      const QString code = Side.isEmpty() ? QString() : RelativeMethods::ToSideCode(Side);
-      if ((code == QLatin1String("M") || code == QLatin1String("P") || code == QLatin1String("B")) &&
-          RelativeMethods::SetRelativeSide(Id, code, ProfileId).isEmpty())
-        return fail(QString());
+      if (!before.IsEmpty()) {
+        QStringList sets;
+        for (const QString& c : before.Columns()) sets << Database::QuoteName(c) + QStringLiteral(" = ?");
+        Params values = before.Values();
+        values << Id;
+        OnUndo(QStringLiteral("Update Relatives set %1 where Id = ?").arg(sets.join(QStringLiteral(", "))), values);
+      }
+      // The keys before the profile link: every write that can still undo
+      // the person comes before the shared-match totals.
       if (!UpdateKeyName(PrimaryKey, DataSource, keyName)) return fail(QStringLiteral("Relative/UpdateKeyName"));
       if (!SecondaryKey.isEmpty() && SecondaryKey != PrimaryKey &&
           !AddMatchKeyRecord(DataSource, SecondaryKey, QString()))
         return fail(QStringLiteral("Relative/AddMatchKeyRecord"));
+      if (!noProfileLink && !AddProfileToRelative()) return fail(QString());
+      const QString code = Side.isEmpty() ? QString() : RelativeMethods::ToSideCode(Side);
+      if (code == QLatin1String("M") || code == QLatin1String("P") || code == QLatin1String("B"))
+        RelativeMethods::SetRelativeSide(Id, code, ProfileId);
       outcome = QStringLiteral("Updated");
     }
   }
@@ -381,7 +410,7 @@ qint64 Relative::AddRelativeToDatabase(bool noProfileLink) {
   if (!Family_Tree.isEmpty()) RelativeMethods::SaveFTLink(Id, DataSource, Family_Tree, true);
   if (!OtherLink.isEmpty() && ProfileId >= 0)
     RelativeMethods::UpdateProfileLink(Id, ProfileId, DataSource, OtherLink, false);
-  if (!tx.Commit()) return fail(QStringLiteral("Relative/AddRelativeToDatabase"));
+  if (!tx.Release()) return fail(QStringLiteral("Relative/AddRelativeToDatabase"));
   if (!outcome.isEmpty()) LogOutcome(outcome, keyName);
   return Id;
 }

@@ -287,6 +287,40 @@ TEST_F(RelativeUpsertTest, ADatabaseErrorLeavesNoHalfWrittenRelative) {
   EXPECT_TRUE(messages->Texts().last().contains("keys refused"));
 }
 
+TEST_F(RelativeUpsertTest, InsideAnImportTransactionAFailureUndoesThePersonOnly) {
+  Relative known = Person("K0", "Known Name");
+  known.SurnameList = "Smith";
+  const qint64 knownId = known.AddRelativeToDatabase(false);
+  ASSERT_GT(knownId, 0);
+  App().db->Execute(
+      "Create Trigger NoLinks Before Insert On ProfileToRelative Begin Select Raise(Abort, 'links refused'); End");
+  App().Options->ReplaceData = true;
+  ASSERT_TRUE(App().db->Begin());
+  Relative before = Person("K-ok", "Fine");  // stored before the failures, kept after them
+  before.AddRelativeToDatabase(true);
+  const QString snapshot = Snapshot();
+  Relative fresh = Person("K1", "New");
+  fresh.SecondaryKey = "K0";  // renames the known relative's key on the way
+  EXPECT_EQ(fresh.AddRelativeToDatabase(false), -1);
+  EXPECT_EQ(Snapshot(), snapshot);
+  // A known relative whose new profile link fails keeps its stored values.
+  const qint64 ownB = AddRelativeRow("B");
+  const qint64 other = AddProfile("B", "B", ownB);
+  const QString snapshot2 = Snapshot();
+  Relative again = Person("K0", "Other Name");
+  again.ProfileId = other;
+  again.SurnameList = "Jones";
+  EXPECT_EQ(again.AddRelativeToDatabase(false), -1);
+  EXPECT_EQ(Snapshot(), snapshot2);
+  ASSERT_TRUE(App().db->Commit());
+  EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {knownId}), "Known Name");
+  EXPECT_EQ(Text("Select SurnameList from Relatives where Id = ?", {knownId}), "Smith");
+  EXPECT_EQ(Text("Select MatchName from MatchKeys where MatchKey = 'K0'"), "Known Name");
+  EXPECT_EQ(Count("Select count(*) from MatchKeys where MatchKey = 'K1'"), 0);
+  EXPECT_EQ(Count("Select count(*) from Relatives where RelativeName = 'New'"), 0);
+  EXPECT_EQ(Count("Select count(*) from Relatives where RelativeName = 'Fine'"), 1);
+}
+
 TEST_F(RelativeUpsertTest, AFailedLookupNeverAddsARelative) {
   // The key lookup fails: the person must not be added as new.
   App().db->Execute("Alter Table MatchKeys Rename To MatchKeysAway");
