@@ -68,6 +68,7 @@ TEST(StatusCodesTest, EmptiedTableGetsTheDefaultsAgainAndAFailedReadWritesNothin
 
   ASSERT_TRUE(project.Db().Execute("ALTER TABLE StatusCodes RENAME TO OldCodes"));
   App().SetupStatusCodes();
+  EXPECT_TRUE(App().db->LastFailed());  // the open sees the failure
   EXPECT_TRUE(App().StatusCodes.isEmpty());
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_TRUE(messages->Texts()[0].startsWith("App.GetData Database Error:"));

@@ -188,6 +188,7 @@ TEST(SourcesTest, UnreadableTableGetsNoDefaults) {
   TestProject project;
   ASSERT_TRUE(project.Db().Execute("ALTER TABLE Sources RENAME TO SourcesOld"));
   App().SetupSources();
+  EXPECT_TRUE(App().db->LastFailed());  // the open sees the failure
   EXPECT_TRUE(App().SourceList.empty());
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_TRUE(messages->Texts()[0].startsWith("App.GetData Database Error: no such table: Sources"));
