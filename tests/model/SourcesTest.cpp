@@ -112,7 +112,9 @@ TEST(SourcesTest, ColourTextForms) {
     SCOPED_TRACE(c.text);
     const auto got = Sources::ParseColor(c.text);
     ASSERT_EQ(got.has_value(), c.expected.has_value());
-    if (got) EXPECT_EQ(got->rgba(), c.expected->rgba());
+    if (got) {
+      EXPECT_EQ(got->rgba(), c.expected->rgba());
+    }
   }
   // What is written reads back.
   const QColor c(0x12, 0xAB, 0xEF);
