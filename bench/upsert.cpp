@@ -34,7 +34,6 @@ struct Project {
     app.CreateDatabaseTables();
     app.SetupStatusCodes();
     app.SetupSources();
-    if (qEnvironmentVariableIsSet("TEMP_MEM")) app.db->Execute("PRAGMA temp_store = MEMORY");
     ownId = app.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Profile").Set("isProfileRelative", true));
     profileId = app.db->AddRow("Profiles", DatabaseRow().Set("Name", "Profile").Set("ProfileInitials", "PR").Set("RelativeId", ownId));
     auto p = std::make_shared<Profile>();

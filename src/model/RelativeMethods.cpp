@@ -13,6 +13,7 @@
 #include "model/MatchMethods.h"
 #include "model/Profile.h"
 #include "model/ProfileMethods.h"
+#include "model/SourceMethods.h"
 #include "model/Sources.h"
 
 namespace RelativeMethods {
@@ -24,29 +25,9 @@ const QString kJoinP2R = QStringLiteral(
 
 std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 
-// Source lookups over the in-memory source list.
-const Sources* SourceByCode(qint64 code, bool skipFirst) {
-  const auto& list = App().SourceList;
-  for (size_t i = skipFirst ? 1 : 0; i < list.size(); ++i) {
-    if (list[i] && list[i]->SourceCode == code) return list[i].get();
-  }
-  return nullptr;
-}
-
-bool NoSegmentData(qint64 code) {
-  const Sources* s = SourceByCode(code, true);
-  return s ? !s->HasSegmentData : false;
-}
-
-QString SourceName(qint64 code) {
-  const Sources* s = SourceByCode(code, false);
-  return s ? s->Name : QString();
-}
-
-QString SourceShortName(qint64 code) {
-  const Sources* s = SourceByCode(code, false);
-  return s ? s->ShortName : QString();
-}
+bool NoSegmentData(qint64 code) { return SourceMethods::NoSegmentData(static_cast<int>(code)); }
+QString SourceName(qint64 code) { return SourceMethods::ToSourceName(static_cast<int>(code)); }
+QString SourceShortName(qint64 code) { return SourceMethods::ToSourceShortName(static_cast<int>(code)); }
 
 // Relatives columns that may be written one at a time, with their kind.
 enum class Kind { Text, Integer, Boolean };

@@ -341,3 +341,38 @@ TEST_F(RelativeUpsertTest, ImportScopeReadsTheProfileOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+using RelativeKeyTest = RelativeDbTest;
+
+TEST_F(RelativeKeyTest, KeyRecordsAreRenamedNeverMoved) {
+  Relative nobody;
+  nobody.Constructor();
+  EXPECT_FALSE(nobody.AddMatchKeyRecord(1, "K", "N"));  // no id yet
+  const qint64 a = AddRelativeRow("A");
+  const qint64 b = AddRelativeRow("B");
+  AddKey(a, "HELD", 1, true, "A");
+  Relative r;
+  r.Constructor();
+  r.Id = b;
+  EXPECT_FALSE(r.AddMatchKeyRecord(1, "", "N"));
+  EXPECT_TRUE(r.AddMatchKeyRecord(1, "HELD", "Renamed"));
+  EXPECT_EQ(Count("Select RelativeId from MatchKeys where MatchKey = 'HELD'"), a);
+  EXPECT_EQ(Text("Select MatchName from MatchKeys where MatchKey = 'HELD'"), "Renamed");
+  EXPECT_TRUE(r.UpdateKeyName("HELD", 1, ""));
+  EXPECT_EQ(Text("Select MatchName from MatchKeys where MatchKey = 'HELD'"), "Renamed");
+  EXPECT_TRUE(r.AddMatchKeyRecord(2, "HELD", "B at 2"));
+  EXPECT_EQ(Count("Select RelativeId from MatchKeys where MatchKey = 'HELD' and MatchSource = 2"), b);
+}
+
+TEST_F(RelativeKeyTest, SecondaryKeyPassesWhenPrimaryKeysOnlyIsOff) {
+  const qint64 holder = AddRelativeRow("Holder");
+  AddKey(holder, "SEC", 1, false);
+  App().Options->UsePrimaryKey = false;
+  Relative r = Person("SEC", "Holder");
+  EXPECT_EQ(r.AddRelativeToDatabase(false), holder);
+  EXPECT_EQ(log, QStringList{"Updated|Holder"});
+}
+
+}  // namespace
