@@ -35,7 +35,8 @@ struct Project {
     app.SetupStatusCodes();
     app.SetupSources();
     ownId = app.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Profile").Set("isProfileRelative", true));
-    profileId = app.db->AddRow("Profiles", DatabaseRow().Set("Name", "Profile").Set("ProfileInitials", "PR").Set("RelativeId", ownId));
+    profileId = app.db->AddRow(
+        "Profiles", DatabaseRow().Set("Name", "Profile").Set("ProfileInitials", "PR").Set("RelativeId", ownId));
     auto p = std::make_shared<Profile>();
     p->Id = profileId;
     p->RelativeId = ownId;
@@ -50,30 +51,35 @@ struct Project {
 
 qint64 SourceOf(int i) { return i % 2 == 0 ? 1 : 6; }
 
-double RunUpserts() {
+// Upserts every relative once (all new), then, with reimport, once more
+// (all known) and gives the rate of the second pass.
+double RunUpserts(bool reimport = false) {
   Project project;
   QElapsedTimer timer;
   timer.start();
   RelativeImportScope scope;
   Database& db = *App().db;
-  db.Begin();
-  for (int i = 0; i < kRelatives; ++i) {
-    Relative r;
-    r.Constructor();
-    r.PrimaryKey = QStringLiteral("KEY-%1").arg(i);
-    r.SecondaryKey = QStringLiteral("OLD-%1").arg(i);
-    r.RelativeName = QStringLiteral("Relative Number %1").arg(i);
-    r.DataSource = SourceOf(i);
-    r.TotalCMS = 7.0 + (i % 500);
-    r.TotalSegments = 1 + i % 20;
-    r.LargestSegment = 7.0 + (i % 50);
-    if (r.AddRelativeToDatabase(false) < 0) std::fprintf(stderr, "upsert failed: %s\n", qPrintable(r.ErrorMsg));
-    if ((i + 1) % kChunk == 0) {
-      db.Commit();
-      db.Begin();
+  for (int pass = 0; pass < (reimport ? 2 : 1); ++pass) {
+    if (pass == 1) timer.restart();
+    db.Begin();
+    for (int i = 0; i < kRelatives; ++i) {
+      Relative r;
+      r.Constructor();
+      r.PrimaryKey = QStringLiteral("KEY-%1").arg(i);
+      r.SecondaryKey = QStringLiteral("OLD-%1").arg(i);
+      r.RelativeName = QStringLiteral("Relative Number %1").arg(i);
+      r.DataSource = SourceOf(i);
+      r.TotalCMS = 7.0 + (i % 500);
+      r.TotalSegments = 1 + i % 20;
+      r.LargestSegment = 7.0 + (i % 50);
+      if (r.AddRelativeToDatabase(false) < 0) std::fprintf(stderr, "upsert failed: %s\n", qPrintable(r.ErrorMsg));
+      if ((i + 1) % kChunk == 0) {
+        db.Commit();
+        db.Begin();
+      }
     }
+    db.Commit();
   }
-  db.Commit();
   return kRelatives / (timer.nsecsElapsed() / 1e9);
 }
 
@@ -124,16 +130,19 @@ double RunPlainInserts() {
 }
 
 void BM_UpsertAgainstPlainInserts(benchmark::State& state) {
-  double upserts = 0, inserts = 0;
+  double upserts = 0, inserts = 0, reimports = 0;
   for (auto _ : state) {
     upserts = RunUpserts();
     inserts = RunPlainInserts();
+    reimports = RunUpserts(true);
   }
+  state.counters["reimports_per_s"] = reimports;
   state.counters["upserts_per_s"] = upserts;
   state.counters["inserts_per_s"] = inserts;
   state.counters["ratio"] = inserts / upserts;
-  std::printf("upsert: %.0f relatives/s, plain inserts: %.0f relatives/s, plain/upsert ratio: %.2f\n", upserts,
-              inserts, inserts / upserts);
+  std::printf("upsert: %.0f relatives/s, plain inserts: %.0f relatives/s, plain/upsert ratio: %.2f\n", upserts, inserts,
+              inserts / upserts);
+  std::printf("re-import of the same relatives (all known): %.0f relatives/s\n", reimports);
 }
 BENCHMARK(BM_UpsertAgainstPlainInserts)->Iterations(1)->Unit(benchmark::kSecond);
 

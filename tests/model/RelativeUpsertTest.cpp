@@ -229,6 +229,16 @@ TEST_F(RelativeUpsertTest, SideGoesToTheProfileTheRecordNames) {
   forCurrent.AddRelativeToDatabase(false);
   EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId = ?", {id, other}), "M");
   EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId = ?", {id, profile}), "");
+
+  // With no current profile a record that names its profile is still linked to it.
+  App().Main().CurrentProfile.reset();
+  Relative named = Person("K2", "N", 30.0);
+  named.ProfileId = other;
+  named.Side = "P";
+  const qint64 id2 = named.AddRelativeToDatabase(false);
+  ASSERT_GT(id2, 0);
+  EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId = ?", {id2, other}), "P");
+  EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ? and RelativeId2 = ?", {ownB, id2}), 1);
 }
 
 TEST_F(RelativeUpsertTest, ProfileLinkKeepsWhatIsStoredAndTotalsKeepTheMaximum) {
