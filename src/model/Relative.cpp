@@ -70,16 +70,17 @@ bool SourceKnown(qint64 code) {
   return false;
 }
 
-// Reports the database's last error, if any, under the context.
+// Reports the database's last error under the context; an empty context
+// means the failing routine reported it already.
 void ReportLastError(const QString& context) {
   Application& app = App();
+  if (context.isEmpty()) return;
   if (app.db && app.db->LastFailed()) FileMethods::myDatabaseException(context, app.db->LastError(), false);
 }
 
 void LogOutcome(const QString& message, const QString& name) {
   if (App().ImportLog) App().ImportLog(message, name, 1, 0);
 }
-
 
 }  // namespace
 

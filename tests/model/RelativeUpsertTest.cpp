@@ -313,6 +313,8 @@ TEST_F(RelativeUpsertTest, InsideAnImportTransactionAFailureUndoesThePersonOnly)
   fresh.SecondaryKey = "K0";  // renames the known relative's key on the way
   EXPECT_EQ(fresh.AddRelativeToDatabase(false), -1);
   EXPECT_EQ(Snapshot(), snapshot);
+  ASSERT_EQ(messages->Texts().size(), 1);  // reported once, by the link's writer
+  EXPECT_TRUE(messages->Texts()[0].startsWith("Relative/AddProfileToRelative Database Error: "));
   // A known relative whose new profile link fails keeps its stored values.
   const qint64 ownB = AddRelativeRow("B");
   const qint64 other = AddProfile("B", "B", ownB);
