@@ -210,6 +210,14 @@ TEST_F(RelativeMethodsTest, DeleteRefusesAProfilesOwnRelative) {
   EXPECT_EQ(messages->Texts().size(), 1);
 }
 
+TEST_F(RelativeMethodsTest, DeleteStopsWhenItCannotTellAProfilesRelative) {
+  const qint64 r = AddRelativeRow("Maybe");
+  App().db->Execute("Alter Table Profiles Rename To ProfilesAway");
+  EXPECT_FALSE(DeleteRelative(r, false));
+  App().db->Execute("Alter Table ProfilesAway Rename To Profiles");
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {r}), 1);
+}
+
 TEST_F(RelativeMethodsTest, AFailingDeleteChangesNothing) {
   const qint64 r = AddRelativeRow("Kept");
   AddKey(r, "K1", 1);
