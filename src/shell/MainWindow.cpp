@@ -121,8 +121,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
         key == Qt::Key_Escape) {
       // One press passes the window and several widgets; it is kept once.
-      const bool seen = press == lastKeyEvent_ ||
-                        (press->timestamp() != 0 && press->timestamp() == lastKeyTime_ && key == lastKey_);
+      const bool seen = key == lastKey_ && (press->timestamp() != 0 ? press->timestamp() == lastKeyTime_
+                                                                    : press == lastKeyEvent_);
       if (!seen) pendingKeys_.push_back(key);
       lastKeyEvent_ = press;
       lastKeyTime_ = press->timestamp();
