@@ -20,3 +20,8 @@ void MainHooks::LoadProfileNames() {
 void MainHooks::SetCurrentProfile(qint64 profileId) {
   if (auto profile = ProfileSelection::LoadProfile(profileId)) CurrentProfile = profile;
 }
+
+void MainHooks::SelectFirstProfile() {
+  const auto names = ProfileSelection::ProfileNames();
+  if (!names.empty()) SetCurrentProfile(names.front().Id);
+}

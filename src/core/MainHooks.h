@@ -56,7 +56,9 @@ class MainHooks {
   virtual void SetCurrentProfile(qint64 profileId);
   virtual void SetProfile(qint64 /*profileId*/) {}  // selects the selector's entry
   virtual void ClearProfileSelection() {}           // the selector shows nothing
-  virtual void SelectFirstProfile() {}              // the selector's first entry, when it has one
+  // The selector's first entry, when it has one; without a window the first
+  // profile becomes current.
+  virtual void SelectFirstProfile();
   virtual void ReloadProfileList() {}               // the profiles page's list
 
   // ---- Menus, pages and timer.

@@ -19,6 +19,10 @@ class RecordingWindow : public MainWindow {
  public:
   QList<int> arrows;
   int escapes = 0;
+  QStringList openAnswers;
+  QString GetOpenFile(const QString&, const QString&, const QString&) override {
+    return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+  }
 
  protected:
   void ArrowKeyPressed(int key) override { arrows << key; }
@@ -156,6 +160,38 @@ TEST_F(MainWindowTest, ProfileSelectorInDisplayOrderWithKitKeys) {
   window->SetProfile(77);
   EXPECT_EQ(window->CurrentProfile->Id, 5);
   EXPECT_EQ(window->myProfile->currentIndex(), 1);
+}
+
+TEST_F(MainWindowTest, OpeningAndSwitchingRefillTheWindow) {
+  Application& app = App();
+  const QString b = docs.File("B.db");
+  app.Options->CurrentDatabase = "B.db";
+  app.Options->dbFolder = b;
+  ASSERT_TRUE(app.isConnected = app.OpenDatabase());
+  app.db->AddRow("Profiles", DatabaseRow().Set("Name", "Bea").Set("ProfileOrder", 1));
+  app.db->Close();
+  app.Options = std::make_unique<UserOptions>();
+
+  const QString a = docs.File("A.db");
+  app.Options->CurrentDatabase = "A.db";
+  app.Options->dbFolder = a;
+  ASSERT_TRUE(app.isConnected = app.OpenDatabase());
+  EXPECT_EQ(window->windowTitle(), "Tarnwick (A.db)");
+  EXPECT_EQ(window->VersionFooter()->text(), "TNWK 2026r02");
+  EXPECT_FALSE(window->Status()->text().isEmpty());
+  EXPECT_EQ(window->myProfile->count(), 0);
+  EXPECT_FALSE(window->myProfile->isEnabled());
+
+  window->ShowPage(5);
+  window->openAnswers = {b};
+  EXPECT_TRUE(window->_FileOpenDatabase_Action());
+  EXPECT_EQ(window->windowTitle(), "Tarnwick (B.db)");
+  EXPECT_EQ(window->myPagePanel->currentIndex(), 0);
+  ASSERT_EQ(window->myProfile->count(), 1);
+  EXPECT_EQ(window->myProfile->currentIndex(), 0);
+  ASSERT_TRUE(window->CurrentProfile);
+  EXPECT_EQ(window->CurrentProfile->ProfileName, "Bea");
+  EXPECT_EQ(messages->Texts().last(), "B.db opened");
 }
 
 }  // namespace
