@@ -85,6 +85,9 @@ TEST_F(DatabaseLifecycleTest, FirstStartAsksCreatesAndOpens) {
   EXPECT_TRUE(hooks.calls.contains("StartTimer"));
   EXPECT_TRUE(hooks.calls.contains("ShowMenuBar"));
   EXPECT_EQ(hooks.page, 0);
+  EXPECT_EQ(app.SourceList.size(), 7u);
+  EXPECT_EQ(app.GetData("select count(*) from Sources")->ColumnAt(0).IntegerValue(), 7);
+  EXPECT_EQ(app.StatusCodes.size(), 16);
   // The version notes are marked as seen in the new Settings row.
   EXPECT_EQ(app.GetData("select Version from Settings")->ColumnAt(0).IntegerValue(), 2);
 }
