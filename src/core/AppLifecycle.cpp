@@ -234,8 +234,18 @@ bool Application::OpenDatabase() {
   if (!CreateDatabaseTables()) return false;
 
   main.SetWaitCursor(true);
+  // The vocabularies report their own read errors; a database that cannot
+  // give them is not opened.
   SetupStatusCodes();
+  if (db->LastFailed()) {
+    main.SetWaitCursor(false);
+    return false;
+  }
   SetupSources();
+  if (db->LastFailed()) {
+    main.SetWaitCursor(false);
+    return false;
+  }
   main.SetTitle(QStringLiteral("Tarnwick (") + QFileInfo(path).fileName() + ')');
   main.SetVersionFooter(Version::Footer());
   main.SetStatus(Version::LegalNotice());

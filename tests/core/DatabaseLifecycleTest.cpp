@@ -191,6 +191,31 @@ TEST_F(DatabaseLifecycleTest, RefusedFilesLeaveTheOpenDatabaseAsItWas) {
   EXPECT_EQ(app.GetData("select Name from Profiles")->ColumnAt(0).StringValue(), "Ann");
 }
 
+TEST_F(DatabaseLifecycleTest, SwitchThatFailsLaterGoesBackToTheOpenDatabase) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Ann");
+  app.Options->ImportCMS = 13;
+  // Keyed and readable, but its schema cannot be brought up to date.
+  const QString odd = docs.File("Odd.db");
+  {
+    Database d;
+    ASSERT_TRUE(d.Open(odd, app.eKey, true));
+    ASSERT_TRUE(d.Execute("create table Gone (x INTEGER); create view Sources as select x as SourceCode from Gone; "
+                          "drop table Gone"));
+  }
+  hooks.openFiles = {odd};
+  EXPECT_FALSE(DatabaseFiles::FileOpenDatabase());
+  EXPECT_FALSE(hooks.QuitRequested());
+  EXPECT_TRUE(messages->Texts().join('|').contains("Odd.db could not be opened"));
+  ExpectOpenOn(a);
+  EXPECT_EQ(hooks.title, "Tarnwick (A.db)");
+  EXPECT_EQ(app.Options->ImportCMS, 13);  // saved before the dialog, read back
+  EXPECT_TRUE(OptionsText().startsWith("A.db\n"));
+  EXPECT_EQ(app.GetData("select Name from Profiles")->ColumnAt(0).StringValue(), "Ann");
+}
+
 TEST_F(DatabaseLifecycleTest, NewDatabaseRefusesTheCurrentPathAndReplacesAnotherFile) {
   Application& app = App();
   const QString a = docs.File("A.db");
