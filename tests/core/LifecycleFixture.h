@@ -71,8 +71,8 @@ class LifecycleTest : public ::testing::Test {
     app.IsAppActive = true;
     app.UseResizeMyControls = app.Privatize = false;
     app.UpdateMapSegments = true;
+    app.InitializeApp();  // options, file types, fixed arrays
     app.eKey = QStringLiteral("it+we=all");
-    app.Options = std::make_unique<UserOptions>();
   }
   void TearDown() override {
     Application& app = App();
