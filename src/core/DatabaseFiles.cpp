@@ -69,8 +69,9 @@ int TableCount(Database& db) {
 }
 
 // The plain copy: written beside the target, proven with the pass phrase,
-// then renamed into place.
-bool PlainCopy(const QString& source, const QString& destination, QString* error) {
+// then renamed into place. With aside, a file already at the target is kept
+// under that name instead of being replaced.
+bool PlainCopy(const QString& source, const QString& destination, QString* error, QString* aside = nullptr) {
   const QString part = TemporaryBeside(destination);
   QFile in(source);
   if (!in.copy(part)) {
@@ -89,7 +90,16 @@ bool PlainCopy(const QString& source, const QString& destination, QString* error
     QFile::remove(part);
     return false;
   }
+  if (aside && QFileInfo::exists(destination)) {
+    *aside = TemporaryBeside(destination);
+    if (!ReplaceFile(destination, *aside, error)) {
+      aside->clear();
+      QFile::remove(part);
+      return false;
+    }
+  }
   if (!ReplaceFile(part, destination, error)) {
+    if (aside && !aside->isEmpty()) ReplaceFile(*aside, destination, nullptr);
     QFile::remove(part);
     return false;
   }
@@ -176,6 +186,11 @@ bool SwitchFailedFatally() {
   return false;
 }
 
+QString CopyFailedText(const QString& from, const QString& target) {
+  return QFileInfo(from).fileName() + QStringLiteral(" could not be copied to ") + QFileInfo(target).fileName() +
+         QStringLiteral(".  The open database was not changed.");
+}
+
 QString OpenDatabaseFile() { return App().Options ? App().Options->dbFolder : QString(); }
 
 }  // namespace
@@ -245,14 +260,30 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
     return true;
   }
 
-  // The file is copied while no connection holds it.
+  // The file is copied while no connection holds it. The open database's
+  // own file, when it is replaced, is kept until the copy has opened.
   app.db->Close();
-  const bool copied = PlainCopy(from, target, &error);
+  const bool replacesOpenFile = DatabaseNames::SamePath(target, app.Options->dbFolder);
+  QString aside;
+  const bool copied = PlainCopy(from, target, &error, replacesOpenFile ? &aside : nullptr);
   if (app.isClosing) {
+    QFile::remove(aside);
     app.isConnected = false;
     return copied;
   }
   app.isConnected = app.OpenDatabase();
+  if (!app.isConnected && !aside.isEmpty() && !app.Main().QuitRequested()) {
+    // The copy does not open: the previous file goes back.
+    QFile::remove(target);
+    ReplaceFile(aside, target, nullptr);
+    aside.clear();
+    app.isConnected = app.OpenDatabase();
+    if (app.isConnected) {
+      Show(CopyFailedText(from, target), QStringLiteral("The copied database cannot be opened."));
+      return false;
+    }
+  }
+  if (!aside.isEmpty()) QFile::remove(aside);
   if (!app.isConnected) {
     if (!app.Main().QuitRequested()) {
       Show(QStringLiteral("The database could not be opened again.  Please restart."));
@@ -262,8 +293,7 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
     return false;
   }
   if (!copied) {
-    const QString what = message.isEmpty() ? QStringLiteral("The copy to ") + target : message;
-    Show(what + QStringLiteral(" failed.  The open database was not changed."), error);
+    Show(CopyFailedText(from, target), error);
     return false;
   }
   if (!message.isEmpty()) Show(message);

@@ -40,6 +40,16 @@ class DatabaseLifecycleTest : public LifecycleTest {
                           "insert into Profiles (Name, ProfileOrder) values ('Foreign', 1)"));
     return path;
   }
+  // Keyed and readable, so it passes the proof, but its sources cannot be
+  // read, so the full open fails.
+  QString Unopenable(const QString& name) {
+    const QString path = docs.File(name);
+    Database d;
+    EXPECT_TRUE(d.Open(path, App().eKey, true));
+    EXPECT_TRUE(d.Execute("create table Gone (x INTEGER); create view Sources as select x as SourceCode from Gone; "
+                          "drop table Gone"));
+    return path;
+  }
   void AddProfile(const QString& name) {
     ASSERT_GT(App().db->AddRow("Profiles", DatabaseRow().Set("Name", name).Set("ProfileOrder", 1)), 0);
   }
@@ -197,14 +207,7 @@ TEST_F(DatabaseLifecycleTest, SwitchThatFailsLaterGoesBackToTheOpenDatabase) {
   StartOn(a);
   AddProfile("Ann");
   app.Options->ImportCMS = 13;
-  // Keyed and readable, but its schema cannot be brought up to date.
-  const QString odd = docs.File("Odd.db");
-  {
-    Database d;
-    ASSERT_TRUE(d.Open(odd, app.eKey, true));
-    ASSERT_TRUE(d.Execute("create table Gone (x INTEGER); create view Sources as select x as SourceCode from Gone; "
-                          "drop table Gone"));
-  }
+  const QString odd = Unopenable("Odd.db");
   hooks.openFiles = {odd};
   EXPECT_FALSE(DatabaseFiles::FileOpenDatabase());
   EXPECT_FALSE(hooks.QuitRequested());
@@ -288,6 +291,21 @@ TEST_F(DatabaseLifecycleTest, BrokenBackupsAreNotRestored) {
     EXPECT_EQ(app.GetData("select Name from Profiles")->ColumnAt(0).StringValue(), "Keep");
     EXPECT_FALSE(hooks.QuitRequested());
   }
+}
+
+TEST_F(DatabaseLifecycleTest, RestoredCopyThatDoesNotOpenIsTakenBack) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Keep");
+  const QString odd = Unopenable("Odd.db");
+  hooks.openFiles = {odd};
+  EXPECT_FALSE(DatabaseFiles::FileRestoreDatabase());
+  EXPECT_EQ(messages->Texts().last(), "Odd.db could not be copied to A.db.  The open database was not changed.");
+  ExpectOpenOn(a);
+  EXPECT_EQ(app.GetData("select Name from Profiles")->ColumnAt(0).StringValue(), "Keep");
+  EXPECT_FALSE(hooks.QuitRequested());
+  EXPECT_EQ(QDir(docs.Path()).entryList({"*.part"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
 TEST_F(DatabaseLifecycleTest, DecryptedExportOpensWithoutKeyAndLeavesTheOpenFileEncrypted) {
