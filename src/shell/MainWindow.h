@@ -19,7 +19,7 @@ class MainWindow : public QMainWindow, public MainHooks {
 
  public:
   static constexpr int kPageCount = 18;
-  // Decision: the timer acts on recorded keys at a modest period, it never spins.
+  // The timer acts on recorded keys at a modest period; it never spins.
   static constexpr int kTimerPeriodMs = 40;
 
   explicit MainWindow(QWidget* parent = nullptr);

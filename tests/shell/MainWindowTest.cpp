@@ -194,4 +194,25 @@ TEST_F(MainWindowTest, OpeningAndSwitchingRefillTheWindow) {
   EXPECT_EQ(messages->Texts().last(), "B.db opened");
 }
 
+TEST_F(MainWindowTest, ClosingSavesCopiesAndQuits) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  app.Options->CurrentDatabase = "A.db";
+  app.Options->dbFolder = a;
+  ASSERT_TRUE(app.isConnected = app.OpenDatabase());
+  app.Options->ImportCMS = 21;
+  app.Options->BackupLocation = docs.File("auto.db");
+  window->StartTimer();
+  EXPECT_TRUE(window->_FileQuit_Action());
+  EXPECT_TRUE(window->QuitRequested());
+  EXPECT_EQ(window->ExitCode(), 0);
+  EXPECT_FALSE(window->TheTimer()->isActive());
+  EXPECT_TRUE(app.isClosing);
+  EXPECT_FALSE(app.db->IsOpen());
+  // The last save reached the file before the automatic copy was made.
+  Database copy;
+  ASSERT_TRUE(copy.Open(docs.File("auto.db"), app.eKey));
+  EXPECT_TRUE(copy.Select("select ImportOptions from Settings")->ColumnAt(0).StringValue().startsWith("21,"));
+}
+
 }  // namespace
