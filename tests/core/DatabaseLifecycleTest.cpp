@@ -132,6 +132,24 @@ TEST_F(DatabaseLifecycleTest, TryAgainThenCancelAsksAgainWithoutTheIssueQuestion
   EXPECT_TRUE(QFileInfo::exists(OptionsPath()));
 }
 
+TEST_F(DatabaseLifecycleTest, TryAgainThenOpenRunsTheStartSteps) {
+  const QString good = Foreign("Good.db", "it+we=all");
+  const QString text = docs.File("notes.db");
+  WriteText(text, "just words\n");
+  WriteOptions("notes.db\n" + QFile::encodeName(text) + "\nFalse\n");
+  messages->askAnswers = {0, 0};  // Yes; Open
+  hooks.openFiles = {good};
+  App().Event_Open();
+  EXPECT_FALSE(hooks.QuitRequested());
+  ExpectOpenOn(good);
+  EXPECT_EQ(hooks.title, "Tarnwick (Good.db)");
+  EXPECT_TRUE(hooks.calls.contains("StartTimer"));
+  EXPECT_TRUE(hooks.calls.contains("ShowMenuBar"));
+  EXPECT_TRUE(OptionsText().startsWith("Good.db\n"));
+  ASSERT_TRUE(hooks.CurrentProfile);
+  EXPECT_EQ(hooks.CurrentProfile->ProfileName, "Foreign");
+}
+
 TEST_F(DatabaseLifecycleTest, OpenCreatesAMissingRecordedFile) {
   const QString path = docs.File("Fresh.db");
   StartOn(path);
