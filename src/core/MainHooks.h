@@ -78,6 +78,10 @@ class MainHooks {
   // After a switch: the relative page's ancestor, family-group and status
   // selectors are emptied.
   virtual void ClearRelativeSelectors() {}
+  // Empties the relative list's segment-group pop-up (btnSelectGroup) and
+  // the relative page's family-group combo box (FamilyGroup), so that their
+  // pages fill them afresh (GroupMethods::LoadGroups).
+  virtual void ResetGroupPopups() {}
 
   // ---- The segment list page's selectors and the chromosome analysis
   // page, as the match-page option list reads and sets them. Until those

@@ -1,0 +1,218 @@
+// Group colours: generated once from the group's place in the current
+// profile's ahnentafel, then kept by name in GroupColors.
+
+#include <QRandomGenerator>
+#include <cmath>
+
+#include "common/FileMethods.h"
+#include "common/Messages.h"
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "model/GroupInternal.h"
+#include "model/GroupMethods.h"
+#include "model/Sources.h"
+
+namespace GroupMethods {
+
+using namespace detail;
+
+namespace {
+
+// Paint handlers ask for a colour per painted row: the stored colours are
+// kept by exact name, for the database they came from.
+struct ColorCache {
+  const Database* db = nullptr;
+  QString path;
+  QHash<QString, QColor> colors;
+};
+
+ColorCache& Cache() {
+  static ColorCache cache;
+  const Database* db = App().db.get();
+  const QString path = db ? db->Path() : QString();
+  if (cache.db != db || cache.path != path) {
+    cache.colors.clear();
+    cache.db = db;
+    cache.path = path;
+  }
+  return cache;
+}
+
+const QString kFirstRowByName =
+    QStringLiteral("Select Id, ColorMe from GroupColors where GroupName = ? Order By Id Limit 1");
+
+}  // namespace
+
+namespace detail {
+void CacheColor(const QString& name, const QColor& color) { Cache().colors.insert(name, color); }
+}  // namespace detail
+
+void ClearGroupColorCache() { Cache().colors.clear(); }
+
+QString ColorToText(const QColor& color) { return Sources::ColorText(color); }
+
+QColor TextToColor(const QString& text) {
+  const std::optional<QColor> c = Sources::ParseColor(text);
+  return c ? *c : QColor();
+}
+
+int GroupColorDraw(qint64 seq) {
+  QRandomGenerator generator(1124u);
+  return Utilities::isOdd(seq) ? static_cast<int>(generator.bounded(1, 16)) : static_cast<int>(generator.bounded(16, 31));
+}
+
+QColor GroupColorFormula(qint64 seq, int draw) {
+  const qint64 generation = ToGeneration(seq);
+  if (generation > 30) return App().ColorBlack;
+  const qint64 g = generation - 1;
+  if (g < 2) return App().ColorLightGrey;
+  const double m = (static_cast<double>(draw) / 100.0) * static_cast<double>(g - 1);
+  double h = 120.0 + 120.0 * m;
+  if (h > 240.0) h -= 240.0;
+  h /= 240.0;
+  double s = 120.0 + 120.0 * m;
+  if (s > 240.0) s = 240.0;
+  s /= 240.0;
+  double v = 0.7 + static_cast<double>(g) * 0.02;
+  if (v > 0.9) v = 0.9;
+  // A hue beyond a full turn goes round again.
+  h = std::fmod(h, 1.0);
+  return QColor::fromHsvF(static_cast<float>(h), static_cast<float>(s), static_cast<float>(v), 1.0f);
+}
+
+QColor ComputeGroupColor(qint64 seq) {
+  if (ToGeneration(seq) > 30) return QColor();
+  return GroupColorFormula(seq, GroupColorDraw(seq));
+}
+
+QColor SetGroupColor(const QString& groupName) {
+  Application& app = App();
+  const auto current = Current();
+  const qint64 seq = toGroupSeq(current ? current->Id : -1, groupName);
+  if (seq == -1) return app.ColorBlack;
+  const QColor color = ComputeGroupColor(seq);
+  if (!color.isValid()) return app.ColorBlack;
+  if (!app.db || !app.isConnected) return color;
+
+  auto fail = [&]() { ReportDatabaseError(QStringLiteral("SetGroupColor"), app.db->ErrorMessage()); };
+  RowSetPtr rs = app.db->Select(kFirstRowByName, {groupName});
+  if (!rs) {
+    fail();
+    return color;
+  }
+  bool ok;
+  if (!rs->IsEmpty()) {
+    ok = app.db->Execute(QStringLiteral("Update GroupColors set ColorMe = ? where Id = ?"),
+                         {ColorToText(color), rs->ColumnAt(0).IntegerValue()});
+  } else {
+    DatabaseRow row;
+    row.Set(QStringLiteral("GroupName"), groupName).Set(QStringLiteral("ColorMe"), ColorToText(color));
+    ok = app.db->AddRow(QStringLiteral("GroupColors"), row) >= 0;
+  }
+  if (!ok) {
+    fail();
+    return color;
+  }
+  CacheColor(groupName, color);
+  return color;
+}
+
+QColor toGroupColor(const QString& groupName) {
+  Application& app = App();
+  const QString name = StringFunctions::toAlphanumeric(groupName, QStringLiteral("-"));
+  if (name.isEmpty()) return app.ColorBlack;
+  ColorCache& cache = Cache();
+  const auto hit = cache.colors.constFind(name);
+  if (hit != cache.colors.constEnd()) return *hit;
+  if (!app.db || !app.isConnected || app.isClosing) return app.ColorBlack;
+  RowSetPtr rs = app.db->Select(kFirstRowByName, {name});
+  if (!rs) return app.ColorBlack;  // not reported: a lookup never interrupts painting
+  if (!rs->IsEmpty()) {
+    QColor color = TextToColor(rs->ColumnAt(1).StringValue());
+    if (!color.isValid()) color = app.ColorBlack;
+    cache.colors.insert(name, color);
+    return color;
+  }
+  // Not cached when nothing was stored: another profile may place the group.
+  return SetGroupColor(name);
+}
+
+qint64 toGroupId(const QString& groupName) {
+  if (groupName.isEmpty() || !App().db || !App().isConnected) return -1;
+  RowSetPtr rs = App().db->Select(kFirstRowByName, {groupName});
+  if (!rs || rs->IsEmpty()) return -1;
+  return rs->ColumnAt(0).IntegerValue();
+}
+
+namespace {
+
+bool StoreById(qint64 id, const QColor& color) {
+  Application& app = App();
+  RowSetPtr rs = app.GetData(QStringLiteral("Select Id from GroupColors where Id = ?"), {id});
+  if (!rs) return false;
+  ClearGroupColorCache();
+  if (app.db->Execute(QStringLiteral("Update GroupColors set ColorMe = ? where Id = ?"), {ColorToText(color), id}))
+    return true;
+  FileMethods::myDatabaseException(QStringLiteral("Globals/UpdateGroup"), app.db->LastError(), false);
+  return false;
+}
+
+bool StoreByName(const QString& groupName, const QColor& color) {
+  Application& app = App();
+  if (!app.db || !app.isConnected) return false;
+  ClearGroupColorCache();
+  RowSetPtr rs = app.db->Select(kFirstRowByName, {groupName});
+  bool ok = rs != nullptr;
+  if (ok && !rs->IsEmpty()) {
+    ok = app.db->Execute(QStringLiteral("Update GroupColors set ColorMe = ? where Id = ?"),
+                         {ColorToText(color), rs->ColumnAt(0).IntegerValue()});
+  } else if (ok) {
+    DatabaseRow row;
+    row.Set(QStringLiteral("GroupName"), groupName).Set(QStringLiteral("ColorMe"), ColorToText(color));
+    ok = app.db->AddRow(QStringLiteral("GroupColors"), row) >= 0;
+  }
+  if (!ok) FileMethods::myDatabaseException(QStringLiteral("Globals/UpdateGroup"), app.db->LastError(), false);
+  return ok;
+}
+
+}  // namespace
+
+void UpdateGroup(qint64 id, const QColor& color) { StoreById(id, color); }
+
+void UpdateGroup(const QString& groupName, const QColor& color) { StoreByName(groupName, color); }
+
+bool ChangeGroupColor(const QString& groupName, bool byId, const ColorPicker& pick) {
+  if (!pick) return false;
+  const QColor chosen = pick(QStringLiteral("Select a Color"), toGroupColor(groupName));
+  if (!chosen.isValid()) return false;
+  if (byId) {
+    const qint64 id = toGroupId(groupName);
+    return id >= 0 && StoreById(id, chosen);
+  }
+  return StoreByName(groupName, chosen);
+}
+
+void ResetGrpColors() {
+  Application& app = App();
+  if (!Utilities::YesNo(app.Main().Window(), QStringLiteral("Reset Group Colors"),
+                        QStringLiteral("Do you want to reset group colors to default colors"),
+                        QStringLiteral("Note that this will change the group colors for all profiles")))
+    return;
+  ClearGroupColorCache();
+  app.dbExecute(QStringLiteral("Delete from GroupColors"));
+  const auto current = Current();
+  if (!current || !app.db) return;
+  RowSetPtr rs = app.GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ? Order By Seq"),
+                             {current->RelativeId});
+  if (!rs) return;
+  // One transaction keeps the many small writes fast.
+  Transaction tx(*app.db);
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+    const QString name = rs->ColumnAt(0).StringValue();
+    if (name.isEmpty()) continue;  // no group; lookups never ask for a blank name
+    SetGroupColor(name);
+  }
+  tx.Commit();
+}
+
+}  // namespace GroupMethods

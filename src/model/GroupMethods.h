@@ -1,0 +1,155 @@
+#pragma once
+// Groups: the ancestral couple named "father's standard surname-mother's
+// standard surname" on the ahnentafel row of the couple's child. Positions
+// (generation, side), naming, standard-surname learning, renaming, the
+// group choices of the pop-ups, colours and the related-group lists.
+//
+// Ahnentafel numbers: 1 the person, 2n the father and 2n+1 the mother of n.
+// Every walk over numbers stops below 1 and before a number would overflow.
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace GroupMethods {
+
+// ---------------------------------------------------------------- positions
+// Generation counted from 1: floor(log2 n) + 1; 1 for 0 and below.
+qint64 ToGeneration(qint64 seq);
+// Generation of the entry holding the group (letter case ignored) in the
+// profile's ahnentafel (-1: the current profile); -1 when none holds it.
+qint64 ToGeneration(const QString& groupName, qint64 profileId);
+// "B" for 1, "P" for 2 and its ancestors, "M" for 3 and its ancestors, "?"
+// for 0 and -1, the empty text below -1.
+QString toSequenceSide(qint64 seq);
+// Seq of the entry holding exactly that group in the profile's ahnentafel
+// (-1 is not the current profile here); -1 when none.
+qint64 toGroupSeq(qint64 profileId, const QString& groupName);
+// Side of the group in the profile's ahnentafel (-1: the current profile).
+QString toGroupSide(const QString& groupName, qint64 profileId);
+// GroupName of the relative's entry with that number, or "".
+QString toGrpName(qint64 relativeId, qint64 seq);
+
+// -------------------------------------------------------------------- names
+// Refreshes names and standard surnames, gives "private" entries their
+// paternal surname, names every entry and locks the ahnentafel. On a
+// profile's own ahnentafel a repeated couple keeps the plain name on its
+// lowest entry and gets the entry number appended elsewhere, and every new
+// name gets its colour row. All or nothing: a database error is reported
+// and leaves the ahnentafel as it was.
+void AssignGroupNames(qint64 relativeId);
+// The group name of entry n from its parents' standard surnames.
+QString GetGroupNames(qint64 relativeId, qint64 seq);
+void FixPrivateSurnames(qint64 relativeId);
+// The first surname up the father's line from entry n (filling the entries
+// passed on the way), or "EOL".
+QString GetParentalData(qint64 relativeId, qint64 seq);
+// True when an entry of the relative carries exactly that group name.
+bool isGrpDuplicate(const QString& groupName, qint64 relativeId);
+// Holds "-" and none of "unknown", "private", "lnu".
+bool isValidGroup(const QString& groupName);
+QString toGrpTitleCase(const QString& groupName);
+// Appends the values of entry n of the current profile's ahnentafel and of
+// everything above it (pre-order, father first) to sn(); a blank value ends
+// its line. column "Surname" gives lower-case standard surnames.
+void GetParents(qint64 seq, qint64 limit, const QString& column);
+// Lower-case standard surname of the current profile's entry, or "".
+QString GetStdSurname(qint64 seq);
+
+// ----------------------------------------------------------------- surnames
+// Recomputes Name, Surname and StdSurname of the relative's entries; on a
+// profile's own ahnentafel files each spelling under its standard surname
+// in the Surnames table (a father sharing his child's initial takes the
+// child's standard surname). Rebuilds the dictionary before and after.
+// False after a database error (reported; nothing of the pass is kept).
+bool UpdateStdSurnameList(qint64 relativeId);
+// The module's one list, filled by GetParents and GetAssociatedGrpData.
+QStringList& sn();
+
+// ----------------------------------------------------------------- renaming
+// Renames the group for the current profile (segments, confirmation
+// report, ahnentafel entries and relatives' family groups) and returns the
+// text the cell shows: the old name when nothing was changed.
+QString ChangeGrpName(const QString& oldName, const QString& newName);
+// Renames in one table of the current profile: ProfileToMatches,
+// Narratives, Ahnentafels (GroupName) or ProfileToRelative (FamilyGroup).
+// False on a database error or a table/column outside that list.
+bool ChangeDBGroupName(const QString& table, const QString& column, const QString& oldName,
+                       const QString& newName);
+
+// ------------------------------------------------------------------ pop-ups
+// A pop-up menu or combo box as the group loader sees it.
+class GroupPopup {
+ public:
+  virtual ~GroupPopup() = default;
+  virtual QString Name() const = 0;
+  virtual int RowCount() const = 0;
+  virtual void RemoveAllRows() = 0;
+  virtual void AddRow(const QString& text) = 0;
+  virtual void RemoveRow(int row) = 0;
+  virtual void SetListIndex(int row) = 0;  // -1: none
+};
+// The distinct groups a pop-up of that name lists for the current profile:
+// "FamilyGroup" the relatives' family groups, any other name the segments'
+// groups; sorted, one query.
+QStringList ToGroupChoices(const QString& controlName);
+// Fills the pop-up once with its caption and the groups; a loaded pop-up
+// (two rows or more) is left alone.
+void LoadGroups(GroupPopup& popup);
+// Empties the relative list's and the relative page's group pop-ups.
+void ResetGroups();
+// Three comma-separated parts stored exactly in Locations.
+bool isValidRegion(const QString& region);
+
+// ------------------------------------------------------------------ colours
+// "&h" and eight hex digits, alpha first (00 opaque); and back (invalid
+// colour for a text that is none).
+QString ColorToText(const QColor& color);
+QColor TextToColor(const QString& text);
+// The draw of the colour formula: seeded with 1124, one integer in 1-15 for
+// an odd entry, in 16-30 for an even one.
+int GroupColorDraw(qint64 seq);
+// The colour of a group on entry seq with the given draw: light grey up to
+// entry 3 (and for numbers below 1); black from generation 31 on.
+QColor GroupColorFormula(qint64 seq, int draw);
+// The generated colour of a group on entry seq (the seeded draw), or an
+// invalid colour from generation 31 on, where nothing is stored.
+QColor ComputeGroupColor(qint64 seq);
+// The stored colour of the group (cleaned name), generated and stored on
+// first use; black when it cannot be had. Cached by name.
+QColor toGroupColor(const QString& groupName);
+// Generates the colour from the current profile's ahnentafel and stores it.
+QColor SetGroupColor(const QString& groupName);
+qint64 toGroupId(const QString& groupName);
+void UpdateGroup(qint64 id, const QColor& color);
+void UpdateGroup(const QString& groupName, const QColor& color);
+// Asks, then regenerates every colour from the current profile's ahnentafel.
+void ResetGrpColors();
+// The "Change Group Color" command: the picker (title "Select a Color",
+// start: the current colour) returns the chosen colour, or an invalid one
+// when cancelled. byId stores through the row id (nothing without a row),
+// otherwise by name (adding the row). True when a colour was stored.
+using ColorPicker = std::function<QColor(const QString& title, const QColor& start)>;
+bool ChangeGroupColor(const QString& groupName, bool byId, const ColorPicker& pick);
+// Forgets the cached colours (another database, or colours written elsewhere).
+void ClearGroupColorCache();
+
+// ------------------------------------------------------------------ related
+// The group on that entry of the current profile's ahnentafel, then every
+// ancestor group containing "-", level by level; a missing entry ends its
+// branch.
+QStringList GetAncestorGroups(qint64 seq);
+// The group, then the groups on its line of descent in the relative's
+// ahnentafel.
+QStringList GetAssociatedGroups(qint64 relativeId, const QString& groupName, bool profileOnly);
+// Distinct sorted values of the column along the group's line and above its
+// couple; returns sn() itself.
+QStringList& GetAssociatedGrpData(const QString& groupName, const QString& column);
+// The group, its line of descent and its ancestor groups, each once, sorted.
+QStringList GetValidGroups(const QString& groupName);
+// Distinct relatives whose segments the current profile gave the group.
+QList<qint64> GetGroupRelatives(const QString& groupName);
+
+}  // namespace GroupMethods

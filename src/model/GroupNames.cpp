@@ -1,0 +1,314 @@
+// Group names of an ahnentafel and the small group-name tests.
+
+#include "common/FileMethods.h"
+#include "common/Messages.h"
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "model/AhnentafelMethods.h"
+#include "model/GroupInternal.h"
+#include "model/GroupMethods.h"
+#include "model/ProfileMethods.h"
+#include "model/RelativeMethods.h"
+
+namespace GroupMethods {
+
+using namespace detail;
+
+namespace {
+
+const QString kEOL = QStringLiteral("EOL");
+
+RowSetPtr EntryRow(qint64 relativeId, qint64 seq) {
+  return App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ? Limit 1"),
+                       {relativeId, seq});
+}
+
+// A read that failed, as opposed to one that found nothing.
+bool ReadFailed() { return App().db && App().db->LastFailed(); }
+
+}  // namespace
+
+QStringList& sn() {
+  static QStringList list;
+  return list;
+}
+
+QString GetGroupNames(qint64 relativeId, qint64 seq) {
+  if (!HasParentNumbers(seq)) return QString();
+  RowSetPtr father = EntryRow(relativeId, 2 * seq);
+  QString name = QStringLiteral("Unknown-");
+  if (father) {
+    const QString f = father->Column(QStringLiteral("StdSurname")).StringValue();
+    if (!f.isEmpty()) name = f + QLatin1Char('-');
+  }
+  RowSetPtr mother = EntryRow(relativeId, 2 * seq + 1);
+  if (!mother) {
+    name += QStringLiteral("Unknown");
+    return name == QLatin1String("Unknown-Unknown") ? QString() : name;
+  }
+  QString m = mother->Column(QStringLiteral("StdSurname")).StringValue();
+  if (m.compare(QLatin1String("Unknown"), Qt::CaseInsensitive) == 0 && App().Options &&
+      App().Options->AssumeSingleNameIsSurname) {
+    m.clear();
+    mother->EditRow();
+    mother->SetColumn(QStringLiteral("StdSurname"), QString());
+    mother->SaveRow();
+  }
+  if (!m.isEmpty()) return name + m;
+  return name + Utilities::RemoveDoubleSpaces(
+                    StringFunctions::toAlpha(mother->Column(QStringLiteral("Name")).StringValue(), QString()));
+}
+
+QString GetParentalData(qint64 relativeId, qint64 seq) {
+  if (seq < 1) return kEOL;
+  RowSetPtr rs = EntryRow(relativeId, seq);
+  if (!rs) return kEOL;
+  const QString surname = rs->Column(QStringLiteral("Surname")).StringValue().trimmed();
+  if (!surname.isEmpty()) return surname;
+  if (!HasParentNumbers(seq)) return kEOL;
+  const QString s = GetParentalData(relativeId, 2 * seq);
+  if (s == kEOL) return kEOL;
+  rs->EditRow();
+  rs->SetColumn(QStringLiteral("Surname"), s);
+  rs->SetColumn(QStringLiteral("StdSurname"), AhnentafelMethods::ToStdSurname(s));
+  rs->SaveRow();
+  return s;
+}
+
+void FixPrivateSurnames(qint64 relativeId) {
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? Order By Seq"),
+                               {relativeId});
+  if (!rs) return;
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+    if (rs->Column(QStringLiteral("Name")).StringValue().toLower() != QLatin1String("private")) continue;
+    const qint64 seq = rs->Column(QStringLiteral("Seq")).IntegerValue();
+    if (!HasParentNumbers(seq)) continue;
+    const QString s = GetParentalData(relativeId, 2 * seq);
+    if (s == kEOL) continue;
+    rs->EditRow();
+    rs->SetColumn(QStringLiteral("Surname"), s);
+    rs->SetColumn(QStringLiteral("StdSurname"), AhnentafelMethods::ToStdSurname(s));
+    rs->SaveRow();
+  }
+}
+
+bool isGrpDuplicate(const QString& groupName, qint64 relativeId) {
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
+      {relativeId, groupName});
+  return rs != nullptr;
+}
+
+bool isValidGroup(const QString& groupName) {
+  if (!groupName.contains(QLatin1Char('-'))) return false;
+  const QString lower = groupName.toLower();
+  for (const char* word : {"unknown", "private", "lnu"}) {
+    if (lower.contains(QLatin1String(word))) return false;
+  }
+  return true;
+}
+
+QString toGrpTitleCase(const QString& groupName) {
+  QStringList parts = groupName.split(QLatin1Char('-'));
+  for (QString& part : parts) part = Utilities::ToTitleCase(part);
+  return parts.join(QLatin1Char('-'));
+}
+
+QString GetStdSurname(qint64 seq) {
+  const auto current = Current();
+  if (!current) return QString();
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("Select StdSurname from Ahnentafels where RelativeId = ? and Seq = ? Limit 1"),
+      {current->RelativeId, seq});
+  if (!rs) return QString();
+  return rs->ColumnAt(0).StringValue().toLower();
+}
+
+void GetParents(qint64 seq, qint64 limit, const QString& column) {
+  if (seq < 1 || seq > limit) return;
+  const auto current = Current();
+  if (!current) return;
+  RowSetPtr rs = EntryRow(current->RelativeId, seq);
+  if (!rs) return;
+  QString value;
+  if (column.compare(QLatin1String("Surname"), Qt::CaseInsensitive) == 0) {
+    value = GetStdSurname(seq);
+  } else {
+    const QString name = AhnentafelColumn(column);
+    if (!name.isEmpty()) value = StringFunctions::toAlpha(rs->Column(name).StringValue(), QStringLiteral("-"));
+  }
+  QStringList& list = sn();
+  list.append(value);
+  if (value.trimmed().isEmpty()) {
+    // A blank value ends this line: nothing above it is visited.
+    list.removeLast();
+    return;
+  }
+  if (!HasParentNumbers(seq)) return;
+  GetParents(2 * seq, limit, column);
+  GetParents(2 * seq + 1, limit, column);
+}
+
+void AssignGroupNames(qint64 relativeId) {
+  Application& app = App();
+  UpdateStdSurnameList(relativeId);
+  FixPrivateSurnames(relativeId);
+  if (!app.db) return;
+
+  RowSetPtr rs = app.GetData(
+      QStringLiteral("Select * from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"), {relativeId});
+  if (!rs) return;
+  const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
+
+  // One pass, all or nothing: a failure leaves the old names and no lock.
+  Transaction tx(*app.db);
+  auto fail = [&]() {
+    const QString message = QStringLiteral("Database Error: ") + app.db->ErrorMessage();
+    tx.Rollback();
+    ReportDatabaseError(message);
+  };
+  if (!tx.IsActive()) return fail();
+
+  if (isProfile) {
+    // Emptied first, so the duplicate test sees only names given earlier in
+    // this pass: the lowest entry of a repeated couple keeps the plain name.
+    if (!app.db->Execute(QStringLiteral("Update Ahnentafels set GroupName = '' where RelativeId = ?"), {relativeId}))
+      return fail();
+  }
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+    const qint64 seq = rs->Column(QStringLiteral("Seq")).IntegerValue();
+    if (seq < 1) continue;  // never a stored entry; no couple to name
+    QString name = StringFunctions::NoQuote(GetGroupNames(relativeId, seq));
+    if (isProfile) {
+      if (name.isEmpty()) {
+        name = rs->Column(QStringLiteral("StdSurname")).StringValue() + QString::number(seq);
+      } else if (isGrpDuplicate(name, relativeId)) {
+        name += QString::number(seq);
+      }
+      if (ReadFailed()) return fail();
+      // One colour row per name: a new name gets the colour of its place.
+      RowSetPtr colour = app.db->Select(QStringLiteral("Select Id from GroupColors where GroupName = ? Limit 1"), {name});
+      if (!colour) return fail();
+      if (colour->IsEmpty()) {
+        const QColor c = ComputeGroupColor(seq);
+        if (c.isValid()) {
+          DatabaseRow row;
+          row.Set(QStringLiteral("GroupName"), name).Set(QStringLiteral("ColorMe"), ColorToText(c));
+          if (app.db->AddRow(QStringLiteral("GroupColors"), row) < 0) return fail();
+          CacheColor(name, c);
+        }
+      }
+    }
+    rs->EditRow();
+    rs->SetColumn(QStringLiteral("GroupName"), name);
+    if (!rs->SaveRow()) return fail();
+  }
+  if (RelativeMethods::SetRelativeField(relativeId, QStringLiteral("AhnentafelLocked"), QStringLiteral("True"), -1)
+          .isEmpty()) {
+    tx.Rollback();  // already reported
+    return;
+  }
+  if (!tx.Commit()) fail();
+}
+
+// ------------------------------------------------------ standard surnames
+
+bool UpdateStdSurnameList(qint64 relativeId) {
+  Application& app = App();
+  if (!Current()) return true;
+  app.LoadMySurnames();
+  if (!app.db) return true;
+  RowSetPtr rs = app.GetData(
+      QStringLiteral("Select * from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"), {relativeId});
+  if (!rs) return !ReadFailed();
+  const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
+
+  Transaction tx(*app.db);
+  auto fail = [&]() {
+    const DatabaseError error = app.db->LastError();
+    tx.Rollback();
+    FileMethods::myDatabaseException(QStringLiteral("UpdateStdSurnameList"), error, false);
+    return false;
+  };
+  if (!tx.IsActive()) return fail();
+
+  // The Surnames rows by standard surname (the first row of each), read once:
+  // the table has no index and the pass is the only writer meanwhile.
+  struct SurnameRow {
+    qint64 id;
+    QString alternates;
+  };
+  QHash<QString, SurnameRow> surnames;
+  if (isProfile) {
+    RowSetPtr srs = app.db->Select(QStringLiteral("Select Id, Surname, AlternateList from Surnames Order By Id"));
+    if (!srs) return fail();
+    for (srs->MoveToFirstRow(); !srs->AfterLastRow(); srs->MoveToNextRow()) {
+      const QString s = srs->ColumnAt(1).StringValue();
+      if (!surnames.contains(s)) surnames.insert(s, SurnameRow{srs->ColumnAt(0).IntegerValue(), srs->ColumnAt(2).StringValue()});
+    }
+  }
+  // Entries handled so far by number, as saved: the father rule compares a
+  // father with his child, whose number is lower.
+  struct Saved {
+    QString surname;
+    QString stdSurname;
+  };
+  QHash<qint64, Saved> saved;
+
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+    const qint64 seq = rs->Column(QStringLiteral("Seq")).IntegerValue();
+    const QString name = AhnentafelMethods::toFilteredAhnentafelName(rs->Column(QStringLiteral("Name")).StringValue());
+    const QString surname = AhnentafelMethods::GetSurname(name);
+    QString stdSurname = AhnentafelMethods::ToStdSurname(surname);
+
+    if (isProfile) {
+      const QString spelling = surname;
+      QString standard = stdSurname;
+      if (seq != 1 && seq % 2 == 0) {
+        // A father whose child's entry is missing keeps his own standard
+        // surname; the pass goes on.
+        const auto child = saved.constFind(seq / 2);
+        if (child != saved.constEnd() &&
+            child->surname.left(1).compare(stdSurname.left(1), Qt::CaseInsensitive) == 0) {
+          standard = child->stdSurname;
+          stdSurname = child->stdSurname;
+        }
+      }
+      const QString lower = standard.toLower();
+      const bool skipped = lower.isEmpty() || lower == QLatin1String("lnu") || lower == QLatin1String("unknown") ||
+                           lower == QLatin1String("private") || lower == QLatin1String("_____");
+      if (!skipped) {
+        auto it = surnames.find(standard);
+        if (it != surnames.end()) {
+          QStringList list = it->alternates.split(QLatin1Char(','));
+          list.append(spelling);
+          StringFunctions::ToSortedList(list);
+          const QString joined = list.join(QLatin1Char(','));
+          if (joined != it->alternates) {
+            if (!app.db->Execute(QStringLiteral("Update Surnames set AlternateList = ? where Id = ?"),
+                                 {joined, it->id}))
+              return fail();
+            it->alternates = joined;
+          }
+        } else {
+          DatabaseRow row;
+          row.Set(QStringLiteral("Surname"), standard).Set(QStringLiteral("AlternateList"), standard);
+          const qint64 id = app.db->AddRow(QStringLiteral("Surnames"), row);
+          if (id < 0) return fail();
+          surnames.insert(standard, SurnameRow{id, standard});
+        }
+      }
+    }
+    rs->EditRow();
+    rs->SetColumn(QStringLiteral("Name"), name);
+    rs->SetColumn(QStringLiteral("Surname"), surname);
+    rs->SetColumn(QStringLiteral("StdSurname"), stdSurname);
+    if (!rs->SaveRow()) return fail();
+    if (!saved.contains(seq)) saved.insert(seq, Saved{surname, stdSurname});
+  }
+  if (!tx.Commit()) return fail();
+  app.LoadMySurnames();
+  return true;
+}
+
+}  // namespace GroupMethods

@@ -1,0 +1,57 @@
+// The group choices of the pop-ups, and the region check.
+
+#include "model/GroupInternal.h"
+#include "model/GroupMethods.h"
+
+namespace GroupMethods {
+
+using namespace detail;
+
+QStringList ToGroupChoices(const QString& controlName) {
+  QStringList choices;
+  const auto current = Current();
+  if (!current) return choices;
+  const bool family = controlName == QLatin1String("FamilyGroup");
+  // The distinct names only: a profile can have many thousand segments.
+  RowSetPtr rs = App().GetData(
+      family ? QStringLiteral("Select distinct FamilyGroup from ProfileToRelative where ProfileId = ? and "
+                              "Length(FamilyGroup) > 0 Order By FamilyGroup")
+             : QStringLiteral("Select distinct GroupName from ProfileToMatches where ProfileId = ? and "
+                              "Length(GroupName) > 0 Order By GroupName"),
+      {current->Id});
+  if (!rs) return choices;
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+    const QString value = rs->ColumnAt(0).StringValue();
+    // Names that differ in letter case only count once when they meet.
+    if (!choices.isEmpty() && choices.last().compare(value, Qt::CaseInsensitive) == 0) continue;
+    choices << value;
+  }
+  return choices;
+}
+
+void LoadGroups(GroupPopup& popup) {
+  if (popup.RowCount() > 1) return;  // loaded: keeps its rows and selection
+  const QString name = popup.Name();
+  popup.RemoveAllRows();
+  popup.AddRow(name == QLatin1String("btnSelectGroup") ? QStringLiteral("Select Segment Group")
+                                                       : QStringLiteral("Select Group"));
+  popup.SetListIndex(0);
+  if (!Current()) return;
+  const QStringList choices = ToGroupChoices(name);
+  if (choices.isEmpty()) return;
+  for (const QString& choice : choices) popup.AddRow(choice);
+  if (name == QLatin1String("FamilyGroup")) {
+    popup.RemoveRow(0);
+    popup.SetListIndex(-1);
+  }
+}
+
+void ResetGroups() { App().Main().ResetGroupPopups(); }
+
+bool isValidRegion(const QString& region) {
+  if (region.split(QLatin1Char(',')).size() != 3) return false;
+  RowSetPtr rs = App().GetData(QStringLiteral("Select Id from Locations where Location = ? Limit 1"), {region});
+  return rs != nullptr;
+}
+
+}  // namespace GroupMethods
