@@ -2,11 +2,16 @@
 
 #include <QComboBox>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <vector>
+
+#include "model/SourceMethods.h"
 
 namespace ui {
 
 namespace {
+bool filling = false;
+
 std::vector<QPointer<QComboBox>>& Popups() {
   static std::vector<QPointer<QComboBox>> popups;
   return popups;
@@ -36,3 +41,24 @@ int RegisteredSourcePopupCount() {
 }
 
 }  // namespace ui
+
+namespace ui {
+bool FillingSourcePopup() { return filling; }
+}  // namespace ui
+
+namespace SourceMethods {
+
+void LoadSources(QComboBox* popup, bool includeAll) {
+  if (!popup || popup->count() > 0) return;
+  {
+    const QSignalBlocker quiet(popup);
+    for (const PopupEntry& e : SourcePopupEntries(includeAll)) popup->addItem(e.text, e.tag);
+    popup->setCurrentIndex(-1);
+  }
+  // Selecting the prompt row fires the pop-up's change event once.
+  ui::filling = true;
+  popup->setCurrentIndex(0);
+  ui::filling = false;
+}
+
+}  // namespace SourceMethods
