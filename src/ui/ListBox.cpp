@@ -773,9 +773,10 @@ void ListBox::contextMenuEvent(QContextMenuEvent* e) {
 
 // ---- Mouse and keys
 
-void ListBox::resizeEvent(QResizeEvent* e) {
-  QTreeView::resizeEvent(e);
-  ApplyColumnWidths();
+bool ListBox::viewportEvent(QEvent* e) {
+  // The viewport narrows when the scroll bar appears: shares follow it.
+  if (e->type() == QEvent::Resize) ApplyColumnWidths();
+  return QTreeView::viewportEvent(e);
 }
 
 void ListBox::mousePressEvent(QMouseEvent* e) {

@@ -186,7 +186,7 @@ class ListBox : public QTreeView {
   void EditCommitted(int row, int column);
 
  protected:
-  void resizeEvent(QResizeEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "ui/ListBox.h"
 
@@ -68,6 +69,22 @@ TEST(ListBox, SharesFollowTheListWhenItIsResized) {
   QApplication::processEvents();
   EXPECT_NEAR(s.Width(0), 300, 1);
   EXPECT_NEAR(s.Width(1), 300, 1);
+}
+
+TEST(ListBox, SharesLeaveRoomForTheScrollBarWhenRowsOverflow) {
+  ListBox list;
+  list.SetColumnCount(2);
+  list.SetColumnWidths("50%,*");
+  list.resize(300, 100);
+  list.show();
+  QApplication::processEvents();
+  const int before = list.viewport()->width();
+  for (int i = 0; i < 30; ++i) list.AddRow({"r"});
+  list.doItemsLayout();
+  QApplication::processEvents();
+  ASSERT_LT(list.viewport()->width(), before);  // the scroll bar took its room
+  EXPECT_LE(list.header()->sectionSize(0) + list.header()->sectionSize(1), list.viewport()->width());
+  EXPECT_GE(list.header()->sectionSize(0) + list.header()->sectionSize(1), list.viewport()->width() - 1);
 }
 
 TEST(ListBox, RowsCellsHeadingsAndTags) {
