@@ -109,6 +109,8 @@ TEST_F(SourcesPanelTest, SavesAPictureOfThePanel) {
   const QImage picture = panel->grab().toImage();
   EXPECT_EQ(picture.size(), QSize(500, 160));
   EXPECT_TRUE(picture.save("/tmp/sources_panel.png"));
+  auto menu = List().BuildContextualMenu({5, 5});
+  EXPECT_TRUE(menu->grab().save("/tmp/sources_panel_menu.png"));
 }
 
 TEST_F(SourcesPanelTest, AProtectedRowEditsOnlyItsColour) {
