@@ -384,3 +384,27 @@ TEST(ListBox, PaintHooksDecideBackgroundAndTextStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListBox, CellToolTipsFallBackToTheListsAndGridLinesAreDrawn) {
+  ShownList s(2);
+  s.list.SetColumnWidths("50%,*");
+  s.list.AddRow({"a", "b"});
+  s.list.SetListToolTip("Click on cell to change value");
+  s.list.SetCellToolTip(0, 1, "Segment 1: 10.0 to 20.0");
+  auto tip = [&](int column) { return s.list.model()->data(s.list.model()->index(0, column), Qt::ToolTipRole).toString(); };
+  EXPECT_EQ(tip(0), "Click on cell to change value");
+  EXPECT_EQ(tip(1), "Segment 1: 10.0 to 20.0");
+
+  const QRect cell = s.list.visualRect(s.list.model()->index(0, 0));
+  const QColor base = s.list.palette().color(QPalette::Base);
+  EXPECT_EQ(s.list.viewport()->grab().toImage().pixelColor(cell.center().x(), cell.bottom()), base);
+  s.list.SetGridLinesHorizontal(ui::GridLine::ThinSolid);
+  s.list.SetGridLinesVertical(ui::GridLine::ThinSolid);
+  const QImage image = s.list.viewport()->grab().toImage();
+  EXPECT_NE(image.pixelColor(cell.center().x(), cell.bottom()), base);
+  EXPECT_NE(image.pixelColor(cell.right(), cell.center().y()), base);
+}
+
+}  // namespace
