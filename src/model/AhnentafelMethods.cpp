@@ -77,7 +77,8 @@ QString GetSurname(const QString& fullName) {
   }
   while (!words.isEmpty() && words.last().isEmpty()) words.removeLast();
   if (words.isEmpty()) return QString();
-  if (words.size() == 1 && !(App().Options && App().Options->AssumeSingleNameIsSurname)) return QString();
+  const bool singleIsSurname = !App().Options || App().Options->AssumeSingleNameIsSurname;  // default on
+  if (words.size() == 1 && !singleIsSurname) return QString();
   if (words.last().compare(QLatin1String("private"), Qt::CaseInsensitive) == 0) return QString();
   return words.last();
 }
@@ -350,7 +351,8 @@ QString SetAhnentafelField(qint64 rowId, const QString& column, const QString& v
 
 void UpdateDocumentPointers(const QString& groupName, qint64 workingKey, qint64 narrativeKey) {
   const auto& current = App().Main().CurrentProfile;
-  if (!current || !App().db) return;
+  // A pointer of no profile (just after a database switch) would never be read.
+  if (!current || current->Id < 0 || !App().db) return;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select * from DocumentPointers where ProfileId = ? and lower(GroupName) = lower(?)"),
       {current->Id, groupName});

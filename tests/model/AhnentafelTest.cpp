@@ -203,6 +203,8 @@ TEST_F(AhnentafelTest, DocumentPointersOneRowPerProfileAndGroup) {
   EXPECT_EQ(rs->Column("ProfileId").IntegerValue(), profile);
   EXPECT_EQ(rs->Column("WorkingKey").IntegerValue(), 7);
   EXPECT_EQ(rs->Column("NarrativeKey").IntegerValue(), 12);
+  App().Main().CurrentProfile->Id = -1;
+  UpdateDocumentPointers("Other", 1, 1);
   App().Main().CurrentProfile.reset();
   UpdateDocumentPointers("Other", 1, 1);
   EXPECT_EQ(Count("Select count(*) from DocumentPointers"), 1);
