@@ -1,5 +1,6 @@
 // Groups and relatives related to a group along the ahnentafel.
 
+#include <QSet>
 #include <deque>
 
 #include "common/StringFunctions.h"
@@ -102,6 +103,7 @@ QStringList GetValidGroups(const QString& groupName) {
 
 QList<qint64> GetGroupRelatives(const QString& groupName) {
   QList<qint64> ids;
+  QSet<qint64> seen;
   const auto current = Current();
   if (!current) return ids;
   RowSetPtr rs = App().GetData(
@@ -110,7 +112,10 @@ QList<qint64> GetGroupRelatives(const QString& groupName) {
   if (!rs) return ids;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const qint64 id = rs->ColumnAt(0).IntegerValue();
-    if (!ids.contains(id)) ids << id;
+    if (!seen.contains(id)) {
+      seen.insert(id);
+      ids << id;
+    }
   }
   return ids;
 }

@@ -1,0 +1,349 @@
+#include "pages/surnames/SurnameContainer.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <algorithm>
+
+#include "common/Messages.h"
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/SurnameMethods.h"
+#include "ui/CustomControls.h"
+#include "ui/FramedRectangle.h"
+#include "ui/ListBox.h"
+#include "ui/ListBoxRoutines.h"
+#include "ui/Look.h"
+#include "ui/ResizeMyControls.h"
+
+namespace {
+
+const QString kSelectCaption = QStringLiteral("Select Standard Surname on Left");
+
+bool LessIgnoringCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
+
+void SetUpList(ui::ListBox* list) {
+  list->setFont(ui::SystemFont());
+  list->SetHasHeading(true);
+  list->SetDefaultRowHeight(25);
+  list->SetMultipleSelection(false);
+  list->SetColumnsResizable(true);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+}  // namespace
+
+SurnameContainer::SurnameContainer(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("SurnameContainer"));
+  resize(1240, 650);
+  setFont(ui::SystemFont());
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ui::kPageBackground);
+  setPalette(pal);
+
+  rectangle2_ = ui::Add<ui::FramedRectangle>(this, this, QStringLiteral("Rectangle2"), {0, 0, 1240, 650});
+  rectangle2_->SetLook(ui::kPageBackground, 2, ui::kFrameTopLeft, ui::kFrameTopLeft);
+
+  surnameList_ = ui::Add<ui::ListBox>(rectangle2_, this, QStringLiteral("SurnameList"), {2, 31, 920, 580});
+  SetUpList(surnameList_);
+  surnameList_->SetColumnCount(2);
+  surnameList_->SetColumnWidths(QStringLiteral("25%,*"));
+  surnameList_->SetHeadings({QStringLiteral("Standard Surname"), QStringLiteral("Alternate Spellings")});
+
+  stdSurname_ = ui::AddLabel(rectangle2_, this, QStringLiteral("StdSurname"), {925, 4, 310, 22}, kSelectCaption,
+                             {.bold = true, .align = Qt::AlignCenter});
+
+  alternateNames_ = ui::Add<ui::ListBox>(rectangle2_, this, QStringLiteral("AlternateNames"), {925, 31, 310, 580});
+  SetUpList(alternateNames_);
+  alternateNames_->SetColumnCount(1);
+  alternateNames_->SetColumnWidths(QStringLiteral("*"));
+  alternateNames_->SetHeadings({QStringLiteral("Alternate Spellings")});
+
+  inst_ = ui::AddLabel(rectangle2_, this, QStringLiteral("Inst"), {332, 4, 310, 22},
+                       QStringLiteral("Use right click options to delete entries"),
+                       {.bold = true, .align = Qt::AlignCenter});
+
+  scrollText_ = ui::Add<ui::CustomTextField>(rectangle2_, this, QStringLiteral("ScrollText"), {253, 620, 200, 22});
+  scrollText_->SetHint(QStringLiteral("Scroll to..."));
+  scrollText_->Help = QStringLiteral("Enter the 1st few letter of surname to find, press enter");
+
+  newSurname_ = ui::Add<ui::CustomTextField>(rectangle2_, this, QStringLiteral("NewSurname"), {465, 620, 310, 22});
+  newSurname_->SetHint(QStringLiteral("Enter new standard surname and press Enter"));
+  newSurname_->Help = QStringLiteral("Enter surname to Add");
+
+  newAltSurname_ =
+      ui::Add<ui::CustomTextField>(rectangle2_, this, QStringLiteral("NewAltSurname"), {930, 620, 300, 22});
+  newAltSurname_->SetHint(QStringLiteral("Enter alternate surname and press enter"));
+  newAltSurname_->Help = QStringLiteral("Enter alternate surname");
+  newAltSurname_->setEnabled(false);
+
+  for (ui::CustomTextField* field : {scrollText_, newSurname_, newAltSurname_}) {
+    field->setFont(ui::SystemFont());
+    field->installEventFilter(this);
+  }
+
+  for (ui::ListBox* list : {surnameList_, alternateNames_}) {
+    list->CellBackgroundPaint = [this, list](ui::CellGraphics& g, int row, int column) {
+      return List_CellBackgroundPaint(*list, g, row, column);
+    };
+    list->CellTextPaint = [this, list](ui::CellGraphics& g, int row, int column, int x, int y) {
+      return List_CellTextPaint(*list, g, row, column, x, y);
+    };
+  }
+  surnameList_->Change = [this] { SurnameList_Change(); };
+  surnameList_->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
+    return SurnameList_ConstructContextualMenu(base, x, y);
+  };
+  surnameList_->ContextualMenuAction = [this](QAction* item) { return SurnameList_ContextualMenuAction(item); };
+  alternateNames_->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
+    return AlternateNames_ConstructContextualMenu(base, x, y);
+  };
+  alternateNames_->ContextualMenuAction = [this](QAction* item) { return AlternateNames_ContextualMenuAction(item); };
+
+  ui::SetTabOrder({scrollText_, newSurname_, newAltSurname_});
+  resize_ = new ui::ResizeMyControls(this);
+  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
+
+  // Both lists' open events.
+  List_Open();
+  List_Open();
+}
+
+// ---- Window events
+
+void SurnameContainer::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    opened_ = true;
+    Event_Open();
+  }
+  QWidget::showEvent(e);
+}
+
+void SurnameContainer::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  Event_Resized();
+}
+
+void SurnameContainer::Event_Open() { resize_->Init(this, 1240, 650); }
+void SurnameContainer::Event_Resized() { resize_->SizAll(this); }
+
+void SurnameContainer::List_Open() {
+  if (App().isConnected) LoadMySurnames();
+}
+
+bool SurnameContainer::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == newSurname_) NewSurname_KeyUp(key);
+    if (watched == newAltSurname_) NewAltSurname_KeyUp(key);
+    if (watched == scrollText_) ScrollText_KeyUp(key);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- Operations
+
+void SurnameContainer::ClearAltFields() {
+  stdSurname_->setText(kSelectCaption);
+  alternateNames_->DeleteAllRows();
+  newAltSurname_->clear();
+  newAltSurname_->setEnabled(false);
+  scrollText_->setFocus();
+}
+
+bool SurnameContainer::isCurrentSurname(const QString& name) {
+  if (name.trimmed().isEmpty()) return true;
+  const QString lower = name.toLower();
+  // alt is sorted ignoring letter case: a binary search finds the name.
+  const auto it = std::lower_bound(alt.cbegin(), alt.cend(), lower, LessIgnoringCase);
+  if (it != alt.cend() && it->compare(lower, Qt::CaseInsensitive) == 0) {
+    Utilities::ShowMsg(App().Main().Window(), name + QStringLiteral(" is already a standard or alternate surname."));
+    return true;
+  }
+  return false;
+}
+
+void SurnameContainer::LoadMySurnames() {
+  Application& app = App();
+  if (!app.Main().CurrentProfile) return;
+  alt.clear();
+  surnameList_->DeleteAllRows();
+  std::optional<std::vector<SurnameMethods::SurnameRow>> rows = SurnameMethods::LoadSurnameRows();
+  if (!rows || rows->empty()) return;
+  for (const auto& row : *rows) {
+    for (const QString& piece : row.alternates.split(QLatin1Char(','))) alt << piece.trimmed().toLower();
+  }
+  std::sort(alt.begin(), alt.end(), LessIgnoringCase);
+  std::stable_sort(rows->begin(), rows->end(),
+                   [](const auto& a, const auto& b) { return LessIgnoringCase(a.surname, b.surname); });
+  for (const auto& row : *rows) {
+    const int r = surnameList_->AddRow({row.surname, row.alternates});
+    surnameList_->SetRowTag(r, row.id);
+  }
+  app.LoadMySurnames();
+}
+
+void SurnameContainer::UpdateAltSurnames() {
+  const int row = surnameList_->ListIndex();
+  if (!surnameList_->IsRow(row)) return;
+  QStringList spellings;
+  for (int r = 0; r < alternateNames_->RowCount(); ++r) spellings << alternateNames_->Cell(r, 0);
+  SurnameMethods::SaveAlternates(surnameList_->RowTag(row).toLongLong(),
+                                 SurnameMethods::JoinAlternates(surnameList_->Cell(row, 0), spellings));
+}
+
+void SurnameContainer::ReselectSurname(int row) {
+  surnameList_->ScrollToRow(row);
+  surnameList_->SetListIndex(row);
+}
+
+// ---- Text fields
+
+void SurnameContainer::NewSurname_KeyUp(int key) {
+  if (key == Qt::Key_QuoteDbl) {
+    newSurname_->setText(StringFunctions::NoDoubleQuote(newSurname_->text()));
+    return;
+  }
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+  const QString typed = newSurname_->text().trimmed();
+  newSurname_->setText(typed);
+  if (typed.isEmpty()) return;
+  const QString standard = SurnameMethods::ToStandardSurname(typed);
+  if (isCurrentSurname(standard)) {
+    newSurname_->clear();
+    return;
+  }
+  SurnameMethods::AddStandardSurname(standard, typed);
+  LoadMySurnames();
+  for (int r = 0; r < surnameList_->RowCount(); ++r) {
+    if (surnameList_->Cell(r, 0).compare(standard, Qt::CaseInsensitive) == 0) surnameList_->ScrollToRow(r);
+  }
+  newSurname_->clear();
+}
+
+void SurnameContainer::NewAltSurname_KeyUp(int key) {
+  if (key == Qt::Key_QuoteDbl) {
+    newAltSurname_->setText(StringFunctions::NoDoubleQuote(newAltSurname_->text()));
+    return;
+  }
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+  const int row = surnameList_->ListIndex();
+  if (!surnameList_->IsRow(row)) return;
+  newAltSurname_->setText(SurnameMethods::ToAlternateSpelling(newAltSurname_->text()));
+  const QString spelling = newAltSurname_->text();
+  if (spelling.isEmpty()) return;
+  if (isCurrentSurname(spelling)) {
+    newAltSurname_->clear();
+    return;
+  }
+  alternateNames_->AddRow({spelling});
+  UpdateAltSurnames();
+  LoadMySurnames();
+  ReselectSurname(row);
+  newAltSurname_->clear();
+}
+
+void SurnameContainer::ScrollText_KeyUp(int key) {
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+  if (scrollText_->text().isEmpty()) return;
+  const QString search = StringFunctions::NoDoubleQuote(scrollText_->text());
+  for (int r = 0; r < surnameList_->RowCount(); ++r) {
+    if (Utilities::StartsWith(surnameList_->Cell(r, 0), search)) {
+      surnameList_->SetListIndex(r);
+      return;
+    }
+  }
+}
+
+// ---- Lists
+
+void SurnameContainer::SurnameList_Change() {
+  const int row = surnameList_->ListIndex();
+  if (!surnameList_->IsRow(row)) return;
+  newAltSurname_->setEnabled(true);
+  if (!surnameList_->IsContextualClick()) surnameList_->ScrollToRow(row);
+  stdSurname_->setText(surnameList_->Cell(row, 0));
+  alternateNames_->DeleteAllRows();
+  newAltSurname_->clear();
+  for (const QString& piece : SurnameMethods::SplitAlternates(surnameList_->Cell(row, 1))) {
+    if (piece.compare(stdSurname_->text(), Qt::CaseInsensitive) != 0) alternateNames_->AddRow({piece});
+  }
+}
+
+int SurnameContainer::RowAt(ui::ListBox& list, int x, int y) {
+  const QPoint at = list.viewport()->mapFrom(&list, QPoint(x, y));
+  if (!list.viewport()->rect().contains(at)) return -1;
+  const QModelIndex index = list.indexAt(at);
+  return index.isValid() ? index.row() : -1;
+}
+
+bool SurnameContainer::SurnameList_ConstructContextualMenu(QMenu& base, int x, int y) {
+  if (!surnameList_->IsRow(surnameList_->ListIndex()) || RowAt(*surnameList_, x, y) < 0) return false;
+  for (const char* caption : {"Copy Surname", "-", "Delete Entry", "Delete All Entries", "-",
+                              "Export Displayed Data to .csv file"})
+    ui::ListBox::AddMenuItem(base, QLatin1String(caption));
+  return true;
+}
+
+bool SurnameContainer::SurnameList_ContextualMenuAction(QAction* item) {
+  Application& app = App();
+  const int row = surnameList_->ListIndex();
+  if (!item || !surnameList_->IsRow(row)) return false;
+  const QString command = item->text();
+  if (command == QLatin1String("Copy Surname")) {
+    Utilities::ToClipboard(surnameList_->Cell(row, 0));
+  } else if (command == QLatin1String("Delete Entry")) {
+    app.dbExecute(QStringLiteral("Delete from Surnames where Id = ?"), {surnameList_->RowTag(row).toLongLong()});
+    app.LoadMySurnames();
+    ClearAltFields();
+    LoadMySurnames();
+    surnameList_->ScrollToRow(std::min(row, surnameList_->LastIndex()));
+  } else if (command == QLatin1String("Delete All Entries")) {
+    if (!Utilities::YesNo(this, QStringLiteral("Delete All Surnames?"),
+                          QStringLiteral("Do you want to delete all of the listed surnames?"),
+                          QStringLiteral("These will be repopulated when a gedcom is loaded.")))
+      return true;
+    app.dbExecute(QStringLiteral("Delete from Surnames"));
+    surnameList_->DeleteAllRows();
+    app.LoadMySurnames();
+    ClearAltFields();
+    LoadMySurnames();
+  } else if (command == QLatin1String("Export Displayed Data to .csv file")) {
+    Utilities::ExportCSV(*surnameList_, QStringLiteral("SurnameList"));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool SurnameContainer::AlternateNames_ConstructContextualMenu(QMenu& base, int x, int y) {
+  if (!alternateNames_->IsRow(alternateNames_->ListIndex()) || RowAt(*alternateNames_, x, y) < 0) return false;
+  ui::ListBox::AddMenuItem(base, QStringLiteral("Delete Entry"));
+  return true;
+}
+
+bool SurnameContainer::AlternateNames_ContextualMenuAction(QAction* item) {
+  const int spelling = alternateNames_->ListIndex();
+  if (!item || !alternateNames_->IsRow(spelling) || item->text() != QLatin1String("Delete Entry")) return false;
+  const int row = surnameList_->ListIndex();
+  alternateNames_->RemoveRow(spelling);
+  UpdateAltSurnames();
+  LoadMySurnames();
+  ReselectSurname(row);
+  return true;
+}
+
+bool SurnameContainer::List_CellBackgroundPaint(ui::ListBox& list, ui::CellGraphics& g, int row, int) {
+  if (!list.IsRow(row)) return false;
+  Utilities::PaintBackground(list, row, g);
+  return true;
+}
+
+bool SurnameContainer::List_CellTextPaint(ui::ListBox& list, ui::CellGraphics& g, int row, int, int, int) {
+  if (!list.IsRow(row)) return false;
+  g.ForeColor = App().ColorBlack;
+  return false;
+}
