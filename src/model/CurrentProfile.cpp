@@ -3,34 +3,8 @@
 #include <algorithm>
 
 #include "core/App.h"
-#include "model/Profile.h"
 
 namespace CurrentProfile {
-
-std::shared_ptr<Profile> Load(qint64 profileId) {
-  if (profileId < 0) return nullptr;
-  Application& app = App();
-  RowSetPtr rs = app.GetData(QStringLiteral("SELECT * FROM Profiles WHERE Id = ?"), {profileId});
-  if (!rs) return nullptr;
-  auto profile = std::make_shared<Profile>();
-  profile->Id = rs->Column(QStringLiteral("Id")).IntegerValue();
-  profile->ProfileName = rs->Column(QStringLiteral("Name")).StringValue();
-  const FieldValue rel = rs->Column(QStringLiteral("RelativeId"));
-  profile->RelativeId = rel.IsNull() ? -1 : rel.IntegerValue();
-  profile->ShortName = rs->Column(QStringLiteral("ProfileInitials")).StringValue();
-  RowSetPtr keys =
-      app.GetData(QStringLiteral("Select * from MatchKeys where RelativeId = ?"), {profile->RelativeId});
-  for (int r = 0; keys && r < keys->RowCount(); ++r) {
-    if (!keys->At(r, QStringLiteral("isPrimaryKey")).BooleanValue()) continue;
-    MatchKey key;
-    key.Id = keys->At(r, QStringLiteral("Id")).IntegerValue();
-    key.RelativeId = keys->At(r, QStringLiteral("RelativeId")).IntegerValue();
-    key.Key = keys->At(r, QStringLiteral("MatchKey")).StringValue();
-    key.MatchSource = keys->At(r, QStringLiteral("MatchSource")).IntegerValue();
-    profile->MatchKeys.push_back(key);
-  }
-  return profile;
-}
 
 QString toRegion(const QString& place) {
   const QString trimmed = place.trimmed();

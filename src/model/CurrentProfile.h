@@ -1,20 +1,11 @@
 #pragma once
-// The current profile's record and the three lists drawn from its own
-// ahnentafel, as the main window keeps them; and the ordering of
-// tab-separated segment lines.
+// The three lists the main window keeps from the current profile's own
+// ahnentafel, and the ordering of tab-separated segment lines.
 
 #include <QString>
 #include <QStringList>
-#include <memory>
-
-class Profile;
 
 namespace CurrentProfile {
-
-// The Profiles row with that id and the primary kit keys of its relative,
-// in the order the database returns them. Null for a negative id, a
-// missing row or a failed read.
-std::shared_ptr<Profile> Load(qint64 profileId);
 
 struct AncestorTables {
   QStringList Regions;   // valid region keys of birth and death places

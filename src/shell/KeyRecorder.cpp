@@ -39,8 +39,9 @@ bool KeyRecorder::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget && widget->window() == window_) {
       // One press travels through several receivers; it is recorded once.
-      const bool seen = press == lastEvent_ ||
-                        (press->timestamp() != 0 && press->timestamp() == lastTime_ && press->key() == lastKey_);
+      const bool sameKey = press->key() == lastKey_;
+      const bool seen = press->timestamp() != 0 ? sameKey && press->timestamp() == lastTime_
+                                                : sameKey && press == lastEvent_;
       if (!seen) Record(press->key());
       lastEvent_ = press;
       lastTime_ = press->timestamp();

@@ -17,6 +17,7 @@
 
 #include "common/Messages.h"
 #include "core/App.h"
+#include "core/ProfileSelection.h"
 #include "model/CurrentProfile.h"
 #include "model/ImportMenu.h"
 #include "model/Profile.h"
@@ -281,7 +282,12 @@ SegmentAnalysisContainer* MainFrame::SegmentAnalysis() const {
 }
 CopyPasteWebData* MainFrame::CopyPasteWeb() const { return static_cast<CopyPasteWebData*>(page_[17]); }
 
-std::shared_ptr<Profile>& MainFrame::CurrentProfile() { return App().Main().CurrentProfile; }
+std::shared_ptr<Profile>& MainFrame::CurrentProfile() {
+  // The window that hosts the frame keeps the current profile for the
+  // lower layer; a bare frame uses the application's hooks.
+  if (auto* hooks = dynamic_cast<MainHooks*>(window_)) return hooks->CurrentProfile;
+  return App().Main().CurrentProfile;
+}
 
 QString MainFrame::PageTitle(int page) {
   static const char* const titles[kPageCount] = {"",
@@ -524,23 +530,20 @@ void MainFrame::LoadProfileNames() {
     profile_->clear();
     profile_->setEnabled(false);
     ProfileIds.clear();
-    if (app.isConnected && !app.isClosing && app.db) {
-      RowSetPtr rs = app.db->Select(QStringLiteral("SELECT * FROM Profiles Order By ProfileOrder"));
-      if (!rs) {
-        error = app.db->ErrorMessage();
-      } else {
-        for (int r = 0; r < rs->RowCount(); ++r) {
-          profile_->addItem(rs->At(r, QStringLiteral("Name")).StringValue(),
-                            QVariant::fromValue(rs->At(r, QStringLiteral("Id")).IntegerValue()));
-          ProfileIds.push_back(rs->At(r, QStringLiteral("Id")).IntegerValue());
-          profile_->setEnabled(true);
-          profile_->setVisible(true);
-        }
-      }
+    for (const ProfileSelection::ProfileEntry& p : ProfileSelection::ProfileNames(&error)) {
+      profile_->addItem(p.Name, QVariant::fromValue(p.Id));
+      ProfileIds.push_back(p.Id);
+      profile_->setEnabled(true);
+      profile_->setVisible(true);
     }
     profile_->setCurrentIndex(-1);
   }
-  if (!error.isEmpty()) Utilities::ShowMsg(window_, QStringLiteral("Error: ") + error);
+  if (!error.isEmpty()) {
+    // A failed read says nothing about which profiles exist.
+    Utilities::ShowMsg(window_, QStringLiteral("Error: ") + error);
+    return;
+  }
+  if (!app.isConnected) return;
 
   std::shared_ptr<Profile>& current = CurrentProfile();
   // A current profile that is no longer in the table gives way: no page
@@ -607,7 +610,8 @@ void MainFrame::Tell(int page) {
 }
 
 void MainFrame::SetCurrentProfile(qint64 profileId) {
-  std::shared_ptr<Profile> profile = CurrentProfile::Load(profileId);
+  if (profileId < 0) return;
+  std::shared_ptr<Profile> profile = ProfileSelection::LoadProfile(profileId);
   if (!profile) return;
   CurrentProfile() = std::move(profile);
   SetProfileTables();

@@ -2,8 +2,6 @@
 // The application's notice text: the status line's resting text, shown
 // again whenever the pointer leaves a link or the donation button.
 
-#include <QString>
+#include "core/Version.h"
 
-inline QString NoticeText() {
-  return QStringLiteral("Tarnwick - DNA research for genetic genealogists.  All rights reserved.");
-}
+inline QString NoticeText() { return Version::LegalNotice(); }
