@@ -177,7 +177,13 @@ void MainMenuBar::ReplaceImportMenu(QMenu* menu) {
     QAction* old = tops[2];
     before = tops.value(3);
     removeAction(old);
-    if (QMenu* m = old->menu()) m->deleteLater();
+    // The old menu may be the one whose item is being chosen: it goes when
+    // control returns to the event loop, and no lookup finds it meanwhile.
+    old->setObjectName(QString());
+    if (QMenu* m = old->menu()) {
+      m->setParent(nullptr);
+      m->deleteLater();
+    }
   }
   menu->setParent(this, menu->windowFlags());
   insertMenu(before, menu);
