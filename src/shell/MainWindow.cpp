@@ -15,7 +15,11 @@
 #include "core/App.h"
 #include "core/DatabaseFiles.h"
 #include "model/Profile.h"
+#include "pages/copypaste/CopyPasteWebData.h"
+#include "pages/dataimport/ImportDataControl.h"
+#include "pages/profiles/ProfileControl.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/relativelist/RelativeListContainer.h"
 #include "shell/MainFrame.h"
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -142,9 +146,19 @@ void MainWindow::StartTimer() { frame_->TheTimer()->start(); }
 
 void MainWindow::CheckForChange() { frame_->RelativePage()->CheckForChange(); }
 
+void MainWindow::ReloadProfileList() { frame_->ProfilePage()->LoadProfileList(); }
+
+void MainWindow::ClearPagesForSwitch() {
+  frame_->DataImport()->ClearPage();
+  frame_->DetailedList()->ClearList();
+  frame_->CopyPasteWeb()->ClearList();
+  frame_->RelativePage()->RelativeId = -1;
+  frame_->SearchIds.clear();
+}
+
 bool MainWindow::EnableWindowResizing(bool forMaximize) {
+  Q_UNUSED(forMaximize);
   Application& app = App();
-  if (app.UseResizeMyControls && forMaximize) return true;
   if (app.UseResizeMyControls) return true;
   if (!Utilities::YesNo(app.Main().Window(), QStringLiteral("Allow Window Resizing?"),
                         QStringLiteral("Do you want to enable Window resizing?  "),

@@ -72,6 +72,8 @@ class MainWindow : public QMainWindow, public MainHooks {
   void ShowPage(int page) override;
   void StartTimer() override;
   void CheckForChange() override;
+  void ReloadProfileList() override;
+  void ClearPagesForSwitch() override;
 
   // Asks whether window resizing may be switched on (when it is off) and
   // answers whether it is on; Yes saves the choice and ends the program.

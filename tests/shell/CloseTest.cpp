@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "TestProject.h"
+#include "TestSupport.h"
 #include "core/App.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
@@ -78,4 +79,28 @@ TEST_F(CloseTest, NotConnectedClosesWithoutStatementsOrCopy) {
   EXPECT_TRUE(window->QuitRequested());
   EXPECT_FALSE(QFile::exists(backup));
   EXPECT_TRUE(app.isClosing);
+}
+
+TEST_F(CloseTest, MaximisingAsksToSwitchWindowResizingOn) {
+  MessageRecorder messages;
+  Application& app = App();
+  app.UseResizeMyControls = true;
+  EXPECT_TRUE(MainWindow::EnableWindowResizing(true));
+  EXPECT_TRUE(messages->shown.empty());
+
+  app.UseResizeMyControls = false;
+  messages->yesNoAnswers = {false};
+  EXPECT_FALSE(MainWindow::EnableWindowResizing(true));
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Allow Window Resizing?");
+  EXPECT_FALSE(app.UseResizeMyControls);
+  EXPECT_FALSE(window->QuitRequested());
+
+  messages->yesNoAnswers = {true};
+  EXPECT_TRUE(MainWindow::EnableWindowResizing(true));
+  EXPECT_TRUE(app.UseResizeMyControls);
+  EXPECT_EQ(messages->Texts().last(), "Please restart");
+  EXPECT_TRUE(window->QuitRequested());
+  EXPECT_TRUE(QFile::exists(QDir(app.GetDefaultFolder()).filePath("Options.txt")));
+  app.UseResizeMyControls = false;
 }
