@@ -238,6 +238,7 @@ void MainFrame::BuildPages() {
   // The values the layout gives the pages.
   mrca->TypeView = 0;
   mrca->ExpandedRow = -1;
+  list->setToolTip(QStringLiteral("Search matches for entered text"));
   connect(help, &AboutPage::TitleChanged, this, [this](const QString& t) { pageName_->setText(t); });
   connect(help, &AboutPage::StatusText, this, [this](const QString& t) { status_->setText(t); });
   connect(help, &AboutPage::OpenAddress, this, &MainFrame::Open);
@@ -673,8 +674,12 @@ void MainFrame::AddImportMenu() {
 }
 
 void MainFrame::ToggleMenuBar() {
-  menuBar_->setVisible(!menuBar_->isVisible());
-  if (window_) window_->resize(DataImport()->SaveWidth, DataImport()->SaveHeight);
+  const bool show = menuBar_->isHidden();
+  menuBar_->setVisible(show);
+  // The saved size is the frame's; the bar, when shown, comes on top of it.
+  if (window_) {
+    window_->resize(DataImport()->SaveWidth, DataImport()->SaveHeight + (show ? menuBar_->sizeHint().height() : 0));
+  }
 }
 
 void MainFrame::SetMenuBarEnabled(bool enabled) { menuBar_->setEnabled(enabled); }
