@@ -42,7 +42,7 @@
 #include "shell/Images.h"
 #include "shell/KeyRecorder.h"
 #include "shell/Notice.h"
-#include "shell/PreferencesPlaceholder.h"
+#include "shell/PreferencesPage.h"
 
 namespace {
 MainFrame* g_frame = nullptr;

@@ -17,6 +17,7 @@
 
 #include "shell/MenuBar.h"
 #include "shell/PageHistory.h"
+#include "shell/PreferencesPage.h"
 
 class AboutPage;
 class AncestorContainer;
@@ -31,7 +32,6 @@ class MapSegmentsControl;
 class MatchControl;
 class MRCAAnalysisContainer;
 class PageContainer;
-class PreferencesPlaceholder;
 class Profile;
 class ProfileControl;
 class QComboBox;
@@ -45,9 +45,6 @@ class RelativeListContainer;
 class SegmentAnalysisContainer;
 class SurnameAnalysisContainer;
 class SurnameContainer;
-
-// Page 6 until the preferences page takes its place.
-using PreferencesPage = PreferencesPlaceholder;
 
 // A picture used as a button: a press that is not a contextual click is
 // taken, and the release after it is a click.

@@ -15,7 +15,7 @@
 #include "pages/segmentlist/MatchControl.h"
 #include "shell/HelpLinks.h"
 #include "shell/MainFrame.h"
-#include "shell/PreferencesPlaceholder.h"
+#include "shell/PreferencesPage.h"
 
 const QStringList& MainFrame::FileCommandNames() {
   static const QStringList names = {

@@ -5,7 +5,7 @@
 
 #include "ShellFixture.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/PreferencesPlaceholder.h"
+#include "shell/PreferencesPage.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "shell/HelpPage.h"
 #include "shell/KeyRecorder.h"
 #include "shell/Notice.h"
-#include "shell/PreferencesPlaceholder.h"
+#include "shell/PreferencesPage.h"
 
 using Pages = std::vector<int>;
 
