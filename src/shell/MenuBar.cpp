@@ -5,14 +5,14 @@
 QPointer<MainMenuBar> MainMenuBar::instance_;
 
 namespace {
-constexpr auto T = MenuItemSpec::Title;
-constexpr auto C = MenuItemSpec::Command;
-constexpr auto S = MenuItemSpec::Separator;
+constexpr auto T = MenuItemDef::Title;
+constexpr auto C = MenuItemDef::Command;
+constexpr auto S = MenuItemDef::Separator;
 constexpr auto N = QAction::NoRole;
 }  // namespace
 
-const std::vector<MenuItemSpec>& MainMenuBar::Items() {
-  static const std::vector<MenuItemSpec> items = {
+const std::vector<MenuItemDef>& MainMenuBar::Items() {
+  static const std::vector<MenuItemDef> items = {
       {"FileMenu", "FileMenu", "&File", "", T, 0, N},
       {"FileMenu", "FileSaveAs", "Save As", "", C, 0, N},
       {"FileMenu", "FileNewDatabase", "New Database", "", C, 0, N},
@@ -115,24 +115,24 @@ void MainMenuBar::HelpMenu() { BuildMenu("HelpMenu"); }
 
 void MainMenuBar::BuildMenu(const char* title) {
   QMenu* menu = nullptr;
-  for (const MenuItemSpec& spec : Items()) {
-    if (qstrcmp(spec.Menu, title) != 0) continue;
-    if (spec.ItemKind == MenuItemSpec::Title) {
-      menu = addMenu(QString::fromUtf8(spec.Caption));
-      menu->setObjectName(QString::fromUtf8(spec.Name));
-      menu->menuAction()->setObjectName(QString::fromUtf8(spec.Name));
-      menu->menuAction()->setProperty("index", spec.Index);
+  for (const MenuItemDef& def : Items()) {
+    if (qstrcmp(def.Menu, title) != 0) continue;
+    if (def.ItemKind == MenuItemDef::Title) {
+      menu = addMenu(QString::fromUtf8(def.Caption));
+      menu->setObjectName(QString::fromUtf8(def.Name));
+      menu->menuAction()->setObjectName(QString::fromUtf8(def.Name));
+      menu->menuAction()->setProperty("index", def.Index);
       continue;
     }
-    QAction* item = spec.ItemKind == MenuItemSpec::Separator ? menu->addSeparator()
-                                                               : menu->addAction(QString::fromUtf8(spec.Caption));
-    item->setObjectName(QString::fromUtf8(spec.Name));
-    item->setProperty("index", spec.Index);
-    item->setMenuRole(spec.Role);
+    QAction* item = def.ItemKind == MenuItemDef::Separator ? menu->addSeparator()
+                                                               : menu->addAction(QString::fromUtf8(def.Caption));
+    item->setObjectName(QString::fromUtf8(def.Name));
+    item->setProperty("index", def.Index);
+    item->setMenuRole(def.Role);
     item->setVisible(true);
-    if (spec.ItemKind == MenuItemSpec::Command) {
-      if (*spec.Shortcut) {
-        item->setShortcut(QKeySequence(QString::fromUtf8(spec.Shortcut), QKeySequence::PortableText));
+    if (def.ItemKind == MenuItemDef::Command) {
+      if (*def.Shortcut) {
+        item->setShortcut(QKeySequence(QString::fromUtf8(def.Shortcut), QKeySequence::PortableText));
         // Shortcuts act wherever the focus is in the main window; while the
         // bar is hidden or disabled they do not.
         item->setShortcutContext(Qt::WindowShortcut);

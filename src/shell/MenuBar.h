@@ -12,7 +12,7 @@
 
 class QMenu;
 
-struct MenuItemSpec {
+struct MenuItemDef {
   enum Kind { Title, Command, Separator };
   const char* Menu;      // the title it belongs to
   const char* Name;
@@ -33,7 +33,7 @@ class MainMenuBar : public QMenuBar {
   static MainMenuBar* Instance();
 
   // Every title and item in bar order.
-  static const std::vector<MenuItemSpec>& Items();
+  static const std::vector<MenuItemDef>& Items();
 
   // Called with the chosen item's name and index; its result is whether
   // the command was handled.

@@ -89,10 +89,10 @@ TEST_F(ShellTest, RegistryHoldsTheCommandsAndTheImportTitleOnly) {
   const MenuRegistry& reg = frame->Registry();
   EXPECT_EQ(reg.Size(), 44);
   QStringList commands;
-  for (const MenuItemSpec& spec : MainMenuBar::Items()) {
-    const QString name = QString::fromLatin1(spec.Name);
-    if (spec.ItemKind == MenuItemSpec::Command || name == "ImportMenu") commands << name;
-    else EXPECT_FALSE(reg.Has(name)) << spec.Name;
+  for (const MenuItemDef& item : MainMenuBar::Items()) {
+    const QString name = QString::fromLatin1(item.Name);
+    if (item.ItemKind == MenuItemDef::Command || name == "ImportMenu") commands << name;
+    else EXPECT_FALSE(reg.Has(name)) << item.Name;
   }
   commands.sort();
   EXPECT_EQ(reg.Names(), commands);
