@@ -3,17 +3,9 @@
 #include <algorithm>
 
 #include "core/App.h"
+#include "model/AhnentafelMethods.h"
 
 namespace CurrentProfile {
-
-QString toRegion(const QString& place) {
-  const QString trimmed = place.trimmed();
-  if (trimmed.isEmpty()) return QString();
-  QStringList parts = trimmed.split(QLatin1Char(','));
-  for (QString& p : parts) p = p.simplified();
-  if (parts.size() > 3) parts = parts.mid(parts.size() - 3);
-  return parts.join(QStringLiteral(", "));
-}
 
 bool isValidGroup(const QString& group) {
   if (!group.contains(QLatin1Char('-'))) return false;
@@ -23,8 +15,7 @@ bool isValidGroup(const QString& group) {
 }
 
 bool isValidRegion(const QString& region) {
-  if (region.split(QLatin1Char(',')).size() != 3) return false;
-  return App().GetData(QStringLiteral("Select Id from Locations where Location = ?"), {region}) != nullptr;
+  return region.split(QLatin1Char(',')).size() == 3 && AhnentafelMethods::isRegion(region);
 }
 
 AncestorTables BuildTables(qint64 relativeId) {
@@ -35,7 +26,7 @@ AncestorTables BuildTables(qint64 relativeId) {
   // One Locations lookup per distinct key, however many entries share it.
   QHash<QString, bool> checked;
   auto addRegion = [&](const QString& place) {
-    const QString key = toRegion(place);
+    const QString key = AhnentafelMethods::toRegion(place);
     if (key.isEmpty() || t.Regions.contains(key)) return;
     auto it = checked.find(key);
     if (it == checked.end()) it = checked.insert(key, isValidRegion(key));

@@ -17,9 +17,6 @@ struct AncestorTables {
 // lists when the relative has no entries or the read fails.
 AncestorTables BuildTables(qint64 relativeId);
 
-// A place's region key: the last three comma parts, each trimmed with runs
-// of blanks reduced, joined with ", ".
-QString toRegion(const QString& place);
 // A "surname-surname" group name that names no unknown or private person.
 bool isValidGroup(const QString& group);
 // Three comma parts and a Locations row with exactly that Location.

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "common/Messages.h"
+#include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/ProfileSelection.h"
 #include "model/CurrentProfile.h"
@@ -42,7 +43,9 @@
 #include "shell/Images.h"
 #include "shell/KeyRecorder.h"
 #include "shell/Notice.h"
-#include "shell/PreferencesPage.h"
+#include "ui/AppIcon.h"
+#include "ui/GuiMessages.h"
+#include "ui/ResizeMyControls.h"
 
 namespace {
 MainFrame* g_frame = nullptr;
@@ -203,6 +206,9 @@ void MainFrame::BuildControls() {
   forward_->setObjectName(QStringLiteral("GoForward"));
   forward_->setGeometry(1236, 0, 24, 24);
   connect(forward_, &IconButton::Clicked, this, &MainFrame::GoForward_MouseUp);
+  ResizeMyControls1_ = new ui::ResizeMyControls(this);
+  ResizeMyControls1_->setObjectName(QStringLiteral("ResizeMyControls1"));
+
   help_ = new IconButton(Images::Help(), QStringLiteral("Help"), this);
   help_->setObjectName(QStringLiteral("HelpPages"));
   help_->setGeometry(20, 2, 20, 20);
@@ -246,7 +252,13 @@ void MainFrame::BuildPages() {
 
 void MainFrame::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  // The frame stretches both ways, the page panel across.
+  if (ResizeMyControls1_->IsInitialised() && ui::ResizeMyControls::Active()) {
+    // Event_Resized: everything rescales with the window.
+    ResizeMyControls1_->SizAll(this);
+    ResizeRatio = ResizeMyControls1_->Ratio();
+    return;
+  }
+  // Otherwise the frame stretches both ways, the page panel across.
   border_->resize(qMax(1, width() - 20), qMax(1, height() - 37));
   pages_->resize(qMax(1, width() - 30), pages_->height());
 }
@@ -532,7 +544,7 @@ void MainFrame::LoadProfileNames() {
     profile_->setEnabled(false);
     ProfileIds.clear();
     for (const ProfileSelection::ProfileEntry& p : ProfileSelection::ProfileNames(&error)) {
-      profile_->addItem(p.Name, QVariant::fromValue(p.Id));
+      profile_->addItem(Utilities::ToPrivatizedName(p.Name), QVariant::fromValue(p.Id));
       ProfileIds.push_back(p.Id);
       profile_->setEnabled(true);
       profile_->setVisible(true);
@@ -693,11 +705,7 @@ MainFrame::WindowFactories& MainFrame::Windows() {
 
 void MainFrame::ShowWindow(QDialog* window) {
   if (!window) return;
-  const bool hide = window_ && App().Options && App().Options->HideWindow && window_->isVisible();
-  if (hide) window_->hide();
-  window->setWindowModality(Qt::ApplicationModal);
-  window->exec();
-  if (hide) window_->show();
+  Utilities::ShowWindow(window);
   window->deleteLater();
 }
 
@@ -723,14 +731,20 @@ void MainFrame::SetIcon() {
   const int exe = folder.indexOf(QStringLiteral(".exe"));
   if (exe >= 0) folder.remove(exe, 4);
   const QString file = program.dir().filePath(folder + QStringLiteral("/TNWK.ico"));
-  QIcon icon(file);
-  if (!QFileInfo::exists(file) || icon.isNull()) icon = QIcon(Images::SmallTNWK());
-  window_->setWindowIcon(icon);
+  const QIcon icon(file);
+  if (QFileInfo::exists(file) && !icon.isNull()) {
+    window_->setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
+  } else {
+    // Without the file the program's own drawn icon stands in.
+    Utilities::SetApplicationIcon(window_);
+  }
 }
 
 void MainFrame::Event_Open() {
   SetIcon();
   MatchPage()->ScrollIndex = -1;
+  ResizeMyControls1_->Init(this, kDesignWidth, kDesignHeight);
   QString os = QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::productVersion();
   const QString build = QSysInfo::kernelVersion();
   if (!build.isEmpty()) os += QStringLiteral(" (") + build + QLatin1Char(')');

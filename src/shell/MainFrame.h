@@ -45,6 +45,9 @@ class RelativeListContainer;
 class SegmentAnalysisContainer;
 class SurnameAnalysisContainer;
 class SurnameContainer;
+namespace ui {
+class ResizeMyControls;
+}
 
 // A picture used as a button: a press that is not a contextual click is
 // taken, and the release after it is a click.
@@ -98,6 +101,7 @@ class MainFrame : public QWidget {
   IconButton* HelpPages() const { return help_; }
   MainMenuBar* MenuBar() const { return menuBar_; }
   KeyRecorder* Keys() const { return keys_; }
+  ui::ResizeMyControls* ResizeMyControls1() const { return ResizeMyControls1_; }
 
   // ---- Pages
   AboutPage* HelpPage() const;
@@ -285,6 +289,7 @@ class MainFrame : public QWidget {
   IconButton* back_ = nullptr;
   IconButton* forward_ = nullptr;
   IconButton* help_ = nullptr;
+  ui::ResizeMyControls* ResizeMyControls1_ = nullptr;
   std::vector<QWidget*> page_;
 };
 

@@ -2,6 +2,6 @@
 // The application's notice text: the status line's resting text, shown
 // again whenever the pointer leaves a link or the donation button.
 
-#include "core/Version.h"
+#include "ui/Look.h"
 
-inline QString NoticeText() { return Version::LegalNotice(); }
+inline QString NoticeText() { return ui::DefaultStatusText(); }

@@ -1,7 +1,6 @@
 #pragma once
-// The class on page 6. Until the preferences page joins the main window it
-// is the placeholder with its two empty panels.
+// The class on page 6: the preferences page.
 
-#include "shell/PreferencesPlaceholder.h"
+#include "pages/preferences/OptionsContainer.h"
 
-using PreferencesPage = PreferencesPlaceholder;
+using PreferencesPage = OptionsContainer;

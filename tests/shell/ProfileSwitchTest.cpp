@@ -155,10 +155,7 @@ TEST(SortMatches, OrdersByTextThenChromosomeAndPositionsAsNumbers) {
   EXPECT_EQ(shortLines.first(), "A\tx");
 }
 
-TEST(ProfileTables, RegionKeysAndGroupTests) {
-  EXPECT_EQ(CurrentProfile::toRegion("  a,  b  c , d, e "), "b c, d, e");
-  EXPECT_EQ(CurrentProfile::toRegion("Essex"), "Essex");
-  EXPECT_EQ(CurrentProfile::toRegion("   "), "");
+TEST(ProfileTables, GroupNamesThatCount) {
   EXPECT_TRUE(CurrentProfile::isValidGroup("Smith-Jones"));
   EXPECT_FALSE(CurrentProfile::isValidGroup("SmithJones"));
   EXPECT_FALSE(CurrentProfile::isValidGroup("Smith-PRIVATE"));
