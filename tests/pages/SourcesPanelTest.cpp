@@ -78,8 +78,17 @@ class SourcesPanelTest : public ::testing::Test {
     panel->SourceListBox_ContextualMenuAction(&item);
   }
 
+  struct PanelHooks : RecordingHooks {
+    std::vector<qint64> deleted;
+    void RelativeDeleted(qint64 id) override { deleted.push_back(id); }
+  };
   TestProject project;
-  HooksInstalled main;
+  struct Installed {
+    PanelHooks hooks;
+    Installed() { App().SetMainHooks(&hooks); }
+    ~Installed() { App().SetMainHooks(nullptr); }
+    PanelHooks* operator->() { return &hooks; }
+  } main;
   MessageRecorder messages;
   std::unique_ptr<SourceControl> panel;
 };
@@ -286,6 +295,7 @@ TEST_F(DeleteSourceTest, YesRemovesTheSourceAndEveryRecordOfIt) {
   List().SetListIndex(Row("FTDNA"));
   Run("Delete Source");
   EXPECT_EQ(main->Status(), "Source and associated records removed from database");
+  EXPECT_EQ(main->deleted, std::vector<qint64>({1}));
   EXPECT_EQ(Row("FTDNA"), -1);
   EXPECT_EQ(Count("Select count(*) from Sources where SourceCode = 2"), 0);
   // Ann (1) goes with all of hers; the profile's own record (2) stays.
@@ -314,6 +324,7 @@ TEST_F(DeleteSourceTest, AFailureRollsBackEverythingAndClaimsNothing) {
   List().SetListIndex(Row("FTDNA"));
   Run("Delete Source");
   EXPECT_TRUE(main->statuses.isEmpty());
+  EXPECT_TRUE(main->deleted.empty());
   EXPECT_EQ(Count("Select count(*) from MatchKeys"), 4);
   EXPECT_EQ(Count("Select count(*) from Matches"), 3);
   EXPECT_EQ(Count("Select count(*) from Sources where SourceCode = 2"), 1);
