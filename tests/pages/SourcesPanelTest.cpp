@@ -384,4 +384,17 @@ TEST(OptionsContainer, HostsTheSourcesPanelAndReloadsItWithItsFirstPanel) {
   EXPECT_EQ(page.CurrentPage, 1);
 }
 
+TEST(OptionsContainer, ResizingScalesTheSourcesPanelAndItsGrid) {
+  TestProject project;
+  App().UseResizeMyControls = true;
+  App().AppLoaded = true;
+  OptionsContainer page;
+  page.show();
+  QApplication::processEvents();
+  page.resize(2480, 1300);
+  QApplication::processEvents();
+  EXPECT_EQ(page.ManageSources()->geometry(), QRect(0, 0, 1000, 320));
+  EXPECT_EQ(page.ManageSources()->SourceListBox()->geometry(), QRect(10, 54, 980, 256));
+}
+
 }  // namespace
