@@ -66,6 +66,9 @@ class MainHooks {
   // profile becomes current.
   virtual void SelectFirstProfile();
   virtual void ReloadProfileList() {}               // the profiles page's list
+  // The relative list reads its rows again, once after work that changed the
+  // totals of many relatives.
+  virtual void ReloadRelativeList() {}
 
   // ---- Menus, pages and timer.
   virtual void AddImportMenu() {}
