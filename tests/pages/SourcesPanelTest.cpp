@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStackedWidget>
 
 #include "TestProject.h"
@@ -217,6 +218,22 @@ TEST_F(SourcesPanelTest, ARenameRewritesTheTemplatesOfTheOldNameOnly) {
   EXPECT_EQ(Stored("ShortName", 4).toString(), "MH");
   Edit(Row("CoA"), SourceControl::ColShortName, "");
   EXPECT_EQ(Stored("ShortName", 4).toString(), "");
+}
+
+TEST_F(SourcesPanelTest, ARightClickChangesNoValueAndALeftClickThroughTheGridToggles) {
+  const int row = Row("FTDNA");
+  const QRect cell = List().visualRect(List().model()->index(row, SourceControl::ColSegmentData));
+  auto press = [&](Qt::MouseButton b) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(cell.center()), List().viewport()->mapToGlobal(QPointF(cell.center())),
+                  b, b, Qt::NoModifier);
+    QApplication::sendEvent(List().viewport(), &e);
+  };
+  press(Qt::RightButton);
+  EXPECT_TRUE(Stored("HasSegmentData", 2).toBool());
+  EXPECT_EQ(List().Cell(row, SourceControl::ColSegmentData), "True");
+  press(Qt::LeftButton);
+  EXPECT_FALSE(Stored("HasSegmentData", 2).toBool());
+  EXPECT_EQ(List().Cell(row, SourceControl::ColSegmentData), "False");
 }
 
 TEST_F(SourcesPanelTest, TheMenuOffersDeleteOnlyForUnprotectedRows) {
