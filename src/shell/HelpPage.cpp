@@ -1,6 +1,5 @@
 #include "shell/HelpPage.h"
 
-#include <QEnterEvent>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -9,6 +8,8 @@
 #include "shell/HelpLinks.h"
 #include "shell/Images.h"
 #include "shell/Notice.h"
+#include "ui/CustomControls.h"
+#include "ui/ResizeMyControls.h"
 
 namespace {
 
@@ -40,6 +41,17 @@ QLabel* Body(const QString& text, QWidget* parent, const char* name) {
   l->setTextFormat(Qt::PlainText);
   l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return l;
+}
+
+// A link: underlined, centred, in the page's font.
+ui::CustomLabelAction* LinkLabel(const QString& text, const QString& help, QWidget* parent) {
+  auto* link = new ui::CustomLabelAction(text, parent);
+  link->Help = help;
+  QFont f = Georgia();
+  f.setUnderline(true);
+  link->setFont(f);
+  link->setAlignment(Qt::AlignCenter);
+  return link;
 }
 
 QString Lines(std::initializer_list<const char*> lines) {
@@ -208,45 +220,6 @@ const QString kPerformance = Lines({
 
 }  // namespace
 
-// ------------------------------------------------------------ HelpLinkLabel
-
-HelpLinkLabel::HelpLinkLabel(const QString& text, const QString& help, QWidget* parent)
-    : QLabel(text, parent), Help(help) {
-  QFont f = Georgia();
-  f.setUnderline(true);
-  setFont(f);
-  setAlignment(Qt::AlignCenter);
-  setCursor(Qt::PointingHandCursor);
-}
-
-void HelpLinkLabel::enterEvent(QEnterEvent* e) {
-  if (!Help.isEmpty()) Q_EMIT Hint(Help);
-  QFont f = font();
-  f.setBold(true);
-  setFont(f);
-  QLabel::enterEvent(e);
-}
-
-void HelpLinkLabel::leaveEvent(QEvent* e) {
-  if (!Help.isEmpty()) Q_EMIT Left();
-  QFont f = font();
-  f.setBold(false);
-  setFont(f);
-  QLabel::leaveEvent(e);
-}
-
-void HelpLinkLabel::mousePressEvent(QMouseEvent* e) {
-  pressed_ = e->button() == Qt::LeftButton;
-  e->accept();
-}
-
-void HelpLinkLabel::mouseReleaseEvent(QMouseEvent* e) {
-  const bool click = pressed_ && e->button() == Qt::LeftButton;
-  pressed_ = false;
-  e->accept();
-  if (click) Q_EMIT Clicked();
-}
-
 // ---------------------------------------------------------------- AboutPage
 
 QString AboutPage::PanelTitle(int panel) {
@@ -303,11 +276,14 @@ AboutPage::AboutPage(QWidget* parent) : PageContainer(parent) {
   tabs_->setCurrentIndex(0);
   connect(tabs_, &QStackedWidget::currentChanged, this, [this](int) { AboutTabs_Change(); });
 
-  back_ = new HelpLinkLabel(QStringLiteral("Back"), QString(), right);
+  back_ = LinkLabel(QStringLiteral("Back"), QString(), right);
   back_->setObjectName(QStringLiteral("btnBack"));
   back_->setGeometry(615 - 46 - 10, 650 - 20 - 8, 46, 20);
   back_->setVisible(false);
-  connect(back_, &HelpLinkLabel::Clicked, this, &AboutPage::btnBack_MouseUp);
+  back_->MouseUp = [this](ui::CustomLabelAction*, int, int) { btnBack_MouseUp(); };
+
+  resize_ = new ui::ResizeMyControls(this);
+  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
 }
 
 QWidget* AboutPage::BuildPanel(int panel) {
@@ -332,14 +308,12 @@ QWidget* AboutPage::BuildPanel(int panel) {
           {"Terminology", "Click for the Terms used throughout TNWK", 4},
       };
       for (const L& l : links) {
-        auto* link = new HelpLinkLabel(QString::fromUtf8(l.text), QString::fromUtf8(l.help), content);
+        auto* link = LinkLabel(QString::fromUtf8(l.text), QString::fromUtf8(l.help), content);
         link->setObjectName(QStringLiteral("CustomLabelAction%1").arg(l.panel));
         link->setFixedSize(240, 20);
         links_[l.panel - 1] = link;
         const int target = l.panel;
-        connect(link, &HelpLinkLabel::Clicked, this, [this, target] { CustomLabelAction_MouseUp(target); });
-        connect(link, &HelpLinkLabel::Hint, this, &AboutPage::StatusText);
-        connect(link, &HelpLinkLabel::Left, this, [this] { Q_EMIT StatusText(NoticeText()); });
+        link->MouseUp = [this, target](ui::CustomLabelAction*, int, int) { CustomLabelAction_MouseUp(target); };
         layout->addWidget(link, 0, Qt::AlignHCenter);
       }
       layout->addSpacing(12);
@@ -381,7 +355,7 @@ QWidget* AboutPage::BuildPanel(int panel) {
   return scroll;
 }
 
-HelpLinkLabel* AboutPage::CustomLabelAction(int n) const { return n >= 1 && n <= 5 ? links_[n - 1] : nullptr; }
+ui::CustomLabelAction* AboutPage::CustomLabelAction(int n) const { return n >= 1 && n <= 5 ? links_[n - 1] : nullptr; }
 
 void AboutPage::AboutTabs_Change() {
   const int panel = tabs_->currentIndex();
@@ -408,4 +382,18 @@ bool AboutPage::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return PageContainer::eventFilter(watched, event);
+}
+
+void AboutPage::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    // Event_Open: the page registers at its design size.
+    opened_ = true;
+    resize_->Init(this, kWidth, kHeight);
+  }
+  PageContainer::showEvent(e);
+}
+
+void AboutPage::resizeEvent(QResizeEvent* e) {
+  PageContainer::resizeEvent(e);
+  if (resize_->IsInitialised()) resize_->SizAll(this);
 }

@@ -45,6 +45,7 @@
 #include "shell/Notice.h"
 #include "ui/AppIcon.h"
 #include "ui/GuiMessages.h"
+#include "ui/Navigation.h"
 #include "ui/ResizeMyControls.h"
 
 namespace {
@@ -101,7 +102,7 @@ MainFrame& Main() { return *g_frame; }
 MainFrame::MainFrame(QMainWindow* window) : QWidget(window), window_(window) {
   g_frame = this;
   setObjectName(QStringLiteral("MainFrame"));
-  OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  OpenUrl = [](const QUrl& url) { ui::OpenURL(url.toString()); };
 
   menuBar_ = MainMenuBar::Instance();
   menuBar_->SetDispatcher([this](const QString& name, int index) { return registry_.Dispatch(name, index); });

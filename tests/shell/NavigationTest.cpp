@@ -17,6 +17,7 @@
 #include "shell/HelpPage.h"
 #include "shell/KeyRecorder.h"
 #include "shell/Notice.h"
+#include "ui/CustomControls.h"
 #include "shell/PreferencesPage.h"
 
 using Pages = std::vector<int>;
@@ -232,29 +233,36 @@ TEST_F(ShellTest, HelpPagePanelsLinksAndDonation) {
   const char* titles[] = {"Getting Started", "Navigation Tips", "Data Import Tips", "Terminology",
                           "Performance Tips"};
   for (int n = 1; n <= 5; ++n) {
-    Q_EMIT help->CustomLabelAction(n)->Clicked();
+    ui::CustomLabelAction* link = help->CustomLabelAction(n);
+    link->MouseUp(link, 1, 1);
     EXPECT_EQ(help->AboutTabs()->currentIndex(), n);
     EXPECT_EQ(frame->PageName()->text(), titles[n - 1]);
     EXPECT_TRUE(help->btnBack()->isVisibleTo(help));
   }
   EXPECT_EQ(help->CustomLabelAction(5)->text(), "Performance Tips");
-  Q_EMIT help->btnBack()->Clicked();
+  help->btnBack()->MouseUp(help->btnBack(), 1, 1);
   EXPECT_EQ(help->AboutTabs()->currentIndex(), 0);
   EXPECT_EQ(frame->PageName()->text(), "Introduction");
   EXPECT_FALSE(help->btnBack()->isVisibleTo(help));
 
   // Leaving the page on a tips panel brings back the introduction.
-  Q_EMIT help->CustomLabelAction(3)->Clicked();
+  help->CustomLabelAction(3)->MouseUp(help->CustomLabelAction(3), 1, 1);
   frame->SelectPage(2);
   frame->SelectPage(0);
   EXPECT_EQ(help->AboutTabs()->currentIndex(), 0);
 
   // Hints go to the status line; leaving restores the notice text.
-  Q_EMIT help->CustomLabelAction(2)->Hint(help->CustomLabelAction(2)->Help);
+  frame->Status()->setText("3 relatives found");
+  help->CustomLabelAction(2)->Event_MouseEnter();
   EXPECT_EQ(frame->Status()->text(), "Click for Tips how to access the App's functions");
-  Q_EMIT help->CustomLabelAction(2)->Left();
+  EXPECT_TRUE(help->CustomLabelAction(2)->font().bold());
+  help->CustomLabelAction(2)->Event_MouseExit();
   EXPECT_EQ(frame->Status()->text(), NoticeText());
-  EXPECT_TRUE(help->btnBack()->Help.isEmpty());
+  // "Back" has no hint: it leaves the status line alone.
+  frame->Status()->setText("3 relatives found");
+  help->btnBack()->Event_MouseEnter();
+  help->btnBack()->Event_MouseExit();
+  EXPECT_EQ(frame->Status()->text(), "3 relatives found");
 
   help->btnDonate_MouseUp();
   ASSERT_EQ(opened.size(), 1);

@@ -8,6 +8,7 @@
 
 #include "core/App.h"
 #include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
 
 struct ShellState {
   ShellState() { Reset(); }
@@ -30,15 +31,19 @@ class ShellTest : public ::testing::Test {
   void SetUp() override {
     if (!App().Options) App().Options = std::make_unique<UserOptions>();
     App().Options->HideWindow = false;
-    window = std::make_unique<QMainWindow>();
-    frame = new MainFrame(window.get());
-    window->setCentralWidget(frame);
+    window = std::make_unique<MainWindow>();
+    App().SetMainHooks(window.get());
+    window->ShowMenuBar();
+    frame = window->Frame();
     frame->OpenUrl = [this](const QUrl& url) { opened << url.toString(); };
   }
-  void TearDown() override { window.reset(); }
+  void TearDown() override {
+    App().SetMainHooks(nullptr);
+    window.reset();
+  }
 
   ShellState state;
-  std::unique_ptr<QMainWindow> window;
+  std::unique_ptr<MainWindow> window;
   MainFrame* frame = nullptr;
   QStringList opened;
 };
