@@ -12,6 +12,9 @@
 #include "model/Profile.h"
 #include "model/Sources.h"
 
+// Readable failure output for texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 class SegmentFixture : public ::testing::Test {
  protected:
   void SetUp() override {
