@@ -1,16 +1,250 @@
-// Scaffolding: the schema and the vocabularies are being built.
+// The project database schema: connection settings, the 26 tables, their
+// indexes and the column upgrades of older files. Every step can run again on
+// a database that already has its object, so one run brings a file of any
+// older layout to the current schema. The names and declared types below are
+// the stored format of every project file.
+
+#include <array>
+
+#include "common/Messages.h"
 #include "core/App.h"
 
-bool Application::CreateDatabaseTables() { return false; }
-bool Application::CreateIndex(const QString&, const QString&) { return true; }
-bool Application::AddColumn(const QString&, const QString&, const QString&) { return true; }
-bool Application::RenameColumn(const QString&, const QString&, const QString&) { return true; }
-void Application::AddICWsFromMatches() {}
-void Application::SetupStatusCodes() {}
-void Application::SetupSources() {}
-void Application::SaveSources() {}
-void Application::InitializeStaticArrays() {}
-void Application::LoadMySurnames() {}
-void Application::SaveMySurnames() {}
-QColor Application::GetColor(int) const { return ColorBlack; }
-int Application::RandomGen() { return 2; }
+namespace {
+
+enum class StepKind { Statement, Index, Column };
+
+struct SchemaStep {
+  StepKind kind;
+  const char* a;  // statement text, index name, or column
+  const char* b;  // index specification, or table
+  const char* c;  // declared type of an added column
+};
+
+constexpr SchemaStep Exec(const char* sql) { return {StepKind::Statement, sql, nullptr, nullptr}; }
+constexpr SchemaStep Index(const char* name, const char* spec) { return {StepKind::Index, name, spec, nullptr}; }
+constexpr SchemaStep Column(const char* column, const char* table, const char* type) {
+  return {StepKind::Column, column, table, type};
+}
+
+// In the order they run: within a table, the create, an old object's drop,
+// the upgrades, then the indexes.
+constexpr std::array kSchemaSteps{
+    Exec("PRAGMA foreign_keys = ON"),
+    // No "PRAGMA page_size = 4096": under the cipher's fixed page size it
+    // leaves a new file unreadable, so the file keeps the cipher's page size.
+    Exec("PRAGMA cache_size = 20000"),
+
+    Exec("create table if not exists Conversion ( Id INTEGER, Step INTEGER, Description TEXT, Completed INTEGER, "
+         "ElapsedTime INTEGER, PRIMARY KEY (Id) );"),
+
+    Exec("create table if not exists AssociatedGroups ( Id INTEGER, AssociatedGroup TEXT, MRCAGroup TEXT, "
+         "PRIMARY KEY (Id) );"),
+    Index("aGroupIdx", "AssociatedGroups (AssociatedGroup)"),
+
+    Exec("create table if not exists Ahnentafels ( Id INTEGER, RelativeId INTEGER, Seq INTEGER, Surname TEXT, "
+         "Name TEXT, Sex TEXT, BirthYear INTEGER, BirthPlace TEXT, MarriageYear INTEGER, MarriagePlace TEXT, "
+         "DeathYear INTEGER, DeathPlace TEXT, EventSummary TEXT, StdSurname TEXT, GroupName TEXT, isBold INTEGER, "
+         "FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), PRIMARY KEY (Id) );"),
+    Index("RAIndex", "Ahnentafels (RelativeId, Seq)"),
+    Index("GAIndex", "Ahnentafels (GroupName)"),
+    Index("SurnameIndex", "Ahnentafels (StdSurname)"),
+    Index("bpIndex", "Ahnentafels (BirthPlace)"),
+    Index("dpIndex", "Ahnentafels (DeathPlace)"),
+
+    Exec("create table if not exists FalsePositiveSegments ( Id INTEGER, ProfileId INTEGER, Chr INTEGER, "
+         "StartPoint REAL, EndPoint REAL, PRIMARY KEY (Id) );"),
+    Column("ProfileId", "FalsePositiveSegments", "Integer"),
+
+    Exec("create table if not exists Gaps ( Id INTEGER, ProfileId INTEGER, GapName TEXT, Side TEXT, Chr INTEGER, "
+         "StartPoint REAL, EndPoint REAL, GroupName TEXT, Confirmed INTEGER, Ancestor TEXT, PRIMARY KEY (Id) );"),
+    Column("Confirmed", "Gaps", "Integer NOT NULL Default 0"),
+    Column("Ancestor", "Gaps", "String"),
+    Index("gapIndex", "Gaps (ProfileId, Chr, StartPoint, EndPoint)"),
+
+    Exec("drop table if exists GroupNames"),
+
+    Exec("create table if not exists GroupColors ( Id INTEGER, GroupName TEXT, ColorMe TEXT, PRIMARY KEY (Id) );"),
+    Index("ColorIdx", "GroupColors (GroupName)"),
+
+    Exec("create table if not exists ImportList ( Id INTEGER, ProfileId INTEGER, TemplateName TEXT, "
+         "ImportDate TEXT, Added INTEGER, ElapsedTime INTEGER, FOREIGN KEY(ProfileId) REFERENCES Profiles(Id), "
+         "PRIMARY KEY (Id) );"),
+
+    Exec("create table if not exists Locations ( Id INTEGER, Location TEXT, City TEXT, Region TEXT, "
+         "PRIMARY KEY (Id) );"),
+    Index("LocationIdx", "Locations (Location)"),
+    Index("RegionIdx", "Locations (Region)"),
+
+    Exec("create table if not exists MatchKeys ( Id INTEGER, MatchSource INTEGER, MatchKey TEXT, MatchName TEXT, "
+         "RelativeId INTEGER, isPrimaryKey INTEGER, FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), "
+         "PRIMARY KEY (Id) );"),
+    Index("mkIndex", "MatchKeys (MatchKey, MatchSource)"),
+    Index("relmkIndex", "MatchKeys (RelativeId, MatchSource)"),
+    Index("relmsIndex", "MatchKeys (MatchSource)"),
+
+    Exec("create table if not exists ICWs ( Id INTEGER, RelativeId1 INTEGER, RelativeId2 INTEGER, "
+         "MatchSource INTEGER, cMs Real, NumSegments INTEGER, LargestSegment Real, DateAdded TEXT, "
+         "FOREIGN KEY(RelativeId1) REFERENCES Relatives(Id), FOREIGN KEY(RelativeId2) REFERENCES Relatives(Id), "
+         "PRIMARY KEY (Id) );"),
+    Exec("Drop Index if exists ICWsIndex"),
+    Index("r1ICW", "ICWs (RelativeId1)"),
+    Index("r2ICW", "ICWs (RelativeId2)"),
+
+    Exec("create table if not exists Matches ( Id INTEGER, RelativeId1 INTEGER, RelativeId2 INTEGER, "
+         "MatchSource INTEGER, Chr INTEGER, StartPoint REAL, EndPoint REAL, cMs Real, SNPs INTEGER, "
+         "DateAdded TEXT, NumSegments INTEGER, LargestSegment INTEGER, "
+         "FOREIGN KEY(RelativeId1) REFERENCES Relatives(Id), FOREIGN KEY(RelativeId2) REFERENCES Relatives(Id), "
+         "PRIMARY KEY (Id) );"),
+    Column("NumSegments", "Matches", "Integer"),
+    Column("LargestSegment", "Matches", "Integer"),
+    Index("overlapIndex", "Matches (Chr, StartPoint, EndPoint)"),
+    Index("r1Index", "Matches (RelativeId1)"),
+    Index("r2Index", "Matches (RelativeId2)"),
+    Index("icwIndex", "Matches (RelativeId1,RelativeId2)"),
+
+    Exec("create table if not exists Profiles ( Id INTEGER, Name TEXT, ProfileInitials TEXT, Comments TEXT, "
+         "ProfileOrder INTEGER, RelativeId INTEGER, ImportExistingOnly INTEGER, "
+         "FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), PRIMARY KEY (Id) );"),
+    Column("ImportExistingOnly", "Profiles", "Integer"),
+
+    Exec("create table if not exists ProfileToMatches ( Id INTEGER, ProfileId INTEGER, MatchId INTEGER, "
+         "RelativeId INTEGER, Side TEXT, GroupName TEXT, isConfirmed INTEGER, isHidden INTEGER, "
+         "FOREIGN KEY(ProfileId) REFERENCES Profiles(Id), FOREIGN KEY(MatchId) REFERENCES Matches(Id), "
+         "FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), PRIMARY KEY (Id) );"),
+    Index("PtMIndex", "ProfileToMatches (ProfileId, RelativeId)"),
+    Index("RtMIndex", "ProfileToMatches (RelativeId)"),
+    Index("MapIndex", "ProfileToMatches (ProfileId, isConfirmed)"),
+    Index("M2MIndex", "ProfileToMatches (MatchId)"),
+
+    Exec("create table if not exists ProfileToRelative ( Id INTEGER, ProfileId INTEGER, RelativeId INTEGER, "
+         "DNAShared REAL, LargestSegment REAL, Segments INTEGER, Relationship TEXT, Side TEXT, FamilyGroup TEXT, "
+         "MRCANote TEXT, Hint INTEGER, FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), "
+         "FOREIGN KEY(ProfileId) REFERENCES Profiles(Id), PRIMARY KEY (Id) );"),
+    Column("Hint", "ProfileToRelative", "Integer"),
+    Index("PTRIndex", "ProfileToRelative (ProfileId, RelativeId)"),
+    Index("RTPIndex", "ProfileToRelative (RelativeId, ProfileId)"),
+
+    Exec("create table if not exists RelativeNotes ( Id INTEGER, RelativeId INTEGER, DateCreated TEXT, "
+         "DateUpdated TEXT, ResearchNotes TEXT, PRIMARY KEY (Id) );"),
+    Index("NotesIndex", "RelativeNotes (RelativeId, DateCreated)"),
+
+    Exec("create table if not exists Relatives ( Id INTEGER, RelativeName TEXT, Sex TEXT, MaternalHaplogroup TEXT, "
+         "PaternalHaplogroup TEXT, Ethnicity TEXT, SurnameList TEXT, FamilyLocations TEXT, ContactName TEXT, "
+         "ContactEmail TEXT, ContactPhone TEXT, Status INTEGER, StatusDate TEXT, DataSource INTEGER, "
+         "AhnentafelLocked INTEGER, UserDefined TEXT, isProfileRelative INTEGER, isBold INTEGER, "
+         "DuplicateNameDate TEXT, PRIMARY KEY (Id) );"),
+    Column("isBold", "Relatives", "Integer"),
+    Column("DuplicateNameDate", "Relatives", "Text"),
+    Index("emailIndex", "Relatives (ContactEmail)"),
+
+    Exec("create table if not exists RelativeLinks ( Id INTEGER, ProfileId INTEGER, RelativeId INTEGER, "
+         "DataSource INTEGER, TheURL TEXT, TypeURL TEXT, FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), "
+         "PRIMARY KEY (Id) );"),
+    Index("LinkIndex", "RelativeLinks (RelativeId, ProfileId)"),
+
+    Exec("create table if not exists Segments ( Id INTEGER, ProfileId INTEGER, Side TEXT, Chr INTEGER, "
+         "StartPoint REAL, EndPoint REAL, GroupName TEXT, RelativeIds TEXT, isConfirmed INTEGER, "
+         "PRIMARY KEY (Id) );"),
+    Index("ChrSegIdx", "Segments ( ProfileId, Chr, GroupName)"),
+    Index("SegGrpIdx", "Segments ( ProfileId, GroupName)"),
+
+    Exec("create table if not exists Settings ( Id INTEGER, Version INTEGER, NewFormat INTEGER, "
+         "BackupLocation TEXT, DisplayOptions TEXT, FormLetter TEXT, ReplyLetter TEXT, ImportOptions TEXT, "
+         "MatchPageOptions TEXT, Privatize INTEGER, BackupFolder TEXT, ImportFolder TEXT, PRIMARY KEY (Id) );"),
+
+    Exec("create table if not exists Sources ( Id INTEGER, SourceCode INTEGER, SourceName TEXT, ShortName TEXT, "
+         "ColorMe TEXT, NoDelete INTEGER, DivideBasePairs INTEGER, HasSegmentData INTEGER, PRIMARY KEY (Id) );"),
+
+    Exec("create table if not exists StatusCodes ( Id INTEGER, StatusCode INTEGER, StatusName TEXT, "
+         "NoDelete INTEGER, isHidden INTEGER, PRIMARY KEY (Id) );"),
+
+    Exec("create table if not exists Surnames ( Id INTEGER, Surname TEXT, AlternateList TEXT, PRIMARY KEY (Id) );"),
+
+    Exec("create table if not exists Templates ( Id INTEGER, Provider TEXT, DataSource TEXT, Description TEXT, "
+         "DatabaseTable TEXT, InputColumns TEXT, Instructions TEXT, InputType TEXT, ProfileLocation TEXT, "
+         "HasHeaderRow INTEGER, RecordImport INTEGER, PRIMARY KEY (Id) );"),
+    Column("RecordImport", "Templates", "Integer NOT NULL Default 1"),
+
+    Exec("create table if not exists WorkingDocuments ( Id INTEGER, ProfileId INTEGER, Seq INTEGER, "
+         "AncestorName TEXT, WorkingDocument TEXT, ColumnAlignments TEXT, GroupName TEXT, PRIMARY KEY (Id) );"),
+    Column("GroupName", "WorkingDocuments", ""),
+
+    Exec("create table if not exists Narratives ( Id INTEGER, ProfileId INTEGER, GroupName TEXT, Narrative TEXT, "
+         "ColumnAlignments TEXT, PRIMARY KEY (Id) );"),
+
+    Exec("create table if not exists DocumentPointers ( Id INTEGER, ProfileId INTEGER, GroupName TEXT, "
+         "WorkingKey INTEGER, NarrativeKey INTEGER, PRIMARY KEY (Id) );"),
+};
+
+// Schema operations show the engine's message alone.
+void ShowSchemaError(Application& app) { Utilities::ShowMsg(app.Main().Window(), app.db->ErrorMessage()); }
+
+// True when the column can be named in a query on the table. Only prepares:
+// no row is read, so the probe costs nothing on a large table.
+bool ColumnExists(Database& db, const QString& column, const QString& table) {
+  return db.Prepare(QStringLiteral("Select ") + column + QStringLiteral(" from ") + table).IsValid();
+}
+
+}  // namespace
+
+bool Application::CreateDatabaseTables() {
+  if (!db) return false;
+  for (const SchemaStep& step : kSchemaSteps) {
+    switch (step.kind) {
+      case StepKind::Statement:
+        if (!db->Execute(QString::fromLatin1(step.a))) {
+          ShowSchemaError(*this);
+          return false;
+        }
+        break;
+      case StepKind::Index:
+        if (CreateIndex(QString::fromLatin1(step.a), QString::fromLatin1(step.b))) return false;
+        break;
+      case StepKind::Column:
+        if (AddColumn(QString::fromLatin1(step.a), QString::fromLatin1(step.b), QString::fromLatin1(step.c)))
+          return false;
+        break;
+    }
+  }
+  return true;
+}
+
+// The names and specifications come from the schema list above, never from input.
+bool Application::CreateIndex(const QString& name, const QString& specification) {
+  if (db->Execute(QStringLiteral("create index if not exists ") + name + QStringLiteral(" on ") + specification))
+    return false;
+  ShowSchemaError(*this);
+  return true;
+}
+
+bool Application::AddColumn(const QString& column, const QString& table, const QString& declaredType) {
+  if (ColumnExists(*db, column, table)) return false;
+  // With an empty type the statement ends in the blank and the column gets no declared type.
+  if (db->Execute(QStringLiteral("Alter Table ") + table + QStringLiteral(" Add Column ") + column + ' ' +
+                  declaredType))
+    return false;
+  ShowSchemaError(*this);
+  return true;
+}
+
+// Nothing calls this. The engine in use has no RENAME COLUMN, so when the new
+// name is missing the rename fails and its message is shown.
+bool Application::RenameColumn(const QString& oldName, const QString& newName, const QString& table) {
+  if (ColumnExists(*db, newName, table)) return false;
+  if (db->Execute(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" RENAME COLUMN ") + oldName +
+                  QStringLiteral(" To ") + newName + ';'))
+    return false;
+  ShowSchemaError(*this);
+  return true;
+}
+
+void Application::AddICWsFromMatches() {
+  // One row is enough to know that old-format totals remain.
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Matches where Chr = 0 Limit 1"));
+  if (!rs || rs->IsEmpty()) return;
+  rs.reset();
+  Utilities::ShowMsg(Main().Window(),
+                     QStringLiteral("There are ICWs that require conversion.  Backup then use the F10 database "
+                                    "cleanup routine before continuing.  Data will not be processed correctly "
+                                    "until this routine completes."));
+}

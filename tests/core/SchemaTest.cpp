@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "TestProject.h"
+#include "core/App.h"
+#include "model/Sources.h"
+
+namespace {
+
+QStringList Names(const QString& type) {
+  QStringList out;
+  auto rs = App().db->Select(
+      "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' ORDER BY name", {type});
+  for (int i = 0; rs && i < rs->RowCount(); ++i) out << rs->At(i, 0).StringValue();
+  return out;
+}
+
+// One column of PRAGMA table_info (this engine has no pragma functions).
+FieldValue ColumnInfo(const QString& table, const QString& column, const char* field) {
+  auto rs = App().db->Select("PRAGMA table_info(" + Database::QuoteName(table) + ")");
+  for (int i = 0; rs && i < rs->RowCount(); ++i)
+    if (rs->At(i, "name").StringValue() == column) return rs->At(i, field);
+  return FieldValue(QVariant("<missing>"));
+}
+
+// The declared type of a column, as the file stores it.
+std::string DeclaredType(const QString& table, const QString& column) {
+  return ColumnInfo(table, column, "type").StringValue().toStdString();
+}
+
+QString SchemaText() {
+  auto rs = App().db->Select("SELECT type || name || ifnull(sql, '') FROM sqlite_master ORDER BY type, name");
+  QString all;
+  for (int i = 0; rs && i < rs->RowCount(); ++i) all += rs->At(i, 0).StringValue() + "\n";
+  return all;
+}
+
+const QStringList kTables{"AssociatedGroups", "Ahnentafels", "Conversion", "DocumentPointers",
+                          "FalsePositiveSegments", "Gaps", "GroupColors", "ICWs", "ImportList", "Locations",
+                          "MatchKeys", "Matches", "Narratives", "ProfileToMatches", "ProfileToRelative",
+                          "Profiles", "RelativeLinks", "RelativeNotes", "Relatives", "Segments", "Settings",
+                          "Sources", "StatusCodes", "Surnames", "Templates", "WorkingDocuments"};
+
+const QStringList kIndexes{"aGroupIdx", "RAIndex",   "GAIndex",      "SurnameIndex", "bpIndex",  "dpIndex",
+                           "gapIndex",  "ColorIdx",  "LocationIdx",  "RegionIdx",    "mkIndex",  "relmkIndex",
+                           "relmsIndex", "r1ICW",    "r2ICW",        "overlapIndex", "r1Index",  "r2Index",
+                           "icwIndex",  "PtMIndex",  "RtMIndex",     "MapIndex",     "M2MIndex", "PTRIndex",
+                           "RTPIndex",  "NotesIndex", "emailIndex",  "LinkIndex",    "ChrSegIdx", "SegGrpIdx"};
+
+QStringList Sorted(QStringList l) {
+  l.sort(Qt::CaseInsensitive);
+  return l;
+}
+
+TEST(SchemaTest, FreshFileGetsEveryTableIndexAndDefaultAndStaysEncrypted) {
+  MessageRecorder messages;
+  TestProject project;
+  QStringList tables = Names("table");
+  EXPECT_EQ(Sorted(tables), Sorted(kTables));
+  EXPECT_EQ(Sorted(Names("index")), Sorted(kIndexes));
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
+
+  auto status = App().db->Select("SELECT StatusCode FROM StatusCodes ORDER BY Id");
+  ASSERT_TRUE(status);
+  ASSERT_EQ(status->RowCount(), 16);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(status->At(i, 0).IntegerValue(), i);
+  EXPECT_EQ(App().StatusCodes.size(), 16);
+
+  auto sources = App().db->Select("SELECT SourceCode FROM Sources ORDER BY Id");
+  ASSERT_TRUE(sources);
+  ASSERT_EQ(sources->RowCount(), 7);
+  ASSERT_EQ(App().SourceList.size(), 7u);
+
+  // The pragmas hold on this connection.
+  EXPECT_EQ(App().db->Select("PRAGMA foreign_keys")->At(0, 0).IntegerValue(), 1);
+  EXPECT_EQ(App().db->Select("PRAGMA cache_size")->At(0, 0).IntegerValue(), 20000);
+
+  project.Close();
+  QFile f(project.Path());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(f.read(16).startsWith("SQLite format 3"));
+  f.close();
+  Database plain;
+  EXPECT_FALSE(plain.Open(project.Path(), QString()));
+  // A new file written through the schema routine reads back whole.
+  ASSERT_TRUE(project.Reopen()) << App().db->ErrorMessage().toStdString();
+  EXPECT_EQ(Names("table").size(), 26);
+  EXPECT_EQ(App().db->Select("SELECT count(*) FROM StatusCodes")->At(0, 0).IntegerValue(), 16);
+  EXPECT_EQ(App().db->Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
+}
+
+TEST(SchemaTest, CreatedColumnsCarryTheCreateTypesWithoutDefaults) {
+  TestProject project;
+  EXPECT_EQ(DeclaredType("ICWs", "cMs"), "Real");
+  EXPECT_EQ(DeclaredType("Matches", "LargestSegment"), "INTEGER");
+  EXPECT_EQ(DeclaredType("Gaps", "Ancestor"), "TEXT");
+  EXPECT_EQ(DeclaredType("WorkingDocuments", "GroupName"), "TEXT");
+  // Created, not upgraded: no default on Confirmed and RecordImport.
+  ASSERT_GT(App().db->AddRow("Gaps", DatabaseRow().Set("GapName", "g")), 0);
+  ASSERT_GT(App().db->AddRow("Templates", DatabaseRow().Set("Provider", "p")), 0);
+  EXPECT_TRUE(App().db->Select("SELECT Confirmed FROM Gaps")->At(0, 0).IsNull());
+  EXPECT_TRUE(App().db->Select("SELECT RecordImport FROM Templates")->At(0, 0).IsNull());
+}
+
+TEST(SchemaTest, SecondRunChangesNothing) {
+  MessageRecorder messages;
+  TestProject project;
+  const QString before = SchemaText();
+  ASSERT_GT(App().db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Ann")), 0);
+  EXPECT_TRUE(App().CreateDatabaseTables());
+  EXPECT_EQ(SchemaText(), before);
+  EXPECT_EQ(App().db->Select("SELECT count(*) FROM Relatives")->At(0, 0).IntegerValue(), 1);
+  EXPECT_TRUE(messages->Texts().isEmpty());
+}
+
+// A file of an older layout: tables without the upgrade columns, an old
+// GroupNames table and ICWsIndex, and existing rows.
+TEST(SchemaTest, OlderLayoutGainsUpgradeColumnsWithTheirDeclaredTypes) {
+  MessageRecorder messages;
+  TestProject project(TestProject::Bare);
+  Database& db = project.Db();
+  ASSERT_TRUE(db.Execute(
+      "create table FalsePositiveSegments ( Id INTEGER, Chr INTEGER, StartPoint REAL, EndPoint REAL, PRIMARY KEY (Id) );"
+      "create table Gaps ( Id INTEGER, ProfileId INTEGER, GapName TEXT, Side TEXT, Chr INTEGER, StartPoint REAL, "
+      "  EndPoint REAL, GroupName TEXT, PRIMARY KEY (Id) );"
+      "create table Matches ( Id INTEGER, RelativeId1 INTEGER, RelativeId2 INTEGER, MatchSource INTEGER, Chr INTEGER, "
+      "  StartPoint REAL, EndPoint REAL, cMs Real, SNPs INTEGER, DateAdded TEXT, PRIMARY KEY (Id) );"
+      "create table Profiles ( Id INTEGER, Name TEXT, ProfileInitials TEXT, Comments TEXT, ProfileOrder INTEGER, "
+      "  RelativeId INTEGER, PRIMARY KEY (Id) );"
+      "create table ProfileToRelative ( Id INTEGER, ProfileId INTEGER, RelativeId INTEGER, DNAShared REAL, "
+      "  LargestSegment REAL, Segments INTEGER, Relationship TEXT, Side TEXT, FamilyGroup TEXT, MRCANote TEXT, "
+      "  PRIMARY KEY (Id) );"
+      "create table Relatives ( Id INTEGER, RelativeName TEXT, Sex TEXT, MaternalHaplogroup TEXT, "
+      "  PaternalHaplogroup TEXT, Ethnicity TEXT, SurnameList TEXT, FamilyLocations TEXT, ContactName TEXT, "
+      "  ContactEmail TEXT, ContactPhone TEXT, Status INTEGER, StatusDate TEXT, DataSource INTEGER, "
+      "  AhnentafelLocked INTEGER, UserDefined TEXT, isProfileRelative INTEGER, PRIMARY KEY (Id) );"
+      "create table Templates ( Id INTEGER, Provider TEXT, DataSource TEXT, Description TEXT, DatabaseTable TEXT, "
+      "  InputColumns TEXT, Instructions TEXT, InputType TEXT, ProfileLocation TEXT, HasHeaderRow INTEGER, "
+      "  PRIMARY KEY (Id) );"
+      "create table WorkingDocuments ( Id INTEGER, ProfileId INTEGER, Seq INTEGER, AncestorName TEXT, "
+      "  WorkingDocument TEXT, ColumnAlignments TEXT, PRIMARY KEY (Id) );"
+      "create table ICWs ( Id INTEGER, RelativeId1 INTEGER, RelativeId2 INTEGER, MatchSource INTEGER, cMs Real, "
+      "  NumSegments INTEGER, LargestSegment Real, DateAdded TEXT, PRIMARY KEY (Id) );"
+      "create index ICWsIndex on ICWs (RelativeId1, RelativeId2);"
+      "create table GroupNames ( Id INTEGER, Name TEXT, PRIMARY KEY (Id) );"
+      "insert into GroupNames (Name) values ('old');"
+      "insert into Gaps (GapName) values ('g1');"
+      "insert into Templates (Provider) values ('t1');"
+      "insert into Matches (Chr) values (3);"
+      "insert into WorkingDocuments (Seq) values (1);"))
+      << db.ErrorMessage().toStdString();
+
+  ASSERT_TRUE(App().CreateDatabaseTables());
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
+
+  struct Upgrade {
+    const char* table;
+    const char* column;
+    const char* type;
+  };
+  const Upgrade upgrades[] = {
+      {"FalsePositiveSegments", "ProfileId", "Integer"},
+      {"Gaps", "Confirmed", "Integer"},  // NOT NULL and the default show in the checks below
+      {"Gaps", "Ancestor", "String"},
+      {"Matches", "NumSegments", "Integer"},
+      {"Matches", "LargestSegment", "Integer"},
+      {"Profiles", "ImportExistingOnly", "Integer"},
+      {"ProfileToRelative", "Hint", "Integer"},
+      {"Relatives", "isBold", "Integer"},
+      {"Relatives", "DuplicateNameDate", "Text"},
+      {"Templates", "RecordImport", "Integer"},
+      {"WorkingDocuments", "GroupName", ""},
+  };
+  for (const auto& u : upgrades)
+    EXPECT_EQ(DeclaredType(u.table, u.column), u.type) << u.table << "." << u.column;
+
+  EXPECT_EQ(ColumnInfo("Gaps", "Confirmed", "notnull").IntegerValue(), 1);
+  EXPECT_EQ(ColumnInfo("Gaps", "Confirmed", "dflt_value").StringValue().toStdString(), "0");
+  EXPECT_EQ(db.Select("SELECT Confirmed FROM Gaps")->At(0, 0).IntegerValue(), 0);
+  EXPECT_EQ(db.Select("SELECT RecordImport FROM Templates")->At(0, 0).IntegerValue(), 1);
+  EXPECT_TRUE(db.Select("SELECT NumSegments FROM Matches")->At(0, 0).IsNull());
+  // "String" has numeric affinity: a number text is stored as a number.
+  ASSERT_TRUE(db.Execute("UPDATE Gaps SET Ancestor = '12'"));
+  EXPECT_EQ(db.Select("SELECT typeof(Ancestor) FROM Gaps")->At(0, 0).StringValue(), "integer");
+
+  EXPECT_FALSE(Names("table").contains("GroupNames"));
+  EXPECT_FALSE(Names("index").contains("ICWsIndex"));
+  EXPECT_EQ(Names("table").size(), 26);
+  EXPECT_EQ(Names("index").size(), 30);
+}
+
+TEST(SchemaTest, ForeignKeysRefuseDeletingNamedRows) {
+  TestProject project;
+  Database& db = project.Db();
+  const qint64 rel = db.AddRow("Relatives", DatabaseRow().Set("RelativeName", "Ann"));
+  const qint64 prof = db.AddRow("Profiles", DatabaseRow().Set("Name", "P").Set("RelativeId", rel));
+  ASSERT_GT(db.AddRow("ImportList", DatabaseRow().Set("ProfileId", prof)), 0);
+  EXPECT_FALSE(db.DeleteRow("Relatives", rel));
+  EXPECT_FALSE(db.DeleteRow("Profiles", prof));
+  // A missing reference is refused, an empty one and an undeclared one accepted.
+  EXPECT_LT(db.AddRow("MatchKeys", DatabaseRow().Set("RelativeId", 999)), 0);
+  EXPECT_GT(db.AddRow("MatchKeys", DatabaseRow().Set("MatchKey", "k")), 0);
+  EXPECT_GT(db.AddRow("RelativeNotes", DatabaseRow().Set("RelativeId", 999)), 0);
+}
+
+// An index name taken by a table makes the Matches index step fail: the run
+// stops there with one message, and a later run finishes the schema.
+TEST(SchemaTest, FailedStepStopsWithOneMessageAndNextRunContinues) {
+  MessageRecorder messages;
+  TestProject project(TestProject::Bare);
+  ASSERT_TRUE(project.Db().Execute("create table overlapIndex (Id INTEGER)"));
+  EXPECT_FALSE(App().CreateDatabaseTables());
+  ASSERT_EQ(messages->Texts().size(), 1u);
+  EXPECT_EQ(messages->Texts()[0], "there is already a table named overlapIndex");
+  QStringList tables = Names("table");
+  EXPECT_TRUE(tables.contains("Matches"));
+  EXPECT_TRUE(tables.contains("ICWs"));
+  EXPECT_FALSE(tables.contains("Profiles"));
+  EXPECT_FALSE(tables.contains("DocumentPointers"));
+
+  ASSERT_TRUE(project.Db().Execute("drop table overlapIndex"));
+  EXPECT_TRUE(App().CreateDatabaseTables());
+  EXPECT_EQ(Names("table").size(), 26);
+  EXPECT_EQ(Names("index").size(), 30);
+  EXPECT_EQ(messages->Texts().size(), 1u);
+}
+
+TEST(SchemaTest, SchemaOperationErrorPaths) {
+  MessageRecorder messages;
+  TestProject project;
+  Application& app = App();
+
+  // An index name already in use keeps its old definition.
+  EXPECT_FALSE(app.CreateIndex("r1Index", "Matches (Chr)"));
+  auto sql = app.db->Select("SELECT sql FROM sqlite_master WHERE name = 'r1Index'");
+  EXPECT_TRUE(sql->At(0, 0).StringValue().contains("RelativeId1"));
+  EXPECT_TRUE(app.CreateIndex("badIdx", "NoSuchTable (X)"));
+
+  EXPECT_FALSE(app.AddColumn("Chr", "Matches", "Integer"));  // there already
+  EXPECT_TRUE(app.AddColumn("Extra", "NoSuchTable", "Integer"));
+
+  EXPECT_FALSE(app.RenameColumn("Chr", "StartPoint", "Matches"));  // new name exists: nothing runs
+  EXPECT_TRUE(app.RenameColumn("Nope", "AlsoNope", "Matches"));   // no RENAME COLUMN in this engine
+
+  const QStringList texts = messages->Texts();
+  ASSERT_EQ(texts.size(), 3);
+  EXPECT_EQ(texts[0], "no such table: main.NoSuchTable");
+  EXPECT_EQ(texts[1], "no such table: NoSuchTable");
+  EXPECT_FALSE(texts[2].isEmpty());
+  EXPECT_EQ(DeclaredType("Matches", "StartPoint"), "REAL");
+}
+
+TEST(SchemaTest, OldFormatSharedMatchesAreReportedOncePerCheck) {
+  MessageRecorder messages;
+  TestProject project;
+  App().AddICWsFromMatches();
+  EXPECT_TRUE(messages->Texts().isEmpty());
+
+  for (int i = 0; i < 3; ++i) ASSERT_GT(App().db->AddRow("Matches", DatabaseRow().Set("Chr", 0)), 0);
+  ASSERT_GT(App().db->AddRow("Matches", DatabaseRow().Set("Chr", 5)), 0);
+  App().AddICWsFromMatches();
+  ASSERT_EQ(messages->Texts().size(), 1);
+  EXPECT_EQ(messages->Texts()[0],
+            "There are ICWs that require conversion.  Backup then use the F10 database cleanup routine before "
+            "continuing.  Data will not be processed correctly until this routine completes.");
+  EXPECT_EQ(App().db->Select("SELECT count(*) FROM Matches WHERE Chr = 0")->At(0, 0).IntegerValue(), 3);
+}
+
+}  // namespace

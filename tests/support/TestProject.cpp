@@ -1,0 +1,75 @@
+#include "TestProject.h"
+
+#include <gtest/gtest.h>
+
+#include "core/App.h"
+#include "model/FalsePositive.h"
+#include "model/Sources.h"
+
+namespace {
+
+// Puts back what a test may have changed on the application object.
+void ResetAppState() {
+  Application& app = App();
+  if (app.db) app.db->Close();
+  app.db.reset();
+  app.isConnected = false;
+  app.AppLoaded = false;
+  app.isClosing = false;
+  app.IsAppActive = true;
+  app.ImportLocked = false;
+  app.UpdateMapSegments = true;
+  app.Privatize = false;
+  app.UseInitialsLastName = false;
+  app.UseResizeMyControls = false;
+  app.ImportRunning = false;
+  app.MaintenanceRunning = false;
+  app.ImportLog = nullptr;
+  app.SourceList.clear();
+  app.StatusCodes.clear();
+  app.MySurnames.clear();
+  app.FalsePositives.clear();
+  app.Main().CurrentProfile.reset();
+}
+
+}  // namespace
+
+TestProject::TestProject(Setup setup) : path_(docs_.File(QStringLiteral("Project.db"))) {
+  ResetAppState();
+  App().Options = std::make_unique<UserOptions>();
+  App().InitializeStaticArrays();
+  if (!Open(true, setup == Full)) ADD_FAILURE() << "test project did not open: " << App().db->ErrorMessage().toStdString();
+}
+
+TestProject::~TestProject() {
+  ResetAppState();
+  App().Options.reset();
+}
+
+Database& TestProject::Db() { return *App().db; }
+
+void TestProject::Close() {
+  Application& app = App();
+  if (app.db) app.db->Close();
+  app.isConnected = false;
+}
+
+bool TestProject::Reopen(bool runSetup) {
+  Close();
+  return Open(false, runSetup);
+}
+
+bool TestProject::Open(bool create, bool runSetup) {
+  Application& app = App();
+  app.db = std::make_unique<Database>();
+  if (!app.db->Open(path_, app.eKey, create)) {
+    app.isConnected = false;
+    return false;
+  }
+  app.isConnected = true;
+  if (!runSetup) return true;
+  if (!app.CreateDatabaseTables()) return false;
+  app.SetupStatusCodes();
+  app.SetupSources();
+  return true;
+}

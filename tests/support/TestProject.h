@@ -1,0 +1,40 @@
+#pragma once
+// A fresh encrypted project database in a temporary Documents folder, opened
+// as App().db the way the program opens one. The destructor closes it and
+// resets the application state a test may have touched, so tests do not
+// leak into each other.
+//
+//   TestProject project;                       // schema, status codes, sources
+//   TestProject bare(TestProject::Bare);       // connected, no tables at all
+
+#include <QString>
+
+#include "TestSupport.h"
+
+class Database;
+
+class TestProject {
+ public:
+  enum Setup { Full, Bare };
+  explicit TestProject(Setup setup = Full);
+  ~TestProject();
+  TestProject(const TestProject&) = delete;
+  TestProject& operator=(const TestProject&) = delete;
+
+  // The database file and the temporary Documents folder it lives in.
+  QString Path() const { return path_; }
+  const TempDocuments& Documents() const { return docs_; }
+  Database& Db();
+
+  // Closes App().db and marks the application disconnected.
+  void Close();
+  // Closes and opens the same file again with App().eKey. With runSetup the
+  // schema routine, status codes and sources run as on a real open. False
+  // (and App() left disconnected) when the file does not open.
+  bool Reopen(bool runSetup = true);
+
+ private:
+  bool Open(bool create, bool runSetup);
+  TempDocuments docs_;
+  QString path_;
+};
