@@ -28,18 +28,26 @@ std::vector<qint64> ToICWs(qint64 relativeId, double minimumCm, double maximumCm
   const QString range = ranged ? QStringLiteral(" and cMs >= ? and cMs <= ?") : QString();
   std::vector<std::pair<qint64, qint64>> partners;  // (id, whole cM)
   QSet<qint64> seen;
+  Database* db = App().db.get();
+  if (!db || !db->IsOpen() || !App().isConnected || App().isClosing) return {relativeId};
+  // Streamed rather than materialised: a profile's own relative has a row
+  // with every one of its relatives.
   auto collect = [&](const char* idColumn, const char* byColumn) {
     Params params{relativeId};
     if (ranged) params << std::round(minimumCm) << std::round(maximumCm);
-    RowSetPtr rs = App().GetData(QStringLiteral("SELECT %1, cMs FROM ICWs WHERE %2 = ?%3 ORDER BY cMs DESC")
-                                     .arg(QLatin1String(idColumn), QLatin1String(byColumn), range),
-                                 params);
-    for (int i = 0; rs && i < rs->RowCount(); ++i) {
-      const qint64 id = rs->At(i, 0).IntegerValue();
+    Statement st = db->Prepare(QStringLiteral("SELECT %1, cMs FROM ICWs WHERE %2 = ?%3 ORDER BY cMs DESC")
+                                   .arg(QLatin1String(idColumn), QLatin1String(byColumn), range));
+    if (!st.IsValid() || !st.BindAll(params)) {
+      FileMethods::myDatabaseException(QStringLiteral("ToICWs"), db->LastError(), false);
+      return;
+    }
+    while (st.Next()) {
+      const qint64 id = st.Int(0);
       if (seen.contains(id)) continue;
       seen.insert(id);
-      partners.emplace_back(id, static_cast<qint64>(std::trunc(rs->At(i, 1).DoubleValue())));
+      partners.emplace_back(id, static_cast<qint64>(std::trunc(st.Double(1))));
     }
+    if (st.Failed()) FileMethods::myDatabaseException(QStringLiteral("ToICWs"), db->LastError(), false);
   };
   collect("RelativeId2", "RelativeId1");
   collect("RelativeId1", "RelativeId2");
