@@ -143,6 +143,18 @@ TEST_F(MatchTest, DatabaseErrorLeavesNothingAndIsReported) {
   EXPECT_TRUE(messages->Texts().last().contains("links refused"));
 }
 
+TEST_F(MatchTest, DatabaseErrorDuringAnImportGoesToTheLogWithTheEnginesMessage) {
+  QStringList log;
+  app.ImportRunning = true;
+  app.ImportLog = [&](const QString& message, const QString&, int, int) { log << message; };
+  Match bad = Seg(Relative("A"), 9999, 1, 1, 10);
+  EXPECT_FALSE(bad.AddMatchToDatabase());
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_TRUE(log[0].startsWith("Database Error: "));
+  EXPECT_TRUE(log[0].contains("FOREIGN KEY", Qt::CaseInsensitive));
+  EXPECT_TRUE(messages->Texts().isEmpty());
+}
+
 struct MergeCase {
   double storedStart, storedEnd, newStart, newEnd;
   bool merges;
