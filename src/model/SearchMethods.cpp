@@ -17,32 +17,35 @@ namespace {
 // compared without it.
 struct FieldQuery {
   const char* field;
-  const char* sql;  // one bound pattern per '?' after any profile id
+  const char* select;     // the id column (and the list column of SurnameList) and the table
+  const char* fixed;      // a fixed condition, or null
+  const char* condition;  // one term's test; each '?' takes the term's pattern
   int patterns;
+  const char* order;
   bool profileScoped;  // ProfileToRelative: limited to the current profile with the preference set
 };
 
 const FieldQuery kFields[] = {
-    {"MRCANote", "SELECT RelativeId FROM ProfileToRelative WHERE MRCANote LIKE ? ORDER BY RelativeId", 1, true},
-    {"FamilyGroup", "SELECT RelativeId FROM ProfileToRelative WHERE FamilyGroup LIKE ? ORDER BY RelativeId", 1, true},
-    {"AhnentafelGroups", "SELECT RelativeId FROM Ahnentafels WHERE GroupName LIKE ? ORDER BY RelativeId", 1, false},
-    {"AhnentafelLocations",
-     "SELECT RelativeId FROM Ahnentafels WHERE BirthPlace LIKE ? OR DeathPlace LIKE ? ORDER BY RelativeId", 2, false},
-    {"Ahnentafel", "SELECT RelativeId FROM Ahnentafels WHERE Name LIKE ? ORDER BY RelativeId", 1, false},
-    {"MatchKey", "SELECT RelativeId FROM MatchKeys WHERE MatchKey LIKE ? ORDER BY RelativeId", 1, false},
-    {"MatchName", "SELECT RelativeId FROM MatchKeys WHERE MatchName LIKE ? ORDER BY RelativeId", 1, false},
-    {"GroupName", "SELECT RelativeId FROM ProfileToMatches WHERE GroupName LIKE ? ORDER BY RelativeId", 1, false},
-    {"Family_Tree_URL", "SELECT RelativeId FROM RelativeLinks WHERE TypeURL = 'Tree' and TheURL LIKE ? ORDER BY RelativeId",
-     1, false},
-    {"RelativeNotes", "SELECT RelativeId FROM RelativeNotes WHERE ResearchNotes LIKE ? ORDER BY RelativeId", 1, false},
-    {"RelativeName", "SELECT Id FROM Relatives WHERE RelativeName LIKE ? ORDER BY Id", 1, false},
-    {"ContactName", "SELECT Id FROM Relatives WHERE ContactName LIKE ? ORDER BY Id", 1, false},
-    {"ContactEmail", "SELECT Id FROM Relatives WHERE ContactEmail LIKE ? ORDER BY Id", 1, false},
-    {"FamilyLocations", "SELECT Id FROM Relatives WHERE FamilyLocations LIKE ? ORDER BY Id", 1, false},
-    {"MaternalHaplogroup", "SELECT Id FROM Relatives WHERE MaternalHaplogroup LIKE ? ORDER BY Id", 1, false},
-    {"PaternalHaplogroup", "SELECT Id FROM Relatives WHERE PaternalHaplogroup LIKE ? ORDER BY Id", 1, false},
-    {"UserDefined", "SELECT Id FROM Relatives WHERE UserDefined LIKE ? ORDER BY Id", 1, false},
-    {"SurnameList", "SELECT Id, SurnameList FROM Relatives WHERE SurnameList LIKE ? ORDER BY Id", 1, false},
+    {"MRCANote", "SELECT RelativeId FROM ProfileToRelative", nullptr, "MRCANote LIKE ?", 1, "RelativeId", true},
+    {"FamilyGroup", "SELECT RelativeId FROM ProfileToRelative", nullptr, "FamilyGroup LIKE ?", 1, "RelativeId", true},
+    {"AhnentafelGroups", "SELECT RelativeId FROM Ahnentafels", nullptr, "GroupName LIKE ?", 1, "RelativeId", false},
+    {"AhnentafelLocations", "SELECT RelativeId FROM Ahnentafels", nullptr, "BirthPlace LIKE ? OR DeathPlace LIKE ?", 2,
+     "RelativeId", false},
+    {"Ahnentafel", "SELECT RelativeId FROM Ahnentafels", nullptr, "Name LIKE ?", 1, "RelativeId", false},
+    {"MatchKey", "SELECT RelativeId FROM MatchKeys", nullptr, "MatchKey LIKE ?", 1, "RelativeId", false},
+    {"MatchName", "SELECT RelativeId FROM MatchKeys", nullptr, "MatchName LIKE ?", 1, "RelativeId", false},
+    {"GroupName", "SELECT RelativeId FROM ProfileToMatches", nullptr, "GroupName LIKE ?", 1, "RelativeId", false},
+    {"Family_Tree_URL", "SELECT RelativeId FROM RelativeLinks", "TypeURL = 'Tree'", "TheURL LIKE ?", 1, "RelativeId",
+     false},
+    {"RelativeNotes", "SELECT RelativeId FROM RelativeNotes", nullptr, "ResearchNotes LIKE ?", 1, "RelativeId", false},
+    {"RelativeName", "SELECT Id FROM Relatives", nullptr, "RelativeName LIKE ?", 1, "Id", false},
+    {"ContactName", "SELECT Id FROM Relatives", nullptr, "ContactName LIKE ?", 1, "Id", false},
+    {"ContactEmail", "SELECT Id FROM Relatives", nullptr, "ContactEmail LIKE ?", 1, "Id", false},
+    {"FamilyLocations", "SELECT Id FROM Relatives", nullptr, "FamilyLocations LIKE ?", 1, "Id", false},
+    {"MaternalHaplogroup", "SELECT Id FROM Relatives", nullptr, "MaternalHaplogroup LIKE ?", 1, "Id", false},
+    {"PaternalHaplogroup", "SELECT Id FROM Relatives", nullptr, "PaternalHaplogroup LIKE ?", 1, "Id", false},
+    {"UserDefined", "SELECT Id FROM Relatives", nullptr, "UserDefined LIKE ?", 1, "Id", false},
+    {"SurnameList", "SELECT Id, SurnameList FROM Relatives", nullptr, "SurnameList LIKE ?", 1, "Id", false},
 };
 
 const FieldQuery* FindField(const QString& field) {
@@ -55,24 +58,33 @@ std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 
 bool SearchProfileOnly() { return App().Options ? App().Options->ProfileSpecificSearch : true; }
 
-// Runs the prepared query and collects the first column, once each, in row
-// order. With the SurnameList branch, a row counts only when one entry of
-// its list equals the term.
-bool TermIds(const FieldQuery& f, const QString& term, const QString& pattern, std::vector<qint64>& out) {
+// The ids of the rows that match any of the terms, once each, in row order:
+// one statement for all the terms. With the SurnameList branch a row counts
+// only when one entry of its list equals one of the terms.
+bool MatchIds(const FieldQuery& f, const QStringList& terms, const QStringList& patterns, std::vector<qint64>& out) {
   Database* db = App().db.get();
   if (!db || !db->IsOpen() || !App().isConnected || App().isClosing) return false;
-  QString sql = QString::fromLatin1(f.sql);
   Params params;
-  const bool scoped = f.profileScoped && SearchProfileOnly();
-  if (scoped) {
-    sql.replace(QLatin1String(" WHERE "), QLatin1String(" WHERE ProfileId = ? and "));
+  QStringList where;
+  if (f.profileScoped && SearchProfileOnly()) {
+    where << QStringLiteral("ProfileId = ?");
     params << Current()->Id;
   }
-  for (int i = 0; i < f.patterns; ++i) params << pattern;
+  if (f.fixed) where << QString::fromLatin1(f.fixed);
+  QStringList any;
+  for (const QString& pattern : patterns) {
+    any << QLatin1Char('(') + QString::fromLatin1(f.condition) + QLatin1Char(')');
+    for (int i = 0; i < f.patterns; ++i) params << pattern;
+  }
+  where << QLatin1Char('(') + any.join(QLatin1String(" OR ")) + QLatin1Char(')');
+  const QString sql = QString::fromLatin1(f.select) + QStringLiteral(" WHERE ") + where.join(QLatin1String(" and ")) +
+                      QStringLiteral(" ORDER BY ") + QString::fromLatin1(f.order);
   Statement st = db->Prepare(sql);
   if (!st.IsValid() || !st.BindAll(params)) return false;
   const bool surnames = qstrcmp(f.field, "SurnameList") == 0;
-  const QString wanted = term.toLower();
+  QStringList wanted;
+  if (surnames)
+    for (const QString& t : terms) wanted << t.toLower();
   QSet<qint64> seen;
   while (st.Next()) {
     const qint64 id = st.Int(0);
@@ -82,7 +94,7 @@ bool TermIds(const FieldQuery& f, const QString& term, const QString& pattern, s
       list.replace('|', ';');
       bool found = false;
       for (const QString& entry : list.split(';')) {
-        if (entry.trimmed() == wanted) {
+        if (wanted.contains(entry.trimmed())) {
           found = true;
           break;
         }
@@ -203,34 +215,34 @@ std::vector<qint64> SearchResults(const QString& field, const QString& text, boo
   const QStringList terms = joined.split(';');
   const FieldQuery* f = FindField(field);
 
+  auto patternOf = [](const QString& term) {
+    if (term.contains('%'))
+      return SegmentText::NoQuote(SegmentText::toAlphanumeric(term, QStringLiteral("-%"))).toLower();
+    return QLatin1Char('%') + term + QLatin1Char('%');
+  };
   std::vector<qint64> running;
   QSet<qint64> runningSet;
-  bool first = true;
-  for (const QString& term : terms) {
-    QString pattern;
-    if (term.contains('%'))
-      pattern = SegmentText::NoQuote(SegmentText::toAlphanumeric(term, QStringLiteral("-%"))).toLower();
-    else
-      pattern = QLatin1Char('%') + term + QLatin1Char('%');
-    std::vector<qint64> termIds;
-    if (f && !TermIds(*f, term, pattern, termIds)) {
-      // The caller learns of the failure from the database's error.
-      termIds.clear();
-    }
-    if (!all || first) {
-      for (qint64 id : termIds) {
-        if (!runningSet.contains(id)) {
-          runningSet.insert(id);
-          running.push_back(id);
-        }
+  if (!all) {
+    // Any term is enough: one statement finds the union.
+    QStringList patterns;
+    for (const QString& term : terms) patterns << patternOf(term);
+    if (f) MatchIds(*f, terms, patterns, running);
+    runningSet = QSet<qint64>(running.begin(), running.end());
+  } else {
+    bool first = true;
+    for (const QString& term : terms) {
+      std::vector<qint64> termIds;
+      if (f && !MatchIds(*f, {term}, {patternOf(term)}, termIds)) termIds.clear();
+      if (first) {
+        running = termIds;
+      } else {
+        // Every term must match: a term that finds nobody leaves nobody.
+        const QSet<qint64> termSet(termIds.begin(), termIds.end());
+        RemoveFromEnd(running, [&](qint64 id) { return termSet.contains(id); });
       }
-    } else {
-      // Every term must match: a term that finds nobody leaves nobody.
-      const QSet<qint64> termSet(termIds.begin(), termIds.end());
-      RemoveFromEnd(running, [&](qint64 id) { return termSet.contains(id); });
-      runningSet = QSet<qint64>(running.begin(), running.end());
+      first = false;
     }
-    first = false;
+    runningSet = QSet<qint64>(running.begin(), running.end());
   }
   std::sort(running.begin(), running.end());
 
