@@ -211,7 +211,8 @@ bool AddSegments2DB() {
         "SELECT ProfileToMatches.Id, ProfileToMatches.isConfirmed, ProfileToMatches.GroupName, ProfileToMatches.Side, "
         "Matches.Chr, Matches.StartPoint, Matches.EndPoint, Matches.RelativeId1, Matches.RelativeId2 "
         "FROM ProfileToMatches LEFT OUTER JOIN Matches ON ProfileToMatches.MatchId = Matches.Id "
-        "WHERE ProfileToMatches.ProfileId = ? AND ProfileToMatches.isConfirmed <> 0 "
+        // Two ranges of the (ProfileId, isConfirmed) index rather than a scan of the profile's links.
+        "WHERE ProfileToMatches.ProfileId = ? AND (ProfileToMatches.isConfirmed > 0 OR ProfileToMatches.isConfirmed < 0) "
         "ORDER BY Matches.Chr, Matches.StartPoint, Matches.EndPoint"));
     if (!q.IsValid() || !q.BindAll({p})) return fail(QStringLiteral("AddSegments2DB"));
     while (q.Next()) {
