@@ -173,7 +173,9 @@ TEST_P(MergeBoundary, ComparesTheNewBoundsToTheNearestTenth) {
   Match m = Seg(a, b, 3, c.newStart, c.newEnd);
   EXPECT_EQ(m.MatchMerged(false), c.merges);
   EXPECT_EQ(MatchMethods::isDuplicate(m), c.merges);
-  if (!c.merges) EXPECT_TRUE(m.ErrorMsg.isEmpty());
+  if (!c.merges) {
+    EXPECT_TRUE(m.ErrorMsg.isEmpty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MergeBoundary,
