@@ -1,10 +1,29 @@
-#include <QApplication>
+#include <exception>
+#include <memory>
 
+#include "common/Messages.h"
 #include "core/App.h"
+#include "shell/BoxMessages.h"
+#include "shell/MainWindow.h"
+#include "shell/TarnwickApplication.h"
 
 int main(int argc, char** argv) {
-  QApplication qt(argc, argv);
+  TarnwickApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-  App().Event_Open();
-  return QApplication::exec();
+  SetMessageService(std::make_unique<BoxMessages>());
+
+  MainWindow window;
+  App().SetMainHooks(&window);
+  window.show();
+  try {
+    App().Event_Open();
+  } catch (const std::exception& e) {
+    App().Event_UnhandledException(QString::fromUtf8(e.what()));
+  }
+  if (window.QuitRequested()) return window.ExitCode();
+
+  const int code = QApplication::exec();
+  App().Event_Close();
+  App().SetMainHooks(nullptr);
+  return window.ExitCode() != 0 ? window.ExitCode() : code;
 }

@@ -1,5 +1,9 @@
 #include "common/FileMethods.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "common/Messages.h"
 #include "core/App.h"
 
@@ -16,3 +20,37 @@ void myDatabaseException(const QString& context, const DatabaseError& error, boo
 }
 
 }  // namespace FileMethods
+
+namespace FileMethods {
+
+bool CopyFileOrFolder(const QString& source, const QString& destination) {
+  const QFileInfo src(source);
+  if (src.isDir()) {
+    const QString target = QDir(destination).filePath(src.fileName());
+    QDir().mkpath(target);
+    const QFileInfo made(target);
+    if (!made.exists() || !made.isDir()) return false;
+    const QFileInfoList items =
+        QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& item : items) {
+      if (!item.isFile() && !item.isDir()) return false;
+      const QString itemTarget = item.isDir() ? target : QDir(target).filePath(item.fileName());
+      if (!CopyFileOrFolder(item.filePath(), itemTarget)) return false;
+    }
+    return true;
+  }
+  return QFile::copy(source, destination);
+}
+
+void SetPermissions(const QString& file) {
+  if (file.isEmpty()) return;
+  (void)QFileInfo::exists(file);
+}
+
+}  // namespace FileMethods
+
+namespace Utilities {
+
+void Vacuum() { App().dbExecute(QStringLiteral("Vacuum")); }
+
+}  // namespace Utilities

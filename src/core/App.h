@@ -55,7 +55,9 @@ class Application {
   virtual bool OpenDatabase();
   virtual bool CreateDatabase(const QString& file);
   virtual void SetInMemoryJournaling(bool enable, bool withoutQuestion);
-  virtual QString SelectDatabaseDialog(const QString& mode, const QString& suggestedName = QString());
+  // mode: "New", "Open", "Restore", "Backup" or "Decrypt"; with record the
+  // choice (New, Open, Restore) becomes the recorded current database.
+  virtual QString SelectDatabaseDialog(const QString& mode, bool record);
 
   // Reads: the rows, or null when there is no row, no connection, the
   // program is closing, or an error (then db->LastFailed() is true).

@@ -1,29 +1,367 @@
-// Scaffolding: start-up, options and the database lifecycle are being built.
+// Start-up, the data folder and Options.txt, and opening the project database.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <exception>
+
+#include "common/FileMethods.h"
+#include "common/Messages.h"
 #include "core/App.h"
+#include "core/DatabaseFiles.h"
+#include "core/DatabaseNames.h"
+#include "core/Settings.h"
+#include "core/Version.h"
+#include "model/FalsePositive.h"
+#include "model/Profile.h"
 
-void Application::Event_Open() {}
-void Application::Event_Close() {}
-void Application::Event_UnhandledException(const QString&) {}
-void Application::InitializeApp() {}
-bool Application::YesNoQuit(const QString&, const QString&, const QString&, const QString&, const QString&,
-                            const QString&) { return false; }
-void Application::StartTimers() {}
-QString Application::GetDefaultFolder() { return QString(); }
-QString Application::GetBackupFolder() { return QString(); }
-void Application::CreateOptionsFile() {}
-void Application::LoadOptions() {}
-void Application::SaveOptions() {}
-void Application::DeleteOptionsFile() {}
-QString Application::AskUser() { return QString(); }
-bool Application::OpenDatabase() { return false; }
-bool Application::CreateDatabase(const QString&) { return false; }
-void Application::SetInMemoryJournaling(bool, bool) {}
-QString Application::SelectDatabaseDialog(const QString&, const QString&) { return QString(); }
+namespace {
 
-UserOptions::UserOptions() {}
-void UserOptions::SetDisplayOptions() {}
-void UserOptions::SetImportOptions() {}
-void UserOptions::SetMatchPageOptions() {}
-void UserOptions::UpdateDisplayOptions() {}
-void UserOptions::UpdateImportOptions() {}
-void UserOptions::UpdateMatchPageOptions() {}
+const QString kBuiltInPassPhrase = QStringLiteral("it+we=all");
+const QString kOptionsFile = QStringLiteral("Options.txt");
+
+// The pass phrase of every project database: an environment setting, or the
+// built-in value that existing databases were made with.
+QString PassPhraseSetting() {
+  const QByteArray v = qgetenv("TARNWICK_PASSPHRASE");
+  return v.isEmpty() ? kBuiltInPassPhrase : QString::fromUtf8(v);
+}
+
+QString LineEnd() {
+#ifdef Q_OS_WIN
+  return QStringLiteral("\r\n");
+#else
+  return QStringLiteral("\n");
+#endif
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ Events
+
+void Application::Event_Open() {
+  MainHooks& main = Main();
+  InitializeApp();
+  if (main.QuitRequested()) return;
+  GetDefaultFolder();
+  if (main.QuitRequested()) return;
+  GetBackupFolder();
+  if (main.QuitRequested()) return;
+  CreateOptionsFile();
+  LoadOptions();
+  if (main.QuitRequested()) return;
+
+  for (;;) {
+    isConnected = OpenDatabase();
+    if (main.QuitRequested()) return;
+    if (isConnected) break;
+    const bool again = YesNoQuit(QStringLiteral("Database Open Issue"),
+                                 QStringLiteral("Unable to open or create database.  Do you want to try again?"),
+                                 QStringLiteral("If No then TNWK will close."), QStringLiteral("Yes"),
+                                 QStringLiteral("Quit"), QString());
+    if (main.QuitRequested()) return;
+    if (!again) {
+      DeleteOptionsFile();
+      main.EndProgram(1);
+      return;
+    }
+    Options->CurrentDatabase.clear();
+    isConnected = OpenDatabase();
+    if (main.QuitRequested()) return;
+    if (isConnected) break;
+  }
+
+  DatabaseFiles::DisplayVersionMsg();
+  SaveSources();
+  StartTimers();
+  main.ShowMenuBar();
+}
+
+void Application::Event_Close() { SettingsMethods::SaveSettings(); }
+
+void Application::Event_UnhandledException(const QString& message) {
+  Utilities::ShowMsg(Main().Window(),
+                     QStringLiteral("TNWK has encountered an unexpected error and needs to shut down.  Please restart "
+                                    "and remember to backup your database frequently.  ") +
+                         QStringLiteral("\n\n") + message);
+  DeleteOptionsFile();
+  Main().EndProgram(1);
+}
+
+void Application::InitializeApp() {
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) gui->setQuitOnLastWindowClosed(true);
+  eKey = PassPhraseSetting();
+  Options = std::make_unique<UserOptions>();
+  dbDecrypted = {QStringLiteral("decrypted database/db"), QStringLiteral("db")};
+  dbType = {QStringLiteral("database/db"), QStringLiteral("db")};
+  csvType = {QStringLiteral("comma separated values/csv"), QStringLiteral("csv")};
+  textType = {QStringLiteral("text file/txt"), QStringLiteral("txt")};
+  gedcomType = {QStringLiteral("gedcom/ged"), QStringLiteral("ged")};
+  Randomizer.seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+  ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
+             116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
+  InitializeStaticArrays();
+  MySurnames.clear();
+}
+
+bool Application::YesNoQuit(const QString& title, const QString& message, const QString& explanation,
+                            const QString& first, const QString& second, const QString& third) {
+  MainHooks& main = Main();
+  main.SetWaitCursor(false);
+  main.HideWindow();
+  const int answer = Messages().Ask(main.Window(), title, message, explanation, first, second, third);
+  main.ShowWindow();
+  if (answer == 0) return true;
+  if (answer == 2 && !third.isEmpty()) main.EndProgram(0);
+  return false;
+}
+
+void Application::StartTimers() { Main().StartTimer(); }
+
+// ------------------------------------------------------ Folders and options
+
+QString Application::GetDefaultFolder() {
+  const QString documents = DocumentsFolder();
+  if (!documents.isEmpty() && QDir(documents).exists()) {
+    const QString folder = QDir(documents).filePath(QStringLiteral("Tarnwick"));
+    const QFileInfo info(folder);
+    if (info.isDir() || (!info.exists() && QDir(documents).mkdir(QStringLiteral("Tarnwick")))) return folder;
+  }
+  Utilities::ShowMsg(Main().Window(), QStringLiteral("Default folder error"));
+  Main().EndProgram(1);
+  return QString();
+}
+
+QString Application::GetBackupFolder() {
+  const QString documents = DocumentsFolder();
+  const QString data = QDir(documents).filePath(QStringLiteral("Tarnwick"));
+  if (!documents.isEmpty() && QDir(data).exists()) {
+    const QString folder = QDir(data).filePath(QStringLiteral("Backups"));
+    const QFileInfo info(folder);
+    if (info.isDir() || (!info.exists() && QDir(data).mkdir(QStringLiteral("Backups")))) return folder;
+  }
+  Utilities::ShowMsg(Main().Window(), QStringLiteral("Create Backup folder error"));
+  Main().EndProgram(1);
+  return QString();
+}
+
+void Application::CreateOptionsFile() {
+  const QString folder = GetDefaultFolder();
+  if (folder.isEmpty()) {
+    Utilities::ShowMsg(Main().Window(), QStringLiteral("Options file setup issue"));
+    return;
+  }
+  const QFileInfo file(QDir(folder).filePath(kOptionsFile));
+  if (file.exists()) return;
+  SaveOptions();
+  if (!file.exists()) Utilities::ShowMsg(Main().Window(), QStringLiteral("Create Options file failed"));
+}
+
+void Application::LoadOptions() {
+  const QString folder = GetDefaultFolder();
+  if (folder.isEmpty()) return;
+  QFile file(QDir(folder).filePath(kOptionsFile));
+  if (!file.exists()) return;
+  if (!file.open(QIODevice::ReadOnly)) {
+    Utilities::ShowMsg(Main().Window(), QStringLiteral("Error loading Options file"));
+    Main().EndProgram(1);
+    return;
+  }
+  QString text = QString::fromUtf8(file.readAll());
+  file.close();
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // the last line's own end
+  if (lines.size() >= 1) Options->CurrentDatabase = lines[0];
+  if (lines.size() >= 2) Options->dbFolder = lines[1];
+  if (lines.size() >= 3) UseResizeMyControls = Utilities::StringToBoolean(lines[2]);
+  // A recorded database that is gone is forgotten, so the open asks.
+  if (!QFileInfo(Options->dbFolder).isFile()) Options->CurrentDatabase.clear();
+}
+
+void Application::SaveOptions() {
+  const QString folder = GetDefaultFolder();
+  if (folder.isEmpty() || !Options) return;
+  QSaveFile file(QDir(folder).filePath(kOptionsFile));
+  const QString eol = LineEnd();
+  const QString text = Options->CurrentDatabase + eol + Options->dbFolder + eol +
+                       (UseResizeMyControls ? QStringLiteral("True") : QStringLiteral("False")) + eol;
+  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    Utilities::ShowMsg(Main().Window(), QStringLiteral("Save Options failed"));
+  }
+}
+
+void Application::DeleteOptionsFile() {
+  const QString folder = GetDefaultFolder();
+  if (folder.isEmpty()) return;
+  const QString path = QDir(folder).filePath(kOptionsFile);
+  if (QFileInfo::exists(path)) QFile::remove(path);
+}
+
+QString Application::AskUser() {
+  const bool open = YesNoQuit(QStringLiteral("TNWK Database"), QStringLiteral("An TNWK database could not be found."),
+                              QStringLiteral("Select Open to find an existing database or New to create a new database."),
+                              QStringLiteral("Open"), QStringLiteral("New"), QStringLiteral("Quit"));
+  if (Main().QuitRequested()) return QString();
+  return SelectDatabaseDialog(open ? QStringLiteral("Open") : QStringLiteral("New"), true);
+}
+
+// ------------------------------------------------------ The project database
+
+bool Application::OpenDatabase() {
+  AppLoaded = false;
+  MainHooks& main = Main();
+  QString path;
+  if (!Options->CurrentDatabase.isEmpty()) {
+    path = Options->dbFolder;
+  } else {
+    path = AskUser();
+    if (path.isEmpty()) return false;
+  }
+  bool created = false;
+  if (!QFileInfo::exists(path)) {
+    if (!CreateDatabase(path)) return false;
+    path = Options->dbFolder;
+    created = true;
+  }
+
+  db = std::make_unique<Database>();
+  if (!db->Open(path, eKey, created)) return false;
+  isConnected = true;
+  if (!CreateDatabaseTables()) return false;
+
+  main.SetWaitCursor(true);
+  // The vocabularies report their own read errors; a database that cannot
+  // give them is not opened.
+  SetupStatusCodes();
+  if (db->LastFailed()) {
+    main.SetWaitCursor(false);
+    return false;
+  }
+  SetupSources();
+  if (db->LastFailed()) {
+    main.SetWaitCursor(false);
+    return false;
+  }
+  main.SetTitle(QStringLiteral("Tarnwick (") + QFileInfo(path).fileName() + ')');
+  main.SetVersionFooter(Version::Footer());
+  main.SetStatus(Version::LegalNotice());
+  main.CurrentProfile.reset();
+  LoadMySurnames();
+  main.LoadProfileNames();
+  main.AddImportMenu();
+  SettingsMethods::LoadSettings();
+  FalsePositiveMethods::LoadFalsePositives();
+  main.SetMinCMSIndex(Options->DisplayCMSIndex);
+  AppLoaded = true;
+  AddICWsFromMatches();
+  main.SetWaitCursor(false);
+  return true;
+}
+
+bool Application::CreateDatabase(const QString& file) {
+  if (file.isEmpty()) return false;
+  db = std::make_unique<Database>();
+  if (!db->Open(file, eKey, true)) {
+    Utilities::ShowMsg(Main().Window(), QStringLiteral("The database file could not be created: ") + db->ErrorMessage());
+    return false;
+  }
+  Options->CurrentDatabase = QFileInfo(file).fileName();
+  Options->dbFolder = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+  SaveOptions();
+  db->Close();
+  return true;
+}
+
+void Application::SetInMemoryJournaling(bool enable, bool withoutQuestion) {
+  if (!withoutQuestion && enable) {
+    enable = Utilities::YesNo(Main().Window(), QStringLiteral("In Memory Journaling?"),
+                              QStringLiteral("Do you want to Enable In-memory Journaling to improve performance?"),
+                              QStringLiteral("If you do choose to continue, be sure to do frequent BACKUPs."));
+  }
+  if (!db || !db->IsOpen()) return;
+  const bool ok = enable ? db->Execute(QStringLiteral("PRAGMA journal_mode = MEMORY")) &&
+                               db->Execute(QStringLiteral("PRAGMA synchronous = OFF"))
+                         : db->Execute(QStringLiteral("PRAGMA journal_mode = TRUNCATE")) &&
+                               db->Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+  if (!ok) {
+    Utilities::ShowMsg(Main().Window(), QStringLiteral("Database Error: ") + db->ErrorMessage());
+    return;
+  }
+  if (!enable && Options->UseMemoryJournal) {
+    Utilities::ShowMsg(Main().Window(), QStringLiteral("In-memory journaling is now off"));
+  }
+  Options->UseMemoryJournal = enable;
+  SettingsMethods::SaveSettings();
+}
+
+QString Application::SelectDatabaseDialog(const QString& mode, bool record) {
+  MainHooks& main = Main();
+  try {
+    SettingsMethods::SaveSettings();
+    if (mode != QLatin1String("Backup")) DatabaseFiles::CopyDatabase(QString(), QString(), QString(), false);
+    if (main.QuitRequested()) return QString();
+
+    const QString currentFolder = DatabaseNames::FolderOfCurrentDatabase(Options->dbFolder, Options->CurrentDatabase);
+    QString title = mode + QStringLiteral(" Database");
+    QString filter = dbType.Filter();
+    QString start = currentFolder;
+    QString suggested;
+    bool openForm = false;
+    if (mode == QLatin1String("New")) {
+      title = QStringLiteral("New Database");
+      start = QDir::toNativeSeparators(GetDefaultFolder());
+      suggested = DatabaseNames::NewDatabaseName(QDate::currentDate());
+    } else if (mode == QLatin1String("Open") || mode == QLatin1String("Restore")) {
+      openForm = true;
+    } else if (mode == QLatin1String("Decrypt")) {
+      filter = dbDecrypted.Filter();
+      suggested = DatabaseNames::DecryptedName(Options->CurrentDatabase);
+    } else if (mode == QLatin1String("Backup")) {
+      title = QStringLiteral("Backup Database");
+      start = Options->BackupDirectory;
+      suggested = DatabaseNames::BackupName(Options->CurrentDatabase, QDateTime::currentDateTime());
+    }
+    // An unusable start folder leaves the choice to the platform.
+    if (start.isEmpty() || !QFileInfo(start).isDir()) start.clear();
+
+    QString path = openForm ? main.GetOpenFile(title, filter, start) : main.GetSaveFile(title, filter, start, suggested);
+    if (path.isEmpty()) return QString();
+    path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+
+    if (mode == QLatin1String("Backup")) {
+      Options->BackupDirectory = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+      if (!Options->BackupDirectory.endsWith(QDir::separator())) Options->BackupDirectory += QDir::separator();
+      SettingsMethods::SaveSettings();
+    }
+    path = DatabaseNames::CompleteExtension(path);
+    if (mode == QLatin1String("New") && DatabaseNames::SamePath(path, Options->dbFolder)) {
+      Utilities::ShowMsg(main.Window(), QStringLiteral("New database name cannot be same as current database"));
+      return QString();
+    }
+    const bool records = record && (mode == QLatin1String("New") || mode == QLatin1String("Open") ||
+                                    mode == QLatin1String("Restore"));
+    // A file is proven before it becomes the recorded database.
+    if (records && mode != QLatin1String("New") && QFileInfo::exists(path)) {
+      QString why;
+      if (!DatabaseFiles::TestOpen(path, &why)) {
+        DatabaseFiles::ShowRefused(path, why);
+        return QString();
+      }
+    }
+    if (records) {
+      Options = std::make_unique<UserOptions>();
+      Options->CurrentDatabase = QFileInfo(path).fileName();
+      Options->dbFolder = path;
+      SaveOptions();
+      isConnected = false;
+    }
+    return path;
+  } catch (const std::exception&) {
+    Utilities::ShowMsg(main.Window(), mode + QStringLiteral("Database failed"));
+    return QString();
+  }
+}

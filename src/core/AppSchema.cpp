@@ -211,6 +211,7 @@ bool Application::CreateDatabaseTables() {
 
 // The names and specifications come from the schema list above, never from input.
 bool Application::CreateIndex(const QString& name, const QString& specification) {
+  if (!db) return true;
   if (db->Execute(QStringLiteral("create index if not exists ") + name + QStringLiteral(" on ") + specification))
     return false;
   ShowSchemaError(*this);
@@ -218,6 +219,7 @@ bool Application::CreateIndex(const QString& name, const QString& specification)
 }
 
 bool Application::AddColumn(const QString& column, const QString& table, const QString& declaredType) {
+  if (!db) return true;
   if (ColumnExists(*db, column, table)) return false;
   // With an empty type the statement ends in the blank and the column gets no declared type.
   if (db->Execute(QStringLiteral("Alter Table ") + table + QStringLiteral(" Add Column ") + column + ' ' +
@@ -230,6 +232,7 @@ bool Application::AddColumn(const QString& column, const QString& table, const Q
 // Nothing calls this. The engine in use has no RENAME COLUMN, so when the new
 // name is missing the rename fails and its message is shown.
 bool Application::RenameColumn(const QString& oldName, const QString& newName, const QString& table) {
+  if (!db) return true;
   if (ColumnExists(*db, newName, table)) return false;
   if (db->Execute(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" RENAME COLUMN ") + oldName +
                   QStringLiteral(" To ") + newName + ';'))

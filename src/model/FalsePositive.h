@@ -13,3 +13,9 @@ struct FalsePositive {
   double EndPoint = 0.0;
   qint64 Id = -1;
 };
+
+namespace FalsePositiveMethods {
+// Refills App().FalsePositives from the FalsePositiveSegments table; a
+// database error is reported with the context "LoadFalsePositives".
+void LoadFalsePositives();
+}  // namespace FalsePositiveMethods

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <set>
 
 #include "TestProject.h"
 #include "core/App.h"
 #include "model/Sources.h"
 
 namespace {
+
+std::string S(const QString& s) { return s.toStdString(); }
 
 QStringList Names(const QString& type) {
   QStringList out;
@@ -190,14 +193,35 @@ TEST(SchemaTest, OlderLayoutGainsUpgradeColumnsWithTheirDeclaredTypes) {
   EXPECT_EQ(Names("index").size(), 30);
 }
 
-TEST(SchemaTest, ForeignKeysRefuseDeletingNamedRows) {
+TEST(SchemaTest, FourteenReferencesAndTheyAreEnforced) {
   TestProject project;
   Database& db = project.Db();
+  std::set<std::string> refs;
+  for (const QString& table : kTables) {
+    auto rs = db.Select("PRAGMA foreign_key_list(" + Database::QuoteName(table) + ")");
+    for (int i = 0; rs && i < rs->RowCount(); ++i) {
+      EXPECT_EQ(rs->At(i, "on_delete").StringValue().toStdString(), "NO ACTION");
+      refs.insert(S(table + "." + rs->At(i, "from").StringValue() + ">" + rs->At(i, "table").StringValue() + "." +
+                    rs->At(i, "to").StringValue()));
+    }
+  }
+  const std::set<std::string> expected{
+      "Ahnentafels.RelativeId>Relatives.Id",      "ImportList.ProfileId>Profiles.Id",
+      "MatchKeys.RelativeId>Relatives.Id",        "ICWs.RelativeId1>Relatives.Id",
+      "ICWs.RelativeId2>Relatives.Id",            "Matches.RelativeId1>Relatives.Id",
+      "Matches.RelativeId2>Relatives.Id",         "Profiles.RelativeId>Relatives.Id",
+      "ProfileToMatches.ProfileId>Profiles.Id",   "ProfileToMatches.MatchId>Matches.Id",
+      "ProfileToMatches.RelativeId>Relatives.Id", "ProfileToRelative.RelativeId>Relatives.Id",
+      "ProfileToRelative.ProfileId>Profiles.Id",  "RelativeLinks.RelativeId>Relatives.Id"};
+  EXPECT_EQ(refs, expected);
+
   const qint64 rel = db.AddRow("Relatives", DatabaseRow().Set("RelativeName", "Ann"));
   const qint64 prof = db.AddRow("Profiles", DatabaseRow().Set("Name", "P").Set("RelativeId", rel));
-  ASSERT_GT(db.AddRow("ImportList", DatabaseRow().Set("ProfileId", prof)), 0);
+  const qint64 match = db.AddRow("Matches", DatabaseRow().Set("RelativeId1", rel).Set("Chr", 1));
+  ASSERT_GT(db.AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", prof).Set("MatchId", match)), 0);
   EXPECT_FALSE(db.DeleteRow("Relatives", rel));
   EXPECT_FALSE(db.DeleteRow("Profiles", prof));
+  EXPECT_FALSE(db.DeleteRow("Matches", match));
   // A missing reference is refused, an empty one and an undeclared one accepted.
   EXPECT_LT(db.AddRow("MatchKeys", DatabaseRow().Set("RelativeId", 999)), 0);
   EXPECT_GT(db.AddRow("MatchKeys", DatabaseRow().Set("MatchKey", "k")), 0);

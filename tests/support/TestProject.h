@@ -6,6 +6,10 @@
 //
 //   TestProject project;                       // schema, status codes, sources
 //   TestProject bare(TestProject::Bare);       // connected, no tables at all
+//
+// While it lives, App().Options is a fresh UserOptions and the fixed
+// reference arrays (states, default regions, palette) are filled. Construct
+// a MessageRecorder before the project to see messages of the open itself.
 
 #include <QString>
 

@@ -1,0 +1,119 @@
+#include "common/ListRoutines.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include "common/Messages.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+
+namespace Utilities {
+
+namespace {
+
+QString Stripped(const QString& cell) {
+  QString s = cell;
+  s.remove(QLatin1Char(','));
+  s.remove(QLatin1Char(' '));
+  return s;
+}
+
+}  // namespace
+
+bool IsNumericCell(const QString& cell) {
+  static const QRegularExpression number(
+      QStringLiteral("^\\s*[-+]?(\\d{1,3}(,\\d{3})+|\\d*)(\\.\\d+)?\\s*$"));
+  const QString t = cell.trimmed();
+  if (t.isEmpty() || t == QLatin1String(".") || t == QLatin1String("-") || t == QLatin1String("+")) return false;
+  if (!t.contains(QRegularExpression(QStringLiteral("\\d")))) return false;
+  return number.match(t).hasMatch() || number.match(Stripped(t)).hasMatch();
+}
+
+bool IsNumericColumn(const QStringList& cells) {
+  bool any = false;
+  for (const QString& c : cells) {
+    if (c.trimmed().isEmpty()) continue;
+    if (!IsNumericCell(c)) return false;
+    any = true;
+  }
+  return any;
+}
+
+int ListboxSort(const QString& cell1, const QString& cell2, bool numericColumn) {
+  if (numericColumn) {
+    const double a = toNumber(Stripped(cell1));
+    const double b = toNumber(Stripped(cell2));
+    if (a < b) return -1;
+    if (a > b) return 1;
+    return 0;
+  }
+  const int c = cell1.compare(cell2, Qt::CaseInsensitive);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::optional<QColor> RowBackground(int row, int lastRow, bool selected) {
+  if (row < 0 || row > lastRow) return std::nullopt;
+  if (selected) return App().ColorSelected;
+  return isEven(row) ? App().ColorLightGrey : App().ColorWhite;
+}
+
+QString ProposedCSVName(const QString& name, const QString& controlName) {
+  const QString base = name.compare(QLatin1String("xxx"), Qt::CaseInsensitive) == 0 ? controlName : name;
+  return base + QStringLiteral(".csv");
+}
+
+QString CSVTargetPath(const QString& chosen) {
+  if (chosen.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) return chosen;
+  return chosen + QStringLiteral(".csv");
+}
+
+bool ToCSVLines(const ListExport& list, QStringList* lines) {
+  QString widthText = list.ColumnWidths;
+  widthText.remove(QLatin1Char(' '));
+  const QStringList widths = widthText.split(QLatin1Char(','));
+  const qsizetype columns = list.Headings.size();
+  if (widths.size() < columns) return false;
+  std::vector<int> shown;
+  for (qsizetype i = 0; i < columns; ++i) {
+    if (widths[i] != QLatin1String("0")) shown.push_back(static_cast<int>(i));
+  }
+  QString header = toCSV(QStringLiteral("Key"), false);
+  for (int i : shown) header += toCSV(list.Headings[i].trimmed(), false);
+  lines->append(header);
+  for (const auto& row : list.Rows) {
+    QString line = toCSV(row.Tag, false);
+    for (int i : shown) line += toCSV(row.Cells.value(i).trimmed(), false);
+    lines->append(line);
+  }
+  return true;
+}
+
+bool ExportCSVTo(const QString& chosenPath, const ListExport& list) {
+  const QString target = CSVTargetPath(chosenPath);
+  App().Main().SetWaitCursor(true);
+  QStringList lines;
+  bool ok = ToCSVLines(list, &lines);
+  if (ok) {
+    if (QFile::exists(target)) ok = QFile::remove(target);
+  }
+  if (ok) {
+    QFile file(target);
+    ok = file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate);
+    if (ok) {
+      QTextStream out(&file);
+      out.setEncoding(QStringConverter::Utf8);
+      for (const QString& line : lines) out << line << '\n';
+      out.flush();
+      ok = out.status() == QTextStream::Ok;
+    }
+  }
+  if (ok) {
+    ShowMsg(App().Main().Window(), QStringLiteral("Table data exported"));
+  } else {
+    ShowMsg(App().Main().Window(), list.ControlName + QStringLiteral(" export file error"));
+  }
+  return ok;
+}
+
+}  // namespace Utilities

@@ -1,0 +1,201 @@
+#include "common/TextUtilities.h"
+
+#include <QDate>
+#include <QStringList>
+#include <cmath>
+#include <limits>
+
+#include "common/StringFunctions.h"
+#include "core/App.h"
+
+namespace Utilities {
+
+bool Contains(const QString& text, const QString& part) { return text.contains(part, Qt::CaseInsensitive); }
+
+bool StartsWith(const QString& text, const QString& prefix) {
+  if (prefix.isEmpty()) return true;
+  if (text.size() < prefix.size()) return false;
+  return text.left(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+}
+
+QString DoubleQuote(const QString& text) {
+  QString inner = text;
+  inner.replace(QLatin1String("\""), QLatin1String("\"\""));
+  return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+bool isEven(qint64 value) { return value % 2 == 0; }
+bool isOdd(qint64 value) { return value % 2 != 0; }
+
+QString PadLeft(const QString& text, int width) {
+  if (width <= 0) return QString();
+  return (QString(width, QLatin1Char(' ')) + text).right(width);
+}
+
+QString PadRight(const QString& text, int width) {
+  if (width <= 0) return QString();
+  return (text + QString(width, QLatin1Char(' '))).left(width);
+}
+
+QString RemoveDoubleSpaces(const QString& text) {
+  QString s = text;
+  while (s.contains(QLatin1String("  "))) s.replace(QLatin1String("  "), QLatin1String(" "));
+  return s.trimmed();
+}
+
+QString toCSV(const QString& text, bool lastField) {
+  QString s = text;
+  s.replace(QLatin1String("\r\n"), QLatin1String(";"));
+  s.replace(QLatin1Char('\n'), QLatin1Char(';'));
+  s.replace(QLatin1Char('\r'), QLatin1Char(';'));
+  s = DoubleQuote(s);
+  if (!lastField) s += QLatin1Char(',');
+  return s;
+}
+
+double toNumber(const QString& text) {
+  const QString s = text.trimmed();
+  qsizetype end = 0;
+  if (end < s.size() && (s[end] == '-' || s[end] == '+')) ++end;
+  const qsizetype digitsStart = end;
+  while (end < s.size() && s[end].isDigit() && s[end].unicode() < 128) ++end;
+  qsizetype intEnd = end;
+  if (end < s.size() && s[end] == '.') {
+    ++end;
+    while (end < s.size() && s[end].isDigit() && s[end].unicode() < 128) ++end;
+  }
+  if (end == digitsStart || (intEnd == digitsStart && end == digitsStart + 1)) return 0.0;
+  bool ok = false;
+  const double v = s.left(end).toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return 0.0;
+  return v;
+}
+
+qint64 toInt(const QString& text) {
+  const double v = std::trunc(toNumber(text));
+  if (v >= 9.2e18) return std::numeric_limits<qint64>::max();
+  if (v <= -9.2e18) return std::numeric_limits<qint64>::min();
+  return static_cast<qint64>(v);
+}
+
+QString ToYYYYMMDD(const QString& dateText) {
+  QString s = dateText;
+  s.replace(QLatin1Char('-'), QLatin1Char('/'));
+  const QStringList parts = s.split(QLatin1Char('/'));
+  if (parts.size() != 3 || parts[2].size() != 4) return s;
+  const qint64 month = toInt(parts[0]);
+  const qint64 day = toInt(parts[1]);
+  const qint64 year = toInt(parts[2]);
+  return QStringLiteral("%1/%2/%3")
+      .arg(year, 4, 10, QLatin1Char('0'))
+      .arg(month, 2, 10, QLatin1Char('0'))
+      .arg(day, 2, 10, QLatin1Char('0'));
+}
+
+qint64 DaysApart(const QString& dateText, const QDateTime& reference) {
+  constexpr qint64 kUnusable = 99999;
+  QString s = ToYYYYMMDD(dateText);
+  s.replace(QLatin1Char('-'), QLatin1Char('/'));
+  const QStringList parts = s.split(QLatin1Char('/'));
+  if (parts.size() != 3 || !reference.isValid() || parts[0].size() != 4) return kUnusable;
+  const qint64 year = toInt(parts[0]);
+  const qint64 month = toInt(parts[1]);
+  const qint64 day = toInt(parts[2]);
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return kUnusable;
+  const QDate date(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+  if (!date.isValid()) return kUnusable;
+  const QDateTime built(date, QTime(0, 0, 0));
+  if (!built.isValid()) return kUnusable;
+  auto dayNumber = [](const QDateTime& dt) {
+    const qint64 secs = dt.toSecsSinceEpoch();
+    return secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
+  };
+  const qint64 diff = dayNumber(reference) - dayNumber(built);
+  return diff < 0 ? -diff : diff;
+}
+
+QString ToYear(const QString& dateText) {
+  QString s = dateText;
+  s.replace(QLatin1Char('-'), QLatin1Char('/'));
+  s.replace(QLatin1Char(' '), QLatin1Char('/'));
+  const QStringList parts = s.split(QLatin1Char('/'));
+  for (const QString& part : parts) {
+    if (part.size() == 4 && toNumber(part) > 0) return part;
+  }
+  return QString();
+}
+
+QString toMMDDYYYY() {
+  const QDate today = QDate::currentDate();
+  return QStringLiteral("%1/%2/%3")
+      .arg(today.month(), 2, 10, QLatin1Char('0'))
+      .arg(today.day(), 2, 10, QLatin1Char('0'))
+      .arg(today.year());
+}
+
+QString UpdateValueIfEmpty(const QString& current, const QString& incoming, bool allowReplace) {
+  const QString stored = StringFunctions::NoDoubleQuote(current);
+  if (incoming.isEmpty()) return stored;
+  const bool replaceData = App().Options ? App().Options->ReplaceData : false;
+  if (replaceData && allowReplace) return StringFunctions::NoDoubleQuote(incoming);
+  if (!stored.isEmpty()) return stored;
+  return StringFunctions::NoDoubleQuote(incoming);
+}
+
+QString ToFirstName(const QString& name) {
+  if (name.isEmpty()) return QString();
+  if (name.contains(QLatin1Char('@'))) return QStringLiteral("Private email");
+  QString changed = name;
+  changed.replace(QLatin1Char(','), QLatin1Char(' '));
+  const QStringList parts = changed.split(QLatin1Char(' '));
+  if (StartsWith(changed, QStringLiteral("- ")) && parts.size() >= 2) return parts[1];
+  return parts[0];
+}
+
+QString ToInitialsLastName(const QString& name) {
+  const QStringList parts = name.split(QLatin1Char(' '));
+  if (parts.size() == 1) return name.trimmed();
+  QString initials;
+  for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+    const QString part = parts[i].trimmed();
+    if (!part.isEmpty()) initials += part.left(1) + QLatin1Char(' ');
+  }
+  return (initials.trimmed() + QLatin1Char(' ') + parts.last()).trimmed();
+}
+
+QString ToTitleCase(const QString& text) {
+  QStringList words = text.split(QLatin1Char(' '));
+  for (QString& w : words) {
+    if (w.isEmpty()) continue;
+    // The first character may be a surrogate pair.
+    const qsizetype firstLen = (w.size() > 1 && w[0].isHighSurrogate()) ? 2 : 1;
+    w = w.left(firstLen).toUpper() + w.mid(firstLen).toLower();
+  }
+  return words.join(QLatin1Char(' '));
+}
+
+QString ToPseudonym(const QString& name) {
+  static const QString vowels = QStringLiteral("aeiou");
+  static const QString consonants = QStringLiteral("bcdfghjklmnpqrstvwxyz");
+  QString working = name.toLower();
+  QRandomGenerator& random = App().Randomizer;
+  const QList<uint> codes = name.toUcs4();
+  for (uint code : codes) {
+    if (code == ' ') continue;
+    const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+    if (vowels.contains(ch, Qt::CaseInsensitive)) {
+      working.replace(ch, QString(vowels[static_cast<qsizetype>(random.bounded(5))]), Qt::CaseInsensitive);
+    } else {
+      working.replace(ch, QString(consonants[static_cast<qsizetype>(random.bounded(21))]), Qt::CaseInsensitive);
+    }
+  }
+  return ToTitleCase(working);
+}
+
+QString ToPrivatizedName(const QString& name) {
+  if (!App().Privatize) return name;
+  if (App().UseInitialsLastName) return ToInitialsLastName(name);
+  return ToPseudonym(name);
+}
+
+}  // namespace Utilities

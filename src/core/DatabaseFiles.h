@@ -1,0 +1,48 @@
+#pragma once
+// Copying, switching, backing up, restoring and exporting the project
+// database file, and the File menu commands built on them. The open
+// database is never put at risk: a file is proven before it is used, copies
+// go to a temporary file beside the target that is renamed into place, and
+// the decrypted export writes a new plain file without re-keying the open
+// one.
+
+#include <QString>
+
+namespace DatabaseFiles {
+
+// Opens the file with the pass phrase and reads its schema, then closes it.
+// False with the engine's message when the file is refused.
+bool TestOpen(const QString& path, QString* error = nullptr);
+// Tells the user that the file was refused and that the open database stays.
+void ShowRefused(const QString& path, const QString& error);
+
+// Copies source to destination (empty source: the open database; empty
+// destination: the automatic backup location). A plain copy closes the
+// connection for the copy and opens the database again, unless the program
+// is closing; the decrypted export leaves the connection open. True when the
+// copy was written and checked.
+bool CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt);
+
+// Makes the file the open database. previousName and previousPath name the
+// database to go back to when the file cannot be opened. True when the file
+// is open.
+bool SwitchDatabases(const QString& file, const QString& previousName, const QString& previousPath);
+
+// After start-up: the page last shown, and the version notes marked as seen.
+void DisplayVersionMsg();
+
+// The main window's closing steps: preferences saved, optimise statements,
+// closing mark, automatic backup copy, quit.
+void MainWindowClosing();
+
+// File menu commands. Each does nothing while ImportLocked is set; the
+// result tells whether the command was carried out.
+bool FileNewDatabase();
+bool FileOpenDatabase();
+bool FileSaveAs();
+bool FileQuit();
+bool FileBackupDatabase();
+bool FileRestoreDatabase();
+bool FileDecryptDatabase();
+
+}  // namespace DatabaseFiles

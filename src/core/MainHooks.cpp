@@ -1,0 +1,27 @@
+#include "core/MainHooks.h"
+
+#include "common/Messages.h"
+#include "core/App.h"
+#include "core/ProfileSelection.h"
+#include "model/Profile.h"
+
+void MainHooks::LoadProfileNames() {
+  QString error;
+  const auto names = ProfileSelection::ProfileNames(&error);
+  if (!error.isEmpty()) {
+    Utilities::ShowMsg(Window(), QStringLiteral("Error: ") + error);
+    return;
+  }
+  if (names.empty()) return;
+  if (!CurrentProfile) SetCurrentProfile(names.front().Id);
+  if (CurrentProfile) SetProfile(CurrentProfile->Id);
+}
+
+void MainHooks::SetCurrentProfile(qint64 profileId) {
+  if (auto profile = ProfileSelection::LoadProfile(profileId)) CurrentProfile = profile;
+}
+
+void MainHooks::SelectFirstProfile() {
+  const auto names = ProfileSelection::ProfileNames();
+  if (!names.empty()) SetCurrentProfile(names.front().Id);
+}

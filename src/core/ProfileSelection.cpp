@@ -1,0 +1,49 @@
+#include "core/ProfileSelection.h"
+
+#include "core/App.h"
+#include "model/Profile.h"
+
+namespace ProfileSelection {
+
+std::vector<ProfileEntry> ProfileNames(QString* error) {
+  std::vector<ProfileEntry> out;
+  Application& app = App();
+  if (!app.isConnected || app.isClosing || !app.db || !app.db->IsOpen()) return out;
+  RowSetPtr rs = app.db->Select(QStringLiteral("SELECT * FROM Profiles Order By ProfileOrder"));
+  if (!rs) {
+    if (error) *error = app.db->ErrorMessage();
+    return out;
+  }
+  for (int r = 0; r < rs->RowCount(); ++r) {
+    out.push_back({rs->At(r, QStringLiteral("Id")).IntegerValue(), rs->At(r, QStringLiteral("Name")).StringValue()});
+  }
+  return out;
+}
+
+std::shared_ptr<Profile> LoadProfile(qint64 profileId) {
+  Application& app = App();
+  RowSetPtr rs = app.GetData(QStringLiteral("Select * from Profiles where Id = ?"), {profileId});
+  if (!rs) return nullptr;
+  auto profile = std::make_shared<Profile>();
+  profile->Id = rs->Column(QStringLiteral("Id")).IntegerValue();
+  profile->ProfileName = rs->Column(QStringLiteral("Name")).StringValue();
+  profile->ShortName = rs->Column(QStringLiteral("ProfileInitials")).StringValue();
+  profile->RelativeId =
+      rs->Column(QStringLiteral("RelativeId")).IsNull() ? -1 : rs->Column(QStringLiteral("RelativeId")).IntegerValue();
+  if (profile->RelativeId >= 0) {
+    RowSetPtr keys = app.GetData(
+        QStringLiteral("Select * from MatchKeys where RelativeId = ? and isPrimaryKey = 1 Order By MatchSource, Id"),
+        {profile->RelativeId});
+    for (int r = 0; keys && r < keys->RowCount(); ++r) {
+      MatchKey key;
+      key.Id = keys->At(r, QStringLiteral("Id")).IntegerValue();
+      key.Key = keys->At(r, QStringLiteral("MatchKey")).StringValue();
+      key.MatchSource = keys->At(r, QStringLiteral("MatchSource")).IntegerValue();
+      key.RelativeId = profile->RelativeId;
+      profile->MatchKeys.push_back(key);
+    }
+  }
+  return profile;
+}
+
+}  // namespace ProfileSelection

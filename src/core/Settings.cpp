@@ -1,0 +1,120 @@
+#include "core/Settings.h"
+
+#include <QDir>
+
+#include "common/FileMethods.h"
+#include "core/App.h"
+
+namespace SettingsMethods {
+
+namespace {
+
+// Starts an encoded entry. Preference texts never begin with a control
+// character, so rows written the plain way are never mistaken for encoded.
+const QChar kMarker(0x0001);
+
+bool NeedsEncoding(const QString& entry) { return entry.contains(',') || entry.contains(kMarker); }
+
+QString Encode(const QString& entry) {
+  QString out(kMarker);
+  for (const QChar c : entry) {
+    if (c == '%') out += QStringLiteral("%25");
+    else if (c == ',') out += QStringLiteral("%2C");
+    else if (c == kMarker) out += QStringLiteral("%01");
+    else out += c;
+  }
+  return out;
+}
+
+QString Decode(const QString& stored) {
+  QString out;
+  for (int i = 1; i < stored.size(); ++i) {
+    if (stored[i] == '%' && i + 2 < stored.size()) {
+      bool ok = false;
+      const int code = stored.mid(i + 1, 2).toInt(&ok, 16);
+      if (ok) {
+        out += QChar(code);
+        i += 2;
+        continue;
+      }
+    }
+    out += stored[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+QString JoinOptionList(const QStringList& entries) {
+  QStringList out;
+  out.reserve(entries.size());
+  for (const QString& e : entries) out << (NeedsEncoding(e) ? Encode(e) : e);
+  return out.join(',');
+}
+
+QStringList SplitOptionList(const QString& stored) {
+  if (stored.isEmpty()) return {};
+  QStringList out = stored.split(',');
+  for (QString& e : out) {
+    if (e.startsWith(kMarker)) e = Decode(e);
+  }
+  return out;
+}
+
+void LoadSettings() {
+  Application& app = App();
+  RowSetPtr rs = app.GetData(QStringLiteral("Select * from Settings"));
+  if (!rs || rs->AfterLastRow()) return;
+  UserOptions& o = *app.Options;
+  o.VersionNotes = rs->Column(QStringLiteral("Version")).IntegerValue();
+  o.MatchPageOptions = SplitOptionList(rs->Column(QStringLiteral("MatchPageOptions")).StringValue());
+  o.BackupDirectory = rs->Column(QStringLiteral("BackupFolder")).StringValue();
+  o.DisplayOptions = SplitOptionList(rs->Column(QStringLiteral("DisplayOptions")).StringValue());
+  o.ImportOptions = SplitOptionList(rs->Column(QStringLiteral("ImportOptions")).StringValue());
+  o.BackupLocation = rs->Column(QStringLiteral("BackupLocation")).StringValue();
+  o.SetMatchPageOptions();
+  o.SetDisplayOptions();
+  o.SetImportOptions();
+  app.SetInMemoryJournaling(o.UseMemoryJournal, true);
+}
+
+void SaveSettings() {
+  Application& app = App();
+  if (!app.isConnected || !app.Options) return;
+  app.Main().CheckForChange();
+  UserOptions& o = *app.Options;
+  o.UpdateMatchPageOptions();
+  o.UpdateDisplayOptions();
+  o.UpdateImportOptions();
+  if (app.isClosing || !app.db) return;
+
+  RowSetPtr rs = app.GetData(QStringLiteral("Select * from Settings"));
+  if (rs && !rs->AfterLastRow()) {
+    rs->EditRow();
+    rs->SetColumn(QStringLiteral("BackupLocation"), o.BackupLocation);
+    rs->SetColumn(QStringLiteral("DisplayOptions"), JoinOptionList(o.DisplayOptions));
+    rs->SetColumn(QStringLiteral("ImportOptions"), JoinOptionList(o.ImportOptions));
+    rs->SetColumn(QStringLiteral("MatchPageOptions"), JoinOptionList(o.MatchPageOptions));
+    rs->SetColumn(QStringLiteral("Privatize"), app.Privatize ? 1 : 0);
+    rs->SetColumn(QStringLiteral("BackupFolder"), o.BackupDirectory);
+    rs->SetColumn(QStringLiteral("Version"), o.VersionNotes);
+    if (!rs->SaveRow()) FileMethods::myDatabaseException(QStringLiteral("SaveSettings"), app.db->LastError(), false);
+    return;
+  }
+  // A failed read has been reported; adding a row then could duplicate it.
+  if (app.db->LastFailed()) return;
+  DatabaseRow row;
+  row.Set(QStringLiteral("BackupLocation"), o.BackupLocation);
+  row.Set(QStringLiteral("DisplayOptions"), JoinOptionList(o.DisplayOptions));
+  row.Set(QStringLiteral("ImportOptions"), JoinOptionList(o.ImportOptions));
+  row.Set(QStringLiteral("MatchPageOptions"), JoinOptionList(o.MatchPageOptions));
+  row.Set(QStringLiteral("Privatize"), app.Privatize ? 1 : 0);
+  row.Set(QStringLiteral("BackupFolder"), QDir::toNativeSeparators(app.GetDefaultFolder()));
+  row.Set(QStringLiteral("Version"), o.VersionNotes);
+  row.Set(QStringLiteral("NewFormat"), 1);
+  if (app.db->AddRow(QStringLiteral("Settings"), row) < 0) {
+    FileMethods::myDatabaseException(QStringLiteral("SaveSettings"), app.db->LastError(), false);
+  }
+}
+
+}  // namespace SettingsMethods

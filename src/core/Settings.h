@@ -1,0 +1,26 @@
+#pragma once
+// The one-row Settings table: the stored preferences of a project database.
+
+#include <QString>
+#include <QStringList>
+
+namespace SettingsMethods {
+
+// Reads the first Settings row into App().Options, applies the three option
+// lists (match page, display, import) and the stored journaling choice.
+// Nothing changes when the table has no row.
+void LoadSettings();
+
+// Writes the preferences into the first Settings row, adding it when the
+// table has none. Does nothing while no database is connected and writes
+// nothing while the application is closing.
+void SaveSettings();
+
+// The stored form of an option list: entries joined with ",". An entry that
+// holds a "," (or the marker) is written marked and percent-encoded, so it
+// stays one entry; plain entries are written unchanged.
+QString JoinOptionList(const QStringList& entries);
+// Reads a stored list back; the empty text gives no entry.
+QStringList SplitOptionList(const QString& stored);
+
+}  // namespace SettingsMethods

@@ -1,0 +1,41 @@
+#pragma once
+// The shared-DNA totals of a pair of relatives (one ICWs row), with the
+// keep-maximum write.
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+class Relative;
+
+class ICW {
+ public:
+  ICW() = default;
+  virtual ~ICW() = default;
+
+  double cMS = 0.0;
+  QDateTime DateAdded;
+  QString ErrorMsg;
+  qint64 Id = 0;
+  QString ImportNote;
+  double LargestSegment = 0.0;
+  QString MatchId1;
+  QString MatchId2;
+  qint64 MatchSource = 0;
+  qint64 NumSegments = 0;
+  QString ProfileSide = QStringLiteral("?");
+  std::shared_ptr<Relative> RelativeData;
+  qint64 RelativeId1 = -1;
+  qint64 RelativeId2 = -1;
+
+  virtual void Constructor();
+  // Sets the six values and stores them at once without replace.
+  virtual void SetValues(qint64 relativeId1, qint64 relativeId2, double cMs, qint64 numSegments,
+                         double largestSegment, qint64 matchSource);
+  virtual void Swap();
+  // Stores the pair with the lower id first. An existing row keeps the
+  // larger of each total (replace: the new totals), its source turns 0 when
+  // the sources differ, and its date becomes today. True when a row was
+  // written; false for a refused pair, a failed read or a database error.
+  virtual bool UpdateDatabase(bool replace);
+};

@@ -1,0 +1,46 @@
+#include "model/MatchMethods.h"
+
+#include "common/FileMethods.h"
+#include "core/App.h"
+
+namespace MatchMethods {
+
+RowSetPtr ToMatches(qint64 relativeId) {
+  return App().GetData(
+      QStringLiteral("Select * from ProfileToMatches Left Outer Join Matches on ProfileToMatches.MatchId=Matches.Id "
+                     "WHERE ProfileToMatches.RelativeId = ? Order By Chr, StartPoint, EndPoint"),
+      {relativeId});
+}
+
+void DeleteMatch(qint64 matchId) {
+  Application& app = App();
+  app.dbExecute(QStringLiteral("Delete from ProfileToMatches where MatchId = ?"), {matchId});
+  app.dbExecute(QStringLiteral("Delete from Matches where Id = ?"), {matchId});
+}
+
+RowSetPtr ToMatchKeyRecords(qint64 relativeId) {
+  return App().GetData(QStringLiteral("SELECT * FROM MatchKeys WHERE RelativeId = ? Order By MatchSource, Id"),
+                       {relativeId});
+}
+
+QString toMatchKey(qint64 relativeId, qint64 source) {
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT * FROM MatchKeys WHERE RelativeId = ? and MatchSource = ? Order By Id"),
+      {relativeId, source});
+  if (!rs) return QString();
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+    if (rs->Column(QStringLiteral("isPrimaryKey")).BooleanValue())
+      return rs->Column(QStringLiteral("MatchKey")).StringValue();
+  }
+  return QString();
+}
+
+qint64 ToMatchKeyRelativeId(const QString& key, qint64 source) {
+  if (source == -1) return -1;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT * FROM MatchKeys WHERE MatchKey = ? and MatchSource = ? Order By Id"), {key, source});
+  if (!rs) return -1;
+  return rs->Column(QStringLiteral("RelativeId")).IntegerValue();
+}
+
+}  // namespace MatchMethods

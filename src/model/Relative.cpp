@@ -1,0 +1,417 @@
+#include "model/Relative.h"
+
+#include <QHash>
+#include <cmath>
+#include <optional>
+
+#include "common/FileMethods.h"
+#include "common/ReadState.h"
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/AhnentafelMethods.h"
+#include "model/ICW.h"
+#include "model/Profile.h"
+#include "model/ProfileMethods.h"
+#include "model/RelativeMethods.h"
+#include "model/RelativeSql.h"
+#include "model/Sources.h"
+
+namespace {
+
+// What the upsert needs of a profile row.
+struct ProfileInfo {
+  bool exists = false;
+  bool existingOnly = false;
+  qint64 ownRelativeId = -1;
+};
+
+// The profiles read during one import scope.
+QHash<qint64, ProfileInfo>* g_profileCache = nullptr;
+int g_scopeDepth = 0;
+// The guard of the record being stored, which learns how to undo each write.
+RelativeSql::RecordGuard* g_guard = nullptr;
+
+void OnUndo(const QString& sql, const Params& params) {
+  if (g_guard) g_guard->OnUndo(sql, params);
+}
+
+// Inserts a row and remembers how to take it out again.
+qint64 InsertUndoable(const char* table, const char* sql, const Params& params) {
+  const qint64 id = RelativeSql::Insert(sql, params);
+  if (id >= 0) OnUndo(QStringLiteral("Delete from %1 where Id = ?").arg(QLatin1String(table)), {id});
+  return id;
+}
+
+// Nothing when the read failed.
+std::optional<ProfileInfo> LookupProfile(qint64 profileId) {
+  if (g_profileCache) {
+    const auto it = g_profileCache->constFind(profileId);
+    if (it != g_profileCache->constEnd()) return *it;
+  }
+  ProfileInfo info;
+  bool ok = false;
+  const auto row =
+      RelativeSql::First("Select ImportExistingOnly, RelativeId from Profiles where Id = ?", {profileId}, &ok);
+  if (!ok) return std::nullopt;
+  if (row) {
+    info.exists = true;
+    info.existingOnly = FieldValue((*row)[0]).BooleanValue();
+    info.ownRelativeId = (*row)[1].isNull() ? -1 : FieldValue((*row)[1]).IntegerValue();
+  }
+  if (g_profileCache) g_profileCache->insert(profileId, info);
+  return info;
+}
+
+bool SourceKnown(qint64 code) {
+  for (const auto& s : App().SourceList) {
+    if (s && s->SourceCode == code) return true;
+  }
+  return false;
+}
+
+// Reports the database's last error under the context; an empty context
+// means the failing routine reported it already.
+void ReportLastError(const QString& context) {
+  Application& app = App();
+  if (context.isEmpty()) return;
+  if (app.db && app.db->LastFailed()) FileMethods::myDatabaseException(context, app.db->LastError(), false);
+}
+
+void LogOutcome(const QString& message, const QString& name) {
+  if (App().ImportLog) App().ImportLog(message, name, 1, 0);
+}
+
+}  // namespace
+
+RelativeImportScope::RelativeImportScope() {
+  if (g_scopeDepth++ == 0) g_profileCache = new QHash<qint64, ProfileInfo>();
+}
+
+RelativeImportScope::~RelativeImportScope() {
+  if (--g_scopeDepth == 0) {
+    delete g_profileCache;
+    g_profileCache = nullptr;
+  }
+}
+
+void Relative::Constructor() {
+  StatusDate = QDateTime::currentDateTime();
+  ImportMsg.clear();
+  AncestorList.clear();
+  ContactName.clear();
+  Email.clear();
+  ErrorMsg.clear();
+  Ethnicity.clear();
+  Family_Tree.clear();
+  OtherLink.clear();
+  Locations.clear();
+  Maternal_Halogroup.clear();
+  Notes.clear();
+  Paternal_Halogroup.clear();
+  Phone.clear();
+  RelativeName.clear();
+  ResearchNotes.clear();
+  Sex.clear();
+  MRCANote.clear();
+  Side.clear();
+  SurnameList.clear();
+  DataSource = -1;
+  Id = -1;
+  Status = 0;
+}
+
+QString Relative::FormatEthnicity(const QString& text) const {
+  QString s = text;
+  s.remove(QLatin1Char(' '));
+  s.remove(QLatin1Char('['));
+  s.remove(QLatin1Char(']'));
+  return s.split(QLatin1Char(',')).join(QStringLiteral("\r\n"));
+}
+
+QString Relative::FormatLocations(const QString& text) const {
+  QString s = text;
+  s.replace(QLatin1Char('\r'), QLatin1Char(','));
+  s.replace(QLatin1Char('\t'), QLatin1Char(','));
+  s.replace(QLatin1String("&amp;"), QLatin1String("&"));
+  s.replace(QLatin1String(",,"), QLatin1String(","));
+  return s;
+}
+
+QString Relative::FormatSurnameList(const QString& text) const {
+  QString s = text;
+  for (QChar c : {QChar('|'), QChar('/'), QChar('\\'), QChar(',')}) s.replace(c, QLatin1Char(';'));
+  return StringFunctions::ToSortedListString(s, QStringLiteral(";"));
+}
+
+bool Relative::AddMatchKeyRecord(qint64 source, const QString& key, const QString& name) {
+  if (key.isEmpty() || Id == -1) return false;
+  bool ok = false;
+  const auto row = RelativeSql::First(
+      "Select Id, MatchName from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id", {key, source}, &ok);
+  // A failed lookup must not add a second row for the key.
+  if (!ok) return false;
+  if (row) {
+    if (!RelativeSql::Run("Update MatchKeys set MatchName = ? where Id = ?", {name, row->at(0)})) return false;
+    OnUndo(QStringLiteral("Update MatchKeys set MatchName = ? where Id = ?"), {row->at(1), row->at(0)});
+    return true;
+  }
+  return InsertUndoable(
+             "MatchKeys",
+             "Insert into MatchKeys (MatchSource, MatchKey, RelativeId, MatchName, isPrimaryKey) values (?, ?, ?, ?, 1)",
+             {source, key, Id, name}) >= 0;
+}
+
+bool Relative::UpdateKeyName(const QString& key, qint64 source, const QString& name) {
+  if (name.isEmpty()) return true;
+  bool ok = false;
+  const auto row = RelativeSql::First(
+      "Select Id, MatchName from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id", {key, source}, &ok);
+  if (!ok) return false;
+  if (!row) return true;
+  if (!RelativeSql::Run("Update MatchKeys set MatchName = ? where Id = ?", {name, row->at(0)})) return false;
+  OnUndo(QStringLiteral("Update MatchKeys set MatchName = ? where Id = ?"), {row->at(1), row->at(0)});
+  return true;
+}
+
+bool Relative::AddProfileToRelative() {
+  if (ProfileId == -1) {
+    const auto current = App().Main().CurrentProfile;
+    if (!current || current->Id < 0) return true;  // no profile to link to
+    ProfileId = current->Id;
+  }
+  Application& app = App();
+  const QString side = Side.isEmpty() ? QString() : RelativeMethods::ToSideCode(Side);
+  bool ok = false;
+  const auto row = RelativeSql::First(
+      "Select Id, Relationship, Side, MRCANote, Hint from ProfileToRelative where ProfileId = ? and RelativeId = ? "
+      "Order By Id",
+      {ProfileId, Id}, &ok);
+  if (ok && row) {
+    const QString storedRelationship = FieldValue(row->at(1)).StringValue();
+    const QString storedSide = FieldValue(row->at(2)).StringValue();
+    const QString storedNote = FieldValue(row->at(3)).StringValue();
+    const bool storedHint = FieldValue(row->at(4)).BooleanValue();
+    const QString relationship =
+        storedRelationship.isEmpty() ? RelativeMethods::CalcRelationship(TotalCMS) : storedRelationship;
+    const QString newSide = storedSide.isEmpty() || storedSide == QLatin1String("?") ? side : storedSide;
+    const QString note = Utilities::UpdateValueIfEmpty(storedNote, MRCANote, true);
+    const bool hint = storedHint || Hint;
+    if (relationship != storedRelationship || newSide != storedSide || note != storedNote || hint != storedHint) {
+      ok = RelativeSql::Run(
+          "Update ProfileToRelative set Relationship = ?, Side = ?, MRCANote = ?, Hint = ? where Id = ?",
+          {relationship, newSide, note, hint, row->at(0)});
+      if (ok)
+        OnUndo(QStringLiteral("Update ProfileToRelative set Relationship = ?, Side = ?, MRCANote = ?, Hint = ? "
+                              "where Id = ?"),
+               {row->at(1), row->at(2), row->at(3), row->at(4), row->at(0)});
+    }
+  } else if (ok) {
+    ok = InsertUndoable(
+             "ProfileToRelative",
+             "Insert into ProfileToRelative (ProfileId, RelativeId, Relationship, Side, FamilyGroup, MRCANote, Hint) "
+             "values (?, ?, ?, ?, '', ?, ?)",
+             {ProfileId, Id, TotalCMS > 0 ? QVariant(RelativeMethods::CalcRelationship(TotalCMS)) : QVariant(),
+              side, StringFunctions::NoDoubleQuote(MRCANote), Hint}) >= 0;
+  }
+  if (!ok) {
+    FileMethods::myDatabaseException(QStringLiteral("Relative/AddProfileToRelative"), app.db->LastError(), false);
+    return false;
+  }
+  const std::optional<ProfileInfo> info = LookupProfile(ProfileId);
+  ICW icw;
+  icw.Constructor();
+  icw.SetValues(info ? info->ownRelativeId : -1, Id, TotalCMS, TotalSegments, LargestSegment, DataSource);
+  return true;
+}
+
+qint64 Relative::AddRelativeToDatabase(bool noProfileLink) {
+  Application& app = App();
+  if (!app.isConnected || !app.db || !app.Options) return -1;
+  const UserOptions& options = *app.Options;
+
+  // A code the database does not know would file the person nowhere.
+  if (!SourceKnown(DataSource)) {
+    ErrorMsg = QStringLiteral("Source not found");
+    return -1;
+  }
+  // 1 and 3: one read of the key's first row gives both the primary-key
+  // test and the relative that owns the key at this source.
+  bool ok = false;
+  const auto keyRow = RelativeSql::First(
+      "Select RelativeId, isPrimaryKey from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id",
+      {PrimaryKey, DataSource}, &ok);
+  if (!ok) {  // never a new relative because a read failed
+    ReportLastError(QStringLiteral("Relative/AddRelativeToDatabase"));
+    return -1;
+  }
+  if (options.UsePrimaryKey && keyRow && !FieldValue(keyRow->at(1)).BooleanValue()) {
+    ErrorMsg = QStringLiteral("Skipped Other Relative");
+    return -1;
+  }
+  // 2. Minimum shared DNA; 0 means no value.
+  if (!std::isfinite(TotalCMS)) {
+    ErrorMsg = QStringLiteral("Total cMs not a number");
+    return -1;
+  }
+  if (TotalCMS > 0 && TotalCMS < static_cast<double>(options.ImportCMS)) {
+    ErrorMsg = QStringLiteral("Total cMs below Minimum");
+    return -1;
+  }
+  // 3.
+  Id = keyRow && !keyRow->at(0).isNull() ? FieldValue(keyRow->at(0)).IntegerValue() : -1;
+  // 4. The profile.
+  if (ProfileId == -1) {
+    const auto current = app.Main().CurrentProfile;
+    if (current && current->Id >= 0) ProfileId = current->Id;
+  }
+  bool existingOnly = false;
+  if (ProfileId == -1) {
+    if (!noProfileLink) {
+      ErrorMsg = QStringLiteral("Profile not found");
+      return -1;
+    }
+  } else {
+    const std::optional<ProfileInfo> info = LookupProfile(ProfileId);
+    if (!info) {
+      ReportLastError(QStringLiteral("Relative/AddRelativeToDatabase"));
+      return -1;
+    }
+    if (!info->exists && !noProfileLink) {
+      ErrorMsg = QStringLiteral("Profile not found");
+      return -1;
+    }
+    // 5.
+    existingOnly = info->existingOnly;
+  }
+  // 6.
+  if (RelativeName.isEmpty()) RelativeName = QStringLiteral("Name Blank");
+  const QString keyName = RelativeName;
+  const bool isNewRelative = Id == -1;
+  if (isNewRelative) {
+    if (!options.ImportAddRelatives || existingOnly) {
+      ErrorMsg = QStringLiteral("New Relative Skipped");
+      return -1;
+    }
+    if (PrimaryKey.isEmpty()) {
+      ErrorMsg = QStringLiteral("Primary Key Blank");
+      return -1;
+    }
+  }
+
+  // Everything of one person is written or nothing is.
+  RelativeSql::RecordGuard tx;
+  if (!tx.IsActive()) {
+    ReportLastError(QStringLiteral("Relative/AddRelativeToDatabase"));
+    return -1;
+  }
+  g_guard = &tx;
+  struct GuardReset {
+    ~GuardReset() { g_guard = nullptr; }
+  } guardReset;
+  auto fail = [&](const QString& context) -> qint64 {
+    ReportLastError(context);
+    g_guard = nullptr;
+    tx.Rollback();
+    if (isNewRelative) Id = -1;
+    return -1;
+  };
+  const QString& allowed = options.AllowedChars;
+  const QString crlf = QStringLiteral("\r\n");
+  QString outcome;
+
+  if (isNewRelative) {
+    // 7. A new relative.
+    QString ethnicity = AhnentafelMethods::ToEthnicity(Ethnicity);
+    ethnicity.replace(QLatin1Char(';'), crlf);
+    const qint64 newId = InsertUndoable(
+        "Relatives",
+        "Insert into Relatives (RelativeName, Sex, MaternalHaplogroup, PaternalHaplogroup, Ethnicity, SurnameList, "
+        "FamilyLocations, ContactName, ContactEmail, ContactPhone, DataSource, Status, StatusDate, AhnentafelLocked, "
+        "UserDefined, isProfileRelative) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",
+        {Utilities::RemoveDoubleSpaces(StringFunctions::toAlphanumeric(RelativeName, allowed)), Sex,
+         Maternal_Halogroup, Paternal_Halogroup, ethnicity, RelativeMethods::toSortedSurnameList(SurnameList),
+         AhnentafelMethods::ToFamilyLocations(Locations),
+         Utilities::RemoveDoubleSpaces(StringFunctions::toAlphanumeric(ContactName, allowed)),
+         StringFunctions::NoDoubleQuote(Email), StringFunctions::NoDoubleQuote(Phone), DataSource, Status,
+         Utilities::toMMDDYYYY(), StringFunctions::toAlphanumeric(UserDefined, QStringLiteral(".,-_")),
+         isProfileRelative});
+    if (newId < 0) return fail(QStringLiteral("Relative/AddRelativeToDatabase"));
+    Id = newId;
+    if (!AddMatchKeyRecord(DataSource, PrimaryKey, keyName)) return fail(QStringLiteral("Relative/AddMatchKeyRecord"));
+    if (!SecondaryKey.isEmpty() && SecondaryKey != PrimaryKey &&
+        !AddMatchKeyRecord(DataSource, SecondaryKey, QString()))
+      return fail(QStringLiteral("Relative/AddMatchKeyRecord"));
+    outcome = QStringLiteral("Added");
+    if (!noProfileLink && !AddProfileToRelative()) return fail(QString());
+    // The side is reported by its writer when it fails; the person stays.
+    if (!Side.isEmpty()) RelativeMethods::SetRelativeSide(Id, RelativeMethods::ToSideCode(Side), ProfileId);
+  } else {
+    // 8. A known relative.
+    RowSetPtr rs = RelativeMethods::ToRelative(Id);
+    if (!rs && ReadState::LastReadFailed()) return fail(QString());
+    if (rs) {
+      RowSet& r = *rs;
+      DatabaseRow before;  // the stored values of the columns changed
+      auto stored = [&](const char* column) { return r.Column(QLatin1String(column)).StringValue(); };
+      auto change = [&](const QString& column, const QVariant& value) {
+        const QVariant old = r.Column(column).Value();
+        if (old == value) return;
+        before.Set(column, old);
+        r.SetColumn(column, value);
+      };
+      auto fill = [&](const char* column, const QString& incoming) {
+        change(QLatin1String(column), Utilities::UpdateValueIfEmpty(stored(column), incoming, true));
+      };
+      r.EditRow();
+      fill("RelativeName", StringFunctions::toAlphanumeric(RelativeName, allowed));
+      fill("Sex", StringFunctions::toAlpha(Sex, QString()));
+      fill("MaternalHaplogroup", Maternal_Halogroup);
+      fill("PaternalHaplogroup", Paternal_Halogroup);
+      QString ethnicity =
+          Utilities::UpdateValueIfEmpty(stored("Ethnicity"), AhnentafelMethods::ToEthnicity(Ethnicity), true);
+      ethnicity.replace(QLatin1Char(';'), crlf);
+      change(QStringLiteral("Ethnicity"), ethnicity);
+      fill("SurnameList", RelativeMethods::toSortedSurnameList(stored("SurnameList") + ';' + SurnameList));
+      fill("FamilyLocations", AhnentafelMethods::ToFamilyLocations(Locations));
+      fill("ContactName", StringFunctions::toAlphanumeric(ContactName, allowed));
+      change(QStringLiteral("ContactEmail"),
+             StringFunctions::ToSortedListString(StringFunctions::NoDoubleQuote(stored("ContactEmail") + ';' + Email),
+                                                 QStringLiteral(";")));
+      fill("ContactPhone", Phone);
+      if (r.Column(QStringLiteral("DataSource")).IntegerValue() != DataSource)
+        change(QStringLiteral("DataSource"), qint64(0));
+      if (Status > 0) change(QStringLiteral("Status"), Status);
+      fill("UserDefined", StringFunctions::toAlphanumeric(UserDefined, QStringLiteral(".,-_")));
+      // Only the profiles page clears the flag; an import may only set it.
+      if (isProfileRelative && !r.Column(QStringLiteral("isProfileRelative")).BooleanValue())
+        change(QStringLiteral("isProfileRelative"), qint64(1));
+      if (!r.SaveRow()) return fail(QStringLiteral("Relative/AddRelativeToDatabase"));
+      if (!before.IsEmpty()) {
+        QStringList sets;
+        for (const QString& c : before.Columns()) sets << Database::QuoteName(c) + QStringLiteral(" = ?");
+        Params values = before.Values();
+        values << Id;
+        OnUndo(QStringLiteral("Update Relatives set %1 where Id = ?").arg(sets.join(QStringLiteral(", "))), values);
+      }
+      // The keys before the profile link: every write that can still undo
+      // the person comes before the shared-match totals.
+      if (!UpdateKeyName(PrimaryKey, DataSource, keyName)) return fail(QStringLiteral("Relative/UpdateKeyName"));
+      if (!SecondaryKey.isEmpty() && SecondaryKey != PrimaryKey &&
+          !AddMatchKeyRecord(DataSource, SecondaryKey, QString()))
+        return fail(QStringLiteral("Relative/AddMatchKeyRecord"));
+      if (!noProfileLink && !AddProfileToRelative()) return fail(QString());
+      const QString code = Side.isEmpty() ? QString() : RelativeMethods::ToSideCode(Side);
+      if (code == QLatin1String("M") || code == QLatin1String("P") || code == QLatin1String("B"))
+        RelativeMethods::SetRelativeSide(Id, code, ProfileId);
+      outcome = QStringLiteral("Updated");
+    }
+  }
+  // 9. Links.
+  if (!Family_Tree.isEmpty()) RelativeMethods::SaveFTLink(Id, DataSource, Family_Tree, true);
+  if (!OtherLink.isEmpty() && ProfileId >= 0)
+    RelativeMethods::UpdateProfileLink(Id, ProfileId, DataSource, OtherLink, false);
+  if (!tx.Release()) return fail(QStringLiteral("Relative/AddRelativeToDatabase"));
+  if (!outcome.isEmpty()) LogOutcome(outcome, keyName);
+  return Id;
+}

@@ -1,0 +1,495 @@
+#include "model/RelativeMethods.h"
+
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+#include "common/FileMethods.h"
+#include "common/ReadState.h"
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/AhnentafelMethods.h"
+#include "model/MatchMethods.h"
+#include "model/Profile.h"
+#include "model/ProfileMethods.h"
+#include "model/SourceMethods.h"
+#include "model/Sources.h"
+
+namespace RelativeMethods {
+
+namespace {
+
+const QString kJoinP2R = QStringLiteral(
+    "Select * from ProfileToRelative Left Outer Join Relatives on ProfileToRelative.RelativeId=Relatives.Id ");
+
+std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
+
+bool NoSegmentData(qint64 code) { return SourceMethods::NoSegmentData(static_cast<int>(code)); }
+QString SourceName(qint64 code) { return SourceMethods::ToSourceName(static_cast<int>(code)); }
+QString SourceShortName(qint64 code) { return SourceMethods::ToSourceShortName(static_cast<int>(code)); }
+
+// Relatives columns that may be written one at a time, with their kind.
+enum class Kind { Text, Integer, Boolean };
+struct ColumnDef {
+  const char* name;
+  Kind kind;
+};
+constexpr ColumnDef kRelativeColumns[] = {
+    {"RelativeName", Kind::Text},      {"Sex", Kind::Text},
+    {"MaternalHaplogroup", Kind::Text}, {"PaternalHaplogroup", Kind::Text},
+    {"Ethnicity", Kind::Text},         {"SurnameList", Kind::Text},
+    {"FamilyLocations", Kind::Text},   {"ContactName", Kind::Text},
+    {"ContactEmail", Kind::Text},      {"ContactPhone", Kind::Text},
+    {"Status", Kind::Integer},         {"StatusDate", Kind::Text},
+    {"DataSource", Kind::Integer},     {"AhnentafelLocked", Kind::Boolean},
+    {"UserDefined", Kind::Text},       {"isProfileRelative", Kind::Boolean},
+    {"isBold", Kind::Boolean},         {"DuplicateNameDate", Kind::Text},
+};
+
+const ColumnDef* FindColumn(const QString& column) {
+  for (const auto& c : kRelativeColumns) {
+    if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ row readers
+
+RowSetPtr ToRelative(qint64 relativeId) {
+  return App().GetData(QStringLiteral("Select * from Relatives WHERE Id = ?"), {relativeId});
+}
+
+RowSetPtr ToRelativeAhnentafel(qint64 relativeId) {
+  return App().GetData(QStringLiteral("SELECT * from Ahnentafels WHERE RelativeId = ? Order By Seq, Id"),
+                       {relativeId});
+}
+
+RowSetPtr ToP2Relative(qint64 relativeId) {
+  const auto current = Current();
+  if (!current) return nullptr;
+  return App().GetData(kJoinP2R + QStringLiteral("WHERE ProfileToRelative.RelativeId = ? and ProfileId = ?"),
+                       {relativeId, current->Id});
+}
+
+RowSetPtr ToRelativeLinks(qint64 relativeId, qint64 profileId, qint64 source) {
+  QString sql;
+  Params params{relativeId};
+  if (profileId == -1) {
+    sql = QStringLiteral("Select * from RelativeLinks where RelativeId = ? and TypeURL = 'Tree'");
+  } else {
+    sql = QStringLiteral("Select * from RelativeLinks where RelativeId = ? and ProfileId = ? and TypeURL = 'Profile'");
+    params << profileId;
+  }
+  if (source >= 0) {
+    sql += QStringLiteral(" and DataSource = ?");
+    params << source;
+  }
+  return App().GetData(sql, params);
+}
+
+QString ToRelativeField(qint64 relativeId, const QString& field) {
+  RowSetPtr rs = ToRelative(relativeId);
+  if (!rs) return QString();
+  if (field.compare(QLatin1String("AhnentafelLocked"), Qt::CaseInsensitive) == 0)
+    return rs->Column(field).BooleanValue() ? QStringLiteral("True") : QStringLiteral("False");
+  if (field.compare(QLatin1String("DataSource"), Qt::CaseInsensitive) == 0 ||
+      field.compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
+    return QString::number(rs->Column(field).IntegerValue());
+  return rs->Column(field).StringValue();
+}
+
+QString ToP2RelativeField(qint64 relativeId, const QString& field) {
+  const auto current = Current();
+  if (!current) return QString();
+  RowSetPtr rs = App().GetData(kJoinP2R + QStringLiteral("WHERE ProfileId = ? and ProfileToRelative.RelativeId = ?"),
+                               {current->Id, relativeId});
+  if (!rs) return QString();
+  if (field.compare(QLatin1String("AhnentafelLocked"), Qt::CaseInsensitive) == 0)
+    return rs->Column(field).BooleanValue() ? QStringLiteral("True") : QStringLiteral("False");
+  return rs->Column(field).StringValue();
+}
+
+QString ToRelativeNote(qint64 relativeId) { return ToP2RelativeField(relativeId, QStringLiteral("MRCANote")).trimmed(); }
+
+QString ToStatusName(qint64 code) {
+  const QStringList& names = App().StatusCodes;
+  if (code < 0 || code >= names.size()) return QStringLiteral("New");
+  return names[code];
+}
+
+QString ToRelativeStatus(qint64 relativeId) {
+  RowSetPtr rs = ToRelative(relativeId);
+  if (!rs) return QString();
+  return ToStatusName(rs->Column(QStringLiteral("Status")).IntegerValue());
+}
+
+qint64 ToRelativeProfileId(qint64 relativeId) { return ProfileMethods::toProfileId(relativeId); }
+
+QString ToRelativeProfileNames(qint64 relativeId) {
+  QStringList initials;
+  RowSetPtr rs = ProfileMethods::ToProfileToRelative(relativeId, -1);
+  if (rs) {
+    std::vector<qint64> profiles;
+    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
+      profiles.push_back(rs->Column(QStringLiteral("ProfileId")).IntegerValue());
+    for (qint64 p : profiles) initials << ProfileMethods::ToProfileInitials(p);
+  }
+  initials.sort();
+  return QStringLiteral("Profiles: ") + initials.join(QStringLiteral(", "));
+}
+
+qint64 ToRelativeId(const QString& key, qint64 source) {
+  RowSetPtr rs =
+      source == -1
+          ? App().GetData(QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? Order By MatchSource, Id"),
+                          {key})
+          : App().GetData(
+                QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
+                {key, source});
+  if (!rs) return -1;
+  const FieldValue v = rs->ColumnAt(0);
+  return v.IsNull() ? -1 : v.IntegerValue();
+}
+
+QString ToSideCode(const QString& text) {
+  if (text.isEmpty()) return QStringLiteral("?");
+  const QString first = text.left(1).toUpper();
+  if (QStringLiteral("MPB?I").contains(first)) return first;
+  return QStringLiteral("?");
+}
+
+QString toSortedSurnameList(const QString& surnames) {
+  const QString sorted = StringFunctions::ToSortedListString(surnames, QStringLiteral(";"));
+  if (sorted.isEmpty()) return QString();
+  QStringList items = sorted.split(QLatin1Char(';'));
+  for (QString& item : items) item = Utilities::ToTitleCase(item.trimmed());
+  return items.join(QLatin1Char(';'));
+}
+
+// ------------------------------------------------------ tests and setters
+
+QString CalcRelationship(double totalCMs) {
+  if (totalCMs == 0.0) return QString();
+  if (totalCMs < 18.0) return QStringLiteral("Distant Cousin");
+  if (totalCMs < 72.0) return QStringLiteral("4th Cousin");
+  if (totalCMs < 144.0) return QStringLiteral("3rd Cousin");
+  if (totalCMs < 418.0) return QStringLiteral("2nd Cousin");
+  if (totalCMs < 1139.0) return QStringLiteral("1st Cousin");
+  return QStringLiteral("Close Family");
+}
+
+QString SetRelativeField(qint64 relativeId, const QString& column, const QString& textValue, qint64 intValue) {
+  const ColumnDef* def = FindColumn(column);
+  if (!def) {
+    FileMethods::myDatabaseException(QStringLiteral("SetRelativeField"),
+                                     DatabaseError{1, QStringLiteral("no such column: ") + column}, false);
+    return QString();
+  }
+  RowSetPtr rs = ToRelative(relativeId);
+  if (!rs) return textValue;
+  const QString name = QLatin1String(def->name);
+  QVariant value;
+  switch (def->kind) {
+    case Kind::Boolean:
+      if (textValue.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+        value = true;
+      } else if (textValue.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+        value = false;
+      } else if (intValue >= 0) {
+        value = intValue != 0;
+      } else {
+        value = textValue;
+      }
+      break;
+    case Kind::Integer:
+      value = intValue >= 0 ? intValue : Utilities::toInt(textValue);
+      break;
+    case Kind::Text:
+      // A name or note reading "True" stays text.
+      value = intValue >= 0 && textValue.isEmpty() ? QVariant(QString::number(intValue)) : QVariant(textValue);
+      break;
+  }
+  rs->EditRow();
+  rs->SetColumn(name, value);
+  if (!rs->SaveRow()) {
+    FileMethods::myDatabaseException(QStringLiteral("SetRelativeField"), App().db->LastError(), false);
+    return QString();
+  }
+  return textValue;
+}
+
+QString SetRelativeSide(qint64 relativeId, const QString& side, qint64 profileId) {
+  const QString upper = side.toUpper();
+  const QString code = upper.size() == 1 && QStringLiteral("MPB?I").contains(upper) ? upper : QStringLiteral("?");
+  if (profileId == -1) {
+    const auto current = Current();
+    if (!current || current->Id < 0) return code;
+    profileId = current->Id;
+  }
+  return ProfileMethods::SetP2RField(relativeId, QStringLiteral("Side"), code, profileId);
+}
+
+bool isPrimaryKey(const QString& key, qint64 source) {
+  if (!App().Options || !App().Options->UsePrimaryKey) return true;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("Select isPrimaryKey from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
+      {key, source});
+  if (!rs) return true;
+  return rs->ColumnAt(0).BooleanValue();
+}
+
+bool IsSource(qint64 relativeId, qint64 source) {
+  return App().GetData(QStringLiteral("Select Id from MatchKeys where RelativeId = ? and MatchSource = ?"),
+                       {relativeId, source}) != nullptr;
+}
+
+bool hasDuplicateName(const QString& name, qint64 relativeId) {
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select RelativeId from MatchKeys where lower(MatchName) = lower(?)"), {name});
+  if (!rs) return false;
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+    if (rs->ColumnAt(0).IntegerValue() != relativeId) return true;
+  }
+  return false;
+}
+
+void DuplicateNames::Load() {
+  owners_.clear();
+  RowSetPtr rs = App().GetData(QStringLiteral("Select MatchName, RelativeId from MatchKeys"));
+  if (!rs) return;
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
+    owners_[rs->ColumnAt(0).StringValue().toLower()].insert(rs->ColumnAt(1).IntegerValue());
+}
+
+bool DuplicateNames::Has(const QString& name, qint64 relativeId) const {
+  const auto it = owners_.constFind(name.toLower());
+  if (it == owners_.constEnd()) return false;
+  return it->size() > 1 || !it->contains(relativeId);
+}
+
+bool hasCommomChr(qint64 relativeId1, qint64 relativeId2) {
+  if (NoSegmentData(ToRelativeField(relativeId1, QStringLiteral("DataSource")).toLongLong())) return true;
+  if (NoSegmentData(ToRelativeField(relativeId2, QStringLiteral("DataSource")).toLongLong())) return true;
+  QSet<qint64> chromosomes;
+  RowSetPtr first = MatchMethods::ToMatches(relativeId1);
+  if (!first) return false;
+  for (first->MoveToFirstRow(); !first->AfterLastRow(); first->MoveToNextRow())
+    chromosomes.insert(first->Column(QStringLiteral("Chr")).IntegerValue());
+  RowSetPtr second = MatchMethods::ToMatches(relativeId2);
+  if (!second) return false;
+  for (second->MoveToFirstRow(); !second->AfterLastRow(); second->MoveToNextRow()) {
+    if (chromosomes.contains(second->Column(QStringLiteral("Chr")).IntegerValue())) return true;
+  }
+  return false;
+}
+
+bool isSurnameFound(const QString& surname) {
+  const QString std = AhnentafelMethods::ToStdSurname(surname);
+  if (std.isEmpty()) return false;
+  if (ProfileMethods::isProfileSurname(std)) return true;
+  const auto it = App().MySurnames.constFind(std);
+  if (it != App().MySurnames.constEnd()) {
+    const QStringList parts = it.value().split(QLatin1Char(','));
+    for (const QString& part : parts) {
+      if (ProfileMethods::isProfileSurname(part)) return true;
+    }
+  }
+  return false;
+}
+
+QString toCleanName(const QString& name) {
+  static const QStringList kDropped = {
+      QStringLiteral("sr"),  QStringLiteral("jr"),  QStringLiteral("i"),   QStringLiteral("ii"),
+      QStringLiteral("iii"), QStringLiteral("iv"),  QStringLiteral("v"),   QStringLiteral("vi"),
+      QStringLiteral("phd"), QStringLiteral("esq"), QStringLiteral("1st"), QStringLiteral("2nd"),
+      QStringLiteral("3rd"), QStringLiteral("4th"), QStringLiteral("5th"), QStringLiteral("maj"),
+      QStringLiteral("col"), QStringLiteral("lt"),  QStringLiteral("ms"),  QStringLiteral("mrs"),
+      QStringLiteral("mr"),  QStringLiteral("dr"),  QStringLiteral("md")};
+  const QString cleaned = StringFunctions::toAlphanumeric(name, QString()).trimmed();
+  QStringList words = cleaned.split(QLatin1Char(' '));
+  for (qsizetype i = words.size() - 1; i >= 0; --i) {
+    if (kDropped.contains(words[i].toLower())) words.removeAt(i);
+  }
+  if (words.isEmpty()) return QString();
+  return Utilities::RemoveDoubleSpaces(words.join(QLatin1Char(' ')).trimmed());
+}
+
+// ---------------------------------------------------------- delete cascade
+
+bool DeleteRelative(qint64 relativeId, bool refresh) {
+  Application& app = App();
+  if (ProfileMethods::IsProfileRelative(relativeId, false)) return false;
+  // Without a sure answer the relative might be a profile's own record.
+  if (ReadState::LastReadFailed()) return false;
+  RowSetPtr rs = ToRelative(relativeId);
+  if (!rs && ReadState::LastReadFailed()) return false;
+  bool deleted = false;
+  if (rs) {
+    static const char* kStatements[] = {
+        "Delete from ProfileToMatches where MatchId in "
+        "(Select Id from Matches where RelativeId1 = ?1 or RelativeId2 = ?1)",
+        "Delete from ProfileToMatches where RelativeId = ?1",
+        "Delete from Matches where RelativeId1 = ?1",
+        "Delete from Matches where RelativeId2 = ?1",
+        "Delete from ICWs where RelativeId1 = ?1",
+        "Delete from ICWs where RelativeId2 = ?1",
+        "Delete from ProfileToRelative where RelativeId = ?1",
+        "Delete from MatchKeys where RelativeId = ?1",
+        "Delete from Ahnentafels where RelativeId = ?1",
+        "Delete from RelativeLinks where RelativeId = ?1",
+        "Delete from RelativeNotes where RelativeId = ?1",
+        "Delete from Relatives where Id = ?1",
+    };
+    Transaction tx(*app.db);
+    bool ok = tx.IsActive();
+    for (const char* sql : kStatements) {
+      if (!ok) break;
+      ok = app.db->Execute(QString::fromLatin1(sql), {relativeId});
+    }
+    if (ok) ok = tx.Commit();
+    if (!ok) {
+      const DatabaseError error = app.db->LastError();
+      tx.Rollback();
+      FileMethods::myDatabaseException(QStringLiteral("DeleteRelative"), error, false);
+      return false;
+    }
+    deleted = true;
+  }
+  if (refresh) app.Main().RelativeDeleted(relativeId);
+  return deleted;
+}
+
+// ------------------------------------------------ links and page addresses
+
+WebHosts& Hosts() {
+  static WebHosts hosts;
+  return hosts;
+}
+
+bool IsWebAddress(const QString& address) {
+  const QUrl url(address.trimmed(), QUrl::StrictMode);
+  if (!url.isValid()) return false;
+  const QString scheme = url.scheme().toLower();
+  return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+namespace {
+
+QString Encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+
+// The first kit key of the current profile that passes the test.
+template <typename Test>
+QString KitKey(Test test) {
+  const auto current = Current();
+  if (!current) return QString();
+  for (const MatchKey& k : current->MatchKeys) {
+    if (test(k)) return k.Key;
+  }
+  return QString();
+}
+
+}  // namespace
+
+QString GetURL(const QString& shortName, const QString& key) {
+  if (key.toLower().contains(QLatin1String("http"))) return IsWebAddress(key) ? key.trimmed() : QString();
+  const WebHosts& hosts = Hosts();
+  if (shortName.compare(QLatin1String("23"), Qt::CaseInsensitive) == 0)
+    return hosts.Site23 + QStringLiteral("/profile/") + Encoded(key) + QLatin1Char('/');
+  if (shortName.compare(QLatin1String("An"), Qt::CaseInsensitive) == 0) {
+    const QString kit = KitKey([](const MatchKey& k) { return k.MatchSource == 5; });
+    if (kit.isEmpty()) return QString();
+    const QString domain = App().Options ? App().Options->myDomain : QStringLiteral(".com");
+    return hosts.SiteAncestry + domain + QStringLiteral("/discoveryui-matches/compare/") + Encoded(kit) +
+           QStringLiteral("/with/") + Encoded(key);
+  }
+  if (shortName.compare(QLatin1String("FT"), Qt::CaseInsensitive) == 0)
+    return hosts.SiteFT + QStringLiteral("/my/familyfinder/matches/detail-view");
+  if (shortName.compare(QLatin1String("MH"), Qt::CaseInsensitive) == 0) {
+    const QString kit = KitKey([](const MatchKey& k) { return k.MatchSource == 6; });
+    if (kit.isEmpty()) return QString();
+    const QString member = App().Options ? App().Options->MHMemberId : QString();
+    return hosts.SiteMH + QStringLiteral("/dna/match/") + Encoded(kit) + QLatin1Char('-') + Encoded(key) +
+           QLatin1Char('/') + Encoded(member);
+  }
+  return QString();
+}
+
+QString GetMHSegmentsURL(const QString& key) {
+  const QString kit = KitKey([](const MatchKey& k) {
+    return SourceShortName(k.MatchSource).compare(QLatin1String("MH"), Qt::CaseInsensitive) == 0;
+  });
+  if (kit.isEmpty()) return QString();
+  QString kitId = kit;
+  const qsizetype at = kitId.indexOf(QLatin1String("D-"));
+  if (at >= 0) kitId.remove(at, 2);
+  const QString member1 = App().Options ? App().Options->MHMemberId : QString();
+  const QString member2 = App().Options ? App().Options->MHMemberId2 : QString();
+  return Hosts().SiteMH + QStringLiteral("/dna/chromosome-browser/compare/") + Encoded(member1) +
+         QStringLiteral("?kit_id=") + Encoded(kitId) + QStringLiteral("&member_id=") + Encoded(member2) +
+         QStringLiteral("&match_ids=") + Encoded(kit) + QLatin1Char('-') + Encoded(key);
+}
+
+void SaveFTLink(qint64 relativeId, qint64 source, const QString& address, bool replace) {
+  if (address.trimmed().isEmpty()) return;
+  if (SourceName(source).compare(QLatin1String("23andMe"), Qt::CaseInsensitive) == 0) {
+    const QString lower = address.toLower();
+    if (lower.contains(QLatin1String("ancestry"))) {
+      source = 5;
+    } else if (lower.contains(QLatin1String("myheritage"))) {
+      source = 6;
+    } else if (lower.contains(QLatin1String("http"))) {
+      source = 0;
+    }
+  }
+  Application& app = App();
+  RowSetPtr rs = ToRelativeLinks(relativeId, -1, source);
+  if (rs) {
+    if (!replace) return;
+    rs->EditRow();
+    rs->SetColumn(QStringLiteral("TheURL"),
+                  Utilities::UpdateValueIfEmpty(rs->Column(QStringLiteral("TheURL")).StringValue(), address, true));
+    if (!rs->SaveRow()) FileMethods::myDatabaseException(QStringLiteral("SaveFTLink"), app.db->LastError(), false);
+    return;
+  }
+  if (ReadState::LastReadFailed()) return;
+  DatabaseRow row;
+  row.Set(QStringLiteral("ProfileId"), qint64(-1))
+      .Set(QStringLiteral("RelativeId"), relativeId)
+      .Set(QStringLiteral("DataSource"), source)
+      .Set(QStringLiteral("TheURL"), address)
+      .Set(QStringLiteral("TypeURL"), QStringLiteral("Tree"));
+  if (app.db->AddRow(QStringLiteral("RelativeLinks"), row) < 0)
+    FileMethods::myDatabaseException(QStringLiteral("SaveFTLink"), app.db->LastError(), false);
+}
+
+void UpdateProfileLink(qint64 relativeId, qint64 profileId, qint64 source, const QString& address, bool remove) {
+  Application& app = App();
+  RowSetPtr rs = app.GetData(
+      QStringLiteral("Select * from RelativeLinks where ProfileId = ? and RelativeId = ? and DataSource = ? and "
+                     "TypeURL = 'Profile'"),
+      {profileId, relativeId, source});
+  bool ok = true;
+  if (rs) {
+    if (remove) {
+      ok = rs->RemoveRow();
+    } else {
+      rs->EditRow();
+      rs->SetColumn(QStringLiteral("TheURL"), address);
+      ok = rs->SaveRow();
+    }
+  } else if (!remove && !address.isEmpty() && !ReadState::LastReadFailed()) {
+    DatabaseRow row;
+    row.Set(QStringLiteral("ProfileId"), profileId)
+        .Set(QStringLiteral("RelativeId"), relativeId)
+        .Set(QStringLiteral("DataSource"), source)
+        .Set(QStringLiteral("TheURL"), address)
+        .Set(QStringLiteral("TypeURL"), QStringLiteral("Profile"));
+    ok = app.db->AddRow(QStringLiteral("RelativeLinks"), row) >= 0;
+  }
+  if (!ok) FileMethods::myDatabaseException(QStringLiteral("UpdateProfileLink"), app.db->LastError(), false);
+}
+
+}  // namespace RelativeMethods

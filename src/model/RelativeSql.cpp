@@ -1,0 +1,124 @@
+#include "model/RelativeSql.h"
+
+#include <QHash>
+#include <memory>
+
+#include "core/App.h"
+
+#include <sqlite3.h>
+
+namespace RelativeSql {
+
+namespace {
+
+struct Cache {
+  sqlite3* handle = nullptr;
+  QHash<const char*, std::shared_ptr<Statement>> statements;
+};
+
+Cache& TheCache() {
+  static Cache cache;
+  return cache;
+}
+
+// The kept statement for the text, reset and with its values bound.
+Statement* Prepared(const char* sql, const Params& params) {
+  Application& app = App();
+  if (!app.isConnected || app.isClosing || !app.db || !app.db->IsOpen()) {
+    Clear();
+    if (app.db) app.db->SetError(21, QStringLiteral("no database is open"));
+    return nullptr;
+  }
+  Cache& cache = TheCache();
+  if (cache.handle != app.db->Handle()) {
+    cache.statements.clear();
+    cache.handle = app.db->Handle();
+  }
+  std::shared_ptr<Statement>& st = cache.statements[sql];
+  if (!st) {
+    st = std::make_shared<Statement>(app.db->Prepare(QString::fromUtf8(sql)));
+    if (!st->IsValid()) {
+      st.reset();
+      cache.statements.remove(sql);
+      return nullptr;
+    }
+  }
+  st->Reset();
+  if (!st->BindAll(params)) return nullptr;
+  return st.get();
+}
+
+}  // namespace
+
+std::optional<QVariantList> First(const char* sql, const Params& params, bool* ok) {
+  *ok = false;
+  Statement* st = Prepared(sql, params);
+  if (!st) return std::nullopt;
+  std::optional<QVariantList> row;
+  if (st->Next()) {
+    QVariantList values;
+    const int n = st->ColumnCount();
+    values.reserve(n);
+    for (int i = 0; i < n; ++i) values.append(st->ColumnValue(i));
+    row = std::move(values);
+  }
+  *ok = !st->Failed();
+  st->Reset();
+  return *ok ? row : std::nullopt;
+}
+
+bool Run(const char* sql, const Params& params) {
+  Statement* st = Prepared(sql, params);
+  if (!st) return false;
+  const bool ok = st->Execute();
+  st->Reset();
+  return ok;
+}
+
+qint64 Insert(const char* sql, const Params& params) {
+  if (!Run(sql, params)) return -1;
+  return App().db->LastInsertId();
+}
+
+void Clear() {
+  TheCache().statements.clear();
+  TheCache().handle = nullptr;
+}
+
+RecordGuard::RecordGuard() {
+  Application& app = App();
+  if (!app.isConnected || !app.db || !app.db->IsOpen()) return;
+  ownTransaction_ = sqlite3_get_autocommit(app.db->Handle()) != 0;
+  active_ = ownTransaction_ ? Run("BEGIN", {}) : true;
+}
+
+RecordGuard::~RecordGuard() { Rollback(); }
+
+void RecordGuard::OnUndo(const QString& sql, const Params& params) {
+  if (active_ && !ownTransaction_) undo_.emplace_back(sql, params);
+}
+
+bool RecordGuard::Release() {
+  if (!active_) return false;
+  active_ = false;
+  undo_.clear();
+  if (!ownTransaction_) return true;
+  if (Run("COMMIT", {})) return true;
+  Run("ROLLBACK", {});
+  return false;
+}
+
+void RecordGuard::Rollback() {
+  if (!active_) return;
+  active_ = false;
+  const DatabaseError error = App().db ? App().db->LastError() : DatabaseError{};
+  if (ownTransaction_) {
+    Run("ROLLBACK", {});
+  } else {
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) App().db->Execute(it->first, it->second);
+    undo_.clear();
+  }
+  if (App().db && error.IsError()) App().db->SetError(error.code, error.message);
+}
+
+}  // namespace RelativeSql

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "common/StringFunctions.h"
+
+using namespace StringFunctions;
+
+namespace {
+
+struct AlphaCase {
+  const char* text;
+  const char* allowed;
+  bool expected;
+};
+
+TEST(StringFunctionsTest, IsAlphaFollowsTheLetterRanges) {
+  const AlphaCase cases[] = {
+      {"", "", true},
+      {"Zo\u00eb", "", true},
+      {"\u0141ukasz", "", true},
+      {"O'Brien", "", false},
+      {"O'Brien", "'", true},
+      {"a\tb", "", false},
+      {"\u00d7", "", true},   // 215 counts as a letter
+      {"\u00bf", "", false},  // 191 does not
+      {"Mary-Ann", "-", true},
+      {"Mary-Ann", "", false},
+      {"MARY ann", "", true},
+      {"x", "X", true},  // allowed characters ignore case
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isAlpha(QString::fromUtf8(c.text), QString::fromUtf8(c.allowed)), c.expected) << c.text;
+  }
+}
+
+struct FilterCase {
+  bool alphanumeric;
+  const char* text;
+  const char* allowed;
+  const char* expected;
+};
+
+TEST(StringFunctionsTest, FiltersKeepWhatTheyAllowAndTidyBlanks) {
+  const FilterCase cases[] = {
+      {false, "  Mary-Ann  O'Neil 3rd ", "-", "Mary-Ann ONeil rd"},
+      {true, "Kit #A12-34", "-", "Kit A12-34"},
+      {true, "Kit #A12-34", "", "Kit A1234"},
+      {false, "Anne", "n", "Anne"},
+      {false, "a  , b", "- ( ) . _ * < > '", "a b"},
+      {false, "(J.) <x> *y_ O'Hara", "- ( ) . _ * < > '", "(J.) <x> *y_ O'Hara"},
+      {false, "\u0141ukasz \u017b\u00f3\u0142w", "", "\u0141ukasz \u017b\u00f3\u0142w"},
+      {false, "Robert'); DROP TABLE Relatives;--", "'", "Robert' DROP TABLE Relatives"},
+      {false, "\t", "", ""},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    const QString allowed = QString::fromUtf8(c.allowed);
+    const QString got = c.alphanumeric ? toAlphanumeric(text, allowed) : toAlpha(text, allowed);
+    EXPECT_EQ(got, QString::fromUtf8(c.expected)) << c.text;
+  }
+}
+
+TEST(StringFunctionsTest, QuoteRemovers) {
+  EXPECT_EQ(NoQuote("\"'\"'"), "");
+  EXPECT_EQ(NoDoubleQuote("a\"b'c"), "ab'c");
+  EXPECT_EQ(NoQuote("a\"b'c"), "abc");
+}
+
+TEST(StringFunctionsTest, SortedListsTrimDropEmptiesAndDuplicates) {
+  EXPECT_EQ(ToSortedListString("b; a;;c ;b", ";"), "a;b;c");
+  EXPECT_EQ(ToSortedListString(" ; ;;", ";"), "");
+  const QString one = ToSortedListString("Smith;SMITH", ";");
+  EXPECT_EQ(one.compare("smith", Qt::CaseInsensitive), 0);
+  EXPECT_FALSE(one.contains(';'));
+
+  QStringList blanks{" ", ""};
+  QStringList& same = ToSortedList(blanks);
+  EXPECT_EQ(&same, &blanks);
+  EXPECT_TRUE(blanks.isEmpty());
+
+  EXPECT_EQ(ToSortedIntegerList({3, 1, 3, 2}), (QList<qint64>{1, 2, 3}));
+  EXPECT_TRUE(ToSortedIntegerList({}).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#pragma once
+// A clean application object in a temporary Documents folder, with scripted
+// main-window hooks and recorded messages.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <deque>
+
+#include "TestSupport.h"
+#include "core/App.h"
+#include "core/MainHooks.h"
+
+// Scripts the file dialogs and records what the lower layer asks of the window.
+class ScriptedHooks : public MainHooks {
+ public:
+  struct Dialog {
+    QString kind, title, filter, start, suggested;
+  };
+  std::deque<QString> openFiles;  // answers of the open dialogs ("" cancels)
+  std::deque<QString> saveFiles;  // answers of the save dialogs
+  std::vector<Dialog> dialogs;
+  QStringList calls;
+  QString title, footer, status;
+  int page = -1;
+  int quitCode = -1;
+
+  QString GetOpenFile(const QString& t, const QString& f, const QString& s) override {
+    dialogs.push_back({QStringLiteral("open"), t, f, s, QString()});
+    if (openFiles.empty()) return QString();
+    const QString a = openFiles.front();
+    openFiles.pop_front();
+    return a;
+  }
+  QString GetSaveFile(const QString& t, const QString& f, const QString& s, const QString& name) override {
+    dialogs.push_back({QStringLiteral("save"), t, f, s, name});
+    if (saveFiles.empty()) return QString();
+    const QString a = saveFiles.front();
+    saveFiles.pop_front();
+    return a;
+  }
+  void SetTitle(const QString& t) override { title = t; }
+  void SetVersionFooter(const QString& t) override { footer = t; }
+  void SetStatus(const QString& t) override { status = t; }
+  void Quit(int code) override {
+    quitCode = code;
+    calls << QStringLiteral("Quit");
+  }
+  void CheckForChange() override { calls << QStringLiteral("CheckForChange"); }
+  void ShowPage(int p) override {
+    page = p;
+    calls << QStringLiteral("ShowPage");
+  }
+  void StartTimer() override { calls << QStringLiteral("StartTimer"); }
+  void ShowMenuBar() override { calls << QStringLiteral("ShowMenuBar"); }
+  void AddImportMenu() override { calls << QStringLiteral("AddImportMenu"); }
+  void ClearPagesForSwitch() override { calls << QStringLiteral("ClearPagesForSwitch"); }
+  void ClearRelativeSelectors() override { calls << QStringLiteral("ClearRelativeSelectors"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application& app = App();
+    app.SetMainHooks(&hooks);
+    app.db.reset();
+    app.isConnected = app.AppLoaded = app.isClosing = app.ImportLocked = false;
+    app.ImportRunning = app.MaintenanceRunning = false;
+    app.IsAppActive = true;
+    app.UseResizeMyControls = app.Privatize = false;
+    app.UpdateMapSegments = true;
+    app.InitializeApp();  // options, file types, fixed arrays
+    app.eKey = QStringLiteral("it+we=all");
+  }
+  void TearDown() override {
+    Application& app = App();
+    app.db.reset();
+    app.isConnected = app.AppLoaded = app.isClosing = false;
+    app.Options.reset();
+    app.SetMainHooks(nullptr);
+  }
+
+  QString DataFolder() const { return QDir(docs.Path()).filePath(QStringLiteral("Tarnwick")); }
+  QString OptionsPath() const { return QDir(DataFolder()).filePath(QStringLiteral("Options.txt")); }
+  QString OptionsText() const {
+    QFile f(OptionsPath());
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<none>");
+    return QString::fromUtf8(f.readAll());
+  }
+  void WriteOptions(const QByteArray& text) {
+    QDir().mkpath(DataFolder());
+    QFile f(OptionsPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+
+  TempDocuments docs;
+  MessageRecorder messages;
+  ScriptedHooks hooks;
+};

@@ -1,0 +1,390 @@
+#include "RelativeTestSupport.h"
+#include "common/TextUtilities.h"
+#include "model/RelativeMethods.h"
+
+namespace {
+
+using RelativeUpsertTest = RelativeDbTest;
+
+TEST_F(RelativeUpsertTest, NewRelativeIsStoredWithKeysLinkTotalsAndLog) {
+  Relative r = Person("K1", "  Mary-Ann   O'Neil #3 ", 150.0);
+  r.SecondaryKey = "K1-old";
+  r.TotalSegments = 4;
+  r.LargestSegment = 40.0;
+  r.Sex = "F";
+  r.Email = "a@x.org";
+  r.SurnameList = "smith; jones;;brown ";
+  r.Ethnicity = "Irish: 40%\r\nScottish/English";
+  r.UserDefined = "note: \"x\" 1.5";
+  r.Side = "maternal";
+  r.Family_Tree = "https://example.org/tree/1";
+  r.OtherLink = "https://example.org/profile/1";
+  const qint64 id = r.AddRelativeToDatabase(false);
+  ASSERT_GT(id, 0) << r.ErrorMsg.toStdString();
+  EXPECT_EQ(r.Id, id);
+  EXPECT_EQ(r.ProfileId, profile);
+
+  EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {id}), "Mary-Ann O'Neil 3");
+  EXPECT_EQ(Text("Select SurnameList from Relatives where Id = ?", {id}), "Brown;Jones;Smith");
+  EXPECT_EQ(Text("Select Ethnicity from Relatives where Id = ?", {id}), "English\r\nIrish\r\nScottish");
+  EXPECT_EQ(Text("Select UserDefined from Relatives where Id = ?", {id}), "note x 1.5");
+  EXPECT_EQ(Text("Select StatusDate from Relatives where Id = ?", {id}), Utilities::toMMDDYYYY());
+  EXPECT_EQ(Count("Select count(*) from MatchKeys where RelativeId = ? and isPrimaryKey = 1", {id}), 2);
+  EXPECT_EQ(Text("Select MatchName from MatchKeys where MatchKey = 'K1'"), "  Mary-Ann   O'Neil #3 ");
+  EXPECT_EQ(Text("Select Relationship from ProfileToRelative where RelativeId = ?", {id}), "2nd Cousin");
+  EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ?", {id}), "M");
+  EXPECT_DOUBLE_EQ(Value("Select cMs from ICWs where RelativeId1 = ? and RelativeId2 = ?", {own, id}).toDouble(), 150.0);
+  EXPECT_EQ(Count("Select count(*) from RelativeLinks where RelativeId = ? and TypeURL = 'Tree'", {id}), 1);
+  EXPECT_EQ(Count("Select count(*) from RelativeLinks where RelativeId = ? and TypeURL = 'Profile' and ProfileId = ?",
+                  {id, profile}),
+            1);
+  EXPECT_EQ(log, QStringList{"Added|  Mary-Ann   O'Neil #3 "});
+}
+
+TEST_F(RelativeUpsertTest, SkipsLeaveNothingWritten) {
+  AddKey(own, "SEC", 1, false);
+  App().Options->ImportCMS = 7;
+  struct Case {
+    const char* key;
+    double cms;
+    qint64 source;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"SEC", 50.0, 1, "Skipped Other Relative"},
+      {"A", 6.9, 1, "Total cMs below Minimum"},
+      {"B", 50.0, 99, "Source not found"},
+      {"C", std::numeric_limits<double>::quiet_NaN(), 1, "Total cMs not a number"},
+      {"", 50.0, 1, "Primary Key Blank"},
+  };
+  const QString before = Snapshot();
+  for (const auto& c : cases) {
+    Relative r = Person(c.key, "X", c.cms, c.source);
+    EXPECT_EQ(r.AddRelativeToDatabase(false), -1) << c.reason;
+    EXPECT_EQ(r.ErrorMsg, c.reason);
+  }
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(RelativeUpsertTest, MinimumCMsBoundary) {
+  App().Options->ImportCMS = 7;
+  for (double cms : {7.0, 0.0, 1e300}) {
+    Relative r = Person(QString("K%1").arg(cms), "N", cms);
+    EXPECT_GT(r.AddRelativeToDatabase(false), 0) << cms << " " << r.ErrorMsg.toStdString();
+  }
+}
+
+TEST_F(RelativeUpsertTest, NewRelativeSkippedWhenAddingIsOffOrProfileTakesKnownOnly) {
+  App().Options->ImportAddRelatives = false;
+  Relative r = Person("K1", "");
+  EXPECT_EQ(r.AddRelativeToDatabase(false), -1);
+  EXPECT_EQ(r.ErrorMsg, "New Relative Skipped");
+  EXPECT_EQ(r.RelativeName, "Name Blank");
+
+  App().Options->ImportAddRelatives = true;
+  const qint64 ownB = AddRelativeRow("B");
+  const qint64 restricted = AddProfile("B", "B", ownB, true);
+  const qint64 known = AddRelativeRow("Known");
+  AddKey(known, "KNOWN", 1);
+  Relative fresh = Person("NEW", "New");
+  fresh.ProfileId = restricted;
+  EXPECT_EQ(fresh.AddRelativeToDatabase(false), -1);
+  EXPECT_EQ(fresh.ErrorMsg, "New Relative Skipped");
+  Relative again = Person("KNOWN", "Known");
+  again.ProfileId = restricted;
+  EXPECT_EQ(again.AddRelativeToDatabase(false), known);
+  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where ProfileId = ? and RelativeId = ?", {restricted, known}), 1);
+}
+
+TEST_F(RelativeUpsertTest, ProfileNotFound) {
+  App().Main().CurrentProfile.reset();
+  Relative r = Person("K1", "N");
+  EXPECT_EQ(r.AddRelativeToDatabase(false), -1);
+  EXPECT_EQ(r.ErrorMsg, "Profile not found");
+  Relative named = Person("K1", "N");
+  named.ProfileId = 9999;
+  EXPECT_EQ(named.AddRelativeToDatabase(false), -1);
+  EXPECT_EQ(named.ErrorMsg, "Profile not found");
+  // Without a profile link the person is stored all the same.
+  Relative free = Person("K1", "N");
+  const qint64 id = free.AddRelativeToDatabase(true);
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {id}), 0);
+  EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId2 = ?", {id}), 0);
+}
+
+TEST_F(RelativeUpsertTest, BlankNameIsStoredAndReportedAsNameBlank) {
+  Relative r = Person("K1", "");
+  const qint64 id = r.AddRelativeToDatabase(false);
+  EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {id}), "Name Blank");
+  EXPECT_EQ(log, QStringList{"Added|Name Blank"});
+}
+
+TEST_F(RelativeUpsertTest, KnownRelativeFillsEmptyValuesAndReplacesOnlyWithTheOption) {
+  Relative first = Person("K1", "Ann Smith");
+  first.SurnameList = "Smith";
+  first.Email = "b@x.org";
+  first.Status = 3;
+  const qint64 id = first.AddRelativeToDatabase(false);
+  ASSERT_GT(id, 0);
+  App().db->Execute("Update Relatives set AhnentafelLocked = 1, StatusDate = '01/02/2003' where Id = ?", {id});
+
+  Relative second = Person("K1", "Ann Smyth");
+  second.SurnameList = "Jones";
+  second.Email = "a@x.org;B@x.org";
+  second.Sex = "F2";
+  second.Status = 0;
+  EXPECT_EQ(second.AddRelativeToDatabase(false), id);
+  EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {id}), "Ann Smith");
+  EXPECT_EQ(Text("Select SurnameList from Relatives where Id = ?", {id}), "Smith");
+  EXPECT_EQ(Text("Select Sex from Relatives where Id = ?", {id}), "F");
+  EXPECT_EQ(Text("Select ContactEmail from Relatives where Id = ?", {id}), "a@x.org;b@x.org");
+  EXPECT_EQ(Count("Select Status from Relatives where Id = ?", {id}), 3);
+  EXPECT_EQ(Count("Select AhnentafelLocked from Relatives where Id = ?", {id}), 1);
+  EXPECT_EQ(Text("Select StatusDate from Relatives where Id = ?", {id}), "01/02/2003");
+  EXPECT_EQ(Text("Select MatchName from MatchKeys where MatchKey = 'K1'"), "Ann Smyth");
+
+  App().Options->ReplaceData = true;
+  Relative third = Person("K1", "Ann Smyth");
+  third.SurnameList = "Jones";
+  third.Email = "";
+  third.Status = 5;
+  EXPECT_EQ(third.AddRelativeToDatabase(false), id);
+  EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {id}), "Ann Smyth");
+  EXPECT_EQ(Text("Select SurnameList from Relatives where Id = ?", {id}), "Jones;Smith");
+  EXPECT_EQ(Text("Select ContactEmail from Relatives where Id = ?", {id}), "a@x.org;b@x.org");
+  EXPECT_EQ(Count("Select Status from Relatives where Id = ?", {id}), 5);
+  EXPECT_EQ(log, (QStringList{"Added|Ann Smith", "Updated|Ann Smyth", "Updated|Ann Smyth"}));
+}
+
+TEST_F(RelativeUpsertTest, AnotherCompanyMakesTheRelativeCombined) {
+  Relative first = Person("K1", "A", 50, 1);
+  const qint64 id = first.AddRelativeToDatabase(false);
+  Relative same = Person("K1", "A", 50, 1);
+  same.AddRelativeToDatabase(false);
+  EXPECT_EQ(Count("Select DataSource from Relatives where Id = ?", {id}), 1);
+  // A key of this relative at another company.
+  AddKey(id, "K1", 2);
+  Relative other = Person("K1", "A", 50, 2);
+  EXPECT_EQ(other.AddRelativeToDatabase(false), id);
+  EXPECT_EQ(Count("Select DataSource from Relatives where Id = ?", {id}), 0);
+}
+
+TEST_F(RelativeUpsertTest, ImportNeverClearsIsProfileRelative) {
+  const qint64 kitOwner = AddRelativeRow("Kit");
+  AddKey(kitOwner, "KIT", 1);
+  App().db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {kitOwner});
+  Relative r = Person("KIT", "Kit");
+  r.isProfileRelative = false;
+  EXPECT_EQ(r.AddRelativeToDatabase(false), kitOwner);
+  EXPECT_EQ(Count("Select isProfileRelative from Relatives where Id = ?", {kitOwner}), 1);
+  // The flag can still be set.
+  const qint64 plain = AddRelativeRow("Plain");
+  AddKey(plain, "PLAIN", 1);
+  Relative set = Person("PLAIN", "Plain");
+  set.isProfileRelative = true;
+  set.AddRelativeToDatabase(true);
+  EXPECT_EQ(Count("Select isProfileRelative from Relatives where Id = ?", {plain}), 1);
+}
+
+TEST_F(RelativeUpsertTest, SideRules) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"", "p", "P"},              // a known relative takes M, P or B
+      {"M", "?", "M"},             // "?" or "I" leave the stored side alone
+      {"M", "I", "M"},
+      {"Paternal", "x", "P"},      // a word counts by its first letter
+      {"P", "Maternal", "M"},
+      {"x", "M", "M"},             // new: anything else becomes "?", which a later side fills
+      {"both", "", "B"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const QString key = QString("S%1").arg(n++);
+    Relative a = Person(key, "N");
+    a.Side = c.first;
+    const qint64 id = a.AddRelativeToDatabase(false);
+    Relative b = Person(key, "N");
+    b.Side = c.second;
+    b.AddRelativeToDatabase(false);
+    EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId = ?", {id, profile}),
+              c.stored)
+        << c.first << " then " << c.second;
+  }
+}
+
+TEST_F(RelativeUpsertTest, SideGoesToTheProfileTheRecordNames) {
+  const qint64 ownB = AddRelativeRow("B");
+  const qint64 other = AddProfile("B", "B", ownB);
+  Relative r = Person("K1", "N");
+  r.ProfileId = other;
+  r.Side = "M";
+  const qint64 id = r.AddRelativeToDatabase(false);
+  Relative forCurrent = Person("K1", "N");
+  forCurrent.AddRelativeToDatabase(false);
+  EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId = ?", {id, other}), "M");
+  EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId = ?", {id, profile}), "");
+
+  // With no current profile a record that names its profile is still linked to it.
+  App().Main().CurrentProfile.reset();
+  Relative named = Person("K2", "N", 30.0);
+  named.ProfileId = other;
+  named.Side = "P";
+  const qint64 id2 = named.AddRelativeToDatabase(false);
+  ASSERT_GT(id2, 0);
+  EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId = ?", {id2, other}), "P");
+  EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ? and RelativeId2 = ?", {ownB, id2}), 1);
+}
+
+TEST_F(RelativeUpsertTest, ProfileLinkKeepsWhatIsStoredAndTotalsKeepTheMaximum) {
+  Relative first = Person("K1", "N", 0.0);
+  first.MRCANote = "note";
+  const qint64 id = first.AddRelativeToDatabase(false);
+  EXPECT_TRUE(Value("Select Relationship from ProfileToRelative where RelativeId = ?", {id}).isNull());
+
+  Relative second = Person("K1", "N", 80.0);
+  second.TotalSegments = 5;
+  second.LargestSegment = 30.0;
+  second.Hint = true;
+  App().Options->ReplaceData = true;
+  second.AddRelativeToDatabase(false);
+  EXPECT_EQ(Text("Select Relationship from ProfileToRelative where RelativeId = ?", {id}), "3rd Cousin");
+  EXPECT_EQ(Text("Select MRCANote from ProfileToRelative where RelativeId = ?", {id}), "note");
+  EXPECT_EQ(Count("Select Hint from ProfileToRelative where RelativeId = ?", {id}), 1);
+
+  Relative third = Person("K1", "N", 2000.0);
+  third.TotalSegments = 2;
+  third.LargestSegment = 10.0;
+  third.Hint = false;
+  third.AddRelativeToDatabase(false);
+  EXPECT_EQ(Text("Select Relationship from ProfileToRelative where RelativeId = ?", {id}), "3rd Cousin");
+  EXPECT_EQ(Count("Select Hint from ProfileToRelative where RelativeId = ?", {id}), 1);
+  RowSetPtr icw = App().db->Select("Select cMs, NumSegments, LargestSegment from ICWs where RelativeId2 = ?", {id});
+  ASSERT_TRUE(icw && !icw->IsEmpty());
+  EXPECT_DOUBLE_EQ(icw->ColumnAt(0).DoubleValue(), 2000.0);
+  EXPECT_EQ(icw->ColumnAt(1).IntegerValue(), 5);
+  EXPECT_DOUBLE_EQ(icw->ColumnAt(2).DoubleValue(), 30.0);
+  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {id}), 1);
+  EXPECT_EQ(Count("Select count(*) from ICWs"), 1);
+}
+
+TEST_F(RelativeUpsertTest, HostileTextIsStoredAsText) {
+  const QString key = "x'); DELETE FROM Relatives; --\"";
+  Relative r = Person(key, "Robert'); DROP TABLE Relatives;--", 50.0);
+  r.Email = "\"bob\"@x.org";
+  const qint64 id = r.AddRelativeToDatabase(false);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(RelativeMethods::ToRelativeId(key, 1), id);
+  EXPECT_EQ(Text("Select ContactEmail from Relatives where Id = ?", {id}), "bob@x.org");
+  EXPECT_EQ(Count("Select count(*) from Relatives"), 2);
+}
+
+TEST_F(RelativeUpsertTest, ADatabaseErrorLeavesNoHalfWrittenRelative) {
+  // Keys can no longer be written: the relative's row must not stay behind.
+  App().db->Execute("Create Trigger NoKeys Before Insert On MatchKeys Begin Select Raise(Abort, 'keys refused'); End");
+  const QString before = Snapshot();
+  Relative r = Person("K1", "N");
+  EXPECT_EQ(r.AddRelativeToDatabase(false), -1);
+  EXPECT_EQ(r.Id, -1);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(log.isEmpty());
+  ASSERT_FALSE(messages->Texts().isEmpty());
+  EXPECT_TRUE(messages->Texts().last().contains("keys refused"));
+}
+
+TEST_F(RelativeUpsertTest, InsideAnImportTransactionAFailureUndoesThePersonOnly) {
+  Relative known = Person("K0", "Known Name");
+  known.SurnameList = "Smith";
+  const qint64 knownId = known.AddRelativeToDatabase(false);
+  ASSERT_GT(knownId, 0);
+  App().db->Execute(
+      "Create Trigger NoLinks Before Insert On ProfileToRelative Begin Select Raise(Abort, 'links refused'); End");
+  App().Options->ReplaceData = true;
+  ASSERT_TRUE(App().db->Begin());
+  Relative before = Person("K-ok", "Fine");  // stored before the failures, kept after them
+  before.AddRelativeToDatabase(true);
+  const QString snapshot = Snapshot();
+  Relative fresh = Person("K1", "New");
+  fresh.SecondaryKey = "K0";  // renames the known relative's key on the way
+  EXPECT_EQ(fresh.AddRelativeToDatabase(false), -1);
+  EXPECT_EQ(Snapshot(), snapshot);
+  ASSERT_EQ(messages->Texts().size(), 1);  // reported once, by the link's writer
+  EXPECT_TRUE(messages->Texts()[0].startsWith("Relative/AddProfileToRelative Database Error: "));
+  // A known relative whose new profile link fails keeps its stored values.
+  const qint64 ownB = AddRelativeRow("B");
+  const qint64 other = AddProfile("B", "B", ownB);
+  const QString snapshot2 = Snapshot();
+  Relative again = Person("K0", "Other Name");
+  again.ProfileId = other;
+  again.SurnameList = "Jones";
+  EXPECT_EQ(again.AddRelativeToDatabase(false), -1);
+  EXPECT_EQ(Snapshot(), snapshot2);
+  ASSERT_TRUE(App().db->Commit());
+  EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {knownId}), "Known Name");
+  EXPECT_EQ(Text("Select SurnameList from Relatives where Id = ?", {knownId}), "Smith");
+  EXPECT_EQ(Text("Select MatchName from MatchKeys where MatchKey = 'K0'"), "Known Name");
+  EXPECT_EQ(Count("Select count(*) from MatchKeys where MatchKey = 'K1'"), 0);
+  EXPECT_EQ(Count("Select count(*) from Relatives where RelativeName = 'New'"), 0);
+  EXPECT_EQ(Count("Select count(*) from Relatives where RelativeName = 'Fine'"), 1);
+}
+
+TEST_F(RelativeUpsertTest, AFailedLookupNeverAddsARelative) {
+  // The key lookup fails: the person must not be added as new.
+  App().db->Execute("Alter Table MatchKeys Rename To MatchKeysAway");
+  App().Options->UsePrimaryKey = false;
+  const QString before = QString::number(Count("Select count(*) from Relatives"));
+  Relative r = Person("K1", "N");
+  EXPECT_EQ(r.AddRelativeToDatabase(false), -1);
+  EXPECT_EQ(QString::number(Count("Select count(*) from Relatives")), before);
+}
+
+TEST_F(RelativeUpsertTest, ImportScopeReadsTheProfileOnce) {
+  RelativeImportScope scope;
+  for (int i = 0; i < 3; ++i) {
+    Relative r = Person(QString("K%1").arg(i), "N", 30.0);
+    ASSERT_GT(r.AddRelativeToDatabase(false), 0);
+  }
+  EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ?", {own}), 3);
+}
+
+}  // namespace
+
+namespace {
+
+using RelativeKeyTest = RelativeDbTest;
+
+TEST_F(RelativeKeyTest, KeyRecordsAreRenamedNeverMoved) {
+  Relative nobody;
+  nobody.Constructor();
+  EXPECT_FALSE(nobody.AddMatchKeyRecord(1, "K", "N"));  // no id yet
+  const qint64 a = AddRelativeRow("A");
+  const qint64 b = AddRelativeRow("B");
+  AddKey(a, "HELD", 1, true, "A");
+  Relative r;
+  r.Constructor();
+  r.Id = b;
+  EXPECT_FALSE(r.AddMatchKeyRecord(1, "", "N"));
+  EXPECT_TRUE(r.AddMatchKeyRecord(1, "HELD", "Renamed"));
+  EXPECT_EQ(Count("Select RelativeId from MatchKeys where MatchKey = 'HELD'"), a);
+  EXPECT_EQ(Text("Select MatchName from MatchKeys where MatchKey = 'HELD'"), "Renamed");
+  EXPECT_TRUE(r.UpdateKeyName("HELD", 1, ""));
+  EXPECT_EQ(Text("Select MatchName from MatchKeys where MatchKey = 'HELD'"), "Renamed");
+  EXPECT_TRUE(r.AddMatchKeyRecord(2, "HELD", "B at 2"));
+  EXPECT_EQ(Count("Select RelativeId from MatchKeys where MatchKey = 'HELD' and MatchSource = 2"), b);
+}
+
+TEST_F(RelativeKeyTest, SecondaryKeyPassesWhenPrimaryKeysOnlyIsOff) {
+  const qint64 holder = AddRelativeRow("Holder");
+  AddKey(holder, "SEC", 1, false);
+  App().Options->UsePrimaryKey = false;
+  Relative r = Person("SEC", "Holder");
+  EXPECT_EQ(r.AddRelativeToDatabase(false), holder);
+  EXPECT_EQ(log, QStringList{"Updated|Holder"});
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The main window offscreen: its controls and menus, the key-polling timer
+// and the profile selector.
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "core/LifecycleFixture.h"
+#include "model/Profile.h"
+#include "shell/MainWindow.h"
+
+namespace {
+
+class RecordingWindow : public MainWindow {
+ public:
+  QList<int> arrows;
+  int escapes = 0;
+  QStringList openAnswers;
+  QString GetOpenFile(const QString&, const QString&, const QString&) override {
+    return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+  }
+
+ protected:
+  void ArrowKeyPressed(int key) override { arrows << key; }
+  void EscapePressed() override { ++escapes; }
+};
+
+class MainWindowTest : public LifecycleTest {
+ protected:
+  void SetUp() override {
+    LifecycleTest::SetUp();
+    window = std::make_unique<RecordingWindow>();
+    App().SetMainHooks(window.get());
+  }
+  void TearDown() override {
+    window.reset();
+    LifecycleTest::TearDown();
+  }
+  void Press(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    press.setTimestamp(++time);
+    QCoreApplication::sendEvent(target, &press);
+  }
+  std::unique_ptr<RecordingWindow> window;
+  quint64 time = 1000;
+};
+
+TEST_F(MainWindowTest, PagesLinesAndFileMenu) {
+  EXPECT_EQ(window->myPagePanel->count(), 18);
+  window->SetTitle("Tarnwick (a.db)");
+  window->SetVersionFooter("TNWK 2026r02");
+  window->SetStatus("ready");
+  EXPECT_EQ(window->windowTitle(), "Tarnwick (a.db)");
+  EXPECT_EQ(window->VersionFooter()->text(), "TNWK 2026r02");
+  EXPECT_EQ(window->Status()->text(), "ready");
+
+  QMenu* file = window->menuBar()->actions().first()->menu();
+  ASSERT_NE(file, nullptr);
+  QStringList captions;
+  for (QAction* a : file->actions())
+    if (!a->isSeparator()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{"New Database", "Open Database", "Save As", "Backup Database", "Restore Database",
+                                   "Export a Decrypted Database", "E&xit"}));
+  EXPECT_FALSE(window->menuBar()->isEnabled());
+  window->ShowMenuBar();
+  EXPECT_TRUE(window->menuBar()->isEnabled());
+
+  window->ShowPage(17);
+  EXPECT_EQ(window->myPagePanel->currentIndex(), 17);
+  window->ShowPage(40);
+  EXPECT_EQ(window->myPagePanel->currentIndex(), 0);
+}
+
+TEST_F(MainWindowTest, MenuCommandsDoNothingWhileLocked) {
+  App().ImportLocked = true;
+  App().isConnected = true;
+  EXPECT_FALSE(window->_FileNewDatabase_Action());
+  EXPECT_FALSE(window->_FileOpenDatabase_Action());
+  EXPECT_FALSE(window->_FileSaveAs_Action());
+  EXPECT_FALSE(window->_FileBackupDatabase_Action());
+  EXPECT_FALSE(window->_FileRestoreDatabase_Action());
+  EXPECT_FALSE(window->_FileDecryptDatabase_Action());
+  EXPECT_FALSE(window->_FileQuit_Action());
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_FALSE(window->QuitRequested());
+}
+
+TEST_F(MainWindowTest, TimerActsOnRecordedKeysOnlyWhileActive) {
+  window->StartTimer();
+  EXPECT_TRUE(window->TheTimer()->isActive());
+  EXPECT_GE(window->TheTimer()->interval(), 10);  // no spinning
+
+  App().Options->UseArrowKeys = true;
+  Press(window->myProfile, Qt::Key_Left);
+  Press(window->myProfile, Qt::Key_A);
+  Press(window->myProfile, Qt::Key_Escape);
+  EXPECT_EQ(window->PendingKeyCount(), 2);
+  window->TheTimer_Action();
+  EXPECT_EQ(window->arrows, QList<int>{Qt::Key_Left});
+  EXPECT_EQ(window->escapes, 1);
+
+  // Inactive: keys are dropped.
+  App().Event_Deactivate();
+  Press(window->myProfile, Qt::Key_Right);
+  window->TheTimer_Action();
+  App().Event_Activate();
+  window->TheTimer_Action();
+  EXPECT_EQ(window->arrows.size(), 1);
+
+  // Arrow navigation switched off: only Escape acts.
+  App().Options->UseArrowKeys = false;
+  Press(window->myProfile, Qt::Key_Down);
+  Press(window->myProfile, Qt::Key_Escape);
+  window->TheTimer_Action();
+  EXPECT_EQ(window->arrows.size(), 1);
+  EXPECT_EQ(window->escapes, 2);
+
+  // A press that a page ignores passes its parents but counts once.
+  Press(window->myPagePanel->widget(3), Qt::Key_Escape);
+  EXPECT_EQ(window->PendingKeyCount(), 1);
+}
+
+TEST_F(MainWindowTest, ProfileSelectorInDisplayOrderWithKitKeys) {
+  Application& app = App();
+  app.db = std::make_unique<Database>();
+  ASSERT_TRUE(app.db->Open(docs.File("p.db"), app.eKey, true));
+  ASSERT_TRUE(app.db->Execute(
+      "create table Profiles ( Id INTEGER, Name TEXT, ProfileInitials TEXT, Comments TEXT, ProfileOrder INTEGER, "
+      "RelativeId INTEGER, ImportExistingOnly INTEGER, PRIMARY KEY (Id) );"
+      "create table MatchKeys ( Id INTEGER, MatchSource INTEGER, MatchKey TEXT, MatchName TEXT, RelativeId INTEGER, "
+      "isPrimaryKey INTEGER, PRIMARY KEY (Id) );"
+      "insert into Profiles (Id, Name, ProfileInitials, ProfileOrder, RelativeId) values (5, 'Zed', 'Z', 2, 50);"
+      "insert into Profiles (Id, Name, ProfileInitials, ProfileOrder, RelativeId) values (9, 'Amy', 'A', 1, 90);"
+      "insert into MatchKeys (MatchSource, MatchKey, RelativeId, isPrimaryKey) values (1, 'K-90', 90, 1);"
+      "insert into MatchKeys (MatchSource, MatchKey, RelativeId, isPrimaryKey) values (2, 'old', 90, 0);"));
+  app.isConnected = true;
+
+  window->LoadProfileNames();
+  ASSERT_EQ(window->myProfile->count(), 2);
+  EXPECT_EQ(window->myProfile->itemText(0), "Amy");
+  EXPECT_EQ(window->ProfileIdAt(1), 5);
+  EXPECT_TRUE(window->myProfile->isEnabled());
+  ASSERT_TRUE(window->CurrentProfile);
+  EXPECT_EQ(window->CurrentProfile->Id, 9);
+  EXPECT_EQ(window->CurrentProfile->ShortName, "A");
+  ASSERT_EQ(window->CurrentProfile->MatchKeys.size(), 1u);
+  EXPECT_EQ(window->CurrentProfile->MatchKeys[0].Key, "K-90");
+  EXPECT_EQ(window->myProfile->currentIndex(), 0);
+
+  // A user's choice makes the other profile current once loading is done.
+  app.AppLoaded = true;
+  window->myProfile->setCurrentIndex(1);
+  EXPECT_EQ(window->CurrentProfile->Id, 5);
+  // An id without a row changes nothing.
+  window->SetCurrentProfile(77);
+  window->SetProfile(77);
+  EXPECT_EQ(window->CurrentProfile->Id, 5);
+  EXPECT_EQ(window->myProfile->currentIndex(), 1);
+}
+
+TEST_F(MainWindowTest, OpeningAndSwitchingRefillTheWindow) {
+  Application& app = App();
+  const QString b = docs.File("B.db");
+  app.Options->CurrentDatabase = "B.db";
+  app.Options->dbFolder = b;
+  ASSERT_TRUE(app.isConnected = app.OpenDatabase());
+  app.db->AddRow("Profiles", DatabaseRow().Set("Name", "Bea").Set("ProfileOrder", 1));
+  app.db->Close();
+  app.Options = std::make_unique<UserOptions>();
+
+  const QString a = docs.File("A.db");
+  app.Options->CurrentDatabase = "A.db";
+  app.Options->dbFolder = a;
+  ASSERT_TRUE(app.isConnected = app.OpenDatabase());
+  EXPECT_EQ(window->windowTitle(), "Tarnwick (A.db)");
+  EXPECT_EQ(window->VersionFooter()->text(), "TNWK 2026r02");
+  EXPECT_FALSE(window->Status()->text().isEmpty());
+  EXPECT_EQ(window->myProfile->count(), 0);
+  EXPECT_FALSE(window->myProfile->isEnabled());
+
+  window->ShowPage(5);
+  window->openAnswers = {b};
+  EXPECT_TRUE(window->_FileOpenDatabase_Action());
+  EXPECT_EQ(window->windowTitle(), "Tarnwick (B.db)");
+  EXPECT_EQ(window->myPagePanel->currentIndex(), 0);
+  ASSERT_EQ(window->myProfile->count(), 1);
+  EXPECT_EQ(window->myProfile->currentIndex(), 0);
+  ASSERT_TRUE(window->CurrentProfile);
+  EXPECT_EQ(window->CurrentProfile->ProfileName, "Bea");
+  EXPECT_EQ(messages->Texts().last(), "B.db opened");
+}
+
+TEST_F(MainWindowTest, ClosingSavesCopiesAndQuits) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  app.Options->CurrentDatabase = "A.db";
+  app.Options->dbFolder = a;
+  ASSERT_TRUE(app.isConnected = app.OpenDatabase());
+  app.Options->ImportCMS = 21;
+  app.Options->BackupLocation = docs.File("auto.db");
+  window->StartTimer();
+  EXPECT_TRUE(window->_FileQuit_Action());
+  EXPECT_TRUE(window->QuitRequested());
+  EXPECT_EQ(window->ExitCode(), 0);
+  EXPECT_FALSE(window->TheTimer()->isActive());
+  EXPECT_TRUE(app.isClosing);
+  EXPECT_FALSE(app.db->IsOpen());
+  // The last save reached the file before the automatic copy was made.
+  Database copy;
+  ASSERT_TRUE(copy.Open(docs.File("auto.db"), app.eKey));
+  EXPECT_TRUE(copy.Select("select ImportOptions from Settings")->ColumnAt(0).StringValue().startsWith("21,"));
+}
+
+}  // namespace
