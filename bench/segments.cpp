@@ -72,6 +72,10 @@ void BM_ToICWsOfProfile(benchmark::State& state) {
   state.counters["partners"] = static_cast<double>(n);
 }
 
+void BM_SummarizeSharedCMS(benchmark::State& state) {
+  for (auto _ : state) ICWMethods::SummarizeSharedCMS(g_triB, false);
+}
+
 void BM_RebuildPaintedSegments(benchmark::State& state) {
   for (auto _ : state) {
     App().UpdateMapSegments = true;
@@ -187,6 +191,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("ToOverlappingSegments", BM_ToOverlappingSegments)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("isTriangulated", BM_isTriangulated)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ToICWs/profile", BM_ToICWsOfProfile)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SummarizeSharedCMS", BM_SummarizeSharedCMS)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("AddSegments2DB/rebuild", BM_RebuildPaintedSegments)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("SearchResults/3terms", BM_SearchThreeTerms)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Import/plainInsert100k", BM_PlainInsert100k)

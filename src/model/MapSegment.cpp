@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/FileMethods.h"
+#include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/Profile.h"
 
@@ -68,7 +69,6 @@ qint64 GroupSeq(const ProfileAncestors& current, qint64 profileId, const QString
   return rs ? rs->ColumnAt(0).IntegerValue() : -1;
 }
 
-QString DisplayName(const QString& name) { return name; }
 
 }  // namespace
 
@@ -137,7 +137,7 @@ void MapSegment::SetMapSegment(const RowSet& row) {
     rIds.push_back(rid);
     if (i > 0) Notes += App().CRLF;
     RowSetPtr rel = App().GetData(QStringLiteral("SELECT RelativeName FROM Relatives WHERE Id = ?"), {rid});
-    if (rel) Notes += DisplayName(rel->ColumnAt(0).StringValue());
+    if (rel) Notes += Utilities::ToPrivatizedName(rel->ColumnAt(0).StringValue());
   }
 
   const qint64 seq = GroupSeq(ancestors, ProfileId, Grp);

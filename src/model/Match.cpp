@@ -6,6 +6,7 @@
 #include "common/FileMethods.h"
 #include "core/App.h"
 #include "model/Profile.h"
+#include "model/Relative.h"
 
 namespace {
 
@@ -86,7 +87,9 @@ QHash<qint64, qint64> ToProfileRelativeMap(bool* ok) {
 
 // ------------------------------------------------------------------- Match
 
-Match::Match() : DateAdded(QDateTime::currentDateTime()) {}
+Match::Match() : DateAdded(QDateTime::currentDateTime()), RelativeData(std::make_shared<Relative>()) {
+  RelativeData->Constructor();
+}
 
 void Match::Swap() {
   if (RelativeId2 < RelativeId1) {

@@ -42,6 +42,16 @@ class Match {
   // no stored row overlaps.
   virtual bool MatchMerged(bool skipOnly, SegmentWriter* writer = nullptr);
 
+  // Finds or creates the relative with that key at the source and links it
+  // to the profile (-1: the current one): its id, -1 when skipped, 0 after
+  // a database error.
+  virtual qint64 AddRelativeToDatabase(qint64 profileId, const QString& primaryKey, const QString& relativeName,
+                                       qint64 dataSource);
+
+  // Stores a shared-match line (Chr 0) as the pair's totals with the
+  // keep-maximum rule, creating unknown ends first. Nothing for a segment.
+  virtual void UpdateICWData(bool useCurrentProfile);
+
   int Chr = 0;
   double cMS = 0.0;
   QDateTime DateAdded;

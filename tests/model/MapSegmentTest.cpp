@@ -190,6 +190,14 @@ TEST_F(MapSegmentTest, LoadedBlockCarriesNamesAncestorsAndHoverText) {
   empty.GetMapSegment(s.Id);
   EXPECT_EQ(empty.ToolTipData, "Chr 1 - 10.0 to 20.0:  ");
 
+  app.db->Execute("UPDATE Relatives SET RelativeName = 'Margaret Thompson' WHERE Id = ?", {rel});
+  app.Privatize = true;  // names shown as privacy mode shows them
+  MapSegment hidden;
+  hidden.GetMapSegment(s.Id);
+  EXPECT_FALSE(hidden.Notes.contains("Margaret"));
+  EXPECT_FALSE(hidden.Notes.isEmpty());
+  app.Privatize = false;
+
   MapSegment missing;
   missing.GetMapSegment(424242);
   EXPECT_EQ(missing.Chr, -1);
