@@ -8,18 +8,8 @@
 #include "core/App.h"
 #include "model/Match.h"
 #include "model/SegmentMethods.h"
-#include "model/Sources.h"
+#include "model/SourceMethods.h"
 
-namespace {
-
-bool HasSegmentData(qint64 code) {
-  const auto& list = App().SourceList;
-  for (size_t i = 1; i < list.size(); ++i)
-    if (list[i] && list[i]->SourceCode == code) return list[i]->HasSegmentData;
-  return false;
-}
-
-}  // namespace
 
 namespace ICWMethods {
 
@@ -105,7 +95,7 @@ int RemoveICWsNotShared(qint64 relativeId) {
                                  {std::min(relativeId, partner), std::max(relativeId, partner)});
     for (int i = 0; rs && i < rs->RowCount(); ++i) {
       const qint64 source = rs->At(i, 1).IntegerValue();
-      if (source <= 0 || !HasSegmentData(source)) continue;
+      if (source <= 0 || !SourceMethods::HasSegmentData(static_cast<int>(source))) continue;
       if (!db->Execute(QStringLiteral("DELETE FROM ICWs WHERE Id = ?"), {rs->At(i, 0).IntegerValue()})) {
         FileMethods::myDatabaseException(QStringLiteral("RemoveICWsNotShared"), db->LastError(), false);
         return 0;  // the transaction rolls back: nothing removed

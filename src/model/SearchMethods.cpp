@@ -6,7 +6,8 @@
 #include "common/FileMethods.h"
 #include "core/App.h"
 #include "model/Profile.h"
-#include "model/SegmentMethods.h"
+#include "common/StringFunctions.h"
+#include "model/SourceMethods.h"
 #include "model/Sources.h"
 
 namespace {
@@ -130,12 +131,6 @@ QSet<qint64> SelectAmong(const QString& head, const Params& lead, const std::vec
   return found;
 }
 
-bool HasSegmentData(qint64 code) {
-  const auto& list = App().SourceList;
-  for (size_t i = 1; i < list.size(); ++i)
-    if (list[i] && list[i]->SourceCode == code) return list[i]->HasSegmentData;
-  return false;
-}
 
 template <typename Keep>
 void RemoveFromEnd(std::vector<qint64>& v, Keep keep) {
@@ -217,7 +212,7 @@ std::vector<qint64> SearchResults(const QString& field, const QString& text, boo
 
   auto patternOf = [](const QString& term) {
     if (term.contains('%'))
-      return SegmentText::NoQuote(SegmentText::toAlphanumeric(term, QStringLiteral("-%"))).toLower();
+      return StringFunctions::NoQuote(StringFunctions::toAlphanumeric(term, QStringLiteral("-%"))).toLower();
     return QLatin1Char('%') + term + QLatin1Char('%');
   };
   std::vector<qint64> running;
@@ -279,7 +274,7 @@ std::vector<qint64> SearchResults(const QString& field, const QString& text, boo
       if (!st.IsValid() || !st.BindAll(params)) continue;
       while (st.Next()) {
         const qint64 code = st.Int(1);
-        if (code != 0 && !HasSegmentData(code)) without.insert(st.Int(0));
+        if (code != 0 && !SourceMethods::HasSegmentData(static_cast<int>(code))) without.insert(st.Int(0));
       }
     }
     RemoveFromEnd(result, [&](qint64 id) { return !without.contains(id); });
@@ -306,7 +301,7 @@ bool SearchSelectionRows(const QString& field, const QString& value, std::vector
   rows.clear();
   if (!App().AppLoaded) return false;
   std::vector<qint64> none;
-  const std::vector<qint64> hits = SearchResults(field, SegmentText::NoQuote(value), false, none, false);
+  const std::vector<qint64> hits = SearchResults(field, StringFunctions::NoQuote(value), false, none, false);
   const auto profile = Current();
   if (!profile) return true;
   for (qint64 id : hits) {

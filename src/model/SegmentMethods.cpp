@@ -6,7 +6,9 @@
 #include "model/FalsePositive.h"
 #include "model/Match.h"
 #include "model/Profile.h"
+#include "model/RelativeMethods.h"
 #include "common/FileMethods.h"
+#include "common/StringFunctions.h"
 #include "model/Sources.h"
 
 namespace {
@@ -36,40 +38,6 @@ QString GroupSide(const QString& group, qint64 profileId) {
 
 }  // namespace
 
-namespace SegmentText {
-
-QString toAlphanumeric(const QString& text, const QString& allowed) {
-  QString kept;
-  kept.reserve(text.size());
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 192 || u == ' ' ||
-        allowed.contains(c))
-      kept.append(c);
-  }
-  QString out;
-  out.reserve(kept.size());
-  for (const QChar c : kept.trimmed()) {
-    if (c == ' ' && out.endsWith(' ')) continue;
-    out.append(c);
-  }
-  return out.trimmed();
-}
-
-QString NoQuote(const QString& text) {
-  QString out = text;
-  out.remove(QChar('"'));
-  out.remove(QChar('\''));
-  return out;
-}
-
-QString ToSideCode(const QString& text) {
-  if (text.isEmpty()) return QStringLiteral("?");
-  const QChar c = text.at(0).toUpper();
-  return QStringLiteral("MPB?I").contains(c) ? QString(c) : QStringLiteral("?");
-}
-
-}  // namespace SegmentText
 
 namespace MatchMethods {
 
@@ -150,11 +118,11 @@ bool isDuplicate(const Match& m) {
 }
 
 void MarkSegment(qint64 profileId, qint64 matchId, const QString& groupName, const QString& side) {
-  const QString group = SegmentText::toAlphanumeric(groupName, QStringLiteral("-"));
+  const QString group = StringFunctions::toAlphanumeric(groupName, QStringLiteral("-"));
   RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM ProfileToMatches WHERE ProfileId = ? and MatchId = ?"),
                                {profileId, matchId});
   if (!rs) return;
-  const QString newSide = side.isEmpty() ? GroupSide(group, profileId) : SegmentText::ToSideCode(side);
+  const QString newSide = side.isEmpty() ? GroupSide(group, profileId) : RelativeMethods::ToSideCode(side);
   if (rs->Column(QStringLiteral("isConfirmed")).BooleanValue()) return;
   rs->EditRow();
   if (newSide.compare(QLatin1String("B"), Qt::CaseInsensitive) != 0) {

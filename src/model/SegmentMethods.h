@@ -61,15 +61,3 @@ bool isFalsePositive(int chr, qint64 r1, qint64 r2, double start, double end,
 std::vector<qint64> GetFPSegments(int chr);
 
 }  // namespace MatchMethods
-
-// Text rules the segment and search code applies to user text.
-namespace SegmentText {
-// Digits, ASCII letters, characters from code 192 up, blanks and the allowed
-// characters survive; ends trimmed, runs of blanks made one.
-QString toAlphanumeric(const QString& text, const QString& allowed);
-// Without double and single quotes.
-QString NoQuote(const QString& text);
-// The stored side letter of a side text: its first character in upper case
-// when one of "MPB?I", else "?".
-QString ToSideCode(const QString& text);
-}  // namespace SegmentText
