@@ -78,11 +78,12 @@ void MapSegment::AddToDatabase() {
   const auto p = Current();
   if (!p) return;
   Database* db = App().db.get();
+  if (!db || !App().isConnected || App().isClosing) return;
   RowSetPtr rs = App().GetData(
       QStringLiteral("SELECT Id, GroupName, StartPoint, EndPoint, RelativeIds FROM Segments WHERE ProfileId = ? "
                      "and Chr = ? ORDER BY Id"),
       {p->Id, Chr});
-  if (!rs && db && db->LastFailed()) return;  // reported; a failed read is not an empty one
+  if (!rs && db->LastFailed()) return;  // reported; a failed read is not an empty one
   const QString relative = QString::number(RelativeId);
   if (rs) {
     for (int i = 0; i < rs->RowCount(); ++i) {

@@ -10,7 +10,12 @@
 
 namespace {
 
-bool ReadFailed(const RowSetPtr& rs) { return !rs && App().db && App().db->LastFailed(); }
+// Nothing came back and that was no answer: no connection, closing, or a
+// database error.
+bool ReadFailed(const RowSetPtr& rs) {
+  const Application& app = App();
+  return !rs && (!app.db || !app.isConnected || app.isClosing || app.db->LastFailed());
+}
 
 }  // namespace
 

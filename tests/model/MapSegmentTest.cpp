@@ -74,6 +74,12 @@ TEST_F(MapSegmentTest, AddToDatabaseWidensTheFirstOverlappingBlockOfTheGroup) {
   app.Main().CurrentProfile.reset();
   add(3, 1, 2, "G", 1);
   EXPECT_EQ(Blocks().size(), 4u);
+  // While the program closes the lookup answers nothing: no block is added on that.
+  SetCurrent(profile, own);
+  app.isClosing = true;
+  add(3, 1, 2, "G", 1);
+  app.isClosing = false;
+  EXPECT_EQ(Blocks().size(), 4u);
 }
 
 TEST_F(MapSegmentTest, RebuildJoinsOverlapsPerGroupAndResolvesSides) {
