@@ -55,6 +55,11 @@ const FieldQuery* FindField(const QString& field) {
   return nullptr;
 }
 
+// A search that could not read is said so; it is not a search that found nobody.
+void ReportSearchError() {
+  FileMethods::myDatabaseException(QStringLiteral("SearchResults"), App().db->LastError(), false);
+}
+
 std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 
 bool SearchProfileOnly() { return App().Options ? App().Options->ProfileSpecificSearch : true; }
@@ -81,7 +86,10 @@ bool MatchIds(const FieldQuery& f, const QStringList& terms, const QStringList& 
   const QString sql = QString::fromLatin1(f.select) + QStringLiteral(" WHERE ") + where.join(QLatin1String(" and ")) +
                       QStringLiteral(" ORDER BY ") + QString::fromLatin1(f.order);
   Statement st = db->Prepare(sql);
-  if (!st.IsValid() || !st.BindAll(params)) return false;
+  if (!st.IsValid() || !st.BindAll(params)) {
+    ReportSearchError();
+    return false;
+  }
   const bool surnames = qstrcmp(f.field, "SurnameList") == 0;
   QStringList wanted;
   if (surnames)
@@ -105,7 +113,11 @@ bool MatchIds(const FieldQuery& f, const QStringList& terms, const QStringList& 
     seen.insert(id);
     out.push_back(id);
   }
-  return !st.Failed();
+  if (st.Failed()) {
+    ReportSearchError();
+    return false;
+  }
+  return true;
 }
 
 // Ids (of `ids`) that a query with a trailing IN list selects, in chunks of
@@ -125,8 +137,12 @@ QSet<qint64> SelectAmong(const QString& head, const Params& lead, const std::vec
       params << ids[from + i];
     }
     Statement st = db->Prepare(head + QStringLiteral(" IN (") + marks + ')');
-    if (!st.IsValid() || !st.BindAll(params)) continue;
+    if (!st.IsValid() || !st.BindAll(params)) {
+      ReportSearchError();
+      continue;
+    }
     while (st.Next()) found.insert(st.Int(0));
+    if (st.Failed()) ReportSearchError();
   }
   return found;
 }
@@ -271,11 +287,15 @@ std::vector<qint64> SearchResults(const QString& field, const QString& text, boo
         params << result[from + i];
       }
       Statement st = db->Prepare(QStringLiteral("SELECT Id, DataSource FROM Relatives WHERE Id IN (") + marks + ')');
-      if (!st.IsValid() || !st.BindAll(params)) continue;
+      if (!st.IsValid() || !st.BindAll(params)) {
+        ReportSearchError();
+        continue;
+      }
       while (st.Next()) {
         const qint64 code = st.Int(1);
         if (code != 0 && !SourceMethods::HasSegmentData(static_cast<int>(code))) without.insert(st.Int(0));
       }
+      if (st.Failed()) ReportSearchError();
     }
     RemoveFromEnd(result, [&](qint64 id) { return !without.contains(id); });
   }

@@ -144,6 +144,13 @@ TEST_F(SearchTest, EachFieldReadsItsOwnTable) {
   // A name outside the fixed list never reaches SQL.
   EXPECT_EQ(Find("RelativeName) OR 1=1 OR (RelativeName", "x"), Ids{});
   EXPECT_EQ(Find("Status", "1"), Ids{});
+  EXPECT_TRUE(messages->Texts().isEmpty());
+
+  // A search that cannot read says so instead of finding nobody in silence.
+  ASSERT_TRUE(app.db->Execute("ALTER TABLE RelativeNotes RENAME TO NotesGone"));
+  EXPECT_EQ(Find("RelativeNotes", "may"), Ids{});
+  ASSERT_EQ(messages->Texts().size(), 1);
+  EXPECT_TRUE(messages->Texts()[0].startsWith("SearchResults Database Error: "));
 }
 
 TEST_F(SearchTest, SelectionRowsAreTheProfilesHitsWithoutQuotes) {
