@@ -58,11 +58,16 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   d_->savepoint = db.Prepare("SAVEPOINT segment_write");
   d_->release = db.Prepare("RELEASE segment_write");
   d_->rollback = db.Prepare("ROLLBACK TO segment_write");
+  handle_ = db.Handle();
   valid_ = d_->overlap.IsValid() && d_->widen.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
            d_->linkInsert.IsValid() && d_->savepoint.IsValid() && d_->release.IsValid() && d_->rollback.IsValid();
 }
 
 SegmentWriter::~SegmentWriter() = default;
+
+bool SegmentWriter::IsValid() const {
+  return valid_ && App().db && App().db->IsOpen() && App().db->Handle() == handle_;
+}
 
 namespace MatchMethods {
 

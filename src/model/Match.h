@@ -107,15 +107,20 @@ class SegmentWriter {
   SegmentWriter(const SegmentWriter&) = delete;
   SegmentWriter& operator=(const SegmentWriter&) = delete;
 
-  bool IsValid() const { return valid_; }
+  // False when a statement could not be prepared, or when App().db is no
+  // longer the connection the statements were prepared on.
+  bool IsValid() const;
   // The id of the profile whose own relative the id is, or -1.
   qint64 ProfileOfRelative(qint64 relativeId) const { return profiles_.value(relativeId, -1); }
+  // Profiles' own relatives -> profile ids, for isFalsePositive on many segments.
+  const QHash<qint64, qint64>& ProfileMap() const { return profiles_; }
 
  private:
   friend class Match;
   struct Impl;
   std::unique_ptr<Impl> d_;
   QHash<qint64, qint64> profiles_;
+  const void* handle_ = nullptr;
   bool valid_ = false;
 };
 

@@ -254,4 +254,17 @@ TEST_F(MatchTest, FailedOverlapLookupIsNeverFollowedByAnInsert) {
   EXPECT_EQ(Rows("Matches"), 1);
 }
 
+TEST_F(MatchTest, WriterOfAnotherConnectionWritesNothing) {
+  const qint64 a = Relative("A"), b = Relative("B");
+  SegmentWriter writer;
+  ASSERT_TRUE(writer.IsValid());
+  ASSERT_TRUE(project->Reopen());
+  EXPECT_FALSE(writer.IsValid());
+  Match m = Seg(a, b, 3, 12, 25);
+  EXPECT_TRUE(m.MatchMerged(false, &writer));
+  EXPECT_EQ(m.ErrorMsg, "Match Merge Error");
+  EXPECT_FALSE(m.AddMatchToDatabase(&writer));
+  EXPECT_EQ(Rows("Matches"), 0);
+}
+
 }  // namespace
