@@ -192,11 +192,6 @@ bool AddSegments2DB() {
   if (!db || !App().isConnected || App().isClosing) return false;
   const qint64 p = profile->Id;
   const qint64 own = profile->RelativeId;
-  auto fail = [&](const QString& context) {
-    FileMethods::myDatabaseException(context, db->LastError(), false);
-    return false;
-  };
-
   struct Block {
     QString side, group, lowerGroup;
     qint64 chr;
@@ -206,6 +201,19 @@ bool AddSegments2DB() {
   std::vector<Block> blocks;                     // in creation order
   QHash<QString, std::vector<size_t>> byGroup;   // chr + lower group -> blocks
   std::vector<qint64> unconfirm;
+  bool linksRead = false;
+  // The map page forgets its expanded side and group once the profile's
+  // links have been read, whether the rebuild then succeeds or not.
+  auto clearExpansion = [&] {
+    if (!blocks.empty() || !unconfirm.empty() ||
+        App().GetData(QStringLiteral("SELECT Id FROM ProfileToMatches WHERE ProfileId = ? LIMIT 1"), {p}))
+      App().Main().ClearMapSegmentsExpansion();
+  };
+  auto fail = [&](const QString& context) {
+    FileMethods::myDatabaseException(context, db->LastError(), false);
+    if (linksRead) clearExpansion();
+    return false;
+  };
 
   {
     Statement q = db->Prepare(QStringLiteral(
@@ -251,6 +259,7 @@ bool AddSegments2DB() {
       }
     }
     if (q.Failed()) return fail(QStringLiteral("AddSegments2DB"));
+    linksRead = true;
   }
 
   Transaction t(*db);
@@ -277,9 +286,7 @@ bool AddSegments2DB() {
   if (!t.Commit()) return fail(QStringLiteral("AddSegments2DB"));
   // Only a complete rebuild makes the map current.
   App().UpdateMapSegments = false;
-  if (!blocks.empty() || !unconfirm.empty() ||
-      App().GetData(QStringLiteral("SELECT Id FROM ProfileToMatches WHERE ProfileId = ? LIMIT 1"), {p}))
-    App().Main().ClearMapSegmentsExpansion();
+  clearExpansion();
   return true;
 }
 

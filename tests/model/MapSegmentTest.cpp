@@ -133,9 +133,11 @@ TEST_F(MapSegmentTest, FailedRebuildKeepsTheOldBlocksAndStaysStale) {
   app.UpdateMapSegments = true;
   ASSERT_TRUE(app.db->Execute("CREATE TRIGGER noblock BEFORE INSERT ON Segments BEGIN "
                               "SELECT RAISE(ABORT, 'blocks refused'); END"));
+  const int cleared = hooks.cleared;
   EXPECT_FALSE(MatchMethods::AddSegments2DB());
   EXPECT_EQ(Blocks(), before);
   EXPECT_TRUE(app.UpdateMapSegments);
+  EXPECT_EQ(hooks.cleared, cleared + 1);
   ASSERT_FALSE(messages->Texts().isEmpty());
   EXPECT_TRUE(messages->Texts().last().startsWith("AddSegments2DB Database Error: "));
   EXPECT_TRUE(messages->Texts().last().contains("blocks refused"));
