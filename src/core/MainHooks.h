@@ -34,6 +34,9 @@ class MainHooks {
   // page every entry of it in its recently shown list.
   virtual void RelativeDeleted(qint64) {}
 
+  // The scale the window-resizing helper last applied to the main window.
+  double ResizeRatio = 1.0;
+
   // The current profile (null before one is chosen; Id -1 after a switch).
   std::shared_ptr<Profile> CurrentProfile;
 
@@ -70,6 +73,9 @@ class MainHooks {
   // profile becomes current.
   virtual void SelectFirstProfile();
   virtual void ReloadProfileList() {}               // the profiles page's list
+  // The relative list reads its rows again, once after work that changed the
+  // totals of many relatives.
+  virtual void ReloadRelativeList() {}
 
   // ---- Menus, pages and timer.
   virtual void AddImportMenu() {}

@@ -1,17 +1,31 @@
 #pragma once
-// Surname, place and list normalisation shared by the ancestor entries and
-// the relative record.
+// Ancestor-entry lookups and writers, and the surname, place and list
+// normalisation shared by the ancestor entries and the relative record.
 
 #include <QString>
+#include <QStringList>
+
+#include "core/Database.h"
 
 namespace AhnentafelMethods {
-// The surname reduced to letters and blanks, "unknown" and "private"
-// removed, in title case.
+
+// ---- Names and surnames
+// The surname reduced to letters and blanks, the words "unknown" and
+// "private" removed, trimmed, in title case.
 QString FixSurname(const QString& surname);
-// The standard surname of the dictionary, or the cleaned surname.
+// The standard surname of the dictionary, or the cleaned surname. Blanks do
+// not count in the lookup, as the dictionary keys hold none.
 QString ToStdSurname(const QString& surname);
+// The surname word of a full name as written, suffixes and titles dropped;
+// the empty text when there is none.
+QString GetSurname(const QString& fullName);
+// The name reduced to letters, blanks and hyphens with the generation
+// markers (ggf, gggm, ...) removed as words; not title-cased.
+QString toFilteredAhnentafelName(const QString& name);
 // Every hyphen-separated piece in title case.
 QString toHypenCaps(const QString& text);
+
+// ---- Places and lists
 // The standard place: at most town, county, state, country.
 QString toStdLocation(const QString& place, bool force);
 QString toCountry(const QString& part);
@@ -19,8 +33,42 @@ QString toCounty(const QString& part);
 QString toState(const QString& part, bool force);
 // The last three parts of a place.
 QString toRegion(const QString& place);
+// True when the Locations table holds exactly that place.
+bool isRegion(const QString& place);
 // Cleaned, sorted, de-duplicated ethnicity entries joined with ";".
 QString ToEthnicity(const QString& text);
 // Region keys of the places in a free text, sorted, joined with ";".
 QString ToFamilyLocations(const QString& text);
+
+// ---- Field access and lookups of the Ahnentafels table
+// One column (of the Ahnentafels columns) of the relative's entry with that
+// number, as text; empty when there is none.
+QString GetAhnentafelField(qint64 relativeId, qint64 seq, const QString& column);
+// The Name of the relative's first entry of the group.
+QString GetAncestorName(qint64 relativeId, const QString& groupName);
+// The Name of the current profile's entry with that number / of the group.
+QString toAncestorName(qint64 seq);
+QString toAncestorName(const QString& groupName);
+// True when the relative has an entry 1.
+bool hasAhnentafel(qint64 relativeId);
+// The relative's AhnentafelLocked flag.
+bool isLocked(qint64 relativeId);
+// The MRCA groups associated with the group, joined with " or ".
+QString isAssociatedGroup(const QString& groupName);
+// Distinct group names of the current profile's ahnentafel, sorted.
+QStringList toProfileGroups();
+// Distinct standard surnames of the relative's ahnentafel, sorted.
+QStringList toSurnames(qint64 relativeId);
+// Writes one column of one Ahnentafels row (by Id). Seq and year columns
+// take the leading whole number of the value. Returns the value, or the
+// empty text after a database error or for a column the table lacks.
+QString SetAhnentafelField(qint64 rowId, const QString& column, const QString& value);
+// Adds or updates the current profile's document pointers of the group; a
+// negative key leaves its column as it is.
+void UpdateDocumentPointers(const QString& groupName, qint64 workingKey, qint64 narrativeKey);
+// An ancestor of the GEDCOM working database: by its row Id, or by its
+// GEDCOM id. Null without a current profile object, without a working
+// database, on a failed read or when no row matches.
+RowSetPtr ToAncestor(Database* gedcomDb, qint64 ancestorId, bool byRowId);
+
 }  // namespace AhnentafelMethods

@@ -10,6 +10,11 @@ class Profile {
  public:
   Profile() = default;
   virtual ~Profile() = default;
+  // No profile: Id -1 and an empty name.
+  void Constructor() {
+    Id = -1;
+    ProfileName.clear();
+  }
   qint64 Id = -1;
   QString ProfileName;
   QString ShortName;

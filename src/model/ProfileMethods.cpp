@@ -3,9 +3,12 @@
 #include "common/FileMethods.h"
 #include "common/Messages.h"
 #include "common/TextUtilities.h"
+#include "common/StringFunctions.h"
 #include "core/App.h"
+#include "core/ProfileSelection.h"
 #include "model/AhnentafelMethods.h"
 #include "model/Profile.h"
+#include "model/RelativeMethods.h"
 
 namespace ProfileMethods {
 
@@ -32,6 +35,29 @@ qint64 toProfileId(qint64 relativeId) {
   return rs->Column(QStringLiteral("Id")).IntegerValue();
 }
 
+qint64 ToProfileId(const QString& kitKey) {
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? Order By Id"), {kitKey});
+  if (!rs) return -1;
+  return toProfileId(rs->Column(QStringLiteral("RelativeId")).IntegerValue());
+}
+
+RowSetPtr ToProfile(const QString& text, int selector) {
+  const QString value = text.trimmed();
+  if (selector == 0) return App().GetData(QStringLiteral("Select * from Profiles where Name = ?"), {value});
+  if (selector == 5) {
+    bool ok = false;
+    const qint64 id = value.toLongLong(&ok);
+    return ok ? ProfileRow(id) : nullptr;
+  }
+  return nullptr;
+}
+
+QString ToProfileName(qint64 profileId) {
+  RowSetPtr rs = ProfileRow(profileId);
+  return rs ? rs->Column(QStringLiteral("Name")).StringValue() : QString();
+}
+
 QString ToProfileInitials(qint64 profileId) {
   RowSetPtr rs = ProfileRow(profileId);
   if (!rs) return QString();
@@ -44,6 +70,73 @@ bool ToProfileImportExistingOnly(qint64 profileId) {
   return rs->Column(QStringLiteral("ImportExistingOnly")).BooleanValue();
 }
 
+bool IsOnlyProfile(qint64 relativeId, qint64 profileId) {
+  RowSetPtr rs = App().GetData(QStringLiteral("Select ProfileId from ProfileToRelative where RelativeId = ?"),
+                               {relativeId});
+  if (!rs) return true;
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+    if (rs->Column(QStringLiteral("ProfileId")).IntegerValue() != profileId) return false;
+  }
+  return true;
+}
+
+namespace {
+
+QString LinkText(qint64 profileId, qint64 relativeId, const QString& column) {
+  if (!App().Main().CurrentProfile) return QString();
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"),
+                               {profileId, relativeId});
+  return rs ? rs->Column(column).StringValue() : QString();
+}
+
+// The total shared cM recorded for the pair (either order), 0 when none.
+double SharedCM(qint64 a, qint64 b) {
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("Select cMs from ICWs where (RelativeId1 = ? and RelativeId2 = ?) or "
+                     "(RelativeId1 = ? and RelativeId2 = ?) Order By Id"),
+      {qMin(a, b), qMax(a, b), qMax(a, b), qMin(a, b)});
+  return rs ? rs->ColumnAt(0).DoubleValue() : 0.0;
+}
+
+}  // namespace
+
+QString GetProfileMRCANote(qint64 profileId, qint64 relativeId) {
+  return LinkText(profileId, relativeId, QStringLiteral("MRCANote"));
+}
+
+QString GetProfileSide(qint64 profileId, qint64 relativeId) {
+  return LinkText(profileId, relativeId, QStringLiteral("Side"));
+}
+
+std::vector<qint64> GetProfileRelatives(qint64 /*profileId*/, bool applyMinimum) {
+  std::vector<qint64> ids;
+  const auto current = App().Main().CurrentProfile;
+  if (!current) return ids;
+  // Always the current profile's links; callers pass its id.
+  RowSetPtr rs = App().GetData(QStringLiteral("Select RelativeId from ProfileToRelative where ProfileId = ?"),
+                               {current->Id});
+  if (!rs) return ids;
+  const double minimum = App().Options ? static_cast<double>(App().Options->MinimumTotalCMS) : 0.0;
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+    const qint64 id = rs->Column(QStringLiteral("RelativeId")).IntegerValue();
+    if (applyMinimum) {
+      const double shared = SharedCM(id, current->RelativeId);
+      if (shared < minimum && shared != 0.0) continue;
+    }
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+bool IsCurrentProfilesRelative(qint64 relativeId) {
+  const auto& current = App().Main().CurrentProfile;
+  if (!current) return false;
+  return App().GetData(QStringLiteral("Select ProfileToRelative.Id from ProfileToRelative left outer join Relatives "
+                                      "on Relatives.Id = ProfileToRelative.RelativeId "
+                                      "where ProfileToRelative.ProfileId = ? and ProfileToRelative.RelativeId = ?"),
+                       {current->Id, relativeId}) != nullptr;
+}
+
 bool IsProfileRelative(qint64 relativeId, bool showMessage) {
   RowSetPtr rs = App().GetData(QStringLiteral("Select * from Profiles where RelativeId = ?"), {relativeId});
   if (!rs) return false;
@@ -52,6 +145,14 @@ bool IsProfileRelative(qint64 relativeId, bool showMessage) {
                        QStringLiteral("Cannot delete a Profile relative record.  Remove Profile first."));
   }
   return true;
+}
+
+bool isProfileGroup(const QString& groupName) {
+  const auto& current = App().Main().CurrentProfile;
+  if (!current) return false;
+  return App().GetData(
+             QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?)"),
+             {current->RelativeId, groupName}) != nullptr;
 }
 
 bool isProfileSurname(const QString& surname) {
@@ -92,6 +193,260 @@ QString SetP2RField(qint64 relativeId, const QString& column, const QString& val
     return QString();
   }
   return value;
+}
+
+QString SetProfile2MatchField(qint64 profileId, qint64 matchId, const QString& column, const QString& value) {
+  // The columns a caller may write; the link's ids are not among them.
+  static const QStringList kColumns = {QStringLiteral("Side"), QStringLiteral("GroupName"),
+                                       QStringLiteral("isConfirmed"), QStringLiteral("isHidden")};
+  QString name;
+  for (const QString& c : kColumns) {
+    if (c.compare(column, Qt::CaseInsensitive) == 0) name = c;
+  }
+  if (name.isEmpty()) return QString();
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from ProfileToMatches where ProfileId = ? and MatchId = ?"),
+                               {profileId, matchId});
+  if (!rs) return QString();
+  QString result = value;
+  rs->EditRow();
+  if (name == QLatin1String("Side")) {
+    result = value.toUpper();
+    if (result.size() != 1 || !QStringLiteral("MPB?I").contains(result)) result = QStringLiteral("?");
+    rs->SetColumn(name, result);
+  } else if (name == QLatin1String("GroupName")) {
+    rs->SetColumn(name, value);
+  } else {
+    rs->SetColumn(name, value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
+  }
+  if (!rs->SaveRow()) {
+    FileMethods::myDatabaseException(QStringLiteral("SetProfile2MatchField"), App().db->LastError(), false);
+    return QString();
+  }
+  return result;
+}
+
+bool RemoveRTP(qint64 relativeId, qint64 profileId) {
+  const auto& current = App().Main().CurrentProfile;
+  if (profileId == -1) {
+    if (!current) return false;
+    profileId = current->Id;
+  }
+  if (profileId < 0) return false;
+  RowSetPtr segments = App().GetData(
+      QStringLiteral("Select Id from ProfileToMatches where ProfileId = ? and RelativeId = ?"), {profileId, relativeId});
+  // The profile still sees a segment of the relative, or that could not be read.
+  if (segments || App().db->LastFailed()) return false;
+  RowSetPtr link = ToProfileToRelative(relativeId, profileId);
+  if (!link) return false;
+  App().dbExecute(QStringLiteral("Delete from ProfileToRelative where Id = ?"),
+                  {link->Column(QStringLiteral("Id")).IntegerValue()});
+  return true;
+}
+
+// ---- Profile deletion
+
+namespace {
+
+// Every statement of the delete; false at the first failure (reported).
+bool DeleteProfileRows(qint64 profileId) {
+  Application& app = App();
+  RowSetPtr profile = ProfileRow(profileId);
+  if (!profile && app.db->LastFailed()) return false;
+  if (profile) {
+    // The person's own relative stays, as an ordinary relative.
+    RowSetPtr own = RelativeMethods::ToRelative(profile->Column(QStringLiteral("RelativeId")).IntegerValue());
+    if (!own && app.db->LastFailed()) return false;
+    if (own) {
+      own->EditRow();
+      own->SetColumn(QStringLiteral("isProfileRelative"), false);
+      if (!own->SaveRow()) {
+        FileMethods::myDatabaseException(QStringLiteral("DeleteProfile"), app.db->LastError(), false);
+        return false;
+      }
+    }
+  }
+  // Rows that refer to the profile go before its Profiles row.
+  static const char* kStatements[] = {
+      "DELETE FROM Gaps WHERE ProfileId = ?",       "DELETE FROM FalsePositiveSegments WHERE ProfileId = ?",
+      "DELETE FROM ImportList WHERE ProfileId = ?", "DELETE FROM ProfileToMatches WHERE ProfileId = ?",
+      "DELETE FROM RelativeLinks WHERE ProfileId = ?", "DELETE FROM ProfileToRelative WHERE ProfileId = ?",
+      "DELETE FROM WorkingDocuments WHERE ProfileId = ?", "DELETE FROM Narratives WHERE ProfileId = ?",
+      "DELETE FROM Profiles WHERE Id = ?"};
+  for (const char* sql : kStatements) {
+    if (!app.dbExecute(QString::fromLatin1(sql), {profileId})) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DeleteProfile(qint64 profileId) {
+  Application& app = App();
+  if (!app.db || !app.isConnected) return false;
+  MainHooks& main = app.Main();
+  const bool wasCurrent = main.CurrentProfile && main.CurrentProfile->Id == profileId;
+  main.SetWaitCursor(true);
+  bool ok = false;
+  {
+    Transaction tx(*app.db);
+    if (!tx.IsActive()) {
+      FileMethods::myDatabaseException(QStringLiteral("DeleteProfile"), app.db->LastError(), false);
+    } else if (DeleteProfileRows(profileId)) {
+      ok = tx.Commit();
+      if (!ok) FileMethods::myDatabaseException(QStringLiteral("DeleteProfile"), app.db->LastError(), false);
+    }
+  }  // a failed delete is rolled back here
+  main.ReloadProfileList();
+  main.LoadProfileNames();
+  if (ok && wasCurrent) {
+    if (ProfileSelection::ProfileNames().empty()) {
+      auto none = std::make_shared<Profile>();
+      none->Constructor();
+      main.CurrentProfile = none;
+      main.ClearProfileSelection();
+    } else {
+      main.SelectFirstProfile();
+    }
+  }
+  main.SetStatus(QString());
+  main.SetWaitCursor(false);
+  return ok;
+}
+
+// ---- Linking existing segments and relatives to a profile
+
+namespace {
+
+// Adds one link row; the add-row operation does not report its own error.
+bool AddLinkRow(const QString& table, const DatabaseRow& row) {
+  if (App().db->AddRow(table, row) >= 0) return true;
+  FileMethods::myDatabaseException(QStringLiteral("LinkProfileSegments"), App().db->LastError(), false);
+  return false;
+}
+
+// Adds a segment link for every segment of the rows that has none yet.
+bool AddP2M(qint64 profileId, const RowSetPtr& segments, qint64 relativeId) {
+  Application& app = App();
+  if (!segments) return !app.db->LastFailed();
+  for (segments->MoveToFirstRow(); !segments->AfterLastRow(); segments->MoveToNextRow()) {
+    const qint64 matchId = segments->Column(QStringLiteral("Id")).IntegerValue();
+    RowSetPtr link = app.GetData(QStringLiteral("Select Id from ProfileToMatches where ProfileId = ? and MatchId = ?"),
+                                 {profileId, matchId});
+    if (link) continue;
+    if (app.db->LastFailed()) return false;
+    DatabaseRow row;
+    row.Set(QStringLiteral("ProfileId"), profileId)
+        .Set(QStringLiteral("MatchId"), matchId)
+        .Set(QStringLiteral("RelativeId"), relativeId)
+        .Set(QStringLiteral("Side"), QStringLiteral("?"))
+        .Set(QStringLiteral("GroupName"), QString())
+        .Set(QStringLiteral("isConfirmed"), false)
+        .Set(QStringLiteral("isHidden"), false);
+    if (!AddLinkRow(QStringLiteral("ProfileToMatches"), row)) return false;
+  }
+  return true;
+}
+
+// The profile's own relative and every relative at the other end of one of
+// its segments (any chromosome), ascending, each once.
+bool Candidates(qint64 relativeId, QList<qint64>* ids) {
+  Application& app = App();
+  ids->append(relativeId);
+  RowSetPtr rs = app.GetData(QStringLiteral("Select RelativeId2 from Matches where RelativeId1 = ? Union All "
+                                            "Select RelativeId1 from Matches where RelativeId2 = ?"),
+                             {relativeId, relativeId});
+  if (!rs && app.db->LastFailed()) return false;
+  if (rs) {
+    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) ids->append(rs->ColumnAt(0).IntegerValue());
+  }
+  *ids = StringFunctions::ToSortedIntegerList(*ids);
+  return true;
+}
+
+// Both passes; the number of relatives linked, or -1 after a database error.
+qint64 LinkAll(qint64 profileId, qint64 relativeId, const std::function<void(qint64)>& summarize,
+               const LinkProgress& progress) {
+  Application& app = App();
+  QList<qint64> ids;
+  if (!Candidates(relativeId, &ids)) return -1;
+  const int total = static_cast<int>(ids.size()) * 2;
+  int done = 0;
+  auto step = [&] {
+    ++done;
+    if (progress) progress(done, total);
+    if (done % 50 == 0 || done == total) {
+      app.Main().SetStatus(QStringLiteral("Linking segments to profile: %1 of %2").arg(done).arg(total));
+    }
+  };
+
+  qint64 linked = 0;
+  for (qint64 id : ids) {
+    RowSetPtr link = app.GetData(
+        QStringLiteral("Select Id from ProfileToRelative where ProfileId = ? and RelativeId = ?"), {profileId, id});
+    if (!link) {
+      if (app.db->LastFailed()) return -1;
+      DatabaseRow row;
+      row.Set(QStringLiteral("ProfileId"), profileId)
+          .Set(QStringLiteral("RelativeId"), id)
+          .Set(QStringLiteral("Side"), QString())
+          .Set(QStringLiteral("FamilyGroup"), QString())
+          .Set(QStringLiteral("MRCANote"), QString());
+      if (!AddLinkRow(QStringLiteral("ProfileToRelative"), row)) return -1;
+      ++linked;
+    }
+    step();
+  }
+
+  for (qint64 id : ids) {
+    if (id != relativeId) {
+      const RowSetPtr forward = app.GetData(
+          QStringLiteral("Select Id from Matches where Chr > 0 and RelativeId1 = ? and RelativeId2 = ?"),
+          {relativeId, id});
+      if (!AddP2M(profileId, forward, id)) return -1;
+      const RowSetPtr backward = app.GetData(
+          QStringLiteral("Select Id from Matches where Chr > 0 and RelativeId2 = ? and RelativeId1 = ?"),
+          {relativeId, id});
+      if (!AddP2M(profileId, backward, id)) return -1;
+      if (summarize) summarize(id);
+      if (app.db->LastFailed()) return -1;
+    }
+    step();
+  }
+  return linked;
+}
+
+}  // namespace
+
+qint64 LinkProfileSegments(qint64 profileId, qint64 relativeId, const std::function<void(qint64)>& summarize,
+                           const LinkProgress& progress) {
+  if (profileId == -1 || relativeId == -1) return -1;
+  Application& app = App();
+  if (!app.db || !app.isConnected) return -1;
+  MainHooks& main = app.Main();
+  main.SetWaitCursor(true);
+  qint64 linked = -1;
+  {
+    // Every failure inside the run has been reported where it happened.
+    Transaction tx(*app.db);
+    if (!tx.IsActive()) {
+      FileMethods::myDatabaseException(QStringLiteral("LinkProfileSegments"), app.db->LastError(), false);
+    } else {
+      linked = LinkAll(profileId, relativeId, summarize, progress);
+      if (linked >= 0 && !tx.Commit()) {
+        FileMethods::myDatabaseException(QStringLiteral("LinkProfileSegments"), app.db->LastError(), false);
+        linked = -1;
+      }
+    }
+  }  // a failed run is rolled back here
+  main.SetStatus(QString());
+  main.ReloadRelativeList();
+  if (linked < 0) {
+    main.SetWaitCursor(false);
+    return -1;
+  }
+  Utilities::ShowMsg(main.Window(), QString::number(linked) + QStringLiteral(" relatives connected to profile"));
+  main.SetWaitCursor(false);
+  return linked;
 }
 
 }  // namespace ProfileMethods

@@ -1,22 +1,46 @@
 #pragma once
-// Profile lookups and the per-profile links of relatives.
+// Profile lookups, the per-profile links of relatives and segments, and the
+// data work of deleting a profile and of linking existing segments to one.
 
 #include <QString>
+#include <functional>
+#include <vector>
 
 #include "core/Database.h"
 
 namespace ProfileMethods {
+
+// ---- Lookups
 // The profile's own relative record, or -1.
 qint64 GetProfileRelativeId(qint64 profileId);
 qint64 toProfileRelativeId(qint64 profileId);
 // The profile whose own relative this is, or -1.
 qint64 toProfileId(qint64 relativeId);
+// The profile whose own relative holds the kit key (exact text, any
+// source; only the first stored row counts), or -1.
+qint64 ToProfileId(const QString& kitKey);
+// The profile row by name (selector 0) or by decimal id (selector 5).
+RowSetPtr ToProfile(const QString& text, int selector);
+QString ToProfileName(qint64 profileId);
 QString ToProfileInitials(qint64 profileId);
 // The profile's flag that its imports may only update known relatives.
 bool ToProfileImportExistingOnly(qint64 profileId);
+// True unless another profile also has a link to the relative.
+bool IsOnlyProfile(qint64 relativeId, qint64 profileId);
+
+// ---- Per-profile links
+QString GetProfileMRCANote(qint64 profileId, qint64 relativeId);
+QString GetProfileSide(qint64 profileId, qint64 relativeId);
+// The current profile's linked relatives; with applyMinimum only those whose
+// shared cM with the profile's own relative reaches the minimum total
+// preference, or is unknown (0).
+std::vector<qint64> GetProfileRelatives(qint64 profileId, bool applyMinimum);
+bool IsCurrentProfilesRelative(qint64 relativeId);
 // True when a profile has this relative as its own record; with showMessage
 // it first says so.
 bool IsProfileRelative(qint64 relativeId, bool showMessage);
+// True when the current profile's ancestors carry the group (case ignored).
+bool isProfileGroup(const QString& groupName);
 // True when the current profile's ancestors carry the surname's standard form.
 bool isProfileSurname(const QString& surname);
 // The relative's links for one profile, or for every profile when negative.
@@ -25,4 +49,35 @@ RowSetPtr ToProfileToRelative(qint64 relativeId, qint64 profileId);
 // the relative's link to the profile (-1: the current one). Returns the
 // value, or the empty text after a database error.
 QString SetP2RField(qint64 relativeId, const QString& column, const QString& value, qint64 profileId);
+// Writes one column of the segment's link to the profile: a side becomes one
+// of "MPB?I" ("?" for anything else), isConfirmed and isHidden Booleans.
+// Returns what was stored for Side, the value otherwise; the empty text when
+// there is no link, for a column the link lacks, or after a database error.
+QString SetProfile2MatchField(qint64 profileId, qint64 matchId, const QString& column, const QString& value);
+// Removes the relative's link to the profile (-1: the current one) unless
+// the profile still sees a segment of the relative.
+bool RemoveRTP(qint64 relativeId, qint64 profileId);
+
+// ---- Profile deletion
+// Deletes the profile and its rows of the per-profile tables in one
+// transaction; its own relative stays as an ordinary relative with its keys,
+// segments and ancestors. A database error is reported and undoes the
+// whole delete (false). Afterwards the profile list and the selector are
+// reloaded; when the profile was the current one the first remaining
+// profile becomes current, or none.
+bool DeleteProfile(qint64 profileId);
+
+// ---- Linking existing segments and relatives to a profile
+// Gives every relative that shares a segment with the profile's own
+// relative (and that relative itself) a link to the profile, and each such
+// segment on a real chromosome a segment link, where they are missing;
+// summarize(relative) then recomputes that relative's totals. Runs in one
+// transaction, reports progress (done, total) and the status line, reloads
+// the relative list once and shows "<n> relatives connected to profile".
+// Returns n, or -1 when no profile is given or a database error undid
+// the run (reported).
+using LinkProgress = std::function<void(int done, int total)>;
+qint64 LinkProfileSegments(qint64 profileId, qint64 relativeId, const std::function<void(qint64)>& summarize,
+                           const LinkProgress& progress = {});
+
 }  // namespace ProfileMethods

@@ -1,0 +1,49 @@
+#pragma once
+// One ancestor entry of a relative's ahnentafel (entry 1 the person, 2n the
+// father and 2n+1 the mother of n), as the import and the ahnentafel page
+// store it; and one ancestor of the MRCA panel's list.
+
+#include <QString>
+
+class Ahnentafel {
+ public:
+  Ahnentafel() { Constructor(); }
+  virtual ~Ahnentafel() = default;
+
+  QString BirthPlace;
+  qint64 Born = 0;  // 0 or less: unknown
+  QString DeathPlace;
+  qint64 Died = 0;
+  QString ErrMsg;     // the caller's outcome text; not used here
+  QString GivenName;  // builds Name when Name is empty
+  QString Name;
+  qint64 RelativeId = -1;  // informational; AddtoDatabase takes its argument
+  qint64 Seq = -1;         // below 1: never stored
+  QString Surname;
+
+  // Cleans Surname and Name in the record, then updates the relative's row
+  // with this Seq or adds one. A database error is reported and the entry
+  // is not stored.
+  virtual void AddtoDatabase(qint64 relativeId);
+  virtual void Constructor();
+  // "Surname, Given b. 1850 d.1910".
+  virtual QString toAncestorString() const;
+};
+
+class AncestorList {
+ public:
+  AncestorList() = default;
+  AncestorList(qint64 id, const QString& name, qint64 generation, const QString& side, const QString& group,
+               const QString& sex) {
+    Constructor(id, name, generation, side, group, sex);
+  }
+  void Constructor(qint64 id, const QString& name, qint64 generation, const QString& side, const QString& group,
+                   const QString& sex);
+
+  qint64 Generation = -1;
+  QString Group;
+  qint64 Id = -1;
+  QString Name;
+  QString Sex;
+  QString Side;
+};

@@ -1,0 +1,63 @@
+#include "pages/preferences/OptionsContainer.h"
+
+#include <QStackedWidget>
+
+#include "pages/preferences/SourceControl.h"
+#include "ui/FramedRectangle.h"
+#include "ui/Look.h"
+#include "ui/ResizeMyControls.h"
+
+OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("OptionsContainer"));
+  resize(1240, 650);
+
+  tabs_ = ui::Add<QStackedWidget>(this, this, QStringLiteral("OptionTabs"), {0, 0, 1240, 650});
+  preferencesPanel_ = new QWidget;
+  templatesPanel_ = new QWidget;
+  tabs_->addWidget(preferencesPanel_);
+  tabs_->addWidget(templatesPanel_);
+  tabs_->setCurrentIndex(0);
+
+  rectangle2_ = new ui::FramedRectangle(preferencesPanel_);
+  rectangle2_->setObjectName(QStringLiteral("Rectangle2"));
+  rectangle2_->setGeometry(0, 0, 1240, 650);
+  rectangle2_->SetLook(ui::kPageBackground, 2, QColor(64, 128, 128), QColor(170, 213, 213));
+
+  sources_ = new SourceControl(rectangle2_);
+  sources_->setObjectName(QStringLiteral("ManageSources"));
+  sources_->setGeometry(0, 0, 500, 160);
+
+  resize_ = new ui::ResizeMyControls(this);
+  connect(tabs_, &QStackedWidget::currentChanged, this, [this] { OptionTabs_Change(); });
+}
+
+void OptionsContainer::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    opened_ = true;
+    Event_Open();
+  }
+  QWidget::showEvent(e);
+}
+
+void OptionsContainer::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  Event_Resized();
+}
+
+void OptionsContainer::Event_Open() { resize_->Init(this, 1240, 650); }
+void OptionsContainer::Event_Resized() { resize_->SizAll(this); }
+
+void OptionsContainer::OnPageChange() { SetTabs(CurrentPage); }
+
+void OptionsContainer::OnProfileChange() {}
+
+void OptionsContainer::SetTabs(qint64 panel) {
+  if (panel == 0) sources_->LoadSourceListBox();
+}
+
+void OptionsContainer::OptionTabs_Change() {
+  const qint64 panel = tabs_->currentIndex();
+  if (panel == CurrentPage) return;
+  CurrentPage = panel;
+  SetTabs(panel);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The preferences page (page 6 of the main window). Panel 0 holds the
+// sources panel; the other panels of the page join it as they are built.
+
+#include <QWidget>
+
+class QStackedWidget;
+class SourceControl;
+
+namespace ui {
+class FramedRectangle;
+class ResizeMyControls;
+}  // namespace ui
+
+class OptionsContainer : public QWidget {
+  Q_OBJECT
+ public:
+  explicit OptionsContainer(QWidget* parent = nullptr);
+
+  QStackedWidget* OptionTabs() const { return tabs_; }
+  ui::FramedRectangle* Rectangle2() const { return rectangle2_; }
+  SourceControl* ManageSources() const { return sources_; }
+  QWidget* TemplatesPanel() const { return templatesPanel_; }
+  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
+
+  // The panel last loaded through OptionTabs_Change.
+  qint64 CurrentPage = 0;
+
+  void OnPageChange();
+  void OnProfileChange();
+  // Reloads the panels of one panel of OptionTabs.
+  void SetTabs(qint64 panel);
+  void OptionTabs_Change();
+
+  void Event_Open();
+  void Event_Resized();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  QStackedWidget* tabs_;
+  QWidget* preferencesPanel_;
+  QWidget* templatesPanel_;
+  ui::FramedRectangle* rectangle2_;
+  SourceControl* sources_;
+  ui::ResizeMyControls* resize_;
+  bool opened_ = false;
+};

@@ -1,0 +1,191 @@
+#include "pages/preferences/SourceCommands.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "common/FileMethods.h"
+#include "core/App.h"
+#include "model/Sources.h"
+
+namespace SourceCommands {
+
+namespace {
+
+bool ReadFailed() {
+  Application& app = App();
+  return !app.isConnected || app.isClosing || !app.db || app.db->LastFailed();
+}
+
+bool IsDefaultCode(qint64 code) { return code >= 0 && code <= 6; }
+
+// True when any record refers to the source by its code, or a template by
+// its name.
+std::optional<bool> InUse(qint64 code, const QString& name) {
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("Select (Exists(Select 1 from MatchKeys where MatchSource = ?1) or "
+                     "Exists(Select 1 from Matches where MatchSource = ?1) or "
+                     "Exists(Select 1 from ICWs where MatchSource = ?1) or "
+                     "Exists(Select 1 from Relatives where DataSource = ?1) or "
+                     "Exists(Select 1 from RelativeLinks where DataSource = ?1) or "
+                     "Exists(Select 1 from Templates where lower(DataSource) = lower(?2))) as Used"),
+      {code, name});
+  if (!rs) return std::nullopt;
+  return rs->Column(QStringLiteral("Used")).BooleanValue();
+}
+
+}  // namespace
+
+int AddSource() {
+  Application& app = App();
+  RowSetPtr rs = app.GetData(QStringLiteral("Select SourceCode from Sources"));
+  if (!rs && ReadFailed()) return -1;
+  QSet<qint64> used;
+  if (rs)
+    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
+      used.insert(rs->Column(QStringLiteral("SourceCode")).IntegerValue());
+  for (int code = FirstCode; code <= LastCode; ++code) {
+    if (code == SkippedCode || used.contains(code)) continue;
+    DatabaseRow row;
+    row.Set(QStringLiteral("SourceCode"), code)
+        .Set(QStringLiteral("ShortName"), QStringLiteral("xx"))
+        .Set(QStringLiteral("ColorMe"), Sources::ColorText(app.GetColor(app.RandomGen())))
+        .Set(QStringLiteral("SourceName"), QStringLiteral("Name Me"))
+        .Set(QStringLiteral("NoDelete"), false)
+        .Set(QStringLiteral("HasSegmentData"), true)
+        .Set(QStringLiteral("DivideBasePairs"), true);
+    if (app.db->AddRow(QStringLiteral("Sources"), row) >= 0) return code;
+    FileMethods::myDatabaseException(QStringLiteral("Sources/AddSource"), app.db->LastError(), false);
+    return -1;
+  }
+  return -1;
+}
+
+bool DeleteSource(qint64 sourceRowId, int sourceCode) {
+  Application& app = App();
+  if (!app.isConnected || !app.db) return false;
+  Transaction tx(*app.db);
+  if (!tx.IsActive()) {
+    FileMethods::myDatabaseException(QStringLiteral("Delete Source"), app.db->LastError(), false);
+    return false;
+  }
+  // The relatives of the source, without the profiles' own records, which
+  // the relative cascade never deletes.
+  const QString ids = QStringLiteral("(Select Id from temp.SourceRelatives)");
+  const Params code{sourceCode};
+  struct Step {
+    QString sql;
+    Params params;
+  };
+  const std::vector<Step> steps = {
+      {QStringLiteral("Create temp table if not exists SourceRelatives (Id INTEGER PRIMARY KEY)"), {}},
+      {QStringLiteral("Delete from temp.SourceRelatives"), {}},
+      {QStringLiteral("Insert into temp.SourceRelatives (Id) Select Id from Relatives where DataSource = ? and "
+                      "Id not in (Select RelativeId from Profiles where RelativeId is not null)"),
+       code},
+      {QStringLiteral("Delete from MatchKeys where MatchSource = ?"), code},
+      {QStringLiteral("Delete from ProfileToMatches where MatchId in (Select Id from Matches where MatchSource = ?)"),
+       code},
+      {QStringLiteral("Delete from Matches where MatchSource = ?"), code},
+      {QStringLiteral("Delete from RelativeLinks where DataSource = ?"), code},
+      {QStringLiteral("Delete from ProfileToMatches where RelativeId in ") + ids +
+           QStringLiteral(" or MatchId in (Select Id from Matches where RelativeId1 in ") + ids +
+           QStringLiteral(" or RelativeId2 in ") + ids + ')',
+       {}},
+      {QStringLiteral("Delete from Matches where RelativeId1 in ") + ids + QStringLiteral(" or RelativeId2 in ") + ids,
+       {}},
+      {QStringLiteral("Delete from ICWs where RelativeId1 in ") + ids + QStringLiteral(" or RelativeId2 in ") + ids, {}},
+      {QStringLiteral("Delete from ProfileToRelative where RelativeId in ") + ids, {}},
+      {QStringLiteral("Delete from MatchKeys where RelativeId in ") + ids, {}},
+      {QStringLiteral("Delete from Ahnentafels where RelativeId in ") + ids, {}},
+      {QStringLiteral("Delete from RelativeLinks where RelativeId in ") + ids, {}},
+      {QStringLiteral("Delete from RelativeNotes where RelativeId in ") + ids, {}},
+      {QStringLiteral("Delete from Relatives where Id in ") + ids, {}},
+      {QStringLiteral("Delete from Sources where Id = ?"), {sourceRowId}},
+  };
+  for (const Step& step : steps)
+    if (!app.dbExecute(step.sql, step.params)) return false;  // reported; the transaction rolls back
+
+  std::vector<qint64> deleted;
+  if (RowSetPtr rs = app.GetData(QStringLiteral("Select Id from temp.SourceRelatives")))
+    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
+      deleted.push_back(rs->Column(QStringLiteral("Id")).IntegerValue());
+  app.dbExecute(QStringLiteral("Delete from temp.SourceRelatives"));
+  (void)deleted;
+  if (!tx.Commit()) {
+    FileMethods::myDatabaseException(QStringLiteral("Delete Source"), app.db->LastError(), false);
+    return false;
+  }
+  return true;
+}
+
+std::optional<QStringList> SourcesRestoreRemoves() {
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Sources Order By SourceName"));
+  if (!rs) {
+    if (ReadFailed()) return std::nullopt;
+    return QStringList();
+  }
+  QStringList names;
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+    const qint64 code = rs->Column(QStringLiteral("SourceCode")).IntegerValue();
+    if (IsDefaultCode(code)) continue;
+    const QString name = rs->Column(QStringLiteral("SourceName")).StringValue();
+    const std::optional<bool> used = InUse(code, name);
+    if (!used) return std::nullopt;
+    if (!*used) names << name;
+  }
+  return names;
+}
+
+bool RestoreDefaults() {
+  Application& app = App();
+  if (!app.isConnected || !app.db) return false;
+  RowSetPtr before = app.GetData(QStringLiteral("Select * from Sources Order By SourceCode"));
+  if (!before && ReadFailed()) return false;
+
+  // Sources the user added that records still use stay, exactly as stored.
+  std::vector<DatabaseRow> kept;
+  QHash<qint64, QString> defaultNames;  // the names the default codes had
+  if (before) {
+    for (before->MoveToFirstRow(); !before->AfterLastRow(); before->MoveToNextRow()) {
+      const qint64 code = before->Column(QStringLiteral("SourceCode")).IntegerValue();
+      const QString name = before->Column(QStringLiteral("SourceName")).StringValue();
+      if (IsDefaultCode(code)) {
+        if (!defaultNames.contains(code)) defaultNames.insert(code, name);
+        continue;
+      }
+      const std::optional<bool> used = InUse(code, name);
+      if (!used) return false;
+      if (!*used) continue;
+      DatabaseRow row;
+      for (int c = 0; c < before->ColumnCount(); ++c) row.Set(before->ColumnName(c), before->ColumnAt(c).Value());
+      kept.push_back(row);
+    }
+  }
+
+  Transaction tx(*app.db);
+  if (!tx.IsActive() || !app.dbExecute(QStringLiteral("Delete from Sources"))) return false;
+  app.SetupSources();  // the table is empty: it writes the seven defaults and loads them
+  RowSetPtr written =
+      app.GetData(QStringLiteral("Select count(*) as n from Sources where SourceCode between 0 and 6"));
+  if (!written || written->Column(QStringLiteral("n")).IntegerValue() != 7) return false;
+  for (const DatabaseRow& row : kept) {
+    if (app.db->AddRow(QStringLiteral("Sources"), row) < 0) {
+      FileMethods::myDatabaseException(QStringLiteral("Restore Defaults"), app.db->LastError(), false);
+      return false;
+    }
+  }
+  for (const auto& s : app.SourceList) {
+    if (!IsDefaultCode(s->SourceCode) || !defaultNames.contains(s->SourceCode)) continue;
+    const QString old = defaultNames.value(s->SourceCode);
+    if (old == s->Name) continue;
+    if (!app.dbExecute(QStringLiteral("Update Templates set DataSource = ? where DataSource = ?"), {s->Name, old}))
+      return false;
+  }
+  if (!tx.Commit()) {
+    FileMethods::myDatabaseException(QStringLiteral("Restore Defaults"), app.db->LastError(), false);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace SourceCommands

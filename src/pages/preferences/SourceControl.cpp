@@ -1,0 +1,307 @@
+#include "pages/preferences/SourceControl.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QSet>
+
+#include "common/FileMethods.h"
+#include "common/Messages.h"
+#include "core/App.h"
+#include "model/SourceMethods.h"
+#include "model/Sources.h"
+#include "pages/preferences/SourceCommands.h"
+#include "ui/Dialogs.h"
+#include "ui/FramedRectangle.h"
+#include "ui/ListBox.h"
+#include "ui/ListBoxRoutines.h"
+#include "ui/Look.h"
+#include "ui/ResizeMyControls.h"
+#include "ui/SourcePopups.h"
+
+namespace {
+QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+RowSetPtr SourceRow(const QVariant& id) {
+  return App().GetData(QStringLiteral("Select * from Sources where Id = ?"), {id.toLongLong()});
+}
+}  // namespace
+
+SourceControl::SourceControl(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("SourceControl"));
+  resize(500, 160);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ui::kPageBackground);
+  setPalette(pal);
+
+  rectangle1_ = ui::Add<ui::FramedRectangle>(this, this, QStringLiteral("Rectangle1"), {0, 0, 500, 160});
+  rectangle1_->SetLook(ui::kPageBackground, 2, ui::kFrameTopLeft, ui::kFrameTopLeft);
+
+  label19_ = ui::AddLabel(rectangle1_, this, QStringLiteral("Label19"), {156, 3, 188, 22},
+                          QStringLiteral("Source Settings"), {.bold = true, .align = Qt::AlignCenter});
+
+  list_ = ui::Add<ui::ListBox>(rectangle1_, this, QStringLiteral("SourceListBox"), {5, 27, 490, 128});
+  list_->setFont(ui::SystemFont());
+  list_->SetColumnCount(8);
+  list_->SetColumnWidths(QStringLiteral("5%,10%,25%,20%,20%,*,0,0"));
+  list_->SetHeadings({QStringLiteral(" "), QStringLiteral("Code"), QStringLiteral("Name"),
+                      QStringLiteral("Segment Data"), QStringLiteral("in Megabases"), QStringLiteral("No Change"),
+                      QString(), QString()});
+  list_->SetHasHeading(true);
+  list_->SetDefaultRowHeight(20);
+  list_->SetMultipleSelection(false);
+  list_->SetColumnsResizable(false);
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  list_->setFocusPolicy(Qt::ClickFocus);
+  list_->setAttribute(Qt::WA_MacShowFocusRect, false);
+  list_->SetListToolTip(QStringLiteral("Click on cell to change value"));
+  list_->setToolTip(QStringLiteral("Click on cell to change value"));
+
+  list_->CellTextPaint = [this](ui::CellGraphics& g, int row, int column, int x, int y) {
+    return SourceListBox_CellTextPaint(g, row, column, x, y);
+  };
+  list_->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
+    return SourceListBox_CellBackgroundPaint(g, row, column);
+  };
+  list_->CellClick = [this](int row, int column, int x, int y) { return SourceListBox_CellClick(row, column, x, y); };
+  list_->CellAction = [this](int row, int column) { SourceListBox_CellAction(row, column); };
+  list_->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
+    return SourceListBox_ConstructContextualMenu(base, x, y);
+  };
+  list_->ContextualMenuAction = [this](QAction* item) { return SourceListBox_ContextualMenuAction(item); };
+
+  resize_ = new ui::ResizeMyControls(this);
+  SourceListBox_Open();
+}
+
+void SourceControl::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    opened_ = true;
+    Event_Open();
+  }
+  QWidget::showEvent(e);
+}
+
+void SourceControl::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  Event_Resized();
+}
+
+void SourceControl::Event_Open() { resize_->Init(this, 500, 160); }
+void SourceControl::Event_Resized() { resize_->SizAll(this); }
+
+void SourceControl::SourceListBox_Open() {
+  if (App().isConnected) LoadSourceListBox();
+}
+
+bool SourceControl::IsProtected(int row) const {
+  return list_->Cell(row, ColNoChange).toLower() == QLatin1String("true");
+}
+
+void SourceControl::LoadSourceListBox() {
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Sources Order By SourceName"));
+  if (!rs) return;
+  list_->DeleteAllRows();
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+    const qint64 code = rs->Column(QStringLiteral("SourceCode")).IntegerValue();
+    if (code <= 0) continue;
+    const int row = list_->AddRow({QString(), rs->Column(QStringLiteral("ShortName")).StringValue(),
+                                   rs->Column(QStringLiteral("SourceName")).StringValue(),
+                                   BoolText(rs->Column(QStringLiteral("HasSegmentData")).BooleanValue()),
+                                   BoolText(rs->Column(QStringLiteral("DivideBasePairs")).BooleanValue()),
+                                   BoolText(rs->Column(QStringLiteral("NoDelete")).BooleanValue()),
+                                   rs->Column(QStringLiteral("ColorMe")).StringValue(), QString::number(code)});
+    list_->SetRowTag(row, rs->Column(QStringLiteral("Id")).IntegerValue());
+  }
+  list_->SetListIndex(-1);
+}
+
+bool SourceControl::NameIsDupBlank(const QString& name) {
+  if (name.trimmed().isEmpty()) return true;
+  RowSetPtr rs = App().GetData(QStringLiteral("Select Id from Sources where lower(SourceName) = ?"), {name.toLower()});
+  return rs != nullptr;
+}
+
+void SourceControl::ResetSources() { ui::ClearSourcePopups(); }
+
+void SourceControl::RebuildSourceList() {
+  // After a failed read the previous list stays: every lookup walks it.
+  if (auto sources = SourceMethods::GetSources()) App().SourceList = std::move(*sources);
+}
+
+void SourceControl::Finish() {
+  RebuildSourceList();
+  LoadSourceListBox();
+}
+
+// ---- Painting
+
+bool SourceControl::SourceListBox_CellTextPaint(ui::CellGraphics& g, int row, int, int, int) {
+  if (!list_->IsRow(row)) return false;
+  g.Bold = list_->Selected(row);
+  return false;
+}
+
+bool SourceControl::SourceListBox_CellBackgroundPaint(ui::CellGraphics& g, int row, int column) {
+  if (!list_->IsRow(row)) return false;
+  if (column == ColSwatch) {
+    const std::optional<QColor> colour = Sources::ParseColor(list_->Cell(row, ColColor));
+    g.ForeColor = colour ? *colour : App().GetColor(App().RandomGen());
+    g.FillRect(0, 0, g.Width(), g.Height());
+  } else {
+    Utilities::PaintBackground(*list_, row, g);
+  }
+  return true;
+}
+
+// ---- Clicks and edits
+
+bool SourceControl::SourceListBox_CellClick(int row, int column, int, int) {
+  if (!list_->IsRow(row) || list_->IsContextualClick()) return false;
+  list_->SetListIndex(row);
+  if (column != ColSwatch && IsProtected(row)) return false;
+
+  switch (column) {
+    case ColSwatch: {
+      const std::optional<QColor> current = Sources::ParseColor(list_->Cell(row, ColColor));
+      const QColor chosen = ui::SelectColor(QStringLiteral("Select a Color"), current.value_or(App().ColorBlack));
+      RowSetPtr rs = SourceRow(list_->RowTag(row));
+      if (!rs) return false;
+      rs->EditRow();
+      rs->SetColumn(QStringLiteral("ColorMe"), Sources::ColorText(chosen));
+      if (!rs->SaveRow()) FileMethods::myDatabaseException(QStringLiteral("Sources/Color"), App().db->LastError(), false);
+      LoadSourceListBox();
+      break;
+    }
+    case ColShortName:
+    case ColName:
+      list_->EditCell(row, column);
+      break;
+    case ColSegmentData:
+    case ColMegabases: {
+      RowSetPtr rs = SourceRow(list_->RowTag(row));
+      if (!rs) return false;
+      const bool value = !Utilities::StringToBoolean(list_->Cell(row, column));
+      list_->SetCell(row, column, BoolText(value));
+      rs->EditRow();
+      if (column == ColSegmentData) {
+        rs->SetColumn(QStringLiteral("HasSegmentData"), value);
+      } else if (value) {
+        rs->SetColumn(QStringLiteral("DivideBasePairs"), true);
+      } else if (Utilities::YesNo(App().Main().Window(), QStringLiteral("Are you sure?"),
+                                  QStringLiteral("Base pairs in TNWK need to be in megabytes."),
+                                  QStringLiteral("If yes, base pair values will be input without modification."))) {
+        rs->SetColumn(QStringLiteral("DivideBasePairs"), false);
+      } else {
+        list_->SetCell(row, column, BoolText(rs->Column(QStringLiteral("DivideBasePairs")).BooleanValue()));
+      }
+      if (!rs->SaveRow()) {
+        FileMethods::myDatabaseException(QStringLiteral("Sources/Flags"), App().db->LastError(), false);
+        LoadSourceListBox();  // the grid shows what the table holds
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  RebuildSourceList();
+  return true;
+}
+
+void SourceControl::SourceListBox_CellAction(int row, int column) {
+  if (!list_->IsRow(row) || (column != ColShortName && column != ColName)) return;
+  RowSetPtr rs = SourceRow(list_->RowTag(row));
+  if (!rs) return;
+  const QString text = list_->Cell(row, column);
+  Database& db = *App().db;
+  Transaction tx(db);
+  bool ok = true;
+  rs->EditRow();
+  if (column == ColShortName) {
+    rs->SetColumn(QStringLiteral("ShortName"), text);
+  } else if (NameIsDupBlank(text)) {
+    Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Source name cannot be blank or duplicate"), QString());
+    list_->SetCell(row, column, rs->Column(QStringLiteral("SourceName")).StringValue());
+  } else {
+    // Templates name their source by its name: they follow the rename.
+    const QString oldName = rs->Column(QStringLiteral("SourceName")).StringValue();
+    ok = App().dbExecute(QStringLiteral("Update Templates set DataSource = ? where DataSource = ?"), {text, oldName});
+    rs->SetColumn(QStringLiteral("SourceName"), text);
+  }
+  if (ok && !rs->SaveRow()) {
+    ok = false;
+    FileMethods::myDatabaseException(QStringLiteral("Sources/Rename"), db.LastError(), false);
+  }
+  if (ok) tx.Commit();
+  else tx.Rollback();
+  RebuildSourceList();
+  LoadSourceListBox();
+  ResetSources();
+}
+
+// ---- Context menu
+
+bool SourceControl::SourceListBox_ConstructContextualMenu(QMenu& base, int, int) {
+  const int row = list_->ListIndex();
+  if (!list_->IsRow(row)) return false;
+  ui::ListBox::AddMenuItem(base, QStringLiteral("Add Source"));
+  if (list_->Cell(row, ColNoChange) != QLatin1String("True")) {
+    ui::ListBox::AddMenuItem(base, QStringLiteral("-"));
+    ui::ListBox::AddMenuItem(base, QStringLiteral("Delete Source"));
+  }
+  ui::ListBox::AddMenuItem(base, QStringLiteral("-"));
+  ui::ListBox::AddMenuItem(base, QStringLiteral("Restore Defaults"));
+  return false;
+}
+
+bool SourceControl::SourceListBox_ContextualMenuAction(QAction* item) {
+  const int row = list_->ListIndex();
+  if (!App().Main().CurrentProfile || !list_->IsRow(row) || !item) return false;
+  const QString command = item->text();
+  if (command == QLatin1String("Restore Defaults")) {
+    RestoreDefaults();
+  } else if (command == QLatin1String("Add Source")) {
+    AddSource();
+  } else if (command == QLatin1String("Delete Source")) {
+    DeleteSource(row);
+  } else {
+    Finish();
+  }
+  return false;
+}
+
+void SourceControl::AddSource() {
+  SourceCommands::AddSource();
+  ResetSources();
+  Finish();
+}
+
+void SourceControl::DeleteSource(int row) {
+  const QString name = list_->Cell(row, ColName);
+  if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Delete Source"),
+                        QStringLiteral("Do you want to delete the ") + name + QStringLiteral(" source?"),
+                        QStringLiteral("If yes, all database records with that source will be deleted.")))
+    return;
+  App().Main().SetWaitCursor(true);
+  const bool deleted = SourceCommands::DeleteSource(list_->RowTag(row).toLongLong(),
+                                                    list_->Cell(row, ColCode).toInt());
+  App().Main().SetWaitCursor(false);
+  ResetSources();
+  if (deleted) App().Main().SetStatus(QStringLiteral("Source and associated records removed from database"));
+  Finish();
+}
+
+void SourceControl::RestoreDefaults() {
+  const std::optional<QStringList> removed = SourceCommands::SourcesRestoreRemoves();
+  if (!removed) return;  // the read failed and was reported
+  if (!removed->isEmpty() &&
+      !Utilities::YesNo(App().Main().Window(), QStringLiteral("Restore Defaults"),
+                        QStringLiteral("Do you want to restore the default sources?"),
+                        QStringLiteral("These sources you added will be removed: ") + removed->join(QStringLiteral(", ")) +
+                            QStringLiteral(". Sources that database records still use are kept.")))
+    return;
+  SourceCommands::RestoreDefaults();
+  ResetSources();
+  Finish();
+}

@@ -1,0 +1,38 @@
+#include "ui/Dialogs.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+
+#include "core/App.h"
+
+namespace ui {
+
+namespace {
+SaveFileChooser& SaveChooser() {
+  static SaveFileChooser chooser;
+  return chooser;
+}
+ColorChooser& ColourChooser() {
+  static ColorChooser chooser;
+  return chooser;
+}
+}  // namespace
+
+void SetSaveFileChooser(SaveFileChooser chooser) { SaveChooser() = std::move(chooser); }
+void SetColorChooser(ColorChooser chooser) { ColourChooser() = std::move(chooser); }
+
+QString SaveFileDialog(const FileType& type, const QString& suggestedName) {
+  if (SaveChooser()) return SaveChooser()(type, suggestedName);
+  const QString folder = App().Options && !App().Options->dbFolder.isEmpty() ? App().Options->dbFolder
+                                                                              : App().DocumentsFolder();
+  return QFileDialog::getSaveFileName(nullptr, QString(), QDir(folder).filePath(suggestedName), type.Filter());
+}
+
+QColor SelectColor(const QString& prompt, const QColor& start) {
+  if (ColourChooser()) return ColourChooser()(prompt, start);
+  const QColor chosen = QColorDialog::getColor(start, nullptr, prompt);
+  return chosen.isValid() ? chosen : start;
+}
+
+}  // namespace ui

@@ -1,0 +1,146 @@
+#include "ui/GuiMessages.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+#include "core/App.h"
+#include "ui/Look.h"
+
+namespace ui {
+
+namespace {
+
+bool HideWindowOption() { return App().Options && App().Options->HideWindow; }
+
+// Hides the window behind a box while it is open, when the user asked for
+// that: the main window through its hooks, a secondary window directly.
+class HiddenWhileOpen {
+ public:
+  explicit HiddenWhileOpen(QObject* window) : window_(qobject_cast<QWidget*>(window)), isMain_(IsMain(window)) {
+    if (!HideWindowOption()) return;
+    if (isMain_) App().Main().HideWindow();
+    else if (window_) window_->hide();
+  }
+  ~HiddenWhileOpen() {
+    if (!HideWindowOption()) return;
+    if (isMain_) App().Main().ShowWindow();
+    else if (window_) window_->show();
+  }
+
+ private:
+  static bool IsMain(QObject* window) { return !window || window == App().Main().Window(); }
+  QPointer<QWidget> window_;
+  bool isMain_;
+};
+
+QMessageBox* NewBox(const QString& title, const QString& message, const QString& explanation) {
+  auto* box = new QMessageBox();
+  box->setAttribute(Qt::WA_DeleteOnClose, false);
+  box->setWindowModality(Qt::ApplicationModal);
+  box->setTextFormat(Qt::PlainText);
+  if (!title.isEmpty()) box->setWindowTitle(title);
+  box->setText(message);
+  if (!explanation.isEmpty()) box->setInformativeText(explanation);
+  return box;
+}
+
+}  // namespace
+
+void GuiMessages::ShowMsg(QObject* window, const QString& message, const QString& explanation) {
+  App().Main().SetWaitCursor(false);
+  std::unique_ptr<QMessageBox> box(NewBox(QString(), QString(message).replace('~', '\n'), explanation));
+  box->setObjectName(QStringLiteral("ShowMsg"));
+  QPushButton* okay = box->addButton(QStringLiteral("Okay"), QMessageBox::AcceptRole);
+  box->setDefaultButton(okay);
+  box->setEscapeButton(okay);
+  {
+    HiddenWhileOpen hidden(window);
+    box->exec();
+  }
+  RestoreStatus();
+}
+
+bool GuiMessages::YesNo(QObject* window, const QString& title, const QString& message, const QString& explanation) {
+  App().Main().SetWaitCursor(false);
+  std::unique_ptr<QMessageBox> box(NewBox(title, message, explanation));
+  box->setObjectName(QStringLiteral("YesNo"));
+  box->setIcon(QMessageBox::Question);
+  QPushButton* yes = box->addButton(QStringLiteral("Yes"), QMessageBox::AcceptRole);
+  QPushButton* no = box->addButton(QStringLiteral("No"), QMessageBox::RejectRole);
+  box->setDefaultButton(yes);
+  box->setEscapeButton(no);
+  {
+    HiddenWhileOpen hidden(window);
+    box->exec();
+  }
+  return box->clickedButton() == yes;
+}
+
+int GuiMessages::Ask(QObject* window, const QString& title, const QString& message, const QString& explanation,
+                     const QString& first, const QString& second, const QString& third) {
+  App().Main().SetWaitCursor(false);
+  std::unique_ptr<QMessageBox> box(NewBox(title, message, explanation));
+  box->setObjectName(QStringLiteral("Ask"));
+  box->setIcon(QMessageBox::Question);
+  QPushButton* buttons[3] = {nullptr, nullptr, nullptr};
+  const QString captions[3] = {first, second, third};
+  const QMessageBox::ButtonRole roles[3] = {QMessageBox::AcceptRole, QMessageBox::DestructiveRole,
+                                            QMessageBox::RejectRole};
+  for (int i = 0; i < 3; ++i)
+    if (!captions[i].isEmpty()) buttons[i] = box->addButton(captions[i], roles[i]);
+  if (buttons[0]) box->setDefaultButton(buttons[0]);
+  if (buttons[2]) box->setEscapeButton(buttons[2]);
+  {
+    HiddenWhileOpen hidden(window);
+    box->exec();
+  }
+  for (int i = 0; i < 3; ++i)
+    if (buttons[i] && box->clickedButton() == buttons[i]) return i;
+  return -1;
+}
+
+void InstallGuiMessages() { SetMessageService(std::make_unique<GuiMessages>()); }
+
+}  // namespace ui
+
+namespace Utilities {
+
+void ShowWindow(QWidget* window) {
+  if (!window) return;
+  const bool hide = ui::HideWindowOption();
+  if (hide) App().Main().HideWindow();
+  QPointer<QWidget> guard(window);
+  if (auto* dialog = qobject_cast<QDialog*>(window)) {
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->exec();
+  } else {
+    window->setWindowModality(Qt::ApplicationModal);
+    if (!window->isWindow()) window->setWindowFlag(Qt::Window, true);
+    // Wait until the window is hidden, closed or destroyed.
+    QEventLoop loop;
+    struct Watcher : QObject {
+      QEventLoop* loop;
+      explicit Watcher(QEventLoop* l) : loop(l) {}
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Hide || e->type() == QEvent::Close) loop->quit();
+        return false;
+      }
+    } watcher(&loop);
+    window->installEventFilter(&watcher);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    if (window->isVisible()) loop.exec();
+    if (guard) guard->removeEventFilter(&watcher);
+  }
+  if (ui::HideWindowOption()) App().Main().ShowWindow();
+}
+
+void ShutDown(QWidget* window) {
+  if (window) window->close();
+}
+
+}  // namespace Utilities

@@ -1,0 +1,821 @@
+#include "ui/ListBox.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+constexpr int kIndent = 16;    // per depth level
+constexpr int kExpander = 14;  // the folder's open/closed mark
+constexpr int kPadding = 3;
+
+struct Row {
+  quint64 id = 0;
+  QStringList cells;
+  QVariant tag;
+  QHash<int, QVariant> cellTags;
+  QHash<int, QString> toolTips;
+  QHash<int, int> alignments;
+  QSet<int> editable;
+  int depth = 0;
+  bool folder = false;
+  bool expanded = false;
+};
+}  // namespace
+
+// ---------------------------------------------------------------- model
+
+class ListBoxModel : public QAbstractItemModel {
+ public:
+  explicit ListBoxModel(ListBox* list) : QAbstractItemModel(list), list_(list) {}
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+    if (parent.isValid() || row < 0 || row >= int(rows.size()) || column < 0 || column >= columns) return {};
+    return createIndex(row, column);
+  }
+  QModelIndex parent(const QModelIndex&) const override { return {}; }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns; }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    const Row& r = rows[index.row()];
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+        return r.cells.value(index.column());
+      case Qt::ToolTipRole: {
+        const QString t = r.toolTips.value(index.column());
+        return t.isEmpty() ? (list_->ListToolTip().isEmpty() ? QVariant() : QVariant(list_->ListToolTip())) : t;
+      }
+      default:
+        return {};
+    }
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (!index.isValid() || role != Qt::EditRole) return false;
+    SetCell(index.row(), index.column(), value.toString());
+    return true;
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (rows[index.row()].editable.contains(index.column())) f |= Qt::ItemIsEditable;
+    return f;
+  }
+
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (o != Qt::Horizontal) return {};
+    if (role == Qt::DisplayRole) return headings.value(section);
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+  }
+
+  void SetCell(int row, int column, const QString& text) {
+    Row& r = rows[row];
+    while (r.cells.size() <= column) r.cells.append(QString());
+    if (r.cells[column] == text) return;
+    r.cells[column] = text;
+    list_->decisions_.clear();
+    const QModelIndex i = index(row, column);
+    Q_EMIT dataChanged(i, i);
+  }
+
+  void Insert(int at, Row row) {
+    beginInsertRows({}, at, at);
+    row.id = ++nextId;
+    rows.insert(rows.begin() + at, std::move(row));
+    endInsertRows();
+    list_->decisions_.clear();
+  }
+
+  void Remove(int first, int last) {
+    if (first > last) return;
+    beginRemoveRows({}, first, last);
+    rows.erase(rows.begin() + first, rows.begin() + last + 1);
+    endRemoveRows();
+    list_->decisions_.clear();
+  }
+
+  void Replace(std::vector<Row> newRows) {
+    beginResetModel();
+    rows = std::move(newRows);
+    endResetModel();
+  }
+
+  void SetColumns(int count) {
+    if (count == columns) return;
+    beginResetModel();
+    columns = qMax(0, count);
+    while (headings.size() < columns) headings.append(QString());
+    endResetModel();
+  }
+
+  void HeadingsChanged() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, qMax(0, columns - 1)); }
+  void RowChanged(int row) { Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columns - 1))); }
+
+  std::vector<Row> rows;
+  int columns = 0;
+  QStringList headings;
+  QHash<int, int> columnAlignment;
+  quint64 nextId = 0;
+
+ private:
+  ListBox* list_;
+};
+
+// ---------------------------------------------------------------- delegate
+
+namespace {
+
+class ListBoxDelegate : public QStyledItemDelegate {
+ public:
+  explicit ListBoxDelegate(ListBox* list) : QStyledItemDelegate(list), list_(list) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    list_->PaintCell(painter, option.rect, index.row(), index.column(),
+                     option.state.testFlag(QStyle::State_Selected));
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(list_->DefaultRowHeight());
+    return s;
+  }
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    auto* editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    editor->setFont(list_->font());
+    list_->EditorCreated(editor, index.row(), index.column());
+    return editor;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+    list_->EditCommitted(index.row(), index.column());
+  }
+
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    editor->setGeometry(option.rect);
+  }
+
+ private:
+  ListBox* list_;
+};
+
+QPen GridPen(GridLine style) {
+  QPen pen(QColor(0xA0, 0xA0, 0xA0));
+  switch (style) {
+    case GridLine::ThinDotted: pen.setStyle(Qt::DotLine); pen.setWidth(1); break;
+    case GridLine::ThinSolid: pen.setWidth(1); break;
+    case GridLine::ThickSolid: pen.setWidth(2); break;
+    case GridLine::None: pen.setStyle(Qt::NoPen); break;
+  }
+  return pen;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- graphics
+
+CellGraphics::CellGraphics(QPainter& painter, const QRect& cell, const QFont& font)
+    : Bold(font.bold()), Italic(font.italic()), Underline(font.underline()), FontName(font.family()),
+      FontSize(font.pointSizeF()), painter_(painter), cell_(cell) {}
+
+void CellGraphics::FillRect(int x, int y, int w, int h) {
+  painter_.fillRect(QRect(cell_.x() + x, cell_.y() + y, w, h), ForeColor);
+}
+
+void CellGraphics::DrawRect(int x, int y, int w, int h) {
+  painter_.save();
+  painter_.setPen(ForeColor);
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawRect(QRect(cell_.x() + x, cell_.y() + y, w - 1, h - 1));
+  painter_.restore();
+}
+
+void CellGraphics::DrawLine(int x1, int y1, int x2, int y2) {
+  painter_.save();
+  painter_.setPen(ForeColor);
+  painter_.drawLine(cell_.x() + x1, cell_.y() + y1, cell_.x() + x2, cell_.y() + y2);
+  painter_.restore();
+}
+
+void CellGraphics::DrawString(const QString& text, int x, int y) {
+  painter_.save();
+  QFont f(FontName.isEmpty() ? painter_.font().family() : FontName);
+  if (FontSize > 0) f.setPointSizeF(FontSize);
+  f.setBold(Bold);
+  f.setItalic(Italic);
+  f.setUnderline(Underline);
+  painter_.setFont(f);
+  painter_.setPen(ForeColor);
+  painter_.drawText(cell_.x() + x, cell_.y() + y, text);
+  painter_.restore();
+}
+
+// ---------------------------------------------------------------- list box
+
+ListBox::ListBox(QWidget* parent) : QTreeView(parent), model_(new ListBoxModel(this)) {
+  setModel(model_);
+  setItemDelegate(new ListBoxDelegate(this));
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setSortingEnabled(false);
+  setDragEnabled(false);
+  setIndentation(0);
+  header()->setStretchLastSection(false);
+  header()->setSectionsMovable(false);
+  header()->setSectionsClickable(true);
+  header()->setSectionResizeMode(QHeaderView::Fixed);
+  header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int c) { HeaderClicked(c); });
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    viewport()->update();
+    if (Change && !sorting_) Change();
+  });
+  SetColumnCount(1);
+}
+
+ListBox::~ListBox() = default;
+
+// ---- Columns
+
+void ListBox::SetColumnCount(int count) {
+  model_->SetColumns(count);
+  for (Row& r : model_->rows)
+    while (r.cells.size() < count) r.cells.append(QString());
+  ApplyColumnWidths();
+}
+
+int ListBox::ColumnCount() const { return model_->columns; }
+
+void ListBox::SetColumnWidths(const QString& widths) {
+  widthText_ = widths;
+  ApplyColumnWidths();
+}
+
+bool ListBox::ColumnHidden(int column) const { return header()->isSectionHidden(column); }
+
+void ListBox::ApplyColumnWidths() {
+  const QStringList entries = QString(widthText_).remove(' ').split(',');
+  const int n = ColumnCount();
+  const int available = qMax(0, viewport()->width());
+  std::vector<double> fixed(n, -1), weight(n, 0);
+  double used = 0, weights = 0;
+  for (int c = 0; c < n; ++c) {
+    const QString e = widthText_.isEmpty() ? QStringLiteral("*") : entries.value(c, QStringLiteral("*"));
+    if (e == QLatin1String("0")) {
+      fixed[c] = 0;
+    } else if (e.endsWith('%')) {
+      fixed[c] = available * e.chopped(1).toDouble() / 100.0;
+    } else if (e.endsWith('*')) {
+      const QString k = e.chopped(1);
+      weight[c] = k.isEmpty() ? 1.0 : qMax(0.0, k.toDouble());
+      weights += weight[c];
+    } else {
+      bool ok = false;
+      const double px = e.toDouble(&ok);
+      if (ok) fixed[c] = px;
+      else { weight[c] = 1; weights += 1; }
+    }
+    if (fixed[c] >= 0) used += fixed[c];
+  }
+  const double rest = qMax(0.0, available - used);
+  for (int c = 0; c < n; ++c) {
+    const bool hide = widthText_.isEmpty() ? false : entries.value(c) == QLatin1String("0");
+    header()->setSectionHidden(c, hide);
+    if (hide) continue;
+    const double w = fixed[c] >= 0 ? fixed[c] : (weights > 0 ? rest * weight[c] / weights : 0);
+    header()->resizeSection(c, qMax(1, int(w)));
+  }
+}
+
+void ListBox::SetHeading(int column, const QString& text) {
+  if (column < 0 || column >= ColumnCount()) return;
+  model_->headings[column] = text;
+  model_->HeadingsChanged();
+}
+
+void ListBox::SetHeadings(const QStringList& headings) {
+  for (int c = 0; c < ColumnCount(); ++c) model_->headings[c] = headings.value(c);
+  model_->HeadingsChanged();
+}
+
+QString ListBox::Heading(int column) const { return model_->headings.value(column); }
+
+void ListBox::SetHasHeading(bool shown) { setHeaderHidden(!shown); }
+
+void ListBox::SetColumnAlignment(int column, Qt::Alignment alignment) {
+  model_->columnAlignment[column] = int(alignment);
+  viewport()->update();
+}
+
+Qt::Alignment ListBox::ColumnAlignment(int column) const {
+  return Qt::Alignment(model_->columnAlignment.value(column, int(Qt::AlignLeft | Qt::AlignVCenter)));
+}
+
+void ListBox::SetColumnsResizable(bool resizable) {
+  header()->setSectionResizeMode(resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+// ---- Rows
+
+int ListBox::AddRow(const QStringList& cells) {
+  Row r;
+  r.cells = cells;
+  while (r.cells.size() < ColumnCount()) r.cells.append(QString());
+  int at = RowCount();
+  if (expanding_ >= 0) {
+    r.depth = model_->rows[expanding_].depth + 1;
+    at = insertAt_++;
+  }
+  model_->Insert(at, std::move(r));
+  lastAdded_ = at;
+  return at;
+}
+
+int ListBox::AddFolder(const QStringList& cells) {
+  const int row = AddRow(cells);
+  model_->rows[row].folder = true;
+  return row;
+}
+
+void ListBox::InsertRow(int row, const QStringList& cells, int depth, bool folder) {
+  Row r;
+  r.cells = cells;
+  while (r.cells.size() < ColumnCount()) r.cells.append(QString());
+  r.depth = qMax(0, depth);
+  r.folder = folder;
+  const int at = qBound(0, row, RowCount());
+  model_->Insert(at, std::move(r));
+  lastAdded_ = at;
+}
+
+void ListBox::RemoveRow(int row) {
+  if (!IsRow(row)) return;
+  // A folder takes its rows with it.
+  int last = row;
+  while (last + 1 < RowCount() && model_->rows[last + 1].depth > model_->rows[row].depth) ++last;
+  model_->Remove(row, last);
+}
+
+void ListBox::DeleteAllRows() {
+  model_->Replace({});
+  lastAdded_ = -1;
+  decisions_.clear();
+}
+
+int ListBox::RowCount() const { return int(model_->rows.size()); }
+
+QString ListBox::Cell(int row, int column) const {
+  if (!IsRow(row)) return QString();
+  return model_->rows[row].cells.value(column);
+}
+
+void ListBox::SetCell(int row, int column, const QString& text) {
+  if (!IsRow(row) || column < 0 || column >= ColumnCount()) return;
+  model_->SetCell(row, column, text);
+}
+
+QStringList ListBox::RowCells(int row) const { return IsRow(row) ? model_->rows[row].cells : QStringList(); }
+
+QVariant ListBox::RowTag(int row) const { return IsRow(row) ? model_->rows[row].tag : QVariant(); }
+
+void ListBox::SetRowTag(int row, const QVariant& tag) {
+  if (IsRow(row)) model_->rows[row].tag = tag;
+}
+
+QVariant ListBox::CellTag(int row, int column) const {
+  return IsRow(row) ? model_->rows[row].cellTags.value(column) : QVariant();
+}
+
+void ListBox::SetCellTag(int row, int column, const QVariant& tag) {
+  if (IsRow(row)) model_->rows[row].cellTags[column] = tag;
+}
+
+QString ListBox::CellToolTip(int row, int column) const {
+  return IsRow(row) ? model_->rows[row].toolTips.value(column) : QString();
+}
+
+void ListBox::SetCellToolTip(int row, int column, const QString& text) {
+  if (IsRow(row)) model_->rows[row].toolTips[column] = text;
+}
+
+void ListBox::SetCellAlignment(int row, int column, Qt::Alignment alignment) {
+  if (!IsRow(row)) return;
+  model_->rows[row].alignments[column] = int(alignment);
+  model_->RowChanged(row);
+}
+
+// ---- Hierarchy
+
+int ListBox::RowDepth(int row) const { return IsRow(row) ? model_->rows[row].depth : 0; }
+bool ListBox::RowIsFolder(int row) const { return IsRow(row) && model_->rows[row].folder; }
+bool ListBox::RowExpanded(int row) const { return IsRow(row) && model_->rows[row].expanded; }
+
+void ListBox::SetRowExpanded(int row, bool expanded) {
+  if (!RowIsFolder(row) || RowExpanded(row) == expanded) return;
+  model_->rows[row].expanded = expanded;
+  model_->RowChanged(row);
+  if (expanded) {
+    const int outerExpanding = expanding_, outerInsert = insertAt_;
+    expanding_ = row;
+    insertAt_ = row + 1;
+    if (ExpandRow) ExpandRow(row);
+    expanding_ = outerExpanding;
+    insertAt_ = outerInsert;
+  } else {
+    if (CollapseRow) CollapseRow(row);
+    int last = row;
+    while (last + 1 < RowCount() && model_->rows[last + 1].depth > model_->rows[row].depth) ++last;
+    model_->Remove(row + 1, last);
+  }
+}
+
+int ListBox::IndentOf(int row) const {
+  return RowDepth(row) * kIndent + (RowIsFolder(row) || RowDepth(row) > 0 ? kExpander : 0);
+}
+
+bool ListBox::ExpanderHit(int row, int column, const QPoint& cellPos) const {
+  if (column != header()->logicalIndex(0) || !RowIsFolder(row)) return false;
+  const int left = RowDepth(row) * kIndent;
+  return cellPos.x() >= left && cellPos.x() < left + kExpander;
+}
+
+// ---- Editing
+
+void ListBox::SetCellEditable(int row, int column, bool editable) {
+  if (!IsRow(row)) return;
+  if (editable) model_->rows[row].editable.insert(column);
+  else model_->rows[row].editable.remove(column);
+}
+
+bool ListBox::CellEditable(int row, int column) const {
+  return IsRow(row) && model_->rows[row].editable.contains(column);
+}
+
+void ListBox::EditCell(int row, int column) {
+  if (!IsRow(row) || column < 0 || column >= ColumnCount()) return;
+  SetCellEditable(row, column, true);
+  const QModelIndex i = model_->index(row, column);
+  scrollTo(i);
+  edit(i);
+}
+
+void ListBox::EditorCreated(QLineEdit* editor, int row, int column) {
+  editor_ = editor;
+  pendingRow_ = row;
+  pendingColumn_ = column;
+  pending_ = false;
+}
+
+void ListBox::EditCommitted(int row, int column) {
+  pendingRow_ = row;
+  pendingColumn_ = column;
+  pending_ = true;
+}
+
+void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  QTreeView::closeEditor(editor, hint);
+  editor_.clear();
+  if (!pending_) return;
+  pending_ = false;
+  // The hook may reload the list: it runs once the editor is let go.
+  if (CellAction) CellAction(pendingRow_, pendingColumn_);
+}
+
+// ---- Selection
+
+void ListBox::SetMultipleSelection(bool multiple) {
+  setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool ListBox::MultipleSelection() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+
+std::vector<int> ListBox::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& i : selectionModel()->selectedRows()) rows.push_back(i.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+int ListBox::ListIndex() const {
+  const auto rows = SelectedRows();
+  return rows.empty() ? -1 : rows.front();
+}
+
+void ListBox::SetListIndex(int row) {
+  if (!IsRow(row)) {
+    selectionModel()->clearSelection();
+    return;
+  }
+  const QModelIndex i = model_->index(row, 0);
+  selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool ListBox::Selected(int row) const {
+  return IsRow(row) && selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+void ListBox::SetSelected(int row, bool selected) {
+  if (!IsRow(row)) return;
+  if (!MultipleSelection() && selected) {
+    SetListIndex(row);
+    return;
+  }
+  selectionModel()->select(model_->index(row, 0), (selected ? QItemSelectionModel::Select
+                                                            : QItemSelectionModel::Deselect) |
+                                                       QItemSelectionModel::Rows);
+}
+
+int ListBox::SelectedRowCount() const { return int(SelectedRows().size()); }
+
+void ListBox::ScrollToRow(int row) {
+  if (IsRow(row)) scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtTop);
+}
+
+std::vector<quint64> ListBox::SelectedIds() const {
+  std::vector<quint64> ids;
+  for (int r : SelectedRows()) ids.push_back(model_->rows[r].id);
+  return ids;
+}
+
+void ListBox::RestoreSelection(const std::vector<quint64>& ids) {
+  QItemSelection sel;
+  for (int r = 0; r < RowCount(); ++r)
+    if (std::find(ids.begin(), ids.end(), model_->rows[r].id) != ids.end())
+      sel.select(model_->index(r, 0), model_->index(r, ColumnCount() - 1));
+  selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// ---- Look
+
+void ListBox::SetDefaultRowHeight(int pixels) {
+  rowHeight_ = qMax(1, pixels);
+  doItemsLayout();
+}
+
+void ListBox::SetGridLinesHorizontal(GridLine style) { gridH_ = style; viewport()->update(); }
+void ListBox::SetGridLinesVertical(GridLine style) { gridV_ = style; viewport()->update(); }
+void ListBox::SetListToolTip(const QString& text) { listToolTip_ = text; }
+
+void ListBox::PaintCell(QPainter* painter, const QRect& rect, int row, int column, bool selected) {
+  painter->save();
+  painter->setClipRect(rect);
+  // Background: the page's hook, or white with the platform's selection.
+  CellGraphics bg(*painter, rect, font());
+  bool painted = CellBackgroundPaint && CellBackgroundPaint(bg, row, column);
+  if (!painted) painter->fillRect(rect, selected ? palette().color(QPalette::Highlight) : palette().color(QPalette::Base));
+
+  // The folder mark and the indent of the first shown column.
+  QRect textRect = rect.adjusted(kPadding, 0, -kPadding, 0);
+  if (column == header()->logicalIndex(0)) {
+    const int indent = IndentOf(row);
+    if (RowIsFolder(row)) {
+      const int cx = rect.x() + RowDepth(row) * kIndent + kExpander / 2, cy = rect.center().y();
+      QPolygon mark;
+      if (RowExpanded(row)) mark << QPoint(cx - 4, cy - 2) << QPoint(cx + 4, cy - 2) << QPoint(cx, cy + 3);
+      else mark << QPoint(cx - 2, cy - 4) << QPoint(cx + 3, cy) << QPoint(cx - 2, cy + 4);
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(QColor(0x40, 0x40, 0x40));
+      painter->drawPolygon(mark);
+    }
+    textRect.setLeft(rect.x() + indent + kPadding);
+  }
+
+  // Text: the hook may restyle it or draw it itself.
+  const QString text = Cell(row, column);
+  const QModelIndex i = model_->index(row, column);
+  const bool editing = editor_ && currentIndex() == i && state() == QAbstractItemView::EditingState;
+  Qt::Alignment align = ColumnAlignment(column);
+  if (IsRow(row) && model_->rows[row].alignments.contains(column))
+    align = Qt::Alignment(model_->rows[row].alignments.value(column));
+  if (!(align & Qt::AlignVertical_Mask)) align |= Qt::AlignVCenter;
+  const QFontMetrics fm(font());
+  const int baseline = (rect.height() + fm.ascent() - fm.descent()) / 2;
+  CellGraphics g(*painter, rect, font());
+  g.ForeColor = (selected && !painted) ? palette().color(QPalette::HighlightedText) : QColor(0, 0, 0);
+  const bool drawn = CellTextPaint && CellTextPaint(g, row, column, textRect.x() - rect.x(), baseline);
+  if (!drawn && !editing && !text.isEmpty()) {
+    QFont f(g.FontName.isEmpty() ? font().family() : g.FontName);
+    f.setPointSizeF(g.FontSize > 0 ? g.FontSize : font().pointSizeF());
+    f.setBold(g.Bold);
+    f.setItalic(g.Italic);
+    f.setUnderline(g.Underline);
+    painter->setFont(f);
+    painter->setPen(g.ForeColor);
+    const QFontMetrics m(f);
+    QString shown = text;
+    shown.replace('\n', ' ').replace('\r', ' ');
+    painter->drawText(textRect, int(align), m.elidedText(shown, Qt::ElideRight, textRect.width()));
+  }
+
+  // Grid lines along the bottom and the right side.
+  painter->setClipping(false);
+  if (gridH_ != GridLine::None) {
+    painter->setPen(GridPen(gridH_));
+    painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+  }
+  if (gridV_ != GridLine::None) {
+    painter->setPen(GridPen(gridV_));
+    painter->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+  }
+  painter->restore();
+}
+
+// ---- Sorting
+
+void ListBox::SetSortedColumn(int column) {
+  sortColumn_ = column;
+  if (column >= 0) {
+    sortOrder_ = ColumnSortDirection(column);
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(column, sortOrder_);
+  } else {
+    header()->setSortIndicatorShown(false);
+  }
+}
+
+void ListBox::SetSortDirection(Qt::SortOrder order) {
+  sortOrder_ = order;
+  if (sortColumn_ >= 0) header()->setSortIndicator(sortColumn_, order);
+}
+
+void ListBox::SetColumnSortDirection(int column, Qt::SortOrder order) { columnOrder_[column] = order; }
+
+Qt::SortOrder ListBox::ColumnSortDirection(int column) const {
+  return columnOrder_.value(column, Qt::AscendingOrder);
+}
+
+QStringList ListBox::ColumnTexts(int column) const {
+  QStringList texts;
+  texts.reserve(RowCount());
+  for (const Row& r : model_->rows) texts.append(r.cells.value(column));
+  return texts;
+}
+
+bool ListBox::ColumnDecision(int column, const std::function<bool(const QStringList&)>& decide) {
+  auto it = decisions_.find(column);
+  if (it != decisions_.end()) return it.value();
+  const bool d = decide(ColumnTexts(column));
+  decisions_.insert(column, d);
+  return d;
+}
+
+void ListBox::Sort() {
+  const int column = sortColumn_;
+  if (column < 0 || column >= ColumnCount() || RowCount() < 2) return;
+  const std::vector<quint64> selected = SelectedIds();
+  decisions_.clear();
+  const bool descending = sortOrder_ == Qt::DescendingOrder;
+  auto compare = [&](int a, int b) {
+    int result = 0;
+    if (!(CompareRows && CompareRows(a, b, column, result)))
+      result = QString::compare(Cell(a, column), Cell(b, column), Qt::CaseInsensitive);
+    return descending ? -result : result;
+  };
+  // Rows are compared where they stand; the new order is built afterwards.
+  std::function<void(int, int, int, std::vector<int>&)> sortLevel = [&](int first, int end, int depth,
+                                                                          std::vector<int>& out) {
+    std::vector<std::pair<int, int>> blocks;  // [start, end) of each row with its rows beneath
+    for (int r = first; r < end;) {
+      int e = r + 1;
+      while (e < end && model_->rows[e].depth > depth) ++e;
+      blocks.emplace_back(r, e);
+      r = e;
+    }
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [&](const auto& x, const auto& y) { return compare(x.first, y.first) < 0; });
+    for (const auto& [s, e] : blocks) {
+      out.push_back(s);
+      if (e > s + 1) sortLevel(s + 1, e, depth + 1, out);
+    }
+  };
+  std::vector<int> order;
+  order.reserve(RowCount());
+  int minDepth = RowCount() ? model_->rows[0].depth : 0;
+  for (const Row& r : model_->rows) minDepth = qMin(minDepth, r.depth);
+  sortLevel(0, RowCount(), minDepth, order);
+  std::vector<Row> sorted;
+  sorted.reserve(order.size());
+  for (int i : order) sorted.push_back(model_->rows[i]);
+  // Sorting keeps the selection; it is no change of it.
+  sorting_ = true;
+  model_->Replace(std::move(sorted));
+  decisions_.clear();
+  RestoreSelection(selected);
+  sorting_ = false;
+  header()->setSortIndicatorShown(true);
+  header()->setSortIndicator(column, sortOrder_);
+}
+
+void ListBox::HeaderClicked(int column) {
+  if (HeaderPressed && HeaderPressed(column)) return;
+  if (column == sortColumn_) {
+    SetSortDirection(sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+  } else {
+    SetSortedColumn(column);
+  }
+  Sort();
+}
+
+// ---- Menus
+
+QAction* ListBox::AddMenuItem(QMenu& menu, const QString& caption) {
+  if (caption == QLatin1String("-")) return menu.addSeparator();
+  return menu.addAction(caption);
+}
+
+std::unique_ptr<QMenu> ListBox::BuildContextualMenu(const QPoint& pos) {
+  auto menu = std::make_unique<QMenu>(this);
+  if (ConstructContextualMenu) ConstructContextualMenu(*menu, pos.x(), pos.y());
+  return menu;
+}
+
+bool ListBox::ChooseMenuItem(QAction* item) {
+  if (!item || !ContextualMenuAction) return false;
+  return ContextualMenuAction(item);
+}
+
+void ListBox::contextMenuEvent(QContextMenuEvent* e) {
+  const QPoint pos = mapFromGlobal(e->globalPos());
+  std::unique_ptr<QMenu> menu = BuildContextualMenu(pos);
+  if (menu->actions().isEmpty()) return;
+  if (QAction* chosen = menu->exec(e->globalPos())) ChooseMenuItem(chosen);
+}
+
+// ---- Mouse and keys
+
+bool ListBox::viewportEvent(QEvent* e) {
+  // The viewport narrows when the scroll bar appears: shares follow it.
+  if (e->type() == QEvent::Resize) ApplyColumnWidths();
+  return QTreeView::viewportEvent(e);
+}
+
+void ListBox::mousePressEvent(QMouseEvent* e) {
+  const QModelIndex i = indexAt(e->position().toPoint());
+  if (i.isValid()) {
+    const QRect cell = visualRect(i);
+    const QPoint inCell = e->position().toPoint() - cell.topLeft();
+    if (e->button() == Qt::LeftButton && ExpanderHit(i.row(), i.column(), inCell)) {
+      SetRowExpanded(i.row(), !RowExpanded(i.row()));
+      return;
+    }
+    contextualClick_ = e->button() == Qt::RightButton;
+    const bool handled = CellClick && CellClick(i.row(), i.column(), inCell.x(), inCell.y());
+    contextualClick_ = false;
+    if (handled) return;
+  }
+  QTreeView::mousePressEvent(e);
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* e) {
+  const QModelIndex i = indexAt(e->position().toPoint());
+  if (i.isValid() && ExpanderHit(i.row(), i.column(), e->position().toPoint() - visualRect(i).topLeft())) {
+    SetRowExpanded(i.row(), !RowExpanded(i.row()));
+    return;
+  }
+  if (e->button() == Qt::LeftButton && DoubleClick) {
+    DoubleClick();
+    return;
+  }
+  QTreeView::mouseDoubleClickEvent(e);
+}
+
+void ListBox::keyPressEvent(QKeyEvent* e) {
+  const int row = ListIndex();
+  if (RowIsFolder(row) && (e->key() == Qt::Key_Right || e->key() == Qt::Key_Left)) {
+    SetRowExpanded(row, e->key() == Qt::Key_Right);
+    return;
+  }
+  QTreeView::keyPressEvent(e);
+}
+
+}  // namespace ui

@@ -1,0 +1,226 @@
+#pragma once
+// The multi-column list box every page uses: columns from a width text,
+// headings, row and cell tags, hierarchical rows that expand by inserting
+// rows below them, cell paint hooks, in-place editing with a commit hook,
+// sorting through a row-compare hook, single or multiple selection, grid
+// lines, contextual menus and tool tips. Rows are numbered 0 to LastIndex()
+// in the order shown; expanding a folder row inserts its rows after it and
+// collapsing removes them again.
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QTreeView>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPainter;
+
+namespace ui {
+
+class ListBoxModel;
+
+enum class GridLine { None, ThinDotted, ThinSolid, ThickSolid };
+
+// The drawing surface a cell paint hook gets: (0, 0) is the cell's top-left
+// corner. ForeColor is the colour fills use and, in the text hook, the
+// colour the list draws the text in; Bold, Italic and Underline style it.
+class CellGraphics {
+ public:
+  CellGraphics(QPainter& painter, const QRect& cell, const QFont& font);
+  int Width() const { return cell_.width(); }
+  int Height() const { return cell_.height(); }
+  QPainter& Painter() { return painter_; }
+  void FillRect(int x, int y, int w, int h);
+  void DrawRect(int x, int y, int w, int h);
+  void DrawLine(int x1, int y1, int x2, int y2);
+  void DrawString(const QString& text, int x, int y);
+
+  QColor ForeColor{0, 0, 0};
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  QString FontName;
+  qreal FontSize = 0;
+
+ private:
+  QPainter& painter_;
+  QRect cell_;
+};
+
+class ListBox : public QTreeView {
+  Q_OBJECT
+ public:
+  explicit ListBox(QWidget* parent = nullptr);
+  ~ListBox() override;
+
+  // ---- Columns
+  void SetColumnCount(int count);
+  int ColumnCount() const;
+  // Widths separated by ",": pixels ("40"), a share of the list's width
+  // ("20%") or a part of what is left ("*", "2*"); "0" hides the column.
+  void SetColumnWidths(const QString& widths);
+  QString ColumnWidths() const { return widthText_; }
+  bool ColumnHidden(int column) const;
+  void SetHeading(int column, const QString& text);
+  void SetHeadings(const QStringList& headings);
+  QString Heading(int column) const;
+  void SetHasHeading(bool shown);
+  void SetColumnAlignment(int column, Qt::Alignment alignment);
+  Qt::Alignment ColumnAlignment(int column) const;
+  void SetColumnsResizable(bool resizable);
+
+  // ---- Rows
+  // Adds a row at the end or, inside the expand hook, below the row being
+  // expanded. Returns its index.
+  int AddRow(const QStringList& cells = {});
+  int AddFolder(const QStringList& cells = {});
+  void InsertRow(int row, const QStringList& cells, int depth = 0, bool folder = false);
+  void RemoveRow(int row);
+  void DeleteAllRows();
+  int RowCount() const;
+  int LastIndex() const { return RowCount() - 1; }
+  int LastAddedRowIndex() const { return lastAdded_; }
+  bool IsRow(int row) const { return row >= 0 && row < RowCount(); }
+
+  QString Cell(int row, int column) const;
+  void SetCell(int row, int column, const QString& text);
+  QStringList RowCells(int row) const;
+  QVariant RowTag(int row) const;
+  void SetRowTag(int row, const QVariant& tag);
+  QVariant CellTag(int row, int column) const;
+  void SetCellTag(int row, int column, const QVariant& tag);
+  QString CellToolTip(int row, int column) const;
+  void SetCellToolTip(int row, int column, const QString& text);
+  void SetCellAlignment(int row, int column, Qt::Alignment alignment);
+
+  // ---- Hierarchy
+  int RowDepth(int row) const;
+  bool RowIsFolder(int row) const;
+  bool RowExpanded(int row) const;
+  // Expanding runs the ExpandRow hook, which adds the rows beneath;
+  // collapsing runs CollapseRow and removes them.
+  void SetRowExpanded(int row, bool expanded);
+
+  // ---- Editing
+  void SetCellEditable(int row, int column, bool editable);
+  bool CellEditable(int row, int column) const;
+  // Makes the cell editable and opens its in-place editor.
+  void EditCell(int row, int column);
+  QLineEdit* ActiveEditor() const { return editor_.data(); }
+
+  // ---- Selection
+  void SetMultipleSelection(bool multiple);
+  bool MultipleSelection() const;
+  int ListIndex() const;  // the first selected row, -1 for none
+  void SetListIndex(int row);
+  bool Selected(int row) const;
+  void SetSelected(int row, bool selected);
+  int SelectedRowCount() const;
+  void ScrollToRow(int row);
+
+  // ---- Look
+  void SetDefaultRowHeight(int pixels);
+  int DefaultRowHeight() const { return rowHeight_; }
+  void SetGridLinesHorizontal(GridLine style);
+  void SetGridLinesVertical(GridLine style);
+  GridLine GridLinesHorizontal() const { return gridH_; }
+  GridLine GridLinesVertical() const { return gridV_; }
+  // Shown over rows whose cell has no tool tip of its own.
+  void SetListToolTip(const QString& text);
+  QString ListToolTip() const { return listToolTip_; }
+
+  // ---- Sorting
+  void SetSortedColumn(int column);
+  int SortedColumn() const { return sortColumn_; }
+  void SetSortDirection(Qt::SortOrder order);
+  Qt::SortOrder SortDirection() const { return sortOrder_; }
+  void SetColumnSortDirection(int column, Qt::SortOrder order);
+  Qt::SortOrder ColumnSortDirection(int column) const;
+  // Sorts the rows by the sorted column; folder rows keep their rows
+  // beneath them, which are sorted among themselves.
+  void Sort();
+  // A per-column decision that stays fixed while rows are compared. It is
+  // computed once from the column's texts and forgotten when a cell changes.
+  bool ColumnDecision(int column, const std::function<bool(const QStringList&)>& decide);
+  QStringList ColumnTexts(int column) const;
+
+  // ---- Contextual menus
+  // Builds the menu a right click at pos (list coordinates) shows: a base
+  // menu handed to ConstructContextualMenu. Empty when the hook adds nothing.
+  std::unique_ptr<QMenu> BuildContextualMenu(const QPoint& pos);
+  // Passes a chosen item to ContextualMenuAction.
+  bool ChooseMenuItem(QAction* item);
+  // Adds an item to a menu; "-" adds a separator.
+  static QAction* AddMenuItem(QMenu& menu, const QString& caption);
+  // True during a CellClick caused by the secondary button.
+  bool IsContextualClick() const { return contextualClick_; }
+
+  // The name exports use.
+  QString ControlName() const { return objectName(); }
+
+  // ---- Hooks (the page's event handlers)
+  std::function<bool(CellGraphics& g, int row, int column)> CellBackgroundPaint;
+  std::function<bool(CellGraphics& g, int row, int column, int x, int y)> CellTextPaint;
+  std::function<bool(int row, int column, int x, int y)> CellClick;
+  std::function<void(int row, int column)> CellAction;
+  std::function<bool(int row1, int row2, int column, int& result)> CompareRows;
+  std::function<bool(QMenu& base, int x, int y)> ConstructContextualMenu;
+  std::function<bool(QAction* item)> ContextualMenuAction;
+  std::function<void(int row)> ExpandRow;
+  std::function<void(int row)> CollapseRow;
+  std::function<bool(int column)> HeaderPressed;  // true: no sort
+  std::function<void()> Change;
+  std::function<void()> DoubleClick;
+
+  // Used by the list's model and delegate.
+  void PaintCell(QPainter* painter, const QRect& rect, int row, int column, bool selected);
+  void EditorCreated(QLineEdit* editor, int row, int column);
+  void EditCommitted(int row, int column);
+
+ protected:
+  bool viewportEvent(QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+ private:
+  void ApplyColumnWidths();
+  void HeaderClicked(int column);
+  bool ExpanderHit(int row, int column, const QPoint& cellPos) const;
+  int IndentOf(int row) const;
+  std::vector<int> SelectedRows() const;
+  void RestoreSelection(const std::vector<quint64>& ids);
+  std::vector<quint64> SelectedIds() const;
+
+  ListBoxModel* model_;
+  QString widthText_;
+  int rowHeight_ = 22;
+  GridLine gridH_ = GridLine::None;
+  GridLine gridV_ = GridLine::None;
+  QString listToolTip_;
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  QHash<int, Qt::SortOrder> columnOrder_;
+  QHash<int, bool> decisions_;
+  int lastAdded_ = -1;
+  int expanding_ = -1;      // the row whose ExpandRow hook runs
+  int insertAt_ = -1;       // where that hook's next row goes
+  bool contextualClick_ = false;
+  bool sorting_ = false;
+  QPointer<QLineEdit> editor_;
+  int pendingRow_ = -1, pendingColumn_ = -1;
+  bool pending_ = false;
+  friend class ListBoxModel;
+};
+
+}  // namespace ui

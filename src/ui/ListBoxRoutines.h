@@ -1,0 +1,34 @@
+#pragma once
+// Routines the list pages share: the row comparison for sorting, the
+// alternating row background, the CSV export and the clipboard copy.
+
+#include <QString>
+
+namespace ui {
+class ListBox;
+class CellGraphics;
+}  // namespace ui
+
+namespace Utilities {
+
+// -1, 0 or 1: row1 against row2 in the column. Whether the column compares
+// by number (commas and blanks removed) or by text ignoring letter case is
+// decided once per column from its first row, so a sort sees one ordering.
+int ListboxSort(ui::ListBox& list, int row1, int row2, int column);
+// Fills the cell with the row's background: light grey for even rows, white
+// for odd ones, the selection colour for a selected row.
+void PaintBackground(ui::ListBox& list, int row, ui::CellGraphics& g);
+// Lets the user choose a file and writes the list's shown columns into it.
+// "xxx" stands for the list's control name.
+void ExportCSV(ui::ListBox& list, const QString& name);
+// Puts the text on the clipboard and says so in the status line.
+void ToClipboard(const QString& text);
+
+}  // namespace Utilities
+
+namespace ui {
+// The number a list cell shows ("1,234.5"), 0 when it holds none.
+double CellNumber(const QString& text);
+// True when the cell text reads as a number as the lists show them.
+bool IsNumericCell(const QString& text);
+}  // namespace ui

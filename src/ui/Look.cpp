@@ -1,0 +1,74 @@
+#include "ui/Look.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QWidget>
+
+#include "core/App.h"
+
+namespace ui {
+
+QString DefaultStatusText() {
+  return QStringLiteral("Tarnwick: DNA match research for genetic genealogists");
+}
+
+void RestoreStatus() { App().Main().SetStatus(DefaultStatusText()); }
+
+qreal SystemPointSize() {
+  const QFont f = QApplication::font();
+  return f.pointSizeF() > 0 ? f.pointSizeF() : 9.0;
+}
+
+QFont SystemFont(bool bold, bool italic, bool underline, const QString& family) {
+  QFont f(family);
+  f.setPointSizeF(SystemPointSize());
+  f.setBold(bold);
+  f.setItalic(italic);
+  f.setUnderline(underline);
+  return f;
+}
+
+void Place(QWidget* control, QWidget* page, const QRect& pageRect) {
+  QWidget* parent = control->parentWidget();
+  QPoint origin(0, 0);
+  if (parent && page && parent != page && page->isAncestorOf(parent)) origin = parent->mapTo(page, QPoint(0, 0));
+  control->setGeometry(pageRect.translated(-origin));
+}
+
+void ApplyLook(QWidget* w, const TextLook& look) {
+  w->setFont(SystemFont(look.bold, look.italic, look.underline, look.family));
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::WindowText, look.color);
+  pal.setColor(QPalette::Text, look.color);
+  w->setPalette(pal);
+}
+
+QLabel* AddLabel(QWidget* parent, QWidget* page, const QString& name, const QRect& pageRect, const QString& text,
+                 const TextLook& look) {
+  auto* label = Add<QLabel>(parent, page, name, pageRect, text);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(look.align);
+  label->setWordWrap(look.wrap);
+  label->setAttribute(Qt::WA_TranslucentBackground);
+  label->setAutoFillBackground(false);
+  ApplyLook(label, look);
+  return label;
+}
+
+QFrame* AddSeparator(QWidget* parent, QWidget* page, const QString& name, const QRect& pageRect) {
+  auto* line = Add<QFrame>(parent, page, name, pageRect);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
+}
+
+void SetTabOrder(std::initializer_list<QWidget*> controls) {
+  QWidget* previous = nullptr;
+  for (QWidget* w : controls) {
+    if (previous && w) QWidget::setTabOrder(previous, w);
+    if (w) previous = w;
+  }
+}
+
+}  // namespace ui

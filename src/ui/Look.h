@@ -1,0 +1,73 @@
+#pragma once
+// The program's look: its fonts, the colours the shared controls use, the
+// resting status text, and the placement of controls at the positions a
+// page's control table gives.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <initializer_list>
+
+class QWidget;
+class QLabel;
+class QFrame;
+
+namespace ui {
+
+// Colours of the shared controls and framed areas.
+inline const QColor kPageBackground{0x99, 0xCC, 0xCC};
+inline const QColor kFrameTopLeft{0x40, 0x80, 0x80};
+inline const QColor kFrameBottomRight{0x4E, 0x9C, 0x9C};
+inline const QColor kButtonTopLeft{0x40, 0x80, 0x80};
+inline const QColor kButtonBottomRight{0x2C, 0x58, 0x58};
+inline const QColor kButtonFace{0xE2, 0xE2, 0xE2};
+inline const QColor kHoverFrame{0x09, 0x44, 0x6B};
+
+// The text the main window's status line rests on.
+QString DefaultStatusText();
+// Writes the resting text into the status line.
+void RestoreStatus();
+
+// The platform's default point size.
+qreal SystemPointSize();
+// A font of the family at the system size (Qt substitutes a missing family).
+QFont SystemFont(bool bold = false, bool italic = false, bool underline = false,
+                 const QString& family = QStringLiteral("Georgia"));
+
+// How a label's text looks.
+struct TextLook {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+  QColor color = QColor(0, 0, 0);
+  QString family = QStringLiteral("Georgia");
+  bool wrap = false;  // multi-line
+};
+
+// Puts a control at a rectangle given in the page's coordinates, whatever
+// its parent: the parent must already be placed inside the page.
+void Place(QWidget* control, QWidget* page, const QRect& pageRect);
+
+// Creates a named control of type T inside parent and places it.
+template <class T, class... Args>
+T* Add(QWidget* parent, QWidget* page, const QString& name, const QRect& pageRect, Args&&... args) {
+  T* w = new T(std::forward<Args>(args)..., parent);
+  w->setObjectName(name);
+  Place(w, page, pageRect);
+  return w;
+}
+
+// A transparent single-line label (multi-line with look.wrap).
+QLabel* AddLabel(QWidget* parent, QWidget* page, const QString& name, const QRect& pageRect, const QString& text,
+                 const TextLook& look = {});
+// A thin horizontal separator line.
+QFrame* AddSeparator(QWidget* parent, QWidget* page, const QString& name, const QRect& pageRect);
+// Applies a text look to any widget's font and text colour.
+void ApplyLook(QWidget* w, const TextLook& look);
+
+// The Tab key walks the controls in this order.
+void SetTabOrder(std::initializer_list<QWidget*> controls);
+
+}  // namespace ui

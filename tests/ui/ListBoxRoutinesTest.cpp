@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "ui/Dialogs.h"
+#include "ui/ListBox.h"
+#include "ui/ListBoxRoutines.h"
+
+using ui::ListBox;
+
+namespace {
+
+TEST(ListboxSort, ComparesByNumberOrTextAsTheColumnsFirstRowDecides) {
+  struct Case {
+    QString first, second;
+    int expected;
+  };
+  const Case cases[] = {
+      {"1,234", "987", 1},  {"10", "9", 1},        {"2.5", "10", -1},     {"Smith", "smith", 0},
+      {"5", "n/a", 1},      {"n/a", "5", 1},       {"abc", "Abd", -1},    {"1,000.5", "1000.5", 0},
+  };
+  for (const Case& c : cases) {
+    ListBox list;
+    list.SetColumnCount(1);
+    list.AddRow({c.first});
+    list.AddRow({c.second});
+    SCOPED_TRACE((c.first + " vs " + c.second).toStdString());
+    EXPECT_EQ(Utilities::ListboxSort(list, 0, 1, 0), c.expected);
+    EXPECT_EQ(Utilities::ListboxSort(list, 1, 0, 0), -c.expected);  // antisymmetric
+  }
+}
+
+TEST(ListboxSort, SortsAMixedColumnConsistently) {
+  // One decision per column: every pair is compared the same way, so the
+  // order is a true ordering whichever rows meet.
+  ListBox list;
+  list.SetColumnCount(1);
+  for (const char* t : {"100", "n/a", "9", "", "1,500", "25.5", "x"}) list.AddRow({t});
+  list.CompareRows = [&](int a, int b, int column, int& result) {
+    result = Utilities::ListboxSort(list, a, b, column);
+    return true;
+  };
+  list.SetSortedColumn(0);
+  list.Sort();
+  QStringList order;
+  for (int r = 0; r < list.RowCount(); ++r) order << list.Cell(r, 0);
+  EXPECT_EQ(order.mid(3), QStringList({"9", "25.5", "100", "1,500"}));
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(ui::CellNumber(order[r]), 0.0);
+}
+
+TEST(PaintBackground, AlternatesGreyAndWhiteAndShowsTheSelection) {
+  ListBox list;
+  list.SetColumnCount(1);
+  for (int i = 0; i < 4; ++i) list.AddRow({"r"});
+  list.SetListIndex(3);
+  auto paint = [&](int row) {
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(QColor(1, 2, 3));
+    QPainter p(&img);
+    ui::CellGraphics g(p, QRect(0, 0, 10, 10), list.font());
+    Utilities::PaintBackground(list, row, g);
+    p.end();
+    return img.pixelColor(5, 5);
+  };
+  EXPECT_EQ(paint(0), App().ColorLightGrey);
+  EXPECT_EQ(paint(1), App().ColorWhite);
+  EXPECT_EQ(paint(2), App().ColorLightGrey);
+  EXPECT_EQ(paint(3), App().ColorSelected);
+  EXPECT_EQ(paint(-1), QColor(1, 2, 3));
+  EXPECT_EQ(paint(4), QColor(1, 2, 3));
+}
+
+class ExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    list.setObjectName("MatchListBox");
+    list.SetColumnCount(4);
+    list.SetHeadings({" Name ", "cMs", "Hidden", "Note"});
+    list.SetColumnWidths("30%, 20%, 0 ,*");
+    list.AddRow({" Ann ", "1,234.5", "secret", "line1\r\nline2"});
+    list.SetRowTag(0, 12);
+    list.AddRow({"Bob \"B\"", "7", "x", ""});
+  }
+  void TearDown() override { ui::SetSaveFileChooser(nullptr); }
+  QStringList Lines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {"<missing>"};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
+  TempDocuments docs;
+  MessageRecorder messages;
+  ListBox list;
+  QString proposed;
+  void Choose(const QString& path) {
+    ui::SetSaveFileChooser([this, path](const FileType& type, const QString& name) {
+      proposed = name;
+      EXPECT_EQ(type.Extension, App().csvType.Extension);
+      return path;
+    });
+  }
+};
+
+TEST_F(ExportTest, WritesKeyAndShownColumnsQuotedWithTrailingCommas) {
+  Choose(docs.File("out"));
+  Utilities::ExportCSV(list, "xXx");
+  EXPECT_EQ(proposed, "MatchListBox.csv");
+  EXPECT_EQ(Lines(docs.File("out.csv")),
+            QStringList({R"("Key","Name","cMs","Note",)", R"("12","Ann","1,234.5","line1;line2",)",
+                         R"("","Bob ""B""","7","",)"}));
+  EXPECT_EQ(messages->Texts(), QStringList({"Table data exported"}));
+}
+
+TEST_F(ExportTest, ReplacesAnExistingFileAndKeepsACapitalExtension) {
+  const QString path = docs.File("Report.CSV");
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old content that is much longer than the new one\nmore\nmore\nmore\nmore\nmore\n");
+  }
+  list.DeleteAllRows();
+  Choose(path);
+  Utilities::ExportCSV(list, "Report");
+  EXPECT_EQ(proposed, "Report.csv");
+  EXPECT_EQ(Lines(path), QStringList({R"("Key","Name","cMs","Note",)"}));
+  EXPECT_FALSE(QFile::exists(path + ".csv"));
+}
+
+TEST_F(ExportTest, CancelWritesNothingAndAShortWidthTextIsAnError) {
+  Choose(QString());
+  Utilities::ExportCSV(list, "xxx");
+  EXPECT_TRUE(messages->Texts().isEmpty());
+
+  list.SetColumnWidths("50%,*");  // fewer entries than columns
+  Choose(docs.File("short.csv"));
+  Utilities::ExportCSV(list, "xxx");
+  EXPECT_EQ(messages->Texts(), QStringList({"MatchListBox export file error"}));
+}
+
+TEST(ToClipboard, CopiesAndSaysSoEvenForEmptyText) {
+  HooksInstalled main;
+  Utilities::ToClipboard("Smith;Jones");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Smith;Jones");
+  EXPECT_EQ(main->Status(), "Data copied to Clipboard");
+  main->statuses.clear();
+  Utilities::ToClipboard("");
+  EXPECT_EQ(main->Status(), "Data copied to Clipboard");
+}
+
+}  // namespace

@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include "ui/ListBox.h"
+
+using ui::ListBox;
+
+namespace {
+
+// A shown list of a given viewport width.
+struct ShownList {
+  ListBox list;
+  explicit ShownList(int columns, int width = 400) {
+    list.SetColumnCount(columns);
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.setFrameShape(QFrame::NoFrame);
+    list.resize(width, 300);
+    list.show();
+    QApplication::processEvents();
+  }
+  int Width(int column) { return list.header()->sectionSize(column); }
+};
+
+QStringList Column(ListBox& list, int column) {
+  QStringList out;
+  for (int r = 0; r < list.RowCount(); ++r) out << list.Cell(r, column);
+  return out;
+}
+
+TEST(ListBox, WidthTextGivesPixelsSharesAndHiddenColumns) {
+  struct Case {
+    const char* text;
+    std::vector<int> widths;  // -1: hidden
+  };
+  const Case cases[] = {
+      {"20%,*,0", {80, 320, -1}},
+      {"100,*,2*", {100, 100, 200}},
+      {" 0 ,50%, *", {-1, 200, 200}},
+      {"25%,25%", {100, 100, 200}},  // a missing entry takes what is left
+  };
+  for (const Case& c : cases) {
+    ShownList s(3);
+    s.list.SetColumnWidths(c.text);
+    for (int col = 0; col < 3; ++col) {
+      SCOPED_TRACE(std::string(c.text) + " column " + std::to_string(col));
+      if (c.widths[col] < 0) {
+        EXPECT_TRUE(s.list.ColumnHidden(col));
+      } else {
+        EXPECT_FALSE(s.list.ColumnHidden(col));
+        EXPECT_NEAR(s.Width(col), c.widths[col], 1);
+      }
+    }
+    EXPECT_EQ(s.list.ColumnWidths(), QString(c.text));
+  }
+}
+
+TEST(ListBox, SharesFollowTheListWhenItIsResized) {
+  ShownList s(2, 400);
+  s.list.SetColumnWidths("50%,*");
+  s.list.resize(600, 300);
+  QApplication::processEvents();
+  EXPECT_NEAR(s.Width(0), 300, 1);
+  EXPECT_NEAR(s.Width(1), 300, 1);
+}
+
+TEST(ListBox, SharesLeaveRoomForTheScrollBarWhenRowsOverflow) {
+  ListBox list;
+  list.SetColumnCount(2);
+  list.SetColumnWidths("50%,*");
+  list.resize(300, 100);
+  list.show();
+  QApplication::processEvents();
+  const int before = list.viewport()->width();
+  for (int i = 0; i < 30; ++i) list.AddRow({"r"});
+  list.doItemsLayout();
+  QApplication::processEvents();
+  ASSERT_LT(list.viewport()->width(), before);  // the scroll bar took its room
+  EXPECT_LE(list.header()->sectionSize(0) + list.header()->sectionSize(1), list.viewport()->width());
+  EXPECT_GE(list.header()->sectionSize(0) + list.header()->sectionSize(1), list.viewport()->width() - 1);
+}
+
+TEST(ListBox, RowsCellsHeadingsAndTags) {
+  ListBox list;
+  list.SetColumnCount(3);
+  list.SetHeadings({"A", "B", "C"});
+  EXPECT_EQ(list.Heading(1), "B");
+  EXPECT_EQ(list.AddRow({"x", "y"}), 0);
+  list.SetRowTag(0, 42);
+  list.SetCellTag(0, 2, "cell");
+  EXPECT_EQ(list.AddRow({"p", "q", "r"}), 1);
+  EXPECT_EQ(list.LastAddedRowIndex(), 1);
+  EXPECT_EQ(list.Cell(0, 2), "");  // short rows are padded
+  EXPECT_EQ(list.Cell(5, 0), "");  // out of range reads as empty
+  list.InsertRow(0, {"first"});
+  EXPECT_EQ(list.RowCount(), 3);
+  EXPECT_EQ(list.RowTag(1).toInt(), 42);
+  EXPECT_EQ(list.CellTag(1, 2).toString(), "cell");
+  EXPECT_FALSE(list.RowTag(0).isValid());
+  list.RemoveRow(1);
+  EXPECT_EQ(Column(list, 0), QStringList({"first", "p"}));
+  list.DeleteAllRows();
+  EXPECT_EQ(list.RowCount(), 0);
+  EXPECT_EQ(list.LastIndex(), -1);
+}
+
+TEST(ListBox, ExpandingAFolderInsertsItsRowsAndCollapsingRemovesThem) {
+  ListBox list;
+  list.SetColumnCount(2);
+  list.AddFolder({"Paternal"});
+  list.AddFolder({"Maternal"});
+  int expandedRow = -1, collapsed = -1;
+  list.ExpandRow = [&](int row) {
+    expandedRow = row;
+    if (list.RowDepth(row) == 0) {
+      const int g = list.AddFolder({list.Cell(row, 0) + " group"});
+      list.SetRowTag(g, 7);
+      list.AddRow({list.Cell(row, 0) + " loose"});
+    } else {
+      list.AddRow({"segment"});
+    }
+  };
+  list.CollapseRow = [&](int row) { collapsed = row; };
+
+  list.SetRowExpanded(1, true);
+  EXPECT_EQ(expandedRow, 1);
+  EXPECT_EQ(Column(list, 0), QStringList({"Paternal", "Maternal", "Maternal group", "Maternal loose"}));
+  EXPECT_EQ(list.RowDepth(2), 1);
+  EXPECT_TRUE(list.RowIsFolder(2));
+  EXPECT_FALSE(list.RowIsFolder(3));
+
+  // A nested expansion goes below its own row; rows after it move down.
+  list.SetRowExpanded(2, true);
+  EXPECT_EQ(Column(list, 0),
+            QStringList({"Paternal", "Maternal", "Maternal group", "segment", "Maternal loose"}));
+  EXPECT_EQ(list.RowDepth(3), 2);
+
+  list.SetRowExpanded(0, true);
+  EXPECT_EQ(list.Cell(1, 0), "Paternal group");
+  EXPECT_EQ(list.Cell(3, 0), "Maternal");
+
+  // Collapsing takes every row beneath, nested ones included.
+  list.SetRowExpanded(3, false);
+  EXPECT_EQ(collapsed, 3);
+  EXPECT_EQ(Column(list, 0), QStringList({"Paternal", "Paternal group", "Paternal loose", "Maternal"}));
+  EXPECT_FALSE(list.RowExpanded(3));
+  // A plain row does not expand; rows added outside the hook go to the end.
+  list.SetRowExpanded(2, true);
+  EXPECT_EQ(list.RowCount(), 4);
+  EXPECT_EQ(list.AddRow({"end"}), 4);
+  EXPECT_EQ(list.RowDepth(4), 0);
+}
+
+TEST(ListBox, SortUsesTheCompareHookAndTextOtherwise) {
+  ListBox list;
+  list.SetColumnCount(2);
+  const QStringList names = {"bob", "Alice", "carol", "alice"};
+  const QStringList numbers = {"10", "9", "100", "9"};
+  for (int i = 0; i < names.size(); ++i) {
+    list.AddRow({names[i], numbers[i]});
+    list.SetRowTag(i, i);
+  }
+  std::vector<std::pair<QString, QString>> seen;
+  list.CompareRows = [&](int a, int b, int column, int& result) {
+    if (column != 1) return false;
+    seen.emplace_back(list.Cell(a, 1), list.Cell(b, 1));
+    const int x = list.Cell(a, 1).toInt(), y = list.Cell(b, 1).toInt();
+    result = x < y ? -1 : (x > y ? 1 : 0);
+    return true;
+  };
+
+  list.SetSortedColumn(1);
+  list.Sort();
+  EXPECT_EQ(Column(list, 1), QStringList({"9", "9", "10", "100"}));
+  // Equal rows keep their order; tags travel with their rows.
+  EXPECT_EQ(list.RowTag(0).toInt(), 1);
+  EXPECT_EQ(list.RowTag(1).toInt(), 3);
+  EXPECT_FALSE(seen.empty());
+
+  list.SetSortDirection(Qt::DescendingOrder);
+  list.Sort();
+  EXPECT_EQ(Column(list, 1), QStringList({"100", "10", "9", "9"}));
+
+  // Column 0 is not handled by the hook: text ignoring letter case.
+  list.SetColumnSortDirection(0, Qt::AscendingOrder);
+  list.SetSortedColumn(0);
+  list.Sort();
+  EXPECT_EQ(Column(list, 0).mid(2), QStringList({"bob", "carol"}));
+  EXPECT_EQ(Column(list, 0).mid(0, 2).join(",").toLower(), "alice,alice");
+}
+
+TEST(ListBox, SortKeepsSelectionAndRowsBeneathTheirFolder) {
+  ListBox list;
+  list.SetColumnCount(1);
+  list.AddFolder({"b"});
+  list.AddFolder({"a"});
+  list.ExpandRow = [&](int row) {
+    list.AddRow({list.Cell(row, 0) + "2"});
+    list.AddRow({list.Cell(row, 0) + "1"});
+  };
+  list.SetRowExpanded(0, true);
+  list.SetRowExpanded(3, true);
+  ASSERT_EQ(Column(list, 0), QStringList({"b", "b2", "b1", "a", "a2", "a1"}));
+  list.SetListIndex(1);
+  int changes = 0;
+  list.Change = [&] { ++changes; };
+  list.SetSortedColumn(0);
+  list.Sort();
+  EXPECT_EQ(Column(list, 0), QStringList({"a", "a1", "a2", "b", "b1", "b2"}));
+  EXPECT_EQ(list.ListIndex(), 5);  // "b2" is still the selected row
+  EXPECT_EQ(changes, 0);
+}
+
+TEST(ListBox, HeaderClickSortsAndASecondClickReverses) {
+  ShownList s(2);
+  s.list.AddRow({"b", "1"});
+  s.list.AddRow({"a", "2"});
+  s.list.SetColumnSortDirection(1, Qt::DescendingOrder);
+  Q_EMIT s.list.header()->sectionClicked(1);
+  EXPECT_EQ(Column(s.list, 1), QStringList({"2", "1"}));
+  Q_EMIT s.list.header()->sectionClicked(1);
+  EXPECT_EQ(Column(s.list, 1), QStringList({"1", "2"}));
+  s.list.HeaderPressed = [](int) { return true; };
+  Q_EMIT s.list.header()->sectionClicked(0);
+  EXPECT_EQ(Column(s.list, 0), QStringList({"b", "a"}));
+}
+
+TEST(ListBox, InPlaceEditCommitReachesTheHandlerAndEscapeDoesNot) {
+  ShownList s(2);
+  s.list.AddRow({"one", "two"});
+  s.list.AddRow({"three", "four"});
+  std::vector<std::pair<int, int>> actions;
+  QString seenText;
+  s.list.CellAction = [&](int row, int column) {
+    actions.emplace_back(row, column);
+    seenText = s.list.Cell(row, column);
+    s.list.DeleteAllRows();  // handlers may reload the list
+  };
+  EXPECT_FALSE(s.list.CellEditable(1, 1));
+  s.list.EditCell(1, 1);
+  QLineEdit* editor = s.list.ActiveEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "four");
+  editor->setText("FOUR");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor, &enter);
+  QApplication::processEvents();
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0], std::make_pair(1, 1));
+  EXPECT_EQ(seenText, "FOUR");
+
+  s.list.AddRow({"five"});
+  s.list.EditCell(0, 0);
+  editor = s.list.ActiveEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->setText("changed");
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(editor, &escape);
+  QApplication::processEvents();
+  EXPECT_EQ(actions.size(), 1u);
+  EXPECT_EQ(s.list.Cell(0, 0), "five");
+}
+
+TEST(ListBox, ContextualMenuIsBuiltForTheSelectedRowAndItsItemReachesTheHandler) {
+  ShownList s(1);
+  s.list.AddRow({"protected"});
+  s.list.AddRow({"open"});
+  s.list.ConstructContextualMenu = [&](QMenu& base, int, int) {
+    const int row = s.list.ListIndex();
+    if (row < 0) return false;
+    ListBox::AddMenuItem(base, "Add");
+    if (s.list.Cell(row, 0) != "protected") {
+      ListBox::AddMenuItem(base, "-");
+      ListBox::AddMenuItem(base, "Delete");
+    }
+    return false;
+  };
+  QString chosen;
+  s.list.ContextualMenuAction = [&](QAction* item) {
+    chosen = item->text();
+    return true;
+  };
+  auto captions = [&](int row) {
+    s.list.SetListIndex(row);
+    QStringList out;
+    auto menu = s.list.BuildContextualMenu({5, 5});
+    for (QAction* a : menu->actions()) out << (a->isSeparator() ? "-" : a->text());
+    return out;
+  };
+  EXPECT_EQ(captions(-1), QStringList());
+  EXPECT_EQ(captions(0), QStringList({"Add"}));
+  EXPECT_EQ(captions(1), QStringList({"Add", "-", "Delete"}));
+
+  auto menu = s.list.BuildContextualMenu({5, 5});
+  EXPECT_TRUE(s.list.ChooseMenuItem(menu->actions().last()));
+  EXPECT_EQ(chosen, "Delete");
+}
+
+TEST(ListBox, ClicksReachTheHookWhichTellsASecondaryClick) {
+  ShownList s(2);
+  s.list.SetColumnWidths("50%,*");
+  s.list.AddRow({"a", "b"});
+  s.list.AddRow({"c", "d"});
+  struct Click { int row, column; bool contextual; };
+  std::vector<Click> clicks;
+  bool consume = true;
+  s.list.CellClick = [&](int row, int column, int, int) {
+    clicks.push_back({row, column, s.list.IsContextualClick()});
+    return consume;
+  };
+  const QRect cell = s.list.visualRect(s.list.model()->index(1, 1));
+  auto press = [&](Qt::MouseButton b) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(cell.center()), s.list.viewport()->mapToGlobal(QPointF(cell.center())),
+                  b, b, Qt::NoModifier);
+    QApplication::sendEvent(s.list.viewport(), &e);
+    QMouseEvent r(QEvent::MouseButtonRelease, QPointF(cell.center()),
+                  s.list.viewport()->mapToGlobal(QPointF(cell.center())), b, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(s.list.viewport(), &r);
+  };
+  press(Qt::LeftButton);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].row, 1);
+  EXPECT_EQ(clicks[0].column, 1);
+  EXPECT_FALSE(clicks[0].contextual);
+  EXPECT_EQ(s.list.ListIndex(), -1);  // a consumed click does not select
+  consume = false;
+  press(Qt::RightButton);
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_TRUE(clicks[1].contextual);
+  EXPECT_EQ(s.list.ListIndex(), 1);
+}
+
+TEST(ListBox, SingleAndMultipleSelection) {
+  ListBox list;
+  list.SetColumnCount(1);
+  for (int i = 0; i < 4; ++i) list.AddRow({QString::number(i)});
+  int changes = 0;
+  list.Change = [&] { ++changes; };
+  list.SetSelected(1, true);
+  list.SetSelected(3, true);
+  EXPECT_EQ(list.SelectedRowCount(), 1);
+  EXPECT_EQ(list.ListIndex(), 3);
+  list.SetMultipleSelection(true);
+  list.SetSelected(1, true);
+  EXPECT_EQ(list.SelectedRowCount(), 2);
+  EXPECT_TRUE(list.Selected(1));
+  EXPECT_EQ(list.ListIndex(), 1);
+  list.SetListIndex(-1);
+  EXPECT_EQ(list.SelectedRowCount(), 0);
+  EXPECT_GE(changes, 3);
+}
+
+TEST(ListBox, PaintHooksDecideBackgroundAndTextStyle) {
+  ShownList s(2);
+  s.list.SetColumnWidths("50%,*");
+  s.list.SetDefaultRowHeight(20);
+  s.list.AddRow({"a", "b"});
+  s.list.CellBackgroundPaint = [](ui::CellGraphics& g, int, int column) {
+    if (column != 0) return false;
+    g.ForeColor = QColor(0x12, 0x34, 0x56);
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return true;
+  };
+  bool boldSeen = false;
+  s.list.CellTextPaint = [&](ui::CellGraphics& g, int, int, int, int) {
+    g.Bold = true;
+    boldSeen = true;
+    return false;
+  };
+  const QImage image = s.list.viewport()->grab().toImage();
+  const QRect first = s.list.visualRect(s.list.model()->index(0, 0));
+  EXPECT_EQ(first.height(), 20);
+  EXPECT_EQ(image.pixelColor(first.right() - 2, first.top() + 2), QColor(0x12, 0x34, 0x56));
+  const QRect second = s.list.visualRect(s.list.model()->index(0, 1));
+  EXPECT_EQ(image.pixelColor(second.right() - 2, second.top() + 2), s.list.palette().color(QPalette::Base));
+  EXPECT_TRUE(boldSeen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListBox, CellToolTipsFallBackToTheListsAndGridLinesAreDrawn) {
+  ShownList s(2);
+  s.list.SetColumnWidths("50%,*");
+  s.list.AddRow({"a", "b"});
+  s.list.SetListToolTip("Click on cell to change value");
+  s.list.SetCellToolTip(0, 1, "Segment 1: 10.0 to 20.0");
+  auto tip = [&](int column) { return s.list.model()->data(s.list.model()->index(0, column), Qt::ToolTipRole).toString(); };
+  EXPECT_EQ(tip(0), "Click on cell to change value");
+  EXPECT_EQ(tip(1), "Segment 1: 10.0 to 20.0");
+
+  const QRect cell = s.list.visualRect(s.list.model()->index(0, 0));
+  const QColor base = s.list.palette().color(QPalette::Base);
+  EXPECT_EQ(s.list.viewport()->grab().toImage().pixelColor(cell.center().x(), cell.bottom()), base);
+  s.list.SetGridLinesHorizontal(ui::GridLine::ThinSolid);
+  s.list.SetGridLinesVertical(ui::GridLine::ThinSolid);
+  const QImage image = s.list.viewport()->grab().toImage();
+  EXPECT_NE(image.pixelColor(cell.center().x(), cell.bottom()), base);
+  EXPECT_NE(image.pixelColor(cell.right(), cell.center().y()), base);
+}
+
+}  // namespace

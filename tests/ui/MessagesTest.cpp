@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QWidget>
+
+#include "UiTestSupport.h"
+#include "common/Messages.h"
+#include "ui/GuiMessages.h"
+#include "ui/Look.h"
+
+namespace {
+
+struct SeenBox {
+  QString title, text, informative;
+  QStringList buttons;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool mainHidden = false;
+};
+
+SeenBox Read(QMessageBox* box, RecordingHooks& hooks) {
+  SeenBox s;
+  s.title = box->windowTitle();
+  s.text = box->text();
+  s.informative = box->informativeText();
+  for (QAbstractButton* b : box->buttons()) s.buttons << b->text();
+  s.icon = box->icon();
+  s.mainHidden = !hooks.visible;
+  return s;
+}
+
+QAbstractButton* Button(QMessageBox* box, const QString& caption) {
+  for (QAbstractButton* b : box->buttons())
+    if (b->text() == caption) return b;
+  return nullptr;
+}
+
+class GuiMessagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::InstallGuiMessages();
+    if (!App().Options) App().Options = std::make_unique<UserOptions>();
+    App().Options->HideWindow = true;
+  }
+  void TearDown() override { SetMessageService(nullptr); }
+  HooksInstalled main;
+};
+
+TEST_F(GuiMessagesTest, ShowMsgBreaksLinesAtTildeWithOneOkayButton) {
+  SeenBox seen;
+  main->statuses << "Importing 40%";
+  WhenBoxOpens([&](QMessageBox* box) {
+    seen = Read(box, main.hooks);
+    Button(box, "Okay")->click();
+  });
+  Utilities::ShowMsg(nullptr, "First line~Second line", "An explanation ~ kept");
+  EXPECT_EQ(seen.text, "First line\nSecond line");
+  EXPECT_EQ(seen.informative, "An explanation ~ kept");
+  EXPECT_EQ(seen.buttons, QStringList({"Okay"}));
+  EXPECT_TRUE(seen.mainHidden);
+  EXPECT_TRUE(main->visible);
+  EXPECT_EQ(main->Status(), ui::DefaultStatusText());
+}
+
+TEST_F(GuiMessagesTest, ShowMsgWithoutExplanationAndWithTheWindowLeftShown) {
+  App().Options->HideWindow = false;
+  SeenBox seen;
+  WhenBoxOpens([&](QMessageBox* box) {
+    seen = Read(box, main.hooks);
+    box->reject();  // closed another way
+  });
+  Utilities::ShowMsg(nullptr, "Plain message");
+  EXPECT_EQ(seen.text, "Plain message");
+  EXPECT_EQ(seen.informative, "");
+  EXPECT_FALSE(seen.mainHidden);
+  EXPECT_EQ(main->hidden, 0);
+}
+
+TEST_F(GuiMessagesTest, YesNoKeepsTildeAndAnswersTrueOnlyForYes) {
+  SeenBox seen;
+  main->statuses << "Importing 40%";
+  WhenBoxOpens([&](QMessageBox* box) {
+    seen = Read(box, main.hooks);
+    Button(box, "Yes")->click();
+  });
+  EXPECT_TRUE(Utilities::YesNo(nullptr, "Delete~Source", "Delete a~b?", "If yes ~ gone"));
+  EXPECT_EQ(seen.title, "Delete~Source");
+  EXPECT_EQ(seen.text, "Delete a~b?");
+  EXPECT_EQ(seen.informative, "If yes ~ gone");
+  EXPECT_EQ(seen.buttons.size(), 2);
+  EXPECT_TRUE(seen.buttons.contains("Yes"));
+  EXPECT_TRUE(seen.buttons.contains("No"));
+  EXPECT_EQ(seen.icon, QMessageBox::Question);
+  EXPECT_TRUE(seen.mainHidden);
+  EXPECT_TRUE(main->visible);
+  EXPECT_EQ(main->Status(), "Importing 40%");  // a question leaves the status line
+
+  WhenBoxOpens([](QMessageBox* box) { Button(box, "No")->click(); });
+  EXPECT_FALSE(Utilities::YesNo(nullptr, "t", "m"));
+  WhenBoxOpens([](QMessageBox* box) { box->reject(); });
+  EXPECT_FALSE(Utilities::YesNo(nullptr, "t", "m"));
+}
+
+TEST_F(GuiMessagesTest, AskShowsOnlyGivenButtonsAndNamesTheOneChosen) {
+  QStringList buttons;
+  WhenBoxOpens([&](QMessageBox* box) {
+    for (QAbstractButton* b : box->buttons()) buttons << b->text();
+    Button(box, "Quit")->click();
+  });
+  EXPECT_EQ(Messages().Ask(nullptr, "Open failed", "Try again?", "", "Try Again", "", "Quit"), 2);
+  EXPECT_EQ(buttons.size(), 2);
+  WhenBoxOpens([](QMessageBox* box) { Button(box, "Try Again")->click(); });
+  EXPECT_EQ(Messages().Ask(nullptr, "t", "m", "", "Try Again", "Other", "Quit"), 0);
+}
+
+TEST_F(GuiMessagesTest, ASecondaryWindowIsHiddenItselfAndTheMainWindowStays) {
+  QWidget secondary;
+  secondary.show();
+  bool hiddenWhileOpen = false;
+  WhenBoxOpens([&](QMessageBox* box) {
+    hiddenWhileOpen = !secondary.isVisible();
+    box->accept();
+  });
+  Utilities::ShowMsg(&secondary, "m");
+  EXPECT_TRUE(hiddenWhileOpen);
+  EXPECT_TRUE(secondary.isVisible());
+  EXPECT_EQ(main->hidden, 0);
+}
+
+TEST_F(GuiMessagesTest, ShowWindowReturnsWhenTheWindowClosesAndShutDownIgnoresNull) {
+  QWidget window;
+  bool mainHidden = false, opened = false;
+  QTimer::singleShot(10, [&] {
+    opened = window.isVisible();
+    mainHidden = !main->visible;
+    Utilities::ShutDown(&window);
+  });
+  Utilities::ShowWindow(&window);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(mainHidden);
+  EXPECT_TRUE(main->visible);
+  EXPECT_FALSE(window.isVisible());
+  Utilities::ShutDown(nullptr);
+}
+
+}  // namespace
