@@ -16,6 +16,8 @@ namespace ProfilePageData {
 namespace {
 void Report(const QString& context) { FileMethods::myDatabaseException(context, App().db->LastError(), false); }
 bool Connected() { return App().isConnected && App().db; }
+// RelativeId refers to Relatives: "none" is stored as NULL, never as -1.
+QVariant OwnRelative(qint64 relativeId) { return relativeId >= 0 ? QVariant(relativeId) : QVariant(); }
 }  // namespace
 
 std::optional<std::vector<ProfileEntry>> ProfileList() {
@@ -65,7 +67,7 @@ SaveOutcome SaveProfileRow(qint64& profileId, qint64& relativeId, const ProfileF
     rs->SetColumn(QStringLiteral("ImportExistingOnly"), form.existingOnly);
     const FieldValue stored = rs->Column(QStringLiteral("RelativeId"));
     if (stored.IsNull() || stored.IntegerValue() == -1) {
-      rs->SetColumn(QStringLiteral("RelativeId"), relativeId);
+      rs->SetColumn(QStringLiteral("RelativeId"), OwnRelative(relativeId));
     } else {
       relativeId = stored.IntegerValue();
     }
@@ -80,7 +82,7 @@ SaveOutcome SaveProfileRow(qint64& profileId, qint64& relativeId, const ProfileF
         .Set(QStringLiteral("ProfileInitials"), form.initials)
         .Set(QStringLiteral("Comments"), form.comments)
         .Set(QStringLiteral("ImportExistingOnly"), form.existingOnly)
-        .Set(QStringLiteral("RelativeId"), relativeId)
+        .Set(QStringLiteral("RelativeId"), OwnRelative(relativeId))
         .Set(QStringLiteral("ProfileOrder"), NextProfileOrder(listedRows));
     const qint64 id = app.db->AddRow(QStringLiteral("Profiles"), row);
     if (id < 0) {

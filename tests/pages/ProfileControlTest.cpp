@@ -393,6 +393,49 @@ TEST_F(ProfileControlTest, KeyListMenuRemovesAKey) {
   EXPECT_EQ(messages->Texts(), QStringList{"Select Source"});
 }
 
+TEST_F(ProfileControlTest, LinkSegmentsMenuLinksTheFormsProfile) {
+  const qint64 ann = NewProfile("Ann", "AN", "23andMe", "k1");
+  const qint64 own = Int("Select RelativeId from Profiles where Id = ?", {ann});
+  const qint64 match = AddMatch("Match", 1, "m9");
+  App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", match).Set("RelativeId2", own).Set("Chr", 4));
+  std::vector<qint64> summarized;
+  page->SummarizeSharedCMS = [&](qint64 id) { summarized.push_back(id); };
+  Select("Ann");
+  messages->shown.clear();
+  Menu(page->ProfileListbox(), "Link Segments to Profile");
+  EXPECT_EQ(messages->Texts(), QStringList{"1 relatives connected to profile"});
+  EXPECT_EQ(Int("Select count(*) from ProfileToMatches where ProfileId = ? and RelativeId = ?", {ann, match}), 1);
+  EXPECT_EQ(summarized, std::vector<qint64>{match});
+  // Nothing loaded: nothing runs.
+  page->ClearForm();
+  messages->shown.clear();
+  page->LinkProfileSegments();
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(ProfileControlTest, DoubleClickMakesTheProfileCurrentAndAMissingRowIsReported) {
+  const qint64 ann = NewProfile("Ann", "AN", "23andMe", "k1");
+  const qint64 bob = NewProfile("Bob", "BO", "FTDNA", "f1");
+  Select("Bob");
+  page->ProfileListbox_DoubleClick();
+  EXPECT_EQ(hooks.CurrentProfile->Id, bob);
+  EXPECT_EQ(page->ImportList()->ImportListbox()->RowCount(), 0);
+
+  App().db->AddRow("ImportList", DatabaseRow().Set("ProfileId", ann).Set("ImportDate", "2025-01-01 00:00:00"));
+  Select("Ann");
+  page->ClearForm();  // the history keeps the last profile loaded
+  EXPECT_EQ(page->ImportList()->ImportListbox()->RowCount(), 1);
+  EXPECT_EQ(page->ProfileId, ann);
+
+  Exec("Delete from ImportList");
+  Exec("Delete from ProfileToRelative where ProfileId = ?", {bob});
+  Exec("Delete from Profiles where Id = ?", {bob});
+  messages->shown.clear();
+  Select("Bob");
+  EXPECT_EQ(messages->Texts(), QStringList{"Profile not found"});
+  EXPECT_FALSE(page->EditProfileBox()->isEnabled());
+}
+
 // ---- Import history
 
 class ImportHistoryTest : public ProfileControlTest {
