@@ -20,6 +20,7 @@
 #include "ui/CustomControls.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
+#include "ui/SourcePopups.h"
 #include "ui/UiTestSupport.h"
 
 namespace {
@@ -502,6 +503,51 @@ TEST_F(ImportHistoryTest, AFailedDeleteKeepsItsRow) {
   EXPECT_EQ(List()->RowTag(0).toLongLong(), locked);
   EXPECT_EQ(Left(ann), 1);
   EXPECT_EQ(messages->shown.size(), 1u);  // the failure is reported
+}
+
+TEST_F(ProfileControlTest, ControlsStandWhereTheFormPlacesThem) {
+  struct Place {
+    const char* name;
+    QRect rect;
+  } places[] = {{"Rectangle1", {0, 0, 300, 650}},       {"ProfileListbox", {2, 52, 296, 596}},
+                {"EditProfileBox", {302, 0, 401, 650}}, {"Rectangle3", {300, 0, 400, 650}},
+                {"lblProfile", {415, 7, 177, 25}},      {"RelativeKey", {640, 0, 55, 22}},
+                {"ProfileName", {308, 54, 236, 22}},    {"Initials", {552, 54, 143, 22}},
+                {"pComments", {305, 102, 391, 107}},    {"ExistingOnly", {367, 212, 266, 20}},
+                {"ProfileKeyList", {305, 330, 391, 220}}, {"SourceList", {305, 565, 100, 22}},
+                {"ProfileKey", {407, 565, 288, 22}},    {"btnSave", {441, 608, 120, 22}},
+                {"Rectangle2", {700, 0, 540, 650}},     {"ImportList", {700, 0, 540, 650}}};
+  for (const Place& p : places) {
+    auto* w = page->findChild<QWidget*>(p.name);
+    ASSERT_TRUE(w) << p.name;
+    EXPECT_EQ(QRect(w->mapTo(page.get(), QPoint(0, 0)), w->size()), p.rect) << p.name;
+  }
+  // Tab walks the form in its own order; the lists are not in it, nor is
+  // the program's button, which never takes the focus.
+  QWidget* order[] = {page->ProfileName(), page->Initials(), page->pComments(), page->SourceList(),
+                      page->ProfileKey(), page->ExistingOnly()};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) {
+    QWidget* next = order[i]->nextInFocusChain();
+    while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+    EXPECT_EQ(next, order[i + 1]) << i << " " << next->objectName().toStdString();
+  }
+  EXPECT_FALSE(page->ProfileListbox()->focusPolicy() & Qt::TabFocus);
+  EXPECT_FALSE(page->ProfileKeyList()->focusPolicy() & Qt::TabFocus);
+  EXPECT_EQ(page->Initials()->maxLength(), 7);
+  EXPECT_TRUE(page->ProfileListbox()->font().bold());
+  EXPECT_EQ(page->ProfileKeyList()->ColumnWidths(), "20%,*,0");
+  EXPECT_TRUE(page->ProfileKeyList()->ColumnHidden(2));
+}
+
+TEST_F(ProfileControlTest, SourcePopupRefillsAfterTheSourcesChange) {
+  const int before = page->SourceList()->count();
+  ASSERT_GT(before, 1);
+  EXPECT_EQ(page->SourceList()->findText("Combined"), -1);
+  ui::ClearSourcePopups();
+  EXPECT_EQ(page->SourceList()->count(), 0);
+  page->OnPageChange();
+  EXPECT_EQ(page->SourceList()->count(), before);
+  EXPECT_EQ(page->SourceList()->currentIndex(), 0);
 }
 
 // The page as it looks with two profiles and their keys.
