@@ -34,7 +34,7 @@ const QString kKeyHelp = QStringLiteral("Enter the relative key for this source 
 QObject* Owner() { return App().Main().Window(); }
 }  // namespace
 
-ProfileControl::ProfileControl(QWidget* parent) : QWidget(parent) {
+ProfileControl::ProfileControl(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("ProfileControl"));
   resize(1240, 650);
   setFont(ui::SystemFont());
@@ -172,11 +172,11 @@ void ProfileControl::showEvent(QShowEvent* e) {
     opened_ = true;
     Event_Open();
   }
-  QWidget::showEvent(e);
+  PageContainer::showEvent(e);
 }
 
 void ProfileControl::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
+  PageContainer::resizeEvent(e);
   if (opened_) Event_Resized();
 }
 
@@ -187,7 +187,7 @@ bool ProfileControl::eventFilter(QObject* watched, QEvent* e) {
     else if (watched == pComments_) pComments_GotFocus();
     else if (watched == profileKey_) ProfileKey_GotFocus();
   }
-  return QWidget::eventFilter(watched, e);
+  return PageContainer::eventFilter(watched, e);
 }
 
 void ProfileControl::Event_Open() { resize_->Init(this, 1240, 650); }

@@ -3,8 +3,9 @@
 // that adds or edits one profile and its kit keys, and the profile's import
 // history. Page 1 of the main window's page panel.
 
-#include <QWidget>
 #include <functional>
+
+#include "pages/PageContainer.h"
 
 class QComboBox;
 class QLabel;
@@ -24,7 +25,7 @@ class CustomButton;
 
 class ImportListControl;
 
-class ProfileControl : public QWidget {
+class ProfileControl : public PageContainer {
   Q_OBJECT
  public:
   explicit ProfileControl(QWidget* parent = nullptr);
@@ -91,7 +92,7 @@ class ProfileControl : public QWidget {
   void LoadProfileKeys();
   void LoadProfileList();
   void MoveProfile(int position);
-  void OnPageChange();
+  void OnPageChange() override;
   bool SaveKey();
   void SaveProfile();
 
