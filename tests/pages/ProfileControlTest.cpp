@@ -398,15 +398,19 @@ TEST_F(ProfileControlTest, LinkSegmentsMenuLinksTheFormsProfile) {
   const qint64 ann = NewProfile("Ann", "AN", "23andMe", "k1");
   const qint64 own = Int("Select RelativeId from Profiles where Id = ?", {ann});
   const qint64 match = AddMatch("Match", 1, "m9");
-  App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", match).Set("RelativeId2", own).Set("Chr", 4));
-  std::vector<qint64> summarized;
-  page->SummarizeSharedCMS = [&](qint64 id) { summarized.push_back(id); };
+  for (double cms : {20.5, 7.5})
+    App().db->AddRow("Matches",
+                     DatabaseRow().Set("RelativeId1", match).Set("RelativeId2", own).Set("Chr", 4).Set("cMs", cms));
   Select("Ann");
   messages->shown.clear();
   Menu(page->ProfileListbox(), "Link Segments to Profile");
   EXPECT_EQ(messages->Texts(), QStringList{"1 relatives connected to profile"});
-  EXPECT_EQ(Int("Select count(*) from ProfileToMatches where ProfileId = ? and RelativeId = ?", {ann, match}), 1);
-  EXPECT_EQ(summarized, std::vector<qint64>{match});
+  EXPECT_EQ(Int("Select count(*) from ProfileToMatches where ProfileId = ? and RelativeId = ?", {ann, match}), 2);
+  // The match's totals with the profile now count both segments.
+  EXPECT_EQ(Text("Select cMs from ICWs where (RelativeId1 = ? and RelativeId2 = ?) or (RelativeId1 = ? and "
+                 "RelativeId2 = ?)",
+                 {match, own, own, match}),
+            "28");
   // Nothing loaded: nothing runs.
   page->ClearForm();
   messages->shown.clear();

@@ -11,6 +11,7 @@
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
+#include "model/ICWMethods.h"
 #include "model/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/ProfilePageData.h"
@@ -286,7 +287,8 @@ void ProfileControl::SaveProfile() {
 
 void ProfileControl::LinkProfileSegments() {
   if (ProfileId == -1 || RelativeId == -1) return;
-  ProfileMethods::LinkProfileSegments(ProfileId, RelativeId, SummarizeSharedCMS);
+  ProfileMethods::LinkProfileSegments(ProfileId, RelativeId,
+                                      [](qint64 relative) { ICWMethods::SummarizeSharedCMS(relative, true); });
 }
 
 // ---- Kit keys

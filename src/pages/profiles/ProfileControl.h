@@ -35,10 +35,9 @@ class ProfileControl : public PageContainer {
   qint64 ProfileId = -1;
   qint64 RelativeId = -1;
 
-  // What the main window supplies: opening a relative on the relative page,
-  // and recomputing a relative's shared-DNA totals with every profile.
+  // What the main window supplies: showing a relative on the relative page
+  // ("Go to Profile Relative" first shows page 3, then calls it).
   std::function<void(qint64 relativeId)> GoToRelative;
-  std::function<void(qint64 relativeId)> SummarizeSharedCMS;
 
   // ---- Controls
   QWidget* PagePanel1() const { return pagePanel1_; }
