@@ -134,6 +134,7 @@ class ProfileControlTest : public ::testing::Test {
 };
 
 TEST_F(ProfileControlTest, BlankNameOrShortNameStopsTheSaveWithOneMessage) {
+  EXPECT_FALSE(page->btnSave()->isEnabled());  // an emptied form offers no save
   struct Case {
     QString name, initials, message;
   } cases[] = {{"", "AB", "Profile Name is blank"}, {"", "", "Profile Name is blank"},

@@ -222,6 +222,7 @@ void ProfileControl::ClearForm() {
   pComments_->setPlainText(QString());
   profileName_->setFocus();
   profileName_->setText(QString());
+  ProfileName_TextChange();  // also when the field was empty already
   initials_->setText(QString());
   existingOnly_->setChecked(false);
   profileKeyList_->DeleteAllRows();
