@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include "pages/profiles/ImportListControl.h"
 #include "pages/profiles/ProfileControl.h"
 #include "ui/CustomControls.h"
+#include "ui/Dialogs.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
 #include "ui/SourcePopups.h"
@@ -553,6 +556,31 @@ TEST_F(ProfileControlTest, SourcePopupRefillsAfterTheSourcesChange) {
   page->OnPageChange();
   EXPECT_EQ(page->SourceList()->count(), before);
   EXPECT_EQ(page->SourceList()->currentIndex(), 0);
+}
+
+TEST_F(ImportHistoryTest, ExportWritesTheShownRowsUnderTheListsName) {
+  const qint64 ann = NewProfile("Ann", "AN", "23andMe", "k1");
+  const qint64 id = Entry(ann, "2024-01-01 10:00:00", 5);
+  Select("Ann");
+  QString proposed;
+  const QString path = project.Documents().File("history.csv");
+  ui::SetSaveFileChooser([&](const FileType&, const QString& name) {
+    proposed = name;
+    return path;
+  });
+  List()->SetSelected(0, true);
+  Menu(List(), "Export Displayed Data to .csv file");
+  ui::SetSaveFileChooser(nullptr);
+  EXPECT_EQ(proposed, "ImportListbox.csv");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines =
+      QString::fromUtf8(file.readAll()).remove('"').split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith("Key")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].contains("Import Template"));
+  EXPECT_TRUE(lines[1].startsWith(QString::number(id) + ",FTDNA: Matches")) << lines[1].toStdString();
+  EXPECT_EQ(List()->RowCount(), 1);
 }
 
 // The page as it looks with two profiles and their keys.
