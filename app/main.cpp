@@ -3,14 +3,14 @@
 
 #include "common/Messages.h"
 #include "core/App.h"
-#include "shell/BoxMessages.h"
 #include "shell/MainWindow.h"
 #include "shell/TarnwickApplication.h"
+#include "ui/GuiMessages.h"
 
 int main(int argc, char** argv) {
   TarnwickApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-  SetMessageService(std::make_unique<BoxMessages>());
+  ui::InstallGuiMessages();
 
   MainWindow window;
   App().SetMainHooks(&window);

@@ -99,6 +99,9 @@ class Application {
   // Which cooperative task is running decides where database errors go.
   bool ImportRunning = false;       // the data import, in any state but not running
   bool MaintenanceRunning = false;  // a maintenance routine
+  // Set to ask the running import or routine to stop (Escape, closing the
+  // window); the task clears it, and ImportLocked, once it has stopped.
+  bool AbortRequested = false;
   // The import page's log: (message, field text, kind, number).
   std::function<void(const QString&, const QString&, int, int)> ImportLog;
 

@@ -12,6 +12,13 @@ class Profile;
 class MainHooks {
  public:
   virtual ~MainHooks() = default;
+  // The segment-map page forgets the side and group it expands again.
+  virtual void ClearMapSegmentsExpansion() {}
+  // The relative open on the relative page (-1 when none).
+  virtual long long RelativePageRelativeId() { return -1; }
+  // Redraws a relative's row of the relative list for a profile (-1: the
+  // current one) and, with sort, re-sorts the list by shared cM.
+  virtual void UpdateRelativeListRow(long long, bool, long long) {}
   // The window that owns messages and questions (may be null).
   virtual QObject* Window() { return nullptr; }
   virtual void SetTitle(const QString&) {}

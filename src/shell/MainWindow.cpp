@@ -3,103 +3,60 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
-#include <QStatusBar>
 #include <QTimer>
-#include <QVBoxLayout>
-#include <map>
+#include <QWindowStateChangeEvent>
 
 #include "common/Messages.h"
 #include "core/App.h"
 #include "core/DatabaseFiles.h"
-#include "core/ProfileSelection.h"
 #include "model/Profile.h"
+#include "pages/copypaste/CopyPasteWebData.h"
+#include "pages/dataimport/ImportDataControl.h"
+#include "pages/profiles/ProfileControl.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relativelist/RelativeListContainer.h"
+#include "shell/MainFrame.h"
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle(QStringLiteral("Tarnwick"));
-  auto* central = new QWidget(this);
-  auto* layout = new QVBoxLayout(central);
-  auto* top = new QHBoxLayout();
-  top->addWidget(new QLabel(QStringLiteral("Profile:"), central));
-  myProfile = new QComboBox(central);
-  myProfile->setObjectName(QStringLiteral("myProfile"));
-  myProfile->setMinimumContentsLength(20);
-  myProfile->setEnabled(false);
-  top->addWidget(myProfile);
-  top->addStretch(1);
-  layout->addLayout(top);
+  frame_ = new MainFrame(this);
+  setCentralWidget(frame_);
+  myPagePanel = frame_->myPagePanel();
+  myProfile = frame_->myProfile();
 
-  myPagePanel = new QStackedWidget(central);
-  myPagePanel->setObjectName(QStringLiteral("myPagePanel"));
-  for (int i = 0; i < kPageCount; ++i) {
-    auto* page = new QWidget(myPagePanel);
-    page->setObjectName(QStringLiteral("page%1").arg(i));
-    myPagePanel->addWidget(page);
-  }
-  layout->addWidget(myPagePanel, 1);
-  setCentralWidget(central);
+  // The File menu's commands are the database lifecycle's.
+  frame_->FileCommands[0] = [this] { return _FileSaveAs_Action(); };
+  frame_->FileCommands[1] = [this] { return _FileNewDatabase_Action(); };
+  frame_->FileCommands[2] = [this] { return _FileOpenDatabase_Action(); };
+  frame_->FileCommands[3] = [this] { return _FileBackupDatabase_Action(); };
+  frame_->FileCommands[4] = [this] { return _FileRestoreDatabase_Action(); };
+  frame_->FileCommands[5] = [this] { return _FileDecryptDatabase_Action(); };
+  frame_->FileCommands[6] = [this] { return _FileQuit_Action(); };
 
-  status_ = new QLabel(this);
-  status_->setObjectName(QStringLiteral("Status"));
-  versionFooter_ = new QLabel(this);
-  versionFooter_->setObjectName(QStringLiteral("VersionFooter"));
-  statusBar()->addWidget(status_, 1);
-  statusBar()->addPermanentWidget(versionFooter_);
-
-  timer_ = new QTimer(this);
-  timer_->setObjectName(QStringLiteral("TheTimer"));
-  timer_->setInterval(kTimerPeriodMs);
-  connect(timer_, &QTimer::timeout, this, &MainWindow::TheTimer_Action);
-
-  connect(myProfile, &QComboBox::currentIndexChanged, this, [this](int) { myProfile_Change(); });
-  connect(myPagePanel, &QStackedWidget::currentChanged, this, &MainWindow::PageChange);
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(gui, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
       if (state == Qt::ApplicationActive) App().Event_Activate();
       else App().Event_Deactivate();
     });
   }
-  qApp->installEventFilter(this);
-
-  BuildMenus();
   menuBar()->setEnabled(false);  // until a database is open
-  resize(1200, 800);
+  frame_->Event_Open();
 }
 
 MainWindow::~MainWindow() {
-  qApp->removeEventFilter(this);
   if (&App().Main() == this) App().SetMainHooks(nullptr);
 }
 
-void MainWindow::BuildMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  auto add = [&](const QString& caption, const QString& name, bool (MainWindow::*handler)()) {
-    QAction* a = file->addAction(caption);
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    return a;
-  };
-  add(QStringLiteral("New Database"), QStringLiteral("FileNewDatabase"), &MainWindow::_FileNewDatabase_Action);
-  add(QStringLiteral("Open Database"), QStringLiteral("FileOpenDatabase"), &MainWindow::_FileOpenDatabase_Action);
-  add(QStringLiteral("Save As"), QStringLiteral("FileSaveAs"), &MainWindow::_FileSaveAs_Action);
-  file->addSeparator();
-  add(QStringLiteral("Backup Database"), QStringLiteral("FileBackupDatabase"), &MainWindow::_FileBackupDatabase_Action);
-  add(QStringLiteral("Restore Database"), QStringLiteral("FileRestoreDatabase"),
-      &MainWindow::_FileRestoreDatabase_Action);
-  add(QStringLiteral("Export a Decrypted Database"), QStringLiteral("FileDecryptDatabase"),
-      &MainWindow::_FileDecryptDatabase_Action);
-  file->addSeparator();
-  QAction* quit = add(QStringLiteral("E&xit"), QStringLiteral("FileQuit"), &MainWindow::_FileQuit_Action);
-  quit->setMenuRole(QAction::QuitRole);
-
-  importMenu_ = menuBar()->addMenu(QStringLiteral("Import Data"));
-  importMenu_->setObjectName(QStringLiteral("Import Data"));
+QLabel* MainWindow::Status() const { return frame_->Status(); }
+QLabel* MainWindow::VersionFooter() const { return frame_->VersionFooter(); }
+QTimer* MainWindow::TheTimer() const { return frame_->TheTimer(); }
+QMenu* MainWindow::ImportMenu() const {
+  const QList<QMenu*> menus = frame_->MenuBar()->Menus();
+  return menus.size() > 2 ? menus[2] : nullptr;
 }
 
 // ------------------------------------------------------------- File menu
@@ -114,67 +71,20 @@ bool MainWindow::_FileQuit_Action() { return DatabaseFiles::FileQuit(); }
 
 // ------------------------------------------------------------ Navigation
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* press = static_cast<QKeyEvent*>(event);
-    const int key = press->key();
-    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
-        key == Qt::Key_Escape) {
-      // One press passes the window and several widgets; it is kept once.
-      const bool seen = key == lastKey_ && (press->timestamp() != 0 ? press->timestamp() == lastKeyTime_
-                                                                    : press == lastKeyEvent_);
-      if (!seen) pendingKeys_.push_back(key);
-      lastKeyEvent_ = press;
-      lastKeyTime_ = press->timestamp();
-      lastKey_ = key;
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::TheTimer_Action() {
-  if (!App().IsAppActive) {
-    pendingKeys_.clear();
-    return;
-  }
-  while (!pendingKeys_.empty()) {
-    const int key = pendingKeys_.front();
-    pendingKeys_.pop_front();
-    if (key == Qt::Key_Escape) {
-      EscapePressed();
-    } else if (App().Options && App().Options->UseArrowKeys) {
-      ArrowKeyPressed(key);
-    }
-  }
-}
+void MainWindow::TheTimer_Action() { frame_->TheTimer_Action(); }
 
 qint64 MainWindow::ProfileIdAt(int index) const {
   const QVariant v = myProfile->itemData(index);
   return v.isValid() ? v.toLongLong() : -1;
 }
 
-void MainWindow::myProfile_Change() {
-  Application& app = App();
-  if (!app.AppLoaded) return;
-  const int index = myProfile->currentIndex();
-  if (index < 0) return;
-  const qint64 id = ProfileIdAt(index);
-  if (CurrentProfile && CurrentProfile->Id == id) return;
-  SetCurrentProfile(id);
-  app.UpdateMapSegments = true;
-  PageChange(myPagePanel->currentIndex());
-}
-
-void MainWindow::PageChange(int page) {
-  Application& app = App();
-  if (app.AppLoaded && app.Options && page >= 0) app.Options->OpeningPage = page;
-}
+void MainWindow::myProfile_Change() { frame_->myProfile_Change(); }
 
 // ------------------------------------------------------------- MainHooks
 
 void MainWindow::SetTitle(const QString& title) { setWindowTitle(title); }
-void MainWindow::SetVersionFooter(const QString& text) { versionFooter_->setText(text); }
-void MainWindow::SetStatus(const QString& text) { status_->setText(text); }
+void MainWindow::SetVersionFooter(const QString& text) { frame_->VersionFooter()->setText(text); }
+void MainWindow::SetStatus(const QString& text) { frame_->Status()->setText(text); }
 
 void MainWindow::HideWindow() {
   hiddenForDialog_ = isVisible();
@@ -214,67 +124,66 @@ QString MainWindow::GetSaveFile(const QString& title, const QString& filter, con
   return QFileDialog::getSaveFileName(this, title, start, filter);
 }
 
-void MainWindow::LoadProfileNames() {
-  QString error;
-  const auto names = ProfileSelection::ProfileNames(&error);
-  {
-    const QSignalBlocker block(myProfile);
-    myProfile->clear();
-    myProfile->setEnabled(false);
-    for (const auto& p : names) myProfile->addItem(p.Name, QVariant::fromValue(p.Id));
-    myProfile->setCurrentIndex(-1);
-  }
-  if (!error.isEmpty()) {
-    Utilities::ShowMsg(this, QStringLiteral("Error: ") + error);
-    return;
-  }
-  if (names.empty()) return;
-  myProfile->setEnabled(true);
-  myProfile->setVisible(true);
-  if (!CurrentProfile) SetCurrentProfile(names.front().Id);
-  SetProfile(CurrentProfile ? CurrentProfile->Id : -1);
-}
-
-void MainWindow::SetProfile(qint64 profileId) {
-  for (int i = 0; i < myProfile->count(); ++i) {
-    if (ProfileIdAt(i) == profileId) {
-      myProfile->setCurrentIndex(i);
-      return;
-    }
-  }
-}
-
+void MainWindow::LoadProfileNames() { frame_->LoadProfileNames(); }
+void MainWindow::SetCurrentProfile(qint64 profileId) { frame_->SetCurrentProfile(profileId); }
+void MainWindow::SetProfile(qint64 profileId) { frame_->SetProfile(profileId); }
 void MainWindow::ClearProfileSelection() { myProfile->setCurrentIndex(-1); }
 
 void MainWindow::SelectFirstProfile() {
   if (myProfile->count() > 0) myProfile->setCurrentIndex(0);
 }
 
-void MainWindow::AddImportMenu() {
-  importMenu_->clear();
-  std::map<QString, QMenu*> providers;
-  if (RowSetPtr rs = App().GetData(QStringLiteral("Select * from Templates Order By Provider"))) {
-    for (int r = 0; r < rs->RowCount(); ++r) {
-      const QString provider = rs->At(r, QStringLiteral("Provider")).StringValue();
-      QMenu*& sub = providers[provider];
-      if (!sub) sub = importMenu_->addMenu(provider);
-      QAction* item = sub->addAction(rs->At(r, QStringLiteral("Description")).StringValue());
-      const qint64 id = rs->At(r, QStringLiteral("Id")).IntegerValue();
-      connect(item, &QAction::triggered, this, [this, id] { Q_EMIT ImportTemplateChosen(id); });
-    }
-  }
-  QAction* results = importMenu_->addAction(QStringLiteral("Import Results Page"));
-  connect(results, &QAction::triggered, this, &MainWindow::ImportResultsChosen);
-}
+void MainWindow::AddImportMenu() { frame_->AddImportMenu(); }
 
 void MainWindow::ShowMenuBar() { menuBar()->setEnabled(true); }
 
 void MainWindow::ShowPage(int page) {
   if (page < 0 || page >= kPageCount) page = 0;
-  myPagePanel->setCurrentIndex(page);
+  frame_->SelectPage(page);
 }
 
-void MainWindow::StartTimer() { timer_->start(); }
+void MainWindow::StartTimer() { frame_->TheTimer()->start(); }
+
+void MainWindow::CheckForChange() { frame_->RelativePage()->CheckForChange(); }
+
+void MainWindow::ReloadProfileList() { frame_->ProfilePage()->LoadProfileList(); }
+
+void MainWindow::ClearPagesForSwitch() {
+  frame_->DataImport()->ClearPage();
+  frame_->DetailedList()->ClearList();
+  frame_->CopyPasteWeb()->ClearList();
+  frame_->RelativePage()->RelativeId = -1;
+  frame_->SearchIds.clear();
+}
+
+bool MainWindow::EnableWindowResizing(bool forMaximize) {
+  Q_UNUSED(forMaximize);
+  Application& app = App();
+  if (app.UseResizeMyControls) return true;
+  if (!Utilities::YesNo(app.Main().Window(), QStringLiteral("Allow Window Resizing?"),
+                        QStringLiteral("Do you want to enable Window resizing?  "),
+                        QStringLiteral("Warning:  Some computers/operating systems do not work correctly with the "
+                                       "resizing logic and it can affect performance.  This can be reset in "
+                                       "Options."))) {
+    return false;
+  }
+  app.UseResizeMyControls = true;
+  app.SaveOptions();
+  Utilities::ShowMsg(app.Main().Window(), QStringLiteral("Please restart"));
+  app.Main().EndProgram(0);
+  return true;
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || closing_) return;
+  auto* change = static_cast<QWindowStateChangeEvent*>(event);
+  if ((windowState() & Qt::WindowMaximized) && !(change->oldState() & Qt::WindowMaximized)) {
+    // Event_Maximize: without window resizing the window keeps its size.
+    const bool resizing = EnableWindowResizing(true);
+    if (!resizing && !QuitRequested()) QTimer::singleShot(0, this, [this] { showNormal(); });
+  }
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closing_) {
@@ -282,13 +191,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
-  // A running import finishes its slice first; the loop keeps it going.
-  while (App().ImportRunning) {
-    QEventLoop wait;
-    QTimer::singleShot(50, &wait, &QEventLoop::quit);
-    wait.exec();
-  }
-  timer_->stop();
+  // A running import or routine stops at its next slice before the
+  // database is optimised, closed and copied.
+  frame_->StopRunningTask();
+  frame_->TheTimer()->stop();
   DatabaseFiles::MainWindowClosing();
   event->accept();
 }

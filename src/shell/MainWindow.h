@@ -1,13 +1,14 @@
 #pragma once
-// The main window: title, page panel, profile selector, status and version
-// lines, the File and Import Data menus and the key-polling timer. It is the
-// lower layer's MainHooks while it lives.
+// The main window: the shared menu bar above the frame that holds the
+// pages, title, profile selector, icons and status lines (MainFrame). It is
+// the lower layer's MainHooks while it lives, and carries the window's own
+// events: open, maximise and close.
 
 #include <QMainWindow>
-#include <deque>
 
 #include "core/MainHooks.h"
 
+class MainFrame;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -19,19 +20,20 @@ class MainWindow : public QMainWindow, public MainHooks {
 
  public:
   static constexpr int kPageCount = 18;
-  // The timer acts on recorded keys at a modest period; it never spins.
-  static constexpr int kTimerPeriodMs = 40;
 
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
+  MainFrame* Frame() const { return frame_; }
+
   // ---- Controls
-  QLabel* Status() const { return status_; }
-  QLabel* VersionFooter() const { return versionFooter_; }
-  QTimer* TheTimer() const { return timer_; }
+  QLabel* Status() const;
+  QLabel* VersionFooter() const;
+  QTimer* TheTimer() const;
   QStackedWidget* myPagePanel = nullptr;
   QComboBox* myProfile = nullptr;
-  QMenu* ImportMenu() const { return importMenu_; }
+  // The Import Data menu as last rebuilt.
+  QMenu* ImportMenu() const;
 
   // ---- File menu handlers: true when the command was carried out.
   bool _FileNewDatabase_Action();
@@ -44,7 +46,6 @@ class MainWindow : public QMainWindow, public MainHooks {
 
   // ---- Navigation
   void TheTimer_Action();
-  int PendingKeyCount() const { return static_cast<int>(pendingKeys_.size()); }
   void myProfile_Change();
   // The id kept beside a selector entry.
   qint64 ProfileIdAt(int index) const;
@@ -62,6 +63,7 @@ class MainWindow : public QMainWindow, public MainHooks {
   QString GetSaveFile(const QString& title, const QString& filter, const QString& startFolder,
                       const QString& suggestedName) override;
   void LoadProfileNames() override;
+  void SetCurrentProfile(qint64 profileId) override;
   void SetProfile(qint64 profileId) override;
   void ClearProfileSelection() override;
   void SelectFirstProfile() override;
@@ -69,33 +71,20 @@ class MainWindow : public QMainWindow, public MainHooks {
   void ShowMenuBar() override;
   void ShowPage(int page) override;
   void StartTimer() override;
+  void CheckForChange() override;
+  void ReloadProfileList() override;
+  void ClearPagesForSwitch() override;
 
- Q_SIGNALS:
-  // The Import Data menu's items; the import page takes them up.
-  void ImportTemplateChosen(qint64 templateId);
-  void ImportResultsChosen();
+  // Asks whether window resizing may be switched on (when it is off) and
+  // answers whether it is on; Yes saves the choice and ends the program.
+  static bool EnableWindowResizing(bool forMaximize);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  // Records the arrow keys and Escape for the timer, application-wide.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  // What the keys do belongs to the relative page, the page history and the
-  // running import or routine; they attach here.
-  virtual void ArrowKeyPressed(int key) { Q_UNUSED(key); }
-  virtual void EscapePressed() {}
+  void changeEvent(QEvent* event) override;
 
  private:
-  void BuildMenus();
-  void PageChange(int page);
-
-  QLabel* status_ = nullptr;
-  QLabel* versionFooter_ = nullptr;
-  QTimer* timer_ = nullptr;
-  QMenu* importMenu_ = nullptr;
-  std::deque<int> pendingKeys_;
-  const QEvent* lastKeyEvent_ = nullptr;
-  quint64 lastKeyTime_ = 0;
-  int lastKey_ = 0;
+  MainFrame* frame_ = nullptr;
   bool closing_ = false;
   bool hiddenForDialog_ = false;
   int waitDepth_ = 0;

@@ -167,10 +167,16 @@ class ListBox : public QTreeView {
   QString ControlName() const { return objectName(); }
 
   // ---- Hooks (the page's event handlers)
+  // True when it painted the background; otherwise the list paints white,
+  // or the platform's selection colour on a selected row.
   std::function<bool(CellGraphics& g, int row, int column)> CellBackgroundPaint;
+  // May restyle the text through g; true when it drew the text itself.
   std::function<bool(CellGraphics& g, int row, int column, int x, int y)> CellTextPaint;
+  // x and y within the cell; true when the click was consumed (no selection).
   std::function<bool(int row, int column, int x, int y)> CellClick;
+  // An in-place edit was committed (Return or leaving the cell; not Escape).
   std::function<void(int row, int column)> CellAction;
+  // True when it set result (-1, 0, 1); otherwise text ignoring letter case.
   std::function<bool(int row1, int row2, int column, int& result)> CompareRows;
   std::function<bool(QMenu& base, int x, int y)> ConstructContextualMenu;
   std::function<bool(QAction* item)> ContextualMenuAction;

@@ -12,8 +12,8 @@ class CellGraphics;
 namespace Utilities {
 
 // -1, 0 or 1: row1 against row2 in the column. Whether the column compares
-// by number (commas and blanks removed) or by text ignoring letter case is
-// decided once per column from its first row, so a sort sees one ordering.
+// by number or by text is decided once per column while the rows stay as
+// they are, so a sort sees one ordering.
 int ListboxSort(ui::ListBox& list, int row1, int row2, int column);
 // Fills the cell with the row's background: light grey for even rows, white
 // for odd ones, the selection colour for a selected row.
@@ -25,10 +25,3 @@ void ExportCSV(ui::ListBox& list, const QString& name);
 void ToClipboard(const QString& text);
 
 }  // namespace Utilities
-
-namespace ui {
-// The number a list cell shows ("1,234.5"), 0 when it holds none.
-double CellNumber(const QString& text);
-// True when the cell text reads as a number as the lists show them.
-bool IsNumericCell(const QString& text);
-}  // namespace ui

@@ -6,12 +6,11 @@
 #include <QWidget>
 
 #include "core/App.h"
+#include "core/Version.h"
 
 namespace ui {
 
-QString DefaultStatusText() {
-  return QStringLiteral("Tarnwick: DNA match research for genetic genealogists");
-}
+QString DefaultStatusText() { return Version::LegalNotice(); }
 
 void RestoreStatus() { App().Main().SetStatus(DefaultStatusText()); }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStackedWidget>
 
 #include "TestProject.h"
@@ -78,8 +79,17 @@ class SourcesPanelTest : public ::testing::Test {
     panel->SourceListBox_ContextualMenuAction(&item);
   }
 
+  struct PanelHooks : RecordingHooks {
+    std::vector<qint64> deleted;
+    void RelativeDeleted(qint64 id) override { deleted.push_back(id); }
+  };
   TestProject project;
-  HooksInstalled main;
+  struct Installed {
+    PanelHooks hooks;
+    Installed() { App().SetMainHooks(&hooks); }
+    ~Installed() { App().SetMainHooks(nullptr); }
+    PanelHooks* operator->() { return &hooks; }
+  } main;
   MessageRecorder messages;
   std::unique_ptr<SourceControl> panel;
 };
@@ -210,6 +220,22 @@ TEST_F(SourcesPanelTest, ARenameRewritesTheTemplatesOfTheOldNameOnly) {
   EXPECT_EQ(Stored("ShortName", 4).toString(), "");
 }
 
+TEST_F(SourcesPanelTest, ARightClickChangesNoValueAndALeftClickThroughTheGridToggles) {
+  const int row = Row("FTDNA");
+  const QRect cell = List().visualRect(List().model()->index(row, SourceControl::ColSegmentData));
+  auto press = [&](Qt::MouseButton b) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(cell.center()), List().viewport()->mapToGlobal(QPointF(cell.center())),
+                  b, b, Qt::NoModifier);
+    QApplication::sendEvent(List().viewport(), &e);
+  };
+  press(Qt::RightButton);
+  EXPECT_TRUE(Stored("HasSegmentData", 2).toBool());
+  EXPECT_EQ(List().Cell(row, SourceControl::ColSegmentData), "True");
+  press(Qt::LeftButton);
+  EXPECT_FALSE(Stored("HasSegmentData", 2).toBool());
+  EXPECT_EQ(List().Cell(row, SourceControl::ColSegmentData), "False");
+}
+
 TEST_F(SourcesPanelTest, TheMenuOffersDeleteOnlyForUnprotectedRows) {
   EXPECT_EQ(MenuFor(-1), QStringList());
   EXPECT_EQ(MenuFor(Row("23andMe")), QStringList({"Add Source", "-", "Restore Defaults"}));
@@ -286,6 +312,7 @@ TEST_F(DeleteSourceTest, YesRemovesTheSourceAndEveryRecordOfIt) {
   List().SetListIndex(Row("FTDNA"));
   Run("Delete Source");
   EXPECT_EQ(main->Status(), "Source and associated records removed from database");
+  EXPECT_EQ(main->deleted, std::vector<qint64>({1}));
   EXPECT_EQ(Row("FTDNA"), -1);
   EXPECT_EQ(Count("Select count(*) from Sources where SourceCode = 2"), 0);
   // Ann (1) goes with all of hers; the profile's own record (2) stays.
@@ -314,6 +341,7 @@ TEST_F(DeleteSourceTest, AFailureRollsBackEverythingAndClaimsNothing) {
   List().SetListIndex(Row("FTDNA"));
   Run("Delete Source");
   EXPECT_TRUE(main->statuses.isEmpty());
+  EXPECT_TRUE(main->deleted.empty());
   EXPECT_EQ(Count("Select count(*) from MatchKeys"), 4);
   EXPECT_EQ(Count("Select count(*) from Matches"), 3);
   EXPECT_EQ(Count("Select count(*) from Sources where SourceCode = 2"), 1);
@@ -371,6 +399,19 @@ TEST(OptionsContainer, HostsTheSourcesPanelAndReloadsItWithItsFirstPanel) {
   EXPECT_EQ(page.ManageSources()->SourceListBox()->Cell(5, SourceControl::ColName), "Zeta");
   page.OptionTabs()->setCurrentIndex(1);
   EXPECT_EQ(page.CurrentPage, 1);
+}
+
+TEST(OptionsContainer, ResizingScalesTheSourcesPanelAndItsGrid) {
+  TestProject project;
+  App().UseResizeMyControls = true;
+  App().AppLoaded = true;
+  OptionsContainer page;
+  page.show();
+  QApplication::processEvents();
+  page.resize(2480, 1300);
+  QApplication::processEvents();
+  EXPECT_EQ(page.ManageSources()->geometry(), QRect(0, 0, 1000, 320));
+  EXPECT_EQ(page.ManageSources()->SourceListBox()->geometry(), QRect(10, 54, 980, 256));
 }
 
 }  // namespace

@@ -17,16 +17,10 @@ namespace {
 
 class RecordingWindow : public MainWindow {
  public:
-  QList<int> arrows;
-  int escapes = 0;
   QStringList openAnswers;
   QString GetOpenFile(const QString&, const QString&, const QString&) override {
     return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
   }
-
- protected:
-  void ArrowKeyPressed(int key) override { arrows << key; }
-  void EscapePressed() override { ++escapes; }
 };
 
 class MainWindowTest : public LifecycleTest {
@@ -63,7 +57,7 @@ TEST_F(MainWindowTest, PagesLinesAndFileMenu) {
   QStringList captions;
   for (QAction* a : file->actions())
     if (!a->isSeparator()) captions << a->text();
-  EXPECT_EQ(captions, (QStringList{"New Database", "Open Database", "Save As", "Backup Database", "Restore Database",
+  EXPECT_EQ(captions, (QStringList{"Save As", "New Database", "Open Database", "Backup Database", "Restore Database",
                                    "Export a Decrypted Database", "E&xit"}));
   EXPECT_FALSE(window->menuBar()->isEnabled());
   window->ShowMenuBar();
@@ -95,33 +89,30 @@ TEST_F(MainWindowTest, TimerActsOnRecordedKeysOnlyWhileActive) {
   EXPECT_GE(window->TheTimer()->interval(), 10);  // no spinning
 
   App().Options->UseArrowKeys = true;
-  Press(window->myProfile, Qt::Key_Left);
+  window->ShowPage(1);
+  window->ShowPage(7);
+  // Down moves back through the page history.
+  Press(window->myProfile, Qt::Key_Down);
   Press(window->myProfile, Qt::Key_A);
-  Press(window->myProfile, Qt::Key_Escape);
-  EXPECT_EQ(window->PendingKeyCount(), 2);
   window->TheTimer_Action();
-  EXPECT_EQ(window->arrows, QList<int>{Qt::Key_Left});
-  EXPECT_EQ(window->escapes, 1);
+  EXPECT_EQ(window->myPagePanel->currentIndex(), 1);
 
   // Inactive: keys are dropped.
   App().Event_Deactivate();
-  Press(window->myProfile, Qt::Key_Right);
+  Press(window->myProfile, Qt::Key_Up);
   window->TheTimer_Action();
   App().Event_Activate();
   window->TheTimer_Action();
-  EXPECT_EQ(window->arrows.size(), 1);
+  EXPECT_EQ(window->myPagePanel->currentIndex(), 1);
 
   // Arrow navigation switched off: only Escape acts.
   App().Options->UseArrowKeys = false;
-  Press(window->myProfile, Qt::Key_Down);
+  window->SetStatus("busy");
+  Press(window->myProfile, Qt::Key_Up);
   Press(window->myProfile, Qt::Key_Escape);
   window->TheTimer_Action();
-  EXPECT_EQ(window->arrows.size(), 1);
-  EXPECT_EQ(window->escapes, 2);
-
-  // A press that a page ignores passes its parents but counts once.
-  Press(window->myPagePanel->widget(3), Qt::Key_Escape);
-  EXPECT_EQ(window->PendingKeyCount(), 1);
+  EXPECT_EQ(window->myPagePanel->currentIndex(), 1);
+  EXPECT_NE(window->Status()->text(), "busy");
 }
 
 TEST_F(MainWindowTest, ProfileSelectorInDisplayOrderWithKitKeys) {

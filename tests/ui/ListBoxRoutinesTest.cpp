@@ -14,14 +14,15 @@ using ui::ListBox;
 
 namespace {
 
-TEST(ListboxSort, ComparesByNumberOrTextAsTheColumnsFirstRowDecides) {
+TEST(ListboxSort, ComparesByNumberOrTextAsTheWholeColumnDecides) {
   struct Case {
     QString first, second;
     int expected;
   };
   const Case cases[] = {
-      {"1,234", "987", 1},  {"10", "9", 1},        {"2.5", "10", -1},     {"Smith", "smith", 0},
-      {"5", "n/a", 1},      {"n/a", "5", 1},       {"abc", "Abd", -1},    {"1,000.5", "1000.5", 0},
+      {"1,234", "987", 1}, {"10", "9", 1},   {"2.5", "10", -1},   {"Smith", "smith", 0},
+      {"abc", "Abd", -1},  {"1,000.5", "1000.5", 0}, {"", "3", -1},  // a blank counts as 0
+      {"5", "n/a", -1},    {"n/a", "5", 1},  // a column with any text compares as text
   };
   for (const Case& c : cases) {
     ListBox list;
@@ -34,22 +35,25 @@ TEST(ListboxSort, ComparesByNumberOrTextAsTheColumnsFirstRowDecides) {
   }
 }
 
-TEST(ListboxSort, SortsAMixedColumnConsistently) {
-  // One decision per column: every pair is compared the same way, so the
-  // order is a true ordering whichever rows meet.
+TEST(ListboxSort, SortsThroughTheHookByValueAndForgetsTheDecisionWhenCellsChange) {
   ListBox list;
   list.SetColumnCount(1);
-  for (const char* t : {"100", "n/a", "9", "", "1,500", "25.5", "x"}) list.AddRow({t});
+  for (const char* t : {"100", "", "9", "1,500", "25.5"}) list.AddRow({t});
   list.CompareRows = [&](int a, int b, int column, int& result) {
     result = Utilities::ListboxSort(list, a, b, column);
     return true;
   };
   list.SetSortedColumn(0);
   list.Sort();
-  QStringList order;
-  for (int r = 0; r < list.RowCount(); ++r) order << list.Cell(r, 0);
-  EXPECT_EQ(order.mid(3), QStringList({"9", "25.5", "100", "1,500"}));
-  for (int r = 0; r < 3; ++r) EXPECT_EQ(ui::CellNumber(order[r]), 0.0);
+  auto order = [&] {
+    QStringList out;
+    for (int r = 0; r < list.RowCount(); ++r) out << list.Cell(r, 0);
+    return out;
+  };
+  EXPECT_EQ(order(), QStringList({"", "9", "25.5", "100", "1,500"}));
+  list.SetCell(0, 0, "none");  // now a text column
+  list.Sort();
+  EXPECT_EQ(order(), QStringList({"1,500", "100", "25.5", "9", "none"}));
 }
 
 TEST(PaintBackground, AlternatesGreyAndWhiteAndShowsTheSelection) {

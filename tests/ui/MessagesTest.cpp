@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "common/Messages.h"
 #include "ui/GuiMessages.h"
@@ -38,11 +39,14 @@ QAbstractButton* Button(QMessageBox* box, const QString& caption) {
 class GuiMessagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::InstallGuiMessages();
+    // Options first: making them may report a folder problem, and no box
+    // should wait for an answer here.
     if (!App().Options) App().Options = std::make_unique<UserOptions>();
     App().Options->HideWindow = true;
+    ui::InstallGuiMessages();
   }
   void TearDown() override { SetMessageService(nullptr); }
+  TempDocuments docs;
   HooksInstalled main;
 };
 

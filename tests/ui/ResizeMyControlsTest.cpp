@@ -108,3 +108,32 @@ TEST(ResizeMyControls, AControlWithItsOwnHelperIsNotDescendedInto) {
 }
 
 }  // namespace
+
+#include "ui/Form.h"
+
+namespace {
+
+TEST(Form, BuildersPlaceNamedControlsWithTheProgramsLook) {
+  QWidget page;
+  page.resize(400, 200);
+  auto* frame = ui::AddFrame(&page, &page, "Rectangle1", {10, 10, 300, 150});
+  auto* button = ui::AddButton(frame, &page, "btnSave", {20, 120, 80, 22}, "Save", "Save the profile");
+  auto* box = ui::AddCheckBox(frame, &page, "btnHint", {20, 20, 80, 20}, "Hints", "Display Relatives with Hints");
+  auto* field = ui::AddTextField(frame, &page, "ProfileKey", {20, 50, 100, 22}, "Enter Match Key", "help");
+  auto* list = ui::AddListBox(frame, &page, "List", {120, 20, 180, 80}, {"Source", "Key", ""}, "20%,*,0",
+                              "Right click on item to remove from list.");
+  EXPECT_EQ(page.findChild<ui::CustomButton*>("btnSave"), button);
+  EXPECT_EQ(button->geometry(), QRect(10, 110, 80, 22));
+  EXPECT_EQ(button->TopLeft(), QColor(0x40, 0x80, 0x80));
+  EXPECT_EQ(button->BottomRight(), QColor(0x2C, 0x58, 0x58));
+  EXPECT_EQ(frame->BottomRightColor(), QColor(0x4E, 0x9C, 0x9C));
+  EXPECT_EQ(box->Help, "Display Relatives with Hints");
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(field->placeholderText(), "Enter Match Key");
+  EXPECT_EQ(list->ColumnCount(), 3);
+  EXPECT_EQ(list->Heading(1), "Key");
+  EXPECT_TRUE(list->ColumnHidden(2));
+  EXPECT_EQ(list->ListToolTip(), "Right click on item to remove from list.");
+}
+
+}  // namespace

@@ -12,6 +12,8 @@ OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent) {
   resize(1240, 650);
 
   tabs_ = ui::Add<QStackedWidget>(this, this, QStringLiteral("OptionTabs"), {0, 0, 1240, 650});
+  // The panels' controls are the page's: the resizing helper scales them.
+  tabs_->setProperty("resizeContainer", true);
   preferencesPanel_ = new QWidget;
   templatesPanel_ = new QWidget;
   tabs_->addWidget(preferencesPanel_);

@@ -110,11 +110,12 @@ bool DeleteSource(qint64 sourceRowId, int sourceCode) {
     for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
       deleted.push_back(rs->Column(QStringLiteral("Id")).IntegerValue());
   app.dbExecute(QStringLiteral("Delete from temp.SourceRelatives"));
-  (void)deleted;
   if (!tx.Commit()) {
     FileMethods::myDatabaseException(QStringLiteral("Delete Source"), app.db->LastError(), false);
     return false;
   }
+  // The pages drop the deleted relatives from their lists.
+  for (qint64 id : deleted) app.Main().RelativeDeleted(id);
   return true;
 }
 

@@ -35,7 +35,7 @@ void SetUpList(ui::ListBox* list) {
 
 }  // namespace
 
-SurnameContainer::SurnameContainer(QWidget* parent) : QWidget(parent) {
+SurnameContainer::SurnameContainer(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("SurnameContainer"));
   resize(1240, 650);
   setFont(ui::SystemFont());
@@ -119,11 +119,11 @@ void SurnameContainer::showEvent(QShowEvent* e) {
     opened_ = true;
     Event_Open();
   }
-  QWidget::showEvent(e);
+  PageContainer::showEvent(e);
 }
 
 void SurnameContainer::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
+  PageContainer::resizeEvent(e);
   Event_Resized();
 }
 
@@ -141,7 +141,7 @@ bool SurnameContainer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == newAltSurname_) NewAltSurname_KeyUp(key);
     if (watched == scrollText_) ScrollText_KeyUp(key);
   }
-  return QWidget::eventFilter(watched, event);
+  return PageContainer::eventFilter(watched, event);
 }
 
 // ---- Operations

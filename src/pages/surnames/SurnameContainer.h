@@ -5,7 +5,8 @@
 // change the page makes.
 
 #include <QStringList>
-#include <QWidget>
+
+#include "pages/PageContainer.h"
 
 class QAction;
 class QLabel;
@@ -19,7 +20,7 @@ class ListBox;
 class ResizeMyControls;
 }  // namespace ui
 
-class SurnameContainer : public QWidget {
+class SurnameContainer : public PageContainer {
   Q_OBJECT
  public:
   explicit SurnameContainer(QWidget* parent = nullptr);
@@ -37,6 +38,8 @@ class SurnameContainer : public QWidget {
 
   // Every spelling of every row, trimmed, lower case, sorted.
   QStringList alt;
+  // Set by the main window's layout; the page does not read it.
+  int CompareType = 0;
 
   // ---- Operations
   void ClearAltFields();
@@ -49,7 +52,7 @@ class SurnameContainer : public QWidget {
   // Writes the selected standard surname's spellings back to its row.
   void UpdateAltSurnames();
   // The main window's page change (after it set the title).
-  void OnPageChange() { LoadMySurnames(); }
+  void OnPageChange() override { LoadMySurnames(); }
 
   // ---- Handlers (key: the Qt key code released)
   void NewSurname_KeyUp(int key);

@@ -1,0 +1,214 @@
+// Timings of the segment and shared-match analysis on a synthetic project of
+// 50,000 relatives and 500,000 segments: the interactive lookups, a painted
+// map rebuild, a search, and the segment import path against plain inserts.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "core/App.h"
+#include "model/ICWMethods.h"
+#include "model/MapSegment.h"
+#include "model/Match.h"
+#include "model/Profile.h"
+#include "model/SearchMethods.h"
+#include "model/SegmentMethods.h"
+#include "support/SyntheticDb.h"
+
+namespace {
+
+SyntheticInfo g_info;
+SyntheticSegment g_probe;            // a stored segment of profile 0
+qint64 g_triA = -1, g_triB = -1;     // a pair sharing a segment
+std::vector<SyntheticSegment> g_batch;
+double g_plainSeconds = 0, g_importSeconds = 0;
+constexpr int kImportCount = 100000;
+constexpr int kChunk = 5000;
+
+void PickProbes() {
+  Database& db = *App().db;
+  const auto& p = g_info.Profiles[0];
+  RowSetPtr rs = db.Select(QStringLiteral("SELECT m.RelativeId1, m.RelativeId2, m.Chr, m.StartPoint, m.EndPoint FROM "
+                                          "Matches m JOIN ProfileToMatches l ON l.MatchId = m.Id WHERE l.ProfileId = ? "
+                                          "AND m.Chr = 7 AND m.StartPoint > 60 ORDER BY m.Id LIMIT 1"),
+                           {p.Id});
+  g_probe.RelativeId1 = rs->At(0, 0).IntegerValue();
+  g_probe.RelativeId2 = rs->At(0, 1).IntegerValue();
+  g_probe.Chr = static_cast<int>(rs->At(0, 2).IntegerValue());
+  g_probe.StartPoint = rs->At(0, 3).DoubleValue();
+  g_probe.EndPoint = rs->At(0, 4).DoubleValue();
+  RowSetPtr pair = db.Select(QStringLiteral("SELECT RelativeId1, RelativeId2 FROM Matches WHERE RelativeId1 > ? "
+                                            "ORDER BY Id LIMIT 1"),
+                             {g_info.Profiles.back().RelativeId});
+  g_triA = pair->At(0, 0).IntegerValue();
+  g_triB = pair->At(0, 1).IntegerValue();
+}
+
+void BM_ToOverlappingSegments(benchmark::State& state) {
+  size_t rows = 0;
+  for (auto _ : state) {
+    RowSetPtr rs = MatchMethods::ToOverlappingSegments(g_info.Profiles[0].Id, g_probe.Chr, g_probe.StartPoint,
+                                                       g_probe.EndPoint);
+    rows = rs ? static_cast<size_t>(rs->RowCount()) : 0;
+    benchmark::DoNotOptimize(rs);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_isTriangulated(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(MatchMethods::isTriangulated(g_triA, g_triB, 7, 60, 80));
+}
+
+void BM_ToICWsOfProfile(benchmark::State& state) {
+  size_t n = 0;
+  for (auto _ : state) {
+    auto ids = ICWMethods::ToICWs(g_info.Profiles[0].RelativeId, 0, 0);
+    n = ids.size();
+    benchmark::DoNotOptimize(ids);
+  }
+  state.counters["partners"] = static_cast<double>(n);
+}
+
+void BM_SummarizeSharedCMS(benchmark::State& state) {
+  for (auto _ : state) ICWMethods::SummarizeSharedCMS(g_triB, false);
+}
+
+void BM_RebuildPaintedSegments(benchmark::State& state) {
+  for (auto _ : state) {
+    App().UpdateMapSegments = true;
+    benchmark::DoNotOptimize(MatchMethods::AddSegments2DB());
+  }
+  state.counters["blocks"] = static_cast<double>(MatchMethods::SelectMapSegments(0).size());
+}
+
+void BM_SearchThreeTerms(benchmark::State& state) {
+  size_t n = 0;
+  for (auto _ : state) {
+    std::vector<qint64> none;
+    auto ids = SearchMethods::SearchResults(QStringLiteral("RelativeName"), QStringLiteral("smith;kate walsh;%ryan 1"),
+                                            false, none, false);
+    n = ids.size();
+    benchmark::DoNotOptimize(ids);
+  }
+  state.counters["hits"] = static_cast<double>(n);
+}
+
+qint64 MaxMatchId() {
+  RowSetPtr rs = App().db->Select(QStringLiteral("SELECT max(Id) FROM Matches"));
+  return rs ? rs->ColumnAt(0).IntegerValue() : 0;
+}
+
+void BM_PlainInsert100k(benchmark::State& state) {
+  Database& db = *App().db;
+  for (auto _ : state) {
+    const qint64 before = MaxMatchId();
+    QElapsedTimer timer;
+    timer.start();
+    Statement ins = db.Prepare(QStringLiteral(
+        "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs, DateAdded) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (size_t from = 0; from < g_batch.size(); from += kChunk) {
+      Transaction t(db);
+      for (size_t i = from; i < std::min(g_batch.size(), from + kChunk); ++i) {
+        const auto& s = g_batch[i];
+        ins.Reset();
+        ins.BindAll({s.RelativeId1, s.RelativeId2, s.MatchSource, s.Chr, s.StartPoint, s.EndPoint, s.cMs, s.SNPs, today});
+        ins.Execute();
+      }
+      t.Commit();
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    state.SetIterationTime(seconds);
+    g_plainSeconds = seconds;
+    ins = Statement();
+    db.Execute(QStringLiteral("DELETE FROM Matches WHERE Id > ?"), {before});
+  }
+}
+
+void BM_ImportMergeOrAdd100k(benchmark::State& state) {
+  Database& db = *App().db;
+  int merged = 0, added = 0;
+  for (auto _ : state) {
+    merged = added = 0;
+    QElapsedTimer timer;
+    timer.start();
+    SegmentWriter writer;
+    for (size_t from = 0; from < g_batch.size(); from += kChunk) {
+      Transaction t(db);
+      for (size_t i = from; i < std::min(g_batch.size(), from + kChunk); ++i) {
+        const auto& s = g_batch[i];
+        Match m;
+        m.RelativeId1 = s.RelativeId2;  // as read from a line: the order is the file's
+        m.RelativeId2 = s.RelativeId1;
+        m.Chr = s.Chr;
+        m.StartPoint = s.StartPoint;
+        m.EndPoint = s.EndPoint;
+        m.cMS = s.cMs;
+        m.SNPs = s.SNPs;
+        m.MatchSource = s.MatchSource;
+        m.Swap();
+        if (m.MatchMerged(false, &writer))
+          ++merged;
+        else if (m.AddMatchToDatabase(&writer))
+          ++added;
+      }
+      t.Commit();
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    state.SetIterationTime(seconds);
+    g_importSeconds = seconds;
+  }
+  state.counters["merged"] = merged;
+  state.counters["added"] = added;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication qapp(argc, argv);
+  QTemporaryDir dir;
+  SyntheticSpec spec;
+  QString error;
+  QElapsedTimer build;
+  build.start();
+  if (!CreateSyntheticProject(dir.path(), spec, &g_info, &error)) {
+    std::fprintf(stderr, "synthetic project failed: %s\n", error.toUtf8().constData());
+    return 1;
+  }
+  std::printf("synthetic project: %d relatives, %d segments, built in %.1f s\n", spec.relatives, spec.segments,
+              build.elapsed() / 1000.0);
+  auto profile = std::make_shared<Profile>();
+  profile->Id = g_info.Profiles[0].Id;
+  profile->RelativeId = g_info.Profiles[0].RelativeId;
+  App().Main().CurrentProfile = profile;
+  PickProbes();
+  g_batch = SyntheticImportBatch(*App().db, g_info, kImportCount, 0.2, 99);
+
+  benchmark::RegisterBenchmark("ToOverlappingSegments", BM_ToOverlappingSegments)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("isTriangulated", BM_isTriangulated)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ToICWs/profile", BM_ToICWsOfProfile)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SummarizeSharedCMS", BM_SummarizeSharedCMS)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("AddSegments2DB/rebuild", BM_RebuildPaintedSegments)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SearchResults/3terms", BM_SearchThreeTerms)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Import/plainInsert100k", BM_PlainInsert100k)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Import/mergeOrAdd100k", BM_ImportMergeOrAdd100k)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_plainSeconds > 0 && g_importSeconds > 0)
+    std::printf("segment import / plain inserts: %.2fx (%.0f ms vs %.0f ms for %d segments)\n",
+                g_importSeconds / g_plainSeconds, g_importSeconds * 1000, g_plainSeconds * 1000, kImportCount);
+  App().Main().CurrentProfile.reset();
+  App().db.reset();
+  return 0;
+}

@@ -1,0 +1,249 @@
+#include "SyntheticDb.h"
+
+#include <QDate>
+#include <algorithm>
+#include <random>
+
+#include "core/App.h"
+
+namespace {
+
+const double kChrLength[24] = {0,     249.2, 243.2, 198.0, 191.2, 180.9, 171.1, 159.1, 146.4, 141.2, 135.5, 135.0, 133.9,
+                               115.2, 107.3, 102.5, 90.4,  81.2,  78.1,  59.1,  63.0,  48.1,  51.3,  155.3};
+
+const char* const kGiven[] = {"Ann",   "Bob",  "Carl", "Dora",  "Eve",  "Frank", "Gina", "Hugo",  "Ida",  "Jack",
+                              "Kate",  "Liam", "Mary", "Ned",   "Olga", "Paul",  "Rita", "Sam",   "Tess", "Walt"};
+const char* const kSurname[] = {"Smith",  "Jones",   "Brown",  "Taylor", "Wilson", "Walsh",   "OBrien", "Murphy",
+                                "Kelly",  "Ryan",    "Byrne",  "Nolan",  "Doyle",  "Keane",   "Burke",  "Lynch",
+                                "Meyer",  "Schmidt", "Weber",  "Becker", "Wagner", "Hoffman", "Koch",   "Richter",
+                                "Nowak",  "Kowal",   "Lewis",  "Harris", "Clark",  "Young",   "King",   "Wright"};
+const int kSources[] = {1, 2, 3, 6};  // companies with segment data
+
+struct Rng {
+  explicit Rng(unsigned seed) : gen(seed) {}
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); }
+  double Real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(gen); }
+  bool Chance(double p) { return Real(0, 1) < p; }
+  std::mt19937 gen;
+};
+
+int PickChromosome(Rng& r) {
+  static const double total = [] {
+    double t = 0;
+    for (int c = 1; c <= 23; ++c) t += kChrLength[c];
+    return t;
+  }();
+  double x = r.Real(0, total);
+  for (int c = 1; c <= 23; ++c) {
+    if (x < kChrLength[c]) return c;
+    x -= kChrLength[c];
+  }
+  return 23;
+}
+
+// Most shared segments are short; a few are long.
+SyntheticSegment RandomSegment(Rng& r, qint64 a, qint64 b, int source) {
+  SyntheticSegment s;
+  s.RelativeId1 = std::min(a, b);
+  s.RelativeId2 = std::max(a, b);
+  s.Chr = PickChromosome(r);
+  const double len = std::min(kChrLength[s.Chr] - 1, 2.0 + std::exponential_distribution<double>(1 / 9.0)(r.gen));
+  s.StartPoint = std::round(r.Real(0.5, kChrLength[s.Chr] - len) * 1000) / 1000;
+  s.EndPoint = std::round((s.StartPoint + len) * 1000) / 1000;
+  s.cMs = std::round(len * r.Real(0.8, 1.4) * 100) / 100;
+  s.SNPs = static_cast<qint64>(len * r.Real(150, 300));
+  s.MatchSource = source;
+  return s;
+}
+
+bool Fail(Database& db, QString* error) {
+  if (error) *error = db.ErrorMessage();
+  return false;
+}
+
+}  // namespace
+
+double SyntheticChromosomeLength(int chr) { return chr >= 1 && chr <= 23 ? kChrLength[chr] : 0; }
+
+bool CreateSyntheticProject(const QString& folder, const SyntheticSpec& spec, SyntheticInfo* info, QString* error) {
+  Application& app = App();
+  if (!app.Options) app.Options = std::make_unique<UserOptions>();
+  app.InitializeStaticArrays();
+  app.db = std::make_unique<Database>();
+  if (!app.db->Open(folder + QStringLiteral("/Synthetic.db"), app.eKey, true)) return Fail(*app.db, error);
+  app.isConnected = true;
+  app.isClosing = false;
+  if (!app.CreateDatabaseTables()) return Fail(*app.db, error);
+  app.SetupStatusCodes();
+  app.SetupSources();
+  app.AppLoaded = true;
+  return FillSyntheticDb(*app.db, spec, info, error);
+}
+
+bool FillSyntheticDb(Database& db, const SyntheticSpec& spec, SyntheticInfo* info, QString* error) {
+  Rng r(spec.seed);
+  SyntheticInfo local;
+  SyntheticInfo& out = info ? *info : local;
+  out = SyntheticInfo();
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+
+  Transaction t(db);
+  if (!t.IsActive()) return Fail(db, error);
+  Statement rel = db.Prepare(QStringLiteral(
+      "INSERT INTO Relatives (RelativeName, SurnameList, FamilyLocations, ContactName, ContactEmail, Status, DataSource, "
+      "AhnentafelLocked, MaternalHaplogroup, PaternalHaplogroup, UserDefined) VALUES (?, ?, ?, ?, ?, 0, ?, 0, ?, ?, '')"));
+  Statement key = db.Prepare(QStringLiteral(
+      "INSERT INTO MatchKeys (MatchSource, MatchKey, MatchName, RelativeId, isPrimaryKey) VALUES (?, ?, ?, ?, 1)"));
+  Statement prof = db.Prepare(QStringLiteral("INSERT INTO Profiles (ProfileInitials, RelativeId) VALUES (?, ?)"));
+  Statement p2r = db.Prepare(QStringLiteral(
+      "INSERT INTO ProfileToRelative (ProfileId, RelativeId, DNAShared, Relationship, Side, FamilyGroup, MRCANote) "
+      "VALUES (?, ?, ?, '', ?, ?, ?)"));
+  Statement seg = db.Prepare(QStringLiteral(
+      "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs, DateAdded) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  Statement link = db.Prepare(QStringLiteral(
+      "INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, isHidden) "
+      "VALUES (?, ?, ?, ?, ?, ?, 0)"));
+  Statement icw = db.Prepare(QStringLiteral(
+      "INSERT INTO ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment, DateAdded) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+  Statement anc = db.Prepare(QStringLiteral(
+      "INSERT INTO Ahnentafels (RelativeId, Seq, Name, BirthPlace, DeathPlace, GroupName) VALUES (?, ?, ?, ?, ?, ?)"));
+  for (Statement* s : {&rel, &key, &prof, &p2r, &seg, &link, &icw, &anc})
+    if (!s->IsValid()) return Fail(db, error);
+  auto run = [](Statement& s, const Params& values) {
+    s.Reset();
+    return s.BindAll(values) && s.Execute();
+  };
+
+  // Profiles with their own relative records and ahnentafels.
+  for (int p = 0; p < spec.profiles; ++p) {
+    const QString name = QStringLiteral("Profile %1 %2").arg(kGiven[p % 20]).arg(kSurname[p % 32]);
+    if (!run(rel, {name, QString(), QString(), QString(), QString(), 1, QString(), QString()})) return Fail(db, error);
+    SyntheticProfile sp;
+    sp.RelativeId = db.LastInsertId();
+    if (!run(key, {1, QStringLiteral("KIT-%1").arg(p), name, sp.RelativeId})) return Fail(db, error);
+    if (!run(prof, {QStringLiteral("P%1").arg(p), sp.RelativeId})) return Fail(db, error);
+    sp.Id = db.LastInsertId();
+    out.Profiles.push_back(sp);
+  }
+  // Groups on the ahnentafel entries 4 to 15 of every profile.
+  for (int seq = 4; seq < 16; seq += 2) {
+    out.Groups.push_back(QStringLiteral("%1-%2").arg(kSurname[seq], kSurname[seq + 1]));
+  }
+  for (const auto& sp : out.Profiles) {
+    for (int seq = 1; seq < 32; ++seq) {
+      // The child of a couple carries its group: six groups on entries 2 to 7.
+      const QString group = (seq >= 2 && seq < 8) ? out.Groups[static_cast<size_t>((seq - 2) % 6)] : QString();
+      if (!run(anc, {sp.RelativeId, seq, QStringLiteral("%1 %2").arg(kGiven[seq % 20], kSurname[seq % 32]),
+                     QStringLiteral("Town %1, Ireland").arg(seq), QStringLiteral("Town %1, USA").arg(seq), group}))
+        return Fail(db, error);
+    }
+  }
+
+  // Relatives across the sources, each with a key and 1 to 3 profile links.
+  std::vector<std::vector<qint64>> ofProfile(out.Profiles.size());
+  out.Relatives.reserve(static_cast<size_t>(spec.relatives));
+  for (int i = 0; i < spec.relatives; ++i) {
+    const QString given = QString::fromLatin1(kGiven[r.Int(0, 19)]);
+    const QString surname = QString::fromLatin1(kSurname[r.Int(0, 31)]);
+    const QString surnames =
+        QStringList{surname, QString::fromLatin1(kSurname[r.Int(0, 31)]), QString::fromLatin1(kSurname[r.Int(0, 31)])}
+            .join(';');
+    const int source = kSources[r.Int(0, 3)];
+    if (!run(rel, {given + ' ' + surname + ' ' + QString::number(i), surnames,
+                   QStringLiteral("County %1").arg(r.Int(1, 300)), given, given.toLower() + QString::number(i) + "@mail.test",
+                   source, QStringLiteral("H%1").arg(r.Int(1, 40)), QStringLiteral("R%1").arg(r.Int(1, 40))}))
+      return Fail(db, error);
+    const qint64 id = db.LastInsertId();
+    out.Relatives.push_back(id);
+    if (!run(key, {source, QStringLiteral("K%1-%2").arg(source).arg(i), given + ' ' + surname, id}))
+      return Fail(db, error);
+    const int first = i % spec.profiles;
+    for (int p = 0; p < spec.profiles; ++p) {
+      if (p != first && !r.Chance(0.25)) continue;
+      ofProfile[static_cast<size_t>(p)].push_back(id);
+      const double cm = std::round(r.Real(8, 200) * 10) / 10;
+      if (!run(p2r, {out.Profiles[static_cast<size_t>(p)].Id, id, cm, QStringLiteral("?"), QString(),
+                     r.Chance(0.05) ? QStringLiteral("note %1").arg(i) : QString()}))
+        return Fail(db, error);
+      if (!run(icw, {std::min(id, out.Profiles[static_cast<size_t>(p)].RelativeId),
+                     std::max(id, out.Profiles[static_cast<size_t>(p)].RelativeId), source, cm, r.Int(1, 12),
+                     std::round(cm * r.Real(0.3, 0.9) * 10) / 10, today}))
+        return Fail(db, error);
+    }
+  }
+
+  // Segments: most between a profile's own relative and one of its relatives.
+  const int profileSegments = static_cast<int>(spec.segments * 0.85);
+  for (int i = 0; i < spec.segments; ++i) {
+    SyntheticSegment s;
+    int profile = -1;
+    if (i < profileSegments) {
+      profile = r.Int(0, spec.profiles - 1);
+      const auto& list = ofProfile[static_cast<size_t>(profile)];
+      const qint64 other = list[static_cast<size_t>(r.Int(0, static_cast<int>(list.size()) - 1))];
+      s = RandomSegment(r, out.Profiles[static_cast<size_t>(profile)].RelativeId, other, kSources[r.Int(0, 3)]);
+    } else {
+      const qint64 a = out.Relatives[static_cast<size_t>(r.Int(0, spec.relatives - 1))];
+      qint64 b = a;
+      while (b == a) b = out.Relatives[static_cast<size_t>(r.Int(0, spec.relatives - 1))];
+      s = RandomSegment(r, a, b, kSources[r.Int(0, 3)]);
+    }
+    if (!run(seg, {s.RelativeId1, s.RelativeId2, s.MatchSource, s.Chr, s.StartPoint, s.EndPoint, s.cMs, s.SNPs, today}))
+      return Fail(db, error);
+    if (profile < 0) continue;
+    const qint64 matchId = db.LastInsertId();
+    const auto& sp = out.Profiles[static_cast<size_t>(profile)];
+    const qint64 other = s.RelativeId1 == sp.RelativeId ? s.RelativeId2 : s.RelativeId1;
+    const bool confirmed = r.Chance(spec.confirmedShare);
+    const QString group = confirmed ? out.Groups[static_cast<size_t>(r.Int(0, 5))] : QString();
+    const QString side = confirmed ? (r.Chance(0.5) ? QStringLiteral("M") : QStringLiteral("P")) : QStringLiteral("?");
+    if (!run(link, {sp.Id, matchId, other, side, group, confirmed ? 1 : 0})) return Fail(db, error);
+  }
+
+  // Shared-match rows between ordinary relatives.
+  for (int i = 0; i < spec.relativePairs; ++i) {
+    const qint64 a = out.Relatives[static_cast<size_t>(r.Int(0, spec.relatives - 1))];
+    const qint64 b = out.Relatives[static_cast<size_t>(r.Int(0, spec.relatives - 1))];
+    if (a == b) continue;
+    const double cm = std::round(r.Real(8, 120) * 10) / 10;
+    if (!run(icw, {std::min(a, b), std::max(a, b), kSources[r.Int(0, 3)], cm, r.Int(1, 6), cm / 2, today}))
+      return Fail(db, error);
+  }
+  if (!t.Commit()) return Fail(db, error);
+  db.Execute(QStringLiteral("ANALYZE"));
+  return true;
+}
+
+std::vector<SyntheticSegment> SyntheticImportBatch(Database& db, const SyntheticInfo& info, int count,
+                                                   double overlapShare, unsigned seed) {
+  Rng r(seed);
+  std::vector<SyntheticSegment> out;
+  out.reserve(static_cast<size_t>(count));
+  // Stored profile segments to re-report.
+  std::vector<SyntheticSegment> stored;
+  if (RowSetPtr rs = db.Select(QStringLiteral("SELECT RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs, SNPs, "
+                                              "MatchSource FROM Matches WHERE Id % 7 = 0 LIMIT ?"),
+                               {count})) {
+    for (int i = 0; i < rs->RowCount(); ++i)
+      stored.push_back({rs->At(i, 0).IntegerValue(), rs->At(i, 1).IntegerValue(),
+                        static_cast<int>(rs->At(i, 2).IntegerValue()), rs->At(i, 3).DoubleValue(),
+                        rs->At(i, 4).DoubleValue(), rs->At(i, 5).DoubleValue(), rs->At(i, 6).IntegerValue(),
+                        rs->At(i, 7).IntegerValue()});
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!stored.empty() && r.Chance(overlapShare)) {
+      SyntheticSegment s = stored[static_cast<size_t>(r.Int(0, static_cast<int>(stored.size()) - 1))];
+      s.StartPoint = std::max(0.1, s.StartPoint - r.Real(0, 1));
+      s.cMs += r.Real(-1, 1);
+      s.MatchSource = kSources[r.Int(0, 3)];
+      out.push_back(s);
+      continue;
+    }
+    const auto& sp = info.Profiles[static_cast<size_t>(r.Int(0, static_cast<int>(info.Profiles.size()) - 1))];
+    const qint64 other = info.Relatives[static_cast<size_t>(r.Int(0, static_cast<int>(info.Relatives.size()) - 1))];
+    out.push_back(RandomSegment(r, sp.RelativeId, other, kSources[r.Int(0, 3)]));
+  }
+  return out;
+}

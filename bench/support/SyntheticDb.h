@@ -1,0 +1,55 @@
+#pragma once
+// A synthetic project database of realistic shape for benchmarks and large
+// tests: relatives across the sources with keys and profile links, three
+// profiles, segments of realistic lengths on all 23 chromosomes, shared-match
+// totals, a few ancestral groups with painted (confirmed) segments.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "core/Database.h"
+
+struct SyntheticSpec {
+  int relatives = 50000;
+  int segments = 500000;
+  int profiles = 3;
+  int relativePairs = 60000;    // shared-match rows between two ordinary relatives
+  double confirmedShare = 0.02; // share of profile segments given a group and side
+  unsigned seed = 20240611;
+};
+
+struct SyntheticProfile {
+  qint64 Id = -1;
+  qint64 RelativeId = -1;  // the profile's own relative record
+};
+
+// One generated segment, as an import line would carry it.
+struct SyntheticSegment {
+  qint64 RelativeId1 = -1, RelativeId2 = -1;  // lower id first
+  int Chr = 0;
+  double StartPoint = 0, EndPoint = 0, cMs = 0;
+  qint64 SNPs = 0, MatchSource = 1;
+};
+
+struct SyntheticInfo {
+  std::vector<SyntheticProfile> Profiles;
+  std::vector<qint64> Relatives;  // ordinary relatives, ascending
+  std::vector<QString> Groups;
+};
+
+// Chromosome lengths in megabases, index 1 to 23 (23 = X).
+double SyntheticChromosomeLength(int chr);
+
+// Opens a new project database in `folder` as App().db with the schema and
+// the default sources, then fills it. False with the database's message.
+bool CreateSyntheticProject(const QString& folder, const SyntheticSpec& spec, SyntheticInfo* info, QString* error);
+
+// Fills an open project database (schema present) through `db`.
+bool FillSyntheticDb(Database& db, const SyntheticSpec& spec, SyntheticInfo* info, QString* error);
+
+// `count` further segments between the profiles' own relatives and their
+// relatives: about `overlapShare` of them re-report a stored segment (so
+// they merge), the rest are new.
+std::vector<SyntheticSegment> SyntheticImportBatch(Database& db, const SyntheticInfo& info, int count,
+                                                   double overlapShare, unsigned seed);

@@ -1,0 +1,30 @@
+#include "model/Gap.h"
+
+#include "common/Messages.h"
+#include "core/App.h"
+#include "model/Profile.h"
+
+bool Gap::AddGapToDatabase() {
+  QObject* window = App().Main().Window();
+  if (Chr == -1) {
+    Utilities::ShowMsg(window, QStringLiteral("Invalid Partition"));
+    return false;
+  }
+  if (Side.compare(QLatin1String("P"), Qt::CaseInsensitive) != 0 &&
+      Side.compare(QLatin1String("M"), Qt::CaseInsensitive) != 0) {
+    Utilities::ShowMsg(window, QStringLiteral("Side must be either M or P"));
+    return false;
+  }
+  const auto& profile = App().Main().CurrentProfile;
+  if (!profile || !App().db) return false;
+  const qint64 id = App().db->AddRow(QStringLiteral("Gaps"), DatabaseRow()
+                                                                 .Set(QStringLiteral("ProfileId"), profile->Id)
+                                                                 .Set(QStringLiteral("GapName"), Grp)
+                                                                 .Set(QStringLiteral("Side"), Side)
+                                                                 .Set(QStringLiteral("Chr"), Chr)
+                                                                 .Set(QStringLiteral("StartPoint"), StartPoint)
+                                                                 .Set(QStringLiteral("EndPoint"), EndPoint)
+                                                                 .Set(QStringLiteral("GroupName"), Grp)
+                                                                 .Set(QStringLiteral("Confirmed"), Confirmed));
+  return id > 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Shared-match (ICW) lists, pruning, lookups of a pair's totals and the
+// per-profile summary of a relative's segments.
+
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace ICWMethods {
+
+// Every relative with a shared-match row with the relative, then the
+// relative itself. With maximum above 0 only rows from minimum to maximum cM
+// (both taken to whole numbers), by ascending whole cM; otherwise the
+// partners in RelativeId2 then in RelativeId1, each by descending cM.
+std::vector<qint64> ToICWs(qint64 relativeId, double minimumCm, double maximumCm);
+
+// Deletes the relative's shared-match rows (of sources with segment data)
+// whose partner has no segment, seen by the same profile, overlapping one of
+// the relative's segments with a profile. The number of rows removed.
+int RemoveICWsNotShared(qint64 relativeId);
+
+// The pair's shared cM, number of segments and largest segment: from its
+// ICWs row, or else worked out from its segments and stored (with a profile
+// link when one end is the current profile's own relative). A pair with
+// neither is stored with zeros unless keepEmptyPairsOut. After a failed
+// read nothing is stored.
+std::array<double, 3> ToICWValues(qint64 a, qint64 b, bool keepEmptyPairsOut);
+double toDNAShared(qint64 a, qint64 b);
+double toSegmentsShared(qint64 a, qint64 b);
+// The stored cM of the pair, 0 without a row; never writes.
+double toSharedDNA(qint64 a, qint64 b);
+// The relationship its stored cM suggests; empty without a row.
+QString toRelationship(qint64 a, qint64 b);
+
+// Recomputes from the relative's linked segments its totals with every
+// profile and stores them (replacing) as the pair with the profile's own
+// relative. With refreshRow the relative list redraws the row of the
+// relative open on the relative page.
+void SummarizeSharedCMS(qint64 relativeId, bool refreshRow);
+
+}  // namespace ICWMethods

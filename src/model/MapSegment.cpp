@@ -1,0 +1,322 @@
+#include "model/MapSegment.h"
+
+#include <algorithm>
+
+#include "common/FileMethods.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/Profile.h"
+
+namespace {
+
+std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
+
+// The current profile's own ahnentafel, read once for many blocks.
+class ProfileAncestors {
+ public:
+  ProfileAncestors() {
+    const auto p = Current();
+    if (!p) return;
+    RowSetPtr prof = App().GetData(QStringLiteral("SELECT RelativeId FROM Profiles WHERE Id = ?"), {p->Id});
+    if (!prof) return;
+    RowSetPtr rs = App().GetData(
+        QStringLiteral("SELECT Seq, Name, GroupName FROM Ahnentafels WHERE RelativeId = ? ORDER BY Seq, Id"),
+        {prof->ColumnAt(0).IntegerValue()});
+    if (!rs) return;
+    for (int i = 0; i < rs->RowCount(); ++i) {
+      const qint64 seq = rs->At(i, 0).IntegerValue();
+      if (!names_.contains(seq)) names_.insert(seq, rs->At(i, 1).StringValue());
+      if (rs->At(i, 2).IsNull()) continue;  // NULL equals no group text
+      const QString group = rs->At(i, 2).StringValue();
+      if (!exact_.contains(group)) exact_.insert(group, seq);
+      const QString lower = group.toLower();
+      if (!lower_.contains(lower)) lower_.insert(lower, seq);
+    }
+  }
+  // The generation of the group's entry (1 for the person); -1 when absent.
+  qint64 Generation(const QString& group) const {
+    const auto it = lower_.constFind(group.toLower());
+    if (it == lower_.constEnd()) return -1;
+    qint64 seq = it.value();
+    if (seq % 2 != 0) seq -= 1;
+    qint64 halvings = 0;
+    while (seq > 1) {
+      seq /= 2;
+      ++halvings;
+    }
+    return halvings + 1;
+  }
+  // The Seq of the entry holding exactly that group; -1 when absent.
+  qint64 Seq(const QString& group) const { return exact_.value(group, -1); }
+  QString Name(qint64 seq) const { return names_.value(seq); }
+
+ private:
+  QHash<QString, qint64> lower_;
+  QHash<QString, qint64> exact_;
+  QHash<qint64, QString> names_;
+};
+
+QString OneDecimal(double v) { return QString::number(v, 'f', 1); }
+
+// The Seq of the first entry of a profile's own ahnentafel holding exactly
+// that group; -1 when there is none.
+qint64 GroupSeq(const ProfileAncestors& current, qint64 profileId, const QString& group) {
+  const auto p = Current();
+  if (p && p->Id == profileId) return current.Seq(group);
+  RowSetPtr rs = App().GetData(QStringLiteral("SELECT a.Seq FROM Profiles p JOIN Ahnentafels a ON a.RelativeId = "
+                                              "p.RelativeId WHERE p.Id = ? AND a.GroupName = ? ORDER BY a.Seq, a.Id"),
+                               {profileId, group});
+  return rs ? rs->ColumnAt(0).IntegerValue() : -1;
+}
+
+
+}  // namespace
+
+// ------------------------------------------------------------- MapSegment
+
+void MapSegment::AddToDatabase() {
+  const auto p = Current();
+  if (!p) return;
+  Database* db = App().db.get();
+  if (!db || !App().isConnected || App().isClosing) return;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT Id, GroupName, StartPoint, EndPoint, RelativeIds FROM Segments WHERE ProfileId = ? "
+                     "and Chr = ? ORDER BY Id"),
+      {p->Id, Chr});
+  if (!rs && db->LastFailed()) return;  // reported; a failed read is not an empty one
+  const QString relative = QString::number(RelativeId);
+  if (rs) {
+    for (int i = 0; i < rs->RowCount(); ++i) {
+      if (rs->At(i, 1).StringValue().compare(Grp, Qt::CaseInsensitive) != 0) continue;
+      const double s = rs->At(i, 2).DoubleValue();
+      const double e = rs->At(i, 3).DoubleValue();
+      if (!(s < EndPoint && e > StartPoint)) continue;
+      QStringList ids = rs->At(i, 4).StringValue().split(',');
+      if (!ids.contains(relative)) ids.append(relative);
+      if (!db->Execute(QStringLiteral("UPDATE Segments SET StartPoint = ?, EndPoint = ?, RelativeIds = ? WHERE Id = ?"),
+                       {std::min(s, StartPoint), std::max(e, EndPoint), ids.join(','), rs->At(i, 0).IntegerValue()}))
+        FileMethods::myDatabaseException(QStringLiteral("MapSegment/AddToDatabase"), db->LastError(), false);
+      return;
+    }
+  }
+  if (db->AddRow(QStringLiteral("Segments"), DatabaseRow()
+                                                 .Set(QStringLiteral("ProfileId"), p->Id)
+                                                 .Set(QStringLiteral("Side"), Side)
+                                                 .Set(QStringLiteral("Chr"), Chr)
+                                                 .Set(QStringLiteral("StartPoint"), StartPoint)
+                                                 .Set(QStringLiteral("EndPoint"), EndPoint)
+                                                 .Set(QStringLiteral("GroupName"), Grp)
+                                                 .Set(QStringLiteral("isConfirmed"), isConfirmed)
+                                                 .Set(QStringLiteral("RelativeIds"), relative)) < 0)
+    FileMethods::myDatabaseException(QStringLiteral("MapSegment/AddToDatabase"), db->LastError(), false);
+}
+
+void MapSegment::GetMapSegment(qint64 id) {
+  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Segments WHERE Id = ?"), {id})) SetMapSegment(*rs);
+}
+
+void MapSegment::GetMapFPRSegment(qint64 id) {
+  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Matches WHERE Id = ?"), {id})) SetFPRMapSegment(*rs);
+}
+
+void MapSegment::SetMapSegment(const RowSet& row) {
+  Id = row.Column(QStringLiteral("Id")).IntegerValue();
+  ProfileId = row.Column(QStringLiteral("ProfileId")).IntegerValue();
+  Side = row.Column(QStringLiteral("Side")).StringValue();
+  Chr = row.Column(QStringLiteral("Chr")).IntegerValue();
+  StartPoint = row.Column(QStringLiteral("StartPoint")).DoubleValue();
+  EndPoint = row.Column(QStringLiteral("EndPoint")).DoubleValue();
+  isConfirmed = row.Column(QStringLiteral("isConfirmed")).BooleanValue();
+  Grp = row.Column(QStringLiteral("GroupName")).StringValue();
+  const ProfileAncestors ancestors;
+  Generation = ancestors.Generation(Grp);
+
+  rIds.clear();
+  const QStringList ids = row.Column(QStringLiteral("RelativeIds")).StringValue().split(',');
+  for (int i = 0; i < ids.size(); ++i) {
+    const qint64 rid = ids[i].trimmed().toLongLong();
+    rIds.push_back(rid);
+    if (i > 0) Notes += App().CRLF;
+    RowSetPtr rel = App().GetData(QStringLiteral("SELECT RelativeName FROM Relatives WHERE Id = ?"), {rid});
+    if (rel) Notes += Utilities::ToPrivatizedName(rel->ColumnAt(0).StringValue());
+  }
+
+  const qint64 seq = GroupSeq(ancestors, ProfileId, Grp);
+  PaternalMRCA = seq < 0 ? QString() : ancestors.Name(2 * seq);
+  MaternalMRCA = seq < 0 ? QString() : ancestors.Name(2 * seq + 1);
+  ToolTipData = QStringLiteral("Chr ") + QString::number(Chr) + QStringLiteral(" - ") + OneDecimal(StartPoint) +
+                QStringLiteral(" to ") + OneDecimal(EndPoint) + QStringLiteral(":  ") + PaternalMRCA +
+                QStringLiteral(" and ") + MaternalMRCA;
+  if (PaternalMRCA.isEmpty() || MaternalMRCA.isEmpty()) {
+    const int at = ToolTipData.indexOf(QStringLiteral(" and "));
+    if (at >= 0) ToolTipData.remove(at, 5);
+  }
+  if (!Grp.isEmpty()) ToolTipData += QStringLiteral(" [") + Grp + QStringLiteral("]");
+}
+
+void MapSegment::SetFPRMapSegment(const RowSet& row) {
+  const auto p = Current();
+  Id = row.Column(QStringLiteral("Id")).IntegerValue();
+  ProfileId = p ? p->Id : -1;
+  Side = QStringLiteral("B");
+  Chr = row.Column(QStringLiteral("Chr")).IntegerValue();
+  StartPoint = row.Column(QStringLiteral("StartPoint")).DoubleValue();
+  EndPoint = row.Column(QStringLiteral("EndPoint")).DoubleValue();
+  Grp = QStringLiteral("False Positive Region");
+  isConfirmed = true;
+  mSegmentColor = App().ColorDarkGray;
+  Generation = 12;
+  Notes = OneDecimal(StartPoint) + QStringLiteral(" to ") + OneDecimal(EndPoint) + QStringLiteral(": False Positive Region");
+  ToolTipData = Notes;
+}
+
+// ------------------------------------------------------- rebuild, selection
+
+namespace MatchMethods {
+
+QString MapSegmentSortKey(const QString& side, qint64 generation, qint64 chr, double start, double end,
+                          const QString& group) {
+  // Fixed widths make text order agree with number order; a generation of
+  // -1 is written with its sign before two digits.
+  return side + QString::asprintf(generation < 0 ? "%03lld" : "%02lld", static_cast<long long>(generation)) +
+         QString::asprintf("%02lld %05.1f %05.1f  ", static_cast<long long>(chr), start, end) + group;
+}
+
+bool AddSegments2DB() {
+  const auto profile = Current();
+  if (!profile) {
+    App().UpdateMapSegments = false;
+    return false;
+  }
+  Database* db = App().db.get();
+  if (!db || !App().isConnected || App().isClosing) return false;
+  const qint64 p = profile->Id;
+  const qint64 own = profile->RelativeId;
+  struct Block {
+    QString side, group, lowerGroup;
+    qint64 chr;
+    double start, end;
+    QStringList ids;
+  };
+  std::vector<Block> blocks;                     // in creation order
+  QHash<QString, std::vector<size_t>> byGroup;   // chr + lower group -> blocks
+  std::vector<qint64> unconfirm;
+  bool linksRead = false;
+  // The map page forgets its expanded side and group once the profile's
+  // links have been read, whether the rebuild then succeeds or not.
+  auto clearExpansion = [&] {
+    if (!blocks.empty() || !unconfirm.empty() ||
+        App().GetData(QStringLiteral("SELECT Id FROM ProfileToMatches WHERE ProfileId = ? LIMIT 1"), {p}))
+      App().Main().ClearMapSegmentsExpansion();
+  };
+  auto fail = [&](const QString& context) {
+    FileMethods::myDatabaseException(context, db->LastError(), false);
+    if (linksRead) clearExpansion();
+    return false;
+  };
+
+  {
+    Statement q = db->Prepare(QStringLiteral(
+        "SELECT ProfileToMatches.Id, ProfileToMatches.isConfirmed, ProfileToMatches.GroupName, ProfileToMatches.Side, "
+        "Matches.Chr, Matches.StartPoint, Matches.EndPoint, Matches.RelativeId1, Matches.RelativeId2 "
+        "FROM ProfileToMatches LEFT OUTER JOIN Matches ON ProfileToMatches.MatchId = Matches.Id "
+        // Two ranges of the (ProfileId, isConfirmed) index rather than a scan of the profile's links.
+        "WHERE ProfileToMatches.ProfileId = ? AND (ProfileToMatches.isConfirmed > 0 OR ProfileToMatches.isConfirmed < 0) "
+        "ORDER BY Matches.Chr, Matches.StartPoint, Matches.EndPoint"));
+    if (!q.IsValid() || !q.BindAll({p})) return fail(QStringLiteral("AddSegments2DB"));
+    while (q.Next()) {
+      if (!FieldValue(q.ColumnValue(1)).BooleanValue()) continue;
+      const QString group = q.Text(2).trimmed();
+      if (group.isEmpty()) {
+        unconfirm.push_back(q.Int(0));
+        continue;
+      }
+      const QString side = q.Text(3).trimmed();
+      if (side.compare(QLatin1String("M"), Qt::CaseInsensitive) != 0 &&
+          side.compare(QLatin1String("P"), Qt::CaseInsensitive) != 0)
+        continue;
+      const qint64 chr = q.Int(4);
+      const double start = q.Double(5), end = q.Double(6);
+      const qint64 r1 = q.Int(7), r2 = q.Int(8);
+      const QString relative = QString::number(r1 == own ? r2 : r1);
+      const QString lower = group.toLower();
+      const QString key = QString::number(chr) + '|' + lower;
+      auto& list = byGroup[key];
+      bool merged = false;
+      for (size_t index : list) {
+        Block& b = blocks[index];
+        if (b.start < end && b.end > start) {
+          b.start = std::min(b.start, start);
+          b.end = std::max(b.end, end);
+          if (!b.ids.contains(relative)) b.ids.append(relative);
+          merged = true;
+          break;
+        }
+      }
+      if (!merged) {
+        list.push_back(blocks.size());
+        blocks.push_back({side, group, lower, chr, start, end, {relative}});
+      }
+    }
+    if (q.Failed()) return fail(QStringLiteral("AddSegments2DB"));
+    linksRead = true;
+  }
+
+  Transaction t(*db);
+  if (!t.IsActive()) return fail(QStringLiteral("AddSegments2DB"));
+  if (!db->Execute(QStringLiteral("DELETE FROM Segments WHERE ProfileId = ?"), {p}))
+    return fail(QStringLiteral("AddSegments2DB"));
+  {
+    Statement un = db->Prepare(QStringLiteral("UPDATE ProfileToMatches SET isConfirmed = 0 WHERE Id = ?"));
+    if (!un.IsValid()) return fail(QStringLiteral("AddSegments2DB"));
+    for (qint64 id : unconfirm) {
+      un.Reset();
+      if (!un.BindAll({id}) || !un.Execute()) return fail(QStringLiteral("AddSegments2DB"));
+    }
+    Statement ins = db->Prepare(QStringLiteral(
+        "INSERT INTO Segments (ProfileId, Side, Chr, StartPoint, EndPoint, GroupName, isConfirmed, RelativeIds) "
+        "VALUES (?, ?, ?, ?, ?, ?, 0, ?)"));
+    if (!ins.IsValid()) return fail(QStringLiteral("AddSegments2DB"));
+    for (const Block& b : blocks) {
+      ins.Reset();
+      if (!ins.BindAll({p, b.side, b.chr, b.start, b.end, b.group, b.ids.join(',')}) || !ins.Execute())
+        return fail(QStringLiteral("AddSegments2DB"));
+    }
+  }
+  if (!t.Commit()) return fail(QStringLiteral("AddSegments2DB"));
+  // Only a complete rebuild makes the map current.
+  App().UpdateMapSegments = false;
+  clearExpansion();
+  return true;
+}
+
+std::vector<qint64> SelectMapSegments(int chr) {
+  std::vector<qint64> out;
+  const auto profile = Current();
+  if (!profile) return out;
+  if (App().UpdateMapSegments) AddSegments2DB();
+  RowSetPtr rs = chr == 0
+                     ? App().GetData(QStringLiteral("SELECT Id, Side, Chr, StartPoint, EndPoint, GroupName FROM Segments "
+                                                    "WHERE ProfileId = ?"),
+                                     {profile->Id})
+                     : App().GetData(QStringLiteral("SELECT Id, Side, Chr, StartPoint, EndPoint, GroupName FROM Segments "
+                                                    "WHERE ProfileId = ? and Chr = ?"),
+                                     {profile->Id, chr});
+  if (!rs) return out;
+  const ProfileAncestors ancestors;
+  std::vector<std::pair<QString, qint64>> keyed;
+  keyed.reserve(static_cast<size_t>(rs->RowCount()));
+  for (int i = 0; i < rs->RowCount(); ++i) {
+    const QString group = rs->At(i, 5).StringValue();
+    keyed.emplace_back(MapSegmentSortKey(rs->At(i, 1).StringValue(), ancestors.Generation(group),
+                                         rs->At(i, 2).IntegerValue(), rs->At(i, 3).DoubleValue(),
+                                         rs->At(i, 4).DoubleValue(), group),
+                       rs->At(i, 0).IntegerValue());
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return QString::compare(a.first, b.first) < 0; });
+  for (const auto& k : keyed) out.push_back(k.second);
+  return out;
+}
+
+}  // namespace MatchMethods

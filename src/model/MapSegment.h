@@ -1,0 +1,63 @@
+#pragma once
+// One painted block of a profile's chromosome map (a Segments row), or a
+// false-positive region loaded for painting; and the rebuild and selection
+// of a profile's blocks.
+
+#include <QColor>
+#include <QString>
+#include <vector>
+
+#include "core/Database.h"
+
+class MapSegment {
+ public:
+  MapSegment() = default;
+  virtual ~MapSegment() = default;
+
+  // Widens the current profile's first block (lowest Id) of the same
+  // chromosome and group (letter case ignored) that overlaps the record, or
+  // adds a new block. Nothing without a current profile.
+  virtual void AddToDatabase();
+  // Fills the record from the Segments row with that id, or leaves it.
+  virtual void GetMapSegment(qint64 id);
+  // Fills the record from the Matches row with that id as a region.
+  virtual void GetMapFPRSegment(qint64 id);
+  // From a Segments row at its current row.
+  virtual void SetMapSegment(const RowSet& row);
+  // From a Matches row at its current row, as a false-positive region.
+  virtual void SetFPRMapSegment(const RowSet& row);
+
+  // The colour last written; the painting pages take the group's colour.
+  void SetSegmentColor(const QColor& c) { mSegmentColor = c; }
+
+  qint64 Chr = -1;
+  double EndPoint = 0.0;
+  qint64 Generation = 0;
+  QString Grp;
+  qint64 Id = 0;
+  bool isConfirmed = false;
+  bool isFalsePositive = false;
+  QString MaternalMRCA;
+  QColor mSegmentColor{0x80, 0x80, 0x80};
+  QString Notes;
+  QString PaternalMRCA;
+  qint64 ProfileId = 0;
+  qint64 RelativeId = 0;
+  std::vector<qint64> rIds;
+  QString Side;
+  double StartPoint = 0.0;
+  QString ToolTipData;
+};
+
+namespace MatchMethods {
+// Rebuilds the current profile's painted blocks from its confirmed segments,
+// in one transaction: after an error the blocks stay as they were and the
+// map stays marked for rebuilding. True when the rebuild completed.
+bool AddSegments2DB();
+// The current profile's block ids on a chromosome (0 = all) in display
+// order, rebuilding first when the blocks are stale.
+std::vector<qint64> SelectMapSegments(int chr);
+// The display-order key of a block.
+QString MapSegmentSortKey(const QString& side, qint64 generation, qint64 chr, double start, double end,
+                          const QString& group);
+}  // namespace MatchMethods

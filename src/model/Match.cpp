@@ -1,0 +1,248 @@
+#include "model/Match.h"
+
+#include <QDate>
+#include <cmath>
+
+#include "common/FileMethods.h"
+#include "core/App.h"
+#include "model/Profile.h"
+#include "model/Relative.h"
+
+namespace {
+
+const char* const kOverlapSql =
+    "SELECT Id, StartPoint, EndPoint, cMs, SNPs, MatchSource FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ? "
+    "and Chr = ? and StartPoint < ? and EndPoint > ?";
+const char* const kWidenSql =
+    "UPDATE Matches SET StartPoint = ?, EndPoint = ?, cMs = ?, SNPs = ?, MatchSource = ? WHERE Id = ?";
+const char* const kInsertSql =
+    "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs, DateAdded) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char* const kLinkExistsSql = "SELECT Id FROM ProfileToMatches WHERE ProfileId = ? and MatchId = ? LIMIT 1";
+const char* const kLinkInsertSql =
+    "INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, isHidden) "
+    "VALUES (?, ?, ?, ?, '', ?, 0)";
+
+qint64 CurrentProfileId() {
+  const auto& p = App().Main().CurrentProfile;
+  return p ? p->Id : -1;
+}
+
+bool Connected() { return App().db && App().db->IsOpen() && App().isConnected && !App().isClosing; }
+
+// Runs a statement that returns no rows and resets it.
+bool Run(Statement& st, const Params& values) {
+  st.Reset();
+  const bool ok = st.BindAll(values) && st.Execute();
+  st.Reset();
+  return ok;
+}
+
+}  // namespace
+
+struct SegmentWriter::Impl {
+  Statement overlap, widen, insert, linkExists, linkInsert, savepoint, release, rollback;
+};
+
+SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
+  if (!Connected()) return;
+  Database& db = *App().db;
+  bool ok = false;
+  profiles_ = MatchMethods::ToProfileRelativeMap(&ok);
+  if (!ok) return;
+  d_->overlap = db.Prepare(kOverlapSql);
+  d_->widen = db.Prepare(kWidenSql);
+  d_->insert = db.Prepare(kInsertSql);
+  d_->linkExists = db.Prepare(kLinkExistsSql);
+  d_->linkInsert = db.Prepare(kLinkInsertSql);
+  d_->savepoint = db.Prepare("SAVEPOINT segment_write");
+  d_->release = db.Prepare("RELEASE segment_write");
+  d_->rollback = db.Prepare("ROLLBACK TO segment_write");
+  handle_ = db.Handle();
+  valid_ = d_->overlap.IsValid() && d_->widen.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
+           d_->linkInsert.IsValid() && d_->savepoint.IsValid() && d_->release.IsValid() && d_->rollback.IsValid();
+}
+
+SegmentWriter::~SegmentWriter() = default;
+
+bool SegmentWriter::IsValid() const {
+  return valid_ && App().db && App().db->IsOpen() && App().db->Handle() == handle_;
+}
+
+namespace MatchMethods {
+
+double ToTenth(double value) { return std::round(value * 10.0) / 10.0; }
+
+QHash<qint64, qint64> ToProfileRelativeMap(bool* ok) {
+  QHash<qint64, qint64> map;
+  if (ok) *ok = false;
+  if (!Connected()) return map;
+  RowSetPtr rs = App().db->Select(QStringLiteral("SELECT Id, RelativeId FROM Profiles ORDER BY Id"));
+  if (!rs) return map;
+  for (int i = 0; i < rs->RowCount(); ++i) {
+    const FieldValue rel = rs->At(i, 1);
+    if (rel.IsNull()) continue;
+    if (!map.contains(rel.IntegerValue())) map.insert(rel.IntegerValue(), rs->At(i, 0).IntegerValue());
+  }
+  if (ok) *ok = true;
+  return map;
+}
+
+}  // namespace MatchMethods
+
+// ------------------------------------------------------------------- Match
+
+Match::Match() : DateAdded(QDateTime::currentDateTime()), RelativeData(std::make_shared<Relative>()) {
+  RelativeData->Constructor();
+}
+
+void Match::Swap() {
+  if (RelativeId2 < RelativeId1) {
+    std::swap(RelativeId1, RelativeId2);
+    std::swap(MatchId1, MatchId2);
+    std::swap(rName1, rName2);
+  }
+}
+
+bool Match::AddProfileToMatch(qint64 matchId, bool confirmed, SegmentWriter* writer) {
+  if (RelativeId1 == RelativeId2 || RelativeId1 == -1 || RelativeId2 == -1) return true;
+  std::unique_ptr<SegmentWriter> own;
+  if (!writer) {
+    own = std::make_unique<SegmentWriter>();
+    writer = own.get();
+  }
+  if (!writer->IsValid()) return false;
+  auto& d = *writer->d_;
+  const qint64 current = CurrentProfileId();
+  struct End {
+    qint64 profileRelative;
+    qint64 other;
+    bool confirmed;
+  };
+  const End ends[2] = {{RelativeId1, RelativeId2, confirmed}, {RelativeId2, RelativeId1, false}};
+  for (const End& e : ends) {
+    const qint64 p = writer->ProfileOfRelative(e.profileRelative);
+    if (p < 0) continue;
+    d.linkExists.Reset();
+    if (!d.linkExists.BindAll({p, matchId})) return false;
+    const bool exists = d.linkExists.Next();
+    const bool failed = d.linkExists.Failed();
+    d.linkExists.Reset();
+    if (failed) return false;  // a failed lookup is not a missing link
+    if (exists) continue;
+    const QString side = (p == current) ? ProfileSide : QStringLiteral("?");
+    if (!Run(d.linkInsert, {p, matchId, e.other, side, e.confirmed ? 1 : 0})) return false;
+  }
+  return true;
+}
+
+bool Match::AddMatchToDatabase(SegmentWriter* writer) {
+  if (RelativeId1 == RelativeId2 || RelativeId1 == -1 || RelativeId2 == -1) return false;
+  std::unique_ptr<SegmentWriter> own;
+  if (!writer) {
+    own = std::make_unique<SegmentWriter>();
+    writer = own.get();
+  }
+  Database* db = App().db.get();
+  if (!writer->IsValid()) {
+    if (db && db->LastFailed()) FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), db->LastError(), false);
+    return false;
+  }
+  auto& d = *writer->d_;
+  // The row and its links go in together or not at all.
+  if (!Run(d.savepoint, {})) {
+    FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), db->LastError(), false);
+    return false;
+  }
+  bool ok = Run(d.insert, {RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMS, SNPs,
+                           QDate::currentDate().toString(Qt::ISODate)});
+  // The id of the row just inserted, read before any other statement runs.
+  const qint64 newId = ok ? db->LastInsertId() : -1;
+  if (ok && Chr > 0) ok = AddProfileToMatch(newId, false, writer);
+  if (!ok) {
+    const DatabaseError error = db->LastError();
+    Run(d.rollback, {});
+    Run(d.release, {});
+    FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), error, false);
+    return false;
+  }
+  Run(d.release, {});
+  return true;
+}
+
+bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
+  if (RelativeId1 == -1 || RelativeId2 == -1) return false;
+  std::unique_ptr<SegmentWriter> own;
+  if (!writer) {
+    own = std::make_unique<SegmentWriter>();
+    writer = own.get();
+  }
+  if (!writer->IsValid()) {
+    ErrorMsg = QStringLiteral("Match Merge Error");
+    return true;
+  }
+  auto& d = *writer->d_;
+  struct Row {
+    qint64 id;
+    double start, end, cms;
+    qint64 snps, source;
+  };
+  Row first{};
+  QList<qint64> ids;
+  Statement& q = d.overlap;
+  q.Reset();
+  bool ok = q.BindAll({RelativeId1, RelativeId2, Chr, MatchMethods::ToTenth(EndPoint), MatchMethods::ToTenth(StartPoint)});
+  while (ok && q.Next()) {
+    if (ids.isEmpty()) first = {q.Int(0), q.Double(1), q.Double(2), q.Double(3), q.Int(4), q.Int(5)};
+    ids.append(q.Int(0));
+  }
+  ok = ok && !q.Failed();
+  q.Reset();
+  if (!ok) {
+    ErrorMsg = QStringLiteral("Match Merge Error");
+    return true;
+  }
+  if (ids.isEmpty()) return false;
+  for (qint64 id : ids) {
+    if (!AddProfileToMatch(id, false, writer)) {
+      ErrorMsg = QStringLiteral("Match Merge Error");
+      return true;
+    }
+  }
+  if (skipOnly) {
+    ErrorMsg = QStringLiteral("Segment Skipped");
+    return true;
+  }
+  const double start = StartPoint < first.start ? StartPoint : first.start;
+  const double end = EndPoint > first.end ? EndPoint : first.end;
+  const double cms = cMS > first.cms ? cMS : first.cms;
+  const qint64 snps = SNPs > first.snps ? SNPs : first.snps;
+  const qint64 source = first.source != MatchSource ? 0 : first.source;
+  if (!Run(d.widen, {start, end, cms, snps, source, first.id})) {
+    ErrorMsg = QStringLiteral("Match Merge Error");
+    return true;
+  }
+  ErrorMsg = QStringLiteral("Merged");
+  return true;
+}
+
+// -------------------------------------------------------------- BasicMatch
+
+BasicMatch::BasicMatch(const RowSet& row, qint64 relativeId)
+    : BasicMatch(row, relativeId, MatchMethods::ToProfileRelativeMap()) {}
+
+BasicMatch::BasicMatch(const RowSet& row, qint64 relativeId, const QHash<qint64, qint64>& profileOfRelative) {
+  Chr = static_cast<int>(row.Column(QStringLiteral("Chr")).IntegerValue());
+  StartPoint = row.Column(QStringLiteral("StartPoint")).DoubleValue();
+  EndPoint = row.Column(QStringLiteral("EndPoint")).DoubleValue();
+  MatchSource = row.Column(QStringLiteral("MatchSource")).IntegerValue();
+  const qint64 r1 = row.Column(QStringLiteral("RelativeId1")).IntegerValue();
+  const qint64 r2 = row.Column(QStringLiteral("RelativeId2")).IntegerValue();
+  if (relativeId == r1) {
+    RelativeId = r1;
+    ProfileId = profileOfRelative.value(r2, -1);
+  } else {
+    RelativeId = r2;
+    ProfileId = profileOfRelative.value(r1, -1);
+  }
+}

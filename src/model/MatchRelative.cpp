@@ -1,0 +1,39 @@
+// The segment record's ties to the relative record and the shared-match store.
+#include "core/App.h"
+#include "model/ICW.h"
+#include "model/Match.h"
+#include "model/Profile.h"
+#include "model/ProfileMethods.h"
+#include "model/Relative.h"
+
+qint64 Match::AddRelativeToDatabase(qint64 profileId, const QString& primaryKey, const QString& relativeName,
+                                    qint64 dataSource) {
+  Relative r;
+  r.Constructor();
+  r.ProfileId = profileId;
+  r.PrimaryKey = primaryKey;
+  r.RelativeName = relativeName;
+  r.DataSource = dataSource;
+  return r.AddRelativeToDatabase(false);
+}
+
+void Match::UpdateICWData(bool useCurrentProfile) {
+  if (Chr > 0) return;
+  const auto current = App().Main().CurrentProfile;
+  auto resolve = [&](qint64& id, qint64 otherEnd, const QString& key, const QString& name) {
+    if (id != -1) return true;
+    qint64 p = -1;
+    if (ProfileMethods::IsProfileRelative(otherEnd, false)) p = ProfileMethods::toProfileId(otherEnd);
+    // -1: skipped; 0: a database error. Either way the pair is not stored.
+    id = AddRelativeToDatabase(p, key, name, MatchSource);
+    if (id <= 0) return false;
+    if (useCurrentProfile) id = AddRelativeToDatabase(current ? current->Id : -1, key, name, MatchSource);
+    return id > 0;
+  };
+  if (!resolve(RelativeId1, RelativeId2, MatchId1, rName1)) return;
+  if (!resolve(RelativeId2, RelativeId1, MatchId2, rName2)) return;
+  ICW icw;
+  icw.Constructor();
+  // The largest segment keeps its fraction: the ICWs column is REAL.
+  icw.SetValues(RelativeId1, RelativeId2, cMS, NumSegments, LargestSegment, MatchSource);
+}

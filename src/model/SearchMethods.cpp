@@ -1,0 +1,385 @@
+#include "model/SearchMethods.h"
+
+#include <QSet>
+#include <algorithm>
+
+#include "common/FileMethods.h"
+#include "core/App.h"
+#include "model/Profile.h"
+#include "common/StringFunctions.h"
+#include "model/SourceMethods.h"
+#include "model/Sources.h"
+
+namespace {
+
+// How one search field reaches its table. The column and table names are
+// literals of this table; the user's text only ever reaches SQL as a bound
+// value. LIKE ignores ASCII letter case as Lower() does, so the column is
+// compared without it.
+struct FieldQuery {
+  const char* field;
+  const char* select;     // the id column (and the list column of SurnameList) and the table
+  const char* fixed;      // a fixed condition, or null
+  const char* condition;  // one term's test; each '?' takes the term's pattern
+  int patterns;
+  const char* order;
+  bool profileScoped;  // ProfileToRelative: limited to the current profile with the preference set
+};
+
+const FieldQuery kFields[] = {
+    {"MRCANote", "SELECT RelativeId FROM ProfileToRelative", nullptr, "MRCANote LIKE ?", 1, "RelativeId", true},
+    {"FamilyGroup", "SELECT RelativeId FROM ProfileToRelative", nullptr, "FamilyGroup LIKE ?", 1, "RelativeId", true},
+    {"AhnentafelGroups", "SELECT RelativeId FROM Ahnentafels", nullptr, "GroupName LIKE ?", 1, "RelativeId", false},
+    {"AhnentafelLocations", "SELECT RelativeId FROM Ahnentafels", nullptr, "BirthPlace LIKE ? OR DeathPlace LIKE ?", 2,
+     "RelativeId", false},
+    {"Ahnentafel", "SELECT RelativeId FROM Ahnentafels", nullptr, "Name LIKE ?", 1, "RelativeId", false},
+    {"MatchKey", "SELECT RelativeId FROM MatchKeys", nullptr, "MatchKey LIKE ?", 1, "RelativeId", false},
+    {"MatchName", "SELECT RelativeId FROM MatchKeys", nullptr, "MatchName LIKE ?", 1, "RelativeId", false},
+    {"GroupName", "SELECT RelativeId FROM ProfileToMatches", nullptr, "GroupName LIKE ?", 1, "RelativeId", false},
+    {"Family_Tree_URL", "SELECT RelativeId FROM RelativeLinks", "TypeURL = 'Tree'", "TheURL LIKE ?", 1, "RelativeId",
+     false},
+    {"RelativeNotes", "SELECT RelativeId FROM RelativeNotes", nullptr, "ResearchNotes LIKE ?", 1, "RelativeId", false},
+    {"RelativeName", "SELECT Id FROM Relatives", nullptr, "RelativeName LIKE ?", 1, "Id", false},
+    {"ContactName", "SELECT Id FROM Relatives", nullptr, "ContactName LIKE ?", 1, "Id", false},
+    {"ContactEmail", "SELECT Id FROM Relatives", nullptr, "ContactEmail LIKE ?", 1, "Id", false},
+    {"FamilyLocations", "SELECT Id FROM Relatives", nullptr, "FamilyLocations LIKE ?", 1, "Id", false},
+    {"MaternalHaplogroup", "SELECT Id FROM Relatives", nullptr, "MaternalHaplogroup LIKE ?", 1, "Id", false},
+    {"PaternalHaplogroup", "SELECT Id FROM Relatives", nullptr, "PaternalHaplogroup LIKE ?", 1, "Id", false},
+    {"UserDefined", "SELECT Id FROM Relatives", nullptr, "UserDefined LIKE ?", 1, "Id", false},
+    {"SurnameList", "SELECT Id, SurnameList FROM Relatives", nullptr, "SurnameList LIKE ?", 1, "Id", false},
+};
+
+const FieldQuery* FindField(const QString& field) {
+  for (const auto& f : kFields)
+    if (field == QLatin1String(f.field)) return &f;
+  return nullptr;
+}
+
+// A search that could not read is said so; it is not a search that found nobody.
+void ReportSearchError() {
+  FileMethods::myDatabaseException(QStringLiteral("SearchResults"), App().db->LastError(), false);
+}
+
+std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
+
+bool SearchProfileOnly() { return App().Options ? App().Options->ProfileSpecificSearch : true; }
+
+// The ids of the rows that match any of the terms, once each, in row order:
+// one statement for all the terms. With the SurnameList branch a row counts
+// only when one entry of its list equals one of the terms.
+bool MatchIds(const FieldQuery& f, const QStringList& terms, const QStringList& patterns, std::vector<qint64>& out) {
+  Database* db = App().db.get();
+  if (!db || !db->IsOpen() || !App().isConnected || App().isClosing) return false;
+  Params params;
+  QStringList where;
+  if (f.profileScoped && SearchProfileOnly()) {
+    where << QStringLiteral("ProfileId = ?");
+    params << Current()->Id;
+  }
+  if (f.fixed) where << QString::fromLatin1(f.fixed);
+  QStringList any;
+  for (const QString& pattern : patterns) {
+    any << QLatin1Char('(') + QString::fromLatin1(f.condition) + QLatin1Char(')');
+    for (int i = 0; i < f.patterns; ++i) params << pattern;
+  }
+  where << QLatin1Char('(') + any.join(QLatin1String(" OR ")) + QLatin1Char(')');
+  const QString sql = QString::fromLatin1(f.select) + QStringLiteral(" WHERE ") + where.join(QLatin1String(" and ")) +
+                      QStringLiteral(" ORDER BY ") + QString::fromLatin1(f.order);
+  Statement st = db->Prepare(sql);
+  if (!st.IsValid() || !st.BindAll(params)) {
+    ReportSearchError();
+    return false;
+  }
+  const bool surnames = qstrcmp(f.field, "SurnameList") == 0;
+  QStringList wanted;
+  if (surnames)
+    for (const QString& t : terms) wanted << t.toLower();
+  QSet<qint64> seen;
+  while (st.Next()) {
+    const qint64 id = st.Int(0);
+    if (seen.contains(id)) continue;
+    if (surnames) {
+      QString list = st.Text(1).toLower();
+      list.replace('|', ';');
+      bool found = false;
+      for (const QString& entry : list.split(';')) {
+        if (wanted.contains(entry.trimmed())) {
+          found = true;
+          break;
+        }
+      }
+      if (!found) continue;
+    }
+    seen.insert(id);
+    out.push_back(id);
+  }
+  if (st.Failed()) {
+    ReportSearchError();
+    return false;
+  }
+  return true;
+}
+
+// Ids (of `ids`) that a query with a trailing IN list selects, in chunks of
+// bound values.
+QSet<qint64> SelectAmong(const QString& head, const Params& lead, const std::vector<qint64>& ids) {
+  QSet<qint64> found;
+  Database* db = App().db.get();
+  if (!db) return found;
+  constexpr size_t kChunk = 400;
+  for (size_t from = 0; from < ids.size(); from += kChunk) {
+    const size_t n = std::min(kChunk, ids.size() - from);
+    QString marks;
+    marks.reserve(static_cast<int>(n * 2));
+    Params params = lead;
+    for (size_t i = 0; i < n; ++i) {
+      marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+      params << ids[from + i];
+    }
+    Statement st = db->Prepare(head + QStringLiteral(" IN (") + marks + ')');
+    if (!st.IsValid() || !st.BindAll(params)) {
+      ReportSearchError();
+      continue;
+    }
+    while (st.Next()) found.insert(st.Int(0));
+    if (st.Failed()) ReportSearchError();
+  }
+  return found;
+}
+
+
+template <typename Keep>
+void RemoveFromEnd(std::vector<qint64>& v, Keep keep) {
+  for (size_t i = v.size(); i-- > 0;)
+    if (!keep(v[i])) v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+struct ReplaceField {
+  const char* caption;
+  const char* table;
+  const char* column;
+  const char* key;  // the column naming the relative
+};
+
+const ReplaceField kReplace[] = {
+    {"Relative Name", "Relatives", "RelativeName", "Id"},
+    {"Relative Contact", "Relatives", "ContactName", "Id"},
+    {"Relative Email", "Relatives", "ContactEmail", "Id"},
+    {"Paternal Haplogroup", "Relatives", "PaternalHaplogroup", "Id"},
+    {"Maternal Haplogroup", "Relatives", "MaternalHaplogroup", "Id"},
+    {"Surname", "Relatives", "SurnameList", "Id"},
+    {"Family Location", "Relatives", "FamilyLocations", "Id"},
+    {"User Defined", "Relatives", "UserDefined", "Id"},
+    {"Ahnentafel Group", "Ahnentafels", "GroupName", "RelativeId"},
+    {"Ahnentafel Name", "Ahnentafels", "Name", "RelativeId"},
+    {"Family Group", "ProfileToRelative", "FamilyGroup", "RelativeId"},
+    {"MRCA Note", "ProfileToRelative", "MRCANote", "RelativeId"},
+    {"Research Notes", "RelativeNotes", "ResearchNotes", "RelativeId"},
+    {"Segment Group Name", "ProfileToMatches", "GroupName", "RelativeId"},
+};
+
+}  // namespace
+
+namespace SearchMethods {
+
+const QStringList& SearchFields() {
+  static const QStringList names = [] {
+    QStringList n;
+    for (const auto& f : kFields) n << QString::fromLatin1(f.field);
+    return n;
+  }();
+  return names;
+}
+
+const QStringList& ReplaceCaptions() {
+  static const QStringList names = [] {
+    QStringList n;
+    for (const auto& f : kReplace) n << QString::fromLatin1(f.caption);
+    return n;
+  }();
+  return names;
+}
+
+std::vector<qint64> GetRelativeIds(const RowSetPtr& rows, const QString& column) {
+  std::vector<qint64> out;
+  if (!rows) return out;
+  const int c = rows->ColumnIndex(column);
+  QSet<qint64> seen;
+  for (int i = 0; i < rows->RowCount(); ++i) {
+    const qint64 id = rows->At(i, c).IntegerValue();
+    if (!seen.contains(id)) {
+      seen.insert(id);
+      out.push_back(id);
+    }
+  }
+  return out;
+}
+
+std::vector<qint64> SearchResults(const QString& field, const QString& text, bool all, std::vector<qint64>& ids,
+                                  bool segmentData) {
+  const auto profile = Current();
+  if (!profile) return {};
+  if (text.isEmpty()) return ids;
+  const bool idsEmpty = ids.empty();
+  QString joined = text;
+  joined.replace(QLatin1String("; "), QLatin1String(";"));
+  const QStringList terms = joined.split(';');
+  const FieldQuery* f = FindField(field);
+
+  auto patternOf = [](const QString& term) {
+    if (term.contains('%'))
+      return StringFunctions::NoQuote(StringFunctions::toAlphanumeric(term, QStringLiteral("-%"))).toLower();
+    return QLatin1Char('%') + term + QLatin1Char('%');
+  };
+  std::vector<qint64> running;
+  QSet<qint64> runningSet;
+  if (!all) {
+    // Any term is enough: one statement finds the union.
+    QStringList patterns;
+    for (const QString& term : terms) patterns << patternOf(term);
+    if (f) MatchIds(*f, terms, patterns, running);
+    runningSet = QSet<qint64>(running.begin(), running.end());
+  } else {
+    bool first = true;
+    for (const QString& term : terms) {
+      std::vector<qint64> termIds;
+      if (f && !MatchIds(*f, {term}, {patternOf(term)}, termIds)) termIds.clear();
+      if (first) {
+        running = termIds;
+      } else {
+        // Every term must match: a term that finds nobody leaves nobody.
+        const QSet<qint64> termSet(termIds.begin(), termIds.end());
+        RemoveFromEnd(running, [&](qint64 id) { return termSet.contains(id); });
+      }
+      first = false;
+    }
+    runningSet = QSet<qint64>(running.begin(), running.end());
+  }
+  std::sort(running.begin(), running.end());
+
+  std::vector<qint64> result;
+  if (idsEmpty || !all) {
+    result = running;
+  } else {
+    RemoveFromEnd(ids, [&](qint64 id) { return runningSet.contains(id); });
+    result = ids;
+  }
+  std::sort(result.begin(), result.end());
+
+  if (SearchProfileOnly() && !result.empty()) {
+    const QSet<qint64> linked = SelectAmong(
+        QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId"), {profile->Id},
+        result);
+    RemoveFromEnd(result, [&](qint64 id) { return linked.contains(id); });
+  }
+  if (segmentData && !result.empty()) {
+    // Relatives whose source has no segment data; source 0, NULL or a
+    // missing row stay.
+    Database* db = App().db.get();
+    QSet<qint64> without;
+    constexpr size_t kChunk = 400;
+    for (size_t from = 0; db && from < result.size(); from += kChunk) {
+      const size_t n = std::min(kChunk, result.size() - from);
+      QString marks;
+      Params params;
+      for (size_t i = 0; i < n; ++i) {
+        marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        params << result[from + i];
+      }
+      Statement st = db->Prepare(QStringLiteral("SELECT Id, DataSource FROM Relatives WHERE Id IN (") + marks + ')');
+      if (!st.IsValid() || !st.BindAll(params)) {
+        ReportSearchError();
+        continue;
+      }
+      while (st.Next()) {
+        const qint64 code = st.Int(1);
+        if (code != 0 && !SourceMethods::HasSegmentData(static_cast<int>(code))) without.insert(st.Int(0));
+      }
+      if (st.Failed()) ReportSearchError();
+    }
+    RemoveFromEnd(result, [&](qint64 id) { return !without.contains(id); });
+  }
+
+  if (idsEmpty) return result;
+  if (!all) {
+    QSet<qint64> have(ids.begin(), ids.end());
+    for (qint64 id : result) {
+      if (!have.contains(id)) {
+        have.insert(id);
+        ids.push_back(id);
+      }
+    }
+  } else {
+    const QSet<qint64> keep(result.begin(), result.end());
+    RemoveFromEnd(ids, [&](qint64 id) { return keep.contains(id); });
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+bool SearchSelectionRows(const QString& field, const QString& value, std::vector<RowSetPtr>& rows) {
+  rows.clear();
+  if (!App().AppLoaded) return false;
+  std::vector<qint64> none;
+  const std::vector<qint64> hits = SearchResults(field, StringFunctions::NoQuote(value), false, none, false);
+  const auto profile = Current();
+  if (!profile) return true;
+  for (qint64 id : hits) {
+    RowSetPtr row = App().GetData(
+        QStringLiteral("SELECT * FROM ProfileToRelative LEFT OUTER JOIN Relatives ON ProfileToRelative.RelativeId = "
+                       "Relatives.Id WHERE RelativeId = ? and ProfileId = ?"),
+        {id, profile->Id});
+    if (row) rows.push_back(row);
+  }
+  return true;
+}
+
+ReplaceResult ReplaceAllValues(const std::vector<qint64>& ids, const QString& caption, const QString& find,
+                               const QString& replace) {
+  ReplaceResult result;
+  const ReplaceField* field = nullptr;
+  for (const auto& f : kReplace)
+    if (caption.compare(QLatin1String(f.caption), Qt::CaseInsensitive) == 0) field = &f;
+  Database* db = App().db.get();
+  if (!field || find.isEmpty() || ids.empty() || !db || !App().isConnected) return result;
+  const QString table = QString::fromLatin1(field->table);
+  const QString column = QString::fromLatin1(field->column);
+  auto failed = [&] {
+    result.ok = false;
+    FileMethods::myDatabaseException(QStringLiteral("ReplaceAllValues"), db->LastError(), false);
+    result.rowsChanged = 0;
+    return result;
+  };
+  Transaction t(*db);
+  if (!t.IsActive()) return failed();
+  Statement read = db->Prepare(QStringLiteral("SELECT Id, %1 FROM %2 WHERE %3 = ? ORDER BY Id")
+                                   .arg(Database::QuoteName(column), Database::QuoteName(table),
+                                        Database::QuoteName(QString::fromLatin1(field->key))));
+  Statement write = db->Prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Id = ?")
+                                    .arg(Database::QuoteName(table), Database::QuoteName(column)));
+  if (!read.IsValid() || !write.IsValid()) return failed();
+  int changed = 0;
+  for (qint64 id : ids) {
+    read.Reset();
+    if (!read.BindAll({id})) return failed();
+    std::vector<std::pair<qint64, QString>> updates;
+    while (read.Next()) {
+      const QString before = read.Text(1);
+      QString after = before;
+      after.replace(find, replace, Qt::CaseInsensitive);
+      if (after != before) updates.emplace_back(read.Int(0), after);
+    }
+    if (read.Failed()) return failed();
+    read.Reset();
+    for (const auto& [rowId, value] : updates) {
+      write.Reset();
+      if (!write.BindAll({value, rowId}) || !write.Execute()) return failed();
+      ++changed;
+    }
+  }
+  if (!t.Commit()) return failed();
+  result.rowsChanged = changed;
+  return result;
+}
+
+}  // namespace SearchMethods

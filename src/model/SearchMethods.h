@@ -1,0 +1,51 @@
+#pragma once
+// The relative search engine: which relatives have a value in a field that
+// matches one or more ";"-separated terms; and the replace-all behind the
+// replace window.
+
+#include <QString>
+#include <vector>
+
+#include "core/Database.h"
+
+namespace SearchMethods {
+
+// The ids of relatives whose `field` matches the terms of `text`, ascending.
+// all: every term must match (and, with ids passed in, the ids are narrowed);
+// otherwise any term, and the new ids are added to those passed in. A
+// non-empty `ids` is changed in place and returned. segmentData keeps only
+// relatives of sources with segment data. Field names come from a fixed
+// list; any other name finds nobody.
+std::vector<qint64> SearchResults(const QString& field, const QString& text, bool all, std::vector<qint64>& ids,
+                                  bool segmentData);
+
+// The integer value of the named column of every row, in row order, once each.
+std::vector<qint64> GetRelativeIds(const RowSetPtr& rows, const QString& column);
+
+// The field names SearchResults understands.
+const QStringList& SearchFields();
+
+// The rows the relative page's search-results list shows for a right-click
+// search: each hit's ProfileToRelative row for the current profile joined
+// with its Relatives row, in hit order; hits the profile is not linked to
+// are left out. False (and nothing found) while the application is not
+// loaded, when the page must leave its lists as they are.
+bool SearchSelectionRows(const QString& field, const QString& value, std::vector<RowSetPtr>& rows);
+
+struct ReplaceResult {
+  bool ok = true;
+  int rowsChanged = 0;
+};
+
+// Replaces every occurrence of `find` (letter case ignored) by `replace` in
+// the column that `caption` names, in every row of the given relatives. One
+// transaction: on a database error nothing is changed, the error is
+// reported and ok is false. An unknown caption or an empty find text
+// changes nothing.
+ReplaceResult ReplaceAllValues(const std::vector<qint64>& ids, const QString& caption, const QString& find,
+                               const QString& replace);
+
+// The captions ReplaceAllValues understands.
+const QStringList& ReplaceCaptions();
+
+}  // namespace SearchMethods

@@ -1,0 +1,23 @@
+#pragma once
+// The shared-match panel on the relative page's ICW Analysis tab. Its list
+// comes with its own subsystem.
+
+#include <QCheckBox>
+
+#include "pages/PageContainer.h"
+
+class ICWContainer : public PageContainer {
+  Q_OBJECT
+
+ public:
+  explicit ICWContainer(QWidget* parent = nullptr) : PageContainer(parent) {
+    setObjectName(QStringLiteral("ICWContainer"));
+    btnBoth = new QCheckBox(QStringLiteral("Both"), this);
+    btnBoth->setObjectName(QStringLiteral("btnBoth"));
+    btnBoth->setToolTip(QStringLiteral("Display DNA segments marked as Both"));
+    btnBoth->hide();
+  }
+  // Reloads the relatives sharing DNA with the relative on view.
+  virtual void LoadICWTable() {}
+  QCheckBox* btnBoth = nullptr;
+};

@@ -1,0 +1,770 @@
+#include "shell/MainFrame.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFrame>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QSysInfo>
+#include <QTimer>
+
+#include "common/Messages.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "core/ProfileSelection.h"
+#include "model/CurrentProfile.h"
+#include "model/ImportMenu.h"
+#include "model/Profile.h"
+#include "pages/ahnentafel/AncestorContainer.h"
+#include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
+#include "pages/confirmation/ConfirmAncestorsControl.h"
+#include "pages/confirmation/DocumentationControl.h"
+#include "pages/copypaste/CopyPasteWebData.h"
+#include "pages/dataimport/ImportDataControl.h"
+#include "pages/groupanalysis/GroupAnalysisContainer.h"
+#include "pages/groupanalysis/GroupCompareContainer.h"
+#include "pages/groupanalysis/SurnameAnalysisContainer.h"
+#include "pages/mrca/MRCAAnalysisContainer.h"
+#include "pages/profiles/ProfileControl.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relativelist/RelativeListContainer.h"
+#include "pages/segmentlist/MatchControl.h"
+#include "pages/segmentmap/MapSegmentsControl.h"
+#include "pages/surnames/SurnameContainer.h"
+#include "shell/HelpLinks.h"
+#include "shell/HelpPage.h"
+#include "shell/Images.h"
+#include "shell/KeyRecorder.h"
+#include "shell/Notice.h"
+#include "ui/AppIcon.h"
+#include "ui/GuiMessages.h"
+#include "ui/Navigation.h"
+#include "ui/ResizeMyControls.h"
+
+namespace {
+MainFrame* g_frame = nullptr;
+
+QFont Georgia(bool bold = false, bool italic = false) {
+  QFont f(QStringLiteral("Georgia"));
+  f.setBold(bold);
+  f.setItalic(italic);
+  return f;
+}
+
+// Wait cursor while a page is prepared; the pointing hand afterwards, even
+// when the preparation throws.
+struct WaitCursor {
+  WaitCursor() { App().Main().SetWaitCursor(true); }
+  ~WaitCursor() { App().Main().SetWaitCursor(false); }
+};
+}  // namespace
+
+// --------------------------------------------------------------- IconButton
+
+IconButton::IconButton(const QPixmap& picture, const QString& tip, QWidget* parent) : QLabel(parent) {
+  setPixmap(picture);
+  setToolTip(tip);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void IconButton::mousePressEvent(QMouseEvent* e) {
+  // A contextual click is not taken: it leads to no release here.
+  pressed_ = e->button() == Qt::LeftButton;
+  if (pressed_) e->accept();
+  else e->ignore();
+}
+
+void IconButton::mouseReleaseEvent(QMouseEvent* e) {
+  const bool click = pressed_ && e->button() == Qt::LeftButton;
+  pressed_ = false;
+  if (click) Q_EMIT Clicked();
+}
+
+void IconButton::contextMenuEvent(QContextMenuEvent* e) {
+  pressed_ = false;
+  Q_EMIT ContextMenuAsked(e->globalPos());
+}
+
+// ---------------------------------------------------------------- MainFrame
+
+MainFrame* MainFrame::Instance() { return g_frame; }
+
+MainFrame& Main() { return *g_frame; }
+
+MainFrame::MainFrame(QMainWindow* window) : QWidget(window), window_(window) {
+  g_frame = this;
+  setObjectName(QStringLiteral("MainFrame"));
+  OpenUrl = [](const QUrl& url) { ui::OpenURL(url.toString()); };
+
+  menuBar_ = MainMenuBar::Instance();
+  menuBar_->SetDispatcher([this](const QString& name, int index) { return registry_.Dispatch(name, index); });
+  if (window_) {
+    window_->setMenuBar(menuBar_);
+    window_->setMinimumSize(64, 64);
+    window_->setMaximumSize(32000, 32000);
+    window_->setWindowTitle(QString());
+    QPalette pal = window_->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    window_->setPalette(pal);
+  }
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  pal.setColor(QPalette::WindowText, Qt::black);
+  setPalette(pal);
+  resize(kDesignWidth, kDesignHeight);
+  setMinimumSize(1, 1);
+
+  BuildControls();
+  AddMenuHandlers(this);
+  keys_ = new KeyRecorder(window_ ? static_cast<QWidget*>(window_) : this, this);
+  if (window_) window_->resize(kDesignWidth, kDesignHeight + menuBar_->sizeHint().height());
+}
+
+MainFrame::~MainFrame() {
+  if (g_frame == this) g_frame = nullptr;
+}
+
+void MainFrame::BuildControls() {
+  border_ = new QFrame(this);
+  border_->setObjectName(QStringLiteral("myPagePanelBorder"));
+  border_->setStyleSheet(
+      QStringLiteral("QFrame#myPagePanelBorder { background: white; border: 1px solid #808080; border-radius: 16px; }"));
+  border_->setGeometry(10, 12, 1260, 683);
+
+  pages_ = new QStackedWidget(this);
+  pages_->setObjectName(QStringLiteral("myPagePanel"));
+  pages_->setGeometry(15, 25, 1250, 660);
+  BuildPages();
+  pages_->setCurrentIndex(0);
+  connect(pages_, &QStackedWidget::currentChanged, this, [this](int) { myPagePanel_Change(); });
+
+  status_ = new QLabel(NoticeText(), this);
+  status_->setObjectName(QStringLiteral("Status"));
+  status_->setFont(Georgia());
+  status_->setAlignment(Qt::AlignCenter);
+  status_->setGeometry(177, 695, 926, 20);
+
+  timer_ = new QTimer(this);
+  timer_->setObjectName(QStringLiteral("TheTimer"));
+  timer_->setInterval(kTimerPeriodMs);
+  connect(timer_, &QTimer::timeout, this, &MainFrame::TheTimer_Action);
+  timer_->start();
+
+  versionFooter_ = new QLabel(QStringLiteral("Version"), this);
+  versionFooter_->setObjectName(QStringLiteral("VersionFooter"));
+  versionFooter_->setFont(Georgia());
+  versionFooter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  versionFooter_->setGeometry(1115, 695, 145, 20);
+
+  profile_ = new QComboBox(this);
+  profile_->setObjectName(QStringLiteral("myProfile"));
+  profile_->setPlaceholderText(QStringLiteral("Select Profile"));
+  profile_->addItem(QStringLiteral("Select Profile"));
+  profile_->setToolTip(QStringLiteral("Select Profile to View"));
+  profile_->setGeometry(50, 0, 190, 22);
+  profile_->setVisible(false);
+  connect(profile_, &QComboBox::currentIndexChanged, this, [this](int) { myProfile_Change(); });
+
+  search_ = new IconButton(Images::Search(), QStringLiteral("Search"), this);
+  search_->setObjectName(QStringLiteral("SearchPage"));
+  search_->setGeometry(1182, 0, 24, 24);
+  connect(search_, &IconButton::Clicked, this, &MainFrame::SearchPage_MouseUp);
+  connect(search_, &IconButton::ContextMenuAsked, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Advanced Search"));
+    if (QAction* chosen = menu.exec(at)) SearchPage_ContextualMenuAction(chosen->text());
+  });
+
+  osVersion_ = new QLabel(QStringLiteral("Version"), this);
+  osVersion_->setObjectName(QStringLiteral("OSVersion"));
+  osVersion_->setFont(Georgia());
+  osVersion_->setGeometry(10, 695, 180, 20);
+
+  rectangle1_ = new QWidget(this);
+  rectangle1_->setObjectName(QStringLiteral("Rectangle1"));
+  rectangle1_->setAutoFillBackground(true);
+  rectangle1_->setGeometry(540, 0, 200, 24);
+  pageName_ = new QLabel(QStringLiteral("Getting Started"), rectangle1_);
+  pageName_->setObjectName(QStringLiteral("PageName"));
+  pageName_->setFont(Georgia(true, true));
+  pageName_->setAlignment(Qt::AlignCenter);
+  pageName_->setGeometry(1, 0, 198, 22);
+
+  back_ = new IconButton(Images::Back(), QStringLiteral("Previous Page"), this);
+  back_->setObjectName(QStringLiteral("GoBack"));
+  back_->setGeometry(1210, 0, 24, 24);
+  connect(back_, &IconButton::Clicked, this, &MainFrame::GoBack_MouseUp);
+  forward_ = new IconButton(Images::Forward(), QStringLiteral("Next Page"), this);
+  forward_->setObjectName(QStringLiteral("GoForward"));
+  forward_->setGeometry(1236, 0, 24, 24);
+  connect(forward_, &IconButton::Clicked, this, &MainFrame::GoForward_MouseUp);
+  ResizeMyControls1_ = new ui::ResizeMyControls(this);
+  ResizeMyControls1_->setObjectName(QStringLiteral("ResizeMyControls1"));
+
+  help_ = new IconButton(Images::Help(), QStringLiteral("Help"), this);
+  help_->setObjectName(QStringLiteral("HelpPages"));
+  help_->setGeometry(20, 2, 20, 20);
+  connect(help_, &IconButton::Clicked, this, &MainFrame::HelpPages_MouseUp);
+}
+
+void MainFrame::BuildPages() {
+  page_.assign(kPageCount, nullptr);
+  // Built in the order of their accessors; each sits on its own panel.
+  auto* profile = new ProfileControl(pages_);
+  auto* relative = new RelativeContainer(pages_);
+  auto* ancestors = new AncestorContainer(pages_);
+  auto* options = new PreferencesPage(pages_);
+  auto* list = new RelativeListContainer(pages_);
+  auto* match = new MatchControl(pages_);
+  auto* map = new MapSegmentsControl(pages_);
+  auto* import = new ImportDataControl(pages_);
+  auto* help = new AboutPage(pages_);
+  auto* confirmation = new ConfirmAncestorsControl(pages_);
+  auto* documentation = new DocumentationControl(pages_);
+  auto* surnames = new SurnameContainer(pages_);
+  auto* groupAnalysis = new GroupAnalysisContainer(pages_);
+  auto* groupCompare = new GroupCompareContainer(pages_);
+  auto* surnameAnalysis = new SurnameAnalysisContainer(pages_);
+  auto* mrca = new MRCAAnalysisContainer(pages_);
+  auto* segmentAnalysis = new SegmentAnalysisContainer(pages_);
+  auto* copyPaste = new CopyPasteWebData(pages_);
+  page_ = {help,         profile,       match,         relative,      ancestors,      map,
+           options,      list,          import,        mrca,          confirmation,   documentation,
+           surnames,     groupAnalysis, surnameAnalysis, groupCompare, segmentAnalysis, copyPaste};
+  for (QWidget* p : page_) pages_->addWidget(p);
+
+  // The values the layout gives the pages.
+  mrca->TypeView = 0;
+  mrca->ExpandedRow = -1;
+  list->setToolTip(QStringLiteral("Search matches for entered text"));
+  connect(help, &AboutPage::TitleChanged, this, [this](const QString& t) { pageName_->setText(t); });
+  connect(help, &AboutPage::StatusText, this, [this](const QString& t) { status_->setText(t); });
+  connect(help, &AboutPage::OpenAddress, this, &MainFrame::Open);
+}
+
+void MainFrame::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (ResizeMyControls1_->IsInitialised() && ui::ResizeMyControls::Active()) {
+    // Event_Resized: everything rescales with the window.
+    ResizeMyControls1_->SizAll(this);
+    ResizeRatio = ResizeMyControls1_->Ratio();
+    return;
+  }
+  // Otherwise the frame stretches both ways, the page panel across.
+  border_->resize(qMax(1, width() - 20), qMax(1, height() - 37));
+  pages_->resize(qMax(1, width() - 30), pages_->height());
+}
+
+// ------------------------------------------------------------ Page accessors
+
+QWidget* MainFrame::Page(int index) const {
+  return index >= 0 && index < kPageCount ? page_[static_cast<size_t>(index)] : nullptr;
+}
+int MainFrame::CurrentPage() const { return pages_->currentIndex(); }
+
+AboutPage* MainFrame::HelpPage() const { return static_cast<AboutPage*>(page_[0]); }
+ProfileControl* MainFrame::ProfilePage() const { return static_cast<ProfileControl*>(page_[1]); }
+MatchControl* MainFrame::MatchPage() const { return static_cast<MatchControl*>(page_[2]); }
+RelativeContainer* MainFrame::RelativePage() const { return static_cast<RelativeContainer*>(page_[3]); }
+AncestorContainer* MainFrame::AncestorPage() const { return static_cast<AncestorContainer*>(page_[4]); }
+MapSegmentsControl* MainFrame::MapSegmentsPage() const { return static_cast<MapSegmentsControl*>(page_[5]); }
+PreferencesPage* MainFrame::OptionsPage() const { return static_cast<PreferencesPage*>(page_[6]); }
+RelativeListContainer* MainFrame::DetailedList() const { return static_cast<RelativeListContainer*>(page_[7]); }
+ImportDataControl* MainFrame::DataImport() const { return static_cast<ImportDataControl*>(page_[8]); }
+MRCAAnalysisContainer* MainFrame::MRCAAnalysis() const { return static_cast<MRCAAnalysisContainer*>(page_[9]); }
+ConfirmAncestorsControl* MainFrame::ConfirmationPage() const {
+  return static_cast<ConfirmAncestorsControl*>(page_[10]);
+}
+DocumentationControl* MainFrame::Documentation() const { return static_cast<DocumentationControl*>(page_[11]); }
+SurnameContainer* MainFrame::Surnames() const { return static_cast<SurnameContainer*>(page_[12]); }
+GroupAnalysisContainer* MainFrame::GroupAnalysis() const { return static_cast<GroupAnalysisContainer*>(page_[13]); }
+SurnameAnalysisContainer* MainFrame::SurnameAnalysis() const {
+  return static_cast<SurnameAnalysisContainer*>(page_[14]);
+}
+GroupCompareContainer* MainFrame::GroupCompare() const { return static_cast<GroupCompareContainer*>(page_[15]); }
+SegmentAnalysisContainer* MainFrame::SegmentAnalysis() const {
+  return static_cast<SegmentAnalysisContainer*>(page_[16]);
+}
+CopyPasteWebData* MainFrame::CopyPasteWeb() const { return static_cast<CopyPasteWebData*>(page_[17]); }
+
+std::shared_ptr<Profile>& MainFrame::CurrentProfile() {
+  // The window that hosts the frame keeps the current profile for the
+  // lower layer; a bare frame uses the application's hooks.
+  if (auto* hooks = dynamic_cast<MainHooks*>(window_)) return hooks->CurrentProfile;
+  return App().Main().CurrentProfile;
+}
+
+QString MainFrame::PageTitle(int page) {
+  static const char* const titles[kPageCount] = {"",
+                                                 "Profiles",
+                                                 "Chromosome Browser",
+                                                 "Relative Details",
+                                                 "Profile's Ancestors",
+                                                 "Segment Map",
+                                                 "Preferences",
+                                                 "Relative List",
+                                                 "Data Import",
+                                                 "",
+                                                 "Parental Confirmation",
+                                                 "Ancestor Documentation",
+                                                 "Manage Surnames",
+                                                 "Group Analysis",
+                                                 "Surname Analysis",
+                                                 "Relative Comparison",
+                                                 "Chromosome Analysis",
+                                                 "Copy/Paste Web Data"};
+  return page >= 0 && page < kPageCount ? QString::fromUtf8(titles[page]) : QString();
+}
+
+// ------------------------------------------------------------ Page switching
+
+void MainFrame::SelectPage(int page) {
+  if (page >= 0 && page < kPageCount) pages_->setCurrentIndex(page);
+}
+
+void MainFrame::myPagePanel_Change() { PageChange(); }
+
+void MainFrame::PageChange() {
+  WaitCursor wait;
+  RelativePage()->CheckForChange();
+  AddImportMenu();
+  LastPage.Record(CurrentPage());
+
+  const int page = CurrentPage();
+  UserOptions* options = App().Options.get();
+  const qint64 openingTab = options ? options->OpeningTab : -1;
+  switch (page) {
+    case 0:
+      // The help page titles itself after its panel; on its first panel
+      // already, the title is refreshed here.
+      if (HelpPage()->AboutTabs()->currentIndex() == 0) HelpPage()->AboutTabs_Change();
+      else HelpPage()->AboutTabs()->setCurrentIndex(0);
+      break;
+    case 3:
+      pageName_->setText(PageTitle(3));
+      if (openingTab >= 0) RelativePage()->RelativeTabs->setCurrentIndex(static_cast<int>(openingTab));
+      RelativePage()->OnPageChange();
+      break;
+    case 6:
+      pageName_->setText(PageTitle(6));
+      if (openingTab >= 0) OptionsPage()->OptionTabs()->setCurrentIndex(static_cast<int>(openingTab));
+      OptionsPage()->OnPageChange();
+      break;
+    case 9: {
+      MRCAAnalysisContainer* mrca = MRCAAnalysis();
+      switch (mrca->TypeView) {
+        case 0:
+        case 1:
+          pageName_->setText(QStringLiteral("MRCAs Found on Segments"));
+          mrca->Purpose->setText(QStringLiteral(
+              "The purpose of this page is to show Relatives with segment data for a particular MRCA group.  "
+              "Based on segment group assignments."));
+          mrca->LoadMRCAGroups();
+          break;
+        case 2:
+          pageName_->setText(QStringLiteral("MRCA Associated Groups"));
+          mrca->Purpose->setText(QStringLiteral(
+              "The purpose of this page is to identify 'possible' MRCAs related through associated groups.  "
+              "Based on family group assignments."));
+          mrca->LoadAssociatedGroups();
+          break;
+        case 3:
+          pageName_->setText(QStringLiteral("Relative Groups ICW Profile Groups"));
+          mrca->Purpose->setText(QStringLiteral(
+              "The purpose of this page is to identify relatives with an ahnentafel group ICW one of the profile "
+              "groups."));
+          break;
+        case 4:
+          pageName_->setText(QStringLiteral("Relatives By Region"));
+          mrca->Purpose->setText(QStringLiteral(
+              "The purpose of this page is to identify relatives having ancestors from Regions of Interest."));
+          break;
+        default: break;
+      }
+      break;
+    }
+    case 12:
+      pageName_->setText(PageTitle(12));
+      Surnames()->LoadMySurnames();
+      break;
+    case 16:
+      pageName_->setText(PageTitle(16));
+      if (SegmentAnalysis()->MatchListBox->topLevelItemCount() == 0) SegmentAnalysis()->AddParentalGroups();
+      break;
+    default:
+      pageName_->setText(PageTitle(page));
+      switch (page) {
+        case 1: ProfilePage()->OnPageChange(); break;
+        case 2: MatchPage()->OnPageChange(); break;
+        case 4: AncestorPage()->OnPageChange(); break;
+        case 5: MapSegmentsPage()->OnPageChange(); break;
+        case 7: DetailedList()->OnPageChange(); break;
+        case 17: CopyPasteWeb()->OnPageChange(); break;
+        default: break;
+      }
+      break;
+  }
+
+  if (options && page != 10 && page != 11) {
+    options->OpeningPage = page;
+    options->OpeningTab = -1;
+  }
+}
+
+void MainFrame::RelativePageCheck(int page, int tab) {
+  if (CurrentPage() != page) SelectPage(page);
+  QTabWidget* tabs = RelativePage()->RelativeTabs;
+  if (tabs->currentIndex() != tab) tabs->setCurrentIndex(tab);
+}
+
+void MainFrame::BackForward(bool back) {
+  const int page = CurrentPage();
+  if (page == 10 && ConfirmationPage()->hasChanged &&
+      !Utilities::YesNo(window_, QStringLiteral("Narrative Changed"),
+                        QStringLiteral("Narrative has changed.  Do you want to close without saving?"))) {
+    return;
+  }
+  if (page == 11 && Documentation()->hasChanged &&
+      !Utilities::YesNo(window_, QStringLiteral("Working Document Changed"),
+                        QStringLiteral("Working Document has changed.  Do you want to close without saving?"))) {
+    return;
+  }
+  if (LastPage.IsEmpty()) return;
+  const int target = back ? LastPage.Back() : LastPage.Forward();
+  SelectPage(target);
+}
+
+// ---------------------------------------------------------------------- Keys
+
+void MainFrame::TheTimer_Action() {
+  Application& app = App();
+  if (!app.IsAppActive) {
+    keys_->Clear();
+    return;
+  }
+  const bool arrows = app.Options && app.Options->UseArrowKeys;
+  if (arrows) {
+    if (keys_->Take(KeyRecorder::Left)) {
+      if (CurrentPage() == 3 && !KeyLeftHit) {
+        KeyLeftHit = true;
+        RelativePage()->UpDown(true);
+        KeyLeftHit = false;
+      }
+      return;
+    }
+    if (keys_->Take(KeyRecorder::Right)) {
+      if (CurrentPage() == 3 && !KeyRightHit) {
+        KeyRightHit = true;
+        RelativePage()->UpDown(false);
+        KeyRightHit = false;
+      }
+      return;
+    }
+    if (keys_->Take(KeyRecorder::Down)) {
+      if (!KeyDownHit) {
+        KeyDownHit = true;
+        BackForward(true);
+        KeyDownHit = false;
+      }
+      return;
+    }
+    if (keys_->Take(KeyRecorder::Up)) {
+      if (!KeyUpHit) {
+        KeyUpHit = true;
+        BackForward(false);
+        KeyUpHit = false;
+      }
+      return;
+    }
+  } else {
+    // Arrow presses made while navigation is off are not kept for later.
+    keys_->Take(KeyRecorder::Left);
+    keys_->Take(KeyRecorder::Right);
+    keys_->Take(KeyRecorder::Down);
+    keys_->Take(KeyRecorder::Up);
+  }
+  if (ESCHit || !keys_->Take(KeyRecorder::Escape)) return;
+  EscapeKey();
+}
+
+void MainFrame::EscapeKey() {
+  Application& app = App();
+  ESCHit = true;
+  AllProfiles = false;
+  if (app.ImportRunning) {
+    if (Utilities::YesNo(window_, QStringLiteral("Abort Import?"), QStringLiteral("Stop data import?"),
+                         QStringLiteral("If yes, then not all of the import records will be processed."))) {
+      // The import stops at its next slice and then clears the lock.
+      app.AbortRequested = true;
+    }
+    ESCHit = false;
+    return;
+  }
+  if (app.MaintenanceRunning) {
+    if (Utilities::YesNo(window_, QStringLiteral("Abort Routine?"),
+                         QStringLiteral("Stop running the Database Routine?"))) {
+      app.AbortRequested = true;
+    }
+    ESCHit = false;
+    return;
+  }
+  switch (CurrentPage()) {
+    case 2:
+      MatchPage()->DisplayOption = 0;
+      MatchPage()->AddMatches();
+      break;
+    case 3:
+      RelativePage()->AhnentafelPage->btnBoth->setChecked(true);
+      RelativePage()->ICWAnalysis->btnBoth->setChecked(true);
+      break;
+    case 4: AncestorPage()->Ancestors->btnBoth->setChecked(true); break;
+    case 7: DetailedList()->ClearList(); break;
+    default: break;
+  }
+  status_->setText(NoticeText());
+  ESCHit = false;
+}
+
+// ------------------------------------------------------------------ Profiles
+
+void MainFrame::LoadProfileNames() {
+  Application& app = App();
+  QString error;
+  {
+    const QSignalBlocker block(profile_);
+    profile_->clear();
+    profile_->setEnabled(false);
+    ProfileIds.clear();
+    for (const ProfileSelection::ProfileEntry& p : ProfileSelection::ProfileNames(&error)) {
+      profile_->addItem(Utilities::ToPrivatizedName(p.Name), QVariant::fromValue(p.Id));
+      ProfileIds.push_back(p.Id);
+      profile_->setEnabled(true);
+      profile_->setVisible(true);
+    }
+    profile_->setCurrentIndex(-1);
+  }
+  if (!error.isEmpty()) {
+    // A failed read says nothing about which profiles exist.
+    Utilities::ShowMsg(window_, QStringLiteral("Error: ") + error);
+    return;
+  }
+  if (!app.isConnected) return;
+
+  std::shared_ptr<Profile>& current = CurrentProfile();
+  // A current profile that is no longer in the table gives way: no page
+  // may go on using its id.
+  const bool removed = current && current->Id >= 0 &&
+                       std::find(ProfileIds.begin(), ProfileIds.end(), current->Id) == ProfileIds.end();
+  if (ProfileIds.empty()) {
+    if (removed) {
+      current = std::make_shared<Profile>();
+      ProfileGrps.clear();
+      ProfileRegions.clear();
+      ProfileSurnames.clear();
+      if (app.AppLoaded) {
+        for (int page : ProfileChangePages()) Tell(page);
+        DataImport()->ClearPage();
+        LastPage.Clear();
+        app.UpdateMapSegments = true;
+        PageChange();
+      }
+    }
+    return;
+  }
+  if (removed && app.AppLoaded) {
+    profile_->setCurrentIndex(0);  // its change event switches every page
+    return;
+  }
+  if (!current || removed) SetCurrentProfile(ProfileIds.front());
+  if (current) SetProfile(current->Id);
+}
+
+void MainFrame::myProfile_Change() {
+  if (!App().AppLoaded) return;
+  const int row = profile_->currentIndex();
+  if (row < 0) return;
+  const qint64 id = profile_->itemData(row).toLongLong();
+  if (CurrentProfile() && CurrentProfile()->Id == id) return;
+  OnProfileChange();
+  for (int page : ProfileChangePages()) Tell(page);
+  PageChange();
+}
+
+void MainFrame::OnProfileChange() {
+  const int row = profile_->currentIndex();
+  const qint64 id = row >= 0 ? profile_->itemData(row).toLongLong() : -1;
+  if (CurrentProfile() && CurrentProfile()->Id == id) return;
+  SetProfile(id);
+  SetCurrentProfile(id);
+  DataImport()->ClearPage();
+  LastPage.Clear();
+  App().UpdateMapSegments = true;
+}
+
+const std::vector<int>& MainFrame::ProfileChangePages() {
+  static const std::vector<int> order = {2, 7, 6, 3, 4, 5, 9, 10, 11, 13, 15, 14, 16, 17};
+  return order;
+}
+
+void MainFrame::Tell(int page) {
+  if (page == 6) {
+    OptionsPage()->OnProfileChange();
+    return;
+  }
+  if (auto* container = qobject_cast<PageContainer*>(Page(page))) container->OnProfileChange();
+}
+
+void MainFrame::SetCurrentProfile(qint64 profileId) {
+  if (profileId < 0) return;
+  std::shared_ptr<Profile> profile = ProfileSelection::LoadProfile(profileId);
+  if (!profile) return;
+  CurrentProfile() = std::move(profile);
+  SetProfileTables();
+}
+
+void MainFrame::SetProfile(qint64 profileId) {
+  for (size_t i = 0; i < ProfileIds.size(); ++i) {
+    if (ProfileIds[i] == profileId) {
+      profile_->setCurrentIndex(static_cast<int>(i));
+      return;
+    }
+  }
+}
+
+void MainFrame::SetProfileTables() {
+  const std::shared_ptr<Profile>& current = CurrentProfile();
+  if (!current || current->RelativeId < 0) return;
+  CurrentProfile::AncestorTables tables = CurrentProfile::BuildTables(current->RelativeId);
+  ProfileRegions = std::move(tables.Regions);
+  ProfileGrps = std::move(tables.Groups);
+  ProfileSurnames = std::move(tables.Surnames);
+}
+
+QStringList& MainFrame::SortMatches(int text1, int text2, int chr, int start, int end, QStringList& lines) {
+  return CurrentProfile::SortMatches(text1, text2, chr, start, end, lines);
+}
+
+// ---------------------------------------------------------- Import Data menu
+
+void MainFrame::AddImportMenu() {
+  auto* menu = new QMenu(QStringLiteral("Import Data"));
+  menu->setObjectName(QStringLiteral("Import Data"));
+  menu->menuAction()->setObjectName(QStringLiteral("Import Data"));
+  const QString context = window_ ? window_->windowTitle() : QString();
+  if (auto providers = ImportMenu::Build(context)) {
+    for (const ImportMenu::ProviderMenu& provider : *providers) {
+      QMenu* sub = menu->addMenu(QStringLiteral("From ") + provider.Provider);
+      for (const ImportMenu::Entry& entry : provider.Entries) {
+        if (entry.Separator) {
+          sub->addSeparator();
+          continue;
+        }
+        // The text is shown as stored: an "&" is no access key here.
+        QAction* item = sub->addAction(QString(entry.Description).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        item->setObjectName(QStringLiteral("ImportMenuItem"));
+        item->setData(entry.Provider);
+        const QString description = entry.Description;
+        const QString tag = entry.Provider;
+        connect(item, &QAction::triggered, this,
+                [this, description, tag] { Q_EMIT ImportTemplateChosen(description, tag); });
+      }
+      menu->addSeparator();
+    }
+    QAction* results = menu->addAction(QStringLiteral("Import Results Page"));
+    results->setObjectName(QStringLiteral("ImportResultsMenuItem"));
+    connect(results, &QAction::triggered, this, [this] { SelectPage(8); });
+  }
+  menuBar_->ReplaceImportMenu(menu);
+}
+
+void MainFrame::ToggleMenuBar() {
+  const bool show = menuBar_->isHidden();
+  menuBar_->setVisible(show);
+  // The saved size is the frame's; the bar, when shown, comes on top of it.
+  if (window_) {
+    window_->resize(DataImport()->SaveWidth, DataImport()->SaveHeight + (show ? menuBar_->sizeHint().height() : 0));
+  }
+}
+
+void MainFrame::SetMenuBarEnabled(bool enabled) { menuBar_->setEnabled(enabled); }
+
+// ------------------------------------------------------------ Other services
+
+MainFrame::WindowFactories& MainFrame::Windows() {
+  static WindowFactories factories;
+  return factories;
+}
+
+void MainFrame::ShowWindow(QDialog* window) {
+  if (!window) return;
+  Utilities::ShowWindow(window);
+  window->deleteLater();
+}
+
+void MainFrame::OpenWindow(const std::function<QDialog*()>& factory) {
+  if (!factory) return;
+  ShowWindow(factory());
+}
+
+void MainFrame::AddEditRelative() {
+  if (AddRelativeWindow) AddRelativeWindow->close();
+  if (!Windows().NewRelativeAdd) return;
+  AddRelativeWindow = Windows().NewRelativeAdd();
+  App().Main().SetWaitCursor(false);
+  ShowWindow(AddRelativeWindow);
+  AddRelativeWindow = nullptr;
+}
+
+void MainFrame::SetIcon() {
+  if (!window_) return;
+  // The icon file lies in "<program> Resources" beside the program.
+  const QFileInfo program(QCoreApplication::applicationFilePath());
+  QString folder = program.fileName() + QStringLiteral(" Resources");
+  const int exe = folder.indexOf(QStringLiteral(".exe"));
+  if (exe >= 0) folder.remove(exe, 4);
+  const QString file = program.dir().filePath(folder + QStringLiteral("/TNWK.ico"));
+  const QIcon icon(file);
+  if (QFileInfo::exists(file) && !icon.isNull()) {
+    window_->setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
+  } else {
+    // Without the file the program's own drawn icon stands in.
+    Utilities::SetApplicationIcon(window_);
+  }
+}
+
+void MainFrame::Event_Open() {
+  SetIcon();
+  MatchPage()->ScrollIndex = -1;
+  ResizeMyControls1_->Init(this, kDesignWidth, kDesignHeight);
+  QString os = QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::productVersion();
+  const QString build = QSysInfo::kernelVersion();
+  if (!build.isEmpty()) os += QStringLiteral(" (") + build + QLatin1Char(')');
+  osVersion_->setText(os);
+}
+
+void MainFrame::StopRunningTask() {
+  Application& app = App();
+  if (!app.ImportRunning && !app.MaintenanceRunning) return;
+  status_->setText(QStringLiteral("Updating database.  Please be patient."));
+  status_->repaint();
+  app.AbortRequested = true;
+  while (app.ImportRunning || app.MaintenanceRunning) {
+    QEventLoop wait;
+    QTimer::singleShot(50, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
+}
+
+void MainFrame::Open(const QUrl& url) {
+  if (HelpLinks::IsOpenable(url) && OpenUrl) OpenUrl(url);
+}

@@ -1,0 +1,352 @@
+// The main window's menu commands and their binding to the items' names.
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <stdexcept>
+
+#include "common/Messages.h"
+#include "core/App.h"
+#include "model/Profile.h"
+#include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
+#include "pages/mrca/MRCAAnalysisContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relativelist/RelativeListContainer.h"
+#include "pages/segmentlist/MatchControl.h"
+#include "shell/HelpLinks.h"
+#include "shell/MainFrame.h"
+#include "shell/PreferencesPage.h"
+
+const QStringList& MainFrame::FileCommandNames() {
+  static const QStringList names = {
+      QStringLiteral("FileSaveAs"),         QStringLiteral("FileNewDatabase"),     QStringLiteral("FileOpenDatabase"),
+      QStringLiteral("FileBackupDatabase"), QStringLiteral("FileRestoreDatabase"), QStringLiteral("FileDecryptDatabase"),
+      QStringLiteral("FileQuit")};
+  return names;
+}
+
+void MainFrame::AddMenuHandlers(QObject* window) {
+  auto* main = qobject_cast<MainFrame*>(window);
+  if (!main) throw std::invalid_argument("AddMenuHandlers: the handlers belong to the main window");
+  using Plain = bool (MainFrame::*)();
+  using Indexed = bool (MainFrame::*)(int);
+  auto plain = [&](const char* name, Plain h) {
+    registry_.Register(QString::fromLatin1(name), [main, h](int) { return (main->*h)(); });
+  };
+  auto indexed = [&](const char* name, Indexed h) {
+    registry_.Register(QString::fromLatin1(name), [main, h](int index) { return (main->*h)(index); });
+  };
+  plain("AddRelative", &MainFrame::_AddRelative_Action);
+  indexed("AnalysisGroupsAssociatedwithMRCAs", &MainFrame::_AnalysisGroupsAssociatedwithMRCAs_Action);
+  indexed("AnalysisSegmentMRCAs", &MainFrame::_AnalysisSegmentMRCAs_Action);
+  indexed("ChromosomeAnalysis", &MainFrame::_ChromosomeAnalysis_Action);
+  plain("DisplayAncestors", &MainFrame::_DisplayAncestors_Action);
+  plain("DisplayChromosomes", &MainFrame::_DisplayChromosomes_Action);
+  plain("DisplayRelativeList", &MainFrame::_DisplayRelativeList_Action);
+  plain("DisplaySegmentMap", &MainFrame::_DisplaySegmentMap_Action);
+  plain("EditAdvancedSearch", &MainFrame::_EditAdvancedSearch_Action);
+  plain("EditClear", &MainFrame::_EditClear_Action);
+  plain("EditCopy", &MainFrame::_EditCopy_Action);
+  plain("EditCut", &MainFrame::_EditCut_Action);
+  plain("EditImportTemplates", &MainFrame::_EditImportTemplates_Action);
+  plain("EditPaste", &MainFrame::_EditPaste_Action);
+  plain("EditPreferencesMenu", &MainFrame::_EditPreferencesMenu_Action);
+  plain("EditProfiles", &MainFrame::_EditProfiles_Action);
+  plain("EditReplaceAll", &MainFrame::_EditReplaceAll_Action);
+  plain("EditSearch", &MainFrame::_EditSearch_Action);
+  plain("EditSelectAll", &MainFrame::_EditSelectAll_Action);
+  // The File menu's commands are the database lifecycle's; each declines
+  // until the main window gives it its command.
+  for (int i = 0; i < FileCommandNames().size(); ++i) {
+    registry_.Register(FileCommandNames()[i], [main, i](int) {
+      const auto& command = main->FileCommands[i];
+      return command ? command() : false;
+    });
+  }
+  plain("Help", &MainFrame::_Help_Action);
+  plain("HelpCheckforNewRelease", &MainFrame::_HelpCheckforNewRelease_Action);
+  plain("HelpQVXWebsite", &MainFrame::_HelpQVXWebsite_Action);
+  plain("HelpUserGroup", &MainFrame::_HelpUserGroup_Action);
+  plain("HelpUserGuide", &MainFrame::_HelpUserGuide_Action);
+  plain("HelpVideoTutorials", &MainFrame::_HelpVideoTutorials_Action);
+  plain("ICWProfileGroup", &MainFrame::_ICWProfileGroup_Action);
+  plain("ImportMenu", &MainFrame::_ImportMenu_Action);
+  plain("MRCARegionClusters", &MainFrame::_MRCARegionClusters_Action);
+  plain("RelativeAhnentafel", &MainFrame::_RelativeAhnentafel_Action);
+  plain("RelativeDNAComparison", &MainFrame::_RelativeDNAComparison_Action);
+  plain("RelativeFamilyComparison", &MainFrame::_RelativeFamilyComparison_Action);
+  plain("RelativeICWAnalysis", &MainFrame::_RelativeICWAnalysis_Action);
+  plain("RelativeMergeRelatives", &MainFrame::_RelativeMergeRelatives_Action);
+  plain("RelativeNotes", &MainFrame::_RelativeNotes_Action);
+  indexed("UtilitiesCopyPasteWebData", &MainFrame::_UtilitiesCopyPasteWebData_Action);
+  plain("UtilitiesLoadGedcom", &MainFrame::_UtilitiesLoadGedcom_Action);
+  plain("UtilitiesManageSurnames", &MainFrame::_UtilitiesManageSurnames_Action);
+}
+
+bool MainFrame::Locked() const { return App().ImportLocked; }
+
+// ---- Edit: the standard editing items are the focused control's own.
+
+bool MainFrame::_EditCut_Action() { return true; }
+bool MainFrame::_EditCopy_Action() { return true; }
+bool MainFrame::_EditPaste_Action() { return true; }
+bool MainFrame::_EditClear_Action() { return true; }
+bool MainFrame::_EditSelectAll_Action() { return true; }
+
+void MainFrame::LoadSearchResultsOnPage() {
+  switch (CurrentPage()) {
+    case 2: MatchPage()->LoadSearchResults(); break;
+    case 3: RelativePage()->LoadSearchResults(); break;
+    case 7: DetailedList()->LoadSearchResults(); break;
+    default:
+      SelectPage(7);
+      DetailedList()->LoadSearchResults();
+      break;
+  }
+}
+
+bool MainFrame::_EditSearch_Action() {
+  OpenWindow(Windows().SearchRelatives);
+  LoadSearchResultsOnPage();
+  return true;
+}
+
+bool MainFrame::_EditAdvancedSearch_Action() {
+  OpenWindow(Windows().AdvanceSearch);
+  LoadSearchResultsOnPage();
+  return true;
+}
+
+bool MainFrame::_EditReplaceAll_Action() {
+  OpenWindow(Windows().ReplaceAllFound);
+  SelectPage(7);
+  DetailedList()->LoadSearchResults();
+  return true;
+}
+
+bool MainFrame::_EditProfiles_Action() {
+  if (Locked()) return false;
+  SelectPage(1);
+  return true;
+}
+
+bool MainFrame::_EditPreferencesMenu_Action() {
+  if (Locked()) return false;
+  if (CurrentPage() != 6) SelectPage(6);
+  if (OptionsPage()->OptionTabs()->currentIndex() != 0) OptionsPage()->OptionTabs()->setCurrentIndex(0);
+  PageName()->setText(QStringLiteral("Preferences"));
+  return true;
+}
+
+bool MainFrame::_EditImportTemplates_Action() {
+  if (Locked()) return false;
+  if (CurrentPage() != 6) SelectPage(6);
+  if (OptionsPage()->OptionTabs()->currentIndex() != 1) OptionsPage()->OptionTabs()->setCurrentIndex(1);
+  PageName()->setText(QStringLiteral("Data Import Templates"));
+  return true;
+}
+
+bool MainFrame::_ImportMenu_Action() { return !Locked(); }
+
+// ---- Relative
+
+bool MainFrame::_AddRelative_Action() {
+  AddEditRelative();
+  return true;
+}
+
+bool MainFrame::_RelativeNotes_Action() {
+  if (Locked()) return false;
+  RelativePageCheck(3, 0);
+  return true;
+}
+
+bool MainFrame::_RelativeAhnentafel_Action() {
+  if (Locked()) return false;
+  RelativePageCheck(3, 1);
+  return true;
+}
+
+bool MainFrame::_RelativeFamilyComparison_Action() {
+  if (Locked()) return false;
+  RelativePageCheck(3, 2);
+  return true;
+}
+
+bool MainFrame::_RelativeDNAComparison_Action() {
+  if (Locked()) return false;
+  RelativePageCheck(3, 3);
+  return true;
+}
+
+bool MainFrame::_RelativeMergeRelatives_Action() {
+  if (Locked()) return false;
+  RelativePageCheck(3, 4);
+  return true;
+}
+
+bool MainFrame::_RelativeICWAnalysis_Action() {
+  if (Locked()) return false;
+  RelativePageCheck(3, 5);
+  RelativePage()->ICWAnalysis->LoadICWTable();
+  return true;
+}
+
+// ---- Profile
+
+bool MainFrame::_DisplayAncestors_Action() {
+  if (Locked()) return false;
+  SelectPage(4);
+  return true;
+}
+
+bool MainFrame::_DisplayChromosomes_Action() {
+  if (Locked()) return false;
+  SelectPage(2);
+  return true;
+}
+
+bool MainFrame::_DisplayRelativeList_Action() {
+  if (Locked()) return false;
+  SelectPage(7);
+  return true;
+}
+
+bool MainFrame::_DisplaySegmentMap_Action() {
+  if (Locked()) return false;
+  SelectPage(5);
+  return true;
+}
+
+// ---- MRCA: these run also while an import or routine holds the lock.
+
+void MainFrame::MRCAView(int view) {
+  MRCAAnalysisContainer* mrca = MRCAAnalysis();
+  if (view == 2) mrca->RelativeListBox->clear();
+  if (mrca->TypeView != view) {
+    mrca->TypeView = view;
+    mrca->ExpandedRow = -1;
+  }
+  // Selecting the page on view raises no change; the title and purpose
+  // line still follow the view chosen.
+  if (CurrentPage() == 9) PageChange();
+  else SelectPage(9);
+  switch (view) {
+    case 1: mrca->LoadMRCAGroups(); break;
+    case 3: mrca->LoadProfileGroups(); break;
+    case 4: mrca->LoadRegions(); break;
+    default: break;
+  }
+}
+
+bool MainFrame::_AnalysisSegmentMRCAs_Action(int) {
+  MRCAView(1);
+  return true;
+}
+
+bool MainFrame::_AnalysisGroupsAssociatedwithMRCAs_Action(int) {
+  MRCAView(2);
+  return true;
+}
+
+bool MainFrame::_ICWProfileGroup_Action() {
+  MRCAView(3);
+  return true;
+}
+
+bool MainFrame::_MRCARegionClusters_Action() {
+  MRCAView(4);
+  return true;
+}
+
+bool MainFrame::_ChromosomeAnalysis_Action(int) {
+  SelectPage(16);
+  SegmentAnalysis()->AddParentalGroups();
+  return true;
+}
+
+// ---- Utilities
+
+bool MainFrame::_UtilitiesLoadGedcom_Action() {
+  if (Locked()) return false;
+  if (!CurrentProfile() || CurrentProfile()->Id < 0) {
+    Utilities::ShowMsg(window_, QStringLiteral("Select Profile 1st"));
+    return false;
+  }
+  if (CurrentPage() == 3 && RelativePage()->RelativeId < 0) {
+    Utilities::ShowMsg(window_, QStringLiteral("Select a Relative 1st"));
+    return false;
+  }
+  OpenWindow(Windows().GedcomImport);
+  return true;
+}
+
+bool MainFrame::_UtilitiesManageSurnames_Action() {
+  if (Locked()) return false;
+  SelectPage(12);
+  return true;
+}
+
+bool MainFrame::_UtilitiesCopyPasteWebData_Action(int) {
+  if (Locked()) return false;
+  SelectPage(17);
+  return true;
+}
+
+// ---- Help
+
+bool MainFrame::_Help_Action() {
+  if (Locked()) return false;
+  SelectPage(0);
+  return true;
+}
+
+bool MainFrame::_HelpQVXWebsite_Action() {
+  if (Locked()) return false;
+  Open(QUrl(HelpLinks::WebsiteAddress()));
+  return true;
+}
+
+bool MainFrame::_HelpUserGuide_Action() { return _HelpQVXWebsite_Action(); }
+
+bool MainFrame::_HelpUserGroup_Action() {
+  if (Locked()) return false;
+  Open(QUrl(HelpLinks::UserGroupAddress()));
+  return true;
+}
+
+bool MainFrame::_HelpVideoTutorials_Action() {
+  if (Locked()) return false;
+  Open(QUrl(HelpLinks::VideoAddress()));
+  return true;
+}
+
+bool MainFrame::_HelpCheckforNewRelease_Action() {
+  if (Locked()) return false;
+  Open(HelpLinks::DownloadAddress());
+  return true;
+}
+
+// The help icon works also while an import runs.
+void MainFrame::HelpPages_MouseUp() {
+  const int page = CurrentPage();
+  int tab = -1;
+  int view = -1;
+  if (page == 3) tab = RelativePage()->RelativeTabs->currentIndex();
+  if (page == 6) tab = OptionsPage()->OptionTabs()->currentIndex();
+  if (page == 9) view = MRCAAnalysis()->TypeView;
+  Open(HelpLinks::HelpAddress(page, tab, view));
+}
+
+// ---- Search icon
+
+void MainFrame::SearchPage_MouseUp() {
+  OpenWindow(Windows().SearchRelatives);
+  LoadSearchResultsOnPage();
+}
+
+void MainFrame::SearchPage_ContextualMenuAction(const QString& item) {
+  if (item.compare(QStringLiteral("Advanced Search"), Qt::CaseInsensitive) != 0) return;
+  OpenWindow(Windows().AdvanceSearch);
+  LoadSearchResultsOnPage();
+}

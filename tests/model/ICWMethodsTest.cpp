@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "SegmentFixture.h"
+#include "model/ICWMethods.h"
+
+namespace {
+
+using Ids = std::vector<qint64>;
+
+class ICWMethodsTest : public SegmentFixture {
+ protected:
+  qint64 Pair(qint64 a, qint64 b, double cms, qint64 source = 1, bool ordered = true) {
+    return Add("ICWs", DatabaseRow()
+                           .Set("RelativeId1", ordered ? std::min(a, b) : std::max(a, b))
+                           .Set("RelativeId2", ordered ? std::max(a, b) : std::min(a, b))
+                           .Set("cMs", cms)
+                           .Set("MatchSource", source)
+                           .Set("NumSegments", 1)
+                           .Set("LargestSegment", cms));
+  }
+};
+
+TEST_F(ICWMethodsTest, ListOrderWithAndWithoutARange) {
+  const qint64 low = Relative("low");
+  const qint64 r = Relative("R");
+  const qint64 a = Relative("a"), b = Relative("b"), c = Relative("c");
+  Pair(r, a, 49.7);
+  Pair(r, b, 20.0);
+  Pair(r, c, 50.4);
+  Pair(low, r, 60.0);  // found through RelativeId2
+  EXPECT_EQ(ICWMethods::ToICWs(r, 0, 0), (Ids{c, a, b, low, r}));
+  EXPECT_EQ(ICWMethods::ToICWs(r, 10, 0), (Ids{c, a, b, low, r}));  // no maximum: no range
+  EXPECT_EQ(ICWMethods::ToICWs(r, 20, 50), (Ids{b, a, r}));
+  EXPECT_EQ(ICWMethods::ToICWs(Relative("alone"), 0, 0).size(), 1u);
+
+  Pair(r, a, 70.0, 1, false);  // the same pair stored in the other column order
+  const Ids again = ICWMethods::ToICWs(r, 0, 0);
+  EXPECT_EQ(std::count(again.begin(), again.end(), a), 1);
+}
+
+TEST_F(ICWMethodsTest, PruningKeepsPartnersSharingAnOverlappingSegment) {
+  qint64 own = 0;
+  const qint64 p = MakeProfile("AB", &own, true);
+  const qint64 r = Relative("R");
+  const qint64 sharer = Relative("sharer");      // overlaps R's segment with the profile
+  const qint64 toucher = Relative("toucher");    // ends exactly where R's segment starts
+  const qint64 coa = Relative("coa");            // its row's source has no segment data
+  const qint64 combined = Relative("combined");  // source 0 rows are never removed
+  auto linked = [&](qint64 rel, int chr, double s, double e) { SegmentLink(p, Segment(own, rel, chr, s, e), rel); };
+  linked(r, 5, 20, 40);
+  linked(sharer, 5, 30, 60);
+  linked(toucher, 5, 10, 20);
+  linked(coa, 9, 1, 5);
+  Pair(r, own, 60, 1);
+  Pair(r, sharer, 20, 2);
+  Pair(r, toucher, 15, 2);
+  Pair(r, coa, 12, 4);
+  Pair(r, combined, 11, 0);
+
+  EXPECT_EQ(ICWMethods::RemoveICWsNotShared(r), 1);
+  const auto left = app.db->Select("SELECT RelativeId1, RelativeId2 FROM ICWs ORDER BY Id");
+  ASSERT_EQ(left->RowCount(), 4);
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWs WHERE RelativeId2 = ? OR RelativeId1 = ?", {toucher, toucher}), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWs WHERE ? IN (RelativeId1, RelativeId2)", {own}), 1);
+
+  EXPECT_EQ(ICWMethods::RemoveICWsNotShared(own), 0);  // a profile's own relative
+  const qint64 noSegments = Relative("no segments");
+  Pair(noSegments, toucher, 30, 2);
+  EXPECT_EQ(ICWMethods::RemoveICWsNotShared(noSegments), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWs WHERE RelativeId1 = ?", {std::min(noSegments, toucher)}), 1);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "SegmentFixture.h"
+#include "model/MapSegment.h"
+
+namespace {
+
+class Hooks : public MainHooks {
+ public:
+  void ClearMapSegmentsExpansion() override { ++cleared; }
+  int cleared = 0;
+};
+
+class MapSegmentTest : public SegmentFixture {
+ protected:
+  void SetUp() override {
+    SegmentFixture::SetUp();
+    app.SetMainHooks(&hooks);
+    profile = MakeProfile("AB", &own, true);
+  }
+  void TearDown() override {
+    SegmentFixture::TearDown();
+    app.SetMainHooks(nullptr);
+  }
+  // A confirmed link of the profile to a new segment with a new relative.
+  qint64 Painted(int chr, double start, double end, const QString& group, const QString& side = "M",
+                 bool confirmed = true, qint64* relative = nullptr) {
+    const qint64 r = Relative("R");
+    if (relative) *relative = r;
+    const qint64 m = Segment(own, r, chr, start, end);
+    return SegmentLink(profile, m, r, side, group, confirmed);
+  }
+  struct BlockRow {
+    QString side, group;
+    int chr;
+    double start, end;
+    QString ids;
+    bool operator==(const BlockRow&) const = default;
+  };
+  std::vector<BlockRow> Blocks() {
+    std::vector<BlockRow> out;
+    auto rs = app.db->Select("SELECT * FROM Segments WHERE ProfileId = ? ORDER BY Id", {profile});
+    for (int i = 0; rs && i < rs->RowCount(); ++i)
+      out.push_back({rs->At(i, "Side").StringValue(), rs->At(i, "GroupName").StringValue(),
+                     static_cast<int>(rs->At(i, "Chr").IntegerValue()), rs->At(i, "StartPoint").DoubleValue(),
+                     rs->At(i, "EndPoint").DoubleValue(), rs->At(i, "RelativeIds").StringValue()});
+    return out;
+  }
+  Hooks hooks;
+  qint64 own = 0, profile = 0;
+};
+
+TEST_F(MapSegmentTest, AddToDatabaseWidensTheFirstOverlappingBlockOfTheGroup) {
+  auto add = [&](qint64 chr, double s, double e, const QString& grp, qint64 rel, const QString& side = "M") {
+    MapSegment m;
+    m.Chr = chr;
+    m.StartPoint = s;
+    m.EndPoint = e;
+    m.Grp = grp;
+    m.RelativeId = rel;
+    m.Side = side;
+    m.AddToDatabase();
+  };
+  add(1, 10, 20, "Smith-Jones", 12);
+  add(1, 20, 30, "Smith-Jones", 7);     // touching: a new block
+  add(1, 12, 14, "smith-jones", 1);     // inside the first, other letter case
+  add(1, 15, 25, "Smith-Jones", 12, "P");  // same relative again, other side
+  add(1, 15, 25, "Other-Group", 5);
+  add(2, 15, 25, "Smith-Jones", 5);
+  EXPECT_EQ(Blocks(), (std::vector<BlockRow>{{"M", "Smith-Jones", 1, 10, 25, "12,1"},
+                                             {"M", "Smith-Jones", 1, 20, 30, "7"},
+                                             {"M", "Other-Group", 1, 15, 25, "5"},
+                                             {"M", "Smith-Jones", 2, 15, 25, "5"}}));
+  app.Main().CurrentProfile.reset();
+  add(3, 1, 2, "G", 1);
+  EXPECT_EQ(Blocks().size(), 4u);
+  // While the program closes the lookup answers nothing: no block is added on that.
+  SetCurrent(profile, own);
+  app.isClosing = true;
+  add(3, 1, 2, "G", 1);
+  app.isClosing = false;
+  EXPECT_EQ(Blocks().size(), 4u);
+}
+
+TEST_F(MapSegmentTest, RebuildJoinsOverlapsPerGroupAndResolvesSides) {
+  qint64 r1 = 0, r2 = 0, r3 = 0, r4 = 0;
+  Painted(1, 10, 20, "Smith-Jones", "M", true, &r1);
+  Painted(1, 15, 25, "Smith-Jones", "P", true, &r2);   // joins, block keeps M
+  Painted(1, 24, 30, "smith-jones", "m", true, &r3);   // chain
+  Painted(1, 30, 40, "Smith-Jones", "M", true, &r4);   // touching: new block
+  Painted(1, 12, 18, "Brown-Green", " p ", true);      // other group, side trimmed
+  Painted(2, 1, 5, "Smith-Jones", "B");                // not painted, stays confirmed
+  Painted(2, 6, 9, "Smith-Jones", "?");
+  Painted(2, 10, 12, "Smith-Jones", "M", false);       // unconfirmed
+  const qint64 blank = Painted(3, 1, 5, "  ", "P");   // blank group: unconfirmed by the rebuild
+  // A segment between two relatives of whom neither is the profile's own.
+  const qint64 x = Relative("X"), y = Relative("Y");
+  SegmentLink(profile, Segment(x, y, 4, 1, 9), y, "M", "Smith-Jones", true);
+
+  ASSERT_TRUE(MatchMethods::AddSegments2DB());
+  const QString ids = QString("%1,%2,%3").arg(r1).arg(r2).arg(r3);
+  EXPECT_EQ(Blocks(), (std::vector<BlockRow>{{"M", "Smith-Jones", 1, 10, 30, ids},
+                                             {"p", "Brown-Green", 1, 12, 18, QString::number(r1 + 4)},
+                                             {"M", "Smith-Jones", 1, 30, 40, QString::number(r4)},
+                                             {"M", "Smith-Jones", 4, 1, 9, QString::number(x)}}));
+  EXPECT_EQ(Count("SELECT isConfirmed FROM ProfileToMatches WHERE Id = ?", {blank}), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE isConfirmed = 1 AND Side IN ('B', '?')"), 2);
+  EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE isConfirmed <> 0"), 0);
+  EXPECT_FALSE(app.UpdateMapSegments);
+  EXPECT_EQ(hooks.cleared, 1);
+
+  // A second rebuild gives the same blocks, not twice as many.
+  ASSERT_TRUE(MatchMethods::AddSegments2DB());
+  EXPECT_EQ(Blocks().size(), 4u);
+}
+
+TEST_F(MapSegmentTest, RebuildOfAProfileWithoutLinksOnlyDeletesItsBlocks) {
+  qint64 own2 = 0;
+  const qint64 other = MakeProfile("CD", &own2);
+  Add("Segments", DatabaseRow().Set("ProfileId", profile).Set("Chr", 1).Set("GroupName", "Old"));
+  Add("Segments", DatabaseRow().Set("ProfileId", other).Set("Chr", 1).Set("GroupName", "Kept"));
+  ASSERT_TRUE(MatchMethods::AddSegments2DB());
+  EXPECT_TRUE(Blocks().empty());
+  EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE ProfileId = ?", {other}), 1);
+  EXPECT_EQ(hooks.cleared, 0);
+}
+
+TEST_F(MapSegmentTest, FailedRebuildKeepsTheOldBlocksAndStaysStale) {
+  Painted(1, 10, 20, "Smith-Jones");
+  ASSERT_TRUE(MatchMethods::AddSegments2DB());
+  const auto before = Blocks();
+  Painted(1, 50, 60, "Smith-Jones");
+  app.UpdateMapSegments = true;
+  ASSERT_TRUE(app.db->Execute("CREATE TRIGGER noblock BEFORE INSERT ON Segments BEGIN "
+                              "SELECT RAISE(ABORT, 'blocks refused'); END"));
+  const int cleared = hooks.cleared;
+  EXPECT_FALSE(MatchMethods::AddSegments2DB());
+  EXPECT_EQ(Blocks(), before);
+  EXPECT_TRUE(app.UpdateMapSegments);
+  EXPECT_EQ(hooks.cleared, cleared + 1);
+  ASSERT_FALSE(messages->Texts().isEmpty());
+  EXPECT_TRUE(messages->Texts().last().startsWith("AddSegments2DB Database Error: "));
+  EXPECT_TRUE(messages->Texts().last().contains("blocks refused"));
+}
+
+TEST_F(MapSegmentTest, SelectionRebuildsWhenStaleAndSortsByDisplayKey) {
+  // The profile's ahnentafel: Smith-Jones on the person (1), Brown-Green on a parent (2).
+  Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("GroupName", "Smith-Jones"));
+  Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 2).Set("GroupName", "Brown-Green"));
+  Painted(1, 10, 20, "Brown-Green", "M");     // M, 2, 1
+  Painted(1, 30, 40, "Smith-Jones", "P");     // P, 1, 1
+  Painted(3, 5.25, 9, "Smith-Jones", "M");    // M, 1, 3
+  Painted(12, 12.0, 20, "Smith-Jones", "M");  // M, 1, 12
+  Painted(2, 1, 2, "Unknown-Group", "M");     // M, -1, 2
+  app.UpdateMapSegments = true;
+  const auto all = MatchMethods::SelectMapSegments(0);
+  EXPECT_FALSE(app.UpdateMapSegments);
+  std::vector<QString> order;
+  for (qint64 id : all) {
+    MapSegment s;
+    s.GetMapSegment(id);
+    order.push_back(s.Side + QString::number(s.Generation) + ":" + QString::number(s.Chr));
+  }
+  EXPECT_EQ(order, (std::vector<QString>{"M-1:2", "M1:3", "M1:12", "M2:1", "P1:1"}));
+  EXPECT_EQ(MatchMethods::SelectMapSegments(1).size(), 2u);
+  EXPECT_TRUE(MatchMethods::SelectMapSegments(22).empty());
+  EXPECT_EQ(MatchMethods::MapSegmentSortKey("M", -1, 2, 5.24, 12.0, "G"), "M-0102 005.2 012.0  G");
+}
+
+TEST_F(MapSegmentTest, LoadedBlockCarriesNamesAncestorsAndHoverText) {
+  qint64 rel = 0;
+  Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 2).Set("GroupName", "Smith-Jones"));
+  Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 4).Set("Name", "John Smith"));
+  Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 5).Set("Name", "Mary Jones"));
+  Painted(1, 10, 20.04, "Smith-Jones", "M", true, &rel);
+  ASSERT_TRUE(MatchMethods::AddSegments2DB());
+  app.db->Execute("UPDATE Segments SET RelativeIds = RelativeIds || ',99999'");
+  MapSegment s;
+  s.GetMapSegment(MatchMethods::SelectMapSegments(1).at(0));
+  EXPECT_EQ(s.Generation, 2);
+  EXPECT_EQ(s.PaternalMRCA, "John Smith");
+  EXPECT_EQ(s.MaternalMRCA, "Mary Jones");
+  EXPECT_EQ(s.rIds, (std::vector<qint64>{rel, 99999}));
+  EXPECT_EQ(s.Notes, "R\r\n");  // an id without a relative leaves an empty line
+  EXPECT_EQ(s.ToolTipData, "Chr 1 - 10.0 to 20.0:  John Smith and Mary Jones [Smith-Jones]");
+
+  app.db->Execute("DELETE FROM Ahnentafels WHERE Seq = 5");
+  MapSegment half;
+  half.GetMapSegment(s.Id);
+  EXPECT_EQ(half.ToolTipData, "Chr 1 - 10.0 to 20.0:  John Smith [Smith-Jones]");
+  app.db->Execute("UPDATE Segments SET GroupName = 'Elsewhere'");
+  MapSegment none;
+  none.GetMapSegment(s.Id);
+  EXPECT_EQ(none.Generation, -1);
+  EXPECT_EQ(none.ToolTipData, "Chr 1 - 10.0 to 20.0:   [Elsewhere]");
+  app.db->Execute("UPDATE Segments SET GroupName = ''");
+  MapSegment empty;
+  empty.GetMapSegment(s.Id);
+  EXPECT_EQ(empty.ToolTipData, "Chr 1 - 10.0 to 20.0:  ");
+
+  app.db->Execute("UPDATE Relatives SET RelativeName = 'Margaret Thompson' WHERE Id = ?", {rel});
+  app.Privatize = true;  // names shown as privacy mode shows them
+  MapSegment hidden;
+  hidden.GetMapSegment(s.Id);
+  EXPECT_FALSE(hidden.Notes.contains("Margaret"));
+  EXPECT_FALSE(hidden.Notes.isEmpty());
+  app.Privatize = false;
+
+  MapSegment missing;
+  missing.GetMapSegment(424242);
+  EXPECT_EQ(missing.Chr, -1);
+}
+
+TEST_F(MapSegmentTest, RegionLoadsAsBothSidesAndNeverTouchesBlocks) {
+  const qint64 fpr = Relative("False_Positive_Region", 0);
+  const qint64 m = Segment(own, fpr, 6, 1.24, 4.5);
+  MapSegment r;
+  r.GetMapFPRSegment(m);
+  EXPECT_EQ(r.Side, "B");
+  EXPECT_EQ(r.Grp, "False Positive Region");
+  EXPECT_EQ(r.Generation, 12);
+  EXPECT_TRUE(r.isConfirmed);
+  EXPECT_EQ(r.ProfileId, profile);
+  EXPECT_EQ(r.Notes, "1.2 to 4.5: False Positive Region");
+  EXPECT_EQ(r.ToolTipData, r.Notes);
+  EXPECT_EQ(r.mSegmentColor, app.ColorDarkGray);
+  EXPECT_TRUE(Blocks().empty());
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "SegmentFixture.h"
+#include "model/SearchMethods.h"
+
+namespace {
+
+using Ids = std::vector<qint64>;
+
+class SearchTest : public SegmentFixture {
+ protected:
+  void SetUp() override {
+    SegmentFixture::SetUp();
+    profile = MakeProfile("AB", &own, true);
+  }
+  qint64 Person(const QString& name, const QString& surnames = QString(), qint64 source = 1, bool linked = true) {
+    const qint64 id = Add("Relatives", DatabaseRow()
+                                           .Set("RelativeName", name)
+                                           .Set("SurnameList", surnames.isNull() ? QVariant() : QVariant(surnames))
+                                           .Set("DataSource", source));
+    if (linked) Link(profile, id);
+    return id;
+  }
+  Ids Find(const QString& field, const QString& text, bool all = false, bool segments = false) {
+    Ids none;
+    return SearchMethods::SearchResults(field, text, all, none, segments);
+  }
+  qint64 own = 0, profile = 0;
+};
+
+TEST_F(SearchTest, TermsMatchInsideValuesOrAsTheUsersOwnPattern) {
+  const qint64 jane = Person("Jane Smithers");
+  const qint64 ann = Person("SMITH, Ann");
+  const qint64 john = Person("Smith, John");
+  const qint64 bob = Person("Bob Johnson");
+  const qint64 smyth = Person("Smyth");
+  Person("Nobody Here");
+  struct Case {
+    QString text;
+    Ids expected;
+  };
+  const std::vector<Case> cases = {
+      {"smith", {jane, ann, john}},
+      {"smi%", {ann, john}},                 // anchored at the start
+      {"%son", {bob}},                       // anchored at the end
+      {"smith, j", {john}},                  // bound as typed, comma and blank included
+      {"smith,%", {ann, john}},              // cleaned to smith%
+      {"sm_th", {jane, ann, john, smyth}},   // one character
+      {"smith; bob", {jane, ann, john, bob}},
+      {"smith;bob", {jane, ann, john, bob}},
+      {"smith ;bob", {bob}},                 // 'smith ' keeps its blank
+      {"x'); DROP TABLE Relatives; --", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Find("RelativeName", c.text), c.expected) << c.text.toStdString();
+  EXPECT_GT(Count("SELECT count(*) FROM Relatives"), 0);
+}
+
+TEST_F(SearchTest, AllTermsMustMatchAndATermFindingNobodyLeavesNobody) {
+  const qint64 both = Person("Smith Jones");
+  Person("Smith");
+  Person("Jones");
+  EXPECT_EQ(Find("RelativeName", "smith;jones", true), (Ids{both}));
+  EXPECT_EQ(Find("RelativeName", "zzz;jones", true), Ids{});
+  EXPECT_EQ(Find("RelativeName", "jones;zzz;smith", true), Ids{});
+  EXPECT_EQ(Find("RelativeName", "jones;zzz;smith", false).size(), 3u);
+}
+
+TEST_F(SearchTest, TrailingSeparatorAddsATermMatchingEveryValue) {
+  const qint64 a = Person("Ann");
+  const qint64 b = Person("Bob");
+  Add("Relatives", DatabaseRow().Set("RelativeName", QVariant()));  // NULL never matches
+  app.Options->ProfileSpecificSearch = false;
+  EXPECT_EQ(Find("RelativeName", "zzz;"), (Ids{own, a, b}));
+}
+
+TEST_F(SearchTest, SurnameListMatchesWholeEntriesOnly) {
+  const qint64 semi = Person("A", "Jones;Smith");
+  const qint64 bar = Person("B", "Jones| smith ");
+  Person("C", "Smithers");
+  EXPECT_EQ(Find("SurnameList", "smith"), (Ids{semi, bar}));
+  EXPECT_EQ(Find("SurnameList", "smi"), Ids{});
+  EXPECT_EQ(Find("SurnameList", "smith%"), Ids{});
+}
+
+TEST_F(SearchTest, IdsPassedInAreWidenedOrNarrowed) {
+  for (int i = 0; i < 12; ++i) Person(QString("Filler %1").arg(i));
+  const qint64 three = Person("Target Three");
+  const qint64 nine = Person("Target Nine");
+  const qint64 five = Person("Five");
+  Ids ids{nine, five};
+  const Ids any = SearchMethods::SearchResults("RelativeName", "target", false, ids, false);
+  EXPECT_EQ(any, (Ids{three, nine, five}));
+  EXPECT_EQ(ids, any);  // the same array, changed in place
+  Ids narrowed{nine, five};
+  EXPECT_EQ(SearchMethods::SearchResults("RelativeName", "target", true, narrowed, false), (Ids{nine}));
+
+  Ids untouched{nine, five};
+  EXPECT_EQ(SearchMethods::SearchResults("RelativeName", "", true, untouched, false), (Ids{nine, five}));
+  app.Main().CurrentProfile.reset();
+  EXPECT_EQ(SearchMethods::SearchResults("RelativeName", "target", false, untouched, false), Ids{});
+}
+
+TEST_F(SearchTest, ProfileAndSegmentDataFiltersApplyToNewIdsOnly) {
+  const qint64 linked = Person("Smith A", QString(), 1);
+  const qint64 unlinked = Person("Smith B", QString(), 1, false);
+  const qint64 noSegments = Person("Smith C", QString(), 4);  // CoA has no segment data
+  const qint64 combined = Person("Smith D", QString(), 0);
+  EXPECT_EQ(Find("RelativeName", "smith"), (Ids{linked, noSegments, combined}));
+  EXPECT_EQ(Find("RelativeName", "smith", false, true), (Ids{linked, combined}));
+  app.Options->ProfileSpecificSearch = false;
+  EXPECT_EQ(Find("RelativeName", "smith"), (Ids{linked, unlinked, noSegments, combined}));
+  app.Options->ProfileSpecificSearch = true;
+  Ids passed{unlinked};
+  EXPECT_EQ(SearchMethods::SearchResults("RelativeName", "smith a", false, passed, true), (Ids{linked, unlinked}));
+}
+
+TEST_F(SearchTest, EachFieldReadsItsOwnTable) {
+  qint64 own2 = 0;
+  const qint64 other = MakeProfile("CD", &own2);
+  const qint64 r = Person("Plain");
+  Link(other, r);
+  app.db->Execute("UPDATE ProfileToRelative SET MRCANote = 'met at reunion' WHERE ProfileId = ? AND RelativeId = ?",
+                  {other, r});
+  Add("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 2).Set("Name", "Old Man").Set("DeathPlace",
+                                                                                                   "Cork, Ireland"));
+  Add("MatchKeys", DatabaseRow().Set("RelativeId", r).Set("MatchKey", "K\"1'2").Set("MatchName", "Plainly"));
+  Add("MatchKeys", DatabaseRow().Set("RelativeId", Person("Other")).Set("MatchKey", "K12"));
+  Add("RelativeLinks", DatabaseRow().Set("RelativeId", r).Set("TypeURL", "Tree").Set("TheURL", "https://trees/x"));
+  Add("RelativeNotes", DatabaseRow().Set("RelativeId", r).Set("ResearchNotes", "Wrote in May"));
+  const qint64 m = Segment(own, r, 1, 1, 10);
+  SegmentLink(profile, m, r, "M", "Brown-Green");
+
+  EXPECT_EQ(Find("AhnentafelLocations", "ireland"), Ids{r});
+  EXPECT_EQ(Find("Ahnentafel", "old m"), Ids{r});
+  EXPECT_EQ(Find("MatchKey", "K\"1'2"), Ids{r});  // quotes are text, matching only themselves
+  EXPECT_EQ(Find("MatchName", "plainly"), Ids{r});
+  EXPECT_EQ(Find("Family_Tree_URL", "trees"), Ids{r});
+  EXPECT_EQ(Find("RelativeNotes", "may"), Ids{r});
+  EXPECT_EQ(Find("GroupName", "brown"), Ids{r});
+  // The note belongs to the other profile: found only when the search spans profiles.
+  EXPECT_EQ(Find("MRCANote", "reunion"), Ids{});
+  app.Options->ProfileSpecificSearch = false;
+  EXPECT_EQ(Find("MRCANote", "reunion"), Ids{r});
+  // A name outside the fixed list never reaches SQL.
+  EXPECT_EQ(Find("RelativeName) OR 1=1 OR (RelativeName", "x"), Ids{});
+  EXPECT_EQ(Find("Status", "1"), Ids{});
+  EXPECT_TRUE(messages->Texts().isEmpty());
+
+  // A search that cannot read says so instead of finding nobody in silence.
+  ASSERT_TRUE(app.db->Execute("ALTER TABLE RelativeNotes RENAME TO NotesGone"));
+  EXPECT_EQ(Find("RelativeNotes", "may"), Ids{});
+  ASSERT_EQ(messages->Texts().size(), 1);
+  EXPECT_TRUE(messages->Texts()[0].startsWith("SearchResults Database Error: "));
+}
+
+TEST_F(SearchTest, SelectionRowsAreTheProfilesHitsWithoutQuotes) {
+  const qint64 obrien = Person("Mary OBrien");
+  Person("Mary OBrien", QString(), 1, false);  // not linked: not listed
+  std::vector<RowSetPtr> rows;
+  ASSERT_TRUE(SearchMethods::SearchSelectionRows("RelativeName", "O'Brien", rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]->Column("RelativeId").IntegerValue(), obrien);
+  EXPECT_EQ(rows[0]->Column("RelativeName").StringValue(), "Mary OBrien");
+  app.AppLoaded = false;
+  EXPECT_FALSE(SearchMethods::SearchSelectionRows("RelativeName", "Mary", rows));
+  EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(SearchTest, ReplaceAllChangesEveryOccurrenceInOneTransaction) {
+  qint64 own2 = 0;
+  const qint64 other = MakeProfile("CD", &own2);
+  const qint64 a = Person("A", "Smith;Smithson");
+  const qint64 b = Person("B", "SMITH");
+  Link(other, a);
+  app.db->Execute("UPDATE ProfileToRelative SET FamilyGroup = 'smith-x' WHERE RelativeId = ?", {a});
+  auto surnames = [&](qint64 id) {
+    return app.db->Select("SELECT SurnameList FROM Relatives WHERE Id = ?", {id})->ColumnAt(0).StringValue();
+  };
+  auto r = SearchMethods::ReplaceAllValues({a, b}, "surname", "smith", "Smyth");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.rowsChanged, 2);
+  EXPECT_EQ(surnames(a), "Smyth;Smythson");
+  EXPECT_EQ(surnames(b), "Smyth");
+
+  r = SearchMethods::ReplaceAllValues({a}, "Family Group", "SMITH", "Jones");
+  EXPECT_EQ(r.rowsChanged, 2);  // every profile's row
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative WHERE FamilyGroup = 'Jones-x'"), 2);
+
+  EXPECT_EQ(SearchMethods::ReplaceAllValues({a}, "Surname", "%", "x").rowsChanged, 0);  // taken literally
+  EXPECT_EQ(SearchMethods::ReplaceAllValues({a}, "No Such Caption", "S", "x").rowsChanged, 0);
+  EXPECT_EQ(SearchMethods::ReplaceAllValues({a}, "Surname", "", "x").rowsChanged, 0);
+
+  // A failure part-way changes nothing and is reported.
+  ASSERT_TRUE(app.db->Execute("CREATE TRIGGER nob BEFORE UPDATE ON Relatives WHEN OLD.Id = " + QString::number(b) +
+                              " BEGIN SELECT RAISE(ABORT, 'row refused'); END"));
+  r = SearchMethods::ReplaceAllValues({a, b}, "Surname", "smyth", "Smith");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.rowsChanged, 0);
+  EXPECT_EQ(surnames(a), "Smyth;Smythson");
+  ASSERT_FALSE(messages->Texts().isEmpty());
+  EXPECT_TRUE(messages->Texts().last().startsWith("ReplaceAllValues Database Error: "));
+  EXPECT_TRUE(messages->Texts().last().contains("row refused"));
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "SegmentFixture.h"
+#include "model/ICWMethods.h"
+#include "model/SummaryMethods.h"
+
+namespace {
+
+using Values = std::array<double, 3>;
+
+class Hooks : public MainHooks {
+ public:
+  long long RelativePageRelativeId() override { return shown; }
+  void UpdateRelativeListRow(long long id, bool sort, long long profile) override {
+    refreshed.push_back({id, sort ? 1 : 0, profile});
+  }
+  long long shown = -1;
+  std::vector<std::array<long long, 3>> refreshed;
+};
+
+class SummaryTest : public SegmentFixture {
+ protected:
+  void SetUp() override {
+    SegmentFixture::SetUp();
+    app.SetMainHooks(&hooks);
+    profile = MakeProfile("AB", &own, true);
+  }
+  void TearDown() override {
+    SegmentFixture::TearDown();
+    app.SetMainHooks(nullptr);
+  }
+  Values Stored(qint64 a, qint64 b, qint64* source = nullptr) {
+    auto rs = app.db->Select("SELECT cMs, NumSegments, LargestSegment, MatchSource FROM ICWs WHERE RelativeId1 = ? "
+                             "AND RelativeId2 = ?",
+                             {std::min(a, b), std::max(a, b)});
+    if (!rs || rs->IsEmpty()) return {-1, -1, -1};
+    if (source) *source = rs->ColumnAt(3).IntegerValue();
+    return {rs->ColumnAt(0).DoubleValue(), rs->ColumnAt(1).DoubleValue(), rs->ColumnAt(2).DoubleValue()};
+  }
+  qint64 Icws() { return Count("SELECT count(*) FROM ICWs"); }
+  Hooks hooks;
+  qint64 own = 0, profile = 0;
+};
+
+TEST_F(SummaryTest, StoredTotalsAreReadAsTheyAre) {
+  const qint64 x = Relative("X");
+  Add("ICWs", DatabaseRow()
+                  .Set("RelativeId1", std::min(own, x))
+                  .Set("RelativeId2", std::max(own, x))
+                  .Set("cMs", 12.5)
+                  .Set("NumSegments", 2)
+                  .Set("LargestSegment", 7.4));
+  EXPECT_EQ(ICWMethods::ToICWValues(x, own, false), (Values{12.5, 2, 7.4}));
+  EXPECT_EQ(ICWMethods::ToICWValues(own, x, false), (Values{12.5, 2, 7.4}));
+  EXPECT_EQ(Icws(), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative"), 0);  // nothing written
+}
+
+TEST_F(SummaryTest, MissingTotalsAreWorkedOutFromSegmentsAndStored) {
+  const qint64 x = Relative("X");
+  Segment(own, x, 1, 1, 10, 10, 2);
+  Segment(own, x, 23, 1, 10, 20, 2);  // X and every chromosome count here
+  Segment(own, x, 0, 0, 0, 5, 6);     // the last row read decides the source
+  EXPECT_EQ(ICWMethods::ToICWValues(x, own, false), (Values{35, 3, 20}));
+  qint64 source = -1;
+  EXPECT_EQ(Stored(own, x, &source), (Values{35, 3, 20}));
+  EXPECT_EQ(source, 6);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = ?", {profile, x}), 1);
+  EXPECT_EQ(ICWMethods::ToICWValues(own, x, false), (Values{35, 3, 20}));
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative"), 1);
+}
+
+TEST_F(SummaryTest, EmptyPairsAreStoredOnlyWhenAsked) {
+  const qint64 y = Relative("Y"), z = Relative("Z");
+  EXPECT_EQ(ICWMethods::ToICWValues(y, own, true), (Values{0, 0, 0}));
+  EXPECT_EQ(Icws(), 0);
+  EXPECT_EQ(ICWMethods::ToICWValues(y, own, false), (Values{0, 0, 0}));
+  EXPECT_EQ(Stored(y, own), (Values{0, 0, 0}));
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative WHERE RelativeId = ?", {y}), 1);
+  // Neither end is the profile's own relative: no profile link.
+  EXPECT_EQ(ICWMethods::toDNAShared(y, z), 0.0);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative WHERE RelativeId = ?", {z}), 0);
+  EXPECT_EQ(Icws(), 2);
+}
+
+TEST_F(SummaryTest, FailedReadStoresNothing) {
+  const qint64 x = Relative("X");
+  Segment(own, x, 1, 1, 10, 10);
+  ASSERT_TRUE(app.db->Execute("ALTER TABLE ICWs RENAME TO ICWsGone"));
+  EXPECT_EQ(ICWMethods::ToICWValues(x, own, false), (Values{0, 0, 0}));
+  ASSERT_TRUE(app.db->Execute("ALTER TABLE ICWsGone RENAME TO ICWs"));
+  EXPECT_EQ(Icws(), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative"), 0);
+}
+
+TEST_F(SummaryTest, StoredOnlyLookupsNeverWrite) {
+  const qint64 x = Relative("X");
+  Segment(own, x, 1, 1, 10, 10);
+  EXPECT_EQ(ICWMethods::toSharedDNA(x, own), 0.0);
+  EXPECT_EQ(ICWMethods::toRelationship(x, own), "");
+  EXPECT_EQ(Icws(), 0);
+  struct Case {
+    double cms;
+    const char* name;
+  };
+  for (const Case c : {Case{0, ""}, Case{17.9, "Distant Cousin"}, Case{18, "4th Cousin"}, Case{1139, "Close Family"}}) {
+    app.db->Execute("DELETE FROM ICWs");
+    Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(own, x)).Set("RelativeId2", std::max(own, x)).Set("cMs", c.cms));
+    EXPECT_EQ(ICWMethods::toRelationship(own, x), c.name) << c.cms;
+    EXPECT_DOUBLE_EQ(ICWMethods::toSharedDNA(x, own), c.cms);
+  }
+}
+
+TEST_F(SummaryTest, SummaryCountsEverySegmentAndSumsTheAutosomes) {
+  qint64 own2 = 0;
+  const qint64 profile2 = MakeProfile("CD", &own2);
+  const qint64 r = Relative("R");
+  auto linked = [&](qint64 p, qint64 o, int chr, double cms, qint64 source) {
+    SegmentLink(p, Segment(o, r, chr, 1, 10, cms, source), r);
+  };
+  linked(profile, own, 3, 10, 0);
+  linked(profile, own, 23, 25, 2);
+  linked(profile, own, 5, 7, 0);
+  linked(profile2, own2, 23, 9, 1);  // only X: total 0
+  linked(profile2, own2, 23, 11, 0);
+  // A stored row with larger totals is overwritten.
+  Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(r, own)).Set("RelativeId2", std::max(r, own)).Set("cMs", 99.0)
+                  .Set("NumSegments", 9).Set("LargestSegment", 50.5).Set("MatchSource", 2));
+  ICWMethods::SummarizeSharedCMS(r, false);
+  qint64 source = -1;
+  EXPECT_EQ(Stored(r, own, &source), (Values{17, 3, 25}));
+  EXPECT_EQ(source, 2);
+  EXPECT_EQ(Stored(r, own2, &source), (Values{0, 2, 11}));
+  EXPECT_EQ(source, 1);  // a later link of source 0 does not replace it
+  EXPECT_TRUE(hooks.refreshed.empty());
+}
+
+TEST_F(SummaryTest, SummaryOfARelativeWithoutSegmentsWritesNothingButStillRefreshes) {
+  const qint64 r = Relative("R");
+  Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(r, own)).Set("RelativeId2", std::max(r, own)).Set("cMs", 40.0));
+  hooks.shown = 777;
+  ICWMethods::SummarizeSharedCMS(r, true);
+  EXPECT_EQ(Stored(r, own)[0], 40.0);
+  ASSERT_EQ(hooks.refreshed.size(), 1u);
+  EXPECT_EQ(hooks.refreshed[0], (std::array<long long, 3>{777, 1, -1}));
+}
+
+TEST_F(SummaryTest, LinkWithoutItsSegmentCountsAsAnEmptySegment) {
+  const qint64 r = Relative("R");
+  SegmentLink(profile, Segment(own, r, 4, 1, 10, 12, 1), r);
+  app.db->Execute("PRAGMA foreign_keys = OFF");
+  SegmentLink(profile, 424242, r);
+  app.db->Execute("PRAGMA foreign_keys = ON");
+  ICWMethods::SummarizeSharedCMS(r, false);
+  EXPECT_EQ(Stored(r, own), (Values{12, 2, 12}));
+}
+
+TEST_F(SummaryTest, ListRowOfARelativeForAProfile) {
+  const qint64 r = Relative("R");
+  EXPECT_FALSE(RelativeMethods::ToRelativeListRow(r, -1));
+  Link(profile, r);
+  auto row = RelativeMethods::ToRelativeListRow(r, -1);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->Column("RelativeName").StringValue(), "R");
+  EXPECT_FALSE(RelativeMethods::ToRelativeListRow(r, profile + 1));
+}
+
+}  // namespace

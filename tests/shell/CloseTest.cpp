@@ -1,0 +1,106 @@
+// Closing the main window: a running task is stopped and waited for before
+// the database is optimised, closed and copied.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+
+#include "TestProject.h"
+#include "TestSupport.h"
+#include "core/App.h"
+#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
+
+namespace {
+
+class CloseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    project = std::make_unique<TestProject>();
+    App().Options->dbFolder = project->Path();
+    App().Options->CurrentDatabase = QFileInfo(project->Path()).fileName();
+    window = std::make_unique<MainWindow>();
+    App().SetMainHooks(window.get());
+  }
+  void TearDown() override {
+    App().SetMainHooks(nullptr);
+    window.reset();
+    App().ImportRunning = false;
+    App().AbortRequested = false;
+    App().isClosing = false;
+    project.reset();
+  }
+  std::unique_ptr<TestProject> project;
+  std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace
+
+TEST_F(CloseTest, ARunningImportIsStoppedBeforeTheBackupCopy) {
+  Application& app = App();
+  const QString backup = project->Documents().File("auto.db");
+  app.Options->BackupLocation = backup;
+  app.ImportRunning = true;
+  QString statusWhileWaiting;
+  bool copiedWhileRunning = false;
+  // The import notices the request at its next slice and stops.
+  QTimer::singleShot(60, [&] {
+    statusWhileWaiting = window->Status()->text();
+    copiedWhileRunning = QFile::exists(backup);
+    if (app.AbortRequested) app.ImportRunning = false;
+  });
+  window->close();
+  EXPECT_EQ(statusWhileWaiting, "Updating database.  Please be patient.");
+  EXPECT_FALSE(copiedWhileRunning);
+  EXPECT_TRUE(app.AbortRequested);
+  EXPECT_TRUE(QFile::exists(backup));
+  EXPECT_TRUE(window->QuitRequested());
+  EXPECT_EQ(window->ExitCode(), 0);
+}
+
+TEST_F(CloseTest, NoCopyWithoutABackupLocationOrAConnection) {
+  Application& app = App();
+  app.Options->BackupLocation.clear();
+  const QStringList before = QDir(project->Documents().Path()).entryList(QDir::Files);
+  window->close();
+  EXPECT_TRUE(window->QuitRequested());
+  EXPECT_EQ(QDir(project->Documents().Path()).entryList(QDir::Files), before);
+}
+
+TEST_F(CloseTest, NotConnectedClosesWithoutStatementsOrCopy) {
+  Application& app = App();
+  const QString backup = project->Documents().File("auto.db");
+  app.Options->BackupLocation = backup;
+  project->Close();
+  window->close();
+  EXPECT_TRUE(window->QuitRequested());
+  EXPECT_FALSE(QFile::exists(backup));
+  EXPECT_TRUE(app.isClosing);
+}
+
+TEST_F(CloseTest, MaximisingAsksToSwitchWindowResizingOn) {
+  MessageRecorder messages;
+  Application& app = App();
+  app.UseResizeMyControls = true;
+  EXPECT_TRUE(MainWindow::EnableWindowResizing(true));
+  EXPECT_TRUE(messages->shown.empty());
+
+  app.UseResizeMyControls = false;
+  messages->yesNoAnswers = {false};
+  EXPECT_FALSE(MainWindow::EnableWindowResizing(true));
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Allow Window Resizing?");
+  EXPECT_FALSE(app.UseResizeMyControls);
+  EXPECT_FALSE(window->QuitRequested());
+
+  messages->yesNoAnswers = {true};
+  EXPECT_TRUE(MainWindow::EnableWindowResizing(true));
+  EXPECT_TRUE(app.UseResizeMyControls);
+  EXPECT_EQ(messages->Texts().last(), "Please restart");
+  EXPECT_TRUE(window->QuitRequested());
+  EXPECT_TRUE(QFile::exists(QDir(app.GetDefaultFolder()).filePath("Options.txt")));
+  app.UseResizeMyControls = false;
+}

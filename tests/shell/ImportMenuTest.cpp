@@ -1,0 +1,95 @@
+// The Import Data menu rebuilt from the Templates table.
+#include <QMenu>
+#include <QSignalSpy>
+
+#include "ShellFixture.h"
+#include "TestProject.h"
+#include "model/ImportMenu.h"
+
+namespace {
+
+class ImportMenuTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    project = std::make_unique<TestProject>();
+    ShellTest::SetUp();
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    project.reset();
+  }
+  void AddTemplate(const QString& provider, const QString& source, const QString& description) {
+    App().db->AddRow("Templates",
+                     DatabaseRow().Set("Provider", provider).Set("DataSource", source).Set("Description", description));
+  }
+  QMenu* ImportMenu() { return frame->MenuBar()->Menus().value(2); }
+  // Texts of a menu's lines, "-" for separators.
+  static QStringList Lines(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+  }
+  std::unique_ptr<TestProject> project;
+};
+
+}  // namespace
+
+TEST_F(ImportMenuTest, OneSubmenuPerProviderWithTemplatesGroupedBySource) {
+  AddTemplate("Pellhaven", "2", "Segments");
+  AddTemplate("GedMatch", "4", "One to One");
+  AddTemplate("Pellhaven", "1", "Matches & Notes");
+  AddTemplate("Pellhaven", "1", "  Ancestors ");
+  AddTemplate("Pellhaven", "2", "   ");  // blank: deleted on the way
+  AddTemplate("", "1", "No provider");
+  AddTemplate("  ", "1", "Blank provider");
+  AddTemplate(" GedMatch ", "4", "Padded provider");
+
+  frame->AddImportMenu();
+  QMenu* menu = ImportMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->title(), "Import Data");
+  EXPECT_EQ(menu->objectName(), "Import Data");
+  EXPECT_EQ(frame->MenuBar()->Menus().size(), 8);
+  EXPECT_EQ(Lines(menu), (QStringList{"From GedMatch", "-", "From Pellhaven", "-", "Import Results Page"}));
+
+  QMenu* gedmatch = menu->actions()[0]->menu();
+  QMenu* pellhaven = menu->actions()[2]->menu();
+  EXPECT_EQ(Lines(gedmatch), (QStringList{"One to One"}));  // not the padded provider's
+  EXPECT_EQ(Lines(pellhaven), (QStringList{"  Ancestors ", "Matches && Notes", "-", "Segments"}));
+  EXPECT_EQ(pellhaven->actions()[0]->data().toString(), "Pellhaven");
+  EXPECT_EQ(App().db->Select("select count(*) from Templates where trim(Description) = ''")->ColumnAt(0).IntegerValue(),
+            0);
+
+  QSignalSpy chosen(frame, &MainFrame::ImportTemplateChosen);
+  pellhaven->actions()[1]->trigger();
+  ASSERT_EQ(chosen.size(), 1);
+  EXPECT_EQ(chosen[0][0].toString(), "Matches & Notes");
+  EXPECT_EQ(chosen[0][1].toString(), "Pellhaven");
+  menu->actions().last()->trigger();
+  EXPECT_EQ(frame->CurrentPage(), 8);
+
+  // Rebuilding leaves one Import Data menu at its place, also while the bar
+  // is hidden for an import.
+  frame->ToggleMenuBar();
+  AddTemplate("Ancestry", "3", "Matches");
+  frame->AddImportMenu();
+  frame->ToggleMenuBar();
+  QStringList titles;
+  for (QMenu* m : frame->MenuBar()->Menus()) titles << m->title();
+  EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "Import Data", "Relative", "Profile", "MRCA", "Utilities", "Help"}));
+  EXPECT_EQ(Lines(ImportMenu()).first(), "From Ancestry");
+  // The registry's title handler is no longer reached through the bar.
+  EXPECT_EQ(frame->MenuBar()->Item("ImportMenu"), nullptr);
+}
+
+TEST_F(ImportMenuTest, WithoutTemplatesTheMenuIsEmpty) {
+  frame->AddImportMenu();
+  ASSERT_NE(ImportMenu(), nullptr);
+  EXPECT_TRUE(ImportMenu()->actions().isEmpty());
+  // A provider whose templates all lack a description keeps an empty submenu.
+  AddTemplate("Pellhaven", "1", "");
+  auto menus = ImportMenu::Build(QString());
+  ASSERT_TRUE(menus.has_value());
+  ASSERT_EQ(menus->size(), 1u);
+  EXPECT_TRUE((*menus)[0].Entries.empty());
+}

@@ -1,0 +1,220 @@
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+#include "ShellFixture.h"
+#include "pages/relative/RelativeContainer.h"
+#include "shell/PreferencesPage.h"
+
+namespace {
+
+QStringList Names(const QList<QAction*>& actions) {
+  QStringList out;
+  for (QAction* a : actions) out << a->objectName();
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ShellTest, MenuBarHasEightMenusInOrderWithTheirItems) {
+  MainMenuBar* bar = frame->MenuBar();
+  ASSERT_EQ(window->menuBar(), bar);
+  EXPECT_EQ(MainMenuBar::Instance(), bar);
+
+  QStringList titles, captions;
+  for (QMenu* m : bar->Menus()) {
+    titles << m->objectName();
+    captions << m->title();
+  }
+  EXPECT_EQ(titles, (QStringList{"FileMenu", "EditMenu", "ImportMenu", "RelativeMenu", "DisplayMenu", "MRCAMenu",
+                                 "UtilitiesMenu", "HelpMenu"}));
+  EXPECT_EQ(captions,
+            (QStringList{"&File", "&Edit", "Import Data", "Relative", "Profile", "MRCA", "Utilities", "Help"}));
+
+  EXPECT_EQ(Names(bar->MenuNamed("FileMenu")->actions()),
+            (QStringList{"FileSaveAs", "FileNewDatabase", "FileOpenDatabase", "UntitledSeparator0",
+                         "FileBackupDatabase", "FileRestoreDatabase", "UntitledSeparator4", "FileDecryptDatabase",
+                         "UntitledSeparator", "FileQuit"}));
+  EXPECT_EQ(Names(bar->MenuNamed("HelpMenu")->actions()),
+            (QStringList{"Help", "HelpQVXWebsite", "HelpUserGroup", "UntitledSeparator2", "HelpUserGuide",
+                         "HelpVideoTutorials", "UntitledSeparator3", "HelpCheckforNewRelease"}));
+  EXPECT_TRUE(bar->MenuNamed("ImportMenu")->actions().isEmpty());
+
+  int titlesCount = 0, commands = 0, separators = 0;
+  for (QMenu* m : bar->Menus()) {
+    ++titlesCount;
+    for (QAction* a : m->actions()) {
+      if (a->isSeparator()) ++separators;
+      else ++commands;
+      EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+      EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(titlesCount, 8);
+  EXPECT_EQ(commands, 43);
+  EXPECT_EQ(separators, 12);
+
+  EXPECT_EQ(bar->Item("FileQuit")->text(), "E&xit");
+  EXPECT_EQ(bar->Item("EditCut")->text(), "Cu&t");
+  EXPECT_EQ(bar->Item("EditSelectAll")->text(), "Select &All");
+  EXPECT_EQ(bar->Item("FileQuit")->menuRole(), QAction::QuitRole);
+  EXPECT_EQ(bar->Item("EditPreferencesMenu")->menuRole(), QAction::PreferencesRole);
+  EXPECT_EQ(bar->Item("Help")->menuRole(), QAction::ApplicationSpecificRole);
+  EXPECT_EQ(bar->Item("UtilitiesCopyPasteWebData", 111)->property("index").toInt(), 111);
+  EXPECT_EQ(bar->Item("ChromosomeAnalysis", 1)->property("index").toInt(), 1);
+  EXPECT_EQ(bar->Item("UtilitiesCopyPasteWebData", 1), nullptr);
+}
+
+TEST_F(ShellTest, TwentyShortcutKeysAndNoOthers) {
+  const std::map<QString, QString> expected = {
+      {"RelativeNotes", "F1"},          {"RelativeAhnentafel", "F2"},  {"RelativeFamilyComparison", "F3"},
+      {"RelativeDNAComparison", "F4"},  {"RelativeICWAnalysis", "F5"}, {"DisplayAncestors", "F6"},
+      {"DisplayChromosomes", "F7"},     {"DisplayRelativeList", "F8"}, {"DisplaySegmentMap", "F9"},
+      {"EditPreferencesMenu", "F10"},   {"EditImportTemplates", "F11"}, {"UtilitiesCopyPasteWebData", "F12"},
+      {"EditCut", "Ctrl+X"},            {"EditCopy", "Ctrl+C"},        {"EditPaste", "Ctrl+V"},
+      {"EditSelectAll", "Ctrl+A"},      {"EditSearch", "Ctrl+F"},      {"EditReplaceAll", "Ctrl+R"},
+      {"EditProfiles", "Ctrl+P"},       {"RelativeMergeRelatives", "Ctrl+M"}};
+  std::map<QString, QString> found;
+  for (QMenu* m : frame->MenuBar()->Menus()) {
+    for (QAction* a : m->actions()) {
+      if (!a->shortcut().isEmpty()) found[a->objectName()] = a->shortcut().toString(QKeySequence::PortableText);
+    }
+    EXPECT_TRUE(m->menuAction()->shortcut().isEmpty());
+  }
+  EXPECT_EQ(found, expected);
+}
+
+TEST_F(ShellTest, RegistryHoldsTheCommandsAndTheImportTitleOnly) {
+  const MenuRegistry& reg = frame->Registry();
+  EXPECT_EQ(reg.Size(), 44);
+  QStringList commands;
+  for (const MenuItemDef& item : MainMenuBar::Items()) {
+    const QString name = QString::fromLatin1(item.Name);
+    if (item.ItemKind == MenuItemDef::Command || name == "ImportMenu") commands << name;
+    else EXPECT_FALSE(reg.Has(name)) << item.Name;
+  }
+  commands.sort();
+  EXPECT_EQ(reg.Names(), commands);
+  // A title or separator chosen through the registry does nothing.
+  EXPECT_FALSE(reg.Dispatch("HelpMenu", 0));
+  QWidget notTheMainWindow;
+  EXPECT_THROW(frame->AddMenuHandlers(&notTheMainWindow), std::invalid_argument);
+}
+
+// Triggering each item runs its own handler: the page and tab it shows.
+TEST_F(ShellTest, EachItemIsBoundToItsHandler) {
+  struct Case { const char* item; int index; int page; int tab; };
+  const Case cases[] = {
+      {"EditProfiles", 0, 1, -1},          {"EditPreferencesMenu", 0, 6, 0},   {"EditImportTemplates", 0, 6, 1},
+      {"RelativeNotes", 0, 3, 0},          {"RelativeAhnentafel", 0, 3, 1},    {"RelativeFamilyComparison", 0, 3, 2},
+      {"RelativeDNAComparison", 0, 3, 3},  {"RelativeMergeRelatives", 0, 3, 4}, {"RelativeICWAnalysis", 0, 3, 5},
+      {"DisplayAncestors", 0, 4, -1},      {"DisplayChromosomes", 0, 2, -1},   {"DisplayRelativeList", 0, 7, -1},
+      {"DisplaySegmentMap", 0, 5, -1},     {"AnalysisSegmentMRCAs", 1, 9, -1}, {"ICWProfileGroup", 0, 9, -1},
+      {"ChromosomeAnalysis", 1, 16, -1},   {"UtilitiesManageSurnames", 0, 12, -1},
+      {"UtilitiesCopyPasteWebData", 111, 17, -1}, {"EditReplaceAll", 0, 7, -1}, {"Help", 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    frame->SelectPage(c.page == 8 ? 1 : 8);
+    QAction* item = frame->MenuBar()->Item(c.item, c.index);
+    ASSERT_NE(item, nullptr) << c.item;
+    item->trigger();
+    EXPECT_TRUE(frame->MenuBar()->LastHandled()) << c.item;
+    EXPECT_EQ(frame->CurrentPage(), c.page) << c.item;
+    if (c.page == 3) {
+      EXPECT_EQ(frame->RelativePage()->RelativeTabs->currentIndex(), c.tab) << c.item;
+    }
+    if (c.page == 6) {
+      EXPECT_EQ(frame->OptionsPage()->OptionTabs()->currentIndex(), c.tab) << c.item;
+    }
+  }
+  frame->MenuBar()->Item("EditImportTemplates")->trigger();
+  EXPECT_EQ(frame->PageName()->text(), "Data Import Templates");
+  frame->MenuBar()->Item("EditPreferencesMenu")->trigger();
+  EXPECT_EQ(frame->PageName()->text(), "Preferences");
+  EXPECT_EQ(frame->OptionsPage()->OptionTabs()->currentIndex(), 0);
+}
+
+TEST_F(ShellTest, UnderTheImportLockGuardedCommandsRefuseAndOthersAct) {
+  frame->SelectPage(8);
+  App().ImportLocked = true;
+  const char* guarded[] = {"EditProfiles",          "EditPreferencesMenu",   "EditImportTemplates",
+                           "RelativeNotes",         "RelativeAhnentafel",    "RelativeFamilyComparison",
+                           "RelativeDNAComparison", "RelativeICWAnalysis",   "RelativeMergeRelatives",
+                           "DisplayAncestors",      "DisplayChromosomes",    "DisplayRelativeList",
+                           "DisplaySegmentMap",     "UtilitiesLoadGedcom",   "UtilitiesManageSurnames",
+                           "UtilitiesCopyPasteWebData", "Help",              "HelpQVXWebsite",
+                           "HelpUserGroup",         "HelpUserGuide",         "HelpVideoTutorials",
+                           "HelpCheckforNewRelease", "ImportMenu"};
+  for (const char* name : guarded) {
+    EXPECT_FALSE(frame->Registry().Dispatch(name, name == QLatin1String("UtilitiesCopyPasteWebData") ? 111 : 0))
+        << name;
+    EXPECT_EQ(frame->CurrentPage(), 8) << name;
+  }
+  EXPECT_TRUE(opened.isEmpty());
+
+  for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"}) {
+    EXPECT_TRUE(frame->Registry().Dispatch(name, 0)) << name;
+    EXPECT_EQ(frame->CurrentPage(), 8) << name;
+  }
+  int shown = 0;
+  MainFrame::Windows().NewRelativeAdd = [&shown] {
+    ++shown;
+    auto* d = new QDialog;
+    QTimer::singleShot(0, d, &QDialog::accept);
+    return d;
+  };
+  EXPECT_TRUE(frame->Registry().Dispatch("AddRelative", 0));
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(frame->Registry().Dispatch("AnalysisGroupsAssociatedwithMRCAs", 1));
+  EXPECT_EQ(frame->CurrentPage(), 9);
+  EXPECT_EQ(frame->PageName()->text(), "MRCA Associated Groups");
+  EXPECT_TRUE(frame->Registry().Dispatch("MRCARegionClusters", 0));
+  EXPECT_EQ(frame->PageName()->text(), "Relatives By Region");
+  EXPECT_TRUE(frame->Registry().Dispatch("ChromosomeAnalysis", 1));
+  EXPECT_EQ(frame->CurrentPage(), 16);
+  EXPECT_TRUE(frame->Registry().Dispatch("EditSearch", 0));
+  EXPECT_EQ(frame->CurrentPage(), 7);
+  // The help icon works under the lock.
+  frame->HelpPages_MouseUp();
+  EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(ShellTest, ShortcutKeysSwitchPages) {
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  struct Case { Qt::Key key; Qt::KeyboardModifiers mods; int page; int tab; };
+  const Case cases[] = {
+      {Qt::Key_P, Qt::ControlModifier, 1, -1}, {Qt::Key_F10, Qt::NoModifier, 6, 0},
+      {Qt::Key_F11, Qt::NoModifier, 6, 1},     {Qt::Key_F8, Qt::NoModifier, 7, -1},
+      {Qt::Key_F1, Qt::NoModifier, 3, 0},      {Qt::Key_F5, Qt::NoModifier, 3, 5},
+      {Qt::Key_M, Qt::ControlModifier, 3, 4},  {Qt::Key_F7, Qt::NoModifier, 2, -1},
+      {Qt::Key_F9, Qt::NoModifier, 5, -1},     {Qt::Key_F6, Qt::NoModifier, 4, -1},
+      {Qt::Key_F12, Qt::NoModifier, 17, -1},
+  };
+  for (const Case& c : cases) {
+    QTest::keyClick(window.get(), c.key, c.mods);
+    EXPECT_EQ(frame->CurrentPage(), c.page) << QKeySequence(c.key | c.mods).toString().toStdString();
+    if (c.tab >= 0 && c.page == 3) {
+      EXPECT_EQ(frame->RelativePage()->RelativeTabs->currentIndex(), c.tab);
+    }
+    if (c.tab >= 0 && c.page == 6) {
+      EXPECT_EQ(frame->OptionsPage()->OptionTabs()->currentIndex(), c.tab);
+    }
+  }
+  // Under the lock a function key changes nothing; with the bar hidden for
+  // an import, no shortcut reaches a command.
+  App().ImportLocked = true;
+  QTest::keyClick(window.get(), Qt::Key_F8);
+  EXPECT_EQ(frame->CurrentPage(), 17);
+  App().ImportLocked = false;
+  frame->ToggleMenuBar();
+  EXPECT_FALSE(frame->MenuBar()->isVisible());
+  QTest::keyClick(window.get(), Qt::Key_F8);
+  EXPECT_EQ(frame->CurrentPage(), 17);
+  frame->ToggleMenuBar();
+  EXPECT_EQ(window->menuBar(), frame->MenuBar());
+  QTest::keyClick(window.get(), Qt::Key_F8);
+  EXPECT_EQ(frame->CurrentPage(), 7);
+}

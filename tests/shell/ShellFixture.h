@@ -1,0 +1,49 @@
+#pragma once
+// A main window with the frame, as the program builds it, and the
+// application state the shell's tests touch put back afterwards.
+
+#include <QMainWindow>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "core/App.h"
+#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
+
+struct ShellState {
+  ShellState() { Reset(); }
+  ~ShellState() { Reset(); }
+  static void Reset() {
+    Application& app = App();
+    app.ImportLocked = false;
+    app.ImportRunning = false;
+    app.MaintenanceRunning = false;
+    app.AbortRequested = false;
+    app.AppLoaded = false;
+    app.IsAppActive = true;
+    app.Main().CurrentProfile.reset();
+    MainFrame::Windows() = MainFrame::WindowFactories{};
+  }
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!App().Options) App().Options = std::make_unique<UserOptions>();
+    App().Options->HideWindow = false;
+    window = std::make_unique<MainWindow>();
+    App().SetMainHooks(window.get());
+    window->ShowMenuBar();
+    frame = window->Frame();
+    frame->OpenUrl = [this](const QUrl& url) { opened << url.toString(); };
+  }
+  void TearDown() override {
+    App().SetMainHooks(nullptr);
+    window.reset();
+  }
+
+  ShellState state;
+  std::unique_ptr<MainWindow> window;
+  MainFrame* frame = nullptr;
+  QStringList opened;
+};
