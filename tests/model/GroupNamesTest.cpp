@@ -188,3 +188,23 @@ TEST_F(GroupNamesTest, DuplicateTestAndParentsWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GroupNamesTest, DatabaseErrorsLeaveTheAhnentafelAsItWas) {
+  AddFamily(own);
+  App().db->Execute("Create Trigger NoNewSurname Before Insert On Surnames Begin Select Raise(Abort, 'full'); End");
+  EXPECT_FALSE(UpdateStdSurnameList(own));
+  EXPECT_EQ(messages->Texts(), QStringList({"UpdateStdSurnameList Database Error: full"}));
+  EXPECT_EQ(Field(own, 1, "StdSurname"), "");  // nothing of the pass kept
+
+  messages->shown.clear();
+  App().db->Execute("Drop Trigger NoNewSurname");
+  App().db->Execute("Create Trigger NoColour Before Insert On GroupColors Begin Select Raise(Abort, 'blocked'); End");
+  AssignGroupNames(own);
+  EXPECT_EQ(messages->Texts(), QStringList({"Database Error: blocked"}));
+  EXPECT_EQ(Count("Select count(*) from Ahnentafels where GroupName <> ''"), 0);
+  EXPECT_TRUE(Value("Select AhnentafelLocked from Relatives where Id = ?", {own}).isNull());
+}
+
+}  // namespace

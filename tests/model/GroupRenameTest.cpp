@@ -59,12 +59,15 @@ TEST_F(GroupRenameTest, RefusalsChangeNothing) {
 }
 
 TEST_F(GroupRenameTest, RenameReachesEveryTableOfTheCurrentProfileOnly) {
+  EXPECT_EQ(toGroupColor("Smith-Jones"), QColor(1, 2, 3));  // now cached
+  App().db->Execute("Update GroupColors set ColorMe = '&h00040506'");
   EXPECT_EQ(ChangeGrpName("Smith-Jones", " Smyth /  Jones-O'Neil "), "Smyth Jones-ONeil");
   EXPECT_EQ(Where(), "Smyth Jones-ONeil|smith-jones|Smyth Jones-ONeil|Smith-Jones|Smyth Jones-ONeil|Smith-Jones|"
                      "Smyth Jones-ONeil|Smyth Jones-ONeil");
   EXPECT_EQ(Field(own, 2, "GroupName"), "Brown-Hall");
   // The old colour row stays; the new name gets its own when asked.
   EXPECT_EQ(Count("Select count(*) from GroupColors where GroupName = 'Smith-Jones'"), 1);
+  EXPECT_EQ(toGroupColor("Smith-Jones"), QColor(4, 5, 6));  // the rename cleared the cache
   EXPECT_EQ(toGroupColor("Smyth Jones-ONeil"), App().ColorLightGrey);
   // A name used only in another letter case is not a duplicate.
   EXPECT_EQ(ChangeGrpName("Brown-Hall", "brown-HALL"), "Brown-Hall");
