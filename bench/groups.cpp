@@ -60,12 +60,12 @@ void BM_SegmentGroupChoices(benchmark::State& state) {
 int main(int argc, char** argv) {
   QCoreApplication qapp(argc, argv);
   QTemporaryDir dir;
-  SyntheticSpec spec;
-  spec.relatives = 20000;
-  spec.segments = 200000;
-  spec.confirmedShare = 0.2;
+  SyntheticSpec shape;
+  shape.relatives = 20000;
+  shape.segments = 200000;
+  shape.confirmedShare = 0.2;
   QString error;
-  if (!CreateSyntheticProject(dir.path(), spec, &g_info, &error)) {
+  if (!CreateSyntheticProject(dir.path(), shape, &g_info, &error)) {
     std::fprintf(stderr, "synthetic project failed: %s\n", error.toUtf8().constData());
     return 1;
   }
