@@ -4,19 +4,9 @@
 
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
+#include "model/GroupMethods.h"
 
 namespace CurrentProfile {
-
-bool isValidGroup(const QString& group) {
-  if (!group.contains(QLatin1Char('-'))) return false;
-  const QString lower = group.toLower();
-  return !lower.contains(QStringLiteral("unknown")) && !lower.contains(QStringLiteral("private")) &&
-         !lower.contains(QStringLiteral("lnu"));
-}
-
-bool isValidRegion(const QString& region) {
-  return region.split(QLatin1Char(',')).size() == 3 && AhnentafelMethods::isRegion(region);
-}
 
 AncestorTables BuildTables(qint64 relativeId) {
   AncestorTables t;
@@ -29,14 +19,14 @@ AncestorTables BuildTables(qint64 relativeId) {
     const QString key = AhnentafelMethods::toRegion(place);
     if (key.isEmpty() || t.Regions.contains(key)) return;
     auto it = checked.find(key);
-    if (it == checked.end()) it = checked.insert(key, isValidRegion(key));
+    if (it == checked.end()) it = checked.insert(key, GroupMethods::isValidRegion(key));
     if (*it) t.Regions << key;
   };
   for (int r = 0; r < rs->RowCount(); ++r) {
     addRegion(rs->At(r, QStringLiteral("Birthplace")).StringValue());
     addRegion(rs->At(r, QStringLiteral("Deathplace")).StringValue());
     const QString group = rs->At(r, QStringLiteral("GroupName")).StringValue();
-    if (isValidGroup(group) && !t.Groups.contains(group)) t.Groups << group;
+    if (GroupMethods::isValidGroup(group) && !t.Groups.contains(group)) t.Groups << group;
     const QString surname = rs->At(r, QStringLiteral("StdSurname")).StringValue();
     if (!t.Surnames.contains(surname)) t.Surnames << surname;
   }

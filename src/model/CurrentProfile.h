@@ -17,11 +17,6 @@ struct AncestorTables {
 // lists when the relative has no entries or the read fails.
 AncestorTables BuildTables(qint64 relativeId);
 
-// A "surname-surname" group name that names no unknown or private person.
-bool isValidGroup(const QString& group);
-// Three comma parts and a Locations row with exactly that Location.
-bool isValidRegion(const QString& region);
-
 // Orders tab-separated lines by the two text fields, then chromosome,
 // start and end as numbers; returns the same list. Missing or non-numeric
 // fields count as empty text and 0; equal keys keep their order.

@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 #include "TestProject.h"
 #include "model/CurrentProfile.h"
+#include "model/GroupMethods.h"
 #include "model/Profile.h"
 
 namespace {
@@ -156,9 +157,9 @@ TEST(SortMatches, OrdersByTextThenChromosomeAndPositionsAsNumbers) {
 }
 
 TEST(ProfileTables, GroupNamesThatCount) {
-  EXPECT_TRUE(CurrentProfile::isValidGroup("Smith-Jones"));
-  EXPECT_FALSE(CurrentProfile::isValidGroup("SmithJones"));
-  EXPECT_FALSE(CurrentProfile::isValidGroup("Smith-PRIVATE"));
-  EXPECT_FALSE(CurrentProfile::isValidGroup("Lnu-Smith"));
-  EXPECT_FALSE(CurrentProfile::isValidGroup(""));
+  EXPECT_TRUE(GroupMethods::isValidGroup("Smith-Jones"));
+  EXPECT_FALSE(GroupMethods::isValidGroup("SmithJones"));
+  EXPECT_FALSE(GroupMethods::isValidGroup("Smith-PRIVATE"));
+  EXPECT_FALSE(GroupMethods::isValidGroup("Lnu-Smith"));
+  EXPECT_FALSE(GroupMethods::isValidGroup(""));
 }
