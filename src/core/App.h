@@ -67,7 +67,7 @@ class Application {
 
   // ---- Schema and vocabularies
   virtual bool CreateDatabaseTables();
-  virtual bool CreateIndex(const QString& name, const QString& specification);
+  virtual bool CreateIndex(const QString& name, const QString& definition);
   virtual bool AddColumn(const QString& column, const QString& table, const QString& declaredType);
   virtual bool RenameColumn(const QString& oldName, const QString& newName, const QString& table);
   virtual void AddICWsFromMatches();

@@ -16,7 +16,7 @@ enum class StepKind { Statement, Index, Column };
 struct SchemaStep {
   StepKind kind;
   const char* a;  // statement text, index name, or column
-  const char* b;  // index specification, or table
+  const char* b;  // index definition, or table
   const char* c;  // declared type of an added column
 };
 
@@ -210,9 +210,9 @@ bool Application::CreateDatabaseTables() {
 }
 
 // The names and specifications come from the schema list above, never from input.
-bool Application::CreateIndex(const QString& name, const QString& specification) {
+bool Application::CreateIndex(const QString& name, const QString& definition) {
   if (!db) return true;
-  if (db->Execute(QStringLiteral("create index if not exists ") + name + QStringLiteral(" on ") + specification))
+  if (db->Execute(QStringLiteral("create index if not exists ") + name + QStringLiteral(" on ") + definition))
     return false;
   ShowSchemaError(*this);
   return true;
