@@ -44,7 +44,7 @@ bool WriteWholeFile(const QString& path, const QString& text) {
 
 namespace {
 
-// The table and column as the schema spells them, or empty.
+// True when the table and the column are in the schema.
 bool IsSchemaColumn(const QString& table, const QString& column) {
   RowSetPtr tables = App().GetData(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"),
                                    {table});
@@ -63,17 +63,9 @@ bool RemoveQuotes(const QString& table, const QString& column) {
   if (!IsSchemaColumn(table, column)) return false;
   const QString t = Database::QuoteName(table);
   const QString c = Database::QuoteName(column);
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from %1 where %2 LIKE ('%' || ? || '%')").arg(t, c),
-                               {QStringLiteral("\"")});
-  if (!rs) return true;
-  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
-    rs->EditRow();
-    QString value = rs->Column(column).StringValue();
-    value.remove(QLatin1Char('"'));
-    rs->SetColumn(column, value);
-    if (!rs->SaveRow()) return false;
-  }
-  return true;
+  // One statement for the whole column rather than a save per row.
+  return App().db && App().db->Execute(QStringLiteral("Update %1 Set %2 = replace(%2, ?, '') where instr(%2, ?) > 0").arg(t, c),
+                                       {QStringLiteral("\""), QStringLiteral("\"")});
 }
 
 }  // namespace TextFiles
