@@ -7,6 +7,7 @@
 #include <array>
 
 #include "common/Messages.h"
+#include "common/StringFunctions.h"
 #include "core/App.h"
 #include "model/FalsePositive.h"
 #include "model/Sources.h"
@@ -108,22 +109,6 @@ QString TitleCase(const QString& text) {
   return out;
 }
 
-// Pieces trimmed, empties dropped, sorted and made unique ignoring letter case.
-QStringList SortedUniqueList(const QString& text, const QString& separator) {
-  QStringList pieces;
-  for (const QString& p : text.split(separator)) {
-    const QString t = p.trimmed();
-    if (!t.isEmpty()) pieces << t;
-  }
-  std::stable_sort(pieces.begin(), pieces.end(),
-                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-  QStringList out;
-  for (const QString& p : pieces) {
-    if (out.isEmpty() || out.last().compare(p, Qt::CaseInsensitive) != 0) out << p;
-  }
-  return out;
-}
-
 }  // namespace
 
 QString Vocabularies::DefaultStatusName(int code) {
@@ -204,7 +189,7 @@ void Application::LoadMySurnames() {
     const QString standard = rs->Column(QStringLiteral("Surname")).StringValue();
     QString all = standard + Comma + rs->Column(QStringLiteral("AlternateList")).StringValue();
     all.remove(QLatin1Char(' '));
-    for (const QString& spelling : SortedUniqueList(all.trimmed(), Comma)) {
+    for (const QString& spelling : StringFunctions::ToSortedList(all.trimmed(), Comma)) {
       const QString key = TitleCase(spelling);
       if (!MySurnames.contains(key)) MySurnames.insert(key, standard);
     }
