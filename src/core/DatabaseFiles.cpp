@@ -99,7 +99,9 @@ bool PlainCopy(const QString& source, const QString& destination, QString* error
     }
   }
   if (!ReplaceFile(part, destination, error)) {
-    if (aside && !aside->isEmpty()) ReplaceFile(*aside, destination, nullptr);
+    // The file kept aside goes back; if it cannot, it keeps its name so that
+    // the caller does not delete the only copy.
+    if (aside && !aside->isEmpty() && ReplaceFile(*aside, destination, nullptr)) aside->clear();
     QFile::remove(part);
     return false;
   }
@@ -266,8 +268,11 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
   const bool replacesOpenFile = DatabaseNames::SamePath(target, app.Options->dbFolder);
   QString aside;
   const bool copied = PlainCopy(from, target, &error, replacesOpenFile ? &aside : nullptr);
+  // A failed copy leaves a file aside only when it could not go back: it is
+  // the only copy of the previous database and is never removed.
+  if (!copied && !aside.isEmpty() && ReplaceFile(aside, target, nullptr)) aside.clear();
   if (app.isClosing) {
-    QFile::remove(aside);
+    if (copied) QFile::remove(aside);
     app.isConnected = false;
     return copied;
   }
@@ -283,7 +288,7 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
       return false;
     }
   }
-  if (!aside.isEmpty()) QFile::remove(aside);
+  if (copied && !aside.isEmpty()) QFile::remove(aside);
   if (!app.isConnected) {
     if (!app.Main().QuitRequested()) {
       Show(QStringLiteral("The database could not be opened again.  Please restart."));
