@@ -1,6 +1,7 @@
 #include "common/ListRoutines.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -95,17 +96,16 @@ bool ExportCSVTo(const QString& chosenPath, const ListExport& list) {
   QStringList lines;
   bool ok = ToCSVLines(list, &lines);
   if (ok) {
-    if (QFile::exists(target)) ok = QFile::remove(target);
-  }
-  if (ok) {
-    QFile file(target);
-    ok = file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate);
+    // Written beside the target and renamed into place: a failed export
+    // leaves an earlier file of that name as it was.
+    QSaveFile file(target);
+    ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
     if (ok) {
       QTextStream out(&file);
       out.setEncoding(QStringConverter::Utf8);
       for (const QString& line : lines) out << line << '\n';
       out.flush();
-      ok = out.status() == QTextStream::Ok;
+      ok = out.status() == QTextStream::Ok && file.commit();
     }
   }
   if (ok) {
