@@ -288,7 +288,7 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
       return false;
     }
   }
-  if (copied && !aside.isEmpty()) QFile::remove(aside);
+  if (copied && app.isConnected && !aside.isEmpty()) QFile::remove(aside);
   if (!app.isConnected) {
     if (!app.Main().QuitRequested()) {
       Show(QStringLiteral("The database could not be opened again.  Please restart."));
