@@ -5,18 +5,14 @@
 #include <QSaveFile>
 
 #include "core/App.h"
+#include "core/DatabaseNames.h"
 
 namespace TextFiles {
 
 QString InitialFolder() {
   if (!App().Options) return QString();
-  QString folder = App().Options->dbFolder;
-  const QString name = App().Options->CurrentDatabase;
-  if (!name.isEmpty()) {
-    const qsizetype at = folder.indexOf(name);
-    if (at >= 0) folder.remove(at, name.size());
-  }
-  return QDir::fromNativeSeparators(folder);
+  return QDir::fromNativeSeparators(
+      DatabaseNames::FolderOfCurrentDatabase(App().Options->dbFolder, App().Options->CurrentDatabase));
 }
 
 QString ReadWholeFile(const QString& path, bool* ok) {

@@ -5,8 +5,7 @@
 #include <QString>
 
 namespace TextFiles {
-// The folder of the current database: dbFolder with the first occurrence of
-// the database name removed.
+// The folder of the current database, with a trailing separator.
 QString InitialFolder();
 // The whole file decoded as UTF-8, line ends unchanged; empty when it is not
 // there. ok is false when the file exists but cannot be read.
