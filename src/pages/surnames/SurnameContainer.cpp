@@ -273,15 +273,8 @@ void SurnameContainer::SurnameList_Change() {
   }
 }
 
-int SurnameContainer::RowAt(ui::ListBox& list, int x, int y) {
-  const QPoint at = list.viewport()->mapFrom(&list, QPoint(x, y));
-  if (!list.viewport()->rect().contains(at)) return -1;
-  const QModelIndex index = list.indexAt(at);
-  return index.isValid() ? index.row() : -1;
-}
-
 bool SurnameContainer::SurnameList_ConstructContextualMenu(QMenu& base, int x, int y) {
-  if (!surnameList_->IsRow(surnameList_->ListIndex()) || RowAt(*surnameList_, x, y) < 0) return false;
+  if (!surnameList_->IsRow(surnameList_->ListIndex()) || surnameList_->RowAt(x, y) < 0) return false;
   for (const char* caption : {"Copy Surname", "-", "Delete Entry", "Delete All Entries", "-",
                               "Export Displayed Data to .csv file"})
     ui::ListBox::AddMenuItem(base, QLatin1String(caption));
@@ -320,7 +313,7 @@ bool SurnameContainer::SurnameList_ContextualMenuAction(QAction* item) {
 }
 
 bool SurnameContainer::AlternateNames_ConstructContextualMenu(QMenu& base, int x, int y) {
-  if (!alternateNames_->IsRow(alternateNames_->ListIndex()) || RowAt(*alternateNames_, x, y) < 0) return false;
+  if (!alternateNames_->IsRow(alternateNames_->ListIndex()) || alternateNames_->RowAt(x, y) < 0) return false;
   ui::ListBox::AddMenuItem(base, QStringLiteral("Delete Entry"));
   return true;
 }
