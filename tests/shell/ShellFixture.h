@@ -9,6 +9,7 @@
 #include "core/App.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
+#include "TestProject.h"
 
 struct ShellState {
   ShellState() { Reset(); }
@@ -46,4 +47,19 @@ class ShellTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window;
   MainFrame* frame = nullptr;
   QStringList opened;
+};
+
+// The same window over a fresh project database.
+class ProjectShellTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    project = std::make_unique<TestProject>();
+    ShellTest::SetUp();
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    project.reset();
+  }
+
+  std::unique_ptr<TestProject> project;
 };
