@@ -759,6 +759,13 @@ std::unique_ptr<QMenu> ListBox::BuildContextualMenu(const QPoint& pos) {
   return menu;
 }
 
+int ListBox::RowAt(int x, int y) const {
+  const QPoint at = viewport()->mapFrom(this, QPoint(x, y));
+  if (!viewport()->rect().contains(at)) return -1;
+  const QModelIndex index = indexAt(at);
+  return index.isValid() ? index.row() : -1;
+}
+
 bool ListBox::ChooseMenuItem(QAction* item) {
   if (!item || !ContextualMenuAction) return false;
   return ContextualMenuAction(item);

@@ -160,6 +160,9 @@ class ListBox : public QTreeView {
   bool ChooseMenuItem(QAction* item);
   // Adds an item to a menu; "-" adds a separator.
   static QAction* AddMenuItem(QMenu& menu, const QString& caption);
+  // The row under a point in list coordinates (as the menu hook gets it);
+  // -1 over the heading, the scroll bars or below the last row.
+  int RowAt(int x, int y) const;
   // True during a CellClick caused by the secondary button.
   bool IsContextualClick() const { return contextualClick_; }
 

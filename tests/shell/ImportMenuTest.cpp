@@ -3,21 +3,12 @@
 #include <QSignalSpy>
 
 #include "ShellFixture.h"
-#include "TestProject.h"
 #include "model/ImportMenu.h"
 
 namespace {
 
-class ImportMenuTest : public ShellTest {
+class ImportMenuTest : public ProjectShellTest {
  protected:
-  void SetUp() override {
-    project = std::make_unique<TestProject>();
-    ShellTest::SetUp();
-  }
-  void TearDown() override {
-    ShellTest::TearDown();
-    project.reset();
-  }
   void AddTemplate(const QString& provider, const QString& source, const QString& description) {
     App().db->AddRow("Templates",
                      DatabaseRow().Set("Provider", provider).Set("DataSource", source).Set("Description", description));
@@ -29,7 +20,6 @@ class ImportMenuTest : public ShellTest {
     for (QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return out;
   }
-  std::unique_ptr<TestProject> project;
 };
 
 }  // namespace

@@ -158,12 +158,7 @@ TEST_F(ShellTest, UnderTheImportLockGuardedCommandsRefuseAndOthersAct) {
     EXPECT_EQ(frame->CurrentPage(), 8) << name;
   }
   int shown = 0;
-  MainFrame::Windows().NewRelativeAdd = [&shown] {
-    ++shown;
-    auto* d = new QDialog;
-    QTimer::singleShot(0, d, &QDialog::accept);
-    return d;
-  };
+  MainFrame::Windows().NewRelativeAdd = ClosingWindow(shown, true);
   EXPECT_TRUE(frame->Registry().Dispatch("AddRelative", 0));
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(frame->Registry().Dispatch("AnalysisGroupsAssociatedwithMRCAs", 1));

@@ -4,8 +4,6 @@
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTimer>
-#include <QDialog>
 
 #include "ShellFixture.h"
 #include "TestSupport.h"
@@ -292,12 +290,7 @@ TEST_F(ShellTest, HelpIconOpensTheTopicOfThePageOnView) {
 
 TEST_F(ShellTest, SearchShowsResultsOnAPageThatCanShowThem) {
   int windows = 0;
-  MainFrame::Windows().SearchRelatives = [&windows] {
-    ++windows;
-    auto* d = new QDialog;
-    QTimer::singleShot(0, d, &QDialog::reject);
-    return d;
-  };
+  MainFrame::Windows().SearchRelatives = ClosingWindow(windows, false);
   frame->SelectPage(2);
   frame->SearchPage_MouseUp();
   EXPECT_EQ(frame->CurrentPage(), 2);
@@ -313,12 +306,7 @@ TEST_F(ShellTest, SearchShowsResultsOnAPageThatCanShowThem) {
 TEST_F(ShellTest, LoadGedcomNeedsAProfileAndOnTheRelativePageARelative) {
   MessageRecorder messages;
   int windows = 0;
-  MainFrame::Windows().GedcomImport = [&windows] {
-    ++windows;
-    auto* d = new QDialog;
-    QTimer::singleShot(0, d, &QDialog::accept);
-    return d;
-  };
+  MainFrame::Windows().GedcomImport = ClosingWindow(windows, true);
   frame->SelectPage(3);
   EXPECT_FALSE(frame->_UtilitiesLoadGedcom_Action());
   EXPECT_EQ(messages->Texts(), QStringList{"Select Profile 1st"});

@@ -3,23 +3,14 @@
 #include <QComboBox>
 
 #include "ShellFixture.h"
-#include "TestProject.h"
 #include "model/CurrentProfile.h"
 #include "model/GroupMethods.h"
 #include "model/Profile.h"
 
 namespace {
 
-class ProfileSwitchTest : public ShellTest {
+class ProfileSwitchTest : public ProjectShellTest {
  protected:
-  void SetUp() override {
-    project = std::make_unique<TestProject>();
-    ShellTest::SetUp();
-  }
-  void TearDown() override {
-    ShellTest::TearDown();
-    project.reset();
-  }
   Database& Db() { return *App().db; }
   qint64 AddProfile(const QString& name, int order) {
     const qint64 rel = Db().AddRow("Relatives", DatabaseRow().Set("RelativeName", name));
@@ -41,7 +32,6 @@ class ProfileSwitchTest : public ShellTest {
                                    .Set("GroupName", group)
                                    .Set("StdSurname", surname));
   }
-  std::unique_ptr<TestProject> project;
 };
 
 }  // namespace

@@ -2,13 +2,17 @@
 // A main window with the frame, as the program builds it, and the
 // application state the shell's tests touch put back afterwards.
 
+#include <QDialog>
 #include <QMainWindow>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include "core/App.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
+#include "TestProject.h"
 
 struct ShellState {
   ShellState() { Reset(); }
@@ -25,6 +29,17 @@ struct ShellState {
     MainFrame::Windows() = MainFrame::WindowFactories{};
   }
 };
+
+// A window factory for MainFrame::Windows(): each window it makes counts
+// itself and closes as soon as its modal loop runs.
+inline std::function<QDialog*()> ClosingWindow(int& made, bool accepted) {
+  return [&made, accepted] {
+    ++made;
+    auto* d = new QDialog;
+    QTimer::singleShot(0, d, accepted ? &QDialog::accept : &QDialog::reject);
+    return d;
+  };
+}
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -46,4 +61,19 @@ class ShellTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window;
   MainFrame* frame = nullptr;
   QStringList opened;
+};
+
+// The same window over a fresh project database.
+class ProjectShellTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    project = std::make_unique<TestProject>();
+    ShellTest::SetUp();
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    project.reset();
+  }
+
+  std::unique_ptr<TestProject> project;
 };

@@ -303,6 +303,22 @@ TEST(ListBox, ContextualMenuIsBuiltForTheSelectedRowAndItsItemReachesTheHandler)
   EXPECT_EQ(chosen, "Delete");
 }
 
+TEST(ListBox, RowAtFindsTheRowUnderAPointInListCoordinates) {
+  ShownList s(1);
+  s.list.SetHasHeading(true);
+  s.list.SetDefaultRowHeight(20);
+  for (const char* name : {"a", "b", "c"}) s.list.AddRow({name});
+  QApplication::processEvents();
+  const int top = s.list.viewport()->geometry().top();
+  ASSERT_GT(top, 0);  // the heading sits above the rows
+  struct Case {
+    int y;
+    int row;
+  } cases[] = {{top / 2, -1}, {top + 5, 0}, {top + 45, 2}, {top + 75, -1}, {-3, -1}};
+  for (const Case& c : cases) EXPECT_EQ(s.list.RowAt(10, c.y), c.row) << "y " << c.y;
+  EXPECT_EQ(s.list.RowAt(s.list.width() + 5, top + 5), -1);
+}
+
 TEST(ListBox, ClicksReachTheHookWhichTellsASecondaryClick) {
   ShownList s(2);
   s.list.SetColumnWidths("50%,*");

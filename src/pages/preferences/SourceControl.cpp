@@ -12,6 +12,7 @@
 #include "model/Sources.h"
 #include "pages/preferences/SourceCommands.h"
 #include "ui/Dialogs.h"
+#include "ui/Form.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
@@ -41,22 +42,17 @@ SourceControl::SourceControl(QWidget* parent) : QWidget(parent) {
   label19_ = ui::AddLabel(rectangle1_, this, QStringLiteral("Label19"), {156, 3, 188, 22},
                           QStringLiteral("Source Settings"), {.bold = true, .align = Qt::AlignCenter});
 
-  list_ = ui::Add<ui::ListBox>(rectangle1_, this, QStringLiteral("SourceListBox"), {5, 27, 490, 128});
-  list_->setFont(ui::SystemFont());
-  list_->SetColumnCount(8);
-  list_->SetColumnWidths(QStringLiteral("5%,10%,25%,20%,20%,*,0,0"));
-  list_->SetHeadings({QStringLiteral(" "), QStringLiteral("Code"), QStringLiteral("Name"),
-                      QStringLiteral("Segment Data"), QStringLiteral("in Megabases"), QStringLiteral("No Change"),
-                      QString(), QString()});
-  list_->SetHasHeading(true);
+  list_ = ui::AddListBox(rectangle1_, this, QStringLiteral("SourceListBox"), {5, 27, 490, 128},
+                         {QStringLiteral(" "), QStringLiteral("Code"), QStringLiteral("Name"),
+                          QStringLiteral("Segment Data"), QStringLiteral("in Megabases"), QStringLiteral("No Change"),
+                          QString(), QString()},
+                         QStringLiteral("5%,10%,25%,20%,20%,*,0,0"), QStringLiteral("Click on cell to change value"));
   list_->SetDefaultRowHeight(20);
   list_->SetMultipleSelection(false);
   list_->SetColumnsResizable(false);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list_->setFocusPolicy(Qt::ClickFocus);
   list_->setAttribute(Qt::WA_MacShowFocusRect, false);
-  list_->SetListToolTip(QStringLiteral("Click on cell to change value"));
-  list_->setToolTip(QStringLiteral("Click on cell to change value"));
 
   list_->CellTextPaint = [this](ui::CellGraphics& g, int row, int column, int x, int y) {
     return SourceListBox_CellTextPaint(g, row, column, x, y);

@@ -91,7 +91,7 @@ bool ImportListControl::ImportListbox_CellTextPaint(ui::CellGraphics& g, int, in
 
 bool ImportListControl::ImportListbox_ConstructContextualMenu(QMenu& base, int x, int y) {
   if (list_->SelectedRowCount() == 0) return false;
-  const int row = list_->indexAt(list_->viewport()->mapFrom(list_, QPoint(x, y))).row();
+  const int row = list_->RowAt(x, y);
   if (row < 0) return true;
   ui::ListBox::AddMenuItem(base, QStringLiteral("Delete Selected Entries"));
   ui::ListBox::AddMenuItem(base, QStringLiteral("Delete All Entries"));

@@ -442,7 +442,7 @@ void ProfileControl::ProfileListbox_DoubleClick() {
 bool ProfileControl::ProfileListbox_ConstructContextualMenu(QMenu& base, int x, int y) {
   ui::ListBox::AddMenuItem(base, QStringLiteral("Add Profile"));
   if (profileListbox_->ListIndex() < 0) return true;
-  const int row = profileListbox_->indexAt(profileListbox_->viewport()->mapFrom(profileListbox_, QPoint(x, y))).row();
+  const int row = profileListbox_->RowAt(x, y);
   if (row < 0) return true;
   for (const char* caption :
        {"Go to Profile Relative", "-", "Move Profile to Top", "Move Profile Up", "-", "Move Profile Down",

@@ -12,6 +12,7 @@
 #include "core/App.h"
 #include "model/SurnameMethods.h"
 #include "ui/CustomControls.h"
+#include "ui/Form.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
@@ -25,8 +26,6 @@ const QString kSelectCaption = QStringLiteral("Select Standard Surname on Left")
 bool LessIgnoringCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
 
 void SetUpList(ui::ListBox* list) {
-  list->setFont(ui::SystemFont());
-  list->SetHasHeading(true);
   list->SetDefaultRowHeight(25);
   list->SetMultipleSelection(false);
   list->SetColumnsResizable(true);
@@ -47,20 +46,17 @@ SurnameContainer::SurnameContainer(QWidget* parent) : PageContainer(parent) {
   rectangle2_ = ui::Add<ui::FramedRectangle>(this, this, QStringLiteral("Rectangle2"), {0, 0, 1240, 650});
   rectangle2_->SetLook(ui::kPageBackground, 2, ui::kFrameTopLeft, ui::kFrameTopLeft);
 
-  surnameList_ = ui::Add<ui::ListBox>(rectangle2_, this, QStringLiteral("SurnameList"), {2, 31, 920, 580});
+  surnameList_ = ui::AddListBox(rectangle2_, this, QStringLiteral("SurnameList"), {2, 31, 920, 580},
+                                {QStringLiteral("Standard Surname"), QStringLiteral("Alternate Spellings")},
+                                QStringLiteral("25%,*"));
   SetUpList(surnameList_);
-  surnameList_->SetColumnCount(2);
-  surnameList_->SetColumnWidths(QStringLiteral("25%,*"));
-  surnameList_->SetHeadings({QStringLiteral("Standard Surname"), QStringLiteral("Alternate Spellings")});
 
   stdSurname_ = ui::AddLabel(rectangle2_, this, QStringLiteral("StdSurname"), {925, 4, 310, 22}, kSelectCaption,
                              {.bold = true, .align = Qt::AlignCenter});
 
-  alternateNames_ = ui::Add<ui::ListBox>(rectangle2_, this, QStringLiteral("AlternateNames"), {925, 31, 310, 580});
+  alternateNames_ = ui::AddListBox(rectangle2_, this, QStringLiteral("AlternateNames"), {925, 31, 310, 580},
+                                   {QStringLiteral("Alternate Spellings")}, QStringLiteral("*"));
   SetUpList(alternateNames_);
-  alternateNames_->SetColumnCount(1);
-  alternateNames_->SetColumnWidths(QStringLiteral("*"));
-  alternateNames_->SetHeadings({QStringLiteral("Alternate Spellings")});
 
   inst_ = ui::AddLabel(rectangle2_, this, QStringLiteral("Inst"), {332, 4, 310, 22},
                        QStringLiteral("Use right click options to delete entries"),
@@ -273,15 +269,8 @@ void SurnameContainer::SurnameList_Change() {
   }
 }
 
-int SurnameContainer::RowAt(ui::ListBox& list, int x, int y) {
-  const QPoint at = list.viewport()->mapFrom(&list, QPoint(x, y));
-  if (!list.viewport()->rect().contains(at)) return -1;
-  const QModelIndex index = list.indexAt(at);
-  return index.isValid() ? index.row() : -1;
-}
-
 bool SurnameContainer::SurnameList_ConstructContextualMenu(QMenu& base, int x, int y) {
-  if (!surnameList_->IsRow(surnameList_->ListIndex()) || RowAt(*surnameList_, x, y) < 0) return false;
+  if (!surnameList_->IsRow(surnameList_->ListIndex()) || surnameList_->RowAt(x, y) < 0) return false;
   for (const char* caption : {"Copy Surname", "-", "Delete Entry", "Delete All Entries", "-",
                               "Export Displayed Data to .csv file"})
     ui::ListBox::AddMenuItem(base, QLatin1String(caption));
@@ -320,7 +309,7 @@ bool SurnameContainer::SurnameList_ContextualMenuAction(QAction* item) {
 }
 
 bool SurnameContainer::AlternateNames_ConstructContextualMenu(QMenu& base, int x, int y) {
-  if (!alternateNames_->IsRow(alternateNames_->ListIndex()) || RowAt(*alternateNames_, x, y) < 0) return false;
+  if (!alternateNames_->IsRow(alternateNames_->ListIndex()) || alternateNames_->RowAt(x, y) < 0) return false;
   ui::ListBox::AddMenuItem(base, QStringLiteral("Delete Entry"));
   return true;
 }

@@ -75,8 +75,6 @@ class SurnameContainer : public PageContainer {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  // The row under a point of the list (its own coordinates), or -1.
-  static int RowAt(ui::ListBox& list, int x, int y);
   void ReselectSurname(int row);
 
   ui::FramedRectangle* rectangle2_;
