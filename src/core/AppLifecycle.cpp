@@ -125,6 +125,9 @@ void Application::StartTimers() { Main().StartTimer(); }
 
 QString Application::GetDefaultFolder() {
   const QString documents = DocumentsFolder();
+  // A new account may have no Documents folder yet; it is made when the
+  // folder that holds it exists.
+  if (!documents.isEmpty() && !QFileInfo::exists(documents)) QDir().mkdir(documents);
   if (!documents.isEmpty() && QDir(documents).exists()) {
     const QString folder = QDir(documents).filePath(QStringLiteral("Tarnwick"));
     const QFileInfo info(folder);

@@ -80,6 +80,18 @@ TEST_F(OptionsFileTest, DeleteWithoutFileIsSilent) {
   EXPECT_FALSE(QFileInfo::exists(OptionsPath()));
 }
 
+TEST_F(OptionsFileTest, MissingDocumentsFolderIsMadeInsideAnExistingHome) {
+  const QString documents = docs.File("home/Documents");
+  ASSERT_TRUE(QDir().mkpath(docs.File("home")));
+  App().SetDocumentsFolder(documents);
+  EXPECT_EQ(App().GetDefaultFolder(), QDir(documents).filePath("Tarnwick"));
+  EXPECT_FALSE(App().GetBackupFolder().isEmpty());
+  EXPECT_TRUE(QFileInfo(QDir(documents).filePath("Tarnwick/Backups")).isDir());
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_FALSE(hooks.QuitRequested());
+  App().SetDocumentsFolder(docs.Path());
+}
+
 TEST_F(OptionsFileTest, MissingDocumentsFolderEndsTheProgram) {
   App().SetDocumentsFolder(docs.File("no/such/folder"));
   EXPECT_TRUE(App().GetDefaultFolder().isEmpty());
