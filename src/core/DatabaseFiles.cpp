@@ -278,7 +278,9 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
   }
   app.isConnected = app.OpenDatabase();
   if (!app.isConnected && !aside.isEmpty() && !app.Main().QuitRequested()) {
-    // The copy does not open: the previous file goes back.
+    // The copy does not open: the previous file goes back. A connection that
+    // the failed open left on the copy is closed first.
+    if (app.db) app.db->Close();
     QFile::remove(target);
     ReplaceFile(aside, target, nullptr);
     aside.clear();
