@@ -5,12 +5,20 @@ tarnwick_install_deps() {
               libbenchmark-dev xvfb xauth ccache "$@")
   local missing=()
   for p in "${want[@]}"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    # Only a package that is installed counts; one removed with its
+    # configuration kept is still listed by dpkg.
+    [ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" = "installed" ] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "Missing packages: ${missing[*]}. Install them as root (apt-get install -y ...) and run again." >&2
+      return 1
+    fi
+    sudo="sudo"
+  fi
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get install -y -qq "${missing[@]}" >/dev/null 2>&1 || {
     $sudo apt-get update -qq && $sudo apt-get install -y -qq "${missing[@]}"
