@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     App().Event_Open();
   } catch (const std::exception& e) {
     App().Event_UnhandledException(QString::fromUtf8(e.what()));
+  } catch (...) {
+    App().Event_UnhandledException(QStringLiteral("Unknown error"));
   }
   if (window.QuitRequested()) return window.ExitCode();
 
