@@ -14,6 +14,11 @@ bool IsPlainSqlite(const QString& path) {
   return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
 void WriteText(const QString& path, const QByteArray& text) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -100,6 +105,26 @@ TEST_F(DatabaseLifecycleTest, FirstStartAsksCreatesAndOpens) {
   EXPECT_EQ(app.StatusCodes.size(), 16);
   // The version notes are marked as seen in the new Settings row.
   EXPECT_EQ(app.GetData("select Version from Settings")->ColumnAt(0).IntegerValue(), 2);
+}
+
+TEST_F(DatabaseLifecycleTest, RecordedEmptyFileGetsTheWholeSchemaEncrypted) {
+  Application& app = App();
+  const QString path = docs.File("Empty.db");
+  WriteText(path, "");
+  WriteOptions("Empty.db\n" + QFile::encodeName(path) + "\nFalse\n");
+  app.Event_Open();
+  ASSERT_FALSE(hooks.QuitRequested());
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  ExpectOpenOn(path);
+  EXPECT_EQ(hooks.title, "Tarnwick (Empty.db)");
+  EXPECT_EQ(hooks.footer, "TNWK 2026r02");
+  auto count = [&](const char* sql) { return app.GetData(sql)->ColumnAt(0).IntegerValue(); };
+  EXPECT_EQ(count("select count(*) from sqlite_master where type = 'table'"), 26);
+  EXPECT_EQ(count("select count(*) from sqlite_master where type = 'index' and name not like 'sqlite_%'"), 30);
+  EXPECT_EQ(count("select count(*) from StatusCodes"), 16);
+  EXPECT_EQ(count("select count(*) from Sources"), 7);
+  app.db->Close();
+  EXPECT_EQ(ProfileNamesIn(path, QString()), QStringList{"<cannot open>"});
 }
 
 TEST_F(DatabaseLifecycleTest, RecordedDatabaseThatCannotBeOpenedThenQuit) {
@@ -205,12 +230,14 @@ TEST_F(DatabaseLifecycleTest, RefusedFilesLeaveTheOpenDatabaseAsItWas) {
   const QString plain = Foreign("plain.db", QString());
   const QString otherKey = Foreign("other.db", "a different pass phrase");
   for (const QString& refused : {text, plain, otherKey}) {
+    const QByteArray before = Bytes(refused);
     messages->shown.clear();
     hooks.openFiles = {refused};
     EXPECT_FALSE(DatabaseFiles::FileOpenDatabase()) << refused.toStdString();
     ASSERT_EQ(messages->shown.size(), 2u) << refused.toStdString();
     EXPECT_TRUE(messages->shown[0].message.contains(QFileInfo(refused).fileName()));
     EXPECT_EQ(messages->shown[1].message, "Open database cancelled");
+    EXPECT_EQ(Bytes(refused), before) << refused.toStdString();
     ExpectOpenOn(a);
     EXPECT_EQ(app.Options->CurrentDatabase, "A.db");
     EXPECT_TRUE(OptionsText().startsWith("A.db\n"));
