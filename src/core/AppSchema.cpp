@@ -21,7 +21,9 @@ struct SchemaStep {
 };
 
 constexpr SchemaStep Exec(const char* sql) { return {StepKind::Statement, sql, nullptr, nullptr}; }
-constexpr SchemaStep Index(const char* name, const char* spec) { return {StepKind::Index, name, spec, nullptr}; }
+constexpr SchemaStep Index(const char* name, const char* definition) {
+  return {StepKind::Index, name, definition, nullptr};
+}
 constexpr SchemaStep Column(const char* column, const char* table, const char* type) {
   return {StepKind::Column, column, table, type};
 }
