@@ -88,8 +88,10 @@ void Clear() {
 RecordGuard::RecordGuard() {
   Application& app = App();
   if (!app.isConnected || !app.db || !app.db->IsOpen()) return;
-  ownTransaction_ = sqlite3_get_autocommit(app.db->Handle()) != 0;
-  active_ = ownTransaction_ ? Run("BEGIN", {}) : true;
+  // Through the database's own nesting, so that a writer called inside the
+  // record may still open (and close) a savepoint of its own.
+  ownTransaction_ = sqlite3_get_autocommit(app.db->Handle()) != 0 && app.db->TransactionDepth() == 0;
+  active_ = ownTransaction_ ? app.db->Begin() : true;
 }
 
 RecordGuard::~RecordGuard() { Rollback(); }
@@ -103,9 +105,7 @@ bool RecordGuard::Release() {
   active_ = false;
   undo_.clear();
   if (!ownTransaction_) return true;
-  if (Run("COMMIT", {})) return true;
-  Run("ROLLBACK", {});
-  return false;
+  return App().db && App().db->Commit();  // a failed commit is rolled back there
 }
 
 void RecordGuard::Rollback() {
@@ -113,7 +113,7 @@ void RecordGuard::Rollback() {
   active_ = false;
   const DatabaseError error = App().db ? App().db->LastError() : DatabaseError{};
   if (ownTransaction_) {
-    Run("ROLLBACK", {});
+    if (App().db) App().db->Rollback();
   } else {
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) App().db->Execute(it->first, it->second);
     undo_.clear();

@@ -54,6 +54,15 @@ TEST(FileMethodsTest, CopyFolderCopiesTheWholeTree) {
   Write(root.filePath("blocked/src"), "file");
   EXPECT_FALSE(FileMethods::CopyFileOrFolder(root.filePath("src"), root.filePath("blocked")));
 
+  // Copies that would walk without end: into the source itself, or through
+  // a link back up the tree.
+  EXPECT_FALSE(FileMethods::CopyFileOrFolder(root.filePath("src"), root.filePath("src/sub")));
+  EXPECT_FALSE(QFile::exists(root.filePath("src/sub/src")));
+  ASSERT_TRUE(root.mkpath("looped/inner"));
+  ASSERT_TRUE(QFile::link(root.filePath("looped"), root.filePath("looped/inner/up")));
+  ASSERT_TRUE(root.mkpath("dest2"));
+  EXPECT_FALSE(FileMethods::CopyFileOrFolder(root.filePath("looped"), root.filePath("dest2")));
+
   EXPECT_TRUE(FileMethods::CopyFileOrFolder(root.filePath("src/a.txt"), root.filePath("copy.txt")));
   EXPECT_FALSE(FileMethods::CopyFileOrFolder(root.filePath("missing.txt"), root.filePath("copy2.txt")));
 }

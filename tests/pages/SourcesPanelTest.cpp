@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "core/App.h"
 #include "model/Profile.h"
+#include "model/SourceMethods.h"
 #include "model/Sources.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/preferences/SourceCommands.h"
@@ -242,20 +243,21 @@ TEST_F(SourcesPanelTest, TheMenuOffersDeleteOnlyForUnprotectedRows) {
   EXPECT_EQ(MenuFor(Row("CoA")), QStringList({"Add Source", "-", "Delete Source", "-", "Restore Defaults"}));
 }
 
-TEST_F(SourcesPanelTest, AddSourceTwiceKeepsBothUnderTheLowestFreeCodesButNeverFour) {
+TEST_F(SourcesPanelTest, AddSourceTwiceGivesDistinctNamesAndTheLowestFreeCodesButNeverFour) {
   List().SetListIndex(0);
   Run("Add Source");
   List().SetListIndex(0);
   Run("Add Source");
-  EXPECT_EQ(Count("Select count(*) from Sources where SourceName = 'Name Me'"), 2);
   EXPECT_EQ(Stored("SourceName", 7).toString(), "Name Me");
-  EXPECT_EQ(Stored("SourceName", 8).toString(), "Name Me");
+  EXPECT_EQ(Stored("SourceName", 8).toString(), "Name Me 2");
   EXPECT_EQ(Stored("ShortName", 7).toString(), "xx");
   EXPECT_FALSE(Stored("NoDelete", 7).toBool());
   EXPECT_TRUE(Stored("HasSegmentData", 7).toBool());
   EXPECT_TRUE(Stored("DivideBasePairs", 7).toBool());
   EXPECT_TRUE(Sources::ParseColor(Stored("ColorMe", 7).toString()).has_value());
-  EXPECT_EQ(Names().count("Name Me"), 2);
+  EXPECT_EQ(Names().count("Name Me"), 1);
+  EXPECT_EQ(Names().count("Name Me 2"), 1);
+  EXPECT_TRUE(SourceMethods::IsKnownSource("Name Me 2"));
 
   Exec("Delete from Sources where SourceCode = 4");
   EXPECT_EQ(SourceCommands::AddSource(), 9);

@@ -37,19 +37,26 @@ std::optional<bool> InUse(qint64 code, const QString& name) {
 
 int AddSource() {
   Application& app = App();
-  RowSetPtr rs = app.GetData(QStringLiteral("Select SourceCode from Sources"));
+  RowSetPtr rs = app.GetData(QStringLiteral("Select SourceCode, SourceName from Sources"));
   if (!rs && ReadFailed()) return -1;
   QSet<qint64> used;
+  QSet<QString> names;
   if (rs)
-    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
+    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
       used.insert(rs->Column(QStringLiteral("SourceCode")).IntegerValue());
+      names.insert(rs->Column(QStringLiteral("SourceName")).StringValue().trimmed().toLower());
+    }
+  // The source list keeps one source per name, so a second "Name Me" would
+  // vanish from every lookup.
+  QString name = QStringLiteral("Name Me");
+  for (int n = 2; names.contains(name.toLower()); ++n) name = QStringLiteral("Name Me %1").arg(n);
   for (int code = FirstCode; code <= LastCode; ++code) {
     if (code == SkippedCode || used.contains(code)) continue;
     DatabaseRow row;
     row.Set(QStringLiteral("SourceCode"), code)
         .Set(QStringLiteral("ShortName"), QStringLiteral("xx"))
         .Set(QStringLiteral("ColorMe"), Sources::ColorText(app.GetColor(app.RandomGen())))
-        .Set(QStringLiteral("SourceName"), QStringLiteral("Name Me"))
+        .Set(QStringLiteral("SourceName"), name)
         .Set(QStringLiteral("NoDelete"), false)
         .Set(QStringLiteral("HasSegmentData"), true)
         .Set(QStringLiteral("DivideBasePairs"), true);

@@ -13,9 +13,9 @@ constexpr int FirstCode = 1;
 constexpr int LastCode = 99;
 constexpr int SkippedCode = 4;
 
-// Adds a source "Name Me" ("xx", random default colour, segment data,
-// megabases) under the lowest free code; the code, or -1 when none is free
-// or the write failed.
+// Adds a source "Name Me" ("Name Me 2" and so on when that name is taken;
+// "xx", random default colour, segment data, megabases) under the lowest
+// free code; the code, or -1 when none is free or the write failed.
 int AddSource();
 
 // Removes the source's row and every record of it: its match keys, its

@@ -288,8 +288,9 @@ void ProfileControl::SaveProfile() {
 
 void ProfileControl::LinkProfileSegments() {
   if (ProfileId == -1 || RelativeId == -1) return;
+  // The relative list is reloaded once when the run ends, not per relative.
   ProfileMethods::LinkProfileSegments(ProfileId, RelativeId,
-                                      [](qint64 relative) { ICWMethods::SummarizeSharedCMS(relative, true); });
+                                      [](qint64 relative) { ICWMethods::SummarizeSharedCMS(relative, false); });
 }
 
 // ---- Kit keys
