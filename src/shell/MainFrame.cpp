@@ -58,6 +58,9 @@ QFont Georgia(bool bold = false, bool italic = false) {
   return f;
 }
 
+// A stored text as a menu caption: an "&" in it is no access key.
+QString ShownAsStored(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 // Wait cursor while a page is prepared; the pointing hand afterwards, even
 // when the preparation throws.
 struct WaitCursor {
@@ -662,14 +665,13 @@ void MainFrame::AddImportMenu() {
   const QString context = window_ ? window_->windowTitle() : QString();
   if (auto providers = ImportMenu::Build(context)) {
     for (const ImportMenu::ProviderMenu& provider : *providers) {
-      QMenu* sub = menu->addMenu(QStringLiteral("From ") + provider.Provider);
+      QMenu* sub = menu->addMenu(QStringLiteral("From ") + ShownAsStored(provider.Provider));
       for (const ImportMenu::Entry& entry : provider.Entries) {
         if (entry.Separator) {
           sub->addSeparator();
           continue;
         }
-        // The text is shown as stored: an "&" is no access key here.
-        QAction* item = sub->addAction(QString(entry.Description).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        QAction* item = sub->addAction(ShownAsStored(entry.Description));
         item->setObjectName(QStringLiteral("ImportMenuItem"));
         item->setData(entry.Provider);
         const QString description = entry.Description;

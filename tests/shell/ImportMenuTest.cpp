@@ -33,6 +33,7 @@ TEST_F(ImportMenuTest, OneSubmenuPerProviderWithTemplatesGroupedBySource) {
   AddTemplate("", "1", "No provider");
   AddTemplate("  ", "1", "Blank provider");
   AddTemplate(" GedMatch ", "4", "Padded provider");
+  AddTemplate("Lee & Co", "1", "Kits");
 
   frame->AddImportMenu();
   QMenu* menu = ImportMenu();
@@ -40,10 +41,10 @@ TEST_F(ImportMenuTest, OneSubmenuPerProviderWithTemplatesGroupedBySource) {
   EXPECT_EQ(menu->title(), "Import Data");
   EXPECT_EQ(menu->objectName(), "Import Data");
   EXPECT_EQ(frame->MenuBar()->Menus().size(), 8);
-  EXPECT_EQ(Lines(menu), (QStringList{"From GedMatch", "-", "From Pellhaven", "-", "Import Results Page"}));
+  EXPECT_EQ(Lines(menu), (QStringList{"From GedMatch", "-", "From Lee && Co", "-", "From Pellhaven", "-", "Import Results Page"}));
 
   QMenu* gedmatch = menu->actions()[0]->menu();
-  QMenu* pellhaven = menu->actions()[2]->menu();
+  QMenu* pellhaven = menu->actions()[4]->menu();
   EXPECT_EQ(Lines(gedmatch), (QStringList{"One to One"}));  // not the padded provider's
   EXPECT_EQ(Lines(pellhaven), (QStringList{"  Ancestors ", "Matches && Notes", "-", "Segments"}));
   EXPECT_EQ(pellhaven->actions()[0]->data().toString(), "Pellhaven");

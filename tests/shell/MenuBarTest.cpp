@@ -1,3 +1,6 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -212,4 +215,27 @@ TEST_F(ShellTest, ShortcutKeysSwitchPages) {
   EXPECT_EQ(window->menuBar(), frame->MenuBar());
   QTest::keyClick(window.get(), Qt::Key_F8);
   EXPECT_EQ(frame->CurrentPage(), 7);
+}
+
+// The Edit menu's shortcuts leave a focused text field its own editing.
+TEST_F(ShellTest, EditingKeysStayWithTheFocusedTextField) {
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* field = new QLineEdit(frame);
+  field->show();
+  field->setFocus();
+  QTest::keyClicks(field, "Salem");
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_TRUE(field->text().isEmpty());
+  EXPECT_EQ(QApplication::clipboard()->text(), "Salem");
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), "SalemSalem");
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+  field->clear();
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), "SalemSalem");
 }
