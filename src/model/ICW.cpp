@@ -2,6 +2,11 @@
 
 #include <QDate>
 
+#include "common/FileMethods.h"
+#include "core/App.h"
+#include "model/ICWMethods.h"
+#include "model/Profile.h"
+#include "model/ProfileMethods.h"
 #include "model/RelativeSql.h"
 
 void ICW::Constructor() {
@@ -58,3 +63,69 @@ bool ICW::UpdateDatabase(bool replace) {
              "values (?, ?, ?, ?, ?, ?, ?)",
              {RelativeId1, RelativeId2, MatchSource, cMS, NumSegments, LargestSegment, today}) >= 0;
 }
+
+namespace ICWMethods {
+
+void UpdateICW(qint64 relativeId1, qint64 relativeId2, qint64 numSegments, double cMs, double largestSegment,
+               qint64 matchSource, bool replace) {
+  ICW icw;
+  icw.Constructor();
+  icw.RelativeId1 = relativeId1;
+  icw.RelativeId2 = relativeId2;
+  icw.NumSegments = numSegments;
+  icw.cMS = cMs;
+  icw.LargestSegment = largestSegment;
+  icw.MatchSource = matchSource;
+  icw.UpdateDatabase(replace);
+}
+
+RowSetPtr ToICW(qint64 a, qint64 b) {
+  return App().GetData(QStringLiteral("Select * FROM ICWs Where RelativeId1 = ? and RelativeId2 = ? Order By Id"),
+                       {std::min(a, b), std::max(a, b)});
+}
+
+qint64 HasAnICW(qint64 a, qint64 b) {
+  RowSetPtr rs = ToICW(a, b);
+  return rs ? rs->Column(QStringLiteral("Id")).IntegerValue() : -1;
+}
+
+void DeleteICW(qint64 a, qint64 b) {
+  App().dbExecute(QStringLiteral("Delete from ICWs Where RelativeId1 = ? and RelativeId2 = ?"),
+                  {std::min(a, b), std::max(a, b)});
+}
+
+QString SetICWField(qint64 relativeId, const QString& field, const QString& value, qint64 profileId) {
+  const auto current = App().Main().CurrentProfile;
+  if (!current) return value;
+  if (profileId == -1) profileId = current->Id;
+  // The column comes from this list, never from the caller's text.
+  enum Kind { Real, Integer, Text };
+  static const std::pair<const char*, Kind> kColumns[] = {
+      {"cMs", Real}, {"LargestSegment", Real}, {"NumSegments", Integer}, {"MatchSource", Integer}, {"DateAdded", Text}};
+  const std::pair<const char*, Kind>* column = nullptr;
+  for (const auto& c : kColumns)
+    if (field.compare(QLatin1String(c.first), Qt::CaseInsensitive) == 0) column = &c;
+  if (!column) return QString();
+  QVariant stored;
+  bool ok = true;
+  if (column->second == Real) {
+    stored = value.trimmed().toDouble(&ok);
+  } else if (column->second == Integer) {
+    stored = value.trimmed().toLongLong(&ok);
+  } else {
+    stored = value;
+  }
+  if (!ok) return QString();  // not a number: nothing is written over the stored total
+  const qint64 other = ProfileMethods::GetProfileRelativeId(profileId);
+  RowSetPtr rs = ToICW(relativeId, other);
+  if (!rs) return value;
+  Database* db = App().db.get();
+  if (!db->Execute(QStringLiteral("Update ICWs set %1 = ? where Id = ?").arg(QLatin1String(column->first)),
+                   {stored, rs->Column(QStringLiteral("Id")).IntegerValue()})) {
+    FileMethods::myDatabaseException(QStringLiteral("SetICWField"), db->LastError(), false);
+    return QString();
+  }
+  return value;
+}
+
+}  // namespace ICWMethods

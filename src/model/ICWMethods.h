@@ -6,7 +6,26 @@
 #include <array>
 #include <vector>
 
+#include "core/Database.h"
+
 namespace ICWMethods {
+
+// The keep-maximum (or, with replace, overwriting) write of a pair's totals;
+// note the segment count before the cM.
+void UpdateICW(qint64 relativeId1, qint64 relativeId2, qint64 numSegments, double cMs, double largestSegment,
+               qint64 matchSource, bool replace);
+// The pair's ICWs row (ids in either order), or null.
+RowSetPtr ToICW(qint64 a, qint64 b);
+// The Id of the pair's row, or -1.
+qint64 HasAnICW(qint64 a, qint64 b);
+// Deletes the pair's row; nothing when there is none.
+void DeleteICW(qint64 a, qint64 b);
+// Overwrites one column (cMs, NumSegments, LargestSegment, MatchSource or
+// DateAdded; letter case ignored) of the pair of the relative and the
+// profile's own relative (-1: the current profile). The value unchanged, or
+// the empty text when nothing could be written: a database error, a column
+// outside that list, or a number column given text that is no number.
+QString SetICWField(qint64 relativeId, const QString& field, const QString& value, qint64 profileId);
 
 // Every relative with a shared-match row with the relative, then the
 // relative itself. With maximum above 0 only rows from minimum to maximum cM

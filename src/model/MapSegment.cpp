@@ -5,6 +5,7 @@
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "model/GroupMethods.h"
 #include "model/Profile.h"
 
 namespace {
@@ -111,6 +112,10 @@ void MapSegment::AddToDatabase() {
     FileMethods::myDatabaseException(QStringLiteral("MapSegment/AddToDatabase"), db->LastError(), false);
 }
 
+QColor MapSegment::SegmentColor() const {
+  return colorWritten_ ? mSegmentColor : GroupMethods::toGroupColor(Grp);
+}
+
 void MapSegment::GetMapSegment(qint64 id) {
   if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Segments WHERE Id = ?"), {id})) SetMapSegment(*rs);
 }
@@ -164,7 +169,7 @@ void MapSegment::SetFPRMapSegment(const RowSet& row) {
   EndPoint = row.Column(QStringLiteral("EndPoint")).DoubleValue();
   Grp = QStringLiteral("False Positive Region");
   isConfirmed = true;
-  mSegmentColor = App().ColorDarkGray;
+  SetSegmentColor(App().ColorDarkGray);
   Generation = 12;
   Notes = OneDecimal(StartPoint) + QStringLiteral(" to ") + OneDecimal(EndPoint) + QStringLiteral(": False Positive Region");
   ToolTipData = Notes;

@@ -27,8 +27,13 @@ class MapSegment {
   // From a Matches row at its current row, as a false-positive region.
   virtual void SetFPRMapSegment(const RowSet& row);
 
-  // The colour last written; the painting pages take the group's colour.
-  void SetSegmentColor(const QColor& c) { mSegmentColor = c; }
+  // The colour the block is painted in: the group's colour, looked up at
+  // every read, unless a colour was written (a false-positive region's grey).
+  QColor SegmentColor() const;
+  void SetSegmentColor(const QColor& c) {
+    mSegmentColor = c;
+    colorWritten_ = true;
+  }
 
   qint64 Chr = -1;
   double EndPoint = 0.0;
@@ -47,6 +52,9 @@ class MapSegment {
   QString Side;
   double StartPoint = 0.0;
   QString ToolTipData;
+
+ private:
+  bool colorWritten_ = false;
 };
 
 namespace MatchMethods {

@@ -14,8 +14,17 @@ RowSetPtr ToMatches(qint64 relativeId) {
 
 void DeleteMatch(qint64 matchId) {
   Application& app = App();
-  app.dbExecute(QStringLiteral("Delete from ProfileToMatches where MatchId = ?"), {matchId});
-  app.dbExecute(QStringLiteral("Delete from Matches where Id = ?"), {matchId});
+  if (!app.db || !app.db->IsOpen() || !app.isConnected || app.isClosing) return;
+  // The links and the segment go together: a segment that could not be
+  // deleted keeps its links.
+  Transaction t(*app.db);
+  if (!t.IsActive()) {
+    FileMethods::myDatabaseException(QStringLiteral("DeleteMatch"), app.db->LastError(), false);
+    return;
+  }
+  if (!app.dbExecute(QStringLiteral("Delete from ProfileToMatches where MatchId = ?"), {matchId})) return;
+  if (!app.dbExecute(QStringLiteral("Delete from Matches where Id = ?"), {matchId})) return;
+  if (!t.Commit()) FileMethods::myDatabaseException(QStringLiteral("DeleteMatch"), app.db->LastError(), false);
 }
 
 RowSetPtr ToMatchKeyRecords(qint64 relativeId) {

@@ -70,4 +70,50 @@ TEST_F(ICWMethodsTest, PruningKeepsPartnersSharingAnOverlappingSegment) {
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs WHERE RelativeId1 = ?", {std::min(noSegments, toucher)}), 1);
 }
 
+TEST_F(ICWMethodsTest, PairRowIsFoundEditedAndDeletedWithTheIdsInEitherOrder) {
+  qint64 own = 0;
+  const qint64 profile = MakeProfile("AB", &own, true);
+  const qint64 r = Relative("R"), s = Relative("S");
+  // Segment count before cM; the ids come reversed.
+  ICWMethods::UpdateICW(r, own, 3, 45.5, 20.25, 2, false);
+  RowSetPtr row = ICWMethods::ToICW(r, own);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->Column("RelativeId1").IntegerValue(), std::min(r, own));
+  EXPECT_EQ(row->Column("NumSegments").IntegerValue(), 3);
+  EXPECT_DOUBLE_EQ(row->Column("cMs").DoubleValue(), 45.5);
+  EXPECT_DOUBLE_EQ(row->Column("LargestSegment").DoubleValue(), 20.25);
+  const qint64 id = ICWMethods::HasAnICW(own, r);
+  EXPECT_EQ(id, row->Column("Id").IntegerValue());
+  EXPECT_EQ(ICWMethods::HasAnICW(s, own), -1);
+
+  auto stored = [&](const char* column) {
+    return app.db->Select(QStringLiteral("SELECT %1, typeof(%1) FROM ICWs WHERE Id = ?").arg(column), {id});
+  };
+  // The edit overwrites, without keep-maximum; the field name's case does not matter.
+  EXPECT_EQ(ICWMethods::SetICWField(r, "numsegments", "2", -1), "2");
+  EXPECT_EQ(stored("NumSegments")->ColumnAt(1).StringValue(), "integer");
+  EXPECT_EQ(stored("NumSegments")->ColumnAt(0).IntegerValue(), 2);
+  EXPECT_EQ(ICWMethods::SetICWField(r, "cMs", "12.5", profile), "12.5");
+  EXPECT_EQ(stored("cMs")->ColumnAt(1).StringValue(), "real");
+  EXPECT_DOUBLE_EQ(stored("cMs")->ColumnAt(0).DoubleValue(), 12.5);
+  // Refused: nothing is written and the cell is told so.
+  EXPECT_EQ(ICWMethods::SetICWField(r, "cMs", "lots", -1), "");
+  EXPECT_EQ(ICWMethods::SetICWField(r, "RelativeId1", "1", -1), "");
+  EXPECT_EQ(ICWMethods::SetICWField(r, "cMs = 0, RelativeId2", "1", -1), "");
+  EXPECT_DOUBLE_EQ(stored("cMs")->ColumnAt(0).DoubleValue(), 12.5);
+  EXPECT_EQ(Count("SELECT RelativeId2 FROM ICWs WHERE Id = ?", {id}), std::max(r, own));
+  // No row for that relative, or no current profile: the text back, no row made.
+  EXPECT_EQ(ICWMethods::SetICWField(s, "cMs", "9", -1), "9");
+  app.Main().CurrentProfile.reset();
+  EXPECT_EQ(ICWMethods::SetICWField(r, "cMs", "9", -1), "9");
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 1);
+  EXPECT_DOUBLE_EQ(stored("cMs")->ColumnAt(0).DoubleValue(), 12.5);
+
+  ICWMethods::DeleteICW(s, own);  // no such pair
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 1);
+  ICWMethods::DeleteICW(own, r);
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 0);
+  EXPECT_TRUE(messages->Texts().isEmpty());
+}
+
 }  // namespace

@@ -183,6 +183,9 @@ TEST_F(MapSegmentTest, LoadedBlockCarriesNamesAncestorsAndHoverText) {
   EXPECT_EQ(s.rIds, (std::vector<qint64>{rel, 99999}));
   EXPECT_EQ(s.Notes, "R\r\n");  // an id without a relative leaves an empty line
   EXPECT_EQ(s.ToolTipData, "Chr 1 - 10.0 to 20.0:  John Smith and Mary Jones [Smith-Jones]");
+  // Painted in the group's stored colour.
+  Add("GroupColors", DatabaseRow().Set("GroupName", "Smith-Jones").Set("ColorMe", "&h00102030"));
+  EXPECT_EQ(s.SegmentColor(), QColor(0x10, 0x20, 0x30));
 
   app.db->Execute("DELETE FROM Ahnentafels WHERE Seq = 5");
   MapSegment half;
@@ -223,7 +226,7 @@ TEST_F(MapSegmentTest, RegionLoadsAsBothSidesAndNeverTouchesBlocks) {
   EXPECT_EQ(r.ProfileId, profile);
   EXPECT_EQ(r.Notes, "1.2 to 4.5: False Positive Region");
   EXPECT_EQ(r.ToolTipData, r.Notes);
-  EXPECT_EQ(r.mSegmentColor, app.ColorDarkGray);
+  EXPECT_EQ(r.SegmentColor(), app.ColorDarkGray);
   EXPECT_TRUE(Blocks().empty());
 }
 

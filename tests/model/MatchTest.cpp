@@ -4,6 +4,7 @@
 
 #include "SegmentFixture.h"
 #include "model/Match.h"
+#include "model/MatchMethods.h"
 #include "model/SegmentMethods.h"
 
 namespace {
@@ -252,6 +253,32 @@ TEST_F(MatchTest, FailedOverlapLookupIsNeverFollowedByAnInsert) {
   EXPECT_EQ(m.ErrorMsg, "Match Merge Error");
   ASSERT_TRUE(app.db->Execute("ALTER TABLE MatchesGone RENAME TO Matches"));
   EXPECT_EQ(Rows("Matches"), 1);
+}
+
+TEST_F(MatchTest, DeletedSegmentTakesItsLinksOrKeepsThemAll) {
+  qint64 own1 = 0, own2 = 0;
+  const qint64 p1 = MakeProfile("AB", &own1, true);
+  const qint64 p2 = MakeProfile("CD", &own2);
+  const qint64 m = Segment(own1, own2, 4, 10, 20);
+  SegmentLink(p1, m, own2);
+  SegmentLink(p2, m, own1);
+  const qint64 kept = Segment(own1, own2, 5, 10, 20);
+  SegmentLink(p1, kept, own2);
+
+  // The segment row cannot go: its links stay with it.
+  ASSERT_TRUE(app.db->Execute("CREATE TRIGGER keep BEFORE DELETE ON Matches BEGIN "
+                              "SELECT RAISE(ABORT, 'segment kept'); END"));
+  MatchMethods::DeleteMatch(m);
+  EXPECT_EQ(Rows("Matches"), 2);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ?", {m}), 2);
+  ASSERT_FALSE(messages->Texts().isEmpty());
+  EXPECT_TRUE(messages->Texts().last().contains("segment kept"));
+
+  ASSERT_TRUE(app.db->Execute("DROP TRIGGER keep"));
+  MatchMethods::DeleteMatch(m);
+  EXPECT_EQ(Rows("Matches"), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ?", {m}), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ?", {kept}), 1);
 }
 
 TEST_F(MatchTest, WriterOfAnotherConnectionWritesNothing) {
