@@ -46,8 +46,10 @@ void CustomButton::Build() {
   label_->setAttribute(Qt::WA_TranslucentBackground);
   label_->setAttribute(Qt::WA_TransparentForMouseEvents);
   label_->setFont(SystemFont());
+  // Black only while enabled: a disabled button keeps the greyed caption.
   QPalette pal = label_->palette();
-  pal.setColor(QPalette::WindowText, QColor(0, 0, 0));
+  pal.setColor(QPalette::Active, QPalette::WindowText, QColor(0, 0, 0));
+  pal.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0, 0, 0));
   label_->setPalette(pal);
   label_->setGeometry(0, 0, 120, 22);
   background_->setAttribute(Qt::WA_TransparentForMouseEvents);

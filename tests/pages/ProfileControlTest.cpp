@@ -295,6 +295,15 @@ TEST_F(ProfileControlTest, NewProfileAdoptsARelativeWithItsAncestorsButNotAnothe
   EXPECT_EQ(Int("Select count(*) from Profiles"), 1);
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_EQ(messages->Texts()[0], "That match key belongs to the profile Dora.");
+
+  // Without a sure answer on who owns the holder, nothing is adopted.
+  AddMatch("Fay", 1, "f1");
+  ASSERT_TRUE(Menu(page->ProfileListbox(), "Add Profile"));
+  Fill("Fay", "FA", "23andMe", "f1");
+  Exec("Alter Table Profiles Rename To ProfilesAside");
+  EXPECT_FALSE(page->SaveKey());
+  Exec("Alter Table ProfilesAside Rename To Profiles");
+  EXPECT_EQ(page->RelativeId, -1);
 }
 
 TEST_F(ProfileControlTest, ProfileRelativeIsCreatedWhenImportsSkipNewRelatives) {

@@ -49,6 +49,12 @@ TEST(CustomButton, OpensWithItsCaptionAndHoverChangesFrameWeightAndStatus) {
   EXPECT_EQ(main->Status(), DefaultStatusText());
   EXPECT_FALSE(button->lblCaption()->font().bold());
   EXPECT_EQ(Pixel(*button, 99, 5), QColor(0x11, 0x22, 0x33));
+
+  // Black caption while enabled; a disabled button shows it greyed.
+  const QLabel* caption = button->lblCaption();
+  EXPECT_EQ(caption->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 0));
+  host.setEnabled(false);
+  EXPECT_NE(caption->palette().color(caption->palette().currentColorGroup(), QPalette::WindowText), QColor(0, 0, 0));
 }
 
 TEST(CustomButton, EmptyCaptionAndTooltipLeaveFaceBlankAndStatusAlone) {
