@@ -212,7 +212,7 @@ void ResetGrpColors() {
     if (name.isEmpty()) continue;  // no group; lookups never ask for a blank name
     SetGroupColor(name);
   }
-  tx.Commit();
+  if (!tx.Commit()) ClearGroupColorCache();
 }
 
 }  // namespace GroupMethods

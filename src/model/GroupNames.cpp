@@ -165,6 +165,7 @@ void AssignGroupNames(qint64 relativeId) {
   auto fail = [&]() {
     const QString message = QStringLiteral("Database Error: ") + app.db->ErrorMessage();
     tx.Rollback();
+    ClearGroupColorCache();  // colours cached in this pass were rolled back
     ReportDatabaseError(message);
   };
   if (!tx.IsActive()) return fail();
@@ -206,6 +207,7 @@ void AssignGroupNames(qint64 relativeId) {
   if (RelativeMethods::SetRelativeField(relativeId, QStringLiteral("AhnentafelLocked"), QStringLiteral("True"), -1)
           .isEmpty()) {
     tx.Rollback();  // already reported
+    ClearGroupColorCache();
     return;
   }
   if (!tx.Commit()) fail();

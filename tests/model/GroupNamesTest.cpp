@@ -205,6 +205,18 @@ TEST_F(GroupNamesTest, DatabaseErrorsLeaveTheAhnentafelAsItWas) {
   EXPECT_EQ(messages->Texts(), QStringList({"Database Error: blocked"}));
   EXPECT_EQ(Count("Select count(*) from Ahnentafels where GroupName <> ''"), 0);
   EXPECT_TRUE(Value("Select AhnentafelLocked from Relatives where Id = ?", {own}).isNull());
+
+  // A failure after some colours were stored: the rolled-back colours are
+  // not served from memory either.
+  messages->shown.clear();
+  App().db->Execute("Drop Trigger NoColour");
+  App().db->Execute(
+      "Create Trigger NoName12 Before Update On Ahnentafels When new.Seq = 12 And new.GroupName <> '' "
+      "Begin Select Raise(Abort, 'late'); End");
+  AssignGroupNames(own);
+  EXPECT_EQ(messages->Texts(), QStringList({"Database Error: late"}));
+  EXPECT_EQ(Count("Select count(*) from GroupColors"), 0);
+  EXPECT_EQ(toGroupColor("Smith-Jones"), App().ColorBlack);
 }
 
 }  // namespace
