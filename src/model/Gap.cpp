@@ -1,5 +1,6 @@
 #include "model/Gap.h"
 
+#include "common/FileMethods.h"
 #include "common/Messages.h"
 #include "core/App.h"
 #include "model/Profile.h"
@@ -26,5 +27,7 @@ bool Gap::AddGapToDatabase() {
                                                                  .Set(QStringLiteral("EndPoint"), EndPoint)
                                                                  .Set(QStringLiteral("GroupName"), Grp)
                                                                  .Set(QStringLiteral("Confirmed"), Confirmed));
-  return id > 0;
+  if (id > 0) return true;
+  FileMethods::myDatabaseException(QStringLiteral("AddGapToDatabase"), App().db->LastError(), false);
+  return false;
 }

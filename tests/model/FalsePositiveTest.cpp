@@ -110,6 +110,15 @@ TEST_F(FalsePositiveTest, PartitionNeedsAChromosomeAndASide) {
   EXPECT_EQ(rs->Column("GroupName").StringValue(), "Smith-Jones");
   EXPECT_TRUE(rs->Column("Confirmed").BooleanValue());
   EXPECT_TRUE(rs->Column("Ancestor").IsNull());
+
+  // A partition the database refuses is reported, not dropped in silence.
+  ASSERT_TRUE(app.db->Execute("DROP TABLE Gaps"));
+  messages->shown.clear();
+  EXPECT_FALSE(g.AddGapToDatabase());
+  ASSERT_EQ(messages->shown.size(), 1u);
+  const auto& shown = messages->shown.front();
+  EXPECT_TRUE((shown.message + shown.explanation).contains("no such table: Gaps"))
+      << (shown.message + " / " + shown.explanation).toStdString();
 }
 
 TEST_F(FalsePositiveTest, BasePairValueDividesOnlyForBasePairSources) {
