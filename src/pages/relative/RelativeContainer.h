@@ -32,6 +32,18 @@ class RelativeContainer : public PageContainer {
     layout->addWidget(RelativeTabs);
   }
 
+  // Shows a relative of the current profile; segmentId is the segment to
+  // select on the DNA comparison tab, -1 for none.
+  virtual void LoadRelativeRecord(qint64 relativeId, qint64 segmentId) {
+    Q_UNUSED(relativeId);
+    Q_UNUSED(segmentId);
+  }
+  // Writes the form's unsaved edits to the relative shown.
+  virtual void SaveRelative() {}
+  // Rewrites the relative's row of the relative list page, if listed.
+  virtual void UpdateRelativeList() {}
+  // The family group shown on the form.
+  virtual QString GetFamilyGroup() const { return {}; }
   // Saves pending edits of the form and panels without asking.
   virtual void CheckForChange() {}
   virtual void LoadSearchResults() {}
