@@ -65,6 +65,15 @@ class Application {
   // Statements without rows: true when it ran.
   virtual bool dbExecute(const QString& sql, const Params& params = {});
 
+  // ---- Whole text files, chosen in the main window's dialogs that start in
+  // the database's folder. ReadTextFile gives the UTF-8 text, or empty when
+  // cancelled, missing, larger than maxBytes (when given) or unreadable
+  // ("ReadTextFile failure"). WriteTextFile replaces the chosen file with
+  // the text unchanged; false when cancelled or failed.
+  virtual QString ReadTextFile(const QString& title, qint64 maxBytes = -1);
+  virtual bool WriteTextFile(const QString& suggestedName, const QString& title, const QString& filter,
+                             const QString& text);
+
   // ---- Schema and vocabularies
   virtual bool CreateDatabaseTables();
   virtual bool CreateIndex(const QString& name, const QString& definition);
