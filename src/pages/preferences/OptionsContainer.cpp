@@ -3,9 +3,12 @@
 #include <QStackedWidget>
 
 #include "pages/preferences/SourceControl.h"
+#include "pages/templates/DataTemplateSetup.h"
+#include "pages/templates/TemplateControl.h"
 #include "ui/FramedRectangle.h"
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/SourcePopups.h"
 
 OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("OptionsContainer"));
@@ -28,6 +31,10 @@ OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent) {
   sources_ = new SourceControl(rectangle2_);
   sources_->setObjectName(QStringLiteral("ManageSources"));
   sources_->setGeometry(0, 0, 500, 160);
+
+  templates_ = new DataTemplateSetup(templatesPanel_);
+  templates_->setObjectName(QStringLiteral("DataTemplates"));
+  templates_->setGeometry(0, 0, 1240, 650);
 
   resize_ = new ui::ResizeMyControls(this);
   connect(tabs_, &QStackedWidget::currentChanged, this, [this] { OptionTabs_Change(); });
@@ -55,6 +62,10 @@ void OptionsContainer::OnProfileChange() {}
 
 void OptionsContainer::SetTabs(qint64 panel) {
   if (panel == 0) sources_->LoadSourceListBox();
+  if (panel == 1) {
+    SourceMethods::LoadSources(templates_->TemplateDetails()->SelectSource(), false);
+    templates_->UpdateTemplateList();
+  }
 }
 
 void OptionsContainer::OptionTabs_Change() {

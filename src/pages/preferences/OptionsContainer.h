@@ -1,11 +1,13 @@
 #pragma once
 // The preferences page (page 6 of the main window). Panel 0 holds the
-// sources panel; the other panels of the page join it as they are built.
+// sources panel, panel 1 the template manager; the other panels of the page
+// join them as they are built.
 
 #include <QWidget>
 
 class QStackedWidget;
 class SourceControl;
+class DataTemplateSetup;
 
 namespace ui {
 class FramedRectangle;
@@ -21,6 +23,8 @@ class OptionsContainer : public QWidget {
   ui::FramedRectangle* Rectangle2() const { return rectangle2_; }
   SourceControl* ManageSources() const { return sources_; }
   QWidget* TemplatesPanel() const { return templatesPanel_; }
+  // The template manager on panel 1.
+  DataTemplateSetup* DataTemplates() const { return templates_; }
   ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
 
   // The panel last loaded through OptionTabs_Change.
@@ -45,6 +49,7 @@ class OptionsContainer : public QWidget {
   QWidget* templatesPanel_;
   ui::FramedRectangle* rectangle2_;
   SourceControl* sources_;
+  DataTemplateSetup* templates_;
   ui::ResizeMyControls* resize_;
   bool opened_ = false;
 };
