@@ -70,6 +70,7 @@ struct WebHosts {
   QString SiteAncestry = QStringLiteral("https://www.ancestry");  // + the Domain setting
   QString SiteFT = QStringLiteral("https://www.familytreedna.com");
   QString SiteMH = QStringLiteral("https://www.myheritage.com");
+  QString SiteGedmatch = QStringLiteral("https://www.gedmatch.com");
 };
 WebHosts& Hosts();
 // True for an http or https address with a host: the only kind opened.

@@ -152,8 +152,36 @@ void MainWindow::ClearPagesForSwitch() {
   frame_->DataImport()->ClearPage();
   frame_->DetailedList()->ClearList();
   frame_->CopyPasteWeb()->ClearList();
-  frame_->RelativePage()->RelativeId = -1;
+  RelativeContainer* relative = frame_->RelativePage();
+  relative->RelativeId = -1;
+  relative->didDataChange = false;
+  relative->ClearRelativeForm();
+  relative->RelativeList->DeleteAllRows();
+  // The ids of the history belong to the database being left.
+  relative->LastRelative.clear();
+  relative->RelativeRecord.reset();
+  relative->P2R.reset();
   frame_->SearchIds.clear();
+}
+
+long long MainWindow::RelativePageRelativeId() { return frame_->RelativePage()->RelativeId; }
+
+void MainWindow::RelativeDeleted(qint64 relativeId) {
+  std::vector<qint64>& shown = frame_->RelativePage()->LastRelative;
+  for (auto i = shown.size(); i-- > 0;)
+    if (shown[i] == relativeId) shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void MainWindow::ClearRelativeSelectors() {
+  RelativeContainer* relative = frame_->RelativePage();
+  relative->FamilyGroup->clear();
+  const QSignalBlocker block(relative->btnStatusSelect);
+  relative->btnStatusSelect->clear();
+}
+
+void MainWindow::ResetGroupPopups() {
+  // The relative list's segment-group pop-up is that page's own.
+  frame_->RelativePage()->FamilyGroup->clear();
 }
 
 bool MainWindow::EnableWindowResizing(bool forMaximize) {

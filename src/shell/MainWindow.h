@@ -74,6 +74,10 @@ class MainWindow : public QMainWindow, public MainHooks {
   void CheckForChange() override;
   void ReloadProfileList() override;
   void ClearPagesForSwitch() override;
+  long long RelativePageRelativeId() override;
+  void RelativeDeleted(qint64 relativeId) override;
+  void ClearRelativeSelectors() override;
+  void ResetGroupPopups() override;
 
   // Asks whether window resizing may be switched on (when it is off) and
   // answers whether it is on; Yes saves the choice and ends the program.

@@ -1,63 +1,218 @@
 #pragma once
-// The relative details page (page 3): one relative's record and the tabs
-// that host the notes, ahnentafel, family comparison, DNA comparison, merge
-// and shared-match panels. Its content comes with its own subsystem; the
-// tabs and their two panels are here so the menus and keys can reach them.
+// The relative details page (page 3): one relative of the current profile
+// at a time, with its record form, status, header line, match keys, search
+// results and the six panels that host the notes, ahnentafel, family
+// comparison, DNA comparison, merge and shared-match views. There is no
+// save button: edits are written whenever the relative is left.
 
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QVBoxLayout>
+#include <array>
+#include <vector>
 
+#include "core/Database.h"
+#include "model/RelativePageData.h"
 #include "pages/PageContainer.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/icw/ICWContainer.h"
+#include "pages/links/LinkControl.h"
+#include "pages/merge/MergeContainer.h"
+#include "pages/mrca/MRCAControl.h"
+#include "pages/notes/NotesContainer.h"
+#include "ui/CustomControls.h"
+#include "ui/FramedRectangle.h"
+#include "ui/ListBox.h"
+
+class IconButton;
+class QMenu;
+class QAction;
+namespace ui {
+class ResizeMyControls;
+class CellGraphics;
+}  // namespace ui
 
 class RelativeContainer : public PageContainer {
   Q_OBJECT
 
  public:
-  explicit RelativeContainer(QWidget* parent = nullptr) : PageContainer(parent) {
-    setObjectName(QStringLiteral("RelativeContainer"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    RelativeTabs = new QTabWidget(this);
-    RelativeTabs->setObjectName(QStringLiteral("RelativeTabs"));
-    AhnentafelPage = new AhnentafelContainer(RelativeTabs);
-    ICWAnalysis = new ICWContainer(RelativeTabs);
-    RelativeTabs->addTab(new QWidget(RelativeTabs), QStringLiteral("Notes"));
-    RelativeTabs->addTab(AhnentafelPage, QStringLiteral("Ahnentafel"));
-    RelativeTabs->addTab(new QWidget(RelativeTabs), QStringLiteral("Family Comparison"));
-    RelativeTabs->addTab(new QWidget(RelativeTabs), QStringLiteral("DNA Comparison"));
-    RelativeTabs->addTab(new QWidget(RelativeTabs), QStringLiteral("Merge Relatives"));
-    RelativeTabs->addTab(ICWAnalysis, QStringLiteral("ICW Analysis"));
-    layout->addWidget(RelativeTabs);
-  }
+  explicit RelativeContainer(QWidget* parent = nullptr);
+  ~RelativeContainer() override;
 
-  // Shows a relative of the current profile; segmentId is the segment to
-  // select on the DNA comparison tab, -1 for none.
-  virtual void LoadRelativeRecord(qint64 relativeId, qint64 segmentId) {
-    Q_UNUSED(relativeId);
-    Q_UNUSED(segmentId);
-  }
-  // Writes the form's unsaved edits to the relative shown.
-  virtual void SaveRelative() {}
-  // Rewrites the relative's row of the relative list page, if listed.
-  virtual void UpdateRelativeList() {}
-  // The family group shown on the form.
-  virtual QString GetFamilyGroup() const { return {}; }
-  // Saves pending edits of the form and panels without asking.
-  virtual void CheckForChange() {}
-  virtual void LoadSearchResults() {}
-  // Through the page's own history of shown relatives: true back.
-  virtual void UpDown(bool back) { Q_UNUSED(back); }
+  // ---- Opening (segmentId: the segment to select on the DNA comparison
+  // panel, -1 for none)
+  virtual void LoadRelativeRecord(qint64 relativeId, qint64 segmentId);
+  void OnPageChange() override;
+  void OnProfileChange() override;
+  bool isNewRelative(const RowSetPtr& relative) const;
 
+  // ---- The record form
+  void LoadRelativeBasics();
+  void ClearRelativeForm();
+  virtual QString GetFamilyGroup() const;
+  static void SetCheckBox(QCheckBox* box, const QString& text);
+  static void ResetCheckBox(QCheckBox* box);
+
+  // ---- Saving
+  virtual void SaveRelative();
+  virtual void CheckForChange();
+  void AddProfileToRelative(qint64 relativeId);
+
+  // ---- Status and header
+  void LoadStatus();
+  void SetStatus(qint64 code);
+  void btnStatusSelect_Change();
+  void SetMRCAHeader();
+
+  // ---- Keys, search results, panels
+  void LoadRelativeKeys(qint64 relativeId, ui::ListBox* list);
+  virtual void LoadSearchResults();
+  void AddRelativeListRow(const RowSetPtr& rows, bool clean);
+  void AddRelativeListRow(const RelativePageData::ResultRow& row, bool clean);
+  void ScrollRelatives();
+  void RelativeList_Change();
+  virtual void UpdateRelativeList();
+  void RelativeTabs_Change();
+  void LoadTabData();
+  void LoadMRCAPage();
+  virtual void UpDown(bool back);
+  void DeleteRelative_MouseUp();
+  QString AddCopyMRCANote(const QString& group, bool copy);
+
+  // Right-click searches fill the search results through this.
+  void SearchSelection(const QString& field, const QString& text);
+
+  // ---- Change tracking and key handlers
+  void MarkChanged();             // while the application is loaded
+  void MarkNameChanged();         // unless privacy mode is on
+  void QuoteKeyUp(QWidget* field, const QString& key);
+  void Relative_Name_KeyUp(const QString& key);
+  void FamilyGroup_KeyUp(int key);
+  void FamilyGroup_LostFocus();
+
+  // ---- Context menus: the builder fills base; the action returns whether
+  // it handled the item.
+  bool SourceList_ConstructContextualMenu(QMenu& base, int x, int y);
+  bool SourceList_ContextualMenuAction(QAction* item);
+  bool RelativeList_ConstructContextualMenu(QMenu& base, int x, int y);
+  bool RelativeList_ContextualMenuAction(QAction* item);
+  bool StatusDate_ConstructContextualMenu(QMenu& base);
+  bool StatusDate_ContextualMenuAction(const QString& item);
+  bool FieldMenu(QWidget* control, QMenu& base);
+  bool FieldMenuAction(QWidget* control, const QString& item);
+  bool Note_ConstructContextualMenu(QMenu& base);
+  bool Note_ContextualMenuAction(const QString& item);
+  bool RelativeKey_ContextualMenuAction(const QString& item);
+  bool RelativeList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  bool RelativeList_CellTextPaint(ui::CellGraphics& g, int row, int column);
+  bool SourceList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  bool SourceList_CellTextPaint(ui::CellGraphics& g, int row, int column);
+
+  void Event_Open();
+  void Event_Resized();
+
+  // ---- State
   bool didDataChange = false;
+  std::array<double, 3> icwValues{};
   bool isLocked = false;
+  std::vector<qint64> keyArray;
+  std::vector<qint64> LastRelative;
   qint64 MatchId = 0;
+  RowSetPtr P2R;
   qint64 RelativeId = -1;
+  RowSetPtr RelativeRecord;
   qint64 RelativeStatus = -1;
+  bool ResetRelativeList = false;
+  qint64 ScrollToKey = -1;
   qint64 SelectedRelative = -1;
 
+  // ---- Controls
+  ui::FramedRectangle* DetailedRecord = nullptr;
+  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
+  IconButton* DeleteRelative = nullptr;
+  QLabel* RelativeName = nullptr;
+  QLabel* MRCAHeader = nullptr;
+  QLabel* StatusLabel = nullptr;
+  QComboBox* btnStatusSelect = nullptr;
+  QLabel* StatusDate = nullptr;
+  IconButton* GoBack = nullptr;
+  IconButton* GoForward = nullptr;
   QTabWidget* RelativeTabs = nullptr;
+  ui::FramedRectangle* Rectangle25 = nullptr;
+  ui::ListBox* RelativeList = nullptr;
+  ui::FramedRectangle* Rectangle24 = nullptr;
+  ui::ListBox* SourceList = nullptr;
+  // Panel 0
+  ui::FramedRectangle* Rectangle15 = nullptr;
+  ui::FramedRectangle* Rectangle17 = nullptr;
+  ui::CustomTextField* Relative_Name = nullptr;
+  ui::CustomTextField* Contact = nullptr;
+  ui::CustomTextField* Phone = nullptr;
+  ui::CustomTextField* Sex = nullptr;
+  ui::CustomTextField* PaternalHaplogroup = nullptr;
+  ui::CustomTextField* MaternalHaplogroup = nullptr;
+  ui::CustomTextField* UserDefined = nullptr;
+  QComboBox* FamilyGroup = nullptr;
+  QGroupBox* RoundRectangle1 = nullptr;
+  ui::CustomRadioButton* btnP = nullptr;
+  ui::CustomRadioButton* btnM = nullptr;
+  ui::CustomRadioButton* btnB = nullptr;
+  ui::CustomRadioButton* btnI = nullptr;
+  ui::CustomRadioButton* btnUnknown = nullptr;
+  QPlainTextEdit* Note = nullptr;
+  LinkControl* Links = nullptr;
+  QLabel* RelativeKey = nullptr;
+  ui::FramedRectangle* RoundRectangle2 = nullptr;
+  QLineEdit* Relationship = nullptr;
+  QLabel* SegmentCount = nullptr;
+  QLabel* TotalcMs = nullptr;
+  QLabel* LargestSegment = nullptr;
+  QPlainTextEdit* Ethnicity = nullptr;
+  NotesContainer* RelativeResearch = nullptr;
+  // Panels 1 to 5
   AhnentafelContainer* AhnentafelPage = nullptr;
+  ui::FramedRectangle* BoxFamilyCompare = nullptr;
+  QPlainTextEdit* SurnameList = nullptr;
+  ui::ListBox* CommonSurnameList = nullptr;
+  ui::ListBox* ConnectionList = nullptr;
+  QPlainTextEdit* Summary = nullptr;
+  ui::FramedRectangle* BoxFamilyCompare1 = nullptr;
+  QPlainTextEdit* FamilyLocations = nullptr;
+  ui::ListBox* RelativeAncestorList = nullptr;
+  MRCAControl* AssignMRCAs = nullptr;
+  MergeContainer* MergeRelatives = nullptr;
   ICWContainer* ICWAnalysis = nullptr;
+
+  // Filled by the family comparison panel's loader: the relative it was
+  // filled for, and whether FamilyLocations then shows the full stored list.
+  void MarkComparisonFilled(bool fullLocations);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void BuildHeader();
+  void BuildForm(QWidget* panel);
+  void BuildFamilyComparison(QWidget* panel);
+  void Connect();
+  void PopupMenu(QWidget* control, const QPoint& global);
+  RelativePageData::FormSnapshot Snapshot() const;
+  RelativePageData::Side SelectedSide() const;
+  void CheckSide(RelativePageData::Side side);
+  QString P2RText(const QString& column) const;
+  bool HasP2R() const { return P2R && !P2R->AfterLastRow(); }
+  void RefreshRecord();
+  void ApplySideSuggestion(bool fromReturn);
+
+  bool opened_ = false;
+  int filling_ = 0;                // code is filling the form
+  bool ethnicityEdited_ = false;   // typed since the form was filled
+  qint64 comparisonFilledFor_ = -1;
+  bool locationsFull_ = false;
+  bool saveOk_ = true;             // the last SaveRelative stored everything
+  bool SaveRelativeNow();
 };

@@ -1,0 +1,45 @@
+#include "pages/merge/MergeContainer.h"
+
+#include "common/TextUtilities.h"
+#include "model/ProfileMethods.h"
+#include "model/RelativeMethods.h"
+#include "ui/Look.h"
+
+MergeContainer::MergeContainer(QWidget* parent) : PageContainer(parent) {
+  setObjectName(QStringLiteral("MergeContainer"));
+  MergeFromList = new ui::ListBox(this);
+  MergeFromList->setObjectName(QStringLiteral("MergeFromList"));
+  MergeFromList->setFont(ui::SystemFont());
+  MergeFromList->SetColumnCount(2);
+  MergeFromList->SetHeadings({QStringLiteral("Merge From"), QStringLiteral("Source")});
+  MergeFromList->SetColumnWidths(QStringLiteral("80%,*"));
+}
+
+void MergeContainer::resizeEvent(QResizeEvent* e) {
+  PageContainer::resizeEvent(e);
+  MergeFromList->setGeometry(10, 10, 300, height() - 20);
+}
+
+void MergeContainer::AddMergeListRow(qint64 relativeId, qint64 shownRelativeId) {
+  if (relativeId == shownRelativeId) return;
+  RowSetPtr rs = RelativeMethods::ToRelative(relativeId);
+  if (!rs) return;
+  const int row = MergeFromList->AddRow(
+      {Utilities::ToPrivatizedName(rs->Column(QStringLiteral("RelativeName")).StringValue()),
+       rs->Column(QStringLiteral("DataSource")).StringValue()});
+  MergeFromList->SetRowTag(row, relativeId);
+}
+
+void MergeContainer::LoadFromListBox(const QString& name) {
+  MergeFromList->DeleteAllRows();
+  if (!SearchResults) return;
+  int select = -1;
+  for (int i = 0; i < SearchResults->RowCount(); ++i) {
+    const qint64 id = SearchResults->RowTag(i).toLongLong();
+    if (ProfileMethods::IsProfileRelative(id, false) || id == MergeTo) continue;
+    const int row = MergeFromList->AddRow({SearchResults->Cell(i, 0), SearchResults->Cell(i, 1)});
+    MergeFromList->SetRowTag(row, id);
+    if (SearchResults->Cell(i, 0) == name) select = row;
+  }
+  MergeFromList->SetListIndex(select);
+}

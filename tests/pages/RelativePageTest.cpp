@@ -1,0 +1,580 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QTabBar>
+#include <QUrlQuery>
+#include <sqlcipher/sqlite3.h>
+
+#include "TestSupport.h"
+#include "core/UserOptions.h"
+#include "model/Profile.h"
+#include "model/RelativePageData.h"
+#include "pages/relative/RelativeContainer.h"
+#include "shell/ShellFixture.h"
+#include "ui/ListBox.h"
+#include "ui/Navigation.h"
+
+namespace {
+
+class RelativePageTest : public ProjectShellTest {
+ protected:
+  void SetUp() override {
+    ProjectShellTest::SetUp();
+    own = AddRelative("Profile Person");
+    profile = AddProfile("Profile Person", "PP", own);
+    App().Main().SetCurrentProfile(profile);
+    App().AppLoaded = true;
+    App().Options->AddStatusToNote = false;
+    page = frame->RelativePage();
+    frame->SelectPage(3);
+    ui::SetURLOpener([this](const QUrl& url) {
+      urls << url;
+      return true;
+    });
+  }
+  void TearDown() override {
+    ui::SetURLOpener({});
+    App().Privatize = false;
+    ProjectShellTest::TearDown();
+  }
+
+  static qint64 AddRelative(const QString& name, qint64 source = 1) {
+    return App().db->AddRow("Relatives", DatabaseRow()
+                                             .Set("RelativeName", name)
+                                             .Set("DataSource", source)
+                                             .Set("Status", 0)
+                                             .Set("StatusDate", "2025-03-14")
+                                             .Set("isProfileRelative", false));
+  }
+  static qint64 AddProfile(const QString& name, const QString& initials, qint64 ownRelative) {
+    const qint64 id = App().db->AddRow(
+        "Profiles", DatabaseRow().Set("Name", name).Set("ProfileInitials", initials).Set("RelativeId", ownRelative));
+    App().db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {ownRelative});
+    return id;
+  }
+  qint64 Link(qint64 relativeId, qint64 profileId = -1, const QString& side = "M", const QString& group = "",
+              const QString& note = "") {
+    return App().db->AddRow("ProfileToRelative", DatabaseRow()
+                                                     .Set("ProfileId", profileId < 0 ? profile : profileId)
+                                                     .Set("RelativeId", relativeId)
+                                                     .Set("Side", side)
+                                                     .Set("FamilyGroup", group)
+                                                     .Set("MRCANote", note)
+                                                     .Set("Relationship", ""));
+  }
+  qint64 Linked(const QString& name) {
+    const qint64 id = AddRelative(name);
+    Link(id);
+    return id;
+  }
+  void Totals(qint64 relativeId, double cms, qint64 segments, double largest) {
+    App().db->AddRow("ICWs", DatabaseRow()
+                                 .Set("RelativeId1", std::min(own, relativeId))
+                                 .Set("RelativeId2", std::max(own, relativeId))
+                                 .Set("cMs", cms)
+                                 .Set("NumSegments", segments)
+                                 .Set("LargestSegment", largest));
+  }
+  static void AddKey(qint64 relativeId, const QString& key, qint64 source, bool primary = true,
+                     const QString& name = QString()) {
+    App().db->AddRow("MatchKeys", DatabaseRow()
+                                      .Set("RelativeId", relativeId)
+                                      .Set("MatchKey", key)
+                                      .Set("MatchSource", source)
+                                      .Set("MatchName", name)
+                                      .Set("isPrimaryKey", primary));
+  }
+  static QString Text(const QString& sql, const Params& params = {}) {
+    RowSetPtr rs = App().db->Select(sql, params);
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString("<none>");
+  }
+  static qint64 Int(const QString& sql, const Params& params = {}) {
+    RowSetPtr rs = App().db->Select(sql, params);
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
+  }
+  QString Status() const { return frame->Status()->text(); }
+  // Chooses a menu item by caption as the list would after a right click.
+  bool Choose(ui::ListBox* list, const QString& caption) {
+    QMenu menu;
+    QAction item(caption, &menu);
+    return list->ContextualMenuAction(&item);
+  }
+  QStringList MenuOf(ui::ListBox* list, int row) {
+    QMenu menu;
+    const QRect r = list->visualRect(list->model()->index(row, 0));
+    const QPoint at = list->viewport()->mapTo(list, r.center());
+    list->ConstructContextualMenu(menu, at.x(), at.y());
+    QStringList items;
+    for (QAction* a : menu.actions()) items << (a->isSeparator() ? "-" : a->text());
+    return items;
+  }
+
+  MessageRecorder messages;
+  qint64 own = -1;
+  qint64 profile = -1;
+  RelativeContainer* page = nullptr;
+  QList<QUrl> urls;
+};
+
+TEST_F(RelativePageTest, LayoutKeepsTheShellsTabIndexWithoutCaptions) {
+  EXPECT_FALSE(page->RelativeTabs->tabBar()->isVisibleTo(page));
+  EXPECT_EQ(page->RelativeTabs->count(), 6);
+  EXPECT_FALSE(page->RelativeTabs->isEnabled());
+  EXPECT_EQ(page->RelativeTabs->geometry(), QRect(0, 32, 1025, 618));
+  const QPoint listAt = page->RelativeList->mapTo(page, QPoint(0, 0));
+  EXPECT_EQ(QRect(listAt, page->RelativeList->size()), QRect(1025, 34, 213, 456));
+  EXPECT_EQ(page->RelativeList->ListToolTip(), "Right click for menu ");
+  EXPECT_EQ(page->SourceList->ColumnWidths(), "29%,0,*");
+  EXPECT_EQ(page->Relative_Name->mapTo(page->Rectangle17, QPoint(0, 0)) + QPoint(0, 32), QPoint(15, 68));
+  EXPECT_EQ(page->btnStatusSelect->currentIndex(), -1);
+  EXPECT_EQ(page->StatusLabel->toolTip(), "Status Date");
+  page->Event_Open();
+  EXPECT_EQ(page->AssignMRCAs->SelectBy, 8);
+}
+
+TEST_F(RelativePageTest, OpeningKeepsTheHistoryAndAMissingRelativeChangesNothing) {
+  const qint64 a = Linked("Ann");
+  const qint64 b = Linked("Bob");
+  for (qint64 id : {a, b, a}) page->LoadRelativeRecord(id, -1);
+  EXPECT_EQ(page->LastRelative, (std::vector<qint64>{b, a}));
+  EXPECT_EQ(page->RelativeName->text(), "Ann");
+  EXPECT_EQ(page->RelativeKey->text(), QString::number(a));
+  EXPECT_TRUE(page->RelativeTabs->isEnabled());
+  EXPECT_EQ(App().Options->LastRelativeId, a);
+
+  page->LoadRelativeRecord(9999, -1);
+  EXPECT_EQ(page->RelativeId, a);
+  EXPECT_EQ(page->LastRelative, (std::vector<qint64>{b, a}));
+  EXPECT_EQ(App().Options->LastRelativeId, a);
+  EXPECT_FALSE(page->RelativeTabs->isEnabled());
+  EXPECT_TRUE(page->Relative_Name->text().isEmpty());
+  // Nothing of the failed open is left for the status pop-up to write to.
+  EXPECT_FALSE(page->RelativeRecord);
+  EXPECT_FALSE(page->P2R);
+  EXPECT_TRUE(messages->shown.empty());
+
+  // Not linked to the profile: not shown either.
+  const qint64 stranger = AddRelative("Stranger");
+  page->LoadRelativeRecord(stranger, -1);
+  EXPECT_EQ(page->RelativeId, a);
+  EXPECT_FALSE(page->RelativeRecord);
+
+  // Another main-window page: nothing happens, not even MatchId.
+  page->MatchId = 42;
+  frame->SelectPage(7);
+  page->LoadRelativeRecord(b, 5);
+  EXPECT_EQ(page->MatchId, 42);
+  page->LoadRelativeRecord(-1, 5);
+  EXPECT_EQ(page->MatchId, 42);
+}
+
+TEST_F(RelativePageTest, SteppingWalksTheRingAndAnEmptyHistoryDoesNothing) {
+  page->UpDown(true);
+  EXPECT_EQ(page->RelativeId, -1);
+  std::vector<qint64> ids;
+  for (const char* n : {"A", "B", "C", "D"}) ids.push_back(Linked(n));
+  for (qint64 id : ids) page->LoadRelativeRecord(id, -1);
+  page->UpDown(true);
+  EXPECT_EQ(page->RelativeId, ids[2]);
+  EXPECT_EQ(page->LastRelative, (std::vector<qint64>{ids[3], ids[0], ids[1], ids[2]}));
+  page->UpDown(false);
+  EXPECT_EQ(page->RelativeId, ids[3]);
+  page->UpDown(false);
+  EXPECT_EQ(page->RelativeId, ids[0]);
+  EXPECT_EQ(page->LastRelative, (std::vector<qint64>{ids[1], ids[2], ids[3], ids[0]}));
+
+  // A single entry reopens itself both ways, saving what was typed.
+  page->LastRelative = {ids[0]};
+  page->Phone->setText("555");
+  page->UpDown(true);
+  EXPECT_EQ(page->RelativeId, ids[0]);
+  EXPECT_EQ(Text("Select ContactPhone from Relatives where Id = ?", {ids[0]}), "555");
+}
+
+TEST_F(RelativePageTest, FormShowsTheRecordAsTheProfileSeesIt) {
+  const qint64 id = AddRelative("Mary Smith");
+  const qint64 link = Link(id, -1, "m", "Smith-Jones", "Smith & Jones\r\rthird");
+  App().db->Execute("Update Relatives set Ethnicity = '_a_b' where Id = ?", {id});
+  Totals(id, 85.26, 12, 30);
+  page->LoadRelativeRecord(id, -1);
+  EXPECT_EQ(page->Ethnicity->toPlainText(), "a_b");
+  EXPECT_TRUE(page->btnM->isChecked());
+  EXPECT_EQ(page->SegmentCount->text(), "12 Segment(s)");
+  EXPECT_EQ(page->TotalcMs->text(), "85.3 cMs");
+  EXPECT_EQ(page->LargestSegment->text(), "Largest Segment 30.0 cMs");
+  EXPECT_EQ(page->RelativeName->toolTip(), "12 Segment(s)  85.3 cMs / Side: m Smith-Jones");
+  EXPECT_EQ(page->FamilyGroup->currentText(), "Smith-Jones");
+  // The note shows on one line, each "&" once.
+  EXPECT_EQ(page->MRCAHeader->text(), "Smith & Jones /  / third");
+  EXPECT_EQ(page->MRCAHeader->textFormat(), Qt::PlainText);
+  EXPECT_EQ(Text("Select Relationship from ProfileToRelative where Id = ?", {link}), "3rd Cousin");
+  EXPECT_FALSE(page->didDataChange);
+
+  for (auto [side, button] : {std::pair<QString, QRadioButton*>{"?", page->btnUnknown}, {"", page->btnUnknown},
+                              {"P", page->btnP}}) {
+    App().db->Execute("Update ProfileToRelative set Side = ? where Id = ?", {side, link});
+    page->LoadRelativeRecord(id, -1);
+    EXPECT_TRUE(button->isChecked()) << side.toStdString();
+  }
+  // A typed relationship stays; no largest segment leaves the label alone.
+  const qint64 other = AddRelative("Other");
+  const qint64 otherLink = Link(other);
+  App().db->Execute("Update ProfileToRelative set Relationship = 'Aunt' where Id = ?", {otherLink});
+  Totals(other, 250, 3, 0);
+  page->LoadRelativeRecord(other, -1);
+  EXPECT_EQ(page->Relationship->text(), "Aunt");
+  EXPECT_EQ(page->LargestSegment->text(), "");
+  // Another panel shows the DNA summary.
+  page->RelativeTabs->setCurrentIndex(3);
+  EXPECT_EQ(page->MRCAHeader->text(), "(3 Segments 250.0 cMs / Side: M )");
+}
+
+TEST_F(RelativePageTest, LeavingTheRelativeSavesEveryEditAndOnlyEdits) {
+  const qint64 id = Linked("Ann Lee");
+  App().db->Execute("Update Relatives set Ethnicity = '_a_b', SurnameList = 'Lee;Moss', FamilyLocations = 'Kent' "
+                    "where Id = ?",
+                    {id});
+  page->LoadRelativeRecord(id, -1);
+  // Privacy mode: the name fields are not tracked; a side button is.
+  App().Privatize = true;
+  page->Relative_Name->setText("Typed");
+  EXPECT_FALSE(page->didDataChange);
+  page->btnP->setChecked(true);
+  EXPECT_TRUE(page->didDataChange);
+  page->CheckForChange();
+  EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ?", {id}), "P");
+  EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {id}), "Ann Lee");
+  EXPECT_TRUE(Status().endsWith(" data updated"));
+  App().Privatize = false;
+
+  // An unrelated edit keeps Ethnicity, the surname and location lists.
+  page->LoadRelativeRecord(id, -1);
+  page->Phone->setText("555");
+  page->RelativeTabs->setCurrentIndex(3);  // a panel change saves first
+  EXPECT_EQ(Text("Select ContactPhone from Relatives where Id = ?", {id}), "555");
+  EXPECT_EQ(Text("Select Ethnicity from Relatives where Id = ?", {id}), "_a_b");
+  EXPECT_EQ(Text("Select SurnameList from Relatives where Id = ?", {id}), "Lee;Moss");
+  EXPECT_EQ(Text("Select FamilyLocations from Relatives where Id = ?", {id}), "Kent");
+  page->RelativeTabs->setCurrentIndex(0);
+
+  // Only the notes: they are saved, the record is not.
+  App().db->Execute("Create Temp Trigger Watch Before Update On Relatives Begin Select RAISE(ABORT, 'touched'); End");
+  page->RelativeResearch->MyNotes->setPlainText("research");
+  ASSERT_TRUE(page->RelativeResearch->NoteChanged);
+  ASSERT_FALSE(page->didDataChange);
+  page->CheckForChange();
+  EXPECT_EQ(Text("Select ResearchNotes from RelativeNotes where RelativeId = ?", {id}), "research");
+  EXPECT_EQ(Status(), "Ann Lee data updated");
+  EXPECT_TRUE(messages->shown.empty());
+
+  // A failing save leaves both rows and the flags as they were.
+  frame->Status()->clear();
+  page->Sex->setText("F");
+  page->Note->setPlainText("new note");
+  page->CheckForChange();
+  EXPECT_EQ(Text("Select Sex from Relatives where Id = ?", {id}), "");
+  EXPECT_EQ(Text("Select MRCANote from ProfileToRelative where RelativeId = ?", {id}), "");
+  EXPECT_TRUE(page->didDataChange);
+  EXPECT_FALSE(Status().endsWith(" data updated"));
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->shown[0].message.startsWith("Relative Details Database Error: "));
+  App().db->Execute("Drop Trigger Watch");
+  page->CheckForChange();
+  EXPECT_EQ(Text("Select MRCANote from ProfileToRelative where RelativeId = ?", {id}), "new note");
+}
+
+TEST_F(RelativePageTest, TypingADoubleQuoteRemovesIt) {
+  page->LoadRelativeRecord(Linked("Ann"), -1);
+  page->Sex->setText("F\"");
+  page->QuoteKeyUp(page->Sex, "\"");
+  EXPECT_EQ(page->Sex->text(), "F");
+  page->Relative_Name->setText("Ann \"Nan\"");
+  page->Relative_Name_KeyUp("a");
+  EXPECT_EQ(page->RelativeName->text(), "Ann");
+  page->Relative_Name_KeyUp("\"");
+  EXPECT_EQ(page->Relative_Name->text(), "Ann Nan");
+  EXPECT_EQ(page->RelativeName->text(), "Ann Nan");
+}
+
+TEST_F(RelativePageTest, StatusChangesWriteTheNoteAndOpeningNeverWrites) {
+  const qint64 id = Linked("Ann");
+  // Stored code 77 has no pop-up row: opening selects nothing, writes nothing.
+  App().db->Execute("Update Relatives set Status = 77, StatusDate = 'abc' where Id = ?", {id});
+  page->LoadStatus();
+  page->LoadRelativeRecord(id, -1);
+  EXPECT_EQ(page->btnStatusSelect->currentIndex(), -1);
+  EXPECT_EQ(Int("Select Status from Relatives where Id = ?", {id}), 77);
+  EXPECT_EQ(page->StatusDate->text(), "abc");
+
+  App().db->Execute("Update Relatives set Status = 0, StatusDate = '2025-03-14' where Id = ?", {id});
+  page->LoadRelativeRecord(id, -1);
+  const int stored = page->btnStatusSelect->currentIndex();
+  ASSERT_GE(stored, 0);
+  EXPECT_EQ(page->StatusDate->text(), "2025/03/14");
+  page->btnStatusSelect->setCurrentIndex(stored);  // the same again
+  EXPECT_EQ(Text("Select StatusDate from Relatives where Id = ?", {id}), "2025-03-14");
+
+  // With the note option and panel 0 shown, a typed edit is kept.
+  App().Options->AddStatusToNote = true;
+  page->Phone->setText("typed");
+  const int other = stored == 0 ? 1 : 0;
+  page->btnStatusSelect->setCurrentIndex(other);
+  const qint64 code = page->btnStatusSelect->itemData(other).toLongLong();
+  EXPECT_EQ(Int("Select Status from Relatives where Id = ?", {id}), code);
+  EXPECT_EQ(Text("Select StatusDate from Relatives where Id = ?", {id}), RelativePageData::TodaySql());
+  EXPECT_EQ(page->Phone->text(), "typed");
+  EXPECT_EQ(Text("Select ContactPhone from Relatives where Id = ?", {id}), "typed");
+  const QString e = RelativePageData::LineEnd();
+  EXPECT_EQ(Text("Select ResearchNotes from RelativeNotes where RelativeId = ?", {id}),
+            e + "---" + e + "Last Status:  New on 2025/03/14" + e);
+
+  // "Today's Date" changes the date alone.
+  App().db->Execute("Update Relatives set StatusDate = '2000-01-01' where Id = ?", {id});
+  EXPECT_TRUE(page->StatusDate_ContextualMenuAction("Today's Date"));
+  EXPECT_EQ(Text("Select StatusDate from Relatives where Id = ?", {id}), RelativePageData::TodaySql());
+  EXPECT_EQ(Int("Select Status from Relatives where Id = ?", {id}), code);
+
+  // A failing status write is reported under the page's title; the page stays.
+  App().db->Execute("Create Temp Trigger NoStatus Before Update On Relatives Begin Select RAISE(ABORT, 'no'); End");
+  messages->shown.clear();
+  App().Options->AddStatusToNote = false;
+  page->btnStatusSelect->setCurrentIndex(stored);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->shown[0].message.startsWith("Relative Details Database Error: "));
+  EXPECT_EQ(page->RelativeId, id);
+  App().db->Execute("Drop Trigger NoStatus");
+}
+
+TEST_F(RelativePageTest, KeysListMenuCopiesTogglesDeletesAndComparesAtGedmatch) {
+  const qint64 id = Linked("Kay");
+  AddKey(id, "MHKEY", 6, false, "Kay M");
+  AddKey(id, "23KEY", 1, true, "Kay T");
+  AddKey(id, "A 1&2", 3, false);
+  AddKey(id, "FTKEY", 2, false);
+  page->LoadRelativeRecord(id, -1);
+  ui::ListBox* keys = page->SourceList;
+  ASSERT_EQ(keys->RowCount(), 4);
+  QStringList order;
+  for (int r = 0; r < 4; ++r) order << keys->Cell(r, 0);
+  EXPECT_EQ(order, (QStringList{"23", "FT", "GM", "MH"}));
+  QImage image(100, 22, QImage::Format_ARGB32);
+  QPainter painter(&image);
+  ui::CellGraphics g(painter, QRect(0, 0, 100, 22), page->font());
+  page->SourceList_CellTextPaint(g, 0, 2);
+  EXPECT_TRUE(g.Bold && g.Underline);
+  ui::CellGraphics plain(painter, QRect(0, 0, 100, 22), page->font());
+  page->SourceList_CellTextPaint(plain, 1, 2);
+  EXPECT_FALSE(plain.Bold || plain.Underline);
+
+  keys->SetListIndex(0);
+  const QStringList items = MenuOf(keys, 0);
+  EXPECT_EQ(items.mid(items.size() - 9),
+            (QStringList{"Search Match Name", "-", "Copy Key to Clipboard", "Copy Match Name to Clipboard",
+                         "Copy All Keys to Clipboard", "-", "Delete Source Key", "-", "Toggle as Primary Key"}));
+  EXPECT_EQ(items.first(), "Open");
+
+  // Toggling row 3 keeps the list at that row.
+  keys->SetListIndex(2);
+  EXPECT_TRUE(Choose(keys, "Toggle as Primary Key"));
+  EXPECT_EQ(page->ScrollToKey, 2);
+  EXPECT_EQ(Int("Select isPrimaryKey from MatchKeys where MatchKey = 'A 1&2'"), 1);
+  EXPECT_EQ(Int("Select isPrimaryKey from MatchKeys where MatchKey = '23KEY'"), 1);
+
+  // GEDmatch: no kit of the profile, then both kits encoded.
+  keys->SetListIndex(2);
+  EXPECT_TRUE(Choose(keys, "Compare GM Current Profile to : A 1&2"));
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown.back().message, "GedMatch key not found for profile");
+  EXPECT_TRUE(urls.isEmpty());
+  AddKey(own, "OWN#1", 3);
+  EXPECT_TRUE(Choose(keys, "Compare GM Current Profile X to : A 1&2"));
+  ASSERT_EQ(urls.size(), 1);
+  EXPECT_EQ(urls[0].host(), "www.gedmatch.com");
+  EXPECT_EQ(urls[0].path(), "/vx_compare1.php");
+  EXPECT_EQ(QUrlQuery(urls[0]).queryItemValue("kit2", QUrl::FullyDecoded), "A 1&2");
+  EXPECT_EQ(QUrlQuery(urls[0]).queryItemValue("kit1", QUrl::FullyDecoded), "OWN#1");
+
+  // Deleting the 23andMe and MyHeritage keys leaves a list to copy.
+  App().db->Execute("Delete from MatchKeys where MatchSource in (2, 3) and RelativeId = ?", {id});
+  page->LoadRelativeKeys(id, keys);
+  Choose(keys, "Copy All Keys to Clipboard");
+  const QString e = RelativePageData::LineEnd();
+  EXPECT_EQ(QApplication::clipboard()->text(), "Kay keys" + e + "23 23KEY" + e + "MH MHKEY" + e);
+}
+
+TEST_F(RelativePageTest, DeletingAProfilesOwnKeyAsksTwice) {
+  AddKey(own, "OWNKEY", 1);
+  Link(own);
+  page->LoadRelativeRecord(own, -1);
+  page->SourceList->SetListIndex(0);
+  messages->yesNoAnswers = {true, false};
+  EXPECT_TRUE(Choose(page->SourceList, "Delete Source Key"));
+  ASSERT_EQ(messages->shown.size(), 2u);
+  EXPECT_EQ(messages->shown[0].title, "Delete Profile Key?");
+  EXPECT_EQ(messages->shown[1].message, "Delete OWNKEY as a source key for this relative?");
+  EXPECT_EQ(Int("Select count(*) from MatchKeys where RelativeId = ?", {own}), 1);
+  messages->yesNoAnswers = {true, true};
+  EXPECT_TRUE(Choose(page->SourceList, "Delete Source Key"));
+  EXPECT_EQ(Int("Select count(*) from MatchKeys where RelativeId = ?", {own}), 0);
+  EXPECT_EQ(page->SourceList->RowCount(), 0);
+}
+
+TEST_F(RelativePageTest, SearchResultsInBothModesAndTheirColours) {
+  const qint64 otherOwn = AddRelative("Other Person");
+  const qint64 other = AddProfile("Other", "OT", otherOwn);
+  const qint64 a = Linked("Ann");
+  const qint64 a2 = Linked("ann");
+  const qint64 c = AddRelative("Cy");
+  Link(c, other);
+  frame->SearchIds = {a, a2, c};
+  frame->AllProfiles = false;
+  page->LoadSearchResults();
+  EXPECT_EQ(page->RelativeList->RowCount(), 2);
+  EXPECT_EQ(page->RelativeList->ColumnWidths(), "100%,0,0,0,0");
+  frame->AllProfiles = true;
+  page->LoadSearchResults();
+  ASSERT_EQ(page->RelativeList->RowCount(), 3);
+  EXPECT_EQ(page->RelativeList->ColumnWidths(), "75%,0,*,0,0");
+  // Each added row is also a merge candidate; the candidates add up.
+  EXPECT_EQ(page->MergeRelatives->MergeFromList->RowCount(), 5);
+
+  QImage image(100, 22, QImage::Format_ARGB32);
+  QPainter painter(&image);
+  auto background = [&](int row) {
+    ui::CellGraphics g(painter, QRect(0, 0, 100, 22), page->font());
+    page->RelativeList_CellBackgroundPaint(g, row, 0);
+    return g.ForeColor;
+  };
+  // Rows by name: Ann, ann, Cy. The repeated name is yellow, purple when
+  // selected; row 0 keeps the standard selection colour.
+  EXPECT_EQ(background(1), App().ColorYellow);
+  EXPECT_NE(background(2), App().ColorYellow);
+  page->RelativeList->SetSelected(1, true);
+  page->RelativeList->SetSelected(0, true);
+  EXPECT_EQ(background(1), App().ColorPurple);
+  EXPECT_NE(background(0), App().ColorPurple);
+}
+
+TEST_F(RelativePageTest, RepaintingTheListsRunsNoStatement) {
+  const qint64 a = Linked("Ann");
+  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", a).Set("Seq", 1).Set("Name", "Ann"));
+  AddKey(a, "K1", 1);
+  frame->SearchIds = {a, Linked("Bob"), Linked("Cy")};
+  page->LoadSearchResults();
+  page->LoadRelativeRecord(a, -1);
+  int painted = 0;
+  for (ui::ListBox* list : {page->RelativeList, page->SourceList}) {
+    auto paint = list->CellTextPaint;
+    list->CellTextPaint = [paint, &painted](ui::CellGraphics& g, int row, int column, int x, int y) {
+      ++painted;
+      return paint(g, row, column, x, y);
+    };
+  }
+  int statements = 0;
+  sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_STMT,
+                   [](unsigned, void* counter, void*, void*) {
+                     ++*static_cast<int*>(counter);
+                     return 0;
+                   },
+                   &statements);
+  page->RelativeList->resize(213, 456);
+  page->RelativeList->grab();
+  page->SourceList->grab();
+  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(statements, 0);
+  EXPECT_GT(painted, 3);  // both lists really painted their rows
+  EXPECT_EQ(page->RelativeList->Cell(0, 4), "True");
+}
+
+TEST_F(RelativePageTest, ListMenuRemovesAndMarksExactlyTheSelectedRows) {
+  std::vector<qint64> ids;
+  for (const char* n : {"A0", "A1", "A2", "A3", "A4", "A5", "A6", "A7"}) ids.push_back(Linked(n));
+  frame->SearchIds = ids;
+  page->LoadSearchResults();
+  ui::ListBox* list = page->RelativeList;
+  for (int r : {2, 5, 7}) list->SetSelected(r, true);
+  EXPECT_TRUE(Choose(list, "Remove Selected from List"));
+  QStringList left;
+  for (int r = 0; r < list->RowCount(); ++r) left << list->Cell(r, 0);
+  EXPECT_EQ(left, (QStringList{"A0", "A1", "A3", "A4", "A6"}));
+  list->SetListIndex(-1);
+  list->SetSelected(0, true);
+  list->SetSelected(1, true);
+  EXPECT_TRUE(Choose(list, "Mark Duplicate Reviewed"));
+  EXPECT_EQ(list->RowCount(), 3);
+  EXPECT_EQ(Text("Select DuplicateNameDate from Relatives where Id = ?", {ids[0]}), RelativePageData::TodaySql());
+  EXPECT_EQ(Text("Select DuplicateNameDate from Relatives where Id = ?", {ids[1]}), RelativePageData::TodaySql());
+  EXPECT_EQ(Text("Select DuplicateNameDate from Relatives where Id = ?", {ids[3]}), "");
+}
+
+TEST_F(RelativePageTest, DeletionUsesTheCascadesResult) {
+  Link(own);
+  page->LoadRelativeRecord(own, -1);
+  page->DeleteRelative_MouseUp();
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].message, "Cannot delete a Profile relative record.  Remove Profile first.");
+  EXPECT_EQ(page->RelativeId, own);
+
+  const qint64 id = Linked("Gone Soon");
+  page->LoadRelativeRecord(id, -1);
+  messages->shown.clear();
+  App().db->Execute("Create Temp Trigger NoDelete Before Delete On Relatives Begin Select RAISE(ABORT, 'no'); End");
+  messages->yesNoAnswers = {true};
+  page->DeleteRelative_MouseUp();
+  EXPECT_EQ(page->RelativeId, id);
+  EXPECT_EQ(page->Relative_Name->text(), "Gone Soon");
+  for (const auto& m : messages->shown) EXPECT_FALSE(m.message.endsWith(" records deleted"));
+  App().db->Execute("Drop Trigger NoDelete");
+
+  messages->shown.clear();
+  messages->yesNoAnswers = {true};
+  page->DeleteRelative_MouseUp();
+  EXPECT_EQ(page->RelativeId, -1);
+  EXPECT_EQ(messages->shown.back().message, "Gone Soon records deleted");
+  EXPECT_EQ(page->LastRelative, (std::vector<qint64>{own}));
+  EXPECT_EQ(Int("Select count(*) from Relatives where Id = ?", {id}), 0);
+  EXPECT_TRUE(page->Relative_Name->text().isEmpty());
+}
+
+TEST_F(RelativePageTest, MRCANoteMenuAddsTheCoupleLine) {
+  const qint64 id = AddRelative("William Smith");
+  Link(id, -1, "P", "smith", "first line");
+  for (auto [seq, name, group] : {std::tuple{1, "William Smith", ""}, {2, "William Smith", "Smith"},
+                                  {4, "John Smith", ""}, {5, "Mary Jones", ""}})
+    App().db->AddRow("Ahnentafels",
+                     DatabaseRow().Set("RelativeId", id).Set("Seq", seq).Set("Name", name).Set("GroupName", group));
+  page->LoadRelativeRecord(id, -1);
+  QMenu menu;
+  page->Note_ConstructContextualMenu(menu);
+  EXPECT_EQ(menu.actions().first()->text(), "Add MRCA to MRCA Note");
+  EXPECT_TRUE(page->Note_ContextualMenuAction("Add MRCA to MRCA Note"));
+  EXPECT_EQ(page->Note->toPlainText(),
+            "first line" + RelativePageData::LineEnd() + "John Smith m. Mary Jones thru William Smith");
+  EXPECT_TRUE(page->didDataChange);
+}
+
+TEST_F(RelativePageTest, FieldMenusSearchCopyAppendAndQuickValues) {
+  page->LoadRelativeRecord(Linked("Mary Ann Smith"), -1);
+  QApplication::clipboard()->setText("abc");
+  page->Contact->clear();
+  EXPECT_TRUE(page->FieldMenuAction(page->Contact, "Append"));
+  EXPECT_EQ(page->Contact->text(), " abc");
+  page->UserDefined->setText("Documented Online");
+  page->FieldMenuAction(page->UserDefined, "ICWs Updated");
+  EXPECT_EQ(page->UserDefined->text(), "ICWs Updated");
+  page->Relative_Name->setText("mary ann");
+  page->FieldMenuAction(page->Relative_Name, "Title Case");
+  EXPECT_EQ(page->Relative_Name->text(), "Mary Ann");
+  const qint64 smith = Linked("Joe Smith");
+  EXPECT_TRUE(page->FieldMenuAction(page->RelativeName, "Search Last Name"));
+  bool found = false;
+  for (int r = 0; r < page->RelativeList->RowCount(); ++r) found |= page->RelativeList->RowTag(r).toLongLong() == smith;
+  EXPECT_TRUE(found);
+  page->ClearRelativeForm();
+  EXPECT_FALSE(page->FieldMenuAction(page->RelativeName, "Search"));
+}
+
+}  // namespace
