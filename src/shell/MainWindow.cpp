@@ -156,6 +156,16 @@ void MainWindow::ClearPagesForSwitch() {
   frame_->SearchIds.clear();
 }
 
+void MainWindow::UpdateRelativeListRow(long long relativeId, bool flag, long long profileId) {
+  frame_->DetailedList()->UpdateRelativeListRow(relativeId, flag, profileId);
+}
+
+void MainWindow::RelativeDeleted(qint64 relativeId) { frame_->DetailedList()->RemoveRelative(relativeId); }
+
+void MainWindow::ReloadRelativeList() { frame_->DetailedList()->LoadRelatives(); }
+
+void MainWindow::ResetGroupPopups() { frame_->DetailedList()->btnSelectGroup()->clear(); }
+
 bool MainWindow::EnableWindowResizing(bool forMaximize) {
   Q_UNUSED(forMaximize);
   Application& app = App();
