@@ -207,19 +207,22 @@ LoadResult LoadRelatives(const ListFilters& f, const RelativeMethods::DuplicateN
   const QString sql =
       QStringLiteral("SELECT ") + kLinkColumns +
       QStringLiteral(", i.cMs, i.NumSegments, i.LargestSegment FROM (SELECT RelativeId2 AS Partner, cMs, "
-                     "NumSegments, LargestSegment, 0 AS Pass, Id AS IcwId FROM ICWs WHERE RelativeId1 = :own") +
+                     "NumSegments, LargestSegment FROM ICWs WHERE RelativeId1 = :own") +
       range +
-      QStringLiteral(" UNION ALL SELECT RelativeId1, cMs, NumSegments, LargestSegment, 1, Id FROM ICWs WHERE "
+      QStringLiteral(" UNION ALL SELECT RelativeId1, cMs, NumSegments, LargestSegment FROM ICWs WHERE "
                      "RelativeId2 = :own") +
       range +
       QStringLiteral(") i JOIN ProfileToRelative p ON p.ProfileId = :profile AND p.RelativeId = i.Partner "
                      "LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id WHERE i.Partner <> :own") +
-      sourceTest + QStringLiteral(" ORDER BY i.cMs DESC, i.Pass, i.IcwId, p.Id");
+      sourceTest;
   Params params{f.OwnRelativeId};
   if (ranged) params << static_cast<qint64>(std::llround(static_cast<double>(f.MinCMS)))
                      << static_cast<qint64>(std::llround(static_cast<double>(f.MaxCMS)));
   params << f.ProfileId;
   params << sourceParam;
+  // Read in the database's order (the first id column's rows first), then
+  // sorted here: the sort keeps that order among equal totals.
+  std::vector<LinkRow> partners;
   QSet<qint64> seen;
   const bool ok = RunLinks(*db, sql, params, kLoadContext, [&](const Statement& st) {
     const qint64 id = st.Int(1);
@@ -230,8 +233,11 @@ LoadResult LoadRelatives(const ListFilters& f, const RelativeMethods::DuplicateN
     row.cMs = st.Double(kLinkColumnCount);
     row.Segments = st.Int(kLinkColumnCount + 1);
     row.Largest = st.Double(kLinkColumnCount + 2);
-    if (passes(row)) result.Rows.push_back(std::move(row));
+    if (passes(row)) partners.push_back(std::move(row));
   });
+  std::stable_sort(partners.begin(), partners.end(), [](const LinkRow& a, const LinkRow& b) { return a.cMs > b.cMs; });
+  result.Rows.reserve(result.Rows.size() + partners.size());
+  for (LinkRow& row : partners) result.Rows.push_back(std::move(row));
   result.Failed = !ok;
   return result;
 }
@@ -305,6 +311,7 @@ void RowLookups::Load(const QList<qint64>& mutualrIds, bool showMRCA) {
   OwnRelatives.clear();
   MutualPositions.clear();
   ShowMRCA = showMRCA;
+  DaysByDate.clear();
   StatusNames = App().StatusCodes;
   for (int i = 0; i < mutualrIds.size(); ++i) {
     if (!MutualPositions.contains(mutualrIds[i])) MutualPositions.insert(mutualrIds[i], i);
@@ -319,7 +326,10 @@ void RowLookups::Load(const QList<qint64>& mutualrIds, bool showMRCA) {
 }
 
 QStringList BuildRowCells(const LinkRow& row, const RowLookups& lookups, const QDateTime& now) {
-  const qint64 days = Utilities::DaysApart(row.StatusDate, now);
+  auto cached = lookups.DaysByDate.constFind(row.StatusDate);
+  if (cached == lookups.DaysByDate.constEnd())
+    cached = lookups.DaysByDate.insert(row.StatusDate, Utilities::DaysApart(row.StatusDate, now));
+  const qint64 days = *cached;
   QString note;
   if (lookups.ShowMRCA) {
     note = row.MRCANote;

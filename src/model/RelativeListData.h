@@ -126,6 +126,9 @@ struct RowLookups {
   QStringList StatusNames;
   QHash<qint64, int> MutualPositions;  // relative id -> first position in MutualrIds
   bool ShowMRCA = true;
+  // Days since each status date text met so far: rows share few dates,
+  // and each conversion asks the time zone.
+  mutable QHash<QString, qint64> DaysByDate;
   // Profiles from the database, status names from App().StatusCodes.
   void Load(const QList<qint64>& mutualrIds, bool showMRCA);
 };

@@ -433,6 +433,15 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   EXPECT_EQ(list->Cell(0, ColRelative), "Bob");
   EXPECT_EQ(list->Cell(0, ColCMs), "90.0");
   EXPECT_EQ(list->Cell(0, ColFamilyGroup), "Lee");
+  EXPECT_EQ(Column(ColCMs), (QStringList{"90.0", "60.0", "0.0"}));
+  // A list sorted by another column is sorted by cMs again.
+  list->SetSortedColumn(ColRelative);
+  list->SetSortDirection(Qt::AscendingOrder);
+  list->Sort();
+  App().db->Execute("UPDATE ICWs SET cMs = 30 WHERE RelativeId2 = ?", {bob});
+  App().Main().UpdateRelativeListRow(bob, true, -1);
+  EXPECT_EQ(Column(ColRelative), (QStringList{"Ann", "Bob", "Profile Person"}));
+  EXPECT_EQ(list->SortedColumn(), ColCMs);
   App().Main().RelativeDeleted(ann);
   EXPECT_EQ(RowOf("Ann"), -1);
   EXPECT_EQ(list->RowCount(), 2);

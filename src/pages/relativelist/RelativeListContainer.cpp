@@ -220,7 +220,10 @@ qint64 RelativeListContainer::OpenRelativeId() const {
   return App().Main().RelativePageRelativeId();
 }
 
-void RelativeListContainer::PrepareRows() { lookups_.Load(MutualrIds, ShowMRCA); }
+void RelativeListContainer::PrepareRows() {
+  lookups_.Load(MutualrIds, ShowMRCA);
+  now_ = QDateTime::currentDateTime();
+}
 
 void RelativeListContainer::PrepareNames() {
   names_.Load();
@@ -236,7 +239,7 @@ void RelativeListContainer::YieldNow(int row) {
 void RelativeListContainer::AddRelativeListRow(const LinkRow& link, bool flag) {
   Q_UNUSED(flag);
   if (!App().Main().CurrentProfile) return;
-  const int row = list_->AddRow(BuildRowCells(link, lookups_, QDateTime::currentDateTime()));
+  const int row = list_->AddRow(BuildRowCells(link, lookups_, now_));
   list_->SetRowTag(row, QString::number(link.RelativeId));
   storedNames_.insert(link.RelativeId, link.RelativeName);
 }
@@ -269,10 +272,36 @@ void RelativeListContainer::UpdateRelativeListRow(qint64 relativeId, bool flag, 
   // list's filters left out.
   if (!listed) return;
   PrepareRows();
-  for (const LinkRow& link : RelativeListData::LoadLinks(relativeId, profileId)) AddRelativeListRow(link, true);
   list_->SetSortedColumn(ColCMs);
   list_->SetSortDirection(Qt::DescendingOrder);
-  list_->Sort();
+  // cM before cM, as the sort orders them (largest first).
+  auto before = [this](int a, int b) {
+    int result = 0;
+    RelativeListBox_CompareRows(a, b, ColCMs, result);
+    return result > 0;
+  };
+  bool sorted = true;
+  for (int row = 1; sorted && row <= list_->LastIndex(); ++row) sorted = !before(row, row - 1);
+  for (const LinkRow& link : RelativeListData::LoadLinks(relativeId, profileId)) {
+    AddRelativeListRow(link, true);
+    if (!sorted) continue;
+    // On a list already in that order the row goes where a stable sort
+    // puts it: after every row that it does not come before.
+    const int added = list_->LastIndex();
+    int low = 0, high = added;
+    while (low < high) {
+      const int mid = (low + high) / 2;
+      if (before(added, mid)) high = mid;
+      else low = mid + 1;
+    }
+    if (low == added) continue;
+    const QStringList cells = list_->RowCells(added);
+    const QVariant tag = list_->RowTag(added);
+    list_->RemoveRow(added);
+    list_->InsertRow(low, cells);
+    list_->SetRowTag(low, tag);
+  }
+  if (!sorted) list_->Sort();
 }
 
 // ------------------------------------------------------------ Loading

@@ -5,6 +5,7 @@
 // results; rows coloured by selection, mutual matches, the open relative
 // and new status, and seven columns edited in place.
 
+#include <QDateTime>
 #include <QList>
 
 #include "model/RelativeListData.h"
@@ -173,6 +174,7 @@ class RelativeListContainer : public PageContainer {
   // True while a slider takes a value from code: the stored range stays.
   bool sliderFromCode_ = false;
   RelativeListData::RowLookups lookups_;
+  QDateTime now_;
   RelativeMethods::DuplicateNames names_;
   bool namesLoaded_ = false;
   // The stored name of each listed relative, for the italic test.
