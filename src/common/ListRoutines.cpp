@@ -27,7 +27,8 @@ bool IsNumericCell(const QString& cell) {
       QStringLiteral("^\\s*[-+]?(\\d{1,3}(,\\d{3})+|\\d*)(\\.\\d+)?\\s*$"));
   const QString t = cell.trimmed();
   if (t.isEmpty() || t == QLatin1String(".") || t == QLatin1String("-") || t == QLatin1String("+")) return false;
-  if (!t.contains(QRegularExpression(QStringLiteral("\\d")))) return false;
+  static const QRegularExpression digit(QStringLiteral("\\d"));
+  if (!t.contains(digit)) return false;
   return number.match(t).hasMatch() || number.match(Stripped(t)).hasMatch();
 }
 

@@ -170,6 +170,7 @@ void MainWindow::RelativeDeleted(qint64 relativeId) {
   std::vector<qint64>& shown = frame_->RelativePage()->LastRelative;
   for (auto i = shown.size(); i-- > 0;)
     if (shown[i] == relativeId) shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(i));
+  frame_->DetailedList()->RemoveRelative(relativeId);
 }
 
 void MainWindow::ClearRelativeSelectors() {
@@ -179,9 +180,15 @@ void MainWindow::ClearRelativeSelectors() {
   relative->btnStatusSelect->clear();
 }
 
+void MainWindow::UpdateRelativeListRow(long long relativeId, bool flag, long long profileId) {
+  frame_->DetailedList()->UpdateRelativeListRow(relativeId, flag, profileId);
+}
+
+void MainWindow::ReloadRelativeList() { frame_->DetailedList()->LoadRelatives(); }
+
 void MainWindow::ResetGroupPopups() {
-  // The relative list's segment-group pop-up is that page's own.
   frame_->RelativePage()->FamilyGroup->clear();
+  frame_->DetailedList()->btnSelectGroup()->clear();
 }
 
 bool MainWindow::EnableWindowResizing(bool forMaximize) {

@@ -75,8 +75,11 @@ class MainWindow : public QMainWindow, public MainHooks {
   void ReloadProfileList() override;
   void ClearPagesForSwitch() override;
   long long RelativePageRelativeId() override;
-  void RelativeDeleted(qint64 relativeId) override;
   void ClearRelativeSelectors() override;
+  // The relative list page's side of the lower layer's refreshes.
+  void UpdateRelativeListRow(long long relativeId, bool flag, long long profileId) override;
+  void RelativeDeleted(qint64 relativeId) override;
+  void ReloadRelativeList() override;
   void ResetGroupPopups() override;
 
   // Asks whether window resizing may be switched on (when it is off) and

@@ -1,22 +1,182 @@
 #pragma once
-// The relative list page (page 7). Its content comes with its own subsystem; until then
-// the page is an empty frame.
+// The relative list page (page 7): the current profile's relatives in a
+// shared-cM range under the source, side, status, hint, name and segment
+// group filters, or the recent adds, a segment group's relatives or search
+// results; rows coloured by selection, mutual matches, the open relative
+// and new status, and seven columns edited in place.
 
+#include <QDateTime>
+#include <QList>
+
+#include "model/RelativeListData.h"
+#include "model/RelativeMethods.h"
 #include "pages/PageContainer.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QAction;
+class QSlider;
+
+namespace ui {
+class CellGraphics;
+class CustomButton;
+class CustomCheckBox;
+class CustomTextField;
+class FramedRectangle;
+class ListBox;
+class ResizeMyControls;
+}  // namespace ui
 
 class RelativeListContainer : public PageContainer {
   Q_OBJECT
 
  public:
-  explicit RelativeListContainer(QWidget* parent = nullptr) : PageContainer(parent) { setObjectName(QStringLiteral("RelativeListContainer")); }
-  qint64 MaxCMS = 9999;
+  explicit RelativeListContainer(QWidget* parent = nullptr);
+
+  // ---- Properties
+  qint64 LastStatusIdx = 0;
+  qint64 MaxCMS = 7200;
   qint64 MinCMS = 0;
+  bool MutuallyICW = false;
+  QList<qint64> MutuallyICWs;
+  QList<qint64> MutualrIds;
   bool Processing = false;
-  int ScrollIndex = 0;
+  int ScrollIndex = -1;
   qint64 SelectedRelative = -1;
+  bool ShowMRCA = true;
   int SortBy = 5;
-  int SourceIndex = 0;
-  virtual void LoadSearchResults() {}
-  // Empties the list and puts its filters back to their first entries.
-  virtual void ClearList() {}
+  int SourceIndex = -1;
+
+  // ---- Controls
+  ui::FramedRectangle* Rectangle1() const { return rectangle1_; }
+  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
+  QComboBox* btnSelectGroup() const { return btnSelectGroup_; }
+  QComboBox* btnStatusSelect() const { return btnStatusSelect_; }
+  QComboBox* SourceList() const { return sourceList_; }
+  QSlider* minSlider() const { return minSlider_; }
+  QLabel* NotesTitle3() const { return notesTitle3_; }
+  QLabel* NotesTitle2() const { return notesTitle2_; }
+  ui::CustomCheckBox* btnUnknown() const { return btnUnknown_; }
+  ui::CustomCheckBox* btnPaternal() const { return btnPaternal_; }
+  ui::CustomCheckBox* btnMaternal() const { return btnMaternal_; }
+  QLabel* NotesTitle() const { return notesTitle_; }
+  ui::CustomTextField* MinCMSInput() const { return minCMSInput_; }
+  QSlider* maxSlider() const { return maxSlider_; }
+  QLabel* NotesTitle5() const { return notesTitle5_; }
+  ui::CustomTextField* MaxCMSInput() const { return maxCMSInput_; }
+  ui::ListBox* RelativeListBox() const { return list_; }
+  QFrame* Separator1() const { return separator1_; }
+  QFrame* Separator2() const { return separator2_; }
+  QFrame* Separator4() const { return separator4_; }
+  QLabel* NotesTitle6() const { return notesTitle6_; }
+  QFrame* Separator5() const { return separator5_; }
+  QLabel* NotesTitle7() const { return notesTitle7_; }
+  QFrame* Separator6() const { return separator6_; }
+  ui::CustomButton* btnReload() const { return btnReload_; }
+  QFrame* Separator3() const { return separator3_; }
+  ui::CustomCheckBox* btnHint() const { return btnHint_; }
+  ui::CustomCheckBox* btnDupNames() const { return btnDupNames_; }
+
+  // ---- Filter bar handlers
+  bool PopupMouseWheel();
+  void btnSelectGroup_Change();
+  void btnStatusSelect_Change();
+  void btnStatusSelect_Open();
+  void SourceList_Change();
+  void minSlider_Open();
+  void minSlider_ValueChanged();
+  void maxSlider_Open();
+  void maxSlider_ValueChanged();
+  void MinCMSInput_TextChange();
+  void MaxCMSInput_TextChange();
+  // The five check boxes: reload unless the page is setting them itself.
+  void FilterBox_Action();
+
+  // ---- List handlers
+  bool RelativeListBox_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  bool RelativeListBox_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
+  bool RelativeListBox_CellClick(int row, int column, int x, int y);
+  void RelativeListBox_CellAction(int row, int column);
+  bool RelativeListBox_CompareRows(int row1, int row2, int column, int& result);
+  void RelativeListBox_DoubleClick();
+  void RelativeListBox_Open();
+  void btnReload_MouseUp(int x, int y);
+  void Event_Open();
+  void Event_Resized();
+
+  // ---- Loading
+  void LoadRelatives();
+  void LoadSearchResults();
+  void LoadRecentAdds();
+  void LoadSegmentGroupRelatives();
+  void LoadStatusList();
+  void ClearList();
+  void OnPageChange() override;
+  void OnProfileChange() override;
+  void ShowRelativeRecord(const QString& unused = QString());
+
+  // ---- Rows
+  // Appends a row for the link; the flag has no effect on the row.
+  void AddRelativeListRow(const RelativeListData::LinkRow& link, bool flag);
+  void AddSearchRow(const RelativeListData::LinkRow& link);
+  // Removes every row of the relative.
+  void RemoveRelative(qint64 relativeId);
+  // Reads the relative's link to the profile (-1: current) again, replaces
+  // its row and sorts the list by shared cM, largest first.
+  void UpdateRelativeListRow(qint64 relativeId, bool flag, qint64 profileId);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  // The lookups rows are built with, read afresh for the next rows.
+  void PrepareRows();
+  // Lets a running import or routine go on; user input waits.
+  void YieldNow(int row);
+  // The duplicate-name cache of the rows listed, read when "Names" is on.
+  void PrepareNames();
+  qint64 CurrentProfileId() const;
+  qint64 OpenRelativeId() const;
+
+  ui::FramedRectangle* rectangle1_ = nullptr;
+  ui::ResizeMyControls* resize_ = nullptr;
+  QComboBox* btnSelectGroup_ = nullptr;
+  QComboBox* btnStatusSelect_ = nullptr;
+  QComboBox* sourceList_ = nullptr;
+  QSlider* minSlider_ = nullptr;
+  QSlider* maxSlider_ = nullptr;
+  QLabel* notesTitle_ = nullptr;
+  QLabel* notesTitle2_ = nullptr;
+  QLabel* notesTitle3_ = nullptr;
+  QLabel* notesTitle5_ = nullptr;
+  QLabel* notesTitle6_ = nullptr;
+  QLabel* notesTitle7_ = nullptr;
+  QFrame* separator1_ = nullptr;
+  QFrame* separator2_ = nullptr;
+  QFrame* separator3_ = nullptr;
+  QFrame* separator4_ = nullptr;
+  QFrame* separator5_ = nullptr;
+  QFrame* separator6_ = nullptr;
+  ui::CustomCheckBox* btnMaternal_ = nullptr;
+  ui::CustomCheckBox* btnPaternal_ = nullptr;
+  ui::CustomCheckBox* btnUnknown_ = nullptr;
+  ui::CustomCheckBox* btnHint_ = nullptr;
+  ui::CustomCheckBox* btnDupNames_ = nullptr;
+  ui::CustomTextField* minCMSInput_ = nullptr;
+  ui::CustomTextField* maxCMSInput_ = nullptr;
+  ui::CustomButton* btnReload_ = nullptr;
+  ui::ListBox* list_ = nullptr;
+  bool opened_ = false;
+  // True while a slider takes a value from code: the stored range stays.
+  bool sliderFromCode_ = false;
+  RelativeListData::RowLookups lookups_;
+  QDateTime now_;
+  RelativeMethods::DuplicateNames names_;
+  bool namesLoaded_ = false;
+  // The stored name of each listed relative, for the italic test.
+  QHash<qint64, QString> storedNames_;
 };

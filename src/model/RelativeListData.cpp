@@ -1,0 +1,435 @@
+#include "model/RelativeListData.h"
+
+#include <QSet>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "common/FileMethods.h"
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/ICWMethods.h"
+#include "model/ProfileMethods.h"
+#include "model/RelativeMethods.h"
+#include "model/SourceMethods.h"
+
+namespace RelativeListData {
+
+namespace {
+
+const QString kLoadContext = QStringLiteral("RelativeList/LoadRelatives");
+
+// The link columns every loader reads, in the order ReadLink takes them.
+const QString kLinkColumns = QStringLiteral(
+    "p.ProfileId, p.RelativeId, r.RelativeName, p.Side, p.FamilyGroup, p.Relationship, r.Status, r.StatusDate, "
+    "r.DataSource, p.Hint, r.isBold, p.MRCANote, r.UserDefined, "
+    "EXISTS (SELECT 1 FROM Ahnentafels a WHERE a.RelativeId = p.RelativeId AND a.Seq = 1)");
+constexpr int kLinkColumnCount = 14;
+const QString kLinkFrom =
+    QStringLiteral(" FROM ProfileToRelative p LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id");
+
+}  // namespace
+
+QString LinkColumns() { return kLinkColumns; }
+
+LinkRow ReadLink(const Statement& st) {
+  LinkRow row;
+  row.ProfileId = st.Int(0);
+  row.RelativeId = st.Int(1);
+  row.RelativeName = st.Text(2);
+  row.Side = st.Text(3);
+  row.FamilyGroup = st.Text(4);
+  row.Relationship = st.Text(5);
+  row.Status = st.Int(6);
+  row.StatusDate = st.Text(7);
+  row.DataSource = st.Int(8);
+  row.Hint = st.Int(9) != 0;
+  row.isBold = st.Int(10) != 0;
+  row.MRCANote = st.Text(11);
+  row.UserDefined = st.Text(12);
+  row.HasAhnentafel = st.Int(13) != 0;
+  return row;
+}
+
+namespace {
+
+Database* OpenDb() {
+  Application& app = App();
+  Database* db = app.db.get();
+  if (!db || !db->IsOpen() || !app.isConnected || app.isClosing) return nullptr;
+  return db;
+}
+
+// Runs a link query; each row goes to keep, which says whether it stays.
+// False after a database error, reported under context.
+template <class Keep>
+bool RunLinks(Database& db, const QString& sql, const Params& params, const QString& context, Keep keep) {
+  Statement st = db.Prepare(sql);
+  if (!st.IsValid() || !st.BindAll(params)) {
+    FileMethods::myDatabaseException(context, db.LastError(), false);
+    return false;
+  }
+  while (st.Next()) keep(st);
+  if (st.Failed()) {
+    FileMethods::myDatabaseException(context, db.LastError(), false);
+    return false;
+  }
+  return true;
+}
+
+// Fills the totals of links from each profile's shared-match rows, one
+// query per own relative; the first row of a pair (by Id) counts.
+void AttachTotals(Database& db, std::vector<LinkRow>& rows, const QString& context) {
+  QHash<qint64, QList<int>> byProfile;
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) byProfile[rows[static_cast<size_t>(i)].ProfileId] << i;
+  for (auto it = byProfile.constBegin(); it != byProfile.constEnd(); ++it) {
+    const qint64 own = ProfileMethods::toProfileRelativeId(it.key());
+    if (own < 0) continue;
+    QSet<qint64> wanted;
+    for (int i : it.value()) wanted.insert(rows[static_cast<size_t>(i)].RelativeId);
+    struct Totals {
+      double cMs;
+      qint64 segments;
+      double largest;
+    };
+    QHash<qint64, Totals> totals;
+    Statement st = db.Prepare(QStringLiteral(
+        "SELECT RelativeId1, RelativeId2, cMs, NumSegments, LargestSegment FROM ICWs "
+        "WHERE RelativeId1 = ?1 OR RelativeId2 = ?1 ORDER BY Id"));
+    if (!st.IsValid() || !st.Bind(1, own)) {
+      FileMethods::myDatabaseException(context, db.LastError(), false);
+      return;
+    }
+    while (st.Next()) {
+      const qint64 a = st.Int(0), b = st.Int(1);
+      // The pair's own row has the lower id first.
+      if (a > b) continue;
+      const qint64 partner = a == own ? b : a;
+      if (!wanted.contains(partner) || totals.contains(partner)) continue;
+      totals.insert(partner, {st.Double(2), st.Int(3), st.Double(4)});
+    }
+    if (st.Failed()) {
+      FileMethods::myDatabaseException(context, db.LastError(), false);
+      return;
+    }
+    for (int i : it.value()) {
+      LinkRow& row = rows[static_cast<size_t>(i)];
+      const auto t = totals.constFind(row.RelativeId);
+      if (t == totals.constEnd()) continue;
+      row.HasTotals = true;
+      row.cMs = t->cMs;
+      row.Segments = t->segments;
+      row.Largest = t->largest;
+    }
+  }
+}
+
+// Only the first link of a pair counts.
+void KeepFirstPerRelative(std::vector<LinkRow>& rows) {
+  QSet<QPair<qint64, qint64>> seen;
+  std::vector<LinkRow> kept;
+  kept.reserve(rows.size());
+  for (LinkRow& row : rows) {
+    const QPair<qint64, qint64> key{row.ProfileId, row.RelativeId};
+    if (seen.contains(key)) continue;
+    seen.insert(key);
+    kept.push_back(std::move(row));
+  }
+  rows.swap(kept);
+}
+
+QString OneDecimal(double value) { return QString::number(value, 'f', 1); }
+
+QString Flag(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+}  // namespace
+
+QStringList Headings() {
+  QStringList h = {QStringLiteral("Profile"), QStringLiteral("Relative"), QStringLiteral("Side"),
+                   QStringLiteral("Family Group"), QStringLiteral("Relationship"), QStringLiteral("cMs"),
+                   QStringLiteral("Segs"), QStringLiteral("Largest"), QStringLiteral("Status"),
+                   QStringLiteral("Date"), QStringLiteral("MRCA Note")};
+  while (h.size() < ColumnCount) h << QString();
+  return h;
+}
+
+bool SidePasses(const QString& side, bool maternal, bool paternal, bool unknown) {
+  const QString s = side.trimmed().toUpper();
+  if (s == QLatin1String("M")) return maternal;
+  if (s == QLatin1String("P")) return paternal;
+  if (s == QLatin1String("B")) return maternal || paternal;
+  return unknown;
+}
+
+LoadResult LoadRelatives(const ListFilters& f, const RelativeMethods::DuplicateNames* names) {
+  LoadResult result;
+  Database* db = OpenDb();
+  if (!db) return result;
+  const bool allSources = f.Source == SourceMethods::AllSourcesTag;
+  auto passes = [&](const LinkRow& row) {
+    if (!SidePasses(row.Side, f.Maternal, f.Paternal, f.Unknown)) return false;
+    if (f.Status >= 0 && row.Status != f.Status) return false;
+    if (f.Hint && !row.Hint) return false;
+    // The dearest test last, and only for rows that passed the others.
+    if (f.DupNames && !(names && names->Has(row.RelativeName, row.RelativeId))) return false;
+    return true;
+  };
+  const QString sourceTest =
+      allSources ? QString()
+                 : QStringLiteral(" AND EXISTS (SELECT 1 FROM MatchKeys k WHERE k.RelativeId = p.RelativeId AND "
+                                  "k.MatchSource = :source)");
+  Params sourceParam;
+  if (!allSources) sourceParam << f.Source;
+
+  // The profile's own relative comes first. Its totals with itself are 0.
+  {
+    const QString sql = QStringLiteral("SELECT ") + kLinkColumns + kLinkFrom +
+                        QStringLiteral(" WHERE p.ProfileId = :profile AND p.RelativeId = :own") + sourceTest +
+                        QStringLiteral(" ORDER BY p.Id LIMIT 1");
+    Params params{f.ProfileId, f.OwnRelativeId};
+    params << sourceParam;
+    const bool ok = RunLinks(*db, sql, params, kLoadContext, [&](const Statement& st) {
+      LinkRow row = ReadLink(st);
+      row.HasTotals = true;
+      if (passes(row)) result.Rows.push_back(std::move(row));
+    });
+    if (!ok) {
+      result.Failed = true;
+      return result;
+    }
+  }
+
+  // Then the shared-match partners in the range, largest first. A partner
+  // in both id columns, or with two links, is listed once.
+  const bool ranged = f.MaxCMS > 0;
+  const QString range = ranged ? QStringLiteral(" AND cMs >= :min AND cMs <= :max") : QString();
+  const QString sql =
+      QStringLiteral("SELECT ") + kLinkColumns +
+      QStringLiteral(", i.cMs, i.NumSegments, i.LargestSegment FROM (SELECT RelativeId2 AS Partner, cMs, "
+                     "NumSegments, LargestSegment FROM ICWs WHERE RelativeId1 = :own") +
+      range +
+      QStringLiteral(" UNION ALL SELECT RelativeId1, cMs, NumSegments, LargestSegment FROM ICWs WHERE "
+                     "RelativeId2 = :own") +
+      range +
+      QStringLiteral(") i JOIN ProfileToRelative p ON p.ProfileId = :profile AND p.RelativeId = i.Partner "
+                     "LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id WHERE i.Partner <> :own") +
+      sourceTest;
+  Params params{f.OwnRelativeId};
+  if (ranged) params << static_cast<qint64>(std::llround(static_cast<double>(f.MinCMS)))
+                     << static_cast<qint64>(std::llround(static_cast<double>(f.MaxCMS)));
+  params << f.ProfileId;
+  params << sourceParam;
+  // Read in the database's order (the first id column's rows first), then
+  // sorted here: the sort keeps that order among equal totals.
+  std::vector<LinkRow> partners;
+  QSet<qint64> seen;
+  const bool ok = RunLinks(*db, sql, params, kLoadContext, [&](const Statement& st) {
+    const qint64 id = st.Int(1);
+    if (seen.contains(id)) return;
+    seen.insert(id);
+    LinkRow row = ReadLink(st);
+    row.HasTotals = true;
+    row.cMs = st.Double(kLinkColumnCount);
+    row.Segments = st.Int(kLinkColumnCount + 1);
+    row.Largest = st.Double(kLinkColumnCount + 2);
+    if (passes(row)) partners.push_back(std::move(row));
+  });
+  std::stable_sort(partners.begin(), partners.end(), [](const LinkRow& a, const LinkRow& b) { return a.cMs > b.cMs; });
+  result.Rows.reserve(result.Rows.size() + partners.size());
+  for (LinkRow& row : partners) result.Rows.push_back(std::move(row));
+  result.Failed = !ok;
+  return result;
+}
+
+std::vector<LinkRow> LoadRecentAdds(qint64 profileId, qint64 source, qint64 showNewDays, const QDateTime& now) {
+  std::vector<LinkRow> rows;
+  Database* db = OpenDb();
+  if (!db || profileId < 0) return rows;
+  QString sql = QStringLiteral("SELECT ") + kLinkColumns + kLinkFrom +
+                QStringLiteral(" WHERE p.ProfileId = :profile AND r.Status = 0");
+  Params params{profileId};
+  if (source != SourceMethods::AllSourcesTag) {
+    sql += QStringLiteral(" AND r.DataSource = :source");
+    params << source;
+  }
+  sql += QStringLiteral(" ORDER BY p.Id");
+  const QString context = QStringLiteral("RelativeList/LoadRecentAdds");
+  RunLinks(*db, sql, params, context, [&](const Statement& st) {
+    LinkRow row = ReadLink(st);
+    if (Utilities::DaysApart(row.StatusDate, now) <= showNewDays) rows.push_back(std::move(row));
+  });
+  KeepFirstPerRelative(rows);
+  AttachTotals(*db, rows, context);
+  return rows;
+}
+
+std::vector<LinkRow> LoadGroupRelatives(qint64 profileId, const QString& group, qint64 status, bool maternal,
+                                        bool paternal, bool unknown) {
+  std::vector<LinkRow> rows;
+  Database* db = OpenDb();
+  if (!db || profileId < 0) return rows;
+  const QString sql = QStringLiteral("SELECT ") + kLinkColumns + kLinkFrom +
+                      QStringLiteral(" WHERE p.ProfileId = :profile AND p.RelativeId IN (SELECT m.RelativeId FROM "
+                                     "ProfileToMatches m WHERE m.ProfileId = :profile AND m.GroupName = :grp) "
+                                     "ORDER BY p.Id");
+  const QString context = QStringLiteral("RelativeList/LoadSegmentGroupRelatives");
+  RunLinks(*db, sql, {profileId, group}, context, [&](const Statement& st) { rows.push_back(ReadLink(st)); });
+  KeepFirstPerRelative(rows);
+  std::erase_if(rows, [&](const LinkRow& row) {
+    return !SidePasses(row.Side, maternal, paternal, unknown) || (status >= 0 && row.Status != status);
+  });
+  AttachTotals(*db, rows, context);
+  return rows;
+}
+
+std::vector<LinkRow> LoadLinks(qint64 relativeId, qint64 profileId) {
+  std::vector<LinkRow> rows;
+  Database* db = OpenDb();
+  if (!db) return rows;
+  QString sql = QStringLiteral("SELECT ") + kLinkColumns + kLinkFrom + QStringLiteral(" WHERE p.RelativeId = :rel");
+  Params params{relativeId};
+  if (profileId >= 0) {
+    sql += QStringLiteral(" AND p.ProfileId = :profile");
+    params << profileId;
+  }
+  sql += QStringLiteral(" ORDER BY p.Id");
+  const QString context = QStringLiteral("RelativeList/LoadLinks");
+  RunLinks(*db, sql, params, context, [&](const Statement& st) { rows.push_back(ReadLink(st)); });
+  // One profile: only its first link, as a single-row lookup gives it.
+  if (profileId >= 0 && rows.size() > 1) rows.resize(1);
+  // The own relative's totals are never looked up against itself.
+  for (LinkRow& row : rows) {
+    if (ProfileMethods::toProfileRelativeId(row.ProfileId) == row.RelativeId) row.HasTotals = true;
+  }
+  AttachTotals(*db, rows, context);
+  return rows;
+}
+
+void RowLookups::Load(const QList<qint64>& mutualrIds, bool showMRCA) {
+  Initials.clear();
+  OwnRelatives.clear();
+  MutualPositions.clear();
+  ShowMRCA = showMRCA;
+  DaysByDate.clear();
+  StatusNames = App().StatusCodes;
+  for (int i = 0; i < mutualrIds.size(); ++i) {
+    if (!MutualPositions.contains(mutualrIds[i])) MutualPositions.insert(mutualrIds[i], i);
+  }
+  RowSetPtr rs = App().GetData(QStringLiteral("SELECT Id, ProfileInitials, RelativeId FROM Profiles ORDER BY Id"));
+  for (int i = 0; rs && i < rs->RowCount(); ++i) {
+    const qint64 id = rs->At(i, 0).IntegerValue();
+    if (Initials.contains(id)) continue;
+    Initials.insert(id, rs->At(i, 1).StringValue());
+    OwnRelatives.insert(id, rs->At(i, 2).IsNull() ? -1 : rs->At(i, 2).IntegerValue());
+  }
+}
+
+QStringList BuildRowCells(const LinkRow& row, const RowLookups& lookups, const QDateTime& now) {
+  auto cached = lookups.DaysByDate.constFind(row.StatusDate);
+  if (cached == lookups.DaysByDate.constEnd())
+    cached = lookups.DaysByDate.insert(row.StatusDate, Utilities::DaysApart(row.StatusDate, now));
+  const qint64 days = *cached;
+  QString note;
+  if (lookups.ShowMRCA) {
+    note = row.MRCANote;
+    note.replace(QChar(10), QLatin1Char('/'));
+    note.replace(QChar(13), QLatin1Char('/'));
+  } else {
+    note = row.UserDefined;
+  }
+  double cms = row.cMs, largest = row.Largest;
+  qint64 segments = row.Segments;
+  if (!row.HasTotals) {
+    const qint64 own = lookups.OwnRelatives.value(row.ProfileId, -1);
+    const std::array<double, 3> v = ICWMethods::ToICWValues(row.RelativeId, own, false);
+    cms = v[0];
+    segments = static_cast<qint64>(std::llround(v[1]));
+    largest = v[2];
+  }
+  const QString status = row.Status >= 0 && row.Status < lookups.StatusNames.size()
+                             ? lookups.StatusNames[static_cast<int>(row.Status)]
+                             : QStringLiteral("New");
+  QStringList cells;
+  cells.reserve(ColumnCount);
+  cells << lookups.Initials.value(row.ProfileId) << Utilities::ToPrivatizedName(row.RelativeName) << row.Side
+        << row.FamilyGroup << row.Relationship << OneDecimal(cms) << QString::number(segments) << OneDecimal(largest)
+        << status << Utilities::ToYYYYMMDD(row.StatusDate) << note << QString::number(days)
+        << QString::number(row.DataSource) << Flag(row.Hint) << Flag(row.HasAhnentafel)
+        << QString::number(lookups.MutualPositions.value(row.RelativeId, -1)) << QString::number(row.ProfileId)
+        << Flag(row.isBold);
+  return cells;
+}
+
+Background ChooseBackground(bool selected, const QStringList& cells, const QString& rowTag, qint64 openRelativeId,
+                            qint64 showNewDays) {
+  if (selected) return Background::Selected;
+  if (cells.value(ColMutual) != QLatin1String("-1")) return Background::Mutual;
+  if (rowTag == QString::number(openRelativeId)) return Background::OpenRelative;
+  const qint64 days = static_cast<qint64>(std::trunc(Utilities::toNumber(cells.value(ColDays))));
+  if (cells.value(ColStatus).compare(QLatin1String("New"), Qt::CaseInsensitive) == 0 && showNewDays > 0 &&
+      days <= showNewDays)
+    return Background::New;
+  return Background::Plain;
+}
+
+QColor BackgroundColour(Background background, int row) {
+  const Application& app = App();
+  switch (background) {
+    case Background::Selected: return app.ColorSelected;
+    case Background::Mutual: return app.ColorPurple;
+    case Background::OpenRelative: return app.ColorRose;
+    case Background::New: return app.ColorYellow;
+    case Background::Plain: break;
+  }
+  return row % 2 == 0 ? app.ColorLightGrey : app.ColorWhite;
+}
+
+TextStyle ChooseTextStyle(int column, const QStringList& cells, bool duplicateName) {
+  TextStyle style;
+  style.Colour = SourceMethods::ColorMe(Utilities::toNumber(cells.value(ColSource)));
+  auto isTrue = [&](int c) { return cells.value(c).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; };
+  if (column == ColRelative) {
+    style.Underline = isTrue(ColAncestors);
+    style.Italic = duplicateName;
+  } else if (column == ColRelationship) {
+    style.Italic = isTrue(ColHint);
+  }
+  return style;
+}
+
+bool IsEditableColumn(int column) {
+  return (column >= ColSide && column <= ColLargest) || column == ColNote;
+}
+
+QString WriteEdit(int column, qint64 relativeId, qint64 profileId, const QString& text, bool showMRCA) {
+  switch (column) {
+    case ColSide: return RelativeMethods::SetRelativeSide(relativeId, text.toUpper(), profileId);
+    case ColFamilyGroup:
+      return StringFunctions::NoQuote(ProfileMethods::SetP2RField(relativeId, QStringLiteral("FamilyGroup"), text, profileId));
+    case ColRelationship:
+      return StringFunctions::NoQuote(
+          ProfileMethods::SetP2RField(relativeId, QStringLiteral("Relationship"), text, profileId));
+    case ColCMs:
+      return StringFunctions::NoQuote(ICWMethods::SetICWField(relativeId, QStringLiteral("cMs"), text, profileId));
+    case ColSegs:
+      return StringFunctions::NoQuote(
+          ICWMethods::SetICWField(relativeId, QStringLiteral("NumSegments"), text, profileId));
+    case ColLargest:
+      return StringFunctions::NoQuote(
+          ICWMethods::SetICWField(relativeId, QStringLiteral("LargestSegment"), text, profileId));
+    case ColNote:
+      if (showMRCA)
+        return StringFunctions::NoQuote(ProfileMethods::SetP2RField(relativeId, QStringLiteral("MRCANote"), text, profileId));
+      return RelativeMethods::SetRelativeField(relativeId, QStringLiteral("UserDefined"), text, -1);
+    default: return text;
+  }
+}
+
+qint64 ClampMinimum(const QString& text) { return std::clamp<qint64>(Utilities::toInt(text), 0, kMinimumLimit); }
+
+qint64 ClampMaximum(const QString& text, qint64 minimum) {
+  return std::max(std::min(Utilities::toInt(text), kMaximumLimit), minimum);
+}
+
+}  // namespace RelativeListData

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include "RelativeListFixture.h"
+#include "model/RelativeListData.h"
+#include "model/RelativeMethods.h"
+#include "model/SourceMethods.h"
+
+namespace {
+
+using namespace RelativeListData;
+
+QStringList Names(const std::vector<LinkRow>& rows) {
+  QStringList names;
+  for (const LinkRow& r : rows) names << r.RelativeName;
+  return names;
+}
+
+class RelativeListDataTest : public RelativeListFixture {
+ protected:
+  void SetUp() override {
+    RelativeListFixture::SetUp();
+    Link(own, profile, "?");
+    Rel({.name = "Both", .cms = 300, .side = "B"});
+    Rel({.name = "Pat", .cms = 200, .side = "P", .hint = true});  // exactly the maximum
+    Rel({.name = "Mat", .cms = 150, .side = "m", .status = 0});
+    Rel({.name = "Ind", .cms = 120, .side = "I", .source = 2, .ownInColumn2 = true});
+    Rel({.name = "Empty", .cms = 90, .side = ""});
+    Rel({.name = "Min", .cms = 20, .side = "?", .hint = true});  // exactly the minimum
+    Rel({.name = "Below", .cms = 19.4});
+    Rel({.name = "Above", .cms = 200.6});
+    // Shared matches without a link to the profile are no candidates; nor
+    // is a linked relative without a shared-match row.
+    const qint64 stranger = AddRelativeRow("Stranger");
+    Pair(own, stranger, 100, 2, 30);
+    Rel({.name = "NoPair", .cms = -1});
+  }
+  ListFilters Filters() {
+    ListFilters f;
+    f.ProfileId = profile;
+    f.OwnRelativeId = own;
+    f.MinCMS = 20;
+    f.MaxCMS = 200;
+    f.Source = 9999;
+    return f;
+  }
+};
+
+TEST_F(RelativeListDataTest, FullListFiltersInOneQuery) {
+  struct Case {
+    const char* what;
+    std::function<void(ListFilters&)> set;
+    QStringList expected;
+  };
+  const QString ownName = "Profile Person";
+  const std::vector<Case> cases = {
+      {"everything, own first then by descending cM", [](ListFilters&) {},
+       {ownName, "Pat", "Mat", "Ind", "Empty", "Min"}},
+      {"the range includes both bounds", [](ListFilters& f) { f.MinCMS = 150; f.MaxCMS = 300; },
+       {ownName, "Both", "Above", "Pat", "Mat"}},
+      {"no maximum: no range", [](ListFilters& f) { f.MaxCMS = 0; },
+       {ownName, "Both", "Above", "Pat", "Mat", "Ind", "Empty", "Min", "Below"}},
+      {"B with paternal only", [](ListFilters& f) { f.MaxCMS = 0; f.Maternal = false; f.Unknown = false; },
+       {"Both", "Pat"}},
+      {"B with maternal only", [](ListFilters& f) { f.MaxCMS = 0; f.Paternal = false; f.Unknown = false; },
+       {"Both", "Mat"}},
+      {"B with neither, whatever unknown says",
+       [](ListFilters& f) { f.MaxCMS = 0; f.Paternal = false; f.Maternal = false; },
+       {ownName, "Above", "Ind", "Empty", "Min", "Below"}},
+      {"I and empty need unknown", [](ListFilters& f) { f.Unknown = false; }, {"Pat", "Mat"}},
+      {"status 0 only (the own relative is new too)", [](ListFilters& f) { f.Status = 0; }, {ownName, "Mat"}},
+      {"hints", [](ListFilters& f) { f.Hint = true; }, {"Pat", "Min"}},
+      {"one source through its key", [](ListFilters& f) { f.Source = 2; }, {"Ind"}},
+  };
+  for (const Case& c : cases) {
+    ListFilters f = Filters();
+    c.set(f);
+    const LoadResult r = LoadRelatives(f, nullptr);
+    EXPECT_FALSE(r.Failed) << c.what;
+    EXPECT_EQ(Names(r.Rows), c.expected) << c.what;
+  }
+  // The totals come with the rows, whichever id column holds the pair.
+  const LoadResult all = LoadRelatives(Filters(), nullptr);
+  ASSERT_EQ(all.Rows.size(), 6u);
+  EXPECT_TRUE(all.Rows[3].HasTotals);
+  EXPECT_DOUBLE_EQ(all.Rows[3].cMs, 120);
+  EXPECT_EQ(all.Rows[3].Segments, 3);
+  EXPECT_DOUBLE_EQ(all.Rows[3].Largest, 10.5);
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(RelativeListDataTest, DuplicateNamesUseTheStoredNameAndRunLast) {
+  // Another relative holds a key named like "Pat".
+  const qint64 other = AddRelativeRow("Someone");
+  AddKey(other, "X1", 1, true, "PAT");
+  RelativeMethods::DuplicateNames names;
+  names.Load();
+  ListFilters f = Filters();
+  f.DupNames = true;
+  EXPECT_EQ(Names(LoadRelatives(f, &names).Rows), QStringList{"Pat"});
+  f.Hint = true;
+  f.Paternal = false;
+  EXPECT_TRUE(LoadRelatives(f, &names).Rows.empty());
+}
+
+TEST_F(RelativeListDataTest, DatabaseErrorIsReportedAndKeepsTheRowsRead) {
+  ASSERT_TRUE(App().db->Execute("DROP TABLE ICWs"));
+  const LoadResult r = LoadRelatives(Filters(), nullptr);
+  EXPECT_TRUE(r.Failed);
+  EXPECT_EQ(Names(r.Rows), QStringList{"Profile Person"});
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->shown[0].message.startsWith("RelativeList/LoadRelatives Database Error: "))
+      << messages->shown[0].message.toStdString();
+  EXPECT_FALSE(App().Main().QuitRequested());
+}
+
+TEST_F(RelativeListDataTest, RecentAddsAndGroupLists) {
+  const qint64 today = Rel({.name = "Today", .status = 0, .statusDate = Day(0)});
+  Rel({.name = "WeekAgo", .status = 0, .statusDate = Day(-7)});
+  Rel({.name = "WeekAhead", .status = 0, .statusDate = Day(7)});
+  Rel({.name = "EightDays", .status = 0, .statusDate = Day(-8)});
+  Rel({.name = "OtherSource", .source = 2, .status = 0, .statusDate = Day(0)});
+  Rel({.name = "NotNew", .status = 2, .statusDate = Day(0)});
+  Rel({.name = "NoDate", .status = 0, .statusDate = ""});
+  const QDateTime now = QDateTime::currentDateTime();
+  EXPECT_EQ(Names(LoadRecentAdds(profile, 1, 0, now)), QStringList{"Today"});
+  EXPECT_EQ(Names(LoadRecentAdds(profile, 1, 7, now)), (QStringList{"Today", "WeekAgo", "WeekAhead"}));
+  EXPECT_EQ(Names(LoadRecentAdds(profile, 9999, 0, now)), (QStringList{"Today", "OtherSource"}));
+  EXPECT_EQ(Names(LoadRecentAdds(profile, 1, 99999, now)).count("NoDate"), 1);
+  const std::vector<LinkRow> recent = LoadRecentAdds(profile, 1, 0, now);
+  ASSERT_EQ(recent.size(), 1u);
+  EXPECT_EQ(recent[0].RelativeId, today);
+  EXPECT_TRUE(recent[0].HasTotals);
+  EXPECT_DOUBLE_EQ(recent[0].cMs, 50);
+
+  // A group: three segments of one relative give one row; side B passes
+  // with paternal or maternal whatever unknown says.
+  auto segment = [&](qint64 relativeId, const QString& group) {
+    App().db->AddRow("ProfileToMatches", DatabaseRow()
+                                             .Set("ProfileId", profile)
+                                             .Set("RelativeId", relativeId)
+                                             .Set("GroupName", group));
+  };
+  const qint64 both = Count("Select Id from Relatives where RelativeName = 'Both'");
+  const qint64 mat = Count("Select Id from Relatives where RelativeName = 'Mat'");
+  for (int i = 0; i < 3; ++i) segment(both, "Smith-Jones");
+  segment(mat, "Smith-Jones");
+  segment(today, "Other");
+  const qint64 unlinked = AddRelativeRow("Unlinked");
+  segment(unlinked, "Smith-Jones");
+  EXPECT_EQ(Names(LoadGroupRelatives(profile, "Smith-Jones", -1, true, true, true)), (QStringList{"Both", "Mat"}));
+  EXPECT_EQ(Names(LoadGroupRelatives(profile, "Smith-Jones", -1, false, true, false)), QStringList{"Both"});
+  EXPECT_EQ(Names(LoadGroupRelatives(profile, "Smith-Jones", -1, false, false, true)), QStringList{});
+  EXPECT_EQ(Names(LoadGroupRelatives(profile, "Smith-Jones", 0, true, true, true)), QStringList{"Mat"});
+  EXPECT_TRUE(LoadGroupRelatives(profile, "Nobody", -1, true, true, true).empty());
+}
+
+TEST_F(RelativeListDataTest, RowCells) {
+  RowLookups lookups;
+  lookups.Load({77, 5, 77}, true);
+  LinkRow base;
+  base.ProfileId = profile;
+  base.RelativeId = 5;
+  base.RelativeName = "Ann Lee";
+  base.Side = "P";
+  base.Status = 1;
+  base.StatusDate = "01/15/2024";
+  base.DataSource = 2;
+  base.HasTotals = true;
+  base.cMs = 1234;
+  base.Segments = 12;
+  base.Largest = 56.78;
+  base.MRCANote = "one\r\ntwo\nthree";
+  base.UserDefined = "user\r\nnote";
+  const QDateTime now(QDate(2024, 1, 18), QTime(12, 0));
+
+  const QStringList cells = BuildRowCells(base, lookups, now);
+  ASSERT_EQ(cells.size(), ColumnCount);
+  EXPECT_EQ(cells.mid(0, 11), (QStringList{"PP", "Ann Lee", "P", "", "", "1234.0", "12", "56.8",
+                                           App().StatusCodes.value(1), "2024/01/15", "one//two/three"}));
+  EXPECT_EQ(cells.mid(11), (QStringList{"3", "2", "False", "False", "1", QString::number(profile), "False"}));
+
+  struct Case {
+    const char* what;
+    std::function<void(LinkRow&, RowLookups&)> set;
+    int column;
+    QString expected;
+  };
+  const std::vector<Case> cases = {
+      {"user-defined unchanged", [](LinkRow&, RowLookups& l) { l.ShowMRCA = false; }, ColNote, "user\r\nnote"},
+      {"status -1", [](LinkRow& r, RowLookups&) { r.Status = -1; }, ColStatus, "New"},
+      {"status past the names", [](LinkRow& r, RowLookups&) { r.Status = 999; }, ColStatus, "New"},
+      {"no date", [](LinkRow& r, RowLookups&) { r.StatusDate = ""; }, ColDays, "99999"},
+      {"first mutual", [](LinkRow& r, RowLookups&) { r.RelativeId = 77; }, ColMutual, "0"},
+      {"not mutual", [](LinkRow& r, RowLookups&) { r.RelativeId = 6; }, ColMutual, "-1"},
+      {"seven-tenths rounds", [](LinkRow& r, RowLookups&) { r.cMs = 7.26; }, ColCMs, "7.3"},
+  };
+  for (const Case& c : cases) {
+    LinkRow row = base;
+    RowLookups l = lookups;
+    c.set(row, l);
+    EXPECT_EQ(BuildRowCells(row, l, now).value(c.column), c.expected) << c.what;
+  }
+}
+
+TEST_F(RelativeListDataTest, LinksAndTotalsOfRowsWithoutAPair) {
+  // The same relative linked to two profiles: two rows, same relative,
+  // different profile; the second profile has no pair, so its totals are
+  // worked out (none: zeros).
+  const qint64 own2 = AddRelativeRow("Second Person");
+  const qint64 profile2 = AddProfile("Second Person", "SP", own2);
+  const qint64 pat = Count("Select Id from Relatives where RelativeName = 'Pat'");
+  Link(pat, profile2, "M");
+  const std::vector<LinkRow> links = LoadLinks(pat, -1);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].ProfileId, profile);
+  EXPECT_EQ(links[1].ProfileId, profile2);
+  EXPECT_TRUE(links[0].HasTotals);
+  EXPECT_FALSE(links[1].HasTotals);
+  RowLookups lookups;
+  lookups.Load({}, true);
+  const QDateTime now = QDateTime::currentDateTime();
+  const QStringList first = BuildRowCells(links[0], lookups, now);
+  const QStringList second = BuildRowCells(links[1], lookups, now);
+  EXPECT_EQ((QStringList{first[ColCMs], first[ColSegs], first[ColLargest]}), (QStringList{"200.0", "3", "10.5"}));
+  EXPECT_EQ((QStringList{second[ColCMs], second[ColSegs], second[ColLargest]}), (QStringList{"0.0", "0", "0.0"}));
+  EXPECT_EQ(second[ColProfile], "SP");
+  EXPECT_EQ(second[ColProfileId], QString::number(profile2));
+
+  // The own relative's row never asks for a pair with itself.
+  const std::vector<LinkRow> self = LoadLinks(own, profile);
+  ASSERT_EQ(self.size(), 1u);
+  EXPECT_EQ(BuildRowCells(self[0], lookups, now)[ColCMs], "0.0");
+  EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ? and RelativeId2 = ?", {own, own}), 0);
+}
+
+TEST_F(RelativeListDataTest, PaintingRules) {
+  auto cells = [](const QString& mutual, const QString& status, const QString& days) {
+    QStringList c;
+    for (int i = 0; i < ColumnCount; ++i) c << QString();
+    c[ColMutual] = mutual;
+    c[ColStatus] = status;
+    c[ColDays] = days;
+    return c;
+  };
+  struct Case {
+    bool selected;
+    QStringList cells;
+    qint64 open;
+    qint64 showNewDays;
+    Background expected;
+  };
+  const std::vector<Case> cases = {
+      {true, cells("0", "New", "0"), 9, 5, Background::Selected},   // selected beats all
+      {false, cells("0", "New", "0"), 9, 5, Background::Mutual},    // mutual beats the open relative
+      {false, cells("-1", "New", "0"), 9, 5, Background::OpenRelative},
+      {false, cells("-1", "New", "3"), 1, 3, Background::New},
+      {false, cells("-1", "new", "3"), 1, 3, Background::New},
+      {false, cells("-1", "New", "3"), 1, 0, Background::Plain},   // marking off
+      {false, cells("-1", "New", "4"), 1, 3, Background::Plain},
+      {false, cells("-1", "Seen", "0"), 1, 3, Background::Plain},
+      {false, cells("-1", "New", "99999"), 1, 99998, Background::Plain},
+      {false, cells("-1", "New", "99999"), 1, 99999, Background::New},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(ChooseBackground(c.selected, c.cells, "9", c.open, c.showNewDays), c.expected) << "case " << i;
+  }
+  EXPECT_EQ(BackgroundColour(Background::Plain, 0), App().ColorLightGrey);
+  EXPECT_EQ(BackgroundColour(Background::Plain, 1), App().ColorWhite);
+  EXPECT_EQ(BackgroundColour(Background::Mutual, 1), App().ColorPurple);
+
+  QStringList row = cells("-1", "New", "0");
+  row[ColSource] = "2";
+  row[ColAncestors] = "True";
+  row[ColHint] = "true";
+  const TextStyle name = ChooseTextStyle(ColRelative, row, true);
+  EXPECT_EQ(name.Colour, SourceMethods::ColorMe(2));
+  EXPECT_TRUE(name.Underline);
+  EXPECT_TRUE(name.Italic);
+  const TextStyle relationship = ChooseTextStyle(ColRelationship, row, false);
+  EXPECT_TRUE(relationship.Italic);
+  EXPECT_FALSE(relationship.Underline);
+  row[ColSource] = "4242";
+  const TextStyle other = ChooseTextStyle(ColCMs, row, true);
+  EXPECT_EQ(other.Colour, App().ColorBlack);
+  EXPECT_FALSE(other.Italic || other.Underline);
+}
+
+TEST_F(RelativeListDataTest, EditsWriteBoundAndShowTheReturnedText) {
+  const qint64 pat = Count("Select Id from Relatives where RelativeName = 'Pat'");
+  const qint64 noPair = Count("Select Id from Relatives where RelativeName = 'NoPair'");
+  auto side = [&] { return Text("Select Side from ProfileToRelative where RelativeId = ?", {pat}); };
+  for (const auto& [typed, stored] : std::vector<std::pair<QString, QString>>{
+           {"mp", "?"}, {"p", "P"}, {"", "?"}, {"x", "?"}, {"b", "B"}}) {
+    EXPECT_EQ(WriteEdit(ColSide, pat, profile, typed, true), stored) << typed.toStdString();
+    EXPECT_EQ(side(), stored);
+  }
+  EXPECT_EQ(WriteEdit(ColFamilyGroup, pat, profile, "O'Brien-\"Smith\"", true), "OBrien-Smith");
+  EXPECT_EQ(Text("Select FamilyGroup from ProfileToRelative where RelativeId = ?", {pat}), "O'Brien-\"Smith\"");
+  EXPECT_EQ(WriteEdit(ColNote, pat, profile, "it's", true), "its");
+  EXPECT_EQ(Text("Select MRCANote from ProfileToRelative where RelativeId = ?", {pat}), "it's");
+  EXPECT_EQ(WriteEdit(ColNote, pat, profile, "it's", false), "it's");
+  EXPECT_EQ(Text("Select UserDefined from Relatives where Id = ?", {pat}), "it's");
+
+  EXPECT_EQ(WriteEdit(ColCMs, pat, profile, "77.5", true), "77.5");
+  EXPECT_DOUBLE_EQ(Value("Select cMs from ICWs where RelativeId2 = ?", {pat}).toDouble(), 77.5);
+  EXPECT_EQ(WriteEdit(ColSegs, pat, profile, "abc", true), "");  // refused: no number
+  EXPECT_EQ(Count("Select NumSegments from ICWs where RelativeId2 = ?", {pat}), 3);
+  const QString before = Snapshot();
+  EXPECT_EQ(WriteEdit(ColCMs, noPair, profile, "12", true), "12");  // no pair: nothing written
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(WriteEdit(ColRelative, pat, profile, "New Name", true), "New Name");
+  EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {pat}), "Pat");
+  EXPECT_FALSE(IsEditableColumn(ColRelative));
+}
+
+TEST(RelativeListClamps, CMFields) {
+  EXPECT_EQ(ClampMinimum("75"), 50);
+  EXPECT_EQ(ClampMinimum(""), 0);
+  EXPECT_EQ(ClampMinimum("abc"), 0);
+  EXPECT_EQ(ClampMinimum("-5"), 0);
+  EXPECT_EQ(ClampMinimum("12"), 12);
+  EXPECT_EQ(ClampMaximum("8000", 0), 7200);
+  EXPECT_EQ(ClampMaximum("10", 30), 30);
+  EXPECT_EQ(ClampMaximum("abc", 0), 0);
+  EXPECT_EQ(ClampMaximum("-5", 0), 0);
+  EXPECT_EQ(ClampMaximum("500", 20), 500);
+}
+
+}  // namespace

@@ -1,0 +1,487 @@
+// The relative list page inside the real main window, offscreen: loading
+// through the filter bar, painting, in-place edits, clicks, sorting and
+// opening a relative.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <sqlcipher/sqlite3.h>
+
+#include "model/RelativeListFixture.h"
+#include "core/UserOptions.h"
+#include "model/RelativeListData.h"
+#include "model/SourceMethods.h"
+#include "common/TextUtilities.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relativelist/RelativeListContainer.h"
+#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
+#include "ui/CustomControls.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+using namespace RelativeListData;
+
+int CountStatements(unsigned, void* counter, void*, void*) {
+  ++*static_cast<int*>(counter);
+  return 0;
+}
+
+class RelativeListPageTest : public RelativeListFixture {
+ protected:
+  void SetUp() override {
+    if (!App().Options) App().Options = std::make_unique<UserOptions>();
+    App().Options->HideWindow = false;
+    window = std::make_unique<MainWindow>();
+    App().SetMainHooks(window.get());
+    RelativeListFixture::SetUp();
+    Link(own, profile, "?");
+    window->LoadProfileNames();
+    window->SetCurrentProfile(profile);
+    App().AppLoaded = true;
+    frame = window->Frame();
+    page = frame->DetailedList();
+    list = page->RelativeListBox();
+    window->resize(1280, 760);
+    window->show();
+    frame->SelectPage(7);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    App().AppLoaded = false;
+    App().Privatize = false;
+    App().SetMainHooks(nullptr);
+    window.reset();
+    App().Main().CurrentProfile.reset();
+  }
+
+  QString Status() { return frame->Status()->text(); }
+  void ChooseSource(const QString& text) {
+    const int i = page->SourceList()->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    page->SourceList()->setCurrentIndex(i);
+  }
+  void ChooseStatus(const QString& text) {
+    const int i = page->btnStatusSelect()->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    page->btnStatusSelect()->setCurrentIndex(i);
+  }
+  int RowOf(const QString& name) {
+    for (int r = 0; r <= list->LastIndex(); ++r)
+      if (list->Cell(r, ColRelative) == name) return r;
+    return -1;
+  }
+  QStringList Column(int column) {
+    QStringList out;
+    for (int r = 0; r <= list->LastIndex(); ++r) out << list->Cell(r, column);
+    return out;
+  }
+  QPoint CellCentre(int row, int column) {
+    const QRect rect = list->visualRect(list->model()->index(row, column));
+    return rect.center();
+  }
+  void Press(int row, int column) {
+    const QPoint at = CellCentre(row, column);
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &release);
+    QApplication::processEvents();
+  }
+
+  std::unique_ptr<MainWindow> window;
+  MainFrame* frame = nullptr;
+  RelativeListContainer* page = nullptr;
+  ui::ListBox* list = nullptr;
+};
+
+TEST_F(RelativeListPageTest, NewPageHasItsDefaultsAndLayout) {
+  {
+    RelativeListContainer fresh;
+    EXPECT_EQ(fresh.ScrollIndex, -1);
+    EXPECT_EQ(fresh.SourceIndex, -1);
+    EXPECT_EQ(fresh.MaxCMS, 7200);
+    EXPECT_EQ(fresh.LastStatusIdx, 0);
+    EXPECT_EQ(fresh.MinCMSInput()->text(), "0");
+    EXPECT_EQ(fresh.MaxCMSInput()->text(), "7200");
+  }
+  EXPECT_TRUE(page->ShowMRCA);
+  EXPECT_EQ(page->SortBy, 5);
+  EXPECT_TRUE(page->btnMaternal()->isChecked() && page->btnPaternal()->isChecked() && page->btnUnknown()->isChecked());
+  EXPECT_FALSE(page->btnHint()->isChecked() || page->btnDupNames()->isChecked());
+  EXPECT_TRUE(page->btnDupNames()->font().italic());
+  EXPECT_EQ(list->ColumnCount(), ColumnCount);
+  EXPECT_EQ(list->SortedColumn(), ColCMs);
+  EXPECT_EQ(list->SortDirection(), Qt::DescendingOrder);
+  EXPECT_EQ(list->ColumnSortDirection(ColRelative), Qt::AscendingOrder);
+  EXPECT_EQ(list->GridLinesHorizontal(), ui::GridLine::ThinDotted);
+  EXPECT_EQ(list->GridLinesVertical(), ui::GridLine::None);
+  EXPECT_EQ(list->Heading(ColNote), "MRCA Note");
+  EXPECT_EQ(page->btnStatusSelect()->itemText(0), "Select Status");
+  EXPECT_EQ(page->SourceList()->itemText(0), "Select Source");
+  EXPECT_EQ(page->SourceList()->itemText(page->SourceList()->count() - 1), "All Sources");
+  EXPECT_EQ(page->btnSelectGroup()->itemText(0), "Select Segment Group");
+  // Positions as laid out at 1240 x 650 (page coordinates).
+  EXPECT_EQ(page->btnReload()->mapTo(page, QPoint(0, 0)), QPoint(985, 26));
+  EXPECT_EQ(list->mapTo(page, QPoint(0, 0)), QPoint(3, 53));
+  EXPECT_EQ(list->size(), QSize(1235, 595));
+}
+
+TEST_F(RelativeListPageTest, LoadsThroughTheSourcePopupAndCounts) {
+  for (int i = 0; i < 24; ++i) Rel({.name = QString("R%1").arg(i, 2, 10, QChar('0')), .cms = 100.0 - i});
+  ChooseSource("All Sources");
+  EXPECT_EQ(list->RowCount(), 25);
+  EXPECT_EQ(Status(), "25 Relatives Listed");
+  EXPECT_EQ(list->Cell(0, ColRelative), "Profile Person");
+  EXPECT_EQ(list->Cell(1, ColCMs), "100.0");
+  EXPECT_EQ(list->ColumnWidths(), kListWidths);
+  EXPECT_EQ(page->SourceIndex, page->SourceList()->count() - 1);
+  EXPECT_EQ(page->LastStatusIdx, 0);
+  EXPECT_FALSE(page->Processing);
+
+  // A status with nobody: "0 Relatives Listed"; choosing it again does not
+  // reload (the status line stays as it is set here).
+  ChooseStatus(App().StatusCodes.value(2));
+  EXPECT_EQ(Status(), "0 Relatives Listed");
+  frame->Status()->setText("marker");
+  page->btnStatusSelect_Change();
+  EXPECT_EQ(Status(), "marker");
+
+  // The same source again does nothing; "Select Source" empties the list.
+  page->SourceList_Change();
+  EXPECT_EQ(Status(), "marker");
+  ChooseSource("Select Source");
+  EXPECT_EQ(list->RowCount(), 0);
+  EXPECT_EQ(page->SourceIndex, -1);
+  EXPECT_EQ(page->ScrollIndex, 0);
+  EXPECT_EQ(page->btnStatusSelect()->currentIndex(), 0);
+  // After a source change LastStatusIdx is 0: "Select Status" then does
+  // not reload even though another status was chosen before.
+  ChooseSource("All Sources");
+  ChooseStatus(App().StatusCodes.value(1));
+  ChooseSource("Select Source");
+  ChooseSource("All Sources");
+  EXPECT_EQ(page->LastStatusIdx, 0);
+  EXPECT_EQ(list->RowCount(), 25);
+}
+
+TEST_F(RelativeListPageTest, ClearListPutsThePopupsBackWithoutALoad) {
+  Rel({.name = "Ann", .cms = 60});
+  ChooseSource("All Sources");
+  ChooseStatus(App().StatusCodes.value(1));
+  ASSERT_EQ(list->RowCount(), 1);
+  frame->Status()->setText("marker");
+  page->ClearList();
+  EXPECT_EQ(Status(), "marker");  // no load ran in between
+  EXPECT_EQ(list->RowCount(), 0);
+  EXPECT_EQ(page->btnStatusSelect()->currentIndex(), 0);
+  EXPECT_EQ(page->SourceList()->currentIndex(), 0);
+  EXPECT_EQ(page->btnSelectGroup()->currentIndex(), 0);
+  EXPECT_EQ(page->LastStatusIdx, 0);
+  EXPECT_EQ(page->SourceIndex, -1);
+  EXPECT_EQ(page->ScrollIndex, 0);
+}
+
+TEST_F(RelativeListPageTest, FilterBarClampsAndNeverReloadsOnRange) {
+  Rel({.name = "Ann", .cms = 60});
+  ChooseSource("All Sources");
+  frame->Status()->setText("marker");
+  struct Case {
+    const char* field;
+    const char* typed;
+    const char* shown;
+  };
+  for (const Case& c : std::vector<Case>{{"min", "75", "50"},
+                                         {"min", "", "0"},
+                                         {"min", "abc", "0"},
+                                         {"min", "-5", "0"},
+                                         {"max", "8000", "7200"},
+                                         {"max", "abc", "0"}}) {
+    QLineEdit* field = QString(c.field) == "min" ? page->MinCMSInput() : page->MaxCMSInput();
+    field->setText(c.typed);
+    EXPECT_EQ(field->text(), c.shown) << c.field << " " << c.typed;
+  }
+  // The minimum wins: typing 30 raises a lower maximum, and a maximum
+  // below it becomes it.
+  page->MaxCMSInput()->setText("20");
+  page->MinCMSInput()->setText("30");
+  EXPECT_EQ(page->maxSlider()->value(), 30);
+  EXPECT_EQ(page->MaxCMSInput()->text(), "30");
+  page->MaxCMSInput()->setText("10");
+  EXPECT_EQ(page->MaxCMSInput()->text(), "30");
+  EXPECT_EQ(App().Options->MinimumTotalCMS, 30);
+  EXPECT_EQ(App().Options->MaxTotalCMS, 30);
+  page->maxSlider()->setValue(500);
+  EXPECT_EQ(page->MaxCMSInput()->text(), "500");
+  EXPECT_EQ(App().Options->MaxTotalCMS, 500);
+  EXPECT_EQ(Status(), "marker");  // nothing reloaded
+  EXPECT_EQ(list->RowCount(), 2);
+}
+
+TEST_F(RelativeListPageTest, StoredMaximumAboveTheSliderIsKept) {
+  App().Options->MaxTotalCMS = 9999;
+  App().Options->MinimumTotalCMS = 5;
+  page->OnPageChange();
+  EXPECT_EQ(page->maxSlider()->value(), 7200);
+  EXPECT_EQ(page->MaxCMSInput()->text(), "7200");
+  EXPECT_EQ(page->MinCMSInput()->text(), "5");
+  EXPECT_EQ(App().Options->MaxTotalCMS, 9999);
+  EXPECT_EQ(App().Options->MinimumTotalCMS, 5);
+}
+
+TEST_F(RelativeListPageTest, WheelAndProcessingKeepTheFiltersQuiet) {
+  Rel({.name = "Ann", .cms = 60});
+  ChooseSource("All Sources");
+  for (QComboBox* box : {page->SourceList(), page->btnStatusSelect(), page->btnSelectGroup()}) {
+    const int before = box->currentIndex();
+    QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+    EXPECT_EQ(box->currentIndex(), before) << box->objectName().toStdString();
+  }
+  frame->Status()->setText("marker");
+  page->Processing = true;
+  page->btnHint()->setChecked(true);
+  EXPECT_EQ(Status(), "marker");
+  page->Processing = false;
+  page->btnHint()->setChecked(false);
+  EXPECT_EQ(Status(), "2 Relatives Listed");
+}
+
+TEST_F(RelativeListPageTest, GroupListAndRecentAdds) {
+  const qint64 ann = Rel({.name = "Ann", .cms = 60, .side = "B", .status = 0, .statusDate = Day(0)});
+  Rel({.name = "Bob", .cms = 70, .side = "P", .status = 0, .statusDate = Day(-3)});
+  for (int i = 0; i < 3; ++i)
+    App().db->AddRow("ProfileToMatches",
+                     DatabaseRow().Set("ProfileId", profile).Set("RelativeId", ann).Set("GroupName", "Smith-Jones"));
+  ChooseSource("All Sources");
+  page->btnSelectGroup()->clear();
+  page->LoadRelatives();  // refills the group pop-up
+  const int group = page->btnSelectGroup()->findText("Smith-Jones");
+  ASSERT_GT(group, 0);
+  page->btnUnknown()->setChecked(false);
+  page->btnSelectGroup()->setCurrentIndex(group);
+  EXPECT_EQ(Column(ColRelative), QStringList{"Ann"});
+  EXPECT_EQ(Status(), "Displaying Relatives with Smith-Jones DNA segment");
+  EXPECT_EQ(page->SourceList()->currentIndex(), 0);  // a group list is never narrowed by source
+  EXPECT_EQ(page->btnSelectGroup()->currentIndex(), group);
+
+  App().Options->ShowNewDays = 0;
+  ChooseSource("All Sources");  // the group goes back to its first row
+  EXPECT_EQ(page->btnSelectGroup()->currentIndex(), 0);
+  page->LoadRecentAdds();
+  EXPECT_EQ(Column(ColRelative), QStringList{"Ann"});
+  App().Options->ShowNewDays = 3;
+  page->LoadRecentAdds();
+  EXPECT_EQ(Column(ColRelative), (QStringList{"Ann", "Bob"}));
+  ChooseSource("Select Source");
+  page->LoadRecentAdds();
+  EXPECT_EQ(list->RowCount(), 0);
+}
+
+TEST_F(RelativeListPageTest, PaintingQueriesNothingAndFollowsTheRules) {
+  const qint64 ann = Rel({.name = "Ann", .cms = 60, .source = 2, .status = 0, .hint = true, .statusDate = Day(-3)});
+  Rel({.name = "Bob", .cms = 50});
+  AddKey(AddRelativeRow("Other"), "X", 1, true, "ann");  // Ann's name is a duplicate
+  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", ann).Set("Seq", 1).Set("Name", "Father"));
+  App().Options->ShowNewDays = 3;
+  App().Privatize = true;  // the shown name changes; the duplicate test does not
+  page->btnDupNames()->setChecked(true);
+  ChooseSource("All Sources");
+  ASSERT_EQ(list->RowCount(), 1);  // "Names" lists only the duplicate
+  const int row = 0;
+  ASSERT_EQ(list->RowTag(row).toString(), QString::number(ann));
+  EXPECT_NE(list->Cell(row, ColRelative), "Ann");
+
+  QImage image(200, 20, QImage::Format_RGB32);
+  QPainter painter(&image);
+  ui::CellGraphics g(painter, QRect(0, 0, 200, 20), list->font());
+  EXPECT_TRUE(page->RelativeListBox_CellBackgroundPaint(g, row, ColCMs));
+  EXPECT_EQ(image.pixelColor(5, 5), App().ColorYellow);
+  EXPECT_FALSE(page->RelativeListBox_CellTextPaint(g, row, ColRelative, 0, 0));
+  EXPECT_TRUE(g.Italic);
+  EXPECT_TRUE(g.Underline);
+  EXPECT_EQ(g.ForeColor, SourceMethods::ColorMe(2));
+  ui::CellGraphics rel(painter, QRect(0, 0, 200, 20), list->font());
+  page->RelativeListBox_CellTextPaint(rel, row, ColRelationship, 0, 0);
+  EXPECT_TRUE(rel.Italic);
+
+  // The row of the relative open on the relative page is rose, and
+  // painting it remembers the row to scroll back to.
+  frame->RelativePage()->RelativeId = ann;
+  EXPECT_TRUE(page->RelativeListBox_CellBackgroundPaint(g, row, ColCMs));
+  EXPECT_EQ(image.pixelColor(5, 5), App().ColorRose);
+  EXPECT_EQ(page->ScrollIndex, row);
+  painter.end();
+
+  // A whole repaint runs no statement, with "Names" on.
+  int statements = 0;
+  sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_STMT, CountStatements, &statements);
+  list->viewport()->repaint();
+  list->grab();
+  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(statements, 0);
+}
+
+TEST_F(RelativeListPageTest, EditsAndClicks) {
+  const qint64 ann = Rel({.name = "Ann", .cms = 60});
+  const qint64 own2 = AddRelativeRow("Second");
+  AddProfile("Second", "CD", own2);
+  Link(ann, Count("Select max(Id) from Profiles"), "M");
+  ChooseSource("All Sources");
+  const int row = RowOf("Ann");
+  ASSERT_GE(row, 0);
+
+  auto edit = [&](int r, int column, const QString& typed) {
+    list->SetCell(r, column, typed);
+    page->RelativeListBox_CellAction(r, column);
+    return list->Cell(r, column);
+  };
+  auto side = [&] { return Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId = ?", {ann, profile}); };
+  EXPECT_EQ(edit(row, ColSide, "mp"), "?");
+  EXPECT_EQ(side(), "?");
+  EXPECT_EQ(edit(row, ColSide, "p"), "P");
+  EXPECT_EQ(side(), "P");
+  EXPECT_EQ(edit(row, ColSide, ""), "?");
+  EXPECT_EQ(edit(row, ColFamilyGroup, "O'Brien-Smith"), "OBrien-Smith");
+  EXPECT_EQ(Text("Select FamilyGroup from ProfileToRelative where RelativeId = ? and ProfileId = ?", {ann, profile}),
+            "O'Brien-Smith");
+  // The other profile's link is untouched.
+  EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId <> ?", {ann, profile}), "M");
+  // A click on "Relative" starts no edit and names the profiles; a click on
+  // "MRCA Note" starts one and names them too.
+  const int annRow = row;
+  frame->Status()->clear();
+  Press(annRow, ColRelative);
+  EXPECT_EQ(list->ActiveEditor(), nullptr);
+  EXPECT_FALSE(list->CellEditable(annRow, ColRelative));
+  EXPECT_EQ(Status(), "Profiles: CD, PP");
+  frame->Status()->clear();
+  Press(annRow, ColNote);
+  EXPECT_NE(list->ActiveEditor(), nullptr);
+  EXPECT_EQ(Status(), "Profiles: CD, PP");
+  // Column 1 stays read-only: an edit event there writes nothing.
+  list->SetCell(annRow, ColRelative, "Renamed");
+  page->RelativeListBox_CellAction(annRow, ColRelative);
+  EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {ann}), "Ann");
+}
+
+TEST_F(RelativeListPageTest, CMsEditWithoutASharedMatchRowWritesNothing) {
+  const qint64 ann = Rel({.name = "Ann", .cms = 60});
+  ChooseSource("All Sources");
+  const int row = RowOf("Ann");
+  ASSERT_GE(row, 0);
+  App().db->Execute("DELETE FROM ICWs WHERE RelativeId2 = ?", {ann});
+  const QString before = Snapshot();
+  list->SetCell(row, ColCMs, "12.5");
+  page->RelativeListBox_CellAction(row, ColCMs);
+  EXPECT_EQ(list->Cell(row, ColCMs), "12.5");
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(RelativeListPageTest, Sorting) {
+  Rel({.name = "A", .cms = 100.0});
+  Rel({.name = "B", .cms = 99.5});
+  Rel({.name = "C", .cms = 20});
+  App().db->Execute("UPDATE ProfileToRelative SET Relationship = '2C'");
+  App().db->Execute("UPDATE ICWs SET NumSegments = 9 WHERE cMs = 99.5");
+  App().db->Execute("UPDATE ICWs SET NumSegments = 1 WHERE cMs = 20");
+  App().db->Execute("UPDATE Relatives SET StatusDate = '2024/02/01' WHERE RelativeName = 'A'");
+  App().db->Execute("UPDATE Relatives SET StatusDate = '2023/12/31' WHERE RelativeName = 'B'");
+  App().db->Execute("UPDATE Relatives SET StatusDate = '2024/01/15' WHERE RelativeName = 'C'");
+  ChooseSource("All Sources");
+  list->DeleteAllRows();
+  page->UpdateRelativeListRow(-5, true, -1);  // nothing listed, nothing added
+  EXPECT_EQ(list->RowCount(), 0);
+  page->LoadRelatives();
+  page->RemoveRelative(own);
+  auto sortBy = [&](int column, Qt::SortOrder order) {
+    list->SetSortedColumn(column);
+    list->SetSortDirection(order);
+    list->Sort();
+    return Column(ColRelative);
+  };
+  EXPECT_EQ(sortBy(ColCMs, Qt::AscendingOrder), (QStringList{"C", "B", "A"}));  // 99.5 before 100.0
+  EXPECT_EQ(sortBy(ColRelationship, Qt::AscendingOrder), (QStringList{"C", "A", "B"}));  // ties by Segs 1, 3, 9
+  EXPECT_EQ(sortBy(ColDate, Qt::AscendingOrder), (QStringList{"B", "C", "A"}));
+}
+
+TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
+  const qint64 ann = Rel({.name = "Ann", .cms = 60});
+  const qint64 bob = Rel({.name = "Bob", .cms = 50});
+  ChooseSource("All Sources");
+  ASSERT_EQ(list->RowCount(), 3);
+
+  // The refresh after a save: new totals, re-sorted by cMs.
+  App().db->Execute("UPDATE ICWs SET cMs = 90 WHERE RelativeId2 = ?", {bob});
+  App().db->Execute("UPDATE ProfileToRelative SET FamilyGroup = 'Lee' WHERE RelativeId = ?", {bob});
+  App().Main().UpdateRelativeListRow(bob, true, -1);
+  ASSERT_EQ(list->RowCount(), 3);
+  EXPECT_EQ(list->Cell(0, ColRelative), "Bob");
+  EXPECT_EQ(list->Cell(0, ColCMs), "90.0");
+  EXPECT_EQ(list->Cell(0, ColFamilyGroup), "Lee");
+  EXPECT_EQ(Column(ColCMs), (QStringList{"90.0", "60.0", "0.0"}));
+  // A list sorted by another column is sorted by cMs again.
+  list->SetSortedColumn(ColRelative);
+  list->SetSortDirection(Qt::AscendingOrder);
+  list->Sort();
+  App().db->Execute("UPDATE ICWs SET cMs = 30 WHERE RelativeId2 = ?", {bob});
+  App().Main().UpdateRelativeListRow(bob, true, -1);
+  EXPECT_EQ(Column(ColRelative), (QStringList{"Ann", "Bob", "Profile Person"}));
+  EXPECT_EQ(list->SortedColumn(), ColCMs);
+  App().Main().RelativeDeleted(ann);
+  EXPECT_EQ(RowOf("Ann"), -1);
+  EXPECT_EQ(list->RowCount(), 2);
+
+  // No selection: nothing happens.
+  list->clearSelection();
+  page->ShowRelativeRecord();
+  EXPECT_EQ(frame->CurrentPage(), 7);
+
+  // A search row of another profile: the profile changes first, then the
+  // relative page shows the relative.
+  const qint64 own2 = AddRelativeRow("Second");
+  const qint64 profile2 = AddProfile("Second", "CD", own2);
+  Link(bob, profile2, "M");
+  window->LoadProfileNames();
+  window->SetProfile(profile);
+  frame->AllProfiles = true;
+  frame->SearchIds = {bob};
+  page->LoadSearchResults();
+  ASSERT_EQ(list->RowCount(), 2);
+  EXPECT_EQ(list->ColumnWidths(), kSearchWidths);
+  int other = list->Cell(0, ColProfileId) == QString::number(profile2) ? 0 : 1;
+  EXPECT_EQ(list->Cell(other, ColProfile), "CD");
+  list->SetListIndex(other);
+  page->ShowRelativeRecord();
+  EXPECT_EQ(App().Main().CurrentProfile->Id, profile2);
+  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->RelativePage()->RelativeId, bob);
+  EXPECT_EQ(page->SelectedRelative, bob);
+}
+
+TEST_F(RelativeListPageTest, LongLoadsLetOtherWorkRunButNoInput) {
+  App().db->Begin();
+  for (int i = 0; i < 1200; ++i) Rel({.name = QString("R%1").arg(i), .cms = 30});
+  App().db->Commit();
+  int timerRan = 0;
+  QTimer::singleShot(0, [&] { ++timerRan; });
+  ChooseSource("All Sources");
+  EXPECT_EQ(list->RowCount(), 1201);
+  EXPECT_EQ(timerRan, 1);
+}
+
+}  // namespace
