@@ -1,0 +1,551 @@
+#include "model/SegmentListData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "common/FileMethods.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/FalsePositive.h"
+#include "model/GroupMethods.h"
+#include "model/ICWMethods.h"
+#include "model/Match.h"
+#include "model/MatchMethods.h"
+#include "model/ProfileMethods.h"
+#include "model/RelativeMethods.h"
+#include "model/SegmentMethods.h"
+#include "model/SourceMethods.h"
+
+namespace SegmentListData {
+
+const QString kListToolTip = QStringLiteral("Right click for menu");
+const QString kStatusMenu = QStringLiteral("Mark Status");
+const QString kOpenMenu = QStringLiteral("Open");
+
+namespace {
+
+const QString kMenuActionContext = QStringLiteral("MatchListBox/MenuAction");
+
+bool IsTrue(const QString& text) { return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
+bool Same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+int Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+int Floor(double v) { return std::max(0, static_cast<int>(std::floor(v))); }
+
+// The columns of one joined row, in the order the reader takes them. Only
+// what a row shows or a filter tests is selected.
+const char* const kColumns =
+    "SELECT l.ProfileId, l.MatchId, l.RelativeId, l.Side, l.GroupName, l.isConfirmed, l.isHidden, "
+    "m.RelativeId1, m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, m.EndPoint, m.cMs, m.DateAdded, "
+    "r.Id, r.RelativeName, r.Status, o.Id, o.Status, p.ProfileInitials, "
+    "(SELECT n.MRCANote FROM ProfileToRelative n WHERE n.ProfileId = l.ProfileId AND n.RelativeId = l.RelativeId "
+    "ORDER BY n.Id LIMIT 1), "
+    "EXISTS (SELECT 1 FROM Ahnentafels a WHERE a.RelativeId = l.RelativeId AND a.Seq = 1), "
+    "(SELECT group_concat(k.MatchSource) FROM MatchKeys k WHERE k.RelativeId = l.RelativeId), ";
+// The other person's status and the profile's initials.
+const char* const kJoins =
+    " LEFT JOIN Relatives r ON r.Id = l.RelativeId "
+    "LEFT JOIN Relatives o ON o.Id = (CASE WHEN m.RelativeId1 = ? THEN m.RelativeId2 ELSE m.RelativeId1 END) "
+    "LEFT JOIN Profiles p ON p.Id = l.ProfileId ";
+const char* const kLinkedElsewhere =
+    "EXISTS (SELECT 1 FROM ProfileToRelative x WHERE x.RelativeId = l.RelativeId AND x.ProfileId IS NOT ?)";
+
+// Runs a joined read; false when it could not run (reported as a read).
+bool ReadRows(const QString& sql, const Params& params, std::vector<SegmentRow>& out) {
+  Application& app = App();
+  if (!app.isConnected || app.isClosing || !app.db) return false;
+  Database& db = *app.db;
+  db.ClearError();
+  Statement st = db.Prepare(sql);
+  if (!st.IsValid() || !st.BindAll(params)) {
+    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db.LastError(), false);
+    return false;
+  }
+  while (st.Next()) {
+    SegmentRow r;
+    r.ProfileId = st.Int(0);
+    r.MatchId = st.Int(1);
+    r.RelativeId = st.Int(2);
+    r.Side = st.Text(3);
+    r.GroupName = st.Text(4);
+    r.isConfirmed = st.Int(5) != 0;
+    r.isHidden = st.Int(6) != 0;
+    r.RelativeId1 = st.Int(7);
+    r.RelativeId2 = st.Int(8);
+    r.MatchSource = st.Int(9);
+    r.Chr = st.Int(10);
+    r.StartPoint = st.Double(11);
+    r.EndPoint = st.Double(12);
+    r.cMs = st.Double(13);
+    r.DateAdded = st.Text(14);
+    r.HasRelative = !st.ColumnValue(15).isNull();
+    r.RelativeName = st.Text(16);
+    r.Status = st.Int(17);
+    r.HasOther = !st.ColumnValue(18).isNull();
+    r.OtherStatus = st.Int(19);
+    r.ProfileInitials = st.Text(20);
+    r.MRCANote = st.Text(21);
+    r.HasAhnentafel = st.Int(22) != 0;
+    const QString keys = st.Text(23);
+    if (!keys.isEmpty()) {
+      for (const QString& k : keys.split(QLatin1Char(','), Qt::SkipEmptyParts)) r.KeySources.insert(k.toLongLong());
+    }
+    r.LinkedElsewhere = st.Int(24) != 0;
+    out.push_back(std::move(r));
+  }
+  if (st.Failed()) {
+    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db.LastError(), false);
+    return false;
+  }
+  return true;
+}
+
+QString StatusNameOf(bool exists, qint64 code) { return exists ? RelativeMethods::ToStatusName(code) : QString(); }
+
+}  // namespace
+
+double MinimumCM(int row) { return row <= 0 ? 0.0 : 5.0 * row + 5.0; }
+
+QSet<QString> HiddenStatusNames() {
+  QSet<QString> names;
+  RowSetPtr rs = App().GetData(QStringLiteral("Select StatusName, isHidden from StatusCodes"));
+  if (!rs) return names;
+  for (int i = 0; i < rs->RowCount(); ++i)
+    if (rs->At(i, 1).BooleanValue()) names.insert(rs->At(i, 0).StringValue().toLower());
+  return names;
+}
+
+bool Keep(const SegmentRow& row, const FilterContext& c) {
+  const Filters& f = c.filters;
+  const QString side = row.Side.toUpper();
+  const bool sideOk = (side == QLatin1String("M") && f.Maternal) || (side == QLatin1String("P") && f.Paternal) ||
+                      (side == QLatin1String("?") && f.Unknown) || (side == QLatin1String("I") && f.Hidden) ||
+                      (side == QLatin1String("B") && (f.Maternal || f.Paternal));
+  if (!sideOk) return false;
+  if (!f.Hidden && row.isHidden) return false;
+  if (f.MRCA && !row.isConfirmed) return false;
+  if (f.New && !Same(StatusNameOf(row.HasRelative, row.Status), "New")) return false;
+  if (f.SourceCode > 0) {
+    if (!Same(SourceMethods::ToSourceName(static_cast<int>(row.MatchSource)), "Combined")) {
+      if (row.MatchSource != f.SourceCode) return false;
+    } else if (!row.KeySources.isEmpty() && !row.KeySources.contains(f.SourceCode)) {
+      return false;
+    }
+  }
+  if (row.cMs < c.MinimumCM) return false;
+  if (!f.Hidden && c.HiddenNames.contains(StatusNameOf(row.HasOther, row.OtherStatus).toLower())) return false;
+  switch (c.Mode) {
+    case Overlapping:
+      return MatchMethods::isOverlap(static_cast<int>(c.Chr), c.StartPoint, c.EndPoint, row.StartPoint, row.EndPoint);
+    case Triangulated:
+      return MatchMethods::isTriangulated(c.RelativeId, row.RelativeId, static_cast<int>(c.Chr), c.StartPoint,
+                                          c.EndPoint);
+    case ICWOfRelative: return c.ICWs.contains(row.RelativeId);
+    case NotICWOfRelative: return !c.ICWs.contains(row.RelativeId);
+    case UniqueToProfile: return !row.LinkedElsewhere;
+    default: return true;
+  }
+}
+
+void SortRows(std::vector<SegmentRow>& rows) {
+  // The list compares the shown one-decimal texts as numbers.
+  auto key = [](const SegmentRow& r) {
+    return std::make_tuple(r.Chr, std::llround(r.StartPoint * 10), std::llround(r.EndPoint * 10),
+                           std::llround(r.cMs * 10));
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&](const SegmentRow& a, const SegmentRow& b) { return key(a) < key(b); });
+}
+
+std::vector<SegmentRow> LoadSegments(const LoadRequest& q, bool* read) {
+  std::vector<SegmentRow> rows;
+  if (read) *read = false;
+  FilterContext c;
+  c.filters = q.filters;
+  c.Mode = q.Mode;
+  c.Chr = q.Chr;
+  c.StartPoint = q.StartPoint;
+  c.EndPoint = q.EndPoint;
+  c.RelativeId = q.RelativeId;
+  c.MinimumCM = MinimumCM(q.filters.MinCMSRow);
+  c.HiddenNames = HiddenStatusNames();
+
+  const bool wholeChromosome = q.Mode == AllSegments || q.Mode == UniqueToProfile;
+  QString sql = QString::fromLatin1(kColumns);
+  Params params;
+  if (q.Mode == UniqueToProfile) {
+    sql += QString::fromLatin1(kLinkedElsewhere);
+    params << q.ProfileId;
+  } else {
+    sql += QStringLiteral("0");
+  }
+  // Matches leads: the chromosome-position index, then each segment's links.
+  sql += QStringLiteral(" FROM Matches m CROSS JOIN ProfileToMatches l ON l.MatchId = m.Id");
+  sql += QString::fromLatin1(kJoins);
+  params << q.ProfileRelativeId;
+  if (wholeChromosome) {
+    sql += QStringLiteral("WHERE m.Chr = ? AND l.ProfileId = ? ORDER BY m.Chr, m.StartPoint, m.EndPoint");
+    params << q.ChrRow + 1 << q.ProfileId;
+  } else {
+    sql += QStringLiteral("WHERE m.Chr = ? AND m.StartPoint < ? AND m.EndPoint > ? AND l.ProfileId = ?");
+    params << q.Chr << MatchMethods::ToTenth(q.EndPoint) << MatchMethods::ToTenth(q.StartPoint) << q.ProfileId;
+  }
+  std::vector<SegmentRow> all;
+  if (!ReadRows(sql, params, all) || all.empty()) return rows;
+  if (read) *read = true;
+  if (q.Mode == ICWOfRelative || q.Mode == NotICWOfRelative) {
+    for (qint64 id : ICWMethods::ToICWs(q.RelativeId, 0, 0)) c.ICWs.insert(id);
+  }
+  rows.reserve(all.size());
+  for (SegmentRow& r : all)
+    if (Keep(r, c)) rows.push_back(std::move(r));
+  SortRows(rows);
+  return rows;
+}
+
+int SelectionAfterLoad(const std::vector<qint64>& rowRelatives, qint64 openRelative, int scrollIndex) {
+  for (size_t i = 0; i < rowRelatives.size(); ++i)
+    if (rowRelatives[i] == openRelative) scrollIndex = static_cast<int>(i);
+  const int last = static_cast<int>(rowRelatives.size()) - 1;
+  if (scrollIndex > last) scrollIndex = last;
+  return scrollIndex < 0 ? -1 : scrollIndex;
+}
+
+std::vector<SegmentRow> SearchResultRows(const std::vector<qint64>& ids, bool allProfiles, qint64 profileId,
+                                         qint64 profileRelativeId) {
+  std::vector<SegmentRow> out;
+  constexpr size_t kChunk = 400;  // well under the engine's limit of bound values
+  for (size_t from = 0; from < ids.size(); from += kChunk) {
+    const size_t to = std::min(ids.size(), from + kChunk);
+    QStringList marks;
+    Params params;
+    params << profileRelativeId;
+    QSet<qint64> distinct;
+    for (size_t i = from; i < to; ++i) {
+      if (distinct.contains(ids[i])) continue;
+      distinct.insert(ids[i]);
+      marks << QStringLiteral("?");
+      params << ids[i];
+    }
+    QString sql = QString::fromLatin1(kColumns) + QStringLiteral("0 FROM ProfileToMatches l LEFT JOIN Matches m ON "
+                                                                 "m.Id = l.MatchId") +
+                  QString::fromLatin1(kJoins) + QStringLiteral("WHERE l.RelativeId IN (") + marks.join(',') + ')';
+    if (!allProfiles) {
+      sql += QStringLiteral(" AND l.ProfileId = ?");
+      params << profileId;
+    }
+    sql += QStringLiteral(" ORDER BY l.Id");
+    std::vector<SegmentRow> chunk;
+    if (!ReadRows(sql, params, chunk)) continue;  // reported; the next ids still come
+    QHash<qint64, std::vector<size_t>> byRelative;
+    for (size_t i = 0; i < chunk.size(); ++i) byRelative[chunk[i].RelativeId].push_back(i);
+    for (size_t i = from; i < to; ++i) {
+      const auto it = byRelative.constFind(ids[i]);
+      if (it == byRelative.constEnd()) continue;
+      for (size_t k : *it) out.push_back(chunk[k]);
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- Rows
+
+QString OneDecimal(double value) { return QString::number(value, 'f', 1); }
+
+QString FlattenNote(const QString& note) {
+  QString t = note;
+  t.replace(QChar(10), QLatin1Char('/'));
+  t.replace(QChar(13), QLatin1Char('/'));
+  const int tilde = t.indexOf(QLatin1Char('~'));
+  if (tilde >= 0) t.remove(tilde, 1);
+  return t;
+}
+
+QStringList RowCells(const SegmentRow& r, bool displayNotes, const QDateTime& now) {
+  QStringList c;
+  c.reserve(ColumnCount);
+  c << r.ProfileInitials << Utilities::ToPrivatizedName(r.RelativeName) << r.Side << r.GroupName
+    << QString::number(r.Chr) << OneDecimal(r.StartPoint) << OneDecimal(r.EndPoint) << OneDecimal(r.cMs)
+    << StatusNameOf(r.HasRelative, r.Status) << QString::number(r.MatchSource)
+    << (displayNotes ? FlattenNote(r.MRCANote) : QString()) << QString::number(r.RelativeId)
+    << (r.isConfirmed ? QStringLiteral("True") : QStringLiteral("False")) << QString()
+    << QString::number(Utilities::DaysApart(r.DateAdded, now))
+    << (r.HasAhnentafel ? QStringLiteral("True") : QStringLiteral("False"));
+  return c;
+}
+
+QString GraphHeading(bool displayNotes) {
+  return displayNotes ? Utilities::PadLeft(QStringLiteral("MRCA Notes"), 75)
+                      : Utilities::PadLeft(QStringLiteral("Graphic of Base Pair Start and End Position"), 85);
+}
+
+// ---------------------------------------------------------------- Painting
+
+QColor RowBackground(const QStringList& cells, int row, bool selected, qint64 openRelative, int showNewDays) {
+  const Application& app = App();
+  if (selected) return app.ColorSelected;
+  if (cells.value(ColRelativeId) == QString::number(openRelative)) return app.ColorRose;
+  if (showNewDays > 0 && std::trunc(Utilities::toNumber(cells.value(ColDays))) <= showNewDays) return app.ColorYellow;
+  if (Same(cells.value(ColRelative), "False_Positive_Region")) return app.ColorYellow;
+  if (IsTrue(cells.value(ColConfirmed))) return app.ColorMRCA;
+  return row % 2 == 0 ? app.ColorLightGrey : app.ColorWhite;
+}
+
+TextStyle CellStyle(int column, const QStringList& cells, const StyleContext& ctx) {
+  TextStyle s;
+  s.Color = App().ColorBlack;
+  if (column == ColRelative) {
+    s.Color = SourceMethods::ColorMe(Utilities::toNumber(cells.value(ColSource)));
+    s.Underline = IsTrue(cells.value(ColAhnentafel));
+    s.Italic = ctx.Duplicates &&
+               ctx.Duplicates->Has(cells.value(ColRelative), Utilities::toInt(cells.value(ColRelativeId)));
+  } else if (column == ColSide) {
+    const QString side = cells.value(ColSide);
+    if (Same(side, "M")) {
+      s.Color = App().ColorMaternal;
+      s.Bold = true;
+    } else if (Same(side, "P")) {
+      s.Color = QColor(0x09, 0x44, 0x6B);
+      s.Bold = true;
+    }
+    static const QHash<qint64, qint64> kNone;
+    if (MatchMethods::isFalsePositive(static_cast<int>(std::trunc(Utilities::toNumber(cells.value(ColChr)))),
+                                      ctx.ProfileRelativeId, -1, Utilities::toNumber(cells.value(ColStart)),
+                                      Utilities::toNumber(cells.value(ColEnd)),
+                                      ctx.ProfileMap ? *ctx.ProfileMap : kNone))
+      s.Color = QColor(0xFF, 0x75, 0x1A);
+  }
+  if (IsTrue(cells.value(ColConfirmed))) s.Bold = true;
+  return s;
+}
+
+QRect PositionBar(double start, double end, double ratio) {
+  const int x = Round(2 * ratio * start);
+  const int xe = Round(2 * ratio * end);
+  return QRect(x, Round(5 * ratio), std::max(0, xe - x), Round(8 * ratio));
+}
+
+QString CellToolTip(int column, const QStringList& cells) {
+  QString tip = kListToolTip;
+  if (column == ColSide) {
+    const double c = Utilities::toNumber(cells.value(ColChr));
+    const double s = Utilities::toNumber(cells.value(ColStart));
+    const double e = Utilities::toNumber(cells.value(ColEnd));
+    for (const auto& fp : App().FalsePositives) {
+      if (fp && fp->Chr == c && s <= fp->EndPoint && e >= fp->StartPoint)
+        tip = QStringLiteral("False postive region {") + OneDecimal(fp->StartPoint) + QStringLiteral("}-{") +
+              OneDecimal(fp->EndPoint) + '}';
+    }
+  } else if (column == ColGroup) {
+    const QString a = cells.value(ColConfirmed), b = cells.value(ColSpare);
+    const QString t = a + (!a.isEmpty() && !b.isEmpty() ? QStringLiteral(" and ") : QString()) + b;
+    if (!t.isEmpty()) tip = t;
+  }
+  return tip;
+}
+
+// ---------------------------------------------------------------- Strip
+
+int ChromosomeBlockWidth(int chr, double ratio) {
+  const auto& sizes = App().ChrSize;
+  if (chr < 1 || chr > static_cast<int>(sizes.size())) return 0;
+  return Floor(sizes[static_cast<size_t>(chr - 1)] * 3 * ratio);
+}
+
+QRect StripBlock(double start, double end, double ratio) {
+  return QRect(Floor(start * ratio * 3), 0, Floor((end - start) * ratio * 3), Floor(20 * ratio));
+}
+
+bool GenerationShown(int generationRow, qint64 generation) {
+  return generationRow <= 0 || generation == generationRow + 1;
+}
+
+// ---------------------------------------------------------------- Menu
+
+std::vector<MenuNode> ContextMenuTree(bool allProfiles) {
+  auto items = [](std::initializer_list<const char*> texts) {
+    std::vector<MenuNode> v;
+    for (const char* t : texts) v.push_back({QString::fromLatin1(t), {}, false});
+    return v;
+  };
+  std::vector<MenuNode> root = items({"Create Partition", "Capitalize Name"});
+  if (allProfiles) return root;
+  root.push_back({QStringLiteral("-"), {}, false});
+  root.push_back({QStringLiteral("Display"),
+                  items({"Toggle Notes display", "-", "Show Triangulations", "-", "Show ICW DNA segments",
+                         "Show Not ICW DNA segments", "-", "Show Overlapping DNA segments", "-",
+                         "Show segments with Relatives Unique to this Profile"}),
+                  false});
+  root.push_back({kStatusMenu, {}, true});
+  root.push_back({QStringLiteral("Analysis Tools"),
+                  items({"Compare Ahnentafel Groups", "Compare Ahnentafel Surnames", "-", "Compare Profile Groups"}),
+                  false});
+  root.push_back({QStringLiteral("Mark Side/Group"),
+                  items({"Mark Displayed DNA segments", "Mark Selected DNA segments", "-",
+                         "Mark Other Profiles for Selected Segments"}),
+                  false});
+  root.push_back({QStringLiteral("Merge"), items({"Merge Selected Relatives"}), false});
+  root.push_back({QStringLiteral("Export"),
+                  items({"Copy Displayed Segments to Clipboard", "Export Displayed Data to .csv file"}), false});
+  root.push_back({QStringLiteral("Hide/Delete"),
+                  items({"Hide Selected DNA Segments", "Unhide Selected DNA Segments", "-",
+                         "Delete Selected DNA Segments"}),
+                  false});
+  root.push_back({kOpenMenu, {}, true});
+  return root;
+}
+
+// ---------------------------------------------------------------- Actions
+
+namespace {
+
+// Runs the writes in one transaction; a database error rolls them back and
+// is reported under the menu action.
+bool InTransaction(const std::function<bool(Database&)>& work) {
+  Application& app = App();
+  if (!app.db || !app.isConnected || app.isClosing) return false;
+  Database& db = *app.db;
+  Transaction t(db);
+  if (!t.IsActive() || !work(db) || !t.Commit()) {
+    const DatabaseError error = db.LastError();
+    t.Rollback();
+    FileMethods::myDatabaseException(kMenuActionContext, error, false);
+    return false;
+  }
+  return true;
+}
+
+// Whether the service call just made met a database error.
+bool Failed(Database& db) { return db.LastFailed(); }
+
+}  // namespace
+
+Gap BuildPartition(const std::vector<PartitionRow>& rows, const std::function<qint64(const QString&)>& generationOf) {
+  auto generation = [&](const QString& group) {
+    return generationOf ? generationOf(group) : GroupMethods::ToGeneration(group, -1);
+  };
+  Gap gap(0.0, 0.0, QStringLiteral("?"), QString());
+  gap.Chr = -1;
+  qint64 threshold = -1;
+  for (const PartitionRow& r : rows) {
+    if (!r.Selected || !(Same(r.Side, "M") || Same(r.Side, "P"))) continue;
+    const double start = Utilities::toNumber(r.Start);
+    const double end = Utilities::toNumber(r.End);
+    if (gap.Chr == -1) {
+      gap.Chr = static_cast<int>(Utilities::toInt(r.Chr));
+      gap.StartPoint = start;
+      gap.EndPoint = end;
+      gap.Grp = r.Group;
+      gap.Side = r.Side;
+      threshold = generation(r.Group);
+    }
+    if (generation(r.Group) < threshold) continue;
+    if (start <= gap.StartPoint) gap.StartPoint = start;
+    if (end >= gap.EndPoint) gap.EndPoint = end;
+  }
+  return gap;
+}
+
+bool MarkSegments(qint64 profileId, const std::vector<qint64>& matchIds, const QString& group, const QString& side) {
+  const bool ok = InTransaction([&](Database& db) {
+    for (qint64 id : matchIds) {
+      db.ClearError();
+      MatchMethods::MarkSegment(profileId, id, group, side);
+      if (Failed(db)) return false;
+    }
+    return true;
+  });
+  if (ok) App().UpdateMapSegments = true;
+  return ok;
+}
+
+bool MarkOtherProfiles(const std::vector<OtherProfileMark>& marks) {
+  const bool ok = InTransaction([&](Database& db) {
+    for (const OtherProfileMark& mark : marks) {
+      RowSetPtr rs = App().GetData(
+          QStringLiteral("Select l.ProfileId, l.MatchId, m.Chr, m.StartPoint, m.EndPoint from ProfileToMatches l "
+                         "Left Outer Join Matches m on l.MatchId = m.Id where l.RelativeId = ?"),
+          {mark.RelativeId});
+      if (!rs) {
+        if (Failed(db)) return false;
+        continue;
+      }
+      for (int i = 0; i < rs->RowCount(); ++i) {
+        if (rs->At(i, 2).IntegerValue() != mark.Chr) continue;
+        if (!MatchMethods::isOverlap(static_cast<int>(mark.Chr), mark.StartPoint, mark.EndPoint,
+                                     rs->At(i, 3).DoubleValue(), rs->At(i, 4).DoubleValue()))
+          continue;
+        db.ClearError();
+        MatchMethods::MarkSegment(rs->At(i, 0).IntegerValue(), rs->At(i, 1).IntegerValue(), mark.Group, QString());
+        if (Failed(db)) return false;
+      }
+    }
+    return true;
+  });
+  if (ok) App().UpdateMapSegments = true;
+  return ok;
+}
+
+bool SetHidden(qint64 profileId, const std::vector<qint64>& matchIds, bool hidden) {
+  return InTransaction([&](Database& db) {
+    // The profile's first link to the segment, as the row read would give it.
+    Statement st = db.Prepare(
+        QStringLiteral("UPDATE ProfileToMatches SET isHidden = ? WHERE Id = (SELECT Id FROM ProfileToMatches WHERE "
+                       "ProfileId = ? AND MatchId = ? ORDER BY Id LIMIT 1)"));
+    if (!st.IsValid()) return false;
+    for (qint64 id : matchIds) {
+      st.Reset();
+      if (!st.BindAll({hidden ? 1 : 0, profileId, id}) || !st.Execute()) return false;
+    }
+    return true;
+  });
+}
+
+bool DeleteSegments(const std::vector<qint64>& matchIds) {
+  const bool ok = InTransaction([&](Database& db) {
+    for (qint64 id : matchIds) {
+      db.ClearError();
+      MatchMethods::DeleteMatch(id);
+      if (Failed(db)) return false;
+    }
+    return true;
+  });
+  if (ok) App().UpdateMapSegments = true;
+  return ok;
+}
+
+QString CopyText(const std::vector<QStringList>& rows) {
+  QString text;
+  for (const QStringList& cells : rows) {
+    for (int c = 0; c <= ColStatus; ++c) text += cells.value(c) + App().Tab;
+    text += QLatin1Char('\n');
+  }
+  return text;
+}
+
+bool CapitalizeName(qint64 relativeId) {
+  Application& app = App();
+  if (!app.db) return false;
+  RowSetPtr rs = app.GetData(QStringLiteral("Select RelativeName from Relatives where Id = ?"), {relativeId});
+  if (!rs) return false;
+  const QString name = Utilities::ToTitleCase(rs->ColumnAt(0).StringValue());
+  app.db->ClearError();
+  RelativeMethods::SetRelativeField(relativeId, QStringLiteral("RelativeName"), name, -1);
+  return !app.db->LastFailed();
+}
+
+QString StoreSegmentField(qint64 profileId, qint64 matchId, const QString& field, const QString& text,
+                          bool* failed) {
+  Application& app = App();
+  if (failed) *failed = false;
+  if (!app.db) return QString();
+  app.db->ClearError();
+  const QString stored = ProfileMethods::SetProfile2MatchField(profileId, matchId, field, text);
+  if (stored.isEmpty() && app.db->LastFailed()) {
+    if (failed) *failed = true;
+    return QString();
+  }
+  app.UpdateMapSegments = true;
+  return stored;
+}
+
+}  // namespace SegmentListData
