@@ -12,15 +12,15 @@ void Ahnentafel::Constructor() {
   DeathPlace.clear();
 }
 
-void Ahnentafel::AddtoDatabase(qint64 relativeId) {
-  if (Seq < 1) return;
+qint64 Ahnentafel::AddtoDatabase(qint64 relativeId) {
+  if (Seq < 1) return -1;
   Surname = AhnentafelMethods::FixSurname(Surname);
   if (Name.isEmpty()) Name = GivenName + QLatin1Char(' ') + Surname;
   Name = Name.trimmed();
   if (Name.isEmpty()) Name = QStringLiteral("Private");
 
   Application& app = App();
-  if (!app.db) return;
+  if (!app.db) return -1;
   DatabaseRow values;
   values.Set(QStringLiteral("Name"), Utilities::ToTitleCase(AhnentafelMethods::toFilteredAhnentafelName(Name)))
       .Set(QStringLiteral("Surname"), AhnentafelMethods::FixSurname(Surname))
@@ -33,23 +33,27 @@ void Ahnentafel::AddtoDatabase(qint64 relativeId) {
                              {relativeId, Seq});
   // A failed read is not a missing row: adding one would give the number
   // two rows. The read has reported its error.
-  if (!rs && app.db->LastFailed()) return;
+  if (!rs && app.db->LastFailed()) return -1;
   bool ok = false;
+  qint64 id = -1;
   if (rs) {
+    id = rs->Column(QStringLiteral("Id")).IntegerValue();
     rs->EditRow();
     for (int i = 0; i < values.Columns().size(); ++i) rs->SetColumn(values.Columns()[i], values.Values()[i]);
     ok = rs->SaveRow();
   } else {
     values.Set(QStringLiteral("RelativeId"), relativeId).Set(QStringLiteral("Seq"), Seq);
-    ok = app.db->AddRow(QStringLiteral("Ahnentafels"), values) >= 0;
+    id = app.db->AddRow(QStringLiteral("Ahnentafels"), values);
+    ok = id >= 0;
   }
-  if (ok) return;
+  if (ok) return id;
   const QString text = QStringLiteral("Database Error: ") + app.db->ErrorMessage();
   if (app.ImportRunning) {
     if (app.ImportLog) app.ImportLog(text, QString(), 1, 0);
   } else if (!app.MaintenanceRunning) {
     Utilities::ShowMsg(app.Main().Window(), text);
   }
+  return -1;
 }
 
 QString Ahnentafel::toAncestorString() const {

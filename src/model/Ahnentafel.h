@@ -22,9 +22,9 @@ class Ahnentafel {
   QString Surname;
 
   // Cleans Surname and Name in the record, then updates the relative's row
-  // with this Seq or adds one. A database error is reported and the entry
-  // is not stored.
-  virtual void AddtoDatabase(qint64 relativeId);
+  // with this Seq or adds one; returns that row's Id. A database error is
+  // reported and the entry is not stored (-1, as for a Seq below 1).
+  virtual qint64 AddtoDatabase(qint64 relativeId);
   virtual void Constructor();
   // "Surname, Given b. 1850 d.1910".
   virtual QString toAncestorString() const;

@@ -245,6 +245,10 @@ class MainFrame : public QWidget {
     std::function<QDialog*()> AdvanceSearch;
     std::function<QDialog*()> ReplaceAllFound;
     std::function<QDialog*()> GedcomImport;
+    // The pasted-ahnentafel import: rooted at startingSeq, into the
+    // relative's ahnentafel, titled with the import kind. It is accepted
+    // when it imported.
+    std::function<QDialog*(qint64 startingSeq, qint64 relativeId, const QString& kind)> ImportAhnentafel;
     std::function<QDialog*()> NewRelativeAdd;
   };
   static WindowFactories& Windows();

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -176,6 +177,13 @@ class ListBoxDelegate : public QStyledItemDelegate {
 
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
     editor->setGeometry(option.rect);
+  }
+
+ protected:
+  // The page's key hook sees the editor's keys first, Tab included.
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && list_->EditorKey(static_cast<QKeyEvent*>(event))) return true;
+    return QStyledItemDelegate::eventFilter(object, event);
   }
 
  private:
@@ -500,6 +508,20 @@ void ListBox::EditCommitted(int row, int column) {
   pendingRow_ = row;
   pendingColumn_ = column;
   pending_ = true;
+}
+
+bool ListBox::EditorKey(QKeyEvent* e) {
+  if (!CellKeyDown || !editor_) return false;
+  const QString key = (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) ? QStringLiteral("\t") : e->text();
+  if (key.isEmpty()) return false;
+  return CellKeyDown(pendingRow_, pendingColumn_, key);
+}
+
+void ListBox::CommitEdit() {
+  QLineEdit* editor = editor_.data();
+  if (!editor) return;
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

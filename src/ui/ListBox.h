@@ -19,6 +19,7 @@
 #include <vector>
 
 class QLineEdit;
+class QKeyEvent;
 class QMenu;
 class QAction;
 class QPainter;
@@ -115,6 +116,8 @@ class ListBox : public QTreeView {
   // Makes the cell editable and opens its in-place editor.
   void EditCell(int row, int column);
   QLineEdit* ActiveEditor() const { return editor_.data(); }
+  // Ends the open in-place edit as Return would (the commit hook runs).
+  void CommitEdit();
 
   // ---- Selection
   void SetMultipleSelection(bool multiple);
@@ -179,6 +182,9 @@ class ListBox : public QTreeView {
   std::function<bool(int row, int column, int x, int y)> CellClick;
   // An in-place edit was committed (Return or leaving the cell; not Escape).
   std::function<void(int row, int column)> CellAction;
+  // A key pressed in the in-place editor ("\t" for Tab); true when the
+  // hook used it, so the editor and the list do not.
+  std::function<bool(int row, int column, const QString& key)> CellKeyDown;
   // True when it set result (-1, 0, 1); otherwise text ignoring letter case.
   std::function<bool(int row1, int row2, int column, int& result)> CompareRows;
   std::function<bool(QMenu& base, int x, int y)> ConstructContextualMenu;
@@ -193,6 +199,7 @@ class ListBox : public QTreeView {
   void PaintCell(QPainter* painter, const QRect& rect, int row, int column, bool selected);
   void EditorCreated(QLineEdit* editor, int row, int column);
   void EditCommitted(int row, int column);
+  bool EditorKey(QKeyEvent* e);
 
  protected:
   bool viewportEvent(QEvent* e) override;

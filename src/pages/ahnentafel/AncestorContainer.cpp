@@ -1,0 +1,144 @@
+#include "pages/ahnentafel/AncestorContainer.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/AhnentafelRows.h"
+#include "model/Profile.h"
+#include "pages/confirmation/ConfirmAncestorsControl.h"
+#include "shell/MainFrame.h"
+#include "ui/Form.h"
+#include "ui/ListBoxRoutines.h"
+#include "ui/ResizeMyControls.h"
+
+namespace {
+const QColor kBorder{0x40, 0x80, 0x80};
+const QColor kFill{0x99, 0xCC, 0xCC};
+}  // namespace
+
+AncestorContainer::AncestorContainer(QWidget* parent) : PageContainer(parent) {
+  setObjectName(QStringLiteral("AncestorContainer"));
+  resize(1240, 650);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::white);
+  setPalette(p);
+  Rectangle1 = ui::AddFrame(this, this, QStringLiteral("Rectangle1"), {0, 0, 1240, 650});
+  Rectangle1->SetLook(kFill, 2, kBorder, kBorder);
+  RelativeName = ui::AddLabel(Rectangle1, this, QStringLiteral("RelativeName"), {20, 8, 1200, 22},
+                              QStringLiteral("Relative Name"), {.bold = true, .align = Qt::AlignCenter});
+  Ancestors = new AhnentafelContainer(Rectangle1);
+  Ancestors->setObjectName(QStringLiteral("Ancestors"));
+  ui::Place(Ancestors, this, {0, 32, 1025, 618});
+  ConfirmList = ui::AddListBox(Rectangle1, this, QStringLiteral("ConfirmList"), {1025, 32, 213, 616},
+                               {QStringLiteral("Parental Confirmation"), QStringLiteral(" ")}, QStringLiteral("*,0"),
+                               QStringLiteral("Right click for menu "));
+  ConfirmList->SetDefaultRowHeight(22);
+  ConfirmList->SetMultipleSelection(true);
+  ConfirmList->SetColumnsResizable(false);
+  ConfirmList->setDragEnabled(false);
+  ConfirmList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ConfirmList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ResizeMyControls1 = new ui::ResizeMyControls(this);
+
+  ui::ListBox& l = *ConfirmList;
+  l.CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
+    return ConfirmList_CellBackgroundPaint(g, row, column);
+  };
+  l.ConstructContextualMenu = [this](QMenu& base, int x, int y) { return ConfirmList_ConstructContextualMenu(base, x, y); };
+  l.ContextualMenuAction = [this](QAction* item) { return ConfirmList_ContextualMenuAction(item->text()); };
+  l.CellClick = [this](int row, int column, int, int) { return ConfirmList_CellClick(row, column); };
+  l.CellAction = [this](int row, int column) { ConfirmList_CellAction(row, column); };
+}
+
+void AncestorContainer::showEvent(QShowEvent* e) {
+  PageContainer::showEvent(e);
+  if (opened_) return;
+  opened_ = true;
+  ResizeMyControls1->Init(this, 1240, 650);
+}
+
+void AncestorContainer::resizeEvent(QResizeEvent* e) {
+  PageContainer::resizeEvent(e);
+  if (opened_) ResizeMyControls1->SizAll(this);
+}
+
+void AncestorContainer::Prepare() {
+  const auto& profile = App().Main().CurrentProfile;
+  Ancestors->LoadListBox();
+  RelativeName->setText(Utilities::ToPrivatizedName(profile->ProfileName));
+  LoadConfirmList();
+}
+
+void AncestorContainer::OnPageChange() {
+  if (!App().Main().CurrentProfile) return;
+  Prepare();
+}
+
+void AncestorContainer::OnProfileChange() {
+  MainFrame* main = MainFrame::Instance();
+  if (!main || main->CurrentPage() != 4 || !App().Main().CurrentProfile) return;
+  Prepare();
+}
+
+void AncestorContainer::LoadConfirmList() {
+  ConfirmList->DeleteAllRows();
+  const auto& profile = App().Main().CurrentProfile;
+  if (!profile) return;
+  for (const AhnentafelRows::ConfirmRow& r : AhnentafelRows::ConfirmListRows(Ancestors->Ordered())) {
+    const int row = ConfirmList->AddRow({r.group, QString::number(profile->Id)});
+    ConfirmList->SetRowTag(row, r.narrativeId);
+  }
+}
+
+void AncestorContainer::OpenConfirmationPage(const QString& group, qint64) {
+  MainFrame* main = MainFrame::Instance();
+  if (!App().Main().CurrentProfile || !main) return;
+  const qint64 seq = AhnentafelRows::ConfirmationSeq(group);
+  if (seq < 0) {
+    main->Status()->setText(group + QStringLiteral(" group is not listed for current profile"));
+    return;
+  }
+  main->SelectPage(10);
+  main->ConfirmationPage()->AddGroups(seq);
+}
+
+bool AncestorContainer::ConfirmList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column) {
+  if (!ConfirmList->IsRow(row) || column != 0) return false;
+  Utilities::PaintBackground(*ConfirmList, row, g);
+  return true;
+}
+
+bool AncestorContainer::ConfirmList_ConstructContextualMenu(QMenu& base, int x, int y) {
+  if (ConfirmList->ListIndex() < 0 || ConfirmList->RowAt(x, y) < 0) return false;
+  for (const char* t : {"Open Document", "-", "Delete"}) ui::ListBox::AddMenuItem(base, QString::fromUtf8(t));
+  return true;
+}
+
+bool AncestorContainer::ConfirmList_ContextualMenuAction(const QString& item) {
+  const int row = ConfirmList->ListIndex();
+  if (!ConfirmList->IsRow(row)) return false;
+  if (item == QLatin1String("Open Document")) {
+    OpenConfirmationPage(ConfirmList->Cell(row, 0), 0);
+  } else if (item == QLatin1String("Delete")) {
+    if (AhnentafelRows::DeleteConfirmation(ConfirmList->RowTag(row).toLongLong(), ConfirmList->Cell(row, 0)) ==
+        AhnentafelRows::Outcome::Done)
+      LoadConfirmList();
+  }
+  return true;
+}
+
+bool AncestorContainer::ConfirmList_CellClick(int row, int column) {
+  if (ConfirmList->IsContextualClick() || !ConfirmList->IsRow(row)) return false;
+  ConfirmList->SetListIndex(row);
+  if (column == 0) ConfirmList->EditCell(row, 0);
+  return true;
+}
+
+void AncestorContainer::ConfirmList_CellAction(int row, int column) {
+  if (column != 0 || !ConfirmList->IsRow(row)) return;
+  AhnentafelRows::RenameConfirmation(ConfirmList->RowTag(row).toLongLong(), ConfirmList->Cell(row, 0));
+  LoadConfirmList();
+}
