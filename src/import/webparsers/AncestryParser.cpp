@@ -413,13 +413,15 @@ void WebPaste::AncestrySharedMatches(const QString& testId) {
   }
 
   DataRows.clear();
+  // Every pair starts at the compared match: its stored name is read once.
+  const QString comparedName = RelativeMethods::ToRelativeField(comparedId, QStringLiteral("RelativeName"));
   for (const auto& m : ICWs) {
     if (Eq(m->MatchId1, m->MatchId2)) continue;
     PasteRow row;
     row.Cells = {m->MatchId1, m->MatchId2, m->ProfileSide, WebPasteText::FormatOneDecimal(m->cMS),
                  QString(),   QString(),   m->ImportNote};
     row.Tag = comparedId;
-    row.Tip0 = RelativeMethods::ToRelativeField(m->RelativeId1, QStringLiteral("RelativeName"));
+    row.Tip0 = comparedName;
     row.Tip1 = m->RelativeData->RelativeName;
     DataRows.push_back(std::move(row));
   }

@@ -158,6 +158,11 @@ void WebPaste::TwentyThreeShared(const QStringList& work) {
   qint64 id = -1;
   qint64 skipped = 0;
   WebPasteText::CommitScope transaction;
+  RelativeImportScope scope;
+  // The page relative is the first end of every pair: looked up once.
+  qint64 pageRelative = -1;
+  QString pageName;
+  bool pageLooked = false;
   for (qsizetype i = 0; i < work.size(); ++i) {
     const QString& line = work[i];
     if (!line.startsWith(QLatin1Char('('))) continue;
@@ -207,7 +212,12 @@ void WebPaste::TwentyThreeShared(const QStringList& work) {
       App().Main().SetStatus(QStringLiteral("%1 merged relatives skipped").arg(skipped));
     } else {
       auto pair = std::make_shared<Match>();
-      pair->RelativeId1 = RelativeMethods::ToRelativeId(pageKey, -1);
+      if (!pageLooked) {
+        pageRelative = RelativeMethods::ToRelativeId(pageKey, -1);
+        pageName = RelativeMethods::ToRelativeField(pageRelative, QStringLiteral("RelativeName"));
+        pageLooked = true;
+      }
+      pair->RelativeId1 = pageRelative;
       pair->RelativeId2 = id;
       pair->MatchId1 = pageKey;
       pair->MatchId2 = key;
@@ -217,9 +227,7 @@ void WebPaste::TwentyThreeShared(const QStringList& work) {
       pair->MatchSource = SourceId;
       ICWs.push_back(pair);
       PasteRow row;
-      row.Cells = {pageKey + QStringLiteral(" (") +
-                       RelativeMethods::ToRelativeField(pair->RelativeId1, QStringLiteral("RelativeName")) +
-                       QStringLiteral(")"),
+      row.Cells = {pageKey + QStringLiteral(" (") + pageName + QStringLiteral(")"),
                    key + QStringLiteral(" (") + RelativeMethods::ToRelativeField(id, QStringLiteral("RelativeName")) +
                        QStringLiteral(")"),
                    QString(),
