@@ -50,7 +50,8 @@ class Match {
 
   // Stores a shared-match line (Chr 0) as the pair's totals with the
   // keep-maximum rule, creating unknown ends first. Nothing for a segment.
-  virtual void UpdateICWData(bool useCurrentProfile);
+  // True when the totals were written.
+  virtual bool UpdateICWData(bool useCurrentProfile);
 
   int Chr = 0;
   double cMS = 0.0;

@@ -17,8 +17,8 @@ qint64 Match::AddRelativeToDatabase(qint64 profileId, const QString& primaryKey,
   return r.AddRelativeToDatabase(false);
 }
 
-void Match::UpdateICWData(bool useCurrentProfile) {
-  if (Chr > 0) return;
+bool Match::UpdateICWData(bool useCurrentProfile) {
+  if (Chr > 0) return false;
   const auto current = App().Main().CurrentProfile;
   auto resolve = [&](qint64& id, qint64 otherEnd, const QString& key, const QString& name) {
     if (id != -1) return true;
@@ -30,10 +30,16 @@ void Match::UpdateICWData(bool useCurrentProfile) {
     if (useCurrentProfile) id = AddRelativeToDatabase(current ? current->Id : -1, key, name, MatchSource);
     return id > 0;
   };
-  if (!resolve(RelativeId1, RelativeId2, MatchId1, rName1)) return;
-  if (!resolve(RelativeId2, RelativeId1, MatchId2, rName2)) return;
+  if (!resolve(RelativeId1, RelativeId2, MatchId1, rName1)) return false;
+  if (!resolve(RelativeId2, RelativeId1, MatchId2, rName2)) return false;
   ICW icw;
   icw.Constructor();
   // The largest segment keeps its fraction: the ICWs column is REAL.
-  icw.SetValues(RelativeId1, RelativeId2, cMS, NumSegments, LargestSegment, MatchSource);
+  icw.RelativeId1 = RelativeId1;
+  icw.RelativeId2 = RelativeId2;
+  icw.cMS = cMS;
+  icw.NumSegments = NumSegments;
+  icw.LargestSegment = LargestSegment;
+  icw.MatchSource = MatchSource;
+  return icw.UpdateDatabase(false);
 }

@@ -252,6 +252,11 @@ void MainFrame::BuildPages() {
   connect(help, &AboutPage::TitleChanged, this, [this](const QString& t) { pageName_->setText(t); });
   connect(help, &AboutPage::StatusText, this, [this](const QString& t) { status_->setText(t); });
   connect(help, &AboutPage::OpenAddress, this, &MainFrame::Open);
+  copyPaste->OpenRelative = [this](qint64 id) {
+    RelativePage()->RelativeId = id;
+    SelectPage(3);
+    RelativePage()->LoadRelativeRecord(id, -1);
+  };
 }
 
 void MainFrame::resizeEvent(QResizeEvent* e) {
