@@ -577,4 +577,31 @@ TEST_F(RelativePageTest, FieldMenusSearchCopyAppendAndQuickValues) {
   EXPECT_FALSE(page->FieldMenuAction(page->RelativeName, "Search"));
 }
 
+TEST_F(RelativePageTest, ProfileChangeClearsAnUnlinkedRelativeAndTheGroupPromptShowsOnce) {
+  const qint64 id = Linked("Ann");
+  page->LoadRelativeRecord(id, -1);
+  const qint64 otherOwn = AddRelative("Other Person");
+  const qint64 other = AddProfile("Other", "OT", otherOwn);
+  App().Main().SetCurrentProfile(other);
+  page->OnProfileChange();
+  EXPECT_FALSE(page->RelativeTabs->isEnabled());
+  EXPECT_TRUE(page->Relative_Name->text().isEmpty());
+  EXPECT_FALSE(page->didDataChange);
+
+  App().Main().SetCurrentProfile(profile);
+  page->LoadRelativeRecord(id, -1);
+  EXPECT_EQ(page->GetFamilyGroup(), "");
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].message, "Set Family Group 1st");
+
+  QCheckBox box;
+  box.setObjectName("r2Box");
+  RelativeContainer::SetCheckBox(&box, QString(59, 'a') + "\nbbbb");
+  EXPECT_EQ(box.text(), QString(59, 'a') + "~");
+  EXPECT_TRUE(box.isChecked());
+  RelativeContainer::SetCheckBox(&box, "  ");
+  EXPECT_FALSE(box.isEnabled());
+  EXPECT_EQ(box.text(), "r2Box");
+}
+
 }  // namespace
