@@ -577,6 +577,29 @@ TEST_F(RelativePageTest, FieldMenusSearchCopyAppendAndQuickValues) {
   EXPECT_FALSE(page->FieldMenuAction(page->RelativeName, "Search"));
 }
 
+TEST_F(RelativePageTest, TheFamilyGroupSuggestsTheSide) {
+  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 6).Set("Name", "Gran").Set(
+                                      "GroupName", "Hale"));
+  const qint64 id = Linked("Ann");
+  App().db->Execute("Update ProfileToRelative set Side = 'B' where RelativeId = ?", {id});
+  page->LoadRelativeRecord(id, -1);
+  page->FamilyGroup->setEditText("Ha\"le");
+  page->FamilyGroup_KeyUp(Qt::Key_Return);
+  EXPECT_EQ(page->FamilyGroup->currentText(), "Hale");
+  EXPECT_TRUE(page->btnM->isChecked());  // 6 descends from the mother, 3
+  EXPECT_TRUE(page->didDataChange);
+  // A group outside the profile's ahnentafel: leaving changes no button,
+  // Return chooses "?".
+  page->FamilyGroup->setEditText("Elsewhere");
+  page->FamilyGroup_LostFocus();
+  EXPECT_TRUE(page->btnM->isChecked());
+  page->FamilyGroup_KeyUp(Qt::Key_Return);
+  EXPECT_TRUE(page->btnUnknown->isChecked());
+  page->CheckForChange();
+  EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ?", {id}), "?");
+  EXPECT_EQ(Text("Select FamilyGroup from ProfileToRelative where RelativeId = ?", {id}), "Elsewhere");
+}
+
 TEST_F(RelativePageTest, ProfileChangeClearsAnUnlinkedRelativeAndTheGroupPromptShowsOnce) {
   const qint64 id = Linked("Ann");
   page->LoadRelativeRecord(id, -1);
