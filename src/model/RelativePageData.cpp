@@ -337,8 +337,10 @@ std::vector<ResultRow> SearchResultRows(const std::vector<qint64>& ids, bool all
   std::vector<ResultRow> out;
   if (!Connected() || ids.empty()) return out;
   QHash<qint64, ResultRow> found;
-  for (size_t start = 0; start < ids.size(); start += kChunk) {
-    const size_t end = std::min(ids.size(), start + kChunk);
+  // The profile id takes one of the statement's bound values.
+  const size_t chunk = allProfiles ? kChunk : kChunk - 1;
+  for (size_t start = 0; start < ids.size(); start += chunk) {
+    const size_t end = std::min(ids.size(), start + chunk);
     Params params;
     QStringList marks;
     for (size_t i = start; i < end; ++i) {

@@ -295,10 +295,13 @@ TEST_F(RelativePageDataTest, SearchRowsKeepTheIdOrderAndTheProfileScope) {
   EXPECT_EQ(rows[0].initials, "OT");
   EXPECT_EQ(rows[1].profileId, profile);  // the first link by row order
 
-  // More ids than one statement binds.
+  // More ids than one statement binds, with the profile id beside them.
   std::vector<qint64> many(2500, 9999);
-  many.push_back(a);
-  EXPECT_EQ(SearchResultRows(many, false, profile).size(), 1u);
+  many[998] = a;
+  many[1500] = b;
+  EXPECT_EQ(SearchResultRows(many, false, profile).size(), 2u);
+  EXPECT_EQ(SearchResultRows(many, true, profile).size(), 2u);
+  EXPECT_TRUE(messages->shown.empty());
 }
 
 TEST_F(RelativePageDataTest, CoupleLineAndTheCopyToOtherProfiles) {

@@ -577,4 +577,54 @@ TEST_F(RelativePageTest, FieldMenusSearchCopyAppendAndQuickValues) {
   EXPECT_FALSE(page->FieldMenuAction(page->RelativeName, "Search"));
 }
 
+TEST_F(RelativePageTest, TheFamilyGroupSuggestsTheSide) {
+  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 6).Set("Name", "Gran").Set(
+                                      "GroupName", "Hale"));
+  const qint64 id = Linked("Ann");
+  App().db->Execute("Update ProfileToRelative set Side = 'B' where RelativeId = ?", {id});
+  page->LoadRelativeRecord(id, -1);
+  page->FamilyGroup->setEditText("Ha\"le");
+  page->FamilyGroup_KeyUp(Qt::Key_Return);
+  EXPECT_EQ(page->FamilyGroup->currentText(), "Hale");
+  EXPECT_TRUE(page->btnM->isChecked());  // 6 descends from the mother, 3
+  EXPECT_TRUE(page->didDataChange);
+  // A group outside the profile's ahnentafel: leaving changes no button,
+  // Return chooses "?".
+  page->FamilyGroup->setEditText("Elsewhere");
+  page->FamilyGroup_LostFocus();
+  EXPECT_TRUE(page->btnM->isChecked());
+  page->FamilyGroup_KeyUp(Qt::Key_Return);
+  EXPECT_TRUE(page->btnUnknown->isChecked());
+  page->CheckForChange();
+  EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ?", {id}), "?");
+  EXPECT_EQ(Text("Select FamilyGroup from ProfileToRelative where RelativeId = ?", {id}), "Elsewhere");
+}
+
+TEST_F(RelativePageTest, ProfileChangeClearsAnUnlinkedRelativeAndTheGroupPromptShowsOnce) {
+  const qint64 id = Linked("Ann");
+  page->LoadRelativeRecord(id, -1);
+  const qint64 otherOwn = AddRelative("Other Person");
+  const qint64 other = AddProfile("Other", "OT", otherOwn);
+  App().Main().SetCurrentProfile(other);
+  page->OnProfileChange();
+  EXPECT_FALSE(page->RelativeTabs->isEnabled());
+  EXPECT_TRUE(page->Relative_Name->text().isEmpty());
+  EXPECT_FALSE(page->didDataChange);
+
+  App().Main().SetCurrentProfile(profile);
+  page->LoadRelativeRecord(id, -1);
+  EXPECT_EQ(page->GetFamilyGroup(), "");
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].message, "Set Family Group 1st");
+
+  QCheckBox box;
+  box.setObjectName("r2Box");
+  RelativeContainer::SetCheckBox(&box, QString(59, 'a') + "\nbbbb");
+  EXPECT_EQ(box.text(), QString(59, 'a') + "~");
+  EXPECT_TRUE(box.isChecked());
+  RelativeContainer::SetCheckBox(&box, "  ");
+  EXPECT_FALSE(box.isEnabled());
+  EXPECT_EQ(box.text(), "r2Box");
+}
+
 }  // namespace

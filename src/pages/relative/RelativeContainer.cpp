@@ -46,6 +46,14 @@ std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 QString Priv(const QString& text) { return Utilities::ToPrivatizedName(text); }
 const QString kEol = RelativePageData::LineEnd();
 
+// While the page itself empties or thins the search results, the selection
+// changes that causes open no relative.
+int g_listWork = 0;
+struct ListWork {
+  ListWork() { ++g_listWork; }
+  ~ListWork() { --g_listWork; }
+};
+
 const ui::TextLook kCaption{.bold = true, .align = Qt::AlignCenter};
 const ui::TextLook kCentred{.align = Qt::AlignCenter};
 
@@ -644,9 +652,7 @@ void RelativeContainer::FamilyGroup_KeyUp(int key) {
 
 void RelativeContainer::FamilyGroup_LostFocus() {
   if (!RelativeTabs->isEnabled()) return;
-  const bool before = didDataChange;
   ApplySideSuggestion(false);
-  didDataChange = before || didDataChange;
 }
 
 Data::FormSnapshot RelativeContainer::Snapshot() const {
@@ -928,6 +934,7 @@ bool RelativeContainer::RelativeKey_ContextualMenuAction(const QString& item) {
 
 void RelativeContainer::LoadSearchResults() {
   if (!App().AppLoaded) return;
+  const ListWork work;
   RelativeList->DeleteAllRows();
   MainFrame* frame = MainFrame::Instance();
   if (!frame) return;
@@ -975,6 +982,7 @@ void RelativeContainer::ScrollRelatives() {
 }
 
 void RelativeContainer::RelativeList_Change() {
+  if (g_listWork) return;
   if (RelativeList->IsContextualClick() || (QGuiApplication::mouseButtons() & Qt::RightButton)) return;
   const int row = RelativeList->ListIndex();
   if (row < 0) return;
@@ -1022,6 +1030,7 @@ bool RelativeContainer::RelativeList_ConstructContextualMenu(QMenu& base, int x,
 
 bool RelativeContainer::RelativeList_ContextualMenuAction(QAction* item) {
   const QString text = item ? item->text() : QString();
+  const ListWork work;
   auto removeSelected = [this] {
     for (int r = RelativeList->LastIndex(); r >= 0; --r)
       if (RelativeList->Selected(r)) RelativeList->RemoveRow(r);
@@ -1077,6 +1086,7 @@ void RelativeContainer::UpdateRelativeList() {
 void RelativeContainer::SearchSelection(const QString& field, const QString& text) {
   std::vector<RowSetPtr> rows;
   if (!SearchMethods::SearchSelectionRows(field, text, rows)) return;
+  const ListWork work;
   RelativeList->DeleteAllRows();
   MergeRelatives->ResetMergeForm();
   MergeRelatives->MergeFromList->DeleteAllRows();
