@@ -473,7 +473,7 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   EXPECT_EQ(page->SelectedRelative, bob);
 }
 
-TEST_F(RelativeListPageTest, LongLoadsLetOtherWorkRunButNoInput) {
+TEST_F(RelativeListPageTest, LongLoadsLetTimedWorkRun) {
   App().db->Begin();
   for (int i = 0; i < 1200; ++i) Rel({.name = QString("R%1").arg(i), .cms = 30});
   App().db->Commit();
