@@ -485,3 +485,22 @@ TEST_F(RelativeListPageTest, LongLoadsLetTimedWorkRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RelativeListPageTest, EmptyStatusTableLeavesOnlyThePromptAndListsEveryStatus) {
+  Rel({.name = "Ann", .cms = 60, .status = 1});
+  Rel({.name = "Bob", .cms = 50, .status = 3});
+  ASSERT_TRUE(App().db->Execute("DELETE FROM StatusCodes"));
+  page->btnStatusSelect()->clear();  // as the status-code editor leaves it
+  page->OnPageChange();
+  EXPECT_EQ(page->btnStatusSelect()->count(), 1);
+  EXPECT_EQ(page->btnStatusSelect()->itemText(0), "Select Status");
+  EXPECT_EQ(page->btnStatusSelect()->currentIndex(), -1);
+  page->LoadStatusList();  // a pop-up with rows is left alone
+  EXPECT_EQ(page->btnStatusSelect()->count(), 1);
+  ChooseSource("All Sources");
+  EXPECT_EQ(Column(ColRelative), (QStringList{"Profile Person", "Ann", "Bob"}));
+}
+
+}  // namespace
