@@ -473,7 +473,7 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   EXPECT_EQ(page->SelectedRelative, bob);
 }
 
-TEST_F(RelativeListPageTest, LongLoadsLetOtherWorkRunButNoInput) {
+TEST_F(RelativeListPageTest, LongLoadsLetTimedWorkRun) {
   App().db->Begin();
   for (int i = 0; i < 1200; ++i) Rel({.name = QString("R%1").arg(i), .cms = 30});
   App().db->Commit();
@@ -482,6 +482,25 @@ TEST_F(RelativeListPageTest, LongLoadsLetOtherWorkRunButNoInput) {
   ChooseSource("All Sources");
   EXPECT_EQ(list->RowCount(), 1201);
   EXPECT_EQ(timerRan, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RelativeListPageTest, EmptyStatusTableLeavesOnlyThePromptAndListsEveryStatus) {
+  Rel({.name = "Ann", .cms = 60, .status = 1});
+  Rel({.name = "Bob", .cms = 50, .status = 3});
+  ASSERT_TRUE(App().db->Execute("DELETE FROM StatusCodes"));
+  page->btnStatusSelect()->clear();  // as the status-code editor leaves it
+  page->OnPageChange();
+  EXPECT_EQ(page->btnStatusSelect()->count(), 1);
+  EXPECT_EQ(page->btnStatusSelect()->itemText(0), "Select Status");
+  EXPECT_EQ(page->btnStatusSelect()->currentIndex(), -1);
+  page->LoadStatusList();  // a pop-up with rows is left alone
+  EXPECT_EQ(page->btnStatusSelect()->count(), 1);
+  ChooseSource("All Sources");
+  EXPECT_EQ(Column(ColRelative), (QStringList{"Profile Person", "Ann", "Bob"}));
 }
 
 }  // namespace
