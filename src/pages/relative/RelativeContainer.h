@@ -32,6 +32,9 @@ class RelativeContainer : public PageContainer {
     layout->addWidget(RelativeTabs);
   }
 
+  // False while this page cannot show a relative's record: a command that
+  // would open one then leaves the page alone instead of showing it empty.
+  virtual bool CanShowRelative() const { return false; }
   // Shows a relative of the current profile; segmentId is the segment to
   // select on the DNA comparison tab, -1 for none.
   virtual void LoadRelativeRecord(qint64 relativeId, qint64 segmentId) {
