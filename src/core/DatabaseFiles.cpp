@@ -85,7 +85,7 @@ bool PlainCopy(const QString& source, const QString& destination, QString* error
     return false;
   }
   QString why;
-  if (!TestOpen(part, &why)) {
+  if (!TestOpenProject(part, &why)) {
     if (error) *error = QStringLiteral("the copy cannot be read: ") + why;
     QFile::remove(part);
     return false;
@@ -197,9 +197,17 @@ QString OpenDatabaseFile() { return App().Options ? App().Options->dbFolder : QS
 
 }  // namespace
 
-bool TestOpen(const QString& path, QString* error) {
+namespace {
+
+// Opens the file with the pass phrase and reads its schema; with project,
+// the file must also hold the project's core tables.
+bool Probe(const QString& path, bool project, QString* error) {
   if (!QFileInfo(path).isFile()) {
     if (error) *error = QStringLiteral("the file does not exist");
+    return false;
+  }
+  if (project && QFileInfo(path).size() == 0) {
+    if (error) *error = QStringLiteral("the file is empty");
     return false;
   }
   Database probe;
@@ -211,8 +219,23 @@ bool TestOpen(const QString& path, QString* error) {
     if (error) *error = probe.ErrorMessage();
     return false;
   }
+  if (!project) return true;
+  for (const char* table : {"Relatives", "Profiles", "Settings"}) {
+    RowSetPtr rs = probe.Select(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                                {QString::fromLatin1(table)});
+    if (!rs || rs->IsEmpty() || rs->ColumnAt(0).IntegerValue() == 0) {
+      if (error) *error = QStringLiteral("the file holds no project: the table ") + table + QStringLiteral(" is missing");
+      return false;
+    }
+  }
   return true;
 }
+
+}  // namespace
+
+bool TestOpen(const QString& path, QString* error) { return Probe(path, false, error); }
+
+bool TestOpenProject(const QString& path, QString* error) { return Probe(path, true, error); }
 
 void ShowRefused(const QString& path, const QString& error) {
   Show(QFileInfo(path).fileName() +
@@ -312,10 +335,18 @@ bool SwitchDatabases(const QString& file, const QString& previousName, const QSt
   // Prove the file before the open database is closed for it.
   QString why;
   const bool exists = QFileInfo::exists(file);
-  const bool usable = exists ? TestOpen(file, &why) : QFileInfo(QFileInfo(file).absolutePath()).isWritable();
+  const QFileInfo folder(QFileInfo(file).absolutePath());
+  const bool usable = exists ? TestOpen(file, &why) : folder.isDir() && folder.isWritable();
   if (!usable) {
-    if (why.isEmpty()) why = QStringLiteral("the folder cannot be written");
-    ShowRefused(file, why);
+    if (exists) {
+      ShowRefused(file, why);
+    } else {
+      // A file that is not there yet is no foreign database: say why it cannot be made.
+      Show(QFileInfo(file).fileName() + QStringLiteral(" cannot be created: the folder ") +
+               QDir::toNativeSeparators(folder.absoluteFilePath()) +
+               (folder.isDir() ? QStringLiteral(" cannot be written.") : QStringLiteral(" does not exist.")),
+           QStringLiteral("The open database was not changed."));
+    }
     bool reopened = false;
     if (!ReturnTo(previousName, previousPath, &reopened)) return SwitchFailedFatally();
     if (reopened) ResetPages();
@@ -475,9 +506,9 @@ bool FileRestoreDatabase() {
   if (!UsableFilePath(current)) return false;
   const QString backup = app.SelectDatabaseDialog(QStringLiteral("Restore"), false);
   if (backup.isEmpty()) return false;
-  // The backup is proven before it replaces anything.
+  // The backup is proven to be a project before it replaces anything.
   QString why;
-  if (!TestOpen(backup, &why)) {
+  if (!TestOpenProject(backup, &why)) {
     ShowRefused(backup, why);
     return false;
   }

@@ -13,6 +13,9 @@ namespace DatabaseFiles {
 // Opens the file with the pass phrase and reads its schema, then closes it.
 // False with the engine's message when the file is refused.
 bool TestOpen(const QString& path, QString* error = nullptr);
+// TestOpen, and the file is a project: not empty, holding the core tables.
+// What replaces a project file must pass it.
+bool TestOpenProject(const QString& path, QString* error = nullptr);
 // Tells the user that the file was refused and that the open database stays.
 void ShowRefused(const QString& path, const QString& error);
 

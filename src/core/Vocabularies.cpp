@@ -42,7 +42,9 @@ bool LoadStatusNames(Application& app) {
   if (!rs) return false;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const qint64 code = rs->Column(QStringLiteral("StatusCode")).IntegerValue();
-    if (code < 0) continue;  // never written by the program; would index before the array
+    // Never written by the program: a negative code would index before the
+    // array, a huge one would size it beyond memory.
+    if (code < 0 || code > Vocabularies::MaxStatusCode) continue;
     // The first row holds the highest code and sizes the array.
     if (app.StatusCodes.isEmpty()) app.StatusCodes.resize(code + 1);
     app.StatusCodes[code] = rs->Column(QStringLiteral("StatusName")).StringValue();

@@ -38,8 +38,9 @@ QString toGrpName(qint64 relativeId, qint64 seq);
 // profile's own ahnentafel a repeated couple keeps the plain name on its
 // lowest entry and gets the entry number appended elsewhere, and every new
 // name gets its colour row. All or nothing: a database error is reported
-// and leaves the ahnentafel as it was.
-void AssignGroupNames(qint64 relativeId);
+// and leaves the ahnentafel as it was. False after a database error, of
+// the surname pass included: then nothing is named and nothing locked.
+bool AssignGroupNames(qint64 relativeId);
 // The group name of entry n from its parents' standard surnames.
 QString GetGroupNames(qint64 relativeId, qint64 seq);
 void FixPrivateSurnames(qint64 relativeId);

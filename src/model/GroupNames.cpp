@@ -149,15 +149,17 @@ void GetParents(qint64 seq, qint64 limit, const QString& column) {
   GetParents(2 * seq + 1, limit, column);
 }
 
-void AssignGroupNames(qint64 relativeId) {
+bool AssignGroupNames(qint64 relativeId) {
   Application& app = App();
-  UpdateStdSurnameList(relativeId);
+  // Names built on a failed surname pass would be stale and lock the
+  // ahnentafel against the next import.
+  if (!UpdateStdSurnameList(relativeId)) return false;
   FixPrivateSurnames(relativeId);
-  if (!app.db) return;
+  if (!app.db) return false;
 
   RowSetPtr rs = app.GetData(
       QStringLiteral("Select * from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"), {relativeId});
-  if (!rs) return;
+  if (!rs) return !ReadFailed();
   const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
 
   // One pass, all or nothing: a failure leaves the old names and no lock.
@@ -167,6 +169,7 @@ void AssignGroupNames(qint64 relativeId) {
     tx.Rollback();
     ClearGroupColorCache();  // colours cached in this pass were rolled back
     ReportDatabaseError(message);
+    return false;
   };
   if (!tx.IsActive()) return fail();
 
@@ -208,9 +211,10 @@ void AssignGroupNames(qint64 relativeId) {
           .isEmpty()) {
     tx.Rollback();  // already reported
     ClearGroupColorCache();
-    return;
+    return false;
   }
-  if (!tx.Commit()) fail();
+  if (!tx.Commit()) return fail();
+  return true;
 }
 
 // ------------------------------------------------------ standard surnames

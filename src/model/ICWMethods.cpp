@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/FileMethods.h"
+#include "common/ReadState.h"
 #include "core/App.h"
 #include "model/Match.h"
 #include "model/SegmentMethods.h"
@@ -51,14 +52,17 @@ std::vector<qint64> ToICWs(qint64 relativeId, double minimumCm, double maximumCm
 }
 
 int RemoveICWsNotShared(qint64 relativeId) {
-  const QHash<qint64, qint64> profiles = MatchMethods::ToProfileRelativeMap();
-  if (profiles.contains(relativeId)) return 0;
+  // Every read below decides what is deleted: a failed one removes nothing.
+  bool ok = false;
+  const QHash<qint64, qint64> profiles = MatchMethods::ToProfileRelativeMap(&ok);
+  if (!ok || profiles.contains(relativeId)) return 0;
 
   std::vector<BasicMatch> segments;
   for (const auto& [byColumn, otherColumn] : {std::pair<const char*, const char*>{"RelativeId1", "RelativeId2"},
                                               {"RelativeId2", "RelativeId1"}}) {
     RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Matches WHERE %1 = ?").arg(QLatin1String(byColumn)),
                                  {relativeId});
+    if (!rs && ReadState::LastReadFailed()) return 0;
     for (int i = 0; rs && i < rs->RowCount(); ++i) {
       rs->MoveTo(i);
       if (profiles.contains(rs->Column(QLatin1String(otherColumn)).IntegerValue()))
@@ -72,6 +76,7 @@ int RemoveICWsNotShared(qint64 relativeId) {
   QSet<qint64> sharing;
   for (const BasicMatch& s : segments) {
     RowSetPtr rows = MatchMethods::ToOverlappingSegments(s.ProfileId, s.Chr, s.StartPoint, s.EndPoint);
+    if (!rows && ReadState::LastReadFailed()) return 0;
     for (int i = 0; rows && i < rows->RowCount(); ++i) {
       qint64 sharer = rows->At(i, QStringLiteral("RelativeId")).IntegerValue();
       if (sharer == relativeId) {

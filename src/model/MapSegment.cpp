@@ -319,7 +319,8 @@ std::vector<qint64> SelectMapSegments(int chr) {
                        rs->At(i, 0).IntegerValue());
   }
   std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return QString::compare(a.first, b.first) < 0; });
+                   // Letter case ignored: a block stored with side "m" is still maternal.
+                   [](const auto& a, const auto& b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; });
   for (const auto& k : keyed) out.push_back(k.second);
   return out;
 }

@@ -5,8 +5,10 @@
 #include "common/TextUtilities.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
+#include "core/Version.h"
 #include "core/ProfileSelection.h"
 #include "model/AhnentafelMethods.h"
+#include "model/ICWMethods.h"
 #include "model/Profile.h"
 #include "model/RelativeMethods.h"
 
@@ -89,15 +91,6 @@ QString LinkText(qint64 profileId, qint64 relativeId, const QString& column) {
   return rs ? rs->Column(column).StringValue() : QString();
 }
 
-// The total shared cM recorded for the pair (either order), 0 when none.
-double SharedCM(qint64 a, qint64 b) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select cMs from ICWs where (RelativeId1 = ? and RelativeId2 = ?) or "
-                     "(RelativeId1 = ? and RelativeId2 = ?) Order By Id"),
-      {qMin(a, b), qMax(a, b), qMax(a, b), qMin(a, b)});
-  return rs ? rs->ColumnAt(0).DoubleValue() : 0.0;
-}
-
 }  // namespace
 
 QString GetProfileMRCANote(qint64 profileId, qint64 relativeId) {
@@ -120,7 +113,8 @@ std::vector<qint64> GetProfileRelatives(qint64 /*profileId*/, bool applyMinimum)
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const qint64 id = rs->Column(QStringLiteral("RelativeId")).IntegerValue();
     if (applyMinimum) {
-      const double shared = SharedCM(id, current->RelativeId);
+      // Stored totals, or the sum of the pair's segments where none is stored.
+      const double shared = ICWMethods::toDNAShared(id, current->RelativeId);
       if (shared < minimum && shared != 0.0) continue;
     }
     ids.push_back(id);
@@ -308,7 +302,7 @@ bool DeleteProfile(qint64 profileId) {
       main.SelectFirstProfile();
     }
   }
-  main.SetStatus(QString());
+  main.SetStatus(Version::LegalNotice());  // the resting text, not a blank line
   main.SetWaitCursor(false);
   return ok;
 }
@@ -438,7 +432,7 @@ qint64 LinkProfileSegments(qint64 profileId, qint64 relativeId, const std::funct
       }
     }
   }  // a failed run is rolled back here
-  main.SetStatus(QString());
+  main.SetStatus(Version::LegalNotice());  // the resting text, not a blank line
   main.ReloadRelativeList();
   if (linked < 0) {
     main.SetWaitCursor(false);

@@ -148,10 +148,18 @@ bool Relative::AddMatchKeyRecord(qint64 source, const QString& key, const QStrin
   if (key.isEmpty() || Id == -1) return false;
   bool ok = false;
   const auto row = RelativeSql::First(
-      "Select Id, MatchName from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id", {key, source}, &ok);
+      "Select Id, MatchName, RelativeId from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id",
+      {key, source}, &ok);
   // A failed lookup must not add a second row for the key.
   if (!ok) return false;
   if (row) {
+    // Another relative's key stays as it is, name included; an empty name
+    // never replaces a stored one.
+    if (!row->at(2).isNull() && FieldValue(row->at(2)).IntegerValue() != Id) {
+      LogOutcome(QStringLiteral("Key Held by Other Relative"), key);
+      return true;
+    }
+    if (name.isEmpty()) return true;
     if (!RelativeSql::Run("Update MatchKeys set MatchName = ? where Id = ?", {name, row->at(0)})) return false;
     OnUndo(QStringLiteral("Update MatchKeys set MatchName = ? where Id = ?"), {row->at(1), row->at(0)});
     return true;
@@ -285,7 +293,10 @@ qint64 Relative::AddRelativeToDatabase(bool noProfileLink) {
     existingOnly = info->existingOnly;
   }
   // 6.
-  if (RelativeName.isEmpty()) RelativeName = QStringLiteral("Name Blank");
+  // The rule looks at the name as it will be stored, so that a name made
+  // only of filtered characters does not leave the relative nameless.
+  if (StringFunctions::toAlphanumeric(RelativeName, options.AllowedChars).isEmpty())
+    RelativeName = QStringLiteral("Name Blank");
   const QString keyName = RelativeName;
   const bool isNewRelative = Id == -1;
   if (isNewRelative) {

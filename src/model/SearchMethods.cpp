@@ -64,58 +64,65 @@ std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 
 bool SearchProfileOnly() { return App().Options ? App().Options->ProfileSpecificSearch : true; }
 
-// The ids of the rows that match any of the terms, once each, in row order:
-// one statement for all the terms. With the SurnameList branch a row counts
+// The ids of the rows that match any of the terms, once each: one statement
+// for a chunk of terms, so that a pasted list of hundreds stays within the
+// engine's limit of bound values. With the SurnameList branch a row counts
 // only when one entry of its list equals one of the terms.
 bool MatchIds(const FieldQuery& f, const QStringList& terms, const QStringList& patterns, std::vector<qint64>& out) {
   Database* db = App().db.get();
   if (!db || !db->IsOpen() || !App().isConnected || App().isClosing) return false;
-  Params params;
+  Params lead;
   QStringList where;
   if (f.profileScoped && SearchProfileOnly()) {
     where << QStringLiteral("ProfileId = ?");
-    params << Current()->Id;
+    lead << Current()->Id;
   }
   if (f.fixed) where << QString::fromLatin1(f.fixed);
-  QStringList any;
-  for (const QString& pattern : patterns) {
-    any << QLatin1Char('(') + QString::fromLatin1(f.condition) + QLatin1Char(')');
-    for (int i = 0; i < f.patterns; ++i) params << pattern;
-  }
-  where << QLatin1Char('(') + any.join(QLatin1String(" OR ")) + QLatin1Char(')');
-  const QString sql = QString::fromLatin1(f.select) + QStringLiteral(" WHERE ") + where.join(QLatin1String(" and ")) +
-                      QStringLiteral(" ORDER BY ") + QString::fromLatin1(f.order);
-  Statement st = db->Prepare(sql);
-  if (!st.IsValid() || !st.BindAll(params)) {
-    ReportSearchError();
-    return false;
-  }
   const bool surnames = qstrcmp(f.field, "SurnameList") == 0;
   QStringList wanted;
   if (surnames)
     for (const QString& t : terms) wanted << t.toLower();
   QSet<qint64> seen;
-  while (st.Next()) {
-    const qint64 id = st.Int(0);
-    if (seen.contains(id)) continue;
-    if (surnames) {
-      QString list = st.Text(1).toLower();
-      list.replace('|', ';');
-      bool found = false;
-      for (const QString& entry : list.split(';')) {
-        if (wanted.contains(entry.trimmed())) {
-          found = true;
-          break;
-        }
-      }
-      if (!found) continue;
+  const qsizetype chunk = std::max(1, 400 / f.patterns);
+  for (qsizetype from = 0; from < patterns.size(); from += chunk) {
+    Params params = lead;
+    QStringList any;
+    for (qsizetype p = from; p < std::min(patterns.size(), from + chunk); ++p) {
+      any << QLatin1Char('(') + QString::fromLatin1(f.condition) + QLatin1Char(')');
+      for (int i = 0; i < f.patterns; ++i) params << patterns[p];
     }
-    seen.insert(id);
-    out.push_back(id);
-  }
-  if (st.Failed()) {
-    ReportSearchError();
-    return false;
+    QStringList conditions = where;
+    conditions << QLatin1Char('(') + any.join(QLatin1String(" OR ")) + QLatin1Char(')');
+    const QString sql = QString::fromLatin1(f.select) + QStringLiteral(" WHERE ") +
+                        conditions.join(QLatin1String(" and ")) + QStringLiteral(" ORDER BY ") +
+                        QString::fromLatin1(f.order);
+    Statement st = db->Prepare(sql);
+    if (!st.IsValid() || !st.BindAll(params)) {
+      ReportSearchError();
+      return false;
+    }
+    while (st.Next()) {
+      const qint64 id = st.Int(0);
+      if (seen.contains(id)) continue;
+      if (surnames) {
+        QString list = st.Text(1).toLower();
+        list.replace('|', ';');
+        bool found = false;
+        for (const QString& entry : list.split(';')) {
+          if (wanted.contains(entry.trimmed())) {
+            found = true;
+            break;
+          }
+        }
+        if (!found) continue;
+      }
+      seen.insert(id);
+      out.push_back(id);
+    }
+    if (st.Failed()) {
+      ReportSearchError();
+      return false;
+    }
   }
   return true;
 }
@@ -234,7 +241,7 @@ std::vector<qint64> SearchResults(const QString& field, const QString& text, boo
   std::vector<qint64> running;
   QSet<qint64> runningSet;
   if (!all) {
-    // Any term is enough: one statement finds the union.
+    // Any term is enough: the union of the terms' rows.
     QStringList patterns;
     for (const QString& term : terms) patterns << patternOf(term);
     if (f) MatchIds(*f, terms, patterns, running);

@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "model/FalsePositive.h"
+#include "model/GroupMethods.h"
 #include "model/Match.h"
 #include "model/Profile.h"
 #include "model/RelativeMethods.h"
@@ -18,22 +19,6 @@ double Threshold() { return App().Options ? static_cast<double>(App().Options->O
 qint64 CurrentProfileId() {
   const auto& p = App().Main().CurrentProfile;
   return p ? p->Id : -1;
-}
-
-// Side of a group in a profile's ahnentafel: "B" on the person, "P" or "M"
-// on the father's or mother's line, "?" when no entry holds the group.
-QString GroupSide(const QString& group, qint64 profileId) {
-  if (profileId == -1) profileId = CurrentProfileId();
-  RowSetPtr prof = App().GetData(QStringLiteral("SELECT RelativeId FROM Profiles WHERE Id = ?"), {profileId});
-  if (!prof) return QStringLiteral("?");
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT Seq FROM Ahnentafels WHERE RelativeId = ? and Lower(GroupName) = ? ORDER BY Seq, Id LIMIT 1"),
-      {prof->Column(QStringLiteral("RelativeId")).IntegerValue(), group.toLower()});
-  if (!rs) return QStringLiteral("?");
-  qint64 seq = rs->ColumnAt(0).IntegerValue();
-  if (seq < 1) return QStringLiteral("?");
-  while (seq > 3) seq /= 2;
-  return seq == 1 ? QStringLiteral("B") : seq == 2 ? QStringLiteral("P") : QStringLiteral("M");
 }
 
 }  // namespace
@@ -122,7 +107,8 @@ void MarkSegment(qint64 profileId, qint64 matchId, const QString& groupName, con
   RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM ProfileToMatches WHERE ProfileId = ? and MatchId = ?"),
                                {profileId, matchId});
   if (!rs) return;
-  const QString newSide = side.isEmpty() ? GroupSide(group, profileId) : RelativeMethods::ToSideCode(side);
+  const QString newSide =
+      side.isEmpty() ? GroupMethods::toGroupSide(group, profileId) : RelativeMethods::ToSideCode(side);
   if (rs->Column(QStringLiteral("isConfirmed")).BooleanValue()) return;
   rs->EditRow();
   if (newSide.compare(QLatin1String("B"), Qt::CaseInsensitive) != 0) {

@@ -121,7 +121,10 @@ MainFrame::MainFrame(QMainWindow* window) : QWidget(window), window_(window) {
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
-  pal.setColor(QPalette::WindowText, Qt::black);
+  // Black text on the live groups only: disabled labels, check boxes and
+  // captions keep the style's greyed text.
+  pal.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
+  pal.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
   setPalette(pal);
   resize(kDesignWidth, kDesignHeight);
   setMinimumSize(1, 1);
@@ -224,6 +227,10 @@ void MainFrame::BuildPages() {
   // Built in the order of their accessors; each sits on its own panel.
   auto* profile = new ProfileControl(pages_);
   auto* relative = new RelativeContainer(pages_);
+  profile->GoToRelative = [this, relative](qint64 relativeId) {
+    SelectPage(3);
+    relative->LoadRelativeRecord(relativeId, -1);
+  };
   auto* ancestors = new AncestorContainer(pages_);
   auto* options = new PreferencesPage(pages_);
   auto* list = new RelativeListContainer(pages_);
@@ -336,7 +343,14 @@ QString MainFrame::PageTitle(int page) {
 // ------------------------------------------------------------ Page switching
 
 void MainFrame::SelectPage(int page) {
-  if (page >= 0 && page < kPageCount) pages_->setCurrentIndex(page);
+  if (page < 0 || page >= kPageCount) return;
+  if (page == 0 && CurrentPage() == 0) {
+    // No change event for the page already shown (the first start): the
+    // help page is prepared all the same, so the title names its panel.
+    PageChange();
+    return;
+  }
+  pages_->setCurrentIndex(page);
 }
 
 void MainFrame::myPagePanel_Change() { PageChange(); }
@@ -649,6 +663,11 @@ void MainFrame::SetProfile(qint64 profileId) {
 }
 
 void MainFrame::SetProfileTables() {
+  // Emptied on every change: a profile without its own relative keeps
+  // nothing of the previous profile's tree.
+  ProfileRegions.clear();
+  ProfileGrps.clear();
+  ProfileSurnames.clear();
   const std::shared_ptr<Profile>& current = CurrentProfile();
   if (!current || current->RelativeId < 0) return;
   CurrentProfile::AncestorTables tables = CurrentProfile::BuildTables(current->RelativeId);

@@ -262,6 +262,9 @@ ListBox::ListBox(QWidget* parent) : QTreeView(parent), model_(new ListBoxModel(t
   header()->setSectionsMovable(false);
   header()->setSectionsClickable(true);
   header()->setSectionResizeMode(QHeaderView::Fixed);
+  // The width text decides: a narrow column (a colour swatch) is not widened
+  // to the style's minimum and pushes nothing past the list's edge.
+  header()->setMinimumSectionSize(1);
   header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(header(), &QHeaderView::sectionClicked, this, [this](int c) { HeaderClicked(c); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {

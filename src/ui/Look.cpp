@@ -38,8 +38,11 @@ void Place(QWidget* control, QWidget* page, const QRect& pageRect) {
 void ApplyLook(QWidget* w, const TextLook& look) {
   w->setFont(SystemFont(look.bold, look.italic, look.underline, look.family));
   QPalette pal = w->palette();
-  pal.setColor(QPalette::WindowText, look.color);
-  pal.setColor(QPalette::Text, look.color);
+  // The live groups only: a disabled control keeps the style's greyed text.
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(group, QPalette::WindowText, look.color);
+    pal.setColor(group, QPalette::Text, look.color);
+  }
   w->setPalette(pal);
 }
 

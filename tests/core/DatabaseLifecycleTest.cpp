@@ -51,7 +51,9 @@ class DatabaseLifecycleTest : public LifecycleTest {
     const QString path = docs.File(name);
     Database d;
     EXPECT_TRUE(d.Open(path, App().eKey, true));
-    EXPECT_TRUE(d.Execute("create table Gone (x INTEGER); create view Sources as select x as SourceCode from Gone; "
+    EXPECT_TRUE(d.Execute("create table Relatives (Id INTEGER); create table Profiles (Id INTEGER); "
+                          "create table Settings (Id INTEGER); "
+                          "create table Gone (x INTEGER); create view Sources as select x as SourceCode from Gone; "
                           "drop table Gone"));
     return path;
   }
@@ -285,6 +287,24 @@ TEST_F(DatabaseLifecycleTest, NewDatabaseRefusesTheCurrentPathAndReplacesAnother
   EXPECT_EQ(QDir(docs.Path()).entryList({"*.part"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
+TEST_F(DatabaseLifecycleTest, NewDatabaseWhereNoFileCanBeMadeSaysSo) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Ann");
+  const QString missing = QDir(docs.Path()).filePath("no such folder");
+  hooks.saveFiles = {QDir(missing).filePath("New.db")};
+  EXPECT_FALSE(DatabaseFiles::FileNewDatabase());
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].message,
+            "New.db cannot be created: the folder " + QDir::toNativeSeparators(missing) + " does not exist.");
+  EXPECT_FALSE(messages->shown[0].message.contains("pass phrase"));
+  ExpectOpenOn(a);
+  EXPECT_TRUE(OptionsText().startsWith("A.db\n"));
+  EXPECT_EQ(app.GetData("select Name from Profiles")->ColumnAt(0).StringValue(), "Ann");
+  EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
 TEST_F(DatabaseLifecycleTest, BackupAndRestore) {
   Application& app = App();
   const QString a = docs.File("A.db");
@@ -320,22 +340,37 @@ TEST_F(DatabaseLifecycleTest, BrokenBackupsAreNotRestored) {
   Application& app = App();
   const QString a = docs.File("A.db");
   StartOn(a);
-  AddProfile("Keep");
+  for (const char* name : {"Keep", "Also", "Third"}) AddProfile(name);
   const QString broken = docs.File("broken.db");
   WriteText(broken, QByteArray("SQLite format 3\0", 16) + QByteArray(4000, '\x7f'));
   const QString text = docs.File("text.db");
   WriteText(text, "words\n");
   const QString otherKey = Foreign("other.db", "not our phrase");
-  for (const QString& bad : {broken, text, otherKey}) {
+  // Both open with our pass phrase, but neither holds a project.
+  const QString empty = docs.File("empty.db");
+  WriteText(empty, QByteArray());
+  const QString recipes = docs.File("recipes.db");
+  {
+    Database d;
+    ASSERT_TRUE(d.Open(recipes, app.eKey, true));
+    ASSERT_TRUE(d.Execute("create table Recipes (Id INTEGER, Name TEXT); insert into Recipes (Name) values ('Soup')"));
+  }
+  for (const QString& bad : {broken, text, otherKey, empty, recipes}) {
+    const QByteArray before = Bytes(bad);
     messages->shown.clear();
     hooks.openFiles = {bad};
     EXPECT_FALSE(DatabaseFiles::FileRestoreDatabase()) << bad.toStdString();
     ASSERT_FALSE(messages->shown.empty());
-    EXPECT_TRUE(messages->shown.back().message.contains(QFileInfo(bad).fileName())) << bad.toStdString();
+    EXPECT_TRUE(messages->shown.back().message.contains(QFileInfo(bad).fileName() + " cannot be used"))
+        << bad.toStdString();
+    EXPECT_FALSE(messages->Texts().contains("Database restored")) << bad.toStdString();
     ExpectOpenOn(a);
-    EXPECT_EQ(app.GetData("select Name from Profiles")->ColumnAt(0).StringValue(), "Keep");
+    EXPECT_EQ(ProfileNamesIn(a, app.eKey), (QStringList{"Keep", "Also", "Third"})) << bad.toStdString();
+    EXPECT_EQ(app.GetData("select count(*) from Profiles")->ColumnAt(0).IntegerValue(), 3);
+    EXPECT_EQ(Bytes(bad), before) << bad.toStdString();
     EXPECT_FALSE(hooks.QuitRequested());
   }
+  EXPECT_EQ(QDir(docs.Path()).entryList({"*.part"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
 TEST_F(DatabaseLifecycleTest, RestoredCopyThatDoesNotOpenIsTakenBack) {

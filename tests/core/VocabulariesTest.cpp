@@ -43,15 +43,21 @@ TEST(StatusCodesTest, ArrayIsSizedByTheHighestCode) {
   Database& db = project.Db();
   ASSERT_GT(db.AddRow("StatusCodes", DatabaseRow().Set("StatusCode", 20).Set("StatusName", "Twenty")), 0);
   ASSERT_GT(db.AddRow("StatusCodes", DatabaseRow().Set("StatusCode", -3).Set("StatusName", "Negative")), 0);
-  App().SetupStatusCodes();
+  // Codes no program writes are skipped like negative ones, and the project
+  // still opens (the array is not sized by them).
+  for (qint64 huge : {qint64(3000000000), qint64(Vocabularies::MaxStatusCode) + 1}) {
+    ASSERT_GT(db.AddRow("StatusCodes", DatabaseRow().Set("StatusCode", huge).Set("StatusName", "Huge")), 0);
+  }
+  ASSERT_TRUE(project.Reopen());
   ASSERT_EQ(App().StatusCodes.size(), 21);
+  EXPECT_FALSE(App().StatusCodes.contains("Huge"));
   for (int i = 16; i < 20; ++i) EXPECT_TRUE(App().StatusCodes[i].isEmpty()) << i;
   EXPECT_EQ(S(App().StatusCodes[20]), "Twenty");
   EXPECT_EQ(S(App().StatusCodes[3]), "No Info");
   EXPECT_FALSE(App().StatusCodes.contains("Negative"));
 
   // Only code 3: four entries, no defaults written.
-  ASSERT_TRUE(db.Execute("DELETE FROM StatusCodes WHERE StatusCode <> 3"));
+  ASSERT_TRUE(App().db->Execute("DELETE FROM StatusCodes WHERE StatusCode <> 3"));
   App().SetupStatusCodes();
   ASSERT_EQ(App().StatusCodes.size(), 4);
   EXPECT_EQ(App().StatusCodes.join("|").toStdString(), "|||No Info");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SegmentFixture.h"
+#include "model/GroupMethods.h"
 #include "model/FalsePositiveMethods.h"
 #include "model/Gap.h"
 #include "model/SegmentMethods.h"
@@ -143,8 +144,12 @@ TEST_F(FalsePositiveTest, MarkSegmentSetsSideAndCleanGroupUnlessConfirmed) {
   };
   MatchMethods::MarkSegment(p, m, "Smith-Jones (1850)", "m");
   EXPECT_EQ(read(), std::make_pair(QString("M"), QString("Smith-Jones 1850")));
-  MatchMethods::MarkSegment(p, m, "smith-jones", "");  // father's line
-  EXPECT_EQ(read(), std::make_pair(QString("P"), QString("smith-jones")));
+  MatchMethods::MarkSegment(p, m, "Smith-Jones", "");  // father's line
+  EXPECT_EQ(read(), std::make_pair(QString("P"), QString("Smith-Jones")));
+  // The side comes from the group rule, which matches the name exactly.
+  MatchMethods::MarkSegment(p, m, "smith-jones", "");
+  EXPECT_EQ(read(), std::make_pair(QString("?"), QString("smith-jones")));
+  EXPECT_EQ(GroupMethods::toGroupSide("smith-jones", p), "?");
   MatchMethods::MarkSegment(p, m, "Self-Group", "");  // works out to both
   EXPECT_EQ(read(), std::make_pair(QString("?"), QString()));
   MatchMethods::MarkSegment(p, m, "Nowhere", "x");

@@ -197,6 +197,12 @@ TEST_F(GroupNamesTest, DatabaseErrorsLeaveTheAhnentafelAsItWas) {
   EXPECT_FALSE(UpdateStdSurnameList(own));
   EXPECT_EQ(messages->Texts(), QStringList({"UpdateStdSurnameList Database Error: full"}));
   EXPECT_EQ(Field(own, 1, "StdSurname"), "");  // nothing of the pass kept
+  // The naming stops with the failed surname pass: no stale names, no lock.
+  messages->shown.clear();
+  EXPECT_FALSE(AssignGroupNames(own));
+  EXPECT_EQ(messages->Texts(), QStringList({"UpdateStdSurnameList Database Error: full"}));
+  EXPECT_EQ(Count("Select count(*) from Ahnentafels where GroupName <> ''"), 0);
+  EXPECT_TRUE(Value("Select AhnentafelLocked from Relatives where Id = ?", {own}).isNull());
 
   messages->shown.clear();
   App().db->Execute("Drop Trigger NoNewSurname");

@@ -70,6 +70,22 @@ TEST_F(ICWMethodsTest, PruningKeepsPartnersSharingAnOverlappingSegment) {
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs WHERE RelativeId1 = ?", {std::min(noSegments, toucher)}), 1);
 }
 
+TEST_F(ICWMethodsTest, AFailedOverlapReadRemovesNothing) {
+  qint64 own = 0;
+  const qint64 p = MakeProfile("AB", &own, true);
+  const qint64 r = Relative("R");
+  const qint64 sharer = Relative("sharer");
+  SegmentLink(p, Segment(own, r, 5, 20, 40), r);
+  SegmentLink(p, Segment(own, sharer, 5, 30, 60), sharer);
+  Pair(r, sharer, 20, 2);
+  // The segments of R still read, the overlap search cannot.
+  ASSERT_TRUE(app.db->Execute("ALTER TABLE ProfileToMatches RENAME TO ProfileToMatchesAway"));
+  EXPECT_EQ(ICWMethods::RemoveICWsNotShared(r), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWs WHERE RelativeId1 = ? AND RelativeId2 = ?",
+                  {std::min(r, sharer), std::max(r, sharer)}),
+            1);
+}
+
 TEST_F(ICWMethodsTest, PairRowIsFoundEditedAndDeletedWithTheIdsInEitherOrder) {
   qint64 own = 0;
   const qint64 profile = MakeProfile("AB", &own, true);

@@ -150,7 +150,7 @@ TEST_F(MapSegmentTest, SelectionRebuildsWhenStaleAndSortsByDisplayKey) {
   Painted(1, 10, 20, "Brown-Green", "M");     // M, 2, 1
   Painted(1, 30, 40, "Smith-Jones", "P");     // P, 1, 1
   Painted(3, 5.25, 9, "Smith-Jones", "M");    // M, 1, 3
-  Painted(12, 12.0, 20, "Smith-Jones", "M");  // M, 1, 12
+  Painted(12, 12.0, 20, "Smith-Jones", "m");  // M, 1, 12: maternal whatever the case
   Painted(2, 1, 2, "Unknown-Group", "M");     // M, -1, 2
   app.UpdateMapSegments = true;
   const auto all = MatchMethods::SelectMapSegments(0);
@@ -161,7 +161,7 @@ TEST_F(MapSegmentTest, SelectionRebuildsWhenStaleAndSortsByDisplayKey) {
     s.GetMapSegment(id);
     order.push_back(s.Side + QString::number(s.Generation) + ":" + QString::number(s.Chr));
   }
-  EXPECT_EQ(order, (std::vector<QString>{"M-1:2", "M1:3", "M1:12", "M2:1", "P1:1"}));
+  EXPECT_EQ(order, (std::vector<QString>{"M-1:2", "M1:3", "m1:12", "M2:1", "P1:1"}));
   EXPECT_EQ(MatchMethods::SelectMapSegments(1).size(), 2u);
   EXPECT_TRUE(MatchMethods::SelectMapSegments(22).empty());
   EXPECT_EQ(MatchMethods::MapSegmentSortKey("M", -1, 2, 5.24, 12.0, "G"), "M-0102 005.2 012.0  G");

@@ -1,4 +1,5 @@
 #include "RelativeTestSupport.h"
+#include "core/Version.h"
 #include "model/ProfileMethods.h"
 
 #include "model/Profile.h"
@@ -80,6 +81,8 @@ struct RecordingHooks : MainHooks {
   int profileListReloads = 0;
   void ReloadRelativeList() override { ++relativeListReloads; }
   void ReloadProfileList() override { ++profileListReloads; }
+  void SetStatus(const QString& text) override { status = text; }
+  QString status = "progress text";
 };
 
 class ProfileHooksTest : public RelativeDbTest {
@@ -181,17 +184,18 @@ TEST_F(ProfileMethodsTest, ProfileRelativesWithTheMinimum) {
   App().Options->MinimumTotalCMS = 20;
   const qint64 at20 = AddRelativeRow("At 20"), at0 = AddRelativeRow("At 0"), below = AddRelativeRow("At 19.9"),
                none = AddRelativeRow("No totals"), other = AddRelativeRow("Other profile's");
+  // Segments only, no stored total: the shared cM is their sum.
+  const qint64 segments10 = AddRelativeRow("Segments 10"), segments30 = AddRelativeRow("Segments 30");
   EXPECT_TRUE(GetProfileRelatives(profile, false).empty());
-  for (qint64 r : {at20, at0, below, none}) LinkRelative(profile, r);
+  for (qint64 r : {at20, at0, below, none, segments10, segments30}) LinkRelative(profile, r);
   LinkRelative(AddProfile("B", "B", AddRelativeRow("B")), other);
   const std::pair<qint64, double> totals[] = {{at20, 20.0}, {at0, 0.0}, {below, 19.9}, {other, 50.0}};
-  for (const auto& [r, cm] : totals) {
-    // Stored either way round.
-    App().db->AddRow("ICWs", DatabaseRow().Set("RelativeId1", r == at20 ? r : own).Set("RelativeId2", r == at20 ? own : r)
-                                 .Set("cMs", cm));
-  }
-  EXPECT_EQ(GetProfileRelatives(profile, false), (std::vector<qint64>{at20, at0, below, none}));
-  EXPECT_EQ(GetProfileRelatives(profile, true), (std::vector<qint64>{at20, at0, none}));
+  for (const auto& [r, cm] : totals)
+    App().db->AddRow("ICWs", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", r).Set("cMs", cm));
+  AddSegment(own, segments10, 1);
+  for (qint64 chr : {1, 2, 3}) AddSegment(own, segments30, chr);
+  EXPECT_EQ(GetProfileRelatives(profile, false), (std::vector<qint64>{at20, at0, below, none, segments10, segments30}));
+  EXPECT_EQ(GetProfileRelatives(profile, true), (std::vector<qint64>{at20, at0, none, segments30}));
   App().Main().CurrentProfile.reset();
   EXPECT_TRUE(GetProfileRelatives(profile, false).empty());
 }
@@ -260,6 +264,7 @@ TEST_F(ProfileDeletionTest, ClearsTheProfilesRowsAndKeepsThePerson) {
   ASSERT_TRUE(App().Main().CurrentProfile);
   EXPECT_EQ(App().Main().CurrentProfile->Id, pb);
   EXPECT_EQ(hooks.profileListReloads, 1);
+  EXPECT_EQ(hooks.status, Version::LegalNotice());
 
   // The last profile: none is current afterwards.
   EXPECT_TRUE(DeleteProfile(pb));
@@ -368,6 +373,7 @@ TEST_F(ProfileLinkingTest, NoProfileOrADatabaseError) {
   EXPECT_TRUE(messages->Texts()[0].contains("refused"));
   EXPECT_FALSE(messages->Texts()[0].contains("connected"));
   EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(hooks.status, Version::LegalNotice());  // not left blank
 }
 
 // A profile without segments links only its own relative, once.

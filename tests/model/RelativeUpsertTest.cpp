@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include "RelativeTestSupport.h"
 #include "common/TextUtilities.h"
 #include "model/RelativeMethods.h"
@@ -115,10 +117,18 @@ TEST_F(RelativeUpsertTest, ProfileNotFound) {
 }
 
 TEST_F(RelativeUpsertTest, BlankNameIsStoredAndReportedAsNameBlank) {
-  Relative r = Person("K1", "");
-  const qint64 id = r.AddRelativeToDatabase(false);
-  EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {id}), "Name Blank");
-  EXPECT_EQ(log, QStringList{"Added|Name Blank"});
+  // Empty, or nothing left once the characters not allowed are filtered out.
+  const char* names[] = {"", "###", " # & # "};
+  int n = 0;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    log.clear();
+    Relative r = Person(QString("K%1").arg(n++), name);
+    const qint64 id = r.AddRelativeToDatabase(false);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {id}), "Name Blank");
+    EXPECT_EQ(log, QStringList{"Added|Name Blank"});
+  }
 }
 
 TEST_F(RelativeUpsertTest, KnownRelativeFillsEmptyValuesAndReplacesOnlyWithTheOption) {
@@ -343,11 +353,28 @@ TEST_F(RelativeUpsertTest, AFailedLookupNeverAddsARelative) {
   EXPECT_EQ(QString::number(Count("Select count(*) from Relatives")), before);
 }
 
+// Counts the statements run that read the profile row.
+struct ProfileReads {
+  int count = 0;
+  explicit ProfileReads(sqlite3* db) : db_(db) { sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &ProfileReads::Seen, this); }
+  ~ProfileReads() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+  static int Seen(unsigned, void* self, void* statement, void*) {
+    const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    if (sql.contains("from Profiles where Id", Qt::CaseInsensitive)) ++static_cast<ProfileReads*>(self)->count;
+    return 0;
+  }
+  sqlite3* db_;
+};
+
 TEST_F(RelativeUpsertTest, ImportScopeReadsTheProfileOnce) {
-  RelativeImportScope scope;
-  for (int i = 0; i < 3; ++i) {
-    Relative r = Person(QString("K%1").arg(i), "N", 30.0);
-    ASSERT_GT(r.AddRelativeToDatabase(false), 0);
+  {
+    ProfileReads reads(App().db->Handle());
+    RelativeImportScope scope;
+    for (int i = 0; i < 3; ++i) {
+      Relative r = Person(QString("K%1").arg(i), "N", 30.0);
+      ASSERT_GT(r.AddRelativeToDatabase(false), 0);
+    }
+    EXPECT_EQ(reads.count, 1);
   }
   EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ?", {own}), 3);
 }
@@ -369,13 +396,38 @@ TEST_F(RelativeKeyTest, KeyRecordsAreRenamedNeverMoved) {
   r.Constructor();
   r.Id = b;
   EXPECT_FALSE(r.AddMatchKeyRecord(1, "", "N"));
+  // Another relative's key is neither moved nor renamed.
   EXPECT_TRUE(r.AddMatchKeyRecord(1, "HELD", "Renamed"));
   EXPECT_EQ(Count("Select RelativeId from MatchKeys where MatchKey = 'HELD'"), a);
+  EXPECT_EQ(Text("Select MatchName from MatchKeys where MatchKey = 'HELD'"), "A");
+  EXPECT_EQ(log, QStringList{"Key Held by Other Relative|HELD"});
+  // Its own key is renamed, but never to the empty text.
+  r.Id = a;
+  EXPECT_TRUE(r.AddMatchKeyRecord(1, "HELD", "Renamed"));
   EXPECT_EQ(Text("Select MatchName from MatchKeys where MatchKey = 'HELD'"), "Renamed");
+  EXPECT_TRUE(r.AddMatchKeyRecord(1, "HELD", ""));
   EXPECT_TRUE(r.UpdateKeyName("HELD", 1, ""));
   EXPECT_EQ(Text("Select MatchName from MatchKeys where MatchKey = 'HELD'"), "Renamed");
+  r.Id = b;
   EXPECT_TRUE(r.AddMatchKeyRecord(2, "HELD", "B at 2"));
   EXPECT_EQ(Count("Select RelativeId from MatchKeys where MatchKey = 'HELD' and MatchSource = 2"), b);
+}
+
+TEST_F(RelativeKeyTest, ASecondaryKeyHeldByAnotherRelativeKeepsItsOwnerAndName) {
+  const qint64 holder = AddRelativeRow("Holder");
+  AddKey(holder, "SEC", 1, true, "Holder Name");
+  for (int round = 0; round < 2; ++round) {  // first added, then known
+    SCOPED_TRACE(round);
+    log.clear();
+    Relative r = Person("NEW", "Newcomer");
+    r.SecondaryKey = "SEC";
+    const qint64 id = r.AddRelativeToDatabase(false);
+    ASSERT_GT(id, 0);
+    EXPECT_NE(id, holder);
+    EXPECT_EQ(Count("Select RelativeId from MatchKeys where MatchKey = 'SEC'"), holder);
+    EXPECT_EQ(Text("Select MatchName from MatchKeys where MatchKey = 'SEC'"), "Holder Name");
+    EXPECT_TRUE(log.contains("Key Held by Other Relative|SEC")) << log.join(',').toStdString();
+  }
 }
 
 TEST_F(RelativeKeyTest, SecondaryKeyPassesWhenPrimaryKeysOnlyIsOff) {

@@ -65,6 +65,20 @@ TEST_F(SearchTest, AllTermsMustMatchAndATermFindingNobodyLeavesNobody) {
   EXPECT_EQ(Find("RelativeName", "jones;zzz;smith", false).size(), 3u);
 }
 
+TEST_F(SearchTest, AnyOfAPastedListOfHundredsOfTermsIsFound) {
+  const qint64 first = Person("Aaron First");
+  const qint64 last = Person("Zed Last");
+  Add("Ahnentafels", DatabaseRow().Set("RelativeId", last).Set("Seq", 2).Set("BirthPlace", "Place Nine"));
+  QStringList fillers;
+  for (int i = 0; i < 600; ++i) fillers << QString("nobody%1").arg(i);
+  const QString middle = fillers.join(';');
+  // Past the engine's limit of bound values; the places bind two a term.
+  EXPECT_EQ(Find("RelativeName", "aaron;" + middle + ";zed last"), (Ids{first, last}));
+  EXPECT_EQ(Find("AhnentafelLocations", middle + ";place nine"), Ids{last});
+  EXPECT_EQ(Find("RelativeName", middle), Ids{});
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join('|').toStdString();
+}
+
 TEST_F(SearchTest, TrailingSeparatorAddsATermMatchingEveryValue) {
   const qint64 a = Person("Ann");
   const qint64 b = Person("Bob");

@@ -23,6 +23,7 @@
 #include "ui/Dialogs.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
+#include "ui/Look.h"
 #include "ui/SourcePopups.h"
 #include "ui/UiTestSupport.h"
 
@@ -527,7 +528,7 @@ TEST_F(ProfileControlTest, ControlsStandWhereTheFormPlacesThem) {
     const char* name;
     QRect rect;
   } places[] = {{"Rectangle1", {0, 0, 300, 650}},       {"ProfileListbox", {2, 52, 296, 596}},
-                {"EditProfileBox", {302, 0, 401, 650}}, {"Rectangle3", {300, 0, 400, 650}},
+                {"EditProfileBox", {300, 0, 403, 650}}, {"Rectangle3", {300, 0, 400, 650}},
                 {"lblProfile", {415, 7, 177, 25}},      {"RelativeKey", {640, 0, 55, 22}},
                 {"ProfileName", {308, 54, 236, 22}},    {"Initials", {552, 54, 143, 22}},
                 {"pComments", {305, 102, 391, 107}},    {"ExistingOnly", {367, 212, 266, 20}},
@@ -539,6 +540,12 @@ TEST_F(ProfileControlTest, ControlsStandWhereTheFormPlacesThem) {
     ASSERT_TRUE(w) << p.name;
     EXPECT_EQ(QRect(w->mapTo(page.get(), QPoint(0, 0)), w->size()), p.rect) << p.name;
   }
+  // Every frame is drawn whole: the form's left line stands at x 300 and 301
+  // beside the list's right line, with no gap.
+  const QImage image = page->grab().toImage();
+  for (int x : {298, 299}) EXPECT_EQ(image.pixelColor(x, 300), ui::kFrameBottomRight) << x;
+  for (int x : {300, 301}) EXPECT_EQ(image.pixelColor(x, 300), ui::kFrameTopLeft) << x;
+  EXPECT_EQ(image.pixelColor(302, 300), ui::kPageBackground);
   // Tab walks the form in its own order; the lists are not in it, nor is
   // the program's button, which never takes the focus.
   QWidget* order[] = {page->ProfileName(), page->Initials(), page->pComments(), page->SourceList(),
@@ -613,7 +620,8 @@ TEST_F(ProfileControlTest, PageImage) {
   // The framed areas: the list's frame edge and the form's fill.
   EXPECT_EQ(QColor(image.pixel(0, 300)), QColor(0x40, 0x80, 0x80));
   EXPECT_EQ(QColor(image.pixel(500, 240)), QColor(0x99, 0xCC, 0xCC));
-  image.save("/tmp/profiles_page.png");
+  EXPECT_EQ(QColor(image.pixel(300, 300)), QColor(0x40, 0x80, 0x80));  // the form's left line
+  EXPECT_TRUE(image.save(project.Documents().File("profiles_page.png")));
 }
 
 }  // namespace

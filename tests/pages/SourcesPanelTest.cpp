@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include "pages/preferences/SourceControl.h"
 #include "ui/Dialogs.h"
 #include "ui/ListBox.h"
+#include "ui/Look.h"
 #include "ui/SourcePopups.h"
 #include "ui/UiTestSupport.h"
 
@@ -115,13 +117,21 @@ TEST_F(SourcesPanelTest, ListsTheDefaultsByNameWithoutCombined) {
   EXPECT_EQ(image.pixelColor(name.right() - 1, name.top() + 1), App().ColorSelected);
 }
 
-TEST_F(SourcesPanelTest, SavesAPictureOfThePanel) {
+TEST_F(SourcesPanelTest, PictureShowsTheFrameAndEveryColumnAtItsShare) {
   List().SetListIndex(Row("CoA"));
   const QImage picture = panel->grab().toImage();
-  EXPECT_EQ(picture.size(), QSize(500, 160));
-  EXPECT_TRUE(picture.save("/tmp/sources_panel.png"));
-  auto menu = List().BuildContextualMenu({5, 5});
-  EXPECT_TRUE(menu->grab().save("/tmp/sources_panel_menu.png"));
+  ASSERT_EQ(picture.size(), QSize(500, 160));
+  EXPECT_EQ(picture.pixelColor(0, 80), ui::kFrameTopLeft);
+  // The swatch column takes its 5 %, and the shown columns stay inside the list.
+  const int width = List().viewport()->width();
+  EXPECT_NEAR(List().header()->sectionSize(SourceControl::ColSwatch), width * 0.05, 1);
+  int shown = 0;
+  for (int c = 0; c < List().ColumnCount(); ++c)
+    if (!List().ColumnHidden(c)) shown += List().header()->sectionSize(c);
+  EXPECT_LE(shown, width);
+  const QRect swatch = List().visualRect(List().model()->index(Row("Archived"), SourceControl::ColSwatch));
+  EXPECT_EQ(picture.pixelColor(List().viewport()->mapTo(panel.get(), swatch.center())), QColor(0x94, 0x58, 0x19));
+  EXPECT_TRUE(picture.save(project.Documents().File("sources_panel.png")));
 }
 
 TEST_F(SourcesPanelTest, AProtectedRowEditsOnlyItsColour) {

@@ -13,6 +13,7 @@
 #include "pages/surnames/SurnameContainer.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
+#include "ui/Look.h"
 #include "ui/UiTestSupport.h"
 
 namespace {
@@ -196,8 +197,12 @@ TEST_F(SurnamesPageTest, PageImage) {
   page->SurnameList()->SetListIndex(Row("Smith"));
   QApplication::processEvents();
   const QImage image = page->grab().toImage();
-  EXPECT_EQ(image.size(), QSize(1240, 650));
-  EXPECT_TRUE(page->grab().save("/tmp/surnames_page.png"));
+  ASSERT_EQ(image.size(), QSize(1240, 650));
+  // The page's frame, and its fill between the two lists.
+  EXPECT_EQ(image.pixelColor(0, 300), ui::kFrameTopLeft);
+  EXPECT_EQ(image.pixelColor(1239, 300), ui::kFrameTopLeft);
+  EXPECT_EQ(image.pixelColor(923, 300), ui::kPageBackground);
+  EXPECT_TRUE(image.save(project.Documents().File("surnames_page.png")));
 }
 
 }  // namespace

@@ -222,6 +222,13 @@ TEST_F(ShellTest, ArrowKeysWalkTheHistoryOnlyWhenSwitchedOnAndActive) {
   EXPECT_FALSE(frame->Keys()->Pending(KeyRecorder::Escape));
 }
 
+TEST_F(ShellTest, FirstStartTitlesTheHelpPanelShown) {
+  ASSERT_EQ(frame->CurrentPage(), 0);
+  window->ShowPage(0);  // the opening page of a first start is the page already shown
+  EXPECT_EQ(frame->HelpPage()->AboutTabs()->currentIndex(), 0);
+  EXPECT_EQ(frame->PageName()->text(), "Introduction");
+}
+
 TEST_F(ShellTest, HelpPagePanelsLinksAndDonation) {
   AboutPage* help = frame->HelpPage();
   frame->SelectPage(5);

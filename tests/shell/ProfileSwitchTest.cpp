@@ -121,6 +121,14 @@ TEST_F(ProfileSwitchTest, AncestorTablesOfTheCurrentProfile) {
   EXPECT_EQ(frame->ProfileGrps, (QStringList{"Bob-Only"}));
   EXPECT_EQ(frame->ProfileSurnames, (QStringList{"Only"}));
   EXPECT_EQ(frame->ProfileRegions, (QStringList{"Leeds, Yorkshire, England"}));
+
+  // A profile without its own relative keeps nothing of the one before.
+  const qint64 cal = Db().AddRow("Profiles", DatabaseRow().Set("Name", "Cal").Set("ProfileOrder", 3));
+  frame->SetCurrentProfile(cal);
+  ASSERT_EQ(frame->CurrentProfile()->Id, cal);
+  EXPECT_TRUE(frame->ProfileGrps.isEmpty());
+  EXPECT_TRUE(frame->ProfileSurnames.isEmpty());
+  EXPECT_TRUE(frame->ProfileRegions.isEmpty());
 }
 
 TEST(SortMatches, OrdersByTextThenChromosomeAndPositionsAsNumbers) {

@@ -45,6 +45,7 @@ TEST(ListBox, WidthTextGivesPixelsSharesAndHiddenColumns) {
       {"100,*,2*", {100, 100, 200}},
       {" 0 ,50%, *", {-1, 200, 200}},
       {"25%,25%", {100, 100, 200}},  // a missing entry takes what is left
+      {"5%,*,10", {20, 370, 10}},    // narrow columns keep their share, below the style's minimum
   };
   for (const Case& c : cases) {
     ShownList s(3);

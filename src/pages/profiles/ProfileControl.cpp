@@ -64,7 +64,9 @@ ProfileControl::ProfileControl(QWidget* parent) : PageContainer(parent) {
   profileListbox_->setFocusPolicy(Qt::ClickFocus);
 
   // ---- The profile form
-  editProfileBox_ = ui::AddFrame(pagePanel1_, this, QStringLiteral("EditProfileBox"), {302, 0, 401, 650});
+  // The box starts where the form's frame does, so that the frame's left
+  // line is drawn whole; its own right edge stays at 703.
+  editProfileBox_ = ui::AddFrame(pagePanel1_, this, QStringLiteral("EditProfileBox"), {300, 0, 403, 650});
   rectangle3_ = ui::AddFrame(editProfileBox_, this, QStringLiteral("Rectangle3"), {300, 0, 400, 650});
   lblProfile_ = ui::AddLabel(rectangle3_, this, QStringLiteral("lblProfile"), {415, 7, 177, 25},
                              QStringLiteral("Edit Profile"), {.bold = true, .underline = true, .align = Qt::AlignCenter});
@@ -470,7 +472,7 @@ bool ProfileControl::ProfileListbox_ContextualMenuAction(QAction* item) {
   } else if (text == QLatin1String("Delete Profile")) {
     DeleteProfile();
   } else if (text == QLatin1String("Go to Profile Relative")) {
-    App().Main().ShowPage(3);
+    // The main window shows the relative page, then the relative on it.
     if (GoToRelative) GoToRelative(RelativeId);
   } else if (text == QLatin1String("Link Segments to Profile")) {
     LinkProfileSegments();

@@ -35,8 +35,8 @@ class ProfileControl : public PageContainer {
   qint64 ProfileId = -1;
   qint64 RelativeId = -1;
 
-  // What the main window supplies: showing a relative on the relative page
-  // ("Go to Profile Relative" first shows page 3, then calls it).
+  // What the main window supplies: showing page 3, the relative page, with
+  // the given relative on it ("Go to Profile Relative").
   std::function<void(qint64 relativeId)> GoToRelative;
 
   // ---- Controls

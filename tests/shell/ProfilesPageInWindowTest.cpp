@@ -1,0 +1,83 @@
+// The profiles page inside the real main window: what its locked form looks
+// like, and the list's menu command that leads to another page.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+
+#include "ShellFixture.h"
+#include "model/Profile.h"
+#include "pages/profiles/ProfileControl.h"
+#include "pages/relative/RelativeContainer.h"
+#include "ui/CustomControls.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+// The darkest lightness on the widget's place in the window's picture, so
+// that a see-through widget is seen over what stands behind it.
+int DarkestInside(QWidget* window, QWidget* w) {
+  const QImage image = window->grab(QRect(w->mapTo(window, QPoint(0, 0)), w->size())).toImage();
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+  return darkest;
+}
+
+class ProfilesPageInWindowTest : public ProjectShellTest {
+ protected:
+  void SetUp() override {
+    ProjectShellTest::SetUp();
+    window->show();
+    frame->SelectPage(1);
+    QApplication::processEvents();
+    page = frame->ProfilePage();
+  }
+  qint64 AddProfile(const QString& name) {
+    Database& db = *App().db;
+    const qint64 rel = db.AddRow("Relatives", DatabaseRow().Set("RelativeName", name));
+    return db.AddRow("Profiles", DatabaseRow()
+                                     .Set("Name", name)
+                                     .Set("ProfileInitials", name.left(2))
+                                     .Set("ProfileOrder", 1)
+                                     .Set("RelativeId", rel));
+  }
+  ProfileControl* page = nullptr;
+};
+
+TEST_F(ProfilesPageInWindowTest, ALockedFormDrawsItsTextGreyed) {
+  ASSERT_FALSE(page->btnSave()->isEnabled());  // nothing selected: the form is locked
+  QWidget* label16 = page->findChild<QWidget*>("Label16");
+  ASSERT_TRUE(label16);
+  struct Case {
+    const char* name;
+    QWidget* widget;
+  } cases[] = {{"Save Profile caption", page->btnSave()->lblCaption()},
+               {"Profile Name label", label16},
+               {"check box", page->ExistingOnly()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.widget->palette().currentColorGroup(), QPalette::Disabled);
+    EXPECT_NE(c.widget->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(Qt::black));
+    EXPECT_GT(DarkestInside(window.get(), c.widget), 64);  // no black text anywhere
+  }
+  // Unlocked, the same label draws black.
+  page->EditProfileBox()->setEnabled(true);
+  EXPECT_LT(DarkestInside(window.get(), label16), 40);
+}
+
+TEST_F(ProfilesPageInWindowTest, GoToProfileRelativeOpensTheProfilesOwnRelative) {
+  AddProfile("Ann Example");
+  App().AppLoaded = true;
+  frame->LoadProfileNames();
+  page->OnPageChange();
+  ASSERT_GT(page->ProfileListbox()->RowCount(), 0);
+  page->ProfileListbox()->SetListIndex(0);
+  ASSERT_GE(page->RelativeId, 0);
+  ASSERT_TRUE(page->GoToRelative);  // the main window supplies it
+  QAction go("Go to Profile Relative");
+  EXPECT_TRUE(page->ProfileListbox_ContextualMenuAction(&go));
+  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->RelativePage()->RelativeId, page->RelativeId);
+}
+
+}  // namespace
