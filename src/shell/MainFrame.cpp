@@ -264,6 +264,13 @@ void MainFrame::BuildPages() {
     SelectPage(3);
     RelativePage()->LoadRelativeRecord(id, -1);
   };
+  copyPaste->ClearRelativeList = [list] { list->RelativeListBox()->DeleteAllRows(); };
+  copyPaste->AddRelativeListRow = [list](RowSetPtr rs, bool) {
+    if (!rs) return;
+    const qint64 relativeId = rs->Column(QStringLiteral("RelativeId")).IntegerValue();
+    const qint64 profileId = rs->Column(QStringLiteral("ProfileId")).IntegerValue();
+    for (const auto& link : RelativeListData::LoadLinks(relativeId, profileId)) list->AddSearchRow(link);
+  };
 }
 
 void MainFrame::resizeEvent(QResizeEvent* e) {
