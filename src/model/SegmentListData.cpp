@@ -38,10 +38,16 @@ const char* const kColumns =
     "SELECT l.ProfileId, l.MatchId, l.RelativeId, l.Side, l.GroupName, l.isConfirmed, l.isHidden, "
     "m.RelativeId1, m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, m.EndPoint, m.cMs, m.DateAdded, "
     "r.Id, r.RelativeName, r.Status, o.Id, o.Status, p.ProfileInitials, "
+    "%1, EXISTS (SELECT 1 FROM Ahnentafels a WHERE a.RelativeId = l.RelativeId AND a.Seq = 1), %2, ";
+// The note and the key sources, read only when a load needs them.
+const char* const kNote =
     "(SELECT n.MRCANote FROM ProfileToRelative n WHERE n.ProfileId = l.ProfileId AND n.RelativeId = l.RelativeId "
-    "ORDER BY n.Id LIMIT 1), "
-    "EXISTS (SELECT 1 FROM Ahnentafels a WHERE a.RelativeId = l.RelativeId AND a.Seq = 1), "
-    "(SELECT group_concat(k.MatchSource) FROM MatchKeys k WHERE k.RelativeId = l.RelativeId), ";
+    "ORDER BY n.Id LIMIT 1)";
+const char* const kKeySources = "(SELECT group_concat(k.MatchSource) FROM MatchKeys k WHERE k.RelativeId = l.RelativeId)";
+QString Columns(bool notes, bool keys) {
+  return QString::fromLatin1(kColumns).arg(notes ? QString::fromLatin1(kNote) : QStringLiteral("''"),
+                                           keys ? QString::fromLatin1(kKeySources) : QStringLiteral("''"));
+}
 // The other person's status and the profile's initials.
 const char* const kJoins =
     " LEFT JOIN Relatives r ON r.Id = l.RelativeId "
@@ -170,7 +176,7 @@ std::vector<SegmentRow> LoadSegments(const LoadRequest& q, bool* read) {
   c.HiddenNames = HiddenStatusNames();
 
   const bool wholeChromosome = q.Mode == AllSegments || q.Mode == UniqueToProfile;
-  QString sql = QString::fromLatin1(kColumns);
+  QString sql = Columns(q.WithNotes, q.filters.SourceCode > 0);
   Params params;
   if (q.Mode == UniqueToProfile) {
     sql += QString::fromLatin1(kLinkedElsewhere);
@@ -226,7 +232,7 @@ std::vector<SegmentRow> SearchResultRows(const std::vector<qint64>& ids, bool al
       marks << QStringLiteral("?");
       params << ids[i];
     }
-    QString sql = QString::fromLatin1(kColumns) + QStringLiteral("0 FROM ProfileToMatches l LEFT JOIN Matches m ON "
+    QString sql = Columns(true, false) + QStringLiteral("0 FROM ProfileToMatches l LEFT JOIN Matches m ON "
                                                                  "m.Id = l.MatchId") +
                   QString::fromLatin1(kJoins) + QStringLiteral("WHERE l.RelativeId IN (") + marks.join(',') + ')';
     if (!allProfiles) {
@@ -261,6 +267,18 @@ QString FlattenNote(const QString& note) {
 }
 
 QStringList RowCells(const SegmentRow& r, bool displayNotes, const QDateTime& now) {
+  return RowCells(r, displayNotes, now, nullptr);
+}
+
+QStringList RowCells(const SegmentRow& r, bool displayNotes, const QDateTime& now, QHash<QString, QString>* dayCache) {
+  QString days;
+  if (dayCache) {
+    auto it = dayCache->constFind(r.DateAdded);
+    if (it == dayCache->constEnd()) it = dayCache->insert(r.DateAdded, QString::number(Utilities::DaysApart(r.DateAdded, now)));
+    days = *it;
+  } else {
+    days = QString::number(Utilities::DaysApart(r.DateAdded, now));
+  }
   QStringList c;
   c.reserve(ColumnCount);
   c << r.ProfileInitials << Utilities::ToPrivatizedName(r.RelativeName) << r.Side << r.GroupName
@@ -268,8 +286,7 @@ QStringList RowCells(const SegmentRow& r, bool displayNotes, const QDateTime& no
     << StatusNameOf(r.HasRelative, r.Status) << QString::number(r.MatchSource)
     << (displayNotes ? FlattenNote(r.MRCANote) : QString()) << QString::number(r.RelativeId)
     << (r.isConfirmed ? QStringLiteral("True") : QStringLiteral("False")) << QString()
-    << QString::number(Utilities::DaysApart(r.DateAdded, now))
-    << (r.HasAhnentafel ? QStringLiteral("True") : QStringLiteral("False"));
+    << days << (r.HasAhnentafel ? QStringLiteral("True") : QStringLiteral("False"));
   return c;
 }
 

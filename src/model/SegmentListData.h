@@ -94,6 +94,7 @@ struct LoadRequest {
   double EndPoint = -1;
   qint64 RelativeId = -1;
   Filters filters;
+  bool WithNotes = true;  // read the notes (only shown while notes are displayed)
 };
 
 // 0 for row 0, else 5 x row + 5 cM.
@@ -136,6 +137,9 @@ std::vector<SegmentRow> SearchResultRows(const std::vector<qint64>& relativeIds,
 // The 16 cells of a list row. The note stands in the graphic column only
 // while notes are displayed.
 QStringList RowCells(const SegmentRow& row, bool displayNotes, const QDateTime& now);
+// The same, with the day counts of the load's dates kept in dayCache.
+QStringList RowCells(const SegmentRow& row, bool displayNotes, const QDateTime& now,
+                     QHash<QString, QString>* dayCache);
 // The note as one line: line ends become "/", the first "~" goes.
 QString FlattenNote(const QString& note);
 // "##0.0".

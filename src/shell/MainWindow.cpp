@@ -20,6 +20,8 @@
 #include "pages/profiles/ProfileControl.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
+#include "pages/segmentlist/MatchControl.h"
+#include "ui/CustomControls.h"
 #include "shell/MainFrame.h"
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -161,6 +163,7 @@ void MainWindow::ClearPagesForSwitch() {
   relative->LastRelative.clear();
   relative->RelativeRecord.reset();
   relative->P2R.reset();
+  frame_->MatchPage()->ClearList();
   frame_->SearchIds.clear();
 }
 
@@ -189,6 +192,45 @@ void MainWindow::ReloadRelativeList() { frame_->DetailedList()->LoadRelatives();
 void MainWindow::ResetGroupPopups() {
   frame_->RelativePage()->FamilyGroup->clear();
   frame_->DetailedList()->btnSelectGroup()->clear();
+}
+
+// ---- The segment list page's selectors, as the match-page options read and set them.
+
+namespace {
+ui::CustomCheckBox* SideBox(MatchControl* page, int which) {
+  switch (which) {
+    case 0: return page->btnMaternal;
+    case 1: return page->btnPaternal;
+    case 2: return page->btnUnknown;
+    case 3: return page->btnHidden;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+int MainWindow::MatchChromosomeRow() { return frame_->MatchPage()->btnChr->currentIndex(); }
+
+bool MainWindow::SetMatchChromosomeRow(int row) {
+  if (row < 0 || row >= frame_->MatchPage()->btnChr->count()) return false;
+  frame_->MatchPage()->btnChr->setCurrentIndex(row);
+  return true;
+}
+
+bool MainWindow::MatchSideFilter(int which) {
+  ui::CustomCheckBox* box = SideBox(frame_->MatchPage(), which);
+  return box && box->isChecked();
+}
+
+void MainWindow::SetMatchSideFilter(int which, bool on) {
+  if (ui::CustomCheckBox* box = SideBox(frame_->MatchPage(), which)) box->setChecked(on);
+}
+
+qint64 MainWindow::MinCMSIndex() { return frame_->MatchPage()->SelectMinCMS->currentIndex(); }
+
+void MainWindow::SetMinCMSIndex(qint64 index) {
+  QComboBox* popup = frame_->MatchPage()->SelectMinCMS;
+  // A stored index the pop-up has no row for selects the first row.
+  popup->setCurrentIndex(index >= 0 && index < popup->count() ? static_cast<int>(index) : 0);
 }
 
 bool MainWindow::EnableWindowResizing(bool forMaximize) {

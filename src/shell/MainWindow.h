@@ -81,6 +81,12 @@ class MainWindow : public QMainWindow, public MainHooks {
   void RelativeDeleted(qint64 relativeId) override;
   void ReloadRelativeList() override;
   void ResetGroupPopups() override;
+  int MatchChromosomeRow() override;
+  bool SetMatchChromosomeRow(int row) override;
+  bool MatchSideFilter(int which) override;
+  void SetMatchSideFilter(int which, bool on) override;
+  qint64 MinCMSIndex() override;
+  void SetMinCMSIndex(qint64 index) override;
 
   // Asks whether window resizing may be switched on (when it is off) and
   // answers whether it is on; Yes saves the choice and ends the program.

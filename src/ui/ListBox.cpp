@@ -104,6 +104,19 @@ class ListBoxModel : public QAbstractItemModel {
     list_->decisions_.clear();
   }
 
+  // Many rows at the end in one insertion.
+  void Append(std::vector<Row> more) {
+    if (more.empty()) return;
+    const int first = int(rows.size());
+    beginInsertRows({}, first, first + int(more.size()) - 1);
+    for (Row& r : more) {
+      r.id = ++nextId;
+      rows.push_back(std::move(r));
+    }
+    endInsertRows();
+    list_->decisions_.clear();
+  }
+
   void Remove(int first, int last) {
     if (first > last) return;
     beginRemoveRows({}, first, last);
@@ -387,6 +400,22 @@ void ListBox::InsertRow(int row, const QStringList& cells, int depth, bool folde
   const int at = qBound(0, row, RowCount());
   model_->Insert(at, std::move(r));
   lastAdded_ = at;
+}
+
+void ListBox::AppendRows(std::vector<NewRow> rows) {
+  std::vector<Row> more;
+  more.reserve(rows.size());
+  for (NewRow& n : rows) {
+    Row r;
+    r.cells = std::move(n.cells);
+    while (r.cells.size() < ColumnCount()) r.cells.append(QString());
+    r.tag = std::move(n.tag);
+    r.cellTags = std::move(n.cellTags);
+    r.toolTips = std::move(n.toolTips);
+    more.push_back(std::move(r));
+  }
+  model_->Append(std::move(more));
+  lastAdded_ = RowCount() - 1;
 }
 
 void ListBox::RemoveRow(int row) {

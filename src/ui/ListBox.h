@@ -84,6 +84,14 @@ class ListBox : public QTreeView {
   int AddRow(const QStringList& cells = {});
   int AddFolder(const QStringList& cells = {});
   void InsertRow(int row, const QStringList& cells, int depth = 0, bool folder = false);
+  // Appends many plain rows at once (a long list loads in one insertion).
+  struct NewRow {
+    QStringList cells;
+    QVariant tag;
+    QHash<int, QVariant> cellTags;
+    QHash<int, QString> toolTips;
+  };
+  void AppendRows(std::vector<NewRow> rows);
   void RemoveRow(int row);
   void DeleteAllRows();
   int RowCount() const;

@@ -1,0 +1,261 @@
+// Timings of the chromosome browser on a synthetic project whose one profile
+// holds every segment: chromosome 1 listed into the page's list box under
+// the default filters, with a source and with "New"; the reference display
+// modes; the search results of 1,000 relatives; the strip's painted blocks.
+// The joined read is measured against the plain select of the same rows in
+// the same run, and the per-row look-ups a row would otherwise cost against
+// the joined read of the same rows. A repaint of the list is traced and must
+// run no statement.
+//
+// TARNWICK_SEGMENTLIST_DB=<folder> keeps the database there (Synthetic.db).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+#include <sqlcipher/sqlite3.h>
+
+#include "core/App.h"
+#include "model/AhnentafelMethods.h"
+#include "model/MapSegment.h"
+#include "model/Profile.h"
+#include "model/ProfileMethods.h"
+#include "model/RelativeMethods.h"
+#include "model/SegmentListData.h"
+#include "model/SegmentMethods.h"
+#include "pages/segmentlist/MatchControl.h"
+#include "pages/segmentlist/SegmentMapContainer.h"
+#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
+#include "support/SyntheticDb.h"
+#include "ui/CustomControls.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+SyntheticInfo g_info;
+MatchControl* g_page = nullptr;
+struct Reference {
+  qint64 chr = 1, relative = -1;
+  double start = 0, end = 0;
+} g_ref;
+int g_mostPaintedChr = 1;
+double g_loadMs = 0, g_perRowMs = 0, g_joinedRowsMs = 0;
+constexpr int kPerRowSample = 2000;
+
+void SetMode(int mode) {
+  g_page->DisplayOption = mode;
+  g_page->Chr = g_ref.chr;
+  g_page->StartPoint = g_ref.start;
+  g_page->EndPoint = g_ref.end;
+  g_page->RelativeId = g_ref.relative;
+}
+
+void BM_Chromosome1(benchmark::State& state) {
+  SetMode(0);
+  for (auto _ : state) g_page->AddMatches();
+  state.counters["rows"] = g_page->MatchListBox->RowCount();
+}
+
+void BM_Chromosome1WithSource(benchmark::State& state) {
+  SetMode(0);
+  g_page->Processing = true;
+  g_page->SelectSource->setCurrentIndex(1);
+  g_page->Processing = false;
+  for (auto _ : state) g_page->AddMatches();
+  state.counters["rows"] = g_page->MatchListBox->RowCount();
+  g_page->Processing = true;
+  g_page->SelectSource->setCurrentIndex(0);
+  g_page->Processing = false;
+}
+
+void BM_Chromosome1New(benchmark::State& state) {
+  SetMode(0);
+  g_page->Processing = true;
+  g_page->btnNew->setChecked(true);
+  g_page->Processing = false;
+  for (auto _ : state) g_page->AddMatches();
+  state.counters["rows"] = g_page->MatchListBox->RowCount();
+  g_page->Processing = true;
+  g_page->btnNew->setChecked(false);
+  g_page->Processing = false;
+}
+
+void BM_Mode(benchmark::State& state) {
+  SetMode(static_cast<int>(state.range(0)));
+  for (auto _ : state) g_page->AddMatches();
+  state.counters["rows"] = g_page->MatchListBox->RowCount();
+}
+
+void BM_SearchResults(benchmark::State& state) {
+  Main().SearchIds.assign(g_info.Relatives.begin(), g_info.Relatives.begin() + 1000);
+  for (auto _ : state) {
+    Main().AllProfiles = true;
+    g_page->LoadSearchResults();
+  }
+  state.counters["rows"] = g_page->MatchListBox->RowCount();
+  Main().AllProfiles = false;
+}
+
+void BM_StripBlocks(benchmark::State& state) {
+  g_page->btnChr->blockSignals(true);
+  g_page->btnChr->setCurrentIndex(g_mostPaintedChr - 1);
+  g_page->btnChr->blockSignals(false);
+  for (auto _ : state) g_page->ChrMap->AddMapSegments();
+  state.counters["blocks"] = static_cast<double>(g_page->ChrMap->PaternalSegments.size() +
+                                                 g_page->ChrMap->MaternalSegments.size());
+  g_page->btnChr->blockSignals(true);
+  g_page->btnChr->setCurrentIndex(0);
+  g_page->btnChr->blockSignals(false);
+}
+
+// The plain form: the same chromosome's rows of the profile, selected with
+// a prepared statement in one transaction, only the link and segment columns.
+void BM_PlainSelect(benchmark::State& state) {
+  Database& db = *App().db;
+  const qint64 profile = g_info.Profiles[0].Id;
+  size_t rows = 0;
+  for (auto _ : state) {
+    Transaction t(db);
+    Statement st = db.Prepare(QStringLiteral(
+        "SELECT l.ProfileId, l.MatchId, l.RelativeId, l.Side, l.GroupName, l.isConfirmed, l.isHidden, m.RelativeId1, "
+        "m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, m.EndPoint, m.cMs, m.DateAdded FROM Matches m CROSS JOIN "
+        "ProfileToMatches l ON l.MatchId = m.Id WHERE m.Chr = 1 AND l.ProfileId = ? ORDER BY m.Chr, m.StartPoint, "
+        "m.EndPoint"));
+    st.BindAll({profile});
+    rows = 0;
+    while (st.Next()) {
+      benchmark::DoNotOptimize(st.Text(3));
+      ++rows;
+    }
+    t.Commit();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+void MeasureRatios() {
+  const qint64 profile = g_info.Profiles[0].Id;
+  const qint64 own = g_info.Profiles[0].RelativeId;
+  SegmentListData::LoadRequest q;
+  q.ProfileId = profile;
+  q.ProfileRelativeId = own;
+  QElapsedTimer t;
+  t.start();
+  std::vector<SegmentListData::SegmentRow> rows = SegmentListData::LoadSegments(q);
+  g_loadMs = t.nsecsElapsed() / 1e6;
+  // The look-ups each row would make without the joined read.
+  t.restart();
+  const int n = std::min<int>(kPerRowSample, static_cast<int>(rows.size()));
+  for (int i = 0; i < n; ++i) {
+    const SegmentListData::SegmentRow& r = rows[static_cast<size_t>(i)];
+    benchmark::DoNotOptimize(ProfileMethods::ToProfileInitials(r.ProfileId));
+    benchmark::DoNotOptimize(RelativeMethods::ToRelativeField(r.RelativeId, QStringLiteral("RelativeName")));
+    benchmark::DoNotOptimize(RelativeMethods::ToRelativeStatus(r.RelativeId));
+    benchmark::DoNotOptimize(RelativeMethods::ToRelativeStatus(r.RelativeId1 == own ? r.RelativeId2 : r.RelativeId1));
+    benchmark::DoNotOptimize(AhnentafelMethods::hasAhnentafel(r.RelativeId));
+  }
+  g_perRowMs = t.nsecsElapsed() / 1e6;
+  g_joinedRowsMs = rows.empty() ? 0 : g_loadMs * n / static_cast<double>(rows.size());
+}
+
+int CountRepaintStatements() {
+  int statements = 0;
+  sqlite3_trace_v2(
+      App().db->Handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* counter, void*, void*) {
+        ++*static_cast<int*>(counter);
+        return 0;
+      },
+      &statements);
+  g_page->MatchListBox->viewport()->grab();
+  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+  return statements;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qapp(argc, argv);
+  QTemporaryDir temp;
+  const QString keep = qEnvironmentVariable("TARNWICK_SEGMENTLIST_DB");
+  const QString folder = keep.isEmpty() ? temp.path() : keep;
+  QDir().mkpath(folder);
+  SyntheticSpec spec;
+  spec.profiles = 1;
+  QString error;
+  QElapsedTimer build;
+  build.start();
+  if (!CreateSyntheticProject(folder, spec, &g_info, &error)) {
+    std::fprintf(stderr, "synthetic project failed: %s\n", error.toUtf8().constData());
+    return 1;
+  }
+  std::printf("synthetic project: %d relatives, %d segments, one profile, built in %.1f s\n", spec.relatives,
+              spec.segments, build.elapsed() / 1000.0);
+
+  App().ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
+                   116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
+  auto window = std::make_unique<MainWindow>();
+  App().SetMainHooks(window.get());
+  window->resize(1280, 760);
+  window->show();
+  auto profile = std::make_shared<Profile>();
+  profile->Id = g_info.Profiles[0].Id;
+  profile->RelativeId = g_info.Profiles[0].RelativeId;
+  App().Main().CurrentProfile = profile;
+  g_page = window->Frame()->MatchPage();
+  g_page->btnChr->setCurrentIndex(0);
+  window->Frame()->SelectPage(2);
+
+  // A reference segment in the middle of chromosome 1, and the chromosome
+  // with the most painted blocks.
+  RowSetPtr ref = App().db->Select(
+      QStringLiteral("SELECT l.RelativeId, m.StartPoint, m.EndPoint FROM Matches m JOIN ProfileToMatches l ON "
+                     "l.MatchId = m.Id WHERE m.Chr = 1 AND m.StartPoint > 100 ORDER BY m.StartPoint LIMIT 1"));
+  g_ref.relative = ref->At(0, 0).IntegerValue();
+  g_ref.start = ref->At(0, 1).DoubleValue();
+  g_ref.end = ref->At(0, 2).DoubleValue();
+  MatchMethods::SelectMapSegments(1);  // rebuilds the painted blocks once
+  RowSetPtr painted = App().db->Select(
+      QStringLiteral("SELECT Chr, count(*) AS n FROM Segments WHERE ProfileId = ? GROUP BY Chr ORDER BY n DESC LIMIT 1"),
+      {profile->Id});
+  if (painted && !painted->IsEmpty()) g_mostPaintedChr = static_cast<int>(painted->ColumnAt(0).IntegerValue());
+
+  benchmark::RegisterBenchmark("PlainSelect/chr1", BM_PlainSelect)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("AddMatches/chr1", BM_Chromosome1)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("AddMatches/chr1+source", BM_Chromosome1WithSource)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark("AddMatches/chr1+new", BM_Chromosome1New)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("AddMatches/mode", BM_Mode)
+      ->Arg(1)
+      ->Arg(2)
+      ->Arg(3)
+      ->Arg(4)
+      ->Arg(10)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LoadSearchResults/1000", BM_SearchResults)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("AddMapSegments/mostPainted", BM_StripBlocks)->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  MeasureRatios();
+  std::printf("joined read of chromosome 1: %.0f ms; the per-row look-ups for %d rows: %.0f ms, against %.1f ms for "
+              "the same rows joined: %.0fx\n",
+              g_loadMs, kPerRowSample, g_perRowMs, g_joinedRowsMs,
+              g_joinedRowsMs > 0 ? g_perRowMs / g_joinedRowsMs : 0.0);
+  SetMode(0);
+  g_page->AddMatches();
+  std::printf("statements run by a repaint of the list: %d\n", CountRepaintStatements());
+  App().Main().CurrentProfile.reset();
+  App().SetMainHooks(nullptr);
+  window.reset();
+  return 0;
+}

@@ -1,0 +1,698 @@
+#include "pages/segmentlist/MatchControl.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+
+#include "common/Messages.h"
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/Gap.h"
+#include "model/GroupMethods.h"
+#include "model/Match.h"
+#include "model/Profile.h"
+#include "model/ProfileMethods.h"
+#include "model/RelativeMethods.h"
+#include "model/SegmentListData.h"
+#include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
+#include "pages/groupanalysis/GroupAnalysisContainer.h"
+#include "pages/groupanalysis/SurnameAnalysisContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/segmentlist/SegmentMapContainer.h"
+#include "shell/MainFrame.h"
+#include "ui/Form.h"
+#include "ui/ListBox.h"
+#include "ui/ListBoxRoutines.h"
+#include "ui/Look.h"
+#include "ui/MenuItems.h"
+#include "ui/ResizeMyControls.h"
+#include "ui/SourcePopups.h"
+
+using namespace SegmentListData;
+
+namespace {
+
+constexpr int kPage = 2;
+const QString kWarning = QStringLiteral("Warning:  This may have unintended results so backup before using.");
+const QString kEscape = QStringLiteral(" (Use ESC to return to full display).");
+
+QObject* Owner() { return App().Main().Window(); }
+bool PageShown() { return MainFrame::Instance() && Main().CurrentPage() == kPage; }
+qint64 CurrentProfileId() {
+  const auto& p = App().Main().CurrentProfile;
+  return p ? p->Id : -1;
+}
+qint64 OpenRelative() { return MainFrame::Instance() ? Main().RelativePage()->RelativeId : -1; }
+
+// Sets Processing and the wait cursor back on every way out of a load.
+struct LoadGuard {
+  explicit LoadGuard(bool& processing) : processing_(processing) { App().Main().SetWaitCursor(true); }
+  ~LoadGuard() {
+    processing_ = false;
+    App().Main().SetWaitCursor(false);
+  }
+  bool& processing_;
+};
+
+}  // namespace
+
+MatchControl::MatchControl(QWidget* parent) : PageContainer(parent) {
+  setObjectName(QStringLiteral("MatchControl"));
+  resize(1240, 650);
+  setFont(ui::SystemFont());
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+
+  Rectangle1 = ui::AddFrame(this, this, QStringLiteral("Rectangle1"), {0, 62, 1240, 588});
+  Rectangle1->SetLook(QColor(0x99, 0xCC, 0xCC), 2, QColor(0x40, 0x80, 0x80), QColor(0x50, 0xA0, 0xA0));
+  Label1 = ui::AddLabel(Rectangle1, this, QStringLiteral("Label1"), {10, 72, 33, 20}, QStringLiteral("Chr:"));
+  btnMaternal = ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnMaternal"), {125, 71, 80, 20},
+                                QStringLiteral("Maternal"), QStringLiteral("Display DNA segments marked as maternal"),
+                                true);
+  btnPaternal = ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnPaternal"), {217, 71, 80, 20},
+                                QStringLiteral("Paternal"), QStringLiteral("Display DNA segments marked as paternal"),
+                                true);
+  btnUnknown = ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnUnknown"), {309, 71, 80, 20},
+                               QStringLiteral("Unknown"), QStringLiteral("Display DNA segments marked as '?'"), true);
+  btnHidden = ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnHidden"), {401, 71, 75, 20},
+                              QStringLiteral("Hidden"),
+                              QStringLiteral("Display DNA segments marked as hidden on the Relatives page"), true);
+  SelectSource = ui::Add<QComboBox>(Rectangle1, this, QStringLiteral("SelectSource"), {973, 71, 125, 22});
+  ui::RegisterSourcePopup(SelectSource);
+  ShowGen = ui::Add<QComboBox>(Rectangle1, this, QStringLiteral("ShowGen"), {1103, 71, 125, 22});
+  btnChr = ui::Add<QComboBox>(Rectangle1, this, QStringLiteral("btnChr"), {45, 71, 50, 22});
+  btnChr->setToolTip(QStringLiteral("Select Chromosome"));
+  QStringList headings = {QStringLiteral("Profile"), QStringLiteral("Relative"), QStringLiteral("Side"),
+                          QStringLiteral("Group"),   QStringLiteral("Chr"),      QStringLiteral("Start"),
+                          QStringLiteral("End"),     QStringLiteral("cMs"),      QStringLiteral("Status"),
+                          QString(),
+                          QString(17, QLatin1Char(' ')) + QStringLiteral("Graphic of Base Pair Start and End Positions"),
+                          QStringLiteral(" ")};
+  while (headings.size() < ColumnCount) headings << QString();
+  MatchListBox = ui::AddListBox(Rectangle1, this, QStringLiteral("MatchListBox"), {2, 98, 1236, 548}, headings,
+                                QStringLiteral("5%,16%,3%,10%,3%,5%,5%,5%,6%,0,*,0,0,0,0,0"), kListToolTip);
+  MatchListBox->SetDefaultRowHeight(22);
+  MatchListBox->SetGridLinesHorizontal(ui::GridLine::ThinDotted);
+  MatchListBox->SetMultipleSelection(true);
+  MatchListBox->SetColumnsResizable(true);
+  MatchListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  MatchListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  MatchListBox->setDragEnabled(false);
+  ResizeMyControls1 = new ui::ResizeMyControls(this);
+  SelectMinCMS = ui::Add<QComboBox>(Rectangle1, this, QStringLiteral("SelectMinCMS"), {820, 71, 140, 22});
+  btnMRCA = ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnMRCA"), {485, 71, 75, 20}, QStringLiteral("MRCA"),
+                            QStringLiteral("Display DNA segments marked as MRCA"));
+  btnNew = ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnNew"), {556, 71, 50, 20}, QStringLiteral("New"),
+                           QStringLiteral("Display New Status Segments"));
+  btnDupName = ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnDupName"), {618, 72, 160, 20},
+                               QStringLiteral("Names"),
+                               QStringLiteral("Italicize duplicate relative names.  Affects performance"));
+  QFont italic = btnDupName->font();
+  italic.setItalic(true);
+  btnDupName->setFont(italic);
+  ChrMap = new SegmentMapContainer(this, this);
+  ChrMap->setObjectName(QStringLiteral("ChrMap"));
+  ui::Place(ChrMap, this, {210, 0, 820, 45});
+  ChrMap->hide();
+  for (QWidget* w : {static_cast<QWidget*>(btnMaternal), static_cast<QWidget*>(btnPaternal),
+                     static_cast<QWidget*>(btnUnknown), static_cast<QWidget*>(btnHidden),
+                     static_cast<QWidget*>(btnMRCA), static_cast<QWidget*>(btnNew), static_cast<QWidget*>(btnDupName),
+                     static_cast<QWidget*>(SelectSource), static_cast<QWidget*>(ShowGen),
+                     static_cast<QWidget*>(SelectMinCMS)})
+    w->setFocusPolicy(Qt::ClickFocus);
+
+  // The open handlers, in creation order, before the page's own.
+  btnChr_Open();
+  ShowGen_Open();
+  SelectMinCMS_Open();
+  MatchListBox_Open();
+
+  for (ui::CustomCheckBox* box : {btnMaternal, btnPaternal, btnUnknown, btnHidden, btnMRCA, btnNew, btnDupName})
+    box->Action = [this](ui::CustomCheckBox*) { btnMaternal_Action(); };
+  connect(SelectSource, &QComboBox::currentIndexChanged, this, [this] { btnMaternal_Action(); });
+  connect(btnChr, &QComboBox::currentIndexChanged, this, [this] { btnChr_Change(); });
+  connect(ShowGen, &QComboBox::currentIndexChanged, this, [this] { ShowGen_Change(); });
+  connect(SelectMinCMS, &QComboBox::currentIndexChanged, this, [this] { SelectMinCMS_Change(); });
+
+  ui::ListBox* list = MatchListBox;
+  list->CellBackgroundPaint = [this](ui::CellGraphics& g, int r, int c) {
+    return MatchListBox_CellBackgroundPaint(g, r, c);
+  };
+  list->CellTextPaint = [this](ui::CellGraphics& g, int r, int c, int x, int y) {
+    return MatchListBox_CellTextPaint(g, r, c, x, y);
+  };
+  list->CellClick = [this](int r, int c, int x, int y) { return MatchListBox_CellClick(r, c, x, y); };
+  list->CellAction = [this](int r, int c) { MatchListBox_CellAction(r, c); };
+  list->CompareRows = [this](int a, int b, int c, int& result) { return MatchListBox_CompareRows(a, b, c, result); };
+  list->DoubleClick = [this] { MatchListBox_DoubleClick(); };
+  list->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
+    return MatchListBox_ConstructContextualMenu(base, x, y);
+  };
+  list->ContextualMenuAction = [this](QAction* item) { return MatchListBox_ContextualMenuAction(item); };
+}
+
+MatchControl::~MatchControl() = default;
+
+void MatchControl::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    opened_ = true;
+    Event_Open();
+  }
+  PageContainer::showEvent(e);
+}
+
+void MatchControl::resizeEvent(QResizeEvent* e) {
+  PageContainer::resizeEvent(e);
+  if (opened_) Event_Resized();
+}
+
+// ---------------------------------------------------------------- Open handlers
+
+void MatchControl::btnChr_Open() {
+  QSignalBlocker block(btnChr);
+  for (int i = 1; i <= 22; ++i) btnChr->addItem(QString::number(i));
+  btnChr->addItem(QStringLiteral("X"));
+  btnChr->setCurrentIndex(-1);
+  MatchListBox->setFocus();
+}
+
+void MatchControl::ShowGen_Open() {
+  QSignalBlocker block(ShowGen);
+  ShowGen->clear();
+  ShowGen->addItem(QStringLiteral("Map Generation"));
+  for (int n = 1; n <= 15; ++n) ShowGen->addItem(QStringLiteral("Generation %1").arg(n));
+  ShowGen->setCurrentIndex(0);
+}
+
+void MatchControl::SelectMinCMS_Open() {
+  QSignalBlocker block(SelectMinCMS);
+  SelectMinCMS->clear();
+  SelectMinCMS->addItems({QStringLiteral("Minimum cMs"), QStringLiteral("Minimum 10 cMs"),
+                          QStringLiteral("Minimum 15 cMs"), QStringLiteral("Minimum 20 cMs"),
+                          QStringLiteral("Minimum 25 cMs"), QStringLiteral("Minimum 30 cMs")});
+  const qint64 stored = App().Options ? App().Options->DisplayCMSIndex : 0;
+  // A stored index the pop-up has no row for selects the first row.
+  SelectMinCMS->setCurrentIndex(stored >= 0 && stored < SelectMinCMS->count() ? static_cast<int>(stored) : 0);
+}
+
+void MatchControl::MatchListBox_Open() {
+  for (int c : {ColSide, ColGroup, ColStatus}) MatchListBox->SetColumnAlignment(c, Qt::AlignCenter);
+  for (int c : {ColChr, ColStart, ColEnd, ColCMs}) MatchListBox->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  MatchListBox->SetColumnSortDirection(ColStart, Qt::AscendingOrder);
+  MatchListBox->SetSortedColumn(ColStart);
+  DisplayOption = AllSegments;
+}
+
+void MatchControl::Event_Open() { ResizeMyControls1->Init(this, 1240, 660); }
+void MatchControl::Event_Resized() { ResizeMyControls1->SizAll(this); }
+
+// ---------------------------------------------------------------- Filter handlers
+
+void MatchControl::btnMaternal_Action() {
+  if (Processing || ui::FillingSourcePopup()) return;
+  AddMatches();
+}
+
+void MatchControl::btnChr_Change() {
+  MatchListBox->setFocus();
+  DisplayOption = AllSegments;
+  StartPoint = 0.0;
+  EndPoint = 250.0;
+  RelativeId = -1;
+  AddMatches();
+  if (PageShown()) {
+    ChrMap->AddMapSegments();
+    ChrMap->setVisible(true);
+  }
+  MatchListBox->setFocus();
+}
+
+void MatchControl::ShowGen_Change() { ChrMap->AddMapSegments(); }
+
+void MatchControl::SelectMinCMS_Change() {
+  if (!App().AppLoaded) return;
+  App().Options->DisplayCMSIndex = SelectMinCMS->currentIndex();
+  AddMatches();
+}
+
+// ---------------------------------------------------------------- Loading
+
+void MatchControl::SetGraphHeading() { MatchListBox->SetHeading(ColGraphic, GraphHeading(App().Options->DisplayNotes)); }
+
+void MatchControl::PreparePainting() {
+  // Painting reads no table: the colours and the profile map are taken now.
+  groupColors_.clear();
+  for (int r = 0; r < MatchListBox->RowCount(); ++r) ResolveGroupColor(MatchListBox->Cell(r, ColGroup));
+  profileMap_ = MatchMethods::ToProfileRelativeMap();
+  duplicatesLoaded_ = btnDupName->isChecked();
+  if (duplicatesLoaded_) {
+    if (!duplicates_) duplicates_ = std::make_unique<RelativeMethods::DuplicateNames>();
+    duplicates_->Load();
+  }
+}
+
+void MatchControl::ResolveGroupColor(const QString& group) {
+  if (!groupColors_.contains(group)) groupColors_.insert(group, GroupMethods::toGroupColor(group));
+}
+
+QColor MatchControl::BarColor(const QString& group) const { return groupColors_.value(group, App().ColorBlack); }
+
+void MatchControl::AddMatches() {
+  Application& app = App();
+  if (!app.AppLoaded || !app.Main().CurrentProfile || btnChr->currentIndex() < 0 || !PageShown()) return;
+  Main().AllProfiles = false;
+  LoadGuard guard(Processing);
+  SetGraphHeading();
+  Processing = true;
+  try {
+    LoadRequest q;
+    q.ProfileId = app.Main().CurrentProfile->Id;
+    q.ProfileRelativeId = app.Main().CurrentProfile->RelativeId;
+    q.ChrRow = btnChr->currentIndex();
+    q.Mode = DisplayOption;
+    q.Chr = Chr;
+    q.StartPoint = StartPoint;
+    q.EndPoint = EndPoint;
+    q.RelativeId = RelativeId;
+    q.WithNotes = app.Options->DisplayNotes;
+    if (DisplayOption == AllSegments) ui::RestoreStatus();
+    MatchListBox->DeleteAllRows();
+    if (SelectSource->count() == 0) SourceMethods::LoadSources(SelectSource, false);
+    Filters& f = q.filters;
+    f.Maternal = btnMaternal->isChecked();
+    f.Paternal = btnPaternal->isChecked();
+    f.Unknown = btnUnknown->isChecked();
+    f.Hidden = btnHidden->isChecked();
+    f.MRCA = btnMRCA->isChecked();
+    f.New = btnNew->isChecked();
+    f.SourceCode = SelectSource->currentIndex() >= 0 ? SelectSource->currentData().toInt() : -1;
+    f.MinCMSRow = qMax(0, SelectMinCMS->currentIndex());
+    bool read = false;
+    const std::vector<SegmentRow> rows = LoadSegments(q, &read);
+    if (!read) return;
+    AppendListRows(rows);
+  } catch (...) {
+    Utilities::ShowMsg(Owner(), QStringLiteral("Error:  Soft landing"), QString());
+  }
+  MatchListBox->SetSortedColumn(-1);
+  MatchListBox->setFocus();
+  PreparePainting();
+  std::vector<qint64> relatives;
+  relatives.reserve(static_cast<size_t>(MatchListBox->RowCount()));
+  for (int r = 0; r < MatchListBox->RowCount(); ++r)
+    relatives.push_back(MatchListBox->Cell(r, ColRelativeId).toLongLong());
+  ScrollIndex = SelectionAfterLoad(relatives, OpenRelative(), ScrollIndex);
+  MatchListBox->SetListIndex(ScrollIndex);
+  if (ScrollIndex >= 0) MatchListBox->ScrollToRow(ScrollIndex);
+}
+
+namespace {
+// One list row: the cells, the segment's id as the tag, the row's own
+// profile (its edits go to that profile's links) and the two cell tips.
+ui::ListBox::NewRow ListRow(const SegmentRow& r, bool notes, const QDateTime& now, QHash<QString, QString>* days) {
+  ui::ListBox::NewRow row;
+  row.cells = RowCells(r, notes, now, days);
+  row.tag = QString::number(r.MatchId);
+  row.cellTags.insert(ColProfile, r.ProfileId);
+  for (int c : {ColSide, ColGroup}) {
+    const QString tip = CellToolTip(c, row.cells);
+    if (tip != kListToolTip) row.toolTips.insert(c, tip);
+  }
+  return row;
+}
+}  // namespace
+
+void MatchControl::AddMatchListRow(const SegmentRow& r) {
+  MatchListBox->AppendRows({ListRow(r, App().Options->DisplayNotes, QDateTime::currentDateTime(), nullptr)});
+}
+
+void MatchControl::AppendListRows(const std::vector<SegmentRow>& rows) {
+  const bool notes = App().Options->DisplayNotes;
+  const QDateTime now = QDateTime::currentDateTime();
+  QHash<QString, QString> days;
+  constexpr size_t kSlice = 1000;
+  for (size_t from = 0; from < rows.size(); from += kSlice) {
+    std::vector<ui::ListBox::NewRow> slice;
+    const size_t to = std::min(rows.size(), from + kSlice);
+    slice.reserve(to - from);
+    for (size_t i = from; i < to; ++i) slice.push_back(ListRow(rows[i], notes, now, &days));
+    MatchListBox->AppendRows(std::move(slice));
+    // Let a running import or routine go on between slices.
+    if (to < rows.size()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+}
+
+void MatchControl::LoadSearchResults() {
+  Application& app = App();
+  if (!app.AppLoaded || !MainFrame::Instance()) return;
+  MatchListBox->DeleteAllRows();
+  const auto& profile = app.Main().CurrentProfile;
+  const std::vector<SegmentRow> rows = SearchResultRows(Main().SearchIds, Main().AllProfiles,
+                                                        profile ? profile->Id : -1, profile ? profile->RelativeId : -1);
+  AppendListRows(rows);
+  if (MatchListBox->SortedColumn() >= 0) MatchListBox->Sort();
+  PreparePainting();
+  app.Main().SetWaitCursor(false);
+}
+
+void MatchControl::OnPageChange() {
+  SourceMethods::LoadSources(SelectSource, false);
+  ChrMap->AddMapSegments();
+  ChrMap->setVisible(true);
+  AddMatches();
+}
+
+void MatchControl::OnProfileChange() {
+  DisplayOption = AllSegments;
+  SourceMethods::LoadSources(SelectSource, false);
+  if (PageShown()) {
+    AddMatches();
+    ChrMap->AddMapSegments();
+  }
+}
+
+void MatchControl::ClearList() { MatchListBox->DeleteAllRows(); }
+
+void MatchControl::SetRelativeData() {
+  const int row = MatchListBox->ListIndex();
+  if (!MatchListBox->IsRow(row)) return;
+  Chr = static_cast<qint64>(std::trunc(Utilities::toNumber(MatchListBox->Cell(row, ColChr))));
+  StartPoint = Utilities::toNumber(MatchListBox->Cell(row, ColStart));
+  EndPoint = Utilities::toNumber(MatchListBox->Cell(row, ColEnd));
+  RelativeId = static_cast<qint64>(std::trunc(Utilities::toNumber(MatchListBox->Cell(row, ColRelativeId))));
+}
+
+void MatchControl::ShowRelativeRecord(const QString&) {
+  const int row = MatchListBox->ListIndex();
+  if (!MatchListBox->IsRow(row) || !MainFrame::Instance()) return;
+  ScrollIndex = row;
+  Main().RelativePage()->RelativeId =
+      static_cast<qint64>(std::trunc(Utilities::toNumber(MatchListBox->Cell(row, ColRelativeId))));
+  Main().SelectPage(3);
+}
+
+// ---------------------------------------------------------------- Painting
+
+bool MatchControl::MatchListBox_CellBackgroundPaint(ui::CellGraphics& g, int row, int column) {
+  if (!MatchListBox->IsRow(row)) return false;
+  const QStringList cells = MatchListBox->RowCells(row);
+  g.ForeColor = RowBackground(cells, row, MatchListBox->Selected(row), OpenRelative(), App().Options->ShowNewDays);
+  g.FillRect(0, 0, g.Width(), g.Height());
+  if (column == ColGraphic && !App().Options->DisplayNotes) {
+    const QRect bar = PositionBar(Utilities::toNumber(cells[ColStart]), Utilities::toNumber(cells[ColEnd]),
+                                  App().Main().ResizeRatio);
+    g.ForeColor = BarColor(cells[ColGroup]);
+    g.FillRect(bar.x(), bar.y(), bar.width(), bar.height());
+  }
+  return true;
+}
+
+bool MatchControl::MatchListBox_CellTextPaint(ui::CellGraphics& g, int row, int column, int, int) {
+  if (!App().Main().CurrentProfile || !MatchListBox->IsRow(row)) return false;
+  StyleContext ctx;
+  ctx.ProfileRelativeId = App().Main().CurrentProfile->RelativeId;
+  ctx.ProfileMap = &profileMap_;
+  ctx.Duplicates = btnDupName->isChecked() && duplicatesLoaded_ ? duplicates_.get() : nullptr;
+  const TextStyle s = CellStyle(column, MatchListBox->RowCells(row), ctx);
+  g.ForeColor = s.Color;
+  g.Bold = s.Bold;
+  g.Italic = s.Italic;
+  g.Underline = s.Underline;
+  return false;
+}
+
+// ---------------------------------------------------------------- Editing and sorting
+
+bool MatchControl::MatchListBox_CellClick(int row, int column, int, int) {
+  if (column == ColProfile) return true;  // a press on the profile column does nothing
+  if (!MatchListBox->IsRow(row) || MatchListBox->IsContextualClick()) return false;
+  if (column != ColSide && column != ColGroup && column != ColGraphic) return false;
+  if (column == ColGraphic && !App().Options->DisplayNotes) return false;
+  editOld_ = MatchListBox->Cell(row, column);
+  MatchListBox->EditCell(row, column);
+  return true;
+}
+
+void MatchControl::MatchListBox_CellAction(int row, int column) {
+  if (!MatchListBox->IsRow(row) || column >= MatchListBox->ColumnCount()) return;
+  const QVariant ownProfile = MatchListBox->CellTag(row, ColProfile);
+  const qint64 profileId = ownProfile.isValid() ? ownProfile.toLongLong() : CurrentProfileId();
+  if (column == ColSide || column == ColGroup) {
+    bool failed = false;
+    const QString stored =
+        StoreSegmentField(profileId, MatchListBox->RowTag(row).toLongLong(),
+                          column == ColSide ? QStringLiteral("Side") : QStringLiteral("GroupName"),
+                          MatchListBox->Cell(row, column), &failed);
+    MatchListBox->SetCell(row, column, failed ? editOld_ : stored);
+    if (column == ColGroup) ResolveGroupColor(MatchListBox->Cell(row, column));
+  } else if (column == ColGraphic && App().Options->DisplayNotes) {
+    const qint64 relative = Utilities::toInt(MatchListBox->Cell(row, ColRelativeId));
+    const QString stored =
+        ProfileMethods::SetP2RField(relative, QStringLiteral("MRCANote"), MatchListBox->Cell(row, column), profileId);
+    MatchListBox->SetCell(row, column, StringFunctions::NoQuote(stored));
+  }
+}
+
+bool MatchControl::MatchListBox_CompareRows(int row1, int row2, int column, int& result) {
+  ui::ListBox& list = *MatchListBox;
+  if (!list.IsRow(row1) || !list.IsRow(row2) || column >= list.ColumnCount()) return false;
+  auto chain = [&](std::initializer_list<int> columns) {
+    result = 0;
+    for (int c : columns) {
+      result = Utilities::ListboxSort(list, row1, row2, c);
+      if (result != 0) break;
+    }
+    return true;
+  };
+  switch (column) {
+    case ColChr: return chain({ColChr, ColStart, ColEnd, ColCMs});
+    case ColStart: return chain({ColStart, ColEnd});
+    case ColEnd:
+    case ColCMs:
+    case ColStatus: return chain({column});
+    default: return false;
+  }
+}
+
+void MatchControl::MatchListBox_DoubleClick() { ShowRelativeRecord(QString()); }
+
+// ---------------------------------------------------------------- Context menu
+
+bool MatchControl::MatchListBox_ConstructContextualMenu(QMenu& base, int x, int y) {
+  const int selected = MatchListBox->ListIndex();
+  if (selected < 0 || selected > MatchListBox->RowCount()) return false;
+  if (MatchListBox->RowAt(x, y) < 0) return true;
+  statusMenu_ = nullptr;
+  const bool allProfiles = MainFrame::Instance() && Main().AllProfiles;
+  const bool validRow = MatchListBox->IsRow(selected);
+  for (const MenuNode& node : ContextMenuTree(allProfiles)) {
+    if (node.Built) {
+      if (!validRow) continue;
+      QMenu* sub = nullptr;
+      if (node.Text == kStatusMenu) {
+        sub = Utilities::StatusMenuItem(&base);
+        statusMenu_ = sub;
+      } else {
+        sub = Utilities::OpenWebsiteItem(Utilities::toInt(MatchListBox->Cell(selected, ColRelativeId)), &base);
+      }
+      sub->setTitle(node.Text);
+      base.addMenu(sub);
+    } else if (node.Items.empty()) {
+      ui::ListBox::AddMenuItem(base, node.Text);
+    } else {
+      QMenu* sub = base.addMenu(node.Text);
+      for (const MenuNode& item : node.Items) ui::ListBox::AddMenuItem(*sub, item.Text);
+    }
+  }
+  return true;
+}
+
+bool MatchControl::MatchListBox_ContextualMenuAction(QAction* item) {
+  if (!item) return false;
+  const bool status = statusMenu_ && statusMenu_->actions().contains(item);
+  return MenuAction(item->text(), status);
+}
+
+std::vector<int> MatchControl::SelectedRows() const {
+  std::vector<int> rows;
+  for (int r = 0; r < MatchListBox->RowCount(); ++r)
+    if (MatchListBox->Selected(r)) rows.push_back(r);
+  return rows;
+}
+
+std::vector<qint64> MatchControl::Tags(const std::vector<int>& rows) const {
+  std::vector<qint64> tags;
+  for (int r : rows) tags.push_back(MatchListBox->RowTag(r).toLongLong());
+  return tags;
+}
+
+bool MatchControl::MenuAction(const QString& caption, bool statusItem) {
+  const int current = MatchListBox->ListIndex();
+  if (current < 0 || current > MatchListBox->LastIndex()) return false;
+  if (!App().Main().CurrentProfile) return false;
+  ScrollIndex = -1;
+  App().Main().SetWaitCursor(true);
+  bool reload = true;
+  if (statusItem) {
+    Utilities::StatusItemSelected(Utilities::toInt(MatchListBox->Cell(current, ColRelativeId)), caption);
+  } else {
+    reload = Command(caption);
+  }
+  if (reload) AddMatches();
+  App().Main().SetWaitCursor(false);
+  return reload || lastCommandHandled_;
+}
+
+// One command of the menu by its caption: true when the list is to be
+// reloaded. Sets lastCommandHandled_ when it ended on purpose without one.
+bool MatchControl::Command(const QString& caption) {
+  lastCommandHandled_ = false;
+  Application& app = App();
+  const qint64 profileId = app.Main().CurrentProfile->Id;
+  ui::ListBox& list = *MatchListBox;
+  const int current = list.ListIndex();
+  const QString name = list.Cell(current, ColRelative);
+  const QString side = list.Cell(current, ColSide);
+  const QString group = list.Cell(current, ColGroup);
+  auto allRows = [&] {
+    std::vector<int> rows;
+    for (int r = 0; r < list.RowCount(); ++r) rows.push_back(r);
+    return rows;
+  };
+  auto relativeIds = [&](const std::vector<int>& rows) {
+    std::vector<qint64> ids;
+    for (int r : rows) ids.push_back(Utilities::toInt(list.Cell(r, ColRelativeId)));
+    return ids;
+  };
+  // A database error was reported: the handler ends without a reload.
+  auto failed = [&] {
+    lastCommandHandled_ = true;
+    return false;
+  };
+  auto display = [&](int mode, bool keepRow, bool reference, const QString& status) {
+    if (keepRow) ScrollIndex = current;
+    if (reference) SetRelativeData();
+    DisplayOption = mode;
+    app.Main().SetStatus(status);
+    return true;
+  };
+
+  if (caption == QLatin1String("Capitalize Name")) {
+    CapitalizeName(Utilities::toInt(list.Cell(current, ColRelativeId)));
+    return true;
+  }
+  if (caption == QLatin1String("Create Partition")) {
+    if (btnMaternal->isChecked() && btnPaternal->isChecked()) {
+      Utilities::ShowMsg(Owner(), QStringLiteral("Select either Maternal or Paternal, not both."),
+                         QStringLiteral("Partitions can only be created on segments identified As 'M' Or 'P'."));
+      return false;
+    }
+    std::vector<PartitionRow> rows;
+    for (int r = 0; r < list.RowCount(); ++r)
+      rows.push_back({list.Selected(r), list.Cell(r, ColSide), list.Cell(r, ColGroup), list.Cell(r, ColChr),
+                      list.Cell(r, ColStart), list.Cell(r, ColEnd)});
+    Gap gap = BuildPartition(rows);
+    if (gap.AddGapToDatabase()) Utilities::ShowMsg(Owner(), QStringLiteral("Partition added to Chromosome Analysis page."));
+    Main().SegmentAnalysis()->AddParentalGroups();
+    return true;
+  }
+  if (caption == QLatin1String("Compare Ahnentafel Surnames")) {
+    if (list.RowCount() == 0) return false;
+    Main().SurnameAnalysis()->LoadSurnames(relativeIds(allRows()));
+    return true;
+  }
+  if (caption == QLatin1String("Compare Ahnentafel Groups") || caption == QLatin1String("Compare Profile Groups")) {
+    if (list.RowCount() == 0) return false;
+    Main().GroupAnalysis()->LoadRelatives(relativeIds(allRows()), caption.indexOf(QLatin1String("Profile")));
+    lastCommandHandled_ = true;
+    return false;
+  }
+  if (caption == QLatin1String("Merge Selected Relatives")) {
+    // The merge panel of the relative page takes these when it exists.
+    const std::vector<qint64> ids = relativeIds(SelectedRows());
+    Q_UNUSED(ids);
+    return true;
+  }
+  if (caption == QLatin1String("Show segments with Relatives Unique to this Profile"))
+    return display(UniqueToProfile, false, false,
+                   QStringLiteral("Displaying matches where Relative is Unique to this profile.  (Use ESC to return "
+                                  "to full display)."));
+  if (caption == QLatin1String("Export Displayed Data to .csv file")) {
+    Utilities::ExportCSV(list, QStringLiteral("DNASegments"));
+    return true;
+  }
+  if (caption == QLatin1String("Hide Selected DNA Segments") || caption == QLatin1String("Unhide Selected DNA Segments")) {
+    if (!SetHidden(profileId, Tags(SelectedRows()), caption.startsWith(QLatin1String("Hide")))) return failed();
+    return true;
+  }
+  if (caption == QLatin1String("Copy Displayed Segments to Clipboard")) {
+    std::vector<QStringList> rows;
+    for (int r = 0; r < list.RowCount(); ++r) rows.push_back(list.RowCells(r));
+    Utilities::ToClipboard(CopyText(rows));
+    Utilities::ShowMsg(Owner(), QStringLiteral("Displayed DNA segments copied to Computer's Clipboard"));
+    return true;
+  }
+  if (caption == QLatin1String("Mark Other Profiles for Selected Segments")) {
+    if (!Utilities::YesNo(Owner(), QStringLiteral("Mark Other Profiles"),
+                          QStringLiteral("Set side and group name for other profiles on selected segments that match "
+                                         "selected segments?"),
+                          kWarning))
+      return false;
+    std::vector<OtherProfileMark> marks;
+    for (int r : SelectedRows()) {
+      Chr = Utilities::toInt(list.Cell(r, ColChr));
+      StartPoint = Utilities::toNumber(list.Cell(r, ColStart));
+      EndPoint = Utilities::toNumber(list.Cell(r, ColEnd));
+      RelativeId = Utilities::toInt(list.Cell(r, ColRelativeId));
+      marks.push_back({Chr, StartPoint, EndPoint, RelativeId, list.Cell(r, ColGroup)});
+    }
+    if (!MarkOtherProfiles(marks)) return failed();
+    return true;
+  }
+  if (caption == QLatin1String("Delete Selected DNA Segments")) {
+    if (!Utilities::YesNo(Owner(), QStringLiteral("Delete Selected DNA Segments"),
+                          QStringLiteral("Delete all DNA Segments currently selected? "), kWarning))
+      return false;
+    if (!DeleteSegments(Tags(SelectedRows()))) return failed();
+    ChrMap->AddMapSegments();
+    return true;
+  }
+  if (caption == QLatin1String("Toggle Notes display")) {
+    app.Options->DisplayNotes = !app.Options->DisplayNotes;
+    return true;
+  }
+  if (caption == QLatin1String("Show Overlapping DNA segments"))
+    return display(Overlapping, true, true, QStringLiteral("Displaying matches that overlap with ") + name + kEscape);
+  if (caption == QLatin1String("Show ICW DNA segments"))
+    return display(ICWOfRelative, true, true, QStringLiteral("Displaying matches that have an ICW with ") + name + kEscape);
+  if (caption == QLatin1String("Show Not ICW DNA segments"))
+    return display(NotICWOfRelative, false, true,
+                   QStringLiteral("Displaying matches that are Not ICW with ") + name + kEscape);
+  if (caption == QLatin1String("Show Triangulations"))
+    return display(Triangulated, true, true,
+                   QStringLiteral("Displaying matches that may triangulate with ") + name + kEscape);
+  if (caption == QLatin1String("Mark Selected DNA segments")) {
+    if (!Utilities::YesNo(Owner(), QStringLiteral("Mark All Selected?"),
+                          QStringLiteral("Mark all selected segments with ") + group + QStringLiteral(" group?"),
+                          kWarning))
+      return false;
+    if (!MarkSegments(profileId, Tags(SelectedRows()), group, side)) return failed();
+    return true;
+  }
+  if (caption == QLatin1String("Mark Displayed DNA segments")) {
+    QString question = QStringLiteral("Change all displayed segments to Side = ") + side;
+    if (!group.isEmpty()) question += QStringLiteral(" and Group = ") + group;
+    if (!Utilities::YesNo(Owner(), QStringLiteral("Mark All Displayed"), question, kWarning)) return false;
+    ScrollIndex = current;
+    if (!MarkSegments(profileId, Tags(allRows()), group, side)) return failed();
+    return true;
+  }
+  // The entries of the "Open" submenu; its GEDmatch comparisons open nothing here.
+  Utilities::OpenWebsiteSelected(caption);
+  return true;
+}

@@ -1,0 +1,178 @@
+#include "pages/segmentlist/SegmentControl.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "core/App.h"
+#include "model/GroupMethods.h"
+#include "model/MapSegment.h"
+#include "pages/segmentlist/MatchControl.h"
+#include "pages/segmentlist/SegmentMapContainer.h"
+#include "shell/MainFrame.h"
+#include "ui/CustomControls.h"
+#include "ui/Dialogs.h"
+#include "ui/Look.h"
+#include "ui/ResizeMyControls.h"
+
+namespace {
+constexpr int kSegmentListPage = 2;
+constexpr int kSegmentMapPage = 5;
+int CurrentPage() { return MainFrame::Instance() ? Main().CurrentPage() : -1; }
+}  // namespace
+
+PlainSegment::PlainSegment(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAutoFillBackground(false);
+}
+
+SegmentControl::SegmentControl(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  ResizeMyControls1 = new ui::ResizeMyControls(this);
+}
+
+void SegmentControl::SetBackgroundColor(const QColor& color) {
+  color_ = color;
+  update();
+}
+
+void SegmentControl::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), color_);
+}
+
+QString SegmentControl::HoverText() const { return CurrentPage() == kSegmentMapPage ? grp : toolTip(); }
+
+void SegmentControl::Event_MouseEnter() {
+  if (sId != -1) App().Main().SetStatus(HoverText());
+}
+
+void SegmentControl::Event_MouseExit() {
+  if (sId != -1) ui::RestoreStatus();
+}
+
+void SegmentControl::Event_MouseUp(int, int) {
+  if (CurrentPage() == kSegmentListPage && !FalsePositive) ShowMatches();
+}
+
+bool SegmentControl::Event_ConstructContextualMenu(QMenu& base, int, int) {
+  if (CurrentPage() == kSegmentMapPage) {
+    base.addAction(QStringLiteral("Show DNA Segments"));
+  } else {
+    base.addAction(QStringLiteral("Change Group Color"));
+    base.addAction(QStringLiteral("Reset All Group Colors"));
+  }
+  return false;
+}
+
+bool SegmentControl::Event_ContextualMenuAction(const QString& caption) {
+  if (sId == -1) return false;
+  App().Main().SetWaitCursor(true);
+  if (caption == QLatin1String("Show DNA Segments")) {
+    ShowMatches();
+  } else if (caption == QLatin1String("Change Group Color")) {
+    if (!FalsePositive) {
+      ChangeColor();
+      ResetDisplay();
+    }
+  } else if (caption == QLatin1String("Reset All Group Colors")) {
+    GroupMethods::ResetGrpColors();
+    ResetDisplay();
+  }
+  App().Main().SetWaitCursor(false);
+  return false;
+}
+
+void SegmentControl::ChangeColor() {
+  if (FalsePositive) return;
+  MapSegment segment;
+  segment.GetMapSegment(sId);
+  QColor shown;
+  // The dialog answers its starting colour when cancelled: nothing to store then.
+  GroupMethods::ChangeGroupColor(segment.Grp, true, [&shown](const QString& title, const QColor& start) {
+    shown = ui::SelectColor(title, start);
+    return shown == start ? QColor() : shown;
+  });
+  if (shown.isValid()) SetBackgroundColor(shown);
+}
+
+void SegmentControl::ResetDisplay() {
+  if (CurrentPage() != kSegmentListPage) return;
+  MatchControl* page = Main().MatchPage();
+  page->ChrMap->AddMapSegments();
+  page->ChrMap->setVisible(true);
+  page->AddMatches();
+}
+
+void SegmentControl::ShowMatches() {
+  if (sId == -1 || FalsePositive || !MainFrame::Instance()) return;
+  MapSegment segment;
+  segment.GetMapSegment(sId);
+  if (segment.Chr == -1) return;  // rebuilt since the strip was drawn
+  MatchControl* page = Main().MatchPage();
+  if (page->btnChr->currentIndex() + 1 != segment.Chr) page->btnChr->setCurrentIndex(static_cast<int>(segment.Chr) - 1);
+  page->Chr = segment.Chr;
+  page->StartPoint = segment.StartPoint;
+  page->EndPoint = segment.EndPoint;
+  page->DisplayOption = 1;
+  page->ScrollIndex = -1;
+  page->Processing = true;
+  if (segment.Side == QLatin1String("P")) {
+    page->btnMaternal->setChecked(false);
+    page->btnPaternal->setChecked(true);
+  } else if (segment.Side == QLatin1String("M")) {
+    page->btnPaternal->setChecked(false);
+    page->btnMaternal->setChecked(true);
+  }
+  page->AddMatches();
+  if (CurrentPage() != kSegmentListPage) Main().SelectPage(kSegmentListPage);
+}
+
+void SegmentControl::enterEvent(QEnterEvent* e) {
+  Event_MouseEnter();
+  QWidget::enterEvent(e);
+}
+
+void SegmentControl::leaveEvent(QEvent* e) {
+  Event_MouseExit();
+  QWidget::leaveEvent(e);
+}
+
+void SegmentControl::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) {
+    QWidget::mousePressEvent(e);
+    return;
+  }
+  pressed_ = true;
+  e->accept();
+}
+
+void SegmentControl::mouseReleaseEvent(QMouseEvent* e) {
+  if (pressed_ && e->button() == Qt::LeftButton) {
+    pressed_ = false;
+    Event_MouseUp(e->position().toPoint().x(), e->position().toPoint().y());
+    return;
+  }
+  QWidget::mouseReleaseEvent(e);
+}
+
+void SegmentControl::contextMenuEvent(QContextMenuEvent* e) {
+  QMenu menu(this);
+  Event_ConstructContextualMenu(menu, e->pos().x(), e->pos().y());
+  if (QAction* chosen = menu.exec(e->globalPos())) Event_ContextualMenuAction(chosen->text());
+}
+
+void SegmentControl::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    opened_ = true;
+    ResizeMyControls1->Init(this, width(), height());
+  }
+  QWidget::showEvent(e);
+}
+
+void SegmentControl::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (opened_) ResizeMyControls1->SizAll(this);
+}

@@ -1,0 +1,115 @@
+#include "pages/segmentlist/SegmentMapContainer.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "core/App.h"
+#include "model/MapSegment.h"
+#include "model/SegmentListData.h"
+#include "model/SegmentMethods.h"
+#include "pages/segmentlist/MatchControl.h"
+#include "pages/segmentlist/SegmentControl.h"
+#include "ui/Look.h"
+#include "ui/ResizeMyControls.h"
+
+SegmentMapContainer::SegmentMapContainer(MatchControl* page, QWidget* parent) : QWidget(parent), page_(page) {
+  resize(818, 45);
+  paternal_ = new PlainSegment(this);
+  paternal_->setObjectName(QStringLiteral("Paternal"));
+  paternal_->setGeometry(68, 0, 750, 20);
+  paternal_->setToolTip(QStringLiteral("Paternal Map Segments"));
+  maternal_ = new PlainSegment(this);
+  maternal_->setObjectName(QStringLiteral("Maternal"));
+  maternal_->setGeometry(68, 25, 750, 20);
+  maternal_->setToolTip(QStringLiteral("Maternal Map Segments"));
+  const ui::TextLook look{.align = Qt::AlignRight | Qt::AlignVCenter};
+  label2_ = ui::AddLabel(this, this, QStringLiteral("Label2"), {0, 0, 64, 20}, QStringLiteral("Paternal"), look);
+  label1_ = ui::AddLabel(this, this, QStringLiteral("Label1"), {0, 25, 64, 20}, QStringLiteral("Maternal"), look);
+  resize_ = new ui::ResizeMyControls(this);
+}
+
+void SegmentMapContainer::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    opened_ = true;
+    Event_Open();
+  }
+  QWidget::showEvent(e);
+}
+
+void SegmentMapContainer::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (opened_) Event_Resized();
+}
+
+void SegmentMapContainer::Event_Open() {
+  StartingWidth = width();
+  resize_->Init(this, 818, 45);
+}
+
+void SegmentMapContainer::Event_Resized() {
+  const Application& app = App();
+  if (!app.AppLoaded || app.isClosing || StartingWidth <= 0) return;
+  resize_->SizAll(this);
+  ratio = static_cast<double>(width()) / StartingWidth;
+  AddMapSegments();
+}
+
+void SegmentMapContainer::AddMapSegments() {
+  if (!App().Main().CurrentProfile) return;
+  ClearMap();
+  Chr = page_->btnChr->currentIndex() + 1;
+  if (Chr < 1 || Chr > 23) return;
+  AddParentSegments();
+  for (qint64 id : MatchMethods::SelectMapSegments(static_cast<int>(Chr))) AddSegment(id, false, QStringLiteral("B"));
+  for (qint64 id : MatchMethods::GetFPSegments(static_cast<int>(Chr))) {
+    AddSegment(id, true, QStringLiteral("P"));
+    AddSegment(id, true, QStringLiteral("M"));
+  }
+}
+
+SegmentControl* SegmentMapContainer::Place(PlainSegment* lane, const QRect& geometry) {
+  auto* block = new SegmentControl(lane);
+  block->setGeometry(geometry);
+  block->show();
+  (lane == paternal_ ? PaternalSegments : MaternalSegments).push_back(block);
+  return block;
+}
+
+void SegmentMapContainer::AddParentSegments() {
+  const QRect bar(0, 0, SegmentListData::ChromosomeBlockWidth(static_cast<int>(Chr), ratio),
+                  SegmentListData::StripBlock(0, 0, ratio).height());
+  for (PlainSegment* lane : {paternal_, maternal_}) Place(lane, bar)->SetBackgroundColor(App().ColorGreyBackground);
+}
+
+void SegmentMapContainer::AddSegment(qint64 id, bool isFP, const QString& side) {
+  MapSegment segment;
+  if (isFP) {
+    segment.GetMapFPRSegment(id);
+    segment.Side = side;
+    segment.Generation = 15;
+    segment.Chr = Chr;
+  } else {
+    segment.GetMapSegment(id);
+  }
+  if (!SegmentListData::GenerationShown(page_->ShowGen->currentIndex(), segment.Generation)) return;
+  PlainSegment* lane = segment.Side == QLatin1String("P")   ? paternal_
+                       : segment.Side == QLatin1String("M") ? maternal_
+                                                            : nullptr;
+  if (!lane) return;
+  SegmentControl* block = Place(lane, SegmentListData::StripBlock(segment.StartPoint, segment.EndPoint, ratio));
+  block->SetBackgroundColor(segment.SegmentColor());
+  block->sId = segment.Id;
+  block->FalsePositive = isFP;
+  block->setToolTip(segment.ToolTipData);
+}
+
+void SegmentMapContainer::ClearMap() {
+  for (auto* list : {&MaternalSegments, &PaternalSegments}) {
+    while (!list->empty()) {
+      list->back()->hide();
+      list->back()->deleteLater();
+      list->back()->setParent(nullptr);
+      list->pop_back();
+    }
+  }
+}

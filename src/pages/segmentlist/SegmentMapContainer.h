@@ -1,0 +1,57 @@
+#pragma once
+// The single-chromosome strip above the segment list: the current profile's
+// painted segments of the page's chromosome on a paternal and a maternal
+// lane, over a grey block of the chromosome's length, with the profile's
+// false-positive regions on both lanes. 3 pixels per megabase times the
+// strip's own ratio.
+
+#include <QWidget>
+#include <vector>
+
+class MatchControl;
+class PlainSegment;
+class QLabel;
+class SegmentControl;
+namespace ui {
+class ResizeMyControls;
+}
+
+class SegmentMapContainer : public QWidget {
+  Q_OBJECT
+ public:
+  // page: the segment list page whose chromosome and generation pop-ups it reads.
+  SegmentMapContainer(MatchControl* page, QWidget* parent);
+
+  PlainSegment* Maternal() const { return maternal_; }
+  PlainSegment* Paternal() const { return paternal_; }
+  QLabel* Label1() const { return label1_; }
+  QLabel* Label2() const { return label2_; }
+  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
+
+  virtual void Event_Open();
+  virtual void Event_Resized();
+  virtual void AddMapSegments();
+  virtual void AddParentSegments();
+  virtual void AddSegment(qint64 id, bool isFP, const QString& side);
+  virtual void ClearMap();
+
+  qint64 Chr = -1;
+  std::vector<SegmentControl*> PaternalSegments;
+  std::vector<SegmentControl*> MaternalSegments;
+  double ratio = 1.0;
+  int StartingWidth = 0;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  SegmentControl* Place(PlainSegment* lane, const QRect& geometry);
+  MatchControl* page_;
+  PlainSegment* paternal_;
+  PlainSegment* maternal_;
+  QLabel* label1_;
+  QLabel* label2_;
+  ui::ResizeMyControls* resize_;
+  bool opened_ = false;
+};

@@ -1,0 +1,420 @@
+// The chromosome browser inside the real main window, offscreen: loading
+// and selection, status texts, the menu, painting without statements, the
+// edits and commands that need the page, and the strip's blocks.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+
+#include <sqlcipher/sqlite3.h>
+
+#include "TestSupport.h"
+#include "model/Profile.h"
+#include "model/SegmentListData.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/segmentlist/MatchControl.h"
+#include "pages/segmentlist/SegmentControl.h"
+#include "pages/segmentlist/SegmentMapContainer.h"
+#include "shell/ShellFixture.h"
+#include "ui/CustomControls.h"
+#include "ui/Dialogs.h"
+#include "ui/ListBox.h"
+#include "ui/Look.h"
+
+using namespace SegmentListData;
+
+namespace {
+
+class SegmentListPageTest : public ProjectShellTest {
+ protected:
+  void SetUp() override {
+    ProjectShellTest::SetUp();
+    Application& app = App();
+    app.ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
+                   116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
+    own = Add("Relatives", DatabaseRow().Set("RelativeName", "Own").Set("Status", 1));
+    profile = Add("Profiles", DatabaseRow().Set("ProfileInitials", "AA").Set("RelativeId", own));
+    auto p = std::make_shared<Profile>();
+    p->Id = profile;
+    p->RelativeId = own;
+    app.Main().CurrentProfile = p;
+    app.AppLoaded = true;
+    app.UpdateMapSegments = false;
+    page = frame->MatchPage();
+    window->show();
+    page->btnChr->setCurrentIndex(0);
+  }
+  void TearDown() override {
+    ui::SetColorChooser({});
+    ProjectShellTest::TearDown();
+  }
+  qint64 Add(const QString& table, const DatabaseRow& row) {
+    const qint64 id = App().db->AddRow(table, row);
+    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
+    return id;
+  }
+  qint64 Count(const QString& sql, const Params& params = {}) {
+    auto rs = App().db->Select(sql, params);
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
+  }
+  // A relative with one segment of the profile.
+  qint64 Seg(const QString& name, int chr, double start, double end, const QString& side = "?",
+             qint64* relative = nullptr) {
+    const qint64 r = Add("Relatives", DatabaseRow().Set("RelativeName", name).Set("Status", 1));
+    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r));
+    const qint64 m = Add("Matches", DatabaseRow()
+                                        .Set("RelativeId1", own)
+                                        .Set("RelativeId2", r)
+                                        .Set("Chr", chr)
+                                        .Set("StartPoint", start)
+                                        .Set("EndPoint", end)
+                                        .Set("cMs", 12.0)
+                                        .Set("MatchSource", 1)
+                                        .Set("DateAdded", "2020-01-01"));
+    Add("ProfileToMatches", DatabaseRow()
+                                .Set("ProfileId", profile)
+                                .Set("MatchId", m)
+                                .Set("RelativeId", r)
+                                .Set("Side", side)
+                                .Set("GroupName", "")
+                                .Set("isConfirmed", false)
+                                .Set("isHidden", false));
+    if (relative) *relative = r;
+    return m;
+  }
+  qint64 Painted(const QString& side, int chr, double start, double end, const QString& group) {
+    return Add("Segments", DatabaseRow()
+                               .Set("ProfileId", profile)
+                               .Set("Side", side)
+                               .Set("Chr", chr)
+                               .Set("StartPoint", start)
+                               .Set("EndPoint", end)
+                               .Set("GroupName", group)
+                               .Set("RelativeIds", "")
+                               .Set("isConfirmed", true));
+  }
+  void ShowPage(int p) {
+    frame->SelectPage(p);
+    QApplication::processEvents();
+  }
+  QStringList Names() const {
+    QStringList names;
+    for (int r = 0; r < page->MatchListBox->RowCount(); ++r) names << page->MatchListBox->Cell(r, ColRelative);
+    return names;
+  }
+
+  MessageRecorder messages;
+  qint64 own = -1, profile = -1;
+  MatchControl* page = nullptr;
+};
+
+// ---------------------------------------------------------------- Loading
+
+TEST_F(SegmentListPageTest, LoadSelectsTheOpenRelativesLastRowAndWritesTheStatus) {
+  qint64 open = -1;
+  for (int i = 0; i < 12; ++i) {
+    qint64 r = -1;
+    Seg(QString("R%1").arg(i, 2, 10, QChar('0')), 1, 10 + i, 40 + i, "?", &r);
+    if (i == 3) open = r;
+  }
+  // The open relative's second segment, row 7 once sorted.
+  const qint64 m = Add("Matches", DatabaseRow()
+                                      .Set("RelativeId1", own)
+                                      .Set("RelativeId2", open)
+                                      .Set("Chr", 1)
+                                      .Set("StartPoint", 17.5)
+                                      .Set("EndPoint", 50.0)
+                                      .Set("cMs", 8.0));
+  Add("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", open).Set("Side", "?"));
+  frame->RelativePage()->RelativeId = open;
+  ShowPage(2);
+  ASSERT_EQ(page->MatchListBox->RowCount(), 13);
+  EXPECT_EQ(page->MatchListBox->Cell(3, ColRelativeId).toLongLong(), open);
+  EXPECT_EQ(page->MatchListBox->Cell(8, ColRelativeId).toLongLong(), open);
+  EXPECT_EQ(page->MatchListBox->ListIndex(), 8);
+  EXPECT_EQ(page->MatchListBox->Heading(ColGraphic), GraphHeading(false));
+  EXPECT_FALSE(page->Processing);
+  EXPECT_EQ(frame->Status()->text(), ui::DefaultStatusText());
+
+  // Mode 10 keeps the caller's status text.
+  App().Main().SetStatus("caller");
+  page->DisplayOption = UniqueToProfile;
+  page->AddMatches();
+  EXPECT_EQ(frame->Status()->text(), "caller");
+  EXPECT_EQ(page->MatchListBox->RowCount(), 13);
+}
+
+TEST_F(SegmentListPageTest, FilterChangesReloadUnlessProcessing) {
+  Seg("Mom", 1, 10, 40, "M");
+  Seg("Dad", 1, 12, 40, "P");
+  ShowPage(2);
+  EXPECT_EQ(Names(), QStringList({"Mom", "Dad"}));
+  page->btnMaternal->setChecked(false);
+  EXPECT_EQ(Names(), QStringList({"Dad"}));
+  page->Processing = true;
+  page->btnPaternal->setChecked(false);
+  EXPECT_EQ(Names(), QStringList({"Dad"}));
+  page->Processing = false;
+  // Choosing a chromosome goes back to the plain list of it.
+  page->DisplayOption = Overlapping;
+  page->btnChr->setCurrentIndex(22);
+  EXPECT_EQ(page->DisplayOption, AllSegments);
+  EXPECT_EQ(page->EndPoint, 250.0);
+  EXPECT_EQ(page->ChrMap->Chr, 23);
+}
+
+TEST_F(SegmentListPageTest, StoredSelectorIndexesOutsideTheirRowsSelectRowZero) {
+  window->SetMinCMSIndex(9);
+  EXPECT_EQ(page->SelectMinCMS->currentIndex(), 0);
+  window->SetMinCMSIndex(3);
+  EXPECT_EQ(window->MinCMSIndex(), 3);
+  App().Options->MatchPageOptions = {"-4", "True", "False", "True", "True"};
+  App().Options->SetMatchPageOptions();
+  EXPECT_EQ(page->btnChr->currentIndex(), 0);
+  EXPECT_FALSE(page->btnPaternal->isChecked());
+  App().Options->MatchPageOptions = {"x"};
+  page->btnChr->setCurrentIndex(5);
+  App().Options->SetMatchPageOptions();
+  EXPECT_EQ(page->btnChr->currentIndex(), 0);
+}
+
+// ---------------------------------------------------------------- Painting
+
+TEST_F(SegmentListPageTest, RepaintRunsNoStatement) {
+  for (int i = 0; i < 20; ++i) Seg(QString("R%1").arg(i), 1, 10 + i, 40 + i, i % 2 ? "M" : "P");
+  App().db->Execute("UPDATE ProfileToMatches SET GroupName = 'Smith-Jones'");
+  Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 9).Set("GroupName", "Smith-Jones"));
+  page->btnDupName->setChecked(true);
+  ShowPage(2);
+  ASSERT_EQ(page->MatchListBox->RowCount(), 20);
+  int statements = 0;
+  sqlite3_trace_v2(
+      App().db->Handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* counter, void*, void*) {
+        ++*static_cast<int*>(counter);
+        return 0;
+      },
+      &statements);
+  page->MatchListBox->viewport()->grab();
+  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(statements, 0);
+  EXPECT_NE(page->BarColor("Smith-Jones"), App().ColorBlack);
+  EXPECT_EQ(page->BarColor("never listed"), App().ColorBlack);
+}
+
+// ---------------------------------------------------------------- Edits
+
+TEST_F(SegmentListPageTest, ASideEditThatFailsKeepsTheOldText) {
+  Seg("Ed", 1, 10, 40, "M");
+  ShowPage(2);
+  ui::ListBox* list = page->MatchListBox;
+  ASSERT_TRUE(page->MatchListBox_CellClick(0, ColSide, 1, 1));
+  list->SetCell(0, ColSide, "p");
+  page->MatchListBox_CellAction(0, ColSide);
+  EXPECT_EQ(list->Cell(0, ColSide), "P");
+  App().db->Execute("CREATE TRIGGER refuse BEFORE UPDATE ON ProfileToMatches BEGIN SELECT RAISE(ABORT, 'no'); END");
+  ASSERT_TRUE(page->MatchListBox_CellClick(0, ColSide, 1, 1));
+  list->SetCell(0, ColSide, "m");
+  page->MatchListBox_CellAction(0, ColSide);
+  EXPECT_EQ(list->Cell(0, ColSide), "P");
+  EXPECT_FALSE(page->MatchListBox_CellClick(0, ColGraphic, 1, 1));  // bars shown: no note editor
+  EXPECT_TRUE(page->MatchListBox_CellClick(0, ColProfile, 1, 1));   // swallowed
+}
+
+// ---------------------------------------------------------------- Menu
+
+TEST_F(SegmentListPageTest, MenuIsBuiltForTheSelectedRow) {
+  qint64 first = -1;
+  Seg("First", 1, 10, 40, "?", &first);
+  Seg("Second", 1, 20, 40);
+  Add("MatchKeys", DatabaseRow().Set("RelativeId", first).Set("MatchSource", 6).Set("MatchKey", "MH-1")
+                                .Set("MatchName", "First").Set("isPrimaryKey", true));
+  ShowPage(2);
+  ui::ListBox* list = page->MatchListBox;
+  list->SetListIndex(0);
+  const QRect second = list->visualRect(list->model()->index(1, 1));
+  QMenu base;
+  ASSERT_TRUE(page->MatchListBox_ConstructContextualMenu(base, second.center().x(), second.center().y()));
+  QStringList root;
+  QMenu* open = nullptr;
+  for (QAction* a : base.actions()) {
+    root << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    if (a->menu() && a->text() == "Open") open = a->menu();
+  }
+  EXPECT_EQ(root, QStringList({"Create Partition", "Capitalize Name", "-", "Display", "Mark Status", "Analysis Tools",
+                               "Mark Side/Group", "Merge", "Export", "Hide/Delete", "Open"}));
+  ASSERT_NE(open, nullptr);
+  QStringList entries;
+  for (QAction* a : open->actions()) entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(entries, QStringList({"-", "Open MH Website for : MH-1", "Show MH Segments for : MH-1"}));
+
+  frame->AllProfiles = true;
+  QMenu all;
+  page->MatchListBox_ConstructContextualMenu(all, second.center().x(), second.center().y());
+  ASSERT_EQ(all.actions().size(), 2);
+  EXPECT_EQ(all.actions()[1]->text(), "Capitalize Name");
+  frame->AllProfiles = false;
+
+  list->SetListIndex(-1);
+  QMenu none;
+  EXPECT_FALSE(page->MatchListBox_ConstructContextualMenu(none, second.center().x(), second.center().y()));
+}
+
+TEST_F(SegmentListPageTest, AStatusNamedLikeACommandSetsTheStatus) {
+  App().db->Execute("INSERT INTO StatusCodes (StatusCode, StatusName, isHidden) VALUES (40, 'Toggle Notes display', 0)");
+  qint64 r = -1;
+  Seg("Ann", 1, 10, 40, "?", &r);
+  ShowPage(2);
+  page->MatchListBox->SetListIndex(0);
+  const bool notes = App().Options->DisplayNotes;
+  EXPECT_TRUE(page->MenuAction("Toggle Notes display", true));
+  EXPECT_EQ(App().Options->DisplayNotes, notes);
+  EXPECT_EQ(Count("SELECT Status FROM Relatives WHERE Id = ?", {r}), 40);
+  // From the Display submenu it is the command.
+  page->MatchListBox->SetListIndex(0);
+  EXPECT_TRUE(page->MenuAction("Toggle Notes display", false));
+  EXPECT_NE(App().Options->DisplayNotes, notes);
+  App().Options->DisplayNotes = notes;
+}
+
+TEST_F(SegmentListPageTest, DeleteActsOnTheSelectionAndRedrawsTheStrip) {
+  const qint64 keep = Seg("Keep", 1, 10, 40);
+  const qint64 gone = Seg("Gone", 1, 20, 40);
+  ShowPage(2);
+  // A painted block that the rebuild after the delete no longer has.
+  const qint64 stale = Painted("M", 1, 5.0, 20.0, "Brown-Black");
+  page->MatchListBox->SetListIndex(1);
+  messages->yesNoAnswers = {false};
+  EXPECT_FALSE(page->MenuAction("Delete Selected DNA Segments", false));
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 2);
+  page->ChrMap->Chr = -1;
+  messages->yesNoAnswers = {true};
+  EXPECT_TRUE(page->MenuAction("Delete Selected DNA Segments", false));
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches WHERE Id = ?", {gone}), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches WHERE Id = ?", {keep}), 1);
+  EXPECT_EQ(page->ChrMap->Chr, 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE Id = ?", {stale}), 0);  // rebuilt before it showed
+  EXPECT_EQ(page->ChrMap->MaternalSegments.size(), 1u);
+  EXPECT_EQ(Names(), QStringList({"Keep"}));
+}
+
+TEST_F(SegmentListPageTest, PartitionWithBothSidesTickedStoresNothing) {
+  Seg("P1", 1, 10, 40, "P");
+  ShowPage(2);
+  page->MatchListBox->SetListIndex(0);
+  EXPECT_FALSE(page->MenuAction("Create Partition", false));
+  EXPECT_EQ(messages->Texts().last(), "Select either Maternal or Paternal, not both.");
+  page->btnMaternal->setChecked(false);
+  page->MatchListBox->SetListIndex(0);
+  EXPECT_TRUE(page->MenuAction("Create Partition", false));
+  EXPECT_EQ(Count("SELECT count(*) FROM Gaps WHERE Side = 'P' AND Chr = 1"), 1);
+  EXPECT_EQ(messages->Texts().last(), "Partition added to Chromosome Analysis page.");
+}
+
+// ---------------------------------------------------------------- Strip and preparation
+
+TEST_F(SegmentListPageTest, ProfileChangeOnAnotherPageOnlyResetsTheMode) {
+  Seg("Ann", 1, 10, 40);
+  ShowPage(1);
+  page->DisplayOption = Triangulated;
+  page->OnProfileChange();
+  EXPECT_EQ(page->DisplayOption, AllSegments);
+  EXPECT_EQ(page->MatchListBox->RowCount(), 0);
+  EXPECT_EQ(page->ChrMap->Chr, -1);
+}
+
+TEST_F(SegmentListPageTest, StripBlocksAndShowMatches) {
+  Seg("Ann", 2, 10, 40, "P");
+  const qint64 paternal = Painted("P", 2, 10.0, 35.5, "Smith-Jones");
+  Painted("M", 1, 5.0, 20.0, "Brown-Black");
+  ShowPage(2);
+  SegmentMapContainer* strip = page->ChrMap;
+  ASSERT_EQ(strip->Chr, 1);
+  ASSERT_EQ(strip->MaternalSegments.size(), 2u);  // the chromosome block and one painted block
+  EXPECT_EQ(strip->MaternalSegments[0]->width(), 750);
+  strip->AddMapSegments();
+  EXPECT_EQ(strip->MaternalSegments.size(), 2u);
+  EXPECT_EQ(strip->PaternalSegments.size(), 1u);
+
+  // The hover text is the tool tip here and the group on the segment map page.
+  SegmentControl* block = strip->MaternalSegments[1];
+  block->setToolTip("tip");
+  block->grp = "Brown-Black";
+  EXPECT_EQ(block->HoverText(), "tip");
+
+  // A paternal block of another chromosome turns the list to its stretch.
+  SegmentControl made;
+  made.sId = paternal;
+  made.ShowMatches();
+  EXPECT_EQ(page->btnChr->currentIndex(), 1);
+  EXPECT_FALSE(page->btnMaternal->isChecked());
+  EXPECT_TRUE(page->btnPaternal->isChecked());
+  EXPECT_EQ(page->DisplayOption, Overlapping);
+  EXPECT_EQ(page->StartPoint, 10.0);
+  EXPECT_EQ(Names(), QStringList({"Ann"}));
+  EXPECT_FALSE(page->Processing);
+
+  // A block of the segment map page: its group is the hover text, a plain
+  // click does nothing and its menu offers the segment list.
+  ShowPage(5);
+  SegmentControl mapBlock;
+  mapBlock.sId = paternal;
+  mapBlock.grp = "Smith-Jones";
+  EXPECT_EQ(mapBlock.HoverText(), "Smith-Jones");
+  page->DisplayOption = AllSegments;
+  mapBlock.Event_MouseUp(1, 1);
+  EXPECT_EQ(page->DisplayOption, AllSegments);
+  QMenu menu;
+  mapBlock.Event_ConstructContextualMenu(menu, 0, 0);
+  ASSERT_EQ(menu.actions().size(), 1);
+  EXPECT_EQ(menu.actions()[0]->text(), "Show DNA Segments");
+
+  // A painted segment that is gone makes ShowMatches do nothing.
+  SegmentControl stale;
+  stale.sId = 999999;
+  page->DisplayOption = Triangulated;
+  stale.ShowMatches();
+  EXPECT_EQ(page->DisplayOption, Triangulated);
+}
+
+TEST_F(SegmentListPageTest, ColourCancelStoresNothingAndFalsePositiveBlocksIgnoreClicks) {
+  const qint64 painted = Painted("M", 1, 5.0, 20.0, "Brown-Black");
+  // The profile's false-positive region, stored as a segment of the pseudo-relative.
+  const qint64 fpr = Add("Relatives", DatabaseRow().Set("RelativeName", "False_Positive_Region"));
+  const qint64 fm = Add("Matches", DatabaseRow()
+                                       .Set("RelativeId1", own)
+                                       .Set("RelativeId2", fpr)
+                                       .Set("Chr", 1)
+                                       .Set("StartPoint", 100.0)
+                                       .Set("EndPoint", 110.0));
+  Add("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("MatchId", fm).Set("RelativeId", fpr).Set("Side", "B"));
+  ShowPage(2);
+  SegmentMapContainer* strip = page->ChrMap;
+  ASSERT_EQ(strip->PaternalSegments.size(), 2u);  // the false-positive block on both lanes
+  ASSERT_EQ(strip->MaternalSegments.size(), 3u);
+  SegmentControl* fp = strip->PaternalSegments[1];
+  EXPECT_TRUE(fp->FalsePositive);
+  page->DisplayOption = Triangulated;
+  fp->Event_MouseUp(1, 1);
+  EXPECT_EQ(page->DisplayOption, Triangulated);
+
+  SegmentControl* block = strip->MaternalSegments[1];
+  ASSERT_EQ(block->sId, painted);
+  const QColor before = block->BackgroundColor();
+  const qint64 rows = Count("SELECT count(*) FROM GroupColors");
+  const QString stored = [&] {
+    auto rs = App().db->Select("SELECT ColorMe FROM GroupColors WHERE GroupName = 'Brown-Black'");
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString();
+  }();
+  ui::SetColorChooser([](const QString&, const QColor& start) { return start; });  // cancelled
+  block->ChangeColor();
+  EXPECT_EQ(block->BackgroundColor(), before);
+  EXPECT_EQ(Count("SELECT count(*) FROM GroupColors"), rows);
+  auto rs = App().db->Select("SELECT ColorMe FROM GroupColors WHERE GroupName = 'Brown-Black'");
+  EXPECT_EQ(rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString(), stored);
+}
+
+}  // namespace
