@@ -10,6 +10,7 @@
 #include "model/AhnentafelMethods.h"
 #include "model/Profile.h"
 #include "pages/ahnentafel/AncestorContainer.h"
+#include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/ShellFixture.h"
 
@@ -255,6 +256,13 @@ TEST_F(AhnentafelPanelTest, MenuActionsOfTheAncestorsPage) {
   page->ConfirmList->SetListIndex(0);
   EXPECT_TRUE(page->ConfirmList_ContextualMenuAction("Open Document"));
   EXPECT_EQ(frame->CurrentPage(), 10);
+  EXPECT_EQ(frame->ConfirmationPage()->Seq, 1);
+  // A new profile while page 10 shows goes back to the ancestors page.
+  frame->ConfirmationPage()->OnProfileChange();
+  EXPECT_EQ(frame->CurrentPage(), 4);
+  page->OpenConfirmationPage("Gone-Group", 0);
+  EXPECT_EQ(frame->CurrentPage(), 4);
+  EXPECT_EQ(frame->Status()->text(), "Gone-Group group is not listed for current profile");
 }
 
 TEST_F(AhnentafelPanelTest, AFailedDeleteReloadsAndKeepsTheLock) {
