@@ -12,6 +12,7 @@
 #include "core/App.h"
 #include "model/GroupMethods.h"
 #include "model/Profile.h"
+#include "support/SyntheticAhnentafel.h"
 #include "support/SyntheticDb.h"
 
 namespace {
@@ -20,19 +21,6 @@ SyntheticInfo g_info;
 QStringList g_groups;  // the names of the named ahnentafel
 constexpr int kEntries = 2047;
 constexpr int kPaintedRows = 2000;
-
-void AddAhnentafel(qint64 relativeId) {
-  Database& db = *App().db;
-  db.Begin();
-  static const char* kSurnames[] = {"Smith", "Jones", "Brown", "Hall", "Lee", "Moore", "Clark", "Baker"};
-  for (int seq = 1; seq <= kEntries; ++seq) {
-    const QString name = QStringLiteral("Person%1 %2").arg(seq).arg(QLatin1String(kSurnames[seq % 8])) +
-                         QString::number(seq / 8 % 50);
-    db.AddRow(QStringLiteral("Ahnentafels"),
-              DatabaseRow().Set(QStringLiteral("RelativeId"), relativeId).Set(QStringLiteral("Seq"), seq).Set(QStringLiteral("Name"), name));
-  }
-  db.Commit();
-}
 
 void BM_AssignGroupNames(benchmark::State& state) {
   for (auto _ : state) GroupMethods::AssignGroupNames(g_info.Profiles[0].RelativeId);
@@ -74,7 +62,7 @@ int main(int argc, char** argv) {
   profile->RelativeId = g_info.Profiles[0].RelativeId;
   App().Main().CurrentProfile = profile;
   App().db->Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {profile->RelativeId});
-  AddAhnentafel(profile->RelativeId);
+  AddSyntheticAhnentafel(profile->RelativeId, kEntries);
   GroupMethods::AssignGroupNames(profile->RelativeId);
   RowSetPtr rs = App().db->Select(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"),
                                   {profile->RelativeId});

@@ -10,6 +10,8 @@
 #include "model/AhnentafelMethods.h"
 #include "model/Profile.h"
 #include "pages/ahnentafel/AncestorContainer.h"
+#include "pages/confirmation/ConfirmAncestorsControl.h"
+#include "pages/pedigree/PedigreeChart.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/ShellFixture.h"
 
@@ -255,6 +257,30 @@ TEST_F(AhnentafelPanelTest, MenuActionsOfTheAncestorsPage) {
   page->ConfirmList->SetListIndex(0);
   EXPECT_TRUE(page->ConfirmList_ContextualMenuAction("Open Document"));
   EXPECT_EQ(frame->CurrentPage(), 10);
+  EXPECT_EQ(frame->ConfirmationPage()->Seq, 1);
+  // A new profile while page 10 shows goes back to the ancestors page.
+  frame->ConfirmationPage()->OnProfileChange();
+  EXPECT_EQ(frame->CurrentPage(), 4);
+  page->OpenConfirmationPage("Gone-Group", 0);
+  EXPECT_EQ(frame->CurrentPage(), 4);
+  EXPECT_EQ(frame->Status()->text(), "Gone-Group group is not listed for current profile");
+}
+
+TEST_F(AhnentafelPanelTest, ThePedigreeChartOpensOnTheSelectedEntryAndClosesBackToTheList) {
+  Entry(own, 1, "John Smith");
+  Entry(own, 2, "Tom Smith");
+  ShowAncestorsPage();
+  List()->SetListIndex(1);
+  EXPECT_TRUE(Ancestors()->RelativeListBox_ContextualMenuAction("Pedigree Chart"));
+  EXPECT_EQ(Ancestors()->AhnentafelTabs->currentIndex(), 1);
+  EXPECT_EQ(frame->PageName()->text(), "Pedigree Chart");
+  EXPECT_EQ(Ancestors()->ThePedigree->CurrentSeq, 2);
+  EXPECT_FALSE(Ancestors()->ThePedigree->isRelative);
+  List()->DeleteAllRows();
+  Ancestors()->ThePedigree->Closed();
+  EXPECT_EQ(Ancestors()->AhnentafelTabs->currentIndex(), 0);
+  EXPECT_EQ(frame->PageName()->text(), "Profile's Ancestor List");
+  EXPECT_EQ(List()->RowCount(), 2);
 }
 
 TEST_F(AhnentafelPanelTest, AFailedDeleteReloadsAndKeepsTheLock) {
