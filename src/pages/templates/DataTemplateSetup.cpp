@@ -208,9 +208,11 @@ void DataTemplateSetup::ActivateAll() {
                                                    "replace them with the built-in versions?"),
                                     QStringLiteral("If yes, the changes made to those saved templates will be lost.  "
                                                    "If no, only the templates not saved yet are activated."));
+  App().Main().SetWaitCursor(true);
   for (int i = 0; i < BuiltinTemplates.size(); ++i)
     if (replace || !saved[i]) StringFunctions::AddTemplateToDatabase(BuiltinTemplates[i]);
   UpdateTemplateList();
+  App().Main().SetWaitCursor(false);
   App().Main().SetStatus(QStringLiteral("Templates added.  Use Import Data in Top Menu to import data."));
 }
 
