@@ -10,6 +10,13 @@
 
 namespace ui {
 
+void FillWithPageBackground(QWidget* widget) {
+  widget->setAutoFillBackground(true);
+  QPalette pal = widget->palette();
+  pal.setColor(QPalette::Window, kPageBackground);
+  widget->setPalette(pal);
+}
+
 QString DefaultStatusText() { return Version::LegalNotice(); }
 
 void RestoreStatus() { App().Main().SetStatus(DefaultStatusText()); }

@@ -29,6 +29,9 @@ QString DefaultStatusText();
 // Writes the resting text into the status line.
 void RestoreStatus();
 
+// Paints the widget's own background in the page colour.
+void FillWithPageBackground(QWidget* widget);
+
 // The platform's default point size.
 qreal SystemPointSize();
 // A font of the family at the system size (Qt substitutes a missing family).

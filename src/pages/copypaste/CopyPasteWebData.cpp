@@ -81,10 +81,7 @@ CopyPasteWebData::CopyPasteWebData(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("CopyPasteWebData"));
   resize(1240, 650);
   setFont(ui::SystemFont());
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ui::kPageBackground);
-  setPalette(pal);
+  ui::FillWithPageBackground(this);
 
   rectangle1_ = ui::AddFrame(this, this, QStringLiteral("Rectangle1"), {0, 0, 1240, 650});
   resize_ = new ui::ResizeMyControls(this);

@@ -31,10 +31,7 @@ RowSetPtr SourceRow(const QVariant& id) {
 SourceControl::SourceControl(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("SourceControl"));
   resize(500, 160);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ui::kPageBackground);
-  setPalette(pal);
+  ui::FillWithPageBackground(this);
 
   rectangle1_ = ui::Add<ui::FramedRectangle>(this, this, QStringLiteral("Rectangle1"), {0, 0, 500, 160});
   rectangle1_->SetLook(ui::kPageBackground, 2, ui::kFrameTopLeft, ui::kFrameTopLeft);

@@ -57,10 +57,7 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(pa
   setObjectName(QStringLiteral("RelativeListContainer"));
   resize(1240, 650);
   setFont(ui::SystemFont());
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ui::kPageBackground);
-  setPalette(pal);
+  ui::FillWithPageBackground(this);
 
   rectangle1_ = ui::AddFrame(this, this, QStringLiteral("Rectangle1"), {0, 0, 1240, 650});
   QWidget* r = rectangle1_;

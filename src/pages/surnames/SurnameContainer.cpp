@@ -38,10 +38,7 @@ SurnameContainer::SurnameContainer(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("SurnameContainer"));
   resize(1240, 650);
   setFont(ui::SystemFont());
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ui::kPageBackground);
-  setPalette(pal);
+  ui::FillWithPageBackground(this);
 
   rectangle2_ = ui::Add<ui::FramedRectangle>(this, this, QStringLiteral("Rectangle2"), {0, 0, 1240, 650});
   rectangle2_->SetLook(ui::kPageBackground, 2, ui::kFrameTopLeft, ui::kFrameTopLeft);
