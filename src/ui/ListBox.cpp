@@ -92,6 +92,7 @@ class ListBoxModel : public QAbstractItemModel {
     if (r.cells[column] == text) return;
     r.cells[column] = text;
     list_->decisions_.clear();
+    if (column >= columns) return;  // a carrier cell past the shown columns
     const QModelIndex i = index(row, column);
     Q_EMIT dataChanged(i, i);
   }
@@ -439,8 +440,9 @@ QString ListBox::Cell(int row, int column) const {
   return model_->rows[row].cells.value(column);
 }
 
+// A row may carry cells past its shown columns: pages keep hidden values there.
 void ListBox::SetCell(int row, int column, const QString& text) {
-  if (!IsRow(row) || column < 0 || column >= ColumnCount()) return;
+  if (!IsRow(row) || column < 0) return;
   model_->SetCell(row, column, text);
 }
 

@@ -107,6 +107,13 @@ TEST(ListBox, RowsCellsHeadingsAndTags) {
   EXPECT_FALSE(list.RowTag(0).isValid());
   list.RemoveRow(1);
   EXPECT_EQ(Column(list, 0), QStringList({"first", "p"}));
+  // Cells past the shown columns are kept as carriers; no column is added.
+  list.SetCell(1, 4, "carried");
+  EXPECT_EQ(list.Cell(1, 4), "carried");
+  EXPECT_EQ(list.ColumnCount(), 3);
+  EXPECT_EQ(list.model()->columnCount(), 3);
+  list.SetCell(1, 4, "changed");
+  EXPECT_EQ(list.RowCells(1).value(4), "changed");
   list.DeleteAllRows();
   EXPECT_EQ(list.RowCount(), 0);
   EXPECT_EQ(list.LastIndex(), -1);
