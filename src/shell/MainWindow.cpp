@@ -268,6 +268,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
+  frame_->DataImport()->ClosePasteWindow();
   // A running import or routine stops at its next slice before the
   // database is optimised, closed and copied.
   frame_->StopRunningTask();

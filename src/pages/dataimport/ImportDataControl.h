@@ -1,17 +1,123 @@
 #pragma once
-// The data import page (page 8). Its content comes with its own subsystem; until then
-// the page is an empty frame.
+// The Import Data page (page 8): the chosen template's instructions, the
+// summary of an import's outcome messages with their counts, the contents of
+// the import log file and the page's status line. It also keeps the paste
+// window of a paste template while that window is open.
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <vector>
 
 #include "pages/PageContainer.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QTextEdit;
+class CopyPaste;
+
+namespace ui {
+class CellGraphics;
+class CustomButton;
+class FramedRectangle;
+class ListBox;
+class ResizeMyControls;
+}  // namespace ui
 
 class ImportDataControl : public PageContainer {
   Q_OBJECT
 
  public:
-  explicit ImportDataControl(QWidget* parent = nullptr) : PageContainer(parent) { setObjectName(QStringLiteral("ImportDataControl")); }
-  int SaveHeight = 720;
+  static constexpr int kDesignWidth = 1240;
+  static constexpr int kDesignHeight = 650;
+  // Larger log files are not loaded into the log area.
+  static constexpr qint64 kLogDisplayLimit = 10'000'000;
+
+  explicit ImportDataControl(QWidget* parent = nullptr);
+  ~ImportDataControl() override;
+
+  // The import log's name in the data folder, and its full path (empty when
+  // the data folder cannot be had).
+  static QString LogFileName();
+  static QString LogFilePath();
+
+  // ---- Controls
+  ui::FramedRectangle* Rectangle1() const { return rectangle1_; }
+  ui::FramedRectangle* Rectangle2() const { return rectangle2_; }
+  ui::FramedRectangle* Rectangle3() const { return rectangle3_; }
+  ui::FramedRectangle* Rectangle4() const { return rectangle4_; }
+  QLabel* Label2() const { return label2_; }
+  QLabel* Label3() const { return label3_; }
+  QLabel* Label4() const { return label4_; }
+  ui::ListBox* ErrorList() const { return errorList_; }
+  ui::CustomButton* btnShowLog() const { return btnShowLog_; }
+  QTextEdit* Instructions() const { return instructions_; }
+  QPlainTextEdit* ImportLog() const { return importLog_; }
+  QLabel* Status() const { return status_; }
+  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
+
+  // ---- Import state kept by the page
+  int SaveHeight = 720;  // the main window's size when the import started
   int SaveWidth = 1280;
   bool UseCurrentProfile = true;
-  // Empties the error list, the import log text and the instructions.
-  virtual void ClearPage() {}
+
+  // Scaffolding: the outcome tally of the current log run, which the
+  // import engine's state object will hold once the page owns it. The
+  // results display lists it and then empties it.
+  struct ErrorMessage {
+    QString Desc;
+    qint64 Qty = 1;
+  };
+  std::vector<ErrorMessage> ErrorMessages;
+
+  // The paste window while it is open (null otherwise).
+  QPointer<CopyPaste> PasteWindow;
+  // Shows a new paste window modally (closing one still open first) and
+  // returns when it has closed; lines then holds the prepared lines, or
+  // none after Cancel or the close box.
+  void OpenPasteWindow(const QString& matchSource, QStringList& lines);
+  // Closes a paste window that is still open.
+  void ClosePasteWindow();
+
+  // Opens a local file in its default program; tests replace it.
+  std::function<bool(const QUrl&)> OpenFile;
+
+  // ---- Results
+  // Appends the log file's contents below what the log area holds, then
+  // lists the tally, sorted by message, and empties it.
+  void DisplayImportLog();
+  // Empties the summary list, the log area and the instructions.
+  virtual void ClearPage();
+  // True while an import runs; then the status line says so.
+  bool isImportRunning();
+
+  // ---- Handlers
+  void Event_Open();
+  void Event_Resized();
+  void ErrorList_Open();
+  bool ErrorList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  bool ErrorList_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
+  void btnShowLog_MouseUp();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  ui::FramedRectangle* rectangle1_;
+  ui::FramedRectangle* rectangle2_;
+  ui::FramedRectangle* rectangle3_;
+  ui::FramedRectangle* rectangle4_;
+  QLabel* label2_;
+  QLabel* label3_;
+  QLabel* label4_;
+  ui::ListBox* errorList_;
+  ui::CustomButton* btnShowLog_;
+  QTextEdit* instructions_;
+  QPlainTextEdit* importLog_;
+  QLabel* status_;
+  ui::ResizeMyControls* resize_;
+  bool opened_ = false;
 };
