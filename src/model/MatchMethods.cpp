@@ -12,19 +12,24 @@ RowSetPtr ToMatches(qint64 relativeId) {
       {relativeId});
 }
 
-void DeleteMatch(qint64 matchId) {
+bool DeleteMatch(qint64 matchId) {
   Application& app = App();
-  if (!app.db || !app.db->IsOpen() || !app.isConnected || app.isClosing) return;
+  if (!app.db || !app.db->IsOpen() || !app.isConnected || app.isClosing) return false;
   // The links and the segment go together: a segment that could not be
   // deleted keeps its links.
   Transaction t(*app.db);
   if (!t.IsActive()) {
     FileMethods::myDatabaseException(QStringLiteral("DeleteMatch"), app.db->LastError(), false);
-    return;
+    return false;
   }
-  if (!app.dbExecute(QStringLiteral("Delete from ProfileToMatches where MatchId = ?"), {matchId})) return;
-  if (!app.dbExecute(QStringLiteral("Delete from Matches where Id = ?"), {matchId})) return;
-  if (!t.Commit()) FileMethods::myDatabaseException(QStringLiteral("DeleteMatch"), app.db->LastError(), false);
+  if (!app.dbExecute(QStringLiteral("Delete from ProfileToMatches where MatchId = ?"), {matchId})) return false;
+  if (!app.dbExecute(QStringLiteral("Delete from Matches where Id = ?"), {matchId})) return false;
+  const bool deleted = app.db->Changes() > 0;
+  if (!t.Commit()) {
+    FileMethods::myDatabaseException(QStringLiteral("DeleteMatch"), app.db->LastError(), false);
+    return false;
+  }
+  return deleted;
 }
 
 RowSetPtr ToMatchKeyRecords(qint64 relativeId) {

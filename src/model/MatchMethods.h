@@ -9,8 +9,9 @@ namespace MatchMethods {
 // Every profile's link to the relative's segments joined with the segment
 // rows, by chromosome, start and end; null when there is none.
 RowSetPtr ToMatches(qint64 relativeId);
-// Deletes the segment's profile links, then the segment.
-void DeleteMatch(qint64 matchId);
+// Deletes the segment's profile links, then the segment, together. True
+// when the segment row was deleted; callers may ignore the result.
+bool DeleteMatch(qint64 matchId);
 // All the relative's keys at every source (by source, then Id), or null.
 RowSetPtr ToMatchKeyRecords(qint64 relativeId);
 // The relative's first primary key at the source, or the empty text.

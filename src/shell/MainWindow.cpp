@@ -163,6 +163,7 @@ void MainWindow::ClearPagesForSwitch() {
   relative->LastRelative.clear();
   relative->RelativeRecord.reset();
   relative->P2R.reset();
+  relative->AssignMRCAs->ClearAncestors();
   frame_->MatchPage()->ClearList();
   frame_->SearchIds.clear();
 }

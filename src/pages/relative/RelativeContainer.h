@@ -20,7 +20,7 @@
 #include "pages/icw/ICWContainer.h"
 #include "pages/links/LinkControl.h"
 #include "pages/merge/MergeContainer.h"
-#include "pages/mrca/MRCAControl.h"
+#include "pages/segmentcomparison/MRCAControl.h"
 #include "pages/notes/NotesContainer.h"
 #include "ui/CustomControls.h"
 #include "ui/FramedRectangle.h"
