@@ -48,7 +48,7 @@ void Setup() {
   const qint64 profile = a.db->AddRow("Profiles", DatabaseRow().Set("Name", QString("Me")).Set("RelativeId", own));
   a.db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
   for (const char* key : {"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D", "1f2e3d4c-5b6a-4c7d-8a9b-0c1d2e3f4a5b",
-                          "0123456789abcd00"})
+                          "0123456789abcd00", "A123456", "D-AAAAAAAA-1111-4111-8111-000000000001"})
     a.db->AddRow("MatchKeys", DatabaseRow()
                                   .Set("RelativeId", own)
                                   .Set("MatchKey", QString::fromLatin1(key))

@@ -31,26 +31,8 @@ bool IsParentSide(const QString& s) {
   return Eq(s, QStringLiteral("parent 1's side")) || Eq(s, QStringLiteral("parent 2's side"));
 }
 
-// The line at an index the walk needs; a page cut short ends the parse.
-const QString& LineAt(const QStringList& lines, qsizetype i) {
-  if (i < 0 || i >= lines.size()) throw PasteFailure{QStringLiteral("Invalid clipboard data")};
-  return lines[i];
-}
-
-// Splits at every occurrence of a marker, letter case ignored.
-QStringList SplitCI(const QString& text, const QString& marker) {
-  QStringList out;
-  if (marker.isEmpty()) return {text};
-  qsizetype from = 0;
-  for (;;) {
-    const qsizetype pos = text.indexOf(marker, from, Qt::CaseInsensitive);
-    if (pos < 0) break;
-    out << text.mid(from, pos - from);
-    from = pos + marker.size();
-  }
-  out << text.mid(from);
-  return out;
-}
+using WebPasteText::LineAt;
+const auto SplitCI = WebPasteText::SplitAt;
 
 qint64 OwnRelative() {
   const auto& p = App().Main().CurrentProfile;

@@ -17,10 +17,7 @@
 namespace {
 QObject* Owner() { return App().Main().Window(); }
 
-const QString& LineAt(const QStringList& lines, qsizetype i) {
-  if (i < 0 || i >= lines.size()) throw PasteFailure{QStringLiteral("Invalid clipboard data")};
-  return lines[i];
-}
+using WebPasteText::LineAt;
 
 // Percent of DNA shared to centimorgans, division first.
 double ToCentimorgans(double percent) { return percent / 100.0 * 7440.0; }
@@ -159,10 +156,12 @@ void WebPaste::TwentyThreeShared(const QStringList& work) {
   qint64 skipped = 0;
   WebPasteText::CommitScope transaction;
   RelativeImportScope scope;
+  WebPasteText::WalkLookups lookups;
   // The page relative is the first end of every pair: looked up once.
   qint64 pageRelative = -1;
   QString pageName;
   bool pageLooked = false;
+  const QString today = Today();
   for (qsizetype i = 0; i < work.size(); ++i) {
     const QString& line = work[i];
     if (!line.startsWith(QLatin1Char('('))) continue;
@@ -189,9 +188,9 @@ void WebPaste::TwentyThreeShared(const QStringList& work) {
       rd.TotalCMS = c;
       rd.Side.clear();
       rd.DataSource = SourceId;
-      if (RelativeMethods::ToRelativeId(key, -1) == -1) m->ImportNote = QStringLiteral("New");
+      if (lookups.RelativeId(key) == -1) m->ImportNote = QStringLiteral("New");
       id = rd.AddRelativeToDatabase(false);
-      RelativeMethods::SetRelativeField(id, QStringLiteral("StatusDate"), Today(), -1);
+      if (id != -1) lookups.SetStatusDate(id, today);
       m->MatchId2 = key;
       m->NumSegments = 0;
       m->cMS = c;
@@ -228,7 +227,7 @@ void WebPaste::TwentyThreeShared(const QStringList& work) {
       ICWs.push_back(pair);
       PasteRow row;
       row.Cells = {pageKey + QStringLiteral(" (") + pageName + QStringLiteral(")"),
-                   key + QStringLiteral(" (") + RelativeMethods::ToRelativeField(id, QStringLiteral("RelativeName")) +
+                   key + QStringLiteral(" (") + lookups.RelativeName(id) +
                        QStringLiteral(")"),
                    QString(),
                    WebPasteText::FormatOneDecimal(c),

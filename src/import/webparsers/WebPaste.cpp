@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QSettings>
 #include <algorithm>
+#include <map>
 
 #include "common/FileMethods.h"
 #include "common/Messages.h"
@@ -124,9 +125,84 @@ QString RemoveFirst(const QString& text, const QString& part) {
   return out;
 }
 
+QStringList SplitAt(const QString& text, const QString& marker) {
+  if (marker.isEmpty()) return {text};
+  QStringList out;
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype pos = text.indexOf(marker, from, Qt::CaseInsensitive);
+    if (pos < 0) break;
+    out << text.mid(from, pos - from);
+    from = pos + marker.size();
+  }
+  out << text.mid(from);
+  return out;
+}
+
+const QString& LineAt(const QStringList& lines, qsizetype i) {
+  if (i < 0 || i >= lines.size()) throw PasteFailure{QStringLiteral("Invalid clipboard data")};
+  return lines[i];
+}
+
+QString FormatGrouped(double value, int decimals) {
+  const QLocale locale;
+  QString s = locale.toString(value, 'f', decimals);
+  if (decimals > 0) {
+    if (s.startsWith(QLatin1Char('0')) && s.size() > 1 && !s[1].isDigit()) s.remove(0, 1);
+    else if (s.startsWith(QStringLiteral("-0")) && s.size() > 2 && !s[2].isDigit()) s.remove(1, 1);
+  }
+  return s;
+}
+
+namespace {
+// Prepares a statement on first use; false when it cannot be prepared, so
+// the caller takes the ordinary lookup.
+bool Ready(Statement& statement, const char* sql) {
+  if (!statement.IsValid() && App().db) statement = App().db->Prepare(QString::fromLatin1(sql));
+  if (!statement.IsValid()) return false;
+  statement.Reset();
+  return true;
+}
+}  // namespace
+
+qint64 WalkLookups::RelativeId(const QString& key) {
+  if (!Ready(byKey_, "Select RelativeId from MatchKeys where MatchKey = ? Order By MatchSource, Id"))
+    return RelativeMethods::ToRelativeId(key, -1);
+  byKey_.BindAll({key});
+  const QVariant v = byKey_.Next() ? byKey_.ColumnValue(0) : QVariant();
+  byKey_.Reset();  // no read left open across the walk's writes
+  return v.isNull() ? -1 : v.toLongLong();
+}
+
+QString WalkLookups::RelativeName(qint64 relativeId) {
+  if (!Ready(name_, "Select RelativeName from Relatives where Id = ?"))
+    return RelativeMethods::ToRelativeField(relativeId, QStringLiteral("RelativeName"));
+  name_.BindAll({relativeId});
+  const QString name = name_.Next() ? name_.Text(0) : QString();
+  name_.Reset();
+  return name;
+}
+
+void WalkLookups::SetStatusDate(qint64 relativeId, const QString& date) {
+  if (!Ready(statusDate_, "Update Relatives set StatusDate = ? where Id = ?")) {
+    RelativeMethods::SetRelativeField(relativeId, QStringLiteral("StatusDate"), date, -1);
+    return;
+  }
+  statusDate_.BindAll({date, relativeId});
+  if (!statusDate_.Execute())
+    FileMethods::myDatabaseException(QStringLiteral("SetRelativeField"), App().db->LastError(), false);
+}
+
 }  // namespace WebPasteText
 
 namespace WebPasteHosts {
+QString MyHeritageSite() {
+  QSettings settings;
+  QString site = settings.value(QStringLiteral("Web/MyHeritageSite"), RelativeMethods::Hosts().SiteMH).toString();
+  while (site.endsWith(QLatin1Char('/'))) site.chop(1);
+  return site;
+}
+
 QString Profile23Prefix() {
   QSettings settings;
   QString host = settings.value(QStringLiteral("Web/Profile23Host"), RelativeMethods::Hosts().Site23).toString();
@@ -148,6 +224,11 @@ QString WebPaste::ErrMsgText(const QString& message, const QString& hint) {
   parts << QStringLiteral(".   Select the correct source?") << QStringLiteral(".   Use Chrome browser?")
         << QStringLiteral(".   Copy the entire page (Ctrl-A, Ctrl-C)?");
   return parts.join(QStringLiteral("\r\n"));
+}
+
+void WebPaste::Refuse(const QString& message, const QString& hint) {
+  ErrMsg(message, hint);
+  ErrDisplayed = true;
 }
 
 void WebPaste::ErrMsg(const QString& message, const QString& hint) {
@@ -262,6 +343,8 @@ WebPaste::Saved WebPaste::UpdateSegments() {
   qint64 count = 0;
   std::vector<qint64> summary;
   const double minimum = App().Options ? static_cast<double>(App().Options->ImportCMS) : 0.0;
+  std::map<QString, qint64> stored;     // relative data already stored, by key, source and name
+  std::map<QString, qint64> firstEnds;  // first ends looked up, by key
   {
     WebPasteText::CommitScope transaction;
     for (const auto& m : ICWs) {
@@ -272,8 +355,19 @@ WebPaste::Saved WebPaste::UpdateSegments() {
         m->ImportNote = QStringLiteral("cMs < Minimum");
         continue;
       }
-      if (m->RelativeData) m->RelativeId2 = m->RelativeData->AddRelativeToDatabase(false);
-      m->RelativeId1 = RelativeMethods::ToRelativeId(m->MatchId1, -1);
+      if (m->RelativeData) {
+        // A table repeats one person's data on each of his segments: stored
+        // once, the later calls would change nothing.
+        const Relative& r = *m->RelativeData;
+        const QString person = r.PrimaryKey + QChar(0) + QString::number(r.DataSource) + QChar(0) + r.RelativeName;
+        auto known = stored.find(person);
+        if (known == stored.end()) known = stored.emplace(person, m->RelativeData->AddRelativeToDatabase(false)).first;
+        m->RelativeId2 = known->second;
+      }
+      auto first = firstEnds.find(m->MatchId1);
+      if (first == firstEnds.end())
+        first = firstEnds.emplace(m->MatchId1, RelativeMethods::ToRelativeId(m->MatchId1, -1)).first;
+      m->RelativeId1 = first->second;
       m->Swap();
       if (m->AddMatchToDatabase()) ++count;
       if (std::find(summary.begin(), summary.end(), m->RelativeId2) == summary.end())

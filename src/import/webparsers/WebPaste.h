@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Database.h"
 #include "model/Match.h"
 #include "model/Relative.h"
 
@@ -40,6 +41,13 @@ QString FormatOneDecimal(double value);
 double LeadingNumber(const QString& text);
 // The first occurrence of part removed, letter case ignored.
 QString RemoveFirst(const QString& text, const QString& part);
+// The text cut at every occurrence of marker, letter case ignored.
+QStringList SplitAt(const QString& text, const QString& marker);
+// The line at i; a page cut short ends the parse with "Invalid clipboard data".
+const QString& LineAt(const QStringList& lines, qsizetype i);
+// "#,#.0" (decimals 1) or "#,#" (decimals 0): digits grouped, and for one
+// decimal no leading zero before the point.
+QString FormatGrouped(double value, int decimals);
 
 // One transaction around a save or the stores of a parse. It commits also
 // when the work ends early: each store reports its own errors, and what was
@@ -53,6 +61,20 @@ class CommitScope {
 
  private:
   bool active_ = false;
+};
+// The lookups a walk repeats for every card, each statement prepared once
+// per walk; the answers are those of RelativeMethods::ToRelativeId (any
+// source), ToRelativeField (the name) and SetRelativeField (the status date).
+class WalkLookups {
+ public:
+  qint64 RelativeId(const QString& key);
+  QString RelativeName(qint64 relativeId);
+  void SetStatusDate(qint64 relativeId, const QString& date);
+
+ private:
+  Statement byKey_;
+  Statement name_;
+  Statement statusDate_;
 };
 }  // namespace WebPasteText
 
@@ -123,11 +145,15 @@ class WebPaste {
   void CleanUpAnLines4ICWs();
   void PasteAnData(const ClipboardData& clip);
   void Paste23Data(const ClipboardData& clip);
-  // The other companies' parsers come with their own work; until then they
-  // find nothing.
-  void PasteFTData(const ClipboardData&) {}
-  void PasteGMData(const ClipboardData&) {}
-  void PasteMHData(const ClipboardData&) {}
+  void PasteFTData(const ClipboardData& clip);
+  void PasteGMData(const ClipboardData& clip);
+  void PasteMHData(const ClipboardData& clip);
+  // The MyHeritage key pair of the page for this DataType: the profile key,
+  // "~" and the match key. Refreshes html, lines and WebData.
+  QString GetMHProfileKey(const ClipboardData& clip);
+  // Reads a GEDmatch comparison heading: false after its error was shown.
+  // Stores the kits not known at this source and links them to profiles.
+  bool SaveGMKitRelatives(const QString& heading);
 
   // ---- Savings. Guard: wrong kind (the guard text is in the status line,
   // the button stays enabled). Empty: nothing to store. Done: stored, counts
@@ -148,10 +174,25 @@ class WebPaste {
   void AncestrySharedMatches(const QString& testId);
   void TwentyThreeRelatives(const QStringList& work);
   void TwentyThreeShared(const QStringList& work);
+  void FtMatchList(const QStringList& work, const QString& page);
+  void FtInCommonWith(const QStringList& work, const QString& page, const QStringList& entries);
+  void FtChromosomeTable(const QStringList& work, const QString& page);
+  void GmOneToOne(const QStringList& work);
+  void GmOneToMany(const QStringList& work);
+  void MhMatchList(QStringList work);
+  void MhSegments(QStringList work, const QString& profileKey, const QString& matchKey);
+  void MhSharedMatches(QStringList work, const QString& profileKey, const QString& matchKey);
+  // The segment list's rows from ICWs, each with its note worked out afresh.
+  void ListSegments(bool belowMinimumNote, bool gedmatchCells);
+  // The error report for a refusal the parser states itself: one box.
+  void Refuse(const QString& message, const QString& hint);
 };
 
 namespace WebPasteHosts {
 // The address of the 23andMe profile pages up to and including "/profile/":
 // the application setting "Web/Profile23Host" (default the company's host).
 QString Profile23Prefix();
+// The MyHeritage site address: the application setting "Web/MyHeritageSite"
+// (default the company's site), without a trailing "/".
+QString MyHeritageSite();
 }  // namespace WebPasteHosts

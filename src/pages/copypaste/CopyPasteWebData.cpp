@@ -363,6 +363,39 @@ void CopyPasteWebData::DisplayRelativeList() {
 
 void CopyPasteWebData::SaveP2R(qint64 profileId, qint64 relativeId) { Data.SaveP2R(profileId, relativeId); }
 
+namespace {
+ClipboardData Clipboard(const std::function<ClipboardData()>& read) { return read ? read() : ClipboardData{}; }
+}  // namespace
+
+void CopyPasteWebData::PasteFTData() {
+  Data.PasteFTData(Clipboard(ReadClipboard));
+  ShowResults();
+}
+void CopyPasteWebData::PasteGMData() {
+  Data.PasteGMData(Clipboard(ReadClipboard));
+  ShowResults();
+}
+void CopyPasteWebData::PasteMHData() {
+  Data.PasteMHData(Clipboard(ReadClipboard));
+  ShowResults();
+}
+QString CopyPasteWebData::GetMHProfileKey() {
+  QString pair;
+  try {
+    pair = Data.GetMHProfileKey(Clipboard(ReadClipboard));
+  } catch (const PasteFailure& failure) {
+    ErrMsg(failure.Message, QString());
+    return QStringLiteral("~");
+  }
+  ShowResults();
+  return pair;
+}
+bool CopyPasteWebData::SaveGMKitRelatives(const QString& heading) {
+  const bool ok = Data.SaveGMKitRelatives(heading);
+  ShowResults();
+  return ok;
+}
+
 // ------------------------------------------------------------ saving
 
 void CopyPasteWebData::Save(WebPaste::Saved (WebPaste::*save)(), ui::CustomButton* button, ui::ListBox* list) {

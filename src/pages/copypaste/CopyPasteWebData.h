@@ -85,6 +85,13 @@ class CopyPasteWebData : public PageContainer {
   void OnPageChange() override;
   void OnProfileChange() override;
   void SaveP2R(qint64 profileId, qint64 relativeId);
+  // The parsers of one company each, on the clipboard as it is now; the
+  // Paste buttons reach them through Data.Paste.
+  void PasteFTData();
+  void PasteGMData();
+  void PasteMHData();
+  QString GetMHProfileKey();
+  bool SaveGMKitRelatives(const QString& heading);
 
   // The first lines of the instructions of Label1, joined by CR LF.
   static QString Instructions();

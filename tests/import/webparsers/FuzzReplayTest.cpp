@@ -10,14 +10,19 @@ using namespace webpaste_test;
 
 TEST_F(WebPasteTest, KeptFuzzInputsEndWithAReport) {
   const QDir dir(QStringLiteral(TARNWICK_FIXTURES "/fuzz"));
-  const QStringList files = dir.entryList({"paste-ancestry-*", "paste-23andme-*"}, QDir::Files, QDir::Name);
+  const QStringList files = dir.entryList({"paste-ancestry-*", "paste-23andme-*", "paste-ftdna-*", "paste-gedmatch-*",
+                                                "paste-myheritage-*"}, QDir::Files, QDir::Name);
   ASSERT_FALSE(files.isEmpty());
   for (const QString& name : files) {
     QFile f(dir.filePath(name));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
     const PasteInput in = ToPasteInput(f.readAll());
     WebPaste replay;
-    replay.SourceId = name.startsWith("paste-ancestry") ? kAn : k23;
+    replay.SourceId = name.startsWith("paste-ancestry") ? kAn
+                      : name.startsWith("paste-ftdna")    ? 2
+                      : name.startsWith("paste-gedmatch") ? 3
+                      : name.startsWith("paste-myheritage") ? 6
+                                                            : k23;
     App().db->Begin();
     replay.Paste(in.DataType, in.Clip);
     // Whatever the input, an empty list was reported and saving is off.
@@ -27,6 +32,7 @@ TEST_F(WebPasteTest, KeptFuzzInputsEndWithAReport) {
     }
     if (in.DataType == 1) replay.UpdateRelatives();
     if (in.DataType == 2) replay.UpdateICWs();
+    if (in.DataType == 3) replay.UpdateSegments();
     App().db->Rollback();
   }
 }

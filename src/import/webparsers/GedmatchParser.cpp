@@ -1,0 +1,220 @@
+// Copied GEDmatch pages: the one-to-one comparison of two kits (its heading
+// makes both kits known) and the one-to-many list of one kit.
+
+#include <QDate>
+#include <cmath>
+
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "core/MainHooks.h"
+#include "core/Version.h"
+#include "import/webparsers/WebPaste.h"
+#include "model/ProfileMethods.h"
+#include "model/RelativeMethods.h"
+
+namespace {
+bool Has(const QString& a, const QString& b) { return a.contains(b, Qt::CaseInsensitive); }
+
+// "M" or "F" from the first letter, anything else "?".
+QString ToSex(const QString& field) {
+  const QString first = field.trimmed().left(1).toUpper();
+  return first == QLatin1String("M") || first == QLatin1String("F") ? first : QStringLiteral("?");
+}
+
+// Stores a kit that no relative owns at this source, linked to the current
+// profile; its id is looked up afresh by the callers.
+void StoreKit(const QString& kit, const QString& name, qint64 source) {
+  if (RelativeMethods::ToRelativeId(kit, source) != -1) return;
+  Relative r;
+  r.PrimaryKey = kit;
+  r.RelativeName = name;
+  r.DataSource = source;
+  r.AddRelativeToDatabase(false);
+}
+}  // namespace
+
+void WebPaste::PasteGMData(const ClipboardData& clip) {
+  App().Main().SetStatus(Version::LegalNotice());
+  if (!clip.HasHtml) {
+    WebData = clip.Text;
+    return;
+  }
+  html = clip.Html;
+  WebData = clip.Text;
+  const QStringList work = WebPasteText::ToLines(clip.Text);
+  rKey.clear();
+  // A failure ends the parse quietly; the page reports an empty list.
+  try {
+    if (DataType == 2) GmOneToMany(work);
+    else if (DataType == 3) GmOneToOne(work);
+  } catch (const PasteFailure&) {
+  } catch (const std::exception&) {
+  }
+}
+
+bool WebPaste::SaveGMKitRelatives(const QString& heading) {
+  QString clean = StringFunctions::toAlphanumeric(heading, QStringLiteral("["));
+  clean = Utilities::RemoveDoubleSpaces(WebPasteText::RemoveFirst(clean, QStringLiteral("Comparing Kit")));
+  const QStringList parts = WebPasteText::SplitAt(clean, QStringLiteral(" and Kit "));
+  if (parts.size() < 2) {
+    Refuse(QStringLiteral("Kit #s not found"), QString());
+    return false;
+  }
+  const QStringList second = parts[1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (second.size() < 2) {
+    Refuse(QStringLiteral("Kit2 Name not found"), QString());
+    return false;
+  }
+  // Both kits are read before either is stored.
+  const QStringList first = parts[0].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (first.size() < 2) {
+    Refuse(QStringLiteral("Kit1 Name not found"), QString());
+    return false;
+  }
+  rKey4ICW = second[0];
+  rKey = first[0];
+  StoreKit(rKey4ICW, second[1], SourceId);
+  StoreKit(rKey, first[1], SourceId);
+  const qint64 id1 = RelativeMethods::ToRelativeId(rKey, -1);
+  const qint64 id2 = RelativeMethods::ToRelativeId(rKey4ICW, -1);
+  const qint64 profile2 = ProfileMethods::ToProfileId(rKey4ICW);
+  if (profile2 >= 0 && id1 > 0) SaveP2R(profile2, id1);
+  const qint64 profile1 = ProfileMethods::ToProfileId(rKey);
+  if (profile1 >= 0 && id2 > 0) SaveP2R(profile1, id2);
+  return true;
+}
+
+void WebPaste::GmOneToOne(const QStringList& work) {
+  rKey.clear();
+  rKey4ICW.clear();
+  // Segments of an earlier paste are neither listed nor saved again.
+  ICWs.clear();
+  qsizetype heading = -1;
+  for (qsizetype i = 0; i < work.size(); ++i) {
+    if (Utilities::StartsWith(work[i], QStringLiteral("Comparing Kit"))) {
+      heading = i;
+      break;
+    }
+  }
+  if (heading < 0) {
+    Refuse(QStringLiteral("Kit #s not found"), QString());
+    return;
+  }
+  {
+    WebPasteText::CommitScope transaction;
+    RelativeImportScope scope;
+    if (!SaveGMKitRelatives(work[heading])) return;
+  }
+  const qint64 id1 = RelativeMethods::ToRelativeId(rKey, -1);
+  const qint64 id2 = RelativeMethods::ToRelativeId(rKey4ICW, -1);
+  for (const QString& line : work) {
+    QStringList f = line.split(QLatin1Char('\t'));
+    if (f.size() < 8) continue;
+    if (f[0].trimmed().compare(QLatin1String("chr"), Qt::CaseInsensitive) == 0) continue;
+    for (QString& field : f) field.remove(QLatin1Char(','));
+    auto m = std::make_shared<Match>();
+    m->MatchId1 = rKey;
+    m->MatchId2 = rKey4ICW;
+    m->RelativeId1 = id1;
+    m->RelativeId2 = id2;
+    m->MatchSource = SourceId;
+    m->Chr = static_cast<int>(Utilities::toInt(f[0].trimmed()));
+    m->StartPoint = WebPasteText::LeadingNumber(f[1]) / 1000000.0;
+    m->EndPoint = WebPasteText::LeadingNumber(f[2]) / 1000000.0;
+    m->cMS = WebPasteText::LeadingNumber(f[3]);
+    m->SNPs = Utilities::toInt(f[4].trimmed());
+    m->RelativeData.reset();
+    ICWs.push_back(m);
+  }
+  ListSegments(false, true);
+}
+
+void WebPaste::GmOneToMany(const QStringList& work) {
+  // Rows of an earlier paste would be listed but never saved.
+  DataRows.clear();
+  qsizetype heading = -1;
+  for (qsizetype i = 0; i < work.size(); ++i) {
+    if (Has(work[i], QStringLiteral("One-to-many DNA comparison"))) {
+      heading = i;
+      break;
+    }
+  }
+  if (heading < 0 || heading + 1 >= work.size() || work[heading + 1].trimmed().isEmpty()) {
+    Refuse(QStringLiteral("Relative Key not found on page"), QString());
+    return;
+  }
+  rKey = work[heading + 1].trimmed();
+  WebPasteText::CommitScope transaction;
+  RelativeImportScope scope;
+  qint64 ownerId = RelativeMethods::ToRelativeId(rKey, SourceId);
+  if (ownerId == -1) {
+    Relative owner;
+    owner.PrimaryKey = rKey;
+    owner.DataSource = SourceId;
+    ownerId = owner.AddRelativeToDatabase(true);
+    if (ownerId < 1) {
+      Refuse(QStringLiteral("Cannot add key1 to database"), QString());
+      return;
+    }
+  }
+  isProfileId = ProfileMethods::ToProfileId(rKey) >= 0;
+  const qint64 ownerProfile = ProfileMethods::toProfileId(ownerId);
+  const QString ownerName = RelativeMethods::ToRelativeField(ownerId, QStringLiteral("RelativeName"));
+  WebPasteText::WalkLookups lookups;
+  ICWs.clear();
+  for (qsizetype i = heading + 2; i < work.size(); ++i) {
+    const QString& line = work[i];
+    if (Has(line, QStringLiteral("Tag time"))) break;
+    if (!line.contains(QLatin1Char('\t'))) continue;
+    const QStringList f = line.split(QLatin1Char('\t'));
+    if (f.size() < 19) continue;
+    qint64 rowId = lookups.RelativeId(f[2]);
+    QString status;
+    if (rowId == -1) {
+      status = QStringLiteral("Skipped");
+      if (isProfileId) {
+        Relative r;
+        r.PrimaryKey = f[2];
+        r.RelativeName = f[3];
+        r.DataSource = SourceId;
+        r.Sex = ToSex(f[7]);
+        r.Maternal_Halogroup = f[17];
+        r.Paternal_Halogroup = f[18];
+        const qint64 id = r.AddRelativeToDatabase(true);
+        // A kit the store refuses stays unknown: no link, no pair saved.
+        if (id >= 1) {
+          rowId = id;
+          status = QStringLiteral("New");
+          if (ownerProfile >= 0) SaveP2R(ownerProfile, rowId);
+        }
+      }
+    }
+    auto m = std::make_shared<Match>();
+    m->RelativeId1 = ownerId;
+    m->RelativeId2 = rowId;
+    m->MatchId1 = rKey;
+    m->MatchId2 = f[2];
+    m->NumSegments = 0;
+    m->cMS = WebPasteText::LeadingNumber(f[8]);
+    m->LargestSegment = std::trunc(WebPasteText::LeadingNumber(f[9]));
+    m->ProfileSide.clear();
+    m->MatchSource = SourceId;
+    m->RelativeData.reset();
+    if (!RelativeMethods::isPrimaryKey(f[2], SourceId)) status = QStringLiteral("Merged");
+    m->ImportNote = status;
+    ICWs.push_back(m);
+    const QString rowName = rowId == -1 ? QString() : lookups.RelativeName(rowId);
+    PasteRow row;
+    row.Cells = {rKey + QStringLiteral(" - ") + ownerName,
+                 f[2] + QStringLiteral(" - ") + (rowId == -1 ? QStringLiteral("Not found in TNWK database") : rowName),
+                 QString(),
+                 WebPasteText::FormatOneDecimal(m->cMS),
+                 QString::number(m->NumSegments),
+                 WebPasteText::FormatOneDecimal(m->LargestSegment),
+                 status};
+    row.Tip0 = ownerName;
+    row.Tip1 = rowName;
+    DataRows.push_back(std::move(row));
+  }
+}
