@@ -380,6 +380,17 @@ TEST_F(ICWPanelDataTest, CapitalizeAndDelete) {
   Add("ICWs", DatabaseRow().Set("RelativeId1", std::max(r, b)).Set("RelativeId2", std::min(r, b)).Set("cMs", 9));
   Pair(r, keep, 10);
   Pair(a, b, 10);
+  // A refused delete undoes the whole batch and is reported.
+  ASSERT_TRUE(app.db->Execute(QString("CREATE TRIGGER refuse BEFORE DELETE ON ICWs WHEN old.RelativeId2 = %1 OR "
+                                      "old.RelativeId1 = %1 BEGIN SELECT RAISE(ABORT, 'pair kept'); END")
+                                  .arg(b)));
+  EXPECT_FALSE(DeleteICWs({a, b}, r));
+  EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ? or RelativeId2 = ?", {r, r}), 3);
+  ASSERT_FALSE(messages->Texts().isEmpty());
+  EXPECT_TRUE(messages->Texts().last().startsWith("DeleteICW Database Error: "));
+  EXPECT_EQ(app.db->TransactionDepth(), 0);
+  app.db->Execute("DROP TRIGGER refuse");
+
   EXPECT_TRUE(DeleteICWs({a, b}, r));
   EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ? or RelativeId2 = ?", {r, r}), 1);
   EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ? and RelativeId2 = ?", {a, b}), 1);
