@@ -38,23 +38,33 @@ bool Is(const QString& text, const char* word) { return text.compare(QLatin1Stri
 // the same whatever the number of partners. The "+" keeps the planner on
 // the partner's index: the profile's own relative has rows with most of
 // the database.
+// %1 and %2 are the pair (P, X) as columns and the join that finds it:
+// when R is P they are the same row, and the second lookup per partner is
+// left out.
 const char* const kLoadSql =
-    "SELECT a.X, a.Id, a.cMs, a.NumSegments, "
-    "COALESCE(b1.Id, b2.Id), COALESCE(b1.cMs, b2.cMs), COALESCE(b1.NumSegments, b2.NumSegments), "
-    "COALESCE(b1.MatchSource, b2.MatchSource), "
+    "SELECT a.X, a.Id, a.cMs, a.NumSegments, %1, "
     "p.Id, p.FamilyGroup, p.Side, p.MRCANote, p.Hint, "
     "r.Id, r.RelativeName, r.Status, r.DataSource, "
     "EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) AND m.RelativeId2 = max(a.X, ?2) "
     "AND m.Chr > 0), "
     "EXISTS (SELECT 1 FROM Profiles f WHERE f.RelativeId = a.X), "
     "EXISTS (SELECT 1 FROM Ahnentafels h WHERE h.RelativeId = a.X AND h.Seq = 1) "
-    "FROM (SELECT Id, RelativeId2 AS X, cMs, NumSegments FROM ICWs WHERE RelativeId1 = ?1 AND RelativeId2 > ?1 "
-    "UNION ALL SELECT Id, RelativeId1 AS X, cMs, NumSegments FROM ICWs WHERE RelativeId2 = ?1 AND RelativeId1 < ?1) a "
-    "LEFT JOIN ICWs b1 ON a.X < ?2 AND b1.RelativeId1 = a.X AND +b1.RelativeId2 = ?2 "
-    "LEFT JOIN ICWs b2 ON a.X > ?2 AND b2.RelativeId2 = a.X AND +b2.RelativeId1 = ?2 "
+    "FROM (SELECT Id, RelativeId2 AS X, cMs, NumSegments, MatchSource FROM ICWs WHERE RelativeId1 = ?1 "
+    "AND RelativeId2 > ?1 "
+    "UNION ALL SELECT Id, RelativeId1 AS X, cMs, NumSegments, MatchSource FROM ICWs WHERE RelativeId2 = ?1 "
+    "AND RelativeId1 < ?1) a "
+    "%2"
     "JOIN ProfileToRelative p ON p.RelativeId = a.X AND p.ProfileId = ?3 "
     "LEFT OUTER JOIN Relatives r ON r.Id = a.X "
-    "WHERE a.X <> ?2 AND (b1.Id IS NOT NULL OR b2.Id IS NOT NULL)";
+    "WHERE a.X <> ?2%3";
+const char* const kProfilePairColumns =
+    "COALESCE(b1.Id, b2.Id), COALESCE(b1.cMs, b2.cMs), COALESCE(b1.NumSegments, b2.NumSegments), "
+    "COALESCE(b1.MatchSource, b2.MatchSource)";
+const char* const kProfilePairJoin =
+    "LEFT JOIN ICWs b1 ON a.X < ?2 AND b1.RelativeId1 = a.X AND +b1.RelativeId2 = ?2 "
+    "LEFT JOIN ICWs b2 ON a.X > ?2 AND b2.RelativeId2 = a.X AND +b2.RelativeId1 = ?2 ";
+const char* const kProfilePairFound = " AND (b1.Id IS NOT NULL OR b2.Id IS NOT NULL)";
+const char* const kSamePairColumns = "a.Id, a.cMs, a.NumSegments, a.MatchSource";
 const char* const kSourceSql =
     " AND EXISTS (SELECT 1 FROM MatchKeys k WHERE k.RelativeId = a.X AND k.MatchSource = ?4)";
 
@@ -103,7 +113,11 @@ LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeI
   if (filters.DupName) names.Load();
 
   const bool bySource = filters.Source != -1;
-  QString sql = QLatin1String(kLoadSql);
+  const bool samePair = relativeId == profileRelativeId;
+  QString sql = QString::fromLatin1(kLoadSql)
+                    .arg(QLatin1String(samePair ? kSamePairColumns : kProfilePairColumns),
+                         QLatin1String(samePair ? "" : kProfilePairJoin),
+                         QLatin1String(samePair ? "" : kProfilePairFound));
   Params params{relativeId, profileRelativeId, profileId};
   if (bySource) {
     sql += QLatin1String(kSourceSql);
