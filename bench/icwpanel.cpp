@@ -1,8 +1,9 @@
 // Timings of the shared-match panel on the synthetic project: the rows for
 // the ordinary relative with the most shared-match rows and for profile 0's
 // own relative, beside the partner list alone (ICWMethods::ToICWs) and the
-// same rows read one candidate at a time with prepared statements in one
-// transaction; and the panel's list filled and sorted offscreen.
+// rows read one candidate at a time with prepared statements in one
+// transaction (without the three paint facts, so it does less work); and
+// the panel's list filled and sorted offscreen.
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include <benchmark/benchmark.h>
