@@ -11,12 +11,13 @@ class GroupAnalysisContainer : public PageContainer {
 
  public:
   explicit GroupAnalysisContainer(QWidget* parent = nullptr) : PageContainer(parent) { setObjectName(QStringLiteral("GroupAnalysisContainer")); }
-  // Lists the ahnentafel groups of the relatives (profile index -1: every
-  // profile). Filled by the group analysis page.
-  virtual void LoadRelatives(const std::vector<qint64>& relativeIds, int profileIndex) {
-    Q_UNUSED(relativeIds);
-    Q_UNUSED(profileIndex);
-  }
+  // Records the page shown, shows this page and analyses the ahnentafel
+  // groups of the relatives; profileIndex 0 or more also lists the current
+  // profile's own groups.
+  virtual void LoadRelatives(const std::vector<qint64>& relativeIds, int profileIndex);
+  // Scaffolding: the analysis of RelativeIds comes with the group analysis page.
+  virtual void AnalyseRelatives() {}
   qint64 LastPage = -1;
   bool ProfileOnly = false;
+  std::vector<qint64> RelativeIds;
 };

@@ -11,7 +11,12 @@ class SurnameAnalysisContainer : public PageContainer {
 
  public:
   explicit SurnameAnalysisContainer(QWidget* parent = nullptr) : PageContainer(parent) { setObjectName(QStringLiteral("SurnameAnalysisContainer")); }
-  // Shows the standard surnames of the relatives' ahnentafels.
-  virtual void LoadSurnames(const std::vector<qint64>& relativeIds) { Q_UNUSED(relativeIds); }
+  // With two relatives or more: records the page shown, shows this page and
+  // lists the standard surnames of the relatives' ahnentafels.
+  virtual void LoadSurnames(const std::vector<qint64>& relativeIds);
+  // Scaffolding: the surname list of RelativeIds comes with the surname
+  // analysis page.
+  virtual void AnalyseSurnames() {}
   qint64 LastPage = -1;
+  std::vector<qint64> RelativeIds;
 };

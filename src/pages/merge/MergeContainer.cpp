@@ -1,6 +1,11 @@
 #include "pages/merge/MergeContainer.h"
 
 #include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/Profile.h"
+#include "model/RelativePageData.h"
+#include "pages/relative/RelativeContainer.h"
+#include "shell/MainFrame.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "ui/Look.h"
@@ -42,4 +47,26 @@ void MergeContainer::LoadFromListBox(const QString& name) {
     if (SearchResults->Cell(i, 0) == name) select = row;
   }
   MergeFromList->SetListIndex(select);
+}
+
+void MergeContainer::SetupMerge(const std::vector<qint64>& relativeIds) {
+  MainFrame* frame = MainFrame::Instance();
+  if (!frame) return;
+  RelativeContainer* page = frame->RelativePage();
+  if (frame->CurrentPage() != 3) frame->SelectPage(3);
+  page->RelativeList->DeleteAllRows();
+  MergeFromList->DeleteAllRows();
+  ResetMergeForm();
+  const auto& profile = App().Main().CurrentProfile;
+  // One read per relative keeps the order given.
+  for (qint64 id : relativeIds)
+    for (const RelativePageData::ResultRow& r : RelativePageData::SearchResultRows({id}, true, profile ? profile->Id : -1))
+      page->AddRelativeListRow(r, false);
+  if (page->RelativeTabs->currentIndex() == 4) {
+    LoadToRelative(page->RelativeId, QString(), -1);
+    LoadFromListBox(QString());
+  } else {
+    page->RelativeTabs->setCurrentIndex(4);
+  }
+  SetupMerge();
 }

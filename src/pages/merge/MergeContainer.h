@@ -5,6 +5,7 @@
 // subsystem.
 
 #include <QString>
+#include <vector>
 
 #include "pages/PageContainer.h"
 #include "ui/ListBox.h"
@@ -32,6 +33,9 @@ class MergeContainer : public PageContainer {
   }
   virtual void ResetMergeForm() {}
   virtual void SetupMerge() {}
+  // Shows the relative page's merge panel with the relatives, in this
+  // order, as its search results, from which the merge is chosen.
+  void SetupMerge(const std::vector<qint64>& relativeIds);
 
   qint64 MergeFrom = -1;
   qint64 MergeTo = -1;

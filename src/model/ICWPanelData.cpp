@@ -1,0 +1,398 @@
+#include "model/ICWPanelData.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <tuple>
+#include <cmath>
+
+#include "common/FileMethods.h"
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "core/Database.h"
+#include "model/GroupMethods.h"
+#include "model/ICWMethods.h"
+#include "model/MatchMethods.h"
+#include "model/ProfileMethods.h"
+#include "model/RelativeMethods.h"
+#include "model/SourceMethods.h"
+
+namespace ICWPanelData {
+
+namespace {
+
+Database* OpenDb() {
+  Application& app = App();
+  Database* db = app.db.get();
+  if (!db || !db->IsOpen() || !app.isConnected || app.isClosing) return nullptr;
+  return db;
+}
+
+bool Is(const QString& text, const char* word) { return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
+
+// The pairs of the relative shown (?1) in their stored order, lower id
+// first, joined with the pair of the same partner and the profile's own
+// relative (?2), the partner's link to the profile (?3) and its record.
+// The paint facts come along as index lookups, so the query count stays
+// the same whatever the number of partners. The "+" keeps the planner on
+// the partner's index: the profile's own relative has rows with most of
+// the database.
+// %1 and %2 are the pair (P, X) as columns and the join that finds it:
+// when R is P they are the same row, and the second lookup per partner is
+// left out.
+const char* const kLoadSql =
+    "SELECT a.X, a.Id, a.cMs, a.NumSegments, %1, "
+    "p.Id, p.FamilyGroup, p.Side, p.MRCANote, p.Hint, "
+    "r.Id, r.RelativeName, r.Status, r.DataSource, "
+    "EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) AND m.RelativeId2 = max(a.X, ?2) "
+    "AND m.Chr > 0), "
+    "EXISTS (SELECT 1 FROM Profiles f WHERE f.RelativeId = a.X), "
+    "EXISTS (SELECT 1 FROM Ahnentafels h WHERE h.RelativeId = a.X AND h.Seq = 1) "
+    "FROM (SELECT Id, RelativeId2 AS X, cMs, NumSegments, MatchSource FROM ICWs WHERE RelativeId1 = ?1 "
+    "AND RelativeId2 > ?1 "
+    "UNION ALL SELECT Id, RelativeId1 AS X, cMs, NumSegments, MatchSource FROM ICWs WHERE RelativeId2 = ?1 "
+    "AND RelativeId1 < ?1) a "
+    "%2"
+    "JOIN ProfileToRelative p ON p.RelativeId = a.X AND p.ProfileId = ?3 "
+    "LEFT OUTER JOIN Relatives r ON r.Id = a.X "
+    "WHERE a.X <> ?2%3";
+const char* const kProfilePairColumns =
+    "COALESCE(b1.Id, b2.Id), COALESCE(b1.cMs, b2.cMs), COALESCE(b1.NumSegments, b2.NumSegments), "
+    "COALESCE(b1.MatchSource, b2.MatchSource)";
+const char* const kProfilePairJoin =
+    "LEFT JOIN ICWs b1 ON a.X < ?2 AND b1.RelativeId1 = a.X AND +b1.RelativeId2 = ?2 "
+    "LEFT JOIN ICWs b2 ON a.X > ?2 AND b2.RelativeId2 = a.X AND +b2.RelativeId1 = ?2 ";
+const char* const kProfilePairFound = " AND (b1.Id IS NOT NULL OR b2.Id IS NOT NULL)";
+const char* const kSamePairColumns = "a.Id, a.cMs, a.NumSegments, a.MatchSource";
+const char* const kSourceSql =
+    " AND EXISTS (SELECT 1 FROM MatchKeys k WHERE k.RelativeId = a.X AND k.MatchSource = ?4)";
+
+struct Read {
+  qint64 pairId = 0, profilePairId = 0, linkId = 0;  // the first row of each wins, as a lookup by Id would
+  Row row;
+  QString storedName, side, status;
+};
+
+QString Round(double value) { return QString::number(std::llround(value)); }
+
+}  // namespace
+
+QStringList Headings() {
+  return {QStringLiteral("ICW"),     QStringLiteral(" "),          QStringLiteral("# Segs"),
+          QStringLiteral("cMs"),     QStringLiteral("Profile Group"), QStringLiteral("Side"),
+          QStringLiteral("# Segs"),  QStringLiteral("cMs"),        QStringLiteral(" Status"),
+          QStringLiteral("MRCA Note"), QStringLiteral(" ")};
+}
+
+bool Passes(const QString& side, const QString& statusName, const Filters& f) {
+  if (!f.Maternal && Is(side, "M")) return false;
+  if (!f.Paternal && Is(side, "P")) return false;
+  if (!f.Unknown && (side == QLatin1String("?") || side.isEmpty())) return false;
+  if (!f.IBS && Is(side, "I")) return false;
+  if (!f.Both && Is(side, "B")) return false;
+  // The default status list calls code 12 "No Sharing".
+  if (f.NoTree && (Is(statusName, "No Tree") || Is(statusName, "Not Sharing") || Is(statusName, "No Sharing")))
+    return false;
+  if (f.New && !Is(statusName, "New")) return false;
+  if (f.MRCA && !Is(statusName, "MRCA")) return false;
+  return true;
+}
+
+QString FormatCM(double cMs) { return QString::number(cMs, 'f', 1); }
+
+LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeId, const Filters& filters) {
+  LoadResult result;
+  if (relativeId < 0 || profileId < 0) return result;
+  Database* db = OpenDb();
+  if (!db) return result;
+  result.ValidGroups =
+      GroupMethods::GetValidGroups(RelativeMethods::ToP2RelativeField(relativeId, QStringLiteral("FamilyGroup")));
+
+  RelativeMethods::DuplicateNames names;
+  if (filters.DupName) names.Load();
+
+  const bool bySource = filters.Source != -1;
+  const bool samePair = relativeId == profileRelativeId;
+  QString sql = QString::fromLatin1(kLoadSql)
+                    .arg(QLatin1String(samePair ? kSamePairColumns : kProfilePairColumns),
+                         QLatin1String(samePair ? "" : kProfilePairJoin),
+                         QLatin1String(samePair ? "" : kProfilePairFound));
+  Params params{relativeId, profileRelativeId, profileId};
+  if (bySource) {
+    sql += QLatin1String(kSourceSql);
+    params << filters.Source;
+  }
+  const QString context = QStringLiteral("ICWAnalysis/LoadICWTable");
+  Statement st = db->Prepare(sql);
+  if (!st.IsValid() || !st.BindAll(params)) {
+    FileMethods::myDatabaseException(context, db->LastError(), false);
+    result.Failed = true;
+    return result;
+  }
+  QHash<qint64, Read> reads;
+  while (st.Next()) {
+    Read r;
+    const qint64 x = st.Int(0);
+    r.pairId = st.Int(1);
+    r.profilePairId = st.Int(4);
+    r.linkId = st.Int(8);
+    auto it = reads.find(x);
+    if (it != reads.end()) {
+      const Read& have = *it;
+      if (std::tie(have.pairId, have.profilePairId, have.linkId) <= std::tie(r.pairId, r.profilePairId, r.linkId))
+        continue;
+    }
+    const double cMs1 = st.Double(2), cMs2 = st.Double(5);
+    const bool hasRecord = !st.ColumnValue(13).isNull();
+    r.storedName = hasRecord ? st.Text(14) : QString();
+    r.status = hasRecord ? RelativeMethods::ToStatusName(st.Int(15)) : QString();
+    r.side = st.Text(10);
+    r.row.RelativeId = x;
+    r.row.Facts.DataSource = st.Int(16);
+    r.row.Facts.HasSegments = st.Int(17) != 0;
+    r.row.Facts.ProfileRelative = st.Int(18) != 0;
+    r.row.Facts.HasAhnentafel = st.Int(19) != 0;
+    r.row.Cells = {Utilities::ToPrivatizedName(r.storedName),
+                   RelativeMethods::CalcRelationship(cMs1),
+                   QString::number(st.Int(3)),
+                   FormatCM(cMs1),
+                   st.Text(9),
+                   r.side,
+                   QString::number(st.Int(6)),
+                   FormatCM(cMs2),
+                   r.status,
+                   st.Text(11),
+                   st.Int(12) != 0 ? QStringLiteral("Hint") : QString(),
+                   QString(),
+                   QString::number(st.Int(7))};
+    reads.insert(x, std::move(r));
+  }
+  if (st.Failed()) {
+    FileMethods::myDatabaseException(context, db->LastError(), false);
+    result.Failed = true;
+  }
+  result.Rows.reserve(reads.size());
+  for (auto it = reads.begin(); it != reads.end(); ++it) {
+    if (!Passes(it->side, it->status, filters)) continue;
+    if (filters.DupName) it->row.Facts.DuplicateName = names.Has(it->storedName, it.key());
+    result.Rows.push_back(std::move(it->row));
+  }
+  std::sort(result.Rows.begin(), result.Rows.end(),
+            [](const Row& a, const Row& b) { return a.RelativeId > b.RelativeId; });
+  return result;
+}
+
+// ------------------------------------------------------------ Painting
+
+Background ChooseBackground(bool isRow, bool selected, const QStringList& cells, qint64 rowRelativeId,
+                            qint64 shownRelativeId, bool hasSegments) {
+  if (!isRow) return Background::None;
+  if (selected) return Background::Selected;
+  if (!cells.value(CellMutual).isEmpty()) return Background::Mutual;
+  if (rowRelativeId == shownRelativeId) return Background::ShownRelative;
+  if (!hasSegments && SourceMethods::HasSegmentData(cells.value(CellSource).toInt())) return Background::MissingSegments;
+  return Background::Parity;
+}
+
+QColor BackgroundColour(Background background, int row) {
+  const Application& app = App();
+  switch (background) {
+    case Background::Selected: return app.ColorSelected;
+    case Background::Mutual:
+    case Background::ShownRelative: return app.ColorPurple;
+    case Background::MissingSegments: return app.ColorYellow;
+    case Background::Parity: return row % 2 == 0 ? app.ColorLightGrey : app.ColorWhite;
+    case Background::None: break;
+  }
+  return app.ColorWhite;
+}
+
+bool IsValidGroup(const QString& group, const QStringList& validGroups) {
+  const QString g = group.trimmed();
+  return g.isEmpty() || validGroups.contains(g, Qt::CaseInsensitive);
+}
+
+TextStyle ChooseTextStyle(int column, const QStringList& cells, const PaintFacts& facts, bool namesChecked,
+                          const QStringList& validGroups) {
+  TextStyle s;
+  s.Colour = App().ColorBlack;
+  if (column == CellName) {
+    s.Bold = facts.ProfileRelative;
+    s.Underline = facts.HasAhnentafel;
+    s.Italic = namesChecked && facts.DuplicateName;
+    s.Colour = SourceMethods::ColorMe(static_cast<int>(facts.DataSource));
+  } else if (column == CellRelationship) {
+    s.Italic = cells.value(CellHint).toLower() == QLatin1String("hint");
+  } else if (column == CellGroup) {
+    if (!IsValidGroup(cells.value(CellGroup), validGroups)) s.Colour = App().ColorMaternal;
+  }
+  return s;
+}
+
+// ------------------------------------------------------------ Edits
+
+bool IsEditableColumn(int column) {
+  return column == CellGroup || column == CellSide || column == CellProfileSegs || column == CellProfileCMs ||
+         column == CellNote;
+}
+
+QString WriteEdit(int column, qint64 relativeId, qint64 profileId, const QString& text) {
+  switch (column) {
+    case CellGroup:
+      return StringFunctions::NoQuote(
+          ProfileMethods::SetP2RField(relativeId, QStringLiteral("FamilyGroup"), text, profileId));
+    case CellSide: return RelativeMethods::SetRelativeSide(relativeId, text.toUpper(), profileId);
+    case CellProfileSegs:
+      return StringFunctions::NoQuote(
+          ICWMethods::SetICWField(relativeId, QStringLiteral("NumSegments"), text, profileId));
+    case CellProfileCMs:
+      return StringFunctions::NoQuote(ICWMethods::SetICWField(relativeId, QStringLiteral("cMs"), text, profileId));
+    case CellNote:
+      return StringFunctions::NoQuote(
+          ProfileMethods::SetP2RField(relativeId, QStringLiteral("MRCANote"), text, profileId));
+    default: break;
+  }
+  return text;
+}
+
+// ------------------------------------------------------------ Narrowing
+
+std::vector<bool> KeepMutual(const std::vector<qint64>& rowIds, qint64 chosenId) {
+  const std::vector<qint64> partners = ICWMethods::ToICWs(chosenId, 0, 0);
+  const QSet<qint64> set(partners.begin(), partners.end());
+  std::vector<bool> keep(rowIds.size());
+  for (size_t i = 0; i < rowIds.size(); ++i) keep[i] = rowIds[i] == chosenId || set.contains(rowIds[i]);
+  return keep;
+}
+
+namespace {
+
+struct Segment {
+  qint64 profileId = -1;
+  qint64 chr = 0;
+  double start = 0, end = 0;
+};
+
+void AddSegments(const RowSetPtr& rs, std::vector<Segment>& out) {
+  if (!rs) return;
+  for (int i = 0; i < rs->RowCount(); ++i)
+    out.push_back({rs->At(i, QStringLiteral("ProfileId")).IntegerValue(), rs->At(i, QStringLiteral("Chr")).IntegerValue(),
+                   rs->At(i, QStringLiteral("StartPoint")).DoubleValue(),
+                   rs->At(i, QStringLiteral("EndPoint")).DoubleValue()});
+}
+
+}  // namespace
+
+SharedResult SharedSegments(const std::vector<qint64>& rowIds, qint64 shownRelativeId, qint64 profileId, bool same) {
+  SharedResult result;
+  RowSetPtr own = MatchMethods::ToMatches(shownRelativeId);
+  if (!own || own->IsEmpty()) {
+    result.NoComparison = true;
+    result.Keep.assign(rowIds.size(), true);
+    return result;
+  }
+  std::vector<Segment> compare;
+  AddSegments(own, compare);
+  std::erase_if(compare, [profileId](const Segment& s) { return s.profileId != profileId; });
+
+  // The listed relatives are partners of the relative shown: their segment
+  // links come in one query, not one per row.
+  QHash<qint64, std::vector<Segment>> byRelative;
+  if (Database* db = OpenDb()) {
+    Statement st = db->Prepare(QStringLiteral(
+        "SELECT p.RelativeId, p.ProfileId, m.Chr, m.StartPoint, m.EndPoint "
+        "FROM ProfileToMatches p LEFT OUTER JOIN Matches m ON p.MatchId = m.Id "
+        "WHERE p.RelativeId IN (SELECT RelativeId2 FROM ICWs WHERE RelativeId1 = ?1 "
+        "UNION SELECT RelativeId1 FROM ICWs WHERE RelativeId2 = ?1)"));
+    bool ok = st.IsValid() && st.BindAll({shownRelativeId});
+    while (ok && st.Next()) byRelative[st.Int(0)].push_back({st.Int(1), st.Int(2), st.Double(3), st.Double(4)});
+    if (!ok || st.Failed()) {
+      FileMethods::myDatabaseException(QStringLiteral("ICWAnalysis/SharedSegments"), db->LastError(), false);
+      byRelative.clear();
+    } else {
+      // A listed relative whose pair went since the load is read alone.
+      const std::vector<qint64> partners = ICWMethods::ToICWs(shownRelativeId, 0, 0);
+      const QSet<qint64> partnerSet(partners.begin(), partners.end());
+      for (qint64 id : rowIds)
+        if (!partnerSet.contains(id) && !byRelative.contains(id)) AddSegments(MatchMethods::ToMatches(id), byRelative[id]);
+    }
+  }
+  result.Keep.resize(rowIds.size());
+  for (size_t i = 0; i < rowIds.size(); ++i) {
+    const auto it = byRelative.constFind(rowIds[i]);
+    if (it == byRelative.constEnd() || it->empty()) {
+      result.Keep[i] = false;
+      continue;
+    }
+    bool sharing = false;
+    for (const Segment& s : *it) {
+      if (s.profileId != profileId) continue;
+      for (const Segment& c : compare)
+        if (s.chr == c.chr && s.start < c.end && c.start < s.end) sharing = true;
+    }
+    result.Keep[i] = sharing == same;
+  }
+  return result;
+}
+
+// ------------------------------------------------------------ Menu texts
+
+QString SegmentListText(qint64 relativeId) {
+  RowSetPtr rs = MatchMethods::ToMatches(relativeId);
+  if (!rs || rs->IsEmpty()) return QString();
+  // Privacy mode hides the name here as everywhere else.
+  QString text = QStringLiteral("Segment list for ") +
+                 Utilities::ToPrivatizedName(RelativeMethods::ToRelativeField(relativeId, QStringLiteral("RelativeName"))) +
+                 QStringLiteral("\n\n");
+  QHash<qint64, QString> initials;
+  for (int i = 0; i < rs->RowCount(); ++i) {
+    const qint64 profile = rs->At(i, QStringLiteral("ProfileId")).IntegerValue();
+    auto it = initials.find(profile);
+    if (it == initials.end()) it = initials.insert(profile, ProfileMethods::ToProfileInitials(profile));
+    text += *it + QStringLiteral("  ") + QString::number(rs->At(i, QStringLiteral("Chr")).IntegerValue()) +
+            QStringLiteral("  ") + Round(rs->At(i, QStringLiteral("StartPoint")).DoubleValue()) + QLatin1Char('-') +
+            Round(rs->At(i, QStringLiteral("EndPoint")).DoubleValue()) + QStringLiteral("  ") +
+            Round(rs->At(i, QStringLiteral("cMs")).DoubleValue()) + QLatin1Char('\n');
+  }
+  return text;
+}
+
+QString LastNameSearchText(const QString& name) {
+  const QString trimmed = name.trimmed();
+  const QStringList words = trimmed.split(QLatin1Char(' '));
+  if (words.size() >= 2 && !words.last().trimmed().isEmpty()) return QStringLiteral(" ") + words.last();
+  return trimmed;
+}
+
+QString CapitalizeName(qint64 relativeId) {
+  // The stored name, never the substitute privacy mode shows.
+  const QString stored = RelativeMethods::ToRelativeField(relativeId, QStringLiteral("RelativeName"));
+  return RelativeMethods::SetRelativeField(relativeId, QStringLiteral("RelativeName"), Utilities::ToTitleCase(stored),
+                                           -1);
+}
+
+bool DeleteICWs(const std::vector<qint64>& relativeIds, qint64 shownRelativeId) {
+  Database* db = OpenDb();
+  if (!db) return false;
+  const QString context = QStringLiteral("DeleteICW");
+  Transaction tx(*db);
+  Statement st = db->Prepare(QStringLiteral(
+      "Delete from ICWs Where (RelativeId1 = ?1 and RelativeId2 = ?2) or (RelativeId1 = ?2 and RelativeId2 = ?1)"));
+  bool ok = tx.IsActive() && st.IsValid();
+  for (qint64 id : relativeIds) {
+    if (!ok) break;
+    st.Reset();
+    ok = st.BindAll({id, shownRelativeId}) && st.Execute();
+  }
+  if (ok) ok = tx.Commit();
+  if (!ok) {
+    // Undone before the message shows, so nothing waits half-deleted.
+    const DatabaseError error = db->LastError();
+    tx.Rollback();
+    FileMethods::myDatabaseException(context, error, false);
+  }
+  return ok;
+}
+
+}  // namespace ICWPanelData
