@@ -2,9 +2,10 @@
 // holds every segment: chromosome 1 listed into the page's list box under
 // the default filters, with a source and with "New"; the reference display
 // modes; the search results of 1,000 relatives; the strip's painted blocks.
-// The joined read is measured against the plain select of the same rows in
+// The page's read (the segments, then what belongs to their relatives, once
+// per relative) is measured against the plain select of the same rows in
 // the same run, and the per-row look-ups a row would otherwise cost against
-// the joined read of the same rows. A repaint of the list is traced and must
+// that read of the same rows. A repaint of the list is traced and must
 // run no statement.
 //
 // TARNWICK_SEGMENTLIST_DB=<folder> keeps the database there (Synthetic.db).
@@ -16,8 +17,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -47,6 +50,29 @@ struct Reference {
 } g_ref;
 int g_mostPaintedChr = 1;
 double g_loadMs = 0, g_perRowMs = 0, g_joinedRowsMs = 0;
+// The fastest run of the chromosome-1 load and of the plain select, wall and
+// processor time, for the printed ratio.
+struct Fastest {
+  double wall = 1e300, cpu = 1e300;
+};
+Fastest g_plainFastest, g_loadFastest;
+
+double CpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Runs work once and keeps its times when they are the fastest yet.
+template <typename Work>
+void Timed(Fastest& fastest, Work&& work) {
+  QElapsedTimer wall;
+  const double cpu = CpuMs();
+  wall.start();
+  work();
+  fastest.wall = std::min(fastest.wall, wall.nsecsElapsed() / 1e6);
+  fastest.cpu = std::min(fastest.cpu, CpuMs() - cpu);
+}
 constexpr int kPerRowSample = 2000;
 
 void SetMode(int mode) {
@@ -59,7 +85,7 @@ void SetMode(int mode) {
 
 void BM_Chromosome1(benchmark::State& state) {
   SetMode(0);
-  for (auto _ : state) g_page->AddMatches();
+  for (auto _ : state) Timed(g_loadFastest, [] { g_page->AddMatches(); });
   state.counters["rows"] = g_page->MatchListBox->RowCount();
 }
 
@@ -122,19 +148,21 @@ void BM_PlainSelect(benchmark::State& state) {
   const qint64 profile = g_info.Profiles[0].Id;
   size_t rows = 0;
   for (auto _ : state) {
-    Transaction t(db);
-    Statement st = db.Prepare(QStringLiteral(
-        "SELECT l.ProfileId, l.MatchId, l.RelativeId, l.Side, l.GroupName, l.isConfirmed, l.isHidden, m.RelativeId1, "
-        "m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, m.EndPoint, m.cMs, m.DateAdded FROM Matches m CROSS JOIN "
-        "ProfileToMatches l ON l.MatchId = m.Id WHERE m.Chr = 1 AND l.ProfileId = ? ORDER BY m.Chr, m.StartPoint, "
-        "m.EndPoint"));
-    st.BindAll({profile});
-    rows = 0;
-    while (st.Next()) {
-      benchmark::DoNotOptimize(st.Text(3));
-      ++rows;
-    }
-    t.Commit();
+    Timed(g_plainFastest, [&] {
+      Transaction t(db);
+      Statement st = db.Prepare(QStringLiteral(
+          "SELECT l.ProfileId, l.MatchId, l.RelativeId, l.Side, l.GroupName, l.isConfirmed, l.isHidden, m.RelativeId1, "
+          "m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, m.EndPoint, m.cMs, m.DateAdded FROM Matches m CROSS "
+          "JOIN ProfileToMatches l ON l.MatchId = m.Id WHERE m.Chr = 1 AND l.ProfileId = ? ORDER BY m.Chr, "
+          "m.StartPoint, m.EndPoint"));
+      st.BindAll({profile});
+      rows = 0;
+      while (st.Next()) {
+        benchmark::DoNotOptimize(st.Text(3));
+        ++rows;
+      }
+      t.Commit();
+    });
   }
   state.counters["rows"] = static_cast<double>(rows);
 }
@@ -149,7 +177,7 @@ void MeasureRatios() {
   t.start();
   std::vector<SegmentListData::SegmentRow> rows = SegmentListData::LoadSegments(q);
   g_loadMs = t.nsecsElapsed() / 1e6;
-  // The look-ups each row would make without the joined read.
+  // The look-ups each row would make without the read of the relatives.
   t.restart();
   const int n = std::min<int>(kPerRowSample, static_cast<int>(rows.size()));
   for (int i = 0; i < n; ++i) {
@@ -246,9 +274,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
+  if (g_loadFastest.wall < 1e300 && g_plainFastest.wall < 1e300) {
+    std::printf("chromosome 1 into the list, fastest run: %.0f ms (processor %.0f ms); the plain select of the same "
+                "rows: %.0f ms (processor %.0f ms); ratio %.1fx (processor %.1fx)\n",
+                g_loadFastest.wall, g_loadFastest.cpu, g_plainFastest.wall, g_plainFastest.cpu,
+                g_loadFastest.wall / g_plainFastest.wall, g_loadFastest.cpu / g_plainFastest.cpu);
+  }
   MeasureRatios();
-  std::printf("joined read of chromosome 1: %.0f ms; the per-row look-ups for %d rows: %.0f ms, against %.1f ms for "
-              "the same rows joined: %.0fx\n",
+  std::printf("read of chromosome 1: %.0f ms; the per-row look-ups for %d rows: %.0f ms, against %.1f ms for "
+              "the same rows read together: %.0fx\n",
               g_loadMs, kPerRowSample, g_perRowMs, g_joinedRowsMs,
               g_joinedRowsMs > 0 ? g_perRowMs / g_joinedRowsMs : 0.0);
   SetMode(0);

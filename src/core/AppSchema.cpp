@@ -34,7 +34,10 @@ constexpr std::array kSchemaSteps{
     Exec("PRAGMA foreign_keys = ON"),
     // No "PRAGMA page_size = 4096": under the cipher's fixed page size it
     // leaves a new file unreadable, so the file keeps the cipher's page size.
-    Exec("PRAGMA cache_size = 20000"),
+    // The cache is therefore given in KiB: the 81,920,000 bytes that 20000
+    // pages of 4096 bytes would hold (20000 of the cipher's 1 KiB pages hold
+    // less than one chromosome's segments of a large project).
+    Exec("PRAGMA cache_size = -80000"),
 
     Exec("create table if not exists Conversion ( Id INTEGER, Step INTEGER, Description TEXT, Completed INTEGER, "
          "ElapsedTime INTEGER, PRIMARY KEY (Id) );"),

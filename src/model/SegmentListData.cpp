@@ -32,41 +32,35 @@ bool Same(const QString& a, const char* b) { return a.compare(QLatin1String(b), 
 int Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 int Floor(double v) { return std::max(0, static_cast<int>(std::floor(v))); }
 
-// The columns of one joined row, in the order the reader takes them. Only
-// what a row shows or a filter tests is selected.
-const char* const kColumns =
+// A load reads in two steps. The segments and their links come first, in
+// one query; then what belongs to the relatives (name, status, note,
+// ahnentafel, key sources, other profiles), once per relative and in
+// ascending id order. Joined per row, those look-ups visit the relatives'
+// pages in the segments' order and keep evicting each other from the page
+// cache; in id order every page is read once.
+const char* const kSegmentColumns =
     "SELECT l.ProfileId, l.MatchId, l.RelativeId, l.Side, l.GroupName, l.isConfirmed, l.isHidden, "
-    "m.RelativeId1, m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, m.EndPoint, m.cMs, m.DateAdded, "
-    "r.Id, r.RelativeName, r.Status, o.Id, o.Status, p.ProfileInitials, "
-    "%1, EXISTS (SELECT 1 FROM Ahnentafels a WHERE a.RelativeId = l.RelativeId AND a.Seq = 1), %2, ";
-// The note and the key sources, read only when a load needs them.
-const char* const kNote =
-    "(SELECT n.MRCANote FROM ProfileToRelative n WHERE n.ProfileId = l.ProfileId AND n.RelativeId = l.RelativeId "
-    "ORDER BY n.Id LIMIT 1)";
-const char* const kKeySources = "(SELECT group_concat(k.MatchSource) FROM MatchKeys k WHERE k.RelativeId = l.RelativeId)";
-QString Columns(bool notes, bool keys) {
-  return QString::fromLatin1(kColumns).arg(notes ? QString::fromLatin1(kNote) : QStringLiteral("''"),
-                                           keys ? QString::fromLatin1(kKeySources) : QStringLiteral("''"));
-}
-// The other person's status and the profile's initials.
-const char* const kJoins =
-    " LEFT JOIN Relatives r ON r.Id = l.RelativeId "
-    "LEFT JOIN Relatives o ON o.Id = (CASE WHEN m.RelativeId1 = ? THEN m.RelativeId2 ELSE m.RelativeId1 END) "
-    "LEFT JOIN Profiles p ON p.Id = l.ProfileId ";
-const char* const kLinkedElsewhere =
-    "EXISTS (SELECT 1 FROM ProfileToRelative x WHERE x.RelativeId = l.RelativeId AND x.ProfileId IS NOT ?)";
+    "m.RelativeId1, m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, m.EndPoint, m.cMs, m.DateAdded, m.Id";
 
-// Runs a joined read; false when it could not run (reported as a read).
-bool ReadRows(const QString& sql, const Params& params, std::vector<SegmentRow>& out) {
-  Application& app = App();
-  if (!app.isConnected || app.isClosing || !app.db) return false;
-  Database& db = *app.db;
+bool Connected() {
+  const Application& app = App();
+  return app.isConnected && !app.isClosing && app.db;
+}
+
+bool ReportRead(Database& db) {
+  FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db.LastError(), false);
+  return false;
+}
+
+// Runs a segment read. otherIds gets, per row, the segment's end that is
+// not the profile's own relative (-1 for a link without its segment).
+bool ReadSegments(const QString& sql, const Params& params, qint64 profileRelativeId, std::vector<SegmentRow>& out,
+                  std::vector<qint64>& otherIds) {
+  if (!Connected()) return false;
+  Database& db = *App().db;
   db.ClearError();
   Statement st = db.Prepare(sql);
-  if (!st.IsValid() || !st.BindAll(params)) {
-    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db.LastError(), false);
-    return false;
-  }
+  if (!st.IsValid() || !st.BindAll(params)) return ReportRead(db);
   while (st.Next()) {
     SegmentRow r;
     r.ProfileId = st.Int(0);
@@ -84,24 +78,142 @@ bool ReadRows(const QString& sql, const Params& params, std::vector<SegmentRow>&
     r.EndPoint = st.Double(12);
     r.cMs = st.Double(13);
     r.DateAdded = st.Text(14);
-    r.HasRelative = !st.ColumnValue(15).isNull();
-    r.RelativeName = st.Text(16);
-    r.Status = st.Int(17);
-    r.HasOther = !st.ColumnValue(18).isNull();
-    r.OtherStatus = st.Int(19);
-    r.ProfileInitials = st.Text(20);
-    r.MRCANote = st.Text(21);
-    r.HasAhnentafel = st.Int(22) != 0;
-    const QString keys = st.Text(23);
-    if (!keys.isEmpty()) {
-      for (const QString& k : keys.split(QLatin1Char(','), Qt::SkipEmptyParts)) r.KeySources.insert(k.toLongLong());
-    }
-    r.LinkedElsewhere = st.Int(24) != 0;
+    const bool hasSegment = !st.ColumnValue(15).isNull();
+    otherIds.push_back(!hasSegment ? -1 : r.RelativeId1 == profileRelativeId ? r.RelativeId2 : r.RelativeId1);
     out.push_back(std::move(r));
   }
-  if (st.Failed()) {
-    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db.LastError(), false);
+  if (st.Failed()) return ReportRead(db);
+  return true;
+}
+
+// Runs sql, whose "%1" takes a list of ids, over the ids in chunks (the
+// engine binds at most 999 values); take gets every row. leading values
+// are bound before the ids.
+bool ForIdChunks(const std::vector<qint64>& ids, const char* sql, const Params& leading,
+                 const std::function<void(Statement&)>& take) {
+  Database& db = *App().db;
+  constexpr size_t kChunk = 500;
+  QString marks;
+  int marked = -1;
+  for (size_t from = 0; from < ids.size(); from += kChunk) {
+    const size_t to = std::min(ids.size(), from + kChunk);
+    const int n = static_cast<int>(to - from);
+    if (n != marked) {
+      marks = QStringLiteral("?,").repeated(n);
+      marks.chop(1);
+      marked = n;
+    }
+    Params params = leading;
+    for (size_t i = from; i < to; ++i) params << ids[i];
+    Statement st = db.Prepare(QString::fromLatin1(sql).arg(marks));
+    if (!st.IsValid() || !st.BindAll(params)) return ReportRead(db);
+    while (st.Next()) take(st);
+    if (st.Failed()) return ReportRead(db);
+  }
+  return true;
+}
+
+std::vector<qint64> Ascending(std::vector<qint64> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  if (!ids.empty() && ids.front() < 0) ids.erase(ids.begin());  // the -1 of a link without its segment
+  return ids;
+}
+
+struct RelativeReads {
+  bool Notes = true;
+  bool Keys = false;
+  bool LinkedElsewhere = false;  // mode 10: is the relative linked to a profile other than ProfileId
+  bool OneProfile = false;       // every row belongs to ProfileId
+  qint64 ProfileId = -1;
+};
+
+// Fills what belongs to the rows' relatives and the rows' profiles.
+bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& otherIds, const RelativeReads& what) {
+  if (rows.empty()) return true;
+  if (!Connected()) return false;
+  Database& db = *App().db;
+  std::vector<qint64> own;
+  own.reserve(rows.size());
+  for (const SegmentRow& r : rows) own.push_back(r.RelativeId);
+  own = Ascending(std::move(own));
+  std::vector<qint64> everyone = own;
+  everyone.insert(everyone.end(), otherIds.begin(), otherIds.end());
+  everyone = Ascending(std::move(everyone));
+
+  struct Person {
+    QString Name;
+    qint64 Status = 0;
+  };
+  QHash<qint64, Person> people;
+  people.reserve(static_cast<qsizetype>(everyone.size()));
+  if (!ForIdChunks(everyone, "SELECT Id, RelativeName, Status FROM Relatives WHERE Id IN (%1)", {},
+                   [&](Statement& st) { people.insert(st.Int(0), {st.Text(1), st.Int(2)}); }))
     return false;
+
+  QSet<qint64> ahnentafels;
+  if (!ForIdChunks(own, "SELECT DISTINCT RelativeId FROM Ahnentafels WHERE RelativeId IN (%1) AND Seq = 1", {},
+                   [&](Statement& st) { ahnentafels.insert(st.Int(0)); }))
+    return false;
+
+  // A relative's note per profile: the first by Id, as stored.
+  QHash<QPair<qint64, qint64>, QString> notes;
+  if (what.Notes) {
+    const auto take = [&](Statement& st) {
+      const QPair<qint64, qint64> key(st.Int(0), st.Int(1));
+      if (!notes.contains(key)) notes.insert(key, st.Text(2));
+    };
+    const bool ok =
+        what.OneProfile
+            ? ForIdChunks(own,
+                          "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE ProfileId = ? AND "
+                          "RelativeId IN (%1) ORDER BY Id",
+                          {what.ProfileId}, take)
+            : ForIdChunks(own,
+                          "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE RelativeId IN (%1) "
+                          "ORDER BY Id",
+                          {}, take);
+    if (!ok) return false;
+  }
+
+  QHash<qint64, QSet<qint64>> keys;
+  if (what.Keys &&
+      !ForIdChunks(own, "SELECT RelativeId, MatchSource FROM MatchKeys WHERE RelativeId IN (%1)", {},
+                   [&](Statement& st) {
+                     if (!st.ColumnValue(1).isNull()) keys[st.Int(0)].insert(st.Int(1));
+                   }))
+    return false;
+
+  QSet<qint64> linkedElsewhere;
+  if (what.LinkedElsewhere &&
+      !ForIdChunks(own, "SELECT DISTINCT RelativeId FROM ProfileToRelative WHERE ProfileId IS NOT ? AND RelativeId IN (%1)",
+                   {what.ProfileId}, [&](Statement& st) { linkedElsewhere.insert(st.Int(0)); }))
+    return false;
+
+  QHash<qint64, QString> initials;
+  {
+    Statement st = db.Prepare(QStringLiteral("SELECT Id, ProfileInitials FROM Profiles"));
+    if (!st.IsValid()) return ReportRead(db);
+    while (st.Next()) initials.insert(st.Int(0), st.Text(1));
+    if (st.Failed()) return ReportRead(db);
+  }
+
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SegmentRow& r = rows[i];
+    const auto person = people.constFind(r.RelativeId);
+    r.HasRelative = person != people.constEnd();
+    if (r.HasRelative) {
+      r.RelativeName = person->Name;
+      r.Status = person->Status;
+    }
+    const auto other = people.constFind(otherIds[i]);
+    r.HasOther = other != people.constEnd();
+    if (r.HasOther) r.OtherStatus = other->Status;
+    r.ProfileInitials = initials.value(r.ProfileId);
+    r.MRCANote = notes.value(qMakePair(r.ProfileId, r.RelativeId));
+    r.HasAhnentafel = ahnentafels.contains(r.RelativeId);
+    if (what.Keys) r.KeySources = keys.value(r.RelativeId);
+    r.LinkedElsewhere = linkedElsewhere.contains(r.RelativeId);
   }
   return true;
 }
@@ -176,18 +288,10 @@ std::vector<SegmentRow> LoadSegments(const LoadRequest& q, bool* read) {
   c.HiddenNames = HiddenStatusNames();
 
   const bool wholeChromosome = q.Mode == AllSegments || q.Mode == UniqueToProfile;
-  QString sql = Columns(q.WithNotes, q.filters.SourceCode > 0);
-  Params params;
-  if (q.Mode == UniqueToProfile) {
-    sql += QString::fromLatin1(kLinkedElsewhere);
-    params << q.ProfileId;
-  } else {
-    sql += QStringLiteral("0");
-  }
   // Matches leads: the chromosome-position index, then each segment's links.
-  sql += QStringLiteral(" FROM Matches m CROSS JOIN ProfileToMatches l ON l.MatchId = m.Id");
-  sql += QString::fromLatin1(kJoins);
-  params << q.ProfileRelativeId;
+  QString sql = QString::fromLatin1(kSegmentColumns) +
+                QStringLiteral(" FROM Matches m CROSS JOIN ProfileToMatches l ON l.MatchId = m.Id ");
+  Params params;
   if (wholeChromosome) {
     sql += QStringLiteral("WHERE m.Chr = ? AND l.ProfileId = ? ORDER BY m.Chr, m.StartPoint, m.EndPoint");
     params << q.ChrRow + 1 << q.ProfileId;
@@ -196,7 +300,15 @@ std::vector<SegmentRow> LoadSegments(const LoadRequest& q, bool* read) {
     params << q.Chr << MatchMethods::ToTenth(q.EndPoint) << MatchMethods::ToTenth(q.StartPoint) << q.ProfileId;
   }
   std::vector<SegmentRow> all;
-  if (!ReadRows(sql, params, all) || all.empty()) return rows;
+  std::vector<qint64> others;
+  if (!ReadSegments(sql, params, q.ProfileRelativeId, all, others) || all.empty()) return rows;
+  RelativeReads what;
+  what.Notes = q.WithNotes;
+  what.Keys = q.filters.SourceCode > 0;
+  what.LinkedElsewhere = q.Mode == UniqueToProfile;
+  what.OneProfile = true;
+  what.ProfileId = q.ProfileId;
+  if (!JoinRelatives(all, others, what)) return rows;
   if (read) *read = true;
   if (q.Mode == ICWOfRelative || q.Mode == NotICWOfRelative) {
     for (qint64 id : ICWMethods::ToICWs(q.RelativeId, 0, 0)) c.ICWs.insert(id);
@@ -219,12 +331,12 @@ int SelectionAfterLoad(const std::vector<qint64>& rowRelatives, qint64 openRelat
 std::vector<SegmentRow> SearchResultRows(const std::vector<qint64>& ids, bool allProfiles, qint64 profileId,
                                          qint64 profileRelativeId) {
   std::vector<SegmentRow> out;
+  std::vector<qint64> outOthers;
   constexpr size_t kChunk = 400;  // well under the engine's limit of bound values
   for (size_t from = 0; from < ids.size(); from += kChunk) {
     const size_t to = std::min(ids.size(), from + kChunk);
     QStringList marks;
     Params params;
-    params << profileRelativeId;
     QSet<qint64> distinct;
     for (size_t i = from; i < to; ++i) {
       if (distinct.contains(ids[i])) continue;
@@ -232,24 +344,32 @@ std::vector<SegmentRow> SearchResultRows(const std::vector<qint64>& ids, bool al
       marks << QStringLiteral("?");
       params << ids[i];
     }
-    QString sql = Columns(true, false) + QStringLiteral("0 FROM ProfileToMatches l LEFT JOIN Matches m ON "
-                                                                 "m.Id = l.MatchId") +
-                  QString::fromLatin1(kJoins) + QStringLiteral("WHERE l.RelativeId IN (") + marks.join(',') + ')';
+    QString sql = QString::fromLatin1(kSegmentColumns) +
+                  QStringLiteral(" FROM ProfileToMatches l LEFT JOIN Matches m ON m.Id = l.MatchId WHERE l.RelativeId IN (") +
+                  marks.join(',') + ')';
     if (!allProfiles) {
       sql += QStringLiteral(" AND l.ProfileId = ?");
       params << profileId;
     }
     sql += QStringLiteral(" ORDER BY l.Id");
     std::vector<SegmentRow> chunk;
-    if (!ReadRows(sql, params, chunk)) continue;  // reported; the next ids still come
+    std::vector<qint64> others;
+    if (!ReadSegments(sql, params, profileRelativeId, chunk, others)) continue;  // reported; the next ids still come
     QHash<qint64, std::vector<size_t>> byRelative;
     for (size_t i = 0; i < chunk.size(); ++i) byRelative[chunk[i].RelativeId].push_back(i);
     for (size_t i = from; i < to; ++i) {
       const auto it = byRelative.constFind(ids[i]);
       if (it == byRelative.constEnd()) continue;
-      for (size_t k : *it) out.push_back(chunk[k]);
+      for (size_t k : *it) {
+        out.push_back(chunk[k]);
+        outOthers.push_back(others[k]);
+      }
     }
   }
+  RelativeReads what;
+  what.OneProfile = !allProfiles;
+  what.ProfileId = profileId;
+  if (!JoinRelatives(out, outOthers, what)) out.clear();
   return out;
 }
 

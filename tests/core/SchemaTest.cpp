@@ -77,7 +77,7 @@ TEST(SchemaTest, FreshFileGetsEveryTableIndexAndDefaultAndStaysEncrypted) {
 
   // The pragmas hold on this connection.
   EXPECT_EQ(App().db->Select("PRAGMA foreign_keys")->At(0, 0).IntegerValue(), 1);
-  EXPECT_EQ(App().db->Select("PRAGMA cache_size")->At(0, 0).IntegerValue(), 20000);
+  EXPECT_EQ(App().db->Select("PRAGMA cache_size")->At(0, 0).IntegerValue(), -80000);
 
   project.Close();
   QFile f(project.Path());

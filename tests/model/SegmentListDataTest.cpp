@@ -197,6 +197,42 @@ TEST_F(SegmentListDataTest, SelectionLandsOnTheOpenRelativesLastRow) {
   EXPECT_EQ(SelectionAfterLoad({}, 42, 3), -1);
 }
 
+// The relatives' data is read in chunks of ids: every row must still get its
+// own relative's name, status, note and ahnentafel flag, and mode 10 its
+// other-profile test, past the chunk boundaries.
+TEST_F(SegmentListDataTest, RelativeDataReachesEveryRowAcrossChunksOfIds) {
+  constexpr int kRelatives = 1201;
+  {
+    Transaction t(*app.db);
+    for (int i = 0; i < kRelatives; ++i) {
+      const qint64 m = Seg(QString("R%1").arg(i), 1, 10 + i * 0.01, 40, "?", 12, 1, i % 16);
+      const qint64 r = Count("SELECT RelativeId FROM ProfileToMatches WHERE MatchId = ?", {m});
+      if (i % 3 == 0)
+        app.db->Execute("UPDATE ProfileToRelative SET MRCANote = ? WHERE RelativeId = ?", {QString("n%1").arg(i), r});
+      if (i % 7 == 0) Add("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 1));
+      if (i % 5 == 0) Link(profileB, r);
+    }
+    ASSERT_TRUE(t.Commit());
+  }
+  const std::vector<SegmentRow> rows = LoadSegments(Request());
+  ASSERT_EQ(rows.size(), static_cast<size_t>(kRelatives));
+  int wrong = 0;
+  for (const SegmentRow& r : rows) {
+    const int i = names.value(r.MatchId).mid(1).toInt();
+    const bool ok = r.HasRelative && r.RelativeName == names.value(r.MatchId) && r.Status == i % 16 &&
+                    r.HasOther && r.OtherStatus == i % 16 && r.ProfileInitials == "AA" &&
+                    r.MRCANote == (i % 3 == 0 ? QString("n%1").arg(i) : QString()) && r.HasAhnentafel == (i % 7 == 0);
+    if (!ok && ++wrong <= 3) ADD_FAILURE() << "row of " << r.RelativeName.toStdString();
+  }
+  EXPECT_EQ(wrong, 0);
+
+  LoadRequest unique = Request();
+  unique.Mode = UniqueToProfile;
+  const std::vector<SegmentRow> own = LoadSegments(unique);
+  EXPECT_EQ(own.size(), static_cast<size_t>(kRelatives - (kRelatives + 4) / 5));
+  for (const SegmentRow& r : own) EXPECT_NE(names.value(r.MatchId).mid(1).toInt() % 5, 0);
+}
+
 // ---------------------------------------------------------------- Rows
 
 TEST_F(SegmentListDataTest, RowCellsAndHeadings) {
