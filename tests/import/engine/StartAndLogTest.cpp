@@ -138,3 +138,17 @@ TEST_F(EngineTest, DatabaseErrorDuringALineIsLoggedAndTheImportGoesOn) {
   ASSERT_GE(lines.size(), 3);
   EXPECT_TRUE(lines[1].startsWith(R"("Database Error: )")) << lines[1].toStdString();
 }
+
+TEST_F(EngineTest, FailedMergeIsLoggedAndMakesNoSecondCopy) {
+  Configure("DNA Segments", "8:1;9:2;12:3;13:4;14:5;15:6");
+  Known("R1");
+  engine->ImportMatch("KIT4~R1~1~10~40~20");
+  ASSERT_EQ(Count("Select count(*) from Matches"), 1);
+  App().db->Execute("Create Trigger NoWiden Before Update on Matches Begin Select Raise(Abort, 'no widening'); End");
+  engine->ImportMatch("KIT4~R1~1~5~45~25");
+  EXPECT_EQ(Tally("Match Merge Error"), 1);
+  EXPECT_EQ(Count("Select count(*) from Matches"), 1);
+  EXPECT_EQ(Count("Select count(*) from Matches where StartPoint = 10"), 1);
+  const QStringList lines = LogLines();
+  EXPECT_EQ(lines.last(), R"("Match Merge Error","KIT4","R1","1","5","45","25",)");
+}
