@@ -24,8 +24,10 @@
 
 namespace {
 
-constexpr int kSegmentLines = 500000;
-constexpr int kRelativeLines = 50000;
+// TARNWICK_BENCH_SMALL=1 runs a tenth of everything, for profiling.
+const bool kSmall = qEnvironmentVariableIsSet("TARNWICK_BENCH_SMALL");
+const int kSegmentLines = kSmall ? 50000 : 500000;
+const int kRelativeLines = kSmall ? 5000 : 50000;
 constexpr qint64 kSource = 1;  // 23andMe: positions in base pairs
 
 struct Setup {
@@ -42,6 +44,8 @@ bool OpenCopy(const QString& path) {
   app.db = std::make_unique<Database>();
   if (!app.db->Open(path, app.eKey, false)) return false;
   app.isConnected = true;
+  // The PRAGMAs of a real open (page cache included).
+  app.CreateDatabaseTables();
   app.SetupSources();
   return true;
 }
@@ -57,7 +61,13 @@ void MakeProfileCurrent(const SyntheticInfo& info) {
 
 bool Prepare(Setup& s) {
   QString error;
-  if (!CreateSyntheticProject(s.dir.path(), SyntheticSpec(), &s.info, &error)) {
+  SyntheticSpec spec;
+  if (kSmall) {
+    spec.relatives /= 10;
+    spec.segments /= 10;
+    spec.relativePairs /= 10;
+  }
+  if (!CreateSyntheticProject(s.dir.path(), spec, &s.info, &error)) {
     std::fprintf(stderr, "synthetic project: %s\n", qPrintable(error));
     return false;
   }
@@ -220,6 +230,11 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       return;
     }
     {
+      // Every generated segment passes the thresholds, so that each line is
+      // stored or merged like a plain insert row.
+      App().Options->ImportCMS = 0;
+      App().Options->ImportXCMS = 0;
+      App().Options->ImportSNPs = 0;
       if (!OpenCopy(s.importCopy)) return;
       MakeProfileCurrent(s.info);
       ImportEngine engine;

@@ -52,6 +52,12 @@ QString DateTimeText() { return QDateTime::currentDateTime().toString(QStringLit
 
 std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 
+// The options as the user set them, read afresh for every line.
+const UserOptions& Options() {
+  static const UserOptions defaults;
+  return App().Options ? *App().Options : defaults;
+}
+
 const Sources* SourceByName(const QString& name) {
   for (const auto& s : App().SourceList) {
     if (s && Same(s->Name, name)) return s.get();
@@ -466,8 +472,7 @@ MatchPtr ImportEngine::FormatMatch(const QString& rawLine) {
   auto m = std::make_shared<Match>();
   try {
     RunCache& c = Run();
-    const UserOptions defaults;
-    const UserOptions& o = App().Options ? *App().Options : defaults;
+    const UserOptions& o = Options();
     const QString line = Utilities::RemoveDoubleSpaces(rawLine);
     QStringList fields = line.split(QLatin1Char('~'));
     if (fields.size() < ImportMinimumColumnCount) {
@@ -636,8 +641,7 @@ std::shared_ptr<Relative> ImportEngine::FormatRelative(const QString& line) {
   Relative& r = *rec;
   try {
     RunCache& c = Run();
-    const UserOptions defaults;
-    const UserOptions& o = App().Options ? *App().Options : defaults;
+    const UserOptions& o = Options();
     QStringList fields = line.split(QLatin1Char('~'));
     for (QString& f : fields) f = Utilities::RemoveDoubleSpaces(f);
     if (fields.size() < ImportMinimumColumnCount) {
