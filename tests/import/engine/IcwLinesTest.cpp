@@ -68,3 +68,14 @@ TEST_F(EngineTest, InvalidSourceForSharedMatches) {
   EXPECT_EQ(Tally("Invalid Source"), 1);
   EXPECT_EQ(Count("Select count(*) from ICWs"), 0);
 }
+
+TEST_F(EngineTest, TotalsThatCannotBeWrittenAreAFormatError) {
+  Known("A");
+  Known("B");
+  Configure("ICWs", "8:1;9:2;15:3", "CoA");
+  App().db->Execute("Create Trigger NoTotals Before Insert on ICWs Begin Select Raise(Abort, 'no totals'); End");
+  engine->ImportICW("A~B~30");
+  EXPECT_EQ(Tally("Format Error"), 1);
+  EXPECT_EQ(Tally("Added/Updated"), 0);
+  EXPECT_EQ(Count("Select count(*) from ICWs"), 0);
+}
