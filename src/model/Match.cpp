@@ -3,6 +3,8 @@
 #include <QDate>
 #include <cmath>
 
+#include <sqlite3.h>
+
 #include "common/FileMethods.h"
 #include "core/App.h"
 #include "model/Profile.h"
@@ -149,8 +151,12 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
     return false;
   }
   auto& d = *writer->d_;
-  // The row and its links go in together or not at all.
-  if (!Run(d.savepoint, {})) {
+  // The row and its links go in together or not at all. Inside an open
+  // transaction (an import's chunk) a savepoint would copy every touched
+  // page to the encrypted statement journal, so a failure deletes what was
+  // written instead.
+  const bool undo = sqlite3_get_autocommit(db->Handle()) == 0;
+  if (!undo && !Run(d.savepoint, {})) {
     FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), db->LastError(), false);
     return false;
   }
@@ -161,12 +167,19 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
   if (ok && Chr > 0) ok = AddProfileToMatch(newId, false, writer);
   if (!ok) {
     const DatabaseError error = db->LastError();
-    Run(d.rollback, {});
-    Run(d.release, {});
+    if (undo) {
+      if (newId >= 0) {
+        db->Execute(QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId = ?"), {newId});
+        db->Execute(QStringLiteral("DELETE FROM Matches WHERE Id = ?"), {newId});
+      }
+    } else {
+      Run(d.rollback, {});
+      Run(d.release, {});
+    }
     FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), error, false);
     return false;
   }
-  Run(d.release, {});
+  if (!undo) Run(d.release, {});
   return true;
 }
 

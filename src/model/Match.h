@@ -43,8 +43,8 @@ class Match {
   virtual bool MatchMerged(bool skipOnly, SegmentWriter* writer = nullptr);
 
   // Finds or creates the relative with that key at the source and links it
-  // to the profile (-1: the current one): its id, -1 when skipped, 0 after
-  // a database error.
+  // to the profile (-1: the current one): its id, -1 when skipped (the
+  // store's reason then in ErrorMsg), 0 after a database error.
   virtual qint64 AddRelativeToDatabase(qint64 profileId, const QString& primaryKey, const QString& relativeName,
                                        qint64 dataSource);
 

@@ -14,7 +14,10 @@ qint64 Match::AddRelativeToDatabase(qint64 profileId, const QString& primaryKey,
   r.PrimaryKey = primaryKey;
   r.RelativeName = relativeName;
   r.DataSource = dataSource;
-  return r.AddRelativeToDatabase(false);
+  const qint64 id = r.AddRelativeToDatabase(false);
+  // The store's reason stays with the record for the caller to log.
+  if (id == -1) ErrorMsg = r.ErrorMsg;
+  return id;
 }
 
 bool Match::UpdateICWData(bool useCurrentProfile) {

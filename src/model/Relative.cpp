@@ -354,9 +354,8 @@ qint64 Relative::AddRelativeToDatabase(bool noProfileLink) {
         !AddMatchKeyRecord(DataSource, SecondaryKey, QString()))
       return fail(QStringLiteral("Relative/AddMatchKeyRecord"));
     outcome = QStringLiteral("Added");
+    // The new link carries the side already; without a link there is none to set.
     if (!noProfileLink && !AddProfileToRelative()) return fail(QString());
-    // The side is reported by its writer when it fails; the person stays.
-    if (!Side.isEmpty()) RelativeMethods::SetRelativeSide(Id, RelativeMethods::ToSideCode(Side), ProfileId);
   } else {
     // 8. A known relative.
     RowSetPtr rs = RelativeMethods::ToRelative(Id);

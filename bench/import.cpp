@@ -1,0 +1,277 @@
+// Import lines through the line routines against plain prepared inserts of
+// the same rows, on the 500,000-segment synthetic project:
+//   500,000 segment lines (Key1, Key2, Chr, Start, End, cMs, SNPs in base
+//   pairs at 23andMe), a fifth of them re-reporting stored segments;
+//   50,000 relative lines of new keys with the profile's kit key in column 1.
+// Each import runs under the import commit rule; the plain inserts run in one
+// transaction on a copy of the same database.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "core/App.h"
+#include "import/ConvertToTabDelimitedLine.h"
+#include "import/engine/ImportEngine.h"
+#include "model/Profile.h"
+#include "support/SyntheticDb.h"
+
+namespace {
+
+// TARNWICK_BENCH_SMALL=1 runs a tenth of everything, for profiling.
+const bool kSmall = qEnvironmentVariableIsSet("TARNWICK_BENCH_SMALL");
+const int kSegmentLines = kSmall ? 50000 : 500000;
+const int kRelativeLines = kSmall ? 5000 : 50000;
+constexpr qint64 kSource = 1;  // 23andMe: positions in base pairs
+
+struct Setup {
+  QTemporaryDir dir;
+  SyntheticInfo info;
+  QString importCopy, plainCopy;
+  QStringList segmentLines, relativeLines;
+  std::vector<SyntheticSegment> segments;
+};
+
+bool OpenCopy(const QString& path) {
+  Application& app = App();
+  if (app.db) app.db->Close();
+  app.db = std::make_unique<Database>();
+  if (!app.db->Open(path, app.eKey, false)) return false;
+  app.isConnected = true;
+  // The PRAGMAs of a real open (page cache included).
+  app.CreateDatabaseTables();
+  app.SetupSources();
+  return true;
+}
+
+void MakeProfileCurrent(const SyntheticInfo& info) {
+  auto p = std::make_shared<Profile>();
+  p->Id = info.Profiles[0].Id;
+  p->RelativeId = info.Profiles[0].RelativeId;
+  p->ProfileName = QStringLiteral("Profile 0");
+  p->MatchKeys.push_back(MatchKey{-1, QStringLiteral("KIT-0"), kSource, p->RelativeId});
+  App().Main().CurrentProfile = p;
+}
+
+bool Prepare(Setup& s) {
+  QString error;
+  SyntheticSpec spec;
+  if (kSmall) {
+    spec.relatives /= 10;
+    spec.segments /= 10;
+    spec.relativePairs /= 10;
+  }
+  if (!CreateSyntheticProject(s.dir.path(), spec, &s.info, &error)) {
+    std::fprintf(stderr, "synthetic project: %s\n", qPrintable(error));
+    return false;
+  }
+  Database& db = *App().db;
+  // Every relative gets a key at the import's source.
+  db.Execute(QStringLiteral("INSERT INTO MatchKeys (MatchSource, MatchKey, MatchName, RelativeId, isPrimaryKey) "
+                            "SELECT ?, 'S-' || Id, '', Id, 1 FROM Relatives WHERE Id NOT IN "
+                            "(SELECT RelativeId FROM MatchKeys WHERE MatchSource = ?)"),
+             {kSource, kSource});
+  QHash<qint64, QString> keyOf;
+  RowSetPtr rs = db.Select(QStringLiteral("SELECT RelativeId, MatchKey FROM MatchKeys WHERE MatchSource = ? Order By Id"),
+                           {kSource});
+  for (int i = 0; rs && i < rs->RowCount(); ++i) {
+    const qint64 id = rs->At(i, 0).IntegerValue();
+    if (!keyOf.contains(id)) keyOf.insert(id, rs->At(i, 1).StringValue());
+  }
+  s.segments = SyntheticImportBatch(db, s.info, kSegmentLines, 0.2, 7);
+  s.segmentLines.reserve(kSegmentLines);
+  for (const SyntheticSegment& g : s.segments) {
+    const QString raw = QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
+                            .arg(keyOf.value(g.RelativeId1), keyOf.value(g.RelativeId2))
+                            .arg(g.Chr == 23 ? QStringLiteral("X") : QString::number(g.Chr))
+                            .arg(qint64(g.StartPoint * 1e6))
+                            .arg(qint64(g.EndPoint * 1e6))
+                            .arg(g.cMs, 0, 'f', 2)
+                            .arg(g.SNPs);
+    s.segmentLines << raw;
+  }
+  for (int i = 0; i < kRelativeLines; ++i) {
+    s.relativeLines << QStringLiteral(
+                           "KIT-0,NEW-%1,\"Relative %1, Jr\",Contact %1,F,M,r%1@mail.test,H1,R2,%2,%3,%4,,,note "
+                           "%1,\"[English, Irish]\",County %5,Smith/Jones")
+                           .arg(i)
+                           .arg(8 + i % 400)
+                           .arg(1 + i % 20)
+                           .arg(7 + i % 40)
+                           .arg(i % 300);
+  }
+  App().db->Close();
+  s.importCopy = s.dir.filePath("import.db");
+  s.plainCopy = s.dir.filePath("plain.db");
+  return QFile::copy(s.dir.filePath("Synthetic.db"), s.importCopy) &&
+         QFile::copy(s.dir.filePath("Synthetic.db"), s.plainCopy);
+}
+
+std::shared_ptr<DataTemplate> Template(const QString& table, const QString& map) {
+  auto t = std::make_shared<DataTemplate>();
+  t->Provider = QStringLiteral("Pellhaven");
+  t->DataSource = QStringLiteral("23andMe");
+  t->Description = table;
+  t->DatabaseTable = table;
+  t->InputType = QStringLiteral(".csv");
+  t->ProfileLocation = QStringLiteral("Not Applicable");
+  t->InputColumns = map;
+  return t;
+}
+
+// Lines per second through conversion and the line routine.
+double RunImport(ImportEngine& engine, const QStringList& lines, const std::shared_ptr<DataTemplate>& t,
+                 qint64* added) {
+  engine.CurrentTemplate = t;
+  engine.rIds.clear();
+  engine.StartComputations(t->Provider, t->Description);
+  App().ImportRunning = true;
+  QElapsedTimer timer;
+  timer.start();
+  engine.PrepareRun();
+  ImportTransaction tx;
+  tx.Begin();
+  for (const QString& raw : lines) {
+    const QString line = ImportLines::ConvertToTabDelimitedLine(raw).trimmed();
+    if (!line.isEmpty()) engine.ProcessLine(line);
+    tx.LineDone();
+  }
+  tx.Finish();
+  engine.FinishRun();
+  const double rate = lines.size() / (timer.nsecsElapsed() / 1e9);
+  App().ImportRunning = false;
+  *added = engine.RecordsAdded;
+  engine.AddToLog(QString(), QStringLiteral("Completed"), StringFunctions::LogTrailer, 1);
+  return rate;
+}
+
+double PlainSegments(const Setup& s) {
+  Database& db = *App().db;
+  Statement seg = db.Prepare(
+      "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs, DateAdded) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  Statement link = db.Prepare(
+      "INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, isHidden) "
+      "VALUES (?, ?, ?, '?', '', 0, 0)");
+  QHash<qint64, qint64> profileOf;
+  for (const auto& p : s.info.Profiles) profileOf.insert(p.RelativeId, p.Id);
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  QElapsedTimer timer;
+  timer.start();
+  db.Begin();
+  for (const SyntheticSegment& g : s.segments) {
+    seg.Reset();
+    seg.BindAll({g.RelativeId1, g.RelativeId2, kSource, g.Chr, std::floor(g.StartPoint * 10) / 10,
+                 std::floor(g.EndPoint * 10) / 10, g.cMs, g.SNPs, today});
+    seg.Execute();
+    const qint64 id = db.LastInsertId();
+    link.Reset();
+    link.BindAll({profileOf.value(g.RelativeId1, -1), id, g.RelativeId2});
+    link.Execute();
+  }
+  db.Commit();
+  return s.segments.size() / (timer.nsecsElapsed() / 1e9);
+}
+
+double PlainRelatives(const Setup& s) {
+  Database& db = *App().db;
+  Statement relative = db.Prepare(
+      "Insert into Relatives (RelativeName, Sex, MaternalHaplogroup, PaternalHaplogroup, Ethnicity, SurnameList, "
+      "FamilyLocations, ContactName, ContactEmail, DataSource, Status, StatusDate, AhnentafelLocked, isProfileRelative) "
+      "values (?, 'F', 'H1', 'R2', ?, ?, ?, ?, ?, ?, 0, ?, 0, 0)");
+  Statement key = db.Prepare(
+      "Insert into MatchKeys (MatchSource, MatchKey, RelativeId, MatchName, isPrimaryKey) values (?, ?, ?, ?, 1)");
+  Statement link = db.Prepare(
+      "Insert into ProfileToRelative (ProfileId, RelativeId, Relationship, Side, FamilyGroup, MRCANote, Hint) "
+      "values (?, ?, ?, 'M', '', ?, 0)");
+  Statement icw = db.Prepare(
+      "Insert into ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment, DateAdded) "
+      "values (?, ?, ?, ?, ?, ?, ?)");
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  const auto& p = s.info.Profiles[0];
+  QElapsedTimer timer;
+  timer.start();
+  db.Begin();
+  for (int i = 0; i < kRelativeLines; ++i) {
+    const QString name = QStringLiteral("Relative %1 Jr").arg(i);
+    relative.Reset();
+    relative.BindAll({name, QStringLiteral("English\r\nIrish"), QStringLiteral("Jones;Smith"),
+                      QStringLiteral("County %1").arg(i % 300), QStringLiteral("r%1@mail.test").arg(i), kSource,
+                      QStringLiteral("Contact %1").arg(i), today});
+    relative.Execute();
+    const qint64 id = db.LastInsertId();
+    key.Reset();
+    key.BindAll({kSource, QStringLiteral("NEW-%1").arg(i), id, name});
+    key.Execute();
+    link.Reset();
+    link.BindAll({p.Id, id, QStringLiteral("3rd Cousin"), QStringLiteral("note %1").arg(i)});
+    link.Execute();
+    icw.Reset();
+    icw.BindAll({p.RelativeId, id, kSource, double(8 + i % 400), qint64(1 + i % 20), double(7 + i % 40), today});
+    icw.Execute();
+  }
+  db.Commit();
+  return kRelativeLines / (timer.nsecsElapsed() / 1e9);
+}
+
+void BM_ImportAgainstPlainInserts(benchmark::State& state) {
+  double segImport = 0, segPlain = 0, relImport = 0, relPlain = 0;
+  qint64 segAdded = 0, relAdded = 0;
+  for (auto _ : state) {
+    Setup s;
+    if (!Prepare(s)) {
+      state.SkipWithError("no synthetic project");
+      return;
+    }
+    {
+      // Every generated segment passes the thresholds, so that each line is
+      // stored or merged like a plain insert row.
+      App().Options->ImportCMS = 0;
+      App().Options->ImportXCMS = 0;
+      App().Options->ImportSNPs = 0;
+      if (!OpenCopy(s.importCopy)) return;
+      MakeProfileCurrent(s.info);
+      ImportEngine engine;
+      engine.LogFileAvailable = false;
+      segImport = RunImport(engine, s.segmentLines,
+                            Template(QStringLiteral("DNA Segments"), QStringLiteral("8:1;9:2;12:3;13:4;14:5;15:6;16:7")),
+                            &segAdded);
+      relImport = RunImport(engine, s.relativeLines,
+                            Template(QStringLiteral("Relatives"),
+                                     QStringLiteral("36:1;26:2;27:3;28:4;31:7;32:16;33:17;34:13;37:8;40:9;38:15;39:14;"
+                                                    "41:5;42:18;47:6;48:10;29:12;49:11")),
+                            &relAdded);
+      App().Main().CurrentProfile.reset();
+    }
+    if (!OpenCopy(s.plainCopy)) return;
+    segPlain = PlainSegments(s);
+    relPlain = PlainRelatives(s);
+    App().db->Close();
+    App().isConnected = false;
+  }
+  state.counters["segment_lines_per_s"] = segImport;
+  state.counters["segment_inserts_per_s"] = segPlain;
+  state.counters["relative_lines_per_s"] = relImport;
+  state.counters["relative_inserts_per_s"] = relPlain;
+  std::printf("segment lines: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f\n",
+              segImport, static_cast<long long>(segAdded), segPlain, segPlain / segImport);
+  std::printf("relative lines: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f\n",
+              relImport, static_cast<long long>(relAdded), relPlain, relPlain / relImport);
+}
+BENCHMARK(BM_ImportAgainstPlainInserts)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

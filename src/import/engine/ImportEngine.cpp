@@ -1,0 +1,898 @@
+#include "import/engine/ImportEngine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include "common/FileMethods.h"
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/Ahnentafel.h"
+#include "model/Profile.h"
+#include "model/ProfileMethods.h"
+#include "model/Relative.h"
+#include "model/RelativeMethods.h"
+#include "model/SegmentMethods.h"
+#include "model/SourceMethods.h"
+#include "model/Sources.h"
+
+using namespace StringFunctions;
+
+namespace {
+
+bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The leading number of a field; a text too large for a double reads as 0.
+double Num(const QString& text) {
+  const double v = Utilities::toNumber(text);
+  return std::isfinite(v) ? v : 0.0;
+}
+
+qint64 Trunc(double v) {
+  v = std::trunc(v);
+  if (!std::isfinite(v)) return 0;
+  if (v >= 9.2e18) return std::numeric_limits<qint64>::max();
+  if (v <= -9.2e18) return std::numeric_limits<qint64>::min();
+  return static_cast<qint64>(v);
+}
+
+int ToChr(const QString& field) {
+  if (Same(field, QStringLiteral("X"))) return 23;
+  const qint64 v = Trunc(Num(field));
+  if (v == 98) return 23;
+  if (v > 1000 || v < -1000) return -1;  // no chromosome; kept out of int range trouble
+  return static_cast<int>(v);
+}
+
+QString DateTimeText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
+
+// The options as the user set them, read afresh for every line.
+const UserOptions& Options() {
+  static const UserOptions defaults;
+  return App().Options ? *App().Options : defaults;
+}
+
+const Sources* SourceByName(const QString& name) {
+  for (const auto& s : App().SourceList) {
+    if (s && Same(s->Name, name)) return s.get();
+  }
+  return nullptr;
+}
+
+// Thrown for a column that names no field of the line.
+struct BadColumn : std::exception {
+  const char* what() const noexcept override { return "column outside the line"; }
+};
+
+const QString& Field(const QStringList& fields, qint64 index) {
+  if (index < 0 || index >= fields.size()) throw BadColumn();
+  return fields[static_cast<qsizetype>(index)];
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ ErrorMessage
+
+void ErrorMessage::AddError(const QString& message, QList<ErrorMessage>& messages) const {
+  for (ErrorMessage& e : messages) {
+    if (Same(e.Desc, message)) {
+      ++e.Qty;
+      return;
+    }
+  }
+  messages.append(*this);
+}
+
+QString ErrorMessage::FormatErr() const { return Desc + QStringLiteral(": ") + QLocale(QLocale::English).toString(Qty); }
+
+// --------------------------------------------------------------- run cache
+
+struct ImportEngine::RunCache {
+  qint64 sourceCode = SourceMethods::UnknownSource;
+  bool divideBasePairs = false;
+  bool isMyHeritage = false;
+  bool is23andMe = false;
+  QString prefix23;
+  QHash<QString, KeyEntry> keys;
+  QHash<qint64, qint64> profileOfRelative;
+  QHash<QString, qint64> kitProfiles;  // kit key -> profile, filled as asked
+  std::vector<MapEntry> entries;
+  QString profileKitKey, profileName;
+  qint64 profileRelativeId = -1;
+  std::unique_ptr<SegmentWriter> writer;
+  std::unique_ptr<RelativeImportScope> scope;
+};
+
+// ------------------------------------------------------------ ImportEngine
+
+ImportEngine::ImportEngine() {
+  installed_ = [this](const QString& m, const QString& l, int kind, int number) { AddToLog(m, l, kind, number); };
+  App().ImportLog = installed_;
+}
+
+ImportEngine::~ImportEngine() {
+  run_.reset();
+  CloseLog();
+  App().ImportLog = nullptr;
+}
+
+// ---------------------------------------------------- start computations
+
+bool ImportEngine::GetTemplateColumns() {
+  const QString map = CurrentTemplate ? CurrentTemplate->InputColumns : QString();
+  anArray = map.isEmpty() ? QStringList() : map.split(QLatin1Char(';'));
+  if (anArray.isEmpty()) {
+    if (Hooks.SetStatus) Hooks.SetStatus(QStringLiteral("Bad Template"));
+    return false;
+  }
+  return true;
+}
+
+qint64 ImportEngine::ToMinimumColumnCount(const QStringList& entries) {
+  qint64 count = 0;
+  for (const QString& e : entries) {
+    const QStringList parts = e.split(QLatin1Char(':'));
+    if (parts.size() != 2) continue;
+    const qint64 column = Trunc(Num(parts[1]));
+    if (column > 0 && column > count) count = column;
+  }
+  return count;
+}
+
+qint64 ImportEngine::ToImportType(const QString& table, const QStringList& entries) {
+  if (Same(table, QStringLiteral("DNA Segments"))) return SegmentLines;
+  if (Same(table, QStringLiteral("Relatives"))) return RelativeLines;
+  if (Same(table, QStringLiteral("ICWs"))) return entries.size() > 5 ? ICWTriangulations : ICWTotals;
+  if (Same(table, QStringLiteral("Ahnentafel"))) return AhnentafelLines;
+  return NoImportType;
+}
+
+bool ImportEngine::LoadLockedrIds() {
+  LockedrIds.clear();
+  if (!App().db || !App().isConnected) return false;
+  RowSetPtr rs = App().GetData(QStringLiteral(
+      "Select Id, AhnentafelLocked from Relatives where AhnentafelLocked is not null and AhnentafelLocked <> 0"));
+  if (!rs) return !App().db->LastFailed();
+  LockedrIds.reserve(rs->RowCount());
+  for (int i = 0; i < rs->RowCount(); ++i) {
+    if (rs->At(i, 1).BooleanValue()) LockedrIds.insert(rs->At(i, 0).IntegerValue());
+  }
+  return true;
+}
+
+ImportEngine::StartResult ImportEngine::StartComputations(const QString& provider, const QString& description,
+                                                          const std::function<bool()>& confirmCurrentProfile) {
+  const DataTemplate t = CurrentTemplate ? *CurrentTemplate : DataTemplate();
+  MatchSource = t.DataSource;
+  isCSV = Same(t.InputType, QStringLiteral(".csv"));
+  ImportMinimumColumnCount = 0;
+  if (!GetTemplateColumns()) return StartResult::BadTemplate;
+  ImportMinimumColumnCount = ToMinimumColumnCount(anArray);
+  AddToLog(QString(), provider + QStringLiteral(": ") + description, LogHeader, 0);
+  UseCurrentProfile = false;
+  const qint64 kind = ToImportType(t.DatabaseTable, anArray);
+  const bool current = Same(t.ProfileLocation, QStringLiteral("Use Current Profile"));
+  switch (kind) {
+    case SegmentLines:
+    case RelativeLines:
+      UseCurrentProfile = current;
+      if (current && confirmCurrentProfile && !confirmCurrentProfile()) {
+        if (Hooks.SetStatus) Hooks.SetStatus(QStringLiteral("Import Cancelled"));
+        return StartResult::Cancelled;
+      }
+      ImportType = kind;
+      break;
+    case ICWTriangulations:
+    case ICWTotals:
+      UseCurrentProfile = current;
+      ImportType = kind;
+      break;
+    case AhnentafelLines:
+      ImportType = kind;
+      LoadLockedrIds();
+      break;
+    default:
+      break;  // an unknown table sets no kind
+  }
+  return StartResult::Ready;
+}
+
+// ------------------------------------------------------------ per-run caches
+
+void ImportEngine::PrepareRun() {
+  auto c = std::make_unique<RunCache>();
+  c->sourceCode = SourceMethods::ToSourceCode(MatchSource);
+  if (const Sources* s = SourceByName(MatchSource)) c->divideBasePairs = s->DivideBasePairs;
+  c->isMyHeritage = Same(MatchSource, QStringLiteral("MyHeritage"));
+  c->is23andMe = Same(MatchSource, QStringLiteral("23andMe"));
+  c->prefix23 = RelativeMethods::Hosts().Site23 + QStringLiteral("/profile/");
+  // The map entries once, with the skip rules and in map order.
+  for (const QString& e : anArray) {
+    const QStringList parts = e.split(QLatin1Char(':'));
+    if (parts.size() != 2) continue;
+    MapEntry m;
+    m.key = Trunc(Num(parts[0]));
+    m.index = Trunc(Num(parts[1]) - 1.0);
+    c->entries.push_back(m);
+  }
+  if (App().db && App().isConnected && !App().isClosing) {
+    // The first stored row of each key at the source, as the lookups read it.
+    if (c->sourceCode != SourceMethods::UnknownSource) {
+      RowSetPtr rs = App().GetData(
+          QStringLiteral("Select MatchKey, RelativeId, isPrimaryKey from MatchKeys where MatchSource = ? Order By Id"),
+          {c->sourceCode});
+      if (rs) {
+        c->keys.reserve(rs->RowCount());
+        for (int i = 0; i < rs->RowCount(); ++i) {
+          const QString key = rs->At(i, 0).StringValue();
+          if (c->keys.contains(key)) continue;
+          const FieldValue rel = rs->At(i, 1);
+          c->keys.insert(key, {rel.IsNull() ? -1 : rel.IntegerValue(), rs->At(i, 2).BooleanValue()});
+        }
+      }
+    }
+    c->profileOfRelative = MatchMethods::ToProfileRelativeMap();
+    if (const auto p = Current()) {
+      c->profileRelativeId = p->RelativeId;
+      for (const MatchKey& k : p->MatchKeys) {
+        if (k.MatchSource == c->sourceCode) {
+          c->profileKitKey = k.Key;
+          break;
+        }
+      }
+      c->profileName = RelativeMethods::ToRelativeField(p->RelativeId, QStringLiteral("RelativeName"));
+    }
+    c->writer = std::make_unique<SegmentWriter>();
+    c->scope = std::make_unique<RelativeImportScope>();
+  }
+  run_ = std::move(c);
+}
+
+void ImportEngine::FinishRun() { run_.reset(); }
+
+ImportEngine::RunCache& ImportEngine::Run() {
+  if (!run_) PrepareRun();
+  return *run_;
+}
+
+qint64 ImportEngine::ToKeyRelativeId(const QString& key) {
+  RunCache& c = Run();
+  if (c.sourceCode == SourceMethods::UnknownSource) return -1;
+  const auto it = c.keys.constFind(key);
+  return it == c.keys.constEnd() ? -1 : it->relativeId;
+}
+
+bool ImportEngine::isKeyPrimary(const QString& key) {
+  if (!App().Options || !App().Options->UsePrimaryKey) return true;
+  RunCache& c = Run();
+  const auto it = c.keys.constFind(key);
+  return it == c.keys.constEnd() ? true : it->primary;
+}
+
+void ImportEngine::RememberKey(const QString& key, qint64 relativeId) {
+  if (!run_ || key.isEmpty() || relativeId <= 0) return;
+  if (!run_->keys.contains(key)) run_->keys.insert(key, {relativeId, true});
+}
+
+bool ImportEngine::isProfileRelativeId(qint64 relativeId) { return Run().profileOfRelative.contains(relativeId); }
+
+qint64 ImportEngine::ToKitProfileId(const QString& key) {
+  RunCache& c = Run();
+  const auto it = c.kitProfiles.constFind(key);
+  if (it != c.kitProfiles.constEnd()) return *it;
+  // The first key row at any source decides; a relative added during the
+  // import is no profile's, so the answer cannot change while it runs.
+  const qint64 id = ProfileMethods::ToProfileId(key);
+  c.kitProfiles.insert(key, id);
+  return id;
+}
+
+// ---------------------------------------------------------------- the log
+
+QString ImportEngine::LogFilePath() {
+  const QString folder = App().GetDefaultFolder();
+  return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("Import_Logfile.csv"));
+}
+
+QString ImportEngine::ToLogValue(const QString& value) {
+  QString v = value;
+  if (!v.isEmpty()) {
+    const QChar c = v.at(0);
+    if (c == '=' || c == '+' || c == '-' || c == '@') {
+      bool number = false;
+      v.toDouble(&number);
+      // A spreadsheet would run a formula from names of other people's profiles.
+      if (!number) v.prepend(QLatin1Char('\''));
+    }
+  }
+  return Utilities::toCSV(v, false);
+}
+
+void ImportEngine::CloseLog() {
+  if (log_) {
+    log_->close();
+    log_.reset();
+  }
+}
+
+void ImportEngine::WriteToLog(const QString& text, int kind) {
+  try {
+    if (!LogFileAvailable) return;
+    if (kind == LogHeader) {
+      CloseLog();
+      logPath_ = LogFilePath();
+      if (logPath_.isEmpty()) return;
+      FileMethods::SetPermissions(logPath_);
+      if (QFileInfo::exists(logPath_)) QFile::remove(logPath_);
+      log_ = std::make_unique<QFile>(logPath_);
+      if (!log_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        log_.reset();
+        return;
+      }
+    } else if (!log_) {
+      // Appends only to a file this run made; a missing file is not re-created.
+      if (logPath_.isEmpty()) logPath_ = LogFilePath();
+      if (logPath_.isEmpty() || !QFileInfo::exists(logPath_)) return;
+      log_ = std::make_unique<QFile>(logPath_);
+      if (!log_->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        log_.reset();
+        return;
+      }
+    }
+    // One whole line per write, flushed, so the file is complete at every moment.
+    log_->write((text + QStringLiteral("\r\n")).toUtf8());
+    log_->flush();
+    if (kind == LogTrailer) CloseLog();
+  } catch (const std::exception&) {
+  }
+}
+
+void ImportEngine::AddToLog(const QString& message, const QString& line, int kind, qint64 number) {
+  try {
+    switch (kind) {
+      case LogHeader:
+        CloseLog();  // a new run replaces the last one's stream
+        logPath_.clear();
+        ImportTitle = line;
+        WriteToLog(QStringLiteral("-----   ") + line + QLatin1Char(' ') + DateTimeText() + QStringLiteral("  -----"),
+                   LogHeader);
+        ErrorMessages.clear();
+        RecordsAdded = 0;
+        break;
+      case LogRecord: {
+        ErrorMessage(message).AddError(message, ErrorMessages);
+        if (Same(message, QStringLiteral("Added")) || Same(message, QStringLiteral("Added/Updated"))) {
+          ++RecordsAdded;
+          break;
+        }
+        static const char* const kQuiet[] = {"Merged", "Updated", "Duplicate", "Ahnentafel Locked"};
+        if (message.isEmpty()) break;
+        for (const char* q : kQuiet) {
+          if (Same(message, QLatin1String(q))) return;
+        }
+        QString text = ToLogValue(message);
+        // A record without fields is the message alone.
+        if (!line.isEmpty()) {
+          for (const QString& f : line.split(QLatin1Char('~'))) text += ToLogValue(f);
+        }
+        WriteToLog(text, LogRecord);
+        break;
+      }
+      case LogTrailer: {
+        WriteToLog(QStringLiteral("-----   Finished at ") + DateTimeText() + QStringLiteral("  -----"), LogTrailer);
+        CloseLog();
+        if (Hooks.Signal) Hooks.Signal();
+        if (ErrorMessages.isEmpty()) {
+          if (Hooks.isImportRunning && Hooks.isImportRunning()) {
+            // the running test has set its own status
+          } else if (Hooks.SetStatus) {
+            if (Same(line, QStringLiteral("Completed"))) Hooks.SetStatus(QStringLiteral("Import complete"));
+            else if (Same(line, QStringLiteral("Aborted"))) Hooks.SetStatus(QStringLiteral("Import aborted"));
+          }
+        }
+        if (!ImportTitle.isEmpty()) WriteImportList(ImportTitle, RecordsAdded, number);
+        ImportTitle.clear();
+        break;
+      }
+      default:
+        break;
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+qint64 ImportEngine::CheckForErrors() const {
+  static const char* const kNotSkipped[] = {"Added", "Updated", "Merged", "Duplicate", "Added/Updated"};
+  qint64 total = 0;
+  for (const ErrorMessage& e : ErrorMessages) {
+    bool skipped = true;
+    for (const char* s : kNotSkipped) {
+      if (Same(e.Desc, QLatin1String(s))) skipped = false;
+    }
+    if (skipped) total += e.Qty;
+  }
+  return total;
+}
+
+void ImportEngine::WriteImportList(const QString& title, qint64 added, qint64 minutes) {
+  const auto p = Current();
+  if (!p || p->Id < 0 || !CurrentTemplate || !CurrentTemplate->SaveStats) return;
+  if (!App().db || !App().isConnected) return;
+  const qint64 id = App().db->AddRow(QStringLiteral("ImportList"), DatabaseRow()
+                                                                      .Set("ProfileId", p->Id)
+                                                                      .Set("TemplateName", title)
+                                                                      .Set("ImportDate", DateTimeText())
+                                                                      .Set("Added", added)
+                                                                      .Set("ElapsedTime", minutes));
+  if (id < 0) FileMethods::myDatabaseException(QStringLiteral("WriteImportList"), App().db->LastError(), false);
+}
+
+void ImportEngine::ProgressUpdate(const QString& kind) { ++ProgressCalls[kind]; }
+
+// --------------------------------------------------------------- dispatch
+
+void ImportEngine::ProcessLine(const QString& line) {
+  switch (ImportType) {
+    case SegmentLines: ImportMatch(line); break;
+    case RelativeLines: ImportRelative(line); break;
+    case ICWTriangulations:
+    case ICWTotals: ImportICW(line); break;
+    case AhnentafelLines: ImportAhnentafel(line); break;
+    default: break;
+  }
+}
+
+// ------------------------------------------------------- segment formatting
+
+QString ImportEngine::KeyRule(const QString& field, bool keyOne, QString* otherKey) {
+  RunCache& c = Run();
+  if (c.isMyHeritage && field.size() == 77) {
+    // Both keys in one field: end 2's first, one separator, end 1's last.
+    if (otherKey) *otherKey = keyOne ? field.right(38) : field.left(38);
+    return keyOne ? field.left(38) : field.right(38);
+  }
+  if (c.is23andMe) {
+    QString k = field;
+    const qsizetype at = k.indexOf(c.prefix23, 0, Qt::CaseInsensitive);
+    if (at >= 0) k.remove(at, c.prefix23.size());
+    const qsizetype slash = k.indexOf(QLatin1Char('/'));
+    if (slash >= 0) k.remove(slash, 1);
+    return k;
+  }
+  return field;
+}
+
+MatchPtr ImportEngine::FormatMatch(const QString& rawLine) {
+  auto m = std::make_shared<Match>();
+  try {
+    RunCache& c = Run();
+    const UserOptions& o = Options();
+    const QString line = Utilities::RemoveDoubleSpaces(rawLine);
+    QStringList fields = line.split(QLatin1Char('~'));
+    if (fields.size() < ImportMinimumColumnCount) {
+      m->ErrorMsg = QStringLiteral("Too few columns");
+      return m;
+    }
+    for (QString& f : fields) f = f.trimmed();
+    Relative& r = *m->RelativeData;
+    m->MatchSource = c.sourceCode;
+    r.DataSource = c.sourceCode;
+    m->ErrorMsg.clear();
+    m->DateAdded = QDateTime::currentDateTime();
+    m->isHidden = false;
+
+    auto position = [&](const QString& f) {
+      const double v = Num(f);
+      return c.divideBasePairs ? std::floor(v / 100000.0) / 10.0 : v;
+    };
+    for (const MapEntry& e : c.entries) {
+      switch (e.key) {
+        case 8: {
+          QString other;
+          m->MatchId2 = KeyRule(Field(fields, e.index), true, &other);
+          if (!other.isNull()) m->MatchId1 = other;
+          if (c.is23andMe) r.Family_Tree = m->MatchId2;
+          r.PrimaryKey = m->MatchId2;
+          break;
+        }
+        case 9: {
+          QString other;
+          m->MatchId1 = KeyRule(Field(fields, e.index), false, &other);
+          if (!other.isNull()) m->MatchId2 = other;
+          break;
+        }
+        case 10: {
+          const QString& f = Field(fields, e.index);
+          m->rName2 = StringFunctions::toAlphanumeric(f, o.AllowedChars);
+          if (Same(m->MatchId2, f)) m->MatchId2 = m->rName2;
+          break;
+        }
+        case 11: {
+          const QString& f = Field(fields, e.index);
+          m->rName1 = StringFunctions::toAlphanumeric(f, o.AllowedChars);
+          if (Same(m->MatchId1, f)) m->MatchId1 = m->rName1;
+          break;
+        }
+        case 12: m->Chr = ToChr(Field(fields, e.index)); break;
+        case 13: m->StartPoint = position(Field(fields, e.index)); break;
+        case 14: m->EndPoint = position(Field(fields, e.index)); break;
+        case 15: m->cMS = Num(Field(fields, e.index)); break;
+        case 16: m->SNPs = Trunc(Num(Field(fields, e.index))); break;
+        case 60: m->NumSegments = Trunc(Num(Field(fields, e.index))); break;
+        // Stored as REAL: the fraction stays.
+        case 61: m->LargestSegment = Num(Field(fields, e.index)); break;
+        case 17:
+        case 31: r.Email = Field(fields, e.index); break;
+        case 29: r.LargestSegment = Num(Field(fields, e.index)); break;
+        case 30: r.UserDefined = Field(fields, e.index); break;
+        case 33: r.Locations = Field(fields, e.index); break;
+        case 34: r.Family_Tree = Field(fields, e.index); break;
+        case 37: r.Maternal_Halogroup = Field(fields, e.index); break;
+        case 38: r.Notes = Field(fields, e.index); break;
+        case 40: r.Paternal_Halogroup = Field(fields, e.index); break;
+        case 41: r.Sex = Field(fields, e.index); break;
+        case 42: r.SurnameList = r.FormatSurnameList(Field(fields, e.index)); break;
+        case 47: r.Side = Field(fields, e.index); break;
+        case 48: r.TotalCMS = Num(Field(fields, e.index)); break;
+        case 49: r.TotalSegments = Trunc(Num(Field(fields, e.index))); break;
+        default: break;
+      }
+    }
+    if (c.is23andMe) r.Family_Tree = m->MatchId2;
+
+    m->RelativeId1 = ToKeyRelativeId(m->MatchId1);
+    m->RelativeId2 = ToKeyRelativeId(m->MatchId2);
+    if (UseCurrentProfile && ImportType == SegmentLines) {
+      const auto p = Current();
+      if (!p) throw BadColumn();
+      m->RelativeId1 = p->RelativeId;
+    }
+    const bool segmentKind = ImportType == SegmentLines || ImportType == ICWTriangulations;
+    if (segmentKind) {
+      if (m->Chr < 1 || m->Chr > 23) m->ErrorMsg = QStringLiteral("Invalid Chromosome");
+      if (m->EndPoint == 0) m->ErrorMsg = QStringLiteral("No Segment Endpoint");
+      if (m->MatchId1.isEmpty() && m->MatchId2.isEmpty()) m->ErrorMsg = QStringLiteral("Match Keys Missing");
+      if (m->cMS < o.ImportCMS) m->ErrorMsg = QStringLiteral("< Minimum cMs");
+      if (m->Chr == 23 && m->cMS < o.ImportXCMS) m->ErrorMsg = QStringLiteral("< Minimum X cMs");
+      if (m->SNPs > 0 && m->SNPs < o.ImportSNPs) m->ErrorMsg = QStringLiteral("< Minimum SNPs");
+      if (!o.ImportFalsePositives && MatchMethods::isFalsePositive(m->Chr, m->RelativeId1, m->RelativeId2,
+                                                                   m->StartPoint, m->EndPoint, c.profileOfRelative))
+        m->ErrorMsg = QStringLiteral("False Positive Region");
+    }
+    if (!isKeyPrimary(m->MatchId1)) m->ErrorMsg = QStringLiteral("Skipped Other Relative");
+    if (!isKeyPrimary(m->MatchId2)) m->ErrorMsg = QStringLiteral("Skipped Other Relative");
+    if (c.sourceCode <= 0) m->ErrorMsg = QStringLiteral("Invalid Source");
+    if (!m->ErrorMsg.isEmpty()) return m;
+
+    if (m->RelativeId1 != -1 && m->RelativeId2 != -1) {
+      const QString email = r.Email.trimmed();
+      if (email.isEmpty()) return m;
+      const bool p1 = isProfileRelativeId(m->RelativeId1);
+      const bool p2 = isProfileRelativeId(m->RelativeId2);
+      if (p1 == p2) return m;
+      // The address belongs to the end that is no profile's own relative.
+      r.PrimaryKey = p1 ? m->MatchId2 : m->MatchId1;
+      r.Id = p1 ? m->RelativeId2 : m->RelativeId1;
+      const QString stored = RelativeMethods::ToRelativeField(r.Id, QStringLiteral("ContactEmail"));
+      const QString merged =
+          StringFunctions::ToSortedListString(stored + QLatin1Char(';') + email, QStringLiteral(";"));
+      if (merged != stored) RelativeMethods::SetRelativeField(r.Id, QStringLiteral("ContactEmail"), merged, -1);
+      return m;
+    }
+    if (segmentKind) {
+      auto add = [&](qint64& id, const QString& key, const QString& name) {
+        r.PrimaryKey = key;
+        r.RelativeName = name;
+        id = r.AddRelativeToDatabase(false);
+        if (id > 0) RememberKey(key, id);
+        m->ErrorMsg = id > 0 ? QString() : r.ErrorMsg;
+      };
+      if (m->RelativeId2 == -1 && isProfileRelativeId(m->RelativeId1)) add(m->RelativeId2, m->MatchId2, m->rName2);
+      else if (m->RelativeId1 == -1 && isProfileRelativeId(m->RelativeId2)) add(m->RelativeId1, m->MatchId1, m->rName1);
+      if (m->RelativeId1 == 0) m->RelativeId1 = -1;  // 0: a store error
+      if (m->RelativeId2 == 0) m->RelativeId2 = -1;
+    }
+    if (m->Chr >= 1 && m->RelativeId1 == -1) m->ErrorMsg = QStringLiteral("Relative Not Found");
+    if (m->Chr >= 1 && m->RelativeId2 == -1) m->ErrorMsg = QStringLiteral("Relative Not Found");
+  } catch (const std::exception&) {
+    m->ErrorMsg = QStringLiteral("FormatMatch failed");
+  }
+  return m;
+}
+
+void ImportEngine::ImportMatch(const QString& rawLine) {
+  QString line = rawLine;
+  try {
+    line.replace(QLatin1Char('|'), QLatin1Char(';'));
+    MatchPtr m = FormatMatch(line);
+    if (!m->ErrorMsg.isEmpty()) {
+      AddToLog(m->ErrorMsg, line, LogRecord, 0);
+      return;
+    }
+    m->Swap();
+    SegmentWriter* w = Run().writer.get();
+    // A failed merge answers True with "Match Merge Error": logged, never a second copy.
+    if (m->MatchMerged(false, w)) {
+      AddToLog(m->ErrorMsg, line, LogRecord, 0);
+    } else if (m->AddMatchToDatabase(w)) {
+      AddToLog(QStringLiteral("Added"), QString(), LogRecord, 0);
+    } else {
+      AddToLog(QStringLiteral("Format Error"), line, LogRecord, 0);
+      return;
+    }
+    rIds << m->RelativeId1 << m->RelativeId2;
+    ProgressUpdate(QStringLiteral("DNA Segments"));
+  } catch (const std::exception&) {
+    AddToLog(QStringLiteral("Import Aborted"), line, LogRecord, 0);
+  }
+}
+
+// --------------------------------------------------------- relative lines
+
+std::shared_ptr<Relative> ImportEngine::FormatRelative(const QString& line) {
+  auto rec = std::make_shared<Relative>();
+  rec->Constructor();
+  Relative& r = *rec;
+  try {
+    RunCache& c = Run();
+    const UserOptions& o = Options();
+    QStringList fields = line.split(QLatin1Char('~'));
+    for (QString& f : fields) f = Utilities::RemoveDoubleSpaces(f);
+    if (fields.size() < ImportMinimumColumnCount) {
+      r.ErrorMsg = QStringLiteral("Too few columns");
+      return rec;
+    }
+    for (QString& f : fields) f = f.trimmed();
+    r.DataSource = c.sourceCode;
+    r.StatusDate = QDateTime::currentDateTime();
+    const auto current = Current();
+    for (const MapEntry& e : c.entries) {
+      switch (e.key) {
+        case 26: {
+          const QString& f = Field(fields, e.index);
+          r.PrimaryKey = (c.isMyHeritage && f.size() == 77) ? f.right(38) : f;
+          if (!isKeyPrimary(r.PrimaryKey)) {
+            r.ErrorMsg = QStringLiteral("Skipped Other Relative");
+            return rec;
+          }
+          break;
+        }
+        case 27:
+          r.RelativeName = Field(fields, e.index);
+          if (Same(r.PrimaryKey, r.RelativeName))
+            r.PrimaryKey = StringFunctions::toAlphanumeric(r.RelativeName, o.AllowedChars);
+          break;
+        case 28: r.ContactName = StringFunctions::toAlphanumeric(Field(fields, e.index), o.AllowedChars); break;
+        case 50: {
+          const QString& f = Field(fields, e.index);
+          r.SecondaryKey = Same(f, r.RelativeName) ? StringFunctions::toAlphanumeric(r.RelativeName, o.AllowedChars) : f;
+          break;
+        }
+        case 29: r.LargestSegment = Num(Field(fields, e.index)); break;
+        case 30: r.UserDefined = Field(fields, e.index); break;
+        case 31: r.Email = Field(fields, e.index); break;
+        case 32: r.Ethnicity = r.FormatEthnicity(Field(fields, e.index)); break;
+        case 33: r.Locations = Field(fields, e.index); break;
+        case 34: r.Family_Tree = Field(fields, e.index); break;
+        case 36:
+          r.ProfileKey = Field(fields, e.index);
+          r.ProfileId = ToKitProfileId(r.ProfileKey);
+          if (o.Relatives4ProfileOnly && r.ProfileId != (current ? current->Id : -1))
+            r.ErrorMsg = QStringLiteral("Skipped other Profile Relatives");
+          break;
+        case 37: r.Maternal_Halogroup = Field(fields, e.index); break;
+        case 38: r.MRCANote = Field(fields, e.index); break;
+        case 39: r.OtherLink = Field(fields, e.index); break;
+        case 40: r.Paternal_Halogroup = Field(fields, e.index); break;
+        case 41: r.Sex = Field(fields, e.index); break;
+        case 42: r.SurnameList = r.FormatSurnameList(Field(fields, e.index)); break;
+        case 47: r.Side = RelativeMethods::ToSideCode(Field(fields, e.index)); break;
+        case 48: {
+          QString f = Field(fields, e.index);
+          f.remove(QLatin1Char(','));
+          r.TotalCMS = Num(f);
+          break;
+        }
+        case 49: r.TotalSegments = Trunc(Num(Field(fields, e.index))); break;
+        default: break;
+      }
+    }
+    if (SourceMethods::NoSegmentData(static_cast<int>(c.sourceCode)) && r.TotalCMS > 0 && r.TotalCMS < o.ImportCMS)
+      r.ErrorMsg = QStringLiteral("< Minimum cMs");
+    if (r.RelativeName.isEmpty()) r.ErrorMsg = QStringLiteral("Name Blank");
+    if (r.PrimaryKey.isEmpty()) r.ErrorMsg = QStringLiteral("Key Blank");
+    if (c.sourceCode <= 0) r.ErrorMsg = QStringLiteral("Invalid Source");
+  } catch (const std::exception&) {
+    r.ErrorMsg = QStringLiteral("FormatRelative bad data");
+  }
+  return rec;
+}
+
+void ImportEngine::ImportRelative(const QString& rawLine) {
+  QString line = rawLine;
+  try {
+    line.replace(QLatin1Char('|'), QLatin1Char(';'));
+    const auto r = FormatRelative(line);
+    if (!r->ErrorMsg.isEmpty()) {
+      AddToLog(r->ErrorMsg, line, LogRecord, 0);
+    } else {
+      const QString key = r->PrimaryKey, secondary = r->SecondaryKey;
+      const qint64 id = r->AddRelativeToDatabase(false);
+      if (id == -1) {
+        AddToLog(r->ErrorMsg, line, LogRecord, 0);
+      } else if (id > 0) {
+        RememberKey(key, id);
+        if (secondary != key) RememberKey(secondary, id);
+      }
+    }
+    ProgressUpdate(QStringLiteral("Relatives"));
+  } catch (const std::exception&) {
+    AddToLog(QStringLiteral("Import Aborted"), line, LogRecord, 0);
+    StopRequested = true;
+  }
+}
+
+// ------------------------------------------------------ shared-match lines
+
+void ImportEngine::ImportICW(const QString& line) {
+  try {
+    if (line.split(QLatin1Char('~')).size() < ImportMinimumColumnCount) {
+      AddToLog(QStringLiteral("Too few columns"), line, LogRecord, 0);
+      return;
+    }
+    MatchPtr m = FormatMatch(line);
+    if (!m->ErrorMsg.isEmpty()) {
+      AddToLog(m->ErrorMsg, line, LogRecord, 0);
+      return;
+    }
+    m->Swap();
+    RunCache& c = Run();
+    if (m->Chr == 0) {
+      const qint64 before1 = m->RelativeId1, before2 = m->RelativeId2;
+      const bool stored = m->UpdateICWData(UseCurrentProfile);
+      if (before1 == -1) RememberKey(m->MatchId1, m->RelativeId1);
+      if (before2 == -1) RememberKey(m->MatchId2, m->RelativeId2);
+      if (stored) AddToLog(QStringLiteral("Added/Updated"), QString(), LogRecord, 0);
+      else if (!m->ErrorMsg.isEmpty()) AddToLog(m->ErrorMsg, line, LogRecord, 0);
+      else AddToLog(QStringLiteral("Format Error"), line, LogRecord, 0);
+      ProgressUpdate(QStringLiteral("ICWs"));
+      return;
+    }
+    SegmentWriter* w = c.writer.get();
+    if (!m->MatchMerged(true, w)) {
+      if (m->AddMatchToDatabase(w)) AddToLog(QStringLiteral("Added"), QString(), LogRecord, 0);
+      else AddToLog(QStringLiteral("Format Error"), line, LogRecord, 0);
+    } else if (m->ErrorMsg == QLatin1String("Match Merge Error")) {
+      AddToLog(m->ErrorMsg, line, LogRecord, 0);
+    }
+    if (UseCurrentProfile) {
+      const auto p = Current();
+      for (int leg = 0; leg < 2 && p; ++leg) {
+        MatchPtr l = FormatMatch(line);
+        if (leg == 0) {
+          l->MatchId2 = c.profileKitKey;
+          l->rName2 = c.profileName;
+          l->RelativeId2 = p->RelativeId;
+        } else {
+          l->MatchId1 = c.profileKitKey;
+          l->rName1 = c.profileName;
+          l->RelativeId1 = p->RelativeId;
+        }
+        l->Swap();
+        if (!l->MatchMerged(true, w)) l->AddMatchToDatabase(w);
+      }
+    }
+    ProgressUpdate(QStringLiteral("Triangulation Legs"));
+  } catch (const std::exception&) {
+    AddToLog(QStringLiteral("Import Aborted"), line, LogRecord, 0);
+  }
+}
+
+// -------------------------------------------------------- ahnentafel lines
+
+void ImportEngine::ImportAhnentafel(const QString& line) {
+  QString record = line;
+  record.replace(QLatin1Char('~'), QLatin1Char(','));
+  try {
+    const QStringList fields = line.split(QLatin1Char('~'));
+    if (fields.size() < ImportMinimumColumnCount) {
+      AddToLog(QStringLiteral("Too few columns"), line, LogRecord, 0);
+      return;
+    }
+    RunCache& c = Run();
+    Ahnentafel a;
+    bool haveKey = false;
+    for (const MapEntry& e : c.entries) {
+      if (!a.ErrMsg.isEmpty()) break;
+      switch (e.key) {
+        case 1: {
+          haveKey = true;
+          const QString& key = Field(fields, e.index);
+          // An unknown source finds no key.
+          a.RelativeId = c.sourceCode == SourceMethods::UnknownSource ? -1 : ToKeyRelativeId(key);
+          if (a.RelativeId < 0) a.ErrMsg = QStringLiteral("Unknown Relative Key");
+          else if (!isKeyPrimary(key)) a.ErrMsg = QStringLiteral("Skipped Other Relative");
+          else if (LockedrIds.contains(a.RelativeId)) a.ErrMsg = QStringLiteral("Ahnentafel Locked");
+          break;
+        }
+        case 2:
+          a.Seq = Trunc(Num(Field(fields, e.index)));
+          if (a.Seq < 1) a.ErrMsg = QStringLiteral("Invalid Ahnentafel Seq #");
+          break;
+        case 3: a.Name = Field(fields, e.index); break;
+        case 51: a.GivenName = Field(fields, e.index); break;
+        case 52: a.Surname = Field(fields, e.index); break;
+        case 6: a.BirthPlace = Field(fields, e.index); break;
+        case 7: a.DeathPlace = Field(fields, e.index); break;
+        case 4: a.Born = Trunc(Num(Utilities::ToYear(Field(fields, e.index)))); break;
+        case 5: a.Died = Trunc(Num(Utilities::ToYear(Field(fields, e.index)))); break;
+        default: break;
+      }
+    }
+    // Without a relative key the entry would belong to no one.
+    if (a.ErrMsg.isEmpty() && !haveKey) a.ErrMsg = QStringLiteral("Unknown Relative Key");
+    if (a.ErrMsg.isEmpty()) {
+      a.AddtoDatabase(a.RelativeId);
+      if (a.Seq == 1) {
+        a.ErrMsg = QStringLiteral("Added");
+        rIds << a.RelativeId;
+      }
+    }
+    if (!a.ErrMsg.isEmpty()) AddToLog(a.ErrMsg, record, LogRecord, 0);
+    ProgressUpdate(QStringLiteral("Ahnentafel Lines"));
+  } catch (const std::exception&) {
+    AddToLog(QStringLiteral("Import Failed"), record, LogRecord, 0);
+  }
+}
+
+// ------------------------------------------------------ ImportTransaction
+
+ImportTransaction::~ImportTransaction() { Finish(); }
+
+bool ImportTransaction::Begin() {
+  Database* db = App().db.get();
+  if (!db || !db->IsOpen()) return false;
+  if (oldCache_ == 0) {
+    RowSetPtr rs = db->Select(QStringLiteral("PRAGMA cache_size"));
+    oldCache_ = rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : 20000;
+    if (oldCache_ == 0) oldCache_ = 20000;
+    // Room for the working set of the segment and key indexes (about 64 MB).
+    db->Execute(QStringLiteral("PRAGMA cache_size = -65536"));
+  }
+  open_ = db->Begin();
+  lines_ = 0;
+  timer_.start();
+  return open_;
+}
+
+void ImportTransaction::LineDone() {
+  if (!open_) return;
+  ++lines_;
+  if (lines_ < kMaxLines && (lines_ % 256 != 0 || timer_.elapsed() < kMaxMillis)) return;
+  Database* db = App().db.get();
+  if (!db || !db->IsOpen()) {
+    open_ = false;
+    return;
+  }
+  db->Commit();
+  open_ = db->Begin();
+  lines_ = 0;
+  timer_.restart();
+}
+
+bool ImportTransaction::Finish() {
+  Database* db = App().db.get();
+  bool ok = true;
+  if (open_ && db && db->IsOpen()) ok = db->Commit();
+  open_ = false;
+  if (oldCache_ != 0 && db && db->IsOpen())
+    db->Execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(oldCache_));
+  oldCache_ = 0;
+  return ok;
+}

@@ -1,0 +1,102 @@
+// Relative lines: formatting with its refusals and storing through the upsert.
+
+#include "EngineFixture.h"
+#include "model/Relative.h"
+
+TEST_F(EngineTest, FormatRelativeCases) {
+  const qint64 secondary = AddRelative("Second", 5);
+  AddKey(secondary, "SEC", 5, false);
+  const QString k76(76, 'k'), k77 = QString(39, 'a') + QString(38, 'b'), k78(78, 'k');
+  struct Case {
+    const char* source;
+    const char* map;
+    QString line;
+    const char* reason;
+    const char* key;
+    const char* name;
+  } cases[] = {
+      {"CoA", "26:1;27:2", "D-123~Ann  Smith", "", "D-123", "Ann Smith"},
+      {"CoA", "26:1;27:5", "D-1~Ann~x~y", "Too few columns", "", ""},
+      {"CoA", ";26;26:1:2;26:1;27:2", "D-1~Ann", "", "D-1", "Ann"},
+      {"CoA", "26:0;27:2", "D-1~Ann", "FormatRelative bad data", "", ""},
+      {"CoA", "26:3;27:3", "x~y~Ann O'Neil, Jr", "", "Ann O'Neil Jr", "Ann O'Neil, Jr"},
+      {"CoA", "27:3;26:3", "x~y~Ann O'Neil, Jr", "", "Ann O'Neil, Jr", "Ann O'Neil, Jr"},
+      {"MyHeritage", "26:1;27:2", k77 + "~Ann", "", "", "Ann"},
+      {"MyHeritage", "26:1;27:2", k76 + "~Ann", "", "", "Ann"},
+      {"MyHeritage", "26:1;27:2", k78 + "~Ann", "", "", "Ann"},
+      {"CoA", "26:1;27:2", k77 + "~Ann", "", "", "Ann"},
+      {"Archived", "26:1;27:2;48:3", "D-1~Ann~6.9", "< Minimum cMs", "D-1", "Ann"},
+      {"Archived", "26:1;27:2;48:3", "D-1~Ann~7", "", "D-1", "Ann"},
+      {"CoA", "26:1;27:2;48:3", "D-1~Ann~6.9", "", "D-1", "Ann"},
+      {"Archived", "26:1;27:2", "SEC~", "Skipped Other Relative", "SEC", ""},
+      {"CoA", "26:1;27:2", "~", "Key Blank", "", ""},
+      {"Nowhere", "26:1;27:2", "~", "Invalid Source", "", ""},
+      {"CoA", "26:1", "D-1", "Name Blank", "D-1", ""},
+  };
+  for (const Case& c : cases) {
+    Configure("Relatives", c.map, c.source);
+    const auto r = engine->FormatRelative(c.line);
+    EXPECT_EQ(r->ErrorMsg, c.reason) << c.line.left(20).toStdString() << " " << c.source;
+    if (QByteArray(c.key).size()) EXPECT_EQ(r->PrimaryKey, c.key) << c.line.toStdString();
+    EXPECT_EQ(r->RelativeName, c.name) << c.line.left(20).toStdString();
+  }
+  Configure("Relatives", "26:1;27:2", "MyHeritage");
+  EXPECT_EQ(engine->FormatRelative(k77 + "~Ann")->PrimaryKey, QString(38, 'b'));
+  EXPECT_EQ(engine->FormatRelative(k78 + "~Ann")->PrimaryKey, k78);
+  Configure("Relatives", "26:1;27:2", "CoA");
+  EXPECT_EQ(engine->FormatRelative(k77 + "~Ann")->PrimaryKey, k77);
+
+  // Numbers and sides.
+  Configure("Relatives", "26:1;27:2;48:3;29:4;49:5;47:6", "CoA");
+  auto r = engine->FormatRelative("D-1~Ann~1,234.5~1,234~12.9~maternal");
+  EXPECT_DOUBLE_EQ(r->TotalCMS, 1234.5);
+  EXPECT_DOUBLE_EQ(r->LargestSegment, 1.0);
+  EXPECT_EQ(r->TotalSegments, 12);
+  EXPECT_EQ(r->Side, "M");
+  EXPECT_EQ(engine->FormatRelative("D-1~Ann~~~~x")->Side, "?");
+  EXPECT_EQ(engine->FormatRelative("D-1~Ann~~~~")->Side, "?");
+  EXPECT_EQ(engine->FormatRelative("D-1~Ann~~~~")->TotalCMS, 0.0);
+}
+
+TEST_F(EngineTest, ProfileKeyRule) {
+  const qint64 otherOwn = AddRelative("Other Profile");
+  App().db->AddRow("Profiles", DatabaseRow().Set("Name", "Other").Set("ProfileInitials", "OP").Set("RelativeId", otherOwn));
+  AddKey(otherOwn, "OTHERKIT", 4);
+  Configure("Relatives", "36:1;26:2;27:3", "CoA");
+  EXPECT_EQ(engine->FormatRelative("KIT4~D-1~Ann")->ErrorMsg, "");
+  EXPECT_EQ(engine->FormatRelative("OTHERKIT~D-1~Ann")->ErrorMsg, "Skipped other Profile Relatives");
+  EXPECT_EQ(engine->FormatRelative("NOKIT~D-1~Ann")->ErrorMsg, "Skipped other Profile Relatives");
+  // A later check replaces the reason.
+  EXPECT_EQ(engine->FormatRelative("NOKIT~~Ann")->ErrorMsg, "Key Blank");
+  App().Options->Relatives4ProfileOnly = false;
+  const auto r = engine->FormatRelative("NOKIT~D-1~Ann");
+  EXPECT_EQ(r->ErrorMsg, "");
+  EXPECT_EQ(r->ProfileId, -1);
+  // Stored, it is linked to the current profile.
+  engine->ImportRelative("NOKIT~D-1~Ann");
+  EXPECT_EQ(Count("Select count(*) from ProfileToRelative p join MatchKeys k on k.RelativeId = p.RelativeId "
+                  "where k.MatchKey = 'D-1' and p.ProfileId = ?",
+                  {profile}),
+            1);
+}
+
+TEST_F(EngineTest, ImportRelativeStoresOrLogsTheReason) {
+  Configure("Relatives", "26:1;27:2;48:3;31:4", "CoA");
+  engine->ImportRelative("D-1~Ann|Smith~50~a@b.org");
+  engine->ImportRelative("D-1~Ann|Smith~60~");
+  engine->ImportRelative("D-2~Bob~6.9~");  // the upsert's own minimum for a source with segment data
+  App().Options->ImportAddRelatives = false;
+  engine->ImportRelative("D-3~Cy~50~");
+  engine->ImportRelative("D-4|x~Dee");
+  EXPECT_EQ(Tally("Added"), 1);
+  EXPECT_EQ(Tally("Updated"), 1);
+  EXPECT_EQ(Tally("Total cMs below Minimum"), 1);
+  EXPECT_EQ(Tally("New Relative Skipped"), 1);
+  EXPECT_EQ(Tally("Too few columns"), 1);
+  EXPECT_EQ(engine->ProgressCalls.value("Relatives"), 5);
+  EXPECT_FALSE(engine->StopRequested);
+  const QStringList lines = LogLines();
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines[1], R"("Total cMs below Minimum","D-2","Bob","6.9","",)");
+  EXPECT_EQ(lines[3], R"("Too few columns","D-4;x","Dee",)");
+}

@@ -1,0 +1,154 @@
+// The start computations of an import and the import log with its counts.
+
+#include <QRegularExpression>
+
+#include "EngineFixture.h"
+
+using namespace StringFunctions;
+
+TEST_F(EngineTest, MinimumColumnCountAndKindFromTheMap) {
+  EXPECT_EQ(ImportEngine::ToMinimumColumnCount(QString("12:3;5:x;7;9:2:4;14:8").split(';')), 8);
+  EXPECT_EQ(ImportEngine::ToMinimumColumnCount(QString("1:0;2:-3").split(';')), 0);
+  EXPECT_EQ(ImportEngine::ToMinimumColumnCount(QString("8:4.9").split(';')), 4);
+  struct Case {
+    const char* table;
+    const char* map;
+    qint64 kind;
+  } cases[] = {
+      {"ICWs", "8:1;9:2;15:3;60:4;61:5", ICWTotals},
+      {"ICWs", "8:2;9:5;12:1;13:8;14:9;15:10", ICWTriangulations},
+      {"ICWs", "8:1;9:2;15:3;60:4;61:5;", ICWTriangulations},  // the empty entry counts
+      {"icws", "8:1;9:2", ICWTotals},
+      {"dna segments", "8:1", SegmentLines},
+      {"Relatives", "26:1", RelativeLines},
+      {"AHNENTAFEL", "1:1", AhnentafelLines},
+      {"Other", "1:1", NoImportType},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ImportEngine::ToImportType(c.table, QString(c.map).split(';')), c.kind) << c.table << " " << c.map;
+}
+
+TEST_F(EngineTest, StartComputationsSetTheStateAndTheLockedRelatives) {
+  EXPECT_EQ(engine->ImportMinimumColumnCount, -1);
+  EXPECT_EQ(engine->ImportType, NoImportType);
+  const qint64 locked = AddRelative("Locked");
+  App().db->Execute("Update Relatives set AhnentafelLocked = 1 where Id = ?", {locked});
+  Configure("Ahnentafel", "1:1;2:2;3:3", "CoA");
+  EXPECT_EQ(engine->ImportType, AhnentafelLines);
+  EXPECT_EQ(engine->LockedrIds, QSet<qint64>{locked});
+  EXPECT_FALSE(engine->UseCurrentProfile);
+  EXPECT_TRUE(engine->isCSV);
+  EXPECT_EQ(engine->MatchSource, "CoA");
+  EXPECT_EQ(engine->ImportTitle, "Tool: Test Template");
+
+  // A later segment import leaves the locked set as it was.
+  Configure("DNA Segments", "8:1;9:2", "CoA", "Use Current Profile");
+  EXPECT_EQ(engine->ImportType, SegmentLines);
+  EXPECT_TRUE(engine->UseCurrentProfile);
+  EXPECT_EQ(engine->LockedrIds, QSet<qint64>{locked});
+
+  // No to the profile question keeps the previous kind.
+  auto t = std::make_shared<DataTemplate>(*engine->CurrentTemplate);
+  t->DatabaseTable = "Relatives";
+  engine->CurrentTemplate = t;
+  QStringList statuses;
+  engine->Hooks.SetStatus = [&](const QString& s) { statuses << s; };
+  EXPECT_EQ(engine->StartComputations("Tool", "X", [] { return false; }), ImportEngine::StartResult::Cancelled);
+  EXPECT_EQ(engine->ImportType, SegmentLines);
+  t->InputColumns.clear();
+  EXPECT_EQ(engine->StartComputations("Tool", "X"), ImportEngine::StartResult::BadTemplate);
+  EXPECT_EQ(statuses, QStringList({"Import Cancelled", "Bad Template"}));
+}
+
+TEST_F(EngineTest, LogRunWritesHeaderRejectedRecordsAndTrailer) {
+  Configure("Relatives", "26:1;27:2;28:3");
+  engine->AddToLog("Added", "", LogRecord, 0);
+  engine->AddToLog("Duplicate", "a~b", LogRecord, 0);
+  engine->AddToLog("Too few columns", "k~Ann", LogRecord, 0);
+  EXPECT_EQ(engine->RecordsAdded, 1);
+  EXPECT_EQ(engine->CheckForErrors(), 1);
+  EXPECT_EQ(engine->ErrorMessages.size(), 3);
+  engine->AddToLog("", "Completed", LogTrailer, 1);
+  const QStringList lines = LogLines();
+  ASSERT_EQ(lines.size(), 3) << lines.join("\n").toStdString();
+  const QString stamp = R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})";
+  EXPECT_TRUE(QRegularExpression("^-----   Tool: Test Template " + stamp + "  -----$").match(lines[0]).hasMatch());
+  EXPECT_EQ(lines[1], R"("Too few columns","k","Ann",)");
+  EXPECT_TRUE(QRegularExpression("^-----   Finished at " + stamp + "  -----$").match(lines[2]).hasMatch());
+  // The trailer recorded the run in the import history.
+  EXPECT_EQ(Count("Select Added from ImportList where ProfileId = ? and TemplateName = ?",
+                  {profile, "Tool: Test Template"}),
+            1);
+  EXPECT_TRUE(engine->ImportTitle.isEmpty());
+}
+
+TEST_F(EngineTest, RecordValuesAreQuotedCleanedAndDefused) {
+  Configure("Relatives", "26:1;27:2");
+  engine->AddToLog("added", "x", LogRecord, 0);   // any letter case counts as added
+  engine->AddToLog(" Added", "x", LogRecord, 0);  // a leading blank makes another message
+  engine->AddToLog("Key Blank", "a\r\nb~c\nd~e\rf~~say \"hi\"~=HYPERLINK(1)~-12.5~@x~+", LogRecord, 0);
+  engine->AddToLog("Database Error: disk full", "", LogRecord, 0);
+  engine->AddToLog("Ahnentafel Locked", "a~b", LogRecord, 0);
+  engine->AddToLog("", "a~b", LogRecord, 0);
+  EXPECT_EQ(engine->RecordsAdded, 1);
+  EXPECT_EQ(engine->CheckForErrors(), 5);
+  const QStringList lines = LogLines();
+  ASSERT_EQ(lines.size(), 4) << lines.join("\n").toStdString();
+  EXPECT_EQ(lines[1], R"(" Added","x",)");
+  EXPECT_EQ(lines[2],
+            R"x("Key Blank","a;b","c;d","e;f","","say ""hi""","'=HYPERLINK(1)","-12.5","'@x","'+",)x");
+  EXPECT_EQ(lines[3], R"("Database Error: disk full",)");
+}
+
+TEST_F(EngineTest, NoLogFileKeepsTheCounts) {
+  QFile::remove(ImportEngine::LogFilePath());
+  engine->LogFileAvailable = false;
+  Configure("Relatives", "26:1;27:2");
+  engine->AddToLog("Too few columns", "a", LogRecord, 0);
+  engine->AddToLog("", "Aborted", LogTrailer, 1);
+  EXPECT_FALSE(QFile::exists(ImportEngine::LogFilePath()));
+  EXPECT_EQ(engine->CheckForErrors(), 1);
+  EXPECT_EQ(ErrorMessage(engine->ErrorMessages[0]).FormatErr(), "Too few columns: 1");
+}
+
+TEST_F(EngineTest, TrailerOfAnEmptyRunSetsTheStatus) {
+  QStringList statuses;
+  int signals_ = 0;
+  engine->Hooks.SetStatus = [&](const QString& s) { statuses << s; };
+  engine->Hooks.Signal = [&] { ++signals_; };
+  Configure("Relatives", "26:1;27:2");
+  engine->AddToLog("", "Aborted", LogTrailer, 1);
+  EXPECT_EQ(statuses, QStringList{"Import aborted"});
+  EXPECT_EQ(signals_, 1);
+}
+
+TEST_F(EngineTest, DatabaseErrorDuringALineIsLoggedAndTheImportGoesOn) {
+  Configure("DNA Segments", "8:1;9:2;12:3;13:4;14:5;15:6");
+  const qint64 rel = Known("R1");
+  // Segments can no longer be written; the store's error reaches the log.
+  App().db->Execute("Create Trigger NoSegments Before Insert on Matches Begin Select Raise(Abort, 'no segments'); End");
+  engine->ImportMatch("KIT4~R1~1~10~40~20");
+  EXPECT_EQ(Tally("Database Error: no segments"), 1);
+  EXPECT_EQ(Tally("Format Error"), 1);
+  App().db->Execute("Drop Trigger NoSegments");
+  engine->ImportMatch("KIT4~R1~2~10~40~20");
+  EXPECT_EQ(Tally("Added"), 1);
+  EXPECT_EQ(Count("Select count(*) from Matches where RelativeId2 = ? or RelativeId1 = ?", {rel, rel}), 1);
+  const QStringList lines = LogLines();
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_TRUE(lines[1].startsWith(R"("Database Error: )")) << lines[1].toStdString();
+}
+
+TEST_F(EngineTest, FailedMergeIsLoggedAndMakesNoSecondCopy) {
+  Configure("DNA Segments", "8:1;9:2;12:3;13:4;14:5;15:6");
+  Known("R1");
+  engine->ImportMatch("KIT4~R1~1~10~40~20");
+  ASSERT_EQ(Count("Select count(*) from Matches"), 1);
+  App().db->Execute("Create Trigger NoWiden Before Update on Matches Begin Select Raise(Abort, 'no widening'); End");
+  engine->ImportMatch("KIT4~R1~1~5~45~25");
+  EXPECT_EQ(Tally("Match Merge Error"), 1);
+  EXPECT_EQ(Count("Select count(*) from Matches"), 1);
+  EXPECT_EQ(Count("Select count(*) from Matches where StartPoint = 10"), 1);
+  const QStringList lines = LogLines();
+  EXPECT_EQ(lines.last(), R"("Match Merge Error","KIT4","R1","1","5","45","25",)");
+}
