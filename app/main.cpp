@@ -3,6 +3,7 @@
 
 #include "common/Messages.h"
 #include "core/App.h"
+#include "pages/gedcom/ImportWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/TarnwickApplication.h"
 #include "ui/GuiMessages.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   ui::InstallGuiMessages();
 
   MainWindow window;
+  RegisterImportWindows();
   App().SetMainHooks(&window);
   window.show();
   try {

@@ -334,6 +334,22 @@ bool Database::Open(const QString& path, const QString& key, bool create) {
   return true;
 }
 
+bool Database::OpenInMemory() {
+  Close();
+  lastError_ = {};
+  sqlite3* handle = nullptr;
+  const int rc = sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    lastError_ = {rc, handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc))};
+    if (handle) sqlite3_close_v2(handle);
+    return false;
+  }
+  db_ = handle;
+  path_ = QStringLiteral(":memory:");
+  sqlite3_extended_result_codes(db_, 0);
+  return true;
+}
+
 void Database::Close() {
   if (db_) {
     sqlite3_close_v2(db_);

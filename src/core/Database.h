@@ -149,6 +149,8 @@ class Database {
   // the pass phrase. A key that does not fit, or a file that is no
   // database, fails here: the schema is read once to prove the key.
   bool Open(const QString& path, const QString& key, bool create = false);
+  // A private database that lives in memory only, without a key.
+  bool OpenInMemory();
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
   const QString& Path() const { return path_; }

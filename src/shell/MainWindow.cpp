@@ -89,8 +89,11 @@ void MainWindow::SetVersionFooter(const QString& text) { frame_->VersionFooter()
 void MainWindow::SetStatus(const QString& text) { frame_->Status()->setText(text); }
 
 void MainWindow::HideWindow() {
-  hiddenForDialog_ = isVisible();
-  if (hiddenForDialog_) hide();
+  // A dialog opened from a window that already hid the main window must not
+  // forget that it is hidden.
+  if (!isVisible()) return;
+  hiddenForDialog_ = true;
+  hide();
 }
 
 void MainWindow::ShowWindow() {

@@ -373,6 +373,8 @@ void AhnentafelContainer::DeleteAhnentafel() {
   if (MainFrame* main = MainFrame::Instance()) main->RelativePage()->UpdateRelativeList();
 }
 
+void AhnentafelContainer::RemoveAllRows() { Adopt({}); }
+
 void AhnentafelContainer::SaveAhnentafel(bool replaceAll) {
   Rows rows = Ordered();
   if (AhnentafelRows::SaveAhnentafel(rows, rId, replaceAll) != Outcome::Done) return;

@@ -75,6 +75,8 @@ class AhnentafelContainer : public PageContainer {
   void RemovePrivates();
   void DeleteAhnentafel();
   void SaveAhnentafel(bool replaceAll);
+  // Empties the list; nothing is deleted from the database.
+  void RemoveAllRows();
 
   // ---- Menu
   bool RelativeListBox_ConstructContextualMenu(QMenu& base, int x, int y);

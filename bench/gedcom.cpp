@@ -1,0 +1,170 @@
+// Timings of the ancestor imports: LoadGedcom of a synthetic GEDCOM file of
+// 100,000 people and 35,000 families against the plainest read of the same
+// file (line by line, one prepared INSERT per person in one transaction),
+// Load Ancestors of a 20-generation pedigree into a synthetic project of
+// 50,000 relatives and 500,000 segments, and a pasted list of 32,767 lines.
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+
+#include "core/App.h"
+#include "import/ahnentafel/PastedAhnentafel.h"
+#include "import/gedcom/GedcomImporter.h"
+#include "model/AhnentafelRows.h"
+#include "model/Profile.h"
+#include "support/SyntheticDb.h"
+#include "support/SyntheticGedcom.h"
+
+namespace {
+
+QByteArray g_file;
+qint64 g_root = -1;
+qint64 g_own = -1;
+double g_loadMs = 0, g_plainMs = 0, g_writeMs = 0, g_pasteMs = 0;
+int g_loadRuns = 0, g_plainRuns = 0, g_writeRuns = 0, g_pasteRuns = 0;
+int g_people = 0, g_written = 0;
+
+double Now() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void BM_LoadGedcom(benchmark::State& state) {
+  for (auto _ : state) {
+    const double t0 = Now();
+    gedcom::GedcomImporter importer;
+    QBuffer in(&g_file);
+    in.open(QIODevice::ReadOnly);
+    const gedcom::LoadOutcome o = importer.LoadGedcom(in, nullptr);
+    const size_t rows = importer.PersonList().size();
+    g_loadMs += Now() - t0;
+    ++g_loadRuns;
+    g_people = o.people;
+    benchmark::DoNotOptimize(rows);
+  }
+}
+
+// The plainest form of the same read: every line split off, one prepared
+// INSERT per person head in one transaction of an in-memory database.
+void BM_PlainRead(benchmark::State& state) {
+  for (auto _ : state) {
+    const double t0 = Now();
+    Database db;
+    db.OpenInMemory();
+    db.Execute(QStringLiteral("create table Ancestors (Id INTEGER PRIMARY KEY, GedcomId INTEGER, Name TEXT)"));
+    Statement add = db.Prepare(QStringLiteral("INSERT INTO Ancestors (GedcomId, Name) VALUES (?, ?)"));
+    db.Begin();
+    QBuffer in(&g_file);
+    in.open(QIODevice::ReadOnly);
+    qint64 id = 0;
+    while (!in.atEnd()) {
+      const QString line = QString::fromUtf8(in.readLine()).trimmed();
+      if (line.startsWith(QLatin1String("0 @I"))) {
+        ++id;
+        add.Reset();
+        add.BindAll({id, line});
+        add.Execute();
+      }
+    }
+    db.Commit();
+    g_plainMs += Now() - t0;
+    ++g_plainRuns;
+  }
+}
+
+std::unique_ptr<gedcom::GedcomImporter> g_loaded;
+
+void BM_LoadAncestors(benchmark::State& state) {
+  for (auto _ : state) {
+    g_loaded->aId = -1;
+    RowSetPtr rs = g_loaded->GetAncestor(g_root);
+    g_loaded->aId = rs->At(0, QStringLiteral("Id")).IntegerValue();
+    g_loaded->rId = g_own;
+    const double t0 = Now();
+    const gedcom::WriteOutcome w = g_loaded->LoadAncestors();
+    g_writeMs += Now() - t0;
+    ++g_writeRuns;
+    g_written = w.entries;
+  }
+}
+
+// The panel's store without its widgets.
+class RowsHost : public pasted::Host {
+ public:
+  void RemoveAncestors(bool) override {}
+  void RemoveAllRows() override { rows.clear(); }
+  void AddARow(qint64 seq, const QString& name, const QString& surname, qint64 birthYear, const QString& birthPlace,
+               qint64 deathYear, const QString& deathPlace, const QString& group, qint64 id, bool bold) override {
+    rows.push_back(AhnentafelRows::MakeRow(ctx, seq, name, name, surname, birthYear, birthPlace, deathYear,
+                                           deathPlace, group, id, bold));
+  }
+  void SaveAhnentafel(bool replaceAll) override { AhnentafelRows::SaveAhnentafel(rows, g_own, replaceAll); }
+  AhnentafelRows::LoadContext ctx = AhnentafelRows::MakeContext(g_own, {}, {}, {}, {}, {});
+  AhnentafelRows::Rows rows;
+};
+
+void BM_PastedList(benchmark::State& state) {
+  QString text;
+  for (int n = 1; n <= 32767; ++n)
+    text += QStringLiteral("%1. Anna Maria Berg%2 born: 12 Mar %3 Kirkby, Yorkshire died: 1901 Leeds\n")
+                .arg(n)
+                .arg(n % 97)
+                .arg(1500 + n % 400);
+  for (auto _ : state) {
+    const double t0 = Now();
+    const std::vector<pasted::Entry> entries = pasted::Parse(pasted::Normalise(text), 1);
+    RowsHost host;
+    pasted::Store(host, entries, 1);
+    g_pasteMs += Now() - t0;
+    ++g_pasteRuns;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication qapp(argc, argv);
+  QTemporaryDir dir;
+  SyntheticSpec shape;  // 50,000 relatives, 500,000 segments
+  SyntheticInfo info;
+  QString error;
+  if (!CreateSyntheticProject(dir.path(), shape, &info, &error)) {
+    std::fprintf(stderr, "synthetic project failed: %s\n", error.toUtf8().constData());
+    return 1;
+  }
+  auto profile = std::make_shared<Profile>();
+  profile->Id = info.Profiles[0].Id;
+  profile->RelativeId = g_own = info.Profiles[0].RelativeId;
+  App().Main().CurrentProfile = profile;
+
+  g_file = SyntheticGedcom(SyntheticGedcomSpec{}, &g_root);
+  std::printf("GEDCOM file %.1f MB\n", double(g_file.size()) / 1e6);
+  g_loaded = std::make_unique<gedcom::GedcomImporter>();
+  {
+    QBuffer in(&g_file);
+    in.open(QIODevice::ReadOnly);
+    g_loaded->LoadGedcom(in, nullptr);
+  }
+
+  benchmark::RegisterBenchmark("LoadGedcom/100000", BM_LoadGedcom)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("PlainRead/100000", BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("LoadAncestors/20generations", BM_LoadAncestors)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark("PastedList/32767", BM_PastedList)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_loadRuns && g_plainRuns) {
+    const double load = g_loadMs / g_loadRuns, plain = g_plainMs / g_plainRuns;
+    std::printf("LoadGedcom %.0f ms for %d people, plain read %.0f ms, ratio %.2f\n", load, g_people, plain,
+                load / plain);
+  }
+  if (g_writeRuns) std::printf("Load Ancestors %.0f ms, %d entries written\n", g_writeMs / g_writeRuns, g_written);
+  if (g_pasteRuns) std::printf("Pasted list of 32767 lines %.0f ms\n", g_pasteMs / g_pasteRuns);
+  return 0;
+}

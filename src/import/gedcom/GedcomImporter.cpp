@@ -1,0 +1,699 @@
+#include "import/gedcom/GedcomImporter.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <deque>
+
+#include "common/ListRoutines.h"
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/AhnentafelMethods.h"
+#include "model/GroupMethods.h"
+
+using namespace StringFunctions;
+
+namespace gedcom {
+
+namespace {
+const QString kPlaceholder = QStringLiteral("_____");
+
+QString NoPlaceholder(const QString& name) { return name == kPlaceholder ? QString() : name; }
+
+// The person as the summaries name them: given name, a blank, surname.
+QString DisplayName(const QString& given, const QString& surname) {
+  return NoPlaceholder(given) + QLatin1Char(' ') + NoPlaceholder(surname);
+}
+
+class WaitCursor {
+ public:
+  WaitCursor() { App().Main().SetWaitCursor(true); }
+  ~WaitCursor() { App().Main().SetWaitCursor(false); }
+};
+}  // namespace
+
+// The reused insert of the parser's rows.
+struct GedcomImporter::Insert {
+  Statement ancestor;
+};
+
+GedcomImporter::GedcomImporter() = default;
+GedcomImporter::~GedcomImporter() = default;
+
+// ------------------------------------------------------- working database
+
+bool GedcomImporter::CreateTables() {
+  CreateTablesError.clear();
+  if (!inMemoryDB || !inMemoryDB->IsOpen()) return false;
+  static const char* const statements[] = {
+      "PRAGMA page_size = 4096",
+      "PRAGMA cache_size = 20000",
+      "PRAGMA journal_mode = MEMORY",
+      "create table if not exists Marriages ( Id INTEGER, RelativeId INTEGER, FatherId INTEGER, MotherId INTEGER, "
+      "MarriageDate TEXT, MarriageLocation TEXT, PRIMARY KEY (Id) );",
+      "create table if not exists Ancestors ( Id INTEGER, RelativeId INTEGER, GedcomId  INTEGER, FatherId INTEGER, "
+      "MotherId INTEGER, Generation INTEGER, Surname TEXT, GivenName TEXT, Sex TEXT, BirthDate TEXT, BirthLocation "
+      "TEXT, SpouseId INTEGER, MarriageDate TEXT, MarriageLocation TEXT, DeathDate TEXT, DeathLocation TEXT, "
+      "ResidenceList TEXT, EventSummary TEXT, Times_Marked INTEGER, PRIMARY KEY (Id) );",
+      "create table if not exists gAncestors ( Id INTEGER, RelativeId INTEGER, GedcomId  INTEGER, FatherId INTEGER, "
+      "MotherId INTEGER, Generation INTEGER, Surname TEXT, GivenName TEXT, Sex TEXT, BirthDate TEXT, BirthLocation "
+      "TEXT, SpouseId INTEGER, MarriageDate TEXT, MarriageLocation TEXT, DeathDate TEXT, DeathLocation TEXT, "
+      "EventSummary TEXT, Times_Marked INTEGER, Seq INTEGER, PRIMARY KEY (Id) );",
+      // Every lookup of the steps goes by these.
+      "create index if not exists AncestorsGedcomId on Ancestors (GedcomId)",
+      "create index if not exists AncestorsRelativeId on Ancestors (RelativeId)",
+      "create index if not exists gAncestorsRelative on gAncestors (RelativeId, GedcomId)",
+      "create index if not exists MarriagesCouple on Marriages (FatherId, MotherId)",
+  };
+  for (const char* sql : statements) {
+    if (!inMemoryDB->Execute(QString::fromLatin1(sql))) {
+      CreateTablesError = QStringLiteral("In Memory Database: ") + inMemoryDB->ErrorMessage();
+      return false;
+    }
+  }
+  return true;
+}
+
+RowSetPtr GedcomImporter::GetData(const QString& sql, const Params& params) {
+  if (!inMemoryDB || !inMemoryDB->IsOpen()) return nullptr;
+  return inMemoryDB->Select(sql, params);
+}
+
+RowSetPtr GedcomImporter::GetAncestor(qint64 gedcomId) {
+  return GetData(QStringLiteral("SELECT * FROM Ancestors WHERE GedcomId = ?"), {gedcomId});
+}
+
+RowSetPtr GedcomImporter::GetAncestor(qint64 relativeId, qint64 gedcomId) {
+  return GetData(QStringLiteral("SELECT * FROM gAncestors WHERE GedcomId = ? and RelativeId = ?"),
+                 {gedcomId, relativeId});
+}
+
+// ------------------------------------------------------------------- load
+
+LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
+  LoadOutcome out;
+  FilterResult fr = FilterGedcom(in, filtered, ProcessEvents);
+  switch (fr.status) {
+    case FilterResult::NotUtf8:
+      out.messages << QStringLiteral("This file is not UTF-8 text (it looks like UTF-16). Save it as UTF-8 and load "
+                                     "it again.");
+      return out;
+    case FilterResult::LineTooLong:
+      out.messages << QStringLiteral("Line %1 of the file is longer than 1 MiB; the file was not loaded.")
+                          .arg(fr.longLine);
+      return out;
+    case FilterResult::ReadFailed:
+    case FilterResult::WriteFailed:
+      out.messages << QStringLiteral("Filter Gedcom failed");
+      out.messagesOverMain = true;
+      return out;
+    case FilterResult::Ok: break;
+  }
+  if (!fr.versionFound) {
+    out.messages << QStringLiteral("Only Gedcom 5.5.1 format supported");
+    return out;
+  }
+
+  auto fresh = std::make_unique<Database>();
+  if (!fresh->OpenInMemory()) {
+    out.messages << QStringLiteral("In Memory Database: ") + fresh->ErrorMessage();
+    return out;
+  }
+  std::unique_ptr<Database> previous = std::move(inMemoryDB);
+  inMemoryDB = std::move(fresh);
+  auto restore = [&] {
+    insert_.reset();
+    inMemoryDB = std::move(previous);
+  };
+  rowOfGedcomId_.clear();
+  xrefs_.Clear();
+  if (!CreateTables()) {
+    out.messages << CreateTablesError;
+    restore();
+    return out;
+  }
+  {
+    Transaction t(*inMemoryDB);
+    Families families = Step1(fr.lines);
+    Step2(families);
+    if (inMemoryDB->LastFailed() || !t.Commit()) {
+      out.messages << QStringLiteral("In Memory Database: ") + inMemoryDB->ErrorMessage();
+      restore();
+      return out;
+    }
+  }
+  insert_.reset();
+  out.people = int(rowOfGedcomId_.size());
+  rowOfGedcomId_.clear();
+  if (out.people == 0) {
+    out.messages << QStringLiteral("The file holds no person records.");
+    restore();
+    return out;
+  }
+  out.replaced = true;
+  if (fr.replacedLines > 0)
+    out.messages << QStringLiteral("%1 lines of the file held characters that are not UTF-8; they were read with "
+                                   "replacement characters.")
+                        .arg(fr.replacedLines);
+  return out;
+}
+
+Families GedcomImporter::Step1(QStringList& lines) {
+  enum class Mode { None, Person, Family };
+  enum class Event { None, Birth, Death, Residence, Marriage };
+  Families families;
+  std::vector<Individual> persons;
+  Mode mode = Mode::None;
+  Event event = Event::None;
+  int eventLevel = 0;
+  Individual* person = nullptr;
+  Family* family = nullptr;
+
+  auto value = [](const QString& line, const char* tag2, const char* tag3) {
+    QString v = RemoveFirst(line, QLatin1String(tag2)).trimmed();
+    return RemoveFirst(v, QLatin1String(tag3)).trimmed();
+  };
+  auto personFact = [&]() -> Fact* {
+    switch (event) {
+      case Event::Birth: return &person->Birth;
+      case Event::Death: return &person->Death;
+      case Event::Residence: return person->Residences.empty() ? nullptr : &person->Residences.back();
+      default: return nullptr;
+    }
+  };
+
+  qint64 count = 0;
+  for (const QString& line : lines) {
+    if (ProcessEvents && ++count % 4096 == 0) ProcessEvents();
+    const int code = GetType(line);
+    const int level = LineLevel(line);
+    // A date or place belongs to the event one level above it; any other
+    // line at the event's level or above ends the event.
+    if (event != Event::None && level >= 0 && level <= eventLevel) event = Event::None;
+    if (code == LineOther) continue;
+    if (code == LineIndividual) {
+      mode = Mode::Person;
+      event = Event::None;
+      persons.emplace_back();
+      person = &persons.back();
+      person->Residences.clear();
+      person->SetGedcomId(line, xrefs_);
+      continue;
+    }
+    if (code == LineFamily) {
+      mode = Mode::Family;
+      event = Event::None;
+      families.push_back(std::make_shared<Family>());
+      family = families.back().get();
+      family->Marriage = Fact(EventMarriage);
+      family->ChildIds.clear();
+      family->SetFamilyId(line);
+      continue;
+    }
+    const bool underEvent = event != Event::None && level == eventLevel + 1;
+    if (mode == Mode::Person) {
+      switch (code) {
+        case LineName:
+          if (person->GivenName.isEmpty() && person->Surname.isEmpty()) person->SetNameFields(line);
+          break;
+        case LineGivenName:
+          person->GivenName = Utilities::UpdateValueIfEmpty(
+              person->GivenName, Utilities::RemoveDoubleSpaces(RemoveFirst(line, QStringLiteral("2 GIVN"))).trimmed(),
+              false);
+          break;
+        case LineSurname:
+          person->Surname = Utilities::UpdateValueIfEmpty(
+              person->Surname, Utilities::RemoveDoubleSpaces(RemoveFirst(line, QStringLiteral("2 SURN"))).trimmed(),
+              false);
+          break;
+        case LineSex: person->SetSexField(line); break;
+        case LineBirth:
+          event = Event::Birth;
+          eventLevel = std::max(level, 0);
+          if (person->Birth.Fact_Type == EventNone) person->Birth = Fact(EventBirth);
+          break;
+        case LineDeath:
+          event = Event::Death;
+          eventLevel = std::max(level, 0);
+          if (person->Death.Fact_Type == EventNone) person->Death = Fact(EventDeath);
+          break;
+        case LineResidence:
+          event = Event::Residence;
+          eventLevel = std::max(level, 0);
+          person->Residences.emplace_back(EventResidence);
+          break;
+        case LineDate:
+        case LinePlace:
+          if (underEvent) {
+            if (Fact* f = personFact()) {
+              if (code == LineDate)
+                f->Fact_Date_Text =
+                    Utilities::UpdateValueIfEmpty(f->Fact_Date_Text, value(line, "2 DATE", "3 DATE"), false);
+              else
+                f->Place = Utilities::UpdateValueIfEmpty(f->Place, value(line, "2 PLAC", "3 PLAC"), false);
+            }
+          }
+          break;
+        default: break;
+      }
+    } else if (mode == Mode::Family) {
+      switch (code) {
+        case LineHusband: family->SetHusband(line, xrefs_); break;
+        case LineWife: family->SetWife(line, xrefs_); break;
+        case LineChild: family->SetChild(line, xrefs_); break;
+        case LineMarriage:
+          family->Marriage = Fact(EventMarriage);
+          event = Event::Marriage;
+          eventLevel = std::max(level, 0);
+          break;
+        case LineDate:
+        case LinePlace:
+          if (underEvent && event == Event::Marriage) {
+            if (code == LineDate)
+              family->Marriage.Fact_Date_Text = value(line, "2 DATE", "3 DATE");
+            else
+              family->Marriage.Place = value(line, "2 PLAC", "3 PLAC");
+          }
+          break;
+        default: break;
+      }
+    }
+  }
+  for (const Individual& p : persons) AddAncestor(p);
+  lines.clear();
+  return families;
+}
+
+void GedcomImporter::AddAncestor(const Individual& person) {
+  if (!inMemoryDB || rowOfGedcomId_.contains(person.GedcomId)) return;
+  QString surname = AhnentafelMethods::FixSurname(person.Surname);
+  if (surname.isEmpty()) surname = kPlaceholder;
+  const QString given = person.GivenName.isEmpty() ? kPlaceholder : person.GivenName;
+  QString residences;
+  for (const Fact& r : person.Residences) {
+    const QString text = r.ToString();
+    if (text != QLatin1String("no fact")) residences += AddEvent(EventResidence, text, QString());
+  }
+  if (!insert_) insert_ = std::make_unique<Insert>();
+  Statement& st = insert_->ancestor;
+  if (!st.IsValid())
+    st = inMemoryDB->Prepare(QStringLiteral(
+        "INSERT INTO Ancestors (RelativeId, GedcomId, FatherId, MotherId, Generation, Surname, GivenName, Sex, "
+        "BirthDate, BirthLocation, SpouseId, MarriageDate, MarriageLocation, DeathDate, DeathLocation, "
+        "ResidenceList, EventSummary, Times_Marked) VALUES (-1, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, '', '', ?, ?, ?, ?, 0)"));
+  if (!st.IsValid()) return;
+  st.Reset();
+  st.BindAll({person.GedcomId, person.FatherId, person.MotherId, person.Generation,
+              StringFunctions::NoDoubleQuote(surname), StringFunctions::NoDoubleQuote(given), person.Sex,
+              person.Birth.Fact_Date_Text, person.Birth.Place, person.Death.Fact_Date_Text, person.Death.Place,
+              residences, person.EventSummary});
+  // A person whose row cannot be added is left out; the load goes on.
+  if (!st.Execute()) {
+    inMemoryDB->ClearError();
+    return;
+  }
+  rowOfGedcomId_.insert(person.GedcomId, inMemoryDB->LastInsertId());
+}
+
+void GedcomImporter::Step2(const Families& families) {
+  if (!inMemoryDB) return;
+  Statement marriage = inMemoryDB->Prepare(QStringLiteral(
+      "INSERT INTO Marriages (FatherId, MotherId, MarriageDate, MarriageLocation) VALUES (?, ?, ?, ?)"));
+  if (!marriage.IsValid()) return;
+  struct Parents {
+    qint64 father = -1, mother = -1;
+  };
+  QHash<qint64, Parents> links;  // Ancestors Id -> parents
+  std::vector<qint64> order;
+  for (const FamilyPtr& f : families) {
+    marriage.Reset();
+    marriage.BindAll({f->FatherId, f->MotherId, f->Marriage.Fact_Date_Text, f->Marriage.Place});
+    if (!marriage.Execute()) return;
+    for (qint64 child : f->ChildIds) {
+      const auto row = rowOfGedcomId_.constFind(child);
+      if (row == rowOfGedcomId_.constEnd()) continue;
+      auto it = links.find(row.value());
+      if (it == links.end()) {
+        it = links.insert(row.value(), Parents{});
+        order.push_back(row.value());
+      }
+      // A family that does not name a parent leaves a known one in place.
+      if (f->FatherId >= 0) it->father = f->FatherId;
+      if (f->MotherId >= 0) it->mother = f->MotherId;
+    }
+  }
+  Statement update = inMemoryDB->Prepare(QStringLiteral("UPDATE Ancestors SET FatherId = ?, MotherId = ? WHERE Id = ?"));
+  if (!update.IsValid()) return;
+  for (qint64 id : order) {
+    const Parents p = links.value(id);
+    update.Reset();
+    update.BindAll({p.father, p.mother, id});
+    if (!update.Execute()) return;
+  }
+}
+
+std::vector<PersonListRow> GedcomImporter::PersonList() {
+  std::vector<PersonListRow> rows;
+  RowSetPtr rs = GetData(QStringLiteral("SELECT Id, Surname, GivenName, BirthDate FROM Ancestors"));
+  if (!rs) return rows;
+  rows.reserve(size_t(rs->RowCount()));
+  QStringList names;
+  for (int r = 0; r < rs->RowCount(); ++r) {
+    PersonListRow row;
+    row.id = rs->At(r, 0).IntegerValue();
+    row.name = rs->At(r, 1).StringValue() + QStringLiteral(", ") + rs->At(r, 2).StringValue();
+    row.born = QStringLiteral("b. ") + Utilities::ToYear(rs->At(r, 3).StringValue());
+    names << row.name;
+    rows.push_back(std::move(row));
+  }
+  const bool numeric = Utilities::IsNumericColumn(names);
+  std::stable_sort(rows.begin(), rows.end(), [numeric](const PersonListRow& a, const PersonListRow& b) {
+    return Utilities::ListboxSort(a.name, b.name, numeric) < 0;
+  });
+  return rows;
+}
+
+// ---------------------------------------------------------------- marking
+
+void GedcomImporter::MarkAncestors() {
+  if (!App().Main().CurrentProfile || !inMemoryDB) return;
+  Database& db = *inMemoryDB;
+  RowSetPtr chosen = db.Select(QStringLiteral("SELECT GedcomId FROM Ancestors WHERE Id = ?"), {aId});
+  if (!chosen || chosen->IsEmpty()) return;
+  const qint64 first = chosen->At(0, 0).IntegerValue();
+  if (!db.Execute(QStringLiteral("UPDATE Ancestors SET RelativeId = ?, Generation = 0 WHERE Id = ?"), {rId, aId}))
+    return;
+  Statement find = db.Prepare(QStringLiteral(
+      "SELECT Id, FatherId, MotherId, Times_Marked FROM Ancestors WHERE GedcomId = ? ORDER BY Id LIMIT 1"));
+  Statement mark =
+      db.Prepare(QStringLiteral("UPDATE Ancestors SET RelativeId = ?, Generation = ?, Times_Marked = ? WHERE Id = ?"));
+  if (!find.IsValid() || !mark.IsValid()) return;
+  // The lowest generation this walk reached each person at.
+  QHash<qint64, qint64> generation;
+  generation.insert(first, 0);
+  std::deque<qint64> queue{first};
+  while (!queue.empty()) {
+    const qint64 child = queue.front();
+    find.Reset();
+    find.BindAll({child});
+    if (!find.Next()) return;
+    const qint64 mother = find.Int(2);
+    const qint64 father = find.Int(1);
+    const qint64 childGeneration = generation.value(child, 0);
+    for (const qint64 parent : {mother, father}) {
+      if (parent < 0) continue;
+      find.Reset();
+      find.BindAll({parent});
+      if (!find.Next()) continue;
+      const qint64 row = find.Int(0);
+      const qint64 times = find.Int(3) + 1;
+      qint64 g = childGeneration + 1;
+      auto it = generation.find(parent);
+      if (it != generation.end()) g = std::min(g, it.value());
+      generation.insert(parent, g);
+      mark.Reset();
+      mark.BindAll({rId, g, times, row});
+      if (!mark.Execute()) return;
+      if (times < 10) queue.push_back(parent);
+    }
+    queue.pop_front();
+  }
+}
+
+void GedcomImporter::UpdateMarriages() {
+  if (!inMemoryDB) return;
+  Database& db = *inMemoryDB;
+  RowSetPtr rows = db.Select(
+      QStringLiteral("SELECT Id, FatherId, MotherId From Ancestors where RelativeId = ? ORDER BY Id"), {rId});
+  if (!rows || rows->IsEmpty()) return;
+  if (!db.Execute(QStringLiteral("UPDATE Ancestors SET EventSummary = '' WHERE RelativeId = ?"), {rId})) return;
+  Statement marriage = db.Prepare(QStringLiteral(
+      "SELECT MarriageDate, MarriageLocation FROM Marriages WHERE FatherId = ? AND MotherId = ? ORDER BY Id LIMIT 1"));
+  Statement find =
+      db.Prepare(QStringLiteral("SELECT Id, Generation FROM Ancestors WHERE GedcomId = ? ORDER BY Id LIMIT 1"));
+  Statement set = db.Prepare(
+      QStringLiteral("UPDATE Ancestors SET SpouseId = ?, MarriageDate = ?, MarriageLocation = ? WHERE Id = ?"));
+  if (!marriage.IsValid() || !find.IsValid() || !set.IsValid()) return;
+  for (int r = 0; r < rows->RowCount(); ++r) {
+    const qint64 father = rows->At(r, 1).IntegerValue();
+    const qint64 mother = rows->At(r, 2).IntegerValue();
+    if (father < 0 || mother < 0) continue;
+    marriage.Reset();
+    marriage.BindAll({father, mother});
+    QString date, place;
+    if (marriage.Next()) {
+      date = marriage.Text(0);
+      place = marriage.Text(1);
+    }
+    qint64 fatherRow = -1, motherRow = -1;
+    find.Reset();
+    find.BindAll({father});
+    if (find.Next() && find.Int(1) >= 0) fatherRow = find.Int(0);
+    find.Reset();
+    find.BindAll({mother});
+    if (find.Next() && find.Int(1) >= 0) motherRow = find.Int(0);
+    if (fatherRow < 0 || motherRow < 0) continue;
+    for (const auto& [row, spouse] : {std::pair{fatherRow, mother}, std::pair{motherRow, father}}) {
+      set.Reset();
+      set.BindAll({spouse, date, place, row});
+      if (!set.Execute()) return;
+    }
+  }
+}
+
+QString GedcomImporter::AddEvent(eEventType type, const QString& first, const QString& second) {
+  if (first.trimmed().isEmpty() && second.trimmed().isEmpty()) return QString();
+  switch (type) {
+    case EventBirth: return QStringLiteral("- Birth:  ") + first + QStringLiteral(" in ") + second + kEol;
+    case EventMarriage: return QStringLiteral("- Marriage:  ") + first + QStringLiteral(" in ") + second + kEol;
+    case EventResidence: return first + kEol;
+    case EventDeath: return QStringLiteral("- Death:  ") + first + QStringLiteral(" in ") + second + kEol;
+    case EventParents: return QStringLiteral("- Parents:  ") + first + QStringLiteral(" and ") + second + kEol;
+    case EventSpouse: return QStringLiteral("- Spouse:  ") + first + kEol;
+    default: return QString();
+  }
+}
+
+void GedcomImporter::UpdateEventSummary() {
+  if (!inMemoryDB) return;
+  Database& db = *inMemoryDB;
+  // Only the marked rows are copied out, so only they need a summary.
+  RowSetPtr rows = db.Select(QStringLiteral("Select * From Ancestors WHERE RelativeId = ? ORDER BY Id"), {rId});
+  if (!rows) return;
+  Statement name =
+      db.Prepare(QStringLiteral("SELECT GivenName, Surname FROM Ancestors WHERE GedcomId = ? ORDER BY Id LIMIT 1"));
+  Statement set = db.Prepare(QStringLiteral("UPDATE Ancestors SET EventSummary = ? WHERE Id = ?"));
+  if (!name.IsValid() || !set.IsValid()) return;
+  auto nameOf = [&](qint64 gedcomId) {
+    if (gedcomId <= 0) return QString();
+    name.Reset();
+    name.BindAll({gedcomId});
+    return name.Next() ? DisplayName(name.Text(0), name.Text(1)) : QString();
+  };
+  for (rows->MoveToFirstRow(); !rows->AfterLastRow(); rows->MoveToNextRow()) {
+    const RowSet& r = *rows;
+    auto text = [&r](const char* column) { return r.Column(QLatin1String(column)).StringValue(); };
+    auto number = [&r](const char* column) { return r.Column(QLatin1String(column)).IntegerValue(); };
+    QString summary = DisplayName(text("GivenName"), text("Surname")) + kEol;
+    summary += AddEvent(EventParents, nameOf(number("FatherId")), nameOf(number("MotherId")));
+    summary += AddEvent(EventBirth, text("BirthDate"), text("BirthLocation"));
+    summary += AddEvent(EventSpouse, nameOf(number("SpouseId")), QString());
+    summary += AddEvent(EventMarriage, text("MarriageDate"), text("MarriageLocation"));
+    summary += text("ResidenceList");
+    summary += AddEvent(EventDeath, text("DeathDate"), text("DeathLocation"));
+    set.Reset();
+    set.BindAll({summary, number("Id")});
+    if (!set.Execute()) return;
+  }
+}
+
+void GedcomImporter::SelectAncestors() {
+  if (!inMemoryDB) return;
+  Database& db = *inMemoryDB;
+  RowSetPtr marked = db.Select(QStringLiteral("SELECT count(*) FROM Ancestors WHERE RelativeId = ?"), {rId});
+  if (!marked || marked->At(0, 0).IntegerValue() == 0) return;
+  Transaction t(db);
+  const bool ok =
+      db.Execute(QStringLiteral("Delete from gAncestors")) &&
+      db.Execute(QStringLiteral(
+                     "INSERT INTO gAncestors (RelativeId, GedcomId, FatherId, MotherId, Generation, Surname, "
+                     "GivenName, Sex, BirthDate, BirthLocation, SpouseId, MarriageDate, MarriageLocation, DeathDate, "
+                     "DeathLocation, EventSummary, Times_Marked) SELECT ?, GedcomId, FatherId, MotherId, Generation, "
+                     "Surname, GivenName, Sex, BirthDate, BirthLocation, SpouseId, MarriageDate, MarriageLocation, "
+                     "DeathDate, DeathLocation, EventSummary, Times_Marked FROM Ancestors WHERE RelativeId = ? AND "
+                     "Generation <= 15 ORDER BY Id"),
+                 {rId, rId}) &&
+      db.Execute(QStringLiteral("UPDATE Ancestors SET RelativeId = -1, Generation = -1, Times_Marked = -1, SpouseId = "
+                                "-1, MarriageDate = '', MarriageLocation = '', EventSummary = '' WHERE RelativeId = ? "
+                                "AND Generation <= 15"),
+                 {rId});
+  if (!ok) return;
+  t.Commit();
+  App().LoadMySurnames();
+}
+
+// ------------------------------------------------------------------ write
+
+DatabaseRow GedcomImporter::SetRowValues(const RowSet& rows) {
+  auto text = [&rows](const char* column) { return rows.Column(QLatin1String(column)).StringValue(); };
+  const QString surname = NoPlaceholder(text("Surname"));
+  const QString given = NoPlaceholder(text("GivenName"));
+  auto year = [](const QString& date) { return Utilities::ToYear(date).toLongLong(); };
+  return DatabaseRow()
+      .Set(QStringLiteral("RelativeId"), rows.Column(QStringLiteral("RelativeId")).IntegerValue())
+      .Set(QStringLiteral("Seq"), rows.Column(QStringLiteral("Seq")).IntegerValue())
+      .Set(QStringLiteral("Surname"), surname)
+      .Set(QStringLiteral("Name"), given + QLatin1Char(' ') + surname)
+      .Set(QStringLiteral("Sex"), text("Sex"))
+      .Set(QStringLiteral("BirthYear"), year(text("BirthDate")))
+      .Set(QStringLiteral("BirthPlace"), AhnentafelMethods::toStdLocation(text("BirthLocation"), false))
+      .Set(QStringLiteral("MarriageYear"), year(text("MarriageDate")))
+      .Set(QStringLiteral("MarriagePlace"), AhnentafelMethods::toStdLocation(text("MarriageLocation"), false))
+      .Set(QStringLiteral("DeathYear"), year(text("DeathDate")))
+      .Set(QStringLiteral("DeathPlace"), AhnentafelMethods::toStdLocation(text("DeathLocation"), false))
+      .Set(QStringLiteral("EventSummary"), text("EventSummary"))
+      .Set(QStringLiteral("isBold"), false);
+}
+
+WriteOutcome GedcomImporter::Convert2Ahnentafel() {
+  WriteOutcome out;
+  RowSetPtr roots = GetData(QStringLiteral("SELECT * FROM gAncestors where Generation = 0 ORDER BY Id"));
+  if (!roots || roots->IsEmpty()) {
+    out.error = QStringLiteral("the chosen person was not found among the selected ancestors");
+    return out;
+  }
+  Database* project = App().db.get();
+  if (!project || !project->IsOpen() || !App().isConnected) {
+    out.error = QStringLiteral("no project database is open");
+    return out;
+  }
+  Database& work = *inMemoryDB;
+  WaitCursor wait;
+  Transaction t(*project);
+  Statement setSeq = work.Prepare(QStringLiteral("UPDATE gAncestors SET Seq = ? WHERE Id = ?"));
+  Statement add;
+  auto fail = [&](const QString& why) {
+    t.Rollback();
+    out = WriteOutcome{};
+    out.error = why;
+    return out;
+  };
+  if (!t.IsActive() || !setSeq.IsValid()) return fail(project->ErrorMessage());
+
+  for (int root = 0; root < roots->RowCount(); ++root) {
+    const qint64 relativeId = roots->At(root, QStringLiteral("RelativeId")).IntegerValue();
+    RowSetPtr relative = project->Select(QStringLiteral("SELECT Id FROM Relatives WHERE Id = ?"), {relativeId});
+    if (!relative) return fail(project->ErrorMessage());
+    if (relative->IsEmpty()) return fail(QStringLiteral("the relative's record no longer exists"));
+    RowSetPtr rows =
+        work.Select(QStringLiteral("SELECT * FROM gAncestors WHERE RelativeId = ? ORDER BY Id"), {relativeId});
+    if (!rows) return fail(work.ErrorMessage());
+    QHash<qint64, int> rowOf;  // GEDCOM id -> first row
+    const int gedcomCol = rows->ColumnIndex(QStringLiteral("GedcomId"));
+    const int idCol = rows->ColumnIndex(QStringLiteral("Id"));
+    for (int r = rows->RowCount() - 1; r >= 0; --r) rowOf.insert(rows->At(r, gedcomCol).IntegerValue(), r);
+    if (!project->Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {relativeId}))
+      return fail(project->ErrorMessage());
+
+    // Depth first, the mother's side first; a node remembers the child it
+    // was reached from, so a person met again on their own line ends there.
+    struct Node {
+      int row;
+      qint64 seq;
+      int child;
+    };
+    std::vector<Node> nodes;
+    std::vector<int> stack;
+    const qint64 rootId = roots->At(root, QStringLiteral("Id")).IntegerValue();
+    int rootRow = -1;
+    for (int r = 0; r < rows->RowCount() && rootRow < 0; ++r)
+      if (rows->At(r, idCol).IntegerValue() == rootId) rootRow = r;
+    if (rootRow < 0) continue;
+    nodes.push_back({rootRow, 1, -1});
+    stack.push_back(0);
+    while (!stack.empty()) {
+      const int at = stack.back();
+      stack.pop_back();
+      const Node node = nodes[size_t(at)];
+      setSeq.Reset();
+      setSeq.BindAll({node.seq, rows->At(node.row, idCol).Value()});
+      if (!setSeq.Execute()) return fail(work.ErrorMessage());
+      rows->MoveTo(node.row);
+      const DatabaseRow values = SetRowValues(*rows);
+      DatabaseRow withSeq;
+      for (int c = 0; c < values.Columns().size(); ++c)
+        withSeq.Set(values.Columns()[c], values.Columns()[c] == QLatin1String("Seq") ? QVariant(node.seq)
+                                                                                     : values.Values()[c]);
+      if (!add.IsValid()) {
+        QStringList cols, marks;
+        for (const QString& c : withSeq.Columns()) {
+          cols << Database::QuoteName(c);
+          marks << QStringLiteral("?");
+        }
+        add = project->Prepare(QStringLiteral("INSERT INTO Ahnentafels (%1) VALUES (%2)")
+                                   .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        if (!add.IsValid()) return fail(project->ErrorMessage());
+      }
+      add.Reset();
+      add.BindAll(withSeq.Values());
+      if (!add.Execute()) return fail(project->ErrorMessage());
+      ++out.entries;
+      if (node.seq >= kFirstUnwrittenSeq / 2) continue;
+      const qint64 mother = rows->At(node.row, QStringLiteral("MotherId")).IntegerValue();
+      const qint64 father = rows->At(node.row, QStringLiteral("FatherId")).IntegerValue();
+      // Pushed father first, so the mother's side is written first.
+      for (const auto& [parent, seq] : {std::pair{father, 2 * node.seq}, std::pair{mother, 2 * node.seq + 1}}) {
+        if (parent < 0) continue;
+        const auto found = rowOf.constFind(parent);
+        if (found == rowOf.constEnd()) continue;
+        bool onLine = false;
+        for (int k = at; k >= 0 && !onLine; k = nodes[size_t(k)].child)
+          onLine = rows->At(nodes[size_t(k)].row, gedcomCol).IntegerValue() == parent;
+        if (onLine) {
+          ++out.leftOut;
+          continue;
+        }
+        nodes.push_back({found.value(), seq, at});
+        stack.push_back(int(nodes.size()) - 1);
+      }
+    }
+  }
+  if (!t.Commit()) return fail(project->ErrorMessage());
+  out.written = out.entries > 0;
+  if (!out.written) out.error = QStringLiteral("the chosen person was not found among the selected ancestors");
+  return out;
+}
+
+WriteOutcome GedcomImporter::LoadAncestors() {
+  WriteOutcome out;
+  if (!inMemoryDB) {
+    out.error = QStringLiteral("no Gedcom file is loaded");
+    return out;
+  }
+  MarkAncestors();
+  RowSetPtr chosen = GetData(QStringLiteral("SELECT RelativeId, Generation FROM Ancestors WHERE Id = ?"), {aId});
+  if (!chosen || chosen->IsEmpty() || chosen->At(0, 0).IntegerValue() != rId ||
+      chosen->At(0, 1).IntegerValue() != 0) {
+    // Without the chosen person's mark the selection would be an old one.
+    out.error = QStringLiteral("the chosen person was not found among the selected ancestors");
+    return out;
+  }
+  UpdateMarriages();
+  UpdateEventSummary();
+  SelectAncestors();
+  out = Convert2Ahnentafel();
+  if (!out.written) return out;
+  MadeAChange = true;
+  GroupMethods::AssignGroupNames(rId);
+  return out;
+}
+
+QString GedcomImporter::CompletionMessage(const WriteOutcome& outcome) {
+  QString text = QStringLiteral("Gedcom load complete");
+  if (outcome.leftOut > 0)
+    text += QStringLiteral("~%1 ancestor lines were left out because the file makes a person their own ancestor.")
+                .arg(outcome.leftOut);
+  return text;
+}
+
+}  // namespace gedcom

@@ -1,0 +1,164 @@
+#include "import/gedcom/GedcomRecords.h"
+
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/Profile.h"
+
+using namespace StringFunctions;
+
+namespace gedcom {
+
+QString RemoveFirst(const QString& text, const QString& part) {
+  const qsizetype at = text.indexOf(part, 0, Qt::CaseInsensitive);
+  if (at < 0 || part.isEmpty()) return text;
+  QString out = text;
+  out.remove(at, part.size());
+  return out;
+}
+
+qint64 LeadingNumber(const QString& text) {
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+    negative = text[i] == QLatin1Char('-');
+    ++i;
+  }
+  qint64 value = 0;
+  for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+    // Beyond 18 digits the value no longer names anything real: it saturates.
+    if (value > 99'999'999'999'999'999LL) continue;
+    value = value * 10 + (text[i].unicode() - '0');
+  }
+  return negative ? -value : value;
+}
+
+namespace {
+constexpr qint64 kOtherXrefBase = 1'000'000'000'000'000LL;  // above every 15-digit number
+
+bool IsDigitForm(const QString& xref) {
+  if (xref.size() < 2 || xref.size() > 16) return false;
+  const QChar c = xref[0].toUpper();
+  if (c != QLatin1Char('I') && c != QLatin1Char('P')) return false;
+  for (qsizetype i = 1; i < xref.size(); ++i)
+    if (xref[i].unicode() < '0' || xref[i].unicode() > '9') return false;
+  return true;
+}
+}  // namespace
+
+qint64 XrefTable::Number(const QString& xref) {
+  if (IsDigitForm(xref)) return LeadingNumber(xref.mid(1));
+  auto it = others_.constFind(xref);
+  if (it != others_.constEnd()) return it.value();
+  const qint64 n = kOtherXrefBase + others_.size();
+  others_.insert(xref, n);
+  return n;
+}
+
+QString XrefOf(const QString& line) {
+  const qsizetype open = line.indexOf(QLatin1Char('@'));
+  if (open < 0) return QString();
+  const qsizetype close = line.indexOf(QLatin1Char('@'), open + 1);
+  return (close < 0 ? line.mid(open + 1) : line.mid(open + 1, close - open - 1)).trimmed();
+}
+
+// -------------------------------------------------------------------- Fact
+
+void Fact::Constructor(eEventType kind) {
+  Fact_Type = kind;
+  SpouseId = -1;
+  Fact_Date_Text.clear();
+  Place.clear();
+}
+
+QString Fact::ToString() const {
+  if (Fact_Type == EventNone) return QStringLiteral("no fact");
+  QString s = QStringLiteral("- ");
+  switch (Fact_Type) {
+    case EventBirth: s += QStringLiteral("Birth: "); break;
+    case EventResidence: s += QStringLiteral("Residence: "); break;
+    case EventDeath: s += QStringLiteral("Death: "); break;
+    default: break;
+  }
+  s += Fact_Date_Text;
+  if (!Place.isEmpty()) s += QStringLiteral(" in ") + Place;
+  return s;
+}
+
+// ------------------------------------------------------------------ Family
+
+void Family::Constructor() {
+  ChildIds.clear();
+  FamilyId = -1;
+  FatherId = -1;
+  MotherId = -1;
+  Marriage = Fact(EventMarriage);
+}
+
+void Family::SetFamilyId(const QString& line) {
+  QString s = RemoveFirst(line, QStringLiteral("0 @F")).trimmed();
+  s = RemoveFirst(s, QStringLiteral("@ FAM")).trimmed();
+  FamilyId = LeadingNumber(s);
+}
+
+void Family::SetHusband(const QString& line, XrefTable& xrefs) {
+  const QString x = XrefOf(line);
+  if (!x.isEmpty()) FatherId = xrefs.Number(x);
+}
+
+void Family::SetWife(const QString& line, XrefTable& xrefs) {
+  const QString x = XrefOf(line);
+  if (!x.isEmpty()) MotherId = xrefs.Number(x);
+}
+
+void Family::SetChild(const QString& line, XrefTable& xrefs) { ChildIds.append(xrefs.Number(XrefOf(line))); }
+
+// -------------------------------------------------------------- Individual
+
+void Individual::Constructor() {
+  Birth = Fact(EventNone);
+  Death = Fact(EventNone);
+  EventSummary.clear();
+  FamilyId = FatherId = GedcomId = Generation = Id = MotherId = SpouseId = -1;
+  GivenName.clear();
+  Surname.clear();
+  Sex.clear();
+  Marriage.clear();
+  Residences.clear();
+  const auto& profile = App().Main().CurrentProfile;
+  ProfileId = profile ? profile->Id : -1;
+}
+
+void Individual::SetGedcomId(const QString& line, XrefTable& xrefs) { GedcomId = xrefs.Number(XrefOf(line)); }
+
+void Individual::SetNameFields(const QString& line) {
+  GivenName = Surname = QStringLiteral("_____");
+  QString s = Utilities::RemoveDoubleSpaces(RemoveFirst(line, QStringLiteral("1 NAME"))).trimmed();
+  s = Utilities::RemoveDoubleSpaces(RemoveFirst(s, QStringLiteral("2 NAME"))).trimmed();
+  if (s.isEmpty() || !s.contains(QLatin1Char('/'))) return;
+  const QStringList parts = s.split(QLatin1Char('/'));
+  GivenName = parts[0].trimmed();
+  if (parts.size() > 1 && !parts[1].trimmed().isEmpty()) Surname = parts[1].trimmed();
+}
+
+void Individual::SetSexField(const QString& line) {
+  Sex = RemoveFirst(line, QStringLiteral("1 SEX")).trimmed();
+  Sex = RemoveFirst(Sex, QStringLiteral("2 SEX")).trimmed();
+}
+
+void Individual::AddFact(const Fact& fact) {
+  switch (fact.Fact_Type) {
+    case EventBirth: Birth = fact; break;
+    case EventDeath: Death = fact; break;
+    case EventMarriage: Marriage.push_back(fact); break;
+    case EventResidence:
+      for (const Fact& r : Residences)
+        if (r.Fact_Date_Text.compare(fact.Fact_Date_Text, Qt::CaseInsensitive) == 0 &&
+            r.Place.compare(fact.Place, Qt::CaseInsensitive) == 0)
+          return;
+      Residences.push_back(fact);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace gedcom

@@ -1,0 +1,28 @@
+#include "import/gedcom/HostileInput.h"
+
+#include <QBuffer>
+
+#include "core/App.h"
+#include "import/gedcom/GedcomImporter.h"
+#include "model/Profile.h"
+
+namespace gedcom {
+
+void RunHostileInput(const QByteArray& input) {
+  QByteArray bytes = input;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return;
+  GedcomImporter importer;
+  const LoadOutcome loaded = importer.LoadGedcom(buffer, nullptr);
+  if (!loaded.replaced) return;
+  const std::vector<PersonListRow> people = importer.PersonList();
+  const auto& profile = App().Main().CurrentProfile;
+  if (people.empty() || !profile || !App().db) return;
+  importer.aId = people[qHash(input) % people.size()].id;
+  importer.rId = profile->RelativeId;
+  Transaction t(*App().db);
+  importer.LoadAncestors();
+  t.Rollback();
+}
+
+}  // namespace gedcom

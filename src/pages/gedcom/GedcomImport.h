@@ -1,0 +1,65 @@
+#pragma once
+// The window "Import Gedcom to Ahnentafel": loads a GEDCOM 5.5.1 file into
+// its working database, lists the file's people beside the relatives that
+// may receive them, and writes the chosen person's ancestors as the chosen
+// relative's ahnentafel. The steps themselves live in GedcomImporter.
+
+#include <QDialog>
+
+#include "import/gedcom/GedcomImporter.h"
+#include "ui/CustomControls.h"
+#include "ui/FramedRectangle.h"
+#include "ui/ListBox.h"
+
+class QLabel;
+namespace ui {
+class ResizeMyControls;
+}
+
+class GedcomImport : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit GedcomImport(QWidget* parent = nullptr);
+  ~GedcomImport() override;
+
+  // aId, rId, MadeAChange and the working database.
+  gedcom::GedcomImporter Data;
+
+  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
+  ui::FramedRectangle* ContentsBlock = nullptr;
+  ui::CustomButton* btnOkay = nullptr;
+  ui::CustomButton* btnLoadGedcom = nullptr;
+  ui::CustomTextField* NameSearch = nullptr;
+  ui::CustomButton* btnSaveAncestors = nullptr;
+  ui::ListBox* AncestorList = nullptr;
+  QLabel* Label1 = nullptr;
+  ui::ListBox* RelativeListbox = nullptr;
+
+  void btnOkay_MouseUp();
+  void btnLoadGedcom_MouseUp();
+  void NameSearch_KeyUp(const QString& key);
+  void btnSaveAncestors_MouseUp();
+  void RelativeListbox_Open();
+  void Event_Open();
+  void Event_Resized();
+  void Event_Close();
+
+  void LoadGedcom();
+  void LoadAncestors();
+  void EnableButton();
+  void DisableWindow();
+  void EnableWindow();
+  bool Busy() const { return busy_; }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void reject() override;
+
+ private:
+  bool opened_ = false;
+  bool busy_ = false;
+  bool closed_ = false;
+};

@@ -1,0 +1,119 @@
+// The line classifier and the filter: which lines the reader keeps, how it
+// treats encodings, line ends and overlong lines.
+
+#include <QBuffer>
+
+#include "GedcomTestSupport.h"
+#include "import/gedcom/GedcomLines.h"
+
+using namespace gedcom;
+
+namespace {
+
+FilterResult Filter(const QByteArray& bytes, QByteArray* filtered = nullptr) {
+  QByteArray copy = bytes;
+  QBuffer in(&copy);
+  in.open(QIODevice::ReadOnly);
+  QBuffer out(filtered);
+  if (filtered) out.open(QIODevice::WriteOnly);
+  return FilterGedcom(in, filtered ? &out : nullptr);
+}
+
+TEST(GedcomLines, GetTypeClassifiesLineBeginnings) {
+  const std::vector<std::pair<QString, int>> cases = {
+      {"0 @F3@ FAM ", LineFamily},     {"0 @F3@ FAM X", LineOther},   {"0 @P2@ INDI", LineIndividual},
+      {"0 @I2@ INDI", LineIndividual}, {"1 @P2@ INDI", LineIndividual}, {"0 @X2@ INDI", LineOther},
+      {"1 name John /Smith/", LineName}, {"4 DATE 1850", LineOther},  {"3 DATE 1850", LineDate},
+      {"1 HUSB", LineOther},           {"1 HUSB @P7@", LineHusband},  {"1 CHIL @P5@", LineChild},
+      {"  2 PLAC Leeds", LinePlace},   {"2 GIVN Ann", LineGivenName}, {"1 CHR", LineOther},
+  };
+  for (const auto& [line, code] : cases) EXPECT_EQ(GetType(line), code) << line.toStdString();
+}
+
+TEST(GedcomLines, FilterOpensAtTheVersionLineAndDropsDatesAfterChildLines) {
+  QByteArray filtered;
+  // 5.5 opens no gate.
+  FilterResult r = Filter("0 HEAD\n1 GEDC\n2 VERS 5.5\n0 @I1@ INDI\n1 NAME A /B/\n", &filtered);
+  EXPECT_FALSE(r.versionFound);
+  EXPECT_TRUE(filtered.isEmpty());
+
+  filtered.clear();
+  r = Filter("0 @I9@ INDI\n2 VERS 5.5.1\n0 @F1@ FAM\n1 CHIL @I1@\n2 DATE 1900\n1 CHIL @I2@\n1 MARR\n"
+             "2 DATE 1901\n1 NOTE x\n2 CONC y\n",
+             &filtered);
+  EXPECT_TRUE(r.versionFound);
+  EXPECT_EQ(QString::fromUtf8(filtered), "0 @F1@ FAM\n1 CHIL @I1@\n1 CHIL @I2@\n1 MARR\n2 DATE 1901\n");
+  // The dropped lines leave one marker at their lowest level for the parser.
+  EXPECT_EQ(r.lines, QStringList({"0 @F1@ FAM", "1 CHIL @I1@", "2 _", "1 CHIL @I2@", "1 MARR", "2 DATE 1901",
+                                  "1 _"}));
+}
+
+TEST(GedcomLines, ReadsEveryLineEndAndAByteOrderMark) {
+  for (const QByteArray eol : {QByteArray("\n"), QByteArray("\r\n"), QByteArray("\r")}) {
+    const QByteArray text = "\xEF\xBB\xBF" "0 HEAD" + eol + "2 VERS 5.5.1" + eol + "0 @I1@ INDI" + eol +
+                            "1 NAME A /B/" + eol + eol + "1 SEX F";
+    const FilterResult r = Filter(text);
+    EXPECT_EQ(r.lines, QStringList({"0 @I1@ INDI", "1 NAME A /B/", "1 SEX F"})) << eol.toHex().toStdString();
+  }
+}
+
+TEST(GedcomLines, RefusesUtf16AndOverlongLinesAndCountsBadBytes) {
+  EXPECT_EQ(Filter("\xFF\xFE" "0\0 \0H\0").status, FilterResult::NotUtf8);
+  EXPECT_EQ(Filter(QByteArray("0\0 \0H\0E\0A\0D\0\n\0", 16)).status, FilterResult::NotUtf8);
+
+  QByteArray longFile = "0 HEAD\n2 VERS 5.5.1\n1 NOTE ";
+  longFile += QByteArray(kMaxLineBytes + 10, 'x');
+  longFile += "\n0 TRLR\n";
+  const FilterResult tooLong = Filter(longFile);
+  EXPECT_EQ(tooLong.status, FilterResult::LineTooLong);
+  EXPECT_EQ(tooLong.longLine, 3);
+
+  const FilterResult latin = Filter("2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME J\xF6rg /M\xFCller/\n1 NAME \xE9\n");
+  EXPECT_EQ(latin.status, FilterResult::Ok);
+  EXPECT_EQ(latin.replacedLines, 2);
+  EXPECT_EQ(latin.lines.size(), 3);
+}
+
+using GedcomLoad = GedcomTest;
+
+TEST_F(GedcomLoad, HostileFilesKeepThePreviousWorkingDatabase) {
+  ASSERT_TRUE(Load(Fixture("three-generations.ged")).replaced);
+  Database* first = importer.inMemoryDB.get();
+  struct Case {
+    QByteArray bytes;
+    QString message;
+  };
+  QByteArray longLine = File("0 @I1@ INDI\n1 NOTE " + QString(kMaxLineBytes + 1, 'y'));
+  const std::vector<Case> cases = {
+      {QByteArray("\xFE\xFF\0" "0", 4), "This file is not UTF-8 text (it looks like UTF-16). Save it as UTF-8 and load it again."},
+      {longLine, "Line 5 of the file is longer than 1 MiB; the file was not loaded."},
+      {"0 HEAD\n1 GEDC\n2 VERS 5.5\n0 @I1@ INDI\n", "Only Gedcom 5.5.1 format supported"},
+      {File("0 @S1@ SOUR\n1 TITL x"), "The file holds no person records."},
+  };
+  for (const Case& c : cases) {
+    const LoadOutcome o = Load(c.bytes);
+    EXPECT_FALSE(o.replaced);
+    EXPECT_EQ(o.messages, QStringList{c.message});
+    EXPECT_EQ(importer.inMemoryDB.get(), first);
+  }
+  EXPECT_EQ(importer.PersonList().size(), 7u);
+}
+
+TEST_F(GedcomLoad, BadBytesAreReadAndCountedInOneMessage) {
+  const LoadOutcome o = Load(File("0 @I1@ INDI\n1 NAME Jrg /Smith/\n0 @I2@ INDI\n1 NAME Ann /Wood/").replace("Jrg", "J\xF6rg"));
+  EXPECT_TRUE(o.replaced);
+  EXPECT_EQ(o.messages, QStringList{"1 lines of the file held characters that are not UTF-8; they were read with "
+                                    "replacement characters."});
+  EXPECT_EQ(Column(1, "GivenName"), QString("J") + QChar(0xFFFD) + "rg");
+}
+
+TEST_F(GedcomLoad, PersonListIsSortedByNameWithTheBirthYear) {
+  ASSERT_TRUE(Load(Fixture("three-generations.ged")).replaced);
+  QStringList shown;
+  for (const PersonListRow& r : importer.PersonList()) shown << r.name + " | " + r.born;
+  EXPECT_EQ(shown, QStringList({"Carter, John Henry | b. 1920", "Carter, Tom | b. 1950", "Carter, William | b. 1890",
+                                "Dale, George | b. ", "Dale, Mary | b. 1922", "Marsh, Ann | b. ",
+                                "Snow, Edith | b. "}));
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// A project with a current profile, and a GEDCOM importer loaded from text
+// or from a fixture file.
+
+#include <QBuffer>
+#include <QFile>
+
+#include "import/gedcom/GedcomImporter.h"
+#include "model/RelativeTestSupport.h"
+
+class GedcomTest : public RelativeDbTest {
+ public:
+  static QByteArray Fixture(const QString& name) {
+    QFile f(QStringLiteral(TARNWICK_FIXTURES "/gedcom/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // A 5.5.1 file of these records.
+  static QByteArray File(const QString& records) {
+    return ("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n" + records + "\n0 TRLR\n").toUtf8();
+  }
+  gedcom::LoadOutcome Load(const QByteArray& bytes) {
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return importer.LoadGedcom(buffer, nullptr);
+  }
+  qint64 RowOf(qint64 gedcomId) {
+    RowSetPtr rs = importer.GetAncestor(gedcomId);
+    return rs && !rs->IsEmpty() ? rs->At(0, "Id").IntegerValue() : -1;
+  }
+  QString Column(qint64 gedcomId, const QString& column) {
+    RowSetPtr rs = importer.GetAncestor(gedcomId);
+    return rs && !rs->IsEmpty() ? rs->At(0, column).StringValue() : QString("<none>");
+  }
+  // Load Ancestors for the person with that GEDCOM id into the relative.
+  gedcom::WriteOutcome Write(qint64 gedcomId, qint64 relativeId) {
+    importer.aId = RowOf(gedcomId);
+    importer.rId = relativeId;
+    return importer.LoadAncestors();
+  }
+  // "seq=Name" of the relative's entries, in the order they were added.
+  static QStringList Entries(qint64 relativeId) {
+    QStringList out;
+    RowSetPtr rs = App().db->Select("Select Seq, Name from Ahnentafels where RelativeId = ? order by Id", {relativeId});
+    for (int r = 0; rs && r < rs->RowCount(); ++r) out << rs->At(r, 0).StringValue() + "=" + rs->At(r, 1).StringValue();
+    return out;
+  }
+
+  // A column of the relative's entry with that number.
+  static QString GroupDbField(qint64 relativeId, qint64 seq, const QString& column) {
+    RowSetPtr rs = App().db->Select("Select * from Ahnentafels where RelativeId = ? and Seq = ?", {relativeId, seq});
+    return rs && !rs->IsEmpty() ? rs->Column(column).StringValue() : QString("<none>");
+  }
+
+  gedcom::GedcomImporter importer;
+};
