@@ -12,6 +12,7 @@
 
 #include "common/FileMethods.h"
 #include "core/App.h"
+#include "import/engine/ImportEngine.h"
 #include "pages/dataimport/CopyPaste.h"
 #include "ui/Form.h"
 #include "ui/GuiMessages.h"
@@ -108,12 +109,10 @@ ImportDataControl::ImportDataControl(QWidget* parent) : PageContainer(parent) {
 
 ImportDataControl::~ImportDataControl() = default;
 
-QString ImportDataControl::LogFileName() { return QStringLiteral("Import_Logfile.csv"); }
+QString ImportDataControl::LogFileName() { return QFileInfo(ImportEngine::LogFilePath()).fileName(); }
 
-QString ImportDataControl::LogFilePath() {
-  const QString folder = App().GetDefaultFolder();
-  return folder.isEmpty() ? QString() : QDir(folder).filePath(LogFileName());
-}
+// The engine writes the log; the page reads it from the same place.
+QString ImportDataControl::LogFilePath() { return ImportEngine::LogFilePath(); }
 
 void ImportDataControl::showEvent(QShowEvent* e) {
   if (!opened_) {
