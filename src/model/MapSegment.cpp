@@ -124,39 +124,137 @@ void MapSegment::GetMapFPRSegment(qint64 id) {
   if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Matches WHERE Id = ?"), {id})) SetFPRMapSegment(*rs);
 }
 
+namespace {
+
+// Rows of a table by id, read with bound ids in chunks that stay within
+// the statement's parameter limit.
+template <typename Visit>
+void ForChunksById(const QString& selectPrefix, const std::vector<qint64>& ids, Visit visit) {
+  constexpr size_t kChunk = 500;
+  for (size_t at = 0; at < ids.size(); at += kChunk) {
+    const size_t n = std::min(kChunk, ids.size() - at);
+    Params params;
+    QStringList marks;
+    for (size_t i = 0; i < n; ++i) {
+      params << ids[at + i];
+      marks << QStringLiteral("?");
+    }
+    RowSetPtr rs = App().GetData(selectPrefix + QStringLiteral(" IN (") + marks.join(',') + QStringLiteral(")"), params);
+    if (rs) visit(rs);
+  }
+}
+
+template <typename Visit>
+void ForRowsById(const QString& selectPrefix, const std::vector<qint64>& ids, Visit visit) {
+  ForChunksById(selectPrefix, ids, [&](const RowSetPtr& rs) {
+    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) visit(*rs);
+  });
+}
+
+std::vector<qint64> RelativeIdsOf(const RowSet& row) {
+  std::vector<qint64> out;
+  for (const QString& piece : row.Column(QStringLiteral("RelativeIds")).StringValue().split(','))
+    out.push_back(piece.trimmed().toLongLong());
+  return out;
+}
+
+QHash<qint64, QString> RelativeNames(const std::vector<qint64>& ids) {
+  QHash<qint64, QString> names;
+  std::vector<qint64> wanted(ids);
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  ForRowsById(QStringLiteral("SELECT Id, RelativeName FROM Relatives WHERE Id"), wanted,
+              [&](const RowSet& rs) { names.insert(rs.ColumnAt(0).IntegerValue(), rs.ColumnAt(1).StringValue()); });
+  return names;
+}
+
+// The one definition of the fields a block takes from its Segments row.
+void FillFromSegmentRow(MapSegment& m, const RowSet& row, const ProfileAncestors& ancestors,
+                        const QHash<qint64, QString>& names) {
+  m.Id = row.Column(QStringLiteral("Id")).IntegerValue();
+  m.ProfileId = row.Column(QStringLiteral("ProfileId")).IntegerValue();
+  m.Side = row.Column(QStringLiteral("Side")).StringValue();
+  m.Chr = row.Column(QStringLiteral("Chr")).IntegerValue();
+  m.StartPoint = row.Column(QStringLiteral("StartPoint")).DoubleValue();
+  m.EndPoint = row.Column(QStringLiteral("EndPoint")).DoubleValue();
+  m.isConfirmed = row.Column(QStringLiteral("isConfirmed")).BooleanValue();
+  m.Grp = row.Column(QStringLiteral("GroupName")).StringValue();
+  m.Generation = ancestors.Generation(m.Grp);
+
+  m.rIds = RelativeIdsOf(row);
+  m.Notes.clear();
+  for (size_t i = 0; i < m.rIds.size(); ++i) {
+    if (i > 0) m.Notes += App().CRLF;
+    const auto it = names.constFind(m.rIds[i]);
+    if (it != names.constEnd()) m.Notes += Utilities::ToPrivatizedName(it.value());
+  }
+
+  const qint64 seq = GroupSeq(ancestors, m.ProfileId, m.Grp);
+  m.PaternalMRCA = seq < 0 ? QString() : ancestors.Name(2 * seq);
+  m.MaternalMRCA = seq < 0 ? QString() : ancestors.Name(2 * seq + 1);
+  m.ToolTipData = QStringLiteral("Chr ") + QString::number(m.Chr) + QStringLiteral(" - ") + OneDecimal(m.StartPoint) +
+                  QStringLiteral(" to ") + OneDecimal(m.EndPoint) + QStringLiteral(":  ") + m.PaternalMRCA +
+                  QStringLiteral(" and ") + m.MaternalMRCA;
+  if (m.PaternalMRCA.isEmpty() || m.MaternalMRCA.isEmpty()) {
+    const int at = m.ToolTipData.indexOf(QStringLiteral(" and "));
+    if (at >= 0) m.ToolTipData.remove(at, 5);
+  }
+  if (!m.Grp.isEmpty()) m.ToolTipData += QStringLiteral(" [") + m.Grp + QStringLiteral("]");
+}
+
+}  // namespace
+
 void MapSegment::SetMapSegment(const RowSet& row) {
-  Id = row.Column(QStringLiteral("Id")).IntegerValue();
-  ProfileId = row.Column(QStringLiteral("ProfileId")).IntegerValue();
-  Side = row.Column(QStringLiteral("Side")).StringValue();
-  Chr = row.Column(QStringLiteral("Chr")).IntegerValue();
-  StartPoint = row.Column(QStringLiteral("StartPoint")).DoubleValue();
-  EndPoint = row.Column(QStringLiteral("EndPoint")).DoubleValue();
-  isConfirmed = row.Column(QStringLiteral("isConfirmed")).BooleanValue();
-  Grp = row.Column(QStringLiteral("GroupName")).StringValue();
+  FillFromSegmentRow(*this, row, ProfileAncestors(), RelativeNames(RelativeIdsOf(row)));
+}
+
+std::vector<MapSegment> MapSegment::LoadMapSegments(const std::vector<qint64>& ids) {
+  std::vector<MapSegment> out;
+  if (ids.empty()) return out;
+  std::vector<qint64> wanted(ids);
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  // The rows are kept whole so the names can be read in one pass before filling.
+  std::vector<RowSetPtr> sets;
+  std::vector<qint64> relatives;
+  ForChunksById(QStringLiteral("SELECT * FROM Segments WHERE Id"), wanted, [&](const RowSetPtr& rs) {
+    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+      const std::vector<qint64> r = RelativeIdsOf(*rs);
+      relatives.insert(relatives.end(), r.begin(), r.end());
+    }
+    sets.push_back(rs);
+  });
   const ProfileAncestors ancestors;
-  Generation = ancestors.Generation(Grp);
-
-  rIds.clear();
-  const QStringList ids = row.Column(QStringLiteral("RelativeIds")).StringValue().split(',');
-  for (int i = 0; i < ids.size(); ++i) {
-    const qint64 rid = ids[i].trimmed().toLongLong();
-    rIds.push_back(rid);
-    if (i > 0) Notes += App().CRLF;
-    RowSetPtr rel = App().GetData(QStringLiteral("SELECT RelativeName FROM Relatives WHERE Id = ?"), {rid});
-    if (rel) Notes += Utilities::ToPrivatizedName(rel->ColumnAt(0).StringValue());
+  const QHash<qint64, QString> names = RelativeNames(relatives);
+  QHash<qint64, MapSegment> byId;
+  for (const RowSetPtr& rs : sets) {
+    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+      MapSegment m;
+      FillFromSegmentRow(m, *rs, ancestors, names);
+      byId.insert(m.Id, m);
+    }
   }
-
-  const qint64 seq = GroupSeq(ancestors, ProfileId, Grp);
-  PaternalMRCA = seq < 0 ? QString() : ancestors.Name(2 * seq);
-  MaternalMRCA = seq < 0 ? QString() : ancestors.Name(2 * seq + 1);
-  ToolTipData = QStringLiteral("Chr ") + QString::number(Chr) + QStringLiteral(" - ") + OneDecimal(StartPoint) +
-                QStringLiteral(" to ") + OneDecimal(EndPoint) + QStringLiteral(":  ") + PaternalMRCA +
-                QStringLiteral(" and ") + MaternalMRCA;
-  if (PaternalMRCA.isEmpty() || MaternalMRCA.isEmpty()) {
-    const int at = ToolTipData.indexOf(QStringLiteral(" and "));
-    if (at >= 0) ToolTipData.remove(at, 5);
+  out.reserve(ids.size());
+  for (qint64 id : ids) {
+    const auto it = byId.constFind(id);
+    if (it != byId.constEnd()) out.push_back(it.value());
   }
-  if (!Grp.isEmpty()) ToolTipData += QStringLiteral(" [") + Grp + QStringLiteral("]");
+  return out;
+}
+
+std::vector<MapSegment> MapSegment::LoadFPRSegments(const std::vector<qint64>& ids) {
+  QHash<qint64, MapSegment> byId;
+  ForRowsById(QStringLiteral("SELECT * FROM Matches WHERE Id"), ids, [&](const RowSet& rs) {
+    MapSegment m;
+    m.SetFPRMapSegment(rs);
+    byId.insert(m.Id, m);
+  });
+  std::vector<MapSegment> out;
+  for (qint64 id : ids) {
+    const auto it = byId.constFind(id);
+    if (it != byId.constEnd()) out.push_back(it.value());
+  }
+  return out;
 }
 
 void MapSegment::SetFPRMapSegment(const RowSet& row) {
@@ -169,6 +267,7 @@ void MapSegment::SetFPRMapSegment(const RowSet& row) {
   EndPoint = row.Column(QStringLiteral("EndPoint")).DoubleValue();
   Grp = QStringLiteral("False Positive Region");
   isConfirmed = true;
+  isFalsePositive = true;
   SetSegmentColor(App().ColorDarkGray);
   Generation = 12;
   Notes = OneDecimal(StartPoint) + QStringLiteral(" to ") + OneDecimal(EndPoint) + QStringLiteral(": False Positive Region");

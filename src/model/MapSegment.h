@@ -27,6 +27,13 @@ class MapSegment {
   // From a Matches row at its current row, as a false-positive region.
   virtual void SetFPRMapSegment(const RowSet& row);
 
+  // The blocks of these Segments ids, in the order given, from one read of
+  // their rows, of the current profile's ahnentafel and of their relatives'
+  // names. Ids without a row are left out.
+  static std::vector<MapSegment> LoadMapSegments(const std::vector<qint64>& ids);
+  // The regions of these Matches ids, in the order given, from one read.
+  static std::vector<MapSegment> LoadFPRSegments(const std::vector<qint64>& ids);
+
   // The colour the block is painted in: the group's colour, looked up at
   // every read, unless a colour was written (a false-positive region's grey).
   QColor SegmentColor() const;

@@ -21,6 +21,8 @@
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/segmentlist/MatchControl.h"
+#include "pages/segmentmap/MapControl.h"
+#include "pages/segmentmap/MapSegmentsControl.h"
 #include "ui/CustomControls.h"
 #include "shell/MainFrame.h"
 
@@ -168,8 +170,11 @@ void MainWindow::ClearPagesForSwitch() {
   relative->P2R.reset();
   relative->AssignMRCAs->ClearAncestors();
   frame_->MatchPage()->ClearList();
+  frame_->MapSegmentsPage()->SegmentMap->ClearMap();
   frame_->SearchIds.clear();
 }
+
+void MainWindow::ClearMapSegmentsExpansion() { frame_->MapSegmentsPage()->ClearExpansion(); }
 
 long long MainWindow::RelativePageRelativeId() { return frame_->RelativePage()->RelativeId; }
 

@@ -74,6 +74,7 @@ class MainWindow : public QMainWindow, public MainHooks {
   void CheckForChange() override;
   void ReloadProfileList() override;
   void ClearPagesForSwitch() override;
+  void ClearMapSegmentsExpansion() override;
   long long RelativePageRelativeId() override;
   void ClearRelativeSelectors() override;
   // The relative list page's side of the lower layer's refreshes.

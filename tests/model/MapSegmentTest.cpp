@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "SegmentFixture.h"
 #include "model/MapSegment.h"
 
@@ -228,6 +230,40 @@ TEST_F(MapSegmentTest, RegionLoadsAsBothSidesAndNeverTouchesBlocks) {
   EXPECT_EQ(r.ToolTipData, r.Notes);
   EXPECT_EQ(r.SegmentColor(), app.ColorDarkGray);
   EXPECT_TRUE(Blocks().empty());
+}
+
+TEST_F(MapSegmentTest, BatchLoadFillsWhatOneRowLoadFillsInTheOrderGiven) {
+  Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 2).Set("GroupName", "Smith-Jones"));
+  Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 4).Set("Name", "John Smith"));
+  Painted(1, 10, 20, "Smith-Jones", "M");
+  Painted(1, 15, 30, "Smith-Jones", "M");  // joins the first block: two relatives
+  Painted(2, 5, 9, "Other", "P");
+  ASSERT_TRUE(MatchMethods::AddSegments2DB());
+  const std::vector<qint64> ids = MatchMethods::SelectMapSegments(0);
+  ASSERT_EQ(ids.size(), 2u);
+  const std::vector<qint64> asked = {ids[1], 424242, ids[0], ids[1]};
+  const std::vector<MapSegment> loaded = MapSegment::LoadMapSegments(asked);
+  ASSERT_EQ(loaded.size(), 3u);  // the id without a row is left out
+  const std::vector<qint64> want = {ids[1], ids[0], ids[1]};
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    MapSegment one;
+    one.GetMapSegment(want[i]);
+    const MapSegment& b = loaded[i];
+    EXPECT_EQ(b.Id, one.Id);
+    EXPECT_EQ(std::tie(b.Side, b.Chr, b.StartPoint, b.EndPoint, b.Grp, b.Generation, b.rIds, b.Notes, b.PaternalMRCA,
+                       b.MaternalMRCA, b.ToolTipData, b.ProfileId, b.isConfirmed),
+              std::tie(one.Side, one.Chr, one.StartPoint, one.EndPoint, one.Grp, one.Generation, one.rIds, one.Notes,
+                       one.PaternalMRCA, one.MaternalMRCA, one.ToolTipData, one.ProfileId, one.isConfirmed));
+  }
+  EXPECT_EQ(loaded[1].Notes, "R\r\nR");
+  EXPECT_TRUE(MapSegment::LoadMapSegments({}).empty());
+
+  const qint64 fpr = Relative("False_Positive_Region", 0);
+  const qint64 m = Segment(own, fpr, 6, 1.24, 4.5);
+  const std::vector<MapSegment> regions = MapSegment::LoadFPRSegments({m, 777777});
+  ASSERT_EQ(regions.size(), 1u);
+  EXPECT_EQ(regions[0].Notes, "1.2 to 4.5: False Positive Region");
+  EXPECT_TRUE(regions[0].isFalsePositive);
 }
 
 }  // namespace

@@ -1,15 +1,65 @@
 #pragma once
-// The segment map page (page 5). Its content comes with its own subsystem; until then
-// the page is an empty frame.
+// The segment map page (page 5): the current profile's painted segments as
+// a list by side, group, segment and relative on the left, and the
+// 23-chromosome map of the groups the user maps on the right.
+
+#include <QString>
+#include <vector>
 
 #include "pages/PageContainer.h"
+
+class MapControl;
+class QLabel;
+class QMenu;
+class QAction;
+namespace ui {
+class FramedRectangle;
+class ListBox;
+class ResizeMyControls;
+}  // namespace ui
 
 class MapSegmentsControl : public PageContainer {
   Q_OBJECT
 
  public:
-  explicit MapSegmentsControl(QWidget* parent = nullptr) : PageContainer(parent) { setObjectName(QStringLiteral("MapSegmentsControl")); }
+  explicit MapSegmentsControl(QWidget* parent = nullptr);
+
+  void OnPageChange() override;
+  void OnProfileChange() override;
+  // Rebuilds the side rows and reopens the rows last expanded.
+  void ResetSegmentList();
+  // Puts sIds into drawing order: maternal before paternal, nearer
+  // generations first, then chromosome, start, end and group.
+  void SortsIds();
+  // "Change Group Color" on the selected group row.
+  void ChangeColor();
+  // Forgets the remembered expansion (the painted segments were rebuilt).
+  void ClearExpansion();
+
+  // The list's handlers.
+  void SegmentList_ExpandRow(int row);
+  bool SegmentList_CompareRows(int row1, int row2, int column, int& result);
+  void SegmentList_DoubleClick();
+  // The captions the menu offers for the current selection.
+  QStringList MenuCaptions() const;
+  void SegmentList_ContextualMenuAction(const QString& caption);
+
+  ui::FramedRectangle* Rectangle2 = nullptr;
+  MapControl* SegmentMap = nullptr;
+  QLabel* Purpose = nullptr;
+  ui::ListBox* SegmentList = nullptr;
+
   QString ExpandGroup;
   qint64 ExpandSegment = -1;
   QString ExpandSide;
+  std::vector<qint64> sIds;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void MapSelectedGroups();
+  ui::ResizeMyControls* resize_ = nullptr;
+  bool opened_ = false;
 };

@@ -1,0 +1,372 @@
+#include "pages/segmentmap/MapSegmentsControl.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QSet>
+#include <algorithm>
+
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/AhnentafelMethods.h"
+#include "model/GroupMethods.h"
+#include "model/MapSegment.h"
+#include "model/MatchMethods.h"
+#include "model/Profile.h"
+#include "model/RelativeMethods.h"
+#include "pages/groupanalysis/GroupCompareContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/segmentmap/MapControl.h"
+#include "shell/MainFrame.h"
+#include "ui/Dialogs.h"
+#include "ui/FramedRectangle.h"
+#include "ui/ListBox.h"
+#include "ui/ListBoxRoutines.h"
+#include "ui/Look.h"
+#include "ui/ResizeMyControls.h"
+
+namespace {
+
+constexpr int kMapPage = 5;
+enum Depth { SideRow = 0, GroupRow = 1, SegmentRow = 2, RelativeRow = 3 };
+
+QString Mb(double v) { return QString::number(v, 'f', 1); }
+
+std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
+
+bool Ready() {
+  const Application& app = App();
+  return app.AppLoaded && !app.isClosing && Current();
+}
+
+}  // namespace
+
+MapSegmentsControl::MapSegmentsControl(QWidget* parent) : PageContainer(parent) {
+  setObjectName(QStringLiteral("MapSegmentsControl"));
+  resize(1240, 650);
+  Rectangle2 = new ui::FramedRectangle(this);
+  Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
+  Rectangle2->setGeometry(0, 0, 1242, 650);
+  Rectangle2->SetLook(QColor(153, 204, 204), 2, QColor(64, 128, 128), QColor(64, 128, 128));
+  resize_ = new ui::ResizeMyControls(this);
+  SegmentMap = new MapControl(Rectangle2);
+  SegmentMap->setGeometry(690, 0, 550, 650);
+  Purpose = ui::AddLabel(Rectangle2, this, QStringLiteral("Purpose"), {55, 8, 569, 20},
+                         QStringLiteral("Assigned MRCA Segments"),
+                         ui::TextLook{.bold = true, .italic = true, .align = Qt::AlignCenter});
+  Purpose->setTextInteractionFlags(Qt::NoTextInteraction);
+
+  SegmentList = new ui::ListBox(Rectangle2);
+  SegmentList->setObjectName(QStringLiteral("SegmentList"));
+  SegmentList->setGeometry(2, 34, 687, 614);
+  SegmentList->SetColumnCount(8);
+  SegmentList->SetColumnWidths(QStringLiteral("30%,7%,7%,7%,7%,7%,*,3%"));
+  SegmentList->SetHeadings({QStringLiteral("Group"), QStringLiteral("Side"), QStringLiteral("Chr"),
+                            QStringLiteral("Start"), QStringLiteral("End"), QStringLiteral("cMs"),
+                            QStringLiteral("Ancestor"), QStringLiteral("*")});
+  SegmentList->SetHasHeading(true);
+  SegmentList->SetMultipleSelection(true);
+  SegmentList->SetColumnsResizable(false);
+  ui::ApplyLook(SegmentList, ui::TextLook{});
+  SegmentList->SetGridLinesHorizontal(ui::GridLine::ThinDotted);
+  SegmentList->SetGridLinesVertical(ui::GridLine::None);
+  SegmentList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  SegmentList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SegmentList->setFocusPolicy(Qt::ClickFocus);
+  // The list's opening settings: sorted by chromosome, positions to the right.
+  SegmentList->SetSortedColumn(2);
+  SegmentList->SetColumnSortDirection(2, Qt::AscendingOrder);
+  SegmentList->SetColumnAlignment(1, Qt::AlignCenter);
+  for (int c : {2, 3, 4, 5}) SegmentList->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+
+  SegmentList->ExpandRow = [this](int row) { SegmentList_ExpandRow(row); };
+  SegmentList->CompareRows = [this](int r1, int r2, int c, int& result) {
+    return SegmentList_CompareRows(r1, r2, c, result);
+  };
+  SegmentList->DoubleClick = [this] { SegmentList_DoubleClick(); };
+  SegmentList->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
+    if (!SegmentList->IsRow(row)) return false;
+    const Application& app = App();
+    const bool selected = SegmentList->Selected(row);
+    QColor fill;
+    switch (SegmentList->RowDepth(row)) {
+      case SideRow: fill = selected ? app.ColorSelected : app.ColorGrid; break;
+      case GroupRow: fill = selected ? app.ColorSelected : app.ColorLightGrey; break;
+      case SegmentRow: fill = app.ColorPurple; break;
+      default: fill = app.ColorWhite; break;
+    }
+    g.ForeColor = fill;
+    g.FillRect(0, 0, g.Width(), g.Height());
+    if (SegmentList->RowDepth(row) == GroupRow && column == 7) {
+      // The group colour comes from the cache, so painting reads nothing.
+      g.ForeColor = GroupMethods::toGroupColor(SegmentList->Cell(row, 0));
+      g.FillRect(0, 0, g.Width(), g.Height());
+    }
+    return true;
+  };
+  SegmentList->CellTextPaint = [this](ui::CellGraphics& g, int row, int, int, int) {
+    if (SegmentList->IsRow(row)) g.ForeColor = App().ColorBlack;
+    return false;
+  };
+  SegmentList->ConstructContextualMenu = [this](QMenu& base, int, int) {
+    for (const QString& caption : MenuCaptions()) ui::ListBox::AddMenuItem(base, caption);
+    return true;
+  };
+  SegmentList->ContextualMenuAction = [this](QAction* item) {
+    if (item) SegmentList_ContextualMenuAction(item->text());
+    return true;
+  };
+}
+
+void MapSegmentsControl::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    opened_ = true;
+    resize_->Init(this, 1240, 650);
+  }
+  PageContainer::showEvent(e);
+}
+
+void MapSegmentsControl::resizeEvent(QResizeEvent* e) {
+  PageContainer::resizeEvent(e);
+  if (opened_) resize_->SizAll(this);
+}
+
+void MapSegmentsControl::ClearExpansion() {
+  ExpandSide.clear();
+  ExpandGroup.clear();
+  ExpandSegment = -1;
+}
+
+void MapSegmentsControl::OnPageChange() {
+  App().Main().SetWaitCursor(true);
+  ResetSegmentList();
+  App().Main().SetWaitCursor(false);
+}
+
+void MapSegmentsControl::OnProfileChange() {
+  sIds.clear();
+  App().UpdateMapSegments = true;
+  if (!MainFrame::Instance() || Main().CurrentPage() != kMapPage) return;
+  App().Main().SetWaitCursor(true);
+  SegmentMap->ClearMap();
+  ClearExpansion();
+  ResetSegmentList();
+  App().Main().SetWaitCursor(false);
+}
+
+void MapSegmentsControl::ResetSegmentList() {
+  if (!Ready()) return;
+  SegmentList->DeleteAllRows();
+  SegmentList->InsertRow(0, {QStringLiteral("Paternal")}, 0, true);
+  SegmentList->InsertRow(1, {QStringLiteral("Maternal")}, 0, true);
+  // A rebuild forgets the expansion (its ids and groups may be gone), so
+  // the rows below are reopened only when no rebuild ran.
+  if (App().UpdateMapSegments) MatchMethods::AddSegments2DB();
+  if (ExpandSide == QLatin1String("P"))
+    SegmentList->SetRowExpanded(0, true);
+  else if (ExpandSide == QLatin1String("M"))
+    SegmentList->SetRowExpanded(1, true);
+  if (ExpandGroup.isEmpty()) return;
+  const QString group = ExpandGroup;
+  for (int r = 0; r < SegmentList->RowCount(); ++r) {
+    if (SegmentList->Cell(r, 0).compare(group, Qt::CaseInsensitive) == 0) {
+      SegmentList->SetRowExpanded(r, true);
+      break;
+    }
+  }
+  if (ExpandSegment < 0) return;
+  const qint64 segment = ExpandSegment;
+  for (int r = 0; r < SegmentList->RowCount(); ++r) {
+    bool ok = false;
+    const qint64 tag = SegmentList->RowTag(r).toLongLong(&ok);
+    if (ok && tag == segment && SegmentList->RowDepth(r) == SegmentRow) {
+      SegmentList->SetRowExpanded(r, true);
+      break;
+    }
+  }
+}
+
+void MapSegmentsControl::SortsIds() {
+  std::vector<std::pair<QString, qint64>> keyed;
+  keyed.reserve(sIds.size());
+  std::vector<MapSegment> loaded = MapSegment::LoadMapSegments(sIds);
+  QHash<qint64, const MapSegment*> byId;
+  for (const MapSegment& m : loaded) byId.insert(m.Id, &m);
+  for (qint64 id : sIds) {
+    const MapSegment* m = byId.value(id, nullptr);
+    // An id without a row keeps a key of the defaults, as a fresh record has.
+    const MapSegment blank;
+    const MapSegment& s = m ? *m : blank;
+    keyed.emplace_back(MatchMethods::MapSegmentSortKey(s.Side, s.Generation, s.Chr, s.StartPoint, s.EndPoint, s.Grp), id);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < keyed.size(); ++i) sIds[i] = keyed[i].second;
+}
+
+void MapSegmentsControl::SegmentList_ExpandRow(int row) {
+  if (!App().AppLoaded) return;
+  const auto profile = Current();
+  if (!profile) return;
+  ui::ListBox& list = *SegmentList;
+  switch (list.RowDepth(row)) {
+    case SideRow: {
+      const QString side = list.Cell(row, 0).left(1);
+      ExpandSide = side;
+      RowSetPtr rs = App().GetData(
+          QStringLiteral("SELECT GroupName, Side FROM Segments WHERE ProfileId = ? ORDER BY GroupName DESC"),
+          {profile->Id});
+      if (!rs) return;
+      QString last;
+      for (int i = 0; i < rs->RowCount(); ++i) {
+        const QString group = rs->At(i, 0).StringValue();
+        if (group.compare(last, Qt::CaseInsensitive) == 0) continue;
+        if (rs->At(i, 1).StringValue().compare(side, Qt::CaseInsensitive) != 0) continue;
+        last = group;
+        list.InsertRow(row + 1, {group}, GroupRow, true);
+        list.SetCell(row + 1, 7, QString());
+        list.SetCellToolTip(row + 1, 7, QStringLiteral("Right click to change color"));
+      }
+      break;
+    }
+    case GroupRow: {
+      ExpandGroup = list.Cell(row, 0);
+      RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Segments WHERE ProfileId = ? AND GroupName = ?"),
+                                   {profile->Id, ExpandGroup});
+      if (!rs) return;
+      for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+        const qint64 count = rs->Column(QStringLiteral("RelativeIds")).StringValue().split(',').size();
+        const QString side = rs->Column(QStringLiteral("Side")).StringValue();
+        list.InsertRow(row + 1,
+                       {ExpandGroup + QStringLiteral(" (") + QString::number(count) + QStringLiteral(")"), side,
+                        QString::number(rs->Column(QStringLiteral("Chr")).IntegerValue()),
+                        Mb(rs->Column(QStringLiteral("StartPoint")).DoubleValue()),
+                        Mb(rs->Column(QStringLiteral("EndPoint")).DoubleValue())},
+                       SegmentRow, true);
+        list.SetRowTag(row + 1, rs->Column(QStringLiteral("Id")).IntegerValue());
+        ExpandSide = side;
+      }
+      list.Sort();
+      break;
+    }
+    case SegmentRow: {
+      bool ok = false;
+      const qint64 id = list.RowTag(row).toLongLong(&ok);
+      if (!ok) return;
+      ExpandSegment = id;
+      ExpandSide = list.Cell(row, 1);
+      MapSegment painted;
+      painted.GetMapSegment(id);
+      if (painted.Chr == -1) return;
+      for (qint64 relative : painted.rIds) {
+        RowSetPtr rs = MatchMethods::ToMatches(relative);
+        if (!rs) continue;
+        const QString name = Utilities::ToPrivatizedName(RelativeMethods::ToRelativeField(relative, QStringLiteral("RelativeName")));
+        const QString ancestor = AhnentafelMethods::GetAncestorName(relative, painted.Grp);
+        for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+          const qint64 r1 = rs->Column(QStringLiteral("RelativeId1")).IntegerValue();
+          const qint64 r2 = rs->Column(QStringLiteral("RelativeId2")).IntegerValue();
+          const qint64 chr = rs->Column(QStringLiteral("Chr")).IntegerValue();
+          const double s = rs->Column(QStringLiteral("StartPoint")).DoubleValue();
+          const double e = rs->Column(QStringLiteral("EndPoint")).DoubleValue();
+          if (r1 != profile->RelativeId && r2 != profile->RelativeId) continue;
+          if (chr != painted.Chr || !(s < painted.EndPoint) || !(e > painted.StartPoint)) continue;
+          list.InsertRow(row + 1,
+                         {name, ExpandSide, QString::number(chr), Mb(s), Mb(e),
+                          QString::number(rs->Column(QStringLiteral("cMs")).DoubleValue(), 'f', 1), ancestor},
+                         RelativeRow, false);
+          list.SetRowTag(row + 1, relative);
+        }
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+bool MapSegmentsControl::SegmentList_CompareRows(int row1, int row2, int column, int& result) {
+  ui::ListBox& list = *SegmentList;
+  if (!list.IsRow(row1) || !list.IsRow(row2) || column > list.ColumnCount() - 1 || column != 2) return false;
+  result = Utilities::ListboxSort(list, row1, row2, 2);
+  if (result == 0) result = Utilities::ListboxSort(list, row1, row2, 3);
+  if (result == 0) result = Utilities::ListboxSort(list, row1, row2, 4);
+  return true;
+}
+
+void MapSegmentsControl::SegmentList_DoubleClick() {
+  const int row = SegmentList->ListIndex();
+  if (row < 0 || SegmentList->RowDepth(row) != RelativeRow) return;
+  bool ok = false;
+  const qint64 relative = SegmentList->RowTag(row).toLongLong(&ok);
+  if (!ok || relative < 0 || !MainFrame::Instance()) return;
+  Main().SelectPage(3);
+  Main().RelativePage()->LoadRelativeRecord(relative, -1);
+}
+
+QStringList MapSegmentsControl::MenuCaptions() const {
+  const int row = SegmentList->ListIndex();
+  if (row < 0) return {};
+  switch (SegmentList->RowDepth(row)) {
+    case SideRow: return {QStringLiteral("Map Selected Groups")};
+    case GroupRow:
+      return {QStringLiteral("Map Selected Groups"), QStringLiteral("Compare Group Relatives"), QStringLiteral("-"),
+              QStringLiteral("Change Group Color"), QStringLiteral("Reset All Group Colors")};
+    default: return {};
+  }
+}
+
+void MapSegmentsControl::SegmentList_ContextualMenuAction(const QString& caption) {
+  const int row = SegmentList->ListIndex();
+  if (row < 0 || SegmentList->RowDepth(row) > GroupRow) return;
+  if (caption == QLatin1String("Map Selected Groups")) {
+    MapSelectedGroups();
+  } else if (caption == QLatin1String("Compare Group Relatives")) {
+    if (SegmentList->RowDepth(row) != GroupRow || !MainFrame::Instance()) return;
+    Main().SelectPage(15);
+    GroupCompareContainer* compare = Main().GroupCompare();
+    compare->GroupName->setText(SegmentList->Cell(row, 0));
+    compare->AddRelatives();
+  } else if (caption == QLatin1String("Change Group Color")) {
+    ChangeColor();
+    ResetSegmentList();
+    SegmentMap->ClearMap();
+  } else if (caption == QLatin1String("Reset All Group Colors")) {
+    GroupMethods::ResetGrpColors();
+    ResetSegmentList();
+    SegmentMap->ClearMap();
+  }
+}
+
+void MapSegmentsControl::ChangeColor() {
+  const int row = SegmentList->ListIndex();
+  if (row < 0 || SegmentList->RowDepth(row) != GroupRow) return;
+  // A cancelled chooser answers its starting colour, which is stored again.
+  GroupMethods::ChangeGroupColor(SegmentList->Cell(row, 0), false,
+                                 [](const QString& title, const QColor& start) { return ui::SelectColor(title, start); });
+}
+
+void MapSegmentsControl::MapSelectedGroups() {
+  const auto profile = Current();
+  if (!profile) return;
+  sIds.clear();
+  QSet<qint64> seen;
+  for (int r = 0; r < SegmentList->RowCount(); ++r) {
+    if (!SegmentList->Selected(r)) continue;
+    RowSetPtr rs;
+    if (SegmentList->RowDepth(r) == SideRow)
+      rs = App().GetData(QStringLiteral("SELECT Id FROM Segments WHERE ProfileId = ? AND Side = ?"),
+                         {profile->Id, SegmentList->Cell(r, 0).left(1)});
+    else if (SegmentList->RowDepth(r) == GroupRow)
+      rs = App().GetData(QStringLiteral("SELECT Id FROM Segments WHERE ProfileId = ? AND GroupName = ?"),
+                         {profile->Id, SegmentList->Cell(r, 0)});
+    if (!rs) continue;
+    for (int i = 0; i < rs->RowCount(); ++i) {
+      const qint64 id = rs->At(i, 0).IntegerValue();
+      if (!seen.contains(id)) {
+        seen.insert(id);
+        sIds.push_back(id);
+      }
+    }
+  }
+  if (sIds.empty()) return;
+  SortsIds();
+  SegmentMap->LoadSegmentMap(sIds);
+}

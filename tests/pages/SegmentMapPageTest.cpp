@@ -1,0 +1,404 @@
+// The segment map page inside the real main window, offscreen: the strips'
+// block geometry and placing, the 23-strip map, the group list with its
+// expansion, fills and sort, and the menu's commands.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "TestSupport.h"
+#include "model/GroupMethods.h"
+#include "model/MapSegment.h"
+#include "model/Profile.h"
+#include "pages/segmentlist/SegmentControl.h"
+#include "pages/segmentmap/ChrSegmentContainer.h"
+#include "pages/segmentmap/MapControl.h"
+#include "pages/segmentmap/MapSegmentsControl.h"
+#include "shell/ShellFixture.h"
+#include "ui/Dialogs.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+TEST(MapBlockGeometryTest, TruncatesEachMeasureWithoutAMinimumWidth) {
+  struct Case {
+    double scale, start, end;
+    int laneHeight, stripWidth;
+    double startingWidth;
+    MapBlockGeometry want;
+  } cases[] = {
+      {2.0, 10.0, 35.5, 10, 524, 524.0, {20, 51, 10}},
+      {2.0, 10.0, 10.3, 10, 524, 524.0, {20, 0, 10}},   // 0.3 Mb: no block width
+      {3.0, 10.1, 20.0, 10, 786, 524.0, {30, 29, 15}},  // a wider strip scales the height
+  };
+  for (const Case& c : cases) {
+    const MapBlockGeometry g = ToMapBlockGeometry(c.scale, c.start, c.end, c.laneHeight, c.stripWidth, c.startingWidth);
+    EXPECT_EQ(g.left, c.want.left) << c.start;
+    EXPECT_EQ(g.width, c.want.width) << c.start;
+    EXPECT_EQ(g.height, c.want.height) << c.start;
+  }
+}
+
+class SegmentMapPageTest : public ProjectShellTest {
+ protected:
+  void SetUp() override {
+    ProjectShellTest::SetUp();
+    Application& app = App();
+    app.ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
+                   116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
+    own = Add("Relatives", DatabaseRow().Set("RelativeName", "Own").Set("Status", 1));
+    profileId = Add("Profiles", DatabaseRow().Set("ProfileInitials", "AA").Set("RelativeId", own));
+    auto p = std::make_shared<Profile>();
+    p->Id = profileId;
+    p->RelativeId = own;
+    app.Main().CurrentProfile = p;
+    app.AppLoaded = true;
+    app.UpdateMapSegments = false;
+    page = frame->MapSegmentsPage();
+    map = page->SegmentMap;
+    window->show();
+  }
+  void TearDown() override {
+    ui::SetColorChooser({});
+    ProjectShellTest::TearDown();
+  }
+  qint64 Add(const QString& table, const DatabaseRow& row) {
+    const qint64 id = App().db->AddRow(table, row);
+    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
+    return id;
+  }
+  qint64 Count(const QString& sql) {
+    auto rs = App().db->Select(sql);
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
+  }
+  qint64 Painted(const QString& side, int chr, double start, double end, const QString& group,
+                 const QString& relatives = "") {
+    return Add("Segments", DatabaseRow()
+                               .Set("ProfileId", profileId)
+                               .Set("Side", side)
+                               .Set("Chr", chr)
+                               .Set("StartPoint", start)
+                               .Set("EndPoint", end)
+                               .Set("GroupName", group)
+                               .Set("RelativeIds", relatives)
+                               .Set("isConfirmed", true));
+  }
+  qint64 Relative(const QString& name) {
+    const qint64 r = Add("Relatives", DatabaseRow().Set("RelativeName", name).Set("Status", 1));
+    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", r));
+    return r;
+  }
+  qint64 Shared(qint64 a, qint64 b, int chr, double start, double end, double cms = 12.0) {
+    const qint64 m = Add("Matches", DatabaseRow()
+                                        .Set("RelativeId1", a)
+                                        .Set("RelativeId2", b)
+                                        .Set("Chr", chr)
+                                        .Set("StartPoint", start)
+                                        .Set("EndPoint", end)
+                                        .Set("cMs", cms)
+                                        .Set("MatchSource", 1)
+                                        .Set("DateAdded", "2020-01-01"));
+    Add("ProfileToMatches", DatabaseRow()
+                                .Set("ProfileId", profileId)
+                                .Set("MatchId", m)
+                                .Set("RelativeId", b)
+                                .Set("Side", "?")
+                                .Set("GroupName", "")
+                                .Set("isConfirmed", false)
+                                .Set("isHidden", false));
+    return m;
+  }
+  // A false-positive region of the profile.
+  qint64 Region(int chr, double start, double end) {
+    if (fpr < 0) fpr = Add("Relatives", DatabaseRow().Set("RelativeName", "False_Positive_Region"));
+    const qint64 m = Add("Matches", DatabaseRow()
+                                        .Set("RelativeId1", own)
+                                        .Set("RelativeId2", fpr)
+                                        .Set("Chr", chr)
+                                        .Set("StartPoint", start)
+                                        .Set("EndPoint", end));
+    Add("ProfileToMatches",
+        DatabaseRow().Set("ProfileId", profileId).Set("MatchId", m).Set("RelativeId", fpr).Set("Side", "B"));
+    return m;
+  }
+  void ShowMap() {
+    frame->SelectPage(5);
+    QApplication::processEvents();
+  }
+  ui::ListBox& List() { return *page->SegmentList; }
+  int FindRow(const QString& text) {
+    for (int r = 0; r < List().RowCount(); ++r)
+      if (List().Cell(r, 0) == text) return r;
+    return -1;
+  }
+  size_t Blocks() {
+    size_t n = 0;
+    for (auto* s : map->ChrSegmentContainers) n += s->PaternalSegments.size() + s->MaternalSegments.size();
+    return n;
+  }
+  void Select(std::initializer_list<int> rows) {
+    for (int r = 0; r < List().RowCount(); ++r) List().SetSelected(r, false);
+    for (int r : rows) List().SetSelected(r, true);
+  }
+
+  MessageRecorder messages;
+  qint64 own = -1, profileId = -1, fpr = -1;
+  MapSegmentsControl* page = nullptr;
+  MapControl* map = nullptr;
+};
+
+// ---------------------------------------------------------------- Strips
+
+TEST_F(SegmentMapPageTest, StripsOpenLabelledAtTheirPlacesAndNarrowTheirLanesOnPlacing) {
+  ShowMap();
+  ASSERT_EQ(map->ChrSegmentContainers.size(), 23u);
+  EXPECT_EQ(map->Label8()->text(), "Segment Map");
+  EXPECT_TRUE(map->Label9()->text().startsWith("The Segment Map may  take a very long time"));
+  ChrSegmentContainer* one = map->Strip(1);
+  EXPECT_EQ(one->ChrLabel()->text(), "1");
+  EXPECT_EQ(map->Strip(7)->ChrLabel()->text(), "7");
+  EXPECT_EQ(map->Strip(23)->ChrLabel()->text(), "X");
+  EXPECT_EQ(map->Strip(23)->geometry(), QRect(15, 596, 335, 24));
+  EXPECT_EQ(one->Paternal()->width(), 501);
+  EXPECT_EQ(one->Maternal()->width(), 501);
+  EXPECT_EQ(one->StartingWidth, 524.0);
+
+  const qint64 id = Painted("P", 1, 10.0, 35.5, "Smith-Jones");
+  map->LoadSegmentMap({id});
+  EXPECT_EQ(one->Paternal()->width(), 500);
+  ASSERT_EQ(one->PaternalSegments.size(), 1u);
+  SegmentControl* block = one->PaternalSegments[0];
+  EXPECT_EQ(block->geometry(), QRect(20, 0, 51, 10));
+  EXPECT_EQ(block->sId, id);
+  EXPECT_EQ(block->grp, "Smith-Jones");
+  EXPECT_EQ(block->BackgroundColor(), GroupMethods::toGroupColor("Smith-Jones"));
+  EXPECT_FALSE(block->FalsePositive);
+}
+
+TEST_F(SegmentMapPageTest, RegionsFollowEverySegmentOfALaneThatHasSegments) {
+  ShowMap();
+  const qint64 a = Painted("P", 3, 10.0, 20.0, "G1");
+  const qint64 b = Painted("P", 3, 30.0, 40.0, "G1");
+  const qint64 c = Painted("P", 3, 50.0, 60.0, "G1");
+  const qint64 r1 = Region(3, 12.0, 14.0);
+  const qint64 r2 = Region(3, 70.0, 72.0);
+  Region(4, 1.0, 2.0);  // another chromosome's region stays off
+  map->LoadSegmentMap({a, b, c});
+  ChrSegmentContainer* three = map->Strip(3);
+  std::vector<qint64> ids;
+  for (auto* block : three->PaternalSegments) ids.push_back(block->sId);
+  EXPECT_EQ(ids, (std::vector<qint64>{a, r1, r2, b, r1, r2, c, r1, r2}));
+  EXPECT_TRUE(three->PaternalSegments.back()->FalsePositive);
+  EXPECT_EQ(three->PaternalSegments.back()->grp, "False Positive Region");
+  EXPECT_EQ(three->PaternalSegments.back()->BackgroundColor(), App().ColorDarkGray);
+  EXPECT_TRUE(three->MaternalSegments.empty());
+  EXPECT_EQ(Blocks(), 9u);
+}
+
+TEST_F(SegmentMapPageTest, IdsThatPlaceNoBlock) {
+  ShowMap();
+  const qint64 good = Painted("M", 2, 1.0, 5.0, "G");
+  const qint64 odd = Painted("B", 2, 1.0, 5.0, "G");  // neither lane
+  map->LoadSegmentMap({good, odd, 999999});
+  EXPECT_EQ(Blocks(), 1u);
+  EXPECT_EQ(map->Strip(2)->MaternalSegments.size(), 1u);
+
+  // Without a current profile the map keeps what it shows.
+  App().Main().CurrentProfile.reset();
+  map->LoadSegmentMap({});
+  map->Strip(2)->AddMapSegments({});
+  EXPECT_EQ(Blocks(), 1u);
+  EXPECT_TRUE(messages->Texts().isEmpty());
+}
+
+TEST_F(SegmentMapPageTest, OnlyARealSizeChangeClearsAStrip) {
+  ShowMap();
+  const qint64 id = Painted("P", 5, 1.0, 5.0, "G");
+  map->LoadSegmentMap({id});
+  ChrSegmentContainer* five = map->Strip(5);
+  ASSERT_EQ(five->PaternalSegments.size(), 1u);
+  QResizeEvent same(five->size(), five->size());
+  QApplication::sendEvent(five, &same);
+  EXPECT_EQ(five->PaternalSegments.size(), 1u);
+  five->resize(five->width() + 40, five->height());
+  EXPECT_TRUE(five->PaternalSegments.empty());
+  map->LoadSegmentMap({id});
+  EXPECT_GT(five->Scale(), 2.0);
+  map->ClearMap();
+  EXPECT_EQ(Blocks(), 0u);
+}
+
+// ---------------------------------------------------------------- Page
+
+TEST_F(SegmentMapPageTest, SortsIdsBySideGenerationAndPosition) {
+  // The profile's ahnentafel: group G2 on the grandparents' couple (generation 2).
+  Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 2).Set("Name", "Dad").Set("GroupName", "G2"));
+  const qint64 p2 = Painted("P", 1, 1.0, 2.0, "G2");
+  const qint64 chr10 = Painted("M", 10, 1.0, 2.0, "Z");
+  const qint64 chr2 = Painted("M", 2, 5.0, 6.0, "Z");
+  const qint64 pLost = Painted("P", 1, 1.0, 2.0, "Unknown");
+  page->sIds = {p2, chr10, chr2, pLost};
+  page->SortsIds();
+  EXPECT_EQ(page->sIds, (std::vector<qint64>{chr2, chr10, pLost, p2}));
+}
+
+TEST_F(SegmentMapPageTest, ExpandingListsGroupsSegmentsAndOverlappingRelatives) {
+  const qint64 ann = Relative("Ann"), bob = Relative("Bob"), cy = Relative("Cy");
+  const QString ids = QString("%1,%2,%3").arg(ann).arg(bob).arg(cy);
+  const qint64 seg = Painted("P", 9, 20.0, 30.0, "Beta", ids);
+  Painted("P", 10, 1.0, 2.0, "Beta", QString::number(ann));
+  Painted("P", 4, 1.0, 2.0, "Alpha", QString::number(ann));
+  Painted("M", 4, 1.0, 2.0, "Gamma", QString::number(ann));
+  Shared(own, ann, 9, 25.0, 35.0, 14.26);  // overlaps
+  Shared(own, bob, 9, 30.0, 40.0);         // only touches the end
+  Shared(own, bob, 9, 10.0, 20.0);         // only touches the start
+  Shared(ann, cy, 9, 21.0, 29.0);          // not with the tested person
+  ShowMap();
+  ASSERT_EQ(List().RowCount(), 2);
+  List().SetRowExpanded(0, true);
+  EXPECT_EQ(page->ExpandSide, "P");
+  ASSERT_EQ(List().RowCount(), 4);
+  EXPECT_EQ(List().Cell(1, 0), "Alpha");
+  EXPECT_EQ(List().Cell(2, 0), "Beta");
+  EXPECT_EQ(List().CellToolTip(1, 7), "Right click to change color");
+
+  List().SetRowExpanded(2, true);
+  EXPECT_EQ(page->ExpandGroup, "Beta");
+  ASSERT_EQ(List().Cell(3, 0), "Beta (3)");  // chromosome 9 sorts before 10
+  EXPECT_EQ(List().Cell(4, 2), "10");
+  EXPECT_EQ(List().RowTag(3).toLongLong(), seg);
+  EXPECT_EQ(List().Cell(3, 3), "20.0");
+
+  List().SetRowExpanded(3, true);
+  EXPECT_EQ(page->ExpandSegment, seg);
+  ASSERT_EQ(List().RowDepth(4), 3);
+  EXPECT_EQ(List().Cell(4, 0), "Ann");
+  EXPECT_EQ(List().RowCells(4).mid(1, 5), (QStringList{"P", "9", "25.0", "35.0", "14.3"}));
+  EXPECT_EQ(List().RowDepth(5), 2);  // nobody else qualifies
+
+  // Shown again without a rebuild, the same rows open again.
+  page->ResetSegmentList();
+  EXPECT_EQ(List().Cell(4, 0), "Ann");
+  // Double click on a relative opens it on the relative page.
+  List().SetListIndex(4);
+  page->SegmentList_DoubleClick();
+  EXPECT_EQ(frame->CurrentPage(), 3);
+}
+
+TEST_F(SegmentMapPageTest, ARebuildForgetsTheExpansion) {
+  const qint64 r = Relative("Ann");
+  const qint64 m = Shared(own, r, 1, 1.0, 9.0);
+  App().db->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, Side = 'M', GroupName = 'Kin' WHERE MatchId = ?", {m});
+  App().UpdateMapSegments = true;
+  page->ExpandSide = "M";
+  page->ExpandGroup = "Kin";
+  ShowMap();
+  EXPECT_FALSE(App().UpdateMapSegments);
+  EXPECT_EQ(List().RowCount(), 2);  // reopened nothing
+  EXPECT_TRUE(page->ExpandSide.isEmpty());
+  EXPECT_TRUE(page->ExpandGroup.isEmpty());
+}
+
+TEST_F(SegmentMapPageTest, FillsByDepthWithTheGroupSwatch) {
+  Painted("P", 1, 1.0, 2.0, "Beta", "5");
+  ShowMap();
+  List().SetRowExpanded(0, true);
+  List().SetRowExpanded(1, true);
+  ASSERT_EQ(List().RowDepth(2), 2);
+  auto fill = [&](int row, int column) {
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter painter(&img);
+    ui::CellGraphics g(painter, QRect(0, 0, 10, 10), QFont());
+    const bool painted = List().CellBackgroundPaint(g, row, column);
+    painter.end();
+    return painted ? QColor(img.pixel(5, 5)) : QColor();
+  };
+  const Application& app = App();
+  EXPECT_EQ(fill(0, 0), app.ColorGrid);
+  EXPECT_EQ(fill(1, 0), app.ColorLightGrey);
+  EXPECT_EQ(fill(1, 7), GroupMethods::toGroupColor("Beta"));
+  EXPECT_EQ(fill(2, 0), app.ColorPurple);
+  List().SetSelected(1, true);
+  List().SetSelected(2, true);
+  EXPECT_EQ(fill(1, 0), app.ColorSelected);
+  EXPECT_EQ(fill(1, 7), GroupMethods::toGroupColor("Beta"));
+  EXPECT_EQ(fill(2, 0), app.ColorPurple);
+  EXPECT_FALSE(fill(List().RowCount(), 0).isValid());  // below the rows
+}
+
+// ---------------------------------------------------------------- Menu
+
+TEST_F(SegmentMapPageTest, MenuFollowsTheFirstSelectedRow) {
+  Painted("P", 1, 1.0, 2.0, "Beta", "5");
+  ShowMap();
+  List().SetRowExpanded(0, true);
+  List().SetRowExpanded(1, true);  // Paternal, Beta, Beta (1), Maternal
+  Select({});
+  EXPECT_TRUE(page->MenuCaptions().isEmpty());
+  Select({0});
+  EXPECT_EQ(page->MenuCaptions(), QStringList{"Map Selected Groups"});
+  Select({1});
+  EXPECT_EQ(page->MenuCaptions(), (QStringList{"Map Selected Groups", "Compare Group Relatives", "-",
+                                               "Change Group Color", "Reset All Group Colors"}));
+  Select({2, 3});
+  EXPECT_TRUE(page->MenuCaptions().isEmpty());
+  page->SegmentList_ContextualMenuAction("Map Selected Groups");
+  EXPECT_EQ(Blocks(), 0u);
+}
+
+TEST_F(SegmentMapPageTest, MapSelectedGroupsMapsTheUnionOnce) {
+  Painted("P", 1, 1.0, 2.0, "Beta", "5");
+  Painted("M", 2, 1.0, 2.0, "Beta", "5");  // the group on both sides
+  Painted("P", 3, 1.0, 2.0, "Alpha", "5");
+  ShowMap();
+  List().SetRowExpanded(0, true);  // Paternal, Alpha, Beta, Maternal
+  Select({0, FindRow("Beta")});
+  page->SegmentList_ContextualMenuAction("Map Selected Groups");
+  EXPECT_EQ(page->sIds.size(), 3u);
+  EXPECT_EQ(Blocks(), 3u);
+  EXPECT_EQ(map->Strip(2)->MaternalSegments.size(), 1u);
+}
+
+TEST_F(SegmentMapPageTest, ColourCommandsRebuildTheListAndEmptyTheMapWhateverTheAnswer) {
+  Painted("P", 1, 1.0, 2.0, "Beta", "5");
+  Add("GroupColors", DatabaseRow().Set("GroupName", "Beta").Set("ColorMe", GroupMethods::ColorToText(QColor(16, 32, 48))));
+  GroupMethods::ClearGroupColorCache();
+  const QColor before = GroupMethods::toGroupColor("Beta");
+  ShowMap();
+  List().SetRowExpanded(0, true);
+  Select({1});
+  page->SegmentList_ContextualMenuAction("Map Selected Groups");
+  ASSERT_EQ(Blocks(), 1u);
+  ui::SetColorChooser([](const QString&, const QColor& start) { return start; });  // cancelled
+  page->SegmentList_ContextualMenuAction("Change Group Color");
+  EXPECT_EQ(Blocks(), 0u);
+  EXPECT_EQ(GroupMethods::toGroupColor("Beta"), before);
+  EXPECT_EQ(Count("SELECT count(*) FROM GroupColors WHERE GroupName = 'Beta'"), 1);
+  EXPECT_EQ(List().RowCount(), 3);  // rebuilt and reopened
+  EXPECT_EQ(List().Cell(1, 0), "Beta");
+
+  Select({1});
+  page->SegmentList_ContextualMenuAction("Map Selected Groups");
+  ASSERT_EQ(Blocks(), 1u);
+  messages->yesNoAnswers = {false};  // declines the reset
+  page->SegmentList_ContextualMenuAction("Reset All Group Colors");
+  EXPECT_EQ(Blocks(), 0u);
+  EXPECT_EQ(GroupMethods::toGroupColor("Beta"), before);
+  EXPECT_EQ(List().RowCount(), 3);
+}
+
+TEST_F(SegmentMapPageTest, ADatabaseSwitchEmptiesTheMap) {
+  const qint64 id = Painted("P", 1, 1.0, 2.0, "Beta");
+  ShowMap();
+  map->LoadSegmentMap({id});
+  ASSERT_EQ(Blocks(), 1u);
+  window->ClearPagesForSwitch();
+  EXPECT_EQ(Blocks(), 0u);
+}
+
+}  // namespace
