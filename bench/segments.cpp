@@ -16,6 +16,7 @@
 #include "model/Match.h"
 #include "model/Profile.h"
 #include "model/SearchMethods.h"
+#include "model/SegmentComparisonData.h"
 #include "model/SegmentMethods.h"
 #include "support/SyntheticDb.h"
 
@@ -48,14 +49,44 @@ void PickProbes() {
   g_triB = pair->At(0, 1).IntegerValue();
 }
 
+double g_overlapMs = 0;      // per call, from this run
+double g_comparisonMs[4] = {};  // LoadOverlappingSegments by mode
+
 void BM_ToOverlappingSegments(benchmark::State& state) {
   size_t rows = 0;
+  QElapsedTimer timer;
+  timer.start();
   for (auto _ : state) {
     RowSetPtr rs = MatchMethods::ToOverlappingSegments(g_info.Profiles[0].Id, g_probe.Chr, g_probe.StartPoint,
                                                        g_probe.EndPoint);
     rows = rs ? static_cast<size_t>(rs->RowCount()) : 0;
     benchmark::DoNotOptimize(rs);
   }
+  g_overlapMs = timer.nsecsElapsed() / 1e6 / static_cast<double>(state.iterations());
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+// The relatives list's fill for the probe segment, with the probe's other
+// end as the open relative.
+void BM_LoadOverlappingSegments(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  SegmentComparisonData::ComparisonInputs in;
+  in.ProfileId = g_info.Profiles[0].Id;
+  in.Chr = g_probe.Chr;
+  in.Start = g_probe.StartPoint;
+  in.End = g_probe.EndPoint;
+  in.Mode = mode;
+  in.OpenRelativeId =
+      g_probe.RelativeId1 == g_info.Profiles[0].RelativeId ? g_probe.RelativeId2 : g_probe.RelativeId1;
+  size_t rows = 0;
+  QElapsedTimer timer;
+  timer.start();
+  for (auto _ : state) {
+    const auto listing = SegmentComparisonData::LoadOverlappingSegments(in);
+    rows = listing.Rows.size();
+    benchmark::DoNotOptimize(listing);
+  }
+  g_comparisonMs[mode] = timer.nsecsElapsed() / 1e6 / static_cast<double>(state.iterations());
   state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -238,6 +269,10 @@ int main(int argc, char** argv) {
   g_batch = SyntheticImportBatch(*App().db, g_info, kImportCount, 0.2, 99);
 
   benchmark::RegisterBenchmark("ToOverlappingSegments", BM_ToOverlappingSegments)->Unit(benchmark::kMillisecond);
+  for (int mode = 1; mode <= 3; ++mode)
+    benchmark::RegisterBenchmark("LoadOverlappingSegments/mode", BM_LoadOverlappingSegments)
+        ->Arg(mode)
+        ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("isTriangulated", BM_isTriangulated)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ToICWs/profile", BM_ToICWsOfProfile)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("SummarizeSharedCMS", BM_SummarizeSharedCMS)->Unit(benchmark::kMillisecond);
@@ -256,6 +291,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  for (int mode = 1; mode <= 3; ++mode)
+    if (g_overlapMs > 0 && g_comparisonMs[mode] > 0)
+      std::printf("LoadOverlappingSegments mode %d / ToOverlappingSegments: %.2fx (%.1f ms vs %.1f ms)\n", mode,
+                  g_comparisonMs[mode] / g_overlapMs, g_comparisonMs[mode], g_overlapMs);
   if (g_plainSeconds > 0 && g_importSeconds > 0)
     std::printf("segment import / plain inserts: %.2fx (%.0f ms vs %.0f ms for %d segments)\n",
                 g_importSeconds / g_plainSeconds, g_importSeconds * 1000, g_plainSeconds * 1000, kImportCount);

@@ -44,6 +44,9 @@ int RemoveICWsNotShared(qint64 relativeId);
 // neither is stored with zeros unless keepEmptyPairsOut. After a failed
 // read nothing is stored.
 std::array<double, 3> ToICWValues(qint64 a, qint64 b, bool keepEmptyPairsOut);
+// The same totals for views, which must not write: the stored ones, or
+// those worked out from the pair's segments, or zeros. Stores nothing.
+std::array<double, 3> ReadICWValues(qint64 a, qint64 b);
 double toDNAShared(qint64 a, qint64 b);
 double toSegmentsShared(qint64 a, qint64 b);
 // The stored cM of the pair, 0 without a row; never writes.

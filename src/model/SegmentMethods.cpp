@@ -47,6 +47,10 @@ RowSetPtr ToOverlappingSegments(qint64 profileId, int chr, double start, double 
       {profileId, chr, ToTenth(end), ToTenth(start)});
 }
 
+bool SegmentTriangulates(double s, double e, double rS, double rE, double t) {
+  return (rE >= s && e >= rS && !(s + t > rE) && !(rS > e - t)) || (s >= rS && rE >= e);
+}
+
 bool isTriangulated(qint64 a, qint64 b, int chr, double s, double e) {
   if (a == b) return true;
   const qint64 lo = std::min(a, b), hi = std::max(a, b);
@@ -56,9 +60,7 @@ bool isTriangulated(qint64 a, qint64 b, int chr, double s, double e) {
   const double t = Threshold();
   for (int i = 0; i < rs->RowCount(); ++i) {
     if (rs->At(i, 0).IntegerValue() != chr) continue;
-    const double rS = rs->At(i, 1).DoubleValue();
-    const double rE = rs->At(i, 2).DoubleValue();
-    if ((rE >= s && e >= rS && !(s + t > rE) && !(rS > e - t)) || (s >= rS && rE >= e)) return true;
+    if (SegmentTriangulates(s, e, rs->At(i, 1).DoubleValue(), rs->At(i, 2).DoubleValue(), t)) return true;
   }
   return false;
 }

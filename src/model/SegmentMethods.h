@@ -21,6 +21,11 @@ bool isOverlap(int chr, double a1, double b1, double a2, double b2);
 // ProfileToMatches column followed by every Matches column; null when none.
 RowSetPtr ToOverlappingSegments(qint64 profileId, int chr, double start, double end);
 
+// The triangulation rule for one segment rStart..rEnd of a pair against the
+// selected start..end: it contains the selection, or the two share at least
+// t megabases. isTriangulated and batched tests use this one definition.
+bool SegmentTriangulates(double start, double end, double rStart, double rEnd, double t);
+
 // Whether relatives a and b share a segment on chr that overlaps start..end.
 bool isTriangulated(qint64 a, qint64 b, int chr, double start, double end);
 

@@ -21,33 +21,60 @@ bool ReadFailed(const RowSetPtr& rs) {
 
 namespace ICWMethods {
 
-std::array<double, 3> ToICWValues(qint64 a, qint64 b, bool keepEmptyPairsOut) {
-  const qint64 lo = std::min(a, b), hi = std::max(a, b);
+namespace {
+
+// A pair's totals as stored, or else worked out from its segments; reads only.
+struct PairTotals {
   std::array<double, 3> values{0, 0, 0};
+  bool stored = false;  // came from the pair's ICWs row
+  bool failed = false;  // a read failed: nothing may be stored
+  int count = 0;        // segments summed
+  qint64 source = 0;    // source of the last segment summed
+};
+
+PairTotals ReadPairTotals(qint64 lo, qint64 hi) {
+  PairTotals t;
   RowSetPtr stored = App().GetData(
       QStringLiteral("SELECT cMs, NumSegments, LargestSegment FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ? "
                      "ORDER BY Id LIMIT 1"),
       {lo, hi});
   if (stored) {
-    values = {stored->ColumnAt(0).DoubleValue(), static_cast<double>(stored->ColumnAt(1).IntegerValue()),
-              stored->ColumnAt(2).DoubleValue()};
-    return values;
+    t.values = {stored->ColumnAt(0).DoubleValue(), static_cast<double>(stored->ColumnAt(1).IntegerValue()),
+                stored->ColumnAt(2).DoubleValue()};
+    t.stored = true;
+    return t;
   }
-  if (ReadFailed(stored)) return values;  // a failed read stores nothing
+  t.failed = ReadFailed(stored);
+  if (t.failed) return t;
   RowSetPtr segments = App().GetData(
       QStringLiteral("SELECT cMs, MatchSource FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ?"), {lo, hi});
-  if (ReadFailed(segments)) return values;
-  qint64 source = 0;
+  t.failed = ReadFailed(segments);
+  if (t.failed) return t;
   double sum = 0, largest = 0;
-  int count = 0;
   for (int i = 0; segments && i < segments->RowCount(); ++i) {
     const double cms = segments->At(i, 0).DoubleValue();
     sum += cms;
-    ++count;
+    ++t.count;
     if (cms > largest) largest = cms;
-    source = segments->At(i, 1).IntegerValue();
+    t.source = segments->At(i, 1).IntegerValue();
   }
-  if (count > 0) values = {sum, static_cast<double>(count), largest};
+  if (t.count > 0) t.values = {sum, static_cast<double>(t.count), largest};
+  return t;
+}
+
+}  // namespace
+
+std::array<double, 3> ReadICWValues(qint64 a, qint64 b) {
+  return ReadPairTotals(std::min(a, b), std::max(a, b)).values;
+}
+
+std::array<double, 3> ToICWValues(qint64 a, qint64 b, bool keepEmptyPairsOut) {
+  const qint64 lo = std::min(a, b), hi = std::max(a, b);
+  const PairTotals t = ReadPairTotals(lo, hi);
+  const std::array<double, 3> values = t.values;
+  if (t.stored || t.failed) return values;  // a failed read stores nothing
+  const int count = t.count;
+  const qint64 source = t.source;
   if (count == 0 && keepEmptyPairsOut) return values;
 
   ICW icw;

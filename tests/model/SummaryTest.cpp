@@ -93,6 +93,23 @@ TEST_F(SummaryTest, FailedReadStoresNothing) {
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative"), 0);
 }
 
+TEST_F(SummaryTest, ReadOnlyTotalsMatchTheWritingFormButStoreNothing) {
+  const qint64 stored = Relative("S"), fromSegments = Relative("F"), none = Relative("N");
+  Add("ICWs", DatabaseRow()
+                  .Set("RelativeId1", std::min(own, stored))
+                  .Set("RelativeId2", std::max(own, stored))
+                  .Set("cMs", 12.5)
+                  .Set("NumSegments", 2)
+                  .Set("LargestSegment", 7.4));
+  Segment(own, fromSegments, 1, 1, 10, 10);
+  Segment(own, fromSegments, 2, 1, 10, 25);
+  EXPECT_EQ(ICWMethods::ReadICWValues(stored, own), (Values{12.5, 2, 7.4}));
+  EXPECT_EQ(ICWMethods::ReadICWValues(own, fromSegments), (Values{35, 2, 25}));
+  EXPECT_EQ(ICWMethods::ReadICWValues(none, own), (Values{0, 0, 0}));
+  EXPECT_EQ(Icws(), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative"), 0);
+}
+
 TEST_F(SummaryTest, StoredOnlyLookupsNeverWrite) {
   const qint64 x = Relative("X");
   Segment(own, x, 1, 1, 10, 10);

@@ -1,0 +1,332 @@
+#include "model/SegmentComparisonData.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/ICWMethods.h"
+#include "model/Match.h"
+#include "model/Profile.h"
+#include "model/RelativeMethods.h"
+#include "model/SegmentListData.h"
+#include "model/SegmentMethods.h"
+
+namespace SegmentComparisonData {
+
+namespace {
+
+QString Flag(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QStringList EmptyCells() {
+  QStringList cells;
+  for (int i = 0; i < ColumnCount; ++i) cells << QString();
+  return cells;
+}
+
+// What the rows show of a candidate relative, read for every candidate at once.
+struct Facts {
+  QString Name;
+  QString Status;
+  QString Note;
+  bool Ahnentafel = false;
+  QString Relationship;
+};
+
+QString Caption(const ComparisonInputs& in) {
+  switch (in.Mode) {
+    case Triangulations:
+      return QStringLiteral("Triangulations with ") + in.Initials + QStringLiteral(" and ") + in.OpenRelativeName;
+    case ICWOnSegment:
+      return QStringLiteral("Relatives ICW both ") + in.Initials + QStringLiteral(" and ") + in.OpenRelativeName +
+             QStringLiteral(" on Segment");
+    default:
+      return QStringLiteral("Relatives Overlapping ") + in.Initials + QStringLiteral("s  Segment Selected And ") +
+             in.OpenRelativeName;
+  }
+}
+
+// The candidates' names, statuses, notes with the profile, ahnentafel flags
+// and stored cM with the open relative: one query over the same range as
+// the candidate query.
+QHash<qint64, Facts> CandidateFacts(const ComparisonInputs& in) {
+  QHash<qint64, Facts> facts;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral(
+          "SELECT r.Id, r.RelativeName, r.Status, "
+          "(SELECT MRCANote FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = r.Id LIMIT 1), "
+          "EXISTS (SELECT 1 FROM Ahnentafels WHERE RelativeId = r.Id AND Seq = 1), "
+          "(SELECT cMs FROM ICWs WHERE RelativeId1 = min(r.Id, ?) AND RelativeId2 = max(r.Id, ?) ORDER BY Id LIMIT 1) "
+          "FROM Relatives r WHERE r.Id IN (SELECT ProfileToMatches.RelativeId FROM Matches CROSS JOIN "
+          "ProfileToMatches ON ProfileToMatches.MatchId = Matches.Id WHERE ProfileId = ? AND Chr = ? AND "
+          "StartPoint < ? AND EndPoint > ?)"),
+      {in.ProfileId, in.OpenRelativeId, in.OpenRelativeId, in.ProfileId, in.Chr, MatchMethods::ToTenth(in.End),
+       MatchMethods::ToTenth(in.Start)});
+  // Without a current profile the note lookup finds nothing.
+  const bool notes = App().Main().CurrentProfile != nullptr;
+  for (int i = 0; rs && i < rs->RowCount(); ++i) {
+    Facts f;
+    f.Name = rs->At(i, 1).StringValue();
+    f.Status = RelativeMethods::ToStatusName(rs->At(i, 2).IntegerValue());
+    if (notes) f.Note = rs->At(i, 3).StringValue();
+    f.Ahnentafel = rs->At(i, 4).IntegerValue() != 0;
+    if (!rs->At(i, 5).IsNull()) f.Relationship = RelativeMethods::CalcRelationship(rs->At(i, 5).DoubleValue());
+    facts.insert(rs->At(i, 0).IntegerValue(), f);
+  }
+  return facts;
+}
+
+// The open relative's segments on the chromosome, by partner: one read.
+QHash<qint64, std::vector<std::pair<double, double>>> PartnerSegments(qint64 relativeId, int chr) {
+  QHash<qint64, std::vector<std::pair<double, double>>> byPartner;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT RelativeId2, StartPoint, EndPoint FROM Matches WHERE RelativeId1 = ? AND Chr = ? "
+                     "UNION ALL SELECT RelativeId1, StartPoint, EndPoint FROM Matches WHERE RelativeId2 = ? AND Chr = ?"),
+      {relativeId, chr, relativeId, chr});
+  for (int i = 0; rs && i < rs->RowCount(); ++i)
+    byPartner[rs->At(i, 0).IntegerValue()].emplace_back(rs->At(i, 1).DoubleValue(), rs->At(i, 2).DoubleValue());
+  return byPartner;
+}
+
+}  // namespace
+
+QString NoteText(const QString& note) {
+  QString text = note;
+  const int at = text.indexOf(QLatin1Char('~'));
+  if (at >= 0) text.remove(at, 1);
+  return text;
+}
+
+Listing LoadOverlappingSegments(const ComparisonInputs& in) {
+  Listing out;
+  out.Caption = kNoCandidateCaption;
+  RowSetPtr rs = MatchMethods::ToOverlappingSegments(in.ProfileId, in.Chr, in.Start, in.End);
+  if (!rs || rs->RowCount() == 0) return out;
+  out.Caption = Caption(in);
+
+  QSet<qint64> icws;
+  if (in.Mode == ICWOnSegment)
+    for (qint64 id : ICWMethods::ToICWs(in.OpenRelativeId, 0, 0)) icws.insert(id);
+  QHash<qint64, std::vector<std::pair<double, double>>> partners;
+  if (in.Mode == Triangulations) partners = PartnerSegments(in.OpenRelativeId, in.Chr);
+  const QHash<qint64, Facts> facts = CandidateFacts(in);
+
+  const int cRelative = rs->ColumnIndex(QStringLiteral("RelativeId"));
+  const int cMatch = rs->ColumnIndex(QStringLiteral("MatchId"));
+  const int cSide = rs->ColumnIndex(QStringLiteral("Side"));
+  const int cGroup = rs->ColumnIndex(QStringLiteral("GroupName"));
+  const int cConfirmed = rs->ColumnIndex(QStringLiteral("isConfirmed"));
+  const int cChr = rs->ColumnIndex(QStringLiteral("Chr"));
+  const int cStart = rs->ColumnIndex(QStringLiteral("StartPoint"));
+  const int cEnd = rs->ColumnIndex(QStringLiteral("EndPoint"));
+  const int cCms = rs->ColumnIndex(QStringLiteral("cMs"));
+  const int cSource = rs->ColumnIndex(QStringLiteral("MatchSource"));
+  const double t = in.Margin;
+
+  std::vector<std::pair<double, ListRow>> rows;
+  for (int i = 0; i < rs->RowCount(); ++i) {
+    const qint64 relative = rs->At(i, cRelative).IntegerValue();
+    const double s = rs->At(i, cStart).DoubleValue(), e = rs->At(i, cEnd).DoubleValue();
+    const bool margin = s + t <= in.End && e - t >= in.Start;
+    bool passes = false;
+    switch (in.Mode) {
+      case OverlappingRelatives:
+        passes = margin;
+        break;
+      case Triangulations:
+        if (relative == in.OpenRelativeId) break;
+        for (const auto& [pS, pE] : partners.value(relative))
+          if (MatchMethods::SegmentTriangulates(in.Start, in.End, pS, pE, t)) {
+            passes = true;
+            break;
+          }
+        break;
+      case ICWOnSegment:
+        passes = (margin || (in.Start >= s && e >= in.End)) && icws.contains(relative);
+        break;
+      default:
+        break;
+    }
+    if (relative == in.OpenRelativeId) passes = true;
+    if (!passes) continue;
+    const double cms = rs->At(i, cCms).DoubleValue();
+    if (cms != 0 && cms < in.MinimumCms) continue;
+    const QString side = rs->At(i, cSide).StringValue();
+    if (!MRCAPanelData::SideFilterShows(in.Filter, side, rs->At(i, cConfirmed).BooleanValue())) continue;
+
+    const Facts f = facts.value(relative);
+    ListRow row;
+    row.Tag = relative;
+    row.Cells = EmptyCells();
+    row.Cells[ColName] = Utilities::ToPrivatizedName(f.Name);
+    row.Cells[ColSide] = side;
+    row.Cells[ColChr] = QString::number(rs->At(i, cChr).IntegerValue());
+    row.Cells[ColStart] = SegmentListData::OneDecimal(s);
+    row.Cells[ColEnd] = SegmentListData::OneDecimal(e);
+    row.Cells[ColCMs] = SegmentListData::OneDecimal(cms);
+    row.Cells[ColRelationship] = f.Relationship;
+    row.Cells[ColSource] = QString::number(rs->At(i, cSource).IntegerValue());
+    row.Cells[ColMatchId] = QString::number(rs->At(i, cMatch).IntegerValue());
+    row.Cells[ColGroup] = rs->At(i, cGroup).StringValue();
+    row.Cells[ColNote] = NoteText(f.Note);
+    row.Cells[ColAhnentafel] = Flag(f.Ahnentafel);
+    row.Cells[ColMutual] = QStringLiteral("-1");
+    row.Cells[ColStatus] = f.Status;
+    rows.emplace_back(s, std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.Rows.reserve(rows.size());
+  for (auto& r : rows) out.Rows.push_back(std::move(r.second));
+  return out;
+}
+
+AllICWsResult ShowAllICWs(const AllICWsInputs& in, MutualState& state) {
+  AllICWsResult out;
+  const auto profile = App().Main().CurrentProfile;
+  if (!profile) return out;
+  out.List.Caption = in.Mutual ? QStringLiteral("Relatives Mutually ICW ") + profile->ProfileName +
+                                     QStringLiteral(" and Selected Relatives")
+                               : QStringLiteral("All Relatives ICW ") + profile->ProfileName +
+                                     QStringLiteral(" and ") + in.OpenRelativeName;
+  std::vector<qint64> ids;
+  if (!in.Mutual) {
+    state.MutualrIds.clear();
+    state.MutuallyICWs.clear();
+    ids = ICWMethods::ToICWs(in.OpenRelativeId, 0, 0);
+    std::sort(ids.begin(), ids.end());
+  } else if (in.SelectedRow >= 0 && in.SelectedRow < static_cast<int>(in.Rows.size())) {
+    const ListRow& picked = in.Rows[in.SelectedRow];
+    state.MutualrIds.push_back(picked.Tag);
+    if (state.MutuallyICWs.empty())
+      for (const ListRow& r : in.Rows) state.MutuallyICWs.push_back(r.Tag);
+    const QSet<qint64> running(state.MutuallyICWs.begin(), state.MutuallyICWs.end());
+    for (qint64 id : ICWMethods::ToICWs(picked.Tag, 0, 0))
+      if (running.contains(id)) ids.push_back(id);
+    if (ids.size() == 1) {
+      out.KeepRows = true;
+      out.Message = picked.Cells.value(ColName) + QStringLiteral(" is not ICW with others listed");
+      out.List.Rows = in.Rows;
+      return out;
+    }
+    state.MutuallyICWs = ids;
+  }
+
+  const qint64 own = profile->RelativeId;
+  std::vector<qint64> listed;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (i > 0 && ids[i] == ids[i - 1]) continue;
+    if (ids[i] == own) continue;
+    listed.push_back(ids[i]);
+  }
+  if (listed.empty()) return out;
+
+  // Every candidate's record, link fields and stored totals in one query:
+  // the candidates are the partners of one relative, and that relative.
+  const qint64 partnersOf = in.Mutual ? in.Rows[in.SelectedRow].Tag : in.OpenRelativeId;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral(
+          "SELECT r.Id, r.RelativeName, r.Status, r.DataSource, "
+          "EXISTS (SELECT 1 FROM Ahnentafels WHERE RelativeId = r.Id AND Seq = 1), "
+          "p.Side, p.FamilyGroup, p.MRCANote, i.cMs, i.NumSegments, i.Id "
+          "FROM Relatives r "
+          "LEFT JOIN ProfileToRelative p ON p.Id = (SELECT Id FROM ProfileToRelative WHERE ProfileId = ? AND "
+          "RelativeId = r.Id LIMIT 1) "
+          "LEFT JOIN ICWs i ON i.Id = (SELECT Id FROM ICWs WHERE RelativeId1 = min(r.Id, ?) AND "
+          "RelativeId2 = max(r.Id, ?) ORDER BY Id LIMIT 1) "
+          "WHERE r.Id IN (SELECT RelativeId2 FROM ICWs WHERE RelativeId1 = ? UNION "
+          "SELECT RelativeId1 FROM ICWs WHERE RelativeId2 = ? UNION SELECT ?)"),
+      {profile->Id, own, own, partnersOf, partnersOf, partnersOf});
+  QHash<qint64, int> at;
+  for (int i = 0; rs && i < rs->RowCount(); ++i) at.insert(rs->At(i, 0).IntegerValue(), i);
+
+  std::vector<std::pair<double, ListRow>> rows;
+  for (qint64 id : listed) {
+    const auto found = at.constFind(id);
+    if (found == at.constEnd()) continue;  // no record
+    const int i = *found;
+    double cms = 0, segments = 0;
+    if (!rs->At(i, 10).IsNull()) {
+      cms = rs->At(i, 8).DoubleValue();
+      segments = static_cast<double>(rs->At(i, 9).IntegerValue());
+    } else {
+      const std::array<double, 3> v = ICWMethods::ReadICWValues(id, own);
+      cms = v[0];
+      segments = v[1];
+    }
+    const qint64 statusCode = rs->At(i, 2).IntegerValue();
+    const QString status = RelativeMethods::ToStatusName(statusCode);
+    QString note = NoteText(rs->At(i, 7).StringValue());
+    if (note.trimmed().isEmpty()) note = QStringLiteral("- ") + status + QStringLiteral(" -");
+    const QString side = rs->At(i, 5).StringValue();
+    if (!MRCAPanelData::SideFilterShows(in.Filter, side, statusCode == 5)) continue;
+    const auto mark = std::find(state.MutualrIds.begin(), state.MutualrIds.end(), id);
+
+    ListRow row;
+    row.Tag = id;
+    row.Cells = EmptyCells();
+    row.Cells[ColName] = Utilities::ToPrivatizedName(rs->At(i, 1).StringValue());
+    row.Cells[ColSide] = QString::number(static_cast<qint64>(segments));
+    row.Cells[ColCMs] = SegmentListData::OneDecimal(cms);
+    row.Cells[ColRelationship] = RelativeMethods::CalcRelationship(cms);
+    row.Cells[ColSource] = QString::number(rs->At(i, 3).IntegerValue());
+    row.Cells[ColGroup] = rs->At(i, 6).StringValue();
+    row.Cells[ColNote] = note;
+    row.Cells[ColAhnentafel] = Flag(rs->At(i, 4).IntegerValue() != 0);
+    row.Cells[ColMutual] =
+        mark == state.MutualrIds.end() ? QStringLiteral("-1") : QString::number(mark - state.MutualrIds.begin());
+    row.Cells[ColStatus] = status;
+    rows.emplace_back(cms, std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (auto& r : rows) out.List.Rows.push_back(std::move(r.second));
+  return out;
+}
+
+std::vector<MenuItem> ContextMenu(const MenuState& st) {
+  const auto item = [](const char* caption) { return MenuItem{QString::fromUtf8(caption), {}}; };
+  const MenuItem sep = item("-");
+  std::vector<MenuItem> root, display, mark, analysis, exporting, deleting;
+  if (st.Rows) {
+    root = {item("Search"), sep, item("Merge Selected Relatives"), sep};
+    if (st.ShowRelationship) {
+      root.insert(root.end(), {item("Show Group"), item("Show MRCA Note"), sep});
+    } else {
+      root.push_back(item(st.NoteOn ? "Show Group" : "Show MRCA Note"));
+      if (st.SelectBy == Triangulations) root.push_back(item("Show Relationship to Relative"));
+      root.push_back(sep);
+      if (st.SelectBy == AllICWs) root.insert(root.end(), {item("Show Mutually ICW for Selected"), sep});
+    }
+    analysis = {item("Compare Ahnentafel Groups"), item("Compare Ahnentafel Surnames"), sep,
+                item("Compare Profile Groups")};
+  }
+  if (st.Segment) {
+    display = {sep, item("Show Triangulations"), item("Show Overlapping Relatives"), sep,
+               item("Show ICW Relatives on Selected Segment"), sep};
+    if (st.SelectBy != HideRelativeList && st.SelectBy != AllICWs)
+      mark = {item("Mark side and group for Displayed Relatives"), item("Mark side and group for All DNA Segments"),
+              item("Mark side and group for All DNA Segments with Side of '?'"), sep};
+    mark.push_back(item("Mark Family Group for All Relatives"));
+    exporting.push_back(item("Copy DNA Segments used in Triangulations to Clipboard"));
+    if (st.SelectBy == ICWProfiles)
+      deleting = {item("Remove Relative to Profile Association")};
+    else if (st.Row)
+      deleting = {item("Delete Selected"), item("Delete ICWs Not on Relative's Segments")};
+  }
+  // The plain shared-match listing is reached from here.
+  display.insert(display.end(), {item("Show ICW Profiles"), item("Show Relatives ICW")});
+  if (st.Rows) {
+    exporting.insert(exporting.end(), {item("Copy List to Clipboard"), sep, item("Export Displayed Data to .csv file")});
+    display.insert(display.end(), {sep, item("Hide Relative List")});
+  }
+  const std::pair<const char*, std::vector<MenuItem>*> subs[] = {{"Display", &display},
+                                                                 {"Analysis Tools", &analysis},
+                                                                 {"Mark Side/Group", &mark},
+                                                                 {"Export", &exporting},
+                                                                 {"Delete", &deleting}};
+  for (const auto& [caption, items] : subs)
+    if (!items->empty()) root.push_back(MenuItem{QString::fromUtf8(caption), std::move(*items)});
+  return root;
+}
+
+}  // namespace SegmentComparisonData

@@ -1,0 +1,111 @@
+#pragma once
+// The relatives list of the DNA comparison panel, headless: the relatives
+// on a selected segment (overlapping, triangulating or shared matches of the
+// open relative) and the shared-match view with its mutual narrowing. Reads
+// only; the panel moves the rows into its list.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "model/MRCAPanelData.h"
+
+namespace SegmentComparisonData {
+
+// Display modes of the relatives list.
+enum SelectBy : int {
+  OverlappingRelatives = 1,
+  Triangulations = 2,
+  ICWOnSegment = 3,
+  HideRelativeList = 8,
+  ICWProfiles = 9,
+  AllICWs = 11
+};
+
+// The list's 15 cells.
+enum Column : int {
+  ColName = 0, ColSide, ColChr, ColStart, ColEnd, ColCMs, ColRelationship, ColSource, ColMatchId, ColBlank,
+  ColGroup, ColNote, ColAhnentafel, ColMutual, ColStatus, ColumnCount
+};
+
+inline const QString kNoCandidateCaption = QStringLiteral("Right click to set Relative's Display Option");
+
+struct ListRow {
+  qint64 Tag = 0;  // the listed relative's id
+  QStringList Cells;
+};
+
+struct Listing {
+  std::vector<ListRow> Rows;
+  QString Caption;
+};
+
+// ---------------------------------------------------------- segment modes
+struct ComparisonInputs {
+  qint64 ProfileId = 0;  // whose segment data is searched
+  int Chr = 0;
+  double Start = 0;
+  double End = 0;
+  int Mode = OverlappingRelatives;  // 1, 2 or 3
+  qint64 OpenRelativeId = -1;
+  QString Initials;          // the selected segment row's first cell
+  QString OpenRelativeName;  // as the relative page shows it
+  MRCAPanelData::SideFilter Filter;
+  double Margin = 5;       // minimum overlap in megabases
+  double MinimumCms = 0;   // a segment stored with 0 cM is never excluded
+};
+// One row per qualifying segment of the profile's data on the chromosome,
+// by ascending start. The open relative's own segments in range pass every
+// mode test; the side boxes and the cM minimum apply to all. With no
+// candidate at all the caption is kNoCandidateCaption. The panel resets its
+// mutual shared-match state with each call.
+Listing LoadOverlappingSegments(const ComparisonInputs& in);
+
+// A note as the list shows it: its first "~" removed.
+QString NoteText(const QString& note);
+
+// ------------------------------------------------------ shared-match view
+// The panel's mutual shared-match state.
+struct MutualState {
+  std::vector<qint64> MutualrIds;    // picked relatives, in the order picked
+  std::vector<qint64> MutuallyICWs;  // the candidates still in the running
+};
+struct AllICWsInputs {
+  bool Mutual = false;
+  qint64 OpenRelativeId = -1;
+  QString OpenRelativeName;
+  MRCAPanelData::SideFilter Filter;
+  std::vector<ListRow> Rows;  // the list as it stands (tags and name cells)
+  int SelectedRow = -1;
+};
+struct AllICWsResult {
+  Listing List;
+  bool KeepRows = false;  // the pick shares with nobody listed: rows stay
+  QString Message;        // shown when KeepRows
+};
+// The shared matches of the open relative (and itself) with their totals to
+// the current profile's own relative, which is never listed; in the mutual
+// form one narrowing step with the selected row. Largest cM first. Empty
+// without a current profile. Stores nothing.
+AllICWsResult ShowAllICWs(const AllICWsInputs& in, MutualState& state);
+
+// ----------------------------------------------------------- context menu
+// A caption with its submenu items; a separator is the caption "-".
+struct MenuItem {
+  QString Caption;
+  std::vector<MenuItem> Items;
+};
+struct MenuState {
+  int SelectBy = HideRelativeList;
+  bool NoteOn = true;
+  bool ShowRelationship = false;
+  bool Rows = false;     // the list holds a row
+  bool Segment = false;  // a segment is selected in the segment list
+  bool Row = false;      // a row of the list is selected
+};
+// The relatives list's context menu: top-level items, then the submenus
+// "Display", "Analysis Tools", "Mark Side/Group", "Export" and "Delete" that
+// hold an item. Captions name the commands.
+std::vector<MenuItem> ContextMenu(const MenuState& state);
+
+}  // namespace SegmentComparisonData
