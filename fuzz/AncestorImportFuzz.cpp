@@ -2,54 +2,18 @@
 // parser or the One2Tree conversion on each input, against a project with
 // one profile; every input's writes are rolled back.
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <cstdint>
-#include <memory>
 
-#include "common/Messages.h"
-#include "core/App.h"
-#include "core/Database.h"
+#include "FuzzProject.h"
 #include "import/ahnentafel/HostileInput.h"
 #include "import/gedcom/HostileInput.h"
-#include "model/Profile.h"
 
 namespace {
-class Silent : public MessageService {
- public:
-  void ShowMsg(QObject*, const QString&, const QString&) override {}
-  bool YesNo(QObject*, const QString&, const QString&, const QString&) override { return false; }
-  int Ask(QObject*, const QString&, const QString&, const QString&, const QString&, const QString&,
-          const QString&) override {
-    return -1;
-  }
-};
-
 void Setup() {
-  static int argc = 1;
-  static char name[] = "fuzz_ancestors";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  static QTemporaryDir dir;
-  SetMessageService(std::make_unique<Silent>());
+  std::shared_ptr<Profile> p = fuzz_project::Open();
   Application& a = App();
-  a.SetDocumentsFolder(dir.path());
-  a.Options = std::make_unique<UserOptions>();
-  a.InitializeStaticArrays();
-  a.db = std::make_unique<Database>();
-  if (!a.db->Open(QDir(dir.path()).filePath(QStringLiteral("Fuzz.db")), a.eKey, true)) abort();
-  a.isConnected = true;
-  if (!a.CreateDatabaseTables()) abort();
-  a.SetupStatusCodes();
-  a.SetupSources();
-  const qint64 own = a.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", QString("Me")).Set("DataSource", 1));
-  const qint64 profile = a.db->AddRow("Profiles", DatabaseRow().Set("Name", QString("Me")).Set("RelativeId", own));
-  a.db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
+  const qint64 own = p->RelativeId;
   a.db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", QString("Me")));
-  auto p = std::make_shared<Profile>();
-  p->Id = profile;
-  p->RelativeId = own;
   a.Main().CurrentProfile = p;
 }
 }  // namespace

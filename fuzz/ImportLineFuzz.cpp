@@ -2,54 +2,18 @@
 // against a project with one profile and a few relatives; every input's
 // writes are rolled back.
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <cstdint>
-#include <memory>
 
+#include "FuzzProject.h"
 #include "ImportLineRun.h"
-#include "common/Messages.h"
-#include "core/App.h"
-#include "core/Database.h"
-#include "model/Profile.h"
 
 namespace {
-class Silent : public MessageService {
- public:
-  void ShowMsg(QObject*, const QString&, const QString&) override {}
-  bool YesNo(QObject*, const QString&, const QString&, const QString&) override { return false; }
-  int Ask(QObject*, const QString&, const QString&, const QString&, const QString&, const QString&,
-          const QString&) override {
-    return -1;
-  }
-};
-
 ImportEngine* g_engine = nullptr;
 
 void Setup() {
-  static int argc = 1;
-  static char name[] = "fuzz_import_line";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  static QTemporaryDir dir;
-  SetMessageService(std::make_unique<Silent>());
+  std::shared_ptr<Profile> p = fuzz_project::Open();
   Application& a = App();
-  a.SetDocumentsFolder(dir.path());
-  a.Options = std::make_unique<UserOptions>();
-  a.InitializeStaticArrays();
-  a.db = std::make_unique<Database>();
-  if (!a.db->Open(QDir(dir.path()).filePath(QStringLiteral("Fuzz.db")), a.eKey, true)) abort();
-  a.isConnected = true;
-  if (!a.CreateDatabaseTables()) abort();
-  a.SetupStatusCodes();
-  a.SetupSources();
-  const qint64 own = a.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", QString("Me")).Set("DataSource", 1));
-  const qint64 profile = a.db->AddRow("Profiles", DatabaseRow().Set("Name", QString("Me")).Set("RelativeId", own));
-  a.db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
-  auto p = std::make_shared<Profile>();
-  p->Id = profile;
-  p->RelativeId = own;
+  const qint64 own = p->RelativeId;
   for (qint64 source = 1; source <= 6; ++source) {
     const QString kit = QStringLiteral("KIT%1").arg(source);
     a.db->AddRow("MatchKeys", DatabaseRow().Set("RelativeId", own).Set("MatchKey", kit).Set("MatchSource", source).Set(

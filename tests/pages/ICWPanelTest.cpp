@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 
 #include "TestSupport.h"
-#include "model/StatementCounter.h"
+#include "StatementCounter.h"
 #include "common/TextUtilities.h"
 #include "core/UserOptions.h"
 #include "model/ICWPanelData.h"

@@ -17,6 +17,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include "StatementCounter.h"
 #include "model/RelativeListFixture.h"
 #include "core/UserOptions.h"
 #include "model/RelativeListData.h"
@@ -32,11 +33,6 @@
 namespace {
 
 using namespace RelativeListData;
-
-int CountStatements(unsigned, void* counter, void*, void*) {
-  ++*static_cast<int*>(counter);
-  return 0;
-}
 
 class RelativeListPageTest : public RelativeListFixture {
  protected:
@@ -329,10 +325,12 @@ TEST_F(RelativeListPageTest, PaintingQueriesNothingAndFollowsTheRules) {
 
   // A whole repaint runs no statement, with "Names" on.
   int statements = 0;
-  sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_STMT, CountStatements, &statements);
-  list->viewport()->repaint();
-  list->grab();
-  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+  {
+    StatementCounter counter;
+    list->viewport()->repaint();
+    list->grab();
+    statements = counter.count;
+  }
   EXPECT_EQ(statements, 0);
 }
 

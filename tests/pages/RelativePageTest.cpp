@@ -8,6 +8,7 @@
 #include <QUrlQuery>
 #include <sqlcipher/sqlite3.h>
 
+#include "StatementCounter.h"
 #include "TestSupport.h"
 #include "core/UserOptions.h"
 #include "model/Profile.h"
@@ -474,16 +475,13 @@ TEST_F(RelativePageTest, RepaintingTheListsRunsNoStatement) {
     };
   }
   int statements = 0;
-  sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_STMT,
-                   [](unsigned, void* counter, void*, void*) {
-                     ++*static_cast<int*>(counter);
-                     return 0;
-                   },
-                   &statements);
-  page->RelativeList->resize(213, 456);
-  page->RelativeList->grab();
-  page->SourceList->grab();
-  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+  {
+    StatementCounter counter;
+    page->RelativeList->resize(213, 456);
+    page->RelativeList->grab();
+    page->SourceList->grab();
+    statements = counter.count;
+  }
   EXPECT_EQ(statements, 0);
   EXPECT_GT(painted, 3);  // both lists really painted their rows
   EXPECT_EQ(page->RelativeList->Cell(0, 4), "True");

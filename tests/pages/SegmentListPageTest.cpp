@@ -11,6 +11,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include "StatementCounter.h"
 #include "TestSupport.h"
 #include "model/Profile.h"
 #include "model/SegmentListData.h"
@@ -191,15 +192,11 @@ TEST_F(SegmentListPageTest, RepaintRunsNoStatement) {
   ShowPage(2);
   ASSERT_EQ(page->MatchListBox->RowCount(), 20);
   int statements = 0;
-  sqlite3_trace_v2(
-      App().db->Handle(), SQLITE_TRACE_STMT,
-      [](unsigned, void* counter, void*, void*) {
-        ++*static_cast<int*>(counter);
-        return 0;
-      },
-      &statements);
-  page->MatchListBox->viewport()->grab();
-  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+  {
+    StatementCounter counter;
+    page->MatchListBox->viewport()->grab();
+    statements = counter.count;
+  }
   EXPECT_EQ(statements, 0);
   EXPECT_NE(page->BarColor("Smith-Jones"), App().ColorBlack);
   EXPECT_EQ(page->BarColor("never listed"), App().ColorBlack);
