@@ -279,6 +279,9 @@ void MainFrame::resizeEvent(QResizeEvent* e) {
     // Event_Resized: everything rescales with the window.
     ResizeMyControls1_->SizAll(this);
     ResizeRatio = ResizeMyControls1_->Ratio();
+    // The frame is not a window, so the helper leaves the hooks' figure alone;
+    // pages that draw by the window's scale read it there.
+    App().Main().ResizeRatio = ResizeRatio;
     return;
   }
   // Otherwise the frame stretches both ways, the page panel across.

@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTimer>
 
 #include "core/LifecycleFixture.h"
 #include "model/Profile.h"
+#include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 
 namespace {
@@ -67,6 +69,21 @@ TEST_F(MainWindowTest, PagesLinesAndFileMenu) {
   EXPECT_EQ(window->myPagePanel->currentIndex(), 17);
   window->ShowPage(40);
   EXPECT_EQ(window->myPagePanel->currentIndex(), 0);
+}
+
+TEST_F(MainWindowTest, RescalingTheFrameRecordsItsScaleForThePages) {
+  Application& app = App();
+  app.UseResizeMyControls = true;
+  app.AppLoaded = true;
+  MainFrame* frame = window->Frame();
+  frame->Event_Open();
+  frame->resize(1920, 1080);
+  QResizeEvent grown(frame->size(), QSize(1280, 720));
+  QCoreApplication::sendEvent(frame, &grown);
+  EXPECT_DOUBLE_EQ(frame->ResizeRatio, 1.5);
+  EXPECT_DOUBLE_EQ(window->ResizeRatio, 1.5);  // what the match list's bars are drawn by
+  app.UseResizeMyControls = false;
+  app.AppLoaded = false;
 }
 
 TEST_F(MainWindowTest, MenuCommandsDoNothingWhileLocked) {
