@@ -103,6 +103,24 @@ QString NoteText(const QString& note) {
   return text;
 }
 
+QSet<qint64> DuplicateNameTags(const std::vector<ListRow>& rows) {
+  QSet<qint64> tags;
+  if (rows.empty() || !App().db) return tags;
+  QHash<QString, QSet<qint64>> listed;  // lower-case name -> the rows' tags
+  for (const ListRow& r : rows) listed[r.Cells.value(ColName).toLower()].insert(r.Tag);
+  // The names carry no index: one pass over the keys, keeping the listed.
+  QHash<QString, QSet<qint64>> owners;
+  Statement keys = App().db->Prepare(QStringLiteral("SELECT MatchName, RelativeId FROM MatchKeys"));
+  while (keys.Next()) {
+    const QString name = keys.Text(0).toLower();
+    if (listed.contains(name)) owners[name].insert(keys.Int(1));
+  }
+  for (auto it = owners.constBegin(); it != owners.constEnd(); ++it)
+    for (qint64 tag : listed.value(it.key()))
+      if (it->size() > 1 || !it->contains(tag)) tags.insert(tag);
+  return tags;
+}
+
 Listing LoadOverlappingSegments(const ComparisonInputs& in) {
   Listing out;
   out.Caption = kNoCandidateCaption;

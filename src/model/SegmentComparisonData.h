@@ -4,6 +4,7 @@
 // open relative) and the shared-match view with its mutual narrowing. Reads
 // only; the panel moves the rows into its list.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -64,6 +65,11 @@ Listing LoadOverlappingSegments(const ComparisonInputs& in);
 
 // A note as the list shows it: its first "~" removed.
 QString NoteText(const QString& note);
+
+// The tags of the rows whose name (cell 0) a key of another relative also
+// carries, ignoring case: what the list paints in italics. One read of the
+// keys per fill, limited to the listed names.
+QSet<qint64> DuplicateNameTags(const std::vector<ListRow>& rows);
 
 // ------------------------------------------------------ shared-match view
 // The panel's mutual shared-match state.

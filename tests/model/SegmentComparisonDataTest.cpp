@@ -358,6 +358,26 @@ TEST_F(SegmentComparisonTest, ProfileListingShowsEachLinkedProfileWithoutWriting
   EXPECT_EQ(ProfileRelativeIds({profile2, profile2 + 50, profile}), std::vector<qint64>({own2, own}));
 }
 
+TEST_F(SegmentComparisonTest, ItalicNamesAreThoseAnotherRelativesKeyCarries) {
+  const qint64 a = Relative("Ann"), b = Relative("Bob"), c = Relative("Cy"), d = Relative("Dee");
+  const auto key = [&](qint64 owner, const char* name) {
+    Add("MatchKeys", DatabaseRow().Set("RelativeId", owner).Set("MatchKey", QString::number(owner) + name).Set("MatchName", name));
+  };
+  key(a, "Ann");  // only its own key
+  key(b, "Bob");
+  key(d, "BOB");  // another relative's key, in other letters
+  key(d, "Cy");   // and c has no key of its own
+  const auto row = [](qint64 tag, const QString& name) {
+    ListRow r;
+    r.Tag = tag;
+    for (int i = 0; i < ColumnCount; ++i) r.Cells << QString();
+    r.Cells[ColName] = name;
+    return r;
+  };
+  EXPECT_EQ(DuplicateNameTags({row(a, "Ann"), row(b, "Bob"), row(c, "Cy"), row(d, "Dee")}), QSet<qint64>({b, c}));
+  EXPECT_TRUE(DuplicateNameTags({}).isEmpty());
+}
+
 TEST(SegmentComparisonReports, ListCopyLinesAreFixedWidth) {
   QStringList row;
   for (int i = 0; i < ColumnCount; ++i) row << QString();

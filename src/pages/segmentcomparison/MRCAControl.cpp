@@ -428,9 +428,7 @@ void MRCAControl::FillRelatives(const std::vector<Cmp::ListRow>& rows) {
   l->AppendRows(std::move(add));
   // Profile rows carry profile ids, which name no relative.
   if (SelectBy == Cmp::ICWProfiles || rows.empty()) return;
-  duplicateNames_.Load();  // once per fill, so painting asks no query
-  for (const Cmp::ListRow& r : rows)
-    if (duplicateNames_.Has(r.Cells.value(Cmp::ColName), r.Tag)) italicTags_.insert(r.Tag);
+  italicTags_ = Cmp::DuplicateNameTags(rows);  // once per fill, so painting asks no query
 }
 
 std::vector<int> MRCAControl::SelectedRelativeRows() const {

@@ -10,8 +10,6 @@
 #include <QString>
 #include <vector>
 
-#include "model/RelativeMethods.h"
-
 #include "model/MRCAPanelData.h"
 #include "model/SegmentComparisonData.h"
 #include "pages/PageContainer.h"
@@ -143,7 +141,6 @@ class MRCAControl : public PageContainer {
   void FillRelatives(const std::vector<SegmentComparisonData::ListRow>& rows);
   std::vector<qint64> RelativeTags(bool selectedOnly) const;
   std::vector<int> SelectedRelativeRows() const;
-  RelativeMethods::DuplicateNames duplicateNames_;
   QSet<qint64> italicTags_;  // rows whose name is shared with another relative
   bool opened_ = false;
   QString editOld_;  // the text of the cell an edit started on
