@@ -20,6 +20,7 @@
 #include "model/SegmentComparisonData.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"
+#include "MRCAShellFixture.h"
 #include "shell/ShellFixture.h"
 #include "ui/Dialogs.h"
 #include "ui/ListBox.h"
@@ -30,9 +31,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-constexpr int kTab = 3;
-
-class MRCARelativesTest : public ProjectShellTest {
+class MRCARelativesTest : public MRCAShellTest {
  protected:
   void SetUp() override {
     ProjectShellTest::SetUp();
@@ -50,27 +49,8 @@ class MRCARelativesTest : public ProjectShellTest {
     Seg(one, 1, 30, 8, "M", "", 2);  // another chromosome
     Pair(open, two, 1, 18, 42);      // two triangulates with the open relative
     Shares(open, three);
-    App().Main().SetCurrentProfile(profile);
-    App().AppLoaded = true;
-    page = frame->RelativePage();
-    panel = page->AssignMRCAs;
+    ShowPanel(profile);
     list = panel->OverlappingSegmentList;
-    window->show();
-    frame->SelectPage(3);
-    page->RelativeTabs->setCurrentIndex(kTab);
-  }
-  void TearDown() override {
-    ui::SetSaveFileChooser({});
-    ProjectShellTest::TearDown();
-  }
-  qint64 Add(const QString& table, const DatabaseRow& row) {
-    const qint64 id = App().db->AddRow(table, row);
-    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
-    return id;
-  }
-  qint64 Count(const QString& sql, const Params& params = {}) {
-    auto rs = App().db->Select(sql, params);
-    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   QString Text(const QString& sql, const Params& params = {}) {
     auto rs = App().db->Select(sql, params);
@@ -155,10 +135,7 @@ class MRCARelativesTest : public ProjectShellTest {
 
   qint64 own = 0, profile = 0, open = 0, one = 0, two = 0, three = 0;
   qint64 selected = 0, mOne = 0, mTwo = 0, mThree = 0;
-  RelativeContainer* page = nullptr;
-  MRCAControl* panel = nullptr;
   ui::ListBox* list = nullptr;
-  MessageRecorder messages;
 };
 
 TEST_F(MRCARelativesTest, SegmentModesListTheirRelativesUnderTheirCaptions) {
