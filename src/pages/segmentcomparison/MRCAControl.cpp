@@ -596,8 +596,11 @@ bool MRCAControl::RelativesMenuAction(const QString& caption) {
     SetColumnWidths(true);
   } else if (is("Show Relationship to Relative")) {
     ShowRelationship = true;
-    for (int r = 0; r <= l->LastIndex(); ++r)
-      l->SetCell(r, Cmp::ColRelationship, ICWMethods::toRelationship(openId, l->RowTag(r).toLongLong()));
+    for (int r = 0; r <= l->LastIndex(); ++r) {
+      qint64 relative = l->RowTag(r).toLongLong();
+      if (SelectBy == Cmp::ICWProfiles) relative = ProfileMethods::GetProfileRelativeId(relative);
+      l->SetCell(r, Cmp::ColRelationship, ICWMethods::toRelationship(openId, relative));
+    }
     SetColumnWidths(false);
 
     // ---- analysis, search and merge
