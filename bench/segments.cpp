@@ -11,6 +11,7 @@
 
 #include "core/App.h"
 #include "model/ICWMethods.h"
+#include "model/RelativeMethods.h"
 #include "model/MRCAPanelData.h"
 #include "model/MapSegment.h"
 #include "model/Match.h"
@@ -175,6 +176,94 @@ void BM_MRCALoadSegmentRowsPlain(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(n);
 }
 
+// The shared-match view for the ordinary relative with the most partners,
+// against its one candidate query stepped through a prepared statement.
+qint64 MostPartners() {
+  RowSetPtr rs = App().db->Select(QStringLiteral(
+      "SELECT r, count(*) AS n FROM (SELECT RelativeId1 AS r FROM ICWs UNION ALL SELECT RelativeId2 FROM ICWs) "
+      "WHERE r NOT IN (SELECT RelativeId FROM Profiles) GROUP BY r ORDER BY n DESC LIMIT 1"));
+  return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
+}
+qint64 g_mostPartners = -1;
+double g_allICWsMs = 0, g_allICWsPlainMs = 0;
+
+void BM_ShowAllICWs(benchmark::State& state) {
+  SegmentComparisonData::AllICWsInputs in;
+  in.OpenRelativeId = g_mostPartners;
+  size_t n = 0;
+  QElapsedTimer t;
+  t.start();
+  for (auto _ : state) {
+    SegmentComparisonData::MutualState mutual;
+    auto result = SegmentComparisonData::ShowAllICWs(in, mutual);
+    n = result.List.Rows.size();
+    benchmark::DoNotOptimize(result);
+  }
+  g_allICWsMs = t.nsecsElapsed() / 1e6 / static_cast<double>(state.iterations());
+  state.counters["rows"] = static_cast<double>(n);
+}
+
+void BM_ShowAllICWsPlain(benchmark::State& state) {
+  const qint64 profileId = g_info.Profiles[0].Id, own = g_info.Profiles[0].RelativeId;
+  size_t n = 0;
+  QElapsedTimer t;
+  t.start();
+  for (auto _ : state) {
+    Transaction tx(*App().db);
+    Statement q = App().db->Prepare(QStringLiteral(
+        "SELECT r.Id, r.RelativeName, r.Status, r.DataSource, "
+        "EXISTS (SELECT 1 FROM Ahnentafels WHERE RelativeId = r.Id AND Seq = 1), "
+        "p.Side, p.FamilyGroup, p.MRCANote, i.cMs, i.NumSegments, i.Id FROM Relatives r "
+        "LEFT JOIN ProfileToRelative p ON p.Id = (SELECT Id FROM ProfileToRelative WHERE ProfileId = ? AND "
+        "RelativeId = r.Id LIMIT 1) "
+        "LEFT JOIN ICWs i ON i.Id = (SELECT Id FROM ICWs WHERE RelativeId1 = min(r.Id, ?) AND "
+        "RelativeId2 = max(r.Id, ?) ORDER BY Id LIMIT 1) "
+        "WHERE r.Id IN (SELECT RelativeId2 FROM ICWs WHERE RelativeId1 = ? UNION "
+        "SELECT RelativeId1 FROM ICWs WHERE RelativeId2 = ? UNION SELECT ?)"));
+    q.Bind(1, profileId);
+    q.Bind(2, own);
+    q.Bind(3, own);
+    for (int i = 4; i <= 6; ++i) q.Bind(i, g_mostPartners);
+    n = 0;
+    double sum = 0;
+    while (q.Next()) {
+      sum += q.Double(8) + static_cast<double>(q.Text(1).size());
+      ++n;
+    }
+    benchmark::DoNotOptimize(sum);
+    tx.Commit();
+  }
+  g_allICWsPlainMs = t.nsecsElapsed() / 1e6 / static_cast<double>(state.iterations());
+  state.counters["rows"] = static_cast<double>(n);
+}
+
+// What the relatives list reads once per fill for its italic names: the
+// keys of the listed names, against reading every key.
+void BM_DuplicateNameTags(benchmark::State& state) {
+  SegmentComparisonData::ComparisonInputs in;
+  in.ProfileId = g_info.Profiles[0].Id;
+  in.Chr = g_probe.Chr;
+  in.Start = g_probe.StartPoint;
+  in.End = g_probe.EndPoint;
+  const auto listing = SegmentComparisonData::LoadOverlappingSegments(in);
+  size_t n = 0;
+  for (auto _ : state) {
+    const auto tags = SegmentComparisonData::DuplicateNameTags(listing.Rows);
+    n = tags.size();
+    benchmark::DoNotOptimize(tags);
+  }
+  state.counters["rows"] = static_cast<double>(listing.Rows.size());
+  state.counters["italic"] = static_cast<double>(n);
+}
+
+void BM_DuplicateNamesLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    RelativeMethods::DuplicateNames names;
+    names.Load();
+    benchmark::DoNotOptimize(names);
+  }
+}
+
 qint64 MaxMatchId() {
   RowSetPtr rs = App().db->Select(QStringLiteral("SELECT max(Id) FROM Matches"));
   return rs ? rs->ColumnAt(0).IntegerValue() : 0;
@@ -266,6 +355,7 @@ int main(int argc, char** argv) {
   App().Main().CurrentProfile = profile;
   PickProbes();
   g_busiest = BusiestRelative();
+  g_mostPartners = MostPartners();
   g_batch = SyntheticImportBatch(*App().db, g_info, kImportCount, 0.2, 99);
 
   benchmark::RegisterBenchmark("ToOverlappingSegments", BM_ToOverlappingSegments)->Unit(benchmark::kMillisecond);
@@ -273,6 +363,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("LoadOverlappingSegments/mode", BM_LoadOverlappingSegments)
         ->Arg(mode)
         ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ShowAllICWs/mostPartners", BM_ShowAllICWs)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ShowAllICWs/plainStatement", BM_ShowAllICWsPlain)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("DuplicateNameTags/probe", BM_DuplicateNameTags)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("DuplicateNames/load", BM_DuplicateNamesLoad)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("isTriangulated", BM_isTriangulated)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ToICWs/profile", BM_ToICWsOfProfile)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("SummarizeSharedCMS", BM_SummarizeSharedCMS)->Unit(benchmark::kMillisecond);
@@ -295,6 +389,9 @@ int main(int argc, char** argv) {
     if (g_overlapMs > 0 && g_comparisonMs[mode] > 0)
       std::printf("LoadOverlappingSegments mode %d / ToOverlappingSegments: %.2fx (%.1f ms vs %.1f ms)\n", mode,
                   g_comparisonMs[mode] / g_overlapMs, g_comparisonMs[mode], g_overlapMs);
+  if (g_allICWsMs > 0 && g_allICWsPlainMs > 0)
+    std::printf("ShowAllICWs / its query stepped plainly: %.2fx (%.1f ms vs %.1f ms)\n", g_allICWsMs / g_allICWsPlainMs,
+                g_allICWsMs, g_allICWsPlainMs);
   if (g_plainSeconds > 0 && g_importSeconds > 0)
     std::printf("segment import / plain inserts: %.2fx (%.0f ms vs %.0f ms for %d segments)\n",
                 g_importSeconds / g_plainSeconds, g_importSeconds * 1000, g_plainSeconds * 1000, kImportCount);

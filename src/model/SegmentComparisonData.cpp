@@ -1,14 +1,19 @@
 #include "model/SegmentComparisonData.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"
 #include "model/Profile.h"
+#include "model/ProfileMethods.h"
+#include "model/SourceMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SegmentListData.h"
 #include "model/SegmentMethods.h"
@@ -96,6 +101,24 @@ QString NoteText(const QString& note) {
   const int at = text.indexOf(QLatin1Char('~'));
   if (at >= 0) text.remove(at, 1);
   return text;
+}
+
+QSet<qint64> DuplicateNameTags(const std::vector<ListRow>& rows) {
+  QSet<qint64> tags;
+  if (rows.empty() || !App().db) return tags;
+  QHash<QString, QSet<qint64>> listed;  // lower-case name -> the rows' tags
+  for (const ListRow& r : rows) listed[r.Cells.value(ColName).toLower()].insert(r.Tag);
+  // The names carry no index: one pass over the keys, keeping the listed.
+  QHash<QString, QSet<qint64>> owners;
+  Statement keys = App().db->Prepare(QStringLiteral("SELECT MatchName, RelativeId FROM MatchKeys"));
+  while (keys.Next()) {
+    const QString name = keys.Text(0).toLower();
+    if (listed.contains(name)) owners[name].insert(keys.Int(1));
+  }
+  for (auto it = owners.constBegin(); it != owners.constEnd(); ++it)
+    for (qint64 tag : listed.value(it.key()))
+      if (it->size() > 1 || !it->contains(tag)) tags.insert(tag);
+  return tags;
 }
 
 Listing LoadOverlappingSegments(const ComparisonInputs& in) {
@@ -281,6 +304,88 @@ AllICWsResult ShowAllICWs(const AllICWsInputs& in, MutualState& state) {
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (auto& r : rows) out.List.Rows.push_back(std::move(r.second));
   return out;
+}
+
+Listing ProfileListing(qint64 relativeId, const QString& relativeName) {
+  Listing out;
+  RowSetPtr links = App().GetData(QStringLiteral("Select * from ProfileToRelative where RelativeId = ? Order By Id"),
+                                  {relativeId});
+  if (!links || links->RowCount() == 0) return out;
+  const QString status = RelativeMethods::ToRelativeStatus(relativeId);
+  const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+  for (int i = 0; i < links->RowCount(); ++i) {
+    const qint64 profileId = links->At(i, links->ColumnIndex(QStringLiteral("ProfileId"))).IntegerValue();
+    RowSetPtr profile = ProfileMethods::ToProfile(QString::number(profileId), 5);
+    if (!profile || profile->RowCount() == 0) continue;
+    const qint64 own = profile->Column(QStringLiteral("RelativeId")).IntegerValue();
+    // A view: the stored totals or those of the segments, never written.
+    const std::array<double, 3> shared = ICWMethods::ReadICWValues(relativeId, own);
+    ListRow row;
+    row.Tag = profileId;
+    row.Cells = EmptyCells();
+    row.Cells[ColName] = profile->Column(QStringLiteral("Name")).StringValue();
+    row.Cells[ColSide] = links->At(i, links->ColumnIndex(QStringLiteral("Side"))).StringValue();
+    row.Cells[ColCMs] = SegmentListData::OneDecimal(shared[0]);
+    row.Cells[ColRelationship] =
+        grouped.toString(static_cast<qint64>(std::llround(shared[1]))) + QStringLiteral(" segments");
+    row.Cells[ColMutual] = QStringLiteral("-1");
+    row.Cells[ColGroup] = links->At(i, links->ColumnIndex(QStringLiteral("FamilyGroup"))).StringValue();
+    row.Cells[ColNote] = NoteText(ProfileMethods::GetProfileMRCANote(profileId, relativeId));
+    row.Cells[ColStatus] = status;
+    out.Rows.push_back(std::move(row));
+  }
+  out.Caption = QStringLiteral("Profiles ICW ") + relativeName;
+  return out;
+}
+
+std::vector<qint64> ProfileRelativeIds(const std::vector<qint64>& profileIds) {
+  std::vector<qint64> ids;
+  for (qint64 p : profileIds) {
+    const qint64 own = ProfileMethods::GetProfileRelativeId(p);
+    if (own > 0) ids.push_back(own);
+  }
+  return ids;
+}
+
+QString CopyListText(const QString& caption, const QString& relativeName, const std::vector<QStringList>& rows) {
+  const QString eol = QStringLiteral("\r\n");
+  QString text = caption + eol + relativeName + eol + eol;
+  for (const QStringList& c : rows) {
+    text += Utilities::PadRight(c.value(ColName), 30) + QLatin1Char(' ') + Utilities::PadLeft(c.value(ColSide), 5) +
+            Utilities::PadLeft(c.value(ColChr), 5) + Utilities::PadLeft(c.value(ColStart), 7) + QLatin1Char('-') +
+            Utilities::PadLeft(c.value(ColEnd), 5) + Utilities::PadLeft(c.value(ColCMs), 7) +
+            QStringLiteral(" cMs  ") + Utilities::PadLeft(c.value(ColRelationship), 15) + QLatin1Char(' ') +
+            c.value(ColNote) + eol;
+  }
+  return text;
+}
+
+std::optional<QString> TriangulationReport(qint64 relativeId, const QString& relativeName) {
+  RowSetPtr rs = MatchMethods::ToTriangulation(relativeId);
+  if (!rs || rs->RowCount() == 0) return std::nullopt;
+  const QString eol = QStringLiteral("\r\n");
+  QString text = relativeName + QStringLiteral(" DNA Segments used in Triangulations/ICW") + eol + eol;
+  const int c1 = rs->ColumnIndex(QStringLiteral("RelativeId1")), c2 = rs->ColumnIndex(QStringLiteral("RelativeId2"));
+  const int cSource = rs->ColumnIndex(QStringLiteral("MatchSource")), cChr = rs->ColumnIndex(QStringLiteral("Chr"));
+  const int cStart = rs->ColumnIndex(QStringLiteral("StartPoint")), cEnd = rs->ColumnIndex(QStringLiteral("EndPoint"));
+  const int cCms = rs->ColumnIndex(QStringLiteral("cMs"));
+  QHash<qint64, QString> names;
+  for (int i = 0; i < rs->RowCount(); ++i) {
+    const double end = rs->At(i, cEnd).DoubleValue();
+    if (!(end > 0)) continue;
+    const qint64 r1 = rs->At(i, c1).IntegerValue();
+    const qint64 other = r1 == relativeId ? rs->At(i, c2).IntegerValue() : r1;
+    auto name = names.constFind(other);
+    if (name == names.constEnd())
+      name = names.insert(other, RelativeMethods::ToRelativeField(other, QStringLiteral("RelativeName")));
+    text += Utilities::PadRight(*name, 30) + QLatin1Char(' ') +
+            Utilities::PadLeft(SourceMethods::ToSourceName(static_cast<int>(rs->At(i, cSource).IntegerValue())), 8) +
+            QStringLiteral(" Chr ") + QString::number(rs->At(i, cChr).IntegerValue()) + QLatin1Char(' ') +
+            SegmentListData::OneDecimal(rs->At(i, cStart).DoubleValue()) + QLatin1Char('-') +
+            SegmentListData::OneDecimal(end) + QLatin1Char(' ') +
+            SegmentListData::OneDecimal(rs->At(i, cCms).DoubleValue()) + QStringLiteral(" cMS") + eol;
+  }
+  return text;
 }
 
 std::vector<MenuItem> ContextMenu(const MenuState& st) {

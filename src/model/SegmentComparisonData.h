@@ -4,8 +4,10 @@
 // open relative) and the shared-match view with its mutual narrowing. Reads
 // only; the panel moves the rows into its list.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "model/MRCAPanelData.h"
@@ -64,6 +66,11 @@ Listing LoadOverlappingSegments(const ComparisonInputs& in);
 // A note as the list shows it: its first "~" removed.
 QString NoteText(const QString& note);
 
+// The tags of the rows whose name (cell 0) a key of another relative also
+// carries, ignoring case: what the list paints in italics. One read of the
+// keys per fill, limited to the listed names.
+QSet<qint64> DuplicateNameTags(const std::vector<ListRow>& rows);
+
 // ------------------------------------------------------ shared-match view
 // The panel's mutual shared-match state.
 struct MutualState {
@@ -88,6 +95,26 @@ struct AllICWsResult {
 // form one narrowing step with the selected row. Largest cM first. Empty
 // without a current profile. Stores nothing.
 AllICWsResult ShowAllICWs(const AllICWsInputs& in, MutualState& state);
+
+// ------------------------------------------------------ profiles listing
+// The profiles that have the relative among their relatives, in the order
+// the links are stored; tags are profile ids. Each row shows the link's
+// side and family group, the note, the relative's status and the totals the
+// relative shares with the profile's own relative record. A link whose
+// profile is gone is skipped. Without any link the caption is empty (the
+// label keeps its text). Stores nothing.
+Listing ProfileListing(qint64 relativeId, const QString& relativeName);
+// The profiles' own relative records, in the order given; a profile
+// without one is left out.
+std::vector<qint64> ProfileRelativeIds(const std::vector<qint64>& profileIds);
+
+// ------------------------------------------------------------- reports
+// The list as plain text: the caption, the relative's name, a blank line,
+// then one fixed-width line per row (cells as listed).
+QString CopyListText(const QString& caption, const QString& relativeName, const std::vector<QStringList>& rows);
+// Every segment of the relative with anyone, one line each, by chromosome
+// and position; nothing when the relative has no segment.
+std::optional<QString> TriangulationReport(qint64 relativeId, const QString& relativeName);
 
 // ----------------------------------------------------------- context menu
 // A caption with its submenu items; a separator is the caption "-".

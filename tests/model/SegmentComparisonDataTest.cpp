@@ -316,4 +316,105 @@ TEST(SegmentComparisonMenu, CaptionsTreeByState) {
   for (const Case& c : cases) EXPECT_EQ(Render(ContextMenu(c.state)), c.expected) << c.state.SelectBy;
 }
 
+// ---------------------------------------------------------- profiles listing and reports
+
+TEST_F(SegmentComparisonTest, ProfileListingShowsEachLinkedProfileWithoutWriting) {
+  app.Main().CurrentProfile->ProfileName = "AB";
+  qint64 own2 = 0;
+  const qint64 profile2 = MakeProfile("CD", &own2);
+  app.db->Execute("Update Profiles set Name = 'Anne' where Id = ?", {profile});
+  app.db->Execute("Update Profiles set Name = 'Carl' where Id = ?", {profile2});
+  const qint64 x = Relative("X");
+  app.db->Execute("Update Relatives set Status = 5 where Id = ?", {x});
+  const qint64 link1 = Link(profile, x);
+  app.db->Execute("Update ProfileToRelative set Side = 'P', FamilyGroup = 'Gray', MRCANote = 'a~b~c' where Id = ?",
+                  {link1});
+  Segment(own, x, 3, 1, 20, 12.5);  // no totals row: worked out from the segments
+  Segment(own, x, 4, 1, 20, 7.5);
+  // A link to a profile that is gone.
+  app.db->Execute("PRAGMA foreign_keys = OFF");
+  Link(profile2 + 50, x);
+  app.db->Execute("PRAGMA foreign_keys = ON");
+  Link(profile2, x);
+  Shares(x, own2, 1234.5, 1500);
+  const qint64 before = Count("SELECT (SELECT count(*) FROM ICWs) * 1000 + (SELECT count(*) FROM ProfileToRelative)");
+
+  const Listing l = ProfileListing(x, "X shown");
+  EXPECT_EQ(l.Caption, "Profiles ICW X shown");
+  ASSERT_EQ(l.Rows.size(), 2u);
+  EXPECT_EQ(l.Rows[0].Tag, profile);
+  EXPECT_EQ(l.Rows[1].Tag, profile2);
+  const QStringList first = l.Rows[0].Cells;
+  EXPECT_EQ(first, QStringList({"Anne", "P", "", "", "", "20.0", "2 segments", "", "", "", "Gray", "ab~c", "", "-1",
+                                l.Rows[0].Cells[ColStatus]}));
+  EXPECT_EQ(first[ColStatus], RelativeMethods::ToStatusName(5));
+  EXPECT_EQ(l.Rows[1].Cells[ColCMs], "1234.5");
+  EXPECT_EQ(l.Rows[1].Cells[ColRelationship], "1,500 segments");
+  EXPECT_EQ(Count("SELECT (SELECT count(*) FROM ICWs) * 1000 + (SELECT count(*) FROM ProfileToRelative)"), before);
+
+  const Listing none = ProfileListing(Relative("Nobody's"), "N");
+  EXPECT_TRUE(none.Rows.empty());
+  EXPECT_TRUE(none.Caption.isEmpty());
+  EXPECT_EQ(ProfileRelativeIds({profile2, profile2 + 50, profile}), std::vector<qint64>({own2, own}));
+}
+
+TEST_F(SegmentComparisonTest, ItalicNamesAreThoseAnotherRelativesKeyCarries) {
+  const qint64 a = Relative("Ann"), b = Relative("Bob"), c = Relative("Cy"), d = Relative("Dee");
+  const auto key = [&](qint64 owner, const char* name) {
+    Add("MatchKeys", DatabaseRow().Set("RelativeId", owner).Set("MatchKey", QString::number(owner) + name).Set("MatchName", name));
+  };
+  key(a, "Ann");  // only its own key
+  key(b, "Bob");
+  key(d, "BOB");  // another relative's key, in other letters
+  key(d, "Cy");   // and c has no key of its own
+  const auto row = [](qint64 tag, const QString& name) {
+    ListRow r;
+    r.Tag = tag;
+    for (int i = 0; i < ColumnCount; ++i) r.Cells << QString();
+    r.Cells[ColName] = name;
+    return r;
+  };
+  EXPECT_EQ(DuplicateNameTags({row(a, "Ann"), row(b, "Bob"), row(c, "Cy"), row(d, "Dee")}), QSet<qint64>({b, c}));
+  EXPECT_TRUE(DuplicateNameTags({}).isEmpty());
+}
+
+TEST(SegmentComparisonReports, ListCopyLinesAreFixedWidth) {
+  QStringList row;
+  for (int i = 0; i < ColumnCount; ++i) row << QString();
+  row[ColName] = QString(35, 'n');
+  row[ColSide] = "P";
+  row[ColChr] = "7";
+  row[ColStart] = "12.3";
+  row[ColEnd] = "45.6";
+  row[ColCMs] = "22.0";
+  row[ColNote] = QString(120, 'x');
+  QStringList second = row;
+  second[ColName] = "Ann";
+  second[ColRelationship] = "3rd Cousin";
+  second[ColNote] = "";
+  const QString text = CopyListText("Caption", "Open R", {row, second});
+  const QStringList lines = text.split("\r\n");
+  ASSERT_EQ(lines.size(), 6);
+  EXPECT_EQ(lines[0], "Caption");
+  EXPECT_EQ(lines[1], "Open R");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], QString(30, 'n') + "     P    7   12.3- 45.6   22.0 cMs  " + QString(15, ' ') + " " + QString(120, 'x'));
+  EXPECT_EQ(lines[4], "Ann" + QString(27, ' ') + "     P    7   12.3- 45.6   22.0 cMs       3rd Cousin ");
+  EXPECT_EQ(lines[5], "");
+}
+
+TEST_F(SegmentComparisonTest, TriangulationReportNamesTheOtherRelativeAndSkipsEmptyEnds) {
+  const qint64 a = Relative("Ann Stored");
+  Segment(open, a, 2, 5.04, 17.96, 9.26, 6);
+  Segment(open, own, 1, 3, 0, 4);  // no end: left out
+  Segment(open, own, 1, 1, 8, 8);
+  const std::optional<QString> text = TriangulationReport(open, "Open R");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "Open R DNA Segments used in Triangulations/ICW\r\n\r\n"
+                   "AB own" + QString(24, ' ') + "  23andMe Chr 1 1.0-8.0 8.0 cMS\r\n"
+                   "AB own" + QString(24, ' ') + "  23andMe Chr 1 20.0-30.0 10.0 cMS\r\n"
+                   "Ann Stored" + QString(20, ' ') + " Heritage Chr 2 5.0-18.0 9.3 cMS\r\n");
+  EXPECT_FALSE(TriangulationReport(Relative("Lonely"), "L"));
+}
+
 }  // namespace

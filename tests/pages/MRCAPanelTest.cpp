@@ -22,6 +22,7 @@
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"
 #include "pages/segmentlist/MatchControl.h"
+#include "MRCAShellFixture.h"
 #include "shell/ShellFixture.h"
 #include "ui/CustomControls.h"
 #include "ui/Dialogs.h"
@@ -32,13 +33,10 @@ using namespace MRCAPanelData;
 
 namespace {
 
-constexpr int kTab = 3;
-
-class MRCAPanelTest : public ProjectShellTest {
+class MRCAPanelTest : public MRCAShellTest {
  protected:
   void SetUp() override {
     ProjectShellTest::SetUp();
-    Application& app = App();
     ownA = Add("Relatives", DatabaseRow().Set("RelativeName", "A own").Set("Status", 1));
     ownB = Add("Relatives", DatabaseRow().Set("RelativeName", "B own").Set("Status", 1));
     profileA = Add("Profiles", DatabaseRow().Set("Name", "Anne Brown").Set("ProfileInitials", "AB").Set("RelativeId", ownA));
@@ -49,27 +47,8 @@ class MRCAPanelTest : public ProjectShellTest {
     Ancestor(ownA, 2, "Brown", "Bob Brown", 1930, "Brown-Gray");
     Ancestor(ownA, 3, "Gray", "Cora Gray", 1932, "Gray-White");
     Ancestor(ownB, 2, "Gray", "Dan Gray", 1931, "Gray-White");
-    app.Main().SetCurrentProfile(profileA);
-    app.AppLoaded = true;
-    page = frame->RelativePage();
-    panel = page->AssignMRCAs;
+    ShowPanel(profileA);
     list = panel->MatchList;
-    window->show();
-    frame->SelectPage(3);
-    page->RelativeTabs->setCurrentIndex(kTab);
-  }
-  void TearDown() override {
-    ui::SetSaveFileChooser({});
-    ProjectShellTest::TearDown();
-  }
-  qint64 Add(const QString& table, const DatabaseRow& row) {
-    const qint64 id = App().db->AddRow(table, row);
-    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
-    return id;
-  }
-  qint64 Count(const QString& sql, const Params& params = {}) {
-    auto rs = App().db->Select(sql, params);
-    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   QString Stored(qint64 profile, qint64 match, const char* column) {
     auto rs = App().db->Select(
@@ -137,10 +116,7 @@ class MRCAPanelTest : public ProjectShellTest {
   }
 
   qint64 ownA = 0, ownB = 0, profileA = 0, profileB = 0, relative = 0;
-  RelativeContainer* page = nullptr;
-  MRCAControl* panel = nullptr;
   ui::ListBox* list = nullptr;
-  MessageRecorder messages;
 };
 
 TEST_F(MRCAPanelTest, FormAsLaidOut) {

@@ -6,10 +6,12 @@
 // side filters. The queries, rules and writers are MRCAPanelData's; this
 // class holds the controls and their handlers.
 
+#include <QSet>
 #include <QString>
 #include <vector>
 
 #include "model/MRCAPanelData.h"
+#include "model/SegmentComparisonData.h"
 #include "pages/PageContainer.h"
 
 class QAction;
@@ -83,6 +85,7 @@ class MRCAControl : public PageContainer {
   virtual void SetFamilyGroup(int row, qint64 profileId);
   virtual void SetSideGroup(int row, bool onlyUndetermined);
   virtual void ShowRelatives(qint64 mode);
+  virtual void LoadOverlappingSegments(qint64 profileId, int chr, double start, double end, qint64 mode);
   void LoadMRCABox();
   void SetColumnWidths(bool noteOn);
   // The six side boxes as the relatives list's fillers read them.
@@ -109,6 +112,20 @@ class MRCAControl : public PageContainer {
   // The menu's dispatch by caption.
   bool MenuAction(const QString& caption);
 
+  // The relatives list.
+  void OverlappingSegmentList_Open();
+  bool OverlappingSegmentList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  bool OverlappingSegmentList_CellTextPaint(ui::CellGraphics& g, int row, int column);
+  bool OverlappingSegmentList_CompareRows(int row1, int row2, int column, int& result);
+  void OverlappingSegmentList_Change();
+  bool OverlappingSegmentList_CellClick(int row, int column, int x, int y);
+  void OverlappingSegmentList_DoubleClick();
+  void OverlappingSegmentList_CellAction(int row, int column);
+  bool OverlappingSegmentList_ConstructContextualMenu(QMenu& base, int x, int y);
+  bool OverlappingSegmentList_ContextualMenuAction(QAction* item);
+  // The relatives list's menu dispatch by caption.
+  bool RelativesMenuAction(const QString& caption);
+
  protected:
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -119,6 +136,12 @@ class MRCAControl : public PageContainer {
   qint64 ProfileOfRow(int row) const;
   qint64 SegmentOfRow(int row) const;
   std::vector<MRCAPanelData::ListedRelative> ListedRelatives() const;
+  void ShowAllICWs();
+  void ListICWProfiles();
+  void FillRelatives(const std::vector<SegmentComparisonData::ListRow>& rows);
+  std::vector<qint64> RelativeTags(bool selectedOnly) const;
+  std::vector<int> SelectedRelativeRows() const;
+  QSet<qint64> italicTags_;  // rows whose name is shared with another relative
   bool opened_ = false;
   QString editOld_;  // the text of the cell an edit started on
 };
