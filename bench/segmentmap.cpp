@@ -48,6 +48,7 @@ void BM_MapBothSides(benchmark::State& state) {
     list.SetSelected(1, true);
     g_page->SegmentList_ContextualMenuAction(QStringLiteral("Map Selected Groups"));
     benchmark::DoNotOptimize(g_page->SegmentMap->grab());  // every strip paints once
+    QApplication::processEvents();  // what the event loop does after the command
   }
   state.counters["ids"] = static_cast<double>(g_page->sIds.size());
   state.counters["blocks"] = static_cast<double>(Blocks());

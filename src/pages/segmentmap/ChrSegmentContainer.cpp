@@ -148,12 +148,12 @@ void ChrSegmentContainer::AddSegment(const MapSegment& seg, double scale) {
 }
 
 void ChrSegmentContainer::ClearMap() {
+  // Deleted at once: no command of a map block clears the map, so no block
+  // is inside its own handler here. Taking a block out of the window first
+  // (setParent) would walk the window's whole focus chain for every block.
   for (auto* list : {&MaternalSegments, &PaternalSegments}) {
     while (!list->empty()) {
-      SegmentControl* block = list->back();
-      block->hide();
-      block->setParent(nullptr);
-      block->deleteLater();
+      delete list->back();
       list->pop_back();
     }
   }
