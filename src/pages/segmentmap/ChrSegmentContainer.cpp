@@ -16,7 +16,10 @@ namespace {
 constexpr int kStripHeight = 24;
 
 void ShowLaneColor(PlainSegment* lane, const QColor& color) {
+  // A plain lane is translucent, which also left it without a system
+  // background: a filled lane would then count as opaque yet paint nothing.
   lane->setAttribute(Qt::WA_TranslucentBackground, false);
+  lane->setAttribute(Qt::WA_NoSystemBackground, false);
   QPalette pal = lane->palette();
   pal.setColor(QPalette::Window, color);
   lane->setPalette(pal);
