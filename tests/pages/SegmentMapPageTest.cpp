@@ -21,6 +21,7 @@
 #include "shell/ShellFixture.h"
 #include "ui/Dialogs.h"
 #include "ui/ListBox.h"
+#include "ui/Look.h"
 
 namespace {
 
@@ -238,8 +239,15 @@ TEST_F(SegmentMapPageTest, OnlyARealSizeChangeClearsAStrip) {
   QResizeEvent same(five->size(), five->size());
   QApplication::sendEvent(five, &same);
   EXPECT_EQ(five->PaternalSegments.size(), 1u);
+  // The pointer rests on the block while the strip clears: the status line
+  // the block showed goes back to its idle text.
+  SegmentControl* block = five->PaternalSegments[0];
+  block->setAttribute(Qt::WA_UnderMouse);
+  block->Event_MouseEnter();
+  EXPECT_EQ(frame->Status()->text(), "G");
   five->resize(five->width() + 40, five->height());
   EXPECT_TRUE(five->PaternalSegments.empty());
+  EXPECT_EQ(frame->Status()->text(), ui::DefaultStatusText());
   map->LoadSegmentMap({id});
   EXPECT_GT(five->Scale(), 2.0);
   map->ClearMap();

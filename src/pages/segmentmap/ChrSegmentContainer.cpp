@@ -156,7 +156,10 @@ void ChrSegmentContainer::ClearMap() {
   // (setParent) would walk the window's whole focus chain for every block.
   for (auto* list : {&MaternalSegments, &PaternalSegments}) {
     while (!list->empty()) {
-      delete list->back();
+      SegmentControl* block = list->back();
+      // A deleted block gets no leave event: give back the status line it holds.
+      if (block->underMouse()) block->Event_MouseExit();
+      delete block;
       list->pop_back();
     }
   }
