@@ -94,7 +94,7 @@ class PageBench {
       std::fprintf(stderr, "synthetic project failed: %s\n", error.toUtf8().constData());
       return false;
     }
-    std::printf("synthetic project: %d relatives, %d segments, %d profiles, built in %.1f s\n", spec.relatives,
+    std::printf("synthetic project: %d relatives, %d segments, %d profile(s), built in %.1f s\n", spec.relatives,
                 spec.segments, spec.profiles, build.elapsed() / 1000.0);
     App().ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
                      116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
