@@ -14,15 +14,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-
-#include <sqlcipher/sqlite3.h>
 
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
@@ -36,6 +30,7 @@
 #include "pages/segmentlist/SegmentMapContainer.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
+#include "support/PageBench.h"
 #include "support/SyntheticDb.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
@@ -50,29 +45,9 @@ struct Reference {
 } g_ref;
 int g_mostPaintedChr = 1;
 double g_loadMs = 0, g_perRowMs = 0, g_joinedRowsMs = 0;
-// The fastest run of the chromosome-1 load and of the plain select, wall and
-// processor time, for the printed ratio.
-struct Fastest {
-  double wall = 1e300, cpu = 1e300;
-};
+// The fastest run of the chromosome-1 load and of the plain select, for the
+// printed ratio.
 Fastest g_plainFastest, g_loadFastest;
-
-double CpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-// Runs work once and keeps its times when they are the fastest yet.
-template <typename Work>
-void Timed(Fastest& fastest, Work&& work) {
-  QElapsedTimer wall;
-  const double cpu = CpuMs();
-  wall.start();
-  work();
-  fastest.wall = std::min(fastest.wall, wall.nsecsElapsed() / 1e6);
-  fastest.cpu = std::min(fastest.cpu, CpuMs() - cpu);
-}
 constexpr int kPerRowSample = 2000;
 
 void SetMode(int mode) {
@@ -144,26 +119,15 @@ void BM_StripBlocks(benchmark::State& state) {
 // The plain form: the same chromosome's rows of the profile, selected with
 // a prepared statement in one transaction, only the link and segment columns.
 void BM_PlainSelect(benchmark::State& state) {
-  Database& db = *App().db;
-  const qint64 profile = g_info.Profiles[0].Id;
   size_t rows = 0;
-  for (auto _ : state) {
-    Timed(g_plainFastest, [&] {
-      Transaction t(db);
-      Statement st = db.Prepare(QStringLiteral(
-          "SELECT l.ProfileId, l.MatchId, l.RelativeId, l.Side, l.GroupName, l.isConfirmed, l.isHidden, m.RelativeId1, "
-          "m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, m.EndPoint, m.cMs, m.DateAdded FROM Matches m CROSS "
-          "JOIN ProfileToMatches l ON l.MatchId = m.Id WHERE m.Chr = 1 AND l.ProfileId = ? ORDER BY m.Chr, "
-          "m.StartPoint, m.EndPoint"));
-      st.BindAll({profile});
-      rows = 0;
-      while (st.Next()) {
-        benchmark::DoNotOptimize(st.Text(3));
-        ++rows;
-      }
-      t.Commit();
-    });
-  }
+  for (auto _ : state)
+    rows = PlainRead(g_plainFastest,
+                     QStringLiteral("SELECT l.ProfileId, l.MatchId, l.RelativeId, l.Side, l.GroupName, l.isConfirmed, "
+                                    "l.isHidden, m.RelativeId1, m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, "
+                                    "m.EndPoint, m.cMs, m.DateAdded FROM Matches m CROSS JOIN ProfileToMatches l ON "
+                                    "l.MatchId = m.Id WHERE m.Chr = 1 AND l.ProfileId = ? ORDER BY m.Chr, "
+                                    "m.StartPoint, m.EndPoint"),
+                     {g_info.Profiles[0].Id}, 3);
   state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -193,17 +157,7 @@ void MeasureRatios() {
 }
 
 int CountRepaintStatements() {
-  int statements = 0;
-  sqlite3_trace_v2(
-      App().db->Handle(), SQLITE_TRACE_STMT,
-      [](unsigned, void* counter, void*, void*) {
-        ++*static_cast<int*>(counter);
-        return 0;
-      },
-      &statements);
-  g_page->MatchListBox->viewport()->grab();
-  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
-  return statements;
+  return CountStatements([] { g_page->MatchListBox->viewport()->grab(); });
 }
 
 }  // namespace
@@ -211,32 +165,13 @@ int CountRepaintStatements() {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
-  QTemporaryDir temp;
-  const QString keep = qEnvironmentVariable("TARNWICK_SEGMENTLIST_DB");
-  const QString folder = keep.isEmpty() ? temp.path() : keep;
-  QDir().mkpath(folder);
   SyntheticSpec spec;
   spec.profiles = 1;
-  QString error;
-  QElapsedTimer build;
-  build.start();
-  if (!CreateSyntheticProject(folder, spec, &g_info, &error)) {
-    std::fprintf(stderr, "synthetic project failed: %s\n", error.toUtf8().constData());
-    return 1;
-  }
-  std::printf("synthetic project: %d relatives, %d segments, one profile, built in %.1f s\n", spec.relatives,
-              spec.segments, build.elapsed() / 1000.0);
-
-  App().ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
-                   116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
-  auto window = std::make_unique<MainWindow>();
-  App().SetMainHooks(window.get());
-  window->resize(1280, 760);
-  window->show();
-  auto profile = std::make_shared<Profile>();
-  profile->Id = g_info.Profiles[0].Id;
-  profile->RelativeId = g_info.Profiles[0].RelativeId;
-  App().Main().CurrentProfile = profile;
+  PageBench bench;
+  if (!bench.Open("TARNWICK_SEGMENTLIST_DB", spec)) return 1;
+  g_info = bench.info;
+  const auto& profile = bench.profile;
+  MainWindow* window = bench.window.get();
   g_page = window->Frame()->MatchPage();
   g_page->btnChr->setCurrentIndex(0);
   window->Frame()->SelectPage(2);
@@ -288,8 +223,5 @@ int main(int argc, char** argv) {
   SetMode(0);
   g_page->AddMatches();
   std::printf("statements run by a repaint of the list: %d\n", CountRepaintStatements());
-  App().Main().CurrentProfile.reset();
-  App().SetMainHooks(nullptr);
-  window.reset();
   return 0;
 }

@@ -160,20 +160,23 @@ bool isFalsePositive(int chr, qint64 r1, qint64 r2, double s, double e, const QH
   return false;
 }
 
-std::vector<qint64> GetFPSegments(int chr) {
-  std::vector<qint64> list;
+std::vector<qint64> GetFPSegments(int chr) { return GetFPSegmentsByChr().value(chr); }
+
+QHash<int, std::vector<qint64>> GetFPSegmentsByChr() {
+  QHash<int, std::vector<qint64>> byChr;
   RowSetPtr rel =
       App().GetData(QStringLiteral("SELECT Id FROM Relatives WHERE RelativeName = ? ORDER BY Id LIMIT 1"),
                     {QStringLiteral("False_Positive_Region")});
-  if (!rel) return list;
+  if (!rel) return byChr;
   RowSetPtr rs = App().GetData(
       QStringLiteral("SELECT ProfileToMatches.MatchId, Matches.Chr FROM ProfileToMatches LEFT OUTER JOIN Matches ON "
                      "ProfileToMatches.MatchId = Matches.Id WHERE ProfileId = ? and RelativeId = ?"),
       {CurrentProfileId(), rel->ColumnAt(0).IntegerValue()});
-  if (!rs) return list;
+  if (!rs) return byChr;
   for (int i = 0; i < rs->RowCount(); ++i)
-    if (!rs->At(i, 1).IsNull() && rs->At(i, 1).IntegerValue() == chr) list.push_back(rs->At(i, 0).IntegerValue());
-  return list;
+    if (!rs->At(i, 1).IsNull())
+      byChr[static_cast<int>(rs->At(i, 1).IntegerValue())].push_back(rs->At(i, 0).IntegerValue());
+  return byChr;
 }
 
 }  // namespace MatchMethods

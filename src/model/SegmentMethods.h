@@ -64,5 +64,7 @@ bool isFalsePositive(int chr, qint64 r1, qint64 r2, double start, double end,
 // Matches ids of the false-positive pseudo-relative's segments for the
 // current profile on a chromosome.
 std::vector<qint64> GetFPSegments(int chr);
+// The same for every chromosome at once (keyed by chromosome), from one read.
+QHash<int, std::vector<qint64>> GetFPSegmentsByChr();
 
 }  // namespace MatchMethods

@@ -21,6 +21,7 @@
 #include "shell/ShellFixture.h"
 #include "ui/Dialogs.h"
 #include "ui/ListBox.h"
+#include "ui/Look.h"
 
 namespace {
 
@@ -179,6 +180,20 @@ TEST_F(SegmentMapPageTest, StripsOpenLabelledAtTheirPlacesAndNarrowTheirLanesOnP
   EXPECT_FALSE(block->FalsePositive);
 }
 
+TEST_F(SegmentMapPageTest, LanesAndBlocksPaintTheirColours) {
+  ShowMap();
+  const qint64 id = Painted("M", 2, 10.0, 35.5, "Smith-Jones");
+  map->LoadSegmentMap({id});
+  ChrSegmentContainer* two = map->Strip(2);
+  // Drawn as part of the whole map, so a lane that skips its own fill shows
+  // whatever lay under it instead of its grey.
+  const QImage img = map->grab().toImage();
+  auto at = [&](QWidget* w, int x, int y) { return QColor(img.pixel(w->mapTo(map, QPoint(x, y)))); };
+  EXPECT_EQ(at(two->Paternal(), 200, 5), QColor(225, 225, 225));
+  EXPECT_EQ(at(two->Maternal(), 200, 5), QColor(234, 234, 234));
+  EXPECT_EQ(at(two->Maternal(), 30, 5), GroupMethods::toGroupColor("Smith-Jones"));
+}
+
 TEST_F(SegmentMapPageTest, RegionsFollowEverySegmentOfALaneThatHasSegments) {
   ShowMap();
   const qint64 a = Painted("P", 3, 10.0, 20.0, "G1");
@@ -224,8 +239,15 @@ TEST_F(SegmentMapPageTest, OnlyARealSizeChangeClearsAStrip) {
   QResizeEvent same(five->size(), five->size());
   QApplication::sendEvent(five, &same);
   EXPECT_EQ(five->PaternalSegments.size(), 1u);
+  // The pointer rests on the block while the strip clears: the status line
+  // the block showed goes back to its idle text.
+  SegmentControl* block = five->PaternalSegments[0];
+  block->setAttribute(Qt::WA_UnderMouse);
+  block->Event_MouseEnter();
+  EXPECT_EQ(frame->Status()->text(), "G");
   five->resize(five->width() + 40, five->height());
   EXPECT_TRUE(five->PaternalSegments.empty());
+  EXPECT_EQ(frame->Status()->text(), ui::DefaultStatusText());
   map->LoadSegmentMap({id});
   EXPECT_GT(five->Scale(), 2.0);
   map->ClearMap();

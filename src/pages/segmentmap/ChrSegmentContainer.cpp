@@ -16,7 +16,10 @@ namespace {
 constexpr int kStripHeight = 24;
 
 void ShowLaneColor(PlainSegment* lane, const QColor& color) {
+  // A plain lane is translucent, which also left it without a system
+  // background: a filled lane would then count as opaque yet paint nothing.
   lane->setAttribute(Qt::WA_TranslucentBackground, false);
+  lane->setAttribute(Qt::WA_NoSystemBackground, false);
   QPalette pal = lane->palette();
   pal.setColor(QPalette::Window, color);
   lane->setPalette(pal);
@@ -148,12 +151,15 @@ void ChrSegmentContainer::AddSegment(const MapSegment& seg, double scale) {
 }
 
 void ChrSegmentContainer::ClearMap() {
+  // Deleted at once: no command of a map block clears the map, so no block
+  // is inside its own handler here. Taking a block out of the window first
+  // (setParent) would walk the window's whole focus chain for every block.
   for (auto* list : {&MaternalSegments, &PaternalSegments}) {
     while (!list->empty()) {
       SegmentControl* block = list->back();
-      block->hide();
-      block->setParent(nullptr);
-      block->deleteLater();
+      // A deleted block gets no leave event: give back the status line it holds.
+      if (block->underMouse()) block->Event_MouseExit();
+      delete block;
       list->pop_back();
     }
   }

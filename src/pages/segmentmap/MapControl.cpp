@@ -71,13 +71,26 @@ void MapControl::LoadSegmentMap(const std::vector<qint64>& ids) {
   if (!App().Main().CurrentProfile) return;
   App().Main().SetWaitCursor(true);
   ClearMap();
-  // Every block is read once and handed to its own strip.
+  // Every block and every region is read once and handed to its own strip.
   QHash<int, std::vector<MapSegment>> byChr;
   for (MapSegment& m : MapSegment::LoadMapSegments(ids)) byChr[static_cast<int>(m.Chr)].push_back(std::move(m));
+  const QHash<int, std::vector<qint64>> regionIds = MatchMethods::GetFPSegmentsByChr();
+  std::vector<qint64> wanted;
+  for (auto it = byChr.constBegin(); it != byChr.constEnd(); ++it) {
+    const std::vector<qint64> chrRegions = regionIds.value(it.key());
+    wanted.insert(wanted.end(), chrRegions.begin(), chrRegions.end());
+  }
+  QHash<qint64, MapSegment> regions;
+  for (MapSegment& r : MapSegment::LoadFPRSegments(wanted)) regions.insert(r.Id, std::move(r));
   for (ChrSegmentContainer* strip : ChrSegmentContainers) {
     const auto it = byChr.constFind(strip->Chr);
     if (it == byChr.constEnd()) continue;
-    strip->PlaceSegments(it.value(), MapSegment::LoadFPRSegments(MatchMethods::GetFPSegments(strip->Chr)));
+    std::vector<MapSegment> mine;
+    for (qint64 id : regionIds.value(strip->Chr)) {
+      const auto r = regions.constFind(id);
+      if (r != regions.constEnd()) mine.push_back(r.value());
+    }
+    strip->PlaceSegments(it.value(), mine);
   }
   App().Main().SetWaitCursor(false);
 }
