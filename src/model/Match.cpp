@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "common/FileMethods.h"
+#include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/Profile.h"
 #include "model/Relative.h"
@@ -94,7 +95,7 @@ QHash<qint64, qint64> ToProfileRelativeMap(bool* ok) {
 
 // ------------------------------------------------------------------- Match
 
-Match::Match() : DateAdded(QDateTime::currentDateTime()), RelativeData(std::make_shared<Relative>()) {
+Match::Match() : DateAdded(Utilities::LocalNow()), RelativeData(std::make_shared<Relative>()) {
   RelativeData->Constructor();
 }
 
@@ -161,7 +162,7 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
     return false;
   }
   bool ok = Run(d.insert, {RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMS, SNPs,
-                           QDate::currentDate().toString(Qt::ISODate)});
+                           Utilities::LocalToday().toString(Qt::ISODate)});
   // The id of the row just inserted, read before any other statement runs.
   const qint64 newId = ok ? db->LastInsertId() : -1;
   if (ok && Chr > 0) ok = AddProfileToMatch(newId, false, writer);
