@@ -13,9 +13,12 @@
 
 namespace {
 
+// "+Chr" keeps the planner on the pair's index: a file without planner
+// statistics would otherwise search overlapIndex by chromosome and start,
+// walking about half of that chromosome's segments for every line.
 const char* const kOverlapSql =
     "SELECT Id, StartPoint, EndPoint, cMs, SNPs, MatchSource FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ? "
-    "and Chr = ? and StartPoint < ? and EndPoint > ?";
+    "and +Chr = ? and StartPoint < ? and EndPoint > ?";
 const char* const kWidenSql =
     "UPDATE Matches SET StartPoint = ?, EndPoint = ?, cMs = ?, SNPs = ?, MatchSource = ? WHERE Id = ?";
 const char* const kInsertSql =
