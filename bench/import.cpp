@@ -4,7 +4,7 @@
 //   pairs at 23andMe), a fifth of them re-reporting stored segments;
 //   50,000 relative lines of new keys with the profile's kit key in column 1.
 // Each import runs under the import commit rule; the plain inserts run in one
-// transaction on a copy of the same database.
+// transaction on a copy of the same database, without planner statistics.
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +106,10 @@ bool Prepare(Setup& s) {
                            .arg(7 + i % 40)
                            .arg(i % 300);
   }
+  // A project file as the program leaves it has no planner statistics (it
+  // never runs ANALYZE); the synthetic builder's would hide a query that
+  // takes the wrong index.
+  db.Execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
   App().db->Close();
   s.importCopy = s.dir.filePath("import.db");
   s.plainCopy = s.dir.filePath("plain.db");

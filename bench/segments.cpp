@@ -334,6 +334,47 @@ void BM_ImportMergeOrAdd100k(benchmark::State& state) {
   state.counters["added"] = added;
 }
 
+// The import's finish-up: the totals of many relatives, one call per relative
+// (in one transaction, its fastest form) against the batch form.
+std::vector<qint64> g_summaryIds;  // relatives with links, ascending
+constexpr int kSummarySample = 2000;
+double g_perRelativeMs = 0, g_batchMs = 0, g_batchAllMs = 0;
+
+void LoadSummaryIds() {
+  RowSetPtr rs = App().db->Select(
+      QStringLiteral("SELECT DISTINCT RelativeId FROM ProfileToMatches ORDER BY RelativeId"));
+  for (int i = 0; rs && i < rs->RowCount(); ++i) g_summaryIds.push_back(rs->At(i, 0).IntegerValue());
+}
+
+void BM_SummarizePerRelative(benchmark::State& state) {
+  const size_t n = std::min<size_t>(kSummarySample, g_summaryIds.size());
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    Transaction t(*App().db);
+    for (size_t i = 0; i < n; ++i) ICWMethods::SummarizeSharedCMS(g_summaryIds[i], false);
+    t.Commit();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    state.SetIterationTime(seconds);
+    g_perRelativeMs = seconds * 1000;
+  }
+  state.counters["relatives"] = static_cast<double>(n);
+}
+
+void BM_SummarizeBatch(benchmark::State& state) {
+  const size_t n = state.range(0) ? std::min<size_t>(kSummarySample, g_summaryIds.size()) : g_summaryIds.size();
+  const QVector<qint64> ids(g_summaryIds.begin(), g_summaryIds.begin() + static_cast<qsizetype>(n));
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    ICWMethods::SummarizeSharedCMSBatch(ids);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    state.SetIterationTime(seconds);
+    (state.range(0) ? g_batchMs : g_batchAllMs) = seconds * 1000;
+  }
+  state.counters["relatives"] = static_cast<double>(n);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -357,6 +398,7 @@ int main(int argc, char** argv) {
   g_busiest = BusiestRelative();
   g_mostPartners = MostPartners();
   g_batch = SyntheticImportBatch(*App().db, g_info, kImportCount, 0.2, 99);
+  LoadSummaryIds();
 
   benchmark::RegisterBenchmark("ToOverlappingSegments", BM_ToOverlappingSegments)->Unit(benchmark::kMillisecond);
   for (int mode = 1; mode <= 3; ++mode)
@@ -370,6 +412,20 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("isTriangulated", BM_isTriangulated)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ToICWs/profile", BM_ToICWsOfProfile)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("SummarizeSharedCMS", BM_SummarizeSharedCMS)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SummarizeSharedCMS/perRelative2000", BM_SummarizePerRelative)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SummarizeSharedCMS/batch2000", BM_SummarizeBatch)
+      ->Arg(1)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SummarizeSharedCMS/batchAll", BM_SummarizeBatch)
+      ->Arg(0)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("AddSegments2DB/rebuild", BM_RebuildPaintedSegments)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("SearchResults/3terms", BM_SearchThreeTerms)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("MRCA/LoadSegmentRows", BM_MRCALoadSegmentRows)->Unit(benchmark::kMillisecond);
@@ -395,6 +451,12 @@ int main(int argc, char** argv) {
   if (g_plainSeconds > 0 && g_importSeconds > 0)
     std::printf("segment import / plain inserts: %.2fx (%.0f ms vs %.0f ms for %d segments)\n",
                 g_importSeconds / g_plainSeconds, g_importSeconds * 1000, g_plainSeconds * 1000, kImportCount);
+  if (g_perRelativeMs > 0 && g_batchMs > 0)
+    std::printf("shared-cM totals, per-relative calls / batch: %.2fx (%.0f ms vs %.0f ms for %d relatives); "
+                "batch over all %zu relatives: %.0f ms\n",
+                g_perRelativeMs / g_batchMs, g_perRelativeMs, g_batchMs,
+                static_cast<int>(std::min<size_t>(kSummarySample, g_summaryIds.size())), g_summaryIds.size(),
+                g_batchAllMs);
   if (g_panelRows > 0 && g_plainRows > 0)
     std::printf("DNA comparison rows / plain statement: %.2fx (%.2f ms vs %.2f ms; target under 50 ms)\n",
                 g_panelRows / g_plainRows, g_panelRows, g_plainRows);

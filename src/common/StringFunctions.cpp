@@ -10,7 +10,18 @@ namespace {
 
 bool IsAllowed(uint code, const QString& allowed) {
   if (allowed.isEmpty()) return false;
+  // A character of the basic plane needs no string of its own.
+  if (!QChar::requiresSurrogates(code)) return allowed.contains(QChar(char16_t(code)), Qt::CaseInsensitive);
   return allowed.contains(QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1), Qt::CaseInsensitive);
+}
+
+void AppendCode(QString& text, uint code) {
+  if (QChar::requiresSurrogates(code)) {
+    text += QChar(QChar::highSurrogate(code));
+    text += QChar(QChar::lowSurrogate(code));
+  } else {
+    text += QChar(char16_t(code));
+  }
 }
 
 QString Filter(const QString& text, const QString& allowed, bool keepDigits) {
@@ -20,7 +31,7 @@ QString Filter(const QString& text, const QString& allowed, bool keepDigits) {
   for (uint code : codes) {
     const bool keep = (keepDigits && code >= '0' && code <= '9') || IsLetterCode(code) || IsAllowed(code, allowed) ||
                       code == ' ';
-    if (keep) result += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+    if (keep) AppendCode(result, code);
   }
   return Utilities::RemoveDoubleSpaces(result.trimmed());
 }

@@ -125,8 +125,25 @@ QString ToYear(const QString& dateText) {
   return QString();
 }
 
+QDateTime LocalNow() {
+  struct Offset {
+    qint64 second = std::numeric_limits<qint64>::min();
+    int seconds = 0;
+  };
+  static thread_local Offset offset;
+  const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+  const qint64 second = ms / 1000;
+  if (second != offset.second) {
+    offset.second = second;
+    offset.seconds = QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc();
+  }
+  return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, offset.seconds);
+}
+
+QDate LocalToday() { return LocalNow().date(); }
+
 QString toMMDDYYYY() {
-  const QDate today = QDate::currentDate();
+  const QDate today = LocalToday();
   return QStringLiteral("%1/%2/%3")
       .arg(today.month(), 2, 10, QLatin1Char('0'))
       .arg(today.day(), 2, 10, QLatin1Char('0'))

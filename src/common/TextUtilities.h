@@ -27,6 +27,12 @@ qint64 DaysApart(const QString& dateText, const QDateTime& reference);
 QString ToYYYYMMDD(const QString& dateText);
 QString ToYear(const QString& dateText);
 QString toMMDDYYYY();
+// The local date and time. QDateTime::currentDateTime has the C library
+// re-check the time-zone file on every call (a file-system lookup), which
+// per import line costs more than some of the line's writes; here the
+// offset from UTC is looked up again at most once a second.
+QDateTime LocalNow();
+QDate LocalToday();
 // The imported value fills an empty stored one, replaces it only when the
 // option and the caller both allow it; never empties it; no double quotes.
 QString UpdateValueIfEmpty(const QString& current, const QString& incoming, bool allowReplace);

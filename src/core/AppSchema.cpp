@@ -94,6 +94,10 @@ constexpr std::array kSchemaSteps{
     Exec("Drop Index if exists ICWsIndex"),
     Index("r1ICW", "ICWs (RelativeId1)"),
     Index("r2ICW", "ICWs (RelativeId2)"),
+    // The pair lookup of every shared-match write: with only the two single
+    // indexes it walks every row of a profile's own relative whenever that
+    // relative is the end the planner picks.
+    Index("pairICW", "ICWs (RelativeId1, RelativeId2)"),
 
     Exec("create table if not exists Matches ( Id INTEGER, RelativeId1 INTEGER, RelativeId2 INTEGER, "
          "MatchSource INTEGER, Chr INTEGER, StartPoint REAL, EndPoint REAL, cMs Real, SNPs INTEGER, "

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "common/FileMethods.h"
+#include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/ICWMethods.h"
 #include "model/Profile.h"
@@ -11,7 +12,7 @@
 
 void ICW::Constructor() {
   ErrorMsg.clear();
-  DateAdded = QDateTime::currentDateTime();
+  DateAdded = Utilities::LocalNow();
 }
 
 void ICW::SetValues(qint64 relativeId1, qint64 relativeId2, double cMs, qint64 numSegments, double largestSegment,
@@ -32,7 +33,7 @@ void ICW::Swap() {
 bool ICW::UpdateDatabase(bool replace) {
   if (RelativeId1 == RelativeId2 || RelativeId1 == -1 || RelativeId2 == -1) return false;
   Swap();
-  const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  const QString today = Utilities::LocalToday().toString(QStringLiteral("yyyy-MM-dd"));
   bool ok = false;
   const auto row = RelativeSql::First(
       "Select Id, MatchSource, cMs, NumSegments, LargestSegment from ICWs where RelativeId1 = ? and RelativeId2 = ? "

@@ -6,15 +6,19 @@
 #include <sqlite3.h>
 
 #include "common/FileMethods.h"
+#include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/Profile.h"
 #include "model/Relative.h"
 
 namespace {
 
+// "+Chr" keeps the planner on the pair's index: a file without planner
+// statistics would otherwise search overlapIndex by chromosome and start,
+// walking about half of that chromosome's segments for every line.
 const char* const kOverlapSql =
     "SELECT Id, StartPoint, EndPoint, cMs, SNPs, MatchSource FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ? "
-    "and Chr = ? and StartPoint < ? and EndPoint > ?";
+    "and +Chr = ? and StartPoint < ? and EndPoint > ?";
 const char* const kWidenSql =
     "UPDATE Matches SET StartPoint = ?, EndPoint = ?, cMs = ?, SNPs = ?, MatchSource = ? WHERE Id = ?";
 const char* const kInsertSql =
@@ -94,7 +98,7 @@ QHash<qint64, qint64> ToProfileRelativeMap(bool* ok) {
 
 // ------------------------------------------------------------------- Match
 
-Match::Match() : DateAdded(QDateTime::currentDateTime()), RelativeData(std::make_shared<Relative>()) {
+Match::Match() : DateAdded(Utilities::LocalNow()), RelativeData(std::make_shared<Relative>()) {
   RelativeData->Constructor();
 }
 
@@ -161,7 +165,7 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
     return false;
   }
   bool ok = Run(d.insert, {RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMS, SNPs,
-                           QDate::currentDate().toString(Qt::ISODate)});
+                           Utilities::LocalToday().toString(Qt::ISODate)});
   // The id of the row just inserted, read before any other statement runs.
   const qint64 newId = ok ? db->LastInsertId() : -1;
   if (ok && Chr > 0) ok = AddProfileToMatch(newId, false, writer);

@@ -96,7 +96,7 @@ RelativeImportScope::~RelativeImportScope() {
 }
 
 void Relative::Constructor() {
-  StatusDate = QDateTime::currentDateTime();
+  StatusDate = Utilities::LocalNow();
   ImportMsg.clear();
   AncestorList.clear();
   ContactName.clear();

@@ -50,6 +50,7 @@ TEST(StringFunctionsTest, FiltersKeepWhatTheyAllowAndTidyBlanks) {
       {false, "\u0141ukasz \u017b\u00f3\u0142w", "", "\u0141ukasz \u017b\u00f3\u0142w"},
       {false, "Robert'); DROP TABLE Relatives;--", "'", "Robert' DROP TABLE Relatives"},
       {false, "\t", "", ""},
+      {true, "Ann \U0001F600 #2", "", "Ann \U0001F600 2"},  // a pair of surrogates stays whole
   };
   for (const auto& c : cases) {
     const QString text = QString::fromUtf8(c.text);

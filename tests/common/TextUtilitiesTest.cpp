@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <QRegularExpression>
 
 #include "TestSupport.h"
@@ -76,6 +78,27 @@ TEST(TextUtilitiesTest, DatesInBothOrders) {
 
   const QRegularExpression mmddyyyy("^\\d\\d/\\d\\d/\\d{4}$");
   EXPECT_TRUE(mmddyyyy.match(toMMDDYYYY()).hasMatch()) << toMMDDYYYY().toStdString();
+}
+
+TEST(TextUtilitiesTest, LocalNowFollowsTheZoneIncludingAChangeOfZone) {
+  const QByteArray saved = qgetenv("TZ");
+  const bool hadZone = qEnvironmentVariableIsSet("TZ");
+  for (const char* zone : {"XST-05:30", "YST+03"}) {
+    qputenv("TZ", zone);
+    // The offset is looked up again when the second changes.
+    QThread::msleep(1100);
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime now = LocalNow();
+    EXPECT_EQ(now.offsetFromUtc(), before.offsetFromUtc()) << zone;
+    EXPECT_EQ(now.offsetFromUtc(), QByteArray(zone) == "XST-05:30" ? 19800 : -10800) << zone;
+    EXPECT_GE(before.msecsTo(now), 0) << zone;
+    EXPECT_LT(before.msecsTo(now), 1000) << zone;
+    // The same wall-clock text as the library's local time of that instant.
+    const char* format = "yyyy-MM-dd HH:mm:ss.zzz";
+    EXPECT_EQ(now.toString(format), before.addMSecs(before.msecsTo(now)).toString(format)) << zone;
+  }
+  if (hadZone) qputenv("TZ", saved);
+  else qunsetenv("TZ");
 }
 
 TEST(TextUtilitiesTest, DaysApartCountsWholeDaysAndRefusesUnusableDates) {

@@ -47,7 +47,7 @@ const QStringList kTables{"AssociatedGroups", "Ahnentafels", "Conversion", "Docu
 
 const QStringList kIndexes{"aGroupIdx", "RAIndex",   "GAIndex",      "SurnameIndex", "bpIndex",  "dpIndex",
                            "gapIndex",  "ColorIdx",  "LocationIdx",  "RegionIdx",    "mkIndex",  "relmkIndex",
-                           "relmsIndex", "r1ICW",    "r2ICW",        "overlapIndex", "r1Index",  "r2Index",
+                           "relmsIndex", "r1ICW",    "r2ICW",        "pairICW",        "overlapIndex", "r1Index",  "r2Index",
                            "icwIndex",  "PtMIndex",  "RtMIndex",     "MapIndex",     "M2MIndex", "PTRIndex",
                            "RTPIndex",  "NotesIndex", "emailIndex",  "LinkIndex",    "ChrSegIdx", "SegGrpIdx"};
 
@@ -190,7 +190,11 @@ TEST(SchemaTest, OlderLayoutGainsUpgradeColumnsWithTheirDeclaredTypes) {
   EXPECT_FALSE(Names("table").contains("GroupNames"));
   EXPECT_FALSE(Names("index").contains("ICWsIndex"));
   EXPECT_EQ(Names("table").size(), 26);
-  EXPECT_EQ(Names("index").size(), 30);
+  EXPECT_EQ(Names("index").size(), 31);
+  // An existing file gains the pair index, and the pair lookup takes it.
+  auto plan = db.Select("EXPLAIN QUERY PLAN SELECT Id FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ?", {1, 2});
+  ASSERT_TRUE(plan && !plan->IsEmpty());
+  EXPECT_TRUE(plan->At(0, 3).StringValue().contains("pairICW")) << plan->At(0, 3).StringValue().toStdString();
 }
 
 TEST(SchemaTest, FourteenReferencesAndTheyAreEnforced) {
@@ -246,7 +250,7 @@ TEST(SchemaTest, FailedStepStopsWithOneMessageAndNextRunContinues) {
   ASSERT_TRUE(project.Db().Execute("drop table overlapIndex"));
   EXPECT_TRUE(App().CreateDatabaseTables());
   EXPECT_EQ(Names("table").size(), 26);
-  EXPECT_EQ(Names("index").size(), 30);
+  EXPECT_EQ(Names("index").size(), 31);
   EXPECT_EQ(messages->Texts().size(), 1u);
 }
 

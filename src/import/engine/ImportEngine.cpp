@@ -484,7 +484,7 @@ MatchPtr ImportEngine::FormatMatch(const QString& rawLine) {
     m->MatchSource = c.sourceCode;
     r.DataSource = c.sourceCode;
     m->ErrorMsg.clear();
-    m->DateAdded = QDateTime::currentDateTime();
+    m->DateAdded = Utilities::LocalNow();
     m->isHidden = false;
 
     auto position = [&](const QString& f) {
@@ -650,7 +650,7 @@ std::shared_ptr<Relative> ImportEngine::FormatRelative(const QString& line) {
     }
     for (QString& f : fields) f = f.trimmed();
     r.DataSource = c.sourceCode;
-    r.StatusDate = QDateTime::currentDateTime();
+    r.StatusDate = Utilities::LocalNow();
     const auto current = Current();
     for (const MapEntry& e : c.entries) {
       switch (e.key) {

@@ -1,6 +1,7 @@
 // The start computations of an import and the import log with its counts.
 
 #include <QRegularExpression>
+#include <stdexcept>
 
 #include "EngineFixture.h"
 
@@ -151,4 +152,70 @@ TEST_F(EngineTest, FailedMergeIsLoggedAndMakesNoSecondCopy) {
   EXPECT_EQ(Count("Select count(*) from Matches where StartPoint = 10"), 1);
   const QStringList lines = LogLines();
   EXPECT_EQ(lines.last(), R"("Match Merge Error","KIT4","R1","1","5","45","25",)");
+}
+
+namespace {
+
+// Raises from the progress call of the given handled line, as a failure in
+// the middle of a line routine would.
+class RaisingEngine : public ImportEngine {
+ public:
+  void ProgressUpdate(const QString& kind) override {
+    ImportEngine::ProgressUpdate(kind);
+    if (raiseAt > 0 && --raiseAt == 0) throw std::runtime_error("raised mid-line");
+  }
+  int raiseAt = 0;
+};
+
+}  // namespace
+
+TEST_F(EngineTest, ALineThatRaisesIsLoggedAbortedAndOnlyARelativeLineStopsTheImport) {
+  Known("S1");
+  struct Case {
+    const char* table;
+    const char* map;
+    QStringList lines;
+    const char* abortedRecord;
+    bool stops;
+    qint64 added;
+  } cases[] = {
+      {"Relatives", "26:1;27:2", {"R-1~Ann", "R-2~Bob", "R-3~Cy"}, R"("Import Aborted","R-2","Bob",)", true, 2},
+      {"DNA Segments", "8:1;9:2;12:3;13:4;14:5;15:6",
+       {"KIT4~S1~1~10~40~20", "KIT4~S1~2~10~40~20", "KIT4~S1~3~10~40~20"},
+       R"("Import Aborted","KIT4","S1","2","10","40","20",)", false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    engine.reset();  // the old engine uninstalls the log route when it goes
+    auto raising = std::make_unique<RaisingEngine>();
+    raising->raiseAt = 2;
+    QStringList statuses;
+    raising->Hooks.SetStatus = [&](const QString& s) { statuses << s; };
+    engine = std::move(raising);
+    Configure(c.table, c.map);
+    int handled = 0;
+    // The task's loop: the stop flag is read before every line.
+    for (const QString& line : c.lines) {
+      if (engine->StopRequested) break;
+      engine->ProcessLine(line);
+      ++handled;
+    }
+    EXPECT_EQ(engine->StopRequested, c.stops);
+    EXPECT_EQ(handled, c.stops ? 2 : 3);
+    EXPECT_EQ(Tally("Import Aborted"), 1);
+    EXPECT_EQ(engine->RecordsAdded, c.added);
+    engine->AddToLog("", c.stops ? "Aborted" : "Completed", LogTrailer, 1);
+    const QStringList lines = LogLines();
+    ASSERT_EQ(lines.size(), 3) << lines.join("\n").toStdString();
+    EXPECT_EQ(lines[1], c.abortedRecord);
+    EXPECT_TRUE(lines[2].startsWith("-----   Finished at ")) << lines[2].toStdString();
+    // An outcome was logged, so the trailer leaves the status alone.
+    EXPECT_TRUE(statuses.isEmpty()) << statuses.join('|').toStdString();
+    EXPECT_EQ(Count("Select Added from ImportList where ProfileId = ? and TemplateName = ? Order By Id Desc",
+                    {profile, "Tool: Test Template"}),
+              c.added);
+  }
+  // What was stored before the stop stays; the line after it was never read.
+  EXPECT_EQ(Count("Select count(*) from MatchKeys where MatchKey in ('R-1', 'R-2')"), 2);
+  EXPECT_EQ(Count("Select count(*) from MatchKeys where MatchKey = 'R-3'"), 0);
 }
