@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -150,12 +151,15 @@ int main(int argc, char** argv) {
     g_loaded->LoadGedcom(in, nullptr);
   }
 
-  benchmark::RegisterBenchmark("LoadGedcom/100000", BM_LoadGedcom)->Unit(benchmark::kMillisecond)->Iterations(3);
-  benchmark::RegisterBenchmark("PlainRead/100000", BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+  // A short run for profiling: GEDCOM_BENCH_ITERATIONS=1.
+  const int iterations = std::max(1, qEnvironmentVariableIntValue("GEDCOM_BENCH_ITERATIONS"));
+  const int runs = qEnvironmentVariableIsSet("GEDCOM_BENCH_ITERATIONS") ? iterations : 3;
+  benchmark::RegisterBenchmark("LoadGedcom/100000", BM_LoadGedcom)->Unit(benchmark::kMillisecond)->Iterations(runs);
+  benchmark::RegisterBenchmark("PlainRead/100000", BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(runs);
   benchmark::RegisterBenchmark("LoadAncestors/20generations", BM_LoadAncestors)
       ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
-  benchmark::RegisterBenchmark("PastedList/32767", BM_PastedList)->Unit(benchmark::kMillisecond)->Iterations(3);
+      ->Iterations(runs);
+  benchmark::RegisterBenchmark("PastedList/32767", BM_PastedList)->Unit(benchmark::kMillisecond)->Iterations(runs);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
