@@ -36,30 +36,52 @@ QStringList& sn() {
   return list;
 }
 
-QString GetGroupNames(qint64 relativeId, qint64 seq) {
+namespace {
+
+// The entries of one ahnentafel by number, as the naming pass reads them: the
+// first row (lowest Id) of each number, with its standard surname kept
+// current as the pass changes it.
+struct NamedEntry {
+  qint64 id = -1;
+  QString stdSurname;
+  QString name;
+};
+
+// The group name of entry seq from its parents' entries. A mother's
+// "Unknown" standard surname is cleared in the database as well as here.
+QString GroupNameOf(QHash<qint64, NamedEntry>& entries, qint64 seq, Database* db) {
   if (!HasParentNumbers(seq)) return QString();
-  RowSetPtr father = EntryRow(relativeId, 2 * seq);
+  const auto father = entries.constFind(2 * seq);
   QString name = QStringLiteral("Unknown-");
-  if (father) {
-    const QString f = father->Column(QStringLiteral("StdSurname")).StringValue();
-    if (!f.isEmpty()) name = f + QLatin1Char('-');
-  }
-  RowSetPtr mother = EntryRow(relativeId, 2 * seq + 1);
-  if (!mother) {
+  if (father != entries.constEnd() && !father->stdSurname.isEmpty()) name = father->stdSurname + QLatin1Char('-');
+  const auto mother = entries.find(2 * seq + 1);
+  if (mother == entries.end()) {
     name += QStringLiteral("Unknown");
     return name == QLatin1String("Unknown-Unknown") ? QString() : name;
   }
-  QString m = mother->Column(QStringLiteral("StdSurname")).StringValue();
+  QString m = mother->stdSurname;
   if (m.compare(QLatin1String("Unknown"), Qt::CaseInsensitive) == 0 && App().Options &&
       App().Options->AssumeSingleNameIsSurname) {
     m.clear();
-    mother->EditRow();
-    mother->SetColumn(QStringLiteral("StdSurname"), QString());
-    mother->SaveRow();
+    mother->stdSurname.clear();
+    if (db) db->Execute(QStringLiteral("Update Ahnentafels set StdSurname = ? where Id = ?"), {QString(), mother->id});
   }
   if (!m.isEmpty()) return name + m;
-  return name + Utilities::RemoveDoubleSpaces(
-                    StringFunctions::toAlpha(mother->Column(QStringLiteral("Name")).StringValue(), QString()));
+  return name + Utilities::RemoveDoubleSpaces(StringFunctions::toAlpha(mother->name, QString()));
+}
+
+}  // namespace
+
+QString GetGroupNames(qint64 relativeId, qint64 seq) {
+  if (!HasParentNumbers(seq)) return QString();
+  QHash<qint64, NamedEntry> parents;
+  for (const qint64 n : {2 * seq, 2 * seq + 1}) {
+    if (RowSetPtr rs = EntryRow(relativeId, n))
+      parents.insert(n, NamedEntry{rs->Column(QStringLiteral("Id")).IntegerValue(),
+                                   rs->Column(QStringLiteral("StdSurname")).StringValue(),
+                                   rs->Column(QStringLiteral("Name")).StringValue()});
+  }
+  return GroupNameOf(parents, seq, App().db.get());
 }
 
 QString GetParentalData(qint64 relativeId, qint64 seq) {
@@ -79,8 +101,10 @@ QString GetParentalData(qint64 relativeId, qint64 seq) {
 }
 
 void FixPrivateSurnames(qint64 relativeId) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? Order By Seq"),
-                               {relativeId});
+  // Only a name of seven characters can read "private"; the test itself
+  // stays here, where letter case follows Unicode.
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("Select * from Ahnentafels where RelativeId = ? and length(Name) = 7 Order By Seq"), {relativeId});
   if (!rs) return;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     if (rs->Column(QStringLiteral("Name")).StringValue().toLower() != QLatin1String("private")) continue;
@@ -152,43 +176,6 @@ void GetParents(qint64 seq, qint64 limit, const QString& column) {
   GetParents(2 * seq + 1, limit, column);
 }
 
-namespace {
-
-// The entries of one ahnentafel by number, as the naming pass reads them: the
-// first row (lowest Id) of each number, with its standard surname kept
-// current as the pass changes it.
-struct NamedEntry {
-  qint64 id = -1;
-  QString stdSurname;
-  QString name;
-};
-
-// GetGroupNames over entries held in memory: the same name, without two
-// queries per entry. A mother's "Unknown" standard surname is cleared in the
-// database as well as here.
-QString GroupNameOf(QHash<qint64, NamedEntry>& entries, qint64 seq, Database& db) {
-  if (!HasParentNumbers(seq)) return QString();
-  const auto father = entries.constFind(2 * seq);
-  QString name = QStringLiteral("Unknown-");
-  if (father != entries.constEnd() && !father->stdSurname.isEmpty()) name = father->stdSurname + QLatin1Char('-');
-  const auto mother = entries.find(2 * seq + 1);
-  if (mother == entries.end()) {
-    name += QStringLiteral("Unknown");
-    return name == QLatin1String("Unknown-Unknown") ? QString() : name;
-  }
-  QString m = mother->stdSurname;
-  if (m.compare(QLatin1String("Unknown"), Qt::CaseInsensitive) == 0 && App().Options &&
-      App().Options->AssumeSingleNameIsSurname) {
-    m.clear();
-    mother->stdSurname.clear();
-    db.Execute(QStringLiteral("Update Ahnentafels set StdSurname = ? where Id = ?"), {QString(), mother->id});
-  }
-  if (!m.isEmpty()) return name + m;
-  return name + Utilities::RemoveDoubleSpaces(StringFunctions::toAlpha(mother->name, QString()));
-}
-
-}  // namespace
-
 bool AssignGroupNames(qint64 relativeId) {
   Application& app = App();
   // Names built on a failed surname pass would be stale and lock the
@@ -253,7 +240,7 @@ bool AssignGroupNames(qint64 relativeId) {
       }
       continue;
     }
-    QString name = StringFunctions::NoQuote(GroupNameOf(entries, seq, db));
+    QString name = StringFunctions::NoQuote(GroupNameOf(entries, seq, &db));
     if (isProfile) {
       if (name.isEmpty()) {
         name = rs->At(r, stdCol).StringValue() + QString::number(seq);
