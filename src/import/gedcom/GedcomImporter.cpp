@@ -576,8 +576,8 @@ void GedcomImporter::SelectAncestors() {
 // ------------------------------------------------------------------ write
 
 // The columns SetRowValues reads, found once per write, and the standard
-// form of every place met so far: a pedigree names the same few places again
-// and again.
+// form of every place and date met so far: a pedigree names the same few
+// places and years again and again.
 struct GedcomImporter::WriteCache {
   explicit WriteCache(const RowSet& rows) {
     auto at = [&rows](const char* name) { return rows.ColumnIndex(QLatin1String(name)); };
@@ -599,9 +599,15 @@ struct GedcomImporter::WriteCache {
     if (it == places.constEnd()) it = places.insert(raw, AhnentafelMethods::toStdLocation(raw, false));
     return it.value();
   }
+  qint64 Year(const QString& date) {
+    auto it = years.constFind(date);
+    if (it == years.constEnd()) it = years.insert(date, Utilities::ToYear(date).toLongLong());
+    return it.value();
+  }
   int relativeId, seq, surname, given, sex, birthDate, birthPlace, marriageDate, marriagePlace, deathDate, deathPlace,
       summary;
   QHash<QString, QString> places;  // raw place -> standard form
+  QHash<QString, qint64> years;    // date -> year, 0 for none
 };
 
 DatabaseRow GedcomImporter::SetRowValues(const RowSet& rows) {
@@ -613,7 +619,7 @@ DatabaseRow GedcomImporter::SetRowValues(const RowSet& rows, qint64 seq, WriteCa
   auto text = [&rows](int column) { return rows.ColumnAt(column).StringValue(); };
   const QString surname = NoPlaceholder(text(cache.surname));
   const QString given = NoPlaceholder(text(cache.given));
-  auto year = [](const QString& date) { return Utilities::ToYear(date).toLongLong(); };
+  auto year = [&cache](const QString& date) { return cache.Year(date); };
   return DatabaseRow()
       .Set(QStringLiteral("RelativeId"), rows.ColumnAt(cache.relativeId).IntegerValue())
       .Set(QStringLiteral("Seq"), seq)
