@@ -184,8 +184,9 @@ bool AssignGroupNames(qint64 relativeId) {
   FixPrivateSurnames(relativeId);
   if (!app.db) return false;
 
-  RowSetPtr rs = app.GetData(
-      QStringLiteral("Select * from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"), {relativeId});
+  RowSetPtr rs = app.GetData(QStringLiteral("Select Id, Seq, StdSurname, Name from Ahnentafels where RelativeId = ? "
+                                            "Order By RelativeId, Seq"),
+                             {relativeId});
   if (!rs) return !ReadFailed();
   const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
   Database& db = *app.db;
@@ -280,7 +281,8 @@ bool UpdateStdSurnameList(qint64 relativeId) {
   app.LoadMySurnames();
   if (!app.db) return true;
   RowSetPtr rs = app.GetData(
-      QStringLiteral("Select * from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"), {relativeId});
+      QStringLiteral("Select Id, Seq, Name from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"),
+      {relativeId});
   if (!rs) return !ReadFailed();
   const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
 
