@@ -321,11 +321,29 @@ bool UpdateStdSurnameList(qint64 relativeId) {
       app.db->Prepare(QStringLiteral("Update Ahnentafels set Name = ?, Surname = ?, StdSurname = ? where Id = ?"));
   if (!save.IsValid()) return fail();
 
+  // The forms of each stored name, worked out once: a pedigree repeats its
+  // names, and the standard surnames they map to stay loaded as they were
+  // until the pass ends.
+  struct NameForms {
+    QString name, surname, stdSurname;
+  };
+  QHash<QString, NameForms> forms;
+  const int seqCol = rs->ColumnIndex(QStringLiteral("Seq"));
+  const int nameCol = rs->ColumnIndex(QStringLiteral("Name"));
+  const int idCol = rs->ColumnIndex(QStringLiteral("Id"));
+
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
-    const qint64 seq = rs->Column(QStringLiteral("Seq")).IntegerValue();
-    const QString name = AhnentafelMethods::toFilteredAhnentafelName(rs->Column(QStringLiteral("Name")).StringValue());
-    const QString surname = AhnentafelMethods::GetSurname(name);
-    QString stdSurname = AhnentafelMethods::ToStdSurname(surname);
+    const qint64 seq = rs->ColumnAt(seqCol).IntegerValue();
+    const QString stored = rs->ColumnAt(nameCol).StringValue();
+    auto form = forms.constFind(stored);
+    if (form == forms.constEnd()) {
+      const QString filtered = AhnentafelMethods::toFilteredAhnentafelName(stored);
+      const QString last = AhnentafelMethods::GetSurname(filtered);
+      form = forms.insert(stored, NameForms{filtered, last, AhnentafelMethods::ToStdSurname(last)});
+    }
+    const QString name = form->name;
+    const QString surname = form->surname;
+    QString stdSurname = form->stdSurname;
 
     if (isProfile) {
       const QString spelling = surname;
@@ -366,7 +384,7 @@ bool UpdateStdSurnameList(qint64 relativeId) {
       }
     }
     save.Reset();
-    if (!save.BindAll({name, surname, stdSurname, rs->Column(QStringLiteral("Id")).IntegerValue()}) ||
+    if (!save.BindAll({name, surname, stdSurname, rs->ColumnAt(idCol).IntegerValue()}) ||
         !save.Execute())
       return fail();
     if (!saved.contains(seq)) saved.insert(seq, Saved{surname, stdSurname});

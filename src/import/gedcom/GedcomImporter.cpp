@@ -525,11 +525,17 @@ void GedcomImporter::UpdateEventSummary() {
   Statement set = db.Prepare(QStringLiteral("UPDATE Ancestors SET EventSummary = ? WHERE Id = ?"));
   if (!name.IsValid() || !set.IsValid()) return;
   WorkBatch batch(db);
+  // Parents and spouses are named again and again; names do not change here.
+  QHash<qint64, QString> names;
   auto nameOf = [&](qint64 gedcomId) {
     if (gedcomId <= 0) return QString();
+    auto it = names.constFind(gedcomId);
+    if (it != names.constEnd()) return it.value();
     name.Reset();
     name.BindAll({gedcomId});
-    return name.Next() ? DisplayName(name.Text(0), name.Text(1)) : QString();
+    const QString display = name.Next() ? DisplayName(name.Text(0), name.Text(1)) : QString();
+    names.insert(gedcomId, display);
+    return display;
   };
   for (rows->MoveToFirstRow(); !rows->AfterLastRow(); rows->MoveToNextRow()) {
     const RowSet& r = *rows;
