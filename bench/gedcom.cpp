@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -92,6 +93,53 @@ void BM_LoadAncestors(benchmark::State& state) {
   }
 }
 
+// The plainest form of the same writes into the project: the old entries of
+// one relative deleted, 65,535 entries inserted, then their surname columns
+// and their group names updated one by one, prepared statements in one
+// transaction.
+qint64 g_scratch = -1;
+double g_plainWriteMs = 0;
+int g_plainWriteRuns = 0;
+
+void BM_PlainAhnentafelWrite(benchmark::State& state) {
+  Database& db = *App().db;
+  for (auto _ : state) {
+    const double t0 = Now();
+    db.Begin();
+    db.Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {g_scratch});
+    Statement add = db.Prepare(QStringLiteral(
+        "INSERT INTO Ahnentafels (RelativeId, Seq, Surname, Name, Sex, BirthYear, BirthPlace, MarriageYear, "
+        "MarriagePlace, DeathYear, DeathPlace, EventSummary, isBold) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+    Statement names =
+        db.Prepare(QStringLiteral("UPDATE Ahnentafels SET Name = ?, Surname = ?, StdSurname = ? WHERE Id = ?"));
+    Statement group = db.Prepare(QStringLiteral("UPDATE Ahnentafels SET GroupName = ? WHERE Id = ?"));
+    std::vector<qint64> ids;
+    ids.reserve(65535);
+    for (qint64 seq = 1; seq < 65536; ++seq) {
+      add.Reset();
+      add.BindAll({g_scratch, seq, QStringLiteral("Smith"), QStringLiteral("John Smith"), QStringLiteral("M"), 1850,
+                   QStringLiteral("Leeds, Yorkshire, England"), 1875, QStringLiteral("York, Yorkshire, England"), 1901,
+                   QStringLiteral("Leeds, Yorkshire, England"),
+                   QStringLiteral("John Smith\n- Birth:  12 JAN 1850 in Leeds, Yorkshire, England\n")});
+      add.Execute();
+      ids.push_back(db.LastInsertId());
+    }
+    for (const qint64 id : ids) {
+      names.Reset();
+      names.BindAll({QStringLiteral("John Smith"), QStringLiteral("Smith"), QStringLiteral("Smith"), id});
+      names.Execute();
+    }
+    for (const qint64 id : ids) {
+      group.Reset();
+      group.BindAll({QStringLiteral("Smith-Carter%1").arg(id), id});
+      group.Execute();
+    }
+    db.Commit();
+    g_plainWriteMs += Now() - t0;
+    ++g_plainWriteRuns;
+  }
+}
+
 // The panel's store without its widgets.
 class RowsHost : public pasted::Host {
  public:
@@ -141,6 +189,7 @@ int main(int argc, char** argv) {
   profile->RelativeId = g_own = info.Profiles[0].RelativeId;
   App().Main().CurrentProfile = profile;
 
+  g_scratch = info.Relatives.at(0);
   g_file = SyntheticGedcom(SyntheticGedcomSpec{}, &g_root);
   std::printf("GEDCOM file %.1f MB\n", double(g_file.size()) / 1e6);
   g_loaded = std::make_unique<gedcom::GedcomImporter>();
@@ -150,12 +199,18 @@ int main(int argc, char** argv) {
     g_loaded->LoadGedcom(in, nullptr);
   }
 
-  benchmark::RegisterBenchmark("LoadGedcom/100000", BM_LoadGedcom)->Unit(benchmark::kMillisecond)->Iterations(3);
-  benchmark::RegisterBenchmark("PlainRead/100000", BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+  // A short run for profiling: GEDCOM_BENCH_ITERATIONS=1.
+  const int iterations = std::max(1, qEnvironmentVariableIntValue("GEDCOM_BENCH_ITERATIONS"));
+  const int runs = qEnvironmentVariableIsSet("GEDCOM_BENCH_ITERATIONS") ? iterations : 3;
+  benchmark::RegisterBenchmark("LoadGedcom/100000", BM_LoadGedcom)->Unit(benchmark::kMillisecond)->Iterations(runs);
+  benchmark::RegisterBenchmark("PlainRead/100000", BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(runs);
   benchmark::RegisterBenchmark("LoadAncestors/20generations", BM_LoadAncestors)
       ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
-  benchmark::RegisterBenchmark("PastedList/32767", BM_PastedList)->Unit(benchmark::kMillisecond)->Iterations(3);
+      ->Iterations(runs);
+  benchmark::RegisterBenchmark("PlainAhnentafelWrite/65535", BM_PlainAhnentafelWrite)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(runs);
+  benchmark::RegisterBenchmark("PastedList/32767", BM_PastedList)->Unit(benchmark::kMillisecond)->Iterations(runs);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -165,6 +220,11 @@ int main(int argc, char** argv) {
                 load / plain);
   }
   if (g_writeRuns) std::printf("Load Ancestors %.0f ms, %d entries written\n", g_writeMs / g_writeRuns, g_written);
+  if (g_writeRuns && g_plainWriteRuns) {
+    const double plain = g_plainWriteMs / g_plainWriteRuns;
+    std::printf("plain write of 65535 entries with their names %.0f ms, ratio %.2f\n", plain,
+                g_writeMs / g_writeRuns / plain);
+  }
   if (g_pasteRuns) std::printf("Pasted list of 32767 lines %.0f ms\n", g_pasteMs / g_pasteRuns);
   return 0;
 }

@@ -57,8 +57,11 @@ QColor TextToColor(const QString& text) {
 }
 
 int GroupColorDraw(qint64 seq) {
-  QRandomGenerator generator(1124u);
-  return Utilities::isOdd(seq) ? static_cast<int>(generator.bounded(1, 16)) : static_cast<int>(generator.bounded(16, 31));
+  // The fixed seed gives one draw per side; seeding costs more than the
+  // rest of a colour, and a naming pass asks once per entry.
+  static const int odd = static_cast<int>(QRandomGenerator(1124u).bounded(1, 16));
+  static const int even = static_cast<int>(QRandomGenerator(1124u).bounded(16, 31));
+  return Utilities::isOdd(seq) ? odd : even;
 }
 
 QColor GroupColorFormula(qint64 seq, int draw) {

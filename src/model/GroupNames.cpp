@@ -1,5 +1,8 @@
 // Group names of an ahnentafel and the small group-name tests.
 
+#include <QHash>
+#include <QSet>
+
 #include "common/FileMethods.h"
 #include "common/Messages.h"
 #include "common/StringFunctions.h"
@@ -33,30 +36,52 @@ QStringList& sn() {
   return list;
 }
 
-QString GetGroupNames(qint64 relativeId, qint64 seq) {
+namespace {
+
+// The entries of one ahnentafel by number, as the naming pass reads them: the
+// first row (lowest Id) of each number, with its standard surname kept
+// current as the pass changes it.
+struct NamedEntry {
+  qint64 id = -1;
+  QString stdSurname;
+  QString name;
+};
+
+// The group name of entry seq from its parents' entries. A mother's
+// "Unknown" standard surname is cleared in the database as well as here.
+QString GroupNameOf(QHash<qint64, NamedEntry>& entries, qint64 seq, Database* db) {
   if (!HasParentNumbers(seq)) return QString();
-  RowSetPtr father = EntryRow(relativeId, 2 * seq);
+  const auto father = entries.constFind(2 * seq);
   QString name = QStringLiteral("Unknown-");
-  if (father) {
-    const QString f = father->Column(QStringLiteral("StdSurname")).StringValue();
-    if (!f.isEmpty()) name = f + QLatin1Char('-');
-  }
-  RowSetPtr mother = EntryRow(relativeId, 2 * seq + 1);
-  if (!mother) {
+  if (father != entries.constEnd() && !father->stdSurname.isEmpty()) name = father->stdSurname + QLatin1Char('-');
+  const auto mother = entries.find(2 * seq + 1);
+  if (mother == entries.end()) {
     name += QStringLiteral("Unknown");
     return name == QLatin1String("Unknown-Unknown") ? QString() : name;
   }
-  QString m = mother->Column(QStringLiteral("StdSurname")).StringValue();
+  QString m = mother->stdSurname;
   if (m.compare(QLatin1String("Unknown"), Qt::CaseInsensitive) == 0 && App().Options &&
       App().Options->AssumeSingleNameIsSurname) {
     m.clear();
-    mother->EditRow();
-    mother->SetColumn(QStringLiteral("StdSurname"), QString());
-    mother->SaveRow();
+    mother->stdSurname.clear();
+    if (db) db->Execute(QStringLiteral("Update Ahnentafels set StdSurname = ? where Id = ?"), {QString(), mother->id});
   }
   if (!m.isEmpty()) return name + m;
-  return name + Utilities::RemoveDoubleSpaces(
-                    StringFunctions::toAlpha(mother->Column(QStringLiteral("Name")).StringValue(), QString()));
+  return name + Utilities::RemoveDoubleSpaces(StringFunctions::toAlpha(mother->name, QString()));
+}
+
+}  // namespace
+
+QString GetGroupNames(qint64 relativeId, qint64 seq) {
+  if (!HasParentNumbers(seq)) return QString();
+  QHash<qint64, NamedEntry> parents;
+  for (const qint64 n : {2 * seq, 2 * seq + 1}) {
+    if (RowSetPtr rs = EntryRow(relativeId, n))
+      parents.insert(n, NamedEntry{rs->Column(QStringLiteral("Id")).IntegerValue(),
+                                   rs->Column(QStringLiteral("StdSurname")).StringValue(),
+                                   rs->Column(QStringLiteral("Name")).StringValue()});
+  }
+  return GroupNameOf(parents, seq, App().db.get());
 }
 
 QString GetParentalData(qint64 relativeId, qint64 seq) {
@@ -76,8 +101,10 @@ QString GetParentalData(qint64 relativeId, qint64 seq) {
 }
 
 void FixPrivateSurnames(qint64 relativeId) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? Order By Seq"),
-                               {relativeId});
+  // Only a name of seven characters can read "private"; the test itself
+  // stays here, where letter case follows Unicode.
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("Select * from Ahnentafels where RelativeId = ? and length(Name) = 7 Order By Seq"), {relativeId});
   if (!rs) return;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     if (rs->Column(QStringLiteral("Name")).StringValue().toLower() != QLatin1String("private")) continue;
@@ -157,15 +184,17 @@ bool AssignGroupNames(qint64 relativeId) {
   FixPrivateSurnames(relativeId);
   if (!app.db) return false;
 
-  RowSetPtr rs = app.GetData(
-      QStringLiteral("Select * from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"), {relativeId});
+  RowSetPtr rs = app.GetData(QStringLiteral("Select Id, Seq, StdSurname, Name from Ahnentafels where RelativeId = ? "
+                                            "Order By RelativeId, Seq"),
+                             {relativeId});
   if (!rs) return !ReadFailed();
   const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
+  Database& db = *app.db;
 
   // One pass, all or nothing: a failure leaves the old names and no lock.
-  Transaction tx(*app.db);
+  Transaction tx(db);
   auto fail = [&]() {
-    const QString message = QStringLiteral("Database Error: ") + app.db->ErrorMessage();
+    const QString message = QStringLiteral("Database Error: ") + db.ErrorMessage();
     tx.Rollback();
     ClearGroupColorCache();  // colours cached in this pass were rolled back
     ReportDatabaseError(message);
@@ -173,39 +202,66 @@ bool AssignGroupNames(qint64 relativeId) {
   };
   if (!tx.IsActive()) return fail();
 
-  if (isProfile) {
-    // Emptied first, so the duplicate test sees only names given earlier in
-    // this pass: the lowest entry of a repeated couple keeps the plain name.
-    if (!app.db->Execute(QStringLiteral("Update Ahnentafels set GroupName = '' where RelativeId = ?"), {relativeId}))
-      return fail();
+  const int idCol = rs->ColumnIndex(QStringLiteral("Id"));
+  const int seqCol = rs->ColumnIndex(QStringLiteral("Seq"));
+  const int stdCol = rs->ColumnIndex(QStringLiteral("StdSurname"));
+  const int nameCol = rs->ColumnIndex(QStringLiteral("Name"));
+  QHash<qint64, NamedEntry> entries;
+  entries.reserve(rs->RowCount());
+  for (int r = 0; r < rs->RowCount(); ++r) {
+    const qint64 id = rs->At(r, idCol).IntegerValue();
+    auto it = entries.find(rs->At(r, seqCol).IntegerValue());
+    if (it != entries.end() && it->id < id) continue;
+    entries.insert(rs->At(r, seqCol).IntegerValue(),
+                   NamedEntry{id, rs->At(r, stdCol).StringValue(), rs->At(r, nameCol).StringValue()});
   }
-  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
-    const qint64 seq = rs->Column(QStringLiteral("Seq")).IntegerValue();
-    if (seq < 1) continue;  // never a stored entry; no couple to name
-    QString name = StringFunctions::NoQuote(GetGroupNames(relativeId, seq));
+
+  // The names given in this pass (a profile's names are all given afresh,
+  // so the lowest entry of a repeated couple keeps the plain name) and the
+  // names that have a colour row.
+  QSet<QString> given;
+  QSet<QString> coloured;
+  if (isProfile) {
+    RowSetPtr colours = db.Select(QStringLiteral("Select GroupName from GroupColors where GroupName is not null"));
+    if (!colours) return fail();
+    for (int r = 0; r < colours->RowCount(); ++r) coloured.insert(colours->At(r, 0).StringValue());
+  }
+  Statement save = db.Prepare(QStringLiteral("Update Ahnentafels set GroupName = ? where Id = ?"));
+  Statement addColour = db.Prepare(QStringLiteral("Insert into GroupColors (GroupName, ColorMe) values (?, ?)"));
+  if (!save.IsValid() || !addColour.IsValid()) return fail();
+  for (int r = 0; r < rs->RowCount(); ++r) {
+    const qint64 seq = rs->At(r, seqCol).IntegerValue();
+    if (seq < 1) {
+      // Never a stored entry; no couple to name. A profile's names are all
+      // given afresh, so its old name goes.
+      if (isProfile) {
+        if (!db.Execute(QStringLiteral("Update Ahnentafels set GroupName = '' where Id = ?"),
+                        {rs->At(r, idCol).IntegerValue()}))
+          return fail();
+      }
+      continue;
+    }
+    QString name = StringFunctions::NoQuote(GroupNameOf(entries, seq, &db));
     if (isProfile) {
       if (name.isEmpty()) {
-        name = rs->Column(QStringLiteral("StdSurname")).StringValue() + QString::number(seq);
-      } else if (isGrpDuplicate(name, relativeId)) {
+        name = rs->At(r, stdCol).StringValue() + QString::number(seq);
+      } else if (given.contains(name)) {
         name += QString::number(seq);
       }
-      if (ReadFailed()) return fail();
       // One colour row per name: a new name gets the colour of its place.
-      RowSetPtr colour = app.db->Select(QStringLiteral("Select Id from GroupColors where GroupName = ? Limit 1"), {name});
-      if (!colour) return fail();
-      if (colour->IsEmpty()) {
+      if (!coloured.contains(name)) {
         const QColor c = ComputeGroupColor(seq);
         if (c.isValid()) {
-          DatabaseRow row;
-          row.Set(QStringLiteral("GroupName"), name).Set(QStringLiteral("ColorMe"), ColorToText(c));
-          if (app.db->AddRow(QStringLiteral("GroupColors"), row) < 0) return fail();
+          addColour.Reset();
+          if (!addColour.BindAll({name, ColorToText(c)}) || !addColour.Execute()) return fail();
+          coloured.insert(name);
           CacheColor(name, c);
         }
       }
+      given.insert(name);
     }
-    rs->EditRow();
-    rs->SetColumn(QStringLiteral("GroupName"), name);
-    if (!rs->SaveRow()) return fail();
+    save.Reset();
+    if (!save.BindAll({name, rs->At(r, idCol).IntegerValue()}) || !save.Execute()) return fail();
   }
   if (RelativeMethods::SetRelativeField(relativeId, QStringLiteral("AhnentafelLocked"), QStringLiteral("True"), -1)
           .isEmpty()) {
@@ -225,7 +281,8 @@ bool UpdateStdSurnameList(qint64 relativeId) {
   app.LoadMySurnames();
   if (!app.db) return true;
   RowSetPtr rs = app.GetData(
-      QStringLiteral("Select * from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"), {relativeId});
+      QStringLiteral("Select Id, Seq, Name from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"),
+      {relativeId});
   if (!rs) return !ReadFailed();
   const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
 
@@ -260,12 +317,33 @@ bool UpdateStdSurnameList(qint64 relativeId) {
     QString stdSurname;
   };
   QHash<qint64, Saved> saved;
+  Statement save =
+      app.db->Prepare(QStringLiteral("Update Ahnentafels set Name = ?, Surname = ?, StdSurname = ? where Id = ?"));
+  if (!save.IsValid()) return fail();
+
+  // The forms of each stored name, worked out once: a pedigree repeats its
+  // names, and the standard surnames they map to stay loaded as they were
+  // until the pass ends.
+  struct NameForms {
+    QString name, surname, stdSurname;
+  };
+  QHash<QString, NameForms> forms;
+  const int seqCol = rs->ColumnIndex(QStringLiteral("Seq"));
+  const int nameCol = rs->ColumnIndex(QStringLiteral("Name"));
+  const int idCol = rs->ColumnIndex(QStringLiteral("Id"));
 
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
-    const qint64 seq = rs->Column(QStringLiteral("Seq")).IntegerValue();
-    const QString name = AhnentafelMethods::toFilteredAhnentafelName(rs->Column(QStringLiteral("Name")).StringValue());
-    const QString surname = AhnentafelMethods::GetSurname(name);
-    QString stdSurname = AhnentafelMethods::ToStdSurname(surname);
+    const qint64 seq = rs->ColumnAt(seqCol).IntegerValue();
+    const QString stored = rs->ColumnAt(nameCol).StringValue();
+    auto form = forms.constFind(stored);
+    if (form == forms.constEnd()) {
+      const QString filtered = AhnentafelMethods::toFilteredAhnentafelName(stored);
+      const QString last = AhnentafelMethods::GetSurname(filtered);
+      form = forms.insert(stored, NameForms{filtered, last, AhnentafelMethods::ToStdSurname(last)});
+    }
+    const QString name = form->name;
+    const QString surname = form->surname;
+    QString stdSurname = form->stdSurname;
 
     if (isProfile) {
       const QString spelling = surname;
@@ -305,11 +383,10 @@ bool UpdateStdSurnameList(qint64 relativeId) {
         }
       }
     }
-    rs->EditRow();
-    rs->SetColumn(QStringLiteral("Name"), name);
-    rs->SetColumn(QStringLiteral("Surname"), surname);
-    rs->SetColumn(QStringLiteral("StdSurname"), stdSurname);
-    if (!rs->SaveRow()) return fail();
+    save.Reset();
+    if (!save.BindAll({name, surname, stdSurname, rs->ColumnAt(idCol).IntegerValue()}) ||
+        !save.Execute())
+      return fail();
     if (!saved.contains(seq)) saved.insert(seq, Saved{surname, stdSurname});
   }
   if (!tx.Commit()) return fail();

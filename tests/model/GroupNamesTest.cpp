@@ -226,3 +226,27 @@ TEST_F(GroupNamesTest, DatabaseErrorsLeaveTheAhnentafelAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The naming pass reads every entry once; what its parent lookups see must
+// match the stored rows as the pass changes them.
+TEST_F(GroupNamesTest, OnePassSeesTheFirstRowOfANumberAndTheMothersClearedSurname) {
+  AddEntry(own, 1, "Tom Smith");
+  AddEntry(own, 2, "John Smith");
+  AddEntry(own, 3, "Jane Unknown");  // standard surname "Unknown": cleared when her child is named
+  AddEntry(own, 6, "Bill Hall");
+  AddEntry(own, 6, "Bob Stone");     // a second row of number 6: the first one is the father
+  AddEntry(own, 7, "Ann Ray");
+  AddEntry(own, 0, "Zero Entry", "", "Old name");
+  AssignGroupNames(own);
+  QStringList names;
+  RowSetPtr rs = App().db->Select(
+      "Select Seq, GroupName, StdSurname from Ahnentafels where RelativeId = ? Order By Seq, Id", {own});
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
+    names << rs->ColumnAt(0).StringValue() + "=" + rs->ColumnAt(1).StringValue() + "/" + rs->ColumnAt(2).StringValue();
+  EXPECT_EQ(names, QStringList({"0=/Entry", "1=Smith-Jane Unknown/Smith", "2=Smith2/Smith", "3=Hall-Ray/",
+                                "6=Hall6/Hall", "6=Stone6/Stone", "7=Ray7/Ray"}));
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "common/ListRoutines.h"
 #include "common/StringFunctions.h"
@@ -24,6 +25,20 @@ QString NoPlaceholder(const QString& name) { return name == kPlaceholder ? QStri
 QString DisplayName(const QString& given, const QString& surname) {
   return NoPlaceholder(given) + QLatin1Char(' ') + NoPlaceholder(surname);
 }
+
+// One transaction around a step's writes to the working database: each
+// statement committed on its own costs a pass over the whole page cache.
+// What the step wrote is kept on every way out, as it was per statement.
+class WorkBatch {
+ public:
+  explicit WorkBatch(Database& db) : t_(db) {}
+  ~WorkBatch() { t_.Commit(); }
+  WorkBatch(const WorkBatch&) = delete;
+  WorkBatch& operator=(const WorkBatch&) = delete;
+
+ private:
+  Transaction t_;
+};
 
 class WaitCursor {
  public:
@@ -381,6 +396,7 @@ void GedcomImporter::MarkAncestors() {
   RowSetPtr chosen = db.Select(QStringLiteral("SELECT GedcomId FROM Ancestors WHERE Id = ?"), {aId});
   if (!chosen || chosen->IsEmpty()) return;
   const qint64 first = chosen->At(0, 0).IntegerValue();
+  WorkBatch batch(db);
   if (!db.Execute(QStringLiteral("UPDATE Ancestors SET RelativeId = ?, Generation = 0 WHERE Id = ?"), {rId, aId}))
     return;
   Statement find = db.Prepare(QStringLiteral(
@@ -388,35 +404,58 @@ void GedcomImporter::MarkAncestors() {
   Statement mark =
       db.Prepare(QStringLiteral("UPDATE Ancestors SET RelativeId = ?, Generation = ?, Times_Marked = ? WHERE Id = ?"));
   if (!find.IsValid() || !mark.IsValid()) return;
+  // Each person's row is read once; the marks are kept here and written
+  // once per person when the walk ends, however often it met them.
+  struct Person {
+    qint64 row = -1, father = -1, mother = -1, times = 0, generation = 0;
+    bool marked = false;
+  };
+  QHash<qint64, Person> people;  // GEDCOM id -> row and marks
+  auto lookUp = [&](qint64 gedcomId) -> Person* {
+    auto it = people.find(gedcomId);
+    if (it != people.end()) return &it.value();
+    find.Reset();
+    find.BindAll({gedcomId});
+    if (!find.Next()) return nullptr;
+    Person p;
+    p.row = find.Int(0);
+    p.father = find.Int(1);
+    p.mother = find.Int(2);
+    p.times = find.Int(3);
+    return &people.insert(gedcomId, p).value();
+  };
   // The lowest generation this walk reached each person at.
   QHash<qint64, qint64> generation;
   generation.insert(first, 0);
   std::deque<qint64> queue{first};
   while (!queue.empty()) {
     const qint64 child = queue.front();
-    find.Reset();
-    find.BindAll({child});
-    if (!find.Next()) return;
-    const qint64 mother = find.Int(2);
-    const qint64 father = find.Int(1);
+    const Person* c = lookUp(child);
+    if (!c) break;
+    const qint64 mother = c->mother;
+    const qint64 father = c->father;
     const qint64 childGeneration = generation.value(child, 0);
     for (const qint64 parent : {mother, father}) {
       if (parent < 0) continue;
-      find.Reset();
-      find.BindAll({parent});
-      if (!find.Next()) continue;
-      const qint64 row = find.Int(0);
-      const qint64 times = find.Int(3) + 1;
+      Person* p = lookUp(parent);
+      if (!p) continue;
+      const qint64 times = p->times + 1;
       qint64 g = childGeneration + 1;
       auto it = generation.find(parent);
       if (it != generation.end()) g = std::min(g, it.value());
       generation.insert(parent, g);
-      mark.Reset();
-      mark.BindAll({rId, g, times, row});
-      if (!mark.Execute()) return;
+      p->times = times;
+      p->generation = g;
+      p->marked = true;
       if (times < 10) queue.push_back(parent);
     }
     queue.pop_front();
+  }
+  for (const Person& p : std::as_const(people)) {
+    if (!p.marked) continue;
+    mark.Reset();
+    mark.BindAll({rId, p.generation, p.times, p.row});
+    if (!mark.Execute()) return;
   }
 }
 
@@ -426,6 +465,7 @@ void GedcomImporter::UpdateMarriages() {
   RowSetPtr rows = db.Select(
       QStringLiteral("SELECT Id, FatherId, MotherId From Ancestors where RelativeId = ? ORDER BY Id"), {rId});
   if (!rows || rows->IsEmpty()) return;
+  WorkBatch batch(db);
   if (!db.Execute(QStringLiteral("UPDATE Ancestors SET EventSummary = '' WHERE RelativeId = ?"), {rId})) return;
   Statement marriage = db.Prepare(QStringLiteral(
       "SELECT MarriageDate, MarriageLocation FROM Marriages WHERE FatherId = ? AND MotherId = ? ORDER BY Id LIMIT 1"));
@@ -484,11 +524,18 @@ void GedcomImporter::UpdateEventSummary() {
       db.Prepare(QStringLiteral("SELECT GivenName, Surname FROM Ancestors WHERE GedcomId = ? ORDER BY Id LIMIT 1"));
   Statement set = db.Prepare(QStringLiteral("UPDATE Ancestors SET EventSummary = ? WHERE Id = ?"));
   if (!name.IsValid() || !set.IsValid()) return;
+  WorkBatch batch(db);
+  // Parents and spouses are named again and again; names do not change here.
+  QHash<qint64, QString> names;
   auto nameOf = [&](qint64 gedcomId) {
     if (gedcomId <= 0) return QString();
+    auto it = names.constFind(gedcomId);
+    if (it != names.constEnd()) return it.value();
     name.Reset();
     name.BindAll({gedcomId});
-    return name.Next() ? DisplayName(name.Text(0), name.Text(1)) : QString();
+    const QString display = name.Next() ? DisplayName(name.Text(0), name.Text(1)) : QString();
+    names.insert(gedcomId, display);
+    return display;
   };
   for (rows->MoveToFirstRow(); !rows->AfterLastRow(); rows->MoveToNextRow()) {
     const RowSet& r = *rows;
@@ -534,24 +581,64 @@ void GedcomImporter::SelectAncestors() {
 
 // ------------------------------------------------------------------ write
 
+// The columns SetRowValues reads, found once per write, and the standard
+// form of every place and date met so far: a pedigree names the same few
+// places and years again and again.
+struct GedcomImporter::WriteCache {
+  explicit WriteCache(const RowSet& rows) {
+    auto at = [&rows](const char* name) { return rows.ColumnIndex(QLatin1String(name)); };
+    relativeId = at("RelativeId");
+    seq = at("Seq");
+    surname = at("Surname");
+    given = at("GivenName");
+    sex = at("Sex");
+    birthDate = at("BirthDate");
+    birthPlace = at("BirthLocation");
+    marriageDate = at("MarriageDate");
+    marriagePlace = at("MarriageLocation");
+    deathDate = at("DeathDate");
+    deathPlace = at("DeathLocation");
+    summary = at("EventSummary");
+  }
+  QString Place(const QString& raw) {
+    auto it = places.constFind(raw);
+    if (it == places.constEnd()) it = places.insert(raw, AhnentafelMethods::toStdLocation(raw, false));
+    return it.value();
+  }
+  qint64 Year(const QString& date) {
+    auto it = years.constFind(date);
+    if (it == years.constEnd()) it = years.insert(date, Utilities::ToYear(date).toLongLong());
+    return it.value();
+  }
+  int relativeId, seq, surname, given, sex, birthDate, birthPlace, marriageDate, marriagePlace, deathDate, deathPlace,
+      summary;
+  QHash<QString, QString> places;  // raw place -> standard form
+  QHash<QString, qint64> years;    // date -> year, 0 for none
+};
+
 DatabaseRow GedcomImporter::SetRowValues(const RowSet& rows) {
-  auto text = [&rows](const char* column) { return rows.Column(QLatin1String(column)).StringValue(); };
-  const QString surname = NoPlaceholder(text("Surname"));
-  const QString given = NoPlaceholder(text("GivenName"));
-  auto year = [](const QString& date) { return Utilities::ToYear(date).toLongLong(); };
+  WriteCache cache(rows);
+  return SetRowValues(rows, rows.Column(QStringLiteral("Seq")).IntegerValue(), cache);
+}
+
+DatabaseRow GedcomImporter::SetRowValues(const RowSet& rows, qint64 seq, WriteCache& cache) {
+  auto text = [&rows](int column) { return rows.ColumnAt(column).StringValue(); };
+  const QString surname = NoPlaceholder(text(cache.surname));
+  const QString given = NoPlaceholder(text(cache.given));
+  auto year = [&cache](const QString& date) { return cache.Year(date); };
   return DatabaseRow()
-      .Set(QStringLiteral("RelativeId"), rows.Column(QStringLiteral("RelativeId")).IntegerValue())
-      .Set(QStringLiteral("Seq"), rows.Column(QStringLiteral("Seq")).IntegerValue())
+      .Set(QStringLiteral("RelativeId"), rows.ColumnAt(cache.relativeId).IntegerValue())
+      .Set(QStringLiteral("Seq"), seq)
       .Set(QStringLiteral("Surname"), surname)
       .Set(QStringLiteral("Name"), given + QLatin1Char(' ') + surname)
-      .Set(QStringLiteral("Sex"), text("Sex"))
-      .Set(QStringLiteral("BirthYear"), year(text("BirthDate")))
-      .Set(QStringLiteral("BirthPlace"), AhnentafelMethods::toStdLocation(text("BirthLocation"), false))
-      .Set(QStringLiteral("MarriageYear"), year(text("MarriageDate")))
-      .Set(QStringLiteral("MarriagePlace"), AhnentafelMethods::toStdLocation(text("MarriageLocation"), false))
-      .Set(QStringLiteral("DeathYear"), year(text("DeathDate")))
-      .Set(QStringLiteral("DeathPlace"), AhnentafelMethods::toStdLocation(text("DeathLocation"), false))
-      .Set(QStringLiteral("EventSummary"), text("EventSummary"))
+      .Set(QStringLiteral("Sex"), text(cache.sex))
+      .Set(QStringLiteral("BirthYear"), year(text(cache.birthDate)))
+      .Set(QStringLiteral("BirthPlace"), cache.Place(text(cache.birthPlace)))
+      .Set(QStringLiteral("MarriageYear"), year(text(cache.marriageDate)))
+      .Set(QStringLiteral("MarriagePlace"), cache.Place(text(cache.marriagePlace)))
+      .Set(QStringLiteral("DeathYear"), year(text(cache.deathDate)))
+      .Set(QStringLiteral("DeathPlace"), cache.Place(text(cache.deathPlace)))
+      .Set(QStringLiteral("EventSummary"), text(cache.summary))
       .Set(QStringLiteral("isBold"), false);
 }
 
@@ -579,6 +666,7 @@ WriteOutcome GedcomImporter::Convert2Ahnentafel() {
     return out;
   };
   if (!t.IsActive() || !setSeq.IsValid()) return fail(project->ErrorMessage());
+  WorkBatch batch(work);
 
   for (int root = 0; root < roots->RowCount(); ++root) {
     const qint64 relativeId = roots->At(root, QStringLiteral("RelativeId")).IntegerValue();
@@ -592,6 +680,9 @@ WriteOutcome GedcomImporter::Convert2Ahnentafel() {
     const int gedcomCol = rows->ColumnIndex(QStringLiteral("GedcomId"));
     const int idCol = rows->ColumnIndex(QStringLiteral("Id"));
     for (int r = rows->RowCount() - 1; r >= 0; --r) rowOf.insert(rows->At(r, gedcomCol).IntegerValue(), r);
+    WriteCache cache(*rows);
+    const int motherCol = rows->ColumnIndex(QStringLiteral("MotherId"));
+    const int fatherCol = rows->ColumnIndex(QStringLiteral("FatherId"));
     if (!project->Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {relativeId}))
       return fail(project->ErrorMessage());
 
@@ -619,11 +710,7 @@ WriteOutcome GedcomImporter::Convert2Ahnentafel() {
       setSeq.BindAll({node.seq, rows->At(node.row, idCol).Value()});
       if (!setSeq.Execute()) return fail(work.ErrorMessage());
       rows->MoveTo(node.row);
-      const DatabaseRow values = SetRowValues(*rows);
-      DatabaseRow withSeq;
-      for (int c = 0; c < values.Columns().size(); ++c)
-        withSeq.Set(values.Columns()[c], values.Columns()[c] == QLatin1String("Seq") ? QVariant(node.seq)
-                                                                                     : values.Values()[c]);
+      const DatabaseRow withSeq = SetRowValues(*rows, node.seq, cache);
       if (!add.IsValid()) {
         QStringList cols, marks;
         for (const QString& c : withSeq.Columns()) {
@@ -639,8 +726,8 @@ WriteOutcome GedcomImporter::Convert2Ahnentafel() {
       if (!add.Execute()) return fail(project->ErrorMessage());
       ++out.entries;
       if (node.seq >= kFirstUnwrittenSeq / 2) continue;
-      const qint64 mother = rows->At(node.row, QStringLiteral("MotherId")).IntegerValue();
-      const qint64 father = rows->At(node.row, QStringLiteral("FatherId")).IntegerValue();
+      const qint64 mother = rows->At(node.row, motherCol).IntegerValue();
+      const qint64 father = rows->At(node.row, fatherCol).IntegerValue();
       // Pushed father first, so the mother's side is written first.
       for (const auto& [parent, seq] : {std::pair{father, 2 * node.seq}, std::pair{mother, 2 * node.seq + 1}}) {
         if (parent < 0) continue;
@@ -681,10 +768,20 @@ WriteOutcome GedcomImporter::LoadAncestors() {
   UpdateMarriages();
   UpdateEventSummary();
   SelectAncestors();
+  // The entries and their group names reach the project file in one
+  // commit: every commit re-encrypts each page it wrote.
+  Database* project = App().db.get();
+  std::optional<Transaction> batch;
+  if (project && project->IsOpen()) batch.emplace(*project);
   out = Convert2Ahnentafel();
   if (!out.written) return out;
-  MadeAChange = true;
   GroupMethods::AssignGroupNames(rId);
+  if (batch && !batch->Commit()) {
+    out = WriteOutcome{};
+    out.error = project->ErrorMessage();
+    return out;
+  }
+  MadeAChange = true;
   return out;
 }
 

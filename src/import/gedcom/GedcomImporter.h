@@ -4,6 +4,7 @@
 // parent links, the ancestor marking and selection, the event summaries and
 // the writing of the chosen relative's ahnentafel.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -94,6 +95,9 @@ class GedcomImporter {
   struct Insert;
   std::unique_ptr<Insert> insert_;
   QHash<qint64, qint64> rowOfGedcomId_;  // GEDCOM id -> Ancestors Id
+  struct WriteCache;
+  // SetRowValues for the entry number seq, through the write's cache.
+  static DatabaseRow SetRowValues(const RowSet& rows, qint64 seq, WriteCache& cache);
 };
 
 }  // namespace gedcom

@@ -8,7 +8,21 @@
 namespace gedcom {
 
 namespace {
-bool Begins(const QString& t, const char* prefix) { return t.startsWith(QLatin1String(prefix), Qt::CaseInsensitive); }
+char16_t AsciiLower(char16_t c) { return (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c; }
+
+// Every line is classified, most of them twice: ASCII is compared here, and
+// only a line with other characters where a tag stands goes the long way.
+bool Begins(const QString& t, const char* prefix) {
+  const QChar* d = t.constData();
+  const qsizetype n = t.size();
+  for (qsizetype i = 0; prefix[i]; ++i) {
+    if (i >= n) return false;
+    const char16_t c = d[i].unicode();
+    if (c >= 0x80) return t.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+    if (AsciiLower(c) != AsciiLower(char16_t(uchar(prefix[i])))) return false;
+  }
+  return true;
+}
 bool Has(const QString& t, const char* part) { return t.contains(QLatin1String(part), Qt::CaseInsensitive); }
 }  // namespace
 

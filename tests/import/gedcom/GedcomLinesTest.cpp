@@ -26,6 +26,9 @@ TEST(GedcomLines, GetTypeClassifiesLineBeginnings) {
       {"1 name John /Smith/", LineName}, {"4 DATE 1850", LineOther},  {"3 DATE 1850", LineDate},
       {"1 HUSB", LineOther},           {"1 HUSB @P7@", LineHusband},  {"1 CHIL @P5@", LineChild},
       {"  2 PLAC Leeds", LinePlace},   {"2 GIVN Ann", LineGivenName}, {"1 CHR", LineOther},
+      // Letter case, a cut-off tag, and letters outside ASCII where a tag stands.
+      {"1 wIfE @i3@", LineWife},       {"2 DAT", LineOther},          {"", LineOther},
+      {QString::fromUtf8("1 \u017FEX M"), LineSex}, {QString::fromUtf8("1 N\u00C4ME Ann"), LineOther},
   };
   for (const auto& [line, code] : cases) EXPECT_EQ(GetType(line), code) << line.toStdString();
 }
