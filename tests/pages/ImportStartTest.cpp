@@ -23,6 +23,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "ui/ListBox.h"
+#include "ui/SourcePopups.h"
 
 namespace {
 
@@ -264,8 +265,11 @@ TEST_F(ImportStartTest, TheEndStepRunsOnceWhateverReachesIt) {
     if (engine.Progress >= 100) App().AbortRequested = true;
     deliver();
   };
-  if (list->SourceList()->count() > 1) list->SourceList()->setCurrentIndex(1);
+  if (list->SourceList()->count() == 0) SourceMethods::LoadSources(list->SourceList(), true);
+  ASSERT_GT(list->SourceList()->count(), 1);
+  list->SourceList()->setCurrentIndex(1);
   page->StartImport("Tool", "Plain file");
+  engine.StartTime = engine.StartTime.addSecs(-61);  // a run of just over a minute
   RunEventLoopToTheEnd();
   engine.OnPosted = deliver;
   EXPECT_FALSE(page->isEndPending());
@@ -275,8 +279,11 @@ TEST_F(ImportStartTest, TheEndStepRunsOnceWhateverReachesIt) {
   EXPECT_TRUE(BarShown());
   EXPECT_FALSE(App().ImportLocked);
   EXPECT_FALSE(App().ImportRunning);
-  EXPECT_EQ(Count("Select count(*) from ImportList"), 1);
-  if (list->SourceList()->count() > 1) EXPECT_EQ(list->SourceList()->currentIndex(), 0);
+  EXPECT_EQ(Count("Select count(*) from ImportList where ElapsedTime = 2 and Added = " +
+                  QString::number(engine.Progress)),
+            1);
+  EXPECT_EQ(page->Status()->text(), "Elapsed time:  2 minutes");
+  EXPECT_EQ(list->SourceList()->currentIndex(), 0);
 
   // "Finish" and an abort together, and a stop question after the end: one end.
   page->StartImport("Tool", "Plain file");
@@ -309,13 +316,13 @@ TEST_F(ImportStartTest, TheEndStepRunsOnceWhateverReachesIt) {
 
   // A shared-match import with no outcome: "Import complete", and the
   // source filter stays where it was.
-  if (list->SourceList()->count() > 1) list->SourceList()->setCurrentIndex(1);
+  list->SourceList()->setCurrentIndex(1);
   chosen = WriteFile("a,b,c,d,e\r\n");
   page->StartImport("Tool", "Shared");
   page->Task().RunToEnd();
   page->DeliverUpdates();
   EXPECT_EQ(page->Status()->text(), "Import complete");
-  if (list->SourceList()->count() > 1) EXPECT_EQ(list->SourceList()->currentIndex(), 1);
+  EXPECT_EQ(list->SourceList()->currentIndex(), 1);
 }
 
 }  // namespace

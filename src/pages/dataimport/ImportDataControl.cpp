@@ -145,6 +145,7 @@ ImportDataControl::ImportDataControl(QWidget* parent) : PageContainer(parent) {
 }
 
 ImportDataControl::~ImportDataControl() {
+  engine_->OnPosted = nullptr;  // a task stopped now posts to no one
   task_.reset();
   engine_.reset();
 }
