@@ -3,6 +3,7 @@
 // per-profile summary of a relative's segments.
 
 #include <QString>
+#include <QVector>
 #include <array>
 #include <vector>
 
@@ -59,5 +60,10 @@ QString toRelationship(qint64 a, qint64 b);
 // relative. With refreshRow the relative list redraws the row of the
 // relative open on the relative page.
 void SummarizeSharedCMS(qint64 relativeId, bool refreshRow);
+// The same totals for many relatives, as the import's finish-up needs them:
+// the profiles read once, the links read for groups of relatives per query,
+// the writes in one transaction (unless the caller holds one). Refreshes no
+// row.
+void SummarizeSharedCMSBatch(const QVector<qint64>& relativeIds);
 
 }  // namespace ICWMethods

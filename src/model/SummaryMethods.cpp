@@ -1,4 +1,6 @@
 #include <QHash>
+#include <QVector>
+#include <optional>
 
 #include "common/FileMethods.h"
 #include "core/App.h"
@@ -113,56 +115,148 @@ QString toRelationship(qint64 a, qint64 b) {
   return rs ? RelativeMethods::CalcRelationship(rs->ColumnAt(0).DoubleValue()) : QString();
 }
 
+namespace {
+
+// The profiles' own relatives, read once per summary.
+QHash<qint64, qint64> ProfileOwnRelatives() {
+  QHash<qint64, qint64> ownRelative;
+  if (RowSetPtr profiles = App().GetData(QStringLiteral("SELECT Id, RelativeId FROM Profiles"))) {
+    for (int i = 0; i < profiles->RowCount(); ++i)
+      if (!ownRelative.contains(profiles->At(i, 0).IntegerValue()))
+        ownRelative.insert(profiles->At(i, 0).IntegerValue(), profiles->At(i, 1).IntegerValue());
+  }
+  return ownRelative;
+}
+
+// One relative's totals with one profile, summed from its link rows in the
+// order they are read.
+struct ProfileTotals {
+  qint64 relativeId = -1;
+  qint64 profileId = -1;
+  qint64 count = 0;
+  double total = 0;
+  double largest = 0;
+  qint64 source = 0;
+
+  // True when the row starts a new relative or profile (the caller writes
+  // the totals so far before calling Start).
+  bool Starts(qint64 relative, qint64 profile) const { return relative != relativeId || profile != profileId; }
+  void Start(qint64 relative, qint64 profile, qint64 chr, double cms, qint64 rowSource) {
+    relativeId = relative;
+    profileId = profile;
+    count = 1;
+    total = chr < 23 ? cms : 0;
+    largest = cms;
+    source = rowSource;
+  }
+  void Add(qint64 chr, double cms, qint64 rowSource) {
+    ++count;
+    if (chr < 23) total += cms;
+    if (cms > largest) largest = cms;
+    if (rowSource > 0) source = rowSource;
+  }
+  void Write(const QHash<qint64, qint64>& ownRelative) const {
+    ICW icw;
+    icw.Constructor();
+    icw.RelativeId1 = relativeId;
+    icw.RelativeId2 = ownRelative.value(profileId, -1);
+    icw.NumSegments = count;
+    icw.cMS = total;
+    icw.LargestSegment = largest;
+    icw.MatchSource = source;
+    icw.UpdateDatabase(true);
+  }
+};
+
+// The link rows' columns, for one relative or for a group of them; ties
+// within a profile keep the links' order, so both forms sum alike.
+constexpr const char* kLinkRows =
+    "SELECT ProfileToMatches.RelativeId, ProfileToMatches.ProfileId, Matches.Chr, Matches.cMs, Matches.MatchSource "
+    "FROM ProfileToMatches LEFT OUTER JOIN Matches ON ProfileToMatches.MatchId = Matches.Id "
+    "WHERE ProfileToMatches.RelativeId ";
+constexpr const char* kLinkOrder =
+    " ORDER BY ProfileToMatches.RelativeId, ProfileToMatches.ProfileId, ProfileToMatches.Id";
+
+// Well below the engine's 999 bound values per statement.
+constexpr int kBatchGroup = 500;
+
+}  // namespace
+
 void SummarizeSharedCMS(qint64 relativeId, bool refreshRow) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT ProfileToMatches.ProfileId, Matches.Chr, Matches.cMs, Matches.MatchSource "
-                     "FROM ProfileToMatches LEFT OUTER JOIN Matches ON ProfileToMatches.MatchId = Matches.Id "
-                     "WHERE ProfileToMatches.RelativeId = ? ORDER BY ProfileToMatches.ProfileId, "
-                     "ProfileToMatches.RelativeId"),
-      {relativeId});
+  RowSetPtr rs = App().GetData(QLatin1String(kLinkRows) + QStringLiteral("= ?") + QLatin1String(kLinkOrder),
+                               {relativeId});
   if (rs) {
-    // The profiles' own relatives, read once.
-    QHash<qint64, qint64> ownRelative;
-    if (RowSetPtr profiles = App().GetData(QStringLiteral("SELECT Id, RelativeId FROM Profiles"))) {
-      for (int i = 0; i < profiles->RowCount(); ++i)
-        if (!ownRelative.contains(profiles->At(i, 0).IntegerValue()))
-          ownRelative.insert(profiles->At(i, 0).IntegerValue(), profiles->At(i, 1).IntegerValue());
-    }
-    qint64 current = -1, count = 0, source = 0;
-    double total = 0, largest = 0;
-    auto write = [&] {
-      ICW icw;
-      icw.Constructor();
-      icw.RelativeId1 = relativeId;
-      icw.RelativeId2 = ownRelative.value(current, -1);
-      icw.NumSegments = count;
-      icw.cMS = total;
-      icw.LargestSegment = largest;
-      icw.MatchSource = source;
-      icw.UpdateDatabase(true);
-    };
+    const QHash<qint64, qint64> ownRelative = ProfileOwnRelatives();
+    ProfileTotals t;
     for (int i = 0; i < rs->RowCount(); ++i) {
-      const qint64 profile = rs->At(i, 0).IntegerValue();
-      const qint64 chr = rs->At(i, 1).IntegerValue();
-      const double cms = rs->At(i, 2).DoubleValue();
-      const qint64 rowSource = rs->At(i, 3).IntegerValue();
-      if (profile != current) {
-        if (current >= 0) write();
-        current = profile;
-        count = 1;
-        total = chr < 23 ? cms : 0;
-        largest = cms;
-        source = rowSource;
+      const qint64 profile = rs->At(i, 1).IntegerValue();
+      const qint64 chr = rs->At(i, 2).IntegerValue();
+      const double cms = rs->At(i, 3).DoubleValue();
+      const qint64 rowSource = rs->At(i, 4).IntegerValue();
+      if (t.Starts(relativeId, profile)) {
+        if (t.profileId >= 0) t.Write(ownRelative);
+        t.Start(relativeId, profile, chr, cms, rowSource);
       } else {
-        ++count;
-        if (chr < 23) total += cms;
-        if (cms > largest) largest = cms;
-        if (rowSource > 0) source = rowSource;
+        t.Add(chr, cms, rowSource);
       }
     }
-    if (current >= 0) write();
+    if (t.profileId >= 0) t.Write(ownRelative);
   }
   if (refreshRow) App().Main().UpdateRelativeListRow(App().Main().RelativePageRelativeId(), true, -1);
+}
+
+void SummarizeSharedCMSBatch(const QVector<qint64>& relativeIds) {
+  Application& app = App();
+  if (relativeIds.isEmpty() || !app.db || !app.isConnected || app.isClosing) return;
+  Database& db = *app.db;
+  const QHash<qint64, qint64> ownRelative = ProfileOwnRelatives();
+
+  // One transaction for all the writes, unless the caller holds one.
+  std::optional<Transaction> tx;
+  if (db.TransactionDepth() == 0) tx.emplace(db);
+
+  auto prepare = [&](int n) {
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < n; ++i) marks += QStringLiteral(",?");
+    return db.Prepare(QLatin1String(kLinkRows) + QStringLiteral("IN (") + marks + ')' + QLatin1String(kLinkOrder));
+  };
+  Statement full;
+  std::vector<ProfileTotals> group;
+  for (qsizetype from = 0; from < relativeIds.size(); from += kBatchGroup) {
+    const int n = static_cast<int>(std::min<qsizetype>(kBatchGroup, relativeIds.size() - from));
+    Statement last;
+    if (n == kBatchGroup && !full.IsValid()) full = prepare(n);
+    Statement& st = n == kBatchGroup ? full : (last = prepare(n));
+    if (!st.IsValid()) {
+      FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db.LastError(), false);
+      return;
+    }
+    st.Reset();
+    for (int i = 0; i < n; ++i) st.Bind(i + 1, relativeIds[from + i]);
+    // The group's totals are gathered first and written after the read ends.
+    group.clear();
+    ProfileTotals t;
+    while (st.Next()) {
+      const qint64 relative = st.Int(0), profile = st.Int(1), chr = st.Int(2), rowSource = st.Int(4);
+      const double cms = st.Double(3);
+      if (t.Starts(relative, profile)) {
+        if (t.profileId >= 0) group.push_back(t);
+        t.Start(relative, profile, chr, cms, rowSource);
+      } else {
+        t.Add(chr, cms, rowSource);
+      }
+    }
+    const bool failed = st.Failed();
+    st.Reset();
+    // A failed read writes nothing for its group, as a failed read of one relative does.
+    if (failed) {
+      FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db.LastError(), false);
+      continue;
+    }
+    if (t.profileId >= 0) group.push_back(t);
+    for (const ProfileTotals& g : group) g.Write(ownRelative);
+  }
+  if (tx) tx->Commit();
 }
 
 }  // namespace ICWMethods

@@ -172,6 +172,87 @@ TEST_F(SummaryTest, LinkWithoutItsSegmentCountsAsAnEmptySegment) {
   EXPECT_EQ(Stored(r, own), (Values{12, 2, 12}));
 }
 
+// Every ICWs row, in Id order, as text.
+QStringList IcwRows(Database& db) {
+  QStringList rows;
+  auto rs = db.Select("SELECT Id, RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment, DateAdded "
+                      "FROM ICWs ORDER BY Id");
+  for (int i = 0; rs && i < rs->RowCount(); ++i) {
+    QStringList fields;
+    for (int c = 0; c < rs->ColumnCount(); ++c) fields << rs->At(i, c).StringValue();
+    rows << fields.join('|');
+  }
+  return rows;
+}
+
+TEST_F(SummaryTest, BatchStoresWhatThePerRelativeCallStores) {
+  qint64 own2 = 0;
+  const qint64 profile2 = MakeProfile("CD", &own2);
+  std::vector<qint64> ids;
+  // No segments, with a stored row that must stay as it is.
+  const qint64 none = Relative("none");
+  Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(none, own)).Set("RelativeId2", std::max(none, own))
+                  .Set("cMs", 40.0).Set("NumSegments", 4).Set("MatchSource", 1));
+  ids.push_back(none);
+  // Segments to both profiles, X among them, mixed sources, and a stored
+  // row with larger totals and another source.
+  const qint64 both = Relative("both");
+  auto linked = [&](qint64 p, qint64 o, qint64 r, int chr, double cms, qint64 source) {
+    SegmentLink(p, Segment(o, r, chr, 1, 10, cms, source), r);
+  };
+  linked(profile, own, both, 3, 10, 0);
+  linked(profile, own, both, 23, 25, 2);
+  linked(profile, own, both, 5, 7.25, 6);
+  linked(profile2, own2, both, 23, 9, 1);
+  linked(profile2, own2, both, 7, 11, 0);
+  Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(both, own)).Set("RelativeId2", std::max(both, own))
+                  .Set("cMs", 99.0).Set("NumSegments", 9).Set("LargestSegment", 50.5).Set("MatchSource", 2));
+  ids.push_back(both);
+  // A link whose segment is gone, and a link of a profile that is gone.
+  const qint64 odd = Relative("odd");
+  linked(profile2, own2, odd, 1, 6, 2);
+  app.db->Execute("PRAGMA foreign_keys = OFF");
+  SegmentLink(profile2, 424242, odd);
+  SegmentLink(profile + 1000, Segment(own, odd, 2, 1, 10, 8, 1), odd);
+  app.db->Execute("PRAGMA foreign_keys = ON");
+  ids.push_back(odd);
+  // One profile's own relative seen by the other profile.
+  linked(profile2, own2, own, 9, 13, 4);
+  ids.push_back(own);
+  // Enough relatives to fill more than two groups of bound ids.
+  ASSERT_TRUE(app.db->Begin());
+  for (int i = 0; i < 1100; ++i) {
+    const qint64 r = Relative(QStringLiteral("R%1").arg(i));
+    linked(i % 3 ? profile : profile2, i % 3 ? own : own2, r, 1 + i % 23, 5 + i % 7, i % 4);
+    if (i % 5 == 0) linked(profile, own, r, 2, 3.5, 2);
+    ids.push_back(r);
+  }
+  ASSERT_TRUE(app.db->Commit());
+  std::sort(ids.begin(), ids.end());
+  ids.push_back(ids.back());  // a repeated id
+  ids.push_back(ids.back() + 50);  // an id without a relative
+
+  const QStringList before = IcwRows(*app.db);
+  ASSERT_TRUE(app.db->Begin());
+  for (const qint64 id : ids) ICWMethods::SummarizeSharedCMS(id, false);
+  const QStringList perRelative = IcwRows(*app.db);
+  ASSERT_TRUE(app.db->Rollback());
+  ASSERT_EQ(IcwRows(*app.db), before);
+
+  ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(ids.begin(), ids.end()));
+  EXPECT_EQ(app.db->TransactionDepth(), 0);
+  const QStringList batch = IcwRows(*app.db);
+  EXPECT_EQ(batch, perRelative);
+  // The fixture reaches what it is meant to: a pair per relative and profile
+  // seen, the untouched row, and the overwritten one.
+  EXPECT_GT(batch.size(), 1100 + 4);
+  EXPECT_EQ(Stored(none, own)[0], 40.0);
+  EXPECT_EQ(Stored(both, own), (Values{17.25, 3, 25}));
+  EXPECT_EQ(Stored(odd, own2), (Values{6, 2, 6}));
+  EXPECT_EQ(Stored(own, own2), (Values{13, 1, 13}));
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join('|').toStdString();
+}
+
 TEST_F(SummaryTest, ListRowOfARelativeForAProfile) {
   const qint64 r = Relative("R");
   EXPECT_FALSE(RelativeMethods::ToRelativeListRow(r, -1));
