@@ -19,12 +19,10 @@ void ReplaceFirst(QString& text, const QString& what, const QString& with) {
 }
 
 // Ids handed to one totals call of the finish-up, so that a slice stays short.
-constexpr qsizetype kTotalsPerCall = 200;
+constexpr qsizetype kTotalsPerCall = 500;
 }  // namespace
 
-void SummarizeSharedTotals(const QVector<qint64>& rIds) {
-  for (const qint64 id : rIds) ICWMethods::SummarizeSharedCMS(id, false);
-}
+void SummarizeSharedTotals(const QVector<qint64>& rIds) { ICWMethods::SummarizeSharedCMSBatch(rIds); }
 
 ImportTask::ImportTask(ImportEngine& engine, QObject* parent) : QObject(parent), engine_(engine) {
   timer_.setSingleShot(true);
