@@ -32,15 +32,9 @@ class ImportStartTest : public ::testing::Test {
   void SetUp() override {
     App().Options->HideWindow = false;
     App().Options->ShowImportMsg = false;
-    Database& db = *App().db;
-    own = db.AddRow("Relatives", DatabaseRow().Set("RelativeName", "Pat Own").Set("DataSource", 4));
-    profile = db.AddRow("Profiles", DatabaseRow().Set("Name", "Pat").Set("ProfileOrder", 1).Set("RelativeId", own));
-    db.AddRow("MatchKeys", DatabaseRow()
-                               .Set("RelativeId", own)
-                               .Set("MatchKey", "KIT4")
-                               .Set("MatchSource", 4)
-                               .Set("MatchName", "Pat")
-                               .Set("isPrimaryKey", true));
+    const TestProfile pat = AddTestProfile("Pat", "KIT4", 4);
+    own = pat.RelativeId;
+    profile = pat.Id;
     window = std::make_unique<MainWindow>();
     App().SetMainHooks(window.get());
     frame = window->Frame();

@@ -93,15 +93,8 @@ TEST(KilledImport, DISABLED_ChildImports) {
 
 TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
   TestProject project;
-  Database& db = *App().db;
-  const qint64 own = db.AddRow("Relatives", DatabaseRow().Set("RelativeName", "Pat Own").Set("DataSource", 4));
-  const qint64 profile = db.AddRow("Profiles", DatabaseRow().Set("Name", "Pat").Set("RelativeId", own));
-  db.AddRow("MatchKeys", DatabaseRow()
-                             .Set("RelativeId", own)
-                             .Set("MatchKey", "KIT4")
-                             .Set("MatchSource", 4)
-                             .Set("MatchName", "Pat")
-                             .Set("isPrimaryKey", true));
+  const TestProfile pat = AddTestProfile("Pat", "KIT4", 4);
+  const qint64 own = pat.RelativeId, profile = pat.Id;
   // Twenty segments, two on each of ten chromosomes, for each of 1,500 new relatives.
   const QString file = project.Documents().File("segments.csv");
   {
