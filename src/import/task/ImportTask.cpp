@@ -19,7 +19,7 @@ void ReplaceFirst(QString& text, const QString& what, const QString& with) {
 }
 
 // Ids handed to one totals call of the finish-up, so that a slice stays short.
-constexpr qsizetype kTotalsPerCall = 500;
+constexpr qsizetype kTotalsPerCall = 100;
 }  // namespace
 
 void SummarizeSharedTotals(const QVector<qint64>& rIds) { ICWMethods::SummarizeSharedCMSBatch(rIds); }
