@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -88,7 +91,12 @@ class ImportStartTest : public ::testing::Test {
   bool BarShown() const { return !frame->MenuBar()->isHidden(); }
   // Lets the task's slices and the page's handler run until the end step.
   void RunEventLoopToTheEnd() {
-    for (int i = 0; i < 2000 && page->isEndPending(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QElapsedTimer waited;
+    waited.start();
+    while (page->isEndPending() && waited.elapsed() < 60000) {
+      QApplication::processEvents();
+      QThread::msleep(2);
+    }
   }
   qint64 Count(const QString& sql) { return App().db->Select(sql)->ColumnAt(0).IntegerValue(); }
 
@@ -317,6 +325,24 @@ TEST_F(ImportStartTest, TheEndStepRunsOnceWhateverReachesIt) {
   page->DeliverUpdates();
   EXPECT_EQ(page->Status()->text(), "Import complete");
   EXPECT_EQ(list->SourceList()->currentIndex(), 1);
+}
+
+TEST_F(ImportStartTest, NoSliceRunsWhileAModalWindowIsOpen) {
+  AddTemplate("Plain file", "Relatives", "26:1;27:2");
+  chosen = WriteFile("Key,Name\r\nD-1,Ann\r\nD-2,Bob\r\n");
+  page->StartImport("Tool", "Plain file");
+  QDialog question(window.get());
+  question.setWindowModality(Qt::ApplicationModal);
+  question.show();
+  QElapsedTimer open;
+  open.start();
+  while (open.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(page->Engine().Progress, 0);
+  EXPECT_FALSE(App().ImportLocked);  // not even the first slice
+  question.close();
+  RunEventLoopToTheEnd();
+  EXPECT_FALSE(page->isEndPending());
+  EXPECT_EQ(page->Engine().Progress, 2);
 }
 
 }  // namespace
