@@ -106,6 +106,7 @@ void ImportTask::Stop() {
   timer_.stop();
   if (!begun_) BeginRun();
   if (phase_ == Phase::Reading) Abort();
+  aborted_ = true;  // also when stopped during the finish-up
   RunToEnd();
 }
 
