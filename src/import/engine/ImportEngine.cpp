@@ -910,8 +910,10 @@ bool ImportTransaction::Begin() {
     RowSetPtr rs = db->Select(QStringLiteral("PRAGMA cache_size"));
     oldCache_ = rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : 20000;
     if (oldCache_ == 0) oldCache_ = 20000;
-    // Room for the working set of the segment and key indexes (about 64 MB).
-    db->Execute(QStringLiteral("PRAGMA cache_size = -65536"));
+    // Room for the working set of the segment and key indexes (at least
+    // 64 MB); a larger cache from the open is kept.
+    const qint64 kib = oldCache_ < 0 ? -oldCache_ : oldCache_ * 4;
+    if (kib < 65536) db->Execute(QStringLiteral("PRAGMA cache_size = -65536"));
   }
   open_ = db->Begin();
   lines_ = 0;
