@@ -1,10 +1,13 @@
-// Import lines through the line routines against plain prepared inserts of
-// the same rows, on the 500,000-segment synthetic project:
+// Whole imports of CSV files against plain prepared inserts of the same
+// rows, on the 500,000-segment synthetic project:
 //   500,000 segment lines (Key1, Key2, Chr, Start, End, cMs, SNPs in base
 //   pairs at 23andMe), a fifth of them re-reporting stored segments;
 //   50,000 relative lines of new keys with the profile's kit key in column 1.
-// Each import runs under the import commit rule; the plain inserts run in one
-// transaction on a copy of the same database, without planner statistics.
+// Each file, with its header row, goes the import's whole way: the template
+// read from its row, the start computations, the record count, the task's
+// slices (readers, line routines, commit rule, finish-up) and the log
+// trailer. The plain inserts run in one transaction on a copy of the same
+// database, without planner statistics. The longest slice is printed too.
 
 #include <benchmark/benchmark.h>
 
@@ -14,11 +17,13 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 #include "core/App.h"
-#include "import/ConvertToTabDelimitedLine.h"
 #include "import/engine/ImportEngine.h"
+#include "import/task/ImportFileLines.h"
+#include "import/task/ImportTask.h"
 #include "model/Profile.h"
 #include "support/SyntheticDb.h"
 
@@ -129,29 +134,56 @@ std::shared_ptr<DataTemplate> Template(const QString& table, const QString& map)
   return t;
 }
 
-// Lines per second through conversion and the line routine.
-double RunImport(ImportEngine& engine, const QStringList& lines, const std::shared_ptr<DataTemplate>& t,
-                 qint64* added) {
-  engine.CurrentTemplate = t;
-  engine.rIds.clear();
-  engine.StartComputations(t->Provider, t->Description);
-  App().ImportRunning = true;
+bool WriteCsv(const QString& path, const QString& header, const QStringList& lines) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QByteArray bytes = header.toUtf8() + "\r\n";
+  for (const QString& l : lines) {
+    bytes += l.toUtf8();
+    bytes += "\r\n";
+    if (bytes.size() > (1 << 20)) {
+      f.write(bytes);
+      bytes.clear();
+    }
+  }
+  return f.write(bytes) == bytes.size();
+}
+
+// Lines per second of a whole import of a file; longest gets the longest slice.
+double RunImport(ImportEngine& engine, const QString& path, const std::shared_ptr<DataTemplate>& t, qint64* added,
+                 qint64* longest) {
+  App().db->AddRow(QStringLiteral("Templates"), DatabaseRow()
+                                                  .Set("Provider", t->Provider)
+                                                  .Set("DataSource", t->DataSource)
+                                                  .Set("Description", t->Description)
+                                                  .Set("DatabaseTable", t->DatabaseTable)
+                                                  .Set("InputColumns", t->InputColumns)
+                                                  .Set("InputType", t->InputType)
+                                                  .Set("ProfileLocation", t->ProfileLocation)
+                                                  .Set("HasHeaderRow", true)
+                                                  .Set("RecordImport", true));
   QElapsedTimer timer;
   timer.start();
-  engine.PrepareRun();
-  ImportTransaction tx;
-  tx.Begin();
-  for (const QString& raw : lines) {
-    const QString line = ImportLines::ConvertToTabDelimitedLine(raw).trimmed();
-    if (!line.isEmpty()) engine.ProcessLine(line);
-    tx.LineDone();
-  }
-  tx.Finish();
-  engine.FinishRun();
-  const double rate = lines.size() / (timer.nsecsElapsed() / 1e9);
-  App().ImportRunning = false;
-  *added = engine.RecordsAdded;
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select * from Templates where Description = ?"), {t->Description});
+  engine.CurrentTemplate = std::make_shared<DataTemplate>(rs.get());
+  rs.reset();
+  engine.rIds.clear();
+  engine.StartTime = QDateTime::currentDateTime();
+  engine.StartComputations(engine.CurrentTemplate->Provider, engine.CurrentTemplate->Description,
+                           [] { return true; });
+  engine.ImportFile = path;
+  const qint64 count = ImportFileLines::CountRecords(path);
+  engine.ImportStarted = QDateTime::currentDateTime();
+  engine.ProgressSetup(count);
+  ImportTask task(engine);
+  task.ImportData_Run();
+  task.RunToEnd();
+  engine.TakePosted();
   engine.AddToLog(QString(), QStringLiteral("Completed"), StringFunctions::LogTrailer, 1);
+  const double rate = count / (timer.nsecsElapsed() / 1e9);
+  *added = engine.RecordsAdded;
+  *longest = task.LongestSliceMillis();
   return rate;
 }
 
@@ -226,7 +258,7 @@ double PlainRelatives(const Setup& s) {
 
 void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   double segImport = 0, segPlain = 0, relImport = 0, relPlain = 0;
-  qint64 segAdded = 0, relAdded = 0;
+  qint64 segAdded = 0, relAdded = 0, segSlice = 0, relSlice = 0;
   for (auto _ : state) {
     Setup s;
     if (!Prepare(s)) {
@@ -239,18 +271,29 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       App().Options->ImportCMS = 0;
       App().Options->ImportXCMS = 0;
       App().Options->ImportSNPs = 0;
+      const QString segFile = s.dir.filePath("segments.csv");
+      const QString relFile = s.dir.filePath("relatives.csv");
+      if (!WriteCsv(segFile, QStringLiteral("Key1,Key2,Chr,Start,End,cMs,SNPs"), s.segmentLines) ||
+          !WriteCsv(relFile, QStringLiteral("Kit,Key,Name,Contact,Sex,Side,Email,mtDNA,yDNA,cMs,Segments,Largest,,,"
+                                            "Notes,Ethnicity,Locations,Surnames"),
+                    s.relativeLines)) {
+        state.SkipWithError("cannot write the import files");
+        return;
+      }
       if (!OpenCopy(s.importCopy)) return;
       MakeProfileCurrent(s.info);
       ImportEngine engine;
       engine.LogFileAvailable = false;
-      segImport = RunImport(engine, s.segmentLines,
+      App().ImportRunning = true;
+      segImport = RunImport(engine, segFile,
                             Template(QStringLiteral("DNA Segments"), QStringLiteral("8:1;9:2;12:3;13:4;14:5;15:6;16:7")),
-                            &segAdded);
-      relImport = RunImport(engine, s.relativeLines,
+                            &segAdded, &segSlice);
+      relImport = RunImport(engine, relFile,
                             Template(QStringLiteral("Relatives"),
                                      QStringLiteral("36:1;26:2;27:3;28:4;31:7;32:16;33:17;34:13;37:8;40:9;38:15;39:14;"
                                                     "41:5;42:18;47:6;48:10;29:12;49:11")),
-                            &relAdded);
+                            &relAdded, &relSlice);
+      App().ImportRunning = false;
       App().Main().CurrentProfile.reset();
     }
     if (!OpenCopy(s.plainCopy)) return;
@@ -263,10 +306,15 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   state.counters["segment_inserts_per_s"] = segPlain;
   state.counters["relative_lines_per_s"] = relImport;
   state.counters["relative_inserts_per_s"] = relPlain;
-  std::printf("segment lines: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f\n",
-              segImport, static_cast<long long>(segAdded), segPlain, segPlain / segImport);
-  std::printf("relative lines: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f\n",
-              relImport, static_cast<long long>(relAdded), relPlain, relPlain / relImport);
+  state.counters["longest_slice_ms"] = static_cast<double>(std::max(segSlice, relSlice));
+  std::printf("segment file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
+              "longest slice %lld ms\n",
+              segImport, static_cast<long long>(segAdded), segPlain, segPlain / segImport,
+              static_cast<long long>(segSlice));
+  std::printf("relative file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
+              "longest slice %lld ms\n",
+              relImport, static_cast<long long>(relAdded), relPlain, relPlain / relImport,
+              static_cast<long long>(relSlice));
 }
 BENCHMARK(BM_ImportAgainstPlainInserts)->Iterations(1)->Unit(benchmark::kSecond);
 

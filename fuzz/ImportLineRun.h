@@ -53,6 +53,7 @@ inline void RunImportLine(ImportEngine& engine, const QByteArray& input) {
   const QString line = ImportLines::ConvertToTabDelimitedLine(QString::fromUtf8(input.mid(1))).trimmed();
   if (!line.isEmpty()) engine.ProcessLine(line);
   engine.FinishRun();
+  engine.TakePosted();  // nothing handles the progress posts here
 }
 
 }  // namespace import_fuzz

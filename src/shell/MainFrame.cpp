@@ -237,6 +237,10 @@ void MainFrame::BuildPages() {
   auto* match = new MatchControl(pages_);
   auto* map = new MapSegmentsControl(pages_);
   auto* import = new ImportDataControl(pages_);
+  connect(this, &MainFrame::ImportTemplateChosen, import,
+          [import](const QString& description, const QString& provider) {
+            import->ImportMenuItem_Action(provider, description);
+          });
   auto* help = new AboutPage(pages_);
   auto* confirmation = new ConfirmAncestorsControl(pages_);
   auto* documentation = new DocumentationControl(pages_);

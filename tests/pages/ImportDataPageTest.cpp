@@ -14,6 +14,7 @@
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/App.h"
+#include "import/engine/ImportEngine.h"
 #include "pages/dataimport/ImportDataControl.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
@@ -24,7 +25,16 @@
 
 namespace {
 
-using Entry = ImportDataControl::ErrorMessage;
+// The engine's outcome tally, as a log run leaves it.
+void SetTally(ImportDataControl& page, std::initializer_list<std::pair<const char*, qint64>> entries) {
+  QList<ErrorMessage>& tally = page.Engine().ErrorMessages;
+  tally.clear();
+  for (const auto& [desc, qty] : entries) {
+    ErrorMessage m(QString::fromUtf8(desc));
+    m.Qty = qty;
+    tally.append(m);
+  }
+}
 
 class ImportDataPageTest : public ::testing::Test {
  protected:
@@ -115,7 +125,7 @@ TEST_F(ImportDataPageTest, LogOverTenMillionBytesGivesTheNotice) {
     WriteLog(bytes);
     page.ClearPage();
     page.ImportLog()->setPlainText(QStringLiteral("before"));
-    page.ErrorMessages = {{QStringLiteral("Added"), 3}};
+    SetTally(page, {{"Added", 3}});
     page.DisplayImportLog();
     if (size == 10'000'000) {
       EXPECT_TRUE(LogText().startsWith("before\n\nxxx"));
@@ -129,14 +139,14 @@ TEST_F(ImportDataPageTest, LogOverTenMillionBytesGivesTheNotice) {
 
 TEST_F(ImportDataPageTest, MissingOrUnreadableLogLeavesTheAreaAndStillListsTheSummary) {
   page.ImportLog()->setPlainText(QStringLiteral("Importing File: a.csv"));
-  page.ErrorMessages = {{QStringLiteral("Duplicate"), 2}};
+  SetTally(page, {{"Duplicate", 2}});
   page.DisplayImportLog();  // no file at all
   EXPECT_EQ(LogText(), "Importing File: a.csv");
   EXPECT_EQ(Rows(), (std::vector<QStringList>{{"Duplicate", "2"}}));
 
   // A folder where the file should be cannot be read as the log.
   ASSERT_TRUE(QDir().mkpath(LogPath()));
-  page.ErrorMessages = {{QStringLiteral("Added"), 1}};
+  SetTally(page, {{"Added", 1}});
   page.DisplayImportLog();
   EXPECT_EQ(LogText(), "Importing File: a.csv");
   EXPECT_EQ(page.ErrorList()->RowCount(), 2);
@@ -144,14 +154,14 @@ TEST_F(ImportDataPageTest, MissingOrUnreadableLogLeavesTheAreaAndStillListsTheSu
 
 TEST_F(ImportDataPageTest, SummarySortedWithPlainDigitsAndConsumedByTheDisplay) {
   WriteLog(kLog);
-  page.ErrorMessages = {{QStringLiteral("Too few columns"), 1},
-                        {QStringLiteral("Duplicate"), 3},
-                        {QStringLiteral("added"), 1500},
-                        {QStringLiteral("Merged"), 120}};
+  SetTally(page, {{"Too few columns", 1},
+                        {"Duplicate", 3},
+                        {"added", 1500},
+                        {"Merged", 120}});
   page.DisplayImportLog();
   EXPECT_EQ(Rows(), (std::vector<QStringList>{
                         {"added", "1500"}, {"Duplicate", "3"}, {"Merged", "120"}, {"Too few columns", "1"}}));
-  EXPECT_TRUE(page.ErrorMessages.empty());
+  EXPECT_TRUE(page.Engine().ErrorMessages.isEmpty());
   const QString once = LogText();
 
   // A second display adds no rows and appends the log once more.
@@ -161,18 +171,18 @@ TEST_F(ImportDataPageTest, SummarySortedWithPlainDigitsAndConsumedByTheDisplay) 
 }
 
 TEST_F(ImportDataPageTest, ClearPageEmptiesTheControlsAndLeavesTallyAndStatus) {
-  page.ErrorMessages = {{QStringLiteral("Added"), 1}};
+  SetTally(page, {{"Added", 1}});
   page.DisplayImportLog();
   page.Instructions()->setHtml(QStringLiteral("<b>Download the file</b>"));
   page.ImportLog()->setPlainText(QStringLiteral("log"));
   page.Status()->setText(QStringLiteral("Import complete"));
-  page.ErrorMessages = {{QStringLiteral("Updated"), 1}};
+  SetTally(page, {{"Updated", 1}});
   page.ClearPage();
   EXPECT_EQ(page.ErrorList()->RowCount(), 0);
   EXPECT_TRUE(LogText().isEmpty());
   EXPECT_TRUE(page.Instructions()->toPlainText().isEmpty());
   EXPECT_EQ(page.Status()->text(), "Import complete");
-  EXPECT_EQ(page.ErrorMessages.size(), 1u);
+  EXPECT_EQ(page.Engine().ErrorMessages.size(), 1);
 }
 
 TEST_F(ImportDataPageTest, OpenLogFileButton) {
@@ -224,7 +234,7 @@ TEST(ImportDataPageInWindow, ProfileSwitchClearsThePage) {
 
   ImportDataControl* page = frame->DataImport();
   EXPECT_TRUE(page->isVisible());
-  page->ErrorMessages = {{QStringLiteral("Added"), 4}};
+  SetTally(*page, {{"Added", 4}});
   page->DisplayImportLog();
   page->Instructions()->setPlainText(QStringLiteral("Choose the file"));
   ASSERT_EQ(page->ErrorList()->RowCount(), 1);

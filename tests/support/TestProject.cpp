@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/App.h"
+#include "core/Database.h"
 #include "model/FalsePositive.h"
 #include "model/Sources.h"
 
@@ -24,6 +25,7 @@ void ResetAppState() {
   app.UseResizeMyControls = false;
   app.ImportRunning = false;
   app.MaintenanceRunning = false;
+  app.AbortRequested = false;
   app.ImportLog = nullptr;
   app.SourceList.clear();
   app.StatusCodes.clear();
@@ -72,4 +74,18 @@ bool TestProject::Open(bool create, bool runSetup) {
   app.SetupStatusCodes();
   app.SetupSources();
   return true;
+}
+
+TestProfile AddTestProfile(const QString& name, const QString& kit, qint64 source) {
+  Database& db = *App().db;
+  TestProfile p;
+  p.RelativeId = db.AddRow("Relatives", DatabaseRow().Set("RelativeName", name + " Own").Set("DataSource", source));
+  p.Id = db.AddRow("Profiles", DatabaseRow().Set("Name", name).Set("ProfileOrder", 1).Set("RelativeId", p.RelativeId));
+  db.AddRow("MatchKeys", DatabaseRow()
+                             .Set("RelativeId", p.RelativeId)
+                             .Set("MatchKey", kit)
+                             .Set("MatchSource", source)
+                             .Set("MatchName", name)
+                             .Set("isPrimaryKey", true));
+  return p;
 }

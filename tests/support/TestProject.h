@@ -42,3 +42,11 @@ class TestProject {
   TempDocuments docs_;
   QString path_;
 };
+
+// A profile of this name whose own relative holds the kit key at the source
+// (ProfileOrder 1); its Profiles and Relatives ids.
+struct TestProfile {
+  qint64 Id = -1;
+  qint64 RelativeId = -1;
+};
+TestProfile AddTestProfile(const QString& name, const QString& kit, qint64 source);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
+#include <algorithm>
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
@@ -433,7 +435,53 @@ void ImportEngine::WriteImportList(const QString& title, qint64 added, qint64 mi
   if (id < 0) FileMethods::myDatabaseException(QStringLiteral("WriteImportList"), App().db->LastError(), false);
 }
 
-void ImportEngine::ProgressUpdate(const QString& kind) { ++ProgressCalls[kind]; }
+// ---------------------------------------------------------------- progress
+
+qint64 ImportEngine::ToProgressRate(qint64 count) { return Trunc(1.0 + static_cast<double>(count) * 0.05); }
+
+void ImportEngine::ProgressSetup(qint64 count) {
+  Progress = 0;
+  ProgressValue = 0;
+  ProgressRate = std::max<qint64>(1, ToProgressRate(count));
+  TotalRecords = count;
+}
+
+void ImportEngine::ProgressUpdate(const QString& kind) {
+  ++ProgressCalls[kind];
+  const qint64 pause = Options().PauseImport;
+  if (pause > 0) {
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!ImportStarted.isValid() || ImportStarted.secsTo(now) / 60 >= pause) {
+      Post({{QStringLiteral("PauseImport"), true}});
+      ImportStarted = now;
+    }
+  }
+  if (ProgressRate <= 0 || Progress % ProgressRate != 0) return;
+  ++ProgressValue;
+  Post({{QStringLiteral("MainProgressBar"), ProgressValue}, {QStringLiteral("UpdateType"), kind}});
+}
+
+QString ImportEngine::ProgressText(const QVariantMap& set) const {
+  const QLocale english(QLocale::English);
+  QString text;
+  if (set.contains(QStringLiteral("UpdateType")))
+    text = set.value(QStringLiteral("UpdateType")).toString() + QLatin1Char(' ');
+  // Nothing to count against: the whole input has been read.
+  const qint64 percent =
+      TotalRecords == 0 ? 100 : Trunc(static_cast<double>(Progress) * 100.0 / static_cast<double>(TotalRecords));
+  text += QStringLiteral("Processed ") + english.toString(Progress) + QStringLiteral(" (") + QString::number(percent) +
+          QStringLiteral("%)");
+  const qint64 skipped = CheckForErrors();
+  if (skipped != 0) text += QStringLiteral("   Skipped: ") + english.toString(skipped);
+  return text;
+}
+
+void ImportEngine::Post(const QVariantMap& set) {
+  posted_.append(set);
+  if (OnPosted) OnPosted();
+}
+
+QList<QVariantMap> ImportEngine::TakePosted() { return std::exchange(posted_, {}); }
 
 // --------------------------------------------------------------- dispatch
 
@@ -862,8 +910,10 @@ bool ImportTransaction::Begin() {
     RowSetPtr rs = db->Select(QStringLiteral("PRAGMA cache_size"));
     oldCache_ = rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : 20000;
     if (oldCache_ == 0) oldCache_ = 20000;
-    // Room for the working set of the segment and key indexes (about 64 MB).
-    db->Execute(QStringLiteral("PRAGMA cache_size = -65536"));
+    // Room for the working set of the segment and key indexes (at least
+    // 64 MB); a larger cache from the open is kept.
+    const qint64 kib = oldCache_ < 0 ? -oldCache_ : oldCache_ * 4;
+    if (kib < 65536) db->Execute(QStringLiteral("PRAGMA cache_size = -65536"));
   }
   open_ = db->Begin();
   lines_ = 0;

@@ -34,6 +34,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -178,10 +179,21 @@ class ImportEngine {
   void ImportICW(const QString& line);
   void ImportAhnentafel(const QString& line);
 
-  // Scaffolding until the progress display exists: records each call per
-  // kind label; the line routines call it once per handled line.
+  // ---- Progress. The line routines call ProgressUpdate once per handled
+  // line with their kind label; it posts a stop question every PauseImport
+  // minutes and a progress set every ProgressRate lines, and never waits.
+  void ProgressSetup(qint64 count);
+  static qint64 ToProgressRate(qint64 count);
   virtual void ProgressUpdate(const QString& kind);
-  QHash<QString, qint64> ProgressCalls;
+  // The status-line text for a posted progress set.
+  QString ProgressText(const QVariantMap& set) const;
+  QHash<QString, qint64> ProgressCalls;  // calls per kind label
+
+  // ---- Posted updates for the page, handled in posting order. OnPosted is
+  // told after each post (the page schedules its handler).
+  void Post(const QVariantMap& set);
+  QList<QVariantMap> TakePosted();
+  std::function<void()> OnPosted;
 
   // ---- The key map of the running import's source (exposed for tests):
   // the relative id and primary flag of the key's first stored row, as the
@@ -211,6 +223,7 @@ class ImportEngine {
   std::unique_ptr<QFile> log_;
   QString logPath_;
   std::function<void(const QString&, const QString&, int, int)> installed_;
+  QList<QVariantMap> posted_;
 };
 
 // The commit rule of an import: one transaction per about two seconds of

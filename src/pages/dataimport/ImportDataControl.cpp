@@ -1,5 +1,7 @@
 #include "pages/dataimport/ImportDataControl.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -12,8 +14,15 @@
 
 #include "common/FileMethods.h"
 #include "core/App.h"
+#include "common/Messages.h"
 #include "import/engine/ImportEngine.h"
+#include "import/task/ImportFileLines.h"
+#include "import/task/ImportTask.h"
+#include "model/Profile.h"
 #include "pages/dataimport/CopyPaste.h"
+#include "pages/relativelist/RelativeListContainer.h"
+#include "shell/MainFrame.h"
+#include "ui/Look.h"
 #include "ui/Form.h"
 #include "ui/GuiMessages.h"
 #include "ui/ListBoxRoutines.h"
@@ -22,6 +31,16 @@
 namespace {
 
 const QString kRunning = QStringLiteral("An import is already running, try again when it finishes");
+
+bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The main window's frame the page sits in (none for a page on its own).
+MainFrame* FrameOf(QWidget* w) {
+  for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
+    if (auto* f = qobject_cast<MainFrame*>(p)) return f;
+  }
+  return nullptr;
+}
 
 void SetBase(QWidget* w, const QColor& base) {
   QPalette pal = w->palette();
@@ -104,10 +123,32 @@ ImportDataControl::ImportDataControl(QWidget* parent) : PageContainer(parent) {
 
   resize_ = new ui::ResizeMyControls(this);
   OpenFile = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  ChooseFile = [](const QString& title) {
+    return App().Main().GetOpenFile(title, App().csvType.Filter(), QString());
+  };
+  CollectPastedLines = [this](const QString& source, QStringList& lines) { OpenPasteWindow(source, lines); };
   ErrorList_Open();
+
+  engine_ = std::make_unique<ImportEngine>();
+  engine_->Hooks.SetStatus = [this](const QString& text) { status_->setText(text); };
+  engine_->Hooks.Signal = [] {
+    App().Main().SetWaitCursor(false);
+    QApplication::beep();
+  };
+  engine_->OnPosted = [this] {
+    if (deliveryDue_) return;
+    deliveryDue_ = true;
+    QTimer::singleShot(0, this, [this] { DeliverUpdates(); });
+  };
+  task_ = std::make_unique<ImportTask>(*engine_);
+  task_->isHeld = [] { return QApplication::activeModalWidget() != nullptr; };
 }
 
-ImportDataControl::~ImportDataControl() = default;
+ImportDataControl::~ImportDataControl() {
+  engine_->OnPosted = nullptr;  // a task stopped now posts to no one
+  task_.reset();
+  engine_.reset();
+}
 
 QString ImportDataControl::LogFileName() { return QFileInfo(ImportEngine::LogFilePath()).fileName(); }
 
@@ -172,6 +213,7 @@ void ImportDataControl::DisplayImportLog() {
     }
   }
 
+  QList<ErrorMessage>& ErrorMessages = engine_->ErrorMessages;
   if (ErrorMessages.empty()) return;
   std::stable_sort(ErrorMessages.begin(), ErrorMessages.end(), [](const ErrorMessage& a, const ErrorMessage& b) {
     return a.Desc.compare(b.Desc, Qt::CaseInsensitive) < 0;
@@ -210,4 +252,208 @@ void ImportDataControl::OpenPasteWindow(const QString& matchSource, QStringList&
 
 void ImportDataControl::ClosePasteWindow() {
   if (PasteWindow) Utilities::ShutDown(PasteWindow);
+}
+
+// ------------------------------------------------------------- menu command
+
+bool ImportDataControl::ImportMenuItem_Action(const QString& provider, const QString& description) {
+  if (isImportRunning()) return false;
+  if (!App().Main().CurrentProfile) {
+    Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Add Profiles first"));
+    return false;
+  }
+  engine_->LogFileAvailable = true;
+  if (!isLogFileAvailable()) {
+    engine_->LogFileAvailable = false;
+    if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Log file not available"),
+                          QStringLiteral("TNWK cannot open the log file.  It may be open in another program. Do you "
+                                         "want to continue?"),
+                          QStringLiteral("If yes, TNWK will NOT log individual errors but will provide an error "
+                                         "summary at the end of the import.")))
+      return false;
+  }
+  StartImport(provider, description);
+  return true;
+}
+
+bool ImportDataControl::isLogFileAvailable() {
+  const QString path = LogFilePath();
+  if (path.isEmpty()) return false;
+  FileMethods::SetPermissions(path);
+  if (QFileInfo::exists(path) && !QFile::remove(path)) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  file.close();
+  return true;
+}
+
+// ------------------------------------------------------------------ start
+
+bool ImportDataControl::GetTemplateColumns() {
+  if (engine_->GetTemplateColumns()) return true;
+  ToggleMenuBar();
+  return false;
+}
+
+qint64 ImportDataControl::GetFileRecordCount() { return ImportFileLines::CountRecords(engine_->ImportFile); }
+
+void ImportDataControl::ToggleMenuBar() {
+  if (MainFrame* frame = FrameOf(this)) frame->ToggleMenuBar();
+}
+
+void ImportDataControl::StartImport(const QString& provider, const QString& description) {
+  ImportEngine& e = *engine_;
+  if (isImportRunning()) return;
+  e.rIds.clear();
+  const auto profile = App().Main().CurrentProfile;
+  if (!profile || profile->Id < 0) {
+    status_->setText(QStringLiteral("Create Profiles first"));
+    return;
+  }
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Templates where Description = ?"), {description});
+  if (!rs || rs->IsEmpty()) return;
+  e.CurrentTemplate = std::make_shared<DataTemplate>(rs.get());
+  rs.reset();
+  const DataTemplate& t = *e.CurrentTemplate;
+
+  errorList_->DeleteAllRows();
+  importLog_->clear();
+  e.StartTime = QDateTime::currentDateTime();
+  MainFrame* frame = FrameOf(this);
+  if (frame) frame->SelectPage(8);
+  if (frame) {
+    // The frame's size: the menu bar comes and goes above it.
+    SaveWidth = frame->width();
+    SaveHeight = frame->height();
+  }
+  e.SaveWidth = SaveWidth;
+  e.SaveHeight = SaveHeight;
+  QString instructions = t.Instructions;
+  instructions.replace(QLatin1Char('~'), QLatin1Char('\n'));
+  instructions_->setPlainText(instructions);
+  if (App().Options && App().Options->ShowImportMsg) Utilities::ShowMsg(App().Main().Window(), instructions);
+  ToggleMenuBar();
+
+  // A table or input the import has no reader or routine for starts nothing.
+  const bool knownInput = Same(t.InputType, QStringLiteral(".csv")) || Same(t.InputType, QStringLiteral("Paste"));
+  const QStringList map = t.InputColumns.isEmpty() ? QStringList() : t.InputColumns.split(QLatin1Char(';'));
+  if (!map.isEmpty() && (!knownInput || ImportEngine::ToImportType(t.DatabaseTable, map) == 0)) {
+    status_->setText(QStringLiteral("Bad Template"));
+    ToggleMenuBar();
+    return;
+  }
+
+  const bool relatives = Same(t.DatabaseTable, QStringLiteral("Relatives"));
+  auto confirm = [&] {
+    const QString question = QStringLiteral("Load data into ") + profile->ProfileName +
+                             (relatives ? QStringLiteral(" Profile?") : QStringLiteral("?"));
+    return Utilities::YesNo(App().Main().Window(), QStringLiteral("Use Current Profile"), question);
+  };
+  switch (e.StartComputations(provider, description, confirm)) {
+    case ImportEngine::StartResult::BadTemplate:
+      ToggleMenuBar();
+      return;
+    case ImportEngine::StartResult::Cancelled:
+      ToggleMenuBar();
+      return;
+    case ImportEngine::StartResult::Ready: break;
+  }
+
+  qint64 count = 0;
+  if (!e.isCSV) {
+    ClosePasteWindow();
+    e.Lines.clear();
+    if (CollectPastedLines) CollectPastedLines(e.MatchSource, e.Lines);
+    if (e.Lines.isEmpty()) {
+      ToggleMenuBar();
+      return;
+    }
+    count = e.Lines.size() - 1;
+  } else {
+    QString title = t.Description;
+    if (e.UseCurrentProfile) title += QStringLiteral(" for ") + profile->ProfileName;
+    e.ImportFile = ChooseFile ? ChooseFile(title) : QString();
+    if (e.ImportFile.isEmpty()) {
+      ToggleMenuBar();
+      return;
+    }
+    importLog_->setPlainText(QStringLiteral("Importing File: ") + QFileInfo(e.ImportFile).fileName());
+    count = GetFileRecordCount();
+    if (count < 0) {
+      status_->setText(QStringLiteral("Cannot read import file"));
+      ToggleMenuBar();
+      return;
+    }
+  }
+
+  status_->setText(QStringLiteral("Initializing, please be patient"));
+  e.ImportStarted = QDateTime::currentDateTime();
+  App().Main().SetWaitCursor(true);
+  App().Main().SetStatus(QStringLiteral("App locked during data import - ESC to abort"));
+  ProgressSetup(count);
+  engine_->TakePosted();  // nothing of an earlier import reaches this one's end
+  endPending_ = true;
+  task_->ImportData_Run();
+}
+
+// ------------------------------------------------------- progress and end
+
+void ImportDataControl::ProgressSetup(qint64 count) {
+  engine_->ProgressSetup(count);
+  repaint();
+}
+
+void ImportDataControl::DeliverUpdates() {
+  deliveryDue_ = false;
+  const QList<QVariantMap> data = engine_->TakePosted();
+  if (!data.isEmpty()) ImportData_UserInterfaceUpdate(data);
+}
+
+void ImportDataControl::ImportData_UserInterfaceUpdate(const QList<QVariantMap>& data) {
+  for (const QVariantMap& set : data) {
+    if (set.contains(QStringLiteral("Aborted"))) {
+      task_->Stop();
+      ProgressEnd(QStringLiteral("Aborted"));
+    } else if (set.contains(QStringLiteral("PauseImport"))) {
+      // A question posted before the end is no longer asked after it.
+      if (!endPending_ || !task_->isRunning()) continue;
+      if (Utilities::YesNo(App().Main().Window(), QStringLiteral("Abort Import?"), QStringLiteral("Stop data import?"),
+                           QStringLiteral("If yes, then not all of the import records will be processed."))) {
+        task_->Stop();
+        App().ImportLocked = false;
+        ProgressEnd(QStringLiteral("Aborted"));
+      } else {
+        engine_->ImportStarted = QDateTime::currentDateTime();
+      }
+    } else if (set.contains(QStringLiteral("MainProgressBar"))) {
+      if (!endPending_) continue;
+      App().Main().SetStatus(engine_->ProgressText(set));
+      status_->setText(QString());
+      if (QWidget* w = window()) w->repaint();
+    } else if (set.contains(QStringLiteral("Finish"))) {
+      ProgressEnd(QStringLiteral("Completed"));
+    }
+  }
+}
+
+void ImportDataControl::ProgressEnd(const QString& outcome) {
+  if (!endPending_) return;
+  endPending_ = false;
+  ImportEngine& e = *engine_;
+  const qint64 seconds = e.StartTime.isValid() ? e.StartTime.secsTo(QDateTime::currentDateTime()) : 0;
+  const qint64 minutes = static_cast<qint64>(1.0 + static_cast<double>(seconds) / 60.0);
+  status_->setText(QStringLiteral("Elapsed time:  ") + QString::number(minutes) + QStringLiteral(" minutes"));
+  e.AddToLog(QString(), outcome, StringFunctions::LogTrailer, minutes);
+  if (QWidget* w = window()) w->repaint();
+  App().Main().SetWaitCursor(false);
+  const QString table = e.CurrentTemplate ? e.CurrentTemplate->DatabaseTable : QString();
+  if (Same(table, QStringLiteral("DNA Segments")) || Same(table, QStringLiteral("Relatives"))) {
+    if (MainFrame* frame = FrameOf(this)) {
+      if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)
+        list->SourceList()->setCurrentIndex(0);
+    }
+  }
+  DisplayImportLog();
+  ToggleMenuBar();
+  App().Main().SetStatus(ui::DefaultStatusText());
 }

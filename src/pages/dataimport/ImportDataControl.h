@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "pages/PageContainer.h"
@@ -17,6 +19,8 @@ class QLabel;
 class QPlainTextEdit;
 class QTextEdit;
 class CopyPaste;
+class ImportEngine;
+class ImportTask;
 
 namespace ui {
 class CellGraphics;
@@ -58,19 +62,38 @@ class ImportDataControl : public PageContainer {
   QLabel* Status() const { return status_; }
   ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
 
-  // ---- Import state kept by the page
+  // ---- The import state, the line routines and the task of one import.
+  ImportEngine& Engine() const { return *engine_; }
+  ImportTask& Task() const { return *task_; }
   int SaveHeight = 720;  // the main window's size when the import started
   int SaveWidth = 1280;
-  bool UseCurrentProfile = true;
 
-  // Scaffolding: the outcome tally of the current log run, which the
-  // import engine's state object will hold once the page owns it. The
-  // results display lists it and then empties it.
-  struct ErrorMessage {
-    QString Desc;
-    qint64 Qty = 1;
-  };
-  std::vector<ErrorMessage> ErrorMessages;
+  // ---- Starting an import
+  // The Import Data menu's template item: checks, the log file, the start.
+  bool ImportMenuItem_Action(const QString& provider, const QString& description);
+  // Recreates Import_Logfile.csv empty; false when that fails.
+  bool isLogFileAvailable();
+  void StartImport(const QString& provider, const QString& description);
+  bool GetTemplateColumns();
+  // The lines after the first of the chosen file; -1 when it cannot be read.
+  qint64 GetFileRecordCount();
+  // Takes the main window's menu bar away, or gives it back.
+  void ToggleMenuBar();
+  // The file chosen in the open-file dialog titled so (empty: none); tests
+  // replace it.
+  std::function<QString(const QString& title)> ChooseFile;
+  // Fills lines from the paste window; tests replace it.
+  std::function<void(const QString& matchSource, QStringList& lines)> CollectPastedLines;
+
+  // ---- Progress and end
+  void ProgressSetup(qint64 count);
+  // Handles the posted update sets in posting order.
+  void ImportData_UserInterfaceUpdate(const QList<QVariantMap>& data);
+  // Hands the sets posted so far to the handler.
+  void DeliverUpdates();
+  // The end step; runs once per import, whatever reaches it.
+  void ProgressEnd(const QString& outcome);
+  bool isEndPending() const { return endPending_; }
 
   // The paste window while it is open (null otherwise).
   QPointer<CopyPaste> PasteWindow;
@@ -86,7 +109,7 @@ class ImportDataControl : public PageContainer {
 
   // ---- Results
   // Appends the log file's contents below what the log area holds, then
-  // lists the tally, sorted by message, and empties it.
+  // lists the engine's tally, sorted by message, and empties it.
   void DisplayImportLog();
   // Empties the summary list, the log area and the instructions.
   virtual void ClearPage();
@@ -120,4 +143,8 @@ class ImportDataControl : public PageContainer {
   QLabel* status_;
   ui::ResizeMyControls* resize_;
   bool opened_ = false;
+  std::unique_ptr<ImportEngine> engine_;
+  std::unique_ptr<ImportTask> task_;
+  bool endPending_ = false;
+  bool deliveryDue_ = false;
 };

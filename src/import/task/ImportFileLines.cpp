@@ -1,0 +1,98 @@
+#include "import/task/ImportFileLines.h"
+
+namespace {
+constexpr qint64 kChunk = 1 << 16;
+}
+
+bool ImportFileLines::Open(const QString& path) {
+  file_.close();
+  file_.setFileName(path);
+  buffer_.clear();
+  pos_ = 0;
+  eof_ = false;
+  failed_ = false;
+  first_ = true;
+  skipLineFeed_ = false;
+  if (!file_.open(QIODevice::ReadOnly)) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool ImportFileLines::Fill() {
+  if (eof_ || failed_) return false;
+  if (pos_ > 0) {
+    buffer_.remove(0, pos_);
+    pos_ = 0;
+  }
+  const qsizetype old = buffer_.size();
+  buffer_.resize(old + kChunk);
+  const qint64 got = file_.read(buffer_.data() + old, kChunk);
+  if (got < 0) {
+    buffer_.resize(old);
+    failed_ = true;
+    return false;
+  }
+  buffer_.resize(old + got);
+  if (got == 0) eof_ = true;
+  return got > 0;
+}
+
+bool ImportFileLines::NextBytes(QByteArray& bytes) {
+  qsizetype scanned = pos_;
+  for (;;) {
+    if (skipLineFeed_ && pos_ < buffer_.size()) {
+      if (buffer_.at(pos_) == '\n') ++pos_;
+      skipLineFeed_ = false;
+      scanned = pos_;
+    }
+    const char* data = buffer_.constData();
+    for (qsizetype i = scanned; i < buffer_.size(); ++i) {
+      const char c = data[i];
+      if (c != '\n' && c != '\r') continue;
+      bytes = buffer_.mid(pos_, i - pos_);
+      pos_ = i + 1;
+      if (c == '\r') {
+        if (pos_ < buffer_.size()) {
+          if (buffer_.at(pos_) == '\n') ++pos_;
+        } else {
+          skipLineFeed_ = true;
+        }
+      }
+      return true;
+    }
+    const qsizetype done = buffer_.size() - pos_;  // already searched, kept by Fill
+    if (!Fill()) {
+      if (failed_) return false;
+      if (pos_ < buffer_.size()) {
+        bytes = buffer_.mid(pos_);
+        pos_ = buffer_.size();
+        return true;
+      }
+      return false;
+    }
+    scanned = pos_ + done;
+  }
+}
+
+bool ImportFileLines::ReadLine(QString& line) {
+  QByteArray bytes;
+  if (!NextBytes(bytes)) return false;
+  if (first_) {
+    first_ = false;
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  }
+  line = QString::fromUtf8(bytes);
+  return true;
+}
+
+qint64 ImportFileLines::CountRecords(const QString& path) {
+  ImportFileLines reader;
+  if (!reader.Open(path)) return -1;
+  qint64 lines = 0;
+  QString line;
+  while (reader.ReadLine(line)) ++lines;
+  if (reader.Failed()) return -1;
+  return lines > 0 ? lines - 1 : 0;
+}

@@ -1,0 +1,248 @@
+#include "import/task/ImportTask.h"
+
+#include <algorithm>
+
+#include "core/App.h"
+#include "import/ConvertToTabDelimitedLine.h"
+#include "import/TemplateTestLine.h"
+#include "model/GroupMethods.h"
+#include "model/ICWMethods.h"
+
+using namespace StringFunctions;
+
+namespace {
+bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+void ReplaceFirst(QString& text, const QString& what, const QString& with) {
+  const qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive);
+  if (at >= 0) text.replace(at, what.size(), with);
+}
+
+// Ids handed to one totals call of the finish-up, so that a slice stays short.
+constexpr qsizetype kTotalsPerCall = 100;
+}  // namespace
+
+void SummarizeSharedTotals(const QVector<qint64>& rIds) { ICWMethods::SummarizeSharedCMSBatch(rIds); }
+
+ImportTask::ImportTask(ImportEngine& engine, QObject* parent) : QObject(parent), engine_(engine) {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    if (!running_) return;
+    if (isHeld && isHeld()) {
+      Arm(50);
+      return;
+    }
+    if (Step()) Arm(0);
+  });
+}
+
+ImportTask::~ImportTask() {
+  if (running_) Stop();
+}
+
+void ImportTask::Arm(int millis) { timer_.start(millis); }
+
+void ImportTask::ImportData_Run() {
+  App().ImportRunning = true;
+  App().AbortRequested = false;
+  engine_.StopRequested = false;
+  running_ = true;
+  begun_ = false;
+  aborted_ = false;
+  phase_ = Phase::Reading;
+  pasteIndex_ = 0;
+  finishIds_.clear();
+  finishIndex_ = 0;
+  longestSlice_ = 0;
+  Arm(0);
+}
+
+void ImportTask::BeginRun() {
+  begun_ = true;
+  App().ImportLocked = true;
+  engine_.PrepareRun();
+  tx_.Begin();
+  fileOpen_ = false;
+  if (engine_.isCSV) {
+    // No file chosen reads nothing, and no finish-up runs.
+    if (engine_.ImportFile.isEmpty()) {
+      phase_ = Phase::Ended;
+      return;
+    }
+    fileOpen_ = file_.Open(engine_.ImportFile);
+    if (!fileOpen_) {
+      engine_.AddToLog(QStringLiteral("Cannot read import file"), engine_.ImportFile, LogRecord, 0);
+      Abort();
+    }
+  } else {
+    const DataTemplate* t = engine_.CurrentTemplate.get();
+    if (t && t->HasHeaderRow && engine_.Lines.size() >= 2) engine_.Lines.removeFirst();
+  }
+}
+
+bool ImportTask::Step() {
+  if (!running_) return false;
+  QElapsedTimer slice;
+  slice.start();
+  if (!begun_) BeginRun();
+  if (phase_ == Phase::Reading) {
+    if (engine_.isCSV) ProcessCSV(slice);
+    else ProcessCopyPaste(slice);
+  }
+  if (phase_ == Phase::FinishUp && slice.elapsed() < kSliceMillis) ProcessFinishUp(slice);
+  if (phase_ == Phase::Ended) End();
+  longestSlice_ = std::max(longestSlice_, slice.elapsed());
+  return running_;
+}
+
+void ImportTask::RunToEnd() {
+  timer_.stop();
+  while (Step()) {
+  }
+}
+
+void ImportTask::Stop() {
+  if (!running_) return;
+  timer_.stop();
+  if (!begun_) BeginRun();
+  if (phase_ == Phase::Reading) Abort();
+  aborted_ = true;  // also when stopped during the finish-up
+  RunToEnd();
+}
+
+bool ImportTask::StopDue() const { return App().AbortRequested || engine_.StopRequested; }
+
+void ImportTask::Abort() {
+  aborted_ = true;
+  if (fileOpen_) file_.Close();
+  fileOpen_ = false;
+  // Totals are safe to recompute; group names are not given to a tree the
+  // abort cut off, so that a second import can still complete it.
+  if (engine_.ImportType == SegmentLines) EnterFinishUp();
+  else phase_ = Phase::Ended;
+}
+
+void ImportTask::EnterFinishUp() {
+  phase_ = Phase::FinishUp;
+  std::sort(engine_.rIds.begin(), engine_.rIds.end());
+  engine_.rIds.erase(std::unique(engine_.rIds.begin(), engine_.rIds.end()), engine_.rIds.end());
+  finishIds_ = QVector<qint64>(engine_.rIds.begin(), engine_.rIds.end());
+  finishIndex_ = 0;
+}
+
+QString ImportTask::ToConvertedLine(QString raw, bool fromFile) {
+  if (fromFile) raw.replace(QLatin1Char('~'), QLatin1Char(' '));
+  return ImportLines::ConvertToTabDelimitedLine(raw).trimmed();
+}
+
+void ImportTask::ProcessCSV(const QElapsedTimer& slice) {
+  const bool header = engine_.CurrentTemplate && engine_.CurrentTemplate->HasHeaderRow;
+  QString raw;
+  while (slice.elapsed() < kSliceMillis) {
+    if (StopDue()) {
+      Abort();
+      return;
+    }
+    if (!file_.ReadLine(raw)) {
+      if (file_.Failed()) {
+        engine_.AddToLog(QStringLiteral("Cannot read import file"), engine_.ImportFile, LogRecord, 0);
+        Abort();
+        return;
+      }
+      file_.Close();
+      fileOpen_ = false;
+      EnterFinishUp();
+      return;
+    }
+    // The header row is the file's first line only.
+    if (engine_.Progress == 0 && header && !file_.ReadLine(raw)) {
+      if (file_.Failed()) continue;  // reported at the next read
+      raw.clear();
+    }
+    ++engine_.Progress;
+    const QString line = ToConvertedLine(raw, true);
+    if (!line.isEmpty()) ProcessLine(line);
+    tx_.LineDone();
+  }
+}
+
+void ImportTask::ProcessCopyPaste(const QElapsedTimer& slice) {
+  while (slice.elapsed() < kSliceMillis) {
+    if (StopDue()) {
+      Abort();
+      return;
+    }
+    if (pasteIndex_ >= engine_.Lines.size()) {
+      engine_.Lines.clear();
+      EnterFinishUp();
+      return;
+    }
+    const QString line = ToConvertedLine(engine_.Lines.at(pasteIndex_++), false);
+    if (!line.isEmpty()) ProcessLine(line);
+    ++engine_.Progress;
+    tx_.LineDone();
+  }
+}
+
+void ImportTask::ProcessLine(const QString& line) {
+  const DataTemplate* t = engine_.CurrentTemplate.get();
+  if (t && Same(t->DataSource, QStringLiteral("23andMe"))) engine_.ProcessLine(Mod23andMe(line));
+  else engine_.ProcessLine(line);
+}
+
+QString ImportTask::Mod23andMe(const QString& line) const {
+  const DataTemplate* t = engine_.CurrentTemplate.get();
+  if (!t || !(Same(t->Provider, QStringLiteral("23andMe")) || Same(t->Provider, QStringLiteral("Pellhaven"))))
+    return line;
+  QString s = line;
+  ReplaceFirst(s, QStringLiteral(" / "), QStringLiteral("~"));
+  ReplaceFirst(s, QStringLiteral(" vs "), QStringLiteral("~"));
+  ReplaceFirst(s, TemplateTestLine::ProfileLinkPrefix(), QString());
+  ReplaceFirst(s, TemplateTestLine::MatchLinkPrefix(), QString());
+  return s;
+}
+
+void ImportTask::ProcessFinishUp(const QElapsedTimer& slice) {
+  const qint64 kind = engine_.ImportType;
+  while (finishIndex_ < finishIds_.size() && slice.elapsed() < kSliceMillis) {
+    if (kind == SegmentLines) {
+      // The totals are finished even after a stop; the import still ends aborted.
+      if (StopDue()) aborted_ = true;
+      const qsizetype n = std::min(kTotalsPerCall, finishIds_.size() - finishIndex_);
+      SummarizeSharedTotals(finishIds_.mid(finishIndex_, n));
+      finishIndex_ += n;
+    } else if (kind == AhnentafelLines) {
+      if (StopDue()) {
+        aborted_ = true;
+        break;
+      }
+      GroupMethods::AssignGroupNames(finishIds_.at(finishIndex_++));
+    } else {
+      finishIndex_ = finishIds_.size();
+    }
+  }
+  if (finishIndex_ >= finishIds_.size() || (aborted_ && kind == AhnentafelLines)) {
+    engine_.rIds.clear();
+    phase_ = Phase::Ended;
+  }
+}
+
+void ImportTask::End() {
+  timer_.stop();
+  if (fileOpen_) file_.Close();
+  fileOpen_ = false;
+  tx_.Finish();
+  engine_.FinishRun();
+  running_ = false;
+  // Cleared before the page's end step runs.
+  App().ImportLocked = false;
+  App().ImportRunning = false;
+  App().AbortRequested = false;
+  engine_.StopRequested = false;
+  if (aborted_) {
+    engine_.Post({{QStringLiteral("Aborted"), true}});
+  } else {
+    engine_.Lines.clear();
+    engine_.Post({{QStringLiteral("Finish"), true}, {QStringLiteral("UpdateType"), QString()}});
+  }
+}

@@ -1,0 +1,79 @@
+#pragma once
+// One template import as a cooperative task on the user-interface thread:
+// each slice reads and dispatches lines for about 25 ms, then the event
+// loop runs again (repaints, Escape) before a 0-ms timer starts the next
+// slice. One transaction stays open across slices; the engine's commit rule
+// closes it. The task never opens a dialog; it talks to the page through
+// the engine's posted updates ("Finish" or "Aborted" at its end).
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+#include "import/engine/ImportEngine.h"
+#include "import/task/ImportFileLines.h"
+
+// Recomputes the shared-cM totals of these relatives with every profile.
+void SummarizeSharedTotals(const QVector<qint64>& rIds);
+
+class ImportTask : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ImportTask(ImportEngine& engine, QObject* parent = nullptr);
+  ~ImportTask() override;
+
+  static constexpr int kSliceMillis = 25;
+  // While this says so (a modal window of the program is open) no slice
+  // runs, so an answer acts on the import as it stands.
+  std::function<bool()> isHeld;
+
+  // Starts the import the engine is prepared for; the timer runs the slices.
+  void ImportData_Run();
+  // Runs one slice; false once the task has stopped.
+  bool Step();
+  // Runs every remaining slice at once (tests, the stop question's Yes).
+  void RunToEnd();
+  // Ends the import now as aborted.
+  void Stop();
+  bool isRunning() const { return running_; }
+  qint64 LongestSliceMillis() const { return longestSlice_; }
+
+  // The dispatch of one converted line, with the 23andMe edits first.
+  void ProcessLine(const QString& line);
+  // The 23andMe edits of a converted line (Provider 23andMe or Pellhaven).
+  QString Mod23andMe(const QString& line) const;
+  // One raw line as the line routines take it; a file line's "~" would
+  // split its field, so the file reader makes it a blank first.
+  static QString ToConvertedLine(QString raw, bool fromFile);
+
+ private:
+  enum class Phase { Reading, FinishUp, Ended };
+  // The readers and the finish-up, each until the slice is used up.
+  void ProcessCSV(const QElapsedTimer& slice);
+  void ProcessCopyPaste(const QElapsedTimer& slice);
+  void ProcessFinishUp(const QElapsedTimer& slice);
+  void BeginRun();
+  bool StopDue() const;
+  void Abort();
+  void EnterFinishUp();
+  void End();
+  void Arm(int millis);
+
+  ImportEngine& engine_;
+  QTimer timer_;
+  ImportFileLines file_;
+  ImportTransaction tx_;
+  Phase phase_ = Phase::Ended;
+  bool running_ = false;
+  bool begun_ = false;
+  bool aborted_ = false;
+  bool fileOpen_ = false;
+  qsizetype pasteIndex_ = 0;
+  QVector<qint64> finishIds_;
+  qsizetype finishIndex_ = 0;
+  qint64 longestSlice_ = 0;
+};

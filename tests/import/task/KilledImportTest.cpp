@@ -1,0 +1,181 @@
+// An import killed with SIGKILL in the middle loses nothing whole: the
+// project opens, passes its integrity check, every stored segment and
+// relative has its links, and importing the file again completes the rest.
+// The import runs in a child process: this test program itself, asked to run
+// only the DISABLED_ entry below.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <csignal>
+#include <cstdio>
+
+#include "TestProject.h"
+#include "core/App.h"
+#include "core/Database.h"
+#include "core/UserOptions.h"
+#include "import/engine/ImportEngine.h"
+#include "import/task/ImportFileLines.h"
+#include "import/task/ImportTask.h"
+#include "model/Profile.h"
+
+namespace {
+
+constexpr int kLines = 30000;
+const char* const kSegments = "8:1;9:2;12:3;13:4;14:5;15:6;16:7";
+
+std::shared_ptr<DataTemplate> SegmentTemplate() {
+  auto t = std::make_shared<DataTemplate>();
+  t->Provider = "Tool";
+  t->Description = "Segments";
+  t->DataSource = "CoA";
+  t->DatabaseTable = "DNA Segments";
+  t->InputColumns = kSegments;
+  t->InputType = ".csv";
+  t->ProfileLocation = "Not Applicable";
+  t->HasHeaderRow = true;
+  return t;
+}
+
+void MakeProfileCurrent(qint64 profileId, qint64 own) {
+  auto p = std::make_shared<Profile>();
+  p->Id = profileId;
+  p->RelativeId = own;
+  p->ProfileName = "Pat";
+  p->MatchKeys.push_back(MatchKey{-1, "KIT4", 4, own});
+  App().Main().CurrentProfile = p;
+}
+
+// Imports the file; progress tells the parent how far it got.
+void ImportFile(ImportEngine& engine, const QString& path, bool report) {
+  engine.LogFileAvailable = false;
+  engine.CurrentTemplate = SegmentTemplate();
+  engine.rIds.clear();
+  engine.StartComputations("Tool", "Segments");
+  engine.ImportFile = path;
+  engine.ProgressSetup(ImportFileLines::CountRecords(path));
+  if (report) {
+    engine.OnPosted = [&engine] {
+      std::printf("progress %lld\n", static_cast<long long>(engine.Progress));
+      std::fflush(stdout);
+    };
+  }
+  ImportTask task(engine);
+  task.ImportData_Run();
+  task.RunToEnd();
+  engine.OnPosted = nullptr;
+}
+
+qint64 Count(const QString& sql) {
+  RowSetPtr rs = App().db->Select(sql);
+  return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
+}
+
+// The child's side: opens the project the parent made and imports.
+TEST(KilledImport, DISABLED_ChildImports) {
+  const QString db = qEnvironmentVariable("TARNWICK_KILL_DB");
+  ASSERT_FALSE(db.isEmpty());
+  App().Options = std::make_unique<UserOptions>();
+  App().db = std::make_unique<Database>();
+  ASSERT_TRUE(App().db->Open(db, App().eKey, false));
+  App().isConnected = true;
+  ASSERT_TRUE(App().CreateDatabaseTables());
+  App().SetupSources();
+  MakeProfileCurrent(qEnvironmentVariable("TARNWICK_KILL_PROFILE").toLongLong(),
+                     qEnvironmentVariable("TARNWICK_KILL_OWN").toLongLong());
+  ImportEngine engine;
+  ImportFile(engine, qEnvironmentVariable("TARNWICK_KILL_FILE"), true);
+  std::printf("done\n");
+}
+
+TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
+  TestProject project;
+  const TestProfile pat = AddTestProfile("Pat", "KIT4", 4);
+  const qint64 own = pat.RelativeId, profile = pat.Id;
+  // Twenty segments, two on each of ten chromosomes, for each of 1,500 new relatives.
+  const QString file = project.Documents().File("segments.csv");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray bytes = "Key1,Key2,Chr,Start,End,cMs,SNPs\r\n";
+    for (int i = 0; i < kLines; ++i)
+      bytes += QString("KIT4,N%1,%2,%3,%4,12.5,3000\r\n")
+                   .arg(i / 20)
+                   .arg(i % 10 + 1)
+                   .arg(1000 + i % 20 / 10 * 5000)
+                   .arg(1900 + i % 20 / 10 * 5000)
+                   .toUtf8();
+    f.write(bytes);
+  }
+  project.Close();
+
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TARNWICK_KILL_DB", project.Path());
+  env.insert("TARNWICK_KILL_FILE", file);
+  env.insert("TARNWICK_KILL_PROFILE", QString::number(profile));
+  env.insert("TARNWICK_KILL_OWN", QString::number(own));
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_also_run_disabled_tests", "--gtest_filter=KilledImport.DISABLED_ChildImports"});
+  ASSERT_TRUE(child.waitForStarted());
+  // Killed once the import has run long enough for two commits (about every
+  // two seconds), or near its end on a fast machine.
+  QElapsedTimer running;
+  qint64 progress = 0;
+  bool killed = false;
+  while (child.state() == QProcess::Running && !killed) {
+    child.waitForReadyRead(100);
+    while (child.canReadLine()) {
+      const QByteArray line = child.readLine().trimmed();
+      if (line.startsWith("progress ")) {
+        if (!running.isValid()) running.start();
+        progress = line.mid(9).toLongLong();
+      }
+    }
+    if (running.isValid() && (running.elapsed() >= 4500 || progress >= kLines * 9 / 10)) {
+      ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+      killed = true;
+    }
+  }
+  child.waitForFinished();
+  ASSERT_TRUE(killed) << child.readAllStandardOutput().toStdString();
+  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+  ASSERT_TRUE(project.Reopen());
+  EXPECT_EQ(App().db->Select("PRAGMA integrity_check")->ColumnAt(0).StringValue(), "ok");
+  const qint64 stored = Count("Select count(*) from Matches");
+  EXPECT_GT(stored, 0);
+  EXPECT_LT(stored, kLines);
+  std::printf("killed at %lld lines read, %lld segments stored\n", static_cast<long long>(progress),
+              static_cast<long long>(stored));
+  EXPECT_EQ(Count("Select count(*) from Matches m where not exists "
+                  "(Select 1 from ProfileToMatches p where p.MatchId = m.Id)"),
+            0);
+  EXPECT_EQ(Count("Select count(*) from Relatives r where r.Id <> " + QString::number(own) +
+                  " and (not exists (Select 1 from MatchKeys k where k.RelativeId = r.Id) or "
+                  "not exists (Select 1 from ProfileToRelative p where p.RelativeId = r.Id))"),
+            0);
+
+  MakeProfileCurrent(profile, own);
+  App().ImportRunning = true;
+  {
+    ImportEngine engine;
+    ImportFile(engine, file, false);
+    qint64 again = 0, added = 0;
+    for (const ErrorMessage& e : engine.ErrorMessages) {
+      if (e.Desc == "Merged" || e.Desc == "Duplicate") again += e.Qty;
+      if (e.Desc == "Added") added += e.Qty;
+    }
+    EXPECT_EQ(again, stored);
+    EXPECT_EQ(Count("Select count(*) from Matches"), kLines);
+    EXPECT_GE(added, kLines - stored);  // the segments, and the relatives new to the project
+  }
+  App().ImportRunning = false;
+  App().Main().CurrentProfile.reset();
+}
+
+}  // namespace
