@@ -924,7 +924,7 @@ bool ImportTransaction::Begin() {
 void ImportTransaction::LineDone() {
   if (!open_) return;
   ++lines_;
-  if (lines_ < kMaxLines && (lines_ % 256 != 0 || timer_.elapsed() < kMaxMillis)) return;
+  if (lines_ < MaxLines && (lines_ % 256 != 0 || timer_.elapsed() < kMaxMillis)) return;
   Database* db = App().db.get();
   if (!db || !db->IsOpen()) {
     open_ = false;

@@ -244,6 +244,9 @@ class ImportTransaction {
 
   static constexpr qint64 kMaxLines = 50000;
   static constexpr qint64 kMaxMillis = 2000;
+  // Lines per chunk; only a test that must see chunks commit in a short
+  // file lowers it.
+  static inline qint64 MaxLines = kMaxLines;
 
  private:
   bool open_ = false;

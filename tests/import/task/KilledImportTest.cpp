@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <csignal>
@@ -86,6 +85,8 @@ TEST(KilledImport, DISABLED_ChildImports) {
   App().SetupSources();
   MakeProfileCurrent(qEnvironmentVariable("TARNWICK_KILL_PROFILE").toLongLong(),
                      qEnvironmentVariable("TARNWICK_KILL_OWN").toLongLong());
+  // Chunks of 2,000 lines, so that a fast machine commits several before the kill.
+  ImportTransaction::MaxLines = 2000;
   ImportEngine engine;
   ImportFile(engine, qEnvironmentVariable("TARNWICK_KILL_FILE"), true);
   std::printf("done\n");
@@ -122,21 +123,17 @@ TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
   child.start(QCoreApplication::applicationFilePath(),
               {"--gtest_also_run_disabled_tests", "--gtest_filter=KilledImport.DISABLED_ChildImports"});
   ASSERT_TRUE(child.waitForStarted());
-  // Killed once the import has run long enough for two commits (about every
-  // two seconds), or near its end on a fast machine.
-  QElapsedTimer running;
+  // Killed once a third of the lines are read: the child has committed
+  // several chunks by then and holds the next one open.
   qint64 progress = 0;
   bool killed = false;
   while (child.state() == QProcess::Running && !killed) {
     child.waitForReadyRead(100);
     while (child.canReadLine()) {
       const QByteArray line = child.readLine().trimmed();
-      if (line.startsWith("progress ")) {
-        if (!running.isValid()) running.start();
-        progress = line.mid(9).toLongLong();
-      }
+      if (line.startsWith("progress ")) progress = line.mid(9).toLongLong();
     }
-    if (running.isValid() && (running.elapsed() >= 4500 || progress >= kLines * 9 / 10)) {
+    if (progress >= kLines / 3) {
       ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
       killed = true;
     }
@@ -148,7 +145,7 @@ TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
   ASSERT_TRUE(project.Reopen());
   EXPECT_EQ(App().db->Select("PRAGMA integrity_check")->ColumnAt(0).StringValue(), "ok");
   const qint64 stored = Count("Select count(*) from Matches");
-  EXPECT_GT(stored, 0);
+  EXPECT_GE(stored, 2000);  // at least the first chunk
   EXPECT_LT(stored, kLines);
   std::printf("killed at %lld lines read, %lld segments stored\n", static_cast<long long>(progress),
               static_cast<long long>(stored));
