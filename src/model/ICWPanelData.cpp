@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <tuple>
 #include <cmath>
 
@@ -41,13 +43,21 @@ bool Is(const QString& text, const char* word) { return text.compare(QLatin1Stri
 // %1 and %2 are the pair (P, X) as columns and the join that finds it:
 // when R is P they are the same row, and the second lookup per partner is
 // left out.
+// The segment fact is a lookup in the pair index alone; only partners with
+// a stored row that is no segment (Chr 0, a total awaiting conversion) have
+// their rows read for the chromosome. Those are found once through the
+// chromosome index.
 const char* const kLoadSql =
     "SELECT a.X, a.Id, a.cMs, a.NumSegments, %1, "
     "p.Id, p.FamilyGroup, p.Side, p.MRCANote, p.Hint, "
     "r.Id, r.RelativeName, r.Status, r.DataSource, "
-    "EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) AND m.RelativeId2 = max(a.X, ?2) "
-    "AND m.Chr > 0), "
-    "EXISTS (SELECT 1 FROM Profiles f WHERE f.RelativeId = a.X), "
+    "CASE WHEN NOT EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) "
+    "AND m.RelativeId2 = max(a.X, ?2)) THEN 0 "
+    "WHEN a.X IN (SELECT CASE WHEN n.RelativeId1 = ?2 THEN n.RelativeId2 ELSE n.RelativeId1 END FROM Matches n "
+    "WHERE (n.Chr <= 0 OR n.Chr IS NULL) AND (+n.RelativeId1 = ?2 OR +n.RelativeId2 = ?2)) "
+    "THEN EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) AND m.RelativeId2 = max(a.X, ?2) "
+    "AND m.Chr > 0) ELSE 1 END, "
+    "a.X IN (SELECT f.RelativeId FROM Profiles f), "
     "EXISTS (SELECT 1 FROM Ahnentafels h WHERE h.RelativeId = a.X AND h.Seq = 1) "
     "FROM (SELECT Id, RelativeId2 AS X, cMs, NumSegments, MatchSource FROM ICWs WHERE RelativeId1 = ?1 "
     "AND RelativeId2 > ?1 "
@@ -69,9 +79,40 @@ const char* const kSourceSql =
     " AND EXISTS (SELECT 1 FROM MatchKeys k WHERE k.RelativeId = a.X AND k.MatchSource = ?4)";
 
 struct Read {
+  qint64 x = 0;
   qint64 pairId = 0, profilePairId = 0, linkId = 0;  // the first row of each wins, as a lookup by Id would
   Row row;
   QString storedName, side, status;
+};
+
+// A long list repeats a few texts (counts, sides, sources, totals): each is
+// made once and shared by the rows showing it.
+class SharedTexts {
+ public:
+  const QString& Number(qint64 n) {
+    auto it = numbers_.find(n);
+    if (it == numbers_.end()) it = numbers_.insert(n, QString::number(n));
+    return *it;
+  }
+  const QString& CM(double cMs) {
+    const auto key = std::bit_cast<quint64>(cMs);  // the exact value: -0.0 shows as "-0.0"
+    auto it = cms_.find(key);
+    if (it == cms_.end()) it = cms_.insert(key, FormatCM(cMs));
+    return *it;
+  }
+  // Column text of one byte (a side) shared; longer texts are made each time.
+  QString Text(const Statement& st, int column) {
+    const QString text = st.Text(column);
+    if (text.size() != 1 || text[0].unicode() >= 128) return text;
+    QString& shared = bytes_[text[0].unicode()];
+    if (shared.isNull()) shared = text;
+    return shared;
+  }
+
+ private:
+  QHash<qint64, QString> numbers_;
+  QHash<quint64, QString> cms_;
+  std::array<QString, 128> bytes_;
 };
 
 QString Round(double value) { return QString::number(std::llround(value)); }
@@ -130,56 +171,56 @@ LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeI
     result.Failed = true;
     return result;
   }
-  QHash<qint64, Read> reads;
+  std::vector<Read> reads;
+  SharedTexts texts;
   while (st.Next()) {
     Read r;
-    const qint64 x = st.Int(0);
+    r.x = st.Int(0);
     r.pairId = st.Int(1);
     r.profilePairId = st.Int(4);
     r.linkId = st.Int(8);
-    auto it = reads.find(x);
-    if (it != reads.end()) {
-      const Read& have = *it;
-      if (std::tie(have.pairId, have.profilePairId, have.linkId) <= std::tie(r.pairId, r.profilePairId, r.linkId))
-        continue;
-    }
     const double cMs1 = st.Double(2), cMs2 = st.Double(5);
     const bool hasRecord = !st.ColumnValue(13).isNull();
     r.storedName = hasRecord ? st.Text(14) : QString();
     r.status = hasRecord ? RelativeMethods::ToStatusName(st.Int(15)) : QString();
-    r.side = st.Text(10);
-    r.row.RelativeId = x;
+    r.side = texts.Text(st, 10);
+    r.row.RelativeId = r.x;
     r.row.Facts.DataSource = st.Int(16);
     r.row.Facts.HasSegments = st.Int(17) != 0;
     r.row.Facts.ProfileRelative = st.Int(18) != 0;
     r.row.Facts.HasAhnentafel = st.Int(19) != 0;
     r.row.Cells = {Utilities::ToPrivatizedName(r.storedName),
                    RelativeMethods::CalcRelationship(cMs1),
-                   QString::number(st.Int(3)),
-                   FormatCM(cMs1),
-                   st.Text(9),
+                   texts.Number(st.Int(3)),
+                   texts.CM(cMs1),
+                   texts.Text(st, 9),
                    r.side,
-                   QString::number(st.Int(6)),
-                   FormatCM(cMs2),
+                   texts.Number(st.Int(6)),
+                   texts.CM(cMs2),
                    r.status,
                    st.Text(11),
                    st.Int(12) != 0 ? QStringLiteral("Hint") : QString(),
                    QString(),
-                   QString::number(st.Int(7))};
-    reads.insert(x, std::move(r));
+                   texts.Number(st.Int(7))};
+    reads.push_back(std::move(r));
   }
   if (st.Failed()) {
     FileMethods::myDatabaseException(context, db->LastError(), false);
     result.Failed = true;
   }
+  // Descending relative id; of a partner's several rows the lowest ids win.
+  std::sort(reads.begin(), reads.end(), [](const Read& a, const Read& b) {
+    if (a.x != b.x) return a.x > b.x;
+    return std::tie(a.pairId, a.profilePairId, a.linkId) < std::tie(b.pairId, b.profilePairId, b.linkId);
+  });
   result.Rows.reserve(reads.size());
-  for (auto it = reads.begin(); it != reads.end(); ++it) {
-    if (!Passes(it->side, it->status, filters)) continue;
-    if (filters.DupName) it->row.Facts.DuplicateName = names.Has(it->storedName, it.key());
-    result.Rows.push_back(std::move(it->row));
+  for (size_t i = 0; i < reads.size(); ++i) {
+    Read& r = reads[i];
+    if (i > 0 && reads[i - 1].x == r.x) continue;
+    if (!Passes(r.side, r.status, filters)) continue;
+    if (filters.DupName) r.row.Facts.DuplicateName = names.Has(r.storedName, r.x);
+    result.Rows.push_back(std::move(r.row));
   }
-  std::sort(result.Rows.begin(), result.Rows.end(),
-            [](const Row& a, const Row& b) { return a.RelativeId > b.RelativeId; });
   return result;
 }
 

@@ -212,6 +212,33 @@ TEST_F(ICWPanelDataTest, PaintFactsComeWithTheRowsInAFixedNumberOfStatements) {
   EXPECT_EQ(few, many);
 }
 
+TEST_F(ICWPanelDataTest, SegmentFactCountsOnlyRealChromosomesWithTheProfilesOwnRelative) {
+  const qint64 real = Member("Real", 30, 30), total = Member("Total Only", 30, 30), both = Member("Both", 30, 30),
+               blank = Member("Blank Chr", 30, 30), negative = Member("Negative", 30, 30),
+               none = Member("None", 30, 30), withR = Member("With R Only", 30, 30);
+  Segment(own, real, 3, 10, 20);
+  Segment(own, total, 0, 0, 0);
+  Segment(own, both, 0, 0, 0);
+  Segment(own, both, 7, 10, 20);
+  app.db->Execute("Update Matches set Chr = NULL where Id = ?", {Segment(own, blank, 4, 10, 20)});
+  Segment(own, negative, -1, 10, 20);
+  Segment(r, withR, 5, 10, 20);
+  auto facts = [&] {
+    QHash<qint64, bool> has;
+    for (const Row& row : Load().Rows) has.insert(row.RelativeId, row.Facts.HasSegments);
+    return has;
+  };
+  const QHash<qint64, bool> mixed = facts();
+  const std::pair<qint64, bool> expected[] = {{real, true},      {total, false}, {both, true}, {blank, false},
+                                              {negative, false}, {none, false},  {withR, false}};
+  for (const auto& [id, has] : expected) EXPECT_EQ(mixed.value(id, !has), has) << id;
+  // Without any row that is no segment, the pair alone decides.
+  app.db->Execute("Delete from Matches where Chr is null or Chr <= 0");
+  const QHash<qint64, bool> plain = facts();
+  for (qint64 id : {real, both}) EXPECT_TRUE(plain.value(id)) << id;
+  for (qint64 id : {total, blank, negative, none, withR}) EXPECT_FALSE(plain.value(id, true)) << id;
+}
+
 TEST_F(ICWPanelDataTest, BackgroundPrecedence) {
   const QStringList plain(CellCount, QString());
   QStringList marked = plain, noData = plain, unknown = plain, withData = plain;
