@@ -50,7 +50,7 @@ bool Is(const QString& text, const char* word) { return text.compare(QLatin1Stri
 const char* const kLoadSql =
     "SELECT a.X, a.Id, a.cMs, a.NumSegments, %1, "
     "p.Id, p.FamilyGroup, p.Side, p.MRCANote, p.Hint, "
-    "r.Id, r.RelativeName, r.Status, r.DataSource, "
+    "r.Id IS NOT NULL, r.RelativeName, r.Status, r.DataSource, "
     "CASE WHEN NOT EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) "
     "AND m.RelativeId2 = max(a.X, ?2)) THEN 0 "
     "WHEN a.X IN (SELECT CASE WHEN n.RelativeId1 = ?2 THEN n.RelativeId2 ELSE n.RelativeId1 END FROM Matches n "
@@ -78,11 +78,11 @@ const char* const kSamePairColumns = "a.Id, a.cMs, a.NumSegments, a.MatchSource"
 const char* const kSourceSql =
     " AND EXISTS (SELECT 1 FROM MatchKeys k WHERE k.RelativeId = a.X AND k.MatchSource = ?4)";
 
-struct Read {
-  qint64 x = 0;
-  qint64 pairId = 0, profilePairId = 0, linkId = 0;  // the first row of each wins, as a lookup by Id would
-  Row row;
-  QString storedName, side, status;
+// Where a loaded row sorts: by partner, and of a partner's several rows
+// the first by pair, profile pair and link id wins, as a lookup by id would.
+struct Key {
+  qint64 x = 0, pairId = 0, profilePairId = 0, linkId = 0;
+  size_t index = 0;
 };
 
 // A long list repeats a few texts (counts, sides, sources, totals): each is
@@ -171,55 +171,64 @@ LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeI
     result.Failed = true;
     return result;
   }
-  std::vector<Read> reads;
+  std::vector<Row> loaded;
+  std::vector<Key> keys;
+  std::vector<QString> storedNames;  // for the duplicate-name test
   SharedTexts texts;
   while (st.Next()) {
-    Read r;
-    r.x = st.Int(0);
-    r.pairId = st.Int(1);
-    r.profilePairId = st.Int(4);
-    r.linkId = st.Int(8);
-    const double cMs1 = st.Double(2), cMs2 = st.Double(5);
-    const bool hasRecord = !st.ColumnValue(13).isNull();
-    r.storedName = hasRecord ? st.Text(14) : QString();
-    r.status = hasRecord ? RelativeMethods::ToStatusName(st.Int(15)) : QString();
-    r.side = texts.Text(st, 10);
-    r.row.RelativeId = r.x;
-    r.row.Facts.DataSource = st.Int(16);
-    r.row.Facts.HasSegments = st.Int(17) != 0;
-    r.row.Facts.ProfileRelative = st.Int(18) != 0;
-    r.row.Facts.HasAhnentafel = st.Int(19) != 0;
-    r.row.Cells = {Utilities::ToPrivatizedName(r.storedName),
-                   RelativeMethods::CalcRelationship(cMs1),
-                   texts.Number(st.Int(3)),
-                   texts.CM(cMs1),
-                   texts.Text(st, 9),
-                   r.side,
-                   texts.Number(st.Int(6)),
-                   texts.CM(cMs2),
-                   r.status,
-                   st.Text(11),
-                   st.Int(12) != 0 ? QStringLiteral("Hint") : QString(),
-                   QString(),
-                   texts.Number(st.Int(7))};
-    reads.push_back(std::move(r));
+    Key key;
+    key.x = st.Int(0);
+    key.pairId = st.Int(1);
+    key.index = loaded.size();
+    Row row;
+    row.RelativeId = key.x;
+    const double cMs1 = st.Double(2);
+    const QString& segs = texts.Number(st.Int(3));
+    const QString& cms = texts.CM(cMs1);
+    // When R is P the profile pair is the pair itself.
+    key.profilePairId = samePair ? key.pairId : st.Int(4);
+    const QString& profileSegs = samePair ? segs : texts.Number(st.Int(6));
+    const QString& profileCMs = samePair ? cms : texts.CM(st.Double(5));
+    key.linkId = st.Int(8);
+    const bool hasRecord = st.Int(13) != 0;
+    const QString storedName = hasRecord ? st.Text(14) : QString();
+    row.Facts.DataSource = st.Int(16);
+    row.Facts.HasSegments = st.Int(17) != 0;
+    row.Facts.ProfileRelative = st.Int(18) != 0;
+    row.Facts.HasAhnentafel = st.Int(19) != 0;
+    row.Cells = {Utilities::ToPrivatizedName(storedName),
+                 RelativeMethods::CalcRelationship(cMs1),
+                 segs,
+                 cms,
+                 texts.Text(st, 9),
+                 texts.Text(st, 10),
+                 profileSegs,
+                 profileCMs,
+                 hasRecord ? RelativeMethods::ToStatusName(st.Int(15)) : QString(),
+                 st.Text(11),
+                 st.Int(12) != 0 ? QStringLiteral("Hint") : QString(),
+                 QString(),
+                 texts.Number(st.Int(7))};
+    if (filters.DupName) storedNames.push_back(storedName);
+    loaded.push_back(std::move(row));
+    keys.push_back(key);
   }
   if (st.Failed()) {
     FileMethods::myDatabaseException(context, db->LastError(), false);
     result.Failed = true;
   }
-  // Descending relative id; of a partner's several rows the lowest ids win.
-  std::sort(reads.begin(), reads.end(), [](const Read& a, const Read& b) {
+  // Descending relative id, one row per partner.
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.x != b.x) return a.x > b.x;
     return std::tie(a.pairId, a.profilePairId, a.linkId) < std::tie(b.pairId, b.profilePairId, b.linkId);
   });
-  result.Rows.reserve(reads.size());
-  for (size_t i = 0; i < reads.size(); ++i) {
-    Read& r = reads[i];
-    if (i > 0 && reads[i - 1].x == r.x) continue;
-    if (!Passes(r.side, r.status, filters)) continue;
-    if (filters.DupName) r.row.Facts.DuplicateName = names.Has(r.storedName, r.x);
-    result.Rows.push_back(std::move(r.row));
+  result.Rows.reserve(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0 && keys[i - 1].x == keys[i].x) continue;
+    Row& row = loaded[keys[i].index];
+    if (!Passes(row.Cells[CellSide], row.Cells[CellStatus], filters)) continue;
+    if (filters.DupName) row.Facts.DuplicateName = names.Has(storedNames[keys[i].index], row.RelativeId);
+    result.Rows.push_back(std::move(row));
   }
   return result;
 }
