@@ -86,15 +86,16 @@ struct Key {
 };
 
 // A long list repeats a few texts (counts, sides, sources, totals): each is
-// made once and shared by the rows showing it.
+// made once and shared by the rows showing it. Copies are handed out: an
+// insert may move the stored ones.
 class SharedTexts {
  public:
-  const QString& Number(qint64 n) {
+  QString Number(qint64 n) {
     auto it = numbers_.find(n);
     if (it == numbers_.end()) it = numbers_.insert(n, QString::number(n));
     return *it;
   }
-  const QString& CM(double cMs) {
+  QString CM(double cMs) {
     const auto key = std::bit_cast<quint64>(cMs);  // the exact value: -0.0 shows as "-0.0"
     auto it = cms_.find(key);
     if (it == cms_.end()) it = cms_.insert(key, FormatCM(cMs));
@@ -183,12 +184,12 @@ LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeI
     Row row;
     row.RelativeId = key.x;
     const double cMs1 = st.Double(2);
-    const QString& segs = texts.Number(st.Int(3));
-    const QString& cms = texts.CM(cMs1);
+    const QString segs = texts.Number(st.Int(3));
+    const QString cms = texts.CM(cMs1);
     // When R is P the profile pair is the pair itself.
     key.profilePairId = samePair ? key.pairId : st.Int(4);
-    const QString& profileSegs = samePair ? segs : texts.Number(st.Int(6));
-    const QString& profileCMs = samePair ? cms : texts.CM(st.Double(5));
+    const QString profileSegs = samePair ? segs : texts.Number(st.Int(6));
+    const QString profileCMs = samePair ? cms : texts.CM(st.Double(5));
     key.linkId = st.Int(8);
     const bool hasRecord = st.Int(13) != 0;
     const QString storedName = hasRecord ? st.Text(14) : QString();

@@ -239,6 +239,32 @@ TEST_F(ICWPanelDataTest, SegmentFactCountsOnlyRealChromosomesWithTheProfilesOwnR
   for (qint64 id : {total, blank, negative, none, withR}) EXPECT_FALSE(plain.value(id, true)) << id;
 }
 
+TEST_F(ICWPanelDataTest, EachRowShowsItsOwnCountsAndTotalsAmongManyDistinctOnes) {
+  // Enough distinct counts and totals that the texts made once are stored
+  // and moved many times during one load.
+  QHash<qint64, int> index;
+  for (int i = 0; i < 60; ++i) {
+    const qint64 x = Relative(QString("Many %1").arg(i));
+    Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(r, x)).Set("RelativeId2", std::max(r, x))
+                    .Set("cMs", 10 + i * 0.1).Set("NumSegments", 100 + i).Set("MatchSource", 1));
+    Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(own, x)).Set("RelativeId2", std::max(own, x))
+                    .Set("cMs", 500 + i * 0.3).Set("NumSegments", 1000 + i).Set("MatchSource", 2 + i));
+    Linked(x);
+    index.insert(x, i);
+  }
+  const LoadResult result = Load();
+  ASSERT_EQ(result.Rows.size(), 60u);
+  for (const Row& row : result.Rows) {
+    const int i = index.value(row.RelativeId, -1);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(row.Cells[CellSegs], QString::number(100 + i));
+    EXPECT_EQ(row.Cells[CellCMs], FormatCM(10 + i * 0.1));
+    EXPECT_EQ(row.Cells[CellProfileSegs], QString::number(1000 + i));
+    EXPECT_EQ(row.Cells[CellProfileCMs], FormatCM(500 + i * 0.3));
+    EXPECT_EQ(row.Cells[CellSource], QString::number(2 + i));
+  }
+}
+
 TEST_F(ICWPanelDataTest, BackgroundPrecedence) {
   const QStringList plain(CellCount, QString());
   QStringList marked = plain, noData = plain, unknown = plain, withData = plain;
