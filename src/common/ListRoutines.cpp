@@ -22,7 +22,29 @@ QString Stripped(const QString& cell) {
 
 }  // namespace
 
+namespace {
+
+// Plain digits with an optional sign and decimals ("12", "-3.5"): the usual
+// cell, read without the expressions below.
+bool IsPlainNumber(const QString& cell) {
+  qsizetype i = 0;
+  const qsizetype n = cell.size();
+  if (i < n && (cell[i] == QLatin1Char('-') || cell[i] == QLatin1Char('+'))) ++i;
+  const qsizetype digits = i;
+  while (i < n && cell[i] >= QLatin1Char('0') && cell[i] <= QLatin1Char('9')) ++i;
+  if (i == digits) return false;
+  if (i < n && cell[i] == QLatin1Char('.')) {
+    const qsizetype decimals = ++i;
+    while (i < n && cell[i] >= QLatin1Char('0') && cell[i] <= QLatin1Char('9')) ++i;
+    if (i == decimals) return false;
+  }
+  return i == n;
+}
+
+}  // namespace
+
 bool IsNumericCell(const QString& cell) {
+  if (IsPlainNumber(cell)) return true;
   static const QRegularExpression number(
       QStringLiteral("^\\s*[-+]?(\\d{1,3}(,\\d{3})+|\\d*)(\\.\\d+)?\\s*$"));
   const QString t = cell.trimmed();
@@ -42,14 +64,16 @@ bool IsNumericColumn(const QStringList& cells) {
   return any;
 }
 
+double SortNumber(const QString& cell) { return toNumber(Stripped(cell)); }
+
+int CompareNumbers(double a, double b) {
+  if (a < b) return -1;
+  if (a > b) return 1;
+  return 0;
+}
+
 int ListboxSort(const QString& cell1, const QString& cell2, bool numericColumn) {
-  if (numericColumn) {
-    const double a = toNumber(Stripped(cell1));
-    const double b = toNumber(Stripped(cell2));
-    if (a < b) return -1;
-    if (a > b) return 1;
-    return 0;
-  }
+  if (numericColumn) return CompareNumbers(SortNumber(cell1), SortNumber(cell2));
   const int c = cell1.compare(cell2, Qt::CaseInsensitive);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

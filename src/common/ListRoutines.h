@@ -18,6 +18,9 @@ bool IsNumericColumn(const QStringList& cells);
 // -1, 0 or 1. Numeric columns compare by value after removing "," and
 // blanks (a cell without a number counts as 0); others as text, ignoring case.
 int ListboxSort(const QString& cell1, const QString& cell2, bool numericColumn);
+// The value a cell of a numeric column compares by, and that comparison.
+double SortNumber(const QString& cell);
+int CompareNumbers(double a, double b);
 // The background of a row: light grey for even rows, white for odd, the
 // selection colour for selected rows; nothing outside the list.
 std::optional<QColor> RowBackground(int row, int lastRow, bool selected);

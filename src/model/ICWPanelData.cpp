@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <tuple>
 #include <cmath>
 
@@ -41,13 +43,21 @@ bool Is(const QString& text, const char* word) { return text.compare(QLatin1Stri
 // %1 and %2 are the pair (P, X) as columns and the join that finds it:
 // when R is P they are the same row, and the second lookup per partner is
 // left out.
+// The segment fact is a lookup in the pair index alone; only partners with
+// a stored row that is no segment (Chr 0, a total awaiting conversion) have
+// their rows read for the chromosome. Those are found once through the
+// chromosome index.
 const char* const kLoadSql =
     "SELECT a.X, a.Id, a.cMs, a.NumSegments, %1, "
     "p.Id, p.FamilyGroup, p.Side, p.MRCANote, p.Hint, "
-    "r.Id, r.RelativeName, r.Status, r.DataSource, "
-    "EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) AND m.RelativeId2 = max(a.X, ?2) "
-    "AND m.Chr > 0), "
-    "EXISTS (SELECT 1 FROM Profiles f WHERE f.RelativeId = a.X), "
+    "r.Id IS NOT NULL, r.RelativeName, r.Status, r.DataSource, "
+    "CASE WHEN NOT EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) "
+    "AND m.RelativeId2 = max(a.X, ?2)) THEN 0 "
+    "WHEN a.X IN (SELECT CASE WHEN n.RelativeId1 = ?2 THEN n.RelativeId2 ELSE n.RelativeId1 END FROM Matches n "
+    "WHERE (n.Chr <= 0 OR n.Chr IS NULL) AND (+n.RelativeId1 = ?2 OR +n.RelativeId2 = ?2)) "
+    "THEN EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) AND m.RelativeId2 = max(a.X, ?2) "
+    "AND m.Chr > 0) ELSE 1 END, "
+    "a.X IN (SELECT f.RelativeId FROM Profiles f), "
     "EXISTS (SELECT 1 FROM Ahnentafels h WHERE h.RelativeId = a.X AND h.Seq = 1) "
     "FROM (SELECT Id, RelativeId2 AS X, cMs, NumSegments, MatchSource FROM ICWs WHERE RelativeId1 = ?1 "
     "AND RelativeId2 > ?1 "
@@ -68,10 +78,42 @@ const char* const kSamePairColumns = "a.Id, a.cMs, a.NumSegments, a.MatchSource"
 const char* const kSourceSql =
     " AND EXISTS (SELECT 1 FROM MatchKeys k WHERE k.RelativeId = a.X AND k.MatchSource = ?4)";
 
-struct Read {
-  qint64 pairId = 0, profilePairId = 0, linkId = 0;  // the first row of each wins, as a lookup by Id would
-  Row row;
-  QString storedName, side, status;
+// Where a loaded row sorts: by partner, and of a partner's several rows
+// the first by pair, profile pair and link id wins, as a lookup by id would.
+struct Key {
+  qint64 x = 0, pairId = 0, profilePairId = 0, linkId = 0;
+  size_t index = 0;
+};
+
+// A long list repeats a few texts (counts, sides, sources, totals): each is
+// made once and shared by the rows showing it. Copies are handed out: an
+// insert may move the stored ones.
+class SharedTexts {
+ public:
+  QString Number(qint64 n) {
+    auto it = numbers_.find(n);
+    if (it == numbers_.end()) it = numbers_.insert(n, QString::number(n));
+    return *it;
+  }
+  QString CM(double cMs) {
+    const auto key = std::bit_cast<quint64>(cMs);  // the exact value: -0.0 shows as "-0.0"
+    auto it = cms_.find(key);
+    if (it == cms_.end()) it = cms_.insert(key, FormatCM(cMs));
+    return *it;
+  }
+  // Column text of one byte (a side) shared; longer texts are made each time.
+  QString Text(const Statement& st, int column) {
+    const QString text = st.Text(column);
+    if (text.size() != 1 || text[0].unicode() >= 128) return text;
+    QString& shared = bytes_[text[0].unicode()];
+    if (shared.isNull()) shared = text;
+    return shared;
+  }
+
+ private:
+  QHash<qint64, QString> numbers_;
+  QHash<quint64, QString> cms_;
+  std::array<QString, 128> bytes_;
 };
 
 QString Round(double value) { return QString::number(std::llround(value)); }
@@ -130,56 +172,65 @@ LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeI
     result.Failed = true;
     return result;
   }
-  QHash<qint64, Read> reads;
+  std::vector<Row> loaded;
+  std::vector<Key> keys;
+  std::vector<QString> storedNames;  // for the duplicate-name test
+  SharedTexts texts;
   while (st.Next()) {
-    Read r;
-    const qint64 x = st.Int(0);
-    r.pairId = st.Int(1);
-    r.profilePairId = st.Int(4);
-    r.linkId = st.Int(8);
-    auto it = reads.find(x);
-    if (it != reads.end()) {
-      const Read& have = *it;
-      if (std::tie(have.pairId, have.profilePairId, have.linkId) <= std::tie(r.pairId, r.profilePairId, r.linkId))
-        continue;
-    }
-    const double cMs1 = st.Double(2), cMs2 = st.Double(5);
-    const bool hasRecord = !st.ColumnValue(13).isNull();
-    r.storedName = hasRecord ? st.Text(14) : QString();
-    r.status = hasRecord ? RelativeMethods::ToStatusName(st.Int(15)) : QString();
-    r.side = st.Text(10);
-    r.row.RelativeId = x;
-    r.row.Facts.DataSource = st.Int(16);
-    r.row.Facts.HasSegments = st.Int(17) != 0;
-    r.row.Facts.ProfileRelative = st.Int(18) != 0;
-    r.row.Facts.HasAhnentafel = st.Int(19) != 0;
-    r.row.Cells = {Utilities::ToPrivatizedName(r.storedName),
-                   RelativeMethods::CalcRelationship(cMs1),
-                   QString::number(st.Int(3)),
-                   FormatCM(cMs1),
-                   st.Text(9),
-                   r.side,
-                   QString::number(st.Int(6)),
-                   FormatCM(cMs2),
-                   r.status,
-                   st.Text(11),
-                   st.Int(12) != 0 ? QStringLiteral("Hint") : QString(),
-                   QString(),
-                   QString::number(st.Int(7))};
-    reads.insert(x, std::move(r));
+    Key key;
+    key.x = st.Int(0);
+    key.pairId = st.Int(1);
+    key.index = loaded.size();
+    Row row;
+    row.RelativeId = key.x;
+    const double cMs1 = st.Double(2);
+    const QString segs = texts.Number(st.Int(3));
+    const QString cms = texts.CM(cMs1);
+    // When R is P the profile pair is the pair itself.
+    key.profilePairId = samePair ? key.pairId : st.Int(4);
+    const QString profileSegs = samePair ? segs : texts.Number(st.Int(6));
+    const QString profileCMs = samePair ? cms : texts.CM(st.Double(5));
+    key.linkId = st.Int(8);
+    const bool hasRecord = st.Int(13) != 0;
+    const QString storedName = hasRecord ? st.Text(14) : QString();
+    row.Facts.DataSource = st.Int(16);
+    row.Facts.HasSegments = st.Int(17) != 0;
+    row.Facts.ProfileRelative = st.Int(18) != 0;
+    row.Facts.HasAhnentafel = st.Int(19) != 0;
+    row.Cells = {Utilities::ToPrivatizedName(storedName),
+                 RelativeMethods::CalcRelationship(cMs1),
+                 segs,
+                 cms,
+                 texts.Text(st, 9),
+                 texts.Text(st, 10),
+                 profileSegs,
+                 profileCMs,
+                 hasRecord ? RelativeMethods::ToStatusName(st.Int(15)) : QString(),
+                 st.Text(11),
+                 st.Int(12) != 0 ? QStringLiteral("Hint") : QString(),
+                 QString(),
+                 texts.Number(st.Int(7))};
+    if (filters.DupName) storedNames.push_back(storedName);
+    loaded.push_back(std::move(row));
+    keys.push_back(key);
   }
   if (st.Failed()) {
     FileMethods::myDatabaseException(context, db->LastError(), false);
     result.Failed = true;
   }
-  result.Rows.reserve(reads.size());
-  for (auto it = reads.begin(); it != reads.end(); ++it) {
-    if (!Passes(it->side, it->status, filters)) continue;
-    if (filters.DupName) it->row.Facts.DuplicateName = names.Has(it->storedName, it.key());
-    result.Rows.push_back(std::move(it->row));
+  // Descending relative id, one row per partner.
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.x != b.x) return a.x > b.x;
+    return std::tie(a.pairId, a.profilePairId, a.linkId) < std::tie(b.pairId, b.profilePairId, b.linkId);
+  });
+  result.Rows.reserve(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0 && keys[i - 1].x == keys[i].x) continue;
+    Row& row = loaded[keys[i].index];
+    if (!Passes(row.Cells[CellSide], row.Cells[CellStatus], filters)) continue;
+    if (filters.DupName) row.Facts.DuplicateName = names.Has(storedNames[keys[i].index], row.RelativeId);
+    result.Rows.push_back(std::move(row));
   }
-  std::sort(result.Rows.begin(), result.Rows.end(),
-            [](const Row& a, const Row& b) { return a.RelativeId > b.RelativeId; });
   return result;
 }
 

@@ -91,7 +91,7 @@ class ListBoxModel : public QAbstractItemModel {
     while (r.cells.size() <= column) r.cells.append(QString());
     if (r.cells[column] == text) return;
     r.cells[column] = text;
-    list_->decisions_.clear();
+    list_->ForgetColumnFacts();
     if (column >= columns) return;  // a carrier cell past the shown columns
     const QModelIndex i = index(row, column);
     Q_EMIT dataChanged(i, i);
@@ -102,7 +102,7 @@ class ListBoxModel : public QAbstractItemModel {
     row.id = ++nextId;
     rows.insert(rows.begin() + at, std::move(row));
     endInsertRows();
-    list_->decisions_.clear();
+    list_->ForgetColumnFacts();
   }
 
   // Many rows at the end in one insertion.
@@ -115,7 +115,7 @@ class ListBoxModel : public QAbstractItemModel {
       rows.push_back(std::move(r));
     }
     endInsertRows();
-    list_->decisions_.clear();
+    list_->ForgetColumnFacts();
   }
 
   void Remove(int first, int last) {
@@ -123,7 +123,7 @@ class ListBoxModel : public QAbstractItemModel {
     beginRemoveRows({}, first, last);
     rows.erase(rows.begin() + first, rows.begin() + last + 1);
     endRemoveRows();
-    list_->decisions_.clear();
+    list_->ForgetColumnFacts();
   }
 
   void Replace(std::vector<Row> newRows) {
@@ -430,7 +430,7 @@ void ListBox::RemoveRow(int row) {
 void ListBox::DeleteAllRows() {
   model_->Replace({});
   lastAdded_ = -1;
-  decisions_.clear();
+  ForgetColumnFacts();
 }
 
 int ListBox::RowCount() const { return int(model_->rows.size()); }
@@ -745,11 +745,29 @@ bool ListBox::ColumnDecision(int column, const std::function<bool(const QStringL
   return d;
 }
 
+double ListBox::SortValue(int row, int column, double (*value)(const QString& cell)) {
+  if (column < 0) return value(QString());
+  if (size_t(column) >= sortValues_.size()) sortValues_.resize(size_t(column) + 1);
+  SortValues& values = sortValues_[size_t(column)];
+  if (values.value != value) {
+    values.value = value;
+    values.rows.clear();
+    values.rows.reserve(model_->rows.size());
+    for (const Row& r : model_->rows) values.rows.push_back(value(r.cells.value(column)));
+  }
+  return IsRow(row) ? values.rows[size_t(row)] : value(QString());
+}
+
+void ListBox::ForgetColumnFacts() {
+  decisions_.clear();
+  sortValues_.clear();
+}
+
 void ListBox::Sort() {
   const int column = sortColumn_;
   if (column < 0 || column >= ColumnCount() || RowCount() < 2) return;
   const std::vector<quint64> selected = SelectedIds();
-  decisions_.clear();
+  ForgetColumnFacts();
   const bool descending = sortOrder_ == Qt::DescendingOrder;
   auto compare = [&](int a, int b) {
     int result = 0;
@@ -785,7 +803,7 @@ void ListBox::Sort() {
   // Sorting keeps the selection; it is no change of it.
   sorting_ = true;
   model_->Replace(std::move(sorted));
-  decisions_.clear();
+  ForgetColumnFacts();
   RestoreSelection(selected);
   sorting_ = false;
   header()->setSortIndicatorShown(true);

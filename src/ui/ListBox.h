@@ -161,6 +161,10 @@ class ListBox : public QTreeView {
   // A per-column decision that stays fixed while rows are compared. It is
   // computed once from the column's texts and forgotten when a cell changes.
   bool ColumnDecision(int column, const std::function<bool(const QStringList&)>& decide);
+  // The value a row's cell of the column sorts by, worked out for the whole
+  // column at its first use (a sort compares each row many times) and
+  // forgotten with the decisions.
+  double SortValue(int row, int column, double (*value)(const QString& cell));
   QStringList ColumnTexts(int column) const;
 
   // ---- Contextual menus
@@ -235,7 +239,13 @@ class ListBox : public QTreeView {
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
   QHash<int, Qt::SortOrder> columnOrder_;
+  void ForgetColumnFacts();
   QHash<int, bool> decisions_;
+  struct SortValues {
+    double (*value)(const QString&) = nullptr;
+    std::vector<double> rows;
+  };
+  std::vector<SortValues> sortValues_;  // by column
   int lastAdded_ = -1;
   int expanding_ = -1;      // the row whose ExpandRow hook runs
   int insertAt_ = -1;       // where that hook's next row goes

@@ -14,7 +14,8 @@ namespace Utilities {
 int ListboxSort(ui::ListBox& list, int row1, int row2, int column) {
   if (!list.IsRow(row1) || !list.IsRow(row2) || column < 0 || column >= list.ColumnCount()) return 0;
   const bool numeric = list.ColumnDecision(column, [](const QStringList& cells) { return IsNumericColumn(cells); });
-  return ListboxSort(list.Cell(row1, column), list.Cell(row2, column), numeric);
+  if (!numeric) return ListboxSort(list.Cell(row1, column), list.Cell(row2, column), false);
+  return CompareNumbers(list.SortValue(row1, column, &SortNumber), list.SortValue(row2, column, &SortNumber));
 }
 
 void PaintBackground(ui::ListBox& list, int row, ui::CellGraphics& g) {

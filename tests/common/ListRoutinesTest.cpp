@@ -18,6 +18,15 @@ TEST(ListRoutinesTest, NumericColumnsCompareByValue) {
   EXPECT_EQ(ListboxSort("1,234.0", "1234", true), 0);
 }
 
+TEST(ListRoutinesTest, NumericCells) {
+  // Misplaced separators still read: they are removed before a second look.
+  for (const char* yes : {"12", "-3.5", "+7", ".5", "0.0", " 12 ", "1,234", "1,234.5", "-1,000", "1 2", "12,34"})
+    EXPECT_TRUE(IsNumericCell(yes)) << yes;
+  for (const char* no : {"", " ", ".", "-", "+", "12.", "1.2.3", "12a", "--1", "+-1", "1.", "-.", "1e5"})
+    EXPECT_FALSE(IsNumericCell(no)) << no;
+  EXPECT_FALSE(IsNumericCell(QString::fromUtf8("\u0661\u0662")));  // digits outside 0-9
+}
+
 TEST(ListRoutinesTest, TextColumnsIgnoreCase) {
   EXPECT_FALSE(IsNumericColumn({"Smith", "12"}));
   EXPECT_EQ(ListboxSort("smith", "SMITH", false), 0);

@@ -212,6 +212,59 @@ TEST_F(ICWPanelDataTest, PaintFactsComeWithTheRowsInAFixedNumberOfStatements) {
   EXPECT_EQ(few, many);
 }
 
+TEST_F(ICWPanelDataTest, SegmentFactCountsOnlyRealChromosomesWithTheProfilesOwnRelative) {
+  const qint64 real = Member("Real", 30, 30), total = Member("Total Only", 30, 30), both = Member("Both", 30, 30),
+               blank = Member("Blank Chr", 30, 30), negative = Member("Negative", 30, 30),
+               none = Member("None", 30, 30), withR = Member("With R Only", 30, 30);
+  Segment(own, real, 3, 10, 20);
+  Segment(own, total, 0, 0, 0);
+  Segment(own, both, 0, 0, 0);
+  Segment(own, both, 7, 10, 20);
+  app.db->Execute("Update Matches set Chr = NULL where Id = ?", {Segment(own, blank, 4, 10, 20)});
+  Segment(own, negative, -1, 10, 20);
+  Segment(r, withR, 5, 10, 20);
+  auto facts = [&] {
+    QHash<qint64, bool> has;
+    for (const Row& row : Load().Rows) has.insert(row.RelativeId, row.Facts.HasSegments);
+    return has;
+  };
+  const QHash<qint64, bool> mixed = facts();
+  const std::pair<qint64, bool> expected[] = {{real, true},      {total, false}, {both, true}, {blank, false},
+                                              {negative, false}, {none, false},  {withR, false}};
+  for (const auto& [id, has] : expected) EXPECT_EQ(mixed.value(id, !has), has) << id;
+  // Without any row that is no segment, the pair alone decides.
+  app.db->Execute("Delete from Matches where Chr is null or Chr <= 0");
+  const QHash<qint64, bool> plain = facts();
+  for (qint64 id : {real, both}) EXPECT_TRUE(plain.value(id)) << id;
+  for (qint64 id : {total, blank, negative, none, withR}) EXPECT_FALSE(plain.value(id, true)) << id;
+}
+
+TEST_F(ICWPanelDataTest, EachRowShowsItsOwnCountsAndTotalsAmongManyDistinctOnes) {
+  // Enough distinct counts and totals that the texts made once are stored
+  // and moved many times during one load.
+  QHash<qint64, int> index;
+  for (int i = 0; i < 60; ++i) {
+    const qint64 x = Relative(QString("Many %1").arg(i));
+    Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(r, x)).Set("RelativeId2", std::max(r, x))
+                    .Set("cMs", 10 + i * 0.1).Set("NumSegments", 100 + i).Set("MatchSource", 1));
+    Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(own, x)).Set("RelativeId2", std::max(own, x))
+                    .Set("cMs", 500 + i * 0.3).Set("NumSegments", 1000 + i).Set("MatchSource", 2 + i));
+    Linked(x);
+    index.insert(x, i);
+  }
+  const LoadResult result = Load();
+  ASSERT_EQ(result.Rows.size(), 60u);
+  for (const Row& row : result.Rows) {
+    const int i = index.value(row.RelativeId, -1);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(row.Cells[CellSegs], QString::number(100 + i));
+    EXPECT_EQ(row.Cells[CellCMs], FormatCM(10 + i * 0.1));
+    EXPECT_EQ(row.Cells[CellProfileSegs], QString::number(1000 + i));
+    EXPECT_EQ(row.Cells[CellProfileCMs], FormatCM(500 + i * 0.3));
+    EXPECT_EQ(row.Cells[CellSource], QString::number(2 + i));
+  }
+}
+
 TEST_F(ICWPanelDataTest, BackgroundPrecedence) {
   const QStringList plain(CellCount, QString());
   QStringList marked = plain, noData = plain, unknown = plain, withData = plain;

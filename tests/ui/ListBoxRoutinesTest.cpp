@@ -56,6 +56,22 @@ TEST(ListboxSort, SortsThroughTheHookByValueAndForgetsTheDecisionWhenCellsChange
   EXPECT_EQ(order(), QStringList({"1,500", "100", "25.5", "9", "none"}));
 }
 
+TEST(ListboxSort, ValuesReadOnceAreForgottenWhenRowsOrCellsChange) {
+  ListBox list;
+  list.SetColumnCount(1);
+  list.AddRow({"100"});
+  list.AddRow({"9"});
+  EXPECT_EQ(Utilities::ListboxSort(list, 0, 1, 0), 1);
+  list.SetCell(0, 0, "5");
+  EXPECT_EQ(Utilities::ListboxSort(list, 0, 1, 0), -1);
+  list.RemoveRow(0);
+  list.AddRow({"1"});
+  EXPECT_EQ(Utilities::ListboxSort(list, 0, 1, 0), 1);  // "9" against "1"
+  list.DeleteAllRows();
+  list.AppendRows({{{"2"}, {}, {}, {}}, {{"30"}, {}, {}, {}}});
+  EXPECT_EQ(Utilities::ListboxSort(list, 0, 1, 0), -1);
+}
+
 TEST(PaintBackground, AlternatesGreyAndWhiteAndShowsTheSelection) {
   ListBox list;
   list.SetColumnCount(1);
