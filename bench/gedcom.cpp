@@ -172,6 +172,33 @@ void BM_PastedList(benchmark::State& state) {
   }
 }
 
+// The plainest form of the paste's store: the relative's entries deleted and
+// 32,767 entries inserted with one prepared statement in one transaction.
+double g_plainPasteMs = 0;
+int g_plainPasteRuns = 0;
+
+void BM_PlainPastedWrite(benchmark::State& state) {
+  Database& db = *App().db;
+  for (auto _ : state) {
+    const double t0 = Now();
+    db.Begin();
+    db.Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {g_scratch});
+    Statement add = db.Prepare(QStringLiteral(
+        "INSERT INTO Ahnentafels (Name, Surname, BirthYear, BirthPlace, DeathYear, DeathPlace, RelativeId, Seq) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (qint64 seq = 32767; seq >= 1; --seq) {
+      add.Reset();
+      add.BindAll({QStringLiteral("Anna Maria Berg%1").arg(seq % 97), QStringLiteral("Berg%1").arg(seq % 97),
+                   1500 + seq % 400, QStringLiteral("Kirkby, Yorkshire"), 1901, QStringLiteral("Leeds"), g_scratch,
+                   seq});
+      add.Execute();
+    }
+    db.Commit();
+    g_plainPasteMs += Now() - t0;
+    ++g_plainPasteRuns;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +238,9 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->Iterations(runs);
   benchmark::RegisterBenchmark("PastedList/32767", BM_PastedList)->Unit(benchmark::kMillisecond)->Iterations(runs);
+  benchmark::RegisterBenchmark("PlainPastedWrite/32767", BM_PlainPastedWrite)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(runs);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -226,5 +256,9 @@ int main(int argc, char** argv) {
                 g_writeMs / g_writeRuns / plain);
   }
   if (g_pasteRuns) std::printf("Pasted list of 32767 lines %.0f ms\n", g_pasteMs / g_pasteRuns);
+  if (g_pasteRuns && g_plainPasteRuns) {
+    const double plain = g_plainPasteMs / g_plainPasteRuns;
+    std::printf("plain write of 32767 pasted entries %.0f ms, ratio %.2f\n", plain, g_pasteMs / g_pasteRuns / plain);
+  }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "model/Ahnentafel.h"
 
+#include "common/FileMethods.h"
 #include "common/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
@@ -13,41 +14,77 @@ void Ahnentafel::Constructor() {
 }
 
 qint64 Ahnentafel::AddtoDatabase(qint64 relativeId) {
-  if (Seq < 1) return -1;
-  Surname = AhnentafelMethods::FixSurname(Surname);
-  if (Name.isEmpty()) Name = GivenName + QLatin1Char(' ') + Surname;
-  Name = Name.trimmed();
-  if (Name.isEmpty()) Name = QStringLiteral("Private");
+  AhnentafelStore store(App().db.get(), relativeId);
+  return store.Add(*this);
+}
+
+QString AhnentafelStore::Place(const QString& raw) {
+  auto it = places_.constFind(raw);
+  if (it == places_.constEnd()) it = places_.insert(raw, AhnentafelMethods::toStdLocation(raw, false));
+  return it.value();
+}
+
+qint64 AhnentafelStore::Add(Ahnentafel& a) {
+  if (a.Seq < 1) return -1;
+  a.Surname = AhnentafelMethods::FixSurname(a.Surname);
+  if (a.Name.isEmpty()) a.Name = a.GivenName + QLatin1Char(' ') + a.Surname;
+  a.Name = a.Name.trimmed();
+  if (a.Name.isEmpty()) a.Name = QStringLiteral("Private");
 
   Application& app = App();
-  if (!app.db) return -1;
-  DatabaseRow values;
-  values.Set(QStringLiteral("Name"), Utilities::ToTitleCase(AhnentafelMethods::toFilteredAhnentafelName(Name)))
-      .Set(QStringLiteral("Surname"), AhnentafelMethods::FixSurname(Surname))
-      .Set(QStringLiteral("BirthYear"), Born)
-      .Set(QStringLiteral("BirthPlace"), AhnentafelMethods::toStdLocation(BirthPlace, false))
-      .Set(QStringLiteral("DeathYear"), Died)
-      .Set(QStringLiteral("DeathPlace"), AhnentafelMethods::toStdLocation(DeathPlace, false));
+  if (!db_) return -1;
+  const Params values{Utilities::ToTitleCase(AhnentafelMethods::toFilteredAhnentafelName(a.Name)),
+                      AhnentafelMethods::FixSurname(a.Surname),
+                      a.Born,
+                      Place(a.BirthPlace),
+                      a.Died,
+                      Place(a.DeathPlace)};
+  auto prepared = [this](Statement& st, const char* sql) {
+    if (!st.IsValid()) st = db_->Prepare(QLatin1String(sql));
+    st.Reset();
+    return st.IsValid();
+  };
 
-  RowSetPtr rs = app.GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"),
-                             {relativeId, Seq});
-  // A failed read is not a missing row: adding one would give the number
-  // two rows. The read has reported its error.
-  if (!rs && app.db->LastFailed()) return -1;
-  bool ok = false;
+  // The lookup is skipped while the project is not connected or closing,
+  // as a read of the application's data is.
   qint64 id = -1;
-  if (rs) {
-    id = rs->Column(QStringLiteral("Id")).IntegerValue();
-    rs->EditRow();
-    for (int i = 0; i < values.Columns().size(); ++i) rs->SetColumn(values.Columns()[i], values.Values()[i]);
-    ok = rs->SaveRow();
+  if (app.isConnected && !app.isClosing) {
+    db_->ClearError();
+    if (!prepared(find_, "Select Id from Ahnentafels where RelativeId = ? and Seq = ? Order by Id Limit 1") ||
+        !find_.BindAll({relativeId_, a.Seq})) {
+      FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db_->LastError(), false);
+      return -1;
+    }
+    if (find_.Next()) {
+      id = find_.Int(0);
+    } else if (find_.Failed()) {
+      // A failed read is not a missing row: adding one would give the
+      // number two rows.
+      FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db_->LastError(), false);
+      return -1;
+    }
+    find_.Reset();
+  }
+  bool ok = false;
+  db_->ClearError();
+  if (id >= 0) {
+    Params withId = values;
+    withId << id;
+    ok = prepared(update_,
+                  "UPDATE Ahnentafels SET Name = ?, Surname = ?, BirthYear = ?, BirthPlace = ?, DeathYear = ?, "
+                  "DeathPlace = ? WHERE Id = ?") &&
+         update_.BindAll(withId) && update_.Execute();
   } else {
-    values.Set(QStringLiteral("RelativeId"), relativeId).Set(QStringLiteral("Seq"), Seq);
-    id = app.db->AddRow(QStringLiteral("Ahnentafels"), values);
-    ok = id >= 0;
+    Params withKey = values;
+    withKey << relativeId_ << a.Seq;
+    ok = prepared(insert_,
+                  "INSERT INTO Ahnentafels (Name, Surname, BirthYear, BirthPlace, DeathYear, DeathPlace, RelativeId, "
+                  "Seq) VALUES (?, ?, ?, ?, ?, ?, ?, ?)") &&
+         insert_.BindAll(withKey) && insert_.Execute();
+    if (ok) id = db_->LastInsertId();
   }
   if (ok) return id;
-  const QString text = QStringLiteral("Database Error: ") + app.db->ErrorMessage();
+  const QString text = QStringLiteral("Database Error: ") + db_->ErrorMessage();
   if (app.ImportRunning) {
     if (app.ImportLog) app.ImportLog(text, QString(), 1, 0);
   } else if (!app.MaintenanceRunning) {

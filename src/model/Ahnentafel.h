@@ -3,7 +3,10 @@
 // father and 2n+1 the mother of n), as the import and the ahnentafel page
 // store it; and one ancestor of the MRCA panel's list.
 
+#include <QHash>
 #include <QString>
+
+#include "core/Database.h"
 
 class Ahnentafel {
  public:
@@ -28,6 +31,22 @@ class Ahnentafel {
   virtual void Constructor();
   // "Surname, Given b. 1850 d.1910".
   virtual QString toAncestorString() const;
+};
+
+// Stores many entries of one relative with its statements prepared once and
+// each place put in standard form once; the caller holds the transaction.
+// Add behaves as Ahnentafel::AddtoDatabase.
+class AhnentafelStore {
+ public:
+  AhnentafelStore(Database* db, qint64 relativeId) : db_(db), relativeId_(relativeId) {}
+  qint64 Add(Ahnentafel& a);
+
+ private:
+  QString Place(const QString& raw);
+  Database* db_;
+  qint64 relativeId_;
+  Statement find_, update_, insert_;
+  QHash<QString, QString> places_;  // raw place -> standard form
 };
 
 class AncestorList {
