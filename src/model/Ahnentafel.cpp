@@ -24,6 +24,39 @@ QString AhnentafelStore::Place(const QString& raw) {
   return it.value();
 }
 
+namespace {
+
+bool Prepared(Database& db, Statement& st, const char* sql) {
+  if (!st.IsValid()) st = db.Prepare(QLatin1String(sql));
+  st.Reset();
+  return st.IsValid();
+}
+
+}  // namespace
+
+// The row the entry's number already has, the lowest Id first; false when
+// the read failed (reported). The lookup is skipped while the project is not
+// connected or closing, as a read of the application's data is.
+bool AhnentafelStore::Find(qint64 seq, qint64& id) {
+  id = -1;
+  const Application& app = App();
+  if (!app.isConnected || app.isClosing) return true;
+  if (startsEmpty_) {
+    id = added_.value(seq, -1);
+    return true;
+  }
+  db_->ClearError();
+  bool ok = Prepared(*db_, find_, "Select Id from Ahnentafels where RelativeId = ? and Seq = ? Order by Id Limit 1") &&
+            find_.BindAll({relativeId_, seq});
+  if (ok && find_.Next()) id = find_.Int(0);
+  // A failed read is not a missing row: adding one would give the number
+  // two rows.
+  ok = ok && !find_.Failed();
+  find_.Reset();
+  if (!ok) FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db_->LastError(), false);
+  return ok;
+}
+
 qint64 AhnentafelStore::Add(Ahnentafel& a) {
   if (a.Seq < 1) return -1;
   a.Surname = AhnentafelMethods::FixSurname(a.Surname);
@@ -33,57 +66,40 @@ qint64 AhnentafelStore::Add(Ahnentafel& a) {
 
   Application& app = App();
   if (!db_) return -1;
-  const Params values{Utilities::ToTitleCase(AhnentafelMethods::toFilteredAhnentafelName(a.Name)),
+  const QString name = Utilities::ToTitleCase(AhnentafelMethods::toFilteredAhnentafelName(a.Name));
+  const Params values{name,
                       AhnentafelMethods::FixSurname(a.Surname),
                       a.Born,
                       Place(a.BirthPlace),
                       a.Died,
                       Place(a.DeathPlace)};
-  auto prepared = [this](Statement& st, const char* sql) {
-    if (!st.IsValid()) st = db_->Prepare(QLatin1String(sql));
-    st.Reset();
-    return st.IsValid();
-  };
-
-  // The lookup is skipped while the project is not connected or closing,
-  // as a read of the application's data is.
   qint64 id = -1;
-  if (app.isConnected && !app.isClosing) {
-    db_->ClearError();
-    if (!prepared(find_, "Select Id from Ahnentafels where RelativeId = ? and Seq = ? Order by Id Limit 1") ||
-        !find_.BindAll({relativeId_, a.Seq})) {
-      FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db_->LastError(), false);
-      return -1;
-    }
-    if (find_.Next()) {
-      id = find_.Int(0);
-    } else if (find_.Failed()) {
-      // A failed read is not a missing row: adding one would give the
-      // number two rows.
-      FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db_->LastError(), false);
-      return -1;
-    }
-    find_.Reset();
-  }
+  if (!Find(a.Seq, id)) return -1;
   bool ok = false;
   db_->ClearError();
   if (id >= 0) {
     Params withId = values;
     withId << id;
-    ok = prepared(update_,
+    ok = Prepared(*db_, update_,
                   "UPDATE Ahnentafels SET Name = ?, Surname = ?, BirthYear = ?, BirthPlace = ?, DeathYear = ?, "
                   "DeathPlace = ? WHERE Id = ?") &&
          update_.BindAll(withId) && update_.Execute();
   } else {
     Params withKey = values;
     withKey << relativeId_ << a.Seq;
-    ok = prepared(insert_,
+    ok = Prepared(*db_, insert_,
                   "INSERT INTO Ahnentafels (Name, Surname, BirthYear, BirthPlace, DeathYear, DeathPlace, RelativeId, "
                   "Seq) VALUES (?, ?, ?, ?, ?, ?, ?, ?)") &&
          insert_.BindAll(withKey) && insert_.Execute();
-    if (ok) id = db_->LastInsertId();
+    if (ok) {
+      id = db_->LastInsertId();
+      if (startsEmpty_) added_.insert(a.Seq, id);
+    }
   }
-  if (ok) return id;
+  if (ok) {
+    storedName_ = name;
+    return id;
+  }
   const QString text = QStringLiteral("Database Error: ") + db_->ErrorMessage();
   if (app.ImportRunning) {
     if (app.ImportLog) app.ImportLog(text, QString(), 1, 0);

@@ -35,18 +35,27 @@ class Ahnentafel {
 
 // Stores many entries of one relative with its statements prepared once and
 // each place put in standard form once; the caller holds the transaction.
-// Add behaves as Ahnentafel::AddtoDatabase.
+// Add behaves as Ahnentafel::AddtoDatabase. A store told that the relative
+// has no entries (the caller deleted them in its transaction) finds repeated
+// numbers among the rows it added instead of reading them back.
 class AhnentafelStore {
  public:
-  AhnentafelStore(Database* db, qint64 relativeId) : db_(db), relativeId_(relativeId) {}
+  AhnentafelStore(Database* db, qint64 relativeId, bool startsEmpty = false)
+      : db_(db), relativeId_(relativeId), startsEmpty_(startsEmpty) {}
   qint64 Add(Ahnentafel& a);
+  // The Name the last successful Add stored.
+  const QString& StoredName() const { return storedName_; }
 
  private:
   QString Place(const QString& raw);
+  bool Find(qint64 seq, qint64& id);
   Database* db_;
   qint64 relativeId_;
+  bool startsEmpty_;
   Statement find_, update_, insert_;
   QHash<QString, QString> places_;  // raw place -> standard form
+  QHash<qint64, qint64> added_;     // Seq -> first Id added, when startsEmpty_
+  QString storedName_;
 };
 
 class AncestorList {

@@ -657,7 +657,7 @@ Outcome SaveAhnentafel(Rows& rows, qint64 relativeId, bool replaceAll) {
   const Outcome o = InTransaction(QStringLiteral("SaveAhnentafel"), [&](bool& reported) {
     if (replaceAll && !Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {relativeId}))
       return false;
-    AhnentafelStore store(App().db.get(), relativeId);
+    AhnentafelStore store(App().db.get(), relativeId, replaceAll);
     for (int i = int(saved.size()) - 1; i >= 0; --i) {
       Row& r = saved[i];
       if (r.cells[0].size() > 5) {
@@ -678,7 +678,7 @@ Outcome SaveAhnentafel(Rows& rows, qint64 relativeId, bool replaceAll) {
         return false;
       }
       r.tag = id;
-      if (id >= 0) r.storedName = Utilities::ToTitleCase(AhnentafelMethods::toFilteredAhnentafelName(a.Name));
+      if (id >= 0) r.storedName = store.StoredName();
     }
     return true;
   });
