@@ -101,12 +101,24 @@ qint64 g_scratch = -1;
 double g_plainWriteMs = 0;
 int g_plainWriteRuns = 0;
 
-void BM_PlainAhnentafelWrite(benchmark::State& state) {
+// Timed runs of a plain form: the scratch relative's entries deleted, then
+// write's statements, all in one transaction.
+template <typename Write>
+void TimedPlainWrite(benchmark::State& state, double& ms, int& runs, Write write) {
   Database& db = *App().db;
   for (auto _ : state) {
     const double t0 = Now();
     db.Begin();
     db.Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {g_scratch});
+    write(db);
+    db.Commit();
+    ms += Now() - t0;
+    ++runs;
+  }
+}
+
+void BM_PlainAhnentafelWrite(benchmark::State& state) {
+  TimedPlainWrite(state, g_plainWriteMs, g_plainWriteRuns, [](Database& db) {
     Statement add = db.Prepare(QStringLiteral(
         "INSERT INTO Ahnentafels (RelativeId, Seq, Surname, Name, Sex, BirthYear, BirthPlace, MarriageYear, "
         "MarriagePlace, DeathYear, DeathPlace, EventSummary, isBold) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
@@ -134,10 +146,7 @@ void BM_PlainAhnentafelWrite(benchmark::State& state) {
       group.BindAll({QStringLiteral("Smith-Carter%1").arg(id), id});
       group.Execute();
     }
-    db.Commit();
-    g_plainWriteMs += Now() - t0;
-    ++g_plainWriteRuns;
-  }
+  });
 }
 
 // The panel's store without its widgets.
@@ -178,11 +187,7 @@ double g_plainPasteMs = 0;
 int g_plainPasteRuns = 0;
 
 void BM_PlainPastedWrite(benchmark::State& state) {
-  Database& db = *App().db;
-  for (auto _ : state) {
-    const double t0 = Now();
-    db.Begin();
-    db.Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {g_scratch});
+  TimedPlainWrite(state, g_plainPasteMs, g_plainPasteRuns, [](Database& db) {
     Statement add = db.Prepare(QStringLiteral(
         "INSERT INTO Ahnentafels (Name, Surname, BirthYear, BirthPlace, DeathYear, DeathPlace, RelativeId, Seq) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -193,10 +198,7 @@ void BM_PlainPastedWrite(benchmark::State& state) {
                    seq});
       add.Execute();
     }
-    db.Commit();
-    g_plainPasteMs += Now() - t0;
-    ++g_plainPasteRuns;
-  }
+  });
 }
 
 }  // namespace
