@@ -101,12 +101,24 @@ qint64 g_scratch = -1;
 double g_plainWriteMs = 0;
 int g_plainWriteRuns = 0;
 
-void BM_PlainAhnentafelWrite(benchmark::State& state) {
+// Timed runs of a plain form: the scratch relative's entries deleted, then
+// write's statements, all in one transaction.
+template <typename Write>
+void TimedPlainWrite(benchmark::State& state, double& ms, int& runs, Write write) {
   Database& db = *App().db;
   for (auto _ : state) {
     const double t0 = Now();
     db.Begin();
     db.Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {g_scratch});
+    write(db);
+    db.Commit();
+    ms += Now() - t0;
+    ++runs;
+  }
+}
+
+void BM_PlainAhnentafelWrite(benchmark::State& state) {
+  TimedPlainWrite(state, g_plainWriteMs, g_plainWriteRuns, [](Database& db) {
     Statement add = db.Prepare(QStringLiteral(
         "INSERT INTO Ahnentafels (RelativeId, Seq, Surname, Name, Sex, BirthYear, BirthPlace, MarriageYear, "
         "MarriagePlace, DeathYear, DeathPlace, EventSummary, isBold) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
@@ -134,10 +146,7 @@ void BM_PlainAhnentafelWrite(benchmark::State& state) {
       group.BindAll({QStringLiteral("Smith-Carter%1").arg(id), id});
       group.Execute();
     }
-    db.Commit();
-    g_plainWriteMs += Now() - t0;
-    ++g_plainWriteRuns;
-  }
+  });
 }
 
 // The panel's store without its widgets.
@@ -170,6 +179,26 @@ void BM_PastedList(benchmark::State& state) {
     g_pasteMs += Now() - t0;
     ++g_pasteRuns;
   }
+}
+
+// The plainest form of the paste's store: the relative's entries deleted and
+// 32,767 entries inserted with one prepared statement in one transaction.
+double g_plainPasteMs = 0;
+int g_plainPasteRuns = 0;
+
+void BM_PlainPastedWrite(benchmark::State& state) {
+  TimedPlainWrite(state, g_plainPasteMs, g_plainPasteRuns, [](Database& db) {
+    Statement add = db.Prepare(QStringLiteral(
+        "INSERT INTO Ahnentafels (Name, Surname, BirthYear, BirthPlace, DeathYear, DeathPlace, RelativeId, Seq) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (qint64 seq = 32767; seq >= 1; --seq) {
+      add.Reset();
+      add.BindAll({QStringLiteral("Anna Maria Berg%1").arg(seq % 97), QStringLiteral("Berg%1").arg(seq % 97),
+                   1500 + seq % 400, QStringLiteral("Kirkby, Yorkshire"), 1901, QStringLiteral("Leeds"), g_scratch,
+                   seq});
+      add.Execute();
+    }
+  });
 }
 
 }  // namespace
@@ -211,6 +240,9 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->Iterations(runs);
   benchmark::RegisterBenchmark("PastedList/32767", BM_PastedList)->Unit(benchmark::kMillisecond)->Iterations(runs);
+  benchmark::RegisterBenchmark("PlainPastedWrite/32767", BM_PlainPastedWrite)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(runs);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -226,5 +258,9 @@ int main(int argc, char** argv) {
                 g_writeMs / g_writeRuns / plain);
   }
   if (g_pasteRuns) std::printf("Pasted list of 32767 lines %.0f ms\n", g_pasteMs / g_pasteRuns);
+  if (g_pasteRuns && g_plainPasteRuns) {
+    const double plain = g_plainPasteMs / g_plainPasteRuns;
+    std::printf("plain write of 32767 pasted entries %.0f ms, ratio %.2f\n", plain, g_pasteMs / g_pasteRuns / plain);
+  }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "model/Ahnentafel.h"
 
+#include "common/FileMethods.h"
 #include "common/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
@@ -13,41 +14,93 @@ void Ahnentafel::Constructor() {
 }
 
 qint64 Ahnentafel::AddtoDatabase(qint64 relativeId) {
-  if (Seq < 1) return -1;
-  Surname = AhnentafelMethods::FixSurname(Surname);
-  if (Name.isEmpty()) Name = GivenName + QLatin1Char(' ') + Surname;
-  Name = Name.trimmed();
-  if (Name.isEmpty()) Name = QStringLiteral("Private");
+  AhnentafelStore store(App().db.get(), relativeId);
+  return store.Add(*this);
+}
+
+QString AhnentafelStore::Place(const QString& raw) {
+  auto it = places_.constFind(raw);
+  if (it == places_.constEnd()) it = places_.insert(raw, AhnentafelMethods::toStdLocation(raw, false));
+  return it.value();
+}
+
+namespace {
+
+bool Prepared(Database& db, Statement& st, const char* sql) {
+  if (!st.IsValid()) st = db.Prepare(QLatin1String(sql));
+  st.Reset();
+  return st.IsValid();
+}
+
+}  // namespace
+
+// The row the entry's number already has, the lowest Id first; false when
+// the read failed (reported). The lookup is skipped while the project is not
+// connected or closing, as a read of the application's data is.
+bool AhnentafelStore::Find(qint64 seq, qint64& id) {
+  id = -1;
+  const Application& app = App();
+  if (!app.isConnected || app.isClosing) return true;
+  if (startsEmpty_) {
+    id = added_.value(seq, -1);
+    return true;
+  }
+  db_->ClearError();
+  bool ok = Prepared(*db_, find_, "Select Id from Ahnentafels where RelativeId = ? and Seq = ? Order by Id Limit 1") &&
+            find_.BindAll({relativeId_, seq});
+  if (ok && find_.Next()) id = find_.Int(0);
+  // A failed read is not a missing row: adding one would give the number
+  // two rows.
+  ok = ok && !find_.Failed();
+  find_.Reset();
+  if (!ok) FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db_->LastError(), false);
+  return ok;
+}
+
+qint64 AhnentafelStore::Add(Ahnentafel& a) {
+  if (a.Seq < 1) return -1;
+  a.Surname = AhnentafelMethods::FixSurname(a.Surname);
+  if (a.Name.isEmpty()) a.Name = a.GivenName + QLatin1Char(' ') + a.Surname;
+  a.Name = a.Name.trimmed();
+  if (a.Name.isEmpty()) a.Name = QStringLiteral("Private");
 
   Application& app = App();
-  if (!app.db) return -1;
-  DatabaseRow values;
-  values.Set(QStringLiteral("Name"), Utilities::ToTitleCase(AhnentafelMethods::toFilteredAhnentafelName(Name)))
-      .Set(QStringLiteral("Surname"), AhnentafelMethods::FixSurname(Surname))
-      .Set(QStringLiteral("BirthYear"), Born)
-      .Set(QStringLiteral("BirthPlace"), AhnentafelMethods::toStdLocation(BirthPlace, false))
-      .Set(QStringLiteral("DeathYear"), Died)
-      .Set(QStringLiteral("DeathPlace"), AhnentafelMethods::toStdLocation(DeathPlace, false));
-
-  RowSetPtr rs = app.GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"),
-                             {relativeId, Seq});
-  // A failed read is not a missing row: adding one would give the number
-  // two rows. The read has reported its error.
-  if (!rs && app.db->LastFailed()) return -1;
-  bool ok = false;
+  if (!db_) return -1;
+  const QString name = Utilities::ToTitleCase(AhnentafelMethods::toFilteredAhnentafelName(a.Name));
+  const Params values{name,
+                      AhnentafelMethods::FixSurname(a.Surname),
+                      a.Born,
+                      Place(a.BirthPlace),
+                      a.Died,
+                      Place(a.DeathPlace)};
   qint64 id = -1;
-  if (rs) {
-    id = rs->Column(QStringLiteral("Id")).IntegerValue();
-    rs->EditRow();
-    for (int i = 0; i < values.Columns().size(); ++i) rs->SetColumn(values.Columns()[i], values.Values()[i]);
-    ok = rs->SaveRow();
+  if (!Find(a.Seq, id)) return -1;
+  bool ok = false;
+  db_->ClearError();
+  if (id >= 0) {
+    Params withId = values;
+    withId << id;
+    ok = Prepared(*db_, update_,
+                  "UPDATE Ahnentafels SET Name = ?, Surname = ?, BirthYear = ?, BirthPlace = ?, DeathYear = ?, "
+                  "DeathPlace = ? WHERE Id = ?") &&
+         update_.BindAll(withId) && update_.Execute();
   } else {
-    values.Set(QStringLiteral("RelativeId"), relativeId).Set(QStringLiteral("Seq"), Seq);
-    id = app.db->AddRow(QStringLiteral("Ahnentafels"), values);
-    ok = id >= 0;
+    Params withKey = values;
+    withKey << relativeId_ << a.Seq;
+    ok = Prepared(*db_, insert_,
+                  "INSERT INTO Ahnentafels (Name, Surname, BirthYear, BirthPlace, DeathYear, DeathPlace, RelativeId, "
+                  "Seq) VALUES (?, ?, ?, ?, ?, ?, ?, ?)") &&
+         insert_.BindAll(withKey) && insert_.Execute();
+    if (ok) {
+      id = db_->LastInsertId();
+      if (startsEmpty_) added_.insert(a.Seq, id);
+    }
   }
-  if (ok) return id;
-  const QString text = QStringLiteral("Database Error: ") + app.db->ErrorMessage();
+  if (ok) {
+    storedName_ = name;
+    return id;
+  }
+  const QString text = QStringLiteral("Database Error: ") + db_->ErrorMessage();
   if (app.ImportRunning) {
     if (app.ImportLog) app.ImportLog(text, QString(), 1, 0);
   } else if (!app.MaintenanceRunning) {

@@ -3,7 +3,10 @@
 // father and 2n+1 the mother of n), as the import and the ahnentafel page
 // store it; and one ancestor of the MRCA panel's list.
 
+#include <QHash>
 #include <QString>
+
+#include "core/Database.h"
 
 class Ahnentafel {
  public:
@@ -28,6 +31,31 @@ class Ahnentafel {
   virtual void Constructor();
   // "Surname, Given b. 1850 d.1910".
   virtual QString toAncestorString() const;
+};
+
+// Stores many entries of one relative with its statements prepared once and
+// each place put in standard form once; the caller holds the transaction.
+// Add behaves as Ahnentafel::AddtoDatabase. A store told that the relative
+// has no entries (the caller deleted them in its transaction) finds repeated
+// numbers among the rows it added instead of reading them back.
+class AhnentafelStore {
+ public:
+  AhnentafelStore(Database* db, qint64 relativeId, bool startsEmpty = false)
+      : db_(db), relativeId_(relativeId), startsEmpty_(startsEmpty) {}
+  qint64 Add(Ahnentafel& a);
+  // The Name the last successful Add stored.
+  const QString& StoredName() const { return storedName_; }
+
+ private:
+  QString Place(const QString& raw);
+  bool Find(qint64 seq, qint64& id);
+  Database* db_;
+  qint64 relativeId_;
+  bool startsEmpty_;
+  Statement find_, update_, insert_;
+  QHash<QString, QString> places_;  // raw place -> standard form
+  QHash<qint64, qint64> added_;     // Seq -> first Id added, when startsEmpty_
+  QString storedName_;
 };
 
 class AncestorList {

@@ -657,6 +657,7 @@ Outcome SaveAhnentafel(Rows& rows, qint64 relativeId, bool replaceAll) {
   const Outcome o = InTransaction(QStringLiteral("SaveAhnentafel"), [&](bool& reported) {
     if (replaceAll && !Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {relativeId}))
       return false;
+    AhnentafelStore store(App().db.get(), relativeId, replaceAll);
     for (int i = int(saved.size()) - 1; i >= 0; --i) {
       Row& r = saved[i];
       if (r.cells[0].size() > 5) {
@@ -671,13 +672,13 @@ Outcome SaveAhnentafel(Rows& rows, qint64 relativeId, bool replaceAll) {
       a.BirthPlace = r.cells[4];
       a.Died = Utilities::toInt(r.cells[5]);
       a.DeathPlace = r.cells[6];
-      const qint64 id = a.AddtoDatabase(relativeId);
+      const qint64 id = store.Add(a);
       if (id < 0 && a.Seq >= 1) {
         reported = true;  // the record has shown the error
         return false;
       }
       r.tag = id;
-      if (id >= 0) r.storedName = Utilities::ToTitleCase(AhnentafelMethods::toFilteredAhnentafelName(a.Name));
+      if (id >= 0) r.storedName = store.StoredName();
     }
     return true;
   });

@@ -647,6 +647,19 @@ TEST_F(AhnentafelRowsTest, SaveAhnentafelStoresTheRowsInOneTransaction) {
   App().db->Execute("Drop Trigger failing");
   EXPECT_EQ(SaveAhnentafel(replace, own, true), Outcome::Done);
   EXPECT_EQ(StoredSeqs(own), V({1, 2, 3, 4}));
+
+  // A number given twice is one row holding the earlier line's values, with
+  // or without replacing all.
+  for (bool replaceAll : {true, false}) {
+    Rows twice = pasted({5, 6, 5});
+    twice[0].cells[1] = "First Line";
+    EXPECT_EQ(SaveAhnentafel(twice, own, replaceAll), Outcome::Done);
+    EXPECT_EQ(Count("Select count(*) from Ahnentafels where RelativeId = ? and Seq = 5", {own}), 1);
+    EXPECT_EQ(Field(own, 5, "Name"), "First Line");
+    EXPECT_EQ(twice[0].tag, twice[2].tag);
+    EXPECT_EQ(twice[0].storedName, "First Line");
+    EXPECT_EQ(twice[2].storedName, "Pasted");  // the stored form drops digits
+  }
 }
 
 TEST_F(AhnentafelRowsTest, RemovePrivatesUsesTheStoredName) {

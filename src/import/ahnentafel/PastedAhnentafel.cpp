@@ -1,5 +1,6 @@
 #include "import/ahnentafel/PastedAhnentafel.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <limits>
 
@@ -40,8 +41,10 @@ int IndexOfWord(const QStringList& words, const char* marker) {
 
 // The words from..to joined, each after a blank; the year is the last word
 // that reads as a number above 0 (-1 when none), the place the text with
-// its first occurrence removed.
-void ReadPart(const QStringList& words, int from, int to, qint64& year, QString& place) {
+// its first occurrence removed. A list names the same few places again and
+// again, so each text is put in standard form once (places).
+void ReadPart(const QStringList& words, int from, int to, qint64& year, QString& place,
+              QHash<QString, QString>& places) {
   year = -1;
   QString text;
   for (int i = from; i <= to && i < words.size(); ++i) {
@@ -52,7 +55,9 @@ void ReadPart(const QStringList& words, int from, int to, qint64& year, QString&
   const QString digits = QString::number(year);
   const qsizetype at = text.indexOf(digits);
   if (at >= 0) text.remove(at, digits.size());
-  place = AhnentafelMethods::toStdLocation(text, false);
+  auto it = places.constFind(text);
+  if (it == places.constEnd()) it = places.insert(text, AhnentafelMethods::toStdLocation(text, false));
+  place = it.value();
 }
 }  // namespace
 
@@ -60,6 +65,7 @@ std::vector<Entry> Parse(const QString& normalised, qint64 startingSeq) {
   std::vector<Entry> entries;
   static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
   const QStringList lines = normalised.split(lineEnd);
+  QHash<QString, QString> places;
   for (const QString& line : lines) {
     if (line.isEmpty()) continue;
     const QStringList words = line.split(QLatin1Char(' '));
@@ -84,8 +90,8 @@ std::vector<Entry> Parse(const QString& normalised, qint64 startingSeq) {
     e.seq = seq;
     e.name = Utilities::ToTitleCase(name);
     e.surname = Utilities::ToTitleCase(AhnentafelMethods::GetSurname(name));
-    ReadPart(words, b + 1, died >= 0 ? died - 1 : int(words.size()) - 1, e.birthYear, e.birthPlace);
-    if (died >= 0) ReadPart(words, died + 1, int(words.size()) - 1, e.deathYear, e.deathPlace);
+    ReadPart(words, b + 1, died >= 0 ? died - 1 : int(words.size()) - 1, e.birthYear, e.birthPlace, places);
+    if (died >= 0) ReadPart(words, died + 1, int(words.size()) - 1, e.deathYear, e.deathPlace, places);
     entries.push_back(std::move(e));
   }
   return entries;
