@@ -26,15 +26,6 @@ class MRCAShellTest : public ProjectShellTest {
     ui::SetSaveFileChooser({});
     ProjectShellTest::TearDown();
   }
-  qint64 Add(const QString& table, const DatabaseRow& row) {
-    const qint64 id = App().db->AddRow(table, row);
-    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
-    return id;
-  }
-  qint64 Count(const QString& sql, const Params& params = {}) {
-    auto rs = App().db->Select(sql, params);
-    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
-  }
 
   RelativeContainer* page = nullptr;
   MRCAControl* panel = nullptr;

@@ -52,15 +52,6 @@ class SegmentListPageTest : public ProjectShellTest {
     ui::SetColorChooser({});
     ProjectShellTest::TearDown();
   }
-  qint64 Add(const QString& table, const DatabaseRow& row) {
-    const qint64 id = App().db->AddRow(table, row);
-    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
-    return id;
-  }
-  qint64 Count(const QString& sql, const Params& params = {}) {
-    auto rs = App().db->Select(sql, params);
-    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
-  }
   // A relative with one segment of the profile.
   qint64 Seg(const QString& name, int chr, double start, double end, const QString& side = "?",
              qint64* relative = nullptr) {

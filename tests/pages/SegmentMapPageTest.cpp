@@ -67,15 +67,6 @@ class SegmentMapPageTest : public ProjectShellTest {
     ui::SetColorChooser({});
     ProjectShellTest::TearDown();
   }
-  qint64 Add(const QString& table, const DatabaseRow& row) {
-    const qint64 id = App().db->AddRow(table, row);
-    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
-    return id;
-  }
-  qint64 Count(const QString& sql) {
-    auto rs = App().db->Select(sql);
-    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
-  }
   qint64 Painted(const QString& side, int chr, double start, double end, const QString& group,
                  const QString& relatives = "") {
     return Add("Segments", DatabaseRow()

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/App.h"
+#include "core/Database.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "TestProject.h"
@@ -73,6 +74,15 @@ class ProjectShellTest : public ShellTest {
   void TearDown() override {
     ShellTest::TearDown();
     project.reset();
+  }
+  qint64 Add(const QString& table, const DatabaseRow& row) {
+    const qint64 id = App().db->AddRow(table, row);
+    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
+    return id;
+  }
+  qint64 Count(const QString& sql, const Params& params = {}) {
+    auto rs = App().db->Select(sql, params);
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
 
   std::unique_ptr<TestProject> project;
