@@ -69,11 +69,16 @@ void MapControl::resizeEvent(QResizeEvent* e) {
 
 void MapControl::LoadSegmentMap(const std::vector<qint64>& ids) {
   if (!App().Main().CurrentProfile) return;
+  PlaceMapSegments(MapSegment::LoadMapSegments(ids));
+}
+
+void MapControl::PlaceMapSegments(std::vector<MapSegment> segments) {
+  if (!App().Main().CurrentProfile) return;
   App().Main().SetWaitCursor(true);
   ClearMap();
   // Every block and every region is read once and handed to its own strip.
   QHash<int, std::vector<MapSegment>> byChr;
-  for (MapSegment& m : MapSegment::LoadMapSegments(ids)) byChr[static_cast<int>(m.Chr)].push_back(std::move(m));
+  for (MapSegment& m : segments) byChr[static_cast<int>(m.Chr)].push_back(std::move(m));
   const QHash<int, std::vector<qint64>> regionIds = MatchMethods::GetFPSegmentsByChr();
   std::vector<qint64> wanted;
   for (auto it = byChr.constBegin(); it != byChr.constEnd(); ++it) {

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "model/MapSegment.h"
+
 class ChrSegmentContainer;
 class QLabel;
 namespace ui {
@@ -27,6 +29,8 @@ class MapControl : public QWidget {
   // placing order, so a later block of a lane lies over an earlier one.
   // Each segment and each chromosome's regions are read once for the load.
   void LoadSegmentMap(const std::vector<qint64>& ids);
+  // The same for segments already read, in placing order.
+  void PlaceMapSegments(std::vector<MapSegment> segments);
   void ClearMap();
 
   // The strips in layout order (1 to 20, then X, 22, 21).

@@ -185,12 +185,12 @@ void MapSegmentsControl::ResetSegmentList() {
   }
 }
 
-void MapSegmentsControl::SortsIds() {
+std::vector<MapSegment> MapSegmentsControl::SortsIds() {
   std::vector<std::pair<QString, qint64>> keyed;
   keyed.reserve(sIds.size());
   std::vector<MapSegment> loaded = MapSegment::LoadMapSegments(sIds);
-  QHash<qint64, const MapSegment*> byId;
-  for (const MapSegment& m : loaded) byId.insert(m.Id, &m);
+  QHash<qint64, MapSegment*> byId;
+  for (MapSegment& m : loaded) byId.insert(m.Id, &m);
   for (qint64 id : sIds) {
     const MapSegment* m = byId.value(id, nullptr);
     // An id without a row keeps a key of the defaults, as a fresh record has.
@@ -199,7 +199,13 @@ void MapSegmentsControl::SortsIds() {
     keyed.emplace_back(MatchMethods::MapSegmentSortKey(s.Side, s.Generation, s.Chr, s.StartPoint, s.EndPoint, s.Grp), id);
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < keyed.size(); ++i) sIds[i] = keyed[i].second;
+  std::vector<MapSegment> sorted;
+  sorted.reserve(loaded.size());
+  for (size_t i = 0; i < keyed.size(); ++i) {
+    sIds[i] = keyed[i].second;
+    if (MapSegment* m = byId.value(sIds[i], nullptr)) sorted.push_back(std::move(*m));
+  }
+  return sorted;
 }
 
 void MapSegmentsControl::SegmentList_ExpandRow(int row) {
@@ -367,6 +373,5 @@ void MapSegmentsControl::MapSelectedGroups() {
     }
   }
   if (sIds.empty()) return;
-  SortsIds();
-  SegmentMap->LoadSegmentMap(sIds);
+  SegmentMap->PlaceMapSegments(SortsIds());
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "model/MapSegment.h"
 #include "pages/PageContainer.h"
 
 class MapControl;
@@ -29,8 +30,9 @@ class MapSegmentsControl : public PageContainer {
   // Rebuilds the side rows and reopens the rows last expanded.
   void ResetSegmentList();
   // Puts sIds into drawing order: maternal before paternal, nearer
-  // generations first, then chromosome, start, end and group.
-  void SortsIds();
+  // generations first, then chromosome, start, end and group. Returns the
+  // segments read for the sort, in that order, for the map to place.
+  std::vector<MapSegment> SortsIds();
   // "Change Group Color" on the selected group row.
   void ChangeColor();
   // Forgets the remembered expansion (the painted segments were rebuilt).
