@@ -18,12 +18,6 @@ qint64 Ahnentafel::AddtoDatabase(qint64 relativeId) {
   return store.Add(*this);
 }
 
-QString AhnentafelStore::Place(const QString& raw) {
-  auto it = places_.constFind(raw);
-  if (it == places_.constEnd()) it = places_.insert(raw, AhnentafelMethods::toStdLocation(raw, false));
-  return it.value();
-}
-
 namespace {
 
 bool Prepared(Database& db, Statement& st, const char* sql) {
@@ -70,9 +64,9 @@ qint64 AhnentafelStore::Add(Ahnentafel& a) {
   const Params values{name,
                       AhnentafelMethods::FixSurname(a.Surname),
                       a.Born,
-                      Place(a.BirthPlace),
+                      places_.Of(a.BirthPlace),
                       a.Died,
-                      Place(a.DeathPlace)};
+                      places_.Of(a.DeathPlace)};
   qint64 id = -1;
   if (!Find(a.Seq, id)) return -1;
   bool ok = false;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "core/Database.h"
+#include "model/AhnentafelMethods.h"
 
 class Ahnentafel {
  public:
@@ -47,13 +48,12 @@ class AhnentafelStore {
   const QString& StoredName() const { return storedName_; }
 
  private:
-  QString Place(const QString& raw);
   bool Find(qint64 seq, qint64& id);
   Database* db_;
   qint64 relativeId_;
   bool startsEmpty_;
   Statement find_, update_, insert_;
-  QHash<QString, QString> places_;  // raw place -> standard form
+  AhnentafelMethods::StdLocations places_;
   QHash<qint64, qint64> added_;     // Seq -> first Id added, when startsEmpty_
   QString storedName_;
 };

@@ -127,6 +127,12 @@ QString toState(const QString& part, bool force) {
   return toHypenCaps(Utilities::ToTitleCase(s));
 }
 
+const QString& StdLocations::Of(const QString& place) {
+  auto it = known_.constFind(place);
+  if (it == known_.constEnd()) it = known_.insert(place, toStdLocation(place, false));
+  return it.value();
+}
+
 QString toStdLocation(const QString& place, bool force) {
   QString s = place.trimmed();
   if (s.isEmpty()) return QString();

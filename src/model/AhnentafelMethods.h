@@ -2,6 +2,7 @@
 // Ancestor-entry lookups and writers, and the surname, place and list
 // normalisation shared by the ancestor entries and the relative record.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,15 @@ QString toHypenCaps(const QString& text);
 // ---- Places and lists
 // The standard place: at most town, county, state, country.
 QString toStdLocation(const QString& place, bool force);
+// Standard places (not forced) of the texts seen so far: a tree or a list
+// names the same few places again and again.
+class StdLocations {
+ public:
+  const QString& Of(const QString& place);
+
+ private:
+  QHash<QString, QString> known_;
+};
 QString toCountry(const QString& part);
 QString toCounty(const QString& part);
 QString toState(const QString& part, bool force);

@@ -44,7 +44,7 @@ int IndexOfWord(const QStringList& words, const char* marker) {
 // its first occurrence removed. A list names the same few places again and
 // again, so each text is put in standard form once (places).
 void ReadPart(const QStringList& words, int from, int to, qint64& year, QString& place,
-              QHash<QString, QString>& places) {
+              AhnentafelMethods::StdLocations& places) {
   year = -1;
   QString text;
   for (int i = from; i <= to && i < words.size(); ++i) {
@@ -55,9 +55,7 @@ void ReadPart(const QStringList& words, int from, int to, qint64& year, QString&
   const QString digits = QString::number(year);
   const qsizetype at = text.indexOf(digits);
   if (at >= 0) text.remove(at, digits.size());
-  auto it = places.constFind(text);
-  if (it == places.constEnd()) it = places.insert(text, AhnentafelMethods::toStdLocation(text, false));
-  place = it.value();
+  place = places.Of(text);
 }
 }  // namespace
 
@@ -65,7 +63,7 @@ std::vector<Entry> Parse(const QString& normalised, qint64 startingSeq) {
   std::vector<Entry> entries;
   static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
   const QStringList lines = normalised.split(lineEnd);
-  QHash<QString, QString> places;
+  AhnentafelMethods::StdLocations places;
   for (const QString& line : lines) {
     if (line.isEmpty()) continue;
     const QStringList words = line.split(QLatin1Char(' '));

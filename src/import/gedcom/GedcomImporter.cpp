@@ -600,11 +600,7 @@ struct GedcomImporter::WriteCache {
     deathPlace = at("DeathLocation");
     summary = at("EventSummary");
   }
-  QString Place(const QString& raw) {
-    auto it = places.constFind(raw);
-    if (it == places.constEnd()) it = places.insert(raw, AhnentafelMethods::toStdLocation(raw, false));
-    return it.value();
-  }
+  QString Place(const QString& raw) { return places.Of(raw); }
   qint64 Year(const QString& date) {
     auto it = years.constFind(date);
     if (it == years.constEnd()) it = years.insert(date, Utilities::ToYear(date).toLongLong());
@@ -612,7 +608,7 @@ struct GedcomImporter::WriteCache {
   }
   int relativeId, seq, surname, given, sex, birthDate, birthPlace, marriageDate, marriagePlace, deathDate, deathPlace,
       summary;
-  QHash<QString, QString> places;  // raw place -> standard form
+  AhnentafelMethods::StdLocations places;
   QHash<QString, qint64> years;    // date -> year, 0 for none
 };
 
