@@ -302,7 +302,10 @@ void Database::SetErrorFromHandle(int code) {
 bool Database::Open(const QString& path, const QString& key, bool create) {
   Close();
   lastError_ = {};
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  // A connection is only ever used on the thread that opened it (the work
+  // runs as slices on the user-interface thread), so SQLite's per-call
+  // connection mutex is left out.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   sqlite3* handle = nullptr;
   int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &handle, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -338,7 +341,7 @@ bool Database::OpenInMemory() {
   Close();
   lastError_ = {};
   sqlite3* handle = nullptr;
-  const int rc = sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     lastError_ = {rc, handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc))};
     if (handle) sqlite3_close_v2(handle);
