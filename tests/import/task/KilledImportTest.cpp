@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <csignal>
 #include <cstdio>
 
@@ -60,6 +61,10 @@ void ImportFile(ImportEngine& engine, const QString& path, bool report) {
     engine.OnPosted = [&engine] {
       std::printf("progress %lld\n", static_cast<long long>(engine.Progress));
       std::fflush(stdout);
+      // Past a third the child waits, chunk open, for the parent's kill, so
+      // a loaded machine cannot let it run to the end first.
+      if (engine.Progress >= kLines / 3)
+        for (int i = 0; i < 600; ++i) QThread::msleep(100);
     };
   }
   ImportTask task(engine);
