@@ -38,8 +38,8 @@ BenchHooks g_hooks;
 
 const SyntheticProfile& P0() { return g_info.Profiles[0]; }
 
-size_t Rows(qint64 relative) {
-  return ICWPanelData::LoadRows(relative, P0().Id, P0().RelativeId, {}).Rows.size();
+size_t Rows(qint64 relative, ICWPanelData::LinkReading reading = ICWPanelData::LinkReading::BySize) {
+  return ICWPanelData::LoadRows(relative, P0().Id, P0().RelativeId, {}, reading).Rows.size();
 }
 
 // The rows read per candidate, as single-row lookups do it, with the
@@ -79,6 +79,17 @@ void BM_Rows(benchmark::State& state) {
   const qint64 relative = state.range(0) == 0 ? g_ordinary : P0().RelativeId;
   size_t n = 0;
   for (auto _ : state) n = Rows(relative);
+  state.counters["rows"] = static_cast<double>(n);
+}
+
+// The two ways of finding the links, each forced: the choice by size
+// should pick the faster one for each relative.
+void BM_RowsLinks(benchmark::State& state) {
+  const qint64 relative = state.range(0) == 0 ? g_ordinary : P0().RelativeId;
+  const auto reading =
+      state.range(1) == 0 ? ICWPanelData::LinkReading::PerPartner : ICWPanelData::LinkReading::AllAtOnce;
+  size_t n = 0;
+  for (auto _ : state) n = Rows(relative, reading);
   state.counters["rows"] = static_cast<double>(n);
 }
 
@@ -158,6 +169,8 @@ int main(int argc, char** argv) {
   PrintRatios();
 
   benchmark::RegisterBenchmark("Rows", BM_Rows)->Arg(0)->Arg(1)->ArgName("profileOwn")->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RowsLinks", BM_RowsLinks)
+      ->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"profileOwn", "atOnce"})->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ToICWs", BM_ToICWs)->Arg(0)->Arg(1)->ArgName("profileOwn")->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RowsPerCandidate", BM_RowsPerCandidate)
       ->Arg(0)->Arg(1)->ArgName("profileOwn")->Unit(benchmark::kMillisecond)->Iterations(3);
