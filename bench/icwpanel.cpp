@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "core/App.h"
 #include "model/ICWMethods.h"
@@ -113,25 +115,49 @@ void BM_PanelFill(benchmark::State& state) {
   state.counters["rows"] = g_panel->ICWListbox->RowCount();
 }
 
+double Millis(const std::function<void()>& work) {
+  QElapsedTimer t;
+  t.start();
+  work();
+  return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
 double Best(const std::function<void()>& work, int runs) {
   double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    best = std::min(best, static_cast<double>(t.nsecsElapsed()) / 1e6);
-  }
+  for (int i = 0; i < runs; ++i) best = std::min(best, Millis(work));
   return best;
+}
+
+// The rows and ToICWs timed in turn, so that both meet the same load from
+// the rest of the machine: the best of each, and the median of the ratios
+// of neighbouring runs.
+struct Paired {
+  double rows = 1e300, partners = 1e300, ratio = 0;
+};
+Paired TimePaired(qint64 relative, int runs) {
+  Paired p;
+  std::vector<double> ratios;
+  for (int i = 0; i < runs; ++i) {
+    const double rows = Millis([&] { Rows(relative); });
+    const double partners = Millis([&] { ICWMethods::ToICWs(relative, 0, 0); });
+    p.rows = std::min(p.rows, rows);
+    p.partners = std::min(p.partners, partners);
+    ratios.push_back(rows / partners);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  p.ratio = ratios[ratios.size() / 2];
+  return p;
 }
 
 void PrintRatios() {
   for (const auto& [label, relative] :
        std::vector<std::pair<const char*, qint64>>{{"ordinary", g_ordinary}, {"profile 0's own", P0().RelativeId}}) {
-    const double rows = Best([&] { Rows(relative); }, 5);
-    const double partners = Best([&] { ICWMethods::ToICWs(relative, 0, 0); }, 5);
+    const Paired p = TimePaired(relative, 15);
     const double perCandidate = Best([&] { RowsPerCandidate(relative); }, 3);
-    std::printf("%s relative: rows %.2f ms (%zu rows), ToICWs %.2f ms: %.2fx; per candidate %.2f ms: %.2fx faster\n",
-                label, rows, Rows(relative), partners, rows / partners, perCandidate, perCandidate / rows);
+    std::printf("%s relative: rows %.2f ms (%zu rows), ToICWs %.2f ms: %.2fx (median of paired runs %.2fx); "
+                "per candidate %.2f ms: %.2fx faster\n",
+                label, p.rows, Rows(relative), p.partners, p.rows / p.partners, p.ratio, perCandidate,
+                perCandidate / p.rows);
   }
 }
 

@@ -44,21 +44,21 @@ bool Is(const QString& text, const char* word) { return text.compare(QLatin1Stri
 // when R is P they are the same row, and the second lookup per partner is
 // left out. %4 and %5 are the link's columns and join, or nothing when the
 // profile's links are read beforehand.
+// The yes/no facts come as the bits of one column (kHasRecord...).
 // The segment fact is a lookup in the pair index alone; only partners with
 // a stored row that is no segment (Chr 0, a total awaiting conversion) have
 // their rows read for the chromosome. Those are found once through the
 // chromosome index.
 const char* const kLoadSql =
     "SELECT a.X, a.Id, a.cMs, a.NumSegments, %1, "
-    "r.Id IS NOT NULL, r.RelativeName, r.Status, r.DataSource, "
-    "CASE WHEN NOT EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) "
+    "(r.Id IS NOT NULL) + 2 * (CASE WHEN NOT EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) "
     "AND m.RelativeId2 = max(a.X, ?2)) THEN 0 "
     "WHEN a.X IN (SELECT CASE WHEN n.RelativeId1 = ?2 THEN n.RelativeId2 ELSE n.RelativeId1 END FROM Matches n "
     "WHERE (n.Chr <= 0 OR n.Chr IS NULL) AND (+n.RelativeId1 = ?2 OR +n.RelativeId2 = ?2)) "
     "THEN EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) AND m.RelativeId2 = max(a.X, ?2) "
-    "AND m.Chr > 0) ELSE 1 END, "
-    "a.X IN (SELECT f.RelativeId FROM Profiles f), "
-    "EXISTS (SELECT 1 FROM Ahnentafels h WHERE h.RelativeId = a.X AND h.Seq = 1)%4 "
+    "AND m.Chr > 0) ELSE 1 END) + 4 * IFNULL(a.X IN (SELECT f.RelativeId FROM Profiles f), 0) + "
+    "8 * EXISTS (SELECT 1 FROM Ahnentafels h WHERE h.RelativeId = a.X AND h.Seq = 1), "
+    "r.RelativeName, r.Status, r.DataSource%4 "
     "FROM (SELECT Id, RelativeId2 AS X, cMs, NumSegments, MatchSource FROM ICWs WHERE RelativeId1 = ?1 "
     "AND RelativeId2 > ?1 "
     "UNION ALL SELECT Id, RelativeId1 AS X, cMs, NumSegments, MatchSource FROM ICWs WHERE RelativeId2 = ?1 "
@@ -92,6 +92,8 @@ const char* const kSizesSql =
     "SELECT pairs, (SELECT count(*) FROM (SELECT 1 FROM ProfileToRelative WHERE ProfileId = ?2 "
     "LIMIT (SELECT pairs FROM n) * ?3 + 1)) FROM n";
 
+enum FactBit { kHasRecord = 1, kHasSegments = 2, kProfileRelative = 4, kHasAhnentafel = 8 };
+
 // Where a loaded row sorts: by partner, and of a partner's several rows
 // the first by pair, profile pair and link id wins, as a lookup by id would.
 struct Key {
@@ -105,15 +107,22 @@ struct Key {
 class SharedTexts {
  public:
   QString Number(qint64 n) {
+    if (n >= 0 && n < static_cast<qint64>(small_.size())) {
+      QString& shared = small_[static_cast<size_t>(n)];
+      if (shared.isNull()) shared = QString::number(n);
+      return shared;
+    }
     auto it = numbers_.find(n);
     if (it == numbers_.end()) it = numbers_.insert(n, QString::number(n));
     return *it;
   }
+  // Kept by the exact value (-0.0 shows as "-0.0") in a table of slots: a
+  // value meeting another's slot takes it over, the rows keep their copies.
   QString CM(double cMs) {
-    const auto key = std::bit_cast<quint64>(cMs);  // the exact value: -0.0 shows as "-0.0"
-    auto it = cms_.find(key);
-    if (it == cms_.end()) it = cms_.insert(key, FormatCM(cMs));
-    return *it;
+    const auto key = std::bit_cast<quint64>(cMs);
+    CMSlot& slot = cms_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kCMSlotBits)];
+    if (slot.text.isNull() || slot.key != key) slot = {key, FormatCM(cMs)};
+    return slot.text;
   }
   // Column text of one byte (a side) shared; longer texts are made each time.
   QString Text(const Statement& st, int column) {
@@ -125,8 +134,14 @@ class SharedTexts {
   }
 
  private:
+  std::array<QString, 64> small_;  // segment counts and sources
   QHash<qint64, QString> numbers_;
-  QHash<quint64, QString> cms_;
+  struct CMSlot {
+    quint64 key = 0;
+    QString text;
+  };
+  static constexpr int kCMSlotBits = 12;
+  std::vector<CMSlot> cms_ = std::vector<CMSlot>(size_t{1} << kCMSlotBits);
   std::array<QString, 128> bytes_;
 };
 
@@ -244,7 +259,7 @@ LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeI
       if (it == linked.end() || *it != key.x) continue;
       link = &links[static_cast<size_t>(it - linked.begin())];
     } else {
-      probed = {st.Int(15), texts.Text(st, 16), texts.Text(st, 17), st.Text(18), st.Int(19) != 0};
+      probed = {st.Int(12), texts.Text(st, 13), texts.Text(st, 14), st.Text(15), st.Int(16) != 0};
     }
     key.pairId = st.Int(1);
     key.linkId = link->id;
@@ -252,32 +267,32 @@ LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeI
     Row row;
     row.RelativeId = key.x;
     const double cMs1 = st.Double(2);
-    const QString segs = texts.Number(st.Int(3));
-    const QString cms = texts.CM(cMs1);
+    const qint64 facts = st.Int(8);
+    const bool hasRecord = facts & kHasRecord;
+    QString storedName = hasRecord ? st.Text(9) : QString();
+    row.Facts.DataSource = st.Int(11);
+    row.Facts.HasSegments = facts & kHasSegments;
+    row.Facts.ProfileRelative = facts & kProfileRelative;
+    row.Facts.HasAhnentafel = facts & kHasAhnentafel;
+    // Built in place: a braced list would copy every cell once more.
+    QStringList& cells = row.Cells;
+    cells.reserve(CellCount);
+    cells.append(Utilities::ToPrivatizedName(storedName));
+    cells.append(RelativeMethods::CalcRelationship(cMs1));
+    cells.append(texts.Number(st.Int(3)));
+    cells.append(texts.CM(cMs1));
+    cells.append(link->group);
+    cells.append(link->side);
     // When R is P the profile pair is the pair itself.
     key.profilePairId = samePair ? key.pairId : st.Int(4);
-    const QString profileSegs = samePair ? segs : texts.Number(st.Int(6));
-    const QString profileCMs = samePair ? cms : texts.CM(st.Double(5));
-    const bool hasRecord = st.Int(8) != 0;
-    const QString storedName = hasRecord ? st.Text(9) : QString();
-    row.Facts.DataSource = st.Int(11);
-    row.Facts.HasSegments = st.Int(12) != 0;
-    row.Facts.ProfileRelative = st.Int(13) != 0;
-    row.Facts.HasAhnentafel = st.Int(14) != 0;
-    row.Cells = {Utilities::ToPrivatizedName(storedName),
-                 RelativeMethods::CalcRelationship(cMs1),
-                 segs,
-                 cms,
-                 link->group,
-                 link->side,
-                 profileSegs,
-                 profileCMs,
-                 hasRecord ? RelativeMethods::ToStatusName(st.Int(10)) : QString(),
-                 link->note,
-                 link->hint ? QStringLiteral("Hint") : QString(),
-                 QString(),
-                 texts.Number(st.Int(7))};
-    if (filters.DupName) storedNames.push_back(storedName);
+    cells.append(samePair ? cells.at(CellSegs) : texts.Number(st.Int(6)));
+    cells.append(samePair ? cells.at(CellCMs) : texts.CM(st.Double(5)));
+    cells.append(hasRecord ? RelativeMethods::ToStatusName(st.Int(10)) : QString());
+    cells.append(link->note);
+    cells.append(link->hint ? QStringLiteral("Hint") : QString());
+    cells.append(QString());
+    cells.append(texts.Number(st.Int(7)));
+    if (filters.DupName) storedNames.push_back(std::move(storedName));
     loaded.push_back(std::move(row));
     keys.push_back(key);
   }
