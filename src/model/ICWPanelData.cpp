@@ -83,14 +83,13 @@ const char* const kSourceSql =
 const char* const kLinksSql =
     "SELECT RelativeId, Id, FamilyGroup, Side, MRCANote, Hint FROM ProfileToRelative WHERE ProfileId = ?1 "
     "ORDER BY RelativeId, Id";
-// The sizes that choose between probing a link per partner and reading the
-// profile's links at once: the pairs of the relative shown, and the
-// profile's links counted only as far as the choice needs (?3 links per pair).
-const char* const kSizesSql =
-    "WITH n(pairs) AS (SELECT (SELECT count(*) FROM ICWs WHERE RelativeId1 = ?1) + "
-    "(SELECT count(*) FROM ICWs WHERE RelativeId2 = ?1)) "
-    "SELECT pairs, (SELECT count(*) FROM (SELECT 1 FROM ProfileToRelative WHERE ProfileId = ?2 "
-    "LIMIT (SELECT pairs FROM n) * ?3 + 1)) FROM n";
+// Whether the profile's links are few enough beside the pairs of the
+// relative shown (?1) to be read at once: none beyond ?3 times the pairs.
+// The links are stepped only as far as that bound.
+const char* const kLinksFewSql =
+    "SELECT NOT EXISTS (SELECT 1 FROM ProfileToRelative WHERE ProfileId = ?2 LIMIT 1 OFFSET "
+    "CAST(((SELECT count(*) FROM ICWs WHERE RelativeId1 = ?1) + (SELECT count(*) FROM ICWs WHERE RelativeId2 = ?1)) "
+    "* ?3 AS INTEGER))";
 
 enum FactBit { kHasRecord = 1, kHasSegments = 2, kProfileRelative = 4, kHasAhnentafel = 8 };
 
@@ -180,15 +179,15 @@ struct Link {
   bool hint = false;
 };
 
-// Probing a link costs a few times reading one link with the others.
-constexpr qint64 kProbesPerRead = 4;
+// Reading a link with the others costs about two thirds of probing it.
+constexpr double kLinksPerPair = 1.5;
 
 bool ReadLinksAtOnce(Database& db, qint64 relativeId, qint64 profileId, LinkReading reading) {
   if (reading != LinkReading::BySize) return reading == LinkReading::AllAtOnce;
-  Statement st = db.Prepare(QString::fromLatin1(kSizesSql));
-  if (!st.IsValid() || !st.BindAll({relativeId, profileId, kProbesPerRead}) || !st.Next())
+  Statement st = db.Prepare(QString::fromLatin1(kLinksFewSql));
+  if (!st.IsValid() || !st.BindAll({relativeId, profileId, kLinksPerPair}) || !st.Next())
     return false;  // the probe still works
-  return st.Int(1) <= st.Int(0) * kProbesPerRead;
+  return st.Int(0) != 0;
 }
 
 }  // namespace

@@ -278,6 +278,21 @@ TEST_F(ICWPanelDataTest, LinksProbedOrReadAtOnceGiveTheSameRows) {
       same(probed, LoadRows(shown, profile, own, f));
     }
 
+  // A short list keeps the probe; the profile's own relative, sharing with
+  // most of the linked relatives, has the links read at once (one more
+  // statement). Either way the choice costs one.
+  auto statements = [&](qint64 shown, LinkReading reading) {
+    StatementCounter counter;
+    LoadRows(shown, profile, own, {}, reading);
+    return counter.count;
+  };
+  const qint64 lone = Relative("Lone");
+  Pair(lone, noted, 20);
+  EXPECT_EQ(LoadRows(lone, profile, own, {}).Rows.size(), 1u);
+  EXPECT_EQ(statements(lone, LinkReading::AllAtOnce), statements(lone, LinkReading::PerPartner) + 1);
+  EXPECT_EQ(statements(lone, LinkReading::BySize), statements(lone, LinkReading::PerPartner) + 1);
+  EXPECT_EQ(statements(own, LinkReading::BySize), statements(own, LinkReading::AllAtOnce) + 1);
+
   const LoadResult rows = LoadRows(r, profile, own, {}, LinkReading::AllAtOnce);
   QHash<qint64, QStringList> cells;
   for (const Row& row : rows.Rows) cells.insert(row.RelativeId, row.Cells);
