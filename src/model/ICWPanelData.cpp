@@ -82,7 +82,7 @@ const char* const kSourceSql =
 // and of a relative's several links the lowest id first.
 const char* const kLinksSql =
     "SELECT RelativeId, Id, FamilyGroup, Side, MRCANote, Hint FROM ProfileToRelative WHERE ProfileId = ?1 "
-    "ORDER BY RelativeId, Id";
+    "AND RelativeId IS NOT NULL ORDER BY RelativeId, Id";
 // Whether the profile's links are few enough beside the pairs of the
 // relative shown (?1) to be read at once: none beyond ?3 times the pairs.
 // The links are stepped only as far as that bound.
