@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "core/App.h"
 #include "model/ICWMethods.h"
@@ -38,8 +40,8 @@ BenchHooks g_hooks;
 
 const SyntheticProfile& P0() { return g_info.Profiles[0]; }
 
-size_t Rows(qint64 relative) {
-  return ICWPanelData::LoadRows(relative, P0().Id, P0().RelativeId, {}).Rows.size();
+size_t Rows(qint64 relative, ICWPanelData::LinkReading reading = ICWPanelData::LinkReading::BySize) {
+  return ICWPanelData::LoadRows(relative, P0().Id, P0().RelativeId, {}, reading).Rows.size();
 }
 
 // The rows read per candidate, as single-row lookups do it, with the
@@ -82,6 +84,17 @@ void BM_Rows(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(n);
 }
 
+// The two ways of finding the links, each forced: the choice by size
+// should pick the faster one for each relative.
+void BM_RowsLinks(benchmark::State& state) {
+  const qint64 relative = state.range(0) == 0 ? g_ordinary : P0().RelativeId;
+  const auto reading =
+      state.range(1) == 0 ? ICWPanelData::LinkReading::PerPartner : ICWPanelData::LinkReading::AllAtOnce;
+  size_t n = 0;
+  for (auto _ : state) n = Rows(relative, reading);
+  state.counters["rows"] = static_cast<double>(n);
+}
+
 void BM_RowsPerCandidate(benchmark::State& state) {
   const qint64 relative = state.range(0) == 0 ? g_ordinary : P0().RelativeId;
   size_t n = 0;
@@ -102,25 +115,49 @@ void BM_PanelFill(benchmark::State& state) {
   state.counters["rows"] = g_panel->ICWListbox->RowCount();
 }
 
+double Millis(const std::function<void()>& work) {
+  QElapsedTimer t;
+  t.start();
+  work();
+  return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
 double Best(const std::function<void()>& work, int runs) {
   double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    best = std::min(best, static_cast<double>(t.nsecsElapsed()) / 1e6);
-  }
+  for (int i = 0; i < runs; ++i) best = std::min(best, Millis(work));
   return best;
+}
+
+// The rows and ToICWs timed in turn, so that both meet the same load from
+// the rest of the machine: the best of each, and the median of the ratios
+// of neighbouring runs.
+struct Paired {
+  double rows = 1e300, partners = 1e300, ratio = 0;
+};
+Paired TimePaired(qint64 relative, int runs) {
+  Paired p;
+  std::vector<double> ratios;
+  for (int i = 0; i < runs; ++i) {
+    const double rows = Millis([&] { Rows(relative); });
+    const double partners = Millis([&] { ICWMethods::ToICWs(relative, 0, 0); });
+    p.rows = std::min(p.rows, rows);
+    p.partners = std::min(p.partners, partners);
+    ratios.push_back(rows / partners);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  p.ratio = ratios[ratios.size() / 2];
+  return p;
 }
 
 void PrintRatios() {
   for (const auto& [label, relative] :
        std::vector<std::pair<const char*, qint64>>{{"ordinary", g_ordinary}, {"profile 0's own", P0().RelativeId}}) {
-    const double rows = Best([&] { Rows(relative); }, 5);
-    const double partners = Best([&] { ICWMethods::ToICWs(relative, 0, 0); }, 5);
+    const Paired p = TimePaired(relative, 15);
     const double perCandidate = Best([&] { RowsPerCandidate(relative); }, 3);
-    std::printf("%s relative: rows %.2f ms (%zu rows), ToICWs %.2f ms: %.2fx; per candidate %.2f ms: %.2fx faster\n",
-                label, rows, Rows(relative), partners, rows / partners, perCandidate, perCandidate / rows);
+    std::printf("%s relative: rows %.2f ms (%zu rows), ToICWs %.2f ms: %.2fx (median of paired runs %.2fx); "
+                "per candidate %.2f ms: %.2fx faster\n",
+                label, p.rows, Rows(relative), p.partners, p.rows / p.partners, p.ratio, perCandidate,
+                perCandidate / p.rows);
   }
 }
 
@@ -158,6 +195,8 @@ int main(int argc, char** argv) {
   PrintRatios();
 
   benchmark::RegisterBenchmark("Rows", BM_Rows)->Arg(0)->Arg(1)->ArgName("profileOwn")->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RowsLinks", BM_RowsLinks)
+      ->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"profileOwn", "atOnce"})->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ToICWs", BM_ToICWs)->Arg(0)->Arg(1)->ArgName("profileOwn")->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RowsPerCandidate", BM_RowsPerCandidate)
       ->Arg(0)->Arg(1)->ArgName("profileOwn")->Unit(benchmark::kMillisecond)->Iterations(3);

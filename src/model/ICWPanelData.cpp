@@ -35,36 +35,35 @@ bool Is(const QString& text, const char* word) { return text.compare(QLatin1Stri
 
 // The pairs of the relative shown (?1) in their stored order, lower id
 // first, joined with the pair of the same partner and the profile's own
-// relative (?2), the partner's link to the profile (?3) and its record.
-// The paint facts come along as index lookups, so the query count stays
-// the same whatever the number of partners. The "+" keeps the planner on
-// the partner's index: the profile's own relative has rows with most of
-// the database.
+// relative (?2), the partner's record and, where the links are probed, its
+// link to the profile (?3). The paint facts come along as index lookups, so
+// the query count stays the same whatever the number of partners. The "+"
+// keeps the planner on the partner's index: the profile's own relative has
+// rows with most of the database.
 // %1 and %2 are the pair (P, X) as columns and the join that finds it:
 // when R is P they are the same row, and the second lookup per partner is
-// left out.
+// left out. %4 and %5 are the link's columns and join, or nothing when the
+// profile's links are read beforehand.
+// The yes/no facts come as the bits of one column (kHasRecord...).
 // The segment fact is a lookup in the pair index alone; only partners with
 // a stored row that is no segment (Chr 0, a total awaiting conversion) have
 // their rows read for the chromosome. Those are found once through the
 // chromosome index.
 const char* const kLoadSql =
     "SELECT a.X, a.Id, a.cMs, a.NumSegments, %1, "
-    "p.Id, p.FamilyGroup, p.Side, p.MRCANote, p.Hint, "
-    "r.Id IS NOT NULL, r.RelativeName, r.Status, r.DataSource, "
-    "CASE WHEN NOT EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) "
+    "(r.Id IS NOT NULL) + 2 * (CASE WHEN NOT EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) "
     "AND m.RelativeId2 = max(a.X, ?2)) THEN 0 "
     "WHEN a.X IN (SELECT CASE WHEN n.RelativeId1 = ?2 THEN n.RelativeId2 ELSE n.RelativeId1 END FROM Matches n "
     "WHERE (n.Chr <= 0 OR n.Chr IS NULL) AND (+n.RelativeId1 = ?2 OR +n.RelativeId2 = ?2)) "
     "THEN EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId1 = min(a.X, ?2) AND m.RelativeId2 = max(a.X, ?2) "
-    "AND m.Chr > 0) ELSE 1 END, "
-    "a.X IN (SELECT f.RelativeId FROM Profiles f), "
-    "EXISTS (SELECT 1 FROM Ahnentafels h WHERE h.RelativeId = a.X AND h.Seq = 1) "
+    "AND m.Chr > 0) ELSE 1 END) + 4 * IFNULL(a.X IN (SELECT f.RelativeId FROM Profiles f), 0) + "
+    "8 * EXISTS (SELECT 1 FROM Ahnentafels h WHERE h.RelativeId = a.X AND h.Seq = 1), "
+    "r.RelativeName, r.Status, r.DataSource%4 "
     "FROM (SELECT Id, RelativeId2 AS X, cMs, NumSegments, MatchSource FROM ICWs WHERE RelativeId1 = ?1 "
     "AND RelativeId2 > ?1 "
     "UNION ALL SELECT Id, RelativeId1 AS X, cMs, NumSegments, MatchSource FROM ICWs WHERE RelativeId2 = ?1 "
     "AND RelativeId1 < ?1) a "
-    "%2"
-    "JOIN ProfileToRelative p ON p.RelativeId = a.X AND p.ProfileId = ?3 "
+    "%2%5"
     "LEFT OUTER JOIN Relatives r ON r.Id = a.X "
     "WHERE a.X <> ?2%3";
 const char* const kProfilePairColumns =
@@ -75,8 +74,24 @@ const char* const kProfilePairJoin =
     "LEFT JOIN ICWs b2 ON a.X > ?2 AND b2.RelativeId2 = a.X AND +b2.RelativeId1 = ?2 ";
 const char* const kProfilePairFound = " AND (b1.Id IS NOT NULL OR b2.Id IS NOT NULL)";
 const char* const kSamePairColumns = "a.Id, a.cMs, a.NumSegments, a.MatchSource";
+const char* const kLinkColumns = ", p.Id, p.FamilyGroup, p.Side, p.MRCANote, p.Hint";
+const char* const kLinkJoin = "JOIN ProfileToRelative p ON p.RelativeId = a.X AND p.ProfileId = ?3 ";
 const char* const kSourceSql =
     " AND EXISTS (SELECT 1 FROM MatchKeys k WHERE k.RelativeId = a.X AND k.MatchSource = ?4)";
+// The profile's links, read at once for a long list: in relative order,
+// and of a relative's several links the lowest id first.
+const char* const kLinksSql =
+    "SELECT RelativeId, Id, FamilyGroup, Side, MRCANote, Hint FROM ProfileToRelative WHERE ProfileId = ?1 "
+    "AND RelativeId IS NOT NULL ORDER BY RelativeId, Id";
+// Whether the profile's links are few enough beside the pairs of the
+// relative shown (?1) to be read at once: none beyond ?3 times the pairs.
+// The links are stepped only as far as that bound.
+const char* const kLinksFewSql =
+    "SELECT NOT EXISTS (SELECT 1 FROM ProfileToRelative WHERE ProfileId = ?2 LIMIT 1 OFFSET "
+    "CAST(((SELECT count(*) FROM ICWs WHERE RelativeId1 = ?1) + (SELECT count(*) FROM ICWs WHERE RelativeId2 = ?1)) "
+    "* ?3 AS INTEGER))";
+
+enum FactBit { kHasRecord = 1, kHasSegments = 2, kProfileRelative = 4, kHasAhnentafel = 8 };
 
 // Where a loaded row sorts: by partner, and of a partner's several rows
 // the first by pair, profile pair and link id wins, as a lookup by id would.
@@ -91,15 +106,22 @@ struct Key {
 class SharedTexts {
  public:
   QString Number(qint64 n) {
+    if (n >= 0 && n < static_cast<qint64>(small_.size())) {
+      QString& shared = small_[static_cast<size_t>(n)];
+      if (shared.isNull()) shared = QString::number(n);
+      return shared;
+    }
     auto it = numbers_.find(n);
     if (it == numbers_.end()) it = numbers_.insert(n, QString::number(n));
     return *it;
   }
+  // Kept by the exact value (-0.0 shows as "-0.0") in a table of slots: a
+  // value meeting another's slot takes it over, the rows keep their copies.
   QString CM(double cMs) {
-    const auto key = std::bit_cast<quint64>(cMs);  // the exact value: -0.0 shows as "-0.0"
-    auto it = cms_.find(key);
-    if (it == cms_.end()) it = cms_.insert(key, FormatCM(cMs));
-    return *it;
+    const auto key = std::bit_cast<quint64>(cMs);
+    CMSlot& slot = cms_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kCMSlotBits)];
+    if (slot.text.isNull() || slot.key != key) slot = {key, FormatCM(cMs)};
+    return slot.text;
   }
   // Column text of one byte (a side) shared; longer texts are made each time.
   QString Text(const Statement& st, int column) {
@@ -111,8 +133,14 @@ class SharedTexts {
   }
 
  private:
+  std::array<QString, 64> small_;  // segment counts and sources
   QHash<qint64, QString> numbers_;
-  QHash<quint64, QString> cms_;
+  struct CMSlot {
+    quint64 key = 0;
+    QString text;
+  };
+  static constexpr int kCMSlotBits = 12;
+  std::vector<CMSlot> cms_ = std::vector<CMSlot>(size_t{1} << kCMSlotBits);
   std::array<QString, 128> bytes_;
 };
 
@@ -143,7 +171,29 @@ bool Passes(const QString& side, const QString& statusName, const Filters& f) {
 
 QString FormatCM(double cMs) { return QString::number(cMs, 'f', 1); }
 
-LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeId, const Filters& filters) {
+namespace {
+
+struct Link {
+  qint64 id = 0;
+  QString group, side, note;
+  bool hint = false;
+};
+
+// Reading a link with the others costs about two thirds of probing it.
+constexpr double kLinksPerPair = 1.5;
+
+bool ReadLinksAtOnce(Database& db, qint64 relativeId, qint64 profileId, LinkReading reading) {
+  if (reading != LinkReading::BySize) return reading == LinkReading::AllAtOnce;
+  Statement st = db.Prepare(QString::fromLatin1(kLinksFewSql));
+  if (!st.IsValid() || !st.BindAll({relativeId, profileId, kLinksPerPair}) || !st.Next())
+    return false;  // the probe still works
+  return st.Int(0) != 0;
+}
+
+}  // namespace
+
+LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeId, const Filters& filters,
+                    LinkReading reading) {
   LoadResult result;
   if (relativeId < 0 || profileId < 0) return result;
   Database* db = OpenDb();
@@ -154,20 +204,43 @@ LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeI
   RelativeMethods::DuplicateNames names;
   if (filters.DupName) names.Load();
 
+  const QString context = QStringLiteral("ICWAnalysis/LoadICWTable");
+  SharedTexts texts;
+  const bool linksAtOnce = ReadLinksAtOnce(*db, relativeId, profileId, reading);
+  // The lowest link id of each relative is kept, as the probe's first row
+  // would win.
+  std::vector<qint64> linked;  // ascending, each relative once
+  std::vector<Link> links;     // beside it
+  if (linksAtOnce) {
+    Statement st = db->Prepare(QString::fromLatin1(kLinksSql));
+    bool ok = st.IsValid() && st.BindAll({profileId});
+    while (ok && st.Next()) {
+      const qint64 x = st.Int(0);
+      if (!linked.empty() && linked.back() == x) continue;
+      linked.push_back(x);
+      links.push_back({st.Int(1), texts.Text(st, 2), texts.Text(st, 3), st.Text(4), st.Int(5) != 0});
+    }
+    if (!ok || st.Failed()) {
+      FileMethods::myDatabaseException(context, db->LastError(), false);
+      result.Failed = true;
+      return result;
+    }
+  }
+
   const bool bySource = filters.Source != -1;
   const bool samePair = relativeId == profileRelativeId;
-  QString sql = QString::fromLatin1(kLoadSql)
-                    .arg(QLatin1String(samePair ? kSamePairColumns : kProfilePairColumns),
-                         QLatin1String(samePair ? "" : kProfilePairJoin),
-                         QLatin1String(samePair ? "" : kProfilePairFound));
-  Params params{relativeId, profileRelativeId, profileId};
-  if (bySource) {
-    sql += QLatin1String(kSourceSql);
-    params << filters.Source;
-  }
-  const QString context = QStringLiteral("ICWAnalysis/LoadICWTable");
+  const QString sql = QString::fromLatin1(kLoadSql)
+                          .arg(QLatin1String(samePair ? kSamePairColumns : kProfilePairColumns),
+                               QLatin1String(samePair ? "" : kProfilePairJoin),
+                               QLatin1String(samePair ? "" : kProfilePairFound) +
+                                   QLatin1String(bySource ? kSourceSql : ""),
+                               QLatin1String(linksAtOnce ? "" : kLinkColumns),
+                               QLatin1String(linksAtOnce ? "" : kLinkJoin));
   Statement st = db->Prepare(sql);
-  if (!st.IsValid() || !st.BindAll(params)) {
+  bool bound = st.IsValid() && st.Bind(1, relativeId) && st.Bind(2, profileRelativeId);
+  if (bound && !linksAtOnce) bound = st.Bind(3, profileId);
+  if (bound && bySource) bound = st.Bind(4, filters.Source);
+  if (!bound) {
     FileMethods::myDatabaseException(context, db->LastError(), false);
     result.Failed = true;
     return result;
@@ -175,42 +248,50 @@ LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeI
   std::vector<Row> loaded;
   std::vector<Key> keys;
   std::vector<QString> storedNames;  // for the duplicate-name test
-  SharedTexts texts;
+  Link probed;
   while (st.Next()) {
     Key key;
     key.x = st.Int(0);
+    const Link* link = &probed;
+    if (linksAtOnce) {
+      const auto it = std::lower_bound(linked.begin(), linked.end(), key.x);
+      if (it == linked.end() || *it != key.x) continue;
+      link = &links[static_cast<size_t>(it - linked.begin())];
+    } else {
+      probed = {st.Int(12), texts.Text(st, 13), texts.Text(st, 14), st.Text(15), st.Int(16) != 0};
+    }
     key.pairId = st.Int(1);
+    key.linkId = link->id;
     key.index = loaded.size();
     Row row;
     row.RelativeId = key.x;
     const double cMs1 = st.Double(2);
-    const QString segs = texts.Number(st.Int(3));
-    const QString cms = texts.CM(cMs1);
+    const qint64 facts = st.Int(8);
+    const bool hasRecord = facts & kHasRecord;
+    QString storedName = hasRecord ? st.Text(9) : QString();
+    row.Facts.DataSource = st.Int(11);
+    row.Facts.HasSegments = facts & kHasSegments;
+    row.Facts.ProfileRelative = facts & kProfileRelative;
+    row.Facts.HasAhnentafel = facts & kHasAhnentafel;
+    // Built in place: a braced list would copy every cell once more.
+    QStringList& cells = row.Cells;
+    cells.reserve(CellCount);
+    cells.append(Utilities::ToPrivatizedName(storedName));
+    cells.append(RelativeMethods::CalcRelationship(cMs1));
+    cells.append(texts.Number(st.Int(3)));
+    cells.append(texts.CM(cMs1));
+    cells.append(link->group);
+    cells.append(link->side);
     // When R is P the profile pair is the pair itself.
     key.profilePairId = samePair ? key.pairId : st.Int(4);
-    const QString profileSegs = samePair ? segs : texts.Number(st.Int(6));
-    const QString profileCMs = samePair ? cms : texts.CM(st.Double(5));
-    key.linkId = st.Int(8);
-    const bool hasRecord = st.Int(13) != 0;
-    const QString storedName = hasRecord ? st.Text(14) : QString();
-    row.Facts.DataSource = st.Int(16);
-    row.Facts.HasSegments = st.Int(17) != 0;
-    row.Facts.ProfileRelative = st.Int(18) != 0;
-    row.Facts.HasAhnentafel = st.Int(19) != 0;
-    row.Cells = {Utilities::ToPrivatizedName(storedName),
-                 RelativeMethods::CalcRelationship(cMs1),
-                 segs,
-                 cms,
-                 texts.Text(st, 9),
-                 texts.Text(st, 10),
-                 profileSegs,
-                 profileCMs,
-                 hasRecord ? RelativeMethods::ToStatusName(st.Int(15)) : QString(),
-                 st.Text(11),
-                 st.Int(12) != 0 ? QStringLiteral("Hint") : QString(),
-                 QString(),
-                 texts.Number(st.Int(7))};
-    if (filters.DupName) storedNames.push_back(storedName);
+    cells.append(samePair ? cells.at(CellSegs) : texts.Number(st.Int(6)));
+    cells.append(samePair ? cells.at(CellCMs) : texts.CM(st.Double(5)));
+    cells.append(hasRecord ? RelativeMethods::ToStatusName(st.Int(10)) : QString());
+    cells.append(link->note);
+    cells.append(link->hint ? QStringLiteral("Hint") : QString());
+    cells.append(QString());
+    cells.append(texts.Number(st.Int(7)));
+    if (filters.DupName) storedNames.push_back(std::move(storedName));
     loaded.push_back(std::move(row));
     keys.push_back(key);
   }

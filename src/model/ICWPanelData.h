@@ -75,9 +75,16 @@ struct LoadResult {
   bool Failed = false;  // a database error, already reported
 };
 
+// How the load finds each partner's link to the profile: probed per
+// partner, or the profile's links read at once, which pays off for a long
+// list. By default the sizes of the two decide; tests and the benchmark
+// compare the two ways.
+enum class LinkReading { BySize, PerPartner, AllAtOnce };
+
 // The listed relatives for the relative shown and the profile (its id and
 // its own relative). Nothing is read without a relative or a profile.
-LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeId, const Filters& filters);
+LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeId, const Filters& filters,
+                    LinkReading reading = LinkReading::BySize);
 
 // ---- Painting
 enum class Background { None, Selected, Mutual, ShownRelative, MissingSegments, Parity };

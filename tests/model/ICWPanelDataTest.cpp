@@ -196,20 +196,117 @@ TEST_F(ICWPanelDataTest, PaintFactsComeWithTheRowsInAFixedNumberOfStatements) {
   EXPECT_FALSE(Load().Rows.empty());
   for (const Row& row : Load().Rows) EXPECT_FALSE(row.Facts.DuplicateName);  // only with "Names"
 
-  // Twenty more candidates cost no further statement.
-  int few = 0, many = 0;
-  {
+  // Twenty more candidates cost no further statement, whichever way the
+  // links are found.
+  const LinkReading readings[] = {LinkReading::BySize, LinkReading::PerPartner, LinkReading::AllAtOnce};
+  std::vector<int> few, many;
+  for (LinkReading reading : readings) {
     StatementCounter counter;
-    Load(names);
-    few = counter.count;
+    LoadRows(r, profile, own, names, reading);
+    few.push_back(counter.count);
   }
   for (int i = 0; i < 20; ++i) Member(QString("extra %1").arg(i), 20 + i, 20);
-  {
+  for (LinkReading reading : readings) {
     StatementCounter counter;
-    EXPECT_EQ(Load(names).Rows.size(), 24u);
-    many = counter.count;
+    EXPECT_EQ(LoadRows(r, profile, own, names, reading).Rows.size(), 24u);
+    many.push_back(counter.count);
   }
   EXPECT_EQ(few, many);
+}
+
+TEST_F(ICWPanelDataTest, LinksProbedOrReadAtOnceGiveTheSameRows) {
+  // A mix of what a link decides: sides, groups, notes and hints; a relative
+  // linked twice (the older link wins); links to another profile only; no
+  // link; no record; a pair stored twice; segments, a tree, a source key.
+  qint64 otherOwn = 0;
+  const qint64 other = MakeProfile("QQ", &otherOwn);
+  const qint64 twice = Member("Linked Twice", 40, 41);
+  Linked(twice, "P", "second group", "second note", true);
+  app.db->Execute("Update ProfileToRelative set FamilyGroup = 'first', MRCANote = 'first note' "
+                  "where Id = (select min(Id) from ProfileToRelative where RelativeId = ?)",
+                  {twice});
+  const qint64 noted = Relative("Noted");
+  Pair(r, noted, 150.25, 4, 2);
+  Pair(own, noted, 75, 2, 3);
+  Linked(noted, "b", "Smith", "it's; a \"note\"", true);
+  const qint64 elsewhere = Relative("Other Profile Only");
+  Pair(r, elsewhere, 30);
+  Pair(own, elsewhere, 30);
+  Linked(elsewhere, "M", "", "", false, other);
+  const qint64 unlinked = Relative("Unlinked");
+  Pair(r, unlinked, 30);
+  Pair(own, unlinked, 30);
+  const qint64 ghost = Member("ghost", 25, 30, "?");
+  const qint64 again = Member("Pair Twice", 60, 60, "");
+  Pair(r, again, 10);
+  Pair(own, again, 11);
+  Segment(own, again, 2, 5, 30);
+  Add("Ahnentafels", DatabaseRow().Set("RelativeId", noted).Set("Seq", 1));
+  Add("MatchKeys", DatabaseRow().Set("RelativeId", noted).Set("MatchName", "Linked Twice").Set("MatchSource", 2));
+  for (int i = 0; i < 6; ++i) Member(QString("Plain %1").arg(i), 20 + i, 30 - i, i % 2 ? "P" : "M");
+  for (qint64 x : {noted, again, otherOwn}) {
+    Pair(own, x, 33);
+    Linked(x, "I", "own group");
+  }
+  app.db->Execute("PRAGMA foreign_keys = OFF");
+  app.db->Execute("Delete from Relatives where Id = ?", {ghost});
+  app.db->Execute("PRAGMA foreign_keys = ON");
+
+  auto same = [](const LoadResult& a, const LoadResult& b) {
+    ASSERT_EQ(a.Rows.size(), b.Rows.size());
+    for (size_t i = 0; i < a.Rows.size(); ++i) {
+      EXPECT_EQ(a.Rows[i].RelativeId, b.Rows[i].RelativeId);
+      EXPECT_EQ(a.Rows[i].Cells, b.Rows[i].Cells);
+      const PaintFacts &fa = a.Rows[i].Facts, &fb = b.Rows[i].Facts;
+      EXPECT_EQ(std::tie(fa.HasSegments, fa.ProfileRelative, fa.HasAhnentafel, fa.DataSource, fa.DuplicateName),
+                std::tie(fb.HasSegments, fb.ProfileRelative, fb.HasAhnentafel, fb.DataSource, fb.DuplicateName));
+    }
+  };
+  Filters names;
+  names.DupName = true;
+  Filters bySource;
+  bySource.Source = 2;
+  Filters noMaternal;
+  noMaternal.Maternal = false;
+  for (qint64 shown : {r, own})
+    for (const Filters& f : {Filters{}, names, bySource, noMaternal}) {
+      SCOPED_TRACE(shown == r ? "shown relative" : "profile's own relative");
+      const LoadResult probed = LoadRows(shown, profile, own, f, LinkReading::PerPartner);
+      const LoadResult atOnce = LoadRows(shown, profile, own, f, LinkReading::AllAtOnce);
+      EXPECT_FALSE(probed.Failed || atOnce.Failed);
+      same(probed, atOnce);
+      same(probed, LoadRows(shown, profile, own, f));
+    }
+
+  // A short list keeps the probe; the profile's own relative, sharing with
+  // most of the linked relatives, has the links read at once (one more
+  // statement). Either way the choice costs one.
+  auto statements = [&](qint64 shown, LinkReading reading) {
+    StatementCounter counter;
+    LoadRows(shown, profile, own, {}, reading);
+    return counter.count;
+  };
+  const qint64 lone = Relative("Lone");
+  Pair(lone, noted, 20);
+  EXPECT_EQ(LoadRows(lone, profile, own, {}).Rows.size(), 1u);
+  EXPECT_EQ(statements(lone, LinkReading::AllAtOnce), statements(lone, LinkReading::PerPartner) + 1);
+  EXPECT_EQ(statements(lone, LinkReading::BySize), statements(lone, LinkReading::PerPartner) + 1);
+  EXPECT_EQ(statements(own, LinkReading::BySize), statements(own, LinkReading::AllAtOnce) + 1);
+
+  const LoadResult rows = LoadRows(r, profile, own, {}, LinkReading::AllAtOnce);
+  QHash<qint64, QStringList> cells;
+  for (const Row& row : rows.Rows) cells.insert(row.RelativeId, row.Cells);
+  EXPECT_EQ(rows.Rows.size(), 10u);
+  EXPECT_FALSE(cells.contains(elsewhere));
+  EXPECT_FALSE(cells.contains(unlinked));
+  EXPECT_EQ(cells[twice].mid(CellGroup, 2), (QStringList{"first", "M"}));
+  EXPECT_EQ(cells[twice][CellNote], "first note");
+  EXPECT_EQ(cells[twice][CellHint], "");
+  EXPECT_EQ(cells[noted], (QStringList{"Noted", "2nd Cousin", "4", "150.3", "Smith", "b", "2", "75.0", "New",
+                                        "it's; a \"note\"", "Hint", "", "3"}));
+  EXPECT_EQ(cells[again][CellCMs], "60.0");  // the first stored pair
+  EXPECT_EQ(cells[again][CellProfileCMs], "60.0");
+  EXPECT_EQ(cells[ghost][CellName], "");
 }
 
 TEST_F(ICWPanelDataTest, SegmentFactCountsOnlyRealChromosomesWithTheProfilesOwnRelative) {
