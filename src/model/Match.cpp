@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <cmath>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -19,6 +20,13 @@ namespace {
 const char* const kOverlapSql =
     "SELECT Id, StartPoint, EndPoint, cMs, SNPs, MatchSource FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ? "
     "and +Chr = ? and StartPoint < ? and EndPoint > ?";
+// Every stored segment of a pair, in the order the overlap query meets them.
+// "usable" is false when a row holds a chromosome or position that is no
+// number: those compare as the query compares them only in SQL.
+const char* const kPairRowsSql =
+    "SELECT Id, Chr, StartPoint, EndPoint, cMs, SNPs, MatchSource, "
+    "typeof(Chr) IN ('integer', 'real') and typeof(StartPoint) IN ('integer', 'real') and "
+    "typeof(EndPoint) IN ('integer', 'real') FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ? ORDER BY Id";
 const char* const kWidenSql =
     "UPDATE Matches SET StartPoint = ?, EndPoint = ?, cMs = ?, SNPs = ?, MatchSource = ? WHERE Id = ?";
 const char* const kInsertSql =
@@ -47,7 +55,62 @@ bool Run(Statement& st, const Params& values) {
 }  // namespace
 
 struct SegmentWriter::Impl {
-  Statement overlap, widen, insert, linkExists, linkInsert, savepoint, release, rollback;
+  Statement overlap, pairRows, widen, insert, linkExists, linkInsert, savepoint, release, rollback;
+
+  struct StoredRow {
+    qint64 id;
+    double chr, start, end, cms;
+    qint64 snps, source;
+  };
+  // The stored segments of one pair as the database holds them, while
+  // total_changes still equals `changes` (no write but the writer's own).
+  struct PairRows {
+    qint64 r1 = -1, r2 = -1;
+    bool loaded = false;
+    bool usable = false;
+    int changes = 0;
+    std::vector<StoredRow> rows;
+  } pair;
+
+  sqlite3* Handle() const { return static_cast<sqlite3*>(const_cast<void*>(handle)); }
+  const void* handle = nullptr;
+
+  void Forget() { pair = PairRows(); }
+  bool Holds(qint64 r1, qint64 r2) const {
+    return pair.loaded && pair.r1 == r1 && pair.r2 == r2 && pair.changes == sqlite3_total_changes(Handle());
+  }
+  // After a write of the writer's own that the rows already reflect.
+  void Resync() {
+    if (pair.loaded) pair.changes = sqlite3_total_changes(Handle());
+  }
+  bool Load(qint64 r1, qint64 r2) {
+    Forget();
+    Statement& q = pairRows;
+    q.Reset();
+    bool ok = q.BindAll({r1, r2});
+    bool usable = true;
+    std::vector<StoredRow> rows;
+    while (ok && q.Next()) {
+      rows.push_back({q.Int(0), q.Double(1), q.Double(2), q.Double(3), q.Double(4), q.Int(5), q.Int(6)});
+      if (q.Int(7) == 0) usable = false;
+    }
+    ok = ok && !q.Failed();
+    q.Reset();
+    if (!ok) return false;
+    pair.r1 = r1;
+    pair.r2 = r2;
+    pair.loaded = true;
+    pair.usable = usable;
+    pair.rows = std::move(rows);
+    pair.changes = sqlite3_total_changes(Handle());
+    return true;
+  }
+  StoredRow* Find(qint64 id) {
+    for (StoredRow& r : pair.rows) {
+      if (r.id == id) return &r;
+    }
+    return nullptr;
+  }
 };
 
 SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
@@ -57,6 +120,7 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   profiles_ = MatchMethods::ToProfileRelativeMap(&ok);
   if (!ok) return;
   d_->overlap = db.Prepare(kOverlapSql);
+  d_->pairRows = db.Prepare(kPairRowsSql);
   d_->widen = db.Prepare(kWidenSql);
   d_->insert = db.Prepare(kInsertSql);
   d_->linkExists = db.Prepare(kLinkExistsSql);
@@ -65,11 +129,14 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   d_->release = db.Prepare("RELEASE segment_write");
   d_->rollback = db.Prepare("ROLLBACK TO segment_write");
   handle_ = db.Handle();
-  valid_ = d_->overlap.IsValid() && d_->widen.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
+  d_->handle = handle_;
+  valid_ = d_->overlap.IsValid() && d_->pairRows.IsValid() && d_->widen.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
            d_->linkInsert.IsValid() && d_->savepoint.IsValid() && d_->release.IsValid() && d_->rollback.IsValid();
 }
 
 SegmentWriter::~SegmentWriter() = default;
+
+void SegmentWriter::ForgetStoredRows() { d_->Forget(); }
 
 bool SegmentWriter::IsValid() const {
   return valid_ && App().db && App().db->IsOpen() && App().db->Handle() == handle_;
@@ -159,6 +226,7 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
   // transaction (an import's chunk) a savepoint would copy every touched
   // page to the encrypted statement journal, so a failure deletes what was
   // written instead.
+  const bool inSync = d.Holds(RelativeId1, RelativeId2);
   const bool undo = sqlite3_get_autocommit(db->Handle()) == 0;
   if (!undo && !Run(d.savepoint, {})) {
     FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), db->LastError(), false);
@@ -180,10 +248,18 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
       Run(d.rollback, {});
       Run(d.release, {});
     }
+    d.Forget();
     FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), error, false);
     return false;
   }
   if (!undo) Run(d.release, {});
+  // Row ids only grow, so the new row comes last in id order.
+  if (inSync && (d.pair.rows.empty() || d.pair.rows.back().id < newId)) {
+    d.pair.rows.push_back({newId, static_cast<double>(Chr), StartPoint, EndPoint, cMS, SNPs, MatchSource});
+    d.Resync();
+  } else {
+    d.Forget();
+  }
   return true;
 }
 
@@ -206,26 +282,43 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
   };
   Row first{};
   QList<qint64> ids;
-  Statement& q = d.overlap;
-  q.Reset();
-  bool ok = q.BindAll({RelativeId1, RelativeId2, Chr, MatchMethods::ToTenth(EndPoint), MatchMethods::ToTenth(StartPoint)});
-  while (ok && q.Next()) {
-    if (ids.isEmpty()) first = {q.Int(0), q.Double(1), q.Double(2), q.Double(3), q.Int(4), q.Int(5)};
-    ids.append(q.Int(0));
+  const double below = MatchMethods::ToTenth(EndPoint);
+  const double above = MatchMethods::ToTenth(StartPoint);
+  bool ok = true;
+  if (SegmentWriter::ReusePairRows && !d.Holds(RelativeId1, RelativeId2)) ok = d.Load(RelativeId1, RelativeId2);
+  if (ok && SegmentWriter::ReusePairRows && d.pair.usable) {
+    // The overlap query's test, on the rows in the same order.
+    for (const auto& r : d.pair.rows) {
+      if (r.chr != static_cast<double>(Chr) || !(r.start < below) || !(r.end > above)) continue;
+      if (ids.isEmpty()) first = {r.id, r.start, r.end, r.cms, r.snps, r.source};
+      ids.append(r.id);
+    }
+  } else if (ok) {
+    Statement& q = d.overlap;
+    q.Reset();
+    ok = q.BindAll({RelativeId1, RelativeId2, Chr, below, above});
+    while (ok && q.Next()) {
+      if (ids.isEmpty()) first = {q.Int(0), q.Double(1), q.Double(2), q.Double(3), q.Int(4), q.Int(5)};
+      ids.append(q.Int(0));
+    }
+    ok = ok && !q.Failed();
+    q.Reset();
   }
-  ok = ok && !q.Failed();
-  q.Reset();
   if (!ok) {
+    d.Forget();
     ErrorMsg = QStringLiteral("Match Merge Error");
     return true;
   }
   if (ids.isEmpty()) return false;
   for (qint64 id : ids) {
     if (!AddProfileToMatch(id, false, writer)) {
+      d.Forget();
       ErrorMsg = QStringLiteral("Match Merge Error");
       return true;
     }
   }
+  // The links touch no Matches row: the pair's rows still hold.
+  d.Resync();
   if (skipOnly) {
     ErrorMsg = QStringLiteral("Segment Skipped");
     return true;
@@ -235,9 +328,22 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
   const double cms = cMS > first.cms ? cMS : first.cms;
   const qint64 snps = SNPs > first.snps ? SNPs : first.snps;
   const qint64 source = first.source != MatchSource ? 0 : first.source;
+  const bool inSync = d.Holds(RelativeId1, RelativeId2);
   if (!Run(d.widen, {start, end, cms, snps, source, first.id})) {
+    d.Forget();
     ErrorMsg = QStringLiteral("Match Merge Error");
     return true;
+  }
+  auto* row = inSync ? d.Find(first.id) : nullptr;
+  if (row) {
+    row->start = start;
+    row->end = end;
+    row->cms = cms;
+    row->snps = snps;
+    row->source = source;
+    d.Resync();
+  } else {
+    d.Forget();
   }
   ErrorMsg = QStringLiteral("Merged");
   return true;
