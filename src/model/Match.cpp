@@ -27,6 +27,10 @@ const char* const kPairRowsSql =
     "SELECT Id, Chr, StartPoint, EndPoint, cMs, SNPs, MatchSource, "
     "typeof(Chr) IN ('integer', 'real') and typeof(StartPoint) IN ('integer', 'real') and "
     "typeof(EndPoint) IN ('integer', 'real') FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ? ORDER BY Id";
+// The highest segment id a link names; text ids sort above every number
+// but equal no row id, so they are passed over.
+const char* const kMaxLinkedSql =
+    "SELECT MatchId FROM ProfileToMatches WHERE typeof(MatchId) IN ('integer', 'real') ORDER BY MatchId DESC LIMIT 1";
 const char* const kWidenSql =
     "UPDATE Matches SET StartPoint = ?, EndPoint = ?, cMs = ?, SNPs = ?, MatchSource = ? WHERE Id = ?";
 const char* const kInsertSql =
@@ -55,36 +59,46 @@ bool Run(Statement& st, const Params& values) {
 }  // namespace
 
 struct SegmentWriter::Impl {
-  Statement overlap, pairRows, widen, insert, linkExists, linkInsert, savepoint, release, rollback;
+  Statement overlap, pairRows, maxLinked, widen, insert, linkExists, linkInsert, savepoint, release, rollback;
 
   struct StoredRow {
     qint64 id;
     double chr, start, end, cms;
     qint64 snps, source;
   };
-  // The stored segments of one pair as the database holds them, while
-  // total_changes still equals `changes` (no write but the writer's own).
+  // What the writer knows of the stored rows, true while total_changes
+  // still equals `changes` (no write but the writer's own since): the
+  // stored segments of one pair, and a bound on the segment ids that any
+  // ProfileToMatches row names (a new row above it has no links yet; the
+  // writer's own links name rows that exist, below every later new id).
   struct PairRows {
     qint64 r1 = -1, r2 = -1;
     bool loaded = false;
     bool usable = false;
-    int changes = 0;
     std::vector<StoredRow> rows;
   } pair;
+  bool boundKnown = false;
+  qint64 linkBound = 0;
+  qint64 unlinkedId = -1;  // the row being added, known to have no links
+  int changes = 0;
 
   sqlite3* Handle() const { return static_cast<sqlite3*>(const_cast<void*>(handle)); }
   const void* handle = nullptr;
 
-  void Forget() { pair = PairRows(); }
-  bool Holds(qint64 r1, qint64 r2) const {
-    return pair.loaded && pair.r1 == r1 && pair.r2 == r2 && pair.changes == sqlite3_total_changes(Handle());
+  void Forget() {
+    pair = PairRows();
+    boundKnown = false;
+    unlinkedId = -1;
   }
-  // After a write of the writer's own that the rows already reflect.
-  void Resync() {
-    if (pair.loaded) pair.changes = sqlite3_total_changes(Handle());
+  // Called before each use: what another write may have changed is dropped.
+  void Check() {
+    if (changes != sqlite3_total_changes(Handle())) Forget();
   }
+  // After the writer's own writes, with what it knows brought up to date.
+  void Resync() { changes = sqlite3_total_changes(Handle()); }
+  bool HoldsPair(qint64 r1, qint64 r2) const { return pair.loaded && pair.r1 == r1 && pair.r2 == r2; }
   bool Load(qint64 r1, qint64 r2) {
-    Forget();
+    pair = PairRows();
     Statement& q = pairRows;
     q.Reset();
     bool ok = q.BindAll({r1, r2});
@@ -102,8 +116,19 @@ struct SegmentWriter::Impl {
     pair.loaded = true;
     pair.usable = usable;
     pair.rows = std::move(rows);
-    pair.changes = sqlite3_total_changes(Handle());
     return true;
+  }
+  bool LoadBound() {
+    Statement& q = maxLinked;
+    q.Reset();
+    const bool row = q.Next();
+    const bool ok = !q.Failed();
+    if (ok) {
+      linkBound = row ? q.Int(0) : 0;
+      boundKnown = true;
+    }
+    q.Reset();
+    return ok;
   }
   StoredRow* Find(qint64 id) {
     for (StoredRow& r : pair.rows) {
@@ -121,6 +146,7 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   if (!ok) return;
   d_->overlap = db.Prepare(kOverlapSql);
   d_->pairRows = db.Prepare(kPairRowsSql);
+  d_->maxLinked = db.Prepare(kMaxLinkedSql);
   d_->widen = db.Prepare(kWidenSql);
   d_->insert = db.Prepare(kInsertSql);
   d_->linkExists = db.Prepare(kLinkExistsSql);
@@ -130,7 +156,7 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   d_->rollback = db.Prepare("ROLLBACK TO segment_write");
   handle_ = db.Handle();
   d_->handle = handle_;
-  valid_ = d_->overlap.IsValid() && d_->pairRows.IsValid() && d_->widen.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
+  valid_ = d_->overlap.IsValid() && d_->pairRows.IsValid() && d_->maxLinked.IsValid() && d_->widen.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
            d_->linkInsert.IsValid() && d_->savepoint.IsValid() && d_->release.IsValid() && d_->rollback.IsValid();
 }
 
@@ -196,13 +222,15 @@ bool Match::AddProfileToMatch(qint64 matchId, bool confirmed, SegmentWriter* wri
   for (const End& e : ends) {
     const qint64 p = writer->ProfileOfRelative(e.profileRelative);
     if (p < 0) continue;
-    d.linkExists.Reset();
-    if (!d.linkExists.BindAll({p, matchId})) return false;
-    const bool exists = d.linkExists.Next();
-    const bool failed = d.linkExists.Failed();
-    d.linkExists.Reset();
-    if (failed) return false;  // a failed lookup is not a missing link
-    if (exists) continue;
+    if (matchId != d.unlinkedId) {
+      d.linkExists.Reset();
+      if (!d.linkExists.BindAll({p, matchId})) return false;
+      const bool exists = d.linkExists.Next();
+      const bool failed = d.linkExists.Failed();
+      d.linkExists.Reset();
+      if (failed) return false;  // a failed lookup is not a missing link
+      if (exists) continue;
+    }
     const QString side = (p == current) ? ProfileSide : QStringLiteral("?");
     if (!Run(d.linkInsert, {p, matchId, e.other, side, e.confirmed ? 1 : 0})) return false;
   }
@@ -226,7 +254,11 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
   // transaction (an import's chunk) a savepoint would copy every touched
   // page to the encrypted statement journal, so a failure deletes what was
   // written instead.
-  const bool inSync = d.Holds(RelativeId1, RelativeId2);
+  d.Check();
+  if (SegmentWriter::ReusePairRows && !d.boundKnown && !d.LoadBound()) {
+    FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), db->LastError(), false);
+    return false;
+  }
   const bool undo = sqlite3_get_autocommit(db->Handle()) == 0;
   if (!undo && !Run(d.savepoint, {})) {
     FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), db->LastError(), false);
@@ -236,7 +268,9 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
                            Utilities::LocalToday().toString(Qt::ISODate)});
   // The id of the row just inserted, read before any other statement runs.
   const qint64 newId = ok ? db->LastInsertId() : -1;
+  if (ok && d.boundKnown && newId > d.linkBound) d.unlinkedId = newId;
   if (ok && Chr > 0) ok = AddProfileToMatch(newId, false, writer);
+  d.unlinkedId = -1;
   if (!ok) {
     const DatabaseError error = db->LastError();
     if (undo) {
@@ -254,12 +288,13 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
   }
   if (!undo) Run(d.release, {});
   // Row ids only grow, so the new row comes last in id order.
-  if (inSync && (d.pair.rows.empty() || d.pair.rows.back().id < newId)) {
-    d.pair.rows.push_back({newId, static_cast<double>(Chr), StartPoint, EndPoint, cMS, SNPs, MatchSource});
-    d.Resync();
-  } else {
-    d.Forget();
+  if (d.HoldsPair(RelativeId1, RelativeId2)) {
+    if (d.pair.rows.empty() || d.pair.rows.back().id < newId)
+      d.pair.rows.push_back({newId, static_cast<double>(Chr), StartPoint, EndPoint, cMS, SNPs, MatchSource});
+    else
+      d.pair = {};
   }
+  d.Resync();
   return true;
 }
 
@@ -285,7 +320,8 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
   const double below = MatchMethods::ToTenth(EndPoint);
   const double above = MatchMethods::ToTenth(StartPoint);
   bool ok = true;
-  if (SegmentWriter::ReusePairRows && !d.Holds(RelativeId1, RelativeId2)) ok = d.Load(RelativeId1, RelativeId2);
+  d.Check();
+  if (SegmentWriter::ReusePairRows && !d.HoldsPair(RelativeId1, RelativeId2)) ok = d.Load(RelativeId1, RelativeId2);
   if (ok && SegmentWriter::ReusePairRows && d.pair.usable) {
     // The overlap query's test, on the rows in the same order.
     for (const auto& r : d.pair.rows) {
@@ -328,23 +364,22 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
   const double cms = cMS > first.cms ? cMS : first.cms;
   const qint64 snps = SNPs > first.snps ? SNPs : first.snps;
   const qint64 source = first.source != MatchSource ? 0 : first.source;
-  const bool inSync = d.Holds(RelativeId1, RelativeId2);
   if (!Run(d.widen, {start, end, cms, snps, source, first.id})) {
     d.Forget();
     ErrorMsg = QStringLiteral("Match Merge Error");
     return true;
   }
-  auto* row = inSync ? d.Find(first.id) : nullptr;
+  auto* row = d.HoldsPair(RelativeId1, RelativeId2) ? d.Find(first.id) : nullptr;
   if (row) {
     row->start = start;
     row->end = end;
     row->cms = cms;
     row->snps = snps;
     row->source = source;
-    d.Resync();
   } else {
-    d.Forget();
+    d.pair = {};
   }
+  d.Resync();
   ErrorMsg = QStringLiteral("Merged");
   return true;
 }

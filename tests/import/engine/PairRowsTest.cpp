@@ -48,6 +48,16 @@ class PairRowsTest : public EngineTest {
     App().db->Execute("Insert into Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, "
                       "SNPs) values (?, ?, 4, 3, 'n/a', 50, 9, 100)",
                       {own, c});
+    // A link left behind by a segment deleted without its links names the
+    // id the next new segment takes: that segment gets no second link.
+    App().db->Execute("PRAGMA foreign_keys = OFF");
+    App().db->Execute("Insert into ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, "
+                      "isHidden) values (?, 4, ?, 'old', '', 0, 0)",
+                      {profile, a});
+    App().db->Execute("Insert into ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, "
+                      "isHidden) values (?, 'x', ?, 'text id', '', 0, 0)",
+                      {profile, a});
+    App().db->Execute("PRAGMA foreign_keys = ON");
   }
   void TearDown() override {
     SegmentWriter::ReusePairRows = true;
@@ -133,6 +143,9 @@ TEST_F(PairRowsTest, ReusedRowsStoreAndLogWhatFreshReadsDo) {
   EXPECT_TRUE(fresh.matches.contains(QString("1|%1|%2|4|1|10|50|25|900|2020-01-01|NULL|NULL").arg(own).arg(a)))
       << fresh.matches.join("\n").toStdString();
   EXPECT_TRUE(fresh.matches.contains(QString("3|%1|%2|4|3|n/a|50|9|100|NULL|NULL|NULL").arg(own).arg(c)));
+  qint64 linksOfFour = 0;
+  for (const QString& row : fresh.links) linksOfFour += row.section('|', 2, 2) == "4" ? 1 : 0;
+  EXPECT_EQ(linksOfFour, 1);
   qint64 chr5 = 0;
   for (const QString& row : fresh.matches) chr5 += row.section('|', 4, 4) == "5" ? 1 : 0;
   EXPECT_EQ(chr5, 1);
