@@ -33,6 +33,8 @@ const char* const kMaxLinkedSql =
     "SELECT MatchId FROM ProfileToMatches WHERE typeof(MatchId) IN ('integer', 'real') ORDER BY MatchId DESC LIMIT 1";
 const char* const kWidenSql =
     "UPDATE Matches SET StartPoint = ?, EndPoint = ?, cMs = ?, SNPs = ?, MatchSource = ? WHERE Id = ?";
+// The same when the range stays: the position index is left alone.
+const char* const kWidenValuesSql = "UPDATE Matches SET cMs = ?, SNPs = ?, MatchSource = ? WHERE Id = ?";
 const char* const kInsertSql =
     "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs, DateAdded) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -59,7 +61,7 @@ bool Run(Statement& st, const Params& values) {
 }  // namespace
 
 struct SegmentWriter::Impl {
-  Statement overlap, pairRows, maxLinked, widen, insert, linkExists, linkInsert, savepoint, release, rollback;
+  Statement overlap, pairRows, maxLinked, widen, widenValues, insert, linkExists, linkInsert, savepoint, release, rollback;
 
   struct StoredRow {
     qint64 id;
@@ -148,6 +150,7 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   d_->pairRows = db.Prepare(kPairRowsSql);
   d_->maxLinked = db.Prepare(kMaxLinkedSql);
   d_->widen = db.Prepare(kWidenSql);
+  d_->widenValues = db.Prepare(kWidenValuesSql);
   d_->insert = db.Prepare(kInsertSql);
   d_->linkExists = db.Prepare(kLinkExistsSql);
   d_->linkInsert = db.Prepare(kLinkInsertSql);
@@ -156,7 +159,7 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   d_->rollback = db.Prepare("ROLLBACK TO segment_write");
   handle_ = db.Handle();
   d_->handle = handle_;
-  valid_ = d_->overlap.IsValid() && d_->pairRows.IsValid() && d_->maxLinked.IsValid() && d_->widen.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
+  valid_ = d_->overlap.IsValid() && d_->pairRows.IsValid() && d_->maxLinked.IsValid() && d_->widen.IsValid() && d_->widenValues.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
            d_->linkInsert.IsValid() && d_->savepoint.IsValid() && d_->release.IsValid() && d_->rollback.IsValid();
 }
 
@@ -322,7 +325,8 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
   bool ok = true;
   d.Check();
   if (SegmentWriter::ReusePairRows && !d.HoldsPair(RelativeId1, RelativeId2)) ok = d.Load(RelativeId1, RelativeId2);
-  if (ok && SegmentWriter::ReusePairRows && d.pair.usable) {
+  const bool inMemory = ok && SegmentWriter::ReusePairRows && d.pair.usable;
+  if (inMemory) {
     // The overlap query's test, on the rows in the same order.
     for (const auto& r : d.pair.rows) {
       if (r.chr != static_cast<double>(Chr) || !(r.start < below) || !(r.end > above)) continue;
@@ -364,7 +368,10 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
   const double cms = cMS > first.cms ? cMS : first.cms;
   const qint64 snps = SNPs > first.snps ? SNPs : first.snps;
   const qint64 source = first.source != MatchSource ? 0 : first.source;
-  if (!Run(d.widen, {start, end, cms, snps, source, first.id})) {
+  // Numbers read back as stored (REAL): an equal range writes the same row.
+  const bool sameRange = inMemory && start == first.start && end == first.end;
+  if (!(sameRange ? Run(d.widenValues, {cms, snps, source, first.id})
+                  : Run(d.widen, {start, end, cms, snps, source, first.id}))) {
     d.Forget();
     ErrorMsg = QStringLiteral("Match Merge Error");
     return true;
