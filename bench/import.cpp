@@ -69,6 +69,9 @@ struct StatementTimes {
   }
 };
 const bool kTrace = qEnvironmentVariableIsSet("TARNWICK_BENCH_TRACE");
+// TARNWICK_BENCH_FRESH=1 has the segment writer read each line's pair afresh,
+// to compare the two in alternating runs on a busy machine.
+const bool kFresh = qEnvironmentVariableIsSet("TARNWICK_BENCH_FRESH");
 
 struct Setup {
   QTemporaryDir dir;
@@ -330,6 +333,7 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       App().Options->ImportCMS = 0;
       App().Options->ImportXCMS = 0;
       App().Options->ImportSNPs = 0;
+      SegmentWriter::ReusePairRows = !kFresh;
       const QString segFile = s.dir.filePath("segments.csv");
       const QString relFile = s.dir.filePath("relatives.csv");
       if (!WriteCsv(segFile, QStringLiteral("Key1,Key2,Chr,Start,End,cMs,SNPs"), s.segmentLines) ||

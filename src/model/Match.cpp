@@ -61,7 +61,8 @@ bool Run(Statement& st, const Params& values) {
 }  // namespace
 
 struct SegmentWriter::Impl {
-  Statement overlap, pairRows, maxLinked, widen, widenValues, insert, linkExists, linkInsert, savepoint, release, rollback;
+  Statement overlap, pairRows, maxLinked, widen, widenValues, insert, linkExists, linkInsert, savepoint, release,
+      rollback;
 
   struct StoredRow {
     qint64 id;
@@ -159,7 +160,8 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   d_->rollback = db.Prepare("ROLLBACK TO segment_write");
   handle_ = db.Handle();
   d_->handle = handle_;
-  valid_ = d_->overlap.IsValid() && d_->pairRows.IsValid() && d_->maxLinked.IsValid() && d_->widen.IsValid() && d_->widenValues.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
+  valid_ = d_->overlap.IsValid() && d_->pairRows.IsValid() && d_->maxLinked.IsValid() && d_->widen.IsValid() &&
+           d_->widenValues.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
            d_->linkInsert.IsValid() && d_->savepoint.IsValid() && d_->release.IsValid() && d_->rollback.IsValid();
 }
 
