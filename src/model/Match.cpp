@@ -84,6 +84,7 @@ struct SegmentWriter::Impl {
   qint64 linkBound = 0;
   qint64 unlinkedId = -1;  // the row being added, known to have no links
   int changes = 0;
+  bool inTransaction = false;
 
   sqlite3* Handle() const { return static_cast<sqlite3*>(const_cast<void*>(handle)); }
   const void* handle = nullptr;
@@ -93,12 +94,17 @@ struct SegmentWriter::Impl {
     boundKnown = false;
     unlinkedId = -1;
   }
-  // Called before each use: what another write may have changed is dropped.
+  // Called before each use: what another write may have changed is dropped,
+  // and so is all after a rollback of the transaction (which counts no change).
   void Check() {
-    if (changes != sqlite3_total_changes(Handle())) Forget();
+    const bool open = sqlite3_get_autocommit(Handle()) == 0;
+    if (changes != sqlite3_total_changes(Handle()) || (inTransaction && !open)) Forget();
   }
   // After the writer's own writes, with what it knows brought up to date.
-  void Resync() { changes = sqlite3_total_changes(Handle()); }
+  void Resync() {
+    changes = sqlite3_total_changes(Handle());
+    inTransaction = sqlite3_get_autocommit(Handle()) == 0;
+  }
   bool HoldsPair(qint64 r1, qint64 r2) const { return pair.loaded && pair.r1 == r1 && pair.r2 == r2; }
   bool Load(qint64 r1, qint64 r2) {
     pair = PairRows();
@@ -119,6 +125,7 @@ struct SegmentWriter::Impl {
     pair.loaded = true;
     pair.usable = usable;
     pair.rows = std::move(rows);
+    Resync();  // only after Check(): whatever else is kept still holds too
     return true;
   }
   bool LoadBound() {
@@ -129,6 +136,7 @@ struct SegmentWriter::Impl {
     if (ok) {
       linkBound = row ? q.Int(0) : 0;
       boundKnown = true;
+      Resync();
     }
     q.Reset();
     return ok;

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <functional>
 
+#include <sqlite3.h>
+
 #include "EngineFixture.h"
 #include "model/Match.h"
 
@@ -154,4 +156,20 @@ TEST_F(PairRowsTest, ReusedRowsStoreAndLogWhatFreshReadsDo) {
                                          .arg(a)
                                          .arg(QDate::currentDate().toString(Qt::ISODate))))
       << "the deleted row's id is taken again by the next line";
+}
+
+TEST_F(PairRowsTest, ARolledBackChunkLeavesNothingToMergeInto) {
+  Configure("DNA Segments", kSegments, "CoA");
+  ASSERT_TRUE(App().db->Begin());
+  engine->ProcessLine("KIT4~A~7~10~20~8~400");
+  EXPECT_EQ(LastOutcome(), "Added");
+  // The engine rolls a whole chunk back on some errors; that counts no change.
+  ASSERT_EQ(sqlite3_exec(App().db->Handle(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  engine->ProcessLine("KIT4~A~7~12~18~9~400");
+  EXPECT_EQ(Tally("Added"), 2);
+  EXPECT_EQ(Tally("Merged"), 0);
+  EXPECT_EQ(Count("Select count(*) from Matches where Chr = 7"), 1);
+  // Back to the fixture's own transaction count.
+  ASSERT_EQ(sqlite3_exec(App().db->Handle(), "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_TRUE(App().db->Rollback());
 }
