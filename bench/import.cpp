@@ -6,7 +6,8 @@
 // Each file, with its header row, goes the import's whole way: the template
 // read from its row, the start computations, the record count, the task's
 // slices (readers, line routines, commit rule, finish-up) and the log
-// trailer. The plain inserts run in one transaction on a copy of the same
+// trailer. The segment lines list each pair's segments together, as a
+// company's download does. The plain inserts run in one transaction on a copy of the same
 // database, without planner statistics. The longest slice is printed too.
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string>
+
+#include <sqlite3.h>
 
 #include "core/App.h"
 #include "import/engine/ImportEngine.h"
@@ -34,6 +39,39 @@ const bool kSmall = qEnvironmentVariableIsSet("TARNWICK_BENCH_SMALL");
 const int kSegmentLines = kSmall ? 50000 : 500000;
 const int kRelativeLines = kSmall ? 5000 : 50000;
 constexpr qint64 kSource = 1;  // 23andMe: positions in base pairs
+
+// TARNWICK_BENCH_TRACE=1 prints, per statement text, how often it ran and
+// the time its steps took (commits included), for finding where a line goes.
+struct StatementTimes {
+  struct Entry {
+    qint64 count = 0;
+    qint64 nanos = 0;
+  };
+  std::map<std::string, Entry> byText;
+  static int Hit(unsigned, void* self, void* stmt, void* nanos) {
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+    Entry& e = static_cast<StatementTimes*>(self)->byText[sql ? sql : "?"];
+    ++e.count;
+    e.nanos += *static_cast<sqlite3_int64*>(nanos);
+    return 0;
+  }
+  void Install() { sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_PROFILE, &StatementTimes::Hit, this); }
+  void Print(const char* title) {
+    sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+    std::vector<std::pair<std::string, Entry>> rows(byText.begin(), byText.end());
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second.nanos > b.second.nanos; });
+    std::printf("-- %s: statements by step time\n", title);
+    for (const auto& [text, e] : rows) {
+      if (e.nanos < 1000000) continue;
+      std::printf("%9.3f s %9lld  %.100s\n", e.nanos / 1e9, static_cast<long long>(e.count), text.c_str());
+    }
+    byText.clear();
+  }
+};
+const bool kTrace = qEnvironmentVariableIsSet("TARNWICK_BENCH_TRACE");
+// TARNWICK_BENCH_FRESH=1 has the segment writer read each line's pair afresh,
+// to compare the two in alternating runs on a busy machine.
+const bool kFresh = qEnvironmentVariableIsSet("TARNWICK_BENCH_FRESH");
 
 struct Setup {
   QTemporaryDir dir;
@@ -90,6 +128,24 @@ bool Prepare(Setup& s) {
     if (!keyOf.contains(id)) keyOf.insert(id, rs->At(i, 1).StringValue());
   }
   s.segments = SyntheticImportBatch(db, s.info, kSegmentLines, 0.2, 7);
+  // A download lists each match's segments together; the matches come in an
+  // order unrelated to the relatives' ids (here: as first drawn).
+  // TARNWICK_BENCH_SCATTERED=1 keeps the drawn order instead.
+  if (!qEnvironmentVariableIsSet("TARNWICK_BENCH_SCATTERED")) {
+    QHash<QPair<qint64, qint64>, qsizetype> groupOf;
+    std::vector<std::vector<SyntheticSegment>> groups;
+    for (const SyntheticSegment& g : s.segments) {
+      const auto pair = qMakePair(std::min(g.RelativeId1, g.RelativeId2), std::max(g.RelativeId1, g.RelativeId2));
+      auto it = groupOf.find(pair);
+      if (it == groupOf.end()) {
+        it = groupOf.insert(pair, static_cast<qsizetype>(groups.size()));
+        groups.emplace_back();
+      }
+      groups[static_cast<size_t>(*it)].push_back(g);
+    }
+    s.segments.clear();
+    for (const auto& group : groups) s.segments.insert(s.segments.end(), group.begin(), group.end());
+  }
   s.segmentLines.reserve(kSegmentLines);
   for (const SyntheticSegment& g : s.segments) {
     const QString raw = QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
@@ -176,12 +232,18 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   const qint64 count = ImportFileLines::CountRecords(path);
   engine.ImportStarted = QDateTime::currentDateTime();
   engine.ProgressSetup(count);
+  StatementTimes times;
+  if (kTrace) times.Install();
   ImportTask task(engine);
   task.ImportData_Run();
   task.RunToEnd();
   engine.TakePosted();
   engine.AddToLog(QString(), QStringLiteral("Completed"), StringFunctions::LogTrailer, 1);
   const double rate = count / (timer.nsecsElapsed() / 1e9);
+  if (kTrace) {
+    std::printf("%s: %.1f s in all\n", qPrintable(t->DatabaseTable), timer.nsecsElapsed() / 1e9);
+    times.Print(qPrintable(t->DatabaseTable));
+  }
   *added = engine.RecordsAdded;
   *longest = task.LongestSliceMillis();
   return rate;
@@ -271,6 +333,7 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       App().Options->ImportCMS = 0;
       App().Options->ImportXCMS = 0;
       App().Options->ImportSNPs = 0;
+      SegmentWriter::ReusePairRows = !kFresh;
       const QString segFile = s.dir.filePath("segments.csv");
       const QString relFile = s.dir.filePath("relatives.csv");
       if (!WriteCsv(segFile, QStringLiteral("Key1,Key2,Chr,Start,End,cMs,SNPs"), s.segmentLines) ||

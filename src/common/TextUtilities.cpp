@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -65,6 +66,16 @@ double toNumber(const QString& text) {
     while (end < s.size() && s[end].isDigit() && s[end].unicode() < 128) ++end;
   }
   if (end == digitsStart || (intEnd == digitsStart && end == digitsStart + 1)) return 0.0;
+  // Import lines hold several numbers each: short ones are read without the
+  // locale machinery (both readers round correctly); anything else goes on.
+  if (end <= 40) {
+    char buffer[40];
+    qsizetype n = 0;
+    for (qsizetype i = s[0] == '+' ? 1 : 0; i < end; ++i) buffer[n++] = static_cast<char>(s[i].unicode());
+    double v = 0.0;
+    const auto [ptr, ec] = std::from_chars(buffer, buffer + n, v);
+    if (ec == std::errc() && ptr == buffer + n) return std::isfinite(v) ? v : 0.0;
+  }
   bool ok = false;
   const double v = s.left(end).toDouble(&ok);
   if (!ok || !std::isfinite(v)) return 0.0;

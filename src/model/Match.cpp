@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <cmath>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -19,8 +20,21 @@ namespace {
 const char* const kOverlapSql =
     "SELECT Id, StartPoint, EndPoint, cMs, SNPs, MatchSource FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ? "
     "and +Chr = ? and StartPoint < ? and EndPoint > ?";
+// Every stored segment of a pair, in the order the overlap query meets them.
+// "usable" is false when a row holds a chromosome or position that is no
+// number: those compare as the query compares them only in SQL.
+const char* const kPairRowsSql =
+    "SELECT Id, Chr, StartPoint, EndPoint, cMs, SNPs, MatchSource, "
+    "typeof(Chr) IN ('integer', 'real') and typeof(StartPoint) IN ('integer', 'real') and "
+    "typeof(EndPoint) IN ('integer', 'real') FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ? ORDER BY Id";
+// The highest segment id a link names; text ids sort above every number
+// but equal no row id, so they are passed over.
+const char* const kMaxLinkedSql =
+    "SELECT MatchId FROM ProfileToMatches WHERE typeof(MatchId) IN ('integer', 'real') ORDER BY MatchId DESC LIMIT 1";
 const char* const kWidenSql =
     "UPDATE Matches SET StartPoint = ?, EndPoint = ?, cMs = ?, SNPs = ?, MatchSource = ? WHERE Id = ?";
+// The same when the range stays: the position index is left alone.
+const char* const kWidenValuesSql = "UPDATE Matches SET cMs = ?, SNPs = ?, MatchSource = ? WHERE Id = ?";
 const char* const kInsertSql =
     "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs, DateAdded) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -47,7 +61,92 @@ bool Run(Statement& st, const Params& values) {
 }  // namespace
 
 struct SegmentWriter::Impl {
-  Statement overlap, widen, insert, linkExists, linkInsert, savepoint, release, rollback;
+  Statement overlap, pairRows, maxLinked, widen, widenValues, insert, linkExists, linkInsert, savepoint, release,
+      rollback;
+
+  struct StoredRow {
+    qint64 id;
+    double chr, start, end, cms;
+    qint64 snps, source;
+  };
+  // What the writer knows of the stored rows, true while total_changes
+  // still equals `changes` (no write but the writer's own since): the
+  // stored segments of one pair, and a bound on the segment ids that any
+  // ProfileToMatches row names (a new row above it has no links yet; the
+  // writer's own links name rows that exist, below every later new id).
+  struct PairRows {
+    qint64 r1 = -1, r2 = -1;
+    bool loaded = false;
+    bool usable = false;
+    std::vector<StoredRow> rows;
+  } pair;
+  bool boundKnown = false;
+  qint64 linkBound = 0;
+  qint64 unlinkedId = -1;  // the row being added, known to have no links
+  int changes = 0;
+  bool inTransaction = false;
+
+  sqlite3* Handle() const { return static_cast<sqlite3*>(const_cast<void*>(handle)); }
+  const void* handle = nullptr;
+
+  void Forget() {
+    pair = PairRows();
+    boundKnown = false;
+    unlinkedId = -1;
+  }
+  // Called before each use: what another write may have changed is dropped,
+  // and so is all after a rollback of the transaction (which counts no change).
+  void Check() {
+    const bool open = sqlite3_get_autocommit(Handle()) == 0;
+    if (changes != sqlite3_total_changes(Handle()) || (inTransaction && !open)) Forget();
+  }
+  // After the writer's own writes, with what it knows brought up to date.
+  void Resync() {
+    changes = sqlite3_total_changes(Handle());
+    inTransaction = sqlite3_get_autocommit(Handle()) == 0;
+  }
+  bool HoldsPair(qint64 r1, qint64 r2) const { return pair.loaded && pair.r1 == r1 && pair.r2 == r2; }
+  bool Load(qint64 r1, qint64 r2) {
+    pair = PairRows();
+    Statement& q = pairRows;
+    q.Reset();
+    bool ok = q.BindAll({r1, r2});
+    bool usable = true;
+    std::vector<StoredRow> rows;
+    while (ok && q.Next()) {
+      rows.push_back({q.Int(0), q.Double(1), q.Double(2), q.Double(3), q.Double(4), q.Int(5), q.Int(6)});
+      if (q.Int(7) == 0) usable = false;
+    }
+    ok = ok && !q.Failed();
+    q.Reset();
+    if (!ok) return false;
+    pair.r1 = r1;
+    pair.r2 = r2;
+    pair.loaded = true;
+    pair.usable = usable;
+    pair.rows = std::move(rows);
+    Resync();  // only after Check(): whatever else is kept still holds too
+    return true;
+  }
+  bool LoadBound() {
+    Statement& q = maxLinked;
+    q.Reset();
+    const bool row = q.Next();
+    const bool ok = !q.Failed();
+    if (ok) {
+      linkBound = row ? q.Int(0) : 0;
+      boundKnown = true;
+      Resync();
+    }
+    q.Reset();
+    return ok;
+  }
+  StoredRow* Find(qint64 id) {
+    for (StoredRow& r : pair.rows) {
+      if (r.id == id) return &r;
+    }
+    return nullptr;
+  }
 };
 
 SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
@@ -57,7 +156,10 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   profiles_ = MatchMethods::ToProfileRelativeMap(&ok);
   if (!ok) return;
   d_->overlap = db.Prepare(kOverlapSql);
+  d_->pairRows = db.Prepare(kPairRowsSql);
+  d_->maxLinked = db.Prepare(kMaxLinkedSql);
   d_->widen = db.Prepare(kWidenSql);
+  d_->widenValues = db.Prepare(kWidenValuesSql);
   d_->insert = db.Prepare(kInsertSql);
   d_->linkExists = db.Prepare(kLinkExistsSql);
   d_->linkInsert = db.Prepare(kLinkInsertSql);
@@ -65,11 +167,15 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   d_->release = db.Prepare("RELEASE segment_write");
   d_->rollback = db.Prepare("ROLLBACK TO segment_write");
   handle_ = db.Handle();
-  valid_ = d_->overlap.IsValid() && d_->widen.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
+  d_->handle = handle_;
+  valid_ = d_->overlap.IsValid() && d_->pairRows.IsValid() && d_->maxLinked.IsValid() && d_->widen.IsValid() &&
+           d_->widenValues.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
            d_->linkInsert.IsValid() && d_->savepoint.IsValid() && d_->release.IsValid() && d_->rollback.IsValid();
 }
 
 SegmentWriter::~SegmentWriter() = default;
+
+void SegmentWriter::ForgetStoredRows() { d_->Forget(); }
 
 bool SegmentWriter::IsValid() const {
   return valid_ && App().db && App().db->IsOpen() && App().db->Handle() == handle_;
@@ -129,13 +235,15 @@ bool Match::AddProfileToMatch(qint64 matchId, bool confirmed, SegmentWriter* wri
   for (const End& e : ends) {
     const qint64 p = writer->ProfileOfRelative(e.profileRelative);
     if (p < 0) continue;
-    d.linkExists.Reset();
-    if (!d.linkExists.BindAll({p, matchId})) return false;
-    const bool exists = d.linkExists.Next();
-    const bool failed = d.linkExists.Failed();
-    d.linkExists.Reset();
-    if (failed) return false;  // a failed lookup is not a missing link
-    if (exists) continue;
+    if (matchId != d.unlinkedId) {
+      d.linkExists.Reset();
+      if (!d.linkExists.BindAll({p, matchId})) return false;
+      const bool exists = d.linkExists.Next();
+      const bool failed = d.linkExists.Failed();
+      d.linkExists.Reset();
+      if (failed) return false;  // a failed lookup is not a missing link
+      if (exists) continue;
+    }
     const QString side = (p == current) ? ProfileSide : QStringLiteral("?");
     if (!Run(d.linkInsert, {p, matchId, e.other, side, e.confirmed ? 1 : 0})) return false;
   }
@@ -159,6 +267,11 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
   // transaction (an import's chunk) a savepoint would copy every touched
   // page to the encrypted statement journal, so a failure deletes what was
   // written instead.
+  d.Check();
+  if (SegmentWriter::ReusePairRows && !d.boundKnown && !d.LoadBound()) {
+    FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), db->LastError(), false);
+    return false;
+  }
   const bool undo = sqlite3_get_autocommit(db->Handle()) == 0;
   if (!undo && !Run(d.savepoint, {})) {
     FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), db->LastError(), false);
@@ -168,7 +281,9 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
                            Utilities::LocalToday().toString(Qt::ISODate)});
   // The id of the row just inserted, read before any other statement runs.
   const qint64 newId = ok ? db->LastInsertId() : -1;
+  if (ok && d.boundKnown && newId > d.linkBound) d.unlinkedId = newId;
   if (ok && Chr > 0) ok = AddProfileToMatch(newId, false, writer);
+  d.unlinkedId = -1;
   if (!ok) {
     const DatabaseError error = db->LastError();
     if (undo) {
@@ -180,10 +295,19 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
       Run(d.rollback, {});
       Run(d.release, {});
     }
+    d.Forget();
     FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), error, false);
     return false;
   }
   if (!undo) Run(d.release, {});
+  // Row ids only grow, so the new row comes last in id order.
+  if (d.HoldsPair(RelativeId1, RelativeId2)) {
+    if (d.pair.rows.empty() || d.pair.rows.back().id < newId)
+      d.pair.rows.push_back({newId, static_cast<double>(Chr), StartPoint, EndPoint, cMS, SNPs, MatchSource});
+    else
+      d.pair = {};
+  }
+  d.Resync();
   return true;
 }
 
@@ -206,26 +330,45 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
   };
   Row first{};
   QList<qint64> ids;
-  Statement& q = d.overlap;
-  q.Reset();
-  bool ok = q.BindAll({RelativeId1, RelativeId2, Chr, MatchMethods::ToTenth(EndPoint), MatchMethods::ToTenth(StartPoint)});
-  while (ok && q.Next()) {
-    if (ids.isEmpty()) first = {q.Int(0), q.Double(1), q.Double(2), q.Double(3), q.Int(4), q.Int(5)};
-    ids.append(q.Int(0));
+  const double below = MatchMethods::ToTenth(EndPoint);
+  const double above = MatchMethods::ToTenth(StartPoint);
+  bool ok = true;
+  d.Check();
+  if (SegmentWriter::ReusePairRows && !d.HoldsPair(RelativeId1, RelativeId2)) ok = d.Load(RelativeId1, RelativeId2);
+  const bool inMemory = ok && SegmentWriter::ReusePairRows && d.pair.usable;
+  if (inMemory) {
+    // The overlap query's test, on the rows in the same order.
+    for (const auto& r : d.pair.rows) {
+      if (r.chr != static_cast<double>(Chr) || !(r.start < below) || !(r.end > above)) continue;
+      if (ids.isEmpty()) first = {r.id, r.start, r.end, r.cms, r.snps, r.source};
+      ids.append(r.id);
+    }
+  } else if (ok) {
+    Statement& q = d.overlap;
+    q.Reset();
+    ok = q.BindAll({RelativeId1, RelativeId2, Chr, below, above});
+    while (ok && q.Next()) {
+      if (ids.isEmpty()) first = {q.Int(0), q.Double(1), q.Double(2), q.Double(3), q.Int(4), q.Int(5)};
+      ids.append(q.Int(0));
+    }
+    ok = ok && !q.Failed();
+    q.Reset();
   }
-  ok = ok && !q.Failed();
-  q.Reset();
   if (!ok) {
+    d.Forget();
     ErrorMsg = QStringLiteral("Match Merge Error");
     return true;
   }
   if (ids.isEmpty()) return false;
   for (qint64 id : ids) {
     if (!AddProfileToMatch(id, false, writer)) {
+      d.Forget();
       ErrorMsg = QStringLiteral("Match Merge Error");
       return true;
     }
   }
+  // The links touch no Matches row: the pair's rows still hold.
+  d.Resync();
   if (skipOnly) {
     ErrorMsg = QStringLiteral("Segment Skipped");
     return true;
@@ -235,10 +378,25 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
   const double cms = cMS > first.cms ? cMS : first.cms;
   const qint64 snps = SNPs > first.snps ? SNPs : first.snps;
   const qint64 source = first.source != MatchSource ? 0 : first.source;
-  if (!Run(d.widen, {start, end, cms, snps, source, first.id})) {
+  // Numbers read back as stored (REAL): an equal range writes the same row.
+  const bool sameRange = inMemory && start == first.start && end == first.end;
+  if (!(sameRange ? Run(d.widenValues, {cms, snps, source, first.id})
+                  : Run(d.widen, {start, end, cms, snps, source, first.id}))) {
+    d.Forget();
     ErrorMsg = QStringLiteral("Match Merge Error");
     return true;
   }
+  auto* row = d.HoldsPair(RelativeId1, RelativeId2) ? d.Find(first.id) : nullptr;
+  if (row) {
+    row->start = start;
+    row->end = end;
+    row->cms = cms;
+    row->snps = snps;
+    row->source = source;
+  } else {
+    d.pair = {};
+  }
+  d.Resync();
   ErrorMsg = QStringLiteral("Merged");
   return true;
 }

@@ -115,6 +115,15 @@ class SegmentWriter {
   qint64 ProfileOfRelative(qint64 relativeId) const { return profiles_.value(relativeId, -1); }
   // Profiles' own relatives -> profile ids, for isFalsePositive on many segments.
   const QHash<qint64, qint64>& ProfileMap() const { return profiles_; }
+  // A file lists one pair's segments on consecutive lines, so the writer
+  // keeps the stored segments of the last pair it merged into, and the
+  // highest segment id any link names, and updates both with its own
+  // writes. It re-reads them after any other write on the connection; this
+  // drops them outright (a commit, a pause for the user).
+  void ForgetStoredRows();
+  // Off: every merge check reads the pair afresh and every new segment's
+  // links are looked up (a test compares the two).
+  static inline bool ReusePairRows = true;
 
  private:
   friend class Match;

@@ -60,6 +60,26 @@ TEST(TextUtilitiesTest, LeadingNumbers) {
   EXPECT_DOUBLE_EQ(toNumber("6.9cM"), 6.9);
   EXPECT_DOUBLE_EQ(toNumber("n/a"), 0.0);
   EXPECT_DOUBLE_EQ(toNumber("-"), 0.0);
+  // Exact values, short and long texts alike (the long ones take another reader).
+  const QString longDigits = "1" + QString(300, '0');
+  const QString tiny = "0." + QString(400, '0') + "1";
+  const struct {
+    QString text;
+    double value;
+  } exact[] = {{"0.1", 0.1},
+               {"+5", 5.0},
+               {"-.5", -0.5},
+               {"5.", 5.0},
+               {"1e5", 1.0},
+               {" 15649999 ", 15649999.0},
+               {"1234567890.123456789", 1234567890.123456789},
+               {"9007199254740993", 9007199254740992.0},
+               {"0.30000000000000000000000000000000000000001", 0.3},
+               {longDigits, 1e300},
+               {"1" + QString(400, '0'), 0.0},  // too large for a double
+               {tiny, 0.0},
+               {"-0", -0.0}};
+  for (const auto& c : exact) EXPECT_EQ(toNumber(c.text), c.value) << c.text.toStdString();
 }
 
 TEST(TextUtilitiesTest, DatesInBothOrders) {

@@ -258,6 +258,10 @@ void ImportEngine::PrepareRun() {
 
 void ImportEngine::FinishRun() { run_.reset(); }
 
+void ImportEngine::ForgetStoredSegments() {
+  if (run_ && run_->writer) run_->writer->ForgetStoredRows();
+}
+
 ImportEngine::RunCache& ImportEngine::Run() {
   if (!run_) PrepareRun();
   return *run_;
@@ -921,19 +925,20 @@ bool ImportTransaction::Begin() {
   return open_;
 }
 
-void ImportTransaction::LineDone() {
-  if (!open_) return;
+bool ImportTransaction::LineDone() {
+  if (!open_) return false;
   ++lines_;
-  if (lines_ < MaxLines && (lines_ % 256 != 0 || timer_.elapsed() < kMaxMillis)) return;
+  if (lines_ < MaxLines && (lines_ % 256 != 0 || timer_.elapsed() < kMaxMillis)) return false;
   Database* db = App().db.get();
   if (!db || !db->IsOpen()) {
     open_ = false;
-    return;
+    return true;
   }
   db->Commit();
   open_ = db->Begin();
   lines_ = 0;
   timer_.restart();
+  return true;
 }
 
 bool ImportTransaction::Finish() {

@@ -154,6 +154,9 @@ class ImportEngine {
   void PrepareRun();
   void FinishRun();
   bool isPrepared() const { return run_ != nullptr; }
+  // The segment writer re-reads the stored segments it keeps; the task calls
+  // this at each slice and after each commit.
+  void ForgetStoredSegments();
 
   // ---- The import log
   void AddToLog(const QString& message, const QString& line, int kind, qint64 number);
@@ -237,8 +240,8 @@ class ImportTransaction {
   ImportTransaction& operator=(const ImportTransaction&) = delete;
 
   bool Begin();
-  // After each line: commits and reopens when the chunk is due.
-  void LineDone();
+  // After each line: commits and reopens when the chunk is due (then true).
+  bool LineDone();
   // Commits what is open (normal end and abort alike).
   bool Finish();
 

@@ -85,6 +85,8 @@ bool ImportTask::Step() {
   QElapsedTimer slice;
   slice.start();
   if (!begun_) BeginRun();
+  // Between slices the user's own work may have written to the project.
+  engine_.ForgetStoredSegments();
   if (phase_ == Phase::Reading) {
     if (engine_.isCSV) ProcessCSV(slice);
     else ProcessCopyPaste(slice);
@@ -162,7 +164,7 @@ void ImportTask::ProcessCSV(const QElapsedTimer& slice) {
     ++engine_.Progress;
     const QString line = ToConvertedLine(raw, true);
     if (!line.isEmpty()) ProcessLine(line);
-    tx_.LineDone();
+    if (tx_.LineDone()) engine_.ForgetStoredSegments();
   }
 }
 
@@ -180,7 +182,7 @@ void ImportTask::ProcessCopyPaste(const QElapsedTimer& slice) {
     const QString line = ToConvertedLine(engine_.Lines.at(pasteIndex_++), false);
     if (!line.isEmpty()) ProcessLine(line);
     ++engine_.Progress;
-    tx_.LineDone();
+    if (tx_.LineDone()) engine_.ForgetStoredSegments();
   }
 }
 
