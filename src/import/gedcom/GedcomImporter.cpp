@@ -638,7 +638,10 @@ DatabaseRow GedcomImporter::SetRowValues(const RowSet& rows, qint64 seq, WriteCa
       .Set(QStringLiteral("isBold"), false);
 }
 
-WriteOutcome GedcomImporter::Convert2Ahnentafel() {
+WriteOutcome GedcomImporter::Convert2Ahnentafel() { return WriteAhnentafel(false, nullptr); }
+
+WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
+  if (wasNamed) *wasNamed = false;
   WriteOutcome out;
   RowSetPtr roots = GetData(QStringLiteral("SELECT * FROM gAncestors where Generation = 0 ORDER BY Id"));
   if (!roots || roots->IsEmpty()) {
@@ -654,9 +657,10 @@ WriteOutcome GedcomImporter::Convert2Ahnentafel() {
   WaitCursor wait;
   Transaction t(*project);
   Statement setSeq = work.Prepare(QStringLiteral("UPDATE gAncestors SET Seq = ? WHERE Id = ?"));
-  Statement add;
   auto fail = [&](const QString& why) {
     t.Rollback();
+    if (wasNamed && *wasNamed) GroupMethods::ClearGroupColorCache();  // colours of the rolled-back names
+    if (wasNamed) *wasNamed = false;
     out = WriteOutcome{};
     out.error = why;
     return out;
@@ -681,6 +685,7 @@ WriteOutcome GedcomImporter::Convert2Ahnentafel() {
     const int fatherCol = rows->ColumnIndex(QStringLiteral("FatherId"));
     if (!project->Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {relativeId}))
       return fail(project->ErrorMessage());
+    std::vector<DatabaseRow> written;  // in the order they are added
 
     // Depth first, the mother's side first; a node remembers the child it
     // was reached from, so a person met again on their own line ends there.
@@ -706,21 +711,7 @@ WriteOutcome GedcomImporter::Convert2Ahnentafel() {
       setSeq.BindAll({node.seq, rows->At(node.row, idCol).Value()});
       if (!setSeq.Execute()) return fail(work.ErrorMessage());
       rows->MoveTo(node.row);
-      const DatabaseRow withSeq = SetRowValues(*rows, node.seq, cache);
-      if (!add.IsValid()) {
-        QStringList cols, marks;
-        for (const QString& c : withSeq.Columns()) {
-          cols << Database::QuoteName(c);
-          marks << QStringLiteral("?");
-        }
-        add = project->Prepare(QStringLiteral("INSERT INTO Ahnentafels (%1) VALUES (%2)")
-                                   .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        if (!add.IsValid()) return fail(project->ErrorMessage());
-      }
-      add.Reset();
-      add.BindAll(withSeq.Values());
-      if (!add.Execute()) return fail(project->ErrorMessage());
-      ++out.entries;
+      written.push_back(SetRowValues(*rows, node.seq, cache));
       if (node.seq >= kFirstUnwrittenSeq / 2) continue;
       const qint64 mother = rows->At(node.row, motherCol).IntegerValue();
       const qint64 father = rows->At(node.row, fatherCol).IntegerValue();
@@ -739,6 +730,46 @@ WriteOutcome GedcomImporter::Convert2Ahnentafel() {
         nodes.push_back({found.value(), seq, at});
         stack.push_back(int(nodes.size()) - 1);
       }
+    }
+
+    // The last root's entries are the relative's only ones when the naming
+    // runs (an earlier root's are deleted above), so they can be named
+    // before they are stored and each is written once.
+    if (named && root == roots->RowCount() - 1 && !written.empty()) {
+      std::vector<GroupMethods::NewEntry> entries(written.size());
+      const QString nameCol = QStringLiteral("Name"), surnameCol = QStringLiteral("Surname");
+      for (size_t i = 0; i < written.size(); ++i) {
+        entries[i].seq = written[i].Value(QStringLiteral("Seq")).toLongLong();
+        entries[i].name = written[i].Value(nameCol).toString();
+        entries[i].surname = written[i].Value(surnameCol).toString();
+      }
+      if (GroupMethods::NameNewEntries(relativeId, entries)) {
+        *wasNamed = true;
+        for (size_t i = 0; i < written.size(); ++i) {
+          written[i]
+              .Set(nameCol, entries[i].name)
+              .Set(surnameCol, entries[i].surname)
+              .Set(QStringLiteral("StdSurname"), entries[i].stdSurname)
+              .Set(QStringLiteral("GroupName"), entries[i].groupName);
+        }
+      }
+    }
+    Statement add;
+    for (const DatabaseRow& row : written) {
+      if (!add.IsValid()) {
+        QStringList cols, marks;
+        for (const QString& c : row.Columns()) {
+          cols << Database::QuoteName(c);
+          marks << QStringLiteral("?");
+        }
+        add = project->Prepare(QStringLiteral("INSERT INTO Ahnentafels (%1) VALUES (%2)")
+                                   .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        if (!add.IsValid()) return fail(project->ErrorMessage());
+      }
+      add.Reset();
+      add.BindAll(row.Values());
+      if (!add.Execute()) return fail(project->ErrorMessage());
+      ++out.entries;
     }
   }
   if (!t.Commit()) return fail(project->ErrorMessage());
@@ -769,9 +800,10 @@ WriteOutcome GedcomImporter::LoadAncestors() {
   Database* project = App().db.get();
   std::optional<Transaction> batch;
   if (project && project->IsOpen()) batch.emplace(*project);
-  out = Convert2Ahnentafel();
+  bool named = false;
+  out = WriteAhnentafel(true, &named);
   if (!out.written) return out;
-  GroupMethods::AssignGroupNames(rId);
+  if (!named) GroupMethods::AssignGroupNames(rId);
   if (batch && !batch->Commit()) {
     out = WriteOutcome{};
     out.error = project->ErrorMessage();

@@ -96,6 +96,9 @@ class GedcomImporter {
   std::unique_ptr<Insert> insert_;
   QHash<qint64, qint64> rowOfGedcomId_;  // GEDCOM id -> Ancestors Id
   struct WriteCache;
+  // Convert2Ahnentafel; with named, the entries are stored with the names
+  // the group naming gives them, and *named says whether that was done.
+  WriteOutcome WriteAhnentafel(bool named, bool* wasNamed);
   // SetRowValues for the entry number seq, through the write's cache.
   static DatabaseRow SetRowValues(const RowSet& rows, qint64 seq, WriteCache& cache);
 };

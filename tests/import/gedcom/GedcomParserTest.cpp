@@ -318,4 +318,39 @@ TEST_F(GedcomParser, LoadAncestorsStoresTheFinalNamesSurnamesAndColours) {
   }
 }
 
+// A naming that fails half way keeps what it had stored before the failure:
+// a refused surname row leaves the entries as written, a refused colour row
+// leaves their names and standard surnames but no group names; neither
+// locks the ahnentafel, and both say why.
+TEST_F(GedcomParser, AFailedNamingKeepsTheWrittenEntries) {
+  struct Case {
+    const char* table;
+    const char* entries;  // seq, Surname, StdSurname and GroupName as stored
+    int surnames;         // Surnames rows kept
+  } cases[] = {
+      {"Surnames", "1|'Carter'|NULL|NULL 2|'Carter'|NULL|NULL 3|'Dale'|NULL|NULL", 0},
+      {"GroupColors", "1|'Carter'|'Carter'|NULL 2|'Carter'|'Carter'|NULL 3|'Dale'|'Dale'|NULL", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    App().db->Execute(QString("Create trigger Refuse before insert on %1 Begin Select RAISE(ABORT, 'refused'); End")
+                          .arg(c.table));
+    ASSERT_TRUE(Load(Fixture("three-generations.ged")).replaced);
+    messages->shown.clear();
+    ASSERT_TRUE(Write(1, own).written);
+    RowSetPtr rs = App().db->Select("Select Seq || '|' || quote(Surname) || '|' || quote(StdSurname) || '|' || "
+                                    "quote(GroupName) from Ahnentafels where RelativeId = ? and Seq < 4 order by Seq",
+                                    {own});
+    QStringList stored;
+    for (int r = 0; rs && r < rs->RowCount(); ++r) stored << rs->At(r, 0).StringValue();
+    EXPECT_EQ(stored.join(' ').toStdString(), c.entries);
+    EXPECT_TRUE(Value("Select AhnentafelLocked from Relatives where Id = ?", {own}).isNull());
+    EXPECT_EQ(Count("Select count(*) from GroupColors"), 0);
+    EXPECT_EQ(Count("Select count(*) from Surnames"), c.surnames);
+    ASSERT_EQ(messages->Texts().size(), 1);
+    EXPECT_TRUE(messages->Texts()[0].contains("refused")) << messages->Texts()[0].toStdString();
+    App().db->Execute("Drop trigger Refuse");
+  }
+}
+
 }  // namespace
