@@ -612,30 +612,43 @@ struct GedcomImporter::WriteCache {
   QHash<QString, qint64> years;    // date -> year, 0 for none
 };
 
-DatabaseRow GedcomImporter::SetRowValues(const RowSet& rows) {
-  WriteCache cache(rows);
-  return SetRowValues(rows, rows.Column(QStringLiteral("Seq")).IntegerValue(), cache);
+// The columns of a written entry, in the order SetRowValues gives them.
+const QStringList& GedcomImporter::EntryColumns() {
+  static const QStringList columns = {
+      QStringLiteral("RelativeId"),   QStringLiteral("Seq"),          QStringLiteral("Surname"),
+      QStringLiteral("Name"),         QStringLiteral("Sex"),          QStringLiteral("BirthYear"),
+      QStringLiteral("BirthPlace"),   QStringLiteral("MarriageYear"), QStringLiteral("MarriagePlace"),
+      QStringLiteral("DeathYear"),    QStringLiteral("DeathPlace"),   QStringLiteral("EventSummary"),
+      QStringLiteral("isBold")};
+  return columns;
 }
 
-DatabaseRow GedcomImporter::SetRowValues(const RowSet& rows, qint64 seq, WriteCache& cache) {
+DatabaseRow GedcomImporter::SetRowValues(const RowSet& rows) {
+  WriteCache cache(rows);
+  const QVariantList values = SetRowValues(rows, rows.Column(QStringLiteral("Seq")).IntegerValue(), cache);
+  DatabaseRow row;
+  for (int i = 0; i < values.size(); ++i) row.Set(EntryColumns()[i], values[i]);
+  return row;
+}
+
+QVariantList GedcomImporter::SetRowValues(const RowSet& rows, qint64 seq, WriteCache& cache) {
   auto text = [&rows](int column) { return rows.ColumnAt(column).StringValue(); };
   const QString surname = NoPlaceholder(text(cache.surname));
   const QString given = NoPlaceholder(text(cache.given));
   auto year = [&cache](const QString& date) { return cache.Year(date); };
-  return DatabaseRow()
-      .Set(QStringLiteral("RelativeId"), rows.ColumnAt(cache.relativeId).IntegerValue())
-      .Set(QStringLiteral("Seq"), seq)
-      .Set(QStringLiteral("Surname"), surname)
-      .Set(QStringLiteral("Name"), given + QLatin1Char(' ') + surname)
-      .Set(QStringLiteral("Sex"), text(cache.sex))
-      .Set(QStringLiteral("BirthYear"), year(text(cache.birthDate)))
-      .Set(QStringLiteral("BirthPlace"), cache.Place(text(cache.birthPlace)))
-      .Set(QStringLiteral("MarriageYear"), year(text(cache.marriageDate)))
-      .Set(QStringLiteral("MarriagePlace"), cache.Place(text(cache.marriagePlace)))
-      .Set(QStringLiteral("DeathYear"), year(text(cache.deathDate)))
-      .Set(QStringLiteral("DeathPlace"), cache.Place(text(cache.deathPlace)))
-      .Set(QStringLiteral("EventSummary"), text(cache.summary))
-      .Set(QStringLiteral("isBold"), false);
+  return QVariantList{rows.ColumnAt(cache.relativeId).IntegerValue(),
+                      seq,
+                      surname,
+                      given + QLatin1Char(' ') + surname,
+                      text(cache.sex),
+                      year(text(cache.birthDate)),
+                      cache.Place(text(cache.birthPlace)),
+                      year(text(cache.marriageDate)),
+                      cache.Place(text(cache.marriagePlace)),
+                      year(text(cache.deathDate)),
+                      cache.Place(text(cache.deathPlace)),
+                      text(cache.summary),
+                      false};
 }
 
 WriteOutcome GedcomImporter::Convert2Ahnentafel() { return WriteAhnentafel(false, nullptr); }
@@ -685,7 +698,7 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
     const int fatherCol = rows->ColumnIndex(QStringLiteral("FatherId"));
     if (!project->Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {relativeId}))
       return fail(project->ErrorMessage());
-    std::vector<DatabaseRow> written;  // in the order they are added
+    std::vector<QVariantList> written;  // in the order they are added, as EntryColumns
 
     // Depth first, the mother's side first; a node remembers the child it
     // was reached from, so a person met again on their own line ends there.
@@ -737,37 +750,34 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
     // before they are stored and each is written once.
     if (named && root == roots->RowCount() - 1 && !written.empty()) {
       std::vector<GroupMethods::NewEntry> entries(written.size());
-      const QString nameCol = QStringLiteral("Name"), surnameCol = QStringLiteral("Surname");
       for (size_t i = 0; i < written.size(); ++i) {
-        entries[i].seq = written[i].Value(QStringLiteral("Seq")).toLongLong();
-        entries[i].name = written[i].Value(nameCol).toString();
-        entries[i].surname = written[i].Value(surnameCol).toString();
+        entries[i].seq = written[i][kSeq].toLongLong();
+        entries[i].name = written[i][kName].toString();
+        entries[i].surname = written[i][kSurname].toString();
       }
       if (GroupMethods::NameNewEntries(relativeId, entries)) {
         *wasNamed = true;
         for (size_t i = 0; i < written.size(); ++i) {
-          written[i]
-              .Set(nameCol, entries[i].name)
-              .Set(surnameCol, entries[i].surname)
-              .Set(QStringLiteral("StdSurname"), entries[i].stdSurname)
-              .Set(QStringLiteral("GroupName"), entries[i].groupName);
+          QVariantList& row = written[i];
+          row[kName] = entries[i].name;
+          row[kSurname] = entries[i].surname;
+          row << entries[i].stdSurname << entries[i].groupName;
         }
       }
     }
-    Statement add;
-    for (const DatabaseRow& row : written) {
-      if (!add.IsValid()) {
-        QStringList cols, marks;
-        for (const QString& c : row.Columns()) {
-          cols << Database::QuoteName(c);
-          marks << QStringLiteral("?");
-        }
-        add = project->Prepare(QStringLiteral("INSERT INTO Ahnentafels (%1) VALUES (%2)")
-                                   .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        if (!add.IsValid()) return fail(project->ErrorMessage());
-      }
+    if (written.empty()) continue;
+    QStringList cols = EntryColumns(), marks;
+    if (written.front().size() > cols.size()) cols << QStringLiteral("StdSurname") << QStringLiteral("GroupName");
+    for (QString& c : cols) {
+      c = Database::QuoteName(c);
+      marks << QStringLiteral("?");
+    }
+    Statement add = project->Prepare(QStringLiteral("INSERT INTO Ahnentafels (%1) VALUES (%2)")
+                                         .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    if (!add.IsValid()) return fail(project->ErrorMessage());
+    for (const QVariantList& row : written) {
       add.Reset();
-      add.BindAll(row.Values());
+      add.BindAll(row);
       if (!add.Execute()) return fail(project->ErrorMessage());
       ++out.entries;
     }
