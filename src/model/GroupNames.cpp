@@ -207,12 +207,12 @@ class GroupNamer {
     }
     // One colour row per name: a new name gets the colour of its place.
     if (!coloured_.contains(name)) {
-      const QColor c = ComputeGroupColor(seq);
-      if (c.isValid()) {
+      const Colour& c = ColourOf(seq);
+      if (c.color.isValid()) {
         addColour_.Reset();
-        if (!addColour_.BindAll({name, ColorToText(c)}) || !addColour_.Execute()) return false;
+        if (!addColour_.BindAll({name, c.text}) || !addColour_.Execute()) return false;
         coloured_.insert(name);
-        CacheColor(name, c);
+        CacheColor(name, c.color);
       }
     }
     given_.insert(name);
@@ -220,8 +220,24 @@ class GroupNamer {
   }
 
  private:
+  struct Colour {
+    QColor color;
+    QString text;
+  };
+  // A place's colour depends only on its generation and side.
+  const Colour& ColourOf(qint64 seq) {
+    const qint64 key = 2 * ToGeneration(seq) + (Utilities::isOdd(seq) ? 1 : 0);
+    auto it = colours_.constFind(key);
+    if (it == colours_.constEnd()) {
+      const QColor c = ComputeGroupColor(seq);
+      it = colours_.insert(key, Colour{c, c.isValid() ? ColorToText(c) : QString()});
+    }
+    return *it;
+  }
+
   Database& db_;
   bool isProfile_;
+  QHash<qint64, Colour> colours_;
   QSet<QString> given_;
   QSet<QString> coloured_;
   Statement addColour_;

@@ -537,19 +537,26 @@ void GedcomImporter::UpdateEventSummary() {
     names.insert(gedcomId, display);
     return display;
   };
-  for (rows->MoveToFirstRow(); !rows->AfterLastRow(); rows->MoveToNextRow()) {
-    const RowSet& r = *rows;
-    auto text = [&r](const char* column) { return r.Column(QLatin1String(column)).StringValue(); };
-    auto number = [&r](const char* column) { return r.Column(QLatin1String(column)).IntegerValue(); };
-    QString summary = DisplayName(text("GivenName"), text("Surname")) + kEol;
-    summary += AddEvent(EventParents, nameOf(number("FatherId")), nameOf(number("MotherId")));
-    summary += AddEvent(EventBirth, text("BirthDate"), text("BirthLocation"));
-    summary += AddEvent(EventSpouse, nameOf(number("SpouseId")), QString());
-    summary += AddEvent(EventMarriage, text("MarriageDate"), text("MarriageLocation"));
-    summary += text("ResidenceList");
-    summary += AddEvent(EventDeath, text("DeathDate"), text("DeathLocation"));
+  // Columns found once, not by name on every row.
+  enum { kId, kGiven, kSurname, kFather, kMother, kBirthDate, kBirthPlace, kSpouse, kMarriageDate, kMarriagePlace,
+         kResidences, kDeathDate, kDeathPlace, kColumns };
+  static const char* const kColumnNames[kColumns] = {
+      "Id",       "GivenName",    "Surname",          "FatherId",      "MotherId",  "BirthDate",    "BirthLocation",
+      "SpouseId", "MarriageDate", "MarriageLocation", "ResidenceList", "DeathDate", "DeathLocation"};
+  int col[kColumns];
+  for (int c = 0; c < kColumns; ++c) col[c] = rows->ColumnIndex(QLatin1String(kColumnNames[c]));
+  for (int r = 0; r < rows->RowCount(); ++r) {
+    auto text = [&](int c) { return rows->At(r, col[c]).StringValue(); };
+    auto number = [&](int c) { return rows->At(r, col[c]).IntegerValue(); };
+    QString summary = DisplayName(text(kGiven), text(kSurname)) + kEol;
+    summary += AddEvent(EventParents, nameOf(number(kFather)), nameOf(number(kMother)));
+    summary += AddEvent(EventBirth, text(kBirthDate), text(kBirthPlace));
+    summary += AddEvent(EventSpouse, nameOf(number(kSpouse)), QString());
+    summary += AddEvent(EventMarriage, text(kMarriageDate), text(kMarriagePlace));
+    summary += text(kResidences);
+    summary += AddEvent(EventDeath, text(kDeathDate), text(kDeathPlace));
     set.Reset();
-    set.BindAll({summary, number("Id")});
+    set.BindAll({summary, number(kId)});
     if (!set.Execute()) return;
   }
 }
