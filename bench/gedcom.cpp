@@ -113,6 +113,7 @@ class GeneratedState {
     GroupMethods::ClearGroupColorCache();
     App().LoadMySurnames();
   }
+  qint64 LastColour() const { return lastColour_; }
   qint64 ColoursAdded() const {
     RowSetPtr rs = App().db->Select(QStringLiteral("Select count(*) from GroupColors where Id > ?"), {lastColour_});
     return rs ? rs->At(0, 0).IntegerValue() : -1;
@@ -143,9 +144,36 @@ void BM_LoadAncestors(benchmark::State& state) {
   g_generated.Restore();
 }
 
-// The plainest form of the same writes into the project: 65,535 entries
-// inserted with their final names, standard surnames and group names, and
-// one colour row per entry, prepared statements in one transaction.
+// The plainest form of the same writes into the project: the very rows a
+// Load Ancestors stored (its entries, every column but Id, and its colour
+// rows), inserted with prepared statements in one transaction.
+std::vector<QVariantList> g_storedEntries, g_storedColours;
+const char* const kEntryColumns =
+    "RelativeId, Seq, Surname, Name, Sex, BirthYear, BirthPlace, MarriageYear, MarriagePlace, DeathYear, DeathPlace, "
+    "EventSummary, StdSurname, GroupName, isBold";
+
+// One Load Ancestors, untimed, for the rows the plain write stores.
+void CaptureStoredRows() {
+  g_generated.Restore();
+  g_loaded->aId = g_loaded->GetAncestor(g_root)->At(0, QStringLiteral("Id")).IntegerValue();
+  g_loaded->rId = g_own;
+  g_loaded->LoadAncestors();
+  auto capture = [](const QString& sql, const Params& params, std::vector<QVariantList>& out) {
+    RowSetPtr rs = App().db->Select(sql, params);
+    for (int r = 0; rs && r < rs->RowCount(); ++r) {
+      QVariantList row;
+      for (int c = 0; c < rs->ColumnCount(); ++c) row << rs->At(r, c).Value();
+      out.push_back(row);
+    }
+  };
+  capture(QStringLiteral("Select %1 from Ahnentafels where RelativeId = ? order by Id").arg(kEntryColumns), {g_own},
+          g_storedEntries);
+  capture(QStringLiteral("Select GroupName, ColorMe from GroupColors where Id > ? order by Id"),
+          {g_generated.LastColour()}, g_storedColours);
+  for (QVariantList& row : g_storedEntries) row[0] = g_scratch;
+  g_generated.Restore();
+}
+
 double g_plainWriteMs = 0;
 int g_plainWriteRuns = 0;
 
@@ -172,22 +200,18 @@ void TimedPlainWrite(benchmark::State& state, double& ms, int& runs, Write write
 
 void BM_PlainAhnentafelWrite(benchmark::State& state) {
   TimedPlainWrite(state, g_plainWriteMs, g_plainWriteRuns, [](Database& db) {
-    Statement add = db.Prepare(QStringLiteral(
-        "INSERT INTO Ahnentafels (RelativeId, Seq, Surname, Name, Sex, BirthYear, BirthPlace, MarriageYear, "
-        "MarriagePlace, DeathYear, DeathPlace, EventSummary, StdSurname, GroupName, isBold) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+    Statement add = db.Prepare(QStringLiteral("INSERT INTO Ahnentafels (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                              "?, ?, ?, ?)")
+                                   .arg(kEntryColumns));
     Statement colour = db.Prepare(QStringLiteral("INSERT INTO GroupColors (GroupName, ColorMe) VALUES (?, ?)"));
-    for (qint64 seq = 1; seq < 65536; ++seq) {
-      const QString group = QStringLiteral("Smith-Carter%1").arg(seq);
+    for (const QVariantList& row : g_storedEntries) {
       add.Reset();
-      add.BindAll({g_scratch, seq, QStringLiteral("Smith"), QStringLiteral("John Smith"), QStringLiteral("M"), 1850,
-                   QStringLiteral("Leeds, Yorkshire, England"), 1875, QStringLiteral("York, Yorkshire, England"), 1901,
-                   QStringLiteral("Leeds, Yorkshire, England"),
-                   QStringLiteral("John Smith\n- Birth:  12 JAN 1850 in Leeds, Yorkshire, England\n"),
-                   QStringLiteral("Smith"), group});
+      add.BindAll(row);
       add.Execute();
+    }
+    for (const QVariantList& row : g_storedColours) {
       colour.Reset();
-      colour.BindAll({group, QStringLiteral("&h00559EBD")});
+      colour.BindAll(row);
       colour.Execute();
     }
   });
@@ -273,6 +297,10 @@ int main(int argc, char** argv) {
     g_loaded->LoadGedcom(in, nullptr);
   }
 
+  CaptureStoredRows();
+  std::printf("plain write: %zu entries and %zu colour rows as Load Ancestors stored them\n", g_storedEntries.size(),
+              g_storedColours.size());
+
   // A short run for profiling: GEDCOM_BENCH_ITERATIONS=1.
   const int iterations = std::max(1, qEnvironmentVariableIntValue("GEDCOM_BENCH_ITERATIONS"));
   const int runs = qEnvironmentVariableIsSet("GEDCOM_BENCH_ITERATIONS") ? iterations : 3;
@@ -301,7 +329,7 @@ int main(int argc, char** argv) {
                 g_written, static_cast<long long>(g_coloursAdded));
   if (g_writeRuns && g_plainWriteRuns) {
     const double plain = g_plainWriteMs / g_plainWriteRuns;
-    std::printf("plain write of 65535 named entries and their colours %.0f ms, ratio %.2f\n", plain,
+    std::printf("plain write of the same 65535 entries and colour rows %.0f ms, ratio %.2f\n", plain,
                 g_writeMs / g_writeRuns / plain);
   }
   if (g_pasteRuns) std::printf("Pasted list of 32767 lines %.0f ms\n", g_pasteMs / g_pasteRuns);
