@@ -723,15 +723,22 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
     if (rootRow < 0) continue;
     nodes.push_back({rootRow, 1, -1});
     stack.push_back(0);
+    // A person met on several lines keeps the number written last, and
+    // their values are worked out once.
+    std::vector<qint64> lastSeq(size_t(rows->RowCount()), 0);
+    std::vector<QVariantList> valuesOf(size_t(rows->RowCount()));
     while (!stack.empty()) {
       const int at = stack.back();
       stack.pop_back();
       const Node node = nodes[size_t(at)];
-      setSeq.Reset();
-      setSeq.BindAll({node.seq, rows->At(node.row, idCol).Value()});
-      if (!setSeq.Execute()) return fail(work.ErrorMessage());
-      rows->MoveTo(node.row);
-      written.push_back(SetRowValues(*rows, node.seq, cache));
+      lastSeq[size_t(node.row)] = node.seq;
+      QVariantList& values = valuesOf[size_t(node.row)];
+      if (values.isEmpty()) {
+        rows->MoveTo(node.row);
+        values = SetRowValues(*rows, node.seq, cache);
+      }
+      written.push_back(values);
+      written.back()[kSeq] = node.seq;
       if (node.seq >= kFirstUnwrittenSeq / 2) continue;
       const qint64 mother = rows->At(node.row, motherCol).IntegerValue();
       const qint64 father = rows->At(node.row, fatherCol).IntegerValue();
@@ -755,6 +762,13 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
     // The last root's entries are the relative's only ones when the naming
     // runs (an earlier root's are deleted above), so they can be named
     // before they are stored and each is written once.
+    for (int r = 0; r < rows->RowCount(); ++r) {
+      if (lastSeq[size_t(r)] < 1) continue;
+      setSeq.Reset();
+      setSeq.BindAll({lastSeq[size_t(r)], rows->At(r, idCol).Value()});
+      if (!setSeq.Execute()) return fail(work.ErrorMessage());
+    }
+
     if (named && root == roots->RowCount() - 1 && !written.empty()) {
       std::vector<GroupMethods::NewEntry> entries(written.size());
       for (size_t i = 0; i < written.size(); ++i) {

@@ -316,6 +316,10 @@ TEST_F(GedcomParser, LoadAncestorsStoresTheFinalNamesSurnamesAndColours) {
     for (int t = 0; t < 4; ++t)
       EXPECT_EQ(stored[t].join('\n').toStdString(), kNamedRuns[run][t]) << "run " << run << ", table " << t;
   }
+  // A person met on two lines keeps, in the working copy, the number written last.
+  RowSetPtr seqs = importer.GetData("SELECT group_concat(GedcomId || '=' || Seq, ' ') FROM "
+                                    "(SELECT GedcomId, Seq FROM gAncestors ORDER BY Id)");
+  EXPECT_EQ(seqs->At(0, 0).StringValue(), "1=1 2=2 3=3 4=4 5=5 6=6 7=7 8=8 9=16 10=10 11=11");
 }
 
 // A naming that fails half way keeps what it had stored before the failure:
