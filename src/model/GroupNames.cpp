@@ -310,11 +310,19 @@ class SurnamePass {
       return true;
     auto it = surnames_.find(standard);
     if (it != surnames_.end()) {
+      // A pedigree files the same spelling again and again; a list that
+      // took it unchanged once takes it unchanged again.
+      const QString key = standard + QChar(0) + spelling;
+      const auto same = unchanged_.constFind(key);
+      if (same != unchanged_.constEnd() && *same == it->alternates) return true;
       QStringList list = it->alternates.split(QLatin1Char(','));
       list.append(spelling);
       StringFunctions::ToSortedList(list);
       const QString joined = list.join(QLatin1Char(','));
-      if (joined == it->alternates) return true;
+      if (joined == it->alternates) {
+        unchanged_.insert(key, joined);
+        return true;
+      }
       if (!db_.Execute(QStringLiteral("Update Surnames set AlternateList = ? where Id = ?"), {joined, it->id}))
         return false;
       it->alternates = joined;
@@ -331,6 +339,7 @@ class SurnamePass {
   Database& db_;
   bool isProfile_;
   QHash<QString, SurnameRow> surnames_;
+  QHash<QString, QString> unchanged_;  // standard and spelling -> a list that took it unchanged
   // Entries handled so far by number: the father rule compares a father
   // with his child, whose number is lower.
   QHash<qint64, Saved> saved_;
