@@ -186,10 +186,12 @@ namespace {
 class GroupNamer {
  public:
   GroupNamer(Database& db, bool isProfile) : db_(db), isProfile_(isProfile) {}
-  bool Load() {
+  bool Load(qsizetype entries) {
+    given_.reserve(entries);
     if (isProfile_) {
       RowSetPtr colours = db_.Select(QStringLiteral("Select GroupName from GroupColors where GroupName is not null"));
       if (!colours) return false;
+      coloured_.reserve(colours->RowCount() + entries);
       for (int r = 0; r < colours->RowCount(); ++r) coloured_.insert(colours->At(r, 0).StringValue());
     }
     addColour_ = db_.Prepare(QStringLiteral("Insert into GroupColors (GroupName, ColorMe) values (?, ?)"));
@@ -407,7 +409,7 @@ bool AssignGroupNames(qint64 relativeId) {
 
   GroupNamer namer(db, isProfile);
   Statement save = db.Prepare(QStringLiteral("Update Ahnentafels set GroupName = ? where Id = ?"));
-  if (!namer.Load() || !save.IsValid()) return fail();
+  if (!namer.Load(rs->RowCount()) || !save.IsValid()) return fail();
   for (int r = 0; r < rs->RowCount(); ++r) {
     const qint64 seq = rs->At(r, seqCol).IntegerValue();
     if (seq < 1) {
@@ -476,7 +478,8 @@ bool NameNewEntries(qint64 relativeId, std::vector<NewEntry>& entries) {
   for (NewEntry* e : bySeqOrder)
     if (!bySeq.contains(e->seq)) bySeq.insert(e->seq, e);
   for (NewEntry* e : bySeqOrder) {
-    if (e->name.toLower() != QLatin1String("private") || !HasParentNumbers(e->seq)) continue;
+    // Only seven characters can read "private".
+    if (e->name.size() != 7 || e->name.toLower() != QLatin1String("private") || !HasParentNumbers(e->seq)) continue;
     const QString s = ParentalSurname(bySeq, 2 * e->seq);
     if (s == kEOL) continue;
     e->surname = s;
@@ -490,7 +493,7 @@ bool NameNewEntries(qint64 relativeId, std::vector<NewEntry>& entries) {
     if (!named.contains(e->seq)) named.insert(e->seq, NamedEntry{-1, e->stdSurname.toString(), e->name});
   Transaction tx(db);
   GroupNamer namer(db, isProfile);
-  bool ok = tx.IsActive() && namer.Load();
+  bool ok = tx.IsActive() && namer.Load(qsizetype(bySeqOrder.size()));
   std::vector<QString> names(bySeqOrder.size());
   for (size_t i = 0; ok && i < bySeqOrder.size(); ++i)
     ok = namer.Name(named, bySeqOrder[i]->seq, bySeqOrder[i]->stdSurname.toString(), nullptr, names[i]);
