@@ -201,8 +201,8 @@ QStringList Dump(const QString& table, const QString& where = QString()) {
 }
 
 // What the write and the naming store, run by run: Ahnentafels, Surnames, GroupColors, the two relatives.
-const char* const kNamedRuns[2][4] = {
-    {R"(1|1|1|'Smith'|'Tom Smith'|'M'|0|''|0|''|0|''|'Tom Smith\n- Parents:  John Smyth and Mary Unbekannt\n'|'Smith'|'Smith-Mary Unbekannt'|0
+// What the write and the naming store: Ahnentafels, Surnames, GroupColors, the two relatives.
+const char* const kNamed[4] = {R"(1|1|1|'Smith'|'Tom Smith'|'M'|0|''|0|''|0|''|'Tom Smith\n- Parents:  John Smyth and Mary Unbekannt\n'|'Smith'|'Smith-Mary Unbekannt'|0
 2|1|3|'Unbekannt'|'Mary Unbekannt'|'F'|0|''|0|''|0|''|'Mary Unbekannt\n- Parents:  George Odale and Edith Brown\n- Spouse:  John Smyth\n'|''|'Odale-Brown'|0
 3|1|7|'Brown'|'Edith Brown'|'F'|0|''|0|''|0|''|'Edith Brown\n- Parents:  Sam Browne and Lucy Unbekannt\n- Spouse:  George Odale\n'|'Brown'|'Brown-Lucy Unbekannt7'|0
 4|1|15|'Unbekannt'|'Lucy Unbekannt'|'F'|0|''|0|''|0|''|'Lucy Unbekannt\n- Spouse:  Sam Browne\n'|''|'Unknown15'|0
@@ -228,12 +228,12 @@ const char* const kNamedRuns[2][4] = {
 24|2|4|'Smithe'|'Private'|'M'|0|''|0|''|0|''|'Private \n- Parents:  Private  and \n- Spouse:  Ann Brown\n'|'Smithe'|'Smithe-Unknown'|0
 25|2|8|'Smithe'|'Private'|'M'|0|''|0|''|0|''|'Private \n- Parents:  Old Smithe and \n'|'Smithe'|'Smithe-Unknown'|0
 26|2|16|'Smithe'|'Old Smithe'|'M'|0|''|0|''|0|''|'Old Smithe\n'|'Smithe'|''|0)",
-     R"(1|'Unknown'|'Unbekannt'
+                              R"(1|'Unknown'|'Unbekannt'
 2|'Smith'|'Smith,Smyth,Smythe'
 3|'Brown'|'Brown,Browne'
 4|'Odale'|'Odale'
 5|'Smithe'|'Smithe')",
-     R"(1|'Brown-Grey'|'&h00FF0000'
+                              R"(1|'Brown-Grey'|'&h00FF0000'
 2|'Smith-Mary Unbekannt'|'&h00EAEAEA'
 3|'Smithe-Brown'|'&h00EAEAEA'
 4|'Odale-Brown'|'&h00EAEAEA'
@@ -247,56 +247,8 @@ const char* const kNamedRuns[2][4] = {
 12|'Brown14'|'&h007930C2'
 13|'Unknown15'|'&h004E7CC2'
 14|'Smithe16'|'&h00C7199B')",
-     R"(1|'Profile Person'|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0|NULL|1|1|NULL|1|NULL|NULL
-2|'Cousin'|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0|NULL|1|1|NULL|0|NULL|NULL)"},
-    {R"(27|1|1|'Smith'|'Tom Smith'|'M'|0|''|0|''|0|''|'Tom Smith\n- Parents:  John Smyth and Mary Unbekannt\n'|'Smith'|'Smith-Mary Unbekannt'|0
-28|1|3|'Unbekannt'|'Mary Unbekannt'|'F'|0|''|0|''|0|''|'Mary Unbekannt\n- Parents:  George Odale and Edith Brown\n- Spouse:  John Smyth\n'|''|'Odale-Brown'|0
-29|1|7|'Brown'|'Edith Brown'|'F'|0|''|0|''|0|''|'Edith Brown\n- Parents:  Sam Browne and Lucy Unbekannt\n- Spouse:  George Odale\n'|'Brown'|'Brown-Lucy Unbekannt7'|0
-30|1|15|'Unbekannt'|'Lucy Unbekannt'|'F'|0|''|0|''|0|''|'Lucy Unbekannt\n- Spouse:  Sam Browne\n'|''|'Unknown15'|0
-31|1|14|'Browne'|'Sam Browne'|'M'|0|''|0|''|0|''|'Sam Browne\n- Spouse:  Lucy Unbekannt\n'|'Brown'|'Brown14'|0
-32|1|6|'Odale'|'George Odale'|'M'|0|''|0|''|0|''|'George Odale\n- Spouse:  Edith Brown\n'|'Odale'|'Odale6'|0
-33|1|2|'Smyth'|'John Smyth'|'M'|0|''|0|''|0|''|'John Smyth\n- Parents:  Private  and Ann Brown\n- Spouse:  Mary Unbekannt\n'|'Smith'|'Smithe-Brown'|0
-34|1|5|'Brown'|'Ann Brown'|'F'|0|''|0|''|0|''|'Ann Brown\n- Parents:  Sam Browne and Lucy Unbekannt\n- Spouse:  Private \n'|'Brown'|'Brown-Lucy Unbekannt'|0
-35|1|11|'Unbekannt'|'Lucy Unbekannt'|'F'|0|''|0|''|0|''|'Lucy Unbekannt\n- Spouse:  Sam Browne\n'|''|'Unknown11'|0
-36|1|10|'Browne'|'Sam Browne'|'M'|0|''|0|''|0|''|'Sam Browne\n- Spouse:  Lucy Unbekannt\n'|'Brown'|'Brown10'|0
-37|1|4|'Smithe'|'Private'|'M'|0|''|0|''|0|''|'Private \n- Parents:  Private  and \n- Spouse:  Ann Brown\n'|'Smithe'|'Smithe-Unknown'|0
-38|1|8|'Smithe'|'Private'|'M'|0|''|0|''|0|''|'Private \n- Parents:  Old Smithe and \n'|'Smithe'|'Smithe-Unknown8'|0
-39|1|16|'Smithe'|'Old Smithe'|'M'|0|''|0|''|0|''|'Old Smithe\n'|'Smithe'|'Smithe16'|0
-40|2|1|'Smith'|'Tom Smith'|'M'|0|''|0|''|0|''|'Tom Smith\n- Parents:  John Smyth and Mary Unbekannt\n'|'Smith'|'Smith-Mary Unbekannt'|0
-41|2|3|'Unbekannt'|'Mary Unbekannt'|'F'|0|''|0|''|0|''|'Mary Unbekannt\n- Parents:  George Odale and Edith Brown\n- Spouse:  John Smyth\n'|''|'Odale-Brown'|0
-42|2|7|'Brown'|'Edith Brown'|'F'|0|''|0|''|0|''|'Edith Brown\n- Parents:  Sam Browne and Lucy Unbekannt\n- Spouse:  George Odale\n'|'Brown'|'Brown-Lucy Unbekannt'|0
-43|2|15|'Unbekannt'|'Lucy Unbekannt'|'F'|0|''|0|''|0|''|'Lucy Unbekannt\n- Spouse:  Sam Browne\n'|''|''|0
-44|2|14|'Browne'|'Sam Browne'|'M'|0|''|0|''|0|''|'Sam Browne\n- Spouse:  Lucy Unbekannt\n'|'Brown'|''|0
-45|2|6|'Odale'|'George Odale'|'M'|0|''|0|''|0|''|'George Odale\n- Spouse:  Edith Brown\n'|'Odale'|''|0
-46|2|2|'Smyth'|'John Smyth'|'M'|0|''|0|''|0|''|'John Smyth\n- Parents:  Private  and Ann Brown\n- Spouse:  Mary Unbekannt\n'|'Smith'|'Smithe-Brown'|0
-47|2|5|'Brown'|'Ann Brown'|'F'|0|''|0|''|0|''|'Ann Brown\n- Parents:  Sam Browne and Lucy Unbekannt\n- Spouse:  Private \n'|'Brown'|'Brown-Lucy Unbekannt'|0
-48|2|11|'Unbekannt'|'Lucy Unbekannt'|'F'|0|''|0|''|0|''|'Lucy Unbekannt\n- Spouse:  Sam Browne\n'|''|''|0
-49|2|10|'Browne'|'Sam Browne'|'M'|0|''|0|''|0|''|'Sam Browne\n- Spouse:  Lucy Unbekannt\n'|'Brown'|''|0
-50|2|4|'Smithe'|'Private'|'M'|0|''|0|''|0|''|'Private \n- Parents:  Private  and \n- Spouse:  Ann Brown\n'|'Smithe'|'Smithe-Unknown'|0
-51|2|8|'Smithe'|'Private'|'M'|0|''|0|''|0|''|'Private \n- Parents:  Old Smithe and \n'|'Smithe'|'Smithe-Unknown'|0
-52|2|16|'Smithe'|'Old Smithe'|'M'|0|''|0|''|0|''|'Old Smithe\n'|'Smithe'|''|0)",
-     R"(1|'Unknown'|'Unbekannt'
-2|'Smith'|'Smith,Smyth,Smythe'
-3|'Brown'|'Brown,Browne'
-4|'Odale'|'Odale'
-5|'Smithe'|'Smithe')",
-     R"(1|'Brown-Grey'|'&h00FF0000'
-2|'Smith-Mary Unbekannt'|'&h00EAEAEA'
-3|'Smithe-Brown'|'&h00EAEAEA'
-4|'Odale-Brown'|'&h00EAEAEA'
-5|'Smithe-Unknown'|'&h004764BD'
-6|'Brown-Lucy Unbekannt'|'&h00559EBD'
-7|'Odale6'|'&h004764BD'
-8|'Brown-Lucy Unbekannt7'|'&h00559EBD'
-9|'Smithe-Unknown8'|'&h007930C2'
-10|'Brown10'|'&h007930C2'
-11|'Unknown11'|'&h004E7CC2'
-12|'Brown14'|'&h007930C2'
-13|'Unknown15'|'&h004E7CC2'
-14|'Smithe16'|'&h00C7199B')",
-     R"(1|'Profile Person'|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0|NULL|1|1|NULL|1|NULL|NULL
-2|'Cousin'|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0|NULL|1|1|NULL|0|NULL|NULL)"},
-};
+                              R"(1|'Profile Person'|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0|NULL|1|1|NULL|1|NULL|NULL
+2|'Cousin'|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0|NULL|1|1|NULL|0|NULL|NULL)"};
 
 // The names, standard surnames, private surnames, a mother's "Unknown", a
 // father taking his child's standard surname and a couple met twice, as the
@@ -313,8 +265,15 @@ TEST_F(GedcomParser, LoadAncestorsStoresTheFinalNamesSurnamesAndColours) {
     for (const qint64 r : {own, cousin}) ASSERT_TRUE(Write(1, r).written);
     const QStringList stored[4] = {Dump("Ahnentafels"), Dump("Surnames"), Dump("GroupColors"),
                                    Dump("Relatives", QString("where Id in (%1, %2)").arg(own).arg(cousin))};
-    for (int t = 0; t < 4; ++t)
-      EXPECT_EQ(stored[t].join('\n').toStdString(), kNamedRuns[run][t]) << "run " << run << ", table " << t;
+    // A second run stores the same rows again: the entries under new Ids,
+    // nothing more in the other tables.
+    QStringList expected[4];
+    for (int t = 0; t < 4; ++t) expected[t] = QString(kNamed[t]).split('\n');
+    for (QString& line : expected[0]) {
+      const qsizetype bar = line.indexOf('|');
+      line = QString::number(line.left(bar).toLongLong() + run * expected[0].size()) + line.mid(bar);
+    }
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(stored[t], expected[t]) << "run " << run << ", table " << t;
   }
   // A person met on two lines keeps, in the working copy, the number written last.
   RowSetPtr seqs = importer.GetData("SELECT group_concat(GedcomId || '=' || Seq, ' ') FROM "
