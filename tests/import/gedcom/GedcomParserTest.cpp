@@ -200,7 +200,6 @@ QStringList Dump(const QString& table, const QString& where = QString()) {
   return out;
 }
 
-// What the write and the naming store, run by run: Ahnentafels, Surnames, GroupColors, the two relatives.
 // What the write and the naming store: Ahnentafels, Surnames, GroupColors, the two relatives.
 const char* const kNamed[4] = {R"(1|1|1|'Smith'|'Tom Smith'|'M'|0|''|0|''|0|''|'Tom Smith\n- Parents:  John Smyth and Mary Unbekannt\n'|'Smith'|'Smith-Mary Unbekannt'|0
 2|1|3|'Unbekannt'|'Mary Unbekannt'|'F'|0|''|0|''|0|''|'Mary Unbekannt\n- Parents:  George Odale and Edith Brown\n- Spouse:  John Smyth\n'|''|'Odale-Brown'|0
