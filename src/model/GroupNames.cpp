@@ -263,7 +263,7 @@ class SurnamePass {
     for (srs->MoveToFirstRow(); !srs->AfterLastRow(); srs->MoveToNextRow()) {
       const QString s = srs->ColumnAt(1).StringValue();
       if (!surnames_.contains(s))
-        surnames_.insert(s, SurnameRow{srs->ColumnAt(0).IntegerValue(), srs->ColumnAt(2).StringValue()});
+        surnames_.insert(s, SurnameRow{srs->ColumnAt(0).IntegerValue(), srs->ColumnAt(2).StringValue(), {}});
     }
     return true;
   }
@@ -288,6 +288,7 @@ class SurnamePass {
   struct SurnameRow {
     qint64 id;
     QString alternates;
+    QHash<QString, QString> unchanged;  // spelling -> a list that took it unchanged
   };
   struct Saved {
     QString surname;
@@ -314,15 +315,14 @@ class SurnamePass {
     if (it != surnames_.end()) {
       // A pedigree files the same spelling again and again; a list that
       // took it unchanged once takes it unchanged again.
-      const QString key = standard + QChar(0) + spelling;
-      const auto same = unchanged_.constFind(key);
-      if (same != unchanged_.constEnd() && *same == it->alternates) return true;
+      const auto same = it->unchanged.constFind(spelling);
+      if (same != it->unchanged.constEnd() && *same == it->alternates) return true;
       QStringList list = it->alternates.split(QLatin1Char(','));
       list.append(spelling);
       StringFunctions::ToSortedList(list);
       const QString joined = list.join(QLatin1Char(','));
       if (joined == it->alternates) {
-        unchanged_.insert(key, joined);
+        it->unchanged.insert(spelling, joined);
         return true;
       }
       if (!db_.Execute(QStringLiteral("Update Surnames set AlternateList = ? where Id = ?"), {joined, it->id}))
@@ -334,14 +334,13 @@ class SurnamePass {
     row.Set(QStringLiteral("Surname"), standard).Set(QStringLiteral("AlternateList"), standard);
     const qint64 id = db_.AddRow(QStringLiteral("Surnames"), row);
     if (id < 0) return false;
-    surnames_.insert(standard, SurnameRow{id, standard});
+    surnames_.insert(standard, SurnameRow{id, standard, {}});
     return true;
   }
 
   Database& db_;
   bool isProfile_;
   QHash<QString, SurnameRow> surnames_;
-  QHash<QString, QString> unchanged_;  // standard and spelling -> a list that took it unchanged
   // Entries handled so far by number: the father rule compares a father
   // with his child, whose number is lower.
   QHash<qint64, Saved> saved_;

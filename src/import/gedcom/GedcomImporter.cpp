@@ -696,6 +696,7 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
     RowSetPtr rows =
         work.Select(QStringLiteral("SELECT * FROM gAncestors WHERE RelativeId = ? ORDER BY Id"), {relativeId});
     if (!rows) return fail(work.ErrorMessage());
+    std::vector<QVariantList> valuesOf;
     QHash<qint64, int> rowOf;  // GEDCOM id -> first row
     const int gedcomCol = rows->ColumnIndex(QStringLiteral("GedcomId"));
     const int idCol = rows->ColumnIndex(QStringLiteral("Id"));
@@ -705,7 +706,12 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
     const int fatherCol = rows->ColumnIndex(QStringLiteral("FatherId"));
     if (!project->Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {relativeId}))
       return fail(project->ErrorMessage());
-    std::vector<QVariantList> written;  // in the order they are added, as EntryColumns
+    // In the order they are added: a person's values (as EntryColumns) and the number.
+    struct Written {
+      const QVariantList* values;
+      qint64 seq;
+    };
+    std::vector<Written> written;
 
     // Depth first, the mother's side first; a node remembers the child it
     // was reached from, so a person met again on their own line ends there.
@@ -726,7 +732,7 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
     // A person met on several lines keeps the number written last, and
     // their values are worked out once.
     std::vector<qint64> lastSeq(size_t(rows->RowCount()), 0);
-    std::vector<QVariantList> valuesOf(size_t(rows->RowCount()));
+    valuesOf.assign(size_t(rows->RowCount()), QVariantList());
     while (!stack.empty()) {
       const int at = stack.back();
       stack.pop_back();
@@ -737,8 +743,7 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
         rows->MoveTo(node.row);
         values = SetRowValues(*rows, node.seq, cache);
       }
-      written.push_back(values);
-      written.back()[kSeq] = node.seq;
+      written.push_back({&values, node.seq});
       if (node.seq >= kFirstUnwrittenSeq / 2) continue;
       const qint64 mother = rows->At(node.row, motherCol).IntegerValue();
       const qint64 father = rows->At(node.row, fatherCol).IntegerValue();
@@ -769,26 +774,23 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
       if (!setSeq.Execute()) return fail(work.ErrorMessage());
     }
 
+    std::vector<GroupMethods::NewEntry> entries;
     if (named && root == roots->RowCount() - 1 && !written.empty()) {
-      std::vector<GroupMethods::NewEntry> entries(written.size());
+      entries.resize(written.size());
       for (size_t i = 0; i < written.size(); ++i) {
-        entries[i].seq = written[i][kSeq].toLongLong();
-        entries[i].name = written[i][kName].toString();
-        entries[i].surname = written[i][kSurname].toString();
+        entries[i].seq = written[i].seq;
+        entries[i].name = (*written[i].values)[kName].toString();
+        entries[i].surname = (*written[i].values)[kSurname].toString();
       }
       if (GroupMethods::NameNewEntries(relativeId, entries)) {
         *wasNamed = true;
-        for (size_t i = 0; i < written.size(); ++i) {
-          QVariantList& row = written[i];
-          row[kName] = entries[i].name;
-          row[kSurname] = entries[i].surname;
-          row << entries[i].stdSurname << entries[i].groupName;
-        }
+      } else {
+        entries.clear();
       }
     }
     if (written.empty()) continue;
     QStringList cols = EntryColumns(), marks;
-    if (written.front().size() > cols.size()) cols << QStringLiteral("StdSurname") << QStringLiteral("GroupName");
+    if (!entries.empty()) cols << QStringLiteral("StdSurname") << QStringLiteral("GroupName");
     for (QString& c : cols) {
       c = Database::QuoteName(c);
       marks << QStringLiteral("?");
@@ -796,9 +798,19 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
     Statement add = project->Prepare(QStringLiteral("INSERT INTO Ahnentafels (%1) VALUES (%2)")
                                          .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     if (!add.IsValid()) return fail(project->ErrorMessage());
-    for (const QVariantList& row : written) {
+    QVariantList bind(cols.size());  // one list, refilled for every entry
+    for (size_t i = 0; i < written.size(); ++i) {
+      const QVariantList& values = *written[i].values;
+      for (qsizetype c = 0; c < values.size(); ++c) bind[c] = values[c];
+      bind[kSeq] = written[i].seq;
+      if (!entries.empty()) {
+        bind[kName] = entries[i].name;
+        bind[kSurname] = entries[i].surname;
+        bind[values.size()] = entries[i].stdSurname;
+        bind[values.size() + 1] = entries[i].groupName;
+      }
       add.Reset();
-      add.BindAll(row);
+      add.BindAll(bind);
       if (!add.Execute()) return fail(project->ErrorMessage());
       ++out.entries;
     }
