@@ -518,7 +518,10 @@ void GedcomImporter::UpdateEventSummary() {
   if (!inMemoryDB) return;
   Database& db = *inMemoryDB;
   // Only the marked rows are copied out, so only they need a summary.
-  RowSetPtr rows = db.Select(QStringLiteral("Select * From Ancestors WHERE RelativeId = ? ORDER BY Id"), {rId});
+  RowSetPtr rows = db.Select(QStringLiteral("Select Id, GivenName, Surname, FatherId, MotherId, BirthDate, "
+                                            "BirthLocation, SpouseId, MarriageDate, MarriageLocation, ResidenceList, "
+                                            "DeathDate, DeathLocation From Ancestors WHERE RelativeId = ? ORDER BY Id"),
+                             {rId});
   if (!rows) return;
   Statement name =
       db.Prepare(QStringLiteral("SELECT GivenName, Surname FROM Ancestors WHERE GedcomId = ? ORDER BY Id LIMIT 1"));
