@@ -313,6 +313,20 @@ TEST_F(GedcomParser, AFailedNamingKeepsTheWrittenEntries) {
     EXPECT_TRUE(messages->Texts()[0].contains("refused")) << messages->Texts()[0].toStdString();
     App().db->Execute("Drop trigger Refuse");
   }
+
+  // A refused entry after the names were worked out: nothing of the naming stays either.
+  App().db->Execute("Delete from Surnames");
+  App().db->Execute("Update Relatives set AhnentafelLocked = NULL where Id = ?", {own});
+  const QStringList before = Entries(own);
+  App().db->Execute("Create trigger Refuse before insert on Ahnentafels Begin Select RAISE(ABORT, 'refused'); End");
+  const WriteOutcome w = Write(1, own);
+  EXPECT_FALSE(w.written);
+  EXPECT_TRUE(w.error.contains("refused")) << w.error.toStdString();
+  EXPECT_EQ(Entries(own), before);
+  EXPECT_EQ(Count("Select count(*) from Surnames"), 0);
+  EXPECT_EQ(Count("Select count(*) from GroupColors"), 0);
+  EXPECT_TRUE(Value("Select AhnentafelLocked from Relatives where Id = ?", {own}).isNull());
+  App().db->Execute("Drop trigger Refuse");
 }
 
 }  // namespace
