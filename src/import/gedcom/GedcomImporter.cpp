@@ -767,9 +767,6 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
       }
     }
 
-    // The last root's entries are the relative's only ones when the naming
-    // runs (an earlier root's are deleted above), so they can be named
-    // before they are stored and each is written once.
     for (int r = 0; r < rows->RowCount(); ++r) {
       if (lastSeq[size_t(r)] < 1) continue;
       setSeq.Reset();
@@ -777,6 +774,9 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
       if (!setSeq.Execute()) return fail(work.ErrorMessage());
     }
 
+    // The last root's entries are the relative's only ones when the naming
+    // runs (an earlier root's are deleted above), so they can be named
+    // before they are stored and each is written once.
     std::vector<GroupMethods::NewEntry> entries;
     if (named && root == roots->RowCount() - 1 && !written.empty()) {
       entries.resize(written.size());
