@@ -17,6 +17,7 @@
 #include "import/ahnentafel/PastedAhnentafel.h"
 #include "import/gedcom/GedcomImporter.h"
 #include "model/AhnentafelRows.h"
+#include "model/GroupMethods.h"
 #include "model/Profile.h"
 #include "support/SyntheticDb.h"
 #include "support/SyntheticGedcom.h"
@@ -78,35 +79,114 @@ void BM_PlainRead(benchmark::State& state) {
 }
 
 std::unique_ptr<gedcom::GedcomImporter> g_loaded;
+qint64 g_scratch = -1;
+
+// The project as generated, put back before every timed run of a write (with
+// the timing paused), so each run writes into the same state: the two
+// relatives' entries, the group colours, the surname table and the lock.
+class GeneratedState {
+ public:
+  void Save() {
+    Database& db = *App().db;
+    db.Execute(QStringLiteral("Create temp table BenchAhnentafels as Select * from Ahnentafels where RelativeId in "
+                              "(?, ?)"),
+               {g_own, g_scratch});
+    db.Execute(QStringLiteral("Create temp table BenchSurnames as Select * from Surnames"));
+    db.Execute(QStringLiteral("Create temp table BenchLocks as Select Id, AhnentafelLocked from Relatives where Id in "
+                              "(?, ?)"),
+               {g_own, g_scratch});
+    RowSetPtr rs = db.Select(QStringLiteral("Select coalesce(max(Id), 0) from GroupColors"));
+    lastColour_ = rs ? rs->At(0, 0).IntegerValue() : 0;
+  }
+  void Restore() {
+    Database& db = *App().db;
+    db.Begin();
+    db.Execute(QStringLiteral("Delete from Ahnentafels where RelativeId in (?, ?)"), {g_own, g_scratch});
+    db.Execute(QStringLiteral("Insert into Ahnentafels Select * from temp.BenchAhnentafels"));
+    db.Execute(QStringLiteral("Delete from GroupColors where Id > ?"), {lastColour_});
+    db.Execute(QStringLiteral("Delete from Surnames"));
+    db.Execute(QStringLiteral("Insert into Surnames Select * from temp.BenchSurnames"));
+    db.Execute(QStringLiteral("Update Relatives set AhnentafelLocked = (Select AhnentafelLocked from temp.BenchLocks "
+                              "l where l.Id = Relatives.Id) where Id in (?, ?)"),
+               {g_own, g_scratch});
+    db.Commit();
+    GroupMethods::ClearGroupColorCache();
+    App().LoadMySurnames();
+  }
+  qint64 LastColour() const { return lastColour_; }
+  qint64 ColoursAdded() const {
+    RowSetPtr rs = App().db->Select(QStringLiteral("Select count(*) from GroupColors where Id > ?"), {lastColour_});
+    return rs ? rs->At(0, 0).IntegerValue() : -1;
+  }
+
+ private:
+  qint64 lastColour_ = 0;
+};
+GeneratedState g_generated;
+qint64 g_coloursAdded = 0;
 
 void BM_LoadAncestors(benchmark::State& state) {
   for (auto _ : state) {
+    state.PauseTiming();
+    g_generated.Restore();
     g_loaded->aId = -1;
     RowSetPtr rs = g_loaded->GetAncestor(g_root);
     g_loaded->aId = rs->At(0, QStringLiteral("Id")).IntegerValue();
     g_loaded->rId = g_own;
+    state.ResumeTiming();
     const double t0 = Now();
     const gedcom::WriteOutcome w = g_loaded->LoadAncestors();
     g_writeMs += Now() - t0;
     ++g_writeRuns;
     g_written = w.entries;
+    g_coloursAdded = g_generated.ColoursAdded();
   }
+  g_generated.Restore();
 }
 
-// The plainest form of the same writes into the project: the old entries of
-// one relative deleted, 65,535 entries inserted, then their surname columns
-// and their group names updated one by one, prepared statements in one
-// transaction.
-qint64 g_scratch = -1;
+// The plainest form of the same writes into the project: the very rows a
+// Load Ancestors stored (its entries, every column but Id, and its colour
+// rows), inserted with prepared statements in one transaction.
+std::vector<QVariantList> g_storedEntries, g_storedColours;
+const char* const kEntryColumns =
+    "RelativeId, Seq, Surname, Name, Sex, BirthYear, BirthPlace, MarriageYear, MarriagePlace, DeathYear, DeathPlace, "
+    "EventSummary, StdSurname, GroupName, isBold";
+
+// One Load Ancestors, untimed, for the rows the plain write stores.
+void CaptureStoredRows() {
+  g_generated.Restore();
+  g_loaded->aId = g_loaded->GetAncestor(g_root)->At(0, QStringLiteral("Id")).IntegerValue();
+  g_loaded->rId = g_own;
+  g_loaded->LoadAncestors();
+  auto capture = [](const QString& sql, const Params& params, std::vector<QVariantList>& out) {
+    RowSetPtr rs = App().db->Select(sql, params);
+    for (int r = 0; rs && r < rs->RowCount(); ++r) {
+      QVariantList row;
+      for (int c = 0; c < rs->ColumnCount(); ++c) row << rs->At(r, c).Value();
+      out.push_back(row);
+    }
+  };
+  capture(QStringLiteral("Select %1 from Ahnentafels where RelativeId = ? order by Id").arg(kEntryColumns), {g_own},
+          g_storedEntries);
+  capture(QStringLiteral("Select GroupName, ColorMe from GroupColors where Id > ? order by Id"),
+          {g_generated.LastColour()}, g_storedColours);
+  for (QVariantList& row : g_storedEntries) row[0] = g_scratch;
+  g_generated.Restore();
+}
+
 double g_plainWriteMs = 0;
 int g_plainWriteRuns = 0;
 
-// Timed runs of a plain form: the scratch relative's entries deleted, then
-// write's statements, all in one transaction.
+// Timed runs of a plain form from the generated state: the scratch
+// relative's entries deleted, then write's statements, all in one
+// transaction.
 template <typename Write>
 void TimedPlainWrite(benchmark::State& state, double& ms, int& runs, Write write) {
   Database& db = *App().db;
   for (auto _ : state) {
+    state.PauseTiming();
+    g_generated.Restore();
+    state.ResumeTiming();
     const double t0 = Now();
     db.Begin();
     db.Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {g_scratch});
@@ -115,36 +195,24 @@ void TimedPlainWrite(benchmark::State& state, double& ms, int& runs, Write write
     ms += Now() - t0;
     ++runs;
   }
+  g_generated.Restore();
 }
 
 void BM_PlainAhnentafelWrite(benchmark::State& state) {
   TimedPlainWrite(state, g_plainWriteMs, g_plainWriteRuns, [](Database& db) {
-    Statement add = db.Prepare(QStringLiteral(
-        "INSERT INTO Ahnentafels (RelativeId, Seq, Surname, Name, Sex, BirthYear, BirthPlace, MarriageYear, "
-        "MarriagePlace, DeathYear, DeathPlace, EventSummary, isBold) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
-    Statement names =
-        db.Prepare(QStringLiteral("UPDATE Ahnentafels SET Name = ?, Surname = ?, StdSurname = ? WHERE Id = ?"));
-    Statement group = db.Prepare(QStringLiteral("UPDATE Ahnentafels SET GroupName = ? WHERE Id = ?"));
-    std::vector<qint64> ids;
-    ids.reserve(65535);
-    for (qint64 seq = 1; seq < 65536; ++seq) {
+    Statement add = db.Prepare(QStringLiteral("INSERT INTO Ahnentafels (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                              "?, ?, ?, ?)")
+                                   .arg(kEntryColumns));
+    Statement colour = db.Prepare(QStringLiteral("INSERT INTO GroupColors (GroupName, ColorMe) VALUES (?, ?)"));
+    for (const QVariantList& row : g_storedEntries) {
       add.Reset();
-      add.BindAll({g_scratch, seq, QStringLiteral("Smith"), QStringLiteral("John Smith"), QStringLiteral("M"), 1850,
-                   QStringLiteral("Leeds, Yorkshire, England"), 1875, QStringLiteral("York, Yorkshire, England"), 1901,
-                   QStringLiteral("Leeds, Yorkshire, England"),
-                   QStringLiteral("John Smith\n- Birth:  12 JAN 1850 in Leeds, Yorkshire, England\n")});
+      add.BindAll(row);
       add.Execute();
-      ids.push_back(db.LastInsertId());
     }
-    for (const qint64 id : ids) {
-      names.Reset();
-      names.BindAll({QStringLiteral("John Smith"), QStringLiteral("Smith"), QStringLiteral("Smith"), id});
-      names.Execute();
-    }
-    for (const qint64 id : ids) {
-      group.Reset();
-      group.BindAll({QStringLiteral("Smith-Carter%1").arg(id), id});
-      group.Execute();
+    for (const QVariantList& row : g_storedColours) {
+      colour.Reset();
+      colour.BindAll(row);
+      colour.Execute();
     }
   });
 }
@@ -219,6 +287,7 @@ int main(int argc, char** argv) {
   App().Main().CurrentProfile = profile;
 
   g_scratch = info.Relatives.at(0);
+  g_generated.Save();
   g_file = SyntheticGedcom(SyntheticGedcomSpec{}, &g_root);
   std::printf("GEDCOM file %.1f MB\n", double(g_file.size()) / 1e6);
   g_loaded = std::make_unique<gedcom::GedcomImporter>();
@@ -227,6 +296,10 @@ int main(int argc, char** argv) {
     in.open(QIODevice::ReadOnly);
     g_loaded->LoadGedcom(in, nullptr);
   }
+
+  CaptureStoredRows();
+  std::printf("plain write: %zu entries and %zu colour rows as Load Ancestors stored them\n", g_storedEntries.size(),
+              g_storedColours.size());
 
   // A short run for profiling: GEDCOM_BENCH_ITERATIONS=1.
   const int iterations = std::max(1, qEnvironmentVariableIntValue("GEDCOM_BENCH_ITERATIONS"));
@@ -251,10 +324,12 @@ int main(int argc, char** argv) {
     std::printf("LoadGedcom %.0f ms for %d people, plain read %.0f ms, ratio %.2f\n", load, g_people, plain,
                 load / plain);
   }
-  if (g_writeRuns) std::printf("Load Ancestors %.0f ms, %d entries written\n", g_writeMs / g_writeRuns, g_written);
+  if (g_writeRuns)
+    std::printf("Load Ancestors %.0f ms, %d entries written, %lld colour rows added\n", g_writeMs / g_writeRuns,
+                g_written, static_cast<long long>(g_coloursAdded));
   if (g_writeRuns && g_plainWriteRuns) {
     const double plain = g_plainWriteMs / g_plainWriteRuns;
-    std::printf("plain write of 65535 entries with their names %.0f ms, ratio %.2f\n", plain,
+    std::printf("plain write of the same 65535 entries and colour rows %.0f ms, ratio %.2f\n", plain,
                 g_writeMs / g_writeRuns / plain);
   }
   if (g_pasteRuns) std::printf("Pasted list of 32767 lines %.0f ms\n", g_pasteMs / g_pasteRuns);

@@ -11,7 +11,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
+#include <vector>
 
 namespace GroupMethods {
 
@@ -41,6 +43,22 @@ QString toGrpName(qint64 relativeId, qint64 seq);
 // and leaves the ahnentafel as it was. False after a database error, of
 // the surname pass included: then nothing is named and nothing locked.
 bool AssignGroupNames(qint64 relativeId);
+// An entry about to be stored, and the fields its naming fills in.
+struct NewEntry {
+  qint64 seq = 0;
+  QString name;         // as it would be stored
+  QString surname;
+  QVariant stdSurname;  // null until named
+  QVariant groupName;   // null until named
+};
+// What AssignGroupNames would store for these entries once they are the
+// relative's only ones, worked out before they are stored, so each entry is
+// written once: the name fields, private surnames and group names. Files
+// the spellings, adds the colour rows and sets the lock as it does, and
+// reports its errors the same way (the entries then keep what that error
+// would have left). False, with nothing done, when there is no current
+// profile: then store the entries and call AssignGroupNames.
+bool NameNewEntries(qint64 relativeId, std::vector<NewEntry>& entries);
 // The group name of entry n from its parents' standard surnames.
 QString GetGroupNames(qint64 relativeId, qint64 seq);
 void FixPrivateSurnames(qint64 relativeId);

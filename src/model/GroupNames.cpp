@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 #include "common/FileMethods.h"
 #include "common/Messages.h"
@@ -176,6 +177,195 @@ void GetParents(qint64 seq, qint64 limit, const QString& column) {
   GetParents(2 * seq + 1, limit, column);
 }
 
+namespace {
+
+// The group names of one pass over an ahnentafel, entry by entry in
+// ascending number. On a profile's own ahnentafel the names are all given
+// afresh (the lowest entry of a repeated couple keeps the plain name) and a
+// name without a colour row gets one.
+class GroupNamer {
+ public:
+  GroupNamer(Database& db, bool isProfile) : db_(db), isProfile_(isProfile) {}
+  bool Load(qsizetype entries) {
+    given_.reserve(entries);
+    if (isProfile_) {
+      RowSetPtr colours = db_.Select(QStringLiteral("Select GroupName from GroupColors where GroupName is not null"));
+      if (!colours) return false;
+      coloured_.reserve(colours->RowCount() + entries);
+      for (int r = 0; r < colours->RowCount(); ++r) coloured_.insert(colours->At(r, 0).StringValue());
+    }
+    addColour_ = db_.Prepare(QStringLiteral("Insert into GroupColors (GroupName, ColorMe) values (?, ?)"));
+    return addColour_.IsValid();
+  }
+  // The name of entry seq, whose own standard surname is ownStd; false on a
+  // database error. mothers is where a mother's "Unknown" is cleared.
+  bool Name(QHash<qint64, NamedEntry>& entries, qint64 seq, const QString& ownStd, Database* mothers, QString& name) {
+    name = StringFunctions::NoQuote(GroupNameOf(entries, seq, mothers));
+    if (!isProfile_) return true;
+    if (name.isEmpty()) {
+      name = ownStd + QString::number(seq);
+    } else if (given_.contains(name)) {
+      name += QString::number(seq);
+    }
+    // One colour row per name: a new name gets the colour of its place.
+    if (!coloured_.contains(name)) {
+      const Colour& c = ColourOf(seq);
+      if (c.color.isValid()) {
+        addColour_.Reset();
+        if (!addColour_.BindAll({name, c.text}) || !addColour_.Execute()) return false;
+        coloured_.insert(name);
+        CacheColor(name, c.color);
+      }
+    }
+    given_.insert(name);
+    return true;
+  }
+
+ private:
+  struct Colour {
+    QColor color;
+    QString text;
+  };
+  // A place's colour depends only on its generation and side.
+  const Colour& ColourOf(qint64 seq) {
+    const qint64 key = 2 * ToGeneration(seq) + (Utilities::isOdd(seq) ? 1 : 0);
+    auto it = colours_.constFind(key);
+    if (it == colours_.constEnd()) {
+      const QColor c = ComputeGroupColor(seq);
+      it = colours_.insert(key, Colour{c, c.isValid() ? ColorToText(c) : QString()});
+    }
+    return *it;
+  }
+
+  Database& db_;
+  bool isProfile_;
+  QHash<qint64, Colour> colours_;
+  QSet<QString> given_;
+  QSet<QString> coloured_;
+  Statement addColour_;
+};
+
+// The name fields of one pass over an ahnentafel, entry by entry in
+// ascending number, and on a profile's own ahnentafel the spellings filed
+// in the Surnames table.
+class SurnamePass {
+ public:
+  struct Forms {
+    QString name, surname, stdSurname;
+  };
+  SurnamePass(Database& db, bool isProfile) : db_(db), isProfile_(isProfile) {}
+  // The Surnames rows by standard surname (the first row of each), read
+  // once: the table has no index and the pass is the only writer meanwhile.
+  bool Load() {
+    if (!isProfile_) return true;
+    RowSetPtr srs = db_.Select(QStringLiteral("Select Id, Surname, AlternateList from Surnames Order By Id"));
+    if (!srs) return false;
+    for (srs->MoveToFirstRow(); !srs->AfterLastRow(); srs->MoveToNextRow()) {
+      const QString s = srs->ColumnAt(1).StringValue();
+      if (!surnames_.contains(s))
+        surnames_.insert(s, SurnameRow{srs->ColumnAt(0).IntegerValue(), srs->ColumnAt(2).StringValue(), {}});
+    }
+    return true;
+  }
+  // The new fields of entry seq from its stored name; false on a database
+  // error.
+  bool Apply(qint64 seq, const QString& stored, Forms& out) {
+    // The forms of each stored name are worked out once: a pedigree repeats
+    // its names, and the dictionary stays as it was until the pass ends.
+    auto form = forms_.constFind(stored);
+    if (form == forms_.constEnd()) {
+      const QString filtered = AhnentafelMethods::toFilteredAhnentafelName(stored);
+      const QString last = AhnentafelMethods::GetSurname(filtered);
+      form = forms_.insert(stored, Forms{filtered, last, AhnentafelMethods::ToStdSurname(last)});
+    }
+    out = *form;
+    if (isProfile_ && !Learn(seq, out)) return false;
+    if (!saved_.contains(seq)) saved_.insert(seq, Saved{out.surname, out.stdSurname});
+    return true;
+  }
+
+ private:
+  struct SurnameRow {
+    qint64 id;
+    QString alternates;
+    QHash<QString, QString> unchanged;  // spelling -> a list that took it unchanged
+  };
+  struct Saved {
+    QString surname;
+    QString stdSurname;
+  };
+  bool Learn(qint64 seq, Forms& out) {
+    const QString spelling = out.surname;
+    QString standard = out.stdSurname;
+    if (seq != 1 && seq % 2 == 0) {
+      // A father whose child's entry is missing keeps his own standard
+      // surname; the pass goes on.
+      const auto child = saved_.constFind(seq / 2);
+      if (child != saved_.constEnd() &&
+          child->surname.left(1).compare(out.stdSurname.left(1), Qt::CaseInsensitive) == 0) {
+        standard = child->stdSurname;
+        out.stdSurname = child->stdSurname;
+      }
+    }
+    const QString lower = standard.toLower();
+    if (lower.isEmpty() || lower == QLatin1String("lnu") || lower == QLatin1String("unknown") ||
+        lower == QLatin1String("private") || lower == QLatin1String("_____"))
+      return true;
+    auto it = surnames_.find(standard);
+    if (it != surnames_.end()) {
+      // A pedigree files the same spelling again and again; a list that
+      // took it unchanged once takes it unchanged again.
+      const auto same = it->unchanged.constFind(spelling);
+      if (same != it->unchanged.constEnd() && *same == it->alternates) return true;
+      QStringList list = it->alternates.split(QLatin1Char(','));
+      list.append(spelling);
+      StringFunctions::ToSortedList(list);
+      const QString joined = list.join(QLatin1Char(','));
+      if (joined == it->alternates) {
+        it->unchanged.insert(spelling, joined);
+        return true;
+      }
+      if (!db_.Execute(QStringLiteral("Update Surnames set AlternateList = ? where Id = ?"), {joined, it->id}))
+        return false;
+      it->alternates = joined;
+      return true;
+    }
+    DatabaseRow row;
+    row.Set(QStringLiteral("Surname"), standard).Set(QStringLiteral("AlternateList"), standard);
+    const qint64 id = db_.AddRow(QStringLiteral("Surnames"), row);
+    if (id < 0) return false;
+    surnames_.insert(standard, SurnameRow{id, standard, {}});
+    return true;
+  }
+
+  Database& db_;
+  bool isProfile_;
+  QHash<QString, SurnameRow> surnames_;
+  // Entries handled so far by number: the father rule compares a father
+  // with his child, whose number is lower.
+  QHash<qint64, Saved> saved_;
+  QHash<QString, Forms> forms_;
+};
+
+// The first surname up the father's line from entry n among entries held
+// in memory, filling the entries passed on the way, or "EOL".
+QString ParentalSurname(QHash<qint64, NewEntry*>& bySeq, qint64 seq) {
+  if (seq < 1) return kEOL;
+  const auto it = bySeq.constFind(seq);
+  if (it == bySeq.constEnd()) return kEOL;
+  NewEntry& e = **it;
+  const QString surname = e.surname.trimmed();
+  if (!surname.isEmpty()) return surname;
+  if (!HasParentNumbers(seq)) return kEOL;
+  const QString s = ParentalSurname(bySeq, 2 * seq);
+  if (s == kEOL) return kEOL;
+  e.surname = s;
+  e.stdSurname = AhnentafelMethods::ToStdSurname(s);
+  return s;
+}
+
+}  // namespace
+
 bool AssignGroupNames(qint64 relativeId) {
   Application& app = App();
   // Names built on a failed surname pass would be stale and lock the
@@ -216,19 +406,9 @@ bool AssignGroupNames(qint64 relativeId) {
                    NamedEntry{id, rs->At(r, stdCol).StringValue(), rs->At(r, nameCol).StringValue()});
   }
 
-  // The names given in this pass (a profile's names are all given afresh,
-  // so the lowest entry of a repeated couple keeps the plain name) and the
-  // names that have a colour row.
-  QSet<QString> given;
-  QSet<QString> coloured;
-  if (isProfile) {
-    RowSetPtr colours = db.Select(QStringLiteral("Select GroupName from GroupColors where GroupName is not null"));
-    if (!colours) return fail();
-    for (int r = 0; r < colours->RowCount(); ++r) coloured.insert(colours->At(r, 0).StringValue());
-  }
+  GroupNamer namer(db, isProfile);
   Statement save = db.Prepare(QStringLiteral("Update Ahnentafels set GroupName = ? where Id = ?"));
-  Statement addColour = db.Prepare(QStringLiteral("Insert into GroupColors (GroupName, ColorMe) values (?, ?)"));
-  if (!save.IsValid() || !addColour.IsValid()) return fail();
+  if (!namer.Load(rs->RowCount()) || !save.IsValid()) return fail();
   for (int r = 0; r < rs->RowCount(); ++r) {
     const qint64 seq = rs->At(r, seqCol).IntegerValue();
     if (seq < 1) {
@@ -241,25 +421,8 @@ bool AssignGroupNames(qint64 relativeId) {
       }
       continue;
     }
-    QString name = StringFunctions::NoQuote(GroupNameOf(entries, seq, &db));
-    if (isProfile) {
-      if (name.isEmpty()) {
-        name = rs->At(r, stdCol).StringValue() + QString::number(seq);
-      } else if (given.contains(name)) {
-        name += QString::number(seq);
-      }
-      // One colour row per name: a new name gets the colour of its place.
-      if (!coloured.contains(name)) {
-        const QColor c = ComputeGroupColor(seq);
-        if (c.isValid()) {
-          addColour.Reset();
-          if (!addColour.BindAll({name, ColorToText(c)}) || !addColour.Execute()) return fail();
-          coloured.insert(name);
-          CacheColor(name, c);
-        }
-      }
-      given.insert(name);
-    }
+    QString name;
+    if (!namer.Name(entries, seq, rs->At(r, stdCol).StringValue(), &db, name)) return fail();
     save.Reset();
     if (!save.BindAll({name, rs->At(r, idCol).IntegerValue()}) || !save.Execute()) return fail();
   }
@@ -270,6 +433,95 @@ bool AssignGroupNames(qint64 relativeId) {
     return false;
   }
   if (!tx.Commit()) return fail();
+  return true;
+}
+
+bool NameNewEntries(qint64 relativeId, std::vector<NewEntry>& entries) {
+  Application& app = App();
+  // Without a current profile the surname pass leaves the stored fields as
+  // they are; the stored form of that is the caller's own.
+  if (!Current() || !app.db || entries.empty()) return false;
+  Database& db = *app.db;
+  app.LoadMySurnames();
+  const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
+  std::vector<NewEntry*> bySeqOrder;
+  bySeqOrder.reserve(entries.size());
+  for (NewEntry& e : entries) bySeqOrder.push_back(&e);
+  std::stable_sort(bySeqOrder.begin(), bySeqOrder.end(),
+                   [](const NewEntry* a, const NewEntry* b) { return a->seq < b->seq; });
+
+  // The surname pass, as UpdateStdSurnameList does it on stored entries.
+  {
+    Transaction tx(db);
+    SurnamePass pass(db, isProfile);
+    std::vector<SurnamePass::Forms> forms(bySeqOrder.size());
+    bool ok = tx.IsActive() && pass.Load();
+    for (size_t i = 0; ok && i < bySeqOrder.size(); ++i) ok = pass.Apply(bySeqOrder[i]->seq, bySeqOrder[i]->name, forms[i]);
+    if (!ok || !tx.Commit()) {
+      const DatabaseError error = db.LastError();
+      tx.Rollback();
+      FileMethods::myDatabaseException(QStringLiteral("UpdateStdSurnameList"), error, false);
+      return true;  // stored as written: no names, no lock
+    }
+    for (size_t i = 0; i < bySeqOrder.size(); ++i) {
+      bySeqOrder[i]->name = forms[i].name;
+      bySeqOrder[i]->surname = forms[i].surname;
+      bySeqOrder[i]->stdSurname = forms[i].stdSurname;
+    }
+  }
+  app.LoadMySurnames();
+
+  // Entries named "private" take the surname of their father's line.
+  QHash<qint64, NewEntry*> bySeq;
+  bySeq.reserve(qsizetype(entries.size()));
+  for (NewEntry* e : bySeqOrder)
+    if (!bySeq.contains(e->seq)) bySeq.insert(e->seq, e);
+  for (NewEntry* e : bySeqOrder) {
+    // Only seven characters can read "private".
+    if (e->name.size() != 7 || e->name.toLower() != QLatin1String("private") || !HasParentNumbers(e->seq)) continue;
+    const QString s = ParentalSurname(bySeq, 2 * e->seq);
+    if (s == kEOL) continue;
+    e->surname = s;
+    e->stdSurname = AhnentafelMethods::ToStdSurname(s);
+  }
+
+  // The group names, as AssignGroupNames gives them to stored entries.
+  QHash<qint64, NamedEntry> named;
+  named.reserve(qsizetype(entries.size()));
+  for (NewEntry* e : bySeqOrder)
+    if (!named.contains(e->seq)) named.insert(e->seq, NamedEntry{-1, e->stdSurname.toString(), e->name});
+  Transaction tx(db);
+  GroupNamer namer(db, isProfile);
+  bool ok = tx.IsActive() && namer.Load(qsizetype(bySeqOrder.size()));
+  std::vector<QString> names(bySeqOrder.size());
+  for (size_t i = 0; ok && i < bySeqOrder.size(); ++i)
+    ok = namer.Name(named, bySeqOrder[i]->seq, bySeqOrder[i]->stdSurname.toString(), nullptr, names[i]);
+  if (!ok) {
+    const QString message = QStringLiteral("Database Error: ") + db.ErrorMessage();
+    tx.Rollback();
+    ClearGroupColorCache();
+    ReportDatabaseError(message);
+    return true;  // names and surnames stored, no group names, no lock
+  }
+  if (RelativeMethods::SetRelativeField(relativeId, QStringLiteral("AhnentafelLocked"), QStringLiteral("True"), -1)
+          .isEmpty()) {
+    tx.Rollback();  // already reported
+    ClearGroupColorCache();
+    return true;
+  }
+  if (!tx.Commit()) {
+    const QString message = QStringLiteral("Database Error: ") + db.ErrorMessage();
+    tx.Rollback();
+    ClearGroupColorCache();
+    ReportDatabaseError(message);
+    return true;
+  }
+  // A mother's "Unknown" cleared while her child was named.
+  for (NewEntry* e : bySeqOrder) {
+    const auto it = named.constFind(e->seq);
+    if (it != named.constEnd()) e->stdSurname = it->stdSurname;
+  }
+  for (size_t i = 0; i < bySeqOrder.size(); ++i) bySeqOrder[i]->groupName = names[i];
   return true;
 }
 
@@ -294,100 +546,19 @@ bool UpdateStdSurnameList(qint64 relativeId) {
     return false;
   };
   if (!tx.IsActive()) return fail();
-
-  // The Surnames rows by standard surname (the first row of each), read once:
-  // the table has no index and the pass is the only writer meanwhile.
-  struct SurnameRow {
-    qint64 id;
-    QString alternates;
-  };
-  QHash<QString, SurnameRow> surnames;
-  if (isProfile) {
-    RowSetPtr srs = app.db->Select(QStringLiteral("Select Id, Surname, AlternateList from Surnames Order By Id"));
-    if (!srs) return fail();
-    for (srs->MoveToFirstRow(); !srs->AfterLastRow(); srs->MoveToNextRow()) {
-      const QString s = srs->ColumnAt(1).StringValue();
-      if (!surnames.contains(s)) surnames.insert(s, SurnameRow{srs->ColumnAt(0).IntegerValue(), srs->ColumnAt(2).StringValue()});
-    }
-  }
-  // Entries handled so far by number, as saved: the father rule compares a
-  // father with his child, whose number is lower.
-  struct Saved {
-    QString surname;
-    QString stdSurname;
-  };
-  QHash<qint64, Saved> saved;
+  SurnamePass pass(*app.db, isProfile);
   Statement save =
       app.db->Prepare(QStringLiteral("Update Ahnentafels set Name = ?, Surname = ?, StdSurname = ? where Id = ?"));
-  if (!save.IsValid()) return fail();
-
-  // The forms of each stored name, worked out once: a pedigree repeats its
-  // names, and the standard surnames they map to stay loaded as they were
-  // until the pass ends.
-  struct NameForms {
-    QString name, surname, stdSurname;
-  };
-  QHash<QString, NameForms> forms;
+  if (!pass.Load() || !save.IsValid()) return fail();
   const int seqCol = rs->ColumnIndex(QStringLiteral("Seq"));
   const int nameCol = rs->ColumnIndex(QStringLiteral("Name"));
   const int idCol = rs->ColumnIndex(QStringLiteral("Id"));
-
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
-    const qint64 seq = rs->ColumnAt(seqCol).IntegerValue();
-    const QString stored = rs->ColumnAt(nameCol).StringValue();
-    auto form = forms.constFind(stored);
-    if (form == forms.constEnd()) {
-      const QString filtered = AhnentafelMethods::toFilteredAhnentafelName(stored);
-      const QString last = AhnentafelMethods::GetSurname(filtered);
-      form = forms.insert(stored, NameForms{filtered, last, AhnentafelMethods::ToStdSurname(last)});
-    }
-    const QString name = form->name;
-    const QString surname = form->surname;
-    QString stdSurname = form->stdSurname;
-
-    if (isProfile) {
-      const QString spelling = surname;
-      QString standard = stdSurname;
-      if (seq != 1 && seq % 2 == 0) {
-        // A father whose child's entry is missing keeps his own standard
-        // surname; the pass goes on.
-        const auto child = saved.constFind(seq / 2);
-        if (child != saved.constEnd() &&
-            child->surname.left(1).compare(stdSurname.left(1), Qt::CaseInsensitive) == 0) {
-          standard = child->stdSurname;
-          stdSurname = child->stdSurname;
-        }
-      }
-      const QString lower = standard.toLower();
-      const bool skipped = lower.isEmpty() || lower == QLatin1String("lnu") || lower == QLatin1String("unknown") ||
-                           lower == QLatin1String("private") || lower == QLatin1String("_____");
-      if (!skipped) {
-        auto it = surnames.find(standard);
-        if (it != surnames.end()) {
-          QStringList list = it->alternates.split(QLatin1Char(','));
-          list.append(spelling);
-          StringFunctions::ToSortedList(list);
-          const QString joined = list.join(QLatin1Char(','));
-          if (joined != it->alternates) {
-            if (!app.db->Execute(QStringLiteral("Update Surnames set AlternateList = ? where Id = ?"),
-                                 {joined, it->id}))
-              return fail();
-            it->alternates = joined;
-          }
-        } else {
-          DatabaseRow row;
-          row.Set(QStringLiteral("Surname"), standard).Set(QStringLiteral("AlternateList"), standard);
-          const qint64 id = app.db->AddRow(QStringLiteral("Surnames"), row);
-          if (id < 0) return fail();
-          surnames.insert(standard, SurnameRow{id, standard});
-        }
-      }
-    }
+    SurnamePass::Forms f;
+    if (!pass.Apply(rs->ColumnAt(seqCol).IntegerValue(), rs->ColumnAt(nameCol).StringValue(), f)) return fail();
     save.Reset();
-    if (!save.BindAll({name, surname, stdSurname, rs->ColumnAt(idCol).IntegerValue()}) ||
-        !save.Execute())
+    if (!save.BindAll({f.name, f.surname, f.stdSurname, rs->ColumnAt(idCol).IntegerValue()}) || !save.Execute())
       return fail();
-    if (!saved.contains(seq)) saved.insert(seq, Saved{surname, stdSurname});
   }
   if (!tx.Commit()) return fail();
   app.LoadMySurnames();

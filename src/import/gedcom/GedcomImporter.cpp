@@ -518,7 +518,10 @@ void GedcomImporter::UpdateEventSummary() {
   if (!inMemoryDB) return;
   Database& db = *inMemoryDB;
   // Only the marked rows are copied out, so only they need a summary.
-  RowSetPtr rows = db.Select(QStringLiteral("Select * From Ancestors WHERE RelativeId = ? ORDER BY Id"), {rId});
+  RowSetPtr rows = db.Select(QStringLiteral("Select Id, GivenName, Surname, FatherId, MotherId, BirthDate, "
+                                            "BirthLocation, SpouseId, MarriageDate, MarriageLocation, ResidenceList, "
+                                            "DeathDate, DeathLocation From Ancestors WHERE RelativeId = ? ORDER BY Id"),
+                             {rId});
   if (!rows) return;
   Statement name =
       db.Prepare(QStringLiteral("SELECT GivenName, Surname FROM Ancestors WHERE GedcomId = ? ORDER BY Id LIMIT 1"));
@@ -537,19 +540,26 @@ void GedcomImporter::UpdateEventSummary() {
     names.insert(gedcomId, display);
     return display;
   };
-  for (rows->MoveToFirstRow(); !rows->AfterLastRow(); rows->MoveToNextRow()) {
-    const RowSet& r = *rows;
-    auto text = [&r](const char* column) { return r.Column(QLatin1String(column)).StringValue(); };
-    auto number = [&r](const char* column) { return r.Column(QLatin1String(column)).IntegerValue(); };
-    QString summary = DisplayName(text("GivenName"), text("Surname")) + kEol;
-    summary += AddEvent(EventParents, nameOf(number("FatherId")), nameOf(number("MotherId")));
-    summary += AddEvent(EventBirth, text("BirthDate"), text("BirthLocation"));
-    summary += AddEvent(EventSpouse, nameOf(number("SpouseId")), QString());
-    summary += AddEvent(EventMarriage, text("MarriageDate"), text("MarriageLocation"));
-    summary += text("ResidenceList");
-    summary += AddEvent(EventDeath, text("DeathDate"), text("DeathLocation"));
+  // Columns found once, not by name on every row.
+  enum { kId, kGiven, kSurname, kFather, kMother, kBirthDate, kBirthPlace, kSpouse, kMarriageDate, kMarriagePlace,
+         kResidences, kDeathDate, kDeathPlace, kColumns };
+  static const char* const kColumnNames[kColumns] = {
+      "Id",       "GivenName",    "Surname",          "FatherId",      "MotherId",  "BirthDate",    "BirthLocation",
+      "SpouseId", "MarriageDate", "MarriageLocation", "ResidenceList", "DeathDate", "DeathLocation"};
+  int col[kColumns];
+  for (int c = 0; c < kColumns; ++c) col[c] = rows->ColumnIndex(QLatin1String(kColumnNames[c]));
+  for (int r = 0; r < rows->RowCount(); ++r) {
+    auto text = [&](int c) { return rows->At(r, col[c]).StringValue(); };
+    auto number = [&](int c) { return rows->At(r, col[c]).IntegerValue(); };
+    QString summary = DisplayName(text(kGiven), text(kSurname)) + kEol;
+    summary += AddEvent(EventParents, nameOf(number(kFather)), nameOf(number(kMother)));
+    summary += AddEvent(EventBirth, text(kBirthDate), text(kBirthPlace));
+    summary += AddEvent(EventSpouse, nameOf(number(kSpouse)), QString());
+    summary += AddEvent(EventMarriage, text(kMarriageDate), text(kMarriagePlace));
+    summary += text(kResidences);
+    summary += AddEvent(EventDeath, text(kDeathDate), text(kDeathPlace));
     set.Reset();
-    set.BindAll({summary, number("Id")});
+    set.BindAll({summary, number(kId)});
     if (!set.Execute()) return;
   }
 }
@@ -612,33 +622,49 @@ struct GedcomImporter::WriteCache {
   QHash<QString, qint64> years;    // date -> year, 0 for none
 };
 
-DatabaseRow GedcomImporter::SetRowValues(const RowSet& rows) {
-  WriteCache cache(rows);
-  return SetRowValues(rows, rows.Column(QStringLiteral("Seq")).IntegerValue(), cache);
+// The columns of a written entry, in the order SetRowValues gives them.
+const QStringList& GedcomImporter::EntryColumns() {
+  static const QStringList columns = {
+      QStringLiteral("RelativeId"),   QStringLiteral("Seq"),          QStringLiteral("Surname"),
+      QStringLiteral("Name"),         QStringLiteral("Sex"),          QStringLiteral("BirthYear"),
+      QStringLiteral("BirthPlace"),   QStringLiteral("MarriageYear"), QStringLiteral("MarriagePlace"),
+      QStringLiteral("DeathYear"),    QStringLiteral("DeathPlace"),   QStringLiteral("EventSummary"),
+      QStringLiteral("isBold")};
+  return columns;
 }
 
-DatabaseRow GedcomImporter::SetRowValues(const RowSet& rows, qint64 seq, WriteCache& cache) {
+DatabaseRow GedcomImporter::SetRowValues(const RowSet& rows) {
+  WriteCache cache(rows);
+  const QVariantList values = SetRowValues(rows, rows.Column(QStringLiteral("Seq")).IntegerValue(), cache);
+  DatabaseRow row;
+  for (int i = 0; i < values.size(); ++i) row.Set(EntryColumns()[i], values[i]);
+  return row;
+}
+
+QVariantList GedcomImporter::SetRowValues(const RowSet& rows, qint64 seq, WriteCache& cache) {
   auto text = [&rows](int column) { return rows.ColumnAt(column).StringValue(); };
   const QString surname = NoPlaceholder(text(cache.surname));
   const QString given = NoPlaceholder(text(cache.given));
   auto year = [&cache](const QString& date) { return cache.Year(date); };
-  return DatabaseRow()
-      .Set(QStringLiteral("RelativeId"), rows.ColumnAt(cache.relativeId).IntegerValue())
-      .Set(QStringLiteral("Seq"), seq)
-      .Set(QStringLiteral("Surname"), surname)
-      .Set(QStringLiteral("Name"), given + QLatin1Char(' ') + surname)
-      .Set(QStringLiteral("Sex"), text(cache.sex))
-      .Set(QStringLiteral("BirthYear"), year(text(cache.birthDate)))
-      .Set(QStringLiteral("BirthPlace"), cache.Place(text(cache.birthPlace)))
-      .Set(QStringLiteral("MarriageYear"), year(text(cache.marriageDate)))
-      .Set(QStringLiteral("MarriagePlace"), cache.Place(text(cache.marriagePlace)))
-      .Set(QStringLiteral("DeathYear"), year(text(cache.deathDate)))
-      .Set(QStringLiteral("DeathPlace"), cache.Place(text(cache.deathPlace)))
-      .Set(QStringLiteral("EventSummary"), text(cache.summary))
-      .Set(QStringLiteral("isBold"), false);
+  return QVariantList{rows.ColumnAt(cache.relativeId).IntegerValue(),
+                      seq,
+                      surname,
+                      given + QLatin1Char(' ') + surname,
+                      text(cache.sex),
+                      year(text(cache.birthDate)),
+                      cache.Place(text(cache.birthPlace)),
+                      year(text(cache.marriageDate)),
+                      cache.Place(text(cache.marriagePlace)),
+                      year(text(cache.deathDate)),
+                      cache.Place(text(cache.deathPlace)),
+                      text(cache.summary),
+                      false};
 }
 
-WriteOutcome GedcomImporter::Convert2Ahnentafel() {
+WriteOutcome GedcomImporter::Convert2Ahnentafel() { return WriteAhnentafel(false, nullptr); }
+
+WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
+  if (wasNamed) *wasNamed = false;
   WriteOutcome out;
   RowSetPtr roots = GetData(QStringLiteral("SELECT * FROM gAncestors where Generation = 0 ORDER BY Id"));
   if (!roots || roots->IsEmpty()) {
@@ -654,9 +680,10 @@ WriteOutcome GedcomImporter::Convert2Ahnentafel() {
   WaitCursor wait;
   Transaction t(*project);
   Statement setSeq = work.Prepare(QStringLiteral("UPDATE gAncestors SET Seq = ? WHERE Id = ?"));
-  Statement add;
   auto fail = [&](const QString& why) {
     t.Rollback();
+    if (wasNamed && *wasNamed) GroupMethods::ClearGroupColorCache();  // colours of the rolled-back names
+    if (wasNamed) *wasNamed = false;
     out = WriteOutcome{};
     out.error = why;
     return out;
@@ -672,6 +699,7 @@ WriteOutcome GedcomImporter::Convert2Ahnentafel() {
     RowSetPtr rows =
         work.Select(QStringLiteral("SELECT * FROM gAncestors WHERE RelativeId = ? ORDER BY Id"), {relativeId});
     if (!rows) return fail(work.ErrorMessage());
+    std::vector<QVariantList> valuesOf;
     QHash<qint64, int> rowOf;  // GEDCOM id -> first row
     const int gedcomCol = rows->ColumnIndex(QStringLiteral("GedcomId"));
     const int idCol = rows->ColumnIndex(QStringLiteral("Id"));
@@ -681,6 +709,12 @@ WriteOutcome GedcomImporter::Convert2Ahnentafel() {
     const int fatherCol = rows->ColumnIndex(QStringLiteral("FatherId"));
     if (!project->Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {relativeId}))
       return fail(project->ErrorMessage());
+    // In the order they are added: a person's values (as EntryColumns) and the number.
+    struct Written {
+      const QVariantList* values;
+      qint64 seq;
+    };
+    std::vector<Written> written;
 
     // Depth first, the mother's side first; a node remembers the child it
     // was reached from, so a person met again on their own line ends there.
@@ -698,29 +732,21 @@ WriteOutcome GedcomImporter::Convert2Ahnentafel() {
     if (rootRow < 0) continue;
     nodes.push_back({rootRow, 1, -1});
     stack.push_back(0);
+    // A person met on several lines keeps the number written last, and
+    // their values are worked out once.
+    std::vector<qint64> lastSeq(size_t(rows->RowCount()), 0);
+    valuesOf.assign(size_t(rows->RowCount()), QVariantList());
     while (!stack.empty()) {
       const int at = stack.back();
       stack.pop_back();
       const Node node = nodes[size_t(at)];
-      setSeq.Reset();
-      setSeq.BindAll({node.seq, rows->At(node.row, idCol).Value()});
-      if (!setSeq.Execute()) return fail(work.ErrorMessage());
-      rows->MoveTo(node.row);
-      const DatabaseRow withSeq = SetRowValues(*rows, node.seq, cache);
-      if (!add.IsValid()) {
-        QStringList cols, marks;
-        for (const QString& c : withSeq.Columns()) {
-          cols << Database::QuoteName(c);
-          marks << QStringLiteral("?");
-        }
-        add = project->Prepare(QStringLiteral("INSERT INTO Ahnentafels (%1) VALUES (%2)")
-                                   .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        if (!add.IsValid()) return fail(project->ErrorMessage());
+      lastSeq[size_t(node.row)] = node.seq;
+      QVariantList& values = valuesOf[size_t(node.row)];
+      if (values.isEmpty()) {
+        rows->MoveTo(node.row);
+        values = SetRowValues(*rows, node.seq, cache);
       }
-      add.Reset();
-      add.BindAll(withSeq.Values());
-      if (!add.Execute()) return fail(project->ErrorMessage());
-      ++out.entries;
+      written.push_back({&values, node.seq});
       if (node.seq >= kFirstUnwrittenSeq / 2) continue;
       const qint64 mother = rows->At(node.row, motherCol).IntegerValue();
       const qint64 father = rows->At(node.row, fatherCol).IntegerValue();
@@ -739,6 +765,57 @@ WriteOutcome GedcomImporter::Convert2Ahnentafel() {
         nodes.push_back({found.value(), seq, at});
         stack.push_back(int(nodes.size()) - 1);
       }
+    }
+
+    for (int r = 0; r < rows->RowCount(); ++r) {
+      if (lastSeq[size_t(r)] < 1) continue;
+      setSeq.Reset();
+      setSeq.BindAll({lastSeq[size_t(r)], rows->At(r, idCol).Value()});
+      if (!setSeq.Execute()) return fail(work.ErrorMessage());
+    }
+
+    // The last root's entries are the relative's only ones when the naming
+    // runs (an earlier root's are deleted above), so they can be named
+    // before they are stored and each is written once.
+    std::vector<GroupMethods::NewEntry> entries;
+    if (named && root == roots->RowCount() - 1 && !written.empty()) {
+      entries.resize(written.size());
+      for (size_t i = 0; i < written.size(); ++i) {
+        entries[i].seq = written[i].seq;
+        entries[i].name = (*written[i].values)[kName].toString();
+        entries[i].surname = (*written[i].values)[kSurname].toString();
+      }
+      if (GroupMethods::NameNewEntries(relativeId, entries)) {
+        *wasNamed = true;
+      } else {
+        entries.clear();
+      }
+    }
+    if (written.empty()) continue;
+    QStringList cols = EntryColumns(), marks;
+    if (!entries.empty()) cols << QStringLiteral("StdSurname") << QStringLiteral("GroupName");
+    for (QString& c : cols) {
+      c = Database::QuoteName(c);
+      marks << QStringLiteral("?");
+    }
+    Statement add = project->Prepare(QStringLiteral("INSERT INTO Ahnentafels (%1) VALUES (%2)")
+                                         .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    if (!add.IsValid()) return fail(project->ErrorMessage());
+    QVariantList bind(cols.size());  // one list, refilled for every entry
+    for (size_t i = 0; i < written.size(); ++i) {
+      const QVariantList& values = *written[i].values;
+      for (qsizetype c = 0; c < values.size(); ++c) bind[c] = values[c];
+      bind[kSeq] = written[i].seq;
+      if (!entries.empty()) {
+        bind[kName] = entries[i].name;
+        bind[kSurname] = entries[i].surname;
+        bind[values.size()] = entries[i].stdSurname;
+        bind[values.size() + 1] = entries[i].groupName;
+      }
+      add.Reset();
+      add.BindAll(bind);
+      if (!add.Execute()) return fail(project->ErrorMessage());
+      ++out.entries;
     }
   }
   if (!t.Commit()) return fail(project->ErrorMessage());
@@ -769,9 +846,10 @@ WriteOutcome GedcomImporter::LoadAncestors() {
   Database* project = App().db.get();
   std::optional<Transaction> batch;
   if (project && project->IsOpen()) batch.emplace(*project);
-  out = Convert2Ahnentafel();
+  bool named = false;
+  out = WriteAhnentafel(true, &named);
   if (!out.written) return out;
-  GroupMethods::AssignGroupNames(rId);
+  if (!named) GroupMethods::AssignGroupNames(rId);
   if (batch && !batch->Commit()) {
     out = WriteOutcome{};
     out.error = project->ErrorMessage();

@@ -96,8 +96,14 @@ class GedcomImporter {
   std::unique_ptr<Insert> insert_;
   QHash<qint64, qint64> rowOfGedcomId_;  // GEDCOM id -> Ancestors Id
   struct WriteCache;
-  // SetRowValues for the entry number seq, through the write's cache.
-  static DatabaseRow SetRowValues(const RowSet& rows, qint64 seq, WriteCache& cache);
+  // Convert2Ahnentafel; with named, the entries are stored with the names
+  // the group naming gives them, and *named says whether that was done.
+  WriteOutcome WriteAhnentafel(bool named, bool* wasNamed);
+  // SetRowValues for the entry number seq, through the write's cache: the
+  // values of EntryColumns() in that order.
+  static QVariantList SetRowValues(const RowSet& rows, qint64 seq, WriteCache& cache);
+  static const QStringList& EntryColumns();
+  enum EntryColumn { kSeq = 1, kSurname = 2, kName = 3 };
 };
 
 }  // namespace gedcom

@@ -185,3 +185,148 @@ TEST_F(GedcomParser, AFailedWriteLeavesTheOldAhnentafel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every row of a table, every column quoted as stored (NULL and '' differ).
+QStringList Dump(const QString& table, const QString& where = QString()) {
+  RowSetPtr cols = App().db->Select(QString("PRAGMA table_info(%1)").arg(table));
+  QStringList quoted;
+  for (int r = 0; cols && r < cols->RowCount(); ++r) quoted << "quote(" + cols->At(r, "name").StringValue() + ")";
+  RowSetPtr rs = App().db->Select(
+      QString("Select %1 from %2 %3 order by Id").arg(quoted.join(" || '|' || "), table, where));
+  QStringList out;
+  for (int r = 0; rs && r < rs->RowCount(); ++r) out << rs->At(r, 0).StringValue().replace('\n', "\\n");
+  return out;
+}
+
+// What the write and the naming store: Ahnentafels, Surnames, GroupColors, the two relatives.
+const char* const kNamed[4] = {R"(1|1|1|'Smith'|'Tom Smith'|'M'|0|''|0|''|0|''|'Tom Smith\n- Parents:  John Smyth and Mary Unbekannt\n'|'Smith'|'Smith-Mary Unbekannt'|0
+2|1|3|'Unbekannt'|'Mary Unbekannt'|'F'|0|''|0|''|0|''|'Mary Unbekannt\n- Parents:  George Odale and Edith Brown\n- Spouse:  John Smyth\n'|''|'Odale-Brown'|0
+3|1|7|'Brown'|'Edith Brown'|'F'|0|''|0|''|0|''|'Edith Brown\n- Parents:  Sam Browne and Lucy Unbekannt\n- Spouse:  George Odale\n'|'Brown'|'Brown-Lucy Unbekannt7'|0
+4|1|15|'Unbekannt'|'Lucy Unbekannt'|'F'|0|''|0|''|0|''|'Lucy Unbekannt\n- Spouse:  Sam Browne\n'|''|'Unknown15'|0
+5|1|14|'Browne'|'Sam Browne'|'M'|0|''|0|''|0|''|'Sam Browne\n- Spouse:  Lucy Unbekannt\n'|'Brown'|'Brown14'|0
+6|1|6|'Odale'|'George Odale'|'M'|0|''|0|''|0|''|'George Odale\n- Spouse:  Edith Brown\n'|'Odale'|'Odale6'|0
+7|1|2|'Smyth'|'John Smyth'|'M'|0|''|0|''|0|''|'John Smyth\n- Parents:  Private  and Ann Brown\n- Spouse:  Mary Unbekannt\n'|'Smith'|'Smithe-Brown'|0
+8|1|5|'Brown'|'Ann Brown'|'F'|0|''|0|''|0|''|'Ann Brown\n- Parents:  Sam Browne and Lucy Unbekannt\n- Spouse:  Private \n'|'Brown'|'Brown-Lucy Unbekannt'|0
+9|1|11|'Unbekannt'|'Lucy Unbekannt'|'F'|0|''|0|''|0|''|'Lucy Unbekannt\n- Spouse:  Sam Browne\n'|''|'Unknown11'|0
+10|1|10|'Browne'|'Sam Browne'|'M'|0|''|0|''|0|''|'Sam Browne\n- Spouse:  Lucy Unbekannt\n'|'Brown'|'Brown10'|0
+11|1|4|'Smithe'|'Private'|'M'|0|''|0|''|0|''|'Private \n- Parents:  Private  and \n- Spouse:  Ann Brown\n'|'Smithe'|'Smithe-Unknown'|0
+12|1|8|'Smithe'|'Private'|'M'|0|''|0|''|0|''|'Private \n- Parents:  Old Smithe and \n'|'Smithe'|'Smithe-Unknown8'|0
+13|1|16|'Smithe'|'Old Smithe'|'M'|0|''|0|''|0|''|'Old Smithe\n'|'Smithe'|'Smithe16'|0
+14|2|1|'Smith'|'Tom Smith'|'M'|0|''|0|''|0|''|'Tom Smith\n- Parents:  John Smyth and Mary Unbekannt\n'|'Smith'|'Smith-Mary Unbekannt'|0
+15|2|3|'Unbekannt'|'Mary Unbekannt'|'F'|0|''|0|''|0|''|'Mary Unbekannt\n- Parents:  George Odale and Edith Brown\n- Spouse:  John Smyth\n'|''|'Odale-Brown'|0
+16|2|7|'Brown'|'Edith Brown'|'F'|0|''|0|''|0|''|'Edith Brown\n- Parents:  Sam Browne and Lucy Unbekannt\n- Spouse:  George Odale\n'|'Brown'|'Brown-Lucy Unbekannt'|0
+17|2|15|'Unbekannt'|'Lucy Unbekannt'|'F'|0|''|0|''|0|''|'Lucy Unbekannt\n- Spouse:  Sam Browne\n'|''|''|0
+18|2|14|'Browne'|'Sam Browne'|'M'|0|''|0|''|0|''|'Sam Browne\n- Spouse:  Lucy Unbekannt\n'|'Brown'|''|0
+19|2|6|'Odale'|'George Odale'|'M'|0|''|0|''|0|''|'George Odale\n- Spouse:  Edith Brown\n'|'Odale'|''|0
+20|2|2|'Smyth'|'John Smyth'|'M'|0|''|0|''|0|''|'John Smyth\n- Parents:  Private  and Ann Brown\n- Spouse:  Mary Unbekannt\n'|'Smith'|'Smithe-Brown'|0
+21|2|5|'Brown'|'Ann Brown'|'F'|0|''|0|''|0|''|'Ann Brown\n- Parents:  Sam Browne and Lucy Unbekannt\n- Spouse:  Private \n'|'Brown'|'Brown-Lucy Unbekannt'|0
+22|2|11|'Unbekannt'|'Lucy Unbekannt'|'F'|0|''|0|''|0|''|'Lucy Unbekannt\n- Spouse:  Sam Browne\n'|''|''|0
+23|2|10|'Browne'|'Sam Browne'|'M'|0|''|0|''|0|''|'Sam Browne\n- Spouse:  Lucy Unbekannt\n'|'Brown'|''|0
+24|2|4|'Smithe'|'Private'|'M'|0|''|0|''|0|''|'Private \n- Parents:  Private  and \n- Spouse:  Ann Brown\n'|'Smithe'|'Smithe-Unknown'|0
+25|2|8|'Smithe'|'Private'|'M'|0|''|0|''|0|''|'Private \n- Parents:  Old Smithe and \n'|'Smithe'|'Smithe-Unknown'|0
+26|2|16|'Smithe'|'Old Smithe'|'M'|0|''|0|''|0|''|'Old Smithe\n'|'Smithe'|''|0)",
+                              R"(1|'Unknown'|'Unbekannt'
+2|'Smith'|'Smith,Smyth,Smythe'
+3|'Brown'|'Brown,Browne'
+4|'Odale'|'Odale'
+5|'Smithe'|'Smithe')",
+                              R"(1|'Brown-Grey'|'&h00FF0000'
+2|'Smith-Mary Unbekannt'|'&h00EAEAEA'
+3|'Smithe-Brown'|'&h00EAEAEA'
+4|'Odale-Brown'|'&h00EAEAEA'
+5|'Smithe-Unknown'|'&h004764BD'
+6|'Brown-Lucy Unbekannt'|'&h00559EBD'
+7|'Odale6'|'&h004764BD'
+8|'Brown-Lucy Unbekannt7'|'&h00559EBD'
+9|'Smithe-Unknown8'|'&h007930C2'
+10|'Brown10'|'&h007930C2'
+11|'Unknown11'|'&h004E7CC2'
+12|'Brown14'|'&h007930C2'
+13|'Unknown15'|'&h004E7CC2'
+14|'Smithe16'|'&h00C7199B')",
+                              R"(1|'Profile Person'|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0|NULL|1|1|NULL|1|NULL|NULL
+2|'Cousin'|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0|NULL|1|1|NULL|0|NULL|NULL)"};
+
+// The names, standard surnames, private surnames, a mother's "Unknown", a
+// father taking his child's standard surname and a couple met twice, as the
+// naming after the write leaves them, for a profile's relative and another
+// one, and again on a second run over the stored entries.
+TEST_F(GedcomParser, LoadAncestorsStoresTheFinalNamesSurnamesAndColours) {
+  App().db->AddRow("Surnames", DatabaseRow().Set("Surname", "Unknown").Set("AlternateList", "Unbekannt"));
+  App().db->AddRow("Surnames", DatabaseRow().Set("Surname", "Smith").Set("AlternateList", "Smith, smith ,Smythe"));
+  App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "Brown-Grey").Set("ColorMe", "&h00FF0000"));
+  App().LoadMySurnames();
+  ASSERT_TRUE(Load(Fixture("naming.ged")).replaced);
+  const qint64 cousin = AddRelativeRow("Cousin");
+  for (int run = 0; run < 2; ++run) {
+    for (const qint64 r : {own, cousin}) ASSERT_TRUE(Write(1, r).written);
+    const QStringList stored[4] = {Dump("Ahnentafels"), Dump("Surnames"), Dump("GroupColors"),
+                                   Dump("Relatives", QString("where Id in (%1, %2)").arg(own).arg(cousin))};
+    // A second run stores the same rows again: the entries under new Ids,
+    // nothing more in the other tables.
+    QStringList expected[4];
+    for (int t = 0; t < 4; ++t) expected[t] = QString(kNamed[t]).split('\n');
+    for (QString& line : expected[0]) {
+      const qsizetype bar = line.indexOf('|');
+      line = QString::number(line.left(bar).toLongLong() + run * expected[0].size()) + line.mid(bar);
+    }
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(stored[t], expected[t]) << "run " << run << ", table " << t;
+  }
+  // A person met on two lines keeps, in the working copy, the number written last.
+  RowSetPtr seqs = importer.GetData("SELECT group_concat(GedcomId || '=' || Seq, ' ') FROM "
+                                    "(SELECT GedcomId, Seq FROM gAncestors ORDER BY Id)");
+  EXPECT_EQ(seqs->At(0, 0).StringValue(), "1=1 2=2 3=3 4=4 5=5 6=6 7=7 8=8 9=16 10=10 11=11");
+}
+
+// A naming that fails half way keeps what it had stored before the failure:
+// a refused surname row leaves the entries as written, a refused colour row
+// leaves their names and standard surnames but no group names; neither
+// locks the ahnentafel, and both say why.
+TEST_F(GedcomParser, AFailedNamingKeepsTheWrittenEntries) {
+  struct Case {
+    const char* table;
+    const char* entries;  // seq, Surname, StdSurname and GroupName as stored
+    int surnames;         // Surnames rows kept
+  } cases[] = {
+      {"Surnames", "1|'Carter'|NULL|NULL 2|'Carter'|NULL|NULL 3|'Dale'|NULL|NULL", 0},
+      {"GroupColors", "1|'Carter'|'Carter'|NULL 2|'Carter'|'Carter'|NULL 3|'Dale'|'Dale'|NULL", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    App().db->Execute(QString("Create trigger Refuse before insert on %1 Begin Select RAISE(ABORT, 'refused'); End")
+                          .arg(c.table));
+    ASSERT_TRUE(Load(Fixture("three-generations.ged")).replaced);
+    messages->shown.clear();
+    ASSERT_TRUE(Write(1, own).written);
+    RowSetPtr rs = App().db->Select("Select Seq || '|' || quote(Surname) || '|' || quote(StdSurname) || '|' || "
+                                    "quote(GroupName) from Ahnentafels where RelativeId = ? and Seq < 4 order by Seq",
+                                    {own});
+    QStringList stored;
+    for (int r = 0; rs && r < rs->RowCount(); ++r) stored << rs->At(r, 0).StringValue();
+    EXPECT_EQ(stored.join(' ').toStdString(), c.entries);
+    EXPECT_TRUE(Value("Select AhnentafelLocked from Relatives where Id = ?", {own}).isNull());
+    EXPECT_EQ(Count("Select count(*) from GroupColors"), 0);
+    EXPECT_EQ(Count("Select count(*) from Surnames"), c.surnames);
+    ASSERT_EQ(messages->Texts().size(), 1);
+    EXPECT_TRUE(messages->Texts()[0].contains("refused")) << messages->Texts()[0].toStdString();
+    App().db->Execute("Drop trigger Refuse");
+  }
+
+  // A refused entry after the names were worked out: nothing of the naming stays either.
+  App().db->Execute("Delete from Surnames");
+  App().db->Execute("Update Relatives set AhnentafelLocked = NULL where Id = ?", {own});
+  const QStringList before = Entries(own);
+  App().db->Execute("Create trigger Refuse before insert on Ahnentafels Begin Select RAISE(ABORT, 'refused'); End");
+  const WriteOutcome w = Write(1, own);
+  EXPECT_FALSE(w.written);
+  EXPECT_TRUE(w.error.contains("refused")) << w.error.toStdString();
+  EXPECT_EQ(Entries(own), before);
+  EXPECT_EQ(Count("Select count(*) from Surnames"), 0);
+  EXPECT_EQ(Count("Select count(*) from GroupColors"), 0);
+  EXPECT_TRUE(Value("Select AhnentafelLocked from Relatives where Id = ?", {own}).isNull());
+  App().db->Execute("Drop trigger Refuse");
+}
+
+}  // namespace
