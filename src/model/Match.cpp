@@ -86,8 +86,8 @@ struct SegmentWriter::Impl {
   int changes = 0;
   bool inTransaction = false;
 
-  sqlite3* Handle() const { return static_cast<sqlite3*>(const_cast<void*>(handle)); }
-  const void* handle = nullptr;
+  sqlite3* Handle() const { return handle; }
+  sqlite3* handle = nullptr;
 
   void Forget() {
     pair = PairRows();
@@ -166,8 +166,8 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   d_->savepoint = db.Prepare("SAVEPOINT segment_write");
   d_->release = db.Prepare("RELEASE segment_write");
   d_->rollback = db.Prepare("ROLLBACK TO segment_write");
-  handle_ = db.Handle();
-  d_->handle = handle_;
+  d_->handle = db.Handle();
+  handle_ = d_->handle;
   valid_ = d_->overlap.IsValid() && d_->pairRows.IsValid() && d_->maxLinked.IsValid() && d_->widen.IsValid() &&
            d_->widenValues.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
            d_->linkInsert.IsValid() && d_->savepoint.IsValid() && d_->release.IsValid() && d_->rollback.IsValid();
