@@ -19,6 +19,34 @@ namespace gedcom {
 namespace {
 const QString kPlaceholder = QStringLiteral("_____");
 
+// The birth year the person list shows, as Utilities::ToYear reads it. A
+// date made of ASCII letters, digits and separators is read here without
+// splitting; any other goes through ToYear itself.
+QString BirthYear(const QString& date) {
+  const QChar* d = date.constData();
+  const qsizetype n = date.size();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= n; ++i) {
+    const char16_t c = i < n ? d[i].unicode() : u'/';
+    if (c == u'-' || c == u' ' || c == u'/') {
+      if (i - start == 4) {
+        bool digits = true, zero = true;
+        for (qsizetype k = start; k < i; ++k) {
+          const char16_t e = d[k].unicode();
+          if (e < u'0' || e > u'9') digits = false;
+          else if (e != u'0') zero = false;
+        }
+        if (!digits) return Utilities::ToYear(date);
+        if (!zero) return date.mid(start, 4);
+      }
+      start = i + 1;
+    } else if (c >= 0x80) {
+      return Utilities::ToYear(date);
+    }
+  }
+  return QString();
+}
+
 QString NoPlaceholder(const QString& name) { return name == kPlaceholder ? QString() : name; }
 
 // The person as the summaries name them: given name, a blank, surname.
@@ -107,7 +135,12 @@ RowSetPtr GedcomImporter::GetAncestor(qint64 relativeId, qint64 gedcomId) {
 
 LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
   LoadOutcome out;
-  FilterResult fr = FilterGedcom(in, filtered, ProcessEvents);
+  // The records are parsed as the filter hands over its lines; nothing of
+  // them reaches the working database unless the whole file passed.
+  xrefs_.Clear();
+  RecordParser parser(xrefs_);
+  const LineSink sink = [&parser](const QString& line, int code) { parser.Line(line, code); };
+  FilterResult fr = FilterGedcom(in, filtered, sink, ProcessEvents);
   switch (fr.status) {
     case FilterResult::NotUtf8:
       out.messages << QStringLiteral("This file is not UTF-8 text (it looks like UTF-16). Save it as UTF-8 and load "
@@ -141,7 +174,6 @@ LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
     inMemoryDB = std::move(previous);
   };
   rowOfGedcomId_.clear();
-  xrefs_.Clear();
   if (!CreateTables()) {
     out.messages << CreateTablesError;
     restore();
@@ -149,8 +181,13 @@ LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
   }
   {
     Transaction t(*inMemoryDB);
-    Families families = Step1(fr.lines);
-    Step2(families);
+    // Each person is let go once its row is in: freed one by one between
+    // the inserts, the parser's many small texts are cheap to return.
+    while (!parser.persons.empty()) {
+      AddAncestor(parser.persons.front());
+      parser.persons.pop_front();
+    }
+    Step2(parser.families);
     if (inMemoryDB->LastFailed() || !t.Commit()) {
       out.messages << QStringLiteral("In Memory Database: ") + inMemoryDB->ErrorMessage();
       restore();
@@ -174,129 +211,15 @@ LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
 }
 
 Families GedcomImporter::Step1(QStringList& lines) {
-  enum class Mode { None, Person, Family };
-  enum class Event { None, Birth, Death, Residence, Marriage };
-  Families families;
-  std::vector<Individual> persons;
-  Mode mode = Mode::None;
-  Event event = Event::None;
-  int eventLevel = 0;
-  Individual* person = nullptr;
-  Family* family = nullptr;
-
-  auto value = [](const QString& line, const char* tag2, const char* tag3) {
-    QString v = RemoveFirst(line, QLatin1String(tag2)).trimmed();
-    return RemoveFirst(v, QLatin1String(tag3)).trimmed();
-  };
-  auto personFact = [&]() -> Fact* {
-    switch (event) {
-      case Event::Birth: return &person->Birth;
-      case Event::Death: return &person->Death;
-      case Event::Residence: return person->Residences.empty() ? nullptr : &person->Residences.back();
-      default: return nullptr;
-    }
-  };
-
+  RecordParser parser(xrefs_);
   qint64 count = 0;
   for (const QString& line : lines) {
     if (ProcessEvents && ++count % 4096 == 0) ProcessEvents();
-    const int code = GetType(line);
-    const int level = LineLevel(line);
-    // A date or place belongs to the event one level above it; any other
-    // line at the event's level or above ends the event.
-    if (event != Event::None && level >= 0 && level <= eventLevel) event = Event::None;
-    if (code == LineOther) continue;
-    if (code == LineIndividual) {
-      mode = Mode::Person;
-      event = Event::None;
-      persons.emplace_back();
-      person = &persons.back();
-      person->Residences.clear();
-      person->SetGedcomId(line, xrefs_);
-      continue;
-    }
-    if (code == LineFamily) {
-      mode = Mode::Family;
-      event = Event::None;
-      families.push_back(std::make_shared<Family>());
-      family = families.back().get();
-      family->Marriage = Fact(EventMarriage);
-      family->ChildIds.clear();
-      family->SetFamilyId(line);
-      continue;
-    }
-    const bool underEvent = event != Event::None && level == eventLevel + 1;
-    if (mode == Mode::Person) {
-      switch (code) {
-        case LineName:
-          if (person->GivenName.isEmpty() && person->Surname.isEmpty()) person->SetNameFields(line);
-          break;
-        case LineGivenName:
-          person->GivenName = Utilities::UpdateValueIfEmpty(
-              person->GivenName, Utilities::RemoveDoubleSpaces(RemoveFirst(line, QStringLiteral("2 GIVN"))).trimmed(),
-              false);
-          break;
-        case LineSurname:
-          person->Surname = Utilities::UpdateValueIfEmpty(
-              person->Surname, Utilities::RemoveDoubleSpaces(RemoveFirst(line, QStringLiteral("2 SURN"))).trimmed(),
-              false);
-          break;
-        case LineSex: person->SetSexField(line); break;
-        case LineBirth:
-          event = Event::Birth;
-          eventLevel = std::max(level, 0);
-          if (person->Birth.Fact_Type == EventNone) person->Birth = Fact(EventBirth);
-          break;
-        case LineDeath:
-          event = Event::Death;
-          eventLevel = std::max(level, 0);
-          if (person->Death.Fact_Type == EventNone) person->Death = Fact(EventDeath);
-          break;
-        case LineResidence:
-          event = Event::Residence;
-          eventLevel = std::max(level, 0);
-          person->Residences.emplace_back(EventResidence);
-          break;
-        case LineDate:
-        case LinePlace:
-          if (underEvent) {
-            if (Fact* f = personFact()) {
-              if (code == LineDate)
-                f->Fact_Date_Text =
-                    Utilities::UpdateValueIfEmpty(f->Fact_Date_Text, value(line, "2 DATE", "3 DATE"), false);
-              else
-                f->Place = Utilities::UpdateValueIfEmpty(f->Place, value(line, "2 PLAC", "3 PLAC"), false);
-            }
-          }
-          break;
-        default: break;
-      }
-    } else if (mode == Mode::Family) {
-      switch (code) {
-        case LineHusband: family->SetHusband(line, xrefs_); break;
-        case LineWife: family->SetWife(line, xrefs_); break;
-        case LineChild: family->SetChild(line, xrefs_); break;
-        case LineMarriage:
-          family->Marriage = Fact(EventMarriage);
-          event = Event::Marriage;
-          eventLevel = std::max(level, 0);
-          break;
-        case LineDate:
-        case LinePlace:
-          if (underEvent && event == Event::Marriage) {
-            if (code == LineDate)
-              family->Marriage.Fact_Date_Text = value(line, "2 DATE", "3 DATE");
-            else
-              family->Marriage.Place = value(line, "2 PLAC", "3 PLAC");
-          }
-          break;
-        default: break;
-      }
-    }
+    parser.Line(line, GetType(line));
   }
-  for (const Individual& p : persons) AddAncestor(p);
+  for (const Individual& p : parser.persons) AddAncestor(p);
   lines.clear();
-  return families;
+  return std::move(parser.families);
 }
 
 void GedcomImporter::AddAncestor(const Individual& person) {
@@ -369,23 +292,46 @@ void GedcomImporter::Step2(const Families& families) {
 
 std::vector<PersonListRow> GedcomImporter::PersonList() {
   std::vector<PersonListRow> rows;
-  RowSetPtr rs = GetData(QStringLiteral("SELECT Id, Surname, GivenName, BirthDate FROM Ancestors"));
-  if (!rs) return rows;
-  rows.reserve(size_t(rs->RowCount()));
+  if (!inMemoryDB || !inMemoryDB->IsOpen()) return rows;
+  inMemoryDB->ClearError();
+  Statement st = inMemoryDB->Prepare(QStringLiteral("SELECT Id, Surname, GivenName, BirthDate FROM Ancestors"));
+  if (!st.IsValid()) return rows;
   QStringList names;
-  for (int r = 0; r < rs->RowCount(); ++r) {
+  while (st.Next()) {
     PersonListRow row;
-    row.id = rs->At(r, 0).IntegerValue();
-    row.name = rs->At(r, 1).StringValue() + QStringLiteral(", ") + rs->At(r, 2).StringValue();
-    row.born = QStringLiteral("b. ") + Utilities::ToYear(rs->At(r, 3).StringValue());
+    row.id = st.Int(0);
+    row.name = st.Text(1) + QStringLiteral(", ") + st.Text(2);
+    row.born = QStringLiteral("b. ") + BirthYear(st.Text(3));
     names << row.name;
     rows.push_back(std::move(row));
   }
+  if (st.Failed()) return {};
   const bool numeric = Utilities::IsNumericColumn(names);
-  std::stable_sort(rows.begin(), rows.end(), [numeric](const PersonListRow& a, const PersonListRow& b) {
-    return Utilities::ListboxSort(a.name, b.name, numeric) < 0;
-  });
-  return rows;
+  // Each name's sort key is made once; compared, the keys give
+  // ListboxSort's order, and the sort stays stable on equal names.
+  struct Keyed {
+    std::u32string text;
+    double number = 0;
+    size_t row = 0;
+  };
+  std::vector<Keyed> keys(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    keys[i].row = i;
+    if (numeric)
+      keys[i].number = Utilities::SortNumber(rows[i].name);
+    else
+      keys[i].text = Utilities::TextSortKey(rows[i].name);
+  }
+  if (numeric)
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+      return Utilities::CompareNumbers(a.number, b.number) < 0;
+    });
+  else
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.text < b.text; });
+  std::vector<PersonListRow> sorted;
+  sorted.reserve(rows.size());
+  for (const Keyed& k : keys) sorted.push_back(std::move(rows[k.row]));
+  return sorted;
 }
 
 // ---------------------------------------------------------------- marking
