@@ -1,6 +1,7 @@
 #include "import/gedcom/GedcomRecords.h"
 
 #include "common/TextUtilities.h"
+#include "import/gedcom/GedcomLines.h"
 #include "core/App.h"
 #include "model/Profile.h"
 
@@ -158,6 +159,121 @@ void Individual::AddFact(const Fact& fact) {
       Residences.push_back(fact);
       break;
     default: break;
+  }
+}
+
+// ---------------------------------------------------------------- parser
+
+namespace {
+QString TagValue(const QString& line, const char* tag2, const char* tag3) {
+  QString v = RemoveFirst(line, QLatin1String(tag2)).trimmed();
+  return RemoveFirst(v, QLatin1String(tag3)).trimmed();
+}
+}  // namespace
+
+Fact* RecordParser::PersonFact() {
+  switch (event_) {
+    case Event::Birth: return &person_->Birth;
+    case Event::Death: return &person_->Death;
+    case Event::Residence: return person_->Residences.empty() ? nullptr : &person_->Residences.back();
+    default: return nullptr;
+  }
+}
+
+void RecordParser::Line(const QString& line, int code) {
+  const int level = LineLevel(line);
+  // A date or place belongs to the event one level above it; any other
+  // line at the event's level or above ends the event.
+  if (event_ != Event::None && level >= 0 && level <= eventLevel_) event_ = Event::None;
+  if (code == LineOther) return;
+  if (code == LineIndividual) {
+    mode_ = Mode::Person;
+    event_ = Event::None;
+    persons.emplace_back();
+    person_ = &persons.back();
+    person_->Residences.clear();
+    person_->SetGedcomId(line, xrefs_);
+    return;
+  }
+  if (code == LineFamily) {
+    mode_ = Mode::Family;
+    event_ = Event::None;
+    families.push_back(std::make_shared<Family>());
+    family_ = families.back().get();
+    family_->Marriage = Fact(EventMarriage);
+    family_->ChildIds.clear();
+    family_->SetFamilyId(line);
+    return;
+  }
+  const bool underEvent = event_ != Event::None && level == eventLevel_ + 1;
+  if (mode_ == Mode::Person) {
+    Individual* person = person_;
+    switch (code) {
+      case LineName:
+        if (person->GivenName.isEmpty() && person->Surname.isEmpty()) person->SetNameFields(line);
+        break;
+      case LineGivenName:
+        person->GivenName = Utilities::UpdateValueIfEmpty(
+            person->GivenName, Utilities::RemoveDoubleSpaces(RemoveFirst(line, QStringLiteral("2 GIVN"))).trimmed(),
+            false);
+        break;
+      case LineSurname:
+        person->Surname = Utilities::UpdateValueIfEmpty(
+            person->Surname, Utilities::RemoveDoubleSpaces(RemoveFirst(line, QStringLiteral("2 SURN"))).trimmed(),
+            false);
+        break;
+      case LineSex: person->SetSexField(line); break;
+      case LineBirth:
+        event_ = Event::Birth;
+        eventLevel_ = std::max(level, 0);
+        if (person->Birth.Fact_Type == EventNone) person->Birth = Fact(EventBirth);
+        break;
+      case LineDeath:
+        event_ = Event::Death;
+        eventLevel_ = std::max(level, 0);
+        if (person->Death.Fact_Type == EventNone) person->Death = Fact(EventDeath);
+        break;
+      case LineResidence:
+        event_ = Event::Residence;
+        eventLevel_ = std::max(level, 0);
+        person->Residences.emplace_back(EventResidence);
+        break;
+      case LineDate:
+      case LinePlace:
+        if (underEvent) {
+          if (Fact* f = PersonFact()) {
+            if (code == LineDate)
+              f->Fact_Date_Text =
+                  Utilities::UpdateValueIfEmpty(f->Fact_Date_Text, TagValue(line, "2 DATE", "3 DATE"), false);
+            else
+              f->Place = Utilities::UpdateValueIfEmpty(f->Place, TagValue(line, "2 PLAC", "3 PLAC"), false);
+          }
+        }
+        break;
+      default: break;
+    }
+  } else if (mode_ == Mode::Family) {
+    Family* family = family_;
+    switch (code) {
+      case LineHusband: family->SetHusband(line, xrefs_); break;
+      case LineWife: family->SetWife(line, xrefs_); break;
+      case LineChild: family->SetChild(line, xrefs_); break;
+      case LineMarriage:
+        family->Marriage = Fact(EventMarriage);
+        event_ = Event::Marriage;
+        eventLevel_ = std::max(level, 0);
+        break;
+      case LineDate:
+      case LinePlace:
+        if (underEvent && event_ == Event::Marriage) {
+          if (code == LineDate)
+            family->Marriage.Fact_Date_Text = TagValue(line, "2 DATE", "3 DATE");
+          else
+            family->Marriage.Place = TagValue(line, "2 PLAC", "3 PLAC");
+        }
+        break;
+      default: break;
+    }
   }
 }
 
