@@ -78,6 +78,26 @@ class WaitCursor {
 // The reused insert of the parser's rows.
 struct GedcomImporter::Insert {
   Statement ancestor;
+  struct Parents {
+    qint64 father = -1, mother = -1;
+    bool operator==(const Parents&) const = default;
+  };
+  // The parents the families give each child (by GEDCOM id), when the load
+  // works them out before adding the rows: a row then gets its parents in
+  // its insert, and Step2 leaves alone the rows that already hold them.
+  QHash<qint64, Parents> parentsOf;
+  QHash<qint64, Parents> inserted;  // Ancestors Id -> the parents its insert gave it
+
+  // Step2's links, keyed by the child's GEDCOM id in place of its row.
+  void LinkParents(const Families& families) {
+    for (const FamilyPtr& f : families) {
+      for (qint64 child : f->ChildIds) {
+        Parents& p = parentsOf[child];
+        if (f->FatherId >= 0) p.father = f->FatherId;
+        if (f->MotherId >= 0) p.mother = f->MotherId;
+      }
+    }
+  }
 };
 
 GedcomImporter::GedcomImporter() = default;
@@ -181,6 +201,8 @@ LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
   }
   {
     Transaction t(*inMemoryDB);
+    insert_ = std::make_unique<Insert>();
+    insert_->LinkParents(parser.families);
     // Each person is let go once its row is in: freed one by one between
     // the inserts, the parser's many small texts are cheap to return.
     while (!parser.persons.empty()) {
@@ -240,8 +262,12 @@ void GedcomImporter::AddAncestor(const Individual& person) {
         "BirthDate, BirthLocation, SpouseId, MarriageDate, MarriageLocation, DeathDate, DeathLocation, "
         "ResidenceList, EventSummary, Times_Marked) VALUES (-1, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, '', '', ?, ?, ?, ?, 0)"));
   if (!st.IsValid()) return;
+  const auto linked = insert_->parentsOf.constFind(person.GedcomId);
+  const bool hasLinks = linked != insert_->parentsOf.constEnd();
+  const qint64 father = hasLinks ? linked->father : person.FatherId;
+  const qint64 mother = hasLinks ? linked->mother : person.MotherId;
   st.Reset();
-  st.BindAll({person.GedcomId, person.FatherId, person.MotherId, person.Generation,
+  st.BindAll({person.GedcomId, father, mother, person.Generation,
               StringFunctions::NoDoubleQuote(surname), StringFunctions::NoDoubleQuote(given), person.Sex,
               person.Birth.Fact_Date_Text, person.Birth.Place, person.Death.Fact_Date_Text, person.Death.Place,
               residences, person.EventSummary});
@@ -250,7 +276,9 @@ void GedcomImporter::AddAncestor(const Individual& person) {
     inMemoryDB->ClearError();
     return;
   }
-  rowOfGedcomId_.insert(person.GedcomId, inMemoryDB->LastInsertId());
+  const qint64 row = inMemoryDB->LastInsertId();
+  rowOfGedcomId_.insert(person.GedcomId, row);
+  if (hasLinks) insert_->inserted.insert(row, {father, mother});
 }
 
 void GedcomImporter::Step2(const Families& families) {
@@ -284,6 +312,10 @@ void GedcomImporter::Step2(const Families& families) {
   if (!update.IsValid()) return;
   for (qint64 id : order) {
     const Parents p = links.value(id);
+    if (insert_) {
+      const auto done = insert_->inserted.constFind(id);
+      if (done != insert_->inserted.constEnd() && done->father == p.father && done->mother == p.mother) continue;
+    }
     update.Reset();
     update.BindAll({p.father, p.mother, id});
     if (!update.Execute()) return;

@@ -63,6 +63,34 @@ TEST_F(GedcomParser, ParentLinksTakeTheLaterFamilyAndKeepKnownParents) {
   EXPECT_EQ(Column(6, "MotherId"), "5");
 }
 
+// The rows and links built step by step, without a load working out the
+// parents first: Step2 writes them into the rows.
+TEST_F(GedcomParser, StepTwoLinksRowsAddedOnTheirOwn) {
+  importer.inMemoryDB = std::make_unique<Database>();
+  ASSERT_TRUE(importer.inMemoryDB->OpenInMemory());
+  ASSERT_TRUE(importer.CreateTables());
+  for (qint64 id : {1, 2, 3}) {
+    Individual p;
+    p.GedcomId = id;
+    importer.AddAncestor(p);
+  }
+  auto family = std::make_shared<Family>();
+  family->FatherId = 2;
+  family->MotherId = 3;
+  family->ChildIds = {1, 7};
+  auto motherOnly = std::make_shared<Family>();
+  motherOnly->MotherId = 2;
+  motherOnly->ChildIds = {3};
+  importer.Step2({family, motherOnly});
+  EXPECT_EQ(Column(1, "FatherId") + "/" + Column(1, "MotherId"), "2/3");
+  EXPECT_EQ(Column(2, "FatherId") + "/" + Column(2, "MotherId"), "-1/-1");
+  EXPECT_EQ(Column(3, "FatherId") + "/" + Column(3, "MotherId"), "-1/2");
+  RowSetPtr m = importer.GetData("SELECT FatherId, MotherId FROM Marriages ORDER BY Id");
+  ASSERT_EQ(m->RowCount(), 2);
+  EXPECT_EQ(m->At(1, 0).IntegerValue(), -1);
+  EXPECT_EQ(m->At(1, 1).IntegerValue(), 2);
+}
+
 TEST_F(GedcomParser, WritesACompleteFamilyMotherSideFirstWithSummaries) {
   ASSERT_TRUE(Load(Fixture("three-generations.ged")).replaced);
   App().db->Execute("Update Relatives set AhnentafelLocked = 'True' where Id = ?", {own});
