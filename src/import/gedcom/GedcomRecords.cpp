@@ -1,5 +1,7 @@
 #include "import/gedcom/GedcomRecords.h"
 
+#include <cstring>
+
 #include "common/TextUtilities.h"
 #include "import/gedcom/GedcomLines.h"
 #include "core/App.h"
@@ -165,10 +167,32 @@ void Individual::AddFact(const Fact& fact) {
 // ---------------------------------------------------------------- parser
 
 namespace {
-QString TagValue(const QString& line, const char* tag2, const char* tag3) {
-  QString v = RemoveFirst(line, QLatin1String(tag2)).trimmed();
-  return RemoveFirst(v, QLatin1String(tag3)).trimmed();
+// The value of a date or place line: the line without the first tag2 and
+// then without the first tag3 (letter case ignored), trimmed each time.
+// When the line begins with tag2 in ASCII, that is where the first one
+// stands, and the value is cut from the line without copying it first.
+QString TagValue(const QString& line, const char* tag2, const QString& tag3) {
+  const qsizetype n = qsizetype(strlen(tag2));
+  bool head = line.size() >= n;
+  for (qsizetype i = 0; head && i < n; ++i) {
+    const char16_t c = line[i].unicode();
+    const char16_t lower = (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
+    const char16_t want = char16_t(uchar(tag2[i]) >= 'A' && uchar(tag2[i]) <= 'Z' ? tag2[i] + 32 : tag2[i]);
+    head = c < 0x80 && lower == want;
+  }
+  if (!head) {
+    QString v = RemoveFirst(line, QLatin1String(tag2)).trimmed();
+    return RemoveFirst(v, tag3).trimmed();
+  }
+  const QStringView v = QStringView(line).mid(n).trimmed();
+  const qsizetype at = v.indexOf(QStringView(tag3), 0, Qt::CaseInsensitive);
+  if (at < 0) return v.toString();
+  QString cut = v.left(at).toString();
+  cut += v.mid(at + tag3.size());
+  return cut.trimmed();
 }
+const QString kDate3 = QStringLiteral("3 DATE");
+const QString kPlace3 = QStringLiteral("3 PLAC");
 }  // namespace
 
 Fact* RecordParser::PersonFact() {
@@ -244,9 +268,9 @@ void RecordParser::Line(const QString& line, int code) {
           if (Fact* f = PersonFact()) {
             if (code == LineDate)
               f->Fact_Date_Text =
-                  Utilities::UpdateValueIfEmpty(f->Fact_Date_Text, TagValue(line, "2 DATE", "3 DATE"), false);
+                  Utilities::UpdateValueIfEmpty(f->Fact_Date_Text, TagValue(line, "2 DATE", kDate3), false);
             else
-              f->Place = Utilities::UpdateValueIfEmpty(f->Place, TagValue(line, "2 PLAC", "3 PLAC"), false);
+              f->Place = Utilities::UpdateValueIfEmpty(f->Place, TagValue(line, "2 PLAC", kPlace3), false);
           }
         }
         break;
@@ -267,9 +291,9 @@ void RecordParser::Line(const QString& line, int code) {
       case LinePlace:
         if (underEvent && event_ == Event::Marriage) {
           if (code == LineDate)
-            family->Marriage.Fact_Date_Text = TagValue(line, "2 DATE", "3 DATE");
+            family->Marriage.Fact_Date_Text = TagValue(line, "2 DATE", kDate3);
           else
-            family->Marriage.Place = TagValue(line, "2 PLAC", "3 PLAC");
+            family->Marriage.Place = TagValue(line, "2 PLAC", kPlace3);
         }
         break;
       default: break;
