@@ -19,6 +19,26 @@ QString RemoveFirst(const QString& text, const QString& part) {
   return out;
 }
 
+bool BeginsWithTag(const QString& line, const char* tag) {
+  qsizetype i = 0;
+  for (; tag[i]; ++i) {
+    if (i >= line.size()) return false;
+    const char16_t c = line[i].unicode();
+    const char16_t t = uchar(tag[i]);
+    if (c >= 0x80) return false;
+    const auto lower = [](char16_t x) { return (x >= 'A' && x <= 'Z') ? char16_t(x + 32) : x; };
+    if (lower(c) != lower(t)) return false;
+  }
+  return true;
+}
+
+QString NoDoubleSpacesAfterTag(const QString& line, const char* tag) {
+  if (!BeginsWithTag(line, tag)) return Utilities::RemoveDoubleSpaces(RemoveFirst(line, QLatin1String(tag))).trimmed();
+  const QStringView v = QStringView(line).mid(qsizetype(strlen(tag)));
+  if (v.contains(QLatin1String("  "))) return Utilities::RemoveDoubleSpaces(v.toString());
+  return v.trimmed().toString();
+}
+
 qint64 LeadingNumber(const QString& text) {
   qsizetype i = 0;
   bool negative = false;
@@ -135,8 +155,11 @@ void Individual::SetGedcomId(const QString& line, XrefTable& xrefs) { GedcomId =
 
 void Individual::SetNameFields(const QString& line) {
   GivenName = Surname = QStringLiteral("_____");
-  QString s = Utilities::RemoveDoubleSpaces(RemoveFirst(line, QStringLiteral("1 NAME"))).trimmed();
-  s = Utilities::RemoveDoubleSpaces(RemoveFirst(s, QStringLiteral("2 NAME"))).trimmed();
+  QString s = NoDoubleSpacesAfterTag(line, "1 NAME");
+  // Without a second tag in it, the text is already as the second pass
+  // would leave it.
+  static const QString kSecond = QStringLiteral("2 NAME");
+  if (s.contains(kSecond, Qt::CaseInsensitive)) s = Utilities::RemoveDoubleSpaces(RemoveFirst(s, kSecond)).trimmed();
   if (s.isEmpty() || !s.contains(QLatin1Char('/'))) return;
   const QStringList parts = s.split(QLatin1Char('/'));
   GivenName = parts[0].trimmed();
@@ -238,13 +261,11 @@ void RecordParser::Line(const QString& line, int code) {
         break;
       case LineGivenName:
         person->GivenName = Utilities::UpdateValueIfEmpty(
-            person->GivenName, Utilities::RemoveDoubleSpaces(RemoveFirst(line, QStringLiteral("2 GIVN"))).trimmed(),
-            false);
+            person->GivenName, NoDoubleSpacesAfterTag(line, "2 GIVN"), false);
         break;
       case LineSurname:
         person->Surname = Utilities::UpdateValueIfEmpty(
-            person->Surname, Utilities::RemoveDoubleSpaces(RemoveFirst(line, QStringLiteral("2 SURN"))).trimmed(),
-            false);
+            person->Surname, NoDoubleSpacesAfterTag(line, "2 SURN"), false);
         break;
       case LineSex: person->SetSexField(line); break;
       case LineBirth:

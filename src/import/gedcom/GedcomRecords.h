@@ -25,6 +25,11 @@ namespace gedcom {
 
 // Text helpers of the GEDCOM lines: letter case ignored, first occurrence.
 QString RemoveFirst(const QString& text, const QString& part);
+// Whether the line begins with the tag, compared as ASCII without letter
+// case; false when a character outside ASCII stands within it.
+bool BeginsWithTag(const QString& line, const char* tag);
+// Utilities::RemoveDoubleSpaces(RemoveFirst(line, tag)).trimmed().
+QString NoDoubleSpacesAfterTag(const QString& line, const char* tag);
 // The number at the start of a text (optional sign, digits), 0 when none.
 qint64 LeadingNumber(const QString& text);
 
