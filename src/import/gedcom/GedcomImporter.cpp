@@ -80,7 +80,6 @@ struct GedcomImporter::Insert {
   Statement ancestor;
   struct Parents {
     qint64 father = -1, mother = -1;
-    bool operator==(const Parents&) const = default;
   };
   // The parents the families give each child (by GEDCOM id), when the load
   // works them out before adding the rows: a row then gets its parents in

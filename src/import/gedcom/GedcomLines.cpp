@@ -1,6 +1,7 @@
 #include "import/gedcom/GedcomLines.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <cstring>
 
 #include "common/TextUtilities.h"
