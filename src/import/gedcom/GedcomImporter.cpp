@@ -19,34 +19,6 @@ namespace gedcom {
 namespace {
 const QString kPlaceholder = QStringLiteral("_____");
 
-// The birth year the person list shows, as Utilities::ToYear reads it. A
-// date made of ASCII letters, digits and separators is read here without
-// splitting; any other goes through ToYear itself.
-QString BirthYear(const QString& date) {
-  const QChar* d = date.constData();
-  const qsizetype n = date.size();
-  qsizetype start = 0;
-  for (qsizetype i = 0; i <= n; ++i) {
-    const char16_t c = i < n ? d[i].unicode() : u'/';
-    if (c == u'-' || c == u' ' || c == u'/') {
-      if (i - start == 4) {
-        bool digits = true, zero = true;
-        for (qsizetype k = start; k < i; ++k) {
-          const char16_t e = d[k].unicode();
-          if (e < u'0' || e > u'9') digits = false;
-          else if (e != u'0') zero = false;
-        }
-        if (!digits) return Utilities::ToYear(date);
-        if (!zero) return date.mid(start, 4);
-      }
-      start = i + 1;
-    } else if (c >= 0x80) {
-      return Utilities::ToYear(date);
-    }
-  }
-  return QString();
-}
-
 QString NoPlaceholder(const QString& name) { return name == kPlaceholder ? QString() : name; }
 
 // The person as the summaries name them: given name, a blank, surname.
@@ -320,6 +292,36 @@ void GedcomImporter::Step2(const Families& families) {
     if (!update.Execute()) return;
   }
 }
+
+namespace {
+// The birth year the person list shows, as Utilities::ToYear reads it. A
+// date made of ASCII letters, digits and separators is read here without
+// splitting; any other goes through ToYear itself.
+QString BirthYear(const QString& date) {
+  const QChar* d = date.constData();
+  const qsizetype n = date.size();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= n; ++i) {
+    const char16_t c = i < n ? d[i].unicode() : u'/';
+    if (c == u'-' || c == u' ' || c == u'/') {
+      if (i - start == 4) {
+        bool digits = true, zero = true;
+        for (qsizetype k = start; k < i; ++k) {
+          const char16_t e = d[k].unicode();
+          if (e < u'0' || e > u'9') digits = false;
+          else if (e != u'0') zero = false;
+        }
+        if (!digits) return Utilities::ToYear(date);
+        if (!zero) return date.mid(start, 4);
+      }
+      start = i + 1;
+    } else if (c >= 0x80) {
+      return Utilities::ToYear(date);
+    }
+  }
+  return QString();
+}
+}  // namespace
 
 std::vector<PersonListRow> GedcomImporter::PersonList() {
   std::vector<PersonListRow> rows;
