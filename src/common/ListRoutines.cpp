@@ -78,6 +78,30 @@ int ListboxSort(const QString& cell1, const QString& cell2, bool numericColumn) 
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// The case-insensitive compare folds each code unit in turn, a low
+// surrogate together with the high one before it, and compares the folded
+// values; a text that runs out first is the smaller. The key is that
+// sequence of folded values.
+std::u32string TextSortKey(const QString& cell) {
+  std::u32string key;
+  key.resize(size_t(cell.size()));
+  const char16_t* d = reinterpret_cast<const char16_t*>(cell.utf16());
+  char32_t last = 0;
+  for (qsizetype i = 0; i < cell.size(); ++i) {
+    const char32_t unit = d[i];
+    char32_t ucs4 = unit;
+    if (unit < 0x80) {
+      key[size_t(i)] = (unit >= 'A' && unit <= 'Z') ? unit + 32 : unit;
+      last = unit;
+      continue;
+    }
+    if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last)) ucs4 = QChar::surrogateToUcs4(char16_t(last), char16_t(unit));
+    last = unit;
+    key[size_t(i)] = QChar::toCaseFolded(ucs4);
+  }
+  return key;
+}
+
 std::optional<QColor> RowBackground(int row, int lastRow, bool selected) {
   if (row < 0 || row > lastRow) return std::nullopt;
   if (selected) return App().ColorSelected;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace Utilities {
@@ -18,6 +19,9 @@ bool IsNumericColumn(const QStringList& cells);
 // -1, 0 or 1. Numeric columns compare by value after removing "," and
 // blanks (a cell without a number counts as 0); others as text, ignoring case.
 int ListboxSort(const QString& cell1, const QString& cell2, bool numericColumn);
+// The key a text cell sorts by, made once per cell for long lists: two keys
+// compare as ListboxSort compares their cells in a text column.
+std::u32string TextSortKey(const QString& cell);
 // The value a cell of a numeric column compares by, and that comparison.
 double SortNumber(const QString& cell);
 int CompareNumbers(double a, double b);

@@ -50,6 +50,25 @@ class WaitCursor {
 // The reused insert of the parser's rows.
 struct GedcomImporter::Insert {
   Statement ancestor;
+  struct Parents {
+    qint64 father = -1, mother = -1;
+  };
+  // The parents the families give each child (by GEDCOM id), when the load
+  // works them out before adding the rows: a row then gets its parents in
+  // its insert, and Step2 leaves alone the rows that already hold them.
+  QHash<qint64, Parents> parentsOf;
+  QHash<qint64, Parents> inserted;  // Ancestors Id -> the parents its insert gave it
+
+  // Step2's links, keyed by the child's GEDCOM id in place of its row.
+  void LinkParents(const Families& families) {
+    for (const FamilyPtr& f : families) {
+      for (qint64 child : f->ChildIds) {
+        Parents& p = parentsOf[child];
+        if (f->FatherId >= 0) p.father = f->FatherId;
+        if (f->MotherId >= 0) p.mother = f->MotherId;
+      }
+    }
+  }
 };
 
 GedcomImporter::GedcomImporter() = default;
@@ -107,7 +126,12 @@ RowSetPtr GedcomImporter::GetAncestor(qint64 relativeId, qint64 gedcomId) {
 
 LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
   LoadOutcome out;
-  FilterResult fr = FilterGedcom(in, filtered, ProcessEvents);
+  // The records are parsed as the filter hands over its lines; nothing of
+  // them reaches the working database unless the whole file passed.
+  xrefs_.Clear();
+  RecordParser parser(xrefs_);
+  const LineSink sink = [&parser](const QString& line, int code) { parser.Line(line, code); };
+  FilterResult fr = FilterGedcom(in, filtered, sink, ProcessEvents);
   switch (fr.status) {
     case FilterResult::NotUtf8:
       out.messages << QStringLiteral("This file is not UTF-8 text (it looks like UTF-16). Save it as UTF-8 and load "
@@ -141,7 +165,6 @@ LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
     inMemoryDB = std::move(previous);
   };
   rowOfGedcomId_.clear();
-  xrefs_.Clear();
   if (!CreateTables()) {
     out.messages << CreateTablesError;
     restore();
@@ -149,8 +172,15 @@ LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
   }
   {
     Transaction t(*inMemoryDB);
-    Families families = Step1(fr.lines);
-    Step2(families);
+    insert_ = std::make_unique<Insert>();
+    insert_->LinkParents(parser.families);
+    // Each person is let go once its row is in: freed one by one between
+    // the inserts, the parser's many small texts are cheap to return.
+    while (!parser.persons.empty()) {
+      AddAncestor(parser.persons.front());
+      parser.persons.pop_front();
+    }
+    Step2(parser.families);
     if (inMemoryDB->LastFailed() || !t.Commit()) {
       out.messages << QStringLiteral("In Memory Database: ") + inMemoryDB->ErrorMessage();
       restore();
@@ -174,129 +204,15 @@ LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
 }
 
 Families GedcomImporter::Step1(QStringList& lines) {
-  enum class Mode { None, Person, Family };
-  enum class Event { None, Birth, Death, Residence, Marriage };
-  Families families;
-  std::vector<Individual> persons;
-  Mode mode = Mode::None;
-  Event event = Event::None;
-  int eventLevel = 0;
-  Individual* person = nullptr;
-  Family* family = nullptr;
-
-  auto value = [](const QString& line, const char* tag2, const char* tag3) {
-    QString v = RemoveFirst(line, QLatin1String(tag2)).trimmed();
-    return RemoveFirst(v, QLatin1String(tag3)).trimmed();
-  };
-  auto personFact = [&]() -> Fact* {
-    switch (event) {
-      case Event::Birth: return &person->Birth;
-      case Event::Death: return &person->Death;
-      case Event::Residence: return person->Residences.empty() ? nullptr : &person->Residences.back();
-      default: return nullptr;
-    }
-  };
-
+  RecordParser parser(xrefs_);
   qint64 count = 0;
   for (const QString& line : lines) {
     if (ProcessEvents && ++count % 4096 == 0) ProcessEvents();
-    const int code = GetType(line);
-    const int level = LineLevel(line);
-    // A date or place belongs to the event one level above it; any other
-    // line at the event's level or above ends the event.
-    if (event != Event::None && level >= 0 && level <= eventLevel) event = Event::None;
-    if (code == LineOther) continue;
-    if (code == LineIndividual) {
-      mode = Mode::Person;
-      event = Event::None;
-      persons.emplace_back();
-      person = &persons.back();
-      person->Residences.clear();
-      person->SetGedcomId(line, xrefs_);
-      continue;
-    }
-    if (code == LineFamily) {
-      mode = Mode::Family;
-      event = Event::None;
-      families.push_back(std::make_shared<Family>());
-      family = families.back().get();
-      family->Marriage = Fact(EventMarriage);
-      family->ChildIds.clear();
-      family->SetFamilyId(line);
-      continue;
-    }
-    const bool underEvent = event != Event::None && level == eventLevel + 1;
-    if (mode == Mode::Person) {
-      switch (code) {
-        case LineName:
-          if (person->GivenName.isEmpty() && person->Surname.isEmpty()) person->SetNameFields(line);
-          break;
-        case LineGivenName:
-          person->GivenName = Utilities::UpdateValueIfEmpty(
-              person->GivenName, Utilities::RemoveDoubleSpaces(RemoveFirst(line, QStringLiteral("2 GIVN"))).trimmed(),
-              false);
-          break;
-        case LineSurname:
-          person->Surname = Utilities::UpdateValueIfEmpty(
-              person->Surname, Utilities::RemoveDoubleSpaces(RemoveFirst(line, QStringLiteral("2 SURN"))).trimmed(),
-              false);
-          break;
-        case LineSex: person->SetSexField(line); break;
-        case LineBirth:
-          event = Event::Birth;
-          eventLevel = std::max(level, 0);
-          if (person->Birth.Fact_Type == EventNone) person->Birth = Fact(EventBirth);
-          break;
-        case LineDeath:
-          event = Event::Death;
-          eventLevel = std::max(level, 0);
-          if (person->Death.Fact_Type == EventNone) person->Death = Fact(EventDeath);
-          break;
-        case LineResidence:
-          event = Event::Residence;
-          eventLevel = std::max(level, 0);
-          person->Residences.emplace_back(EventResidence);
-          break;
-        case LineDate:
-        case LinePlace:
-          if (underEvent) {
-            if (Fact* f = personFact()) {
-              if (code == LineDate)
-                f->Fact_Date_Text =
-                    Utilities::UpdateValueIfEmpty(f->Fact_Date_Text, value(line, "2 DATE", "3 DATE"), false);
-              else
-                f->Place = Utilities::UpdateValueIfEmpty(f->Place, value(line, "2 PLAC", "3 PLAC"), false);
-            }
-          }
-          break;
-        default: break;
-      }
-    } else if (mode == Mode::Family) {
-      switch (code) {
-        case LineHusband: family->SetHusband(line, xrefs_); break;
-        case LineWife: family->SetWife(line, xrefs_); break;
-        case LineChild: family->SetChild(line, xrefs_); break;
-        case LineMarriage:
-          family->Marriage = Fact(EventMarriage);
-          event = Event::Marriage;
-          eventLevel = std::max(level, 0);
-          break;
-        case LineDate:
-        case LinePlace:
-          if (underEvent && event == Event::Marriage) {
-            if (code == LineDate)
-              family->Marriage.Fact_Date_Text = value(line, "2 DATE", "3 DATE");
-            else
-              family->Marriage.Place = value(line, "2 PLAC", "3 PLAC");
-          }
-          break;
-        default: break;
-      }
-    }
+    parser.Line(line, GetType(line));
   }
-  for (const Individual& p : persons) AddAncestor(p);
+  for (const Individual& p : parser.persons) AddAncestor(p);
   lines.clear();
-  return families;
+  return std::move(parser.families);
 }
 
 void GedcomImporter::AddAncestor(const Individual& person) {
@@ -317,8 +233,12 @@ void GedcomImporter::AddAncestor(const Individual& person) {
         "BirthDate, BirthLocation, SpouseId, MarriageDate, MarriageLocation, DeathDate, DeathLocation, "
         "ResidenceList, EventSummary, Times_Marked) VALUES (-1, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, '', '', ?, ?, ?, ?, 0)"));
   if (!st.IsValid()) return;
+  const auto linked = insert_->parentsOf.constFind(person.GedcomId);
+  const bool hasLinks = linked != insert_->parentsOf.constEnd();
+  const qint64 father = hasLinks ? linked->father : person.FatherId;
+  const qint64 mother = hasLinks ? linked->mother : person.MotherId;
   st.Reset();
-  st.BindAll({person.GedcomId, person.FatherId, person.MotherId, person.Generation,
+  st.BindAll({person.GedcomId, father, mother, person.Generation,
               StringFunctions::NoDoubleQuote(surname), StringFunctions::NoDoubleQuote(given), person.Sex,
               person.Birth.Fact_Date_Text, person.Birth.Place, person.Death.Fact_Date_Text, person.Death.Place,
               residences, person.EventSummary});
@@ -327,7 +247,9 @@ void GedcomImporter::AddAncestor(const Individual& person) {
     inMemoryDB->ClearError();
     return;
   }
-  rowOfGedcomId_.insert(person.GedcomId, inMemoryDB->LastInsertId());
+  const qint64 row = inMemoryDB->LastInsertId();
+  rowOfGedcomId_.insert(person.GedcomId, row);
+  if (hasLinks) insert_->inserted.insert(row, {father, mother});
 }
 
 void GedcomImporter::Step2(const Families& families) {
@@ -361,31 +283,88 @@ void GedcomImporter::Step2(const Families& families) {
   if (!update.IsValid()) return;
   for (qint64 id : order) {
     const Parents p = links.value(id);
+    if (insert_) {
+      const auto done = insert_->inserted.constFind(id);
+      if (done != insert_->inserted.constEnd() && done->father == p.father && done->mother == p.mother) continue;
+    }
     update.Reset();
     update.BindAll({p.father, p.mother, id});
     if (!update.Execute()) return;
   }
 }
 
+namespace {
+// The birth year the person list shows, as Utilities::ToYear reads it. A
+// date made of ASCII letters, digits and separators is read here without
+// splitting; any other goes through ToYear itself.
+QString BirthYear(const QString& date) {
+  const QChar* d = date.constData();
+  const qsizetype n = date.size();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= n; ++i) {
+    const char16_t c = i < n ? d[i].unicode() : u'/';
+    if (c == u'-' || c == u' ' || c == u'/') {
+      if (i - start == 4) {
+        bool digits = true, zero = true;
+        for (qsizetype k = start; k < i; ++k) {
+          const char16_t e = d[k].unicode();
+          if (e < u'0' || e > u'9') digits = false;
+          else if (e != u'0') zero = false;
+        }
+        if (!digits) return Utilities::ToYear(date);
+        if (!zero) return date.mid(start, 4);
+      }
+      start = i + 1;
+    } else if (c >= 0x80) {
+      return Utilities::ToYear(date);
+    }
+  }
+  return QString();
+}
+}  // namespace
+
 std::vector<PersonListRow> GedcomImporter::PersonList() {
   std::vector<PersonListRow> rows;
-  RowSetPtr rs = GetData(QStringLiteral("SELECT Id, Surname, GivenName, BirthDate FROM Ancestors"));
-  if (!rs) return rows;
-  rows.reserve(size_t(rs->RowCount()));
+  if (!inMemoryDB || !inMemoryDB->IsOpen()) return rows;
+  inMemoryDB->ClearError();
+  Statement st = inMemoryDB->Prepare(QStringLiteral("SELECT Id, Surname, GivenName, BirthDate FROM Ancestors"));
+  if (!st.IsValid()) return rows;
   QStringList names;
-  for (int r = 0; r < rs->RowCount(); ++r) {
+  while (st.Next()) {
     PersonListRow row;
-    row.id = rs->At(r, 0).IntegerValue();
-    row.name = rs->At(r, 1).StringValue() + QStringLiteral(", ") + rs->At(r, 2).StringValue();
-    row.born = QStringLiteral("b. ") + Utilities::ToYear(rs->At(r, 3).StringValue());
+    row.id = st.Int(0);
+    row.name = st.Text(1) + QStringLiteral(", ") + st.Text(2);
+    row.born = QStringLiteral("b. ") + BirthYear(st.Text(3));
     names << row.name;
     rows.push_back(std::move(row));
   }
+  if (st.Failed()) return {};
   const bool numeric = Utilities::IsNumericColumn(names);
-  std::stable_sort(rows.begin(), rows.end(), [numeric](const PersonListRow& a, const PersonListRow& b) {
-    return Utilities::ListboxSort(a.name, b.name, numeric) < 0;
-  });
-  return rows;
+  // Each name's sort key is made once; compared, the keys give
+  // ListboxSort's order, and the sort stays stable on equal names.
+  struct Keyed {
+    std::u32string text;
+    double number = 0;
+    size_t row = 0;
+  };
+  std::vector<Keyed> keys(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    keys[i].row = i;
+    if (numeric)
+      keys[i].number = Utilities::SortNumber(rows[i].name);
+    else
+      keys[i].text = Utilities::TextSortKey(rows[i].name);
+  }
+  if (numeric)
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+      return Utilities::CompareNumbers(a.number, b.number) < 0;
+    });
+  else
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.text < b.text; });
+  std::vector<PersonListRow> sorted;
+  sorted.reserve(rows.size());
+  for (const Keyed& k : keys) sorted.push_back(std::move(rows[k.row]));
+  return sorted;
 }
 
 // ---------------------------------------------------------------- marking

@@ -1,6 +1,7 @@
 #include "import/gedcom/GedcomLines.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <cstring>
 
 #include "common/TextUtilities.h"
@@ -10,8 +11,8 @@ namespace gedcom {
 namespace {
 char16_t AsciiLower(char16_t c) { return (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c; }
 
-// Every line is classified, most of them twice: ASCII is compared here, and
-// only a line with other characters where a tag stands goes the long way.
+// A prefix test that compares ASCII itself and leaves a line with other
+// characters where the prefix stands to Qt's letter-case folding.
 bool Begins(const QString& t, const char* prefix) {
   const QChar* d = t.constData();
   const qsizetype n = t.size();
@@ -24,28 +25,62 @@ bool Begins(const QString& t, const char* prefix) {
   return true;
 }
 bool Has(const QString& t, const char* part) { return t.contains(QLatin1String(part), Qt::CaseInsensitive); }
-}  // namespace
 
-int GetType(const QString& line) {
-  const QString t = line.trimmed();
+struct Rule {
+  const char* prefix;
+  int code;
+};
+const Rule kRules[] = {
+    {"1 NAME", LineName},         {"2 NAME", LineName},         {"1 SEX", LineSex},
+    {"2 SEX", LineSex},           {"1 BIRT", LineBirth},        {"1 DEAT", LineDeath},
+    {"1 RESI", LineResidence},    {"2 BIRT", LineBirth},        {"2 DEAT", LineDeath},
+    {"2 RESI", LineResidence},    {"1 HUSB @I", LineHusband},   {"1 HUSB @P", LineHusband},
+    {"1 WIFE @I", LineWife},      {"1 WIFE @P", LineWife},      {"1 MARR", LineMarriage},
+    {"1 CHIL @I", LineChild},     {"1 CHIL @P", LineChild},     {"2 DATE", LineDate},
+    {"2 PLAC", LinePlace},        {"3 DATE", LineDate},         {"3 PLAC", LinePlace},
+    {"2 GIVN", LineGivenName},    {"2 SURN", LineSurname},
+};
+// No prefix above is longer.
+constexpr qsizetype kLongestPrefix = 9;
+
+// The classification of a trimmed line, character by character as above.
+int ClassifyTrimmed(const QString& t) {
   if (Begins(t, "0 @F") && t.endsWith(QLatin1String("FAM"), Qt::CaseInsensitive)) return LineFamily;
   if ((Begins(t, "0 @I") || Begins(t, "0 @P") || Begins(t, "1 @P")) && Has(t, "INDI")) return LineIndividual;
-  struct Rule {
-    const char* prefix;
-    int code;
-  };
-  static const Rule rules[] = {
-      {"1 NAME", LineName},         {"2 NAME", LineName},         {"1 SEX", LineSex},
-      {"2 SEX", LineSex},           {"1 BIRT", LineBirth},        {"1 DEAT", LineDeath},
-      {"1 RESI", LineResidence},    {"2 BIRT", LineBirth},        {"2 DEAT", LineDeath},
-      {"2 RESI", LineResidence},    {"1 HUSB @I", LineHusband},   {"1 HUSB @P", LineHusband},
-      {"1 WIFE @I", LineWife},      {"1 WIFE @P", LineWife},      {"1 MARR", LineMarriage},
-      {"1 CHIL @I", LineChild},     {"1 CHIL @P", LineChild},     {"2 DATE", LineDate},
-      {"2 PLAC", LinePlace},        {"3 DATE", LineDate},         {"3 PLAC", LinePlace},
-      {"2 GIVN", LineGivenName},    {"2 SURN", LineSurname},
-  };
-  for (const Rule& r : rules)
+  for (const Rule& r : kRules)
     if (Begins(t, r.prefix)) return r.code;
+  return LineOther;
+}
+
+// Whether the lower-cased ASCII head of a line (m characters, all of the
+// line when shorter than the longest prefix) begins with prefix.
+bool HeadBegins(const char* head, qsizetype m, const char* prefix) {
+  qsizetype i = 0;
+  for (; prefix[i]; ++i)
+    if (i >= m || head[i] != char(AsciiLower(char16_t(uchar(prefix[i]))))) return false;
+  return true;
+}
+}  // namespace
+
+// The usual line is ASCII where the prefixes stand: it is classified from
+// its lower-cased head without copying it. A line with any other character
+// there goes the long way.
+int GetType(const QString& line) {
+  const QStringView t = QStringView(line).trimmed();
+  const qsizetype m = std::min(t.size(), kLongestPrefix);
+  char head[kLongestPrefix];
+  for (qsizetype i = 0; i < m; ++i) {
+    const char16_t c = t[i].unicode();
+    if (c >= 0x80) return ClassifyTrimmed(line.trimmed());
+    head[i] = char(AsciiLower(c));
+  }
+  if (m < 4 || head[1] != ' ') return LineOther;
+  if (HeadBegins(head, m, "0 @F") && t.endsWith(QLatin1String("FAM"), Qt::CaseInsensitive)) return LineFamily;
+  if ((HeadBegins(head, m, "0 @I") || HeadBegins(head, m, "0 @P") || HeadBegins(head, m, "1 @P")) &&
+      t.contains(QLatin1String("INDI"), Qt::CaseInsensitive))
+    return LineIndividual;
+  for (const Rule& r : kRules)
+    if (r.prefix[0] == head[0] && HeadBegins(head, m, r.prefix)) return r.code;
   return LineOther;
 }
 
@@ -87,10 +122,30 @@ bool ValidUtf8(const char* p, qsizetype n) {
   return true;
 }
 
+// Utilities::StartsWith(line, "1 CHIL"), without copying an ASCII line.
+bool IsChildLine(const QString& line) {
+  static const char kChild[] = "1 chil";
+  if (line.size() < 6) return false;
+  for (qsizetype i = 0; i < 6; ++i) {
+    const char16_t c = line[i].unicode();
+    if (c >= 0x80) return Utilities::StartsWith(line, QStringLiteral("1 CHIL"));
+    if (AsciiLower(c) != char16_t(kChild[i])) return false;
+  }
+  return true;
+}
+
 class Filter {
  public:
-  Filter(QIODevice* out, const std::function<void()>& pump) : out_(out), pump_(pump) {}
+  Filter(QIODevice* out, const LineSink* sink, const std::function<void()>& pump)
+      : out_(out), sink_(sink), pump_(pump) {}
   FilterResult result;
+
+  // The marker of a run of dropped lines goes out when the run ends.
+  void Finish() {
+    if (!closer_ || closerSent_) return;
+    closerSent_ = true;
+    Emit(QString::number(closerLevel_) + QStringLiteral(" _"), LineOther);
+  }
 
   // One raw line without its line end. False stops the read.
   bool Line(const char* p, qsizetype n) {
@@ -112,7 +167,7 @@ class Filter {
     }
     int t = GetType(line);
     if (t == LineName || t == LineDate || t == LinePlace)
-      if (Utilities::StartsWith(lastWritten_, QStringLiteral("1 CHIL"))) t = LineOther;
+      if (lastWasChild_) t = LineOther;
     if (t != LineOther) {
       if (out_) {
         QByteArray bytes = line.toUtf8();
@@ -122,44 +177,49 @@ class Filter {
           return false;
         }
       }
-      result.lines.append(line);
-      lastWritten_ = line;
+      Finish();
+      Emit(line, t);
+      lastWasChild_ = IsChildLine(line);
       closer_ = false;
       return true;
     }
     const int level = LineLevel(line);
     if (level < 0) return true;
     if (closer_) {
-      if (level < closerLevel_) {
-        closerLevel_ = level;
-        result.lines.last() = QString::number(level) + QStringLiteral(" _");
-      }
+      if (level < closerLevel_) closerLevel_ = level;
     } else {
       closer_ = true;
+      closerSent_ = false;
       closerLevel_ = level;
-      result.lines.append(QString::number(level) + QStringLiteral(" _"));
     }
     return true;
   }
 
  private:
+  void Emit(const QString& line, int type) {
+    if (sink_)
+      (*sink_)(line, type);
+    else
+      result.lines.append(line);
+  }
+
   QIODevice* out_;
+  const LineSink* sink_;
   const std::function<void()>& pump_;
   qint64 number_ = 0;
-  QString lastWritten_;
+  bool lastWasChild_ = false;  // the last kept line begins with "1 CHIL"
   bool closer_ = false;
+  bool closerSent_ = false;
   int closerLevel_ = 0;
 };
-}  // namespace
 
-FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const std::function<void()>& pump) {
-  Filter f(filtered, pump);
+void Read(QIODevice& in, Filter& f) {
   // A byte-order mark of UTF-16 (either order) refuses the file outright.
   const QByteArray head = in.peek(2);
   if (head.size() == 2 && ((uchar(head[0]) == 0xFF && uchar(head[1]) == 0xFE) ||
                            (uchar(head[0]) == 0xFE && uchar(head[1]) == 0xFF))) {
     f.result.status = FilterResult::NotUtf8;
-    return f.result;
+    return;
   }
   QByteArray pending;
   qint64 lineNumber = 0;
@@ -169,7 +229,7 @@ FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const std::functio
     if (chunk.isEmpty()) {
       if (in.atEnd() || in.bytesAvailable() == 0) break;
       f.result.status = FilterResult::ReadFailed;
-      return f.result;
+      return;
     }
     const char* p = chunk.constData();
     const qsizetype n = chunk.size();
@@ -190,7 +250,7 @@ FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const std::functio
         if (i - start > kMaxLineBytes) {
           f.result.status = FilterResult::LineTooLong;
           f.result.longLine = lineNumber;
-          return f.result;
+          return;
         }
         go = f.Line(p + start, i - start);
       } else {
@@ -198,12 +258,12 @@ FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const std::functio
         if (pending.size() > kMaxLineBytes) {
           f.result.status = FilterResult::LineTooLong;
           f.result.longLine = lineNumber;
-          return f.result;
+          return;
         }
         go = f.Line(pending.constData(), pending.size());
         pending.clear();
       }
-      if (!go) return f.result;
+      if (!go) return;
       start = i + 1;
     }
     if (start < n) {
@@ -212,11 +272,26 @@ FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const std::functio
       if (pending.size() > kMaxLineBytes) {
         f.result.status = FilterResult::LineTooLong;
         f.result.longLine = lineNumber + 1;
-        return f.result;
+        return;
       }
     }
   }
   if (!pending.isEmpty()) f.Line(pending.constData(), pending.size());
+}
+}  // namespace
+
+FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const std::function<void()>& pump) {
+  Filter f(filtered, nullptr, pump);
+  Read(in, f);
+  f.Finish();
+  return f.result;
+}
+
+FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const LineSink& sink,
+                          const std::function<void()>& pump) {
+  Filter f(filtered, &sink, pump);
+  Read(in, f);
+  f.Finish();
   return f.result;
 }
 

@@ -56,4 +56,12 @@ struct FilterResult {
 // few thousand lines.
 FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const std::function<void()>& pump = {});
 
+// Takes the parser's input line by line, each with its GetType, in the
+// order FilterResult::lines would hold them.
+using LineSink = std::function<void(const QString& line, int type)>;
+// The same read, handing the parser's input to sink as it goes instead of
+// keeping it in the result's lines.
+FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const LineSink& sink,
+                          const std::function<void()>& pump = {});
+
 }  // namespace gedcom

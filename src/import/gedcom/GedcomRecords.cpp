@@ -1,6 +1,9 @@
 #include "import/gedcom/GedcomRecords.h"
 
+#include <cstring>
+
 #include "common/TextUtilities.h"
+#include "import/gedcom/GedcomLines.h"
 #include "core/App.h"
 #include "model/Profile.h"
 
@@ -14,6 +17,26 @@ QString RemoveFirst(const QString& text, const QString& part) {
   QString out = text;
   out.remove(at, part.size());
   return out;
+}
+
+bool BeginsWithTag(const QString& line, const char* tag) {
+  qsizetype i = 0;
+  for (; tag[i]; ++i) {
+    if (i >= line.size()) return false;
+    const char16_t c = line[i].unicode();
+    const char16_t t = uchar(tag[i]);
+    if (c >= 0x80) return false;
+    const auto lower = [](char16_t x) { return (x >= 'A' && x <= 'Z') ? char16_t(x + 32) : x; };
+    if (lower(c) != lower(t)) return false;
+  }
+  return true;
+}
+
+QString NoDoubleSpacesAfterTag(const QString& line, const char* tag) {
+  if (!BeginsWithTag(line, tag)) return Utilities::RemoveDoubleSpaces(RemoveFirst(line, QLatin1String(tag))).trimmed();
+  const QStringView v = QStringView(line).mid(qsizetype(strlen(tag)));
+  if (v.contains(QLatin1String("  "))) return Utilities::RemoveDoubleSpaces(v.toString());
+  return v.trimmed().toString();
 }
 
 qint64 LeadingNumber(const QString& text) {
@@ -132,8 +155,11 @@ void Individual::SetGedcomId(const QString& line, XrefTable& xrefs) { GedcomId =
 
 void Individual::SetNameFields(const QString& line) {
   GivenName = Surname = QStringLiteral("_____");
-  QString s = Utilities::RemoveDoubleSpaces(RemoveFirst(line, QStringLiteral("1 NAME"))).trimmed();
-  s = Utilities::RemoveDoubleSpaces(RemoveFirst(s, QStringLiteral("2 NAME"))).trimmed();
+  QString s = NoDoubleSpacesAfterTag(line, "1 NAME");
+  // Without a second tag in it, the text is already as the second pass
+  // would leave it.
+  static const QString kSecond = QStringLiteral("2 NAME");
+  if (s.contains(kSecond, Qt::CaseInsensitive)) s = Utilities::RemoveDoubleSpaces(RemoveFirst(s, kSecond)).trimmed();
   if (s.isEmpty() || !s.contains(QLatin1Char('/'))) return;
   const QStringList parts = s.split(QLatin1Char('/'));
   GivenName = parts[0].trimmed();
@@ -158,6 +184,141 @@ void Individual::AddFact(const Fact& fact) {
       Residences.push_back(fact);
       break;
     default: break;
+  }
+}
+
+// ---------------------------------------------------------------- parser
+
+namespace {
+// The value of a date or place line: the line without the first tag2 and
+// then without the first tag3 (letter case ignored), trimmed each time.
+// When the line begins with tag2 in ASCII, that is where the first one
+// stands, and the value is cut from the line without copying it first.
+QString TagValue(const QString& line, const char* tag2, const QString& tag3) {
+  const qsizetype n = qsizetype(strlen(tag2));
+  bool head = line.size() >= n;
+  for (qsizetype i = 0; head && i < n; ++i) {
+    const char16_t c = line[i].unicode();
+    const char16_t lower = (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
+    const char16_t want = char16_t(uchar(tag2[i]) >= 'A' && uchar(tag2[i]) <= 'Z' ? tag2[i] + 32 : tag2[i]);
+    head = c < 0x80 && lower == want;
+  }
+  if (!head) {
+    QString v = RemoveFirst(line, QLatin1String(tag2)).trimmed();
+    return RemoveFirst(v, tag3).trimmed();
+  }
+  const QStringView v = QStringView(line).mid(n).trimmed();
+  const qsizetype at = v.indexOf(QStringView(tag3), 0, Qt::CaseInsensitive);
+  if (at < 0) return v.toString();
+  QString cut = v.left(at).toString();
+  cut += v.mid(at + tag3.size());
+  return cut.trimmed();
+}
+const QString kDate3 = QStringLiteral("3 DATE");
+const QString kPlace3 = QStringLiteral("3 PLAC");
+}  // namespace
+
+Fact* RecordParser::PersonFact() {
+  switch (event_) {
+    case Event::Birth: return &person_->Birth;
+    case Event::Death: return &person_->Death;
+    case Event::Residence: return person_->Residences.empty() ? nullptr : &person_->Residences.back();
+    default: return nullptr;
+  }
+}
+
+void RecordParser::Line(const QString& line, int code) {
+  const int level = LineLevel(line);
+  // A date or place belongs to the event one level above it; any other
+  // line at the event's level or above ends the event.
+  if (event_ != Event::None && level >= 0 && level <= eventLevel_) event_ = Event::None;
+  if (code == LineOther) return;
+  if (code == LineIndividual) {
+    mode_ = Mode::Person;
+    event_ = Event::None;
+    persons.emplace_back();
+    person_ = &persons.back();
+    person_->Residences.clear();
+    person_->SetGedcomId(line, xrefs_);
+    return;
+  }
+  if (code == LineFamily) {
+    mode_ = Mode::Family;
+    event_ = Event::None;
+    families.push_back(std::make_shared<Family>());
+    family_ = families.back().get();
+    family_->Marriage = Fact(EventMarriage);
+    family_->ChildIds.clear();
+    family_->SetFamilyId(line);
+    return;
+  }
+  const bool underEvent = event_ != Event::None && level == eventLevel_ + 1;
+  if (mode_ == Mode::Person) {
+    Individual* person = person_;
+    switch (code) {
+      case LineName:
+        if (person->GivenName.isEmpty() && person->Surname.isEmpty()) person->SetNameFields(line);
+        break;
+      case LineGivenName:
+        person->GivenName = Utilities::UpdateValueIfEmpty(
+            person->GivenName, NoDoubleSpacesAfterTag(line, "2 GIVN"), false);
+        break;
+      case LineSurname:
+        person->Surname = Utilities::UpdateValueIfEmpty(
+            person->Surname, NoDoubleSpacesAfterTag(line, "2 SURN"), false);
+        break;
+      case LineSex: person->SetSexField(line); break;
+      case LineBirth:
+        event_ = Event::Birth;
+        eventLevel_ = std::max(level, 0);
+        if (person->Birth.Fact_Type == EventNone) person->Birth = Fact(EventBirth);
+        break;
+      case LineDeath:
+        event_ = Event::Death;
+        eventLevel_ = std::max(level, 0);
+        if (person->Death.Fact_Type == EventNone) person->Death = Fact(EventDeath);
+        break;
+      case LineResidence:
+        event_ = Event::Residence;
+        eventLevel_ = std::max(level, 0);
+        person->Residences.emplace_back(EventResidence);
+        break;
+      case LineDate:
+      case LinePlace:
+        if (underEvent) {
+          if (Fact* f = PersonFact()) {
+            if (code == LineDate)
+              f->Fact_Date_Text =
+                  Utilities::UpdateValueIfEmpty(f->Fact_Date_Text, TagValue(line, "2 DATE", kDate3), false);
+            else
+              f->Place = Utilities::UpdateValueIfEmpty(f->Place, TagValue(line, "2 PLAC", kPlace3), false);
+          }
+        }
+        break;
+      default: break;
+    }
+  } else if (mode_ == Mode::Family) {
+    Family* family = family_;
+    switch (code) {
+      case LineHusband: family->SetHusband(line, xrefs_); break;
+      case LineWife: family->SetWife(line, xrefs_); break;
+      case LineChild: family->SetChild(line, xrefs_); break;
+      case LineMarriage:
+        family->Marriage = Fact(EventMarriage);
+        event_ = Event::Marriage;
+        eventLevel_ = std::max(level, 0);
+        break;
+      case LineDate:
+      case LinePlace:
+        if (underEvent && event_ == Event::Marriage) {
+          if (code == LineDate)
+            family->Marriage.Fact_Date_Text = TagValue(line, "2 DATE", kDate3);
+          else
+            family->Marriage.Place = TagValue(line, "2 PLAC", kPlace3);
+        }
+        break;
+      default: break;
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,11 @@ namespace gedcom {
 
 // Text helpers of the GEDCOM lines: letter case ignored, first occurrence.
 QString RemoveFirst(const QString& text, const QString& part);
+// Whether the line begins with the tag, compared as ASCII without letter
+// case; false when a character outside ASCII stands within it.
+bool BeginsWithTag(const QString& line, const char* tag);
+// Utilities::RemoveDoubleSpaces(RemoveFirst(line, tag)).trimmed().
+QString NoDoubleSpacesAfterTag(const QString& line, const char* tag);
 // The number at the start of a text (optional sign, digits), 0 when none.
 qint64 LeadingNumber(const QString& text);
 
@@ -100,5 +106,28 @@ class Individual {
 
 using FamilyPtr = std::shared_ptr<Family>;
 using Families = std::vector<FamilyPtr>;
+
+// The record parser: fed the filtered lines in order, each with its line
+// type, it gathers the file's people and families.
+class RecordParser {
+ public:
+  explicit RecordParser(XrefTable& xrefs) : xrefs_(xrefs) {}
+  void Line(const QString& line, int code);
+
+  std::deque<Individual> persons;  // in file order; a deque keeps them in place
+  Families families;
+
+ private:
+  enum class Mode { None, Person, Family };
+  enum class Event { None, Birth, Death, Residence, Marriage };
+  Fact* PersonFact();
+
+  XrefTable& xrefs_;
+  Mode mode_ = Mode::None;
+  Event event_ = Event::None;
+  int eventLevel_ = 0;
+  Individual* person_ = nullptr;
+  Family* family_ = nullptr;
+};
 
 }  // namespace gedcom

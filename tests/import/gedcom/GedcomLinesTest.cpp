@@ -4,6 +4,8 @@
 #include <QBuffer>
 
 #include "GedcomTestSupport.h"
+#include "common/ListRoutines.h"
+#include "common/TextUtilities.h"
 #include "import/gedcom/GedcomLines.h"
 
 using namespace gedcom;
@@ -29,6 +31,13 @@ TEST(GedcomLines, GetTypeClassifiesLineBeginnings) {
       // Letter case, a cut-off tag, and letters outside ASCII where a tag stands.
       {"1 wIfE @i3@", LineWife},       {"2 DAT", LineOther},          {"", LineOther},
       {QString::fromUtf8("1 \u017FEX M"), LineSex}, {QString::fromUtf8("1 N\u00C4ME Ann"), LineOther},
+      // Other characters beyond the tags, around the line and in the heads.
+      {QString::fromUtf8("1 HUSB @I1@ \u00C4"), LineHusband}, {QString::fromUtf8("\u00A0\u20031 NAME Ann /B/\u3000"), LineName},
+      {QString::fromUtf8("1 CHIL @\u0130"), LineOther},       {QString::fromUtf8("0 @I1@ \u00C4INDI"), LineIndividual},
+      {QString::fromUtf8("0 @\u00CE1@ INDI"), LineOther},     {QString::fromUtf8("0 @F1@ \u00C4 fam\t"), LineFamily},
+      {"0 @f1@ fam", LineFamily},      {"0 @I1@ FAM", LineOther},     {"0 @I1@ indi", LineIndividual},
+      {"1 SEXY", LineSex},             {"1 SE", LineOther},           {"1 HUSB @ I1@", LineOther},
+      {"1  NAME", LineOther},          {"\t3 plac Hull", LinePlace},  {"2_SURN X", LineOther},
   };
   for (const auto& [line, code] : cases) EXPECT_EQ(GetType(line), code) << line.toStdString();
 }
@@ -108,6 +117,49 @@ TEST_F(GedcomLoad, BadBytesAreReadAndCountedInOneMessage) {
   EXPECT_EQ(o.messages, QStringList{"1 lines of the file held characters that are not UTF-8; they were read with "
                                     "replacement characters."});
   EXPECT_EQ(Column(1, "GivenName"), QString("J") + QChar(0xFFFD) + "rg");
+}
+
+// The person list against the plain reading of its rows: the name and
+// ToYear of each row in Id order, stably sorted with ListboxSort.
+TEST_F(GedcomLoad, PersonListOrdersAsTheListComparisonAndReadsYearsAsToYear) {
+  struct Row {
+    QString surname, given, date;
+  };
+  const std::vector<std::vector<Row>> tables = {
+      {{"Smith", "John", "1850"}, {"smith", "john", "ABT 1850-1851"}, {"SMITH", "JOHN", "0000 1850"},
+       {QString::fromUtf8("\u00C9mile"), "Zed", "12/03/1850"}, {QString::fromUtf8("\u00E9mile"), "zed", "1850.5 1851"},
+       {"Emile", "Zed", "+1.5"}, {"Smith", "John2", " 1850 "}, {"Smith", "John10", "\t185 1850"},
+       {"_____", "_____", "1 JAN 1850"}, {QString::fromUtf8("Stra\u00DFe"), "A", QString::fromUtf8("\u00C9 1850")},
+       {"Strasse", "A", "185a 1850"}, {QString::fromUtf8("\u212Aate"), "B", QString::fromUtf8("\u0663\u0661\u0662\u0663")},
+       {"kate", "B", ""}, {QString::fromUtf8("\xF0\x90\x90\x80"), "C", "0000"}, {QString::fromUtf8("\xF0\x90\x90\xA8"), "C", "-123 1850"},
+       {"Smith", "John", "18501850"}, {"smith", "John", "1850/"}, {"Smith", "john", "/1850"}, {"Smith", "John", "-1850"},
+       {"a", "", "ab-cd-1900"}, {"A", "", "abcd 1900"}},
+      // A column of numbers sorts by value.
+      {{"1", "234", "1850"}, {"12", "000", ""}, {"1", "000", "1700"}, {"2", "500", ""}, {"1", "000", "1701"}},
+  };
+  for (const auto& rows : tables) {
+    importer.inMemoryDB = std::make_unique<Database>();
+    ASSERT_TRUE(importer.inMemoryDB->OpenInMemory());
+    ASSERT_TRUE(importer.CreateTables());
+    for (const Row& r : rows)
+      ASSERT_TRUE(importer.inMemoryDB->Execute("INSERT INTO Ancestors (Surname, GivenName, BirthDate) VALUES (?, ?, ?)",
+                                               {r.surname, r.given, r.date}));
+    std::vector<PersonListRow> expected;
+    QStringList names;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      expected.push_back({rows[i].surname + ", " + rows[i].given, "b. " + Utilities::ToYear(rows[i].date), qint64(i) + 1});
+      names << expected.back().name;
+    }
+    const bool numeric = Utilities::IsNumericColumn(names);
+    EXPECT_EQ(numeric, &rows == &tables[1]);
+    std::stable_sort(expected.begin(), expected.end(), [numeric](const PersonListRow& a, const PersonListRow& b) {
+      return Utilities::ListboxSort(a.name, b.name, numeric) < 0;
+    });
+    QStringList want, got;
+    for (const PersonListRow& r : expected) want << QString("%1|%2|%3").arg(r.id).arg(r.name, r.born);
+    for (const PersonListRow& r : importer.PersonList()) got << QString("%1|%2|%3").arg(r.id).arg(r.name, r.born);
+    EXPECT_EQ(got, want);
+  }
 }
 
 TEST_F(GedcomLoad, PersonListIsSortedByNameWithTheBirthYear) {

@@ -28,6 +28,29 @@ TEST_F(GedcomParser, EventsTakeOnlyTheDatesAndPlacesDirectlyUnderThem) {
   EXPECT_EQ(m->At(1, 1).IntegerValue(), -1);
 }
 
+// A date or place is the line without its first tag, then without the
+// first "3 DATE" or "3 PLAC" anywhere in what is left, trimmed each time.
+TEST_F(GedcomParser, DateAndPlaceValuesLoseTheirTagsWherePutAnywhere) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"2 DATE ABT 1850 3 date X", "ABT 1850  X"}, {"2 date   1851  ", "1851"}, {"2 PLAC 3 PLACLeeds", "Leeds"},
+      {"2 PLAC x 3 plac", "x"},                     {" 2 DATE 1852", "1852"},      {QString::fromUtf8("2 DATE\u00A01853"), "1853"},
+      {"2 PLAC  York  2 PLAC Hull", "York  2 PLAC Hull"}, {"2 DATE", ""},
+  };
+  QString records;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    records += QString("0 @I%1@ INDI\n1 BIRT\n%2\n").arg(i + 1).arg(cases[i].first);
+    records += QString("0 @F%1@ FAM\n1 MARR\n%2\n").arg(i + 1).arg(cases[i].first);
+  }
+  ASSERT_TRUE(Load(File(records)).replaced);
+  RowSetPtr m = importer.GetData("SELECT MarriageDate, MarriageLocation FROM Marriages ORDER BY Id");
+  ASSERT_EQ(m->RowCount(), int(cases.size()));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const bool place = cases[i].first.contains("PLAC");
+    EXPECT_EQ(Column(qint64(i) + 1, place ? "BirthLocation" : "BirthDate"), cases[i].second) << cases[i].first.toStdString();
+    EXPECT_EQ(m->At(int(i), place ? 1 : 0).StringValue(), cases[i].second) << cases[i].first.toStdString();
+  }
+}
+
 TEST_F(GedcomParser, DatesOfEventsThatAreNotKeptFillNothing) {
   ASSERT_TRUE(Load(Fixture("other-events.ged")).replaced);
   EXPECT_EQ(Column(1, "BirthDate"), "");
@@ -61,6 +84,34 @@ TEST_F(GedcomParser, ParentLinksTakeTheLaterFamilyAndKeepKnownParents) {
   // The family without a husband leaves the known father.
   EXPECT_EQ(Column(6, "FatherId"), "2");
   EXPECT_EQ(Column(6, "MotherId"), "5");
+}
+
+// The rows and links built step by step, without a load working out the
+// parents first: Step2 writes them into the rows.
+TEST_F(GedcomParser, StepTwoLinksRowsAddedOnTheirOwn) {
+  importer.inMemoryDB = std::make_unique<Database>();
+  ASSERT_TRUE(importer.inMemoryDB->OpenInMemory());
+  ASSERT_TRUE(importer.CreateTables());
+  for (qint64 id : {1, 2, 3}) {
+    Individual p;
+    p.GedcomId = id;
+    importer.AddAncestor(p);
+  }
+  auto family = std::make_shared<Family>();
+  family->FatherId = 2;
+  family->MotherId = 3;
+  family->ChildIds = {1, 7};
+  auto motherOnly = std::make_shared<Family>();
+  motherOnly->MotherId = 2;
+  motherOnly->ChildIds = {3};
+  importer.Step2({family, motherOnly});
+  EXPECT_EQ(Column(1, "FatherId") + "/" + Column(1, "MotherId"), "2/3");
+  EXPECT_EQ(Column(2, "FatherId") + "/" + Column(2, "MotherId"), "-1/-1");
+  EXPECT_EQ(Column(3, "FatherId") + "/" + Column(3, "MotherId"), "-1/2");
+  RowSetPtr m = importer.GetData("SELECT FatherId, MotherId FROM Marriages ORDER BY Id");
+  ASSERT_EQ(m->RowCount(), 2);
+  EXPECT_EQ(m->At(1, 0).IntegerValue(), -1);
+  EXPECT_EQ(m->At(1, 1).IntegerValue(), 2);
 }
 
 TEST_F(GedcomParser, WritesACompleteFamilyMotherSideFirstWithSummaries) {

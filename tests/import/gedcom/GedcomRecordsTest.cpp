@@ -22,6 +22,12 @@ TEST(GedcomRecords, NameLinesSplitGivenNameAndSurname) {
       {"1 NAME John Smith", "_____", "_____"},
       {"1 NAME John //", "John", "_____"},
       {"2 name John   Henry /Smith/", "John Henry", "Smith"},
+      // Doubled blanks, a tag met again inside the text, a line that does not begin with its tag.
+      {"1 NAME  Ann  /Wood/ ", "Ann", "Wood"},
+      {"1 name Ann 2 NAME Bob /X/", "Ann Bob", "X"},
+      {" 1 NAME Ann /Wood/", "Ann", "Wood"},
+      {"1 NAME Ann 1 NAME /Wood/", "Ann 1 NAME", "Wood"},
+      {"2 NAME Ann 1 name Bob /Wood/", "Ann Bob", "Wood"},
   };
   for (const Case& c : cases) {
     Individual p;
@@ -29,6 +35,11 @@ TEST(GedcomRecords, NameLinesSplitGivenNameAndSurname) {
     EXPECT_EQ(p.GivenName, c.given) << c.line;
     EXPECT_EQ(p.Surname, c.surname) << c.line;
   }
+  const std::vector<std::pair<QString, QString>> values = {
+      {"2 GIVN  Ann   Maria ", "Ann Maria"}, {" 2 GIVN Ann", "Ann"}, {"2 givn Ann 2 GIVN x", "Ann 2 GIVN x"},
+      {"2 GIVN\tAnn  ", "Ann"},              {"2 GIVN", ""},         {"x 2 GIVN Wood", "x Wood"},
+  };
+  for (const auto& [line, value] : values) EXPECT_EQ(NoDoubleSpacesAfterTag(line, "2 GIVN"), value) << line.toStdString();
   Individual p;
   p.SetSexField("1 SEX F ");
   EXPECT_EQ(p.Sex, "F");
