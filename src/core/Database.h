@@ -133,9 +133,14 @@ class Statement {
   QString Text(int index) const;
 
  private:
+  // The UTF-8 form of each bound text, kept until that position is bound
+  // again, so SQLite reads it in place instead of taking its own copy.
+  QByteArray& TextBuffer(int position);
+
   Database* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
   bool failed_ = false;
+  std::vector<QByteArray> text_;
 };
 
 class Database {
