@@ -7,6 +7,7 @@
 #endif
 
 #include <QFileInfo>
+#include <cstring>
 
 namespace {
 
@@ -269,18 +270,35 @@ bool Statement::Bind(int position, const QVariant& value) {
           ToUtf8Into(*static_cast<const QString*>(value.constData()), t);
         else
           ToUtf8Into(value.toString(), t);
-        // An empty text is bound as an empty text, never as NULL.
-        rc = sqlite3_bind_text(stmt_, position, t.isEmpty() ? "" : t.constData(), static_cast<int>(t.size()),
-                               SQLITE_STATIC);
+        return BindTextBuffer(position);
       }
     }
   }
-  if (rc != SQLITE_OK) {
-    failed_ = true;
-    if (db_) db_->SetErrorFromHandle(rc);
-    return false;
-  }
-  return true;
+  return Ok(rc);
+}
+
+bool Statement::BindText(int position, QByteArrayView utf8) {
+  if (!stmt_) return false;
+  const int rc = sqlite3_bind_null(stmt_, position);  // as in Bind: SQLite lets go of the buffer first
+  if (!Ok(rc)) return false;
+  QByteArray& t = TextBuffer(position);
+  t.resize(utf8.size());
+  if (!utf8.isEmpty()) memcpy(t.data(), utf8.data(), size_t(utf8.size()));
+  return BindTextBuffer(position);
+}
+
+bool Statement::BindTextBuffer(int position) {
+  const QByteArray& t = TextBuffer(position);
+  // An empty text is bound as an empty text, never as NULL.
+  return Ok(sqlite3_bind_text(stmt_, position, t.isEmpty() ? "" : t.constData(), static_cast<int>(t.size()),
+                                   SQLITE_STATIC));
+}
+
+bool Statement::Ok(int rc) {
+  if (rc == SQLITE_OK) return true;
+  failed_ = true;
+  if (db_) db_->SetErrorFromHandle(rc);
+  return false;
 }
 
 bool Statement::BindAll(const Params& values) {

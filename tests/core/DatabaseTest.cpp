@@ -78,7 +78,9 @@ TEST_F(DatabaseTest, ReboundTextsKeepEachRowsOwnValue) {
   ASSERT_TRUE(add.IsValid());
   for (int i = 0; i < texts.size(); ++i) {
     add.Reset();
-    ASSERT_TRUE(add.BindAll({texts[i], i}));
+    // Every other row comes as UTF-8 bytes.
+    const QByteArray utf8 = texts[i].toUtf8();
+    ASSERT_TRUE(i % 2 ? add.BindText(1, utf8) && add.Bind(2, i) : add.BindAll({texts[i], i}));
     ASSERT_TRUE(add.Execute());
   }
   // A position refused while the statement runs leaves its value in place.

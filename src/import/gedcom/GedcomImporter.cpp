@@ -768,7 +768,7 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
       return fail(project->ErrorMessage());
     // In the order they are added: a person's values (as EntryColumns) and the number.
     struct Written {
-      const QVariantList* values;
+      int row;
       qint64 seq;
     };
     std::vector<Written> written;
@@ -810,7 +810,7 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
         rows->MoveTo(node.row);
         values = SetRowValues(*rows, node.seq, cache);
       }
-      written.push_back({&values, node.seq});
+      written.push_back({node.row, node.seq});
       if (node.seq >= kFirstUnwrittenSeq / 2) continue;
       const qint64 mother = motherOf[size_t(node.row)];
       const qint64 father = fatherOf[size_t(node.row)];
@@ -846,8 +846,8 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
       entries.resize(written.size());
       for (size_t i = 0; i < written.size(); ++i) {
         entries[i].seq = written[i].seq;
-        entries[i].name = (*written[i].values)[kName].toString();
-        entries[i].surname = (*written[i].values)[kSurname].toString();
+        entries[i].name = valuesOf[size_t(written[i].row)][kName].toString();
+        entries[i].surname = valuesOf[size_t(written[i].row)][kSurname].toString();
       }
       if (GroupMethods::NameNewEntries(relativeId, entries)) {
         *wasNamed = true;
@@ -865,17 +865,52 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
     Statement add = project->Prepare(QStringLiteral("INSERT INTO Ahnentafels (%1) VALUES (%2)")
                                          .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     if (!add.IsValid()) return fail(project->ErrorMessage());
-    // Every position is bound afresh for each entry, straight from the
-    // person's values: no list is built per entry.
+    // Each person's values are bound from one compact form, worked out
+    // once: a person met on many lines is written many times, far apart.
+    const int n = int(EntryColumns().size());
+    struct Field {
+      qint64 number = 0;
+      qint32 offset = 0;
+      qint32 size = kOther;  // of the text; or what the value is
+    };
+    std::vector<Field> fields(valuesOf.size() * size_t(n));
+    QByteArray texts;
+    for (size_t r = 0; r < valuesOf.size(); ++r) {
+      const QVariantList& values = valuesOf[r];
+      for (int c = 0; c < values.size() && c < n; ++c) {
+        const QVariant& v = values[c];
+        Field& f = fields[r * size_t(n) + size_t(c)];
+        if (!v.isValid() || v.isNull()) {
+          f.size = kNull;
+        } else if (v.typeId() == QMetaType::QString) {
+          const QByteArray utf8 = v.toString().toUtf8();
+          f.offset = qint32(texts.size());
+          f.size = qint32(utf8.size());
+          texts.append(utf8);
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int ||
+                   v.typeId() == QMetaType::Bool) {
+          f.number = v.typeId() == QMetaType::Bool ? (v.toBool() ? 1 : 0) : v.toLongLong();
+          f.size = kNumber;
+        }
+      }
+    }
     const bool withNames = !entries.empty();
     for (size_t i = 0; i < written.size(); ++i) {
-      const QVariantList& values = *written[i].values;
-      const int n = int(values.size());
+      const size_t row = size_t(written[i].row);
+      const QVariantList& values = valuesOf[row];
       add.Reset();
       bool bound = true;
       for (int c = 0; c < n && bound; ++c) {
         if (c == kSeq || (withNames && (c == kName || c == kSurname))) continue;
-        bound = add.Bind(c + 1, values[c]);
+        const Field& f = fields[row * size_t(n) + size_t(c)];
+        if (f.size >= 0)
+          bound = add.BindText(c + 1, QByteArrayView(texts.constData() + f.offset, f.size));
+        else if (f.size == kNumber)
+          bound = add.Bind(c + 1, f.number);
+        else if (f.size == kNull || c >= values.size())
+          bound = add.Bind(c + 1, QVariant());
+        else
+          bound = add.Bind(c + 1, values[c]);
       }
       bound = bound && add.Bind(kSeq + 1, written[i].seq);
       if (withNames)
