@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <QFileInfo>
+#include <cstring>
 
 namespace {
 
@@ -173,7 +178,7 @@ Statement::~Statement() {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), stmt_(other.stmt_), failed_(other.failed_) {
+    : db_(other.db_), stmt_(other.stmt_), failed_(other.failed_), text_(std::move(other.text_)) {
   other.stmt_ = nullptr;
 }
 
@@ -183,10 +188,44 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     db_ = other.db_;
     stmt_ = other.stmt_;
     failed_ = other.failed_;
+    text_ = std::move(other.text_);  // the bound texts move with their statement
     other.stmt_ = nullptr;
   }
   return *this;
 }
+
+QByteArray& Statement::TextBuffer(int position) {
+  if (text_.empty()) text_.resize(size_t(std::max(1, sqlite3_bind_parameter_count(stmt_))));
+  if (size_t(position) > text_.size()) text_.resize(size_t(position));
+  return text_[size_t(position) - 1];
+}
+
+namespace {
+// The UTF-8 bytes of s in buffer, reusing its storage: most bound texts are
+// ASCII, and their bytes are their characters.
+void ToUtf8Into(QStringView s, QByteArray& buffer) {
+  const char16_t* d = s.utf16();
+  const qsizetype n = s.size();
+  buffer.resize(n);
+  char* out = buffer.data();
+  qsizetype i = 0;
+#ifdef __SSE2__
+  const __m128i high = _mm_set1_epi16(short(0xFF80));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+  }
+#endif
+  for (; i < n; ++i) {
+    if (d[i] >= 0x80) {
+      buffer = s.toUtf8();
+      return;
+    }
+    out[i] = char(d[i]);
+  }
+}
+}  // namespace
 
 bool Statement::Bind(int position, const QVariant& value) {
   if (!stmt_) return false;
@@ -222,17 +261,44 @@ bool Statement::Bind(int position, const QVariant& value) {
                                SQLITE_TRANSIENT);
         break;
       default: {
-        const QByteArray t = value.toString().toUtf8();
-        rc = sqlite3_bind_text(stmt_, position, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        // Unbound first, so the buffer is rewritten only once SQLite has let
+        // go of it; a position it refuses keeps its buffer and value.
+        rc = sqlite3_bind_null(stmt_, position);
+        if (rc != SQLITE_OK) break;
+        QByteArray& t = TextBuffer(position);
+        if (value.typeId() == QMetaType::QString)
+          ToUtf8Into(*static_cast<const QString*>(value.constData()), t);
+        else
+          ToUtf8Into(value.toString(), t);
+        return BindTextBuffer(position);
       }
     }
   }
-  if (rc != SQLITE_OK) {
-    failed_ = true;
-    if (db_) db_->SetErrorFromHandle(rc);
-    return false;
-  }
-  return true;
+  return Ok(rc);
+}
+
+bool Statement::BindText(int position, QByteArrayView utf8) {
+  if (!stmt_) return false;
+  const int rc = sqlite3_bind_null(stmt_, position);  // as in Bind: SQLite lets go of the buffer first
+  if (!Ok(rc)) return false;
+  QByteArray& t = TextBuffer(position);
+  t.resize(utf8.size());
+  if (!utf8.isEmpty()) memcpy(t.data(), utf8.data(), size_t(utf8.size()));
+  return BindTextBuffer(position);
+}
+
+bool Statement::BindTextBuffer(int position) {
+  const QByteArray& t = TextBuffer(position);
+  // An empty text is bound as an empty text, never as NULL.
+  return Ok(sqlite3_bind_text(stmt_, position, t.isEmpty() ? "" : t.constData(), static_cast<int>(t.size()),
+                                   SQLITE_STATIC));
+}
+
+bool Statement::Ok(int rc) {
+  if (rc == SQLITE_OK) return true;
+  failed_ = true;
+  if (db_) db_->SetErrorFromHandle(rc);
+  return false;
 }
 
 bool Statement::BindAll(const Params& values) {

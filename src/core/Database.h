@@ -117,6 +117,8 @@ class Statement {
 
   bool IsValid() const { return stmt_ != nullptr; }
   bool Bind(int position, const QVariant& value);
+  // Binds UTF-8 bytes as text. They are copied: they need not outlive the call.
+  bool BindText(int position, QByteArrayView utf8);
   bool BindAll(const Params& values);
   // Steps once: true while a row is available; check Failed() after false.
   bool Next();
@@ -133,9 +135,18 @@ class Statement {
   QString Text(int index) const;
 
  private:
+  // The UTF-8 form of each bound text, kept until that position is bound
+  // again, so SQLite reads it in place instead of taking its own copy.
+  QByteArray& TextBuffer(int position);
+  // Binds the text buffer of position; false with the error recorded.
+  bool BindTextBuffer(int position);
+  // True for SQLITE_OK; otherwise the error is recorded.
+  bool Ok(int rc);
+
   Database* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
   bool failed_ = false;
+  std::vector<QByteArray> text_;
 };
 
 class Database {

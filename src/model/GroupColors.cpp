@@ -45,6 +45,10 @@ const QString kFirstRowByName =
 
 namespace detail {
 void CacheColor(const QString& name, const QColor& color) { Cache().colors.insert(name, color); }
+void ReserveColorCache(qsizetype n) {
+  QHash<QString, QColor>& colors = Cache().colors;
+  colors.reserve(colors.size() + n);
+}
 }  // namespace detail
 
 void ClearGroupColorCache() { Cache().colors.clear(); }

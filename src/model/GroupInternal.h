@@ -33,5 +33,7 @@ QHash<qint64, Entry> LoadEntries(qint64 relativeId);
 
 // Colour cache: the first stored colour per exact name.
 void CacheColor(const QString& name, const QColor& color);
+// Room in the colour cache for n more names, before a pass adds them.
+void ReserveColorCache(qsizetype n);
 
 }  // namespace GroupMethods::detail

@@ -193,6 +193,7 @@ class GroupNamer {
       if (!colours) return false;
       coloured_.reserve(colours->RowCount() + entries);
       for (int r = 0; r < colours->RowCount(); ++r) coloured_.insert(colours->At(r, 0).StringValue());
+      ReserveColorCache(entries);
     }
     addColour_ = db_.Prepare(QStringLiteral("Insert into GroupColors (GroupName, ColorMe) values (?, ?)"));
     return addColour_.IsValid();
@@ -202,22 +203,31 @@ class GroupNamer {
   bool Name(QHash<qint64, NamedEntry>& entries, qint64 seq, const QString& ownStd, Database* mothers, QString& name) {
     name = StringFunctions::NoQuote(GroupNameOf(entries, seq, mothers));
     if (!isProfile_) return true;
+    // A name given before takes the entry's number; each set is asked once
+    // per name, by whether an insert added to it.
     if (name.isEmpty()) {
       name = ownStd + QString::number(seq);
-    } else if (given_.contains(name)) {
+      given_.insert(name);
+    } else if (!Added(given_, name)) {
       name += QString::number(seq);
+      given_.insert(name);
     }
     // One colour row per name: a new name gets the colour of its place.
-    if (!coloured_.contains(name)) {
+    const qsizetype colouredBefore = coloured_.size();
+    auto known = coloured_.insert(name);
+    if (coloured_.size() != colouredBefore) {
       const Colour& c = ColourOf(seq);
-      if (c.color.isValid()) {
+      if (!c.color.isValid()) {
+        coloured_.erase(known);  // still without a colour row
+      } else {
         addColour_.Reset();
-        if (!addColour_.BindAll({name, c.text}) || !addColour_.Execute()) return false;
-        coloured_.insert(name);
+        if (!addColour_.Bind(1, name) || !addColour_.Bind(2, c.text) || !addColour_.Execute()) {
+          coloured_.erase(known);
+          return false;
+        }
         CacheColor(name, c.color);
       }
     }
-    given_.insert(name);
     return true;
   }
 
@@ -226,6 +236,11 @@ class GroupNamer {
     QColor color;
     QString text;
   };
+  static bool Added(QSet<QString>& set, const QString& name) {
+    const qsizetype before = set.size();
+    set.insert(name);
+    return set.size() != before;
+  }
   // A place's colour depends only on its generation and side.
   const Colour& ColourOf(qint64 seq) {
     const qint64 key = 2 * ToGeneration(seq) + (Utilities::isOdd(seq) ? 1 : 0);

@@ -63,6 +63,42 @@ TEST_F(DatabaseTest, BoundValuesStayValues) {
   EXPECT_EQ(rs->Table(), "People");
 }
 
+// One statement's text positions are rebound row after row: every row must
+// keep its own text, whatever its length or characters.
+TEST_F(DatabaseTest, ReboundTextsKeepEachRowsOwnValue) {
+  const QStringList texts = {QStringLiteral("a long ASCII name that fills a buffer"),
+                             QStringLiteral("short"),
+                             QString(),
+                             QStringLiteral("Åsa Øster-Müller, Göteborg"),
+                             QStringLiteral("seven c"),
+                             QStringLiteral("0123456789abcdef0123456789\u00e9"),
+                             QString(QChar(0xD800)),  // a lone surrogate, as Qt writes it out
+                             QStringLiteral("tail")};
+  Statement add = db.Prepare("INSERT INTO People (Name, Age) VALUES (?, ?)");
+  ASSERT_TRUE(add.IsValid());
+  for (int i = 0; i < texts.size(); ++i) {
+    add.Reset();
+    // Every other row comes as UTF-8 bytes.
+    const QByteArray utf8 = texts[i].toUtf8();
+    ASSERT_TRUE(i % 2 ? add.BindText(1, utf8) && add.Bind(2, i) : add.BindAll({texts[i], i}));
+    ASSERT_TRUE(add.Execute());
+  }
+  // A position refused while the statement runs leaves its value in place.
+  Statement read = db.Prepare("SELECT Name, ? FROM People ORDER BY Age");
+  ASSERT_TRUE(read.Bind(1, QStringLiteral("kept")));
+  ASSERT_TRUE(read.Next());
+  EXPECT_FALSE(read.Bind(1, QStringLiteral("refused")));
+  read.Reset();
+  for (int i = 0; i < texts.size(); ++i) {
+    ASSERT_TRUE(read.Next()) << i;
+    EXPECT_EQ(read.Text(0), QString::fromUtf8(texts[i].toUtf8())) << i;
+    EXPECT_EQ(read.Text(1), "kept") << i;
+  }
+  auto empty = db.Select("SELECT count(*) FROM People WHERE Name = '' AND Name IS NOT NULL");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->ColumnAt(0).IntegerValue(), 1);
+}
+
 TEST_F(DatabaseTest, EmptySelectIsNotAFailure) {
   auto rs = db.Select("SELECT * FROM People WHERE Id = ?", {999});
   ASSERT_TRUE(rs);

@@ -442,7 +442,9 @@ void GedcomImporter::UpdateMarriages() {
   if (!inMemoryDB) return;
   Database& db = *inMemoryDB;
   RowSetPtr rows = db.Select(
-      QStringLiteral("SELECT Id, FatherId, MotherId From Ancestors where RelativeId = ? ORDER BY Id"), {rId});
+      QStringLiteral("SELECT Id, FatherId, MotherId, GedcomId, Generation From Ancestors where RelativeId = ? ORDER BY "
+                     "Id"),
+      {rId});
   if (!rows || rows->IsEmpty()) return;
   WorkBatch batch(db);
   if (!db.Execute(QStringLiteral("UPDATE Ancestors SET EventSummary = '' WHERE RelativeId = ?"), {rId})) return;
@@ -453,42 +455,79 @@ void GedcomImporter::UpdateMarriages() {
   Statement set = db.Prepare(
       QStringLiteral("UPDATE Ancestors SET SpouseId = ?, MarriageDate = ?, MarriageLocation = ? WHERE Id = ?"));
   if (!marriage.IsValid() || !find.IsValid() || !set.IsValid()) return;
+  // A person has one row (the load adds each GEDCOM id once), so a parent
+  // among the marked rows is found here; any other goes to the table.
+  struct Row {
+    qint64 id, generation;
+  };
+  QHash<qint64, Row> marked;
+  marked.reserve(rows->RowCount());
+  for (int r = 0; r < rows->RowCount(); ++r)
+    marked.insert(rows->At(r, 3).IntegerValue(), Row{rows->At(r, 0).IntegerValue(), rows->At(r, 4).IntegerValue()});
+  auto rowOf = [&](qint64 gedcomId) -> qint64 {
+    const auto it = marked.constFind(gedcomId);
+    if (it != marked.constEnd()) return it->generation >= 0 ? it->id : -1;
+    find.Reset();
+    find.BindAll({gedcomId});
+    return find.Next() && find.Int(1) >= 0 ? find.Int(0) : -1;
+  };
+  // A couple's marriage is looked up once, however many children they have.
+  QHash<QPair<qint64, qint64>, QPair<QString, QString>> marriages;
+  struct Spouse {
+    qint64 gedcomId;
+    QString date, place;
+    bool operator==(const Spouse&) const = default;
+  };
+  QHash<qint64, Spouse> written;  // row -> what this pass last wrote there
   for (int r = 0; r < rows->RowCount(); ++r) {
     const qint64 father = rows->At(r, 1).IntegerValue();
     const qint64 mother = rows->At(r, 2).IntegerValue();
     if (father < 0 || mother < 0) continue;
-    marriage.Reset();
-    marriage.BindAll({father, mother});
-    QString date, place;
-    if (marriage.Next()) {
-      date = marriage.Text(0);
-      place = marriage.Text(1);
+    auto m = marriages.constFind({father, mother});
+    if (m == marriages.constEnd()) {
+      marriage.Reset();
+      marriage.BindAll({father, mother});
+      QPair<QString, QString> found;
+      if (marriage.Next()) found = {marriage.Text(0), marriage.Text(1)};
+      m = marriages.insert({father, mother}, found);
     }
-    qint64 fatherRow = -1, motherRow = -1;
-    find.Reset();
-    find.BindAll({father});
-    if (find.Next() && find.Int(1) >= 0) fatherRow = find.Int(0);
-    find.Reset();
-    find.BindAll({mother});
-    if (find.Next() && find.Int(1) >= 0) motherRow = find.Int(0);
+    const qint64 fatherRow = rowOf(father);
+    const qint64 motherRow = rowOf(mother);
     if (fatherRow < 0 || motherRow < 0) continue;
     for (const auto& [row, spouse] : {std::pair{fatherRow, mother}, std::pair{motherRow, father}}) {
+      // Siblings name their parents again; a row that already holds these
+      // values from this pass is not written again.
+      const Spouse now{spouse, m->first, m->second};
+      auto last = written.find(row);
+      if (last != written.end() && *last == now) continue;
       set.Reset();
-      set.BindAll({spouse, date, place, row});
-      if (!set.Execute()) return;
+      if (!set.Bind(1, spouse) || !set.Bind(2, m->first) || !set.Bind(3, m->second) || !set.Bind(4, row) ||
+          !set.Execute())
+        return;
+      if (last != written.end())
+        *last = now;
+      else
+        written.insert(row, now);
     }
   }
 }
 
 QString GedcomImporter::AddEvent(eEventType type, const QString& first, const QString& second) {
   if (first.trimmed().isEmpty() && second.trimmed().isEmpty()) return QString();
+  // Built in one buffer: a summary is made of many of these.
+  auto line = [](QLatin1StringView head, const QString& a, QLatin1StringView middle, const QString& b) {
+    QString text;
+    text.reserve(head.size() + a.size() + middle.size() + b.size() + kEol.size());
+    text.append(head).append(a).append(middle).append(b).append(kEol);
+    return text;
+  };
   switch (type) {
-    case EventBirth: return QStringLiteral("- Birth:  ") + first + QStringLiteral(" in ") + second + kEol;
-    case EventMarriage: return QStringLiteral("- Marriage:  ") + first + QStringLiteral(" in ") + second + kEol;
+    case EventBirth: return line(QLatin1StringView("- Birth:  "), first, QLatin1StringView(" in "), second);
+    case EventMarriage: return line(QLatin1StringView("- Marriage:  "), first, QLatin1StringView(" in "), second);
     case EventResidence: return first + kEol;
-    case EventDeath: return QStringLiteral("- Death:  ") + first + QStringLiteral(" in ") + second + kEol;
-    case EventParents: return QStringLiteral("- Parents:  ") + first + QStringLiteral(" and ") + second + kEol;
-    case EventSpouse: return QStringLiteral("- Spouse:  ") + first + kEol;
+    case EventDeath: return line(QLatin1StringView("- Death:  "), first, QLatin1StringView(" in "), second);
+    case EventParents: return line(QLatin1StringView("- Parents:  "), first, QLatin1StringView(" and "), second);
+    case EventSpouse: return line(QLatin1StringView("- Spouse:  "), first, QLatin1StringView(), QString());
     default: return QString();
   }
 }
@@ -497,18 +536,44 @@ void GedcomImporter::UpdateEventSummary() {
   if (!inMemoryDB) return;
   Database& db = *inMemoryDB;
   // Only the marked rows are copied out, so only they need a summary.
-  RowSetPtr rows = db.Select(QStringLiteral("Select Id, GivenName, Surname, FatherId, MotherId, BirthDate, "
-                                            "BirthLocation, SpouseId, MarriageDate, MarriageLocation, ResidenceList, "
-                                            "DeathDate, DeathLocation From Ancestors WHERE RelativeId = ? ORDER BY Id"),
-                             {rId});
-  if (!rows) return;
+  Statement read = db.Prepare(QStringLiteral("Select Id, GivenName, Surname, FatherId, MotherId, BirthDate, "
+                                             "BirthLocation, SpouseId, MarriageDate, MarriageLocation, "
+                                             "ResidenceList, DeathDate, DeathLocation, GedcomId From Ancestors WHERE "
+                                             "RelativeId = ? ORDER BY Id"));
   Statement name =
       db.Prepare(QStringLiteral("SELECT GivenName, Surname FROM Ancestors WHERE GedcomId = ? ORDER BY Id LIMIT 1"));
   Statement set = db.Prepare(QStringLiteral("UPDATE Ancestors SET EventSummary = ? WHERE Id = ?"));
-  if (!name.IsValid() || !set.IsValid()) return;
-  WorkBatch batch(db);
-  // Parents and spouses are named again and again; names do not change here.
+  if (!read.IsValid() || !name.IsValid() || !set.IsValid() || !read.Bind(1, rId)) return;
+  enum { kId, kGiven, kSurname, kFather, kMother, kBirthDate, kBirthPlace, kSpouse, kMarriageDate, kMarriagePlace,
+         kResidences, kDeathDate, kDeathPlace, kGedcomId };
+  struct Row {
+    qint64 id, father, mother, spouse;
+    QString display, birthDate, birthPlace, marriageDate, marriagePlace, residences, deathDate, deathPlace;
+  };
+  std::vector<Row> rows;
+  // Parents and spouses are named again and again; names do not change
+  // here. A person has one row (the load adds each GEDCOM id once), so the
+  // marked people are named from their own rows.
   QHash<qint64, QString> names;
+  while (read.Next()) {
+    Row r{read.Int(kId),
+          read.Int(kFather),
+          read.Int(kMother),
+          read.Int(kSpouse),
+          DisplayName(read.Text(kGiven), read.Text(kSurname)),
+          read.Text(kBirthDate),
+          read.Text(kBirthPlace),
+          read.Text(kMarriageDate),
+          read.Text(kMarriagePlace),
+          read.Text(kResidences),
+          read.Text(kDeathDate),
+          read.Text(kDeathPlace)};
+    const qint64 gedcomId = read.Int(kGedcomId);
+    if (gedcomId > 0 && !names.contains(gedcomId)) names.insert(gedcomId, r.display);
+    rows.push_back(std::move(r));
+  }
+  if (read.Failed()) return;
+  read.Reset();
   auto nameOf = [&](qint64 gedcomId) {
     if (gedcomId <= 0) return QString();
     auto it = names.constFind(gedcomId);
@@ -519,27 +584,19 @@ void GedcomImporter::UpdateEventSummary() {
     names.insert(gedcomId, display);
     return display;
   };
-  // Columns found once, not by name on every row.
-  enum { kId, kGiven, kSurname, kFather, kMother, kBirthDate, kBirthPlace, kSpouse, kMarriageDate, kMarriagePlace,
-         kResidences, kDeathDate, kDeathPlace, kColumns };
-  static const char* const kColumnNames[kColumns] = {
-      "Id",       "GivenName",    "Surname",          "FatherId",      "MotherId",  "BirthDate",    "BirthLocation",
-      "SpouseId", "MarriageDate", "MarriageLocation", "ResidenceList", "DeathDate", "DeathLocation"};
-  int col[kColumns];
-  for (int c = 0; c < kColumns; ++c) col[c] = rows->ColumnIndex(QLatin1String(kColumnNames[c]));
-  for (int r = 0; r < rows->RowCount(); ++r) {
-    auto text = [&](int c) { return rows->At(r, col[c]).StringValue(); };
-    auto number = [&](int c) { return rows->At(r, col[c]).IntegerValue(); };
-    QString summary = DisplayName(text(kGiven), text(kSurname)) + kEol;
-    summary += AddEvent(EventParents, nameOf(number(kFather)), nameOf(number(kMother)));
-    summary += AddEvent(EventBirth, text(kBirthDate), text(kBirthPlace));
-    summary += AddEvent(EventSpouse, nameOf(number(kSpouse)), QString());
-    summary += AddEvent(EventMarriage, text(kMarriageDate), text(kMarriagePlace));
-    summary += text(kResidences);
-    summary += AddEvent(EventDeath, text(kDeathDate), text(kDeathPlace));
+  WorkBatch batch(db);
+  QString summary;
+  for (const Row& r : rows) {
+    summary.resize(0);  // keeps its room for the next row
+    summary.append(r.display).append(kEol);
+    summary.append(AddEvent(EventParents, nameOf(r.father), nameOf(r.mother)));
+    summary.append(AddEvent(EventBirth, r.birthDate, r.birthPlace));
+    summary.append(AddEvent(EventSpouse, nameOf(r.spouse), QString()));
+    summary.append(AddEvent(EventMarriage, r.marriageDate, r.marriagePlace));
+    summary.append(r.residences);
+    summary.append(AddEvent(EventDeath, r.deathDate, r.deathPlace));
     set.Reset();
-    set.BindAll({summary, number(kId)});
-    if (!set.Execute()) return;
+    if (!set.Bind(1, summary) || !set.Bind(2, r.id) || !set.Execute()) return;
   }
 }
 
@@ -690,7 +747,7 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
       return fail(project->ErrorMessage());
     // In the order they are added: a person's values (as EntryColumns) and the number.
     struct Written {
-      const QVariantList* values;
+      int row;
       qint64 seq;
     };
     std::vector<Written> written;
@@ -715,6 +772,13 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
     // their values are worked out once.
     std::vector<qint64> lastSeq(size_t(rows->RowCount()), 0);
     valuesOf.assign(size_t(rows->RowCount()), QVariantList());
+    // The walk's own columns, read out once.
+    std::vector<qint64> gedcomOf(size_t(rows->RowCount())), motherOf(gedcomOf.size()), fatherOf(gedcomOf.size());
+    for (int r = 0; r < rows->RowCount(); ++r) {
+      gedcomOf[size_t(r)] = rows->At(r, gedcomCol).IntegerValue();
+      motherOf[size_t(r)] = rows->At(r, motherCol).IntegerValue();
+      fatherOf[size_t(r)] = rows->At(r, fatherCol).IntegerValue();
+    }
     while (!stack.empty()) {
       const int at = stack.back();
       stack.pop_back();
@@ -725,10 +789,10 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
         rows->MoveTo(node.row);
         values = SetRowValues(*rows, node.seq, cache);
       }
-      written.push_back({&values, node.seq});
+      written.push_back({node.row, node.seq});
       if (node.seq >= kFirstUnwrittenSeq / 2) continue;
-      const qint64 mother = rows->At(node.row, motherCol).IntegerValue();
-      const qint64 father = rows->At(node.row, fatherCol).IntegerValue();
+      const qint64 mother = motherOf[size_t(node.row)];
+      const qint64 father = fatherOf[size_t(node.row)];
       // Pushed father first, so the mother's side is written first.
       for (const auto& [parent, seq] : {std::pair{father, 2 * node.seq}, std::pair{mother, 2 * node.seq + 1}}) {
         if (parent < 0) continue;
@@ -736,7 +800,7 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
         if (found == rowOf.constEnd()) continue;
         bool onLine = false;
         for (int k = at; k >= 0 && !onLine; k = nodes[size_t(k)].child)
-          onLine = rows->At(nodes[size_t(k)].row, gedcomCol).IntegerValue() == parent;
+          onLine = gedcomOf[size_t(nodes[size_t(k)].row)] == parent;
         if (onLine) {
           ++out.leftOut;
           continue;
@@ -761,8 +825,8 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
       entries.resize(written.size());
       for (size_t i = 0; i < written.size(); ++i) {
         entries[i].seq = written[i].seq;
-        entries[i].name = (*written[i].values)[kName].toString();
-        entries[i].surname = (*written[i].values)[kSurname].toString();
+        entries[i].name = valuesOf[size_t(written[i].row)][kName].toString();
+        entries[i].surname = valuesOf[size_t(written[i].row)][kSurname].toString();
       }
       if (GroupMethods::NameNewEntries(relativeId, entries)) {
         *wasNamed = true;
@@ -780,20 +844,58 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
     Statement add = project->Prepare(QStringLiteral("INSERT INTO Ahnentafels (%1) VALUES (%2)")
                                          .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     if (!add.IsValid()) return fail(project->ErrorMessage());
-    QVariantList bind(cols.size());  // one list, refilled for every entry
-    for (size_t i = 0; i < written.size(); ++i) {
-      const QVariantList& values = *written[i].values;
-      for (qsizetype c = 0; c < values.size(); ++c) bind[c] = values[c];
-      bind[kSeq] = written[i].seq;
-      if (!entries.empty()) {
-        bind[kName] = entries[i].name;
-        bind[kSurname] = entries[i].surname;
-        bind[values.size()] = entries[i].stdSurname;
-        bind[values.size() + 1] = entries[i].groupName;
+    // Each person's values are bound from one compact form, worked out
+    // once: a person met on many lines is written many times, far apart.
+    const int n = int(EntryColumns().size());
+    struct Field {
+      qint64 number = 0;
+      qint32 offset = 0;
+      qint32 size = kOther;  // of the text; or what the value is
+    };
+    std::vector<Field> fields(valuesOf.size() * size_t(n));
+    QByteArray texts;
+    for (size_t r = 0; r < valuesOf.size(); ++r) {
+      const QVariantList& values = valuesOf[r];
+      for (int c = 0; c < values.size() && c < n; ++c) {
+        const QVariant& v = values[c];
+        Field& f = fields[r * size_t(n) + size_t(c)];
+        if (!v.isValid() || v.isNull()) {
+          f.size = kNull;
+        } else if (v.typeId() == QMetaType::QString) {
+          const QByteArray utf8 = v.toString().toUtf8();
+          f.offset = qint32(texts.size());
+          f.size = qint32(utf8.size());
+          texts.append(utf8);
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int ||
+                   v.typeId() == QMetaType::Bool) {
+          f.number = v.typeId() == QMetaType::Bool ? (v.toBool() ? 1 : 0) : v.toLongLong();
+          f.size = kNumber;
+        }
       }
+    }
+    const bool withNames = !entries.empty();
+    for (size_t i = 0; i < written.size(); ++i) {
+      const size_t row = size_t(written[i].row);
+      const QVariantList& values = valuesOf[row];
       add.Reset();
-      add.BindAll(bind);
-      if (!add.Execute()) return fail(project->ErrorMessage());
+      bool bound = true;
+      for (int c = 0; c < n && bound; ++c) {
+        if (c == kSeq || (withNames && (c == kName || c == kSurname))) continue;
+        const Field& f = fields[row * size_t(n) + size_t(c)];
+        if (f.size >= 0)
+          bound = add.BindText(c + 1, QByteArrayView(texts.constData() + f.offset, f.size));
+        else if (f.size == kNumber)
+          bound = add.Bind(c + 1, f.number);
+        else if (f.size == kNull || c >= values.size())
+          bound = add.Bind(c + 1, QVariant());
+        else
+          bound = add.Bind(c + 1, values[c]);
+      }
+      bound = bound && add.Bind(kSeq + 1, written[i].seq);
+      if (withNames)
+        bound = bound && add.Bind(kName + 1, entries[i].name) && add.Bind(kSurname + 1, entries[i].surname) &&
+                add.Bind(n + 1, entries[i].stdSurname) && add.Bind(n + 2, entries[i].groupName);
+      if (!bound || !add.Execute()) return fail(project->ErrorMessage());
       ++out.entries;
     }
   }

@@ -104,6 +104,8 @@ class GedcomImporter {
   static QVariantList SetRowValues(const RowSet& rows, qint64 seq, WriteCache& cache);
   static const QStringList& EntryColumns();
   enum EntryColumn { kSeq = 1, kSurname = 2, kName = 3 };
+  // What a compact value of the write holds, where it holds no text.
+  enum : qint32 { kNull = -1, kNumber = -2, kOther = -3 };
 };
 
 }  // namespace gedcom

@@ -146,6 +146,29 @@ TEST_F(GedcomParser, WritesACompleteFamilyMotherSideFirstWithSummaries) {
   EXPECT_EQ(Entries(own).size(), 7);
 }
 
+// Half-siblings married: the father's row is named by the children of both
+// his marriages, first wife, second wife, first wife again, and keeps the last.
+TEST_F(GedcomParser, AParentNamedAgainKeepsTheLastMarriage) {
+  ASSERT_TRUE(Load(File("0 @I1@ INDI\n1 NAME Root /Kid/\n0 @I2@ INDI\n1 NAME Cal /Fell/\n"
+                        "0 @I3@ INDI\n1 NAME May /Fell/\n0 @I4@ INDI\n1 NAME Cy /Fell/\n"
+                        "0 @I5@ INDI\n1 NAME Cora /Fell/\n0 @I6@ INDI\n1 NAME Frank /Fell/\n"
+                        "0 @I7@ INDI\n1 NAME Wilma /Ash/\n0 @I8@ INDI\n1 NAME Wendy /Birch/\n"
+                        "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL @I1@\n"
+                        "0 @F2@ FAM\n1 HUSB @I4@\n1 WIFE @I5@\n1 CHIL @I3@\n"
+                        "0 @F3@ FAM\n1 HUSB @I6@\n1 WIFE @I7@\n1 MARR\n2 DATE 1801\n1 CHIL @I2@\n1 CHIL @I5@\n"
+                        "0 @F4@ FAM\n1 HUSB @I6@\n1 WIFE @I8@\n1 MARR\n2 DATE 1812\n1 CHIL @I4@"))
+                  .replaced);
+  ASSERT_TRUE(Write(1, own).written);
+  // Frank stands at 4 (Cal's father), 12 (Cy's) and 14 (Cora's).
+  for (const int seq : {4, 12, 14}) {
+    EXPECT_EQ(GroupDbField(own, seq, "MarriageYear"), "1801") << seq;
+    EXPECT_TRUE(GroupDbField(own, seq, "EventSummary").contains("- Spouse:  Wilma Ash\n")) << seq;
+  }
+  EXPECT_EQ(GroupDbField(own, 13, "MarriageYear"), "1812");
+  EXPECT_TRUE(GroupDbField(own, 13, "EventSummary").contains("- Spouse:  Frank Fell\n"));
+  EXPECT_EQ(GroupDbField(own, 5, "MarriageYear"), "1801");
+}
+
 TEST_F(GedcomParser, PlaceholdersBecomeEmptyNamesAndOnlyTheMotherMayBeKnown) {
   ASSERT_TRUE(Load(File("0 @I1@ INDI\n1 NAME Kid /Stone/\n0 @I2@ INDI\n1 NAME Nobody\n"
                         "0 @F1@ FAM\n1 WIFE @I2@\n1 CHIL @I1@"))
