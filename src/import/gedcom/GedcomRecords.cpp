@@ -195,19 +195,11 @@ namespace {
 // When the line begins with tag2 in ASCII, that is where the first one
 // stands, and the value is cut from the line without copying it first.
 QString TagValue(const QString& line, const char* tag2, const QString& tag3) {
-  const qsizetype n = qsizetype(strlen(tag2));
-  bool head = line.size() >= n;
-  for (qsizetype i = 0; head && i < n; ++i) {
-    const char16_t c = line[i].unicode();
-    const char16_t lower = (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
-    const char16_t want = char16_t(uchar(tag2[i]) >= 'A' && uchar(tag2[i]) <= 'Z' ? tag2[i] + 32 : tag2[i]);
-    head = c < 0x80 && lower == want;
-  }
-  if (!head) {
+  if (!BeginsWithTag(line, tag2)) {
     QString v = RemoveFirst(line, QLatin1String(tag2)).trimmed();
     return RemoveFirst(v, tag3).trimmed();
   }
-  const QStringView v = QStringView(line).mid(n).trimmed();
+  const QStringView v = QStringView(line).mid(qsizetype(strlen(tag2))).trimmed();
   const qsizetype at = v.indexOf(QStringView(tag3), 0, Qt::CaseInsensitive);
   if (at < 0) return v.toString();
   QString cut = v.left(at).toString();
