@@ -24,6 +24,7 @@
 #include "model/Profile.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
+#include "ui/ListBox.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/confirmation/DocumentationControl.h"
 #include "pages/copypaste/CopyPasteWebData.h"
@@ -434,7 +435,7 @@ void MainFrame::PageChange() {
       break;
     case 16:
       pageName_->setText(PageTitle(16));
-      if (SegmentAnalysis()->MatchListBox->topLevelItemCount() == 0) SegmentAnalysis()->AddParentalGroups();
+      if (SegmentAnalysis()->MatchListBox->RowCount() == 0) SegmentAnalysis()->AddParentalGroups();
       break;
     default:
       pageName_->setText(PageTitle(page));

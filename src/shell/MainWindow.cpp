@@ -15,8 +15,11 @@
 #include "core/App.h"
 #include "core/DatabaseFiles.h"
 #include "model/Profile.h"
+#include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
+#include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/copypaste/CopyPasteWebData.h"
 #include "pages/dataimport/ImportDataControl.h"
+#include "pages/preferences/OptionsContainer.h"
 #include "pages/profiles/ProfileControl.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
@@ -170,6 +173,8 @@ void MainWindow::ClearPagesForSwitch() {
   relative->P2R.reset();
   relative->AssignMRCAs->ClearAncestors();
   frame_->MatchPage()->ClearList();
+  frame_->SegmentAnalysis()->ClearPage();
+  frame_->OptionsPage()->FalsePositives()->ClearList();
   frame_->MapSegmentsPage()->SegmentMap->ClearMap();
   frame_->SearchIds.clear();
 }

@@ -1,29 +1,90 @@
 #pragma once
-// The chromosome analysis page (page 16). Its list comes with its own
-// subsystem.
+// The chromosome analysis page (page 16): for one chromosome of the current
+// profile, what explains each parent's copy (confirmed groups, the user's
+// partitions) and the gaps between. The rows and rules are
+// ChromosomeAnalysisData's; this class holds the list and its handlers.
 
-#include <QTreeWidget>
-#include <QVBoxLayout>
+#include <QString>
+#include <vector>
 
+#include "model/ChromosomeAnalysisData.h"
 #include "pages/PageContainer.h"
+
+class Gap;
+class QAction;
+class QMenu;
+namespace ui {
+class CellGraphics;
+class FramedRectangle;
+class ListBox;
+class ResizeMyControls;
+}  // namespace ui
 
 class SegmentAnalysisContainer : public PageContainer {
   Q_OBJECT
 
  public:
-  explicit SegmentAnalysisContainer(QWidget* parent = nullptr) : PageContainer(parent) {
-    setObjectName(QStringLiteral("SegmentAnalysisContainer"));
-    auto* layout = new QVBoxLayout(this);
-    MatchListBox = new QTreeWidget(this);
-    MatchListBox->setObjectName(QStringLiteral("MatchListBox"));
-    layout->addWidget(MatchListBox);
-  }
-  // Empties the list and rebuilds it for the current profile.
-  virtual void AddParentalGroups() {}
+  explicit SegmentAnalysisContainer(QWidget* parent = nullptr);
+  ~SegmentAnalysisContainer() override;
 
-  qint64 Chr = -1;
+  // ---- State
+  qint64 Chr = 1;
   int CurrentExpandedRow = -1;
-  int DisplayOption = 0;
   QString Group;
-  QTreeWidget* MatchListBox = nullptr;
+  std::vector<qint64> sIds;
+  double StartPoint = -1.0;
+  double EndPoint = -1.0;
+
+  // ---- Controls
+  ui::FramedRectangle* Rectangle1 = nullptr;
+  ui::ListBox* MatchListBox = nullptr;
+  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
+
+  // ---- Page operations
+  void OnPageChange() override;
+  void OnProfileChange() override;
+  // Empties the list and builds the two side rows of the chosen chromosome.
+  virtual void AddParentalGroups();
+  // Forgets every row (their ids belong to the database being left).
+  void ClearPage();
+
+  // Row builders: each inserts its row at the index.
+  void AddPartition(int row, const ChromosomeAnalysisData::Row& partition);
+  void AddConfirmedGrp(int row, const ChromosomeAnalysisData::Row& group);
+  void AddGap(int row, const Gap& gap);
+  void AddMatchListRow(int row, const ChromosomeAnalysisData::Row& segment);
+
+  bool ColorItConfirmed(int row) const;
+  void MarkSegmentConfirmed(int row);
+  void RemoveConfirmation(int row);
+  void SetSideToolTip(int row);
+  void OpenConfirmationPage(const QString& groupName);
+
+  // ---- Handlers
+  void Event_Open();
+  void MatchListBox_Open();
+  void MatchListBox_ExpandRow(int row);
+  bool MatchListBox_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  bool MatchListBox_CellTextPaint(ui::CellGraphics& g, int row, int column);
+  bool MatchListBox_CompareRows(int row1, int row2, int column, int& result);
+  bool MatchListBox_CellClick(int row, int column, int x, int y);
+  void MatchListBox_CellAction(int row, int column);
+  void MatchListBox_DoubleClick();
+  bool MatchListBox_ConstructContextualMenu(QMenu& base, int x, int y);
+  bool MatchListBox_ContextualMenuAction(QAction* item);
+  // The menu's dispatch by caption, on the selected row.
+  bool MenuAction(const QString& caption);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void Insert(int at, const ChromosomeAnalysisData::Row& row);
+  void ExpandSide(int row);
+  void ExpandGroup(int row);
+  int SideRowOf(int row) const;
+  void Rebuild(int sideRow);
+  ChromosomeAnalysisData::Confirmations confirmations_;
+  bool opened_ = false;
 };

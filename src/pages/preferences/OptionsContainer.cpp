@@ -2,6 +2,7 @@
 
 #include <QStackedWidget>
 
+#include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/preferences/SourceControl.h"
 #include "pages/templates/DataTemplateSetup.h"
 #include "pages/templates/TemplateControl.h"
@@ -32,6 +33,9 @@ OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent) {
   sources_->setObjectName(QStringLiteral("ManageSources"));
   sources_->setGeometry(0, 0, 500, 160);
 
+  falsePositives_ = new FalsePositiveControl(rectangle2_);
+  falsePositives_->setGeometry(500, 325, 300, 325);
+
   templates_ = new DataTemplateSetup(templatesPanel_);
   templates_->setObjectName(QStringLiteral("DataTemplates"));
   templates_->setGeometry(0, 0, 1240, 650);
@@ -58,10 +62,13 @@ void OptionsContainer::Event_Resized() { resize_->SizAll(this); }
 
 void OptionsContainer::OnPageChange() { SetTabs(CurrentPage); }
 
-void OptionsContainer::OnProfileChange() {}
+void OptionsContainer::OnProfileChange() { falsePositives_->LoadFalsePositiveList(); }
 
 void OptionsContainer::SetTabs(qint64 panel) {
-  if (panel == 0) sources_->LoadSourceListBox();
+  if (panel == 0) {
+    sources_->LoadSourceListBox();
+    falsePositives_->LoadFalsePositiveList();
+  }
   if (panel == 1) {
     SourceMethods::LoadSources(templates_->TemplateDetails()->SelectSource(), false);
     templates_->UpdateTemplateList();

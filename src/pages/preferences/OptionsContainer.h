@@ -8,6 +8,7 @@
 class QStackedWidget;
 class SourceControl;
 class DataTemplateSetup;
+class FalsePositiveControl;
 
 namespace ui {
 class FramedRectangle;
@@ -22,6 +23,8 @@ class OptionsContainer : public QWidget {
   QStackedWidget* OptionTabs() const { return tabs_; }
   ui::FramedRectangle* Rectangle2() const { return rectangle2_; }
   SourceControl* ManageSources() const { return sources_; }
+  // The false-positive region panel on panel 0.
+  FalsePositiveControl* FalsePositives() const { return falsePositives_; }
   QWidget* TemplatesPanel() const { return templatesPanel_; }
   // The template manager on panel 1.
   DataTemplateSetup* DataTemplates() const { return templates_; }
@@ -49,6 +52,7 @@ class OptionsContainer : public QWidget {
   QWidget* templatesPanel_;
   ui::FramedRectangle* rectangle2_;
   SourceControl* sources_;
+  FalsePositiveControl* falsePositives_;
   DataTemplateSetup* templates_;
   ui::ResizeMyControls* resize_;
   bool opened_ = false;
