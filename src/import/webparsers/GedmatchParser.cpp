@@ -2,6 +2,7 @@
 // makes both kits known) and the one-to-many list of one kit.
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 
 #include "common/StringFunctions.h"
@@ -42,7 +43,7 @@ void WebPaste::PasteGMData(const ClipboardData& clip) {
   }
   html = clip.Html;
   WebData = clip.Text;
-  const QStringList work = WebPasteText::ToLines(clip.Text);
+  const QStringList work = WebPasteText::PageLines(clip.Text);
   rKey.clear();
   // A failure ends the parse quietly; the page reports an empty list.
   try {
@@ -140,7 +141,13 @@ void WebPaste::GmOneToMany(const QStringList& work) {
       break;
     }
   }
-  if (heading < 0 || heading + 1 >= work.size() || work[heading + 1].trimmed().isEmpty()) {
+  // The line after the heading is the kit number alone; blank lines are
+  // gone, so a missing kit line would put a table row in its place.
+  auto isKit = [](const QString& line) {
+    const QString kit = line.trimmed();
+    return !kit.isEmpty() && std::none_of(kit.begin(), kit.end(), [](QChar c) { return c.isSpace(); });
+  };
+  if (heading < 0 || heading + 1 >= work.size() || !isKit(work[heading + 1])) {
     Refuse(QStringLiteral("Relative Key not found on page"), QString());
     return;
   }

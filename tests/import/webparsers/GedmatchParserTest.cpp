@@ -167,7 +167,8 @@ TEST_F(GedmatchTest, OneToManyOfAnotherPersonAndRefusedKits) {
   EXPECT_EQ(RelativeMethods::ToRelativeField(RelativeMethods::ToRelativeId("K300002", kGM), "Sex"), "F");
   EXPECT_EQ(RelativeMethods::ToRelativeField(RelativeMethods::ToRelativeId("K300003", kGM), "Sex"), "?");
 
-  // No heading, a heading as the last line, a blank kit line.
+  // No heading, a heading as the last line, a blank kit line (dropped, so
+  // that a table row stands where the kit should).
   for (const QStringList& lines : {QStringList{"GEDmatch", Row("K1", "A", "M", "1", "1")},
                                    QStringList{"x", "One-to-many DNA comparison"},
                                    QStringList{"One-to-many DNA comparison", " \t ", Row("K1", "A", "M", "1", "1")}}) {
