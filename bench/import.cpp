@@ -8,7 +8,10 @@
 // slices (readers, line routines, commit rule, finish-up) and the log
 // trailer. The segment lines list each pair's segments together, as a
 // company's download does. The plain inserts run in one transaction on a copy of the same
-// database, without planner statistics. The longest slice is printed too.
+// database, without planner statistics, under the journal mode the import
+// runs in (WAL with synchronous NORMAL, folded back into the file at the
+// end, inside the timing as the import's is). The longest slice, which
+// holds a commit, is printed too.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +29,7 @@
 #include <sqlite3.h>
 
 #include "core/App.h"
+#include "core/Settings.h"
 #include "import/engine/ImportEngine.h"
 #include "import/task/ImportFileLines.h"
 #include "import/task/ImportTask.h"
@@ -249,8 +253,19 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   return rate;
 }
 
+// The journal mode an import runs in, for the plain inserts.
+void ImportJournalMode(Database& db) {
+  if (App().Options->UseMemoryJournal) return;
+  db.Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+  db.Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+}
+
+// The end of a run: the user's journal mode back, the WAL folded into the file.
+void EndJournalMode() { SettingsMethods::ApplyJournalMode(App().Options->UseMemoryJournal); }
+
 double PlainSegments(const Setup& s) {
   Database& db = *App().db;
+  ImportJournalMode(db);
   Statement seg = db.Prepare(
       "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs, DateAdded) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -274,11 +289,13 @@ double PlainSegments(const Setup& s) {
     link.Execute();
   }
   db.Commit();
+  EndJournalMode();
   return s.segments.size() / (timer.nsecsElapsed() / 1e9);
 }
 
 double PlainRelatives(const Setup& s) {
   Database& db = *App().db;
+  ImportJournalMode(db);
   Statement relative = db.Prepare(
       "Insert into Relatives (RelativeName, Sex, MaternalHaplogroup, PaternalHaplogroup, Ethnicity, SurnameList, "
       "FamilyLocations, ContactName, ContactEmail, DataSource, Status, StatusDate, AhnentafelLocked, isProfileRelative) "
@@ -315,6 +332,7 @@ double PlainRelatives(const Setup& s) {
     icw.Execute();
   }
   db.Commit();
+  EndJournalMode();
   return kRelativeLines / (timer.nsecsElapsed() / 1e9);
 }
 
@@ -378,6 +396,7 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
               "longest slice %lld ms\n",
               relImport, static_cast<long long>(relAdded), relPlain, relPlain / relImport,
               static_cast<long long>(relSlice));
+  std::printf("journal mode of both runs: %s\n", App().Options->UseMemoryJournal ? "memory" : "wal, then truncate");
 }
 BENCHMARK(BM_ImportAgainstPlainInserts)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -33,8 +33,6 @@ class ImportCommitTest : public EngineTest {
     EngineTest::SetUp();
     ImportTransaction::MaxLines = kChunk;
     task = std::make_unique<ImportTask>(*engine);
-    Configure("DNA Segments", kSegments);
-    engine->CurrentTemplate->HasHeaderRow = true;
     // Segments of the profile's kit with 20 known relatives, none overlapping.
     QByteArray bytes = "Key1,Key2,Chr,Start,End,cMs,SNPs\r\n";
     for (int r = 0; r < 20; ++r) Known(QString("R%1").arg(r));
@@ -55,6 +53,15 @@ class ImportCommitTest : public EngineTest {
     task.reset();
     ImportTransaction::MaxLines = ImportTransaction::kMaxLines;
     EngineTest::TearDown();
+  }
+  // No segment or total stored, the journaling choice set, the template ready.
+  void Fresh(bool inMemory) {
+    App().Options->UseMemoryJournal = inMemory;
+    ASSERT_TRUE(SettingsMethods::ApplyJournalMode(inMemory));
+    App().db->Execute("Delete from ProfileToMatches; Delete from Matches; Delete from ICWs");
+    engine->TakePosted();
+    Configure("DNA Segments", kSegments);
+    engine->CurrentTemplate->HasHeaderRow = true;
   }
   QList<QVariantMap> Run() {
     engine->isCSV = true;
@@ -92,12 +99,7 @@ TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeComesBack
   for (const auto& c : cases) {
     SCOPED_TRACE(c.during);
     Application& app = App();
-    app.Options->UseMemoryJournal = c.inMemory;
-    ASSERT_TRUE(SettingsMethods::ApplyJournalMode(c.inMemory));
-    app.db->Execute("Delete from ProfileToMatches; Delete from Matches; Delete from ICWs");
-    engine->TakePosted();
-    Configure("DNA Segments", kSegments);
-    engine->CurrentTemplate->HasHeaderRow = true;
+    ASSERT_NO_FATAL_FAILURE(Fresh(c.inMemory));
 
     // Once per chunk, a second connection reads what is committed.
     qint64 checkedChunks = 0;
@@ -159,12 +161,7 @@ TEST_F(ImportCommitTest, AFailedCommitEndsTheImportWithTheCountsOfWhatWasStored)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Application& app = App();
-    app.Options->UseMemoryJournal = c.inMemory;
-    ASSERT_TRUE(SettingsMethods::ApplyJournalMode(c.inMemory));
-    app.db->Execute("Delete from ProfileToMatches; Delete from Matches; Delete from ICWs");
-    engine->TakePosted();
-    Configure("DNA Segments", kSegments);
-    engine->CurrentTemplate->HasHeaderRow = true;
+    ASSERT_NO_FATAL_FAILURE(Fresh(c.inMemory));
 
     // Two chunks commit; the fault comes while the third is open.
     Database reader;
