@@ -78,6 +78,16 @@ void LoadSettings() {
   app.SetInMemoryJournaling(o.UseMemoryJournal, true);
 }
 
+bool ApplyJournalMode(bool inMemory) {
+  Application& app = App();
+  if (!app.db || !app.db->IsOpen()) return false;
+  Database& db = *app.db;
+  return inMemory ? db.Execute(QStringLiteral("PRAGMA journal_mode = MEMORY")) &&
+                        db.Execute(QStringLiteral("PRAGMA synchronous = OFF"))
+                  : db.Execute(QStringLiteral("PRAGMA journal_mode = TRUNCATE")) &&
+                        db.Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+}
+
 void SaveSettings() {
   Application& app = App();
   if (!app.isConnected || !app.Options) return;

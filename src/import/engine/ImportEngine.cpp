@@ -13,6 +13,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Settings.h"
 #include "model/Ahnentafel.h"
 #include "model/Profile.h"
 #include "model/ProfileMethods.h"
@@ -413,17 +414,38 @@ void ImportEngine::AddToLog(const QString& message, const QString& line, int kin
   }
 }
 
-qint64 ImportEngine::CheckForErrors() const {
+bool ImportEngine::isStoredOutcome(const QString& message) {
   static const char* const kNotSkipped[] = {"Added", "Updated", "Merged", "Duplicate", "Added/Updated"};
+  for (const char* s : kNotSkipped) {
+    if (Same(message, QLatin1String(s))) return true;
+  }
+  return false;
+}
+
+qint64 ImportEngine::CheckForErrors() const {
   qint64 total = 0;
   for (const ErrorMessage& e : ErrorMessages) {
-    bool skipped = true;
-    for (const char* s : kNotSkipped) {
-      if (Same(e.Desc, QLatin1String(s))) skipped = false;
-    }
-    if (skipped) total += e.Qty;
+    if (!isStoredOutcome(e.Desc)) total += e.Qty;
   }
   return total;
+}
+
+void ImportEngine::KeepStoredCounts() {
+  committedCounts_.clear();
+  for (const ErrorMessage& e : ErrorMessages) {
+    if (isStoredOutcome(e.Desc)) committedCounts_.insert(e.Desc.toLower(), e.Qty);
+  }
+  committedAdded_ = RecordsAdded;
+}
+
+void ImportEngine::DropUncommittedCounts() {
+  for (qsizetype i = ErrorMessages.size() - 1; i >= 0; --i) {
+    ErrorMessage& e = ErrorMessages[i];
+    if (!isStoredOutcome(e.Desc)) continue;
+    e.Qty = committedCounts_.value(e.Desc.toLower(), 0);
+    if (e.Qty == 0) ErrorMessages.removeAt(i);
+  }
+  RecordsAdded = committedAdded_;
 }
 
 void ImportEngine::WriteImportList(const QString& title, qint64 added, qint64 minutes) {
@@ -909,6 +931,8 @@ ImportTransaction::~ImportTransaction() { Finish(); }
 
 bool ImportTransaction::Begin() {
   Database* db = App().db.get();
+  failed_ = false;
+  error_ = {};
   if (!db || !db->IsOpen()) return false;
   if (oldCache_ == 0) {
     RowSetPtr rs = db->Select(QStringLiteral("PRAGMA cache_size"));
@@ -919,10 +943,32 @@ bool ImportTransaction::Begin() {
     const qint64 kib = oldCache_ < 0 ? -oldCache_ : oldCache_ * 4;
     if (kib < 65536) db->Execute(QStringLiteral("PRAGMA cache_size = -65536"));
   }
+  // Under the rollback journal each commit rewrites every index page the
+  // chunk touched; in WAL mode it only appends them. The mode cannot change
+  // inside a transaction; a file that refuses it keeps its own.
+  if (!wal_ && db->TransactionDepth() == 0 && !(App().Options && App().Options->UseMemoryJournal)) {
+    RowSetPtr rs = db->Select(QStringLiteral("PRAGMA journal_mode = WAL"));
+    wal_ = rs && !rs->IsEmpty() && rs->ColumnAt(0).StringValue().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    if (wal_) db->Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+  }
   open_ = db->Begin();
   lines_ = 0;
   timer_.start();
   return open_;
+}
+
+bool ImportTransaction::CommitChunk() {
+  Database* db = App().db.get();
+  if (BeforeCommit) BeforeCommit();
+  open_ = false;
+  if (!db->Commit()) {
+    // The database rolled the chunk back.
+    failed_ = true;
+    error_ = db->LastError();
+    if (error_.message.isEmpty()) error_ = {1, QStringLiteral("cannot commit - no transaction is active")};
+    return false;
+  }
+  return true;
 }
 
 bool ImportTransaction::LineDone() {
@@ -934,8 +980,12 @@ bool ImportTransaction::LineDone() {
     open_ = false;
     return true;
   }
-  db->Commit();
+  if (!CommitChunk()) return true;
   open_ = db->Begin();
+  if (!open_) {
+    failed_ = true;
+    error_ = db->LastError();
+  }
   lines_ = 0;
   timer_.restart();
   return true;
@@ -944,10 +994,15 @@ bool ImportTransaction::LineDone() {
 bool ImportTransaction::Finish() {
   Database* db = App().db.get();
   bool ok = true;
-  if (open_ && db && db->IsOpen()) ok = db->Commit();
+  if (open_ && db && db->IsOpen()) ok = CommitChunk();
   open_ = false;
-  if (oldCache_ != 0 && db && db->IsOpen())
-    db->Execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(oldCache_));
+  if (db && db->IsOpen()) {
+    if (oldCache_ != 0) db->Execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(oldCache_));
+    // Folds the WAL back into the file; a file that stays in WAL mode (another
+    // connection holds it) gets its mode back at the next open.
+    if (wal_) SettingsMethods::ApplyJournalMode(App().Options && App().Options->UseMemoryJournal);
+  }
   oldCache_ = 0;
+  wal_ = false;
   return ok;
 }
