@@ -110,6 +110,7 @@ struct ImportEngine::RunCache {
   qint64 profileRelativeId = -1;
   std::unique_ptr<SegmentWriter> writer;
   std::unique_ptr<RelativeImportScope> scope;
+  QSet<qint64> addedRelatives;  // relatives this run's relative lines added
 };
 
 // ------------------------------------------------------------ ImportEngine
@@ -289,6 +290,15 @@ void ImportEngine::RememberKey(const QString& key, qint64 relativeId) {
 
 bool ImportEngine::isProfileRelativeId(qint64 relativeId) { return Run().profileOfRelative.contains(relativeId); }
 
+bool ImportEngine::isOwnRelative(qint64 relativeId, qint64 profileId) {
+  if (profileId < 0) {
+    const auto current = Current();
+    profileId = current ? current->Id : -1;
+  }
+  const auto it = Run().profileOfRelative.constFind(relativeId);
+  return profileId >= 0 && it != Run().profileOfRelative.constEnd() && *it == profileId;
+}
+
 qint64 ImportEngine::ToKitProfileId(const QString& key) {
   RunCache& c = Run();
   const auto it = c.kitProfiles.constFind(key);
@@ -373,6 +383,14 @@ void ImportEngine::AddToLog(const QString& message, const QString& line, int kin
         RecordsAdded = 0;
         break;
       case LogRecord: {
+        if (repeatedLine_ && Same(message, QStringLiteral("Updated"))) {
+          // The upsert's report of a relative line whose key an earlier line
+          // of this import added: its own reason, with the whole line.
+          const QString repeated = *repeatedLine_;
+          repeatedLine_.reset();
+          AddToLog(QStringLiteral("Same Key as Earlier Line"), repeated, LogRecord, number);
+          break;
+        }
         ErrorMessage(message).AddError(message, ErrorMessages);
         if (Same(message, QStringLiteral("Added")) || Same(message, QStringLiteral("Added/Updated"))) {
           ++RecordsAdded;
@@ -797,12 +815,25 @@ void ImportEngine::ImportRelative(const QString& rawLine) {
       AddToLog(r->ErrorMsg, line, LogRecord, 0);
     } else {
       const QString key = r->PrimaryKey, secondary = r->SecondaryKey;
+      const qint64 known = ToKeyRelativeId(key);
+      if (known > 0 && isOwnRelative(known, r->ProfileId)) {
+        // The tester as a match of their own: a file read with another
+        // file's template, whose key column holds the tester's kit.
+        AddToLog(QStringLiteral("Profile's Own Key"), line, LogRecord, 0);
+        ProgressUpdate(QStringLiteral("Relatives"));
+        return;
+      }
+      // Where the key is the name, two people of one name are one relative;
+      // the second line is reported so that the researcher can part them.
+      if (known > 0 && Run().addedRelatives.contains(known)) repeatedLine_ = line;
       const qint64 id = r->AddRelativeToDatabase(false);
+      repeatedLine_.reset();
       if (id == -1) {
         AddToLog(r->ErrorMsg, line, LogRecord, 0);
       } else if (id > 0) {
         RememberKey(key, id);
         if (secondary != key) RememberKey(secondary, id);
+        if (known == -1) Run().addedRelatives.insert(id);
       }
     }
     ProgressUpdate(QStringLiteral("Relatives"));

@@ -37,6 +37,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Database.h"
@@ -225,11 +226,16 @@ class ImportEngine {
   RunCache& Run();
   void RememberKey(const QString& key, qint64 relativeId);
   bool isProfileRelativeId(qint64 relativeId);
+  // True when the relative is the own relative of the profile a relative
+  // line is stored for (its ProfileId, or the current profile for -1).
+  bool isOwnRelative(qint64 relativeId, qint64 profileId);
   qint64 ToKitProfileId(const QString& key);
   QString KeyRule(const QString& field, bool keyOne, QString* otherKey);
   void CloseLog();
 
   std::unique_ptr<RunCache> run_;
+  // Set while the upsert stores a relative line that repeats a key.
+  std::optional<QString> repeatedLine_;
   std::unique_ptr<QFile> log_;
   QString logPath_;
   std::function<void(const QString&, const QString&, int, int)> installed_;

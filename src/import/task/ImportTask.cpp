@@ -74,7 +74,9 @@ void ImportTask::BeginRun() {
     }
     fileOpen_ = file_.Open(engine_.ImportFile);
     if (!fileOpen_) {
-      engine_.AddToLog(QStringLiteral("Cannot read import file"), engine_.ImportFile, LogRecord, 0);
+      // One entry for the whole file: none of its lines is read.
+      const QString why = file_.NotText() ? QStringLiteral("Not a text file") : QStringLiteral("Cannot read import file");
+      engine_.AddToLog(why, engine_.ImportFile, LogRecord, 0);
       Abort();
     }
   } else {
