@@ -769,10 +769,15 @@ void ListBox::Sort() {
   const std::vector<quint64> selected = SelectedIds();
   ForgetColumnFacts();
   const bool descending = sortOrder_ == Qt::DescendingOrder;
+  // The column's texts side by side: a long list compares them without
+  // walking every row's cells each time.
+  std::vector<QString> texts;
+  texts.reserve(model_->rows.size());
+  for (const Row& r : model_->rows) texts.push_back(r.cells.value(column));
   auto compare = [&](int a, int b) {
     int result = 0;
     if (!(CompareRows && CompareRows(a, b, column, result)))
-      result = QString::compare(Cell(a, column), Cell(b, column), Qt::CaseInsensitive);
+      result = QString::compare(texts[size_t(a)], texts[size_t(b)], Qt::CaseInsensitive);
     return descending ? -result : result;
   };
   // Rows are compared where they stand; the new order is built afterwards.
