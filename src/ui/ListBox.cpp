@@ -332,7 +332,15 @@ void ListBox::ApplyColumnWidths() {
     }
     if (fixed[c] >= 0) used += fixed[c];
   }
-  const double rest = qMax(0.0, available - used);
+  double rest = qMax(0.0, available - used);
+  // The sorted column's heading stays whole beside its arrow; the room comes
+  // from the columns that take the rest.
+  const int sorted = header()->isSortIndicatorShown() ? header()->sortIndicatorSection() : -1;
+  if (sorted >= 0 && sorted < n && fixed[sorted] > 0) {
+    const double extra = qMin(rest, qMax(0.0, header()->sectionSizeHint(sorted) - fixed[sorted]));
+    fixed[sorted] += extra;
+    rest -= extra;
+  }
   for (int c = 0; c < n; ++c) {
     const bool hide = widthText_.isEmpty() ? false : entries.value(c) == QLatin1String("0");
     header()->setSectionHidden(c, hide);
@@ -717,6 +725,7 @@ void ListBox::SetSortedColumn(int column) {
   } else {
     header()->setSortIndicatorShown(false);
   }
+  ApplyColumnWidths();
 }
 
 void ListBox::SetSortDirection(Qt::SortOrder order) {
@@ -813,6 +822,7 @@ void ListBox::Sort() {
   sorting_ = false;
   header()->setSortIndicatorShown(true);
   header()->setSortIndicator(column, sortOrder_);
+  ApplyColumnWidths();
 }
 
 void ListBox::HeaderClicked(int column) {
