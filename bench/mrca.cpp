@@ -27,7 +27,11 @@ SyntheticInfo g_info;
 MRCAAnalysisContainer* g_page = nullptr;
 QString g_largestGroup, g_commonRegion;
 
-QString Region(int k) { return QStringLiteral("County %1, State %2, Land").arg(k).arg(k % 17); }
+// Letters only: the standard form of a place keeps them as they are, so the
+// stored and the listed regions meet.
+QString Letters(int k) { return QString(QChar('A' + k / 26 % 26)) + QChar('a' + k % 26); }
+QString Region(int k) { return QStringLiteral("Shire") + Letters(k) + QStringLiteral(", Prov") + Letters(k % 17) +
+                               QStringLiteral(", Land"); }
 
 bool Prepare(Database& db) {
   const SyntheticProfile& p = g_info.Profiles[0];
@@ -89,7 +93,10 @@ void ExpandLargestSegmentCluster() {
   g_page->RelativeListBox->SetRowExpanded(RowOf(g_largestGroup), true);
 }
 
-void LoadProfileGroups() { g_page->LoadProfileGroups(); }
+void LoadProfileGroups() {
+  g_page->ExpandedRow = -1;
+  g_page->LoadProfileGroups();
+}
 
 void ExpandCommonRegion() {
   g_page->ExpandedRow = -1;
@@ -139,14 +146,20 @@ void PrintRatios() {
   const double clusters = Millis(SegmentClusters), distinct = Millis(PlainDistinctGroups);
   std::printf("Segment MRCAs clusters %.2f ms, plain distinct %.2f ms: %.2fx (target within 3x)\n", clusters,
               distinct, clusters / distinct);
-  const double expand = Millis(ExpandLargestSegmentCluster), load = Millis([] { g_page->LoadMRCAGroups(); }),
+  const double expand = Millis(ExpandLargestSegmentCluster), load = Millis([] {
+                 g_page->ExpandedRow = -1;
+                 g_page->LoadMRCAGroups();
+               }),
                joined = Millis(PlainJoinedCells);
   std::printf("Expanding %s (%d rows) %.2f ms beyond its load, one joined read %.2f ms: %.2fx (target under 100 ms)\n",
               qPrintable(g_largestGroup), g_page->RelativeListBox->RowCount(), expand - load, joined,
               (expand - load) / joined);
   std::printf("LoadProfileGroups %.2f ms, %d rows (target under 100 ms)\n", Millis(LoadProfileGroups),
               g_page->RelativeListBox->RowCount());
-  const double region = Millis(ExpandCommonRegion), regions = Millis([] { g_page->LoadRegions(); }),
+  const double region = Millis(ExpandCommonRegion), regions = Millis([] {
+                 g_page->ExpandedRow = -1;
+                 g_page->LoadRegions();
+               }),
                scan = Millis(PlainRegionScan);
   std::printf("ExpandRegion %s (%zu candidates) %.2f ms beyond its load, plain scan %.2f ms: %.2fx "
               "(target under 200 ms)\n",

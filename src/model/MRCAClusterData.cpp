@@ -245,22 +245,26 @@ std::vector<RelativeRow> RelativeRows(const QList<qint64>& ids, const QString& c
 std::optional<std::vector<ClusterRow>> SegmentMRCAClusters() {
   const auto current = Current();
   if (!current) return std::nullopt;
-  // The confirmed links through the (ProfileId, isConfirmed) index; the
-  // mark is read as a Boolean as everywhere else.
+  // Each spelling once with its first confirmed link, through the
+  // (ProfileId, isConfirmed) index; the mark is read as a Boolean as
+  // everywhere else, so each stored form of it is grouped apart.
   RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT GroupName, isConfirmed FROM ProfileToMatches WHERE ProfileId = ? AND "
-                     "(isConfirmed > 0 OR isConfirmed < 0) ORDER BY Id"),
+      QStringLiteral("SELECT GroupName, isConfirmed, MIN(Id) FROM ProfileToMatches WHERE ProfileId = ? AND "
+                     "(isConfirmed > 0 OR isConfirmed < 0) GROUP BY GroupName, isConfirmed"),
       {current->Id});
   if (!rs) return std::nullopt;
+  std::vector<std::pair<qint64, QString>> firstLinks;
+  for (int i = 0; i < rs->RowCount(); ++i)
+    if (rs->At(i, 1).BooleanValue()) firstLinks.emplace_back(rs->At(i, 2).IntegerValue(), rs->At(i, 0).StringValue());
+  std::sort(firstLinks.begin(), firstLinks.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   QStringList groups;
   QSet<QString> seen;
-  for (int i = 0; i < rs->RowCount(); ++i) {
-    if (!rs->At(i, 1).BooleanValue()) continue;
-    const QString name = rs->At(i, 0).StringValue();
-    const QString key = AsciiFolded(name);
+  for (const auto& link : firstLinks) {
+    const QString key = AsciiFolded(link.second);
     if (seen.contains(key)) continue;
     seen.insert(key);
-    groups << name;
+    groups << link.second;
   }
   const std::vector<OwnEntry> own = OwnAhnentafel(current->RelativeId);
   struct Sorted {
