@@ -17,6 +17,7 @@
 #include "model/Profile.h"
 #include "pages/copypaste/CopyPasteWebData.h"
 #include "pages/dataimport/ImportDataControl.h"
+#include "pages/mrca/MRCAAnalysisContainer.h"
 #include "pages/profiles/ProfileControl.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
@@ -180,6 +181,7 @@ void MainWindow::ClearPagesForSwitch() {
   relative->AssignMRCAs->ClearAncestors();
   frame_->MatchPage()->ClearList();
   frame_->MapSegmentsPage()->SegmentMap->ClearMap();
+  frame_->MRCAAnalysis()->ClearForSwitch();
   frame_->SearchIds.clear();
 }
 

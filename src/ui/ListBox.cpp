@@ -803,7 +803,12 @@ void ListBox::Sort() {
                      [&](const auto& x, const auto& y) { return compare(x.first, y.first) < 0; });
     for (const auto& [s, e] : blocks) {
       out.push_back(s);
-      if (e > s + 1) sortLevel(s + 1, e, depth + 1, out);
+      if (e > s + 1) {
+        // Rows beneath may sit more than one level deeper.
+        int inner = model_->rows[s + 1].depth;
+        for (int i = s + 2; i < e; ++i) inner = qMin(inner, model_->rows[i].depth);
+        sortLevel(s + 1, e, inner, out);
+      }
     }
   };
   std::vector<int> order;
