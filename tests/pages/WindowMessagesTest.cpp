@@ -110,8 +110,11 @@ TEST_F(GedcomWindowMessagesTest, StaysOpenThroughARefusedFileANameNotFoundAndThe
   const bool quitOnLastClosed = QGuiApplication::quitOnLastWindowClosed();
   QGuiApplication::setQuitOnLastWindowClosed(true);
   bool opened = false;
+  bool mainBack = false;
   QTimer::singleShot(0, [&] {
     opened = frame->_UtilitiesLoadGedcom_Action();
+    // Read before quitting: the application's quit closes every window.
+    mainBack = window->isVisible();
     QApplication::quit();
   });
   QApplication::exec();
@@ -130,7 +133,7 @@ TEST_F(GedcomWindowMessagesTest, StaysOpenThroughARefusedFileANameNotFoundAndThe
   EXPECT_FALSE(windowGoneDuringBox);
   EXPECT_FALSE(mainShownDuringBox);
   EXPECT_EQ(Entries(own).size(), 7);
-  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(mainBack);
 }
 
 }  // namespace

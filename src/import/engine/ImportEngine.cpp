@@ -433,7 +433,9 @@ void ImportEngine::AddToLog(const QString& message, const QString& line, int kin
 }
 
 bool ImportEngine::isStoredOutcome(const QString& message) {
-  static const char* const kNotSkipped[] = {"Added", "Updated", "Merged", "Duplicate", "Added/Updated"};
+  // A line repeating a key this import added did update that relative.
+  static const char* const kNotSkipped[] = {"Added", "Updated", "Merged", "Duplicate", "Added/Updated",
+                                            "Same Key as Earlier Line"};
   for (const char* s : kNotSkipped) {
     if (Same(message, QLatin1String(s))) return true;
   }

@@ -35,7 +35,8 @@ TEST_F(EngineTest, MatchListSharedMatchesAndTreeFiles) {
   EXPECT_EQ(Tally("Name Blank"), 1);
   EXPECT_EQ(Tally("Key Blank"), 1);
   EXPECT_EQ(Tally("Total cMs below Minimum"), 1);
-  EXPECT_EQ(engine->CheckForErrors(), 4);
+  // The repeated key was stored, so it is not skipped.
+  EXPECT_EQ(engine->CheckForErrors(), 3);
   engine->AddToLog("", "Completed", StringFunctions::LogTrailer, 1);
   QStringList lines = LogLines();
   ASSERT_EQ(lines.size(), 6);

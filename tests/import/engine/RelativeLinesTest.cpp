@@ -116,6 +116,8 @@ TEST_F(EngineTest, LineRepeatingAKeyThisImportAddedIsReportedWithItsFields) {
   EXPECT_EQ(Tally("Updated"), 2);
   EXPECT_EQ(Tally("Same Key as Earlier Line"), 2);
   EXPECT_EQ(engine->ErrorMessages.size(), 3);
+  // Those lines were stored: they do not count as skipped.
+  EXPECT_EQ(engine->CheckForErrors(), 0);
   // Still one relative of that name: the key rule stays.
   EXPECT_EQ(Count("Select count(*) from MatchKeys where MatchKey = 'Ann Smith'"), 1);
   EXPECT_EQ(Count("Select count(*) from Relatives where RelativeName = 'Ann Smith'"), 1);
