@@ -104,6 +104,14 @@ void Prepare() {
     db.AddRow(QStringLiteral("AssociatedGroups"), DatabaseRow()
                                                       .Set(QStringLiteral("AssociatedGroup"), g_groups[i % g_groups.size()])
                                                       .Set(QStringLiteral("MRCAGroup"), QStringLiteral("Mrca%1-X").arg(i % 40)));
+  // The other profiles' trees hold the shared group too, so sharing the
+  // report writes a pointer for each of them.
+  for (size_t p = 1; p < g_info.Profiles.size(); ++p)
+    db.AddRow(QStringLiteral("Ahnentafels"), DatabaseRow()
+                                                 .Set(QStringLiteral("RelativeId"), g_info.Profiles[p].RelativeId)
+                                                 .Set(QStringLiteral("Seq"), 2)
+                                                 .Set(QStringLiteral("Name"), QStringLiteral("Shared Father"))
+                                                 .Set(QStringLiteral("GroupName"), kShared));
   db.Commit();
   g_relative = g_info.Relatives[7];
 }
@@ -130,8 +138,18 @@ void BM_LoadRelativeRows(benchmark::State& state) {
   state.counters["rows"] = double(n);
 }
 
+// Each run starts with no profile pointing at the report, so each one
+// writes a pointer for every other profile.
 void BM_LinkConfirmation(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(AhnentafelRows::LinkConfirmation(kShared));
+  int updated = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    App().db->Execute(QStringLiteral("Delete from DocumentPointers where GroupName = ? and ProfileId <> ?"),
+                      {kShared, g_info.Profiles[0].Id});
+    state.ResumeTiming();
+    updated = AhnentafelRows::LinkConfirmation(kShared);
+  }
+  state.counters["profiles updated"] = updated;
 }
 
 // Processor time per run (the machine may be shared), summed over the runs.

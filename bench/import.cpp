@@ -8,7 +8,11 @@
 // slices (readers, line routines, commit rule, finish-up) and the log
 // trailer. The segment lines list each pair's segments together, as a
 // company's download does. The plain inserts run in one transaction on a copy of the same
-// database, without planner statistics. The longest slice is printed too.
+// database, without planner statistics, twice: under the journal mode the
+// import runs in (WAL with synchronous NORMAL, folded back into the file at
+// the end, inside the timing as the import's is) and under the user's mode
+// (TRUNCATE); the faster is the baseline. The longest slice, which holds a
+// commit, is printed too.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +30,7 @@
 #include <sqlite3.h>
 
 #include "core/App.h"
+#include "core/Settings.h"
 #include "import/engine/ImportEngine.h"
 #include "import/task/ImportFileLines.h"
 #include "import/task/ImportTask.h"
@@ -76,7 +81,7 @@ const bool kFresh = qEnvironmentVariableIsSet("TARNWICK_BENCH_FRESH");
 struct Setup {
   QTemporaryDir dir;
   SyntheticInfo info;
-  QString importCopy, plainCopy;
+  QString importCopy, plainCopy, plainTruncateCopy;
   QStringList segmentLines, relativeLines;
   std::vector<SyntheticSegment> segments;
 };
@@ -174,8 +179,10 @@ bool Prepare(Setup& s) {
   App().db->Close();
   s.importCopy = s.dir.filePath("import.db");
   s.plainCopy = s.dir.filePath("plain.db");
+  s.plainTruncateCopy = s.dir.filePath("plaintruncate.db");
   return QFile::copy(s.dir.filePath("Synthetic.db"), s.importCopy) &&
-         QFile::copy(s.dir.filePath("Synthetic.db"), s.plainCopy);
+         QFile::copy(s.dir.filePath("Synthetic.db"), s.plainCopy) &&
+         QFile::copy(s.dir.filePath("Synthetic.db"), s.plainTruncateCopy);
 }
 
 std::shared_ptr<DataTemplate> Template(const QString& table, const QString& map) {
@@ -249,8 +256,22 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   return rate;
 }
 
+// The plain inserts' journal mode: the one an import runs in (wal), or the
+// user's.
+bool gPlainWal = true;
+void PlainJournalMode(Database& db) {
+  SettingsMethods::ApplyJournalMode(App().Options->UseMemoryJournal);
+  if (!gPlainWal || App().Options->UseMemoryJournal) return;
+  db.Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+  db.Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+}
+
+// The end of a run: the user's journal mode back, a WAL folded into the file.
+void EndJournalMode() { SettingsMethods::ApplyJournalMode(App().Options->UseMemoryJournal); }
+
 double PlainSegments(const Setup& s) {
   Database& db = *App().db;
+  PlainJournalMode(db);
   Statement seg = db.Prepare(
       "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs, DateAdded) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -274,11 +295,13 @@ double PlainSegments(const Setup& s) {
     link.Execute();
   }
   db.Commit();
+  EndJournalMode();
   return s.segments.size() / (timer.nsecsElapsed() / 1e9);
 }
 
 double PlainRelatives(const Setup& s) {
   Database& db = *App().db;
+  PlainJournalMode(db);
   Statement relative = db.Prepare(
       "Insert into Relatives (RelativeName, Sex, MaternalHaplogroup, PaternalHaplogroup, Ethnicity, SurnameList, "
       "FamilyLocations, ContactName, ContactEmail, DataSource, Status, StatusDate, AhnentafelLocked, isProfileRelative) "
@@ -315,11 +338,13 @@ double PlainRelatives(const Setup& s) {
     icw.Execute();
   }
   db.Commit();
+  EndJournalMode();
   return kRelativeLines / (timer.nsecsElapsed() / 1e9);
 }
 
 void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   double segImport = 0, segPlain = 0, relImport = 0, relPlain = 0;
+  double segPlainWal = 0, segPlainTruncate = 0, relPlainWal = 0, relPlainTruncate = 0;
   qint64 segAdded = 0, relAdded = 0, segSlice = 0, relSlice = 0;
   for (auto _ : state) {
     Setup s;
@@ -360,8 +385,15 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       App().Main().CurrentProfile.reset();
     }
     if (!OpenCopy(s.plainCopy)) return;
-    segPlain = PlainSegments(s);
-    relPlain = PlainRelatives(s);
+    gPlainWal = true;
+    segPlainWal = PlainSegments(s);
+    relPlainWal = PlainRelatives(s);
+    if (!OpenCopy(s.plainTruncateCopy)) return;
+    gPlainWal = false;
+    segPlainTruncate = PlainSegments(s);
+    relPlainTruncate = PlainRelatives(s);
+    segPlain = std::max(segPlainWal, segPlainTruncate);
+    relPlain = std::max(relPlainWal, relPlainTruncate);
     App().db->Close();
     App().isConnected = false;
   }
@@ -378,6 +410,9 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
               "longest slice %lld ms\n",
               relImport, static_cast<long long>(relAdded), relPlain, relPlain / relImport,
               static_cast<long long>(relSlice));
+  std::printf("plain inserts, segments: %.0f rows/s in wal, %.0f in truncate; relatives: %.0f in wal, %.0f in "
+              "truncate (the faster is the baseline)\n",
+              segPlainWal, segPlainTruncate, relPlainWal, relPlainTruncate);
 }
 BENCHMARK(BM_ImportAgainstPlainInserts)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -1,14 +1,14 @@
-// Timings of the relative page on the synthetic project: the search results
-// for 50,000 ids in current-profile and all-profiles mode (one query per
-// chunk of ids) beside the per-id reads they replace, the reads of opening
-// a relative, and deleting a relative with everything that refers to it.
-// Run with QT_QPA_PLATFORM=offscreen.
+// Timings of the relative page on the one-profile synthetic project, in the
+// real main window offscreen: the page's own LoadSearchResults of 50,000 ids
+// in current-profile and all-profiles mode (reads, both lists filled and
+// sorted, the selection put back) beside its reads alone and the per-id
+// reads they replace, the reads of opening a relative, and deleting a
+// relative with everything that refers to it.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "core/App.h"
@@ -16,8 +16,11 @@
 #include "model/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
+#include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "support/SyntheticDb.h"
+#include "shell/MainFrame.h"
+#include "support/PageBench.h"
+#include "ui/ListBox.h"
 
 namespace {
 
@@ -25,11 +28,30 @@ SyntheticInfo g_info;
 RelativeContainer* g_page = nullptr;
 std::vector<qint64> g_ids;
 
+// The page's own fill: what the main window calls after a search window.
 void Fill(const std::vector<qint64>& ids, bool all) {
+  MainFrame* frame = MainFrame::Instance();
+  frame->SearchIds = ids;
+  frame->AllProfiles = all;
+  g_page->MergeRelatives->MergeFromList->DeleteAllRows();  // candidates add up otherwise
+  g_page->LoadSearchResults();
+}
+
+// The fill as it was first built: the same reads, a widget insertion per
+// row for each list, then the two sorts and the selection put back.
+void FillRowByRow(const std::vector<qint64>& ids, bool all) {
   g_page->RelativeList->DeleteAllRows();
-  g_page->MergeRelatives->MergeFromList->DeleteAllRows();
+  ui::ListBox* merge = g_page->MergeRelatives->MergeFromList;
+  merge->DeleteAllRows();
   for (const auto& r : RelativePageData::SearchResultRows(ids, all, g_info.Profiles[0].Id))
     g_page->AddRelativeListRow(r, false);
+  for (ui::ListBox* list : {g_page->RelativeList, merge}) {
+    list->SetColumnSortDirection(0, Qt::AscendingOrder);
+    list->SetSortDirection(Qt::AscendingOrder);
+    list->SetSortedColumn(0);
+    list->Sort();
+  }
+  g_page->ScrollRelatives();
 }
 
 // The rows as one read per id makes them: the join, the initials, the
@@ -51,10 +73,31 @@ void FillPerId(const std::vector<qint64>& ids, bool all) {
   }
 }
 
+double g_fillMs[2] = {1e300, 1e300};
+
 void BM_SearchResults(benchmark::State& state) {
   const bool all = state.range(0) != 0;
-  for (auto _ : state) Fill(g_ids, all);
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    Fill(g_ids, all);
+    g_fillMs[all] = std::min(g_fillMs[all], t.nsecsElapsed() / 1e6);
+  }
   state.counters["rows"] = g_page->RelativeList->RowCount();
+}
+
+void BM_SearchResultsRowByRow(benchmark::State& state) {
+  const bool all = state.range(0) != 0;
+  for (auto _ : state) FillRowByRow(g_ids, all);
+  state.counters["rows"] = g_page->RelativeList->RowCount();
+}
+
+// The reads alone, as LoadSearchResults makes them.
+void BM_SearchResultReads(benchmark::State& state) {
+  const bool all = state.range(0) != 0;
+  size_t n = 0;
+  for (auto _ : state) n = RelativePageData::SearchResultRows(g_ids, all, g_info.Profiles[0].Id).size();
+  state.counters["rows"] = static_cast<double>(n);
 }
 
 void BM_SearchResultsPerId(benchmark::State& state) {
@@ -96,33 +139,34 @@ void PrintRatio() {
   FillPerId(few, true);
   const double perId = static_cast<double>(t.nsecsElapsed()) / few.size();
   t.restart();
-  Fill(g_ids, true);
-  const double chunked = static_cast<double>(t.nsecsElapsed()) / g_ids.size();
-  std::printf("per id %.1f us, chunked %.1f us per row: %.1fx\n", perId / 1000, chunked / 1000, perId / chunked);
+  const size_t rows = RelativePageData::SearchResultRows(g_ids, true, g_info.Profiles[0].Id).size();
+  const double chunked = static_cast<double>(t.nsecsElapsed()) / std::max<size_t>(rows, 1);
+  std::printf("reads per id %.1f us, chunked %.1f us per row: %.1fx\n", perId / 1000, chunked / 1000,
+              perId / chunked);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
-  QTemporaryDir dir;
-  SyntheticSpec shape;
-  QString error;
-  if (!CreateSyntheticProject(dir.path(), shape, &g_info, &error)) {
-    std::fprintf(stderr, "synthetic project failed: %s\n", error.toUtf8().constData());
-    return 1;
-  }
-  auto profile = std::make_shared<Profile>();
-  profile->Id = g_info.Profiles[0].Id;
-  profile->RelativeId = g_info.Profiles[0].RelativeId;
-  App().Main().CurrentProfile = profile;
+  SyntheticSpec spec;
+  spec.profiles = 1;
+  PageBench bench;
+  if (!bench.Open("TARNWICK_RELATIVEPAGE_DB", spec)) return 1;
+  g_info = bench.info;
   App().AppLoaded = true;
   g_ids = g_info.Relatives;
-  RelativeContainer page;
-  g_page = &page;
+  MainFrame* frame = bench.window->Frame();
+  frame->SelectPage(3);
+  g_page = frame->RelativePage();
   PrintRatio();
 
-  benchmark::RegisterBenchmark("SearchResults/50000", BM_SearchResults)
+  benchmark::RegisterBenchmark("LoadSearchResults/50000", BM_SearchResults)
+      ->Arg(0)->Arg(1)->ArgName("allProfiles")->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("LoadSearchResultsRowByRow/50000", BM_SearchResultsRowByRow)
+      ->Arg(0)->Arg(1)->ArgName("allProfiles")->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark::RegisterBenchmark("SearchResultReads/50000", BM_SearchResultReads)
       ->Arg(0)->Arg(1)->ArgName("allProfiles")->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("SearchResultsPerId/2000", BM_SearchResultsPerId)
       ->Arg(0)->Arg(1)->ArgName("allProfiles")->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -131,5 +175,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  for (int all = 0; all < 2; ++all)
+    if (g_fillMs[all] < 1e300)
+      std::printf("LoadSearchResults of %zu ids (%s), fastest run: %.0f ms (target under 1000 ms)\n", g_ids.size(),
+                  all ? "all profiles" : "current profile", g_fillMs[all]);
   return 0;
 }

@@ -1,15 +1,21 @@
 // Timings of the segment and shared-match analysis on a synthetic project of
 // 50,000 relatives and 500,000 segments: the interactive lookups, a painted
-// map rebuild, a search, and the segment import path against plain inserts.
+// map rebuild, a search, the segment import path against plain inserts, and
+// the DNA comparison panel offscreen: a click on a segment (listing, italic
+// names, the list filled) and the commands that mark for every segment.
+// Run with QT_QPA_PLATFORM=offscreen.
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "common/Messages.h"
 #include "core/App.h"
+#include "core/MainHooks.h"
 #include "model/ICWMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/MRCAPanelData.h"
@@ -19,7 +25,9 @@
 #include "model/SearchMethods.h"
 #include "model/SegmentComparisonData.h"
 #include "model/SegmentMethods.h"
+#include "pages/segmentcomparison/MRCAControl.h"
 #include "support/SyntheticDb.h"
+#include "ui/ListBox.h"
 
 namespace {
 
@@ -237,8 +245,8 @@ void BM_ShowAllICWsPlain(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(n);
 }
 
-// What the relatives list reads once per fill for its italic names: the
-// keys of the listed names, against reading every key.
+// The italic names of the probe's listing from the kept key names: what a
+// fill pays once the names are read.
 void BM_DuplicateNameTags(benchmark::State& state) {
   SegmentComparisonData::ComparisonInputs in;
   in.ProfileId = g_info.Profiles[0].Id;
@@ -246,9 +254,10 @@ void BM_DuplicateNameTags(benchmark::State& state) {
   in.Start = g_probe.StartPoint;
   in.End = g_probe.EndPoint;
   const auto listing = SegmentComparisonData::LoadOverlappingSegments(in);
+  SegmentComparisonData::KeptKeyNames kept;
   size_t n = 0;
   for (auto _ : state) {
-    const auto tags = SegmentComparisonData::DuplicateNameTags(listing.Rows);
+    const auto tags = SegmentComparisonData::DuplicateNameTags(listing.Rows, kept.Current());
     n = tags.size();
     benchmark::DoNotOptimize(tags);
   }
@@ -262,6 +271,74 @@ void BM_DuplicateNamesLoad(benchmark::State& state) {
     names.Load();
     benchmark::DoNotOptimize(names);
   }
+}
+
+// ---- the DNA comparison panel, offscreen, with the busiest relative open
+
+class BenchHooks : public MainHooks {
+ public:
+  long long RelativePageRelativeId() override { return shown; }
+  qint64 shown = -1;
+};
+BenchHooks g_hooks;
+
+// Answers every question "Yes", as the user who started the command.
+class YesMessages : public MessageService {
+ public:
+  void ShowMsg(QObject*, const QString& message, const QString&) override {
+    std::fprintf(stderr, "message: %s\n", message.toUtf8().constData());
+  }
+  bool YesNo(QObject*, const QString&, const QString&, const QString&) override { return true; }
+  int Ask(QObject*, const QString&, const QString&, const QString&, const QString&, const QString&,
+          const QString&) override {
+    return 0;
+  }
+};
+
+MRCAControl* g_panel = nullptr;
+double g_clickMs = 0, g_clickMaxMs = 0;
+
+// A click on a segment of the open relative: the listing, the italic names
+// and the list filled and sorted. Each run clicks the next segment.
+void BM_SegmentClick(benchmark::State& state) {
+  ui::ListBox* segments = g_panel->MatchList;
+  int next = 0;
+  double total = 0, most = 0, listed = 0;
+  for (auto _ : state) {
+    const int row = next++ % segments->RowCount();
+    QElapsedTimer t;
+    t.start();
+    if (segments->ListIndex() == row) {
+      g_panel->MatchList_Change();
+    } else {
+      segments->SetListIndex(row);  // runs the change handling
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    total += ms;
+    most = std::max(most, ms);
+    listed += g_panel->OverlappingSegmentList->RowCount();
+  }
+  g_clickMs = total / static_cast<double>(state.iterations());
+  g_clickMaxMs = most;
+  state.counters["relatives listed"] = listed / static_cast<double>(state.iterations());
+  state.counters["slowest ms"] = most;
+}
+
+double g_markMs[2] = {0, 0};
+
+// "Mark side and group for All DNA Segments" (0) and "Mark Family Group for
+// All Relatives" (1) over every segment of the open relative.
+void BM_MarkEverySegment(benchmark::State& state) {
+  const bool family = state.range(0) != 0;
+  g_panel->MatchList->SetListIndex(0);
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    g_panel->RelativesMenuAction(family ? QStringLiteral("Mark Family Group for All Relatives")
+                                        : QStringLiteral("Mark side and group for All DNA Segments"));
+    g_markMs[family] = std::max(g_markMs[family], t.nsecsElapsed() / 1e6);
+  }
+  state.counters["segments"] = g_panel->MatchList->RowCount();
 }
 
 qint64 MaxMatchId() {
@@ -378,7 +455,8 @@ void BM_SummarizeBatch(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication qapp(argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qapp(argc, argv);
   QTemporaryDir dir;
   SyntheticSpec spec;
   QString error;
@@ -399,6 +477,17 @@ int main(int argc, char** argv) {
   g_mostPartners = MostPartners();
   g_batch = SyntheticImportBatch(*App().db, g_info, kImportCount, 0.2, 99);
   LoadSummaryIds();
+  App().AppLoaded = true;
+  g_hooks.shown = g_busiest;
+  App().SetMainHooks(&g_hooks);
+  App().Main().CurrentProfile = profile;  // the hooks hold the current profile
+  SetMessageService(std::make_unique<YesMessages>());
+  MRCAControl panel;
+  g_panel = &panel;
+  panel.resize(1025, 618);
+  panel.show();
+  panel.SelectBy = SegmentComparisonData::OverlappingRelatives;
+  panel.LoadMatches(-1);
 
   benchmark::RegisterBenchmark("ToOverlappingSegments", BM_ToOverlappingSegments)->Unit(benchmark::kMillisecond);
   for (int mode = 1; mode <= 3; ++mode)
@@ -430,6 +519,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("SearchResults/3terms", BM_SearchThreeTerms)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("MRCA/LoadSegmentRows", BM_MRCALoadSegmentRows)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("MRCA/plainStatement", BM_MRCALoadSegmentRowsPlain)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("MRCA/segmentClick", BM_SegmentClick)->Unit(benchmark::kMillisecond)->Iterations(20);
   benchmark::RegisterBenchmark("Import/plainInsert100k", BM_PlainInsert100k)
       ->UseManualTime()
       ->Iterations(1)
@@ -438,9 +528,25 @@ int main(int argc, char** argv) {
       ->UseManualTime()
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
+  // Last: they write marks into the project.
+  benchmark::RegisterBenchmark("MRCA/markEverySegment", BM_MarkEverySegment)
+      ->Arg(0)
+      ->Arg(1)
+      ->ArgName("family")
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (g_clickMs > 0)
+    std::printf("a click on a segment of the busiest relative: %.1f ms on average, %.1f ms the slowest (target under "
+                "100 ms)\n",
+                g_clickMs, g_clickMaxMs);
+  for (int family = 0; family < 2; ++family)
+    if (g_markMs[family] > 0)
+      std::printf("%s over the %d segments of the busiest relative: %.0f ms, slowest run (target under 1000 ms)\n",
+                  family ? "Mark Family Group for All Relatives" : "Mark side and group for All DNA Segments",
+                  panel.MatchList->RowCount(), g_markMs[family]);
   for (int mode = 1; mode <= 3; ++mode)
     if (g_overlapMs > 0 && g_comparisonMs[mode] > 0)
       std::printf("LoadOverlappingSegments mode %d / ToOverlappingSegments: %.2fx (%.1f ms vs %.1f ms)\n", mode,
@@ -460,6 +566,7 @@ int main(int argc, char** argv) {
   if (g_panelRows > 0 && g_plainRows > 0)
     std::printf("DNA comparison rows / plain statement: %.2fx (%.2f ms vs %.2f ms; target under 50 ms)\n",
                 g_panelRows / g_plainRows, g_panelRows, g_plainRows);
+  App().SetMainHooks(nullptr);
   App().Main().CurrentProfile.reset();
   App().db.reset();
   return 0;

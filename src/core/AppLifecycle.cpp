@@ -257,6 +257,9 @@ bool Application::OpenDatabase() {
   main.LoadProfileNames();
   main.AddImportMenu();
   SettingsMethods::LoadSettings();
+  // A file that a killed import left in WAL mode (it opens with the WAL
+  // replayed) gets the user's journal mode back, with or without a Settings row.
+  SettingsMethods::ApplyJournalMode(Options->UseMemoryJournal);
   FalsePositiveMethods::LoadFalsePositives();
   main.SetMinCMSIndex(Options->DisplayCMSIndex);
   AppLoaded = true;
@@ -286,11 +289,7 @@ void Application::SetInMemoryJournaling(bool enable, bool withoutQuestion) {
                               QStringLiteral("If you do choose to continue, be sure to do frequent BACKUPs."));
   }
   if (!db || !db->IsOpen()) return;
-  const bool ok = enable ? db->Execute(QStringLiteral("PRAGMA journal_mode = MEMORY")) &&
-                               db->Execute(QStringLiteral("PRAGMA synchronous = OFF"))
-                         : db->Execute(QStringLiteral("PRAGMA journal_mode = TRUNCATE")) &&
-                               db->Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
-  if (!ok) {
+  if (!SettingsMethods::ApplyJournalMode(enable)) {
     Utilities::ShowMsg(Main().Window(), QStringLiteral("Database Error: ") + db->ErrorMessage());
     return;
   }

@@ -1,5 +1,7 @@
 #include "core/Database.h"
 
+#include "core/TableStamps.h"
+
 #include <sqlite3.h>
 
 #ifdef __SSE2__
@@ -400,6 +402,7 @@ bool Database::Open(const QString& path, const QString& key, bool create) {
     return false;
   }
   sqlite3_extended_result_codes(db_, 0);
+  TableStamps::Opened(*this, db_);
   return true;
 }
 
@@ -416,6 +419,7 @@ bool Database::OpenInMemory() {
   db_ = handle;
   path_ = QStringLiteral(":memory:");
   sqlite3_extended_result_codes(db_, 0);
+  TableStamps::Opened(*this, db_);
   return true;
 }
 
@@ -423,6 +427,7 @@ void Database::Close() {
   if (db_) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    TableStamps::Closed(*this);
   }
   depth_ = 0;
 }
@@ -568,6 +573,7 @@ bool Database::Rollback() {
     ok = Execute(QStringLiteral("ROLLBACK"));
   } else {
     ok = Execute(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_));
+    TableStamps::SavepointRolledBack(*this);  // no hook tells of it
   }
   if (e.IsError()) lastError_ = e;
   return ok;

@@ -89,7 +89,7 @@ class MainHooks {
   // segment list, segment map and its list, copy-paste page.
   virtual void ClearPagesForSwitch() {}
   // After a switch: the relative page's ancestor, family-group and status
-  // selectors are emptied.
+  // selectors and the relative list's status pop-up are emptied.
   virtual void ClearRelativeSelectors() {}
   // Empties the relative list's segment-group pop-up (btnSelectGroup) and
   // the relative page's family-group combo box (FamilyGroup), so that their

@@ -64,18 +64,35 @@ QStringList SplitOptionList(const QString& stored) {
 void LoadSettings() {
   Application& app = App();
   RowSetPtr rs = app.GetData(QStringLiteral("Select * from Settings"));
-  if (!rs || rs->AfterLastRow()) return;
+  // A failed read has been reported and changes nothing.
+  if (!app.isConnected || !app.Options || (!rs && app.db && app.db->LastFailed())) return;
   UserOptions& o = *app.Options;
-  o.VersionNotes = rs->Column(QStringLiteral("Version")).IntegerValue();
-  o.MatchPageOptions = SplitOptionList(rs->Column(QStringLiteral("MatchPageOptions")).StringValue());
-  o.BackupDirectory = rs->Column(QStringLiteral("BackupFolder")).StringValue();
-  o.DisplayOptions = SplitOptionList(rs->Column(QStringLiteral("DisplayOptions")).StringValue());
-  o.ImportOptions = SplitOptionList(rs->Column(QStringLiteral("ImportOptions")).StringValue());
-  o.BackupLocation = rs->Column(QStringLiteral("BackupLocation")).StringValue();
+  // A project that was never closed has no row yet: its options are the
+  // defaults, applied to the pages as a stored row's are, and nothing is
+  // written until the project closes.
+  const bool stored = rs && !rs->AfterLastRow();
+  if (stored) {
+    o.VersionNotes = rs->Column(QStringLiteral("Version")).IntegerValue();
+    o.MatchPageOptions = SplitOptionList(rs->Column(QStringLiteral("MatchPageOptions")).StringValue());
+    o.BackupDirectory = rs->Column(QStringLiteral("BackupFolder")).StringValue();
+    o.DisplayOptions = SplitOptionList(rs->Column(QStringLiteral("DisplayOptions")).StringValue());
+    o.ImportOptions = SplitOptionList(rs->Column(QStringLiteral("ImportOptions")).StringValue());
+    o.BackupLocation = rs->Column(QStringLiteral("BackupLocation")).StringValue();
+  }
   o.SetMatchPageOptions();
   o.SetDisplayOptions();
   o.SetImportOptions();
-  app.SetInMemoryJournaling(o.UseMemoryJournal, true);
+  if (stored) app.SetInMemoryJournaling(o.UseMemoryJournal, true);
+}
+
+bool ApplyJournalMode(bool inMemory) {
+  Application& app = App();
+  if (!app.db || !app.db->IsOpen()) return false;
+  Database& db = *app.db;
+  return inMemory ? db.Execute(QStringLiteral("PRAGMA journal_mode = MEMORY")) &&
+                        db.Execute(QStringLiteral("PRAGMA synchronous = OFF"))
+                  : db.Execute(QStringLiteral("PRAGMA journal_mode = TRUNCATE")) &&
+                        db.Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
 }
 
 void SaveSettings() {

@@ -16,6 +16,12 @@ void LoadSettings();
 // nothing while the application is closing.
 void SaveSettings();
 
+// The journal mode and synchronous setting of the in-memory journaling
+// choice (MEMORY, or TRUNCATE when it is off) on App().db, without a question
+// or a save; false on a database error. Leaving an import's WAL mode this
+// way folds the WAL back into the file.
+bool ApplyJournalMode(bool inMemory);
+
 // The stored form of an option list: entries joined with ",". An entry that
 // holds a "," (or the marker) is written marked and percent-encoded, so it
 // stays one entry; plain entries are written unchanged.

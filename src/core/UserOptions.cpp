@@ -134,6 +134,8 @@ void UserOptions::SetImportOptions() { Apply(*this, ImportLayout(), ImportOption
 
 void UserOptions::SetMatchPageOptions() {
   MainHooks& main = App().Main();
+  // A missing chromosome entry selects chromosome 1, as an unusable one does.
+  if (MatchPageOptions.isEmpty()) main.SetMatchChromosomeRow(0);
   const int n = std::min(static_cast<int>(MatchPageOptions.size()), 7);
   for (int i = 0; i < n; ++i) {
     const QString& entry = MatchPageOptions[i];

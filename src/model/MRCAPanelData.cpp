@@ -37,21 +37,28 @@ bool SkipListed(const ListedRelative& r) {
 }
 
 // Runs a group of row saves in one transaction; a failed save is reported
-// and ends the group, keeping what was saved before it.
+// and ends the group, keeping what was saved before it (unless an outer
+// transaction takes it back). Either failure sets *failed.
 class SaveBatch {
  public:
-  SaveBatch() : t_(*App().db) {}
+  explicit SaveBatch(bool* failed = nullptr) : t_(*App().db), failed_(failed) {}
   ~SaveBatch() {
-    if (t_.IsActive() && !t_.Commit()) Report();
+    if (t_.IsActive() && !t_.Commit()) Fail();
   }
   bool Save(RowSet& rs) {
     if (rs.SaveRow()) return true;
-    Report();
+    Fail();
     return false;
   }
 
  private:
+  void Fail() {
+    Report();
+    if (failed_) *failed_ = true;
+  }
+
   Transaction t_;
+  bool* failed_;
 };
 
 }  // namespace
@@ -324,11 +331,11 @@ bool MarkFamilyGroup(qint64 profileId, qint64 relativeId, const QString& group) 
 }
 
 int SetSideGroup(const std::vector<ListedRelative>& listed, const QString& segmentSide, const QString& segmentGroup,
-                 bool onlyUndetermined) {
+                 bool onlyUndetermined, bool* failed) {
   if (!Connected() || !MaternalOrPaternal(segmentSide)) return 0;
   const QString group = CleanGroup(segmentGroup);
   int written = 0;
-  SaveBatch batch;
+  SaveBatch batch(failed);
   for (const ListedRelative& r : listed) {
     if (SkipListed(r)) continue;
     if (onlyUndetermined && r.Side != QLatin1String("?")) continue;
@@ -345,10 +352,11 @@ int SetSideGroup(const std::vector<ListedRelative>& listed, const QString& segme
   return written;
 }
 
-int SetFamilyGroup(const std::vector<ListedRelative>& listed, const QString& segmentSide, qint64 profileId) {
+int SetFamilyGroup(const std::vector<ListedRelative>& listed, const QString& segmentSide, qint64 profileId,
+                   bool* failed) {
   if (!Connected() || !MaternalOrPaternal(segmentSide)) return 0;
   int written = 0;
-  SaveBatch batch;
+  SaveBatch batch(failed);
   for (const ListedRelative& r : listed) {
     if (SkipListed(r)) continue;
     const QString side = GroupMethods::toGroupSide(r.Group, profileId);

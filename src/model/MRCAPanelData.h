@@ -160,13 +160,15 @@ struct ListedRelative {
 };
 // Gives each listed relative's segment the side and group of the segment
 // row; skips profile relatives, status "MRCA", side "B", a segment side
-// other than "P" or "M", and with onlyUndetermined any side but "?".
+// other than "P" or "M", and with onlyUndetermined any side but "?". A
+// failed save is reported, ends the work and sets *failed.
 int SetSideGroup(const std::vector<ListedRelative>& listed, const QString& segmentSide,
-                 const QString& segmentGroup, bool onlyUndetermined);
+                 const QString& segmentGroup, bool onlyUndetermined, bool* failed = nullptr);
 // Gives each listed relative, for the profile, its segment's group as family
 // group (replacing one) with the group's side; same skips, and a group
 // without a side there is skipped.
-int SetFamilyGroup(const std::vector<ListedRelative>& listed, const QString& segmentSide, qint64 profileId);
+int SetFamilyGroup(const std::vector<ListedRelative>& listed, const QString& segmentSide, qint64 profileId,
+                   bool* failed = nullptr);
 
 // "Mark Family Group for All Profiles": each row writes its profile's link
 // of the relative, in list order.

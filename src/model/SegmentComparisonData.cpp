@@ -7,8 +7,10 @@
 #include <array>
 #include <cmath>
 
+#include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/TableStamps.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"
 #include "model/Profile.h"
@@ -103,21 +105,21 @@ QString NoteText(const QString& note) {
   return text;
 }
 
-QSet<qint64> DuplicateNameTags(const std::vector<ListRow>& rows) {
+const RelativeMethods::DuplicateNames& KeptKeyNames::Current() {
+  Application& app = App();
+  const quint64 stamp = app.db ? TableStamps::Of(*app.db, "MatchKeys") : 0;
+  if (stamp != 0 && stamp == stamp_) return names_;
+  names_.Load();
+  // A read that failed, or found no open project, is tried again next time.
+  const bool read = app.isConnected && !app.isClosing && app.db && !app.db->LastFailed();
+  stamp_ = read ? stamp : 0;
+  return names_;
+}
+
+QSet<qint64> DuplicateNameTags(const std::vector<ListRow>& rows, const RelativeMethods::DuplicateNames& names) {
   QSet<qint64> tags;
-  if (rows.empty() || !App().db) return tags;
-  QHash<QString, QSet<qint64>> listed;  // lower-case name -> the rows' tags
-  for (const ListRow& r : rows) listed[r.Cells.value(ColName).toLower()].insert(r.Tag);
-  // The names carry no index: one pass over the keys, keeping the listed.
-  QHash<QString, QSet<qint64>> owners;
-  Statement keys = App().db->Prepare(QStringLiteral("SELECT MatchName, RelativeId FROM MatchKeys"));
-  while (keys.Next()) {
-    const QString name = keys.Text(0).toLower();
-    if (listed.contains(name)) owners[name].insert(keys.Int(1));
-  }
-  for (auto it = owners.constBegin(); it != owners.constEnd(); ++it)
-    for (qint64 tag : listed.value(it.key()))
-      if (it->size() > 1 || !it->contains(tag)) tags.insert(tag);
+  for (const ListRow& r : rows)
+    if (names.Has(r.Cells.value(ColName), r.Tag)) tags.insert(r.Tag);
   return tags;
 }
 
@@ -202,6 +204,49 @@ Listing LoadOverlappingSegments(const ComparisonInputs& in) {
   out.Rows.reserve(rows.size());
   for (auto& r : rows) out.Rows.push_back(std::move(r.second));
   return out;
+}
+
+std::vector<MRCAPanelData::ListedRelative> ListedRelatives(const std::vector<ListRow>& rows) {
+  std::vector<MRCAPanelData::ListedRelative> listed;
+  listed.reserve(rows.size());
+  for (const ListRow& r : rows)
+    listed.push_back({r.Tag, r.Cells.value(ColSide),
+                      static_cast<qint64>(std::trunc(Utilities::toNumber(r.Cells.value(ColMatchId)))),
+                      r.Cells.value(ColGroup), r.Cells.value(ColStatus)});
+  return listed;
+}
+
+bool MarkEverySegment(const std::vector<SegmentToMark>& segments, const ComparisonInputs& common, MarkEvery mark) {
+  if (common.Mode < OverlappingRelatives || common.Mode > ICWOnSegment || segments.empty()) return true;
+  Application& app = App();
+  if (!app.db || !app.db->IsOpen()) return false;
+  Transaction tx(*app.db);
+  if (!tx.IsActive()) {
+    FileMethods::myDatabaseException(MRCAPanelData::kPlace, app.db->LastError(), false);
+    return false;
+  }
+  bool failed = false;
+  for (const SegmentToMark& seg : segments) {
+    RowSetPtr at = app.GetData(QStringLiteral("Select Chr, StartPoint, EndPoint from Matches where Id = ?"), {seg.MatchId});
+    if (!at) continue;  // the list would not change for it either
+    ComparisonInputs in = common;
+    in.ProfileId = seg.ProfileId;
+    in.Chr = static_cast<int>(at->ColumnAt(0).IntegerValue());
+    in.Start = at->ColumnAt(1).DoubleValue();
+    in.End = at->ColumnAt(2).DoubleValue();
+    in.Initials = seg.Initials;
+    // The list shows the listing in its own order (ascending start).
+    const std::vector<MRCAPanelData::ListedRelative> listed = ListedRelatives(LoadOverlappingSegments(in).Rows);
+    if (mark == MarkEvery::FamilyGroup) {
+      MRCAPanelData::SetFamilyGroup(listed, seg.Side, seg.ProfileId, &failed);
+    } else {
+      MRCAPanelData::SetSideGroup(listed, seg.Side, seg.Group, mark == MarkEvery::UndeterminedSideGroup, &failed);
+    }
+    if (failed) return false;  // the transaction takes everything back
+  }
+  if (tx.Commit()) return true;
+  FileMethods::myDatabaseException(MRCAPanelData::kPlace, app.db->LastError(), false);
+  return false;
 }
 
 AllICWsResult ShowAllICWs(const AllICWsInputs& in, MutualState& state) {

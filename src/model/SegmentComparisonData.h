@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/MRCAPanelData.h"
+#include "model/RelativeMethods.h"
 
 namespace SegmentComparisonData {
 
@@ -66,10 +67,43 @@ Listing LoadOverlappingSegments(const ComparisonInputs& in);
 // A note as the list shows it: its first "~" removed.
 QString NoteText(const QString& note);
 
+// The key names behind the italics, kept between fills: read again only
+// when a key was added, changed or removed since the last read, by whatever
+// wrote it, or another project was opened.
+class KeptKeyNames {
+ public:
+  const RelativeMethods::DuplicateNames& Current();
+
+ private:
+  RelativeMethods::DuplicateNames names_;
+  quint64 stamp_ = 0;  // the keys' stamp at the last good read; 0 none
+};
+
 // The tags of the rows whose name (cell 0) a key of another relative also
-// carries, ignoring case: what the list paints in italics. One read of the
-// keys per fill, limited to the listed names.
-QSet<qint64> DuplicateNameTags(const std::vector<ListRow>& rows);
+// carries, ignoring case: what the list paints in italics.
+QSet<qint64> DuplicateNameTags(const std::vector<ListRow>& rows, const RelativeMethods::DuplicateNames& names);
+
+// ------------------------------------------------------ marking every segment
+// What the walk reads of a segment-list row.
+struct SegmentToMark {
+  qint64 MatchId = 0;
+  qint64 ProfileId = 0;  // whose segment data is searched
+  QString Initials;
+  QString Side;   // as the segment list shows them
+  QString Group;
+};
+enum class MarkEvery { SideGroup, UndeterminedSideGroup, FamilyGroup };
+// The relatives rows as the side and family-group writers read them.
+std::vector<MRCAPanelData::ListedRelative> ListedRelatives(const std::vector<ListRow>& rows);
+// "Mark side and group for All DNA Segments" (SideGroup), its form for
+// sides "?" and "Mark Family Group for All Relatives": for each segment in
+// the order given, the relatives the list shows for it in the mode of
+// `common` (1 to 3; any other mode writes nothing), each segment's listing
+// seeing what the segments before it wrote, then the writes of
+// SetSideGroup or SetFamilyGroup for that listing. Everything in one
+// transaction: after a failure, reported, nothing stays written and the
+// result is false.
+bool MarkEverySegment(const std::vector<SegmentToMark>& segments, const ComparisonInputs& common, MarkEvery mark);
 
 // ------------------------------------------------------ shared-match view
 // The panel's mutual shared-match state.

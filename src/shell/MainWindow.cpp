@@ -19,6 +19,7 @@
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/copypaste/CopyPasteWebData.h"
 #include "pages/dataimport/ImportDataControl.h"
+#include "pages/mrca/MRCAAnalysisContainer.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/profiles/ProfileControl.h"
 #include "pages/relative/RelativeContainer.h"
@@ -94,15 +95,24 @@ void MainWindow::SetVersionFooter(const QString& text) { frame_->VersionFooter()
 void MainWindow::SetStatus(const QString& text) { frame_->Status()->setText(text); }
 
 void MainWindow::HideWindow() {
-  // A dialog opened from a window that already hid the main window must not
-  // forget that it is hidden.
-  if (!isVisible()) return;
-  hiddenForDialog_ = true;
+  // Hiding nests: a box over a window that hid the main window keeps it
+  // hidden until that window has closed too.
+  if (hideDepth_++ > 0) return;
+  hiddenForDialog_ = isVisible();
+  if (!hiddenForDialog_) return;
+  // Hidden on purpose is not closed: the program goes on when a box over a
+  // secondary window closes while that window is the only one shown.
+  quitOnLastClosed_ = QGuiApplication::quitOnLastWindowClosed();
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   hide();
 }
 
 void MainWindow::ShowWindow() {
-  if (hiddenForDialog_) show();
+  if (hideDepth_ == 0 || --hideDepth_ > 0) return;
+  if (hiddenForDialog_) {
+    show();
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastClosed_);
+  }
   hiddenForDialog_ = false;
 }
 
@@ -176,6 +186,7 @@ void MainWindow::ClearPagesForSwitch() {
   frame_->SegmentAnalysis()->ClearPage();
   frame_->OptionsPage()->FalsePositives()->ClearList();
   frame_->MapSegmentsPage()->SegmentMap->ClearMap();
+  frame_->MRCAAnalysis()->ClearForSwitch();
   frame_->SearchIds.clear();
 }
 
@@ -195,6 +206,10 @@ void MainWindow::ClearRelativeSelectors() {
   relative->FamilyGroup->clear();
   const QSignalBlocker block(relative->btnStatusSelect);
   relative->btnStatusSelect->clear();
+  // The relative list's status pop-up holds the codes of the database left.
+  QComboBox* listStatus = frame_->DetailedList()->btnStatusSelect();
+  const QSignalBlocker quiet(listStatus);
+  listStatus->clear();
 }
 
 void MainWindow::UpdateRelativeListRow(long long relativeId, bool flag, long long profileId) {

@@ -101,5 +101,7 @@ class MainWindow : public QMainWindow, public MainHooks {
   MainFrame* frame_ = nullptr;
   bool closing_ = false;
   bool hiddenForDialog_ = false;
+  int hideDepth_ = 0;
+  bool quitOnLastClosed_ = true;
   int waitDepth_ = 0;
 };

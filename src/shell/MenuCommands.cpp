@@ -14,6 +14,7 @@
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/segmentlist/MatchControl.h"
 #include "shell/HelpLinks.h"
+#include "ui/ListBox.h"
 #include "shell/MainFrame.h"
 #include "shell/PreferencesPage.h"
 
@@ -222,7 +223,7 @@ bool MainFrame::_DisplaySegmentMap_Action() {
 
 void MainFrame::MRCAView(int view) {
   MRCAAnalysisContainer* mrca = MRCAAnalysis();
-  if (view == 2) mrca->RelativeListBox->clear();
+  if (view == 2) mrca->RelativeListBox->DeleteAllRows();
   if (mrca->TypeView != view) {
     mrca->TypeView = view;
     mrca->ExpandedRow = -1;

@@ -16,25 +16,21 @@ namespace {
 
 bool HideWindowOption() { return App().Options && App().Options->HideWindow; }
 
-// Hides the window behind a box while it is open, when the user asked for
-// that: the main window through its hooks, a secondary window directly.
+// Hides the main window while a box is open, when the user asked for that.
+// A secondary window stays shown: hiding a modal window ends its loop, and
+// the window would be gone when the box closes. The main window comes back
+// unless a window that hid it is still open.
 class HiddenWhileOpen {
  public:
-  explicit HiddenWhileOpen(QObject* window) : window_(qobject_cast<QWidget*>(window)), isMain_(IsMain(window)) {
-    if (!HideWindowOption()) return;
-    if (isMain_) App().Main().HideWindow();
-    else if (window_) window_->hide();
+  HiddenWhileOpen() : hide_(HideWindowOption()) {
+    if (hide_) App().Main().HideWindow();
   }
   ~HiddenWhileOpen() {
-    if (!HideWindowOption()) return;
-    if (isMain_) App().Main().ShowWindow();
-    else if (window_) window_->show();
+    if (hide_) App().Main().ShowWindow();
   }
 
  private:
-  static bool IsMain(QObject* window) { return !window || window == App().Main().Window(); }
-  QPointer<QWidget> window_;
-  bool isMain_;
+  bool hide_;
 };
 
 QMessageBox* NewBox(const QString& title, const QString& message, const QString& explanation) {
@@ -58,7 +54,7 @@ void GuiMessages::ShowMsg(QObject* window, const QString& message, const QString
   box->setDefaultButton(okay);
   box->setEscapeButton(okay);
   {
-    HiddenWhileOpen hidden(window);
+    HiddenWhileOpen hidden;
     box->exec();
   }
   RestoreStatus();
@@ -74,7 +70,7 @@ bool GuiMessages::YesNo(QObject* window, const QString& title, const QString& me
   box->setDefaultButton(yes);
   box->setEscapeButton(no);
   {
-    HiddenWhileOpen hidden(window);
+    HiddenWhileOpen hidden;
     box->exec();
   }
   return box->clickedButton() == yes;
@@ -95,7 +91,7 @@ int GuiMessages::Ask(QObject* window, const QString& title, const QString& messa
   if (buttons[0]) box->setDefaultButton(buttons[0]);
   if (buttons[2]) box->setEscapeButton(buttons[2]);
   {
-    HiddenWhileOpen hidden(window);
+    HiddenWhileOpen hidden;
     box->exec();
   }
   for (int i = 0; i < 3; ++i)
@@ -136,7 +132,7 @@ void ShowWindow(QWidget* window) {
     if (window->isVisible()) loop.exec();
     if (guard) guard->removeEventFilter(&watcher);
   }
-  if (ui::HideWindowOption()) App().Main().ShowWindow();
+  if (hide) App().Main().ShowWindow();
 }
 
 void ShutDown(QWidget* window) {

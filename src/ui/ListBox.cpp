@@ -332,7 +332,15 @@ void ListBox::ApplyColumnWidths() {
     }
     if (fixed[c] >= 0) used += fixed[c];
   }
-  const double rest = qMax(0.0, available - used);
+  double rest = qMax(0.0, available - used);
+  // The sorted column's heading stays whole beside its arrow; the room comes
+  // from the columns that take the rest.
+  const int sorted = header()->isSortIndicatorShown() ? header()->sortIndicatorSection() : -1;
+  if (sorted >= 0 && sorted < n && fixed[sorted] > 0) {
+    const double extra = qMin(rest, qMax(0.0, header()->sectionSizeHint(sorted) - fixed[sorted]));
+    fixed[sorted] += extra;
+    rest -= extra;
+  }
   for (int c = 0; c < n; ++c) {
     const bool hide = widthText_.isEmpty() ? false : entries.value(c) == QLatin1String("0");
     header()->setSectionHidden(c, hide);
@@ -717,6 +725,7 @@ void ListBox::SetSortedColumn(int column) {
   } else {
     header()->setSortIndicatorShown(false);
   }
+  ApplyColumnWidths();
 }
 
 void ListBox::SetSortDirection(Qt::SortOrder order) {
@@ -769,10 +778,15 @@ void ListBox::Sort() {
   const std::vector<quint64> selected = SelectedIds();
   ForgetColumnFacts();
   const bool descending = sortOrder_ == Qt::DescendingOrder;
+  // The column's texts side by side: a long list compares them without
+  // walking every row's cells each time.
+  std::vector<QString> texts;
+  texts.reserve(model_->rows.size());
+  for (const Row& r : model_->rows) texts.push_back(r.cells.value(column));
   auto compare = [&](int a, int b) {
     int result = 0;
     if (!(CompareRows && CompareRows(a, b, column, result)))
-      result = QString::compare(Cell(a, column), Cell(b, column), Qt::CaseInsensitive);
+      result = QString::compare(texts[size_t(a)], texts[size_t(b)], Qt::CaseInsensitive);
     return descending ? -result : result;
   };
   // Rows are compared where they stand; the new order is built afterwards.
@@ -789,7 +803,12 @@ void ListBox::Sort() {
                      [&](const auto& x, const auto& y) { return compare(x.first, y.first) < 0; });
     for (const auto& [s, e] : blocks) {
       out.push_back(s);
-      if (e > s + 1) sortLevel(s + 1, e, depth + 1, out);
+      if (e > s + 1) {
+        // Rows beneath may sit more than one level deeper.
+        int inner = model_->rows[s + 1].depth;
+        for (int i = s + 2; i < e; ++i) inner = qMin(inner, model_->rows[i].depth);
+        sortLevel(s + 1, e, inner, out);
+      }
     }
   };
   std::vector<int> order;
@@ -808,6 +827,7 @@ void ListBox::Sort() {
   sorting_ = false;
   header()->setSortIndicatorShown(true);
   header()->setSortIndicator(column, sortOrder_);
+  ApplyColumnWidths();
 }
 
 void ListBox::HeaderClicked(int column) {

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "core/Database.h"
+#include "core/TableStamps.h"
 
 namespace {
 
@@ -169,6 +170,58 @@ TEST_F(DatabaseTest, RollbackKeepsTheCausingError) {
   const QString msg = db.ErrorMessage();
   t.Rollback();
   EXPECT_EQ(db.ErrorMessage(), msg);
+}
+
+TEST_F(DatabaseTest, TableStampMovesWithEveryChangeOfThatTableOnly) {
+  ASSERT_TRUE(db.Execute("CREATE TABLE Other (Id INTEGER PRIMARY KEY, Name TEXT)"));
+  quint64 last = TableStamps::Of(db, "People");
+  // Each way a row of the table changes moves the stamp; the same stamp
+  // means nothing changed.
+  const auto moved = [&] {
+    const quint64 now = TableStamps::Of(db, "People");
+    const bool changed = now != last;
+    last = now;
+    return changed;
+  };
+  EXPECT_FALSE(moved());
+  const qint64 id = db.AddRow("People", DatabaseRow().Set("Name", "Ann"));
+  EXPECT_TRUE(moved());
+  ASSERT_TRUE(db.Execute("UPDATE People SET Name = ? WHERE Id = ?", {"Bea", id}));
+  EXPECT_TRUE(moved());
+  ASSERT_TRUE(db.Execute("INSERT INTO Other (Name) VALUES ('x')"));
+  db.Select("SELECT * FROM People");
+  EXPECT_FALSE(moved()) << "another table or a read";
+  ASSERT_TRUE(db.Execute("DELETE FROM People"));  // no WHERE: SQLite would empty it without the row hook
+  EXPECT_TRUE(moved());
+  EXPECT_TRUE(db.Select("SELECT * FROM People")->IsEmpty());
+
+  // What a rolled-back transaction or savepoint wrote is gone again: a
+  // reader that looked inside it must read again.
+  {
+    Transaction t(db);
+    db.AddRow("People", DatabaseRow().Set("Name", "Lost"));
+    EXPECT_TRUE(moved());
+  }
+  EXPECT_TRUE(moved());
+  {
+    Transaction outer(db);
+    {
+      Transaction inner(db);
+      db.AddRow("People", DatabaseRow().Set("Name", "Inner lost"));
+      EXPECT_TRUE(moved());
+    }
+    EXPECT_TRUE(moved());
+    ASSERT_TRUE(outer.Commit());
+  }
+  EXPECT_FALSE(moved());
+
+  // Another connection, even to the same file, never repeats a stamp.
+  Database second;
+  ASSERT_TRUE(second.Open(path, "secret"));
+  EXPECT_NE(TableStamps::Of(second, "People"), last);
+  db.Close();
+  ASSERT_TRUE(db.Open(path, "secret"));
+  EXPECT_TRUE(moved());
 }
 
 struct FieldCase {

@@ -3,7 +3,11 @@
 #include <QSet>
 
 #include "SegmentFixture.h"
+#include "StatementCounter.h"
+#include "model/ProfilePageData.h"
+#include "model/Relative.h"
 #include "model/RelativeMethods.h"
+#include "model/RelativePageData.h"
 #include "model/SegmentComparisonData.h"
 
 namespace {
@@ -374,8 +378,51 @@ TEST_F(SegmentComparisonTest, ItalicNamesAreThoseAnotherRelativesKeyCarries) {
     r.Cells[ColName] = name;
     return r;
   };
-  EXPECT_EQ(DuplicateNameTags({row(a, "Ann"), row(b, "Bob"), row(c, "Cy"), row(d, "Dee")}), QSet<qint64>({b, c}));
-  EXPECT_TRUE(DuplicateNameTags({}).isEmpty());
+  RelativeMethods::DuplicateNames names;
+  names.Load();
+  EXPECT_EQ(DuplicateNameTags({row(a, "Ann"), row(b, "Bob"), row(c, "Cy"), row(d, "Dee")}, names),
+            QSet<qint64>({b, c}));
+  EXPECT_TRUE(DuplicateNameTags({}, names).isEmpty());
+}
+
+// The kept names are read again after whatever writes a key (the import's
+// key writers, the relative page's key deletion, moving keys to another
+// relative, deleting a relative, a rolled-back write) and only then.
+TEST_F(SegmentComparisonTest, KeptKeyNamesAreReadAgainAfterEveryKeyWrite) {
+  const qint64 a = Relative("A"), b = Relative("B"), c = Relative("C");
+  const auto key = [&](qint64 owner, const QString& k, const QString& name) {
+    return Add("MatchKeys", DatabaseRow().Set("RelativeId", owner).Set("MatchKey", k).Set("MatchSource", 1).Set("MatchName", name));
+  };
+  key(a, "A1", "John Smith");
+  KeptKeyNames kept;
+  ASSERT_FALSE(kept.Current().Has("John Smith", a));
+  {
+    StatementCounter statements;
+    kept.Current();
+    EXPECT_EQ(statements.count, 0) << "no key changed: nothing is read";
+  }
+  ::Relative imported;
+  imported.Id = b;
+  ASSERT_TRUE(imported.AddMatchKeyRecord(2, "B1", "JOHN SMITH"));
+  EXPECT_TRUE(kept.Current().Has("John Smith", a)) << "a key added by an import";
+  ASSERT_TRUE(imported.UpdateKeyName("B1", 2, "Jon Smith"));
+  EXPECT_FALSE(kept.Current().Has("John Smith", a)) << "a key renamed by an import";
+  ASSERT_TRUE(kept.Current().Has("Jon Smith", c));
+  RowSetPtr b1 = App().db->Select("Select Id from MatchKeys where MatchKey = 'B1'");
+  ASSERT_TRUE(RelativePageData::DeleteKey(b1->ColumnAt(0).IntegerValue()));
+  EXPECT_FALSE(kept.Current().Has("Jon Smith", c)) << "a key deleted on the relative page";
+  ASSERT_TRUE(ProfilePageData::MoveKeyRows({key(c, "C1", "John Smith")}, a));
+  EXPECT_FALSE(kept.Current().Has("John Smith", a)) << "a key moved to the relative";
+  key(b, "B2", "John Smith");
+  ASSERT_TRUE(kept.Current().Has("John Smith", a));
+  ASSERT_TRUE(RelativeMethods::DeleteRelative(b, false));
+  EXPECT_FALSE(kept.Current().Has("John Smith", a)) << "a relative deleted with its keys";
+  {
+    Transaction t(*App().db);
+    key(c, "C2", "John Smith");
+    EXPECT_TRUE(kept.Current().Has("John Smith", a)) << "read inside the transaction";
+  }
+  EXPECT_FALSE(kept.Current().Has("John Smith", a)) << "and taken back";
 }
 
 TEST(SegmentComparisonReports, ListCopyLinesAreFixedWidth) {

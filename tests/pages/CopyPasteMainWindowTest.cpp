@@ -22,6 +22,7 @@
 #include "shell/MainWindow.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
+#include "shell/ProgramStart.h"
 
 namespace {
 
@@ -41,10 +42,7 @@ class CopyPasteMainWindowTest : public RelativeListFixture {
  protected:
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    if (!App().Options) App().Options = std::make_unique<UserOptions>();
-    App().Options->HideWindow = false;
-    window = std::make_unique<MainWindow>();
-    App().SetMainHooks(window.get());
+    window = StartProgram<MainWindow>(project);
     RelativeListFixture::SetUp();
     window->LoadProfileNames();
     window->SetCurrentProfile(profile);

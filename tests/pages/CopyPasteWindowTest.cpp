@@ -23,7 +23,6 @@ class CopyPasteWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!App().Options) App().Options = std::make_unique<UserOptions>();
-    App().Options->HideWindow = false;
     window = std::make_unique<MainWindow>();
     App().SetMainHooks(window.get());
     frame = window->Frame();

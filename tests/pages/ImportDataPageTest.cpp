@@ -22,6 +22,7 @@
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
 #include "ui/UiTestSupport.h"
+#include "shell/ProgramStart.h"
 
 namespace {
 
@@ -215,16 +216,13 @@ TEST_F(ImportDataPageTest, OpenLogFileButton) {
 // Inside the program's window: a profile switch wipes the page.
 TEST(ImportDataPageInWindow, ProfileSwitchClearsThePage) {
   TestProject project;
-  if (!App().Options) App().Options = std::make_unique<UserOptions>();
-  App().Options->HideWindow = false;
   Database& db = *App().db;
   for (int i = 1; i <= 2; ++i) {
     const QString name = QStringLiteral("Profile %1").arg(i);
     const qint64 rel = db.AddRow("Relatives", DatabaseRow().Set("RelativeName", name));
     db.AddRow("Profiles", DatabaseRow().Set("Name", name).Set("ProfileOrder", i).Set("RelativeId", rel));
   }
-  auto window = std::make_unique<MainWindow>();
-  App().SetMainHooks(window.get());
+  auto window = StartProgram<MainWindow>(project);
   MainFrame* frame = window->Frame();
   frame->LoadProfileNames();
   App().AppLoaded = true;

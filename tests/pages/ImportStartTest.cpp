@@ -27,19 +27,18 @@
 #include "shell/MainWindow.h"
 #include "ui/ListBox.h"
 #include "ui/SourcePopups.h"
+#include "shell/ProgramStart.h"
 
 namespace {
 
 class ImportStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App().Options->HideWindow = false;
     App().Options->ShowImportMsg = false;
     const TestProfile pat = AddTestProfile("Pat", "KIT4", 4);
     own = pat.RelativeId;
     profile = pat.Id;
-    window = std::make_unique<MainWindow>();
-    App().SetMainHooks(window.get());
+    window = StartProgram<MainWindow>(project);
     frame = window->Frame();
     frame->LoadProfileNames();
     App().AppLoaded = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The real main window over a fresh project with one profile, whose file
 // dialog answers from the test, for the GEDCOM and pasted-ahnentafel
-// windows.
+// windows; started as the program starts.
 
 #include <QApplication>
 #include <QStackedWidget>
@@ -22,9 +22,7 @@ class ImportWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     project = std::make_unique<TestProject>();
-    App().Options->HideWindow = false;
-    window = std::make_unique<FileAnsweringWindow>();
-    App().SetMainHooks(window.get());
+    window = StartProgram<FileAnsweringWindow>(*project);
     frame = window->Frame();
     own = AddRelative("Profile Person");
     profileId = App().db->AddRow("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own));

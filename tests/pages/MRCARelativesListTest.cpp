@@ -14,9 +14,13 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <sqlcipher/sqlite3.h>
+
 #include "StatementCounter.h"
 #include "TestSupport.h"
 #include "model/Profile.h"
+#include "model/Relative.h"
+#include "model/RelativePageData.h"
 #include "model/SegmentComparisonData.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"
@@ -444,6 +448,183 @@ TEST_F(MRCARelativesTest, DoubleClickOpensTheListedRelative) {
   QApplication::processEvents();
   EXPECT_EQ(frame->CurrentPage(), 3);
   EXPECT_EQ(page->RelativeId, two);
+}
+
+// The SQL texts the project connection runs while it lives.
+class StatementLog {
+ public:
+  StatementLog() {
+    sqlite3_trace_v2(
+        App().db->Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* self, void*, void* sql) {
+          static_cast<StatementLog*>(self)->texts << QString::fromUtf8(static_cast<const char*>(sql));
+          return 0;
+        },
+        this);
+  }
+  ~StatementLog() { sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr); }
+  QStringList texts;
+};
+
+// A click on a segment reads the key names only when a key changed since
+// the last fill; a key written by an import or removed on the relative page
+// shows at the next click, without reopening the relative.
+TEST_F(MRCARelativesTest, KeyNamesAreKeptBetweenClicksAndFollowKeyEdits) {
+  Add("MatchKeys", DatabaseRow().Set("RelativeId", two).Set("MatchKey", "k2").Set("MatchName", "Dora Two"));
+  Open();
+  panel->RelativesMenuAction("Show Overlapping Relatives");
+  ASSERT_GE(RowOf(two), 0);
+  EXPECT_EQ(Look(RowOf(two), ColName), "");
+  {
+    StatementLog log;
+    panel->MatchList_Change();
+    EXPECT_FALSE(log.texts.isEmpty()) << "the click lists again";
+    EXPECT_TRUE(log.texts.filter("MatchKeys").isEmpty()) << log.texts.join("\n").toStdString();
+  }
+  ::Relative imported;
+  imported.Id = three;
+  ASSERT_TRUE(imported.AddMatchKeyRecord(1, "k3", "DORA TWO"));
+  panel->MatchList_Change();
+  EXPECT_EQ(Look(RowOf(two), ColName), "i") << "another relative's key carries the name now";
+  RowSetPtr k3 = App().db->Select("Select Id from MatchKeys where MatchKey = 'k3'");
+  ASSERT_TRUE(RelativePageData::DeleteKey(k3->ColumnAt(0).IntegerValue()));
+  panel->MatchList_Change();
+  EXPECT_EQ(Look(RowOf(two), ColName), "");
+}
+
+// The three commands that walk the segment list against the walk as the
+// panel once made it: each segment selected in turn, its relatives listed
+// and the displayed-relatives writer run on them.
+class MRCAMarkEveryTest : public MRCARelativesTest {
+ protected:
+  void SetUp() override {
+    MRCARelativesTest::SetUp();
+    // A second segment of the open relative, groups the profile's tree
+    // places, and a relative listed twice beside the first segment.
+    Seg(open, 32, 70, 25, "M", "Blue");
+    Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 4).Set("GroupName", "Gray"));
+    Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 6).Set("GroupName", "Blue"));
+    App().db->Execute("Update ProfileToMatches set GroupName = 'Gray' where MatchId = ?", {mOne});
+    App().db->Execute("Update ProfileToMatches set GroupName = 'Blue' where MatchId = ?", {mThree});
+    four = Person("Fay Four");
+    Seg(four, 12, 30, 9, "M", "Gray");
+    Seg(four, 40, 65, 12, "P", "Blue");
+    const qint64 mrca = Person("Gus Mrca");
+    App().db->Execute("Update Relatives set Status = 2 where Id = ?", {mrca});
+    Seg(mrca, 20, 60, 15, "?", "Gray");
+    Shares(open, four);
+    Pair(open, four, 1, 41, 64);
+  }
+  // Every link row, one line each.
+  QString Rows() {
+    QStringList out;
+    for (const char* sql :
+         {"Select Id, ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed from ProfileToMatches order by Id",
+          "Select Id, ProfileId, RelativeId, Side, FamilyGroup from ProfileToRelative order by Id"}) {
+      auto rs = App().db->Select(sql);
+      for (int i = 0; rs && i < rs->RowCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < rs->ColumnCount(); ++c) cells << rs->At(i, c).StringValue();
+        out << cells.join("/");
+      }
+    }
+    return out.join("\n");
+  }
+  // The walk as the panel made it before: select, list, write, per segment.
+  void OldWalk(const QString& caption) {
+    ui::ListBox* segments = panel->MatchList;
+    const bool family = caption == "Mark Family Group for All Relatives";
+    const bool undetermined = caption.endsWith("'?'");
+    const int saved = segments->ListIndex();
+    const auto select = [&](int row) {
+      if (segments->ListIndex() == row) {
+        panel->MatchList_Change();
+      } else {
+        segments->SetListIndex(row);
+      }
+    };
+    for (int i = 0; i <= segments->LastIndex(); ++i) {
+      select(i);
+      if (family) {
+        panel->SetFamilyGroup(i, segments->Cell(i, MRCAPanelData::CellProfileId).toLongLong());
+      } else {
+        panel->SetSideGroup(i, undetermined);
+      }
+    }
+    if (segments->IsRow(saved)) select(saved);
+  }
+  qint64 four = 0;
+};
+
+TEST_F(MRCAMarkEveryTest, WritesWhatTheSegmentBySegmentWalkWrote) {
+  const QStringList captions = {"Mark side and group for All DNA Segments",
+                                "Mark side and group for All DNA Segments with Side of '?'",
+                                "Mark Family Group for All Relatives"};
+  const std::pair<const char*, int> modes[] = {{"Show Overlapping Relatives", 1},
+                                               {"Show Triangulations", 2},
+                                               {"Show ICW Relatives on Selected Segment", 3}};
+  Open();
+  ASSERT_EQ(panel->MatchList->RowCount(), 2);
+  const QString before = Rows();
+  for (const QString& caption : captions) {
+    for (const auto& [show, mode] : modes) {
+      SCOPED_TRACE((caption + " / " + show).toStdString());
+      // Each case runs in a transaction of its own, taken back at its end.
+      QString expected;
+      {
+        Transaction undo(*App().db);
+        panel->MatchList->SetListIndex(0);
+        panel->RelativesMenuAction(show);
+        OldWalk(caption);
+        expected = Rows();
+      }
+      ASSERT_EQ(Rows(), before);
+      Transaction undo(*App().db);
+      panel->MatchList->SetListIndex(0);
+      panel->RelativesMenuAction(show);
+      int fills = 0;
+      const auto counter = QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [&] { ++fills; });
+      messages->yesNoAnswers = {true};
+      EXPECT_TRUE(panel->RelativesMenuAction(caption));
+      QObject::disconnect(counter);
+      EXPECT_EQ(Rows(), expected);
+      EXPECT_NE(expected, before) << "the case writes something";
+      // Filled once at the end; the family command then opens the relative
+      // again on the page, which lists it once more.
+      EXPECT_EQ(fills, caption.startsWith("Mark Family") ? 2 : 1);
+      EXPECT_EQ(panel->MatchList->ListIndex(), 0);
+      EXPECT_EQ(panel->SelectBy, mode);
+    }
+  }
+}
+
+// The walk is one transaction: a save refused half-way takes back what
+// the segments before it wrote, and the error is shown.
+TEST_F(MRCAMarkEveryTest, AFailedSaveLeavesNothingWritten) {
+  Open();
+  panel->RelativesMenuAction("Show Overlapping Relatives");
+  const QString before = Rows();
+  ASSERT_TRUE(App().db->Execute(QString("Create Trigger refuse Before Update On ProfileToMatches When Old.MatchId = %1 "
+                                        "Begin Select Raise(Abort, 'refused'); End")
+                                    .arg(mThree)));
+  messages->yesNoAnswers = {true};
+  panel->RelativesMenuAction("Mark side and group for All DNA Segments");
+  EXPECT_EQ(Rows(), before);
+  EXPECT_TRUE(messages->Texts().filter("refused").size() == 1) << messages->Texts().join("|").toStdString();
+  EXPECT_EQ(App().db->TransactionDepth(), 0);
+}
+
+// In the profiles listing and with the list hidden no row lists a relative
+// on a segment: the walk writes nothing.
+TEST_F(MRCAMarkEveryTest, ListingsWithoutSegmentRowsWriteNothing) {
+  Open();
+  const QString before = Rows();
+  for (const char* show : {"Show ICW Profiles", "Hide Relative List"}) {
+    panel->RelativesMenuAction(show);
+    messages->yesNoAnswers = {true};
+    panel->RelativesMenuAction("Mark Family Group for All Relatives");
+    EXPECT_EQ(Rows(), before) << show;
+  }
 }
 
 }  // namespace

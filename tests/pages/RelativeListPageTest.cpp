@@ -29,6 +29,7 @@
 #include "shell/MainWindow.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
+#include "shell/ProgramStart.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ using namespace RelativeListData;
 class RelativeListPageTest : public RelativeListFixture {
  protected:
   void SetUp() override {
-    if (!App().Options) App().Options = std::make_unique<UserOptions>();
-    App().Options->HideWindow = false;
-    window = std::make_unique<MainWindow>();
-    App().SetMainHooks(window.get());
+    window = StartProgram<MainWindow>(project);
     RelativeListFixture::SetUp();
     Link(own, profile, "?");
     window->LoadProfileNames();

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "core/UserOptions.h"
 #include "model/Profile.h"
+#include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/ShellFixture.h"
@@ -457,6 +458,39 @@ TEST_F(RelativePageTest, SearchResultsInBothModesAndTheirColours) {
   page->RelativeList->SetSelected(0, true);
   EXPECT_EQ(background(1), App().ColorPurple);
   EXPECT_NE(background(0), App().ColorPurple);
+}
+
+// The fill keeps its order and its selection: both lists sorted by name,
+// letter case ignored, equal names in the search's order; the row being
+// opened selected again in both; the shown relative offered as no merge
+// candidate; earlier candidates kept.
+TEST_F(RelativePageTest, SearchResultsAreSortedAndTheOpenedRowSelectedAgain) {
+  const qint64 shown = Linked("Mia");
+  page->LoadRelativeRecord(shown, -1);
+  page->MergeRelatives->MergeFromList->DeleteAllRows();
+  const qint64 earlier = AddRelative("Earlier");
+  page->MergeRelatives->MergeFromList->AppendRows({{{"Earlier", "1"}, earlier, {}, {}}});
+  const qint64 bob = Linked("bob"), ann = Linked("Ann"), bob2 = Linked("Bob"), cy = Linked("cy");
+  frame->SearchIds = {cy, bob, shown, ann, bob2};
+  frame->AllProfiles = false;
+  page->SelectedRelative = 2;
+  page->LoadSearchResults();
+  ui::ListBox* list = page->RelativeList;
+  ui::ListBox* merge = page->MergeRelatives->MergeFromList;
+  QStringList names, tags, candidates;
+  for (int r = 0; r < list->RowCount(); ++r) {
+    names << list->Cell(r, 0);
+    tags << list->RowTag(r).toString();
+  }
+  for (int r = 0; r < merge->RowCount(); ++r) candidates << merge->Cell(r, 0);
+  EXPECT_EQ(names, QStringList({"Ann", "bob", "Bob", "cy", "Mia"}));
+  EXPECT_EQ(tags, QStringList({QString::number(ann), QString::number(bob), QString::number(bob2), QString::number(cy),
+                               QString::number(shown)}));
+  EXPECT_EQ(candidates, QStringList({"Ann", "bob", "Bob", "cy", "Earlier"}));
+  EXPECT_EQ(list->ListIndex(), 2);
+  EXPECT_EQ(merge->ListIndex(), 2);
+  EXPECT_EQ(list->Cell(2, 3), QString::number(profile));
+  EXPECT_EQ(list->CellTag(2, 0).toString(), RelativeMethods::ToRelativeStatus(bob2));
 }
 
 TEST_F(RelativePageTest, RepaintingTheListsRunsNoStatement) {

@@ -46,7 +46,6 @@ class SegmentListPageTest : public ProjectShellTest {
     app.UpdateMapSegments = false;
     page = frame->MatchPage();
     window->show();
-    page->btnChr->setCurrentIndex(0);
   }
   void TearDown() override {
     ui::SetColorChooser({});

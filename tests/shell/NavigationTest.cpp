@@ -10,6 +10,7 @@
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/confirmation/DocumentationControl.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
+#include "ui/ListBox.h"
 #include "model/Profile.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/HelpPage.h"
@@ -86,9 +87,9 @@ TEST_F(ShellTest, MRCAPageTitleAndPurposeFollowTheView) {
   EXPECT_EQ(frame->PageName()->text(), "Relative Groups ICW Profile Groups");
   EXPECT_EQ(mrca->TypeView, 3);
   EXPECT_EQ(mrca->ExpandedRow, -1);
-  new QTreeWidgetItem(mrca->RelativeListBox);
+  mrca->RelativeListBox->AddRow({"left over"});
   frame->Registry().Dispatch("AnalysisGroupsAssociatedwithMRCAs", 1);
-  EXPECT_EQ(mrca->RelativeListBox->topLevelItemCount(), 0);
+  EXPECT_EQ(mrca->RelativeListBox->RowCount(), 0);
 }
 
 TEST_F(ShellTest, BackAndForwardWalkTheHistory) {

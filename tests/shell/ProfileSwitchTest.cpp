@@ -49,7 +49,9 @@ TEST_F(ProfileSwitchTest, SelectorListsProfilesInDisplayOrderAndSwitchesOnChoice
   EXPECT_EQ(frame->CurrentProfile()->Id, amy);
   EXPECT_EQ(selector->currentIndex(), 0);
 
-  // While the application is still loading a choice switches nothing.
+  // While the application is still loading a choice switches nothing (the
+  // program has opened the project, so loading is played again here).
+  App().AppLoaded = false;
   for (int p : {1, 7}) frame->SelectPage(p);
   selector->setCurrentIndex(1);
   EXPECT_EQ(frame->CurrentProfile()->Id, amy);

@@ -14,6 +14,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "TestProject.h"
+#include "shell/ProgramStart.h"
 
 struct ShellState {
   ShellState() { Reset(); }
@@ -46,8 +47,11 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!App().Options) App().Options = std::make_unique<UserOptions>();
-    App().Options->HideWindow = false;
     window = std::make_unique<MainWindow>();
+    Install();
+  }
+  // Hooks, menu bar and link opener of the window built.
+  void Install() {
     App().SetMainHooks(window.get());
     window->ShowMenuBar();
     frame = window->Frame();
@@ -64,12 +68,14 @@ class ShellTest : public ::testing::Test {
   QStringList opened;
 };
 
-// The same window over a fresh project database.
+// The same window over a fresh project database, started as the program
+// starts: the window first, then the project opened.
 class ProjectShellTest : public ShellTest {
  protected:
   void SetUp() override {
     project = std::make_unique<TestProject>();
-    ShellTest::SetUp();
+    window = StartProgram<MainWindow>(*project);
+    Install();
   }
   void TearDown() override {
     ShellTest::TearDown();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QPushButton>
 #include <QWidget>
 
@@ -117,18 +118,33 @@ TEST_F(GuiMessagesTest, AskShowsOnlyGivenButtonsAndNamesTheOneChosen) {
   EXPECT_EQ(Messages().Ask(nullptr, "t", "m", "", "Try Again", "Other", "Quit"), 0);
 }
 
-TEST_F(GuiMessagesTest, ASecondaryWindowIsHiddenItselfAndTheMainWindowStays) {
-  QWidget secondary;
-  secondary.show();
-  bool hiddenWhileOpen = false;
+// A box over a modal window leaves that window open in its loop and hides
+// only the main window, which comes back after each box.
+TEST_F(GuiMessagesTest, AModalWindowStaysOpenThroughItsBoxes) {
+  QDialog secondary;
+  QStringList seen;
+  bool shownDuringEveryBox = true;
   WhenBoxOpens([&](QMessageBox* box) {
-    hiddenWhileOpen = !secondary.isVisible();
-    box->accept();
+    seen << box->text();
+    shownDuringEveryBox = shownDuringEveryBox && secondary.isVisible() && !main->visible;
+    box->defaultButton()->click();
   });
-  Utilities::ShowMsg(&secondary, "m");
-  EXPECT_TRUE(hiddenWhileOpen);
-  EXPECT_TRUE(secondary.isVisible());
-  EXPECT_EQ(main->hidden, 0);
+  QTimer::singleShot(0, &secondary, [&] {
+    Utilities::ShowMsg(&secondary, "first");
+    WhenBoxOpens([&](QMessageBox* box) {
+      seen << box->text();
+      shownDuringEveryBox = shownDuringEveryBox && secondary.isVisible() && !main->visible;
+      box->defaultButton()->click();
+    });
+    EXPECT_TRUE(Utilities::YesNo(&secondary, "t", "second"));
+    seen << (secondary.isVisible() ? "still open" : "closed");
+    secondary.accept();
+  });
+  EXPECT_EQ(secondary.exec(), QDialog::Accepted);
+  EXPECT_EQ(seen, QStringList({"first", "second", "still open"}));
+  EXPECT_TRUE(shownDuringEveryBox);
+  EXPECT_EQ(main->hidden, 2);
+  EXPECT_TRUE(main->visible);
 }
 
 TEST_F(GuiMessagesTest, ShowWindowReturnsWhenTheWindowClosesAndShutDownIgnoresNull) {

@@ -66,7 +66,16 @@ std::vector<Entry> Parse(const QString& normalised, qint64 startingSeq) {
   AhnentafelMethods::StdLocations places;
   for (const QString& line : lines) {
     if (line.isEmpty()) continue;
-    const QStringList words = line.split(QLatin1Char(' '));
+    // The number ends at any white space, a tab or a non-breaking space as
+    // pages copy them too; the words after it are cut at blanks.
+    qsizetype end = 0;
+    while (end < line.size() && !line[end].isSpace()) ++end;
+    QStringList words{line.left(end)};
+    if (end < line.size()) {
+      qsizetype next = end + 1;
+      while (next < line.size() && line[next].isSpace()) ++next;
+      words += line.mid(next).split(QLatin1Char(' '));
+    }
     QString first = words[0];
     first.remove(QLatin1Char('.'));
     const qint64 n = Utilities::toInt(first);

@@ -13,6 +13,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Settings.h"
 #include "model/Ahnentafel.h"
 #include "model/Profile.h"
 #include "model/ProfileMethods.h"
@@ -109,6 +110,7 @@ struct ImportEngine::RunCache {
   qint64 profileRelativeId = -1;
   std::unique_ptr<SegmentWriter> writer;
   std::unique_ptr<RelativeImportScope> scope;
+  QSet<qint64> addedRelatives;  // relatives this run's relative lines added
 };
 
 // ------------------------------------------------------------ ImportEngine
@@ -288,6 +290,15 @@ void ImportEngine::RememberKey(const QString& key, qint64 relativeId) {
 
 bool ImportEngine::isProfileRelativeId(qint64 relativeId) { return Run().profileOfRelative.contains(relativeId); }
 
+bool ImportEngine::isOwnRelative(qint64 relativeId, qint64 profileId) {
+  if (profileId < 0) {
+    const auto current = Current();
+    profileId = current ? current->Id : -1;
+  }
+  const auto it = Run().profileOfRelative.constFind(relativeId);
+  return profileId >= 0 && it != Run().profileOfRelative.constEnd() && *it == profileId;
+}
+
 qint64 ImportEngine::ToKitProfileId(const QString& key) {
   RunCache& c = Run();
   const auto it = c.kitProfiles.constFind(key);
@@ -372,6 +383,14 @@ void ImportEngine::AddToLog(const QString& message, const QString& line, int kin
         RecordsAdded = 0;
         break;
       case LogRecord: {
+        if (repeatedLine_ && Same(message, QStringLiteral("Updated"))) {
+          // The upsert's report of a relative line whose key an earlier line
+          // of this import added: its own reason, with the whole line.
+          const QString repeated = *repeatedLine_;
+          repeatedLine_.reset();
+          AddToLog(QStringLiteral("Same Key as Earlier Line"), repeated, LogRecord, number);
+          break;
+        }
         ErrorMessage(message).AddError(message, ErrorMessages);
         if (Same(message, QStringLiteral("Added")) || Same(message, QStringLiteral("Added/Updated"))) {
           ++RecordsAdded;
@@ -413,17 +432,40 @@ void ImportEngine::AddToLog(const QString& message, const QString& line, int kin
   }
 }
 
+bool ImportEngine::isStoredOutcome(const QString& message) {
+  // A line repeating a key this import added did update that relative.
+  static const char* const kNotSkipped[] = {"Added", "Updated", "Merged", "Duplicate", "Added/Updated",
+                                            "Same Key as Earlier Line"};
+  for (const char* s : kNotSkipped) {
+    if (Same(message, QLatin1String(s))) return true;
+  }
+  return false;
+}
+
 qint64 ImportEngine::CheckForErrors() const {
-  static const char* const kNotSkipped[] = {"Added", "Updated", "Merged", "Duplicate", "Added/Updated"};
   qint64 total = 0;
   for (const ErrorMessage& e : ErrorMessages) {
-    bool skipped = true;
-    for (const char* s : kNotSkipped) {
-      if (Same(e.Desc, QLatin1String(s))) skipped = false;
-    }
-    if (skipped) total += e.Qty;
+    if (!isStoredOutcome(e.Desc)) total += e.Qty;
   }
   return total;
+}
+
+void ImportEngine::KeepStoredCounts() {
+  committedCounts_.clear();
+  for (const ErrorMessage& e : ErrorMessages) {
+    if (isStoredOutcome(e.Desc)) committedCounts_.insert(e.Desc.toLower(), e.Qty);
+  }
+  committedAdded_ = RecordsAdded;
+}
+
+void ImportEngine::DropUncommittedCounts() {
+  for (qsizetype i = ErrorMessages.size() - 1; i >= 0; --i) {
+    ErrorMessage& e = ErrorMessages[i];
+    if (!isStoredOutcome(e.Desc)) continue;
+    e.Qty = committedCounts_.value(e.Desc.toLower(), 0);
+    if (e.Qty == 0) ErrorMessages.removeAt(i);
+  }
+  RecordsAdded = committedAdded_;
 }
 
 void ImportEngine::WriteImportList(const QString& title, qint64 added, qint64 minutes) {
@@ -775,12 +817,25 @@ void ImportEngine::ImportRelative(const QString& rawLine) {
       AddToLog(r->ErrorMsg, line, LogRecord, 0);
     } else {
       const QString key = r->PrimaryKey, secondary = r->SecondaryKey;
+      const qint64 known = ToKeyRelativeId(key);
+      if (known > 0 && isOwnRelative(known, r->ProfileId)) {
+        // The tester as a match of their own: a file read with another
+        // file's template, whose key column holds the tester's kit.
+        AddToLog(QStringLiteral("Profile's Own Key"), line, LogRecord, 0);
+        ProgressUpdate(QStringLiteral("Relatives"));
+        return;
+      }
+      // Where the key is the name, two people of one name are one relative;
+      // the second line is reported so that the researcher can part them.
+      if (known > 0 && Run().addedRelatives.contains(known)) repeatedLine_ = line;
       const qint64 id = r->AddRelativeToDatabase(false);
+      repeatedLine_.reset();
       if (id == -1) {
         AddToLog(r->ErrorMsg, line, LogRecord, 0);
       } else if (id > 0) {
         RememberKey(key, id);
         if (secondary != key) RememberKey(secondary, id);
+        if (known == -1) Run().addedRelatives.insert(id);
       }
     }
     ProgressUpdate(QStringLiteral("Relatives"));
@@ -909,6 +964,8 @@ ImportTransaction::~ImportTransaction() { Finish(); }
 
 bool ImportTransaction::Begin() {
   Database* db = App().db.get();
+  failed_ = false;
+  error_ = {};
   if (!db || !db->IsOpen()) return false;
   if (oldCache_ == 0) {
     RowSetPtr rs = db->Select(QStringLiteral("PRAGMA cache_size"));
@@ -919,10 +976,32 @@ bool ImportTransaction::Begin() {
     const qint64 kib = oldCache_ < 0 ? -oldCache_ : oldCache_ * 4;
     if (kib < 65536) db->Execute(QStringLiteral("PRAGMA cache_size = -65536"));
   }
+  // Under the rollback journal each commit rewrites every index page the
+  // chunk touched; in WAL mode it only appends them. The mode cannot change
+  // inside a transaction; a file that refuses it keeps its own.
+  if (!wal_ && db->TransactionDepth() == 0 && !(App().Options && App().Options->UseMemoryJournal)) {
+    RowSetPtr rs = db->Select(QStringLiteral("PRAGMA journal_mode = WAL"));
+    wal_ = rs && !rs->IsEmpty() && rs->ColumnAt(0).StringValue().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    if (wal_) db->Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+  }
   open_ = db->Begin();
   lines_ = 0;
   timer_.start();
   return open_;
+}
+
+bool ImportTransaction::CommitChunk() {
+  Database* db = App().db.get();
+  if (BeforeCommit) BeforeCommit();
+  open_ = false;
+  if (!db->Commit()) {
+    // The database rolled the chunk back.
+    failed_ = true;
+    error_ = db->LastError();
+    if (error_.message.isEmpty()) error_ = {1, QStringLiteral("cannot commit - no transaction is active")};
+    return false;
+  }
+  return true;
 }
 
 bool ImportTransaction::LineDone() {
@@ -934,8 +1013,12 @@ bool ImportTransaction::LineDone() {
     open_ = false;
     return true;
   }
-  db->Commit();
+  if (!CommitChunk()) return true;
   open_ = db->Begin();
+  if (!open_) {
+    failed_ = true;
+    error_ = db->LastError();
+  }
   lines_ = 0;
   timer_.restart();
   return true;
@@ -944,10 +1027,15 @@ bool ImportTransaction::LineDone() {
 bool ImportTransaction::Finish() {
   Database* db = App().db.get();
   bool ok = true;
-  if (open_ && db && db->IsOpen()) ok = db->Commit();
+  if (open_ && db && db->IsOpen()) ok = CommitChunk();
   open_ = false;
-  if (oldCache_ != 0 && db && db->IsOpen())
-    db->Execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(oldCache_));
+  if (db && db->IsOpen()) {
+    if (oldCache_ != 0) db->Execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(oldCache_));
+    // Folds the WAL back into the file; a file that stays in WAL mode (another
+    // connection holds it) gets its mode back at the next open.
+    if (wal_) SettingsMethods::ApplyJournalMode(App().Options && App().Options->UseMemoryJournal);
+  }
   oldCache_ = 0;
+  wal_ = false;
   return ok;
 }

@@ -37,8 +37,10 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/Database.h"
 #include "import/DataTemplate.h"
 #include "model/Match.h"
 
@@ -162,6 +164,12 @@ class ImportEngine {
   void AddToLog(const QString& message, const QString& line, int kind, qint64 number);
   void WriteToLog(const QString& text, int kind);
   qint64 CheckForErrors() const;
+  // The outcomes that say a record was stored ("Added", "Updated", ...).
+  static bool isStoredOutcome(const QString& message);
+  // The counts of stored outcomes as of the last commit: kept after each
+  // commit, put back when a commit fails, so they say what was stored.
+  void KeepStoredCounts();
+  void DropUncommittedCounts();
   // Adds the import-history row (when a profile is current and the
   // template records imports).
   void WriteImportList(const QString& title, qint64 added, qint64 minutes);
@@ -218,20 +226,30 @@ class ImportEngine {
   RunCache& Run();
   void RememberKey(const QString& key, qint64 relativeId);
   bool isProfileRelativeId(qint64 relativeId);
+  // True when the relative is the own relative of the profile a relative
+  // line is stored for (its ProfileId, or the current profile for -1).
+  bool isOwnRelative(qint64 relativeId, qint64 profileId);
   qint64 ToKitProfileId(const QString& key);
   QString KeyRule(const QString& field, bool keyOne, QString* otherKey);
   void CloseLog();
 
   std::unique_ptr<RunCache> run_;
+  // Set while the upsert stores a relative line that repeats a key.
+  std::optional<QString> repeatedLine_;
   std::unique_ptr<QFile> log_;
   QString logPath_;
   std::function<void(const QString&, const QString&, int, int)> installed_;
   QList<QVariantMap> posted_;
+  QHash<QString, qint64> committedCounts_;
+  qint64 committedAdded_ = 0;
 };
 
-// The commit rule of an import: one transaction per about two seconds of
-// work or 50,000 lines, whichever comes first, committed at the end and on
-// abort. During the run the page cache is enlarged for the indexes.
+// The commit rule of an import: one transaction per 10 seconds of work or
+// 50,000 lines, whichever comes first, committed at the end and on abort.
+// While it runs (and in-memory journaling is off) the file is in WAL mode
+// with synchronous NORMAL, so a commit appends to the WAL; Finish gives the
+// file the user's journal mode back. The page cache is enlarged for the
+// indexes meanwhile.
 class ImportTransaction {
  public:
   ImportTransaction() = default;
@@ -240,19 +258,33 @@ class ImportTransaction {
   ImportTransaction& operator=(const ImportTransaction&) = delete;
 
   bool Begin();
-  // After each line: commits and reopens when the chunk is due (then true).
+  // After each line: commits and reopens when the chunk is due (then true,
+  // also when that commit failed: see Failed).
   bool LineDone();
-  // Commits what is open (normal end and abort alike).
+  // Commits what is open (normal end and abort alike); false when that fails.
   bool Finish();
+  // A commit (or the begin after it) failed: the open chunk was rolled back
+  // and the transaction stays closed. Error is the database's error.
+  bool Failed() const { return failed_; }
+  const DatabaseError& Error() const { return error_; }
+
+  // Runs inside the chunk just before each commit (the totals of what the
+  // chunk wrote).
+  std::function<void()> BeforeCommit;
 
   static constexpr qint64 kMaxLines = 50000;
-  static constexpr qint64 kMaxMillis = 2000;
+  static constexpr qint64 kMaxMillis = 10000;
   // Lines per chunk; only a test that must see chunks commit in a short
   // file lowers it.
   static inline qint64 MaxLines = kMaxLines;
 
  private:
+  bool CommitChunk();
+
   bool open_ = false;
+  bool failed_ = false;
+  bool wal_ = false;  // this run switched the file to WAL
+  DatabaseError error_;
   qint64 lines_ = 0;
   QElapsedTimer timer_;
   qint64 oldCache_ = 0;

@@ -43,13 +43,46 @@ const Rule kRules[] = {
 // No prefix above is longer.
 constexpr qsizetype kLongestPrefix = 9;
 
+// The index just past a cross-reference that starts at from: one or more
+// characters, none of them "@" or white space, closed by "@"; -1 when the
+// text holds none there.
+qsizetype XrefEnd(QStringView t, qsizetype from) {
+  qsizetype i = from;
+  while (i < t.size() && t[i] != QLatin1Char('@') && !t[i].isSpace()) ++i;
+  return i > from && i < t.size() && t[i] == QLatin1Char('@') ? i + 1 : -1;
+}
+
+// A trimmed line "0 @xref@ INDI" or "0 @xref@ FAM" heads a record of that
+// kind whatever letters its cross-reference has; -1 for any other line.
+int RecordHead(QStringView t) {
+  if (t.size() < 4 || t[0] != QLatin1Char('0') || t[1] != QLatin1Char(' ') || t[2] != QLatin1Char('@')) return -1;
+  const qsizetype end = XrefEnd(t, 3);
+  if (end < 0 || end >= t.size() || !t[end].isSpace()) return -1;
+  const QStringView tag = t.mid(end).trimmed();
+  if (tag.compare(QLatin1String("INDI"), Qt::CaseInsensitive) == 0) return LineIndividual;
+  if (tag.compare(QLatin1String("FAM"), Qt::CaseInsensitive) == 0) return LineFamily;
+  return -1;
+}
+
+// A husband, wife or child line that points at a person by any
+// cross-reference ("1 HUSB @1@"), where the table's rules know only the
+// I and P forms; LineOther for any other line.
+int PersonPointer(QStringView t) {
+  static const Rule kPointers[] = {{"1 HUSB @", LineHusband}, {"1 WIFE @", LineWife}, {"1 CHIL @", LineChild}};
+  for (const Rule& r : kPointers)
+    if (t.startsWith(QLatin1String(r.prefix), Qt::CaseInsensitive))
+      return XrefEnd(t, qsizetype(strlen(r.prefix))) > 0 ? r.code : LineOther;
+  return LineOther;
+}
+
 // The classification of a trimmed line, character by character as above.
 int ClassifyTrimmed(const QString& t) {
+  if (const int head = RecordHead(t); head >= 0) return head;
   if (Begins(t, "0 @F") && t.endsWith(QLatin1String("FAM"), Qt::CaseInsensitive)) return LineFamily;
   if ((Begins(t, "0 @I") || Begins(t, "0 @P") || Begins(t, "1 @P")) && Has(t, "INDI")) return LineIndividual;
   for (const Rule& r : kRules)
     if (Begins(t, r.prefix)) return r.code;
-  return LineOther;
+  return PersonPointer(t);
 }
 
 // Whether the lower-cased ASCII head of a line (m characters, all of the
@@ -75,12 +108,15 @@ int GetType(const QString& line) {
     head[i] = char(AsciiLower(c));
   }
   if (m < 4 || head[1] != ' ') return LineOther;
+  if (head[0] == '0' && head[2] == '@')
+    if (const int kind = RecordHead(t); kind >= 0) return kind;
   if (HeadBegins(head, m, "0 @F") && t.endsWith(QLatin1String("FAM"), Qt::CaseInsensitive)) return LineFamily;
   if ((HeadBegins(head, m, "0 @I") || HeadBegins(head, m, "0 @P") || HeadBegins(head, m, "1 @P")) &&
       t.contains(QLatin1String("INDI"), Qt::CaseInsensitive))
     return LineIndividual;
   for (const Rule& r : kRules)
     if (r.prefix[0] == head[0] && HeadBegins(head, m, r.prefix)) return r.code;
+  if (m > 8 && head[7] == '@') return PersonPointer(t);
   return LineOther;
 }
 
@@ -168,7 +204,10 @@ class Filter {
     int t = GetType(line);
     if (t == LineName || t == LineDate || t == LinePlace)
       if (lastWasChild_) t = LineOther;
-    if (t != LineOther) {
+    const int level = t == LineOther ? LineLevel(line) : -1;
+    // Every level-0 line ends the record before it, so each one is kept,
+    // also the heads of records the import has no use for.
+    if (t != LineOther || level == 0) {
       if (out_) {
         QByteArray bytes = line.toUtf8();
         bytes.append('\n');
@@ -183,7 +222,6 @@ class Filter {
       closer_ = false;
       return true;
     }
-    const int level = LineLevel(line);
     if (level < 0) return true;
     if (closer_) {
       if (level < closerLevel_) closerLevel_ = level;

@@ -45,9 +45,10 @@ struct FilterResult {
   bool versionFound = false;
   qint64 longLine = 0;       // the line number that was too long
   qint64 replacedLines = 0;  // lines that held bytes which are not UTF-8
-  // The parser's input: every kept line as read, and in place of each run
-  // of dropped lines one line "<level> _" at the run's lowest level, so the
-  // parser still sees where an event's block ends.
+  // The parser's input: every kept line as read (a line of a type the
+  // import uses, or any level-0 line, which ends the record before it), and
+  // in place of each run of dropped lines one line "<level> _" at the run's
+  // lowest level, so the parser still sees where an event's block ends.
   QStringList lines;
 };
 

@@ -224,7 +224,12 @@ void RecordParser::Line(const QString& line, int code) {
   // A date or place belongs to the event one level above it; any other
   // line at the event's level or above ends the event.
   if (event_ != Event::None && level >= 0 && level <= eventLevel_) event_ = Event::None;
-  if (code == LineOther) return;
+  if (code == LineOther) {
+    // A level-0 line of any other kind ends the record: what follows it
+    // belongs to no person or family until the next head.
+    if (level == 0) mode_ = Mode::None;
+    return;
+  }
   if (code == LineIndividual) {
     mode_ = Mode::Person;
     event_ = Event::None;

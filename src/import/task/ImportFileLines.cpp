@@ -1,5 +1,7 @@
 #include "import/task/ImportFileLines.h"
 
+#include <cstring>
+
 namespace {
 constexpr qint64 kChunk = 1 << 16;
 }
@@ -11,9 +13,47 @@ bool ImportFileLines::Open(const QString& path) {
   pos_ = 0;
   eof_ = false;
   failed_ = false;
+  notText_ = false;
   first_ = true;
   skipLineFeed_ = false;
+  utf16_.reset();
   if (!file_.open(QIODevice::ReadOnly)) {
+    failed_ = true;
+    return false;
+  }
+  if (!Sniff()) {
+    file_.close();
+    return false;
+  }
+  return true;
+}
+
+bool ImportFileLines::Sniff() {
+  const QByteArray start = file_.peek(2);
+  if (start == QByteArrayLiteral("\xFF\xFE")) {
+    utf16_.emplace(QStringDecoder::Utf16LE);
+    return true;
+  }
+  if (start == QByteArrayLiteral("\xFE\xFF")) {
+    utf16_.emplace(QStringDecoder::Utf16BE);
+    return true;
+  }
+  // The whole file before any line is handed out, so that nothing of a
+  // binary file is stored.
+  QByteArray chunk(kChunk, Qt::Uninitialized);
+  for (;;) {
+    const qint64 got = file_.read(chunk.data(), kChunk);
+    if (got < 0) {
+      failed_ = true;
+      return false;
+    }
+    if (got == 0) break;
+    if (std::memchr(chunk.constData(), 0, static_cast<size_t>(got))) {
+      notText_ = true;
+      return false;
+    }
+  }
+  if (!file_.seek(0)) {
     failed_ = true;
     return false;
   }
@@ -25,6 +65,22 @@ bool ImportFileLines::Fill() {
   if (pos_ > 0) {
     buffer_.remove(0, pos_);
     pos_ = 0;
+  }
+  if (utf16_) {
+    // Decoded to UTF-8 here, so that the line ends are found as in any file;
+    // the decoder keeps a code unit or a surrogate pair split by the read.
+    QByteArray raw(kChunk, Qt::Uninitialized);
+    const qint64 got = file_.read(raw.data(), kChunk);
+    if (got < 0) {
+      failed_ = true;
+      return false;
+    }
+    if (got == 0) {
+      eof_ = true;
+      return false;
+    }
+    buffer_ += QString((*utf16_)(QByteArrayView(raw.constData(), got))).toUtf8();
+    return true;
   }
   const qsizetype old = buffer_.size();
   buffer_.resize(old + kChunk);
@@ -89,7 +145,7 @@ bool ImportFileLines::ReadLine(QString& line) {
 
 qint64 ImportFileLines::CountRecords(const QString& path) {
   ImportFileLines reader;
-  if (!reader.Open(path)) return -1;
+  if (!reader.Open(path)) return reader.NotText() ? 0 : -1;
   qint64 lines = 0;
   QString line;
   while (reader.ReadLine(line)) ++lines;

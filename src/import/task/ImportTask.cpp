@@ -53,6 +53,7 @@ void ImportTask::ImportData_Run() {
   pasteIndex_ = 0;
   finishIds_.clear();
   finishIndex_ = 0;
+  summarized_ = 0;
   longestSlice_ = 0;
   Arm(0);
 }
@@ -61,6 +62,8 @@ void ImportTask::BeginRun() {
   begun_ = true;
   App().ImportLocked = true;
   engine_.PrepareRun();
+  engine_.KeepStoredCounts();
+  tx_.BeforeCommit = [this] { ChunkTotals(); };
   tx_.Begin();
   fileOpen_ = false;
   if (engine_.isCSV) {
@@ -71,7 +74,9 @@ void ImportTask::BeginRun() {
     }
     fileOpen_ = file_.Open(engine_.ImportFile);
     if (!fileOpen_) {
-      engine_.AddToLog(QStringLiteral("Cannot read import file"), engine_.ImportFile, LogRecord, 0);
+      // One entry for the whole file: none of its lines is read.
+      const QString why = file_.NotText() ? QStringLiteral("Not a text file") : QStringLiteral("Cannot read import file");
+      engine_.AddToLog(why, engine_.ImportFile, LogRecord, 0);
       Abort();
     }
   } else {
@@ -126,10 +131,51 @@ void ImportTask::Abort() {
 
 void ImportTask::EnterFinishUp() {
   phase_ = Phase::FinishUp;
-  std::sort(engine_.rIds.begin(), engine_.rIds.end());
-  engine_.rIds.erase(std::unique(engine_.rIds.begin(), engine_.rIds.end()), engine_.rIds.end());
-  finishIds_ = QVector<qint64>(engine_.rIds.begin(), engine_.rIds.end());
+  if (engine_.ImportType == SegmentLines) {
+    // The commits so far carried the totals of their chunks.
+    finishIds_ = ChunkIds();
+  } else {
+    std::sort(engine_.rIds.begin(), engine_.rIds.end());
+    engine_.rIds.erase(std::unique(engine_.rIds.begin(), engine_.rIds.end()), engine_.rIds.end());
+    finishIds_ = QVector<qint64>(engine_.rIds.begin(), engine_.rIds.end());
+  }
   finishIndex_ = 0;
+}
+
+QVector<qint64> ImportTask::ChunkIds() {
+  const qsizetype from = std::min(summarized_, engine_.rIds.size());
+  QVector<qint64> ids(engine_.rIds.begin() + from, engine_.rIds.end());
+  summarized_ = engine_.rIds.size();
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+void ImportTask::ChunkTotals() {
+  if (engine_.ImportType != SegmentLines) return;
+  const QVector<qint64> ids = ChunkIds();
+  if (!ids.isEmpty()) SummarizeSharedTotals(ids);
+}
+
+bool ImportTask::AfterLine() {
+  if (!tx_.LineDone()) return true;
+  if (tx_.Failed()) {
+    CommitFailed();
+    return false;
+  }
+  engine_.KeepStoredCounts();
+  engine_.ForgetStoredSegments();
+  return true;
+}
+
+void ImportTask::CommitFailed() {
+  engine_.DropUncommittedCounts();
+  engine_.AddToLog(QStringLiteral("Database Error: ") + tx_.Error().message, QString(), LogRecord, 0);
+  aborted_ = true;
+  if (fileOpen_) file_.Close();
+  fileOpen_ = false;
+  engine_.rIds.clear();
+  phase_ = Phase::Ended;
 }
 
 QString ImportTask::ToConvertedLine(QString raw, bool fromFile) {
@@ -164,7 +210,7 @@ void ImportTask::ProcessCSV(const QElapsedTimer& slice) {
     ++engine_.Progress;
     const QString line = ToConvertedLine(raw, true);
     if (!line.isEmpty()) ProcessLine(line);
-    if (tx_.LineDone()) engine_.ForgetStoredSegments();
+    if (!AfterLine()) return;
   }
 }
 
@@ -182,7 +228,7 @@ void ImportTask::ProcessCopyPaste(const QElapsedTimer& slice) {
     const QString line = ToConvertedLine(engine_.Lines.at(pasteIndex_++), false);
     if (!line.isEmpty()) ProcessLine(line);
     ++engine_.Progress;
-    if (tx_.LineDone()) engine_.ForgetStoredSegments();
+    if (!AfterLine()) return;
   }
 }
 
@@ -233,7 +279,7 @@ void ImportTask::End() {
   timer_.stop();
   if (fileOpen_) file_.Close();
   fileOpen_ = false;
-  tx_.Finish();
+  if (!tx_.Finish() && tx_.Failed()) CommitFailed();
   engine_.FinishRun();
   running_ = false;
   // Cleared before the page's end step runs.

@@ -3,7 +3,8 @@
 // each slice reads and dispatches lines for about 25 ms, then the event
 // loop runs again (repaints, Escape) before a 0-ms timer starts the next
 // slice. One transaction stays open across slices; the engine's commit rule
-// closes it. The task never opens a dialog; it talks to the page through
+// closes it, and each commit of a segment import carries the totals of the
+// relatives its chunk wrote, so every committed state is consistent. The task never opens a dialog; it talks to the page through
 // the engine's posted updates ("Finish" or "Aborted" at its end).
 
 #include <QElapsedTimer>
@@ -60,6 +61,15 @@ class ImportTask : public QObject {
   bool StopDue() const;
   void Abort();
   void EnterFinishUp();
+  // The relatives that received segments since the last commit, each once.
+  QVector<qint64> ChunkIds();
+  // Brings the chunk's totals up to date before it commits.
+  void ChunkTotals();
+  // Reads the commit's outcome after a line; false once a commit failed
+  // (the import then ends).
+  bool AfterLine();
+  // A failed commit ends the import: the counts go back to what was stored.
+  void CommitFailed();
   void End();
   void Arm(int millis);
 
@@ -75,5 +85,6 @@ class ImportTask : public QObject {
   qsizetype pasteIndex_ = 0;
   QVector<qint64> finishIds_;
   qsizetype finishIndex_ = 0;
+  qsizetype summarized_ = 0;  // rIds before this index have current totals
   qint64 longestSlice_ = 0;
 };

@@ -61,7 +61,7 @@ bool WebPaste::GetAnProfileId(const ClipboardData& clip) {
   WebData = clip.Html;
   html = WebPasteText::CollapseBlanks(html);
   // The user's clipboard keeps its text: the blanks collapse on a copy.
-  lines = WebPasteText::ToLines(WebPasteText::CollapseBlanks(clip.Text));
+  lines = WebPasteText::PageLines(WebPasteText::CollapseBlanks(WebPasteText::ReadBlanks(clip.Text)));
 
   auto fail = [this](const QString& message) {
     ErrMsg(message, QString());

@@ -3,6 +3,7 @@
 // from the "ekit=" links of the page source, joined by the name.
 
 #include <algorithm>
+#include <optional>
 
 #include "common/Messages.h"
 #include "common/TextUtilities.h"
@@ -106,18 +107,13 @@ void WebPaste::PasteFTData(const ClipboardData& clip) {
   WebData = clip.Html;
   // Blanks collapse on copies: the user's clipboard keeps its text.
   const QString page = WebPasteText::CollapseBlanks(clip.Html);
-  const QString text = WebPasteText::CollapseBlanks(clip.Text);
+  const QString text = WebPasteText::CollapseBlanks(WebPasteText::ReadBlanks(clip.Text));
   QString noCommas = text;
   noCommas.remove(QLatin1Char(','));
-  const QStringList work = WebPasteText::ToLines(noCommas);
-  QStringList entries;
-  if (DataType == 2) {
-    for (const QString& entry : text.split(QStringLiteral("\r\n\r\n")))
-      if (entry.contains(QStringLiteral("Longest Block"), Qt::CaseInsensitive)) entries << entry;
-  }
+  const QStringList work = WebPasteText::PageLines(noCommas);
   try {
     if (DataType == 1) FtMatchList(work, page);
-    else if (DataType == 2) FtInCommonWith(work, page, entries);
+    else if (DataType == 2) FtInCommonWith(work, page, WebPasteText::PageLines(text));
     else if (DataType == 3) FtChromosomeTable(work, page);
   } catch (const PasteFailure& failure) {
     ErrMsg(failure.Message, QString());
@@ -133,33 +129,40 @@ void WebPaste::FtMatchList(const QStringList& work, const QString& page) {
   const KeyChunks chunks(page);
   std::shared_ptr<Relative> current;
   bool collecting = false;
+  // The lines since the last line of a card (a label, its value or the
+  // date): a card's name is the nearest of them that a key chunk holds,
+  // looked up when the card's first label comes.
+  qsizetype plainFrom = 0;
   for (qsizetype i = 0; i < work.size(); ++i) {
     const QString& line = work[i];
-    if (line.isEmpty()) {
-      const QString& name = LineAt(work, i + 1);
-      const qsizetype chunk = chunks.Last(name);
-      if (chunk >= 0) {
-        current = std::make_shared<Relative>();
-        current->RelativeName = name;
-        current->PrimaryKey = chunks.Key(chunk);
-        collecting = true;
-      }
-    }
     if (Utilities::StartsWith(line, QStringLiteral("Match date:"))) {
       if (collecting) Relatives.push_back(current);
       collecting = false;
+      plainFrom = i + 1;
+      continue;
     }
-    if (collecting) {
-      if (Utilities::StartsWith(line, QStringLiteral("Shared DNA")))
-        current->TotalCMS = static_cast<double>(LeadingWhole(LineAt(work, i + 1)));
-      if (Utilities::StartsWith(line, QStringLiteral("Longest Block")))
-        current->LargestSegment = static_cast<double>(LeadingWhole(LineAt(work, i + 1)));
+    const bool shared = Utilities::StartsWith(line, QStringLiteral("Shared DNA"));
+    if (!shared && !Utilities::StartsWith(line, QStringLiteral("Longest Block"))) continue;
+    for (qsizetype k = i - 1; k >= plainFrom; --k) {
+      const qsizetype chunk = chunks.Last(work[k]);
+      if (chunk < 0) continue;
+      current = std::make_shared<Relative>();
+      current->RelativeName = work[k];
+      current->PrimaryKey = chunks.Key(chunk);
+      collecting = true;
+      break;
     }
+    // The line after a label is its value, never a name.
+    plainFrom = i + 2;
+    if (!collecting) continue;
+    const double value = static_cast<double>(LeadingWhole(LineAt(work, i + 1)));
+    if (shared) current->TotalCMS = value;
+    else current->LargestSegment = value;
   }
   DisplayRelativeList();
 }
 
-void WebPaste::FtInCommonWith(const QStringList& work, const QString& page, const QStringList& entries) {
+void WebPaste::FtInCommonWith(const QStringList& work, const QString& page, const QStringList& withCommas) {
   DataRows.clear();
   ICWs.clear();
   myICWs.clear();
@@ -175,13 +178,21 @@ void WebPaste::FtInCommonWith(const QStringList& work, const QString& page, cons
   chunks.Use(0);
   const qint64 ownerId = RelativeMethods::ToRelativeId(ownerKey, -1);
   const QString ownerName = RelativeMethods::ToRelativeField(ownerId, QStringLiteral("RelativeName"));
-  for (const QString& entry : entries) {
-    QStringList entryLines = entry.split(QStringLiteral("\r\n"));
-    entryLines[0] = entryLines[0].trimmed();
-    const QString name = entryLines[0];
-    const qsizetype chunk = chunks.FirstUnused(name, 0);
-    if (chunk < 0) continue;
-    const QString key = chunks.Key(chunk);
+
+  // An entry is a name and its label lines, each label followed by its
+  // value; the name is the nearest line before the labels that a chunk
+  // still unused holds. Plain lines between labels end the entry.
+  struct Entry {
+    QString name;
+    qsizetype chunk = -1;
+    bool block = false;  // "Longest Block" seen
+    double total = 0;
+    double largest = 0;
+  };
+  std::optional<Entry> entry;
+  auto finish = [&]() {
+    if (!entry || entry->chunk < 0 || !entry->block) return;
+    const QString key = chunks.Key(entry->chunk);
     auto m = std::make_shared<Match>();
     m->RelativeId1 = ownerId;
     m->RelativeId2 = RelativeMethods::ToRelativeId(key, -1);
@@ -189,25 +200,18 @@ void WebPaste::FtInCommonWith(const QStringList& work, const QString& page, cons
     m->MatchId2 = key;
     m->MatchSource = SourceId;
     Relative& rd = *m->RelativeData;
-    rd.RelativeName = name;
+    rd.RelativeName = entry->name;
     rd.PrimaryKey = key;
     rd.DataSource = SourceId;
+    rd.TotalCMS = entry->total;
+    rd.LargestSegment = entry->largest;
     if (m->RelativeId2 == -1) m->ImportNote = QStringLiteral("New");
     if (!RelativeMethods::isPrimaryKey(key, SourceId)) m->ImportNote = QStringLiteral("Merged");
     ICWs.push_back(m);
-    for (qsizetype k = 1; k < entryLines.size(); ++k) {
-      entryLines[k] = entryLines[k].trimmed();
-      const QString& t = entryLines[k];
-      if (!t.endsWith(QStringLiteral(" cM"), Qt::CaseInsensitive)) continue;
-      const QString value = WebPasteText::RemoveFirst(t, QStringLiteral(" cM"));
-      if (Eq(entryLines[k - 1], QStringLiteral("Shared DNA"))) rd.TotalCMS = static_cast<double>(ToWhole(value));
-      else if (Eq(entryLines[k - 1], QStringLiteral("Longest Block")))
-        rd.LargestSegment = static_cast<double>(ToWhole(value));
-    }
     myICWs.push_back(m);
     PasteRow row;
     row.Cells = {ownerKey + QStringLiteral(" (") + ownerName + QStringLiteral(")"),
-                 key + QStringLiteral(" (") + name + QStringLiteral(")"),
+                 key + QStringLiteral(" (") + entry->name + QStringLiteral(")"),
                  m->ProfileSide,
                  QString(),
                  QString(),
@@ -215,8 +219,38 @@ void WebPaste::FtInCommonWith(const QStringList& work, const QString& page, cons
                  m->ImportNote};
     row.Tag = m->RelativeId2;
     DataRows.push_back(std::move(row));
-    chunks.Use(chunk);
+    chunks.Use(entry->chunk);
+  };
+  qsizetype plainFrom = 0;
+  for (qsizetype i = 0; i < withCommas.size(); ++i) {
+    const QString t = withCommas[i].trimmed();
+    const bool shared = Eq(t, QStringLiteral("Shared DNA"));
+    if (!shared && !Eq(t, QStringLiteral("Longest Block"))) {
+      if (t.contains(QStringLiteral("Longest Block"), Qt::CaseInsensitive) && entry) entry->block = true;
+      continue;
+    }
+    if (!entry || plainFrom < i) {
+      finish();
+      entry = Entry();
+      for (qsizetype k = i - 1; k >= plainFrom; --k) {
+        const QString name = withCommas[k].trimmed();
+        const qsizetype chunk = chunks.FirstUnused(name, 0);
+        if (chunk < 0) continue;
+        entry->name = name;
+        entry->chunk = chunk;
+        break;
+      }
+    }
+    if (!shared) entry->block = true;
+    plainFrom = i + 1;
+    const QString value = i + 1 < withCommas.size() ? withCommas[i + 1].trimmed() : QString();
+    if (!value.endsWith(QStringLiteral(" cM"), Qt::CaseInsensitive)) continue;
+    const double v = static_cast<double>(ToWhole(WebPasteText::RemoveFirst(value, QStringLiteral(" cM"))));
+    if (shared) entry->total = v;
+    else entry->largest = v;
+    plainFrom = ++i + 1;
   }
+  finish();
 }
 
 void WebPaste::FtChromosomeTable(const QStringList& work, const QString& page) {

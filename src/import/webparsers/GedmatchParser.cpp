@@ -2,7 +2,10 @@
 // makes both kits known) and the one-to-many list of one kit.
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
@@ -20,6 +23,76 @@ bool Has(const QString& a, const QString& b) { return a.contains(b, Qt::CaseInse
 QString ToSex(const QString& field) {
   const QString first = field.trimmed().left(1).toUpper();
   return first == QLatin1String("M") || first == QLatin1String("F") ? first : QStringLiteral("?");
+}
+
+// The number style of a one-to-one table, told from its positions: whole
+// numbers of base pairs, long enough that a grouping shows when the page
+// groups digits. The mark grouping them is the thousands mark and the other
+// of "." and "," the decimal mark; with no grouping seen either mark may
+// stand as the decimal mark. The machine's locale plays no part: the page
+// was written in the site's style.
+QChar GroupMark(const std::vector<QStringList>& rows) {
+  for (const QStringList& f : rows)
+    for (const int k : {1, 2})
+      for (const QChar c : f[k])
+        if (c == QLatin1Char('.') || c == QLatin1Char(',')) return c;
+  return QChar();
+}
+
+// One number of the table read whole in the table's style: digits, grouped
+// in threes by the thousands mark where it is used, then for a non-whole
+// value the decimal mark and its digits. Nothing else may stand in the field.
+constexpr qsizetype kMaxDigits = 15;  // whole numbers a double holds exactly
+std::optional<double> ReadInStyle(const QString& field, QChar group, bool whole) {
+  const QString s = field.trimmed();
+  QString digits;
+  qsizetype i = 0;
+  int run = 0;
+  bool grouped = false;
+  for (; i < s.size(); ++i) {
+    const QChar c = s[i];
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      digits += c;
+      ++run;
+    } else if (!group.isNull() && c == group) {
+      if (run == 0 || run > 3 || (grouped && run != 3)) return std::nullopt;
+      grouped = true;
+      run = 0;
+    } else {
+      break;
+    }
+  }
+  if (run == 0 || (grouped && run != 3) || digits.size() > kMaxDigits) return std::nullopt;
+  if (i < s.size()) {
+    const QChar mark = s[i];
+    const bool decimal = (mark == QLatin1Char('.') || mark == QLatin1Char(',')) && mark != group;
+    if (whole || !decimal || i + 1 >= s.size()) return std::nullopt;
+    digits += QLatin1Char('.');
+    for (++i; i < s.size(); ++i) {
+      if (s[i] < QLatin1Char('0') || s[i] > QLatin1Char('9')) return std::nullopt;
+      digits += s[i];
+    }
+  }
+  bool ok = false;
+  const double v = digits.toDouble(&ok);
+  return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+// The numbers of one table row: chromosome, start and end in base pairs,
+// centimorgans and SNPs.
+struct TableRow {
+  double chr = 0, start = 0, end = 0, cms = 0, snps = 0;
+};
+std::optional<TableRow> ReadRow(const QStringList& f, QChar group) {
+  const auto chr = ReadInStyle(f[0], group, true);
+  const auto start = ReadInStyle(f[1], group, true);
+  const auto end = ReadInStyle(f[2], group, true);
+  const auto cms = ReadInStyle(f[3], group, false);
+  const auto snps = ReadInStyle(f[4], group, true);
+  if (!chr || !start || !end || !cms || !snps) return std::nullopt;
+  // The site numbers the X chromosome 23.
+  if (*chr < 1 || *chr > 23) return std::nullopt;
+  return TableRow{*chr, *start, *end, *cms, *snps};
 }
 
 // Stores a kit that no relative owns at this source, linked to the current
@@ -42,7 +115,7 @@ void WebPaste::PasteGMData(const ClipboardData& clip) {
   }
   html = clip.Html;
   WebData = clip.Text;
-  const QStringList work = WebPasteText::ToLines(clip.Text);
+  const QStringList work = WebPasteText::PageLines(clip.Text);
   rKey.clear();
   // A failure ends the parse quietly; the page reports an empty list.
   try {
@@ -101,6 +174,27 @@ void WebPaste::GmOneToOne(const QStringList& work) {
     Refuse(QStringLiteral("Kit #s not found"), QString());
     return;
   }
+  std::vector<QStringList> fields;
+  for (const QString& line : work) {
+    QStringList f = line.split(QLatin1Char('\t'));
+    if (f.size() < 8) continue;
+    if (f[0].trimmed().compare(QLatin1String("chr"), Qt::CaseInsensitive) == 0) continue;
+    fields.push_back(std::move(f));
+  }
+  // Every row is read before anything is stored: a table that does not
+  // read in one style is refused whole, with the kits of its heading.
+  const QChar group = GroupMark(fields);
+  std::vector<TableRow> rows;
+  rows.reserve(fields.size());
+  for (const QStringList& f : fields) {
+    const auto row = ReadRow(f, group);
+    if (!row) {
+      SegmentRows.clear();
+      Refuse(QStringLiteral("Invalid clipboard data"), QString());
+      return;
+    }
+    rows.push_back(*row);
+  }
   {
     WebPasteText::CommitScope transaction;
     RelativeImportScope scope;
@@ -108,22 +202,18 @@ void WebPaste::GmOneToOne(const QStringList& work) {
   }
   const qint64 id1 = RelativeMethods::ToRelativeId(rKey, -1);
   const qint64 id2 = RelativeMethods::ToRelativeId(rKey4ICW, -1);
-  for (const QString& line : work) {
-    QStringList f = line.split(QLatin1Char('\t'));
-    if (f.size() < 8) continue;
-    if (f[0].trimmed().compare(QLatin1String("chr"), Qt::CaseInsensitive) == 0) continue;
-    for (QString& field : f) field.remove(QLatin1Char(','));
+  for (const TableRow& row : rows) {
     auto m = std::make_shared<Match>();
     m->MatchId1 = rKey;
     m->MatchId2 = rKey4ICW;
     m->RelativeId1 = id1;
     m->RelativeId2 = id2;
     m->MatchSource = SourceId;
-    m->Chr = static_cast<int>(Utilities::toInt(f[0].trimmed()));
-    m->StartPoint = WebPasteText::LeadingNumber(f[1]) / 1000000.0;
-    m->EndPoint = WebPasteText::LeadingNumber(f[2]) / 1000000.0;
-    m->cMS = WebPasteText::LeadingNumber(f[3]);
-    m->SNPs = Utilities::toInt(f[4].trimmed());
+    m->Chr = static_cast<int>(row.chr);
+    m->StartPoint = row.start / 1000000.0;
+    m->EndPoint = row.end / 1000000.0;
+    m->cMS = row.cms;
+    m->SNPs = static_cast<qint64>(row.snps);
     m->RelativeData.reset();
     ICWs.push_back(m);
   }
@@ -140,7 +230,13 @@ void WebPaste::GmOneToMany(const QStringList& work) {
       break;
     }
   }
-  if (heading < 0 || heading + 1 >= work.size() || work[heading + 1].trimmed().isEmpty()) {
+  // The line after the heading is the kit number alone; blank lines are
+  // gone, so a missing kit line would put a table row in its place.
+  auto isKit = [](const QString& line) {
+    const QString kit = line.trimmed();
+    return !kit.isEmpty() && std::none_of(kit.begin(), kit.end(), [](QChar c) { return c.isSpace(); });
+  };
+  if (heading < 0 || heading + 1 >= work.size() || !isKit(work[heading + 1])) {
     Refuse(QStringLiteral("Relative Key not found on page"), QString());
     return;
   }

@@ -71,7 +71,7 @@ QString WebPaste::GetMHProfileKey(const ClipboardData& clip) {
   }
   html = clip.Html;
   WebData = html;
-  lines = WebPasteText::ToLines(clip.Text);
+  lines = WebPasteText::PageLines(clip.Text);
   QString profileKey;
   QString matchKey;
   if (DataType == 1) {
@@ -97,7 +97,7 @@ void WebPaste::PasteMHData(const ClipboardData& clip) {
     WebData = clip.Text;
     return;
   }
-  const QStringList work = WebPasteText::ToLines(clip.Text);
+  const QStringList work = WebPasteText::PageLines(clip.Text);
   try {
     const QStringList pair = GetMHProfileKey(clip).split(QLatin1Char('~'));
     const QString profileKey = pair.value(0);

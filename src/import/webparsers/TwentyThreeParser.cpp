@@ -49,6 +49,14 @@ class LinkPieces {
     pieces_.removeFirst();
     lowered_.removeFirst();
   }
+  // Whether a piece still in the list holds the name.
+  bool Holds(const QString& name) const {
+    const QString n = name.toLower();
+    if (n.isEmpty()) return false;
+    for (const QString& piece : lowered_)
+      if (piece.contains(n)) return true;
+    return false;
+  }
   // Takes the first piece that holds the name and gives its profile id;
   // empty when none does (an empty name matches none).
   QString Take(const QString& name) {
@@ -82,7 +90,7 @@ void WebPaste::Paste23Data(const ClipboardData& clip) {
   }
   html = clip.Html;
   WebData = html;
-  const QStringList work = WebPasteText::ToLines(clip.Text);
+  const QStringList work = WebPasteText::PageLines(clip.Text);
   try {
     if (DataType == 1) TwentyThreeRelatives(work);
     else if (DataType == 2) TwentyThreeShared(work);
@@ -108,8 +116,15 @@ void WebPaste::TwentyThreeRelatives(const QStringList& input) {
     }
     if (!line.contains(QStringLiteral("DNA Shared,"), Qt::CaseInsensitive)) continue;
     auto r = std::make_shared<Relative>();
-    if (holder.isEmpty()) r->RelativeName = LineAt(work, j - 2);
-    if (r->RelativeName.isEmpty()) {
+    if (holder.isEmpty()) {
+      r->RelativeName = LineAt(work, j - 2);
+      // A block with a shared-ancestor note reads name, note, relationship:
+      // a line two above that no profile link holds is the note.
+      if (j >= 3 && !pieces.Holds(r->RelativeName) && pieces.Holds(work[j - 3])) {
+        r->RelativeName = work[j - 3];
+        r->MRCANote = work[j - 2];
+      }
+    } else {
       r->RelativeName = LineAt(work, j - 4);
       r->MRCANote = LineAt(work, j - 3);
     }

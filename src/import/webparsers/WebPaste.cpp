@@ -62,9 +62,30 @@ QString CollapseBlanks(const QString& text) {
   return out;
 }
 
-QStringList ToLines(const QString& text) {
-  QStringList out = text.split(QStringLiteral("\r\n"));
-  while (!out.isEmpty() && out.last().trimmed().isEmpty()) out.removeLast();
+QString ReadBlanks(const QString& text) {
+  QString out = text;
+  out.replace(QChar(0x00A0), QLatin1Char(' '));
+  out.replace(QChar(0x202F), QLatin1Char(' '));
+  return out;
+}
+
+QStringList PageLines(const QString& text) {
+  const QString s = ReadBlanks(text);
+  QStringList out;
+  const qsizetype n = s.size();
+  qsizetype from = 0;
+  bool blank = true;  // the line so far is only white space
+  for (qsizetype i = 0; i <= n; ++i) {
+    const QChar c = i < n ? s[i] : QLatin1Char('\n');
+    if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+      if (blank && !c.isSpace()) blank = false;
+      continue;
+    }
+    if (!blank) out << s.mid(from, i - from);
+    if (c == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n')) ++i;
+    from = i + 1;
+    blank = true;
+  }
   return out;
 }
 

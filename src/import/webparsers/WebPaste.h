@@ -33,8 +33,14 @@ QString ToHtmlFormat(const QString& html, const QString& sourceUrl);
 QString ToCrLf(const QString& text);
 // Every run of blanks (the space character) becomes one blank.
 QString CollapseBlanks(const QString& text);
-// The text cut at CR LF, without the empty lines at its end.
-QStringList ToLines(const QString& text);
+// The non-breaking spaces a browser copies (U+00A0, U+202F) as blanks.
+QString ReadBlanks(const QString& text);
+// The lines of a copied page as every parser reads them: cut at any line end
+// (CR LF, CR or LF), non-breaking spaces read as blanks, and every line that
+// is empty or only white space dropped, so that a copy with a blank line
+// between its lines reads as the plain copy. Lines are not trimmed: tabs
+// at their ends are table cells.
+QStringList PageLines(const QString& text);
 // The "#.0" pattern: one decimal, no grouping, no leading zero before the point.
 QString FormatOneDecimal(double value);
 // The decimal number at the start of a text in the user's locale; 0 when none.
@@ -175,7 +181,7 @@ class WebPaste {
   void TwentyThreeRelatives(const QStringList& work);
   void TwentyThreeShared(const QStringList& work);
   void FtMatchList(const QStringList& work, const QString& page);
-  void FtInCommonWith(const QStringList& work, const QString& page, const QStringList& entries);
+  void FtInCommonWith(const QStringList& work, const QString& page, const QStringList& withCommas);
   void FtChromosomeTable(const QStringList& work, const QString& page);
   void GmOneToOne(const QStringList& work);
   void GmOneToMany(const QStringList& work);

@@ -1,42 +1,90 @@
 #pragma once
-// The MRCA analysis page (page 9): relatives clustered by segment MRCAs,
-// by groups associated with MRCAs, by the profile's groups or by region.
-// Its lists come with their own subsystem.
+// The MRCA analysis page (page 9): the current profile's relatives clustered
+// by the groups of its confirmed segments (view 1), by groups associated
+// with found MRCAs (view 2), by the profile's own ahnentafel groups (view 3)
+// or by regions of interest (view 4). One list holds cluster rows (depth 0),
+// associated group rows (depth 1, view 2) and relative rows (depth 2, tagged
+// with the relative's id). The rows come from MRCAClusterData.
 
-#include <QLabel>
-#include <QTreeWidget>
-#include <QVBoxLayout>
+#include <QStringList>
+#include <optional>
+#include <vector>
 
 #include "pages/PageContainer.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace ui {
+class CellGraphics;
+class ListBox;
+class ResizeMyControls;
+}  // namespace ui
 
 class MRCAAnalysisContainer : public PageContainer {
   Q_OBJECT
 
  public:
-  explicit MRCAAnalysisContainer(QWidget* parent = nullptr) : PageContainer(parent) {
-    setObjectName(QStringLiteral("MRCAAnalysisContainer"));
-    auto* layout = new QVBoxLayout(this);
-    Purpose = new QLabel(this);
-    Purpose->setObjectName(QStringLiteral("Purpose"));
-    Purpose->setWordWrap(true);
-    RelativeListBox = new QTreeWidget(this);
-    RelativeListBox->setObjectName(QStringLiteral("RelativeListBox"));
-    layout->addWidget(Purpose);
-    layout->addWidget(RelativeListBox, 1);
-  }
+  explicit MRCAAnalysisContainer(QWidget* parent = nullptr);
 
-  // Each rebuilds the list as its view and sets TypeView to it.
-  virtual void LoadMRCAGroups() { TypeView = 1; }
-  virtual void LoadAssociatedGroups() { TypeView = 2; }
-  virtual void LoadProfileGroups() {}
-  virtual void LoadRegions() {}
+  // The menu captions for a right click: nullopt for no menu at all.
+  // selectedDepth is -1 when no row is selected.
+  static std::optional<QStringList> MenuItems(int typeView, int rowCount, int selectedDepth, bool onRow);
 
-  // The view wanted: 0 or 1 segment MRCAs, 2 associated groups, 3 profile
-  // groups, 4 regions. The main window's layout starts it at 0.
-  int TypeView = 0;
+  // ---- List handlers
+  bool RelativeListBox_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  bool RelativeListBox_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
+  bool RelativeListBox_ContextualMenuAction(const QString& item);
+  bool RelativeListBox_ConstructContextualMenu(QMenu& base, int x, int y);
+  bool RelativeListBox_CompareRows(int row1, int row2, int column, int& result);
+  void RelativeListBox_DoubleClick();
+  void RelativeListBox_Open();
+  void RelativeListBox_ExpandRow(int row);
+  void Event_Open();
+  void Event_Resized();
+
+  // ---- Views
+  void AddRelativeRow(int row, qint64 relativeId, const QString& side);
+  void ExpandAssociatedGroup(int row, const QString& group);
+  void ExpandMRCAGrp(int row, const QString& group);
+  void ExpandProfileGrp(int row, const QString& group);
+  void ExpandRegion(int row, const QString& region);
+  void ExpandSegmentMRCA(int row, const QString& group);
+  QString GetGroupSide(const QString& group);
+  QStringList GetGrpRelatives(const QString& group);
+  bool GroupFound(const QString& group);
+  void LoadAssociatedGroups();
+  void LoadMRCAGroups();
+  void LoadProfileGroups();
+  void LoadRegions();
+  void OnProfileChange() override;
+  void ScrollTo(const QString& text);
+  void ShowRelativeRecord(qint64 relativeId);
+  void UpdateFromProfileLocations();
+  // A database switch: the rows' tags are ids of the database left.
+  void ClearForSwitch();
+
+  // 1 Segment MRCAs, 2 Groups Associated with MRCAs, 3 ICW Profile Group,
+  // 4 Region Clusters. The main window's layout sets 0, read as 1.
+  int TypeView = 2;
   int ExpandedRow = -1;
-  QString SelectedAssociatedGrp;
-  QString SelectedMRCAGrp;
+  std::vector<qint64> rIds;
+  QStringList MRCAGroups;
+  QStringList fgs;
   QLabel* Purpose = nullptr;
-  QTreeWidget* RelativeListBox = nullptr;
+  ui::ListBox* RelativeListBox = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  int View() const { return TypeView == 0 ? 1 : TypeView; }
+  void StartView(int view, const QString& heading0, const QString& heading1);
+  void AddClusterRow(const QString& name, const QString& gen, const QString& side);
+  void AddRelativeRows(int row, const QList<qint64>& ids, const QString& side, bool linkedOnly = false);
+  void ReopenExpandedRow();
+  ui::ResizeMyControls* resize_ = nullptr;
+  bool opened_ = false;
 };

@@ -48,6 +48,22 @@ const QString kEol = RelativePageData::LineEnd();
 
 // While the page itself empties or thins the search results, the selection
 // changes that causes open no relative.
+// A search result as a row of RelativeList, and as the merge panel's candidate.
+ui::ListBox::NewRow ResultListRow(const RelativePageData::ResultRow& r, bool clean) {
+  ui::ListBox::NewRow n;
+  n.cells = {Priv(clean ? RelativeMethods::toCleanName(r.name) : r.name), QString::number(r.dataSource), r.initials,
+             QString::number(r.profileId), r.hasAhnentafel ? QStringLiteral("True") : QStringLiteral("False")};
+  n.tag = r.relativeId;
+  n.cellTags.insert(0, r.statusName);  // painting reads no database
+  return n;
+}
+ui::ListBox::NewRow MergeCandidateRow(const RelativePageData::ResultRow& r) {
+  ui::ListBox::NewRow n;
+  n.cells = {Priv(r.name), QString::number(r.dataSource)};
+  n.tag = r.relativeId;
+  return n;
+}
+
 int g_listWork = 0;
 struct ListWork {
   ListWork() { ++g_listWork; }
@@ -942,8 +958,14 @@ void RelativeContainer::LoadSearchResults() {
   const bool all = frame->AllProfiles;
   if (!ids.empty()) RelativeList->SetColumnWidths(all ? QStringLiteral("75%,0,*,0,0") : QStringLiteral("100%,0,0,0,0"));
   const auto profile = Current();
-  for (const Data::ResultRow& r : Data::SearchResultRows(ids, all, profile ? profile->Id : -1))
-    AddRelativeListRow(r, false);
+  // Both lists take their new rows in one insertion each.
+  std::vector<ui::ListBox::NewRow> rows, candidates;
+  for (const Data::ResultRow& r : Data::SearchResultRows(ids, all, profile ? profile->Id : -1)) {
+    rows.push_back(ResultListRow(r, false));
+    if (r.relativeId != RelativeId) candidates.push_back(MergeCandidateRow(r));
+  }
+  RelativeList->AppendRows(std::move(rows));
+  MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
   for (ui::ListBox* list : {RelativeList, MergeRelatives->MergeFromList}) {
     list->SetColumnSortDirection(0, Qt::AscendingOrder);
     list->SetSortDirection(Qt::AscendingOrder);
@@ -960,17 +982,9 @@ void RelativeContainer::AddRelativeListRow(const RowSetPtr& rows, bool clean) {
 }
 
 void RelativeContainer::AddRelativeListRow(const Data::ResultRow& r, bool clean) {
-  const QString name = Priv(clean ? RelativeMethods::toCleanName(r.name) : r.name);
-  const int row = RelativeList->AddRow({name, QString::number(r.dataSource), r.initials, QString::number(r.profileId),
-                                        r.hasAhnentafel ? QStringLiteral("True") : QStringLiteral("False")});
-  RelativeList->SetRowTag(row, r.relativeId);
-  RelativeList->SetCellTag(row, 0, r.statusName);  // painting reads no database
+  RelativeList->AppendRows({ResultListRow(r, clean)});
   // The merge candidate comes from the same row.
-  if (r.relativeId != RelativeId) {
-    ui::ListBox* merge = MergeRelatives->MergeFromList;
-    const int m = merge->AddRow({Priv(r.name), QString::number(r.dataSource)});
-    merge->SetRowTag(m, r.relativeId);
-  }
+  if (r.relativeId != RelativeId) MergeRelatives->MergeFromList->AppendRows({MergeCandidateRow(r)});
 }
 
 void RelativeContainer::ScrollRelatives() {

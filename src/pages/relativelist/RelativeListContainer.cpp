@@ -424,7 +424,9 @@ void RelativeListContainer::LoadSegmentGroupRelatives() {
 }
 
 void RelativeListContainer::LoadStatusList() {
-  if (btnStatusSelect_->count() > 0) return;
+  // The page is built before a project is open; the pop-up stays empty
+  // until there are status codes to read, so the next call fills it.
+  if (btnStatusSelect_->count() > 0 || !App().isConnected) return;
   {
     const QSignalBlocker quiet(btnStatusSelect_);
     btnStatusSelect_->clear();

@@ -353,22 +353,29 @@ void MRCAControl::ShowRelatives(qint64 mode) {
                           rs->Column(QStringLiteral("EndPoint")).DoubleValue(), SelectBy);
 }
 
-void MRCAControl::LoadOverlappingSegments(qint64 profileId, int chr, double start, double end, qint64 mode) {
+// What every segment's listing shares: the mode, the open relative, the
+// side boxes and the options.
+Cmp::ComparisonInputs MRCAControl::ComparisonBase(qint64 mode) const {
   Cmp::ComparisonInputs in;
-  in.ProfileId = profileId;
-  in.Chr = chr;
-  in.Start = start;
-  in.End = end;
   in.Mode = static_cast<int>(mode);
   in.OpenRelativeId = RelativeShown();
-  const int row = MatchList->ListIndex();
-  in.Initials = MatchList->IsRow(row) ? MatchList->Cell(row, CellProfile) : QString();
   in.OpenRelativeName = RelativeShownName();
   in.Filter = CurrentSideFilter();
   if (App().Options) {
     in.Margin = static_cast<double>(App().Options->OverlappingLength);
     in.MinimumCms = static_cast<double>(App().Options->MinimumComparisonCms);
   }
+  return in;
+}
+
+void MRCAControl::LoadOverlappingSegments(qint64 profileId, int chr, double start, double end, qint64 mode) {
+  Cmp::ComparisonInputs in = ComparisonBase(mode);
+  in.ProfileId = profileId;
+  in.Chr = chr;
+  in.Start = start;
+  in.End = end;
+  const int row = MatchList->ListIndex();
+  in.Initials = MatchList->IsRow(row) ? MatchList->Cell(row, CellProfile) : QString();
   const Cmp::Listing listing = Cmp::LoadOverlappingSegments(in);
   MutualrIds.clear();
   MutuallyICWs.clear();
@@ -428,7 +435,7 @@ void MRCAControl::FillRelatives(const std::vector<Cmp::ListRow>& rows) {
   l->AppendRows(std::move(add));
   // Profile rows carry profile ids, which name no relative.
   if (SelectBy == Cmp::ICWProfiles || rows.empty()) return;
-  italicTags_ = Cmp::DuplicateNameTags(rows);  // once per fill, so painting asks no query
+  italicTags_ = Cmp::DuplicateNameTags(rows, keyNames_.Current());  // painting asks no query
 }
 
 std::vector<int> MRCAControl::SelectedRelativeRows() const {
@@ -657,24 +664,8 @@ bool MRCAControl::RelativesMenuAction(const QString& caption) {
                                                                 "Relative's DNA segments?"),
                                   kWarning);
     if (!yes) return false;
-    const int saved = MatchList->ListIndex();
-    const auto select = [this](int row) {
-      // Selecting the row refills the relatives list for its segment.
-      if (MatchList->ListIndex() == row) {
-        MatchList_Change();
-      } else {
-        MatchList->SetListIndex(row);
-      }
-    };
-    for (int i = 0; i <= MatchList->LastIndex(); ++i) {
-      select(i);
-      if (family) {
-        SetFamilyGroup(i, ProfileOfRow(i));
-      } else {
-        SetSideGroup(i, undetermined);
-      }
-    }
-    if (MatchList->IsRow(saved)) select(saved);
+    MarkEverySegment(family ? Cmp::MarkEvery::FamilyGroup
+                            : undetermined ? Cmp::MarkEvery::UndeterminedSideGroup : Cmp::MarkEvery::SideGroup);
     if (!family) App().UpdateMapSegments = true;
     ShowRelatives(SelectBy);
     if (family)
@@ -1038,6 +1029,20 @@ void MRCAControl::MarkFamilyGroup(int row, const QString& group) {
     page->P2R = App().GetData(
         QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"), {profileId, relativeId});
   }
+}
+
+// Each segment's relatives are worked out below the panel, as selecting
+// its row would list them; the list is filled once, afterwards.
+void MRCAControl::MarkEverySegment(Cmp::MarkEvery mark) {
+  if (!App().Main().CurrentProfile) return;
+  if (SelectBy == Cmp::AllICWs) SelectBy = Cmp::ICWOnSegment;  // as selecting a segment turns it
+  std::vector<Cmp::SegmentToMark> segments;
+  segments.reserve(static_cast<size_t>(MatchList->RowCount()));
+  for (int i = 0; i <= MatchList->LastIndex(); ++i)
+    segments.push_back({SegmentOfRow(i), ProfileOfRow(i), MatchList->Cell(i, CellProfile),
+                        MatchList->Cell(i, CellSide), MatchList->Cell(i, CellGroup)});
+  WaitCursor wait;
+  Cmp::MarkEverySegment(segments, ComparisonBase(SelectBy), mark);
 }
 
 void MRCAControl::SetSideGroup(int row, bool onlyUndetermined) {

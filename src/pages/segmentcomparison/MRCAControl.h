@@ -136,12 +136,16 @@ class MRCAControl : public PageContainer {
   qint64 ProfileOfRow(int row) const;
   qint64 SegmentOfRow(int row) const;
   std::vector<MRCAPanelData::ListedRelative> ListedRelatives() const;
+  SegmentComparisonData::ComparisonInputs ComparisonBase(qint64 mode) const;
+  // The three commands that mark for every segment of the segment list.
+  void MarkEverySegment(SegmentComparisonData::MarkEvery mark);
   void ShowAllICWs();
   void ListICWProfiles();
   void FillRelatives(const std::vector<SegmentComparisonData::ListRow>& rows);
   std::vector<qint64> RelativeTags(bool selectedOnly) const;
   std::vector<int> SelectedRelativeRows() const;
   QSet<qint64> italicTags_;  // rows whose name is shared with another relative
+  SegmentComparisonData::KeptKeyNames keyNames_;
   bool opened_ = false;
   QString editOld_;  // the text of the cell an edit started on
 };

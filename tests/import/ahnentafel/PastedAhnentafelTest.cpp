@@ -15,16 +15,24 @@ class PastedParse : public ::testing::Test {
   std::vector<Entry> Lines(const QString& text, qint64 start = 1) { return Parse(Normalise(text), start); }
 };
 
+// The number ends at any white space: pages copy the gap after it as a
+// tab or a non-breaking space too.
 TEST_F(PastedParse, ReadsNameYearsAndPlacesOfANumberedLine) {
-  const std::vector<Entry> e = Lines("12. Anna Maria Berg born: 1850 Kirkby died: 1901 Leeds");
-  ASSERT_EQ(e.size(), 1u);
-  EXPECT_EQ(e[0].seq, 12);
-  EXPECT_EQ(e[0].name, "Anna Maria Berg");
-  EXPECT_EQ(e[0].surname, "Berg");
-  EXPECT_EQ(e[0].birthYear, 1850);
-  EXPECT_EQ(e[0].birthPlace, "Kirkby");
-  EXPECT_EQ(e[0].deathYear, 1901);
-  EXPECT_EQ(e[0].deathPlace, "Leeds");
+  for (const QString& gap : {QString(" "), QString("\t"), QString(QChar(0x00A0)), QString("   "), QString("\t \t"),
+                             QString(QChar(0x00A0)) + " "}) {
+    SCOPED_TRACE(QString(gap).replace("\t", "<tab>").replace(QChar(0x00A0), "<nbsp>").toStdString());
+    const std::vector<Entry> e = Lines("12." + gap + "Anna Maria Berg born: 1850 Kirkby died: 1901 Leeds");
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].seq, 12);
+    EXPECT_EQ(e[0].name, "Anna Maria Berg");
+    EXPECT_EQ(e[0].surname, "Berg");
+    EXPECT_EQ(e[0].birthYear, 1850);
+    EXPECT_EQ(e[0].birthPlace, "Kirkby");
+    EXPECT_EQ(e[0].deathYear, 1901);
+    EXPECT_EQ(e[0].deathPlace, "Leeds");
+  }
+  // A line that begins with white space still has no number.
+  EXPECT_TRUE(Lines("\t12. Anna Berg").empty());
 }
 
 TEST_F(PastedParse, TakesOnlyLinesWithAUsableNumber) {

@@ -31,15 +31,17 @@ TEST_F(EngineTest, MatchListSharedMatchesAndTreeFiles) {
   Configure("Relatives", "26:1;27:2;48:3;49:4;29:5;47:6", "CoA");
   ImportFixture(*engine, "matchlist.csv");
   EXPECT_EQ(Tally("Added"), 2);
-  EXPECT_EQ(Tally("Updated"), 1);
+  EXPECT_EQ(Tally("Same Key as Earlier Line"), 1);  // M-1 a second time
   EXPECT_EQ(Tally("Name Blank"), 1);
   EXPECT_EQ(Tally("Key Blank"), 1);
   EXPECT_EQ(Tally("Total cMs below Minimum"), 1);
+  // The repeated key was stored, so it is not skipped.
   EXPECT_EQ(engine->CheckForErrors(), 3);
   engine->AddToLog("", "Completed", StringFunctions::LogTrailer, 1);
   QStringList lines = LogLines();
-  ASSERT_EQ(lines.size(), 5);
+  ASSERT_EQ(lines.size(), 6);
   EXPECT_EQ(lines[1], R"("Name Blank","M-3","","50","2","20","",)");
+  EXPECT_EQ(lines[3], R"("Same Key as Earlier Line","M-1","Smith, Ann","120.5","5","40","Maternal",)");
   EXPECT_EQ(Text("Select RelativeName from Relatives r join MatchKeys k on k.RelativeId = r.Id where MatchKey = 'M-2'"),
             "Bob Jones");
   EXPECT_EQ(Text("Select Side from ProfileToRelative p join MatchKeys k on k.RelativeId = p.RelativeId "

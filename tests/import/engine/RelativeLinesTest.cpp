@@ -89,14 +89,69 @@ TEST_F(EngineTest, ImportRelativeStoresOrLogsTheReason) {
   engine->ImportRelative("D-3~Cy~50~");
   engine->ImportRelative("D-4|x~Dee");
   EXPECT_EQ(Tally("Added"), 1);
-  EXPECT_EQ(Tally("Updated"), 1);
+  EXPECT_EQ(Tally("Same Key as Earlier Line"), 1);
   EXPECT_EQ(Tally("Total cMs below Minimum"), 1);
   EXPECT_EQ(Tally("New Relative Skipped"), 1);
   EXPECT_EQ(Tally("Too few columns"), 1);
   EXPECT_EQ(engine->ProgressCalls.value("Relatives"), 5);
   EXPECT_FALSE(engine->StopRequested);
   const QStringList lines = LogLines();
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_EQ(lines[1], R"("Same Key as Earlier Line","D-1","Ann;Smith","60","",)");
+  EXPECT_EQ(lines[2], R"("Total cMs below Minimum","D-2","Bob","6.9","",)");
+  EXPECT_EQ(lines[4], R"("Too few columns","D-4;x","Dee",)");
+}
+
+TEST_F(EngineTest, LineRepeatingAKeyThisImportAddedIsReportedWithItsFields) {
+  // The name is the key, as in a match list without kit numbers.
+  Known("Cy Stored");
+  Configure("Relatives", "26:1;27:1;48:2", "CoA");
+  engine->ImportRelative("Ann Smith~19.29");
+  engine->ImportRelative("Bob Jones~30");
+  engine->ImportRelative("Ann Smith~13.44");  // another person of the same name
+  engine->ImportRelative("Cy Stored~40");     // known before the import: a plain update
+  engine->ImportRelative("Cy Stored~41");
+  engine->ImportRelative("Ann Smith~8.5");
+  EXPECT_EQ(Tally("Added"), 2);
+  EXPECT_EQ(Tally("Updated"), 2);
+  EXPECT_EQ(Tally("Same Key as Earlier Line"), 2);
+  EXPECT_EQ(engine->ErrorMessages.size(), 3);
+  // Those lines were stored: they do not count as skipped.
+  EXPECT_EQ(engine->CheckForErrors(), 0);
+  // Still one relative of that name: the key rule stays.
+  EXPECT_EQ(Count("Select count(*) from MatchKeys where MatchKey = 'Ann Smith'"), 1);
+  EXPECT_EQ(Count("Select count(*) from Relatives where RelativeName = 'Ann Smith'"), 1);
+  engine->AddToLog("", "Completed", StringFunctions::LogTrailer, 1);
+  const QStringList lines = LogLines();
   ASSERT_EQ(lines.size(), 4);
-  EXPECT_EQ(lines[1], R"("Total cMs below Minimum","D-2","Bob","6.9","",)");
-  EXPECT_EQ(lines[3], R"("Too few columns","D-4;x","Dee",)");
+  EXPECT_EQ(lines[1], R"("Same Key as Earlier Line","Ann Smith","13.44",)");
+  EXPECT_EQ(lines[2], R"("Same Key as Earlier Line","Ann Smith","8.5",)");
+
+  // A new import starts with no relative of its own.
+  Configure("Relatives", "26:1;27:1;48:2", "CoA");
+  engine->ImportRelative("Ann Smith~19.29");
+  EXPECT_EQ(Tally("Updated"), 1);
+  EXPECT_EQ(Tally("Same Key as Earlier Line"), 0);
+}
+
+TEST_F(EngineTest, LineNamingTheProfileItselfIsRefused) {
+  // A second profile, whose own relative is a match of the current one.
+  const qint64 other = Known("P-2");
+  const qint64 second = App().db->AddRow("Profiles", DatabaseRow()
+                                                         .Set("Name", "Second")
+                                                         .Set("ProfileInitials", "SE")
+                                                         .Set("RelativeId", other)
+                                                         .Set("ImportExistingOnly", false));
+  App().Options->Relatives4ProfileOnly = false;
+  Configure("Relatives", "36:1;26:2;27:3;48:4", "CoA");
+  engine->ImportRelative("~KIT4~Profile Person~30");  // the current profile's own kit
+  engine->ImportRelative("~P-2~Second~30");           // another profile's person: a match
+  engine->ImportRelative("P-2~P-2~Second~30");        // the second profile's own kit, for it
+  EXPECT_EQ(Tally("Profile's Own Key"), 2);
+  EXPECT_EQ(Tally("Updated"), 1);
+  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {own}), 0);
+  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ? and ProfileId = ?", {other, profile}),
+            1);
+  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where ProfileId = ?", {second}), 0);
+  EXPECT_EQ(engine->ProgressCalls.value("Relatives"), 3);
 }

@@ -24,7 +24,7 @@ FilterResult Filter(const QByteArray& bytes, QByteArray* filtered = nullptr) {
 TEST(GedcomLines, GetTypeClassifiesLineBeginnings) {
   const std::vector<std::pair<QString, int>> cases = {
       {"0 @F3@ FAM ", LineFamily},     {"0 @F3@ FAM X", LineOther},   {"0 @P2@ INDI", LineIndividual},
-      {"0 @I2@ INDI", LineIndividual}, {"1 @P2@ INDI", LineIndividual}, {"0 @X2@ INDI", LineOther},
+      {"0 @I2@ INDI", LineIndividual}, {"1 @P2@ INDI", LineIndividual}, {"0 @X2@ INDI", LineIndividual},
       {"1 name John /Smith/", LineName}, {"4 DATE 1850", LineOther},  {"3 DATE 1850", LineDate},
       {"1 HUSB", LineOther},           {"1 HUSB @P7@", LineHusband},  {"1 CHIL @P5@", LineChild},
       {"  2 PLAC Leeds", LinePlace},   {"2 GIVN Ann", LineGivenName}, {"1 CHR", LineOther},
@@ -34,10 +34,17 @@ TEST(GedcomLines, GetTypeClassifiesLineBeginnings) {
       // Other characters beyond the tags, around the line and in the heads.
       {QString::fromUtf8("1 HUSB @I1@ \u00C4"), LineHusband}, {QString::fromUtf8("\u00A0\u20031 NAME Ann /B/\u3000"), LineName},
       {QString::fromUtf8("1 CHIL @\u0130"), LineOther},       {QString::fromUtf8("0 @I1@ \u00C4INDI"), LineIndividual},
-      {QString::fromUtf8("0 @\u00CE1@ INDI"), LineOther},     {QString::fromUtf8("0 @F1@ \u00C4 fam\t"), LineFamily},
-      {"0 @f1@ fam", LineFamily},      {"0 @I1@ FAM", LineOther},     {"0 @I1@ indi", LineIndividual},
+      {QString::fromUtf8("0 @\u00CE1@ INDI"), LineIndividual},     {QString::fromUtf8("0 @F1@ \u00C4 fam\t"), LineFamily},
+      {"0 @f1@ fam", LineFamily},      {"0 @I1@ FAM", LineFamily},     {"0 @I1@ indi", LineIndividual},
       {"1 SEXY", LineSex},             {"1 SE", LineOther},           {"1 HUSB @ I1@", LineOther},
       {"1  NAME", LineOther},          {"\t3 plac Hull", LinePlace},  {"2_SURN X", LineOther},
+      // A level-0 head is a person or a family by its tag, whatever its
+      // cross-reference; a pointer to a person takes any cross-reference.
+      {"0 @1@ INDI", LineIndividual},  {"0 @PARENTS@ FAM", LineFamily}, {"0 @ADOPTIVE_PARENTS@ fam ", LineFamily},
+      {"0 @INDI@ FAM", LineFamily},    {"0 @S1@ SOUR", LineOther},    {"0 @X1@ FAM X", LineOther},
+      {"0 @@ INDI", LineOther},        {"0 @A B@ INDI", LineOther},   {"0 @X1@INDI", LineOther},
+      {"1 HUSB @1@", LineHusband},     {"1 wife @PERSON6@", LineWife}, {"1 CHIL @x@ ", LineChild},
+      {"1 CHIL @x", LineOther},        {"1 HUSB @@", LineOther},      {QString::fromUtf8("1 CHIL @\u00C41@"), LineChild},
   };
   for (const auto& [line, code] : cases) EXPECT_EQ(GetType(line), code) << line.toStdString();
 }
@@ -58,6 +65,19 @@ TEST(GedcomLines, FilterOpensAtTheVersionLineAndDropsDatesAfterChildLines) {
   // The dropped lines leave one marker at their lowest level for the parser.
   EXPECT_EQ(r.lines, QStringList({"0 @F1@ FAM", "1 CHIL @I1@", "2 _", "1 CHIL @I2@", "1 MARR", "2 DATE 1901",
                                   "1 _"}));
+}
+
+// A record's end reaches the filtered copy and the parser: every level-0
+// line is kept, and it ends the child lines' hold on names and dates.
+TEST(GedcomLines, FilterKeepsEveryLevelZeroLine) {
+  QByteArray filtered;
+  const FilterResult r = Filter("2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME A /B/\n1 NOTE x\n0 @U1@ SUBM\n1 NAME C /D/\n"
+                                "0 @F1@ FAM\n1 CHIL @I1@\n0 _CUSTOM x\n2 DATE 1900\n0 TRLR\n",
+                                &filtered);
+  EXPECT_EQ(QString::fromUtf8(filtered), "0 @I1@ INDI\n1 NAME A /B/\n0 @U1@ SUBM\n1 NAME C /D/\n0 @F1@ FAM\n"
+                                         "1 CHIL @I1@\n0 _CUSTOM x\n2 DATE 1900\n0 TRLR\n");
+  EXPECT_EQ(r.lines, QStringList({"0 @I1@ INDI", "1 NAME A /B/", "1 _", "0 @U1@ SUBM", "1 NAME C /D/", "0 @F1@ FAM",
+                                  "1 CHIL @I1@", "0 _CUSTOM x", "2 DATE 1900", "0 TRLR"}));
 }
 
 TEST(GedcomLines, ReadsEveryLineEndAndAByteOrderMark) {

@@ -73,6 +73,34 @@ TEST_F(GedcomParser, RowsCleanNamesAndDropRepeatedIds) {
   EXPECT_EQ(Column(2, "Surname"), "Obriensmith");
 }
 
+// Records named by any cross-reference, as other programs write them: each
+// level-0 head starts a record of its kind, and a record of another kind
+// (here a submitter and a source) takes nothing of the record before it.
+TEST_F(GedcomParser, EveryLevelZeroLineEndsTheRecordBeforeIt) {
+  const LoadOutcome o = Load(File("0 @1@ INDI\n1 NAME Tom /Carter/\n"
+                                  "0 @2@ INDI\n1 NAME John /Carter/\n"
+                                  "0 @3@ INDI\n1 SEX F\n"
+                                  "0 @SUB@ SUBM\n1 NAME Sam /Submitter/\n"
+                                  "0 @4@ INDI\n1 NAME Ann /Marsh/\n"
+                                  "0 @5@ INDI\n1 NAME William /Carter/\n"
+                                  "0 @FAMILY1@ FAM\n1 HUSB @2@\n1 WIFE @3@\n1 CHIL @1@\n1 MARR\n2 DATE 1948\n"
+                                  "0 @PARENTS@ FAM\n1 HUSB @5@\n1 CHIL @2@\n"
+                                  "0 @ADOPTIVE_PARENTS@ FAM\n1 WIFE @4@\n1 CHIL @2@\n"
+                                  "0 @S1@ SOUR\n1 DATA\n2 EVEN MARR\n3 DATE 1999\n3 PLAC Leeds"));
+  ASSERT_TRUE(o.replaced) << o.messages.join("; ").toStdString();
+  EXPECT_EQ(o.people, 5);
+  EXPECT_EQ(Lineage(), QStringList({"Tom Carter <- John Carter + _____ _____", "John Carter <- William Carter + Ann Marsh",
+                                    "_____ _____ <-  + ", "Ann Marsh <-  + ", "William Carter <-  + "}));
+  EXPECT_EQ(Couples(), QStringList({"John Carter + _____ _____, 1948, ", "William Carter + , , ",
+                                    " + Ann Marsh, , "}));
+  // The chosen person's father is his father, not his grandfather.
+  const WriteOutcome w = Write(GedcomIdAt(0), own);
+  ASSERT_TRUE(w.written) << w.error.toStdString();
+  EXPECT_EQ(GroupDbField(own, 2, "Name"), "John Carter");
+  EXPECT_EQ(GroupDbField(own, 4, "Name"), "William Carter");
+  EXPECT_EQ(GroupDbField(own, 5, "Name"), "Ann Marsh");
+}
+
 TEST_F(GedcomParser, ParentLinksTakeTheLaterFamilyAndKeepKnownParents) {
   ASSERT_TRUE(Load(File("0 @I1@ INDI\n0 @I2@ INDI\n0 @I3@ INDI\n0 @I4@ INDI\n0 @I5@ INDI\n0 @I6@ INDI\n"
                         "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL @I1@\n1 CHIL @I6@\n"

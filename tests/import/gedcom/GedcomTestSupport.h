@@ -32,6 +32,38 @@ class GedcomTest : public RelativeDbTest {
     RowSetPtr rs = importer.GetAncestor(gedcomId);
     return rs && !rs->IsEmpty() ? rs->At(0, column).StringValue() : QString("<none>");
   }
+  // "name <- father + mother" of every working row in file order, each
+  // person named "GivenName Surname"; a parent the file does not give, or
+  // whose row is missing, is empty.
+  QStringList Lineage() {
+    return Lines("SELECT a.GivenName || ' ' || a.Surname, f.GivenName || ' ' || f.Surname, "
+                 "m.GivenName || ' ' || m.Surname FROM Ancestors a LEFT JOIN Ancestors f ON f.GedcomId = a.FatherId "
+                 "LEFT JOIN Ancestors m ON m.GedcomId = a.MotherId ORDER BY a.Id",
+                 "%1 <- %2 + %3");
+  }
+  // "husband + wife, date, place" of every family in file order.
+  QStringList Couples() {
+    return Lines("SELECT f.GivenName || ' ' || f.Surname, m.GivenName || ' ' || m.Surname, c.MarriageDate, "
+                 "c.MarriageLocation FROM Marriages c LEFT JOIN Ancestors f ON f.GedcomId = c.FatherId "
+                 "LEFT JOIN Ancestors m ON m.GedcomId = c.MotherId ORDER BY c.Id",
+                 "%1 + %2, %3, %4");
+  }
+  // The GEDCOM id of the person at that place in the file, from 0.
+  qint64 GedcomIdAt(int index) {
+    RowSetPtr rs = importer.GetData("SELECT GedcomId FROM Ancestors ORDER BY Id LIMIT 1 OFFSET ?", {index});
+    return rs && !rs->IsEmpty() ? rs->At(0, 0).IntegerValue() : -1;
+  }
+  // Each row of the working query written into the pattern, column by column.
+  QStringList Lines(const QString& sql, const QString& pattern) {
+    QStringList out;
+    RowSetPtr rs = importer.GetData(sql);
+    for (int r = 0; rs && r < rs->RowCount(); ++r) {
+      QString line = pattern;
+      for (int c = 0; c < rs->ColumnCount(); ++c) line = line.arg(rs->At(r, c).StringValue());
+      out << line;
+    }
+    return out;
+  }
   // Load Ancestors for the person with that GEDCOM id into the relative.
   gedcom::WriteOutcome Write(qint64 gedcomId, qint64 relativeId) {
     importer.aId = RowOf(gedcomId);

@@ -139,6 +139,67 @@ TEST_F(ImportTaskTest, ReadersCountEveryLineAndDispatchTheNonBlankOnes) {
   EXPECT_FALSE(App().ImportRunning);
 }
 
+QByteArray Utf16(const QString& text, bool bigEndian) {
+  QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+  for (const QChar c : text) {
+    const char hi = static_cast<char>(c.unicode() >> 8), lo = static_cast<char>(c.unicode() & 0xFF);
+    bytes.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+  }
+  return bytes;
+}
+
+TEST_F(ImportTaskTest, UnicodeTextFilesAreReadAsUtf16) {
+  // Longer than one read, with a name outside the basic plane, so that code
+  // units and surrogate pairs fall across the reads.
+  const QString odd = QString("J") + QChar(0xF6) + QString::fromUcs4(U"rg \U0001D504");
+  QString text = "Key\tName\r\n";
+  for (int i = 0; i < 3000; ++i) text += QString("U-%1,%2 %1\r\n").arg(i).arg(odd);
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    Configure("Relatives", kRelatives);
+    engine->CurrentTemplate->HasHeaderRow = true;
+    const QString path = Write(Utf16(text, bigEndian), bigEndian ? "be.txt" : "le.txt");
+    EXPECT_EQ(ImportFileLines::CountRecords(path), 3000);
+    EXPECT_TRUE(Ended(Run(path), "Finish"));
+    EXPECT_EQ(engine->Progress, 3000);
+    EXPECT_EQ(Count("Select count(*) from MatchKeys where MatchKey like 'U-%'"), 3000);
+    for (const int i : {0, 1234, 2999}) {
+      EXPECT_EQ(Text("Select RelativeName from Relatives r join MatchKeys k on k.RelativeId = r.Id "
+                     "where k.MatchKey = ?",
+                     {QString("U-%1").arg(i)}),
+                QString("%1 %2").arg(odd).arg(i));
+    }
+  }
+}
+
+TEST_F(ImportTaskTest, FileWithNulBytesIsRefusedOnceAndNothingStored) {
+  QByteArray good;
+  for (int i = 0; i < 700; ++i) good += QString("B-%1,Name %1\n").arg(i).toUtf8();
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"binary", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + QByteArray(5000, '\x01')},
+      {"NUL after 700 good lines", good + QByteArray("\0", 1)},
+      {"UTF-16 without its mark", Utf16("Key,Name\r\nB-1,Ann\r\n", false).mid(2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Configure("Relatives", kRelatives);
+    const QString path = Write(c.bytes);
+    EXPECT_EQ(ImportFileLines::CountRecords(path), 0);
+    EXPECT_TRUE(Ended(Run(path), "Aborted"));
+    EXPECT_EQ(engine->ErrorMessages.size(), 1);
+    EXPECT_EQ(Tally("Not a text file"), 1);
+    EXPECT_EQ(engine->ProgressCalls.value("Relatives"), 0);
+    EXPECT_EQ(Count("Select count(*) from MatchKeys where MatchKey like 'B-%'"), 0);
+    const QStringList lines = LogLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1], "\"Not a text file\",\"" + path + "\",");
+    EXPECT_FALSE(App().ImportLocked);
+  }
+}
+
 TEST_F(ImportTaskTest, TwentyThreeAndMeEditsByProviderAndSource) {
   const QString profile = "https://you.23andme.com/user/?profile=";
   const QString compare = "https://you.23andme.com/tools/compare/match/?remote_id=";

@@ -1,6 +1,8 @@
 // An import killed with SIGKILL in the middle loses nothing whole: the
-// project opens, passes its integrity check, every stored segment and
-// relative has its links, and importing the file again completes the rest.
+// project, left in the import's WAL mode, opens, passes its integrity check,
+// holds whole chunks whose segments have their links and their relatives'
+// totals, gets its journal mode back at the program's next open, and
+// importing the file again completes the rest.
 // The import runs in a child process: this test program itself, asked to run
 // only the DISABLED_ entry below.
 
@@ -8,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -73,8 +76,8 @@ void ImportFile(ImportEngine& engine, const QString& path, bool report) {
   engine.OnPosted = nullptr;
 }
 
-qint64 Count(const QString& sql) {
-  RowSetPtr rs = App().db->Select(sql);
+qint64 Count(const QString& sql, const Params& params = {}) {
+  RowSetPtr rs = App().db->Select(sql, params);
   return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
 }
 
@@ -147,11 +150,15 @@ TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
   ASSERT_TRUE(killed) << child.readAllStandardOutput().toStdString();
   EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 
+  // The kill came while the file was in WAL mode, with commits in the WAL.
+  EXPECT_GT(QFileInfo(project.Path() + "-wal").size(), 0);
   ASSERT_TRUE(project.Reopen());
+  EXPECT_EQ(App().db->Select("PRAGMA journal_mode")->ColumnAt(0).StringValue().toLower(), "wal");
   EXPECT_EQ(App().db->Select("PRAGMA integrity_check")->ColumnAt(0).StringValue(), "ok");
   const qint64 stored = Count("Select count(*) from Matches");
   EXPECT_GE(stored, 2000);  // at least the first chunk
   EXPECT_LT(stored, kLines);
+  EXPECT_EQ(stored % 2000, 0);  // whole chunks
   std::printf("killed at %lld lines read, %lld segments stored\n", static_cast<long long>(progress),
               static_cast<long long>(stored));
   EXPECT_EQ(Count("Select count(*) from Matches m where not exists "
@@ -161,6 +168,22 @@ TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
                   " and (not exists (Select 1 from MatchKeys k where k.RelativeId = r.Id) or "
                   "not exists (Select 1 from ProfileToRelative p where p.RelativeId = r.Id))"),
             0);
+  // Each committed chunk carried the totals of the relatives it wrote.
+  EXPECT_GT(Count("Select count(*) from ICWs where RelativeId1 = ?", {own}), 0);
+  EXPECT_EQ(Count("Select count(*) from (Select p.RelativeId as r, count(*) as n from ProfileToMatches p "
+                  "where p.ProfileId = ? group by p.RelativeId) t where not exists (Select 1 from ICWs i "
+                  "where i.RelativeId1 = min(t.r, ?) and i.RelativeId2 = max(t.r, ?) and i.NumSegments = t.n)",
+                  {profile, own, own}),
+            0);
+
+  // The program's next open gives the file the user's journal mode back.
+  project.Close();
+  App().Options->CurrentDatabase = QFileInfo(project.Path()).fileName();
+  App().Options->dbFolder = project.Path();
+  ASSERT_TRUE(App().isConnected = App().OpenDatabase());
+  EXPECT_EQ(App().db->Select("PRAGMA journal_mode")->ColumnAt(0).StringValue().toLower(), "truncate");
+  EXPECT_FALSE(QFileInfo::exists(project.Path() + "-wal"));
+  EXPECT_EQ(Count("Select count(*) from Matches"), stored);
 
   MakeProfileCurrent(profile, own);
   App().ImportRunning = true;

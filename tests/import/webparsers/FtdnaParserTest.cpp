@@ -72,6 +72,11 @@ TEST_F(WebPasteTest, FtdnaMatchListWalk) {
        Links({kJane + " Jane", kBob + " Bob"}), QStringList{"", "Jane", "Shared DNA", "50 cM"} + Card("Bob", "40", "8"),
        {"Bob"}, {kBob}},
       {"a name holding a comma never matches", Links({kJane + " Smith, Jane"}), Card("Smith, Jane", "50", "9"), {}, {}},
+      {"a date line the page source also holds is not a name",
+       Links({kJane + " Jane 01/02/2023", kBob + " Bob 03/04/2023"}),
+       {"Matches", "Jane", "Shared DNA", "50 cM", "Longest Block", "9 cM", "Match date:", "01/02/2023", "Bob",
+        "Shared DNA", "40 cM", "Longest Block", "8 cM", "Match date:", "03/04/2023"},
+       {"Jane", "Bob"}, {kJane, kBob}},
       {"a list ending in line ends is read whole", Links({kJane + " Jane"}), Card("Jane", "50", "9") << "" << "",
        {"Jane"}, {kJane}},
   };

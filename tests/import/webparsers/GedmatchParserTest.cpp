@@ -167,7 +167,8 @@ TEST_F(GedmatchTest, OneToManyOfAnotherPersonAndRefusedKits) {
   EXPECT_EQ(RelativeMethods::ToRelativeField(RelativeMethods::ToRelativeId("K300002", kGM), "Sex"), "F");
   EXPECT_EQ(RelativeMethods::ToRelativeField(RelativeMethods::ToRelativeId("K300003", kGM), "Sex"), "?");
 
-  // No heading, a heading as the last line, a blank kit line.
+  // No heading, a heading as the last line, a blank kit line (dropped, so
+  // that a table row stands where the kit should).
   for (const QStringList& lines : {QStringList{"GEDmatch", Row("K1", "A", "M", "1", "1")},
                                    QStringList{"x", "One-to-many DNA comparison"},
                                    QStringList{"One-to-many DNA comparison", " \t ", Row("K1", "A", "M", "1", "1")}}) {
@@ -175,5 +176,66 @@ TEST_F(GedmatchTest, OneToManyOfAnotherPersonAndRefusedKits) {
     page.Paste(2, Clip(kHtml, lines));
     EXPECT_EQ(messages->Texts(), QStringList{WebPaste::ErrMsgText("Relative Key not found on page", "")});
     EXPECT_TRUE(page.DataRows.empty());
+  }
+}
+
+TEST_F(GedmatchTest, OneToOneNumberStyleFromThePositions) {
+  const QString heading = "Comparing Kit A123456 (*Jane Doe) and Kit T987654 (*John Roe)";
+  const QString columns = "Chr\tB37 Start Pos'n\tB37 End Pos'n\tCentimorgans (cM)\tSNPs\tThreshold\tBunch\tRatio";
+  auto table = [&](const QStringList& rows) {
+    QStringList lines = {"GEDmatch", heading, columns};
+    for (const QString& r : rows) lines << r + "\t200\t100\t0,4";
+    return Clip(kHtml, lines);
+  };
+  struct Read {
+    const char* what;
+    QStringList rows;
+  } reads[] = {
+      {"comma decimal, point thousands", {"11\t69.231.796\t83.487.889\t15,5\t2.157", "2\t900.000\t5.000.000\t7\t812"}},
+      {"point decimal, comma thousands", {"11\t69,231,796\t83,487,889\t15.5\t2,157", "2\t900,000\t5,000,000\t7\t812"}},
+      {"no grouping, point decimal", {"11\t69231796\t83487889\t15.5\t2157", "2\t900000\t5000000\t7\t812"}},
+      {"no grouping, comma decimal", {"11\t69231796\t83487889\t15,5\t2157", "2\t900000\t5000000\t7\t812"}},
+  };
+  struct Refused {
+    const char* what;
+    QStringList rows;
+  } refusals[] = {
+      {"rows of two styles", {"11\t69.231.796\t83.487.889\t15,5\t2.157", "2\t900,000\t5,000,000\t7.5\t812"}},
+      {"a decimal point where the point groups", {"11\t69.231.796\t83.487.889\t15.5\t2.157"}},
+      {"SNPs with a decimal part", {"11\t69,231,796\t83,487,889\t15.5\t2.157"}},
+      {"digits grouped out of threes", {"11\t69,23,1796\t83,487,889\t15.5\t2,157"}},
+      {"a position with a fraction", {"11\t69231796.5\t83487889\t15.5\t2157"}},
+      {"a word for a number", {"11\t69231796\t83487889\tabout 15\t2157"}},
+      {"no chromosome number", {"X\t69231796\t83487889\t15.5\t2157"}},
+  };
+  for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+    QLocale::setDefault(locale);
+    const std::string where = locale.name().toStdString();
+    for (const Read& r : reads) {
+      messages->shown.clear();
+      page.Paste(3, table(r.rows));
+      EXPECT_TRUE(messages->shown.empty()) << r.what << " " << where;
+      ASSERT_EQ(page.ICWs.size(), 2u) << r.what << " " << where;
+      const Match& m = *page.ICWs[0];
+      EXPECT_EQ(m.Chr, 11) << r.what;
+      EXPECT_DOUBLE_EQ(m.StartPoint, 69.231796) << r.what << " " << where;
+      EXPECT_DOUBLE_EQ(m.EndPoint, 83.487889) << r.what << " " << where;
+      EXPECT_DOUBLE_EQ(m.cMS, 15.5) << r.what << " " << where;
+      EXPECT_EQ(m.SNPs, 2157) << r.what << " " << where;
+      EXPECT_DOUBLE_EQ(page.ICWs[1]->StartPoint, 0.9) << r.what << " " << where;
+      EXPECT_DOUBLE_EQ(page.ICWs[1]->cMS, 7) << r.what << " " << where;
+    }
+    const qint64 stored = Relatives();
+    App().db->Execute("Delete from MatchKeys where MatchKey = ? or MatchKey = ?", {QString("A123456"), QString("T987654")});
+    for (const Refused& r : refusals) {
+      messages->shown.clear();
+      page.Paste(3, table(r.rows));
+      EXPECT_EQ(messages->Texts(), QStringList{WebPaste::ErrMsgText("Invalid clipboard data", "")}) << r.what << " " << where;
+      EXPECT_TRUE(page.ICWs.empty()) << r.what << " " << where;
+      EXPECT_TRUE(page.SegmentRows.empty()) << r.what << " " << where;
+      // The heading's kits are not stored for a refused table.
+      EXPECT_EQ(RelativeMethods::ToRelativeId("T987654", -1), -1) << r.what << " " << where;
+    }
+    EXPECT_EQ(Relatives(), stored);
   }
 }

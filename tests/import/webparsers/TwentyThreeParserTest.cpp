@@ -29,13 +29,16 @@ TEST_F(WebPasteTest, TwentyThreeCountLines) {
       {{"A", "B", "C", "D", "0.5% DNA Shared, 3 segments"}, "C", 37.2, 3, ""},
       {{"A", "B", "C", "D", "0.13% DNA Shared, 1 segment"}, "C", 9.671999999999999, 1, ""},
       {{"A", "B", "C", "D", "DNA Shared, 3 segments"}, "C", 0.0, 0, ""},
-      // An empty line two above: name four above, note three above.
+      // A note between name and relationship (a blank line after it or
+      // not): the line two above holds no link, so it is the note.
       {{"C", "Shares great-grandparents", "", "D", "1.00% DNA Shared, 2 segments"}, "C", 74.4, 2,
+       "Shares great-grandparents"},
+      {{"C", "Shares great-grandparents", "D", "1.00% DNA Shared, 2 segments"}, "C", 74.4, 2,
        "Shares great-grandparents"},
       // A "---" rule with text above it forces the fallback.
       {{"C", "Note", "X", "---", "1.00% DNA Shared, 2 segments"}, "C", 74.4, 2, "Note"},
-      // A rule whose line above is empty changes nothing.
-      {{"A", "B", "", "---", "C", "D", "1.00% DNA Shared, 2 segments"}, "C", 74.4, 2, ""},
+      // A blank line above the rule is dropped like any other.
+      {{"C", "Note", "X", "", "---", "1.00% DNA Shared, 2 segments"}, "C", 74.4, 2, "Note"},
   };
   for (const Case& c : cases) {
     page.Paste(1, Clip(Links({"c3c3c3c3c3c3c3c3 " + c.name}), c.lines));

@@ -21,7 +21,10 @@ TEST(WebPasteTextTest, ClipboardValueAndNumberForms) {
   EXPECT_EQ(WebPasteText::ToHtmlFormat("<p>x</p>", "https://h/p"), "Version:0.9\r\nSourceURL:https://h/p\r\n<p>x</p>");
   EXPECT_EQ(WebPasteText::ToHtmlFormat("<p>x</p>", ""), "Version:0.9\r\n<p>x</p>");
   EXPECT_EQ(WebPasteText::CollapseBlanks("a     b  c \t  d"), "a b c \t d");
-  EXPECT_EQ(WebPasteText::ToLines("a\r\nb\r\n\r\n  \r\n"), (QStringList{"a", "b"}));
+  // Any line end; lines of only white space dropped; cells' tabs kept.
+  const QChar nbsp(0x00A0), narrow(0x202F);
+  EXPECT_EQ(WebPasteText::PageLines(QString("a\r\n\r\nb\nc\rd\t\r\n \t") + nbsp + "\r\ne" + nbsp + "f" + narrow + "g\r\n"),
+            (QStringList{"a", "b", "c", "d\t", "e f g"}));
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   EXPECT_EQ(WebPasteText::FormatOneDecimal(1234.56), "1234.6");
   EXPECT_EQ(WebPasteText::FormatOneDecimal(987), "987.0");

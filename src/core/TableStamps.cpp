@@ -1,0 +1,100 @@
+#include "core/TableStamps.h"
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace TableStamps {
+
+namespace {
+
+// One clock for every connection, so no two stamps are ever equal.
+std::atomic<quint64> g_clock{0};
+quint64 Next() { return ++g_clock; }
+
+struct Table {
+  QByteArray name;
+  quint64 stamp = 0;     // at its last change
+  bool watched = false;  // someone asked for its stamp
+};
+
+struct Connection {
+  quint64 opened = 0;
+  quint64 rolledBack = 0;
+  std::vector<Table> tables;
+  size_t last = 0;  // rows mostly change in one table at a time
+
+  Table* Find(const char* name) {
+    if (last < tables.size() && qstricmp(tables[last].name.constData(), name) == 0) return &tables[last];
+    for (size_t i = 0; i < tables.size(); ++i) {
+      if (qstricmp(tables[i].name.constData(), name) == 0) {
+        last = i;
+        return &tables[i];
+      }
+    }
+    return nullptr;
+  }
+  Table& Get(const char* name) {
+    if (Table* t = Find(name)) return *t;
+    tables.push_back({QByteArray(name), 0, false});
+    last = tables.size() - 1;
+    return tables.back();
+  }
+};
+
+// Connections live on the user-interface thread.
+std::unordered_map<const Database*, std::unique_ptr<Connection>>& Connections() {
+  static std::unordered_map<const Database*, std::unique_ptr<Connection>> map;
+  return map;
+}
+
+Connection* Of(const Database& db) {
+  const auto it = Connections().find(&db);
+  return it == Connections().end() ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+void Opened(const Database& db, sqlite3* handle) {
+  auto c = std::make_unique<Connection>();
+  c->opened = Next();
+  Connection* self = c.get();
+  Connections()[&db] = std::move(c);
+  sqlite3_update_hook(
+      handle, [](void* p, int, const char*, const char* table, sqlite3_int64) {
+        static_cast<Connection*>(p)->Get(table).stamp = Next();
+      },
+      self);
+  sqlite3_rollback_hook(handle, [](void* p) { static_cast<Connection*>(p)->rolledBack = Next(); }, self);
+  // A DELETE without WHERE empties a table without calling the row hook:
+  // for a watched table the rows go one by one instead, so its stamp moves.
+  sqlite3_set_authorizer(
+      handle,
+      [](void* p, int action, const char* table, const char*, const char*, const char*) {
+        if (action != SQLITE_DELETE || !table) return SQLITE_OK;
+        const Table* t = static_cast<Connection*>(p)->Find(table);
+        return t && t->watched ? SQLITE_IGNORE : SQLITE_OK;
+      },
+      self);
+}
+
+void Closed(const Database& db) { Connections().erase(&db); }
+
+void SavepointRolledBack(const Database& db) {
+  if (Connection* c = Of(db)) c->rolledBack = Next();
+}
+
+quint64 Of(const Database& db, const char* table) {
+  Connection* c = Of(db);
+  if (!c) return 0;
+  Table& t = c->Get(table);
+  t.watched = true;
+  return std::max({c->opened, c->rolledBack, t.stamp});
+}
+
+}  // namespace TableStamps

@@ -1,0 +1,533 @@
+#include "model/MRCAClusterData.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+#include "common/FileMethods.h"
+#include "common/Messages.h"
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "core/Database.h"
+#include "model/AhnentafelMethods.h"
+#include "model/GroupMethods.h"
+#include "model/Profile.h"
+#include "model/RelativeMethods.h"
+
+namespace MRCAClusterData {
+
+namespace {
+
+std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
+
+bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The merge key of group names: SQLite's NOCASE folds ASCII letters only, so
+// a cluster and its expansion agree on which spellings are one.
+QString AsciiFolded(const QString& text) {
+  QString s = text;
+  for (QChar& c : s)
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+  return s;
+}
+
+// The profiles' own relative records.
+QSet<qint64> ProfileOwnIds() {
+  QSet<qint64> ids;
+  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL")))
+    for (int i = 0; i < rs->RowCount(); ++i) ids.insert(rs->At(i, 0).IntegerValue());
+  return ids;
+}
+
+struct OwnEntry {
+  qint64 seq = 0;
+  QString group;
+  bool groupNull = true;
+  QString birth, marriage, death;
+};
+
+// The profile's own ahnentafel in the order its index gives (by Seq).
+std::vector<OwnEntry> OwnAhnentafel(qint64 relativeId) {
+  std::vector<OwnEntry> entries;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT Seq, GroupName, BirthPlace, MarriagePlace, DeathPlace FROM Ahnentafels "
+                     "WHERE RelativeId = ? ORDER BY Seq, Id"),
+      {relativeId});
+  for (int i = 0; rs && i < rs->RowCount(); ++i) {
+    OwnEntry e;
+    e.seq = rs->At(i, 0).IntegerValue();
+    e.groupNull = rs->At(i, 1).IsNull();
+    e.group = rs->At(i, 1).StringValue();
+    e.birth = rs->At(i, 2).StringValue();
+    e.marriage = rs->At(i, 3).StringValue();
+    e.death = rs->At(i, 4).StringValue();
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+// The generation of the first entry holding the group, letter case ignored;
+// -1 when none does.
+qint64 Generation(const std::vector<OwnEntry>& own, const QString& group) {
+  for (const OwnEntry& e : own)
+    if (!e.groupNull && SameText(e.group, group)) return GroupMethods::ToGeneration(e.seq);
+  return -1;
+}
+
+QString Side(const std::vector<OwnEntry>& own, const QString& group) {
+  QString side = QStringLiteral("?");
+  for (const OwnEntry& e : own) {
+    if (e.groupNull || !e.group.contains(group, Qt::CaseInsensitive)) continue;
+    const QString s = GroupMethods::toSequenceSide(e.seq);
+    if (side == QLatin1String("?")) side = s;
+    else if ((side == QLatin1String("M") && s == QLatin1String("P")) ||
+             (side == QLatin1String("P") && s == QLatin1String("M")))
+      side = QStringLiteral("B");
+  }
+  return side;
+}
+
+// The groups, among those of the profile's own ahnentafel, that a linked
+// relative other than a profile's own record holds, by exact name.
+QSet<QString> FoundGroups(qint64 profileId, qint64 ownRelativeId, const QString* only) {
+  QSet<QString> found;
+  const QString names = only ? QStringLiteral("SELECT ? AS GroupName")
+                             : QStringLiteral("SELECT DISTINCT GroupName FROM Ahnentafels WHERE RelativeId = ?");
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT g.GroupName FROM (") + names +
+          QStringLiteral(") g WHERE EXISTS (SELECT 1 FROM Ahnentafels a CROSS JOIN ProfileToRelative p "
+                         "ON p.ProfileId = ? AND p.RelativeId = a.RelativeId WHERE a.GroupName = g.GroupName "
+                         "AND a.RelativeId NOT IN (SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL))"),
+      {only ? QVariant(*only) : QVariant(ownRelativeId), profileId});
+  for (int i = 0; rs && i < rs->RowCount(); ++i) found.insert(rs->At(i, 0).StringValue());
+  return found;
+}
+
+// Relatives linked to the profile whose ahnentafel holds exactly the group,
+// each once, in the order of their entries; with the entry's name.
+QList<std::pair<qint64, QString>> LinkedHolders(qint64 profileId, const QString& group) {
+  QList<std::pair<qint64, QString>> holders;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT a.RelativeId, a.GroupName FROM Ahnentafels a CROSS JOIN ProfileToRelative p "
+                     "ON p.ProfileId = ? AND p.RelativeId = a.RelativeId WHERE a.GroupName = ? ORDER BY a.Id"),
+      {profileId, group});
+  QSet<qint64> seen;
+  for (int i = 0; rs && i < rs->RowCount(); ++i) {
+    const qint64 id = rs->At(i, 0).IntegerValue();
+    if (seen.contains(id)) continue;
+    seen.insert(id);
+    holders.append({id, rs->At(i, 1).StringValue()});
+  }
+  return holders;
+}
+
+QString TwoDigits(qint64 n) {
+  const QString digits = QString::number(n < 0 ? -n : n).rightJustified(2, QLatin1Char('0'));
+  return n < 0 ? QStringLiteral("-") + digits : digits;
+}
+
+bool LessName(const QString& a, const QString& b) {
+  const int c = a.compare(b, Qt::CaseInsensitive);
+  return c != 0 ? c < 0 : a < b;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ shared rules
+
+QString GroupSide(const QString& group) {
+  const auto current = Current();
+  if (!current) return QStringLiteral("?");
+  return Side(OwnAhnentafel(current->RelativeId), group);
+}
+
+bool GroupFound(const QString& group) {
+  const auto current = Current();
+  if (!current) return false;
+  return !FoundGroups(current->Id, current->RelativeId, &group).isEmpty();
+}
+
+QString SideAndGeneration(const QString& side, qint64 generation) {
+  return side + QLatin1Char('-') + TwoDigits(generation);
+}
+
+QString FormatCM(double cms) {
+  QString s = QString::number(cms, 'f', 1);
+  if (s.startsWith(QLatin1String("0."))) s.remove(0, 1);
+  else if (s.startsWith(QLatin1String("-0."))) s.remove(1, 1);
+  return s;
+}
+
+QString FlattenNote(const QString& note) {
+  QString s = note;
+  s.replace(QLatin1Char('\n'), QLatin1Char('/'));
+  s.replace(QLatin1Char('\r'), QLatin1Char('/'));
+  return s;
+}
+
+bool SidePasses(const QString& clusterSide, const QString& relativeSide) {
+  if (clusterSide.isEmpty() || SameText(clusterSide, QStringLiteral("B"))) return true;
+  QString side = relativeSide.trimmed();
+  if (side == QLatin1String("?") || SameText(side, QStringLiteral("B"))) side.clear();
+  return side.isEmpty() || SameText(side, clusterSide);
+}
+
+void SortNames(QStringList& names) { std::sort(names.begin(), names.end(), LessName); }
+
+QStringList& AddLocation(QStringList& list, const QString& text) {
+  if (text.isEmpty()) return list;
+  for (const QString& s : list)
+    if (SameText(s, text)) return list;
+  list.append(text);
+  return list;
+}
+
+// ------------------------------------------------------------ relative rows
+
+std::vector<RelativeRow> RelativeRows(const QList<qint64>& ids, const QString& clusterSide, int typeView) {
+  std::vector<RelativeRow> rows;
+  const auto current = Current();
+  if (!current || ids.isEmpty()) return rows;
+  struct Read {
+    QStringList cells;
+    bool linked = false;
+  };
+  QHash<qint64, Read> read;
+  // The cells of one chunk of ids in one query; a chunk stays below the
+  // core's limit of bound values.
+  constexpr int kChunk = 400;
+  for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+    const qsizetype n = std::min<qsizetype>(kChunk, ids.size() - from);
+    QStringList values;
+    // ?1 the profile, ?2 its own relative, then the ids.
+    Params params{current->Id, current->RelativeId};
+    for (qsizetype i = 0; i < n; ++i) {
+      values << QStringLiteral("(?%1)").arg(i + 3);
+      params.push_back(ids[from + i]);
+    }
+    RowSetPtr rs = App().GetData(
+        QStringLiteral("WITH ids(Id) AS (VALUES ") + values.join(QLatin1Char(',')) +
+            QStringLiteral(") SELECT ids.Id, r.Id, r.RelativeName, r.Status, p.Id, p.Side, p.FamilyGroup, p.MRCANote, "
+                           "(SELECT cMs FROM ICWs WHERE RelativeId1 = min(ids.Id, ?2) AND RelativeId2 = max(ids.Id, ?2) "
+                           "ORDER BY Id LIMIT 1), "
+                           "EXISTS (SELECT 1 FROM Matches WHERE Chr > 0 AND RelativeId1 = min(ids.Id, ?2) AND "
+                           "RelativeId2 = max(ids.Id, ?2)) "
+                           "FROM ids LEFT OUTER JOIN Relatives r ON r.Id = ids.Id "
+                           "LEFT OUTER JOIN ProfileToRelative p ON p.ProfileId = ?1 AND p.RelativeId = ids.Id "
+                           "ORDER BY ids.Id, p.Id"),
+        params);
+    for (int i = 0; rs && i < rs->RowCount(); ++i) {
+      const qint64 id = rs->At(i, 0).IntegerValue();
+      if (read.contains(id)) continue;  // a second link row of the pair
+      Read r;
+      const bool hasRelative = !rs->At(i, 1).IsNull();
+      r.linked = !rs->At(i, 4).IsNull();
+      r.cells << Utilities::ToPrivatizedName(rs->At(i, 2).StringValue())
+              << (typeView != 1 && rs->At(i, 9).IntegerValue() != 0 ? QStringLiteral("Yes") : QString())
+              << rs->At(i, 5).StringValue() << rs->At(i, 6).StringValue()
+              << (hasRelative ? RelativeMethods::ToStatusName(rs->At(i, 3).IntegerValue()) : QString())
+              << FormatCM(rs->At(i, 8).DoubleValue()) << FlattenNote(rs->At(i, 7).StringValue());
+      read.insert(id, r);
+    }
+  }
+  for (qint64 id : ids) {
+    const auto it = read.constFind(id);
+    if (it == read.constEnd()) continue;  // the read failed
+    if (!SidePasses(clusterSide, it->cells[2])) continue;
+    rows.push_back({id, it->cells, it->linked});
+  }
+  return rows;
+}
+
+// ------------------------------------------------------------ view 1
+
+std::optional<std::vector<ClusterRow>> SegmentMRCAClusters() {
+  const auto current = Current();
+  if (!current) return std::nullopt;
+  // Each spelling once with its first confirmed link, through the
+  // (ProfileId, isConfirmed) index; the mark is read as a Boolean as
+  // everywhere else, so each stored form of it is grouped apart.
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT GroupName, isConfirmed, MIN(Id) FROM ProfileToMatches WHERE ProfileId = ? AND "
+                     "(isConfirmed > 0 OR isConfirmed < 0) GROUP BY GroupName, isConfirmed"),
+      {current->Id});
+  if (!rs) return std::nullopt;
+  std::vector<std::pair<qint64, QString>> firstLinks;
+  for (int i = 0; i < rs->RowCount(); ++i)
+    if (rs->At(i, 1).BooleanValue()) firstLinks.emplace_back(rs->At(i, 2).IntegerValue(), rs->At(i, 0).StringValue());
+  std::sort(firstLinks.begin(), firstLinks.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  QStringList groups;
+  QSet<QString> seen;
+  for (const auto& link : firstLinks) {
+    const QString key = AsciiFolded(link.second);
+    if (seen.contains(key)) continue;
+    seen.insert(key);
+    groups << link.second;
+  }
+  const std::vector<OwnEntry> own = OwnAhnentafel(current->RelativeId);
+  struct Sorted {
+    qint64 gen;
+    QString name;
+  };
+  std::vector<Sorted> sorted;
+  for (const QString& g : groups) sorted.push_back({Generation(own, g), g});
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
+    return a.gen != b.gen ? a.gen < b.gen : LessName(a.name, b.name);
+  });
+  std::vector<ClusterRow> rows;
+  for (const Sorted& s : sorted) rows.push_back({s.name, QString::number(s.gen), Side(own, s.name)});
+  return rows;
+}
+
+QList<qint64> SegmentMRCARelatives(const QString& group) {
+  QList<qint64> ids;
+  const auto current = Current();
+  if (!current) return ids;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT RelativeId, isConfirmed FROM ProfileToMatches WHERE ProfileId = ? AND "
+                     "(isConfirmed > 0 OR isConfirmed < 0) AND GroupName = ? COLLATE NOCASE ORDER BY Id"),
+      {current->Id, group});
+  QSet<qint64> seen;
+  for (int i = 0; rs && i < rs->RowCount(); ++i) {
+    if (!rs->At(i, 1).BooleanValue()) continue;
+    const qint64 id = rs->At(i, 0).IntegerValue();
+    if (seen.contains(id)) continue;
+    seen.insert(id);
+    ids << id;
+  }
+  return ids;
+}
+
+// ------------------------------------------------------------ view 2
+
+std::optional<std::vector<ClusterRow>> AssociatedGroupClusters() {
+  const auto current = Current();
+  if (!current) return std::nullopt;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT p.RelativeId, p.FamilyGroup FROM ProfileToRelative p LEFT OUTER JOIN Relatives r "
+                     "ON r.Id = p.RelativeId WHERE p.ProfileId = ? AND r.Status = 5"),
+      {current->Id});
+  if (!rs || rs->IsEmpty()) return std::nullopt;
+  const QSet<qint64> own = ProfileOwnIds();
+  QStringList families;
+  for (int i = 0; i < rs->RowCount(); ++i) {
+    if (own.contains(rs->At(i, 0).IntegerValue())) continue;
+    AddLocation(families, rs->At(i, 1).StringValue());
+  }
+  SortNames(families);
+  // Every group name the ahnentafels of those relatives record.
+  RowSetPtr held = App().GetData(
+      QStringLiteral("SELECT DISTINCT a.GroupName FROM ProfileToRelative p CROSS JOIN Relatives r ON r.Id = p.RelativeId "
+                     "CROSS JOIN Ahnentafels a ON a.RelativeId = p.RelativeId WHERE p.ProfileId = ? AND r.Status = 5 "
+                     "AND p.RelativeId NOT IN (SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL)"),
+      {current->Id});
+  QSet<QString> recorded;
+  for (int i = 0; held && i < held->RowCount(); ++i) recorded.insert(held->At(i, 0).StringValue());
+  const std::vector<OwnEntry> ownEntries = OwnAhnentafel(current->RelativeId);
+  std::vector<ClusterRow> rows;
+  for (const QString& f : families) {
+    if (f.isEmpty() || !recorded.contains(f)) continue;
+    rows.push_back({f, QString(), SideAndGeneration(Side(ownEntries, f), Generation(ownEntries, f))});
+  }
+  return rows;
+}
+
+QStringList GetGrpRelatives(const QString& group) {
+  QStringList entries;
+  const auto current = Current();
+  if (!current || group.trimmed().isEmpty()) return entries;
+  for (const auto& [id, name] : LinkedHolders(current->Id, group))
+    entries << name + QLatin1Char('~') + QString::number(id);
+  return entries;
+}
+
+QStringList AssociatedGroups(const QString& mrcaGroup) {
+  QStringList names;
+  const auto current = Current();
+  if (!current) return names;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT p.RelativeId FROM ProfileToRelative p LEFT OUTER JOIN Relatives r ON r.Id = p.RelativeId "
+                     "WHERE p.ProfileId = ? AND p.FamilyGroup = ? AND r.Status = 5"),
+      {current->Id, mrcaGroup});
+  if (!rs || rs->IsEmpty()) return names;
+  QStringList fgs;
+  for (int i = 0; i < rs->RowCount(); ++i)
+    for (const QString& g : GroupMethods::GetAssociatedGroups(rs->At(i, 0).IntegerValue(), mrcaGroup, false))
+      AddLocation(fgs, g);
+  SortNames(fgs);
+  for (const QString& name : fgs) {
+    const QString lower = name.toLower();
+    if (lower.contains(QLatin1String("private")) || lower.contains(QLatin1String("unknown"))) continue;
+    const QStringList halves = name.split(QLatin1Char('-'));
+    if (halves.size() > 1 && SameText(halves[0], halves[1])) continue;
+    if (!SameText(name, mrcaGroup) && GetGrpRelatives(name).size() < 2) continue;
+    names << name;
+  }
+  return names;
+}
+
+QList<qint64> AssociatedGroupRelatives(const QString& group) {
+  QList<qint64> ids;
+  QStringList entries = GetGrpRelatives(group);
+  if (entries.isEmpty()) return ids;
+  SortNames(entries);
+  const QSet<qint64> own = ProfileOwnIds();
+  for (const QString& e : entries) {
+    const qint64 id = e.mid(e.lastIndexOf(QLatin1Char('~')) + 1).toLongLong();
+    if (!own.contains(id)) ids << id;
+  }
+  return ids;
+}
+
+// ------------------------------------------------------------ view 3
+
+std::optional<QStringList> ProfileGroupNames() {
+  const auto current = Current();
+  if (!current) return std::nullopt;
+  const std::vector<OwnEntry> own = OwnAhnentafel(current->RelativeId);
+  if (own.empty()) return std::nullopt;
+  const QSet<QString> found = FoundGroups(current->Id, current->RelativeId, nullptr);
+  QStringList names;
+  for (const OwnEntry& e : own) {
+    if (e.groupNull || !found.contains(e.group)) continue;
+    if (!StringFunctions::isAlpha(e.group, QStringLiteral("-"))) continue;
+    if (Generation(own, e.group) > 10) continue;
+    names << e.group;
+  }
+  SortNames(names);
+  return names;
+}
+
+std::vector<ClusterRow> ProfileGroupClusters(const QStringList& names) {
+  std::vector<ClusterRow> rows;
+  const auto current = Current();
+  if (!current) return rows;
+  const std::vector<OwnEntry> own = OwnAhnentafel(current->RelativeId);
+  for (const QString& name : names) {
+    if (name.trimmed().isEmpty()) continue;
+    rows.push_back({name, QString(), SideAndGeneration(Side(own, name), Generation(own, name))});
+  }
+  return rows;
+}
+
+std::optional<QList<qint64>> ProfileGroupRelatives(const QString& group) {
+  QList<qint64> ids;
+  const auto current = Current();
+  if (!current) return std::nullopt;
+  if (!App().GetData(QStringLiteral("SELECT 1 FROM Ahnentafels WHERE GroupName = ? LIMIT 1"), {group}))
+    return std::nullopt;
+  const QSet<qint64> own = ProfileOwnIds();
+  for (const auto& holder : LinkedHolders(current->Id, group))
+    if (!own.contains(holder.first)) ids << holder.first;
+  return ids;
+}
+
+// ------------------------------------------------------------ view 4
+
+std::optional<std::vector<ClusterRow>> RegionClusters() {
+  const auto current = Current();
+  if (!current) return std::nullopt;
+  const std::vector<OwnEntry> own = OwnAhnentafel(current->RelativeId);
+  if (own.empty()) return std::nullopt;
+  QStringList regions, sides;
+  QHash<QString, qsizetype> at;  // lower-case region -> its index
+  for (const OwnEntry& e : own) {
+    QString side = GroupMethods::toSequenceSide(e.seq);
+    if (side == QLatin1String("?")) side.clear();
+    for (const QString& place : {e.birth, e.death}) {
+      const QString region = AhnentafelMethods::toRegion(place);
+      const QString key = region.toLower();
+      const auto it = at.constFind(key);
+      if (it == at.constEnd()) {
+        at.insert(key, regions.size());
+        regions << region;
+        sides << side;
+      } else if (!sides[*it].isEmpty() && sides[*it] != side) {
+        sides[*it] = QStringLiteral("B");
+      }
+    }
+  }
+  RowSetPtr rs = App().GetData(QStringLiteral("SELECT Region FROM Locations ORDER BY Region"));
+  if (!rs || rs->IsEmpty()) return std::nullopt;
+  std::vector<ClusterRow> rows;
+  for (int i = 0; i < rs->RowCount(); ++i) {
+    const QString region = rs->At(i, 0).StringValue();
+    const auto it = at.constFind(region.toLower());
+    if (it != at.constEnd()) rows.push_back({region, QString(), sides[*it]});
+  }
+  return rows;
+}
+
+QList<qint64> RegionCandidates(const QString& region) {
+  QList<qint64> ids;
+  // LIKE only narrows the rows; the region key of a place decides.
+  const QString pattern = QLatin1Char('%') + region + QLatin1Char('%');
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT RelativeId, BirthPlace, DeathPlace FROM Ahnentafels WHERE BirthPlace LIKE ? OR "
+                     "DeathPlace LIKE ?"),
+      {pattern, pattern});
+  if (!rs) return ids;
+  const QSet<qint64> own = ProfileOwnIds();
+  QSet<qint64> seen;
+  for (int i = 0; i < rs->RowCount(); ++i) {
+    const qint64 id = rs->At(i, 0).IntegerValue();
+    if (seen.contains(id) || own.contains(id)) continue;
+    if (!SameText(AhnentafelMethods::toRegion(rs->At(i, 1).StringValue()), region) &&
+        !SameText(AhnentafelMethods::toRegion(rs->At(i, 2).StringValue()), region))
+      continue;
+    seen.insert(id);
+    ids << id;
+  }
+  return ids;
+}
+
+AddRegionsResult UpdateFromProfileLocations() {
+  const auto current = Current();
+  if (!current) return AddRegionsResult::NoEntries;
+  const std::vector<OwnEntry> own = OwnAhnentafel(current->RelativeId);
+  if (own.empty()) return AddRegionsResult::NoEntries;
+  const bool recent = Utilities::YesNo(App().Main().Window(), QStringLiteral("8 Generations?"),
+                                       QStringLiteral("Do you only want to add locations for the 8 most recent "
+                                                      "generations."),
+                                       QStringLiteral("Typically, finding MRCAs does not extend past 8 generations."));
+  QStringList locations;
+  for (const OwnEntry& e : own) {
+    if (recent && GroupMethods::ToGeneration(e.seq) > 8) continue;
+    for (const QString& place : {e.birth, e.marriage, e.death})
+      AddLocation(locations, AhnentafelMethods::toStdLocation(place.trimmed(), false));
+  }
+  SortNames(locations);
+  Database& db = *App().db;
+  Transaction tx(db);
+  auto fail = [&db] {
+    FileMethods::myDatabaseException(QStringLiteral("UpdateFromProfileLocations"), db.LastError(), false);
+    return AddRegionsResult::Failed;
+  };
+  if (!tx.IsActive()) return fail();
+  for (const QString& location : locations) {
+    QStringList parts = location.split(QLatin1Char(','));
+    if (parts.size() < 3) continue;
+    for (QString& p : parts) p = Utilities::RemoveDoubleSpaces(p);
+    const QString region = parts.mid(parts.size() - 3).join(QStringLiteral(", "));
+    db.ClearError();
+    if (AhnentafelMethods::isRegion(region)) continue;
+    if (db.LastFailed()) return fail();  // a failed lookup is no absence
+    if (db.AddRow(QStringLiteral("Locations"), DatabaseRow()
+                                                   .Set(QStringLiteral("Location"), region)
+                                                   .Set(QStringLiteral("City"), QString())
+                                                   .Set(QStringLiteral("Region"), region)) < 0)
+      return fail();
+  }
+  if (!tx.Commit()) return fail();
+  return AddRegionsResult::Added;
+}
+
+bool DeleteRegion(const QString& region) {
+  return App().dbExecute(QStringLiteral("DELETE FROM Locations WHERE Region = ?"), {region});
+}
+
+bool DeleteAllRegions() { return App().dbExecute(QStringLiteral("Delete from Locations")); }
+
+}  // namespace MRCAClusterData

@@ -1,0 +1,429 @@
+#include "pages/mrca/MRCAAnalysisContainer.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+#include "common/Messages.h"
+#include "core/App.h"
+#include "model/MRCAClusterData.h"
+#include "model/Profile.h"
+#include "pages/groupanalysis/GroupAnalysisContainer.h"
+#include "pages/groupanalysis/GroupCompareContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "shell/MainFrame.h"
+#include "ui/Form.h"
+#include "ui/ListBox.h"
+#include "ui/ListBoxRoutines.h"
+#include "ui/Look.h"
+#include "ui/ResizeMyControls.h"
+
+namespace M = MRCAClusterData;
+
+namespace {
+
+constexpr int kHiddenSide = 7;
+
+bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Wait cursor for the work, the pointing hand afterwards.
+struct WaitCursor {
+  WaitCursor() { App().Main().SetWaitCursor(true); }
+  ~WaitCursor() { App().Main().SetWaitCursor(false); }
+};
+
+}  // namespace
+
+MRCAAnalysisContainer::MRCAAnalysisContainer(QWidget* parent) : PageContainer(parent) {
+  setObjectName(QStringLiteral("MRCAAnalysisContainer"));
+  resize(1240, 650);
+  setAutoFillBackground(true);
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+
+  Purpose = ui::AddLabel(this, this, QStringLiteral("Purpose"), {0, 0, 1240, 20}, QStringLiteral("Purpose"),
+                         {.italic = true, .align = Qt::AlignCenter});
+  RelativeListBox = ui::AddListBox(this, this, QStringLiteral("RelativeListBox"), {0, 25, 1240, 620},
+                                   {QStringLiteral("Cluster"), QStringLiteral("Segments"), QStringLiteral("Side"),
+                                    QStringLiteral("Family Group"), QStringLiteral("Status"), QStringLiteral("cMs"),
+                                    QStringLiteral("MRCA Note"), QString()},
+                                   QStringLiteral("20%,6%,4%,10%,7%,5%,*,0"));
+  ui::ListBox* list = RelativeListBox;
+  list->setFont(ui::SystemFont());
+  list->SetDefaultRowHeight(20);
+  list->SetHasHeading(true);
+  list->SetColumnsResizable(true);
+  list->SetMultipleSelection(false);
+  list->SetGridLinesHorizontal(ui::GridLine::ThinDotted);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setDragEnabled(false);
+
+  list->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
+    return RelativeListBox_CellBackgroundPaint(g, row, column);
+  };
+  list->CellTextPaint = [this](ui::CellGraphics& g, int row, int column, int x, int y) {
+    return RelativeListBox_CellTextPaint(g, row, column, x, y);
+  };
+  list->CompareRows = [this](int a, int b, int column, int& result) {
+    return RelativeListBox_CompareRows(a, b, column, result);
+  };
+  list->ExpandRow = [this](int row) { RelativeListBox_ExpandRow(row); };
+  list->DoubleClick = [this] { RelativeListBox_DoubleClick(); };
+  list->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
+    return RelativeListBox_ConstructContextualMenu(base, x, y);
+  };
+  list->ContextualMenuAction = [this](QAction* item) {
+    return item && RelativeListBox_ContextualMenuAction(item->text());
+  };
+  resize_ = new ui::ResizeMyControls(this);
+  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
+  RelativeListBox_Open();
+}
+
+// ---- Window events
+
+void MRCAAnalysisContainer::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    opened_ = true;
+    Event_Open();
+  }
+  PageContainer::showEvent(e);
+}
+
+void MRCAAnalysisContainer::resizeEvent(QResizeEvent* e) {
+  PageContainer::resizeEvent(e);
+  Event_Resized();
+}
+
+void MRCAAnalysisContainer::Event_Open() { resize_->Init(this, 1240, 650); }
+void MRCAAnalysisContainer::Event_Resized() { resize_->SizAll(this); }
+
+void MRCAAnalysisContainer::RelativeListBox_Open() {
+  for (int c = 1; c <= 4; ++c) RelativeListBox->SetColumnAlignment(c, Qt::AlignCenter);
+  RelativeListBox->SetColumnAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+  RelativeListBox->SetColumnSortDirection(0, Qt::AscendingOrder);
+  RelativeListBox->SetColumnSortDirection(1, Qt::DescendingOrder);
+  RelativeListBox->SetColumnSortDirection(5, Qt::DescendingOrder);
+}
+
+// ---- Painting and sorting
+
+bool MRCAAnalysisContainer::RelativeListBox_CellBackgroundPaint(ui::CellGraphics& g, int row, int) {
+  ui::ListBox* list = RelativeListBox;
+  if (!list->IsRow(row)) return false;
+  const Application& app = App();
+  const int depth = list->RowDepth(row);
+  if (depth == 0) g.ForeColor = app.ColorGrid;
+  else if (depth == 1) g.ForeColor = app.ColorLightGrey;
+  else g.ForeColor = list->Selected(row) ? app.ColorSelected : app.ColorWhite;
+  g.FillRect(0, 0, g.Width(), g.Height());
+  return true;
+}
+
+bool MRCAAnalysisContainer::RelativeListBox_CellTextPaint(ui::CellGraphics& g, int row, int, int, int) {
+  if (!RelativeListBox->IsRow(row)) return false;
+  g.ForeColor = App().ColorBlack;
+  const int depth = RelativeListBox->RowDepth(row);
+  g.Bold = depth <= 1;
+  g.Italic = depth == 1;
+  return false;
+}
+
+bool MRCAAnalysisContainer::RelativeListBox_CompareRows(int row1, int row2, int column, int& result) {
+  ui::ListBox& list = *RelativeListBox;
+  if (!list.IsRow(row1) || !list.IsRow(row2) || column >= list.ColumnCount()) return false;
+  if (column == 1 || column == 5) {
+    result = Utilities::ListboxSort(list, row1, row2, column);
+    if (result == 0) result = Utilities::ListboxSort(list, row1, row2, column == 1 ? 0 : 6);
+    return true;
+  }
+  return false;
+}
+
+// ---- Expanding
+
+void MRCAAnalysisContainer::RelativeListBox_ExpandRow(int row) {
+  ui::ListBox* list = RelativeListBox;
+  const QString text = list->Cell(row, 0);
+  WaitCursor wait;
+  const int depth = list->RowDepth(row);
+  if (depth == 0) {
+    if (list->IsRow(ExpandedRow) && ExpandedRow != row) {
+      list->SetRowExpanded(ExpandedRow, false);
+      for (int r = 0; r < list->RowCount(); ++r) {
+        if (SameText(list->Cell(r, 0), text)) {
+          row = r;
+          break;
+        }
+      }
+    }
+    ExpandedRow = row;
+  }
+  int sortColumn = 5;
+  switch (View()) {
+    case 1: ExpandSegmentMRCA(row, text); break;
+    case 2:
+      if (depth == 0) {
+        ExpandMRCAGrp(row, text);
+        sortColumn = 0;
+      } else {
+        ExpandAssociatedGroup(row, text);
+      }
+      break;
+    case 3: ExpandProfileGrp(row, text); break;
+    case 4:
+      ExpandRegion(row, text);
+      list->SetColumnSortDirection(5, Qt::DescendingOrder);
+      break;
+    default: return;
+  }
+  list->SetSortedColumn(sortColumn);
+  list->Sort();
+}
+
+void MRCAAnalysisContainer::ReopenExpandedRow() {
+  if (RelativeListBox->IsRow(ExpandedRow)) RelativeListBox->SetRowExpanded(ExpandedRow, true);
+}
+
+// ---- Rows
+
+void MRCAAnalysisContainer::StartView(int view, const QString& heading0, const QString& heading1) {
+  TypeView = view;
+  RelativeListBox->DeleteAllRows();
+  RelativeListBox->SetHeading(0, heading0);
+  RelativeListBox->SetHeading(1, heading1);
+}
+
+void MRCAAnalysisContainer::AddClusterRow(const QString& name, const QString& gen, const QString& side) {
+  ui::ListBox* list = RelativeListBox;
+  list->InsertRow(list->RowCount(), {name, gen, side}, 0, true);
+  list->SetRowTag(list->LastIndex(), -1);
+}
+
+void MRCAAnalysisContainer::AddRelativeRows(int row, const QList<qint64>& ids, const QString& side,
+                                            bool linkedOnly) {
+  ui::ListBox* list = RelativeListBox;
+  for (const M::RelativeRow& r : M::RelativeRows(ids, side, View())) {
+    if (linkedOnly && !r.linked) continue;
+    list->InsertRow(row, r.cells, 2, false);
+    list->SetRowTag(row, r.id);
+  }
+}
+
+void MRCAAnalysisContainer::AddRelativeRow(int row, qint64 relativeId, const QString& side) {
+  AddRelativeRows(row, {relativeId}, side);
+}
+
+// ---- View 1
+
+void MRCAAnalysisContainer::LoadMRCAGroups() {
+  StartView(1, QStringLiteral("MRCA Group"), QStringLiteral("Gen"));
+  const auto rows = M::SegmentMRCAClusters();
+  if (!rows) return;
+  MRCAGroups.clear();
+  for (const M::ClusterRow& r : *rows) {
+    MRCAGroups << r.name;
+    AddClusterRow(r.name, r.gen, r.side);
+  }
+  RelativeListBox->SetColumnSortDirection(1, Qt::AscendingOrder);
+  RelativeListBox->SetSortedColumn(1);
+  RelativeListBox->Sort();
+  ReopenExpandedRow();
+}
+
+void MRCAAnalysisContainer::ExpandSegmentMRCA(int row, const QString& group) {
+  AddRelativeRows(row + 1, M::SegmentMRCARelatives(group), QString());
+}
+
+QString MRCAAnalysisContainer::GetGroupSide(const QString& group) { return M::GroupSide(group); }
+bool MRCAAnalysisContainer::GroupFound(const QString& group) { return M::GroupFound(group); }
+
+// ---- View 2
+
+void MRCAAnalysisContainer::LoadAssociatedGroups() {
+  StartView(2, QStringLiteral("MRCA Group"), QStringLiteral("Segments"));
+  fgs.clear();
+  const auto rows = M::AssociatedGroupClusters();
+  if (!rows || rows->empty()) return;
+  for (const M::ClusterRow& r : *rows) {
+    fgs << r.name;
+    AddClusterRow(r.name, QString(), r.side);
+  }
+  ReopenExpandedRow();
+}
+
+void MRCAAnalysisContainer::ExpandMRCAGrp(int row, const QString& group) {
+  const QString side = M::GroupSide(group);
+  fgs = M::AssociatedGroups(group);
+  if (fgs.isEmpty()) return;  // no found MRCA carries the group
+  ui::ListBox* list = RelativeListBox;
+  for (const QString& name : fgs) {
+    list->InsertRow(row + 1, {name}, 1, true);
+    list->SetCell(row + 1, kHiddenSide, side);
+  }
+  fgs.clear();
+  ScrollTo(group);
+}
+
+void MRCAAnalysisContainer::ExpandAssociatedGroup(int row, const QString& group) {
+  AddRelativeRows(row + 1, M::AssociatedGroupRelatives(group), RelativeListBox->Cell(row, kHiddenSide));
+  ScrollTo(group);
+}
+
+QStringList MRCAAnalysisContainer::GetGrpRelatives(const QString& group) { return M::GetGrpRelatives(group); }
+
+// ---- View 3
+
+void MRCAAnalysisContainer::LoadProfileGroups() {
+  StartView(3, QStringLiteral("MRCA Group"), QStringLiteral("Segments"));
+  const auto names = M::ProfileGroupNames();
+  if (!names) return;
+  MRCAGroups = *names;
+  for (const M::ClusterRow& r : M::ProfileGroupClusters(MRCAGroups)) AddClusterRow(r.name, QString(), r.side);
+  ReopenExpandedRow();
+}
+
+void MRCAAnalysisContainer::ExpandProfileGrp(int row, const QString& group) {
+  const auto ids = M::ProfileGroupRelatives(group);
+  if (!ids) return;  // no entry holds the group: nothing to scroll to
+  AddRelativeRows(row + 1, *ids, M::GroupSide(group));
+  ScrollTo(group);
+}
+
+// ---- View 4
+
+void MRCAAnalysisContainer::LoadRegions() {
+  StartView(4, QStringLiteral("Region"), QStringLiteral("Segments"));
+  const auto rows = M::RegionClusters();
+  if (!rows) return;
+  MRCAGroups.clear();
+  for (const M::ClusterRow& r : *rows) AddClusterRow(r.name, QString(), r.side);
+  ReopenExpandedRow();
+}
+
+void MRCAAnalysisContainer::ExpandRegion(int row, const QString& region) {
+  const QString side = RelativeListBox->Cell(row, 2);
+  const QList<qint64> candidates = M::RegionCandidates(region);
+  rIds.assign(candidates.cbegin(), candidates.cend());
+  AddRelativeRows(row + 1, candidates, side, true);
+  ScrollTo(region);
+}
+
+void MRCAAnalysisContainer::UpdateFromProfileLocations() {
+  if (M::UpdateFromProfileLocations() == M::AddRegionsResult::NoEntries) return;
+  LoadRegions();
+}
+
+// ---- Menu
+
+std::optional<QStringList> MRCAAnalysisContainer::MenuItems(int typeView, int rowCount, int selectedDepth,
+                                                            bool onRow) {
+  const QString add = QStringLiteral("Add Regions from Profile");
+  if (typeView == 4 && rowCount == 0) return QStringList{add};
+  if (selectedDepth < 0) return std::nullopt;
+  if (!onRow) return QStringList{};
+  if (selectedDepth > 1) return QStringList{};
+  if (typeView == 4)
+    return QStringList{add,
+                       QStringLiteral("-"),
+                       QStringLiteral("Compare Ahnentafel Groups"),
+                       QStringLiteral("Compare Profile Groups"),
+                       QStringLiteral("-"),
+                       QStringLiteral("Delete Region"),
+                       QStringLiteral("Delete All Regions")};
+  return QStringList{QStringLiteral("Group Compare Page")};
+}
+
+bool MRCAAnalysisContainer::RelativeListBox_ConstructContextualMenu(QMenu& base, int x, int y) {
+  ui::ListBox* list = RelativeListBox;
+  const int selected = list->ListIndex();
+  const auto items = MenuItems(View(), list->RowCount(), list->IsRow(selected) ? list->RowDepth(selected) : -1,
+                               list->RowAt(x, y) >= 0);
+  if (!items) return false;
+  for (const QString& caption : *items) ui::ListBox::AddMenuItem(base, caption);
+  return true;
+}
+
+bool MRCAAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
+  if (!App().Main().CurrentProfile) return false;
+  ui::ListBox* list = RelativeListBox;
+  const QString selectedText = list->Cell(list->ListIndex(), 0);
+  MainFrame* frame = MainFrame::Instance();
+  if (SameText(item, QStringLiteral("Add Regions from Profile"))) {
+    UpdateFromProfileLocations();
+  } else if (SameText(item, QStringLiteral("Delete All Regions"))) {
+    if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Delete All Regions?"),
+                          QStringLiteral("Do you want to delete all Regions?"),
+                          QStringLiteral("This applies to all profiles.")))
+      return false;
+    M::DeleteAllRegions();
+    list->DeleteAllRows();
+    ExpandedRow = -1;
+  } else if (SameText(item, QStringLiteral("Delete Region"))) {
+    M::DeleteRegion(selectedText);
+    ExpandedRow = -1;
+    LoadRegions();
+  } else if (SameText(item, QStringLiteral("Group Compare Page"))) {
+    if (frame) {
+      frame->SelectPage(15);
+      frame->GroupCompare()->GroupName->setText(selectedText);
+      frame->GroupCompare()->AddRelatives();
+    }
+  } else if (SameText(item, QStringLiteral("Compare Ahnentafel Groups"))) {
+    if (frame) frame->GroupAnalysis()->LoadRelatives(rIds, -1);
+  } else if (SameText(item, QStringLiteral("Compare Profile Groups"))) {
+    if (frame) frame->GroupAnalysis()->LoadRelatives(rIds, 0);
+  }
+  App().Main().SetWaitCursor(false);
+  return true;
+}
+
+// ---- Opening relatives, profile changes, scrolling
+
+void MRCAAnalysisContainer::RelativeListBox_DoubleClick() {
+  ui::ListBox* list = RelativeListBox;
+  const int row = list->ListIndex();
+  // Only a relative row carries a relative id.
+  if (!list->IsRow(row) || list->RowDepth(row) < 2) return;
+  const qint64 id = list->RowTag(row).toLongLong();
+  if (id >= 0) ShowRelativeRecord(id);
+}
+
+void MRCAAnalysisContainer::ShowRelativeRecord(qint64 relativeId) {
+  MainFrame* frame = MainFrame::Instance();
+  if (!frame) return;
+  frame->SelectPage(3);
+  frame->RelativePage()->LoadRelativeRecord(relativeId, -1);
+}
+
+void MRCAAnalysisContainer::OnProfileChange() {
+  RelativeListBox->DeleteAllRows();
+  ExpandedRow = -1;
+  MainFrame* frame = MainFrame::Instance();
+  if (!frame || frame->CurrentPage() != 9) return;
+  switch (View()) {
+    case 1: LoadMRCAGroups(); break;
+    case 2: LoadAssociatedGroups(); break;
+    case 3: LoadProfileGroups(); break;
+    case 4: LoadRegions(); break;
+    default: break;
+  }
+}
+
+void MRCAAnalysisContainer::ScrollTo(const QString& text) {
+  ui::ListBox* list = RelativeListBox;
+  for (int r = 0; r < list->RowCount(); ++r) {
+    if (SameText(list->Cell(r, 0), text)) {
+      list->ScrollToRow(r);
+      return;
+    }
+  }
+}
+
+void MRCAAnalysisContainer::ClearForSwitch() {
+  RelativeListBox->DeleteAllRows();
+  ExpandedRow = -1;
+  rIds.clear();
+}

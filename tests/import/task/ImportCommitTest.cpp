@@ -1,0 +1,209 @@
+// The import's commits seen from a second connection, which sees only what
+// is committed: chunks of the commit rule, the journal mode while the import
+// runs and after it, the totals each commit carries, and a commit that fails.
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "core/Settings.h"
+#include "core/UserOptions.h"
+#include "import/engine/EngineFixture.h"
+#include "import/task/ImportFileLines.h"
+#include "import/task/ImportTask.h"
+
+namespace {
+
+const char* const kSegments = "8:1;9:2;12:3;13:4;14:5;15:6;16:7";
+constexpr int kChunk = 50;
+constexpr int kLines = 230;
+
+// Relatives (with links to the profile) whose stored totals with the profile's
+// own relative differ from their stored segments: none in a consistent state.
+const char* const kStaleTotals =
+    "Select count(*) from (Select p.RelativeId as r, count(*) as n, sum(case when m.Chr < 23 then m.cMs else 0 end) "
+    "as cms from ProfileToMatches p join Matches m on m.Id = p.MatchId where p.ProfileId = ? group by p.RelativeId) "
+    "t where not exists (Select 1 from ICWs i where i.RelativeId1 = min(t.r, ?) and i.RelativeId2 = max(t.r, ?) "
+    "and i.NumSegments = t.n and abs(i.cMs - t.cms) < 0.001)";
+
+class ImportCommitTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ImportTransaction::MaxLines = kChunk;
+    task = std::make_unique<ImportTask>(*engine);
+    // Segments of the profile's kit with 20 known relatives, none overlapping.
+    QByteArray bytes = "Key1,Key2,Chr,Start,End,cMs,SNPs\r\n";
+    for (int r = 0; r < 20; ++r) Known(QString("R%1").arg(r));
+    for (int i = 0; i < kLines; ++i)
+      bytes += QString("KIT4,R%1,%2,%3,%4,%5,3000\r\n")
+                   .arg(i % 20)
+                   .arg(i / 20 % 23 + 1)
+                   .arg(1000 * (i / 460 + 1))
+                   .arg(1000 * (i / 460 + 1) + 900)
+                   .arg(10 + i % 7)
+                   .toUtf8();
+    path = dir.filePath("segments.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  void TearDown() override {
+    task.reset();
+    ImportTransaction::MaxLines = ImportTransaction::kMaxLines;
+    EngineTest::TearDown();
+  }
+  // No segment or total stored, the journaling choice set, the template ready.
+  void Fresh(bool inMemory) {
+    App().Options->UseMemoryJournal = inMemory;
+    ASSERT_TRUE(SettingsMethods::ApplyJournalMode(inMemory));
+    App().db->Execute("Delete from ProfileToMatches; Delete from Matches; Delete from ICWs");
+    engine->TakePosted();
+    Configure("DNA Segments", kSegments);
+    engine->CurrentTemplate->HasHeaderRow = true;
+  }
+  QList<QVariantMap> Run() {
+    engine->isCSV = true;
+    engine->ImportFile = path;
+    engine->ProgressSetup(ImportFileLines::CountRecords(path));
+    task->ImportData_Run();
+    task->RunToEnd();
+    engine->OnPosted = nullptr;
+    return engine->TakePosted();
+  }
+  static QString JournalMode(Database& db) {
+    RowSetPtr rs = db.Select("PRAGMA journal_mode");
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue().toLower() : QString();
+  }
+  static qint64 CountIn(Database& db, const QString& sql, const Params& params = {}) {
+    RowSetPtr rs = db.Select(sql, params);
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
+  }
+  qint64 StaleTotals(Database& db) { return CountIn(db, kStaleTotals, {profile, own, own}); }
+  static bool EndedWith(const QList<QVariantMap>& posted, const QString& key) {
+    return !posted.isEmpty() && posted.last().contains(key);
+  }
+
+  QTemporaryDir dir;
+  QString path;
+  std::unique_ptr<ImportTask> task;
+};
+
+TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeComesBack) {
+  const struct {
+    bool inMemory;
+    const char* during;
+    const char* after;
+  } cases[] = {{false, "wal", "truncate"}, {true, "memory", "memory"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.during);
+    Application& app = App();
+    ASSERT_NO_FATAL_FAILURE(Fresh(c.inMemory));
+
+    // Once per chunk, a second connection reads what is committed.
+    qint64 checkedChunks = 0;
+    QStringList modes;
+    engine->OnPosted = [&] {
+      if (!task->isRunning() || engine->Progress < 1) return;
+      modes << JournalMode(*app.db);
+      const qint64 committed = (engine->Progress - 1) / kChunk * kChunk;
+      if (committed == 0 || committed / kChunk == checkedChunks) return;
+      checkedChunks = committed / kChunk;
+      Database reader;
+      ASSERT_TRUE(reader.Open(project.Path(), app.eKey));
+      EXPECT_EQ(CountIn(reader, "Select count(*) from Matches"), committed) << engine->Progress;
+      EXPECT_EQ(StaleTotals(reader), 0) << engine->Progress;
+      EXPECT_GT(CountIn(reader, "Select count(*) from ICWs"), 0);
+    };
+    EXPECT_TRUE(EndedWith(Run(), "Finish"));
+    EXPECT_EQ(checkedChunks, 4);
+    EXPECT_EQ(modes.size(), modes.count(c.during)) << modes.join(",").toStdString();
+    EXPECT_EQ(JournalMode(*app.db), c.after);
+    EXPECT_FALSE(QFileInfo::exists(project.Path() + "-wal"));
+    EXPECT_EQ(Count("Select count(*) from Matches"), kLines);
+    EXPECT_EQ(Tally("Added"), kLines);
+    EXPECT_EQ(Count(kStaleTotals, {profile, own, own}), 0);
+
+    // The totals left by the chunks are those of one pass over every relative.
+    auto icws = [] {
+      QStringList rows;
+      RowSetPtr rs = App().db->Select(
+          "Select RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment from ICWs order by 1, 2");
+      for (int i = 0; rs && i < rs->RowCount(); ++i) {
+        QStringList row;
+        for (int k = 0; k < rs->ColumnCount(); ++k) row << rs->At(i, k).StringValue();
+        rows << row.join("|");
+      }
+      return rows;
+    };
+    const QStringList chunked = icws();
+    ASSERT_EQ(chunked.size(), 20);
+    QVector<qint64> everyone;
+    RowSetPtr rs = App().db->Select("Select Id from Relatives");
+    for (int i = 0; rs && i < rs->RowCount(); ++i) everyone << rs->At(i, 0).IntegerValue();
+    SummarizeSharedTotals(everyone);
+    EXPECT_EQ(icws(), chunked);
+  }
+  App().Options->UseMemoryJournal = false;
+}
+
+// A commit that cannot be written ends the import: what the failed chunk
+// held is rolled back, its lines are not counted as stored, the log names
+// the database's error, and the import ends aborted.
+TEST_F(ImportCommitTest, AFailedCommitEndsTheImportWithTheCountsOfWhatWasStored) {
+  enum Fault { ReaderHoldsTheFile, FileSizeLimit };
+  const struct {
+    Fault fault;
+    bool inMemory;
+    const char* name;
+  } cases[] = {{FileSizeLimit, false, "the disk is full"}, {ReaderHoldsTheFile, true, "a reader holds the file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Application& app = App();
+    ASSERT_NO_FATAL_FAILURE(Fresh(c.inMemory));
+
+    // Two chunks commit; the fault comes while the third is open.
+    Database reader;
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    bool faulted = false;
+    engine->OnPosted = [&] {
+      if (faulted || !task->isRunning() || engine->Progress < 2 * kChunk + 10) return;
+      faulted = true;
+      if (c.fault == ReaderHoldsTheFile) {
+        ASSERT_TRUE(reader.Open(project.Path(), app.eKey));
+        ASSERT_TRUE(reader.Execute("BEGIN"));
+        ASSERT_GE(CountIn(reader, "Select count(*) from Matches"), 0);
+      } else {
+        // No file of this process may grow past its present WAL.
+        rlimit small = saved;
+        small.rlim_cur = static_cast<rlim_t>(QFileInfo(project.Path() + "-wal").size() + 512);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+      }
+    };
+    const QList<QVariantMap> posted = Run();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldSignal);
+    if (reader.IsOpen()) reader.Close();
+
+    ASSERT_TRUE(faulted);
+    EXPECT_TRUE(EndedWith(posted, "Aborted"));
+    EXPECT_EQ(engine->Progress, 3 * kChunk);  // no line after the failed commit
+    EXPECT_EQ(Count("Select count(*) from Matches"), 2 * kChunk);
+    EXPECT_EQ(Tally("Added"), 2 * kChunk);
+    EXPECT_EQ(engine->RecordsAdded, 2 * kChunk);
+    QStringList errors;
+    for (const ErrorMessage& e : engine->ErrorMessages)
+      if (e.Desc.startsWith("Database Error: ")) errors << e.Desc;
+    ASSERT_EQ(errors.size(), 1) << engine->ErrorMessages.size();
+    EXPECT_GT(errors[0].size(), QString("Database Error: ").size());
+    EXPECT_EQ(Count(kStaleTotals, {profile, own, own}), 0);
+    EXPECT_FALSE(App().ImportRunning);
+  }
+  App().Options->UseMemoryJournal = false;
+  SettingsMethods::ApplyJournalMode(false);
+}
+
+}  // namespace

@@ -1,0 +1,444 @@
+// The MRCA analysis page's clusters and relative rows against a real project.
+#include <gtest/gtest.h>
+
+#include "GroupTestSupport.h"
+#include "model/ICWMethods.h"
+#include "model/MRCAClusterData.h"
+#include "model/ProfileMethods.h"
+#include "model/RelativeMethods.h"
+#include "model/SegmentMethods.h"
+
+namespace M = MRCAClusterData;
+
+namespace {
+
+class MRCAClusterTest : public GroupDbTest {
+ protected:
+  qint64 Relative(const QString& name, int status = 0) {
+    const qint64 id = AddRelativeRow(name);
+    App().db->Execute("Update Relatives set Status = ? where Id = ?", {status, id});
+    return id;
+  }
+  static void Link(qint64 profileId, qint64 relativeId, const QString& side = QString(),
+                   const QString& family = QString(), const QString& note = QString()) {
+    App().db->AddRow("ProfileToRelative", DatabaseRow()
+                                              .Set("ProfileId", profileId)
+                                              .Set("RelativeId", relativeId)
+                                              .Set("Side", side)
+                                              .Set("FamilyGroup", family)
+                                              .Set("MRCANote", note));
+  }
+  void Link(qint64 relativeId, const QString& side = QString(), const QString& family = QString(),
+            const QString& note = QString()) {
+    Link(profile, relativeId, side, family, note);
+  }
+  static qint64 Entry(qint64 relativeId, qint64 seq, const QVariant& group, const QString& birth = QString(),
+                      const QString& death = QString(), const QString& marriage = QString()) {
+    return App().db->AddRow("Ahnentafels", DatabaseRow()
+                                               .Set("RelativeId", relativeId)
+                                               .Set("Seq", seq)
+                                               .Set("GroupName", group)
+                                               .Set("BirthPlace", birth)
+                                               .Set("DeathPlace", death)
+                                               .Set("MarriagePlace", marriage));
+  }
+  // A segment between the profile and the relative, assigned to the group.
+  void Segment(qint64 relativeId, const QString& group, const QVariant& confirmed, bool hidden = false) {
+    const qint64 match = App().db->AddRow("Matches", DatabaseRow()
+                                                         .Set("RelativeId1", std::min(own, relativeId))
+                                                         .Set("RelativeId2", std::max(own, relativeId))
+                                                         .Set("Chr", 1)
+                                                         .Set("StartPoint", 1.0)
+                                                         .Set("EndPoint", 20.0));
+    App().db->AddRow("ProfileToMatches", DatabaseRow()
+                                             .Set("ProfileId", profile)
+                                             .Set("MatchId", match)
+                                             .Set("RelativeId", relativeId)
+                                             .Set("GroupName", group)
+                                             .Set("isConfirmed", confirmed)
+                                             .Set("isHidden", hidden));
+  }
+  void SharedCM(qint64 relativeId, double cms) {
+    App().db->AddRow("ICWs", DatabaseRow()
+                                 .Set("RelativeId1", std::min(own, relativeId))
+                                 .Set("RelativeId2", std::max(own, relativeId))
+                                 .Set("cMs", cms));
+  }
+  static QStringList Names(const std::vector<M::ClusterRow>& rows) {
+    QStringList names;
+    for (const auto& r : rows) names << r.name + "|" + r.gen + "|" + r.side;
+    return names;
+  }
+  static QList<qint64> Ids(const std::vector<M::RelativeRow>& rows) {
+    QList<qint64> ids;
+    for (const auto& r : rows) ids << r.id;
+    return ids;
+  }
+};
+
+// ------------------------------------------------------------ relative rows
+
+TEST_F(MRCAClusterTest, SideFilterLetsThroughOnlyRelativesThatDoNotContradictTheCluster) {
+  struct Case {
+    const char* cluster;
+    const char* relative;
+    bool added;
+  };
+  const Case cases[] = {{"M", "P", false}, {"M", "?", true},  {"M", "B", true},  {"M", "", true},
+                        {"M", "m", true},  {"B", "P", true},  {"B", "M", true},  {"", "P", true},
+                        {"?", "M", false}, {"?", "P", false}, {"?", "?", true},  {"?", "B", true},
+                        {"?", "", true},   {"P", " M ", false}};
+  for (const Case& c : cases) {
+    const qint64 r = Relative("R");
+    Link(r, c.relative);
+    EXPECT_EQ(M::RelativeRows({r}, c.cluster, 2).size(), c.added ? 1u : 0u)
+        << "cluster " << c.cluster << " relative '" << c.relative << "'";
+  }
+  // Without a link row the side is empty and the relative passes.
+  const qint64 unlinked = Relative("U");
+  const auto rows = M::RelativeRows({unlinked}, "M", 2);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_FALSE(rows[0].linked);
+  EXPECT_EQ(rows[0].cells[2], "");
+  EXPECT_EQ(rows[0].cells[3], "");
+}
+
+TEST_F(MRCAClusterTest, RelativeRowCellsFormatTheirValues) {
+  const qint64 a = Relative("Ann Bell", 5);
+  Link(a, "P", "Smith-Jones", "first\r\nsecond");
+  SharedCM(a, 1234.56);
+  Segment(a, "Smith-Jones", 1);
+  const qint64 b = Relative("Bob Carr", 42);  // a status code without a name
+  Link(b, "", "", "one\ntwo\nthree");
+  const qint64 ghost = 9999;  // no Relatives row, so no link row either
+
+  const auto rows = M::RelativeRows({a, b, ghost}, "", 2);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].cells, QStringList({"Ann Bell", "Yes", "P", "Smith-Jones", RelativeMethods::ToStatusName(5),
+                                        "1234.6", "first//second"}));
+  EXPECT_EQ(rows[1].cells, QStringList({"Bob Carr", "", "", "", RelativeMethods::ToStatusName(42), ".0",
+                                        "one/two/three"}));
+  EXPECT_EQ(rows[2].cells, QStringList({"", "", "", "", "", ".0", ""}));
+  // The segments column stays empty in the Segment MRCAs view.
+  EXPECT_EQ(M::RelativeRows({a}, "", 1)[0].cells[1], "");
+  EXPECT_EQ(M::FormatCM(0.45), ".5");
+  EXPECT_EQ(M::FormatCM(7), "7.0");
+}
+
+TEST_F(MRCAClusterTest, BatchReadAgreesWithTheSingleRowServices) {
+  const qint64 other = AddProfile("Other", "OT", Relative("Other Own"));
+  QList<qint64> ids;
+  for (int i = 0; i < 6; ++i) {
+    const qint64 r = Relative(QString("Rel %1").arg(i), i);
+    ids << r;
+    if (i != 2) Link(r, i % 2 ? "M" : "P", QString("G%1").arg(i), i == 3 ? "a\r\nb" : "");
+    Link(other, r, "B", "Elsewhere", "not this profile's");
+    if (i % 2 == 0) SharedCM(r, 10.25 * i);
+    if (i == 1 || i == 4) Segment(r, "X-Y", 0);
+  }
+  // A segment with Chr 0 stands for none.
+  App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", ids[5]).Set("Chr", 0));
+  const auto rows = M::RelativeRows(ids, "", 2);
+  ASSERT_EQ(rows.size(), ids.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const qint64 id = ids[static_cast<int>(i)];
+    const QStringList single = {
+        RelativeMethods::ToRelativeField(id, "RelativeName"),
+        MatchMethods::HasTriangulation(id, own) ? "Yes" : "",
+        RelativeMethods::ToP2RelativeField(id, "Side"),
+        RelativeMethods::ToP2RelativeField(id, "FamilyGroup"),
+        RelativeMethods::ToRelativeStatus(id),
+        M::FormatCM(ICWMethods::toSharedDNA(id, own)),
+        M::FlattenNote(ProfileMethods::GetProfileMRCANote(profile, id))};
+    EXPECT_EQ(rows[i].cells, single) << "relative " << id;
+    EXPECT_EQ(rows[i].linked, ProfileMethods::IsCurrentProfilesRelative(id));
+  }
+}
+
+// ------------------------------------------------------------ Segment MRCAs
+
+TEST_F(MRCAClusterTest, SegmentClustersComeFromConfirmedLinksByGenerationThenName) {
+  const qint64 a = Relative("A"), b = Relative("B"), c = Relative("C");
+  Entry(own, 1, "Top-Couple");     // generation 1
+  Entry(own, 5, "Zed-Young");      // generation 3
+  Entry(own, 4, "Able-Baker");     // generation 3
+  Segment(a, "Zed-Young", 1);
+  Segment(a, "Able-Baker", 1);
+  Segment(a, "Able-Baker", 1);
+  Segment(b, "Able-Baker", true, true);  // hidden, still confirmed
+  Segment(b, "Top-Couple", 1);
+  Segment(c, "Nowhere-Else", 1);         // not in the profile's tree
+  Segment(c, "Only-Unconfirmed", 0);
+  Segment(c, "Empty-Mark", QVariant());
+
+  const auto rows = M::SegmentMRCAClusters();
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(Names(*rows), QStringList({"Nowhere-Else|-1|?", "Top-Couple|1|B", "Able-Baker|3|P", "Zed-Young|3|P"}));
+  // A relative with two groups appears under both, several segments once.
+  EXPECT_EQ(M::SegmentMRCARelatives("Able-Baker"), QList<qint64>({a, b}));
+  EXPECT_EQ(M::SegmentMRCARelatives("Zed-Young"), QList<qint64>({a}));
+  EXPECT_TRUE(M::SegmentMRCARelatives("Only-Unconfirmed").isEmpty());
+}
+
+TEST_F(MRCAClusterTest, CaseVariantsOfAGroupAreOneClusterThatListsTheRelativesOfBoth) {
+  const qint64 a = Relative("A"), b = Relative("B");
+  Segment(a, "Smith-Jones", 1);
+  Segment(b, "smith-jones", 1);
+  const auto rows = M::SegmentMRCAClusters();
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ(rows->front().name, "Smith-Jones");
+  EXPECT_EQ(M::SegmentMRCARelatives(rows->front().name), QList<qint64>({a, b}));
+}
+
+TEST_F(MRCAClusterTest, EmptyGroupNameIsAClusterInTheSegmentView) {
+  Segment(Relative("A"), "", 1);
+  const auto rows = M::SegmentMRCAClusters();
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(Names(*rows), QStringList({"|-1|?"}));
+  // No links at all: nothing to list.
+  App().db->Execute("Delete from ProfileToMatches");
+  EXPECT_FALSE(M::SegmentMRCAClusters());
+}
+
+TEST_F(MRCAClusterTest, GroupSideCombinesTheEntriesThatContainTheGroup) {
+  struct Case {
+    std::vector<qint64> seqs;
+    const char* side;
+  };
+  const Case cases[] = {{{1}, "B"}, {{4, 5}, "P"}, {{7}, "M"}, {{4, 6}, "B"}, {{}, "?"}};
+  for (const Case& c : cases) {
+    App().db->Execute("Delete from Ahnentafels");
+    for (qint64 s : c.seqs) Entry(own, s, s == 5 ? "Smith-Jones 2" : "smith-jones");
+    EXPECT_EQ(M::GroupSide("Smith-Jones"), c.side) << c.seqs.size();
+  }
+  // A relative's own tree does not count, only the profile's.
+  App().db->Execute("Delete from Ahnentafels");
+  Entry(Relative("R"), 4, "Smith-Jones");
+  EXPECT_EQ(M::GroupSide("Smith-Jones"), "?");
+}
+
+// ------------------------------------------------------------ associated groups
+
+class AssociatedGroupsTest : public MRCAClusterTest {
+ protected:
+  void SetUp() override {
+    MRCAClusterTest::SetUp();
+    Entry(own, 3, "Mom-Line");  // the profile's mother's couple
+    // Two found MRCAs: x's family group is recorded in y's tree and in x's.
+    x = Relative("X", 5);
+    y = Relative("Y", 5);
+    z = Relative("Z", 5);
+    Link(x, "M", "Mom-Line");
+    Link(y, "M", "Far-Away");
+    Link(z, "M", "Nobody-Records");
+    Entry(x, 12, "Mom-Line");
+    Entry(x, 6, "Mid-Couple");
+    Entry(x, 3, "Private-Person");
+    Entry(x, 1, "Same-same");
+    Entry(y, 5, "Mom-Line");
+    Entry(y, 2, "Far-Away");
+    // Other relatives share the line's couples.
+    q = Relative("Q");
+    w = Relative("W");
+    Link(q, "P");
+    Link(w, "M");
+    Entry(q, 9, "Mid-Couple");
+    Entry(w, 9, "Mid-Couple");
+    // A profile's own record with status 5 and a family group of its own.
+    otherOwn = Relative("Other Own", 5);
+    AddProfile("Other", "OT", otherOwn);
+    Link(otherOwn, "", "Own-Family");
+    Entry(otherOwn, 2, "Own-Family");
+    Entry(otherOwn, 4, "Mid-Couple");
+  }
+  qint64 x = -1, y = -1, z = -1, q = -1, w = -1, otherOwn = -1;
+};
+
+TEST_F(AssociatedGroupsTest, ClustersAreFamilyGroupsRecordedInAFoundMRCAsTree) {
+  const auto rows = M::AssociatedGroupClusters();
+  ASSERT_TRUE(rows);
+  // "Far-Away" is recorded in y's own tree; "Nobody-Records" in none; the
+  // profile's own record contributes nothing.
+  EXPECT_EQ(Names(*rows), QStringList({"Far-Away||?--01", "Mom-Line||M-02"}));
+}
+
+TEST_F(AssociatedGroupsTest, AssociatedGroupsPassTheNameTestsAndNeedTwoRelatives) {
+  // Mid-Couple is held by x, q and w (and a profile's own record);
+  // Private-Person, Same-same fail their name tests; Mom-Line itself stays.
+  EXPECT_EQ(M::AssociatedGroups("Mom-Line"), QStringList({"Mid-Couple", "Mom-Line"}));
+  EXPECT_TRUE(M::AssociatedGroups("No-Such").isEmpty());
+  // Profiles' own records count here; the callers leave them out.
+  EXPECT_EQ(M::GetGrpRelatives("Mid-Couple"),
+            QStringList({"Mid-Couple~" + QString::number(x), "Mid-Couple~" + QString::number(q),
+                         "Mid-Couple~" + QString::number(w), "Mid-Couple~" + QString::number(otherOwn)}));
+  EXPECT_TRUE(M::GetGrpRelatives("  ").isEmpty());
+  // Under the associated row: no profile's own record, no opposite side.
+  const QList<qint64> ids = M::AssociatedGroupRelatives("Mid-Couple");
+  EXPECT_EQ(ids.size(), 3);
+  EXPECT_FALSE(ids.contains(otherOwn));
+  EXPECT_EQ(Ids(M::RelativeRows(ids, "M", 2)).size(), 2);
+  EXPECT_FALSE(Ids(M::RelativeRows(ids, "M", 2)).contains(q));
+}
+
+TEST_F(AssociatedGroupsTest, NoFoundMRCAGivesNoClusters) {
+  App().db->Execute("Update Relatives set Status = 0");
+  EXPECT_FALSE(M::AssociatedGroupClusters());
+}
+
+// ------------------------------------------------------------ ICW Profile Group
+
+TEST_F(MRCAClusterTest, ProfileGroupsAreThoseALinkedRelativeAlsoHolds) {
+  const qint64 linked = Relative("L"), unlinked = Relative("U");
+  Link(linked);
+  const qint64 otherOwn = Relative("Other Own");
+  AddProfile("Other", "OT", otherOwn);
+  Link(otherOwn);
+  struct Case {
+    qint64 seq;
+    const char* name;
+    qint64 holder;  // -1: only the profile
+  };
+  const Case cases[] = {
+      {2, "Held-Couple", linked},      {3, "Alone-Couple", -1},        {4, "Ownrec-Couple", otherOwn},
+      {5, "Unlinked-Couple", unlinked}, {6, "Digit-Couple2", linked},  {7, "O'Neil-Couple", linked},
+      {8, "Émile-Zoë", linked},          {1023, "Deep-Couple", linked}, {1024, "Deeper-Couple", linked},
+      {9, "held-couple", linked},        {10, " ", linked},             {11, "Held-Couple", linked}};
+  for (const Case& c : cases) {
+    Entry(own, c.seq, c.name);
+    if (c.holder >= 0) Entry(c.holder, 2, c.name);
+  }
+  Entry(own, 12, QVariant());
+  const auto names = M::ProfileGroupNames();
+  ASSERT_TRUE(names);
+  // Letter case ignored first, then the exact text; letters above the ASCII
+  // range come after it.
+  EXPECT_EQ(*names, QStringList({" ", "Deep-Couple", "Held-Couple", "Held-Couple", "held-couple", "Émile-Zoë"}));
+  const auto rows = M::ProfileGroupClusters(*names);
+  EXPECT_EQ(Names(rows), QStringList({"Deep-Couple||M-10", "Held-Couple||P-02", "Held-Couple||P-02",
+                                      "held-couple||P-02", "Émile-Zoë||P-04"}));
+  EXPECT_TRUE(M::GroupFound("Held-Couple"));
+  EXPECT_FALSE(M::GroupFound("HELD-COUPLE"));
+  EXPECT_FALSE(M::GroupFound("Ownrec-Couple"));
+}
+
+TEST_F(MRCAClusterTest, ProfileGroupRelativesAreLinkedNonProfileHoldersOnce) {
+  const qint64 a = Relative("A"), b = Relative("B"), c = Relative("C");
+  Link(a);
+  Link(c);
+  Entry(c, 4, "Group-One");
+  Entry(a, 4, "Group-One");
+  Entry(a, 8, "Group-One");
+  Entry(b, 4, "Group-One");  // not linked
+  Entry(own, 4, "Group-One");
+  Link(own);
+  EXPECT_EQ(M::ProfileGroupRelatives("Group-One"), QList<qint64>({c, a}));
+  EXPECT_EQ(M::ProfileGroupRelatives("Nobody-Holds"), std::nullopt);
+  App().db->Execute("Delete from Ahnentafels where RelativeId = ?", {own});
+  EXPECT_FALSE(M::ProfileGroupNames());
+}
+
+// ------------------------------------------------------------ regions
+
+TEST_F(MRCAClusterTest, RegionClustersCarryTheSideTheyAreMetOn) {
+  Entry(own, 1, "", "Town, County, State, Country");
+  Entry(own, 4, "", "Alpha, P Shire, P State, Land");
+  Entry(own, 5, "", "", "Beta, P Shire, P State, Land");
+  Entry(own, 9, "", "X, Both Shire, Some State, Land");
+  Entry(own, 7, "", "Y, Both Shire, Some State, Land");
+  Entry(own, 8, "", "", "", "Wed, Marriage Shire, M State, Land");
+  for (const char* r : {"County, State, Country", "p shire, p state, land", "Both Shire, Some State, Land",
+                        "Marriage Shire, M State, Land", "Never, Met, Here"})
+    App().db->AddRow("Locations", DatabaseRow().Set("Location", r).Set("Region", r));
+  const auto rows = M::RegionClusters();
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(Names(*rows),
+            QStringList({"Both Shire, Some State, Land||B", "County, State, Country||B", "p shire, p state, land||P"}));
+}
+
+TEST_F(MRCAClusterTest, RegionCandidatesNeedTheExactRegionKey) {
+  const qint64 a = Relative("A"), b = Relative("B"), c = Relative("C"), d = Relative("D");
+  Entry(a, 4, "", "A, B, C, D");
+  Entry(a, 5, "", "", "B, C, D");  // matched twice: one id
+  Entry(b, 6, "", "", "b, c, d");
+  Entry(c, 4, "", "B, C, D, E");   // its region is C, D, E
+  Entry(d, 4, "", "O'Brien, B, C, D");
+  Entry(own, 4, "", "B, C, D");    // a profile's own record
+  EXPECT_EQ(M::RegionCandidates("B, C, D"), QList<qint64>({a, b, d}));
+  EXPECT_EQ(M::RegionCandidates("O'Brien, B, C"), QList<qint64>());
+  Entry(d, 6, "", "X, O'Brien, B, C");
+  EXPECT_EQ(M::RegionCandidates("O'Brien, B, C"), QList<qint64>({d}));
+}
+
+TEST_F(MRCAClusterTest, AddingRegionsStoresEachRegionOfThreePartsOnce) {
+  Entry(own, 1, "", "A, B, C, D", "E, B, C, D");
+  Entry(own, 2, "", "Country");
+  Entry(own, 3, "", "Town, Country");
+  Entry(own, 4, "", "", "", "M1,  Wed   Shire , W State, Land");
+  Entry(own, 300, "", "Far, Old Shire, O State, Land");
+  messages->yesNoAnswers = {true};
+  EXPECT_EQ(M::UpdateFromProfileLocations(), M::AddRegionsResult::Added);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "8 Generations?");
+  EXPECT_EQ(messages->shown[0].message, "Do you only want to add locations for the 8 most recent generations.");
+  auto regions = [] {
+    QStringList list;
+    RowSetPtr rs = App().db->Select("Select Location, City, Region from Locations Order By Id");
+    for (int i = 0; rs && i < rs->RowCount(); ++i)
+      list << rs->At(i, 0).StringValue() + "|" + rs->At(i, 1).StringValue() + "|" + rs->At(i, 2).StringValue();
+    return list;
+  };
+  const QStringList firstRun = regions();
+  EXPECT_EQ(firstRun, QStringList({"B, C, D||B, C, D", "Wed Shire, W State, Land||Wed Shire, W State, Land"}));
+  // Again, answering No: only the far generation adds its region.
+  messages->yesNoAnswers = {false};
+  EXPECT_EQ(M::UpdateFromProfileLocations(), M::AddRegionsResult::Added);
+  EXPECT_EQ(regions(), firstRun + QStringList({"Old Shire, O State, Land||Old Shire, O State, Land"}));
+  messages->yesNoAnswers = {false};
+  M::UpdateFromProfileLocations();
+  EXPECT_EQ(regions().size(), 3);
+  // Without entries nothing is asked.
+  App().db->Execute("Delete from Ahnentafels");
+  messages->shown.clear();
+  EXPECT_EQ(M::UpdateFromProfileLocations(), M::AddRegionsResult::NoEntries);
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(MRCAClusterTest, AFailedRegionInsertKeepsNothingAndSaysSo) {
+  Entry(own, 1, "", "A, B, C, D");
+  Entry(own, 2, "", "X, Y, Z, W");
+  // The second insert fails.
+  App().db->Execute("CREATE TRIGGER NoY BEFORE INSERT ON Locations WHEN NEW.Region = 'Y, Z, W' "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  messages->yesNoAnswers = {false};
+  EXPECT_EQ(M::UpdateFromProfileLocations(), M::AddRegionsResult::Failed);
+  EXPECT_EQ(Count("Select count(*) from Locations"), 0);
+  ASSERT_FALSE(messages->Texts().isEmpty());
+  EXPECT_TRUE(messages->Texts().last().startsWith("UpdateFromProfileLocations Database Error:"))
+      << messages->Texts().last().toStdString();
+  EXPECT_EQ(App().db->TransactionDepth(), 0);
+}
+
+TEST_F(MRCAClusterTest, RegionDeletionsBindTheRegion) {
+  for (const char* r : {"O'Hara, Q, R", "Other, Q, R"})
+    App().db->AddRow("Locations", DatabaseRow().Set("Location", r).Set("Region", r));
+  EXPECT_TRUE(M::DeleteRegion("O'Hara, Q, R"));
+  EXPECT_EQ(Text("Select group_concat(Region) from Locations"), "Other, Q, R");
+  EXPECT_TRUE(M::DeleteAllRegions());
+  EXPECT_EQ(Count("Select count(*) from Locations"), 0);
+}
+
+TEST(MRCAClusterRules, AddLocationSkipsEmptyAndKnownTexts) {
+  QStringList list{"Abc"};
+  M::AddLocation(list, "");
+  M::AddLocation(list, "aBC");
+  M::AddLocation(list, "Def");
+  EXPECT_EQ(list, QStringList({"Abc", "Def"}));
+  QStringList names{"b", "B", "a", "A"};
+  M::SortNames(names);
+  EXPECT_EQ(names, QStringList({"A", "a", "B", "b"}));
+  EXPECT_EQ(M::SideAndGeneration("?", -1), "?--01");
+  EXPECT_EQ(M::SideAndGeneration("M", 2), "M-02");
+}
+
+}  // namespace

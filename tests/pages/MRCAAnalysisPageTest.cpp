@@ -1,0 +1,336 @@
+// The MRCA analysis page in the real main window, offscreen: the program's
+// start (window first, then the project opened as the program opens it,
+// options at their defaults), the views' menus, expansion, sorting, the
+// double click, the context menu and the profile change.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <tuple>
+
+#include "TestProject.h"
+#include "TestSupport.h"
+#include "core/App.h"
+#include "core/Database.h"
+#include "model/Profile.h"
+#include "pages/groupanalysis/GroupAnalysisContainer.h"
+#include "pages/mrca/MRCAAnalysisContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+qint64 Add(const QString& table, const DatabaseRow& row) { return App().db->AddRow(table, row); }
+
+class MRCAAnalysisPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    project = std::make_unique<TestProject>();
+    FillProject();
+    project->Close();
+    // As the program starts: the window first, then the project.
+    window = std::make_unique<MainWindow>();
+    App().SetMainHooks(window.get());
+    window->ShowMenuBar();
+    frame = window->Frame();
+    App().Options->CurrentDatabase = QStringLiteral("Project.db");
+    App().Options->dbFolder = project->Path();
+    ASSERT_TRUE(App().isConnected = App().OpenDatabase());
+    App().AppLoaded = true;
+    page = frame->MRCAAnalysis();
+    list = page->RelativeListBox;
+  }
+  void TearDown() override {
+    App().SetMainHooks(nullptr);
+    window.reset();
+    project.reset();
+  }
+
+  qint64 Relative(const QString& name, int status = 0) {
+    return Add("Relatives", DatabaseRow().Set("RelativeName", name).Set("Status", status).Set("DataSource", 1));
+  }
+  void Link(qint64 p, qint64 r, const QString& side, const QString& family = QString()) {
+    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", p).Set("RelativeId", r).Set("Side", side).Set(
+                                 "FamilyGroup", family));
+  }
+  void Entry(qint64 r, qint64 seq, const QString& group, const QString& birth = QString()) {
+    Add("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", seq).Set("GroupName", group).Set("BirthPlace",
+                                                                                                       birth));
+  }
+  void Confirmed(qint64 p, qint64 own, qint64 r, const QString& group, double cms) {
+    const qint64 m = Add("Matches", DatabaseRow()
+                                        .Set("RelativeId1", std::min(own, r))
+                                        .Set("RelativeId2", std::max(own, r))
+                                        .Set("Chr", 1)
+                                        .Set("StartPoint", 1.0)
+                                        .Set("EndPoint", 9.0));
+    Add("ProfileToMatches", DatabaseRow()
+                                .Set("ProfileId", p)
+                                .Set("MatchId", m)
+                                .Set("RelativeId", r)
+                                .Set("GroupName", group)
+                                .Set("isConfirmed", 1));
+    Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(own, r)).Set("RelativeId2", std::max(own, r)).Set("cMs",
+                                                                                                            cms));
+  }
+
+  // Profile Pat with two segment groups, a found MRCA whose line passes
+  // through a couple two relatives share, and one region of interest; a
+  // second profile Quinn with nothing.
+  virtual void FillProject() {
+    patOwn = Relative("Pat Own");
+    pat = Add("Profiles", DatabaseRow().Set("Name", "Pat").Set("ProfileOrder", 1).Set("RelativeId", patOwn));
+    const qint64 quinnOwn = Relative("Quinn Own");
+    Add("Profiles", DatabaseRow().Set("Name", "Quinn").Set("ProfileOrder", 2).Set("RelativeId", quinnOwn));
+    Entry(patOwn, 1, "", "Home, Shire, State, Land");
+    Entry(patOwn, 4, "Able-Baker", "X, Shire, State, Land");
+    Entry(patOwn, 6, "Zed-Young");
+    ann = Relative("Ann");
+    bob = Relative("Bob");
+    cy = Relative("Cy");
+    dee = Relative("Dee", 5);
+    Link(pat, ann, "P");
+    Link(pat, bob, "M");
+    Link(pat, cy, "P");
+    Link(pat, dee, "P", "Able-Baker");
+    Confirmed(pat, patOwn, ann, "Able-Baker", 150);
+    Confirmed(pat, patOwn, bob, "Able-Baker", 120);
+    Confirmed(pat, patOwn, cy, "Zed-Young", 30);
+    Entry(dee, 4, "Able-Baker");
+    Entry(dee, 2, "Mid-Couple");
+    Entry(ann, 3, "Mid-Couple", "Y, Shire, State, Land");
+    Entry(bob, 3, "Mid-Couple");
+    Entry(ann, 4, "Able-Baker");
+    Entry(bob, 4, "Able-Baker");
+    Add("Locations", DatabaseRow().Set("Location", "Shire, State, Land").Set("Region", "Shire, State, Land"));
+  }
+
+  QStringList Column0() const {
+    QStringList cells;
+    for (int r = 0; r < list->RowCount(); ++r) cells << list->Cell(r, 0);
+    return cells;
+  }
+  int RowOf(const QString& text) const { return int(Column0().indexOf(text)); }
+  void Expand(const QString& text) { list->SetRowExpanded(RowOf(text), true); }
+
+  MessageRecorder messages;
+  std::unique_ptr<TestProject> project;
+  std::unique_ptr<MainWindow> window;
+  MainFrame* frame = nullptr;
+  MRCAAnalysisContainer* page = nullptr;
+  ui::ListBox* list = nullptr;
+  qint64 pat = -1, patOwn = -1, ann = -1, bob = -1, cy = -1, dee = -1;
+};
+
+TEST_F(MRCAAnalysisPageTest, SegmentMRCAsOnAProjectWithoutSettingsRow) {
+  RowSetPtr settings = App().db->Select("Select count(*) from Settings");
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->ColumnAt(0).IntegerValue(), 0);
+  ASSERT_TRUE(App().Main().CurrentProfile);
+  EXPECT_EQ(App().Main().CurrentProfile->Id, pat);
+
+  frame->Registry().Dispatch("AnalysisSegmentMRCAs", 1);
+  EXPECT_EQ(frame->CurrentPage(), 9);
+  EXPECT_EQ(frame->PageName()->text(), "MRCAs Found on Segments");
+  EXPECT_EQ(list->Heading(0), "MRCA Group");
+  EXPECT_EQ(list->Heading(1), "Gen");
+  EXPECT_EQ(list->Heading(6), "MRCA Note");
+  EXPECT_EQ(Column0(), QStringList({"Able-Baker", "Zed-Young"}));
+  EXPECT_EQ(list->RowCells(0).mid(0, 3), QStringList({"Able-Baker", "3", "P"}));
+  EXPECT_EQ(list->RowTag(0).toLongLong(), -1);
+
+  Expand("Able-Baker");
+  // By cM, largest first, though the rows went in the other way round.
+  EXPECT_EQ(Column0(), QStringList({"Able-Baker", "Ann", "Bob", "Zed-Young"}));
+  EXPECT_EQ(list->SortedColumn(), 5);
+  EXPECT_EQ(list->RowDepth(1), 2);
+  EXPECT_EQ(list->RowTag(1).toLongLong(), ann);
+  EXPECT_EQ(list->Cell(1, 1), "");  // no "Yes" in this view
+  EXPECT_EQ(list->Cell(1, 5), "150.0");
+
+  // Opening the cluster below collapses the first and finds it again.
+  list->SetRowExpanded(3, true);
+  EXPECT_EQ(Column0(), QStringList({"Able-Baker", "Zed-Young", "Cy"}));
+  EXPECT_EQ(page->ExpandedRow, 1);
+  // A reload opens the remembered row again.
+  page->LoadMRCAGroups();
+  EXPECT_EQ(Column0(), QStringList({"Able-Baker", "Zed-Young", "Cy"}));
+}
+
+TEST_F(MRCAAnalysisPageTest, AssociatedGroupsSortByNameThenRelativesByCM) {
+  frame->Registry().Dispatch("AnalysisGroupsAssociatedwithMRCAs", 1);
+  EXPECT_EQ(frame->PageName()->text(), "MRCA Associated Groups");
+  EXPECT_EQ(list->Heading(1), "Segments");
+  ASSERT_EQ(Column0(), QStringList({"Able-Baker"}));
+  EXPECT_EQ(list->Cell(0, 2), "P-03");
+  Expand("Able-Baker");
+  EXPECT_EQ(list->SortedColumn(), 0);
+  EXPECT_EQ(Column0(), QStringList({"Able-Baker", "Able-Baker", "Mid-Couple"}));
+  const int mid = RowOf("Mid-Couple");
+  EXPECT_EQ(list->RowDepth(mid), 1);
+  EXPECT_EQ(list->Cell(mid, 7), "P");
+  list->SetRowExpanded(mid, true);
+  EXPECT_EQ(list->SortedColumn(), 5);
+  EXPECT_EQ(page->ExpandedRow, 0);  // an associated row is not remembered
+  // Bob is on the other side; Dee and Ann hold the couple.
+  EXPECT_EQ(Column0().mid(mid + 1), QStringList({"Ann", "Dee"}));
+  EXPECT_EQ(list->Cell(mid + 1, 1), "Yes");
+
+  // A double click on the associated row opens nothing (its empty tag reads
+  // as 0); on a relative row it opens the relative page.
+  list->SetListIndex(mid);
+  page->RelativeListBox_DoubleClick();
+  EXPECT_EQ(frame->CurrentPage(), 9);
+  list->SetListIndex(mid + 1);
+  page->RelativeListBox_DoubleClick();
+  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->RelativePage()->RelativeId, ann);
+}
+
+TEST_F(MRCAAnalysisPageTest, ProfileGroupsAndRegionsExpandSortedByCM) {
+  frame->Registry().Dispatch("ICWProfileGroup", 0);
+  EXPECT_EQ(frame->PageName()->text(), "Relative Groups ICW Profile Groups");
+  ASSERT_EQ(Column0(), QStringList({"Able-Baker"}));
+  EXPECT_EQ(list->Cell(0, 2), "P-03");
+  Expand("Able-Baker");
+  EXPECT_EQ(list->SortedColumn(), 5);
+  EXPECT_EQ(Column0(), QStringList({"Able-Baker", "Ann", "Dee"}));  // Bob is on the other side
+
+  frame->Registry().Dispatch("MRCARegionClusters", 0);
+  EXPECT_EQ(frame->PageName()->text(), "Relatives By Region");
+  EXPECT_EQ(list->Heading(0), "Region");
+  EXPECT_EQ(list->Heading(1), "Segments");
+  ASSERT_EQ(Column0(), QStringList({"Shire, State, Land"}));
+  EXPECT_EQ(list->Cell(0, 2), "B");
+  Expand("Shire, State, Land");
+  EXPECT_EQ(list->SortedColumn(), 5);
+  EXPECT_EQ(list->SortDirection(), Qt::DescendingOrder);
+  EXPECT_EQ(Column0(), QStringList({"Shire, State, Land", "Ann"}));
+  EXPECT_EQ(page->rIds, std::vector<qint64>({ann}));
+  // The compare commands hand the region's relatives on.
+  list->SetListIndex(0);
+  EXPECT_TRUE(page->RelativeListBox_ContextualMenuAction("Compare Profile Groups"));
+  EXPECT_EQ(frame->GroupAnalysis()->RelativeIds, std::vector<qint64>({ann}));
+  EXPECT_TRUE(frame->GroupAnalysis()->ProfileOnly);
+}
+
+TEST_F(MRCAAnalysisPageTest, MenuCaptionsFollowViewRowsAndSelection) {
+  const QStringList regionItems = {"Add Regions from Profile", "-", "Compare Ahnentafel Groups",
+                                   "Compare Profile Groups", "-", "Delete Region", "Delete All Regions"};
+  struct Case {
+    int view, rows, depth;
+    bool onRow;
+    std::optional<QStringList> items;
+  };
+  const Case cases[] = {
+      {4, 0, -1, false, QStringList{"Add Regions from Profile"}},
+      {1, 0, -1, false, std::nullopt},
+      {4, 3, -1, true, std::nullopt},
+      {4, 3, 0, false, QStringList{}},
+      {4, 3, 0, true, regionItems},
+      {4, 3, 2, true, QStringList{}},
+      {2, 3, 1, true, QStringList{"Group Compare Page"}},
+      {3, 3, 0, true, QStringList{"Group Compare Page"}},
+      {1, 3, 2, true, QStringList{}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MRCAAnalysisContainer::MenuItems(c.view, c.rows, c.depth, c.onRow), c.items)
+        << c.view << " " << c.rows << " " << c.depth << " " << c.onRow;
+  // The list itself: an empty region view offers the one command.
+  frame->Registry().Dispatch("MRCARegionClusters", 0);
+  list->DeleteAllRows();
+  QMenu menu;
+  EXPECT_TRUE(page->RelativeListBox_ConstructContextualMenu(menu, 5, 5));
+  ASSERT_EQ(menu.actions().size(), 1);
+  EXPECT_EQ(menu.actions()[0]->text(), "Add Regions from Profile");
+}
+
+TEST_F(MRCAAnalysisPageTest, RegionCommandsAskWhereTheyShould) {
+  frame->Registry().Dispatch("MRCARegionClusters", 0);
+  ASSERT_EQ(list->RowCount(), 1);
+  messages->yesNoAnswers = {false};
+  EXPECT_FALSE(page->RelativeListBox_ContextualMenuAction("Delete All Regions"));
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Delete All Regions?");
+  EXPECT_EQ(messages->shown[0].message, "Do you want to delete all Regions?");
+  EXPECT_EQ(list->RowCount(), 1);
+  EXPECT_EQ(App().db->Select("Select count(*) from Locations")->ColumnAt(0).IntegerValue(), 1);
+
+  // Adding regions asks about generations and reloads the view.
+  messages->yesNoAnswers = {true};
+  list->SetListIndex(0);
+  EXPECT_TRUE(page->RelativeListBox_ContextualMenuAction("Add Regions from Profile"));
+  EXPECT_EQ(messages->shown.back().title, "8 Generations?");
+  EXPECT_EQ(list->RowCount(), 1);  // its only region was stored already
+
+  list->SetListIndex(0);
+  EXPECT_TRUE(page->RelativeListBox_ContextualMenuAction("Delete Region"));
+  EXPECT_EQ(list->RowCount(), 0);
+  EXPECT_EQ(page->ExpandedRow, -1);
+  EXPECT_EQ(App().db->Select("Select count(*) from Locations")->ColumnAt(0).IntegerValue(), 0);
+
+  // Without a current profile the commands do nothing.
+  App().Main().CurrentProfile.reset();
+  EXPECT_FALSE(page->RelativeListBox_ContextualMenuAction("Add Regions from Profile"));
+}
+
+TEST_F(MRCAAnalysisPageTest, ProfileChangeEmptiesTheListAndOnlyViewsOneAndTwoReloadOnThePageChange) {
+  struct Case {
+    const char* command;
+    int arg;
+    bool reloads;
+  };
+  for (const Case& c : {Case{"AnalysisSegmentMRCAs", 1, true}, Case{"AnalysisGroupsAssociatedwithMRCAs", 1, true},
+                        Case{"ICWProfileGroup", 0, false}, Case{"MRCARegionClusters", 0, false}}) {
+    frame->Registry().Dispatch(c.command, c.arg);
+    ASSERT_GT(list->RowCount(), 0) << c.command;
+    list->SetRowExpanded(0, true);
+    frame->SelectPage(1);
+    window->myProfile->setCurrentIndex(1);
+    EXPECT_EQ(list->RowCount(), 0) << c.command;
+    EXPECT_EQ(page->ExpandedRow, -1);
+    window->myProfile->setCurrentIndex(0);
+    frame->SelectPage(9);
+    EXPECT_EQ(list->RowCount() > 0, c.reloads) << c.command;
+  }
+}
+
+TEST_F(MRCAAnalysisPageTest, ADatabaseSwitchForgetsTheRows) {
+  frame->Registry().Dispatch("AnalysisSegmentMRCAs", 1);
+  Expand("Able-Baker");
+  window->ClearPagesForSwitch();
+  EXPECT_EQ(list->RowCount(), 0);
+  EXPECT_EQ(page->ExpandedRow, -1);
+}
+
+TEST_F(MRCAAnalysisPageTest, RowsPaintByDepth) {
+  frame->Registry().Dispatch("AnalysisGroupsAssociatedwithMRCAs", 1);
+  Expand("Able-Baker");
+  list->SetRowExpanded(RowOf("Mid-Couple"), true);
+  QImage image(10, 10, QImage::Format_RGB32);
+  QPainter painter(&image);
+  auto paint = [&](int row) {
+    ui::CellGraphics g(painter, QRect(0, 0, 10, 10), list->font());
+    EXPECT_TRUE(page->RelativeListBox_CellBackgroundPaint(g, row, 0));
+    const QColor fill = g.ForeColor;
+    EXPECT_FALSE(page->RelativeListBox_CellTextPaint(g, row, 0, 0, 0));
+    return std::tuple(fill, g.Bold, g.Italic);
+  };
+  const Application& app = App();
+  list->SetListIndex(0);
+  EXPECT_EQ(paint(0), std::tuple(app.ColorGrid, true, false));  // selected cluster keeps its colour
+  EXPECT_EQ(paint(RowOf("Mid-Couple")), std::tuple(app.ColorLightGrey, true, true));
+  const int relative = RowOf("Ann");
+  EXPECT_EQ(paint(relative), std::tuple(app.ColorWhite, false, false));
+  list->SetListIndex(relative);
+  EXPECT_EQ(std::get<0>(paint(relative)), app.ColorSelected);
+  ui::CellGraphics outside(painter, QRect(0, 0, 10, 10), list->font());
+  EXPECT_FALSE(page->RelativeListBox_CellBackgroundPaint(outside, 99, 0));
+}
+
+}  // namespace
