@@ -35,7 +35,8 @@ class ChromosomeAnalysisPageTest : public ::testing::Test {
     project = std::make_unique<TestProject>();
     project->Close();
     Application& app = App();
-    app.Options = std::make_unique<UserOptions>();
+    // As the program starts: options, chromosome lengths and the fixed lists.
+    app.InitializeApp();
     app.Options->CurrentDatabase = "Project.db";
     app.Options->dbFolder = project->Path();
     window = std::make_unique<MainWindow>();
