@@ -29,5 +29,5 @@ tarnwick_build() {
   local root="$1"
   local build="${TARNWICK_BUILD_DIR:-$root/build}"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-  cmake --build "$build" --parallel "$(nproc)" "${@:2}"
+  cmake --build "$build" --parallel "${TARNWICK_JOBS:-$(nproc)}" "${@:2}"
 }
