@@ -177,7 +177,9 @@ TEST_F(ChromosomeAnalysisPageTest, SideRowsAndTheirExpansionOnAProjectWithoutSet
   EXPECT_EQ(Children(SideRow("P")),
             QStringList({"--- Gap --- 0.0-30.0", "Jones 30.0-40.0", "--- Gap --- 40.0-60.0", "Jones 60.0-70.0",
                          "--- Gap --- 70.0-100.0", "Mine 100.0-120.0", "--- Gap --- 120.0-250.0"}));
-  EXPECT_EQ(Children(SideRow("M")), QStringList({"--- Gap --- 0.0-5.0", "Brown 5.0-15.0", "--- Gap --- 15.0-250.0"}));
+  // The maternal partition is listed under M only.
+  EXPECT_EQ(Children(SideRow("M")), QStringList({"--- Gap --- 0.0-5.0", "Brown 5.0-15.0", "--- Gap --- 15.0-100.0",
+                                                 "Theirs 100.0-120.0", "--- Gap --- 120.0-250.0"}));
   EXPECT_EQ(List().RowTag(Find(1, "--- Gap ---")).toString(), "Gap");
 
   // A rebuild collapses every row.
@@ -231,7 +233,8 @@ TEST_F(ChromosomeAnalysisPageTest, PaintColoursBarsAndNoStatementOnRepaint) {
   EXPECT_EQ(Background(jones), App().ColorYellow);
   ASSERT_TRUE(page->MenuAction("Remove Segment Confirmation"));
   EXPECT_EQ(Background(jones), App().ColorLightGrey);
-  EXPECT_EQ(Count("Select count(*) from Gaps where Confirmed = 1"), 0);
+  EXPECT_EQ(Count("Select count(*) from Gaps where GroupName = ? and Confirmed = 1", {"Ann \"Nan\" O'Neil"}), 0);
+  EXPECT_EQ(Count("Select count(*) from Gaps where Confirmed = 1"), 1);  // the fixture's own mark stays
 }
 
 TEST_F(ChromosomeAnalysisPageTest, APrivacySwitchKeepsTheMark) {

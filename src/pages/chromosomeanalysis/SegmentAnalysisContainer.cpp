@@ -120,6 +120,7 @@ void SegmentAnalysisContainer::ClearPage() {
   sIds.clear();
   CurrentExpandedRow = -1;
   confirmations_.Clear();
+  groupColors_.clear();
 }
 
 void SegmentAnalysisContainer::AddParentalGroups() {
@@ -146,6 +147,9 @@ void SegmentAnalysisContainer::Insert(int at, const Row& r) {
   list.SetCellTag(at, ColAncestor, r.StoredAncestor);
   if (!r.NameTip.isEmpty()) list.SetCellToolTip(at, ColGroup, r.NameTip);
   if (r.Depth > 0) SetSideToolTip(at);
+  // Bar colours are looked up as rows arrive, so that painting reads nothing.
+  const QString& group = r.Cells[ColGroupName];
+  if (!groupColors_.contains(group)) groupColors_.insert(group, GroupMethods::toGroupColor(group));
 }
 
 void SegmentAnalysisContainer::AddPartition(int row, const Row& partition) {
@@ -252,7 +256,7 @@ bool SegmentAnalysisContainer::MatchListBox_CellBackgroundPaint(ui::CellGraphics
   g.FillRect(0, 0, g.Width(), g.Height());
   if (column == ColGraphic) {
     const QRect bar = Bar(depth, list.RowCells(row), static_cast<int>(Chr), Ratio());
-    g.ForeColor = depth == 0 ? App().ColorGrey : GroupMethods::toGroupColor(list.Cell(row, ColGroupName));
+    g.ForeColor = depth == 0 ? App().ColorGrey : groupColors_.value(list.Cell(row, ColGroupName), App().ColorBlack);
     g.FillRect(bar.x(), bar.y(), bar.width(), bar.height());
   }
   return true;

@@ -4,6 +4,8 @@
 // partitions) and the gaps between. The rows and rules are
 // ChromosomeAnalysisData's; this class holds the list and its handlers.
 
+#include <QColor>
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -86,5 +88,6 @@ class SegmentAnalysisContainer : public PageContainer {
   int SideRowOf(int row) const;
   void Rebuild(int sideRow);
   ChromosomeAnalysisData::Confirmations confirmations_;
+  QHash<QString, QColor> groupColors_;
   bool opened_ = false;
 };
