@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLineEdit>  // ListBox.h reaches its editor through a QPointer
 #include <cstdio>
 
 #include "core/App.h"
@@ -79,9 +80,13 @@ std::vector<FalsePositiveRegions::Region> DefaultRegions() {
 
 void BM_AddFP2Profile(benchmark::State& state) {
   const auto regions = DefaultRegions();
-  for (auto _ : state)
+  for (auto _ : state) {
     Timed(g_fp, [&] { FalsePositiveRegions::AddFP2Profile(regions, g_profile->Id, g_profile->RelativeId); });
-  FalsePositiveRegions::DeleteFPfromProfile(g_profile->Id, false);
+    // Each run starts as the plain form does, with no segments to replace.
+    state.PauseTiming();
+    FalsePositiveRegions::DeleteFPfromProfile(g_profile->Id, false);
+    state.ResumeTiming();
+  }
 }
 
 // The same Matches and ProfileToMatches rows as plain prepared inserts.
@@ -190,14 +195,25 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  std::printf("rebuild of chromosome 1 with both sides expanded, fastest: %.1f ms (target under 100 ms)\n",
-              g_rebuild.wall);
-  std::printf("expanding the busiest confirmed group (%d segments): %.1f ms (target under 100 ms); the overlap "
-              "query alone: %.1f ms; ratio %.1fx\n",
-              g_groupSegments, g_group.wall, g_overlap.wall, g_overlap.wall > 0 ? g_group.wall / g_overlap.wall : 0.0);
-  std::printf("AddFP2Profile with the 33 default regions: %.1f ms; plain prepared inserts in one transaction: %.1f ms; "
-              "ratio %.1fx (target within 3x)\n",
-              g_fp.wall, g_plainFp.wall, g_plainFp.wall > 0 ? g_fp.wall / g_plainFp.wall : 0.0);
+  auto figure = [](const char* what, const Fastest& f) {
+    if (f.Measured())
+      std::printf("%s: %.1f ms wall, %.1f ms CPU\n", what, f.wall, f.cpu);
+    else
+      std::printf("%s: not run\n", what);
+  };
+  auto ratio = [](const char* what, const Fastest& f, const Fastest& base, const char* target) {
+    if (f.Measured() && base.Measured())
+      std::printf("%s: %.2fx wall, %.2fx CPU (%s)\n", what, f.wall / base.wall, base.cpu > 0 ? f.cpu / base.cpu : 0.0,
+                  target);
+  };
+  figure("rebuild of chromosome 1 with both sides expanded (target under 100 ms)", g_rebuild);
+  std::printf("busiest confirmed group: %d segments\n", g_groupSegments);
+  figure("expanding the busiest confirmed group (target under 100 ms)", g_group);
+  figure("ToOverlappingSegments alone over the same range", g_overlap);
+  ratio("group expansion to the overlap query alone", g_group, g_overlap, "no target");
+  figure("AddFP2Profile with the 33 default regions", g_fp);
+  figure("the same rows as plain prepared inserts in one transaction", g_plainFp);
+  ratio("AddFP2Profile to plain inserts", g_fp, g_plainFp, "target within 3x");
   RebuildAndExpand();
   std::printf("statements run by a repaint of the expanded list: %d\n",
               CountStatements([] { g_page->MatchListBox->viewport()->grab(); }));

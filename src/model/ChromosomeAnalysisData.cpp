@@ -12,6 +12,7 @@
 #include "model/Gap.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
+#include "model/Match.h"
 #include "model/SegmentMethods.h"
 
 namespace ChromosomeAnalysisData {
@@ -231,7 +232,16 @@ Row GapRow(const GapRange& gap, const QString& side, int chr) {
 std::vector<Row> SegmentRows(qint64 profileId, int chr, const QString& side, const QString& group, double start,
                              double end) {
   std::vector<Row> out;
-  RowSetPtr rs = MatchMethods::ToOverlappingSegments(profileId, chr, start, end);
+  // The overlap test of MatchMethods::ToOverlappingSegments, led by the
+  // profile's confirmed links instead of every segment of the range.
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT ProfileToMatches.RelativeId, ProfileToMatches.isConfirmed, ProfileToMatches.Side, "
+                     "ProfileToMatches.GroupName, Matches.Chr, Matches.StartPoint, Matches.EndPoint, Matches.cMs, "
+                     "Matches.MatchSource FROM ProfileToMatches CROSS JOIN Matches ON ProfileToMatches.MatchId = "
+                     "Matches.Id WHERE ProfileToMatches.ProfileId = ? AND (ProfileToMatches.isConfirmed > 0 OR "
+                     "ProfileToMatches.isConfirmed < 0) AND Matches.Chr = ? AND Matches.StartPoint < ? AND "
+                     "Matches.EndPoint > ?"),
+      {profileId, chr, MatchMethods::ToTenth(end), MatchMethods::ToTenth(start)});
   if (!rs) return out;
   struct Seg {
     qint64 relative;
@@ -243,15 +253,13 @@ std::vector<Row> SegmentRows(qint64 profileId, int chr, const QString& side, con
   std::vector<Seg> segs;
   std::vector<qint64> ids;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
-    if (!rs->Column(QStringLiteral("isConfirmed")).BooleanValue()) continue;
-    const QString s = rs->Column(QStringLiteral("Side")).StringValue();
-    const QString g = rs->Column(QStringLiteral("GroupName")).StringValue();
+    if (!rs->ColumnAt(1).BooleanValue()) continue;
+    const QString s = rs->ColumnAt(2).StringValue();
+    const QString g = rs->ColumnAt(3).StringValue();
     if (!Same(s, side) || !Same(g, group)) continue;
-    const qint64 relative = rs->Column(QStringLiteral("RelativeId")).IntegerValue();
-    segs.push_back({relative, s, g, rs->Column(QStringLiteral("Chr")).IntegerValue(),
-                    rs->Column(QStringLiteral("StartPoint")).DoubleValue(),
-                    rs->Column(QStringLiteral("EndPoint")).DoubleValue(), rs->Column(QStringLiteral("cMs")).DoubleValue(),
-                    rs->Column(QStringLiteral("MatchSource")).IntegerValue()});
+    const qint64 relative = rs->ColumnAt(0).IntegerValue();
+    segs.push_back({relative, s, g, rs->ColumnAt(4).IntegerValue(), rs->ColumnAt(5).DoubleValue(),
+                    rs->ColumnAt(6).DoubleValue(), rs->ColumnAt(7).DoubleValue(), rs->ColumnAt(8).IntegerValue()});
     ids.push_back(relative);
   }
   std::sort(ids.begin(), ids.end());

@@ -231,8 +231,14 @@ TEST_F(ChromosomeAnalysisDataTest, SegmentRowsUnderAConfirmedGroup) {
   seg("Other side", "M", "Jones", true, 20, 30);
   seg("Other group", "P", "Brown", true, 20, 30);
   seg("Touching", "P", "Jones", true, 40, 50);
+  // A flag stored as text reads as the services read it.
+  const qint64 text = Relative("Text flag");
+  Link(profile, text);
+  const qint64 textLink = SegmentLink(profile, Segment(own, text, 1, 21, 29), text, "P", "Jones", false);
+  app.db->UpdateRow("ProfileToMatches", textLink, DatabaseRow().Set("isConfirmed", "True"));
   std::vector<Row> rows = SegmentRows(profile, 1, "P", "jones", 15, 40);
-  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows.size(), 2u);
+  std::erase_if(rows, [&](const Row& r) { return r.Tag.toLongLong() == text; });
   EXPECT_EQ(rows[0].Tag.toLongLong(), kept);
   EXPECT_EQ(rows[0].Depth, 2);
   EXPECT_EQ(rows[0].Cells[ColGroup], "Kept");
