@@ -14,6 +14,7 @@
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "model/ChromosomeAnalysisData.h"
+#include "model/GroupMethods.h"
 #include "model/Profile.h"
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
@@ -229,6 +230,22 @@ TEST_F(ChromosomeAnalysisPageTest, PaintColoursBarsAndNoStatementOnRepaint) {
     List().viewport()->render(&image);
     EXPECT_EQ(counter.count, 0);
   }
+  // A colour stored elsewhere reaches the bars at the next expansion.
+  GroupMethods::UpdateGroup(QStringLiteral("Jones"), QColor(1, 2, 3));
+  List().SetRowExpanded(p, false);
+  List().SetRowExpanded(p, true);
+  List().SetListIndex(Find(1, "Jones"));
+  ASSERT_EQ(List().ListIndex(), jones);
+  Background(jones, ColGraphic, &bar);
+  {
+    QImage image(1000, 22, QImage::Format_RGB32);
+    QPainter painter(&image);
+    ui::CellGraphics g(painter, QRect(0, 0, 1000, 22), QFont());
+    page->MatchListBox_CellBackgroundPaint(g, jones, ColGraphic);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(bar.x() + 1, 10), QColor(1, 2, 3));
+  }
+
   // Selection keeps a confirmed group's colour.
   EXPECT_EQ(Background(jones), App().ColorYellow);
   ASSERT_TRUE(page->MenuAction("Remove Segment Confirmation"));

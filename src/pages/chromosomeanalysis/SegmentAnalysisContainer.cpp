@@ -147,8 +147,11 @@ void SegmentAnalysisContainer::Insert(int at, const Row& r) {
   list.SetCellTag(at, ColAncestor, r.StoredAncestor);
   if (!r.NameTip.isEmpty()) list.SetCellToolTip(at, ColGroup, r.NameTip);
   if (r.Depth > 0) SetSideToolTip(at);
-  // Bar colours are looked up as rows arrive, so that painting reads nothing.
-  const QString& group = r.Cells[ColGroupName];
+  ResolveColor(r.Cells[ColGroupName]);
+}
+
+// Bar colours are looked up as rows arrive, so that painting reads nothing.
+void SegmentAnalysisContainer::ResolveColor(const QString& group) {
   if (!groupColors_.contains(group)) groupColors_.insert(group, GroupMethods::toGroupColor(group));
 }
 
@@ -180,6 +183,9 @@ void SegmentAnalysisContainer::MatchListBox_ExpandRow(int row) {
   if (!Ready() || !MatchListBox->IsRow(row)) return;
   Group = MatchListBox->Cell(row, ColGroup);
   App().Main().SetWaitCursor(true);
+  // A colour changed on another page shows from the next expansion on.
+  groupColors_.clear();
+  for (int r = 0; r < MatchListBox->RowCount(); ++r) ResolveColor(MatchListBox->Cell(r, ColGroupName));
   switch (MatchListBox->RowDepth(row)) {
     case 0: ExpandSide(row); break;
     case 1: ExpandGroup(row); break;

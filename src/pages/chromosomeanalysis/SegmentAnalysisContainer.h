@@ -83,6 +83,7 @@ class SegmentAnalysisContainer : public PageContainer {
 
  private:
   void Insert(int at, const ChromosomeAnalysisData::Row& row);
+  void ResolveColor(const QString& group);
   void ExpandSide(int row);
   void ExpandGroup(int row);
   int SideRowOf(int row) const;
