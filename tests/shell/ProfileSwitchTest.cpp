@@ -59,10 +59,27 @@ TEST_F(ProfileSwitchTest, SelectorListsProfilesInDisplayOrderAndSwitchesOnChoice
   App().AppLoaded = true;
   selector->setCurrentIndex(0);  // the current one: nothing changes
   EXPECT_EQ(frame->LastPage.Pages(), (std::vector<int>{1, 7}));
+  // The switch marks the painted segments stale, and the chromosome
+  // analysis page, told of the change, has them rebuilt at once.
+  const qint64 cousin = Db().AddRow("Relatives", DatabaseRow().Set("RelativeName", "Cousin"));
+  const qint64 match = Db().AddRow("Matches", DatabaseRow()
+                                                  .Set("RelativeId1", std::min(RelativeOf(zed), cousin))
+                                                  .Set("RelativeId2", std::max(RelativeOf(zed), cousin))
+                                                  .Set("Chr", 1)
+                                                  .Set("StartPoint", 10.0)
+                                                  .Set("EndPoint", 20.0));
+  Db().AddRow("ProfileToMatches", DatabaseRow()
+                                      .Set("ProfileId", zed)
+                                      .Set("MatchId", match)
+                                      .Set("RelativeId", cousin)
+                                      .Set("Side", "P")
+                                      .Set("GroupName", "Jones")
+                                      .Set("isConfirmed", true));
   App().UpdateMapSegments = false;
   selector->setCurrentIndex(1);
   EXPECT_EQ(frame->CurrentProfile()->Id, zed);
-  EXPECT_TRUE(App().UpdateMapSegments);
+  EXPECT_EQ(Db().Select("select count(*) from Segments where ProfileId = ?", {zed})->ColumnAt(0).IntegerValue(), 1);
+  EXPECT_FALSE(App().UpdateMapSegments);
   // The history holds the page on view alone.
   EXPECT_EQ(frame->LastPage.Pages(), (std::vector<int>{7}));
   // An id without a row changes nothing.
