@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 #include "core/App.h"
@@ -134,36 +135,69 @@ void PlainRegionScan() {
       {pattern, pattern}));
 }
 
-double Millis(const std::function<void()>& work, int runs = 5) {
+struct Timing {
+  double wall = 0, cpu = 0;  // milliseconds per run
+  Timing operator-(const Timing& o) const { return {wall - o.wall, cpu - o.cpu}; }
+};
+
+Timing Millis(const std::function<void()>& work, int runs = 5) {
   work();  // warm the cache
   QElapsedTimer t;
+  const std::clock_t c = std::clock();
   t.start();
   for (int i = 0; i < runs; ++i) work();
-  return static_cast<double>(t.nsecsElapsed()) / runs / 1e6;
+  return {static_cast<double>(t.nsecsElapsed()) / runs / 1e6,
+          static_cast<double>(std::clock() - c) * 1000.0 / CLOCKS_PER_SEC / runs};
+}
+
+// The relative rows the list holds now.
+int RelativeRowCount() {
+  int n = 0;
+  for (int r = 0; r < g_page->RelativeListBox->RowCount(); ++r)
+    if (g_page->RelativeListBox->RowDepth(r) == 2) ++n;
+  return n;
+}
+
+struct Expansion {
+  Timing beyondLoad;
+  int rows = 0;           // relative rows the timed expansion left
+  size_t candidates = 0;  // rIds after it
+};
+
+// A view's load with one cluster expanded, less the load alone. The counts
+// are read right after the timed work, before anything reloads the list.
+Expansion TimeExpansion(void (*loadAndExpand)(), void (*load)()) {
+  const Timing all = Millis(loadAndExpand);
+  Expansion e;
+  e.rows = RelativeRowCount();
+  e.candidates = g_page->rIds.size();
+  e.beyondLoad = all - Millis([load] {
+                   g_page->ExpandedRow = -1;
+                   load();
+                 });
+  return e;
 }
 
 void PrintRatios() {
-  const double clusters = Millis(SegmentClusters), distinct = Millis(PlainDistinctGroups);
-  std::printf("Segment MRCAs clusters %.2f ms, plain distinct %.2f ms: %.2fx (target within 3x)\n", clusters,
-              distinct, clusters / distinct);
-  const double expand = Millis(ExpandLargestSegmentCluster), load = Millis([] {
-                 g_page->ExpandedRow = -1;
-                 g_page->LoadMRCAGroups();
-               }),
-               joined = Millis(PlainJoinedCells);
-  std::printf("Expanding %s (%d rows) %.2f ms beyond its load, one joined read %.2f ms: %.2fx (target under 100 ms)\n",
-              qPrintable(g_largestGroup), g_page->RelativeListBox->RowCount(), expand - load, joined,
-              (expand - load) / joined);
-  std::printf("LoadProfileGroups %.2f ms, %d rows (target under 100 ms)\n", Millis(LoadProfileGroups),
-              g_page->RelativeListBox->RowCount());
-  const double region = Millis(ExpandCommonRegion), regions = Millis([] {
-                 g_page->ExpandedRow = -1;
-                 g_page->LoadRegions();
-               }),
-               scan = Millis(PlainRegionScan);
-  std::printf("ExpandRegion %s (%zu candidates) %.2f ms beyond its load, plain scan %.2f ms: %.2fx "
-              "(target under 200 ms)\n",
-              qPrintable(g_commonRegion), g_page->rIds.size(), region - regions, scan, (region - regions) / scan);
+  const Timing clusters = Millis(SegmentClusters), distinct = Millis(PlainDistinctGroups);
+  std::printf("Segment MRCAs clusters %.2f ms (CPU %.2f), plain distinct %.2f ms (CPU %.2f): %.2fx "
+              "(target within 3x)\n",
+              clusters.wall, clusters.cpu, distinct.wall, distinct.cpu, clusters.wall / distinct.wall);
+  const Expansion segment = TimeExpansion(ExpandLargestSegmentCluster, [] { g_page->LoadMRCAGroups(); });
+  const Timing joined = Millis(PlainJoinedCells), expand = segment.beyondLoad;
+  std::printf("Expanding %s (%d relative rows) %.2f ms (CPU %.2f) beyond its load, one joined read %.2f ms "
+              "(CPU %.2f): %.2fx (target under 100 ms)\n",
+              qPrintable(g_largestGroup), segment.rows, expand.wall, expand.cpu, joined.wall, joined.cpu,
+              expand.wall / joined.wall);
+  const Timing profileGroups = Millis(LoadProfileGroups);
+  std::printf("LoadProfileGroups %.2f ms (CPU %.2f), %d rows (target under 100 ms)\n", profileGroups.wall,
+              profileGroups.cpu, g_page->RelativeListBox->RowCount());
+  const Expansion common = TimeExpansion(ExpandCommonRegion, [] { g_page->LoadRegions(); });
+  const Timing scan = Millis(PlainRegionScan), region = common.beyondLoad;
+  std::printf("ExpandRegion %s (%zu candidates, %d relative rows) %.2f ms (CPU %.2f) beyond its load, plain scan "
+              "%.2f ms (CPU %.2f): %.2fx (target under 200 ms)\n",
+              qPrintable(g_commonRegion), common.candidates, common.rows, region.wall, region.cpu, scan.wall,
+              scan.cpu, region.wall / scan.wall);
 }
 
 void Run(benchmark::State& state, void (*work)()) {

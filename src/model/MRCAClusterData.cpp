@@ -285,9 +285,11 @@ QList<qint64> SegmentMRCARelatives(const QString& group) {
   QList<qint64> ids;
   const auto current = Current();
   if (!current) return ids;
+  // "+Id": ordering by the key would scan the whole table in key order
+  // rather than seek the profile's confirmed links through MapIndex.
   RowSetPtr rs = App().GetData(
       QStringLiteral("SELECT RelativeId, isConfirmed FROM ProfileToMatches WHERE ProfileId = ? AND "
-                     "(isConfirmed > 0 OR isConfirmed < 0) AND GroupName = ? COLLATE NOCASE ORDER BY Id"),
+                     "(isConfirmed > 0 OR isConfirmed < 0) AND GroupName = ? COLLATE NOCASE ORDER BY +Id"),
       {current->Id, group});
   QSet<qint64> seen;
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
@@ -343,15 +345,15 @@ QStringList GetGrpRelatives(const QString& group) {
   return entries;
 }
 
-QStringList AssociatedGroups(const QString& mrcaGroup) {
+std::optional<QStringList> AssociatedGroups(const QString& mrcaGroup) {
   QStringList names;
   const auto current = Current();
-  if (!current) return names;
+  if (!current) return std::nullopt;
   RowSetPtr rs = App().GetData(
       QStringLiteral("SELECT p.RelativeId FROM ProfileToRelative p LEFT OUTER JOIN Relatives r ON r.Id = p.RelativeId "
                      "WHERE p.ProfileId = ? AND p.FamilyGroup = ? AND r.Status = 5"),
       {current->Id, mrcaGroup});
-  if (!rs || rs->IsEmpty()) return names;
+  if (!rs || rs->IsEmpty()) return std::nullopt;
   QStringList fgs;
   for (int i = 0; i < rs->RowCount(); ++i)
     for (const QString& g : GroupMethods::GetAssociatedGroups(rs->At(i, 0).IntegerValue(), mrcaGroup, false))

@@ -76,8 +76,8 @@ QList<qint64> SegmentMRCARelatives(const QString& group);
 // the profile has no status-5 relative.
 std::optional<std::vector<ClusterRow>> AssociatedGroupClusters();
 // The associated groups of an MRCA group, in ascending text order, after the
-// name tests; empty when no status-5 relative carries the group.
-QStringList AssociatedGroups(const QString& mrcaGroup);
+// name tests; nullopt when no status-5 relative carries the group.
+std::optional<QStringList> AssociatedGroups(const QString& mrcaGroup);
 // "group~id" for each relative of the current profile whose ahnentafel holds
 // exactly the group, in the order first met; empty for a blank group.
 QStringList GetGrpRelatives(const QString& group);

@@ -105,15 +105,12 @@ class ListBoxModel : public QAbstractItemModel {
     list_->ForgetColumnFacts();
   }
 
-  // Many rows at the end in one insertion.
-  void Append(std::vector<Row> more) {
+  // Many rows at one place in one insertion.
+  void Insert(int at, std::vector<Row> more) {
     if (more.empty()) return;
-    const int first = int(rows.size());
-    beginInsertRows({}, first, first + int(more.size()) - 1);
-    for (Row& r : more) {
-      r.id = ++nextId;
-      rows.push_back(std::move(r));
-    }
+    beginInsertRows({}, at, at + int(more.size()) - 1);
+    for (Row& r : more) r.id = ++nextId;
+    rows.insert(rows.begin() + at, std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     endInsertRows();
     list_->ForgetColumnFacts();
   }
@@ -412,6 +409,12 @@ void ListBox::InsertRow(int row, const QStringList& cells, int depth, bool folde
 }
 
 void ListBox::AppendRows(std::vector<NewRow> rows) {
+  InsertRows(RowCount(), std::move(rows));
+  lastAdded_ = RowCount() - 1;
+}
+
+void ListBox::InsertRows(int row, std::vector<NewRow> rows, int depth) {
+  if (rows.empty()) return;
   std::vector<Row> more;
   more.reserve(rows.size());
   for (NewRow& n : rows) {
@@ -421,10 +424,13 @@ void ListBox::AppendRows(std::vector<NewRow> rows) {
     r.tag = std::move(n.tag);
     r.cellTags = std::move(n.cellTags);
     r.toolTips = std::move(n.toolTips);
+    r.depth = qMax(0, depth);
     more.push_back(std::move(r));
   }
-  model_->Append(std::move(more));
-  lastAdded_ = RowCount() - 1;
+  const int at = qBound(0, row, RowCount());
+  const int count = int(more.size());
+  model_->Insert(at, std::move(more));
+  lastAdded_ = at + count - 1;
 }
 
 void ListBox::RemoveRow(int row) {

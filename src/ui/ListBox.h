@@ -92,6 +92,8 @@ class ListBox : public QTreeView {
     QHash<int, QString> toolTips;
   };
   void AppendRows(std::vector<NewRow> rows);
+  // Inserts plain rows of one depth at once, in the order given, from row on.
+  void InsertRows(int row, std::vector<NewRow> rows, int depth = 0);
   void RemoveRow(int row);
   void DeleteAllRows();
   int RowCount() const;

@@ -267,7 +267,11 @@ TEST_F(AssociatedGroupsTest, AssociatedGroupsPassTheNameTestsAndNeedTwoRelatives
   // Mid-Couple is held by x, q and w (and a profile's own record);
   // Private-Person, Same-same fail their name tests; Mom-Line itself stays.
   EXPECT_EQ(M::AssociatedGroups("Mom-Line"), QStringList({"Mid-Couple", "Mom-Line"}));
-  EXPECT_TRUE(M::AssociatedGroups("No-Such").isEmpty());
+  // No found MRCA with the group differs from one whose names all fail.
+  EXPECT_EQ(M::AssociatedGroups("No-Such"), std::nullopt);
+  const qint64 v = Relative("V", 5);
+  Link(v, "M", "Same-Same");
+  EXPECT_EQ(M::AssociatedGroups("Same-Same"), QStringList());
   // Profiles' own records count here; the callers leave them out.
   EXPECT_EQ(M::GetGrpRelatives("Mid-Couple"),
             QStringList({"Mid-Couple~" + QString::number(x), "Mid-Couple~" + QString::number(q),

@@ -162,6 +162,25 @@ TEST_F(MRCAAnalysisPageTest, SegmentMRCAsOnAProjectWithoutSettingsRow) {
   EXPECT_EQ(Column0(), QStringList({"Able-Baker", "Zed-Young", "Cy"}));
 }
 
+TEST_F(MRCAAnalysisPageTest, RelativesOfEqualCMStandInReverseOfTheirSegments) {
+  // Each row goes in directly below the cluster, so before the stable sort
+  // the last one met stands first; equal cM and notes keep that order.
+  const qint64 eve = Relative("Eve"), fay = Relative("Fay"), gus = Relative("Gus");
+  for (qint64 r : {eve, fay, gus}) {
+    Link(pat, r, "");
+    Confirmed(pat, patOwn, r, "Tie-Couple", 50);
+  }
+  frame->Registry().Dispatch("AnalysisSegmentMRCAs", 1);
+  Expand("Tie-Couple");
+  const int at = RowOf("Tie-Couple");
+  EXPECT_EQ(Column0().mid(at + 1, 3), QStringList({"Gus", "Fay", "Eve"}));
+  // A single call puts its row at the place given too.
+  page->AddRelativeRow(at + 1, ann, QString());
+  EXPECT_EQ(Column0().mid(at + 1, 2), QStringList({"Ann", "Gus"}));
+  EXPECT_EQ(list->RowTag(at + 1).toLongLong(), ann);
+  EXPECT_EQ(list->RowDepth(at + 1), 2);
+}
+
 TEST_F(MRCAAnalysisPageTest, AssociatedGroupsSortByNameThenRelativesByCM) {
   frame->Registry().Dispatch("AnalysisGroupsAssociatedwithMRCAs", 1);
   EXPECT_EQ(frame->PageName()->text(), "MRCA Associated Groups");

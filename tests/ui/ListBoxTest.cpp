@@ -166,6 +166,27 @@ TEST(ListBox, ExpandingAFolderInsertsItsRowsAndCollapsingRemovesThem) {
   EXPECT_EQ(list.RowDepth(4), 0);
 }
 
+TEST(ListBox, InsertRowsPutsABlockOfRowsAtOnePlace) {
+  ListBox list;
+  list.SetColumnCount(2);
+  list.AddFolder({"Cluster"});
+  list.AddFolder({"Next"});
+  list.InsertRows(1, {{{"a", "1"}, 11, {}, {}}, {{"b"}, 12, {}, {}}}, 2);
+  EXPECT_EQ(Column(list, 0), QStringList({"Cluster", "a", "b", "Next"}));
+  EXPECT_EQ(list.RowCells(2), QStringList({"b", ""}));
+  EXPECT_EQ(list.RowTag(1).toLongLong(), 11);
+  EXPECT_EQ(list.RowDepth(2), 2);
+  EXPECT_FALSE(list.RowIsFolder(2));
+  EXPECT_EQ(list.LastAddedRowIndex(), 2);
+  // The cluster's block moves with it; a place past the end appends.
+  list.InsertRows(9, {{{"end"}, {}, {}, {}}});
+  EXPECT_EQ(list.Cell(4, 0), "end");
+  EXPECT_EQ(list.RowDepth(4), 0);
+  list.SetRowExpanded(0, true);
+  list.SetRowExpanded(0, false);
+  EXPECT_EQ(Column(list, 0), QStringList({"Cluster", "Next", "end"}));
+}
+
 TEST(ListBox, SortUsesTheCompareHookAndTextOtherwise) {
   ListBox list;
   list.SetColumnCount(2);

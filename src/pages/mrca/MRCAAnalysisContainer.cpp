@@ -204,12 +204,16 @@ void MRCAAnalysisContainer::AddClusterRow(const QString& name, const QString& ge
 
 void MRCAAnalysisContainer::AddRelativeRows(int row, const QList<qint64>& ids, const QString& side,
                                             bool linkedOnly) {
-  ui::ListBox* list = RelativeListBox;
-  for (const M::RelativeRow& r : M::RelativeRows(ids, side, View())) {
-    if (linkedOnly && !r.linked) continue;
-    list->InsertRow(row, r.cells, 2, false);
-    list->SetRowTag(row, r.id);
+  // Each row goes directly below the expanded one, above those added before
+  // it: the rows stand in reverse order until the list is sorted.
+  std::vector<M::RelativeRow> rows = M::RelativeRows(ids, side, View());
+  std::vector<ui::ListBox::NewRow> added;
+  added.reserve(rows.size());
+  for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
+    if (linkedOnly && !r->linked) continue;
+    added.push_back({std::move(r->cells), r->id, {}, {}});
   }
+  RelativeListBox->InsertRows(row, std::move(added), 2);
 }
 
 void MRCAAnalysisContainer::AddRelativeRow(int row, qint64 relativeId, const QString& side) {
@@ -256,8 +260,9 @@ void MRCAAnalysisContainer::LoadAssociatedGroups() {
 
 void MRCAAnalysisContainer::ExpandMRCAGrp(int row, const QString& group) {
   const QString side = M::GroupSide(group);
-  fgs = M::AssociatedGroups(group);
-  if (fgs.isEmpty()) return;  // no found MRCA carries the group
+  const auto names = M::AssociatedGroups(group);
+  if (!names) return;  // no found MRCA carries the group: nothing to scroll to
+  fgs = *names;
   ui::ListBox* list = RelativeListBox;
   for (const QString& name : fgs) {
     list->InsertRow(row + 1, {name}, 1, true);

@@ -244,6 +244,9 @@ void RelativeContainer::BuildForm(QWidget* panel) {
     auto* r = ui::AddRadioButton(RoundRectangle1, this, QString::fromLatin1(name), {left, 285, w, h},
                                  QString::fromLatin1(caption));
     r->setFocusPolicy(Qt::ClickFocus);
+    // The buttons stand 32 points apart: a narrow gap between the mark and
+    // its letter keeps each caption within its own button.
+    r->setStyleSheet(QStringLiteral("QRadioButton { spacing: 3px; }"));
     return r;
   };
   btnP = radio("btnP", 67, "P");
