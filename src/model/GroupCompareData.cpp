@@ -14,6 +14,7 @@
 #include "model/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativePageData.h"
+#include "model/SourceMethods.h"
 
 namespace GroupCompareData {
 
@@ -308,6 +309,10 @@ std::vector<QColor> BandColours(const std::vector<BandInput>& rows, const std::u
     out.push_back(bg);
   }
   return out;
+}
+
+QColor TextColour(int column, const QString& sourceCode) {
+  return column == 0 ? SourceMethods::ColorMe(sourceCode.toDouble()) : App().ColorBlack;
 }
 
 QStringList MenuItems(bool rowSelected, bool profileGroup) {

@@ -88,6 +88,10 @@ struct BandInput {
 // grid and white wherever the Relative text changes (letter case ignored).
 std::vector<QColor> BandColours(const std::vector<BandInput>& rows, const std::unordered_set<qint64>& ownRelatives);
 
+// The text colour of a descendant or ancestor-entry cell: column 0 in the
+// colour of the source code held in the row's column 8, the rest black.
+QColor TextColour(int column, const QString& sourceCode);
+
 // The captions of the relative list's menu.
 QStringList MenuItems(bool rowSelected, bool profileGroup);
 

@@ -263,7 +263,7 @@ bool GroupCompareContainer::DescendantList_CellBackgroundPaint(ui::CellGraphics&
 
 bool GroupCompareContainer::DescendantList_CellTextPaint(ui::CellGraphics& g, int row, int column, int, int) {
   if (!DescendantList->IsRow(row)) return false;
-  g.ForeColor = column == 0 ? SourceMethods::ColorMe(DescendantList->Cell(row, 8).toDouble()) : App().ColorBlack;
+  g.ForeColor = D::TextColour(column, DescendantList->Cell(row, 8));
   return false;
 }
 
@@ -302,16 +302,10 @@ bool GroupCompareContainer::RelativeListBox_CellTextPaint(ui::CellGraphics& g, i
 
 // ---- Double clicks
 
-void GroupCompareContainer::RelativeListBox_DoubleClick() {
-  ui::ListBox* list = RelativeListBox;
-  if (!list->IsRow(list->ListIndex())) return;
-  bool ok = false;
-  const qint64 id = list->RowTag(list->ListIndex()).toLongLong(&ok);
-  if (ok) ShowRelativeRecord(id);
-}
+void GroupCompareContainer::RelativeListBox_DoubleClick() { OpenRowRelative(RelativeListBox); }
+void GroupCompareContainer::SegmentListBox_DoubleClick() { OpenRowRelative(SegmentListBox); }
 
-void GroupCompareContainer::SegmentListBox_DoubleClick() {
-  ui::ListBox* list = SegmentListBox;
+void GroupCompareContainer::OpenRowRelative(ui::ListBox* list) {
   if (!list->IsRow(list->ListIndex())) return;
   bool ok = false;
   const qint64 id = list->RowTag(list->ListIndex()).toLongLong(&ok);

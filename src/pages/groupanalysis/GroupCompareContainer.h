@@ -76,6 +76,8 @@ class GroupCompareContainer : public PageContainer {
 
  private:
   std::vector<qint64> SelectedIds(ui::ListBox* list) const;
+  // The double click of both upper lists: the selected row's relative.
+  void OpenRowRelative(ui::ListBox* list);
   // The band colours of the descendant rows as they stand: worked out with
   // the fill, and again at the first paint after a sort by a heading.
   const std::vector<QColor>& Bands();

@@ -8,7 +8,6 @@
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
-#include "model/SourceMethods.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
@@ -193,7 +192,7 @@ bool SurnameAnalysisContainer::SurnameList_CellBackgroundPaint(ui::CellGraphics&
 
 bool SurnameAnalysisContainer::RelativeListBox_CellTextPaint(ui::CellGraphics& g, int row, int column, int, int) {
   if (!RelativeListBox->IsRow(row)) return false;
-  g.ForeColor = column == 0 ? SourceMethods::ColorMe(RelativeListBox->Cell(row, 8).toDouble()) : App().ColorBlack;
+  g.ForeColor = GroupCompareData::TextColour(column, RelativeListBox->Cell(row, 8));
   return false;
 }
 
