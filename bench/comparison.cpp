@@ -29,7 +29,7 @@
 
 namespace {
 
-PageBench g_bench;
+PageBench* g_bench = nullptr;  // lives in main, so the window goes before the application
 GroupCompareContainer* g_compare = nullptr;
 SurnameAnalysisContainer* g_surnames = nullptr;
 QString g_topSurname;
@@ -54,7 +54,7 @@ void BM_OneJoinedQuery(benchmark::State& state) {
           "JOIN ProfileToRelative t ON t.RelativeId = a.RelativeId AND t.ProfileId = ? "
           "JOIN Relatives r ON r.Id = a.RelativeId WHERE lower(a.GroupName) = lower(?) "
           "AND EXISTS (SELECT 1 FROM ProfileToMatches m WHERE m.RelativeId = a.RelativeId)"));
-      st.BindAll({g_bench.profile->Id, SharedGroup()});
+      st.BindAll({g_bench->profile->Id, SharedGroup()});
       std::vector<std::pair<qint64, QStringList>> rows;
       while (st.Next()) rows.emplace_back(st.Int(0), QStringList{st.Text(1), st.Text(2), st.Text(3)});
       n = rows.size();
@@ -89,7 +89,7 @@ void BM_LoadSurnames(benchmark::State& state) {
     db.Execute(QStringLiteral("UPDATE Ahnentafels SET StdSurname = '' WHERE Id % 100 = 0 AND RelativeId NOT IN "
                               "(SELECT RelativeId FROM Profiles)"));
     state.ResumeTiming();
-    Timed(g_load, [] { g_surnames->LoadSurnames(g_bench.info.Relatives); });
+    Timed(g_load, [] { g_surnames->LoadSurnames(g_bench->info.Relatives); });
   }
   state.counters["entries"] = g_surnames->Entries.size();
   state.counters["surnames"] = g_surnames->SurnameList->RowCount();
@@ -125,9 +125,11 @@ void Print(const char* what, const Fastest& t, const Fastest* against = nullptr)
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
-  if (!g_bench.Open("TARNWICK_BENCH_COMPARISON_DB", SyntheticSpec{})) return 1;
+  PageBench bench;
+  g_bench = &bench;
+  if (!bench.Open("TARNWICK_BENCH_COMPARISON_DB", SyntheticSpec{})) return 1;
   App().AppLoaded = true;
-  const SyntheticInfo& info = g_bench.info;
+  const SyntheticInfo& info = g_bench->info;
   PrepareAhnentafelFixture(info);
   Database& db = *App().db;
   // The surname load stores the standard form of Surname where it is missing.
@@ -140,7 +142,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < AhnentafelFixture::kRelatives; ++i) {
     const qint64 r = info.Relatives[size_t(i)];
     link.Reset();
-    link.BindAll({g_bench.profile->Id, r, g_bench.profile->Id, r});
+    link.BindAll({g_bench->profile->Id, r, g_bench->profile->Id, r});
     link.Execute();
   }
   db.Commit();
@@ -149,7 +151,7 @@ int main(int argc, char** argv) {
       "(SELECT RelativeId FROM Profiles) AND StdSurname <> '' GROUP BY lower(StdSurname) ORDER BY c DESC LIMIT 1"));
   if (top && !top->IsEmpty()) g_topSurname = top->ColumnAt(0).StringValue();
 
-  MainFrame* frame = g_bench.window->Frame();
+  MainFrame* frame = g_bench->window->Frame();
   g_compare = frame->GroupCompare();
   g_surnames = frame->SurnameAnalysis();
   frame->SelectPage(15);
