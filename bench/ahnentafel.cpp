@@ -15,105 +15,30 @@
 
 #include "core/App.h"
 #include "model/AhnentafelRows.h"
-#include "model/GroupMethods.h"
 #include "model/Profile.h"
-#include "support/SyntheticAhnentafel.h"
+#include "support/AhnentafelFixture.h"
 #include "support/SyntheticDb.h"
 
 namespace {
 
-constexpr int kOwnEntries = 2047;
-constexpr int kRelatives = 5000;
-constexpr int kRelativeEntries = 63;
-constexpr int kDocuments = 200;
-constexpr int kAssociated = 1000;
+constexpr int kOwnEntries = AhnentafelFixture::kOwnEntries;
+constexpr int kRelatives = AhnentafelFixture::kRelatives;
+constexpr int kRelativeEntries = AhnentafelFixture::kRelativeEntries;
 
 SyntheticInfo g_info;
 qint64 g_own = -1;
 qint64 g_relative = -1;  // one of the 5,000
 QStringList g_surnames, g_places, g_groups, g_maternal, g_paternal;
-const QString kShared = QStringLiteral("Shared-Group");
-
-QStringList Distinct(const QString& column) {
-  QStringList out;
-  RowSetPtr rs = App().db->Select(
-      QStringLiteral("Select distinct %1 from Ahnentafels where RelativeId = ? and %1 <> ''").arg(column), {g_own});
-  for (int i = 0; rs && i < rs->RowCount(); ++i) out << rs->At(i, 0).StringValue();
-  return out;
-}
+const QString kShared = SharedGroup();
 
 void Prepare() {
-  Database& db = *App().db;
-  const qint64 profileId = g_info.Profiles[0].Id;
-  db.Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {g_own});
-  AddSyntheticAhnentafel(g_own, kOwnEntries);
-  db.Begin();
-  static const char* kPlaces[] = {"Leeds, Yorkshire, England", "Boston, Suffolk, Massachusetts, USA",
-                                  "springfield, il", "Cork, Ireland", "York, Yorkshire, England"};
-  Statement place = db.Prepare(QStringLiteral("Update Ahnentafels set BirthPlace = ?, DeathPlace = ? where "
-                                              "RelativeId = ? and Seq = ?"));
-  for (int seq = 1; seq <= kOwnEntries; ++seq) {
-    place.Reset();
-    place.BindAll({QLatin1String(kPlaces[seq % 5]), QLatin1String(kPlaces[(seq + 2) % 5]), g_own, seq});
-    place.Execute();
-  }
-  db.Commit();
-  GroupMethods::AssignGroupNames(g_own);
-  g_surnames = Distinct(QStringLiteral("StdSurname"));
-  g_places = Distinct(QStringLiteral("BirthPlace"));
-  g_groups = Distinct(QStringLiteral("GroupName"));
-  g_maternal = GroupMethods::GetValidGroups(GroupMethods::toGrpName(g_own, 3));
-  g_paternal = GroupMethods::GetValidGroups(GroupMethods::toGrpName(g_own, 2));
-
-  db.Begin();
-  for (int i = 0; i < kDocuments; ++i) {
-    const QString g = g_groups[i % g_groups.size()];
-    const qint64 n = db.AddRow(QStringLiteral("Narratives"),
-                               DatabaseRow().Set(QStringLiteral("ProfileId"), profileId).Set(QStringLiteral("GroupName"), g));
-    const qint64 w = db.AddRow(QStringLiteral("WorkingDocuments"), DatabaseRow()
-                                                                       .Set(QStringLiteral("ProfileId"), profileId)
-                                                                       .Set(QStringLiteral("Seq"), i * 7 + 1)
-                                                                       .Set(QStringLiteral("GroupName"), g));
-    db.AddRow(QStringLiteral("DocumentPointers"), DatabaseRow()
-                                                      .Set(QStringLiteral("ProfileId"), profileId)
-                                                      .Set(QStringLiteral("GroupName"), g)
-                                                      .Set(QStringLiteral("WorkingKey"), w)
-                                                      .Set(QStringLiteral("NarrativeKey"), n));
-  }
-  db.AddRow(QStringLiteral("Narratives"), DatabaseRow()
-                                              .Set(QStringLiteral("ProfileId"), profileId)
-                                              .Set(QStringLiteral("GroupName"), kShared));
-  // 5,000 relatives of 63 entries; about a fifth of their values are the profile's.
-  Statement add = db.Prepare(QStringLiteral("Insert into Ahnentafels (RelativeId, Seq, Name, StdSurname, BirthPlace, "
-                                            "DeathPlace, GroupName) values (?, ?, ?, ?, ?, ?, ?)"));
-  for (int r = 0; r < kRelatives; ++r) {
-    const qint64 rel = g_info.Relatives[r];
-    for (int seq = 1; seq <= kRelativeEntries; ++seq) {
-      const bool shared = (r + seq) % 5 == 0;
-      const int k = r * 131 + seq;
-      add.Reset();
-      add.BindAll({rel, seq, QStringLiteral("Rel%1 Person%2").arg(r).arg(seq),
-                   shared ? g_surnames[k % g_surnames.size()] : QStringLiteral("Other%1").arg(k % 97),
-                   shared ? g_places[k % g_places.size()] : QStringLiteral("Town%1, Shire, England").arg(k % 89),
-                   QString(),
-                   seq == 2 ? kShared : (shared ? g_groups[k % g_groups.size()] : QStringLiteral("Oth%1-Er").arg(k % 83))});
-      add.Execute();
-    }
-  }
-  for (int i = 0; i < kAssociated; ++i)
-    db.AddRow(QStringLiteral("AssociatedGroups"), DatabaseRow()
-                                                      .Set(QStringLiteral("AssociatedGroup"), g_groups[i % g_groups.size()])
-                                                      .Set(QStringLiteral("MRCAGroup"), QStringLiteral("Mrca%1-X").arg(i % 40)));
-  // The other profiles' trees hold the shared group too, so sharing the
-  // report writes a pointer for each of them.
-  for (size_t p = 1; p < g_info.Profiles.size(); ++p)
-    db.AddRow(QStringLiteral("Ahnentafels"), DatabaseRow()
-                                                 .Set(QStringLiteral("RelativeId"), g_info.Profiles[p].RelativeId)
-                                                 .Set(QStringLiteral("Seq"), 2)
-                                                 .Set(QStringLiteral("Name"), QStringLiteral("Shared Father"))
-                                                 .Set(QStringLiteral("GroupName"), kShared));
-  db.Commit();
-  g_relative = g_info.Relatives[7];
+  const AhnentafelFixture f = PrepareAhnentafelFixture(g_info);
+  g_relative = f.relative;
+  g_surnames = f.surnames;
+  g_places = f.places;
+  g_groups = f.groups;
+  g_maternal = f.maternal;
+  g_paternal = f.paternal;
 }
 
 void BM_LoadOwnRows(benchmark::State& state) {

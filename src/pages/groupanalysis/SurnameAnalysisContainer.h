@@ -1,22 +1,72 @@
 #pragma once
-// The surname analysis page (page 14). Its content comes with its own subsystem; until then
-// the page is an empty frame.
+// The surname analysis page (page 14): the standard surnames that the
+// ancestors of at least two relatives handed over by another page share,
+// with the number of relatives carrying each, and the ancestor entries of
+// the chosen surname for the current profile. The rules live in
+// SurnameAnalysisData.
 
+#include <QStringList>
+#include <optional>
 #include <vector>
 
+#include "model/SurnameAnalysisData.h"
 #include "pages/PageContainer.h"
+
+class QMenu;
+
+namespace ui {
+class CellGraphics;
+class ListBox;
+class ResizeMyControls;
+}  // namespace ui
 
 class SurnameAnalysisContainer : public PageContainer {
   Q_OBJECT
 
  public:
-  explicit SurnameAnalysisContainer(QWidget* parent = nullptr) : PageContainer(parent) { setObjectName(QStringLiteral("SurnameAnalysisContainer")); }
+  explicit SurnameAnalysisContainer(QWidget* parent = nullptr);
   // With two relatives or more: records the page shown, shows this page and
   // lists the standard surnames of the relatives' ahnentafels.
   virtual void LoadSurnames(const std::vector<qint64>& relativeIds);
-  // Scaffolding: the surname list of RelativeIds comes with the surname
-  // analysis page.
-  virtual void AnalyseSurnames() {}
+  // The load of RelativeIds once the page shows: the entries, then the list.
+  virtual void AnalyseSurnames();
+
+  // ---- Handlers
+  bool RelativeListBox_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  bool RelativeListBox_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
+  bool RelativeListBox_ContextualMenuAction(const QString& item);
+  bool RelativeListBox_ConstructContextualMenu(QMenu& base, int x, int y);
+  void RelativeListBox_Change();
+  bool RelativeListBox_CompareRows(int row1, int row2, int column, int& result);
+  void RelativeListBox_DoubleClick();
+  bool SurnameList_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
+  bool SurnameList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  void SurnameList_Change();
+  bool SurnameList_CompareRows(int row1, int row2, int column, int& result);
+  void Event_Open();
+  void Event_Resized();
+
+  // ---- Methods
+  qint64 CountRelatives(const QString& surname) const;
+  void GetSurnameRelatives(const QString& surname);
+  void LoadSurnameList();
+  void OnProfileChange() override;
+  void ShowRelativeRecord(const QString& text);
+
+  // The surname entries: SurnameIds and Surnames, two parallel lists kept
+  // in step.
+  SurnameAnalysisData::Entries Entries;
+
   qint64 LastPage = -1;
   std::vector<qint64> RelativeIds;
+  ui::ListBox* RelativeListBox = nullptr;
+  ui::ListBox* SurnameList = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  ui::ResizeMyControls* resize_ = nullptr;
+  bool opened_ = false;
 };

@@ -1,0 +1,181 @@
+// Timings of the relative comparison and surname analysis pages of the real
+// main window, offscreen, on a synthetic project of 50,000 relatives and
+// 500,000 segments, with 5,000 relatives of 63-entry ahnentafels that all
+// hold "Shared-Group" on Seq 2 and are all the profile's relatives: opening
+// the comparison on that group (against one joined query returning the same
+// relative rows), selecting 200 and all 5,000 of them (lines of descent and
+// segment rows), the surname load over all 50,000 ids with 1% of the
+// entries lacking their standard surname (against one query reading the
+// same entries), and the entries of the most frequent surname. Each figure
+// is the fastest run, wall and processor time.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <cstdio>
+
+#include "core/App.h"
+#include "model/GroupCompareData.h"
+#include "model/SurnameAnalysisData.h"
+#include "pages/groupanalysis/GroupCompareContainer.h"
+#include "pages/groupanalysis/SurnameAnalysisContainer.h"
+#include "shell/MainFrame.h"
+#include "support/AhnentafelFixture.h"
+#include "support/PageBench.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+PageBench* g_bench = nullptr;  // lives in main, so the window goes before the application
+GroupCompareContainer* g_compare = nullptr;
+SurnameAnalysisContainer* g_surnames = nullptr;
+QString g_topSurname;
+Fastest g_open, g_joined, g_select200, g_selectAll, g_load, g_read, g_surnameRows;
+
+void BM_OpenComparison(benchmark::State& state) {
+  for (auto _ : state)
+    Timed(g_open, [] {
+      g_compare->GroupName->setText(SharedGroup());
+      g_compare->AddRelatives();
+    });
+  state.counters["rows"] = g_compare->RelativeListBox->RowCount();
+}
+
+// The plain form: one query over the same tables for the same rows.
+void BM_OneJoinedQuery(benchmark::State& state) {
+  size_t n = 0;
+  for (auto _ : state)
+    Timed(g_joined, [&] {
+      Statement st = App().db->Prepare(QStringLiteral(
+          "SELECT DISTINCT r.Id, r.RelativeName, t.Side, t.MRCANote FROM Ahnentafels a "
+          "JOIN ProfileToRelative t ON t.RelativeId = a.RelativeId AND t.ProfileId = ? "
+          "JOIN Relatives r ON r.Id = a.RelativeId WHERE lower(a.GroupName) = lower(?) "
+          "AND EXISTS (SELECT 1 FROM ProfileToMatches m WHERE m.RelativeId = a.RelativeId)"));
+      st.BindAll({g_bench->profile->Id, SharedGroup()});
+      std::vector<std::pair<qint64, QStringList>> rows;
+      while (st.Next()) rows.emplace_back(st.Int(0), QStringList{st.Text(1), st.Text(2), st.Text(3)});
+      n = rows.size();
+    });
+  state.counters["rows"] = double(n);
+}
+
+// Selects the first count rows of the relative list in one selection change.
+void BM_Select(benchmark::State& state) {
+  ui::ListBox* list = g_compare->RelativeListBox;
+  const int count = std::min(int(state.range(0)), list->RowCount());
+  Fastest& fastest = count <= 200 ? g_select200 : g_selectAll;
+  for (auto _ : state) {
+    state.PauseTiming();
+    list->clearSelection();
+    state.ResumeTiming();
+    Timed(fastest, [&] {
+      list->selectionModel()->select(
+          QItemSelection(list->model()->index(0, 0), list->model()->index(count - 1, 0)),
+          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    });
+  }
+  state.counters["relatives"] = count;
+  state.counters["line rows"] = g_compare->DescendantList->RowCount();
+  state.counters["segment rows"] = g_compare->SegmentListBox->RowCount();
+}
+
+void BM_LoadSurnames(benchmark::State& state) {
+  Database& db = *App().db;
+  for (auto _ : state) {
+    state.PauseTiming();
+    db.Execute(QStringLiteral("UPDATE Ahnentafels SET StdSurname = '' WHERE Id % 100 = 0 AND RelativeId NOT IN "
+                              "(SELECT RelativeId FROM Profiles)"));
+    state.ResumeTiming();
+    Timed(g_load, [] { g_surnames->LoadSurnames(g_bench->info.Relatives); });
+  }
+  state.counters["entries"] = g_surnames->Entries.size();
+  state.counters["surnames"] = g_surnames->SurnameList->RowCount();
+}
+
+void BM_ReadSurnames(benchmark::State& state) {
+  size_t n = 0;
+  for (auto _ : state)
+    Timed(g_read, [&] {
+      Statement st = App().db->Prepare(QStringLiteral(
+          "SELECT RelativeId, StdSurname FROM Ahnentafels WHERE RelativeId NOT IN (SELECT RelativeId FROM Profiles)"));
+      std::vector<std::pair<qint64, QString>> rows;
+      while (st.Next()) rows.emplace_back(st.Int(0), st.Text(1));
+      n = rows.size();
+    });
+  state.counters["entries"] = double(n);
+}
+
+void BM_SurnameRelatives(benchmark::State& state) {
+  for (auto _ : state) Timed(g_surnameRows, [] { g_surnames->GetSurnameRelatives(g_topSurname); });
+  state.counters["rows"] = g_surnames->RelativeListBox->RowCount();
+}
+
+void Print(const char* what, const Fastest& t, const Fastest* against = nullptr) {
+  if (!t.Measured()) return;
+  std::printf("%-46s %8.1f ms wall %8.1f ms cpu", what, t.wall, t.cpu);
+  if (against && against->Measured())
+    std::printf("   ratio %.2f wall, %.2f cpu", t.wall / against->wall, t.cpu / against->cpu);
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  PageBench bench;
+  g_bench = &bench;
+  if (!bench.Open("TARNWICK_BENCH_COMPARISON_DB", SyntheticSpec{})) return 1;
+  App().AppLoaded = true;
+  const SyntheticInfo& info = g_bench->info;
+  PrepareAhnentafelFixture(info);
+  Database& db = *App().db;
+  // The surname load stores the standard form of Surname where it is missing.
+  db.Execute(QStringLiteral("UPDATE Ahnentafels SET Surname = StdSurname WHERE Surname IS NULL"));
+  // Every one of the 5,000 is the profile's relative.
+  db.Begin();
+  Statement link = db.Prepare(QStringLiteral(
+      "INSERT INTO ProfileToRelative (ProfileId, RelativeId, Side, MRCANote) SELECT ?, ?, 'P', 'note' "
+      "WHERE NOT EXISTS (SELECT 1 FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = ?)"));
+  for (int i = 0; i < AhnentafelFixture::kRelatives; ++i) {
+    const qint64 r = info.Relatives[size_t(i)];
+    link.Reset();
+    link.BindAll({g_bench->profile->Id, r, g_bench->profile->Id, r});
+    link.Execute();
+  }
+  db.Commit();
+  RowSetPtr top = db.Select(QStringLiteral(
+      "SELECT StdSurname, count(DISTINCT RelativeId) AS c FROM Ahnentafels WHERE RelativeId NOT IN "
+      "(SELECT RelativeId FROM Profiles) AND StdSurname <> '' GROUP BY lower(StdSurname) ORDER BY c DESC LIMIT 1"));
+  if (top && !top->IsEmpty()) g_topSurname = top->ColumnAt(0).StringValue();
+
+  MainFrame* frame = g_bench->window->Frame();
+  g_compare = frame->GroupCompare();
+  g_surnames = frame->SurnameAnalysis();
+  frame->SelectPage(15);
+  g_compare->GroupName->setText(SharedGroup());
+  g_compare->AddRelatives();
+  std::printf("%d relatives listed for %s; most frequent surname %s\n", g_compare->RelativeListBox->RowCount(),
+              SharedGroup().toUtf8().constData(), g_topSurname.toUtf8().constData());
+
+  benchmark::RegisterBenchmark("OpenComparison/Shared-Group", BM_OpenComparison)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("OneJoinedQuery/Shared-Group", BM_OneJoinedQuery)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Select", BM_Select)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LoadSurnames/50000ids", BM_LoadSurnames)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ReadSurnames/oneQuery", BM_ReadSurnames)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("GetSurnameRelatives/top", BM_SurnameRelatives)->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  Print("opening the comparison (5,000 relatives)", g_open, &g_joined);
+  Print("one joined query, same rows", g_joined);
+  Print("selecting 200", g_select200);
+  Print("selecting all 5,000", g_selectAll);
+  Print("LoadSurnames, 50,000 ids (1% writes)", g_load, &g_read);
+  Print("one query of RelativeId, StdSurname", g_read);
+  Print("GetSurnameRelatives, most frequent surname", g_surnameRows);
+  return 0;
+}

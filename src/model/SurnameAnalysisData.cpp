@@ -1,0 +1,218 @@
+#include "model/SurnameAnalysisData.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/FileMethods.h"
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "core/Database.h"
+#include "model/AhnentafelMethods.h"
+#include "model/GroupCompareData.h"
+#include "model/MRCAClusterData.h"
+#include "model/Profile.h"
+
+namespace SurnameAnalysisData {
+
+namespace {
+
+bool Connected() { return App().isConnected && App().db && App().db->IsOpen(); }
+
+// The page's title is empty, so the message reads " Database Error: ...".
+void Report() { FileMethods::myDatabaseException(QString(), App().db->LastError(), false); }
+
+QString Marks(size_t n) {
+  QString marks = QStringLiteral("?,").repeated(static_cast<int>(n));
+  marks.chop(1);
+  return marks;
+}
+
+constexpr size_t kChunk = 500;  // well below the 999 values one statement binds
+
+void Reorder(Entries& entries, const std::vector<size_t>& order) {
+  Entries out;
+  out.ids.reserve(order.size());
+  out.surnames.reserve(static_cast<qsizetype>(order.size()));
+  for (size_t i : order) {
+    out.ids.push_back(entries.ids[i]);
+    out.surnames.push_back(entries.surnames[static_cast<qsizetype>(i)]);
+  }
+  entries = std::move(out);
+}
+
+}  // namespace
+
+std::optional<Entries> CollectEntries(const std::vector<qint64>& relativeIds) {
+  if (!Connected()) return std::nullopt;
+  Database& db = *App().db;
+  const std::unordered_set<qint64> own = GroupCompareData::ProfileRelativeIds();
+  std::vector<qint64> distinct;
+  std::unordered_map<qint64, int> times;
+  for (qint64 id : relativeIds) {
+    if (own.count(id)) continue;
+    if (times[id]++ == 0) distinct.push_back(id);
+  }
+
+  std::unordered_map<qint64, std::vector<QString>> byRelative;
+  Statement write;
+  bool writing = false;
+  auto fail = [&] {
+    Report();
+    if (writing) db.Rollback();
+    return std::nullopt;
+  };
+  for (size_t from = 0; from < distinct.size(); from += kChunk) {
+    const size_t to = std::min(distinct.size(), from + kChunk);
+    Params params;
+    for (size_t i = from; i < to; ++i) params << distinct[i];
+    Statement st = db.Prepare(QStringLiteral("SELECT Id, RelativeId, Name, Surname, StdSurname FROM Ahnentafels "
+                                             "WHERE RelativeId IN (%1) ORDER BY RelativeId, Seq, Id")
+                                  .arg(Marks(to - from)));
+    if (!st.IsValid() || !st.BindAll(params)) return fail();
+    while (st.Next()) {
+      if (st.Text(2).isEmpty()) continue;  // an entry without a name is not counted (and stays)
+      QString std = st.Text(4);
+      if (std.isEmpty()) {
+        std = AhnentafelMethods::ToStdSurname(st.Text(3));
+        if (std.isEmpty()) continue;
+        if (!writing) {
+          if (!db.Begin()) return fail();
+          writing = true;
+          write = db.Prepare(QStringLiteral("UPDATE Ahnentafels SET StdSurname = ? WHERE Id = ?"));
+          if (!write.IsValid()) return fail();
+        }
+        write.Reset();
+        if (!write.BindAll({std, st.Int(0)}) || !write.Execute()) return fail();
+      }
+      byRelative[st.Int(1)].push_back(std);
+    }
+    if (st.Failed()) return fail();
+  }
+  if (writing) {
+    write = Statement();
+    if (!db.Commit()) {
+      Report();
+      return std::nullopt;
+    }
+  }
+
+  Entries entries;
+  for (qint64 id : relativeIds) {
+    const auto it = byRelative.find(id);
+    if (it == byRelative.end()) continue;
+    for (const QString& s : it->second) {
+      entries.ids.push_back(id);
+      entries.surnames.push_back(s);
+    }
+  }
+  std::vector<size_t> order(entries.ids.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return entries.surnames[static_cast<qsizetype>(a)].compare(entries.surnames[static_cast<qsizetype>(b)],
+                                                               Qt::CaseInsensitive) < 0;
+  });
+  Reorder(entries, order);
+  return entries;
+}
+
+void SortByRelative(Entries& entries) {
+  std::vector<size_t> order(entries.ids.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return entries.ids[a] < entries.ids[b]; });
+  Reorder(entries, order);
+}
+
+qint64 CountRelatives(const Entries& entries, const QString& surname) {
+  std::unordered_set<qint64> carriers;
+  for (int k = 0; k < entries.size(); ++k)
+    if (entries.surnames[k].compare(surname, Qt::CaseInsensitive) == 0) carriers.insert(entries.ids[k]);
+  return static_cast<qint64>(carriers.size());
+}
+
+std::vector<SurnameRow> SurnameRows(const Entries& entries, const QStringList& marked) {
+  std::vector<SurnameRow> rows;
+  if (entries.size() < 3) return rows;
+  // One pass: the carriers of each surname, with its first spelling.
+  struct Carriers {
+    QString spelling;
+    QSet<qint64> ids;
+  };
+  QHash<QString, Carriers> bySurname;
+  for (int k = 0; k < entries.size(); ++k) {
+    Carriers& c = bySurname[entries.surnames[k].toLower()];
+    if (c.ids.isEmpty()) c.spelling = entries.surnames[k];
+    c.ids.insert(entries.ids[k]);
+  }
+  QStringList shared;
+  for (const Carriers& c : std::as_const(bySurname))
+    if (c.ids.size() >= 2) shared << c.spelling;
+  StringFunctions::ToSortedList(shared);
+  for (const QString& s : shared) {
+    const auto it = bySurname.constFind(s.toLower());
+    const qint64 count = it != bySurname.constEnd() ? it->ids.size() : CountRelatives(entries, s);
+    rows.push_back({s, count, marked.contains(s, Qt::CaseInsensitive)});
+  }
+  return rows;
+}
+
+std::vector<AncestorRow> AncestorRows(const Entries& entries, const QString& surname) {
+  std::vector<AncestorRow> rows;
+  const auto& current = App().Main().CurrentProfile;
+  if (!current || !Connected()) return rows;
+  std::vector<qint64> carriers;
+  std::unordered_set<qint64> seen;
+  for (int k = 0; k < entries.size(); ++k)
+    if (entries.surnames[k].compare(surname, Qt::CaseInsensitive) == 0 && seen.insert(entries.ids[k]).second)
+      carriers.push_back(entries.ids[k]);
+  std::sort(carriers.begin(), carriers.end());
+
+  std::unordered_set<qint64> listed;  // a relative with two links to the profile still lists each entry once
+  for (size_t from = 0; from < carriers.size(); from += kChunk) {
+    const size_t to = std::min(carriers.size(), from + kChunk);
+    Params params{current->Id, surname};
+    for (size_t i = from; i < to; ++i) params << carriers[i];
+    Statement st = App().db->Prepare(
+        QStringLiteral("SELECT a.Id, a.RelativeId, a.Name, a.BirthYear, a.BirthPlace, a.DeathYear, a.DeathPlace, "
+                       "a.GroupName, r.RelativeName, r.DataSource, t.FamilyGroup, t.MRCANote "
+                       "FROM Ahnentafels a JOIN ProfileToRelative t ON t.RelativeId = a.RelativeId AND t.ProfileId = ? "
+                       "JOIN Relatives r ON r.Id = a.RelativeId "
+                       "WHERE a.StdSurname = ? AND a.RelativeId IN (%1) ORDER BY a.Id, t.Id")
+            .arg(Marks(to - from)));
+    if (!st.IsValid() || !st.BindAll(params)) {
+      Report();
+      return {};
+    }
+    while (st.Next()) {
+      if (!listed.insert(st.Int(0)).second) continue;
+      rows.push_back({st.Int(1),
+                      {Utilities::ToPrivatizedName(st.Text(8)), st.Text(2), GroupCompareData::FormatYear(st.Int(3)),
+                       st.Text(4), GroupCompareData::FormatYear(st.Int(5)), st.Text(6), st.Text(7),
+                       MRCAClusterData::FlattenNote(st.Text(11)), QString::number(st.Int(9)), st.Text(10),
+                       QString::number(st.Int(0))}});
+    }
+    if (st.Failed()) {
+      Report();
+      return {};
+    }
+  }
+  return rows;
+}
+
+QString StatusText(const QString& note, const QString& familyGroup) {
+  return note.isEmpty() ? QStringLiteral("Family Group:  ") + familyGroup : note;
+}
+
+std::optional<QStringList> MenuItems(bool rowSelected, bool onRow) {
+  if (!rowSelected) return std::nullopt;
+  if (!onRow) return QStringList{};
+  return QStringList{QStringLiteral("Open the Relative's page"),         QStringLiteral("-"),
+                     QStringLiteral("Compare Group Relatives"),          QStringLiteral("Compare Selected Ancestors"),
+                     QStringLiteral("-"),                                QStringLiteral("Export Displayed Data to .csv file")};
+}
+
+}  // namespace SurnameAnalysisData
