@@ -73,16 +73,11 @@ void FillPerId(const std::vector<qint64>& ids, bool all) {
   }
 }
 
-double g_fillMs[2] = {1e300, 1e300};
+Fastest g_fill[2];
 
 void BM_SearchResults(benchmark::State& state) {
   const bool all = state.range(0) != 0;
-  for (auto _ : state) {
-    QElapsedTimer t;
-    t.start();
-    Fill(g_ids, all);
-    g_fillMs[all] = std::min(g_fillMs[all], t.nsecsElapsed() / 1e6);
-  }
+  for (auto _ : state) Timed(g_fill[all], [&] { Fill(g_ids, all); });
   state.counters["rows"] = g_page->RelativeList->RowCount();
 }
 
@@ -176,8 +171,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   for (int all = 0; all < 2; ++all)
-    if (g_fillMs[all] < 1e300)
-      std::printf("LoadSearchResults of %zu ids (%s), fastest run: %.0f ms (target under 1000 ms)\n", g_ids.size(),
-                  all ? "all profiles" : "current profile", g_fillMs[all]);
+    if (g_fill[all].Measured())
+      std::printf("LoadSearchResults of %zu ids (%s), fastest run: %.0f ms wall, %.0f ms CPU (target under 1000 ms)\n",
+                  g_ids.size(), all ? "all profiles" : "current profile", g_fill[all].wall, g_fill[all].cpu);
   return 0;
 }

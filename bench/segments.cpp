@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 #include "common/Messages.h"
 #include "core/App.h"
@@ -324,7 +325,13 @@ void BM_SegmentClick(benchmark::State& state) {
   state.counters["slowest ms"] = most;
 }
 
-double g_markMs[2] = {0, 0};
+double g_markMs[2] = {0, 0}, g_markCpuMs[2] = {0, 0};
+
+double ProcessCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 // "Mark side and group for All DNA Segments" (0) and "Mark Family Group for
 // All Relatives" (1) over every segment of the open relative.
@@ -333,10 +340,12 @@ void BM_MarkEverySegment(benchmark::State& state) {
   g_panel->MatchList->SetListIndex(0);
   for (auto _ : state) {
     QElapsedTimer t;
+    const double cpu = ProcessCpuMs();
     t.start();
     g_panel->RelativesMenuAction(family ? QStringLiteral("Mark Family Group for All Relatives")
                                         : QStringLiteral("Mark side and group for All DNA Segments"));
     g_markMs[family] = std::max(g_markMs[family], t.nsecsElapsed() / 1e6);
+    g_markCpuMs[family] = std::max(g_markCpuMs[family], ProcessCpuMs() - cpu);
   }
   state.counters["segments"] = g_panel->MatchList->RowCount();
 }
@@ -544,9 +553,10 @@ int main(int argc, char** argv) {
                 g_clickMs, g_clickMaxMs);
   for (int family = 0; family < 2; ++family)
     if (g_markMs[family] > 0)
-      std::printf("%s over the %d segments of the busiest relative: %.0f ms, slowest run (target under 1000 ms)\n",
+      std::printf("%s over the %d segments of the busiest relative: %.0f ms wall, %.0f ms CPU, slowest run (target "
+                  "under 1000 ms)\n",
                   family ? "Mark Family Group for All Relatives" : "Mark side and group for All DNA Segments",
-                  panel.MatchList->RowCount(), g_markMs[family]);
+                  panel.MatchList->RowCount(), g_markMs[family], g_markCpuMs[family]);
   for (int mode = 1; mode <= 3; ++mode)
     if (g_overlapMs > 0 && g_comparisonMs[mode] > 0)
       std::printf("LoadOverlappingSegments mode %d / ToOverlappingSegments: %.2fx (%.1f ms vs %.1f ms)\n", mode,

@@ -55,31 +55,40 @@ QString Caption(const ComparisonInputs& in) {
 }
 
 // The candidates' names, statuses, notes with the profile, ahnentafel flags
-// and stored cM with the open relative: one query over the same range as
-// the candidate query.
-QHash<qint64, Facts> CandidateFacts(const ComparisonInputs& in) {
+// and stored cM with the open relative, for the relatives the listing's own
+// read found: no second pass over the chromosome's range.
+QHash<qint64, Facts> CandidateFacts(const ComparisonInputs& in, const std::vector<qint64>& ids) {
   QHash<qint64, Facts> facts;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral(
-          "SELECT r.Id, r.RelativeName, r.Status, "
-          "(SELECT MRCANote FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = r.Id LIMIT 1), "
-          "EXISTS (SELECT 1 FROM Ahnentafels WHERE RelativeId = r.Id AND Seq = 1), "
-          "(SELECT cMs FROM ICWs WHERE RelativeId1 = min(r.Id, ?) AND RelativeId2 = max(r.Id, ?) ORDER BY Id LIMIT 1) "
-          "FROM Relatives r WHERE r.Id IN (SELECT ProfileToMatches.RelativeId FROM Matches CROSS JOIN "
-          "ProfileToMatches ON ProfileToMatches.MatchId = Matches.Id WHERE ProfileId = ? AND Chr = ? AND "
-          "StartPoint < ? AND EndPoint > ?)"),
-      {in.ProfileId, in.OpenRelativeId, in.OpenRelativeId, in.ProfileId, in.Chr, MatchMethods::ToTenth(in.End),
-       MatchMethods::ToTenth(in.Start)});
   // Without a current profile the note lookup finds nothing.
   const bool notes = App().Main().CurrentProfile != nullptr;
-  for (int i = 0; rs && i < rs->RowCount(); ++i) {
-    Facts f;
-    f.Name = rs->At(i, 1).StringValue();
-    f.Status = RelativeMethods::ToStatusName(rs->At(i, 2).IntegerValue());
-    if (notes) f.Note = rs->At(i, 3).StringValue();
-    f.Ahnentafel = rs->At(i, 4).IntegerValue() != 0;
-    if (!rs->At(i, 5).IsNull()) f.Relationship = RelativeMethods::CalcRelationship(rs->At(i, 5).DoubleValue());
-    facts.insert(rs->At(i, 0).IntegerValue(), f);
+  // Well below the engine's 999 bound values per statement.
+  constexpr size_t kGroup = 500;
+  for (size_t from = 0; from < ids.size(); from += kGroup) {
+    const size_t n = std::min(kGroup, ids.size() - from);
+    Params params{in.ProfileId, in.OpenRelativeId, in.OpenRelativeId};
+    QString marks;
+    for (size_t i = 0; i < n; ++i) {
+      marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+      params << ids[from + i];
+    }
+    RowSetPtr rs = App().GetData(
+        QStringLiteral(
+            "SELECT r.Id, r.RelativeName, r.Status, "
+            "(SELECT MRCANote FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = r.Id LIMIT 1), "
+            "EXISTS (SELECT 1 FROM Ahnentafels WHERE RelativeId = r.Id AND Seq = 1), "
+            "(SELECT cMs FROM ICWs WHERE RelativeId1 = min(r.Id, ?) AND RelativeId2 = max(r.Id, ?) ORDER BY Id LIMIT 1) "
+            "FROM Relatives r WHERE r.Id IN (") +
+            marks + QLatin1Char(')'),
+        params);
+    for (int i = 0; rs && i < rs->RowCount(); ++i) {
+      Facts f;
+      f.Name = rs->At(i, 1).StringValue();
+      f.Status = RelativeMethods::ToStatusName(rs->At(i, 2).IntegerValue());
+      if (notes) f.Note = rs->At(i, 3).StringValue();
+      f.Ahnentafel = rs->At(i, 4).IntegerValue() != 0;
+      if (!rs->At(i, 5).IsNull()) f.Relationship = RelativeMethods::CalcRelationship(rs->At(i, 5).DoubleValue());
+      facts.insert(rs->At(i, 0).IntegerValue(), f);
+    }
   }
   return facts;
 }
@@ -135,9 +144,22 @@ Listing LoadOverlappingSegments(const ComparisonInputs& in) {
     for (qint64 id : ICWMethods::ToICWs(in.OpenRelativeId, 0, 0)) icws.insert(id);
   QHash<qint64, std::vector<std::pair<double, double>>> partners;
   if (in.Mode == Triangulations) partners = PartnerSegments(in.OpenRelativeId, in.Chr);
-  const QHash<qint64, Facts> facts = CandidateFacts(in);
-
   const int cRelative = rs->ColumnIndex(QStringLiteral("RelativeId"));
+  // The relatives the read found, each once; a link without one matches none.
+  std::vector<qint64> candidates;
+  {
+    QSet<qint64> seen;
+    for (int i = 0; i < rs->RowCount(); ++i) {
+      if (rs->At(i, cRelative).IsNull()) continue;
+      const qint64 id = rs->At(i, cRelative).IntegerValue();
+      if (!seen.contains(id)) {
+        seen.insert(id);
+        candidates.push_back(id);
+      }
+    }
+  }
+  const QHash<qint64, Facts> facts = CandidateFacts(in, candidates);
+
   const int cMatch = rs->ColumnIndex(QStringLiteral("MatchId"));
   const int cSide = rs->ColumnIndex(QStringLiteral("Side"));
   const int cGroup = rs->ColumnIndex(QStringLiteral("GroupName"));

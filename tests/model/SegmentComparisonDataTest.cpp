@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <algorithm>
 
 #include "SegmentFixture.h"
 #include "StatementCounter.h"
@@ -110,6 +111,33 @@ TEST_F(SegmentComparisonTest, ExclusionsApplyToEveryRowTheOpenRelativesIncluded)
   EXPECT_TRUE(LoadOverlappingSegments(in).Rows.empty());
   in.Mode = OverlappingRelatives;
   EXPECT_EQ(Matches(LoadOverlappingSegments(in)), (QSet<qint64>{confirmed}));
+}
+
+// The facts of the candidates are read for the relatives the listing found:
+// more of them than one statement binds still get every name and status.
+TEST_F(SegmentComparisonTest, EveryCandidateOfALongListingGetsItsFacts) {
+  Transaction t(*App().db);
+  std::vector<qint64> ids;
+  for (int i = 0; i < 1203; ++i) {
+    const qint64 r = Relative(QString("R%1").arg(i));
+    App().db->Execute("Update Relatives set Status = ? where Id = ?", {i % 3, r});
+    Linked(r, 21, 29);
+    ids.push_back(r);
+  }
+  t.Commit();
+  const Listing l = LoadOverlappingSegments(Inputs(OverlappingRelatives));
+  ASSERT_EQ(l.Rows.size(), 1204u);  // with the open relative's own segment
+  int named = 0;
+  for (const ListRow& r : l.Rows) {
+    if (r.Tag == open) continue;
+    const auto at = std::find(ids.begin(), ids.end(), r.Tag);
+    ASSERT_NE(at, ids.end());
+    const int i = static_cast<int>(at - ids.begin());
+    EXPECT_EQ(r.Cells[ColName], QString("R%1").arg(i));
+    EXPECT_EQ(r.Cells[ColStatus], RelativeMethods::ToStatusName(i % 3));
+    ++named;
+  }
+  EXPECT_EQ(named, 1203);
 }
 
 TEST_F(SegmentComparisonTest, RowCellsTagsOrderAndCaptions) {

@@ -490,7 +490,35 @@ TEST_F(RelativePageTest, SearchResultsAreSortedAndTheOpenedRowSelectedAgain) {
   EXPECT_EQ(list->ListIndex(), 2);
   EXPECT_EQ(merge->ListIndex(), 2);
   EXPECT_EQ(list->Cell(2, 3), QString::number(profile));
-  EXPECT_EQ(list->CellTag(2, 0).toString(), RelativeMethods::ToRelativeStatus(bob2));
+  EXPECT_EQ(list->Cell(2, 5), RelativeMethods::ToRelativeStatus(bob2));
+}
+
+// A relative with the MRCA status is written in bold in the search list;
+// a status chosen on the page reaches its row's look at once.
+TEST_F(RelativePageTest, SearchListBoldsTheMRCAStatusAndFollowsAStatusChange) {
+  const qint64 mrcaCode = App().StatusCodes.indexOf("MRCA");
+  ASSERT_GE(mrcaCode, 0);
+  const qint64 ann = Linked("Ann"), bob = Linked("Bob");
+  App().db->Execute("Update Relatives set Status = ? where Id = ?", {mrcaCode, ann});
+  frame->SearchIds = {bob, ann};
+  page->LoadSearchResults();
+  ASSERT_EQ(page->RelativeList->RowCount(), 2);
+  QImage image(100, 22, QImage::Format_ARGB32);
+  QPainter painter(&image);
+  auto bold = [&](int row) {
+    ui::CellGraphics g(painter, QRect(0, 0, 100, 22), page->font());
+    page->RelativeList_CellTextPaint(g, row, 0);
+    return g.Bold;
+  };
+  EXPECT_TRUE(bold(0));  // Ann
+  EXPECT_FALSE(bold(1));
+
+  page->LoadRelativeRecord(bob, -1);
+  const int mrcaRow = page->btnStatusSelect->findData(mrcaCode);
+  ASSERT_GE(mrcaRow, 0);
+  page->btnStatusSelect->setCurrentIndex(mrcaRow);
+  EXPECT_TRUE(bold(1));
+  EXPECT_EQ(page->RelativeList->ColumnCount(), 5);  // the status is no shown column
 }
 
 TEST_F(RelativePageTest, RepaintingTheListsRunsNoStatement) {

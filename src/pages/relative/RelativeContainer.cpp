@@ -49,12 +49,15 @@ const QString kEol = RelativePageData::LineEnd();
 // While the page itself empties or thins the search results, the selection
 // changes that causes open no relative.
 // A search result as a row of RelativeList, and as the merge panel's candidate.
+// The status rides in a cell past the shown ones, so that painting reads no
+// database and a row takes no table of its own.
+constexpr int kStatusCell = 5;
 ui::ListBox::NewRow ResultListRow(const RelativePageData::ResultRow& r, bool clean) {
   ui::ListBox::NewRow n;
   n.cells = {Priv(clean ? RelativeMethods::toCleanName(r.name) : r.name), QString::number(r.dataSource), r.initials,
-             QString::number(r.profileId), r.hasAhnentafel ? QStringLiteral("True") : QStringLiteral("False")};
+             QString::number(r.profileId), r.hasAhnentafel ? QStringLiteral("True") : QStringLiteral("False"),
+             r.statusName};
   n.tag = r.relativeId;
-  n.cellTags.insert(0, r.statusName);  // painting reads no database
   return n;
 }
 ui::ListBox::NewRow MergeCandidateRow(const RelativePageData::ResultRow& r) {
@@ -808,7 +811,7 @@ void RelativeContainer::btnStatusSelect_Change() {
   RefreshRecord();
   const QString name = RelativeMethods::ToStatusName(newCode);
   for (int row = 0; row < RelativeList->RowCount(); ++row)
-    if (RelativeList->RowTag(row).toLongLong() == id) RelativeList->SetCellTag(row, 0, name);
+    if (RelativeList->RowTag(row).toLongLong() == id) RelativeList->SetCell(row, kStatusCell, name);
   UpdateRelativeList();
 }
 
@@ -1032,7 +1035,7 @@ bool RelativeContainer::RelativeList_CellTextPaint(ui::CellGraphics& g, int row,
   if (!RelativeList->IsRow(row)) return false;
   g.ForeColor = SourceMethods::ColorMe(RelativeList->Cell(row, 1).toDouble());
   g.Underline = RelativeList->Cell(row, 4) == QLatin1String("True");
-  g.Bold = RelativeList->CellTag(row, 0).toString().compare(QLatin1String("MRCA"), Qt::CaseInsensitive) == 0;
+  g.Bold = RelativeList->Cell(row, kStatusCell).compare(QLatin1String("MRCA"), Qt::CaseInsensitive) == 0;
   return false;
 }
 
