@@ -199,6 +199,15 @@ TEST_F(PedigreeChartTest, TheListMenuOpensEachPagesOwnChartAtTheChosenEntry) {
   EXPECT_TRUE(RelativeChart()->isRelative);
   EXPECT_EQ(Names(RelativeChart(), {1, 2, 3}), QStringList({"Cousin One", "Cousin Father", ""}));
   EXPECT_EQ(Chart()->CurrentSeq, 5);  // the other chart is untouched
+  // Its editor writes for that relative and reloads the relative page's list.
+  ClickBox(RelativeChart(), 3);
+  RelativeChart()->Name->setText("Cousin");
+  RelativeChart()->Surname->setText("Mother");
+  LeftClick(RelativeChart()->btnSave, {10, 10});
+  EXPECT_EQ(Stored(cousin, 3, "Name"), "Cousin Mother");
+  EXPECT_EQ(relative->AhnentafelPage->RelativeListBox->RowCount(), 3);
+  EXPECT_EQ(RelativeChart()->p[3]->pname->text(), "Cousin Mother");
+  EXPECT_EQ(Count(own), 6);
   // Loading another relative returns the panel to its list.
   relative->LoadRelativeRecord(own, -1);
   EXPECT_EQ(relative->AhnentafelPage->AhnentafelTabs->currentIndex(), 0);
