@@ -277,7 +277,7 @@ TEST_F(AhnentafelPanelTest, ThePedigreeChartOpensOnTheSelectedEntryAndClosesBack
   EXPECT_EQ(Ancestors()->ThePedigree->CurrentSeq, 2);
   EXPECT_FALSE(Ancestors()->ThePedigree->isRelative);
   List()->DeleteAllRows();
-  Ancestors()->ThePedigree->Closed();
+  Ancestors()->ThePedigree->btnClose_MouseUp(0, 0);
   EXPECT_EQ(Ancestors()->AhnentafelTabs->currentIndex(), 0);
   EXPECT_EQ(frame->PageName()->text(), "Profile's Ancestor List");
   EXPECT_EQ(List()->RowCount(), 2);

@@ -94,13 +94,6 @@ AhnentafelContainer::AhnentafelContainer(QWidget* parent) : PageContainer(parent
 
   ThePedigree = new PedigreeChart(AhnentafelTabs);
   AhnentafelTabs->addTab(ThePedigree, QString());
-  ThePedigree->Closed = [this] {
-    AhnentafelTabs->setCurrentIndex(0);
-    MainFrame* main = MainFrame::Instance();
-    if (!main) return LoadListBox();
-    if (main->CurrentPage() == 3) main->RelativePage()->AhnentafelPage->LoadListBox();
-    else main->AncestorPage()->Ancestors->LoadListBox();
-  };
   connect(AhnentafelTabs, &QTabWidget::currentChanged, this, [this](int i) { AhnentafelTabs_Change(i); });
 
   ui::ListBox& l = *RelativeListBox;

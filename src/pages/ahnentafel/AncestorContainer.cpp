@@ -8,6 +8,7 @@
 #include "model/AhnentafelRows.h"
 #include "model/Profile.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
+#include "pages/pedigree/PedigreeChart.h"
 #include "shell/MainFrame.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
@@ -68,6 +69,10 @@ void AncestorContainer::resizeEvent(QResizeEvent* e) {
 void AncestorContainer::Prepare() {
   const auto& profile = App().Main().CurrentProfile;
   Ancestors->LoadListBox();
+  // A chart left open from another profile starts again at the new person.
+  PedigreeChart* chart = Ancestors->ThePedigree;
+  if (Ancestors->AhnentafelTabs->currentIndex() == 1 && chart->rId != profile->RelativeId)
+    chart->AddAncestorSeqs(profile->RelativeId, 1);
   RelativeName->setText(Utilities::ToPrivatizedName(profile->ProfileName));
   LoadConfirmList();
 }
@@ -78,6 +83,7 @@ void AncestorContainer::OnPageChange() {
 }
 
 void AncestorContainer::OnProfileChange() {
+  Ancestors->ThePedigree->ClearDetails();
   MainFrame* main = MainFrame::Instance();
   if (!main || main->CurrentPage() != 4 || !App().Main().CurrentProfile) return;
   Prepare();

@@ -1,14 +1,25 @@
 #pragma once
-// The five-generation pedigree chart on the ahnentafel panel's second panel.
-// The chart's own boxes and editor come with its own subsystem; this frame
-// keeps the state the panel sets, lists the 31 numbers it would show, and
-// leads back to the list.
+// The five-generation pedigree chart on the ahnentafel panel's second page:
+// 31 boxes from a root ancestor of the charted person's ahnentafel, and an
+// editor that adds or corrects the entry of the box clicked.
+//
+// Each of the two ahnentafel panels (relative page, ancestors page) has its
+// own chart. The boxes read the host panel's list as it is shown; the
+// editor's save writes the entry and reloads that list.
 
 #include <QLabel>
 #include <QWidget>
-#include <functional>
+#include <array>
+#include <optional>
 
+#include "model/PedigreeRules.h"
 #include "ui/CustomControls.h"
+#include "ui/FramedRectangle.h"
+#include "ui/ResizeMyControls.h"
+#include "ui/RoundedRectangle.h"
+
+class AhnentafelContainer;
+class PedigreeContainer;
 
 class PedigreeChart : public QWidget {
   Q_OBJECT
@@ -16,21 +27,61 @@ class PedigreeChart : public QWidget {
  public:
   explicit PedigreeChart(QWidget* parent = nullptr);
 
+  // The number of the root box p1; which host the chart was last filled
+  // for (true: the relative page); the relative whose ahnentafel it shows.
   qint64 CurrentSeq = 1;
   bool isRelative = true;
   qint64 rId = -1;
 
-  // Empties the ancestor editor.
-  void ClearDetails();
-  // Roots the chart at the number of the relative's ahnentafel: on the
-  // relative page's list (AddSeqs) or on the ancestors page's list.
-  void AddSeqs(qint64 relativeId, qint64 rootSeq);
-  void AddAncestorSeqs(qint64 relativeId, qint64 rootSeq);
-  // The numbers of the 31 boxes from the root: box k has parents 2k, 2k+1.
-  static std::vector<qint64> BoxSeqs(qint64 rootSeq);
-
-  // Run by the close button: the panel selects its list and reloads it.
-  std::function<void()> Closed;
-  QLabel* Title = nullptr;
+  // ---- Controls
+  ui::FramedRectangle* Rectangle1 = nullptr;
+  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
+  std::array<PedigreeContainer*, 32> p{};  // p[1] to p[31]; p[0] unused
+  QLabel* Label1 = nullptr;
   ui::CustomButton* btnClose = nullptr;
+  ui::RoundedRectangle* UpdateBox = nullptr;
+  ui::CustomButton* btnSave = nullptr;
+  ui::CustomTextField* DeathPlace = nullptr;
+  ui::CustomTextField* Death = nullptr;
+  QLabel* Label3 = nullptr;
+  ui::CustomTextField* BirthPlace = nullptr;
+  ui::CustomTextField* Birth = nullptr;
+  QLabel* Label2 = nullptr;
+  ui::CustomTextField* Surname = nullptr;
+  ui::CustomTextField* Name = nullptr;
+  QLabel* BoxTitle = nullptr;
+  QLabel* SeqSelected = nullptr;
+  QLabel* Instruction = nullptr;
+
+  // ---- Handlers
+  void btnClose_MouseUp(int x, int y);
+  void btnSave_MouseUp(int x, int y);
+  void Event_Open();
+  void Event_Resized();
+
+  // Numbers and fills the 31 boxes from the root, for the relative page's
+  // list (AddSeqs) or the ancestors page's list (AddAncestorSeqs).
+  void AddAncestorSeqs(qint64 relativeId, qint64 rootSeq);
+  void AddSeqs(qint64 relativeId, qint64 rootSeq);
+  // Empties and disables the editor.
+  void ClearDetails();
+  // Opens the editor on the box's number and texts.
+  void Select(const PedigreeContainer& box);
+
+  // The chart, the panel and the relative of a host, through the main
+  // window: true the relative page, false the ancestors page. No relative
+  // while that host has none.
+  static PedigreeChart* Chart(bool relative);
+  static AhnentafelContainer* Host(bool relative);
+  static std::optional<qint64> HostRelative(bool relative);
+  // The host the main window's page names: the relative page on page 3.
+  static bool RelativePageShown();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void Fill(qint64 relativeId, qint64 rootSeq, bool relative);
+  PedigreeRules::EntryFields Typed() const;
+  PedigreeRules::EntryFields filled_;  // what the editor was filled with
 };

@@ -1,0 +1,126 @@
+#include "pages/pedigree/PedigreeContainer.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "core/App.h"
+#include "model/Profile.h"
+#include "pages/ahnentafel/AhnentafelContainer.h"
+#include "pages/pedigree/PedigreeChart.h"
+#include "pages/relative/RelativeContainer.h"
+#include "shell/MainFrame.h"
+#include "shell/Notice.h"
+#include "ui/Form.h"
+
+namespace {
+const QColor kBoxFill{0xE8, 0xE8, 0xE8};
+const QColor kBoxTopLeft{0x40, 0x80, 0x80};
+const QColor kBoxBottomRight{0x8D, 0xC7, 0xC7};
+}  // namespace
+
+PedigreeContainer::PedigreeContainer(QWidget* parent) : QWidget(parent) {
+  resize(190, 26);
+  ResizeMyControls1 = new ui::ResizeMyControls(this);
+  Rectangle10 = ui::Add<ui::FramedRectangle>(this, this, QStringLiteral("Rectangle10"), {0, 0, 190, 26});
+  Rectangle10->SetLook(kBoxFill, 1, kBoxTopLeft, kBoxBottomRight);
+  pname = ui::AddLabel(Rectangle10, this, QStringLiteral("pname"), {5, 3, 180, 20}, QString());
+  // The box takes every press itself.
+  Rectangle10->setAttribute(Qt::WA_TransparentForMouseEvents);
+  pname->setAttribute(Qt::WA_TransparentForMouseEvents);
+  Event_Open();
+}
+
+void PedigreeContainer::Event_Open() { ResizeMyControls1->Init(this, 190, 26); }
+
+void PedigreeContainer::Event_Resized() { ResizeMyControls1->SizAll(this); }
+
+void PedigreeContainer::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  Event_Resized();
+}
+
+PedigreeRules::BoxSource PedigreeContainer::HostRows(bool relative) {
+  AhnentafelContainer* host = PedigreeChart::Host(relative);
+  return host ? PedigreeRules::BoxSource(host->Ordered()) : PedigreeRules::BoxSource();
+}
+
+void PedigreeContainer::SetName(qint64 seq, bool relative) { SetName(seq, relative, HostRows(relative)); }
+
+void PedigreeContainer::SetName(qint64 seq, bool relative, const PedigreeRules::BoxSource& host) {
+  Sequence = seq;
+  isRelative = relative;
+  const PedigreeRules::BoxValues v = host.Find(seq);
+  pname->setText(v.name);
+  Surname = v.surname;
+  GivenName = v.givenName;
+  Born = v.born;
+  BirthPlace = v.birthPlace;
+  Died = v.died;
+  DeathPlace = v.deathPlace;
+  if (v.found) Id = v.id;
+}
+
+// ---- Selecting the box for the editor
+
+bool PedigreeContainer::Event_MouseDown(int, int) { return true; }
+
+void PedigreeContainer::mousePressEvent(QMouseEvent* e) {
+  pressed_ = e->button() == Qt::LeftButton &&
+             Event_MouseDown(qRound(e->position().x()), qRound(e->position().y()));
+  e->accept();
+}
+
+void PedigreeContainer::mouseReleaseEvent(QMouseEvent* e) {
+  e->accept();
+  if (!pressed_ || e->button() != Qt::LeftButton) return;
+  pressed_ = false;
+  Event_MouseUp(qRound(e->position().x()), qRound(e->position().y()));
+}
+
+void PedigreeContainer::Event_MouseUp(int, int) {
+  MainFrame* main = MainFrame::Instance();
+  if (!main) return;
+  main->Status()->setText(NoticeText());
+  // The box's own host names the chart to clear and the relative asked.
+  const std::optional<qint64> relativeId = PedigreeChart::HostRelative(isRelative);
+  if (!isRelative && !App().Main().CurrentProfile) return;
+  if (PedigreeChart* own = PedigreeChart::Chart(isRelative)) own->ClearDetails();
+  const PedigreeRules::Click click = PedigreeRules::TestChild(relativeId.value_or(-1), Sequence);
+  if (click == PedigreeRules::Click::NoEntry) return;
+  if (click == PedigreeRules::Click::Refused) {
+    main->Status()->setText(QStringLiteral("Cannot add ancestor when child not present"));
+    return;
+  }
+  if (PedigreeChart* editor = PedigreeChart::Chart(PedigreeChart::RelativePageShown())) editor->Select(*this);
+}
+
+// ---- The box menu
+
+void PedigreeContainer::contextMenuEvent(QContextMenuEvent* e) {
+  QMenu menu(this);
+  if (!Event_ConstructContextualMenu(menu, e->pos().x(), e->pos().y())) return;
+  if (QAction* chosen = menu.exec(e->globalPos())) Event_ContextualMenuAction(chosen->text());
+}
+
+bool PedigreeContainer::Event_ConstructContextualMenu(QMenu& base, int, int) {
+  const QStringList items = PedigreeRules::BoxMenu(pname->text());
+  for (const QString& item : items) base.addAction(item);
+  return !items.isEmpty();
+}
+
+bool PedigreeContainer::Event_ContextualMenuAction(const QString& item) {
+  qint64 root = 0;
+  if (item == QLatin1String("Show Pedigree Chart")) root = Sequence;
+  else if (item == QLatin1String("Reset Pedigree Chart")) root = 1;
+  else return true;
+  // Chart and relative follow the page shown, read afresh.
+  const bool relative = PedigreeChart::RelativePageShown();
+  PedigreeChart* chart = PedigreeChart::Chart(relative);
+  const std::optional<qint64> relativeId = PedigreeChart::HostRelative(relative);
+  if (!chart || !relativeId) return true;
+  if (relative) chart->AddSeqs(*relativeId, root);
+  else chart->AddAncestorSeqs(*relativeId, root);
+  return true;
+}
