@@ -56,9 +56,13 @@ QString Caption(const ComparisonInputs& in) {
 
 // The candidates' names, statuses, notes with the profile, ahnentafel flags
 // and stored cM with the open relative, for the relatives the listing's own
-// read found: no second pass over the chromosome's range.
-QHash<qint64, Facts> CandidateFacts(const ComparisonInputs& in, const std::vector<qint64>& ids) {
-  QHash<qint64, Facts> facts;
+// read found: no second pass over the chromosome's range. Candidates already
+// in `facts` are not read again.
+void ReadCandidateFacts(const ComparisonInputs& in, const std::vector<qint64>& candidates, QHash<qint64, Facts>& facts) {
+  std::vector<qint64> ids;
+  ids.reserve(candidates.size());
+  for (qint64 id : candidates)
+    if (!facts.contains(id)) ids.push_back(id);
   // Without a current profile the note lookup finds nothing.
   const bool notes = App().Main().CurrentProfile != nullptr;
   // Well below the engine's 999 bound values per statement.
@@ -90,7 +94,6 @@ QHash<qint64, Facts> CandidateFacts(const ComparisonInputs& in, const std::vecto
       facts.insert(rs->At(i, 0).IntegerValue(), f);
     }
   }
-  return facts;
 }
 
 // The open relative's segments on the chromosome, by partner: one read.
@@ -132,10 +135,25 @@ QSet<qint64> DuplicateNameTags(const std::vector<ListRow>& rows, const RelativeM
   return tags;
 }
 
-Listing LoadOverlappingSegments(const ComparisonInputs& in) {
+namespace {
+
+// The profile's segments overlapping the range, as ToOverlappingSegments
+// finds them, with only the columns a listing shows.
+RowSetPtr OverlappingSegmentCells(const ComparisonInputs& in) {
+  return App().GetData(
+      QStringLiteral("SELECT ProfileToMatches.RelativeId, ProfileToMatches.MatchId, Side, GroupName, isConfirmed, "
+                     "Chr, StartPoint, EndPoint, cMs, MatchSource FROM Matches CROSS JOIN ProfileToMatches "
+                     "ON ProfileToMatches.MatchId = Matches.Id WHERE ProfileId = ? AND Chr = ? AND StartPoint < ? "
+                     "AND EndPoint > ?"),
+      {in.ProfileId, in.Chr, MatchMethods::ToTenth(in.End), MatchMethods::ToTenth(in.Start)});
+}
+
+// The listing; `facts` keeps what was read of the candidates for the next
+// listing of the same profile.
+Listing ListOverlappingSegments(const ComparisonInputs& in, QHash<qint64, Facts>& facts) {
   Listing out;
   out.Caption = kNoCandidateCaption;
-  RowSetPtr rs = MatchMethods::ToOverlappingSegments(in.ProfileId, in.Chr, in.Start, in.End);
+  RowSetPtr rs = OverlappingSegmentCells(in);
   if (!rs || rs->RowCount() == 0) return out;
   out.Caption = Caption(in);
 
@@ -158,7 +176,7 @@ Listing LoadOverlappingSegments(const ComparisonInputs& in) {
       }
     }
   }
-  const QHash<qint64, Facts> facts = CandidateFacts(in, candidates);
+  ReadCandidateFacts(in, candidates, facts);
 
   const int cMatch = rs->ColumnIndex(QStringLiteral("MatchId"));
   const int cSide = rs->ColumnIndex(QStringLiteral("Side"));
@@ -228,6 +246,13 @@ Listing LoadOverlappingSegments(const ComparisonInputs& in) {
   return out;
 }
 
+}  // namespace
+
+Listing LoadOverlappingSegments(const ComparisonInputs& in) {
+  QHash<qint64, Facts> facts;
+  return ListOverlappingSegments(in, facts);
+}
+
 std::vector<MRCAPanelData::ListedRelative> ListedRelatives(const std::vector<ListRow>& rows) {
   std::vector<MRCAPanelData::ListedRelative> listed;
   listed.reserve(rows.size());
@@ -248,6 +273,10 @@ bool MarkEverySegment(const std::vector<SegmentToMark>& segments, const Comparis
     return false;
   }
   bool failed = false;
+  // The writes touch sides and groups only, never what the facts hold, so
+  // each profile's candidates are read once for the whole walk.
+  QHash<qint64, Facts> facts;
+  qint64 factsProfile = -1;
   for (const SegmentToMark& seg : segments) {
     RowSetPtr at = app.GetData(QStringLiteral("Select Chr, StartPoint, EndPoint from Matches where Id = ?"), {seg.MatchId});
     if (!at) continue;  // the list would not change for it either
@@ -258,7 +287,11 @@ bool MarkEverySegment(const std::vector<SegmentToMark>& segments, const Comparis
     in.End = at->ColumnAt(2).DoubleValue();
     in.Initials = seg.Initials;
     // The list shows the listing in its own order (ascending start).
-    const std::vector<MRCAPanelData::ListedRelative> listed = ListedRelatives(LoadOverlappingSegments(in).Rows);
+    if (seg.ProfileId != factsProfile) {
+      facts.clear();
+      factsProfile = seg.ProfileId;
+    }
+    const std::vector<MRCAPanelData::ListedRelative> listed = ListedRelatives(ListOverlappingSegments(in, facts).Rows);
     if (mark == MarkEvery::FamilyGroup) {
       MRCAPanelData::SetFamilyGroup(listed, seg.Side, seg.ProfileId, &failed);
     } else {
