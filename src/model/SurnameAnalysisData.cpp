@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -102,6 +103,13 @@ std::optional<Entries> CollectEntries(const std::vector<qint64>& relativeIds) {
   }
 
   Entries entries;
+  size_t total = 0;
+  for (qint64 id : relativeIds) {
+    const auto it = byRelative.find(id);
+    if (it != byRelative.end()) total += it->second.size();
+  }
+  entries.ids.reserve(total);
+  entries.surnames.reserve(static_cast<qsizetype>(total));
   for (qint64 id : relativeIds) {
     const auto it = byRelative.find(id);
     if (it == byRelative.end()) continue;
@@ -110,12 +118,25 @@ std::optional<Entries> CollectEntries(const std::vector<qint64>& relativeIds) {
       entries.surnames.push_back(s);
     }
   }
-  std::vector<size_t> order(entries.ids.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return entries.surnames[static_cast<qsizetype>(a)].compare(entries.surnames[static_cast<qsizetype>(b)],
-                                                               Qt::CaseInsensitive) < 0;
-  });
+  // A stable sort by surname, letter case ignored: the entries fall into one
+  // bucket per case-folded surname, in entry order, and the few buckets are
+  // taken in order. Each spelling is folded once.
+  QHash<QString, size_t> bucketOfSpelling;
+  std::map<QString, size_t> bucketOfFolded;
+  std::vector<std::vector<size_t>> buckets;
+  for (size_t k = 0; k < entries.ids.size(); ++k) {
+    const QString& spelling = entries.surnames[static_cast<qsizetype>(k)];
+    auto it = bucketOfSpelling.find(spelling);
+    if (it == bucketOfSpelling.end()) {
+      const auto [folded, added] = bucketOfFolded.try_emplace(spelling.toCaseFolded(), buckets.size());
+      if (added) buckets.emplace_back();
+      it = bucketOfSpelling.insert(spelling, folded->second);
+    }
+    buckets[*it].push_back(k);
+  }
+  std::vector<size_t> order;
+  order.reserve(entries.ids.size());
+  for (const auto& [folded, bucket] : bucketOfFolded) order.insert(order.end(), buckets[bucket].begin(), buckets[bucket].end());
   Reorder(entries, order);
   return entries;
 }
@@ -142,19 +163,30 @@ std::vector<SurnameRow> SurnameRows(const Entries& entries, const QStringList& m
     QString spelling;
     QSet<qint64> ids;
   };
-  QHash<QString, Carriers> bySurname;
+  std::vector<Carriers> carriers;
+  QHash<QString, size_t> byLower;
+  QHash<QString, size_t> bySpelling;  // each spelling lowered once
   for (int k = 0; k < entries.size(); ++k) {
-    Carriers& c = bySurname[entries.surnames[k].toLower()];
-    if (c.ids.isEmpty()) c.spelling = entries.surnames[k];
-    c.ids.insert(entries.ids[k]);
+    const QString& spelling = entries.surnames[k];
+    auto at = bySpelling.constFind(spelling);
+    if (at == bySpelling.constEnd()) {
+      const QString lower = spelling.toLower();
+      auto l = byLower.constFind(lower);
+      if (l == byLower.constEnd()) {
+        l = byLower.insert(lower, carriers.size());
+        carriers.push_back({spelling, {}});
+      }
+      at = bySpelling.insert(spelling, *l);
+    }
+    carriers[*at].ids.insert(entries.ids[k]);
   }
   QStringList shared;
-  for (const Carriers& c : std::as_const(bySurname))
+  for (const Carriers& c : carriers)
     if (c.ids.size() >= 2) shared << c.spelling;
   StringFunctions::ToSortedList(shared);
   for (const QString& s : shared) {
-    const auto it = bySurname.constFind(s.toLower());
-    const qint64 count = it != bySurname.constEnd() ? it->ids.size() : CountRelatives(entries, s);
+    const auto it = byLower.constFind(s.toLower());
+    const qint64 count = it != byLower.constEnd() ? carriers[*it].ids.size() : CountRelatives(entries, s);
     rows.push_back({s, count, marked.contains(s, Qt::CaseInsensitive)});
   }
   return rows;

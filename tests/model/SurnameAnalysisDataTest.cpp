@@ -104,6 +104,24 @@ TEST_F(SurnameAnalysisTest, SharedSurnamesAndCounts) {
   EXPECT_EQ(App().db->TransactionDepth(), 0);
 }
 
+TEST_F(SurnameAnalysisTest, EntriesComeBySurnameIgnoringCaseAndKeepTheirOrderWithinOne) {
+  const qint64 a = AddRelativeRow("Order a"), b = AddRelativeRow("Order b"), c = AddRelativeRow("Order c");
+  Entry(a, "A1", "smith", "smith", 2);
+  Entry(b, "B1", "Brown", "Brown", 2);
+  Entry(b, "B2", "SMITH", "SMITH", 3);
+  Entry(c, "C1", "adams", "adams", 2);
+  Entry(c, "C2", "Smith", "Smith", 3);
+  Entry(c, "C3", "BROWN", "BROWN", 4);
+  // c is handed first, so its entries lead within each surname.
+  const auto entries = D::CollectEntries({c, a, b});
+  ASSERT_TRUE(entries);
+  QStringList got;
+  for (int k = 0; k < entries->size(); ++k) got << entries->surnames[k] + "/" + QString::number(entries->ids[k]);
+  const auto at = [](const QString& s, qint64 id) { return s + "/" + QString::number(id); };
+  EXPECT_EQ(got, (QStringList{at("adams", c), at("BROWN", c), at("Brown", b), at("Smith", c), at("smith", a),
+                              at("SMITH", b)}));
+}
+
 TEST_F(SurnameAnalysisTest, AFailedWriteStopsTheLoad) {
   const qint64 a = AddRelativeRow("A"), b = AddRelativeRow("B");
   const qint64 first = Entry(a, "A1", "Smith", "");
