@@ -196,41 +196,35 @@ std::vector<AncestorRow> AncestorRows(const Entries& entries, const QString& sur
   std::vector<AncestorRow> rows;
   const auto& current = App().Main().CurrentProfile;
   if (!current || !Connected()) return rows;
-  std::vector<qint64> carriers;
-  std::unordered_set<qint64> seen;
+  std::unordered_set<qint64> carriers;
   for (int k = 0; k < entries.size(); ++k)
-    if (entries.surnames[k].compare(surname, Qt::CaseInsensitive) == 0 && seen.insert(entries.ids[k]).second)
-      carriers.push_back(entries.ids[k]);
-  std::sort(carriers.begin(), carriers.end());
+    if (entries.surnames[k].compare(surname, Qt::CaseInsensitive) == 0) carriers.insert(entries.ids[k]);
+  if (carriers.empty()) return rows;
 
+  // One read of the surname's entries through its index, kept for the
+  // carriers: the same rows as a read per group of ids, and in Id order.
+  Statement st = App().db->Prepare(
+      QStringLiteral("SELECT a.Id, a.RelativeId, a.Name, a.BirthYear, a.BirthPlace, a.DeathYear, a.DeathPlace, "
+                     "a.GroupName, r.RelativeName, r.DataSource, t.FamilyGroup, t.MRCANote "
+                     "FROM Ahnentafels a JOIN ProfileToRelative t ON t.RelativeId = a.RelativeId AND t.ProfileId = ? "
+                     "JOIN Relatives r ON r.Id = a.RelativeId "
+                     "WHERE a.StdSurname = ? ORDER BY a.Id, t.Id"));
+  if (!st.IsValid() || !st.BindAll({current->Id, surname})) {
+    Report();
+    return {};
+  }
   std::unordered_set<qint64> listed;  // a relative with two links to the profile still lists each entry once
-  for (size_t from = 0; from < carriers.size(); from += kChunk) {
-    const size_t to = std::min(carriers.size(), from + kChunk);
-    Params params{current->Id, surname};
-    for (size_t i = from; i < to; ++i) params << carriers[i];
-    Statement st = App().db->Prepare(
-        QStringLiteral("SELECT a.Id, a.RelativeId, a.Name, a.BirthYear, a.BirthPlace, a.DeathYear, a.DeathPlace, "
-                       "a.GroupName, r.RelativeName, r.DataSource, t.FamilyGroup, t.MRCANote "
-                       "FROM Ahnentafels a JOIN ProfileToRelative t ON t.RelativeId = a.RelativeId AND t.ProfileId = ? "
-                       "JOIN Relatives r ON r.Id = a.RelativeId "
-                       "WHERE a.StdSurname = ? AND a.RelativeId IN (%1) ORDER BY a.Id, t.Id")
-            .arg(Marks(to - from)));
-    if (!st.IsValid() || !st.BindAll(params)) {
-      Report();
-      return {};
-    }
-    while (st.Next()) {
-      if (!listed.insert(st.Int(0)).second) continue;
-      rows.push_back({st.Int(1),
-                      {Utilities::ToPrivatizedName(st.Text(8)), st.Text(2), GroupCompareData::FormatYear(st.Int(3)),
-                       st.Text(4), GroupCompareData::FormatYear(st.Int(5)), st.Text(6), st.Text(7),
-                       MRCAClusterData::FlattenNote(st.Text(11)), QString::number(st.Int(9)), st.Text(10),
-                       QString::number(st.Int(0))}});
-    }
-    if (st.Failed()) {
-      Report();
-      return {};
-    }
+  while (st.Next()) {
+    if (!carriers.count(st.Int(1)) || !listed.insert(st.Int(0)).second) continue;
+    rows.push_back({st.Int(1),
+                    {Utilities::ToPrivatizedName(st.Text(8)), st.Text(2), GroupCompareData::FormatYear(st.Int(3)),
+                     st.Text(4), GroupCompareData::FormatYear(st.Int(5)), st.Text(6), st.Text(7),
+                     MRCAClusterData::FlattenNote(st.Text(11)), QString::number(st.Int(9)), st.Text(10),
+                     QString::number(st.Int(0))}});
+  }
+  if (st.Failed()) {
+    Report();
+    return {};
   }
   return rows;
 }
