@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
@@ -216,39 +217,86 @@ std::vector<DescendantRow> DescendantRows(const std::vector<qint64>& selected, c
   const std::vector<qint64> ids = Distinct(selected);
   const QString lowerCaption = caption.toLower();
 
-  std::unordered_map<Key, Entry, KeyHash> entries;
+  // First where each relative's line starts, then only the entries on the
+  // lines and their spouses: a relative's other entries are never read.
   std::unordered_map<qint64, std::pair<qint64, qint64>> groupSeq;  // relative -> (Seq, Id) of its first group row
-  if (!ForChunks(ids,
-                 QStringLiteral("SELECT RelativeId, Seq, Name, BirthYear, BirthPlace, DeathYear, DeathPlace, "
-                                "GroupName, Id FROM Ahnentafels WHERE RelativeId IN (%1)"),
-                 {}, [&](Statement& st) {
-                   if (st.ColumnValue(1).isNull()) return;
-                   const qint64 relative = st.Int(0), seq = st.Int(1);
-                   entries.emplace(Key{relative, seq}, Entry{st.Text(2), st.Text(4), st.Text(6), st.Int(3), st.Int(5)});
-                   if (!ancestorMode && st.Text(7).toLower() == lowerCaption) {
-                     const std::pair<qint64, qint64> here{seq, st.Int(8)};
-                     auto it = groupSeq.find(relative);
-                     if (it == groupSeq.end() || here < it->second) groupSeq[relative] = here;
-                   }
-                 }))
-    return rows;
+  const auto takeGroupRow = [&](qint64 relative, qint64 seq, qint64 id) {
+    const std::pair<qint64, qint64> here{seq, id};
+    auto it = groupSeq.find(relative);
+    if (it == groupSeq.end() || here < it->second) groupSeq[relative] = here;
+  };
+  if (!ancestorMode && lowerCaption.isEmpty()) {
+    // Only entries without a group match an empty caption.
+    if (!ForChunks(ids, QStringLiteral("SELECT RelativeId, Seq, GroupName, Id FROM Ahnentafels WHERE RelativeId IN (%1)"),
+                   {}, [&](Statement& st) {
+                     if (!st.ColumnValue(1).isNull() && st.Text(2).isEmpty()) takeGroupRow(st.Int(0), st.Int(1), st.Int(3));
+                   }))
+      return rows;
+  } else if (!ancestorMode) {
+    // The group's spellings (any letter case) from the group index, then
+    // their rows through it.
+    Database& db = *App().db;
+    QStringList spellings;
+    Statement names = db.Prepare(QStringLiteral("SELECT DISTINCT GroupName FROM Ahnentafels WHERE GroupName <> ''"));
+    while (names.Next())
+      if (names.Text(0).toLower() == lowerCaption) spellings << names.Text(0);
+    if (!names.IsValid() || names.Failed()) {
+      ReportRead();
+      return rows;
+    }
+    const std::unordered_set<qint64> wanted(ids.begin(), ids.end());
+    Statement group = db.Prepare(QStringLiteral("SELECT RelativeId, Seq, Id FROM Ahnentafels WHERE GroupName = ?"));
+    for (const QString& spelling : spellings) {
+      group.Reset();
+      if (!group.IsValid() || !group.BindAll({spelling})) {
+        ReportRead();
+        return rows;
+      }
+      while (group.Next())
+        if (!group.ColumnValue(1).isNull() && wanted.count(group.Int(0))) takeGroupRow(group.Int(0), group.Int(1), group.Int(2));
+      if (group.Failed()) {
+        ReportRead();
+        return rows;
+      }
+    }
+  }
+  std::unordered_map<qint64, qint64> chosen;  // ancestor mode: relative -> Seq
+  for (size_t i = 0; i < rIds.size() && i < seqs.size(); ++i) chosen.emplace(rIds[i], seqs[i]);
+  const auto startOf = [&](qint64 r) -> qint64 {
+    if (ancestorMode) {
+      const auto it = chosen.find(r);
+      return it == chosen.end() ? 0 : it->second;
+    }
+    const auto it = groupSeq.find(r);
+    return it == groupSeq.end() ? 0 : it->second.first;
+  };
+
+  // Each entry of a line and its spouse, by its number; of two rows with
+  // one number the first (lowest Id) holds.
+  std::unordered_map<Key, Entry, KeyHash> entries;
+  {
+    Statement entry = App().db->Prepare(
+        QStringLiteral("SELECT Name, BirthYear, BirthPlace, DeathYear, DeathPlace FROM Ahnentafels "
+                       "WHERE RelativeId = ? AND Seq = ? ORDER BY Id LIMIT 1"));
+    const auto read = [&](const Key& key) {
+      if (entries.count(key)) return true;
+      entry.Reset();
+      if (!entry.IsValid() || !entry.BindAll({key.relative, key.seq})) return false;
+      if (entry.Next()) entries.emplace(key, Entry{entry.Text(0), entry.Text(2), entry.Text(4), entry.Int(1), entry.Int(3)});
+      return !entry.Failed();
+    };
+    for (qint64 r : ids)
+      for (qint64 a : LineNumbers(startOf(r)))
+        if (!read({r, a}) || !read({r, Utilities::isEven(a) ? a + 1 : a - 1})) {
+          ReportRead();
+          return rows;
+        }
+  }
   std::unordered_map<qint64, Named> names;
   if (!ReadNames(ids, names)) return rows;
 
-  std::unordered_map<qint64, qint64> chosen;  // ancestor mode: relative -> Seq
-  for (size_t i = 0; i < rIds.size() && i < seqs.size(); ++i) chosen.emplace(rIds[i], seqs[i]);
-
   for (qint64 r : ids) {
-    qint64 s = 0;
-    if (ancestorMode) {
-      const auto it = chosen.find(r);
-      if (it == chosen.end()) continue;
-      s = it->second;
-    } else {
-      const auto it = groupSeq.find(r);
-      if (it == groupSeq.end()) continue;
-      s = it->second.first;
-    }
+    const qint64 s = startOf(r);  // 0 when the relative has no line: no row
     const Named& who = names[r];
     const QString relative = Utilities::ToPrivatizedName(who.name);
     for (qint64 a : LineNumbers(s)) {

@@ -110,6 +110,14 @@ TEST_F(GroupCompareTest, DescendantRowCells) {
   EXPECT_EQ(rows[1].cells[4], "");         // born 0
   EXPECT_EQ(rows[0].relativeId, r);
 
+  // Of two entries with one number, the first written holds.
+  const qint64 twice = AddRelativeRow("Two of one number");
+  Entry(twice, 2, "First", "SMITH-JONES");
+  Entry(twice, 2, "Second", "Smith-Jones");
+  const auto both = D::DescendantRows({twice, r}, "smith-jones", {}, {});
+  ASSERT_EQ(Seqs(both), (std::vector<qint64>{2, 4, 2}));
+  EXPECT_EQ(both[0].cells[2], "First");
+
   // A relative not in rIds gives no line in ancestor mode; the walk ends
   // for numbers of 0 and below and never overflows.
   EXPECT_TRUE(D::DescendantRows({r}, D::AncestorCaption(), {r + 100}, {4}).empty());
