@@ -247,6 +247,28 @@ TEST_F(MergePanelTest, TheCandidatesKeysCanBeCopiedAndOneDetached) {
   ASSERT_FALSE(messages->shown.empty());
   EXPECT_EQ(messages->shown.back().message, "Delete kit-1 as a source key for this relative?");
   EXPECT_EQ(Tags(panel->MergeFromList), QList<qint64>({F}));
+
+  // A key deleted elsewhere meanwhile: nothing is deleted, the list stays.
+  keys->SetListIndex(0);
+  App().db->Execute("Delete from MatchKeys where Id = ?", {keys->RowTag(0)});
+  keys->SetCell(0, 2, "stale");
+  messages->yesNoAnswers = {true};
+  panel->MergeKeys_ContextualMenuAction(&remove);
+  EXPECT_EQ(keys->RowCount(), 1);
+  EXPECT_EQ(keys->Cell(0, 2), "stale");
+}
+
+TEST_F(MergePanelTest, AutoMergeAndAKeptRelativeThatIsGone) {
+  Set(F, "MaternalHaplogroup", "H1a");
+  panel->AutoMerge(App().db->Select("Select * from Relatives where Id = ?", {F}),
+                   App().db->Select("Select * from Relatives where Id = ?", {T}));
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {F}), 0);
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ? and MaternalHaplogroup = 'H1a'", {T}), 1);
+
+  panel->LoadToRelative(F, QString(), -1);
+  EXPECT_EQ(panel->MergeTo, -1);
+  EXPECT_EQ(panel->FieldListBox->RowCount(), 0);
+  EXPECT_FALSE(panel->MergeTheseTwo());
 }
 
 }  // namespace
