@@ -300,6 +300,7 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
     return false;
   }
   if (!undo) Run(d.release, {});
+  Id = newId;
   // Row ids only grow, so the new row comes last in id order.
   if (d.HoldsPair(RelativeId1, RelativeId2)) {
     if (d.pair.rows.empty() || d.pair.rows.back().id < newId)

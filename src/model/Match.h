@@ -25,8 +25,8 @@ class Match {
   // is the lower one.
   virtual void Swap();
 
-  // Stores the segment as a new Matches row and links it to the profiles at
-  // either end. False when refused (equal ids, an unresolved end) or on a
+  // Stores the segment as a new Matches row (its id then in Id) and links it
+  // to the profiles at either end. False when refused (equal ids, an unresolved end) or on a
   // database error; after an error nothing of the segment is left behind.
   virtual bool AddMatchToDatabase(SegmentWriter* writer = nullptr);
 

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -30,6 +31,9 @@ struct Row {
   QHash<int, QString> toolTips;
   QHash<int, int> alignments;
   QSet<int> editable;
+  QSet<int> checkBoxes;
+  QSet<int> checked;
+  QSet<int> bold;
   int depth = 0;
   bool folder = false;
   bool expanded = false;
@@ -490,6 +494,37 @@ void ListBox::SetCellAlignment(int row, int column, Qt::Alignment alignment) {
   model_->RowChanged(row);
 }
 
+void ListBox::SetCellCheckBox(int row, int column, bool isCheckBox) {
+  if (!IsRow(row)) return;
+  if (isCheckBox) model_->rows[row].checkBoxes.insert(column);
+  else model_->rows[row].checkBoxes.remove(column);
+  model_->RowChanged(row);
+}
+
+bool ListBox::CellIsCheckBox(int row, int column) const {
+  return IsRow(row) && model_->rows[row].checkBoxes.contains(column);
+}
+
+bool ListBox::CellCheck(int row, int column) const {
+  return IsRow(row) && model_->rows[row].checked.contains(column);
+}
+
+void ListBox::SetCellCheck(int row, int column, bool checked) {
+  if (!IsRow(row) || CellCheck(row, column) == checked) return;
+  if (checked) model_->rows[row].checked.insert(column);
+  else model_->rows[row].checked.remove(column);
+  model_->RowChanged(row);
+}
+
+void ListBox::SetCellBold(int row, int column, bool bold) {
+  if (!IsRow(row) || CellBold(row, column) == bold) return;
+  if (bold) model_->rows[row].bold.insert(column);
+  else model_->rows[row].bold.remove(column);
+  model_->RowChanged(row);
+}
+
+bool ListBox::CellBold(int row, int column) const { return IsRow(row) && model_->rows[row].bold.contains(column); }
+
 // ---- Hierarchy
 
 int ListBox::RowDepth(int row) const { return IsRow(row) ? model_->rows[row].depth : 0; }
@@ -690,8 +725,17 @@ void ListBox::PaintCell(QPainter* painter, const QRect& rect, int row, int colum
   if (!(align & Qt::AlignVertical_Mask)) align |= Qt::AlignVCenter;
   const QFontMetrics fm(font());
   const int baseline = (rect.height() + fm.ascent() - fm.descent()) / 2;
+  if (CellIsCheckBox(row, column)) {
+    const int box = qMin(13, rect.height() - 4);
+    QStyleOptionButton opt;
+    opt.rect = QRect(textRect.x(), rect.y() + (rect.height() - box) / 2, box, box);
+    opt.state = QStyle::State_Enabled | (CellCheck(row, column) ? QStyle::State_On : QStyle::State_Off);
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, painter, this);
+    textRect.setLeft(opt.rect.right() + kPadding + 1);
+  }
   CellGraphics g(*painter, rect, font());
   g.ForeColor = (selected && !painted) ? palette().color(QPalette::HighlightedText) : QColor(0, 0, 0);
+  g.Bold = CellBold(row, column);
   const bool drawn = CellTextPaint && CellTextPaint(g, row, column, textRect.x() - rect.x(), baseline);
   if (!drawn && !editing && !text.isEmpty()) {
     QFont f(g.FontName.isEmpty() ? font().family() : g.FontName);
@@ -899,6 +943,10 @@ void ListBox::mousePressEvent(QMouseEvent* e) {
     const bool handled = CellClick && CellClick(i.row(), i.column(), inCell.x(), inCell.y());
     contextualClick_ = false;
     if (handled) return;
+    if (e->button() == Qt::LeftButton && CellIsCheckBox(i.row(), i.column())) {
+      SetCellCheck(i.row(), i.column(), !CellCheck(i.row(), i.column()));
+      if (CellAction) CellAction(i.row(), i.column());
+    }
   }
   QTreeView::mousePressEvent(e);
 }

@@ -111,6 +111,15 @@ class ListBox : public QTreeView {
   QString CellToolTip(int row, int column) const;
   void SetCellToolTip(int row, int column, const QString& text);
   void SetCellAlignment(int row, int column, Qt::Alignment alignment);
+  // A cell drawn as a check box before its text. A click on it toggles the
+  // tick and raises CellAction; setting the tick in code raises nothing.
+  void SetCellCheckBox(int row, int column, bool isCheckBox);
+  bool CellIsCheckBox(int row, int column) const;
+  bool CellCheck(int row, int column) const;
+  void SetCellCheck(int row, int column, bool checked);
+  // A cell whose text is drawn in bold (the text hook may still restyle it).
+  void SetCellBold(int row, int column, bool bold);
+  bool CellBold(int row, int column) const;
 
   // ---- Hierarchy
   int RowDepth(int row) const;

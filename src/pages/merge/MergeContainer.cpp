@@ -1,29 +1,478 @@
 #include "pages/merge/MergeContainer.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+#include "common/FileMethods.h"
+#include "common/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "model/AhnentafelMethods.h"
 #include "model/Profile.h"
-#include "model/RelativePageData.h"
-#include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
+#include "model/RelativePageData.h"
+#include "model/SourceMethods.h"
+#include "pages/relative/RelativeContainer.h"
+#include "shell/MainFrame.h"
+#include "ui/Form.h"
+#include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
+#include "ui/ResizeMyControls.h"
+
+namespace {
+
+const QColor kBoxFill{0x99, 0xCC, 0xCC};
+const QColor kBoxTopLeft{0x40, 0x80, 0x80};
+const QColor kBoxBottomRight{0x8D, 0xC7, 0xC7};
+
+const QString kMerged = QStringLiteral("DNA Segments to be Merged");
+const QString kRemoved = QStringLiteral("DNA Segments to be Removed");
+
+bool HasMerge(const QString& caption) { return caption.contains(QLatin1String("merge"), Qt::CaseInsensitive); }
+
+RelativeContainer* Page() {
+  MainFrame* frame = MainFrame::Instance();
+  return frame ? frame->RelativePage() : nullptr;
+}
+
+// Removes every row of the list tagged with the relative, from the last up.
+void RemoveRowsOf(ui::ListBox* list, qint64 id) {
+  if (!list) return;
+  for (int r = list->LastIndex(); r >= 0; --r)
+    if (list->RowTag(r).toLongLong() == id) list->RemoveRow(r);
+}
+
+QPlainTextEdit* AddListing(QWidget* parent, QWidget* page, const QString& name, const QRect& rect, const QString& tip) {
+  auto* t = ui::Add<QPlainTextEdit>(parent, page, name, rect);
+  t->setReadOnly(true);
+  t->setLineWrapMode(QPlainTextEdit::NoWrap);
+  t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont f(QStringLiteral("Courier New"));
+  f.setStyleHint(QFont::Monospace);
+  f.setFixedPitch(true);
+  f.setPointSizeF(ui::SystemPointSize());
+  t->setFont(f);
+  QPalette p = t->palette();
+  p.setColor(QPalette::Base, QColor(0xEC, 0xEC, 0xEC));
+  t->setPalette(p);
+  t->setToolTip(tip);
+  return t;
+}
+
+}  // namespace
 
 MergeContainer::MergeContainer(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("MergeContainer"));
-  MergeFromList = new ui::ListBox(this);
-  MergeFromList->setObjectName(QStringLiteral("MergeFromList"));
-  MergeFromList->setFont(ui::SystemFont());
-  MergeFromList->SetColumnCount(2);
-  MergeFromList->SetHeadings({QStringLiteral("Merge From"), QStringLiteral("Source")});
-  MergeFromList->SetColumnWidths(QStringLiteral("80%,*"));
+  resize(1025, 618);
+  setFont(ui::SystemFont());
+
+  BoxMerge = ui::AddFrame(this, this, QStringLiteral("BoxMerge"), {0, 0, 1025, 618});
+  BoxMerge->SetLook(kBoxFill, 2, kBoxTopLeft, kBoxBottomRight);
+  QWidget* box = BoxMerge;
+  ResizeMyControls1 = new ui::ResizeMyControls(this);
+  Rectangle26 = ui::AddFrame(box, this, QStringLiteral("Rectangle26"), {0, 0, 210, 618});
+  Rectangle26->SetLook(kBoxFill, 2, kBoxTopLeft, kBoxBottomRight);
+
+  MergeFromList = ui::AddListBox(Rectangle26, this, QStringLiteral("MergeFromList"), {5, 2, 200, 460},
+                                 {QStringLiteral("Select Relative To Merge"), QStringLiteral(" ")}, QStringLiteral("*,0"),
+                                 QStringLiteral("Select Relative to Merge"));
+  MergeFromList->SetDefaultRowHeight(22);
+  MergeFromList->SetMultipleSelection(false);
+  MergeKeys = ui::AddListBox(Rectangle26, this, QStringLiteral("MergeKeys"), {5, 465, 201, 149},
+                             {QStringLiteral("Source"), QStringLiteral(" "), QStringLiteral("Key")},
+                             QStringLiteral("29%,0,*"));
+  MergeKeys->SetDefaultRowHeight(22);
+  MergeKeys->SetMultipleSelection(false);
+  MergeKeys->SetColumnsResizable(true);
+
+  Label3 = ui::AddLabel(
+      box, this, QStringLiteral("Label3"), {222, 8, 783, 90},
+      QStringLiteral("Merging is used for two things.  First, to have only one Relative record for a person from "
+                     "multiple import sources and second, to combine Relative records for closely related Relatives "
+                     "that are all related to the Profile person on the same segments.\n\nIf it is the same person, "
+                     "select \u2018Same Person\u2019.  Otherwise, select \u2018Other\u2019.  Next, check the boxes next "
+                     "to the data to be merged with or to replace the Relative data on the right.  DNA segments are "
+                     "only merged if 'Same Person' is selected."),
+      {.italic = true, .align = Qt::AlignLeft | Qt::AlignTop, .wrap = true});
+
+  FieldListBox = ui::AddListBox(box, this, QStringLiteral("FieldListBox"), {212, 100, 807, 281},
+                                {QStringLiteral("Item"), QStringLiteral(" *"), QStringLiteral("Delete this Relative Data"),
+                                 QStringLiteral("Keep this Relative Data")},
+                                QStringLiteral("20%,3%,41%,41%"));
+  FieldListBox->SetDefaultRowHeight(20);
+  FieldListBox->SetMultipleSelection(true);
+  FieldListBox->SetColumnsResizable(true);
+  FieldListBox->SetGridLinesHorizontal(ui::GridLine::ThinDotted);
+  FieldListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  RemoveLabel = ui::AddLabel(box, this, QStringLiteral("RemoveLabel"), {212, 386, 400, 20}, kMerged,
+                             {.italic = true, .align = Qt::AlignCenter});
+  Label5 = ui::AddLabel(box, this, QStringLiteral("Label5"), {619, 386, 400, 20}, QStringLiteral("DNA Segments to Keep"),
+                        {.italic = true, .align = Qt::AlignCenter});
+  r1Matches = AddListing(box, this, QStringLiteral("r1Matches"), {212, 406, 400, 180},
+                         QStringLiteral("DNA Segments of From Relative"));
+  r2Matches = AddListing(box, this, QStringLiteral("r2Matches"), {619, 406, 400, 180},
+                         QStringLiteral("DNA Segments of To Relative"));
+
+  btnClearChecks = ui::AddButton(box, this, QStringLiteral("btnClearChecks"), {212, 590, 120, 22},
+                                 QStringLiteral("Clear Checked"));
+  AutoCheck = ui::AddCheckBox(box, this, QStringLiteral("AutoCheck"), {361, 590, 119, 22}, QStringLiteral("Auto Check"),
+                              QStringLiteral("Automatically check boxes to merge"), true);
+  Label2 = ui::AddLabel(box, this, QStringLiteral("Label2"), {508, 590, 164, 20},
+                        QStringLiteral("From and To Relatives are:"),
+                        {.italic = true, .align = Qt::AlignRight | Qt::AlignVCenter});
+  btnSame = ui::AddRadioButton(box, this, QStringLiteral("btnSame"), {684, 590, 100, 20}, QStringLiteral("Same Person"));
+  btnOther = ui::AddRadioButton(box, this, QStringLiteral("btnOther"), {785, 590, 63, 20}, QStringLiteral("Other"));
+  btnOther->setToolTip(QStringLiteral("From relative is child, cousin, etc."));
+  for (QWidget* w : {static_cast<QWidget*>(btnSame), static_cast<QWidget*>(btnOther)})
+    w->setFont(ui::SystemFont(false, true));
+  btnSame->setChecked(true);
+  btnMergeRelatives = ui::AddButton(box, this, QStringLiteral("btnMergeRelatives"), {888, 590, 120, 22},
+                                    QStringLiteral("Merge"));
+
+  // ---- Handlers
+  FieldListBox->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
+    return FieldListBox_CellBackgroundPaint(g, row, column);
+  };
+  FieldListBox->CellAction = [this](int row, int column) { FieldListBox_CellAction(row, column); };
+  FieldListBox->CellClick = [this](int row, int column, int x, int y) { return FieldListBox_CellClick(row, column, x, y); };
+  MergeKeys->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
+    return MergeKeys_CellBackgroundPaint(g, row, column);
+  };
+  MergeKeys->CellTextPaint = [this](ui::CellGraphics& g, int row, int column, int, int) {
+    return MergeKeys_CellTextPaint(g, row, column);
+  };
+  MergeKeys->ConstructContextualMenu = [this](QMenu& m, int x, int y) { return MergeKeys_ConstructContextualMenu(m, x, y); };
+  MergeKeys->ContextualMenuAction = [this](QAction* a) { return MergeKeys_ContextualMenuAction(a); };
+  MergeFromList->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
+    return MergeFromList_CellBackgroundPaint(g, row, column);
+  };
+  MergeFromList->CellTextPaint = [this](ui::CellGraphics& g, int row, int column, int, int) {
+    return MergeFromList_CellTextPaint(g, row, column);
+  };
+  MergeFromList->Change = [this] { MergeFromList_Change(); };
+  btnMergeRelatives->MouseUp = [this](ui::CustomButton*, int, int) { btnMergeRelatives_MouseUp(); };
+  btnClearChecks->MouseUp = [this](ui::CustomButton*, int, int) { btnClearChecks_MouseUp(); };
+  btnOther->Action = [this](ui::CustomRadioButton*) { btnOther_Action(); };
+  btnSame->Action = [this](ui::CustomRadioButton*) { btnSame_Action(); };
+  Event_Open();
+}
+
+void MergeContainer::Event_Open() {
+  Fields.clear();
+  for (const FieldData& f : MergeMethods::MergeFields()) Fields.push_back(f);
+}
+
+void MergeContainer::showEvent(QShowEvent* e) {
+  PageContainer::showEvent(e);
+  if (opened_) return;
+  opened_ = true;
+  ResizeMyControls1->Init(this, 1025, 618);
 }
 
 void MergeContainer::resizeEvent(QResizeEvent* e) {
   PageContainer::resizeEvent(e);
-  MergeFromList->setGeometry(10, 10, 300, height() - 20);
+  if (opened_) ResizeMyControls1->SizAll(this);
 }
+
+// ------------------------------------------------------------ field grid
+
+bool MergeContainer::FieldListBox_CellBackgroundPaint(ui::CellGraphics& g, int row, int) {
+  if (!FieldListBox->IsRow(row)) return false;
+  Utilities::PaintBackground(*FieldListBox, row, g);
+  return true;
+}
+
+void MergeContainer::FieldListBox_CellAction(int row, int column) {
+  ui::ListBox& l = *FieldListBox;
+  if (!l.IsRow(row) || column != 1) return;
+  if (l.CellCheck(row, 1)) {
+    // Joining is unconditional: the separator stands even beside an empty value.
+    l.SetCell(row, 3, HasMerge(l.Cell(row, 0)) ? l.Cell(row, 2) + QLatin1Char(';') + l.Cell(row, 3) : l.Cell(row, 2));
+    l.SetCellBold(row, 3, true);
+  } else {
+    l.SetCell(row, 3, GetRelativeValue(MergeTo, l.RowTag(row).toString()));
+    l.SetCellBold(row, 3, false);
+  }
+}
+
+bool MergeContainer::FieldListBox_CellClick(int, int, int, int) { return false; }
+
+void MergeContainer::RestoreKeptValue(int row) {
+  FieldListBox->SetCell(row, 3, GetRelativeValue(MergeTo, FieldListBox->RowTag(row).toString()));
+  FieldListBox->SetCellCheck(row, 1, false);
+}
+
+void MergeContainer::ClearCheckMarks() {
+  if (FieldListBox->RowCount() == 0) return;
+  for (int i = 0; i < static_cast<int>(Fields.size()) && i < FieldListBox->RowCount(); ++i) {
+    RestoreKeptValue(i);
+    FieldListBox->SetCellBold(i, 3, false);
+  }
+}
+
+void MergeContainer::btnClearChecks_MouseUp() { ClearCheckMarks(); }
+
+void MergeContainer::btnOther_Action() {
+  if (!btnOther->isChecked()) {
+    RemoveLabel->setText(kMerged);
+    return;
+  }
+  AutoCheck->setChecked(false);
+  ClearCheckMarks();
+  RemoveLabel->setText(kRemoved);
+}
+
+void MergeContainer::btnSame_Action() {
+  if (!btnSame->isChecked()) return;
+  RemoveLabel->setText(kMerged);
+  AutoCheck->setChecked(true);
+  if (MergeFrom >= 0) LoadFromRelative(MergeFrom);
+}
+
+// ------------------------------------------------------ values and reset
+
+QString MergeContainer::GetRelativeValue(qint64 relativeId, const QString& fieldName) {
+  return MergeMethods::GetRelativeValue(relativeId, fieldName);
+}
+
+QString MergeContainer::GetRelativeNote(qint64 relativeId) { return MergeMethods::GetRelativeNote(relativeId); }
+
+QString MergeContainer::FormatMatchString(qint64 relativeId) { return MergeMethods::FormatMatchString(relativeId); }
+
+void MergeContainer::ResetMergeForm() {
+  MergeFrom = -1;
+  MergeTo = -1;
+  FieldListBox->DeleteAllRows();
+  MergeFromList->DeleteAllRows();
+  MergeKeys->DeleteAllRows();
+  FromRelative.reset();
+  ToRelative.reset();
+  r1Matches->setPlainText(QString());
+  r2Matches->setPlainText(QString());
+}
+
+// ----------------------------------------------------- the two relatives
+
+void MergeContainer::LoadToRelative(qint64 relativeId, const QString&, qint64) {
+  ResetMergeForm();
+  ToRelative = RelativeMethods::ToRelative(relativeId);
+  if (!ToRelative) return;
+  MergeTo = relativeId;
+  ui::ListBox& l = *FieldListBox;
+  for (const FieldData& f : Fields) {
+    if (f.FieldName.isEmpty()) {
+      const int row = l.AddRow({QString(), QString(), QString(), f.DisplayName});
+      l.SetCellBold(row, 3, true);
+      continue;
+    }
+    const int row = l.AddRow({f.DisplayName, QString(), QString(), GetRelativeValue(MergeTo, f.FieldName)});
+    l.SetCell(row, 4, f.isP2R ? QStringLiteral("True") : QStringLiteral("False"));
+    l.SetRowTag(row, f.FieldName);
+    l.SetCellCheckBox(row, 1, true);
+  }
+  r2Matches->setPlainText(FormatMatchString(MergeTo));
+}
+
+void MergeContainer::LoadFromListBox(const QString& name) {
+  MergeFromList->DeleteAllRows();
+  if (!SearchResults) return;
+  int select = -1;
+  std::vector<ui::ListBox::NewRow> rows;
+  for (int i = 0; i < SearchResults->RowCount(); ++i) {
+    const qint64 id = SearchResults->RowTag(i).toLongLong();
+    if (id == MergeTo || ProfileMethods::IsProfileRelative(id, false)) continue;
+    ui::ListBox::NewRow r;
+    r.cells = {SearchResults->Cell(i, 0), SearchResults->Cell(i, 1)};
+    r.tag = id;
+    if (r.cells[0].compare(name, Qt::CaseInsensitive) == 0) select = static_cast<int>(rows.size());
+    rows.push_back(std::move(r));
+  }
+  MergeFromList->AppendRows(std::move(rows));
+  MergeFromList->SetListIndex(select);
+}
+
+void MergeContainer::MergeFromList_Change() {
+  const int sel = MergeFromList->ListIndex();
+  if (!MergeFromList->IsRow(sel)) return;
+  for (int i = 0; i < FieldListBox->RowCount(); ++i) RestoreKeptValue(i);
+  MergeFrom = MergeFromList->RowTag(sel).toLongLong();
+  FromRelative = RelativeMethods::ToRelative(MergeFrom);
+  if (!FromRelative) return;
+  LoadFromRelative(MergeFrom);
+  if (RelativeContainer* page = Page()) page->LoadRelativeKeys(MergeFrom, MergeKeys);
+}
+
+void MergeContainer::LoadFromRelative(qint64 relativeId) {
+  FromRelative = RelativeMethods::ToRelative(relativeId);
+  if (!FromRelative) return;
+  MergeFrom = relativeId;
+  ui::ListBox& l = *FieldListBox;
+  if (l.RowCount() == 0) return;
+  const bool autoCheck = AutoCheck->isChecked();
+  for (int i = 0; i < static_cast<int>(Fields.size()) && i < l.RowCount(); ++i) {
+    const FieldData& f = Fields[i];
+    if (f.FieldName.isEmpty()) {
+      l.SetCell(i, 2, f.DisplayName);
+      l.SetCellBold(i, 2, true);
+      continue;
+    }
+    l.SetCell(i, 2, GetRelativeValue(MergeFrom, f.FieldName));
+    if (!autoCheck) continue;
+    const QString caption = l.Cell(i, 0);
+    // An empty kept value takes the candidate's.
+    if (l.Cell(i, 3).isEmpty() && !l.Cell(i, 2).isEmpty()) {
+      l.SetCellCheck(i, 1, true);
+      l.SetCell(i, 3, l.Cell(i, 2));
+      l.SetCellBold(i, 3, true);
+    }
+    // A joined field takes what the kept value does not already hold.
+    if (HasMerge(caption) && !l.Cell(i, 2).isEmpty() && !l.Cell(i, 3).contains(l.Cell(i, 2), Qt::CaseInsensitive)) {
+      l.SetCellCheck(i, 1, true);
+      l.SetCell(i, 3, l.Cell(i, 3).trimmed().isEmpty() ? l.Cell(i, 2) : l.Cell(i, 2) + QLatin1Char(';') + l.Cell(i, 3));
+      l.SetCellBold(i, 3, true);
+    }
+    // Ancestors only where the kept relative has none.
+    if (caption.contains(QLatin1String("Ahnentafel"), Qt::CaseInsensitive) &&
+        AhnentafelMethods::hasAhnentafel(MergeFrom) && !AhnentafelMethods::hasAhnentafel(MergeTo))
+      l.SetCellCheck(i, 1, true);
+  }
+  r1Matches->setPlainText(FormatMatchString(MergeFrom));
+}
+
+bool MergeContainer::MergeFromList_CellBackgroundPaint(ui::CellGraphics& g, int row, int) {
+  Utilities::PaintBackground(*MergeFromList, row, g);
+  return true;
+}
+
+bool MergeContainer::MergeFromList_CellTextPaint(ui::CellGraphics& g, int row, int) {
+  if (!MergeFromList->IsRow(row)) return false;
+  g.ForeColor = SourceMethods::ColorMe(MergeFromList->Cell(row, 1).toDouble());
+  const int sel = MergeFromList->ListIndex();
+  if (MergeFromList->IsRow(sel)) g.Bold = row == sel;
+  return false;
+}
+
+// --------------------------------------------------------------- the keys
+
+bool MergeContainer::MergeKeys_CellBackgroundPaint(ui::CellGraphics& g, int row, int) {
+  if (!MergeKeys->IsRow(row)) return false;
+  g.ForeColor = row % 2 == 0 ? App().ColorGrid : App().ColorWhite;
+  g.FillRect(0, 0, g.Width(), g.Height());
+  return true;
+}
+
+bool MergeContainer::MergeKeys_CellTextPaint(ui::CellGraphics& g, int row, int column) {
+  if (!MergeKeys->IsRow(row)) return false;
+  g.ForeColor = SourceMethods::ColorMe(MergeKeys->Cell(row, 1).toDouble());
+  if (column == 2 && MergeKeys->CellTag(row, 2).toBool()) {
+    g.Bold = true;
+    g.Underline = true;
+  }
+  return false;
+}
+
+bool MergeContainer::MergeKeys_ConstructContextualMenu(QMenu& base, int x, int y) {
+  if (MergeKeys->ListIndex() < 0) return false;
+  if (MergeKeys->RowAt(x, y) < 0) return true;  // handled, nothing offered
+  for (const char* item : {"Copy Key to Clipboard", "Copy All Keys to Clipboard", "Delete Source Key"})
+    ui::ListBox::AddMenuItem(base, QLatin1String(item));
+  return true;
+}
+
+bool MergeContainer::MergeKeys_ContextualMenuAction(QAction* item) {
+  const int sel = MergeKeys->ListIndex();
+  if (!item || !MergeKeys->IsRow(sel)) return false;
+  const qint64 keyId = MergeKeys->RowTag(sel).toLongLong();
+  const QString text = item->text();
+  if (text == QLatin1String("Copy Key to Clipboard")) {
+    Utilities::ToClipboard(MergeKeys->Cell(sel, 2));
+  } else if (text == QLatin1String("Copy All Keys to Clipboard")) {
+    const QString eol = QStringLiteral("\r\n");
+    const int candidate = MergeFromList->ListIndex();
+    QString all = (MergeFromList->IsRow(candidate) ? MergeFromList->Cell(candidate, 0) : QString()) +
+                  QStringLiteral(" keys") + eol;
+    for (int r = 0; r < MergeKeys->RowCount(); ++r)
+      all += MergeKeys->Cell(r, 0) + QLatin1Char(' ') + MergeKeys->Cell(r, 2) + eol;
+    Utilities::ToClipboard(all);
+  } else if (text == QLatin1String("Delete Source Key")) {
+    if (!Utilities::YesNo(this, QStringLiteral("Delete Source Key?"),
+                          QStringLiteral("Delete ") + MergeKeys->Cell(sel, 2) +
+                              QStringLiteral(" as a source key for this relative?"),
+                          QStringLiteral("Existing DNA Match Segments will be retained but on import a new relative "
+                                         "record will be assigned for this key.")))
+      return true;
+    RowSetPtr rs = App().GetData(QStringLiteral("Select * from MatchKeys where Id=?"), {keyId});
+    if (!rs || rs->AfterLastRow()) return true;
+    if (!rs->RemoveRow()) {
+      FileMethods::myDatabaseException(QString(), App().db->LastError(), false);
+      return true;
+    }
+    if (RelativeContainer* page = Page()) page->LoadRelativeKeys(MergeFrom, MergeKeys);
+  }
+  return true;
+}
+
+// ------------------------------------------------------------ the merge
+
+MergeChoice MergeContainer::CurrentChoice() const {
+  MergeChoice c;
+  c.mode = btnSame->isChecked() ? MergeChoice::Mode::SamePerson : MergeChoice::Mode::Other;
+  const ui::ListBox& l = *FieldListBox;
+  for (int r = 0; r < l.RowCount(); ++r) {
+    const QString flag = l.Cell(r, 4);
+    if (flag != QLatin1String("True") && flag != QLatin1String("False")) continue;
+    if (l.CellCheck(r, 1)) c.Ticked << l.RowTag(r).toString();
+  }
+  return c;
+}
+
+bool MergeContainer::MergeTheseTwo() {
+  if (FieldListBox->RowCount() == 0 || !ToRelative || ToRelative->AfterLastRow() || !FromRelative ||
+      FromRelative->AfterLastRow())
+    return false;
+  const qint64 from = MergeFrom, to = MergeTo;
+  // Never a relative into itself, nor a profile's own record away.
+  if (from == to || from < 0 || to < 0 || ProfileMethods::IsProfileRelative(from, false)) return false;
+  App().Main().SetWaitCursor(true);
+  for (int r = 0; r < FieldListBox->RowCount(); ++r)
+    if (FieldListBox->RowTag(r).toString() == QLatin1String("ContactEmail")) FieldListBox->SetCellCheck(r, 1, true);
+  const MergeMethods::MergeOutcome outcome = MergeMethods::MergeRelatives(from, to, CurrentChoice());
+  App().Main().SetWaitCursor(false);
+  if (outcome != MergeMethods::MergeOutcome::Merged) return false;
+  // Only a committed merge changes the lists.
+  App().Main().RelativeDeleted(from);
+  RemoveRowsOf(MergeFromList, from);
+  RemoveRowsOf(SearchResults, from);
+  if (SearchResults) {
+    for (int r = 0; r < SearchResults->RowCount(); ++r) {
+      if (SearchResults->RowTag(r).toLongLong() == to) {
+        SearchResults->SetListIndex(r);
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+void MergeContainer::btnMergeRelatives_MouseUp() {
+  MergeTheseTwo();
+  if (RelativeContainer* page = Page()) page->LoadRelativeRecord(page->RelativeId, -1);
+}
+
+void MergeContainer::AutoMerge(const RowSetPtr& from, const RowSetPtr& kept) {
+  if (!from || from->AfterLastRow() || !kept || kept->AfterLastRow()) return;
+  App().Main().SetWaitCursor(true);
+  LoadToRelative(kept->Column(QStringLiteral("Id")).IntegerValue(), QString(), -1);
+  LoadFromRelative(from->Column(QStringLiteral("Id")).IntegerValue());
+  MergeTheseTwo();
+  App().Main().SetWaitCursor(false);
+}
+
+// ------------------------------------------------------------ candidates
 
 void MergeContainer::AddMergeListRow(qint64 relativeId, qint64 shownRelativeId) {
   if (relativeId == shownRelativeId) return;
@@ -35,38 +484,17 @@ void MergeContainer::AddMergeListRow(qint64 relativeId, qint64 shownRelativeId) 
   MergeFromList->SetRowTag(row, relativeId);
 }
 
-void MergeContainer::LoadFromListBox(const QString& name) {
-  MergeFromList->DeleteAllRows();
-  if (!SearchResults) return;
-  int select = -1;
-  for (int i = 0; i < SearchResults->RowCount(); ++i) {
-    const qint64 id = SearchResults->RowTag(i).toLongLong();
-    if (ProfileMethods::IsProfileRelative(id, false) || id == MergeTo) continue;
-    const int row = MergeFromList->AddRow({SearchResults->Cell(i, 0), SearchResults->Cell(i, 1)});
-    MergeFromList->SetRowTag(row, id);
-    if (SearchResults->Cell(i, 0) == name) select = row;
-  }
-  MergeFromList->SetListIndex(select);
-}
-
 void MergeContainer::SetupMerge(const std::vector<qint64>& relativeIds) {
   MainFrame* frame = MainFrame::Instance();
   if (!frame) return;
   RelativeContainer* page = frame->RelativePage();
   if (frame->CurrentPage() != 3) frame->SelectPage(3);
+  page->RelativeTabs->setCurrentIndex(4);
   page->RelativeList->DeleteAllRows();
-  MergeFromList->DeleteAllRows();
   ResetMergeForm();
   const auto& profile = App().Main().CurrentProfile;
   // One read per relative keeps the order given.
   for (qint64 id : relativeIds)
     for (const RelativePageData::ResultRow& r : RelativePageData::SearchResultRows({id}, true, profile ? profile->Id : -1))
       page->AddRelativeListRow(r, false);
-  if (page->RelativeTabs->currentIndex() == 4) {
-    LoadToRelative(page->RelativeId, QString(), -1);
-    LoadFromListBox(QString());
-  } else {
-    page->RelativeTabs->setCurrentIndex(4);
-  }
-  SetupMerge();
 }

@@ -1,14 +1,29 @@
 #pragma once
 // The merge panel on the relative page: the relative shown is kept and a
-// candidate from the search results is merged into it. The candidate list
-// is built here; the merge form and the merge itself come with their own
-// subsystem.
+// candidate from the search results is folded into it. The grid shows both
+// records field by field; the ticks say what the kept record takes over.
+// The merge itself is MergeMethods::MergeRelatives, one transaction.
 
 #include <QString>
 #include <vector>
 
+#include "core/Database.h"
+#include "model/MergeMethods.h"
 #include "pages/PageContainer.h"
 #include "ui/ListBox.h"
+
+class QLabel;
+class QMenu;
+class QAction;
+class QPlainTextEdit;
+
+namespace ui {
+class CustomButton;
+class CustomCheckBox;
+class CustomRadioButton;
+class FramedRectangle;
+class ResizeMyControls;
+}  // namespace ui
 
 class MergeContainer : public PageContainer {
   Q_OBJECT
@@ -16,31 +31,85 @@ class MergeContainer : public PageContainer {
  public:
   explicit MergeContainer(QWidget* parent = nullptr);
 
+  // ---- Controls
+  ui::FramedRectangle* BoxMerge = nullptr;
+  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
+  ui::ListBox* FieldListBox = nullptr;
+  ui::FramedRectangle* Rectangle26 = nullptr;
+  ui::ListBox* MergeKeys = nullptr;
+  ui::ListBox* MergeFromList = nullptr;
+  QPlainTextEdit* r1Matches = nullptr;
+  QPlainTextEdit* r2Matches = nullptr;
+  ui::CustomButton* btnMergeRelatives = nullptr;
+  ui::CustomButton* btnClearChecks = nullptr;
+  ui::CustomRadioButton* btnOther = nullptr;
+  ui::CustomRadioButton* btnSame = nullptr;
+  QLabel* Label2 = nullptr;
+  ui::CustomCheckBox* AutoCheck = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* RemoveLabel = nullptr;
+  QLabel* Label5 = nullptr;
+
   // The host page's search results, from which the candidates are taken.
   ui::ListBox* SearchResults = nullptr;
 
+  // ---- Event handlers
+  bool FieldListBox_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  void FieldListBox_CellAction(int row, int column);
+  bool FieldListBox_CellClick(int row, int column, int x, int y);
+  bool MergeKeys_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  bool MergeKeys_CellTextPaint(ui::CellGraphics& g, int row, int column);
+  bool MergeKeys_ContextualMenuAction(QAction* item);
+  bool MergeKeys_ConstructContextualMenu(QMenu& base, int x, int y);
+  bool MergeFromList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  bool MergeFromList_CellTextPaint(ui::CellGraphics& g, int row, int column);
+  void MergeFromList_Change();
+  void btnMergeRelatives_MouseUp();
+  void btnClearChecks_MouseUp();
+  void btnOther_Action();
+  void btnSame_Action();
+  void Event_Open();
+
+  // ---- Methods
   // A candidate row unless it is the relative shown or has no row.
   void AddMergeListRow(qint64 relativeId, qint64 shownRelativeId);
+  // Loads both records and merges them with the mode the panel shows.
+  void AutoMerge(const RowSetPtr& from, const RowSetPtr& kept);
+  void ClearCheckMarks();
+  QString FormatMatchString(qint64 relativeId);
+  QString GetRelativeNote(qint64 relativeId);
+  QString GetRelativeValue(qint64 relativeId, const QString& fieldName);
   // The candidates again from the search results: every row that is not a
-  // profile's own relative nor MergeTo; the last row named name selected.
+  // profile's own relative nor MergeTo; the last row named name (letter
+  // case ignored) selected.
   void LoadFromListBox(const QString& name);
-
-  // Scaffolding for the merge panel.
-  virtual void LoadToRelative(qint64 relativeId, const QString& text, qint64 candidate) {
-    Q_UNUSED(text);
-    Q_UNUSED(candidate);
-    MergeTo = relativeId;
-  }
-  virtual void ResetMergeForm() {}
-  virtual void SetupMerge() {}
-  // Shows the relative page's merge panel with the relatives, in this
-  // order, as its search results, from which the merge is chosen.
+  void LoadFromRelative(qint64 relativeId);
+  // Resets the panel and loads the kept relative; text and row are unused.
+  virtual void LoadToRelative(qint64 relativeId, const QString& text, qint64 row);
+  // Merges the candidate into the kept relative as the grid says; true when
+  // it was merged.
+  bool MergeTheseTwo();
+  virtual void ResetMergeForm();
+  // Shows the relative page's merge tab with the relatives, in this order,
+  // as its search results, from which the merge is chosen.
   void SetupMerge(const std::vector<qint64>& relativeIds);
 
+  // The choice the grid and the mode buttons make.
+  MergeChoice CurrentChoice() const;
+
+  // ---- State
+  std::vector<FieldData> Fields;
   qint64 MergeFrom = -1;
   qint64 MergeTo = -1;
-  ui::ListBox* MergeFromList = nullptr;
+  RowSetPtr FromRelative;
+  RowSetPtr ToRelative;
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  // Column 3 from the kept record, in normal weight, and the box clear.
+  void RestoreKeptValue(int row);
+  bool opened_ = false;
 };

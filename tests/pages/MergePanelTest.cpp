@@ -1,0 +1,274 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+#include "../model/MergeTestSupport.h"
+#include "TestSupport.h"
+#include "model/Profile.h"
+#include "model/SourceMethods.h"
+#include "pages/merge/MergeContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "shell/ShellFixture.h"
+#include "ui/CustomControls.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+// The Merge tab of the relative page in the real main window: T is kept,
+// F is the other record of the same person.
+class MergePanelTest : public ProjectShellTest {
+ protected:
+  void SetUp() override {
+    ProjectShellTest::SetUp();
+    own = Person("Profile Person", 1);
+    profile = Add("Profiles", DatabaseRow().Set("Name", "Profile").Set("ProfileInitials", "PP").Set("RelativeId", own));
+    App().db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
+    Link(own);
+    App().Main().SetCurrentProfile(profile);
+    App().AppLoaded = true;
+    page = frame->RelativePage();
+    panel = page->MergeRelatives;
+    T = Person("A. Smith", 2);
+    F = Person("Ann Smith", 1);
+    Link(T);
+    Link(F);
+  }
+
+  qint64 Person(const QString& name, qint64 source) {
+    return Add("Relatives", DatabaseRow()
+                                .Set("RelativeName", name)
+                                .Set("DataSource", source)
+                                .Set("Status", 0)
+                                .Set("StatusDate", "2025-03-14")
+                                .Set("isProfileRelative", false));
+  }
+  void Link(qint64 relative) {
+    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", relative).Set("Side", "?"));
+  }
+  void Set(qint64 id, const QString& column, const QVariant& value) {
+    ASSERT_TRUE(App().db->Execute(QStringLiteral("Update Relatives set %1 = ? where Id = ?").arg(column), {value, id}));
+  }
+  // The relatives as search results, the kept one opened, the candidate chosen.
+  void Open(const std::vector<qint64>& listed, qint64 kept, qint64 candidate = -1) {
+    panel->SetupMerge(listed);
+    ASSERT_EQ(page->RelativeTabs->currentIndex(), 4);
+    SelectTagged(page->RelativeList, kept);
+    ASSERT_EQ(panel->MergeTo, kept);
+    if (candidate >= 0) SelectTagged(panel->MergeFromList, candidate);
+    QApplication::processEvents();
+  }
+  static void SelectTagged(ui::ListBox* list, qint64 id) {
+    for (int r = 0; r < list->RowCount(); ++r)
+      if (list->RowTag(r).toLongLong() == id) return list->SetListIndex(r);
+    ADD_FAILURE() << "no row tagged " << id;
+  }
+  static QList<qint64> Tags(ui::ListBox* list) {
+    QList<qint64> tags;
+    for (int r = 0; r < list->RowCount(); ++r) tags << list->RowTag(r).toLongLong();
+    return tags;
+  }
+  int Row(const QString& field) {
+    for (int r = 0; r < panel->FieldListBox->RowCount(); ++r)
+      if (panel->FieldListBox->RowTag(r).toString() == field) return r;
+    return -1;
+  }
+  // A click on the tick box, as the user makes it.
+  void ClickTick(const QString& field) {
+    ui::ListBox* l = panel->FieldListBox;
+    const QRect cell = l->visualRect(l->model()->index(Row(field), 1));
+    const QPointF at(cell.left() + 6, cell.center().y());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, l->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(l->viewport(), &e);
+    }
+  }
+  bool Ticked(const QString& field) { return panel->FieldListBox->CellCheck(Row(field), 1); }
+  QString Kept(const QString& field) { return panel->FieldListBox->Cell(Row(field), 3); }
+  bool Bold(const QString& field) { return panel->FieldListBox->CellBold(Row(field), 3); }
+  static void Click(ui::CustomButton* b) { b->MouseUp(b, 1, 1); }
+
+  MessageRecorder messages;
+  RelativeContainer* page = nullptr;
+  MergeContainer* panel = nullptr;
+  qint64 own = 0, profile = 0, T = 0, F = 0;
+};
+
+TEST_F(MergePanelTest, ChoosingTheCandidateTicksWhatTheKeptRecordLacks) {
+  Set(F, "ContactName", "Ann");
+  Set(T, "SurnameList", "Smithson;Brown");
+  Set(F, "SurnameList", "smith");
+  Set(T, "FamilyLocations", "   ");
+  Set(F, "FamilyLocations", "Smith");
+  Set(F, "Ethnicity", "Irish");
+  Set(T, "Ethnicity", "Scottish");
+  Add("Ahnentafels", DatabaseRow().Set("RelativeId", F).Set("Seq", 1).Set("Name", "Ann"));
+  Open({T, F}, T, F);
+  ASSERT_EQ(panel->MergeFrom, F);
+  ASSERT_EQ(panel->FieldListBox->RowCount(), 13);
+  struct Case {
+    const char* field;
+    bool ticked;
+    const char* kept;
+    bool bold;
+  };
+  for (const Case& c : {Case{"ContactName", true, "Ann", true}, Case{"SurnameList", false, "Smithson;Brown", false},
+                        Case{"FamilyLocations", true, "Smith", true}, Case{"Ethnicity", false, "Scottish", false},
+                        Case{"Ahnentafel", true, "False", false}}) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(Ticked(c.field), c.ticked);
+    EXPECT_EQ(Kept(c.field).toStdString(), c.kept);
+    EXPECT_EQ(Bold(c.field), c.bold);
+  }
+  EXPECT_EQ(panel->FieldListBox->Cell(Row("Ahnentafel"), 4), "True");
+  EXPECT_EQ(panel->FieldListBox->Cell(Row("Ethnicity"), 4), "False");
+  EXPECT_EQ(panel->FieldListBox->Cell(Row("Ethnicity"), 2), "Irish");
+  EXPECT_TRUE(panel->r1Matches->toPlainText().isEmpty());
+
+  // "Other" clears every tick; "Same Person" ticks again.
+  panel->btnOther->setChecked(true);
+  EXPECT_EQ(panel->RemoveLabel->text(), "DNA Segments to be Removed");
+  EXPECT_FALSE(panel->AutoCheck->isChecked());
+  for (const char* f : {"ContactName", "FamilyLocations", "Ahnentafel"}) EXPECT_FALSE(Ticked(f)) << f;
+  EXPECT_EQ(Kept("ContactName"), "");
+  EXPECT_FALSE(Bold("ContactName"));
+  panel->btnSame->setChecked(true);
+  EXPECT_EQ(panel->RemoveLabel->text(), "DNA Segments to be Merged");
+  EXPECT_TRUE(Ticked("ContactName"));
+  EXPECT_TRUE(Ticked("Ahnentafel"));
+}
+
+TEST_F(MergePanelTest, TickingAJoinedRowJoinsAndUntickingRestoresTheStoredValue) {
+  Set(T, "SurnameList", "Brown");
+  Set(F, "SurnameList", "Smith;Jones");
+  Set(T, "RelativeName", "A. Smith");
+  panel->AutoCheck->setChecked(false);
+  Open({T, F}, T, F);
+  ASSERT_FALSE(Ticked("SurnameList"));
+  ClickTick("SurnameList");
+  EXPECT_TRUE(Ticked("SurnameList"));
+  EXPECT_EQ(Kept("SurnameList"), "Smith;Jones;Brown");
+  EXPECT_TRUE(Bold("SurnameList"));
+  ClickTick("SurnameList");
+  EXPECT_EQ(Kept("SurnameList"), "Brown");
+  EXPECT_FALSE(Bold("SurnameList"));
+  ClickTick("SurnameList");
+  EXPECT_EQ(Kept("SurnameList"), "Smith;Jones;Brown");
+  ClickTick("RelativeName");
+  EXPECT_EQ(Kept("RelativeName"), "Ann Smith");
+  Click(panel->btnClearChecks);
+  EXPECT_FALSE(Ticked("SurnameList"));
+  EXPECT_EQ(Kept("RelativeName"), "A. Smith");
+  EXPECT_FALSE(Bold("RelativeName"));
+}
+
+TEST_F(MergePanelTest, CandidatesLeaveOutTheKeptAndProfileRecordsAndTheLastNameMatchIsChosen) {
+  const qint64 f2 = Person("ANN SMITH", 1);
+  Link(f2);
+  Open({T, own, F, f2}, T);
+  EXPECT_EQ(Tags(panel->MergeFromList), QList<qint64>({F, f2}));
+  panel->LoadFromListBox("ann smith");
+  EXPECT_EQ(panel->MergeFromList->ListIndex(), 1);
+  EXPECT_EQ(panel->MergeFrom, f2);
+  // A merge into itself or of a profile's own record writes nothing.
+  panel->MergeFrom = T;
+  EXPECT_FALSE(panel->MergeTheseTwo());
+  panel->MergeFrom = own;
+  panel->FromRelative = App().db->Select("Select * from Relatives where Id = ?", {own});
+  EXPECT_FALSE(panel->MergeTheseTwo());
+  EXPECT_EQ(Count("Select count(*) from Relatives"), 4);
+}
+
+TEST_F(MergePanelTest, MergeFoldsTheCandidateAndReloadsTheKeptRelative) {
+  Set(F, "ContactName", "Ann");
+  Open({T, F}, T, F);
+  Click(panel->btnMergeRelatives);
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {F}), 0);
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ? and ContactName = 'Ann' and DataSource = 0", {T}), 1);
+  EXPECT_EQ(Tags(page->RelativeList), QList<qint64>({T}));
+  EXPECT_EQ(page->RelativeList->ListIndex(), 0);
+  EXPECT_EQ(page->RelativeId, T);
+  EXPECT_EQ(panel->MergeTo, T);
+  EXPECT_EQ(panel->MergeFromList->RowCount(), 0);
+  EXPECT_EQ(panel->FieldListBox->RowCount(), 13);
+
+  // Without a candidate the button only reloads the page.
+  const auto before = DigestTables();
+  Click(panel->btnMergeRelatives);
+  panel->ResetMergeForm();
+  Click(panel->btnMergeRelatives);
+  EXPECT_EQ(ChangedTables(before, DigestTables()), QStringList());
+}
+
+TEST_F(MergePanelTest, AFailedMergeChangesNoRowAndNoList) {
+  Open({T, F}, T, F);
+  ASSERT_TRUE(App().db->Execute(
+      "CREATE TEMP TRIGGER injected BEFORE DELETE ON Relatives BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+  const auto before = DigestTables();
+  Click(panel->btnMergeRelatives);
+  EXPECT_EQ(ChangedTables(before, DigestTables()), QStringList());
+  EXPECT_EQ(messages->Texts(), QStringList({" Database Error: injected"}));
+  EXPECT_EQ(Tags(page->RelativeList), QList<qint64>({T, F}));
+  EXPECT_EQ(Tags(panel->MergeFromList), QList<qint64>({F}));
+  App().db->Execute("DROP TRIGGER injected");
+}
+
+TEST_F(MergePanelTest, TheCandidatesKeysCanBeCopiedAndOneDetached) {
+  const qint64 k1 = Add("MatchKeys", DatabaseRow().Set("MatchSource", 1).Set("MatchKey", "kit-1").Set("MatchName", "Ann")
+                                         .Set("RelativeId", F).Set("isPrimaryKey", true));
+  Add("MatchKeys", DatabaseRow().Set("MatchSource", 2).Set("MatchKey", "kit-2").Set("MatchName", "Ann")
+                       .Set("RelativeId", F).Set("isPrimaryKey", false));
+  Open({T, F}, T, F);
+  ui::ListBox* keys = panel->MergeKeys;
+  ASSERT_EQ(keys->RowCount(), 2);
+  keys->SetListIndex(0);
+  QAction copyAll("Copy All Keys to Clipboard");
+  panel->MergeKeys_ContextualMenuAction(&copyAll);
+  const QString s1 = SourceMethods::ToSourceShortName(1), s2 = SourceMethods::ToSourceShortName(2);
+  QStringList lines = {s1 + " kit-1", s2 + " kit-2"};
+  lines.sort(Qt::CaseInsensitive);
+  EXPECT_EQ(QApplication::clipboard()->text(), "Ann Smith keys\r\n" + lines.join("\r\n") + "\r\n");
+
+  SelectTagged(keys, k1);
+  QAction remove("Delete Source Key");
+  messages->yesNoAnswers = {false};
+  panel->MergeKeys_ContextualMenuAction(&remove);
+  EXPECT_EQ(Count("Select count(*) from MatchKeys where RelativeId = ?", {F}), 2);
+  messages->yesNoAnswers = {true};
+  panel->MergeKeys_ContextualMenuAction(&remove);
+  EXPECT_EQ(Count("Select count(*) from MatchKeys where Id = ?", {k1}), 0);
+  EXPECT_EQ(Count("Select count(*) from MatchKeys where RelativeId = ?", {F}), 1);
+  EXPECT_EQ(keys->RowCount(), 1);
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {F}), 1);
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown.back().message, "Delete kit-1 as a source key for this relative?");
+  EXPECT_EQ(Tags(panel->MergeFromList), QList<qint64>({F}));
+
+  // A key deleted elsewhere meanwhile: nothing is deleted, the list stays.
+  keys->SetListIndex(0);
+  App().db->Execute("Delete from MatchKeys where Id = ?", {keys->RowTag(0)});
+  keys->SetCell(0, 2, "stale");
+  messages->yesNoAnswers = {true};
+  panel->MergeKeys_ContextualMenuAction(&remove);
+  EXPECT_EQ(keys->RowCount(), 1);
+  EXPECT_EQ(keys->Cell(0, 2), "stale");
+}
+
+TEST_F(MergePanelTest, AutoMergeAndAKeptRelativeThatIsGone) {
+  Set(F, "MaternalHaplogroup", "H1a");
+  panel->AutoMerge(App().db->Select("Select * from Relatives where Id = ?", {F}),
+                   App().db->Select("Select * from Relatives where Id = ?", {T}));
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {F}), 0);
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ? and MaternalHaplogroup = 'H1a'", {T}), 1);
+
+  panel->LoadToRelative(F, QString(), -1);
+  EXPECT_EQ(panel->MergeTo, -1);
+  EXPECT_EQ(panel->FieldListBox->RowCount(), 0);
+  EXPECT_FALSE(panel->MergeTheseTwo());
+}
+
+}  // namespace
