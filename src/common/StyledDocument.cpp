@@ -90,7 +90,13 @@ void SetPlain(QTextDocument& doc, const Span& span) {
 void Append(QTextDocument& doc, const QString& text) {
   QTextCursor c(&doc);
   c.movePosition(QTextCursor::End);
-  c.insertText(text);
+  // Appended text is plain in the font at the end: the sections format
+  // their headings themselves, and a bold heading must not run on.
+  QTextCharFormat f = c.charFormat();
+  f.setFontWeight(QFont::Normal);
+  f.setFontItalic(false);
+  f.setFontUnderline(false);
+  c.insertText(text, f);
 }
 
 int EndPosition(const QTextDocument& doc) { return std::max(0, doc.characterCount() - 1); }

@@ -37,7 +37,7 @@ bool SetAlignment(QTextDocument& doc, int index, const QString& letter);
 void SwitchOn(QTextDocument& doc, const Span& span, bool bold, bool italic, bool underline);
 // Bold, italic and underline off over a range.
 void SetPlain(QTextDocument& doc, const Span& span);
-// Adds text at the very end; "\n" starts a new paragraph.
+// Adds plain text at the very end; "\n" starts a new paragraph.
 void Append(QTextDocument& doc, const QString& text);
 // The last position a caret can take.
 int EndPosition(const QTextDocument& doc);
