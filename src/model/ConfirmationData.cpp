@@ -189,7 +189,7 @@ std::vector<ListRow> SegmentRelatives(const QString& group) {
           "Left Outer Join ProfileToRelative on ProfileToRelative.RelativeId = ProfileToMatches.RelativeId "
           "and ProfileToRelative.ProfileId = ProfileToMatches.ProfileId "
           "Left Outer Join Relatives on Relatives.Id = ProfileToMatches.RelativeId "
-          "where ProfileToMatches.ProfileId = ? and ProfileToMatches.isConfirmed <> 0 "
+          "where ProfileToMatches.ProfileId = ? and (ProfileToMatches.isConfirmed > 0 or ProfileToMatches.isConfirmed < 0) "
           "and lower(ProfileToMatches.GroupName) = lower(?) order by ProfileToMatches.Id, ProfileToRelative.Id"),
       {p->Id, group});
   if (!rs) return rows;
@@ -261,7 +261,7 @@ std::vector<ListRow> TriangulatedSegments(qint64 relativeId, const QStringList& 
                      "Matches.Chr, Matches.StartPoint, Matches.EndPoint, Matches.cMs, Relatives.RelativeName "
                      "from ProfileToMatches Cross Join Matches on ProfileToMatches.MatchId = Matches.Id "
                      "Left Outer Join Relatives on Relatives.Id = ProfileToMatches.RelativeId "
-                     "where ProfileToMatches.ProfileId = ? and ProfileToMatches.isConfirmed <> 0 "
+                     "where ProfileToMatches.ProfileId = ? and (ProfileToMatches.isConfirmed > 0 or ProfileToMatches.isConfirmed < 0) "
                      "order by Matches.Chr, Matches.StartPoint, ProfileToMatches.Id"),
       {p->Id});
   if (!rs) return rows;
@@ -297,11 +297,26 @@ std::vector<qint64> CommonICWRelatives(const std::vector<qint64>& selected) {
   };
   QSet<qint64> common = icws(selected.front());
   for (size_t i = 1; i < selected.size() && !common.isEmpty(); ++i) common.intersect(icws(selected[i]));
-  const std::vector<qint64> linked = ProfileMethods::GetProfileRelatives(p->Id, false);
-  const QSet<qint64> profile(linked.begin(), linked.end());
+  // Only the profile's relatives: the few candidates are looked up, not
+  // the profile's tens of thousands of links read.
+  std::vector<qint64> candidates(common.begin(), common.end());
+  std::sort(candidates.begin(), candidates.end());
   std::vector<qint64> out;
-  for (qint64 id : common)
-    if (profile.contains(id)) out.push_back(id);
+  constexpr size_t kChunk = 998;
+  for (size_t from = 0; from < candidates.size(); from += kChunk) {
+    const size_t to = std::min(candidates.size(), from + kChunk);
+    Params params{p->Id};
+    QStringList marks;
+    for (size_t i = from; i < to; ++i) {
+      params << candidates[i];
+      marks << QStringLiteral("?");
+    }
+    RowSetPtr rs = App().GetData(QStringLiteral("Select distinct RelativeId from ProfileToRelative where ProfileId = ? "
+                                                "and RelativeId in (%1)")
+                                     .arg(marks.join(QLatin1Char(','))),
+                                 params);
+    for (int i = 0; rs && i < rs->RowCount(); ++i) out.push_back(rs->At(i, 0).IntegerValue());
+  }
   std::sort(out.begin(), out.end());
   return out;
 }

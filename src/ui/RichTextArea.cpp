@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "ui/Look.h"
+#include "ui/SpellHighlighter.h"
 
 namespace ui {
 
@@ -27,6 +28,7 @@ RichTextArea::RichTextArea(QWidget* parent) : QTextEdit(parent) {
   p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
   p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
   setPalette(p);
+  AddSpellChecking(this);
 }
 
 std::unique_ptr<QMenu> RichTextArea::BuildContextualMenu(const QPoint& pos) {

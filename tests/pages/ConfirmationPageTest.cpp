@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 
 #include "TestSupport.h"
@@ -308,6 +309,10 @@ TEST_F(ConfirmationPageTest, FamilyGroupModeAndSharedMatches) {
 
 TEST_F(ConfirmationPageTest, UnsavedReportsAreNotDroppedUnasked) {
   OpenFromAncestors("Smith-Jones");
+  // Spell marks are no change.
+  for (QObject* child : page->Narrative->document()->children())
+    if (auto* h = qobject_cast<QSyntaxHighlighter*>(child)) h->rehighlight();
+  EXPECT_FALSE(page->hasChanged);
   frame->SelectPage(3);
   frame->SelectPage(10);
   QTextCursor c(page->Narrative->document());

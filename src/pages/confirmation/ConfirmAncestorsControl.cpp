@@ -376,18 +376,26 @@ void ConfirmAncestorsControl::LoadNarrative() {
   QTextCursor c = Narrative->textCursor();
   SD::CaretToStart(c);
   Narrative->setTextCursor(c);
+  Narrative->document()->setModified(false);
   hasChanged = false;
 }
 
 void ConfirmAncestorsControl::ClearDocument() {
+  // Emptying a report is a change of it.
+  const bool hadText = !Narrative->document()->isEmpty();
   Narrative->clear();
+  if (hadText) hasChanged = true;
   RelativeListBox->DeleteAllRows();
   SegmentListBox->DeleteAllRows();
   Msg->clear();
   GroupNames.clear();
 }
 
-void ConfirmAncestorsControl::Narrative_TextChange() { hasChanged = true; }
+// Spell marks signal a change of contents too, but never modify the
+// document; every edit does, styles included.
+void ConfirmAncestorsControl::Narrative_TextChange() {
+  if (Narrative->document()->isModified()) hasChanged = true;
+}
 
 bool ConfirmAncestorsControl::Narrative_ConstructContextualMenu(QMenu& base, int, int) {
   base.addAction(QStringLiteral("Signature"));
@@ -416,6 +424,7 @@ void ConfirmAncestorsControl::btnSave_MouseUp() {
   QTextCursor c = Narrative->textCursor();
   c.setPosition(SD::Paragraph(doc, SD::ParagraphCount(doc)).start);
   Narrative->setTextCursor(c);
+  Narrative->document()->setModified(false);
   hasChanged = false;
 }
 

@@ -138,6 +138,7 @@ void DocumentationControl::LoadNarrative(qint64 seq, const QString& group) {
   SD::CaretToStart(c);
   Narrative->setTextCursor(c);
   documentOpen_ = true;
+  Narrative->document()->setModified(false);
   hasChanged = false;
 }
 
@@ -150,12 +151,17 @@ void DocumentationControl::OnProfileChange() {
   Seq = -1;
   WorkingId = -1;
   documentOpen_ = false;
+  Narrative->document()->setModified(false);
   hasChanged = false;  // nothing is open that could be saved
   MainFrame* main = MainFrame::Instance();
   if (main && main->CurrentPage() == 11) main->SelectPage(4);
 }
 
-void DocumentationControl::Narrative_TextChange() { hasChanged = true; }
+// Spell marks signal a change of contents too, but never modify the
+// document; every edit does, styles included.
+void DocumentationControl::Narrative_TextChange() {
+  if (Narrative->document()->isModified()) hasChanged = true;
+}
 
 // ---- Formatting
 
@@ -215,6 +221,7 @@ void DocumentationControl::btnSave_MouseUp() {
     c.setPosition(SD::Paragraph(doc, SD::ParagraphCount(doc)).start);
     Narrative->setTextCursor(c);
   }
+  doc.setModified(false);
   hasChanged = false;
 }
 
