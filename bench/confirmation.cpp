@@ -103,6 +103,21 @@ void BM_AddGroupsOnEntry1(benchmark::State& state) {
   state.counters["groups+relatives"] = static_cast<double>(n);
 }
 
+void BM_AssociatedGroups(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(C::AssociatedGroups(1).size());
+}
+
+void BM_SegmentRelatives(benchmark::State& state) {
+  const QString group = C::ReturnGroupName(1);
+  for (auto _ : state) benchmark::DoNotOptimize(C::SegmentRelatives(group).size());
+}
+
+void BM_CommonICW(benchmark::State& state) {
+  size_t n = 0;
+  for (auto _ : state) n = C::CommonICWRelatives(g_icwPair).size();
+  state.counters["common"] = static_cast<double>(n);
+}
+
 void BM_SegmentFill(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
@@ -183,6 +198,9 @@ int main(int argc, char** argv) {
               static_cast<long long>(g_rtf.size()));
 
   benchmark::RegisterBenchmark("AddGroups/entry1", BM_AddGroupsOnEntry1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("AddGroups/AssociatedGroups", BM_AssociatedGroups)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("AddGroups/SegmentRelatives", BM_SegmentRelatives)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("DisplayICWRelatives/CommonICWRelatives", BM_CommonICW)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("SegmentFill/mostSegments", BM_SegmentFill)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("SegmentSelfJoin/mostSegments", BM_SegmentSelfJoin)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("DisplayICWRelatives/topPair", BM_DisplayICWRelatives)->Unit(benchmark::kMillisecond);
