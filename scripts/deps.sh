@@ -2,7 +2,7 @@
 # machine lacks, with apt-get.
 tarnwick_install_deps() {
   local want=(g++ cmake ninja-build pkg-config qt6-base-dev libsqlcipher-dev libgtest-dev libgmock-dev
-              libbenchmark-dev xvfb xauth ccache "$@")
+              libbenchmark-dev xvfb xauth ccache libhunspell-dev hunspell-en-us "$@")
   local missing=()
   for p in "${want[@]}"; do
     # Only a package that is installed counts; one removed with its

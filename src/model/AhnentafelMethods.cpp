@@ -355,15 +355,15 @@ QString SetAhnentafelField(qint64 rowId, const QString& column, const QString& v
   return value;
 }
 
-void UpdateDocumentPointers(const QString& groupName, qint64 workingKey, qint64 narrativeKey) {
+bool UpdateDocumentPointers(const QString& groupName, qint64 workingKey, qint64 narrativeKey, bool showError) {
   const auto& current = App().Main().CurrentProfile;
   // A pointer of no profile (just after a database switch) would never be read.
-  if (!current || current->Id < 0 || !App().db) return;
+  if (!current || current->Id < 0 || !App().db) return false;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select * from DocumentPointers where ProfileId = ? and lower(GroupName) = lower(?)"),
       {current->Id, groupName});
   // A failed read is not a missing row: adding one would duplicate the pointer.
-  if (!rs && App().db->LastFailed()) return;
+  if (!rs && App().db->LastFailed()) return false;
   bool ok = false;
   if (rs) {
     rs->EditRow();
@@ -378,9 +378,10 @@ void UpdateDocumentPointers(const QString& groupName, qint64 workingKey, qint64 
         .Set(QStringLiteral("NarrativeKey"), narrativeKey >= 0 ? narrativeKey : qint64(-1));
     ok = App().db->AddRow(QStringLiteral("DocumentPointers"), row) >= 0;
   }
-  if (!ok) {
+  if (!ok && showError) {
     Utilities::ShowMsg(App().Main().Window(), QStringLiteral("UpdateDocumentPointers ") + App().db->ErrorMessage());
   }
+  return ok;
 }
 
 RowSetPtr ToAncestor(Database* gedcomDb, qint64 ancestorId, bool byRowId) {

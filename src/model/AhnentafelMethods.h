@@ -74,8 +74,10 @@ QStringList toSurnames(qint64 relativeId);
 // empty text after a database error or for a column the table lacks.
 QString SetAhnentafelField(qint64 rowId, const QString& column, const QString& value);
 // Adds or updates the current profile's document pointers of the group; a
-// negative key leaves its column as it is.
-void UpdateDocumentPointers(const QString& groupName, qint64 workingKey, qint64 narrativeKey);
+// negative key leaves its column as it is. False when nothing could be
+// written; the error is shown unless a caller that rolls back reports it.
+bool UpdateDocumentPointers(const QString& groupName, qint64 workingKey, qint64 narrativeKey,
+                            bool showError = true);
 // An ancestor of the GEDCOM working database: by its row Id, or by its
 // GEDCOM id. Null without a current profile object, without a working
 // database, on a failed read or when no row matches.

@@ -6,6 +6,7 @@
 #include "common/ListRoutines.h"
 #include "common/Messages.h"
 #include "core/App.h"
+#include "model/SourceMethods.h"
 #include "ui/Dialogs.h"
 #include "ui/ListBox.h"
 
@@ -23,6 +24,18 @@ void PaintBackground(ui::ListBox& list, int row, ui::CellGraphics& g) {
   if (!colour) return;
   g.ForeColor = *colour;
   g.FillRect(0, 0, g.Width(), g.Height());
+}
+
+bool PaintSourceRowBackground(ui::ListBox& list, ui::CellGraphics& g, int row) {
+  if (!list.IsRow(row)) return false;
+  PaintBackground(list, row, g);
+  return true;
+}
+
+bool PaintSourceRowText(ui::ListBox& list, ui::CellGraphics& g, int row) {
+  if (!list.IsRow(row)) return false;
+  g.ForeColor = SourceMethods::ColorMe(list.Cell(row, 12).toDouble());
+  return false;
 }
 
 void ExportCSV(ui::ListBox& list, const QString& name) {

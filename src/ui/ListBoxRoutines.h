@@ -18,6 +18,12 @@ int ListboxSort(ui::ListBox& list, int row1, int row2, int column);
 // Fills the cell with the row's background: light grey for even rows, white
 // for odd ones, the selection colour for a selected row.
 void PaintBackground(ui::ListBox& list, int row, ui::CellGraphics& g);
+// The paint rule of the confirmation and comparison lists. The background:
+// PaintBackground for a row, true; false below the last row. The text: the
+// colour of the source code in column 12 (0 when missing); always false,
+// so the list draws the text itself.
+bool PaintSourceRowBackground(ui::ListBox& list, ui::CellGraphics& g, int row);
+bool PaintSourceRowText(ui::ListBox& list, ui::CellGraphics& g, int row);
 // Lets the user choose a file and writes the list's shown columns into it.
 // "xxx" stands for the list's control name.
 void ExportCSV(ui::ListBox& list, const QString& name);

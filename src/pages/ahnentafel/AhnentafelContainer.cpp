@@ -168,6 +168,13 @@ Rows AhnentafelContainer::Ordered() const {
   return rows;
 }
 
+bool AhnentafelContainer::SelectedStoredName(QString* name) const {
+  const Row* row = RowAt(SelectedIndex());
+  if (!row) return false;
+  *name = row->tag >= 0 || !row->storedName.isEmpty() ? row->storedName : row->cells[1];
+  return true;
+}
+
 int AhnentafelContainer::SelectedIndex() const {
   const int i = RelativeListBox->ListIndex();
   return RelativeListBox->IsRow(i) ? i : -1;

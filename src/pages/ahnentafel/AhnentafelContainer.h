@@ -55,6 +55,9 @@ class AhnentafelContainer : public PageContainer {
   bool RelativeListBox_CompareRows(int row1, int row2, int column, int& result);
   // The rows in the order the list shows them.
   AhnentafelRows::Rows Ordered() const;
+  // The selected row's stored name (privacy mode alters only the one
+  // shown); false when no row is selected.
+  bool SelectedStoredName(QString* name) const;
 
   // ---- Views, navigation, marks
   void ShowSide(const QString& side);

@@ -1,9 +1,331 @@
 #include "pages/confirmation/DocumentationControl.h"
 
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "common/Messages.h"
+#include "common/PrintLayout.h"
+#include "common/StyledDocument.h"
+#include "core/App.h"
+#include "model/ConfirmationData.h"
+#include "pages/ahnentafel/AhnentafelContainer.h"
+#include "pages/ahnentafel/AncestorContainer.h"
 #include "shell/MainFrame.h"
+#include "ui/Form.h"
+#include "ui/Look.h"
+#include "ui/PrinterSurface.h"
+#include "ui/ResizeMyControls.h"
+#include "ui/RichTextArea.h"
+
+namespace D = ConfirmationData;
+namespace SD = StyledDocument;
+
+namespace {
+
+const QStringList kSections = {QStringLiteral("Birth"),        QStringLiteral("Marriage"),  QStringLiteral("Death"),
+                               QStringLiteral("Biography"),    QStringLiteral("Family Story"), QStringLiteral("Eulogy"),
+                               QStringLiteral("Obituary"),     QStringLiteral("References"),
+                               QStringLiteral("Research Notes")};
+const QStringList kConfidence = {QStringLiteral("Confident"), QStringLiteral("Circumstantial"),
+                                 QStringLiteral("Speculative")};
+
+ui::CustomButton* Button(QWidget* page, const QString& name, const QRect& rect, const QString& caption,
+                         const QString& tip = QString()) {
+  ui::CustomButton* b = ui::AddButton(page, page, name, rect, caption, tip);
+  b->SetTopLeft(QColor(0x40, 0x80, 0x80));
+  b->SetBottomRight(QColor(0x2C, 0x58, 0x58));
+  return b;
+}
+
+QWidget* MainWidget() { return qobject_cast<QWidget*>(App().Main().Window()); }
+
+}  // namespace
+
+DocumentationControl::DocumentationControl(QWidget* parent) : PageContainer(parent) {
+  setObjectName(QStringLiteral("DocumentationControl"));
+  resize(1240, 650);
+  Rectangle16 = ui::AddFrame(this, this, QStringLiteral("Rectangle16"), {0, 0, 1240, 650});
+  Rectangle16->SetLook(ui::kPageBackground, 2, QColor(0x40, 0x80, 0x80), QColor(0x40, 0x80, 0x80));
+  ResizeMyControls1 = new ui::ResizeMyControls(this);
+  ResizeMyControls1->setObjectName(QStringLiteral("ResizeMyControls1"));
+  Narrative = ui::Add<ui::RichTextArea>(this, this, QStringLiteral("Narrative"), {318, 2, 902, 618});
+  btnSave = Button(this, QStringLiteral("btnSave"), {1160, 623, 60, 22}, QStringLiteral("Save"),
+                   QStringLiteral("Save Working Document"));
+  btnDelete = Button(this, QStringLiteral("btnDelete"), {318, 623, 60, 22}, QStringLiteral("Delete"));
+  btnLeft = Button(this, QStringLiteral("btnLeft"), {728, 623, 60, 22}, QStringLiteral("Left"),
+                   QStringLiteral("Align Left"));
+  btnCenter = Button(this, QStringLiteral("btnCenter"), {789, 623, 60, 22}, QStringLiteral("Center"),
+                     QStringLiteral("Center"));
+  btnRight = Button(this, QStringLiteral("btnRight"), {850, 623, 60, 22}, QStringLiteral("Right"),
+                    QStringLiteral("Align Right"));
+  btnUnderline = Button(this, QStringLiteral("btnUnderline"), {656, 623, 30, 22}, QStringLiteral("U"),
+                        QStringLiteral("Underline"));
+  btnItilac = Button(this, QStringLiteral("btnItilac"), {626, 623, 30, 22}, QStringLiteral("I"), QStringLiteral("Itilac"));
+  btnBold = Button(this, QStringLiteral("btnBold"), {596, 623, 30, 22}, QStringLiteral("B"), QStringLiteral("Bold"));
+  btnPrint = Button(this, QStringLiteral("btnPrint"), {7, 623, 60, 22}, QStringLiteral("Print"));
+  btnPrint->setVisible(false);
+  btnPrint->setEnabled(false);
+  AncestorName = ui::AddLabel(this, this, QStringLiteral("AncestorName"), {7, 8, 299, 22},
+                              QStringLiteral("Ancestor Name"), {.bold = true, .align = Qt::AlignCenter});
+  AncestorName->setVisible(false);
+  Instructions = ui::AddLabel(
+      this, this, QStringLiteral("Instructions"), {20, 42, 286, 578},
+      QStringLiteral("The purpose of this page is to provide one place to store research notes about an ancestor.\n\n"
+                     "It is suggested for printing to copy text to a Word document and adjust formatting there."),
+      {.italic = true, .align = Qt::AlignLeft | Qt::AlignTop, .wrap = true});
+
+  Narrative->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
+    return Narrative_ConstructContextualMenu(base, x, y);
+  };
+  Narrative->ContextualMenuAction = [this](QAction* item) {
+    return item && Narrative_ContextualMenuAction(item->text());
+  };
+  // Style changes count too: a bold toggle is never dropped unasked.
+  connect(Narrative->document(), &QTextDocument::contentsChanged, this, [this] { Narrative_TextChange(); });
+  btnSave->MouseUp = [this](ui::CustomButton*, int, int) { btnSave_MouseUp(); };
+  btnDelete->MouseUp = [this](ui::CustomButton*, int, int) { btnDelete_MouseUp(); };
+  btnPrint->MouseUp = [this](ui::CustomButton*, int, int) { btnPrint_MouseUp(); };
+  btnLeft->MouseUp = [this](ui::CustomButton*, int, int) { btnLeft_MouseUp(); };
+  btnCenter->MouseUp = [this](ui::CustomButton*, int, int) { btnCenter_MouseUp(); };
+  btnRight->MouseUp = [this](ui::CustomButton*, int, int) { btnRight_MouseUp(); };
+  btnUnderline->MouseUp = [this](ui::CustomButton*, int, int) { btnUnderline_MouseUp(); };
+  btnItilac->MouseUp = [this](ui::CustomButton*, int, int) { btnItilac_MouseUp(); };
+  btnBold->MouseUp = [this](ui::CustomButton*, int, int) { btnBold_MouseUp(); };
+}
+
+void DocumentationControl::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    opened_ = true;
+    Event_Open();
+  }
+  PageContainer::showEvent(e);
+}
+
+void DocumentationControl::resizeEvent(QResizeEvent* e) {
+  PageContainer::resizeEvent(e);
+  Event_Resized();
+}
+
+void DocumentationControl::Event_Open() { ResizeMyControls1->Init(this, 1240, 650); }
+void DocumentationControl::Event_Resized() { ResizeMyControls1->SizAll(this); }
+
+// ---- Loading
 
 void DocumentationControl::LoadNarrative(qint64 seq, const QString& group) {
-  Seq = seq;
+  if (hasChanged &&
+      !Utilities::YesNo(App().Main().Window(), QStringLiteral("Working Document Changed"),
+                        QStringLiteral("Working Document has changed.  Do you want to close without saving?")))
+    return;
+  MainFrame* main = MainFrame::Instance();
+  if (main) main->SelectPage(11);
   GroupName = group;
-  if (MainFrame* main = MainFrame::Instance()) main->SelectPage(11);
+  WorkingId = -1;
+  // The number is always this ancestor's: a row stored later takes it.
+  Seq = seq;
+  // The stored name, never the one privacy mode shows.
+  QString name;
+  if (main && main->AncestorPage()->Ancestors->SelectedStoredName(&name)) AncestorName->setText(name);
+  WorkingId = D::LoadWorkingDocument(*Narrative->document(), seq, group, AncestorName->text());
+  QTextCursor c = Narrative->textCursor();
+  SD::CaretToStart(c);
+  Narrative->setTextCursor(c);
+  documentOpen_ = true;
+  Narrative->document()->setModified(false);
+  hasChanged = false;
+}
+
+void DocumentationControl::AddNarrativeTitle() { D::AddWorkingTitle(*Narrative->document(), AncestorName->text()); }
+
+void DocumentationControl::OnProfileChange() {
+  AncestorName->clear();
+  Narrative->clear();
+  GroupName.clear();
+  Seq = -1;
+  WorkingId = -1;
+  documentOpen_ = false;
+  Narrative->document()->setModified(false);
+  hasChanged = false;  // nothing is open that could be saved
+  MainFrame* main = MainFrame::Instance();
+  if (main && main->CurrentPage() == 11) main->SelectPage(4);
+}
+
+// Spell marks signal a change of contents too, but never modify the
+// document; every edit does, styles included.
+void DocumentationControl::Narrative_TextChange() {
+  if (Narrative->document()->isModified()) hasChanged = true;
+}
+
+// ---- Formatting
+
+void DocumentationControl::AlignIt(const QString& letter, int number) {
+  QTextCursor c = Narrative->textCursor();
+  DocumentFormat::AlignIt(c, letter, number);
+  Narrative->setTextCursor(c);
+}
+
+void DocumentationControl::BoldAndCenter(bool underline) {
+  QTextCursor c = Narrative->textCursor();
+  DocumentFormat::BoldAndCenter(c, underline);
+  Narrative->setTextCursor(c);
+}
+
+void DocumentationControl::ItalicIt(bool underline) {
+  QTextCursor c = Narrative->textCursor();
+  DocumentFormat::ItalicIt(c, underline);
+  Narrative->setTextCursor(c);
+}
+
+void DocumentationControl::PlainText() {
+  QTextCursor c = Narrative->textCursor();
+  DocumentFormat::PlainText(c);
+  Narrative->setTextCursor(c);
+}
+
+namespace {
+void Toggle(QTextEdit* edit, int which) {
+  const QTextCharFormat now = edit->textCursor().charFormat();
+  QTextCharFormat f;
+  if (which == 0) f.setFontWeight(now.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
+  if (which == 1) f.setFontItalic(!now.fontItalic());
+  if (which == 2) f.setFontUnderline(!now.fontUnderline());
+  edit->mergeCurrentCharFormat(f);
+}
+}  // namespace
+
+void DocumentationControl::btnBold_MouseUp() { Toggle(Narrative, 0); }
+void DocumentationControl::btnItilac_MouseUp() { Toggle(Narrative, 1); }
+void DocumentationControl::btnUnderline_MouseUp() { Toggle(Narrative, 2); }
+void DocumentationControl::btnLeft_MouseUp() { Narrative->setAlignment(Qt::AlignLeft); }
+void DocumentationControl::btnCenter_MouseUp() { Narrative->setAlignment(Qt::AlignHCenter); }
+void DocumentationControl::btnRight_MouseUp() { Narrative->setAlignment(Qt::AlignRight); }
+
+// ---- Save, delete, print
+
+void DocumentationControl::btnSave_MouseUp() {
+  if (!documentOpen_) return;
+  QTextDocument& doc = *Narrative->document();
+  const D::SaveResult r =
+      D::SaveWorkingDocument(doc, WorkingId, Seq, GroupName, AncestorName->text(), QStringLiteral("btnSave_MouseUp"));
+  if (!r.ok) return;  // reported; the text and the change flag stay
+  WorkingId = r.id;
+  if (!doc.isEmpty()) {
+    QTextCursor c = Narrative->textCursor();
+    c.setPosition(SD::Paragraph(doc, SD::ParagraphCount(doc)).start);
+    Narrative->setTextCursor(c);
+  }
+  doc.setModified(false);
+  hasChanged = false;
+}
+
+void DocumentationControl::btnDelete_MouseUp() {
+  if (!documentOpen_) return;
+  if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Delete Document?"), QStringLiteral("Delete this document?"),
+                        QStringLiteral("If yes, it will be deleted along with all pointers to it from other profiles")))
+    return;
+  if (!D::DeleteWorkingDocument(WorkingId, QStringLiteral("btnDelete_MouseUp"))) return;
+  if (MainFrame* main = MainFrame::Instance()) main->SelectPage(4);
+}
+
+std::function<bool(QPrinter&)>& DocumentationControl::PrintDialogs() {
+  static std::function<bool(QPrinter&)> dialogs = [](QPrinter& printer) {
+    QPageSetupDialog setup(&printer);
+    if (setup.exec() != QDialog::Accepted) return false;
+    QPrintDialog print(&printer, MainWidget());
+    return print.exec() == QDialog::Accepted;
+  };
+  return dialogs;
+}
+
+void DocumentationControl::btnPrint_MouseUp() {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!PrintDialogs() || !PrintDialogs()(printer)) return;
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    Utilities::ShowMsg(App().Main().Window(), QStringLiteral("The printer could not be started"));
+    return;
+  }
+  ui::PrinterSurface surface(painter, printer);
+  PrintLayout::PrintText(surface, Narrative->toPlainText(), surface.PrintableWidth(), surface.PrintableHeight(),
+                         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+  painter.end();
+}
+
+// ---- The context menu
+
+std::vector<std::pair<QString, QStringList>> DocumentationControl::MenuTree() {
+  const QString sep = QStringLiteral("-");
+  return {{QStringLiteral("Reset Font"), {}},
+          {sep, {}},
+          {QStringLiteral("Append Section"),
+           {QStringLiteral("Birth"), QStringLiteral("Marriage"), QStringLiteral("Death"), sep, QStringLiteral("Timeline"),
+            sep, QStringLiteral("Biography"), QStringLiteral("Family Story"), sep, QStringLiteral("Eulogy"),
+            QStringLiteral("Obituary"), sep, QStringLiteral("References"), QStringLiteral("Research Notes")}},
+          {QStringLiteral("Append Confidence"), kConfidence},
+          {sep, {}},
+          {QStringLiteral("Copy Text"), {}},
+          {sep, {}},
+          {QStringLiteral("Signature"), {}}};
+}
+
+bool DocumentationControl::Narrative_ConstructContextualMenu(QMenu& base, int, int) {
+  for (const auto& [caption, items] : MenuTree()) {
+    if (caption == QLatin1String("-")) {
+      base.addSeparator();
+    } else if (items.isEmpty()) {
+      base.addAction(caption);
+    } else {
+      QMenu* sub = base.addMenu(caption);
+      for (const QString& item : items) {
+        if (item == QLatin1String("-")) sub->addSeparator();
+        else sub->addAction(item);
+      }
+    }
+  }
+  return true;
+}
+
+bool DocumentationControl::Narrative_ContextualMenuAction(const QString& item) {
+  QTextDocument& doc = *Narrative->document();
+  QTextCursor c = Narrative->textCursor();
+  if (kSections.contains(item)) {
+    DocumentFormat::SetAppend(c);
+    SD::Append(doc, QStringLiteral("\n") + item + QLatin1Char('\n'));
+    DocumentFormat::BoldAndCenter(c, true);
+  } else if (kConfidence.contains(item)) {
+    DocumentFormat::SetAppend(c);
+    SD::Append(doc, QStringLiteral("(") + item + QStringLiteral(")\n\n"));
+    // The statement line, not the empty line after it, is centred italic.
+    const int n = SD::ParagraphCount(doc);
+    if (n >= 2) {
+      DocumentFormat::AlignIt(c, QStringLiteral("C"), n - 1);
+      SD::SwitchOn(doc, SD::Paragraph(doc, n - 2), false, true, false);
+    }
+  } else if (item == QLatin1String("Timeline")) {
+    DocumentFormat::SetAppend(c);
+    // The document's own ancestor, whatever the Ancestors list selects now.
+    QString summary;
+    if (D::EventSummary(Seq, &summary)) D::AddTimeline(c, summary);
+  } else if (item == QLatin1String("Signature")) {
+    D::AddSignature(c, App().Options ? App().Options->myName : QString(), QDateTime::currentDateTime());
+    DocumentFormat::AlignIt(c, QStringLiteral("R"), SD::ParagraphCount(doc));
+  } else if (item == QLatin1String("Copy Text")) {
+    QGuiApplication::clipboard()->setText(doc.toPlainText());
+    return true;
+  } else if (item == QLatin1String("Reset Font")) {
+    c.select(QTextCursor::Document);
+    QTextCharFormat f;
+    f.setFontFamilies({Narrative->font().family()});
+    f.setFontPointSize(Narrative->font().pointSizeF());
+    c.mergeCharFormat(f);
+  }
+  Narrative->setTextCursor(c);
+  return true;
 }

@@ -1,20 +1,93 @@
 #pragma once
-// The ancestor documentation page (page 11). Its document editor comes with
-// its own subsystem; until then the page keeps the ancestor it is opened on.
+// The research-document page (page 11): one styled working document per
+// ancestor of the current profile, found through the profile's document
+// pointer of the ancestor's group or by the ancestor's number, formatted
+// with the page's buttons and its context menu, and stored per profile.
+
+#include <QStringList>
+#include <functional>
 
 #include "pages/PageContainer.h"
+
+class QLabel;
+class QMenu;
+class QPrinter;
+
+namespace ui {
+class CustomButton;
+class FramedRectangle;
+class ResizeMyControls;
+class RichTextArea;
+}  // namespace ui
 
 class DocumentationControl : public PageContainer {
   Q_OBJECT
 
  public:
-  explicit DocumentationControl(QWidget* parent = nullptr) : PageContainer(parent) { setObjectName(QStringLiteral("DocumentationControl")); }
-  // Shows page 11 on the current profile's ancestor with that number.
+  explicit DocumentationControl(QWidget* parent = nullptr);
+
+  // Shows page 11 with the current profile's document of the ancestor with
+  // that number. An unsaved document is kept when the user says No.
   virtual void LoadNarrative(qint64 seq, const QString& group);
+  void AddNarrativeTitle();
+  void OnProfileChange() override;
+  void Narrative_TextChange();
+
+  // ---- Formatting, paragraphs numbered from 1
+  void AlignIt(const QString& letter, int number);
+  void BoldAndCenter(bool underline);
+  void ItalicIt(bool underline);
+  void PlainText();
+
+  // ---- Handlers
+  void btnSave_MouseUp();
+  void btnDelete_MouseUp();
+  void btnPrint_MouseUp();
+  void btnBold_MouseUp();
+  void btnItilac_MouseUp();
+  void btnUnderline_MouseUp();
+  void btnLeft_MouseUp();
+  void btnCenter_MouseUp();
+  void btnRight_MouseUp();
+  bool Narrative_ConstructContextualMenu(QMenu& base, int x, int y);
+  bool Narrative_ContextualMenuAction(const QString& item);
+  void Event_Open();
+  void Event_Resized();
+
+  // The context menu as (caption, submenu captions); "-" a separator.
+  static std::vector<std::pair<QString, QStringList>> MenuTree();
+  // The page set-up and printer dialogs; false when either is cancelled.
+  // Tests put their own choice here.
+  static std::function<bool(QPrinter&)>& PrintDialogs();
 
   QString GroupName;
-  // On while the working document holds edits not saved.
+  // On while the working document holds edits not saved, styles included.
   bool hasChanged = false;
   qint64 Seq = -1;
   qint64 WorkingId = -1;
+
+  ui::FramedRectangle* Rectangle16 = nullptr;
+  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
+  ui::RichTextArea* Narrative = nullptr;
+  ui::CustomButton* btnSave = nullptr;
+  ui::CustomButton* btnDelete = nullptr;
+  ui::CustomButton* btnLeft = nullptr;
+  ui::CustomButton* btnCenter = nullptr;
+  ui::CustomButton* btnRight = nullptr;
+  ui::CustomButton* btnUnderline = nullptr;
+  ui::CustomButton* btnItilac = nullptr;
+  ui::CustomButton* btnBold = nullptr;
+  ui::CustomButton* btnPrint = nullptr;
+  QLabel* AncestorName = nullptr;
+  QLabel* Instructions = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  // Off after a profile change until the next load: Save and Delete then
+  // never reach the previous profile's document.
+  bool documentOpen_ = false;
+  bool opened_ = false;
 };

@@ -39,18 +39,13 @@ ui::ListBox* MakeList(QWidget* page, const QString& name, const QRect& rect, con
   return list;
 }
 
-// The paint rule the comparison lists share: the alternating background,
-// the text in the colour of the source code in column 12.
+// The paint rule the comparison lists share with the confirmation page.
 bool PaintRowBackground(ui::ListBox& list, ui::CellGraphics& g, int row) {
-  if (!list.IsRow(row)) return false;
-  Utilities::PaintBackground(list, row, g);
-  return true;
+  return Utilities::PaintSourceRowBackground(list, g, row);
 }
 
 bool PaintSourceText(ui::ListBox& list, ui::CellGraphics& g, int row) {
-  if (!list.IsRow(row)) return false;
-  g.ForeColor = SourceMethods::ColorMe(list.Cell(row, 12).toDouble());
-  return false;
+  return Utilities::PaintSourceRowText(list, g, row);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/MainHooks.h"
+#include "ui/SpellHighlighter.h"
 #include "ui/Look.h"
 
 namespace {
@@ -23,6 +24,7 @@ NotesContainer::NotesContainer(QWidget* parent) : PageContainer(parent) {
   Title->setAlignment(Qt::AlignCenter);
   Title->setFont(ui::SystemFont(true));
   MyNotes = new QPlainTextEdit(this);
+  ui::AddSpellChecking(MyNotes);
   MyNotes->setObjectName(QStringLiteral("MyNotes"));
   MyNotes->setFont(ui::SystemFont());
   MyNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -18,6 +18,7 @@
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
 #include "pages/profiles/ImportListControl.h"
+#include "ui/SpellHighlighter.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
@@ -89,6 +90,7 @@ ProfileControl::ProfileControl(QWidget* parent) : PageContainer(parent) {
   label14_ = ui::AddLabel(rectangle3_, this, QStringLiteral("Label14"), {305, 80, 390, 22},
                           QStringLiteral("Profile Comments"), {.bold = true, .align = Qt::AlignCenter});
   pComments_ = ui::Add<QPlainTextEdit>(rectangle3_, this, QStringLiteral("pComments"), {305, 102, 391, 107});
+  ui::AddSpellChecking(pComments_);
   pComments_->setFont(ui::SystemFont());
   pComments_->setTabChangesFocus(true);
   pComments_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -1,0 +1,419 @@
+// The parental confirmation page in the real main window, offscreen, started
+// as the program starts and opened from the Ancestors page: the lists, the
+// report sections, saving through a restart, the questions before an
+// unsaved report is dropped, and the text area's own behaviour.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+
+#include "TestSupport.h"
+#include "common/Rtf.h"
+#include "common/StyledDocument.h"
+#include "model/ConfirmationData.h"
+#include "model/Profile.h"
+#include "pages/ahnentafel/AhnentafelContainer.h"
+#include "pages/ahnentafel/AncestorContainer.h"
+#include "pages/confirmation/ConfirmAncestorsControl.h"
+#include "pages/relative/RelativeContainer.h"
+#include "shell/ShellFixture.h"
+#include "ui/CustomControls.h"
+#include "ui/ListBox.h"
+#include "ui/RichTextArea.h"
+
+namespace SD = StyledDocument;
+
+namespace {
+
+qint64 Add(const QString& table, const DatabaseRow& row) { return App().db->AddRow(table, row); }
+
+class ConfirmationPageTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    project = std::make_unique<TestProject>();
+    Fill();
+    Start();
+  }
+  void Start() {
+    window = StartProgram<MainWindow>(*project);
+    Install();
+    App().Main().SetCurrentProfile(profile);
+    App().AppLoaded = true;
+    window->resize(1280, 760);
+    window->show();
+    QApplication::processEvents();
+    page = frame->ConfirmationPage();
+  }
+  void Restart() {
+    App().SetMainHooks(nullptr);
+    window.reset();
+    ShellState::Reset();
+    Start();
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    project.reset();
+  }
+
+  qint64 Relative(const QString& name, const QString& side, qint64 status = 0, const QString& family = "") {
+    const qint64 id = Add("Relatives", DatabaseRow().Set("RelativeName", name).Set("DataSource", 1).Set("Status", status));
+    Add("ProfileToRelative", DatabaseRow()
+                                 .Set("ProfileId", profile)
+                                 .Set("RelativeId", id)
+                                 .Set("Side", side)
+                                 .Set("FamilyGroup", family)
+                                 .Set("MRCANote", name + " note"));
+    return id;
+  }
+  qint64 Entry(qint64 r, qint64 seq, const QString& name, const QString& group = QString(), qint64 born = 0) {
+    return Add("Ahnentafels", DatabaseRow()
+                                  .Set("RelativeId", r)
+                                  .Set("Seq", seq)
+                                  .Set("Name", name)
+                                  .Set("GroupName", group)
+                                  .Set("BirthYear", born)
+                                  .Set("DeathYear", 0));
+  }
+  void Segment(qint64 r, int chr, double start, double end, const QString& group, bool confirmed) {
+    const qint64 m = Add("Matches", DatabaseRow()
+                                        .Set("RelativeId1", std::min(own, r))
+                                        .Set("RelativeId2", std::max(own, r))
+                                        .Set("Chr", chr)
+                                        .Set("StartPoint", start)
+                                        .Set("EndPoint", end)
+                                        .Set("cMs", end - start));
+    Add("ProfileToMatches", DatabaseRow()
+                                .Set("ProfileId", profile)
+                                .Set("MatchId", m)
+                                .Set("RelativeId", r)
+                                .Set("Side", "M")
+                                .Set("GroupName", group)
+                                .Set("isConfirmed", confirmed)
+                                .Set("isHidden", false));
+  }
+  void Icw(qint64 a, qint64 b) {
+    Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(a, b)).Set("RelativeId2", std::max(a, b)).Set("cMs", 30));
+  }
+  // The profile's tree: the couple Smith-Jones (6 and 7) above the mother
+  // 3, with the grandparents' own parents; two relatives with confirmed
+  // segments of the group, two family-group relatives who share matches.
+  void Fill() {
+    own = Add("Relatives", DatabaseRow().Set("RelativeName", "Profile Person").Set("DataSource", 1));
+    profile = Add("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own).Set("ProfileOrder", 1));
+    Entry(own, 1, "Profile Person", "Doe-Smith", 1970);
+    Entry(own, 2, "Dan Doe", "Doe-Roe", 1940);
+    Entry(own, 3, "Mary Smith", "Smith-Jones", 1942);
+    Entry(own, 6, "John Smith", "Smith-Brown", 1910);
+    Entry(own, 7, "Ann Jones", "Jones-Hill", 1912);
+    Entry(own, 12, "Old Smith", "", 1880);
+    cousin = Relative("Carl Cousin", "M");
+    second = Relative("Sara Second", "M");
+    Entry(cousin, 1, "Carl Cousin");
+    Entry(cousin, 2, "Carl Father", "", 1945);
+    Entry(cousin, 4, "Carl Grandfather", "Smith-Jones", 1915);
+    Segment(cousin, 9, 10, 40, "Smith-Jones", true);
+    Segment(cousin, 10, 5, 25, "", false);
+    Segment(second, 10, 8, 30, "SMITH-BROWN", true);
+    Segment(second, 9, 12, 35, "Smith-Jones", true);
+    fam1 = Relative("Fay First", "M", 5, "Smith-Jones");
+    fam2 = Relative("Gus Second", "P", 5, "smith-jones");
+    shared = Relative("Hal Shared", "M", 4, "Jones-Hill");
+    Icw(fam1, fam2);
+    Icw(fam1, shared);
+    Icw(fam2, shared);
+  }
+  void OpenFromAncestors(const QString& group) {
+    frame->SelectPage(4);
+    QApplication::processEvents();
+    AhnentafelContainer* list = frame->AncestorPage()->Ancestors;
+    for (int r = 0; r < list->RelativeListBox->RowCount(); ++r)
+      if (list->RelativeListBox->Cell(r, 7) == group) list->RelativeListBox->SetListIndex(r);
+    ASSERT_TRUE(list->RelativeListBox_ContextualMenuAction("Parental Confirmation"));
+    QApplication::processEvents();
+  }
+  static QStringList Column(ui::ListBox* list, int column) {
+    QStringList out;
+    for (int r = 0; r < list->RowCount(); ++r) out << list->Cell(r, column);
+    return out;
+  }
+  static QStringList MenuTexts(QMenu& menu) {
+    QStringList out;
+    for (QAction* a : menu.actions()) out << (a->isSeparator() ? "-" : a->text());
+    return out;
+  }
+  QString Text() const { return page->Narrative->toPlainText(); }
+  void Click(QWidget* w) {
+    const QPoint at(w->width() / 2, w->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    QApplication::processEvents();
+  }
+
+  std::unique_ptr<TestProject> project;
+  MessageRecorder messages;
+  ConfirmAncestorsControl* page = nullptr;
+  qint64 own = -1, profile = -1, cousin = -1, second = -1, fam1 = -1, fam2 = -1, shared = -1;
+};
+
+TEST_F(ConfirmationPageTest, OpensFromTheAncestorsPageOnTheCouple) {
+  OpenFromAncestors("Smith-Jones");
+  EXPECT_EQ(frame->CurrentPage(), 10);
+  EXPECT_EQ(frame->PageName()->text(), "Parental Confirmation");
+  EXPECT_EQ(page->GroupName, "smith-jones");
+  EXPECT_EQ(page->GrpTitle->text(), "Smith-Jones");
+  EXPECT_EQ(page->AncestorName->text(), "Mary Smith");
+  EXPECT_EQ(page->GroupNames, (QStringList{"smith-jones", "smith-brown", "jones-hill"}));
+  EXPECT_EQ(Text(), "Smith-Jones\nMary Smith\nDNA Confirmation\n\n");
+  EXPECT_FALSE(page->hasChanged);
+  EXPECT_EQ(page->NarrativeId, -1);
+  EXPECT_EQ(Column(page->RelativeListBox, 0), (QStringList{"C Cousin", "S Second"}));
+  EXPECT_FALSE(page->MRCAOnly->isVisible());
+  EXPECT_EQ(App().db->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 0);
+
+  // The associated groups do not depend on what the Ancestors list shows.
+  ui::ListBox* ancestors = frame->AncestorPage()->Ancestors->RelativeListBox;
+  frame->SelectPage(4);
+  while (ancestors->RowCount() > 3) ancestors->RemoveRow(ancestors->RowCount() - 1);
+  OpenFromAncestors("Smith-Jones");
+  EXPECT_EQ(page->GroupNames, (QStringList{"smith-jones", "smith-brown", "jones-hill"}));
+
+  // Selecting a relative lists the triangulated segments by chromosome.
+  page->RelativeListBox->SetListIndex(0);
+  QApplication::processEvents();
+  EXPECT_EQ(Column(page->SegmentListBox, 3), (QStringList{"9", "9", "10"}));
+  EXPECT_EQ(Column(page->SegmentListBox, 0), (QStringList{"C Cousin", "S Second", "S Second"}));
+  EXPECT_EQ(page->SegmentListBox->Cell(2, 1), "SMITH-BROWN");
+
+  // A double click opens the relative page on the relative.
+  page->SegmentListBox->SetListIndex(1);
+  page->SegmentListBox->DoubleClick();
+  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->RelativePage()->RelativeId, second);
+}
+
+TEST_F(ConfirmationPageTest, SegmentMenuByTable) {
+  struct Case {
+    bool family, selected, onRow;
+    bool show;
+    QStringList items;
+  };
+  const std::vector<Case> cases = {
+      {false, false, true, false, {}},
+      {false, true, false, true, {}},
+      {false, true, true, true,
+       {"Add Selected Relatives to Report", "Add Selected DNA Segments to Report", "-",
+        "Add Comments Section to Report"}},
+      {true, true, true, true, {"Add Selected Relatives to Report", "-", "Add Comments Section to Report"}},
+  };
+  for (const Case& k : cases) {
+    bool show = !k.show;
+    EXPECT_EQ(ConfirmAncestorsControl::SegmentMenuCaptions(k.family, k.selected, k.onRow, &show), k.items);
+    EXPECT_EQ(show, k.show);
+  }
+}
+
+// A report of four sections, saved, read back after the program starts
+// again: the same text, styles and alignments.
+TEST_F(ConfirmationPageTest, AReportSurvivesARestart) {
+  App().Options->myName = "Jane Researcher";
+  OpenFromAncestors("Smith-Jones");
+  page->RelativeListBox->SetListIndex(0);
+  QApplication::processEvents();
+  page->SegmentListBox->SetListIndex(0);
+  ASSERT_TRUE(page->SegmentListBox_ContextualMenuAction("Add Selected Relatives to Report"));
+  ASSERT_TRUE(page->SegmentListBox_ContextualMenuAction("Add Selected DNA Segments to Report"));
+  ASSERT_TRUE(page->RelativeListBox_ContextualMenuAction("Add Relative List to Report"));
+  ASSERT_TRUE(page->SegmentListBox_ContextualMenuAction("Add Comments Section to Report"));
+  ASSERT_TRUE(page->Narrative_ContextualMenuAction("Signature"));
+  EXPECT_TRUE(page->hasChanged);
+  EXPECT_TRUE(Text().contains("Triangulated Relatives\n\nP Person\tJohn Smith m. Ann Jones\n"
+                              "\t\tMary Smith (1942-0) \n\nC Cousin\tCarl Cousin note\n"
+                              "\t\tCarl Grandfather (1915-0) \n\t\tCarl Father (1945-0) \n\n"));
+  EXPECT_TRUE(Text().contains("\nJane Researcher\n"));
+
+  // A bold, underlined, right-aligned line of the user's own.
+  QTextCursor c(page->Narrative->document());
+  c.movePosition(QTextCursor::End);
+  c.insertText("My own line\n");
+  page->Narrative->setTextCursor(c);
+  const int n = SD::ParagraphCount(*page->Narrative->document());
+  SD::SwitchOn(*page->Narrative->document(), SD::Paragraph(*page->Narrative->document(), n), true, false, true);
+  SD::SetAlignment(*page->Narrative->document(), n, "R");
+  // Compared as the reader gives it back: runs of one format are merged.
+  auto normal = [](const QString& rtf) {
+    QTextDocument d;
+    Rtf::FromRtf(rtf, d);
+    return Rtf::ToRtf(d);
+  };
+  const QString before = normal(Rtf::ToRtf(*page->Narrative->document()));
+  const QString alignments = SD::NarrativeAlignments::Encode(*page->Narrative->document());
+
+  page->btnSave_MouseUp();
+  EXPECT_EQ(page->Msg->text(), "Narrative Saved");
+  EXPECT_FALSE(page->hasChanged);
+  const qint64 id = page->NarrativeId;
+  ASSERT_GT(id, 0);
+
+  Restart();
+  OpenFromAncestors("Smith-Jones");
+  EXPECT_EQ(page->NarrativeId, id);
+  EXPECT_FALSE(page->hasChanged);
+  EXPECT_EQ(Rtf::ToRtf(*page->Narrative->document()), before);
+  EXPECT_EQ(SD::NarrativeAlignments::Encode(*page->Narrative->document()), alignments);
+  EXPECT_TRUE(Text().endsWith("My own line\n"));
+  QTextDocument& doc = *page->Narrative->document();
+  const int last = SD::ParagraphCount(doc);
+  EXPECT_EQ(SD::AlignmentLetter(doc, last), 'R');
+  QTextCursor at(&doc);
+  at.setPosition(SD::Paragraph(doc, last).start + 1);
+  EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+  EXPECT_TRUE(at.charFormat().fontUnderline());
+}
+
+TEST_F(ConfirmationPageTest, FamilyGroupModeAndSharedMatches) {
+  OpenFromAncestors("Smith-Jones");
+  page->btnFamilyGroup->setChecked(true);
+  QApplication::processEvents();
+  EXPECT_TRUE(page->byFamilyGroup);
+  EXPECT_TRUE(page->MRCAOnly->isVisible());
+  EXPECT_EQ(Column(page->RelativeListBox, 0), (QStringList{"F First", "G Second"}));
+  EXPECT_EQ(page->SegmentListBox->ColumnWidths(), "25%, 20%, 0, 0, 0, 0, 0,*");
+
+  page->RelativeListBox->SetSelected(0, true);
+  page->RelativeListBox->SetSelected(1, true);
+  QApplication::processEvents();
+  EXPECT_EQ(page->SegTitle->text(), "Family Group Relatives Mutually ICW Each Other");
+  // Mutual matches of each other, and Hal of both, by ascending id; Hal's
+  // family group is associated too.
+  EXPECT_EQ(Column(page->SegmentListBox, 0), (QStringList{"F First", "G Second", "H Shared"}));
+  EXPECT_EQ(page->SegmentListBox->Cell(2, 7), "Hal Shared note");
+  page->MRCAOnly->setChecked(true);  // Hal has status 4
+  EXPECT_EQ(Column(page->SegmentListBox, 0), (QStringList{"F First", "G Second"}));
+  page->MRCAOnly->setChecked(false);
+  EXPECT_EQ(page->SegmentListBox->RowCount(), 3);
+
+  // Back to segment mode: both lists start again.
+  page->btnDNASegment->setChecked(true);
+  QApplication::processEvents();
+  EXPECT_FALSE(page->MRCAOnly->isVisible());
+  EXPECT_EQ(page->SegmentListBox->RowCount(), 0);
+  EXPECT_EQ(page->SegTitle->text(), "DNA Segments Shared with Associated Groups");
+}
+
+TEST_F(ConfirmationPageTest, UnsavedReportsAreNotDroppedUnasked) {
+  OpenFromAncestors("Smith-Jones");
+  // Spell marks are no change.
+  for (QObject* child : page->Narrative->document()->children())
+    if (auto* h = qobject_cast<QSyntaxHighlighter*>(child)) h->rehighlight();
+  EXPECT_FALSE(page->hasChanged);
+  frame->SelectPage(3);
+  frame->SelectPage(10);
+  QTextCursor c(page->Narrative->document());
+  c.movePosition(QTextCursor::End);
+  c.insertText("typed");
+  EXPECT_TRUE(page->hasChanged);
+
+  // Back asks, and No stays.
+  messages->yesNoAnswers = {false};
+  frame->BackForward(true);
+  EXPECT_EQ(frame->CurrentPage(), 10);
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown.back().title, "Narrative Changed");
+
+  // Opening on another group asks too; No keeps the report.
+  messages->yesNoAnswers = {false};
+  page->AddGroups(2);
+  EXPECT_EQ(page->GroupName, "smith-jones");
+  EXPECT_TRUE(Text().endsWith("typed"));
+  EXPECT_EQ(messages->shown.back().message, "Narrative has changed.  Do you want to close without saving?");
+
+  // A style change alone counts as a change.
+  messages->yesNoAnswers = {true};
+  page->AddGroups(3);
+  EXPECT_FALSE(page->hasChanged);
+  QTextCursor all(page->Narrative->document());
+  all.select(QTextCursor::Document);
+  page->Narrative->setTextCursor(all);
+  page->btnItilac_MouseUp();
+  EXPECT_TRUE(page->hasChanged);
+
+  // A failed save keeps the text and the flag.
+  App().db->Execute("Create Trigger failing Before Insert on Narratives Begin Select Raise(Abort, 'injected'); End");
+  page->btnSave_MouseUp();
+  EXPECT_TRUE(page->hasChanged);
+  EXPECT_NE(page->Msg->text(), "Narrative Saved");
+  EXPECT_TRUE(messages->Texts().last().startsWith("btnSave_MouseUp Database Error"));
+  EXPECT_EQ(frame->CurrentPage(), 10);
+
+  // A profile change empties the page without a question and leaves it.
+  const size_t asked = messages->shown.size();
+  page->OnProfileChange();
+  EXPECT_EQ(frame->CurrentPage(), 4);
+  EXPECT_TRUE(Text().isEmpty());
+  EXPECT_EQ(page->NarrativeId, -1);
+  EXPECT_EQ(messages->shown.size(), asked);
+  page->btnSave_MouseUp();
+  EXPECT_EQ(page->Msg->text(), "Add narrative before saving");
+}
+
+TEST_F(ConfirmationPageTest, TheTextAreaKeepsItsSelectionAndTypesTabs) {
+  OpenFromAncestors("Smith-Jones");
+  ui::RichTextArea* area = page->Narrative;
+  EXPECT_EQ(area->focusPolicy(), Qt::ClickFocus);
+  EXPECT_FALSE(area->tabChangesFocus());
+  EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+  QTextCursor c(area->document());
+  c.setPosition(0);
+  c.setPosition(5, QTextCursor::KeepAnchor);
+  area->setTextCursor(c);
+  area->setFocus();
+  Click(page->btnUnderline);
+  EXPECT_EQ(area->textCursor().selectionStart(), 0);
+  EXPECT_EQ(area->textCursor().selectionEnd(), 5);
+  EXPECT_TRUE(area->textCursor().charFormat().fontUnderline());
+  Click(page->btnRight);
+  EXPECT_EQ(SD::AlignmentLetter(*area->document(), 0), 'R');
+
+  QTextCursor end(area->document());
+  end.movePosition(QTextCursor::End);
+  area->setTextCursor(end);
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+  QApplication::sendEvent(area, &tab);
+  EXPECT_TRUE(Text().endsWith("\t"));
+
+  // The page's own menu, never Qt's edit menu.
+  std::unique_ptr<QMenu> menu = area->BuildContextualMenu({10, 10});
+  EXPECT_EQ(MenuTexts(*menu), QStringList{"Signature"});
+
+  page->AncestorName->setText("Mary \"Polly\" Smith");
+  page->AncestorName_KeyUp("a");
+  EXPECT_EQ(page->AncestorName->text(), "Mary \"Polly\" Smith");
+  page->AncestorName_KeyUp("\"");
+  EXPECT_EQ(page->AncestorName->text(), "Mary Polly Smith");
+}
+
+TEST_F(ConfirmationPageTest, DeleteAsksAndGoesBackToTheAncestors) {
+  OpenFromAncestors("Smith-Jones");
+  page->btnSave_MouseUp();
+  const qint64 id = page->NarrativeId;
+  messages->yesNoAnswers = {false};
+  page->btnDelete_MouseUp();
+  EXPECT_EQ(frame->CurrentPage(), 10);
+  EXPECT_EQ(App().db->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 1);
+  messages->yesNoAnswers = {true};
+  page->btnDelete_MouseUp();
+  EXPECT_EQ(frame->CurrentPage(), 4);
+  EXPECT_EQ(App().db->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 0);
+  EXPECT_EQ(page->NarrativeId, id);
+  EXPECT_EQ(messages->shown.back().title, "Delete Document?");
+}
+
+}  // namespace

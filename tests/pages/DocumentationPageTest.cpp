@@ -1,0 +1,262 @@
+// The research-document page in the real main window, offscreen, started as
+// the program starts and opened from the Ancestors page's list: a new
+// document, the menu and its texts, saving, the profile change, and a print
+// to PDF.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+#include "common/StyledDocument.h"
+#include "model/ConfirmationData.h"
+#include "model/Profile.h"
+#include "pages/ahnentafel/AhnentafelContainer.h"
+#include "pages/ahnentafel/AncestorContainer.h"
+#include "pages/confirmation/DocumentationControl.h"
+#include "shell/ShellFixture.h"
+#include "ui/CustomControls.h"
+#include "ui/ListBox.h"
+#include "ui/RichTextArea.h"
+
+namespace SD = StyledDocument;
+
+namespace {
+
+qint64 Add(const QString& table, const DatabaseRow& row) { return App().db->AddRow(table, row); }
+
+class DocumentationPageTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    project = std::make_unique<TestProject>();
+    own = Add("Relatives", DatabaseRow().Set("RelativeName", "Profile Person").Set("DataSource", 1));
+    profile = Add("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own).Set("ProfileOrder", 1));
+    other = Add("Profiles", DatabaseRow().Set("Name", "Other").Set("RelativeId", own).Set("ProfileOrder", 2));
+    Entry(1, "Profile Person", "Doe-Smith", "Profile Person\nb. 1970");
+    Entry(3, "Mary Smith", "Smith-Jones", "Mary Smith\r\nb. 1942 Leeds\r\nm. 1965 York");
+    Entry(6, "John Smith", "", "John Smith\nb. 1910\nd. 1980");
+    window = StartProgram<MainWindow>(*project);
+    Install();
+    App().Main().SetCurrentProfile(profile);
+    App().AppLoaded = true;
+    window->resize(1280, 760);
+    window->show();
+    QApplication::processEvents();
+    page = frame->Documentation();
+  }
+  void TearDown() override {
+    App().Privatize = false;
+    DocumentationControl::PrintDialogs() = saved;
+    ShellTest::TearDown();
+    project.reset();
+  }
+  void Entry(qint64 seq, const QString& name, const QString& group, const QString& summary) {
+    Add("Ahnentafels", DatabaseRow()
+                           .Set("RelativeId", own)
+                           .Set("Seq", seq)
+                           .Set("Name", name)
+                           .Set("GroupName", group)
+                           .Set("EventSummary", summary));
+  }
+  ui::ListBox* Ancestors() { return frame->AncestorPage()->Ancestors->RelativeListBox; }
+  void Select(qint64 seq) {
+    for (int r = 0; r < Ancestors()->RowCount(); ++r)
+      if (Ancestors()->Cell(r, 0) == QString::number(seq)) Ancestors()->SetListIndex(r);
+  }
+  void OpenFromAncestors(qint64 seq) {
+    frame->SelectPage(4);
+    QApplication::processEvents();
+    Select(seq);
+    ASSERT_TRUE(frame->AncestorPage()->Ancestors->RelativeListBox_ContextualMenuAction("Document Ancestor Research"));
+    QApplication::processEvents();
+  }
+  QString Text() const { return page->Narrative->toPlainText(); }
+  QString Styles() const {
+    QStringList out;
+    const QTextDocument& doc = *page->Narrative->document();
+    for (int i = 0; i < SD::ParagraphCount(doc); ++i) {
+      const SD::Span s = SD::Paragraph(doc, i);
+      QString t(SD::AlignmentLetter(doc, i));
+      if (s.length > 0) {
+        QTextCursor c(page->Narrative->document());
+        c.setPosition(s.start + 1);
+        const QTextCharFormat f = c.charFormat();
+        t += QString(f.fontWeight() > QFont::Normal ? "b" : "") + (f.fontItalic() ? "i" : "") +
+             (f.fontUnderline() ? "u" : "");
+      }
+      out << t;
+    }
+    return out.join(' ');
+  }
+  qint64 Count(const QString& sql) { return App().db->Select(sql)->ColumnAt(0).IntegerValue(); }
+
+  std::unique_ptr<TestProject> project;
+  MessageRecorder messages;
+  DocumentationControl* page = nullptr;
+  std::function<bool(QPrinter&)> saved = DocumentationControl::PrintDialogs();
+  qint64 own = -1, profile = -1, other = -1;
+};
+
+TEST_F(DocumentationPageTest, ANewDocumentFromTheAncestorsPage) {
+  App().Privatize = true;  // the heading takes the stored name, not the one shown
+  OpenFromAncestors(3);
+  EXPECT_EQ(frame->CurrentPage(), 11);
+  EXPECT_EQ(frame->PageName()->text(), "Ancestor Documentation");
+  EXPECT_EQ(page->Seq, 3);
+  EXPECT_EQ(page->GroupName, "Smith-Jones");
+  EXPECT_EQ(page->WorkingId, -1);
+  EXPECT_EQ(Text(), "Mary Smith\nWorking Document\n\n");
+  EXPECT_EQ(SD::ParagraphCount(*page->Narrative->document()), 3);
+  EXPECT_EQ(Styles(), "Cb Cb L");
+  EXPECT_FALSE(page->hasChanged);
+  EXPECT_FALSE(page->AncestorName->isVisible());
+  EXPECT_FALSE(page->btnPrint->isVisible());
+  EXPECT_FALSE(page->btnPrint->isEnabled());
+  EXPECT_EQ(page->Instructions->text(),
+            "The purpose of this page is to provide one place to store research notes about an ancestor.\n\n"
+            "It is suggested for printing to copy text to a Word document and adjust formatting there.");
+  EXPECT_EQ(Count("Select count(*) from WorkingDocuments"), 0);
+
+  // Two saves: one row, one pointer; the row keeps the stored name.
+  page->btnSave_MouseUp();
+  const qint64 id = page->WorkingId;
+  page->btnSave_MouseUp();
+  EXPECT_EQ(page->WorkingId, id);
+  EXPECT_EQ(Count("Select count(*) from WorkingDocuments"), 1);
+  EXPECT_EQ(Count("Select count(*) from DocumentPointers"), 1);
+  EXPECT_EQ(App().db->Select("Select AncestorName from WorkingDocuments")->ColumnAt(0).StringValue(), "Mary Smith");
+  EXPECT_FALSE(page->hasChanged);
+}
+
+TEST_F(DocumentationPageTest, TheMenuAndItsTexts) {
+  QStringList top;
+  for (const auto& [caption, items] : DocumentationControl::MenuTree()) top << caption;
+  EXPECT_EQ(top, (QStringList{"Reset Font", "-", "Append Section", "Append Confidence", "-", "Copy Text", "-",
+                              "Signature"}));
+  EXPECT_EQ(DocumentationControl::MenuTree()[2].second,
+            (QStringList{"Birth", "Marriage", "Death", "-", "Timeline", "-", "Biography", "Family Story", "-",
+                         "Eulogy", "Obituary", "-", "References", "Research Notes"}));
+  EXPECT_EQ(DocumentationControl::MenuTree()[3].second, (QStringList{"Confident", "Circumstantial", "Speculative"}));
+
+  OpenFromAncestors(3);
+  App().Options->myName = "Jane Researcher";
+  struct Case {
+    const char* what;
+    QString start;  // the document before
+    QString item;
+    QString text;    // afterwards; "" with stamp means the signature
+    QString styles;  // empty: not checked
+  };
+  const std::vector<Case> cases = {
+      {"section on an empty document", "", "Family Story", "\nFamily Story\n", "L Cbu"},
+      {"statement on a line without a break", "Doubt", "Speculative", "Doubt(Speculative)\n\n", "Ci L"},
+      {"timeline of the document's own ancestor", "Doc\n", "Timeline",
+       "Doc\n\nTimeline\n\n\t\tb. 1942 Leeds\n\t\tm. 1965 York\n", "L L Cbu L L L"},
+      {"unknown item", "x", "Nothing", "x", ""},
+  };
+  for (const Case& k : cases) {
+    page->Narrative->clear();
+    SD::Append(*page->Narrative->document(), k.start);
+    Select(6);  // the Ancestors list moves to another ancestor
+    EXPECT_TRUE(page->Narrative_ContextualMenuAction(k.item)) << k.what;
+    EXPECT_EQ(Text(), k.text) << k.what;
+    if (!k.styles.isEmpty()) {
+      EXPECT_EQ(Styles(), k.styles) << k.what;
+    }
+  }
+
+  page->Narrative->clear();
+  SD::Append(*page->Narrative->document(), "Doc\n");
+  page->Narrative_ContextualMenuAction("Signature");
+  EXPECT_TRUE(Text().startsWith("Doc\n\nJane Researcher\n"));
+  EXPECT_EQ(Styles(), "L L R R");
+
+  page->Narrative_ContextualMenuAction("Copy Text");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Text());
+
+  // Reset Font: one font and size everywhere, bold kept.
+  page->Narrative->clear();
+  QTextCursor c(page->Narrative->document());
+  QTextCharFormat odd;
+  odd.setFontFamilies({"Courier"});
+  odd.setFontPointSize(22);
+  odd.setFontWeight(QFont::Bold);
+  c.insertText("Loud", odd);
+  c.insertText(" quiet", QTextCharFormat());
+  page->Narrative_ContextualMenuAction("Reset Font");
+  QTextCursor at(page->Narrative->document());
+  at.setPosition(2);
+  EXPECT_EQ(at.charFormat().fontFamilies().toStringList().value(0), page->Narrative->font().family());
+  EXPECT_EQ(at.charFormat().fontPointSize(), page->Narrative->font().pointSizeF());
+  EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+  EXPECT_TRUE(page->Narrative->textCursor().hasSelection());
+}
+
+TEST_F(DocumentationPageTest, ProfileChangeBackAndForth) {
+  OpenFromAncestors(3);
+  SD::Append(*page->Narrative->document(), "typed\n");
+  EXPECT_TRUE(page->hasChanged);
+
+  // Another load asks first; No keeps the document.
+  messages->yesNoAnswers = {false};
+  page->LoadNarrative(6, "");
+  EXPECT_EQ(page->Seq, 3);
+  EXPECT_TRUE(Text().endsWith("typed\n"));
+  EXPECT_EQ(messages->shown.back().title, "Working Document Changed");
+
+  // The profile changes: the page is emptied and leaves; a save from the
+  // emptied page writes nothing.
+  page->OnProfileChange();
+  EXPECT_EQ(frame->CurrentPage(), 4);
+  EXPECT_TRUE(Text().isEmpty());
+  EXPECT_EQ(page->WorkingId, -1);
+  frame->SelectPage(11);
+  SD::Append(*page->Narrative->document(), "new text\n");
+  page->btnSave_MouseUp();
+  page->btnDelete_MouseUp();
+  EXPECT_EQ(Count("Select count(*) from WorkingDocuments"), 0);
+  EXPECT_EQ(Count("Select count(*) from DocumentPointers"), 0);
+}
+
+// A long document printed to a PDF file: the pages the layout asks for.
+TEST_F(DocumentationPageTest, PrintsToPdf) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("document.pdf");
+  int asked = 0;
+  DocumentationControl::PrintDialogs() = [&](QPrinter& printer) {
+    ++asked;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    return true;
+  };
+  OpenFromAncestors(3);
+  QStringList lines;
+  for (int i = 1; i <= 120; ++i) lines << QString("Line %1\tof the research notes").arg(i);
+  SD::Append(*page->Narrative->document(), lines.join('\n'));
+  page->hasChanged = false;
+  page->btnPrint_MouseUp();
+  EXPECT_EQ(asked, 1);
+  QFile f(pdf);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  // 123 lines of about 14 + 2.25 points on A4's printable height: three pages.
+  const qsizetype pages = bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page ") +
+                          bytes.count("/Type /Page/");
+  EXPECT_EQ(pages, 3) << bytes.count("/Type /Page");
+  EXPECT_FALSE(page->hasChanged);
+  if (!qEnvironmentVariableIsEmpty("KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("KEEP_PDF"));
+
+  // Cancelled dialogs print nothing.
+  DocumentationControl::PrintDialogs() = [&](QPrinter&) { return false; };
+  QFile::remove(pdf);
+  page->btnPrint_MouseUp();
+  EXPECT_FALSE(QFile::exists(pdf));
+}
+
+}  // namespace
