@@ -140,6 +140,14 @@ int main(int argc, char** argv) {
       add.Execute();
     }
   }
+  // The generated links are topped up to 150,000 MRCA notes with copies
+  // of themselves; only their notes are read here.
+  RowSetPtr links = db.Select(QStringLiteral("Select count(*) from ProfileToRelative"));
+  const qint64 missing = 150000 - links->ColumnAt(0).IntegerValue();
+  if (missing > 0)
+    db.Execute(QStringLiteral("Insert into ProfileToRelative (ProfileId, RelativeId, Side) "
+                              "Select ProfileId, RelativeId, Side from ProfileToRelative Limit ?"),
+               {missing});
   db.Execute(QStringLiteral("Update ProfileToRelative set MRCANote = case when Id % 10 = 0 then "
                             "'Descends from the smith line' else 'Descends from another line' end"));
   db.Commit();
