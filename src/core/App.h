@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QHash>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -104,6 +105,8 @@ class Application {
   bool Privatize = false;
   bool UseInitialsLastName = false;
   bool UseResizeMyControls = false;
+  // Can hold the open notes replace window; nothing assigns it yet.
+  QPointer<QObject> ReplaceWindow;
 
   // Which cooperative task is running decides where database errors go.
   bool ImportRunning = false;       // the data import, in any state but not running

@@ -250,6 +250,8 @@ class MainFrame : public QWidget {
     // when it imported.
     std::function<QDialog*(qint64 startingSeq, qint64 relativeId, const QString& kind)> ImportAhnentafel;
     std::function<QDialog*()> NewRelativeAdd;
+    // No menu opens it; tests and later openers make it here.
+    std::function<QDialog*()> NotesReplace;
   };
   static WindowFactories& Windows();
   // The Add Relative window while it is shown.

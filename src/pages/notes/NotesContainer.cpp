@@ -1,65 +1,172 @@
 #include "pages/notes/NotesContainer.h"
 
+#include <QContextMenuEvent>
+#include <QDate>
 #include <QDateTime>
-#include <algorithm>
-#include <QScrollBar>
+#include <QMenu>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "common/FileMethods.h"
+#include "common/Messages.h"
+#include "common/ReadState.h"
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/MainHooks.h"
+#include "model/NotesMethods.h"
+#include "model/RelativePageData.h"
+#include "ui/Form.h"
+#include "ui/ListBox.h"
 #include "ui/SpellHighlighter.h"
 #include "ui/Look.h"
+#include "ui/ResizeMyControls.h"
 
 namespace {
 QString Now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 void Report() { FileMethods::myDatabaseException(QStringLiteral("Research Notes"), App().db->LastError(), false); }
+const QString kAddPath = QStringLiteral("Add MRCA Path");
+const QString kRemoveBlanks = QStringLiteral("Remove Blank Pages");
+constexpr int kDesignWidth = 525;
+constexpr int kDesignHeight = 618;
 }  // namespace
 
 NotesContainer::NotesContainer(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("NotesContainer"));
-  Title = new QLabel(QStringLiteral("New Research Note"), this);
-  Title->setObjectName(QStringLiteral("Title"));
-  Title->setAlignment(Qt::AlignCenter);
-  Title->setFont(ui::SystemFont(true));
-  MyNotes = new QPlainTextEdit(this);
+  resize(kDesignWidth, kDesignHeight);
+  setFont(ui::SystemFont());
+  addNotes = ui::AddLink(this, this, QStringLiteral("addNotes"), {8, 6, 20, 22}, QStringLiteral("+"),
+                         QStringLiteral("Add separator to bottom of notes"));
+  addNotes->setFont(ui::SystemFont(true, true));
+  addNotes->setAlignment(Qt::AlignCenter);
+  NotesTitle = ui::AddLabel(this, this, QStringLiteral("NotesTitle"), {30, 6, 465, 22},
+                            QStringLiteral("Add Research Notes"), {.bold = true, .align = Qt::AlignCenter});
+  MyNotes = ui::Add<QPlainTextEdit>(this, this, QStringLiteral("MyNotes"), {4, 32, 517, 550});
   ui::AddSpellChecking(MyNotes);
-  MyNotes->setObjectName(QStringLiteral("MyNotes"));
   MyNotes->setFont(ui::SystemFont());
-  MyNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  MyNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  MyNotes->setTabChangesFocus(true);
+  MyNotes->setFrameShape(QFrame::Box);
+  MyNotes->setContextMenuPolicy(Qt::CustomContextMenu);
+  MyNotes->setAttribute(Qt::WA_InputMethodEnabled, true);
+  {
+    QPalette pal = MyNotes->palette();
+    pal.setColor(QPalette::Base, QColor(0xEC, 0xEC, 0xEC));
+    MyNotes->setPalette(pal);
+  }
+  btnDelete = ui::AddButton(this, this, QStringLiteral("btnDelete"), {4, 588, 100, 24}, QStringLiteral("Delete Page"),
+                            QStringLiteral("Delete Current Page"));
+  PageBox = ui::Add<ui::ListBox>(this, this, QStringLiteral("PageBox"), {108, 590, 309, 20});
+  PageBox->setFont(ui::SystemFont());
+  PageBox->SetHasHeading(false);
+  PageBox->SetColumnCount(10);
+  PageBox->SetDefaultRowHeight(20);
+  PageBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  PageBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  PageBox->setFrameShape(QFrame::NoFrame);
+  PageBox->SetMultipleSelection(false);
+  btnNewPage = ui::AddButton(this, this, QStringLiteral("btnNewPage"), {421, 588, 100, 24},
+                             QStringLiteral("Add New Page"), QStringLiteral("Add new Page"));
+
   connect(MyNotes, &QPlainTextEdit::textChanged, this, [this] { NoteChanged = true; });
+  connect(MyNotes, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ShowMenu(MyNotes->mapToGlobal(at)); });
+  MyNotes->installEventFilter(this);
+  addNotes->MouseUp = [this](ui::CustomLabelAction*, int, int) { addNotes_MouseUp(); };
+  btnDelete->MouseUp = [this](ui::CustomButton*, int, int) { btnDelete_MouseUp(); };
+  btnNewPage->MouseUp = [this](ui::CustomButton*, int, int) { btnNewPage_MouseUp(); };
+  PageBox->CellClick = [this](int row, int column, int, int) { return PageBox_CellClick(row, column); };
+  // The strip is one flat colour; the shown page is told by its bold number.
+  PageBox->CellBackgroundPaint = [](ui::CellGraphics& g, int, int) {
+    g.ForeColor = App().ColorBlue;
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return true;
+  };
+  PageBox->CellTextPaint = [this](ui::CellGraphics& g, int, int column, int, int) {
+    g.Bold = column == boldCell_;
+    return false;
+  };
+  ResizeMyControls1 = new ui::ResizeMyControls(this);
+}
+
+void NotesContainer::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    opened_ = true;
+    ResizeMyControls1->Init(this, kDesignWidth, kDesignHeight);
+  }
+  PageContainer::showEvent(e);
 }
 
 void NotesContainer::resizeEvent(QResizeEvent* e) {
   PageContainer::resizeEvent(e);
-  Title->setGeometry(4, 8, width() - 8, 22);
-  MyNotes->setGeometry(4, 34, width() - 8, height() - 40);
+  if (opened_) ResizeMyControls1->SizAll(this);
+}
+
+bool NotesContainer::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == MyNotes && e->type() == QEvent::FocusOut) SaveNotes();
+  return PageContainer::eventFilter(watched, e);
 }
 
 void NotesContainer::SetText(const QString& text) { MyNotes->setPlainText(text); }
 
+void NotesContainer::AppendAtEnd(const QString& text) {
+  QTextCursor c = MyNotes->textCursor();
+  c.movePosition(QTextCursor::End);
+  c.insertText(text);
+  c.movePosition(QTextCursor::End);
+  MyNotes->setTextCursor(c);
+}
+
 void NotesContainer::LoadNotes() {
   const qint64 id = RelativeShown();
   if (!App().Main().CurrentProfile || id < 0) return;
+  // Typed text is written before the area is emptied; the owner check keeps
+  // it from going to another relative.
+  if (NoteChanged) SaveNotes();
   SetText(QString());
   NoteChanged = false;
   RowSetPtr rs = App().GetData(QStringLiteral("Select Count(*) as NumPages from RelativeNotes where RelativeId = ?"), {id});
+  if (!rs && ReadState::LastReadFailed()) {
+    // The read reported its error; a page added now could duplicate pages
+    // that exist, and typing here must not overwrite one of them.
+    NotesId = -1;
+    PageCount = -1;
+    boldCell_ = -1;
+    PageBox->DeleteAllRows();
+    NoteChanged = false;
+    return;
+  }
   PageCount = rs ? rs->Column(QStringLiteral("NumPages")).IntegerValue() : 0;
   if (PageCount <= 0) {
     NewNote();
     PageCount = NotesId >= 0 ? 1 : 0;
+    LoadPageBox(1);
   } else {
+    LoadPageBox(static_cast<int>(PageCount));
     DisplayNote(PageCount);
   }
   NoteChanged = false;
+}
+
+void NotesContainer::LoadPageBox(int pageCount) {
+  PageBox->DeleteAllRows();
+  const int n = std::max(pageCount, 1);
+  PageBox->SetColumnCount(n);
+  QStringList widths;
+  for (int i = 0; i < n; ++i) widths << QStringLiteral("*");
+  PageBox->SetColumnWidths(widths.join(QLatin1Char(',')));
+  QStringList cells;
+  for (int i = 1; i <= pageCount; ++i) cells << QString::number(i);
+  const int row = PageBox->AddRow(cells);
+  for (int c = 0; c < pageCount; ++c) PageBox->SetCellAlignment(row, c, Qt::AlignCenter);
+  boldCell_ = pageCount - 1;
+  PageBox->viewport()->update();
 }
 
 void NotesContainer::NewNote() {
   SaveNotes();
   SetText(QString());
   NoteChanged = false;
-  Title->setText(QStringLiteral("New Research Note"));
+  NotesTitle->setText(QStringLiteral("New Research Note"));
   const QString now = Now();
   const qint64 added = App().db->AddRow(QStringLiteral("RelativeNotes"), DatabaseRow()
                                                                             .Set(QStringLiteral("RelativeId"), RelativeShown())
@@ -79,10 +186,13 @@ void NotesContainer::DisplayNote(qint64 page) {
     NoteChanged = false;
     return;
   }
+  // A strip built before the pages changed may name a page that is gone.
   const int row = static_cast<int>(std::clamp<qint64>(page - 1, 0, notes->RowCount() - 1));
+  boldCell_ = row;
+  PageBox->viewport()->update();
   SetText(notes->At(row, QStringLiteral("ResearchNotes")).StringValue());
-  Title->setText(QStringLiteral("Research Notes (") + notes->At(row, QStringLiteral("DateCreated")).StringValue() +
-                 QStringLiteral(")"));
+  NotesTitle->setText(QStringLiteral("Research Notes (") + notes->At(row, QStringLiteral("DateCreated")).StringValue() +
+                      QStringLiteral(")"));
   NotesId = notes->At(row, QStringLiteral("Id")).IntegerValue();
   SetNotesFocus();
   NoteChanged = false;
@@ -104,11 +214,7 @@ void NotesContainer::SaveNotes() {
 void NotesContainer::AppendNotes(const QString& text) {
   LoadNotes();
   MyNotes->setFocus();
-  QTextCursor c = MyNotes->textCursor();
-  c.movePosition(QTextCursor::End);
-  c.insertText(text);
-  c.movePosition(QTextCursor::End);
-  MyNotes->setTextCursor(c);
+  AppendAtEnd(text);
 }
 
 void NotesContainer::SetNotesFocus() {
@@ -117,4 +223,83 @@ void NotesContainer::SetNotesFocus() {
   c.movePosition(QTextCursor::End);
   MyNotes->setTextCursor(c);
   MyNotes->ensureCursorVisible();
+}
+
+void NotesContainer::RemoveBlanks() {
+  const qint64 id = RelativeShown();
+  if (id < 0) return;
+  NotesMethods::RemoveBlanks(id);
+}
+
+void NotesContainer::AddMRCAPath(qint64 relativeId, const QString& group) {
+  const QString couple = CoupleText ? CoupleText(group) : QString();
+  const QString title = RelativeTitle ? RelativeTitle() : QString();
+  AppendAtEnd(NotesText::MRCAPath(relativeId, group, RelativeShown(), couple, title));
+}
+
+void NotesContainer::FormatLine(const RowSet& entry) { AppendAtEnd(NotesText::FormatLine(entry, RelativeShown())); }
+
+// ---------------------------------------------------------------- handlers
+
+void NotesContainer::addNotes_MouseUp() {
+  SaveNotes();
+  const QString eol = RelativePageData::LineEnd();
+  AppendNotes(eol + QStringLiteral("-----") + eol + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + eol);
+}
+
+void NotesContainer::btnDelete_MouseUp() {
+  if (!Utilities::YesNo(this, QStringLiteral("Delete Page?"),
+                        QStringLiteral("Do you want to delete this page from the Relative's research notes?"),
+                        QString()))
+    return;
+  if (NotesId >= 0) App().dbExecute(QStringLiteral("Delete from RelativeNotes where Id = ?"), {NotesId});
+  LoadNotes();
+}
+
+void NotesContainer::btnNewPage_MouseUp() {
+  NewNote();
+  LoadNotes();
+}
+
+bool NotesContainer::PageBox_CellClick(int row, int column) {
+  const QString cell = PageBox->Cell(row, column);
+  bool ok = false;
+  const int page = cell.toInt(&ok);
+  if (!ok) return true;
+  SaveNotes();
+  DisplayNote(page);
+  return true;
+}
+
+bool NotesContainer::MyNotes_ConstructContextualMenu(QMenu& base) {
+  if (RelativeShown() < 0) return false;
+  ui::ListBox::AddMenuItem(base, kAddPath);
+  ui::ListBox::AddMenuItem(base, kRemoveBlanks);
+  return true;
+}
+
+bool NotesContainer::MyNotes_ContextualMenuAction(const QString& item) {
+  if (item == kAddPath) {
+    AddMRCAPath(RelativeShown(), FamilyGroupText ? FamilyGroupText() : QString());
+    return true;
+  }
+  if (item == kRemoveBlanks) {
+    // A page blank in the database but holding typed text is not blank.
+    SaveNotes();
+    RemoveBlanks();
+    LoadNotes();
+    return true;
+  }
+  return false;
+}
+
+void NotesContainer::ShowMenu(const QPoint& global) {
+  std::unique_ptr<QMenu> menu(MyNotes->createStandardContextMenu());
+  QMenu own;
+  if (MyNotes_ConstructContextualMenu(own)) {
+    menu->addSeparator();
+    for (QAction* a : own.actions()) menu->addAction(a->text());
+  }
+  QAction* chosen = menu->exec(global);
+  if (chosen) MyNotes_ContextualMenuAction(chosen->text());
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The research notes of the relative shown on the relative page: its newest
-// note page in a plain text area, saved when the page is left. The page
-// strip, the menus and the replace window come with their own subsystem.
+// The research notes of the relative shown on the relative page: dated
+// pages of plain text, one shown at a time, a strip of page numbers to
+// choose another, and the commands that add, delete and clean up pages or
+// append a separator or the relative's MRCA path.
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,17 +10,31 @@
 
 #include "pages/PageContainer.h"
 
+namespace ui {
+class CustomButton;
+class CustomLabelAction;
+class ListBox;
+class ResizeMyControls;
+}  // namespace ui
+class RowSet;
+class QMenu;
+
 class NotesContainer : public PageContainer {
   Q_OBJECT
 
  public:
   explicit NotesContainer(QWidget* parent = nullptr);
 
-  // The relative shown on the host page (-1 when none).
+  // What the host page tells the panel: the relative shown (-1 when none),
+  // its name as the page's label shows it, the family-group box's text and
+  // the MRCA couple line of a group (stored nowhere).
   std::function<qint64()> CurrentRelativeId;
+  std::function<QString()> RelativeTitle;
+  std::function<QString()> FamilyGroupText;
+  std::function<QString(const QString& group)> CoupleText;
 
   // Shows the relative's newest note page, or a new empty one when it has
-  // none. Afterwards nothing is pending.
+  // none; pending text is saved first. Afterwards nothing is pending.
   void LoadNotes();
   // Writes the shown text into its page when it was changed, and only when
   // that page still belongs to the relative shown.
@@ -28,19 +43,48 @@ class NotesContainer : public PageContainer {
   void AppendNotes(const QString& text);
   void SetNotesFocus();
 
+  void LoadPageBox(int pageCount);
+  void RemoveBlanks();
+  void AddMRCAPath(qint64 relativeId, const QString& group);
+  void FormatLine(const RowSet& entry);
+
+  // ---- Handlers
+  void addNotes_MouseUp();
+  void btnDelete_MouseUp();
+  void btnNewPage_MouseUp();
+  bool PageBox_CellClick(int row, int column);
+  // The items of the text area's menu; false when no relative is shown.
+  bool MyNotes_ConstructContextualMenu(QMenu& base);
+  bool MyNotes_ContextualMenuAction(const QString& item);
+
   bool NoteChanged = false;
   qint64 NotesId = -1;
   qint64 PageCount = -1;
 
-  QLabel* Title = nullptr;
+  ui::CustomLabelAction* addNotes = nullptr;
+  QLabel* NotesTitle = nullptr;
   QPlainTextEdit* MyNotes = nullptr;
+  ui::CustomButton* btnDelete = nullptr;
+  ui::ListBox* PageBox = nullptr;
+  ui::CustomButton* btnNewPage = nullptr;
+  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
+
+  // The strip cell drawn bold (the page shown), -1 for none.
+  int BoldPage() const { return boldCell_; }
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   qint64 RelativeShown() const { return CurrentRelativeId ? CurrentRelativeId() : -1; }
   void NewNote();
   void DisplayNote(qint64 page);
   void SetText(const QString& text);
+  void AppendAtEnd(const QString& text);
+  void ShowMenu(const QPoint& global);
+
+  int boldCell_ = -1;
+  bool opened_ = false;
 };

@@ -295,6 +295,9 @@ void RelativeContainer::BuildForm(QWidget* panel) {
   RelativeResearch->setObjectName(QStringLiteral("RelativeResearch"));
   ui::Place(RelativeResearch, this, {498, 32, 525, 618});
   RelativeResearch->CurrentRelativeId = [this] { return RelativeId; };
+  RelativeResearch->RelativeTitle = [this] { return RelativeName->text(); };
+  RelativeResearch->FamilyGroupText = [this] { return FamilyGroup->currentText(); };
+  RelativeResearch->CoupleText = [this](const QString& group) { return AddCopyMRCANote(group, false); };
 }
 
 void RelativeContainer::BuildFamilyComparison(QWidget* panel) {
@@ -304,7 +307,8 @@ void RelativeContainer::BuildFamilyComparison(QWidget* panel) {
   QWidget* b = BoxFamilyCompare;
   ui::AddLabel(b, this, QStringLiteral("Label22"), {7, 40, 212, 20}, QStringLiteral("Surnames"), kCaption);
   SurnameList = AddTextArea(b, this, QStringLiteral("SurnameList"), {7, 60, 215, 231});
-  ui::AddLabel(b, this, QStringLiteral("lblCommon"), {225, 40, 175, 20}, QStringLiteral("Surnames in Common"), kCaption);
+  lblCommon =
+      ui::AddLabel(b, this, QStringLiteral("lblCommon"), {225, 40, 175, 20}, QStringLiteral("Surnames in Common"), kCaption);
   CommonSurnameList = ui::AddListBox(b, this, QStringLiteral("CommonSurnameList"), {225, 60, 175, 231},
                                      {QStringLiteral("Select Surname")}, QStringLiteral("*"),
                                      QStringLiteral("Select surname to view possible connections"));
@@ -386,6 +390,7 @@ void RelativeContainer::Connect() {
   };
   SourceList->ContextualMenuAction = [this](QAction* a) { return SourceList_ContextualMenuAction(a); };
   MergeRelatives->SearchResults = RelativeList;
+  ConnectFamilyComparison();
 }
 
 void RelativeContainer::showEvent(QShowEvent* e) {
@@ -1140,9 +1145,7 @@ void RelativeContainer::LoadTabData() {
       break;
     case 2:
       SetPageName(QStringLiteral("Family Comparison"));
-      // The comparison lists come with the family comparison panel; until
-      // it fills them, the surname and location lists are not written.
-      LoadRelativeBasics();
+      LoadFamilyComparisonPage();
       break;
     case 3:
       SetPageName(QStringLiteral("DNA Comparison"));

@@ -189,6 +189,28 @@ class RelativeContainer : public PageContainer {
   // filled for, and whether FamilyLocations then shows the full stored list.
   void MarkComparisonFilled(bool fullLocations);
 
+  // ---- The family comparison panel (panel 2)
+  QLabel* lblCommon = nullptr;
+  void LoadFamilyComparisonPage();
+  void LoadRelativeAncestors();
+  void LoadCommonSurnames(bool paternal, bool maternal, const QString& familyGroup);
+  bool SurnameList_KeyDown(const QString& key);  // true: consumed
+  void SurnameList_KeyUp(const QString& key);
+  // The striped rows and bold selection of the ancestor and surname lists.
+  bool ComparisonList_CellBackgroundPaint(ui::ListBox* list, ui::CellGraphics& g, int row);
+  bool ComparisonList_CellTextPaint(ui::ListBox* list, ui::CellGraphics& g, int row);
+  bool CommonSurnameList_ConstructContextualMenu(QMenu& base, int x, int y);
+  bool CommonSurnameList_ContextualMenuAction(QAction* item);
+  void CommonSurnameList_Change();
+  void ConnectionList_Change();
+  bool ConnectionList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  bool ConnectionList_CellTextPaint(ui::CellGraphics& g, int row, int column);
+  bool ConnectionList_CompareRows(int row1, int row2, int column, int& result);
+  bool ConnectionList_ConstructContextualMenu(QMenu& base, int x, int y);
+  bool ConnectionList_ContextualMenuAction(QAction* item);
+  void ConnectionList_DoubleClick();
+  void RelativeAncestorList_DoubleClick();
+
  protected:
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -207,6 +229,8 @@ class RelativeContainer : public PageContainer {
   bool HasP2R() const { return P2R && !P2R->AfterLastRow(); }
   void RefreshRecord();
   void ApplySideSuggestion(bool fromReturn);
+  void ConnectFamilyComparison();
+  void ClearFamilyComparison();
 
   bool opened_ = false;
   int filling_ = 0;                // code is filling the form

@@ -1,0 +1,175 @@
+#include "RelativeTestSupport.h"
+#include "model/NotesMethods.h"
+
+namespace {
+
+class NotesMethodsTest : public RelativeDbTest {
+ protected:
+  qint64 Page(qint64 relativeId, const QString& text) {
+    return App().db->AddRow("RelativeNotes", DatabaseRow()
+                                                 .Set("RelativeId", relativeId)
+                                                 .Set("DateCreated", "2024-03-05 14:02:11")
+                                                 .Set("DateUpdated", "2024-03-05 14:02:11")
+                                                 .Set("ResearchNotes", text));
+  }
+  qint64 Link(qint64 relativeId, qint64 profileId, const QString& note) {
+    return App().db->AddRow("ProfileToRelative", DatabaseRow()
+                                                     .Set("ProfileId", profileId)
+                                                     .Set("RelativeId", relativeId)
+                                                     .Set("MRCANote", note));
+  }
+  void Entry(qint64 relativeId, qint64 seq, const QString& name, qint64 born = 0, qint64 died = 0,
+             const QString& group = QString()) {
+    App().db->AddRow("Ahnentafels", DatabaseRow()
+                                        .Set("RelativeId", relativeId)
+                                        .Set("Seq", seq)
+                                        .Set("Name", name)
+                                        .Set("BirthYear", born)
+                                        .Set("DeathYear", died)
+                                        .Set("GroupName", group));
+  }
+  static QString Notes() {
+    QStringList all;
+    RowSetPtr rs = App().db->Select("Select ResearchNotes from RelativeNotes Order By Id");
+    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) all << rs->ColumnAt(0).StringValue();
+    rs = App().db->Select("Select MRCANote from ProfileToRelative Order By Id");
+    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) all << rs->ColumnAt(0).StringValue();
+    return all.join('|');
+  }
+};
+
+TEST_F(NotesMethodsTest, RemoveBlanksDeletesOnlyTheRelativesWhiteSpacePages) {
+  const qint64 r = AddRelativeRow("Ann");
+  const qint64 other = AddRelativeRow("Bo");
+  Page(r, " \t\r\n ");
+  Page(r, "");
+  const qint64 kept = Page(r, "  kept\n");
+  Page(other, "   ");
+  App().db->Execute("Insert into RelativeNotes (RelativeId, ResearchNotes) values (?, NULL)", {r});
+  ASSERT_TRUE(NotesMethods::RemoveBlanks(r));
+  EXPECT_EQ(Count("Select count(*) from RelativeNotes where RelativeId = ?", {r}), 1);
+  EXPECT_EQ(Count("Select Id from RelativeNotes where RelativeId = ?", {r}), kept);
+  EXPECT_EQ(Count("Select count(*) from RelativeNotes where RelativeId = ?", {other}), 1);
+}
+
+TEST_F(NotesMethodsTest, ReplaceCountsChangedNotesIgnoringCase) {
+  using R = NotesMethods::ReplaceResult;
+  struct Case {
+    const char* name;
+    QString oldValue, newValue;
+    QStringList pages, mrca;  // mrca: the notes of the first and second profile
+    R::Outcome outcome;
+    int count;
+    QString after;
+  };
+  const Case cases[] = {
+      {"other case", "Smith", "Jones", {"smith family"}, {}, R::Replaced, 1, "Jones family"},
+      {"page and two profiles", "Smith", "Jones", {"Smith"}, {"a smith", "SMITH b"}, R::Replaced, 3,
+       "Jones|a Jones|Jones b"},
+      {"twice in one note", "ab", "X", {"ab-AB"}, {}, R::Replaced, 1, "X-X"},
+      {"new value holds the old", "Smith", "Smithson", {"Smith and smith"}, {}, R::Replaced, 1,
+       "Smithson and Smithson"},
+      {"not found", "zzz", "y", {"Smith"}, {"Smith"}, R::Replaced, 0, "Smith|Smith"},
+      {"quotes and SQL stored as typed", "O'Neil", "x'; drop table Relatives; --", {"O'NEIL"}, {}, R::Replaced, 1,
+       "x'; drop table Relatives; --"},
+      {"empty old value refused", "", "Q", {"ab"}, {"cd"}, R::EmptyOldValue, 0, "ab|cd"},
+  };
+  const qint64 second = AddProfile("Second", "SE", AddRelativeRow("Second Person"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App().db->Execute("Delete from RelativeNotes");
+    App().db->Execute("Delete from ProfileToRelative");
+    const qint64 r = AddRelativeRow("Relative");
+    for (const QString& p : c.pages) Page(r, p);
+    for (qsizetype i = 0; i < c.mrca.size(); ++i) Link(r, i == 0 ? profile : second, c.mrca[i]);
+    const R result = NotesMethods::ReplaceInAllNotes(c.oldValue, c.newValue);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.count, c.count);
+    EXPECT_EQ(Notes(), c.after);
+  }
+  EXPECT_TRUE(messages->Texts().isEmpty());
+}
+
+TEST_F(NotesMethodsTest, ReplaceWithoutRelativesFindsNone) {
+  App().db->Execute("Delete from Profiles");
+  App().db->Execute("Delete from Relatives");
+  EXPECT_EQ(NotesMethods::ReplaceInAllNotes("a", "b").outcome, NotesMethods::ReplaceResult::NoRelatives);
+}
+
+TEST_F(NotesMethodsTest, AnErrorMidRunLeavesEveryNoteAsBefore) {
+  const qint64 r = AddRelativeRow("Relative");
+  Page(r, "smith one");
+  Page(r, "smith two");
+  Link(r, profile, "smith three");
+  // The pages are written first; the MRCA note's update then fails.
+  ASSERT_TRUE(App().db->Execute(
+      "Create Trigger NoMRCA before update on ProfileToRelative begin select raise(abort, 'injected'); end"));
+  const auto result = NotesMethods::ReplaceInAllNotes("smith", "Jones");
+  EXPECT_EQ(result.outcome, NotesMethods::ReplaceResult::Failed);
+  EXPECT_EQ(Notes(), "smith one|smith two|smith three");
+  ASSERT_EQ(messages->Texts().size(), 1);
+  EXPECT_TRUE(messages->Texts()[0].startsWith("NotesReplace/btnGo/Pressed Database Error: ")) << messages->Texts()[0].toStdString();
+  EXPECT_EQ(App().db->TransactionDepth(), 0);
+}
+
+// ------------------------------------------------------------- MRCA path
+
+class MRCAPathTest : public NotesMethodsTest {
+ protected:
+  void SetUp() override {
+    NotesMethodsTest::SetUp();
+    r = AddRelativeRow("Rel");
+    Entry(r, 1, "Rel Self", 1980, 0);
+    Entry(r, 2, "Dad", 1950, 2010);
+    Entry(r, 3, "Mum", 1952, 0);
+    Entry(r, 6, "Gramps", 1920, 1990);
+    Entry(r, 7, "Gran", 1922, 1999);
+    Entry(r, 12, "Child", 1890, 1960, "Berg-Holt");
+    Entry(r, 13, "Wife", 1892, 1970);
+    Entry(r, 24, "Karl Berg", 1860, 1930);
+    Entry(r, 25, "Lena Holt", 1862, 1940);
+  }
+  QString Path(const QString& group, const QString& couple = "Karl Berg m. Lena Holt thru Child") const {
+    return NotesText::MRCAPath(r, group, r, couple, "Rel Name");
+  }
+  static QString Head(const QString& couple) {
+    return "\n\tMRCA Path for Rel Name\n\t" + QString(58, '-') + "\n\t" + couple + "\n";
+  }
+  qint64 r = -1;
+};
+
+TEST_F(MRCAPathTest, ThePathRunsFromTheGroupsEntryDownToTheParent) {
+  EXPECT_EQ(Path("Berg-Holt"), Head("Karl Berg m. Lena Holt thru Child") +
+                                   "\tChild (1890-1960) m. Wife\n"
+                                   "\tGramps (1920-1990) m. Gran\n"
+                                   "\tMum (1952-0) m. Dad\n"
+                                   "\n");
+}
+
+TEST_F(MRCAPathTest, OddAhnentafels) {
+  App().db->Execute("Update Ahnentafels set GroupName = 'Self-Group' where RelativeId = ? and Seq = 1", {r});
+  App().db->Execute("Update Ahnentafels set GroupName = 'Dad-Group' where RelativeId = ? and Seq = 2", {r});
+  struct Case {
+    const char* name;
+    QString group, couple, expected;
+  };
+  const Case cases[] = {
+      {"lower-case match only", "berg-holt", "c", Head("c") + "\tChild (1890-1960) m. Wife\n\tGramps (1920-1990) m. Gran\n\tMum (1952-0) m. Dad\n\n"},
+      {"the relative's own entry", "Self-Group", "", Head("") + "\tRel Self (1980-0) \n\n"},
+      {"a parent", "Dad-Group", "", Head("") + "\tDad (1950-2010) m. Mum\n\n"},
+      {"unknown group", "Nobody-None", "", Head("")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Path(c.group, c.couple), c.expected);
+  }
+}
+
+TEST_F(MRCAPathTest, AMissingSpouseOrGenerationShortensThePath) {
+  App().db->Execute("Delete from Ahnentafels where RelativeId = ? and Seq in (6, 13)", {r});
+  EXPECT_EQ(Path("Berg-Holt", "x"), Head("x") + "\tChild (1890-1960) \n\n");
+  const qint64 bare = AddRelativeRow("No Tree");
+  EXPECT_EQ(NotesText::MRCAPath(bare, "Berg-Holt", bare, "", "Rel Name"), Head(""));
+}
+
+}  // namespace
