@@ -660,39 +660,52 @@ std::vector<LinkRow> RelativesWithIdenticalNames(qint64 profileId, const NameOpt
 QString ShowRelativeRelationships(qint64 relativeId, qint64 profileId) {
   Database* db = OpenDb();
   if (!db) return QString();
-  QSet<qint64> partners;
+  bool any = false;
   if (!Read(*db,
-            QStringLiteral("SELECT RelativeId2 FROM Matches WHERE RelativeId1 = ?1 AND Chr > 0 UNION SELECT "
-                           "RelativeId1 FROM Matches WHERE RelativeId2 = ?1 AND Chr > 0"),
-            {relativeId}, [&](const Statement& st) { partners.insert(st.Int(0)); })) {
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM Matches WHERE RelativeId1 = ?1 AND Chr > 0) OR EXISTS (SELECT 1 "
+                           "FROM Matches WHERE RelativeId2 = ?1 AND Chr > 0)"),
+            {relativeId}, [&](const Statement& st) { any = st.Int(0) != 0; })) {
     Report(*db);
     return QString();
   }
-  if (partners.isEmpty()) return QString();
-  // The pair's total: its first row with the lower id first.
-  QHash<qint64, double> cms;
-  Read(*db,
-       QStringLiteral("SELECT RelativeId1 + RelativeId2 - ?1, cMs FROM ICWs WHERE (RelativeId1 = ?1 AND RelativeId2 > "
-                      "?1) OR (RelativeId2 = ?1 AND RelativeId1 < ?1) ORDER BY Id"),
-       {relativeId}, [&](const Statement& st) {
-         if (partners.contains(st.Int(0)) && !cms.contains(st.Int(0))) cms.insert(st.Int(0), st.Double(1));
-       });
+  if (!any) return QString();
+  // Each pair's total is its first row with the lower id first; only totals
+  // of 72 cM and more (third cousins and closer) can be listed.
+  std::vector<std::pair<qint64, double>> kept;  // partner, total
+  if (!Read(*db,
+            QStringLiteral("SELECT x.Partner, x.cMs FROM (SELECT RelativeId2 AS Partner, cMs FROM ICWs WHERE Id IN "
+                           "(SELECT min(Id) FROM ICWs WHERE RelativeId1 = ?1 AND RelativeId2 > ?1 GROUP BY RelativeId2) "
+                           "UNION ALL SELECT RelativeId1, cMs FROM ICWs WHERE Id IN (SELECT min(Id) FROM ICWs WHERE "
+                           "RelativeId2 = ?1 AND RelativeId1 < ?1 GROUP BY RelativeId1)) x WHERE x.cMs >= 72"),
+            {relativeId}, [&](const Statement& st) { kept.emplace_back(st.Int(0), st.Double(1)); })) {
+    Report(*db);
+    return QString();
+  }
+  // In the order the relationship texts sort (" Close Family" first, then
+  // the first, second and third cousins), partners of one class by id; the
+  // first 32 that share a segment with the relative are listed.
+  auto rank = [](double total) { return total >= 1139.0 ? 0 : total >= 418.0 ? 1 : total >= 144.0 ? 2 : 3; };
+  std::sort(kept.begin(), kept.end(), [&](const auto& x, const auto& y) {
+    const int rx = rank(x.second), ry = rank(y.second);
+    return rx != ry ? rx < ry : x.first < y.first;
+  });
+  Statement segment = db->Prepare(QStringLiteral(
+      "SELECT EXISTS (SELECT 1 FROM Matches WHERE RelativeId1 = ?1 AND RelativeId2 = ?2 AND Chr > 0) OR EXISTS "
+      "(SELECT 1 FROM Matches WHERE RelativeId1 = ?2 AND RelativeId2 = ?1 AND Chr > 0)"));
+  if (!segment.IsValid()) {
+    Report(*db);
+    return QString();
+  }
   struct Entry {
     QString relationship;
     qint64 id;
   };
   std::vector<Entry> entries;
-  QList<qint64> ordered = StringFunctions::ToSortedIntegerList(QList<qint64>(partners.begin(), partners.end()));
-  for (qint64 id : ordered) {
-    QString r = cms.contains(id) ? RelativeMethods::CalcRelationship(cms.value(id)) : QString();
-    if (r.isEmpty() || r.startsWith(QLatin1Char('D'), Qt::CaseInsensitive) ||
-        r.startsWith(QLatin1Char('4')))
-      continue;
-    if (r.startsWith(QLatin1Char('C'), Qt::CaseInsensitive)) r.prepend(QLatin1Char(' '));
-    entries.push_back({r, id});
+  for (size_t i = 0; i < kept.size() && entries.size() < 32; ++i) {
+    segment.Reset();
+    if (!segment.Bind(1, relativeId) || !segment.Bind(2, kept[i].first) || !segment.Next()) break;
+    if (segment.Int(0) != 0) entries.push_back({RelativeMethods::CalcRelationship(kept[i].second), kept[i].first});
   }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.relationship < b.relationship; });
   const QString name = RelativeMethods::ToRelativeField(relativeId, QStringLiteral("RelativeName"));
   QString text = Utilities::ToPrivatizedName(name) + QStringLiteral("'s Top DNA Relationships\n");
   const QString tab = QStringLiteral("\t");

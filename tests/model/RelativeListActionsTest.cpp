@@ -307,13 +307,18 @@ TEST_F(RelativeListActionsTest, TopRelationshipsKeepThirtyTwoCloseOnes) {
   const qint64 distant = Rel({.name = "Distant", .cms = -1});
   App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", subject).Set("RelativeId2", distant).Set("Chr", 2));
   Pair(subject, distant, 71.9, 1, 10);
+  // Close by total but without a segment, or with an old-format row only.
+  const qint64 noSegment = Rel({.name = "No Segment", .cms = -1}), oldRow = Rel({.name = "Old Row", .cms = -1});
+  Pair(std::min(subject, noSegment), std::max(subject, noSegment), 3000, 1, 10);
+  Pair(std::min(subject, oldRow), std::max(subject, oldRow), 3000, 1, 10);
+  App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", subject).Set("RelativeId2", oldRow).Set("Chr", 0));
   const QStringList lines = A::ShowRelativeRelationships(subject, profile).split('\n');
   ASSERT_EQ(lines.size(), 2 + 32);
   EXPECT_EQ(lines[0], "Subject's Top DNA Relationships");
   EXPECT_EQ(lines[1], "");
   EXPECT_EQ(lines[2], "(Close Family) \tPartner 39 with a rather long \tSmith-Jones");
   EXPECT_EQ(lines[3], "(3rd Cousin) \tPartner 00 with a rather long \t");
-  EXPECT_FALSE(lines.join('\n').contains("Distant"));
+  for (const char* left : {"Distant", "No Segment", "Old Row"}) EXPECT_FALSE(lines.join('\n').contains(left)) << left;
 }
 
 TEST_F(RelativeListActionsTest, ViewsOfProfilesAndMrcaRelatives) {

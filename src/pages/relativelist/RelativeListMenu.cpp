@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include "common/FileMethods.h"
 #include "common/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
@@ -612,10 +613,16 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
     Transaction tx(*app.db);
     int count = 0;
     for (qint64 id : ListedIds()) {
+      app.db->ClearError();
       if (frame) frame->RelativePage()->AhnentafelPage->UpdateLists(id);
+      // The writer showed its error; the lists written before go back too.
+      if (app.db->LastFailed()) return MenuResult::DatabaseError;
       YieldNow(++count);
     }
-    tx.Commit();
+    if (!tx.Commit()) {
+      FileMethods::myDatabaseException(Actions::kMenuContext, app.db->LastError(), false);
+      return MenuResult::DatabaseError;
+    }
     return MenuResult::Done;
   }
   if (Is(caption, "Capitalize Relative Name")) {
