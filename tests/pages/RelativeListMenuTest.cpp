@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QTabWidget>
 
 #include "model/RelativeListFixture.h"
 #include "model/RelativeListData.h"
 #include "model/SourceMethods.h"
+#include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
@@ -298,6 +300,64 @@ TEST_F(RelativeListMenuTest, MarkingWritesTheCellsOfLinkedRowsOnly) {
   EXPECT_EQ(messages->shown.back().message, "Set Family Group to O'Hara-Lee and Side to M?");
   EXPECT_EQ(list->Cell(RowOf(b), ColSide), "M");
   EXPECT_EQ(Text("Select FamilyGroup from ProfileToRelative where RelativeId = ?", {b}), "O'Hara-Lee");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RelativeListMenuTest, MergeItemsHandTheCandidatesToTheMergeTab) {
+  const qint64 a = Rel({.name = "Ann Lee", .cms = 60}), b = Rel({.name = "Ann Lee", .cms = 50});
+  const qint64 c = Rel({.name = "Cy Moe", .cms = 40});
+  App().db->Execute("Update Relatives set ContactEmail = 'ann_lee@x.com' where Id in (?, ?)", {a, b});
+  ChooseSource("All Sources");
+  RelativeContainer* relative = frame->RelativePage();
+  // No e-mail: a status text, and the list stays shown.
+  Select({RowOf(c)});
+  EXPECT_EQ(page->ContextualMenuAction("Merge Relatives with same Email"), Result::Done);
+  EXPECT_EQ(frame->Status()->text(), "Email not present on selected relative");
+  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(relative->RelativeList->RowCount(), 0);
+  // Both holders of the address, on the merge tab.
+  frame->SelectPage(7);
+  Select({RowOf(a)});
+  EXPECT_EQ(page->ContextualMenuAction("Merge Relatives with same Email"), Result::Done);
+  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(relative->RelativeTabs->currentIndex(), 4);
+  EXPECT_EQ(relative->RelativeList->RowCount(), 2);
+  // The selected rows: the first is shown, the others are its candidates.
+  frame->SelectPage(7);
+  Select({RowOf(a), RowOf(c)});
+  const qint64 first = list->RowTag(list->ListIndex()).toLongLong();
+  EXPECT_EQ(page->ContextualMenuAction("Merge Selected Relatives"), Result::Done);
+  EXPECT_EQ(relative->RelativeId, first);
+  EXPECT_EQ(relative->RelativeList->RowCount(), 2);
+  // Rows listed but none selected: the searches stop.
+  frame->SelectPage(7);
+  list->clearSelection();
+  EXPECT_EQ(page->ContextualMenuAction("Merge Relatives with same Name"), Result::Stopped);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RelativeListMenuTest, IdenticalNamesShowCleanedNamesByName) {
+  const qint64 a = Rel({.name = "John Smith Jr.", .cms = 60}), b = Rel({.name = "john smith", .cms = 50});
+  Rel({.name = "Cy Moe", .cms = 40});
+  for (qint64 id : {a, b}) {
+    const qint64 m = App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", id).Set("Chr", 4));
+    App().db->AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", id));
+  }
+  ChooseSource("All Sources");
+  messages->yesNoAnswers = {false, false};
+  EXPECT_EQ(page->ContextualMenuAction("Show Relatives having Identical Names"), Result::DoneAtOnce);
+  ASSERT_EQ(list->RowCount(), 2);
+  EXPECT_EQ(page->SortBy, ColRelative);
+  QStringList names{list->Cell(0, ColRelative), list->Cell(1, ColRelative)};
+  names.sort(Qt::CaseInsensitive);
+  EXPECT_EQ(names, (QStringList{"John Smith", "john smith"}));
+  EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {a}), "John Smith Jr.");
 }
 
 }  // namespace
