@@ -168,6 +168,7 @@ class RelativeListContainer : public PageContainer {
   // Refills the list with the rows whose relatives are kept, in order.
   void KeepRows(const std::function<bool(int row)>& keep);
   void FillWithLinks(const std::vector<RelativeListData::LinkRow>& links);
+  void ForgetDeleted(const std::vector<qint64>& ids);
   void CloseBulkRun(const RelativeListActions::BulkResult& result);
 
   // The lookups rows are built with, read afresh for the next rows.

@@ -496,8 +496,21 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
 
 // ------------------------------------------------------------ Removals and edits
 
+// Deleted relatives leave the relative page's history and this list at
+// once, rather than one search of the list each.
+void RelativeListContainer::ForgetDeleted(const std::vector<qint64>& ids) {
+  MainFrame* frame = MainFrame::Instance();
+  if (!frame) {
+    for (qint64 id : ids) App().Main().RelativeDeleted(id);
+    return;
+  }
+  const QSet<qint64> gone(ids.begin(), ids.end());
+  std::erase_if(frame->RelativePage()->LastRelative, [&](qint64 id) { return gone.contains(id); });
+  RemoveRelatives(gone);
+}
+
 void RelativeListContainer::CloseBulkRun(const Actions::BulkResult& result) {
-  for (qint64 id : result.Deleted) App().Main().RelativeDeleted(id);
+  ForgetDeleted(result.Deleted);
   LoadRelatives();
   Utilities::ShowMsg(Window(), QStringLiteral("Deleted ") + QString::number(result.Deleted.size()) +
                                    QStringLiteral(" Relatives and removed profile association for ") +
@@ -550,15 +563,8 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
     SetCursor(true);
     const auto deleted = Actions::DeleteRelatives(SelectedIds());
     if (!deleted) return MenuResult::DatabaseError;
-    // The rows leave after the commit, at once rather than one by one.
-    if (frame) {
-      std::vector<qint64>& shown = frame->RelativePage()->LastRelative;
-      const QSet<qint64> gone(deleted->begin(), deleted->end());
-      std::erase_if(shown, [&](qint64 id) { return gone.contains(id); });
-      RemoveRelatives(gone);
-    } else {
-      for (qint64 id : *deleted) app.Main().RelativeDeleted(id);
-    }
+    // The rows leave after the commit.
+    ForgetDeleted(*deleted);
     return MenuResult::Done;
   }
   if (Is(caption, "Remove Relative to Profile Association")) {
