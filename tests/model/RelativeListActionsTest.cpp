@@ -304,6 +304,7 @@ TEST_F(RelativeListActionsTest, TopRelationshipsKeepThirtyTwoCloseOnes) {
     Pair(std::min(subject, p), std::max(subject, p), i == 39 ? 2000 : 100 + i, 1, 10);
   }
   App().db->Execute("Update ProfileToRelative set FamilyGroup = 'Smith-Jones' where RelativeId = ?", {partners[39]});
+  App().db->Execute("Update Relatives set RelativeName = 'Al' where Id = ?", {partners[1]});
   const qint64 distant = Rel({.name = "Distant", .cms = -1});
   App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", subject).Set("RelativeId2", distant).Set("Chr", 2));
   Pair(subject, distant, 71.9, 1, 10);
@@ -318,6 +319,7 @@ TEST_F(RelativeListActionsTest, TopRelationshipsKeepThirtyTwoCloseOnes) {
   EXPECT_EQ(lines[1], "");
   EXPECT_EQ(lines[2], "(Close Family) \tPartner 39 with a rather long \tSmith-Jones");
   EXPECT_EQ(lines[3], "(3rd Cousin) \tPartner 00 with a rather long \t");
+  EXPECT_EQ(lines[4], "(3rd Cousin) \tAl" + QString(28, ' ') + "\t");
   for (const char* left : {"Distant", "No Segment", "Old Row"}) EXPECT_FALSE(lines.join('\n').contains(left)) << left;
 }
 

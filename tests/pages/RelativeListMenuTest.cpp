@@ -192,6 +192,13 @@ TEST_F(RelativeListMenuTest, DispatchFrameStatusAndProfile) {
   EXPECT_NE(list->Cell(RowOf(otherId), ColStatus), name);
   EXPECT_EQ(Count("Select Status from Relatives where Id = ?", {topId}), 3);
   EXPECT_EQ(Count("Select Status from Relatives where Id = ?", {otherId}), 1);
+  // The note column's toggle, there and back.
+  EXPECT_EQ(page->ContextualMenuAction("Toggle MRCA/User Defined"), Result::Done);
+  EXPECT_EQ(list->Heading(ColNote), "User Defined Note");
+  EXPECT_FALSE(page->ShowMRCA);
+  page->ContextualMenuAction("Toggle MRCA/User Defined");
+  EXPECT_EQ(list->Heading(ColNote), "MRCA Note");
+  EXPECT_EQ(list->RowCount(), 3);
   // No profile: nothing happens.
   const QString before = Snapshot();
   App().Main().CurrentProfile.reset();
