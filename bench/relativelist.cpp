@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 #include "core/App.h"
 #include "core/UserOptions.h"
@@ -19,6 +20,7 @@
 #include "model/ICWMethods.h"
 #include "model/Profile.h"
 #include "model/ProfileMethods.h"
+#include "model/RelativeListActions.h"
 #include "model/RelativeListData.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "support/SyntheticDb.h"
@@ -157,6 +159,201 @@ void BM_GroupList(benchmark::State& state) {
   state.counters["rows"] = g_page->RelativeListBox()->RowCount();
 }
 
+
+// ---- The context menu's bulk actions
+
+struct Timing {
+  double wall = 1e9, cpu = 1e9;
+};
+
+// The best of a few runs, each inside a transaction rolled back afterwards,
+// so every run starts from the same project.
+Timing Undone(const std::function<void()>& work, int repeats = 3) {
+  Timing best;
+  for (int i = 0; i < repeats; ++i) {
+    Database& db = *App().db;
+    db.Begin();
+    QElapsedTimer t;
+    const std::clock_t c0 = std::clock();
+    t.start();
+    work();
+    best.wall = std::min(best.wall, t.nsecsElapsed() / 1e9);
+    best.cpu = std::min(best.cpu, double(std::clock() - c0) / CLOCKS_PER_SEC);
+    db.Rollback();
+  }
+  return best;
+}
+
+Timing Kept(const std::function<void()>& work, int repeats = 3) {
+  Timing best;
+  for (int i = 0; i < repeats; ++i) {
+    QElapsedTimer t;
+    const std::clock_t c0 = std::clock();
+    t.start();
+    work();
+    best.wall = std::min(best.wall, t.nsecsElapsed() / 1e9);
+    best.cpu = std::min(best.cpu, double(std::clock() - c0) / CLOCKS_PER_SEC);
+  }
+  return best;
+}
+
+void Ratio(const char* what, const Timing& action, const Timing& plain, double limit) {
+  const double ratio = action.wall / std::max(plain.wall, 1e-9);
+  std::printf("%-34s %.3f s (cpu %.3f) vs plain %.3f s (cpu %.3f): %.2fx  (%s %.0fx)\n", what, action.wall, action.cpu,
+              plain.wall, plain.cpu, ratio, ratio <= limit ? "within" : "OVER", limit);
+}
+
+void Under(const char* what, const Timing& t, double limit, int rows) {
+  std::printf("%-34s %.3f s (cpu %.3f), %d rows  (%s %.2f s)\n", what, t.wall, t.cpu, rows,
+              t.wall < limit ? "under" : "OVER", limit);
+}
+
+// The delete cascade as plain set statements over the ids, in one transaction.
+void PlainCascade(const std::vector<qint64>& ids, const std::vector<qint64>& unlink, qint64 profileId) {
+  Database& db = *App().db;
+  Transaction tx(db);
+  db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS PlainIds (Id INTEGER PRIMARY KEY)"));
+  db.Execute(QStringLiteral("DELETE FROM temp.PlainIds"));
+  Statement add = db.Prepare(QStringLiteral("INSERT INTO temp.PlainIds VALUES (?)"));
+  for (qint64 id : ids) {
+    add.Reset();
+    add.Bind(1, id);
+    add.Execute();
+  }
+  const QString in = QStringLiteral(" IN (SELECT Id FROM temp.PlainIds)");
+  for (const QString& sql :
+       {QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE RelativeId1") + in +
+            QStringLiteral(" UNION ALL SELECT Id FROM Matches WHERE RelativeId2") + in + ')',
+        QStringLiteral("DELETE FROM ProfileToMatches WHERE RelativeId") + in,
+        QStringLiteral("DELETE FROM Matches WHERE RelativeId1") + in, QStringLiteral("DELETE FROM Matches WHERE RelativeId2") + in,
+        QStringLiteral("DELETE FROM ICWs WHERE RelativeId1") + in, QStringLiteral("DELETE FROM ICWs WHERE RelativeId2") + in,
+        QStringLiteral("DELETE FROM ProfileToRelative WHERE RelativeId") + in,
+        QStringLiteral("DELETE FROM MatchKeys WHERE RelativeId") + in, QStringLiteral("DELETE FROM Ahnentafels WHERE RelativeId") + in,
+        QStringLiteral("DELETE FROM RelativeLinks WHERE RelativeId") + in,
+        QStringLiteral("DELETE FROM RelativeNotes WHERE RelativeId") + in, QStringLiteral("DELETE FROM Relatives WHERE Id") + in})
+    db.Execute(sql);
+  Statement del = db.Prepare(QStringLiteral("DELETE FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = ?"));
+  for (qint64 id : unlink) {
+    del.Reset();
+    del.Bind(1, profileId);
+    del.Bind(2, id);
+    del.Execute();
+  }
+  tx.Commit();
+}
+
+void ActionFigures(RelativeListContainer& page, const Profile& profile) {
+  namespace A = RelativeListActions;
+  Database& db = *App().db;
+  std::printf("\n-- context menu actions\n");
+
+  // Segments of one source.
+  int removed = 0;
+  const Timing segments = Undone([&] { removed = A::RemoveSourceSegments(1); });
+  const Timing segmentsPlain = Undone([&] {
+    Transaction tx(db);
+    db.Execute(QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE MatchSource = ?)"), {1});
+    db.Execute(QStringLiteral("DELETE FROM Matches WHERE MatchSource = ?"), {1});
+    tx.Commit();
+  });
+  std::printf("segments of source 1: %d\n", removed);
+  Ratio("Remove DNA Segment Data (source 1)", segments, segmentsPlain, 3);
+
+  // The two per-source deletions.
+  A::BulkResult below, bare;
+  const Timing belowT = Undone([&] { below = A::DeleteRelativesBelowMinCMS(profile.Id, profile.RelativeId, 1, 30.0); });
+  const Timing belowPlain = Undone([&] { PlainCascade(below.Deleted, below.Unlinked, profile.Id); });
+  std::printf("below 30 cM, source 1: %zu deleted, %zu unlinked\n", below.Deleted.size(), below.Unlinked.size());
+  Ratio("DeleteRelativesBelowMinCMS", belowT, belowPlain, 3);
+  const Timing bareT = Undone([&] { bare = A::DeleteRelativeNoSegments(profile.Id, 1); });
+  const Timing barePlain = Undone([&] { PlainCascade(bare.Deleted, bare.Unlinked, profile.Id); });
+  std::printf("without segments, source 1: %zu deleted, %zu unlinked\n", bare.Deleted.size(), bare.Unlinked.size());
+  Ratio("DeleteRelativeNoSegments", bareT, barePlain, 3);
+
+  // "Delete Selected Relatives" on 1,000 rows.
+  Choose(page.SourceList(), QStringLiteral("All Sources"));
+  page.LoadRelatives();
+  ui::ListBox& list = *page.RelativeListBox();
+  std::vector<qint64> thousand;
+  for (int row = 1; row <= list.LastIndex() && thousand.size() < 1000; row += 7)
+    thousand.push_back(list.RowTag(row).toLongLong());
+  std::optional<std::vector<qint64>> deleted;
+  const Timing selected = Undone([&] { deleted = A::DeleteRelatives(thousand); });
+  const Timing selectedPlain = Undone([&] { PlainCascade(thousand, {}, profile.Id); });
+  std::printf("selected: %zu deleted\n", deleted ? deleted->size() : 0);
+  Ratio("Delete Selected Relatives (1,000)", selected, selectedPlain, 3);
+
+  // "Set the Side Values" over the whole list.
+  std::vector<qint64> listed;
+  for (int row = 0; row <= list.LastIndex(); ++row) listed.push_back(list.RowTag(row).toLongLong());
+  const Timing sides = Undone([&] { A::SetSideValues(listed, profile.Id); });
+  const Timing sidesPlain = Undone([&] {
+    Transaction tx(db);
+    db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS PlainIds (Id INTEGER PRIMARY KEY)"));
+    db.Execute(QStringLiteral("DELETE FROM temp.PlainIds"));
+    Statement add = db.Prepare(QStringLiteral("INSERT INTO temp.PlainIds VALUES (?)"));
+    for (qint64 id : listed) {
+      add.Reset();
+      add.Bind(1, id);
+      add.Execute();
+    }
+    QHash<qint64, QString> side;
+    Statement read = db.Prepare(QStringLiteral(
+        "SELECT m.RelativeId, m.Side FROM ProfileToMatches m LEFT OUTER JOIN Matches x ON m.MatchId = x.Id WHERE "
+        "m.ProfileId = ? AND m.RelativeId IN (SELECT Id FROM temp.PlainIds) ORDER BY m.RelativeId, x.Chr, "
+        "x.StartPoint, x.EndPoint"));
+    read.Bind(1, profile.Id);
+    while (read.Next())
+      if (!side.contains(read.Int(0))) side.insert(read.Int(0), read.Text(1));
+    Statement write = db.Prepare(QStringLiteral("UPDATE ProfileToRelative SET Side = ? WHERE ProfileId = ? AND RelativeId = ?"));
+    for (auto it = side.constBegin(); it != side.constEnd(); ++it) {
+      write.Reset();
+      write.Bind(1, *it);
+      write.Bind(2, profile.Id);
+      write.Bind(3, it.key());
+      write.Execute();
+    }
+    tx.Commit();
+  });
+  Ratio("Set the Side Values", sides, sidesPlain, 3);
+
+  // The filters, the e-mail list and the duplicate names, each with the list refill.
+  const int rows = list.RowCount();
+  for (const char* caption : {"Show Relatives with Hints", "Show Relatives Unique to this Profile",
+                              "Show Relatives on Multiple Profiles"}) {
+    Timing t;
+    for (int i = 0; i < 3; ++i) {
+      page.LoadRelatives();
+      list.SetSelected(1, true);
+      const Timing one = Kept([&] { page.ContextualMenuAction(QString::fromLatin1(caption)); }, 1);
+      t.wall = std::min(t.wall, one.wall);
+      t.cpu = std::min(t.cpu, one.cpu);
+    }
+    Under(caption, t, 1.0, list.RowCount());
+  }
+  page.LoadRelatives();
+  list.SetSelected(1, true);
+  const Timing email = Kept([&] {
+    list.clearSelection();
+    list.SetSelected(1, true);
+    page.ContextualMenuAction(QStringLiteral("Show Relatives with same Email"));
+  }, 1);
+  Under("Show Relatives with same Email", email, 1.0, list.RowCount());
+  const Timing names = Kept([&] { page.RelativesWithIdenticalNames(); });
+  Under("RelativesWithIdenticalNames", names, 1.0, list.RowCount());
+  std::printf("(the list held %d rows before each filter)\n", rows);
+
+  // The report for the relative with the most segment partners.
+  qint64 busiest = -1;
+  RowSetPtr most = db.Select(QStringLiteral(
+      "SELECT r, count(DISTINCT p) n FROM (SELECT RelativeId1 r, RelativeId2 p FROM Matches WHERE Chr > 0 UNION ALL "
+      "SELECT RelativeId2, RelativeId1 FROM Matches WHERE Chr > 0) GROUP BY r ORDER BY n DESC LIMIT 1"));
+  if (most && !most->IsEmpty()) busiest = most->ColumnAt(0).IntegerValue();
+  QString report;
+  const Timing top = Kept([&] { report = A::ShowRelativeRelationships(busiest, profile.Id); });
+  Under("ShowRelativeRelationships", top, 0.1, static_cast<int>(report.count(QLatin1Char('\n'))) - 1);
+  std::fflush(stdout);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +433,9 @@ int main(int argc, char** argv) {
   std::printf("row refresh with re-sort:      %.3f s on %d rows  (%s 0.5 s)\n", refresh, listed,
               refresh < 0.5 ? "under" : "OVER");
   std::fflush(stdout);
+  db.Execute(QStringLiteral("UPDATE Relatives SET ContactEmail = 'kin' || (Id % 500) || '@example.com'"));
+  ActionFigures(page, *profile);
+  Choose(page.SourceList(), QStringLiteral("Select Source"));
 
   benchmark::RegisterBenchmark("LoadRelatives/AllSources", BM_PageLoad, QStringLiteral("All Sources"), false)
       ->Unit(benchmark::kMillisecond);

@@ -100,6 +100,8 @@ qint64 toGroupSeq(qint64 profileId, const QString& groupName) {
 }
 
 QString toGroupSide(const QString& groupName, qint64 profileId) {
+  // No group has no place in an ahnentafel, whatever entries lack a group.
+  if (groupName.trimmed().isEmpty()) return QStringLiteral("?");
   if (profileId == -1) {
     const auto current = Current();
     profileId = current ? current->Id : -1;

@@ -1,6 +1,7 @@
 #include "model/ProfileMethods.h"
 
 #include "common/FileMethods.h"
+#include "common/ReadState.h"
 #include "common/Messages.h"
 #include "common/TextUtilities.h"
 #include "common/StringFunctions.h"
@@ -75,7 +76,8 @@ bool ToProfileImportExistingOnly(qint64 profileId) {
 bool IsOnlyProfile(qint64 relativeId, qint64 profileId) {
   RowSetPtr rs = App().GetData(QStringLiteral("Select ProfileId from ProfileToRelative where RelativeId = ?"),
                                {relativeId});
-  if (!rs) return true;
+  // A read that failed says nothing about the other profiles.
+  if (!rs) return !ReadState::LastReadFailed();
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     if (rs->Column(QStringLiteral("ProfileId")).IntegerValue() != profileId) return false;
   }
@@ -232,9 +234,8 @@ bool RemoveRTP(qint64 relativeId, qint64 profileId) {
   if (segments || App().db->LastFailed()) return false;
   RowSetPtr link = ToProfileToRelative(relativeId, profileId);
   if (!link) return false;
-  App().dbExecute(QStringLiteral("Delete from ProfileToRelative where Id = ?"),
-                  {link->Column(QStringLiteral("Id")).IntegerValue()});
-  return true;
+  return App().dbExecute(QStringLiteral("Delete from ProfileToRelative where Id = ?"),
+                         {link->Column(QStringLiteral("Id")).IntegerValue()});
 }
 
 // ---- Profile deletion

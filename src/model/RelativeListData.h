@@ -119,6 +119,10 @@ std::vector<LinkRow> LoadGroupRelatives(qint64 profileId, const QString& group, 
 // The relative's links: to one profile, or to every profile with -1.
 std::vector<LinkRow> LoadLinks(qint64 relativeId, qint64 profileId);
 
+// The profile's first link of each of the ids, read with one query, in link
+// order; ids without a link are left out.
+std::vector<LinkRow> LoadProfileLinks(const std::vector<qint64>& ids, qint64 profileId);
+
 // What rows are built with, read once per list.
 struct RowLookups {
   QHash<qint64, QString> Initials;  // profile id -> initials

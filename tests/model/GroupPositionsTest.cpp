@@ -42,6 +42,10 @@ TEST_F(GroupPositionsDb, WhereAGroupSits) {
   EXPECT_EQ(ToGeneration("Smith-Brown", 9999), -1);
   EXPECT_EQ(toGroupSeq(9999, "Smith-Brown"), -1);
   EXPECT_EQ(toGroupSide("Smith-Brown", 9999), "?");
+  // No group is on no side, though an entry without a group stands on one.
+  AddEntry(own, 3, "Mother", "Jones", "");
+  EXPECT_EQ(toGroupSide("", -1), "?");
+  EXPECT_EQ(toGroupSide("  ", profile), "?");
   EXPECT_EQ(toGroupSeq(-1, "Smith-Brown"), -1);  // -1 is no profile here
   EXPECT_EQ(toGrpName(own, 2), "Smith-Brown");
   EXPECT_EQ(toGrpName(own, 3), "");

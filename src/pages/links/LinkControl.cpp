@@ -2,6 +2,12 @@
 
 #include <QLabel>
 
+#include "model/RelativeMethods.h"
+#include "model/SearchMethods.h"
+#include "pages/merge/MergeContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "shell/MainFrame.h"
+#include "ui/ListBox.h"
 #include "ui/Look.h"
 
 LinkControl::LinkControl(QWidget* parent) : PageContainer(parent) {
@@ -25,4 +31,16 @@ void LinkControl::ClearLinkControl() {
   Email->clear();
   FTChanged = false;
   ProfileLinkChanged = false;
+}
+
+void LinkControl::SearchEmail(const QString& email) {
+  MainFrame* frame = MainFrame::Instance();
+  if (!frame) return;
+  RelativeContainer* page = frame->RelativePage();
+  page->RelativeList->DeleteAllRows();
+  page->MergeRelatives->ResetMergeForm();
+  std::vector<qint64> ids;
+  for (qint64 id : SearchMethods::SearchResults(QStringLiteral("ContactEmail"), email, false, ids, false)) {
+    if (RowSetPtr rs = RelativeMethods::ToP2Relative(id)) page->AddRelativeListRow(rs, false);
+  }
 }

@@ -18,6 +18,10 @@ class LinkControl : public PageContainer {
   std::function<void()> Email_TextChange;
 
   void ClearLinkControl();
+  // Lists on the relative page every relative, of any profile, whose
+  // contact e-mail holds the text, as far as the current profile is linked
+  // to it, after emptying the result list and the merge panel.
+  void SearchEmail(const QString& email);
   // Scaffolding: the source pop-ups and links come with the links panel.
   virtual void LoadSources() {}
   virtual void LoadRelativeLinks(qint64 relativeId) { RelativeId = relativeId; }

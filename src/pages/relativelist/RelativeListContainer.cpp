@@ -161,7 +161,10 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(pa
     return RelativeListBox_CompareRows(row1, row2, column, result);
   };
   list_->DoubleClick = [this] { RelativeListBox_DoubleClick(); };
-  // The context menu and its bulk actions come with their own subsystem.
+  list_->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
+    return RelativeListBox_ConstructContextualMenu(base, x, y);
+  };
+  list_->ContextualMenuAction = [this](QAction* item) { return RelativeListBox_ContextualMenuAction(item); };
 
   resize_ = new ui::ResizeMyControls(this);
 
@@ -253,6 +256,11 @@ void RelativeListContainer::RemoveRelative(qint64 relativeId) {
   }
 }
 
+void RelativeListContainer::RemoveRelatives(const QSet<qint64>& relativeIds) {
+  if (relativeIds.isEmpty()) return;
+  KeepRows([&](int row) { return !relativeIds.contains(list_->RowTag(row).toLongLong()); });
+}
+
 void RelativeListContainer::UpdateRelativeListRow(qint64 relativeId, bool flag, qint64 profileId) {
   Q_UNUSED(flag);
   if (profileId == -1) profileId = CurrentProfileId();
@@ -318,7 +326,9 @@ void RelativeListContainer::LoadRelatives() {
   if (sourceList_->currentIndex() <= 0) return;
 
   app.Main().SetWaitCursor(true);
+  // A reload starts the mutual narrowing afresh.
   MutualrIds.clear();
+  MutuallyICWs.clear();
   list_->DeleteAllRows();
   storedNames_.clear();
   Processing = true;
@@ -477,6 +487,8 @@ void RelativeListContainer::OnPageChange() {
 }
 
 void RelativeListContainer::OnProfileChange() {
+  MutualrIds.clear();
+  MutuallyICWs.clear();
   if (sourceList_->count() > 0) sourceList_->setCurrentIndex(0);
 }
 

@@ -8,6 +8,10 @@
 #include <QDateTime>
 #include <QList>
 
+#include <functional>
+#include <optional>
+
+#include "model/RelativeListActions.h"
 #include "model/RelativeListData.h"
 #include "model/RelativeMethods.h"
 #include "pages/PageContainer.h"
@@ -123,9 +127,30 @@ class RelativeListContainer : public PageContainer {
   void AddSearchRow(const RelativeListData::LinkRow& link);
   // Removes every row of the relative.
   void RemoveRelative(qint64 relativeId);
+  // Removes the rows of the relatives at once, keeping the others' order.
+  void RemoveRelatives(const QSet<qint64>& relativeIds);
   // Reads the relative's link to the profile (-1: current) again, replaces
   // its row and sorts the list by shared cM, largest first.
   void UpdateRelativeListRow(qint64 relativeId, bool flag, qint64 profileId);
+
+  // ---- Context menu and bulk actions
+  // How the last menu entry ended: the handler answers false for NoProfile
+  // and Stopped, true otherwise; only Done sets the resting cursor.
+  enum class MenuResult { NoProfile, Done, DoneAtOnce, Stopped, DatabaseError };
+  MenuResult LastMenuResult = MenuResult::Done;
+  bool RelativeListBox_ConstructContextualMenu(QMenu& base, int x, int y);
+  bool RelativeListBox_ContextualMenuAction(QAction* item);
+  // The dispatch by caption, as the menu-action event runs it.
+  MenuResult ContextualMenuAction(const QString& caption);
+
+  void RelativesWithIdenticalNames();
+  void ShowRelativeRelationships(qint64 relativeId);
+  // False when it stopped early (no selected row).
+  bool ShowRelativesICW(bool rowFlag, bool mutual);
+  bool SetSegmentsToGroup(qint64 relativeId, int row);
+  // False when a database error ended it.
+  bool DeleteRelativesBelowMinCMS();
+  bool DeleteRelativeNoSegments();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -133,6 +158,19 @@ class RelativeListContainer : public PageContainer {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  MenuResult RunMenuItem(const QString& caption);
+  std::optional<MenuResult> MergeItem(const QString& caption);
+  std::optional<MenuResult> MarkItem(const QString& caption);
+  std::optional<MenuResult> ModifyItem(const QString& caption);
+  std::optional<MenuResult> DisplayItem(const QString& caption);
+  std::vector<qint64> SelectedIds() const;
+  std::vector<qint64> ListedIds() const;
+  // Refills the list with the rows whose relatives are kept, in order.
+  void KeepRows(const std::function<bool(int row)>& keep);
+  void FillWithLinks(const std::vector<RelativeListData::LinkRow>& links);
+  void ForgetDeleted(const std::vector<qint64>& ids);
+  void CloseBulkRun(const RelativeListActions::BulkResult& result);
+
   // The lookups rows are built with, read afresh for the next rows.
   void PrepareRows();
   // Lets a running import or routine go on; user input waits.

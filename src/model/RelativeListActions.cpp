@@ -1,0 +1,736 @@
+#include "model/RelativeListActions.h"
+
+#include <algorithm>
+
+#include "common/FileMethods.h"
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "model/GroupMethods.h"
+#include "model/ICWMethods.h"
+#include "model/RelativeMethods.h"
+#include "model/SourceMethods.h"
+
+namespace RelativeListActions {
+
+using RelativeListData::LinkRow;
+
+namespace {
+
+Database* OpenDb() {
+  Application& app = App();
+  Database* db = app.db.get();
+  if (!db || !db->IsOpen() || !app.isConnected || app.isClosing) return nullptr;
+  return db;
+}
+
+void Report(Database& db) { FileMethods::myDatabaseException(kMenuContext, db.LastError(), false); }
+
+// The ids an action works on, in a temporary table the set statements join.
+bool FillIds(Database& db, const std::vector<qint64>& ids) {
+  if (!db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ListActionIds (Id INTEGER PRIMARY KEY)")) ||
+      !db.Execute(QStringLiteral("DELETE FROM temp.ListActionIds")))
+    return false;
+  Statement st = db.Prepare(QStringLiteral("INSERT OR IGNORE INTO temp.ListActionIds (Id) VALUES (?)"));
+  if (!st.IsValid()) return false;
+  for (qint64 id : ids) {
+    st.Reset();
+    if (!st.Bind(1, id) || !st.Execute()) return false;
+  }
+  return true;
+}
+
+const QString kIds = QStringLiteral("(SELECT Id FROM temp.ListActionIds)");
+
+// Runs a query over the rows; false after an error (not reported).
+template <class Each>
+bool Read(Database& db, const QString& sql, const Params& params, Each each) {
+  Statement st = db.Prepare(sql);
+  if (!st.IsValid() || !st.BindAll(params)) return false;
+  while (st.Next()) each(st);
+  return !st.Failed();
+}
+
+// The cascade over temp.ListActionIds, after the ids that are no relative
+// or a profile's own record were taken out.
+bool DeleteCascade(Database& db) {
+  const QString in = QStringLiteral(" IN ") + kIds;
+  const QStringList statements = {
+      QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE RelativeId1") + in +
+          QStringLiteral(" UNION ALL SELECT Id FROM Matches WHERE RelativeId2") + in + ')',
+      QStringLiteral("DELETE FROM ProfileToMatches WHERE RelativeId") + in,
+      QStringLiteral("DELETE FROM Matches WHERE RelativeId1") + in,
+      QStringLiteral("DELETE FROM Matches WHERE RelativeId2") + in,
+      QStringLiteral("DELETE FROM ICWs WHERE RelativeId1") + in,
+      QStringLiteral("DELETE FROM ICWs WHERE RelativeId2") + in,
+      QStringLiteral("DELETE FROM ProfileToRelative WHERE RelativeId") + in,
+      QStringLiteral("DELETE FROM MatchKeys WHERE RelativeId") + in,
+      QStringLiteral("DELETE FROM Ahnentafels WHERE RelativeId") + in,
+      QStringLiteral("DELETE FROM RelativeLinks WHERE RelativeId") + in,
+      QStringLiteral("DELETE FROM RelativeNotes WHERE RelativeId") + in,
+      QStringLiteral("DELETE FROM Relatives WHERE Id") + in,
+  };
+  for (const QString& sql : statements)
+    if (!db.Execute(sql)) return false;
+  return true;
+}
+
+// Keeps in temp.ListActionIds only relatives that can be deleted; answers
+// them in the order given.
+std::optional<std::vector<qint64>> Deletable(Database& db, const std::vector<qint64>& ids) {
+  if (!FillIds(db, ids)) return std::nullopt;
+  if (!db.Execute(QStringLiteral("DELETE FROM temp.ListActionIds WHERE Id IN (SELECT RelativeId FROM Profiles) "
+                                 "OR Id NOT IN (SELECT Id FROM Relatives)")))
+    return std::nullopt;
+  QSet<qint64> kept;
+  if (!Read(db, QStringLiteral("SELECT Id FROM temp.ListActionIds"), {},
+            [&](const Statement& st) { kept.insert(st.Int(0)); }))
+    return std::nullopt;
+  std::vector<qint64> out;
+  for (qint64 id : ids)
+    if (kept.remove(id)) out.push_back(id);
+  return out;
+}
+
+// The ids of temp.ListActionIds whose link with the profile goes, with it:
+// those the profile sees no segment of.
+std::optional<std::vector<qint64>> Unlink(Database& db, const std::vector<qint64>& ids, qint64 profileId) {
+  QSet<qint64> linked;
+  if (!Read(db,
+            QStringLiteral("SELECT DISTINCT p.RelativeId FROM ProfileToRelative p WHERE p.ProfileId = ?1 AND "
+                           "p.RelativeId IN ") +
+                kIds +
+                QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ProfileToMatches m WHERE m.ProfileId = ?1 AND "
+                               "m.RelativeId = p.RelativeId)"),
+            {profileId}, [&](const Statement& st) { linked.insert(st.Int(0)); }))
+    return std::nullopt;
+  Statement del = db.Prepare(QStringLiteral("DELETE FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = ?"));
+  if (!del.IsValid()) return std::nullopt;
+  std::vector<qint64> out;
+  for (qint64 id : ids) {
+    if (!linked.remove(id)) continue;
+    del.Reset();
+    if (!del.Bind(1, profileId) || !del.Bind(2, id) || !del.Execute()) return std::nullopt;
+    out.push_back(id);
+  }
+  return out;
+}
+
+// The relatives among the ids that are linked to a profile other than this one.
+std::optional<QSet<qint64>> LinkedElsewhere(Database& db, qint64 profileId) {
+  QSet<qint64> out;
+  if (!Read(db,
+            QStringLiteral("SELECT DISTINCT RelativeId FROM ProfileToRelative WHERE ProfileId <> ? AND RelativeId IN ") +
+                kIds,
+            {profileId}, [&](const Statement& st) { out.insert(st.Int(0)); }))
+    return std::nullopt;
+  return out;
+}
+
+BulkResult Failed(Database& db, Transaction& tx) {
+  Report(db);
+  tx.Rollback();
+  return BulkResult{.Failed = true};
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ Bulk deletion
+
+std::optional<std::vector<qint64>> SourceCandidates(qint64 profileId, qint64 source) {
+  Database* db = OpenDb();
+  if (!db) return std::nullopt;
+  std::vector<qint64> ids;
+  QSet<qint64> seen;
+  const bool ok = Read(*db,
+                       QStringLiteral("SELECT p.RelativeId FROM ProfileToRelative p WHERE p.ProfileId = ? AND EXISTS "
+                                      "(SELECT 1 FROM MatchKeys k WHERE k.RelativeId = p.RelativeId AND "
+                                      "k.MatchSource = ?) ORDER BY p.Id"),
+                       {profileId, source}, [&](const Statement& st) {
+                         const qint64 id = st.Int(0);
+                         if (!seen.contains(id)) {
+                           seen.insert(id);
+                           ids.push_back(id);
+                         }
+                       });
+  if (!ok) {
+    Report(*db);
+    return std::nullopt;
+  }
+  return ids;
+}
+
+BulkResult DeleteRelativeNoSegments(qint64 profileId, qint64 source) {
+  Database* db = OpenDb();
+  if (!db) return BulkResult{.Failed = true};
+  Transaction tx(*db);
+  if (!tx.IsActive()) return Failed(*db, tx);
+  const auto candidates = SourceCandidates(profileId, source);
+  if (!candidates) return BulkResult{.Failed = true};
+  if (!FillIds(*db, *candidates)) return Failed(*db, tx);
+  // Which candidates have segment views at all, and which with this profile.
+  QSet<qint64> anySegment, ownSegment;
+  if (!Read(*db,
+            QStringLiteral("SELECT DISTINCT RelativeId, ProfileId = ? FROM ProfileToMatches WHERE RelativeId IN ") + kIds,
+            {profileId}, [&](const Statement& st) {
+              anySegment.insert(st.Int(0));
+              if (st.Int(1) != 0) ownSegment.insert(st.Int(0));
+            }))
+    return Failed(*db, tx);
+  const auto elsewhere = LinkedElsewhere(*db, profileId);
+  if (!elsewhere) return Failed(*db, tx);
+  std::vector<qint64> toDelete, toUnlink;
+  for (qint64 id : *candidates) {
+    if (ownSegment.contains(id)) continue;
+    // Without segments a relative other profiles list only leaves this one.
+    if (!anySegment.contains(id) && !elsewhere->contains(id)) toDelete.push_back(id);
+    else toUnlink.push_back(id);
+  }
+  BulkResult result;
+  if (!FillIds(*db, toUnlink)) return Failed(*db, tx);
+  auto unlinked = Unlink(*db, toUnlink, profileId);
+  if (!unlinked) return Failed(*db, tx);
+  auto deletable = Deletable(*db, toDelete);
+  if (!deletable || !DeleteCascade(*db)) return Failed(*db, tx);
+  if (!tx.Commit()) return Failed(*db, tx);
+  result.Deleted = std::move(*deletable);
+  result.Unlinked = std::move(*unlinked);
+  return result;
+}
+
+BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, qint64 source, double minimumCms) {
+  Database* db = OpenDb();
+  if (!db) return BulkResult{.Failed = true};
+  Transaction tx(*db);
+  if (!tx.IsActive()) return Failed(*db, tx);
+  const auto candidates = SourceCandidates(profileId, source);
+  if (!candidates) return BulkResult{.Failed = true};
+  ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(candidates->begin(), candidates->end()));
+  if (db->LastFailed()) {
+    tx.Rollback();
+    return BulkResult{.Failed = true};
+  }
+  if (!FillIds(*db, *candidates)) return Failed(*db, tx);
+  // The pair's first row (lower id first, then by row id) is its total.
+  QHash<qint64, QPair<qint64, double>> totals;  // relative -> (ICWs row, cM)
+  if (!Read(*db,
+            QStringLiteral("SELECT Id, RelativeId1 + RelativeId2 - ?1, cMs FROM ICWs WHERE "
+                           "(RelativeId1 = ?1 AND RelativeId2 > ?1 AND RelativeId2 IN ") +
+                kIds + QStringLiteral(") OR (RelativeId2 = ?1 AND RelativeId1 < ?1 AND RelativeId1 IN ") + kIds +
+                QStringLiteral(") ORDER BY Id"),
+            {ownRelativeId}, [&](const Statement& st) {
+              if (!totals.contains(st.Int(1))) totals.insert(st.Int(1), {st.Int(0), st.Double(2)});
+            }))
+    return Failed(*db, tx);
+  const auto elsewhere = LinkedElsewhere(*db, profileId);
+  if (!elsewhere) return Failed(*db, tx);
+  std::vector<qint64> toDelete, toUnlink;
+  for (qint64 id : *candidates) {
+    const auto t = totals.constFind(id);
+    if (t == totals.constEnd() || !(t->second < minimumCms)) continue;
+    if (elsewhere->contains(id)) toUnlink.push_back(id);
+    else toDelete.push_back(id);
+  }
+  if (!FillIds(*db, toUnlink)) return Failed(*db, tx);
+  auto unlinked = Unlink(*db, toUnlink, profileId);
+  if (!unlinked) return Failed(*db, tx);
+  // The total of an unlinked relative with the profile goes with its link.
+  Statement pair = db->Prepare(QStringLiteral("DELETE FROM ICWs WHERE Id = ?"));
+  if (!pair.IsValid()) return Failed(*db, tx);
+  for (qint64 id : *unlinked) {
+    pair.Reset();
+    if (!pair.Bind(1, totals.value(id).first) || !pair.Execute()) return Failed(*db, tx);
+  }
+  auto deletable = Deletable(*db, toDelete);
+  if (!deletable || !DeleteCascade(*db)) return Failed(*db, tx);
+  if (!tx.Commit()) return Failed(*db, tx);
+  BulkResult result;
+  result.Deleted = std::move(*deletable);
+  result.Unlinked = std::move(*unlinked);
+  return result;
+}
+
+std::optional<std::vector<qint64>> DeleteRelatives(const std::vector<qint64>& ids) {
+  Database* db = OpenDb();
+  if (!db) return std::nullopt;
+  Transaction tx(*db);
+  auto deleted = tx.IsActive() ? Deletable(*db, ids) : std::nullopt;
+  if (!deleted || !DeleteCascade(*db) || !tx.Commit()) {
+    Report(*db);
+    tx.Rollback();
+    return std::nullopt;
+  }
+  return deleted;
+}
+
+std::optional<std::vector<qint64>> UnlinkRelatives(const std::vector<qint64>& ids, qint64 profileId) {
+  Database* db = OpenDb();
+  if (!db) return std::nullopt;
+  Transaction tx(*db);
+  std::optional<std::vector<qint64>> unlinked;
+  if (tx.IsActive() && FillIds(*db, ids)) unlinked = Unlink(*db, ids, profileId);
+  if (!unlinked || !tx.Commit()) {
+    Report(*db);
+    tx.Rollback();
+    return std::nullopt;
+  }
+  return unlinked;
+}
+
+int RemoveSourceSegments(qint64 source) {
+  Database* db = OpenDb();
+  if (!db) return -1;
+  Transaction tx(*db);
+  qint64 count = -1;
+  bool ok = tx.IsActive() && Read(*db, QStringLiteral("SELECT count(*) FROM Matches WHERE MatchSource = ?"), {source},
+                                  [&](const Statement& st) { count = st.Int(0); });
+  if (ok && count > 0)
+    ok = db->Execute(QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE "
+                                    "MatchSource = ?)"),
+                     {source}) &&
+         db->Execute(QStringLiteral("DELETE FROM Matches WHERE MatchSource = ?"), {source});
+  if (!ok || !tx.Commit()) {
+    Report(*db);
+    tx.Rollback();
+    return -1;
+  }
+  return static_cast<int>(std::max<qint64>(count, 0));
+}
+
+// ------------------------------------------------------------ Sides and groups
+
+QString SideFromSegments(const QStringList& sides) {
+  QString s;
+  for (const QString& raw : sides) {
+    const QString side = raw.trimmed().toUpper();
+    if (side == QLatin1String("B")) s = QStringLiteral("B");
+    else if (side == QLatin1String("M")) s = s.isEmpty() ? side : (s == QLatin1String("P") ? QStringLiteral("B") : s);
+    else if (side == QLatin1String("P")) s = s.isEmpty() ? side : (s == QLatin1String("M") ? QStringLiteral("B") : s);
+    else if (side == QLatin1String("I") && s.isEmpty()) s = side;
+  }
+  return s.isEmpty() ? QStringLiteral("?") : s;
+}
+
+namespace {
+
+QString SideCode(const QString& side) {
+  const QString upper = side.toUpper();
+  return upper.size() == 1 && QStringLiteral("MPB?I").contains(upper) ? upper : QStringLiteral("?");
+}
+
+// Writes side and group (either may be null: left alone) to each link of
+// the profile; the relatives whose link was written.
+bool WriteLinks(Database& db, qint64 profileId, const QHash<qint64, SideGroup>& values, bool side, bool group,
+                QHash<qint64, SideGroup>& written) {
+  QString sql = QStringLiteral("UPDATE ProfileToRelative SET ");
+  if (side) sql += QStringLiteral("Side = :side");
+  if (group) sql += (side ? QStringLiteral(", ") : QString()) + QStringLiteral("FamilyGroup = :grp");
+  sql += QStringLiteral(" WHERE ProfileId = :profile AND RelativeId = :rel");
+  Statement st = db.Prepare(sql);
+  if (!st.IsValid()) return false;
+  for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+    st.Reset();
+    int n = 1;
+    if (side && !st.Bind(n++, it->Side)) return false;
+    if (group && !st.Bind(n++, it->FamilyGroup)) return false;
+    if (!st.Bind(n++, profileId) || !st.Bind(n, it.key()) || !st.Execute()) return false;
+    if (db.Changes() > 0) written.insert(it.key(), *it);
+  }
+  return true;
+}
+
+std::optional<QHash<qint64, SideGroup>> WriteInTransaction(Database& db, qint64 profileId,
+                                                           const QHash<qint64, SideGroup>& values, bool side,
+                                                           bool group) {
+  Transaction tx(db);
+  QHash<qint64, SideGroup> written;
+  if (!tx.IsActive() || !WriteLinks(db, profileId, values, side, group, written) || !tx.Commit()) {
+    Report(db);
+    tx.Rollback();
+    return std::nullopt;
+  }
+  return written;
+}
+
+}  // namespace
+
+std::optional<QHash<qint64, QString>> SetSideValues(const std::vector<qint64>& ids, qint64 profileId) {
+  Database* db = OpenDb();
+  if (!db) return std::nullopt;
+  Transaction tx(*db);
+  QHash<qint64, QStringList> sides;  // relative -> the profile's sides in chromosome order
+  const bool read =
+      tx.IsActive() && FillIds(*db, ids) &&
+      Read(*db,
+           QStringLiteral("SELECT m.RelativeId, m.ProfileId, m.Side FROM ProfileToMatches m LEFT OUTER JOIN Matches x "
+                          "ON m.MatchId = x.Id WHERE m.RelativeId IN ") +
+               kIds + QStringLiteral(" ORDER BY m.RelativeId, x.Chr, x.StartPoint, x.EndPoint"),
+           {}, [&](const Statement& st) {
+             QStringList& list = sides[st.Int(0)];
+             if (st.Int(1) == profileId) list << st.Text(2);
+           });
+  if (!read) {
+    Report(*db);
+    return std::nullopt;
+  }
+  QHash<qint64, SideGroup> values;
+  for (auto it = sides.constBegin(); it != sides.constEnd(); ++it) values.insert(it.key(), {SideFromSegments(*it), {}});
+  QHash<qint64, SideGroup> written;
+  if (!WriteLinks(*db, profileId, values, true, false, written) || !tx.Commit()) {
+    Report(*db);
+    tx.Rollback();
+    return std::nullopt;
+  }
+  QHash<qint64, QString> out;
+  for (auto it = written.constBegin(); it != written.constEnd(); ++it) out.insert(it.key(), it->Side);
+  return out;
+}
+
+std::optional<QHash<qint64, SideGroup>> MarkFamilyGroup(const std::vector<qint64>& ids, qint64 profileId,
+                                                         const QString& side, const QString& group) {
+  Database* db = OpenDb();
+  if (!db) return std::nullopt;
+  QHash<qint64, SideGroup> values;
+  for (qint64 id : ids) values.insert(id, {SideCode(side), group});
+  return WriteInTransaction(*db, profileId, values, true, true);
+}
+
+std::optional<QHash<qint64, SideGroup>> MarkFamilyGroupFromSegments(const std::vector<qint64>& ids,
+                                                                     qint64 profileId) {
+  Database* db = OpenDb();
+  if (!db) return std::nullopt;
+  QHash<qint64, SideGroup> values;
+  Transaction tx(*db);
+  const bool read = tx.IsActive() && FillIds(*db, ids) &&
+                    Read(*db,
+                         QStringLiteral("SELECT RelativeId, Side, GroupName FROM ProfileToMatches WHERE ProfileId = ? "
+                                        "AND ifnull(GroupName, '') <> '' AND RelativeId IN ") +
+                             kIds + QStringLiteral(" ORDER BY Id"),
+                         {profileId}, [&](const Statement& st) {
+                           if (!values.contains(st.Int(0))) values.insert(st.Int(0), {SideCode(st.Text(1)), st.Text(2)});
+                         });
+  if (!read) {
+    Report(*db);
+    return std::nullopt;
+  }
+  QHash<qint64, SideGroup> written;
+  if (!WriteLinks(*db, profileId, values, true, true, written) || !tx.Commit()) {
+    Report(*db);
+    tx.Rollback();
+    return std::nullopt;
+  }
+  return written;
+}
+
+bool SetSegmentsToGroups(const std::vector<SegmentGroup>& relatives) {
+  Database* db = OpenDb();
+  if (!db) return false;
+  Transaction tx(*db);
+  std::vector<qint64> ids;
+  for (const SegmentGroup& r : relatives) ids.push_back(r.RelativeId);
+  // Each relative's status and the profiles that see its segments.
+  QHash<qint64, qint64> status;
+  QHash<qint64, QList<qint64>> profiles;
+  bool ok = tx.IsActive() && FillIds(*db, ids) &&
+            Read(*db, QStringLiteral("SELECT Id, Status FROM Relatives WHERE Id IN ") + kIds, {},
+                 [&](const Statement& st) { status.insert(st.Int(0), st.Int(1)); }) &&
+            Read(*db,
+                 QStringLiteral("SELECT DISTINCT RelativeId, ProfileId FROM ProfileToMatches WHERE RelativeId IN ") +
+                     kIds,
+                 {}, [&](const Statement& st) { profiles[st.Int(0)] << st.Int(1); });
+  Statement st = ok ? db->Prepare(QStringLiteral(
+                          "UPDATE ProfileToMatches SET GroupName = ?1, Side = ?2, isConfirmed = CASE WHEN ?3 THEN 1 "
+                          "ELSE isConfirmed END WHERE RelativeId = ?4 AND ProfileId = ?5"))
+                    : Statement();
+  ok = ok && st.IsValid();
+  QHash<QPair<QString, qint64>, QString> sideOf;  // (group, profile) -> side
+  for (const SegmentGroup& r : relatives) {
+    if (!ok) break;
+    const bool confirm = status.value(r.RelativeId, -1) == 5;
+    for (qint64 profile : profiles.value(r.RelativeId)) {
+      const QPair<QString, qint64> key{r.Group, profile};
+      auto side = sideOf.constFind(key);
+      if (side == sideOf.constEnd()) {
+        // An empty group has no place in any ahnentafel.
+        QString found = r.Group.trimmed().isEmpty() ? QString() : GroupMethods::toGroupSide(r.Group, profile);
+        if (found.isEmpty()) found = QStringLiteral("?");
+        side = sideOf.insert(key, found);
+      }
+      st.Reset();
+      ok = st.Bind(1, r.Group) && st.Bind(2, *side) && st.Bind(3, confirm) && st.Bind(4, r.RelativeId) &&
+           st.Bind(5, profile) && st.Execute();
+      if (!ok) break;
+    }
+  }
+  if (!ok || !tx.Commit()) {
+    Report(*db);
+    tx.Rollback();
+    return false;
+  }
+  return true;
+}
+
+// ------------------------------------------------------------ Record edits
+
+bool CopyMRCANote(const std::vector<qint64>& ids, qint64 profileId) {
+  Database* db = OpenDb();
+  if (!db) return false;
+  Transaction tx(*db);
+  const bool ok =
+      tx.IsActive() && FillIds(*db, ids) &&
+      db->Execute(QStringLiteral("UPDATE ProfileToRelative SET MRCANote = (SELECT c.MRCANote FROM ProfileToRelative c "
+                                 "WHERE c.ProfileId = ?1 AND c.RelativeId = ProfileToRelative.RelativeId ORDER BY c.Id "
+                                 "LIMIT 1) WHERE ProfileId <> ?1 AND RelativeId IN ") +
+                      kIds +
+                      QStringLiteral(" AND EXISTS (SELECT 1 FROM ProfileToRelative c WHERE c.ProfileId = ?1 AND "
+                                     "c.RelativeId = ProfileToRelative.RelativeId)"),
+                  {profileId}) &&
+      tx.Commit();
+  if (!ok) {
+    Report(*db);
+    tx.Rollback();
+  }
+  return ok;
+}
+
+std::optional<QString> CapitalizeRelativeName(qint64 relativeId) {
+  Database* db = OpenDb();
+  if (!db) return std::nullopt;
+  std::optional<QString> stored;
+  if (!Read(*db, QStringLiteral("SELECT ifnull(RelativeName, '') FROM Relatives WHERE Id = ?"), {relativeId},
+            [&](const Statement& st) { stored = st.Text(0); })) {
+    Report(*db);
+    return std::nullopt;
+  }
+  if (!stored) return std::nullopt;
+  const QString title = Utilities::ToTitleCase(*stored);
+  if (!db->Execute(QStringLiteral("UPDATE Relatives SET RelativeName = ? WHERE Id = ?"), {title, relativeId})) {
+    Report(*db);
+    return std::nullopt;
+  }
+  return title;
+}
+
+// ------------------------------------------------------------ Views
+
+std::optional<QSet<qint64>> KeepByProfiles(const std::vector<qint64>& ids, qint64 profileId, bool unique) {
+  Database* db = OpenDb();
+  if (!db) return std::nullopt;
+  Transaction tx(*db);  // the temporary table only
+  QHash<qint64, bool> elsewhere;
+  if (!tx.IsActive() || !FillIds(*db, ids) ||
+      !Read(*db,
+            QStringLiteral("SELECT RelativeId, max(ProfileId <> ?) FROM ProfileToRelative WHERE RelativeId IN ") + kIds +
+                QStringLiteral(" GROUP BY RelativeId"),
+            {profileId}, [&](const Statement& st) { elsewhere.insert(st.Int(0), st.Int(1) != 0); })) {
+    Report(*db);
+    return std::nullopt;
+  }
+  tx.Commit();
+  QSet<qint64> keep;
+  for (qint64 id : ids) {
+    const auto it = elsewhere.constFind(id);
+    if (it == elsewhere.constEnd() || *it != unique) keep.insert(id);
+  }
+  return keep;
+}
+
+MRCAView MRCAWithUnassigned(qint64 profileId) {
+  MRCAView view;
+  Database* db = OpenDb();
+  if (!db) return view;
+  std::vector<qint64> mrca;
+  QSet<qint64> qualifying;
+  const bool ok =
+      Read(*db,
+           QStringLiteral("SELECT DISTINCT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON r.Id = p.RelativeId "
+                          "WHERE p.ProfileId = ? AND r.Status = 5"),
+           {profileId}, [&](const Statement& st) { mrca.push_back(st.Int(0)); }) &&
+      Read(*db,
+           QStringLiteral("SELECT DISTINCT m.RelativeId FROM ProfileToMatches m JOIN ProfileToRelative p ON "
+                          "p.RelativeId = m.RelativeId JOIN Relatives r ON r.Id = p.RelativeId WHERE p.ProfileId = ? "
+                          "AND r.Status = 5 AND ifnull(m.isConfirmed, 0) = 0 AND upper(ifnull(m.Side, '')) <> 'I'"),
+           {profileId}, [&](const Statement& st) { qualifying.insert(st.Int(0)); });
+  if (!ok) {
+    Report(*db);
+    return view;
+  }
+  view.AnyMRCA = !mrca.empty();
+  std::erase_if(mrca, [&](qint64 id) { return !qualifying.contains(id); });
+  view.Rows = ProfileLinks(mrca, profileId);
+  return view;
+}
+
+QString EscapeLike(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
+    out += c;
+  }
+  return out;
+}
+
+std::vector<qint64> SameEmail(qint64 relativeId, const QString& email) {
+  std::vector<qint64> ids;
+  if (email.isEmpty()) return ids;
+  ids.push_back(relativeId);
+  Database* db = OpenDb();
+  if (!db) return ids;
+  QSet<qint64> seen{relativeId};
+  for (const QString& address : email.split(QLatin1Char(';'))) {
+    if (!Read(*db,
+              QStringLiteral("SELECT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON p.RelativeId = r.Id "
+                             "WHERE lower(r.ContactEmail) LIKE lower(?) ESCAPE '\\' ORDER BY p.Id"),
+              {EscapeLike(address)}, [&](const Statement& st) {
+                if (!seen.contains(st.Int(0))) {
+                  seen.insert(st.Int(0));
+                  ids.push_back(st.Int(0));
+                }
+              }))
+      Report(*db);
+  }
+  return ids;
+}
+
+std::vector<LinkRow> ProfileLinks(const std::vector<qint64>& ids, qint64 profileId) {
+  std::vector<LinkRow> rows;
+  if (ids.empty()) return rows;
+  QHash<qint64, LinkRow> byId;
+  for (LinkRow& row : RelativeListData::LoadProfileLinks(ids, profileId)) byId.insert(row.RelativeId, std::move(row));
+  for (qint64 id : ids) {
+    auto it = byId.find(id);
+    if (it == byId.end()) continue;
+    rows.push_back(std::move(*it));
+    byId.erase(it);
+  }
+  return rows;
+}
+
+QString NameKey(const QString& name) { return RelativeMethods::toCleanName(name).toLower(); }
+
+std::vector<LinkRow> RelativesWithIdenticalNames(qint64 profileId, const NameOptions& options) {
+  Database* db = OpenDb();
+  if (!db || profileId < 0) return {};
+  struct Candidate {
+    QString key;
+    qint64 id;
+  };
+  std::vector<Candidate> candidates;
+  QSet<QString> segmentKeys;
+  QHash<qint64, bool> hasSegments;  // source -> segment data
+  auto segmentData = [&](qint64 source) {
+    auto it = hasSegments.constFind(source);
+    if (it == hasSegments.constEnd())
+      it = hasSegments.insert(source, SourceMethods::HasSegmentData(static_cast<int>(source)));
+    return *it;
+  };
+  const bool ok = Read(
+      *db,
+      QStringLiteral("SELECT p.RelativeId, r.RelativeName, r.DataSource, ifnull(r.DuplicateNameDate, '') FROM "
+                     "ProfileToRelative p LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id WHERE p.ProfileId = ? "
+                     "ORDER BY p.Id"),
+      {profileId}, [&](const Statement& st) {
+        if (options.SkipReviewed && !st.Text(3).isEmpty()) return;
+        const QString key = NameKey(st.Text(1));
+        if (key.size() <= 3 || !key.contains(QLatin1Char(' '))) return;
+        const bool segments = segmentData(st.Int(2));
+        if (options.AllSources || segments) candidates.push_back({key, st.Int(0)});
+        if (options.SegmentNamesOnly && segments) segmentKeys.insert(key);
+      });
+  if (!ok) {
+    Report(*db);
+    return {};
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+  QList<qint64> pairs;
+  for (size_t n = candidates.size(); n-- > 1;) {
+    if (candidates[n].key == candidates[n - 1].key &&
+        RelativeMethods::hasCommomChr(candidates[n].id, candidates[n - 1].id))
+      pairs << candidates[n].id << candidates[n - 1].id;
+  }
+  const QList<qint64> sorted = StringFunctions::ToSortedIntegerList(pairs);
+  std::vector<LinkRow> rows = ProfileLinks(std::vector<qint64>(sorted.begin(), sorted.end()), profileId);
+  if (options.SegmentNamesOnly)
+    std::erase_if(rows, [&](const LinkRow& row) { return !segmentKeys.contains(NameKey(row.RelativeName)); });
+  return rows;
+}
+
+QString ShowRelativeRelationships(qint64 relativeId, qint64 profileId) {
+  Database* db = OpenDb();
+  if (!db) return QString();
+  bool any = false;
+  if (!Read(*db,
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM Matches WHERE RelativeId1 = ?1 AND Chr > 0) OR EXISTS (SELECT 1 "
+                           "FROM Matches WHERE RelativeId2 = ?1 AND Chr > 0)"),
+            {relativeId}, [&](const Statement& st) { any = st.Int(0) != 0; })) {
+    Report(*db);
+    return QString();
+  }
+  if (!any) return QString();
+  // Each pair's total is its first row with the lower id first; only totals
+  // of 72 cM and more (third cousins and closer) can be listed.
+  std::vector<std::pair<qint64, double>> kept;  // partner, total
+  if (!Read(*db,
+            QStringLiteral("SELECT x.Partner, x.cMs FROM (SELECT RelativeId2 AS Partner, cMs FROM ICWs WHERE Id IN "
+                           "(SELECT min(Id) FROM ICWs WHERE RelativeId1 = ?1 AND RelativeId2 > ?1 GROUP BY RelativeId2) "
+                           "UNION ALL SELECT RelativeId1, cMs FROM ICWs WHERE Id IN (SELECT min(Id) FROM ICWs WHERE "
+                           "RelativeId2 = ?1 AND RelativeId1 < ?1 GROUP BY RelativeId1)) x WHERE x.cMs >= 72"),
+            {relativeId}, [&](const Statement& st) { kept.emplace_back(st.Int(0), st.Double(1)); })) {
+    Report(*db);
+    return QString();
+  }
+  // In the order the relationship texts sort (" Close Family" first, then
+  // the first, second and third cousins), partners of one class by id; the
+  // first 32 that share a segment with the relative are listed.
+  auto rank = [](double total) { return total >= 1139.0 ? 0 : total >= 418.0 ? 1 : total >= 144.0 ? 2 : 3; };
+  std::sort(kept.begin(), kept.end(), [&](const auto& x, const auto& y) {
+    const int rx = rank(x.second), ry = rank(y.second);
+    return rx != ry ? rx < ry : x.first < y.first;
+  });
+  Statement segment = db->Prepare(QStringLiteral(
+      "SELECT EXISTS (SELECT 1 FROM Matches WHERE RelativeId1 = ?1 AND RelativeId2 = ?2 AND Chr > 0) OR EXISTS "
+      "(SELECT 1 FROM Matches WHERE RelativeId1 = ?2 AND RelativeId2 = ?1 AND Chr > 0)"));
+  if (!segment.IsValid()) {
+    Report(*db);
+    return QString();
+  }
+  struct Entry {
+    QString relationship;
+    qint64 id;
+  };
+  std::vector<Entry> entries;
+  for (size_t i = 0; i < kept.size() && entries.size() < 32; ++i) {
+    segment.Reset();
+    if (!segment.Bind(1, relativeId) || !segment.Bind(2, kept[i].first) || !segment.Next()) break;
+    if (segment.Int(0) != 0) entries.push_back({RelativeMethods::CalcRelationship(kept[i].second), kept[i].first});
+  }
+  const QString name = RelativeMethods::ToRelativeField(relativeId, QStringLiteral("RelativeName"));
+  QString text = Utilities::ToPrivatizedName(name) + QStringLiteral("'s Top DNA Relationships\n");
+  const QString tab = QStringLiteral("\t");
+  for (size_t i = 0; i < entries.size() && i < 32; ++i) {
+    const Entry& e = entries[i];
+    QString group;
+    Read(*db,
+         QStringLiteral("SELECT ifnull(FamilyGroup, '') FROM ProfileToRelative WHERE RelativeId = ? AND ProfileId = ? "
+                        "ORDER BY Id LIMIT 1"),
+         {e.id, profileId}, [&](const Statement& st) { group = st.Text(0); });
+    text += QStringLiteral("\n(") + e.relationship.trimmed() + QStringLiteral(") ") + tab +
+            Utilities::PadRight(
+                Utilities::ToPrivatizedName(RelativeMethods::ToRelativeField(e.id, QStringLiteral("RelativeName"))),
+                30) +
+            tab + group;
+  }
+  return text;
+}
+
+std::vector<qint64> MutualStep(const std::vector<qint64>& shared, const QList<qint64>& candidates) {
+  const QSet<qint64> in(candidates.begin(), candidates.end());
+  std::vector<qint64> out;
+  for (qint64 id : shared)
+    if (in.contains(id)) out.push_back(id);
+  return out;
+}
+
+}  // namespace RelativeListActions

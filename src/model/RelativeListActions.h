@@ -1,0 +1,155 @@
+#pragma once
+// The bulk actions of the relative list's context menu, without a widget:
+// each takes ids and values, runs its reads as a few queries over the whole
+// set and its writes in one transaction, and answers what the page shows.
+// A failed read stops an action before it writes anything; a failed write
+// rolls the whole action back. Errors are reported once, under the
+// context the caller names.
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "model/RelativeListData.h"
+
+namespace RelativeListActions {
+
+inline const QString kMenuContext = QStringLiteral("RelativeListBox/MenuAction");
+
+// ---- Bulk deletion
+
+struct BulkResult {
+  bool Failed = false;  // reported; nothing was changed
+  std::vector<qint64> Deleted;
+  std::vector<qint64> Unlinked;
+};
+
+// The profile's relatives holding a key at the source, each once, in link
+// order. Nothing on a failed read (reported).
+std::optional<std::vector<qint64>> SourceCandidates(qint64 profileId, qint64 source);
+
+// The source's relatives of the profile without a segment seen by the
+// profile: deleted when linked to no other profile and without any segment;
+// otherwise unlinked from the profile.
+BulkResult DeleteRelativeNoSegments(qint64 profileId, qint64 source);
+
+// The source's relatives of the profile whose recomputed total with the
+// profile's own relative is below minimumCms: deleted when linked to no
+// other profile, otherwise unlinked (with that total's row) when the
+// profile sees none of their segments.
+BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, qint64 source, double minimumCms);
+
+// The delete cascade over many relatives in one transaction; a profile's own
+// record and an id without a Relatives row are skipped. The ids deleted, or
+// nothing after an error (rolled back, reported).
+std::optional<std::vector<qint64>> DeleteRelatives(const std::vector<qint64>& ids);
+
+// Removes the profile's link of each relative the profile sees no segment
+// of. The ids unlinked, or nothing after an error (rolled back, reported).
+std::optional<std::vector<qint64>> UnlinkRelatives(const std::vector<qint64>& ids, qint64 profileId);
+
+// Every segment of the source with its links to every profile: the number
+// removed, 0 when the source has none, -1 after an error (rolled back).
+int RemoveSourceSegments(qint64 source);
+
+// ---- Sides and groups
+
+// The side a relative gets from its segment sides in chromosome order
+// (only the profile's own segment views; letter case ignored); "?" when
+// none of them is M, P, B or I.
+QString SideFromSegments(const QStringList& sides);
+
+// "Set the Side Values": for each relative with segment views (of any
+// profile), the side derived from the profile's views, written to its link
+// with the profile. The sides written, by relative; relatives without a
+// link to the profile, or without any segment view, are absent. Nothing
+// after an error.
+std::optional<QHash<qint64, QString>> SetSideValues(const std::vector<qint64>& ids, qint64 profileId);
+
+struct SideGroup {
+  QString Side;
+  QString FamilyGroup;
+};
+
+// Writes one side and group to each relative's link with the profile; the
+// values written, by relative (absent without a link).
+std::optional<QHash<qint64, SideGroup>> MarkFamilyGroup(const std::vector<qint64>& ids, qint64 profileId,
+                                                         const QString& side, const QString& group);
+
+// Each relative gets the side and group of its first segment view of the
+// profile that carries a group; absent when none does or without a link.
+std::optional<QHash<qint64, SideGroup>> MarkFamilyGroupFromSegments(const std::vector<qint64>& ids,
+                                                                     qint64 profileId);
+
+struct SegmentGroup {
+  qint64 RelativeId = -1;
+  QString Group;
+};
+
+// Every segment view of each relative, in every profile, gets the group and
+// that group's side in the view's profile ("?" for an empty group or one the
+// profile's ahnentafel lacks); a relative at status 5 (MRCA found) also has
+// them confirmed. False after an error (rolled back, reported).
+bool SetSegmentsToGroups(const std::vector<SegmentGroup>& relatives);
+
+// ---- Record edits
+
+// Copies the profile's MRCA note of each relative to its links with every
+// other profile. False after an error.
+bool CopyMRCANote(const std::vector<qint64>& ids, qint64 profileId);
+
+// The stored name of the relative in title case, stored; nothing when the
+// relative has no row or the write failed.
+std::optional<QString> CapitalizeRelativeName(qint64 relativeId);
+
+// ---- Views
+
+// The relatives of the rows to keep for "Unique to this Profile" (unique
+// true) or "on Multiple Profiles": a relative without any link is kept by
+// both. Nothing on a failed read.
+std::optional<QSet<qint64>> KeepByProfiles(const std::vector<qint64>& ids, qint64 profileId, bool unique);
+
+struct MRCAView {
+  bool AnyMRCA = false;  // the profile has a relative at status 5
+  std::vector<RelativeListData::LinkRow> Rows;
+};
+// The profile's MRCA relatives with an unconfirmed segment view not marked
+// "I", in any profile.
+MRCAView MRCAWithUnassigned(qint64 profileId);
+
+// Escapes LIKE's wildcards and the escape character itself, for ESCAPE '\'.
+QString EscapeLike(const QString& text);
+
+// The relative first, then every relative (of any profile) whose contact
+// e-mail equals one of the relative's addresses (split at ";"), ignoring
+// letter case; each once. Empty when the relative has no e-mail.
+std::vector<qint64> SameEmail(qint64 relativeId, const QString& email);
+
+// The profile's links of the ids, the first per relative, in the order of
+// the ids; ids without a link are left out.
+std::vector<RelativeListData::LinkRow> ProfileLinks(const std::vector<qint64>& ids, qint64 profileId);
+
+struct NameOptions {
+  bool AllSources = false;
+  bool SegmentNamesOnly = false;
+  bool SkipReviewed = false;
+};
+// The key the duplicate-name review compares: the cleaned name, lower case.
+QString NameKey(const QString& name);
+// The profile's relatives whose keys equal a neighbour's in key order and
+// whose pair passes the common-chromosome test, as list links by id.
+std::vector<RelativeListData::LinkRow> RelativesWithIdenticalNames(qint64 profileId, const NameOptions& options);
+
+// The report of the relative's closest segment partners, or the empty text
+// when it has no segment partner ("No triangulation data found").
+QString ShowRelativeRelationships(qint64 relativeId, qint64 profileId);
+
+// One step of the mutual shared-match narrowing: of the relative's shared
+// matches (its own id last), those among the candidates.
+std::vector<qint64> MutualStep(const std::vector<qint64>& shared, const QList<qint64>& candidates);
+
+}  // namespace RelativeListActions

@@ -1,0 +1,641 @@
+// The relative list's context menu: built afresh on every right click from
+// the selection, the row count, the source filter and the all-profiles flag;
+// a chosen entry is dispatched by its caption. The work of each action lives
+// in RelativeListActions; this file reads the list, asks, and shows.
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QTabWidget>
+
+#include "common/FileMethods.h"
+#include "common/Messages.h"
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "core/UserOptions.h"
+#include "model/ICWMethods.h"
+#include "model/Profile.h"
+#include "model/RelativeMethods.h"
+#include "model/SourceMethods.h"
+#include "pages/ahnentafel/AhnentafelContainer.h"
+#include "pages/groupanalysis/GroupAnalysisContainer.h"
+#include "pages/groupanalysis/SurnameAnalysisContainer.h"
+#include "pages/links/LinkControl.h"
+#include "pages/merge/MergeContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relativelist/RelativeListContainer.h"
+#include "pages/segmentcomparison/MRCAControl.h"
+#include "shell/MainFrame.h"
+#include "ui/ListBox.h"
+#include "ui/ListBoxRoutines.h"
+#include "ui/MenuItems.h"
+
+using namespace RelativeListData;
+using MenuResult = RelativeListContainer::MenuResult;
+namespace Actions = RelativeListActions;
+
+namespace {
+
+bool Is(const QString& caption, const char* text) { return caption.compare(QLatin1String(text), Qt::CaseInsensitive) == 0; }
+
+QObject* Window() { return App().Main().Window(); }
+
+qint64 TagOf(const QComboBox* box) {
+  const QVariant v = box->currentIndex() >= 0 ? box->currentData() : QVariant();
+  return v.isValid() ? v.toLongLong() : -1;
+}
+
+void AddItems(QMenu& menu, std::initializer_list<const char*> captions) {
+  for (const char* c : captions) ui::ListBox::AddMenuItem(menu, QString::fromLatin1(c));
+}
+
+std::vector<int> SelectedRowIndexes(const ui::ListBox& list) {
+  std::vector<int> rows;
+  for (int row = 0; row < list.RowCount(); ++row)
+    if (list.Selected(row)) rows.push_back(row);
+  return rows;
+}
+
+void SetCursor(bool wait) { App().Main().SetWaitCursor(wait); }
+
+}  // namespace
+
+// ------------------------------------------------------------ Building
+
+bool RelativeListContainer::RelativeListBox_ConstructContextualMenu(QMenu& base, int, int) {
+  const int selected = list_->ListIndex();
+  const bool rowSelected = selected >= 0 && selected <= list_->LastIndex();
+  MainFrame* frame = MainFrame::Instance();
+  const bool allProfiles = frame && frame->AllProfiles;
+  const int sourceIndex = sourceList_->currentIndex();
+  const qint64 sourceTag = TagOf(sourceList_);
+
+  auto* display = new QMenu(QStringLiteral("Display"), &base);
+  auto* analysis = new QMenu(QStringLiteral("Analysis Tools"), &base);
+  auto* mark = new QMenu(QStringLiteral("Mark Side/Group"), &base);
+  auto* merge = new QMenu(QStringLiteral("Merge Relatives"), &base);
+  auto* modify = new QMenu(QStringLiteral("Modify Relative Data"), &base);
+  auto* remove = new QMenu(QStringLiteral("Delete Relatives"), &base);
+  QMenu* status = nullptr;
+  QMenu* web = nullptr;
+  if (rowSelected) {
+    const qint64 relative = list_->RowTag(selected).toLongLong();
+    status = Utilities::StatusMenuItem(&base);
+    status->setTitle(QStringLiteral("Mark Status"));
+    web = Utilities::OpenWebsiteItem(relative, &base);
+    web->setTitle(QStringLiteral("Open"));
+  }
+  if (list_->RowCount() > 0)
+    AddItems(*merge, {"Merge Selected Relatives", "-", "Merge Relatives with same Name", "Merge Relatives with same Email"});
+  if (rowSelected) {
+    AddItems(base, {"Open the Relative's page"});
+    // Search results of every profile offer only their relative's page.
+    if (allProfiles) return true;
+    AddItems(base, {"Capitalize Relative Name", "-"});
+    AddItems(*display, {"Show Relatives ICW", "-", "Show Recent Relative Adds", "Show Relatives with Hints",
+                        "Show Relatives with same Email", "-", "Show Relatives Unique to this Profile",
+                        "Show Relatives on Multiple Profiles"});
+    AddItems(*analysis, {"Show Relative's Top Relationships", "Show Mutually ICW for Selected", "-",
+                         "Show Common Ahnentafel Groups", "Show Common Ahnentafel Surnames", "-",
+                         "Show Profile Ahnentafel Groups"});
+    AddItems(*mark, {"Set the Side Values", "Mark Family Group for Selected Relatives",
+                     "Mark Family Group from DNA Segments", "-", "Mark DNA Segments with Side/Group"});
+    AddItems(*modify, {"Copy MRCA Note to All Profiles", "-", "Compute Shared cMs",
+                       "Set Relative Lists to Ahnentafel Values", "-", "Remove Relative to Profile Association"});
+    if (sourceIndex > 0 && sourceIndex < sourceList_->count() - 1)
+      AddItems(*modify, {"Remove DNA Segment Data for Selected Source"});
+    AddItems(*remove, {"Delete Selected Relatives"});
+    if (sourceTag != SourceMethods::AllSourcesTag) {
+      AddItems(*remove, {"Remove Relatives < Minimum cMs"});
+      if (SourceMethods::HasSegmentData(static_cast<int>(sourceTag)))
+        AddItems(*remove, {"Delete Relatives without Chromosome Data"});
+    }
+    AddItems(base, {"Toggle MRCA/User Defined", "-"});
+  }
+  AddItems(*display, {"Show Relatives having Identical Names"});
+  if (sourceIndex > 0)
+    AddItems(*display, {"Show MRCA Relatives with Unassigned DNA segments", "-", "Toggle MRCA/User Defined"});
+  auto append = [&](QMenu* sub) {
+    if (!sub->actions().isEmpty()) base.addMenu(sub);
+  };
+  append(display);
+  if (status) base.addMenu(status);
+  for (QMenu* sub : {analysis, mark, merge, modify, remove}) append(sub);
+  AddItems(base, {"Export Displayed Data to .csv file", "-"});
+  if (web && !web->actions().isEmpty()) base.addMenu(web);
+  return true;
+}
+
+// ------------------------------------------------------------ Dispatch
+
+bool RelativeListContainer::RelativeListBox_ContextualMenuAction(QAction* item) {
+  if (!item) return false;
+  const MenuResult result = ContextualMenuAction(item->text());
+  return result != MenuResult::NoProfile && result != MenuResult::Stopped;
+}
+
+MenuResult RelativeListContainer::ContextualMenuAction(const QString& caption) {
+  if (!App().Main().CurrentProfile) return LastMenuResult = MenuResult::NoProfile;
+  ScrollIndex = list_->ListIndex();
+  MenuResult result = RunMenuItem(caption);
+  if (result == MenuResult::Done) SetCursor(false);
+  // A database error is reported by the action itself, once.
+  if (result == MenuResult::DatabaseError) SetCursor(false);
+  return LastMenuResult = result;
+}
+
+MenuResult RelativeListContainer::RunMenuItem(const QString& caption) {
+  for (auto run : {&RelativeListContainer::DisplayItem, &RelativeListContainer::MarkItem,
+                   &RelativeListContainer::MergeItem, &RelativeListContainer::ModifyItem}) {
+    // Each answers nothing when the caption is not one of its own.
+    if (const std::optional<MenuResult> r = (this->*run)(caption)) return *r;
+  }
+  // A status or web-site entry: the first selected row only.
+  const int row = list_->ListIndex();
+  if (row < 0 || row > list_->LastIndex()) return MenuResult::Done;
+  Utilities::OpenWebsiteSelected(caption);
+  const QString name = Utilities::StatusItemSelected(list_->RowTag(row).toLongLong(), caption);
+  if (!name.isEmpty()) list_->SetCell(row, ColStatus, name);
+  return MenuResult::Done;
+}
+
+// ------------------------------------------------------------ Helpers
+
+std::vector<qint64> RelativeListContainer::SelectedIds() const {
+  std::vector<qint64> ids;
+  for (int row : SelectedRowIndexes(*list_)) ids.push_back(list_->RowTag(row).toLongLong());
+  return ids;
+}
+
+std::vector<qint64> RelativeListContainer::ListedIds() const {
+  std::vector<qint64> ids;
+  ids.reserve(static_cast<size_t>(list_->RowCount()));
+  for (int row = 0; row < list_->RowCount(); ++row) ids.push_back(list_->RowTag(row).toLongLong());
+  return ids;
+}
+
+void RelativeListContainer::KeepRows(const std::function<bool(int row)>& keep) {
+  std::vector<ui::ListBox::NewRow> rows;
+  for (int row = 0; row < list_->RowCount(); ++row) {
+    if (!keep(row)) continue;
+    rows.push_back({list_->RowCells(row), list_->RowTag(row), {}, {}});
+    YieldNow(row + 1);
+  }
+  if (static_cast<int>(rows.size()) == list_->RowCount()) return;
+  list_->DeleteAllRows();
+  list_->AppendRows(std::move(rows));
+}
+
+void RelativeListContainer::FillWithLinks(const std::vector<LinkRow>& links) {
+  list_->DeleteAllRows();
+  storedNames_.clear();
+  PrepareRows();
+  int count = 0;
+  for (const LinkRow& link : links) {
+    AddRelativeListRow(link, true);
+    YieldNow(++count);
+  }
+}
+
+// ------------------------------------------------------------ Display
+
+std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& caption) {
+  Application& app = App();
+  const qint64 profile = CurrentProfileId();
+  const int current = list_->ListIndex();
+  const bool hasCurrent = current >= 0 && current <= list_->LastIndex();
+  const qint64 relative = hasCurrent ? list_->RowTag(current).toLongLong() : -1;
+  MainFrame* frame = MainFrame::Instance();
+
+  if (Is(caption, "Show Relatives with Hints")) {
+    KeepRows([this](int row) { return list_->Cell(row, ColHint).toLower() == QLatin1String("true"); });
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Toggle MRCA/User Defined")) {
+    ShowMRCA = !ShowMRCA;
+    list_->SetHeading(ColNote, ShowMRCA ? QStringLiteral("MRCA Note") : QStringLiteral("User Defined Note"));
+    LoadRelatives();
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Show Relatives having Identical Names")) {
+    RelativesWithIdenticalNames();
+    return MenuResult::DoneAtOnce;
+  }
+  if (Is(caption, "Show MRCA Relatives with Unassigned DNA segments")) {
+    const Actions::MRCAView view = Actions::MRCAWithUnassigned(profile);
+    if (!view.AnyMRCA) return MenuResult::Stopped;
+    FillWithLinks(view.Rows);
+    SortBy = ColCMs;
+    list_->SetSortedColumn(ColCMs);
+    list_->SetSortDirection(Qt::DescendingOrder);
+    list_->Sort();
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Show Relative's Top Relationships")) {
+    if (hasCurrent) ShowRelativeRelationships(relative);
+    return MenuResult::Done;
+  }
+  const bool surnames = Is(caption, "Show Common Ahnentafel Surnames");
+  const bool groups = Is(caption, "Show Common Ahnentafel Groups") || Is(caption, "Show Profile Ahnentafel Groups");
+  if (surnames || groups) {
+    const std::vector<qint64> ids = ListedIds();
+    if (ids.empty()) {
+      Utilities::ShowMsg(Window(), QStringLiteral("Display relatives first"));
+      return MenuResult::Stopped;
+    }
+    if (groups && ids.size() < 2) {
+      Utilities::ShowMsg(Window(), QStringLiteral("Select more than one relative"));
+      return MenuResult::Stopped;
+    }
+    if (!frame) return MenuResult::DoneAtOnce;
+    if (surnames) {
+      frame->SurnameAnalysis()->LoadSurnames(ids);
+    } else {
+      frame->SelectPage(13);
+      frame->GroupAnalysis()->LoadRelatives(ids, static_cast<int>(caption.indexOf(QLatin1String("Profile"))));
+    }
+    return MenuResult::DoneAtOnce;
+  }
+  const bool unique = Is(caption, "Show Relatives Unique to this Profile");
+  if (unique || Is(caption, "Show Relatives on Multiple Profiles")) {
+    SetCursor(true);
+    const auto keep = Actions::KeepByProfiles(ListedIds(), profile, unique);
+    if (!keep) return MenuResult::DatabaseError;
+    KeepRows([&](int row) { return keep->contains(list_->RowTag(row).toLongLong()); });
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Show Mutually ICW for Selected")) {
+    MutuallyICW = true;
+    ShowRelativesICW(true, true);
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Export Displayed Data to .csv file")) {
+    Utilities::ExportCSV(*list_, QStringLiteral("xxx"));
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Show Relatives ICW")) {
+    ShowRelativesICW(true, false);
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Show Relatives with same Email")) {
+    if (!hasCurrent) return MenuResult::Stopped;
+    const QString email = RelativeMethods::ToRelativeField(relative, QStringLiteral("ContactEmail"));
+    if (email.isEmpty()) {
+      Utilities::ShowMsg(Window(), QStringLiteral("Email blank or missing"));
+      return MenuResult::Stopped;
+    }
+    FillWithLinks(Actions::ProfileLinks(Actions::SameEmail(relative, email), profile));
+    SortBy = ColCMs;
+    list_->SetSortedColumn(ColCMs);
+    list_->SetSortDirection(Qt::DescendingOrder);
+    list_->Sort();
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Open the Relative's page")) {
+    ShowRelativeRecord(QString());
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Show Recent Relative Adds")) {
+    LoadRecentAdds();
+    list_->SetSortedColumn(ColCMs);
+    list_->SetSortDirection(Qt::DescendingOrder);
+    list_->Sort();
+    return MenuResult::Done;
+  }
+  Q_UNUSED(app);
+  return std::nullopt;
+}
+
+void RelativeListContainer::RelativesWithIdenticalNames() {
+  Actions::NameOptions options;
+  options.AllSources = Utilities::YesNo(Window(), QStringLiteral("All Relatives?"),
+                                        QStringLiteral("Include sources without segment data?"));
+  if (options.AllSources)
+    options.SegmentNamesOnly = Utilities::YesNo(Window(), QStringLiteral("Has Segments?"),
+                                                QStringLiteral("Only show relatives where at least 1 name has segment data?"));
+  options.SkipReviewed = Utilities::YesNo(Window(), QStringLiteral("Skip Reviewed?"),
+                                          QStringLiteral("Skip Relatives already reviewed for duplicates?"));
+  list_->DeleteAllRows();
+  storedNames_.clear();
+  const qint64 profile = CurrentProfileId();
+  if (profile < 0) return;
+  SetCursor(true);
+  FillWithLinks(Actions::RelativesWithIdenticalNames(profile, options));
+  for (int row = 0; row < list_->RowCount(); ++row)
+    list_->SetCell(row, ColRelative, RelativeMethods::toCleanName(list_->Cell(row, ColRelative)));
+  SortBy = ColRelative;
+  list_->SetSortedColumn(ColRelative);
+  list_->Sort();
+  SetCursor(false);
+}
+
+void RelativeListContainer::ShowRelativeRelationships(qint64 relativeId) {
+  SetCursor(true);
+  const QString text = Actions::ShowRelativeRelationships(relativeId, CurrentProfileId());
+  Utilities::ShowMsg(Window(), text.isEmpty() ? QStringLiteral("No triangulation data found") : text);
+}
+
+bool RelativeListContainer::ShowRelativesICW(bool rowFlag, bool mutual) {
+  Q_UNUSED(rowFlag);
+  const int current = list_->ListIndex();
+  if (current < 0 || current > list_->LastIndex()) return false;
+  const QString name = list_->Cell(current, ColRelative);
+  App().Main().SetStatus(QStringLiteral("Relatives in common with ") + name);
+  const qint64 relative = list_->RowTag(current).toLongLong();
+  std::vector<qint64> shared = ICWMethods::ToICWs(relative, 0, 0);
+  if (mutual) {
+    MutualrIds.append(relative);
+    if (MutuallyICWs.isEmpty())
+      for (qint64 id : ListedIds()) MutuallyICWs.append(id);
+    shared = Actions::MutualStep(shared, MutuallyICWs);
+    if (shared.size() == 1) {
+      Utilities::ShowMsg(Window(), name + QStringLiteral(" is not ICW with others listed"));
+      return true;
+    }
+    MutuallyICWs.clear();
+  }
+  const QList<qint64> sorted = StringFunctions::ToSortedIntegerList(QList<qint64>(shared.begin(), shared.end()));
+  FillWithLinks(Actions::ProfileLinks(std::vector<qint64>(sorted.begin(), sorted.end()), CurrentProfileId()));
+  list_->Sort();
+  return true;
+}
+
+// ------------------------------------------------------------ Marking
+
+bool RelativeListContainer::SetSegmentsToGroup(qint64 relativeId, int row) {
+  if (!list_->IsRow(row)) return false;
+  return Actions::SetSegmentsToGroups({{relativeId, list_->Cell(row, ColFamilyGroup)}});
+}
+
+std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption) {
+  const qint64 profile = CurrentProfileId();
+  const int current = list_->ListIndex();
+  auto writeCells = [this](const QHash<qint64, Actions::SideGroup>& written, bool group) {
+    for (int row = 0; row < list_->RowCount(); ++row) {
+      const auto it = written.constFind(list_->RowTag(row).toLongLong());
+      if (it == written.constEnd()) continue;
+      list_->SetCell(row, ColSide, it->Side);
+      if (group) list_->SetCell(row, ColFamilyGroup, it->FamilyGroup);
+    }
+  };
+  auto selectedOnly = [this](const QHash<qint64, Actions::SideGroup>& written) {
+    for (int row : SelectedRowIndexes(*list_)) {
+      const qint64 id = list_->RowTag(row).toLongLong();
+      if (written.contains(id)) {
+        const Actions::SideGroup v = written.value(id);
+        list_->SetCell(row, ColSide, v.Side);
+        list_->SetCell(row, ColFamilyGroup, v.FamilyGroup);
+      }
+    }
+  };
+
+  if (Is(caption, "Set the Side Values")) {
+    if (!Utilities::YesNo(Window(), QStringLiteral("Set Side Values?"),
+                          QStringLiteral("For all displayed Relatives, set the side value as M,P,B or ? based on the "
+                                         "side assignments to their DNA segments?"),
+                          QStringLiteral("Caution:  This will replace the ones already set.")))
+      return MenuResult::Stopped;
+    SetCursor(true);
+    const auto sides = Actions::SetSideValues(ListedIds(), profile);
+    if (!sides) return MenuResult::DatabaseError;
+    QHash<qint64, Actions::SideGroup> written;
+    for (auto it = sides->constBegin(); it != sides->constEnd(); ++it) written.insert(it.key(), {*it, {}});
+    writeCells(written, false);
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Mark Family Group for Selected Relatives")) {
+    if (current < 0) return MenuResult::Stopped;
+    const QString side = list_->Cell(current, ColSide), group = list_->Cell(current, ColFamilyGroup);
+    if (!Utilities::YesNo(Window(), QStringLiteral("Mark Family Group?"),
+                          QStringLiteral("Set Family Group to ") + group + QStringLiteral(" and Side to ") + side +
+                              QStringLiteral("?"),
+                          QStringLiteral("If yes, all selected records will be changed.")))
+      return MenuResult::Stopped;
+    SetCursor(true);
+    const auto written = Actions::MarkFamilyGroup(SelectedIds(), profile, side, group);
+    if (!written) return MenuResult::DatabaseError;
+    selectedOnly(*written);
+    SetCursor(false);
+    return MenuResult::Stopped;
+  }
+  if (Is(caption, "Mark Family Group from DNA Segments")) {
+    if (!Utilities::YesNo(Window(), QStringLiteral("Mark Family Group?"),
+                          QStringLiteral("Use Group name on DNA Segments to set Family Group?"),
+                          QStringLiteral("If yes, all selected records will be set but be aware this can result in "
+                                         "misleading information.")))
+      return MenuResult::Stopped;
+    SetCursor(true);
+    const auto written = Actions::MarkFamilyGroupFromSegments(SelectedIds(), profile);
+    if (!written) return MenuResult::DatabaseError;
+    selectedOnly(*written);
+    SetCursor(false);
+    return MenuResult::Stopped;
+  }
+  if (Is(caption, "Mark DNA Segments with Side/Group")) {
+    if (!Utilities::YesNo(Window(), QStringLiteral("Mark DNA Segments?"),
+                          QStringLiteral("Do you want to mark selected Relative's DNA segments with Family Group?"),
+                          QStringLiteral("If yes, then all associated DNA segments will be set to the family group, "
+                                         "profile's side and status changed for those with MRCA status")))
+      return MenuResult::Stopped;
+    std::vector<Actions::SegmentGroup> relatives;
+    for (int row : SelectedRowIndexes(*list_))
+      relatives.push_back({list_->RowTag(row).toLongLong(), list_->Cell(row, ColFamilyGroup)});
+    if (!Actions::SetSegmentsToGroups(relatives)) return MenuResult::DatabaseError;
+    return MenuResult::Done;
+  }
+  return std::nullopt;
+}
+
+// ------------------------------------------------------------ Merges
+
+std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& caption) {
+  const bool selected = Is(caption, "Merge Selected Relatives");
+  const bool byName = Is(caption, "Merge Relatives with same Name");
+  const bool byEmail = Is(caption, "Merge Relatives with same Email");
+  if (!selected && !byName && !byEmail) return std::nullopt;
+  MainFrame* frame = MainFrame::Instance();
+  if (!frame) return MenuResult::Done;
+  RelativeContainer* page = frame->RelativePage();
+  const int current = list_->ListIndex();
+  const bool hasCurrent = current >= 0 && current <= list_->LastIndex();
+  // Without a selected row the searches have nothing to search for.
+  if ((byName || byEmail) && !hasCurrent) return MenuResult::Stopped;
+  page->MergeRelatives->ResetMergeForm();
+  page->RelativeList->DeleteAllRows();
+  auto showMergeTab = [&] {
+    frame->SelectPage(3);
+    page->RelativeTabs->setCurrentIndex(4);
+  };
+  const qint64 relative = hasCurrent ? list_->RowTag(current).toLongLong() : -1;
+  if (selected) {
+    ShowRelativeRecord(QString());
+    for (qint64 id : SelectedIds()) {
+      RowSetPtr rs = RelativeMethods::ToP2Relative(id);
+      if (rs) page->AddRelativeListRow(rs, true);
+    }
+    showMergeTab();
+    return MenuResult::Done;
+  }
+  if (byName) {
+    // The stored name, not the privacy or cleaned form the cell shows.
+    const QString name = RelativeMethods::ToRelativeField(relative, QStringLiteral("RelativeName"));
+    showMergeTab();
+    page->SearchSelection(QStringLiteral("RelativeName"), name);
+    return MenuResult::Done;
+  }
+  const QString email = RelativeMethods::ToRelativeField(relative, QStringLiteral("ContactEmail"));
+  if (email.isEmpty()) {
+    App().Main().SetStatus(QStringLiteral("Email not present on selected relative"));
+    return MenuResult::Done;
+  }
+  showMergeTab();
+  page->Links->SearchEmail(email);
+  return MenuResult::Done;
+}
+
+// ------------------------------------------------------------ Removals and edits
+
+// Deleted relatives leave the relative page's history and this list at
+// once, rather than one search of the list each.
+void RelativeListContainer::ForgetDeleted(const std::vector<qint64>& ids) {
+  MainFrame* frame = MainFrame::Instance();
+  if (!frame) {
+    for (qint64 id : ids) App().Main().RelativeDeleted(id);
+    return;
+  }
+  const QSet<qint64> gone(ids.begin(), ids.end());
+  std::erase_if(frame->RelativePage()->LastRelative, [&](qint64 id) { return gone.contains(id); });
+  RemoveRelatives(gone);
+}
+
+void RelativeListContainer::CloseBulkRun(const Actions::BulkResult& result) {
+  ForgetDeleted(result.Deleted);
+  LoadRelatives();
+  Utilities::ShowMsg(Window(), QStringLiteral("Deleted ") + QString::number(result.Deleted.size()) +
+                                   QStringLiteral(" Relatives and removed profile association for ") +
+                                   QString::number(result.Unlinked.size()) + QStringLiteral(" Relatives"));
+}
+
+bool RelativeListContainer::DeleteRelativeNoSegments() {
+  const QString source = sourceList_->currentText();
+  if (!Utilities::YesNo(Window(), QStringLiteral("Delete Relatives?"),
+                        QStringLiteral("Delete ") + source + QStringLiteral(" Relatives without Chromosome data?"),
+                        QStringLiteral("Warning:  Backup first.  This will permanently remove those Relatives from "
+                                       "the database.")))
+    return true;
+  SetCursor(true);
+  const Actions::BulkResult result = Actions::DeleteRelativeNoSegments(CurrentProfileId(), TagOf(sourceList_));
+  if (result.Failed) return false;
+  CloseBulkRun(result);
+  return true;
+}
+
+bool RelativeListContainer::DeleteRelativesBelowMinCMS() {
+  const qint64 minimum = App().Options ? App().Options->ImportCMS : 7;
+  if (!Utilities::YesNo(Window(), QStringLiteral("Remove Relatives?"),
+                        QStringLiteral("Remove ") + sourceList_->currentText() +
+                            QStringLiteral(" Relatives for this Profile with Total cMs < ") + QString::number(minimum) +
+                            QStringLiteral("?"),
+                        QStringLiteral("Backup first!  This may take a long time to finish.")))
+    return true;
+  SetCursor(true);
+  const auto& current = App().Main().CurrentProfile;
+  const Actions::BulkResult result = Actions::DeleteRelativesBelowMinCMS(
+      current->Id, current->RelativeId, TagOf(sourceList_), static_cast<double>(minimum));
+  if (result.Failed) return false;
+  CloseBulkRun(result);
+  return true;
+}
+
+std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& caption) {
+  Application& app = App();
+  const qint64 profile = CurrentProfileId();
+  const int current = list_->ListIndex();
+  const bool hasCurrent = current >= 0 && current <= list_->LastIndex();
+  MainFrame* frame = MainFrame::Instance();
+
+  if (Is(caption, "Delete Selected Relatives")) {
+    if (!Utilities::YesNo(Window(), QStringLiteral("Delete Relatives?"), QStringLiteral("Delete Selected Relatives"),
+                          QStringLiteral("Warning:  Backup first.  This will permanently remove the selected "
+                                         "Relatives from the database.")))
+      return MenuResult::Stopped;
+    SetCursor(true);
+    const auto deleted = Actions::DeleteRelatives(SelectedIds());
+    if (!deleted) return MenuResult::DatabaseError;
+    // The rows leave after the commit.
+    ForgetDeleted(*deleted);
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Remove Relative to Profile Association")) {
+    const std::vector<qint64> ids = SelectedIds();
+    const auto unlinked = Actions::UnlinkRelatives(ids, profile);
+    if (!unlinked) return MenuResult::DatabaseError;
+    RemoveRelatives(QSet<qint64>(unlinked->begin(), unlinked->end()));
+    if (frame) {
+      RelativeContainer* page = frame->RelativePage();
+      if (std::find(ids.begin(), ids.end(), page->RelativeId) != ids.end()) page->AssignMRCAs->LoadMatches(-1);
+    }
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Remove Relatives < Minimum cMs"))
+    return DeleteRelativesBelowMinCMS() ? MenuResult::Done : MenuResult::DatabaseError;
+  if (Is(caption, "Delete Relatives without Chromosome Data"))
+    return DeleteRelativeNoSegments() ? MenuResult::Done : MenuResult::DatabaseError;
+  if (Is(caption, "Remove DNA Segment Data for Selected Source")) {
+    const QString source = sourceList_->currentText();
+    if (!Utilities::YesNo(Window(), QStringLiteral("Remove DNA Segments?"),
+                          QStringLiteral("Do you want to permanently remove all of the DNA segments for ") + source +
+                              QStringLiteral(" for ALL Profiles?"),
+                          QStringLiteral("This takes a very long time to finish!")))
+      return MenuResult::Stopped;
+    SetCursor(true);
+    const int removed = Actions::RemoveSourceSegments(SourceMethods::ToSourceCode(source));
+    if (removed < 0) return MenuResult::DatabaseError;
+    if (removed == 0) return MenuResult::Stopped;
+    Utilities::ShowMsg(Window(), QString::number(removed) + QStringLiteral(" DNA Segment Data removed"));
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Copy MRCA Note to All Profiles")) {
+    SetCursor(true);
+    if (!Actions::CopyMRCANote(SelectedIds(), profile)) return MenuResult::DatabaseError;
+    Utilities::ShowMsg(Window(), QStringLiteral("MRCA Notes copied"));
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Compute Shared cMs")) {
+    SetCursor(true);
+    const std::vector<qint64> ids = ListedIds();
+    ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(ids.begin(), ids.end()));
+    LoadRelatives();
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Set Relative Lists to Ahnentafel Values")) {
+    if (!Utilities::YesNo(Window(), QStringLiteral("Update Relative Lists?"),
+                          QStringLiteral("Do you want to replace the Relative's surname and location list with the "
+                                         "values from their ahnentafel for all Relatives listed?"),
+                          QString()))
+      return MenuResult::Stopped;
+    SetCursor(true);
+    Transaction tx(*app.db);
+    int count = 0;
+    for (qint64 id : ListedIds()) {
+      app.db->ClearError();
+      if (frame) frame->RelativePage()->AhnentafelPage->UpdateLists(id);
+      // The writer showed its error; the lists written before go back too.
+      if (app.db->LastFailed()) return MenuResult::DatabaseError;
+      YieldNow(++count);
+    }
+    if (!tx.Commit()) {
+      FileMethods::myDatabaseException(Actions::kMenuContext, app.db->LastError(), false);
+      return MenuResult::DatabaseError;
+    }
+    return MenuResult::Done;
+  }
+  if (Is(caption, "Capitalize Relative Name")) {
+    if (!hasCurrent) return MenuResult::Done;
+    const auto name = Actions::CapitalizeRelativeName(list_->RowTag(current).toLongLong());
+    if (name) list_->SetCell(current, ColRelative, Utilities::ToPrivatizedName(*name));
+    return MenuResult::Done;
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,345 @@
+// The relative list's bulk actions against a real project: deletion and
+// unlinking by source, segments by source, sides and groups, record edits
+// and the views' queries.
+#include <gtest/gtest.h>
+
+#include "RelativeListFixture.h"
+#include "core/UserOptions.h"
+#include "model/ProfileMethods.h"
+#include "model/RelativeListActions.h"
+
+namespace {
+
+namespace A = RelativeListActions;
+
+class RelativeListActionsTest : public RelativeListFixture {
+ protected:
+  void SetUp() override {
+    RelativeListFixture::SetUp();
+    Link(own, profile, "?");
+    otherOwn = AddRelativeRow("Other Person");
+    other = AddProfile("Other Person", "OP", otherOwn);
+    Link(otherOwn, other, "?");
+  }
+  // A segment of the relative with its view by the profile.
+  qint64 Segment(qint64 profileId, qint64 relative, int chr, double cms = 20, qint64 source = 1,
+                 const QString& side = "?", double start = 1000) {
+    const qint64 partner = profileId == profile ? own : otherOwn;
+    const qint64 match = App().db->AddRow("Matches", DatabaseRow()
+                                                         .Set("RelativeId1", std::min(partner, relative))
+                                                         .Set("RelativeId2", std::max(partner, relative))
+                                                         .Set("Chr", chr)
+                                                         .Set("StartPoint", start)
+                                                         .Set("EndPoint", start + 5000)
+                                                         .Set("cMs", cms)
+                                                         .Set("MatchSource", source));
+    App().db->AddRow("ProfileToMatches", DatabaseRow()
+                                             .Set("ProfileId", profileId)
+                                             .Set("MatchId", match)
+                                             .Set("RelativeId", relative)
+                                             .Set("Side", side)
+                                             .Set("isConfirmed", false));
+    return match;
+  }
+  static bool Exists(qint64 relative) { return Count("Select count(*) from Relatives where Id = ?", {relative}) == 1; }
+  bool LinkedTo(qint64 relative, qint64 profileId) {
+    return Count("Select count(*) from ProfileToRelative where RelativeId = ? and ProfileId = ?",
+                 {relative, profileId}) > 0;
+  }
+  static std::vector<qint64> Sorted(std::vector<qint64> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+
+  qint64 otherOwn = -1;
+  qint64 other = -1;
+};
+
+TEST_F(RelativeListActionsTest, SideFromSegmentsFollowsTheFirstMarkedSide) {
+  const std::vector<std::pair<QStringList, QString>> cases = {
+      {{"M", "P"}, "B"}, {{"P", "M"}, "B"}, {{"M", "?"}, "M"}, {{"I", "M"}, "I"}, {{"I", "B"}, "B"},
+      {{"B", "M"}, "B"}, {{"m"}, "M"},      {{"?", "x"}, "?"}, {{}, "?"},         {{"P", "P", "I"}, "P"},
+  };
+  for (const auto& [sides, expected] : cases) EXPECT_EQ(A::SideFromSegments(sides), expected) << sides.join(',').toStdString();
+}
+
+TEST_F(RelativeListActionsTest, BelowMinimumDeletesOnlyHereAndUnlinksElsewhere) {
+  ASSERT_EQ(App().Options->ImportCMS, 7);
+  const qint64 seven = Rel({.name = "Seven", .cms = 7.0});
+  const qint64 under = Rel({.name = "Under", .cms = 6.9});
+  const qint64 shared = Rel({.name = "Shared", .cms = 5});
+  Link(shared, other, "?");
+  // Below the minimum, listed elsewhere, but this profile sees a segment: refused, kept.
+  const qint64 seen = Rel({.name = "Seen", .cms = -1});
+  Link(seen, other, "?");
+  Segment(profile, seen, 3, 4.0);
+  const qint64 otherSource = Rel({.name = "Elsewhere", .cms = 1, .source = 2});
+  const auto result = A::DeleteRelativesBelowMinCMS(profile, own, 1, 7.0);
+  ASSERT_FALSE(result.Failed);
+  EXPECT_EQ(result.Deleted, std::vector<qint64>{under});
+  EXPECT_EQ(result.Unlinked, std::vector<qint64>{shared});
+  EXPECT_TRUE(Exists(seven));
+  EXPECT_FALSE(Exists(under));
+  EXPECT_TRUE(Exists(shared) && !LinkedTo(shared, profile) && LinkedTo(shared, other));
+  EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ? and RelativeId2 = ?", {own, shared}), 0);
+  EXPECT_TRUE(LinkedTo(seen, profile));
+  EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId2 = ?", {seen}), 1) << "totals recomputed, row kept";
+  EXPECT_TRUE(Exists(otherSource));
+}
+
+TEST_F(RelativeListActionsTest, NoSegmentsUnlinksWhatOtherProfilesList) {
+  const qint64 bare = Rel({.name = "Bare"});
+  const qint64 bareShared = Rel({.name = "Bare Shared"});
+  Link(bareShared, other, "?");
+  const qint64 theirs = Rel({.name = "Theirs"});
+  Link(theirs, other, "?");
+  Segment(other, theirs, 5);
+  const qint64 mine = Rel({.name = "Mine"});
+  Segment(profile, mine, 5);
+  const auto result = A::DeleteRelativeNoSegments(profile, 1);
+  ASSERT_FALSE(result.Failed);
+  EXPECT_EQ(result.Deleted, std::vector<qint64>{bare});
+  EXPECT_EQ(Sorted(result.Unlinked), Sorted({bareShared, theirs}));
+  EXPECT_FALSE(Exists(bare));
+  EXPECT_TRUE(Exists(bareShared) && LinkedTo(bareShared, other) && !LinkedTo(bareShared, profile));
+  EXPECT_TRUE(Exists(theirs) && !LinkedTo(theirs, profile));
+  EXPECT_TRUE(LinkedTo(mine, profile));
+  EXPECT_TRUE(Exists(own)) << "the profile's own record is never deleted";
+}
+
+TEST_F(RelativeListActionsTest, ProfileOwnRecordIsNeitherDeletedNorCounted) {
+  AddKey(own, "K-own", 1);
+  const auto result = A::DeleteRelativeNoSegments(profile, 1);
+  ASSERT_FALSE(result.Failed);
+  EXPECT_TRUE(result.Deleted.empty());
+  EXPECT_TRUE(Exists(own));
+  const auto selected = A::DeleteRelatives({own, otherOwn});
+  ASSERT_TRUE(selected);
+  EXPECT_TRUE(selected->empty());
+}
+
+TEST_F(RelativeListActionsTest, FailedReadOrWriteLeavesEveryTableAsItWas) {
+  for (int i = 0; i < 5; ++i) Rel({.name = QString("Low %1").arg(i), .cms = 1});
+  const qint64 kept = Rel({.name = "Kept", .cms = 1});
+  Link(kept, other, "?");
+  const QString before = Snapshot();
+  // A read that fails: the segment views cannot be read.
+  ASSERT_TRUE(App().db->Execute("ALTER TABLE ProfileToMatches RENAME TO Hidden"));
+  EXPECT_TRUE(A::DeleteRelativeNoSegments(profile, 1).Failed);
+  ASSERT_TRUE(App().db->Execute("ALTER TABLE Hidden RENAME TO ProfileToMatches"));
+  EXPECT_EQ(Snapshot(), before);
+  // A write that fails after the unlinking was done.
+  ASSERT_TRUE(App().db->Execute("CREATE TRIGGER keep BEFORE DELETE ON Relatives BEGIN "
+                                "SELECT RAISE(ABORT, 'kept'); END"));
+  EXPECT_TRUE(A::DeleteRelativesBelowMinCMS(profile, own, 1, 7).Failed);
+  EXPECT_TRUE(A::DeleteRelativeNoSegments(profile, 1).Failed);
+  EXPECT_FALSE(A::DeleteRelatives({kept}));
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(LinkedTo(kept, profile));
+}
+
+TEST_F(RelativeListActionsTest, ProfileServicesAnswerSafelyAfterAFailedRead) {
+  const qint64 r = Rel({.name = "R"});
+  ASSERT_TRUE(App().db->Execute("ALTER TABLE ProfileToRelative RENAME TO Hidden"));
+  EXPECT_FALSE(ProfileMethods::IsOnlyProfile(r, profile));
+  ASSERT_TRUE(App().db->Execute("ALTER TABLE Hidden RENAME TO ProfileToRelative"));
+  EXPECT_TRUE(ProfileMethods::IsOnlyProfile(r, profile));
+  ASSERT_TRUE(App().db->Execute("CREATE TRIGGER keep BEFORE DELETE ON ProfileToRelative BEGIN "
+                                "SELECT RAISE(ABORT, 'kept'); END"));
+  EXPECT_FALSE(ProfileMethods::RemoveRTP(r, profile));
+  EXPECT_TRUE(LinkedTo(r, profile));
+}
+
+TEST_F(RelativeListActionsTest, SourceSegmentsGoWithTheirViews) {
+  const qint64 a = Rel({.name = "A"}), b = Rel({.name = "B"});
+  for (int chr : {1, 2}) Segment(profile, a, chr, 10, 2);
+  Segment(other, b, 3, 10, 2);
+  const qint64 keep = Segment(profile, b, 4, 10, 1);
+  EXPECT_EQ(A::RemoveSourceSegments(2), 3);
+  EXPECT_EQ(Count("Select count(*) from Matches"), 1);
+  EXPECT_EQ(Count("Select count(*) from ProfileToMatches"), 1);
+  EXPECT_EQ(Count("Select MatchId from ProfileToMatches"), keep);
+  EXPECT_EQ(A::RemoveSourceSegments(2), 0);
+}
+
+TEST_F(RelativeListActionsTest, UnlinkKeepsRelativesThisProfileSeesSegmentsOf) {
+  const qint64 seen = Rel({.name = "Seen"}), unseen = Rel({.name = "Unseen"});
+  Segment(profile, seen, 1);
+  const auto unlinked = A::UnlinkRelatives({seen, unseen}, profile);
+  ASSERT_TRUE(unlinked);
+  EXPECT_EQ(*unlinked, std::vector<qint64>{unseen});
+  EXPECT_TRUE(LinkedTo(seen, profile));
+  EXPECT_TRUE(Exists(unseen));
+}
+
+TEST_F(RelativeListActionsTest, SideValuesComeFromThisProfilesSegmentsOnly) {
+  const qint64 both = Rel({.name = "Both"}), theirs = Rel({.name = "Theirs", .side = "M"});
+  const qint64 none = Rel({.name = "None", .side = "P"});
+  const qint64 unlinked = AddRelativeRow("Unlinked");
+  Segment(profile, both, 2, 20, 1, "P");
+  Segment(profile, both, 1, 20, 1, "M");  // chromosome 1 comes first
+  Segment(other, theirs, 1, 20, 1, "M");
+  Segment(other, unlinked, 1, 20, 1, "M");
+  const auto sides = A::SetSideValues({both, theirs, none, unlinked}, profile);
+  ASSERT_TRUE(sides);
+  EXPECT_EQ(sides->value(both), "B");
+  EXPECT_EQ(sides->value(theirs), "?");
+  EXPECT_FALSE(sides->contains(none)) << "no segment row: unchanged";
+  EXPECT_FALSE(sides->contains(unlinked)) << "no link: nothing written";
+  EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ?", {none}), "P");
+  EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ?", {theirs}), "?");
+}
+
+TEST_F(RelativeListActionsTest, SegmentsTakeTheGroupAndItsSidePerProfile) {
+  // The group stands on the father's side of this profile only.
+  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 4).Set("GroupName", "Smith-Jones"));
+  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("GroupName", ""));
+  const qint64 mrca = Rel({.name = "Mrca", .status = 5}), plain = Rel({.name = "Plain"});
+  Segment(profile, mrca, 1);
+  Segment(other, mrca, 2);
+  Segment(profile, plain, 3);
+  App().db->Execute("Update ProfileToMatches set isConfirmed = 1 where RelativeId = ?", {plain});
+  ASSERT_TRUE(A::SetSegmentsToGroups({{mrca, "Smith-Jones"}}));
+  auto side = [&](qint64 r, qint64 p) {
+    return Text("Select Side from ProfileToMatches where RelativeId = ? and ProfileId = ?", {r, p});
+  };
+  EXPECT_EQ(side(mrca, profile), "P");
+  EXPECT_EQ(side(mrca, other), "?");
+  EXPECT_EQ(Count("Select count(*) from ProfileToMatches where RelativeId = ? and isConfirmed = 1 and "
+                  "GroupName = 'Smith-Jones'", {mrca}),
+            2);
+  // An empty group has no side, whatever ahnentafel entries lack a group.
+  ASSERT_TRUE(A::SetSegmentsToGroups({{plain, ""}}));
+  EXPECT_EQ(side(plain, profile), "?");
+  EXPECT_EQ(Text("Select GroupName from ProfileToMatches where RelativeId = ?", {plain}), "");
+  EXPECT_EQ(Count("Select isConfirmed from ProfileToMatches where RelativeId = ?", {plain}), 1);
+}
+
+TEST_F(RelativeListActionsTest, RecordEditsUseWhatIsStored) {
+  const qint64 r = Rel({.name = "mary o'NEIL"});
+  Link(r, other, "?");
+  App().db->Execute("Update ProfileToRelative set MRCANote = ? where RelativeId = ? and ProfileId = ?",
+                    {QString("line one\nline 'two'"), r, profile});
+  ASSERT_TRUE(A::CopyMRCANote({r}, profile));
+  EXPECT_EQ(Text("Select MRCANote from ProfileToRelative where RelativeId = ? and ProfileId = ?", {r, other}),
+            "line one\nline 'two'");
+  App().Privatize = true;
+  const auto name = A::CapitalizeRelativeName(r);
+  App().Privatize = false;
+  ASSERT_TRUE(name);
+  EXPECT_EQ(*name, "Mary O'neil");
+  EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {r}), "Mary O'neil");
+  EXPECT_FALSE(A::CapitalizeRelativeName(987654));
+}
+
+TEST_F(RelativeListActionsTest, SameEmailMatchesAddressesLiterally) {
+  auto person = [&](const QString& name, const QString& email) {
+    const qint64 id = Rel({.name = name});
+    App().db->Execute("Update Relatives set ContactEmail = ? where Id = ?", {email, id});
+    return id;
+  };
+  const qint64 me = person("Me", "a_b@x.com;B@y.com");
+  const qint64 same = person("Same", "A_B@X.com");
+  const qint64 second = person("Second", "b@y.com");
+  person("Wildcard", "axb@x.com");
+  person("Percent", "%");
+  EXPECT_EQ(A::SameEmail(me, "a_b@x.com;B@y.com"), (std::vector<qint64>{me, same, second}));
+  EXPECT_EQ(A::EscapeLike("50%_\\"), "50\\%\\_\\\\");
+  EXPECT_TRUE(A::SameEmail(me, "").empty());
+}
+
+TEST_F(RelativeListActionsTest, IdenticalNamesPairNeighboursWithACommonChromosome) {
+  auto named = [&](const QString& name, std::initializer_list<int> chromosomes) {
+    const qint64 id = Rel({.name = name});
+    for (int chr : chromosomes) Segment(profile, id, chr);
+    return id;
+  };
+  const qint64 jr = named("John Smith Jr.", {1}), plain = named("john smith", {1, 2});
+  named("Smith John", {1});
+  const qint64 dr = named("Dr. Mary Ann Jones", {7}), mary = named("Mary Ann Jones", {7});
+  const qint64 al1 = named("al b", {3}), al2 = named("Al B", {3});
+  named("a b", {4});
+  named("A B", {4});
+  // Three of one name where only the first and last share a chromosome.
+  named("Tom Lee", {1});
+  named("Tom Lee", {2});
+  named("Tom Lee", {1});
+  std::vector<qint64> ids;
+  for (const auto& row : A::RelativesWithIdenticalNames(profile, {})) ids.push_back(row.RelativeId);
+  EXPECT_EQ(ids, Sorted({jr, plain, dr, mary, al1, al2}));
+  // Reviewed relatives pair with no one.
+  App().db->Execute("Update Relatives set DuplicateNameDate = '2024/01/01' where Id = ?", {jr});
+  ids.clear();
+  for (const auto& row : A::RelativesWithIdenticalNames(profile, {.SkipReviewed = true})) ids.push_back(row.RelativeId);
+  EXPECT_EQ(ids, Sorted({dr, mary, al1, al2}));
+}
+
+TEST_F(RelativeListActionsTest, IdenticalNamesOfSourcesWithoutSegments) {
+  const qint64 noData = Rel({.name = "Ann Brown", .source = 5});
+  const qint64 withData = Rel({.name = "Ann Brown"});
+  Segment(profile, withData, 1);
+  const qint64 a = Rel({.name = "Bo Dee", .source = 5}), b = Rel({.name = "Bo Dee", .source = 5});
+  auto ids = [&](const A::NameOptions& o) {
+    std::vector<qint64> out;
+    for (const auto& row : A::RelativesWithIdenticalNames(profile, o)) out.push_back(row.RelativeId);
+    return out;
+  };
+  EXPECT_TRUE(ids({}).empty());
+  EXPECT_EQ(ids({.AllSources = true}), Sorted({noData, withData, a, b}));
+  EXPECT_EQ(ids({.AllSources = true, .SegmentNamesOnly = true}), Sorted({noData, withData}));
+}
+
+TEST_F(RelativeListActionsTest, TopRelationshipsKeepThirtyTwoCloseOnes) {
+  const qint64 subject = Rel({.name = "Subject"});
+  ASSERT_EQ(A::ShowRelativeRelationships(subject, profile), "");
+  std::vector<qint64> partners;
+  for (int i = 0; i < 40; ++i) {
+    const qint64 p = Rel({.name = QString("Partner %1 with a rather long name").arg(i, 2, 10, QChar('0')), .cms = -1});
+    partners.push_back(p);
+    App().db->AddRow("Matches", DatabaseRow()
+                                    .Set("RelativeId1", std::min(subject, p))
+                                    .Set("RelativeId2", std::max(subject, p))
+                                    .Set("Chr", 1 + i % 22)
+                                    .Set("cMs", 10.0));
+    Pair(std::min(subject, p), std::max(subject, p), i == 39 ? 2000 : 100 + i, 1, 10);
+  }
+  App().db->Execute("Update ProfileToRelative set FamilyGroup = 'Smith-Jones' where RelativeId = ?", {partners[39]});
+  App().db->Execute("Update Relatives set RelativeName = 'Al' where Id = ?", {partners[1]});
+  const qint64 distant = Rel({.name = "Distant", .cms = -1});
+  App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", subject).Set("RelativeId2", distant).Set("Chr", 2));
+  Pair(subject, distant, 71.9, 1, 10);
+  // Close by total but without a segment, or with an old-format row only.
+  const qint64 noSegment = Rel({.name = "No Segment", .cms = -1}), oldRow = Rel({.name = "Old Row", .cms = -1});
+  Pair(std::min(subject, noSegment), std::max(subject, noSegment), 3000, 1, 10);
+  Pair(std::min(subject, oldRow), std::max(subject, oldRow), 3000, 1, 10);
+  App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", subject).Set("RelativeId2", oldRow).Set("Chr", 0));
+  const QStringList lines = A::ShowRelativeRelationships(subject, profile).split('\n');
+  ASSERT_EQ(lines.size(), 2 + 32);
+  EXPECT_EQ(lines[0], "Subject's Top DNA Relationships");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "(Close Family) \tPartner 39 with a rather long \tSmith-Jones");
+  EXPECT_EQ(lines[3], "(3rd Cousin) \tPartner 00 with a rather long \t");
+  EXPECT_EQ(lines[4], "(3rd Cousin) \tAl" + QString(28, ' ') + "\t");
+  for (const char* left : {"Distant", "No Segment", "Old Row"}) EXPECT_FALSE(lines.join('\n').contains(left)) << left;
+}
+
+TEST_F(RelativeListActionsTest, ViewsOfProfilesAndMrcaRelatives) {
+  const qint64 only = Rel({.name = "Only"}), both = Rel({.name = "Both"});
+  Link(both, other, "?");
+  const qint64 loose = AddRelativeRow("No Link");
+  EXPECT_EQ(*A::KeepByProfiles({only, both, loose}, profile, true), (QSet<qint64>{only, loose}));
+  EXPECT_EQ(*A::KeepByProfiles({only, both, loose}, profile, false), (QSet<qint64>{both, loose}));
+  EXPECT_FALSE(A::MRCAWithUnassigned(profile).AnyMRCA);
+  const qint64 identical = Rel({.name = "Identical", .status = 5});
+  Segment(profile, identical, 1, 20, 1, "i");
+  const qint64 theirs = Rel({.name = "Theirs", .status = 5});
+  Segment(profile, theirs, 1, 20, 1, "M");
+  App().db->Execute("Update ProfileToMatches set isConfirmed = 1 where RelativeId = ?", {theirs});
+  Segment(other, theirs, 2, 20, 1, "M");
+  const A::MRCAView view = A::MRCAWithUnassigned(profile);
+  EXPECT_TRUE(view.AnyMRCA);
+  ASSERT_EQ(view.Rows.size(), 1u);
+  EXPECT_EQ(view.Rows[0].RelativeId, theirs);
+}
+
+}  // namespace

@@ -1,0 +1,370 @@
+// The relative list's context menu inside the real main window, offscreen:
+// which entries a state offers, the dispatch frame, and the actions whose
+// outcome lives in the list and its messages.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include "model/RelativeListFixture.h"
+#include "model/RelativeListData.h"
+#include "model/SourceMethods.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relativelist/RelativeListContainer.h"
+#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramStart.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+using namespace RelativeListData;
+using Result = RelativeListContainer::MenuResult;
+
+class RelativeListMenuTest : public RelativeListFixture {
+ protected:
+  void SetUp() override {
+    window = StartProgram<MainWindow>(project);
+    RelativeListFixture::SetUp();
+    Link(own, profile, "?");
+    window->LoadProfileNames();
+    window->SetCurrentProfile(profile);
+    App().AppLoaded = true;
+    frame = window->Frame();
+    page = frame->DetailedList();
+    list = page->RelativeListBox();
+    window->resize(1280, 760);
+    window->show();
+    frame->SelectPage(7);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    App().AppLoaded = false;
+    window.reset();
+    App().Main().CurrentProfile.reset();
+  }
+  void ChooseSource(const QString& text) {
+    const int i = page->SourceList()->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    page->SourceList()->setCurrentIndex(i);
+  }
+  // The source filter moved without a reload, as after a list was shown.
+  void PointSourceAt(const QString& text) {
+    const QSignalBlocker quiet(page->SourceList());
+    page->SourceList()->setCurrentIndex(page->SourceList()->findText(text));
+  }
+  void Select(std::initializer_list<int> rows) {
+    list->clearSelection();
+    for (int r : rows) list->SetSelected(r, true);
+  }
+  int RowOf(qint64 relative) {
+    for (int r = 0; r <= list->LastIndex(); ++r)
+      if (list->RowTag(r).toLongLong() == relative) return r;
+    return -1;
+  }
+  // Every caption, a submenu's entries after its title and ">".
+  QStringList Menu() {
+    std::unique_ptr<QMenu> menu = list->BuildContextualMenu(QPoint(10, 40));
+    QStringList out;
+    std::function<void(QMenu*, const QString&)> walk = [&](QMenu* m, const QString& prefix) {
+      for (QAction* a : m->actions()) {
+        if (a->menu() && a->menu()->actions().isEmpty()) out << prefix + a->menu()->title();
+        else if (a->menu()) walk(a->menu(), prefix + a->menu()->title() + ">");
+        else out << prefix + (a->isSeparator() ? QString("-") : a->text());
+      }
+    };
+    walk(menu.get(), "");
+    return out;
+  }
+  static QStringList Top(const QStringList& menu) {
+    QStringList out;
+    for (const QString& c : menu) {
+      const QString head = c.section('>', 0, 0);
+      if (out.isEmpty() || out.last() != head || !c.contains('>')) out << head;
+    }
+    return out;
+  }
+  static QStringList Under(const QStringList& menu, const QString& sub) {
+    QStringList out;
+    for (const QString& c : menu)
+      if (c.startsWith(sub + ">")) out << c.mid(sub.size() + 1);
+    return out;
+  }
+
+  std::unique_ptr<MainWindow> window;
+  MainFrame* frame = nullptr;
+  RelativeListContainer* page = nullptr;
+  ui::ListBox* list = nullptr;
+};
+
+TEST_F(RelativeListMenuTest, MenuFollowsSelectionSourceAndProfiles) {
+  // Empty list.
+  EXPECT_EQ(Menu(), (QStringList{"Display>Show Relatives having Identical Names", "Export Displayed Data to .csv file",
+                                 "-"}));
+  Rel({.name = "Ann", .cms = 60});
+  ChooseSource("All Sources");
+  ASSERT_EQ(list->RowCount(), 2);
+  list->clearSelection();
+  const QStringList none = Menu();
+  EXPECT_EQ(Top(none), (QStringList{"Display", "Merge Relatives", "Export Displayed Data to .csv file", "-"}));
+  EXPECT_EQ(Under(none, "Display"), (QStringList{"Show Relatives having Identical Names",
+                                                 "Show MRCA Relatives with Unassigned DNA segments", "-",
+                                                 "Toggle MRCA/User Defined"}));
+  EXPECT_EQ(Under(none, "Merge Relatives"), (QStringList{"Merge Selected Relatives", "-",
+                                                         "Merge Relatives with same Name",
+                                                         "Merge Relatives with same Email"}));
+
+  Select({1});
+  const QStringList all = Menu();
+  EXPECT_EQ(Top(all), (QStringList{"Open the Relative's page", "Capitalize Relative Name", "-",
+                                   "Toggle MRCA/User Defined", "-", "Display", "Mark Status", "Analysis Tools",
+                                   "Mark Side/Group", "Merge Relatives", "Modify Relative Data", "Delete Relatives",
+                                   "Export Displayed Data to .csv file", "-", "Open"}));
+  EXPECT_EQ(Under(all, "Delete Relatives"), QStringList{"Delete Selected Relatives"});
+  EXPECT_FALSE(Under(all, "Modify Relative Data").contains("Remove DNA Segment Data for Selected Source"));
+  ASSERT_FALSE(App().StatusCodes.isEmpty());
+  EXPECT_TRUE(Under(all, "Mark Status").contains(App().StatusCodes.value(1)));
+  EXPECT_EQ(Under(all, "Display").size(), 12);
+
+  struct Case {
+    QString source;
+    QStringList deleteItems;
+    bool segmentItem;
+    bool sourceItems;
+  };
+  for (const Case& c : {Case{"Select Source", {"Delete Selected Relatives", "Remove Relatives < Minimum cMs"}, false,
+                             false},
+                        Case{SourceMethods::ToSourceName(1),
+                             {"Delete Selected Relatives", "Remove Relatives < Minimum cMs",
+                              "Delete Relatives without Chromosome Data"},
+                             true, true},
+                        Case{SourceMethods::ToSourceName(5),
+                             {"Delete Selected Relatives", "Remove Relatives < Minimum cMs"}, true, true}}) {
+    PointSourceAt(c.source);
+    Select({1});
+    const QStringList m = Menu();
+    EXPECT_EQ(Under(m, "Delete Relatives"), c.deleteItems) << c.source.toStdString();
+    EXPECT_EQ(Under(m, "Modify Relative Data").contains("Remove DNA Segment Data for Selected Source"), c.segmentItem)
+        << c.source.toStdString();
+    EXPECT_EQ(Under(m, "Display").contains("Show MRCA Relatives with Unassigned DNA segments"), c.sourceItems);
+  }
+
+  // An empty status table still gives the (empty) status submenu.
+  App().db->Execute("Delete from StatusCodes");
+  EXPECT_TRUE(Top(Menu()).contains("Mark Status"));
+  EXPECT_TRUE(Under(Menu(), "Mark Status").isEmpty());
+  // The profile's own relative holds no key: no "Open".
+  Select({0});
+  EXPECT_FALSE(Top(Menu()).contains("Open"));
+  // Search results of every profile: the relative's page alone.
+  frame->AllProfiles = true;
+  Select({1});
+  EXPECT_EQ(Menu(), QStringList{"Open the Relative's page"});
+  list->clearSelection();
+  EXPECT_EQ(Top(Menu()), Top(none));
+  frame->AllProfiles = false;
+}
+
+TEST_F(RelativeListMenuTest, DispatchFrameStatusAndProfile) {
+  const qint64 a = Rel({.name = "Ann", .cms = 60}), b = Rel({.name = "Bob", .cms = 50});
+  ChooseSource("All Sources");
+  App().db->AddRow("StatusCodes", DatabaseRow().Set("StatusCode", 77).Set("StatusName", "Compute Shared cMs"));
+  // A status named like an action runs the action.
+  Select({RowOf(a), RowOf(b)});
+  const int first = list->ListIndex();
+  EXPECT_EQ(page->ContextualMenuAction("Compute Shared cMs"), Result::Done);
+  EXPECT_EQ(page->ScrollIndex, first);
+  EXPECT_EQ(Count("Select count(*) from Relatives where Status = 77"), 0);
+  // A status on several rows marks the first selected row only.
+  const QString name = App().StatusCodes.value(3);
+  ASSERT_FALSE(name.isEmpty());
+  Select({RowOf(a), RowOf(b)});
+  const int top = list->ListIndex();
+  const qint64 topId = list->RowTag(top).toLongLong();
+  const qint64 otherId = topId == a ? b : a;
+  EXPECT_EQ(page->ContextualMenuAction(name), Result::Done);
+  EXPECT_EQ(list->Cell(top, ColStatus), name);
+  EXPECT_NE(list->Cell(RowOf(otherId), ColStatus), name);
+  EXPECT_EQ(Count("Select Status from Relatives where Id = ?", {topId}), 3);
+  EXPECT_EQ(Count("Select Status from Relatives where Id = ?", {otherId}), 1);
+  // The note column's toggle, there and back.
+  EXPECT_EQ(page->ContextualMenuAction("Toggle MRCA/User Defined"), Result::Done);
+  EXPECT_EQ(list->Heading(ColNote), "User Defined Note");
+  EXPECT_FALSE(page->ShowMRCA);
+  page->ContextualMenuAction("Toggle MRCA/User Defined");
+  EXPECT_EQ(list->Heading(ColNote), "MRCA Note");
+  EXPECT_EQ(list->RowCount(), 3);
+  // No profile: nothing happens.
+  const QString before = Snapshot();
+  App().Main().CurrentProfile.reset();
+  EXPECT_EQ(page->ContextualMenuAction("Delete Selected Relatives"), Result::NoProfile);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(RelativeListMenuTest, RemovalsThroughTheMenu) {
+  const qint64 a = Rel({.name = "Ann", .cms = 60}), b = Rel({.name = "Bob", .cms = 50});
+  const qint64 c = Rel({.name = "Cy", .cms = 40});
+  for (int chr : {1, 2, 3}) {
+    const qint64 m = App().db->AddRow(
+        "Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", c).Set("Chr", chr).Set("MatchSource", 2));
+    App().db->AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", c));
+  }
+  ChooseSource("All Sources");
+  // "Select Source": no relative qualifies.
+  PointSourceAt("Select Source");
+  messages->yesNoAnswers = {true};
+  EXPECT_EQ(page->ContextualMenuAction("Remove Relatives < Minimum cMs"), Result::Done);
+  EXPECT_EQ(messages->Texts().last(), "Deleted 0 Relatives and removed profile association for 0 Relatives");
+  EXPECT_EQ(messages->shown[0].message,
+            "Remove Select Source Relatives for this Profile with Total cMs < 7?");
+
+  // Segments by source.
+  ChooseSource(SourceMethods::ToSourceName(2));
+  messages->shown.clear();
+  messages->yesNoAnswers = {true, true};
+  Select({0});
+  EXPECT_EQ(page->ContextualMenuAction("Remove DNA Segment Data for Selected Source"), Result::Done);
+  EXPECT_EQ(messages->Texts().last(), "3 DNA Segment Data removed");
+  EXPECT_EQ(Count("Select count(*) from ProfileToMatches"), 0);
+  EXPECT_EQ(page->ContextualMenuAction("Remove DNA Segment Data for Selected Source"), Result::Stopped);
+  EXPECT_EQ(messages->shown.size(), 3u) << "no message for a source without segments";
+
+  // Deleting selected rows: the profile's own record stays, without a message.
+  ChooseSource("All Sources");
+  Select({RowOf(own), RowOf(a), RowOf(b)});
+  messages->shown.clear();
+  messages->yesNoAnswers = {true};
+  EXPECT_EQ(page->ContextualMenuAction("Delete Selected Relatives"), Result::Done);
+  EXPECT_EQ(messages->shown.size(), 1u);
+  EXPECT_GE(RowOf(own), 0);
+  EXPECT_EQ(RowOf(a), -1);
+  EXPECT_EQ(RowOf(b), -1);
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id in (?, ?)", {a, b}), 0);
+  // "No" changes nothing.
+  Select({RowOf(c)});
+  messages->yesNoAnswers = {false};
+  EXPECT_EQ(page->ContextualMenuAction("Delete Selected Relatives"), Result::Stopped);
+  EXPECT_GE(RowOf(c), 0);
+}
+
+TEST_F(RelativeListMenuTest, SharedMatchViewsNarrowAndStartAfresh) {
+  const qint64 a = Rel({.name = "Ann", .cms = 60}), b = Rel({.name = "Bob", .cms = 50});
+  const qint64 c = Rel({.name = "Cy", .cms = 40}), d = Rel({.name = "Di", .cms = 30});
+  Pair(a, b, 20, 1, 10);
+  Pair(a, c, 20, 1, 10);
+  Pair(b, c, 20, 1, 10);
+  ChooseSource("All Sources");
+  // Plain view: the relative's shared matches and itself.
+  Select({RowOf(d)});
+  EXPECT_EQ(page->ContextualMenuAction("Show Relatives ICW"), Result::Done);
+  EXPECT_EQ(frame->Status()->text(), "Relatives in common with Di");
+  ASSERT_EQ(list->RowCount(), 2);  // Di and the profile's own relative
+  // Mutual: a narrows to {own, a, b, c}; then b to {own, a, b, c} minus what b lacks.
+  ChooseSource("Select Source");
+  ChooseSource("All Sources");
+  Select({RowOf(a)});
+  page->ContextualMenuAction("Show Mutually ICW for Selected");
+  EXPECT_EQ(list->RowCount(), 4);
+  EXPECT_EQ(list->Cell(RowOf(a), ColMutual), "0");
+  Select({RowOf(b)});
+  page->ContextualMenuAction("Show Mutually ICW for Selected");
+  EXPECT_EQ(list->RowCount(), 4);
+  EXPECT_EQ(page->MutualrIds, (QList<qint64>{a, b}));
+  page->LoadRelatives();
+  EXPECT_TRUE(page->MutualrIds.isEmpty() && page->MutuallyICWs.isEmpty());
+  // Candidates without the profile's own relative: d shares none of them.
+  page->MutuallyICWs = {a, b, c, d};
+  Select({RowOf(d)});
+  page->ContextualMenuAction("Show Mutually ICW for Selected");
+  ASSERT_FALSE(messages->Texts().isEmpty());
+  EXPECT_EQ(messages->Texts().last(), "Di is not ICW with others listed");
+  EXPECT_EQ(list->RowCount(), 5);
+  EXPECT_EQ(page->MutuallyICWs, (QList<qint64>{a, b, c, d}));
+  // A reload starts afresh: the stale candidates do not empty the next view.
+  page->LoadRelatives();
+  Select({RowOf(c)});
+  page->ContextualMenuAction("Show Mutually ICW for Selected");
+  EXPECT_EQ(list->RowCount(), 4);
+  // Without a selected row nothing changes.
+  list->clearSelection();
+  EXPECT_FALSE(page->ShowRelativesICW(true, false));
+  EXPECT_EQ(list->RowCount(), 4);
+}
+
+TEST_F(RelativeListMenuTest, MarkingWritesTheCellsOfLinkedRowsOnly) {
+  const qint64 a = Rel({.name = "Ann", .cms = 60, .side = "M"}), b = Rel({.name = "Bob", .cms = 50});
+  App().db->Execute("Update ProfileToRelative set FamilyGroup = 'O''Hara-Lee' where RelativeId = ?", {a});
+  ChooseSource("All Sources");
+  Select({RowOf(a), RowOf(b)});
+  ASSERT_EQ(list->Cell(RowOf(a), ColFamilyGroup), "O'Hara-Lee");
+  messages->yesNoAnswers = {true};
+  EXPECT_EQ(page->ContextualMenuAction("Mark Family Group for Selected Relatives"), Result::Stopped);
+  EXPECT_EQ(messages->shown.back().message, "Set Family Group to O'Hara-Lee and Side to M?");
+  EXPECT_EQ(list->Cell(RowOf(b), ColSide), "M");
+  EXPECT_EQ(Text("Select FamilyGroup from ProfileToRelative where RelativeId = ?", {b}), "O'Hara-Lee");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RelativeListMenuTest, MergeItemsHandTheCandidatesToTheMergeTab) {
+  const qint64 a = Rel({.name = "Ann Lee", .cms = 60}), b = Rel({.name = "Ann Lee", .cms = 50});
+  const qint64 c = Rel({.name = "Cy Moe", .cms = 40});
+  App().db->Execute("Update Relatives set ContactEmail = 'ann_lee@x.com' where Id in (?, ?)", {a, b});
+  ChooseSource("All Sources");
+  RelativeContainer* relative = frame->RelativePage();
+  // No e-mail: a status text, and the list stays shown.
+  Select({RowOf(c)});
+  EXPECT_EQ(page->ContextualMenuAction("Merge Relatives with same Email"), Result::Done);
+  EXPECT_EQ(frame->Status()->text(), "Email not present on selected relative");
+  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(relative->RelativeList->RowCount(), 0);
+  // Both holders of the address, on the merge tab.
+  frame->SelectPage(7);
+  Select({RowOf(a)});
+  EXPECT_EQ(page->ContextualMenuAction("Merge Relatives with same Email"), Result::Done);
+  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(relative->RelativeTabs->currentIndex(), 4);
+  EXPECT_EQ(relative->RelativeList->RowCount(), 2);
+  // The selected rows: the first is shown, the others are its candidates.
+  frame->SelectPage(7);
+  Select({RowOf(a), RowOf(c)});
+  const qint64 first = list->RowTag(list->ListIndex()).toLongLong();
+  EXPECT_EQ(page->ContextualMenuAction("Merge Selected Relatives"), Result::Done);
+  EXPECT_EQ(relative->RelativeId, first);
+  EXPECT_EQ(relative->RelativeList->RowCount(), 2);
+  // Rows listed but none selected: the searches stop.
+  frame->SelectPage(7);
+  list->clearSelection();
+  EXPECT_EQ(page->ContextualMenuAction("Merge Relatives with same Name"), Result::Stopped);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RelativeListMenuTest, IdenticalNamesShowCleanedNamesByName) {
+  const qint64 a = Rel({.name = "John Smith Jr.", .cms = 60}), b = Rel({.name = "john smith", .cms = 50});
+  Rel({.name = "Cy Moe", .cms = 40});
+  for (qint64 id : {a, b}) {
+    const qint64 m = App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", id).Set("Chr", 4));
+    App().db->AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", id));
+  }
+  ChooseSource("All Sources");
+  messages->yesNoAnswers = {false, false};
+  EXPECT_EQ(page->ContextualMenuAction("Show Relatives having Identical Names"), Result::DoneAtOnce);
+  ASSERT_EQ(list->RowCount(), 2);
+  EXPECT_EQ(page->SortBy, ColRelative);
+  QStringList names{list->Cell(0, ColRelative), list->Cell(1, ColRelative)};
+  names.sort(Qt::CaseInsensitive);
+  EXPECT_EQ(names, (QStringList{"John Smith", "john smith"}));
+  EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {a}), "John Smith Jr.");
+}
+
+}  // namespace
