@@ -264,8 +264,8 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
     o.ImportSNPs = 300;
     o.ImportLength = 2;
 
-    std::printf("%-42s %10s %10s %10s %10s %7s %9s %8s\n", "routine", "wall ms", "cpu ms", "plain ms", "plain cpu",
-                "ratio", "count", "slice ms");
+    std::printf("%-42s %10s %10s %10s %10s %7s %9s %8s %8s %8s\n", "routine", "wall ms", "cpu ms", "plain ms",
+                "plain cpu", "ratio", "count", "slice ms", "at/of", "last ms");
     for (const Case& c : Cases()) {
       if (!OpenCopy()) {
         state.SkipWithError("copy failed");
@@ -274,9 +274,21 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       MaintenanceRunner runner;
       runner.ans = c.ans;
       const qint64 total = c.total();
+      // Every slice timed: the longest, and whether it was the last one,
+      // which holds the commit.
+      double longest = 0, last = 0;
+      int slices = 0, longestAt = 0;
       const Times routine = Time([&] {
         runner.Start(total, QLatin1String(c.routine), QStringLiteral("Done"));
-        runner.RunToEnd();
+        bool more = true;
+        while (more) {
+          QElapsedTimer slice;
+          slice.start();
+          more = runner.Step();
+          last = slice.nsecsElapsed() / 1e6;
+          if (last > longest) longest = last, longestAt = slices;
+          ++slices;
+        }
       });
       if (runner.Failed()) std::fprintf(stderr, "%s failed: %s\n", c.routine, qPrintable(runner.ErrorText()));
       if (!OpenCopy()) {
@@ -284,9 +296,9 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         return;
       }
       const Times plain = Plain(c.plain);
-      std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f %9lld %8lld\n", c.label, routine.wall, routine.cpu,
-                  plain.wall, plain.cpu, routine.wall / plain.wall, static_cast<long long>(runner.Progress),
-                  static_cast<long long>(runner.LongestSliceMillis()));
+      std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f %9lld %8.0f %4d/%-4d %8.0f\n", c.label, routine.wall,
+                  routine.cpu, plain.wall, plain.cpu, routine.wall / plain.wall, static_cast<long long>(runner.Progress),
+                  longest, longestAt + 1, slices, last);
       std::fflush(stdout);
     }
     App().db->Close();

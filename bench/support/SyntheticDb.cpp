@@ -233,7 +233,8 @@ bool FillSyntheticDb(Database& db, const SyntheticSpec& spec, SyntheticInfo* inf
     for (int i = 0; i < spec.falsePositiveRegions; ++i) {
       const int chr = x.Int(1, 22);
       const double start = std::round(x.Real(1, kChrLength[chr] - 12) * 10) / 10;
-      if (!run(region, {sp.Id, chr, start, start + std::round(x.Real(2, 10) * 10) / 10})) return Fail(db, error);
+      const double end = std::round((start + x.Real(2, 10)) * 10) / 10;
+      if (!run(region, {sp.Id, chr, start, end})) return Fail(db, error);
     }
   }
   for (int i = 0; i < spec.unlinkedSegments; ++i) {

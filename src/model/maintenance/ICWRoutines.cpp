@@ -51,7 +51,7 @@ class ConvertICWs : public MaintenanceRoutine {
     if (!delLinks_.Prepare(run, QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId = ?"))) return;
     if (!delOld_.Prepare(run, QStringLiteral("DELETE FROM Matches WHERE Id = ?"))) return;
     read_.Open(run, QStringLiteral("SELECT Id, RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, "
-                                   "LargestSegment FROM Matches WHERE Chr = 0 ORDER BY RelativeId1, RelativeId2, Id"));
+                                   "LargestSegment FROM Matches WHERE Chr = 0"));
   }
 
   bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
@@ -67,7 +67,8 @@ class ConvertICWs : public MaintenanceRoutine {
         case WriteOld:
           for (; next_ < rows_.size(); ++next_) {
             if (run.SliceOver(slice)) return false;
-            // Old rows of one pair, in either order, become its one row.
+            // Old rows of one pair, in either order, become its one row; the
+            // keep-maximum write makes their order immaterial.
             const Row& r = rows_[next_];
             if (!run.Check(KeepMaximum(r.a, r.b, r.segments, r.cms, r.largest, r.source) && delLinks_.Run(r.id) &&
                            delOld_.Run(r.id)))
@@ -124,15 +125,29 @@ class ConvertICWs : public MaintenanceRoutine {
 class RemoveAllTriangICWs : public CollectThenApply {
  public:
   void Begin(MaintenanceRunner& run) override {
-    Statement count = App().db->Prepare(QStringLiteral("SELECT count(DISTINCT MatchId) FROM ProfileToMatches"));
-    if (!run.Check(count.IsValid() && count.Next())) return;
-    run.TotalRecords = count.Int(0);
-    // Without any link every segment would go: nothing is deleted then.
-    if (run.TotalRecords == 0) return;
-    run.ProgressUpdate();
-    if (!del_.Prepare(run, QStringLiteral("DELETE FROM Matches WHERE Id = ?"))) return;
-    read_.Open(run, QStringLiteral("SELECT Id FROM Matches m WHERE NOT EXISTS "
-                                   "(SELECT 1 FROM ProfileToMatches p WHERE p.MatchId = m.Id)"));
+    // The linked segments are counted a slice at a time, in index order.
+    linked_.Open(run, QStringLiteral("SELECT MatchId FROM ProfileToMatches WHERE MatchId IS NOT NULL ORDER BY MatchId"));
+  }
+  bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
+    if (!counted_) {
+      if (!linked_.Read(run, slice, [this](Statement& st) {
+            const qint64 id = st.Int(0);
+            if (distinct_ == 0 || id != last_) ++distinct_;
+            last_ = id;
+          }))
+        return false;
+      if (run.Failed()) return true;
+      counted_ = true;
+      run.TotalRecords = distinct_;
+      // Without any link every segment would go: nothing is deleted then.
+      if (distinct_ == 0) return true;
+      run.ProgressUpdate();
+      if (!del_.Prepare(run, QStringLiteral("DELETE FROM Matches WHERE Id = ?"))) return true;
+      if (!read_.Open(run, QStringLiteral("SELECT Id FROM Matches m WHERE NOT EXISTS "
+                                          "(SELECT 1 FROM ProfileToMatches p WHERE p.MatchId = m.Id)")))
+        return true;
+    }
+    return CollectThenApply::Step(run, slice);
   }
 
  protected:
@@ -143,6 +158,9 @@ class RemoveAllTriangICWs : public CollectThenApply {
   }
 
  private:
+  SlicedRead linked_;
+  bool counted_ = false;
+  qint64 distinct_ = 0, last_ = 0;
   ById del_;
 };
 

@@ -116,7 +116,7 @@ class FalsePositiveSegments : public MaintenanceRoutine {
     read_.Open(run,
                QStringLiteral("SELECT p.Id, p.MatchId, p.isHidden, m.Id, m.Chr, m.RelativeId1, m.RelativeId2, "
                               "m.StartPoint, m.EndPoint FROM ProfileToMatches p LEFT OUTER JOIN Matches m "
-                              "ON m.Id = p.MatchId WHERE p.ProfileId = ? ORDER BY p.Id"),
+                              "ON m.Id = p.MatchId WHERE p.ProfileId = ?"),
                {profileId});
   }
 
