@@ -283,7 +283,8 @@ TEST_F(DatabaseRoutinesPanelTest, ClosingTheWindowStopsTheRoutineAndCommits) {
   t.start();
   while (run.Progress < 1000 && run.isRunning() && t.elapsed() < 30000) QApplication::processEvents();
   ASSERT_TRUE(run.isRunning());
-  window->close();
+  // What the window's close does first (the rest of it ends the program).
+  frame->StopRunningTask();
   EXPECT_FALSE(App().MaintenanceRunning);
   EXPECT_FALSE(run.isRunning());
   App().SetMainHooks(nullptr);

@@ -333,7 +333,7 @@ class RecalcCMSbyProfile : public CollectThenApply {
   bool Apply(MaintenanceRunner&, qint64) override { return true; }
 
  private:
-  static constexpr size_t kGroup = 50;
+  static constexpr size_t kGroup = 20;
 };
 
 }  // namespace
