@@ -211,6 +211,40 @@ bool FillSyntheticDb(Database& db, const SyntheticSpec& spec, SyntheticInfo* inf
     if (!run(icw, {std::min(a, b), std::max(a, b), kSources[r.Int(0, 3)], cm, r.Int(1, 6), cm / 2, today}))
       return Fail(db, error);
   }
+
+  // The maintenance extras.
+  Rng x(spec.seed ^ 0x5EEDu);
+  Statement old = db.Prepare(QStringLiteral(
+      "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, cMs, NumSegments, LargestSegment, DateAdded) "
+      "VALUES (?, ?, ?, 0, ?, ?, ?, ?)"));
+  Statement region =
+      db.Prepare(QStringLiteral("INSERT INTO FalsePositiveSegments (ProfileId, Chr, StartPoint, EndPoint) VALUES (?, ?, ?, ?)"));
+  if (!old.IsValid() || !region.IsValid()) return Fail(db, error);
+  for (int i = 0; i < spec.oldFormatRows; ++i) {
+    const qint64 a = out.Relatives[static_cast<size_t>(x.Int(0, spec.relatives - 1))];
+    const qint64 b = out.Relatives[static_cast<size_t>(x.Int(0, spec.relatives - 1))];
+    if (a == b) continue;
+    // The old rows kept the order they were written in.
+    const double cm = std::round(x.Real(8, 120) * 10) / 10;
+    if (!run(old, {a, b, kSources[x.Int(0, 3)], cm, x.Int(1, 6), std::round(cm * x.Real(0.3, 0.9) * 10) / 10, today}))
+      return Fail(db, error);
+  }
+  for (const auto& sp : out.Profiles) {
+    for (int i = 0; i < spec.falsePositiveRegions; ++i) {
+      const int chr = x.Int(1, 22);
+      const double start = std::round(x.Real(1, kChrLength[chr] - 12) * 10) / 10;
+      const double end = std::round((start + x.Real(2, 10)) * 10) / 10;
+      if (!run(region, {sp.Id, chr, start, end})) return Fail(db, error);
+    }
+  }
+  for (int i = 0; i < spec.unlinkedSegments; ++i) {
+    const qint64 a = out.Relatives[static_cast<size_t>(x.Int(0, spec.relatives - 1))];
+    qint64 b = a;
+    while (b == a) b = out.Relatives[static_cast<size_t>(x.Int(0, spec.relatives - 1))];
+    const SyntheticSegment s = RandomSegment(x, a, b, kSources[x.Int(0, 3)]);
+    if (!run(seg, {s.RelativeId1, s.RelativeId2, s.MatchSource, s.Chr, s.StartPoint, s.EndPoint, s.cMs, s.SNPs, today}))
+      return Fail(db, error);
+  }
   if (!t.Commit()) return Fail(db, error);
   db.Execute(QStringLiteral("ANALYZE"));
   return true;

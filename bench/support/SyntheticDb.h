@@ -17,6 +17,11 @@ struct SyntheticSpec {
   int relativePairs = 60000;    // shared-match rows between two ordinary relatives
   double confirmedShare = 0.02; // share of profile segments given a group and side
   unsigned seed = 20240611;
+  // Extras for the maintenance benchmark, drawn after everything else from
+  // a second generator, so that the rows above stay as they are.
+  int oldFormatRows = 0;         // shared-match rows of the old format (Matches, Chr 0)
+  int falsePositiveRegions = 0;  // regions per profile
+  int unlinkedSegments = 0;      // further segments between two relatives that no profile sees
 };
 
 struct SyntheticProfile {

@@ -24,29 +24,16 @@ constexpr qsizetype kTotalsPerCall = 100;
 
 void SummarizeSharedTotals(const QVector<qint64>& rIds) { ICWMethods::SummarizeSharedCMSBatch(rIds); }
 
-ImportTask::ImportTask(ImportEngine& engine, QObject* parent) : QObject(parent), engine_(engine) {
-  timer_.setSingleShot(true);
-  connect(&timer_, &QTimer::timeout, this, [this] {
-    if (!running_) return;
-    if (isHeld && isHeld()) {
-      Arm(50);
-      return;
-    }
-    if (Step()) Arm(0);
-  });
-}
+ImportTask::ImportTask(ImportEngine& engine, QObject* parent) : CooperativeTask(parent), engine_(engine) {}
 
 ImportTask::~ImportTask() {
-  if (running_) Stop();
+  if (isRunning()) Stop();
 }
-
-void ImportTask::Arm(int millis) { timer_.start(millis); }
 
 void ImportTask::ImportData_Run() {
   App().ImportRunning = true;
   App().AbortRequested = false;
   engine_.StopRequested = false;
-  running_ = true;
   begun_ = false;
   aborted_ = false;
   phase_ = Phase::Reading;
@@ -54,8 +41,7 @@ void ImportTask::ImportData_Run() {
   finishIds_.clear();
   finishIndex_ = 0;
   summarized_ = 0;
-  longestSlice_ = 0;
-  Arm(0);
+  StartSlices();
 }
 
 void ImportTask::BeginRun() {
@@ -85,10 +71,7 @@ void ImportTask::BeginRun() {
   }
 }
 
-bool ImportTask::Step() {
-  if (!running_) return false;
-  QElapsedTimer slice;
-  slice.start();
+void ImportTask::RunSlice(const QElapsedTimer& slice) {
   if (!begun_) BeginRun();
   // Between slices the user's own work may have written to the project.
   engine_.ForgetStoredSegments();
@@ -98,19 +81,10 @@ bool ImportTask::Step() {
   }
   if (phase_ == Phase::FinishUp && slice.elapsed() < kSliceMillis) ProcessFinishUp(slice);
   if (phase_ == Phase::Ended) End();
-  longestSlice_ = std::max(longestSlice_, slice.elapsed());
-  return running_;
-}
-
-void ImportTask::RunToEnd() {
-  timer_.stop();
-  while (Step()) {
-  }
 }
 
 void ImportTask::Stop() {
-  if (!running_) return;
-  timer_.stop();
+  if (!isRunning()) return;
   if (!begun_) BeginRun();
   if (phase_ == Phase::Reading) Abort();
   aborted_ = true;  // also when stopped during the finish-up
@@ -276,12 +250,11 @@ void ImportTask::ProcessFinishUp(const QElapsedTimer& slice) {
 }
 
 void ImportTask::End() {
-  timer_.stop();
   if (fileOpen_) file_.Close();
   fileOpen_ = false;
   if (!tx_.Finish() && tx_.Failed()) CommitFailed();
   engine_.FinishRun();
-  running_ = false;
+  EndSlices();
   // Cleared before the page's end step runs.
   App().ImportLocked = false;
   App().ImportRunning = false;

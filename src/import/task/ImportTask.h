@@ -8,40 +8,28 @@
 // the engine's posted updates ("Finish" or "Aborted" at its end).
 
 #include <QElapsedTimer>
-#include <QObject>
-#include <QTimer>
 #include <QVector>
 #include <functional>
 #include <memory>
 
+#include "core/CooperativeTask.h"
 #include "import/engine/ImportEngine.h"
 #include "import/task/ImportFileLines.h"
 
 // Recomputes the shared-cM totals of these relatives with every profile.
 void SummarizeSharedTotals(const QVector<qint64>& rIds);
 
-class ImportTask : public QObject {
+class ImportTask : public CooperativeTask {
   Q_OBJECT
 
  public:
   explicit ImportTask(ImportEngine& engine, QObject* parent = nullptr);
   ~ImportTask() override;
 
-  static constexpr int kSliceMillis = 25;
-  // While this says so (a modal window of the program is open) no slice
-  // runs, so an answer acts on the import as it stands.
-  std::function<bool()> isHeld;
-
   // Starts the import the engine is prepared for; the timer runs the slices.
   void ImportData_Run();
-  // Runs one slice; false once the task has stopped.
-  bool Step();
-  // Runs every remaining slice at once (tests, the stop question's Yes).
-  void RunToEnd();
   // Ends the import now as aborted.
   void Stop();
-  bool isRunning() const { return running_; }
-  qint64 LongestSliceMillis() const { return longestSlice_; }
 
   // The dispatch of one converted line, with the 23andMe edits first.
   void ProcessLine(const QString& line);
@@ -71,14 +59,12 @@ class ImportTask : public QObject {
   // A failed commit ends the import: the counts go back to what was stored.
   void CommitFailed();
   void End();
-  void Arm(int millis);
+  void RunSlice(const QElapsedTimer& slice) override;
 
   ImportEngine& engine_;
-  QTimer timer_;
   ImportFileLines file_;
   ImportTransaction tx_;
   Phase phase_ = Phase::Ended;
-  bool running_ = false;
   bool begun_ = false;
   bool aborted_ = false;
   bool fileOpen_ = false;
@@ -86,5 +72,4 @@ class ImportTask : public QObject {
   QVector<qint64> finishIds_;
   qsizetype finishIndex_ = 0;
   qsizetype summarized_ = 0;  // rIds before this index have current totals
-  qint64 longestSlice_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <QStackedWidget>
 
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
+#include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/SourceControl.h"
 #include "pages/templates/DataTemplateSetup.h"
 #include "pages/templates/TemplateControl.h"
@@ -32,6 +33,10 @@ OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent) {
   sources_ = new SourceControl(rectangle2_);
   sources_->setObjectName(QStringLiteral("ManageSources"));
   sources_->setGeometry(0, 0, 500, 160);
+
+  databaseRoutines_ = new DatabaseCleanup(rectangle2_);
+  databaseRoutines_->setObjectName(QStringLiteral("DatabaseRoutines"));
+  databaseRoutines_->setGeometry(0, 160, 500, 490);
 
   falsePositives_ = new FalsePositiveControl(rectangle2_);
   falsePositives_->setGeometry(500, 325, 300, 325);

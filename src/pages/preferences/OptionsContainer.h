@@ -9,6 +9,7 @@ class QStackedWidget;
 class SourceControl;
 class DataTemplateSetup;
 class FalsePositiveControl;
+class DatabaseCleanup;
 
 namespace ui {
 class FramedRectangle;
@@ -25,6 +26,8 @@ class OptionsContainer : public QWidget {
   SourceControl* ManageSources() const { return sources_; }
   // The false-positive region panel on panel 0.
   FalsePositiveControl* FalsePositives() const { return falsePositives_; }
+  // The maintenance routines panel on panel 0.
+  DatabaseCleanup* DatabaseRoutines() const { return databaseRoutines_; }
   QWidget* TemplatesPanel() const { return templatesPanel_; }
   // The template manager on panel 1.
   DataTemplateSetup* DataTemplates() const { return templates_; }
@@ -53,6 +56,7 @@ class OptionsContainer : public QWidget {
   ui::FramedRectangle* rectangle2_;
   SourceControl* sources_;
   FalsePositiveControl* falsePositives_;
+  DatabaseCleanup* databaseRoutines_;
   DataTemplateSetup* templates_;
   ui::ResizeMyControls* resize_;
   bool opened_ = false;

@@ -1,0 +1,318 @@
+// The maintenance routines on the generated project, each run through the
+// runner (every slice, synchronously) on a fresh copy of the file, against
+// the same work written as a few plain statements in one transaction on
+// another fresh copy. Prints each ratio, the count, and the longest slice.
+//
+// TARNWICK_BENCH_MAINTENANCE names a folder that keeps the project between runs.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <random>
+
+#include "core/App.h"
+#include "model/FalsePositive.h"
+#include "model/Match.h"
+#include "model/Profile.h"
+#include "model/SegmentMethods.h"
+#include "model/maintenance/MaintenanceRoutines.h"
+#include "model/maintenance/MaintenanceRunner.h"
+#include "support/SyntheticDb.h"
+
+namespace {
+
+double CpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Times {
+  double wall = 0, cpu = 0;
+};
+
+template <typename Work>
+Times Time(Work&& work) {
+  QElapsedTimer wall;
+  const double cpu = CpuMs();
+  wall.start();
+  work();
+  return {wall.nsecsElapsed() / 1e6, CpuMs() - cpu};
+}
+
+QString g_base, g_work;
+SyntheticInfo g_info;
+
+// A fresh copy of the generated project, opened as the program's database.
+bool OpenCopy() {
+  Application& app = App();
+  if (app.db) app.db->Close();
+  QFile::remove(g_work);
+  if (!QFile::copy(g_base, g_work)) return false;
+  if (!app.db->Open(g_work, app.eKey)) return false;
+  app.db->Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+  app.isConnected = true;
+  auto profile = std::make_shared<Profile>();
+  profile->Id = g_info.Profiles[0].Id;
+  profile->RelativeId = g_info.Profiles[0].RelativeId;
+  app.Main().CurrentProfile = profile;
+  FalsePositiveMethods::LoadFalsePositives();
+  return true;
+}
+
+// Plain statements of one case, in one transaction.
+template <typename Work>
+Times Plain(Work&& work) {
+  Database& db = *App().db;
+  return Time([&] {
+    Transaction t(db);
+    work(db);
+    if (!t.Commit()) std::fprintf(stderr, "plain form failed: %s\n", qPrintable(db.ErrorMessage()));
+  });
+}
+
+void Exec(Database& db, const QString& sql, const Params& params = {}) {
+  if (!db.Execute(sql, params)) std::fprintf(stderr, "plain: %s\n", qPrintable(db.ErrorMessage()));
+}
+
+// The keep-maximum pair write as a plain prepared upsert (this SQLite has no UPSERT).
+struct PairUpsert {
+  explicit PairUpsert(Database& db)
+      : find(db.Prepare(QStringLiteral("SELECT Id, MatchSource, cMs, NumSegments, LargestSegment FROM ICWs "
+                                       "WHERE RelativeId1 = ? AND RelativeId2 = ?"))),
+        update(db.Prepare(QStringLiteral("UPDATE ICWs SET MatchSource = ?, cMs = ?, NumSegments = ?, LargestSegment = ?, "
+                                         "DateAdded = ? WHERE Id = ?"))),
+        insert(db.Prepare(QStringLiteral("INSERT INTO ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, "
+                                         "LargestSegment, DateAdded) VALUES (?, ?, ?, ?, ?, ?, ?)"))) {}
+  void Run(qint64 a, qint64 b, qint64 source, double cms, qint64 n, double largest, bool replace) {
+    if (a == b || a < 0 || b < 0) return;
+    if (b < a) std::swap(a, b);
+    find.Reset();
+    find.BindAll({a, b});
+    if (find.Next()) {
+      const qint64 id = find.Int(0), stored = find.Int(1);
+      double c = find.Double(2), l = find.Double(4);
+      qint64 s = find.Int(3);
+      find.Reset();
+      if (replace) c = cms, s = n, l = largest;
+      else c = std::max(c, cms), s = std::max(s, n), l = std::max(l, largest);
+      update.Reset();
+      update.BindAll({stored == source ? stored : qint64(0), c, s, l, QStringLiteral("2026-01-01"), id});
+      update.Execute();
+    } else {
+      find.Reset();
+      insert.Reset();
+      insert.BindAll({a, b, source, cms, n, largest, QStringLiteral("2026-01-01")});
+      insert.Execute();
+    }
+  }
+  Statement find, update, insert;
+};
+
+struct Case {
+  const char* label;
+  const char* routine;
+  bool ans;
+  std::function<qint64()> total;
+  std::function<void(Database&)> plain;
+};
+
+const char* kBelowMinimums =
+    "Chr > 0 AND (ifnull(cMs, 0) < 4.0 OR (ifnull(SNPs, 0) > 0 AND ifnull(SNPs, 0) < 300.0) OR "
+    "ifnull(EndPoint, 0) - ifnull(StartPoint, 0) < 2.0)";
+
+std::vector<Case> Cases() {
+  return {
+      {"DeleteMatchesBelowMinimums", "DeleteMatchesBelowMinimums", false, [] { return -1; },
+       [](Database& db) {
+         Exec(db, QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE %1)")
+                      .arg(QLatin1String(kBelowMinimums)));
+         Exec(db, QStringLiteral("DELETE FROM Matches WHERE %1").arg(QLatin1String(kBelowMinimums)));
+       }},
+      {"HideFalsePositiveSegments (hide)", "HideFalsePositiveSegments", true, [] { return -1; },
+       [](Database& db) {
+         const QHash<qint64, qint64> profiles = MatchMethods::ToProfileRelativeMap();
+         std::vector<qint64> hits;
+         Statement read = db.Prepare(QStringLiteral(
+             "SELECT p.Id, m.Chr, m.RelativeId1, m.RelativeId2, m.StartPoint, m.EndPoint FROM ProfileToMatches p "
+             "JOIN Matches m ON m.Id = p.MatchId WHERE p.ProfileId = ? AND m.Chr > 0"));
+         read.BindAll({g_info.Profiles[0].Id});
+         while (read.Next())
+           if (MatchMethods::isFalsePositive(static_cast<int>(read.Int(1)), read.Int(2), read.Int(3), read.Double(4),
+                                             read.Double(5), profiles))
+             hits.push_back(read.Int(0));
+         Statement hide = db.Prepare(QStringLiteral("UPDATE ProfileToMatches SET isHidden = 1 WHERE Id = ?"));
+         for (qint64 id : hits) {
+           hide.Reset();
+           hide.Bind(1, id);
+           hide.Execute();
+         }
+       }},
+      {"ConvertICWs (50,000 old rows)", "ConvertICWs", false, [] { return MaintenanceRoutines::ConvertICWsTotal(); },
+       [](Database& db) {
+         PairUpsert up(db);
+         RowSetPtr old = db.Select(QStringLiteral("SELECT Id, RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, "
+                                                  "LargestSegment FROM Matches WHERE Chr = 0"));
+         Statement del = db.Prepare(QStringLiteral("DELETE FROM Matches WHERE Id = ?"));
+         for (int i = 0; old && i < old->RowCount(); ++i) {
+           up.Run(old->At(i, 1).IntegerValue(), old->At(i, 2).IntegerValue(), old->At(i, 3).IntegerValue(),
+                  old->At(i, 4).DoubleValue(), old->At(i, 5).IntegerValue(), old->At(i, 6).DoubleValue(), false);
+           del.Reset();
+           del.Bind(1, old->At(i, 0).IntegerValue());
+           del.Execute();
+         }
+         RowSetPtr links = db.Select(QStringLiteral(
+             "SELECT p.RelativeId, f.RelativeId, r.DataSource, p.DNAShared, p.Segments, p.LargestSegment FROM "
+             "ProfileToRelative p JOIN Profiles f ON f.Id = p.ProfileId JOIN Relatives r ON r.Id = p.RelativeId"));
+         for (int i = 0; links && i < links->RowCount(); ++i)
+           up.Run(links->At(i, 0).IntegerValue(), links->At(i, 1).IntegerValue(), links->At(i, 2).IntegerValue(),
+                  links->At(i, 3).DoubleValue(), links->At(i, 4).IntegerValue(), links->At(i, 5).DoubleValue(), false);
+       }},
+      {"RemoveAllTriangICWs (unlinked segments)", "RemoveAllTriangICWs", false, [] { return -1; },
+       [](Database& db) {
+         Exec(db, QStringLiteral("DELETE FROM Matches WHERE Id NOT IN (SELECT MatchId FROM ProfileToMatches)"));
+       }},
+      {"RecalcCMSbyProfile", "RecalcCMSbyProfile", false, [] { return -1; },
+       [](Database& db) {
+         PairUpsert up(db);
+         QHash<qint64, qint64> own;
+         for (const auto& p : g_info.Profiles) own.insert(p.Id, p.RelativeId);
+         Statement read = db.Prepare(QStringLiteral(
+             "SELECT p.RelativeId, p.ProfileId, total(CASE WHEN m.Chr < 23 THEN m.cMs ELSE 0 END), count(*), "
+             "max(m.cMs), max(m.MatchSource) FROM ProfileToMatches p LEFT OUTER JOIN Matches m ON m.Id = p.MatchId "
+             "GROUP BY p.RelativeId, p.ProfileId"));
+         struct T {
+           qint64 r, p, n, s;
+           double c, l;
+         };
+         std::vector<T> totals;
+         while (read.Next())
+           totals.push_back({read.Int(0), read.Int(1), read.Int(3), read.Int(5), read.Double(2), read.Double(4)});
+         for (const T& t : totals) up.Run(t.r, own.value(t.p, -1), t.s, t.c, t.n, t.l, true);
+       }},
+      {"RemoveICWsOnWrongSide (source-5 pairs)", "RemoveICWsOnWrongSide", false, [] { return -1; },
+       [](Database& db) {
+         Exec(db,
+              QStringLiteral("DELETE FROM ICWs WHERE Id IN (SELECT i.Id FROM ICWs i "
+                             "JOIN ProfileToRelative a ON a.RelativeId = i.RelativeId1 AND a.ProfileId = ?1 "
+                             "JOIN ProfileToRelative b ON b.RelativeId = i.RelativeId2 AND b.ProfileId = ?1 "
+                             "WHERE i.MatchSource = 5 AND ((a.Side = 'M' AND b.Side = 'P') OR "
+                             "(a.Side = 'P' AND b.Side = 'M')))"),
+              {g_info.Profiles[0].Id});
+       }},
+  };
+}
+
+// Sides and source-5 shared matches among the first profile's relatives.
+bool AddWrongSidePairs(Database& db) {
+  const qint64 p0 = g_info.Profiles[0].Id;
+  Transaction t(db);
+  if (!db.Execute(QStringLiteral("UPDATE ProfileToRelative SET Side = CASE RelativeId % 3 WHEN 0 THEN 'M' WHEN 1 THEN "
+                                 "'P' ELSE '?' END WHERE ProfileId = ?"),
+                  {p0}))
+    return false;
+  std::vector<qint64> rel;
+  Statement read = db.Prepare(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ?"));
+  read.BindAll({p0});
+  while (read.Next()) rel.push_back(read.Int(0));
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<size_t> pick(0, rel.size() - 1);
+  Statement ins = db.Prepare(QStringLiteral("INSERT INTO ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, "
+                                            "LargestSegment, DateAdded) VALUES (?, ?, 5, 30, 2, 15, '2026-01-01')"));
+  for (int i = 0; i < 50000; ++i) {
+    qint64 a = rel[pick(gen)], b = rel[pick(gen)];
+    if (a == b) continue;
+    ins.Reset();
+    ins.BindAll({std::min(a, b), std::max(a, b)});
+    if (!ins.Execute()) return false;
+  }
+  return t.Commit();
+}
+
+void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
+  for (auto _ : state) {
+    QTemporaryDir temp;
+    const QString keep = qEnvironmentVariable("TARNWICK_BENCH_MAINTENANCE");
+    const QString folder = keep.isEmpty() ? temp.path() : keep;
+    QDir().mkpath(folder);
+    g_base = folder + QStringLiteral("/Synthetic.db");
+    g_work = folder + QStringLiteral("/Work.db");
+    SyntheticSpec spec;
+    spec.oldFormatRows = 50000;
+    spec.falsePositiveRegions = 40;
+    spec.unlinkedSegments = 50000;
+    QString error;
+    QElapsedTimer build;
+    build.start();
+    QFile::remove(g_base);
+    if (!CreateSyntheticProject(folder, spec, &g_info, &error) || !AddWrongSidePairs(*App().db)) {
+      state.SkipWithError(qPrintable(error));
+      return;
+    }
+    App().db->Close();
+    std::printf("synthetic project: %d relatives, %d segments, %d old rows, %d unlinked, built in %.1f s\n",
+                spec.relatives, spec.segments, spec.oldFormatRows, spec.unlinkedSegments, build.elapsed() / 1000.0);
+    UserOptions& o = *App().Options;
+    o.ImportCMS = 4;  // about a fifth of the segments below it
+    o.ImportSNPs = 300;
+    o.ImportLength = 2;
+
+    std::printf("%-42s %10s %10s %10s %10s %7s %9s %8s %8s %8s\n", "routine", "wall ms", "cpu ms", "plain ms",
+                "plain cpu", "ratio", "count", "slice ms", "at/of", "last ms");
+    for (const Case& c : Cases()) {
+      if (!OpenCopy()) {
+        state.SkipWithError("copy failed");
+        return;
+      }
+      MaintenanceRunner runner;
+      runner.ans = c.ans;
+      const qint64 total = c.total();
+      // Every slice timed: the longest, and whether it was the last one,
+      // which holds the commit.
+      double longest = 0, last = 0;
+      int slices = 0, longestAt = 0;
+      const Times routine = Time([&] {
+        runner.Start(total, QLatin1String(c.routine), QStringLiteral("Done"));
+        bool more = true;
+        while (more) {
+          QElapsedTimer slice;
+          slice.start();
+          more = runner.Step();
+          last = slice.nsecsElapsed() / 1e6;
+          if (last > longest) longest = last, longestAt = slices;
+          ++slices;
+        }
+      });
+      if (runner.Failed()) std::fprintf(stderr, "%s failed: %s\n", c.routine, qPrintable(runner.ErrorText()));
+      if (!OpenCopy()) {
+        state.SkipWithError("copy failed");
+        return;
+      }
+      const Times plain = Plain(c.plain);
+      std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f %9lld %8.0f %4d/%-4d %8.0f\n", c.label, routine.wall,
+                  routine.cpu, plain.wall, plain.cpu, routine.wall / plain.wall, static_cast<long long>(runner.Progress),
+                  longest, longestAt + 1, slices, last);
+      std::fflush(stdout);
+    }
+    App().db->Close();
+    QFile::remove(g_work);
+  }
+}
+BENCHMARK(BM_MaintenanceAgainstPlainStatements)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

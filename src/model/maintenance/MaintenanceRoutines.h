@@ -1,0 +1,58 @@
+#pragma once
+// The routine bodies the dispatch table names, and the panel's work that
+// runs at once on the user-interface thread. Every routine reads its
+// candidates once (set-based, a slice at a time) and then changes them with
+// prepared statements inside the runner's transaction.
+
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "core/Database.h"
+#include "model/maintenance/MaintenanceRunner.h"
+
+namespace MaintenanceRoutines {
+
+// Segment pruning by the import minimums (every profile, every source).
+std::unique_ptr<MaintenanceRoutine> MakeDeleteChrBelowMinCMS();
+std::unique_ptr<MaintenanceRoutine> MakeDeleteChrBelowMinSNPS();
+std::unique_ptr<MaintenanceRoutine> MakeDeleteChrBelowLength();
+std::unique_ptr<MaintenanceRoutine> MakeDeleteMatchesBelowMinimums();
+// The current profile's segments in its false-positive regions: hidden
+// (ans true) or deleted; its other hidden segments shown again.
+std::unique_ptr<MaintenanceRoutine> MakeHideFalsePositiveSegments();
+// Old-format shared-match rows (Chr 0) and ProfileToRelative totals into ICWs.
+std::unique_ptr<MaintenanceRoutine> MakeConvertICWs();
+// Segments no profile sees.
+std::unique_ptr<MaintenanceRoutine> MakeRemoveAllTriangICWs();
+// ICWs rows, all or (ans false) all but those of sources without segment data.
+std::unique_ptr<MaintenanceRoutine> MakeRemoveICWs();
+// Per relative, the shared matches with partners that share none of its segments.
+std::unique_ptr<MaintenanceRoutine> MakeRemoveICWsNotOnSegment();
+// Source-5 shared matches between the current profile's M and P relatives.
+std::unique_ptr<MaintenanceRoutine> MakeRemoveICWsOnWrongSide();
+// The shared-cM totals of every relative with a linked segment, recomputed.
+std::unique_ptr<MaintenanceRoutine> MakeRecalcCMSbyProfile();
+
+// Whether two relatives (the Id of each row set's current row) have the same
+// 1 to 5 segments: as many of them, each overlapping one of the other's for
+// the same profile on the same chromosome.
+bool CommonSegments(const RowSet& first, const RowSet& second);
+
+// The statistics: relatives, profile links, segment rows (old-format rows
+// left out) and shared-match rows; a count that cannot be read is empty.
+using StatsCounts = std::array<std::optional<qint64>, 4>;
+StatsCounts DatabaseStatsCounts();
+// "Database Statistics", an empty line, then a line per count read.
+QString DatabaseStatsText(const StatsCounts& counts);
+
+// The total the ICW conversion counts against: old-format rows plus
+// ProfileToRelative rows (a count that cannot be read adds 0).
+qint64 ConvertICWsTotal();
+
+// Empties ProfileToMatches, Matches and ICWs in one transaction; false with
+// the error (and nothing removed) when a statement fails.
+bool RemoveAllSegmentsAndICWs(DatabaseError* error);
+
+}  // namespace MaintenanceRoutines

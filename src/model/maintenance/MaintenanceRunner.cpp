@@ -1,0 +1,183 @@
+#include "model/maintenance/MaintenanceRunner.h"
+
+#include <QLocale>
+#include <exception>
+
+#include "core/App.h"
+#include "model/maintenance/MaintenanceRoutines.h"
+
+const std::vector<RoutineEntry>& MaintenanceDispatchTable() {
+  // Names without a body yet run nothing; their routines join here.
+  static const std::vector<RoutineEntry> table = {
+      {QStringLiteral("RemoveICWsOnWrongSide"), MaintenanceRoutines::MakeRemoveICWsOnWrongSide},
+      {QStringLiteral("Delete ICWs"), MaintenanceRoutines::MakeRemoveICWs},
+      {QStringLiteral("DeleteChrBelowLength"), MaintenanceRoutines::MakeDeleteChrBelowLength},
+      {QStringLiteral("DeleteChrBelowMinCMS"), MaintenanceRoutines::MakeDeleteChrBelowMinCMS},
+      {QStringLiteral("DeleteChrBelowMinSNPS"), MaintenanceRoutines::MakeDeleteChrBelowMinSNPS},
+      {QStringLiteral("DeleteMatchesBelowMinimums"), MaintenanceRoutines::MakeDeleteMatchesBelowMinimums},
+      {QStringLiteral("HideFalsePositiveSegments"), MaintenanceRoutines::MakeHideFalsePositiveSegments},
+      {QStringLiteral("RecalcCMSbyProfile"), MaintenanceRoutines::MakeRecalcCMSbyProfile},
+      {QStringLiteral("DeleteRelativeNoProfile"), nullptr},
+      {QStringLiteral("LockAhnentafels"), nullptr},
+      {QStringLiteral("UnlockAhnentafels"), nullptr},
+      {QStringLiteral("ResetPrimaryKeys"), nullptr},
+      {QStringLiteral("RemoveAllTriangICWs"), MaintenanceRoutines::MakeRemoveAllTriangICWs},
+      {QStringLiteral("RemoveICWsNotOnSegment"), MaintenanceRoutines::MakeRemoveICWsNotOnSegment},
+      {QStringLiteral("CleanUpAhnentafelLocationNames"), nullptr},
+      {QStringLiteral("AssignAhnentafelGrpNames"), nullptr},
+      {QStringLiteral("AssignUnlockedAhnentafelGroupNames"), nullptr},
+      {QStringLiteral("RemoveAhnentafelsWithoutParents"), nullptr},
+      {QStringLiteral("DeleteRelativesWithoutSegments"), nullptr},
+      {QStringLiteral("ConvertICWs"), MaintenanceRoutines::MakeConvertICWs},
+      {QStringLiteral("MRCAAssociatedGroups"), nullptr},
+  };
+  return table;
+}
+
+MaintenanceRunner::MaintenanceRunner(QObject* parent) : CooperativeTask(parent) {}
+
+MaintenanceRunner::~MaintenanceRunner() {
+  if (isRunning()) Stop();
+}
+
+void MaintenanceRunner::Start(qint64 total, const QString& routineName, const QString& doneLabel) {
+  std::unique_ptr<MaintenanceRoutine> routine;
+  for (const RoutineEntry& e : MaintenanceDispatchTable()) {
+    if (e.Name == routineName) {
+      if (e.Make) routine = e.Make();
+      break;
+    }
+  }
+  Start(std::move(routine), total, routineName, doneLabel);
+}
+
+void MaintenanceRunner::Start(std::unique_ptr<MaintenanceRoutine> routine, qint64 total, const QString& routineName,
+                              const QString& doneLabel) {
+  if (isRunning()) return;
+  ProgressName = doneLabel;
+  Progress = 0;
+  ProgressValue = 0;
+  ProgressRate = 1000;
+  TotalRecords = total;
+  ProgressType = routineName;
+  routine_ = std::move(routine);
+  begun_ = false;
+  inTransaction_ = false;
+  failed_ = false;
+  aborted_ = false;
+  error_ = {};
+  posted_.clear();
+  Application& app = App();
+  app.MaintenanceRunning = true;
+  app.AbortRequested = false;
+  StartSlices();
+}
+
+void MaintenanceRunner::Stop() {
+  if (!isRunning()) return;
+  App().AbortRequested = true;
+  RunToEnd();
+}
+
+void MaintenanceRunner::BeginRun() {
+  begun_ = true;
+  Application& app = App();
+  app.ImportLocked = true;
+  if (!routine_) return;
+  if (!app.db || !app.isConnected) {
+    Fail({1, QStringLiteral("no database is open")});
+    return;
+  }
+  inTransaction_ = app.db->Begin();
+  if (!inTransaction_) {
+    Fail(app.db->LastError());
+    return;
+  }
+  routine_->Begin(*this);
+}
+
+void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
+  bool done = false;
+  try {
+    if (!begun_) BeginRun();
+    if (App().AbortRequested && !failed_ && routine_) aborted_ = true;
+    done = !routine_ || failed_ || aborted_ || routine_->Step(*this, slice);
+    if (!done && App().AbortRequested) aborted_ = true;
+  } catch (const std::exception& e) {
+    Fail({1, QString::fromUtf8(e.what())});
+  } catch (...) {
+    Fail({1, QStringLiteral("unexpected error")});
+  }
+  if (done || failed_ || aborted_) End();
+}
+
+void MaintenanceRunner::End() {
+  Application& app = App();
+  if (inTransaction_ && app.db) {
+    inTransaction_ = false;
+    if (failed_) app.db->Rollback();
+    else if (!app.db->Commit()) Fail(app.db->LastError());  // a failed commit has rolled back
+  }
+  routine_.reset();
+  // Nothing of a failed run was kept.
+  if (failed_) Progress = 0;
+  EndSlices();
+  app.ImportLocked = false;
+  app.MaintenanceRunning = false;
+  app.AbortRequested = false;
+  if (aborted_) Post({{QStringLiteral("Aborted"), true}});
+  else Post({{QStringLiteral("Finish"), ProgressValue}});
+}
+
+void MaintenanceRunner::ProgressUpdate() {
+  const qint64 rate = ProgressRate < 1 ? 1 : ProgressRate;
+  if (Progress % rate != 0) return;
+  if (Progress > 0) ProgressValue += 1;
+  Post({{QStringLiteral("MainProgressBar"), ProgressValue}, {QStringLiteral("UpdateType"), ProgressType}});
+}
+
+bool MaintenanceRunner::SliceOver(const QElapsedTimer& slice) const {
+  return slice.elapsed() >= kSliceMillis || App().AbortRequested;
+}
+
+bool MaintenanceRunner::Fail(const DatabaseError& error) {
+  if (!failed_) {
+    failed_ = true;
+    error_ = error;
+    if (error_.message.isEmpty()) error_.message = QStringLiteral("unknown error");
+  }
+  return true;
+}
+
+bool MaintenanceRunner::Check(bool ok) {
+  if (!ok) {
+    const Application& app = App();
+    Fail(app.db ? app.db->LastError() : DatabaseError{1, QStringLiteral("no database is open")});
+  }
+  return ok;
+}
+
+QString MaintenanceRunner::Grouped(qint64 n) { return QLocale(QLocale::English).toString(n); }
+
+QString MaintenanceRunner::ProgressText(const QVariantMap& set) const {
+  QString text;
+  if (set.contains(QStringLiteral("UpdateType"))) text = set.value(QStringLiteral("UpdateType")).toString() + ' ';
+  text += QStringLiteral(":  ") + ProgressName + ' ' + Grouped(Progress);
+  if (TotalRecords != 0 && TotalRecords != -1) text += QStringLiteral(" of ") + Grouped(TotalRecords);
+  return text + QStringLiteral("     (ESC to Abort)");
+}
+
+QString MaintenanceRunner::FinishedText() const {
+  return QStringLiteral("Finished:  ") + ProgressName + ' ' + Grouped(Progress);
+}
+
+QString MaintenanceRunner::ErrorText() const {
+  return ProgressType + QStringLiteral(" Database Error: ") + error_.message;
+}
+
+void MaintenanceRunner::Post(const QVariantMap& set) {
+  posted_.append(set);
+  if (OnPosted) OnPosted();
+}
+
+QList<QVariantMap> MaintenanceRunner::TakePosted() { return std::exchange(posted_, {}); }

@@ -1,0 +1,430 @@
+#include "pages/preferences/DatabaseCleanup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "common/FileMethods.h"
+#include "common/Messages.h"
+#include "core/App.h"
+#include "model/maintenance/MaintenanceRoutines.h"
+#include "model/maintenance/MaintenanceRunner.h"
+#include "pages/preferences/OptionsContainer.h"
+#include "pages/relativelist/RelativeListContainer.h"
+#include "shell/MainFrame.h"
+#include "ui/Form.h"
+#include "ui/FramedRectangle.h"
+#include "ui/ListBox.h"
+#include "ui/ListBoxRoutines.h"
+#include "ui/Look.h"
+#include "ui/ResizeMyControls.h"
+
+namespace {
+
+MainFrame* FrameOf(QWidget* w) {
+  for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
+    if (auto* f = qobject_cast<MainFrame*>(p)) return f;
+  }
+  return nullptr;
+}
+
+OptionsContainer* PageOf(QWidget* w) {
+  for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
+    if (auto* page = qobject_cast<OptionsContainer*>(p)) return page;
+  }
+  return nullptr;
+}
+
+QString Number(qint64 n) { return QString::number(n); }
+
+const QString kDeleteSegments = QStringLiteral("Delete DNA Segments");
+const QString kSegmentsDeleted = QStringLiteral("Segments Deleted");
+
+}  // namespace
+
+DatabaseCleanup::DatabaseCleanup(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("DatabaseCleanup"));
+  resize(500, 490);
+
+  rectangle8_ = ui::Add<ui::FramedRectangle>(this, this, QStringLiteral("Rectangle8"), {0, 0, 500, 490});
+  rectangle8_->SetLook(ui::kPageBackground, 2, ui::kFrameTopLeft, ui::kFrameTopLeft);
+  label19_ = ui::AddLabel(rectangle8_, this, QStringLiteral("Label19"), {20, 2, 460, 25},
+                          QStringLiteral("Database Routines (double click to run)"),
+                          {.bold = true, .align = Qt::AlignCenter});
+
+  list_ = ui::AddListBox(rectangle8_, this, QStringLiteral("DatabaseRoutines"), {5, 25, 490, 460},
+                         {QString(), QString()}, QStringLiteral("0,*"));
+  list_->SetHasHeading(false);
+  list_->SetDefaultRowHeight(22);
+  list_->SetGridLinesHorizontal(ui::GridLine::ThinSolid);
+  list_->SetMultipleSelection(true);
+  list_->SetColumnsResizable(false);
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  list_->setFocusPolicy(Qt::ClickFocus);
+  list_->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int) {
+    Utilities::PaintBackground(*list_, row, g);
+    return true;
+  };
+  list_->CellTextPaint = [this](ui::CellGraphics& g, int row, int, int, int) {
+    g.ForeColor = App().ColorBlack;
+    g.Bold = list_->Cell(row, 0) == QLatin1String("-1");
+    return false;
+  };
+  list_->DoubleClick = [this] { DatabaseRoutines_DoubleClick(); };
+
+  resize_ = new ui::ResizeMyControls(this);
+
+  runner_ = std::make_unique<MaintenanceRunner>();
+  runner_->setObjectName(QStringLiteral("ProcessData"));
+  runner_->isHeld = [] { return QApplication::activeModalWidget() != nullptr; };
+  runner_->OnPosted = [this] {
+    if (deliveryDue_) return;
+    deliveryDue_ = true;
+    QTimer::singleShot(0, this, [this] { DeliverUpdates(); });
+  };
+}
+
+DatabaseCleanup::~DatabaseCleanup() {
+  runner_->OnPosted = nullptr;  // a run stopped now reports to no one
+  runner_.reset();
+}
+
+void DatabaseCleanup::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    opened_ = true;
+    Event_Open();
+  }
+  QWidget::showEvent(e);
+}
+
+void DatabaseCleanup::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  Event_Resized();
+}
+
+void DatabaseCleanup::Event_Open() {
+  resize_->Init(this, 500, 490);
+  list_->DeleteAllRows();
+  static const std::pair<const char*, const char*> kRows[] = {
+      {"-1", "DNA Segment Routines"},
+      {"4", "Delete Chromosome data below Import Minimums"},
+      {"0", "Delete Chromosome data less than minimum cMs"},
+      {"1", "Delete Chromosome data less than minimum SNPs"},
+      {"2", "Delete Chromosome data less than minimum base pair length"},
+      {"3", "Delete or Hide Chromosome data in False Positive regions"},
+      {"12", "Remove all DNA Segment, Triangulation and ICW data"},
+      {"-1", "Relative Data Routines"},
+      {"16", "Delete Relatives without Chromosome Data"},
+      {"8", "Delete all Relative and Chromosome Data"},
+      {"7", "Delete Relatives NOT Associated with a Profile"},
+      {"5", "Recalculate the Total cMs and Segments by Profile"},
+      {"10", "Reset All Relative Keys as Primary"},
+      {"-1", "Ahnentafel Routines"},
+      {"20", "Assign Group Names to All Ahnentafels"},
+      {"27", "Assign Group Names to Unlocked Ahnentafels"},
+      {"15", "Cleanup Ahnentafel Location Names"},
+      {"22", "Remove Ahnentafels without Parents"},
+      {"9", "Lock All Currently Loaded Ahnentafels"},
+      {"21", "Unlock All Currently Loaded Ahnentafels"},
+      {"-1", "Miscellaneous"},
+      {"30", "ICW Conversion"},
+      {"6", "Create Associated Groups Table"},
+      {"26", "Force a Database Defrag"},
+      {"13", "Display TNWK Database Stats"},
+      {"99", "Remove An ICWs on Wrong Side"},
+  };
+  for (const auto& [tag, text] : kRows) AddRoutineRow(QLatin1String(tag), QLatin1String(text));
+}
+
+void DatabaseCleanup::Event_Resized() { resize_->SizAll(this); }
+
+void DatabaseCleanup::AddRoutineRow(const QString& tag, const QString& text) {
+  const int row = list_->AddRow({tag, text});
+  list_->SetCellAlignment(row, 1, tag == QLatin1String("-1") ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+bool DatabaseCleanup::Ask(const QString& title, const QString& message, const QString& explanation) {
+  return Utilities::YesNo(App().Main().Window(), title, message, explanation);
+}
+
+void DatabaseCleanup::DatabaseRoutines_DoubleClick() {
+  const int row = list_->ListIndex();
+  if (row < 0 || row > list_->LastIndex()) return;
+  Launch(static_cast<int>(list_->Cell(row, 0).toDouble()));
+}
+
+void DatabaseCleanup::Launch(int tag) {
+  if (runner_->isRunning()) return;
+  const UserOptions& o = *App().Options;
+  switch (tag) {
+    case 0:
+      if (!Ask(kDeleteSegments,
+               QStringLiteral("Delete DNA segments for all profiles and all sources where cMs is below ") +
+                   Number(o.ImportCMS) + '?',
+               NoReview))
+        return;
+      ProgressSetup(-1, QStringLiteral("DeleteChrBelowMinCMS"), kSegmentsDeleted);
+      return;
+    case 1:
+      if (!Ask(kDeleteSegments,
+               QStringLiteral("Delete DNA segments for all profiles and all sources where SNPs is greater than zero "
+                              "and below ") +
+                   Number(o.ImportSNPs) + '?',
+               NoReview))
+        return;
+      ProgressSetup(-1, QStringLiteral("DeleteChrBelowMinSNPS"), kSegmentsDeleted);
+      return;
+    case 2:
+      if (!Ask(kDeleteSegments,
+               QStringLiteral("Delete DNA segments for all profiles and all sources where the base pair length is "
+                              "less than ") +
+                   Number(o.ImportLength) + '?',
+               NoReview))
+        return;
+      ProgressSetup(-1, QStringLiteral("DeleteChrBelowLength"), kSegmentsDeleted);
+      return;
+    case 3:
+      if (!Ask(QStringLiteral("Delete or Hide False Positive Segments?"),
+               QStringLiteral("Delete or Hide DNA segments for the Current Profile that do not overlap a good region "
+                              "by a base pair length of 5?  "),
+               NoReview))
+        return;
+      ans = Ask(QStringLiteral("Delete or Hide?"), QStringLiteral("Yes to HIDE segments"),
+                QStringLiteral("No to DELETE segments"));
+      ProgressSetup(-1, QStringLiteral("HideFalsePositiveSegments"), QStringLiteral("Segments Hidden"));
+      return;
+    case 4:
+      if (!Ask(kDeleteSegments,
+               QStringLiteral("Delete DNA segments for all profiles where cMs, SNPs and Base Pair length are below "
+                              "import minimums"),
+               NoReview))
+        return;
+      ProgressSetup(-1, QStringLiteral("DeleteMatchesBelowMinimums"), kSegmentsDeleted);
+      return;
+    case 5:
+      if (!Ask(QStringLiteral("Recalculate Shared cMs"),
+               QStringLiteral("This will recalculate the total cMs and segments shared between each Relative and "
+                              "Profile.  Do you want to proceed?"),
+               QStringLiteral("Does not apply to sources without segment data.")))
+        return;
+      ProgressSetup(-1, QStringLiteral("RecalcCMSbyProfile"), QStringLiteral("Relatives Processed"));
+      return;
+    case 6: ProgressSetup(-1, QStringLiteral("MRCAAssociatedGroups"), QStringLiteral("Associated Groups Found")); return;
+    case 7:
+      if (!Ask(QStringLiteral("Delete Relatives?"), QStringLiteral("Delete Relatives NOT associated with a profile?  "),
+               NoReview))
+        return;
+      ProgressSetup(-1, QStringLiteral("DeleteRelativeNoProfile"), QStringLiteral("Relatives Deleted"));
+      return;
+    case 8:
+      if (DeleteRelativeChrData())
+        ProgressSetup(-1, QStringLiteral("DeleteRelativeNoProfile"), QStringLiteral("Relatives Deleted"));
+      return;
+    case 9:
+      if (!Ask(QStringLiteral("Lock Ahnentafels?"), QStringLiteral("Do you want lock all Relative Ahnentafels?"),
+               QStringLiteral("If yes, this will prevent future imports from automatically updating the Ahnentafel.  "
+                              "It does not affect Relatives without Ahnentafels.")))
+        return;
+      ProgressSetup(-1, QStringLiteral("LockAhnentafels"), QStringLiteral("Processed"));
+      return;
+    case 10:
+      if (!Ask(QStringLiteral("Reset Primary Keys?"),
+               QStringLiteral("Do you want to reset all Relative key values to Primary?"),
+               QStringLiteral("If yes, Relatives merged as 'Other' will no longer be ignored on import.")))
+        return;
+      ProgressSetup(-1, QStringLiteral("ResetPrimaryKeys"), QStringLiteral("Processed"));
+      return;
+    case 11:
+      if (!Ask(QStringLiteral("Remove Triangulation/ICW Data?"),
+               QStringLiteral("Do you want to permanently remove all triangulation and ICW data from the database?  "
+                              "This runs quite a long time."),
+               NoReview))
+        return;
+      ProgressSetup(-1, QStringLiteral("RemoveAllTriangICWs"), QStringLiteral("Deleted"));
+      return;
+    case 12: {
+      RemoveAllSegmentsAndICWs();
+      // Whatever the answer: the relative list's source filter back to its
+      // first entry, and the file compacted.
+      if (MainFrame* frame = FrameOf(this)) {
+        if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)
+          list->SourceList()->setCurrentIndex(0);
+      }
+      Utilities::Vacuum();
+      return;
+    }
+    case 13: DatabaseStats(); return;
+    case 14:
+      if (!Ask(QStringLiteral("Delete ICWs?"),
+               QStringLiteral("Do you want to delete all ICWs where the Relative does not overlap a Profile DNA "
+                              "segment?  This runs quite a long time and count only displays number deleted."),
+               NoReview))
+        return;
+      ProgressSetup(-1, QStringLiteral("RemoveICWsNotOnSegment"), QStringLiteral("ICWs Deleted"));
+      return;
+    case 15:
+      if (!o.FormatStdLocation) {
+        Utilities::ShowMsg(App().Main().Window(),
+                           QStringLiteral("Option to Reformat Location Names must be set to True first"));
+        return;
+      }
+      if (!Ask(QStringLiteral("Cleanup Location Names?"),
+               QStringLiteral("Do you want to try to reset location names to a standard format?  Note that the logic "
+                              "can be tested on an individual ahnentafel using a right click function."),
+               QStringLiteral("Backup and use with caution as logic is based on USA location logic.  Also, may run a "
+                              "long time.")))
+        return;
+      ProgressSetup(-1, QStringLiteral("CleanUpAhnentafelLocationNames"), QStringLiteral("Processed"));
+      return;
+    case 16:
+      if (!Ask(QStringLiteral("Delete Relatives?"),
+               QStringLiteral("Delete Relatives without Segment data?  Will skip Sources set to no segment data."),
+               NoReview))
+        return;
+      ProgressSetup(-1, QStringLiteral("DeleteRelativesWithoutSegments"), QStringLiteral("Deleted"));
+      return;
+    case 20:
+      if (!Ask(QStringLiteral("Assign Group Names?"),
+               QStringLiteral("This routine will assign group names to all Relative Ahnentafels in the database.  "
+                              "Group name format is surname-surname.  Continue?"),
+               QStringLiteral("This routine may run quite a long time depending on the number of Relative "
+                              "ahnentafels found.")))
+        return;
+      ProgressSetup(-1, QStringLiteral("AssignAhnentafelGrpNames"), QStringLiteral("Processed"));
+      return;
+    case 21:
+      if (!Ask(QStringLiteral("Unlock Ahnentafels?"), QStringLiteral("Do you want unlock all Relative Ahnentafels?"),
+               QStringLiteral("If yes, future imports may overwrite currently loaded Ahnentafels.")))
+        return;
+      ProgressSetup(-1, QStringLiteral("UnlockAhnentafels"), QStringLiteral("Processed"));
+      return;
+    case 22:
+      if (!Ask(QStringLiteral("Cleanup Ahnentafels?"),
+               QStringLiteral("Do you want remove all Relative Ahnentafels without Parents?"),
+               QStringLiteral("If yes, ahnentafels will be deleted where there is not a sequence number of 2 or 3.  "
+                              "Backup first!")))
+        return;
+      ProgressSetup(-1, QStringLiteral("RemoveAhnentafelsWithoutParents"), QStringLiteral("Ahnentafels Deleted"));
+      return;
+    case 26:
+      App().Main().SetStatus(QStringLiteral("*** Starting Database Defrag ***"));
+      App().Main().SetWaitCursor(true);
+      Utilities::Vacuum();
+      Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Database Defrag Complete"));
+      App().Main().SetStatus(ui::DefaultStatusText());
+      return;
+    case 27:
+      if (!Ask(QStringLiteral("Assign Group Names?"),
+               QStringLiteral("This routine will assign group names to all Unlocked Ahnentafels in the database.  "
+                              "Group name format is surname-surname.  Continue?"),
+               QStringLiteral("This routine may run quite time depending on the number of Relative ahnentafels "
+                              "found.")))
+        return;
+      ProgressSetup(-1, QStringLiteral("AssignUnlockedAhnentafelGroupNames"), QStringLiteral("Processed"));
+      return;
+    case 28:
+      if (!Ask(QStringLiteral("Remove ICW Data?"),
+               QStringLiteral("Do you want to permanently remove all ICW data from the database?  This runs quite a "
+                              "long time."),
+               NoReview))
+        return;
+      ans = Ask(QStringLiteral("Sources without segments?"),
+                QStringLiteral("Do you want to remove ICWs for sources without segment data?"), NoReview);
+      ProgressSetup(-1, QStringLiteral("Delete ICWs"), QStringLiteral("ICWs Deleted"));
+      return;
+    case 30: {
+      const qint64 total = MaintenanceRoutines::ConvertICWsTotal();
+      if (!Ask(QStringLiteral("Convert ICW Data?"),
+               QStringLiteral("Do you want to convert ICWs to new format?  This may run quite a long time."),
+               QStringLiteral("Backup first.  Use in-memory journaling (F10) to improve performance.")))
+        return;
+      ProgressSetup(total, QStringLiteral("ConvertICWs"), QStringLiteral("ICWs Converted"));
+      return;
+    }
+    case 99:
+      if (!Ask(QStringLiteral("Remove An ICWs"),
+               QStringLiteral("Remove ICWs for An source matching wrong side of current profile?"), NoReview))
+        return;
+      ProgressSetup(-1, QStringLiteral("RemoveICWsOnWrongSide"), QStringLiteral("Relatives Processed"));
+      return;
+    default: return;
+  }
+}
+
+// ------------------------------------------------------------ the run
+
+void DatabaseCleanup::SetWindowEnabled(bool enabled) {
+  if (MainFrame* frame = FrameOf(this)) frame->SetMenuBarEnabled(enabled);
+  if (OptionsContainer* page = PageOf(this)) page->setEnabled(enabled);
+  else setEnabled(enabled);
+}
+
+void DatabaseCleanup::ProgressSetup(qint64 total, const QString& routineName, const QString& doneLabel) {
+  if (runner_->isRunning()) return;
+  App().Main().SetWaitCursor(true);
+  App().Main().SetStatus(QStringLiteral("Initializing..."));
+  runner_->ans = ans;
+  SetWindowEnabled(false);
+  if (QWidget* w = window()) w->repaint();
+  runner_->TakePosted();  // nothing of an earlier run reaches this one's end
+  endPending_ = true;
+  runner_->Start(total, routineName, doneLabel);
+}
+
+void DatabaseCleanup::DeliverUpdates() {
+  deliveryDue_ = false;
+  const QList<QVariantMap> data = runner_->TakePosted();
+  if (!data.isEmpty()) ProcessData_UserInterfaceUpdate(data);
+}
+
+void DatabaseCleanup::ProcessData_UserInterfaceUpdate(const QList<QVariantMap>& data) {
+  for (const QVariantMap& set : data) {
+    if (set.contains(QStringLiteral("Aborted"))) {
+      runner_->Stop();
+      ProgressEnd();
+    } else if (set.contains(QStringLiteral("MainProgressBar"))) {
+      // The event loop between slices repaints the line.
+      if (endPending_) App().Main().SetStatus(runner_->ProgressText(set));
+    } else if (set.contains(QStringLiteral("Finish"))) {
+      ProgressEnd();
+    }
+  }
+}
+
+void DatabaseCleanup::ProgressEnd() {
+  if (!endPending_) return;
+  endPending_ = false;
+  App().Main().SetWaitCursor(false);
+  SetWindowEnabled(true);
+  App().Main().SetStatus(runner_->FinishedText());
+  // Nothing of a failed routine was kept: say why, once, after the end.
+  if (runner_->Failed()) Utilities::ShowMsg(App().Main().Window(), runner_->ErrorText());
+}
+
+// ------------------------------------------------ work at once
+
+void DatabaseCleanup::DatabaseStats() {
+  Utilities::ShowMsg(App().Main().Window(),
+                     MaintenanceRoutines::DatabaseStatsText(MaintenanceRoutines::DatabaseStatsCounts()));
+}
+
+void DatabaseCleanup::RemoveAllSegmentsAndICWs() {
+  if (!Ask(QStringLiteral("Remove Segment Data?"),
+           QStringLiteral("Do you want to permanently remove ALL dna segment, triangulation and ICW data from the "
+                          "database?"),
+           NoReview))
+    return;
+  App().Main().SetWaitCursor(true);
+  DatabaseError error;
+  const bool ok = MaintenanceRoutines::RemoveAllSegmentsAndICWs(&error);
+  App().Main().SetWaitCursor(false);
+  if (!ok) {
+    FileMethods::myDatabaseException(QStringLiteral("DatabaseRoutines"), error, false);
+    return;
+  }
+  Utilities::ShowMsg(App().Main().Window(), QStringLiteral("DNA Segments, Triangulation and ICW data removed."));
+}
+
+bool DatabaseCleanup::DeleteRelativeChrData() { return false; }

@@ -1,0 +1,74 @@
+#pragma once
+// The maintenance routines panel on the preferences page: the list of
+// whole-database routines under four section rows, the launch of the
+// double-clicked routine with its questions, and the user-interface half of
+// a run (cursor, the disabled menu bar and page, the status line). The
+// routine itself runs in ProcessData, a cooperative task of the lower layer.
+
+#include <QVariantMap>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class MaintenanceRunner;
+
+namespace ui {
+class FramedRectangle;
+class ListBox;
+class ResizeMyControls;
+}  // namespace ui
+
+class DatabaseCleanup : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DatabaseCleanup(QWidget* parent = nullptr);
+  ~DatabaseCleanup() override;
+
+  ui::FramedRectangle* Rectangle8() const { return rectangle8_; }
+  QLabel* Label19() const { return label19_; }
+  ui::ListBox* DatabaseRoutines() const { return list_; }
+  MaintenanceRunner* ProcessData() const { return runner_.get(); }
+
+  const QString NoReview =
+      QStringLiteral("You will NOT have an opportunity to review what records are impacted.  Please BACKUP first!");
+  // The launch's second answer, handed to the routine.
+  bool ans = false;
+
+  void AddRoutineRow(const QString& tag, const QString& text);
+  void DatabaseRoutines_DoubleClick();
+  // The launch of one tag, as a double click on its row does.
+  void Launch(int tag);
+
+  void ProgressSetup(qint64 total, const QString& routineName, const QString& doneLabel);
+  void ProgressEnd();
+  void ProcessData_UserInterfaceUpdate(const QList<QVariantMap>& data);
+
+  // The work the launch does at once on the user-interface thread.
+  void DatabaseStats();
+  void RemoveAllSegmentsAndICWs();
+  // The first half of deleting all relative data; true when the user
+  // confirmed. Its body comes with the relative clean-up routines.
+  bool DeleteRelativeChrData();
+
+  void Event_Open();
+  void Event_Resized();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  bool Ask(const QString& title, const QString& message, const QString& explanation);
+  void DeliverUpdates();
+  // The menu bar and the preferences page, as a run takes and gives them.
+  void SetWindowEnabled(bool enabled);
+
+  ui::FramedRectangle* rectangle8_;
+  QLabel* label19_;
+  ui::ListBox* list_;
+  ui::ResizeMyControls* resize_;
+  std::unique_ptr<MaintenanceRunner> runner_;
+  bool opened_ = false;
+  bool deliveryDue_ = false;
+  bool endPending_ = false;
+};

@@ -1,0 +1,184 @@
+// Segment pruning by the import minimums, the false-positive routine and
+// the common-segment test, each run through the runner to its end.
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "../SegmentFixture.h"
+#include "model/FalsePositive.h"
+#include "model/maintenance/MaintenanceRoutines.h"
+
+namespace {
+
+class SegmentRoutinesTest : public SegmentFixture {
+ protected:
+  void SetUp() override {
+    SegmentFixture::SetUp();
+    profile = MakeProfile("P", &own, true);
+    other = Relative("Other");
+    Link(profile, other);
+  }
+  // Runs a routine of the dispatch table to its end; the final count.
+  qint64 Run(const QString& name, bool ans = false) {
+    runner.ans = ans;
+    runner.Start(-1, name, name.startsWith("Hide") ? "Segments Hidden" : "Segments Deleted");
+    runner.RunToEnd();
+    EXPECT_FALSE(runner.Failed()) << runner.ErrorText().toStdString();
+    return runner.Progress;
+  }
+  qint64 Seg(int chr, QVariant cms, QVariant snps, QVariant start, QVariant end) {
+    const qint64 id = Add("Matches", DatabaseRow()
+                                         .Set("RelativeId1", own)
+                                         .Set("RelativeId2", other)
+                                         .Set("Chr", chr)
+                                         .Set("StartPoint", start)
+                                         .Set("EndPoint", end)
+                                         .Set("cMs", cms)
+                                         .Set("SNPs", snps)
+                                         .Set("MatchSource", 1));
+    SegmentLink(profile, id, other);
+    return id;
+  }
+  QSet<qint64> Ids() {
+    QSet<qint64> ids;
+    auto rs = app.db->Select("SELECT Id FROM Matches");
+    for (int i = 0; rs && i < rs->RowCount(); ++i) ids.insert(rs->At(i, 0).IntegerValue());
+    return ids;
+  }
+  qint64 OrphanLinks() { return Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId NOT IN (SELECT Id FROM Matches)"); }
+  void Region(qint64 p, int chr, double start, double end) {
+    auto fp = std::make_shared<FalsePositive>();
+    fp->Chr = chr;
+    fp->ProfileId = p;
+    fp->StartPoint = start;
+    fp->EndPoint = end;
+    app.FalsePositives.push_back(fp);
+  }
+  bool Hidden(qint64 matchId) {
+    return Count("SELECT isHidden FROM ProfileToMatches WHERE MatchId = ? AND ProfileId = ?", {matchId, profile}) == 1;
+  }
+
+  qint64 profile = -1, own = -1, other = -1;
+  MaintenanceRunner runner;
+};
+
+TEST_F(SegmentRoutinesTest, PruningByTheImportMinimums) {
+  // ImportCMS 7, ImportSNPs 200, ImportLength 2 (the defaults).
+  struct Row {
+    const char* name;
+    int chr;
+    QVariant cms, snps, start, end;
+  };
+  const std::vector<Row> rows = {
+      {"6.99cM", 1, 6.99, 500, 10.0, 20.0},   {"7.0cM", 1, 7.0, 500, 10.0, 20.0},
+      {"X 8cM", 23, 8.0, 500, 10.0, 20.0},    {"SNPs 0", 2, 10.0, 0, 10.0, 20.0},
+      {"SNPs 150", 2, 10.0, 150, 10.0, 20.0}, {"NULL cM", 3, QVariant(), 500, 10.0, 20.0},
+      {"1.5 Mb", 4, 10.0, 500, 10.0, 11.5},   {"NULL start", 4, 10.0, 500, QVariant(), QVariant()},
+      {"Chr 0", 0, 1.0, 1, 1.0, 1.5},
+  };
+  struct Case {
+    const char* routine;
+    QSet<QString> deleted;
+    qint64 total;  // shown while it ran
+  };
+  const std::vector<Case> cases = {
+      {"DeleteChrBelowMinCMS", {"6.99cM"}, 1},
+      {"DeleteChrBelowMinSNPS", {"SNPs 150"}, 2},  // SNPs 0 counts in the total, yet stays
+      {"DeleteChrBelowLength", {"1.5 Mb"}, 1},
+      {"DeleteMatchesBelowMinimums", {"6.99cM", "SNPs 150", "NULL cM", "1.5 Mb", "NULL start"}, -1},
+  };
+  app.Options->ImportXCMS = 100;  // plays no part
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.routine);
+    app.db->Execute("DELETE FROM ProfileToMatches; DELETE FROM Matches");
+    QHash<qint64, QString> names;
+    for (const Row& r : rows) names.insert(Seg(r.chr, r.cms, r.snps, r.start, r.end), r.name);
+    const QSet<qint64> before = Ids();
+    EXPECT_EQ(Run(c.routine), c.deleted.size());
+    EXPECT_EQ(runner.TotalRecords, c.total);
+    QSet<QString> gone;
+    for (qint64 id : before)
+      if (!Ids().contains(id)) gone.insert(names.value(id));
+    EXPECT_EQ(gone, c.deleted);
+    EXPECT_EQ(OrphanLinks(), 0);
+  }
+}
+
+TEST_F(SegmentRoutinesTest, ThresholdsAtOrBelowZeroDeleteNothing) {
+  for (qint64 threshold : {0, -5}) {
+    app.Options->ImportCMS = app.Options->ImportSNPs = app.Options->ImportLength = threshold;
+    Seg(1, 0.5, 10, 10.0, 10.1);
+    for (const char* routine :
+         {"DeleteChrBelowMinCMS", "DeleteChrBelowMinSNPS", "DeleteChrBelowLength", "DeleteMatchesBelowMinimums"})
+      EXPECT_EQ(Run(routine), 0) << routine << " at " << threshold;
+  }
+}
+
+TEST_F(SegmentRoutinesTest, FalsePositiveRegionsHideOrDelete) {
+  Region(profile, 3, 10.0, 20.0);
+  const qint64 inside = Seg(3, 10.0, 500, 12.0, 18.0);
+  const qint64 nearlyOver = Seg(3, 10.0, 500, 5.1, 24.9);
+  const qint64 reachesFive = Seg(3, 10.0, 500, 5.0, 15.0);
+  const qint64 touching = Seg(3, 10.0, 500, 20.0, 30.0);
+  const qint64 elsewhere = Seg(5, 10.0, 500, 12.0, 18.0);
+  app.db->Execute("UPDATE ProfileToMatches SET isHidden = 1 WHERE MatchId = ?", {elsewhere});
+  // A second profile sees the first segment too.
+  qint64 own2 = -1;
+  const qint64 profile2 = MakeProfile("Q", &own2);
+  SegmentLink(profile2, inside, other);
+
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(Run("HideFalsePositiveSegments", true), 2) << "pass " << pass;
+    EXPECT_EQ(runner.ProgressName, "Segments Hidden");
+    EXPECT_TRUE(Hidden(inside));
+    EXPECT_TRUE(Hidden(nearlyOver));
+    EXPECT_FALSE(Hidden(reachesFive));
+    EXPECT_FALSE(Hidden(touching));
+    EXPECT_FALSE(Hidden(elsewhere));  // shown again, as the routine does
+  }
+
+  app.db->Execute("UPDATE ProfileToMatches SET isHidden = 1 WHERE MatchId = ?", {elsewhere});
+  EXPECT_EQ(Run("HideFalsePositiveSegments", false), 2);
+  EXPECT_EQ(runner.FinishedText(), "Finished:  Segments Deleted 2");
+  EXPECT_EQ(Ids(), (QSet<qint64>{reachesFive, touching, elsewhere}));
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE ProfileId = ?", {profile2}), 0);
+  EXPECT_FALSE(Hidden(elsewhere));
+}
+
+TEST_F(SegmentRoutinesTest, TheFirstTouchingRegionDecides) {
+  Region(profile, 3, 10.0, 20.0);
+  Region(profile, 3, 20.0, 30.0);
+  const qint64 seg = Seg(3, 10.0, 500, 20.0, 30.0);
+  EXPECT_EQ(Run("HideFalsePositiveSegments", true), 0);
+  EXPECT_FALSE(Hidden(seg));
+}
+
+TEST_F(SegmentRoutinesTest, NoCurrentProfileChangesNothing) {
+  Region(profile, 3, 10.0, 20.0);
+  const qint64 seg = Seg(3, 10.0, 500, 12.0, 18.0);
+  app.Main().CurrentProfile.reset();
+  EXPECT_EQ(Run("HideFalsePositiveSegments", false), 0);
+  EXPECT_TRUE(Ids().contains(seg));
+}
+
+TEST_F(SegmentRoutinesTest, CommonSegments) {
+  const qint64 a = Relative("A"), b = Relative("B");
+  auto idRow = [&](qint64 id) { return app.db->Select("SELECT Id FROM Relatives WHERE Id = ?", {id}); };
+  auto segment = [&](qint64 r, int chr, double s, double e) { SegmentLink(profile, Segment(own, r, chr, s, e), r); };
+  segment(a, 1, 10.0, 20.0);
+  segment(b, 1, 19.9, 30.0);
+  EXPECT_TRUE(MaintenanceRoutines::CommonSegments(*idRow(a), *idRow(b)));
+  const qint64 c = Relative("C");
+  segment(c, 1, 20.0, 30.0);
+  EXPECT_FALSE(MaintenanceRoutines::CommonSegments(*idRow(a), *idRow(c)));
+  // Six overlapping segments each are too many.
+  const qint64 d = Relative("D"), e = Relative("E");
+  for (int chr = 1; chr <= 6; ++chr) {
+    segment(d, chr, 10.0, 20.0);
+    segment(e, chr, 11.0, 19.0);
+  }
+  EXPECT_FALSE(MaintenanceRoutines::CommonSegments(*idRow(d), *idRow(e)));
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// The maintenance routines panel inside the real main window, offscreen,
+// started as the program starts: the routine list, the questions of the
+// launch, a routine run with its status line, Escape and the end, a failing
+// routine, and tag 12's compaction whatever the answer.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <sqlcipher/sqlite3.h>
+
+#include "TestProject.h"
+#include "TestSupport.h"
+#include "core/App.h"
+#include "model/Profile.h"
+#include "model/maintenance/MaintenanceRunner.h"
+#include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/OptionsContainer.h"
+#include "pages/relativelist/RelativeListContainer.h"
+#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
+#include "shell/MenuBar.h"
+#include "ui/FramedRectangle.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+class DatabaseRoutinesPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    project = std::make_unique<TestProject>();
+    project->Close();
+    Application& app = App();
+    app.InitializeApp();
+    app.Options->CurrentDatabase = "Project.db";
+    app.Options->dbFolder = project->Path();
+    window = std::make_unique<MainWindow>();
+    App().SetMainHooks(window.get());
+    window->ShowMenuBar();
+    window->show();
+    frame = window->Frame();
+    ASSERT_TRUE(app.isConnected = app.OpenDatabase());
+    messages->shown.clear();
+    own = Add("Relatives", DatabaseRow().Set("RelativeName", "Own"));
+    profile = Add("Profiles", DatabaseRow().Set("ProfileInitials", "AA").Set("RelativeId", own).Set("ProfileOrder", 1));
+    other = Add("Relatives", DatabaseRow().Set("RelativeName", "Other").Set("DataSource", 1));
+    ASSERT_TRUE(frame->_EditPreferencesMenu_Action());
+    QApplication::processEvents();
+    panel = frame->OptionsPage()->DatabaseRoutines();
+  }
+  void TearDown() override {
+    App().SetMainHooks(nullptr);
+    window.reset();
+    project.reset();
+  }
+  qint64 Add(const QString& table, const DatabaseRow& row) {
+    const qint64 id = App().db->AddRow(table, row);
+    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
+    return id;
+  }
+  qint64 Count(const QString& sql, const Params& params = {}) {
+    auto rs = App().db->Select(sql, params);
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
+  }
+  // n segments of 5 cM (below the minimum of 7), each seen by the profile.
+  void SmallSegments(int n) {
+    ASSERT_TRUE(App().db->Execute(
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+        "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs) "
+        "SELECT ?, ?, 1, 1 + i % 22, i % 100, i % 100 + 10, 5.0, 900 FROM k",
+        {n, own, other}));
+    ASSERT_TRUE(App().db->Execute(
+        "INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, isHidden) SELECT ?, Id, ?, '?', 0 FROM Matches",
+        {profile, other}));
+  }
+  int RowOfTag(const QString& tag) {
+    for (int r = 0; r < panel->DatabaseRoutines()->RowCount(); ++r)
+      if (panel->DatabaseRoutines()->Cell(r, 0) == tag) return r;
+    return -1;
+  }
+  void DoubleClickTag(const QString& tag) {
+    panel->DatabaseRoutines()->SetListIndex(RowOfTag(tag));
+    panel->DatabaseRoutines_DoubleClick();
+  }
+  // Lets the event loop run the slices and deliver the posts until the run ends.
+  void RunOut() {
+    QElapsedTimer t;
+    t.start();
+    while ((panel->ProcessData()->isRunning() || App().MaintenanceRunning) && t.elapsed() < 60000)
+      QApplication::processEvents();
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  QString Status() { return frame->Status()->text(); }
+  bool MenuBarEnabled() { return frame->MenuBar()->isEnabled(); }
+
+  MessageRecorder messages;
+  std::unique_ptr<TestProject> project;
+  std::unique_ptr<MainWindow> window;
+  MainFrame* frame = nullptr;
+  DatabaseCleanup* panel = nullptr;
+  qint64 own = -1, profile = -1, other = -1;
+};
+
+TEST_F(DatabaseRoutinesPanelTest, ListsTheRoutinesUnderTheirSections) {
+  ui::ListBox& list = *panel->DatabaseRoutines();
+  QStringList tags, sections;
+  for (int r = 0; r < list.RowCount(); ++r) {
+    tags << list.Cell(r, 0);
+    if (list.Cell(r, 0) == "-1") sections << list.Cell(r, 1);
+  }
+  EXPECT_EQ(tags.join(','), "-1,4,0,1,2,3,12,-1,16,8,7,5,10,-1,20,27,15,22,9,21,-1,30,6,26,13,99");
+  EXPECT_EQ(sections, (QStringList{"DNA Segment Routines", "Relative Data Routines", "Ahnentafel Routines",
+                                   "Miscellaneous"}));
+  EXPECT_EQ(list.Cell(1, 1), "Delete Chromosome data below Import Minimums");
+  EXPECT_EQ(list.Cell(25, 1), "Remove An ICWs on Wrong Side");
+  EXPECT_EQ(panel->geometry(), QRect(0, 160, 500, 490));
+  EXPECT_EQ(panel->parentWidget(), static_cast<QWidget*>(frame->OptionsPage()->Rectangle2()));
+
+  // A section row, or no selection, starts nothing.
+  DoubleClickTag("-1");
+  list.SetListIndex(-1);
+  panel->DatabaseRoutines_DoubleClick();
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_FALSE(panel->ProcessData()->isRunning());
+}
+
+TEST_F(DatabaseRoutinesPanelTest, QuestionsCarryTheThresholdsAsWritten) {
+  App().Options->ImportSNPs = 1500;
+  DoubleClickTag("0");
+  DoubleClickTag("1");
+  ASSERT_EQ(messages->shown.size(), 2u);
+  EXPECT_EQ(messages->shown[0].title, "Delete DNA Segments");
+  EXPECT_EQ(messages->shown[0].message,
+            "Delete DNA segments for all profiles and all sources where cMs is below 7?");
+  EXPECT_EQ(messages->shown[0].explanation,
+            "You will NOT have an opportunity to review what records are impacted.  Please BACKUP first!");
+  EXPECT_EQ(messages->shown[1].message,
+            "Delete DNA segments for all profiles and all sources where SNPs is greater than zero and below 1500?");
+
+  // Tag 3: Yes, then No to hide: the delete mode, which names its count.
+  messages->shown.clear();
+  messages->yesNoAnswers = {true, false};
+  DoubleClickTag("3");
+  ASSERT_EQ(messages->shown.size(), 2u);
+  EXPECT_EQ(messages->shown[0].title, "Delete or Hide False Positive Segments?");
+  EXPECT_EQ(messages->shown[0].message,
+            "Delete or Hide DNA segments for the Current Profile that do not overlap a good region by a base pair "
+            "length of 5?  ");
+  EXPECT_EQ(messages->shown[1].title, "Delete or Hide?");
+  EXPECT_EQ(messages->shown[1].message, "Yes to HIDE segments");
+  EXPECT_EQ(messages->shown[1].explanation, "No to DELETE segments");
+  EXPECT_FALSE(panel->ans);
+  RunOut();
+  EXPECT_EQ(Status(), "Finished:  Segments Deleted 0");
+
+  // Tag 30 counts its total first: old-format rows and profile links.
+  Add("Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", other).Set("Chr", 0).Set("cMs", 20.0));
+  Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", other));
+  messages->shown.clear();
+  messages->yesNoAnswers = {true};
+  DoubleClickTag("30");
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].message, "Do you want to convert ICWs to new format?  This may run quite a long time.");
+  EXPECT_EQ(panel->ProcessData()->TotalRecords, 2);
+  RunOut();
+  EXPECT_EQ(Status(), "Finished:  ICWs Converted 2");
+}
+
+TEST_F(DatabaseRoutinesPanelTest, NoStartsNothing) {
+  SmallSegments(10);
+  for (int tag : {0, 1, 2, 3, 4, 5, 7, 9, 10, 11, 14, 16, 20, 21, 22, 27, 28, 30, 99}) {
+    messages->yesNoAnswers.clear();
+    panel->Launch(tag);
+    EXPECT_FALSE(panel->ProcessData()->isRunning()) << tag;
+    EXPECT_FALSE(App().MaintenanceRunning) << tag;
+  }
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 10);
+  EXPECT_TRUE(MenuBarEnabled());
+}
+
+TEST_F(DatabaseRoutinesPanelTest, TagTwelveCompactsAndResetsTheFilterEvenAfterNo) {
+  SmallSegments(5);
+  QComboBox* filter = frame->DetailedList()->SourceList();
+  if (filter->count() < 2) filter->addItems({"A", "B"});
+  filter->setCurrentIndex(1);
+  QStringList statements;
+  sqlite3_trace_v2(
+      App().db->Handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* out, void*, void* sql) {
+        static_cast<QStringList*>(out)->append(QString::fromUtf8(static_cast<const char*>(sql)));
+        return 0;
+      },
+      &statements);
+  DoubleClickTag("12");
+  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Remove Segment Data?");
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 5);
+  EXPECT_EQ(filter->currentIndex(), 0);
+  EXPECT_TRUE(statements.contains("Vacuum")) << statements.join(" | ").toStdString();
+
+  messages->yesNoAnswers = {true};
+  DoubleClickTag("12");
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 0);
+  EXPECT_EQ(messages->shown.back().message, "DNA Segments, Triangulation and ICW data removed.");
+}
+
+TEST_F(DatabaseRoutinesPanelTest, RunShowsProgressAndEscapeStopsItKeepingTheWork) {
+  SmallSegments(30000);
+  messages->yesNoAnswers = {true};
+  DoubleClickTag("4");
+  EXPECT_EQ(Status(), "Initializing...");
+  EXPECT_FALSE(MenuBarEnabled());
+  EXPECT_FALSE(frame->OptionsPage()->isEnabled());
+  EXPECT_TRUE(App().MaintenanceRunning);
+  // A few slices from the event loop, then the status line counts.
+  MaintenanceRunner& run = *panel->ProcessData();
+  QElapsedTimer t;
+  t.start();
+  while (run.Progress < 2000 && run.isRunning() && t.elapsed() < 30000) QApplication::processEvents();
+  QApplication::processEvents();
+  ASSERT_TRUE(run.isRunning()) << "the routine ended before the stop";
+  EXPECT_TRUE(App().ImportLocked);
+  EXPECT_TRUE(Status().startsWith("DeleteMatchesBelowMinimums :  Segments Deleted ")) << Status().toStdString();
+  EXPECT_TRUE(Status().endsWith("     (ESC to Abort)"));
+
+  // Escape, as the window's timer sees it, and Yes.
+  messages->yesNoAnswers = {true};
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  esc.setTimestamp(1);
+  QCoreApplication::sendEvent(frame->myProfile(), &esc);
+  frame->TheTimer_Action();
+  EXPECT_EQ(messages->shown.back().title, "Abort Routine?");
+  RunOut();
+  const qint64 deleted = 30000 - Count("SELECT count(*) FROM Matches");
+  EXPECT_GT(deleted, 0);
+  EXPECT_LT(deleted, 30000);
+  EXPECT_EQ(run.Progress, deleted);
+  EXPECT_EQ(Status(), "Finished:  Segments Deleted " + MaintenanceRunner::Grouped(deleted));
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId NOT IN (SELECT Id FROM Matches)"), 0);
+  EXPECT_TRUE(MenuBarEnabled());
+  EXPECT_TRUE(frame->OptionsPage()->isEnabled());
+  EXPECT_FALSE(App().ImportLocked || App().MaintenanceRunning);
+  EXPECT_EQ(App().db->TransactionDepth(), 0);
+
+  // Run again: only the rest is left to delete.
+  messages->yesNoAnswers = {true};
+  DoubleClickTag("4");
+  RunOut();
+  EXPECT_EQ(Status(), "Finished:  Segments Deleted " + MaintenanceRunner::Grouped(30000 - deleted));
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 0);
+}
+
+TEST_F(DatabaseRoutinesPanelTest, FailedRoutineKeepsNothingAndSaysSoOnceAfterTheEnd) {
+  SmallSegments(50);
+  ASSERT_TRUE(App().db->Execute(
+      "CREATE TRIGGER KeepLinks BEFORE DELETE ON ProfileToMatches WHEN OLD.MatchId = 40 "
+      "BEGIN SELECT RAISE(ABORT, 'links are kept'); END"));
+  messages->yesNoAnswers = {true};
+  DoubleClickTag("4");
+  RunOut();
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 50);
+  EXPECT_EQ(Status(), "Finished:  Segments Deleted 0");
+  int errors = 0;
+  for (const auto& m : messages->shown)
+    if (m.message.contains("Database Error")) ++errors;
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(messages->shown.back().message, "DeleteMatchesBelowMinimums Database Error: links are kept");
+  EXPECT_TRUE(MenuBarEnabled());
+  EXPECT_TRUE(frame->OptionsPage()->isEnabled());
+}
+
+TEST_F(DatabaseRoutinesPanelTest, ClosingTheWindowStopsTheRoutineAndCommits) {
+  SmallSegments(30000);
+  messages->yesNoAnswers = {true};
+  DoubleClickTag("4");
+  MaintenanceRunner& run = *panel->ProcessData();
+  QElapsedTimer t;
+  t.start();
+  while (run.Progress < 1000 && run.isRunning() && t.elapsed() < 30000) QApplication::processEvents();
+  ASSERT_TRUE(run.isRunning());
+  // What the window's close does first (the rest of it ends the program).
+  frame->StopRunningTask();
+  EXPECT_FALSE(App().MaintenanceRunning);
+  EXPECT_FALSE(run.isRunning());
+  App().SetMainHooks(nullptr);
+  window.reset();
+  ASSERT_TRUE(project->Reopen());
+  const qint64 left = Count("SELECT count(*) FROM Matches");
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, 30000);
+  auto check = App().db->Select("PRAGMA integrity_check");
+  ASSERT_TRUE(check);
+  EXPECT_EQ(check->ColumnAt(0).StringValue(), "ok");
+}
+
+}  // namespace
