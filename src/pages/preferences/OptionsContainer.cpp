@@ -3,7 +3,9 @@
 #include <QStackedWidget>
 
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
+#include "pages/preferences/SettingsControl.h"
 #include "pages/preferences/SourceControl.h"
+#include "pages/preferences/StatusControl.h"
 #include "pages/templates/DataTemplateSetup.h"
 #include "pages/templates/TemplateControl.h"
 #include "ui/FramedRectangle.h"
@@ -33,8 +35,14 @@ OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent) {
   sources_->setObjectName(QStringLiteral("ManageSources"));
   sources_->setGeometry(0, 0, 500, 160);
 
+  status_ = new StatusControl(rectangle2_);
+  status_->setGeometry(500, 0, 300, 325);
+
   falsePositives_ = new FalsePositiveControl(rectangle2_);
   falsePositives_->setGeometry(500, 325, 300, 325);
+
+  settings_ = new SettingsControl(rectangle2_);
+  settings_->setGeometry(800, 0, 440, 650);
 
   templates_ = new DataTemplateSetup(templatesPanel_);
   templates_->setObjectName(QStringLiteral("DataTemplates"));
@@ -67,6 +75,8 @@ void OptionsContainer::OnProfileChange() { falsePositives_->LoadFalsePositiveLis
 void OptionsContainer::SetTabs(qint64 panel) {
   if (panel == 0) {
     sources_->LoadSourceListBox();
+    settings_->LoadSettingsList();
+    status_->LoadStatusBox();
     falsePositives_->LoadFalsePositiveList();
   }
   if (panel == 1) {

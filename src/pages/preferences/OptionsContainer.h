@@ -9,6 +9,8 @@ class QStackedWidget;
 class SourceControl;
 class DataTemplateSetup;
 class FalsePositiveControl;
+class SettingsControl;
+class StatusControl;
 
 namespace ui {
 class FramedRectangle;
@@ -25,6 +27,10 @@ class OptionsContainer : public QWidget {
   SourceControl* ManageSources() const { return sources_; }
   // The false-positive region panel on panel 0.
   FalsePositiveControl* FalsePositives() const { return falsePositives_; }
+  // The status-code editor on panel 0.
+  StatusControl* StatusSettings() const { return status_; }
+  // The preferences list on panel 0.
+  SettingsControl* Settings() const { return settings_; }
   QWidget* TemplatesPanel() const { return templatesPanel_; }
   // The template manager on panel 1.
   DataTemplateSetup* DataTemplates() const { return templates_; }
@@ -53,6 +59,8 @@ class OptionsContainer : public QWidget {
   ui::FramedRectangle* rectangle2_;
   SourceControl* sources_;
   FalsePositiveControl* falsePositives_;
+  SettingsControl* settings_;
+  StatusControl* status_;
   DataTemplateSetup* templates_;
   ui::ResizeMyControls* resize_;
   bool opened_ = false;
