@@ -167,6 +167,17 @@ TEST_F(SettingsListTest, JournalingPrivacyAndResizingSwitches) {
   EXPECT_EQ(messages->shown.size(), asked);
 }
 
+TEST_F(SettingsListTest, MaximisingWithoutResizingAsksAndRestoresOnNo) {
+  App().UseResizeMyControls = false;
+  messages->yesNoAnswers = {false};
+  window->showMaximized();
+  QApplication::processEvents();
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown.back().title, "Allow Window Resizing?");
+  EXPECT_FALSE(window->isMaximized());
+  EXPECT_FALSE(App().Main().QuitRequested());
+}
+
 TEST_F(SettingsListTest, ResetReturnsTheDefaultsAndKeepsTheLocations) {
   App().Options->ImportCMS = 30;
   App().Options->myDomain = ".de";
