@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "pages/gedcom/ImportWindows.h"
 #include "pages/notes/NotesReplace.h"
+#include "pages/manualentry/NewRelativeAdd.h"
 #include "shell/MainWindow.h"
 #include "shell/TarnwickApplication.h"
 #include "ui/GuiMessages.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   MainWindow window;
   RegisterImportWindows();
   RegisterNotesWindows();
+  RegisterNewRelativeAdd();
   App().SetMainHooks(&window);
   window.show();
   try {

@@ -21,6 +21,7 @@
 #include "pages/dataimport/ImportDataControl.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
 #include "pages/preferences/OptionsContainer.h"
+#include "pages/preferences/SettingsControl.h"
 #include "pages/profiles/ProfileControl.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
@@ -286,7 +287,8 @@ void MainWindow::changeEvent(QEvent* event) {
   auto* change = static_cast<QWindowStateChangeEvent*>(event);
   if ((windowState() & Qt::WindowMaximized) && !(change->oldState() & Qt::WindowMaximized)) {
     // Event_Maximize: without window resizing the window keeps its size.
-    const bool resizing = EnableWindowResizing(true);
+    SettingsControl* settings = frame_->OptionsPage() ? frame_->OptionsPage()->Settings() : nullptr;
+    const bool resizing = settings ? settings->EnableWindowResizing(true) : EnableWindowResizing(true);
     if (!resizing && !QuitRequested()) QTimer::singleShot(0, this, [this] { showNormal(); });
   }
 }

@@ -717,8 +717,8 @@ void ListBox::PaintCell(QPainter* painter, const QRect& rect, int row, int colum
 
   // Text: the hook may restyle it or draw it itself.
   const QString text = Cell(row, column);
-  const QModelIndex i = model_->index(row, column);
-  const bool editing = editor_ && currentIndex() == i && state() == QAbstractItemView::EditingState;
+  // The cell under the open editor, which need not be the current one.
+  const bool editing = editor_ && row == pendingRow_ && column == pendingColumn_;
   Qt::Alignment align = ColumnAlignment(column);
   if (IsRow(row) && model_->rows[row].alignments.contains(column))
     align = Qt::Alignment(model_->rows[row].alignments.value(column));

@@ -4,7 +4,9 @@
 
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/SettingsControl.h"
 #include "pages/preferences/SourceControl.h"
+#include "pages/preferences/StatusControl.h"
 #include "pages/templates/DataTemplateSetup.h"
 #include "pages/templates/TemplateControl.h"
 #include "ui/FramedRectangle.h"
@@ -38,8 +40,14 @@ OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent) {
   databaseRoutines_->setObjectName(QStringLiteral("DatabaseRoutines"));
   databaseRoutines_->setGeometry(0, 160, 500, 490);
 
+  status_ = new StatusControl(rectangle2_);
+  status_->setGeometry(500, 0, 300, 325);
+
   falsePositives_ = new FalsePositiveControl(rectangle2_);
   falsePositives_->setGeometry(500, 325, 300, 325);
+
+  settings_ = new SettingsControl(rectangle2_);
+  settings_->setGeometry(800, 0, 440, 650);
 
   templates_ = new DataTemplateSetup(templatesPanel_);
   templates_->setObjectName(QStringLiteral("DataTemplates"));
@@ -72,6 +80,8 @@ void OptionsContainer::OnProfileChange() { falsePositives_->LoadFalsePositiveLis
 void OptionsContainer::SetTabs(qint64 panel) {
   if (panel == 0) {
     sources_->LoadSourceListBox();
+    settings_->LoadSettingsList();
+    status_->LoadStatusBox();
     falsePositives_->LoadFalsePositiveList();
   }
   if (panel == 1) {

@@ -10,6 +10,8 @@ class SourceControl;
 class DataTemplateSetup;
 class FalsePositiveControl;
 class DatabaseCleanup;
+class SettingsControl;
+class StatusControl;
 
 namespace ui {
 class FramedRectangle;
@@ -28,6 +30,10 @@ class OptionsContainer : public QWidget {
   FalsePositiveControl* FalsePositives() const { return falsePositives_; }
   // The maintenance routines panel on panel 0.
   DatabaseCleanup* DatabaseRoutines() const { return databaseRoutines_; }
+  // The status-code editor on panel 0.
+  StatusControl* StatusSettings() const { return status_; }
+  // The preferences list on panel 0.
+  SettingsControl* Settings() const { return settings_; }
   QWidget* TemplatesPanel() const { return templatesPanel_; }
   // The template manager on panel 1.
   DataTemplateSetup* DataTemplates() const { return templates_; }
@@ -57,6 +63,8 @@ class OptionsContainer : public QWidget {
   SourceControl* sources_;
   FalsePositiveControl* falsePositives_;
   DatabaseCleanup* databaseRoutines_;
+  SettingsControl* settings_;
+  StatusControl* status_;
   DataTemplateSetup* templates_;
   ui::ResizeMyControls* resize_;
   bool opened_ = false;

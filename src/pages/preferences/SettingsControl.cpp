@@ -1,0 +1,216 @@
+#include "pages/preferences/SettingsControl.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+
+#include "common/Messages.h"
+#include "core/App.h"
+#include "core/Settings.h"
+#include "model/PreferenceList.h"
+#include "model/Profile.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relativelist/RelativeListContainer.h"
+#include "shell/MainFrame.h"
+#include "ui/Form.h"
+#include "ui/ListBoxRoutines.h"
+#include "ui/ResizeMyControls.h"
+
+namespace {
+const QString kReset = QStringLiteral("Reset Default Preferences");
+QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+}  // namespace
+
+SettingsControl::SettingsControl(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Settings"));
+  resize(440, 650);
+
+  rectangle1_ = ui::Add<ui::FramedRectangle>(this, this, QStringLiteral("Rectangle1"), {0, 0, 440, 650});
+  rectangle1_->SetLook(ui::kPageBackground, 2, ui::kFrameTopLeft, ui::kFrameTopLeft);
+  label19_ = ui::AddLabel(rectangle1_, this, QStringLiteral("Label19"), {5, 3, 430, 22},
+                          QStringLiteral("Control Settings"), {.bold = true, .align = Qt::AlignCenter});
+  list_ = ui::AddListBox(rectangle1_, this, QStringLiteral("SettingsList"), {5, 27, 430, 618},
+                         {QString(), QString()}, QStringLiteral("80%,*"));
+  list_->SetHasHeading(false);
+  list_->SetDefaultRowHeight(22);
+  list_->SetMultipleSelection(false);
+  list_->SetColumnsResizable(true);
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setFocusPolicy(Qt::ClickFocus);
+  list_->setAttribute(Qt::WA_MacShowFocusRect, false);
+
+  list_->CellTextPaint = [this](ui::CellGraphics& g, int row, int, int, int) {
+    return SettingsList_CellTextPaint(g, row);
+  };
+  list_->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int) {
+    return SettingsList_CellBackgroundPaint(g, row);
+  };
+  list_->CellClick = [this](int row, int column, int, int) { return SettingsList_CellClick(row, column); };
+  list_->CellAction = [this](int row, int column) { SettingsList_CellAction(row, column); };
+  list_->ConstructContextualMenu = [this](QMenu& base, int, int) { return SettingsList_ConstructContextualMenu(base); };
+  list_->ContextualMenuAction = [this](QAction* item) { return SettingsList_ContextualMenuAction(item->text()); };
+
+  resize_ = new ui::ResizeMyControls(this);
+}
+
+void SettingsControl::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    opened_ = true;
+    Event_Open();
+  }
+  QWidget::showEvent(e);
+}
+
+void SettingsControl::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  Event_Resized();
+}
+
+void SettingsControl::Event_Open() { resize_->Init(this, 440, 650); }
+void SettingsControl::Event_Resized() { resize_->SizAll(this); }
+
+void SettingsControl::LoadSettings() { SettingsMethods::LoadSettings(); }
+void SettingsControl::SaveSettings() { SettingsMethods::SaveSettings(); }
+
+void SettingsControl::LoadSettingsList() {
+  list_->DeleteAllRows();
+  if (!App().Options) {
+    Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Error loading options on Options page"));
+    return;
+  }
+  for (const PreferenceList::Row& r : PreferenceList::Rows())
+    AddSettingListRow(r.key, QString::fromUtf8(r.label), PreferenceList::ValueText(r.key));
+}
+
+void SettingsControl::AddSettingListRow(qint64 key, const QString& label, const QString& value) {
+  const int row = list_->AddRow({label, value});
+  list_->SetRowTag(row, key);
+  if (key == -1) {
+    list_->SetCellAlignment(row, 0, Qt::AlignCenter);
+  } else {
+    list_->SetCellAlignment(row, 1, Qt::AlignRight | Qt::AlignVCenter);
+  }
+}
+
+bool SettingsControl::SettingsList_CellTextPaint(ui::CellGraphics& g, int row) {
+  if (!list_->IsRow(row)) return false;
+  g.ForeColor = App().ColorBlack;
+  // Headings have their label in bold.
+  g.Bold = list_->RowTag(row).toLongLong() == -1;
+  return false;
+}
+
+bool SettingsControl::SettingsList_CellBackgroundPaint(ui::CellGraphics& g, int row) {
+  if (!list_->IsRow(row)) return false;
+  Utilities::PaintBackground(*list_, row, g);
+  return true;
+}
+
+bool SettingsControl::SettingsList_CellClick(int row, int column) {
+  if (!list_->IsRow(row) || column != 1) return false;
+  const qint64 key = list_->RowTag(row).toLongLong();
+  const PreferenceList::Kind kind = PreferenceList::KindOf(key);
+  if (key == -1 || kind == PreferenceList::Kind::Heading) return false;
+  if (kind == PreferenceList::Kind::Toggle) {
+    const bool value = !Utilities::StringToBoolean(list_->Cell(row, 1));
+    list_->SetCell(row, 1, BoolText(value));
+    PreferenceList::StoreToggle(key, value);
+    if (key == 18) {
+      App().SetInMemoryJournaling(value, false);
+      list_->SetCell(row, 1, BoolText(App().Options && App().Options->UseMemoryJournal));
+    }
+    if (key == 19) Privacy();
+    SaveSettings();
+    return true;
+  }
+  if (kind == PreferenceList::Kind::Switch) {
+    const bool on = EnableWindowResizing(false);
+    list_->SetCell(row, 1, BoolText(on));
+    SaveSettings();
+    return true;
+  }
+  list_->EditCell(row, column);
+  return true;
+}
+
+void SettingsControl::SettingsList_CellAction(int row, int column) {
+  if (!list_->IsRow(row) || column != 1) return;
+  const qint64 key = list_->RowTag(row).toLongLong();
+  PreferenceList::StoreText(key, list_->Cell(row, 1));
+  if (key == 3) {
+    if (MainFrame* main = MainFrame::Instance()) main->DetailedList()->ClearList();
+  }
+  SaveSettings();
+}
+
+void SettingsControl::Privacy() {
+  Application& app = App();
+  if (app.Privatize) {
+    app.UseInitialsLastName = Utilities::YesNo(app.Main().Window(), QStringLiteral("Use Initials?"),
+                                                QStringLiteral("Use Initials plus Surname for Privacy?"),
+                                                QStringLiteral("If no, a random name will be generated."));
+  } else {
+    app.UseInitialsLastName = false;
+  }
+  MainFrame* main = MainFrame::Instance();
+  if (!main) return;
+  main->LoadProfileNames();
+  if (QComboBox* sources = main->DetailedList()->SourceList()) sources->setCurrentIndex(0);
+  if (ui::ListBox* results = main->RelativePage()->RelativeList) results->DeleteAllRows();
+}
+
+bool SettingsControl::EnableWindowResizing(bool withoutQuestionWhileOn) {
+  Application& app = App();
+  if (app.UseResizeMyControls) {
+    if (withoutQuestionWhileOn) return true;
+    if (!Utilities::YesNo(this, QStringLiteral("Disable Window Resizing?"),
+                          QStringLiteral("Do you want to disable Window resizing?  "),
+                          QStringLiteral("This improves performance.")))
+      return true;
+    app.UseResizeMyControls = false;
+  } else {
+    if (!Utilities::YesNo(this, QStringLiteral("Allow Window Resizing?"),
+                          QStringLiteral("Do you want to enable Window resizing?  "),
+                          QStringLiteral("Warning:  Some computers/operating systems do not work correctly with the "
+                                         "resizing logic and it can affect performance.  This can be reset in "
+                                         "Options.")))
+      return false;
+    app.UseResizeMyControls = true;
+  }
+  app.SaveOptions();
+  Utilities::ShowMsg(this, QStringLiteral("Please restart"));
+  app.Main().EndProgram(0);
+  return false;
+}
+
+bool SettingsControl::SetupPrimaryKeys() {
+  if (!Utilities::YesNo(this, QStringLiteral("Setup Primary Keys"),
+                        QStringLiteral("Do you want to set up primary keys for Relative records?  Any key containing a "
+                                       "space is assumed to be a name and will be considered a secondary key.  You can "
+                                       "change a key from secondary to primary (or primary to secondary) by right "
+                                       "clicking on it in the Match key list."),
+                        QStringLiteral("If yes, data imports will only process the data associated with the primary "
+                                       "key.")))
+    return false;
+  App().Main().SetWaitCursor(true);
+  const bool done = PreferenceList::ClassifyPrimaryKeys();
+  App().Main().SetWaitCursor(false);
+  return done;
+}
+
+bool SettingsControl::SettingsList_ConstructContextualMenu(QMenu& base) {
+  if (list_->ListIndex() < 0) return false;
+  ui::ListBox::AddMenuItem(base, kReset);
+  return true;
+}
+
+bool SettingsControl::SettingsList_ContextualMenuAction(const QString& item) {
+  const auto& profile = App().Main().CurrentProfile;
+  if (!profile || profile->Id < 0 || list_->ListIndex() < 0 || item != kReset) return false;
+  PreferenceList::ResetDefaults();
+  SaveSettings();
+  LoadSettingsList();
+  App().Main().SetStatus(QStringLiteral("Preferences Reset to Defaults"));
+  return false;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The preferences list of the Preferences page: every user preference as a
+// row of label and value, a toggle flipped or a value edited in place, each
+// change put into effect and saved into the Settings row at once.
+
+#include <QWidget>
+
+class QLabel;
+class QMenu;
+class QAction;
+
+namespace ui {
+class CellGraphics;
+class FramedRectangle;
+class ListBox;
+class ResizeMyControls;
+}  // namespace ui
+
+class SettingsControl : public QWidget {
+  Q_OBJECT
+ public:
+  explicit SettingsControl(QWidget* parent = nullptr);
+
+  ui::FramedRectangle* Rectangle1() const { return rectangle1_; }
+  QLabel* Label19() const { return label19_; }
+  ui::ListBox* SettingsList() const { return list_; }
+  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
+
+  void LoadSettingsList();
+  void AddSettingListRow(qint64 key, const QString& label, const QString& value);
+  // The Settings row, read and written by the application core.
+  void LoadSettings();
+  void SaveSettings();
+
+  bool SettingsList_CellClick(int row, int column);
+  void SettingsList_CellAction(int row, int column);
+  bool SettingsList_ConstructContextualMenu(QMenu& base);
+  bool SettingsList_ContextualMenuAction(const QString& item);
+  bool SettingsList_CellTextPaint(ui::CellGraphics& g, int row);
+  bool SettingsList_CellBackgroundPaint(ui::CellGraphics& g, int row);
+  // The window-resizing switch; withoutQuestionWhileOn: the maximise event.
+  // True when resizing stays on unchanged.
+  bool EnableWindowResizing(bool withoutQuestionWhileOn);
+
+  // After the user agrees, marks every match key primary or secondary by
+  // whether it holds a blank. False when the user declines or the marks
+  // could not be written.
+  bool SetupPrimaryKeys();
+
+  void Event_Open();
+  void Event_Resized();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void Privacy();
+  ui::FramedRectangle* rectangle1_;
+  QLabel* label19_;
+  ui::ListBox* list_;
+  ui::ResizeMyControls* resize_;
+  bool opened_ = false;
+};

@@ -1,0 +1,230 @@
+// The preferences list on the Preferences page of the real main window:
+// the rows, their editing, the switches and the reset.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+
+#include "ImportWindowsFixture.h"
+#include "core/Settings.h"
+#include "core/UserOptions.h"
+#include "pages/preferences/OptionsContainer.h"
+#include "pages/preferences/SettingsControl.h"
+#include "pages/relativelist/RelativeListContainer.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+class SettingsListTest : public ImportWindowTest {
+ protected:
+  void SetUp() override {
+    ImportWindowTest::SetUp();
+    ShowPage(6);
+    panel = frame->OptionsPage()->Settings();
+    list = panel->SettingsList();
+  }
+  void TearDown() override {
+    App().Privatize = false;
+    App().UseInitialsLastName = false;
+    App().UseResizeMyControls = false;
+    ImportWindowTest::TearDown();
+  }
+  int RowOf(qint64 key) const {
+    for (int r = 0; r < list->RowCount(); ++r)
+      if (list->RowTag(r).toLongLong() == key) return r;
+    return -1;
+  }
+  QString Value(qint64 key) const { return list->Cell(RowOf(key), 1); }
+  bool Click(qint64 key, int column = 1) { return panel->SettingsList_CellClick(RowOf(key), column); }
+  void Type(qint64 key, const QString& text) {
+    ASSERT_TRUE(Click(key));
+    ASSERT_NE(list->ActiveEditor(), nullptr);
+    list->ActiveEditor()->setText(text);
+    list->CommitEdit();
+  }
+  // The options as the Settings row holds them now.
+  static std::unique_ptr<UserOptions> Stored() {
+    auto kept = std::move(App().Options);
+    App().Options = std::make_unique<UserOptions>();
+    SettingsMethods::LoadSettings();
+    auto stored = std::move(App().Options);
+    App().Options = std::move(kept);
+    return stored;
+  }
+  SettingsControl* panel = nullptr;
+  ui::ListBox* list = nullptr;
+};
+
+TEST_F(SettingsListTest, ShowsEveryPreferenceUnderItsHeadings) {
+  ASSERT_EQ(list->RowCount(), 35);
+  panel->LoadSettingsList();
+  EXPECT_EQ(list->RowCount(), 35);
+  EXPECT_EQ(list->Cell(0, 0), "Display");
+  EXPECT_EQ(list->RowTag(0).toLongLong(), -1);
+  EXPECT_EQ(list->Cell(0, 1), "");
+  EXPECT_EQ(list->Cell(34, 0), "Enable window resizing?");
+  EXPECT_EQ(Value(6), "7");
+  EXPECT_EQ(Value(36), "");
+  EXPECT_EQ(frame->OptionsPage()->Settings()->geometry(), QRect(800, 0, 440, 650));
+
+  // Headings bold, the rest plain; every row banded like any list.
+  QImage image(40, 22, QImage::Format_RGB32);
+  QPainter painter(&image);
+  for (int row : {0, 1}) {
+    ui::CellGraphics g(painter, QRect(0, 0, 40, 22), list->font());
+    EXPECT_FALSE(panel->SettingsList_CellTextPaint(g, row));
+    EXPECT_EQ(g.Bold, row == 0);
+    EXPECT_EQ(g.ForeColor, App().ColorBlack);
+    EXPECT_TRUE(panel->SettingsList_CellBackgroundPaint(g, row));
+    EXPECT_EQ(g.ForeColor, row == 0 ? App().ColorLightGrey : App().ColorWhite);
+  }
+  ui::CellGraphics below(painter, QRect(0, 0, 40, 22), list->font());
+  EXPECT_FALSE(panel->SettingsList_CellBackgroundPaint(below, 35));
+}
+
+TEST_F(SettingsListTest, ClicksFlipTogglesAndEditsStoreValues) {
+  // Toggles flip both ways and are saved each time.
+  ASSERT_TRUE(Click(10));
+  EXPECT_EQ(Value(10), "False");
+  EXPECT_FALSE(App().Options->ImportAddRelatives);
+  EXPECT_FALSE(Stored()->ImportAddRelatives);
+  ASSERT_TRUE(Click(10));
+  EXPECT_EQ(Value(10), "True");
+  EXPECT_TRUE(Stored()->ImportAddRelatives);
+
+  struct Case {
+    qint64 key;
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {{6, "7.9", "7"}, {6, "abc", "0"}, {6, "-3", "-3"}, {2, "2.5", "2"}, {1, "a\"b\"c", "abc"}};
+  for (const Case& c : cases) {
+    Type(c.key, c.typed);
+    auto stored = Stored();
+    const QString value = c.key == 1 ? stored->AllowedChars : QString::number(c.key == 6 ? stored->ImportCMS
+                                                                                          : stored->ImportLength);
+    EXPECT_EQ(value, c.stored) << c.typed;
+  }
+
+  // A label, a heading or a click beside the rows changes nothing.
+  const auto before = App().Options->ImportCMS;
+  EXPECT_FALSE(Click(10, 0));
+  EXPECT_FALSE(panel->SettingsList_CellClick(0, 1));
+  EXPECT_FALSE(panel->SettingsList_CellClick(35, 1));
+  EXPECT_EQ(Value(10), "True");
+  EXPECT_EQ(App().Options->ImportCMS, before);
+
+  // The relative list's minimum empties the relative list page.
+  RelativeListContainer* page7 = frame->DetailedList();
+  page7->RelativeListBox()->AddRow({"x"});
+  Type(3, "25");
+  EXPECT_EQ(App().Options->MinimumTotalCMS, 25);
+  EXPECT_EQ(page7->RelativeListBox()->RowCount(), 0);
+}
+
+TEST_F(SettingsListTest, JournalingPrivacyAndResizingSwitches) {
+  // Journaling on, the question declined: off again, and said so.
+  messages->yesNoAnswers = {false};
+  ASSERT_TRUE(Click(18));
+  EXPECT_EQ(Value(18), "False");
+  EXPECT_FALSE(App().Options->UseMemoryJournal);
+  EXPECT_EQ(messages->Texts().last(), "In-memory journaling is now off");
+
+  // Privacy on asks for initials; the names shown follow the new mode.
+  frame->RelativePage()->RelativeList->AddRow({"Someone"});
+  messages->yesNoAnswers = {true};
+  ASSERT_TRUE(Click(19));
+  EXPECT_TRUE(App().Privatize);
+  EXPECT_TRUE(App().UseInitialsLastName);
+  EXPECT_EQ(messages->shown.back().title, "Use Initials?");
+  EXPECT_EQ(frame->RelativePage()->RelativeList->RowCount(), 0);
+  EXPECT_NE(frame->myProfile()->itemText(0), "Profile Person");
+  ASSERT_TRUE(Click(19));
+  EXPECT_FALSE(App().UseInitialsLastName);
+  EXPECT_EQ(frame->myProfile()->itemText(0), "Profile Person");
+
+  // Resizing on, "No": stays on; "Yes": Options.txt, a restart, the end.
+  App().UseResizeMyControls = true;
+  messages->yesNoAnswers = {false};
+  ASSERT_TRUE(Click(20));
+  EXPECT_EQ(Value(20), "True");
+  EXPECT_FALSE(App().Main().QuitRequested());
+  messages->yesNoAnswers = {true};
+  ASSERT_TRUE(Click(20));
+  EXPECT_EQ(Value(20), "False");
+  EXPECT_EQ(messages->Texts().last(), "Please restart");
+  EXPECT_TRUE(App().Main().QuitRequested());
+  QFile options(QDir(App().GetDefaultFolder()).filePath("Options.txt"));
+  ASSERT_TRUE(options.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(options.readAll()).split(QRegularExpression("\r\n|\n")).value(2), "False");
+  // The maximise event asks nothing while resizing is on.
+  App().UseResizeMyControls = true;
+  const size_t asked = messages->shown.size();
+  EXPECT_TRUE(panel->EnableWindowResizing(true));
+  EXPECT_EQ(messages->shown.size(), asked);
+}
+
+TEST_F(SettingsListTest, MaximisingWithoutResizingAsksAndRestoresOnNo) {
+  App().UseResizeMyControls = false;
+  messages->yesNoAnswers = {false};
+  window->showMaximized();
+  QApplication::processEvents();
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown.back().title, "Allow Window Resizing?");
+  EXPECT_FALSE(window->isMaximized());
+  EXPECT_FALSE(App().Main().QuitRequested());
+}
+
+TEST_F(SettingsListTest, ResetReturnsTheDefaultsAndKeepsTheLocations) {
+  App().Options->ImportCMS = 30;
+  App().Options->myDomain = ".de";
+  App().Options->BackupDirectory = "/backups";
+  const QString database = App().Options->dbFolder;
+  panel->LoadSettingsList();
+
+  QMenu menu;
+  list->SetListIndex(-1);
+  EXPECT_FALSE(panel->SettingsList_ConstructContextualMenu(menu));
+  EXPECT_TRUE(menu.actions().isEmpty());
+  list->SetListIndex(3);
+  ASSERT_TRUE(panel->SettingsList_ConstructContextualMenu(menu));
+  ASSERT_EQ(menu.actions().size(), 1);
+  EXPECT_EQ(menu.actions().at(0)->text(), "Reset Default Preferences");
+
+  // Without a current profile nothing happens.
+  auto profile = App().Main().CurrentProfile;
+  App().Main().CurrentProfile.reset();
+  panel->SettingsList_ContextualMenuAction("Reset Default Preferences");
+  EXPECT_EQ(App().Options->ImportCMS, 30);
+  App().Main().CurrentProfile = profile;
+
+  panel->SettingsList_ContextualMenuAction("Reset Default Preferences");
+  EXPECT_EQ(App().Options->ImportCMS, 7);
+  EXPECT_EQ(Value(6), "7");
+  EXPECT_EQ(Value(35), ".com");
+  EXPECT_EQ(App().Options->BackupDirectory, "/backups");
+  EXPECT_EQ(App().Options->dbFolder, database);
+  EXPECT_EQ(App().Options->VersionNotes, 2);
+  EXPECT_EQ(frame->Status()->text(), "Preferences Reset to Defaults");
+  EXPECT_EQ(Stored()->ImportCMS, 7);
+}
+
+TEST_F(SettingsListTest, PrimaryKeySetupAsksFirst) {
+  App().db->AddRow("MatchKeys",
+                   DatabaseRow().Set("RelativeId", own).Set("MatchSource", 1).Set("MatchKey", "Ann Berg").Set("isPrimaryKey", 1));
+  auto primary = [] {
+    return App().db->Select("Select isPrimaryKey from MatchKeys where MatchKey = 'Ann Berg'")->ColumnAt(0).IntegerValue();
+  };
+  messages->yesNoAnswers = {false};
+  EXPECT_FALSE(panel->SetupPrimaryKeys());
+  EXPECT_EQ(messages->shown.back().title, "Setup Primary Keys");
+  EXPECT_EQ(primary(), 1);
+  messages->yesNoAnswers = {true};
+  EXPECT_TRUE(panel->SetupPrimaryKeys());
+  EXPECT_EQ(primary(), 0);
+}
+
+}  // namespace
