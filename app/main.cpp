@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "core/App.h"
 #include "pages/gedcom/ImportWindows.h"
+#include "pages/search/SearchWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/TarnwickApplication.h"
 #include "ui/GuiMessages.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
 
   MainWindow window;
   RegisterImportWindows();
+  RegisterSearchWindows();
   App().SetMainHooks(&window);
   window.show();
   try {

@@ -366,11 +366,9 @@ void RelativeListContainer::LoadSearchResults() {
   PrepareRows();
   if (btnDupNames_->isChecked()) PrepareNames();
   int count = 0;
-  for (qint64 id : frame->SearchIds) {
-    for (const LinkRow& link : RelativeListData::LoadLinks(id, frame->AllProfiles ? -1 : profile)) {
-      AddRelativeListRow(link, true);
-      YieldNow(++count);
-    }
+  for (const LinkRow& link : RelativeListData::LoadLinksFor(frame->SearchIds, frame->AllProfiles ? -1 : profile)) {
+    AddRelativeListRow(link, true);
+    YieldNow(++count);
   }
   list_->Sort();
   app.Main().SetWaitCursor(false);
