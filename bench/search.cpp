@@ -70,6 +70,7 @@ void Report(const char* what, size_t found, const Timing& ours, const Timing& pl
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   QApplication qapp(argc, argv);
   MainWindow window;
   App().SetMainHooks(&window);
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   SyntheticSpec shape;  // 50,000 relatives, 500,000 segments, three profiles
   SyntheticInfo info;
   QString error;
+  std::printf("building the synthetic project...\n");
   if (!CreateSyntheticProject(dir.path(), shape, &info, &error)) {
     std::fprintf(stderr, "synthetic project failed: %s\n", error.toUtf8().constData());
     return 1;
@@ -117,7 +119,6 @@ int main(int argc, char** argv) {
        {QStringLiteral("%Smith%"), profile->Id}},
   };
   double plainSum = 0;
-  std::vector<qint64> broad;
   for (const Field& f : fields) {
     std::vector<qint64> ids;
     const Timing ours = Measure([&] {
@@ -128,7 +129,6 @@ int main(int argc, char** argv) {
     const Timing plain = Measure([&] { n = PlainIds(f.plain, f.params); });
     plainSum += plain.wall;
     Report(f.field, ids.size(), ours, plain, 3);
-    if (broad.empty()) broad = ids;
   }
 
   std::printf("--- (b) advanced evaluation of the three, against the sum of the plain queries (%.4f s)\n", plainSum);
@@ -146,10 +146,16 @@ int main(int argc, char** argv) {
     Report(all ? "advanced, all" : "advanced, any", ids.size(), ours, plain, 3);
   }
 
-  std::printf("--- (c) the relative list lists the found relatives, against one joined query\n");
+  std::printf("--- (c) the relative list lists every relative found by \"%%%%\", against one joined query\n");
+  app.Options->ProfileSpecificSearch = false;
+  std::vector<qint64> everyone;
+  {
+    std::vector<qint64> none;
+    everyone = SearchMethods::SearchResults(QStringLiteral("RelativeName"), QStringLiteral("%%"), true, none, false);
+  }
   MainFrame* frame = window.Frame();
-  frame->SearchIds = broad;
-  frame->AllProfiles = false;
+  frame->SearchIds = everyone;
+  frame->AllProfiles = true;
   RelativeListContainer* page = frame->DetailedList();
   page->resize(1240, 650);
   const Timing listing = Measure([&] { page->LoadSearchResults(); });
@@ -158,28 +164,33 @@ int main(int argc, char** argv) {
   const Timing joined = Measure([&] {
     Statement st = db.Prepare(QStringLiteral("SELECT ") + RelativeListData::LinkColumns() +
                               QStringLiteral(" FROM ProfileToRelative p LEFT OUTER JOIN Relatives r ON p.RelativeId = "
-                                             "r.Id WHERE p.ProfileId = ? AND p.RelativeId IN (SELECT Id FROM Relatives "
-                                             "WHERE RelativeName LIKE '%a%') ORDER BY p.Id"));
-    st.BindAll(pid);
+                                             "r.Id ORDER BY p.RelativeId, p.Id"));
     joinedRows = 0;
     while (st.Next()) {
       RelativeListData::ReadLink(st);
       ++joinedRows;
     }
   });
+  size_t readRows = 0;
+  const Timing reader = Measure([&] { readRows = RelativeListData::LoadLinksFor(everyone, -1).size(); });
+  std::printf("%zu relatives found; the batch reader gives %zu rows in %.3f s (cpu %.3f)\n", everyone.size(), readRows,
+              reader.wall, reader.cpu);
   Report("page 7 LoadSearchResults (rows listed)", static_cast<size_t>(listed), listing, joined, 3);
   std::printf("%-44s %s 1 s (%.3f s for %d rows; the joined query read %zu)\n", "page 7 listing time",
               listing.wall < 1.0 ? "under" : "OVER", listing.wall, listed, joinedRows);
+  const std::vector<qint64>& broad = everyone;
+  // The reader of one relative at a time, on the first 1,000 ids only.
+  const std::vector<qint64> sample(broad.begin(), broad.begin() + std::min<size_t>(1000, broad.size()));
   const Timing perId = Measure(
       [&] {
         size_t n = 0;
-        for (qint64 id : broad) n += RelativeListData::LoadLinks(id, profile->Id).size();
+        for (qint64 id : sample) n += RelativeListData::LoadLinks(id, profile->Id).size();
         if (n == 0) std::printf(" ");
       },
       1);
-  const Timing batch = Measure([&] { RelativeListData::LoadLinksFor(broad, profile->Id); });
+  const Timing batch = Measure([&] { RelativeListData::LoadLinksFor(sample, profile->Id); });
   std::printf("%-44s %.3f s (cpu %.3f); the batch reader %.3f s (cpu %.3f): %.0fx faster\n",
-              "the same rows, one reader call per id", perId.wall, perId.cpu, batch.wall, batch.cpu,
+              "1,000 ids, one reader call per id", perId.wall, perId.cpu, batch.wall, batch.cpu,
               perId.wall / std::max(batch.wall, 1e-9));
 
   std::printf("--- (d) replace a segment group name carried by 20,000 rows, against UPDATEs in one transaction\n");

@@ -77,6 +77,11 @@ bool MatchIds(const FieldQuery& f, const QStringList& terms, const QStringList& 
   if (f.profileScoped && SearchProfileOnly()) {
     where << QStringLiteral("ProfileId = ?");
     lead << Current()->Id;
+  } else if (SearchProfileOnly()) {
+    // Only the current profile's relatives, in the same statement.
+    where << QString::fromLatin1(f.order) + QStringLiteral(" IN (SELECT RelativeId FROM ProfileToRelative WHERE "
+                                                            "ProfileId = ?)");
+    lead << Current()->Id;
   }
   if (f.fixed) where << QString::fromLatin1(f.fixed);
   const bool surnames = qstrcmp(f.field, "SurnameList") == 0;
@@ -130,34 +135,6 @@ bool MatchIds(const FieldQuery& f, const QStringList& terms, const QStringList& 
   }
   return true;
 }
-
-// Ids (of `ids`) that a query with a trailing IN list selects, in chunks of
-// bound values.
-QSet<qint64> SelectAmong(const QString& head, const Params& lead, const std::vector<qint64>& ids) {
-  QSet<qint64> found;
-  Database* db = App().db.get();
-  if (!db) return found;
-  constexpr size_t kChunk = 400;
-  for (size_t from = 0; from < ids.size(); from += kChunk) {
-    const size_t n = std::min(kChunk, ids.size() - from);
-    QString marks;
-    marks.reserve(static_cast<int>(n * 2));
-    Params params = lead;
-    for (size_t i = 0; i < n; ++i) {
-      marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-      params << ids[from + i];
-    }
-    Statement st = db->Prepare(head + QStringLiteral(" IN (") + marks + ')');
-    if (!st.IsValid() || !st.BindAll(params)) {
-      ReportSearchError();
-      continue;
-    }
-    while (st.Next()) found.insert(st.Int(0));
-    if (st.Failed()) ReportSearchError();
-  }
-  return found;
-}
-
 
 template <typename Keep>
 void RemoveFromEnd(std::vector<qint64>& v, Keep keep) {
@@ -279,12 +256,7 @@ std::vector<qint64> SearchResults(const QString& field, const QString& text, boo
   }
   std::sort(result.begin(), result.end());
 
-  if (SearchProfileOnly() && !result.empty()) {
-    const QSet<qint64> linked = SelectAmong(
-        QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId"), {profile->Id},
-        result);
-    RemoveFromEnd(result, [&](qint64 id) { return linked.contains(id); });
-  }
+  // The current-profile limit is part of every term's statement (MatchIds).
   if (segmentData && !result.empty()) {
     // Relatives whose source has no segment data; source 0, NULL or a
     // missing row stay.
@@ -403,17 +375,44 @@ ReplaceResult ReplaceAllValues(const std::vector<qint64>& ids, const QString& ca
   const bool perProfile =
       profileId >= 0 && (table == QLatin1String("ProfileToRelative") || table == QLatin1String("ProfileToMatches"));
   const bool surnames = column == QLatin1String("SurnameList");
-  Statement read = db->Prepare(QStringLiteral("SELECT Id, %1 FROM %2 WHERE %3 = ?%4 ORDER BY Id")
-                                   .arg(Database::QuoteName(column), Database::QuoteName(table),
-                                        Database::QuoteName(QString::fromLatin1(field->key)),
-                                        perProfile ? QStringLiteral(" AND ProfileId = ?") : QString()));
+  // Only rows that can hold the text are read. LIKE folds ASCII letters
+  // only, so a find text with other letters reads every row.
+  bool ascii = true;
+  for (const QChar c : find) ascii = ascii && c.unicode() < 128;
+  QString pattern = find;
+  pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+      .replace(QLatin1Char('_'), QLatin1String("\\_"))
+      .replace(QLatin1Char('%'), QLatin1String("\\%"));
+  pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
   Statement write = db->Prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Id = ?")
                                     .arg(Database::QuoteName(table), Database::QuoteName(column)));
-  if (!read.IsValid() || !write.IsValid()) return failed();
+  if (!write.IsValid()) return failed();
+  std::vector<qint64> unique = ids;
+  std::sort(unique.begin(), unique.end());
+  unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
   int changed = 0;
-  for (qint64 id : ids) {
-    read.Reset();
-    if (!read.BindAll(perProfile ? Params{id, profileId} : Params{id})) return failed();
+  constexpr size_t kChunk = 400;
+  for (size_t from = 0; from < unique.size(); from += kChunk) {
+    const size_t n = std::min(kChunk, unique.size() - from);
+    QString marks;
+    Params params;
+    for (size_t i = 0; i < n; ++i) {
+      marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+      params << unique[from + i];
+    }
+    QString sql = QStringLiteral("SELECT Id, %1 FROM %2 WHERE %3 IN (%4)")
+                      .arg(Database::QuoteName(column), Database::QuoteName(table),
+                           Database::QuoteName(QString::fromLatin1(field->key)), marks);
+    if (perProfile) {
+      sql += QStringLiteral(" AND ProfileId = ?");
+      params << profileId;
+    }
+    if (ascii) {
+      sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(Database::QuoteName(column));
+      params << pattern;
+    }
+    Statement read = db->Prepare(sql + QStringLiteral(" ORDER BY Id"));
+    if (!read.IsValid() || !read.BindAll(params)) return failed();
     std::vector<std::pair<qint64, QString>> updates;
     while (read.Next()) {
       const QString before = read.Text(1);
@@ -423,7 +422,6 @@ ReplaceResult ReplaceAllValues(const std::vector<qint64>& ids, const QString& ca
       if (after != before) updates.emplace_back(read.Int(0), after);
     }
     if (read.Failed()) return failed();
-    read.Reset();
     for (const auto& [rowId, value] : updates) {
       write.Reset();
       if (!write.BindAll({value, rowId}) || !write.Execute()) return failed();
