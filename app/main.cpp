@@ -6,6 +6,7 @@
 #include "pages/gedcom/ImportWindows.h"
 #include "pages/notes/NotesReplace.h"
 #include "pages/manualentry/NewRelativeAdd.h"
+#include "pages/search/SearchWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/TarnwickApplication.h"
 #include "ui/GuiMessages.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   RegisterImportWindows();
   RegisterNotesWindows();
   RegisterNewRelativeAdd();
+  RegisterSearchWindows();
   App().SetMainHooks(&window);
   window.show();
   try {

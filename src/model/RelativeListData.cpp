@@ -325,6 +325,56 @@ std::vector<LinkRow> LoadProfileLinks(const std::vector<qint64>& ids, qint64 pro
   return rows;
 }
 
+std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profileId) {
+  std::vector<LinkRow> rows;
+  Database* db = OpenDb();
+  if (!db || ids.empty()) return rows;
+  const QString context = QStringLiteral("RelativeList/LoadLinks");
+  QHash<qint64, std::vector<LinkRow>> byRelative;
+  // Below the engine's limit of bound values, the profile id included.
+  constexpr size_t kChunk = 900;
+  for (size_t from = 0; from < ids.size(); from += kChunk) {
+    const size_t n = std::min(kChunk, ids.size() - from);
+    QString marks;
+    marks.reserve(static_cast<int>(n * 2));
+    Params params;
+    for (size_t i = 0; i < n; ++i) {
+      marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+      params << ids[from + i];
+    }
+    QString sql = QStringLiteral("SELECT ") + kLinkColumns + kLinkFrom + QStringLiteral(" WHERE p.RelativeId IN (") +
+                  marks + QLatin1Char(')');
+    if (profileId >= 0) {
+      sql += QStringLiteral(" AND p.ProfileId = ?");
+      params << profileId;
+    }
+    sql += QStringLiteral(" ORDER BY p.Id");
+    const bool ok = RunLinks(*db, sql, params, context, [&](const Statement& st) {
+      LinkRow row = ReadLink(st);
+      std::vector<LinkRow>& links = byRelative[row.RelativeId];
+      // One profile: only its first link, as a single-row lookup gives it.
+      if (profileId >= 0 && !links.empty()) return;
+      links.push_back(std::move(row));
+    });
+    if (!ok) break;
+  }
+  QSet<qint64> listed;
+  QHash<qint64, qint64> own;  // profile id -> its own relative
+  for (qint64 id : ids) {
+    if (listed.contains(id)) continue;
+    listed.insert(id);
+    auto it = byRelative.find(id);
+    if (it == byRelative.end()) continue;
+    for (LinkRow& row : *it) {
+      if (!own.contains(row.ProfileId)) own.insert(row.ProfileId, ProfileMethods::toProfileRelativeId(row.ProfileId));
+      if (own.value(row.ProfileId) == row.RelativeId) row.HasTotals = true;
+      rows.push_back(std::move(row));
+    }
+  }
+  AttachTotals(*db, rows, context);
+  return rows;
+}
+
 void RowLookups::Load(const QList<qint64>& mutualrIds, bool showMRCA) {
   Initials.clear();
   OwnRelatives.clear();

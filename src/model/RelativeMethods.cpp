@@ -465,7 +465,7 @@ void SaveFTLink(qint64 relativeId, qint64 source, const QString& address, bool r
     FileMethods::myDatabaseException(QStringLiteral("SaveFTLink"), app.db->LastError(), false);
 }
 
-void UpdateProfileLink(qint64 relativeId, qint64 profileId, qint64 source, const QString& address, bool remove) {
+bool UpdateProfileLink(qint64 relativeId, qint64 profileId, qint64 source, const QString& address, bool remove) {
   Application& app = App();
   RowSetPtr rs = app.GetData(
       QStringLiteral("Select * from RelativeLinks where ProfileId = ? and RelativeId = ? and DataSource = ? and "
@@ -480,7 +480,9 @@ void UpdateProfileLink(qint64 relativeId, qint64 profileId, qint64 source, const
       rs->SetColumn(QStringLiteral("TheURL"), address);
       ok = rs->SaveRow();
     }
-  } else if (!remove && !address.isEmpty() && !ReadState::LastReadFailed()) {
+  } else if (ReadState::LastReadFailed()) {
+    return false;  // the read was reported
+  } else if (!remove && !address.isEmpty()) {
     DatabaseRow row;
     row.Set(QStringLiteral("ProfileId"), profileId)
         .Set(QStringLiteral("RelativeId"), relativeId)
@@ -490,6 +492,7 @@ void UpdateProfileLink(qint64 relativeId, qint64 profileId, qint64 source, const
     ok = app.db->AddRow(QStringLiteral("RelativeLinks"), row) >= 0;
   }
   if (!ok) FileMethods::myDatabaseException(QStringLiteral("UpdateProfileLink"), app.db->LastError(), false);
+  return ok;
 }
 
 }  // namespace RelativeMethods

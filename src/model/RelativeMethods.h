@@ -81,5 +81,6 @@ QString GetMHSegmentsURL(const QString& key);
 // Stores the family-tree address once per relative and source.
 void SaveFTLink(qint64 relativeId, qint64 source, const QString& address, bool replace);
 // Adds, changes or (with remove) deletes the relative's DNA-profile link.
-void UpdateProfileLink(qint64 relativeId, qint64 profileId, qint64 source, const QString& address, bool remove);
+// False after a database error, which is reported.
+bool UpdateProfileLink(qint64 relativeId, qint64 profileId, qint64 source, const QString& address, bool remove);
 }  // namespace RelativeMethods

@@ -6,6 +6,7 @@
 #include "common/FileMethods.h"
 #include "core/App.h"
 #include "model/Profile.h"
+#include "model/RelativePageData.h"
 #include "common/StringFunctions.h"
 #include "model/SourceMethods.h"
 #include "model/Sources.h"
@@ -76,6 +77,11 @@ bool MatchIds(const FieldQuery& f, const QStringList& terms, const QStringList& 
   if (f.profileScoped && SearchProfileOnly()) {
     where << QStringLiteral("ProfileId = ?");
     lead << Current()->Id;
+  } else if (SearchProfileOnly()) {
+    // Only the current profile's relatives, in the same statement.
+    where << QString::fromLatin1(f.order) + QStringLiteral(" IN (SELECT RelativeId FROM ProfileToRelative WHERE "
+                                                            "ProfileId = ?)");
+    lead << Current()->Id;
   }
   if (f.fixed) where << QString::fromLatin1(f.fixed);
   const bool surnames = qstrcmp(f.field, "SurnameList") == 0;
@@ -83,12 +89,15 @@ bool MatchIds(const FieldQuery& f, const QStringList& terms, const QStringList& 
   if (surnames)
     for (const QString& t : terms) wanted << t.toLower();
   QSet<qint64> seen;
+  // A term typed without "%" is matched as typed: "_" and "\\" are escaped.
+  const QString condition =
+      QString::fromLatin1(f.condition).replace(QLatin1String("LIKE ?"), QLatin1String("LIKE ? ESCAPE '\\'"));
   const qsizetype chunk = std::max(1, 400 / f.patterns);
   for (qsizetype from = 0; from < patterns.size(); from += chunk) {
     Params params = lead;
     QStringList any;
     for (qsizetype p = from; p < std::min(patterns.size(), from + chunk); ++p) {
-      any << QLatin1Char('(') + QString::fromLatin1(f.condition) + QLatin1Char(')');
+      any << QLatin1Char('(') + condition + QLatin1Char(')');
       for (int i = 0; i < f.patterns; ++i) params << patterns[p];
     }
     QStringList conditions = where;
@@ -126,34 +135,6 @@ bool MatchIds(const FieldQuery& f, const QStringList& terms, const QStringList& 
   }
   return true;
 }
-
-// Ids (of `ids`) that a query with a trailing IN list selects, in chunks of
-// bound values.
-QSet<qint64> SelectAmong(const QString& head, const Params& lead, const std::vector<qint64>& ids) {
-  QSet<qint64> found;
-  Database* db = App().db.get();
-  if (!db) return found;
-  constexpr size_t kChunk = 400;
-  for (size_t from = 0; from < ids.size(); from += kChunk) {
-    const size_t n = std::min(kChunk, ids.size() - from);
-    QString marks;
-    marks.reserve(static_cast<int>(n * 2));
-    Params params = lead;
-    for (size_t i = 0; i < n; ++i) {
-      marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-      params << ids[from + i];
-    }
-    Statement st = db->Prepare(head + QStringLiteral(" IN (") + marks + ')');
-    if (!st.IsValid() || !st.BindAll(params)) {
-      ReportSearchError();
-      continue;
-    }
-    while (st.Next()) found.insert(st.Int(0));
-    if (st.Failed()) ReportSearchError();
-  }
-  return found;
-}
-
 
 template <typename Keep>
 void RemoveFromEnd(std::vector<qint64>& v, Keep keep) {
@@ -236,7 +217,9 @@ std::vector<qint64> SearchResults(const QString& field, const QString& text, boo
   auto patternOf = [](const QString& term) {
     if (term.contains('%'))
       return StringFunctions::NoQuote(StringFunctions::toAlphanumeric(term, QStringLiteral("-%"))).toLower();
-    return QLatin1Char('%') + term + QLatin1Char('%');
+    QString literal = term;
+    literal.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + literal + QLatin1Char('%');
   };
   std::vector<qint64> running;
   QSet<qint64> runningSet;
@@ -273,12 +256,7 @@ std::vector<qint64> SearchResults(const QString& field, const QString& text, boo
   }
   std::sort(result.begin(), result.end());
 
-  if (SearchProfileOnly() && !result.empty()) {
-    const QSet<qint64> linked = SelectAmong(
-        QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId"), {profile->Id},
-        result);
-    RemoveFromEnd(result, [&](qint64 id) { return linked.contains(id); });
-  }
+  // The current-profile limit is part of every term's statement (MatchIds).
   if (segmentData && !result.empty()) {
     // Relatives whose source has no segment data; source 0, NULL or a
     // missing row stay.
@@ -324,25 +302,59 @@ std::vector<qint64> SearchResults(const QString& field, const QString& text, boo
   return ids;
 }
 
-bool SearchSelectionRows(const QString& field, const QString& value, std::vector<RowSetPtr>& rows) {
+bool SearchSelectionRows(const QString& field, const QString& value, std::vector<RelativePageData::ResultRow>& rows) {
   rows.clear();
   if (!App().AppLoaded) return false;
   std::vector<qint64> none;
   const std::vector<qint64> hits = SearchResults(field, StringFunctions::NoQuote(value), false, none, false);
   const auto profile = Current();
   if (!profile) return true;
-  for (qint64 id : hits) {
-    RowSetPtr row = App().GetData(
-        QStringLiteral("SELECT * FROM ProfileToRelative LEFT OUTER JOIN Relatives ON ProfileToRelative.RelativeId = "
-                       "Relatives.Id WHERE RelativeId = ? and ProfileId = ?"),
-        {id, profile->Id});
-    if (row) rows.push_back(row);
-  }
+  // One joined read per chunk of hits, in hit order.
+  rows = RelativePageData::SearchResultRows(hits, false, profile->Id);
   return true;
 }
 
+QString ReplaceSurnameEntries(const QString& list, const QString& find, const QString& replace) {
+  const QString wanted = find.trimmed();
+  if (wanted.isEmpty()) return list;
+  // Entries with the separator that ends each ("" for the last).
+  struct Entry {
+    QString text;
+    QString separator;
+  };
+  std::vector<Entry> entries;
+  QString current;
+  for (const QChar c : list) {
+    if (c == QLatin1Char(';') || c == QLatin1Char('|')) {
+      entries.push_back({current, QString(c)});
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  entries.push_back({current, QString()});
+  bool changed = false;
+  std::vector<Entry> kept;
+  for (Entry& e : entries) {
+    const QString name = e.text.trimmed();
+    if (name.compare(wanted, Qt::CaseInsensitive) != 0) {
+      kept.push_back(e);
+      continue;
+    }
+    changed = true;
+    if (replace.isEmpty()) continue;  // the entry goes, with its separator
+    const qsizetype lead = e.text.indexOf(name);
+    e.text = e.text.left(lead) + replace + e.text.mid(lead + name.size());
+    kept.push_back(e);
+  }
+  if (!changed) return list;
+  QString out;
+  for (size_t i = 0; i < kept.size(); ++i) out += kept[i].text + (i + 1 < kept.size() ? kept[i].separator : QString());
+  return out;
+}
+
 ReplaceResult ReplaceAllValues(const std::vector<qint64>& ids, const QString& caption, const QString& find,
-                               const QString& replace) {
+                               const QString& replace, qint64 profileId) {
   ReplaceResult result;
   const ReplaceField* field = nullptr;
   for (const auto& f : kReplace)
@@ -359,25 +371,57 @@ ReplaceResult ReplaceAllValues(const std::vector<qint64>& ids, const QString& ca
   };
   Transaction t(*db);
   if (!t.IsActive()) return failed();
-  Statement read = db->Prepare(QStringLiteral("SELECT Id, %1 FROM %2 WHERE %3 = ? ORDER BY Id")
-                                   .arg(Database::QuoteName(column), Database::QuoteName(table),
-                                        Database::QuoteName(QString::fromLatin1(field->key))));
+  // The rows of one profile only, when the caller limits the change to it.
+  const bool perProfile =
+      profileId >= 0 && (table == QLatin1String("ProfileToRelative") || table == QLatin1String("ProfileToMatches"));
+  const bool surnames = column == QLatin1String("SurnameList");
+  // Only rows that can hold the text are read. LIKE folds ASCII letters
+  // only, so a find text with other letters reads every row.
+  bool ascii = true;
+  for (const QChar c : find) ascii = ascii && c.unicode() < 128;
+  QString pattern = find;
+  pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+      .replace(QLatin1Char('_'), QLatin1String("\\_"))
+      .replace(QLatin1Char('%'), QLatin1String("\\%"));
+  pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
   Statement write = db->Prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Id = ?")
                                     .arg(Database::QuoteName(table), Database::QuoteName(column)));
-  if (!read.IsValid() || !write.IsValid()) return failed();
+  if (!write.IsValid()) return failed();
+  std::vector<qint64> unique = ids;
+  std::sort(unique.begin(), unique.end());
+  unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
   int changed = 0;
-  for (qint64 id : ids) {
-    read.Reset();
-    if (!read.BindAll({id})) return failed();
+  constexpr size_t kChunk = 400;
+  for (size_t from = 0; from < unique.size(); from += kChunk) {
+    const size_t n = std::min(kChunk, unique.size() - from);
+    QString marks;
+    Params params;
+    for (size_t i = 0; i < n; ++i) {
+      marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+      params << unique[from + i];
+    }
+    QString sql = QStringLiteral("SELECT Id, %1 FROM %2 WHERE %3 IN (%4)")
+                      .arg(Database::QuoteName(column), Database::QuoteName(table),
+                           Database::QuoteName(QString::fromLatin1(field->key)), marks);
+    if (perProfile) {
+      sql += QStringLiteral(" AND ProfileId = ?");
+      params << profileId;
+    }
+    if (ascii) {
+      sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(Database::QuoteName(column));
+      params << pattern;
+    }
+    Statement read = db->Prepare(sql + QStringLiteral(" ORDER BY Id"));
+    if (!read.IsValid() || !read.BindAll(params)) return failed();
     std::vector<std::pair<qint64, QString>> updates;
     while (read.Next()) {
       const QString before = read.Text(1);
       QString after = before;
-      after.replace(find, replace, Qt::CaseInsensitive);
+      if (surnames) after = ReplaceSurnameEntries(before, find, replace);
+      else after.replace(find, replace, Qt::CaseInsensitive);
       if (after != before) updates.emplace_back(read.Int(0), after);
     }
     if (read.Failed()) return failed();
-    read.Reset();
     for (const auto& [rowId, value] : updates) {
       write.Reset();
       if (!write.BindAll({value, rowId}) || !write.Execute()) return failed();
@@ -387,6 +431,27 @@ ReplaceResult ReplaceAllValues(const std::vector<qint64>& ids, const QString& ca
   if (!t.Commit()) return failed();
   result.rowsChanged = changed;
   return result;
+}
+
+const QStringList& AdvancedFields() {
+  static const QStringList fields = {
+      QStringLiteral("RelativeName"),       QStringLiteral("ContactEmail"),       QStringLiteral("SurnameList"),
+      QStringLiteral("MatchKey"),           QStringLiteral("ContactName"),        QStringLiteral("MRCANote"),
+      QStringLiteral("RelativeNotes"),      QStringLiteral("FamilyLocations"),    QStringLiteral("GroupName"),
+      QStringLiteral("MaternalHaplogroup"), QStringLiteral("PaternalHaplogroup"), QStringLiteral("Ahnentafel"),
+      QStringLiteral("AhnentafelLocations")};
+  return fields;
+}
+
+std::vector<qint64> AdvancedSearch(const QStringList& texts, bool all, bool segmentData) {
+  std::vector<qint64> ids;
+  const QStringList& fields = AdvancedFields();
+  for (int i = 0; i < fields.size() && i < texts.size(); ++i) {
+    ids = SearchResults(fields[i], texts[i], all, ids, segmentData);
+    // Once a filled criterion has left nobody, no later one may seed again.
+    if (all && !texts[i].isEmpty() && ids.empty()) break;
+  }
+  return ids;
 }
 
 }  // namespace SearchMethods

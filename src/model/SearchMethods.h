@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Database.h"
+#include "model/RelativePageData.h"
 
 namespace SearchMethods {
 
@@ -30,7 +31,7 @@ const QStringList& SearchFields();
 // with its Relatives row, in hit order; hits the profile is not linked to
 // are left out. False (and nothing found) while the application is not
 // loaded, when the page must leave its lists as they are.
-bool SearchSelectionRows(const QString& field, const QString& value, std::vector<RowSetPtr>& rows);
+bool SearchSelectionRows(const QString& field, const QString& value, std::vector<RelativePageData::ResultRow>& rows);
 
 struct ReplaceResult {
   bool ok = true;
@@ -41,9 +42,25 @@ struct ReplaceResult {
 // the column that `caption` names, in every row of the given relatives. One
 // transaction: on a database error nothing is changed, the error is
 // reported and ok is false. An unknown caption or an empty find text
-// changes nothing.
+// changes nothing. "Surname" replaces whole entries of the surname list, as
+// the search finds them. With a profile id, the rows of ProfileToRelative
+// and ProfileToMatches are those of that profile only.
 ReplaceResult ReplaceAllValues(const std::vector<qint64>& ids, const QString& caption, const QString& find,
-                               const QString& replace);
+                               const QString& replace, qint64 profileId = -1);
+// A surname list with every entry equal to `find` (trimmed, letter case
+// ignored) replaced; an empty replacement removes the entry.
+QString ReplaceSurnameEntries(const QString& list, const QString& find, const QString& replace);
+
+// The advanced search: each filled text searches its field, in this order:
+// RelativeName, ContactEmail, SurnameList, MatchKey, ContactName, MRCANote,
+// RelativeNotes, FamilyLocations, GroupName, MaternalHaplogroup,
+// PaternalHaplogroup, Ahnentafel, AhnentafelLocations. The hits accumulate
+// (all: intersection, and the search stops once a filled text has left
+// nobody; any: union). The current-profile limit is the engine's
+// preference. Ascending ids, each once.
+constexpr int AdvancedCriteriaCount = 13;
+const QStringList& AdvancedFields();
+std::vector<qint64> AdvancedSearch(const QStringList& texts, bool all, bool segmentData);
 
 // The captions ReplaceAllValues understands.
 const QStringList& ReplaceCaptions();

@@ -45,7 +45,7 @@ TEST_F(SearchTest, TermsMatchInsideValuesOrAsTheUsersOwnPattern) {
       {"%son", {bob}},                       // anchored at the end
       {"smith, j", {john}},                  // bound as typed, comma and blank included
       {"smith,%", {ann, john}},              // cleaned to smith%
-      {"sm_th", {jane, ann, john, smyth}},   // one character
+      {"sm_th", {}},                         // "_" is a character, not a wildcard
       {"smith; bob", {jane, ann, john, bob}},
       {"smith;bob", {jane, ann, john, bob}},
       {"smith ;bob", {bob}},                 // 'smith ' keeps its blank
@@ -170,11 +170,12 @@ TEST_F(SearchTest, EachFieldReadsItsOwnTable) {
 TEST_F(SearchTest, SelectionRowsAreTheProfilesHitsWithoutQuotes) {
   const qint64 obrien = Person("Mary OBrien");
   Person("Mary OBrien", QString(), 1, false);  // not linked: not listed
-  std::vector<RowSetPtr> rows;
+  std::vector<RelativePageData::ResultRow> rows;
   ASSERT_TRUE(SearchMethods::SearchSelectionRows("RelativeName", "O'Brien", rows));
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0]->Column("RelativeId").IntegerValue(), obrien);
-  EXPECT_EQ(rows[0]->Column("RelativeName").StringValue(), "Mary OBrien");
+  EXPECT_EQ(rows[0].relativeId, obrien);
+  EXPECT_EQ(rows[0].name, "Mary OBrien");
+  EXPECT_EQ(rows[0].profileId, profile);
   app.AppLoaded = false;
   EXPECT_FALSE(SearchMethods::SearchSelectionRows("RelativeName", "Mary", rows));
   EXPECT_TRUE(rows.empty());
@@ -193,7 +194,7 @@ TEST_F(SearchTest, ReplaceAllChangesEveryOccurrenceInOneTransaction) {
   auto r = SearchMethods::ReplaceAllValues({a, b}, "surname", "smith", "Smyth");
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.rowsChanged, 2);
-  EXPECT_EQ(surnames(a), "Smyth;Smythson");
+  EXPECT_EQ(surnames(a), "Smyth;Smithson");  // whole entries only
   EXPECT_EQ(surnames(b), "Smyth");
 
   r = SearchMethods::ReplaceAllValues({a}, "Family Group", "SMITH", "Jones");
@@ -210,10 +211,77 @@ TEST_F(SearchTest, ReplaceAllChangesEveryOccurrenceInOneTransaction) {
   r = SearchMethods::ReplaceAllValues({a, b}, "Surname", "smyth", "Smith");
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.rowsChanged, 0);
-  EXPECT_EQ(surnames(a), "Smyth;Smythson");
+  EXPECT_EQ(surnames(a), "Smyth;Smithson");  // whole entries only
   ASSERT_FALSE(messages->Texts().isEmpty());
   EXPECT_TRUE(messages->Texts().last().startsWith("ReplaceAllValues Database Error: "));
   EXPECT_TRUE(messages->Texts().last().contains("row refused"));
+}
+
+TEST_F(SearchTest, UnderscoreAndBackslashInATermAreMatchedAsTyped) {
+  const qint64 underscore = Person("a_b");
+  const qint64 axb = Person("axb");
+  const qint64 slash = Person("c\\d");
+  Person("cd");
+  EXPECT_EQ(Find("RelativeName", "a_b"), Ids{underscore});
+  EXPECT_EQ(Find("RelativeName", "c\\d"), Ids{slash});
+  // A pattern of the user's own keeps "%" as its wildcard.
+  EXPECT_EQ(Find("RelativeName", "a%b"), (Ids{underscore, axb}));
+}
+
+TEST_F(SearchTest, SurnameReplaceChangesWholeEntriesOnly) {
+  const qint64 a = Person("A", "Hill;Churchill");
+  const qint64 b = Person("B", "hill | Hillman|HILL");
+  auto surnames = [&](qint64 id) {
+    return app.db->Select("SELECT SurnameList FROM Relatives WHERE Id = ?", {id})->ColumnAt(0).StringValue();
+  };
+  const Ids found = Find("SurnameList", "Hill", true);
+  EXPECT_EQ(found, (Ids{a, b}));
+  EXPECT_TRUE(SearchMethods::ReplaceAllValues(found, "Surname", "Hill", "Hall").ok);
+  EXPECT_EQ(surnames(a), "Hall;Churchill");
+  EXPECT_EQ(surnames(b), "Hall | Hillman|Hall");
+  // An empty replacement removes the entry with its separator.
+  EXPECT_EQ(SearchMethods::ReplaceSurnameEntries("Hall;Churchill;Hall", "hall", ""), "Churchill");
+}
+
+TEST_F(SearchTest, ProfileLimitedReplaceChangesOnlyThatProfilesRows) {
+  qint64 own2 = 0;
+  const qint64 other = MakeProfile("CD", &own2);
+  const qint64 r = Person("Plain");
+  Link(other, r);
+  app.db->Execute("UPDATE ProfileToRelative SET MRCANote = 'via Ross line' WHERE RelativeId = ?", {r});
+  auto notes = [&] {
+    QStringList out;
+    RowSetPtr rs = app.db->Select("SELECT MRCANote FROM ProfileToRelative WHERE RelativeId = ? ORDER BY ProfileId",
+                                  {r});
+    for (int i = 0; i < rs->RowCount(); ++i) out << rs->At(i, 0).StringValue();
+    return out;
+  };
+  EXPECT_TRUE(SearchMethods::ReplaceAllValues({r}, "MRCA Note", "ross", "Rose", profile).ok);
+  EXPECT_EQ(notes(), (QStringList{"via Rose line", "via Ross line"}));
+  EXPECT_TRUE(SearchMethods::ReplaceAllValues({r}, "MRCA Note", "ross", "Rose").ok);
+  EXPECT_EQ(notes(), (QStringList{"via Rose line", "via Rose line"}));
+}
+
+TEST_F(SearchTest, AdvancedSearchCombinesCriteriaInOrder) {
+  const qint64 smithOnly = Person("John Smith", "Brown");
+  const qint64 jonesOnly = Person("Ann Lee", "Jones");
+  const qint64 both = Person("Mary Smith", "Jones;Brown");
+  Person("Bob Other", "White");
+  auto texts = [](std::initializer_list<std::pair<int, QString>> filled) {
+    QStringList t;
+    for (int i = 0; i < SearchMethods::AdvancedCriteriaCount; ++i) t << QString();
+    for (const auto& [index, text] : filled) t[index] = text;
+    return t;
+  };
+  const QStringList namesAndSurnames = texts({{0, "smith"}, {2, "Jones"}});
+  EXPECT_EQ(SearchMethods::AdvancedSearch(namesAndSurnames, false, false), (Ids{smithOnly, jonesOnly, both}));
+  EXPECT_EQ(SearchMethods::AdvancedSearch(namesAndSurnames, true, false), Ids{both});
+  // All: a first criterion finding nobody leaves nobody, whatever follows.
+  EXPECT_EQ(SearchMethods::AdvancedSearch(texts({{0, "zzz"}, {2, "Jones"}}), true, false), Ids{});
+  // A field's own values follow the same choice.
+  EXPECT_EQ(SearchMethods::AdvancedSearch(texts({{2, "Jones;Brown"}}), true, false), Ids{both});
+  EXPECT_EQ(SearchMethods::AdvancedSearch(texts({{2, "Jones;Brown"}}), false, false), (Ids{smithOnly, jonesOnly, both}));
+  EXPECT_EQ(SearchMethods::AdvancedSearch(texts({}), true, false), Ids{});
 }
 
 }  // namespace

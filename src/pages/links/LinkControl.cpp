@@ -1,46 +1,461 @@
 #include "pages/links/LinkControl.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 
+#include "common/StringFunctions.h"
+#include "core/App.h"
+#include "core/UserOptions.h"
+#include "model/LinkMethods.h"
+#include "model/Profile.h"
 #include "model/RelativeMethods.h"
+#include "model/RelativePageData.h"
 #include "model/SearchMethods.h"
-#include "pages/merge/MergeContainer.h"
+#include "model/SourceMethods.h"
+#include "model/Sources.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
-#include "ui/ListBox.h"
+#include "ui/Form.h"
+#include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
+#include "ui/Navigation.h"
+#include "ui/ResizeMyControls.h"
+#include "ui/SourcePopups.h"
+
+namespace {
+
+std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
+
+const ui::TextLook kHeading{.bold = true, .align = Qt::AlignCenter};
+
+// The relative page that holds the panel.
+RelativeContainer* Host(const QObject* panel) {
+  for (QObject* p = panel ? panel->parent() : nullptr; p; p = p->parent())
+    if (auto* page = qobject_cast<RelativeContainer*>(p)) return page;
+  return nullptr;
+}
+
+std::optional<qint64> SelectedTag(const QComboBox* popup) {
+  const int index = popup->currentIndex();
+  if (index < 0 || index >= popup->count()) return std::nullopt;
+  const QVariant tag = popup->itemData(index);
+  if (!tag.isValid()) return std::nullopt;  // the design row
+  return tag.toLongLong();
+}
+
+QLineEdit* AddLinkField(QWidget* panel, const QString& name, const QRect& rect, const QString& hint) {
+  auto* field = ui::Add<QLineEdit>(panel, panel, name, rect);
+  field->setFont(ui::SystemFont());
+  field->setPlaceholderText(hint);
+  return field;
+}
+
+QComboBox* AddSourcePopup(QWidget* panel, const QString& name, const QRect& rect, const QString& tip) {
+  auto* popup = ui::Add<QComboBox>(panel, panel, name, rect);
+  popup->setFont(ui::SystemFont());
+  popup->setToolTip(tip);
+  ui::RegisterSourcePopup(popup);
+  return popup;
+}
+
+}  // namespace
 
 LinkControl::LinkControl(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("LinkControl"));
-  auto* caption = new QLabel(QStringLiteral("Contact Email"), this);
-  caption->setObjectName(QStringLiteral("EmailLabel"));
-  caption->setFont(ui::SystemFont(true));
-  caption->setGeometry(15, 8, 215, 22);
-  Email = new ui::CustomTextField(this);
-  Email->setObjectName(QStringLiteral("Email"));
+  resize(500, 155);
+  setFont(ui::SystemFont());
+  RelativeName7 = ui::AddLabel(this, this, QStringLiteral("RelativeName7"), {10, 9, 350, 20},
+                               QStringLiteral("Associated Email Addresses"), kHeading);
+  Email = ui::AddTextField(this, this, QStringLiteral("Email"), {9, 30, 351, 22}, QStringLiteral("Contact's Email Addresses"),
+                           QStringLiteral("Enter email addresses separated by a semicolon"));
   Email->setFont(ui::SystemFont());
-  Email->setGeometry(15, 30, 470, 22);
-  Email->SetHint(QStringLiteral("Contact's Email"));
-  Email->Help = QStringLiteral("Contact person's email address");
+  btnEmail = ui::AddButton(this, this, QStringLiteral("btnEmail"), {372, 30, 120, 22}, QStringLiteral("Send Email"),
+                           QStringLiteral("Copy form letter to clipboard and send if email addresses present."));
+
+  RelativeName6 = ui::AddLabel(this, this, QStringLiteral("RelativeName6"), {9, 56, 351, 20},
+                               QStringLiteral("Links Available to All Profiles"), kHeading);
+  RelativeName8 =
+      ui::AddLabel(this, this, QStringLiteral("RelativeName8"), {364, 56, 83, 20}, QStringLiteral("Source"), kHeading);
+  FamilyTree = AddLinkField(this, QStringLiteral("FamilyTree"), {9, 77, 350, 22},
+                            QStringLiteral("Link to non-profile specific data like Relative's Family Tree"));
+  FTSourceList = AddSourcePopup(this, QStringLiteral("FTSourceList"), {372, 77, 83, 22},
+                                QStringLiteral("Select the source of the family tree"));
+  btnFamilyTree = ui::AddButton(this, this, QStringLiteral("btnFamilyTree"), {459, 77, 33, 22}, QStringLiteral("Go"),
+                                QStringLiteral("Open family tree in browser"));
+
+  RelativeName5 = ui::AddLabel(this, this, QStringLiteral("RelativeName5"), {9, 103, 350, 20},
+                               QStringLiteral("Links Specific to the Current Profile"), kHeading);
+  RelativeName9 =
+      ui::AddLabel(this, this, QStringLiteral("RelativeName9"), {364, 103, 83, 20}, QStringLiteral("Source"), kHeading);
+  TestingProfile = AddLinkField(this, QStringLiteral("TestingProfile"), {10, 124, 350, 22},
+                                QStringLiteral("Link to Profile Specific data like Relative's DNA Profile Page"));
+  ProfileSourceList = AddSourcePopup(this, QStringLiteral("ProfileSourceList"), {372, 124, 83, 22},
+                                     QStringLiteral("Select the source of the DNA Profile page"));
+  ProfileSourceList->addItem(QStringLiteral("Profile"));  // the design row, no source
+  btnProfile = ui::AddButton(this, this, QStringLiteral("btnProfile"), {459, 124, 33, 22}, QStringLiteral("Go"),
+                             QStringLiteral("Open Source Profile Page"));
+  ResizeMyControls1 = new ui::ResizeMyControls(this);
+
   connect(Email, &QLineEdit::textChanged, this, [this] {
     if (Email_TextChange) Email_TextChange();
   });
+  connect(FamilyTree, &QLineEdit::textChanged, this, [this] { FTChanged = true; });
+  connect(TestingProfile, &QLineEdit::textChanged, this, [this] { ProfileLinkChanged = true; });
+  connect(FTSourceList, &QComboBox::currentIndexChanged, this, [this] { FTSourceList_Change(); });
+  connect(ProfileSourceList, &QComboBox::currentIndexChanged, this, [this] { ProfileSourceList_Change(); });
+  btnEmail->MouseUp = [this](ui::CustomButton*, int, int) { btnEmail_MouseUp(); };
+  btnFamilyTree->MouseUp = [this](ui::CustomButton*, int, int) { btnFamilyTree_MouseUp(); };
+  btnProfile->MouseUp = [this](ui::CustomButton*, int, int) { btnProfile_MouseUp(); };
+  for (QLineEdit* field : {static_cast<QLineEdit*>(Email), FamilyTree, TestingProfile}) {
+    field->installEventFilter(this);
+    field->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(field, &QWidget::customContextMenuRequested, this,
+            [this, field](const QPoint& at) { PopupMenu(field, field->mapToGlobal(at)); });
+  }
+}
+
+void LinkControl::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    opened_ = true;
+    Event_Open();
+  }
+  PageContainer::showEvent(e);
+}
+
+void LinkControl::resizeEvent(QResizeEvent* e) {
+  PageContainer::resizeEvent(e);
+  if (opened_) Event_Resized();
+}
+
+void LinkControl::Event_Open() { ResizeMyControls1->Init(this, 500, 155); }
+void LinkControl::Event_Resized() { ResizeMyControls1->SizAll(this); }
+
+bool LinkControl::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == Email) Email_KeyUp(key->text());
+    else if (watched == FamilyTree) FamilyTree_KeyUp(key->text(), isReturn);
+    else if (watched == TestingProfile) TestingProfile_KeyUp(key->text(), isReturn);
+  }
+  return PageContainer::eventFilter(watched, e);
+}
+
+// ================================================================ Loading
+
+void LinkControl::LoadSources() {
+  if (!App().isConnected) return;
+  if (FTSourceList->count() > 0) return;
+  const auto sources = SourceMethods::GetSources();
+  {
+    const QSignalBlocker quietTree(FTSourceList);
+    const QSignalBlocker quietProfile(ProfileSourceList);
+    FTSourceList->clear();
+    ProfileSourceList->clear();
+    if (!sources) return;
+    for (const auto& s : *sources) {
+      if (s->SourceCode == 4) continue;
+      const QString name = s->SourceCode == 0 ? QStringLiteral("Other") : s->Name;
+      FTSourceList->addItem(name, qint64(s->SourceCode));
+      ProfileSourceList->addItem(name, qint64(s->SourceCode));
+    }
+    FTSourceList->setCurrentIndex(-1);
+    ProfileSourceList->setCurrentIndex(-1);
+  }
+  // An ordinary selection: the change handlers take the first source over.
+  if (FTSourceList->count() > 0) FTSourceList->setCurrentIndex(0);
+  if (ProfileSourceList->count() > 0) ProfileSourceList->setCurrentIndex(0);
+}
+
+void LinkControl::LoadRelativeLinks(qint64 relativeId) {
+  RelativeId = relativeId;
+  // The field shows a substitute in privacy mode; an edit could not be stored.
+  Email->setReadOnly(App().Privatize);
+  FamilyTree->clear();
+  TestingProfile->clear();
+  if (RowSetPtr tree = RelativeMethods::ToRelativeLinks(relativeId, -1, -1); tree && !tree->IsEmpty()) {
+    qint64 chosen = tree->At(0, QStringLiteral("DataSource")).IntegerValue();
+    for (int r = 0; r < tree->RowCount(); ++r) {
+      if (tree->At(r, QStringLiteral("TheURL")).StringValue().toLower().startsWith(QLatin1String("http"))) {
+        chosen = tree->At(r, QStringLiteral("DataSource")).IntegerValue();
+        break;
+      }
+    }
+    SetFTLink(chosen, RelativeId);
+  }
+  FTChanged = false;
+  if (const auto profile = Current()) {
+    RowSetPtr links = RelativeMethods::ToRelativeLinks(relativeId, profile->Id, -1);
+    if (links && !links->IsEmpty())
+      SetProfileLink(links->At(0, QStringLiteral("DataSource")).IntegerValue(), RelativeId, profile->Id);
+  }
+  ProfileLinkChanged = false;
 }
 
 void LinkControl::ClearLinkControl() {
+  RelativeId = -1;
   Email->clear();
+  FamilyTree->clear();
+  TestingProfile->clear();
+  Email->setReadOnly(App().Privatize);
   FTChanged = false;
   ProfileLinkChanged = false;
 }
 
-void LinkControl::SearchEmail(const QString& email) {
-  MainFrame* frame = MainFrame::Instance();
-  if (!frame) return;
-  RelativeContainer* page = frame->RelativePage();
+namespace {
+// Shows the stored link and selects its source's row; the pop-up's change
+// event runs with ignore set.
+void ShowLink(QLineEdit* field, QComboBox* popup, bool& ignore, qint64 source, const std::optional<QString>& stored) {
+  if (!stored) return;
+  for (int row = 0; row < popup->count(); ++row) {
+    const QVariant tag = popup->itemData(row);
+    if (!tag.isValid() || tag.toLongLong() != source) continue;
+    ignore = true;
+    popup->setCurrentIndex(row);
+    ignore = false;
+    field->setEnabled(true);
+    field->setText(*stored);
+  }
+}
+}  // namespace
+
+void LinkControl::SetFTLink(qint64 source, qint64 relativeId) {
+  if (IgnoreSelection) return;
+  FamilyTree->clear();
+  ShowLink(FamilyTree, FTSourceList, IgnoreSelection, source, LinkMethods::StoredLink(relativeId, -1, source));
+}
+
+void LinkControl::SetProfileLink(qint64 source, qint64 relativeId, qint64 profileId) {
+  if (IgnoreSelection) return;
+  TestingProfile->clear();
+  ShowLink(TestingProfile, ProfileSourceList, IgnoreSelection, source,
+           LinkMethods::StoredLink(relativeId, profileId, source));
+}
+
+// ============================================================ Tree link
+
+void LinkControl::FTSourceList_Change() {
+  const std::optional<qint64> tag = SelectedTag(FTSourceList);
+  if (!tag) return;
+  // A selection made by code, or while no relative is shown, is only taken
+  // over: a later edit is then stored under the source the field shows.
+  if (IgnoreSelection || RelativeId == -1) {
+    LastFTCode = *tag;
+    return;
+  }
+  if (FTChanged && LastFTCode >= 0) LinkMethods::StoreTreeLink(RelativeId, LastFTCode, FamilyTree->text());
+  SetFTLink(*tag, RelativeId);
+  FTChanged = false;
+  LastFTCode = *tag;
+}
+
+bool LinkControl::SaveTreeLink(bool report) {
+  const std::optional<qint64> tag = SelectedTag(FTSourceList);
+  if (!tag) return true;
+  bool stored = false;
+  if (!FamilyTree->text().trimmed().isEmpty()) {
+    stored = LinkMethods::StoreTreeLink(RelativeId, *tag, FamilyTree->text());
+    if (!stored) return false;  // reported; the edit stays pending
+  }
+  FTChanged = false;
+  if (report && stored)
+    App().Main().SetStatus(QStringLiteral("FamilyTree for ") + FTSourceList->currentText() + QStringLiteral(" saved"));
+  return true;
+}
+
+void LinkControl::btnFamilyTree_MouseUp() {
+  const QString text = FamilyTree->text();
+  // A 23andMe key opens that relative's profile page; anything else opens
+  // only when it is a web address.
+  if (FTSourceList->currentText().compare(QLatin1String("23andMe"), Qt::CaseInsensitive) == 0 &&
+      !text.contains(QLatin1String("http"), Qt::CaseInsensitive))
+    ui::OpenURL(RelativeMethods::GetURL(QStringLiteral("23"), text));
+  else
+    ui::OpenURL(text);
+}
+
+void LinkControl::FamilyTree_KeyUp(const QString& key, bool isReturn) {
+  FTChanged = true;
+  if (key.startsWith(QLatin1Char('"'))) FamilyTree->setText(StringFunctions::NoDoubleQuote(FamilyTree->text()));
+  if (isReturn) SaveTreeLink(true);
+}
+
+bool LinkControl::FamilyTree_ConstructContextualMenu(QMenu& base) {
+  for (const char* item : {"Save Family Tree Link", "Delete Family Tree Link", "-", "Copy", "Paste"})
+    ui::ListBox::AddMenuItem(base, QString::fromLatin1(item));
+  return true;
+}
+
+bool LinkControl::FamilyTree_ContextualMenuAction(const QString& item) {
+  if (item == QLatin1String("Save Family Tree Link")) {
+    SaveTreeLink(true);
+  } else if (item == QLatin1String("Delete Family Tree Link")) {
+    const std::optional<qint64> tag = SelectedTag(FTSourceList);
+    if (!tag || LinkMethods::DeleteTreeLink(RelativeId, *tag) != LinkMethods::DeleteResult::Deleted) return false;
+    FamilyTree->clear();
+    FTChanged = false;
+  } else if (item == QLatin1String("Copy")) {
+    Utilities::ToClipboard(FamilyTree->text());
+  } else if (item == QLatin1String("Paste")) {
+    PasteInto(FamilyTree);
+  }
+  return true;
+}
+
+// ========================================================= Profile link
+
+void LinkControl::ProfileSourceList_Change() {
+  const std::optional<qint64> tag = SelectedTag(ProfileSourceList);
+  if (!tag) return;
+  const auto profile = Current();
+  if (IgnoreSelection || RelativeId == -1 || !profile) {
+    LastProfileCode = *tag;
+    return;
+  }
+  if (ProfileLinkChanged && LastProfileCode >= 0) {
+    const QString text = TestingProfile->text();
+    RelativeMethods::UpdateProfileLink(RelativeId, profile->Id, LastProfileCode, text, text.isEmpty());
+  }
+  SetProfileLink(*tag, RelativeId, profile->Id);
+  ProfileLinkChanged = false;
+  LastProfileCode = *tag;
+}
+
+bool LinkControl::SaveProfileLink(bool report) {
+  const std::optional<qint64> tag = SelectedTag(ProfileSourceList);
+  const auto profile = Current();
+  if (!tag || !profile) return true;
+  const QString text = TestingProfile->text();
+  if (!RelativeMethods::UpdateProfileLink(RelativeId, profile->Id, *tag, text, text.isEmpty())) return false;
+  ProfileLinkChanged = false;
+  if (report)
+    App().Main().SetStatus(QStringLiteral("DNA Profile link for ") + ProfileSourceList->currentText() +
+                           QStringLiteral(" saved"));
+  return true;
+}
+
+void LinkControl::btnProfile_MouseUp() {
+  const std::optional<qint64> tag = SelectedTag(ProfileSourceList);
+  if (!tag) return;
+  ui::OpenURL(RelativeMethods::GetURL(SourceMethods::ToSourceShortName(static_cast<int>(*tag)), TestingProfile->text()));
+}
+
+void LinkControl::TestingProfile_KeyUp(const QString& key, bool isReturn) {
+  ProfileLinkChanged = true;
+  if (key.startsWith(QLatin1Char('"'))) TestingProfile->setText(StringFunctions::NoDoubleQuote(TestingProfile->text()));
+  if (isReturn) SaveProfileLink(true);
+}
+
+bool LinkControl::TestingProfile_ConstructContextualMenu(QMenu& base) {
+  for (const char* item : {"Save DNA Profile Link", "Delete DNA Profile Link", "-", "Copy", "Paste"})
+    ui::ListBox::AddMenuItem(base, QString::fromLatin1(item));
+  return true;
+}
+
+bool LinkControl::TestingProfile_ContextualMenuAction(const QString& item) {
+  if (item == QLatin1String("Save DNA Profile Link")) {
+    SaveProfileLink(true);
+  } else if (item == QLatin1String("Delete DNA Profile Link")) {
+    const std::optional<qint64> tag = SelectedTag(ProfileSourceList);
+    const auto profile = Current();
+    if (tag && profile &&
+        LinkMethods::DeleteProfileLink(RelativeId, profile->Id, *tag) == LinkMethods::DeleteResult::Deleted) {
+      TestingProfile->clear();
+      ProfileLinkChanged = false;
+    }
+  } else if (item == QLatin1String("Copy")) {
+    Utilities::ToClipboard(TestingProfile->text());
+  } else if (item == QLatin1String("Paste")) {
+    PasteInto(TestingProfile);
+  }
+  return true;
+}
+
+// ============================================================== E-mail
+
+QString LinkControl::ContactEmail() const {
+  if (App().Privatize && RelativeId >= 0) return RelativeMethods::ToRelativeField(RelativeId, QStringLiteral("ContactEmail"));
+  return Email->text();
+}
+
+QString LinkControl::CreateFormLetter() const {
+  const RelativeContainer* page = Host(this);
+  const UserOptions* o = App().Options.get();
+  if (!o) return QString();
+  return LinkMethods::CreateFormLetter(page ? page->Contact->text() : QString(),
+                                       page ? page->RelativeName->text() : QString(), o->myFormLetter, o->myName,
+                                       o->myEmail);
+}
+
+void LinkControl::btnEmail_MouseUp() {
+  const QString letter = LinkMethods::LetterLines(CreateFormLetter());
+  Utilities::ToClipboard(letter);
+  RelativeContainer* page = Host(this);
+  const QString addresses = ContactEmail();
+  // An empty field, or one with an address that is refused, opens no mail.
+  if (!addresses.isEmpty())
+    ui::OpenMail(addresses, QStringLiteral("DNA Match with ") + (page ? page->RelativeName->text() : QString()), letter);
+  if (!page) return;
+  page->SetStatus(1);
+  page->StatusDate->setText(RelativePageData::TodaySql());
+  page->didDataChange = true;
+}
+
+void LinkControl::SearchEmail(const QString& text) {
+  RelativeContainer* page = Host(this);
+  if (!page) return;
   page->RelativeList->DeleteAllRows();
   page->MergeRelatives->ResetMergeForm();
-  std::vector<qint64> ids;
-  for (qint64 id : SearchMethods::SearchResults(QStringLiteral("ContactEmail"), email, false, ids, false)) {
-    if (RowSetPtr rs = RelativeMethods::ToP2Relative(id)) page->AddRelativeListRow(rs, false);
-  }
+  page->MergeRelatives->MergeFromList->DeleteAllRows();
+  std::vector<qint64> none;
+  const std::vector<qint64> ids = SearchMethods::SearchResults(QStringLiteral("ContactEmail"), text, false, none, false);
+  const auto profile = Current();
+  if (!profile || ids.empty()) return;
+  for (const RelativePageData::ResultRow& r : RelativePageData::SearchResultRows(ids, false, profile->Id))
+    page->AddRelativeListRow(r, false);
+  page->RelativeList->SetColumnSortDirection(0, Qt::AscendingOrder);
+  page->RelativeList->SetSortedColumn(0);
+  page->RelativeList->Sort();
+}
+
+void LinkControl::Email_KeyUp(const QString& key) {
+  if (key.startsWith(QLatin1Char('"'))) Email->setText(StringFunctions::NoDoubleQuote(Email->text()));
+}
+
+bool LinkControl::Email_ConstructContextualMenu(QMenu& base) {
+  for (const char* item : {"Search", "-", "Copy", "Paste"}) ui::ListBox::AddMenuItem(base, QString::fromLatin1(item));
+  return true;
+}
+
+bool LinkControl::Email_ContextualMenuAction(const QString& item) {
+  if (item == QLatin1String("Search")) SearchEmail(ContactEmail());
+  else if (item == QLatin1String("Copy")) Utilities::ToClipboard(Email->text());
+  else if (item == QLatin1String("Paste") && !Email->isReadOnly()) PasteInto(Email);
+  return true;
+}
+
+// ================================================================ Menus
+
+bool LinkControl::PasteInto(QLineEdit* field) {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  if (!data || !data->hasText()) return false;
+  field->setText(data->text());
+  return true;
+}
+
+void LinkControl::PopupMenu(QWidget* field, const QPoint& global) {
+  QMenu menu;
+  bool shown = false;
+  if (field == Email) shown = Email_ConstructContextualMenu(menu);
+  else if (field == FamilyTree) shown = FamilyTree_ConstructContextualMenu(menu);
+  else if (field == TestingProfile) shown = TestingProfile_ConstructContextualMenu(menu);
+  if (!shown) return;
+  QAction* chosen = menu.exec(global);
+  if (!chosen) return;
+  const QString item = chosen->text();
+  if (field == Email) Email_ContextualMenuAction(item);
+  else if (field == FamilyTree) FamilyTree_ContextualMenuAction(item);
+  else if (field == TestingProfile) TestingProfile_ContextualMenuAction(item);
 }

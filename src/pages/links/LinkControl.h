@@ -1,12 +1,21 @@
 #pragma once
-// The relative's web links and contact e-mail, below the MRCA note on the
-// relative page. The e-mail field is built here; the tree and profile links
-// come with their own subsystem.
+// The relative's links panel on the relative page: the contact's e-mail
+// addresses with the form letter, the family-tree link per source (shared
+// by all profiles) and the DNA-profile link per source of the current
+// profile, each opened in the browser.
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <functional>
 
 #include "pages/PageContainer.h"
 #include "ui/CustomControls.h"
+
+class QMenu;
+namespace ui {
+class ResizeMyControls;
+}
 
 class LinkControl : public PageContainer {
   Q_OBJECT
@@ -17,18 +26,42 @@ class LinkControl : public PageContainer {
   // Every edit of the e-mail field tells the host page.
   std::function<void()> Email_TextChange;
 
+  // ---- Loading
+  void LoadSources();
+  void LoadRelativeLinks(qint64 relativeId);
   void ClearLinkControl();
-  // Lists on the relative page every relative, of any profile, whose
-  // contact e-mail holds the text, as far as the current profile is linked
-  // to it, after emptying the result list and the merge panel.
-  void SearchEmail(const QString& email);
-  // Scaffolding: the source pop-ups and links come with the links panel.
-  virtual void LoadSources() {}
-  virtual void LoadRelativeLinks(qint64 relativeId) { RelativeId = relativeId; }
-  // True when stored (or nothing was selected to store).
-  virtual bool SaveTreeLink(bool report) { Q_UNUSED(report); FTChanged = false; return true; }
-  virtual bool SaveProfileLink(bool report) { Q_UNUSED(report); ProfileLinkChanged = false; return true; }
+  void SetFTLink(qint64 source, qint64 relativeId);
+  void SetProfileLink(qint64 source, qint64 relativeId, qint64 profileId);
 
+  // ---- Saving: false when a database error kept a link from being stored
+  // (reported); the change mark then stays set.
+  bool SaveTreeLink(bool report);
+  bool SaveProfileLink(bool report);
+
+  // ---- Handlers
+  void FTSourceList_Change();
+  void ProfileSourceList_Change();
+  void btnFamilyTree_MouseUp();
+  void btnProfile_MouseUp();
+  void btnEmail_MouseUp();
+  void FamilyTree_KeyUp(const QString& key, bool isReturn);
+  void TestingProfile_KeyUp(const QString& key, bool isReturn);
+  void Email_KeyUp(const QString& key);
+  bool FamilyTree_ConstructContextualMenu(QMenu& base);
+  bool FamilyTree_ContextualMenuAction(const QString& item);
+  bool TestingProfile_ConstructContextualMenu(QMenu& base);
+  bool TestingProfile_ContextualMenuAction(const QString& item);
+  bool Email_ConstructContextualMenu(QMenu& base);
+  bool Email_ContextualMenuAction(const QString& item);
+
+  // ---- The e-mail and the letter
+  QString CreateFormLetter() const;
+  void SearchEmail(const QString& text);
+
+  void Event_Open();
+  void Event_Resized();
+
+  // ---- State
   bool FTChanged = false;
   bool IgnoreSelection = false;
   qint64 LastFTCode = -1;
@@ -36,5 +69,32 @@ class LinkControl : public PageContainer {
   bool ProfileLinkChanged = false;
   qint64 RelativeId = -1;
 
+  // ---- Controls
+  QLabel* RelativeName7 = nullptr;
   ui::CustomTextField* Email = nullptr;
+  ui::CustomButton* btnEmail = nullptr;
+  QLabel* RelativeName6 = nullptr;
+  QLabel* RelativeName8 = nullptr;
+  QLineEdit* FamilyTree = nullptr;
+  QComboBox* FTSourceList = nullptr;
+  ui::CustomButton* btnFamilyTree = nullptr;
+  QLabel* RelativeName5 = nullptr;
+  QLabel* RelativeName9 = nullptr;
+  QLineEdit* TestingProfile = nullptr;
+  QComboBox* ProfileSourceList = nullptr;
+  ui::CustomButton* btnProfile = nullptr;
+  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  // The contact e-mail the mail and the search use: the stored one in
+  // privacy mode, where the field shows a substitute.
+  QString ContactEmail() const;
+  void PopupMenu(QWidget* field, const QPoint& global);
+  static bool PasteInto(QLineEdit* field);
+  bool opened_ = false;
 };

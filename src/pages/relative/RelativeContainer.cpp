@@ -1109,13 +1109,13 @@ void RelativeContainer::UpdateRelativeList() {
 }
 
 void RelativeContainer::SearchSelection(const QString& field, const QString& text) {
-  std::vector<RowSetPtr> rows;
+  std::vector<Data::ResultRow> rows;
   if (!SearchMethods::SearchSelectionRows(field, text, rows)) return;
   const ListWork work;
   RelativeList->DeleteAllRows();
   MergeRelatives->ResetMergeForm();
   MergeRelatives->MergeFromList->DeleteAllRows();
-  for (const RowSetPtr& r : rows) AddRelativeListRow(r, false);
+  for (const Data::ResultRow& r : rows) AddRelativeListRow(r, false);
   RelativeList->SetColumnSortDirection(0, Qt::AscendingOrder);
   RelativeList->SetSortedColumn(0);
   RelativeList->Sort();

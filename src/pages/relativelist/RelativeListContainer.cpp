@@ -376,12 +376,21 @@ void RelativeListContainer::LoadSearchResults() {
   PrepareRows();
   if (btnDupNames_->isChecked()) PrepareNames();
   int count = 0;
-  for (qint64 id : frame->SearchIds) {
-    for (const LinkRow& link : RelativeListData::LoadLinks(id, frame->AllProfiles ? -1 : profile)) {
-      AddRelativeListRow(link, true);
+  // The rows go into the list in one insertion.
+  const std::vector<LinkRow> links = RelativeListData::LoadLinksFor(frame->SearchIds, frame->AllProfiles ? -1 : profile);
+  std::vector<ui::ListBox::NewRow> rows;
+  rows.reserve(links.size());
+  if (app.Main().CurrentProfile) {
+    for (const LinkRow& link : links) {
+      ui::ListBox::NewRow row;
+      row.cells = BuildRowCells(link, lookups_, now_);
+      row.tag = QString::number(link.RelativeId);
+      storedNames_.insert(link.RelativeId, link.RelativeName);
+      rows.push_back(std::move(row));
       YieldNow(++count);
     }
   }
+  list_->AppendRows(std::move(rows));
   list_->Sort();
   app.Main().SetWaitCursor(false);
 }

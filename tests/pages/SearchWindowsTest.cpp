@@ -1,0 +1,199 @@
+// The search, replace and advanced search windows, opened by their keys
+// and menu items in the real main window.
+
+#include <QTest>
+#include <QTimer>
+
+#include "LinksPanelTest.h"
+#include "pages/relativelist/RelativeListContainer.h"
+#include "pages/search/AdvanceSearch.h"
+#include "pages/search/ReplaceAllFound.h"
+#include "pages/search/SearchRelatives.h"
+#include "pages/search/SearchWindows.h"
+
+namespace {
+
+using Ids = std::vector<qint64>;
+
+class SearchWindowsTest : public RelativeShellTest {
+ protected:
+  void SetUp() override {
+    RelativeShellTest::SetUp();
+    RegisterSearchWindows();
+    window->show();
+    window->activateWindow();
+    QTest::qWaitForWindowActive(window.get());
+  }
+  // Presses the keys in the main window; act sees the window that opens.
+  template <class Window>
+  void WithWindow(const std::function<void()>& open, const std::function<void(Window*)>& act) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* w = qobject_cast<Window*>(QApplication::activeModalWidget());
+      if (!w || seen) return;
+      seen = true;
+      poll.stop();
+      act(w);
+      if (w->isVisible()) w->reject();
+    });
+    poll.start();
+    open();
+    poll.stop();
+    ++opened_;
+    EXPECT_TRUE(seen);
+  }
+  // The first opening of a test presses the key in the main window. The
+  // main window hides while a window is open and its activation comes back
+  // late offscreen, so later openings trigger the menu item that carries
+  // the same key.
+  void Key(Qt::Key key) {
+    const QString name = key == Qt::Key_F ? QStringLiteral("EditSearch") : QStringLiteral("EditReplaceAll");
+    auto* item = window->findChild<QAction*>(name);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->shortcut(), QKeySequence(key | Qt::ControlModifier));
+    if (opened_ == 0) QTest::keyClick(window.get(), key, Qt::ControlModifier);
+    else item->trigger();
+  }
+  int opened_ = 0;  // windows shown in this test
+  std::vector<qint64> Listed() {
+    std::vector<qint64> ids;
+    ui::ListBox* list = frame->DetailedList()->RelativeListBox();
+    for (int r = 0; r < list->RowCount(); ++r) ids.push_back(list->RowTag(r).toLongLong());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+};
+
+TEST_F(SearchWindowsTest, CtrlFSearchesOnlyWithTextAndListsTheHitsOnPage7) {
+  const qint64 john = Linked("John Smith");
+  const qint64 mary = Linked("Mary Smithers");
+  Linked("Bob Jones");
+  frame->SelectPage(7);
+  frame->SearchIds = {42};
+  App().Options->SegmentOnlySearch = true;
+  WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); }, [&](SearchRelatives* w) {
+    EXPECT_EQ(w->windowTitle(), "Search Relatives");
+    EXPECT_EQ(w->size(), QSize(365, 175));
+    EXPECT_EQ(w->btnSearchType->count(), 17);
+    EXPECT_TRUE(w->CurrentProfile->isChecked());
+    // Empty text: nothing searched, the window stays.
+    w->btnSearch->MouseUp(w->btnSearch, 0, 0);
+    w->btnSearchType->setCurrentIndex(1);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(frame->SearchIds, Ids{42});
+    w->hasSegments->setChecked(false);  // written at once
+    EXPECT_FALSE(App().Options->SegmentOnlySearch);
+    w->btnSearchType->setCurrentIndex(0);
+    QTest::keyClicks(w->SearchText, "smith");
+    // Return is swallowed when pressed and searches when released.
+    QTest::keyPress(w->SearchText, Qt::Key_Return);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->SearchText->text(), "smith");
+    QTest::keyRelease(w->SearchText, Qt::Key_Return);
+    EXPECT_FALSE(w->isVisible());
+  });
+  EXPECT_EQ(frame->SearchIds, (Ids{john, mary}));
+  EXPECT_FALSE(frame->AllProfiles);
+  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(Listed(), (Ids{john, mary}));
+
+  // A change of type with text present searches at once and closes; from
+  // the relative page the same search fills its result list.
+  frame->SelectPage(3);
+  WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); }, [&](SearchRelatives* w) {
+    EXPECT_FALSE(w->hasSegments->isChecked());  // the option kept from the last opening
+    w->SearchText->setText("Jones");
+    w->btnSearchType->setCurrentIndex(0);
+    w->btnSearchType->setCurrentIndex(2);  // surnames: nobody
+    EXPECT_FALSE(w->isVisible());
+  });
+  EXPECT_TRUE(frame->SearchIds.empty());
+  WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); }, [&](SearchRelatives* w) {
+    w->SearchText->setText("smith");
+    w->btnSearch->MouseUp(w->btnSearch, 0, 0);
+  });
+  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(page->RelativeList->RowCount(), 2);
+}
+
+TEST_F(SearchWindowsTest, CtrlRAsksBeforeReplacingAndNoChangesNothing) {
+  const qint64 a = Linked("Ann");
+  const qint64 b = Linked("Bob");
+  App().db->Execute("UPDATE ProfileToRelative SET MRCANote = 'Ross line' WHERE RelativeId IN (?, ?)", {a, b});
+  frame->SearchIds = {a};
+  auto note = [&](qint64 id) { return Text("SELECT MRCANote FROM ProfileToRelative WHERE RelativeId = ?", {id}); };
+  WithWindow<ReplaceAllFound>([&] { Key(Qt::Key_R); }, [&](ReplaceAllFound* w) {
+    EXPECT_EQ(w->btnSearchType->count(), 18);
+    EXPECT_TRUE(w->CurrentProfile->isChecked());
+    w->btnSearchType->setCurrentIndex(9);  // a "-" row goes back to the prompt
+    EXPECT_EQ(w->btnSearchType->currentIndex(), 0);
+    w->btnSearch_MouseUp();
+    EXPECT_EQ(messages->Texts().last(), "Cannot search for blank text");
+    w->btnSearchType->setCurrentText("MRCA Note");
+    w->SearchText->setText("ross");
+    w->ReplaceText->setText("Rose");
+    w->CurrentProfile->setChecked(false);
+    messages->yesNoAnswers = {false};
+    w->btnSearch_MouseUp();
+    EXPECT_TRUE(w->isVisible());
+  });
+  const auto& asked = messages->shown.back();
+  EXPECT_EQ(asked.title, "Replace?");
+  EXPECT_EQ(asked.message, "Do you want to replace ALL occurances of the characters 'ross'  in MRCA Note with 'Rose'?");
+  EXPECT_EQ(asked.explanation, "Warning:  This may have unintended results so backup before using.");
+  EXPECT_EQ(note(a), "Ross line");
+  EXPECT_TRUE(App().Options->ProfileSpecificSearch);  // kept on No
+  EXPECT_TRUE(frame->AllProfiles);                   // set after every click
+  EXPECT_EQ(frame->SearchIds, Ids{a});
+  EXPECT_EQ(frame->CurrentPage(), 7);
+
+  WithWindow<ReplaceAllFound>([&] { Key(Qt::Key_R); }, [&](ReplaceAllFound* w) {
+    w->btnSearchType->setCurrentText("MRCA Note");
+    w->SearchText->setText("ross");
+    w->ReplaceText->setText("Rose");
+    messages->yesNoAnswers = {true};
+    w->btnSearch_MouseUp();
+    EXPECT_FALSE(w->isVisible());
+  });
+  EXPECT_EQ(note(a), "Rose line");
+  EXPECT_EQ(note(b), "Rose line");
+  EXPECT_EQ(frame->SearchIds, (Ids{a, b}));
+  EXPECT_EQ(Listed(), (Ids{a, b}));
+}
+
+TEST_F(SearchWindowsTest, AdvancedSearchPresetsFromTheOptionsAndCombinesCriteria) {
+  const qint64 smith = Linked("John Smith");
+  App().db->Execute("UPDATE Relatives SET SurnameList = 'Jones' WHERE Id = ?", {Linked("Ann Lee")});
+  App().Options->SegmentOnlySearch = false;
+  App().Options->ProfileSpecificSearch = true;
+  WithWindow<AdvanceSearch>([&] { frame->_EditAdvancedSearch_Action(); }, [&](AdvanceSearch* w) {
+    EXPECT_EQ(w->windowTitle(), "Advanced Search");
+    EXPECT_TRUE(w->CurrentProfile->isChecked());
+    EXPECT_FALSE(w->hasSegments->isChecked());
+    EXPECT_TRUE(w->btnAll->isChecked());
+    w->NameList->setText("smith");
+    w->SurnameList->setText("Jones");
+    w->btnSearch_MouseUp();  // all: nobody has both
+    EXPECT_FALSE(w->isVisible());
+  });
+  EXPECT_TRUE(frame->SearchIds.empty());
+  WithWindow<AdvanceSearch>([&] { frame->SearchPage_ContextualMenuAction("Advanced Search"); }, [&](AdvanceSearch* w) {
+    w->NameList->setText("smith");
+    w->SurnameList->setText("Jones");
+    w->btnAny->setChecked(true);
+    w->hasSegments->setChecked(true);  // written at once
+    EXPECT_TRUE(App().Options->SegmentOnlySearch);
+    w->btnSearch_MouseUp();
+  });
+  EXPECT_EQ(frame->SearchIds.size(), 2u);
+  EXPECT_EQ(frame->SearchIds.front(), smith);
+  // Both options carry over to the search window.
+  WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); }, [&](SearchRelatives* w) {
+    EXPECT_TRUE(w->hasSegments->isChecked());
+    EXPECT_TRUE(w->CurrentProfile->isChecked());
+  });
+}
+
+}  // namespace
