@@ -19,6 +19,7 @@
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/copypaste/CopyPasteWebData.h"
 #include "pages/dataimport/ImportDataControl.h"
+#include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/profiles/ProfileControl.h"
@@ -187,6 +188,7 @@ void MainWindow::ClearPagesForSwitch() {
   frame_->OptionsPage()->FalsePositives()->ClearList();
   frame_->MapSegmentsPage()->SegmentMap->ClearMap();
   frame_->MRCAAnalysis()->ClearForSwitch();
+  frame_->GroupAnalysis()->ClearForSwitch();
   frame_->SearchIds.clear();
 }
 
