@@ -43,43 +43,26 @@ void SortEntries(Entries& entries) {
   std::iota(byName.begin(), byName.end(), 0);
   std::sort(byName.begin(), byName.end(), [&](int a, int b) { return entries.keys[a] < entries.keys[b]; });
   for (size_t i = 0; i < byName.size(); ++i) rank[static_cast<size_t>(byName[i])] = static_cast<int>(i);
-  std::sort(entries.list.begin(), entries.list.end(), [&](const Entry& a, const Entry& b) {
+  const std::vector<Entry>& list = entries.list;
+  std::vector<uint32_t> order(list.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+    const Entry &a = list[x], &b = list[y];
     const int ra = rank[static_cast<size_t>(a.key)], rb = rank[static_cast<size_t>(b.key)];
     if (ra != rb) return ra < rb;
-    if (const int c = CompareText(a.data, b.data)) return c < 0;
+    if (const int c = a.dataKey.compare(b.dataKey)) return c < 0;
     if (const int c = a.group.compare(b.group)) return c < 0;
-    return a.data < b.data;
+    if (const int c = a.father.compare(b.father)) return c < 0;
+    return a.mother < b.mother;
   });
+  std::vector<Entry> sorted;
+  sorted.reserve(list.size());
+  for (uint32_t i : order) sorted.push_back(std::move(entries.list[i]));
+  entries.list = std::move(sorted);
 }
 
-// Keeps one entry per relative and couple: the one whose data text sorts
-// first. The entries keep their order.
-void MergeCouples(Entries& entries) {
-  std::unordered_map<qint64, std::vector<int>> byRelative;
-  for (int i = 0; i < entries.size(); ++i) byRelative[entries.list[static_cast<size_t>(i)].relativeId].push_back(i);
-  std::vector<char> drop(entries.list.size(), 0);
-  for (auto& [id, indexes] : byRelative) {
-    if (indexes.size() < 2) continue;
-    auto at = [&](int i) -> const Entry& { return entries.list[static_cast<size_t>(i)]; };
-    std::sort(indexes.begin(), indexes.end(), [&](int x, int y) {
-      const Entry &a = at(x), &b = at(y);
-      if (const int c = CompareText(a.father, b.father)) return c < 0;
-      if (const int c = CompareText(a.mother, b.mother)) return c < 0;
-      if (const int c = CompareText(a.data, b.data)) return c < 0;
-      if (const int c = a.data.compare(b.data)) return c < 0;
-      return x < y;
-    });
-    for (size_t k = 1; k < indexes.size(); ++k) {
-      const Entry &a = at(indexes[k - 1]), &b = at(indexes[k]);
-      if (CompareText(a.father, b.father) == 0 && CompareText(a.mother, b.mother) == 0)
-        drop[static_cast<size_t>(indexes[k])] = 1;
-    }
-  }
-  size_t out = 0;
-  for (size_t i = 0; i < entries.list.size(); ++i)
-    if (!drop[i]) entries.list[out++] = std::move(entries.list[i]);
-  entries.list.resize(out);
-}
+// The couple part of a data key: all but the generation.
+QStringView CouplePart(const QString& dataKey) { return QStringView(dataKey).left(dataKey.lastIndexOf(QLatin1Char('~'))); }
 
 // Common mode leaves out names with "Unknown" and names whose first and
 // last parts at "-" are one surname (a name without "-" among them).
@@ -90,6 +73,11 @@ bool Shown(const QString& group) {
 }
 
 }  // namespace
+
+QString Entry::Data() const {
+  return QString::number(relativeId) + QLatin1Char('~') + father + QLatin1Char('~') + mother + QLatin1Char('~') +
+         QString::number(generation);
+}
 
 int Entries::KeyOf(const QString& group) const { return keyOf.value(group.toCaseFolded(), -1); }
 
@@ -124,9 +112,12 @@ Entries CollectEntries(const std::vector<qint64>& relativeIds, bool profileOnly,
   QSet<QString> wanted;
   for (const QString& g : profileGroups) wanted.insert(g.toCaseFolded());
 
-  // Each stored group text is judged once: its key, or -1 when never kept.
-  QHash<QString, int> judged;
-  auto keyFor = [&](const QString& group) {
+  // Each stored group text is judged once: its key, or -1 when never
+  // kept. The entries share the one copy of each text.
+  QHash<QString, int> judged;  // text -> index in texts
+  QStringList texts;
+  std::vector<int> keyOfText;
+  auto textFor = [&](const QString& group) {
     const auto it = judged.constFind(group);
     if (it != judged.constEnd()) return *it;
     int key = -1;
@@ -139,37 +130,64 @@ Entries CollectEntries(const std::vector<qint64>& relativeIds, bool profileOnly,
         entries.keyOf.insert(folded, key);
       }
     }
-    judged.insert(group, key);
-    return key;
+    const int index = static_cast<int>(texts.size());
+    texts << group;
+    keyOfText.push_back(key);
+    judged.insert(group, index);
+    return index;
   };
 
-  // The rows of one relative, in Seq order: the couple names come from the
-  // first row of each number.
+  // The rows of one relative, by Seq: the couple names come from the first
+  // row of each number.
   struct Row {
     qint64 seq;
     QString name;
-    int key;
-    QString group;
+    int text;
   };
   std::vector<Row> rows;
-  QHash<qint64, QString> names;
+  std::vector<Entry> fresh;
+  QHash<QStringView, size_t> best;  // couple -> the entry of fresh kept for it
   qint64 current = -1;
+  auto nameAt = [&](qint64 seq) {
+    const auto it = std::lower_bound(rows.begin(), rows.end(), seq, [](const Row& r, qint64 s) { return r.seq < s; });
+    return it != rows.end() && it->seq == seq ? it->name : QString();
+  };
   auto flush = [&] {
-    names.clear();
-    for (const Row& r : rows)
-      if (!names.contains(r.seq)) names.insert(r.seq, r.name);
+    const QString id = QString::number(current) + QLatin1Char('~');
     for (const Row& r : rows) {
-      if (r.key < 0) continue;
+      const int key = keyOfText[static_cast<size_t>(r.text)];
+      if (key < 0) continue;
       Entry e;
-      e.group = r.group;
-      e.key = r.key;
+      e.group = texts[r.text];
+      e.key = key;
       e.relativeId = current;
-      e.father = names.value(2 * r.seq);
-      e.mother = names.value(2 * r.seq + 1);
+      e.father = nameAt(2 * r.seq);
+      e.mother = nameAt(2 * r.seq + 1);
       e.generation = GroupMethods::ToGeneration(2 * r.seq);
-      e.data = QStringLiteral("%1~%2~%3~%4").arg(current).arg(e.father, e.mother).arg(e.generation);
-      entries.list.push_back(std::move(e));
+      e.dataKey = (id + e.father + QLatin1Char('~') + e.mother + QLatin1Char('~') + QString::number(e.generation))
+                      .toCaseFolded();
+      fresh.push_back(std::move(e));
     }
+    if (profileOnly) {
+      for (Entry& e : fresh) entries.list.push_back(std::move(e));
+    } else {
+      // One entry per couple of the relative: the one whose data text
+      // sorts first, as the merge of the group list keeps.
+      best.clear();
+      for (size_t i = 0; i < fresh.size(); ++i) {
+        const auto it = best.find(CouplePart(fresh[i].dataKey));
+        if (it == best.end())
+          best.insert(CouplePart(fresh[i].dataKey), i);
+        else if (fresh[i].dataKey < fresh[*it].dataKey)
+          *it = i;
+      }
+      std::vector<char> keep(fresh.size(), 0);
+      for (const size_t i : std::as_const(best)) keep[i] = 1;
+      best.clear();  // its keys point into the entries about to move
+      for (size_t i = 0; i < fresh.size(); ++i)
+        if (keep[i]) entries.list.push_back(std::move(fresh[i]));
+    }
+    fresh.clear();
     rows.clear();
   };
 
@@ -189,8 +207,7 @@ Entries CollectEntries(const std::vector<qint64>& relativeIds, bool profileOnly,
         flush();
         current = id;
       }
-      const QString group = st.Text(3);
-      rows.push_back({st.Int(1), st.Text(2), keyFor(group), group});
+      rows.push_back({st.Int(1), st.Text(2), textFor(st.Text(3))});
     }
     flush();
     current = -1;
@@ -204,13 +221,12 @@ Entries CollectEntries(const std::vector<qint64>& relativeIds, bool profileOnly,
   SortEntries(entries);
   // Identical entries (letter case ignored) are kept once.
   auto end = std::unique(entries.list.begin(), entries.list.end(),
-                         [](const Entry& a, const Entry& b) { return CompareText(a.data, b.data) == 0; });
+                         [](const Entry& a, const Entry& b) { return a.dataKey == b.dataKey; });
   entries.list.erase(end, entries.list.end());
   return entries;
 }
 
-std::vector<GroupRow> GroupRows(Entries& entries, bool profileOnly, const QStringList& ownGroups) {
-  if (!profileOnly) MergeCouples(entries);
+std::vector<GroupRow> GroupRows(const Entries& entries, bool profileOnly, const QStringList& ownGroups) {
   std::vector<GroupRow> rows;
   std::unordered_set<qint64> relatives;
   for (size_t i = 0; i < entries.list.size();) {

@@ -21,7 +21,9 @@ struct Entry {
   QString father;  // Name of entry 2n, empty when there is none
   QString mother;  // Name of entry 2n + 1
   qint64 generation = 0;
-  QString data;  // "id~father~mother~generation"
+  QString dataKey;  // the data text, case-folded
+  // "id~father~mother~generation"
+  QString Data() const;
 };
 
 // The entries, ordered by group name (letter case ignored), then by their
@@ -46,8 +48,10 @@ QStringList ProfileGroups();
 // The entries of the relatives. Profiles' own relatives add nothing; with
 // profileOnly only groups in profileGroups (letter case ignored) are kept.
 // A relative handed over twice adds its entries once, as the removal of
-// identical entries would leave them. A failed read is reported and the
-// other relatives are still read.
+// identical entries would leave them. In common mode (profileOnly false) a
+// relative keeps one entry per couple, whatever places of its tree hold
+// it: the one whose data text sorts first, as the group list counts them.
+// A failed read is reported and the other relatives are still read.
 Entries CollectEntries(const std::vector<qint64>& relativeIds, bool profileOnly, const QStringList& profileGroups);
 
 struct GroupRow {
@@ -56,11 +60,10 @@ struct GroupRow {
   bool bold = false;
 };
 // The group list's rows, most entries first, equal counts by name. Common
-// mode first keeps one entry per relative and couple (the one whose data
-// text sorts first), drops "Unknown" and one-surname names, marks the
-// groups of ownGroups bold and keeps groups of two relatives or more.
-// Profile mode lists every group with its count.
-std::vector<GroupRow> GroupRows(Entries& entries, bool profileOnly, const QStringList& ownGroups);
+// mode drops "Unknown" and one-surname names, marks the groups of
+// ownGroups bold and keeps groups of two relatives or more. Profile mode
+// lists every group with its count.
+std::vector<GroupRow> GroupRows(const Entries& entries, bool profileOnly, const QStringList& ownGroups);
 
 // The number of different relatives among the entries of the group.
 qint64 UniqueRelatives(const Entries& entries, const QString& group);

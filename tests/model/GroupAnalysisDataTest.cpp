@@ -67,6 +67,10 @@ TEST_F(GroupAnalysisTest, GroupRows) {
        {{'a', 2, "Smith-Jones", "John", "Mary"}, {'a', 5, "Brown-Jones", "John", "Mary"},
         {'b', 2, "Smith-Jones", "Jim", "Jane"}, {'c', 2, "Brown-Jones", "Carl", "Cora"}},
        "abc", false, {"Smith-Jones:2"}},
+      {"one couple at two places of one generation",
+       {{'a', 4, "Smith-Jones", "John", "Mary"}, {'a', 6, "Smith-Jones", "John", "Mary"},
+        {'b', 4, "Smith-Jones", "Jim", "Jane"}},
+       "ab", false, {"Smith-Jones:2"}},
       {"two couples of one group from one relative",
        {{'a', 2, "Smith-Jones", "John", "Mary"}, {'a', 3, "Smith-Jones", "Jim", "Jane"}}, "ab", false, {}},
       {"unknown and one-surname names are dropped",
@@ -111,8 +115,8 @@ TEST_F(GroupAnalysisTest, Entries) {
   D::Entries one = D::CollectEntries({a}, false, {});
   ASSERT_EQ(one.size(), 2);
   EXPECT_EQ(one.list[0].group, "Brown-Green");
-  EXPECT_EQ(one.list[0].data, QString("%1~~Cora Green~4").arg(a));
-  EXPECT_EQ(one.list[1].data, QString("%1~John Smith~Mary Jones~2").arg(a));
+  EXPECT_EQ(one.list[0].Data(), QString("%1~~Cora Green~4").arg(a));
+  EXPECT_EQ(one.list[1].Data(), QString("%1~John Smith~Mary Jones~2").arg(a));
 
   // Passed three times: the same entries, one relative.
   D::Entries thrice = D::CollectEntries({a, b, a, a}, false, {});
