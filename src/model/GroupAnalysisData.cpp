@@ -44,20 +44,29 @@ void SortEntries(Entries& entries) {
   std::sort(byName.begin(), byName.end(), [&](int a, int b) { return entries.keys[a] < entries.keys[b]; });
   for (size_t i = 0; i < byName.size(); ++i) rank[static_cast<size_t>(byName[i])] = static_cast<int>(i);
   const std::vector<Entry>& list = entries.list;
-  std::vector<uint32_t> order(list.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
-    const Entry &a = list[x], &b = list[y];
-    const int ra = rank[static_cast<size_t>(a.key)], rb = rank[static_cast<size_t>(b.key)];
-    if (ra != rb) return ra < rb;
-    if (const int c = a.dataKey.compare(b.dataKey)) return c < 0;
+  // The keys side by side: the sort compares them without reaching into
+  // the entries, which only the rare full ties need.
+  struct SortKey {
+    int rank;
+    QStringView data;
+    uint32_t index;
+  };
+  std::vector<SortKey> order;
+  order.reserve(list.size());
+  for (uint32_t i = 0; i < list.size(); ++i)
+    order.push_back({rank[static_cast<size_t>(list[i].key)], QStringView(list[i].dataKey), i});
+  std::sort(order.begin(), order.end(), [&](const SortKey& x, const SortKey& y) {
+    if (x.rank != y.rank) return x.rank < y.rank;
+    if (const int c = x.data.compare(y.data)) return c < 0;
+    const Entry &a = list[x.index], &b = list[y.index];
     if (const int c = a.group.compare(b.group)) return c < 0;
     if (const int c = a.father.compare(b.father)) return c < 0;
-    return a.mother < b.mother;
+    if (const int c = a.mother.compare(b.mother)) return c < 0;
+    return x.index < y.index;
   });
   std::vector<Entry> sorted;
   sorted.reserve(list.size());
-  for (uint32_t i : order) sorted.push_back(std::move(entries.list[i]));
+  for (const SortKey& k : order) sorted.push_back(std::move(entries.list[k.index]));
   entries.list = std::move(sorted);
 }
 
