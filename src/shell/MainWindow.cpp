@@ -19,6 +19,7 @@
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/copypaste/CopyPasteWebData.h"
 #include "pages/dataimport/ImportDataControl.h"
+#include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/preferences/SettingsControl.h"
@@ -188,6 +189,7 @@ void MainWindow::ClearPagesForSwitch() {
   frame_->OptionsPage()->FalsePositives()->ClearList();
   frame_->MapSegmentsPage()->SegmentMap->ClearMap();
   frame_->MRCAAnalysis()->ClearForSwitch();
+  frame_->GroupAnalysis()->ClearForSwitch();
   frame_->SearchIds.clear();
 }
 

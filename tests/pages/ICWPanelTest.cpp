@@ -376,11 +376,14 @@ TEST_F(ICWPanelTest, OpeningCapitalizingAndComparing) {
   // shown before now shares with both.
   EXPECT_EQ(Column(CellName), (QStringList{"Shown Relative", "Other"}));
 
-  // Every row goes, selected or not.
+  // Every row goes, selected or not: the couple both hold is listed.
+  for (qint64 r : {shown, other})
+    App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 1).Set("GroupName", "Smith-Jones"));
   Choose("Compare Ahnentafel Groups");
   EXPECT_EQ(frame->CurrentPage(), 13);
-  EXPECT_EQ(frame->GroupAnalysis()->RelativeIds, (std::vector<qint64>{shown, other}));
-  EXPECT_EQ(frame->GroupAnalysis()->LastPage, 3);
+  ui::ListBox* groups = frame->GroupAnalysis()->GroupList;
+  ASSERT_EQ(groups->RowCount(), 1);
+  EXPECT_EQ(groups->RowCells(0), (QStringList{"Smith-Jones", "2"}));
   list->DeleteAllRows();
   Choose("Compare Ahnentafel Surnames");
   EXPECT_EQ(messages->Texts().last(), "None found");

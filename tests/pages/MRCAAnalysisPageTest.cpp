@@ -234,8 +234,11 @@ TEST_F(MRCAAnalysisPageTest, ProfileGroupsAndRegionsExpandSortedByCM) {
   // The compare commands hand the region's relatives on.
   list->SetListIndex(0);
   EXPECT_TRUE(page->RelativeListBox_ContextualMenuAction("Compare Profile Groups"));
-  EXPECT_EQ(frame->GroupAnalysis()->RelativeIds, std::vector<qint64>({ann}));
   EXPECT_TRUE(frame->GroupAnalysis()->ProfileOnly);
+  // Of Ann's couples, only the profile's own is listed.
+  ui::ListBox* groups = frame->GroupAnalysis()->GroupList;
+  ASSERT_EQ(groups->RowCount(), 1);
+  EXPECT_EQ(groups->RowCells(0), (QStringList{"Able-Baker", "1"}));
 }
 
 TEST_F(MRCAAnalysisPageTest, MenuCaptionsFollowViewRowsAndSelection) {

@@ -1,23 +1,77 @@
 #pragma once
-// The group analysis page (page 13). Its content comes with its own subsystem; until then
-// the page is an empty frame.
+// The group analysis page (page 13): the ancestral couples that the
+// ahnentafels of relatives handed over by another page share (or, in
+// profile-groups mode, which of the current profile's own couples they
+// hold), with counts, and the relatives that hold the chosen couple. The
+// rules live in GroupAnalysisData.
 
+#include <QStringList>
 #include <vector>
 
+#include "model/GroupAnalysisData.h"
 #include "pages/PageContainer.h"
+
+class QMenu;
+
+namespace ui {
+class CellGraphics;
+class ListBox;
+class ResizeMyControls;
+}  // namespace ui
 
 class GroupAnalysisContainer : public PageContainer {
   Q_OBJECT
 
  public:
-  explicit GroupAnalysisContainer(QWidget* parent = nullptr) : PageContainer(parent) { setObjectName(QStringLiteral("GroupAnalysisContainer")); }
-  // Records the page shown, shows this page and analyses the ahnentafel
-  // groups of the relatives; profileIndex 0 or more also lists the current
-  // profile's own groups.
+  explicit GroupAnalysisContainer(QWidget* parent = nullptr);
+  // Shows this page and lists the groups of the relatives' ahnentafels;
+  // profileIndex 0 or more selects profile-groups mode.
   virtual void LoadRelatives(const std::vector<qint64>& relativeIds, int profileIndex);
-  // Scaffolding: the analysis of RelativeIds comes with the group analysis page.
-  virtual void AnalyseRelatives() {}
-  qint64 LastPage = -1;
+
+  // ---- Handlers
+  bool RelativeListBox_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  bool RelativeListBox_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
+  bool RelativeListBox_ContextualMenuAction(const QString& item);
+  bool RelativeListBox_ConstructContextualMenu(QMenu& base, int x, int y);
+  bool RelativeListBox_CompareRows(int row1, int row2, int column, int& result);
+  void RelativeListBox_DoubleClick();
+  void RelativeListBox_Open();
+  bool GroupList_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
+  bool GroupList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  void GroupList_Change();
+  bool GroupList_ContextualMenuAction(const QString& item);
+  bool GroupList_ConstructContextualMenu(QMenu& base, int x, int y);
+  void GroupList_DoubleClick();
+  void GroupList_Open();
+  bool GroupList_CompareRows(int row1, int row2, int column, int& result);
+  void Event_Open();
+  void Event_Resized();
+
+  // ---- Methods
+  void GetGrpRelatives(const QString& name);
+  void LoadGroupNames();
+  void LoadProfileGroups();
+  void OnProfileChange() override;
+  void ShowRelativeRecord(const QString& text);
+  qint64 UniqueRelatives(const QString& name) const;
+  // A database switch: the lists and the entries of the database left.
+  void ClearForSwitch();
+
+  // The group entries (Grp and GrpData), kept in step and by group name.
+  GroupAnalysisData::Entries Entries;
+  QStringList ProfileGroups;
   bool ProfileOnly = false;
-  std::vector<qint64> RelativeIds;
+
+  ui::ListBox* RelativeListBox = nullptr;
+  ui::ListBox* GroupList = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  // Page 15 on the selected group.
+  void CompareSelectedGroup();
+  ui::ResizeMyControls* resize_ = nullptr;
+  bool opened_ = false;
 };

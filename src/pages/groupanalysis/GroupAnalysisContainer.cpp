@@ -1,0 +1,304 @@
+#include "pages/groupanalysis/GroupAnalysisContainer.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+#include "core/App.h"
+#include "model/AhnentafelMethods.h"
+#include "model/GroupCompareData.h"
+#include "model/Profile.h"
+#include "pages/groupanalysis/GroupCompareContainer.h"
+#include "pages/merge/MergeContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "shell/MainFrame.h"
+#include "ui/Form.h"
+#include "ui/ListBox.h"
+#include "ui/ListBoxRoutines.h"
+#include "ui/Look.h"
+#include "ui/ResizeMyControls.h"
+
+namespace D = GroupAnalysisData;
+
+namespace {
+
+// The wait cursor for the length of a load, whichever way it ends.
+struct WaitCursor {
+  WaitCursor() { App().Main().SetWaitCursor(true); }
+  ~WaitCursor() { App().Main().SetWaitCursor(false); }
+};
+
+ui::ListBox* MakeList(QWidget* page, const QString& name, const QRect& rect, const QStringList& headings,
+                      const QString& widths, bool multiple) {
+  ui::ListBox* list = ui::AddListBox(page, page, name, rect, headings, widths);
+  list->SetDefaultRowHeight(22);
+  list->SetColumnsResizable(true);
+  list->SetMultipleSelection(multiple);
+  list->SetGridLinesHorizontal(ui::GridLine::ThinSolid);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return list;
+}
+
+}  // namespace
+
+GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent) : PageContainer(parent) {
+  setObjectName(QStringLiteral("GroupAnalysisContainer"));
+  resize(1240, 650);
+  ui::FillWithPageBackground(this);
+
+  RelativeListBox = MakeList(this, QStringLiteral("RelativeListBox"), {0, 0, 1029, 650},
+                             {QStringLiteral("Relative"), QStringLiteral("Side"), QStringLiteral("Paternal Match"),
+                              QStringLiteral("Maternal Match"), QStringLiteral("Gen"), QStringLiteral("Status"),
+                              QStringLiteral("MRCA Note"), QString()},
+                             QStringLiteral("16%,4%,15%,15%,4%,8%,*,0"), true);
+  GroupList = MakeList(this, QStringLiteral("GroupList"), {1030, 0, 210, 650},
+                       {QStringLiteral("Ahnentafel Group Name"), QStringLiteral("#")}, QStringLiteral("90%, *"), false);
+
+  ui::ListBox* rel = RelativeListBox;
+  rel->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
+    return RelativeListBox_CellBackgroundPaint(g, row, column);
+  };
+  rel->CellTextPaint = [this](ui::CellGraphics& g, int row, int column, int x, int y) {
+    return RelativeListBox_CellTextPaint(g, row, column, x, y);
+  };
+  rel->CompareRows = [this](int a, int b, int column, int& result) {
+    return RelativeListBox_CompareRows(a, b, column, result);
+  };
+  rel->DoubleClick = [this] { RelativeListBox_DoubleClick(); };
+  rel->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
+    return RelativeListBox_ConstructContextualMenu(base, x, y);
+  };
+  rel->ContextualMenuAction = [this](QAction* item) { return item && RelativeListBox_ContextualMenuAction(item->text()); };
+
+  ui::ListBox* grp = GroupList;
+  grp->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
+    return GroupList_CellBackgroundPaint(g, row, column);
+  };
+  grp->CellTextPaint = [this](ui::CellGraphics& g, int row, int column, int x, int y) {
+    return GroupList_CellTextPaint(g, row, column, x, y);
+  };
+  grp->CompareRows = [this](int a, int b, int column, int& result) { return GroupList_CompareRows(a, b, column, result); };
+  grp->Change = [this] { GroupList_Change(); };
+  grp->DoubleClick = [this] { GroupList_DoubleClick(); };
+  grp->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
+    return GroupList_ConstructContextualMenu(base, x, y);
+  };
+  grp->ContextualMenuAction = [this](QAction* item) { return item && GroupList_ContextualMenuAction(item->text()); };
+
+  RelativeListBox_Open();
+  GroupList_Open();
+  // The group list sorts by count from its first load, shown or not.
+  GroupList->SetColumnSortDirection(1, Qt::DescendingOrder);
+  GroupList->SetSortedColumn(1);
+
+  resize_ = new ui::ResizeMyControls(this);
+  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
+}
+
+// ---- Window events
+
+void GroupAnalysisContainer::showEvent(QShowEvent* e) {
+  if (!opened_) {
+    opened_ = true;
+    Event_Open();
+  }
+  PageContainer::showEvent(e);
+}
+
+void GroupAnalysisContainer::resizeEvent(QResizeEvent* e) {
+  PageContainer::resizeEvent(e);
+  Event_Resized();
+}
+
+void GroupAnalysisContainer::Event_Open() { resize_->Init(this, 1240, 650); }
+void GroupAnalysisContainer::Event_Resized() { resize_->SizAll(this); }
+
+void GroupAnalysisContainer::RelativeListBox_Open() {
+  RelativeListBox->SetColumnAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+  RelativeListBox->SetColumnSortDirection(0, Qt::DescendingOrder);
+  RelativeListBox->SetSortedColumn(0);
+}
+
+void GroupAnalysisContainer::GroupList_Open() { GroupList->SetColumnAlignment(1, Qt::AlignRight | Qt::AlignVCenter); }
+
+// ---- Loading
+
+void GroupAnalysisContainer::LoadRelatives(const std::vector<qint64>& relativeIds, int profileIndex) {
+  if (MainFrame* frame = MainFrame::Instance()) frame->SelectPage(13);
+  ProfileOnly = profileIndex >= 0;
+  RelativeListBox->DeleteAllRows();
+  GroupList->DeleteAllRows();
+  WaitCursor wait;
+  if (ProfileOnly) LoadProfileGroups();
+  Entries = D::CollectEntries(relativeIds, ProfileOnly, ProfileGroups);
+  LoadGroupNames();
+}
+
+void GroupAnalysisContainer::LoadProfileGroups() { ProfileGroups = D::ProfileGroups(); }
+
+void GroupAnalysisContainer::LoadGroupNames() {
+  GroupList->DeleteAllRows();
+  const QStringList own = ProfileOnly ? QStringList() : AhnentafelMethods::toProfileGroups();
+  std::vector<ui::ListBox::NewRow> rows;
+  for (const D::GroupRow& r : D::GroupRows(Entries, ProfileOnly, own)) {
+    ui::ListBox::NewRow row{{r.name, QString::number(r.count)}, {}, {}, {}};
+    if (r.bold) row.cellTags.insert(0, true);
+    rows.push_back(std::move(row));
+  }
+  GroupList->AppendRows(std::move(rows));
+  GroupList->Sort();
+}
+
+qint64 GroupAnalysisContainer::UniqueRelatives(const QString& name) const { return D::UniqueRelatives(Entries, name); }
+
+void GroupAnalysisContainer::GetGrpRelatives(const QString& name) {
+  WaitCursor wait;
+  RelativeListBox->DeleteAllRows();
+  std::vector<ui::ListBox::NewRow> rows;
+  for (D::RelativeRow& r : D::RelativeRows(Entries, name)) rows.push_back({std::move(r.cells), r.relativeId, {}, {}});
+  RelativeListBox->AppendRows(std::move(rows));
+  RelativeListBox->Sort();
+}
+
+void GroupAnalysisContainer::OnProfileChange() {
+  RelativeListBox->DeleteAllRows();
+  GroupList->DeleteAllRows();
+}
+
+void GroupAnalysisContainer::ClearForSwitch() {
+  OnProfileChange();
+  Entries = D::Entries();
+  ProfileGroups.clear();
+}
+
+// ---- The group list
+
+void GroupAnalysisContainer::GroupList_Change() {
+  const int row = GroupList->ListIndex();
+  if (!GroupList->IsRow(row)) return;
+  GetGrpRelatives(GroupList->Cell(row, 0));
+}
+
+bool GroupAnalysisContainer::GroupList_CompareRows(int row1, int row2, int column, int& result) {
+  ui::ListBox& list = *GroupList;
+  if (!list.IsRow(row1) || !list.IsRow(row2) || column != 1) return false;
+  result = Utilities::ListboxSort(list, row1, row2, 1);
+  return true;
+}
+
+bool GroupAnalysisContainer::GroupList_CellBackgroundPaint(ui::CellGraphics& g, int row, int) {
+  if (!GroupList->IsRow(row)) return false;
+  Utilities::PaintBackground(*GroupList, row, g);
+  return true;
+}
+
+bool GroupAnalysisContainer::GroupList_CellTextPaint(ui::CellGraphics& g, int row, int column, int, int) {
+  if (!GroupList->IsRow(row)) return false;
+  g.ForeColor = App().ColorBlack;
+  if (column == 0 && GroupList->CellTag(row, 0).toBool()) g.Bold = true;
+  return false;
+}
+
+bool GroupAnalysisContainer::GroupList_ConstructContextualMenu(QMenu& base, int x, int y) {
+  const auto items = D::GroupMenuItems(GroupList->IsRow(GroupList->ListIndex()), GroupList->RowAt(x, y) >= 0);
+  if (!items) return false;
+  for (const QString& caption : *items) ui::ListBox::AddMenuItem(base, caption);
+  return true;
+}
+
+bool GroupAnalysisContainer::GroupList_ContextualMenuAction(const QString& item) {
+  if (!App().Main().CurrentProfile || !GroupList->IsRow(GroupList->ListIndex())) return false;
+  if (item == QLatin1String("Compare Group Relatives")) CompareSelectedGroup();
+  App().Main().SetWaitCursor(false);
+  return true;
+}
+
+void GroupAnalysisContainer::GroupList_DoubleClick() {
+  if (GroupList->IsRow(GroupList->ListIndex())) CompareSelectedGroup();
+}
+
+void GroupAnalysisContainer::CompareSelectedGroup() {
+  MainFrame* frame = MainFrame::Instance();
+  if (!frame) return;
+  const QString group = GroupList->Cell(GroupList->ListIndex(), 0);
+  frame->SelectPage(15);
+  GroupCompareContainer* compare = frame->GroupCompare();
+  compare->GroupName->setText(group);
+  compare->AddRelatives();
+}
+
+// ---- The relatives list
+
+bool GroupAnalysisContainer::RelativeListBox_CellBackgroundPaint(ui::CellGraphics& g, int row, int) {
+  if (!RelativeListBox->IsRow(row)) return false;
+  Utilities::PaintBackground(*RelativeListBox, row, g);
+  return true;
+}
+
+bool GroupAnalysisContainer::RelativeListBox_CellTextPaint(ui::CellGraphics& g, int row, int column, int, int) {
+  if (!RelativeListBox->IsRow(row)) return false;
+  g.ForeColor = GroupCompareData::TextColour(column, RelativeListBox->Cell(row, 7));
+  return false;
+}
+
+bool GroupAnalysisContainer::RelativeListBox_CompareRows(int row1, int row2, int column, int& result) {
+  ui::ListBox& list = *RelativeListBox;
+  if (!list.IsRow(row1) || !list.IsRow(row2) || column >= list.ColumnCount()) return false;
+  if (column == 5) {
+    result = Utilities::ListboxSort(list, row1, row2, 5);
+    if (result == 0) result = Utilities::ListboxSort(list, row1, row2, 6);
+    return true;
+  }
+  if (column == 6) {
+    result = Utilities::ListboxSort(list, row1, row2, 6);
+    return true;
+  }
+  return false;
+}
+
+void GroupAnalysisContainer::RelativeListBox_DoubleClick() { ShowRelativeRecord(QString()); }
+
+bool GroupAnalysisContainer::RelativeListBox_ConstructContextualMenu(QMenu& base, int x, int y) {
+  ui::ListBox* list = RelativeListBox;
+  const auto items = D::RelativeMenuItems(list->IsRow(list->ListIndex()), list->RowAt(x, y) >= 0);
+  if (!items) return false;
+  for (const QString& caption : *items) ui::ListBox::AddMenuItem(base, caption);
+  return true;
+}
+
+bool GroupAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
+  ui::ListBox* list = RelativeListBox;
+  if (!list->IsRow(list->ListIndex()) || !App().Main().CurrentProfile) return false;
+  if (item == QLatin1String("Merge Selected Relatives")) {
+    std::vector<qint64> ids;
+    for (int r = 0; r < list->RowCount(); ++r) {
+      bool ok = false;
+      const qint64 id = list->RowTag(r).toLongLong(&ok);
+      if (list->Selected(r) && ok) ids.push_back(id);
+    }
+    MainFrame* frame = MainFrame::Instance();
+    if (ids.size() >= 2 && frame) frame->RelativePage()->MergeRelatives->SetupMerge(ids);
+  } else if (item == QLatin1String("Open the Relative's page")) {
+    ShowRelativeRecord(QString());
+  } else if (item == QLatin1String("Export Displayed Data to .csv file")) {
+    const int group = GroupList->ListIndex();
+    Utilities::ExportCSV(*list, D::ExportName(GroupList->IsRow(group) ? GroupList->Cell(group, 0) : QString()));
+  }
+  App().Main().SetWaitCursor(false);
+  return true;
+}
+
+void GroupAnalysisContainer::ShowRelativeRecord(const QString& text) {
+  ui::ListBox* list = RelativeListBox;
+  const int row = list->ListIndex();
+  MainFrame* frame = MainFrame::Instance();
+  if (!list->IsRow(row) || !frame) return;
+  bool ok = false;
+  const qint64 id = list->RowTag(row).toLongLong(&ok);
+  if (!ok) return;
+  frame->SelectPage(3);
+  RelativeContainer* page = frame->RelativePage();
+  page->LoadRelativeRecord(id, -1);
+  page->MergeRelatives->LoadToRelative(id, text, -1);
+}
