@@ -20,6 +20,7 @@
 #include "core/App.h"
 #include "model/FalsePositive.h"
 #include "model/Match.h"
+#include "model/PreferenceList.h"
 #include "model/Profile.h"
 #include "model/SegmentMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
@@ -301,6 +302,27 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
                   longest, longestAt + 1, slices, last);
       std::fflush(stdout);
     }
+
+    // The primary-key set-up of the Preferences page: every key marked
+    // primary unless it holds a blank, against the two plain UPDATEs.
+    if (!OpenCopy()) {
+      state.SkipWithError("copy failed");
+      return;
+    }
+    bool classified = false;
+    const Times keys = Time([&] { classified = PreferenceList::ClassifyPrimaryKeys(); });
+    if (!classified) std::fprintf(stderr, "SetupPrimaryKeys failed: %s\n", qPrintable(App().db->ErrorMessage()));
+    if (!OpenCopy()) {
+      state.SkipWithError("copy failed");
+      return;
+    }
+    const Times plainKeys = Plain([](Database& db) {
+      Exec(db, QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 0 WHERE instr(MatchKey, ' ') > 0"));
+      Exec(db, QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 1 WHERE MatchKey IS NULL OR instr(MatchKey, ' ') = 0"));
+    });
+    std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f\n", "SetupPrimaryKeys", keys.wall, keys.cpu, plainKeys.wall,
+                plainKeys.cpu, keys.wall / plainKeys.wall);
+    std::fflush(stdout);
     App().db->Close();
     QFile::remove(g_work);
   }
