@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <limits>
 
 #include "common/FileMethods.h"
@@ -15,7 +16,6 @@
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
-#include "model/ICWMethods.h"
 #include "model/Match.h"
 #include "model/Profile.h"
 #include "model/ProfileMethods.h"
@@ -85,7 +85,7 @@ QHash<qint64, Entry> Entries(qint64 relativeId) {
   QHash<qint64, Entry> out;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select Seq, Name, GroupName, BirthYear, DeathYear from Ahnentafels where RelativeId = ? "
-                     "order by Id"),
+                     "order by Seq, Id"),
       {relativeId});
   if (!rs) return out;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -126,8 +126,12 @@ QHash<qint64, QString> ProfileGroups(bool* ok) {
   if (ok) *ok = false;
   const auto p = Current();
   if (!p || !App().db) return out;
+  // By number, then Id: the (RelativeId, Seq) index gives that order and
+  // the first of a number is still its lowest Id. "order by Id" alone lets
+  // the planner walk the whole table in Id order.
   RowSetPtr rs = App().GetData(
-      QStringLiteral("Select Seq, GroupName from Ahnentafels where RelativeId = ? order by Id"), {p->RelativeId});
+      QStringLiteral("Select Seq, GroupName from Ahnentafels where RelativeId = ? order by Seq, Id"),
+      {p->RelativeId});
   if (!rs && App().db->LastFailed()) return out;
   if (ok) *ok = true;
   if (!rs) return out;
@@ -180,7 +184,8 @@ std::vector<ListRow> SegmentRelatives(const QString& group) {
   std::vector<ListRow> rows;
   const auto p = Current();
   if (!p) return rows;
-  // Only confirmed links count, so the (ProfileId, isConfirmed) index leads;
+  // Only confirmed links count, so the (ProfileId, isConfirmed) index leads
+  // (the "+" keeps the planner from walking the table in Id order instead);
   // the side, name and note come with them.
   RowSetPtr rs = App().GetData(
       QStringLiteral(
@@ -190,7 +195,7 @@ std::vector<ListRow> SegmentRelatives(const QString& group) {
           "and ProfileToRelative.ProfileId = ProfileToMatches.ProfileId "
           "Left Outer Join Relatives on Relatives.Id = ProfileToMatches.RelativeId "
           "where ProfileToMatches.ProfileId = ? and (ProfileToMatches.isConfirmed > 0 or ProfileToMatches.isConfirmed < 0) "
-          "and lower(ProfileToMatches.GroupName) = lower(?) order by ProfileToMatches.Id, ProfileToRelative.Id"),
+          "and lower(ProfileToMatches.GroupName) = lower(?) order by +ProfileToMatches.Id, ProfileToRelative.Id"),
       {p->Id, group});
   if (!rs) return rows;
   QSet<qint64> decided;
@@ -291,33 +296,37 @@ std::vector<ListRow> TriangulatedSegments(qint64 relativeId, const QStringList& 
 std::vector<qint64> CommonICWRelatives(const std::vector<qint64>& selected) {
   const auto p = Current();
   if (selected.empty() || !p) return {};
-  auto icws = [](qint64 id) {
-    const std::vector<qint64> list = ICWMethods::ToICWs(id, 0, 0);  // ends with the relative itself
-    return QSet<qint64>(list.begin(), list.end());
-  };
-  QSet<qint64> common = icws(selected.front());
-  for (size_t i = 1; i < selected.size() && !common.isEmpty(); ++i) common.intersect(icws(selected[i]));
-  // Only the profile's relatives: the few candidates are looked up, not
-  // the profile's tens of thousands of links read.
-  std::vector<qint64> candidates(common.begin(), common.end());
-  std::sort(candidates.begin(), candidates.end());
+  // One query per chunk of selected relatives: the intersection of their
+  // shared matches (each relative counting as its own), kept to the
+  // profile's relatives, read from the indexes alone. SQLite caps a compound
+  // select at 500 terms; chunks beyond that are intersected here.
+  constexpr size_t kChunk = 200;
   std::vector<qint64> out;
-  constexpr size_t kChunk = 998;
-  for (size_t from = 0; from < candidates.size(); from += kChunk) {
-    const size_t to = std::min(candidates.size(), from + kChunk);
+  for (size_t from = 0; from < selected.size(); from += kChunk) {
+    const size_t to = std::min(selected.size(), from + kChunk);
     Params params{p->Id};
-    QStringList marks;
+    QStringList terms;
     for (size_t i = from; i < to; ++i) {
-      params << candidates[i];
-      marks << QStringLiteral("?");
+      params << selected[i];
+      terms << QStringLiteral("Select id from (Select RelativeId2 as id from ICWs where RelativeId1 = ?%1 union all "
+                              "Select RelativeId1 from ICWs where RelativeId2 = ?%1 union all Select ?%1)")
+                   .arg(params.size());
     }
-    RowSetPtr rs = App().GetData(QStringLiteral("Select distinct RelativeId from ProfileToRelative where ProfileId = ? "
-                                                "and RelativeId in (%1)")
-                                     .arg(marks.join(QLatin1Char(','))),
+    RowSetPtr rs = App().GetData(QStringLiteral("Select distinct RelativeId from ProfileToRelative where ProfileId = ?1 "
+                                                "and RelativeId in (%1) order by RelativeId")
+                                     .arg(terms.join(QStringLiteral(" intersect "))),
                                  params);
-    for (int i = 0; rs && i < rs->RowCount(); ++i) out.push_back(rs->At(i, 0).IntegerValue());
+    std::vector<qint64> ids;
+    for (int i = 0; rs && i < rs->RowCount(); ++i) ids.push_back(rs->At(i, 0).IntegerValue());
+    if (from == 0) {
+      out = std::move(ids);
+    } else {
+      std::vector<qint64> both;
+      std::set_intersection(out.begin(), out.end(), ids.begin(), ids.end(), std::back_inserter(both));
+      out = std::move(both);
+    }
+    if (out.empty()) break;
   }
-  std::sort(out.begin(), out.end());
   return out;
 }
 
