@@ -34,6 +34,15 @@ std::unique_ptr<MaintenanceRoutine> MakeRemoveICWsNotOnSegment();
 std::unique_ptr<MaintenanceRoutine> MakeRemoveICWsOnWrongSide();
 // The shared-cM totals of every relative with a linked segment, recomputed.
 std::unique_ptr<MaintenanceRoutine> MakeRecalcCMSbyProfile();
+// Every match key primary again.
+std::unique_ptr<MaintenanceRoutine> MakeResetPrimaryKeys();
+// The ahnentafel lock of every relative with a Seq 1 entry, set or cleared.
+std::unique_ptr<MaintenanceRoutine> MakeLockAhnentafels();
+std::unique_ptr<MaintenanceRoutine> MakeUnlockAhnentafels();
+// Whole trees without a Seq 2 or Seq 3 entry, removed and unlocked.
+std::unique_ptr<MaintenanceRoutine> MakeRemoveAhnentafelsWithoutParents();
+// Every ahnentafel place in the standard location form.
+std::unique_ptr<MaintenanceRoutine> MakeCleanUpAhnentafelLocationNames();
 
 // Whether two relatives (the Id of each row set's current row) have the same
 // 1 to 5 segments: as many of them, each overlapping one of the other's for
