@@ -34,6 +34,10 @@ std::unique_ptr<MaintenanceRoutine> MakeRemoveICWsNotOnSegment();
 std::unique_ptr<MaintenanceRoutine> MakeRemoveICWsOnWrongSide();
 // The shared-cM totals of every relative with a linked segment, recomputed.
 std::unique_ptr<MaintenanceRoutine> MakeRecalcCMSbyProfile();
+// Relatives no profile is linked to, and (with a total) relatives of
+// segment-bearing sources without any segment link; never a profile's own.
+std::unique_ptr<MaintenanceRoutine> MakeDeleteRelativeNoProfile();
+std::unique_ptr<MaintenanceRoutine> MakeDeleteRelativesWithoutSegments();
 // Every match key primary again.
 std::unique_ptr<MaintenanceRoutine> MakeResetPrimaryKeys();
 // The ahnentafel lock of every relative with a Seq 1 entry, set or cleared.

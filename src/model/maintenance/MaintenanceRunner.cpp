@@ -17,7 +17,7 @@ const std::vector<RoutineEntry>& MaintenanceDispatchTable() {
       {QStringLiteral("DeleteMatchesBelowMinimums"), MaintenanceRoutines::MakeDeleteMatchesBelowMinimums},
       {QStringLiteral("HideFalsePositiveSegments"), MaintenanceRoutines::MakeHideFalsePositiveSegments},
       {QStringLiteral("RecalcCMSbyProfile"), MaintenanceRoutines::MakeRecalcCMSbyProfile},
-      {QStringLiteral("DeleteRelativeNoProfile"), nullptr},
+      {QStringLiteral("DeleteRelativeNoProfile"), MaintenanceRoutines::MakeDeleteRelativeNoProfile},
       {QStringLiteral("LockAhnentafels"), MaintenanceRoutines::MakeLockAhnentafels},
       {QStringLiteral("UnlockAhnentafels"), MaintenanceRoutines::MakeUnlockAhnentafels},
       {QStringLiteral("ResetPrimaryKeys"), MaintenanceRoutines::MakeResetPrimaryKeys},
@@ -27,7 +27,7 @@ const std::vector<RoutineEntry>& MaintenanceDispatchTable() {
       {QStringLiteral("AssignAhnentafelGrpNames"), nullptr},
       {QStringLiteral("AssignUnlockedAhnentafelGroupNames"), nullptr},
       {QStringLiteral("RemoveAhnentafelsWithoutParents"), MaintenanceRoutines::MakeRemoveAhnentafelsWithoutParents},
-      {QStringLiteral("DeleteRelativesWithoutSegments"), nullptr},
+      {QStringLiteral("DeleteRelativesWithoutSegments"), MaintenanceRoutines::MakeDeleteRelativesWithoutSegments},
       {QStringLiteral("ConvertICWs"), MaintenanceRoutines::MakeConvertICWs},
       {QStringLiteral("MRCAAssociatedGroups"), nullptr},
   };
