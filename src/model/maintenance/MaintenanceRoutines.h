@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/Database.h"
 #include "model/maintenance/MaintenanceRunner.h"
@@ -38,6 +39,9 @@ std::unique_ptr<MaintenanceRoutine> MakeRecalcCMSbyProfile();
 // segment-bearing sources without any segment link; never a profile's own.
 std::unique_ptr<MaintenanceRoutine> MakeDeleteRelativeNoProfile();
 std::unique_ptr<MaintenanceRoutine> MakeDeleteRelativesWithoutSegments();
+// Every relative linked to the profile, each once, in first-seen order;
+// empty, with *ok false, when the read fails.
+std::vector<qint64> GetProfileRelatives(qint64 profileId, bool* ok = nullptr);
 // Every match key primary again.
 std::unique_ptr<MaintenanceRoutine> MakeResetPrimaryKeys();
 // The ahnentafel lock of every relative with a Seq 1 entry, set or cleared.

@@ -3,6 +3,8 @@
 // from one set query each, so a failed read stops the routine instead of
 // reading as "not linked"; profiles' own relatives are never candidates.
 
+#include <QSet>
+
 #include "core/App.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
@@ -90,6 +92,23 @@ class WithoutSegments : public RelativeDeletion {
 };
 
 }  // namespace
+
+std::vector<qint64> GetProfileRelatives(qint64 profileId, bool* ok) {
+  std::vector<qint64> out;
+  QSet<qint64> seen;
+  Statement st =
+      App().db->Prepare(QStringLiteral("Select RelativeId from ProfileToRelative where ProfileId = ? order by Id"));
+  bool good = st.IsValid() && st.Bind(1, profileId);
+  while (good && st.Next())
+    if (const qint64 r = st.Int(0); !seen.contains(r)) {
+      seen.insert(r);
+      out.push_back(r);
+    }
+  if (st.Failed()) good = false;
+  if (ok) *ok = good;
+  if (!good) out.clear();
+  return out;
+}
 
 std::unique_ptr<MaintenanceRoutine> MakeDeleteRelativeNoProfile() { return std::make_unique<NoProfile>(); }
 std::unique_ptr<MaintenanceRoutine> MakeDeleteRelativesWithoutSegments() {

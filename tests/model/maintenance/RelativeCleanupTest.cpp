@@ -130,4 +130,22 @@ TEST_F(RelativeCleanupTest, BatchDeleteMatchesTheSingleCascade) {
   EXPECT_TRUE(Exists(own));
 }
 
+TEST_F(RelativeCleanupTest, ProfileRelativesEachOnceInFirstSeenOrder) {
+  const qint64 a = Relative("A"), b = Relative("B"), c = Relative("C");
+  qint64 otherOwn = -1;
+  const qint64 other = MakeProfile("Q", &otherOwn);
+  Link(profile, b);
+  Link(profile, a);
+  Link(profile, b);
+  Link(other, c);
+  bool ok = false;
+  EXPECT_EQ(MaintenanceRoutines::GetProfileRelatives(profile, &ok), (std::vector<qint64>{b, a}));
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(MaintenanceRoutines::GetProfileRelatives(12345, &ok).empty());
+  EXPECT_TRUE(ok);
+  app.db->Execute("DROP TABLE ProfileToRelative");
+  EXPECT_TRUE(MaintenanceRoutines::GetProfileRelatives(profile, &ok).empty());
+  EXPECT_FALSE(ok);
+}
+
 }  // namespace
