@@ -362,6 +362,63 @@ bool DeleteRelative(qint64 relativeId, bool refresh) {
   return deleted;
 }
 
+qint64 DeleteRelatives(const std::vector<qint64>& relativeIds, DatabaseError* error) {
+  Application& app = App();
+  // Below the smallest limit on bound values SQLite builds have.
+  constexpr size_t kChunk = 500;
+  static const char* kStatements[] = {
+      "Delete from ProfileToMatches where MatchId in "
+      "(Select Id from Matches where RelativeId1 in %1 or RelativeId2 in %1)",
+      "Delete from ProfileToMatches where RelativeId in %1",
+      "Delete from Matches where RelativeId1 in %1",
+      "Delete from Matches where RelativeId2 in %1",
+      "Delete from ICWs where RelativeId1 in %1",
+      "Delete from ICWs where RelativeId2 in %1",
+      "Delete from ProfileToRelative where RelativeId in %1",
+      "Delete from MatchKeys where RelativeId in %1",
+      "Delete from Ahnentafels where RelativeId in %1",
+      "Delete from RelativeLinks where RelativeId in %1",
+      "Delete from RelativeNotes where RelativeId in %1",
+      "Delete from Relatives where Id in %1",
+  };
+  auto failed = [&]() {
+    if (error) *error = app.db->LastError();
+    return qint64{-1};
+  };
+  Transaction tx(*app.db);
+  if (!tx.IsActive()) return failed();
+  qint64 deleted = 0;
+  for (size_t at = 0; at < relativeIds.size(); at += kChunk) {
+    const size_t n = std::min(kChunk, relativeIds.size() - at);
+    Params given;
+    QStringList marks;
+    for (size_t i = 0; i < n; ++i) {
+      given.push_back(relativeIds[at + i]);
+      marks << QStringLiteral("?%1").arg(i + 1);
+    }
+    const QString list = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    // The relatives that exist and are no profile's own record.
+    RowSetPtr rs = app.db->Select(QStringLiteral("Select r.Id from Relatives r where r.Id in %1 and not exists "
+                                                 "(Select 1 from Profiles p where p.RelativeId = r.Id)")
+                                      .arg(list),
+                                  given);
+    if (!rs) return failed();
+    if (rs->RowCount() == 0) continue;
+    Params ids;
+    marks.clear();
+    for (int i = 0; i < rs->RowCount(); ++i) {
+      ids.push_back(rs->At(i, 0).IntegerValue());
+      marks << QStringLiteral("?%1").arg(i + 1);
+    }
+    const QString idList = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    for (const char* sql : kStatements)
+      if (!app.db->Execute(QString::fromLatin1(sql).arg(idList), ids)) return failed();
+    deleted += rs->RowCount();
+  }
+  if (!tx.Commit()) return failed();
+  return deleted;
+}
+
 // ------------------------------------------------ links and page addresses
 
 WebHosts& Hosts() {

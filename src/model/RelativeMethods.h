@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <vector>
 
 #include "core/Database.h"
 
@@ -62,6 +63,11 @@ class DuplicateNames {
 // transaction: all or nothing. A profile's own relative is refused. With
 // refresh the pages drop the relative from their lists. True when deleted.
 bool DeleteRelative(qint64 relativeId, bool refresh);
+// The same cascade for many relatives, as set-based deletes a chunk of ids
+// at a time, in one transaction (a savepoint inside an open one). Profiles'
+// own relatives and ids without a relative are passed over. The number
+// deleted, or -1 with nothing deleted and the error in *error.
+qint64 DeleteRelatives(const std::vector<qint64>& relativeIds, DatabaseError* error);
 
 // ---- Links and company page addresses
 // The testing companies' web hosts.

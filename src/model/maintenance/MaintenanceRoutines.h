@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/Database.h"
 #include "model/maintenance/MaintenanceRunner.h"
@@ -34,6 +35,22 @@ std::unique_ptr<MaintenanceRoutine> MakeRemoveICWsNotOnSegment();
 std::unique_ptr<MaintenanceRoutine> MakeRemoveICWsOnWrongSide();
 // The shared-cM totals of every relative with a linked segment, recomputed.
 std::unique_ptr<MaintenanceRoutine> MakeRecalcCMSbyProfile();
+// Relatives no profile is linked to, and (with a total) relatives of
+// segment-bearing sources without any segment link; never a profile's own.
+std::unique_ptr<MaintenanceRoutine> MakeDeleteRelativeNoProfile();
+std::unique_ptr<MaintenanceRoutine> MakeDeleteRelativesWithoutSegments();
+// Every relative linked to the profile, each once, in first-seen order;
+// empty, with *ok false, when the read fails.
+std::vector<qint64> GetProfileRelatives(qint64 profileId, bool* ok = nullptr);
+// Every match key primary again.
+std::unique_ptr<MaintenanceRoutine> MakeResetPrimaryKeys();
+// The ahnentafel lock of every relative with a Seq 1 entry, set or cleared.
+std::unique_ptr<MaintenanceRoutine> MakeLockAhnentafels();
+std::unique_ptr<MaintenanceRoutine> MakeUnlockAhnentafels();
+// Whole trees without a Seq 2 or Seq 3 entry, removed and unlocked.
+std::unique_ptr<MaintenanceRoutine> MakeRemoveAhnentafelsWithoutParents();
+// Every ahnentafel place in the standard location form.
+std::unique_ptr<MaintenanceRoutine> MakeCleanUpAhnentafelLocationNames();
 
 // Whether two relatives (the Id of each row set's current row) have the same
 // 1 to 5 segments: as many of them, each overlapping one of the other's for
