@@ -330,47 +330,48 @@ std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profile
   Database* db = OpenDb();
   if (!db || ids.empty()) return rows;
   const QString context = QStringLiteral("RelativeList/LoadLinks");
-  QHash<qint64, std::vector<LinkRow>> byRelative;
-  // Below the engine's limit of bound values, the profile id included.
-  constexpr size_t kChunk = 900;
-  for (size_t from = 0; from < ids.size(); from += kChunk) {
-    const size_t n = std::min(kChunk, ids.size() - from);
-    QString marks;
-    marks.reserve(static_cast<int>(n * 2));
-    Params params;
-    for (size_t i = 0; i < n; ++i) {
-      marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-      params << ids[from + i];
-    }
-    QString sql = QStringLiteral("SELECT ") + kLinkColumns + kLinkFrom + QStringLiteral(" WHERE p.RelativeId IN (") +
-                  marks + QLatin1Char(')');
-    if (profileId >= 0) {
-      sql += QStringLiteral(" AND p.ProfileId = ?");
-      params << profileId;
-    }
-    sql += QStringLiteral(" ORDER BY p.Id");
-    const bool ok = RunLinks(*db, sql, params, context, [&](const Statement& st) {
-      LinkRow row = ReadLink(st);
-      std::vector<LinkRow>& links = byRelative[row.RelativeId];
-      // One profile: only its first link, as a single-row lookup gives it.
-      if (profileId >= 0 && !links.empty()) return;
-      links.push_back(std::move(row));
-    });
-    if (!ok) break;
-  }
+  // The ids, each once, in a temporary table in their order: one query
+  // reads the links of the whole list in that order.
   QSet<qint64> listed;
-  QHash<qint64, qint64> own;  // profile id -> its own relative
-  for (qint64 id : ids) {
-    if (listed.contains(id)) continue;
-    listed.insert(id);
-    auto it = byRelative.find(id);
-    if (it == byRelative.end()) continue;
-    for (LinkRow& row : *it) {
-      if (!own.contains(row.ProfileId)) own.insert(row.ProfileId, ProfileMethods::toProfileRelativeId(row.ProfileId));
-      if (own.value(row.ProfileId) == row.RelativeId) row.HasTotals = true;
-      rows.push_back(std::move(row));
+  listed.reserve(static_cast<qsizetype>(ids.size()));
+  {
+    Transaction t(*db);
+    bool ok = db->Execute(QStringLiteral(
+                  "CREATE TEMP TABLE IF NOT EXISTS ListedIds (Seq INTEGER PRIMARY KEY, Id INTEGER)")) &&
+              db->Execute(QStringLiteral("DELETE FROM temp.ListedIds"));
+    Statement st = db->Prepare(QStringLiteral("INSERT INTO temp.ListedIds (Seq, Id) VALUES (?, ?)"));
+    ok = ok && st.IsValid();
+    for (size_t i = 0; ok && i < ids.size(); ++i) {
+      if (listed.contains(ids[i])) continue;
+      listed.insert(ids[i]);
+      st.Reset();
+      ok = st.Bind(1, static_cast<qint64>(i)) && st.Bind(2, ids[i]) && st.Execute();
+    }
+    if (!ok || !t.Commit()) {
+      FileMethods::myDatabaseException(context, db->LastError(), false);
+      return rows;
     }
   }
+  QString sql = QStringLiteral("SELECT ") + kLinkColumns +
+                QStringLiteral(" FROM temp.ListedIds t CROSS JOIN ProfileToRelative p ON p.RelativeId = t.Id "
+                               "LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id");
+  Params params;
+  if (profileId >= 0) {
+    sql += QStringLiteral(" WHERE p.ProfileId = ?");
+    params << profileId;
+  }
+  sql += QStringLiteral(" ORDER BY t.Seq, p.Id");
+  rows.reserve(static_cast<size_t>(listed.size()));
+  QHash<qint64, qint64> own;  // profile id -> its own relative
+  RunLinks(*db, sql, params, context, [&](const Statement& st) {
+    // One profile: only its first link, as a single-row lookup gives it.
+    if (profileId >= 0 && !rows.empty() && rows.back().RelativeId == st.Int(1)) return;
+    LinkRow row = ReadLink(st);
+    auto it = own.constFind(row.ProfileId);
+    if (it == own.constEnd()) it = own.insert(row.ProfileId, ProfileMethods::toProfileRelativeId(row.ProfileId));
+    if (*it == row.RelativeId) row.HasTotals = true;
+    rows.push_back(std::move(row));
+  });
   AttachTotals(*db, rows, context);
   return rows;
 }
@@ -381,6 +382,7 @@ void RowLookups::Load(const QList<qint64>& mutualrIds, bool showMRCA) {
   MutualPositions.clear();
   ShowMRCA = showMRCA;
   DaysByDate.clear();
+  NumberTexts.clear();
   StatusNames = App().StatusCodes;
   for (int i = 0; i < mutualrIds.size(); ++i) {
     if (!MutualPositions.contains(mutualrIds[i])) MutualPositions.insert(mutualrIds[i], i);
@@ -397,8 +399,13 @@ void RowLookups::Load(const QList<qint64>& mutualrIds, bool showMRCA) {
 QStringList BuildRowCells(const LinkRow& row, const RowLookups& lookups, const QDateTime& now) {
   auto cached = lookups.DaysByDate.constFind(row.StatusDate);
   if (cached == lookups.DaysByDate.constEnd())
-    cached = lookups.DaysByDate.insert(row.StatusDate, Utilities::DaysApart(row.StatusDate, now));
-  const qint64 days = *cached;
+    cached = lookups.DaysByDate.insert(row.StatusDate, {Utilities::ToYYYYMMDD(row.StatusDate),
+                                                        QString::number(Utilities::DaysApart(row.StatusDate, now))});
+  auto number = [&](qint64 value) {
+    auto it = lookups.NumberTexts.constFind(value);
+    if (it == lookups.NumberTexts.constEnd()) it = lookups.NumberTexts.insert(value, QString::number(value));
+    return *it;
+  };
   QString note;
   if (lookups.ShowMRCA) {
     note = row.MRCANote;
@@ -423,10 +430,9 @@ QStringList BuildRowCells(const LinkRow& row, const RowLookups& lookups, const Q
   cells.reserve(ColumnCount);
   cells << lookups.Initials.value(row.ProfileId) << Utilities::ToPrivatizedName(row.RelativeName) << row.Side
         << row.FamilyGroup << row.Relationship << OneDecimal(cms) << QString::number(segments) << OneDecimal(largest)
-        << status << Utilities::ToYYYYMMDD(row.StatusDate) << note << QString::number(days)
-        << QString::number(row.DataSource) << Flag(row.Hint) << Flag(row.HasAhnentafel)
-        << QString::number(lookups.MutualPositions.value(row.RelativeId, -1)) << QString::number(row.ProfileId)
-        << Flag(row.isBold);
+        << status << cached->Shown << note << cached->Days << number(row.DataSource) << Flag(row.Hint)
+        << Flag(row.HasAhnentafel) << number(lookups.MutualPositions.value(row.RelativeId, -1))
+        << number(row.ProfileId) << Flag(row.isBold);
   return cells;
 }
 

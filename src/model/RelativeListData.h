@@ -133,9 +133,14 @@ struct RowLookups {
   QStringList StatusNames;
   QHash<qint64, int> MutualPositions;  // relative id -> first position in MutualrIds
   bool ShowMRCA = true;
-  // Days since each status date text met so far: rows share few dates,
-  // and each conversion asks the time zone.
-  mutable QHash<QString, qint64> DaysByDate;
+  // The shown date and the days since it for each status date text met so
+  // far: rows share few dates, and each conversion asks the time zone.
+  struct DateTexts {
+    QString Shown, Days;
+  };
+  mutable QHash<QString, DateTexts> DaysByDate;
+  // The texts of the few small numbers rows repeat (profile ids, sources).
+  mutable QHash<qint64, QString> NumberTexts;
   // Profiles from the database, status names from App().StatusCodes.
   void Load(const QList<qint64>& mutualrIds, bool showMRCA);
 };
