@@ -48,6 +48,7 @@
 #include "ui/GuiMessages.h"
 #include "ui/Navigation.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/WaitCursor.h"
 
 namespace {
 MainFrame* g_frame = nullptr;
@@ -62,12 +63,7 @@ QFont Georgia(bool bold = false, bool italic = false) {
 // A stored text as a menu caption: an "&" in it is no access key.
 QString ShownAsStored(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
-// Wait cursor while a page is prepared; the pointing hand afterwards, even
-// when the preparation throws.
-struct WaitCursor {
-  WaitCursor() { App().Main().SetWaitCursor(true); }
-  ~WaitCursor() { App().Main().SetWaitCursor(false); }
-};
+using ui::WaitCursor;
 }  // namespace
 
 // --------------------------------------------------------------- IconButton

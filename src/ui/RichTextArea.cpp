@@ -3,6 +3,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPalette>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 #include "ui/Look.h"
 #include "ui/SpellHighlighter.h"
@@ -42,6 +44,24 @@ void RichTextArea::contextMenuEvent(QContextMenuEvent* e) {
   e->accept();
   if (menu->actions().isEmpty()) return;
   if (QAction* chosen = menu->exec(e->globalPos()); chosen && ContextualMenuAction) ContextualMenuAction(chosen);
+}
+
+void RichTextArea::ToggleBold() {
+  QTextCharFormat f;
+  f.setFontWeight(textCursor().charFormat().fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
+  mergeCurrentCharFormat(f);
+}
+
+void RichTextArea::ToggleItalic() {
+  QTextCharFormat f;
+  f.setFontItalic(!textCursor().charFormat().fontItalic());
+  mergeCurrentCharFormat(f);
+}
+
+void RichTextArea::ToggleUnderline() {
+  QTextCharFormat f;
+  f.setFontUnderline(!textCursor().charFormat().fontUnderline());
+  mergeCurrentCharFormat(f);
 }
 
 }  // namespace ui

@@ -22,6 +22,12 @@ class RichTextArea : public QTextEdit {
   std::function<bool(QMenu& base, int x, int y)> ConstructContextualMenu;
   std::function<bool(QAction* item)> ContextualMenuAction;
 
+  // The toolbar's style buttons: bold, italic or underline switched for
+  // the selection (or what is typed next) against the cursor's format.
+  void ToggleBold();
+  void ToggleItalic();
+  void ToggleUnderline();
+
   // The menu the page would show at a point of the area (for tests too).
   std::unique_ptr<QMenu> BuildContextualMenu(const QPoint& pos);
 

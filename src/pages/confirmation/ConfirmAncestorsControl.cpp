@@ -21,6 +21,7 @@
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/RichTextArea.h"
+#include "ui/WaitCursor.h"
 
 namespace D = ConfirmationData;
 namespace SD = StyledDocument;
@@ -31,10 +32,7 @@ const QString kSegmentWidths = QStringLiteral("25%, 20%, 7%, 10%, 10%, 10%,*,0")
 const QString kFamilyWidths = QStringLiteral("25%, 20%, 0, 0, 0, 0, 0,*");
 const QString kSegTitle = QStringLiteral("DNA Segments Shared with Associated Groups");
 
-struct WaitCursor {
-  WaitCursor() { App().Main().SetWaitCursor(true); }
-  ~WaitCursor() { App().Main().SetWaitCursor(false); }
-};
+using ui::WaitCursor;
 
 ui::ListBox* MakeList(QWidget* page, const QString& name, const QRect& rect, const QStringList& headings,
                       const QString& widths) {
@@ -436,20 +434,9 @@ void ConfirmAncestorsControl::btnDelete_MouseUp() {
   if (MainFrame* main = MainFrame::Instance()) main->SelectPage(4);
 }
 
-namespace {
-void Toggle(QTextEdit* edit, int which) {
-  const QTextCharFormat now = edit->textCursor().charFormat();
-  QTextCharFormat f;
-  if (which == 0) f.setFontWeight(now.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
-  if (which == 1) f.setFontItalic(!now.fontItalic());
-  if (which == 2) f.setFontUnderline(!now.fontUnderline());
-  edit->mergeCurrentCharFormat(f);
-}
-}  // namespace
-
-void ConfirmAncestorsControl::btnBold_MouseUp() { Toggle(Narrative, 0); }
-void ConfirmAncestorsControl::btnItilac_MouseUp() { Toggle(Narrative, 1); }
-void ConfirmAncestorsControl::btnUnderline_MouseUp() { Toggle(Narrative, 2); }
+void ConfirmAncestorsControl::btnBold_MouseUp() { Narrative->ToggleBold(); }
+void ConfirmAncestorsControl::btnItilac_MouseUp() { Narrative->ToggleItalic(); }
+void ConfirmAncestorsControl::btnUnderline_MouseUp() { Narrative->ToggleUnderline(); }
 void ConfirmAncestorsControl::btnLeft_MouseUp() { Narrative->setAlignment(Qt::AlignLeft); }
 void ConfirmAncestorsControl::btnCenter_MouseUp() { Narrative->setAlignment(Qt::AlignHCenter); }
 void ConfirmAncestorsControl::btnRight_MouseUp() { Narrative->setAlignment(Qt::AlignRight); }

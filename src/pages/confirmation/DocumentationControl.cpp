@@ -189,20 +189,9 @@ void DocumentationControl::PlainText() {
   Narrative->setTextCursor(c);
 }
 
-namespace {
-void Toggle(QTextEdit* edit, int which) {
-  const QTextCharFormat now = edit->textCursor().charFormat();
-  QTextCharFormat f;
-  if (which == 0) f.setFontWeight(now.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
-  if (which == 1) f.setFontItalic(!now.fontItalic());
-  if (which == 2) f.setFontUnderline(!now.fontUnderline());
-  edit->mergeCurrentCharFormat(f);
-}
-}  // namespace
-
-void DocumentationControl::btnBold_MouseUp() { Toggle(Narrative, 0); }
-void DocumentationControl::btnItilac_MouseUp() { Toggle(Narrative, 1); }
-void DocumentationControl::btnUnderline_MouseUp() { Toggle(Narrative, 2); }
+void DocumentationControl::btnBold_MouseUp() { Narrative->ToggleBold(); }
+void DocumentationControl::btnItilac_MouseUp() { Narrative->ToggleItalic(); }
+void DocumentationControl::btnUnderline_MouseUp() { Narrative->ToggleUnderline(); }
 void DocumentationControl::btnLeft_MouseUp() { Narrative->setAlignment(Qt::AlignLeft); }
 void DocumentationControl::btnCenter_MouseUp() { Narrative->setAlignment(Qt::AlignHCenter); }
 void DocumentationControl::btnRight_MouseUp() { Narrative->setAlignment(Qt::AlignRight); }

@@ -8,6 +8,7 @@
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
 #include "model/Profile.h"
+#include "pages/groupanalysis/AnalysisLists.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
@@ -17,43 +18,26 @@
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/WaitCursor.h"
 
 namespace D = GroupAnalysisData;
 
-namespace {
-
-// The wait cursor for the length of a load, whichever way it ends.
-struct WaitCursor {
-  WaitCursor() { App().Main().SetWaitCursor(true); }
-  ~WaitCursor() { App().Main().SetWaitCursor(false); }
-};
-
-ui::ListBox* MakeList(QWidget* page, const QString& name, const QRect& rect, const QStringList& headings,
-                      const QString& widths, bool multiple) {
-  ui::ListBox* list = ui::AddListBox(page, page, name, rect, headings, widths);
-  list->SetDefaultRowHeight(22);
-  list->SetColumnsResizable(true);
-  list->SetMultipleSelection(multiple);
-  list->SetGridLinesHorizontal(ui::GridLine::ThinSolid);
-  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  return list;
-}
-
-}  // namespace
+using ui::WaitCursor;
 
 GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("GroupAnalysisContainer"));
   resize(1240, 650);
   ui::FillWithPageBackground(this);
 
-  RelativeListBox = MakeList(this, QStringLiteral("RelativeListBox"), {0, 0, 1029, 650},
-                             {QStringLiteral("Relative"), QStringLiteral("Side"), QStringLiteral("Paternal Match"),
-                              QStringLiteral("Maternal Match"), QStringLiteral("Gen"), QStringLiteral("Status"),
-                              QStringLiteral("MRCA Note"), QString()},
-                             QStringLiteral("16%,4%,15%,15%,4%,8%,*,0"), true);
-  GroupList = MakeList(this, QStringLiteral("GroupList"), {1030, 0, 210, 650},
-                       {QStringLiteral("Ahnentafel Group Name"), QStringLiteral("#")}, QStringLiteral("90%, *"), false);
+  RelativeListBox =
+      AnalysisLists::MakeList(this, QStringLiteral("RelativeListBox"), {0, 0, 1029, 650},
+                              {QStringLiteral("Relative"), QStringLiteral("Side"), QStringLiteral("Paternal Match"),
+                               QStringLiteral("Maternal Match"), QStringLiteral("Gen"), QStringLiteral("Status"),
+                               QStringLiteral("MRCA Note"), QString()},
+                              QStringLiteral("16%,4%,15%,15%,4%,8%,*,0"), 22, true);
+  GroupList = AnalysisLists::MakeList(this, QStringLiteral("GroupList"), {1030, 0, 210, 650},
+                                      {QStringLiteral("Ahnentafel Group Name"), QStringLiteral("#")},
+                                      QStringLiteral("90%, *"), 22, false);
 
   ui::ListBox* rel = RelativeListBox;
   rel->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
@@ -290,15 +274,5 @@ bool GroupAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString&
 }
 
 void GroupAnalysisContainer::ShowRelativeRecord(const QString& text) {
-  ui::ListBox* list = RelativeListBox;
-  const int row = list->ListIndex();
-  MainFrame* frame = MainFrame::Instance();
-  if (!list->IsRow(row) || !frame) return;
-  bool ok = false;
-  const qint64 id = list->RowTag(row).toLongLong(&ok);
-  if (!ok) return;
-  frame->SelectPage(3);
-  RelativeContainer* page = frame->RelativePage();
-  page->LoadRelativeRecord(id, -1);
-  page->MergeRelatives->LoadToRelative(id, text, -1);
+  AnalysisLists::OpenSelectedRelative(*RelativeListBox, text);
 }

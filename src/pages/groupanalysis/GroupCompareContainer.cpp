@@ -18,16 +18,13 @@
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/WaitCursor.h"
 
 namespace D = GroupCompareData;
 
 namespace {
 
-// Wait cursor for the work, the pointing hand afterwards.
-struct WaitCursor {
-  WaitCursor() { App().Main().SetWaitCursor(true); }
-  ~WaitCursor() { App().Main().SetWaitCursor(false); }
-};
+using ui::WaitCursor;
 
 ui::ListBox* MakeList(QWidget* page, const QString& name, const QRect& rect, const QStringList& headings,
                       const QString& widths, bool multiple) {

@@ -8,6 +8,7 @@
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
+#include "pages/groupanalysis/AnalysisLists.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
@@ -17,42 +18,26 @@
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/WaitCursor.h"
 
 namespace D = SurnameAnalysisData;
 
-namespace {
-
-struct WaitCursor {
-  WaitCursor() { App().Main().SetWaitCursor(true); }
-  ~WaitCursor() { App().Main().SetWaitCursor(false); }
-};
-
-ui::ListBox* MakeList(QWidget* page, const QString& name, const QRect& rect, const QStringList& headings,
-                      const QString& widths, int rowHeight, bool multiple) {
-  ui::ListBox* list = ui::AddListBox(page, page, name, rect, headings, widths);
-  list->SetDefaultRowHeight(rowHeight);
-  list->SetColumnsResizable(true);
-  list->SetMultipleSelection(multiple);
-  list->SetGridLinesHorizontal(ui::GridLine::ThinSolid);
-  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  return list;
-}
-
-}  // namespace
+using ui::WaitCursor;
 
 SurnameAnalysisContainer::SurnameAnalysisContainer(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("SurnameAnalysisContainer"));
   resize(1240, 650);
   ui::FillWithPageBackground(this);
 
-  RelativeListBox = MakeList(this, QStringLiteral("RelativeListBox"), {0, 0, 1029, 650},
-                             {QStringLiteral("Relative"), QStringLiteral("Ancestor"), QStringLiteral("Born"),
-                              QStringLiteral("Birth Place"), QStringLiteral("Died"), QStringLiteral("Death Place"),
-                              QStringLiteral("Group"), QString(), QString(), QString(), QString()},
-                             QStringLiteral("15%,15%,5%,22%,5%,22%,*,0,0,0,0"), 22, true);
-  SurnameList = MakeList(this, QStringLiteral("SurnameList"), {1030, 0, 210, 650},
-                         {QStringLiteral("Select Surname"), QStringLiteral("#")}, QStringLiteral("90%,*"), 20, false);
+  RelativeListBox =
+      AnalysisLists::MakeList(this, QStringLiteral("RelativeListBox"), {0, 0, 1029, 650},
+                              {QStringLiteral("Relative"), QStringLiteral("Ancestor"), QStringLiteral("Born"),
+                               QStringLiteral("Birth Place"), QStringLiteral("Died"), QStringLiteral("Death Place"),
+                               QStringLiteral("Group"), QString(), QString(), QString(), QString()},
+                              QStringLiteral("15%,15%,5%,22%,5%,22%,*,0,0,0,0"), 22, true);
+  SurnameList = AnalysisLists::MakeList(this, QStringLiteral("SurnameList"), {1030, 0, 210, 650},
+                                        {QStringLiteral("Select Surname"), QStringLiteral("#")},
+                                        QStringLiteral("90%,*"), 20, false);
   SurnameList->setFocusPolicy(Qt::ClickFocus);  // the Tab key passes it by
 
   ui::ListBox* rel = RelativeListBox;
@@ -257,17 +242,7 @@ bool SurnameAnalysisContainer::RelativeListBox_ContextualMenuAction(const QStrin
 void SurnameAnalysisContainer::RelativeListBox_DoubleClick() { ShowRelativeRecord(QString()); }
 
 void SurnameAnalysisContainer::ShowRelativeRecord(const QString& text) {
-  ui::ListBox* list = RelativeListBox;
-  const int row = list->ListIndex();
-  MainFrame* frame = MainFrame::Instance();
-  if (!list->IsRow(row) || !frame) return;
-  bool ok = false;
-  const qint64 id = list->RowTag(row).toLongLong(&ok);
-  if (!ok) return;
-  frame->SelectPage(3);
-  RelativeContainer* page = frame->RelativePage();
-  page->LoadRelativeRecord(id, -1);
-  page->MergeRelatives->LoadToRelative(id, text, -1);
+  AnalysisLists::OpenSelectedRelative(*RelativeListBox, text);
 }
 
 void SurnameAnalysisContainer::OnProfileChange() {

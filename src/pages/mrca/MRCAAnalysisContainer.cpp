@@ -17,6 +17,7 @@
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/WaitCursor.h"
 
 namespace M = MRCAClusterData;
 
@@ -26,11 +27,7 @@ constexpr int kHiddenSide = 7;
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Wait cursor for the work, the pointing hand afterwards.
-struct WaitCursor {
-  WaitCursor() { App().Main().SetWaitCursor(true); }
-  ~WaitCursor() { App().Main().SetWaitCursor(false); }
-};
+using ui::WaitCursor;
 
 }  // namespace
 

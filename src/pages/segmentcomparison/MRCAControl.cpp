@@ -35,6 +35,7 @@
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/WaitCursor.h"
 
 namespace Data = MRCAPanelData;
 namespace Cmp = SegmentComparisonData;
@@ -70,10 +71,7 @@ struct IgnoreGuard {
   bool& flag_;
 };
 
-struct WaitCursor {
-  WaitCursor() { App().Main().SetWaitCursor(true); }
-  ~WaitCursor() { App().Main().SetWaitCursor(false); }
-};
+using ui::WaitCursor;
 
 }  // namespace
 

@@ -1,0 +1,36 @@
+#include "pages/groupanalysis/AnalysisLists.h"
+
+#include "pages/merge/MergeContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "shell/MainFrame.h"
+#include "ui/Form.h"
+#include "ui/ListBox.h"
+
+namespace AnalysisLists {
+
+ui::ListBox* MakeList(QWidget* page, const QString& name, const QRect& rect, const QStringList& headings,
+                      const QString& widths, int rowHeight, bool multiple) {
+  ui::ListBox* list = ui::AddListBox(page, page, name, rect, headings, widths);
+  list->SetDefaultRowHeight(rowHeight);
+  list->SetColumnsResizable(true);
+  list->SetMultipleSelection(multiple);
+  list->SetGridLinesHorizontal(ui::GridLine::ThinSolid);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return list;
+}
+
+void OpenSelectedRelative(ui::ListBox& list, const QString& text) {
+  const int row = list.ListIndex();
+  MainFrame* frame = MainFrame::Instance();
+  if (!list.IsRow(row) || !frame) return;
+  bool ok = false;
+  const qint64 id = list.RowTag(row).toLongLong(&ok);
+  if (!ok) return;
+  frame->SelectPage(3);
+  RelativeContainer* page = frame->RelativePage();
+  page->LoadRelativeRecord(id, -1);
+  page->MergeRelatives->LoadToRelative(id, text, -1);
+}
+
+}  // namespace AnalysisLists
