@@ -5,6 +5,7 @@
 // prepared statements inside the runner's transaction.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 #include <optional>
@@ -71,5 +72,31 @@ qint64 ConvertICWsTotal();
 // Empties ProfileToMatches, Matches and ICWs in one transaction; false with
 // the error (and nothing removed) when a statement fails.
 bool RemoveAllSegmentsAndICWs(DatabaseError* error);
+
+// The bulk half of deleting all relative data, in one transaction: every
+// key but the profiles' own relatives' kit keys, every ahnentafel, segment,
+// note, link and profile link, and the relatives marked as not a profile's
+// own together with their shared matches. False with the error (and
+// nothing removed) when a statement fails.
+bool DeleteAllRelativeData(DatabaseError* error);
+
+// The data tables dropped in order and created again empty, in one
+// transaction; the shared matches are emptied first. False with the error
+// (and every table as it was) when a step fails.
+const QStringList& ResetDatabaseStatements();
+bool ResetDatabaseTables(DatabaseError* error);
+
+// Further FamilyTreeDNA keys from a saved match list: each line whose key
+// is new and whose name names exactly one FamilyTreeDNA key row adds the key
+// to that row's relative. NoKeyRows: nothing to match against (no such
+// source, or no key rows), nothing read. The additions are all or nothing.
+struct FTDNAKeysResult {
+  enum Outcome { NoKeyRows, Added, FileFailed, DatabaseFailed };
+  Outcome outcome = NoKeyRows;
+  qint64 added = 0;
+  DatabaseError error;
+};
+bool IsFamilyFinderFile(const QString& path);
+FTDNAKeysResult AddFTDNAKeysFromFile(const QString& path);
 
 }  // namespace MaintenanceRoutines

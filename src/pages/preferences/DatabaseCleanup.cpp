@@ -427,4 +427,82 @@ void DatabaseCleanup::RemoveAllSegmentsAndICWs() {
   Utilities::ShowMsg(App().Main().Window(), QStringLiteral("DNA Segments, Triangulation and ICW data removed."));
 }
 
-bool DatabaseCleanup::DeleteRelativeChrData() { return false; }
+bool DatabaseCleanup::DeleteRelativeChrData() {
+  if (!Ask(QStringLiteral("Delete All Relative and DNA Segment Data"),
+           QStringLiteral("Delete All Relative and Segment Data?"), NoReview))
+    return false;
+  App().Main().SetWaitCursor(true);
+  DatabaseError error;
+  const bool ok = MaintenanceRoutines::DeleteAllRelativeData(&error);
+  App().Main().SetWaitCursor(false);
+  if (!ok) {
+    FileMethods::myDatabaseException(QStringLiteral("DatabaseRoutines"), error, false);
+    return false;
+  }
+  if (MainFrame* frame = FrameOf(this)) frame->LastPage.Clear();
+  Utilities::ShowMsg(App().Main().Window(),
+                     QStringLiteral("Associated Relative data deleted.  Please wait while the relative records are "
+                                    "removed."));
+  return true;
+}
+
+bool DatabaseCleanup::AddFTDNAUniqueKeys() {
+  using MaintenanceRoutines::FTDNAKeysResult;
+  Application& app = App();
+  if (!Ask(QStringLiteral("Add New FTDNA Keys?"),
+           QStringLiteral("Do you want to add the new unique FTDNA keys to existing Relatives based on name?"),
+           QStringLiteral("Duplicate names from FTDNA will be skipped!")))
+    return false;
+  if (!Ask(QStringLiteral("Database backed up?"), QStringLiteral("Have you backed up your database?"),
+           QStringLiteral("If not then select NO and backup before preceeding.")))
+    return false;
+  const QString path =
+      app.Main().GetOpenFile(QStringLiteral("Select Family Finder File"), app.csvType.Filter(), QString());
+  if (path.isEmpty()) return false;
+  if (!MaintenanceRoutines::IsFamilyFinderFile(path)) {
+    Utilities::ShowMsg(app.Main().Window(), QStringLiteral("Use the {kit}_Family_Finder_Matches.csv file from the "
+                                                           "Pellhaven client as input"));
+    return false;
+  }
+  app.Main().SetWaitCursor(true);
+  const FTDNAKeysResult result = MaintenanceRoutines::AddFTDNAKeysFromFile(path);
+  app.Main().SetWaitCursor(false);
+  switch (result.outcome) {
+    case FTDNAKeysResult::NoKeyRows: break;
+    case FTDNAKeysResult::Added:
+      Utilities::ShowMsg(app.Main().Window(), QString::number(result.added) + QStringLiteral(" new FTDNA keys added"));
+      break;
+    case FTDNAKeysResult::FileFailed:
+      Utilities::ShowMsg(app.Main().Window(), QStringLiteral("Cannot read import file"));
+      break;
+    case FTDNAKeysResult::DatabaseFailed:
+      FileMethods::myDatabaseException(QStringLiteral("AddFTDNAUniqueKeys"), result.error, false);
+      break;
+  }
+  return false;
+}
+
+void DatabaseCleanup::ResetDatabase() {
+  Application& app = App();
+  if (!Ask(QStringLiteral("Reset Database?"), QStringLiteral("Do you want to DELETE ALL of the data in the database?"),
+           QStringLiteral("Warning:  This may have unintended results so backup before using.")))
+    return;
+  const bool loaded = app.AppLoaded;
+  app.AppLoaded = false;
+  app.Main().SetWaitCursor(true);
+  DatabaseError error;
+  if (!MaintenanceRoutines::ResetDatabaseTables(&error)) {
+    app.AppLoaded = loaded;
+    app.Main().SetWaitCursor(false);
+    FileMethods::myDatabaseException(QStringLiteral("ResetDatabase"), error, false);
+    return;
+  }
+  app.Main().ClearProfileSelection();
+  app.AppLoaded = true;
+  // The current profile's row is gone: it gives way, and the vocabularies
+  // are read again from the kept tables.
+  app.SetupSources();
+  app.SetupStatusCodes();
+  app.Main().LoadProfileNames();
+  app.Main().SetWaitCursor(false);
+}

@@ -47,8 +47,12 @@ class DatabaseCleanup : public QWidget {
   void DatabaseStats();
   void RemoveAllSegmentsAndICWs();
   // The first half of deleting all relative data; true when the user
-  // confirmed. Its body comes with the relative clean-up routines.
+  // confirmed and the bulk deletes were made.
   bool DeleteRelativeChrData();
+  // Operations no list entry starts. The key import always answers false:
+  // its messages tell the outcome.
+  bool AddFTDNAUniqueKeys();
+  void ResetDatabase();
 
   void Event_Open();
   void Event_Resized();
