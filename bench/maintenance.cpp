@@ -323,6 +323,49 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
     std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f\n", "SetupPrimaryKeys", keys.wall, keys.cpu, plainKeys.wall,
                 plainKeys.cpu, keys.wall / plainKeys.wall);
     std::fflush(stdout);
+    // "Delete all Relative and Chromosome Data", both halves: the bulk
+    // deletes, then the worker's removal of the relatives left (the tenth
+    // without the mark of an ordinary relative), against the eight set-based
+    // deletes with the shared matches in one transaction.
+    {
+      const auto markRelatives = [] {
+        return App().db->Execute(QStringLiteral(
+            "UPDATE Relatives SET isProfileRelative = CASE WHEN Id IN (SELECT RelativeId FROM Profiles) THEN 1 "
+            "WHEN Id % 10 = 0 THEN NULL ELSE 0 END"));
+      };
+      if (!OpenCopy() || !markRelatives()) {
+        state.SkipWithError("copy failed");
+        return;
+      }
+      MaintenanceRunner runner;
+      bool bulk = false;
+      const Times routine = Time([&] {
+        DatabaseError error;
+        bulk = MaintenanceRoutines::DeleteAllRelativeData(&error);
+        if (!bulk) std::fprintf(stderr, "DeleteAllRelativeData failed: %s\n", qPrintable(error.message));
+        runner.Start(-1, QStringLiteral("DeleteRelativeNoProfile"), QStringLiteral("Relatives Deleted"));
+        runner.RunToEnd();
+      });
+      if (runner.Failed()) std::fprintf(stderr, "DeleteRelativeNoProfile failed: %s\n", qPrintable(runner.ErrorText()));
+      const qint64 left = App().db->Select(QStringLiteral("SELECT count(*) FROM Relatives"))->ColumnAt(0).IntegerValue();
+      if (!OpenCopy() || !markRelatives()) {
+        state.SkipWithError("copy failed");
+        return;
+      }
+      const Times plain = Plain([](Database& db) {
+        const QString own = QStringLiteral("(SELECT RelativeId FROM Profiles)");
+        Exec(db, QStringLiteral("DELETE FROM ICWs WHERE RelativeId1 NOT IN %1 OR RelativeId2 NOT IN %1").arg(own));
+        Exec(db, QStringLiteral("DELETE FROM MatchKeys WHERE RelativeId NOT IN %1").arg(own));
+        for (const char* t : {"Ahnentafels", "ProfileToMatches", "Matches", "RelativeNotes", "RelativeLinks",
+                              "ProfileToRelative"})
+          Exec(db, QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        Exec(db, QStringLiteral("DELETE FROM Relatives WHERE Id NOT IN %1").arg(own));
+      });
+      std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f %9lld   (%lld relatives left)\n",
+                  "DeleteRelativeChrData (both halves)", routine.wall, routine.cpu, plain.wall, plain.cpu,
+                  routine.wall / plain.wall, static_cast<long long>(runner.Progress), static_cast<long long>(left));
+      std::fflush(stdout);
+    }
     App().db->Close();
     QFile::remove(g_work);
   }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace TableStamps {
@@ -28,6 +29,7 @@ struct Connection {
   quint64 rolledBack = 0;
   std::vector<Table> tables;
   size_t last = 0;  // rows mostly change in one table at a time
+  QByteArray dropping;  // the table of the DROP TABLE being prepared
 
   Table* Find(const char* name) {
     if (last < tables.size() && qstricmp(tables[last].name.constData(), name) == 0) return &tables[last];
@@ -76,8 +78,20 @@ void Opened(const Database& db, sqlite3* handle) {
   sqlite3_set_authorizer(
       handle,
       [](void* p, int action, const char* table, const char*, const char*, const char*) {
+        Connection* c = static_cast<Connection*>(p);
+        // A DROP TABLE asks for the delete of its rows right after the drop
+        // itself; ignoring that would skip the drop without an error.
+        const QByteArray dropped = std::exchange(c->dropping, QByteArray());
+        if (action == SQLITE_DROP_TABLE && table) {
+          c->dropping = table;
+          return SQLITE_OK;
+        }
         if (action != SQLITE_DELETE || !table) return SQLITE_OK;
-        const Table* t = static_cast<Connection*>(p)->Find(table);
+        Table* t = c->Find(table);
+        if (!dropped.isEmpty() && qstricmp(dropped.constData(), table) == 0) {
+          if (t) t->stamp = Next();
+          return SQLITE_OK;
+        }
         return t && t->watched ? SQLITE_IGNORE : SQLITE_OK;
       },
       self);

@@ -222,6 +222,21 @@ TEST_F(DatabaseTest, TableStampMovesWithEveryChangeOfThatTableOnly) {
   db.Close();
   ASSERT_TRUE(db.Open(path, "secret"));
   EXPECT_TRUE(moved());
+
+  // A watched table can still be dropped; a DELETE of it after the drop
+  // was refused goes row by row again.
+  db.AddRow("People", DatabaseRow().Set("Name", "Cy"));
+  EXPECT_TRUE(moved());
+  ASSERT_TRUE(db.Execute("CREATE TABLE Pin (Id INTEGER PRIMARY KEY, P INTEGER REFERENCES People(Id))"));
+  ASSERT_TRUE(db.Execute("INSERT INTO Pin (P) SELECT max(Id) FROM People"));
+  ASSERT_TRUE(db.Execute("PRAGMA foreign_keys = ON"));
+  EXPECT_FALSE(db.Execute("DROP TABLE People"));
+  ASSERT_TRUE(db.Execute("DROP TABLE Pin"));
+  ASSERT_TRUE(db.Execute("DELETE FROM People"));
+  EXPECT_TRUE(moved());
+  ASSERT_TRUE(db.Execute("DROP TABLE People"));
+  EXPECT_TRUE(moved());
+  EXPECT_FALSE(db.Prepare("SELECT * FROM People").IsValid());
 }
 
 struct FieldCase {

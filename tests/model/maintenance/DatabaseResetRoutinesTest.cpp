@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "../SegmentFixture.h"
+#include "core/TableStamps.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
 
@@ -154,6 +155,8 @@ class ResetDatabaseTest : public DatabaseResetRoutinesTest {
 TEST_F(ResetDatabaseTest, WithSharedMatchesTheWholeResetCompletes) {
   const QString kept = Kept();
   ASSERT_FALSE(kept.contains("||"));
+  // A table a page keeps derived data of is dropped like any other.
+  TableStamps::Of(*app.db, "MatchKeys");
   DatabaseError error;
   ASSERT_TRUE(MaintenanceRoutines::ResetDatabaseTables(&error)) << error.message.toStdString();
   EXPECT_EQ(app.db->TransactionDepth(), 0);
