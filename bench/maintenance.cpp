@@ -3,7 +3,8 @@
 // the same work written as a few plain statements in one transaction on
 // another fresh copy. Prints each ratio, the count, and the longest slice.
 //
-// TARNWICK_BENCH_MAINTENANCE names a folder that keeps the project between runs.
+// TARNWICK_BENCH_MAINTENANCE names a folder that keeps the project between
+// runs (Synthetic.db, and Cleanup.db with the clean-up cases' extras).
 
 #include <benchmark/benchmark.h>
 
@@ -318,7 +319,7 @@ bool AddCleanupExtras(Database& db) {
   for (int i = 0; i < kTrees; ++i) AddSyntheticAhnentafel(trees[size_t(i)], i < kWithoutParents ? 1 : 15);
 
   Statement name = db.Prepare(QStringLiteral(
-      "UPDATE Ahnentafels SET GroupName = 'Fam' || (Seq % 9) || '-Line' || (RelativeId % 40) WHERE RelativeId = ?"));
+      "UPDATE Ahnentafels SET GroupName = 'Fam' || Seq || '-Line' || (RelativeId % 40) WHERE RelativeId = ?"));
   Statement found = db.Prepare(QStringLiteral("UPDATE Relatives SET Status = 5 WHERE Id = ?"));
   Statement family = db.Prepare(QStringLiteral(
       "UPDATE ProfileToRelative SET FamilyGroup = (SELECT GroupName FROM Ahnentafels a WHERE a.RelativeId = ?1 "
@@ -459,7 +460,8 @@ bool RunCleanupCases() {
               "built in %.1f s\n",
               kTrees, kWithoutParents, kMrcaFound, build.elapsed() / 1000.0);
   const bool ran = RunCases(CleanupCases(), g_cleanupBase);
-  QFile::remove(g_cleanupBase);
+  // A kept folder keeps this project too.
+  if (qEnvironmentVariableIsEmpty("TARNWICK_BENCH_MAINTENANCE")) QFile::remove(g_cleanupBase);
   return ran;
 }
 

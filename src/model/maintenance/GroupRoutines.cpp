@@ -105,9 +105,10 @@ class AssociatedGroups : public MaintenanceRoutine {
         // No status-5 relative: the table keeps its rows.
         if (!anyRelative_) return true;
         phase_ = Phase::Entries;
-        if (!entries_.Open(run, QStringLiteral("SELECT a.RelativeId, a.Seq, a.GroupName FROM Ahnentafels a "
-                                               "WHERE a.RelativeId IN (SELECT Id FROM Relatives WHERE Status = 5) "
-                                               "ORDER BY a.RelativeId, a.Id")))
+        // In the order of the (RelativeId, Seq) index, so no sort runs first.
+        if (!entries_.Open(run, QStringLiteral("SELECT a.RelativeId, a.Seq, a.GroupName FROM Relatives r "
+                                               "JOIN Ahnentafels a ON a.RelativeId = r.Id WHERE r.Status = 5 "
+                                               "ORDER BY a.RelativeId, a.Seq, a.Id")))
           return true;
         [[fallthrough]];
       case Phase::Entries:
@@ -138,7 +139,7 @@ class AssociatedGroups : public MaintenanceRoutine {
   enum class Phase { Relatives, Entries, Write };
   struct Tree {
     QString mrca;
-    qint64 start = 0;   // Seq of the first entry carrying mrca; 0 while none
+    qint64 start = 0;              // the lowest number carrying mrca; 0 while none
     QHash<qint64, QString> bySeq;  // the first entry of each number
   };
   struct Pair {
