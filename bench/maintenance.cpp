@@ -3,7 +3,8 @@
 // the same work written as a few plain statements in one transaction on
 // another fresh copy. Prints each ratio, the count, and the longest slice.
 //
-// TARNWICK_BENCH_MAINTENANCE names a folder that keeps the project between runs.
+// TARNWICK_BENCH_MAINTENANCE names a folder that keeps the project between
+// runs (Synthetic.db, and Cleanup.db with the clean-up cases' extras).
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
@@ -19,12 +23,15 @@
 
 #include "core/App.h"
 #include "model/FalsePositive.h"
+#include "model/GroupMethods.h"
 #include "model/Match.h"
 #include "model/PreferenceList.h"
 #include "model/Profile.h"
 #include "model/SegmentMethods.h"
+#include "model/Sources.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
+#include "support/SyntheticAhnentafel.h"
 #include "support/SyntheticDb.h"
 
 namespace {
@@ -51,12 +58,13 @@ Times Time(Work&& work) {
 QString g_base, g_work;
 SyntheticInfo g_info;
 
-// A fresh copy of the generated project, opened as the program's database.
-bool OpenCopy() {
+// A fresh copy of the generated project (or of another base), opened as
+// the program's database.
+bool OpenCopy(const QString& base = g_base) {
   Application& app = App();
   if (app.db) app.db->Close();
   QFile::remove(g_work);
-  if (!QFile::copy(g_base, g_work)) return false;
+  if (!QFile::copy(base, g_work)) return false;
   if (!app.db->Open(g_work, app.eKey)) return false;
   app.db->Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
   app.isConnected = true;
@@ -237,6 +245,226 @@ bool AddWrongSidePairs(Database& db) {
   return t.Commit();
 }
 
+// Runs each case through the runner on a fresh copy of base, then its plain
+// form on another, and prints one line per case. False when a copy fails.
+bool RunCases(const std::vector<Case>& cases, const QString& base) {
+  std::printf("%-42s %10s %10s %10s %10s %7s %9s %8s %8s %8s\n", "routine", "wall ms", "cpu ms", "plain ms",
+              "plain cpu", "ratio", "count", "slice ms", "at/of", "last ms");
+  for (const Case& c : cases) {
+    if (!OpenCopy(base)) return false;
+    MaintenanceRunner runner;
+    runner.ans = c.ans;
+    const qint64 total = c.total();
+    // Every slice timed: the longest, and whether it was the last one,
+    // which holds the commit.
+    double longest = 0, last = 0;
+    int slices = 0, longestAt = 0;
+    const Times routine = Time([&] {
+      runner.Start(total, QLatin1String(c.routine), QStringLiteral("Done"));
+      bool more = true;
+      while (more) {
+        QElapsedTimer slice;
+        slice.start();
+        more = runner.Step();
+        last = slice.nsecsElapsed() / 1e6;
+        if (last > longest) longest = last, longestAt = slices;
+        ++slices;
+      }
+    });
+    if (runner.Failed()) std::fprintf(stderr, "%s failed: %s\n", c.routine, qPrintable(runner.ErrorText()));
+    if (!OpenCopy(base)) return false;
+    const Times plain = Plain(c.plain);
+    std::printf("%-42s %10.1f %10.1f %10.1f %10.1f %7.2f %9lld %8.1f %4d/%-4d %8.1f\n", c.label, routine.wall,
+                routine.cpu, plain.wall, plain.cpu, routine.wall / plain.wall, static_cast<long long>(runner.Progress),
+                longest, longestAt + 1, slices, last);
+    std::fflush(stdout);
+  }
+  return true;
+}
+
+// ---- The relative clean-up, key and ahnentafel routines, on their own copy
+// of the project: every tenth ordinary relative linked to no profile, a
+// tenth of the keys secondary, and 5,000 ahnentafels on linked relatives of
+// the first profile (4,000 of 15 entries with group names, 1,000 of their
+// Seq 1 entry alone); 2,000 of the full trees have their MRCA found, the
+// family group on one of entries 8 to 15.
+
+QString g_cleanupBase;
+constexpr int kTrees = 5000, kWithoutParents = 1000, kMrcaFound = 2000;
+
+bool AddCleanupExtras(Database& db) {
+  Transaction t(db);
+  auto ok = [&](bool b) {
+    if (!b) std::fprintf(stderr, "clean-up extras: %s\n", qPrintable(db.ErrorMessage()));
+    return b;
+  };
+  if (!ok(db.Execute(QStringLiteral("CREATE TEMP TABLE unlinked (Id INTEGER PRIMARY KEY)")))) return false;
+  Statement mark = db.Prepare(QStringLiteral("INSERT INTO temp.unlinked (Id) VALUES (?)"));
+  for (size_t i = 0; i < g_info.Relatives.size(); i += 10) {
+    mark.Reset();
+    if (!ok(mark.BindAll({g_info.Relatives[i]}) && mark.Execute())) return false;
+  }
+  if (!ok(db.Execute(QStringLiteral("DELETE FROM ProfileToRelative WHERE RelativeId IN (SELECT Id FROM temp.unlinked)"))))
+    return false;
+  if (!ok(db.Execute(QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 0 WHERE Id % 10 = 3")))) return false;
+  if (!ok(db.Execute(QStringLiteral("UPDATE Relatives SET Status = 1 WHERE Status = 5")))) return false;
+
+  std::vector<qint64> trees;
+  Statement pick = db.Prepare(QStringLiteral(
+      "SELECT DISTINCT p.RelativeId FROM ProfileToRelative p WHERE p.ProfileId = ? AND NOT EXISTS "
+      "(SELECT 1 FROM Ahnentafels a WHERE a.RelativeId = p.RelativeId) ORDER BY p.RelativeId LIMIT ?"));
+  pick.BindAll({g_info.Profiles[0].Id, kTrees});
+  while (pick.Next()) trees.push_back(pick.Int(0));
+  if (!ok(!pick.Failed()) || trees.size() < size_t(kTrees)) return false;
+  for (int i = 0; i < kTrees; ++i) AddSyntheticAhnentafel(trees[size_t(i)], i < kWithoutParents ? 1 : 15);
+
+  Statement name = db.Prepare(QStringLiteral(
+      "UPDATE Ahnentafels SET GroupName = 'Fam' || Seq || '-Line' || (RelativeId % 40) WHERE RelativeId = ?"));
+  Statement found = db.Prepare(QStringLiteral("UPDATE Relatives SET Status = 5 WHERE Id = ?"));
+  Statement family = db.Prepare(QStringLiteral(
+      "UPDATE ProfileToRelative SET FamilyGroup = (SELECT GroupName FROM Ahnentafels a WHERE a.RelativeId = ?1 "
+      "AND a.Seq = 8 + ?1 % 8) WHERE RelativeId = ?1 AND ProfileId = ?2"));
+  for (int i = kWithoutParents; i < kTrees; ++i) {
+    const qint64 r = trees[size_t(i)];
+    name.Reset();
+    if (!ok(name.BindAll({r}) && name.Execute())) return false;
+    if (i >= kWithoutParents + kMrcaFound) continue;
+    found.Reset();
+    family.Reset();
+    if (!ok(found.BindAll({r}) && found.Execute() && family.BindAll({r, g_info.Profiles[0].Id}) && family.Execute()))
+      return false;
+  }
+  return ok(db.Execute(QStringLiteral("DROP TABLE temp.unlinked")) && t.Commit());
+}
+
+// The nine tables' rows of the relatives in temp.gone, as set-based deletes.
+void DeleteGone(Database& db) {
+  static const char* kDeletes[] = {
+      "DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE RelativeId1 IN (SELECT Id FROM "
+      "temp.gone) OR RelativeId2 IN (SELECT Id FROM temp.gone))",
+      "DELETE FROM ProfileToMatches WHERE RelativeId IN (SELECT Id FROM temp.gone)",
+      "DELETE FROM Matches WHERE RelativeId1 IN (SELECT Id FROM temp.gone) OR RelativeId2 IN (SELECT Id FROM temp.gone)",
+      "DELETE FROM ICWs WHERE RelativeId1 IN (SELECT Id FROM temp.gone) OR RelativeId2 IN (SELECT Id FROM temp.gone)",
+      "DELETE FROM ProfileToRelative WHERE RelativeId IN (SELECT Id FROM temp.gone)",
+      "DELETE FROM MatchKeys WHERE RelativeId IN (SELECT Id FROM temp.gone)",
+      "DELETE FROM Ahnentafels WHERE RelativeId IN (SELECT Id FROM temp.gone)",
+      "DELETE FROM RelativeLinks WHERE RelativeId IN (SELECT Id FROM temp.gone)",
+      "DELETE FROM RelativeNotes WHERE RelativeId IN (SELECT Id FROM temp.gone)",
+      "DELETE FROM Relatives WHERE Id IN (SELECT Id FROM temp.gone)",
+  };
+  for (const char* sql : kDeletes) Exec(db, QString::fromLatin1(sql));
+}
+
+void Gone(Database& db, const QString& select) {
+  Exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS gone (Id INTEGER PRIMARY KEY)"));
+  Exec(db, QStringLiteral("INSERT INTO temp.gone (Id) ") + select);
+}
+
+QString SegmentSources() {
+  QStringList codes;
+  for (const auto& s : App().SourceList)
+    if (s->HasSegmentData && s->SourceCode > 0) codes << QString::number(s->SourceCode);
+  return codes.join(',');
+}
+
+std::vector<Case> CleanupCases() {
+  return {
+      {"DeleteRelativeNoProfile (10% unlinked)", "DeleteRelativeNoProfile", false, [] { return -1; },
+       [](Database& db) {
+         Gone(db, QStringLiteral("SELECT r.Id FROM Relatives r WHERE NOT EXISTS (SELECT 1 FROM ProfileToRelative p "
+                                 "WHERE p.RelativeId = r.Id) AND NOT EXISTS (SELECT 1 FROM Profiles f WHERE "
+                                 "f.RelativeId = r.Id)"));
+         DeleteGone(db);
+       }},
+      {"DeleteRelativesWithoutSegments", "DeleteRelativesWithoutSegments", false, [] { return -1; },
+       [](Database& db) {
+         Gone(db, QStringLiteral("SELECT r.Id FROM Relatives r WHERE r.DataSource IN (%1) AND NOT EXISTS (SELECT 1 "
+                                 "FROM ProfileToMatches m WHERE m.RelativeId = r.Id) AND NOT EXISTS (SELECT 1 FROM "
+                                 "Profiles f WHERE f.RelativeId = r.Id)")
+                      .arg(SegmentSources()));
+         DeleteGone(db);
+       }},
+      {"ResetPrimaryKeys", "ResetPrimaryKeys", false, [] { return -1; },
+       [](Database& db) { Exec(db, QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 1 WHERE isPrimaryKey IS NOT 1")); }},
+      {"LockAhnentafels", "LockAhnentafels", false, [] { return -1; },
+       [](Database& db) {
+         Exec(db, QStringLiteral("UPDATE Relatives SET AhnentafelLocked = 1 WHERE Id IN "
+                                 "(SELECT RelativeId FROM Ahnentafels WHERE Seq = 1)"));
+       }},
+      {"RemoveAhnentafelsWithoutParents", "RemoveAhnentafelsWithoutParents", false, [] { return -1; },
+       [](Database& db) {
+         Gone(db, QStringLiteral("SELECT DISTINCT a.RelativeId FROM Ahnentafels a WHERE a.Seq = 1 AND NOT EXISTS "
+                                 "(SELECT 1 FROM Ahnentafels p WHERE p.RelativeId = a.RelativeId AND p.Seq IN (2, 3))"));
+         Exec(db, QStringLiteral("DELETE FROM Ahnentafels WHERE RelativeId IN (SELECT Id FROM temp.gone)"));
+         Exec(db, QStringLiteral("UPDATE Relatives SET AhnentafelLocked = 0 WHERE Id IN (SELECT Id FROM temp.gone)"));
+       }},
+      {"MRCAAssociatedGroups (2,000 status 5)", "MRCAAssociatedGroups", false, [] { return -1; },
+       [](Database& db) {
+         // One read of their rows, the walks in memory, then the inserts.
+         struct Tree {
+           QString mrca;
+           QHash<qint64, QString> bySeq;
+         };
+         QHash<qint64, Tree> trees;
+         Statement read = db.Prepare(QStringLiteral(
+             "SELECT a.RelativeId, a.Seq, a.GroupName, p.FamilyGroup FROM Ahnentafels a JOIN Relatives r ON r.Id = "
+             "a.RelativeId JOIN ProfileToRelative p ON p.RelativeId = r.Id AND p.ProfileId = ? WHERE r.Status = 5"));
+         read.BindAll({g_info.Profiles[0].Id});
+         while (read.Next()) {
+           Tree& t = trees[read.Int(0)];
+           t.mrca = read.Text(3);
+           t.bySeq.insert(read.Int(1), read.Text(2));
+         }
+         QSet<QPair<QString, QString>> pairs;
+         for (const Tree& t : trees) {
+           qint64 k = 0;
+           for (auto it = t.bySeq.constBegin(); it != t.bySeq.constEnd(); ++it)
+             if (it.value() == t.mrca) k = it.key();
+           while (k > 1) {
+             k /= 2;
+             const auto e = t.bySeq.constFind(k);
+             if (e == t.bySeq.constEnd()) break;
+             pairs.insert({*e, t.mrca});
+           }
+         }
+         Exec(db, QStringLiteral("DELETE FROM AssociatedGroups"));
+         Statement insert =
+             db.Prepare(QStringLiteral("INSERT INTO AssociatedGroups (AssociatedGroup, MRCAGroup) VALUES (?, ?)"));
+         for (const auto& p : pairs) {
+           insert.Reset();
+           insert.BindAll({p.first, p.second});
+           insert.Execute();
+         }
+       }},
+      {"AssignAhnentafelGrpNames (5,000 trees)", "AssignAhnentafelGrpNames", false, [] { return -1; },
+       [](Database& db) {
+         std::vector<qint64> ids;
+         Statement read = db.Prepare(QStringLiteral("SELECT RelativeId FROM Ahnentafels WHERE Seq = 1"));
+         while (read.Next()) ids.push_back(read.Int(0));
+         for (qint64 id : ids) GroupMethods::AssignGroupNames(id);
+       }},
+  };
+}
+
+bool RunCleanupCases() {
+  g_cleanupBase = QFileInfo(g_base).absolutePath() + QStringLiteral("/Cleanup.db");
+  QFile::remove(g_cleanupBase);
+  if (!QFile::copy(g_base, g_cleanupBase) || !OpenCopy(g_cleanupBase)) return false;
+  QElapsedTimer build;
+  build.start();
+  if (!AddCleanupExtras(*App().db)) return false;
+  App().db->Close();
+  QFile::remove(g_cleanupBase);
+  if (!QFile::copy(g_work, g_cleanupBase)) return false;
+  std::printf("clean-up project: every tenth relative unlinked, %d ahnentafels (%d without parents, %d MRCA found), "
+              "built in %.1f s\n",
+              kTrees, kWithoutParents, kMrcaFound, build.elapsed() / 1000.0);
+  const bool ran = RunCases(CleanupCases(), g_cleanupBase);
+  // A kept folder keeps this project too.
+  if (qEnvironmentVariableIsEmpty("TARNWICK_BENCH_MAINTENANCE")) QFile::remove(g_cleanupBase);
+  return ran;
+}
+
 void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
   for (auto _ : state) {
     QTemporaryDir temp;
@@ -265,42 +493,9 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
     o.ImportSNPs = 300;
     o.ImportLength = 2;
 
-    std::printf("%-42s %10s %10s %10s %10s %7s %9s %8s %8s %8s\n", "routine", "wall ms", "cpu ms", "plain ms",
-                "plain cpu", "ratio", "count", "slice ms", "at/of", "last ms");
-    for (const Case& c : Cases()) {
-      if (!OpenCopy()) {
-        state.SkipWithError("copy failed");
-        return;
-      }
-      MaintenanceRunner runner;
-      runner.ans = c.ans;
-      const qint64 total = c.total();
-      // Every slice timed: the longest, and whether it was the last one,
-      // which holds the commit.
-      double longest = 0, last = 0;
-      int slices = 0, longestAt = 0;
-      const Times routine = Time([&] {
-        runner.Start(total, QLatin1String(c.routine), QStringLiteral("Done"));
-        bool more = true;
-        while (more) {
-          QElapsedTimer slice;
-          slice.start();
-          more = runner.Step();
-          last = slice.nsecsElapsed() / 1e6;
-          if (last > longest) longest = last, longestAt = slices;
-          ++slices;
-        }
-      });
-      if (runner.Failed()) std::fprintf(stderr, "%s failed: %s\n", c.routine, qPrintable(runner.ErrorText()));
-      if (!OpenCopy()) {
-        state.SkipWithError("copy failed");
-        return;
-      }
-      const Times plain = Plain(c.plain);
-      std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f %9lld %8.0f %4d/%-4d %8.0f\n", c.label, routine.wall,
-                  routine.cpu, plain.wall, plain.cpu, routine.wall / plain.wall, static_cast<long long>(runner.Progress),
-                  longest, longestAt + 1, slices, last);
-      std::fflush(stdout);
+    if (!RunCases(Cases(), g_base) || !RunCleanupCases()) {
+      state.SkipWithError("copy failed");
+      return;
     }
 
     // The primary-key set-up of the Preferences page: every key marked

@@ -21,7 +21,10 @@
 #include "import/engine/ImportEngine.h"
 #include "import/task/ImportTask.h"
 #include "model/Profile.h"
+#include "model/maintenance/MaintenanceRunner.h"
 #include "pages/dataimport/ImportDataControl.h"
+#include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/OptionsContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
@@ -342,6 +345,56 @@ TEST_F(ImportStartTest, NoSliceRunsWhileAModalWindowIsOpen) {
   RunEventLoopToTheEnd();
   EXPECT_FALSE(page->isEndPending());
   EXPECT_EQ(page->Engine().Progress, 2);
+}
+
+TEST_F(ImportStartTest, AnAhnentafelImportNamesTheUnlockedTreesOfTheDatabase) {
+  AddTemplate("Trees", "Ahnentafel", "1:1;2:2;3:3;51:4;52:5;4:6;6:7;5:8;7:9");
+  Database& db = *App().db;
+  // A tree with a key in the file, and two the import does not touch.
+  auto relative = [&](const QString& name, const QVariant& locked) {
+    const qint64 r = db.AddRow("Relatives", DatabaseRow().Set("RelativeName", name).Set("DataSource", 4).Set(
+                                                "AhnentafelLocked", locked));
+    db.AddRow("MatchKeys", DatabaseRow().Set("RelativeId", r).Set("MatchKey", name).Set("MatchSource", 4).Set(
+                               "isPrimaryKey", true));
+    return r;
+  };
+  auto tree = [&](qint64 r) {
+    db.AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 1).Set("Name", "Ann Hall"));
+    db.AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 2).Set("Name", "Tom Hall"));
+    db.AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 3).Set("Name", "Eve Moore"));
+  };
+  const qint64 imported = relative("T-1", false);
+  const qint64 unlocked = relative("Other", QVariant());
+  const qint64 locked = relative("Kept", true);
+  tree(unlocked);
+  tree(locked);
+  const auto group = [&](qint64 r) {
+    RowSetPtr rs = db.Select("Select GroupName from Ahnentafels where RelativeId = ? and Seq = 1", {r});
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString("(none)");
+  };
+  const auto isLocked = [&](qint64 r) {
+    return db.Select("Select AhnentafelLocked from Relatives where Id = ?", {r})->ColumnAt(0).BooleanValue();
+  };
+  chosen = WriteFile("Key,Seq,Name,Given,Surname,Birth,Place,Death,Place\r\n"
+                     "T-1,1,Ida Lund,,,1900,,,\r\nT-1,2,,Olaf,Lund,1870,,,\r\nT-1,3,,Kari,Berg,1875,,,\r\n");
+  page->StartImport("Tool", "Trees");
+  page->Task().RunToEnd();
+  // The end step names them before it returns: no slice of a routine runs
+  // after it, and nothing is posted to the status line.
+  page->DeliverUpdates();
+  EXPECT_FALSE(page->isEndPending());
+  EXPECT_EQ(group(imported), "Lund-Berg");
+  EXPECT_EQ(group(unlocked), "Hall-Moore");
+  EXPECT_EQ(group(locked), "");
+  EXPECT_TRUE(isLocked(imported));
+  EXPECT_TRUE(isLocked(unlocked));
+  MaintenanceRunner* routines = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
+  EXPECT_FALSE(routines->isRunning());
+  EXPECT_TRUE(routines->TakePosted().isEmpty());
+  EXPECT_FALSE(App().MaintenanceRunning);
+  EXPECT_FALSE(App().ImportLocked);
+  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_TRUE(messages->shown.empty());
 }
 
 }  // namespace

@@ -14,15 +14,6 @@ namespace MaintenanceRoutines {
 
 namespace {
 
-// One count read; false, with the run failed, when the read fails.
-bool ReadCount(MaintenanceRunner& run, const QString& sql, qint64* n) {
-  Statement st = App().db->Prepare(sql);
-  if (!run.Check(st.IsValid())) return false;
-  *n = 0;
-  if (st.Next()) *n = st.Int(0);
-  return run.Check(!st.Failed());
-}
-
 // Counts the rows looked at, then changes them with one statement. The count
 // stands for every row, as a row-by-row pass would report it.
 class CountThenUpdate : public MaintenanceRoutine {

@@ -52,6 +52,13 @@ std::unique_ptr<MaintenanceRoutine> MakeUnlockAhnentafels();
 std::unique_ptr<MaintenanceRoutine> MakeRemoveAhnentafelsWithoutParents();
 // Every ahnentafel place in the standard location form.
 std::unique_ptr<MaintenanceRoutine> MakeCleanUpAhnentafelLocationNames();
+// Group names for every ahnentafel, or for every unlocked one; each named
+// ahnentafel is locked, every Seq 1 row counted.
+std::unique_ptr<MaintenanceRoutine> MakeAssignAhnentafelGrpNames();
+std::unique_ptr<MaintenanceRoutine> MakeAssignUnlockedAhnentafelGroupNames();
+// The AssociatedGroups table rebuilt from the status-5 relatives of the
+// current profile; every pair found is counted.
+std::unique_ptr<MaintenanceRoutine> MakeMRCAAssociatedGroups();
 
 // Whether two relatives (the Id of each row set's current row) have the same
 // 1 to 5 segments: as many of them, each overlapping one of the other's for

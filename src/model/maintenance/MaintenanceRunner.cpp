@@ -24,12 +24,12 @@ const std::vector<RoutineEntry>& MaintenanceDispatchTable() {
       {QStringLiteral("RemoveAllTriangICWs"), MaintenanceRoutines::MakeRemoveAllTriangICWs},
       {QStringLiteral("RemoveICWsNotOnSegment"), MaintenanceRoutines::MakeRemoveICWsNotOnSegment},
       {QStringLiteral("CleanUpAhnentafelLocationNames"), MaintenanceRoutines::MakeCleanUpAhnentafelLocationNames},
-      {QStringLiteral("AssignAhnentafelGrpNames"), nullptr},
-      {QStringLiteral("AssignUnlockedAhnentafelGroupNames"), nullptr},
+      {QStringLiteral("AssignAhnentafelGrpNames"), MaintenanceRoutines::MakeAssignAhnentafelGrpNames},
+      {QStringLiteral("AssignUnlockedAhnentafelGroupNames"), MaintenanceRoutines::MakeAssignUnlockedAhnentafelGroupNames},
       {QStringLiteral("RemoveAhnentafelsWithoutParents"), MaintenanceRoutines::MakeRemoveAhnentafelsWithoutParents},
       {QStringLiteral("DeleteRelativesWithoutSegments"), MaintenanceRoutines::MakeDeleteRelativesWithoutSegments},
       {QStringLiteral("ConvertICWs"), MaintenanceRoutines::MakeConvertICWs},
-      {QStringLiteral("MRCAAssociatedGroups"), nullptr},
+      {QStringLiteral("MRCAAssociatedGroups"), MaintenanceRoutines::MakeMRCAAssociatedGroups},
   };
   return table;
 }

@@ -13,6 +13,15 @@
 
 namespace MaintenanceRoutines {
 
+// One count read; false, with the run failed, when the read fails.
+inline bool ReadCount(MaintenanceRunner& run, const QString& sql, qint64* n) {
+  Statement st = App().db->Prepare(sql);
+  if (!run.Check(st.IsValid())) return false;
+  *n = 0;
+  if (st.Next()) *n = st.Int(0);
+  return run.Check(!st.Failed());
+}
+
 class SlicedRead {
  public:
   // Prepares and binds; false, with the run failed, when that fails.

@@ -20,6 +20,8 @@
 #include "import/task/ImportTask.h"
 #include "model/Profile.h"
 #include "pages/dataimport/CopyPaste.h"
+#include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/OptionsContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "shell/MainFrame.h"
 #include "ui/Look.h"
@@ -445,8 +447,13 @@ void ImportDataControl::ProgressEnd(const QString& outcome) {
   status_->setText(QStringLiteral("Elapsed time:  ") + QString::number(minutes) + QStringLiteral(" minutes"));
   e.AddToLog(QString(), outcome, StringFunctions::LogTrailer, minutes);
   if (QWidget* w = window()) w->repaint();
-  App().Main().SetWaitCursor(false);
   const QString table = e.CurrentTemplate ? e.CurrentTemplate->DatabaseTable : QString();
+  // Trees the import left unlocked, anywhere in the database, get their names.
+  if (Same(table, QStringLiteral("Ahnentafel"))) {
+    if (MainFrame* frame = FrameOf(this); frame && frame->OptionsPage())
+      frame->OptionsPage()->DatabaseRoutines()->AssignUnlockedAhnentafelGroupNames();
+  }
+  App().Main().SetWaitCursor(false);
   if (Same(table, QStringLiteral("DNA Segments")) || Same(table, QStringLiteral("Relatives"))) {
     if (MainFrame* frame = FrameOf(this)) {
       if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)

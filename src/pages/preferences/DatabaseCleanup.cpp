@@ -405,6 +405,14 @@ void DatabaseCleanup::ProgressEnd() {
 
 // ------------------------------------------------ work at once
 
+void DatabaseCleanup::AssignUnlockedAhnentafelGroupNames() {
+  if (runner_->isRunning()) return;  // the connection's transaction is that run's
+  MaintenanceRunner now;
+  now.Start(-1, QStringLiteral("AssignUnlockedAhnentafelGroupNames"), QStringLiteral("Processed"));
+  now.RunToEnd();
+  if (now.Failed()) Utilities::ShowMsg(App().Main().Window(), now.ErrorText());
+}
+
 void DatabaseCleanup::DatabaseStats() {
   Utilities::ShowMsg(App().Main().Window(),
                      MaintenanceRoutines::DatabaseStatsText(MaintenanceRoutines::DatabaseStatsCounts()));

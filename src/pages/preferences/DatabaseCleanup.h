@@ -42,6 +42,9 @@ class DatabaseCleanup : public QWidget {
   void ProgressSetup(qint64 total, const QString& routineName, const QString& doneLabel);
   void ProgressEnd();
   void ProcessData_UserInterfaceUpdate(const QList<QVariantMap>& data);
+  // The import's end step names the unlocked ahnentafels at once: the same
+  // routine run to its end in one transaction, without the status line.
+  void AssignUnlockedAhnentafelGroupNames();
 
   // The work the launch does at once on the user-interface thread.
   void DatabaseStats();
