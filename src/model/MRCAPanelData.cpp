@@ -331,7 +331,7 @@ bool MarkFamilyGroup(qint64 profileId, qint64 relativeId, const QString& group) 
 }
 
 int SetSideGroup(const std::vector<ListedRelative>& listed, const QString& segmentSide, const QString& segmentGroup,
-                 bool onlyUndetermined, bool* failed) {
+                 bool onlyUndetermined, bool* failed, std::vector<LinkMark>* saved) {
   if (!Connected() || !MaternalOrPaternal(segmentSide)) return 0;
   const QString group = CleanGroup(segmentGroup);
   int written = 0;
@@ -348,6 +348,7 @@ int SetSideGroup(const std::vector<ListedRelative>& listed, const QString& segme
     App().UpdateMapSegments = true;
     if (!batch.Save(*rs)) break;
     ++written;
+    if (saved) saved->push_back({rs->Column(QStringLiteral("Id")).IntegerValue(), segmentSide, group});
   }
   return written;
 }

@@ -158,12 +158,20 @@ struct ListedRelative {
   QString Group;
   QString Status;
 };
+// A link row a writer saved, with the side and group it stored.
+struct LinkMark {
+  qint64 LinkId = 0;
+  QString Side;
+  QString Group;
+};
 // Gives each listed relative's segment the side and group of the segment
 // row; skips profile relatives, status "MRCA", side "B", a segment side
 // other than "P" or "M", and with onlyUndetermined any side but "?". A
-// failed save is reported, ends the work and sets *failed.
+// failed save is reported, ends the work and sets *failed. Each link row
+// saved is added to *written.
 int SetSideGroup(const std::vector<ListedRelative>& listed, const QString& segmentSide,
-                 const QString& segmentGroup, bool onlyUndetermined, bool* failed = nullptr);
+                 const QString& segmentGroup, bool onlyUndetermined, bool* failed = nullptr,
+                 std::vector<LinkMark>* written = nullptr);
 // Gives each listed relative, for the profile, its segment's group as family
 // group (replacing one) with the group's side; same skips, and a group
 // without a side there is skipped.

@@ -1,11 +1,14 @@
 #include "model/SegmentComparisonData.h"
 
 #include <QHash>
+#include <QMultiHash>
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <optional>
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
@@ -55,9 +58,9 @@ QString Caption(const ComparisonInputs& in) {
 }
 
 // The candidates' names, statuses, notes with the profile, ahnentafel flags
-// and stored cM with the open relative, for the relatives the listing's own
-// read found: no second pass over the chromosome's range. Candidates already
-// in `facts` are not read again.
+// and stored cM with the open relative, for the relatives a listing shows:
+// no second pass over the chromosome's range. Candidates already in `facts`
+// are not read again.
 void ReadCandidateFacts(const ComparisonInputs& in, const std::vector<qint64>& candidates, QHash<qint64, Facts>& facts) {
   std::vector<qint64> ids;
   ids.reserve(candidates.size());
@@ -137,62 +140,90 @@ QSet<qint64> DuplicateNameTags(const std::vector<ListRow>& rows, const RelativeM
 
 namespace {
 
-// The profile's segments overlapping the range, as ToOverlappingSegments
-// finds them, with only the columns a listing shows.
-RowSetPtr OverlappingSegmentCells(const ComparisonInputs& in) {
-  return App().GetData(
-      QStringLiteral("SELECT ProfileToMatches.RelativeId, ProfileToMatches.MatchId, Side, GroupName, isConfirmed, "
-                     "Chr, StartPoint, EndPoint, cMs, MatchSource FROM Matches CROSS JOIN ProfileToMatches "
-                     "ON ProfileToMatches.MatchId = Matches.Id WHERE ProfileId = ? AND Chr = ? AND StartPoint < ? "
-                     "AND EndPoint > ?"),
-      {in.ProfileId, in.Chr, MatchMethods::ToTenth(in.End), MatchMethods::ToTenth(in.Start)});
+// A link of a profile's segment data, with what a listing shows of it.
+struct OverlapRow {
+  qint64 LinkId = 0;
+  qint64 ProfileId = 0;
+  qint64 RelativeId = 0;
+  bool NoRelative = false;  // a link without a relative matches none
+  qint64 MatchId = 0;
+  QString Side;
+  QString GroupName;
+  bool Confirmed = false;
+  qint64 Chr = 0;
+  double Start = 0;
+  double End = 0;
+  double cMs = 0;
+  qint64 MatchSource = 0;
+};
+
+// The profiles' links on the chromosome whose segment starts below `below`
+// and ends above `above` (positions to the tenth), as ToOverlappingSegments
+// finds them, in index order: by start, end, segment and link.
+std::vector<OverlapRow> ReadOverlapRows(const std::vector<qint64>& profileIds, int chr, double below, double above) {
+  std::vector<OverlapRow> rows;
+  if (profileIds.empty()) return rows;
+  Params params;
+  QString marks;
+  for (const qint64 p : profileIds) {
+    marks += params.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+    params << p;
+  }
+  params << chr << below << above;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT ProfileToMatches.Id, ProfileId, ProfileToMatches.RelativeId, ProfileToMatches.MatchId, "
+                     "Side, GroupName, isConfirmed, Chr, StartPoint, EndPoint, cMs, MatchSource FROM Matches CROSS "
+                     "JOIN ProfileToMatches ON ProfileToMatches.MatchId = Matches.Id WHERE ProfileId IN (") +
+          marks +
+          QStringLiteral(") AND Chr = ? AND StartPoint < ? AND EndPoint > ? ORDER BY StartPoint, EndPoint, "
+                         "Matches.Id, ProfileToMatches.Id"),
+      params);
+  if (!rs) return rows;
+  rows.reserve(static_cast<size_t>(rs->RowCount()));
+  for (int i = 0; i < rs->RowCount(); ++i) {
+    OverlapRow r;
+    r.LinkId = rs->At(i, 0).IntegerValue();
+    r.ProfileId = rs->At(i, 1).IntegerValue();
+    r.NoRelative = rs->At(i, 2).IsNull();
+    r.RelativeId = rs->At(i, 2).IntegerValue();
+    r.MatchId = rs->At(i, 3).IntegerValue();
+    r.Side = rs->At(i, 4).StringValue();
+    r.GroupName = rs->At(i, 5).StringValue();
+    r.Confirmed = rs->At(i, 6).BooleanValue();
+    r.Chr = rs->At(i, 7).IntegerValue();
+    r.Start = rs->At(i, 8).DoubleValue();
+    r.End = rs->At(i, 9).DoubleValue();
+    r.cMs = rs->At(i, 10).DoubleValue();
+    r.MatchSource = rs->At(i, 11).IntegerValue();
+    rows.push_back(std::move(r));
+  }
+  return rows;
 }
 
-// The listing; `facts` keeps what was read of the candidates for the next
-// listing of the same profile.
-Listing ListOverlappingSegments(const ComparisonInputs& in, QHash<qint64, Facts>& facts) {
-  Listing out;
-  out.Caption = kNoCandidateCaption;
-  RowSetPtr rs = OverlappingSegmentCells(in);
-  if (!rs || rs->RowCount() == 0) return out;
-  out.Caption = Caption(in);
+// What the mode tests read besides the links: the open relative's shared
+// matches (mode 3) or its segments on the chromosome by partner (mode 2).
+struct ModeData {
+  QSet<qint64> Icws;
+  QHash<qint64, std::vector<std::pair<double, double>>> Partners;
+};
 
-  QSet<qint64> icws;
+ModeData ReadModeData(const ComparisonInputs& in) {
+  ModeData data;
   if (in.Mode == ICWOnSegment)
-    for (qint64 id : ICWMethods::ToICWs(in.OpenRelativeId, 0, 0)) icws.insert(id);
-  QHash<qint64, std::vector<std::pair<double, double>>> partners;
-  if (in.Mode == Triangulations) partners = PartnerSegments(in.OpenRelativeId, in.Chr);
-  const int cRelative = rs->ColumnIndex(QStringLiteral("RelativeId"));
-  // The relatives the read found, each once; a link without one matches none.
-  std::vector<qint64> candidates;
-  {
-    QSet<qint64> seen;
-    for (int i = 0; i < rs->RowCount(); ++i) {
-      if (rs->At(i, cRelative).IsNull()) continue;
-      const qint64 id = rs->At(i, cRelative).IntegerValue();
-      if (!seen.contains(id)) {
-        seen.insert(id);
-        candidates.push_back(id);
-      }
-    }
-  }
-  ReadCandidateFacts(in, candidates, facts);
+    for (qint64 id : ICWMethods::ToICWs(in.OpenRelativeId, 0, 0)) data.Icws.insert(id);
+  if (in.Mode == Triangulations) data.Partners = PartnerSegments(in.OpenRelativeId, in.Chr);
+  return data;
+}
 
-  const int cMatch = rs->ColumnIndex(QStringLiteral("MatchId"));
-  const int cSide = rs->ColumnIndex(QStringLiteral("Side"));
-  const int cGroup = rs->ColumnIndex(QStringLiteral("GroupName"));
-  const int cConfirmed = rs->ColumnIndex(QStringLiteral("isConfirmed"));
-  const int cChr = rs->ColumnIndex(QStringLiteral("Chr"));
-  const int cStart = rs->ColumnIndex(QStringLiteral("StartPoint"));
-  const int cEnd = rs->ColumnIndex(QStringLiteral("EndPoint"));
-  const int cCms = rs->ColumnIndex(QStringLiteral("cMs"));
-  const int cSource = rs->ColumnIndex(QStringLiteral("MatchSource"));
+// Of the profile's links overlapping the segment (in ReadOverlapRows order),
+// those the listing shows, by ascending start.
+std::vector<const OverlapRow*> ShownLinks(const ComparisonInputs& in, const std::vector<const OverlapRow*>& links,
+                                          const ModeData& data) {
   const double t = in.Margin;
-
-  std::vector<std::pair<double, ListRow>> rows;
-  for (int i = 0; i < rs->RowCount(); ++i) {
-    const qint64 relative = rs->At(i, cRelative).IntegerValue();
-    const double s = rs->At(i, cStart).DoubleValue(), e = rs->At(i, cEnd).DoubleValue();
+  std::vector<const OverlapRow*> shown;
+  for (const OverlapRow* link : links) {
+    const qint64 relative = link->RelativeId;
+    const double s = link->Start, e = link->End;
     const bool margin = s + t <= in.End && e - t >= in.Start;
     bool passes = false;
     switch (in.Mode) {
@@ -201,56 +232,88 @@ Listing ListOverlappingSegments(const ComparisonInputs& in, QHash<qint64, Facts>
         break;
       case Triangulations:
         if (relative == in.OpenRelativeId) break;
-        for (const auto& [pS, pE] : partners.value(relative))
+        for (const auto& [pS, pE] : data.Partners.value(relative))
           if (MatchMethods::SegmentTriangulates(in.Start, in.End, pS, pE, t)) {
             passes = true;
             break;
           }
         break;
       case ICWOnSegment:
-        passes = (margin || (in.Start >= s && e >= in.End)) && icws.contains(relative);
+        passes = (margin || (in.Start >= s && e >= in.End)) && data.Icws.contains(relative);
         break;
       default:
         break;
     }
     if (relative == in.OpenRelativeId) passes = true;
     if (!passes) continue;
-    const double cms = rs->At(i, cCms).DoubleValue();
-    if (cms != 0 && cms < in.MinimumCms) continue;
-    const QString side = rs->At(i, cSide).StringValue();
-    if (!MRCAPanelData::SideFilterShows(in.Filter, side, rs->At(i, cConfirmed).BooleanValue())) continue;
+    if (link->cMs != 0 && link->cMs < in.MinimumCms) continue;
+    if (!MRCAPanelData::SideFilterShows(in.Filter, link->Side, link->Confirmed)) continue;
+    shown.push_back(link);
+  }
+  std::stable_sort(shown.begin(), shown.end(), [](const OverlapRow* a, const OverlapRow* b) { return a->Start < b->Start; });
+  return shown;
+}
 
-    const Facts f = facts.value(relative);
+// The facts of the shown links' relatives, read once each into `facts`.
+void ReadShownFacts(const ComparisonInputs& in, const std::vector<const OverlapRow*>& shown,
+                    QHash<qint64, Facts>& facts) {
+  std::vector<qint64> candidates;
+  QSet<qint64> seen;
+  for (const OverlapRow* r : shown) {
+    if (r->NoRelative || seen.contains(r->RelativeId)) continue;
+    seen.insert(r->RelativeId);
+    candidates.push_back(r->RelativeId);
+  }
+  ReadCandidateFacts(in, candidates, facts);
+}
+
+// The listing of the segment from the profile's links overlapping it.
+Listing ListOverlappingSegments(const ComparisonInputs& in, const std::vector<const OverlapRow*>& links) {
+  Listing out;
+  out.Caption = kNoCandidateCaption;
+  if (links.empty()) return out;
+  out.Caption = Caption(in);
+  const std::vector<const OverlapRow*> shown = ShownLinks(in, links, ReadModeData(in));
+  QHash<qint64, Facts> facts;
+  ReadShownFacts(in, shown, facts);
+  out.Rows.reserve(shown.size());
+  for (const OverlapRow* link : shown) {
+    const Facts f = facts.value(link->RelativeId);
     ListRow row;
-    row.Tag = relative;
+    row.Tag = link->RelativeId;
     row.Cells = EmptyCells();
     row.Cells[ColName] = Utilities::ToPrivatizedName(f.Name);
-    row.Cells[ColSide] = side;
-    row.Cells[ColChr] = QString::number(rs->At(i, cChr).IntegerValue());
-    row.Cells[ColStart] = SegmentListData::OneDecimal(s);
-    row.Cells[ColEnd] = SegmentListData::OneDecimal(e);
-    row.Cells[ColCMs] = SegmentListData::OneDecimal(cms);
+    row.Cells[ColSide] = link->Side;
+    row.Cells[ColChr] = QString::number(link->Chr);
+    row.Cells[ColStart] = SegmentListData::OneDecimal(link->Start);
+    row.Cells[ColEnd] = SegmentListData::OneDecimal(link->End);
+    row.Cells[ColCMs] = SegmentListData::OneDecimal(link->cMs);
     row.Cells[ColRelationship] = f.Relationship;
-    row.Cells[ColSource] = QString::number(rs->At(i, cSource).IntegerValue());
-    row.Cells[ColMatchId] = QString::number(rs->At(i, cMatch).IntegerValue());
-    row.Cells[ColGroup] = rs->At(i, cGroup).StringValue();
+    row.Cells[ColSource] = QString::number(link->MatchSource);
+    row.Cells[ColMatchId] = QString::number(link->MatchId);
+    row.Cells[ColGroup] = link->GroupName;
     row.Cells[ColNote] = NoteText(f.Note);
     row.Cells[ColAhnentafel] = Flag(f.Ahnentafel);
     row.Cells[ColMutual] = QStringLiteral("-1");
     row.Cells[ColStatus] = f.Status;
-    rows.emplace_back(s, std::move(row));
+    out.Rows.push_back(std::move(row));
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  out.Rows.reserve(rows.size());
-  for (auto& r : rows) out.Rows.push_back(std::move(r.second));
+  return out;
+}
+
+std::vector<const OverlapRow*> Pointers(const std::vector<OverlapRow>& rows) {
+  std::vector<const OverlapRow*> out;
+  out.reserve(rows.size());
+  for (const OverlapRow& r : rows) out.push_back(&r);
   return out;
 }
 
 }  // namespace
 
 Listing LoadOverlappingSegments(const ComparisonInputs& in) {
-  QHash<qint64, Facts> facts;
-  return ListOverlappingSegments(in, facts);
+  const std::vector<OverlapRow> links =
+      ReadOverlapRows({in.ProfileId}, in.Chr, MatchMethods::ToTenth(in.End), MatchMethods::ToTenth(in.Start));
+  return ListOverlappingSegments(in, Pointers(links));
 }
 
 std::vector<MRCAPanelData::ListedRelative> ListedRelatives(const std::vector<ListRow>& rows) {
@@ -272,30 +335,98 @@ bool MarkEverySegment(const std::vector<SegmentToMark>& segments, const Comparis
     FileMethods::myDatabaseException(MRCAPanelData::kPlace, app.db->LastError(), false);
     return false;
   }
-  bool failed = false;
-  // The writes touch sides and groups only, never what the facts hold, so
-  // each profile's candidates are read once for the whole walk.
-  QHash<qint64, Facts> facts;
-  qint64 factsProfile = -1;
+  // Each segment's inputs; a segment that is gone lists nothing.
+  std::vector<std::optional<ComparisonInputs>> inputs;
+  inputs.reserve(segments.size());
   for (const SegmentToMark& seg : segments) {
     RowSetPtr at = app.GetData(QStringLiteral("Select Chr, StartPoint, EndPoint from Matches where Id = ?"), {seg.MatchId});
-    if (!at) continue;  // the list would not change for it either
+    if (!at) {
+      inputs.emplace_back();
+      continue;
+    }
     ComparisonInputs in = common;
     in.ProfileId = seg.ProfileId;
     in.Chr = static_cast<int>(at->ColumnAt(0).IntegerValue());
     in.Start = at->ColumnAt(1).DoubleValue();
     in.End = at->ColumnAt(2).DoubleValue();
     in.Initials = seg.Initials;
-    // The list shows the listing in its own order (ascending start).
-    if (seg.ProfileId != factsProfile) {
-      facts.clear();
-      factsProfile = seg.ProfileId;
+    inputs.push_back(std::move(in));
+  }
+
+  // The cost of a read lies in the stored segments it passes over, so
+  // segments overlapping on a chromosome, of any profile, share one read of
+  // the links. The walk's own writes are the only changes inside the
+  // transaction; they are applied to the rows read as they are made, so
+  // each listing sees what the segments before it wrote.
+  struct Cluster {
+    int Chr = 0;
+    double Above = 0, Below = 0;  // the reads' bounds: EndPoint above, StartPoint below
+    std::vector<qint64> Profiles;
+    std::vector<OverlapRow> Rows;
+  };
+  std::vector<size_t> order;
+  for (size_t i = 0; i < inputs.size(); ++i)
+    if (inputs[i]) order.push_back(i);
+  const auto above = [&](size_t i) { return MatchMethods::ToTenth(inputs[i]->Start); };
+  const auto below = [&](size_t i) { return MatchMethods::ToTenth(inputs[i]->End); };
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return std::make_pair(inputs[a]->Chr, above(a)) < std::make_pair(inputs[b]->Chr, above(b));
+  });
+  std::vector<Cluster> clusters;
+  std::vector<size_t> clusterOf(inputs.size(), 0);
+  for (const size_t i : order) {
+    if (clusters.empty() || clusters.back().Chr != inputs[i]->Chr || !(above(i) < clusters.back().Below)) {
+      clusters.push_back({inputs[i]->Chr, above(i), below(i), {}, {}});
     }
-    const std::vector<MRCAPanelData::ListedRelative> listed = ListedRelatives(ListOverlappingSegments(in, facts).Rows);
+    Cluster& c = clusters.back();
+    c.Below = std::max(c.Below, below(i));
+    if (std::find(c.Profiles.begin(), c.Profiles.end(), inputs[i]->ProfileId) == c.Profiles.end())
+      c.Profiles.push_back(inputs[i]->ProfileId);
+    clusterOf[i] = clusters.size() - 1;
+  }
+  QMultiHash<qint64, OverlapRow*> byLink;  // a long link can lie in two reads
+  for (Cluster& c : clusters) {
+    c.Rows = ReadOverlapRows(c.Profiles, c.Chr, c.Below, c.Above);
+    for (OverlapRow& r : c.Rows) byLink.insert(r.LinkId, &r);
+  }
+
+  bool failed = false;
+  std::map<int, ModeData> modeData;  // by chromosome
+  // The writes touch sides and groups only, never what the facts hold, so
+  // each candidate is read once per profile for the whole walk.
+  QHash<qint64, QHash<qint64, Facts>> facts;
+  std::vector<MRCAPanelData::LinkMark> written;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (!inputs[i]) continue;  // the list would not change for it either
+    const SegmentToMark& seg = segments[i];
+    const ComparisonInputs& in = *inputs[i];
+    // The links the segment's own read would find, in its order.
+    std::vector<const OverlapRow*> overlapping;
+    for (const OverlapRow& r : clusters[clusterOf[i]].Rows)
+      if (r.ProfileId == in.ProfileId && r.Start < below(i) && r.End > above(i)) overlapping.push_back(&r);
+    if (overlapping.empty()) continue;
+    auto data = modeData.find(in.Chr);
+    if (data == modeData.end()) data = modeData.emplace(in.Chr, ReadModeData(in)).first;
+    // The rows the list would show, in its order, as the writers read them.
+    const std::vector<const OverlapRow*> shown = ShownLinks(in, overlapping, data->second);
+    QHash<qint64, Facts>& known = facts[in.ProfileId];
+    ReadShownFacts(in, shown, known);
+    std::vector<MRCAPanelData::ListedRelative> listed;
+    listed.reserve(shown.size());
+    for (const OverlapRow* r : shown)
+      listed.push_back({r->RelativeId, r->Side, r->MatchId, r->GroupName, known.value(r->RelativeId).Status});
     if (mark == MarkEvery::FamilyGroup) {
       MRCAPanelData::SetFamilyGroup(listed, seg.Side, seg.ProfileId, &failed);
     } else {
-      MRCAPanelData::SetSideGroup(listed, seg.Side, seg.Group, mark == MarkEvery::UndeterminedSideGroup, &failed);
+      written.clear();
+      MRCAPanelData::SetSideGroup(listed, seg.Side, seg.Group, mark == MarkEvery::UndeterminedSideGroup, &failed,
+                                  &written);
+      for (const MRCAPanelData::LinkMark& w : written) {
+        for (auto it = byLink.find(w.LinkId); it != byLink.end() && it.key() == w.LinkId; ++it) {
+          (*it)->Side = w.Side;
+          (*it)->GroupName = w.Group;
+        }
+      }
     }
     if (failed) return false;  // the transaction takes everything back
   }

@@ -81,9 +81,14 @@ class MRCARelativesTest : public MRCAShellTest {
   // A segment of the profile's own record with the relative, linked.
   qint64 Seg(qint64 relative, double start, double end, double cms, const QString& side = "?",
              const QString& group = "", int chr = 1) {
-    const qint64 m = Pair(own, relative, chr, start, end, cms);
+    return SegOf(profile, own, relative, start, end, cms, side, group, chr);
+  }
+  // A segment of another profile's own record with the relative, linked.
+  qint64 SegOf(qint64 profileId, qint64 ownId, qint64 relative, double start, double end, double cms,
+               const QString& side = "?", const QString& group = "", int chr = 1) {
+    const qint64 m = Pair(ownId, relative, chr, start, end, cms);
     Add("ProfileToMatches", DatabaseRow()
-                                .Set("ProfileId", profile)
+                                .Set("ProfileId", profileId)
                                 .Set("MatchId", m)
                                 .Set("RelativeId", relative)
                                 .Set("Side", side)
@@ -514,6 +519,22 @@ class MRCAMarkEveryTest : public MRCARelativesTest {
     Seg(mrca, 20, 60, 15, "?", "Gray");
     Shares(open, four);
     Pair(open, four, 1, 41, 64);
+    // A third segment of the open relative apart from the first two, and a
+    // long segment of another relative under all three: the walk reads it
+    // beside the first two and again beside the third.
+    Seg(open, 100, 140, 20, "M", "Green");
+    Seg(Person("Hal Long"), 5, 150, 40);
+    // A second profile with the open relative and another relative on the
+    // stretch of the first segment.
+    const qint64 own2 =
+        Add("Relatives", DatabaseRow().Set("RelativeName", "Ben own").Set("Status", 1).Set("DataSource", 1));
+    const qint64 profile2 =
+        Add("Profiles", DatabaseRow().Set("Name", "Ben Brown").Set("ProfileInitials", "BB").Set("RelativeId", own2));
+    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile2).Set("RelativeId", open));
+    SegOf(profile2, own2, open, 12, 48, 28, "P", "Gray");
+    const qint64 ivy = Person("Ivy Second");
+    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile2).Set("RelativeId", ivy));
+    SegOf(profile2, own2, ivy, 20, 44, 11);
   }
   // Every link row, one line each.
   QString Rows() {
@@ -564,7 +585,7 @@ TEST_F(MRCAMarkEveryTest, WritesWhatTheSegmentBySegmentWalkWrote) {
                                                {"Show Triangulations", 2},
                                                {"Show ICW Relatives on Selected Segment", 3}};
   Open();
-  ASSERT_EQ(panel->MatchList->RowCount(), 2);
+  ASSERT_EQ(panel->MatchList->RowCount(), 4);
   const QString before = Rows();
   for (const QString& caption : captions) {
     for (const auto& [show, mode] : modes) {
