@@ -6,8 +6,9 @@
 // relative rows), selecting 200 and all 5,000 of them (lines of descent and
 // segment rows), the surname load over all 50,000 ids with 1% of the
 // entries lacking their standard surname (against one query reading the
-// same entries), and the entries of the most frequent surname. Each figure
-// is the fastest run, wall and processor time.
+// same entries and writing the same standard surnames in one transaction),
+// and the entries of the most frequent surname. Each figure is the fastest
+// run, wall and processor time.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <cstdio>
 
 #include "core/App.h"
+#include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
 #include "model/SurnameAnalysisData.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
@@ -82,30 +84,67 @@ void BM_Select(benchmark::State& state) {
   state.counters["segment rows"] = g_compare->SegmentListBox->RowCount();
 }
 
-void BM_LoadSurnames(benchmark::State& state) {
+// Blanks the standard surname of 1% of the entries of the handed-over
+// relatives; the count of blanked entries, which the load writes back.
+int BlankStandardSurnames() {
   Database& db = *App().db;
+  db.Execute(QStringLiteral("UPDATE Ahnentafels SET StdSurname = '' WHERE Id % 100 = 0 AND RelativeId >= ? AND "
+                            "RelativeId NOT IN (SELECT RelativeId FROM Profiles)"),
+             {g_bench->info.Relatives.front()});
+  return db.Changes();
+}
+
+void BM_LoadSurnames(benchmark::State& state) {
+  int writes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    db.Execute(QStringLiteral("UPDATE Ahnentafels SET StdSurname = '' WHERE Id % 100 = 0 AND RelativeId NOT IN "
-                              "(SELECT RelativeId FROM Profiles)"));
+    writes = BlankStandardSurnames();
     state.ResumeTiming();
     Timed(g_load, [] { g_surnames->LoadSurnames(g_bench->info.Relatives); });
   }
   state.counters["entries"] = g_surnames->Entries.size();
+  state.counters["writes"] = writes;
   state.counters["surnames"] = g_surnames->SurnameList->RowCount();
 }
 
-void BM_ReadSurnames(benchmark::State& state) {
+// The plain form of the same work: one query reading RelativeId and
+// StdSurname of the same rows, and the same writes in one transaction.
+void BM_PlainSurnames(benchmark::State& state) {
+  Database& db = *App().db;
   size_t n = 0;
-  for (auto _ : state)
+  int writes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    BlankStandardSurnames();
+    state.ResumeTiming();
     Timed(g_read, [&] {
-      Statement st = App().db->Prepare(QStringLiteral(
-          "SELECT RelativeId, StdSurname FROM Ahnentafels WHERE RelativeId NOT IN (SELECT RelativeId FROM Profiles)"));
+      Transaction t(db);
+      Statement st = db.Prepare(QStringLiteral(
+          "SELECT Id, RelativeId, StdSurname, Surname FROM Ahnentafels WHERE RelativeId >= ? AND RelativeId NOT IN "
+          "(SELECT RelativeId FROM Profiles)"));
+      Statement write = db.Prepare(QStringLiteral("UPDATE Ahnentafels SET StdSurname = ? WHERE Id = ?"));
+      st.BindAll({g_bench->info.Relatives.front()});
       std::vector<std::pair<qint64, QString>> rows;
-      while (st.Next()) rows.emplace_back(st.Int(0), st.Text(1));
+      writes = 0;
+      while (st.Next()) {
+        QString surname = st.Text(2);
+        if (surname.isEmpty()) {
+          surname = AhnentafelMethods::ToStdSurname(st.Text(3));
+          write.Reset();
+          write.BindAll({surname, st.Int(0)});
+          write.Execute();
+          ++writes;
+        }
+        rows.emplace_back(st.Int(1), surname);
+      }
+      write = Statement();
+      st = Statement();
+      t.Commit();
       n = rows.size();
     });
+  }
   state.counters["entries"] = double(n);
+  state.counters["writes"] = writes;
 }
 
 void BM_SurnameRelatives(benchmark::State& state) {
@@ -163,8 +202,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("OpenComparison/Shared-Group", BM_OpenComparison)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("OneJoinedQuery/Shared-Group", BM_OneJoinedQuery)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Select", BM_Select)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("LoadSurnames/50000ids", BM_LoadSurnames)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("ReadSurnames/oneQuery", BM_ReadSurnames)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LoadSurnames/50000ids", BM_LoadSurnames)->Iterations(4)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("PlainSurnames/oneQueryAndWrites", BM_PlainSurnames)->Iterations(4)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("GetSurnameRelatives/top", BM_SurnameRelatives)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
@@ -175,7 +214,7 @@ int main(int argc, char** argv) {
   Print("selecting 200", g_select200);
   Print("selecting all 5,000", g_selectAll);
   Print("LoadSurnames, 50,000 ids (1% writes)", g_load, &g_read);
-  Print("one query of RelativeId, StdSurname", g_read);
+  Print("one query of RelativeId, StdSurname + writes", g_read);
   Print("GetSurnameRelatives, most frequent surname", g_surnameRows);
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "model/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
+#include "pages/groupanalysis/AnalysisLists.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/merge/MergeContainer.h"
@@ -179,6 +181,27 @@ TEST_F(GroupAnalysisPageTest, FormAndGroupList) {
   EXPECT_EQ(frame->CurrentPage(), 13);
   EXPECT_EQ(list->RowCount() + page->RelativeListBox->RowCount(), 0);
   EXPECT_TRUE(messages->shown.empty());
+}
+
+// A count wider than the default share of the "#" column widens it, so it
+// shows whole instead of as "..."; a list of short counts keeps the widths.
+TEST_F(GroupAnalysisPageTest, CountColumnFitsItsWidestCount) {
+  frame->SelectPage(2);
+  LoadAll();
+  ui::ListBox* list = page->GroupList;
+  EXPECT_EQ(list->ColumnWidths(), "90%, *");
+  const QFontMetrics metrics(list->font());
+  for (const char* count : {"1234567", "98765432101"}) {
+    std::vector<ui::ListBox::NewRow> rows;
+    rows.push_back({QStringList{"Wide-Group", count}, {}, {}, {}});
+    list->AppendRows(std::move(rows));
+    AnalysisLists::FitCountColumn(*list, "90%, *");
+    EXPECT_NE(list->ColumnWidths(), "90%, *") << count;
+    EXPECT_GT(list->header()->sectionSize(1), metrics.horizontalAdvance(count)) << count;
+    EXPECT_GT(list->header()->sectionSize(0), list->header()->sectionSize(1)) << count;
+  }
+  LoadAll();  // short counts again
+  EXPECT_EQ(list->ColumnWidths(), "90%, *");
 }
 
 TEST_F(GroupAnalysisPageTest, AGroupListsItsRelatives) {

@@ -1,5 +1,9 @@
 #include "pages/groupanalysis/AnalysisLists.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <algorithm>
+
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/MainFrame.h"
@@ -18,6 +22,18 @@ ui::ListBox* MakeList(QWidget* page, const QString& name, const QRect& rect, con
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   return list;
+}
+
+void FitCountColumn(ui::ListBox& list, const QString& widths) {
+  constexpr int kCellMargin = 10;  // the cell's padding on both sides and its grid line
+  list.SetColumnWidths(widths);
+  const int last = list.ColumnCount() - 1;
+  const QFontMetrics metrics(list.font());
+  int widest = 0;
+  for (int r = 0; r < list.RowCount(); ++r) widest = std::max(widest, metrics.horizontalAdvance(list.Cell(r, last)));
+  if (widest == 0) return;
+  const int needed = widest + kCellMargin;
+  if (needed > list.header()->sectionSize(last)) list.SetColumnWidths(QStringLiteral("*,%1").arg(needed));
 }
 
 void OpenSelectedRelative(ui::ListBox& list, const QString& text) {

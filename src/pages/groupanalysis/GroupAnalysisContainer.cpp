@@ -24,6 +24,11 @@ namespace D = GroupAnalysisData;
 
 using ui::WaitCursor;
 
+namespace {
+// The group list's widths, the count column widened when a count needs it.
+const QString kGroupWidths = QStringLiteral("90%, *");
+}  // namespace
+
 GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("GroupAnalysisContainer"));
   resize(1240, 650);
@@ -37,7 +42,7 @@ GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent) : PageContainer(
                               QStringLiteral("16%,4%,15%,15%,4%,8%,*,0"), 22, true);
   GroupList = AnalysisLists::MakeList(this, QStringLiteral("GroupList"), {1030, 0, 210, 650},
                                       {QStringLiteral("Ahnentafel Group Name"), QStringLiteral("#")},
-                                      QStringLiteral("90%, *"), 22, false);
+                                      kGroupWidths, 22, false);
 
   ui::ListBox* rel = RelativeListBox;
   rel->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
@@ -132,6 +137,7 @@ void GroupAnalysisContainer::LoadGroupNames() {
   }
   GroupList->AppendRows(std::move(rows));
   GroupList->Sort();
+  AnalysisLists::FitCountColumn(*GroupList, kGroupWidths);
 }
 
 qint64 GroupAnalysisContainer::UniqueRelatives(const QString& name) const { return D::UniqueRelatives(Entries, name); }

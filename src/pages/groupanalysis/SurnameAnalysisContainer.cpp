@@ -24,6 +24,11 @@ namespace D = SurnameAnalysisData;
 
 using ui::WaitCursor;
 
+namespace {
+// The surname list's widths, the count column widened when a count needs it.
+const QString kSurnameWidths = QStringLiteral("90%,*");
+}  // namespace
+
 SurnameAnalysisContainer::SurnameAnalysisContainer(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("SurnameAnalysisContainer"));
   resize(1240, 650);
@@ -37,7 +42,7 @@ SurnameAnalysisContainer::SurnameAnalysisContainer(QWidget* parent) : PageContai
                               QStringLiteral("15%,15%,5%,22%,5%,22%,*,0,0,0,0"), 22, true);
   SurnameList = AnalysisLists::MakeList(this, QStringLiteral("SurnameList"), {1030, 0, 210, 650},
                                         {QStringLiteral("Select Surname"), QStringLiteral("#")},
-                                        QStringLiteral("90%,*"), 20, false);
+                                        kSurnameWidths, 20, false);
   SurnameList->setFocusPolicy(Qt::ClickFocus);  // the Tab key passes it by
 
   ui::ListBox* rel = RelativeListBox;
@@ -116,6 +121,7 @@ void SurnameAnalysisContainer::LoadSurnameList() {
     rows.push_back(std::move(row));
   }
   SurnameList->AppendRows(std::move(rows));
+  AnalysisLists::FitCountColumn(*SurnameList, kSurnameWidths);
 }
 
 qint64 SurnameAnalysisContainer::CountRelatives(const QString& surname) const {
