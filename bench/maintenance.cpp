@@ -12,12 +12,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <random>
 
 #include "core/App.h"
+#include "core/Settings.h"
 #include "model/FalsePositive.h"
 #include "model/Match.h"
 #include "model/PreferenceList.h"
@@ -58,8 +60,10 @@ bool OpenCopy() {
   QFile::remove(g_work);
   if (!QFile::copy(g_base, g_work)) return false;
   if (!app.db->Open(g_work, app.eKey)) return false;
-  app.db->Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
   app.isConnected = true;
+  // The PRAGMAs of a real open: the page cache and the user's journal mode.
+  app.CreateDatabaseTables();
+  SettingsMethods::ApplyJournalMode(app.Options->UseMemoryJournal);
   auto profile = std::make_shared<Profile>();
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_info.Profiles[0].RelativeId;
@@ -265,8 +269,8 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
     o.ImportSNPs = 300;
     o.ImportLength = 2;
 
-    std::printf("%-42s %10s %10s %10s %10s %7s %9s %8s %8s %8s\n", "routine", "wall ms", "cpu ms", "plain ms",
-                "plain cpu", "ratio", "count", "slice ms", "at/of", "last ms");
+    std::printf("%-42s %10s %10s %10s %10s %7s %9s %8s %8s %8s %8s %8s\n", "routine", "wall ms", "cpu ms", "plain ms",
+                "plain cpu", "ratio", "count", "slice ms", "at/of", "last ms", "commit", "others");
     for (const Case& c : Cases()) {
       if (!OpenCopy()) {
         state.SkipWithError("copy failed");
@@ -276,8 +280,8 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       runner.ans = c.ans;
       const qint64 total = c.total();
       // Every slice timed: the longest, and whether it was the last one,
-      // which holds the commit.
-      double longest = 0, last = 0;
+      // which holds the commit; the longest of the others beside it.
+      double longest = 0, last = 0, working = 0;
       int slices = 0, longestAt = 0;
       const Times routine = Time([&] {
         runner.Start(total, QLatin1String(c.routine), QStringLiteral("Done"));
@@ -286,6 +290,7 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
           QElapsedTimer slice;
           slice.start();
           more = runner.Step();
+          if (slices > 0) working = std::max(working, last);
           last = slice.nsecsElapsed() / 1e6;
           if (last > longest) longest = last, longestAt = slices;
           ++slices;
@@ -297,9 +302,10 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         return;
       }
       const Times plain = Plain(c.plain);
-      std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f %9lld %8.0f %4d/%-4d %8.0f\n", c.label, routine.wall,
-                  routine.cpu, plain.wall, plain.cpu, routine.wall / plain.wall, static_cast<long long>(runner.Progress),
-                  longest, longestAt + 1, slices, last);
+      std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f %9lld %8.0f %4d/%-4d %8.0f %8lld %8.0f\n", c.label,
+                  routine.wall, routine.cpu, plain.wall, plain.cpu, routine.wall / plain.wall,
+                  static_cast<long long>(runner.Progress), longest, longestAt + 1, slices, last,
+                  static_cast<long long>(runner.CommitMillis()), working);
       std::fflush(stdout);
     }
 

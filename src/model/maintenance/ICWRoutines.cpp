@@ -142,7 +142,7 @@ class RemoveAllTriangICWs : public CollectThenApply {
       // Without any link every segment would go: nothing is deleted then.
       if (distinct_ == 0) return true;
       run.ProgressUpdate();
-      if (!del_.Prepare(run, QStringLiteral("DELETE FROM Matches WHERE Id = ?"))) return true;
+      if (!del_.Prepare(run, QStringLiteral("DELETE FROM Matches WHERE Id IN (%1)"))) return true;
       if (!read_.Open(run, QStringLiteral("SELECT Id FROM Matches m WHERE NOT EXISTS "
                                           "(SELECT 1 FROM ProfileToMatches p WHERE p.MatchId = m.Id)")))
         return true;
@@ -151,9 +151,11 @@ class RemoveAllTriangICWs : public CollectThenApply {
   }
 
  protected:
-  bool Apply(MaintenanceRunner& run, qint64 id) override {
-    if (!del_.Run(id)) return false;
-    run.Count();
+  bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
+  size_t ChunkSize() const override { return ByIdChunk::kSize; }
+  bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
+    if (!del_.Run(ids, n)) return false;
+    for (size_t i = 0; i < n; ++i) run.Count();
     return true;
   }
 
@@ -161,7 +163,7 @@ class RemoveAllTriangICWs : public CollectThenApply {
   SlicedRead linked_;
   bool counted_ = false;
   qint64 distinct_ = 0, last_ = 0;
-  ById del_;
+  ByIdChunk del_;
 };
 
 class RemoveICWs : public CollectThenApply {
