@@ -58,8 +58,8 @@ class ById {
 
 // One prepared statement run over a chunk of ids bound into its IN list
 // ("%1" in the text stands for the list). A statement per chunk rather than
-// per id: inside a transaction every statement of a table with foreign keys
-// opens its own statement journal, which costs more than the row it deletes.
+// per id: on the segment tables, with their foreign keys, each statement's
+// own start and end are a large part of a one-row delete.
 class ByIdChunk {
  public:
   static constexpr size_t kSize = 100;
