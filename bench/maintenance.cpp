@@ -16,12 +16,14 @@
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <random>
 
 #include "core/App.h"
+#include "core/Settings.h"
 #include "model/FalsePositive.h"
 #include "model/GroupMethods.h"
 #include "model/Match.h"
@@ -66,8 +68,10 @@ bool OpenCopy(const QString& base = g_base) {
   QFile::remove(g_work);
   if (!QFile::copy(base, g_work)) return false;
   if (!app.db->Open(g_work, app.eKey)) return false;
-  app.db->Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
   app.isConnected = true;
+  // The PRAGMAs of a real open: the page cache and the user's journal mode.
+  app.CreateDatabaseTables();
+  SettingsMethods::ApplyJournalMode(app.Options->UseMemoryJournal);
   auto profile = std::make_shared<Profile>();
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_info.Profiles[0].RelativeId;
@@ -248,16 +252,16 @@ bool AddWrongSidePairs(Database& db) {
 // Runs each case through the runner on a fresh copy of base, then its plain
 // form on another, and prints one line per case. False when a copy fails.
 bool RunCases(const std::vector<Case>& cases, const QString& base) {
-  std::printf("%-42s %10s %10s %10s %10s %7s %9s %8s %8s %8s\n", "routine", "wall ms", "cpu ms", "plain ms",
-              "plain cpu", "ratio", "count", "slice ms", "at/of", "last ms");
+  std::printf("%-42s %10s %10s %10s %10s %7s %9s %8s %8s %8s %8s %8s\n", "routine", "wall ms", "cpu ms", "plain ms",
+              "plain cpu", "ratio", "count", "slice ms", "at/of", "last ms", "commit", "others");
   for (const Case& c : cases) {
     if (!OpenCopy(base)) return false;
     MaintenanceRunner runner;
     runner.ans = c.ans;
     const qint64 total = c.total();
     // Every slice timed: the longest, and whether it was the last one,
-    // which holds the commit.
-    double longest = 0, last = 0;
+    // which holds the commit; the longest of the others beside it.
+    double longest = 0, last = 0, working = 0;
     int slices = 0, longestAt = 0;
     const Times routine = Time([&] {
       runner.Start(total, QLatin1String(c.routine), QStringLiteral("Done"));
@@ -266,6 +270,7 @@ bool RunCases(const std::vector<Case>& cases, const QString& base) {
         QElapsedTimer slice;
         slice.start();
         more = runner.Step();
+        if (slices > 0) working = std::max(working, last);
         last = slice.nsecsElapsed() / 1e6;
         if (last > longest) longest = last, longestAt = slices;
         ++slices;
@@ -274,9 +279,10 @@ bool RunCases(const std::vector<Case>& cases, const QString& base) {
     if (runner.Failed()) std::fprintf(stderr, "%s failed: %s\n", c.routine, qPrintable(runner.ErrorText()));
     if (!OpenCopy(base)) return false;
     const Times plain = Plain(c.plain);
-    std::printf("%-42s %10.1f %10.1f %10.1f %10.1f %7.2f %9lld %8.1f %4d/%-4d %8.1f\n", c.label, routine.wall,
-                routine.cpu, plain.wall, plain.cpu, routine.wall / plain.wall, static_cast<long long>(runner.Progress),
-                longest, longestAt + 1, slices, last);
+    std::printf("%-42s %10.1f %10.1f %10.1f %10.1f %7.2f %9lld %8.1f %4d/%-4d %8.1f %8lld %8.1f\n", c.label,
+                routine.wall, routine.cpu, plain.wall, plain.cpu, routine.wall / plain.wall,
+                static_cast<long long>(runner.Progress), longest, longestAt + 1, slices, last,
+                static_cast<long long>(runner.CommitMillis()), working);
     std::fflush(stdout);
   }
   return true;

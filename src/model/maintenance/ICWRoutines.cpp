@@ -142,26 +142,46 @@ class RemoveAllTriangICWs : public CollectThenApply {
       // Without any link every segment would go: nothing is deleted then.
       if (distinct_ == 0) return true;
       run.ProgressUpdate();
-      if (!del_.Prepare(run, QStringLiteral("DELETE FROM Matches WHERE Id = ?"))) return true;
+      // The unlinked rows of a range of ids, a chunk of the read's ids at a
+      // time: one set delete per chunk runs as fast as the whole-table one,
+      // where a list of ids runs at half its speed.
+      if (!del_.Prepare(run, QStringLiteral("DELETE FROM Matches WHERE Id BETWEEN ? AND ? AND NOT EXISTS "
+                                            "(SELECT 1 FROM ProfileToMatches p WHERE p.MatchId = Matches.Id)")))
+        return true;
       if (!read_.Open(run, QStringLiteral("SELECT Id FROM Matches m WHERE NOT EXISTS "
-                                          "(SELECT 1 FROM ProfileToMatches p WHERE p.MatchId = m.Id)")))
+                                          "(SELECT 1 FROM ProfileToMatches p WHERE p.MatchId = m.Id) ORDER BY Id")))
         return true;
     }
     return CollectThenApply::Step(run, slice);
   }
 
  protected:
-  bool Apply(MaintenanceRunner& run, qint64 id) override {
-    if (!del_.Run(id)) return false;
-    run.Count();
+  bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
+  size_t ChunkSize() const override { return ByIdChunk::kSize; }
+  bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
+    // The read gave the ids in ascending order.
+    if (!del_.Run2(ids[0], ids[n - 1])) return false;
+    for (int i = App().db->Changes(); i > 0; --i) run.Count();
     return true;
   }
 
  private:
+  struct Range {
+    bool Prepare(MaintenanceRunner& run, const QString& sql) {
+      st = App().db->Prepare(sql);
+      return run.Check(st.IsValid());
+    }
+    bool Run2(qint64 from, qint64 to) {
+      st.Reset();
+      return st.Bind(1, from) && st.Bind(2, to) && st.Execute();
+    }
+    Statement st;
+  };
+
   SlicedRead linked_;
   bool counted_ = false;
   qint64 distinct_ = 0, last_ = 0;
-  ById del_;
+  Range del_;
 };
 
 class RemoveICWs : public CollectThenApply {

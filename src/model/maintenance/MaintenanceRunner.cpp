@@ -65,6 +65,7 @@ void MaintenanceRunner::Start(std::unique_ptr<MaintenanceRoutine> routine, qint6
   inTransaction_ = false;
   failed_ = false;
   aborted_ = false;
+  commitMillis_ = 0;
   error_ = {};
   posted_.clear();
   Application& app = App();
@@ -115,8 +116,11 @@ void MaintenanceRunner::End() {
   Application& app = App();
   if (inTransaction_ && app.db) {
     inTransaction_ = false;
+    QElapsedTimer commit;
+    commit.start();
     if (failed_) app.db->Rollback();
     else if (!app.db->Commit()) Fail(app.db->LastError());  // a failed commit has rolled back
+    commitMillis_ = commit.elapsed();
   }
   routine_.reset();
   // Nothing of a failed run was kept.

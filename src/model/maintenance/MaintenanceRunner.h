@@ -85,6 +85,8 @@ class MaintenanceRunner : public CooperativeTask {
   const DatabaseError& Error() const { return error_; }
   // Whether the last run was stopped before its end.
   bool Aborted() const { return aborted_; }
+  // How long the last run's commit (or rollback) took, for the benchmarks.
+  qint64 CommitMillis() const { return commitMillis_; }
 
   // ---- The status texts
   // "<type> :  <label> <count>[ of <total>]     (ESC to Abort)".
@@ -111,6 +113,7 @@ class MaintenanceRunner : public CooperativeTask {
   bool inTransaction_ = false;
   bool failed_ = false;
   bool aborted_ = false;
+  qint64 commitMillis_ = 0;
   DatabaseError error_;
   QList<QVariantMap> posted_;
 };

@@ -5,6 +5,7 @@
 // that is being written).
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <vector>
 
 #include "core/App.h"
@@ -64,8 +65,48 @@ class ById {
   Statement st_;
 };
 
+// One prepared statement run over a chunk of ids bound into its IN list
+// ("%1" in the text stands for the list). A statement per chunk rather than
+// per id: on the segment tables, with their foreign keys, each statement's
+// own start and end are a large part of a one-row delete.
+class ByIdChunk {
+ public:
+  static constexpr size_t kSize = 100;
+
+  bool Prepare(MaintenanceRunner& run, const QString& sql) {
+    sql_ = sql;
+    full_ = Make(kSize);
+    return run.Check(full_.IsValid());
+  }
+  // Runs it over ids[0, n), n at most kSize.
+  bool Run(const qint64* ids, size_t n) {
+    if (n != kSize && (!rest_.IsValid() || restSize_ != n)) {
+      rest_ = Make(n);
+      restSize_ = n;
+    }
+    Statement& st = n == kSize ? full_ : rest_;
+    if (!st.IsValid()) return false;
+    st.Reset();
+    for (size_t i = 0; i < n; ++i)
+      if (!st.Bind(static_cast<int>(i) + 1, ids[i])) return false;
+    return st.Execute();
+  }
+
+ private:
+  Statement Make(size_t n) const {
+    QString list(static_cast<qsizetype>(n * 2 - 1), QLatin1Char(','));
+    for (size_t i = 0; i < n; ++i) list[static_cast<qsizetype>(i * 2)] = QLatin1Char('?');
+    return App().db->Prepare(sql_.arg(list));
+  }
+
+  QString sql_;
+  Statement full_, rest_;
+  size_t restSize_ = 0;
+};
+
 // Reads candidate ids (column 0 of the read opened in Begin), then applies
-// the change to each, a slice at a time.
+// the change to them a chunk at a time (ChunkSize ids; one by default), a
+// slice at a time.
 class CollectThenApply : public MaintenanceRoutine {
  public:
   bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
@@ -78,7 +119,10 @@ class CollectThenApply : public MaintenanceRoutine {
     }
     while (next_ < ids_.size()) {
       if (run.SliceOver(slice)) return false;
-      if (!Apply(run, ids_[next_++])) return run.Check(false);
+      const size_t n = std::min(ChunkSize(), ids_.size() - next_);
+      const size_t at = next_;
+      next_ += n;
+      if (!ApplyChunk(run, &ids_[at], n)) return run.Check(false);
     }
     return true;
   }
@@ -89,6 +133,13 @@ class CollectThenApply : public MaintenanceRoutine {
   virtual void Collected(MaintenanceRunner& run) { (void)run; }
   // Changes one candidate and counts it; false when a statement failed.
   virtual bool Apply(MaintenanceRunner& run, qint64 id) = 0;
+  // The same for ids[0, n), n at most ChunkSize().
+  virtual size_t ChunkSize() const { return 1; }
+  virtual bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+      if (!Apply(run, ids[i])) return false;
+    return true;
+  }
 
   SlicedRead read_;
   std::vector<qint64> ids_;

@@ -18,20 +18,22 @@ namespace {
 class SegmentDeletion : public CollectThenApply {
  public:
   void Begin(MaintenanceRunner& run) override {
-    if (!delLinks_.Prepare(run, QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId = ?"))) return;
-    if (!delSegment_.Prepare(run, QStringLiteral("DELETE FROM Matches WHERE Id = ?"))) return;
+    if (!delLinks_.Prepare(run, QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (%1)"))) return;
+    if (!delSegment_.Prepare(run, QStringLiteral("DELETE FROM Matches WHERE Id IN (%1)"))) return;
     OpenRead(run);
   }
 
  protected:
   virtual void OpenRead(MaintenanceRunner& run) = 0;
-  bool Apply(MaintenanceRunner& run, qint64 id) override {
-    if (!delLinks_.Run(id) || !delSegment_.Run(id)) return false;
-    run.Count();
+  bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
+  size_t ChunkSize() const override { return ByIdChunk::kSize; }
+  bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
+    if (!delLinks_.Run(ids, n) || !delSegment_.Run(ids, n)) return false;
+    for (size_t i = 0; i < n; ++i) run.Count();
     return true;
   }
 
-  ById delLinks_, delSegment_;
+  ByIdChunk delLinks_, delSegment_;
 };
 
 const UserOptions& Options() { return *App().Options; }

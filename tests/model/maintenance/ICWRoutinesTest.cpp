@@ -114,6 +114,19 @@ TEST_F(ICWRoutinesTest, RemoveAllTriangICWsDeletesWhatNoProfileSees) {
   EXPECT_EQ(runner.TotalRecords, 1);  // the linked segments
   EXPECT_EQ(Count("SELECT Id FROM Matches"), seen);
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 1);
+
+  // Over several chunks of ids, with seen segments between the unseen ones.
+  ASSERT_TRUE(app.db->Begin());
+  for (int i = 0; i < 330; ++i) {
+    const qint64 id = Segment(r, s, 1 + i % 22, 10.0, 20.0);
+    if (i % 3 == 0) SegmentLink(profile, id, r);
+  }
+  ASSERT_TRUE(app.db->Commit());
+  EXPECT_EQ(Run("RemoveAllTriangICWs"), 220);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 111);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches m WHERE NOT EXISTS "
+                  "(SELECT 1 FROM ProfileToMatches p WHERE p.MatchId = m.Id)"),
+            0);
 }
 
 TEST_F(ICWRoutinesTest, RemoveICWsKeepsSourcesWithoutSegmentDataUnlessAsked) {

@@ -115,6 +115,37 @@ TEST_F(SegmentRoutinesTest, ThresholdsAtOrBelowZeroDeleteNothing) {
   }
 }
 
+// The deletes go a chunk of ids at a time: full chunks and a shorter last
+// one, and a failure in a later chunk still takes back the earlier ones.
+TEST_F(SegmentRoutinesTest, PruningManySegmentsGoesByChunksInOneTransaction) {
+  QSet<qint64> kept, below;
+  qint64 refused = -1;
+  ASSERT_TRUE(app.db->Begin());
+  for (int i = 0; i < 300; ++i) {
+    const bool small = i % 6 != 0;
+    const qint64 id = Seg(1 + i % 22, small ? 6.0 : 8.0, 500, 10.0, 20.0);
+    (small ? below : kept).insert(id);
+    if (small && below.size() == 200) refused = id;
+  }
+  ASSERT_TRUE(app.db->Commit());
+  ASSERT_EQ(below.size(), 250);
+
+  // A trigger that refuses the 200th deletion: nothing of the run stays.
+  ASSERT_TRUE(app.db->Execute(QString("CREATE TRIGGER refuse BEFORE DELETE ON Matches WHEN old.Id = %1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                  .arg(refused)));
+  runner.Start(-1, "DeleteChrBelowMinCMS", "Segments Deleted");
+  runner.RunToEnd();
+  EXPECT_TRUE(runner.Failed());
+  EXPECT_EQ(Ids(), kept + below);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId IS NOT NULL"), 300);
+
+  ASSERT_TRUE(app.db->Execute("DROP TRIGGER refuse"));
+  EXPECT_EQ(Run("DeleteChrBelowMinCMS"), 250);
+  EXPECT_EQ(Ids(), kept);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId IS NOT NULL"), 50);
+}
+
 TEST_F(SegmentRoutinesTest, FalsePositiveRegionsHideOrDelete) {
   Region(profile, 3, 10.0, 20.0);
   const qint64 inside = Seg(3, 10.0, 500, 12.0, 18.0);
