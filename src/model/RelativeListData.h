@@ -139,8 +139,12 @@ struct RowLookups {
     QString Shown, Days;
   };
   mutable QHash<QString, DateTexts> DaysByDate;
-  // The texts of the few small numbers rows repeat (profile ids, sources).
+  // The texts of the few small numbers rows repeat (profile ids, sources,
+  // segment counts).
   mutable QHash<qint64, QString> NumberTexts;
+  // The one-decimal texts of the totals, by the bits of the value (so that
+  // -0.0 keeps its own text).
+  mutable QHash<quint64, QString> DecimalTexts;
   // Profiles from the database, status names from App().StatusCodes.
   void Load(const QList<qint64>& mutualrIds, bool showMRCA);
 };
