@@ -355,7 +355,8 @@ std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profile
   // costs more than the query.
   QString sql = QStringLiteral("SELECT ") + kLinkColumns +
                 QStringLiteral(", t.Seq, p.Id, coalesce(pf.RelativeId = p.RelativeId, 0), i.Id IS NOT NULL, i.cMs, "
-                               "i.NumSegments, i.LargestSegment FROM temp.ListedIds t CROSS JOIN ProfileToRelative p ON p.RelativeId = t.Id "
+                               "i.NumSegments, i.LargestSegment "
+                               "FROM temp.ListedIds t CROSS JOIN ProfileToRelative p ON p.RelativeId = t.Id "
                                "LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id "
                                "LEFT OUTER JOIN Profiles pf ON pf.Id = p.ProfileId "
                                "LEFT OUTER JOIN ICWs i ON i.Id = (SELECT Id FROM ICWs WHERE RelativeId1 = "

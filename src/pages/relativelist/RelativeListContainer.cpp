@@ -247,7 +247,8 @@ bool RelativeListContainer::PresortRows(std::vector<ui::ListBox::NewRow>& rows) 
   if (!Utilities::IsNumericColumn(texts)) return false;
   std::vector<std::pair<double, size_t>> keys;
   keys.reserve(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) keys.emplace_back(Utilities::SortNumber(texts[static_cast<qsizetype>(i)]), i);
+  for (size_t i = 0; i < rows.size(); ++i)
+    keys.emplace_back(Utilities::SortNumber(texts[static_cast<qsizetype>(i)]), i);
   const bool descending = list_->SortDirection() == Qt::DescendingOrder;
   std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
     return descending ? a.first > b.first : a.first < b.first;
