@@ -160,16 +160,25 @@ int main(int argc, char** argv) {
   page->resize(1240, 650);
   const Timing listing = Measure([&] { page->LoadSearchResults(); });
   const int listed = page->RelativeListBox()->RowCount();
+  // The plain form reads what the page shows: every link with its relative
+  // and the pair's first shared-match row for the totals, in the order the
+  // table gives them (an ORDER BY would only slow it).
   size_t joinedRows = 0;
   const Timing joined = Measure([&] {
-    Statement st = db.Prepare(QStringLiteral("SELECT ") + RelativeListData::LinkColumns() +
-                              QStringLiteral(" FROM ProfileToRelative p LEFT OUTER JOIN Relatives r ON p.RelativeId = "
-                                             "r.Id ORDER BY p.RelativeId, p.Id"));
+    Statement st = db.Prepare(
+        QStringLiteral("SELECT ") + RelativeListData::LinkColumns() +
+        QStringLiteral(", i.cMs, i.NumSegments, i.LargestSegment FROM ProfileToRelative p LEFT OUTER JOIN Relatives r "
+                       "ON p.RelativeId = r.Id LEFT OUTER JOIN Profiles pf ON pf.Id = p.ProfileId LEFT OUTER JOIN "
+                       "ICWs i ON i.Id = (SELECT Id FROM ICWs WHERE RelativeId1 = min(pf.RelativeId, p.RelativeId) "
+                       "AND RelativeId2 = max(pf.RelativeId, p.RelativeId) ORDER BY Id LIMIT 1)"));
     joinedRows = 0;
+    double sum = 0;
     while (st.Next()) {
       RelativeListData::ReadLink(st);
+      sum += st.Double(14) + static_cast<double>(st.Int(15)) + st.Double(16);
       ++joinedRows;
     }
+    if (sum < 0) std::printf(" ");
   });
   size_t readRows = 0;
   const Timing reader = Measure([&] { readRows = RelativeListData::LoadLinksFor(everyone, -1).size(); });

@@ -3,12 +3,14 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "model/BatchInsert.h"
 #include "model/ICWMethods.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
@@ -330,49 +332,76 @@ std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profile
   Database* db = OpenDb();
   if (!db || ids.empty()) return rows;
   const QString context = QStringLiteral("RelativeList/LoadLinks");
-  // The ids, each once, in a temporary table in their order: one query
-  // reads the links of the whole list in that order.
-  QSet<qint64> listed;
-  listed.reserve(static_cast<qsizetype>(ids.size()));
+  // The ids, each once, in a temporary table with their place in the list:
+  // one query reads the links of the whole list.
   {
     Transaction t(*db);
     bool ok = db->Execute(QStringLiteral(
-                  "CREATE TEMP TABLE IF NOT EXISTS ListedIds (Seq INTEGER PRIMARY KEY, Id INTEGER)")) &&
+                  "CREATE TEMP TABLE IF NOT EXISTS ListedIds (Id INTEGER PRIMARY KEY, Seq INTEGER)")) &&
               db->Execute(QStringLiteral("DELETE FROM temp.ListedIds"));
-    Statement st = db->Prepare(QStringLiteral("INSERT INTO temp.ListedIds (Seq, Id) VALUES (?, ?)"));
-    ok = ok && st.IsValid();
-    for (size_t i = 0; ok && i < ids.size(); ++i) {
-      if (listed.contains(ids[i])) continue;
-      listed.insert(ids[i]);
-      st.Reset();
-      ok = st.Bind(1, static_cast<qint64>(i)) && st.Bind(2, ids[i]) && st.Execute();
-    }
+    // A repeated id keeps its first place.
+    ok = ok && BatchInsert::InsertRows(*db, QStringLiteral("INSERT OR IGNORE INTO temp.ListedIds (Id, Seq)"), 2,
+                                       ids.size(), [&](size_t row, int column) {
+                                         return column == 0 ? ids[row] : static_cast<qint64>(row);
+                                       });
     if (!ok || !t.Commit()) {
       FileMethods::myDatabaseException(context, db->LastError(), false);
       return rows;
     }
   }
+  // The totals come with the links: the first shared-match row of the pair
+  // (relative, the profile's own relative), by the pair index. The rows are
+  // put in the list's order here: a sort of the wide rows in the database
+  // costs more than the query.
   QString sql = QStringLiteral("SELECT ") + kLinkColumns +
-                QStringLiteral(" FROM temp.ListedIds t CROSS JOIN ProfileToRelative p ON p.RelativeId = t.Id "
-                               "LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id");
+                QStringLiteral(", t.Seq, p.Id, coalesce(pf.RelativeId = p.RelativeId, 0), i.Id IS NOT NULL, i.cMs, "
+                               "i.NumSegments, i.LargestSegment "
+                               "FROM temp.ListedIds t CROSS JOIN ProfileToRelative p ON p.RelativeId = t.Id "
+                               "LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id "
+                               "LEFT OUTER JOIN Profiles pf ON pf.Id = p.ProfileId "
+                               "LEFT OUTER JOIN ICWs i ON i.Id = (SELECT Id FROM ICWs WHERE RelativeId1 = "
+                               "min(pf.RelativeId, p.RelativeId) AND RelativeId2 = max(pf.RelativeId, p.RelativeId) "
+                               "ORDER BY Id LIMIT 1)");
   Params params;
   if (profileId >= 0) {
     sql += QStringLiteral(" WHERE p.ProfileId = ?");
     params << profileId;
   }
-  sql += QStringLiteral(" ORDER BY t.Seq, p.Id");
-  rows.reserve(static_cast<size_t>(listed.size()));
-  QHash<qint64, qint64> own;  // profile id -> its own relative
+  struct Place {
+    qint64 seq, linkId;
+    size_t row;
+  };
+  std::vector<Place> places;
+  std::vector<LinkRow> read;
+  read.reserve(ids.size());
+  places.reserve(ids.size());
+  constexpr int c = kLinkColumnCount;
   RunLinks(*db, sql, params, context, [&](const Statement& st) {
-    // One profile: only its first link, as a single-row lookup gives it.
-    if (profileId >= 0 && !rows.empty() && rows.back().RelativeId == st.Int(1)) return;
     LinkRow row = ReadLink(st);
-    auto it = own.constFind(row.ProfileId);
-    if (it == own.constEnd()) it = own.insert(row.ProfileId, ProfileMethods::toProfileRelativeId(row.ProfileId));
-    if (*it == row.RelativeId) row.HasTotals = true;
-    rows.push_back(std::move(row));
+    // The own relative shows 0 unless a pair row says otherwise.
+    row.HasTotals = st.Int(c + 2) != 0;
+    if (st.Int(c + 3) != 0) {
+      row.HasTotals = true;
+      row.cMs = st.Double(c + 4);
+      row.Segments = st.Int(c + 5);
+      row.Largest = st.Double(c + 6);
+    }
+    places.push_back({st.Int(c), st.Int(c + 1), read.size()});
+    read.push_back(std::move(row));
   });
-  AttachTotals(*db, rows, context);
+  auto before = [](const Place& a, const Place& b) { return a.seq != b.seq ? a.seq < b.seq : a.linkId < b.linkId; };
+  if (std::is_sorted(places.begin(), places.end(), before)) {
+    rows.swap(read);
+  } else {
+    std::sort(places.begin(), places.end(), before);
+    rows.reserve(read.size());
+    for (const Place& place : places) rows.push_back(std::move(read[place.row]));
+  }
+  // One profile: only its first link, as a single-row lookup gives it.
+  if (profileId >= 0)
+    rows.erase(std::unique(rows.begin(), rows.end(),
+                           [](const LinkRow& a, const LinkRow& b) { return a.RelativeId == b.RelativeId; }),
+               rows.end());
   return rows;
 }
 
@@ -383,6 +412,7 @@ void RowLookups::Load(const QList<qint64>& mutualrIds, bool showMRCA) {
   ShowMRCA = showMRCA;
   DaysByDate.clear();
   NumberTexts.clear();
+  DecimalTexts.clear();
   StatusNames = App().StatusCodes;
   for (int i = 0; i < mutualrIds.size(); ++i) {
     if (!MutualPositions.contains(mutualrIds[i])) MutualPositions.insert(mutualrIds[i], i);
@@ -404,6 +434,12 @@ QStringList BuildRowCells(const LinkRow& row, const RowLookups& lookups, const Q
   auto number = [&](qint64 value) {
     auto it = lookups.NumberTexts.constFind(value);
     if (it == lookups.NumberTexts.constEnd()) it = lookups.NumberTexts.insert(value, QString::number(value));
+    return *it;
+  };
+  auto decimal = [&](double value) {
+    const quint64 bits = std::bit_cast<quint64>(value);
+    auto it = lookups.DecimalTexts.constFind(bits);
+    if (it == lookups.DecimalTexts.constEnd()) it = lookups.DecimalTexts.insert(bits, OneDecimal(value));
     return *it;
   };
   QString note;
@@ -429,7 +465,7 @@ QStringList BuildRowCells(const LinkRow& row, const RowLookups& lookups, const Q
   QStringList cells;
   cells.reserve(ColumnCount);
   cells << lookups.Initials.value(row.ProfileId) << Utilities::ToPrivatizedName(row.RelativeName) << row.Side
-        << row.FamilyGroup << row.Relationship << OneDecimal(cms) << QString::number(segments) << OneDecimal(largest)
+        << row.FamilyGroup << row.Relationship << decimal(cms) << number(segments) << decimal(largest)
         << status << cached->Shown << note << cached->Days << number(row.DataSource) << Flag(row.Hint)
         << Flag(row.HasAhnentafel) << number(lookups.MutualPositions.value(row.RelativeId, -1))
         << number(row.ProfileId) << Flag(row.isBold);

@@ -119,7 +119,8 @@ std::vector<LinkRow> LoadGroupRelatives(qint64 profileId, const QString& group, 
 // The relative's links: to one profile, or to every profile with -1.
 std::vector<LinkRow> LoadLinks(qint64 relativeId, qint64 profileId);
 // LoadLinks for many relatives at once, in the order of ids (a relative
-// named twice is listed once): one joined query per chunk of ids.
+// named twice is listed once): one joined query over a temporary table of
+// the ids reads the links with their totals.
 std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profileId);
 
 // The profile's first link of each of the ids, read with one query, in link
@@ -139,8 +140,12 @@ struct RowLookups {
     QString Shown, Days;
   };
   mutable QHash<QString, DateTexts> DaysByDate;
-  // The texts of the few small numbers rows repeat (profile ids, sources).
+  // The texts of the few small numbers rows repeat (profile ids, sources,
+  // segment counts).
   mutable QHash<qint64, QString> NumberTexts;
+  // The one-decimal texts of the totals, by the bits of the value (so that
+  // -0.0 keeps its own text).
+  mutable QHash<quint64, QString> DecimalTexts;
   // Profiles from the database, status names from App().StatusCodes.
   void Load(const QList<qint64>& mutualrIds, bool showMRCA);
 };

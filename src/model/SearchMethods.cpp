@@ -5,6 +5,7 @@
 
 #include "common/FileMethods.h"
 #include "core/App.h"
+#include "model/BatchInsert.h"
 #include "model/Profile.h"
 #include "model/RelativePageData.h"
 #include "common/StringFunctions.h"
@@ -387,46 +388,60 @@ ReplaceResult ReplaceAllValues(const std::vector<qint64>& ids, const QString& ca
   Statement write = db->Prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Id = ?")
                                     .arg(Database::QuoteName(table), Database::QuoteName(column)));
   if (!write.IsValid()) return failed();
-  std::vector<qint64> unique = ids;
-  std::sort(unique.begin(), unique.end());
-  unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+  // The relatives, each once, in a temporary table the read joins.
+  if (!db->Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ReplaceIds (Id INTEGER PRIMARY KEY)")) ||
+      !db->Execute(QStringLiteral("DELETE FROM temp.ReplaceIds")))
+    return failed();
+  if (!BatchInsert::InsertRows(*db, QStringLiteral("INSERT OR IGNORE INTO temp.ReplaceIds (Id)"), 1, ids.size(),
+                               [&](size_t row, int) { return QVariant(ids[row]); }))
+    return failed();
+  // Many relatives: one pass over the table, looking each row's relative
+  // up in the set, reads less than an index lookup per relative with a
+  // table read per row it finds (a tenth of all relatives is about where
+  // the two meet).
+  qint64 relatives = 0;
+  {
+    Statement count = db->Prepare(QStringLiteral("SELECT count(*) FROM Relatives"));
+    if (!count.IsValid() || !count.Next()) return failed();
+    relatives = count.Int(0);
+  }
+  const bool broad = static_cast<qint64>(ids.size()) * 10 >= relatives;
+  const QString x = QStringLiteral("x.");
+  QString sql = QStringLiteral("SELECT x.Id, x.%1 FROM ").arg(Database::QuoteName(column));
+  const QString key = x + Database::QuoteName(QString::fromLatin1(field->key));
+  if (broad)
+    sql += Database::QuoteName(table) + QStringLiteral(" x CROSS JOIN temp.ReplaceIds t ON t.Id = ") + key;
+  else
+    sql += QStringLiteral("temp.ReplaceIds t CROSS JOIN ") + Database::QuoteName(table) + QStringLiteral(" x ON ") +
+           key + QStringLiteral(" = t.Id");
+  QStringList terms;
+  Params params;
+  if (perProfile) {
+    // The pass reads the table in its order, not through the profile index.
+    terms << (broad ? QStringLiteral("+x.ProfileId = ?") : QStringLiteral("x.ProfileId = ?"));
+    params << profileId;
+  }
+  if (ascii) {
+    terms << QStringLiteral("x.%1 LIKE ? ESCAPE '\\'").arg(Database::QuoteName(column));
+    params << pattern;
+  }
+  if (!terms.isEmpty()) sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+  Statement read = db->Prepare(sql);
+  if (!read.IsValid() || !read.BindAll(params)) return failed();
+  std::vector<std::pair<qint64, QString>> updates;
+  while (read.Next()) {
+    const QString before = read.Text(1);
+    QString after = before;
+    if (surnames) after = ReplaceSurnameEntries(before, find, replace);
+    else after.replace(find, replace, Qt::CaseInsensitive);
+    if (after != before) updates.emplace_back(read.Int(0), after);
+  }
+  if (read.Failed()) return failed();
   int changed = 0;
-  constexpr size_t kChunk = 400;
-  for (size_t from = 0; from < unique.size(); from += kChunk) {
-    const size_t n = std::min(kChunk, unique.size() - from);
-    QString marks;
-    Params params;
-    for (size_t i = 0; i < n; ++i) {
-      marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-      params << unique[from + i];
-    }
-    QString sql = QStringLiteral("SELECT Id, %1 FROM %2 WHERE %3 IN (%4)")
-                      .arg(Database::QuoteName(column), Database::QuoteName(table),
-                           Database::QuoteName(QString::fromLatin1(field->key)), marks);
-    if (perProfile) {
-      sql += QStringLiteral(" AND ProfileId = ?");
-      params << profileId;
-    }
-    if (ascii) {
-      sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(Database::QuoteName(column));
-      params << pattern;
-    }
-    Statement read = db->Prepare(sql + QStringLiteral(" ORDER BY Id"));
-    if (!read.IsValid() || !read.BindAll(params)) return failed();
-    std::vector<std::pair<qint64, QString>> updates;
-    while (read.Next()) {
-      const QString before = read.Text(1);
-      QString after = before;
-      if (surnames) after = ReplaceSurnameEntries(before, find, replace);
-      else after.replace(find, replace, Qt::CaseInsensitive);
-      if (after != before) updates.emplace_back(read.Int(0), after);
-    }
-    if (read.Failed()) return failed();
-    for (const auto& [rowId, value] : updates) {
-      write.Reset();
-      if (!write.BindAll({value, rowId}) || !write.Execute()) return failed();
-      ++changed;
-    }
+  for (const auto& [rowId, value] : updates) {
+    write.Reset();
+    if (!write.BindAll({value, rowId}) || !write.Execute()) return failed();
+    ++changed;
   }
   if (!t.Commit()) return failed();
   result.rowsChanged = changed;

@@ -875,8 +875,13 @@ void ListBox::Sort() {
   ForgetColumnFacts();
   RestoreSelection(selected);
   sorting_ = false;
+  ShowSorted();
+}
+
+void ListBox::ShowSorted() {
+  if (sortColumn_ < 0 || sortColumn_ >= ColumnCount() || RowCount() < 2) return;
   header()->setSortIndicatorShown(true);
-  header()->setSortIndicator(column, sortOrder_);
+  header()->setSortIndicator(sortColumn_, sortOrder_);
   ApplyColumnWidths();
 }
 

@@ -169,6 +169,9 @@ class ListBox : public QTreeView {
   // Sorts the rows by the sorted column; folder rows keep their rows
   // beneath them, which are sorted among themselves.
   void Sort();
+  // Shows the sort indicator over rows the caller already put in the order
+  // Sort gives (a long list sorted on its data before it was filled).
+  void ShowSorted();
   // A per-column decision that stays fixed while rows are compared. It is
   // computed once from the column's texts and forgotten when a cell changes.
   bool ColumnDecision(int column, const std::function<bool(const QStringList&)>& decide);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "RelativeListFixture.h"
 #include "model/RelativeListData.h"
 #include "model/RelativeMethods.h"
@@ -231,6 +233,57 @@ TEST_F(RelativeListDataTest, LinksAndTotalsOfRowsWithoutAPair) {
   ASSERT_EQ(self.size(), 1u);
   EXPECT_EQ(BuildRowCells(self[0], lookups, now)[ColCMs], "0.0");
   EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ? and RelativeId2 = ?", {own, own}), 0);
+}
+
+// The batch reader of search results against the reader of one relative:
+// the same rows with the same totals, in the order of the ids, each
+// relative once, across more ids than one insert statement takes.
+TEST_F(RelativeListDataTest, BatchReaderGivesWhatTheOneRelativeReaderGives) {
+  const qint64 own2 = AddRelativeRow("Second Person");
+  const qint64 profile2 = AddProfile("Second Person", "SP", own2);
+  const qint64 pat = Count("Select Id from Relatives where RelativeName = 'Pat'");
+  const qint64 ind = Count("Select Id from Relatives where RelativeName = 'Ind'");
+  Link(pat, profile2, "M");
+  Pair(own2, pat, 44, 2, 20);
+  Pair(own2, pat, 55, 5, 25);  // a later row of the same pair does not count
+  // Linked to the second profile first, then twice to the first.
+  const qint64 late = RelFor({.name = "Late", .cms = 77}, profile2, own2);
+  Link(late, profile, "P");
+  Link(late, profile, "M");
+  Pair(own, late, 66, 4, 33);
+  std::vector<qint64> ids = {late, ind, own, pat, late};
+  for (int i = 0; i < 500; ++i) ids.push_back(Rel({.name = QString("Pad %1").arg(i), .cms = 30 + i % 7}));
+  ids.push_back(Count("Select Id from Relatives where RelativeName = 'NoPair'"));
+  ids.push_back(pat);
+  auto text = [](const LinkRow& r) {
+    return QString("%1/%2 %3 %4 %5 %6 %7 %8 %9")
+        .arg(r.ProfileId)
+        .arg(r.RelativeId)
+        .arg(r.RelativeName, r.Side)
+        .arg(r.HasTotals)
+        .arg(r.cMs)
+        .arg(r.Segments)
+        .arg(r.Largest)
+        .arg(r.HasAhnentafel);
+  };
+  for (const qint64 p : {qint64(-1), profile, profile2}) {
+    SCOPED_TRACE(p);
+    QStringList expected, batch;
+    QSet<qint64> seen;
+    for (const qint64 id : ids) {
+      if (seen.contains(id)) continue;
+      seen.insert(id);
+      for (const LinkRow& r : LoadLinks(id, p)) expected << text(r);
+    }
+    for (const LinkRow& r : LoadLinksFor(ids, p)) batch << text(r);
+    EXPECT_EQ(batch, expected);
+  }
+  const std::vector<LinkRow> first = LoadLinksFor({late}, -1);
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0].ProfileId, profile2);  // link order, not profile order
+  EXPECT_EQ(first[1].Side, "P");
+  EXPECT_EQ(first[0].cMs, 77);
+  EXPECT_EQ(first[1].cMs, 66);
 }
 
 TEST_F(RelativeListDataTest, PaintingRules) {

@@ -262,6 +262,40 @@ TEST_F(SearchTest, ProfileLimitedReplaceChangesOnlyThatProfilesRows) {
   EXPECT_EQ(notes(), (QStringList{"via Rose line", "via Rose line"}));
 }
 
+// A few relatives are read through the index, many in one pass over the
+// table: both change the listed relatives' rows only, and with a profile
+// only that profile's.
+TEST_F(SearchTest, ReplaceOfFewOrManyRelativesChangesTheSameRows) {
+  qint64 own2 = 0;
+  const qint64 other = MakeProfile("CD", &own2);
+  Ids people;
+  for (int i = 0; i < 30; ++i) {
+    people.push_back(Person(QString("Ross %1").arg(i)));
+    Link(other, people.back());
+  }
+  app.db->Execute("UPDATE ProfileToRelative SET MRCANote = 'via Ross line'");
+  const QString unlisted = "SELECT count(*) FROM ProfileToRelative WHERE MRCANote = 'via Ross line' AND RelativeId = ";
+  for (const size_t listed : {size_t(1), size_t(20)}) {
+    SCOPED_TRACE(listed);
+    app.db->Execute("UPDATE ProfileToRelative SET MRCANote = 'via Ross line'");
+    app.db->Execute("UPDATE Relatives SET RelativeName = 'Ross ' || Id");
+    const Ids ids(people.begin(), people.begin() + static_cast<std::ptrdiff_t>(listed));
+    auto r = SearchMethods::ReplaceAllValues(ids, "MRCA Note", "ROSS", "Rose", profile);
+    EXPECT_EQ(r.rowsChanged, static_cast<int>(listed));
+    EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative WHERE MRCANote = 'via Rose line' AND ProfileId = " +
+                    QString::number(profile)),
+              static_cast<int>(listed));
+    r = SearchMethods::ReplaceAllValues(ids, "MRCA Note", "ross", "Rose");
+    EXPECT_EQ(r.rowsChanged, static_cast<int>(listed));  // the other profile's rows
+    EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative WHERE MRCANote = 'via Rose line'"),
+              2 * static_cast<int>(listed));
+    EXPECT_EQ(Count(unlisted + QString::number(people[listed])), 2);
+    EXPECT_EQ(SearchMethods::ReplaceAllValues(ids, "Relative Name", "ross", "Rose").rowsChanged,
+              static_cast<int>(listed));
+    EXPECT_EQ(Count("SELECT count(*) FROM Relatives WHERE RelativeName LIKE 'Rose %'"), static_cast<int>(listed));
+  }
+}
+
 TEST_F(SearchTest, AdvancedSearchCombinesCriteriaInOrder) {
   const qint64 smithOnly = Person("John Smith", "Brown");
   const qint64 jonesOnly = Person("Ann Lee", "Jones");

@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWheelEvent>
+#include <tuple>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -413,6 +414,33 @@ TEST_F(RelativeListPageTest, Sorting) {
   EXPECT_EQ(sortBy(ColCMs, Qt::AscendingOrder), (QStringList{"C", "B", "A"}));  // 99.5 before 100.0
   EXPECT_EQ(sortBy(ColRelationship, Qt::AscendingOrder), (QStringList{"C", "A", "B"}));  // ties by Segs 1, 3, 9
   EXPECT_EQ(sortBy(ColDate, Qt::AscendingOrder), (QStringList{"B", "C", "A"}));
+}
+
+TEST_F(RelativeListPageTest, SearchResultsComeInTheOrderOfTheListsSort) {
+  const qint64 a = Rel({.name = "A", .cms = 50.04});
+  const qint64 b = Rel({.name = "B", .cms = 50.01});
+  const qint64 c = Rel({.name = "C", .cms = 70});
+  const qint64 d = Rel({.name = "D", .cms = 50});
+  const qint64 e = Rel({.name = "E", .cms = 120.5});
+  frame->AllProfiles = false;
+  frame->SearchIds = {d, a, c, b, e};
+  page->LoadSearchResults();
+  // By the shown totals, largest first; equal ones ("50.0") in search order.
+  EXPECT_EQ(Column(ColRelative), (QStringList{"E", "C", "D", "A", "B"}));
+  EXPECT_EQ(list->header()->sortIndicatorSection(), ColCMs);
+  EXPECT_TRUE(list->header()->isSortIndicatorShown());
+  const QStringList listed = Column(ColRelative);
+  list->Sort();
+  EXPECT_EQ(Column(ColRelative), listed);
+  // Sorted by another column, the list sorts them itself.
+  for (const auto& [column, order, names] :
+       {std::tuple{ColRelative, Qt::DescendingOrder, QStringList{"E", "D", "C", "B", "A"}},
+        std::tuple{ColCMs, Qt::AscendingOrder, QStringList{"D", "A", "B", "C", "E"}}}) {
+    list->SetSortedColumn(column);
+    list->SetSortDirection(order);
+    page->LoadSearchResults();
+    EXPECT_EQ(Column(ColRelative), names);
+  }
 }
 
 TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "common/ListRoutines.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
@@ -234,6 +235,41 @@ void RelativeListContainer::YieldNow(int row) {
   if (row > 0 && row % kRowsPerYield == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+bool RelativeListContainer::PresortRows(std::vector<ui::ListBox::NewRow>& rows) const {
+  // The list compares these columns by value when every cell is a number
+  // (RelativeListBox_CompareRows); a stable sort by the same values gives
+  // its order. Any other column is left to the list.
+  const int column = list_->SortedColumn();
+  if (column < ColCMs || column > ColLargest || rows.size() < 2) return false;
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(rows.size()));
+  for (const ui::ListBox::NewRow& row : rows) texts << row.cells.value(column);
+  if (!Utilities::IsNumericColumn(texts)) return false;
+  std::vector<std::pair<double, size_t>> keys;
+  keys.reserve(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    keys.emplace_back(Utilities::SortNumber(texts[static_cast<qsizetype>(i)]), i);
+  const bool descending = list_->SortDirection() == Qt::DescendingOrder;
+  std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
+    return descending ? a.first > b.first : a.first < b.first;
+  });
+  // The rows move along the cycles of the order, each once.
+  std::vector<bool> placed(rows.size(), false);
+  for (size_t start = 0; start < rows.size(); ++start) {
+    if (placed[start]) continue;
+    ui::ListBox::NewRow first = std::move(rows[start]);
+    size_t at = start;
+    for (size_t from = keys[at].second; from != start; from = keys[at].second) {
+      rows[at] = std::move(rows[from]);
+      placed[at] = true;
+      at = from;
+    }
+    rows[at] = std::move(first);
+    placed[at] = true;
+  }
+  return true;
+}
+
 // ------------------------------------------------------------ Rows
 
 void RelativeListContainer::AddRelativeListRow(const LinkRow& link, bool flag) {
@@ -380,6 +416,7 @@ void RelativeListContainer::LoadSearchResults() {
   const std::vector<LinkRow> links = RelativeListData::LoadLinksFor(frame->SearchIds, frame->AllProfiles ? -1 : profile);
   std::vector<ui::ListBox::NewRow> rows;
   rows.reserve(links.size());
+  storedNames_.reserve(static_cast<qsizetype>(links.size()));
   if (app.Main().CurrentProfile) {
     for (const LinkRow& link : links) {
       ui::ListBox::NewRow row;
@@ -390,8 +427,12 @@ void RelativeListContainer::LoadSearchResults() {
       YieldNow(++count);
     }
   }
+  // Sorted on the data when the list sorts by a total (as it does unless
+  // the user chose another column): sorting the filled list costs more.
+  const bool sorted = PresortRows(rows);
   list_->AppendRows(std::move(rows));
-  list_->Sort();
+  if (sorted) list_->ShowSorted();
+  else list_->Sort();
   app.Main().SetWaitCursor(false);
 }
 

@@ -15,6 +15,7 @@
 #include "model/RelativeListData.h"
 #include "model/RelativeMethods.h"
 #include "pages/PageContainer.h"
+#include "ui/ListBox.h"
 
 class QComboBox;
 class QFrame;
@@ -175,6 +176,9 @@ class RelativeListContainer : public PageContainer {
   void PrepareRows();
   // Lets a running import or routine go on; user input waits.
   void YieldNow(int row);
+  // Puts new rows in the order the list's sort gives them when it sorts by
+  // a total column; false for any other column, which the list sorts.
+  bool PresortRows(std::vector<ui::ListBox::NewRow>& rows) const;
   // The duplicate-name cache of the rows listed, read when "Names" is on.
   void PrepareNames();
   qint64 CurrentProfileId() const;
