@@ -24,8 +24,10 @@ class RelativeDeletion : public MaintenanceRoutine {
       collected_ = true;
       if (!Collected(run)) return true;
     }
-    // A chunk between slice checks keeps the deletes set-based.
-    constexpr size_t kChunk = 500;
+    // A chunk between slice checks keeps the deletes set-based; a relative
+    // with its segments and shared matches costs several milliseconds, so a
+    // small chunk keeps each slice short.
+    constexpr size_t kChunk = 20;
     while (next_ < ids_.size()) {
       if (run.SliceOver(slice)) return false;
       const size_t n = std::min(kChunk, ids_.size() - next_);
