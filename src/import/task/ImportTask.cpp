@@ -18,7 +18,7 @@ void ReplaceFirst(QString& text, const QString& what, const QString& with) {
   if (at >= 0) text.replace(at, what.size(), with);
 }
 
-// Ids handed to one totals call of the finish-up, so that a slice stays short.
+// Ids handed to one totals call, so that a slice stays short.
 constexpr qsizetype kTotalsPerCall = 100;
 }  // namespace
 
@@ -40,7 +40,8 @@ void ImportTask::ImportData_Run() {
   pasteIndex_ = 0;
   finishIds_.clear();
   finishIndex_ = 0;
-  summarized_ = 0;
+  seen_ = 0;
+  stale_.clear();
   StartSlices();
 }
 
@@ -106,8 +107,9 @@ void ImportTask::Abort() {
 void ImportTask::EnterFinishUp() {
   phase_ = Phase::FinishUp;
   if (engine_.ImportType == SegmentLines) {
-    // The commits so far carried the totals of their chunks.
-    finishIds_ = ChunkIds();
+    // The totals worked out so far are current; the rest are done here.
+    NoteTouched();
+    finishIds_ = TakeStale();
   } else {
     std::sort(engine_.rIds.begin(), engine_.rIds.end());
     engine_.rIds.erase(std::unique(engine_.rIds.begin(), engine_.rIds.end()), engine_.rIds.end());
@@ -116,22 +118,39 @@ void ImportTask::EnterFinishUp() {
   finishIndex_ = 0;
 }
 
-QVector<qint64> ImportTask::ChunkIds() {
-  const qsizetype from = std::min(summarized_, engine_.rIds.size());
-  QVector<qint64> ids(engine_.rIds.begin() + from, engine_.rIds.end());
-  summarized_ = engine_.rIds.size();
+void ImportTask::NoteTouched() {
+  const QList<qint64>& ids = engine_.rIds;
+  for (seen_ = std::min(seen_, ids.size()); seen_ < ids.size(); ++seen_) stale_.insert(ids.at(seen_));
+}
+
+QVector<qint64> ImportTask::TakeStale() {
+  QVector<qint64> ids(stale_.begin(), stale_.end());
+  stale_.clear();
   std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return ids;
+}
+
+void ImportTask::TotalsOfLeftRelatives() {
+  NoteTouched();
+  if (stale_.size() < kTotalsPerCall + 2 || engine_.rIds.isEmpty()) return;
+  // The pair of the last line may get more segments on the next one.
+  const QList<qint64>& ids = engine_.rIds;
+  const qint64 a = ids.last(), b = ids.size() >= 2 ? ids.at(ids.size() - 2) : a;
+  stale_.remove(a);
+  stale_.remove(b);
+  SummarizeSharedTotals(TakeStale());
+  stale_.insert(a);
+  stale_.insert(b);
 }
 
 void ImportTask::ChunkTotals() {
   if (engine_.ImportType != SegmentLines) return;
-  const QVector<qint64> ids = ChunkIds();
-  if (!ids.isEmpty()) SummarizeSharedTotals(ids);
+  NoteTouched();
+  if (!stale_.isEmpty()) SummarizeSharedTotals(TakeStale());
 }
 
 bool ImportTask::AfterLine() {
+  if (engine_.ImportType == SegmentLines) TotalsOfLeftRelatives();
   if (!tx_.LineDone()) return true;
   if (tx_.Failed()) {
     CommitFailed();

@@ -3,11 +3,14 @@
 // each slice reads and dispatches lines for about 25 ms, then the event
 // loop runs again (repaints, Escape) before a 0-ms timer starts the next
 // slice. One transaction stays open across slices; the engine's commit rule
-// closes it, and each commit of a segment import carries the totals of the
-// relatives its chunk wrote, so every committed state is consistent. The task never opens a dialog; it talks to the page through
-// the engine's posted updates ("Finish" or "Aborted" at its end).
+// closes it. A segment import works out the totals of the relatives its lines
+// wrote as it goes, and each commit carries those still missing, so every
+// committed state is consistent. The task never opens a dialog; it talks to
+// the page through the engine's posted updates ("Finish" or "Aborted" at its
+// end).
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -49,9 +52,15 @@ class ImportTask : public CooperativeTask {
   bool StopDue() const;
   void Abort();
   void EnterFinishUp();
-  // The relatives that received segments since the last commit, each once.
-  QVector<qint64> ChunkIds();
-  // Brings the chunk's totals up to date before it commits.
+  // Adds the relatives of the lines read since the last call to stale_.
+  void NoteTouched();
+  // stale_ in id order, emptied.
+  QVector<qint64> TakeStale();
+  // A file lists each pair's segments together: once enough relatives are
+  // stale, the totals of all but the last line's pair are worked out while
+  // their rows are still in the cache, so that a commit has few left.
+  void TotalsOfLeftRelatives();
+  // Brings the chunk's remaining totals up to date before it commits.
   void ChunkTotals();
   // Reads the commit's outcome after a line; false once a commit failed
   // (the import then ends).
@@ -71,5 +80,6 @@ class ImportTask : public CooperativeTask {
   qsizetype pasteIndex_ = 0;
   QVector<qint64> finishIds_;
   qsizetype finishIndex_ = 0;
-  qsizetype summarized_ = 0;  // rIds before this index have current totals
+  qsizetype seen_ = 0;     // rIds before this index are noted
+  QSet<qint64> stale_;     // relatives whose totals lag behind their segments
 };

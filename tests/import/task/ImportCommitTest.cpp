@@ -148,6 +148,43 @@ TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeComesBack
   App().Options->UseMemoryJournal = false;
 }
 
+// A file that lists each pair's segments together, with more relatives per
+// chunk than one totals call takes: the totals worked out while the reader
+// moves on leave no committed state stale (the pair still being read
+// included) and end as one pass over every relative would leave them.
+TEST_F(ImportCommitTest, TotalsWorkedOutWhileReadingLeaveNoCommittedStateStale) {
+  ASSERT_NO_FATAL_FAILURE(Fresh(false));
+  constexpr int kRelatives = 260, kPerPair = 3, kBigChunk = 400;
+  ImportTransaction::MaxLines = kBigChunk;
+  QByteArray bytes = "Key1,Key2,Chr,Start,End,cMs,SNPs\r\n";
+  for (int r = 0; r < kRelatives; ++r) {
+    Known(QString("G%1").arg(r));
+    for (int k = 0; k < kPerPair; ++k)
+      bytes += QString("KIT4,G%1,%2,%3,%4,%5,3000\r\n").arg(r).arg(k + 1).arg(1000).arg(1900).arg(8 + r % 5 + k).toUtf8();
+  }
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+  f.close();
+
+  qint64 checked = 0;
+  engine->OnPosted = [&] {
+    if (!task->isRunning() || engine->Progress < 1) return;
+    const qint64 committed = (engine->Progress - 1) / kBigChunk * kBigChunk;
+    if (committed == 0 || committed / kBigChunk == checked) return;
+    checked = committed / kBigChunk;
+    Database reader;
+    ASSERT_TRUE(reader.Open(project.Path(), App().eKey));
+    EXPECT_EQ(CountIn(reader, "Select count(*) from Matches"), committed);
+    EXPECT_EQ(StaleTotals(reader), 0) << engine->Progress;
+  };
+  EXPECT_TRUE(EndedWith(Run(), "Finish"));
+  EXPECT_EQ(checked, kRelatives * kPerPair / kBigChunk);
+  EXPECT_EQ(Count("Select count(*) from Matches"), kRelatives * kPerPair);
+  EXPECT_EQ(Count(kStaleTotals, {profile, own, own}), 0);
+  EXPECT_EQ(Count("Select count(*) from ICWs where NumSegments = ?", {kPerPair}), kRelatives);
+}
+
 // A commit that cannot be written ends the import: what the failed chunk
 // held is rolled back, its lines are not counted as stored, the log names
 // the database's error, and the import ends aborted.
