@@ -983,6 +983,12 @@ bool ImportTransaction::Begin() {
     RowSetPtr rs = db->Select(QStringLiteral("PRAGMA journal_mode = WAL"));
     wal_ = rs && !rs->IsEmpty() && rs->ColumnAt(0).StringValue().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
     if (wal_) db->Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    // The checkpoints (and their fsyncs) move off this thread; without a
+    // second connection the commits keep their own.
+    commitsSinceWait_ = 0;
+    hold_ = false;
+    if (wal_ && checkpointer_.Start(db->Path(), App().eKey))
+      db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
   }
   open_ = db->Begin();
   lines_ = 0;
@@ -1001,7 +1007,20 @@ bool ImportTransaction::CommitChunk() {
     if (error_.message.isEmpty()) error_ = {1, QStringLiteral("cannot commit - no transaction is active")};
     return false;
   }
+  if (checkpointer_.isRunning()) {
+    checkpointer_.Request();
+    if (++commitsSinceWait_ >= 2) {
+      commitsSinceWait_ = 0;
+      hold_ = true;
+    }
+  }
   return true;
+}
+
+bool ImportTransaction::Holding(int millis) {
+  if (!hold_) return false;
+  hold_ = !checkpointer_.WaitIdle(millis);
+  return hold_;
 }
 
 bool ImportTransaction::LineDone() {
@@ -1029,7 +1048,12 @@ bool ImportTransaction::Finish() {
   bool ok = true;
   if (open_ && db && db->IsOpen()) ok = CommitChunk();
   open_ = false;
+  // The fold below needs the only connection to the file.
+  const bool ownCheckpoints = checkpointer_.isRunning();
+  checkpointer_.Stop();
+  hold_ = false;
   if (db && db->IsOpen()) {
+    if (ownCheckpoints) db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 1000"));
     if (oldCache_ != 0) db->Execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(oldCache_));
     // Folds the WAL back into the file; a file that stays in WAL mode (another
     // connection holds it) gets its mode back at the next open.

@@ -42,6 +42,7 @@
 
 #include "core/Database.h"
 #include "import/DataTemplate.h"
+#include "import/engine/WalCheckpointer.h"
 #include "model/Match.h"
 
 class Ahnentafel;
@@ -272,6 +273,11 @@ class ImportTransaction {
   // chunk wrote).
   std::function<void()> BeforeCommit;
 
+  // True while the import should write nothing more: every second commit
+  // waits (up to millis per call) for the background checkpoint of what it
+  // committed, so that the WAL starts over and stays within two chunks.
+  bool Holding(int millis);
+
   static constexpr qint64 kMaxLines = 50000;
   static constexpr qint64 kMaxMillis = 10000;
   // Lines per chunk; only a test that must see chunks commit in a short
@@ -284,6 +290,9 @@ class ImportTransaction {
   bool open_ = false;
   bool failed_ = false;
   bool wal_ = false;  // this run switched the file to WAL
+  WalCheckpointer checkpointer_;
+  int commitsSinceWait_ = 0;
+  bool hold_ = false;
   DatabaseError error_;
   qint64 lines_ = 0;
   QElapsedTimer timer_;

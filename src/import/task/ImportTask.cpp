@@ -74,6 +74,9 @@ void ImportTask::BeginRun() {
 
 void ImportTask::RunSlice(const QElapsedTimer& slice) {
   if (!begun_) BeginRun();
+  // After a commit the next writes may wait for its checkpoint (the event
+  // loop runs meanwhile).
+  if (phase_ != Phase::Ended && tx_.Holding(kSliceMillis)) return;
   // Between slices the user's own work may have written to the project.
   engine_.ForgetStoredSegments();
   if (phase_ == Phase::Reading) {
@@ -158,7 +161,8 @@ bool ImportTask::AfterLine() {
   }
   engine_.KeepStoredCounts();
   engine_.ForgetStoredSegments();
-  return true;
+  // A commit ends its slice.
+  return false;
 }
 
 void ImportTask::CommitFailed() {

@@ -62,8 +62,8 @@ class ImportTask : public CooperativeTask {
   void TotalsOfLeftRelatives();
   // Brings the chunk's remaining totals up to date before it commits.
   void ChunkTotals();
-  // Reads the commit's outcome after a line; false once a commit failed
-  // (the import then ends).
+  // The totals and the commit rule after a line; false when the slice ends
+  // there: after a commit, or once a commit failed (the import then ends).
   bool AfterLine();
   // A failed commit ends the import: the counts go back to what was stored.
   void CommitFailed();

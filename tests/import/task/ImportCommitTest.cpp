@@ -214,9 +214,10 @@ TEST_F(ImportCommitTest, AFailedCommitEndsTheImportWithTheCountsOfWhatWasStored)
         ASSERT_TRUE(reader.Execute("BEGIN"));
         ASSERT_GE(CountIn(reader, "Select count(*) from Matches"), 0);
       } else {
-        // No file of this process may grow past its present WAL.
+        // No file of this process may be written past its first pages (the
+        // WAL may have started over after the second commit).
         rlimit small = saved;
-        small.rlim_cur = static_cast<rlim_t>(QFileInfo(project.Path() + "-wal").size() + 512);
+        small.rlim_cur = 4096;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
       }
     };
