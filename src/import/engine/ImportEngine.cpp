@@ -1023,10 +1023,16 @@ bool ImportTransaction::Holding(int millis) {
   return hold_;
 }
 
-bool ImportTransaction::LineDone() {
+bool ImportTransaction::LineDone() { return LineCounted() && CommitNow(); }
+
+bool ImportTransaction::LineCounted() {
   if (!open_) return false;
   ++lines_;
-  if (lines_ < MaxLines && (lines_ % 256 != 0 || timer_.elapsed() < kMaxMillis)) return false;
+  return lines_ >= MaxLines || (lines_ % 256 == 0 && timer_.elapsed() >= kMaxMillis);
+}
+
+bool ImportTransaction::CommitNow() {
+  if (!open_) return false;
   Database* db = App().db.get();
   if (!db || !db->IsOpen()) {
     open_ = false;

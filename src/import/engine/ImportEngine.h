@@ -262,6 +262,10 @@ class ImportTransaction {
   // After each line: commits and reopens when the chunk is due (then true,
   // also when that commit failed: see Failed).
   bool LineDone();
+  // The two halves of LineDone: counts a line (true once the chunk is due),
+  // and commits and reopens (true, also when that commit failed).
+  bool LineCounted();
+  bool CommitNow();
   // Commits what is open (normal end and abort alike); false when that fails.
   bool Finish();
   // A commit (or the begin after it) failed: the open chunk was rolled back

@@ -20,6 +20,8 @@ void ReplaceFirst(QString& text, const QString& what, const QString& with) {
 
 // Ids handed to one totals call, so that a slice stays short.
 constexpr qsizetype kTotalsPerCall = 100;
+// A chunk's totals before its commit: one statement's worth of relatives per call.
+constexpr qsizetype kChunkTotalsPerCall = 500;
 }  // namespace
 
 void SummarizeSharedTotals(const QVector<qint64>& rIds) { ICWMethods::SummarizeSharedCMSBatch(rIds); }
@@ -42,6 +44,9 @@ void ImportTask::ImportData_Run() {
   finishIndex_ = 0;
   seen_ = 0;
   stale_.clear();
+  closing_ = false;
+  closingIds_.clear();
+  closingIndex_ = 0;
   StartSlices();
 }
 
@@ -77,6 +82,10 @@ void ImportTask::RunSlice(const QElapsedTimer& slice) {
   // After a commit the next writes may wait for its checkpoint (the event
   // loop runs meanwhile).
   if (phase_ != Phase::Ended && tx_.Holding(kSliceMillis)) return;
+  if (closing_ && phase_ != Phase::Ended) {
+    CloseChunk(slice);
+    return;
+  }
   // Between slices the user's own work may have written to the project.
   engine_.ForgetStoredSegments();
   if (phase_ == Phase::Reading) {
@@ -133,36 +142,48 @@ QVector<qint64> ImportTask::TakeStale() {
   return ids;
 }
 
-void ImportTask::TotalsOfLeftRelatives() {
-  NoteTouched();
-  if (stale_.size() < kTotalsPerCall + 2 || engine_.rIds.isEmpty()) return;
-  // The pair of the last line may get more segments on the next one.
-  const QList<qint64>& ids = engine_.rIds;
-  const qint64 a = ids.last(), b = ids.size() >= 2 ? ids.at(ids.size() - 2) : a;
-  stale_.remove(a);
-  stale_.remove(b);
-  SummarizeSharedTotals(TakeStale());
-  stale_.insert(a);
-  stale_.insert(b);
-}
-
 void ImportTask::ChunkTotals() {
   if (engine_.ImportType != SegmentLines) return;
+  // What a closing left undone (an end that came first) goes in too.
+  QVector<qint64> ids = closingIds_.mid(std::min(closingIndex_, closingIds_.size()));
+  closingIds_.clear();
+  closingIndex_ = 0;
   NoteTouched();
-  if (!stale_.isEmpty()) SummarizeSharedTotals(TakeStale());
+  ids += TakeStale();
+  if (!ids.isEmpty()) SummarizeSharedTotals(ids);
 }
 
 bool ImportTask::AfterLine() {
-  if (engine_.ImportType == SegmentLines) TotalsOfLeftRelatives();
-  if (!tx_.LineDone()) return true;
+  if (!tx_.LineCounted()) return true;
+  // The chunk is due: its totals go in the next slices, its commit after them.
+  closing_ = true;
+  closingIndex_ = 0;
+  closingIds_.clear();
+  if (engine_.ImportType == SegmentLines) {
+    NoteTouched();
+    closingIds_ = TakeStale();
+  }
+  return false;
+}
+
+void ImportTask::CloseChunk(const QElapsedTimer& slice) {
+  while (closingIndex_ < closingIds_.size() && slice.elapsed() < kSliceMillis) {
+    const qsizetype n = std::min(kChunkTotalsPerCall, closingIds_.size() - closingIndex_);
+    SummarizeSharedTotals(closingIds_.mid(closingIndex_, n));
+    closingIndex_ += n;
+  }
+  // The commit gets a slice of its own.
+  if (closingIndex_ < closingIds_.size() || (closingIndex_ > 0 && slice.elapsed() >= kSliceMillis)) return;
+  closing_ = false;
+  closingIds_.clear();
+  closingIndex_ = 0;
+  tx_.CommitNow();
   if (tx_.Failed()) {
     CommitFailed();
-    return false;
+    return;
   }
   engine_.KeepStoredCounts();
   engine_.ForgetStoredSegments();
-  // A commit ends its slice.
-  return false;
 }
 
 void ImportTask::CommitFailed() {

@@ -3,9 +3,9 @@
 // each slice reads and dispatches lines for about 25 ms, then the event
 // loop runs again (repaints, Escape) before a 0-ms timer starts the next
 // slice. One transaction stays open across slices; the engine's commit rule
-// closes it. A segment import works out the totals of the relatives its lines
-// wrote as it goes, and each commit carries those still missing, so every
-// committed state is consistent. The task never opens a dialog; it talks to
+// closes it. Each commit of a segment import carries the totals of the
+// relatives its chunk wrote, so every committed state is consistent; they
+// and the commit run in slices of their own. The task never opens a dialog; it talks to
 // the page through the engine's posted updates ("Finish" or "Aborted" at its
 // end).
 
@@ -56,15 +56,14 @@ class ImportTask : public CooperativeTask {
   void NoteTouched();
   // stale_ in id order, emptied.
   QVector<qint64> TakeStale();
-  // A file lists each pair's segments together: once enough relatives are
-  // stale, the totals of all but the last line's pair are worked out while
-  // their rows are still in the cache, so that a commit has few left.
-  void TotalsOfLeftRelatives();
   // Brings the chunk's remaining totals up to date before it commits.
   void ChunkTotals();
-  // The totals and the commit rule after a line; false when the slice ends
-  // there: after a commit, or once a commit failed (the import then ends).
+  // The commit rule after a line; false once the chunk is due (the slice
+  // ends there and the chunk closes in the next ones).
   bool AfterLine();
+  // A due chunk's totals, a call of relatives at a time, then its commit in
+  // a slice of its own, so that no slice holds them all.
+  void CloseChunk(const QElapsedTimer& slice);
   // A failed commit ends the import: the counts go back to what was stored.
   void CommitFailed();
   void End();
@@ -82,4 +81,7 @@ class ImportTask : public CooperativeTask {
   qsizetype finishIndex_ = 0;
   qsizetype seen_ = 0;     // rIds before this index are noted
   QSet<qint64> stale_;     // relatives whose totals lag behind their segments
+  bool closing_ = false;   // the chunk is due: totals, then the commit
+  QVector<qint64> closingIds_;
+  qsizetype closingIndex_ = 0;
 };

@@ -3,6 +3,7 @@
 // runs and after it, the totals each commit carries, and a commit that fails.
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
@@ -148,11 +149,31 @@ TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeComesBack
   App().Options->UseMemoryJournal = false;
 }
 
-// A file that lists each pair's segments together, with more relatives per
-// chunk than one totals call takes: the totals worked out while the reader
-// moves on leave no committed state stale (the pair still being read
-// included) and end as one pass over every relative would leave them.
-TEST_F(ImportCommitTest, TotalsWorkedOutWhileReadingLeaveNoCommittedStateStale) {
+// The checkpoints run beside the import, and every second commit waits for
+// its own, so that the WAL starts over: it never holds much more than two
+// chunks, however many the file has.
+TEST_F(ImportCommitTest, TheWalStartsOverWhileTheImportRuns) {
+  ASSERT_NO_FATAL_FAILURE(Fresh(false));
+  constexpr int kSmallChunk = 10;
+  ImportTransaction::MaxLines = kSmallChunk;
+  std::vector<qint64> sizes;  // the WAL's size, from the first commit on
+  engine->OnPosted = [&] {
+    if (task->isRunning() && engine->Progress > kSmallChunk + 1)
+      sizes.push_back(QFileInfo(project.Path() + "-wal").size());
+  };
+  EXPECT_TRUE(EndedWith(Run(), "Finish"));
+  ASSERT_GE(sizes.size(), 10u);
+  const qint64 first = sizes.front(), largest = *std::max_element(sizes.begin(), sizes.end());
+  EXPECT_GT(first, 0);
+  EXPECT_LT(largest, 4 * first) << "the WAL grew with every chunk";
+  EXPECT_FALSE(QFileInfo::exists(project.Path() + "-wal"));
+  EXPECT_EQ(Count("Select count(*) from Matches"), kLines);
+}
+
+// More relatives per chunk than one totals call takes: the chunk's totals,
+// worked out a call at a time before its commit, leave no committed state
+// stale and end as one pass over every relative would leave them.
+TEST_F(ImportCommitTest, ChunkTotalsInSeveralCallsLeaveNoCommittedStateStale) {
   ASSERT_NO_FATAL_FAILURE(Fresh(false));
   constexpr int kRelatives = 260, kPerPair = 3, kBigChunk = 400;
   ImportTransaction::MaxLines = kBigChunk;
