@@ -1025,6 +1025,18 @@ bool ImportTransaction::Holding(int millis) {
 
 bool ImportTransaction::LineDone() { return LineCounted() && CommitNow(); }
 
+bool ImportTransaction::CommitLast() {
+  Database* db = App().db.get();
+  if (!open_ || !db || !db->IsOpen()) {
+    open_ = false;
+    return true;
+  }
+  if (!CommitChunk()) return false;
+  // The fold at the end then finds everything copied.
+  if (checkpointer_.isRunning()) hold_ = true;
+  return true;
+}
+
 bool ImportTransaction::LineCounted() {
   if (!open_) return false;
   ++lines_;

@@ -266,6 +266,9 @@ class ImportTransaction {
   // and commits and reopens (true, also when that commit failed).
   bool LineCounted();
   bool CommitNow();
+  // Commits what is open without reopening, ahead of Finish, and holds until
+  // its checkpoint is done; false when that commit failed.
+  bool CommitLast();
   // Commits what is open (normal end and abort alike); false when that fails.
   bool Finish();
   // A commit (or the begin after it) failed: the open chunk was rolled back

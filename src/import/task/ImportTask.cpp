@@ -47,6 +47,7 @@ void ImportTask::ImportData_Run() {
   closing_ = false;
   closingIds_.clear();
   closingIndex_ = 0;
+  lastCommitted_ = false;
   StartSlices();
 }
 
@@ -79,10 +80,14 @@ void ImportTask::BeginRun() {
 
 void ImportTask::RunSlice(const QElapsedTimer& slice) {
   if (!begun_) BeginRun();
+  if (phase_ == Phase::Ended) {
+    EndInSlices();
+    return;
+  }
   // After a commit the next writes may wait for its checkpoint (the event
   // loop runs meanwhile).
-  if (phase_ != Phase::Ended && tx_.Holding(kSliceMillis)) return;
-  if (closing_ && phase_ != Phase::Ended) {
+  if (tx_.Holding(kSliceMillis)) return;
+  if (closing_) {
     CloseChunk(slice);
     return;
   }
@@ -93,7 +98,18 @@ void ImportTask::RunSlice(const QElapsedTimer& slice) {
     else ProcessCopyPaste(slice);
   }
   if (phase_ == Phase::FinishUp && slice.elapsed() < kSliceMillis) ProcessFinishUp(slice);
-  if (phase_ == Phase::Ended) End();
+}
+
+void ImportTask::EndInSlices() {
+  // The last commit has a slice of its own, then its checkpoint runs while
+  // the event loop does, so that the fold of the WAL in End is short.
+  if (!lastCommitted_) {
+    lastCommitted_ = true;
+    if (!tx_.CommitLast() && tx_.Failed()) CommitFailed();
+    return;
+  }
+  if (tx_.Holding(kSliceMillis)) return;
+  End();
 }
 
 void ImportTask::Stop() {

@@ -64,6 +64,8 @@ class ImportTask : public CooperativeTask {
   // A due chunk's totals, a call of relatives at a time, then its commit in
   // a slice of its own, so that no slice holds them all.
   void CloseChunk(const QElapsedTimer& slice);
+  // The end's slices: the last commit, its checkpoint, then End.
+  void EndInSlices();
   // A failed commit ends the import: the counts go back to what was stored.
   void CommitFailed();
   void End();
@@ -84,4 +86,5 @@ class ImportTask : public CooperativeTask {
   bool closing_ = false;   // the chunk is due: totals, then the commit
   QVector<qint64> closingIds_;
   qsizetype closingIndex_ = 0;
+  bool lastCommitted_ = false;
 };
