@@ -987,8 +987,8 @@ bool ImportTransaction::Begin() {
     // second connection the commits keep their own.
     commitsSinceWait_ = 0;
     hold_ = false;
-    if (wal_ && checkpointer_.Start(db->Path(), App().eKey))
-      db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    ownCheckpointsOff_ = false;
+    if (wal_) checkpointer_.Start(db->Path(), App().eKey);
   }
   open_ = db->Begin();
   lines_ = 0;
@@ -1007,7 +1007,8 @@ bool ImportTransaction::CommitChunk() {
     if (error_.message.isEmpty()) error_ = {1, QStringLiteral("cannot commit - no transaction is active")};
     return false;
   }
-  if (checkpointer_.isRunning()) {
+  if (checkpointer_.Ready()) {
+    if (!ownCheckpointsOff_) ownCheckpointsOff_ = db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
     checkpointer_.Request();
     if (++commitsSinceWait_ >= 2) {
       commitsSinceWait_ = 0;
@@ -1033,7 +1034,7 @@ bool ImportTransaction::CommitLast() {
   }
   if (!CommitChunk()) return false;
   // The fold at the end then finds everything copied.
-  if (checkpointer_.isRunning()) hold_ = true;
+  if (checkpointer_.Ready()) hold_ = true;
   return true;
 }
 
@@ -1067,11 +1068,11 @@ bool ImportTransaction::Finish() {
   if (open_ && db && db->IsOpen()) ok = CommitChunk();
   open_ = false;
   // The fold below needs the only connection to the file.
-  const bool ownCheckpoints = checkpointer_.isRunning();
   checkpointer_.Stop();
   hold_ = false;
   if (db && db->IsOpen()) {
-    if (ownCheckpoints) db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 1000"));
+    if (ownCheckpointsOff_) db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 1000"));
+    ownCheckpointsOff_ = false;
     if (oldCache_ != 0) db->Execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(oldCache_));
     // Folds the WAL back into the file; a file that stays in WAL mode (another
     // connection holds it) gets its mode back at the next open.

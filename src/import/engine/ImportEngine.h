@@ -300,6 +300,7 @@ class ImportTransaction {
   WalCheckpointer checkpointer_;
   int commitsSinceWait_ = 0;
   bool hold_ = false;
+  bool ownCheckpointsOff_ = false;  // the checkpointer has taken them over
   DatabaseError error_;
   qint64 lines_ = 0;
   QElapsedTimer timer_;

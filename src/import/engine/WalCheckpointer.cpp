@@ -7,62 +7,62 @@
 
 WalCheckpointer::~WalCheckpointer() { Stop(); }
 
-bool WalCheckpointer::Start(const QString& path, const QString& key) {
+void WalCheckpointer::Start(const QString& path, const QString& key) {
   Stop();
-  sqlite3* handle = nullptr;
-  // The connection is used by one thread at a time: opened and closed here,
-  // checkpointed only on the thread.
-  if (sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &handle,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-    sqlite3_close_v2(handle);
-    return false;
-  }
-  const QByteArray k = key.toUtf8();
-  bool ok = k.isEmpty() || sqlite3_key(handle, k.constData(), static_cast<int>(k.size())) == SQLITE_OK;
-  // The key is only checked when the first page is read.
-  ok = ok && sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (!ok) {
-    sqlite3_close_v2(handle);
-    return false;
-  }
-  db_ = handle;
-  wanted_ = busy_ = quit_ = false;
-  thread_ = std::thread([this] { Loop(); });
-  return true;
+  wanted_ = busy_ = quit_ = ready_ = false;
+  thread_ = std::thread([this, path, key] { Loop(path, key); });
+}
+
+bool WalCheckpointer::Ready() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ready_;
 }
 
 void WalCheckpointer::Request() {
-  if (!db_) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!ready_) return;
     wanted_ = true;
   }
   wake_.notify_one();
 }
 
 bool WalCheckpointer::WaitIdle(int millis) {
-  if (!db_) return true;
   std::unique_lock<std::mutex> lock(mutex_);
   return idle_.wait_for(lock, std::chrono::milliseconds(millis), [this] { return !wanted_ && !busy_; });
 }
 
 void WalCheckpointer::Stop() {
-  if (!db_) return;
+  if (!thread_.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     quit_ = true;
   }
   wake_.notify_one();
-  if (thread_.joinable()) thread_.join();
-  sqlite3_close_v2(db_);
-  db_ = nullptr;
+  thread_.join();
+  ready_ = false;
 }
 
-void WalCheckpointer::Loop() {
+void WalCheckpointer::Loop(const QString& path, QString key) {
+  sqlite3* handle = nullptr;
+  bool ok = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &handle,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+  QByteArray k = key.toUtf8();
+  key.fill(QLatin1Char(' '));
+  ok = ok && (k.isEmpty() || sqlite3_key(handle, k.constData(), static_cast<int>(k.size())) == SQLITE_OK);
+  k.fill(' ');
+  // The key is only checked when the first page is read.
+  ok = ok && sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    sqlite3_close_v2(handle);
+    handle = nullptr;
+  }
+  db_ = handle;
   std::unique_lock<std::mutex> lock(mutex_);
+  ready_ = db_ != nullptr;
   for (;;) {
     wake_.wait(lock, [this] { return wanted_ || quit_; });
-    if (quit_) break;
+    if (quit_ || !db_) break;
     wanted_ = false;
     busy_ = true;
     lock.unlock();
@@ -74,6 +74,10 @@ void WalCheckpointer::Loop() {
     busy_ = false;
     if (!wanted_) idle_.notify_all();
   }
-  busy_ = false;
+  ready_ = false;
+  busy_ = wanted_ = false;
   idle_.notify_all();
+  lock.unlock();
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
 }

@@ -20,10 +20,12 @@ class WalCheckpointer {
   WalCheckpointer(const WalCheckpointer&) = delete;
   WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
-  // Opens the second connection (on the calling thread) and starts the
-  // thread; false when the file cannot be opened so (nothing then runs).
-  bool Start(const QString& path, const QString& key);
-  bool isRunning() const { return db_ != nullptr; }
+  // Starts the thread, which opens the second connection (the key's
+  // derivation then costs this thread nothing).
+  void Start(const QString& path, const QString& key);
+  // The connection is open and checkpoints may be asked for; false while it
+  // opens, and for good when it could not be opened.
+  bool Ready();
   // Asks for a checkpoint of everything committed so far.
   void Request();
   // Waits up to millis for the checkpoints asked for to end; true once none
@@ -33,9 +35,10 @@ class WalCheckpointer {
   void Stop();
 
  private:
-  void Loop();
+  void Loop(const QString& path, QString key);
 
-  sqlite3* db_ = nullptr;
+  sqlite3* db_ = nullptr;  // used on the thread only
+  bool ready_ = false;
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable wake_, idle_;

@@ -3,6 +3,7 @@
 // runs and after it, the totals each commit carries, and a commit that fails.
 
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 #include <QTemporaryDir>
 #include <csignal>
@@ -157,9 +158,16 @@ TEST_F(ImportCommitTest, TheWalStartsOverWhileTheImportRuns) {
   constexpr int kSmallChunk = 10;
   ImportTransaction::MaxLines = kSmallChunk;
   std::vector<qint64> sizes;  // the WAL's size, from the first commit on
+  bool waited = false;
   engine->OnPosted = [&] {
-    if (task->isRunning() && engine->Progress > kSmallChunk + 1)
-      sizes.push_back(QFileInfo(project.Path() + "-wal").size());
+    if (!task->isRunning()) return;
+    // The checkpoints' connection opens on its thread at the start; chunks
+    // this short would all commit before it is ready.
+    if (!waited) {
+      waited = true;
+      QThread::msleep(300);
+    }
+    if (engine->Progress > kSmallChunk + 1) sizes.push_back(QFileInfo(project.Path() + "-wal").size());
   };
   EXPECT_TRUE(EndedWith(Run(), "Finish"));
   ASSERT_GE(sizes.size(), 10u);
