@@ -20,10 +20,13 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -74,6 +77,64 @@ struct StatementTimes {
   }
 };
 const bool kTrace = qEnvironmentVariableIsSet("TARNWICK_BENCH_TRACE");
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// TARNWICK_BENCH_PHASES=1 prints, for each commit of an import, the wall and
+// CPU time since the previous one split into the chunk's totals statements,
+// the COMMIT itself (without the checkpoint that follows it) and the rest,
+// with the WAL file's size.
+struct CommitPhases {
+  struct Part {
+    double wall = 0, cpu = 0;
+  };
+  QString walPath;
+  Part totals, rest;
+  double stmtCpu = 0;
+  QElapsedTimer sinceCommit;
+  double cpuAtCommit = 0;
+  int commits = 0;
+  static bool IsTotals(const char* sql) {
+    return std::strncmp(sql, "SELECT ProfileToMatches.RelativeId", 34) == 0 || std::strstr(sql, "ICWs") ||
+           std::strstr(sql, "ChunkRelatives") || std::strstr(sql, "ChunkTotals");
+  }
+  static int Hit(unsigned kind, void* self, void* stmt, void* x) {
+    auto* me = static_cast<CommitPhases*>(self);
+    if (kind == SQLITE_TRACE_STMT) {
+      me->stmtCpu = ThreadCpuSeconds();
+      return 0;
+    }
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+    if (!sql) return 0;
+    const double wall = *static_cast<sqlite3_int64*>(x) / 1e9, cpu = ThreadCpuSeconds() - me->stmtCpu;
+    if (std::strcmp(sql, "COMMIT") == 0) {
+      const double allWall = me->sinceCommit.nsecsElapsed() / 1e9, allCpu = ThreadCpuSeconds() - me->cpuAtCommit;
+      std::printf("commit %2d: %6.2f s wall %6.2f cpu | totals %5.2f wall %5.2f cpu | COMMIT %5.2f wall %5.2f cpu | "
+                  "wal %6.1f MB\n",
+                  ++me->commits, allWall, allCpu, me->totals.wall, me->totals.cpu, wall, cpu,
+                  QFileInfo(me->walPath).size() / 1e6);
+      me->totals = {};
+      me->sinceCommit.restart();
+      me->cpuAtCommit = ThreadCpuSeconds();
+    } else if (IsTotals(sql)) {
+      me->totals.wall += wall;
+      me->totals.cpu += cpu;
+    }
+    return 0;
+  }
+  void Install() {
+    walPath = App().db->Path() + QStringLiteral("-wal");
+    sinceCommit.start();
+    cpuAtCommit = ThreadCpuSeconds();
+    sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &CommitPhases::Hit, this);
+  }
+  void Remove() { sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr); }
+};
+const bool kPhases = qEnvironmentVariableIsSet("TARNWICK_BENCH_PHASES");
 // TARNWICK_BENCH_FRESH=1 has the segment writer read each line's pair afresh,
 // to compare the two in alternating runs on a busy machine.
 const bool kFresh = qEnvironmentVariableIsSet("TARNWICK_BENCH_FRESH");
@@ -213,6 +274,12 @@ bool WriteCsv(const QString& path, const QString& header, const QStringList& lin
 }
 
 // Lines per second of a whole import of a file; longest gets the longest slice.
+// Wall and CPU seconds of the last timed run.
+struct Took {
+  double wall = 0, cpu = 0;
+};
+Took gTook;
+
 double RunImport(ImportEngine& engine, const QString& path, const std::shared_ptr<DataTemplate>& t, qint64* added,
                  qint64* longest) {
   App().db->AddRow(QStringLiteral("Templates"), DatabaseRow()
@@ -227,6 +294,7 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
                                                   .Set("RecordImport", true));
   QElapsedTimer timer;
   timer.start();
+  const double cpu0 = ThreadCpuSeconds();
   RowSetPtr rs =
       App().GetData(QStringLiteral("Select * from Templates where Description = ?"), {t->Description});
   engine.CurrentTemplate = std::make_shared<DataTemplate>(rs.get());
@@ -240,16 +308,21 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   engine.ImportStarted = QDateTime::currentDateTime();
   engine.ProgressSetup(count);
   StatementTimes times;
+  CommitPhases phases;
   if (kTrace) times.Install();
+  else if (kPhases) phases.Install();
   ImportTask task(engine);
   task.ImportData_Run();
   task.RunToEnd();
   engine.TakePosted();
   engine.AddToLog(QString(), QStringLiteral("Completed"), StringFunctions::LogTrailer, 1);
   const double rate = count / (timer.nsecsElapsed() / 1e9);
+  gTook = {timer.nsecsElapsed() / 1e9, ThreadCpuSeconds() - cpu0};
   if (kTrace) {
     std::printf("%s: %.1f s in all\n", qPrintable(t->DatabaseTable), timer.nsecsElapsed() / 1e9);
     times.Print(qPrintable(t->DatabaseTable));
+  } else if (kPhases) {
+    phases.Remove();
   }
   *added = engine.RecordsAdded;
   *longest = task.LongestSliceMillis();
@@ -283,6 +356,7 @@ double PlainSegments(const Setup& s) {
   const QString today = QDate::currentDate().toString(Qt::ISODate);
   QElapsedTimer timer;
   timer.start();
+  const double cpu0 = ThreadCpuSeconds();
   db.Begin();
   for (const SyntheticSegment& g : s.segments) {
     seg.Reset();
@@ -296,6 +370,7 @@ double PlainSegments(const Setup& s) {
   }
   db.Commit();
   EndJournalMode();
+  gTook = {timer.nsecsElapsed() / 1e9, ThreadCpuSeconds() - cpu0};
   return s.segments.size() / (timer.nsecsElapsed() / 1e9);
 }
 
@@ -318,6 +393,7 @@ double PlainRelatives(const Setup& s) {
   const auto& p = s.info.Profiles[0];
   QElapsedTimer timer;
   timer.start();
+  const double cpu0 = ThreadCpuSeconds();
   db.Begin();
   for (int i = 0; i < kRelativeLines; ++i) {
     const QString name = QStringLiteral("Relative %1 Jr").arg(i);
@@ -339,6 +415,7 @@ double PlainRelatives(const Setup& s) {
   }
   db.Commit();
   EndJournalMode();
+  gTook = {timer.nsecsElapsed() / 1e9, ThreadCpuSeconds() - cpu0};
   return kRelativeLines / (timer.nsecsElapsed() / 1e9);
 }
 
@@ -346,6 +423,7 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   double segImport = 0, segPlain = 0, relImport = 0, relPlain = 0;
   double segPlainWal = 0, segPlainTruncate = 0, relPlainWal = 0, relPlainTruncate = 0;
   qint64 segAdded = 0, relAdded = 0, segSlice = 0, relSlice = 0;
+  Took segImportT, relImportT, segWalT, segTruncateT, relWalT, relTruncateT;
   for (auto _ : state) {
     Setup s;
     if (!Prepare(s)) {
@@ -376,22 +454,28 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       segImport = RunImport(engine, segFile,
                             Template(QStringLiteral("DNA Segments"), QStringLiteral("8:1;9:2;12:3;13:4;14:5;15:6;16:7")),
                             &segAdded, &segSlice);
+      segImportT = gTook;
       relImport = RunImport(engine, relFile,
                             Template(QStringLiteral("Relatives"),
                                      QStringLiteral("36:1;26:2;27:3;28:4;31:7;32:16;33:17;34:13;37:8;40:9;38:15;39:14;"
                                                     "41:5;42:18;47:6;48:10;29:12;49:11")),
                             &relAdded, &relSlice);
+      relImportT = gTook;
       App().ImportRunning = false;
       App().Main().CurrentProfile.reset();
     }
     if (!OpenCopy(s.plainCopy)) return;
     gPlainWal = true;
     segPlainWal = PlainSegments(s);
+    segWalT = gTook;
     relPlainWal = PlainRelatives(s);
+    relWalT = gTook;
     if (!OpenCopy(s.plainTruncateCopy)) return;
     gPlainWal = false;
     segPlainTruncate = PlainSegments(s);
+    segTruncateT = gTook;
     relPlainTruncate = PlainRelatives(s);
+    relTruncateT = gTook;
     segPlain = std::max(segPlainWal, segPlainTruncate);
     relPlain = std::max(relPlainWal, relPlainTruncate);
     App().db->Close();
@@ -413,6 +497,10 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   std::printf("plain inserts, segments: %.0f rows/s in wal, %.0f in truncate; relatives: %.0f in wal, %.0f in "
               "truncate (the faster is the baseline)\n",
               segPlainWal, segPlainTruncate, relPlainWal, relPlainTruncate);
+  std::printf("wall/cpu seconds: segment import %.1f/%.1f, plain wal %.1f/%.1f, truncate %.1f/%.1f; relative import "
+              "%.1f/%.1f, plain wal %.1f/%.1f, truncate %.1f/%.1f\n",
+              segImportT.wall, segImportT.cpu, segWalT.wall, segWalT.cpu, segTruncateT.wall, segTruncateT.cpu,
+              relImportT.wall, relImportT.cpu, relWalT.wall, relWalT.cpu, relTruncateT.wall, relTruncateT.cpu);
 }
 BENCHMARK(BM_ImportAgainstPlainInserts)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -983,6 +983,12 @@ bool ImportTransaction::Begin() {
     RowSetPtr rs = db->Select(QStringLiteral("PRAGMA journal_mode = WAL"));
     wal_ = rs && !rs->IsEmpty() && rs->ColumnAt(0).StringValue().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
     if (wal_) db->Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    // The checkpoints (and their fsyncs) move off this thread; without a
+    // second connection the commits keep their own.
+    commitsSinceWait_ = 0;
+    hold_ = false;
+    ownCheckpointsOff_ = false;
+    if (wal_) checkpointer_.Start(db->Path(), App().eKey);
   }
   open_ = db->Begin();
   lines_ = 0;
@@ -1001,13 +1007,45 @@ bool ImportTransaction::CommitChunk() {
     if (error_.message.isEmpty()) error_ = {1, QStringLiteral("cannot commit - no transaction is active")};
     return false;
   }
+  if (checkpointer_.Ready()) {
+    if (!ownCheckpointsOff_) ownCheckpointsOff_ = db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    checkpointer_.Request();
+    if (++commitsSinceWait_ >= 2) {
+      commitsSinceWait_ = 0;
+      hold_ = true;
+    }
+  }
   return true;
 }
 
-bool ImportTransaction::LineDone() {
+bool ImportTransaction::Holding(int millis) {
+  if (!hold_) return false;
+  hold_ = !checkpointer_.WaitIdle(millis);
+  return hold_;
+}
+
+bool ImportTransaction::LineDone() { return LineCounted() && CommitNow(); }
+
+bool ImportTransaction::CommitLast() {
+  Database* db = App().db.get();
+  if (!open_ || !db || !db->IsOpen()) {
+    open_ = false;
+    return true;
+  }
+  if (!CommitChunk()) return false;
+  // The fold at the end then finds everything copied.
+  if (checkpointer_.Ready()) hold_ = true;
+  return true;
+}
+
+bool ImportTransaction::LineCounted() {
   if (!open_) return false;
   ++lines_;
-  if (lines_ < MaxLines && (lines_ % 256 != 0 || timer_.elapsed() < kMaxMillis)) return false;
+  return lines_ >= MaxLines || (lines_ % 256 == 0 && timer_.elapsed() >= kMaxMillis);
+}
+
+bool ImportTransaction::CommitNow() {
+  if (!open_) return false;
   Database* db = App().db.get();
   if (!db || !db->IsOpen()) {
     open_ = false;
@@ -1029,7 +1067,12 @@ bool ImportTransaction::Finish() {
   bool ok = true;
   if (open_ && db && db->IsOpen()) ok = CommitChunk();
   open_ = false;
+  // The fold below needs the only connection to the file.
+  checkpointer_.Stop();
+  hold_ = false;
   if (db && db->IsOpen()) {
+    if (ownCheckpointsOff_) db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 1000"));
+    ownCheckpointsOff_ = false;
     if (oldCache_ != 0) db->Execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(oldCache_));
     // Folds the WAL back into the file; a file that stays in WAL mode (another
     // connection holds it) gets its mode back at the next open.

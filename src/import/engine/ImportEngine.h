@@ -42,6 +42,7 @@
 
 #include "core/Database.h"
 #include "import/DataTemplate.h"
+#include "import/engine/WalCheckpointer.h"
 #include "model/Match.h"
 
 class Ahnentafel;
@@ -261,6 +262,13 @@ class ImportTransaction {
   // After each line: commits and reopens when the chunk is due (then true,
   // also when that commit failed: see Failed).
   bool LineDone();
+  // The two halves of LineDone: counts a line (true once the chunk is due),
+  // and commits and reopens (true, also when that commit failed).
+  bool LineCounted();
+  bool CommitNow();
+  // Commits what is open without reopening, ahead of Finish, and holds until
+  // its checkpoint is done; false when that commit failed.
+  bool CommitLast();
   // Commits what is open (normal end and abort alike); false when that fails.
   bool Finish();
   // A commit (or the begin after it) failed: the open chunk was rolled back
@@ -271,6 +279,11 @@ class ImportTransaction {
   // Runs inside the chunk just before each commit (the totals of what the
   // chunk wrote).
   std::function<void()> BeforeCommit;
+
+  // True while the import should write nothing more: every second commit
+  // waits (up to millis per call) for the background checkpoint of what it
+  // committed, so that the WAL starts over and stays within two chunks.
+  bool Holding(int millis);
 
   static constexpr qint64 kMaxLines = 50000;
   static constexpr qint64 kMaxMillis = 10000;
@@ -284,6 +297,10 @@ class ImportTransaction {
   bool open_ = false;
   bool failed_ = false;
   bool wal_ = false;  // this run switched the file to WAL
+  WalCheckpointer checkpointer_;
+  int commitsSinceWait_ = 0;
+  bool hold_ = false;
+  bool ownCheckpointsOff_ = false;  // the checkpointer has taken them over
   DatabaseError error_;
   qint64 lines_ = 0;
   QElapsedTimer timer_;

@@ -18,8 +18,10 @@ void ReplaceFirst(QString& text, const QString& what, const QString& with) {
   if (at >= 0) text.replace(at, what.size(), with);
 }
 
-// Ids handed to one totals call of the finish-up, so that a slice stays short.
+// Ids handed to one totals call, so that a slice stays short.
 constexpr qsizetype kTotalsPerCall = 100;
+// A chunk's totals before its commit: one statement's worth of relatives per call.
+constexpr qsizetype kChunkTotalsPerCall = 500;
 }  // namespace
 
 void SummarizeSharedTotals(const QVector<qint64>& rIds) { ICWMethods::SummarizeSharedCMSBatch(rIds); }
@@ -40,7 +42,12 @@ void ImportTask::ImportData_Run() {
   pasteIndex_ = 0;
   finishIds_.clear();
   finishIndex_ = 0;
-  summarized_ = 0;
+  seen_ = 0;
+  stale_.clear();
+  closing_ = false;
+  closingIds_.clear();
+  closingIndex_ = 0;
+  lastCommitted_ = false;
   StartSlices();
 }
 
@@ -73,6 +80,17 @@ void ImportTask::BeginRun() {
 
 void ImportTask::RunSlice(const QElapsedTimer& slice) {
   if (!begun_) BeginRun();
+  if (phase_ == Phase::Ended) {
+    EndInSlices();
+    return;
+  }
+  // After a commit the next writes may wait for its checkpoint (the event
+  // loop runs meanwhile).
+  if (tx_.Holding(kSliceMillis)) return;
+  if (closing_) {
+    CloseChunk(slice);
+    return;
+  }
   // Between slices the user's own work may have written to the project.
   engine_.ForgetStoredSegments();
   if (phase_ == Phase::Reading) {
@@ -80,7 +98,18 @@ void ImportTask::RunSlice(const QElapsedTimer& slice) {
     else ProcessCopyPaste(slice);
   }
   if (phase_ == Phase::FinishUp && slice.elapsed() < kSliceMillis) ProcessFinishUp(slice);
-  if (phase_ == Phase::Ended) End();
+}
+
+void ImportTask::EndInSlices() {
+  // The last commit has a slice of its own, then its checkpoint runs while
+  // the event loop does, so that the fold of the WAL in End is short.
+  if (!lastCommitted_) {
+    lastCommitted_ = true;
+    if (!tx_.CommitLast() && tx_.Failed()) CommitFailed();
+    return;
+  }
+  if (tx_.Holding(kSliceMillis)) return;
+  End();
 }
 
 void ImportTask::Stop() {
@@ -106,8 +135,9 @@ void ImportTask::Abort() {
 void ImportTask::EnterFinishUp() {
   phase_ = Phase::FinishUp;
   if (engine_.ImportType == SegmentLines) {
-    // The commits so far carried the totals of their chunks.
-    finishIds_ = ChunkIds();
+    // The totals worked out so far are current; the rest are done here.
+    NoteTouched();
+    finishIds_ = TakeStale();
   } else {
     std::sort(engine_.rIds.begin(), engine_.rIds.end());
     engine_.rIds.erase(std::unique(engine_.rIds.begin(), engine_.rIds.end()), engine_.rIds.end());
@@ -116,30 +146,60 @@ void ImportTask::EnterFinishUp() {
   finishIndex_ = 0;
 }
 
-QVector<qint64> ImportTask::ChunkIds() {
-  const qsizetype from = std::min(summarized_, engine_.rIds.size());
-  QVector<qint64> ids(engine_.rIds.begin() + from, engine_.rIds.end());
-  summarized_ = engine_.rIds.size();
+void ImportTask::NoteTouched() {
+  const QList<qint64>& ids = engine_.rIds;
+  for (seen_ = std::min(seen_, ids.size()); seen_ < ids.size(); ++seen_) stale_.insert(ids.at(seen_));
+}
+
+QVector<qint64> ImportTask::TakeStale() {
+  QVector<qint64> ids(stale_.begin(), stale_.end());
+  stale_.clear();
   std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return ids;
 }
 
 void ImportTask::ChunkTotals() {
   if (engine_.ImportType != SegmentLines) return;
-  const QVector<qint64> ids = ChunkIds();
+  // What a closing left undone (an end that came first) goes in too.
+  QVector<qint64> ids = closingIds_.mid(std::min(closingIndex_, closingIds_.size()));
+  closingIds_.clear();
+  closingIndex_ = 0;
+  NoteTouched();
+  ids += TakeStale();
   if (!ids.isEmpty()) SummarizeSharedTotals(ids);
 }
 
 bool ImportTask::AfterLine() {
-  if (!tx_.LineDone()) return true;
+  if (!tx_.LineCounted()) return true;
+  // The chunk is due: its totals go in the next slices, its commit after them.
+  closing_ = true;
+  closingIndex_ = 0;
+  closingIds_.clear();
+  if (engine_.ImportType == SegmentLines) {
+    NoteTouched();
+    closingIds_ = TakeStale();
+  }
+  return false;
+}
+
+void ImportTask::CloseChunk(const QElapsedTimer& slice) {
+  while (closingIndex_ < closingIds_.size() && slice.elapsed() < kSliceMillis) {
+    const qsizetype n = std::min(kChunkTotalsPerCall, closingIds_.size() - closingIndex_);
+    SummarizeSharedTotals(closingIds_.mid(closingIndex_, n));
+    closingIndex_ += n;
+  }
+  // The commit gets a slice of its own.
+  if (closingIndex_ < closingIds_.size() || (closingIndex_ > 0 && slice.elapsed() >= kSliceMillis)) return;
+  closing_ = false;
+  closingIds_.clear();
+  closingIndex_ = 0;
+  tx_.CommitNow();
   if (tx_.Failed()) {
     CommitFailed();
-    return false;
+    return;
   }
   engine_.KeepStoredCounts();
   engine_.ForgetStoredSegments();
-  return true;
 }
 
 void ImportTask::CommitFailed() {

@@ -3,11 +3,14 @@
 // each slice reads and dispatches lines for about 25 ms, then the event
 // loop runs again (repaints, Escape) before a 0-ms timer starts the next
 // slice. One transaction stays open across slices; the engine's commit rule
-// closes it, and each commit of a segment import carries the totals of the
-// relatives its chunk wrote, so every committed state is consistent. The task never opens a dialog; it talks to the page through
-// the engine's posted updates ("Finish" or "Aborted" at its end).
+// closes it. Each commit of a segment import carries the totals of the
+// relatives its chunk wrote, so every committed state is consistent; they
+// and the commit run in slices of their own. The task never opens a dialog; it talks to
+// the page through the engine's posted updates ("Finish" or "Aborted" at its
+// end).
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -49,13 +52,20 @@ class ImportTask : public CooperativeTask {
   bool StopDue() const;
   void Abort();
   void EnterFinishUp();
-  // The relatives that received segments since the last commit, each once.
-  QVector<qint64> ChunkIds();
-  // Brings the chunk's totals up to date before it commits.
+  // Adds the relatives of the lines read since the last call to stale_.
+  void NoteTouched();
+  // stale_ in id order, emptied.
+  QVector<qint64> TakeStale();
+  // Brings the chunk's remaining totals up to date before it commits.
   void ChunkTotals();
-  // Reads the commit's outcome after a line; false once a commit failed
-  // (the import then ends).
+  // The commit rule after a line; false once the chunk is due (the slice
+  // ends there and the chunk closes in the next ones).
   bool AfterLine();
+  // A due chunk's totals, a call of relatives at a time, then its commit in
+  // a slice of its own, so that no slice holds them all.
+  void CloseChunk(const QElapsedTimer& slice);
+  // The end's slices: the last commit, its checkpoint, then End.
+  void EndInSlices();
   // A failed commit ends the import: the counts go back to what was stored.
   void CommitFailed();
   void End();
@@ -71,5 +81,10 @@ class ImportTask : public CooperativeTask {
   qsizetype pasteIndex_ = 0;
   QVector<qint64> finishIds_;
   qsizetype finishIndex_ = 0;
-  qsizetype summarized_ = 0;  // rIds before this index have current totals
+  qsizetype seen_ = 0;     // rIds before this index are noted
+  QSet<qint64> stale_;     // relatives whose totals lag behind their segments
+  bool closing_ = false;   // the chunk is due: totals, then the commit
+  QVector<qint64> closingIds_;
+  qsizetype closingIndex_ = 0;
+  bool lastCommitted_ = false;
 };

@@ -3,6 +3,8 @@
 // runs and after it, the totals each commit carries, and a commit that fails.
 
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
@@ -148,6 +150,70 @@ TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeComesBack
   App().Options->UseMemoryJournal = false;
 }
 
+// The checkpoints run beside the import, and every second commit waits for
+// its own, so that the WAL starts over: it never holds much more than two
+// chunks, however many the file has.
+TEST_F(ImportCommitTest, TheWalStartsOverWhileTheImportRuns) {
+  ASSERT_NO_FATAL_FAILURE(Fresh(false));
+  constexpr int kSmallChunk = 10;
+  ImportTransaction::MaxLines = kSmallChunk;
+  std::vector<qint64> sizes;  // the WAL's size, from the first commit on
+  bool waited = false;
+  engine->OnPosted = [&] {
+    if (!task->isRunning()) return;
+    // The checkpoints' connection opens on its thread at the start; chunks
+    // this short would all commit before it is ready.
+    if (!waited) {
+      waited = true;
+      QThread::msleep(300);
+    }
+    if (engine->Progress > kSmallChunk + 1) sizes.push_back(QFileInfo(project.Path() + "-wal").size());
+  };
+  EXPECT_TRUE(EndedWith(Run(), "Finish"));
+  ASSERT_GE(sizes.size(), 10u);
+  const qint64 first = sizes.front(), largest = *std::max_element(sizes.begin(), sizes.end());
+  EXPECT_GT(first, 0);
+  EXPECT_LT(largest, 4 * first) << "the WAL grew with every chunk";
+  EXPECT_FALSE(QFileInfo::exists(project.Path() + "-wal"));
+  EXPECT_EQ(Count("Select count(*) from Matches"), kLines);
+}
+
+// More relatives per chunk than one totals call takes: the chunk's totals,
+// worked out a call at a time before its commit, leave no committed state
+// stale and end as one pass over every relative would leave them.
+TEST_F(ImportCommitTest, ChunkTotalsInSeveralCallsLeaveNoCommittedStateStale) {
+  ASSERT_NO_FATAL_FAILURE(Fresh(false));
+  constexpr int kRelatives = 260, kPerPair = 3, kBigChunk = 400;
+  ImportTransaction::MaxLines = kBigChunk;
+  QByteArray bytes = "Key1,Key2,Chr,Start,End,cMs,SNPs\r\n";
+  for (int r = 0; r < kRelatives; ++r) {
+    Known(QString("G%1").arg(r));
+    for (int k = 0; k < kPerPair; ++k)
+      bytes += QString("KIT4,G%1,%2,%3,%4,%5,3000\r\n").arg(r).arg(k + 1).arg(1000).arg(1900).arg(8 + r % 5 + k).toUtf8();
+  }
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+  f.close();
+
+  qint64 checked = 0;
+  engine->OnPosted = [&] {
+    if (!task->isRunning() || engine->Progress < 1) return;
+    const qint64 committed = (engine->Progress - 1) / kBigChunk * kBigChunk;
+    if (committed == 0 || committed / kBigChunk == checked) return;
+    checked = committed / kBigChunk;
+    Database reader;
+    ASSERT_TRUE(reader.Open(project.Path(), App().eKey));
+    EXPECT_EQ(CountIn(reader, "Select count(*) from Matches"), committed);
+    EXPECT_EQ(StaleTotals(reader), 0) << engine->Progress;
+  };
+  EXPECT_TRUE(EndedWith(Run(), "Finish"));
+  EXPECT_EQ(checked, kRelatives * kPerPair / kBigChunk);
+  EXPECT_EQ(Count("Select count(*) from Matches"), kRelatives * kPerPair);
+  EXPECT_EQ(Count(kStaleTotals, {profile, own, own}), 0);
+  EXPECT_EQ(Count("Select count(*) from ICWs where NumSegments = ?", {kPerPair}), kRelatives);
+}
+
 // A commit that cannot be written ends the import: what the failed chunk
 // held is rolled back, its lines are not counted as stored, the log names
 // the database's error, and the import ends aborted.
@@ -177,9 +243,10 @@ TEST_F(ImportCommitTest, AFailedCommitEndsTheImportWithTheCountsOfWhatWasStored)
         ASSERT_TRUE(reader.Execute("BEGIN"));
         ASSERT_GE(CountIn(reader, "Select count(*) from Matches"), 0);
       } else {
-        // No file of this process may grow past its present WAL.
+        // No file of this process may be written past its first pages (the
+        // WAL may have started over after the second commit).
         rlimit small = saved;
-        small.rlim_cur = static_cast<rlim_t>(QFileInfo(project.Path() + "-wal").size() + 512);
+        small.rlim_cur = 4096;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
       }
     };
