@@ -152,14 +152,6 @@ void BM_SurnameRelatives(benchmark::State& state) {
   state.counters["rows"] = g_surnames->RelativeListBox->RowCount();
 }
 
-void Print(const char* what, const Fastest& t, const Fastest* against = nullptr) {
-  if (!t.Measured()) return;
-  std::printf("%-46s %8.1f ms wall %8.1f ms cpu", what, t.wall, t.cpu);
-  if (against && against->Measured())
-    std::printf("   ratio %.2f wall, %.2f cpu", t.wall / against->wall, t.cpu / against->cpu);
-  std::printf("\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,12 +201,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  Print("opening the comparison (5,000 relatives)", g_open, &g_joined);
-  Print("one joined query, same rows", g_joined);
-  Print("selecting 200", g_select200);
-  Print("selecting all 5,000", g_selectAll);
-  Print("LoadSurnames, 50,000 ids (1% writes)", g_load, &g_read);
-  Print("one query of RelativeId, StdSurname + writes", g_read);
-  Print("GetSurnameRelatives, most frequent surname", g_surnameRows);
+  PrintFastest("opening the comparison (5,000 relatives)", g_open, &g_joined);
+  PrintFastest("one joined query, same rows", g_joined);
+  PrintFastest("selecting 200", g_select200);
+  PrintFastest("selecting all 5,000", g_selectAll);
+  PrintFastest("LoadSurnames, 50,000 ids (1% writes)", g_load, &g_read);
+  PrintFastest("one query of RelativeId, StdSurname + writes", g_read);
+  PrintFastest("GetSurnameRelatives, most frequent surname", g_surnameRows);
   return 0;
 }

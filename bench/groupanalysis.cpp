@@ -105,14 +105,6 @@ void BM_GroupRelatives(benchmark::State& state) {
   state.counters["rows"] = g_page->RelativeListBox->RowCount();
 }
 
-void Print(const char* what, const Fastest& t, const Fastest* against = nullptr) {
-  if (!t.Measured()) return;
-  std::printf("%-52s %8.1f ms wall %8.1f ms cpu", what, t.wall, t.cpu);
-  if (against && against->Measured())
-    std::printf("   ratio %.2f wall, %.2f cpu", t.wall / against->wall, t.cpu / against->cpu);
-  std::printf("\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,9 +132,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  Print("group rows, common mode (target < 1 s, within 3x)", g_common, &g_plain);
-  Print("group rows, profile mode", g_profile, &g_plain);
-  Print("one plain query of the same Ahnentafels rows", g_plain);
-  Print("relative rows of the most common group (< 100 ms)", g_rows);
+  PrintFastest("group rows, common mode (target < 1 s, within 3x)", g_common, &g_plain);
+  PrintFastest("group rows, profile mode", g_profile, &g_plain);
+  PrintFastest("one plain query of the same Ahnentafels rows", g_plain);
+  PrintFastest("relative rows of the most common group (< 100 ms)", g_rows);
   return 0;
 }

@@ -45,6 +45,16 @@ void Timed(Fastest& fastest, Work&& work) {
   fastest.cpu = std::min(fastest.cpu, CpuMs() - cpu);
 }
 
+// One line of figures: the fastest wall and processor times, and the ratios
+// to a plain form's when that was measured.
+inline void PrintFastest(const char* what, const Fastest& t, const Fastest* against = nullptr) {
+  if (!t.Measured()) return;
+  std::printf("%-52s %8.1f ms wall %8.1f ms cpu", what, t.wall, t.cpu);
+  if (against && against->Measured())
+    std::printf("   ratio %.2f wall, %.2f cpu", t.wall / against->wall, t.cpu / against->cpu);
+  std::printf("\n");
+}
+
 // The plain form of a read: the statement prepared and stepped through in
 // one transaction, one column of each row touched, timed. The row count.
 inline size_t PlainRead(Fastest& fastest, const QString& sql, const Params& params, int column) {

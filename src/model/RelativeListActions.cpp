@@ -51,30 +51,6 @@ bool Read(Database& db, const QString& sql, const Params& params, Each each) {
   return !st.Failed();
 }
 
-// The cascade over temp.ListActionIds, after the ids that are no relative
-// or a profile's own record were taken out.
-bool DeleteCascade(Database& db) {
-  const QString in = QStringLiteral(" IN ") + kIds;
-  const QStringList statements = {
-      QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE RelativeId1") + in +
-          QStringLiteral(" UNION ALL SELECT Id FROM Matches WHERE RelativeId2") + in + ')',
-      QStringLiteral("DELETE FROM ProfileToMatches WHERE RelativeId") + in,
-      QStringLiteral("DELETE FROM Matches WHERE RelativeId1") + in,
-      QStringLiteral("DELETE FROM Matches WHERE RelativeId2") + in,
-      QStringLiteral("DELETE FROM ICWs WHERE RelativeId1") + in,
-      QStringLiteral("DELETE FROM ICWs WHERE RelativeId2") + in,
-      QStringLiteral("DELETE FROM ProfileToRelative WHERE RelativeId") + in,
-      QStringLiteral("DELETE FROM MatchKeys WHERE RelativeId") + in,
-      QStringLiteral("DELETE FROM Ahnentafels WHERE RelativeId") + in,
-      QStringLiteral("DELETE FROM RelativeLinks WHERE RelativeId") + in,
-      QStringLiteral("DELETE FROM RelativeNotes WHERE RelativeId") + in,
-      QStringLiteral("DELETE FROM Relatives WHERE Id") + in,
-  };
-  for (const QString& sql : statements)
-    if (!db.Execute(sql)) return false;
-  return true;
-}
-
 // Keeps in temp.ListActionIds only relatives that can be deleted; answers
 // them in the order given.
 std::optional<std::vector<qint64>> Deletable(Database& db, const std::vector<qint64>& ids) {
@@ -191,7 +167,7 @@ BulkResult DeleteRelativeNoSegments(qint64 profileId, qint64 source) {
   auto unlinked = Unlink(*db, toUnlink, profileId);
   if (!unlinked) return Failed(*db, tx);
   auto deletable = Deletable(*db, toDelete);
-  if (!deletable || !DeleteCascade(*db)) return Failed(*db, tx);
+  if (!deletable || !RelativeMethods::DeleteCascade(*db, kIds)) return Failed(*db, tx);
   if (!tx.Commit()) return Failed(*db, tx);
   result.Deleted = std::move(*deletable);
   result.Unlinked = std::move(*unlinked);
@@ -242,7 +218,7 @@ BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, qi
     if (!pair.Bind(1, totals.value(id).first) || !pair.Execute()) return Failed(*db, tx);
   }
   auto deletable = Deletable(*db, toDelete);
-  if (!deletable || !DeleteCascade(*db)) return Failed(*db, tx);
+  if (!deletable || !RelativeMethods::DeleteCascade(*db, kIds)) return Failed(*db, tx);
   if (!tx.Commit()) return Failed(*db, tx);
   BulkResult result;
   result.Deleted = std::move(*deletable);
@@ -255,7 +231,7 @@ std::optional<std::vector<qint64>> DeleteRelatives(const std::vector<qint64>& id
   if (!db) return std::nullopt;
   Transaction tx(*db);
   auto deleted = tx.IsActive() ? Deletable(*db, ids) : std::nullopt;
-  if (!deleted || !DeleteCascade(*db) || !tx.Commit()) {
+  if (!deleted || !RelativeMethods::DeleteCascade(*db, kIds) || !tx.Commit()) {
     Report(*db);
     tx.Rollback();
     return std::nullopt;

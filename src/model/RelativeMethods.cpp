@@ -328,27 +328,8 @@ bool DeleteRelative(qint64 relativeId, bool refresh) {
   if (!rs && ReadState::LastReadFailed()) return false;
   bool deleted = false;
   if (rs) {
-    static const char* kStatements[] = {
-        "Delete from ProfileToMatches where MatchId in "
-        "(Select Id from Matches where RelativeId1 = ?1 or RelativeId2 = ?1)",
-        "Delete from ProfileToMatches where RelativeId = ?1",
-        "Delete from Matches where RelativeId1 = ?1",
-        "Delete from Matches where RelativeId2 = ?1",
-        "Delete from ICWs where RelativeId1 = ?1",
-        "Delete from ICWs where RelativeId2 = ?1",
-        "Delete from ProfileToRelative where RelativeId = ?1",
-        "Delete from MatchKeys where RelativeId = ?1",
-        "Delete from Ahnentafels where RelativeId = ?1",
-        "Delete from RelativeLinks where RelativeId = ?1",
-        "Delete from RelativeNotes where RelativeId = ?1",
-        "Delete from Relatives where Id = ?1",
-    };
     Transaction tx(*app.db);
-    bool ok = tx.IsActive();
-    for (const char* sql : kStatements) {
-      if (!ok) break;
-      ok = app.db->Execute(QString::fromLatin1(sql), {relativeId});
-    }
+    bool ok = tx.IsActive() && DeleteCascade(*app.db, QStringLiteral("(?1)"), {relativeId});
     if (ok) ok = tx.Commit();
     if (!ok) {
       const DatabaseError error = app.db->LastError();
@@ -366,21 +347,6 @@ qint64 DeleteRelatives(const std::vector<qint64>& relativeIds, DatabaseError* er
   Application& app = App();
   // Below the smallest limit on bound values SQLite builds have.
   constexpr size_t kChunk = 500;
-  static const char* kStatements[] = {
-      "Delete from ProfileToMatches where MatchId in "
-      "(Select Id from Matches where RelativeId1 in %1 or RelativeId2 in %1)",
-      "Delete from ProfileToMatches where RelativeId in %1",
-      "Delete from Matches where RelativeId1 in %1",
-      "Delete from Matches where RelativeId2 in %1",
-      "Delete from ICWs where RelativeId1 in %1",
-      "Delete from ICWs where RelativeId2 in %1",
-      "Delete from ProfileToRelative where RelativeId in %1",
-      "Delete from MatchKeys where RelativeId in %1",
-      "Delete from Ahnentafels where RelativeId in %1",
-      "Delete from RelativeLinks where RelativeId in %1",
-      "Delete from RelativeNotes where RelativeId in %1",
-      "Delete from Relatives where Id in %1",
-  };
   auto failed = [&]() {
     if (error) *error = app.db->LastError();
     return qint64{-1};
@@ -411,12 +377,34 @@ qint64 DeleteRelatives(const std::vector<qint64>& relativeIds, DatabaseError* er
       marks << QStringLiteral("?%1").arg(i + 1);
     }
     const QString idList = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    for (const char* sql : kStatements)
-      if (!app.db->Execute(QString::fromLatin1(sql).arg(idList), ids)) return failed();
+    if (!DeleteCascade(*app.db, idList, ids)) return failed();
     deleted += rs->RowCount();
   }
   if (!tx.Commit()) return failed();
   return deleted;
+}
+
+bool DeleteCascade(Database& db, const QString& idSet, const Params& params) {
+  // Children before the rows they refer to, so the foreign keys hold at
+  // every statement.
+  static const char* const kStatements[] = {
+      "Delete from ProfileToMatches where MatchId in (Select Id from Matches where RelativeId1 in %1 "
+      "union all Select Id from Matches where RelativeId2 in %1)",
+      "Delete from ProfileToMatches where RelativeId in %1",
+      "Delete from Matches where RelativeId1 in %1",
+      "Delete from Matches where RelativeId2 in %1",
+      "Delete from ICWs where RelativeId1 in %1",
+      "Delete from ICWs where RelativeId2 in %1",
+      "Delete from ProfileToRelative where RelativeId in %1",
+      "Delete from MatchKeys where RelativeId in %1",
+      "Delete from Ahnentafels where RelativeId in %1",
+      "Delete from RelativeLinks where RelativeId in %1",
+      "Delete from RelativeNotes where RelativeId in %1",
+      "Delete from Relatives where Id in %1",
+  };
+  for (const char* sql : kStatements)
+    if (!db.Execute(QString::fromLatin1(sql).arg(idSet), params)) return false;
+  return true;
 }
 
 // ------------------------------------------------ links and page addresses

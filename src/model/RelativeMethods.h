@@ -68,6 +68,11 @@ bool DeleteRelative(qint64 relativeId, bool refresh);
 // own relatives and ids without a relative are passed over. The number
 // deleted, or -1 with nothing deleted and the error in *error.
 qint64 DeleteRelatives(const std::vector<qint64>& relativeIds, DatabaseError* error);
+// The cascade's statements, table by table, over idSet: a parenthesised id
+// list or sub-select the caller builds in code, with its bound values. Runs
+// inside the caller's transaction; false after a failed statement, whose
+// error stays on the database for the caller.
+bool DeleteCascade(Database& db, const QString& idSet, const Params& params = {});
 
 // ---- Links and company page addresses
 // The testing companies' web hosts.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 
+#include "RoutinesPanelFixture.h"
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/App.h"
@@ -35,21 +36,10 @@ class DialogWindow : public MainWindow {
   QStringList dialogs;
 };
 
-class DatabaseResetPanelTest : public ::testing::Test {
+class DatabaseResetPanelTest : public RoutinesPanelFixture<DialogWindow> {
  protected:
   void SetUp() override {
-    project = std::make_unique<TestProject>();
-    project->Close();
-    Application& app = App();
-    app.InitializeApp();
-    app.Options->CurrentDatabase = "Project.db";
-    app.Options->dbFolder = project->Path();
-    window = std::make_unique<DialogWindow>();
-    App().SetMainHooks(window.get());
-    window->ShowMenuBar();
-    window->show();
-    frame = window->Frame();
-    ASSERT_TRUE(app.isConnected = app.OpenDatabase());
+    ASSERT_NO_FATAL_FAILURE(Start());
     own = Add("Relatives", DatabaseRow().Set("RelativeName", "Own").Set("isProfileRelative", true));
     profile = Add("Profiles", DatabaseRow().Set("ProfileInitials", "AA").Set("RelativeId", own).Set("ProfileOrder", 1));
     Add("MatchKeys", DatabaseRow().Set("RelativeId", own).Set("MatchSource", 2).Set("MatchKey", "kit"));
@@ -70,20 +60,8 @@ class DatabaseResetPanelTest : public ::testing::Test {
     for (auto [a, b] : {std::pair{0, 1}, std::pair{1, 2}})
       Add("ICWs", DatabaseRow().Set("RelativeId1", relatives[a]).Set("RelativeId2", relatives[b]).Set("cMs", 30.0));
     frame->LoadProfileNames();
-    ASSERT_TRUE(frame->_EditPreferencesMenu_Action());
-    QApplication::processEvents();
-    panel = frame->OptionsPage()->DatabaseRoutines();
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
     messages->shown.clear();
-  }
-  void TearDown() override {
-    App().SetMainHooks(nullptr);
-    window.reset();
-    project.reset();
-  }
-  qint64 Add(const QString& table, const DatabaseRow& row) {
-    const qint64 id = App().db->AddRow(table, row);
-    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
-    return id;
   }
   QString Column(const QString& sql) {
     QStringList out;
@@ -98,25 +76,12 @@ class DatabaseResetPanelTest : public ::testing::Test {
       out << QStringLiteral("%1:%2").arg(t, Column(QStringLiteral("SELECT count(*) FROM %1").arg(t)));
     return out.join(' ');
   }
-  void RunOut() {
-    QElapsedTimer t;
-    t.start();
-    while ((panel->ProcessData()->isRunning() || App().MaintenanceRunning) && t.elapsed() < 60000)
-      QApplication::processEvents();
-    QApplication::processEvents();
-    QApplication::processEvents();
-  }
   bool AnyDatabaseError() {
     for (const auto& m : messages->shown)
       if (m.message.contains("Database Error") || m.message.contains("FOREIGN KEY")) return true;
     return false;
   }
 
-  MessageRecorder messages;
-  std::unique_ptr<TestProject> project;
-  std::unique_ptr<DialogWindow> window;
-  MainFrame* frame = nullptr;
-  DatabaseCleanup* panel = nullptr;
   qint64 own = -1, profile = -1;
   std::vector<qint64> relatives;
 };

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <sqlcipher/sqlite3.h>
 
+#include "RoutinesPanelFixture.h"
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/App.h"
@@ -28,38 +29,15 @@
 
 namespace {
 
-class DatabaseRoutinesPanelTest : public ::testing::Test {
+class DatabaseRoutinesPanelTest : public RoutinesPanelFixture<MainWindow> {
  protected:
   void SetUp() override {
-    project = std::make_unique<TestProject>();
-    project->Close();
-    Application& app = App();
-    app.InitializeApp();
-    app.Options->CurrentDatabase = "Project.db";
-    app.Options->dbFolder = project->Path();
-    window = std::make_unique<MainWindow>();
-    App().SetMainHooks(window.get());
-    window->ShowMenuBar();
-    window->show();
-    frame = window->Frame();
-    ASSERT_TRUE(app.isConnected = app.OpenDatabase());
+    ASSERT_NO_FATAL_FAILURE(Start());
     messages->shown.clear();
     own = Add("Relatives", DatabaseRow().Set("RelativeName", "Own"));
     profile = Add("Profiles", DatabaseRow().Set("ProfileInitials", "AA").Set("RelativeId", own).Set("ProfileOrder", 1));
     other = Add("Relatives", DatabaseRow().Set("RelativeName", "Other").Set("DataSource", 1));
-    ASSERT_TRUE(frame->_EditPreferencesMenu_Action());
-    QApplication::processEvents();
-    panel = frame->OptionsPage()->DatabaseRoutines();
-  }
-  void TearDown() override {
-    App().SetMainHooks(nullptr);
-    window.reset();
-    project.reset();
-  }
-  qint64 Add(const QString& table, const DatabaseRow& row) {
-    const qint64 id = App().db->AddRow(table, row);
-    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
-    return id;
+    ASSERT_NO_FATAL_FAILURE(OpenPanel());
   }
   qint64 Count(const QString& sql, const Params& params = {}) {
     auto rs = App().db->Select(sql, params);
@@ -85,23 +63,9 @@ class DatabaseRoutinesPanelTest : public ::testing::Test {
     panel->DatabaseRoutines()->SetListIndex(RowOfTag(tag));
     panel->DatabaseRoutines_DoubleClick();
   }
-  // Lets the event loop run the slices and deliver the posts until the run ends.
-  void RunOut() {
-    QElapsedTimer t;
-    t.start();
-    while ((panel->ProcessData()->isRunning() || App().MaintenanceRunning) && t.elapsed() < 60000)
-      QApplication::processEvents();
-    QApplication::processEvents();
-    QApplication::processEvents();
-  }
   QString Status() { return frame->Status()->text(); }
   bool MenuBarEnabled() { return frame->MenuBar()->isEnabled(); }
 
-  MessageRecorder messages;
-  std::unique_ptr<TestProject> project;
-  std::unique_ptr<MainWindow> window;
-  MainFrame* frame = nullptr;
-  DatabaseCleanup* panel = nullptr;
   qint64 own = -1, profile = -1, other = -1;
 };
 

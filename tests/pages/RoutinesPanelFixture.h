@@ -1,0 +1,68 @@
+#pragma once
+// The maintenance panel's tests start as the program does: the options and
+// fixed lists, the main window with its menu bar, then the project's open.
+// A test seeds the project after Start() and then opens the panel.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <memory>
+
+#include "TestProject.h"
+#include "TestSupport.h"
+#include "core/App.h"
+#include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/OptionsContainer.h"
+#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
+
+template <class Window>
+class RoutinesPanelFixture : public ::testing::Test {
+ protected:
+  void Start() {
+    project = std::make_unique<TestProject>();
+    project->Close();
+    Application& app = App();
+    app.InitializeApp();
+    app.Options->CurrentDatabase = "Project.db";
+    app.Options->dbFolder = project->Path();
+    window = std::make_unique<Window>();
+    App().SetMainHooks(window.get());
+    window->ShowMenuBar();
+    window->show();
+    frame = window->Frame();
+    ASSERT_TRUE(app.isConnected = app.OpenDatabase());
+  }
+  // The Preferences page, with the routines panel on it.
+  void OpenPanel() {
+    ASSERT_TRUE(frame->_EditPreferencesMenu_Action());
+    QApplication::processEvents();
+    panel = frame->OptionsPage()->DatabaseRoutines();
+  }
+  void TearDown() override {
+    App().SetMainHooks(nullptr);
+    window.reset();
+    project.reset();
+  }
+  qint64 Add(const QString& table, const DatabaseRow& row) {
+    const qint64 id = App().db->AddRow(table, row);
+    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
+    return id;
+  }
+  // Lets the event loop run the slices and deliver the posts until the run ends.
+  void RunOut() {
+    QElapsedTimer t;
+    t.start();
+    while ((panel->ProcessData()->isRunning() || App().MaintenanceRunning) && t.elapsed() < 60000)
+      QApplication::processEvents();
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+
+  MessageRecorder messages;
+  std::unique_ptr<TestProject> project;
+  std::unique_ptr<Window> window;
+  MainFrame* frame = nullptr;
+  DatabaseCleanup* panel = nullptr;
+};
