@@ -101,7 +101,8 @@ FTDNAKeysResult AddFTDNAKeysFromFile(const QString& path) {
   bool ok = rows.IsValid() && rows.Bind(1, source);
   while (ok && rows.Next()) {
     const QString clean = RelativeMethods::toCleanName(rows.Text(1)).toLower();
-    if (repeated.contains(clean)) continue;
+    // A name that cleans to nothing names nobody.
+    if (clean.isEmpty() || repeated.contains(clean)) continue;
     if (byName.contains(clean)) {
       byName.remove(clean);
       repeated.insert(clean);
@@ -153,9 +154,11 @@ FTDNAKeysResult AddFTDNAKeysFromFile(const QString& path) {
     if (std::exchange(header, false)) continue;
     const QStringList fields = ImportLines::ConvertToTabDelimitedLine(line).trimmed().split(QLatin1Char('~'));
     if (fields.size() < 12) continue;
-    const QString& key = fields[11];
-    if (known.contains(key)) continue;
-    const auto match = byName.constFind(RelativeMethods::toCleanName(fields[0]).toLower());
+    const QString key = fields[11].trimmed();
+    if (key.isEmpty() || known.contains(key)) continue;
+    const QString clean = RelativeMethods::toCleanName(fields[0]).toLower();
+    if (clean.isEmpty()) continue;
+    const auto match = byName.constFind(clean);
     if (match == byName.constEnd()) continue;
     insert.Reset();
     if (!insert.BindAll({match->source, key, match->name, match->relativeId, match->primary}) || !insert.Execute()) {

@@ -202,6 +202,7 @@ class FTDNAKeysTest : public DatabaseResetRoutinesTest {
     Key(Relative("Jane Doe", 2), 2, "K3", "jane  doe.");
     Key(Relative("Carl White", 1), 1, "K5", "Carl White");  // another source
     Key(Relative("Other", 1), 1, "X9", "Other");             // a key known at another source
+    Key(Relative("Dr.", 2), 2, "K6", "Dr.");                 // a name that cleans to nothing
   }
   static QByteArray Line(const QByteArray& name, const QByteArray& key, int fields = 12) {
     QByteArray out = name;
@@ -226,6 +227,8 @@ class FTDNAKeysTest : public DatabaseResetRoutinesTest {
         Line("Carl White", "NEW4"),                          // known at another source only
         Line("\"Smith, John\"", "X9"),                       // key known at another source
         Line("Bob Brown", "NEW2"),                           // the same key again
+        Line("Mr.", "NEW8"),                                 // a name that cleans to nothing
+        Line("\"Smith, John\"", " "),                        // no key
         "   ",
     };
     return Write("\xEF\xBB\xBF" + lines.join("\r\n"));
@@ -247,7 +250,7 @@ TEST_F(FTDNAKeysTest, AddsTheNewKeysOfNamesThatNameOneRowOnce) {
   r = MaintenanceRoutines::AddFTDNAKeysFromFile(path);
   EXPECT_EQ(r.outcome, FTDNAKeysResult::Added);
   EXPECT_EQ(r.added, 0);
-  EXPECT_EQ(Count("SELECT count(*) FROM MatchKeys"), 8);
+  EXPECT_EQ(Count("SELECT count(*) FROM MatchKeys"), 9);
 }
 
 TEST_F(FTDNAKeysTest, NothingIsHalfAdded) {
