@@ -2,6 +2,7 @@
 // Shared-match (ICW) lists, pruning, lookups of a pair's totals and the
 // per-profile summary of a relative's segments.
 
+#include <QPair>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -65,5 +66,8 @@ void SummarizeSharedCMS(qint64 relativeId, bool refreshRow);
 // the writes in one transaction (unless the caller holds one). Refreshes no
 // row.
 void SummarizeSharedCMSBatch(const QVector<qint64>& relativeIds);
+// The same totals for (relative, profile) pairs only: what a pair's
+// profile sees of the relative, each pair once, in any order.
+void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs);
 
 }  // namespace ICWMethods

@@ -39,6 +39,7 @@ const char* const kInsertSql =
     "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs, DateAdded) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char* const kLinkExistsSql = "SELECT Id FROM ProfileToMatches WHERE ProfileId = ? and MatchId = ? LIMIT 1";
+const char* const kLinksOfSql = "SELECT RelativeId, ProfileId FROM ProfileToMatches WHERE MatchId = ?";
 const char* const kLinkInsertSql =
     "INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, isHidden) "
     "VALUES (?, ?, ?, ?, '', ?, 0)";
@@ -61,8 +62,8 @@ bool Run(Statement& st, const Params& values) {
 }  // namespace
 
 struct SegmentWriter::Impl {
-  Statement overlap, pairRows, maxLinked, widen, widenValues, insert, linkExists, linkInsert, savepoint, release,
-      rollback;
+  Statement overlap, pairRows, maxLinked, widen, widenValues, insert, linkExists, linkInsert, linksOf, savepoint,
+      release, rollback;
 
   struct StoredRow {
     qint64 id;
@@ -163,6 +164,7 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   d_->insert = db.Prepare(kInsertSql);
   d_->linkExists = db.Prepare(kLinkExistsSql);
   d_->linkInsert = db.Prepare(kLinkInsertSql);
+  d_->linksOf = db.Prepare(kLinksOfSql);
   d_->savepoint = db.Prepare("SAVEPOINT segment_write");
   d_->release = db.Prepare("RELEASE segment_write");
   d_->rollback = db.Prepare("ROLLBACK TO segment_write");
@@ -170,7 +172,7 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   handle_ = d_->handle;
   valid_ = d_->overlap.IsValid() && d_->pairRows.IsValid() && d_->maxLinked.IsValid() && d_->widen.IsValid() &&
            d_->widenValues.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
-           d_->linkInsert.IsValid() && d_->savepoint.IsValid() && d_->release.IsValid() && d_->rollback.IsValid();
+           d_->linkInsert.IsValid() && d_->linksOf.IsValid() && d_->savepoint.IsValid() && d_->release.IsValid() && d_->rollback.IsValid();
 }
 
 SegmentWriter::~SegmentWriter() = default;
@@ -246,6 +248,7 @@ bool Match::AddProfileToMatch(qint64 matchId, bool confirmed, SegmentWriter* wri
     }
     const QString side = (p == current) ? ProfileSide : QStringLiteral("?");
     if (!Run(d.linkInsert, {p, matchId, e.other, side, e.confirmed ? 1 : 0})) return false;
+    if (writer->changed_) writer->changed_->insert({e.other, p});
   }
   return true;
 }
@@ -386,6 +389,20 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
     d.Forget();
     ErrorMsg = QStringLiteral("Match Merge Error");
     return true;
+  }
+  // Whoever sees the widened segment sees other totals now.
+  if (writer->changed_) {
+    Statement& q = d.linksOf;
+    q.Reset();
+    bool read = q.BindAll({first.id});
+    while (read && q.Next()) writer->changed_->insert({q.Int(0), q.Int(1)});
+    read = read && !q.Failed();
+    q.Reset();
+    if (!read) {
+      d.Forget();
+      ErrorMsg = QStringLiteral("Match Merge Error");
+      return true;
+    }
   }
   auto* row = d.HoldsPair(RelativeId1, RelativeId2) ? d.Find(first.id) : nullptr;
   if (row) {

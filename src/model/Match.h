@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -124,11 +126,16 @@ class SegmentWriter {
   // Off: every merge check reads the pair afresh and every new segment's
   // links are looked up (a test compares the two).
   static inline bool ReusePairRows = true;
+  // With a set given, every (relative, profile) pair whose shared totals
+  // the writer's writes change is added to it: a new link, and every link
+  // of a stored segment it widens. Null: nothing is recorded.
+  void RecordChangedTotals(QSet<QPair<qint64, qint64>>* pairs) { changed_ = pairs; }
 
  private:
   friend class Match;
   struct Impl;
   std::unique_ptr<Impl> d_;
+  QSet<QPair<qint64, qint64>>* changed_ = nullptr;
   QHash<qint64, qint64> profiles_;
   const void* handle_ = nullptr;
   bool valid_ = false;

@@ -1,5 +1,7 @@
 #include <QHash>
+#include <QPair>
 #include <QVector>
+#include <algorithm>
 #include <optional>
 
 #include "common/FileMethods.h"
@@ -205,56 +207,108 @@ void SummarizeSharedCMS(qint64 relativeId, bool refreshRow) {
   if (refreshRow) App().Main().UpdateRelativeListRow(App().Main().RelativePageRelativeId(), true, -1);
 }
 
-void SummarizeSharedCMSBatch(const QVector<qint64>& relativeIds) {
-  Application& app = App();
-  if (relativeIds.isEmpty() || !app.db || !app.isConnected || app.isClosing) return;
-  Database& db = *app.db;
-  const QHash<qint64, qint64> ownRelative = ProfileOwnRelatives();
+namespace {
 
-  // One transaction for all the writes, unless the caller holds one.
-  std::optional<Transaction> tx;
-  if (db.TransactionDepth() == 0) tx.emplace(db);
+// The link rows of up to kBatchGroup relatives per query (of one profile
+// only, when one is given), summed and written once each read has ended;
+// the statement of a full group is kept for the next one.
+class GroupTotals {
+ public:
+  explicit GroupTotals(Database& db) : db_(db), ownRelative_(ProfileOwnRelatives()) {}
 
-  auto prepare = [&](int n) {
-    QString marks = QStringLiteral("?");
-    for (int i = 1; i < n; ++i) marks += QStringLiteral(",?");
-    return db.Prepare(QLatin1String(kLinkRows) + QStringLiteral("IN (") + marks + ')' + QLatin1String(kLinkOrder));
-  };
-  Statement full;
-  std::vector<ProfileTotals> group;
-  for (qsizetype from = 0; from < relativeIds.size(); from += kBatchGroup) {
-    const int n = static_cast<int>(std::min<qsizetype>(kBatchGroup, relativeIds.size() - from));
+  // False when the statement cannot be prepared (then the caller stops). A
+  // failed read writes nothing for its group, as a failed read of one
+  // relative does, and is reported here.
+  bool Write(const qint64* ids, int n, std::optional<qint64> profile) {
+    Statement& full = profile ? fullOfProfile_ : full_;
     Statement last;
-    if (n == kBatchGroup && !full.IsValid()) full = prepare(n);
-    Statement& st = n == kBatchGroup ? full : (last = prepare(n));
+    if (n == kBatchGroup && !full.IsValid()) full = Prepare(n, profile.has_value());
+    Statement& st = n == kBatchGroup ? full : (last = Prepare(n, profile.has_value()));
     if (!st.IsValid()) {
-      FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db.LastError(), false);
-      return;
+      FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db_.LastError(), false);
+      return false;
     }
     st.Reset();
-    for (int i = 0; i < n; ++i) st.Bind(i + 1, relativeIds[from + i]);
-    // The group's totals are gathered first and written after the read ends.
-    group.clear();
+    for (int i = 0; i < n; ++i) st.Bind(i + 1, ids[i]);
+    if (profile) st.Bind(n + 1, *profile);
+    group_.clear();
     ProfileTotals t;
     while (st.Next()) {
-      const qint64 relative = st.Int(0), profile = st.Int(1), chr = st.Int(2), rowSource = st.Int(4);
+      const qint64 relative = st.Int(0), profileId = st.Int(1), chr = st.Int(2), rowSource = st.Int(4);
       const double cms = st.Double(3);
-      if (t.Starts(relative, profile)) {
-        if (t.profileId >= 0) group.push_back(t);
-        t.Start(relative, profile, chr, cms, rowSource);
+      if (t.Starts(relative, profileId)) {
+        if (t.profileId >= 0) group_.push_back(t);
+        t.Start(relative, profileId, chr, cms, rowSource);
       } else {
         t.Add(chr, cms, rowSource);
       }
     }
     const bool failed = st.Failed();
     st.Reset();
-    // A failed read writes nothing for its group, as a failed read of one relative does.
     if (failed) {
-      FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db.LastError(), false);
-      continue;
+      FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db_.LastError(), false);
+      return true;
     }
-    if (t.profileId >= 0) group.push_back(t);
-    for (const ProfileTotals& g : group) g.Write(ownRelative);
+    if (t.profileId >= 0) group_.push_back(t);
+    for (const ProfileTotals& g : group_) g.Write(ownRelative_);
+    return true;
+  }
+
+ private:
+  Statement Prepare(int n, bool oneProfile) {
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < n; ++i) marks += QStringLiteral(",?");
+    return db_.Prepare(QLatin1String(kLinkRows) + QStringLiteral("IN (") + marks + ')' +
+                       (oneProfile ? QStringLiteral(" AND ProfileToMatches.ProfileId = ?") : QString()) +
+                       QLatin1String(kLinkOrder));
+  }
+
+  Database& db_;
+  const QHash<qint64, qint64> ownRelative_;
+  Statement full_, fullOfProfile_;
+  std::vector<ProfileTotals> group_;
+};
+
+bool CanSummarize() {
+  const Application& app = App();
+  return app.db && app.isConnected && !app.isClosing;
+}
+
+}  // namespace
+
+void SummarizeSharedCMSBatch(const QVector<qint64>& relativeIds) {
+  if (relativeIds.isEmpty() || !CanSummarize()) return;
+  Database& db = *App().db;
+  GroupTotals totals(db);
+  // One transaction for all the writes, unless the caller holds one.
+  std::optional<Transaction> tx;
+  if (db.TransactionDepth() == 0) tx.emplace(db);
+  for (qsizetype from = 0; from < relativeIds.size(); from += kBatchGroup) {
+    const int n = static_cast<int>(std::min<qsizetype>(kBatchGroup, relativeIds.size() - from));
+    if (!totals.Write(relativeIds.constData() + from, n, std::nullopt)) return;
+  }
+  if (tx) tx->Commit();
+}
+
+void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs) {
+  if (pairs.isEmpty() || !CanSummarize()) return;
+  Database& db = *App().db;
+  GroupTotals totals(db);
+  std::optional<Transaction> tx;
+  if (db.TransactionDepth() == 0) tx.emplace(db);
+  // One profile's relatives per query, through the (profile, relative) index.
+  std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second < b.second : a.first < b.first;
+  });
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  QVector<qint64> ids;
+  for (qsizetype from = 0; from < pairs.size();) {
+    const qint64 profile = pairs[from].second;
+    ids.clear();
+    for (qsizetype to = from; to < pairs.size() && ids.size() < kBatchGroup && pairs[to].second == profile; ++to)
+      ids << pairs[to].first;
+    if (!totals.Write(ids.constData(), static_cast<int>(ids.size()), profile)) return;
+    from += ids.size();
   }
   if (tx) tx->Commit();
 }

@@ -253,6 +253,7 @@ void ImportEngine::PrepareRun() {
       c->profileName = RelativeMethods::ToRelativeField(p->RelativeId, QStringLiteral("RelativeName"));
     }
     c->writer = std::make_unique<SegmentWriter>();
+    c->writer->RecordChangedTotals(&ChangedTotals);
     c->scope = std::make_unique<RelativeImportScope>();
   }
   run_ = std::move(c);

@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -117,6 +118,9 @@ class ImportEngine {
   qint64 ProgressValue = 0;
   qint64 RecordsAdded = 0;
   QList<qint64> rIds;                        // relatives that received segments or entry 1
+  // (relative, profile) pairs whose shared totals the segment writes changed
+  // since the task last took them.
+  QSet<QPair<qint64, qint64>> ChangedTotals;
   qint64 SaveHeight = 720;
   qint64 SaveWidth = 1280;
   QDateTime StartTime;

@@ -18,13 +18,21 @@ void ReplaceFirst(QString& text, const QString& what, const QString& with) {
   if (at >= 0) text.replace(at, what.size(), with);
 }
 
-// Ids handed to one totals call, so that a slice stays short.
+// Entries handed to one totals call, so that a slice stays short.
 constexpr qsizetype kTotalsPerCall = 100;
-// A chunk's totals before its commit: one statement's worth of relatives per call.
+// A chunk's totals before its commit: one statement's worth of pairs per call.
 constexpr qsizetype kChunkTotalsPerCall = 500;
+
+QVector<qint64> ProfileIds() {
+  QVector<qint64> ids;
+  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT Id FROM Profiles ORDER BY Id")))
+    for (int i = 0; i < rs->RowCount(); ++i) ids << rs->At(i, 0).IntegerValue();
+  return ids;
+}
 }  // namespace
 
 void SummarizeSharedTotals(const QVector<qint64>& rIds) { ICWMethods::SummarizeSharedCMSBatch(rIds); }
+void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs) { ICWMethods::SummarizeSharedCMSPairs(pairs); }
 
 ImportTask::ImportTask(ImportEngine& engine, QObject* parent) : CooperativeTask(parent), engine_(engine) {}
 
@@ -41,11 +49,12 @@ void ImportTask::ImportData_Run() {
   phase_ = Phase::Reading;
   pasteIndex_ = 0;
   finishIds_.clear();
+  finishPairs_.clear();
   finishIndex_ = 0;
-  seen_ = 0;
-  stale_.clear();
+  engine_.ChangedTotals.clear();
+  summed_.clear();
   closing_ = false;
-  closingIds_.clear();
+  closingPairs_.clear();
   closingIndex_ = 0;
   lastCommitted_ = false;
   StartSlices();
@@ -135,9 +144,11 @@ void ImportTask::Abort() {
 void ImportTask::EnterFinishUp() {
   phase_ = Phase::FinishUp;
   if (engine_.ImportType == SegmentLines) {
-    // The totals worked out so far are current; the rest are done here.
-    NoteTouched();
-    finishIds_ = TakeStale();
+    // What the last chunk changed, then each relative's totals with every
+    // profile that no chunk brought up to date, so that the import ends as
+    // one pass over all its relatives would leave it.
+    finishPairs_ = TakeChanged();
+    finishPairs_ += UnsummedPairs();
   } else {
     std::sort(engine_.rIds.begin(), engine_.rIds.end());
     engine_.rIds.erase(std::unique(engine_.rIds.begin(), engine_.rIds.end()), engine_.rIds.end());
@@ -146,27 +157,34 @@ void ImportTask::EnterFinishUp() {
   finishIndex_ = 0;
 }
 
-void ImportTask::NoteTouched() {
-  const QList<qint64>& ids = engine_.rIds;
-  for (seen_ = std::min(seen_, ids.size()); seen_ < ids.size(); ++seen_) stale_.insert(ids.at(seen_));
+QVector<QPair<qint64, qint64>> ImportTask::TakeChanged() {
+  QVector<QPair<qint64, qint64>> pairs(engine_.ChangedTotals.begin(), engine_.ChangedTotals.end());
+  engine_.ChangedTotals.clear();
+  std::sort(pairs.begin(), pairs.end());
+  for (const auto& p : pairs) summed_.insert(p);
+  return pairs;
 }
 
-QVector<qint64> ImportTask::TakeStale() {
-  QVector<qint64> ids(stale_.begin(), stale_.end());
-  stale_.clear();
+QVector<QPair<qint64, qint64>> ImportTask::UnsummedPairs() const {
+  QVector<qint64> ids(engine_.rIds.begin(), engine_.rIds.end());
   std::sort(ids.begin(), ids.end());
-  return ids;
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  const QVector<qint64> profiles = ProfileIds();
+  QVector<QPair<qint64, qint64>> pairs;
+  for (qint64 r : ids)
+    for (qint64 p : profiles)
+      if (!summed_.contains({r, p})) pairs.push_back({r, p});
+  return pairs;
 }
 
 void ImportTask::ChunkTotals() {
   if (engine_.ImportType != SegmentLines) return;
   // What a closing left undone (an end that came first) goes in too.
-  QVector<qint64> ids = closingIds_.mid(std::min(closingIndex_, closingIds_.size()));
-  closingIds_.clear();
+  QVector<QPair<qint64, qint64>> pairs = closingPairs_.mid(std::min(closingIndex_, closingPairs_.size()));
+  closingPairs_.clear();
   closingIndex_ = 0;
-  NoteTouched();
-  ids += TakeStale();
-  if (!ids.isEmpty()) SummarizeSharedTotals(ids);
+  pairs += TakeChanged();
+  if (!pairs.isEmpty()) SummarizeSharedTotals(pairs);
 }
 
 bool ImportTask::AfterLine() {
@@ -174,24 +192,21 @@ bool ImportTask::AfterLine() {
   // The chunk is due: its totals go in the next slices, its commit after them.
   closing_ = true;
   closingIndex_ = 0;
-  closingIds_.clear();
-  if (engine_.ImportType == SegmentLines) {
-    NoteTouched();
-    closingIds_ = TakeStale();
-  }
+  closingPairs_.clear();
+  if (engine_.ImportType == SegmentLines) closingPairs_ = TakeChanged();
   return false;
 }
 
 void ImportTask::CloseChunk(const QElapsedTimer& slice) {
-  while (closingIndex_ < closingIds_.size() && slice.elapsed() < kSliceMillis) {
-    const qsizetype n = std::min(kChunkTotalsPerCall, closingIds_.size() - closingIndex_);
-    SummarizeSharedTotals(closingIds_.mid(closingIndex_, n));
+  while (closingIndex_ < closingPairs_.size() && slice.elapsed() < kSliceMillis) {
+    const qsizetype n = std::min(kChunkTotalsPerCall, closingPairs_.size() - closingIndex_);
+    SummarizeSharedTotals(closingPairs_.mid(closingIndex_, n));
     closingIndex_ += n;
   }
   // The commit gets a slice of its own.
-  if (closingIndex_ < closingIds_.size() || (closingIndex_ > 0 && slice.elapsed() >= kSliceMillis)) return;
+  if (closingIndex_ < closingPairs_.size() || (closingIndex_ > 0 && slice.elapsed() >= kSliceMillis)) return;
   closing_ = false;
-  closingIds_.clear();
+  closingPairs_.clear();
   closingIndex_ = 0;
   tx_.CommitNow();
   if (tx_.Failed()) {
@@ -209,6 +224,7 @@ void ImportTask::CommitFailed() {
   if (fileOpen_) file_.Close();
   fileOpen_ = false;
   engine_.rIds.clear();
+  engine_.ChangedTotals.clear();
   phase_ = Phase::Ended;
 }
 
@@ -286,14 +302,22 @@ QString ImportTask::Mod23andMe(const QString& line) const {
 
 void ImportTask::ProcessFinishUp(const QElapsedTimer& slice) {
   const qint64 kind = engine_.ImportType;
-  while (finishIndex_ < finishIds_.size() && slice.elapsed() < kSliceMillis) {
-    if (kind == SegmentLines) {
+  if (kind == SegmentLines) {
+    while (finishIndex_ < finishPairs_.size() && slice.elapsed() < kSliceMillis) {
       // The totals are finished even after a stop; the import still ends aborted.
       if (StopDue()) aborted_ = true;
-      const qsizetype n = std::min(kTotalsPerCall, finishIds_.size() - finishIndex_);
-      SummarizeSharedTotals(finishIds_.mid(finishIndex_, n));
+      const qsizetype n = std::min(kTotalsPerCall, finishPairs_.size() - finishIndex_);
+      SummarizeSharedTotals(finishPairs_.mid(finishIndex_, n));
       finishIndex_ += n;
-    } else if (kind == AhnentafelLines) {
+    }
+    if (finishIndex_ >= finishPairs_.size()) {
+      engine_.rIds.clear();
+      phase_ = Phase::Ended;
+    }
+    return;
+  }
+  while (finishIndex_ < finishIds_.size() && slice.elapsed() < kSliceMillis) {
+    if (kind == AhnentafelLines) {
       if (StopDue()) {
         aborted_ = true;
         break;

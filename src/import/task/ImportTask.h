@@ -4,12 +4,13 @@
 // loop runs again (repaints, Escape) before a 0-ms timer starts the next
 // slice. One transaction stays open across slices; the engine's commit rule
 // closes it. Each commit of a segment import carries the totals of the
-// relatives its chunk wrote, so every committed state is consistent; they
+// pairs its chunk changed, so every committed state is consistent; they
 // and the commit run in slices of their own. The task never opens a dialog; it talks to
 // the page through the engine's posted updates ("Finish" or "Aborted" at its
 // end).
 
 #include <QElapsedTimer>
+#include <QPair>
 #include <QSet>
 #include <QVector>
 #include <functional>
@@ -21,6 +22,8 @@
 
 // Recomputes the shared-cM totals of these relatives with every profile.
 void SummarizeSharedTotals(const QVector<qint64>& rIds);
+// Recomputes the shared-cM totals of these (relative, profile) pairs.
+void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs);
 
 class ImportTask : public CooperativeTask {
   Q_OBJECT
@@ -52,10 +55,12 @@ class ImportTask : public CooperativeTask {
   bool StopDue() const;
   void Abort();
   void EnterFinishUp();
-  // Adds the relatives of the lines read since the last call to stale_.
-  void NoteTouched();
-  // stale_ in id order, emptied.
-  QVector<qint64> TakeStale();
+  // The pairs whose totals the writes since the last call changed, in
+  // order; they count as summed from here on.
+  QVector<QPair<qint64, qint64>> TakeChanged();
+  // Each relative that received segments, with each profile whose totals
+  // with it no chunk worked out.
+  QVector<QPair<qint64, qint64>> UnsummedPairs() const;
   // Brings the chunk's remaining totals up to date before it commits.
   void ChunkTotals();
   // The commit rule after a line; false once the chunk is due (the slice
@@ -81,10 +86,10 @@ class ImportTask : public CooperativeTask {
   qsizetype pasteIndex_ = 0;
   QVector<qint64> finishIds_;
   qsizetype finishIndex_ = 0;
-  qsizetype seen_ = 0;     // rIds before this index are noted
-  QSet<qint64> stale_;     // relatives whose totals lag behind their segments
+  QVector<QPair<qint64, qint64>> finishPairs_;
+  QSet<QPair<qint64, qint64>> summed_;  // pairs brought up to date after their last change
   bool closing_ = false;   // the chunk is due: totals, then the commit
-  QVector<qint64> closingIds_;
+  QVector<QPair<qint64, qint64>> closingPairs_;
   qsizetype closingIndex_ = 0;
   bool lastCommitted_ = false;
 };

@@ -83,6 +83,28 @@ class ImportCommitTest : public EngineTest {
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   qint64 StaleTotals(Database& db) { return CountIn(db, kStaleTotals, {profile, own, own}); }
+  static QStringList Icws() {
+    QStringList rows;
+    RowSetPtr rs = App().db->Select(
+        "Select RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment from ICWs order by 1, 2");
+    for (int i = 0; rs && i < rs->RowCount(); ++i) {
+      QStringList row;
+      for (int k = 0; k < rs->ColumnCount(); ++k) row << rs->At(i, k).StringValue();
+      rows << row.join("|");
+    }
+    return rows;
+  }
+  static void OnePassOverEveryone() {
+    QVector<qint64> everyone;
+    RowSetPtr rs = App().db->Select("Select Id from Relatives");
+    for (int i = 0; rs && i < rs->RowCount(); ++i) everyone << rs->At(i, 0).IntegerValue();
+    SummarizeSharedTotals(everyone);
+  }
+  void WriteFile(const QByteArray& lines) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("Key1,Key2,Chr,Start,End,cMs,SNPs\r\n" + lines);
+  }
   static bool EndedWith(const QList<QVariantMap>& posted, const QString& key) {
     return !posted.isEmpty() && posted.last().contains(key);
   }
@@ -128,24 +150,10 @@ TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeComesBack
     EXPECT_EQ(Count(kStaleTotals, {profile, own, own}), 0);
 
     // The totals left by the chunks are those of one pass over every relative.
-    auto icws = [] {
-      QStringList rows;
-      RowSetPtr rs = App().db->Select(
-          "Select RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment from ICWs order by 1, 2");
-      for (int i = 0; rs && i < rs->RowCount(); ++i) {
-        QStringList row;
-        for (int k = 0; k < rs->ColumnCount(); ++k) row << rs->At(i, k).StringValue();
-        rows << row.join("|");
-      }
-      return rows;
-    };
-    const QStringList chunked = icws();
+    const QStringList chunked = Icws();
     ASSERT_EQ(chunked.size(), 20);
-    QVector<qint64> everyone;
-    RowSetPtr rs = App().db->Select("Select Id from Relatives");
-    for (int i = 0; rs && i < rs->RowCount(); ++i) everyone << rs->At(i, 0).IntegerValue();
-    SummarizeSharedTotals(everyone);
-    EXPECT_EQ(icws(), chunked);
+    OnePassOverEveryone();
+    EXPECT_EQ(Icws(), chunked);
   }
   App().Options->UseMemoryJournal = false;
 }
@@ -212,6 +220,80 @@ TEST_F(ImportCommitTest, ChunkTotalsInSeveralCallsLeaveNoCommittedStateStale) {
   EXPECT_EQ(Count("Select count(*) from Matches"), kRelatives * kPerPair);
   EXPECT_EQ(Count(kStaleTotals, {profile, own, own}), 0);
   EXPECT_EQ(Count("Select count(*) from ICWs where NumSegments = ?", {kPerPair}), kRelatives);
+}
+
+// A second profile sees segments of the relatives the import reaches. The
+// chunk that widens a segment the second profile sees carries that
+// profile's totals too; the totals no chunk changed (a total stored from a
+// match list) are worked out at the end, so the import ends as one pass over
+// its relatives with every profile would leave it.
+TEST_F(ImportCommitTest, EveryProfilesTotalsEndAsOnePassOverTheRelativesLeavesThem) {
+  ASSERT_NO_FATAL_FAILURE(Fresh(false));
+  Database& db = *App().db;
+  const qint64 a = Known("A"), b = Known("B");
+  const qint64 own2 = AddRelative("Second Person");
+  const qint64 profile2 = db.AddRow("Profiles", DatabaseRow().Set("Name", "Second").Set("RelativeId", own2));
+  db.Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own2});
+  ASSERT_NO_FATAL_FAILURE(WriteFile("KIT4,A,1,1000,1900,10,3000\r\n"));
+  ASSERT_TRUE(EndedWith(Run(), "Finish"));
+  const qint64 widened = Count("Select Id from Matches where RelativeId2 = ?", {a});
+  // The second profile sees the first profile's segment with A (as after a
+  // merge of relatives), and segments of its own with A and B.
+  auto segment = [&](qint64 r2, int chr, double cms) {
+    const qint64 id = db.AddRow("Matches", DatabaseRow()
+                                               .Set("RelativeId1", own2)
+                                               .Set("RelativeId2", r2)
+                                               .Set("MatchSource", 4)
+                                               .Set("Chr", chr)
+                                               .Set("StartPoint", 1)
+                                               .Set("EndPoint", 2)
+                                               .Set("cMs", cms)
+                                               .Set("SNPs", 100));
+    return id;
+  };
+  auto link = [&](qint64 matchId, qint64 r) {
+    db.AddRow("ProfileToMatches", DatabaseRow()
+                                      .Set("ProfileId", profile2)
+                                      .Set("MatchId", matchId)
+                                      .Set("RelativeId", r)
+                                      .Set("Side", "?")
+                                      .Set("GroupName", "")
+                                      .Set("isConfirmed", 0)
+                                      .Set("isHidden", 0));
+  };
+  link(widened, a);
+  link(segment(a, 5, 20), a);
+  link(segment(b, 6, 30), b);
+  for (qint64 r : {a, b})
+    db.AddRow("ICWs", DatabaseRow()
+                          .Set("RelativeId1", std::min(r, own2))
+                          .Set("RelativeId2", std::max(r, own2))
+                          .Set("MatchSource", 4)
+                          .Set("cMs", 99)
+                          .Set("NumSegments", 9)
+                          .Set("LargestSegment", 50));
+  const char* const secondsTotal = "Select cMs from ICWs where RelativeId1 = ? and RelativeId2 = ?";
+
+  // Chunks of two lines: the widening and a new segment with A, then B's.
+  ImportTransaction::MaxLines = 2;
+  ASSERT_NO_FATAL_FAILURE(
+      WriteFile("KIT4,A,1,1000,2000,12,3000\r\nKIT4,A,2,1000,1900,8,3000\r\nKIT4,B,3,1000,1900,9,3000\r\n"));
+  QString atFirstCommit;
+  engine->OnPosted = [&] {
+    if (!task->isRunning() || engine->Progress != 3) return;
+    Database reader;
+    ASSERT_TRUE(reader.Open(project.Path(), App().eKey));
+    RowSetPtr rs = reader.Select(secondsTotal, {std::min(a, own2), std::max(a, own2)});
+    atFirstCommit = rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : "none";
+  };
+  ASSERT_TRUE(EndedWith(Run(), "Finish"));
+  EXPECT_EQ(atFirstCommit.toStdString(), "32");
+  EXPECT_EQ(Text(secondsTotal, {std::min(b, own2), std::max(b, own2)}).toStdString(), "30");
+  EXPECT_EQ(Count(kStaleTotals, {profile, own, own}), 0);
+  EXPECT_EQ(Count(kStaleTotals, {profile2, own2, own2}), 0);
+  const QStringList imported = Icws();
+  OnePassOverEveryone();
+  EXPECT_EQ(Icws(), imported);
 }
 
 // A commit that cannot be written ends the import: what the failed chunk
