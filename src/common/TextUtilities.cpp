@@ -153,12 +153,33 @@ QDateTime LocalNow() {
 
 QDate LocalToday() { return LocalNow().date(); }
 
-QString toMMDDYYYY() {
+namespace {
+// Today's date in one format, formatted again only when the day changes;
+// each format (a distinct lambda) keeps its own text.
+template <typename Format>
+QString FormattedToday(Format format) {
+  static thread_local QDate date;
+  static thread_local QString text;
   const QDate today = LocalToday();
-  return QStringLiteral("%1/%2/%3")
-      .arg(today.month(), 2, 10, QLatin1Char('0'))
-      .arg(today.day(), 2, 10, QLatin1Char('0'))
-      .arg(today.year());
+  if (today != date) {
+    date = today;
+    text = format(today);
+  }
+  return text;
+}
+}  // namespace
+
+QString toMMDDYYYY() {
+  return FormattedToday([](const QDate& today) {
+    return QStringLiteral("%1/%2/%3")
+        .arg(today.month(), 2, 10, QLatin1Char('0'))
+        .arg(today.day(), 2, 10, QLatin1Char('0'))
+        .arg(today.year());
+  });
+}
+
+QString LocalTodayIso() {
+  return FormattedToday([](const QDate& today) { return today.toString(QStringLiteral("yyyy-MM-dd")); });
 }
 
 QString UpdateValueIfEmpty(const QString& current, const QString& incoming, bool allowReplace) {

@@ -26,6 +26,7 @@ qint64 toInt(const QString& text);
 qint64 DaysApart(const QString& dateText, const QDateTime& reference);
 QString ToYYYYMMDD(const QString& dateText);
 QString ToYear(const QString& dateText);
+// Today's local date as "MM/dd/yyyy" (formatted again only when the day changes).
 QString toMMDDYYYY();
 // The local date and time. QDateTime::currentDateTime has the C library
 // re-check the time-zone file on every call (a file-system lookup), which
@@ -33,6 +34,8 @@ QString toMMDDYYYY();
 // offset from UTC is looked up again at most once a second.
 QDateTime LocalNow();
 QDate LocalToday();
+// Today's local date as "yyyy-MM-dd", formatted again only when the day changes.
+QString LocalTodayIso();
 // The imported value fills an empty stored one, replaces it only when the
 // option and the caller both allow it; never empties it; no double quotes.
 QString UpdateValueIfEmpty(const QString& current, const QString& incoming, bool allowReplace);

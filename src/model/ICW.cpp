@@ -33,7 +33,7 @@ void ICW::Swap() {
 bool ICW::UpdateDatabase(bool replace) {
   if (RelativeId1 == RelativeId2 || RelativeId1 == -1 || RelativeId2 == -1) return false;
   Swap();
-  const QString today = Utilities::LocalToday().toString(QStringLiteral("yyyy-MM-dd"));
+  const QString today = Utilities::LocalTodayIso();
   bool ok = false;
   const auto row = RelativeSql::First(
       "Select Id, MatchSource, cMs, NumSegments, LargestSegment from ICWs where RelativeId1 = ? and RelativeId2 = ? "

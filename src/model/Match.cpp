@@ -281,7 +281,7 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
     return false;
   }
   bool ok = Run(d.insert, {RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMS, SNPs,
-                           Utilities::LocalToday().toString(Qt::ISODate)});
+                           Utilities::LocalTodayIso()});
   // The id of the row just inserted, read before any other statement runs.
   const qint64 newId = ok ? db->LastInsertId() : -1;
   if (ok && d.boundKnown && newId > d.linkBound) d.unlinkedId = newId;

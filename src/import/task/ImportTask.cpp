@@ -13,8 +13,15 @@ using namespace StringFunctions;
 namespace {
 bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-void ReplaceFirst(QString& text, const QString& what, const QString& with) {
-  const qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive);
+// The first match of what, in any case, becomes with. The matcher is kept
+// between lines (a search in any case is costly to set up); its pattern is
+// set again whenever what changes.
+void ReplaceFirst(QString& text, QStringMatcher& matcher, const QString& what, const QString& with) {
+  if (matcher.pattern() != what || matcher.caseSensitivity() != Qt::CaseInsensitive) {
+    matcher.setPattern(what);
+    matcher.setCaseSensitivity(Qt::CaseInsensitive);
+  }
+  const qsizetype at = matcher.indexIn(text);
   if (at >= 0) text.replace(at, what.size(), with);
 }
 
@@ -293,10 +300,10 @@ QString ImportTask::Mod23andMe(const QString& line) const {
   if (!t || !(Same(t->Provider, QStringLiteral("23andMe")) || Same(t->Provider, QStringLiteral("Pellhaven"))))
     return line;
   QString s = line;
-  ReplaceFirst(s, QStringLiteral(" / "), QStringLiteral("~"));
-  ReplaceFirst(s, QStringLiteral(" vs "), QStringLiteral("~"));
-  ReplaceFirst(s, TemplateTestLine::ProfileLinkPrefix(), QString());
-  ReplaceFirst(s, TemplateTestLine::MatchLinkPrefix(), QString());
+  ReplaceFirst(s, matchers_[0], QStringLiteral(" / "), QStringLiteral("~"));
+  ReplaceFirst(s, matchers_[1], QStringLiteral(" vs "), QStringLiteral("~"));
+  ReplaceFirst(s, matchers_[2], TemplateTestLine::ProfileLinkPrefix(), QString());
+  ReplaceFirst(s, matchers_[3], TemplateTestLine::MatchLinkPrefix(), QString());
   return s;
 }
 

@@ -12,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QPair>
 #include <QSet>
+#include <QStringMatcher>
 #include <QVector>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -92,4 +94,5 @@ class ImportTask : public CooperativeTask {
   QVector<QPair<qint64, qint64>> closingPairs_;
   qsizetype closingIndex_ = 0;
   bool lastCommitted_ = false;
+  mutable std::array<QStringMatcher, 4> matchers_;  // Mod23andMe's searches
 };
