@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -213,6 +214,25 @@ QString ToInitialsLastName(const QString& name) {
 }
 
 QString ToTitleCase(const QString& text) {
+  // ASCII text (most names and places) in one pass, as the words below
+  // would give it; other case mappings may change a word's length.
+  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (ascii) {
+    QString s = text;
+    bool wordStart = true;
+    for (QChar& c : s) {
+      const char16_t u = c.unicode();
+      if (u == u' ') {
+        wordStart = true;
+      } else if (wordStart) {
+        if (u >= u'a' && u <= u'z') c = QChar(char16_t(u - 32));
+        wordStart = false;
+      } else if (u >= u'A' && u <= u'Z') {
+        c = QChar(char16_t(u + 32));
+      }
+    }
+    return s;
+  }
   QStringList words = text.split(QLatin1Char(' '));
   for (QString& w : words) {
     if (w.isEmpty()) continue;

@@ -39,7 +39,7 @@ void OnUndo(const QString& sql, const Params& params) {
 // Inserts a row and remembers how to take it out again.
 qint64 InsertUndoable(const char* table, const char* sql, const Params& params) {
   const qint64 id = RelativeSql::Insert(sql, params);
-  if (id >= 0) OnUndo(QStringLiteral("Delete from %1 where Id = ?").arg(QLatin1String(table)), {id});
+  if (id >= 0) OnUndo(QLatin1String("Delete from ") + QLatin1String(table) + QLatin1String(" where Id = ?"), {id});
   return id;
 }
 

@@ -170,7 +170,14 @@ TEST(TextUtilitiesTest, NameRoutines) {
   EXPECT_EQ(ToInitialsLastName("Smith"), "Smith");
   EXPECT_EQ(ToInitialsLastName(""), "");
 
-  EXPECT_EQ(ToTitleCase("mARY ann-LEE"), "Mary Ann-lee");
+  // Plain ASCII and other text give words alike: blanks kept, the first
+  // letter up, the rest down, whatever the script.
+  const struct {
+    const char* in;
+    const char* out;
+  } titled[] = {{"mARY ann-LEE", "Mary Ann-lee"}, {"  two  BLANKS ", "  Two  Blanks "}, {"1st o'NEIL", "1st O'neil"},
+                {"", ""},                         {"émile ZOLA", "Émile Zola"},       {"ÅSA öberg", "Åsa Öberg"}};
+  for (const auto& t : titled) EXPECT_EQ(ToTitleCase(QString::fromUtf8(t.in)), QString::fromUtf8(t.out)) << t.in;
 }
 
 TEST(TextUtilitiesTest, PrivatizedNames) {
