@@ -11,8 +11,9 @@
 // database, without planner statistics, twice: under the journal mode the
 // import runs in (WAL with synchronous NORMAL, folded back into the file at
 // the end, inside the timing as the import's is) and under the user's mode
-// (TRUNCATE); the faster is the baseline. The longest slice, which holds a
-// commit, is printed too.
+// (TRUNCATE); the faster is the baseline. The relative file runs three
+// times on both sides (below). The longest slice, which holds a commit, is
+// printed too.
 
 #include <benchmark/benchmark.h>
 
@@ -419,6 +420,24 @@ double PlainRelatives(const Setup& s) {
   return kRelativeLines / (timer.nsecsElapsed() / 1e9);
 }
 
+// The relative file is short enough for a burst of other work on the
+// machine to double its time, so it runs kRelativeRounds times on both
+// sides, each time on a fresh copy of the database as the segment work left
+// it, and the fastest of each side counts.
+constexpr int kRelativeRounds = 3;
+
+// A copy of the file for one round; the copy is removed when the round ends.
+QString RoundCopy(const QString& path, int round) {
+  const QString copy = path + QStringLiteral(".round%1").arg(round);
+  QFile::remove(copy);
+  return QFile::copy(path, copy) ? copy : QString();
+}
+
+void CloseProject() {
+  if (App().db) App().db->Close();
+  App().isConnected = false;
+}
+
 void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   double segImport = 0, segPlain = 0, relImport = 0, relPlain = 0;
   double segPlainWal = 0, segPlainTruncate = 0, relPlainWal = 0, relPlainTruncate = 0;
@@ -430,23 +449,26 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       state.SkipWithError("no synthetic project");
       return;
     }
+    // Every generated segment passes the thresholds, so that each line is
+    // stored or merged like a plain insert row.
+    App().Options->ImportCMS = 0;
+    App().Options->ImportXCMS = 0;
+    App().Options->ImportSNPs = 0;
+    SegmentWriter::ReusePairRows = !kFresh;
+    const QString segFile = s.dir.filePath("segments.csv");
+    const QString relFile = s.dir.filePath("relatives.csv");
+    if (!WriteCsv(segFile, QStringLiteral("Key1,Key2,Chr,Start,End,cMs,SNPs"), s.segmentLines) ||
+        !WriteCsv(relFile, QStringLiteral("Kit,Key,Name,Contact,Sex,Side,Email,mtDNA,yDNA,cMs,Segments,Largest,,,"
+                                          "Notes,Ethnicity,Locations,Surnames"),
+                  s.relativeLines)) {
+      state.SkipWithError("cannot write the import files");
+      return;
+    }
+    const auto relativeTemplate = Template(
+        QStringLiteral("Relatives"), QStringLiteral("36:1;26:2;27:3;28:4;31:7;32:16;33:17;34:13;37:8;40:9;38:15;39:14;"
+                                                    "41:5;42:18;47:6;48:10;29:12;49:11"));
+    if (!OpenCopy(s.importCopy)) return;
     {
-      // Every generated segment passes the thresholds, so that each line is
-      // stored or merged like a plain insert row.
-      App().Options->ImportCMS = 0;
-      App().Options->ImportXCMS = 0;
-      App().Options->ImportSNPs = 0;
-      SegmentWriter::ReusePairRows = !kFresh;
-      const QString segFile = s.dir.filePath("segments.csv");
-      const QString relFile = s.dir.filePath("relatives.csv");
-      if (!WriteCsv(segFile, QStringLiteral("Key1,Key2,Chr,Start,End,cMs,SNPs"), s.segmentLines) ||
-          !WriteCsv(relFile, QStringLiteral("Kit,Key,Name,Contact,Sex,Side,Email,mtDNA,yDNA,cMs,Segments,Largest,,,"
-                                            "Notes,Ethnicity,Locations,Surnames"),
-                    s.relativeLines)) {
-        state.SkipWithError("cannot write the import files");
-        return;
-      }
-      if (!OpenCopy(s.importCopy)) return;
       MakeProfileCurrent(s.info);
       ImportEngine engine;
       engine.LogFileAvailable = false;
@@ -455,31 +477,57 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
                             Template(QStringLiteral("DNA Segments"), QStringLiteral("8:1;9:2;12:3;13:4;14:5;15:6;16:7")),
                             &segAdded, &segSlice);
       segImportT = gTook;
-      relImport = RunImport(engine, relFile,
-                            Template(QStringLiteral("Relatives"),
-                                     QStringLiteral("36:1;26:2;27:3;28:4;31:7;32:16;33:17;34:13;37:8;40:9;38:15;39:14;"
-                                                    "41:5;42:18;47:6;48:10;29:12;49:11")),
-                            &relAdded, &relSlice);
-      relImportT = gTook;
       App().ImportRunning = false;
       App().Main().CurrentProfile.reset();
     }
-    if (!OpenCopy(s.plainCopy)) return;
-    gPlainWal = true;
-    segPlainWal = PlainSegments(s);
-    segWalT = gTook;
-    relPlainWal = PlainRelatives(s);
-    relWalT = gTook;
-    if (!OpenCopy(s.plainTruncateCopy)) return;
-    gPlainWal = false;
-    segPlainTruncate = PlainSegments(s);
-    segTruncateT = gTook;
-    relPlainTruncate = PlainRelatives(s);
-    relTruncateT = gTook;
+    CloseProject();
+    for (int round = 0; round < kRelativeRounds; ++round) {
+      const QString copy = RoundCopy(s.importCopy, round);
+      if (copy.isEmpty() || !OpenCopy(copy)) return;
+      MakeProfileCurrent(s.info);
+      ImportEngine engine;
+      engine.LogFileAvailable = false;
+      App().ImportRunning = true;
+      qint64 added = 0, slice = 0;
+      const double rate = RunImport(engine, relFile, relativeTemplate, &added, &slice);
+      if (rate > relImport) {
+        relImport = rate;
+        relAdded = added;
+        relImportT = gTook;
+      }
+      relSlice = std::max(relSlice, slice);
+      App().ImportRunning = false;
+      App().Main().CurrentProfile.reset();
+      CloseProject();
+      QFile::remove(copy);
+    }
+    const struct {
+      QString path;
+      bool wal;
+      double *segRate, *relRate;
+      Took *segTook, *relTook;
+    } plains[] = {{s.plainCopy, true, &segPlainWal, &relPlainWal, &segWalT, &relWalT},
+                  {s.plainTruncateCopy, false, &segPlainTruncate, &relPlainTruncate, &segTruncateT, &relTruncateT}};
+    for (const auto& p : plains) {
+      if (!OpenCopy(p.path)) return;
+      gPlainWal = p.wal;
+      *p.segRate = PlainSegments(s);
+      *p.segTook = gTook;
+      CloseProject();
+      for (int round = 0; round < kRelativeRounds; ++round) {
+        const QString copy = RoundCopy(p.path, round);
+        if (copy.isEmpty() || !OpenCopy(copy)) return;
+        const double rate = PlainRelatives(s);
+        if (rate > *p.relRate) {
+          *p.relRate = rate;
+          *p.relTook = gTook;
+        }
+        CloseProject();
+        QFile::remove(copy);
+      }
+    }
     segPlain = std::max(segPlainWal, segPlainTruncate);
     relPlain = std::max(relPlainWal, relPlainTruncate);
-    App().db->Close();
-    App().isConnected = false;
   }
   state.counters["segment_lines_per_s"] = segImport;
   state.counters["segment_inserts_per_s"] = segPlain;
@@ -491,9 +539,9 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
               segImport, static_cast<long long>(segAdded), segPlain, segPlain / segImport,
               static_cast<long long>(segSlice));
   std::printf("relative file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
-              "longest slice %lld ms\n",
+              "longest slice %lld ms (fastest of %d rounds each)\n",
               relImport, static_cast<long long>(relAdded), relPlain, relPlain / relImport,
-              static_cast<long long>(relSlice));
+              static_cast<long long>(relSlice), kRelativeRounds);
   std::printf("plain inserts, segments: %.0f rows/s in wal, %.0f in truncate; relatives: %.0f in wal, %.0f in "
               "truncate (the faster is the baseline)\n",
               segPlainWal, segPlainTruncate, relPlainWal, relPlainTruncate);
