@@ -377,20 +377,8 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
     ErrorMsg = QStringLiteral("Segment Skipped");
     return true;
   }
-  const double start = StartPoint < first.start ? StartPoint : first.start;
-  const double end = EndPoint > first.end ? EndPoint : first.end;
-  const double cms = cMS > first.cms ? cMS : first.cms;
-  const qint64 snps = SNPs > first.snps ? SNPs : first.snps;
-  const qint64 source = first.source != MatchSource ? 0 : first.source;
-  // Numbers read back as stored (REAL): an equal range writes the same row.
-  const bool sameRange = inMemory && start == first.start && end == first.end;
-  if (!(sameRange ? Run(d.widenValues, {cms, snps, source, first.id})
-                  : Run(d.widen, {start, end, cms, snps, source, first.id}))) {
-    d.Forget();
-    ErrorMsg = QStringLiteral("Match Merge Error");
-    return true;
-  }
-  // Whoever sees the widened segment sees other totals now.
+  // Whoever sees the segment sees other totals once it is widened; read
+  // before the write, so that a failed read leaves the segment as it was.
   if (writer->changed_) {
     Statement& q = d.linksOf;
     q.Reset();
@@ -403,6 +391,19 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
       ErrorMsg = QStringLiteral("Match Merge Error");
       return true;
     }
+  }
+  const double start = StartPoint < first.start ? StartPoint : first.start;
+  const double end = EndPoint > first.end ? EndPoint : first.end;
+  const double cms = cMS > first.cms ? cMS : first.cms;
+  const qint64 snps = SNPs > first.snps ? SNPs : first.snps;
+  const qint64 source = first.source != MatchSource ? 0 : first.source;
+  // Numbers read back as stored (REAL): an equal range writes the same row.
+  const bool sameRange = inMemory && start == first.start && end == first.end;
+  if (!(sameRange ? Run(d.widenValues, {cms, snps, source, first.id})
+                  : Run(d.widen, {start, end, cms, snps, source, first.id}))) {
+    d.Forget();
+    ErrorMsg = QStringLiteral("Match Merge Error");
+    return true;
   }
   auto* row = d.HoldsPair(RelativeId1, RelativeId2) ? d.Find(first.id) : nullptr;
   if (row) {

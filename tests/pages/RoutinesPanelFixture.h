@@ -16,23 +16,18 @@
 #include "pages/preferences/OptionsContainer.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramStart.h"
 
 template <class Window>
 class RoutinesPanelFixture : public ::testing::Test {
  protected:
   void Start() {
     project = std::make_unique<TestProject>();
-    project->Close();
-    Application& app = App();
-    app.InitializeApp();
-    app.Options->CurrentDatabase = "Project.db";
-    app.Options->dbFolder = project->Path();
-    window = std::make_unique<Window>();
-    App().SetMainHooks(window.get());
+    App().InitializeApp();
+    window = StartProgram<Window>(*project);
     window->ShowMenuBar();
-    window->show();
     frame = window->Frame();
-    ASSERT_TRUE(app.isConnected = app.OpenDatabase());
+    ASSERT_TRUE(App().isConnected);
   }
   // The Preferences page, with the routines panel on it.
   void OpenPanel() {

@@ -38,7 +38,6 @@ QVector<qint64> ProfileIds() {
 }
 }  // namespace
 
-void SummarizeSharedTotals(const QVector<qint64>& rIds) { ICWMethods::SummarizeSharedCMSBatch(rIds); }
 void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs) { ICWMethods::SummarizeSharedCMSPairs(pairs); }
 
 ImportTask::ImportTask(ImportEngine& engine, QObject* parent) : CooperativeTask(parent), engine_(engine) {}

@@ -22,8 +22,6 @@
 #include "import/engine/ImportEngine.h"
 #include "import/task/ImportFileLines.h"
 
-// Recomputes the shared-cM totals of these relatives with every profile.
-void SummarizeSharedTotals(const QVector<qint64>& rIds);
 // Recomputes the shared-cM totals of these (relative, profile) pairs.
 void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs);
 

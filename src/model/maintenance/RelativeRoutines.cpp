@@ -15,47 +15,23 @@ namespace MaintenanceRoutines {
 
 namespace {
 
-class RelativeDeletion : public MaintenanceRoutine {
- public:
-  bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
-    if (!collected_) {
-      if (!read_.Read(run, slice, [this](Statement& st) { Collect(st); })) return false;
-      if (run.Failed()) return true;
-      collected_ = true;
-      if (!Collected(run)) return true;
-    }
-    // A chunk between slice checks keeps the deletes set-based; a relative
-    // with its segments and shared matches costs several milliseconds, so a
-    // small chunk keeps each slice short.
-    constexpr size_t kChunk = 20;
-    while (next_ < ids_.size()) {
-      if (run.SliceOver(slice)) return false;
-      const size_t n = std::min(kChunk, ids_.size() - next_);
-      std::vector<qint64> chunk(ids_.begin() + static_cast<std::ptrdiff_t>(next_),
-                                ids_.begin() + static_cast<std::ptrdiff_t>(next_ + n));
-      next_ += n;
-      DatabaseError error;
-      const qint64 deleted = RelativeMethods::DeleteRelatives(chunk, &error);
-      if (deleted < 0) return run.Fail(error);
-      for (qint64 i = 0; i < deleted; ++i) run.Count();
-    }
-    return true;
-  }
-
+class RelativeDeletion : public CollectThenApply {
  protected:
-  virtual void Collect(Statement& st) { ids_.push_back(st.Int(0)); }
-  // After the last candidate; false ends the routine.
-  virtual bool Collected(MaintenanceRunner& run) {
-    (void)run;
+  // A chunk keeps the deletes set-based; a relative with its segments and
+  // shared matches costs several milliseconds, so a small chunk keeps each
+  // slice short.
+  size_t ChunkSize() const override { return 20; }
+  bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
+  bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
+    DatabaseError error;
+    const qint64 deleted = RelativeMethods::DeleteRelatives(std::vector<qint64>(ids, ids + n), &error);
+    if (deleted < 0) {
+      run.Fail(error);
+      return false;
+    }
+    for (qint64 i = 0; i < deleted; ++i) run.Count();
     return true;
   }
-
-  SlicedRead read_;
-  std::vector<qint64> ids_;
-
- private:
-  size_t next_ = 0;
-  bool collected_ = false;
 };
 
 const char* const kNotAProfile = "not exists (Select 1 from Profiles f where f.RelativeId = r.Id)";
@@ -84,12 +60,11 @@ class WithoutSegments : public RelativeDeletion {
     // Sources without segment data, and unknown ones, are never examined.
     if (SourceMethods::HasSegmentData(static_cast<int>(st.Int(1)))) ids_.push_back(st.Int(0));
   }
-  bool Collected(MaintenanceRunner& run) override {
+  void Collected(MaintenanceRunner& run) override {
     run.TotalRecords = static_cast<qint64>(ids_.size());
-    if (ids_.empty()) return false;
+    if (ids_.empty()) return;
     run.ProgressRate = 10;
     run.ProgressUpdate();
-    return true;
   }
 };
 

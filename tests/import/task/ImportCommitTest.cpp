@@ -14,6 +14,7 @@
 #include "import/engine/EngineFixture.h"
 #include "import/task/ImportFileLines.h"
 #include "import/task/ImportTask.h"
+#include "model/ICWMethods.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ class ImportCommitTest : public EngineTest {
     QVector<qint64> everyone;
     RowSetPtr rs = App().db->Select("Select Id from Relatives");
     for (int i = 0; rs && i < rs->RowCount(); ++i) everyone << rs->At(i, 0).IntegerValue();
-    SummarizeSharedTotals(everyone);
+    ICWMethods::SummarizeSharedCMSBatch(everyone);
   }
   void WriteFile(const QByteArray& lines) {
     QFile f(path);
@@ -240,16 +241,15 @@ TEST_F(ImportCommitTest, EveryProfilesTotalsEndAsOnePassOverTheRelativesLeavesTh
   // The second profile sees the first profile's segment with A (as after a
   // merge of relatives), and segments of its own with A and B.
   auto segment = [&](qint64 r2, int chr, double cms) {
-    const qint64 id = db.AddRow("Matches", DatabaseRow()
-                                               .Set("RelativeId1", own2)
-                                               .Set("RelativeId2", r2)
-                                               .Set("MatchSource", 4)
-                                               .Set("Chr", chr)
-                                               .Set("StartPoint", 1)
-                                               .Set("EndPoint", 2)
-                                               .Set("cMs", cms)
-                                               .Set("SNPs", 100));
-    return id;
+    return db.AddRow("Matches", DatabaseRow()
+                                    .Set("RelativeId1", own2)
+                                    .Set("RelativeId2", r2)
+                                    .Set("MatchSource", 4)
+                                    .Set("Chr", chr)
+                                    .Set("StartPoint", 1)
+                                    .Set("EndPoint", 2)
+                                    .Set("cMs", cms)
+                                    .Set("SNPs", 100));
   };
   auto link = [&](qint64 matchId, qint64 r) {
     db.AddRow("ProfileToMatches", DatabaseRow()
