@@ -79,6 +79,9 @@ void LoadSettings() {
     o.ImportOptions = SplitOptionList(rs->Column(QStringLiteral("ImportOptions")).StringValue());
     o.BackupLocation = rs->Column(QStringLiteral("BackupLocation")).StringValue();
   }
+  // Privacy mode is kept with the project, so that names shown for sharing
+  // examples stay private after a reopening.
+  app.Privatize = stored && rs->Column(QStringLiteral("Privatize")).BooleanValue();
   o.SetMatchPageOptions();
   o.SetDisplayOptions();
   o.SetImportOptions();

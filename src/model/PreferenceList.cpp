@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <limits>
+#include <optional>
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
@@ -120,29 +121,69 @@ QString ValueText(qint64 key) {
   return QString();
 }
 
-qint64 ToWholeNumber(const QString& text) {
-  static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.\\d*)?"));
-  const QRegularExpressionMatch m = leading.match(text);
-  const QString digits = m.captured(2);
-  if (digits.isEmpty()) return 0;
-  bool ok = false;
-  const qint64 value = digits.toLongLong(&ok);
-  if (!ok) return 0;
-  return m.captured(1) == QLatin1String("-") ? -value : value;
+qint64 WholeNumberLimit(qint64 key) {
+  switch (key) {
+    // Megabases: the longest chromosome is about 249 Mb.
+    case 2:
+    case 24: return 250;
+    // Centimorgans shared: no two people share more than the whole genome,
+    // about 7,400 cM; the X chromosome alone is about 196 cM.
+    case 3:
+    case 4:
+    case 6: return 7500;
+    case 8: return 200;
+    // SNPs in one segment: a whole test chip holds under a million.
+    case 7: return 1000000;
+    // Days back: a century.
+    case 5: return 36500;
+    // Minutes between pauses: a day.
+    case 9: return 1440;
+    default: return -1;
+  }
 }
 
-bool StoreText(qint64 key, const QString& text) {
+std::optional<qint64> ToWholeNumber(qint64 key, const QString& text) {
+  const qint64 limit = WholeNumberLimit(key);
+  const QString digits = text.trimmed();
+  if (limit < 0 || digits.isEmpty()) return std::nullopt;
+  for (const QChar c : digits)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+  bool ok = false;
+  const qint64 value = digits.toLongLong(&ok);
+  if (!ok || value > limit) return std::nullopt;
+  return value;
+}
+
+bool IsDomain(const QString& text) {
+  static const QRegularExpression domain(QRegularExpression::anchoredPattern(QStringLiteral("(\\.[A-Za-z]+)+")));
+  return domain.match(text).hasMatch();
+}
+
+QString RefusalText(qint64 key) {
+  QString label;
+  for (const Row& r : kRows)
+    if (r.key == key) label = QString::fromUtf8(r.label);
+  if (key == 35)
+    return QStringLiteral("\"%1\" takes a \".\" followed by letters, such as \".com\", \".co.uk\" or \".de\"")
+        .arg(label);
+  return QStringLiteral("\"%1\" takes a whole number from 0 to %2").arg(label).arg(WholeNumberLimit(key));
+}
+
+StoreResult StoreText(qint64 key, const QString& text) {
   UserOptions* o = App().Options.get();
-  if (!o) return false;
+  if (!o) return StoreResult::NotEditable;
   if (qint64* n = NumberOf(*o, key)) {
-    *n = ToWholeNumber(text);
-    return true;
+    const std::optional<qint64> value = ToWholeNumber(key, text);
+    if (!value) return StoreResult::Refused;
+    *n = *value;
+    return StoreResult::Stored;
   }
   if (QString* t = TextOf(*o, key)) {
+    if (key == 35 && !IsDomain(text)) return StoreResult::Refused;
     *t = key == 1 ? StringFunctions::NoDoubleQuote(text) : text;
-    return true;
+    return StoreResult::Stored;
   }
-  return false;
+  return StoreResult::NotEditable;
 }
 
 bool StoreToggle(qint64 key, bool value) {

@@ -4,6 +4,7 @@
 // into App().Options (or the two application flags of the list).
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace PreferenceList {
@@ -24,13 +25,25 @@ Kind KindOf(qint64 key);
 // Booleans "True" / "False", texts as stored. Empty for a heading.
 QString ValueText(qint64 key);
 
-// A whole number read from the start of the text, truncated toward zero:
-// "7.9" 7, "-2.5" -2, "abc" 0. A number beyond 64 bits gives 0.
-qint64 ToWholeNumber(const QString& text);
+// The largest value a whole-number row takes (the smallest is 0); -1 for a
+// row that is not a whole number.
+qint64 WholeNumberLimit(qint64 key);
+// The whole number typed into the row: digits only, blanks around them
+// allowed, from 0 to the row's limit. Nothing for any other text ("7.9",
+// "-1", "2OO", "abc").
+std::optional<qint64> ToWholeNumber(qint64 key, const QString& text);
+// A site domain to put after a company's host name: "." followed by letters,
+// once or more (".com", ".co.uk", ".de").
+bool IsDomain(const QString& text);
 
+enum class StoreResult { Stored, Refused, NotEditable };
 // Stores the text of an ended edit into a whole-number or text row (key 1
-// without its double quotes). False for any other key.
-bool StoreText(qint64 key, const QString& text);
+// without its double quotes). Refused, with the option unchanged, for a
+// whole number out of the row's form or range and for a domain that is not
+// one; NotEditable for any other key.
+StoreResult StoreText(qint64 key, const QString& text);
+// The message for a refused edit of the row, naming it.
+QString RefusalText(qint64 key);
 // Sets a toggle row. False for any other key.
 bool StoreToggle(qint64 key, bool value);
 

@@ -11,6 +11,7 @@
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/MatchMethods.h"
+#include "model/PreferenceList.h"
 #include "model/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/SourceMethods.h"
@@ -446,7 +447,10 @@ QString GetURL(const QString& shortName, const QString& key) {
   if (shortName.compare(QLatin1String("An"), Qt::CaseInsensitive) == 0) {
     const QString kit = KitKey([](const MatchKey& k) { return k.MatchSource == 5; });
     if (kit.isEmpty()) return QString();
-    const QString domain = App().Options ? App().Options->myDomain : QStringLiteral(".com");
+    // A domain stored before the preference was checked cannot move the
+    // address to another host.
+    QString domain = App().Options ? App().Options->myDomain : QString();
+    if (!PreferenceList::IsDomain(domain)) domain = QStringLiteral(".com");
     return hosts.SiteAncestry + domain + QStringLiteral("/discoveryui-matches/compare/") + Encoded(kit) +
            QStringLiteral("/with/") + Encoded(key);
   }

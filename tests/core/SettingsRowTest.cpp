@@ -76,7 +76,8 @@ TEST_F(SettingsRowTest, PreferencesRoundTripWithCommasInTexts) {
   EXPECT_EQ(r.MHMemberId2, "");
   EXPECT_EQ(r.ImportCMS, 12);
   EXPECT_EQ(r.BackupLocation, "/b/Smith.db");
-  EXPECT_FALSE(App().Privatize);  // stored, never read back
+  EXPECT_TRUE(App().Privatize);  // kept with the project
+  App().Privatize = false;
   EXPECT_EQ(Rows(), 1);
 }
 

@@ -39,25 +39,66 @@ TEST(PreferenceListTest, RowsInDisplayOrderWithTheirKeys) {
   EXPECT_EQ(PreferenceList::ValueText(-1), "");
 }
 
-TEST(PreferenceListTest, WholeNumbersAreReadFromTheTextsStart) {
-  const std::pair<const char*, qint64> cases[] = {
-      {"7.9", 7},  {"-2.5", -2}, {"abc", 0}, {"-3", -3}, {"12abc", 12}, {"", 0},
-      {" 42", 42}, {"+5", 5},    {"-", 0},   {".5", 0},  {"99999999999999999999", 0}};
-  for (const auto& [text, value] : cases) EXPECT_EQ(PreferenceList::ToWholeNumber(text), value) << text;
+TEST(PreferenceListTest, WholeNumberRowsTakeOnlyAWholeNumberInTheirRange) {
+  TestProject project;
+  UserOptions& o = *App().Options;
+  struct Case {
+    qint64 key;
+    const char* typed;
+    qint64 stored;  // -1: refused, the old value stays
+  };
+  const Case cases[] = {
+      {7, "abc", -1},   {7, "2OO", -1},     {6, "-1", -1},      {7, "99999999999999999999", -1},
+      {6, "7.9", -1},   {6, "", -1},        {6, "+5", -1},      {6, "1,000", -1},
+      {6, " 12 ", 12},  {7, "0", 0},        {7, "007", 7},      {7, "1000000", 1000000},
+      {7, "1000001", -1}, {2, "250", 250},  {2, "251", -1},     {24, "251", -1},
+      {3, "7500", 7500}, {3, "7501", -1},   {4, "7501", -1},    {8, "200", 200},
+      {8, "201", -1},   {5, "36500", 36500}, {5, "36501", -1},  {9, "1440", 1440},
+      {9, "1441", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key) + " " + c.typed);
+    const QString before = PreferenceList::ValueText(c.key);
+    const auto result = PreferenceList::StoreText(c.key, c.typed);
+    if (c.stored < 0) {
+      EXPECT_EQ(result, PreferenceList::StoreResult::Refused);
+      EXPECT_EQ(PreferenceList::ValueText(c.key), before);
+    } else {
+      EXPECT_EQ(result, PreferenceList::StoreResult::Stored);
+      EXPECT_EQ(PreferenceList::ValueText(c.key), QString::number(c.stored));
+    }
+  }
+  EXPECT_EQ(o.ImportSNPs, 1000000);
+  EXPECT_EQ(PreferenceList::RefusalText(7), "\"Skip SNPs under\" takes a whole number from 0 to 1000000");
+}
+
+TEST(PreferenceListTest, TheDomainIsADotFollowedByLetters) {
+  TestProject project;
+  UserOptions& o = *App().Options;
+  for (const char* good : {".co.uk", ".de", ".com"}) {
+    EXPECT_EQ(PreferenceList::StoreText(35, good), PreferenceList::StoreResult::Stored) << good;
+    EXPECT_EQ(o.myDomain, good);
+  }
+  for (const char* bad : {".com@evil.example", "com", ".", ".com.", "..com", ".co..uk", ".com/x", ".c om", "",
+                          ".com\n", ".de1"}) {
+    EXPECT_EQ(PreferenceList::StoreText(35, bad), PreferenceList::StoreResult::Refused) << bad;
+    EXPECT_EQ(o.myDomain, ".com");
+  }
+  EXPECT_EQ(PreferenceList::RefusalText(35),
+            "\"Domain\" takes a \".\" followed by letters, such as \".com\", \".co.uk\" or \".de\"");
 }
 
 TEST(PreferenceListTest, EditsStoreIntoTheOptionsAndTheSettingsRow) {
   TestProject project;
   UserOptions& o = *App().Options;
-  EXPECT_TRUE(PreferenceList::StoreText(6, "7.9"));
-  EXPECT_EQ(o.ImportCMS, 7);
-  EXPECT_TRUE(PreferenceList::StoreText(2, "2.5"));
-  EXPECT_EQ(o.ImportLength, 2);
-  EXPECT_TRUE(PreferenceList::StoreText(1, "a\"b\" c"));
+  using R = PreferenceList::StoreResult;
+  EXPECT_EQ(PreferenceList::StoreText(6, "9"), R::Stored);
+  EXPECT_EQ(o.ImportCMS, 9);
+  EXPECT_EQ(PreferenceList::StoreText(1, "a\"b\" c"), R::Stored);
   EXPECT_EQ(o.AllowedChars, "ab c");
-  EXPECT_TRUE(PreferenceList::StoreText(27, "  Dear, cousin  "));
+  EXPECT_EQ(PreferenceList::StoreText(27, "  Dear, cousin  "), R::Stored);
   EXPECT_EQ(o.myFormLetter, "  Dear, cousin  ");
-  EXPECT_FALSE(PreferenceList::StoreText(10, "False"));  // a toggle is not typed
+  EXPECT_EQ(PreferenceList::StoreText(10, "False"), R::NotEditable);  // a toggle is not typed
   EXPECT_TRUE(o.ImportAddRelatives);
   EXPECT_TRUE(PreferenceList::StoreToggle(10, false));
   EXPECT_TRUE(PreferenceList::StoreToggle(19, true));
@@ -70,10 +111,33 @@ TEST(PreferenceListTest, EditsStoreIntoTheOptionsAndTheSettingsRow) {
   App().Options = std::make_unique<UserOptions>();
   ASSERT_TRUE(project.Reopen());
   SettingsMethods::LoadSettings();
-  EXPECT_EQ(App().Options->ImportCMS, 7);
+  EXPECT_EQ(App().Options->ImportCMS, 9);
   EXPECT_EQ(App().Options->AllowedChars, "ab c");
   EXPECT_EQ(App().Options->myFormLetter, "  Dear, cousin  ");
   EXPECT_FALSE(App().Options->ImportAddRelatives);
+}
+
+TEST(PreferenceListTest, PrivacyModeIsReadBackWithTheProject) {
+  TestProject project;
+  // A project that was never closed has no row: privacy starts off.
+  App().Privatize = true;
+  SettingsMethods::LoadSettings();
+  EXPECT_FALSE(App().Privatize);
+
+  App().Privatize = true;
+  SettingsMethods::SaveSettings();
+  App().Privatize = false;
+  ASSERT_TRUE(project.Reopen());
+  SettingsMethods::LoadSettings();
+  EXPECT_TRUE(App().Privatize);
+
+  SettingsMethods::SaveSettings();
+  App().Privatize = false;
+  SettingsMethods::SaveSettings();
+  App().Privatize = true;
+  ASSERT_TRUE(project.Reopen());
+  SettingsMethods::LoadSettings();
+  EXPECT_FALSE(App().Privatize);
 }
 
 TEST(PreferenceListTest, ResetKeepsTheLocationsAndMarksTheNotesSeen) {

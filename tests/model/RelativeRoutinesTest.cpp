@@ -81,6 +81,10 @@ TEST_F(AddressTest, CompanyPages) {
   EXPECT_EQ(GetURL("GM", "HTTPS://example.org/tree"), "HTTPS://example.org/tree");
   App().Options->myDomain = ".co.uk";
   EXPECT_TRUE(GetURL("An", "XYZ").startsWith(h.SiteAncestry + ".co.uk/"));
+  // A domain stored by an older build that would leave the company's host.
+  App().Options->myDomain = ".com@evil.example";
+  EXPECT_TRUE(GetURL("An", "XYZ").startsWith(h.SiteAncestry + ".com/discoveryui-matches/"));
+  App().Options->myDomain = ".com";
 }
 
 TEST_F(AddressTest, HostileKeysAreEncodedAndOnlyWebAddressesPass) {

@@ -11,6 +11,7 @@
 #include "ImportWindowsFixture.h"
 #include "core/Settings.h"
 #include "core/UserOptions.h"
+#include "model/PreferenceList.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/preferences/SettingsControl.h"
 #include "pages/relativelist/RelativeListContainer.h"
@@ -95,18 +96,36 @@ TEST_F(SettingsListTest, ClicksFlipTogglesAndEditsStoreValues) {
   EXPECT_EQ(Value(10), "True");
   EXPECT_TRUE(Stored()->ImportAddRelatives);
 
+  // Each edit ends with the stored value in the cell and in the Settings
+  // row; a refused one with one message naming the row and the old value.
   struct Case {
     qint64 key;
     const char* typed;
-    const char* stored;
+    const char* shown;
+    const char* message;
   };
-  const Case cases[] = {{6, "7.9", "7"}, {6, "abc", "0"}, {6, "-3", "-3"}, {2, "2.5", "2"}, {1, "a\"b\"c", "abc"}};
+  const char* snps = "\"Skip SNPs under\" takes a whole number from 0 to 1000000";
+  const char* cms = "\"Skip cMs under\" takes a whole number from 0 to 7500";
+  const char* domain = "\"Domain\" takes a \".\" followed by letters, such as \".com\", \".co.uk\" or \".de\"";
+  const Case cases[] = {
+      {7, "abc", "200", snps},     {7, "2OO", "200", snps}, {7, "99999999999999999999", "200", snps},
+      {6, "-1", "7", cms},         {6, "7.9", "7", cms},    {6, " 012 ", "12", nullptr},
+      {35, ".com@evil.example", ".com", domain}, {35, ".co.uk", ".co.uk", nullptr},
+      {1, "a\"b\"c", "abc", nullptr},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed));
+    const size_t before = messages->shown.size();
     Type(c.key, c.typed);
+    EXPECT_EQ(Value(c.key), c.shown);
+    EXPECT_EQ(PreferenceList::ValueText(c.key), c.shown);
     auto stored = Stored();
-    const QString value = c.key == 1 ? stored->AllowedChars : QString::number(c.key == 6 ? stored->ImportCMS
-                                                                                          : stored->ImportLength);
-    EXPECT_EQ(value, c.stored) << c.typed;
+    const QString kept = c.key == 1 ? stored->AllowedChars
+                         : c.key == 35 ? stored->myDomain
+                                       : QString::number(c.key == 6 ? stored->ImportCMS : stored->ImportSNPs);
+    EXPECT_EQ(kept, c.shown);
+    ASSERT_EQ(messages->shown.size(), before + (c.message ? 1 : 0));
+    if (c.message) EXPECT_EQ(messages->Texts().last(), c.message);
   }
 
   // A label, a heading or a click beside the rows changes nothing.

@@ -137,7 +137,14 @@ bool SettingsControl::SettingsList_CellClick(int row, int column) {
 void SettingsControl::SettingsList_CellAction(int row, int column) {
   if (!list_->IsRow(row) || column != 1) return;
   const qint64 key = list_->RowTag(row).toLongLong();
-  PreferenceList::StoreText(key, list_->Cell(row, 1));
+  const PreferenceList::StoreResult result = PreferenceList::StoreText(key, list_->Cell(row, 1));
+  // The cell shows what is stored: the old value after a refusal, the
+  // number as read ("007" as 7) after a change.
+  list_->SetCell(row, 1, PreferenceList::ValueText(key));
+  if (result == PreferenceList::StoreResult::Refused) {
+    Utilities::ShowMsg(App().Main().Window(), PreferenceList::RefusalText(key));
+    return;
+  }
   if (key == 3) {
     if (MainFrame* main = MainFrame::Instance()) main->DetailedList()->ClearList();
   }
