@@ -52,6 +52,16 @@ std::optional<QStringList> MailAddresses(const QString& field) {
   return out;
 }
 
+QString RefusedMailAddress(const QString& field) {
+  QString text = field;
+  text.replace(QLatin1Char(','), QLatin1Char(';'));
+  for (const QString& piece : text.split(QLatin1Char(';'))) {
+    const QString address = piece.trimmed();
+    if (!address.isEmpty() && !IsMailAddress(address)) return address;
+  }
+  return QString();
+}
+
 QString MailToAddress(const QString& field, const QString& subject, const QString& body) {
   const std::optional<QStringList> addresses = MailAddresses(field);
   if (!addresses || addresses->isEmpty()) return QString();
@@ -62,8 +72,11 @@ QString MailToAddress(const QString& field, const QString& subject, const QStrin
   QString lines = body;
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  // A subject is one header line: a line break from a name becomes a blank.
+  QString oneLine = subject;
+  oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
   return QStringLiteral("mailto:") + encoded.join(QLatin1Char(',')) + QStringLiteral("?subject=") +
-         QString::fromLatin1(QUrl::toPercentEncoding(subject)) + QStringLiteral("&body=") +
+         QString::fromLatin1(QUrl::toPercentEncoding(oneLine)) + QStringLiteral("&body=") +
          QString::fromLatin1(QUrl::toPercentEncoding(lines));
 }
 

@@ -22,8 +22,12 @@ QString LetterLines(const QString& letter);
 // character, "?", "&", "#", "%", "<", ">" or quote in it.
 std::optional<QStringList> MailAddresses(const QString& field);
 bool IsMailAddress(const QString& address);
+// The first address of the field that MailAddresses refuses, trimmed; empty
+// when every address is usable.
+QString RefusedMailAddress(const QString& field);
 // "mailto:" with the addresses joined by ",", "?subject=" and "&body=",
-// every part percent-encoded (line breaks as %0D%0A). Empty when the field
+// every part percent-encoded (line breaks of the body as %0D%0A; those of
+// the subject as blanks). Empty when the field
 // holds no address or an address that is refused.
 QString MailToAddress(const QString& field, const QString& subject, const QString& body);
 

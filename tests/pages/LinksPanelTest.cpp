@@ -204,13 +204,48 @@ TEST_F(LinksPanelTest, SendEmailCopiesTheLetterMarksTheRelativeAndMailsTheStored
   EXPECT_EQ(Text("SELECT StatusDate FROM Relatives WHERE Id = ?", {ann}).replace('/', '-'),
             RelativePageData::TodaySql());
 
-  // An address that would add headers opens nothing; the letter is still copied.
+  // No mail opened: the letter is still copied, a refused address is named,
+  // and the relative is not marked as mailed.
+  struct Refusal {
+    const char* field;
+    const char* message;  // null: none
+    bool opens;
+  };
+  const Refusal refusals[] = {
+      {"ann@x.org?bcc=spy@z.org", "Email not sent: \"ann@x.org?bcc=spy@z.org\" is not a usable email address", false},
+      {"ok@x.org; two words@y.org", "Email not sent: \"two words@y.org\" is not a usable email address", false},
+      {"", nullptr, false},
+      {"ann@x.org", "Email not sent: no mail program could be opened", true},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.field);
+    page->btnStatusSelect->setCurrentIndex(page->btnStatusSelect->findData(qint64(0)));
+    page->StatusDate->setText("2001-02-03");
+    mails.clear();
+    QApplication::clipboard()->clear();
+    const size_t before = messages->shown.size();
+    Links()->Email->setText(r.field);
+    if (r.opens) ui::SetMailOpener([](const QUrl&) { return false; });
+    Links()->btnEmail_MouseUp();
+    EXPECT_TRUE(mails.isEmpty());
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Hi Smith,"));
+    ASSERT_EQ(messages->shown.size(), before + (r.message ? 1 : 0));
+    if (r.message) EXPECT_EQ(messages->Texts().last(), r.message);
+    EXPECT_EQ(page->btnStatusSelect->currentData().toLongLong(), 0);
+    EXPECT_EQ(page->StatusDate->text(), "2001-02-03");
+  }
+  ui::SetMailOpener([this](const QUrl& url) {
+    mails << url.toString(QUrl::FullyEncoded);
+    return true;
+  });
+
+  // A line break in the relative's name stays out of the subject line.
   mails.clear();
-  QApplication::clipboard()->clear();
-  Links()->Email->setText("ann@x.org?bcc=spy@z.org");
+  Links()->Email->setText("ann@x.org");
+  page->RelativeName->setText("Ann\r\nSmith\nJr");
   Links()->btnEmail_MouseUp();
-  EXPECT_TRUE(mails.isEmpty());
-  EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Hi Smith,"));
+  ASSERT_EQ(mails.size(), 1);
+  EXPECT_TRUE(mails[0].contains("?subject=DNA%20Match%20with%20Ann%20%20Smith%20Jr&body=")) << mails[0].toStdString();
 
   // Privacy mode: the field shows a substitute and cannot be edited; the
   // mail goes to the stored address, which a save leaves alone.

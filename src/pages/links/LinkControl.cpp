@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include "common/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
 #include "core/UserOptions.h"
@@ -394,9 +395,20 @@ void LinkControl::btnEmail_MouseUp() {
   Utilities::ToClipboard(letter);
   RelativeContainer* page = Host(this);
   const QString addresses = ContactEmail();
-  // An empty field, or one with an address that is refused, opens no mail.
-  if (!addresses.isEmpty())
-    ui::OpenMail(addresses, QStringLiteral("DNA Match with ") + (page ? page->RelativeName->text() : QString()), letter);
+  // The relative is marked as mailed only when a mail was opened: an empty
+  // field, or one with an address that is refused, opens none.
+  if (addresses.isEmpty()) return;
+  const QString refused = LinkMethods::RefusedMailAddress(addresses);
+  if (!refused.isEmpty()) {
+    Utilities::ShowMsg(App().Main().Window(),
+                       QStringLiteral("Email not sent: \"%1\" is not a usable email address").arg(refused));
+    return;
+  }
+  if (!ui::OpenMail(addresses, QStringLiteral("DNA Match with ") + (page ? page->RelativeName->text() : QString()),
+                    letter)) {
+    Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Email not sent: no mail program could be opened"));
+    return;
+  }
   if (!page) return;
   page->SetStatus(1);
   page->StatusDate->setText(RelativePageData::TodaySql());
