@@ -554,7 +554,8 @@ std::vector<qint64> SameEmail(qint64 relativeId, const QString& email) {
   Database* db = OpenDb();
   if (!db) return ids;
   QSet<qint64> seen{relativeId};
-  for (const QString& address : email.split(QLatin1Char(';'))) {
+  // An empty part ("a@x.com;") would match every relative without an address.
+  for (const QString& address : email.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
     if (!Read(*db,
               QStringLiteral("SELECT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON p.RelativeId = r.Id "
                              "WHERE lower(r.ContactEmail) LIKE lower(?) ESCAPE '\\' ORDER BY p.Id"),

@@ -90,9 +90,7 @@ bool MatchIds(const FieldQuery& f, const QStringList& terms, const QStringList& 
   if (surnames)
     for (const QString& t : terms) wanted << t.toLower();
   QSet<qint64> seen;
-  // A term typed without "%" is matched as typed: "_" and "\\" are escaped.
-  const QString condition =
-      QString::fromLatin1(f.condition).replace(QLatin1String("LIKE ?"), QLatin1String("LIKE ? ESCAPE '\\'"));
+  const QString condition = QString::fromLatin1(f.condition);
   const qsizetype chunk = std::max(1, 400 / f.patterns);
   for (qsizetype from = 0; from < patterns.size(); from += chunk) {
     Params params = lead;
@@ -204,23 +202,32 @@ std::vector<qint64> GetRelativeIds(const RowSetPtr& rows, const QString& column)
   return out;
 }
 
+QStringList SearchTerms(const QString& text) {
+  QString joined = text;
+  joined.replace(QLatin1String("; "), QLatin1String(";"));
+  return joined.split(QLatin1Char(';'));
+}
+
+QString WithoutEmptyTerms(const QString& text) {
+  QStringList kept = SearchTerms(text);
+  kept.removeAll(QString());
+  return kept.join(QLatin1Char(';'));
+}
+
 std::vector<qint64> SearchResults(const QString& field, const QString& text, bool all, std::vector<qint64>& ids,
                                   bool segmentData) {
   const auto profile = Current();
   if (!profile) return {};
   if (text.isEmpty()) return ids;
   const bool idsEmpty = ids.empty();
-  QString joined = text;
-  joined.replace(QLatin1String("; "), QLatin1String(";"));
-  const QStringList terms = joined.split(';');
+  const QStringList terms = SearchTerms(text);
   const FieldQuery* f = FindField(field);
 
   auto patternOf = [](const QString& term) {
     if (term.contains('%'))
       return StringFunctions::NoQuote(StringFunctions::toAlphanumeric(term, QStringLiteral("-%"))).toLower();
-    QString literal = term;
-    literal.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + literal + QLatin1Char('%');
+    // As typed: "_" stands for any one character.
+    return QLatin1Char('%') + term + QLatin1Char('%');
   };
   std::vector<qint64> running;
   QSet<qint64> runningSet;

@@ -4,6 +4,7 @@
 // replace window.
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "core/Database.h"
@@ -19,6 +20,13 @@ namespace SearchMethods {
 // list; any other name finds nobody.
 std::vector<qint64> SearchResults(const QString& field, const QString& text, bool all, std::vector<qint64>& ids,
                                   bool segmentData);
+
+// The terms of a search text: split at ";" after every "; " became ";".
+// Empty terms stay (a last empty term matches every value).
+QStringList SearchTerms(const QString& text);
+// The text with its empty terms left out, for searches by a stored value
+// such as an e-mail field ending in ";".
+QString WithoutEmptyTerms(const QString& text);
 
 // The integer value of the named column of every row, in row order, once each.
 std::vector<qint64> GetRelativeIds(const RowSetPtr& rows, const QString& column);

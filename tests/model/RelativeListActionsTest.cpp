@@ -243,7 +243,10 @@ TEST_F(RelativeListActionsTest, SameEmailMatchesAddressesLiterally) {
   const qint64 second = person("Second", "b@y.com");
   person("Wildcard", "axb@x.com");
   person("Percent", "%");
+  person("Blank", "");
   EXPECT_EQ(A::SameEmail(me, "a_b@x.com;B@y.com"), (std::vector<qint64>{me, same, second}));
+  // Empty parts of the list match no relative without an address.
+  EXPECT_EQ(A::SameEmail(me, ";a_b@x.com;;B@y.com;"), (std::vector<qint64>{me, same, second}));
   EXPECT_EQ(A::EscapeLike("50%_\\"), "50\\%\\_\\\\");
   EXPECT_TRUE(A::SameEmail(me, "").empty());
 }

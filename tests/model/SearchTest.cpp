@@ -45,7 +45,7 @@ TEST_F(SearchTest, TermsMatchInsideValuesOrAsTheUsersOwnPattern) {
       {"%son", {bob}},                       // anchored at the end
       {"smith, j", {john}},                  // bound as typed, comma and blank included
       {"smith,%", {ann, john}},              // cleaned to smith%
-      {"sm_th", {}},                         // "_" is a character, not a wildcard
+      {"sm_th", {jane, ann, john, smyth}},   // one character
       {"smith; bob", {jane, ann, john, bob}},
       {"smith;bob", {jane, ann, john, bob}},
       {"smith ;bob", {bob}},                 // 'smith ' keeps its blank
@@ -217,15 +217,22 @@ TEST_F(SearchTest, ReplaceAllChangesEveryOccurrenceInOneTransaction) {
   EXPECT_TRUE(messages->Texts().last().contains("row refused"));
 }
 
-TEST_F(SearchTest, UnderscoreAndBackslashInATermAreMatchedAsTyped) {
+TEST_F(SearchTest, AnUnderscoreFindsAnyOneCharacterAndReplaceAllMatchesItLiterally) {
   const qint64 underscore = Person("a_b");
   const qint64 axb = Person("axb");
   const qint64 slash = Person("c\\d");
   Person("cd");
-  EXPECT_EQ(Find("RelativeName", "a_b"), Ids{underscore});
+  const qint64 ab = Person("ab");
+  EXPECT_EQ(Find("RelativeName", "a_b"), (Ids{underscore, axb}));  // exactly one character
   EXPECT_EQ(Find("RelativeName", "c\\d"), Ids{slash});
   // A pattern of the user's own keeps "%" as its wildcard.
-  EXPECT_EQ(Find("RelativeName", "a%b"), (Ids{underscore, axb}));
+  EXPECT_EQ(Find("RelativeName", "a%b"), (Ids{underscore, axb, ab}));
+
+  // Replace All changes only the names that hold the text itself.
+  const auto r = SearchMethods::ReplaceAllValues({underscore, axb}, "Relative Name", "a_b", "A B");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.rowsChanged, 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM Relatives WHERE RelativeName IN ('A B', 'axb')"), 2);
 }
 
 TEST_F(SearchTest, SurnameReplaceChangesWholeEntriesOnly) {

@@ -316,7 +316,10 @@ namespace {
 TEST_F(RelativeListMenuTest, MergeItemsHandTheCandidatesToTheMergeTab) {
   const qint64 a = Rel({.name = "Ann Lee", .cms = 60}), b = Rel({.name = "Ann Lee", .cms = 50});
   const qint64 c = Rel({.name = "Cy Moe", .cms = 40});
-  App().db->Execute("Update Relatives set ContactEmail = 'ann_lee@x.com' where Id in (?, ?)", {a, b});
+  // A stored address list ending in ";" searches no empty address.
+  App().db->Execute("Update Relatives set ContactEmail = 'ann_lee@x.com;' where Id = ?", {a});
+  App().db->Execute("Update Relatives set ContactEmail = 'ann_lee@x.com' where Id = ?", {b});
+  App().db->Execute("Update Relatives set ContactEmail = '' where Id <> ? and Id <> ?", {a, b});
   ChooseSource("All Sources");
   RelativeContainer* relative = frame->RelativePage();
   // No e-mail: a status text, and the list stays shown.
