@@ -45,6 +45,11 @@ qint64 ToProfileId(const QString& kitKey) {
   return toProfileId(rs->Column(QStringLiteral("RelativeId")).IntegerValue());
 }
 
+QString ToStoredKitKey(const QString& sourceName, const QString& key) {
+  if (sourceName.compare(QLatin1String("GedMatch"), Qt::CaseInsensitive) != 0) return key;
+  return key.trimmed().toUpper();
+}
+
 RowSetPtr ToProfile(const QString& text, int selector) {
   const QString value = text.trimmed();
   if (selector == 0) return App().GetData(QStringLiteral("Select * from Profiles where Name = ?"), {value});

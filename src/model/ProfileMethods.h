@@ -19,6 +19,10 @@ qint64 toProfileId(qint64 relativeId);
 // The profile whose own relative holds the kit key (exact text, any
 // source; only the first stored row counts), or -1.
 qint64 ToProfileId(const QString& kitKey);
+// A profile's kit key in the form the profiles page stores it: at GEDmatch
+// upper-cased and without surrounding blanks, at any other source exactly
+// as given. The source is named as the source list names it.
+QString ToStoredKitKey(const QString& sourceName, const QString& key);
 // The profile row by name (selector 0) or by decimal id (selector 5).
 RowSetPtr ToProfile(const QString& text, int selector);
 QString ToProfileName(qint64 profileId);

@@ -775,12 +775,18 @@ std::shared_ptr<Relative> ImportEngine::FormatRelative(const QString& line) {
         case 32: r.Ethnicity = r.FormatEthnicity(Field(fields, e.index)); break;
         case 33: r.Locations = Field(fields, e.index); break;
         case 34: r.Family_Tree = Field(fields, e.index); break;
-        case 36:
+        case 36: {
+          // The kit as the profiles page stores it ("VBdigghjf" as
+          // "VBDIGGHJF" at GEDmatch); a kit stored as the file writes it
+          // is still found.
           r.ProfileKey = Field(fields, e.index);
-          r.ProfileId = ToKitProfileId(r.ProfileKey);
+          const QString stored = ProfileMethods::ToStoredKitKey(MatchSource, r.ProfileKey);
+          r.ProfileId = ToKitProfileId(stored);
+          if (r.ProfileId < 0 && stored != r.ProfileKey) r.ProfileId = ToKitProfileId(r.ProfileKey);
           if (o.Relatives4ProfileOnly && r.ProfileId != (current ? current->Id : -1))
             r.ErrorMsg = QStringLiteral("Skipped other Profile Relatives");
           break;
+        }
         case 37: r.Maternal_Halogroup = Field(fields, e.index); break;
         case 38: r.MRCANote = Field(fields, e.index); break;
         case 39: r.OtherLink = Field(fields, e.index); break;

@@ -312,8 +312,7 @@ bool ProfileControl::SaveKey() {
     Utilities::ShowMsg(Owner(), QStringLiteral("Enter key value for ") + sourceName);
     return false;
   }
-  if (sourceName.compare(QLatin1String("GedMatch"), Qt::CaseInsensitive) == 0)
-    profileKey_->setText(profileKey_->text().trimmed().toUpper());
+  profileKey_->setText(ProfileMethods::ToStoredKitKey(sourceName, profileKey_->text()));
   const QString key = profileKey_->text();
   const int source = static_cast<int>(tag);
 

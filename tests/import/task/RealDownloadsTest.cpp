@@ -5,6 +5,7 @@
 
 #include "core/UserOptions.h"
 #include "import/BuiltinTemplates.h"
+#include "model/ProfileMethods.h"
 #include "import/engine/EngineFixture.h"
 #include "import/task/ImportFileLines.h"
 #include "import/task/ImportTask.h"
@@ -268,6 +269,31 @@ TEST_F(RealDownloadsTest, GedmatchMatchListAndSegments) {
   // A kit the match list does not hold becomes a relative of the profile.
   EXPECT_EQ(ByKey("UDjgbeaei", kGedmatch).name, "uJ");
   EXPECT_EQ(Segments("UDjgbeaei", kGedmatch, 15), (std::vector<Segment>{{15, 27.7, 31.2, 7.7, 318}}));
+}
+
+// The profiles page stores a typed GEDmatch kit upper-cased and without
+// blanks; the file writes it as the company shows it. At GEDmatch the two
+// are one kit, at any other source a key is taken exactly.
+TEST_F(RealDownloadsTest, GedmatchKitAsTheProfilesPageStoresItFindsTheProfile) {
+  const QString stored = ProfileMethods::ToStoredKitKey("GedMatch", QStringLiteral(" VBdigghjf "));
+  ASSERT_EQ(stored, "VBDIGGHJF");
+  EXPECT_EQ(ProfileMethods::ToStoredKitKey("FTDNA", " VBdigghjf "), " VBdigghjf ");
+  ASSERT_TRUE(App().db->Execute("Update MatchKeys set MatchKey = ? where MatchKey = ?", {stored, kGedmatchKit}));
+  for (MatchKey& k : App().Main().CurrentProfile->MatchKeys)
+    if (k.Key == kGedmatchKit) k.Key = stored;
+
+  ASSERT_TRUE(Import("gedmatch/GEDmatch_match_data.csv", "Relatives", kGedmatchMatches, "FTDNA",
+                     "Find Profile in File"));
+  EXPECT_EQ(tallies.value("Skipped other Profile Relatives"), 1000) << Summary().toStdString();
+
+  ASSERT_TRUE(Import("gedmatch/GEDmatch_match_data.csv", "Relatives", kGedmatchMatches, "GedMatch",
+                     "Find Profile in File"));
+  EXPECT_EQ(tallies.value("Added"), 1000) << Summary().toStdString();
+  EXPECT_EQ(Outcomes(), 1000);
+  EXPECT_EQ(Count("Select count(*) from ProfileToRelative p join MatchKeys k on k.RelativeId = p.RelativeId "
+                  "where p.ProfileId = ? and k.MatchSource = ?",
+                  {profile, kGedmatch}),
+            1000);
 }
 
 // The built-in one-to-many and segment templates read the files of another
