@@ -78,6 +78,15 @@ bool ResetDatabaseTables(DatabaseError* error) {
   return ok;
 }
 
+bool IsKeyHeading(const QString& heading) {
+  // "Match Key", "MatchKey", "Kit Number", "ResultID", "Match Id" and the like.
+  QString letters;
+  for (const QChar c : heading.toLower())
+    if (c.isLetterOrNumber()) letters += c;
+  return letters.endsWith(QLatin1String("key")) || letters.endsWith(QLatin1String("id")) ||
+         letters.contains(QLatin1String("kit"));
+}
+
 bool IsFamilyFinderFile(const QString& path) {
   return QFileInfo(path).fileName().contains(QLatin1String("Family_Finder_Matches"), Qt::CaseInsensitive);
 }
@@ -151,8 +160,16 @@ FTDNAKeysResult AddFTDNAKeysFromFile(const QString& path) {
       result.outcome = FTDNAKeysResult::FileFailed;
       return result;
     }
-    if (std::exchange(header, false)) continue;
     const QStringList fields = ImportLines::ConvertToTabDelimitedLine(line).trimmed().split(QLatin1Char('~'));
+    if (std::exchange(header, false)) {
+      // A list whose twelfth column is no key (today's download has the
+      // mtDNA haplogroup there) would give relatives haplogroups as keys.
+      if (fields.size() < 12 || !IsKeyHeading(fields[11])) {
+        result.outcome = FTDNAKeysResult::FileFailed;
+        return result;
+      }
+      continue;
+    }
     if (fields.size() < 12) continue;
     const QString key = fields[11].trimmed();
     if (key.isEmpty() || known.contains(key)) continue;

@@ -96,7 +96,8 @@ bool ResetDatabaseTables(DatabaseError* error);
 // Further FamilyTreeDNA keys from a saved match list: each line whose key
 // is new and whose name names exactly one FamilyTreeDNA key row adds the key
 // to that row's relative. NoKeyRows: nothing to match against (no such
-// source, or no key rows), nothing read. The additions are all or nothing.
+// source, or no key rows), nothing read. FileFailed also for a list whose
+// twelfth heading is not a key column. The additions are all or nothing.
 struct FTDNAKeysResult {
   enum Outcome { NoKeyRows, Added, FileFailed, DatabaseFailed };
   Outcome outcome = NoKeyRows;
@@ -104,6 +105,9 @@ struct FTDNAKeysResult {
   DatabaseError error;
 };
 bool IsFamilyFinderFile(const QString& path);
+// Whether a column heading names a key: it ends in "key" or "id" or holds
+// "kit", letter case, blanks and punctuation aside.
+bool IsKeyHeading(const QString& heading);
 FTDNAKeysResult AddFTDNAKeysFromFile(const QString& path);
 
 }  // namespace MaintenanceRoutines

@@ -264,7 +264,11 @@ TEST_F(FTDNAKeysTest, NothingIsHalfAdded) {
       {"missing file", [&] { return project->Documents().File("gone_Family_Finder_Matches.csv"); },
        FTDNAKeysResult::FileFailed},
       {"not UTF-8 after a good line",
-       [&] { return Write("h\n" + Line("Bob Brown", "NEW2") + "\n" + Line("Caf\xE9", "NEW7") + "\n", "latin1_Family_Finder_Matches.csv"); },
+       [&] {
+         return Write(Line("Name", "Match Key") + "\n" + Line("Bob Brown", "NEW2") + "\n" + Line("Caf\xE9", "NEW7") +
+                          "\n",
+                      "latin1_Family_Finder_Matches.csv");
+       },
        FTDNAKeysResult::FileFailed},
       {"binary file", [&] { return Write(QByteArray("h\n\0\0", 4), "binary_Family_Finder_Matches.csv"); }, FTDNAKeysResult::FileFailed},
       {"an insert fails",
@@ -293,6 +297,35 @@ TEST_F(FTDNAKeysTest, NothingIsHalfAdded) {
   AddSource(2, "FTDNA", false, true);
   app.db->Execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON MatchKeys BEGIN SELECT RAISE(ABORT, 'refused'); END");
   EXPECT_EQ(MaintenanceRoutines::AddFTDNAKeysFromFile(good).error.message, "refused");
+}
+
+// Today's match list has the mtDNA haplogroup as its twelfth column: read
+// as keys, its haplogroups would become keys of the relatives.
+TEST_F(FTDNAKeysTest, AListWithoutAKeyColumnIsRefusedWhole) {
+  Key(Relative("Jxufkb Ltbkp", 2), 2, "K7", "Jxufkb Ltbkp");  // a match of the real list, haplogroup T2b
+  QFile real(QString(TARNWICK_FIXTURES) + "/import/realdata/ftdna/FTDNA_match_data.csv");
+  ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+  const QString path = Write(real.readAll(), "B1234_Family_Finder_Matches.csv");
+  const qint64 keys = Count("SELECT count(*) FROM MatchKeys");
+  const FTDNAKeysResult r = MaintenanceRoutines::AddFTDNAKeysFromFile(path);
+  EXPECT_EQ(r.outcome, FTDNAKeysResult::FileFailed);
+  EXPECT_EQ(Count("SELECT count(*) FROM MatchKeys"), keys);
+  EXPECT_EQ(Count("SELECT count(*) FROM MatchKeys WHERE MatchKey = 'T2b'"), 0);
+
+  struct Heading {
+    const char* text;
+    bool key;
+  };
+  const Heading headings[] = {{"Match Key", true}, {"MatchKey", true}, {"Kit Number", true}, {"ResultID", true},
+                              {"match_id", true},  {"mtDNA Haplogroup", false}, {"Middle Name", false},
+                              {"Notes", false},    {"", false}};
+  for (const Heading& h : headings) EXPECT_EQ(MaintenanceRoutines::IsKeyHeading(h.text), h.key) << h.text;
+  // A header of fewer than twelve columns names no key either.
+  EXPECT_EQ(MaintenanceRoutines::AddFTDNAKeysFromFile(Write(Line("Name", "Key", 11) + "\n" + Line("Bob Brown", "NEW2"),
+                                                            "short_Family_Finder_Matches.csv"))
+                .outcome,
+            FTDNAKeysResult::FileFailed);
+  EXPECT_EQ(NewKeys(), "");
 }
 
 TEST_F(FTDNAKeysTest, WithoutKeyRowsNothingIsRead) {
