@@ -81,7 +81,9 @@ class TreesWithoutParents : public CollectThenApply {
 };
 
 // Every place of every row in the standard form; only the rows whose places
-// change are written, every row is counted.
+// change are written. A row counts once it is done: an unchanged row when
+// it is read, a changed one when its write is, so a stop shows how many
+// rows are in the standard form.
 class LocationNames : public MaintenanceRoutine {
  public:
   void Begin(MaintenanceRunner& run) override {
@@ -97,10 +99,8 @@ class LocationNames : public MaintenanceRoutine {
   bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
     if (total_ < 1) return true;
     if (!read_done_) {
-      // Every row read counts, changed or not.
       if (!read_.Read(run, slice, [&](Statement& st) {
-        Judge(st);
-        run.Count();
+        if (!Judge(st)) run.Count();
       })) return false;
       if (run.Failed()) return true;
       read_done_ = true;
@@ -110,6 +110,7 @@ class LocationNames : public MaintenanceRoutine {
       const Change& c = changes_[next_++];
       write_.Reset();
       if (!run.Check(write_.BindAll({c.places[0], c.places[1], c.places[2], c.id}) && write_.Execute())) return true;
+      run.Count();
     }
     return true;
   }
@@ -119,7 +120,8 @@ class LocationNames : public MaintenanceRoutine {
     qint64 id;
     QString places[3];
   };
-  void Judge(Statement& st) {
+  // True when the row has a place to rewrite (kept for the write phase).
+  bool Judge(Statement& st) {
     Change c{st.Int(0), {}};
     bool changed = false;
     for (int i = 0; i < 3; ++i) {
@@ -128,6 +130,7 @@ class LocationNames : public MaintenanceRoutine {
       if (old != c.places[i]) changed = true;
     }
     if (changed) changes_.push_back(std::move(c));
+    return changed;
   }
 
   qint64 total_ = 0;

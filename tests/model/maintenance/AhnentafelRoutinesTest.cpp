@@ -147,4 +147,29 @@ TEST_F(AhnentafelRoutinesTest, LocationCleanUpRewritesEveryTreeAndCountsEveryRow
   EXPECT_EQ(Run("CleanUpAhnentafelLocationNames"), 0);
 }
 
+// Escape while the places are written: the count says how many rows are in
+// the standard form, not how many were read.
+TEST_F(AhnentafelRoutinesTest, LocationCleanUpStoppedWhileWritingCountsTheRowsDone) {
+  app.Options->FormatStdLocation = true;
+  const QString messy = "  Springfield ,,  Sangamon,  Illinois ";
+  const QString standard = AhnentafelMethods::toStdLocation(messy, false);
+  ASSERT_NE(standard, messy);
+  const qint64 r = Relative("R");
+  ASSERT_TRUE(app.db->Begin());
+  for (int i = 0; i < 3000; ++i) Entry(r, i + 1, i < 500 ? standard : messy);
+  ASSERT_TRUE(app.db->Commit());
+  runner.OnPosted = [&] {
+    if (runner.Progress >= 1000) App().AbortRequested = true;
+  };
+  runner.Start(-1, "CleanUpAhnentafelLocationNames", "Processed");
+  runner.RunToEnd();
+  runner.OnPosted = nullptr;
+  ASSERT_TRUE(runner.Aborted());
+  EXPECT_FALSE(runner.Failed());
+  const qint64 done = Count("SELECT count(*) FROM Ahnentafels WHERE BirthPlace = ?", {standard});
+  EXPECT_GT(done, 500);
+  EXPECT_LT(done, 3000);
+  EXPECT_EQ(runner.Progress, done);
+}
+
 }  // namespace
