@@ -154,11 +154,12 @@ class FalsePositiveSegments : public MaintenanceRoutine {
   };
 
   void Judge(Statement& st) {
-    // A link without its segment, or to an old-format row, is passed over.
-    if (st.ColumnValue(3).isNull() || st.Int(4) <= 0) return;
-    const bool fp = MatchMethods::isFalsePositive(static_cast<int>(st.Int(4)), st.Int(5), st.Int(6), st.Double(7),
-                                                  st.Double(8), profiles_);
     const bool hidden = FieldValue(st.ColumnValue(2)).BooleanValue();
+    // A link without its segment, or to an old-format row, is no false
+    // positive: it is only shown again.
+    const bool segment = !st.ColumnValue(3).isNull() && st.Int(4) > 0;
+    const bool fp = segment && MatchMethods::isFalsePositive(static_cast<int>(st.Int(4)), st.Int(5), st.Int(6),
+                                                             st.Double(7), st.Double(8), profiles_);
     if (fp || hidden) actions_.push_back({st.Int(0), st.Int(1), fp});
   }
 

@@ -153,28 +153,40 @@ TEST_F(SegmentRoutinesTest, FalsePositiveRegionsHideOrDelete) {
   const qint64 reachesFive = Seg(3, 10.0, 500, 5.0, 15.0);
   const qint64 touching = Seg(3, 10.0, 500, 20.0, 30.0);
   const qint64 elsewhere = Seg(5, 10.0, 500, 12.0, 18.0);
-  app.db->Execute("UPDATE ProfileToMatches SET isHidden = 1 WHERE MatchId = ?", {elsewhere});
+  // Rows of the old storage format (shared matches) are no segments.
+  const qint64 oldFormat = Seg(0, 10.0, 500, 12.0, 18.0);
+  const qint64 oldNegative = Seg(-1, 10.0, 500, 12.0, 18.0);
+  auto hideTheOthers = [&] {
+    app.db->Execute("UPDATE ProfileToMatches SET isHidden = 1 WHERE MatchId IN (?, ?, ?)",
+                    {elsewhere, oldFormat, oldNegative});
+  };
   // A second profile sees the first segment too.
   qint64 own2 = -1;
   const qint64 profile2 = MakeProfile("Q", &own2);
   SegmentLink(profile2, inside, other);
 
   for (int pass = 0; pass < 2; ++pass) {
+    hideTheOthers();
     EXPECT_EQ(Run("HideFalsePositiveSegments", true), 2) << "pass " << pass;
     EXPECT_EQ(runner.ProgressName, "Segments Hidden");
     EXPECT_TRUE(Hidden(inside));
     EXPECT_TRUE(Hidden(nearlyOver));
     EXPECT_FALSE(Hidden(reachesFive));
     EXPECT_FALSE(Hidden(touching));
-    EXPECT_FALSE(Hidden(elsewhere));  // shown again, as the routine does
+    // Shown again, as the routine does.
+    EXPECT_FALSE(Hidden(elsewhere));
+    EXPECT_FALSE(Hidden(oldFormat));
+    EXPECT_FALSE(Hidden(oldNegative));
   }
 
-  app.db->Execute("UPDATE ProfileToMatches SET isHidden = 1 WHERE MatchId = ?", {elsewhere});
+  hideTheOthers();
   EXPECT_EQ(Run("HideFalsePositiveSegments", false), 2);
   EXPECT_EQ(runner.FinishedText(), "Finished:  Segments Deleted 2");
-  EXPECT_EQ(Ids(), (QSet<qint64>{reachesFive, touching, elsewhere}));
+  EXPECT_EQ(Ids(), (QSet<qint64>{reachesFive, touching, elsewhere, oldFormat, oldNegative}));
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE ProfileId = ?", {profile2}), 0);
   EXPECT_FALSE(Hidden(elsewhere));
+  EXPECT_FALSE(Hidden(oldFormat));
+  EXPECT_FALSE(Hidden(oldNegative));
 }
 
 TEST_F(SegmentRoutinesTest, TheFirstTouchingRegionDecides) {
