@@ -23,6 +23,12 @@ std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// A place's region as "Add Regions from Profile" stores it: the last three
+// parts of the place's standard form.
+QString RegionKey(const QString& place) {
+  return AhnentafelMethods::toRegion(AhnentafelMethods::toStdLocation(place.trimmed(), false));
+}
+
 // The merge key of group names: SQLite's NOCASE folds ASCII letters only, so
 // a cluster and its expansion agree on which spellings are one.
 QString AsciiFolded(const QString& text) {
@@ -289,7 +295,7 @@ QList<qint64> SegmentMRCARelatives(const QString& group) {
   // rather than seek the profile's confirmed links through MapIndex.
   RowSetPtr rs = App().GetData(
       QStringLiteral("SELECT RelativeId, isConfirmed FROM ProfileToMatches WHERE ProfileId = ? AND "
-                     "(isConfirmed > 0 OR isConfirmed < 0) AND GroupName = ? COLLATE NOCASE ORDER BY +Id"),
+                     "(isConfirmed > 0 OR isConfirmed < 0) AND lower(GroupName) = lower(?) ORDER BY +Id"),
       {current->Id, group});
   QSet<qint64> seen;
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
@@ -439,7 +445,7 @@ std::optional<std::vector<ClusterRow>> RegionClusters() {
     QString side = GroupMethods::toSequenceSide(e.seq);
     if (side == QLatin1String("?")) side.clear();
     for (const QString& place : {e.birth, e.death}) {
-      const QString region = AhnentafelMethods::toRegion(place);
+      const QString region = RegionKey(place);
       const QString key = region.toLower();
       const auto it = at.constFind(key);
       if (it == at.constEnd()) {
@@ -456,7 +462,8 @@ std::optional<std::vector<ClusterRow>> RegionClusters() {
   std::vector<ClusterRow> rows;
   for (int i = 0; i < rs->RowCount(); ++i) {
     const QString region = rs->At(i, 0).StringValue();
-    const auto it = at.constFind(region.toLower());
+    // A row an older version stored as typed keys the same way.
+    const auto it = at.constFind(RegionKey(region).toLower());
     if (it != at.constEnd()) rows.push_back({region, QString(), sides[*it]});
   }
   return rows;
@@ -464,21 +471,27 @@ std::optional<std::vector<ClusterRow>> RegionClusters() {
 
 QList<qint64> RegionCandidates(const QString& region) {
   QList<qint64> ids;
-  // LIKE only narrows the rows; the region key of a place decides.
-  const QString pattern = QLatin1Char('%') + region + QLatin1Char('%');
+  // The standard form drops punctuation and digits ("St. John's" is
+  // "St Johns"), so no text pattern narrows the rows: every place is keyed,
+  // each distinct place once.
   RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT RelativeId, BirthPlace, DeathPlace FROM Ahnentafels WHERE BirthPlace LIKE ? OR "
-                     "DeathPlace LIKE ?"),
-      {pattern, pattern});
+      QStringLiteral("SELECT RelativeId, BirthPlace, DeathPlace FROM Ahnentafels WHERE BirthPlace <> '' OR "
+                     "DeathPlace <> ''"));
   if (!rs) return ids;
+  const QString wanted = RegionKey(region).toLower();
+  QHash<QString, bool> matches;  // place -> its region is the one wanted
+  auto inRegion = [&](const QString& place) {
+    if (place.isEmpty()) return false;
+    auto it = matches.constFind(place);
+    if (it == matches.constEnd()) it = matches.insert(place, RegionKey(place).toLower() == wanted);
+    return *it;
+  };
   const QSet<qint64> own = ProfileOwnIds();
   QSet<qint64> seen;
   for (int i = 0; i < rs->RowCount(); ++i) {
     const qint64 id = rs->At(i, 0).IntegerValue();
     if (seen.contains(id) || own.contains(id)) continue;
-    if (!SameText(AhnentafelMethods::toRegion(rs->At(i, 1).StringValue()), region) &&
-        !SameText(AhnentafelMethods::toRegion(rs->At(i, 2).StringValue()), region))
-      continue;
+    if (!inRegion(rs->At(i, 1).StringValue()) && !inRegion(rs->At(i, 2).StringValue())) continue;
     seen.insert(id);
     ids << id;
   }
