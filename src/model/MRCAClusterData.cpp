@@ -29,6 +29,22 @@ QString RegionKey(const QString& place) {
   return AhnentafelMethods::toRegion(AhnentafelMethods::toStdLocation(place.trimmed(), false));
 }
 
+// The lower-case region key of a place. A key depends on the place's text
+// and the location-format preference only, so the keys worked out are kept
+// between expansions (a project has tens of thousands of distinct places).
+QString CachedRegionKey(const QString& place) {
+  static QHash<QString, QString> keys;
+  static bool keyedWithFormat = false;
+  const bool format = App().Options && App().Options->FormatStdLocation;
+  if (format != keyedWithFormat || keys.size() > 1000000) {
+    keys.clear();
+    keyedWithFormat = format;
+  }
+  auto it = keys.constFind(place);
+  if (it == keys.constEnd()) it = keys.insert(place, RegionKey(place).toLower());
+  return *it;
+}
+
 // The merge key of group names: SQLite's NOCASE folds ASCII letters only, so
 // a cluster and its expansion agree on which spellings are one.
 QString AsciiFolded(const QString& text) {
@@ -471,27 +487,48 @@ std::optional<std::vector<ClusterRow>> RegionClusters() {
 
 QList<qint64> RegionCandidates(const QString& region) {
   QList<qint64> ids;
-  // The standard form drops punctuation and digits ("St. John's" is
-  // "St Johns"), so no text pattern narrows the rows: every place is keyed,
-  // each distinct place once.
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT RelativeId, BirthPlace, DeathPlace FROM Ahnentafels WHERE BirthPlace <> '' OR "
-                     "DeathPlace <> ''"));
-  if (!rs) return ids;
-  const QString wanted = RegionKey(region).toLower();
-  QHash<QString, bool> matches;  // place -> its region is the one wanted
-  auto inRegion = [&](const QString& place) {
-    if (place.isEmpty()) return false;
-    auto it = matches.constFind(place);
-    if (it == matches.constEnd()) it = matches.insert(place, RegionKey(place).toLower() == wanted);
-    return *it;
+  if (!App().db || !App().isConnected) return ids;
+  Database& db = *App().db;
+  auto failed = [&db, &ids] {
+    FileMethods::myDatabaseException(QStringLiteral("RegionCandidates"), db.LastError(), false);
+    ids.clear();
+    return ids;
   };
+  // The standard form drops punctuation and digits ("St. John's" is
+  // "St Johns"), so no text pattern narrows the rows. The distinct places
+  // come from the place indexes, each keyed once, and the entries of the
+  // places that match are read through the same indexes.
+  const QString wanted = RegionKey(region).toLower();
+  QStringList matching[2];  // birth places, death places
+  const char* const column[2] = {"BirthPlace", "DeathPlace"};
+  for (int k = 0; k < 2; ++k) {
+    Statement places = db.Prepare(QStringLiteral("SELECT DISTINCT %1 FROM Ahnentafels WHERE %1 <> ''")
+                                      .arg(QLatin1String(column[k])));
+    if (!places.IsValid()) return failed();
+    while (places.Next()) {
+      const QString place = places.Text(0);
+      if (CachedRegionKey(place) == wanted) matching[k] << place;
+    }
+    if (places.Failed()) return failed();
+  }
+  std::vector<std::pair<qint64, qint64>> entries;  // (entry id, relative id)
+  for (int k = 0; k < 2; ++k) {
+    Statement rows = db.Prepare(QStringLiteral("SELECT Id, RelativeId FROM Ahnentafels WHERE %1 = ?")
+                                    .arg(QLatin1String(column[k])));
+    if (!rows.IsValid()) return failed();
+    for (const QString& place : matching[k]) {
+      rows.Reset();
+      if (!rows.BindAll({place})) return failed();
+      while (rows.Next()) entries.emplace_back(rows.Int(0), rows.Int(1));
+      if (rows.Failed()) return failed();
+    }
+  }
+  // In the table's order, each relative once.
+  std::sort(entries.begin(), entries.end());
   const QSet<qint64> own = ProfileOwnIds();
   QSet<qint64> seen;
-  for (int i = 0; i < rs->RowCount(); ++i) {
-    const qint64 id = rs->At(i, 0).IntegerValue();
+  for (const auto& [entry, id] : entries) {
     if (seen.contains(id) || own.contains(id)) continue;
-    if (!inRegion(rs->At(i, 1).StringValue()) && !inRegion(rs->At(i, 2).StringValue())) continue;
     seen.insert(id);
     ids << id;
   }
