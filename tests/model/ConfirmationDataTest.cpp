@@ -171,6 +171,12 @@ TEST_F(ConfirmationDataTest, GroupsWithCapitalsOutsideAscii) {
     Segment(seg, 1, 10, 20, group, true);
     EXPECT_EQ(Ids(C::SegmentRelatives(group.toLower())), (std::vector<qint64>{seg}));
     EXPECT_EQ(Ids(C::FamilyGroupRelatives(group.toLower())), (std::vector<qint64>{fam}));
+    // The report's profile line finds the couple's entry too.
+    App().db->Execute("Delete from Ahnentafels");
+    Entry(own, 3, "Karin", group, 1800);
+    QTextDocument doc;
+    C::AddProfileAncestors(doc, group.toLower());
+    EXPECT_TRUE(doc.toPlainText().startsWith("A M Profile\t")) << doc.toPlainText().toStdString();
   }
 }
 
