@@ -1,5 +1,6 @@
 #include "core/Database.h"
 
+#include "core/SqlFunctions.h"
 #include "core/TableStamps.h"
 
 #include <sqlite3.h>
@@ -357,6 +358,35 @@ QString Statement::Text(int index) const {
   return text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt_, index)) : QString();
 }
 
+// ------------------------------------------------------------ lower()
+
+namespace {
+void UnicodeLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const auto* z = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  if (!z) return sqlite3_result_null(ctx);
+  const int n = sqlite3_value_bytes(argv[0]);
+  int i = 0;
+  while (i < n && static_cast<unsigned char>(z[i]) < 0x80) ++i;
+  if (i == n) {  // plain ASCII, the common case: no conversion through UTF-16
+    char* out = static_cast<char*>(sqlite3_malloc(n + 1));
+    if (!out) return sqlite3_result_error_nomem(ctx);
+    for (int k = 0; k < n; ++k) {
+      const char c = z[k];
+      out[k] = (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+    }
+    out[n] = 0;
+    return sqlite3_result_text(ctx, out, n, sqlite3_free);
+  }
+  const QByteArray lowered = QString::fromUtf8(z, n).toLower().toUtf8();
+  sqlite3_result_text(ctx, lowered.constData(), static_cast<int>(lowered.size()), SQLITE_TRANSIENT);
+}
+}  // namespace
+
+bool RegisterUnicodeLower(sqlite3* handle) {
+  return handle && sqlite3_create_function(handle, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                           &UnicodeLower, nullptr, nullptr) == SQLITE_OK;
+}
+
 // ------------------------------------------------------------------ Database
 
 Database::~Database() { Close(); }
@@ -402,6 +432,7 @@ bool Database::Open(const QString& path, const QString& key, bool create) {
     return false;
   }
   sqlite3_extended_result_codes(db_, 0);
+  RegisterUnicodeLower(db_);
   TableStamps::Opened(*this, db_);
   return true;
 }
@@ -419,6 +450,7 @@ bool Database::OpenInMemory() {
   db_ = handle;
   path_ = QStringLiteral(":memory:");
   sqlite3_extended_result_codes(db_, 0);
+  RegisterUnicodeLower(db_);
   TableStamps::Opened(*this, db_);
   return true;
 }

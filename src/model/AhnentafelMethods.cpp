@@ -359,6 +359,9 @@ bool UpdateDocumentPointers(const QString& groupName, qint64 workingKey, qint64 
   const auto& current = App().Main().CurrentProfile;
   // A pointer of no profile (just after a database switch) would never be read.
   if (!current || current->Id < 0 || !App().db) return false;
+  // Every ungrouped ancestor would share one pointer with an empty group;
+  // their documents are found by (profile, Seq) instead.
+  if (groupName.trimmed().isEmpty()) return true;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select * from DocumentPointers where ProfileId = ? and lower(GroupName) = lower(?)"),
       {current->Id, groupName});

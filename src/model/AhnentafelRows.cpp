@@ -130,7 +130,8 @@ qint64 DocumentIndex::NarrativeId(const QString& group) const {
 }
 
 qint64 DocumentIndex::DocumentationId(const QString& group, qint64 seq) const {
-  const qint64 key = workingPointer_.value(group.toLower(), -1);
+  // An old pointer with an empty group is never an ancestor's own.
+  const qint64 key = group.trimmed().isEmpty() ? -1 : workingPointer_.value(group.toLower(), -1);
   if (key >= 0) return workings_.contains(key) ? key : -1;
   return ownWorking_.value(seq, -1);
 }
@@ -158,7 +159,7 @@ RowSetPtr GetNarrative(const QString& group) {
 
 RowSetPtr GetDocumentation(const QString& group, qint64 seq) {
   const qint64 p = CurrentProfileId();
-  RowSetPtr ptr = Pointer(group);
+  RowSetPtr ptr = group.trimmed().isEmpty() ? nullptr : Pointer(group);
   if (ptr && !ptr->Column(QStringLiteral("WorkingKey")).IsNull()) {
     const qint64 key = ptr->Column(QStringLiteral("WorkingKey")).IntegerValue();
     if (key >= 0) return App().GetData(QStringLiteral("Select * from WorkingDocuments where Id = ?"), {key});
@@ -872,6 +873,12 @@ int Link(const QString& group, qint64 seq, bool report) {
     return -1;
   }
   const qint64 k = doc->Column(QStringLiteral("Id")).IntegerValue();
+  // Ungrouped ancestors share no name to link by, and a pointer with an
+  // empty group would hand the document to every one of them.
+  if (group.trimmed().isEmpty()) {
+    Utilities::ShowMsg(Owner(), QStringLiteral("0 profiles updated"));
+    return 0;
+  }
   RowSetPtr entries = App().GetData(QStringLiteral("Select RelativeId from Ahnentafels where GroupName = ?"), {group});
   if (!entries) return -1;
   const QHash<qint64, qint64> profiles = ProfilesByRelative();

@@ -530,7 +530,8 @@ qint64 LoadNarrative(QTextDocument& doc, const QString& group, const QString& ti
   const auto p = Current();
   RowSetPtr report;
   if (p) {
-    RowSetPtr pointer = App().GetData(
+    // An ancestor without a group has no pointer of its own: its document goes by number.
+    RowSetPtr pointer = group.trimmed().isEmpty() ? nullptr : App().GetData(
         QStringLiteral("Select NarrativeKey from DocumentPointers where ProfileId = ? and lower(GroupName) = "
                        "lower(?) order by Id limit 1"),
         {p->Id, group});
@@ -625,7 +626,8 @@ qint64 LoadWorkingDocument(QTextDocument& doc, qint64 seq, const QString& group,
   const auto p = Current();
   RowSetPtr row;
   if (p) {
-    RowSetPtr pointer = App().GetData(
+    // An ancestor without a group has no pointer of its own: its document goes by number.
+    RowSetPtr pointer = group.trimmed().isEmpty() ? nullptr : App().GetData(
         QStringLiteral("Select WorkingKey from DocumentPointers where ProfileId = ? and lower(GroupName) = "
                        "lower(?) order by Id limit 1"),
         {p->Id, group});

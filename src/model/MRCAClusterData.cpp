@@ -23,6 +23,28 @@ std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// A place's region as "Add Regions from Profile" stores it: the last three
+// parts of the place's standard form.
+QString RegionKey(const QString& place) {
+  return AhnentafelMethods::toRegion(AhnentafelMethods::toStdLocation(place.trimmed(), false));
+}
+
+// The lower-case region key of a place. A key depends on the place's text
+// and the location-format preference only, so the keys worked out are kept
+// between expansions (a project has tens of thousands of distinct places).
+QString CachedRegionKey(const QString& place) {
+  static QHash<QString, QString> keys;
+  static bool keyedWithFormat = false;
+  const bool format = App().Options && App().Options->FormatStdLocation;
+  if (format != keyedWithFormat || keys.size() > 1000000) {
+    keys.clear();
+    keyedWithFormat = format;
+  }
+  auto it = keys.constFind(place);
+  if (it == keys.constEnd()) it = keys.insert(place, RegionKey(place).toLower());
+  return *it;
+}
+
 // The merge key of group names: SQLite's NOCASE folds ASCII letters only, so
 // a cluster and its expansion agree on which spellings are one.
 QString AsciiFolded(const QString& text) {
@@ -289,7 +311,7 @@ QList<qint64> SegmentMRCARelatives(const QString& group) {
   // rather than seek the profile's confirmed links through MapIndex.
   RowSetPtr rs = App().GetData(
       QStringLiteral("SELECT RelativeId, isConfirmed FROM ProfileToMatches WHERE ProfileId = ? AND "
-                     "(isConfirmed > 0 OR isConfirmed < 0) AND GroupName = ? COLLATE NOCASE ORDER BY +Id"),
+                     "(isConfirmed > 0 OR isConfirmed < 0) AND lower(GroupName) = lower(?) ORDER BY +Id"),
       {current->Id, group});
   QSet<qint64> seen;
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
@@ -439,7 +461,7 @@ std::optional<std::vector<ClusterRow>> RegionClusters() {
     QString side = GroupMethods::toSequenceSide(e.seq);
     if (side == QLatin1String("?")) side.clear();
     for (const QString& place : {e.birth, e.death}) {
-      const QString region = AhnentafelMethods::toRegion(place);
+      const QString region = RegionKey(place);
       const QString key = region.toLower();
       const auto it = at.constFind(key);
       if (it == at.constEnd()) {
@@ -456,7 +478,8 @@ std::optional<std::vector<ClusterRow>> RegionClusters() {
   std::vector<ClusterRow> rows;
   for (int i = 0; i < rs->RowCount(); ++i) {
     const QString region = rs->At(i, 0).StringValue();
-    const auto it = at.constFind(region.toLower());
+    // A row an older version stored as typed keys the same way.
+    const auto it = at.constFind(RegionKey(region).toLower());
     if (it != at.constEnd()) rows.push_back({region, QString(), sides[*it]});
   }
   return rows;
@@ -464,21 +487,48 @@ std::optional<std::vector<ClusterRow>> RegionClusters() {
 
 QList<qint64> RegionCandidates(const QString& region) {
   QList<qint64> ids;
-  // LIKE only narrows the rows; the region key of a place decides.
-  const QString pattern = QLatin1Char('%') + region + QLatin1Char('%');
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT RelativeId, BirthPlace, DeathPlace FROM Ahnentafels WHERE BirthPlace LIKE ? OR "
-                     "DeathPlace LIKE ?"),
-      {pattern, pattern});
-  if (!rs) return ids;
+  if (!App().db || !App().isConnected) return ids;
+  Database& db = *App().db;
+  auto failed = [&db, &ids] {
+    FileMethods::myDatabaseException(QStringLiteral("RegionCandidates"), db.LastError(), false);
+    ids.clear();
+    return ids;
+  };
+  // The standard form drops punctuation and digits ("St. John's" is
+  // "St Johns"), so no text pattern narrows the rows. The distinct places
+  // come from the place indexes, each keyed once, and the entries of the
+  // places that match are read through the same indexes.
+  const QString wanted = RegionKey(region).toLower();
+  QStringList matching[2];  // birth places, death places
+  const char* const column[2] = {"BirthPlace", "DeathPlace"};
+  for (int k = 0; k < 2; ++k) {
+    Statement places = db.Prepare(QStringLiteral("SELECT DISTINCT %1 FROM Ahnentafels WHERE %1 <> ''")
+                                      .arg(QLatin1String(column[k])));
+    if (!places.IsValid()) return failed();
+    while (places.Next()) {
+      const QString place = places.Text(0);
+      if (CachedRegionKey(place) == wanted) matching[k] << place;
+    }
+    if (places.Failed()) return failed();
+  }
+  std::vector<std::pair<qint64, qint64>> entries;  // (entry id, relative id)
+  for (int k = 0; k < 2; ++k) {
+    Statement rows = db.Prepare(QStringLiteral("SELECT Id, RelativeId FROM Ahnentafels WHERE %1 = ?")
+                                    .arg(QLatin1String(column[k])));
+    if (!rows.IsValid()) return failed();
+    for (const QString& place : matching[k]) {
+      rows.Reset();
+      if (!rows.BindAll({place})) return failed();
+      while (rows.Next()) entries.emplace_back(rows.Int(0), rows.Int(1));
+      if (rows.Failed()) return failed();
+    }
+  }
+  // In the table's order, each relative once.
+  std::sort(entries.begin(), entries.end());
   const QSet<qint64> own = ProfileOwnIds();
   QSet<qint64> seen;
-  for (int i = 0; i < rs->RowCount(); ++i) {
-    const qint64 id = rs->At(i, 0).IntegerValue();
+  for (const auto& [entry, id] : entries) {
     if (seen.contains(id) || own.contains(id)) continue;
-    if (!SameText(AhnentafelMethods::toRegion(rs->At(i, 1).StringValue()), region) &&
-        !SameText(AhnentafelMethods::toRegion(rs->At(i, 2).StringValue()), region))
-      continue;
     seen.insert(id);
     ids << id;
   }

@@ -416,6 +416,7 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
     d.pair = {};
   }
   d.Resync();
+  Id = first.id;
   ErrorMsg = QStringLiteral("Merged");
   return true;
 }

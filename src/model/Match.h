@@ -41,7 +41,7 @@ class Match {
   // True when an overlapping row was found (ErrorMsg "Merged", or "Segment
   // Skipped" with skipOnly). True with ErrorMsg "Match Merge Error" after a
   // database error, so that no caller inserts a second copy. False only when
-  // no stored row overlaps.
+  // no stored row overlaps. On "Merged", Id names the widened row.
   virtual bool MatchMerged(bool skipOnly, SegmentWriter* writer = nullptr);
 
   // Finds or creates the relative with that key at the source and links it

@@ -10,8 +10,10 @@
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ICW.h"
+#include "model/ICWMethods.h"
 #include "model/Match.h"
 #include "model/RelativeMethods.h"
+#include "model/RelativePageData.h"
 
 namespace MergeMethods {
 
@@ -52,7 +54,7 @@ bool MoveNotes(qint64 from, qint64 to, const QString& fromName) {
                      "Order By DateCreated DESC, DateUpdated DESC"),
       {from});
   if (!notes) return false;
-  const QString header = QStringLiteral("*** Merged from ") + fromName + QStringLiteral(" ***") + kEol;
+  const QString header = QStringLiteral("*** Merged from ") + fromName + QStringLiteral(" ***") + RelativePageData::LineEnd();
   for (int i = 0; i < notes->RowCount(); ++i) {
     const QString text = notes->At(i, 1).StringValue();
     if (text.isEmpty()) continue;  // left behind, deleted with the from relative
@@ -277,6 +279,37 @@ bool MergeMatches(qint64 from, qint64 to, const MergeChoice& choice) {
   Statement mark = db.Prepare(QStringLiteral(
       "Update ProfileToMatches set Side = ?, GroupName = ?, isConfirmed = ?, isHidden = ? where MatchId = ? and ProfileId = ?"));
   if (!segments->IsEmpty() && !mark.IsValid()) return false;
+  // A widened kept segment whose link says nothing yet ("?" or the same
+  // side, no group, not confirmed) takes the going link's side, group and
+  // confirmation; a link assigned otherwise keeps its own.
+  Statement keptLink = db.Prepare(
+      QStringLiteral("Select Id, Side, GroupName, isConfirmed from ProfileToMatches where MatchId = ? and "
+                     "ProfileId = ? Order By Id Limit 1"));
+  Statement assign =
+      db.Prepare(QStringLiteral("Update ProfileToMatches set Side = ?, GroupName = ?, isConfirmed = ? where Id = ?"));
+  if (!segments->IsEmpty() && (!keptLink.IsValid() || !assign.IsValid())) return false;
+  auto unassigned = [](const QString& side, const QString& group) {
+    return (side.trimmed().isEmpty() || side.trimmed() == QLatin1String("?")) && group.trimmed().isEmpty();
+  };
+  auto takeMarks = [&](qint64 segmentId, qint64 keptId) {
+    for (const Mark& k : marks.value(segmentId)) {
+      if (unassigned(k.side.toString(), k.group.toString())) continue;
+      keptLink.Reset();
+      if (!keptLink.BindAll({keptId, k.profileId})) return false;
+      const bool found = keptLink.Next();
+      if (keptLink.Failed()) return false;
+      const qint64 linkId = found ? keptLink.Int(0) : -1;
+      const QString keptSide = found ? keptLink.Text(1).trimmed() : QString();
+      const bool open = found && keptLink.Int(3) == 0 &&
+                        (unassigned(keptSide, keptLink.Text(2)) ||
+                         (keptLink.Text(2).trimmed().isEmpty() && keptSide == k.side.toString().trimmed()));
+      keptLink.Reset();
+      if (!open) continue;
+      assign.Reset();
+      if (!assign.BindAll({k.side, k.group, k.confirmed, linkId}) || !assign.Execute()) return false;
+    }
+    return true;
+  };
   for (int i = 0; i < segments->RowCount(); ++i) {
     const qint64 r1 = segments->At(i, 1).IntegerValue(), r2 = segments->At(i, 2).IntegerValue();
     if (r1 == to || r2 == to) continue;  // the pair's own segment is not moved
@@ -293,7 +326,8 @@ bool MergeMatches(qint64 from, qint64 to, const MergeChoice& choice) {
     m.Swap();
     if (m.MatchMerged(false, &writer)) {
       if (m.ErrorMsg == QLatin1String("Match Merge Error") || held.Any()) return false;
-      continue;  // widened a kept segment: its marks stay
+      if (!takeMarks(segments->At(i, 0).IntegerValue(), m.Id)) return false;
+      continue;
     }
     if (held.Any()) return false;
     m.SNPs = segments->At(i, 8).IntegerValue();
@@ -323,7 +357,12 @@ bool MergeMatches(qint64 from, qint64 to, const MergeChoice& choice) {
     icw.LargestSegment = totals->At(i, 5).DoubleValue();
     if (!icw.UpdateDatabase(false) || held.Any()) return false;
   }
-  return true;
+  // The kept relative's totals with each profile it shares segments with
+  // are those segments' own, as after a segment import; a pair without
+  // segments keeps the larger figures written above.
+  db.ClearError();
+  ICWMethods::SummarizeSharedCMS(to, false);
+  return !held.Any() && !db.LastFailed();
 }
 
 bool MergeP2R(qint64 from, qint64 to, const MergeChoice& choice) {
@@ -355,7 +394,7 @@ bool MergeP2R(qint64 from, qint64 to, const MergeChoice& choice) {
 QString GetRelativeNote(qint64 relativeId) {
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select ResearchNotes from RelativeNotes where RelativeId = ? "
-                     "Order By DateCreated DESC, DateUpdated DESC Limit 1"),
+                     "Order By trim(ifnull(ResearchNotes, ''), ' ' || char(9, 10, 13)) = '', DateCreated DESC, DateUpdated DESC Limit 1"),
       {relativeId});
   return rs ? rs->ColumnAt(0).StringValue() : QString();
 }

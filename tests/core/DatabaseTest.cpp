@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <vector>
 
 #include "TestSupport.h"
 #include "core/Database.h"
@@ -98,6 +99,53 @@ TEST_F(DatabaseTest, ReboundTextsKeepEachRowsOwnValue) {
   auto empty = db.Select("SELECT count(*) FROM People WHERE Name = '' AND Name IS NOT NULL");
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->ColumnAt(0).IntegerValue(), 1);
+}
+
+// lower() folds as QString::toLower does, so a name the pages lower-case
+// finds its rows whatever letters it begins with.
+TEST_F(DatabaseTest, LowerFoldsUnicodeLikeTheProgram) {
+  struct Case {
+    const char* stored;
+    const char* lowered;
+  };
+  const std::vector<Case> cases = {
+      {"Öberg-Åkesson", "öberg-åkesson"}, {"ØSTERGAARD", "østergaard"}, {"ŁUKASIEWICZ", "łukasiewicz"},
+      {"ÉMILE", "émile"},                 {"STRAßE", "straße"},         {"\u1E9E", "ß"},
+      {"MiXeD 12", "mixed 12"},           {"", ""},
+  };
+  ASSERT_TRUE(db.Execute("CREATE TABLE G (Name TEXT)"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const QString stored = QString::fromUtf8(c.stored);
+    EXPECT_EQ(QString::fromUtf8(c.lowered), stored.toLower());
+    auto rs = db.Select("SELECT lower(?)", {stored});
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->ColumnAt(0).StringValue(), QString::fromUtf8(c.lowered));
+    ASSERT_TRUE(db.Execute("DELETE FROM G"));
+    ASSERT_GT(db.AddRow("G", DatabaseRow().Set("Name", stored)), 0);
+    // Both sides of the comparison, and the pattern side of LIKE.
+    for (const char* sql : {"SELECT count(*) FROM G WHERE lower(Name) = lower(?)",
+                            "SELECT count(*) FROM G WHERE lower(Name) = ?",
+                            "SELECT count(*) FROM G WHERE lower(Name) LIKE ?"}) {
+      rs = db.Select(sql, {QString::fromUtf8(c.lowered)});
+      ASSERT_TRUE(rs);
+      EXPECT_EQ(rs->ColumnAt(0).IntegerValue(), 1) << sql;
+    }
+  }
+  auto rs = db.Select("SELECT lower(NULL) IS NULL, lower(42)");
+  ASSERT_TRUE(rs);
+  EXPECT_TRUE(rs->ColumnAt(0).BooleanValue());
+  EXPECT_EQ(rs->ColumnAt(1).StringValue(), "42");
+
+  // A reopened file and a private in-memory database fold the same way.
+  db.Close();
+  for (const bool memory : {false, true}) {
+    Database other;
+    ASSERT_TRUE(memory ? other.OpenInMemory() : other.Open(path, "secret"));
+    rs = other.Select("SELECT lower(?)", {QString::fromUtf8("ÖBERG")});
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->ColumnAt(0).StringValue(), QString::fromUtf8("öberg")) << memory;
+  }
 }
 
 TEST_F(DatabaseTest, EmptySelectIsNotAFailure) {

@@ -158,6 +158,28 @@ TEST_F(ConfirmationDataTest, SegmentModeRelatives) {
   EXPECT_EQ(rows[0].cells, (QStringList{"J Q Adams", "line one//line two"}));
 }
 
+// The page lower-cases the couple's group with QString::toLower; stored
+// groups that begin with a capital outside ASCII still match.
+TEST_F(ConfirmationDataTest, GroupsWithCapitalsOutsideAscii) {
+  for (const char* stored : {"Öberg-Åkesson", "Østby-Łukasz", "Émile-Straße", "ÖBERG-ÅKESSON"}) {
+    SCOPED_TRACE(stored);
+    const QString group = QString::fromUtf8(stored);
+    App().db->Execute("Delete from ProfileToMatches");
+    App().db->Execute("Delete from ProfileToRelative where RelativeId <> ?", {own});
+    const qint64 seg = Relative("Sven Segment");
+    const qint64 fam = Relative("Frida Family", "M", 5, group);
+    Segment(seg, 1, 10, 20, group, true);
+    EXPECT_EQ(Ids(C::SegmentRelatives(group.toLower())), (std::vector<qint64>{seg}));
+    EXPECT_EQ(Ids(C::FamilyGroupRelatives(group.toLower())), (std::vector<qint64>{fam}));
+    // The report's profile line finds the couple's entry too.
+    App().db->Execute("Delete from Ahnentafels");
+    Entry(own, 3, "Karin", group, 1800);
+    QTextDocument doc;
+    C::AddProfileAncestors(doc, group.toLower());
+    EXPECT_TRUE(doc.toPlainText().startsWith("A M Profile\t")) << doc.toPlainText().toStdString();
+  }
+}
+
 TEST_F(ConfirmationDataTest, FamilyGroupModeListsStatusFiveWithSideMOrP) {
   const qint64 listed = Relative("Mary Listed", "M", 5, "SMITH-jones");
   Relative("Nora Notfive", "M", 4, "Smith-Jones");
@@ -499,6 +521,45 @@ TEST_F(ConfirmationDataTest, ResearchDocumentStorage) {
   EXPECT_TRUE(C::DeleteWorkingDocument(first.id, "btnDelete_MouseUp"));
   EXPECT_EQ(Count("Select count(*) from WorkingDocuments"), 0);
   EXPECT_EQ(Count("Select WorkingKey from DocumentPointers"), -1);
+}
+
+// Most ancestors past the grandparents carry no group: each keeps its own
+// document by number, and an old pointer with an empty group serves none.
+TEST_F(ConfirmationDataTest, UngroupedAncestorsKeepTheirOwnDocuments) {
+  for (const bool oldEmptyPointer : {false, true}) {
+    SCOPED_TRACE(oldEmptyPointer ? "file with an empty-group pointer" : "fresh file");
+    App().db->Execute("Delete from WorkingDocuments");
+    App().db->Execute("Delete from DocumentPointers");
+    QTextDocument a;
+    ASSERT_EQ(C::LoadWorkingDocument(a, 16, "", "Entry Sixteen"), -1);
+    SD::Append(a, "Sixteen's notes\n");
+    const C::SaveResult sixteen = C::SaveWorkingDocument(a, -1, 16, "", "Entry Sixteen", "x");
+    ASSERT_TRUE(sixteen.ok);
+    if (oldEmptyPointer)
+      App().db->AddRow("DocumentPointers", DatabaseRow()
+                                               .Set("ProfileId", profile)
+                                               .Set("GroupName", "")
+                                               .Set("WorkingKey", sixteen.id)
+                                               .Set("NarrativeKey", -1));
+
+    QTextDocument b;
+    EXPECT_EQ(C::LoadWorkingDocument(b, 17, "", "Entry Seventeen"), -1);
+    EXPECT_EQ(b.toPlainText(), "Entry Seventeen\nWorking Document\n\n");
+    SD::Append(b, "Seventeen's notes\n");
+    const C::SaveResult seventeen = C::SaveWorkingDocument(b, -1, 17, "", "Entry Seventeen", "x");
+    ASSERT_TRUE(seventeen.ok);
+    EXPECT_NE(seventeen.id, sixteen.id);
+
+    for (const auto& [seq, text] : {std::pair{16, "Sixteen's notes"}, std::pair{17, "Seventeen's notes"}}) {
+      QTextDocument d;
+      EXPECT_EQ(C::LoadWorkingDocument(d, seq, "", "x"), seq == 16 ? sixteen.id : seventeen.id);
+      EXPECT_TRUE(d.toPlainText().contains(text)) << seq;
+    }
+    EXPECT_EQ(Count("Select count(*) from WorkingDocuments"), 2);
+    // No pointer is written for an empty group; an old one stays as it was.
+    EXPECT_EQ(Count("Select count(*) from DocumentPointers"), oldEmptyPointer ? 1 : 0);
+    if (oldEmptyPointer) EXPECT_EQ(Count("Select WorkingKey from DocumentPointers"), sixteen.id);
+  }
 }
 
 TEST_F(ConfirmationDataTest, TimelineFromTheEventSummary) {

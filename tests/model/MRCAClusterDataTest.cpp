@@ -372,6 +372,37 @@ TEST_F(MRCAClusterTest, RegionCandidatesNeedTheExactRegionKey) {
   EXPECT_EQ(M::RegionCandidates("O'Brien, B, C"), QList<qint64>());
   Entry(d, 6, "", "X, O'Brien, B, C");
   EXPECT_EQ(M::RegionCandidates("O'Brien, B, C"), QList<qint64>({d}));
+  EXPECT_EQ(M::RegionCandidates("OBrien, B, C"), QList<qint64>({d}));
+}
+
+// "Add Regions from Profile" stores the standard form of a place; the view
+// and its expander key the ancestors' places the same way.
+TEST_F(MRCAClusterTest, RegionsAddedFromTheProfileListTheirRelatives) {
+  struct Case {
+    const char* place;
+    const char* region;  // as stored
+  };
+  const std::vector<Case> cases = {
+      {"Town, St. John's, Cc, Dd", "St Johns, Cc, Dd"},
+      {"Farm 12, Ward 3, Holt, Norfolk, England", "Holt, Norfolk, England"},
+      {"Mill,  Upper  Dale, Yorks., U.S.A.", "Upper Dale, Yorks, USA"},
+      {"Öby, Östra Ryd, Östergötland, Sverige", "Östra Ryd, Östergötland, Sverige"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    App().db->Execute("Delete from Ahnentafels");
+    App().db->Execute("Delete from Locations");
+    const qint64 rel = Relative(QString("Rel ") + c.place);
+    Entry(own, 2, "", QString::fromUtf8(c.place));
+    Entry(rel, 4, "", "", QString::fromUtf8(c.place));
+    messages->yesNoAnswers = {false};
+    ASSERT_EQ(M::UpdateFromProfileLocations(), M::AddRegionsResult::Added);
+    ASSERT_EQ(Text("Select group_concat(Region) from Locations"), QString::fromUtf8(c.region));
+    const auto rows = M::RegionClusters();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(Names(*rows), QStringList({QString::fromUtf8(c.region) + "||P"}));
+    EXPECT_EQ(M::RegionCandidates(QString::fromUtf8(c.region)), QList<qint64>({rel}));
+  }
 }
 
 TEST_F(MRCAClusterTest, AddingRegionsStoresEachRegionOfThreePartsOnce) {

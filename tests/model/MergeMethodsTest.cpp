@@ -200,6 +200,71 @@ TEST_F(MergeMethodsTest, SamePersonMovesEverythingAndKeepsTheResearchersMarks) {
   EXPECT_EQ(Rows("RelativeNotes", "1", {}), 0);
 }
 
+// The kept relative's totals with a profile follow the segments it now
+// holds with it; a pair known from a match list only keeps the larger
+// figures of the two records.
+TEST_F(MergeMethodsTest, SamePersonTotalsFollowTheKeptSegments) {
+  SegmentLink(p1, Segment(T, own1, 1, 10, 30, 20, 2), T);
+  SegmentLink(p1, Segment(T, own1, 2, 10, 40, 25, 2), T);
+  SegmentLink(p1, Segment(F, own1, 5, 50, 60, 8.2, 1), F);
+  Totals(T, own1, 45, 2, 25, 2);
+  Totals(F, own1, 8.2, 1, 8.2, 1);
+  Totals(T, own2, 20, 2, 15, 2);
+  Totals(F, own2, 30, 4, 12, 1);
+  ASSERT_EQ(MergeRelatives(F, T, Choice(MergeChoice::Mode::SamePerson)), MergeOutcome::Merged);
+  const QString sql =
+      "Select round(cMs, 1) || ' ' || NumSegments || ' ' || round(LargestSegment, 1) from ICWs where RelativeId1 = ? "
+      "and RelativeId2 = ?";
+  EXPECT_EQ(Value(sql, {std::min(T, own1), std::max(T, own1)}), "53.2 3 25.0");
+  EXPECT_EQ(Value(sql, {std::min(T, own2), std::max(T, own2)}), "30.0 4 15.0");
+  EXPECT_EQ(Rows("ICWs", "(RelativeId1 = ?1 and RelativeId2 = ?2) or (RelativeId1 = ?2 and RelativeId2 = ?1)",
+                 {T, own1}),
+            1);
+}
+
+// A segment of the going relative that widens one of the kept relative's:
+// the researcher's marks survive where the kept link holds none.
+TEST_F(MergeMethodsTest, AWidenedSegmentTakesTheMarksItsKeptLinkLacks) {
+  struct Case {
+    const char* what;
+    const char* kept;  // side/group/confirmed of the kept link; "" for no link
+    const char* going;
+    const char* result;
+  };
+  const std::vector<Case> cases = {
+      {"unassigned kept link", "?//0", "M/Hill-Wood/1", "M/Hill-Wood/1"},
+      {"same side, no group", "M//0", "M/Hill-Wood/1", "M/Hill-Wood/1"},
+      {"kept link written by the merge", "", "M/Hill-Wood/1", "M/Hill-Wood/1"},
+      {"both assigned, differing", "P/Oak-Ash/1", "M/Hill-Wood/1", "P/Oak-Ash/1"},
+      {"kept side only, other side", "P//0", "M/Hill-Wood/1", "P//0"},
+      {"kept confirmed without group", "?//1", "M/Hill-Wood/1", "?//1"},
+      {"going link unassigned", "?//0", "?//0", "?//0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.db->Execute("Delete from Relatives where Id in (?, ?)", {F, T});
+    app.db->Execute("Delete from Matches");
+    app.db->Execute("Delete from ProfileToMatches");
+    F = Person("Ann Smith", 1);
+    T = Person("A. Smith", 2);
+    const qint64 kept = Segment(T, own1, 7, 12.3, 40, 20, 2);
+    auto parts = [](const char* mark) { return QString(mark).split('/'); };
+    if (*c.kept) {
+      const QStringList k = parts(c.kept);
+      SegmentLink(p1, kept, T, k[0], k[1], k[2] == "1");
+    }
+    const QStringList g = parts(c.going);
+    SegmentLink(p1, Segment(F, own1, 7, 20, 45.6, 30, 1), F, g[0], g[1], g[2] == "1");
+    ASSERT_EQ(MergeRelatives(F, T, Choice(MergeChoice::Mode::SamePerson)), MergeOutcome::Merged);
+    EXPECT_EQ(Value("Select StartPoint || '-' || EndPoint from Matches where Id = ?", {kept}), "12.3-45.6");
+    EXPECT_EQ(Value("Select Side || '/' || GroupName || '/' || isConfirmed from ProfileToMatches where MatchId = ? "
+                    "and ProfileId = ?",
+                    {kept, p1}),
+              c.result);
+    EXPECT_EQ(Rows("ProfileToMatches", "MatchId = ?", {kept}), 1);
+  }
+}
+
 TEST_F(MergeMethodsTest, OtherMovesOnlyKeysAndLeavesTheKeptRelativesDnaAlone) {
   Populate();
   const Params t{T};
@@ -262,8 +327,8 @@ TEST_F(MergeMethodsTest, FieldsAreReplacedOrJoinedAndNotesArriveWithAHeader) {
   EXPECT_EQ(Value("Select group_concat(ResearchNotes || '@' || DateCreated || '/' || DateUpdated, '|') from (Select * "
                   "from RelativeNotes where RelativeId = ? Order By Id)",
                   {T}),
-            "*** Merged from Ann Smith ***\r\nfirst@2021-01-01/2021-01-02|"
-            "*** Merged from Ann Smith ***\r\nthird@2021-03-01/2021-03-05|mine@2020-01-01/2020-01-01");
+            "*** Merged from Ann Smith ***\nfirst@2021-01-01/2021-01-02|"
+            "*** Merged from Ann Smith ***\nthird@2021-03-01/2021-03-05|mine@2020-01-01/2020-01-01");
   EXPECT_EQ(Rows("RelativeNotes", "ResearchNotes = ''", {}), 0);
 }
 

@@ -182,6 +182,66 @@ TEST_F(MergePanelTest, CandidatesLeaveOutTheKeptAndProfileRecordsAndTheLastNameM
   EXPECT_EQ(Count("Select count(*) from Relatives"), 4);
 }
 
+TEST_F(MergePanelTest, HandedOverRelativesOfOtherProfilesAreLeftOut) {
+  const qint64 otherOwn = Person("Other Profile Person", 1);
+  const qint64 other =
+      Add("Profiles", DatabaseRow().Set("Name", "Other").Set("ProfileInitials", "OP").Set("RelativeId", otherOwn));
+  const qint64 elsewhere = Person("Elsewhere Only", 1);
+  Add("ProfileToRelative", DatabaseRow().Set("ProfileId", other).Set("RelativeId", elsewhere).Set("Side", "?"));
+  Add("ProfileToRelative", DatabaseRow().Set("ProfileId", other).Set("RelativeId", F).Set("Side", "?"));
+  panel->SetupMerge({T, elsewhere, F});
+  EXPECT_EQ(Tags(page->RelativeList), QList<qint64>({T, F}));
+  // F once, by its link to the current profile.
+  for (int r = 0; r < page->RelativeList->RowCount(); ++r)
+    EXPECT_EQ(page->RelativeList->Cell(r, 3).toLongLong(), profile) << r;
+}
+
+// The merged note is the kept relative's newest written page: no empty page
+// is made behind the Merge tab, and an old empty one hides nothing.
+TEST_F(MergePanelTest, TheMergedNoteIsWhatTheNotesShow) {
+  for (const bool oldEmptyPage : {false, true}) {
+    SCOPED_TRACE(oldEmptyPage ? "kept relative with an empty page" : "kept relative without notes");
+    App().db->Execute("Delete from RelativeNotes");
+    if (oldEmptyPage)
+      Add("RelativeNotes", DatabaseRow()
+                               .Set("RelativeId", T)
+                               .Set("ResearchNotes", "")
+                               .Set("DateCreated", "2030-01-01 10:00:00")
+                               .Set("DateUpdated", "2030-01-01 10:00:00"));
+    Add("RelativeNotes", DatabaseRow()
+                             .Set("RelativeId", F)
+                             .Set("ResearchNotes", "Wrote to Ann in May.")
+                             .Set("DateCreated", "2024-05-01 09:00:00")
+                             .Set("DateUpdated", "2024-05-02 09:00:00"));
+    Open({T, F}, T, F);
+    EXPECT_EQ(Count("Select count(*) from RelativeNotes where RelativeId = ?", {T}), oldEmptyPage ? 1 : 0);
+    if (!Ticked("ResearchNotes")) ClickTick("ResearchNotes");
+    Click(panel->btnMergeRelatives);
+    ASSERT_EQ(Count("Select count(*) from Relatives where Id = ?", {F}), 0);
+    const QString merged = "*** Merged from Ann Smith ***\nWrote to Ann in May.";
+    EXPECT_EQ(Count("Select count(*) from RelativeNotes where RelativeId = ? and ResearchNotes = ?", {T, merged}), 1);
+    EXPECT_EQ(Kept("ResearchNotes"), merged);
+    page->RelativeTabs->setCurrentIndex(0);
+    EXPECT_EQ(page->RelativeResearch->MyNotes->toPlainText(), merged);
+    EXPECT_EQ(Count("Select count(*) from RelativeNotes where RelativeId = ?", {T}), oldEmptyPage ? 2 : 1);
+    // Back for the next case.
+    F = Person("Ann Smith", 1);
+    Link(F);
+  }
+}
+
+// A relative without notes gets its empty page once the notes are shown.
+TEST_F(MergePanelTest, TheEmptyNotesPageWaitsForTheNotesTab) {
+  Open({T, F}, T);
+  EXPECT_EQ(Count("Select count(*) from RelativeNotes"), 0);
+  page->RelativeTabs->setCurrentIndex(0);
+  EXPECT_EQ(Count("Select count(*) from RelativeNotes where RelativeId = ?", {T}), 1);
+  page->RelativeResearch->MyNotes->setPlainText("typed");
+  page->RelativeResearch->NoteChanged = true;
+  page->RelativeResearch->SaveNotes();
+  EXPECT_EQ(Count("Select count(*) from RelativeNotes where RelativeId = ? and ResearchNotes = 'typed'", {T}), 1);
+}
+
 TEST_F(MergePanelTest, MergeFoldsTheCandidateAndReloadsTheKeptRelative) {
   Set(F, "ContactName", "Ann");
   Open({T, F}, T, F);

@@ -1,5 +1,7 @@
 #include "import/engine/WalCheckpointer.h"
 
+#include "core/SqlFunctions.h"
+
 #include <QFileInfo>
 #include <chrono>
 
@@ -53,6 +55,8 @@ void WalCheckpointer::Loop(const QString& path, QString key) {
   k.fill(' ');
   // The key is only checked when the first page is read.
   ok = ok && sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+  // The same text folding as the main connection.
+  ok = ok && RegisterUnicodeLower(handle);
   if (!ok) {
     sqlite3_close_v2(handle);
     handle = nullptr;

@@ -493,8 +493,9 @@ void MergeContainer::SetupMerge(const std::vector<qint64>& relativeIds) {
   page->RelativeList->DeleteAllRows();
   ResetMergeForm();
   const auto& profile = App().Main().CurrentProfile;
-  // One read per relative keeps the order given.
+  // One read per relative keeps the order given; only the current
+  // profile's relatives are candidates.
   for (qint64 id : relativeIds)
-    for (const RelativePageData::ResultRow& r : RelativePageData::SearchResultRows({id}, true, profile ? profile->Id : -1))
+    for (const RelativePageData::ResultRow& r : RelativePageData::SearchResultRows({id}, false, profile ? profile->Id : -1))
       page->AddRelativeListRow(r, false);
 }

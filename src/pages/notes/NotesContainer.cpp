@@ -26,6 +26,16 @@ QString Now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyy
 void Report() { FileMethods::myDatabaseException(QStringLiteral("Research Notes"), App().db->LastError(), false); }
 const QString kAddPath = QStringLiteral("Add MRCA Path");
 const QString kRemoveBlanks = QStringLiteral("Remove Blank Pages");
+// The number of the newest page holding text, in the strip's order; the
+// newest page when none does (or the read fails).
+qint64 NewestWrittenPage(qint64 relativeId, qint64 pageCount) {
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("Select ResearchNotes from RelativeNotes where RelativeId = ? Order By DateCreated, DateUpdated"),
+      {relativeId});
+  for (int i = rs ? rs->RowCount() - 1 : -1; i >= 0; --i)
+    if (!rs->At(i, 0).StringValue().trimmed().isEmpty()) return i + 1;
+  return pageCount;
+}
 constexpr int kDesignWidth = 525;
 constexpr int kDesignHeight = 618;
 }  // namespace
@@ -136,15 +146,24 @@ void NotesContainer::LoadNotes() {
     return;
   }
   PageCount = rs ? rs->Column(QStringLiteral("NumPages")).IntegerValue() : 0;
-  if (PageCount <= 0) {
+  if (PageCount <= 0 && NotesShown && !NotesShown()) {
+    // Behind another tab an empty page would become the newest note.
+    NotesId = -1;
+    PageCount = 0;
+    LoadPageBox(0);
+  } else if (PageCount <= 0) {
     NewNote();
     PageCount = NotesId >= 0 ? 1 : 0;
     LoadPageBox(1);
   } else {
     LoadPageBox(static_cast<int>(PageCount));
-    DisplayNote(PageCount);
+    DisplayNote(NewestWrittenPage(id, PageCount));
   }
   NoteChanged = false;
+}
+
+void NotesContainer::LoadIfNoPage() {
+  if (PageCount == 0 && NotesId < 0) LoadNotes();
 }
 
 void NotesContainer::LoadPageBox(int pageCount) {
@@ -259,6 +278,7 @@ void NotesContainer::btnDelete_MouseUp() {
 void NotesContainer::btnNewPage_MouseUp() {
   NewNote();
   LoadNotes();
+  DisplayNote(PageCount);  // the new page, though it is empty
 }
 
 bool NotesContainer::PageBox_CellClick(int row, int column) {

@@ -32,10 +32,16 @@ class NotesContainer : public PageContainer {
   std::function<QString()> RelativeTitle;
   std::function<QString()> FamilyGroupText;
   std::function<QString(const QString& group)> CoupleText;
+  // Whether the notes are on screen; a relative without pages gets its
+  // empty page only then. Unset counts as shown.
+  std::function<bool()> NotesShown;
 
-  // Shows the relative's newest note page, or a new empty one when it has
-  // none; pending text is saved first. Afterwards nothing is pending.
+  // Shows the relative's newest written note page (the newest page when
+  // none is written), or a new empty one when it has none and the notes are
+  // shown; pending text is saved first. Afterwards nothing is pending.
   void LoadNotes();
+  // LoadNotes for a relative whose empty page waited for the notes to show.
+  void LoadIfNoPage();
   // Writes the shown text into its page when it was changed, and only when
   // that page still belongs to the relative shown.
   void SaveNotes();

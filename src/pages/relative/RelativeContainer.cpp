@@ -298,6 +298,7 @@ void RelativeContainer::BuildForm(QWidget* panel) {
   RelativeResearch->RelativeTitle = [this] { return RelativeName->text(); };
   RelativeResearch->FamilyGroupText = [this] { return FamilyGroup->currentText(); };
   RelativeResearch->CoupleText = [this](const QString& group) { return AddCopyMRCANote(group, false); };
+  RelativeResearch->NotesShown = [this] { return RelativeTabs && RelativeTabs->currentIndex() == 0; };
 }
 
 void RelativeContainer::BuildFamilyComparison(QWidget* panel) {
@@ -1135,6 +1136,7 @@ void RelativeContainer::LoadTabData() {
     case 0:
       SetPageName(QStringLiteral("Relative Notes"));
       LoadRelativeBasics();
+      RelativeResearch->LoadIfNoPage();
       RelativeResearch->SetNotesFocus();
       break;
     case 1:
