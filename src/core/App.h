@@ -20,11 +20,14 @@
 class Sources;
 struct FalsePositive;
 
-// A file-dialog filter.
+// A file-dialog filter. It lists the extension in both cases: file names are
+// matched case-sensitively on Linux, and downloads arrive as ".CSV" or ".GED".
 struct FileType {
   QString Name;
   QString Extension;
-  QString Filter() const { return Name + QStringLiteral(" (*.") + Extension + ')'; }
+  QString Filter() const {
+    return Name + QStringLiteral(" (*.") + Extension.toLower() + QStringLiteral(" *.") + Extension.toUpper() + ')';
+  }
 };
 
 class Application {

@@ -1,9 +1,12 @@
 #include "model/ConfirmationData.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QSet>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextBlockFormat>
+#include <QTextOption>
 #include <algorithm>
 #include <bit>
 #include <iterator>
@@ -465,6 +468,42 @@ void AddSelectedSegments(QTextDocument& doc, const std::vector<SelectedRow>& row
     SD::Append(doc, line);
   }
   SD::Append(doc, QStringLiteral("\n"));
+}
+
+void SetReportTabStops(QTextDocument& doc) {
+  // The segment table's columns. Name and Group hold values wider than
+  // their headings and are written with two tabs after the heading and one
+  // after a value: a stop just past the heading, and one where the column ends.
+  struct Column {
+    QLatin1String heading;
+    int chars;  // the values' width in average characters
+    bool twoStops;
+  };
+  static const Column kColumns[] = {{QLatin1String("Name"), 16, true},  {QLatin1String("Group"), 20, true},
+                                    {QLatin1String("Side"), 2, false},   {QLatin1String("Chr"), 2, false},
+                                    {QLatin1String("Start"), 5, false},  {QLatin1String("End"), 5, false},
+                                    {QLatin1String("cMs"), 4, false}};
+  QFont bold = doc.defaultFont();
+  bold.setBold(true);
+  const QFontMetricsF headings(bold, nullptr);
+  const QFontMetricsF values(doc.defaultFont(), nullptr);
+  const qreal gap = values.averageCharWidth() * 1.5;
+  QList<QTextOption::Tab> tabs;
+  qreal x = 0;
+  for (const Column& c : kColumns) {
+    const qreal heading = headings.horizontalAdvance(c.heading) + gap;
+    if (c.twoStops) tabs << QTextOption::Tab(x + heading, QTextOption::LeftTab);
+    x += std::max(heading, values.averageCharWidth() * c.chars + gap);
+    tabs << QTextOption::Tab(x, QTextOption::LeftTab);
+  }
+  // The layout takes a paragraph's own stops, never the document's default
+  // ones: every paragraph gets them, and a paragraph added later inherits
+  // them from the one before.
+  QTextBlockFormat format;
+  format.setTabPositions(tabs);
+  QTextCursor all(&doc);
+  all.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  all.mergeBlockFormat(format);
 }
 
 void AddRelativeList(QTextDocument& doc, const std::vector<SelectedRow>& rows) {

@@ -80,6 +80,9 @@ struct SelectedRow {
 void AddSelectedRelatives(QTextDocument& doc, bool familyMode, const QString& group,
                           const std::vector<SelectedRow>& rows);
 void AddSelectedSegments(QTextDocument& doc, const std::vector<SelectedRow>& rows);
+// Gives every paragraph of the report the tab stops on which the segment
+// table's heading and rows line up (the other lines fall on the same stops).
+void SetReportTabStops(QTextDocument& doc);
 // "MRCA Relative List" and every row of the relative list.
 void AddRelativeList(QTextDocument& doc, const std::vector<SelectedRow>& rows);
 // The signature of either page: after SetAppend, a line break, the name and

@@ -236,6 +236,9 @@ IcwOutcome SaveICWData(Form& form, QString& nameCell, const QString& keyCell) {
     }
     if (w == IcwWrite::Written) reset = true;
   }
+  // A shared-match row written with zeros never hides segments either
+  // relative already shares with the profile.
+  ICWMethods::SummarizeSharedCMSPairs({{other, form.profile}, {form.rId, form.profile}});
   if (!tx.Commit()) {
     Report(context);
     return out;
@@ -281,6 +284,8 @@ SegmentResult AddSegment(Form& form, const QStringList& cells) {
     form.status = QStringLiteral("Error saving segment");
     return SegmentResult::Error;
   }
+  // The relative's totals with the profile count the segment at once.
+  ICWMethods::SummarizeSharedCMSPairs({{form.rId, form.profile}});
   form.status = QStringLiteral("Segment Added");
   return SegmentResult::Added;
 }

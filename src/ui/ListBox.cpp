@@ -176,6 +176,8 @@ class ListBoxDelegate : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
+    // A right click on the cell being edited opens the list's menu.
+    editor->setContextMenuPolicy(Qt::NoContextMenu);
     editor->setFont(list_->font());
     list_->EditorCreated(editor, index.row(), index.column());
     return editor;
@@ -921,7 +923,15 @@ bool ListBox::ChooseMenuItem(QAction* item) {
 }
 
 void ListBox::contextMenuEvent(QContextMenuEvent* e) {
+  // The edit ends first: the menu acts on what was typed. A right click on
+  // the editor selects its row, as a right click on any other row does.
+  const bool onEditor = editor_ && editor_->geometry().contains(viewport()->mapFromGlobal(e->globalPos()));
+  CommitEdit();
   const QPoint pos = mapFromGlobal(e->globalPos());
+  if (onEditor) {
+    const int row = RowAt(pos.x(), pos.y());
+    if (IsRow(row) && !Selected(row)) SetListIndex(row);
+  }
   std::unique_ptr<QMenu> menu = BuildContextualMenu(pos);
   if (menu->actions().isEmpty()) return;
   if (QAction* chosen = menu->exec(e->globalPos())) ChooseMenuItem(chosen);

@@ -51,7 +51,10 @@ void PrinterSurface::SetFontSize(double size) {
 }
 
 double PrinterSurface::TextHeight(const QString& text, double width) {
-  return painter_.boundingRect(QRectF(0, 0, width, 0), ExpandTabs(text), Wrapped()).height();
+  // An empty line measures next to nothing; on paper, as on screen, it is
+  // one line of the text's height.
+  const QString measured = text.isEmpty() ? QStringLiteral(" ") : ExpandTabs(text);
+  return painter_.boundingRect(QRectF(0, 0, width, 0), measured, Wrapped()).height();
 }
 
 QStringList PrinterSurface::WrapLines(const QString& text, double width) {

@@ -118,7 +118,7 @@ TEST_F(OptionsFileTest, InitializeAppBuildsTheFixedArrays) {
   EXPECT_EQ(app.ChrSize[22], 155);
   app.InitializeApp();
   EXPECT_EQ(app.ChrSize.size(), 23u);
-  EXPECT_EQ(app.dbType.Filter(), "database/db (*.db)");
+  EXPECT_EQ(app.dbType.Filter(), "database/db (*.db *.DB)");
   EXPECT_EQ(app.Options->dbFolder, QDir::toNativeSeparators(DataFolder()));
   EXPECT_EQ(app.eKey, "it+we=all");
 }

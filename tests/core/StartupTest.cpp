@@ -73,7 +73,7 @@ TEST_F(StartupTest, CancelledDialogsRecordNothingButSaveAndCopyFirst) {
   EXPECT_EQ(hooks.dialogs.back().start, QDir::toNativeSeparators(DataFolder()));
   EXPECT_TRUE(app.SelectDatabaseDialog("Decrypt", false).isEmpty());
   EXPECT_EQ(hooks.dialogs.back().title, "Decrypt Database");
-  EXPECT_EQ(hooks.dialogs.back().filter, "decrypted database/db (*.db)");
+  EXPECT_EQ(hooks.dialogs.back().filter, "decrypted database/db (*.db *.DB)");
 }
 
 }  // namespace

@@ -225,6 +225,28 @@ TEST_F(ManualEntryTest, SharedMatchesFindOrCreateTheOtherRelative) {
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ? and ProfileId = ?", {early, profile}),
             1);
 
+  // A known relative whose segments with the profile have no totals row
+  // yet: the shared match writes their totals, not zeros.
+  const qint64 segmented = AddRelativeRow("Segment Holder");
+  AddKey(segmented, "S-1", 1);
+  App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", segmented));
+  for (const double cms : {20.0, 7.5}) {
+    const qint64 m = App().db->AddRow("Matches", DatabaseRow()
+                                                     .Set("RelativeId1", own)
+                                                     .Set("RelativeId2", segmented)
+                                                     .Set("Chr", 3)
+                                                     .Set("StartPoint", cms)
+                                                     .Set("EndPoint", cms + 10)
+                                                     .Set("cMs", cms)
+                                                     .Set("MatchSource", 1));
+    App().db->AddRow("ProfileToMatches",
+                     DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", segmented));
+  }
+  QString holder = "S";
+  ASSERT_TRUE(ManualEntry::SaveICWData(f, holder, "S-1").stored);
+  EXPECT_EQ(IcwRow(own, segmented), QString("%1/%2/1/27.5/2/20").arg(own).arg(segmented));
+  EXPECT_EQ(IcwRow(f.rId, segmented), QString("%1/%2/1/0/0/0").arg(f.rId).arg(segmented));
+
   // The relative's own key: no pair of one relative with itself.
   const QString kept = Snapshot();
   QString self = "Ada";
@@ -287,8 +309,12 @@ TEST_F(ManualEntryTest, SegmentsAreCheckedAndStoredOnceBetweenRelativeAndProfile
   EXPECT_DOUBLE_EQ(rs->ColumnAt(5).DoubleValue(), 12.5);
   EXPECT_EQ(rs->ColumnAt(7).IntegerValue(), 0);
   EXPECT_EQ(Count("Select count(*) from ProfileToMatches where ProfileId = ? and RelativeId = ?", {profile, f.rId}), 1);
-  // The totals with the profile are not recomputed.
-  EXPECT_EQ(IcwRow(own, f.rId), QString("%1/%2/1/0/0/0").arg(own).arg(f.rId));
+  // The totals with the profile count the segment at once.
+  EXPECT_EQ(IcwRow(own, f.rId), QString("%1/%2/0/10/1/10").arg(own).arg(f.rId));
+  ASSERT_EQ(ManualEntry::AddSegment(f, {"2", "5", "40", "32.5"}), ManualEntry::SegmentResult::Added);
+  EXPECT_EQ(IcwRow(own, f.rId), QString("%1/%2/0/42.5/2/32.5").arg(own).arg(f.rId));
+  App().db->Execute("Delete from ProfileToMatches where MatchId = (Select max(Id) from Matches)");
+  App().db->Execute("Delete from Matches where Id = (Select max(Id) from Matches)");
 
   // The same segment again is folded into the stored one.
   f.status.clear();

@@ -9,7 +9,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSyntaxHighlighter>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include "TestSupport.h"
 #include "common/Rtf.h"
@@ -275,6 +277,51 @@ TEST_F(ConfirmationPageTest, AReportSurvivesARestart) {
   at.setPosition(SD::Paragraph(doc, last).start + 1);
   EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
   EXPECT_TRUE(at.charFormat().fontUnderline());
+}
+
+// The segment table as laid out in the text area: the heading on one line,
+// and every value of a row at its heading's place.
+TEST_F(ConfirmationPageTest, TheSegmentTableLinesUpUnderItsHeading) {
+  OpenFromAncestors("Smith-Jones");
+  page->RelativeListBox->SetListIndex(0);
+  QApplication::processEvents();
+  ASSERT_EQ(page->SegmentListBox->RowCount(), 3);
+  for (int r = 0; r < 3; ++r) page->SegmentListBox->SetSelected(r, true);
+  ASSERT_TRUE(page->SegmentListBox_ContextualMenuAction("Add Selected DNA Segments to Report"));
+  QApplication::processEvents();
+
+  QTextDocument& doc = *page->Narrative->document();
+  // The x of each tab-separated item of a block, empty items left out.
+  auto columns = [&doc](const QTextBlock& b) {
+    doc.documentLayout()->blockBoundingRect(b);
+    std::vector<std::pair<QString, qreal>> out;
+    const QString text = b.text();
+    int at = 0;
+    for (const QString& item : text.split('\t')) {
+      if (!item.isEmpty()) {
+        const QTextLine line = b.layout()->lineForTextPosition(at);
+        out.emplace_back(item, line.isValid() ? line.cursorToX(at) : -1);
+      }
+      at += item.size() + 1;
+    }
+    return out;
+  };
+  QTextBlock heading = doc.begin();
+  while (heading.isValid() && !heading.text().startsWith("Name\t")) heading = heading.next();
+  ASSERT_TRUE(heading.isValid());
+  EXPECT_EQ(heading.text(), "Name\t\tGroup\t\tSide\tChr\tStart\tEnd\tcMs\tComments");
+  EXPECT_EQ(heading.layout()->lineCount(), 1);
+  const auto head = columns(heading);
+  ASSERT_EQ(head.size(), 8u);
+  int rows = 0;
+  for (QTextBlock b = heading.next(); b.isValid() && !b.text().isEmpty(); b = b.next(), ++rows) {
+    const auto row = columns(b);
+    ASSERT_EQ(row.size(), 7u) << b.text().toStdString();
+    EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+    for (size_t c = 0; c < row.size(); ++c)
+      EXPECT_NEAR(row[c].second, head[c].second, 0.5) << head[c].first.toStdString() << " / " << row[c].first.toStdString();
+  }
+  EXPECT_EQ(rows, 3);
 }
 
 TEST_F(ConfirmationPageTest, FamilyGroupModeAndSharedMatches) {

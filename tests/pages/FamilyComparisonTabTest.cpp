@@ -2,7 +2,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 
 #include "TestSupport.h"
 #include "core/UserOptions.h"
@@ -180,6 +182,39 @@ TEST_F(FamilyComparisonTabTest, ChoosingASurnameListsConnectionsAndDetails) {
   const int row = page->AhnentafelPage->RelativeListBox->ListIndex();
   ASSERT_GE(row, 0);
   EXPECT_EQ(page->AhnentafelPage->RelativeListBox->Cell(row, 0), "6");
+}
+
+// The selected connection, with the focus in the list as after a click,
+// is told by its bold text alone: nothing blue is painted in its row.
+TEST_F(FamilyComparisonTabTest, TheSelectedConnectionShowsOnlyByItsBoldText) {
+  window->resize(1280, 760);
+  window->show();
+  window->activateWindow();
+  OpenTab();
+  page->CommonSurnameList->SetListIndex(0);
+  ui::ListBox* list = page->ConnectionList;
+  ASSERT_EQ(list->RowCount(), 2);
+  list->setFocus();
+  list->SetListIndex(1);
+  QApplication::processEvents();
+  const QImage image = list->viewport()->grab().toImage();
+  QRect row = list->visualRect(list->model()->index(1, 0));
+  row.setLeft(0);
+  row.setRight(list->viewport()->width() - 1);
+  int blue = 0;
+  for (int y = row.top(); y <= row.bottom(); ++y)
+    for (int x = row.left(); x <= row.right(); ++x) {
+      const QColor c = image.pixelColor(x * image.width() / list->viewport()->width(),
+                                        y * image.height() / list->viewport()->height());
+      // The odd row's white and its dark red text have no more blue than red.
+      if (c.blue() > c.red() + 8) ++blue;
+    }
+  EXPECT_EQ(blue, 0);
+  QImage scratch(10, 10, QImage::Format_ARGB32);
+  QPainter painter(&scratch);
+  ui::CellGraphics g(painter, QRect(0, 0, 10, 10), list->font());
+  EXPECT_FALSE(page->ConnectionList_CellTextPaint(g, 1, 1));
+  EXPECT_TRUE(g.Bold);
 }
 
 TEST_F(FamilyComparisonTabTest, WithoutAProfileTheHandlersKeepTheLists) {

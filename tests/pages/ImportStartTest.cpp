@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextEdit>
 
 #include "TestProject.h"
@@ -395,6 +396,33 @@ TEST_F(ImportStartTest, AnAhnentafelImportNamesTheUnlockedTreesOfTheDatabase) {
   EXPECT_FALSE(App().ImportLocked);
   EXPECT_EQ(App().db->TransactionDepth(), 0);
   EXPECT_TRUE(messages->shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// After an import, on the Data Import page it leaves shown: the menu bar's
+// keys from the page's focused text area.
+TEST_F(ImportStartTest, MenuKeysWorkOnThePageAnImportLeavesShown) {
+  AddTemplate("Plain file", "Relatives", "26:1;27:2");
+  chosen = WriteFile("Key,Name\r\nE-1,Name 1\r\n");
+  window->ShowMenuBar();  // as the start-up does once the project is open
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  for (const Qt::Key key : {Qt::Key_F6, Qt::Key_F8, Qt::Key_F11, Qt::Key_F12}) {
+    page->StartImport("Tool", "Plain file");
+    RunEventLoopToTheEnd();
+    QApplication::processEvents();
+    ASSERT_EQ(frame->CurrentPage(), 8);
+    auto* log = page->findChild<QPlainTextEdit*>("ImportLog");
+    ASSERT_NE(log, nullptr);
+    log->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(log, key);
+    QApplication::processEvents();
+    EXPECT_NE(frame->CurrentPage(), 8) << QKeySequence(key).toString().toStdString();
+  }
 }
 
 }  // namespace

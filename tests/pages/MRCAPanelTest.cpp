@@ -187,7 +187,11 @@ TEST_F(MRCAPanelTest, SelectingEnablesTheBoxShowsSnpsAndLeavesTheMutualMode) {
   Seg({profileA}, 1, 1, 10, "?", "", false, false, 321);
   Seg({profileA}, 2, 1, 10, "?", "", false, false, 0);
   Open();
-  EXPECT_FALSE(panel->MRCABox->isEnabled());  // a load selects without the handler
+  // The row the load selects is ready for its MRCA at once: no click on
+  // another segment and back is needed.
+  ASSERT_EQ(list->ListIndex(), 0);
+  EXPECT_TRUE(panel->MRCABox->isEnabled());
+  EXPECT_TRUE(panel->SegmentMRCA->isEnabled());
   panel->SelectBy = 11;
   Select(1);
   EXPECT_TRUE(panel->MRCABox->isEnabled());
@@ -199,6 +203,14 @@ TEST_F(MRCAPanelTest, SelectingEnablesTheBoxShowsSnpsAndLeavesTheMutualMode) {
   QApplication::processEvents();
   EXPECT_FALSE(panel->MRCABox->isEnabled());
   EXPECT_EQ(panel->SelectedMatch, -1);
+
+  // A relative without segments leaves no box for a row that is gone.
+  Select(0);
+  ASSERT_TRUE(panel->MRCABox->isEnabled());
+  App().db->Execute("Delete from ProfileToMatches");
+  Open();
+  EXPECT_EQ(list->RowCount(), 0);
+  EXPECT_FALSE(panel->MRCABox->isEnabled());
 }
 
 TEST_F(MRCAPanelTest, InPlaceEditsFollowTheEditRules) {

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSyntaxHighlighter>
 
 #include "TestSupport.h"
 #include "core/UserOptions.h"
@@ -92,6 +93,8 @@ TEST_F(NotesPanelTest, TheControlsOfThePanel) {
   EXPECT_EQ(notes->btnNewPage->Caption(), "Add New Page");
   EXPECT_TRUE(notes->MyNotes->tabChangesFocus());
   EXPECT_EQ(notes->MyNotes->palette().color(QPalette::Base), QColor(0xEC, 0xEC, 0xEC));
+  // No spell marks on the surnames and places notes are made of.
+  EXPECT_EQ(notes->MyNotes->document()->findChild<QSyntaxHighlighter*>(), nullptr);
   EXPECT_EQ(notes->PageBox->ColumnCount(), 10);
   EXPECT_EQ(notes->PageBox->RowCount(), 0);
   EXPECT_TRUE(notes->PageBox->isHeaderHidden());

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
@@ -374,6 +376,40 @@ TEST_F(RelativeListPageTest, EditsAndClicks) {
   list->SetCell(annRow, ColRelative, "Renamed");
   page->RelativeListBox_CellAction(annRow, ColRelative);
   EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {ann}), "Ann");
+}
+
+// A right click on the Family Group cell being edited: the edit is stored
+// and the list's own menu opens, never the text field's.
+TEST_F(RelativeListPageTest, ARightClickDuringAnEditOpensTheListsMenu) {
+  const qint64 ann = Rel({.name = "Ann", .cms = 60});
+  ChooseSource("All Sources");
+  const int row = RowOf("Ann");
+  ASSERT_GE(row, 0);
+  Press(row, ColFamilyGroup);
+  QLineEdit* editor = list->ActiveEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->setText("Hill-Wood");
+
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* a : menu->actions()) shown << a->text();
+      menu->close();
+    }
+  });
+  const QPoint at = editor->rect().center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, editor->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(editor, &press);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, editor->mapToGlobal(at));
+  QApplication::sendEvent(editor, &menuEvent);
+  QApplication::processEvents();
+
+  EXPECT_EQ(shown.value(0), "Open the Relative's page");
+  EXPECT_TRUE(shown.contains("Export Displayed Data to .csv file")) << shown.join(" | ").toStdString();
+  EXPECT_EQ(list->ActiveEditor(), nullptr);
+  EXPECT_EQ(Text("Select FamilyGroup from ProfileToRelative where RelativeId = ? and ProfileId = ?", {ann, profile}),
+            "Hill-Wood");
 }
 
 TEST_F(RelativeListPageTest, CMsEditWithoutASharedMatchRowWritesNothing) {

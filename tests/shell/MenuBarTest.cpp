@@ -2,11 +2,13 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 
 #include "ShellFixture.h"
+#include "pages/dataimport/ImportDataControl.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/PreferencesPage.h"
 
@@ -238,4 +240,44 @@ TEST_F(ShellTest, EditingKeysStayWithTheFocusedTextField) {
   field->clear();
   QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(field->text(), "SalemSalem");
+}
+
+// The menu bar's keys from the text fields of every page, the Data Import
+// page's among them, once a project is open as the program opens it.
+class ShortcutsOnPagesTest : public ProjectShellTest {};
+
+TEST_F(ShortcutsOnPagesTest, FunctionKeysAndSearchWorkFromAFocusedTextField) {
+  App().AppLoaded = true;
+  window->resize(1280, 760);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  int searches = 0;
+  MainFrame::Windows().SearchRelatives = ClosingWindow(searches, false);
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int page;  // -1: the search window opens
+  };
+  const Case cases[] = {{Qt::Key_F6, Qt::NoModifier, 4},  {Qt::Key_F8, Qt::NoModifier, 7},
+                        {Qt::Key_F11, Qt::NoModifier, 6}, {Qt::Key_F12, Qt::NoModifier, 17},
+                        {Qt::Key_F, Qt::ControlModifier, -1}};
+  for (const Case& c : cases) {
+    const std::string key = QKeySequence(c.key | c.mods).toString().toStdString();
+    frame->SelectPage(8);
+    QApplication::processEvents();
+    auto* field = frame->DataImport()->findChild<QPlainTextEdit*>("ImportLog");
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->hasFocus()) << key;
+    const int before = searches;
+    QTest::keyClick(field, c.key, c.mods);
+    QApplication::processEvents();
+    if (c.page >= 0) {
+      EXPECT_EQ(frame->CurrentPage(), c.page) << key;
+    } else {
+      EXPECT_EQ(searches, before + 1) << key;
+    }
+  }
 }

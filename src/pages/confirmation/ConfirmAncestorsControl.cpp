@@ -371,6 +371,7 @@ void ConfirmAncestorsControl::LoadNarrative() {
   }
   NarrativeId = -1;
   NarrativeId = D::LoadNarrative(*Narrative->document(), GroupName, GrpTitle->text(), AncestorName->text());
+  D::SetReportTabStops(*Narrative->document());
   QTextCursor c = Narrative->textCursor();
   SD::CaretToStart(c);
   Narrative->setTextCursor(c);

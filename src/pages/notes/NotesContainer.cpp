@@ -17,7 +17,6 @@
 #include "model/RelativePageData.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
-#include "ui/SpellHighlighter.h"
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
 
@@ -51,7 +50,6 @@ NotesContainer::NotesContainer(QWidget* parent) : PageContainer(parent) {
   NotesTitle = ui::AddLabel(this, this, QStringLiteral("NotesTitle"), {30, 6, 465, 22},
                             QStringLiteral("Add Research Notes"), {.bold = true, .align = Qt::AlignCenter});
   MyNotes = ui::Add<QPlainTextEdit>(this, this, QStringLiteral("MyNotes"), {4, 32, 517, 550});
-  ui::AddSpellChecking(MyNotes);
   MyNotes->setFont(ui::SystemFont());
   MyNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MyNotes->setTabChangesFocus(true);

@@ -82,6 +82,8 @@ void RelativeContainer::ConnectFamilyComparison() {
   CommonSurnameList->ContextualMenuAction = [this](QAction* a) { return CommonSurnameList_ContextualMenuAction(a); };
   CommonSurnameList->Change = [this] { CommonSurnameList_Change(); };
   ConnectionList->SetMultipleSelection(false);
+  // The selected row shows by its bold text alone: no focus frame around it.
+  ConnectionList->setAllColumnsShowFocus(false);
   ConnectionList->Change = [this] { ConnectionList_Change(); };
   ConnectionList->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
     return ConnectionList_CellBackgroundPaint(g, row, column);

@@ -306,6 +306,7 @@ void MRCAControl::ClearMatchForm() {
   OverlappingSegmentList->DeleteAllRows();
   ClearAncestors();
   MatchList->DeleteAllRows();
+  EnableMRCABox();
 }
 
 void MRCAControl::SetColumnWidths(bool noteOn) {
@@ -717,6 +718,7 @@ void MRCAControl::LoadMatches(qint64 segmentId) {
   SegmentMRCA->setCurrentIndex(-1);
   const std::vector<SegmentRow> rows = LoadSegmentRows(RelativeShown());
   if (rows.empty()) {
+    EnableMRCABox();
     if (SelectBy == 11 || SelectBy == 9) ShowRelatives(SelectBy);
     return;
   }
@@ -749,8 +751,14 @@ void MRCAControl::LoadMatches(qint64 segmentId) {
   }
   SelectedMatch = select;
   IgnoreChanges = false;
+  EnableMRCABox();
   LoadMRCABox();
 }
+
+// The box belongs to the selected row, however it came to be selected: a
+// row the load selects (which no change of selection follows) is ready to
+// be assigned at once.
+void MRCAControl::EnableMRCABox() { MRCABox->setEnabled(MatchList->IsRow(MatchList->ListIndex())); }
 
 void MRCAControl::AddMatchListRow(const MRCAPanelData::SegmentRow& row) {
   const int r = MatchList->AddRow({QString()});
@@ -799,11 +807,10 @@ bool MRCAControl::MatchList_CompareRows(int row1, int row2, int column, int& res
 void MRCAControl::MatchList_Change() {
   if (IgnoreChanges) return;
   const int row = MatchList->ListIndex();
+  EnableMRCABox();
   if (!MatchList->IsRow(row)) {
-    MRCABox->setEnabled(false);
     OverlappingSegmentList->DeleteAllRows();
   } else {
-    MRCABox->setEnabled(true);
     if (SelectBy == 11) SelectBy = 3;
     App().Main().SetStatus(MatchList->Cell(row, CellSNPs) + QStringLiteral(" SNPs"));
   }

@@ -87,6 +87,7 @@ class MRCAControl : public PageContainer {
   virtual void ShowRelatives(qint64 mode);
   virtual void LoadOverlappingSegments(qint64 profileId, int chr, double start, double end, qint64 mode);
   void LoadMRCABox();
+  void EnableMRCABox();
   void SetColumnWidths(bool noteOn);
   // The six side boxes as the relatives list's fillers read them.
   MRCAPanelData::SideFilter CurrentSideFilter() const;
