@@ -271,7 +271,10 @@ TEST_F(DatabaseLifecycleTest, RefusedFilesLeaveTheOpenDatabaseAsItWas) {
   WriteText(text, "not a database at all, just a text file\n");
   const QString plain = Foreign("plain.db", QString());
   const QString otherKey = Foreign("other.db", "a different pass phrase");
-  for (const QString& refused : {text, plain, otherKey}) {
+  AddRelatives(1000);
+  const QString truncated = docs.File("truncated.db");  // the first half of a real project
+  WriteText(truncated, Bytes(a).left(QFileInfo(a).size() / 2));
+  for (const QString& refused : {text, plain, otherKey, truncated}) {
     const QByteArray before = Bytes(refused);
     messages->shown.clear();
     hooks.openFiles = {refused};
@@ -684,7 +687,12 @@ TEST_F(DatabaseLifecycleTest, BrokenBackupsAreNotRestored) {
     ASSERT_TRUE(d.Open(recipes, app.eKey, true));
     ASSERT_TRUE(d.Execute("create table Recipes (Id INTEGER, Name TEXT); insert into Recipes (Name) values ('Soup')"));
   }
-  for (const QString& bad : {broken, text, otherKey, empty, recipes}) {
+  const QString truncated = docs.File("truncated.db");
+  {
+    AddRelatives(1000);
+    WriteText(truncated, Bytes(a).left(QFileInfo(a).size() / 2));
+  }
+  for (const QString& bad : {broken, text, otherKey, empty, recipes, truncated}) {
     const QByteArray before = Bytes(bad);
     messages->shown.clear();
     hooks.openFiles = {bad};
