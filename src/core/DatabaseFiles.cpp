@@ -22,7 +22,7 @@ void Show(const QString& message, const QString& explanation = QString()) {
   Utilities::ShowMsg(Window(), message, explanation);
 }
 
-// A copy that is done counts only once it is on the disk.
+// Renames in one step, replacing the target, and flushes the folder.
 bool ReplaceFile(const QString& finished, const QString& target, QString* error) {
   return DurableFiles::Replace(finished, target, error);
 }
