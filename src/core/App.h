@@ -108,6 +108,13 @@ class Application {
   bool Privatize = false;
   bool UseInitialsLastName = false;
   bool UseResizeMyControls = false;
+  // The open project's file or folder cannot be written (set by every open).
+  bool ReadOnly = false;
+  // The one message that says so.
+  QString ReadOnlyMessage() const;
+  // Work that writes (an import, a merge, a routine) asks this first: when
+  // the project is read-only it shows ReadOnlyMessage and answers true.
+  bool RefuseWhenReadOnly();
   // Can hold the open notes replace window; nothing assigns it yet.
   QPointer<QObject> ReplaceWindow;
 

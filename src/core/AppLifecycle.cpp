@@ -13,6 +13,7 @@
 #include "core/App.h"
 #include "core/DatabaseFiles.h"
 #include "core/DatabaseNames.h"
+#include "core/DurableFiles.h"
 #include "core/Settings.h"
 #include "core/Version.h"
 #include "model/FalsePositive.h"
@@ -53,6 +54,7 @@ void Application::Event_Open() {
   CreateOptionsFile();
   LoadOptions();
   if (main.QuitRequested()) return;
+  DatabaseFiles::CleanUpPartialCopies(Options->dbFolder);
 
   for (;;) {
     isConnected = OpenDatabase();
@@ -234,6 +236,10 @@ bool Application::OpenDatabase() {
   db = std::make_unique<Database>();
   if (!db->Open(path, eKey, created)) return false;
   isConnected = true;
+  // A file that cannot be written may still open for writing until the
+  // first write; the file's and the folder's rights tell at once.
+  ReadOnly = db->IsReadOnly() || !DurableFiles::CanWrite(path) ||
+             !DurableFiles::CanWrite(QFileInfo(path).absolutePath());
   if (!CreateDatabaseTables()) return false;
 
   main.SetWaitCursor(true);
@@ -259,12 +265,24 @@ bool Application::OpenDatabase() {
   SettingsMethods::LoadSettings();
   // A file that a killed import left in WAL mode (it opens with the WAL
   // replayed) gets the user's journal mode back, with or without a Settings row.
-  SettingsMethods::ApplyJournalMode(Options->UseMemoryJournal);
+  if (!ReadOnly) SettingsMethods::ApplyJournalMode(Options->UseMemoryJournal);
   FalsePositiveMethods::LoadFalsePositives();
   main.SetMinCMSIndex(Options->DisplayCMSIndex);
   AppLoaded = true;
   AddICWsFromMatches();
   main.SetWaitCursor(false);
+  if (ReadOnly) Utilities::ShowMsg(main.Window(), ReadOnlyMessage());
+  return true;
+}
+
+QString Application::ReadOnlyMessage() const {
+  const QString name = Options ? QFileInfo(Options->dbFolder).fileName() : QString();
+  return name + QStringLiteral(" is read-only, so changes to it will not be saved.");
+}
+
+bool Application::RefuseWhenReadOnly() {
+  if (!ReadOnly || !isConnected) return false;
+  Utilities::ShowMsg(Main().Window(), ReadOnlyMessage());
   return true;
 }
 
@@ -289,6 +307,11 @@ void Application::SetInMemoryJournaling(bool enable, bool withoutQuestion) {
                               QStringLiteral("If you do choose to continue, be sure to do frequent BACKUPs."));
   }
   if (!db || !db->IsOpen()) return;
+  // A file that cannot be written keeps its journal; the choice is only held.
+  if (ReadOnly) {
+    Options->UseMemoryJournal = enable;
+    return;
+  }
   if (!SettingsMethods::ApplyJournalMode(enable)) {
     Utilities::ShowMsg(Main().Window(), QStringLiteral("Database Error: ") + db->ErrorMessage());
     return;

@@ -455,6 +455,8 @@ bool Database::OpenInMemory() {
   return true;
 }
 
+bool Database::IsReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
+
 void Database::Close() {
   if (db_) {
     sqlite3_close_v2(db_);

@@ -166,6 +166,8 @@ class Database {
   bool IsOpen() const { return db_ != nullptr; }
   const QString& Path() const { return path_; }
   sqlite3* Handle() const { return db_; }
+  // The engine opened the file for reading only (the file cannot be written).
+  bool IsReadOnly() const;
 
   Statement Prepare(const QString& sql);
   // Runs one statement with values, or a script of several without.

@@ -3,13 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
-#include <filesystem>
-#include <system_error>
+#include <QDateTime>
 
 #include "common/Messages.h"
 #include "core/App.h"
 #include "core/DatabaseNames.h"
+#include "core/DurableFiles.h"
 #include "core/Settings.h"
 #include "model/Profile.h"
 
@@ -23,30 +22,9 @@ void Show(const QString& message, const QString& explanation = QString()) {
   Utilities::ShowMsg(Window(), message, explanation);
 }
 
-std::filesystem::path FsPath(const QString& path) {
-#ifdef Q_OS_WIN
-  return std::filesystem::path(path.toStdWString());
-#else
-  return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-// A file name beside the target that no other file has.
-QString TemporaryBeside(const QString& target) {
-  const QFileInfo info(target);
-  return info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".") +
-                                     QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part"));
-}
-
-// Puts the finished file in place of the target in one step.
+// Renames in one step, replacing the target, and flushes the folder.
 bool ReplaceFile(const QString& finished, const QString& target, QString* error) {
-  std::error_code ec;
-  std::filesystem::rename(FsPath(finished), FsPath(target), ec);
-  if (ec) {
-    if (error) *error = QString::fromStdString(ec.message());
-    return false;
-  }
-  return true;
+  return DurableFiles::Replace(finished, target, error);
 }
 
 // A path that can name a file: absolute, in a folder that exists.
@@ -68,41 +46,60 @@ int TableCount(Database& db) {
   return rs && !rs->IsEmpty() ? static_cast<int>(rs->ColumnAt(0).IntegerValue()) : -1;
 }
 
-// The plain copy: written beside the target, proven with the pass phrase,
-// then renamed into place. With aside, a file already at the target is kept
-// under that name instead of being replaced.
-bool PlainCopy(const QString& source, const QString& destination, QString* error, QString* aside = nullptr) {
-  const QString part = TemporaryBeside(destination);
-  QFile in(source);
-  if (!in.copy(part)) {
-    if (error) *error = in.errorString();
-    QFile::remove(part);
+// The Backups folder of the data folder, made when missing; empty when it
+// cannot be made.
+QString BackupsFolder() {
+  const QString documents = App().DocumentsFolder();
+  if (documents.isEmpty()) return QString();
+  const QString folder = QDir(documents).filePath(QStringLiteral("Tarnwick/Backups"));
+  return QDir().mkpath(folder) ? folder : QString();
+}
+
+// Keeps a copy of the project that a restore is about to replace in the
+// Backups folder, under a name that says so and when.
+bool KeepReplacedProject(const QString& project, QString* kept, QString* error) {
+  const QString folder = BackupsFolder();
+  if (folder.isEmpty()) {
+    if (error) *error = QStringLiteral("the Backups folder cannot be made");
     return false;
   }
-  if (QFileInfo(part).size() != QFileInfo(source).size()) {
-    if (error) *error = QStringLiteral("the copy is incomplete");
-    QFile::remove(part);
-    return false;
-  }
+  const QString name = DatabaseNames::ReplacedByRestoreName(QFileInfo(project).fileName(), QDateTime::currentDateTime());
+  QString path = QDir(folder).filePath(name);
+  // Two restores within one second keep both copies.
+  for (int n = 2; QFileInfo::exists(path); ++n)
+    path = QDir(folder).filePath(DatabaseNames::WithoutDbExtension(name) + '_' + QString::number(n) + QStringLiteral(".db"));
+  if (!DurableFiles::Copy(project, path, error)) return false;
+  *kept = path;
+  return true;
+}
+
+// The plain copy: written beside the target, flushed, proven whole with the
+// pass phrase, then renamed over the target in one step. With replaced, the
+// file at the target is first kept in the Backups folder and *replaced names
+// that copy.
+bool PlainCopy(const QString& source, const QString& destination, QString* error, QString* replaced = nullptr) {
+  const QString part = DurableFiles::PartBeside(destination);
+  if (!DurableFiles::CopyToPart(source, part, error)) return false;
   QString why;
   if (!TestOpenProject(part, &why)) {
     if (error) *error = QStringLiteral("the copy cannot be read: ") + why;
     QFile::remove(part);
     return false;
   }
-  if (aside && QFileInfo::exists(destination)) {
-    *aside = TemporaryBeside(destination);
-    if (!ReplaceFile(destination, *aside, error)) {
-      aside->clear();
-      QFile::remove(part);
-      return false;
-    }
+  DurableFiles::Step("copy proven");
+  if (replaced && QFileInfo::exists(destination) && !KeepReplacedProject(destination, replaced, error)) {
+    QFile::remove(part);
+    return false;
   }
   if (!ReplaceFile(part, destination, error)) {
-    // The file kept aside goes back; if it cannot, it keeps its name so that
-    // the caller does not delete the only copy.
-    if (aside && !aside->isEmpty() && ReplaceFile(*aside, destination, nullptr)) aside->clear();
-    QFile::remove(part);
+    // Only a rename that did not happen leaves the target as it was.
+    if (QFileInfo::exists(part)) {
+      QFile::remove(part);
+      if (replaced && !replaced->isEmpty()) {
+        QFile::remove(*replaced);
+        replaced->clear();
+      }
+    }
     return false;
   }
   return true;
@@ -113,7 +110,7 @@ bool PlainCopy(const QString& source, const QString& destination, QString* error
 bool DecryptedCopy(const QString& destination, QString* error) {
   Application& app = App();
   Database& db = *app.db;
-  const QString part = TemporaryBeside(destination);
+  const QString part = DurableFiles::PartBeside(destination);
   if (!db.Execute(QStringLiteral("ATTACH DATABASE ? AS tnwk_plain KEY ''"), {QDir::toNativeSeparators(part)})) {
     if (error) *error = db.ErrorMessage();
     QFile::remove(part);
@@ -137,6 +134,7 @@ bool DecryptedCopy(const QString& destination, QString* error) {
   } else if (error) {
     *error = QStringLiteral("the exported file is not a plain database");
   }
+  if (proven && !DurableFiles::SyncFile(part, error)) proven = false;
   if (!proven || !ReplaceFile(part, destination, error)) {
     QFile::remove(part);
     return false;
@@ -200,7 +198,8 @@ QString OpenDatabaseFile() { return App().Options ? App().Options->dbFolder : QS
 namespace {
 
 // Opens the file with the pass phrase and reads its schema; with project,
-// the file must also hold the project's core tables.
+// the file must also hold the project's core tables and every page of it
+// must read back whole.
 bool Probe(const QString& path, bool project, QString* error) {
   if (!QFileInfo(path).isFile()) {
     if (error) *error = QStringLiteral("the file does not exist");
@@ -228,6 +227,24 @@ bool Probe(const QString& path, bool project, QString* error) {
       return false;
     }
   }
+  // Every page is read: a file whose schema is whole but whose data is not
+  // never replaces a project.
+  RowSetPtr check = probe.Select(QStringLiteral("PRAGMA quick_check"));
+  if (!check || check->RowCount() != 1 || check->ColumnAt(0).StringValue() != QLatin1String("ok")) {
+    if (error) {
+      // The first fault the check names is enough to say why.
+      QString first = probe.ErrorMessage();
+      if (check && !check->IsEmpty()) {
+        for (const QString& line : check->ColumnAt(0).StringValue().split('\n', Qt::SkipEmptyParts)) {
+          if (line.startsWith(QLatin1String("***"))) continue;
+          first = line;
+          break;
+        }
+      }
+      *error = QStringLiteral("the file is damaged: ") + first;
+    }
+    return false;
+  }
   return true;
 }
 
@@ -241,6 +258,38 @@ void ShowRefused(const QString& path, const QString& error) {
   Show(QFileInfo(path).fileName() +
            QStringLiteral(" cannot be used: it is not a TNWK database or it was made with another pass phrase."),
        error);
+}
+
+void CleanUpPartialCopies(const QString& recordedPath) {
+  const QFileInfo recorded(recordedPath);
+  const bool isFile = !recordedPath.isEmpty() && !recorded.isDir();
+  const QString backups = BackupsFolder();
+  QStringList folders;
+  if (!recordedPath.isEmpty()) folders << (isFile ? recorded.absolutePath() : recorded.absoluteFilePath());
+  if (!backups.isEmpty() && !(folders.size() == 1 && DatabaseNames::SamePath(folders[0], backups))) folders << backups;
+  QStringList kept;
+  for (const QString& folder : folders) {
+    const QDir dir(folder);
+    // What is written in the Backups folder is always a copy of a file that
+    // stays in place until the copy is whole.
+    const bool inBackups = DatabaseNames::SamePath(folder, backups);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+      QString of;
+      if (!DurableFiles::IsPartName(name, &of)) continue;
+      const QString owner = dir.filePath(of);
+      if (isFile && !recorded.exists() && DatabaseNames::SamePath(owner, recordedPath)) {
+        kept << QDir::toNativeSeparators(dir.filePath(name));
+      } else if (inBackups || QFileInfo::exists(owner)) {
+        QFile::remove(dir.filePath(name));
+      }
+    }
+  }
+  if (kept.isEmpty()) return;
+  Show(recorded.fileName() + QStringLiteral(" was not found.  A copy of it that was being written when TNWK stopped is "
+                                            "kept at ") +
+           kept.join(QStringLiteral(", ")) + '.',
+       QStringLiteral("If it holds the database you expect, rename it to ") + recorded.fileName() +
+           QStringLiteral("; otherwise choose another database."));
 }
 
 bool CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt) {
@@ -285,45 +334,48 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
     return true;
   }
 
-  // The file is copied while no connection holds it. The open database's
-  // own file, when it is replaced, is kept until the copy has opened.
+  // The file is copied while no connection holds it. The project that a
+  // restore replaces is kept in the Backups folder first.
   app.db->Close();
   const bool replacesOpenFile = DatabaseNames::SamePath(target, app.Options->dbFolder);
-  QString aside;
-  const bool copied = PlainCopy(from, target, &error, replacesOpenFile ? &aside : nullptr);
-  // A failed copy leaves a file aside only when it could not go back: it is
-  // the only copy of the previous database and is never removed.
-  if (!copied && !aside.isEmpty() && ReplaceFile(aside, target, nullptr)) aside.clear();
+  QString replaced;
+  const bool copied = PlainCopy(from, target, &error, replacesOpenFile ? &replaced : nullptr);
   if (app.isClosing) {
-    if (copied) QFile::remove(aside);
     app.isConnected = false;
     return copied;
   }
   app.isConnected = app.OpenDatabase();
-  if (!app.isConnected && !aside.isEmpty() && !app.Main().QuitRequested()) {
-    // The copy does not open: the previous file goes back. A connection that
-    // the failed open left on the copy is closed first.
+  if (!app.isConnected && copied && !replaced.isEmpty() && !app.Main().QuitRequested()) {
+    // The copy does not open: the kept project goes back, and its copy in
+    // the Backups folder is no longer needed. A connection that the failed
+    // open left on the copy is closed first.
     if (app.db) app.db->Close();
-    QFile::remove(target);
-    ReplaceFile(aside, target, nullptr);
-    aside.clear();
-    app.isConnected = app.OpenDatabase();
-    if (app.isConnected) {
-      Show(CopyFailedText(from, target), QStringLiteral("The copied database cannot be opened."));
-      return false;
+    QString why;
+    if (PlainCopy(replaced, target, &why)) {
+      app.isConnected = app.OpenDatabase();
+      if (app.isConnected) {
+        QFile::remove(replaced);
+        Show(CopyFailedText(from, target), QStringLiteral("The copied database cannot be opened."));
+        return false;
+      }
     }
   }
-  if (copied && app.isConnected && !aside.isEmpty()) QFile::remove(aside);
   if (!app.isConnected) {
     if (!app.Main().QuitRequested()) {
-      Show(QStringLiteral("The database could not be opened again.  Please restart."));
+      Show(QStringLiteral("The database could not be opened again.  Please restart."),
+           replaced.isEmpty() ? QString()
+                              : QStringLiteral("The database as it was before the restore is kept at ") +
+                                    QDir::toNativeSeparators(replaced) + '.');
       app.DeleteOptionsFile();
       app.Main().EndProgram(1);
     }
     return false;
   }
   if (!copied) {
-    Show(CopyFailedText(from, target), error);
+    // A copy renamed into place whose folder could not be flushed is in use,
+    // but nothing says it is done.
+    if (replaced.isEmpty()) Show(CopyFailedText(from, target), error);
+    else Show(QFileInfo(target).fileName() + QStringLiteral(" may not be whole on the disk."), error);
     return false;
   }
   if (!message.isEmpty()) Show(message);
@@ -405,7 +457,7 @@ bool FileNewDatabase() {
   // The file the user agreed to replace is kept aside until the new one opens.
   QString aside;
   if (QFileInfo::exists(file)) {
-    aside = TemporaryBeside(file);
+    aside = DurableFiles::PartBeside(file);
     QString error;
     if (!ReplaceFile(file, aside, &error)) {
       Show(QFileInfo(file).fileName() + QStringLiteral(" cannot be replaced."), error);

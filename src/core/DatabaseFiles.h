@@ -2,9 +2,10 @@
 // Copying, switching, backing up, restoring and exporting the project
 // database file, and the File menu commands built on them. The open
 // database is never put at risk: a file is proven before it is used, copies
-// go to a temporary file beside the target that is renamed into place, and
-// the decrypted export writes a new plain file without re-keying the open
-// one.
+// go to a temporary file beside the target that is flushed and renamed into
+// place in one step, the project a restore replaces is kept in the Backups
+// folder, and the decrypted export writes a new plain file without
+// re-keying the open one.
 
 #include <QString>
 
@@ -13,11 +14,18 @@ namespace DatabaseFiles {
 // Opens the file with the pass phrase and reads its schema, then closes it.
 // False with the engine's message when the file is refused.
 bool TestOpen(const QString& path, QString* error = nullptr);
-// TestOpen, and the file is a project: not empty, holding the core tables.
-// What replaces a project file must pass it.
+// TestOpen, and the file is a whole project: not empty, holding the core
+// tables, every page passing quick_check. What replaces a project file, or
+// becomes one, must pass it.
 bool TestOpenProject(const QString& path, QString* error = nullptr);
 // Tells the user that the file was refused and that the open database stays.
 void ShowRefused(const QString& path, const QString& error);
+
+// At start-up: the partial files that a copy stopped half way left beside
+// the recorded database and in the Backups folder are removed. When the
+// recorded database itself is missing while such a file of it is there, the
+// file is kept and the user is told where it is.
+void CleanUpPartialCopies(const QString& recordedPath);
 
 // Copies source to destination (empty source: the open database; empty
 // destination: the automatic backup location). A plain copy closes the

@@ -23,12 +23,24 @@ QString DecryptedName(const QString& currentDatabase) {
   return WithoutDbExtension(currentDatabase) + QStringLiteral("_Decrypted") + kDb;
 }
 
-QString BackupName(const QString& currentDatabase, const QDateTime& now) {
+namespace {
+QString Stamp(const QDateTime& now) {
   QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  stamp.replace(' ', '_').replace(':', '-');
+  return stamp.replace(' ', '_').replace(':', '-');
+}
+// The name before its first "_Backup_", or without ".db".
+QString Base(const QString& currentDatabase) {
   const qsizetype at = currentDatabase.indexOf(kBackup, 0, Qt::CaseInsensitive);
-  const QString base = at >= 0 ? currentDatabase.left(at) : WithoutDbExtension(currentDatabase);
-  return base + kBackup + stamp + kDb;
+  return at >= 0 ? currentDatabase.left(at) : WithoutDbExtension(currentDatabase);
+}
+}  // namespace
+
+QString BackupName(const QString& currentDatabase, const QDateTime& now) {
+  return Base(currentDatabase) + kBackup + Stamp(now) + kDb;
+}
+
+QString ReplacedByRestoreName(const QString& currentDatabase, const QDateTime& now) {
+  return Base(currentDatabase) + QStringLiteral("_Replaced_by_Restore_") + Stamp(now) + kDb;
 }
 
 QString CompleteExtension(const QString& path) {

@@ -15,6 +15,9 @@ QString DecryptedName(const QString& currentDatabase);
 // Smith.db -> Smith_Backup_2026-03-07_14-05-09.db; a backup of a backup
 // keeps the part before its first "_Backup_".
 QString BackupName(const QString& currentDatabase, const QDateTime& now);
+// The copy of a project that a restore replaced, kept in the Backups folder:
+// Smith.db -> Smith_Replaced_by_Restore_2026-03-07_14-05-09.db.
+QString ReplacedByRestoreName(const QString& currentDatabase, const QDateTime& now);
 // The name without a trailing ".db".
 QString WithoutDbExtension(const QString& name);
 // Adds ".db" unless the path already ends in it.

@@ -106,7 +106,7 @@ void SaveSettings() {
   o.UpdateMatchPageOptions();
   o.UpdateDisplayOptions();
   o.UpdateImportOptions();
-  if (app.isClosing || !app.db) return;
+  if (app.isClosing || !app.db || app.ReadOnly) return;
 
   RowSetPtr rs = app.GetData(QStringLiteral("Select * from Settings"));
   if (rs && !rs->AfterLastRow()) {

@@ -161,6 +161,7 @@ void Application::SetupSources() {
 }
 
 void Application::SaveSources() {
+  if (ReadOnly) return;  // said once at the open
   for (const auto& s : SourceList) s->AddToDatabase(false, s->NoDelete);
 }
 

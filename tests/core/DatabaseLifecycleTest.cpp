@@ -1,10 +1,20 @@
 // Start-up, opening, creating, switching, copying, backing up, restoring and
 // exporting the project database on real files.
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/mount.h>
 
 #include "LifecycleFixture.h"
 #include "core/DatabaseFiles.h"
+#include "core/DurableFiles.h"
 #include "core/Settings.h"
+#include "model/MergeMethods.h"
 #include "model/Profile.h"
 
 namespace {
@@ -25,8 +35,38 @@ void WriteText(const QString& path, const QByteArray& text) {
   f.write(text);
 }
 
+// The partial files (".NAME.<id>.part") in a folder.
+QStringList PartFiles(const QString& folder) {
+  QStringList out;
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+    if (DurableFiles::IsPartName(name)) out << name;
+  return out;
+}
+
+QStringList ReplacedCopies(const QString& backups) {
+  return QDir(backups).entryList({"*_Replaced_by_Restore_*.db"}, QDir::Files);
+}
+
+QString QuickCheck(const QString& path, const QString& key) {
+  Database d;
+  if (!d.Open(path, key)) return "<cannot open>";
+  RowSetPtr rs = d.Select("PRAGMA quick_check");
+  return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : d.ErrorMessage();
+}
+
 class DatabaseLifecycleTest : public LifecycleTest {
  protected:
+  QString Backups() const { return QDir(DataFolder()).filePath("Backups"); }
+  // Enough relatives to give the file many data pages.
+  void AddRelatives(int n) {
+    Transaction tx(*App().db);
+    for (int i = 0; i < n; ++i)
+      ASSERT_GT(App().db->AddRow("Relatives", DatabaseRow()
+                                                  .Set("RelativeName", QString("Relative number %1 of the tree").arg(i))
+                                                  .Set("FamilyLocations", QString(40, QChar('a' + i % 26)))),
+                0);
+    ASSERT_TRUE(tx.Commit());
+  }
   // A project database made and opened by the program itself.
   void StartOn(const QString& path) {
     Application& app = App();
@@ -231,7 +271,10 @@ TEST_F(DatabaseLifecycleTest, RefusedFilesLeaveTheOpenDatabaseAsItWas) {
   WriteText(text, "not a database at all, just a text file\n");
   const QString plain = Foreign("plain.db", QString());
   const QString otherKey = Foreign("other.db", "a different pass phrase");
-  for (const QString& refused : {text, plain, otherKey}) {
+  AddRelatives(1000);
+  const QString truncated = docs.File("truncated.db");  // the first half of a real project
+  WriteText(truncated, Bytes(a).left(QFileInfo(a).size() / 2));
+  for (const QString& refused : {text, plain, otherKey, truncated}) {
     const QByteArray before = Bytes(refused);
     messages->shown.clear();
     hooks.openFiles = {refused};
@@ -334,6 +377,295 @@ TEST_F(DatabaseLifecycleTest, BackupAndRestore) {
   EXPECT_EQ(app.Options->ImportCMS, 11);
   EXPECT_EQ(app.Options->CurrentDatabase, "A.db");
   EXPECT_TRUE(OptionsText().startsWith("A.db\n"));
+  // The project the restore replaced is kept, visibly, in the Backups folder.
+  const QStringList replaced = ReplacedCopies(backups);
+  ASSERT_EQ(replaced.size(), 1);
+  EXPECT_TRUE(replaced[0].startsWith("A_Replaced_by_Restore_" + QDate::currentDate().toString("yyyy-MM-dd")));
+  EXPECT_EQ(ProfileNamesIn(QDir(backups).filePath(replaced[0]), app.eKey), (QStringList{"Before", "After"}));
+  EXPECT_TRUE(PartFiles(docs.Path()).isEmpty());
+  EXPECT_TRUE(PartFiles(backups).isEmpty());
+}
+
+TEST_F(DatabaseLifecycleTest, ABackupIsOnTheDiskBeforeItIsSaidDone) {
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Ann");
+  QStringList steps;
+  DurableFiles::StepHook = [&](const char* step) { steps << QString(step) + " / " + QString::number(messages->shown.size()); };
+  hooks.saveFiles = {docs.File("saved.db")};
+  DatabaseFiles::FileBackupDatabase();
+  DurableFiles::StepHook = nullptr;
+  ASSERT_EQ(messages->Texts(), QStringList{"A.db backed up"});
+  EXPECT_EQ(steps, (QStringList{"copy written in part / 0", "copy flushed / 0", "copy proven / 0",
+                                "renamed into place / 0", "folder flushed / 0"}));
+}
+
+TEST_F(DatabaseLifecycleTest, RestoreRefusesABackupWithDamagedDataPages) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Keep");
+  AddRelatives(3000);
+  const qint64 pageSize = app.db->Select("PRAGMA page_size")->ColumnAt(0).IntegerValue();
+  app.db->Close();
+  const QString damaged = docs.File("damaged.db");
+  ASSERT_TRUE(QFile::copy(a, damaged));
+  app.isConnected = app.OpenDatabase();
+  ASSERT_TRUE(app.isConnected);
+  {
+    // Three pages in the middle of the file; the schema stays readable.
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 middle = f.size() / pageSize / 2;
+    ASSERT_GT(middle, 10);
+    ASSERT_TRUE(f.seek(middle * pageSize));
+    ASSERT_EQ(f.write(QByteArray(3 * pageSize, '\x5a')), 3 * pageSize);
+  }
+  // An ordinary open still takes it at once.
+  QString why;
+  EXPECT_TRUE(DatabaseFiles::TestOpen(damaged, &why)) << why.toStdString();
+
+  QByteArray before;
+  hooks.onOpenDialog = [&] { before = Bytes(a); };  // after the dialog's own save
+  const QByteArray damagedBytes = Bytes(damaged);
+  hooks.openFiles = {damaged};
+  EXPECT_FALSE(DatabaseFiles::FileRestoreDatabase());
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_TRUE(messages->shown.back().message.startsWith("damaged.db cannot be used"));
+  EXPECT_TRUE(messages->shown.back().explanation.startsWith("the file is damaged"));
+  EXPECT_FALSE(messages->shown.back().explanation.contains('\n'));  // the first fault, not the whole list
+  EXPECT_FALSE(messages->Texts().contains("Database restored"));
+  EXPECT_EQ(Bytes(a), before);
+  EXPECT_EQ(Bytes(damaged), damagedBytes);
+  ExpectOpenOn(a);
+  EXPECT_EQ(app.GetData("select count(*) from Relatives")->ColumnAt(0).IntegerValue(), 3000);
+  EXPECT_TRUE(ReplacedCopies(Backups()).isEmpty());
+  EXPECT_FALSE(hooks.QuitRequested());
+}
+
+// The child's side of the killed restore: restores B over A and is killed
+// by its own hook at the given file step.
+TEST_F(DatabaseLifecycleTest, DISABLED_ChildRestoresAndIsKilled) {
+  const QString folder = qEnvironmentVariable("TARNWICK_KILL_FOLDER");
+  ASSERT_FALSE(folder.isEmpty());
+  App().SetDocumentsFolder(folder);
+  StartOn(QDir(folder).filePath("A.db"));
+  const int killAt = qEnvironmentVariableIntValue("TARNWICK_KILL_STEP");
+  int step = 0;
+  DurableFiles::StepHook = [&](const char* name) {
+    std::printf("step %d %s\n", ++step, name);
+    std::fflush(stdout);
+    if (step == killAt) std::raise(SIGKILL);
+  };
+  hooks.openFiles = {QDir(folder).filePath("B.db")};
+  const bool restored = DatabaseFiles::FileRestoreDatabase();
+  DurableFiles::StepHook = nullptr;
+  std::printf("done %d %d\n", step, restored ? 1 : 0);
+}
+
+TEST_F(DatabaseLifecycleTest, RestoreKilledBetweenFileStepsLeavesAWholeProject) {
+  Application& app = App();
+  // The live project and the backup, made once and copied for each run.
+  const QString live = docs.File("Live.db"), saved = docs.File("Saved.db");
+  StartOn(saved);
+  AddProfile("Saved");
+  AddRelatives(300);
+  app.db->Close();
+  app.Options = std::make_unique<UserOptions>();
+  StartOn(live);
+  AddProfile("Live");
+  app.db->Close();
+  app.isConnected = false;
+
+  int steps = 0;
+  for (int killAt = 1; killAt < 40 && steps == 0; ++killAt) {
+    QTemporaryDir run;
+    ASSERT_TRUE(run.isValid());
+    const QString a = run.filePath("A.db");
+    ASSERT_TRUE(QFile::copy(live, a));
+    ASSERT_TRUE(QFile::copy(saved, run.filePath("B.db")));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARNWICK_KILL_FOLDER", run.path());
+    env.insert("TARNWICK_KILL_STEP", QString::number(killAt));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests",
+                 "--gtest_filter=DatabaseLifecycleTest.DISABLED_ChildRestoresAndIsKilled"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const bool killed = child.exitStatus() == QProcess::CrashExit;
+    if (!killed) {
+      ASSERT_TRUE(out.contains("done")) << out.toStdString();
+      steps = killAt - 1;
+    }
+    SCOPED_TRACE(("killed at step " + QString::number(killAt) + "\n" + out).toStdString());
+
+    // The project opens under its name, whole, as it was or as the backup.
+    const QString backups = QDir(run.path()).filePath("Tarnwick/Backups");
+    const QStringList names = ProfileNamesIn(a, app.eKey);
+    EXPECT_EQ(QuickCheck(a, app.eKey), "ok");
+    ASSERT_TRUE(names == QStringList{"Live"} || names == QStringList{"Saved"}) << names.join(',').toStdString();
+    const QStringList replaced = ReplacedCopies(backups);
+    if (names == QStringList{"Saved"}) {
+      ASSERT_EQ(replaced.size(), 1);
+      EXPECT_EQ(ProfileNamesIn(QDir(backups).filePath(replaced[0]), app.eKey), QStringList{"Live"});
+    }
+    if (!killed) EXPECT_EQ(names, QStringList{"Saved"});
+
+    // The next start removes what the killed copy left.
+    app.SetDocumentsFolder(run.path());
+    messages->shown.clear();
+    DatabaseFiles::CleanUpPartialCopies(QDir::toNativeSeparators(a));
+    app.SetDocumentsFolder(docs.Path());
+    EXPECT_TRUE(messages->shown.empty());
+    EXPECT_TRUE(PartFiles(run.path()).isEmpty());
+    EXPECT_TRUE(PartFiles(backups).isEmpty());
+  }
+  // Every step between the first write and the open was a kill point.
+  EXPECT_GE(steps, 8);
+}
+
+TEST_F(DatabaseLifecycleTest, StartUpRemovesLeftoverCopiesAndPointsToOneOfAMissingProject) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Ann");
+  app.db->Close();
+  app.isConnected = false;
+  QDir().mkpath(Backups());
+  const QString besideA = docs.File(".A.db.0123456789ab.part");
+  const QString inBackups = QDir(Backups()).filePath(".A_Replaced_by_Restore_x.db.0123456789ab.part");
+  const QString ofAnother = docs.File(".Other.db.0123456789ab.part");  // its file is gone: kept
+  for (const QString& p : {besideA, inBackups, ofAnother}) WriteText(p, "half a copy");
+  WriteOptions("A.db\n" + QFile::encodeName(a) + "\nFalse\n");
+  app.Options = std::make_unique<UserOptions>();
+  app.Event_Open();
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  ExpectOpenOn(a);
+  EXPECT_FALSE(QFileInfo::exists(besideA));
+  EXPECT_FALSE(QFileInfo::exists(inBackups));
+  EXPECT_TRUE(QFileInfo::exists(ofAnother));
+
+  // The recorded project is gone while a copy of it is there: the user is
+  // told where it is, the copy stays, and the start asks for a database.
+  app.db->Close();
+  app.isConnected = false;
+  const QString part = docs.File(".A.db.ba9876543210.part");
+  ASSERT_TRUE(QFile::rename(a, part));
+  messages->askAnswers = {2};  // Quit at the question that follows
+  app.Options = std::make_unique<UserOptions>();
+  app.Event_Open();
+  ASSERT_GE(messages->shown.size(), 2u);
+  EXPECT_EQ(messages->shown[0].message, "A.db was not found.  A copy of it that was being written when TNWK stopped "
+                                        "is kept at " +
+                                            QDir::toNativeSeparators(part) + ".");
+  EXPECT_EQ(messages->shown[1].title, "TNWK Database");
+  EXPECT_EQ(ProfileNamesIn(part, app.eKey), QStringList{"Ann"});
+}
+
+// Mounts a small memory disk for the life of the object, when this process
+// may mount.
+class SmallDisk {
+ public:
+  explicit SmallDisk(qint64 bytes) {
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    mounted_ = dir_.isValid() &&
+               ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, options.constData()) == 0;
+    if (!mounted_) why_ = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  std::string Why() const { return why_; }
+  QString File(const QString& name) const { return dir_.filePath(name); }
+  QString Path() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+TEST_F(DatabaseLifecycleTest, FullDiskDuringBackupAndRestoreChangesNothing) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Ann");
+  AddRelatives(1500);
+  const qint64 size = QFileInfo(a).size();
+
+  // A backup onto a disk too small for it.
+  {
+    SmallDisk disk(size / 2);
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small disk: " << disk.Why();
+    hooks.saveFiles = {disk.File("A_saved.db")};
+    EXPECT_FALSE(DatabaseFiles::FileBackupDatabase());
+    ASSERT_FALSE(messages->shown.empty());
+    EXPECT_EQ(messages->shown.back().message, "A.db could not be copied to A_saved.db.  The open database was not changed.");
+    EXPECT_EQ(messages->shown.back().explanation, "No space left on device");
+    EXPECT_FALSE(messages->Texts().contains("A.db backed up"));
+    EXPECT_TRUE(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    ExpectOpenOn(a);
+  }
+
+  // A restore onto a project on a disk without room for the copy.
+  const QString backup = docs.File("backup.db");
+  app.db->Close();
+  ASSERT_TRUE(QFile::copy(a, backup));
+  SmallDisk disk(size + size / 4);
+  ASSERT_TRUE(disk.Mounted());
+  const QString p = disk.File("P.db");
+  ASSERT_TRUE(QFile::copy(a, p));
+  app.Options = std::make_unique<UserOptions>();
+  StartOn(p);
+  AddProfile("Only here");
+  hooks.openFiles = {backup};
+  messages->shown.clear();
+  EXPECT_FALSE(DatabaseFiles::FileRestoreDatabase());
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown.back().message, "backup.db could not be copied to P.db.  The open database was not changed.");
+  EXPECT_EQ(messages->shown.back().explanation, "No space left on device");
+  EXPECT_FALSE(messages->Texts().contains("Database restored"));
+  ExpectOpenOn(p);
+  EXPECT_EQ(ProfileNamesIn(p, app.eKey), (QStringList{"Ann", "Only here"}));
+  EXPECT_EQ(QuickCheck(p, app.eKey), "ok");
+  EXPECT_TRUE(PartFiles(disk.Path()).isEmpty());
+  EXPECT_TRUE(ReplacedCopies(Backups()).isEmpty());
+  app.db->Close();
+}
+
+TEST_F(DatabaseLifecycleTest, ReadOnlyProjectIsSaidOnceAndRefusesWork) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Ann");
+  const qint64 pat = app.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Pat"));
+  const qint64 sam = app.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Sam"));
+  SettingsMethods::SaveSettings();  // a stored Settings row, as a project used before has
+  app.db->Close();
+  app.isConnected = false;
+  const QByteArray before = Bytes(a);
+  {
+    ReadOnlyFile readOnly(a);
+    app.Options = std::make_unique<UserOptions>();
+    messages->shown.clear();
+    StartOn(a);
+    EXPECT_TRUE(app.ReadOnly);
+    EXPECT_EQ(messages->Texts(), QStringList{"A.db is read-only, so changes to it will not be saved."});
+    EXPECT_EQ(ProfileNamesIn(a, app.eKey), QStringList{"Ann"});
+    // Work that writes is refused with the same words; the saves that
+    // happen on their own are silent.
+    EXPECT_EQ(MergeMethods::MergeRelatives(pat, sam, {}), MergeMethods::MergeOutcome::Refused);
+    SettingsMethods::SaveSettings();
+    app.SaveSources();
+    DatabaseFiles::MainWindowClosing();
+    EXPECT_EQ(messages->Texts(), (QStringList{"A.db is read-only, so changes to it will not be saved.",
+                                              "A.db is read-only, so changes to it will not be saved."}));
+    app.db->Close();
+  }
+  EXPECT_EQ(Bytes(a), before);
 }
 
 TEST_F(DatabaseLifecycleTest, BrokenBackupsAreNotRestored) {
@@ -355,7 +687,12 @@ TEST_F(DatabaseLifecycleTest, BrokenBackupsAreNotRestored) {
     ASSERT_TRUE(d.Open(recipes, app.eKey, true));
     ASSERT_TRUE(d.Execute("create table Recipes (Id INTEGER, Name TEXT); insert into Recipes (Name) values ('Soup')"));
   }
-  for (const QString& bad : {broken, text, otherKey, empty, recipes}) {
+  const QString truncated = docs.File("truncated.db");
+  {
+    AddRelatives(1000);
+    WriteText(truncated, Bytes(a).left(QFileInfo(a).size() / 2));
+  }
+  for (const QString& bad : {broken, text, otherKey, empty, recipes, truncated}) {
     const QByteArray before = Bytes(bad);
     messages->shown.clear();
     hooks.openFiles = {bad};

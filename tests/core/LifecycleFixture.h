@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "TestSupport.h"
 #include "core/App.h"
@@ -26,9 +27,11 @@ class ScriptedHooks : public MainHooks {
   QString title, footer, status;
   int page = -1;
   int quitCode = -1;
+  std::function<void()> onOpenDialog;  // runs as an open dialog shows
 
   QString GetOpenFile(const QString& t, const QString& f, const QString& s) override {
     dialogs.push_back({QStringLiteral("open"), t, f, s, QString()});
+    if (onOpenDialog) onOpenDialog();
     if (openFiles.empty()) return QString();
     const QString a = openFiles.front();
     openFiles.pop_front();
@@ -66,7 +69,7 @@ class LifecycleTest : public ::testing::Test {
     Application& app = App();
     app.SetMainHooks(&hooks);
     app.db.reset();
-    app.isConnected = app.AppLoaded = app.isClosing = app.ImportLocked = false;
+    app.isConnected = app.AppLoaded = app.isClosing = app.ImportLocked = app.ReadOnly = false;
     app.ImportRunning = app.MaintenanceRunning = false;
     app.IsAppActive = true;
     app.UseResizeMyControls = app.Privatize = false;
@@ -77,7 +80,7 @@ class LifecycleTest : public ::testing::Test {
   void TearDown() override {
     Application& app = App();
     app.db.reset();
-    app.isConnected = app.AppLoaded = app.isClosing = false;
+    app.isConnected = app.AppLoaded = app.isClosing = app.ReadOnly = false;
     app.Options.reset();
     app.SetMainHooks(nullptr);
   }

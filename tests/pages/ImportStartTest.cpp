@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -113,6 +114,28 @@ class ImportStartTest : public ::testing::Test {
   QString chosen;
   QStringList pasted;
 };
+
+TEST_F(ImportStartTest, ReadOnlyProjectRefusesTheImportWithTheMessageOfTheOpen) {
+  AddTemplate("Segments here", "DNA Segments", "8:1;9:2;12:3;13:4;14:5;15:6;16:7");
+  chosen = WriteFile("Key1,Key2,Chr,Start,End,cMs,SNPs\r\nKIT4,N1,1,1000,9000,12.5,3000\r\n");
+  project.Close();
+  const QString said = QFileInfo(project.Path()).fileName() + " is read-only, so changes to it will not be saved.";
+  {
+    ReadOnlyFile readOnly(project.Path());
+    messages->shown.clear();
+    App().isConnected = App().OpenDatabase();
+    ASSERT_TRUE(App().isConnected);
+    EXPECT_EQ(messages->Texts(), QStringList{said});
+    page->StartImport("Tool", "Segments here");
+    EXPECT_EQ(messages->Texts(), (QStringList{said, said}));
+    EXPECT_TRUE(titles.isEmpty());  // no file was asked for
+    EXPECT_FALSE(page->isEndPending());
+    EXPECT_FALSE(App().ImportLocked);
+    EXPECT_EQ(Count("Select count(*) from Matches"), 0);
+    project.Close();
+  }
+  App().ReadOnly = false;
+}
 
 TEST_F(ImportStartTest, EveryEndOfTheStart) {
   AddTemplate("Relatives here", "Relatives", "26:1;27:2", ".csv", "Use Current Profile");

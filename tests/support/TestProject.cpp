@@ -69,6 +69,7 @@ bool TestProject::Open(bool create, bool runSetup) {
     return false;
   }
   app.isConnected = true;
+  app.ReadOnly = false;
   if (!runSetup) return true;
   if (!app.CreateDatabaseTables()) return false;
   app.SetupStatusCodes();

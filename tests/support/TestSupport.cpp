@@ -1,5 +1,9 @@
 #include "TestSupport.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
+
 #include "core/App.h"
 
 void ScriptedMessages::ShowMsg(QObject*, const QString& message, const QString& explanation) {
@@ -40,3 +44,18 @@ MessageRecorder::~MessageRecorder() { SetMessageService(nullptr); }
 TempDocuments::TempDocuments() { App().SetDocumentsFolder(dir_.path()); }
 
 TempDocuments::~TempDocuments() { App().SetDocumentsFolder(QString()); }
+
+ReadOnlyFile::ReadOnlyFile(const QString& path) : path_(path) {
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  if (::geteuid() != 0) return;
+  // The ordinary user must reach the file through its folder.
+  QFile::setPermissions(QFileInfo(path).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                            QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                                            QFile::ExeGroup);
+  asUser_ = ::seteuid(65534) == 0;
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+  if (asUser_) (void)::seteuid(0);
+  QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}

@@ -52,3 +52,19 @@ class TempDocuments {
  private:
   QTemporaryDir dir_;
 };
+
+// Makes a file read-only for this process while the object lives: its
+// rights become r--r--r--, and a test running as root (who may write any
+// file) acts as an ordinary user meanwhile, so that the file's folder must
+// be readable by that user.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const QString& path);
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+ private:
+  QString path_;
+  bool asUser_ = false;
+};

@@ -306,6 +306,7 @@ void ImportDataControl::ToggleMenuBar() {
 void ImportDataControl::StartImport(const QString& provider, const QString& description) {
   ImportEngine& e = *engine_;
   if (isImportRunning()) return;
+  if (App().RefuseWhenReadOnly()) return;
   e.rIds.clear();
   const auto profile = App().Main().CurrentProfile;
   if (!profile || profile->Id < 0) {

@@ -157,6 +157,7 @@ void DatabaseCleanup::DatabaseRoutines_DoubleClick() {
 
 void DatabaseCleanup::Launch(int tag) {
   if (runner_->isRunning()) return;
+  if (tag != 13 && App().RefuseWhenReadOnly()) return;  // 13 only reads the counts
   const UserOptions& o = *App().Options;
   switch (tag) {
     case 0:

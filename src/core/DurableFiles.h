@@ -1,0 +1,41 @@
+#pragma once
+// File copies that are on the disk before they count: written to a hidden
+// partial file beside the target, flushed, and put in place with one atomic
+// rename whose folder entry is flushed as well. A power cut or a kill at any
+// moment leaves either the old target or the whole new one.
+
+#include <QString>
+#include <functional>
+
+namespace DurableFiles {
+
+// A hidden name beside target that no other file has: ".NAME.<id>.part".
+QString PartBeside(const QString& target);
+// True when fileName is such a partial file; of receives the name of the
+// file it was being written for.
+bool IsPartName(const QString& fileName, QString* of = nullptr);
+
+// Writes a copy of source at part (a new file) and flushes it to the disk.
+// False with the system's message; nothing is left at part then.
+bool CopyToPart(const QString& source, const QString& part, QString* error);
+
+// Flushes a file's contents, or a folder's entries, to the disk.
+bool SyncFile(const QString& path, QString* error);
+bool SyncFolder(const QString& folder, QString* error);
+
+// Puts the finished file in place of target in one step, replacing a file
+// already there, and flushes the folder.
+bool Replace(const QString& finished, const QString& target, QString* error);
+
+// This process may write the file or folder (false also on a read-only disk).
+bool CanWrite(const QString& path);
+
+// Copies source to target through a partial file beside it.
+bool Copy(const QString& source, const QString& target, QString* error);
+
+// Called after each file step with the step's name, when set. Tests use it
+// to stop the program between two steps.
+extern std::function<void(const char* step)> StepHook;
+void Step(const char* step);
+
+}  // namespace DurableFiles
