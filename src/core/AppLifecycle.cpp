@@ -13,6 +13,7 @@
 #include "core/App.h"
 #include "core/DatabaseFiles.h"
 #include "core/DatabaseNames.h"
+#include "core/ImportTrace.h"
 #include "core/Settings.h"
 #include "core/Version.h"
 #include "model/FalsePositive.h"
@@ -263,6 +264,7 @@ bool Application::OpenDatabase() {
   FalsePositiveMethods::LoadFalsePositives();
   main.SetMinCMSIndex(Options->DisplayCMSIndex);
   AppLoaded = true;
+  for (const QString& notice : ImportTrace::TakeInterrupted(*db)) Utilities::ShowMsg(main.Window(), notice);
   AddICWsFromMatches();
   main.SetWaitCursor(false);
   return true;

@@ -1,16 +1,19 @@
 // An import killed with SIGKILL in the middle loses nothing whole: the
 // project, left in the import's WAL mode, opens, passes its integrity check,
 // holds whole chunks whose segments have their links and their relatives'
-// totals, gets its journal mode back at the program's next open, and
-// importing the file again completes the rest.
+// totals, gets its journal mode back at the program's next open, which names
+// the file and the lines it stopped after, and importing the file again
+// completes the rest.
 // The import runs in a child process: this test program itself, asked to run
 // only the DISABLED_ entry below.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -101,6 +104,7 @@ TEST(KilledImport, DISABLED_ChildImports) {
 }
 
 TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
+  MessageRecorder messages;
   TestProject project;
   const TestProfile pat = AddTestProfile("Pat", "KIT4", 4);
   const qint64 own = pat.RelativeId, profile = pat.Id;
@@ -180,7 +184,13 @@ TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
   project.Close();
   App().Options->CurrentDatabase = QFileInfo(project.Path()).fileName();
   App().Options->dbFolder = project.Path();
+  messages->shown.clear();
   ASSERT_TRUE(App().isConnected = App().OpenDatabase());
+  // The open says which file stopped where, once.
+  EXPECT_EQ(messages->Texts(), QStringList{"The import of " + QDir::toNativeSeparators(file) +
+                                           " for Pat stopped after " + QLocale(QLocale::English).toString(stored) +
+                                           " lines.  Import the file again to complete it."});
+  EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
   EXPECT_EQ(App().db->Select("PRAGMA journal_mode")->ColumnAt(0).StringValue().toLower(), "truncate");
   EXPECT_FALSE(QFileInfo::exists(project.Path() + "-wal"));
   EXPECT_EQ(Count("Select count(*) from Matches"), stored);
@@ -199,6 +209,8 @@ TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
     EXPECT_EQ(Count("Select count(*) from Matches"), kLines);
     EXPECT_GE(added, kLines - stored);  // the segments, and the relatives new to the project
   }
+  // An import that ends leaves no trace.
+  EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
   App().ImportRunning = false;
   App().Main().CurrentProfile.reset();
 }
