@@ -1,5 +1,9 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <csignal>
+
 #include "core/App.h"
 
 void ScriptedMessages::ShowMsg(QObject*, const QString& message, const QString& explanation) {
@@ -40,3 +44,29 @@ MessageRecorder::~MessageRecorder() { SetMessageService(nullptr); }
 TempDocuments::TempDocuments() { App().SetDocumentsFolder(dir_.path()); }
 
 TempDocuments::~TempDocuments() { App().SetDocumentsFolder(QString()); }
+
+qint64 KillChildAtProgress(const QString& test, const QProcessEnvironment& extra, qint64 killAt, QString* output) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(extra);
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=" + test});
+  if (!child.waitForStarted()) return -1;
+  qint64 progress = 0;
+  bool killed = false;
+  while (child.state() == QProcess::Running && !killed) {
+    child.waitForReadyRead(100);
+    while (child.canReadLine()) {
+      const QByteArray line = child.readLine().trimmed();
+      if (line.startsWith("progress ")) progress = line.mid(9).toLongLong();
+    }
+    if (progress >= killAt) {
+      ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+      killed = true;
+    }
+  }
+  child.waitForFinished();
+  if (killed && child.exitStatus() == QProcess::CrashExit) return progress;
+  if (output) *output = QString::fromUtf8(child.readAllStandardOutput());
+  return -1;
+}

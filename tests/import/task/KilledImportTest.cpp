@@ -9,14 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QProcess>
 #include <QThread>
-#include <csignal>
 #include <cstdio>
 
 #include "TestProject.h"
@@ -125,34 +122,16 @@ TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
   }
   project.Close();
 
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env;
   env.insert("TARNWICK_KILL_DB", project.Path());
   env.insert("TARNWICK_KILL_FILE", file);
   env.insert("TARNWICK_KILL_PROFILE", QString::number(profile));
   env.insert("TARNWICK_KILL_OWN", QString::number(own));
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_also_run_disabled_tests", "--gtest_filter=KilledImport.DISABLED_ChildImports"});
-  ASSERT_TRUE(child.waitForStarted());
   // Killed once a third of the lines are read: the child has committed
   // several chunks by then and holds the next one open.
-  qint64 progress = 0;
-  bool killed = false;
-  while (child.state() == QProcess::Running && !killed) {
-    child.waitForReadyRead(100);
-    while (child.canReadLine()) {
-      const QByteArray line = child.readLine().trimmed();
-      if (line.startsWith("progress ")) progress = line.mid(9).toLongLong();
-    }
-    if (progress >= kLines / 3) {
-      ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-      killed = true;
-    }
-  }
-  child.waitForFinished();
-  ASSERT_TRUE(killed) << child.readAllStandardOutput().toStdString();
-  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+  QString output;
+  const qint64 progress = KillChildAtProgress("KilledImport.DISABLED_ChildImports", env, kLines / 3, &output);
+  ASSERT_GE(progress, kLines / 3) << output.toStdString();
 
   // The kill came while the file was in WAL mode, with commits in the WAL.
   EXPECT_GT(QFileInfo(project.Path() + "-wal").size(), 0);

@@ -8,10 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QThread>
-#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -80,28 +77,11 @@ TEST(KilledRoutine, KillInsideTheTransactionLeavesTheFileAsItWas) {
   }
   project.Close();
 
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env;
   env.insert("TARNWICK_KILL_DB", project.Path());
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_also_run_disabled_tests", "--gtest_filter=KilledRoutine.DISABLED_ChildRuns"});
-  ASSERT_TRUE(child.waitForStarted());
-  qint64 progress = 0;
-  bool killed = false;
-  while (child.state() == QProcess::Running && !killed) {
-    child.waitForReadyRead(100);
-    while (child.canReadLine()) {
-      const QByteArray line = child.readLine().trimmed();
-      if (line.startsWith("progress ")) progress = line.mid(9).toLongLong();
-    }
-    if (progress >= kSegments / 6) {
-      ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-      killed = true;
-    }
-  }
-  child.waitForFinished();
-  ASSERT_TRUE(killed) << child.readAllStandardOutput().toStdString();
+  QString output;
+  ASSERT_GE(KillChildAtProgress("KilledRoutine.DISABLED_ChildRuns", env, kSegments / 6, &output), kSegments / 6)
+      << output.toStdString();
 
   ASSERT_TRUE(project.Reopen());
   Database& db = project.Db();
