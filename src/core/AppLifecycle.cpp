@@ -14,6 +14,7 @@
 #include "core/DatabaseFiles.h"
 #include "core/DatabaseNames.h"
 #include "core/DurableFiles.h"
+#include "core/ImportTrace.h"
 #include "core/Settings.h"
 #include "core/Version.h"
 #include "model/FalsePositive.h"
@@ -269,6 +270,9 @@ bool Application::OpenDatabase() {
   FalsePositiveMethods::LoadFalsePositives();
   main.SetMinCMSIndex(Options->DisplayCMSIndex);
   AppLoaded = true;
+  // A read-only file keeps its record of a stopped import until it can be cleared.
+  if (!ReadOnly)
+    for (const QString& notice : ImportTrace::TakeInterrupted(*db)) Utilities::ShowMsg(main.Window(), notice);
   AddICWsFromMatches();
   main.SetWaitCursor(false);
   if (ReadOnly) Utilities::ShowMsg(main.Window(), ReadOnlyMessage());

@@ -75,6 +75,11 @@ constexpr std::array kSchemaSteps{
          "ImportDate TEXT, Added INTEGER, ElapsedTime INTEGER, FOREIGN KEY(ProfileId) REFERENCES Profiles(Id), "
          "PRIMARY KEY (Id) );"),
 
+    // An import of a file while it runs (no key to the profile: a profile's
+    // deletion never waits on it).
+    Exec("create table if not exists ImportsUnderWay ( Id INTEGER, ProfileId INTEGER, ImportFile TEXT, "
+         "LinesRead INTEGER, DateStarted TEXT, PRIMARY KEY (Id) );"),
+
     Exec("create table if not exists Locations ( Id INTEGER, Location TEXT, City TEXT, Region TEXT, "
          "PRIMARY KEY (Id) );"),
     Index("LocationIdx", "Locations (Location)"),

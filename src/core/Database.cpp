@@ -457,8 +457,32 @@ bool Database::OpenInMemory() {
 
 bool Database::IsReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
 
+QString Database::JournalMode() {
+  RowSetPtr rs = Select(QStringLiteral("PRAGMA journal_mode"));
+  return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue().toLower() : QString();
+}
+
+bool Database::CheckpointWal() {
+  if (!db_) return false;
+  const QString mode = JournalMode();
+  if (mode.isEmpty()) return false;
+  if (mode != QLatin1String("wal")) return true;
+  // One row: busy (1 when a reader held part of the WAL back), the WAL's
+  // pages, the pages copied.
+  RowSetPtr rs = Select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+  return rs && !rs->IsEmpty() && rs->ColumnAt(0).IntegerValue() == 0;
+}
+
 void Database::Close() {
   if (db_) {
+    // The last connection's close folds the WAL into the file and removes
+    // it, unless a statement still open keeps the connection alive. Leaving
+    // WAL mode does both now; the next open sets the user's mode again.
+    if (depth_ == 0 && path_ != QLatin1String(":memory:")) {
+      const DatabaseError kept = lastError_;
+      if (JournalMode() == QLatin1String("wal")) Select(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
+      lastError_ = kept;
+    }
     sqlite3_close_v2(db_);
     db_ = nullptr;
     TableStamps::Closed(*this);

@@ -183,6 +183,14 @@ class Database {
   int Changes() const;
   bool Rekey(const QString& key);
 
+  // The file's journal mode in lower case ("wal", "truncate"); empty on error.
+  QString JournalMode();
+  // In WAL mode, copies every committed page of the WAL into the file and
+  // empties the WAL, so that the file alone holds the whole project (a copy
+  // of it is whole). True at once in any other mode; false when a reader
+  // kept part of the WAL from being copied, or on error.
+  bool CheckpointWal();
+
   // Transactions nest: the outermost is BEGIN/COMMIT, inner ones savepoints.
   bool Begin();
   bool Commit();

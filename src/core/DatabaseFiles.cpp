@@ -316,6 +316,7 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
     return false;
   }
 
+  app.db->CheckpointWal();  // a file in WAL mode is whole before it is copied
   QString error;
   if (decrypt) {
     app.Main().SetWaitCursor(true);

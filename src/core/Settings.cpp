@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <sqlite3.h>
+
 #include "common/FileMethods.h"
 #include "core/App.h"
 
@@ -92,10 +94,19 @@ bool ApplyJournalMode(bool inMemory) {
   Application& app = App();
   if (!app.db || !app.db->IsOpen()) return false;
   Database& db = *app.db;
-  return inMemory ? db.Execute(QStringLiteral("PRAGMA journal_mode = MEMORY")) &&
-                        db.Execute(QStringLiteral("PRAGMA synchronous = OFF"))
-                  : db.Execute(QStringLiteral("PRAGMA journal_mode = TRUNCATE")) &&
-                        db.Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+  // Both modes leave a whole file after a crash at any moment. WAL makes a
+  // commit an append (and NORMAL is safe there); the rollback journal needs
+  // FULL, since NORMAL can lose a commit's consistency on a power cut.
+  const QLatin1String mode = inMemory ? QLatin1String("wal") : QLatin1String("truncate");
+  RowSetPtr rs = db.Select(QStringLiteral("PRAGMA journal_mode = ") + mode);
+  if (!rs) return false;
+  // A file that cannot change its mode now (inside a transaction, or held by
+  // another connection) keeps its own and says so in the answer.
+  if (rs->IsEmpty() || rs->ColumnAt(0).StringValue().compare(mode, Qt::CaseInsensitive) != 0) {
+    db.SetError(SQLITE_BUSY, QStringLiteral("the journal mode cannot be changed now"));
+    return false;
+  }
+  return db.Execute(inMemory ? QStringLiteral("PRAGMA synchronous = NORMAL") : QStringLiteral("PRAGMA synchronous = FULL"));
 }
 
 void SaveSettings() {

@@ -17,9 +17,10 @@ void LoadSettings();
 void SaveSettings();
 
 // The journal mode and synchronous setting of the in-memory journaling
-// choice (MEMORY, or TRUNCATE when it is off) on App().db, without a question
-// or a save; false on a database error. Leaving an import's WAL mode this
-// way folds the WAL back into the file.
+// choice on App().db, without a question or a save: on, WAL with synchronous
+// NORMAL; off, TRUNCATE with synchronous FULL. False on a database error or
+// when the file keeps its mode. Leaving WAL mode this way folds the WAL back
+// into the file.
 bool ApplyJournalMode(bool inMemory);
 
 // The stored form of an option list: entries joined with ",". An entry that

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <vector>
+#include <QFileInfo>
 
 #include "TestSupport.h"
 #include "core/Database.h"
@@ -293,6 +294,42 @@ struct FieldCase {
   bool boolean;
   QString text;
 };
+
+// In WAL mode the committed rows may live in the WAL only: the checkpoint
+// puts them into the file, so that a copy of the file alone is whole, and a
+// close leaves neither the WAL nor its index behind, even with a statement
+// of the connection still open.
+TEST_F(DatabaseTest, WalCheckpointMakesTheFileWholeAndCloseLeavesNoWal) {
+  EXPECT_TRUE(db.CheckpointWal());  // nothing to do outside WAL mode
+  ASSERT_EQ(db.Select("PRAGMA journal_mode = WAL")->ColumnAt(0).StringValue().toLower(), "wal");
+  EXPECT_EQ(db.JournalMode(), "wal");
+  {
+    Transaction t(db);
+    for (int i = 0; i < 500; ++i) ASSERT_GT(db.AddRow("People", DatabaseRow().Set("Name", "N").Set("Age", i)), 0);
+    ASSERT_TRUE(t.Commit());
+  }
+  ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+  ASSERT_TRUE(db.CheckpointWal());
+  EXPECT_EQ(QFileInfo(path + "-wal").size(), 0);
+  const QString copy = docs.File("copy.db");
+  ASSERT_TRUE(QFile::copy(path, copy));
+  {
+    Database c;
+    ASSERT_TRUE(c.Open(copy, "secret"));
+    EXPECT_EQ(c.Select("SELECT count(*) FROM People")->ColumnAt(0).IntegerValue(), 500);
+  }
+
+  ASSERT_GT(db.AddRow("People", DatabaseRow().Set("Name", "Last")), 0);
+  Statement open = db.Prepare("SELECT Name FROM People");
+  ASSERT_TRUE(open.Next());
+  open.Reset();
+  db.Close();
+  EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+  EXPECT_FALSE(QFileInfo::exists(path + "-shm"));
+  Database again;
+  ASSERT_TRUE(again.Open(path, "secret"));
+  EXPECT_EQ(again.Select("SELECT count(*) FROM People")->ColumnAt(0).IntegerValue(), 501);
+}
 
 TEST(FieldValueTest, Conversions) {
   const FieldCase cases[] = {

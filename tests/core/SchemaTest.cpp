@@ -40,7 +40,7 @@ QString SchemaText() {
 }
 
 const QStringList kTables{"AssociatedGroups", "Ahnentafels", "Conversion", "DocumentPointers",
-                          "FalsePositiveSegments", "Gaps", "GroupColors", "ICWs", "ImportList", "Locations",
+                          "FalsePositiveSegments", "Gaps", "GroupColors", "ICWs", "ImportList", "ImportsUnderWay", "Locations",
                           "MatchKeys", "Matches", "Narratives", "ProfileToMatches", "ProfileToRelative",
                           "Profiles", "RelativeLinks", "RelativeNotes", "Relatives", "Segments", "Settings",
                           "Sources", "StatusCodes", "Surnames", "Templates", "WorkingDocuments"};
@@ -88,7 +88,7 @@ TEST(SchemaTest, FreshFileGetsEveryTableIndexAndDefaultAndStaysEncrypted) {
   EXPECT_FALSE(plain.Open(project.Path(), QString()));
   // A new file written through the schema routine reads back whole.
   ASSERT_TRUE(project.Reopen()) << App().db->ErrorMessage().toStdString();
-  EXPECT_EQ(Names("table").size(), 26);
+  EXPECT_EQ(Names("table").size(), 27);
   EXPECT_EQ(App().db->Select("SELECT count(*) FROM StatusCodes")->At(0, 0).IntegerValue(), 16);
   EXPECT_EQ(App().db->Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
 }
@@ -189,7 +189,7 @@ TEST(SchemaTest, OlderLayoutGainsUpgradeColumnsWithTheirDeclaredTypes) {
 
   EXPECT_FALSE(Names("table").contains("GroupNames"));
   EXPECT_FALSE(Names("index").contains("ICWsIndex"));
-  EXPECT_EQ(Names("table").size(), 26);
+  EXPECT_EQ(Names("table").size(), 27);
   EXPECT_EQ(Names("index").size(), 31);
   // An existing file gains the pair index, and the pair lookup takes it.
   auto plan = db.Select("EXPLAIN QUERY PLAN SELECT Id FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ?", {1, 2});
@@ -249,7 +249,7 @@ TEST(SchemaTest, FailedStepStopsWithOneMessageAndNextRunContinues) {
 
   ASSERT_TRUE(project.Db().Execute("drop table overlapIndex"));
   EXPECT_TRUE(App().CreateDatabaseTables());
-  EXPECT_EQ(Names("table").size(), 26);
+  EXPECT_EQ(Names("table").size(), 27);
   EXPECT_EQ(Names("index").size(), 31);
   EXPECT_EQ(messages->Texts().size(), 1u);
 }

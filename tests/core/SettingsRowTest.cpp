@@ -20,6 +20,8 @@ class SettingsRowTest : public LifecycleTest {
   }
   int Rows() { return static_cast<int>(App().db->Select("select count(*) from Settings")->ColumnAt(0).IntegerValue()); }
   QString JournalMode() { return App().db->Select("PRAGMA journal_mode")->ColumnAt(0).StringValue(); }
+  // 1 NORMAL, 2 FULL.
+  qint64 Synchronous() { return App().db->Select("PRAGMA synchronous")->ColumnAt(0).IntegerValue(); }
 };
 
 TEST_F(SettingsRowTest, LoadingWithoutARowChangesNothing) {
@@ -96,7 +98,7 @@ TEST_F(SettingsRowTest, PlainRowOfAnOlderWriterLoads) {
   EXPECT_EQ(o.BackupDirectory, "/bk/");
   // In-memory journaling from the row, applied without a question, and saved back.
   EXPECT_TRUE(o.UseMemoryJournal);
-  EXPECT_EQ(JournalMode(), "memory");
+  EXPECT_EQ(JournalMode(), "wal");
   EXPECT_TRUE(messages->shown.empty());
   EXPECT_TRUE(App().db->Select("select ImportOptions from Settings")->ColumnAt(0).StringValue().startsWith(
       "8,300,10,True,False,True,0,"));
@@ -128,8 +130,11 @@ TEST_F(SettingsRowTest, NothingWithoutConnectionNothingWrittenWhileClosing) {
 TEST_F(SettingsRowTest, JournalingSwitch) {
   Application& app = App();
   // On without a question.
+  // Both modes keep a crash from corrupting the file: WAL with NORMAL, the
+  // rollback journal with FULL.
   app.SetInMemoryJournaling(true, true);
-  EXPECT_EQ(JournalMode(), "memory");
+  EXPECT_EQ(JournalMode(), "wal");
+  EXPECT_EQ(Synchronous(), 1);
   EXPECT_TRUE(app.Options->UseMemoryJournal);
   EXPECT_EQ(Rows(), 1);
   EXPECT_TRUE(messages->shown.empty());
@@ -138,6 +143,8 @@ TEST_F(SettingsRowTest, JournalingSwitch) {
   messages->yesNoAnswers = {false};
   app.SetInMemoryJournaling(true, false);
   EXPECT_EQ(JournalMode(), "truncate");
+  EXPECT_EQ(Synchronous(), 2);
+  EXPECT_FALSE(QFileInfo::exists(docs.File("s.db") + "-wal"));
   EXPECT_FALSE(app.Options->UseMemoryJournal);
   EXPECT_EQ(messages->Texts(),
             (QStringList{"Do you want to Enable In-memory Journaling to improve performance?",

@@ -11,6 +11,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <sqlcipher/sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "RoutinesPanelFixture.h"
 #include "TestProject.h"
@@ -217,6 +220,57 @@ TEST_F(DatabaseRoutinesPanelTest, RunShowsProgressAndEscapeStopsItKeepingTheWork
   RunOut();
   EXPECT_EQ(Status(), "Finished:  Segments Deleted " + MaintenanceRunner::Grouped(30000 - deleted));
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 0);
+}
+
+// The routine's commit, which can take seconds with no repaint, comes in a
+// slice of its own after the status line has said so.
+TEST_F(DatabaseRoutinesPanelTest, StatusLineSaysTheRoutineIsSavingBeforeItsCommit) {
+  SmallSegments(3000);
+  struct Seen {
+    QLabel* status;
+    QStringList atCommit;
+  } seen{frame->Status(), {}};
+  sqlite3_commit_hook(
+      App().db->Handle(),
+      [](void* p) {
+        auto* s = static_cast<Seen*>(p);
+        s->atCommit << s->status->text();
+        return 0;
+      },
+      &seen);
+  messages->yesNoAnswers = {true};
+  DoubleClickTag("4");
+  RunOut();
+  sqlite3_commit_hook(App().db->Handle(), nullptr, nullptr);
+  EXPECT_EQ(seen.atCommit, QStringList{"DeleteMatchesBelowMinimums :  Saving changes..."});
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 0);
+  EXPECT_EQ(Status(), "Finished:  Segments Deleted 3,000");
+}
+
+// A disk that fills during the routine: the engine's message once, no
+// finished count, every segment still there.
+TEST_F(DatabaseRoutinesPanelTest, FullDiskKeepsTheProjectAsItWas) {
+  SmallSegments(3000);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  messages->yesNoAnswers = {true};
+  DoubleClickTag("4");
+  RunOut();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 3000);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches"), 3000);
+  EXPECT_EQ(Status(), "Finished:  Segments Deleted 0");
+  QStringList errors;
+  for (const auto& m : messages->shown)
+    if (m.message.contains("Database Error")) errors << m.message;
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith("DeleteMatchesBelowMinimums Database Error: ")) << errors[0].toStdString();
+  EXPECT_EQ(App().db->Select("PRAGMA integrity_check")->ColumnAt(0).StringValue(), "ok");
 }
 
 TEST_F(DatabaseRoutinesPanelTest, FailedRoutineKeepsNothingAndSaysSoOnceAfterTheEnd) {

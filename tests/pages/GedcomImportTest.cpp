@@ -1,5 +1,9 @@
 // The GEDCOM import window inside the real main window.
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "ImportWindowsFixture.h"
 #include "pages/gedcom/GedcomImport.h"
 
@@ -94,6 +98,44 @@ TEST_F(GedcomImportTest, WritesOnlyAfterThePairingIsConfirmed) {
   w->close();
   EXPECT_FALSE(w->Data.inMemoryDB);
   EXPECT_EQ(frame->AncestorPage()->Ancestors->RelativeListBox->RowCount(), 7);
+}
+
+// Nothing of a tree stays outside the encrypted project: no filtered copy
+// after a load that is completed, refused or cancelled, and none left from
+// an earlier version.
+TEST_F(GedcomImportTest, NoPlainCopyOfTheTreeRemains) {
+  const QString filtered = QDir(App().GetDefaultFolder()).filePath("FilteredGedcom.txt");
+  const QString foreign = QDir(App().GetDefaultFolder()).filePath("notes.ged");
+  {
+    QFile f(foreign);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0 HEAD\n1 SOUR X\n2 VERS 4.0\n0 @I1@ INDI\n1 NAME Ann /Smith/\n0 TRLR\n");
+  }
+  const struct {
+    const char* name;
+    QString file;
+    int people;
+    QString message;
+  } cases[] = {
+      {"loaded", kFamily, 7, QString()},
+      {"refused", foreign, 0, "Only Gedcom 5.5.1 format supported"},
+      {"cancelled", QString(), 0, "Import aborted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      QFile leftover(filtered);
+      ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+      leftover.write("1 NAME Old /Tree/\n");
+    }
+    messages->shown.clear();
+    window->nextFile = c.file;
+    auto w = Open(window.get());
+    EXPECT_EQ(w->AncestorList->RowCount(), c.people);
+    if (!c.message.isEmpty()) EXPECT_TRUE(messages->Texts().contains(c.message)) << messages->Texts().join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(filtered));
+    w->close();
+  }
 }
 
 // The file dialog hides the main window once more while the import window

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <unistd.h>
+#include <QCoreApplication>
+#include <QProcess>
+#include <csignal>
 
 #include "core/App.h"
 
@@ -58,4 +61,30 @@ ReadOnlyFile::ReadOnlyFile(const QString& path) : path_(path) {
 ReadOnlyFile::~ReadOnlyFile() {
   if (asUser_) (void)::seteuid(0);
   QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+qint64 KillChildAtProgress(const QString& test, const QProcessEnvironment& extra, qint64 killAt, QString* output) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(extra);
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=" + test});
+  if (!child.waitForStarted()) return -1;
+  qint64 progress = 0;
+  bool killed = false;
+  while (child.state() == QProcess::Running && !killed) {
+    child.waitForReadyRead(100);
+    while (child.canReadLine()) {
+      const QByteArray line = child.readLine().trimmed();
+      if (line.startsWith("progress ")) progress = line.mid(9).toLongLong();
+    }
+    if (progress >= killAt) {
+      ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+      killed = true;
+    }
+  }
+  child.waitForFinished();
+  if (killed && child.exitStatus() == QProcess::CrashExit) return progress;
+  if (output) *output = QString::fromUtf8(child.readAllStandardOutput());
+  return -1;
 }

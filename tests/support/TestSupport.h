@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the test programs.
 
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
@@ -68,3 +69,11 @@ class ReadOnlyFile {
   QString path_;
   bool asUser_ = false;
 };
+
+// Runs this test program again as a child that runs only the named test (a
+// DISABLED_ one) with these variables added to its environment. The child
+// prints "progress N" lines; once N reaches killAt it is killed with
+// SIGKILL. The progress at the kill, or -1 when the child ended first (what
+// it printed is then in output).
+qint64 KillChildAtProgress(const QString& test, const QProcessEnvironment& extra, qint64 killAt,
+                           QString* output = nullptr);

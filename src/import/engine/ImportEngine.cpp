@@ -986,16 +986,22 @@ bool ImportTransaction::Begin() {
   // Under the rollback journal each commit rewrites every index page the
   // chunk touched; in WAL mode it only appends them. The mode cannot change
   // inside a transaction; a file that refuses it keeps its own.
-  if (!wal_ && db->TransactionDepth() == 0 && !(App().Options && App().Options->UseMemoryJournal)) {
-    RowSetPtr rs = db->Select(QStringLiteral("PRAGMA journal_mode = WAL"));
-    wal_ = rs && !rs->IsEmpty() && rs->ColumnAt(0).StringValue().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
-    if (wal_) db->Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+  // The in-memory journaling preference keeps the file in WAL mode already.
+  if (!walRun_ && db->TransactionDepth() == 0) {
+    if (App().Options && App().Options->UseMemoryJournal) {
+      walRun_ = db->JournalMode() == QLatin1String("wal");
+    } else {
+      RowSetPtr rs = db->Select(QStringLiteral("PRAGMA journal_mode = WAL"));
+      wal_ = rs && !rs->IsEmpty() && rs->ColumnAt(0).StringValue().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+      if (wal_) db->Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+      walRun_ = wal_;
+    }
     // The checkpoints (and their fsyncs) move off this thread; without a
     // second connection the commits keep their own.
     commitsSinceWait_ = 0;
     hold_ = false;
     ownCheckpointsOff_ = false;
-    if (wal_) checkpointer_.Start(db->Path(), App().eKey);
+    if (walRun_) checkpointer_.Start(db->Path(), App().eKey);
   }
   open_ = db->Begin();
   lines_ = 0;
@@ -1084,8 +1090,12 @@ bool ImportTransaction::Finish() {
     // Folds the WAL back into the file; a file that stays in WAL mode (another
     // connection holds it) gets its mode back at the next open.
     if (wal_) SettingsMethods::ApplyJournalMode(App().Options && App().Options->UseMemoryJournal);
+    // Under the preference the file stays in WAL mode; what the background
+    // checkpoints left goes into the file now.
+    else if (walRun_) db->CheckpointWal();
   }
   oldCache_ = 0;
   wal_ = false;
+  walRun_ = false;
   return ok;
 }

@@ -251,9 +251,10 @@ class ImportEngine {
 
 // The commit rule of an import: one transaction per 10 seconds of work or
 // 50,000 lines, whichever comes first, committed at the end and on abort.
-// While it runs (and in-memory journaling is off) the file is in WAL mode
-// with synchronous NORMAL, so a commit appends to the WAL; Finish gives the
-// file the user's journal mode back. The page cache is enlarged for the
+// While it runs the file is in WAL mode with synchronous NORMAL (the
+// in-memory journaling preference keeps it so; otherwise the run switches
+// to it), so a commit appends to the WAL; Finish gives the file the user's
+// journal mode back. The page cache is enlarged for the
 // indexes meanwhile.
 class ImportTransaction {
  public:
@@ -301,6 +302,7 @@ class ImportTransaction {
   bool open_ = false;
   bool failed_ = false;
   bool wal_ = false;  // this run switched the file to WAL
+  bool walRun_ = false;  // the file is in WAL mode for this run (switched or by preference)
   WalCheckpointer checkpointer_;
   int commitsSinceWait_ = 0;
   bool hold_ = false;

@@ -1,9 +1,13 @@
 #include "import/task/ImportFileLines.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 constexpr qint64 kChunk = 1 << 16;
+// No character takes more than four bytes of UTF-8: a line of more bytes
+// than this is too long whatever it holds.
+constexpr qsizetype kMaxLineBytes = 4 * ImportFileLines::kMaxLineChars;
 }
 
 bool ImportFileLines::Open(const QString& path) {
@@ -15,6 +19,8 @@ bool ImportFileLines::Open(const QString& path) {
   failed_ = false;
   notText_ = false;
   first_ = true;
+  tooLong_ = false;
+  overLong_ = false;
   skipLineFeed_ = false;
   utf16_.reset();
   if (!file_.open(QIODevice::ReadOnly)) {
@@ -118,10 +124,16 @@ bool ImportFileLines::NextBytes(QByteArray& bytes) {
       }
       return true;
     }
-    const qsizetype done = buffer_.size() - pos_;  // already searched, kept by Fill
+    qsizetype done = buffer_.size() - pos_;  // already searched, kept by Fill
+    if (done > kMaxLineBytes) {
+      // What is read of an over-long line is let go; the search goes on for its end.
+      overLong_ = true;
+      pos_ = buffer_.size();
+      done = 0;
+    }
     if (!Fill()) {
       if (failed_) return false;
-      if (pos_ < buffer_.size()) {
+      if (pos_ < buffer_.size() || overLong_) {
         bytes = buffer_.mid(pos_);
         pos_ = buffer_.size();
         return true;
@@ -134,12 +146,18 @@ bool ImportFileLines::NextBytes(QByteArray& bytes) {
 
 bool ImportFileLines::ReadLine(QString& line) {
   QByteArray bytes;
+  tooLong_ = false;
   if (!NextBytes(bytes)) return false;
   if (first_) {
     first_ = false;
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
   }
-  line = QString::fromUtf8(bytes);
+  tooLong_ = std::exchange(overLong_, false);
+  if (!tooLong_) {
+    line = QString::fromUtf8(bytes);
+    tooLong_ = line.size() > kMaxLineChars;
+  }
+  if (tooLong_) line.clear();
   return true;
 }
 

@@ -14,10 +14,17 @@
 
 class ImportFileLines {
  public:
+  // The longest line handed out, far above any real download's. A longer
+  // line is read past without being held whole, and comes out empty with
+  // TooLong set.
+  static constexpr qsizetype kMaxLineChars = 1048576;
+
   bool Open(const QString& path);
   // The next line without its line end; false at the end of the file or
   // after a read error (Failed then says so).
   bool ReadLine(QString& line);
+  // The line just read was longer than kMaxLineChars.
+  bool TooLong() const { return tooLong_; }
   bool Failed() const { return failed_; }
   // True after an Open that refused the file as not being text.
   bool NotText() const { return notText_; }
@@ -43,5 +50,7 @@ class ImportFileLines {
   bool failed_ = false;
   bool notText_ = false;
   bool first_ = true;
+  bool tooLong_ = false;
+  bool overLong_ = false;  // the line being read has outgrown any line of kMaxLineChars
   bool skipLineFeed_ = false;  // a CR ended the last buffer; a LF after it belongs to it
 };

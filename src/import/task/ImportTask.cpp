@@ -1,12 +1,15 @@
 #include "import/task/ImportTask.h"
 
+#include <QLocale>
 #include <algorithm>
 
 #include "core/App.h"
+#include "core/ImportTrace.h"
 #include "import/ConvertToTabDelimitedLine.h"
 #include "import/TemplateTestLine.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
+#include "model/Profile.h"
 
 using namespace StringFunctions;
 
@@ -71,7 +74,17 @@ void ImportTask::BeginRun() {
   App().ImportLocked = true;
   engine_.PrepareRun();
   engine_.KeepStoredCounts();
-  tx_.BeforeCommit = [this] { ChunkTotals(); };
+  tx_.BeforeCommit = [this] {
+    ChunkTotals();
+    if (App().db) ImportTrace::Lines(*App().db, traceId_, engine_.Progress);
+  };
+  traceId_ = -1;
+  // A file's import leaves its trace before the first line, committed on its
+  // own, so that a kill at any later moment is told at the next open.
+  if (engine_.isCSV && !engine_.ImportFile.isEmpty() && App().db && App().isConnected) {
+    const auto profile = App().Main().CurrentProfile;
+    traceId_ = ImportTrace::Begin(*App().db, profile ? profile->Id : -1, engine_.ImportFile);
+  }
   tx_.Begin();
   fileOpen_ = false;
   if (engine_.isCSV) {
@@ -234,6 +247,11 @@ void ImportTask::CommitFailed() {
   phase_ = Phase::Ended;
 }
 
+QString ImportTask::TooLongText() {
+  return QStringLiteral("Line longer than %1 characters")
+      .arg(QLocale(QLocale::English).toString(ImportFileLines::kMaxLineChars));
+}
+
 QString ImportTask::ToConvertedLine(QString raw, bool fromFile) {
   if (fromFile) raw.replace(QLatin1Char('~'), QLatin1Char(' '));
   return ImportLines::ConvertToTabDelimitedLine(raw).trimmed();
@@ -264,8 +282,14 @@ void ImportTask::ProcessCSV(const QElapsedTimer& slice) {
       raw.clear();
     }
     ++engine_.Progress;
-    const QString line = ToConvertedLine(raw, true);
-    if (!line.isEmpty()) ProcessLine(line);
+    if (file_.TooLong()) {
+      // Refused on its own, so that the import goes on with the next line.
+      engine_.AddToLog(TooLongText(), QStringLiteral("Line ") + QString::number(engine_.Progress + (header ? 1 : 0)),
+                       LogRecord, engine_.Progress);
+    } else {
+      const QString line = ToConvertedLine(raw, true);
+      if (!line.isEmpty()) ProcessLine(line);
+    }
     if (!AfterLine()) return;
   }
 }
@@ -281,8 +305,14 @@ void ImportTask::ProcessCopyPaste(const QElapsedTimer& slice) {
       EnterFinishUp();
       return;
     }
-    const QString line = ToConvertedLine(engine_.Lines.at(pasteIndex_++), false);
-    if (!line.isEmpty()) ProcessLine(line);
+    const QString& raw = engine_.Lines.at(pasteIndex_++);
+    if (raw.size() > ImportFileLines::kMaxLineChars) {
+      engine_.AddToLog(TooLongText(), QStringLiteral("Line ") + QString::number(pasteIndex_), LogRecord,
+                       engine_.Progress + 1);
+    } else {
+      const QString line = ToConvertedLine(raw, false);
+      if (!line.isEmpty()) ProcessLine(line);
+    }
     ++engine_.Progress;
     if (!AfterLine()) return;
   }
@@ -343,6 +373,8 @@ void ImportTask::End() {
   if (fileOpen_) file_.Close();
   fileOpen_ = false;
   if (!tx_.Finish() && tx_.Failed()) CommitFailed();
+  if (App().db && App().db->IsOpen()) ImportTrace::End(*App().db, traceId_);
+  traceId_ = -1;
   engine_.FinishRun();
   EndSlices();
   // Cleared before the page's end step runs.

@@ -44,6 +44,8 @@ class ImportTask : public CooperativeTask {
   // One raw line as the line routines take it; a file line's "~" would
   // split its field, so the file reader makes it a blank first.
   static QString ToConvertedLine(QString raw, bool fromFile);
+  // The import log's reason for a line over ImportFileLines::kMaxLineChars.
+  static QString TooLongText();
 
  private:
   enum class Phase { Reading, FinishUp, Ended };
@@ -79,6 +81,7 @@ class ImportTask : public CooperativeTask {
   ImportEngine& engine_;
   ImportFileLines file_;
   ImportTransaction tx_;
+  qint64 traceId_ = -1;  // the project's record that this file's import runs
   Phase phase_ = Phase::Ended;
   bool begun_ = false;
   bool aborted_ = false;

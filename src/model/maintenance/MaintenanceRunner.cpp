@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <exception>
 
+#include <sqlite3.h>
+
 #include "core/App.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 
@@ -62,6 +64,7 @@ void MaintenanceRunner::Start(std::unique_ptr<MaintenanceRoutine> routine, qint6
   ProgressType = routineName;
   routine_ = std::move(routine);
   begun_ = false;
+  saving_ = false;
   inTransaction_ = false;
   failed_ = false;
   aborted_ = false;
@@ -90,6 +93,7 @@ void MaintenanceRunner::BeginRun() {
     return;
   }
   inTransaction_ = app.db->Begin();
+  changesAtBegin_ = sqlite3_total_changes(app.db->Handle());
   if (!inTransaction_) {
     Fail(app.db->LastError());
     return;
@@ -98,6 +102,11 @@ void MaintenanceRunner::BeginRun() {
 }
 
 void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
+  // The commit has this slice to itself; the last one said it was coming.
+  if (saving_) {
+    End();
+    return;
+  }
   bool done = false;
   try {
     if (!begun_) BeginRun();
@@ -109,11 +118,21 @@ void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
   } catch (...) {
     Fail({1, QStringLiteral("unexpected error")});
   }
-  if (done || failed_ || aborted_) End();
+  if (!(done || failed_ || aborted_)) return;
+  // A commit of a long routine can take seconds without a repaint: the
+  // status line says what the pause is before it starts (a routine that
+  // changed nothing has nothing to save).
+  if (inTransaction_ && !failed_ && App().db && sqlite3_total_changes(App().db->Handle()) != changesAtBegin_) {
+    saving_ = true;
+    Post({{QStringLiteral("Saving"), true}});
+    return;
+  }
+  End();
 }
 
 void MaintenanceRunner::End() {
   Application& app = App();
+  saving_ = false;
   if (inTransaction_ && app.db) {
     inTransaction_ = false;
     QElapsedTimer commit;
@@ -174,6 +193,8 @@ QString MaintenanceRunner::ProgressText(const QVariantMap& set) const {
 QString MaintenanceRunner::FinishedText() const {
   return QStringLiteral("Finished:  ") + ProgressName + ' ' + Grouped(Progress);
 }
+
+QString MaintenanceRunner::SavingText() const { return ProgressType + QStringLiteral(" :  Saving changes..."); }
 
 QString MaintenanceRunner::ErrorText() const {
   return ProgressType + QStringLiteral(" Database Error: ") + error_.message;

@@ -5,7 +5,8 @@
 // transaction that stays open across slices: it is committed when the
 // routine ends and when it is stopped (Escape, closing the window), and
 // rolled back whole when a statement fails. The runner opens no dialog; the
-// panel reads its posts ("MainProgressBar", "Finish", "Aborted") and, after
+// panel reads its posts ("MainProgressBar", "Saving" before the commit's
+// slice, "Finish", "Aborted") and, after
 // the end, Failed() and Error().
 
 #include <QElapsedTimer>
@@ -85,6 +86,9 @@ class MaintenanceRunner : public CooperativeTask {
   const DatabaseError& Error() const { return error_; }
   // Whether the last run was stopped before its end.
   bool Aborted() const { return aborted_; }
+  // The work is over and its commit runs in the next slice ("Saving" was
+  // posted).
+  bool Saving() const { return saving_; }
   // How long the last run's commit (or rollback) took, for the benchmarks.
   qint64 CommitMillis() const { return commitMillis_; }
 
@@ -93,6 +97,8 @@ class MaintenanceRunner : public CooperativeTask {
   QString ProgressText(const QVariantMap& set) const;
   // "Finished:  <label> <count>".
   QString FinishedText() const;
+  // "<type> :  Saving changes...", while the routine's commit is due.
+  QString SavingText() const;
   // "<type> Database Error: <message>", after a failed run.
   QString ErrorText() const;
   // Numbers with "," between thousands, whatever the locale.
@@ -110,7 +116,9 @@ class MaintenanceRunner : public CooperativeTask {
 
   std::unique_ptr<MaintenanceRoutine> routine_;
   bool begun_ = false;
+  bool saving_ = false;
   bool inTransaction_ = false;
+  int changesAtBegin_ = 0;
   bool failed_ = false;
   bool aborted_ = false;
   qint64 commitMillis_ = 0;

@@ -8,7 +8,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-#include "common/FileMethods.h"
 #include "common/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
@@ -172,17 +171,13 @@ void GedcomImport::LoadGedcom() {
   if (busy_) return;
   AncestorList->DeleteAllRows();
   EnableButton();
-  const QString filteredPath = QDir(App().GetDefaultFolder()).filePath(QStringLiteral("FilteredGedcom.txt"));
-  FileMethods::SetPermissions(filteredPath);
-  QFile filtered(filteredPath);
-  if (!filtered.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    Utilities::ShowMsg(MainWindowWidget(), QStringLiteral("Filter Gedcom failed"));
-    return;
-  }
+  // The filtered lines go straight to the parser: no plain copy of the tree
+  // is written beside the encrypted project, and one that an earlier
+  // version left there is removed.
+  QFile::remove(QDir(App().GetDefaultFolder()).filePath(QStringLiteral("FilteredGedcom.txt")));
   const QString path = App().Main().GetOpenFile(QStringLiteral("Load Gedcom"), App().gedcomType.Filter(),
                                                 App().GetDefaultFolder());
   if (path.isEmpty() || !QFile::exists(path)) {
-    filtered.close();
     Utilities::ShowMsg(this, QStringLiteral("Import aborted"));
     return;
   }
@@ -198,10 +193,8 @@ void GedcomImport::LoadGedcom() {
       GedcomImport* w;
       ~Unlock() { w->EnableWindow(); }
     } unlock{this};
-    outcome = Data.LoadGedcom(in, &filtered);
-    filtered.close();
-    if (outcome.replaced && !QFile::exists(filteredPath)) outcome.messages.prepend(QStringLiteral("Import aborted"));
-    else if (outcome.replaced) LoadAncestors();
+    outcome = Data.LoadGedcom(in, nullptr);
+    if (outcome.replaced) LoadAncestors();
   }
   for (const QString& m : outcome.messages)
     Utilities::ShowMsg(outcome.messagesOverMain ? MainWindowWidget() : static_cast<QWidget*>(this), m);

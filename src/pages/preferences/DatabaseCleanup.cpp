@@ -80,6 +80,11 @@ DatabaseCleanup::DatabaseCleanup(QWidget* parent) : QWidget(parent) {
   runner_->setObjectName(QStringLiteral("ProcessData"));
   runner_->isHeld = [] { return QApplication::activeModalWidget() != nullptr; };
   runner_->OnPosted = [this] {
+    // The commit's slice comes next: the line is shown before it.
+    if (runner_->Saving()) {
+      DeliverUpdates();
+      return;
+    }
     if (deliveryDue_) return;
     deliveryDue_ = true;
     QTimer::singleShot(0, this, [this] { DeliverUpdates(); });
@@ -388,6 +393,11 @@ void DatabaseCleanup::ProcessData_UserInterfaceUpdate(const QList<QVariantMap>& 
     } else if (set.contains(QStringLiteral("MainProgressBar"))) {
       // The event loop between slices repaints the line.
       if (endPending_) App().Main().SetStatus(runner_->ProgressText(set));
+    } else if (set.contains(QStringLiteral("Saving"))) {
+      if (endPending_) {
+        App().Main().SetStatus(runner_->SavingText());
+        if (QWidget* w = window()) w->repaint();
+      }
     } else if (set.contains(QStringLiteral("Finish"))) {
       ProgressEnd();
     }

@@ -120,7 +120,7 @@ TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeComesBack
     bool inMemory;
     const char* during;
     const char* after;
-  } cases[] = {{false, "wal", "truncate"}, {true, "memory", "memory"}};
+  } cases[] = {{false, "wal", "truncate"}, {true, "wal", "wal"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.during);
     Application& app = App();
@@ -145,7 +145,10 @@ TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeComesBack
     EXPECT_EQ(checkedChunks, 4);
     EXPECT_EQ(modes.size(), modes.count(c.during)) << modes.join(",").toStdString();
     EXPECT_EQ(JournalMode(*app.db), c.after);
-    EXPECT_FALSE(QFileInfo::exists(project.Path() + "-wal"));
+    // The file holds the import: the WAL is gone, or under the preference
+    // holds no more than the few rows written after the last checkpoint.
+    if (c.inMemory) EXPECT_LT(QFileInfo(project.Path() + "-wal").size(), 65536);
+    else EXPECT_FALSE(QFileInfo::exists(project.Path() + "-wal"));
     EXPECT_EQ(Count("Select count(*) from Matches"), kLines);
     EXPECT_EQ(Tally("Added"), kLines);
     EXPECT_EQ(Count(kStaleTotals, {profile, own, own}), 0);
@@ -300,19 +303,17 @@ TEST_F(ImportCommitTest, EveryProfilesTotalsEndAsOnePassOverTheRelativesLeavesTh
 // held is rolled back, its lines are not counted as stored, the log names
 // the database's error, and the import ends aborted.
 TEST_F(ImportCommitTest, AFailedCommitEndsTheImportWithTheCountsOfWhatWasStored) {
-  enum Fault { ReaderHoldsTheFile, FileSizeLimit };
+  // Under either journaling choice the import writes in WAL mode, where a
+  // reader never holds a commit back: the fault is the disk.
   const struct {
-    Fault fault;
     bool inMemory;
     const char* name;
-  } cases[] = {{FileSizeLimit, false, "the disk is full"}, {ReaderHoldsTheFile, true, "a reader holds the file"}};
+  } cases[] = {{false, "the disk is full"}, {true, "the disk is full under in-memory journaling"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Application& app = App();
     ASSERT_NO_FATAL_FAILURE(Fresh(c.inMemory));
 
     // Two chunks commit; the fault comes while the third is open.
-    Database reader;
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
@@ -320,22 +321,15 @@ TEST_F(ImportCommitTest, AFailedCommitEndsTheImportWithTheCountsOfWhatWasStored)
     engine->OnPosted = [&] {
       if (faulted || !task->isRunning() || engine->Progress < 2 * kChunk + 10) return;
       faulted = true;
-      if (c.fault == ReaderHoldsTheFile) {
-        ASSERT_TRUE(reader.Open(project.Path(), app.eKey));
-        ASSERT_TRUE(reader.Execute("BEGIN"));
-        ASSERT_GE(CountIn(reader, "Select count(*) from Matches"), 0);
-      } else {
-        // No file of this process may be written past its first pages (the
-        // WAL may have started over after the second commit).
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-      }
+      // No file of this process may be written past its first pages (the
+      // WAL may have started over after the second commit).
+      rlimit small = saved;
+      small.rlim_cur = 4096;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     };
     const QList<QVariantMap> posted = Run();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldSignal);
-    if (reader.IsOpen()) reader.Close();
 
     ASSERT_TRUE(faulted);
     EXPECT_TRUE(EndedWith(posted, "Aborted"));

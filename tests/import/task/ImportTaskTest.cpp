@@ -200,6 +200,44 @@ TEST_F(ImportTaskTest, FileWithNulBytesIsRefusedOnceAndNothingStored) {
   }
 }
 
+// A line over the bound (here 10 MB of one name, and one just over the
+// bound in characters of two UTF-8 bytes) is refused with one log entry of
+// its own, and the lines around it are stored.
+TEST_F(ImportTaskTest, OverLongLineIsRefusedOnItsOwnAndTheImportGoesOn) {
+  const qsizetype bound = ImportFileLines::kMaxLineChars;
+  const struct {
+    const char* name;
+    QByteArray line;
+  } cases[] = {
+      {"10 MB", "L-2," + QByteArray(10 * 1024 * 1024, 'x')},
+      {"one character over", "L-2," + QString(bound - 3, QChar(0xE9)).toUtf8()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Configure("Relatives", kRelatives);
+    engine->CurrentTemplate->HasHeaderRow = true;
+    engine->ProgressCalls.clear();
+    const QString path = Write("Key,Name\r\nL-1,Ann\r\n" + c.line + "\r\nL-3,Cy\r\n");
+    EXPECT_TRUE(Ended(Run(path), "Finish"));
+    EXPECT_EQ(engine->Progress, 3);
+    EXPECT_EQ(engine->ProgressCalls.value("Relatives"), 2);
+    EXPECT_EQ(Count("Select count(*) from MatchKeys where MatchKey in ('L-1', 'L-3')"), 2);
+    EXPECT_EQ(Count("Select count(*) from MatchKeys where MatchKey = 'L-2'"), 0);
+    EXPECT_EQ(Count("Select count(*) from Relatives where length(RelativeName) > 1000"), 0);
+    EXPECT_EQ(Tally("Line longer than 1,048,576 characters"), 1);
+    EXPECT_EQ(LogLines().filter("Line longer").join('|'), "\"Line longer than 1,048,576 characters\",\"Line 3\",");
+    App().db->Execute("Delete from MatchKeys where MatchKey like 'L-%'");
+  }
+  // A line of exactly the bound is taken whole.
+  const QString path = Write("L-4," + QByteArray(bound - 4, 'y') + "\n");
+  ImportFileLines reader;
+  ASSERT_TRUE(reader.Open(path));
+  QString line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_FALSE(reader.TooLong());
+  EXPECT_EQ(line.size(), bound);
+}
+
 TEST_F(ImportTaskTest, TwentyThreeAndMeEditsByProviderAndSource) {
   const QString profile = "https://you.23andme.com/user/?profile=";
   const QString compare = "https://you.23andme.com/tools/compare/match/?remote_id=";

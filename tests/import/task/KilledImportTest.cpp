@@ -1,19 +1,19 @@
 // An import killed with SIGKILL in the middle loses nothing whole: the
 // project, left in the import's WAL mode, opens, passes its integrity check,
 // holds whole chunks whose segments have their links and their relatives'
-// totals, gets its journal mode back at the program's next open, and
-// importing the file again completes the rest.
+// totals, gets its journal mode back at the program's next open, which names
+// the file and the lines it stopped after, and importing the file again
+// completes the rest.
 // The import runs in a child process: this test program itself, asked to run
 // only the DISABLED_ entry below.
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QLocale>
 #include <QThread>
-#include <csignal>
 #include <cstdio>
 
 #include "TestProject.h"
@@ -101,6 +101,7 @@ TEST(KilledImport, DISABLED_ChildImports) {
 }
 
 TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
+  MessageRecorder messages;
   TestProject project;
   const TestProfile pat = AddTestProfile("Pat", "KIT4", 4);
   const qint64 own = pat.RelativeId, profile = pat.Id;
@@ -121,34 +122,16 @@ TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
   }
   project.Close();
 
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env;
   env.insert("TARNWICK_KILL_DB", project.Path());
   env.insert("TARNWICK_KILL_FILE", file);
   env.insert("TARNWICK_KILL_PROFILE", QString::number(profile));
   env.insert("TARNWICK_KILL_OWN", QString::number(own));
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_also_run_disabled_tests", "--gtest_filter=KilledImport.DISABLED_ChildImports"});
-  ASSERT_TRUE(child.waitForStarted());
   // Killed once a third of the lines are read: the child has committed
   // several chunks by then and holds the next one open.
-  qint64 progress = 0;
-  bool killed = false;
-  while (child.state() == QProcess::Running && !killed) {
-    child.waitForReadyRead(100);
-    while (child.canReadLine()) {
-      const QByteArray line = child.readLine().trimmed();
-      if (line.startsWith("progress ")) progress = line.mid(9).toLongLong();
-    }
-    if (progress >= kLines / 3) {
-      ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-      killed = true;
-    }
-  }
-  child.waitForFinished();
-  ASSERT_TRUE(killed) << child.readAllStandardOutput().toStdString();
-  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+  QString output;
+  const qint64 progress = KillChildAtProgress("KilledImport.DISABLED_ChildImports", env, kLines / 3, &output);
+  ASSERT_GE(progress, kLines / 3) << output.toStdString();
 
   // The kill came while the file was in WAL mode, with commits in the WAL.
   EXPECT_GT(QFileInfo(project.Path() + "-wal").size(), 0);
@@ -180,7 +163,13 @@ TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
   project.Close();
   App().Options->CurrentDatabase = QFileInfo(project.Path()).fileName();
   App().Options->dbFolder = project.Path();
+  messages->shown.clear();
   ASSERT_TRUE(App().isConnected = App().OpenDatabase());
+  // The open says which file stopped where, once.
+  EXPECT_EQ(messages->Texts(), QStringList{"The import of " + QDir::toNativeSeparators(file) +
+                                           " for Pat stopped after " + QLocale(QLocale::English).toString(stored) +
+                                           " lines.  Import the file again to complete it."});
+  EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
   EXPECT_EQ(App().db->Select("PRAGMA journal_mode")->ColumnAt(0).StringValue().toLower(), "truncate");
   EXPECT_FALSE(QFileInfo::exists(project.Path() + "-wal"));
   EXPECT_EQ(Count("Select count(*) from Matches"), stored);
@@ -199,6 +188,8 @@ TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
     EXPECT_EQ(Count("Select count(*) from Matches"), kLines);
     EXPECT_GE(added, kLines - stored);  // the segments, and the relatives new to the project
   }
+  // An import that ends leaves no trace.
+  EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
   App().ImportRunning = false;
   App().Main().CurrentProfile.reset();
 }

@@ -41,7 +41,10 @@ class MaintenanceRunnerTest : public SegmentFixture {
   void SetUp() override {
     SegmentFixture::SetUp();
     ASSERT_TRUE(app.db->Execute(QStringLiteral("CREATE TABLE Work (x INTEGER)")));
-    runner.OnPosted = [this] { postedAt.push_back(runner.Progress); };
+    runner.OnPosted = [this] {
+      postedAt.push_back(runner.Progress);
+      if (runner.Saving()) depthWhenSaving = app.db->TransactionDepth();
+    };
   }
   void Run(std::unique_ptr<MaintenanceRoutine> routine, const QString& name = QStringLiteral("Fake")) {
     runner.Start(std::move(routine), -1, name, QStringLiteral("Rows Written"));
@@ -54,18 +57,23 @@ class MaintenanceRunnerTest : public SegmentFixture {
   MaintenanceRunner runner;
   std::vector<qint64> postedAt;
   QList<QVariantMap> posts;
+  int depthWhenSaving = -1;
 };
 
 TEST_F(MaintenanceRunnerTest, PostsEveryThousandRecordsAndEndsWithTheCount) {
   Run(std::make_unique<FakeRoutine>(2500));
-  // The opening post, 1,000 and 2,000, then the finish post.
-  EXPECT_EQ(postedAt, (std::vector<qint64>{0, 1000, 2000, 2500}));
-  ASSERT_EQ(posts.size(), 4);
+  // The opening post, 1,000 and 2,000, the saving post (its commit still
+  // to come), then the finish post.
+  EXPECT_EQ(postedAt, (std::vector<qint64>{0, 1000, 2000, 2500, 2500}));
+  ASSERT_EQ(posts.size(), 5);
+  EXPECT_TRUE(posts[3].contains("Saving"));
+  EXPECT_EQ(runner.SavingText(), "Fake :  Saving changes...");
   EXPECT_EQ(posts[0].value("MainProgressBar").toDouble(), 0.0);
   EXPECT_EQ(posts[2].value("MainProgressBar").toDouble(), 2.0);
   EXPECT_EQ(posts[2].value("UpdateType").toString(), "Fake");
   EXPECT_EQ(LastKey(), "Finish");
   EXPECT_EQ(runner.FinishedText(), "Finished:  Rows Written 2,500");
+  EXPECT_EQ(depthWhenSaving, 1);
   EXPECT_EQ(Count("SELECT count(*) FROM Work"), 2500);
   EXPECT_EQ(app.db->TransactionDepth(), 0);
   EXPECT_FALSE(app.ImportLocked || app.MaintenanceRunning || app.AbortRequested);

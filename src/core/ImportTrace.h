@@ -1,0 +1,29 @@
+#pragma once
+// The trace an import of a file keeps in the project while it runs: a row
+// in ImportsUnderWay written (and committed) before its first line, the
+// count of lines its commits hold updated inside each commit, and the row
+// removed when the import ends, completed or stopped. A row found at the
+// next open is an import that the program did not see to its end: the open
+// tells of it once.
+
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+namespace ImportTrace {
+
+// Records that the file's import for the profile has started; the row's
+// Id, or -1 when it could not be written.
+qint64 Begin(Database& db, qint64 profileId, const QString& file);
+// The lines whose results the commit under way holds; runs inside it.
+bool Lines(Database& db, qint64 id, qint64 lines);
+// The import has ended.
+void End(Database& db, qint64 id);
+
+// One notice per import that stopped: which file, for which profile, after
+// how many lines, and that importing the file again completes it. The rows
+// told of are removed.
+QStringList TakeInterrupted(Database& db);
+
+}  // namespace ImportTrace

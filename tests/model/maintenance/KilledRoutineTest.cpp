@@ -1,0 +1,97 @@
+// A maintenance routine killed with SIGKILL inside its one transaction, with
+// the in-memory journaling preference on: the project opens, passes its
+// integrity and foreign-key checks, and holds the state before the routine.
+// The page cache is kept small, so the transaction's pages reach the file
+// before the commit, as a long routine's do on a large project.
+// The routine runs in a child process: this test program itself, asked to
+// run only the DISABLED_ entry below.
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <cstdio>
+#include <vector>
+
+#include "TestProject.h"
+#include "core/App.h"
+#include "core/Database.h"
+#include "core/Settings.h"
+#include "core/UserOptions.h"
+#include "model/maintenance/MaintenanceRunner.h"
+
+namespace {
+
+constexpr int kSegments = 20000;  // half of them under the import minimum
+
+qint64 Count(Database& db, const QString& sql) {
+  RowSetPtr rs = db.Select(sql);
+  return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
+}
+
+TEST(KilledRoutine, DISABLED_ChildRuns) {
+  const QString path = qEnvironmentVariable("TARNWICK_KILL_DB");
+  ASSERT_FALSE(path.isEmpty());
+  App().Options = std::make_unique<UserOptions>();
+  App().Options->UseMemoryJournal = true;
+  App().db = std::make_unique<Database>();
+  ASSERT_TRUE(App().db->Open(path, App().eKey, false));
+  App().isConnected = true;
+  ASSERT_TRUE(SettingsMethods::ApplyJournalMode(true));
+  ASSERT_TRUE(App().db->Execute("PRAGMA cache_size = 50"));
+  MaintenanceRunner runner;
+  runner.OnPosted = [&runner] {
+    std::printf("progress %lld\n", static_cast<long long>(runner.Progress));
+    std::fflush(stdout);
+    // Past a third the child waits, transaction open, for the parent's kill.
+    if (runner.Progress >= kSegments / 6)
+      for (int i = 0; i < 600; ++i) QThread::msleep(100);
+  };
+  runner.Start(-1, "DeleteChrBelowMinCMS", "Segments Deleted");
+  runner.RunToEnd();
+  std::printf("done\n");
+}
+
+TEST(KilledRoutine, KillInsideTheTransactionLeavesTheFileAsItWas) {
+  TestProject project;
+  const TestProfile pat = AddTestProfile("Pat", "KIT4", 4);
+  {
+    Database& db = project.Db();
+    Transaction t(db);
+    // Twenty segments with each of a thousand relatives.
+    std::vector<qint64> relatives;
+    for (int r = 0; r < kSegments / 20; ++r)
+      relatives.push_back(db.AddRow("Relatives", DatabaseRow().Set("RelativeName", QString("R%1").arg(r))));
+    Statement seg = db.Prepare("Insert into Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs, SNPs, "
+                               "MatchSource) values (?, ?, ?, ?, ?, ?, 500, 4)");
+    Statement link = db.Prepare("Insert into ProfileToMatches (ProfileId, MatchId, RelativeId) values (?, ?, ?)");
+    for (int i = 0; i < kSegments; ++i) {
+      seg.Reset();
+      seg.BindAll({pat.RelativeId, relatives[i / 20], i % 22 + 1, 1000.0 * i, 1000.0 * i + 5e6,
+                   i % 2 ? 3.5 : 12.5});
+      ASSERT_TRUE(seg.Execute());
+      link.Reset();
+      link.BindAll({pat.Id, db.LastInsertId(), relatives[i / 20]});
+      ASSERT_TRUE(link.Execute());
+    }
+    ASSERT_TRUE(t.Commit());
+  }
+  project.Close();
+
+  QProcessEnvironment env;
+  env.insert("TARNWICK_KILL_DB", project.Path());
+  QString output;
+  ASSERT_GE(KillChildAtProgress("KilledRoutine.DISABLED_ChildRuns", env, kSegments / 6, &output), kSegments / 6)
+      << output.toStdString();
+
+  ASSERT_TRUE(project.Reopen());
+  Database& db = project.Db();
+  EXPECT_EQ(db.Select("PRAGMA integrity_check")->ColumnAt(0).StringValue(), "ok");
+  EXPECT_TRUE(db.Select("PRAGMA foreign_key_check")->IsEmpty());
+  EXPECT_EQ(Count(db, "Select count(*) from Matches"), kSegments);
+  EXPECT_EQ(Count(db, "Select count(*) from ProfileToMatches"), kSegments);
+  EXPECT_EQ(Count(db, "Select count(*) from Matches m where not exists "
+                      "(Select 1 from ProfileToMatches p where p.MatchId = m.Id)"),
+            0);
+}
+
+}  // namespace
