@@ -4,7 +4,8 @@
 // the dispatch table and drives its slices. The routine's writes run in one
 // transaction that stays open across slices: it is committed when the
 // routine ends and when it is stopped (Escape, closing the window), and
-// rolled back whole when a statement fails. The runner opens no dialog; the
+// rolled back whole when a statement fails (or, for a routine that keeps
+// nothing of a stopped run, when it is stopped). The runner opens no dialog; the
 // panel reads its posts ("MainProgressBar", "Finish", "Aborted") and, after
 // the end, Failed() and Error().
 
@@ -28,6 +29,9 @@ class MaintenanceRoutine {
   virtual ~MaintenanceRoutine() = default;
   virtual void Begin(MaintenanceRunner& run) { (void)run; }
   virtual bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) = 0;
+  // Whether a run stopped before its end keeps what it did, or is rolled
+  // back whole like a failed one.
+  virtual bool KeepsStoppedWork() const { return true; }
 };
 
 using RoutineFactory = std::function<std::unique_ptr<MaintenanceRoutine>()>;
