@@ -25,42 +25,48 @@ namespace {
 const char* const kOwnRelatives = "(SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL)";
 
 // One table's rows that match a condition (none: every row), read by rowid
-// and then deleted a range of rowids at a time. The condition is asked again
-// in the range delete, so rows between two read ids that do not match stay;
-// the tables a condition reads change only in a later part, so the rows it
-// picks stay the same while its own part runs.
+// and then deleted a chunk at a time: a whole table by rowid ranges, the
+// rows of a condition by their rowids (a condition repeated in each chunk's
+// statement would run its subquery again for every chunk).
 class TablePart : public CollectThenApply {
  public:
   TablePart(QString table, QString where) : table_(std::move(table)), where_(std::move(where)) {}
 
-  QString CountSql() const { return QStringLiteral("SELECT count(*) FROM ") + table_ + Where(QStringLiteral(" WHERE ")); }
+  QString CountSql() const { return QStringLiteral("SELECT count(*) FROM ") + table_ + Where(); }
   void Begin(MaintenanceRunner& run) override {
-    if (!read_.Open(run, QStringLiteral("SELECT rowid FROM ") + table_ + Where(QStringLiteral(" WHERE ")) +
-                             QStringLiteral(" ORDER BY rowid")))
+    if (!read_.Open(run, QStringLiteral("SELECT rowid FROM ") + table_ + Where() + QStringLiteral(" ORDER BY rowid")))
       return;
-    delete_ = App().db->Prepare(QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid BETWEEN ? AND ?") +
-                                Where(QStringLiteral(" AND ")));
-    run.Check(delete_.IsValid());
+    if (where_.isEmpty()) {
+      range_ = App().db->Prepare(QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"));
+      run.Check(range_.IsValid());
+    } else {
+      byIds_.Prepare(run, QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid IN (%1)"));
+    }
   }
 
  protected:
-  // A range statement costs what its rows cost; a few hundred rows keep a
-  // slice short even on the relatives, whose deletes check every table
-  // that refers to them.
-  size_t ChunkSize() const override { return 250; }
+  // A statement costs what its rows cost; a few hundred rows keep a slice
+  // short even on the relatives, whose deletes check every table that
+  // refers to them.
+  size_t ChunkSize() const override { return where_.isEmpty() ? 250 : ByIdChunk::kSize; }
   bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
   bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
-    delete_.Reset();
-    if (!delete_.Bind(1, ids[0]) || !delete_.Bind(2, ids[n - 1]) || !delete_.Execute()) return false;
+    if (where_.isEmpty()) {
+      range_.Reset();
+      if (!range_.Bind(1, ids[0]) || !range_.Bind(2, ids[n - 1]) || !range_.Execute()) return false;
+    } else if (!byIds_.Run(ids, n)) {
+      return false;
+    }
     for (size_t i = 0; i < n; ++i) run.Count();
     return true;
   }
 
  private:
-  QString Where(const QString& word) const { return where_.isEmpty() ? QString() : word + '(' + where_ + ')'; }
+  QString Where() const { return where_.isEmpty() ? QString() : QStringLiteral(" WHERE (") + where_ + ')'; }
 
   QString table_, where_;
-  Statement delete_;
+  Statement range_;
+  ByIdChunk byIds_;
 };
 
 // The parts in order, counted first so the status line shows "n of N".
