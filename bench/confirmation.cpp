@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -68,11 +69,51 @@ void Prepare() {
                      "order by 2 desc limit 1"),
       {ProfileId()});
   g_segmentRelative = most->ColumnAt(0).IntegerValue();
+  // The shared-match pair: the relative with the most shared matches, and
+  // the one that shares the most of its shared matches with it, so the
+  // common list has rows.
+  const qint64 own = App().Main().CurrentProfile->RelativeId;
   RowSetPtr icw = App().db->Select(
       QStringLiteral("Select id, count(*) from (Select RelativeId1 as id from ICWs union all Select RelativeId2 from "
-                     "ICWs) where id <> ? group by id order by 2 desc limit 2"),
-      {App().Main().CurrentProfile->RelativeId});
-  for (int i = 0; icw && i < icw->RowCount(); ++i) g_icwPair.push_back(icw->At(i, 0).IntegerValue());
+                     "ICWs) where id <> ? group by id order by 2 desc limit 1"),
+      {own});
+  if (icw && !icw->IsEmpty()) {
+    const qint64 top = icw->ColumnAt(0).IntegerValue();
+    Statement partners = App().db->Prepare(QStringLiteral(
+        "Select RelativeId2 from ICWs where RelativeId1 = ?1 union all Select RelativeId1 from ICWs where RelativeId2 = ?1"));
+    auto partnersOf = [&](qint64 id) {
+      std::vector<qint64> out;
+      partners.Reset();
+      partners.Bind(1, id);
+      while (partners.Next()) out.push_back(partners.Int(0));
+      return out;
+    };
+    QHash<qint64, int> shared;
+    for (qint64 c : partnersOf(top))
+      for (qint64 b : partnersOf(c))
+        if (b != top && b != own) ++shared[b];
+    qint64 best = -1;
+    int most = 0;
+    for (auto it = shared.cbegin(); it != shared.cend(); ++it)
+      if (it.value() > most || (it.value() == most && it.key() < best)) {
+        best = it.key();
+        most = it.value();
+      }
+    g_icwPair = {top, best};
+    // Half the common relatives carry one of the associated groups as their
+    // family group, as the list keeps only those.
+    const std::vector<qint64> common = C::CommonICWRelatives(g_icwPair);
+    Database& db = *App().db;
+    db.Begin();
+    Statement family =
+        db.Prepare(QStringLiteral("Update ProfileToRelative set FamilyGroup = ? where ProfileId = ? and RelativeId = ?"));
+    for (size_t i = 0; i < common.size() && !g_groupNames.isEmpty(); i += 2) {
+      family.Reset();
+      family.BindAll({g_groupNames[static_cast<qsizetype>(i / 2) % g_groupNames.size()], ProfileId(), common[i]});
+      family.Execute();
+    }
+    db.Commit();
+  }
 
   // 2,000 paragraphs of mixed styles, alignments and non-ASCII text.
   QTextDocument doc;

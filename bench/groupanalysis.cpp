@@ -5,7 +5,6 @@
 // relative list passes them, in both modes, against one plain query that
 // reads the same Ahnentafels rows; and the relative rows of the most
 // common group. Each figure is the fastest run, wall and processor time.
-// Run with QT_QPA_PLATFORM=offscreen.
 
 #include <benchmark/benchmark.h>
 
@@ -108,6 +107,7 @@ void BM_GroupRelatives(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
   PageBench bench;
   g_bench = &bench;

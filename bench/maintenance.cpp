@@ -538,15 +538,20 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         state.SkipWithError("copy failed");
         return;
       }
-      MaintenanceRunner runner;
-      bool bulk = false;
+      MaintenanceRunner bulkRun, runner;
       const Times routine = Time([&] {
-        DatabaseError error;
-        bulk = MaintenanceRoutines::DeleteAllRelativeData(&error);
-        if (!bulk) std::fprintf(stderr, "DeleteAllRelativeData failed: %s\n", qPrintable(error.message));
+        // The bulk half a slice at a time, as the panel's event loop runs it.
+        bulkRun.Start(MaintenanceRoutines::MakeDeleteAllRelativeData(), -1, QStringLiteral("DeleteRelativeChrData"),
+                      QStringLiteral("Records Deleted"));
+        while (bulkRun.Step()) {
+        }
+        if (bulkRun.Failed()) std::fprintf(stderr, "DeleteAllRelativeData failed: %s\n", qPrintable(bulkRun.ErrorText()));
         runner.Start(-1, QStringLiteral("DeleteRelativeNoProfile"), QStringLiteral("Relatives Deleted"));
         runner.RunToEnd();
       });
+      std::printf("  bulk half: %lld records, longest slice %lld ms, commit %lld ms\n",
+                  static_cast<long long>(bulkRun.Progress), static_cast<long long>(bulkRun.LongestSliceMillis()),
+                  static_cast<long long>(bulkRun.CommitMillis()));
       if (runner.Failed()) std::fprintf(stderr, "DeleteRelativeNoProfile failed: %s\n", qPrintable(runner.ErrorText()));
       const qint64 left = App().db->Select(QStringLiteral("SELECT count(*) FROM Relatives"))->ColumnAt(0).IntegerValue();
       if (!OpenCopy() || !markRelatives()) {

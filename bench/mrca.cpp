@@ -3,7 +3,6 @@
 // six and 300 others, places from 300 regions), 200 of them found MRCAs with
 // a family group, and the profile's regions stored. Each case is printed
 // beside the plainest read of the same rows in the same run.
-// Run with QT_QPA_PLATFORM=offscreen.
 
 #include <benchmark/benchmark.h>
 
@@ -207,6 +206,7 @@ void Run(benchmark::State& state, void (*work)()) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
   QTemporaryDir dir;
   SyntheticSpec shape;

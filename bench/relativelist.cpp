@@ -317,7 +317,18 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
   });
   Ratio("Set the Side Values", sides, sidesPlain, 3);
 
-  // The filters, the e-mail list and the duplicate names, each with the list refill.
+  // The filters, the e-mail list and the duplicate names, each with the list
+  // refill, on rows they keep: a third of the relatives also linked to a
+  // second profile, every seventh with a hint, and pairs of relatives with
+  // one name. Taken back after the filters.
+  db.Begin();
+  const qint64 second = db.AddRow(QStringLiteral("Profiles"), DatabaseRow().Set(QStringLiteral("ProfileInitials"), QStringLiteral("ZZ")));
+  db.Execute(QStringLiteral("INSERT INTO ProfileToRelative (ProfileId, RelativeId, Side) SELECT ?, RelativeId, Side FROM "
+                            "ProfileToRelative WHERE ProfileId = ? AND RelativeId % 3 = 0"),
+             {second, profile.Id});
+  db.Execute(QStringLiteral("UPDATE ProfileToRelative SET Hint = 1 WHERE ProfileId = ? AND RelativeId % 7 = 0"), {profile.Id});
+  db.Execute(QStringLiteral("UPDATE Relatives SET RelativeName = 'Twin Name ' || (Id / 2) WHERE Id % 50 IN (0, 1) AND "
+                            "Id NOT IN (SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL)"));
   const int rows = list.RowCount();
   for (const char* caption : {"Show Relatives with Hints", "Show Relatives Unique to this Profile",
                               "Show Relatives on Multiple Profiles"}) {
@@ -342,6 +353,8 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
   const Timing names = Kept([&] { page.RelativesWithIdenticalNames(); });
   Under("RelativesWithIdenticalNames", names, 1.0, list.RowCount());
   std::printf("(the list held %d rows before each filter)\n", rows);
+  db.Rollback();
+  page.LoadRelatives();
 
   // The report for the relative with the most segment partners.
   qint64 busiest = -1;

@@ -13,6 +13,7 @@
 #include "core/App.h"
 #include "model/Ahnentafel.h"
 #include "model/AhnentafelMethods.h"
+#include "model/BatchInsert.h"
 #include "model/GroupMethods.h"
 #include "model/Profile.h"
 #include "model/ProfileMethods.h"
@@ -781,28 +782,92 @@ Outcome UpdateLocationFormat(qint64 relativeId) {
   });
 }
 
+namespace {
+
+// The surname and place lists of one relative's entries: each trimmed value
+// once, sorted.
+struct Lists {
+  QStringList surnames, locations;
+  void Add(const QString& surname, const QString& birth, const QString& death) {
+    auto add = [](QStringList& list, const QString& value) {
+      const QString v = value.trimmed();
+      if (!v.isEmpty() && !list.contains(v)) list << v;
+    };
+    add(surnames, surname);
+    add(locations, birth);
+    add(locations, death);
+  }
+  void Sort() {
+    surnames.sort();
+    locations.sort();
+  }
+};
+
+}  // namespace
+
 void UpdateLists(qint64 relativeId) {
   RowSetPtr rel = RelativeMethods::ToRelative(relativeId);
   if (!rel) return;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select Surname, BirthPlace, DeathPlace from Ahnentafels where RelativeId = ?"), {relativeId});
   if (!rs) return;
-  QStringList surnames, locations;
-  auto add = [](QStringList& list, const QString& value) {
-    const QString v = value.trimmed();
-    if (!v.isEmpty() && !list.contains(v)) list << v;
-  };
-  for (int i = 0; i < rs->RowCount(); ++i) {
-    add(surnames, rs->At(i, 0).StringValue());
-    add(locations, rs->At(i, 1).StringValue());
-    add(locations, rs->At(i, 2).StringValue());
-  }
-  surnames.sort();
-  locations.sort();
+  Lists lists;
+  for (int i = 0; i < rs->RowCount(); ++i)
+    lists.Add(rs->At(i, 0).StringValue(), rs->At(i, 1).StringValue(), rs->At(i, 2).StringValue());
+  lists.Sort();
   rel->EditRow();
-  if (!surnames.isEmpty()) rel->SetColumn(QStringLiteral("SurnameList"), surnames.join(QLatin1Char(';')));
-  if (!locations.isEmpty()) rel->SetColumn(QStringLiteral("FamilyLocations"), locations.join(QLatin1Char(';')));
+  if (!lists.surnames.isEmpty()) rel->SetColumn(QStringLiteral("SurnameList"), lists.surnames.join(QLatin1Char(';')));
+  if (!lists.locations.isEmpty())
+    rel->SetColumn(QStringLiteral("FamilyLocations"), lists.locations.join(QLatin1Char(';')));
   if (!rel->SaveRow()) Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + App().db->ErrorMessage());
+}
+
+bool UpdateLists(const std::vector<qint64>& relativeIds) {
+  Database& db = *App().db;
+  // The ids into a temporary table, the entries of all of them in one read,
+  // and the new lists back in one update joined to that table.
+  bool ok = db.Execute(QStringLiteral(
+                "CREATE TEMP TABLE IF NOT EXISTS AhnentafelLists (Id INTEGER PRIMARY KEY, Surnames TEXT, Locations TEXT)")) &&
+            db.Execute(QStringLiteral("DELETE FROM temp.AhnentafelLists")) &&
+            BatchInsert::InsertRows(db, QStringLiteral("INSERT OR IGNORE INTO temp.AhnentafelLists (Id)"), 1,
+                                    relativeIds.size(), [&](size_t row, int) { return QVariant(relativeIds[row]); });
+  QHash<qint64, Lists> byRelative;
+  std::vector<qint64> order;
+  if (ok) {
+    Statement st = db.Prepare(QStringLiteral(
+        "SELECT RelativeId, Surname, BirthPlace, DeathPlace FROM Ahnentafels "
+        "WHERE RelativeId IN (SELECT Id FROM temp.AhnentafelLists)"));
+    ok = st.IsValid();
+    while (ok && st.Next()) {
+      const qint64 id = st.Int(0);
+      auto it = byRelative.find(id);
+      if (it == byRelative.end()) {
+        it = byRelative.insert(id, {});
+        order.push_back(id);
+      }
+      it->Add(st.Text(1), st.Text(2), st.Text(3));
+    }
+    ok = ok && !st.Failed();
+  }
+  // A relative without entries keeps its lists, and so does a list that
+  // stays empty (NULL here).
+  ok = ok && db.Execute(QStringLiteral("DELETE FROM temp.AhnentafelLists"));
+  for (Lists& l : byRelative) l.Sort();
+  ok = ok && BatchInsert::InsertRows(
+                 db, QStringLiteral("INSERT INTO temp.AhnentafelLists (Id, Surnames, Locations)"), 3, order.size(),
+                 [&](size_t row, int column) {
+                   if (column == 0) return QVariant(order[row]);
+                   const QStringList& list = column == 1 ? byRelative[order[row]].surnames : byRelative[order[row]].locations;
+                   return list.isEmpty() ? QVariant() : QVariant(list.join(QLatin1Char(';')));
+                 });
+  ok = ok && db.Execute(QStringLiteral(
+                 "UPDATE Relatives SET "
+                 "SurnameList = COALESCE((SELECT Surnames FROM temp.AhnentafelLists t WHERE t.Id = Relatives.Id), SurnameList), "
+                 "FamilyLocations = COALESCE((SELECT Locations FROM temp.AhnentafelLists t WHERE t.Id = Relatives.Id), "
+                 "FamilyLocations) "
+                 "WHERE Id IN (SELECT Id FROM temp.AhnentafelLists)"));
+  if (!ok) Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + db.ErrorMessage());
+  return ok;
 }
 
 Outcome UpdateAssociatedGroups(const Rows& rows, int selected, const QStringList& maternalGroups,

@@ -176,6 +176,9 @@ Outcome UpdateMaidenNames(Rows& rows, qint64 relativeId);
 Outcome UpdateLocationFormat(qint64 relativeId);
 // SurnameList and FamilyLocations of the relative from its entries.
 void UpdateLists(qint64 relativeId);
+// The same for many relatives at once, in the caller's transaction; false
+// after a database error, which it has shown.
+bool UpdateLists(const std::vector<qint64>& relativeIds);
 // Pairs of the selected row's group with the groups on its line of descent.
 Outcome UpdateAssociatedGroups(const Rows& rows, int selected, const QStringList& maternalGroups,
                                const QStringList& paternalGroups);

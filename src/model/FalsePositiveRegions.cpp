@@ -25,10 +25,25 @@ QObject* Window() { return App().Main().Window(); }
 bool Connected() { return App().isConnected && App().db && App().db->IsOpen(); }
 
 // The pseudo-relative's Id; -1 when there is none, -2 when the read failed.
+// No index holds the names, so the id found is kept for the connection and
+// proven by its key on later calls: one row read instead of every relative.
 qint64 PseudoRelative() {
+  static const void* knownConnection = nullptr;
+  static qint64 known = -1;
+  const void* connection = App().db ? static_cast<const void*>(App().db->Handle()) : nullptr;
+  if (known > 0 && connection && connection == knownConnection) {
+    if (App().GetData(QStringLiteral("Select Id from Relatives where Id = ? and RelativeName = ?"), {known, kPseudoRelative}))
+      return known;
+    if (App().db->LastFailed()) return -2;
+  }
+  known = -1;
   RowSetPtr rs = App().GetData(QStringLiteral("Select Id from Relatives where RelativeName = ? Order By Id"),
                                {kPseudoRelative});
-  if (rs) return rs->ColumnAt(0).IntegerValue();
+  if (rs) {
+    known = rs->ColumnAt(0).IntegerValue();
+    knownConnection = connection;
+    return known;
+  }
   return App().db && App().db->LastFailed() ? -2 : -1;
 }
 

@@ -13,6 +13,7 @@
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
 #include "model/Profile.h"
+#include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 
 namespace MRCAClusterData {
@@ -52,14 +53,6 @@ QString AsciiFolded(const QString& text) {
   for (QChar& c : s)
     if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
   return s;
-}
-
-// The profiles' own relative records.
-QSet<qint64> ProfileOwnIds() {
-  QSet<qint64> ids;
-  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL")))
-    for (int i = 0; i < rs->RowCount(); ++i) ids.insert(rs->At(i, 0).IntegerValue());
-  return ids;
 }
 
 struct OwnEntry {
@@ -334,7 +327,7 @@ std::optional<std::vector<ClusterRow>> AssociatedGroupClusters() {
                      "ON r.Id = p.RelativeId WHERE p.ProfileId = ? AND r.Status = 5"),
       {current->Id});
   if (!rs || rs->IsEmpty()) return std::nullopt;
-  const QSet<qint64> own = ProfileOwnIds();
+  const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
   QStringList families;
   for (int i = 0; i < rs->RowCount(); ++i) {
     if (own.contains(rs->At(i, 0).IntegerValue())) continue;
@@ -397,7 +390,7 @@ QList<qint64> AssociatedGroupRelatives(const QString& group) {
   QStringList entries = GetGrpRelatives(group);
   if (entries.isEmpty()) return ids;
   SortNames(entries);
-  const QSet<qint64> own = ProfileOwnIds();
+  const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
   for (const QString& e : entries) {
     const qint64 id = e.mid(e.lastIndexOf(QLatin1Char('~')) + 1).toLongLong();
     if (!own.contains(id)) ids << id;
@@ -442,7 +435,7 @@ std::optional<QList<qint64>> ProfileGroupRelatives(const QString& group) {
   if (!current) return std::nullopt;
   if (!App().GetData(QStringLiteral("SELECT 1 FROM Ahnentafels WHERE GroupName = ? LIMIT 1"), {group}))
     return std::nullopt;
-  const QSet<qint64> own = ProfileOwnIds();
+  const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
   for (const auto& holder : LinkedHolders(current->Id, group))
     if (!own.contains(holder.first)) ids << holder.first;
   return ids;
@@ -525,7 +518,7 @@ QList<qint64> RegionCandidates(const QString& region) {
   }
   // In the table's order, each relative once.
   std::sort(entries.begin(), entries.end());
-  const QSet<qint64> own = ProfileOwnIds();
+  const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
   QSet<qint64> seen;
   for (const auto& [entry, id] : entries) {
     if (seen.contains(id) || own.contains(id)) continue;

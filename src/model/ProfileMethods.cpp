@@ -148,6 +148,13 @@ bool IsProfileRelative(qint64 relativeId, bool showMessage) {
   return true;
 }
 
+QSet<qint64> ProfileRelativeIds() {
+  QSet<qint64> ids;
+  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL")))
+    for (int i = 0; i < rs->RowCount(); ++i) ids.insert(rs->At(i, 0).IntegerValue());
+  return ids;
+}
+
 bool isProfileGroup(const QString& groupName) {
   const auto& current = App().Main().CurrentProfile;
   if (!current) return false;

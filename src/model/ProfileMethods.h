@@ -2,6 +2,7 @@
 // Profile lookups, the per-profile links of relatives and segments, and the
 // data work of deleting a profile and of linking existing segments to one.
 
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -43,6 +44,9 @@ bool IsCurrentProfilesRelative(qint64 relativeId);
 // True when a profile has this relative as its own record; with showMessage
 // it first says so.
 bool IsProfileRelative(qint64 relativeId, bool showMessage);
+// Every profile's own relative record, in one read (empty after a failed
+// read, as IsProfileRelative then answers false).
+QSet<qint64> ProfileRelativeIds();
 // True when the current profile's ancestors carry the group (case ignored).
 bool isProfileGroup(const QString& groupName);
 // True when the current profile's ancestors carry the surname's standard form.

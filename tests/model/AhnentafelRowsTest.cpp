@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "GroupTestSupport.h"
 #include "core/UserOptions.h"
@@ -737,6 +738,55 @@ TEST_F(AhnentafelRowsTest, MaidenNamesAndLocationsAndLists) {
   UpdateLists(rel);
   EXPECT_EQ(Text("Select SurnameList from Relatives where Id = ?", {rel}), "Able;Zed");
   EXPECT_EQ(Text("Select FamilyLocations from Relatives where Id = ?", {rel}), "kept");
+}
+
+TEST_F(AhnentafelRowsTest, ListsOfManyRelativesAtOnceMatchTheOneByOneForm) {
+  struct Person {
+    const char* name;
+    std::vector<std::array<const char*, 3>> entries;  // surname, birth, death
+  };
+  const Person people[] = {
+      {"repeats and blanks", {{" Zed ", "York", "york"}, {"Able", " York ", ""}, {"Zed", "", "Bath"}}},
+      {"places only", {{"", "Rome", "Paris"}, {"  ", "Paris", ""}}},
+      {"surnames only", {{"Ng", "", ""}, {"ng", "", ""}}},
+      {"blank entries", {{"", "", ""}}},
+      {"no entries", {}},
+      {"case order", {{"smith", "b", "A"}, {"Smith", "a", "B"}}},
+  };
+  std::vector<qint64> ids;
+  for (const Person& p : people) {
+    const qint64 id = AddRelativeRow(p.name);
+    App().db->Execute("Update Relatives set SurnameList = 'old', FamilyLocations = 'kept' where Id = ?", {id});
+    qint64 seq = 0;
+    for (const auto& e : p.entries) {
+      const qint64 entry = AddEntry(id, ++seq, "E", e[0]);
+      App().db->Execute("Update Ahnentafels set BirthPlace = ?, DeathPlace = ? where Id = ?", {e[1], e[2], entry});
+    }
+    ids.push_back(id);
+  }
+  // A relative not asked for keeps its lists.
+  const qint64 other = AddRelativeRow("not listed");
+  App().db->Execute("Update Relatives set SurnameList = 'old', FamilyLocations = 'kept' where Id = ?", {other});
+  AddEntry(other, 1, "E", "Other");
+  ids.push_back(ids.front());  // an id twice counts once
+  auto lists = [&] {
+    QStringList out;
+    RowSetPtr rs = App().db->Select("Select Id, SurnameList, FamilyLocations from Relatives Order By Id");
+    for (int i = 0; rs && i < rs->RowCount(); ++i)
+      out << rs->At(i, 0).StringValue() + "|" + rs->At(i, 1).StringValue() + "|" + rs->At(i, 2).StringValue();
+    return out;
+  };
+  const QStringList before = lists();
+  for (qint64 id : ids) UpdateLists(id);
+  const QStringList oneByOne = lists();
+  ASSERT_NE(oneByOne, before);
+  App().db->Execute("Update Relatives set SurnameList = 'old', FamilyLocations = 'kept' where Id <> ?", {own});
+  ASSERT_EQ(lists(), before);
+  ASSERT_TRUE(UpdateLists(ids));
+  EXPECT_EQ(lists(), oneByOne);
+  EXPECT_EQ(Text("Select SurnameList || '/' || FamilyLocations from Relatives where Id = ?", {ids[0]}),
+            "Able;Zed/Bath;York;york");
+  EXPECT_TRUE(messages->shown.empty());
 }
 
 TEST_F(AhnentafelRowsTest, AssociatedGroupsAlongTheLineOnce) {

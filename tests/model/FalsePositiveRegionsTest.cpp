@@ -116,6 +116,24 @@ TEST_F(FalsePositiveRegionsTest, AddAsSegmentsThenAgainThenDelete) {
   // Nothing left to delete: no message.
   EXPECT_FALSE(DeleteFPfromProfile(profile, true));
   EXPECT_EQ(messages->Texts().size(), 3);
+
+  // The pseudo-relative removed (as a cleanup routine does), then renamed:
+  // each next run stores its segments with a pseudo-relative of that name.
+  auto pseudoNow = [&] {
+    auto r = app.db->Select("Select Id from Relatives where RelativeName = 'False_Positive_Region'");
+    return r && !r->IsEmpty() ? r->ColumnAt(0).IntegerValue() : -1;
+  };
+  ASSERT_TRUE(app.db->Execute("Delete from Relatives where Id = ?", {pseudo}));
+  ASSERT_TRUE(AddFP2Profile(regions, profile, own));
+  const qint64 second = pseudoNow();
+  EXPECT_EQ(Count("Select count(*) from ProfileToMatches where RelativeId = ?", {second}), 3);
+  ASSERT_TRUE(app.db->Execute("Update Relatives set RelativeName = 'Renamed' where Id = ?", {second}));
+  ASSERT_TRUE(AddFP2Profile(regions, profile, own));
+  const qint64 third = pseudoNow();
+  EXPECT_NE(third, second);
+  EXPECT_EQ(PseudoCount(), 1);
+  EXPECT_EQ(Count("Select count(*) from ProfileToMatches where RelativeId = ?", {third}), 3);
+  EXPECT_EQ(Count("Select count(*) from ProfileToMatches where RelativeId = ?", {second}), 3);
 }
 
 TEST_F(FalsePositiveRegionsTest, OverlapsBadChromosomesIdOrderAndOtherProfiles) {

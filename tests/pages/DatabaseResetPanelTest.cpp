@@ -101,6 +101,7 @@ TEST_F(DatabaseResetPanelTest, DeleteAllRelativeAndChromosomeDataWithSharedMatch
   messages->shown.clear();
   messages->yesNoAnswers = {true};
   panel->Launch(8);
+  RunOut();  // the bulk half; its end starts the second half
   EXPECT_TRUE(frame->LastPage.IsEmpty());
   RunOut();
   EXPECT_FALSE(AnyDatabaseError()) << messages->Texts().join(" | ").toStdString();
@@ -114,6 +115,41 @@ TEST_F(DatabaseResetPanelTest, DeleteAllRelativeAndChromosomeDataWithSharedMatch
   EXPECT_EQ(Column("SELECT MatchKey FROM MatchKeys"), "kit");
   EXPECT_EQ(Column("PRAGMA foreign_key_check"), "");
   EXPECT_EQ(Column("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(DatabaseResetPanelTest, TheBulkHalfShowsItsProgressAndEscapeTakesItAllBack) {
+  ASSERT_TRUE(App().db->Execute(QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+      "INSERT INTO Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs) "
+      "SELECT %1, %2, 1 + i % 22, i, i + 5, 7.5 FROM n").arg(own).arg(relatives[0])));
+  const QString before = Counts();
+  frame->LastPage.Record(3);
+  messages->yesNoAnswers = {true};
+  panel->Launch(8);
+  MaintenanceRunner& run = *panel->ProcessData();
+  QElapsedTimer t;
+  t.start();
+  while (run.Progress < 1000 && run.isRunning() && t.elapsed() < 30000) QApplication::processEvents();
+  QApplication::processEvents();
+  ASSERT_TRUE(run.isRunning()) << "the bulk half ended before the stop";
+  const QString status = frame->Status()->text();
+  EXPECT_TRUE(status.startsWith("DeleteRelativeChrData :  Records Deleted ")) << status.toStdString();
+  EXPECT_TRUE(status.endsWith(" of 60,023     (ESC to Abort)")) << status.toStdString();
+  EXPECT_FALSE(frame->OptionsPage()->isEnabled());
+
+  // Escape, as the window's timer sees it, and Yes: nothing deleted, no
+  // wait message, no second half.
+  PressEscape(true);
+  EXPECT_EQ(messages->shown.back().title, "Abort Routine?");
+  RunOut();
+  RunOut();
+  EXPECT_FALSE(run.isRunning());
+  EXPECT_EQ(Counts(), before);
+  EXPECT_EQ(messages->shown.back().title, "Abort Routine?");
+  EXPECT_FALSE(frame->LastPage.IsEmpty());
+  EXPECT_EQ(frame->Status()->text(), "Finished:  Records Deleted 0");
+  EXPECT_TRUE(frame->OptionsPage()->isEnabled());
+  EXPECT_EQ(App().db->TransactionDepth(), 0);
 }
 
 TEST_F(DatabaseResetPanelTest, ResetEmptiesTheDataTablesAndTheCurrentProfileGivesWay) {

@@ -196,11 +196,7 @@ TEST_F(DatabaseRoutinesPanelTest, RunShowsProgressAndEscapeStopsItKeepingTheWork
   EXPECT_TRUE(Status().endsWith("     (ESC to Abort)"));
 
   // Escape, as the window's timer sees it, and Yes.
-  messages->yesNoAnswers = {true};
-  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  esc.setTimestamp(1);
-  QCoreApplication::sendEvent(frame->myProfile(), &esc);
-  frame->TheTimer_Action();
+  PressEscape(true);
   EXPECT_EQ(messages->shown.back().title, "Abort Routine?");
   RunOut();
   const qint64 deleted = 30000 - Count("SELECT count(*) FROM Matches");

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <memory>
 
 #include "TestProject.h"
@@ -53,6 +54,14 @@ class RoutinesPanelFixture : public ::testing::Test {
       QApplication::processEvents();
     QApplication::processEvents();
     QApplication::processEvents();
+  }
+  // Escape as the window's timer sees it, answered with the given reply.
+  void PressEscape(bool answer) {
+    messages->yesNoAnswers = {answer};
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    esc.setTimestamp(1);
+    QCoreApplication::sendEvent(frame->myProfile(), &esc);
+    frame->TheTimer_Action();
   }
 
   MessageRecorder messages;

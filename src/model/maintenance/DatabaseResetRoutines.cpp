@@ -1,7 +1,8 @@
-// The panel's whole-database work that runs at once on the user-interface
-// thread: the bulk half of deleting all relative data, the reset of the data
-// tables, and further FamilyTreeDNA keys from a saved match list. Each runs
-// in one transaction, so a failure leaves the database as it was.
+// The panel's whole-database work: the bulk half of deleting all relative
+// data (a routine in slices), the reset of the data tables, and further
+// FamilyTreeDNA keys from a saved match list, both at once on the
+// user-interface thread. Each runs in one transaction, so a failure leaves
+// the database as it was.
 
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
+#include "model/maintenance/RoutineSupport.h"
 
 namespace MaintenanceRoutines {
 
@@ -22,30 +24,118 @@ namespace {
 // test unknown, so it is left out.
 const char* const kOwnRelatives = "(SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL)";
 
-bool RunAll(Database& db, const QStringList& statements, DatabaseError* error) {
-  Transaction t(db);
-  bool ok = t.IsActive();
-  for (const QString& sql : statements) ok = ok && db.Execute(sql);
-  ok = ok && t.Commit();
-  if (!ok && error) *error = db.LastError();
-  return ok;
-}
+// One table's rows that match a condition (none: every row), read by rowid
+// and then deleted a chunk at a time: a whole table by rowid ranges, the
+// rows of a condition by their rowids (a condition repeated in each chunk's
+// statement would run its subquery again for every chunk).
+class TablePart : public CollectThenApply {
+ public:
+  TablePart(QString table, QString where) : table_(std::move(table)), where_(std::move(where)) {}
+
+  QString CountSql() const { return QStringLiteral("SELECT count(*) FROM ") + table_ + Where(); }
+  void Begin(MaintenanceRunner& run) override {
+    if (!read_.Open(run, QStringLiteral("SELECT rowid FROM ") + table_ + Where() + QStringLiteral(" ORDER BY rowid")))
+      return;
+    if (where_.isEmpty()) {
+      range_ = App().db->Prepare(QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"));
+      run.Check(range_.IsValid());
+    } else {
+      byIds_.Prepare(run, QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid IN (%1)"));
+    }
+  }
+
+ protected:
+  // A statement costs what its rows cost; a few hundred rows keep a slice
+  // short even on the relatives, whose deletes check every table that
+  // refers to them.
+  size_t ChunkSize() const override { return where_.isEmpty() ? 250 : ByIdChunk::kSize; }
+  bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
+  bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
+    if (where_.isEmpty()) {
+      range_.Reset();
+      if (!range_.Bind(1, ids[0]) || !range_.Bind(2, ids[n - 1]) || !range_.Execute()) return false;
+    } else if (!byIds_.Run(ids, n)) {
+      return false;
+    }
+    for (size_t i = 0; i < n; ++i) run.Count();
+    return true;
+  }
+
+ private:
+  QString Where() const { return where_.isEmpty() ? QString() : QStringLiteral(" WHERE (") + where_ + ')'; }
+
+  QString table_, where_;
+  Statement range_;
+  ByIdChunk byIds_;
+};
+
+// The parts in order, counted first so the status line shows "n of N".
+class DeleteAllRelativeDataRoutine : public MaintenanceRoutine {
+ public:
+  // All or nothing: an Escape takes every part back.
+  bool KeepsStoppedWork() const override { return false; }
+
+  DeleteAllRelativeDataRoutine() {
+    const QString own = QLatin1String(kOwnRelatives);
+    // The ordinary relatives the Relatives part removes. Their shared
+    // matches go first: the foreign keys refuse the delete otherwise.
+    const QString doomed =
+        QStringLiteral("(SELECT Id FROM Relatives WHERE isProfileRelative = 0 AND Id NOT IN %1)").arg(own);
+    auto add = [this](const char* table, const QString& where) {
+      parts_.push_back(std::make_unique<TablePart>(QLatin1String(table), where));
+    };
+    add("ICWs", QStringLiteral("RelativeId1 IN %1 OR RelativeId2 IN %1").arg(doomed));
+    add("MatchKeys", QStringLiteral("RelativeId IS NULL OR RelativeId NOT IN %1").arg(own));
+    for (const char* table :
+         {"Ahnentafels", "ProfileToMatches", "Matches", "RelativeNotes", "RelativeLinks", "ProfileToRelative"})
+      add(table, QString());
+    add("Relatives", QStringLiteral("isProfileRelative = 0 AND Id NOT IN %1").arg(own));
+  }
+
+  void Begin(MaintenanceRunner& run) override {
+    qint64 total = 0;
+    for (const auto& part : parts_) {
+      qint64 n = 0;
+      if (!ReadCount(run, part->CountSql(), &n)) return;
+      total += n;
+    }
+    run.TotalRecords = total;
+    run.ProgressUpdate();
+  }
+  bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
+    while (next_ < parts_.size()) {
+      TablePart& part = *parts_[next_];
+      if (!begun_) {
+        begun_ = true;
+        part.Begin(run);
+        if (run.Failed()) return true;
+      }
+      if (!part.Step(run, slice)) return false;
+      if (run.Failed()) return true;
+      ++next_;
+      begun_ = false;
+    }
+    return true;
+  }
+
+ private:
+  std::vector<std::unique_ptr<TablePart>> parts_;
+  size_t next_ = 0;
+  bool begun_ = false;
+};
 
 }  // namespace
 
+std::unique_ptr<MaintenanceRoutine> MakeDeleteAllRelativeData() {
+  return std::make_unique<DeleteAllRelativeDataRoutine>();
+}
+
 bool DeleteAllRelativeData(DatabaseError* error) {
-  const QString own = QLatin1String(kOwnRelatives);
-  // The ordinary relatives the Relatives statement removes. Their shared
-  // matches go first: the foreign keys refuse the statement otherwise.
-  const QString doomed = QStringLiteral("(SELECT Id FROM Relatives WHERE isProfileRelative = 0 AND Id NOT IN %1)").arg(own);
-  return RunAll(*App().db,
-                {QStringLiteral("DELETE FROM ICWs WHERE RelativeId1 IN %1 OR RelativeId2 IN %1").arg(doomed),
-                 QStringLiteral("DELETE FROM MatchKeys WHERE RelativeId IS NULL OR RelativeId NOT IN %1").arg(own),
-                 QStringLiteral("Delete from Ahnentafels"), QStringLiteral("Delete from ProfileToMatches"),
-                 QStringLiteral("Delete from Matches"), QStringLiteral("Delete from RelativeNotes"),
-                 QStringLiteral("Delete from RelativeLinks"), QStringLiteral("Delete from ProfileToRelative"),
-                 QStringLiteral("DELETE FROM Relatives WHERE isProfileRelative = 0 AND Id NOT IN %1").arg(own)},
-                error);
+  MaintenanceRunner run;
+  run.Start(MakeDeleteAllRelativeData(), -1, QStringLiteral("DeleteRelativeChrData"), QStringLiteral("Records Deleted"));
+  run.RunToEnd();
+  if (run.Failed() && error) *error = run.Error();
+  return !run.Failed();
 }
 
 const QStringList& ResetDatabaseStatements() {

@@ -83,8 +83,11 @@ bool RemoveAllSegmentsAndICWs(DatabaseError* error);
 // The bulk half of deleting all relative data, in one transaction: every
 // key but the profiles' own relatives' kit keys, every ahnentafel, segment,
 // note, link and profile link, and the relatives marked as not a profile's
-// own together with their shared matches. False with the error (and
-// nothing removed) when a statement fails.
+// own together with their shared matches. As a routine it runs in slices and
+// counts the rows it deletes; a stopped run is rolled back whole.
+std::unique_ptr<MaintenanceRoutine> MakeDeleteAllRelativeData();
+// The same run to its end at once. False with the error (and nothing
+// removed) when a statement fails.
 bool DeleteAllRelativeData(DatabaseError* error);
 
 // The data tables dropped in order and created again empty, in one

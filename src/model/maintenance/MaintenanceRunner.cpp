@@ -122,7 +122,8 @@ void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
   // A commit of a long routine can take seconds without a repaint: the
   // status line says what the pause is before it starts (a routine that
   // changed nothing has nothing to save).
-  if (inTransaction_ && !failed_ && App().db && sqlite3_total_changes(App().db->Handle()) != changesAtBegin_) {
+  if (inTransaction_ && !Discards() && App().db &&
+      sqlite3_total_changes(App().db->Handle()) != changesAtBegin_) {
     saving_ = true;
     Post({{QStringLiteral("Saving"), true}});
     return;
@@ -130,20 +131,25 @@ void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
   End();
 }
 
+bool MaintenanceRunner::Discards() const {
+  return failed_ || (aborted_ && routine_ && !routine_->KeepsStoppedWork());
+}
+
 void MaintenanceRunner::End() {
   Application& app = App();
   saving_ = false;
+  const bool discard = Discards();
   if (inTransaction_ && app.db) {
     inTransaction_ = false;
     QElapsedTimer commit;
     commit.start();
-    if (failed_) app.db->Rollback();
+    if (discard) app.db->Rollback();
     else if (!app.db->Commit()) Fail(app.db->LastError());  // a failed commit has rolled back
     commitMillis_ = commit.elapsed();
   }
   routine_.reset();
-  // Nothing of a failed run was kept.
-  if (failed_) Progress = 0;
+  // Nothing of a failed or taken back run was kept.
+  if (discard) Progress = 0;
   EndSlices();
   app.ImportLocked = false;
   app.MaintenanceRunning = false;

@@ -4,8 +4,9 @@
 // the dispatch table and drives its slices. The routine's writes run in one
 // transaction that stays open across slices: it is committed when the
 // routine ends and when it is stopped (Escape, closing the window), and
-// rolled back whole when a statement fails. The runner opens no dialog; the
-// panel reads its posts ("MainProgressBar", "Saving" before the commit's
+// rolled back whole when a statement fails (or, for a routine that keeps
+// nothing of a stopped run, when it is stopped). The runner opens no dialog;
+// the panel reads its posts ("MainProgressBar", "Saving" before the commit's
 // slice, "Finish", "Aborted") and, after
 // the end, Failed() and Error().
 
@@ -29,6 +30,9 @@ class MaintenanceRoutine {
   virtual ~MaintenanceRoutine() = default;
   virtual void Begin(MaintenanceRunner& run) { (void)run; }
   virtual bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) = 0;
+  // Whether a run stopped before its end keeps what it did, or is rolled
+  // back whole like a failed one.
+  virtual bool KeepsStoppedWork() const { return true; }
 };
 
 using RoutineFactory = std::function<std::unique_ptr<MaintenanceRoutine>()>;
@@ -112,6 +116,8 @@ class MaintenanceRunner : public CooperativeTask {
   void RunSlice(const QElapsedTimer& slice) override;
   void BeginRun();
   void End();
+  // A failed run, or a stopped run of a routine that keeps nothing of it, is rolled back.
+  bool Discards() const;
   void Post(const QVariantMap& set);
 
   std::unique_ptr<MaintenanceRoutine> routine_;

@@ -282,9 +282,10 @@ void MergeContainer::LoadFromListBox(const QString& name) {
   if (!SearchResults) return;
   int select = -1;
   std::vector<ui::ListBox::NewRow> rows;
+  const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
   for (int i = 0; i < SearchResults->RowCount(); ++i) {
     const qint64 id = SearchResults->RowTag(i).toLongLong();
-    if (id == MergeTo || ProfileMethods::IsProfileRelative(id, false)) continue;
+    if (id == MergeTo || own.contains(id)) continue;
     ui::ListBox::NewRow r;
     r.cells = {SearchResults->Cell(i, 0), SearchResults->Cell(i, 1)};
     r.tag = id;

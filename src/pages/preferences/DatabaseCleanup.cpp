@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QTimer>
+#include <utility>
 
 #include "common/FileMethods.h"
 #include "common/Messages.h"
@@ -225,8 +226,8 @@ void DatabaseCleanup::Launch(int tag) {
       ProgressSetup(-1, QStringLiteral("DeleteRelativeNoProfile"), QStringLiteral("Relatives Deleted"));
       return;
     case 8:
-      if (DeleteRelativeChrData())
-        ProgressSetup(-1, QStringLiteral("DeleteRelativeNoProfile"), QStringLiteral("Relatives Deleted"));
+      // The bulk half runs as a routine; its end starts the second half.
+      DeleteRelativeChrData();
       return;
     case 9:
       if (!Ask(QStringLiteral("Lock Ahnentafels?"), QStringLiteral("Do you want lock all Relative Ahnentafels?"),
@@ -368,7 +369,12 @@ void DatabaseCleanup::SetWindowEnabled(bool enabled) {
 }
 
 void DatabaseCleanup::ProgressSetup(qint64 total, const QString& routineName, const QString& doneLabel) {
-  if (runner_->isRunning()) return;
+  if (!PrepareRun()) return;
+  runner_->Start(total, routineName, doneLabel);
+}
+
+bool DatabaseCleanup::PrepareRun() {
+  if (runner_->isRunning()) return false;
   App().Main().SetWaitCursor(true);
   App().Main().SetStatus(QStringLiteral("Initializing..."));
   runner_->ans = ans;
@@ -376,7 +382,7 @@ void DatabaseCleanup::ProgressSetup(qint64 total, const QString& routineName, co
   if (QWidget* w = window()) w->repaint();
   runner_->TakePosted();  // nothing of an earlier run reaches this one's end
   endPending_ = true;
-  runner_->Start(total, routineName, doneLabel);
+  return true;
 }
 
 void DatabaseCleanup::DeliverUpdates() {
@@ -410,6 +416,10 @@ void DatabaseCleanup::ProgressEnd() {
   App().Main().SetWaitCursor(false);
   SetWindowEnabled(true);
   App().Main().SetStatus(runner_->FinishedText());
+  if (std::exchange(bulkHalf_, false)) {
+    BulkHalfEnd();
+    return;
+  }
   // Nothing of a failed routine was kept: say why, once, after the end.
   if (runner_->Failed()) Utilities::ShowMsg(App().Main().Window(), runner_->ErrorText());
 }
@@ -450,19 +460,25 @@ bool DatabaseCleanup::DeleteRelativeChrData() {
   if (!Ask(QStringLiteral("Delete All Relative and DNA Segment Data"),
            QStringLiteral("Delete All Relative and Segment Data?"), NoReview))
     return false;
-  App().Main().SetWaitCursor(true);
-  DatabaseError error;
-  const bool ok = MaintenanceRoutines::DeleteAllRelativeData(&error);
-  App().Main().SetWaitCursor(false);
-  if (!ok) {
-    FileMethods::myDatabaseException(QStringLiteral("DatabaseRoutines"), error, false);
-    return false;
+  if (!PrepareRun()) return false;
+  bulkHalf_ = true;
+  runner_->Start(MaintenanceRoutines::MakeDeleteAllRelativeData(), -1, QStringLiteral("DeleteRelativeChrData"),
+                 QStringLiteral("Records Deleted"));
+  return true;
+}
+
+void DatabaseCleanup::BulkHalfEnd() {
+  // A failed or stopped bulk half was rolled back whole: no second half.
+  if (runner_->Failed()) {
+    FileMethods::myDatabaseException(QStringLiteral("DatabaseRoutines"), runner_->Error(), false);
+    return;
   }
+  if (runner_->Aborted()) return;
   if (MainFrame* frame = FrameOf(this)) frame->LastPage.Clear();
   Utilities::ShowMsg(App().Main().Window(),
                      QStringLiteral("Associated Relative data deleted.  Please wait while the relative records are "
                                     "removed."));
-  return true;
+  ProgressSetup(-1, QStringLiteral("DeleteRelativeNoProfile"), QStringLiteral("Relatives Deleted"));
 }
 
 bool DatabaseCleanup::AddFTDNAUniqueKeys() {

@@ -50,7 +50,8 @@ class DatabaseCleanup : public QWidget {
   void DatabaseStats();
   void RemoveAllSegmentsAndICWs();
   // The first half of deleting all relative data; true when the user
-  // confirmed and the bulk deletes were made.
+  // confirmed and its bulk deletes started as a routine, whose end starts
+  // the second half.
   bool DeleteRelativeChrData();
   // Operations no list entry starts. The key import always answers false:
   // its messages tell the outcome.
@@ -69,6 +70,10 @@ class DatabaseCleanup : public QWidget {
   void DeliverUpdates();
   // The menu bar and the preferences page, as a run takes and gives them.
   void SetWindowEnabled(bool enabled);
+  // What every start does first; false while a run is on.
+  bool PrepareRun();
+  // After the bulk half: the wait message and the second half, or nothing.
+  void BulkHalfEnd();
 
   ui::FramedRectangle* rectangle8_;
   QLabel* label19_;
@@ -78,4 +83,5 @@ class DatabaseCleanup : public QWidget {
   bool opened_ = false;
   bool deliveryDue_ = false;
   bool endPending_ = false;
+  bool bulkHalf_ = false;  // the run is the bulk half of deleting all relative data
 };

@@ -617,14 +617,8 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
       return MenuResult::Stopped;
     SetCursor(true);
     Transaction tx(*app.db);
-    int count = 0;
-    for (qint64 id : ListedIds()) {
-      app.db->ClearError();
-      if (frame) frame->RelativePage()->AhnentafelPage->UpdateLists(id);
-      // The writer showed its error; the lists written before go back too.
-      if (app.db->LastFailed()) return MenuResult::DatabaseError;
-      YieldNow(++count);
-    }
+    // The writer showed its error; the transaction takes back what it wrote.
+    if (!AhnentafelRows::UpdateLists(ListedIds())) return MenuResult::DatabaseError;
     if (!tx.Commit()) {
       FileMethods::myDatabaseException(Actions::kMenuContext, app.db->LastError(), false);
       return MenuResult::DatabaseError;

@@ -8,6 +8,7 @@
 
 #include "../SegmentFixture.h"
 #include "core/TableStamps.h"
+#include "../MergeTestSupport.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
 
@@ -120,6 +121,42 @@ TEST_F(DatabaseResetRoutinesTest, DeleteAllRelativeDataRemovesNothingWhenAStatem
   EXPECT_FALSE(MaintenanceRoutines::DeleteAllRelativeData(&error));
   EXPECT_EQ(error.message, "kept");
   EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(DatabaseResetRoutinesTest, DeleteAllRelativeDataStoppedHalfWayTakesEveryPartBack) {
+  qint64 own = -1;
+  const qint64 p = MakeProfile("P", &own);
+  const qint64 a = Person("A", false), b = Person("B", false);
+  for (qint64 r : {a, b}) Attach(r, p);
+  Icw(a, b);
+  // Enough segments that the deletes take several slices.
+  ASSERT_TRUE(app.db->Execute(QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+      "INSERT INTO Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs) "
+      "SELECT %1, %2, 1 + i % 22, i, i + 5, 7.5 FROM n").arg(own).arg(a)));
+  const auto before = DigestTables();
+
+  MaintenanceRunner runner;
+  runner.Start(MaintenanceRoutines::MakeDeleteAllRelativeData(), -1, "DeleteRelativeChrData", "Records Deleted");
+  while (runner.isRunning() && runner.Progress < 1000) runner.Step();
+  ASSERT_TRUE(runner.isRunning()) << "the run ended in its first slices";
+  EXPECT_GT(runner.TotalRecords, 60000);
+  EXPECT_LT(Count("SELECT count(*) FROM Matches"), 60000);
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 0);
+  app.AbortRequested = true;  // Escape answered Yes
+  while (runner.isRunning()) runner.Step();
+  EXPECT_TRUE(runner.Aborted());
+  EXPECT_FALSE(runner.Failed());
+  EXPECT_EQ(runner.Progress, 0);
+  EXPECT_TRUE(DigestTables() == before);
+  ExpectConsistent();
+
+  // Run again to its end: what the one-shot deletes left.
+  ASSERT_TRUE(MaintenanceRoutines::DeleteAllRelativeData(nullptr));
+  EXPECT_EQ(Ids("SELECT Id FROM Relatives"), QString::number(own));
+  for (const char* t : {"Ahnentafels", "ProfileToMatches", "Matches", "RelativeNotes", "RelativeLinks",
+                        "ProfileToRelative", "ICWs"})
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM %1").arg(t)), 0) << t;
 }
 
 // ------------------------------------------------------------------ reset
