@@ -114,17 +114,18 @@ void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
 
 void MaintenanceRunner::End() {
   Application& app = App();
+  const bool undo = failed_ || (aborted_ && routine_ && !routine_->KeepsWorkWhenStopped());
   if (inTransaction_ && app.db) {
     inTransaction_ = false;
     QElapsedTimer commit;
     commit.start();
-    if (failed_) app.db->Rollback();
+    if (undo) app.db->Rollback();
     else if (!app.db->Commit()) Fail(app.db->LastError());  // a failed commit has rolled back
     commitMillis_ = commit.elapsed();
   }
   routine_.reset();
-  // Nothing of a failed run was kept.
-  if (failed_) Progress = 0;
+  // Nothing of a failed or undone run was kept.
+  if (undo) Progress = 0;
   EndSlices();
   app.ImportLocked = false;
   app.MaintenanceRunning = false;

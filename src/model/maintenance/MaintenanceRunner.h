@@ -3,8 +3,9 @@
 // the progress state the status line shows, picks the routine by name from
 // the dispatch table and drives its slices. The routine's writes run in one
 // transaction that stays open across slices: it is committed when the
-// routine ends and when it is stopped (Escape, closing the window), and
-// rolled back whole when a statement fails. The runner opens no dialog; the
+// routine ends and, unless the body is all-or-nothing, when it is stopped
+// (Escape, closing the window); it is rolled back whole when a statement
+// fails. The runner opens no dialog; the
 // panel reads its posts ("MainProgressBar", "Finish", "Aborted") and, after
 // the end, Failed() and Error().
 
@@ -28,6 +29,9 @@ class MaintenanceRoutine {
   virtual ~MaintenanceRoutine() = default;
   virtual void Begin(MaintenanceRunner& run) { (void)run; }
   virtual bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) = 0;
+  // Whether a stop (Escape, closing the window) keeps the work done so far;
+  // an all-or-nothing body answers false and is rolled back whole.
+  virtual bool KeepsWorkWhenStopped() const { return true; }
 };
 
 using RoutineFactory = std::function<std::unique_ptr<MaintenanceRoutine>()>;
