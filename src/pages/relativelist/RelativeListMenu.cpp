@@ -618,10 +618,8 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
     ShowRelativeRecord(QString());
     // The selected relatives' links with the (possibly switched) current
     // profile, read together; a relative without one adds nothing.
-    if (const auto& profile = App().Main().CurrentProfile) {
-      for (const RelativePageData::ResultRow& row : Actions::MergeCandidates(SelectedIds(), profile->Id))
-        page->AddRelativeListRow(row, true);
-    }
+    if (const auto& profile = App().Main().CurrentProfile)
+      page->AddRelativeListRows(Actions::MergeCandidates(SelectedIds(), profile->Id), true);
     showMergeTab();
     return MenuResult::Done;
   }
