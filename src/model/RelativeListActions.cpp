@@ -201,9 +201,11 @@ BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, co
   // The pair's first row (lower id first, then by row id) is its total.
   QHash<qint64, QPair<qint64, double>> totals;  // relative -> (ICWs row, cM)
   if (!Read(*db,
+            // The ids drive the pair index; the order tests ("+") must not
+            // turn it into a range scan over every pair of the own relative.
             QStringLiteral("SELECT Id, RelativeId1 + RelativeId2 - ?1, cMs FROM ICWs WHERE "
-                           "(RelativeId1 = ?1 AND RelativeId2 > ?1 AND RelativeId2 IN ") +
-                kIds + QStringLiteral(") OR (RelativeId2 = ?1 AND RelativeId1 < ?1 AND RelativeId1 IN ") + kIds +
+                           "(RelativeId1 = ?1 AND +RelativeId2 > ?1 AND RelativeId2 IN ") +
+                kIds + QStringLiteral(") OR (RelativeId2 = ?1 AND +RelativeId1 < ?1 AND RelativeId1 IN ") + kIds +
                 QStringLiteral(") ORDER BY Id"),
             {ownRelativeId}, [&](const Statement& st) {
               if (!totals.contains(st.Int(1))) totals.insert(st.Int(1), {st.Int(0), st.Double(2)});
