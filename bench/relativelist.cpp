@@ -14,6 +14,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include <QFile>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include "common/Messages.h"
 #include "core/App.h"
 #include "core/UserOptions.h"
 #include "model/AhnentafelMethods.h"
@@ -22,6 +28,10 @@
 #include "model/ProfileMethods.h"
 #include "model/RelativeListActions.h"
 #include "model/RelativeListData.h"
+#include "model/SourceMethods.h"
+#include "model/maintenance/MaintenanceRunner.h"
+#include "shell/MainFrame.h"
+#include "support/PageBench.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "support/SyntheticDb.h"
 #include "ui/CustomControls.h"
@@ -166,24 +176,6 @@ struct Timing {
   double wall = 1e9, cpu = 1e9;
 };
 
-// The best of a few runs, each inside a transaction rolled back afterwards,
-// so every run starts from the same project.
-Timing Undone(const std::function<void()>& work, int repeats = 3) {
-  Timing best;
-  for (int i = 0; i < repeats; ++i) {
-    Database& db = *App().db;
-    db.Begin();
-    QElapsedTimer t;
-    const std::clock_t c0 = std::clock();
-    t.start();
-    work();
-    best.wall = std::min(best.wall, t.nsecsElapsed() / 1e9);
-    best.cpu = std::min(best.cpu, double(std::clock() - c0) / CLOCKS_PER_SEC);
-    db.Rollback();
-  }
-  return best;
-}
-
 Timing Kept(const std::function<void()>& work, int repeats = 3) {
   Timing best;
   for (int i = 0; i < repeats; ++i) {
@@ -195,12 +187,6 @@ Timing Kept(const std::function<void()>& work, int repeats = 3) {
     best.cpu = std::min(best.cpu, double(std::clock() - c0) / CLOCKS_PER_SEC);
   }
   return best;
-}
-
-void Ratio(const char* what, const Timing& action, const Timing& plain, double limit) {
-  const double ratio = action.wall / std::max(plain.wall, 1e-9);
-  std::printf("%-34s %.3f s (cpu %.3f) vs plain %.3f s (cpu %.3f): %.2fx  (%s %.0fx)\n", what, action.wall, action.cpu,
-              plain.wall, plain.cpu, ratio, ratio <= limit ? "within" : "OVER", limit);
 }
 
 void Under(const char* what, const Timing& t, double limit, int rows) {
@@ -247,75 +233,10 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
   Database& db = *App().db;
   std::printf("\n-- context menu actions\n");
 
-  // Segments of one source.
-  int removed = 0;
-  const Timing segments = Undone([&] { removed = A::RemoveSourceSegments(1); });
-  const Timing segmentsPlain = Undone([&] {
-    Transaction tx(db);
-    db.Execute(QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE MatchSource = ?)"), {1});
-    db.Execute(QStringLiteral("DELETE FROM Matches WHERE MatchSource = ?"), {1});
-    tx.Commit();
-  });
-  std::printf("segments of source 1: %d\n", removed);
-  Ratio("Remove DNA Segment Data (source 1)", segments, segmentsPlain, 3);
-
-  // The two per-source deletions.
-  A::BulkResult below, bare;
-  const Timing belowT = Undone([&] { below = A::DeleteRelativesBelowMinCMS(profile.Id, profile.RelativeId, 1, 30.0); });
-  const Timing belowPlain = Undone([&] { PlainCascade(below.Deleted, below.Unlinked, profile.Id); });
-  std::printf("below 30 cM, source 1: %zu deleted, %zu unlinked\n", below.Deleted.size(), below.Unlinked.size());
-  Ratio("DeleteRelativesBelowMinCMS", belowT, belowPlain, 3);
-  const Timing bareT = Undone([&] { bare = A::DeleteRelativeNoSegments(profile.Id, 1); });
-  const Timing barePlain = Undone([&] { PlainCascade(bare.Deleted, bare.Unlinked, profile.Id); });
-  std::printf("without segments, source 1: %zu deleted, %zu unlinked\n", bare.Deleted.size(), bare.Unlinked.size());
-  Ratio("DeleteRelativeNoSegments", bareT, barePlain, 3);
-
-  // "Delete Selected Relatives" on 1,000 rows.
+  // The bulk actions run on the generated project (BulkFigures).
   Choose(page.SourceList(), QStringLiteral("All Sources"));
   page.LoadRelatives();
   ui::ListBox& list = *page.RelativeListBox();
-  std::vector<qint64> thousand;
-  for (int row = 1; row <= list.LastIndex() && thousand.size() < 1000; row += 7)
-    thousand.push_back(list.RowTag(row).toLongLong());
-  std::optional<std::vector<qint64>> deleted;
-  const Timing selected = Undone([&] { deleted = A::DeleteRelatives(thousand); });
-  const Timing selectedPlain = Undone([&] { PlainCascade(thousand, {}, profile.Id); });
-  std::printf("selected: %zu deleted\n", deleted ? deleted->size() : 0);
-  Ratio("Delete Selected Relatives (1,000)", selected, selectedPlain, 3);
-
-  // "Set the Side Values" over the whole list.
-  std::vector<qint64> listed;
-  for (int row = 0; row <= list.LastIndex(); ++row) listed.push_back(list.RowTag(row).toLongLong());
-  const Timing sides = Undone([&] { A::SetSideValues(listed, profile.Id); });
-  const Timing sidesPlain = Undone([&] {
-    Transaction tx(db);
-    db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS PlainIds (Id INTEGER PRIMARY KEY)"));
-    db.Execute(QStringLiteral("DELETE FROM temp.PlainIds"));
-    Statement add = db.Prepare(QStringLiteral("INSERT INTO temp.PlainIds VALUES (?)"));
-    for (qint64 id : listed) {
-      add.Reset();
-      add.Bind(1, id);
-      add.Execute();
-    }
-    QHash<qint64, QString> side;
-    Statement read = db.Prepare(QStringLiteral(
-        "SELECT m.RelativeId, m.Side FROM ProfileToMatches m LEFT OUTER JOIN Matches x ON m.MatchId = x.Id WHERE "
-        "m.ProfileId = ? AND m.RelativeId IN (SELECT Id FROM temp.PlainIds) ORDER BY m.RelativeId, x.Chr, "
-        "x.StartPoint, x.EndPoint"));
-    read.Bind(1, profile.Id);
-    while (read.Next())
-      if (!side.contains(read.Int(0))) side.insert(read.Int(0), read.Text(1));
-    Statement write = db.Prepare(QStringLiteral("UPDATE ProfileToRelative SET Side = ? WHERE ProfileId = ? AND RelativeId = ?"));
-    for (auto it = side.constBegin(); it != side.constEnd(); ++it) {
-      write.Reset();
-      write.Bind(1, *it);
-      write.Bind(2, profile.Id);
-      write.Bind(3, it.key());
-      write.Execute();
-    }
-    tx.Commit();
-  });
-  Ratio("Set the Side Values", sides, sidesPlain, 3);
 
   // The filters, the e-mail list and the duplicate names, each with the list
   // refill, on rows they keep: a third of the relatives also linked to a
@@ -365,6 +286,197 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
   QString report;
   const Timing top = Kept([&] { report = A::ShowRelativeRelationships(busiest, profile.Id); });
   Under("ShowRelativeRelationships", top, 0.1, static_cast<int>(report.count(QLatin1Char('\n'))) - 1);
+  std::fflush(stdout);
+}
+
+// ---- The bulk actions as a user runs them: the generated project, all of
+// profile 0's "All Sources" rows selected, each action chosen from the menu
+// and driven by the event loop to its end. Each prints its wall time against
+// the plain set-based form of the same work in one transaction (both on a
+// fresh copy of the project), the longest slice the window waited, the
+// commit, and the end step (the list refreshed, the message).
+
+// Answers every question "Yes", as the user who chose the action.
+class YesMessages : public MessageService {
+ public:
+  void ShowMsg(QObject*, const QString& message, const QString&) override { last = message; }
+  bool YesNo(QObject*, const QString&, const QString&, const QString&) override { return true; }
+  int Ask(QObject*, const QString&, const QString&, const QString&, const QString&, const QString&,
+          const QString&) override {
+    return 0;
+  }
+  QString last;
+};
+
+class BulkBench {
+ public:
+  bool Open() {
+    SyntheticSpec spec;  // 50,000 relatives, 500,000 segments, 3 profiles
+    if (!bench_.Open("TARNWICK_BULK_BENCH_DIR", spec)) return false;
+    path_ = App().db->Path();
+    pristine_ = path_ + QStringLiteral(".pristine");
+    App().db->Close();
+    QFile::remove(pristine_);
+    if (!QFile::copy(path_, pristine_)) return false;
+    auto messages = std::make_unique<YesMessages>();
+    messages_ = messages.get();
+    SetMessageService(std::move(messages));
+    return Fresh();
+  }
+
+  // The project as generated, the list page showing all of profile 0's rows.
+  bool Fresh() {
+    Application& app = App();
+    app.db = std::make_unique<Database>();
+    QFile::remove(path_);
+    if (!QFile::copy(pristine_, path_) || !app.db->Open(path_, app.eKey, false)) return false;
+    app.isConnected = true;
+    app.db->Execute(QStringLiteral("UPDATE Relatives SET ContactEmail = 'kin' || (Id % 500) || '@example.com'"));
+    MainFrame* frame = MainFrame::Instance();
+    frame->SelectPage(7);
+    page_ = frame->DetailedList();
+    ui::ListBox& list = *page_->RelativeListBox();
+    Choose(page_->SourceList(), QStringLiteral("Select Source"));
+    Choose(page_->SourceList(), QStringLiteral("All Sources"));
+    QApplication::processEvents();
+    // All rows at once, as Ctrl+A selects them.
+    list.selectAll();
+    ids_.clear();
+    for (int row = 0; row < list.RowCount(); ++row) ids_.push_back(list.RowTag(row).toLongLong());
+    return !ids_.empty();
+  }
+
+  // Chooses the entry and lets the event loop run it to its end.
+  void AsUser(const char* caption, const char* source, qint64 plainRows, const std::function<void()>& plain) {
+    if (!Fresh()) return;
+    if (source) {
+      const QSignalBlocker quiet(page_->SourceList());
+      Choose(page_->SourceList(), QString::fromLatin1(source));
+    }
+    QElapsedTimer clock, wall;
+    qint64 last = 0, longest = 0, after = 0;
+    bool ended = false;
+    QTimer probe;
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      const qint64 now = clock.elapsed(), gap = now - last;
+      last = now;
+      MaintenanceRunner* run = page_->BulkRun();
+      const bool running = run && run->isRunning();
+      if (running) longest = std::max(longest, gap);
+      else if (!ended) ended = true;  // the last slice, with the commit
+      else after = std::max(after, gap);
+    });
+    const int rows = page_->RelativeListBox()->RowCount();
+    wall.start();
+    clock.start();
+    const auto result = page_->ContextualMenuAction(QString::fromLatin1(caption));
+    const qint64 start = clock.elapsed();
+    last = start;
+    probe.start();
+    while (page_->LastMenuResult == RelativeListContainer::MenuResult::Running) QApplication::processEvents();
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    QApplication::processEvents();
+    probe.stop();
+    MaintenanceRunner* run = page_->BulkRun();
+    const bool tasked = result == RelativeListContainer::MenuResult::Running && run;
+    const qint64 commit = tasked ? run->CommitMillis() : 0;
+    // The plain form on a fresh copy.
+    Fresh();
+    QElapsedTimer t;
+    t.start();
+    plain();
+    const double plainSeconds = t.nsecsElapsed() / 1e9;
+    const double ratio = seconds / std::max(plainSeconds, 1e-9);
+    const qint64 slice = tasked ? std::max(start, longest) : static_cast<qint64>(seconds * 1000);
+    std::printf("%-42s %6d rows %7.2f s vs plain %6.2f s: %5.2fx (%s 3x); longest slice %4lld ms (%s 250), "
+                "start %lld ms, commit %lld ms, end step %lld ms%s\n",
+                caption, plainRows >= 0 ? static_cast<int>(plainRows) : rows, seconds, plainSeconds, ratio,
+                ratio <= 3 ? "within" : "OVER", static_cast<long long>(slice), slice < 250 ? "under" : "OVER",
+                static_cast<long long>(start), static_cast<long long>(commit), static_cast<long long>(after),
+                tasked ? "" : "  (no task)");
+    if (!messages_->last.isEmpty()) std::printf("%44s %s\n", "", messages_->last.toUtf8().constData());
+    messages_->last.clear();
+    std::fflush(stdout);
+  }
+
+  const std::vector<qint64>& Ids() const { return ids_; }
+  const Profile& CurrentProfile() const { return *bench_.profile; }
+  std::vector<RelativeListActions::SegmentGroup> Groups() const {
+    std::vector<RelativeListActions::SegmentGroup> out;
+    ui::ListBox& list = *page_->RelativeListBox();
+    for (int row = 0; row < list.RowCount(); ++row)
+      out.push_back({list.RowTag(row).toLongLong(), list.Cell(row, RelativeListData::ColFamilyGroup)});
+    return out;
+  }
+
+ private:
+  PageBench bench_;
+  QString path_, pristine_;
+  YesMessages* messages_ = nullptr;
+  RelativeListContainer* page_ = nullptr;
+  std::vector<qint64> ids_;
+};
+
+// The plain form of a one-shot action: the action itself in one transaction.
+template <typename Work>
+void InOne(Work&& work) {
+  Transaction tx(*App().db);
+  work();
+  tx.Commit();
+}
+
+void BulkFigures() {
+  namespace A = RelativeListActions;
+  BulkBench b;
+  if (!b.Open()) {
+    std::fprintf(stderr, "the generated project could not be opened\n");
+    return;
+  }
+  Database& db = *App().db;
+  const qint64 profile = b.CurrentProfile().Id, own = b.CurrentProfile().RelativeId;
+  std::printf("\n-- bulk actions through the menu, %zu rows selected\n", b.Ids().size());
+  // Profiles' own records are never deleted.
+  auto deletable = [&] {
+    std::vector<qint64> out;
+    RowSetPtr owners = App().db->Select(QStringLiteral("SELECT RelativeId FROM Profiles"));
+    QSet<qint64> skip;
+    for (; owners && !owners->AfterLastRow(); owners->MoveToNextRow()) skip.insert(owners->ColumnAt(0).IntegerValue());
+    for (qint64 id : b.Ids())
+      if (!skip.contains(id)) out.push_back(id);
+    return out;
+  };
+  b.AsUser("Delete Selected Relatives", nullptr, -1, [&] { PlainCascade(deletable(), {}, profile); });
+  const QString one = SourceMethods::ToSourceName(1);
+  const QByteArray oneName = one.toLatin1();
+  b.AsUser("Remove DNA Segment Data for Selected Source", oneName.constData(), -1, [&] {
+    InOne([&] {
+      App().db->Execute(QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE "
+                                       "MatchSource = ?)"),
+                        {1});
+      App().db->Execute(QStringLiteral("DELETE FROM Matches WHERE MatchSource = ?"), {1});
+    });
+  });
+  b.AsUser("Compute Shared cMs", nullptr, -1, [&] {
+    InOne([&] { ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(b.Ids().begin(), b.Ids().end())); });
+  });
+  b.AsUser("Merge Selected Relatives", nullptr, -1, [&] { A::MergeCandidates(b.Ids(), profile); });
+  b.AsUser("Mark DNA Segments with Side/Group", nullptr, -1, [&] { A::SetSegmentsToGroups(b.Groups()); });
+  b.AsUser("Set the Side Values", nullptr, -1, [&] { A::SetSideValues(b.Ids(), profile); });
+  b.AsUser("Mark Family Group from DNA Segments", nullptr, -1, [&] { A::MarkFamilyGroupFromSegments(b.Ids(), profile); });
+  b.AsUser("Mark Family Group for Selected Relatives", nullptr, -1,
+           [&] { A::MarkFamilyGroup(b.Ids(), profile, QStringLiteral("M"), QStringLiteral("Smith-Jones")); });
+  qint64 below = 0;
+  b.AsUser("Remove Relatives < Minimum cMs", oneName.constData(), -1, [&] {
+    const A::BulkResult r = A::DeleteRelativesBelowMinCMS(profile, own, 1, double(App().Options->ImportCMS));
+    below = static_cast<qint64>(r.Deleted.size() + r.Unlinked.size());
+  });
+  std::printf("%44s (%lld relatives below the minimum)\n", "", static_cast<long long>(below));
+  b.AsUser("Delete Relatives without Chromosome Data", oneName.constData(), -1,
+           [&] { A::DeleteRelativeNoSegments(profile, 1); });
+  b.AsUser("Copy MRCA Note to All Profiles", nullptr, -1, [&] { A::CopyMRCANote(b.Ids(), profile); });
+  b.AsUser("Remove Relative to Profile Association", nullptr, -1, [&] { A::UnlinkRelatives(b.Ids(), profile); });
+  (void)db;
   std::fflush(stdout);
 }
 }  // namespace
@@ -461,5 +573,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // Last: it replaces the project the cases above use.
+  BulkFigures();
   return 0;
 }

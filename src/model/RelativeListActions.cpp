@@ -137,13 +137,17 @@ std::optional<std::vector<qint64>> SourceCandidates(qint64 profileId, qint64 sou
 }
 
 BulkResult DeleteRelativeNoSegments(qint64 profileId, qint64 source) {
+  const auto candidates = SourceCandidates(profileId, source);
+  if (!candidates) return BulkResult{.Failed = true};
+  return DeleteRelativeNoSegments(profileId, *candidates);
+}
+
+BulkResult DeleteRelativeNoSegments(qint64 profileId, const std::vector<qint64>& candidates) {
   Database* db = OpenDb();
   if (!db) return BulkResult{.Failed = true};
   Transaction tx(*db);
   if (!tx.IsActive()) return Failed(*db, tx);
-  const auto candidates = SourceCandidates(profileId, source);
-  if (!candidates) return BulkResult{.Failed = true};
-  if (!FillIds(*db, *candidates)) return Failed(*db, tx);
+  if (!FillIds(*db, candidates)) return Failed(*db, tx);
   // Which candidates have segment views at all, and which with this profile.
   QSet<qint64> anySegment, ownSegment;
   if (!Read(*db,
@@ -156,7 +160,7 @@ BulkResult DeleteRelativeNoSegments(qint64 profileId, qint64 source) {
   const auto elsewhere = LinkedElsewhere(*db, profileId);
   if (!elsewhere) return Failed(*db, tx);
   std::vector<qint64> toDelete, toUnlink;
-  for (qint64 id : *candidates) {
+  for (qint64 id : candidates) {
     if (ownSegment.contains(id)) continue;
     // Without segments a relative other profiles list only leaves this one.
     if (!anySegment.contains(id) && !elsewhere->contains(id)) toDelete.push_back(id);
@@ -167,7 +171,8 @@ BulkResult DeleteRelativeNoSegments(qint64 profileId, qint64 source) {
   auto unlinked = Unlink(*db, toUnlink, profileId);
   if (!unlinked) return Failed(*db, tx);
   auto deletable = Deletable(*db, toDelete);
-  if (!deletable || !RelativeMethods::DeleteCascade(*db, kIds)) return Failed(*db, tx);
+  // A slice of candidates often deletes none: the cascade's statements are then skipped.
+  if (!deletable || (!deletable->empty() && !RelativeMethods::DeleteCascade(*db, kIds))) return Failed(*db, tx);
   if (!tx.Commit()) return Failed(*db, tx);
   result.Deleted = std::move(*deletable);
   result.Unlinked = std::move(*unlinked);
@@ -175,24 +180,32 @@ BulkResult DeleteRelativeNoSegments(qint64 profileId, qint64 source) {
 }
 
 BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, qint64 source, double minimumCms) {
+  const auto candidates = SourceCandidates(profileId, source);
+  if (!candidates) return BulkResult{.Failed = true};
+  return DeleteRelativesBelowMinCMS(profileId, ownRelativeId, *candidates, minimumCms);
+}
+
+BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, const std::vector<qint64>& candidates,
+                                      double minimumCms) {
   Database* db = OpenDb();
   if (!db) return BulkResult{.Failed = true};
   Transaction tx(*db);
   if (!tx.IsActive()) return Failed(*db, tx);
-  const auto candidates = SourceCandidates(profileId, source);
-  if (!candidates) return BulkResult{.Failed = true};
-  ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(candidates->begin(), candidates->end()));
+  db->ClearError();
+  ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(candidates.begin(), candidates.end()));
   if (db->LastFailed()) {
     tx.Rollback();
     return BulkResult{.Failed = true};
   }
-  if (!FillIds(*db, *candidates)) return Failed(*db, tx);
+  if (!FillIds(*db, candidates)) return Failed(*db, tx);
   // The pair's first row (lower id first, then by row id) is its total.
   QHash<qint64, QPair<qint64, double>> totals;  // relative -> (ICWs row, cM)
   if (!Read(*db,
+            // The ids drive the pair index; the order tests ("+") must not
+            // turn it into a range scan over every pair of the own relative.
             QStringLiteral("SELECT Id, RelativeId1 + RelativeId2 - ?1, cMs FROM ICWs WHERE "
-                           "(RelativeId1 = ?1 AND RelativeId2 > ?1 AND RelativeId2 IN ") +
-                kIds + QStringLiteral(") OR (RelativeId2 = ?1 AND RelativeId1 < ?1 AND RelativeId1 IN ") + kIds +
+                           "(RelativeId1 = ?1 AND +RelativeId2 > ?1 AND RelativeId2 IN ") +
+                kIds + QStringLiteral(") OR (RelativeId2 = ?1 AND +RelativeId1 < ?1 AND RelativeId1 IN ") + kIds +
                 QStringLiteral(") ORDER BY Id"),
             {ownRelativeId}, [&](const Statement& st) {
               if (!totals.contains(st.Int(1))) totals.insert(st.Int(1), {st.Int(0), st.Double(2)});
@@ -201,7 +214,7 @@ BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, qi
   const auto elsewhere = LinkedElsewhere(*db, profileId);
   if (!elsewhere) return Failed(*db, tx);
   std::vector<qint64> toDelete, toUnlink;
-  for (qint64 id : *candidates) {
+  for (qint64 id : candidates) {
     const auto t = totals.constFind(id);
     if (t == totals.constEnd() || !(t->second < minimumCms)) continue;
     if (elsewhere->contains(id)) toUnlink.push_back(id);
@@ -218,7 +231,8 @@ BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, qi
     if (!pair.Bind(1, totals.value(id).first) || !pair.Execute()) return Failed(*db, tx);
   }
   auto deletable = Deletable(*db, toDelete);
-  if (!deletable || !RelativeMethods::DeleteCascade(*db, kIds)) return Failed(*db, tx);
+  // A slice of candidates often deletes none: the cascade's statements are then skipped.
+  if (!deletable || (!deletable->empty() && !RelativeMethods::DeleteCascade(*db, kIds))) return Failed(*db, tx);
   if (!tx.Commit()) return Failed(*db, tx);
   BulkResult result;
   result.Deleted = std::move(*deletable);
@@ -253,24 +267,60 @@ std::optional<std::vector<qint64>> UnlinkRelatives(const std::vector<qint64>& id
   return unlinked;
 }
 
+std::optional<std::vector<qint64>> SourceSegmentIds(qint64 source) {
+  Database* db = OpenDb();
+  if (!db) return std::nullopt;
+  std::vector<qint64> ids;
+  if (!Read(*db, QStringLiteral("SELECT Id FROM Matches WHERE MatchSource = ? ORDER BY Id"), {source},
+            [&](const Statement& st) { ids.push_back(st.Int(0)); })) {
+    Report(*db);
+    return std::nullopt;
+  }
+  return ids;
+}
+
+std::optional<qint64> SourceSegmentCount(qint64 source) {
+  Database* db = OpenDb();
+  if (!db) return std::nullopt;
+  qint64 n = 0;
+  if (!Read(*db, QStringLiteral("SELECT count(*) FROM Matches WHERE MatchSource = ?"), {source},
+            [&](const Statement& st) { n = st.Int(0); })) {
+    Report(*db);
+    return std::nullopt;
+  }
+  return n;
+}
+
+bool RemoveSegments(const std::vector<qint64>& segmentIds) {
+  Database* db = OpenDb();
+  if (!db) return false;
+  Transaction tx(*db);
+  const QString in = QStringLiteral(" IN ") + kIds;
+  const bool ok = tx.IsActive() && FillIds(*db, segmentIds) &&
+                  db->Execute(QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId") + in) &&
+                  db->Execute(QStringLiteral("DELETE FROM Matches WHERE Id") + in) && tx.Commit();
+  if (!ok) {
+    Report(*db);
+    tx.Rollback();
+  }
+  return ok;
+}
+
 int RemoveSourceSegments(qint64 source) {
   Database* db = OpenDb();
   if (!db) return -1;
   Transaction tx(*db);
-  qint64 count = -1;
-  bool ok = tx.IsActive() && Read(*db, QStringLiteral("SELECT count(*) FROM Matches WHERE MatchSource = ?"), {source},
-                                  [&](const Statement& st) { count = st.Int(0); });
-  if (ok && count > 0)
-    ok = db->Execute(QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE "
-                                    "MatchSource = ?)"),
-                     {source}) &&
-         db->Execute(QStringLiteral("DELETE FROM Matches WHERE MatchSource = ?"), {source});
-  if (!ok || !tx.Commit()) {
+  if (!tx.IsActive()) {
     Report(*db);
-    tx.Rollback();
     return -1;
   }
-  return static_cast<int>(std::max<qint64>(count, 0));
+  const auto ids = SourceSegmentIds(source);
+  if (!ids || (!ids->empty() && !RemoveSegments(*ids))) return -1;
+  if (!tx.Commit()) {
+    Report(*db);
+    return -1;
+  }
+  return static_cast<int>(ids->size());
 }
 
 // ------------------------------------------------------------ Sides and groups
@@ -337,14 +387,17 @@ std::optional<QHash<qint64, QString>> SetSideValues(const std::vector<qint64>& i
   QHash<qint64, QStringList> sides;  // relative -> the profile's sides in chromosome order
   const bool read =
       tx.IsActive() && FillIds(*db, ids) &&
+      // Every relative with a segment view of any profile gets a side; only
+      // the profile's own views decide it.
       Read(*db,
-           QStringLiteral("SELECT m.RelativeId, m.ProfileId, m.Side FROM ProfileToMatches m LEFT OUTER JOIN Matches x "
-                          "ON m.MatchId = x.Id WHERE m.RelativeId IN ") +
+           QStringLiteral("SELECT i.Id FROM temp.ListActionIds i WHERE EXISTS (SELECT 1 FROM ProfileToMatches m "
+                          "WHERE m.RelativeId = i.Id)"),
+           {}, [&](const Statement& st) { sides.insert(st.Int(0), {}); }) &&
+      Read(*db,
+           QStringLiteral("SELECT m.RelativeId, m.Side FROM ProfileToMatches m LEFT OUTER JOIN Matches x ON m.MatchId = "
+                          "x.Id WHERE m.ProfileId = ? AND m.RelativeId IN ") +
                kIds + QStringLiteral(" ORDER BY m.RelativeId, x.Chr, x.StartPoint, x.EndPoint"),
-           {}, [&](const Statement& st) {
-             QStringList& list = sides[st.Int(0)];
-             if (st.Int(1) == profileId) list << st.Text(2);
-           });
+           {profileId}, [&](const Statement& st) { sides[st.Int(0)] << st.Text(1); });
   if (!read) {
     Report(*db);
     return std::nullopt;
@@ -581,6 +634,16 @@ std::vector<LinkRow> ProfileLinks(const std::vector<qint64>& ids, qint64 profile
     rows.push_back(std::move(*it));
     byId.erase(it);
   }
+  return rows;
+}
+
+std::vector<RelativePageData::ResultRow> MergeCandidates(const std::vector<qint64>& ids, qint64 profileId) {
+  QHash<qint64, RelativePageData::ResultRow> byId;
+  for (RelativePageData::ResultRow& row : RelativePageData::SearchResultRows(ids, false, profileId))
+    byId.insert(row.relativeId, std::move(row));
+  std::vector<RelativePageData::ResultRow> rows;
+  for (qint64 id : ids)
+    if (const auto it = byId.constFind(id); it != byId.constEnd()) rows.push_back(*it);
   return rows;
 }
 

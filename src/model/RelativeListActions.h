@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/RelativeListData.h"
+#include "model/RelativePageData.h"
 
 namespace RelativeListActions {
 
@@ -36,12 +37,16 @@ std::optional<std::vector<qint64>> SourceCandidates(qint64 profileId, qint64 sou
 // profile: deleted when linked to no other profile and without any segment;
 // otherwise unlinked from the profile.
 BulkResult DeleteRelativeNoSegments(qint64 profileId, qint64 source);
+// The same over candidates already read (a slice of them).
+BulkResult DeleteRelativeNoSegments(qint64 profileId, const std::vector<qint64>& candidates);
 
 // The source's relatives of the profile whose recomputed total with the
 // profile's own relative is below minimumCms: deleted when linked to no
 // other profile, otherwise unlinked (with that total's row) when the
 // profile sees none of their segments.
 BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, qint64 source, double minimumCms);
+BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, const std::vector<qint64>& candidates,
+                                      double minimumCms);
 
 // The delete cascade over many relatives in one transaction; a profile's own
 // record and an id without a Relatives row are skipped. The ids deleted, or
@@ -55,6 +60,13 @@ std::optional<std::vector<qint64>> UnlinkRelatives(const std::vector<qint64>& id
 // Every segment of the source with its links to every profile: the number
 // removed, 0 when the source has none, -1 after an error (rolled back).
 int RemoveSourceSegments(qint64 source);
+// The source's segments, by id, and their number; nothing on a failed read
+// (reported).
+std::optional<std::vector<qint64>> SourceSegmentIds(qint64 source);
+std::optional<qint64> SourceSegmentCount(qint64 source);
+// The segments with their links to every profile; false after an error
+// (rolled back, reported).
+bool RemoveSegments(const std::vector<qint64>& segmentIds);
 
 // ---- Sides and groups
 
@@ -132,6 +144,11 @@ std::vector<qint64> SameEmail(qint64 relativeId, const QString& email);
 // The profile's links of the ids, the first per relative, in the order of
 // the ids; ids without a link are left out.
 std::vector<RelativeListData::LinkRow> ProfileLinks(const std::vector<qint64>& ids, qint64 profileId);
+
+// The relative page's result row of each id, the relative's first link
+// with the profile, in the order of the ids (an id given twice gives its
+// row twice); ids without a link are left out. One read for all.
+std::vector<RelativePageData::ResultRow> MergeCandidates(const std::vector<qint64>& ids, qint64 profileId);
 
 struct NameOptions {
   bool AllSources = false;

@@ -7,6 +7,8 @@
 #include "core/UserOptions.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeListActions.h"
+#include "model/RelativeMethods.h"
+#include "model/RelativePageData.h"
 
 namespace {
 
@@ -343,6 +345,38 @@ TEST_F(RelativeListActionsTest, ViewsOfProfilesAndMrcaRelatives) {
   EXPECT_TRUE(view.AnyMRCA);
   ASSERT_EQ(view.Rows.size(), 1u);
   EXPECT_EQ(view.Rows[0].RelativeId, theirs);
+}
+
+}  // namespace
+
+namespace {
+
+// The merge candidates, read together, against the row the per-relative
+// read of the link gives, row by row.
+TEST_F(RelativeListActionsTest, MergeCandidatesMatchThePerRelativeReads) {
+  const qint64 a = Rel({.name = "Ann", .status = 5}), b = Rel({.name = "Bob"});
+  const qint64 theirs = RelFor({.name = "Theirs"}, other, otherOwn);
+  Link(b, profile, "M");  // a second link of the profile: the first one counts
+  Link(a, other, "P");
+  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", b).Set("Seq", 1));
+  const std::vector<qint64> ids = {b, theirs, a, b, 999999};
+  std::vector<RelativePageData::ResultRow> perRow;
+  for (qint64 id : ids)
+    if (RowSetPtr rs = RelativeMethods::ToP2Relative(id)) perRow.push_back(RelativePageData::ResultFromJoin(rs));
+  const auto batch = A::MergeCandidates(ids, profile);
+  ASSERT_EQ(batch.size(), perRow.size());
+  ASSERT_EQ(batch.size(), 3u);
+  for (size_t i = 0; i < batch.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(batch[i].relativeId, perRow[i].relativeId);
+    EXPECT_EQ(batch[i].name, perRow[i].name);
+    EXPECT_EQ(batch[i].dataSource, perRow[i].dataSource);
+    EXPECT_EQ(batch[i].profileId, perRow[i].profileId);
+    EXPECT_EQ(batch[i].initials, perRow[i].initials);
+    EXPECT_EQ(batch[i].hasAhnentafel, perRow[i].hasAhnentafel);
+    EXPECT_EQ(batch[i].statusName, perRow[i].statusName);
+  }
+  EXPECT_TRUE(batch[0].hasAhnentafel);
 }
 
 }  // namespace

@@ -11,7 +11,14 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include "shell/MenuBar.h"
+
+#include "model/ICWMethods.h"
+#include "model/RelativeListActions.h"
 #include "model/RelativeListFixture.h"
+#include "model/maintenance/MaintenanceRunner.h"
 #include "model/RelativeListData.h"
 #include "model/SourceMethods.h"
 #include "pages/relative/RelativeContainer.h"
@@ -371,3 +378,255 @@ TEST_F(RelativeListMenuTest, IdenticalNamesShowCleanedNamesByName) {
 }
 
 }  // namespace
+
+// ---- Bulk actions as tasks of the event loop, on a crowd of relatives
+
+class RelativeListBulkTest : public RelativeListMenuTest {
+ protected:
+  // n relatives of the profile, every third also of a second profile, with
+  // four segments each (chromosomes stored against their start order, so
+  // order matters) but every eleventh without any; sides and groups mixed.
+  void Crowd(int n) {
+    own2 = AddRelativeRow("Second Person");
+    profile2 = AddProfile("Second Person", "SP", own2);
+    Database& db = *App().db;
+    const char* const kin = "RelativeName LIKE 'Kin %'";
+    ASSERT_TRUE(db.Execute("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+                           "INSERT INTO Relatives (RelativeName, DataSource, Status, StatusDate, isProfileRelative) "
+                           "SELECT 'Kin ' || i, 1, CASE WHEN i % 7 = 0 THEN 5 ELSE 1 END, '2024/01/15', 0 FROM k",
+                           {n}));
+    ASSERT_TRUE(db.Execute(QString("INSERT INTO MatchKeys (RelativeId, MatchKey, MatchSource, MatchName, isPrimaryKey) "
+                                   "SELECT Id, 'K' || Id, 1, RelativeName, 1 FROM Relatives WHERE %1")
+                               .arg(kin)));
+    ASSERT_TRUE(db.Execute(QString("INSERT INTO ProfileToRelative (ProfileId, RelativeId, Side, Hint, MRCANote, "
+                                   "FamilyGroup) SELECT ?, Id, '?', 0, 'note ' || Id, 'G' || (Id % 3) FROM Relatives "
+                                   "WHERE %1")
+                               .arg(kin),
+                           {profile}));
+    ASSERT_TRUE(db.Execute(QString("INSERT INTO ProfileToRelative (ProfileId, RelativeId, Side, Hint, MRCANote, "
+                                   "FamilyGroup) SELECT ?, Id, 'P', 0, '', '' FROM Relatives WHERE %1 AND Id % 3 = 0")
+                               .arg(kin),
+                           {profile2}));
+    ASSERT_TRUE(db.Execute(QString("WITH RECURSIVE s(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM s WHERE j < 4) "
+                                   "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, "
+                                   "EndPoint, cMs, SNPs) SELECT ?, r.Id, 1, 5 - s.j, 10 * s.j, 10 * s.j + 8, "
+                                   "4.0 + r.Id % 5, 900 FROM Relatives r, s WHERE r.%1 AND r.Id % 11 <> 0")
+                               .arg(kin),
+                           {own}));
+    ASSERT_TRUE(db.Execute("INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, "
+                           "isHidden) SELECT ?, Id, RelativeId2, CASE (Id * 7 + RelativeId2) % 5 WHEN 0 THEN 'M' WHEN 1 "
+                           "THEN 'P' WHEN 2 THEN '?' WHEN 3 THEN 'I' ELSE 'b' END, CASE WHEN Chr = 2 THEN 'G' || "
+                           "(RelativeId2 % 4) ELSE '' END, 0, 0 FROM Matches WHERE RelativeId1 = ?",
+                           {profile, own}));
+    ASSERT_TRUE(db.Execute("INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, "
+                           "isHidden) SELECT ?, Id, RelativeId2, 'M', 'X', 0, 0 FROM Matches WHERE RelativeId1 = ? "
+                           "AND RelativeId2 % 3 = 0",
+                           {profile2, own}));
+    ASSERT_TRUE(db.Execute(QString("INSERT INTO ICWs (RelativeId1, RelativeId2, cMs, NumSegments, LargestSegment, "
+                                   "MatchSource) SELECT ?, Id, Id % 13, 2, 5.0, 1 FROM Relatives WHERE %1")
+                               .arg(kin),
+                           {own}));
+    ChooseSource("All Sources");
+    ASSERT_GE(list->RowCount(), n);
+  }
+  void SelectAll() { list->selectAll(); }
+  // Every row of every table, to prove a state equal to another.
+  static QString Dump() {
+    QStringList out;
+    RowSetPtr tables =
+        App().db->Select("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    for (; tables && !tables->AfterLastRow(); tables->MoveToNextRow()) {
+      const QString t = tables->ColumnAt(0).StringValue();
+      // Rewritten totals may take new row ids; a pair's rows keep their order.
+      Statement st = App().db->Prepare(
+          t == "ICWs" ? QString("SELECT RelativeId1, RelativeId2, cMs, NumSegments, LargestSegment, MatchSource FROM "
+                                "ICWs ORDER BY RelativeId1, RelativeId2, Id")
+                      : QString("SELECT * FROM \"%1\" ORDER BY rowid").arg(t));
+      out << t;
+      while (st.Next()) {
+        QStringList row;
+        for (int c = 0; c < st.ColumnCount(); ++c) row << st.Text(c);
+        out << row.join('|');
+      }
+    }
+    return out.join('\n');
+  }
+  // The state the one-shot form leaves, taken inside a transaction undone after.
+  static QString OneShot(const std::function<void()>& action) {
+    EXPECT_TRUE(App().db->Begin());
+    action();
+    QString state = Dump();
+    EXPECT_TRUE(App().db->Rollback());
+    return state;
+  }
+  static std::string FirstDifference(const QString& a, const QString& b) {
+    const QStringList x = a.split('\n'), y = b.split('\n');
+    QString table;
+    for (qsizetype i = 0; i < std::min(x.size(), y.size()); ++i) {
+      if (!x[i].contains('|')) table = x[i];
+      if (x[i] != y[i]) return (table + ": " + x[i] + "  /  " + y[i]).toStdString();
+    }
+    return "lengths differ";
+  }
+  MaintenanceRunner& Run() { return *page->BulkRun(); }
+  // Lets the event loop drive the task until done() or its end.
+  void Pump(const std::function<bool()>& done = [] { return false; }) {
+    QElapsedTimer t;
+    t.start();
+    while (page->BulkRun() && Run().isRunning() && !done() && t.elapsed() < 60000) {
+      QApplication::processEvents();
+      statuses << frame->Status()->text();
+    }
+    QApplication::processEvents();  // the end step
+  }
+  void Escape(bool yes) {
+    messages->yesNoAnswers = {yes};
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    esc.setTimestamp(++stamp);
+    QCoreApplication::sendEvent(frame->myProfile(), &esc);
+    frame->TheTimer_Action();
+    EXPECT_EQ(messages->shown.back().title, "Abort Routine?");
+  }
+  std::vector<qint64> Tags() {
+    std::vector<qint64> out;
+    for (int r = 0; r < list->RowCount(); ++r) out.push_back(list->RowTag(r).toLongLong());
+    return out;
+  }
+
+  qint64 own2 = -1, profile2 = -1;
+  QStringList statuses;
+  ulong stamp = 1;
+};
+
+TEST_F(RelativeListBulkTest, DeleteRunsInSlicesAndEscapeYesUndoesItWhole) {
+  Crowd(8000);
+  SelectAll();
+  const std::vector<qint64> ids = Tags();
+  const QString before = Dump();
+  const QString deletedState = OneShot([&] { RelativeListActions::DeleteRelatives(ids); });
+  ASSERT_NE(deletedState, before);
+
+  messages->yesNoAnswers = {true};
+  ASSERT_EQ(page->ContextualMenuAction("Delete Selected Relatives"), Result::Running);
+  EXPECT_FALSE(page->isEnabled());
+  EXPECT_FALSE(frame->MenuBar()->isEnabled());
+  EXPECT_TRUE(App().MaintenanceRunning);
+  Pump([&] { return Run().Progress >= 1000; });
+  ASSERT_TRUE(Run().isRunning()) << "the delete ended before the first Escape";
+  const QString total = MaintenanceRunner::Grouped(static_cast<qint64>(ids.size()));
+  EXPECT_TRUE(statuses.contains("Delete Selected Relatives :  Processed 1,000 of " + total + "     (ESC to Abort)"))
+      << statuses.join('\n').toStdString();
+
+  // No: the action goes on.
+  Escape(false);
+  const qint64 at = Run().Progress;
+  Pump([&] { return Run().Progress >= at + 1000; });
+  ASSERT_TRUE(Run().isRunning()) << "the delete ended before the second Escape";
+  EXPECT_GE(Run().Progress, at + 1000);
+
+  // Yes: every table as before, the list untouched, the window back.
+  Escape(true);
+  Pump();
+  EXPECT_FALSE(Run().isRunning());
+  EXPECT_EQ(page->LastMenuResult, Result::Stopped);
+  EXPECT_EQ(Dump(), before);
+  EXPECT_EQ(Tags(), ids);
+  EXPECT_TRUE(page->isEnabled());
+  EXPECT_TRUE(frame->MenuBar()->isEnabled());
+  EXPECT_FALSE(App().MaintenanceRunning || App().ImportLocked);
+  EXPECT_EQ(App().db->TransactionDepth(), 0);
+
+  // Run to its end, it leaves what the one-shot form leaves.
+  messages->yesNoAnswers = {true};
+  ASSERT_EQ(page->ContextualMenuAction("Delete Selected Relatives"), Result::Running);
+  Pump();
+  EXPECT_EQ(page->LastMenuResult, Result::Done);
+  EXPECT_EQ(Dump(), deletedState);
+  EXPECT_EQ(Tags(), std::vector<qint64>{own});
+  EXPECT_EQ(frame->Status()->text(), "Finished:  Processed " + total);
+}
+
+TEST_F(RelativeListBulkTest, TasksLeaveWhatTheOneShotFormsLeave) {
+  Crowd(1500);
+  namespace A = RelativeListActions;
+  const qint64 source = 1;
+  struct Case {
+    const char* caption;
+    std::function<void()> oneShot;
+  };
+  std::vector<qint64> ids;
+  std::vector<A::SegmentGroup> groups;
+  const std::vector<Case> cases = {
+      {"Set the Side Values", [&] { A::SetSideValues(ids, profile); }},
+      {"Mark Family Group from DNA Segments", [&] { A::MarkFamilyGroupFromSegments(ids, profile); }},
+      {"Mark DNA Segments with Side/Group", [&] { A::SetSegmentsToGroups(groups); }},
+      {"Copy MRCA Note to All Profiles", [&] { A::CopyMRCANote(ids, profile); }},
+      {"Compute Shared cMs", [&] { ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(ids.begin(), ids.end())); }},
+      {"Remove Relatives < Minimum cMs", [&] { A::DeleteRelativesBelowMinCMS(profile, own, source, 7.0); }},
+      {"Delete Relatives without Chromosome Data", [&] { A::DeleteRelativeNoSegments(profile, source); }},
+      {"Remove Relative to Profile Association", [&] { A::UnlinkRelatives(ids, profile); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ChooseSource(SourceMethods::ToSourceName(source));
+    page->LoadRelatives();
+    SelectAll();
+    ids = Tags();
+    groups.clear();
+    for (int r = 0; r < list->RowCount(); ++r) groups.push_back({ids[r], list->Cell(r, ColFamilyGroup)});
+    const QString before = Dump();
+    const QString expected = OneShot(c.oneShot);
+    ASSERT_NE(expected, before);
+    // The task's transaction nests in one undone after the case.
+    ASSERT_TRUE(App().db->Begin());
+    messages->yesNoAnswers = {true};
+    ASSERT_EQ(page->ContextualMenuAction(c.caption), Result::Running);
+    Pump();
+    EXPECT_NE(page->LastMenuResult, Result::DatabaseError);
+    const QString after = Dump();
+    EXPECT_TRUE(after == expected) << FirstDifference(after, expected);
+    ASSERT_TRUE(App().db->Rollback());
+    ASSERT_EQ(Dump(), before);
+  }
+}
+
+TEST_F(RelativeListBulkTest, FailureInsideUndoesAllAndSaysSoOnce) {
+  Crowd(1500);
+  SelectAll();
+  const qint64 late = Count("SELECT max(Id) FROM ProfileToMatches");
+  ASSERT_TRUE(App().db->Execute(QString("CREATE TRIGGER KeepLinks BEFORE DELETE ON ProfileToMatches WHEN OLD.Id = %1 "
+                                        "BEGIN SELECT RAISE(ABORT, 'links are kept'); END")
+                                    .arg(late)));
+  const QString before = Dump();
+  const std::vector<qint64> ids = Tags();
+  messages->yesNoAnswers = {true};
+  ASSERT_EQ(page->ContextualMenuAction("Delete Selected Relatives"), Result::Running);
+  Pump();
+  EXPECT_EQ(page->LastMenuResult, Result::DatabaseError);
+  EXPECT_EQ(Dump(), before);
+  EXPECT_EQ(Tags(), ids);
+  int errors = 0;
+  for (const auto& m : messages->shown)
+    if (m.message.contains("Database Error")) ++errors;
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(messages->shown.back().message, "RelativeListBox/MenuAction Database Error: links are kept");
+  EXPECT_TRUE(page->isEnabled());
+  EXPECT_TRUE(frame->MenuBar()->isEnabled());
+}
+
+TEST_F(RelativeListBulkTest, ClosingTheWindowMidRunLeavesNoHalfAction) {
+  Crowd(8000);
+  SelectAll();
+  const QString before = Dump();
+  messages->yesNoAnswers = {true};
+  ASSERT_EQ(page->ContextualMenuAction("Delete Selected Relatives"), Result::Running);
+  Pump([&] { return Run().Progress >= 1000; });
+  ASSERT_TRUE(Run().isRunning());
+  // What the window's close does first.
+  frame->StopRunningTask();
+  EXPECT_FALSE(App().MaintenanceRunning);
+  App().SetMainHooks(nullptr);
+  window.reset();
+  ASSERT_TRUE(project.Reopen());
+  EXPECT_EQ(Dump(), before);
+}

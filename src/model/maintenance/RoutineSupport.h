@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "core/App.h"
@@ -145,6 +146,43 @@ class CollectThenApply : public MaintenanceRoutine {
   std::vector<qint64> ids_;
   size_t next_ = 0;
   bool collected_ = false;
+};
+
+
+// An all-or-nothing body over `total` items given up front (a selection),
+// handed to work(at, n) a chunk at a time; each item counts once its chunk
+// is done. The chunk grows from a few items to what fills about a third of
+// a slice, so a costly item keeps slices short and a cheap one keeps the
+// per-statement overhead small. A stop rolls the whole run back.
+class ChunkedWork : public MaintenanceRoutine {
+ public:
+  using Work = std::function<bool(size_t at, size_t n)>;
+  static constexpr size_t kFirstChunk = 4, kMaxChunk = 500;
+
+  ChunkedWork(size_t total, Work work) : total_(total), work_(std::move(work)) {}
+  bool KeepsStoppedWork() const override { return false; }
+  void Begin(MaintenanceRunner& run) override { run.ProgressUpdate(); }
+  bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
+    while (next_ < total_) {
+      if (run.SliceOver(slice)) return false;
+      const size_t n = std::min(chunk_, total_ - next_);
+      const qint64 started = slice.nsecsElapsed();
+      if (!work_(next_, n)) return run.Check(false);
+      const qint64 took = std::max<qint64>(slice.nsecsElapsed() - started, 1);
+      next_ += n;
+      for (size_t i = 0; i < n; ++i) run.Count();
+      const qint64 target = qint64{CooperativeTask::kSliceMillis} * 1000000 / 3;
+      const size_t fits = static_cast<size_t>(std::max<qint64>(1, target * static_cast<qint64>(n) / took));
+      chunk_ = std::clamp(fits, size_t{1}, std::min(kMaxChunk, chunk_ * 2));
+    }
+    return true;
+  }
+
+ private:
+  size_t total_;
+  Work work_;
+  size_t next_ = 0;
+  size_t chunk_ = kFirstChunk;
 };
 
 }  // namespace MaintenanceRoutines

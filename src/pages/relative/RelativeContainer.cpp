@@ -993,10 +993,19 @@ void RelativeContainer::AddRelativeListRow(const RowSetPtr& rows, bool clean) {
   AddRelativeListRow(Data::ResultFromJoin(rows), clean);
 }
 
-void RelativeContainer::AddRelativeListRow(const Data::ResultRow& r, bool clean) {
-  RelativeList->AppendRows({ResultListRow(r, clean)});
-  // The merge candidate comes from the same row.
-  if (r.relativeId != RelativeId) MergeRelatives->MergeFromList->AppendRows({MergeCandidateRow(r)});
+void RelativeContainer::AddRelativeListRow(const Data::ResultRow& r, bool clean) { AddRelativeListRows({r}, clean); }
+
+void RelativeContainer::AddRelativeListRows(const std::vector<Data::ResultRow>& found, bool clean) {
+  if (found.empty()) return;
+  std::vector<ui::ListBox::NewRow> rows, candidates;
+  rows.reserve(found.size());
+  for (const Data::ResultRow& r : found) {
+    rows.push_back(ResultListRow(r, clean));
+    // The merge candidate comes from the same row.
+    if (r.relativeId != RelativeId) candidates.push_back(MergeCandidateRow(r));
+  }
+  RelativeList->AppendRows(std::move(rows));
+  if (!candidates.empty()) MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
 }
 
 void RelativeContainer::ScrollRelatives() {

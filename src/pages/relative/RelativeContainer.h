@@ -71,6 +71,8 @@ class RelativeContainer : public PageContainer {
   virtual void LoadSearchResults();
   void AddRelativeListRow(const RowSetPtr& rows, bool clean);
   void AddRelativeListRow(const RelativePageData::ResultRow& row, bool clean);
+  // The same for many rows, one insertion into each list.
+  void AddRelativeListRows(const std::vector<RelativePageData::ResultRow>& rows, bool clean);
   void ScrollRelatives();
   void RelativeList_Change();
   virtual void UpdateRelativeList();

@@ -17,6 +17,7 @@
 #include "core/UserOptions.h"
 #include "model/Profile.h"
 #include "model/SourceMethods.h"
+#include "model/maintenance/MaintenanceRunner.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/MainFrame.h"
 #include "ui/Form.h"

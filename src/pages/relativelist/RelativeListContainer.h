@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "model/RelativeListActions.h"
@@ -23,6 +24,8 @@ class QLabel;
 class QMenu;
 class QAction;
 class QSlider;
+class MaintenanceRunner;
+class MaintenanceRoutine;
 
 namespace ui {
 class CellGraphics;
@@ -39,6 +42,7 @@ class RelativeListContainer : public PageContainer {
 
  public:
   explicit RelativeListContainer(QWidget* parent = nullptr);
+  ~RelativeListContainer() override;
 
   // ---- Properties
   qint64 LastStatusIdx = 0;
@@ -136,8 +140,9 @@ class RelativeListContainer : public PageContainer {
 
   // ---- Context menu and bulk actions
   // How the last menu entry ended: the handler answers false for NoProfile
-  // and Stopped, true otherwise; only Done sets the resting cursor.
-  enum class MenuResult { NoProfile, Done, DoneAtOnce, Stopped, DatabaseError };
+  // and Stopped, true otherwise; only Done sets the resting cursor. Running:
+  // a bulk action goes on in slices, and its end sets LastMenuResult.
+  enum class MenuResult { NoProfile, Done, DoneAtOnce, Stopped, DatabaseError, Running };
   MenuResult LastMenuResult = MenuResult::Done;
   bool RelativeListBox_ConstructContextualMenu(QMenu& base, int x, int y);
   bool RelativeListBox_ContextualMenuAction(QAction* item);
@@ -152,6 +157,11 @@ class RelativeListContainer : public PageContainer {
   // False when a database error ended it.
   bool DeleteRelativesBelowMinCMS();
   bool DeleteRelativeNoSegments();
+  // The bulk actions' task: one transaction for the whole action, undone
+  // whole by Escape's Yes or a failure. Up to kAtOnce items run to their end
+  // at once; more run in slices from the event loop.
+  static constexpr size_t kAtOnce = 500;
+  MaintenanceRunner* BulkRun() const { return bulk_.get(); }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -171,6 +181,18 @@ class RelativeListContainer : public PageContainer {
   void FillWithLinks(const std::vector<RelativeListData::LinkRow>& links);
   void ForgetDeleted(const std::vector<qint64>& ids);
   void CloseBulkRun(const RelativeListActions::BulkResult& result);
+  // Runs work(at, n) over `total` items as the caption's task; done() gives
+  // the outcome of a whole run.
+  using BulkWork = std::function<bool(size_t at, size_t n)>;
+  MenuResult RunBulk(const QString& caption, size_t total, BulkWork work, std::function<MenuResult()> done);
+  MenuResult RunBulk(const QString& caption, std::unique_ptr<MaintenanceRoutine> routine, qint64 total, bool atOnce,
+                     std::function<MenuResult()> done);
+  MenuResult EndBulk();
+  MenuResult BelowMinCMSItem();
+  MenuResult NoSegmentsItem();
+  MenuResult RunSourceDeletion(const QString& caption,
+                               const std::function<RelativeListActions::BulkResult(const std::vector<qint64>&)>& chunk);
+  void SetBusy(bool busy);
 
   // The lookups rows are built with, read afresh for the next rows.
   void PrepareRows();
@@ -221,4 +243,8 @@ class RelativeListContainer : public PageContainer {
   bool namesLoaded_ = false;
   // The stored name of each listed relative, for the italic test.
   QHash<qint64, QString> storedNames_;
+  std::unique_ptr<MaintenanceRunner> bulk_;
+  std::function<MenuResult()> bulkDone_;
+  bool bulkInSlices_ = false;
+  bool bulkEndDue_ = false;
 };

@@ -3,6 +3,7 @@
 // a chosen entry is dispatched by its caption. The work of each action lives
 // in RelativeListActions; this file reads the list, asks, and shows.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMenu>
@@ -18,6 +19,8 @@
 #include "model/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
+#include "model/maintenance/MaintenanceRunner.h"
+#include "model/maintenance/RoutineSupport.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
@@ -58,6 +61,49 @@ std::vector<int> SelectedRowIndexes(const ui::ListBox& list) {
 }
 
 void SetCursor(bool wait) { App().Main().SetWaitCursor(wait); }
+
+// The items [at, at + n) of a selection, for one chunk of a bulk action.
+template <typename T>
+std::vector<T> Part(const std::vector<T>& all, size_t at, size_t n) {
+  return std::vector<T>(all.begin() + static_cast<std::ptrdiff_t>(at),
+                        all.begin() + static_cast<std::ptrdiff_t>(at + n));
+}
+
+template <typename T>
+void Append(std::vector<T>& to, const std::vector<T>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
+
+const QString kProcessed = QStringLiteral("Processed");
+
+// The source's segments, read a slice at a time, then removed a chunk at a
+// time with their links; all or nothing.
+class SourceSegmentRemoval : public MaintenanceRoutines::CollectThenApply {
+ public:
+  SourceSegmentRemoval(qint64 source, std::shared_ptr<qint64> removed) : source_(source), removed_(std::move(removed)) {}
+  bool KeepsStoppedWork() const override { return false; }
+  void Begin(MaintenanceRunner& run) override {
+    read_.Open(run, QStringLiteral("SELECT Id FROM Matches WHERE MatchSource = ? ORDER BY Id"), {source_});
+  }
+
+ protected:
+  void Collected(MaintenanceRunner& run) override {
+    run.TotalRecords = static_cast<qint64>(ids_.size());
+    run.ProgressUpdate();
+  }
+  size_t ChunkSize() const override { return 200; }
+  bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
+  bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
+    if (!RelativeListActions::RemoveSegments(std::vector<qint64>(ids, ids + n))) return false;
+    *removed_ += static_cast<qint64>(n);
+    for (size_t i = 0; i < n; ++i) run.Count();
+    return true;
+  }
+
+ private:
+  qint64 source_;
+  std::shared_ptr<qint64> removed_;
+};
 
 }  // namespace
 
@@ -137,6 +183,9 @@ bool RelativeListContainer::RelativeListBox_ContextualMenuAction(QAction* item) 
 
 MenuResult RelativeListContainer::ContextualMenuAction(const QString& caption) {
   if (!App().Main().CurrentProfile) return LastMenuResult = MenuResult::NoProfile;
+  // One task at a time holds the connection's transaction.
+  const Application& app = App();
+  if (app.MaintenanceRunning || app.ImportRunning) return LastMenuResult = MenuResult::Stopped;
   ScrollIndex = list_->ListIndex();
   MenuResult result = RunMenuItem(caption);
   if (result == MenuResult::Done) SetCursor(false);
@@ -158,6 +207,82 @@ MenuResult RelativeListContainer::RunMenuItem(const QString& caption) {
   const QString name = Utilities::StatusItemSelected(list_->RowTag(row).toLongLong(), caption);
   if (!name.isEmpty()) list_->SetCell(row, ColStatus, name);
   return MenuResult::Done;
+}
+
+// ------------------------------------------------------------ Bulk runs
+
+RelativeListContainer::~RelativeListContainer() {
+  if (!bulk_) return;
+  // A run stopped now is undone whole and reports to no one.
+  bulk_->OnPosted = nullptr;
+  bulk_.reset();
+}
+
+void RelativeListContainer::SetBusy(bool busy) {
+  if (MainFrame* frame = MainFrame::Instance()) frame->SetMenuBarEnabled(!busy);
+  setEnabled(!busy);
+}
+
+MenuResult RelativeListContainer::RunBulk(const QString& caption, size_t total, BulkWork work,
+                                          std::function<MenuResult()> done) {
+  return RunBulk(caption, std::make_unique<MaintenanceRoutines::ChunkedWork>(total, std::move(work)),
+                 static_cast<qint64>(total), total <= kAtOnce, std::move(done));
+}
+
+MenuResult RelativeListContainer::RunBulk(const QString& caption, std::unique_ptr<MaintenanceRoutine> routine,
+                                          qint64 total, bool atOnce, std::function<MenuResult()> done) {
+  if (!bulk_) {
+    bulk_ = std::make_unique<MaintenanceRunner>();
+    bulk_->setObjectName(QStringLiteral("BulkAction"));
+    bulk_->isHeld = [] { return QApplication::activeModalWidget() != nullptr; };
+    bulk_->OnPosted = [this] {
+      for (const QVariantMap& set : bulk_->TakePosted()) {
+        if (!bulkInSlices_) continue;
+        if (set.contains(QStringLiteral("MainProgressBar"))) {
+          // The event loop between slices repaints the line.
+          App().Main().SetStatus(bulk_->ProgressText(set));
+        } else if (!bulkEndDue_) {
+          // "Finish" or "Aborted": the end runs outside the slice.
+          bulkEndDue_ = true;
+          QTimer::singleShot(0, this, [this] {
+            bulkEndDue_ = false;
+            LastMenuResult = EndBulk();
+          });
+        }
+      }
+    };
+  }
+  SetCursor(true);
+  bulkDone_ = std::move(done);
+  bulkInSlices_ = !atOnce;
+  bulk_->Start(std::move(routine), total, caption, kProcessed);
+  if (atOnce) {
+    bulk_->RunToEnd();
+    return EndBulk();
+  }
+  SetBusy(true);
+  return MenuResult::Running;
+}
+
+MenuResult RelativeListContainer::EndBulk() {
+  const bool inSlices = std::exchange(bulkInSlices_, false);
+  std::function<MenuResult()> done = std::exchange(bulkDone_, {});
+  if (inSlices) {
+    SetBusy(false);
+    App().Main().SetStatus(bulk_->FinishedText());
+  }
+  MenuResult result;
+  if (bulk_->Failed()) {
+    // Nothing of the action was kept: the engine's message, once.
+    FileMethods::myDatabaseException(Actions::kMenuContext, bulk_->Error(), false);
+    result = MenuResult::DatabaseError;
+  } else if (bulk_->Aborted()) {
+    result = MenuResult::Stopped;  // undone whole
+  } else {
+    result = done ? done() : MenuResult::Done;
+  }
+  if (inSlices) SetCursor(false);
+  return result;
 }
 
 // ------------------------------------------------------------ Helpers
@@ -389,6 +514,25 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
       }
     }
   };
+  // The selected rows' links written a chunk at a time; the cells of the
+  // rows written change once the whole run is kept.
+  using Marker = std::function<std::optional<QHash<qint64, Actions::SideGroup>>(const std::vector<qint64>&)>;
+  auto markSelected = [this, &caption, selectedOnly](Marker mark) {
+    auto ids = std::make_shared<std::vector<qint64>>(SelectedIds());
+    auto written = std::make_shared<QHash<qint64, Actions::SideGroup>>();
+    return RunBulk(
+        caption, ids->size(),
+        [ids, written, mark](size_t at, size_t n) {
+          const auto part = mark(Part(*ids, at, n));
+          if (part) written->insert(*part);
+          return part.has_value();
+        },
+        [written, selectedOnly] {
+          selectedOnly(*written);
+          SetCursor(false);
+          return MenuResult::Stopped;
+        });
+  };
 
   if (Is(caption, "Set the Side Values")) {
     if (!Utilities::YesNo(Window(), QStringLiteral("Set Side Values?"),
@@ -396,13 +540,20 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
                                          "side assignments to their DNA segments?"),
                           QStringLiteral("Caution:  This will replace the ones already set.")))
       return MenuResult::Stopped;
-    SetCursor(true);
-    const auto sides = Actions::SetSideValues(ListedIds(), profile);
-    if (!sides) return MenuResult::DatabaseError;
-    QHash<qint64, Actions::SideGroup> written;
-    for (auto it = sides->constBegin(); it != sides->constEnd(); ++it) written.insert(it.key(), {*it, {}});
-    writeCells(written, false);
-    return MenuResult::Done;
+    auto ids = std::make_shared<std::vector<qint64>>(ListedIds());
+    auto written = std::make_shared<QHash<qint64, Actions::SideGroup>>();
+    return RunBulk(
+        caption, ids->size(),
+        [ids, written, profile](size_t at, size_t n) {
+          const auto sides = Actions::SetSideValues(Part(*ids, at, n), profile);
+          if (!sides) return false;
+          for (auto it = sides->constBegin(); it != sides->constEnd(); ++it) written->insert(it.key(), {*it, {}});
+          return true;
+        },
+        [written, writeCells] {
+          writeCells(*written, false);
+          return MenuResult::Done;
+        });
   }
   if (Is(caption, "Mark Family Group for Selected Relatives")) {
     if (current < 0) return MenuResult::Stopped;
@@ -412,12 +563,9 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
                               QStringLiteral("?"),
                           QStringLiteral("If yes, all selected records will be changed.")))
       return MenuResult::Stopped;
-    SetCursor(true);
-    const auto written = Actions::MarkFamilyGroup(SelectedIds(), profile, side, group);
-    if (!written) return MenuResult::DatabaseError;
-    selectedOnly(*written);
-    SetCursor(false);
-    return MenuResult::Stopped;
+    return markSelected([profile, side, group](const std::vector<qint64>& part) {
+      return Actions::MarkFamilyGroup(part, profile, side, group);
+    });
   }
   if (Is(caption, "Mark Family Group from DNA Segments")) {
     if (!Utilities::YesNo(Window(), QStringLiteral("Mark Family Group?"),
@@ -425,12 +573,8 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
                           QStringLiteral("If yes, all selected records will be set but be aware this can result in "
                                          "misleading information.")))
       return MenuResult::Stopped;
-    SetCursor(true);
-    const auto written = Actions::MarkFamilyGroupFromSegments(SelectedIds(), profile);
-    if (!written) return MenuResult::DatabaseError;
-    selectedOnly(*written);
-    SetCursor(false);
-    return MenuResult::Stopped;
+    return markSelected(
+        [profile](const std::vector<qint64>& part) { return Actions::MarkFamilyGroupFromSegments(part, profile); });
   }
   if (Is(caption, "Mark DNA Segments with Side/Group")) {
     if (!Utilities::YesNo(Window(), QStringLiteral("Mark DNA Segments?"),
@@ -438,11 +582,13 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
                           QStringLiteral("If yes, then all associated DNA segments will be set to the family group, "
                                          "profile's side and status changed for those with MRCA status")))
       return MenuResult::Stopped;
-    std::vector<Actions::SegmentGroup> relatives;
+    auto relatives = std::make_shared<std::vector<Actions::SegmentGroup>>();
     for (int row : SelectedRowIndexes(*list_))
-      relatives.push_back({list_->RowTag(row).toLongLong(), list_->Cell(row, ColFamilyGroup)});
-    if (!Actions::SetSegmentsToGroups(relatives)) return MenuResult::DatabaseError;
-    return MenuResult::Done;
+      relatives->push_back({list_->RowTag(row).toLongLong(), list_->Cell(row, ColFamilyGroup)});
+    return RunBulk(
+        caption, relatives->size(),
+        [relatives](size_t at, size_t n) { return Actions::SetSegmentsToGroups(Part(*relatives, at, n)); },
+        [] { return MenuResult::Done; });
   }
   return std::nullopt;
 }
@@ -470,10 +616,10 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
   const qint64 relative = hasCurrent ? list_->RowTag(current).toLongLong() : -1;
   if (selected) {
     ShowRelativeRecord(QString());
-    for (qint64 id : SelectedIds()) {
-      RowSetPtr rs = RelativeMethods::ToP2Relative(id);
-      if (rs) page->AddRelativeListRow(rs, true);
-    }
+    // The selected relatives' links with the (possibly switched) current
+    // profile, read together; a relative without one adds nothing.
+    if (const auto& profile = App().Main().CurrentProfile)
+      page->AddRelativeListRows(Actions::MergeCandidates(SelectedIds(), profile->Id), true);
     showMergeTab();
     return MenuResult::Done;
   }
@@ -517,35 +663,62 @@ void RelativeListContainer::CloseBulkRun(const Actions::BulkResult& result) {
                                    QString::number(result.Unlinked.size()) + QStringLiteral(" Relatives"));
 }
 
-bool RelativeListContainer::DeleteRelativeNoSegments() {
+bool RelativeListContainer::DeleteRelativeNoSegments() { return NoSegmentsItem() != MenuResult::DatabaseError; }
+
+MenuResult RelativeListContainer::NoSegmentsItem() {
   const QString source = sourceList_->currentText();
   if (!Utilities::YesNo(Window(), QStringLiteral("Delete Relatives?"),
                         QStringLiteral("Delete ") + source + QStringLiteral(" Relatives without Chromosome data?"),
                         QStringLiteral("Warning:  Backup first.  This will permanently remove those Relatives from "
                                        "the database.")))
-    return true;
-  SetCursor(true);
-  const Actions::BulkResult result = Actions::DeleteRelativeNoSegments(CurrentProfileId(), TagOf(sourceList_));
-  if (result.Failed) return false;
-  CloseBulkRun(result);
-  return true;
+    return MenuResult::Done;
+  const qint64 profile = CurrentProfileId();
+  return RunSourceDeletion(QStringLiteral("Delete Relatives without Chromosome Data"),
+                           [profile](const std::vector<qint64>& part) {
+                             return Actions::DeleteRelativeNoSegments(profile, part);
+                           });
 }
 
-bool RelativeListContainer::DeleteRelativesBelowMinCMS() {
+bool RelativeListContainer::DeleteRelativesBelowMinCMS() { return BelowMinCMSItem() != MenuResult::DatabaseError; }
+
+MenuResult RelativeListContainer::BelowMinCMSItem() {
   const qint64 minimum = App().Options ? App().Options->ImportCMS : 7;
   if (!Utilities::YesNo(Window(), QStringLiteral("Remove Relatives?"),
                         QStringLiteral("Remove ") + sourceList_->currentText() +
                             QStringLiteral(" Relatives for this Profile with Total cMs < ") + QString::number(minimum) +
                             QStringLiteral("?"),
                         QStringLiteral("Backup first!  This may take a long time to finish.")))
-    return true;
-  SetCursor(true);
+    return MenuResult::Done;
   const auto& current = App().Main().CurrentProfile;
-  const Actions::BulkResult result = Actions::DeleteRelativesBelowMinCMS(
-      current->Id, current->RelativeId, TagOf(sourceList_), static_cast<double>(minimum));
-  if (result.Failed) return false;
-  CloseBulkRun(result);
-  return true;
+  const qint64 profile = current->Id, own = current->RelativeId;
+  return RunSourceDeletion(QStringLiteral("Remove Relatives < Minimum cMs"),
+                           [profile, own, minimum](const std::vector<qint64>& part) {
+                             return Actions::DeleteRelativesBelowMinCMS(profile, own, part,
+                                                                        static_cast<double>(minimum));
+                           });
+}
+
+// The source's relatives of the profile, deleted or unlinked a chunk at a
+// time; the list reloads and the counts show once the whole run is kept.
+MenuResult RelativeListContainer::RunSourceDeletion(
+    const QString& caption, const std::function<Actions::BulkResult(const std::vector<qint64>&)>& chunk) {
+  SetCursor(true);
+  auto candidates = Actions::SourceCandidates(CurrentProfileId(), TagOf(sourceList_));
+  if (!candidates) return MenuResult::DatabaseError;
+  auto ids = std::make_shared<std::vector<qint64>>(std::move(*candidates));
+  auto result = std::make_shared<Actions::BulkResult>();
+  return RunBulk(
+      caption, ids->size(),
+      [ids, result, chunk](size_t at, size_t n) {
+        const Actions::BulkResult part = chunk(Part(*ids, at, n));
+        Append(result->Deleted, part.Deleted);
+        Append(result->Unlinked, part.Unlinked);
+        return !part.Failed;
+      },
+      [this, result] {
+        CloseBulkRun(*result);
+        return MenuResult::Done;
+      });
 }
 
 std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& caption) {
@@ -560,28 +733,42 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
                           QStringLiteral("Warning:  Backup first.  This will permanently remove the selected "
                                          "Relatives from the database.")))
       return MenuResult::Stopped;
-    SetCursor(true);
-    const auto deleted = Actions::DeleteRelatives(SelectedIds());
-    if (!deleted) return MenuResult::DatabaseError;
-    // The rows leave after the commit.
-    ForgetDeleted(*deleted);
-    return MenuResult::Done;
+    auto ids = std::make_shared<std::vector<qint64>>(SelectedIds());
+    auto deleted = std::make_shared<std::vector<qint64>>();
+    return RunBulk(
+        caption, ids->size(),
+        [ids, deleted](size_t at, size_t n) {
+          const auto part = Actions::DeleteRelatives(Part(*ids, at, n));
+          if (part) Append(*deleted, *part);
+          return part.has_value();
+        },
+        [this, deleted] {
+          // The rows leave after the commit.
+          ForgetDeleted(*deleted);
+          return MenuResult::Done;
+        });
   }
   if (Is(caption, "Remove Relative to Profile Association")) {
-    const std::vector<qint64> ids = SelectedIds();
-    const auto unlinked = Actions::UnlinkRelatives(ids, profile);
-    if (!unlinked) return MenuResult::DatabaseError;
-    RemoveRelatives(QSet<qint64>(unlinked->begin(), unlinked->end()));
-    if (frame) {
-      RelativeContainer* page = frame->RelativePage();
-      if (std::find(ids.begin(), ids.end(), page->RelativeId) != ids.end()) page->AssignMRCAs->LoadMatches(-1);
-    }
-    return MenuResult::Done;
+    auto ids = std::make_shared<std::vector<qint64>>(SelectedIds());
+    auto unlinked = std::make_shared<std::vector<qint64>>();
+    return RunBulk(
+        caption, ids->size(),
+        [ids, unlinked, profile](size_t at, size_t n) {
+          const auto part = Actions::UnlinkRelatives(Part(*ids, at, n), profile);
+          if (part) Append(*unlinked, *part);
+          return part.has_value();
+        },
+        [this, ids, unlinked, frame] {
+          RemoveRelatives(QSet<qint64>(unlinked->begin(), unlinked->end()));
+          if (frame) {
+            RelativeContainer* page = frame->RelativePage();
+            if (std::find(ids->begin(), ids->end(), page->RelativeId) != ids->end()) page->AssignMRCAs->LoadMatches(-1);
+          }
+          return MenuResult::Done;
+        });
   }
-  if (Is(caption, "Remove Relatives < Minimum cMs"))
-    return DeleteRelativesBelowMinCMS() ? MenuResult::Done : MenuResult::DatabaseError;
-  if (Is(caption, "Delete Relatives without Chromosome Data"))
-    return DeleteRelativeNoSegments() ? MenuResult::Done : MenuResult::DatabaseError;
+  if (Is(caption, "Remove Relatives < Minimum cMs")) return BelowMinCMSItem();
+  if (Is(caption, "Delete Relatives without Chromosome Data")) return NoSegmentsItem();
   if (Is(caption, "Remove DNA Segment Data for Selected Source")) {
     const QString source = sourceList_->currentText();
     if (!Utilities::YesNo(Window(), QStringLiteral("Remove DNA Segments?"),
@@ -589,25 +776,45 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
                               QStringLiteral(" for ALL Profiles?"),
                           QStringLiteral("This takes a very long time to finish!")))
       return MenuResult::Stopped;
-    SetCursor(true);
-    const int removed = Actions::RemoveSourceSegments(SourceMethods::ToSourceCode(source));
-    if (removed < 0) return MenuResult::DatabaseError;
-    if (removed == 0) return MenuResult::Stopped;
-    Utilities::ShowMsg(Window(), QString::number(removed) + QStringLiteral(" DNA Segment Data removed"));
-    return MenuResult::Done;
+    const qint64 code = SourceMethods::ToSourceCode(source);
+    const auto count = Actions::SourceSegmentCount(code);
+    if (!count) return MenuResult::DatabaseError;
+    if (*count == 0) return MenuResult::Stopped;
+    auto removed = std::make_shared<qint64>(0);
+    return RunBulk(caption, std::make_unique<SourceSegmentRemoval>(code, removed), *count,
+                   *count <= static_cast<qint64>(kAtOnce), [removed] {
+                     if (*removed == 0) return MenuResult::Stopped;
+                     Utilities::ShowMsg(Window(),
+                                        QString::number(*removed) + QStringLiteral(" DNA Segment Data removed"));
+                     return MenuResult::Done;
+                   });
   }
   if (Is(caption, "Copy MRCA Note to All Profiles")) {
-    SetCursor(true);
-    if (!Actions::CopyMRCANote(SelectedIds(), profile)) return MenuResult::DatabaseError;
-    Utilities::ShowMsg(Window(), QStringLiteral("MRCA Notes copied"));
-    return MenuResult::Done;
+    auto ids = std::make_shared<std::vector<qint64>>(SelectedIds());
+    return RunBulk(
+        caption, ids->size(),
+        [ids, profile](size_t at, size_t n) { return Actions::CopyMRCANote(Part(*ids, at, n), profile); },
+        [] {
+          Utilities::ShowMsg(Window(), QStringLiteral("MRCA Notes copied"));
+          return MenuResult::Done;
+        });
   }
   if (Is(caption, "Compute Shared cMs")) {
-    SetCursor(true);
-    const std::vector<qint64> ids = ListedIds();
-    ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(ids.begin(), ids.end()));
-    LoadRelatives();
-    return MenuResult::Done;
+    auto ids = std::make_shared<std::vector<qint64>>(ListedIds());
+    return RunBulk(
+        caption, ids->size(),
+        [ids](size_t at, size_t n) {
+          Database& db = *App().db;
+          db.ClearError();
+          ICWMethods::SummarizeSharedCMSBatch(
+              QVector<qint64>(ids->begin() + static_cast<std::ptrdiff_t>(at),
+                              ids->begin() + static_cast<std::ptrdiff_t>(at + n)));
+          return !db.LastFailed();
+        },
+        [this] {
+          LoadRelatives();
+          return MenuResult::Done;
+        });
   }
   if (Is(caption, "Set Relative Lists to Ahnentafel Values")) {
     if (!Utilities::YesNo(Window(), QStringLiteral("Update Relative Lists?"),
