@@ -18,7 +18,7 @@
 #include "core/UserOptions.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ICWMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeListActions.h"
 #include "model/RelativeListData.h"

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "core/DatabaseNames.h"
 #include "core/Settings.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 namespace DatabaseFiles {
 

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "common/FileMethods.h"
+#include "core/DatabaseErrors.h"
 #include "core/App.h"
 
 namespace SettingsMethods {

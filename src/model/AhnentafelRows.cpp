@@ -7,14 +7,14 @@
 #include <numeric>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/Ahnentafel.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 

@@ -15,13 +15,13 @@
 #include <QSysInfo>
 #include <QTimer>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/ProfileSelection.h"
 #include "model/CurrentProfile.h"
 #include "model/ImportMenu.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "ui/ListBox.h"

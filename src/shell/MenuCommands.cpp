@@ -5,9 +5,9 @@
 #include <QStackedWidget>
 #include <stdexcept>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
 #include "pages/relative/RelativeContainer.h"

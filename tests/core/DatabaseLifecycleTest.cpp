@@ -5,7 +5,7 @@
 #include "LifecycleFixture.h"
 #include "core/DatabaseFiles.h"
 #include "core/Settings.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "TestSupport.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/pedigree/PedigreeChart.h"
 #include "pages/pedigree/PedigreeContainer.h"

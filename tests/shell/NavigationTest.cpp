@@ -11,7 +11,7 @@
 #include "pages/confirmation/DocumentationControl.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
 #include "ui/ListBox.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/HelpPage.h"
 #include "shell/KeyRecorder.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/App.h"
-#include "import/ConvertToTabDelimitedLine.h"
+#include "common/ConvertToTabDelimitedLine.h"
 #include "import/TemplateTestLine.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"

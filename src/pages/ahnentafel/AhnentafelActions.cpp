@@ -4,11 +4,11 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/GroupMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"

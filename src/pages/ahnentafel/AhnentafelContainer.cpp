@@ -7,12 +7,12 @@
 #include <QScrollBar>
 #include <QTabBar>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/DocumentationControl.h"

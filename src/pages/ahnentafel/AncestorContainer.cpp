@@ -6,7 +6,7 @@
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/AhnentafelRows.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/pedigree/PedigreeChart.h"
 #include "shell/MainFrame.h"

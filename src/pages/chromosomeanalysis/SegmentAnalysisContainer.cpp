@@ -6,13 +6,13 @@
 #include <QSignalBlocker>
 #include <cmath>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/Gap.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/SegmentListData.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"

@@ -6,13 +6,13 @@
 #include <QMenu>
 #include <QTextBlock>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/StyledDocument.h"
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ConfirmationData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/MainFrame.h"
 #include "ui/Form.h"

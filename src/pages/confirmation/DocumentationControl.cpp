@@ -11,7 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/PrintLayout.h"
 #include "common/StyledDocument.h"
 #include "core/App.h"

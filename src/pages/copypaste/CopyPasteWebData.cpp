@@ -9,11 +9,11 @@
 #include <QUrl>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
 #include "core/UserOptions.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
 #include "shell/HelpLinks.h"

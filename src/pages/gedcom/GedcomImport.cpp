@@ -9,11 +9,11 @@
 #include <QTimer>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/relative/RelativeContainer.h"

@@ -10,12 +10,12 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
 #include "import/ahnentafel/PastedAhnentafel.h"
 #include "model/AhnentafelMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/relative/RelativeContainer.h"

@@ -7,7 +7,7 @@
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/groupanalysis/AnalysisLists.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/merge/MergeContainer.h"

@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "model/GroupCompareData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/SourceMethods.h"
 #include "pages/merge/MergeContainer.h"

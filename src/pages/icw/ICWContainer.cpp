@@ -5,10 +5,10 @@
 #include <QMenu>
 #include <QMessageBox>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"

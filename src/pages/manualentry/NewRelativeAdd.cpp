@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "pages/relative/RelativeContainer.h"

@@ -6,11 +6,11 @@
 #include <QPlainTextEdit>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"

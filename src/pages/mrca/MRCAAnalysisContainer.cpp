@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "model/MRCAClusterData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/relative/RelativeContainer.h"

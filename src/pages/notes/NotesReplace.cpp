@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
 #include "model/NotesMethods.h"

@@ -4,7 +4,7 @@
 #include <QTabWidget>
 
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/pedigree/PedigreeContainer.h"

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/pedigree/PedigreeChart.h"
 #include "pages/relative/RelativeContainer.h"

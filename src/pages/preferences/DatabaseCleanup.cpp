@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "core/Settings.h"
 #include "model/PreferenceList.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "shell/MainFrame.h"

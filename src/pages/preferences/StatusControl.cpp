@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/StatusCodeMethods.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"

@@ -6,11 +6,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
 #include "model/FamilyComparisonData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "pages/relative/RelativeContainer.h"

@@ -13,7 +13,7 @@
 #include <QTabBar>
 #include <algorithm>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
@@ -21,7 +21,7 @@
 #include "core/UserOptions.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SearchMethods.h"

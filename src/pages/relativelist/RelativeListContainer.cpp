@@ -15,7 +15,7 @@
 #include "core/App.h"
 #include "core/MainHooks.h"
 #include "core/UserOptions.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/SourceMethods.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/MainFrame.h"

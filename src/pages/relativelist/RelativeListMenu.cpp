@@ -9,13 +9,13 @@
 #include <QTabWidget>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/UserOptions.h"
 #include "model/ICWMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"

@@ -2,11 +2,11 @@
 
 #include <QKeyEvent>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
 #include "core/UserOptions.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/SearchMethods.h"
 #include "pages/search/SearchRelatives.h"
 #include "shell/MainFrame.h"

@@ -10,14 +10,14 @@
 #include <cmath>
 #include <optional>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
 #include "model/MatchMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SegmentComparisonData.h"

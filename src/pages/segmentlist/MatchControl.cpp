@@ -6,14 +6,14 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/Gap.h"
 #include "model/GroupMethods.h"
 #include "model/Match.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SegmentListData.h"

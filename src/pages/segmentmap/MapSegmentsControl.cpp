@@ -11,7 +11,7 @@
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
 #include "model/MatchMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/relative/RelativeContainer.h"
