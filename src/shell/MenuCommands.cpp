@@ -13,7 +13,7 @@
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/segmentlist/MatchControl.h"
-#include "shell/HelpLinks.h"
+#include "ui/HelpLinks.h"
 #include "ui/ListBox.h"
 #include "shell/MainFrame.h"
 #include "shell/PreferencesPage.h"

@@ -15,7 +15,7 @@
 #include "pages/pedigree/PedigreeChart.h"
 #include "pages/pedigree/PedigreeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/Notice.h"
+#include "ui/Notice.h"
 #include "shell/ShellFixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "pages/relative/RelativeContainer.h"
 #include "shell/HelpPage.h"
 #include "shell/KeyRecorder.h"
-#include "shell/Notice.h"
+#include "ui/Notice.h"
 #include "ui/CustomControls.h"
 #include "shell/PreferencesPage.h"
 

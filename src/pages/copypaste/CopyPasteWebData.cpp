@@ -16,7 +16,7 @@
 #include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
-#include "shell/HelpLinks.h"
+#include "ui/HelpLinks.h"
 #include "ui/CustomControls.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"

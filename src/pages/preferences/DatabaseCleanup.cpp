@@ -13,7 +13,7 @@
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
@@ -23,9 +23,9 @@
 
 namespace {
 
-MainFrame* FrameOf(QWidget* w) {
+PageHost* FrameOf(QWidget* w) {
   for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
-    if (auto* f = qobject_cast<MainFrame*>(p)) return f;
+    if (auto* f = dynamic_cast<PageHost*>(p)) return f;
   }
   return nullptr;
 }
@@ -248,7 +248,7 @@ void DatabaseCleanup::Launch(int tag) {
       RemoveAllSegmentsAndICWs();
       // Whatever the answer: the relative list's source filter back to its
       // first entry, and the file compacted.
-      if (MainFrame* frame = FrameOf(this)) {
+      if (PageHost* frame = FrameOf(this)) {
         if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)
           list->SourceList()->setCurrentIndex(0);
       }
@@ -356,7 +356,7 @@ void DatabaseCleanup::Launch(int tag) {
 // ------------------------------------------------------------ the run
 
 void DatabaseCleanup::SetWindowEnabled(bool enabled) {
-  if (MainFrame* frame = FrameOf(this)) frame->SetMenuBarEnabled(enabled);
+  if (PageHost* frame = FrameOf(this)) frame->SetMenuBarEnabled(enabled);
   if (OptionsContainer* page = PageOf(this)) page->setEnabled(enabled);
   else setEnabled(enabled);
 }
@@ -447,7 +447,7 @@ bool DatabaseCleanup::DeleteRelativeChrData() {
     FileMethods::myDatabaseException(QStringLiteral("DatabaseRoutines"), error, false);
     return false;
   }
-  if (MainFrame* frame = FrameOf(this)) frame->LastPage.Clear();
+  if (PageHost* frame = FrameOf(this)) frame->LastPage.Clear();
   Utilities::ShowMsg(App().Main().Window(),
                      QStringLiteral("Associated Relative data deleted.  Please wait while the relative records are "
                                     "removed."));

@@ -11,7 +11,7 @@
 #include "core/Profile.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/ResizeMyControls.h"
@@ -139,7 +139,7 @@ void SettingsControl::SettingsList_CellAction(int row, int column) {
   const qint64 key = list_->RowTag(row).toLongLong();
   PreferenceList::StoreText(key, list_->Cell(row, 1));
   if (key == 3) {
-    if (MainFrame* main = MainFrame::Instance()) main->DetailedList()->ClearList();
+    if (PageHost* main = PageHost::Instance()) main->DetailedList()->ClearList();
   }
   SaveSettings();
 }
@@ -153,7 +153,7 @@ void SettingsControl::Privacy() {
   } else {
     app.UseInitialsLastName = false;
   }
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (!main) return;
   main->LoadProfileNames();
   if (QComboBox* sources = main->DetailedList()->SourceList()) sources->setCurrentIndex(0);

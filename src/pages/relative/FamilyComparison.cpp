@@ -14,7 +14,7 @@
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/ListBoxRoutines.h"
 
 namespace FC = FamilyComparisonData;
@@ -135,7 +135,7 @@ void RelativeContainer::LoadFamilyComparisonPage() {
   Summary->clear();
   LoadRelativeAncestors();
   const bool hasAncestors = RelativeAncestorList->RowCount() > 0;
-  const MainFrame* frame = MainFrame::Instance();
+  const PageHost* frame = PageHost::Instance();
   FamilyLocations->setPlainText(FC::RegionsText(RelativeRecord->Column(QStringLiteral("FamilyLocations")).StringValue(),
                                                 hasAncestors, frame ? frame->ProfileRegions : QStringList()));
   --filling_;

@@ -27,8 +27,9 @@
 #include "model/SearchMethods.h"
 #include "model/SourceMethods.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
-#include "shell/Images.h"
-#include "shell/MainFrame.h"
+#include "ui/IconButton.h"
+#include "ui/Images.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/GroupComboBox.h"
 #include "ui/ListBoxRoutines.h"
@@ -100,10 +101,10 @@ QString TextOf(const QWidget* w) {
 }
 
 void SetPageName(const QString& title) {
-  if (MainFrame* frame = MainFrame::Instance()) frame->PageName()->setText(title);
+  if (PageHost* frame = PageHost::Instance()) frame->PageName()->setText(title);
 }
 int CurrentMainPage() {
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   return frame ? frame->CurrentPage() : -1;
 }
 
@@ -963,7 +964,7 @@ void RelativeContainer::LoadSearchResults() {
   if (!App().AppLoaded) return;
   const ListWork work;
   RelativeList->DeleteAllRows();
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (!frame) return;
   const std::vector<qint64> ids = frame->SearchIds;
   const bool all = frame->AllProfiles;
@@ -1083,7 +1084,7 @@ bool RelativeContainer::RelativeList_ContextualMenuAction(QAction* item) {
     for (int r = 0; r < RelativeList->RowCount(); ++r)
       if (RelativeList->Selected(r)) ids.push_back(RelativeList->RowTag(r).toLongLong());
     if (ids.empty()) return false;
-    if (MainFrame* frame = MainFrame::Instance()) frame->GroupAnalysis()->LoadRelatives(ids, -1);
+    if (PageHost* frame = PageHost::Instance()) frame->GroupAnalysis()->LoadRelatives(ids, -1);
     App().Main().SetStatus(QStringLiteral("Press ESC to return to full list"));
     return true;
   }
