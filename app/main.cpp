@@ -1,7 +1,7 @@
 #include <exception>
 #include <memory>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "pages/gedcom/ImportWindows.h"
 #include "pages/notes/NotesReplace.h"

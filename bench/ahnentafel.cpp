@@ -15,7 +15,7 @@
 
 #include "core/App.h"
 #include "model/AhnentafelRows.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "support/AhnentafelFixture.h"
 #include "support/SyntheticDb.h"
 

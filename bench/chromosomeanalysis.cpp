@@ -17,10 +17,10 @@
 
 #include "core/App.h"
 #include "model/ChromosomeAnalysisData.h"
-#include "model/FalsePositive.h"
+#include "core/FalsePositive.h"
 #include "model/FalsePositiveRegions.h"
 #include "model/MapSegment.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/SegmentMethods.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "shell/MainFrame.h"

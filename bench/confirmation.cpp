@@ -22,7 +22,7 @@
 #include "common/StyledDocument.h"
 #include "core/App.h"
 #include "model/ConfirmationData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "support/AhnentafelFixture.h"
 #include "support/SyntheticDb.h"
 

@@ -18,7 +18,7 @@
 #include "import/gedcom/GedcomImporter.h"
 #include "model/AhnentafelRows.h"
 #include "model/GroupMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "support/SyntheticDb.h"
 #include "support/SyntheticGedcom.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/App.h"
 #include "model/GroupMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "support/SyntheticAhnentafel.h"
 #include "support/SyntheticDb.h"
 

@@ -19,7 +19,7 @@
 #include "core/App.h"
 #include "model/ICWMethods.h"
 #include "model/ICWPanelData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "pages/icw/ICWContainer.h"
 #include "support/SyntheticDb.h"

@@ -36,9 +36,9 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "import/engine/ImportEngine.h"
-#include "import/task/ImportFileLines.h"
+#include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "support/SyntheticDb.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "core/App.h"
 #include "model/MergeMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeSql.h"
 #include "support/SyntheticDb.h"
 

@@ -16,7 +16,7 @@
 
 #include "core/App.h"
 #include "model/MRCAClusterData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
 #include "support/SyntheticDb.h"
 #include "ui/ListBox.h"

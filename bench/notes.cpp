@@ -17,7 +17,7 @@
 #include "core/App.h"
 #include "model/FamilyComparisonData.h"
 #include "model/NotesMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "support/SyntheticAhnentafel.h"
 #include "support/SyntheticDb.h"
 

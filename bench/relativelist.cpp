@@ -19,12 +19,12 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "core/UserOptions.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ICWMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeListActions.h"
 #include "model/RelativeListData.h"

@@ -13,7 +13,7 @@
 
 #include "core/App.h"
 #include "model/ICWMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
 #include "pages/merge/MergeContainer.h"

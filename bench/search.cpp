@@ -16,7 +16,7 @@
 
 #include "core/App.h"
 #include "core/UserOptions.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeListData.h"
 #include "model/SearchMethods.h"
 #include "pages/relativelist/RelativeListContainer.h"

@@ -21,7 +21,7 @@
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/MapSegment.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SegmentListData.h"

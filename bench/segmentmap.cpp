@@ -15,7 +15,7 @@
 #include <cstdio>
 
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/segmentlist/SegmentControl.h"
 #include "pages/segmentmap/ChrSegmentContainer.h"
 #include "pages/segmentmap/MapControl.h"

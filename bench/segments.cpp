@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
 #include "model/ICWMethods.h"
@@ -22,7 +22,7 @@
 #include "model/MRCAPanelData.h"
 #include "model/MapSegment.h"
 #include "model/Match.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/SearchMethods.h"
 #include "model/SegmentComparisonData.h"
 #include "model/SegmentMethods.h"

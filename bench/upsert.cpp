@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/Relative.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "core/App.h"
 #include "import/webparsers/WebPaste.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "support/SyntheticDb.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "core/Database.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 namespace fuzz_project {
 

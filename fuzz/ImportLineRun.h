@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "import/ConvertToTabDelimitedLine.h"
+#include "common/ConvertToTabDelimitedLine.h"
 #include "import/engine/ImportEngine.h"
 
 namespace import_fuzz {

@@ -18,7 +18,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "shell/MainWindow.h"
 #include "support/SyntheticDb.h"
 

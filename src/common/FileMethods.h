@@ -2,32 +2,9 @@
 
 #include <QString>
 
-#include "core/Database.h"
+#include "core/DatabaseErrors.h"
 
 namespace FileMethods {
-// Reports a database error: a line in the import log while an import runs,
-// nothing while a maintenance routine runs, otherwise a message reading the
-// context, " Database Error: " and the engine's message. With rollBack the
-// open transaction is rolled back.
-void myDatabaseException(const QString& context, const DatabaseError& error, bool rollBack);
-// While one lives, database errors are held instead of reported (and roll
-// nothing back): work that must all succeed or all fail asks whether any
-// step failed and reports the first error once itself.
-class HeldErrors {
- public:
-  HeldErrors();
-  ~HeldErrors();
-  HeldErrors(const HeldErrors&) = delete;
-  HeldErrors& operator=(const HeldErrors&) = delete;
-  bool Any() const { return any_; }
-  const DatabaseError& First() const { return first_; }
-  void Hold(const DatabaseError& error);
-
- private:
-  HeldErrors* outer_;
-  bool any_ = false;
-  DatabaseError first_;
-};
 // Copies a file to the destination file, or a folder (with everything in it)
 // into the destination folder. True when everything was copied.
 bool CopyFileOrFolder(const QString& source, const QString& destination);

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 

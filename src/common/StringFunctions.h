@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/SortedLists.h"
+
 namespace StringFunctions {
 // Letters are A-Z, a-z and every code point from 192 up.
 bool IsLetterCode(uint code);
@@ -18,11 +20,4 @@ QString toAlpha(const QString& text, const QString& allowed);
 QString toAlphanumeric(const QString& text, const QString& allowed);
 QString NoDoubleQuote(const QString& text);
 QString NoQuote(const QString& text);
-// Trims, drops empty entries, sorts ignoring letter case and drops
-// duplicates (letter case ignored). Changes the list in place and returns it.
-QStringList& ToSortedList(QStringList& list);
-QStringList ToSortedList(const QString& text, const QString& separator);
-// The sorted list joined with ";".
-QString ToSortedListString(const QString& text, const QString& separator);
-QList<qint64> ToSortedIntegerList(QList<qint64> list);
 }  // namespace StringFunctions

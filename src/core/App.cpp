@@ -2,9 +2,9 @@
 
 #include <QStandardPaths>
 
-#include "common/FileMethods.h"
-#include "model/FalsePositive.h"
-#include "model/Sources.h"
+#include "core/DatabaseErrors.h"
+#include "core/FalsePositive.h"
+#include "core/Sources.h"
 
 Application& App() {
   static Application instance;

@@ -8,8 +8,8 @@
 #include <QSaveFile>
 #include <exception>
 
-#include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/DatabaseErrors.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "core/DatabaseFiles.h"
 #include "core/DatabaseNames.h"
@@ -17,8 +17,8 @@
 #include "core/ImportTrace.h"
 #include "core/Settings.h"
 #include "core/Version.h"
-#include "model/FalsePositive.h"
-#include "model/Profile.h"
+#include "core/FalsePositive.h"
+#include "core/Profile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 
 namespace {

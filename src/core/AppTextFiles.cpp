@@ -1,7 +1,7 @@
 #include <QFileInfo>
 
-#include "common/Messages.h"
-#include "common/TextFiles.h"
+#include "core/Messages.h"
+#include "core/TextFiles.h"
 #include "core/App.h"
 
 QString Application::ReadTextFile(const QString& title, qint64 maxBytes) {

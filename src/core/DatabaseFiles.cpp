@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QDateTime>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "core/DatabaseNames.h"
 #include "core/DurableFiles.h"
 #include "core/Settings.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 namespace DatabaseFiles {
 

@@ -1,9 +1,9 @@
 #include "core/MainHooks.h"
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "core/ProfileSelection.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 void MainHooks::LoadProfileNames() {
   QString error;

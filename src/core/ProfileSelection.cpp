@@ -1,7 +1,7 @@
 #include "core/ProfileSelection.h"
 
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 namespace ProfileSelection {
 

@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include "common/FileMethods.h"
+#include "core/DatabaseErrors.h"
 #include "core/App.h"
 
 namespace SettingsMethods {

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <cmath>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 namespace {
 

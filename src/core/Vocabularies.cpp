@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <array>
 
-#include "common/Messages.h"
-#include "common/StringFunctions.h"
+#include "core/Messages.h"
+#include "core/SortedLists.h"
 #include "core/App.h"
-#include "model/FalsePositive.h"
-#include "model/Sources.h"
+#include "core/FalsePositive.h"
+#include "core/Sources.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "import/BuiltinTemplates.h"
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/ReadState.h"
 #include "core/App.h"
 #include "import/TemplateEditing.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "common/TextUtilities.h"
-#include "import/ConvertToTabDelimitedLine.h"
+#include "common/ConvertToTabDelimitedLine.h"
 #include "model/RelativeMethods.h"
 
 namespace TemplateTestLine {

@@ -1,7 +1,7 @@
 #include "model/Ahnentafel.h"
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"

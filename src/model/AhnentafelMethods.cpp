@@ -5,9 +5,9 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 
 namespace AhnentafelMethods {

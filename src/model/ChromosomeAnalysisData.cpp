@@ -8,7 +8,7 @@
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Database.h"
-#include "model/FalsePositive.h"
+#include "core/FalsePositive.h"
 #include "model/Gap.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"

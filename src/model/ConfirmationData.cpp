@@ -20,7 +20,7 @@
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
 #include "model/Match.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 

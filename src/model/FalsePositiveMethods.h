@@ -1,7 +1,7 @@
 #pragma once
 // Storage of one false-positive region record.
 
-#include "model/FalsePositive.h"
+#include "core/FalsePositive.h"
 
 namespace FalsePositiveMethods {
 // Adds the region as a FalsePositiveSegments row (positions in megabases);

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Database.h"
-#include "model/FalsePositive.h"
+#include "core/FalsePositive.h"
 #include "model/FalsePositiveMethods.h"
 #include "model/Match.h"
 #include "model/MatchMethods.h"

@@ -1,9 +1,9 @@
 #include "model/Gap.h"
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 bool Gap::AddGapToDatabase() {
   QObject* window = App().Main().Window();

@@ -14,7 +14,7 @@
 #include "model/GroupCompareData.h"
 #include "model/GroupMethods.h"
 #include "model/MRCAClusterData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 
 namespace GroupAnalysisData {

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"
-#include "model/Sources.h"
+#include "core/Sources.h"
 
 namespace GroupMethods {
 

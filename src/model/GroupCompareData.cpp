@@ -12,7 +12,7 @@
 #include "core/Database.h"
 #include "model/GroupMethods.h"
 #include "model/MRCAClusterData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativePageData.h"
 #include "model/SourceMethods.h"

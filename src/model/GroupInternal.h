@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 namespace GroupMethods::detail {
 

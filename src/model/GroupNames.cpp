@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "model/AhnentafelMethods.h"

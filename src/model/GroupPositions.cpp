@@ -1,6 +1,6 @@
 // Generation and side of ahnentafel numbers, and where a group sits.
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"
 #include "model/ProfileMethods.h"

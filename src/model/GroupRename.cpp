@@ -1,7 +1,7 @@
 // Renaming a group across the current profile's tables.
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"

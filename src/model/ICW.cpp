@@ -6,7 +6,7 @@
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/ICWMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeSql.h"
 

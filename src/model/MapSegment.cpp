@@ -6,7 +6,7 @@
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/GroupMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/Relative.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "core/App.h"
 #include "model/ICW.h"
 #include "model/Match.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/Relative.h"
 

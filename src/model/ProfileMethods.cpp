@@ -2,7 +2,7 @@
 
 #include "common/FileMethods.h"
 #include "common/ReadState.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
@@ -10,7 +10,7 @@
 #include "core/ProfileSelection.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ICWMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 
 namespace ProfileMethods {

@@ -7,7 +7,7 @@
 #include "core/Database.h"
 #include "core/MainHooks.h"
 #include "core/UserOptions.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/Relative.h"
 #include "model/RelativeMethods.h"
 

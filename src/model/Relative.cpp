@@ -11,11 +11,11 @@
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ICW.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativeSql.h"
-#include "model/Sources.h"
+#include "core/Sources.h"
 
 namespace {
 

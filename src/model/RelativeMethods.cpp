@@ -11,11 +11,11 @@
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/MatchMethods.h"
+#include "core/Profile.h"
 #include "model/PreferenceList.h"
-#include "model/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/SourceMethods.h"
-#include "model/Sources.h"
+#include "core/Sources.h"
 
 namespace RelativeMethods {
 

@@ -6,11 +6,11 @@
 #include "common/FileMethods.h"
 #include "core/App.h"
 #include "model/BatchInsert.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativePageData.h"
 #include "common/StringFunctions.h"
 #include "model/SourceMethods.h"
-#include "model/Sources.h"
+#include "core/Sources.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/TableStamps.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/SourceMethods.h"
 #include "model/RelativeMethods.h"

@@ -7,7 +7,7 @@
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
-#include "model/FalsePositive.h"
+#include "core/FalsePositive.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"

@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "core/App.h"
-#include "model/FalsePositive.h"
+#include "core/FalsePositive.h"
 #include "model/GroupMethods.h"
 #include "model/Match.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
-#include "model/Sources.h"
+#include "core/Sources.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "common/FileMethods.h"
 #include "core/App.h"
-#include "model/Sources.h"
+#include "core/Sources.h"
 
 namespace SourceMethods {
 

@@ -8,7 +8,7 @@
 #include "core/App.h"
 #include "model/ICW.h"
 #include "model/ICWMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/SummaryMethods.h"
 

@@ -16,7 +16,7 @@
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
 #include "model/MRCAClusterData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 namespace SurnameAnalysisData {
 

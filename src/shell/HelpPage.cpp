@@ -5,9 +5,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "shell/HelpLinks.h"
-#include "shell/Images.h"
-#include "shell/Notice.h"
+#include "ui/HelpLinks.h"
+#include "ui/Images.h"
+#include "ui/Notice.h"
 #include "ui/CustomControls.h"
 #include "ui/ResizeMyControls.h"
 

@@ -15,13 +15,13 @@
 #include <QSysInfo>
 #include <QTimer>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/ProfileSelection.h"
 #include "model/CurrentProfile.h"
 #include "model/ImportMenu.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "ui/ListBox.h"
@@ -39,11 +39,11 @@
 #include "pages/segmentlist/MatchControl.h"
 #include "pages/segmentmap/MapSegmentsControl.h"
 #include "pages/surnames/SurnameContainer.h"
-#include "shell/HelpLinks.h"
+#include "ui/HelpLinks.h"
 #include "shell/HelpPage.h"
-#include "shell/Images.h"
+#include "ui/Images.h"
 #include "shell/KeyRecorder.h"
-#include "shell/Notice.h"
+#include "ui/Notice.h"
 #include "ui/AppIcon.h"
 #include "ui/GuiMessages.h"
 #include "ui/Navigation.h"
@@ -65,33 +65,6 @@ QString ShownAsStored(QString text) { return text.replace(QLatin1Char('&'), QStr
 
 using ui::WaitCursor;
 }  // namespace
-
-// --------------------------------------------------------------- IconButton
-
-IconButton::IconButton(const QPixmap& picture, const QString& tip, QWidget* parent) : QLabel(parent) {
-  setPixmap(picture);
-  setToolTip(tip);
-  setAttribute(Qt::WA_TranslucentBackground);
-  setCursor(Qt::PointingHandCursor);
-}
-
-void IconButton::mousePressEvent(QMouseEvent* e) {
-  // A contextual click is not taken: it leads to no release here.
-  pressed_ = e->button() == Qt::LeftButton;
-  if (pressed_) e->accept();
-  else e->ignore();
-}
-
-void IconButton::mouseReleaseEvent(QMouseEvent* e) {
-  const bool click = pressed_ && e->button() == Qt::LeftButton;
-  pressed_ = false;
-  if (click) Q_EMIT Clicked();
-}
-
-void IconButton::contextMenuEvent(QContextMenuEvent* e) {
-  pressed_ = false;
-  Q_EMIT ContextMenuAsked(e->globalPos());
-}
 
 // ---------------------------------------------------------------- MainFrame
 
@@ -735,11 +708,6 @@ void MainFrame::ToggleMenuBar() {
 void MainFrame::SetMenuBarEnabled(bool enabled) { menuBar_->setEnabled(enabled); }
 
 // ------------------------------------------------------------ Other services
-
-MainFrame::WindowFactories& MainFrame::Windows() {
-  static WindowFactories factories;
-  return factories;
-}
 
 void MainFrame::ShowWindow(QDialog* window) {
   if (!window) return;

@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "shell/MenuBar.h"
-#include "shell/PageHistory.h"
 #include "shell/PreferencesPage.h"
+#include "ui/IconButton.h"
+#include "ui/PageHost.h"
 
 class AboutPage;
 class AncestorContainer;
@@ -49,28 +50,7 @@ namespace ui {
 class ResizeMyControls;
 }
 
-// A picture used as a button: a press that is not a contextual click is
-// taken, and the release after it is a click.
-class IconButton : public QLabel {
-  Q_OBJECT
-
- public:
-  IconButton(const QPixmap& picture, const QString& tip, QWidget* parent);
-
- Q_SIGNALS:
-  void Clicked();
-  void ContextMenuAsked(const QPoint& global);
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-  void contextMenuEvent(QContextMenuEvent* e) override;
-
- private:
-  bool pressed_ = false;
-};
-
-class MainFrame : public QWidget {
+class MainFrame : public QWidget, public PageHost {
   Q_OBJECT
 
  public:
@@ -87,15 +67,16 @@ class MainFrame : public QWidget {
   static MainFrame* Instance();
 
   // ---- Controls
+  QWidget* Frame() override { return this; }
   QFrame* myPagePanelBorder() const { return border_; }
-  QStackedWidget* myPagePanel() const { return pages_; }
-  QLabel* Status() const { return status_; }
+  QStackedWidget* myPagePanel() const override { return pages_; }
+  QLabel* Status() const override { return status_; }
   QTimer* TheTimer() const { return timer_; }
   QLabel* VersionFooter() const { return versionFooter_; }
   QComboBox* myProfile() const { return profile_; }
   IconButton* SearchPage() const { return search_; }
   QLabel* OSVersion() const { return osVersion_; }
-  QLabel* PageName() const { return pageName_; }
+  QLabel* PageName() const override { return pageName_; }
   IconButton* GoBack() const { return back_; }
   IconButton* GoForward() const { return forward_; }
   IconButton* HelpPages() const { return help_; }
@@ -106,42 +87,34 @@ class MainFrame : public QWidget {
   // ---- Pages
   AboutPage* HelpPage() const;
   ProfileControl* ProfilePage() const;
-  MatchControl* MatchPage() const;
-  RelativeContainer* RelativePage() const;
-  AncestorContainer* AncestorPage() const;
+  MatchControl* MatchPage() const override;
+  RelativeContainer* RelativePage() const override;
+  AncestorContainer* AncestorPage() const override;
   MapSegmentsControl* MapSegmentsPage() const;
-  PreferencesPage* OptionsPage() const;
-  RelativeListContainer* DetailedList() const;
+  PreferencesPage* OptionsPage() const override;
+  RelativeListContainer* DetailedList() const override;
   ImportDataControl* DataImport() const;
   MRCAAnalysisContainer* MRCAAnalysis() const;
-  ConfirmAncestorsControl* ConfirmationPage() const;
-  DocumentationControl* Documentation() const;
-  SurnameContainer* Surnames() const;
-  GroupAnalysisContainer* GroupAnalysis() const;
-  SurnameAnalysisContainer* SurnameAnalysis() const;
-  GroupCompareContainer* GroupCompare() const;
-  SegmentAnalysisContainer* SegmentAnalysis() const;
+  ConfirmAncestorsControl* ConfirmationPage() const override;
+  DocumentationControl* Documentation() const override;
+  SurnameContainer* Surnames() const override;
+  GroupAnalysisContainer* GroupAnalysis() const override;
+  SurnameAnalysisContainer* SurnameAnalysis() const override;
+  GroupCompareContainer* GroupCompare() const override;
+  SegmentAnalysisContainer* SegmentAnalysis() const override;
   CopyPasteWebData* CopyPasteWeb() const;
   QWidget* Page(int index) const;
-  int CurrentPage() const;
+  int CurrentPage() const override;
   // The title page switching writes for a page ("" for the help page).
   static QString PageTitle(int page);
 
   // ---- State shared by navigation, profile switching and search
-  bool AllProfiles = false;
   bool ESCHit = false;
   bool KeyDownHit = false;
   bool KeyLeftHit = false;
   bool KeyRightHit = false;
   bool KeyUpHit = false;
-  PageHistory LastPage;
-  QStringList ProfileGrps;
-  std::vector<qint64> ProfileIds;
-  QStringList ProfileRegions;
-  QStringList ProfileSurnames;
-  double ResizeRatio = 1.0;
-  std::vector<qint64> SearchIds;
-  std::shared_ptr<Profile>& CurrentProfile();
+  std::shared_ptr<Profile>& CurrentProfile() override;
 
   // ---- Menu binding
   void AddMenuHandlers(QObject* window);
@@ -198,18 +171,18 @@ class MainFrame : public QWidget {
   void GoBack_MouseUp() { BackForward(true); }
   void GoForward_MouseUp() { BackForward(false); }
   void HelpPages_MouseUp();
-  void SelectPage(int page);
+  void SelectPage(int page) override;
 
   // ---- Keys
   void TheTimer_Action();
 
   // ---- Profiles
-  void LoadProfileNames();
+  void LoadProfileNames() override;
   void myProfile_Change();
   void OnProfileChange();
-  void SetCurrentProfile(qint64 profileId);
-  void SetProfile(qint64 profileId);
-  void SetProfileTables();
+  void SetCurrentProfile(qint64 profileId) override;
+  void SetProfile(qint64 profileId) override;
+  void SetProfileTables() override;
   static QStringList& SortMatches(int text1, int text2, int chr, int start, int end, QStringList& lines);
   // The pages told of a new profile, in the order they are told.
   static const std::vector<int>& ProfileChangePages();
@@ -222,9 +195,9 @@ class MainFrame : public QWidget {
   void AddImportMenu();
   // The import takes the bar off the window while it runs and puts it back
   // after; the bar is hidden, never destroyed.
-  void ToggleMenuBar();
+  void ToggleMenuBar() override;
   // A maintenance routine disables the whole bar while it runs.
-  void SetMenuBarEnabled(bool enabled);
+  void SetMenuBarEnabled(bool enabled) override;
 
   // ---- Other services
   void AddEditRelative();
@@ -235,27 +208,7 @@ class MainFrame : public QWidget {
   void StopRunningTask();
   // Shows a window modally; the main window hides meanwhile when the user
   // asked for that.
-  void ShowWindow(QDialog* window);
-
-  // The windows of other subsystems that the commands open. Each makes a
-  // new window; an empty one means that window is not part of the program
-  // yet, and the command goes on without it.
-  struct WindowFactories {
-    std::function<QDialog*()> SearchRelatives;
-    std::function<QDialog*()> AdvanceSearch;
-    std::function<QDialog*()> ReplaceAllFound;
-    std::function<QDialog*()> GedcomImport;
-    // The pasted-ahnentafel import: rooted at startingSeq, into the
-    // relative's ahnentafel, titled with the import kind. It is accepted
-    // when it imported.
-    std::function<QDialog*(qint64 startingSeq, qint64 relativeId, const QString& kind)> ImportAhnentafel;
-    std::function<QDialog*()> NewRelativeAdd;
-    // No menu opens it; tests and later openers make it here.
-    std::function<QDialog*()> NotesReplace;
-  };
-  static WindowFactories& Windows();
-  // The Add Relative window while it is shown.
-  QPointer<QDialog> AddRelativeWindow;
+  void ShowWindow(QDialog* window) override;
 
   // Hands a web address to the browser (http and https only).
   std::function<void(const QUrl&)> OpenUrl;

@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "core/DatabaseFiles.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/copypaste/CopyPasteWebData.h"

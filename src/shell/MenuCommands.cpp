@@ -5,15 +5,15 @@
 #include <QStackedWidget>
 #include <stdexcept>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/segmentlist/MatchControl.h"
-#include "shell/HelpLinks.h"
+#include "ui/HelpLinks.h"
 #include "ui/ListBox.h"
 #include "shell/MainFrame.h"
 #include "shell/PreferencesPage.h"

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 
 class QWidget;
 

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 
 #include "common/ListRoutines.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "model/SourceMethods.h"
 #include "ui/Dialogs.h"

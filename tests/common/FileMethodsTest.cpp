@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "common/FileMethods.h"
-#include "common/TextFiles.h"
+#include "core/TextFiles.h"
 #include "core/App.h"
 
 namespace {

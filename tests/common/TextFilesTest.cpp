@@ -2,7 +2,7 @@
 
 #include "TestProject.h"
 #include "common/FileMethods.h"
-#include "common/TextFiles.h"
+#include "core/TextFiles.h"
 #include "core/App.h"
 
 namespace {

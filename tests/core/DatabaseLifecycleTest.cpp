@@ -14,8 +14,8 @@
 #include "core/DatabaseFiles.h"
 #include "core/DurableFiles.h"
 #include "core/Settings.h"
+#include "core/Profile.h"
 #include "model/MergeMethods.h"
-#include "model/Profile.h"
 
 namespace {
 

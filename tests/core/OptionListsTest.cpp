@@ -1,7 +1,7 @@
 // The three option lists: text forms, positions, defaults and the stored form.
 #include "LifecycleFixture.h"
 #include "core/Settings.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "TestProject.h"
 #include "core/App.h"
-#include "model/Sources.h"
+#include "core/Sources.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "TestProject.h"
 #include "core/App.h"
 #include "core/Vocabularies.h"
-#include "model/FalsePositive.h"
+#include "core/FalsePositive.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "import/ConvertToTabDelimitedLine.h"
+#include "common/ConvertToTabDelimitedLine.h"
 
 namespace {
 

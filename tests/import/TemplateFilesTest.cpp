@@ -5,7 +5,7 @@
 #include "ImportTestSupport.h"
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "common/TextFiles.h"
+#include "core/TextFiles.h"
 #include "import/TemplateFiles.h"
 #include "import/TemplateTestLine.h"
 

@@ -1,5 +1,5 @@
 #include "GroupTestSupport.h"
-#include "model/Sources.h"
+#include "core/Sources.h"
 
 using namespace GroupMethods;
 

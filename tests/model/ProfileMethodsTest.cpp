@@ -2,7 +2,7 @@
 #include "core/Version.h"
 #include "model/ProfileMethods.h"
 
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 using namespace ProfileMethods;
 

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/Relative.h"
 #include "model/RelativeMethods.h"
-#include "model/Sources.h"
+#include "core/Sources.h"
 
 using namespace RelativeMethods;
 

@@ -7,7 +7,7 @@
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/Relative.h"
 
 class RelativeDbTest : public ::testing::Test {

@@ -9,9 +9,9 @@
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/App.h"
-#include "model/FalsePositive.h"
-#include "model/Profile.h"
-#include "model/Sources.h"
+#include "core/FalsePositive.h"
+#include "core/Profile.h"
+#include "core/Sources.h"
 
 // Readable failure output for texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -3,7 +3,7 @@
 #include "TestProject.h"
 #include "core/App.h"
 #include "model/SourceMethods.h"
-#include "model/Sources.h"
+#include "core/Sources.h"
 
 namespace {
 

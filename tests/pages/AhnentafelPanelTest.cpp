@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "model/AhnentafelMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/pedigree/PedigreeChart.h"

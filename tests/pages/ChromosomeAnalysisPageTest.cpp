@@ -15,7 +15,7 @@
 #include "TestSupport.h"
 #include "model/ChromosomeAnalysisData.h"
 #include "model/GroupMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"

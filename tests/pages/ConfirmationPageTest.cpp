@@ -17,7 +17,7 @@
 #include "common/Rtf.h"
 #include "common/StyledDocument.h"
 #include "model/ConfirmationData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"

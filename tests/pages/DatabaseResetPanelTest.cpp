@@ -15,7 +15,7 @@
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"

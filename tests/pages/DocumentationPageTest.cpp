@@ -15,7 +15,7 @@
 #include "TestSupport.h"
 #include "common/StyledDocument.h"
 #include "model/ConfirmationData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/DocumentationControl.h"

@@ -14,7 +14,7 @@
 #include <QPainter>
 
 #include "TestSupport.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
 #include "pages/groupanalysis/AnalysisLists.h"

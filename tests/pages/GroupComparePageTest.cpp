@@ -13,7 +13,7 @@
 #include "StatementCounter.h"
 #include "TestSupport.h"
 #include "model/GroupCompareData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
 #include "pages/merge/MergeContainer.h"

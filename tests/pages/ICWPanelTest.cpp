@@ -10,7 +10,7 @@
 #include "common/TextUtilities.h"
 #include "core/UserOptions.h"
 #include "model/ICWPanelData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/icw/ICWContainer.h"
 #include "pages/relative/RelativeContainer.h"

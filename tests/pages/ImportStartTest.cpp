@@ -22,7 +22,7 @@
 #include "core/UserOptions.h"
 #include "import/engine/ImportEngine.h"
 #include "import/task/ImportTask.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/dataimport/ImportDataControl.h"
 #include "pages/preferences/DatabaseCleanup.h"

@@ -7,7 +7,7 @@
 #include <QStackedWidget>
 
 #include "TestSupport.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/ShellFixture.h"

@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "core/UserOptions.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/ShellFixture.h"
 #include "ui/Navigation.h"

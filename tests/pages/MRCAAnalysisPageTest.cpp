@@ -15,7 +15,7 @@
 #include "TestSupport.h"
 #include "core/App.h"
 #include "core/Database.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
 #include "pages/relative/RelativeContainer.h"

@@ -17,7 +17,7 @@
 #include <QRegularExpression>
 
 #include "TestSupport.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/SourceMethods.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"

@@ -18,7 +18,7 @@
 
 #include "StatementCounter.h"
 #include "TestSupport.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/Relative.h"
 #include "model/RelativePageData.h"
 #include "model/SegmentComparisonData.h"

@@ -7,7 +7,7 @@
 
 #include "../model/MergeTestSupport.h"
 #include "TestSupport.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/SourceMethods.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"

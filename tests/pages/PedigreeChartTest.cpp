@@ -10,12 +10,12 @@
 #include <QTimer>
 
 #include "TestSupport.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/pedigree/PedigreeChart.h"
 #include "pages/pedigree/PedigreeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/Notice.h"
+#include "ui/Notice.h"
 #include "shell/ShellFixture.h"
 
 namespace {

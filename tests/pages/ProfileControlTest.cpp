@@ -16,7 +16,7 @@
 #include "core/Database.h"
 #include "core/ProfileSelection.h"
 #include "core/UserOptions.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/profiles/ImportListControl.h"
 #include "pages/profiles/ProfileControl.h"
 #include "ui/CustomControls.h"

@@ -11,7 +11,7 @@
 #include "StatementCounter.h"
 #include "TestSupport.h"
 #include "core/UserOptions.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
 #include "pages/relative/RelativeContainer.h"

@@ -13,7 +13,7 @@
 
 #include "StatementCounter.h"
 #include "TestSupport.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/SegmentListData.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentlist/MatchControl.h"

@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/segmentlist/SegmentControl.h"
 #include "pages/segmentmap/ChrSegmentContainer.h"
 #include "pages/segmentmap/MapControl.h"

@@ -9,7 +9,7 @@
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/surnames/SurnameContainer.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"

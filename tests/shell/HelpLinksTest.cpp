@@ -3,7 +3,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-#include "shell/HelpLinks.h"
+#include "ui/HelpLinks.h"
 
 TEST(HelpLinks, PathFollowsPageTabAndView) {
   struct Case { int page, tab, view; const char* path; };

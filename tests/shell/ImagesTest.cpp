@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/Images.h"
+#include "ui/Images.h"
 
 TEST(Images, EachPictureIsDrawnOnceAtItsControlsSize) {
   struct Case { const QPixmap& (*get)(); int w, h; };

@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "core/LifecycleFixture.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 

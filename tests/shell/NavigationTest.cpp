@@ -11,11 +11,11 @@
 #include "pages/confirmation/DocumentationControl.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
 #include "ui/ListBox.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/HelpPage.h"
 #include "shell/KeyRecorder.h"
-#include "shell/Notice.h"
+#include "ui/Notice.h"
 #include "ui/CustomControls.h"
 #include "shell/PreferencesPage.h"
 

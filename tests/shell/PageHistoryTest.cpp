@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/PageHistory.h"
+#include "ui/PageHistory.h"
 
 using Pages = std::vector<int>;
 

@@ -5,7 +5,7 @@
 #include "ShellFixture.h"
 #include "model/CurrentProfile.h"
 #include "model/GroupMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QLabel>
 
 #include "ShellFixture.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/profiles/ProfileControl.h"
 #include "pages/relative/RelativeContainer.h"
 #include "ui/CustomControls.h"

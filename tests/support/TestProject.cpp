@@ -4,8 +4,8 @@
 
 #include "core/App.h"
 #include "core/Database.h"
-#include "model/FalsePositive.h"
-#include "model/Sources.h"
+#include "core/FalsePositive.h"
+#include "core/Sources.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <deque>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 
 // Records every message and question; answers questions from a script
 // (No / -1 when the script is empty).

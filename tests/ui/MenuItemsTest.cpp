@@ -9,9 +9,9 @@
 #include "TestProject.h"
 #include "UiTestSupport.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
-#include "model/Sources.h"
+#include "core/Sources.h"
 #include "ui/MenuItems.h"
 #include "ui/Navigation.h"
 

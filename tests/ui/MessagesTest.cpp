@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "ui/GuiMessages.h"
 #include "ui/Look.h"
 

@@ -15,13 +15,13 @@
 #include "core/App.h"
 #include "core/Settings.h"
 #include "model/Ahnentafel.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/Relative.h"
 #include "model/RelativeMethods.h"
 #include "model/SegmentMethods.h"
 #include "model/SourceMethods.h"
-#include "model/Sources.h"
+#include "core/Sources.h"
 
 using namespace StringFunctions;
 

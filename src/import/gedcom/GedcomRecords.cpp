@@ -5,7 +5,7 @@
 #include "common/TextUtilities.h"
 #include "import/gedcom/GedcomLines.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 using namespace StringFunctions;
 

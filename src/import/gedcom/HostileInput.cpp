@@ -4,7 +4,7 @@
 
 #include "core/App.h"
 #include "import/gedcom/GedcomImporter.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 namespace gedcom {
 

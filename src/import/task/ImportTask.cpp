@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "core/App.h"
+#include "common/ConvertToTabDelimitedLine.h"
 #include "core/ImportTrace.h"
-#include "import/ConvertToTabDelimitedLine.h"
 #include "import/TemplateTestLine.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 using namespace StringFunctions;
 

@@ -20,7 +20,7 @@
 
 #include "core/CooperativeTask.h"
 #include "import/engine/ImportEngine.h"
-#include "import/task/ImportFileLines.h"
+#include "common/ImportFileLines.h"
 
 // Recomputes the shared-cM totals of these (relative, profile) pairs.
 void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs);

@@ -3,14 +3,14 @@
 
 #include <QDate>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/MainHooks.h"
 #include "core/Version.h"
 #include "import/webparsers/WebPaste.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 
 namespace {

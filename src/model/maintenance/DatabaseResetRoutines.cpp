@@ -9,8 +9,8 @@
 #include <QSet>
 
 #include "core/App.h"
-#include "import/ConvertToTabDelimitedLine.h"
-#include "import/task/ImportFileLines.h"
+#include "common/ConvertToTabDelimitedLine.h"
+#include "common/ImportFileLines.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"

@@ -8,7 +8,7 @@
 
 #include "core/App.h"
 #include "model/GroupMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/RoutineSupport.h"
 

@@ -8,7 +8,7 @@
 #include "core/App.h"
 #include "model/ICW.h"
 #include "model/ICWMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/RoutineSupport.h"

@@ -5,7 +5,7 @@
 
 #include "core/App.h"
 #include "model/Match.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/SegmentMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/RoutineSupport.h"

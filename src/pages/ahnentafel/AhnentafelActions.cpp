@@ -4,11 +4,11 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/GroupMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
@@ -17,7 +17,7 @@
 #include "pages/pedigree/PedigreeChart.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/surnames/SurnameContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/ListBoxRoutines.h"
 
 using namespace AhnentafelRows;
@@ -28,7 +28,7 @@ QObject* Owner() { return App().Main().Window(); }
 
 bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
   const auto& profile = App().Main().CurrentProfile;
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (!profile || !main) return false;
   const int sel = SelectedIndex();
   const QString name = sel >= 0 ? RelativeListBox->Cell(sel, 1) : QString();
@@ -88,7 +88,7 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
 
     // ---- Import
   } else if (item == QLatin1String("Gedcom")) {
-    if (const auto& factory = MainFrame::Windows().GedcomImport) main->ShowWindow(factory());
+    if (const auto& factory = PageHost::Windows().GedcomImport) main->ShowWindow(factory());
     LoadListBox();
   } else if (item == QLatin1String("One2Tree") || item == QLatin1String("Pedigree Thief")) {
     CopyPasteAhnentafel(item);

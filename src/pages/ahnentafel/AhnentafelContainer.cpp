@@ -7,12 +7,12 @@
 #include <QScrollBar>
 #include <QTabBar>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/DocumentationControl.h"
@@ -20,7 +20,7 @@
 #include "pages/pedigree/PedigreeChart.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/surnames/SurnameContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/ResizeMyControls.h"
@@ -142,7 +142,7 @@ void AhnentafelContainer::resizeEvent(QResizeEvent* e) {
 }
 
 int AhnentafelContainer::Page() const {
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   return main ? main->CurrentPage() : -1;
 }
 
@@ -212,7 +212,7 @@ void AhnentafelContainer::LoadListBox() {
   RelativeListBox->DeleteAllRows();
   myMaternalGroups.clear();
   myPaternalGroups.clear();
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   const int page = Page();
   if (page == 3) {
     rId = main->RelativePage()->RelativeId;
@@ -241,7 +241,7 @@ void AhnentafelContainer::AddARow(qint64 seq, const QString& name, const QString
                                   const QString& birthPlace, qint64 deathYear, const QString& deathPlace,
                                   const QString& group, qint64 id, bool bold) {
   if (ctx_.relativeId != rId) {
-    MainFrame* main = MainFrame::Instance();
+    PageHost* main = PageHost::Instance();
     ctx_ = main ? MakeContext(rId, main->ProfileSurnames, main->ProfileRegions, main->ProfileGrps, myMaternalGroups,
                               myPaternalGroups)
                 : MakeContext(rId, {}, {}, {}, myMaternalGroups, myPaternalGroups);
@@ -285,7 +285,7 @@ void AhnentafelContainer::ShowAncestors() {
 }
 
 void AhnentafelContainer::AhnentafelTabs_Change(int index) {
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (!main) return;
   main->PageName()->setText(index == 1 ? QStringLiteral("Pedigree Chart") : QStringLiteral("Profile's Ancestor List"));
 }
@@ -370,7 +370,7 @@ void AhnentafelContainer::DeleteAhnentafel() {
   if (o == Outcome::Declined) return;
   if (o == Outcome::Failed) return LoadListBox();
   Adopt({});
-  if (MainFrame* main = MainFrame::Instance()) main->RelativePage()->UpdateRelativeList();
+  if (PageHost* main = PageHost::Instance()) main->RelativePage()->UpdateRelativeList();
 }
 
 void AhnentafelContainer::RemoveAllRows() { Adopt({}); }
@@ -379,7 +379,7 @@ void AhnentafelContainer::SaveAhnentafel(bool replaceAll) {
   Rows rows = Ordered();
   if (AhnentafelRows::SaveAhnentafel(rows, rId, replaceAll) != Outcome::Done) return;
   Adopt(std::move(rows));
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (main && Current() && rId == Current()->RelativeId) main->SetProfileTables();
 }
 
@@ -412,7 +412,7 @@ void AhnentafelContainer::UpdateAssociatedGroups() {
 void AhnentafelContainer::CopyPasteAhnentafel(const QString& kind) {
   ImportType = kind;
   const auto& profile = Current();
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (!profile || !main) return;
   qint64 start = 1;
   if (RelativeListBox->RowCount() > 0) {
@@ -439,7 +439,7 @@ void AhnentafelContainer::CopyPasteAhnentafel(const QString& kind) {
   }
   const bool onAncestors = Page() == 4;
   const qint64 target = onAncestors ? profile->RelativeId : main->RelativePage()->RelativeId;
-  const auto& factory = MainFrame::Windows().ImportAhnentafel;
+  const auto& factory = PageHost::Windows().ImportAhnentafel;
   if (!factory) return;
   QDialog* window = factory(start, target, kind);
   if (!window) return;

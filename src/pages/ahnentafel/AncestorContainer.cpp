@@ -6,10 +6,10 @@
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/AhnentafelRows.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/pedigree/PedigreeChart.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/ResizeMyControls.h"
@@ -84,7 +84,7 @@ void AncestorContainer::OnPageChange() {
 
 void AncestorContainer::OnProfileChange() {
   Ancestors->ThePedigree->ClearDetails();
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (!main || main->CurrentPage() != 4 || !App().Main().CurrentProfile) return;
   Prepare();
 }
@@ -100,7 +100,7 @@ void AncestorContainer::LoadConfirmList() {
 }
 
 void AncestorContainer::OpenConfirmationPage(const QString& group, qint64) {
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (!App().Main().CurrentProfile || !main) return;
   const qint64 seq = AhnentafelRows::ConfirmationSeq(group);
   if (seq < 0) {

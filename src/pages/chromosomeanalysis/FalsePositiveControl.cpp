@@ -6,10 +6,10 @@
 #include <QMenu>
 #include <algorithm>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "model/FalsePositiveRegions.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "ui/CustomControls.h"
 #include "ui/Form.h"
 #include "ui/FramedRectangle.h"

@@ -6,19 +6,19 @@
 #include <QSignalBlocker>
 #include <cmath>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/Gap.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/SegmentListData.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentlist/MatchControl.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/CustomControls.h"
 #include "ui/Form.h"
 #include "ui/FramedRectangle.h"
@@ -39,7 +39,7 @@ std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 
 bool Ready() { return App().AppLoaded && Current(); }
 
-double Ratio() { return MainFrame::Instance() ? Main().ResizeRatio : 1.0; }
+double Ratio() { return PageHost::Instance() ? Host().ResizeRatio : 1.0; }
 
 }  // namespace
 
@@ -357,19 +357,19 @@ void SegmentAnalysisContainer::RemoveConfirmation(int row) {
 void SegmentAnalysisContainer::MatchListBox_DoubleClick() {
   ui::ListBox& list = *MatchListBox;
   const int row = list.ListIndex();
-  if (!list.IsRow(row) || !MainFrame::Instance()) return;
+  if (!list.IsRow(row) || !PageHost::Instance()) return;
   const Kind kind = KindOf(list.RowDepth(row), list.RowTag(row));
   if (kind == Kind::Side) return;
   if (kind == Kind::Segment) {
-    Main().SelectPage(kRelativePage);
-    Main().RelativePage()->LoadRelativeRecord(list.RowTag(row).toLongLong(), -1);
+    Host().SelectPage(kRelativePage);
+    Host().RelativePage()->LoadRelativeRecord(list.RowTag(row).toLongLong(), -1);
     return;
   }
   const int c = static_cast<int>(std::trunc(CellNumber(list.Cell(row, ColChr))));
   const double s = CellNumber(list.Cell(row, ColStart));
   const double e = CellNumber(list.Cell(row, ColEnd));
   const QString side = list.Cell(row, ColSide);
-  MatchControl* browser = Main().MatchPage();
+  MatchControl* browser = Host().MatchPage();
   {
     // The page loads its list once, when it is shown.
     QSignalBlocker block(browser->btnChr);
@@ -391,10 +391,10 @@ void SegmentAnalysisContainer::MatchListBox_DoubleClick() {
   }
   browser->Processing = false;
   browser->DisplayOption = 1;
-  if (Main().CurrentPage() == kSegmentListPage)
+  if (Host().CurrentPage() == kSegmentListPage)
     browser->OnPageChange();
   else
-    Main().SelectPage(kSegmentListPage);
+    Host().SelectPage(kSegmentListPage);
   browser->MatchListBox->setFocus();
   App().Main().SetStatus(QStringLiteral("Displaying ") + Mb(s) + QLatin1Char('-') + Mb(e));
 }
@@ -442,11 +442,11 @@ bool SegmentAnalysisContainer::MenuAction(const QString& caption) {
       list.RemoveRow(row);
     }
   } else if (is("Group Compare Page")) {
-    if (kind == Kind::ConfirmedGroup && MainFrame::Instance()) {
+    if (kind == Kind::ConfirmedGroup && PageHost::Instance()) {
       const QString group = list.Cell(row, ColGroup);
-      Main().SelectPage(kGroupComparePage);
-      Main().GroupCompare()->GroupName->setText(group);
-      Main().GroupCompare()->AddRelatives();
+      Host().SelectPage(kGroupComparePage);
+      Host().GroupCompare()->GroupName->setText(group);
+      Host().GroupCompare()->AddRelatives();
     }
   } else if (const int n = ChromosomeItem(caption); n > 0) {
     Chr = n;
@@ -465,7 +465,7 @@ void SegmentAnalysisContainer::OpenConfirmationPage(const QString& groupName) {
     Utilities::ShowMsg(App().Main().Window(), groupName + QStringLiteral(" group is not listed for current profile"));
     return;
   }
-  if (!MainFrame::Instance()) return;
-  Main().SelectPage(kConfirmationPage);
-  Main().ConfirmationPage()->AddGroups(seq);
+  if (!PageHost::Instance()) return;
+  Host().SelectPage(kConfirmationPage);
+  Host().ConfirmationPage()->AddGroups(seq);
 }

@@ -6,15 +6,15 @@
 #include <QMenu>
 #include <QTextBlock>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/StyledDocument.h"
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ConfirmationData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
@@ -208,12 +208,12 @@ QString ConfirmAncestorsControl::ReturnGroupName(qint64 seq) { return D::ReturnG
 void ConfirmAncestorsControl::OnProfileChange() {
   ClearDocument();
   NarrativeId = -1;
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (main && main->CurrentPage() == 10) main->SelectPage(4);
 }
 
 void ConfirmAncestorsControl::ShowRelativeRecord(qint64 relativeId) {
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (!main) return;
   main->SelectPage(3);
   main->RelativePage()->LoadRelativeRecord(relativeId, -1);
@@ -432,7 +432,7 @@ void ConfirmAncestorsControl::btnDelete_MouseUp() {
                         QStringLiteral("If yes, it will be deleted along with all pointers to it from other profiles")))
     return;
   if (!D::DeleteNarrative(NarrativeId, QStringLiteral("btnDelete_MouseUp"))) return;
-  if (MainFrame* main = MainFrame::Instance()) main->SelectPage(4);
+  if (PageHost* main = PageHost::Instance()) main->SelectPage(4);
 }
 
 void ConfirmAncestorsControl::btnBold_MouseUp() { Narrative->ToggleBold(); }

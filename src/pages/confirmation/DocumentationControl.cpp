@@ -11,14 +11,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/PrintLayout.h"
 #include "common/StyledDocument.h"
 #include "core/App.h"
 #include "model/ConfirmationData.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/Look.h"
 #include "ui/PrinterSurface.h"
@@ -124,7 +124,7 @@ void DocumentationControl::LoadNarrative(qint64 seq, const QString& group) {
       !Utilities::YesNo(App().Main().Window(), QStringLiteral("Working Document Changed"),
                         QStringLiteral("Working Document has changed.  Do you want to close without saving?")))
     return;
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (main) main->SelectPage(11);
   GroupName = group;
   WorkingId = -1;
@@ -153,7 +153,7 @@ void DocumentationControl::OnProfileChange() {
   documentOpen_ = false;
   Narrative->document()->setModified(false);
   hasChanged = false;  // nothing is open that could be saved
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (main && main->CurrentPage() == 11) main->SelectPage(4);
 }
 
@@ -220,7 +220,7 @@ void DocumentationControl::btnDelete_MouseUp() {
                         QStringLiteral("If yes, it will be deleted along with all pointers to it from other profiles")))
     return;
   if (!D::DeleteWorkingDocument(WorkingId, QStringLiteral("btnDelete_MouseUp"))) return;
-  if (MainFrame* main = MainFrame::Instance()) main->SelectPage(4);
+  if (PageHost* main = PageHost::Instance()) main->SelectPage(4);
 }
 
 std::function<bool(QPrinter&)>& DocumentationControl::PrintDialogs() {

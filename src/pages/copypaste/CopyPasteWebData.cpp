@@ -9,14 +9,14 @@
 #include <QUrl>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
 #include "core/UserOptions.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
-#include "shell/HelpLinks.h"
+#include "ui/HelpLinks.h"
 #include "ui/CustomControls.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"

@@ -5,7 +5,7 @@
 #include <QTextCursor>
 
 #include "import/paste/PastedText.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ResizeMyControls.h"
 
@@ -72,7 +72,7 @@ void CopyPaste::Event_Open() {
   // The helper scales the background panel's controls, not the window
   // itself: a window's rescale would be taken for the main window's scale.
   resize_->Init(rectangle1_, kDesignWidth, kDesignHeight);
-  const MainFrame* main = MainFrame::Instance();
+  const PageHost* main = PageHost::Instance();
   const float factor = main ? static_cast<float>(main->ResizeRatio) : 1.0f;
   const int w = static_cast<int>(factor * kDesignWidth);
   const int h = static_cast<int>(factor * kDesignHeight);

@@ -14,16 +14,16 @@
 
 #include "common/FileMethods.h"
 #include "core/App.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "import/engine/ImportEngine.h"
-#include "import/task/ImportFileLines.h"
+#include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/dataimport/CopyPaste.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Look.h"
 #include "ui/Form.h"
 #include "ui/GuiMessages.h"
@@ -37,9 +37,9 @@ const QString kRunning = QStringLiteral("An import is already running, try again
 bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The main window's frame the page sits in (none for a page on its own).
-MainFrame* FrameOf(QWidget* w) {
+PageHost* FrameOf(QWidget* w) {
   for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
-    if (auto* f = qobject_cast<MainFrame*>(p)) return f;
+    if (auto* f = dynamic_cast<PageHost*>(p)) return f;
   }
   return nullptr;
 }
@@ -300,7 +300,7 @@ bool ImportDataControl::GetTemplateColumns() {
 qint64 ImportDataControl::GetFileRecordCount() { return ImportFileLines::CountRecords(engine_->ImportFile); }
 
 void ImportDataControl::ToggleMenuBar() {
-  if (MainFrame* frame = FrameOf(this)) frame->ToggleMenuBar();
+  if (PageHost* frame = FrameOf(this)) frame->ToggleMenuBar();
 }
 
 void ImportDataControl::StartImport(const QString& provider, const QString& description) {
@@ -322,12 +322,12 @@ void ImportDataControl::StartImport(const QString& provider, const QString& desc
   errorList_->DeleteAllRows();
   importLog_->clear();
   e.StartTime = QDateTime::currentDateTime();
-  MainFrame* frame = FrameOf(this);
+  PageHost* frame = FrameOf(this);
   if (frame) frame->SelectPage(8);
   if (frame) {
     // The frame's size: the menu bar comes and goes above it.
-    SaveWidth = frame->width();
-    SaveHeight = frame->height();
+    SaveWidth = frame->Frame()->width();
+    SaveHeight = frame->Frame()->height();
   }
   e.SaveWidth = SaveWidth;
   e.SaveHeight = SaveHeight;
@@ -451,12 +451,12 @@ void ImportDataControl::ProgressEnd(const QString& outcome) {
   const QString table = e.CurrentTemplate ? e.CurrentTemplate->DatabaseTable : QString();
   // Trees the import left unlocked, anywhere in the database, get their names.
   if (Same(table, QStringLiteral("Ahnentafel"))) {
-    if (MainFrame* frame = FrameOf(this); frame && frame->OptionsPage())
+    if (PageHost* frame = FrameOf(this); frame && frame->OptionsPage())
       frame->OptionsPage()->DatabaseRoutines()->AssignUnlockedAhnentafelGroupNames();
   }
   App().Main().SetWaitCursor(false);
   if (Same(table, QStringLiteral("DNA Segments")) || Same(table, QStringLiteral("Relatives"))) {
-    if (MainFrame* frame = FrameOf(this)) {
+    if (PageHost* frame = FrameOf(this)) {
       if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)
         list->SourceList()->setCurrentIndex(0);
     }

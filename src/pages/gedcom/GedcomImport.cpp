@@ -8,15 +8,15 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
@@ -102,7 +102,7 @@ GedcomImport::~GedcomImport() = default;
 void GedcomImport::RelativeListbox_Open() {
   if (!App().isConnected) return;
   RelativeListbox->DeleteAllRows();
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   RowSetPtr rs;
   if (main && main->CurrentPage() == 3) {
     rs = App().GetData(QStringLiteral("Select Id, RelativeName from Relatives WHERE Id = ?"),
@@ -131,7 +131,7 @@ void GedcomImport::showEvent(QShowEvent* e) {
 
 void GedcomImport::Event_Open() {
   ResizeMyControls1->Init(this, 600, 446);
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   const float r = float(main ? main->ResizeRatio : App().Main().ResizeRatio);
   const int w = int(600 * r);
   const int h = int(446 * r);
@@ -282,13 +282,13 @@ void GedcomImport::btnSaveAncestors_MouseUp() {
   }
   Utilities::ShowMsg(this, gedcom::GedcomImporter::CompletionMessage(outcome));
   Data.MadeAChange = true;
-  if (MainFrame* main = MainFrame::Instance()) main->SetProfileTables();
+  if (PageHost* main = PageHost::Instance()) main->SetProfileTables();
 }
 
 void GedcomImport::DisableWindow() {
   busy_ = true;
   App().Main().SetWaitCursor(true);
-  if (MainFrame* main = MainFrame::Instance()) main->myPagePanel()->setEnabled(false);
+  if (PageHost* main = PageHost::Instance()) main->myPagePanel()->setEnabled(false);
   for (QWidget* w : std::initializer_list<QWidget*>{AncestorList, RelativeListbox, btnOkay, btnSaveAncestors,
                                                      btnLoadGedcom, NameSearch})
     w->setEnabled(false);
@@ -297,7 +297,7 @@ void GedcomImport::DisableWindow() {
 
 void GedcomImport::EnableWindow() {
   busy_ = false;
-  if (MainFrame* main = MainFrame::Instance()) main->myPagePanel()->setEnabled(true);
+  if (PageHost* main = PageHost::Instance()) main->myPagePanel()->setEnabled(true);
   for (QWidget* w : std::initializer_list<QWidget*>{ContentsBlock, AncestorList, RelativeListbox, btnOkay,
                                                      btnLoadGedcom, NameSearch})
     w->setEnabled(true);
@@ -330,7 +330,7 @@ void GedcomImport::Event_Close() {
   AncestorList->DeleteAllRows();
   RelativeListbox->DeleteAllRows();
   Data.inMemoryDB.reset();
-  if (MainFrame* main = MainFrame::Instance()) {
+  if (PageHost* main = PageHost::Instance()) {
     if (main->AncestorPage() && main->AncestorPage()->Ancestors) main->AncestorPage()->Ancestors->LoadListBox();
     if (main->RelativePage() && main->RelativePage()->AhnentafelPage) main->RelativePage()->AhnentafelPage->LoadListBox();
   }

@@ -10,16 +10,16 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
 #include "import/ahnentafel/PastedAhnentafel.h"
 #include "model/AhnentafelMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/Look.h"
 
@@ -96,7 +96,7 @@ void ImportAhnentafel::showEvent(QShowEvent* e) {
 }
 
 void ImportAhnentafel::Event_Open() {
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (!main) return;
   if (main->CurrentPage() == 4) {
     AhnentafelPage = main->AncestorPage()->Ancestors;
@@ -168,7 +168,7 @@ bool ImportAhnentafel::LoadAhnentafel() {
 void ImportAhnentafel::btnImport_Action() {
   if (!LoadAhnentafel()) return;
   if (SetRelativeLists->isChecked() && !SetRelativeLists->isHidden()) {
-    if (MainFrame* main = MainFrame::Instance()) {
+    if (PageHost* main = PageHost::Instance()) {
       const qint64 relative = main->RelativePage()->RelativeId;
       main->RelativePage()->AhnentafelPage->UpdateLists(relative);
       main->RelativePage()->LoadRelativeRecord(relative, -1);

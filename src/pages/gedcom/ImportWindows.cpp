@@ -3,12 +3,12 @@
 #include "core/App.h"
 #include "pages/gedcom/GedcomImport.h"
 #include "pages/gedcom/ImportAhnentafel.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 
 void RegisterImportWindows() {
   auto owner = [] { return qobject_cast<QWidget*>(App().Main().Window()); };
-  MainFrame::Windows().GedcomImport = [owner]() -> QDialog* { return new GedcomImport(owner()); };
-  MainFrame::Windows().ImportAhnentafel = [owner](qint64 startingSeq, qint64 relativeId,
+  PageHost::Windows().GedcomImport = [owner]() -> QDialog* { return new GedcomImport(owner()); };
+  PageHost::Windows().ImportAhnentafel = [owner](qint64 startingSeq, qint64 relativeId,
                                                   const QString&) -> QDialog* {
     auto* window = new ImportAhnentafel(owner());
     window->StartingSeq = startingSeq;

@@ -1,12 +1,12 @@
 // How other pages hand relatives to the surname analysis page.
 
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 
 void SurnameAnalysisContainer::LoadSurnames(const std::vector<qint64>& relativeIds) {
   if (relativeIds.size() < 2) return;
   RelativeIds = relativeIds;
-  if (MainFrame* frame = MainFrame::Instance()) {
+  if (PageHost* frame = PageHost::Instance()) {
     LastPage = frame->CurrentPage();
     frame->SelectPage(14);
   }

@@ -6,7 +6,7 @@
 
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 
@@ -38,7 +38,7 @@ void FitCountColumn(ui::ListBox& list, const QString& widths) {
 
 void OpenSelectedRelative(ui::ListBox& list, const QString& text) {
   const int row = list.ListIndex();
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (!list.IsRow(row) || !frame) return;
   bool ok = false;
   const qint64 id = list.RowTag(row).toLongLong(&ok);

@@ -7,12 +7,12 @@
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/groupanalysis/AnalysisLists.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
@@ -114,7 +114,7 @@ void GroupAnalysisContainer::GroupList_Open() { GroupList->SetColumnAlignment(1,
 // ---- Loading
 
 void GroupAnalysisContainer::LoadRelatives(const std::vector<qint64>& relativeIds, int profileIndex) {
-  if (MainFrame* frame = MainFrame::Instance()) frame->SelectPage(13);
+  if (PageHost* frame = PageHost::Instance()) frame->SelectPage(13);
   ProfileOnly = profileIndex >= 0;
   RelativeListBox->DeleteAllRows();
   GroupList->DeleteAllRows();
@@ -209,7 +209,7 @@ void GroupAnalysisContainer::GroupList_DoubleClick() {
 }
 
 void GroupAnalysisContainer::CompareSelectedGroup() {
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (!frame) return;
   const QString group = GroupList->Cell(GroupList->ListIndex(), 0);
   frame->SelectPage(15);
@@ -267,7 +267,7 @@ bool GroupAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString&
       const qint64 id = list->RowTag(r).toLongLong(&ok);
       if (list->Selected(r) && ok) ids.push_back(id);
     }
-    MainFrame* frame = MainFrame::Instance();
+    PageHost* frame = PageHost::Instance();
     if (ids.size() >= 2 && frame) frame->RelativePage()->MergeRelatives->SetupMerge(ids);
   } else if (item == QLatin1String("Open the Relative's page")) {
     ShowRelativeRecord(QString());

@@ -4,15 +4,15 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "model/GroupCompareData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/SourceMethods.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
@@ -305,7 +305,7 @@ void GroupCompareContainer::OpenRowRelative(ui::ListBox* list) {
 }
 
 void GroupCompareContainer::ShowRelativeRecord(qint64 relativeId) {
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (!frame) return;
   frame->SelectPage(3);
   frame->RelativePage()->LoadRelativeRecord(relativeId, -1);
@@ -328,7 +328,7 @@ bool GroupCompareContainer::RelativeListBox_ContextualMenuAction(const QString& 
   const std::vector<qint64> ids = SelectedIds(RelativeListBox);
   if (item == QLatin1String("Merge Selected Relatives")) {
     if (ids.empty()) return true;
-    MainFrame* frame = MainFrame::Instance();
+    PageHost* frame = PageHost::Instance();
     if (frame) frame->RelativePage()->MergeRelatives->SetupMerge(ids);
     return true;
   }

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
@@ -12,7 +12,7 @@
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
@@ -112,7 +112,7 @@ void SurnameAnalysisContainer::LoadSurnameList() {
   RelativeListBox->DeleteAllRows();
   if (Entries.size() < 3) return;
   QStringList marked;
-  if (MainFrame* frame = MainFrame::Instance()) marked = AhnentafelMethods::toSurnames(frame->RelativePage()->RelativeId);
+  if (PageHost* frame = PageHost::Instance()) marked = AhnentafelMethods::toSurnames(frame->RelativePage()->RelativeId);
   D::SortByRelative(Entries);
   std::vector<ui::ListBox::NewRow> rows;
   for (const D::SurnameRow& r : D::SurnameRows(Entries, marked)) {
@@ -207,7 +207,7 @@ bool SurnameAnalysisContainer::RelativeListBox_ConstructContextualMenu(QMenu& ba
 bool SurnameAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
   ui::ListBox* list = RelativeListBox;
   if (!list->IsRow(list->ListIndex()) || !App().Main().CurrentProfile) return false;
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (item == QLatin1String("Open the Relative's page")) {
     ShowRelativeRecord(QString());
   } else if (item == QLatin1String("Export Displayed Data to .csv file")) {

@@ -5,16 +5,16 @@
 #include <QMenu>
 #include <QMessageBox>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
@@ -172,7 +172,7 @@ int ICWContainer::CurrentRow() const {
 qint64 ICWContainer::RowRelative(int row) const { return ICWListbox->RowTag(row).toLongLong(); }
 
 qint64 ICWContainer::ShownRelative() const {
-  if (MainFrame* frame = MainFrame::Instance()) return frame->RelativePage()->RelativeId;
+  if (PageHost* frame = PageHost::Instance()) return frame->RelativePage()->RelativeId;
   return App().Main().RelativePageRelativeId();
 }
 
@@ -299,14 +299,14 @@ void ICWContainer::ICWListbox_CellAction(int row, int column) {
 }
 
 void ICWContainer::ICWListbox_DoubleClick() {
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (frame) frame->RelativePage()->RelativeId = -1;
   ShowRelativeRecord();
 }
 
 void ICWContainer::ShowRelativeRecord() {
   const int row = CurrentRow();
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (row < 0 || !frame) return;
   const qint64 relative = RowRelative(row);
   RelativeContainer* page = frame->RelativePage();
@@ -373,7 +373,7 @@ bool ICWContainer::ICWListbox_ContextualMenuAction(QAction* item) {
   const QString caption = item->text();
   auto is = [&caption](const char* text) { return caption == QLatin1String(text); };
   const int row = CurrentRow();
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (is("Mark Profile Group for Selected")) {
     MarkProfileGroup();
   } else if (is("Relative's Segment List")) {
@@ -461,7 +461,7 @@ void ICWContainer::CapitalizeRelativeName() {
 }
 
 void ICWContainer::MergeSelectedRelatives() {
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (!frame) return;
   RelativeContainer* page = frame->RelativePage();
   std::vector<qint64> ids{page->RelativeId};

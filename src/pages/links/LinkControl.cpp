@@ -6,17 +6,17 @@
 #include <QMenu>
 #include <QMimeData>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
 #include "core/UserOptions.h"
 #include "model/LinkMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
 #include "model/SearchMethods.h"
 #include "model/SourceMethods.h"
-#include "model/Sources.h"
+#include "core/Sources.h"
 #include "pages/relative/RelativeContainer.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"

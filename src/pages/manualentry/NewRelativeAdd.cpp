@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
@@ -228,7 +228,7 @@ void NewRelativeAdd::Event_Open() {
                            rs->At(i, QStringLiteral("Id")).IntegerValue());
   }
   ProfileList->setCurrentIndex(0);
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   const auto& current = App().Main().CurrentProfile;
   const qint64 profile = current ? current->Id : -1;
   // Without a current profile no profile can be chosen for a shown
@@ -345,7 +345,7 @@ bool NewRelativeAdd::AddSegListbox_CellClick(int row, int column) {
   for (int c = 0; c < 4; ++c) cells << AddSegListbox->Cell(0, c);
   const ManualEntry::SegmentResult result = ManualEntry::AddSegment(form, cells);
   if (result == ManualEntry::SegmentResult::InvalidValues) {
-    QWidget* parent = MainFrame::Instance() ? MainFrame::Instance()->AddRelativeWindow.data() : nullptr;
+    QWidget* parent = PageHost::Instance() ? PageHost::Instance()->AddRelativeWindow.data() : nullptr;
     Utilities::ShowMsg(parent ? parent : this, QStringLiteral("Invalid segment values"));
     return true;
   }
@@ -387,7 +387,7 @@ void NewRelativeAdd::done(int result) {
 }
 
 void NewRelativeAdd::Event_Close() {
-  if (MainFrame* main = MainFrame::Instance()) main->RelativePage()->LoadRelativeRecord(rId, -1);
+  if (PageHost* main = PageHost::Instance()) main->RelativePage()->LoadRelativeRecord(rId, -1);
 }
 
 ManualEntry::Form NewRelativeAdd::TakeForm() const {
@@ -426,7 +426,7 @@ void NewRelativeAdd::SetGrids(bool enabled) {
 }
 
 void RegisterNewRelativeAdd() {
-  MainFrame::Windows().NewRelativeAdd = []() -> QDialog* {
+  PageHost::Windows().NewRelativeAdd = []() -> QDialog* {
     return new NewRelativeAdd(qobject_cast<QWidget*>(App().Main().Window()));
   };
 }

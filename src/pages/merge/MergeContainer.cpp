@@ -6,17 +6,17 @@
 #include <QPlainTextEdit>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
 #include "model/SourceMethods.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
@@ -34,7 +34,7 @@ const QString kRemoved = QStringLiteral("DNA Segments to be Removed");
 bool HasMerge(const QString& caption) { return caption.contains(QLatin1String("merge"), Qt::CaseInsensitive); }
 
 RelativeContainer* Page() {
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   return frame ? frame->RelativePage() : nullptr;
 }
 
@@ -486,7 +486,7 @@ void MergeContainer::AddMergeListRow(qint64 relativeId, qint64 shownRelativeId) 
 }
 
 void MergeContainer::SetupMerge(const std::vector<qint64>& relativeIds) {
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (!frame) return;
   RelativeContainer* page = frame->RelativePage();
   if (frame->CurrentPage() != 3) frame->SelectPage(3);

@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "model/MRCAClusterData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
@@ -352,7 +352,7 @@ bool MRCAAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& 
   if (!App().Main().CurrentProfile) return false;
   ui::ListBox* list = RelativeListBox;
   const QString selectedText = list->Cell(list->ListIndex(), 0);
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (SameText(item, QStringLiteral("Add Regions from Profile"))) {
     UpdateFromProfileLocations();
   } else if (SameText(item, QStringLiteral("Delete All Regions"))) {
@@ -394,7 +394,7 @@ void MRCAAnalysisContainer::RelativeListBox_DoubleClick() {
 }
 
 void MRCAAnalysisContainer::ShowRelativeRecord(qint64 relativeId) {
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (!frame) return;
   frame->SelectPage(3);
   frame->RelativePage()->LoadRelativeRecord(relativeId, -1);
@@ -403,7 +403,7 @@ void MRCAAnalysisContainer::ShowRelativeRecord(qint64 relativeId) {
 void MRCAAnalysisContainer::OnProfileChange() {
   RelativeListBox->DeleteAllRows();
   ExpandedRow = -1;
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (!frame || frame->CurrentPage() != 9) return;
   switch (View()) {
     case 1: LoadMRCAGroups(); break;

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/ReadState.h"
 #include "core/App.h"
 #include "core/Database.h"

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
 #include "model/NotesMethods.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
@@ -124,7 +124,7 @@ void NotesReplace::btnGo_Action() {
 }
 
 void RegisterNotesWindows() {
-  MainFrame::Windows().NotesReplace = []() -> QDialog* {
+  PageHost::Windows().NotesReplace = []() -> QDialog* {
     return new NotesReplace(qobject_cast<QWidget*>(App().Main().Window()));
   };
 }

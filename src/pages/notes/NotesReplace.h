@@ -41,5 +41,5 @@ class NotesReplace : public QDialog {
   bool opened_ = false;
 };
 
-// Makes the window available to its openers (MainFrame::Windows()).
+// Makes the window available to its openers (PageHost::Windows()).
 void RegisterNotesWindows();

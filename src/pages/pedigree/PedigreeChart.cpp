@@ -4,12 +4,12 @@
 #include <QTabWidget>
 
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/pedigree/PedigreeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 
 namespace {
@@ -111,12 +111,12 @@ void PedigreeChart::resizeEvent(QResizeEvent* e) {
 // ---- Hosts
 
 bool PedigreeChart::RelativePageShown() {
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   return main && main->CurrentPage() == 3;
 }
 
 AhnentafelContainer* PedigreeChart::Host(bool relative) {
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (!main) return nullptr;
   return relative ? main->RelativePage()->AhnentafelPage : main->AncestorPage()->Ancestors;
 }
@@ -127,7 +127,7 @@ PedigreeChart* PedigreeChart::Chart(bool relative) {
 }
 
 std::optional<qint64> PedigreeChart::HostRelative(bool relative) {
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (!main) return std::nullopt;
   if (relative) return main->RelativePage()->RelativeId;
   const auto& profile = App().Main().CurrentProfile;

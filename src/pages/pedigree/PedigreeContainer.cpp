@@ -6,12 +6,12 @@
 #include <QMouseEvent>
 
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/pedigree/PedigreeChart.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
-#include "shell/Notice.h"
+#include "ui/PageHost.h"
+#include "ui/Notice.h"
 #include "ui/Form.h"
 
 namespace {
@@ -80,7 +80,7 @@ void PedigreeContainer::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void PedigreeContainer::Event_MouseUp(int, int) {
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (!main) return;
   main->Status()->setText(NoticeText());
   // The box's own host names the chart to clear and the relative asked.

@@ -8,13 +8,13 @@
 #include <utility>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
@@ -24,9 +24,9 @@
 
 namespace {
 
-MainFrame* FrameOf(QWidget* w) {
+PageHost* FrameOf(QWidget* w) {
   for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
-    if (auto* f = qobject_cast<MainFrame*>(p)) return f;
+    if (auto* f = dynamic_cast<PageHost*>(p)) return f;
   }
   return nullptr;
 }
@@ -255,7 +255,7 @@ void DatabaseCleanup::Launch(int tag) {
       RemoveAllSegmentsAndICWs();
       // Whatever the answer: the relative list's source filter back to its
       // first entry, and the file compacted.
-      if (MainFrame* frame = FrameOf(this)) {
+      if (PageHost* frame = FrameOf(this)) {
         if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)
           list->SourceList()->setCurrentIndex(0);
       }
@@ -363,7 +363,7 @@ void DatabaseCleanup::Launch(int tag) {
 // ------------------------------------------------------------ the run
 
 void DatabaseCleanup::SetWindowEnabled(bool enabled) {
-  if (MainFrame* frame = FrameOf(this)) frame->SetMenuBarEnabled(enabled);
+  if (PageHost* frame = FrameOf(this)) frame->SetMenuBarEnabled(enabled);
   if (OptionsContainer* page = PageOf(this)) page->setEnabled(enabled);
   else setEnabled(enabled);
 }
@@ -474,7 +474,7 @@ void DatabaseCleanup::BulkHalfEnd() {
     return;
   }
   if (runner_->Aborted()) return;
-  if (MainFrame* frame = FrameOf(this)) frame->LastPage.Clear();
+  if (PageHost* frame = FrameOf(this)) frame->LastPage.Clear();
   Utilities::ShowMsg(App().Main().Window(),
                      QStringLiteral("Associated Relative data deleted.  Please wait while the relative records are "
                                     "removed."));

@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "core/Settings.h"
 #include "model/PreferenceList.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/ResizeMyControls.h"
@@ -146,7 +146,7 @@ void SettingsControl::SettingsList_CellAction(int row, int column) {
     return;
   }
   if (key == 3) {
-    if (MainFrame* main = MainFrame::Instance()) main->DetailedList()->ClearList();
+    if (PageHost* main = PageHost::Instance()) main->DetailedList()->ClearList();
   }
   SaveSettings();
 }
@@ -160,7 +160,7 @@ void SettingsControl::Privacy() {
   } else {
     app.UseInitialsLastName = false;
   }
-  MainFrame* main = MainFrame::Instance();
+  PageHost* main = PageHost::Instance();
   if (!main) return;
   main->LoadProfileNames();
   if (QComboBox* sources = main->DetailedList()->SourceList()) sources->setCurrentIndex(0);

@@ -6,10 +6,10 @@
 #include <QSet>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "model/SourceMethods.h"
-#include "model/Sources.h"
+#include "core/Sources.h"
 #include "pages/preferences/SourceCommands.h"
 #include "ui/Dialogs.h"
 #include "ui/Form.h"

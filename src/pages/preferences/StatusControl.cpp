@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/StatusCodeMethods.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/ResizeMyControls.h"
@@ -77,13 +77,13 @@ void StatusControl::LoadStatusBox() {
 }
 
 void StatusControl::ClearRelativePageStatus() {
-  if (MainFrame* main = MainFrame::Instance())
+  if (PageHost* main = PageHost::Instance())
     if (QComboBox* popup = main->RelativePage()->btnStatusSelect) popup->clear();
 }
 
 void StatusControl::ResetStatus() {
   ClearRelativePageStatus();
-  if (MainFrame* main = MainFrame::Instance())
+  if (PageHost* main = PageHost::Instance())
     if (QComboBox* popup = main->DetailedList()->btnStatusSelect()) popup->clear();
 }
 

@@ -7,12 +7,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
 #include "model/ICWMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/ProfilePageData.h"
 #include "model/RelativeMethods.h"

@@ -6,15 +6,15 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
 #include "model/FamilyComparisonData.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/ListBoxRoutines.h"
 
 namespace FC = FamilyComparisonData;
@@ -137,7 +137,7 @@ void RelativeContainer::LoadFamilyComparisonPage() {
   Summary->clear();
   LoadRelativeAncestors();
   const bool hasAncestors = RelativeAncestorList->RowCount() > 0;
-  const MainFrame* frame = MainFrame::Instance();
+  const PageHost* frame = PageHost::Instance();
   FamilyLocations->setPlainText(FC::RegionsText(RelativeRecord->Column(QStringLiteral("FamilyLocations")).StringValue(),
                                                 hasAncestors, frame ? frame->ProfileRegions : QStringList()));
   --filling_;

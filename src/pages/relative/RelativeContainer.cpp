@@ -13,7 +13,7 @@
 #include <QTabBar>
 #include <algorithm>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
@@ -21,14 +21,15 @@
 #include "core/UserOptions.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SearchMethods.h"
 #include "model/SourceMethods.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
-#include "shell/Images.h"
-#include "shell/MainFrame.h"
+#include "ui/IconButton.h"
+#include "ui/Images.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/GroupComboBox.h"
 #include "ui/ListBoxRoutines.h"
@@ -100,10 +101,10 @@ QString TextOf(const QWidget* w) {
 }
 
 void SetPageName(const QString& title) {
-  if (MainFrame* frame = MainFrame::Instance()) frame->PageName()->setText(title);
+  if (PageHost* frame = PageHost::Instance()) frame->PageName()->setText(title);
 }
 int CurrentMainPage() {
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   return frame ? frame->CurrentPage() : -1;
 }
 
@@ -964,7 +965,7 @@ void RelativeContainer::LoadSearchResults() {
   if (!App().AppLoaded) return;
   const ListWork work;
   RelativeList->DeleteAllRows();
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (!frame) return;
   const std::vector<qint64> ids = frame->SearchIds;
   const bool all = frame->AllProfiles;
@@ -1093,7 +1094,7 @@ bool RelativeContainer::RelativeList_ContextualMenuAction(QAction* item) {
     for (int r = 0; r < RelativeList->RowCount(); ++r)
       if (RelativeList->Selected(r)) ids.push_back(RelativeList->RowTag(r).toLongLong());
     if (ids.empty()) return false;
-    if (MainFrame* frame = MainFrame::Instance()) frame->GroupAnalysis()->LoadRelatives(ids, -1);
+    if (PageHost* frame = PageHost::Instance()) frame->GroupAnalysis()->LoadRelatives(ids, -1);
     App().Main().SetStatus(QStringLiteral("Press ESC to return to full list"));
     return true;
   }

@@ -15,11 +15,11 @@
 #include "core/App.h"
 #include "core/MainHooks.h"
 #include "core/UserOptions.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/GroupComboBox.h"
 #include "ui/ListBox.h"
@@ -218,7 +218,7 @@ qint64 RelativeListContainer::CurrentProfileId() const {
 }
 
 qint64 RelativeListContainer::OpenRelativeId() const {
-  if (MainFrame* frame = MainFrame::Instance()) return frame->RelativePage()->RelativeId;
+  if (PageHost* frame = PageHost::Instance()) return frame->RelativePage()->RelativeId;
   return App().Main().RelativePageRelativeId();
 }
 
@@ -354,7 +354,7 @@ void RelativeListContainer::LoadRelatives() {
   if (!app.AppLoaded || !profile || profile->Id < 0) return;
   ui::LoadGroups(btnSelectGroup_);
   ui::RestoreStatus();
-  if (MainFrame* frame = MainFrame::Instance()) frame->AllProfiles = false;
+  if (PageHost* frame = PageHost::Instance()) frame->AllProfiles = false;
   list_->SetColumnWidths(kListWidths);
   if (btnSelectGroup_->currentIndex() > 0) {
     LoadSegmentGroupRelatives();
@@ -405,7 +405,7 @@ void RelativeListContainer::LoadSearchResults() {
   if (!app.AppLoaded) return;
   ClearList();
   list_->SetColumnWidths(kSearchWidths);
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (!frame) return;
   const qint64 profile = CurrentProfileId();
   if (!frame->AllProfiles && profile < 0) return;
@@ -552,7 +552,7 @@ void RelativeListContainer::ShowRelativeRecord(const QString&) {
   SelectedRelative = list_->RowTag(row).toLongLong();
   const qint64 profile = Utilities::toInt(list_->Cell(row, ColProfileId));
   if (profile != CurrentProfileId()) App().Main().SetProfile(profile);
-  if (MainFrame* frame = MainFrame::Instance()) {
+  if (PageHost* frame = PageHost::Instance()) {
     frame->RelativePage()->RelativeId = SelectedRelative;
     frame->SelectPage(3);
   } else {
@@ -719,6 +719,6 @@ bool RelativeListContainer::RelativeListBox_CompareRows(int row1, int row2, int 
 }
 
 void RelativeListContainer::RelativeListBox_DoubleClick() {
-  if (MainFrame* frame = MainFrame::Instance()) frame->RelativePage()->RelativeId = -1;
+  if (PageHost* frame = PageHost::Instance()) frame->RelativePage()->RelativeId = -1;
   ShowRelativeRecord(QString());
 }

@@ -10,13 +10,13 @@
 #include <QTabWidget>
 
 #include "common/FileMethods.h"
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/UserOptions.h"
 #include "model/ICWMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRunner.h"
@@ -29,7 +29,7 @@
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/MenuItems.h"
@@ -112,7 +112,7 @@ class SourceSegmentRemoval : public MaintenanceRoutines::CollectThenApply {
 bool RelativeListContainer::RelativeListBox_ConstructContextualMenu(QMenu& base, int, int) {
   const int selected = list_->ListIndex();
   const bool rowSelected = selected >= 0 && selected <= list_->LastIndex();
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   const bool allProfiles = frame && frame->AllProfiles;
   const int sourceIndex = sourceList_->currentIndex();
   const qint64 sourceTag = TagOf(sourceList_);
@@ -219,7 +219,7 @@ RelativeListContainer::~RelativeListContainer() {
 }
 
 void RelativeListContainer::SetBusy(bool busy) {
-  if (MainFrame* frame = MainFrame::Instance()) frame->SetMenuBarEnabled(!busy);
+  if (PageHost* frame = PageHost::Instance()) frame->SetMenuBarEnabled(!busy);
   setEnabled(!busy);
 }
 
@@ -331,7 +331,7 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
   const int current = list_->ListIndex();
   const bool hasCurrent = current >= 0 && current <= list_->LastIndex();
   const qint64 relative = hasCurrent ? list_->RowTag(current).toLongLong() : -1;
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
 
   if (Is(caption, "Show Relatives with Hints")) {
     KeepRows([this](int row) { return list_->Cell(row, ColHint).toLower() == QLatin1String("true"); });
@@ -600,7 +600,7 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
   const bool byName = Is(caption, "Merge Relatives with same Name");
   const bool byEmail = Is(caption, "Merge Relatives with same Email");
   if (!selected && !byName && !byEmail) return std::nullopt;
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (!frame) return MenuResult::Done;
   RelativeContainer* page = frame->RelativePage();
   const int current = list_->ListIndex();
@@ -645,7 +645,7 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
 // Deleted relatives leave the relative page's history and this list at
 // once, rather than one search of the list each.
 void RelativeListContainer::ForgetDeleted(const std::vector<qint64>& ids) {
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (!frame) {
     for (qint64 id : ids) App().Main().RelativeDeleted(id);
     return;
@@ -726,7 +726,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
   const qint64 profile = CurrentProfileId();
   const int current = list_->ListIndex();
   const bool hasCurrent = current >= 0 && current <= list_->LastIndex();
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
 
   if (Is(caption, "Delete Selected Relatives")) {
     if (!Utilities::YesNo(Window(), QStringLiteral("Delete Relatives?"), QStringLiteral("Delete Selected Relatives"),

@@ -9,7 +9,7 @@
 #include "core/UserOptions.h"
 #include "model/SearchMethods.h"
 #include "pages/search/SearchRelatives.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
@@ -150,7 +150,7 @@ void AdvanceSearch::LoadSearchResults() {
     o->ProfileSpecificSearch = CurrentProfile->isChecked();
     o->SegmentOnlySearch = hasSegments->isChecked();
   }
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (!frame) return;
   frame->AllProfiles = !CurrentProfile->isChecked();
   App().Main().SetWaitCursor(true);

@@ -2,14 +2,14 @@
 
 #include <QKeyEvent>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
 #include "core/UserOptions.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/SearchMethods.h"
 #include "pages/search/SearchRelatives.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/Look.h"
 
@@ -123,7 +123,7 @@ bool ReplaceAllFound::eventFilter(QObject* watched, QEvent* e) {
 void ReplaceAllFound::btnSearch_MouseUp() {
   const bool profileOnly = CurrentProfile->isChecked();
   SearchForIt();
-  if (MainFrame* frame = MainFrame::Instance()) frame->AllProfiles = !profileOnly;
+  if (PageHost* frame = PageHost::Instance()) frame->AllProfiles = !profileOnly;
 }
 
 void ReplaceAllFound::SearchForIt() {
@@ -142,7 +142,7 @@ void ReplaceAllFound::SearchForIt() {
   const bool profileOnly = CurrentProfile->isChecked();
   if (UserOptions* o = App().Options.get()) o->ProfileSpecificSearch = profileOnly;
   App().Main().SetWaitCursor(true);
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (frame) {
     frame->SearchIds.clear();
     const QString field = SearchFieldOf(row);

@@ -6,7 +6,7 @@
 #include "core/App.h"
 #include "core/UserOptions.h"
 #include "model/SearchMethods.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/Look.h"
 
@@ -158,7 +158,7 @@ void SearchRelatives::SearchForIt() {
     o->ProfileSpecificSearch = CurrentProfile->isChecked();
     o->SegmentOnlySearch = hasSegments->isChecked();
   }
-  MainFrame* frame = MainFrame::Instance();
+  PageHost* frame = PageHost::Instance();
   if (frame) {
     frame->AllProfiles = !CurrentProfile->isChecked();
     App().Main().SetWaitCursor(true);

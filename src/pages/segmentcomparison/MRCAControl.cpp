@@ -10,14 +10,14 @@
 #include <cmath>
 #include <optional>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
 #include "model/MatchMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SegmentComparisonData.h"
@@ -27,7 +27,7 @@
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentlist/MatchControl.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/CustomControls.h"
 #include "ui/Form.h"
 #include "ui/FramedRectangle.h"
@@ -55,7 +55,7 @@ qint64 CurrentProfileId() {
   return p ? p->Id : -1;
 }
 
-RelativeContainer* RelativePage() { return MainFrame::Instance() ? Main().RelativePage() : nullptr; }
+RelativeContainer* RelativePage() { return PageHost::Instance() ? Host().RelativePage() : nullptr; }
 qint64 RelativeShown() { return App().Main().RelativePageRelativeId(); }
 QString RelativeShownName() {
   RelativeContainer* page = RelativePage();
@@ -521,7 +521,7 @@ void MRCAControl::OverlappingSegmentList_DoubleClick() {
   page->SelectedRelative = -1;
   const qint64 id = OverlappingSegmentList->RowTag(row).toLongLong();
   ChangeProfile();
-  Main().SelectPage(3);
+  Host().SelectPage(3);
   page->LoadRelativeRecord(id, -1);
 }
 
@@ -612,11 +612,11 @@ bool MRCAControl::RelativesMenuAction(const QString& caption) {
     // ---- analysis, search and merge
   } else if (is("Compare Ahnentafel Groups") || is("Compare Ahnentafel Surnames") || is("Compare Profile Groups")) {
     const std::vector<qint64> ids = RelativeTags(false);
-    if (ids.empty() || !MainFrame::Instance()) return false;
+    if (ids.empty() || !PageHost::Instance()) return false;
     if (is("Compare Ahnentafel Surnames")) {
-      Main().SurnameAnalysis()->LoadSurnames(ids);
+      Host().SurnameAnalysis()->LoadSurnames(ids);
     } else {
-      Main().GroupAnalysis()->LoadRelatives(ids, static_cast<int>(caption.indexOf(QLatin1String("Profile"))));
+      Host().GroupAnalysis()->LoadRelatives(ids, static_cast<int>(caption.indexOf(QLatin1String("Profile"))));
     }
   } else if (is("Search")) {
     if (RelativeContainer* page = RelativePage(); page && l->IsRow(selected))
@@ -862,8 +862,8 @@ void MRCAControl::MatchList_DoubleClick() {
   const BrowserIntent intent = ToBrowserIntent(MatchList->RowCells(row), RelativeShown());
   const QString name = RelativeShownName();
   ChangeProfile();
-  if (!MainFrame::Instance()) return;
-  MatchControl* browser = Main().MatchPage();
+  if (!PageHost::Instance()) return;
+  MatchControl* browser = Host().MatchPage();
   {
     // The page prepares its list once, when it is shown.
     QSignalBlocker block(browser->btnChr);
@@ -881,10 +881,10 @@ void MRCAControl::MatchList_DoubleClick() {
   browser->DisplayOption = intent.DisplayOption;
   App().Main().SetStatus(QStringLiteral("Displaying matches that overlap with ") + name +
                          QStringLiteral(" (Use ESC to return to full display)."));
-  if (Main().CurrentPage() == kSegmentListPage) {
+  if (Host().CurrentPage() == kSegmentListPage) {
     browser->OnPageChange();
   } else {
-    Main().SelectPage(kSegmentListPage);
+    Host().SelectPage(kSegmentListPage);
   }
   browser->MatchListBox->setFocus();
 }

@@ -6,14 +6,14 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/Gap.h"
 #include "model/GroupMethods.h"
 #include "model/Match.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SegmentListData.h"
@@ -22,7 +22,7 @@
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentlist/SegmentMapContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
@@ -40,12 +40,12 @@ const QString kWarning = QStringLiteral("Warning:  This may have unintended resu
 const QString kEscape = QStringLiteral(" (Use ESC to return to full display).");
 
 QObject* Owner() { return App().Main().Window(); }
-bool PageShown() { return MainFrame::Instance() && Main().CurrentPage() == kPage; }
+bool PageShown() { return PageHost::Instance() && Host().CurrentPage() == kPage; }
 qint64 CurrentProfileId() {
   const auto& p = App().Main().CurrentProfile;
   return p ? p->Id : -1;
 }
-qint64 OpenRelative() { return MainFrame::Instance() ? Main().RelativePage()->RelativeId : -1; }
+qint64 OpenRelative() { return PageHost::Instance() ? Host().RelativePage()->RelativeId : -1; }
 
 // Sets Processing and the wait cursor back on every way out of a load.
 struct LoadGuard {
@@ -265,7 +265,7 @@ QColor MatchControl::BarColor(const QString& group) const { return groupColors_.
 void MatchControl::AddMatches() {
   Application& app = App();
   if (!app.AppLoaded || !app.Main().CurrentProfile || btnChr->currentIndex() < 0 || !PageShown()) return;
-  Main().AllProfiles = false;
+  Host().AllProfiles = false;
   LoadGuard guard(Processing);
   SetGraphHeading();
   Processing = true;
@@ -349,10 +349,10 @@ void MatchControl::AppendListRows(const std::vector<SegmentRow>& rows) {
 
 void MatchControl::LoadSearchResults() {
   Application& app = App();
-  if (!app.AppLoaded || !MainFrame::Instance()) return;
+  if (!app.AppLoaded || !PageHost::Instance()) return;
   MatchListBox->DeleteAllRows();
   const auto& profile = app.Main().CurrentProfile;
-  const std::vector<SegmentRow> rows = SearchResultRows(Main().SearchIds, Main().AllProfiles,
+  const std::vector<SegmentRow> rows = SearchResultRows(Host().SearchIds, Host().AllProfiles,
                                                         profile ? profile->Id : -1, profile ? profile->RelativeId : -1);
   AppendListRows(rows);
   if (MatchListBox->SortedColumn() >= 0) MatchListBox->Sort();
@@ -389,11 +389,11 @@ void MatchControl::SetRelativeData() {
 
 void MatchControl::ShowRelativeRecord(const QString&) {
   const int row = MatchListBox->ListIndex();
-  if (!MatchListBox->IsRow(row) || !MainFrame::Instance()) return;
+  if (!MatchListBox->IsRow(row) || !PageHost::Instance()) return;
   ScrollIndex = row;
-  Main().RelativePage()->RelativeId =
+  Host().RelativePage()->RelativeId =
       static_cast<qint64>(std::trunc(Utilities::toNumber(MatchListBox->Cell(row, ColRelativeId))));
-  Main().SelectPage(3);
+  Host().SelectPage(3);
 }
 
 // ---------------------------------------------------------------- Painting
@@ -488,7 +488,7 @@ bool MatchControl::MatchListBox_ConstructContextualMenu(QMenu& base, int x, int 
   if (selected < 0 || selected > MatchListBox->RowCount()) return false;
   if (MatchListBox->RowAt(x, y) < 0) return true;
   statusMenu_ = nullptr;
-  const bool allProfiles = MainFrame::Instance() && Main().AllProfiles;
+  const bool allProfiles = PageHost::Instance() && Host().AllProfiles;
   const bool validRow = MatchListBox->IsRow(selected);
   for (const MenuNode& node : ContextMenuTree(allProfiles)) {
     if (node.Built) {
@@ -598,17 +598,17 @@ bool MatchControl::Command(const QString& caption) {
                       list.Cell(r, ColStart), list.Cell(r, ColEnd)});
     Gap gap = BuildPartition(rows);
     if (gap.AddGapToDatabase()) Utilities::ShowMsg(Owner(), QStringLiteral("Partition added to Chromosome Analysis page."));
-    Main().SegmentAnalysis()->AddParentalGroups();
+    Host().SegmentAnalysis()->AddParentalGroups();
     return true;
   }
   if (caption == QLatin1String("Compare Ahnentafel Surnames")) {
     if (list.RowCount() == 0) return false;
-    Main().SurnameAnalysis()->LoadSurnames(relativeIds(allRows()));
+    Host().SurnameAnalysis()->LoadSurnames(relativeIds(allRows()));
     return true;
   }
   if (caption == QLatin1String("Compare Ahnentafel Groups") || caption == QLatin1String("Compare Profile Groups")) {
     if (list.RowCount() == 0) return false;
-    Main().GroupAnalysis()->LoadRelatives(relativeIds(allRows()), caption.indexOf(QLatin1String("Profile")));
+    Host().GroupAnalysis()->LoadRelatives(relativeIds(allRows()), caption.indexOf(QLatin1String("Profile")));
     lastCommandHandled_ = true;
     return false;
   }

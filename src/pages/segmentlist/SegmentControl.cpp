@@ -11,7 +11,7 @@
 #include "model/MapSegment.h"
 #include "pages/segmentlist/MatchControl.h"
 #include "pages/segmentlist/SegmentMapContainer.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/CustomControls.h"
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
@@ -20,7 +20,7 @@
 namespace {
 constexpr int kSegmentListPage = 2;
 constexpr int kSegmentMapPage = 5;
-int CurrentPage() { return MainFrame::Instance() ? Main().CurrentPage() : -1; }
+int CurrentPage() { return PageHost::Instance() ? Host().CurrentPage() : -1; }
 }  // namespace
 
 PlainSegment::PlainSegment(QWidget* parent) : QWidget(parent) {
@@ -100,18 +100,18 @@ void SegmentControl::ChangeColor() {
 
 void SegmentControl::ResetDisplay() {
   if (CurrentPage() != kSegmentListPage) return;
-  MatchControl* page = Main().MatchPage();
+  MatchControl* page = Host().MatchPage();
   page->ChrMap->AddMapSegments();
   page->ChrMap->setVisible(true);
   page->AddMatches();
 }
 
 void SegmentControl::ShowMatches() {
-  if (sId == -1 || FalsePositive || !MainFrame::Instance()) return;
+  if (sId == -1 || FalsePositive || !PageHost::Instance()) return;
   MapSegment segment;
   segment.GetMapSegment(sId);
   if (segment.Chr == -1) return;  // rebuilt since the strip was drawn
-  MatchControl* page = Main().MatchPage();
+  MatchControl* page = Host().MatchPage();
   if (page->btnChr->currentIndex() + 1 != segment.Chr) page->btnChr->setCurrentIndex(static_cast<int>(segment.Chr) - 1);
   page->Chr = segment.Chr;
   page->StartPoint = segment.StartPoint;
@@ -127,7 +127,7 @@ void SegmentControl::ShowMatches() {
     page->btnMaternal->setChecked(true);
   }
   page->AddMatches();
-  if (CurrentPage() != kSegmentListPage) Main().SelectPage(kSegmentListPage);
+  if (CurrentPage() != kSegmentListPage) Host().SelectPage(kSegmentListPage);
 }
 
 void SegmentControl::enterEvent(QEnterEvent* e) {

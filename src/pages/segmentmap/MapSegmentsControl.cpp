@@ -11,12 +11,12 @@
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
 #include "model/MatchMethods.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentmap/MapControl.h"
-#include "shell/MainFrame.h"
+#include "ui/PageHost.h"
 #include "ui/Dialogs.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
@@ -145,7 +145,7 @@ void MapSegmentsControl::OnPageChange() {
 void MapSegmentsControl::OnProfileChange() {
   sIds.clear();
   App().UpdateMapSegments = true;
-  if (!MainFrame::Instance() || Main().CurrentPage() != kMapPage) return;
+  if (!PageHost::Instance() || Host().CurrentPage() != kMapPage) return;
   App().Main().SetWaitCursor(true);
   SegmentMap->ClearMap();
   ClearExpansion();
@@ -302,9 +302,9 @@ void MapSegmentsControl::SegmentList_DoubleClick() {
   if (row < 0 || SegmentList->RowDepth(row) != RelativeRow) return;
   bool ok = false;
   const qint64 relative = SegmentList->RowTag(row).toLongLong(&ok);
-  if (!ok || relative < 0 || !MainFrame::Instance()) return;
-  Main().SelectPage(3);
-  Main().RelativePage()->LoadRelativeRecord(relative, -1);
+  if (!ok || relative < 0 || !PageHost::Instance()) return;
+  Host().SelectPage(3);
+  Host().RelativePage()->LoadRelativeRecord(relative, -1);
 }
 
 QStringList MapSegmentsControl::MenuCaptions() const {
@@ -325,9 +325,9 @@ void MapSegmentsControl::SegmentList_ContextualMenuAction(const QString& caption
   if (caption == QLatin1String("Map Selected Groups")) {
     MapSelectedGroups();
   } else if (caption == QLatin1String("Compare Group Relatives")) {
-    if (SegmentList->RowDepth(row) != GroupRow || !MainFrame::Instance()) return;
-    Main().SelectPage(15);
-    GroupCompareContainer* compare = Main().GroupCompare();
+    if (SegmentList->RowDepth(row) != GroupRow || !PageHost::Instance()) return;
+    Host().SelectPage(15);
+    GroupCompareContainer* compare = Host().GroupCompare();
     compare->GroupName->setText(SegmentList->Cell(row, 0));
     compare->AddRelatives();
   } else if (caption == QLatin1String("Change Group Color")) {

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <algorithm>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"

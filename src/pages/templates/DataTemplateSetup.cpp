@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "import/BuiltinTemplates.h"
 #include "pages/templates/TemplateControl.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include "common/Messages.h"
+#include "core/Messages.h"
 #include "core/App.h"
 #include "import/TemplateFiles.h"
 #include "import/TemplateTestLine.h"

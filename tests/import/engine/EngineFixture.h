@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "core/App.h"
 #include "import/engine/ImportEngine.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -6,7 +6,7 @@
 #include <QTextStream>
 
 #include "EngineFixture.h"
-#include "import/ConvertToTabDelimitedLine.h"
+#include "common/ConvertToTabDelimitedLine.h"
 #include "model/MatchMethods.h"
 #include "model/RelativeMethods.h"
 

@@ -5,8 +5,8 @@
 #include <QTextStream>
 
 #include "EngineFixture.h"
-#include "import/ConvertToTabDelimitedLine.h"
-#include "model/FalsePositive.h"
+#include "common/ConvertToTabDelimitedLine.h"
+#include "core/FalsePositive.h"
 #include "model/Relative.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/Settings.h"
 #include "core/UserOptions.h"
 #include "import/engine/EngineFixture.h"
-#include "import/task/ImportFileLines.h"
+#include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
 #include "model/ICWMethods.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/UserOptions.h"
 #include "import/engine/EngineFixture.h"
-#include "import/task/ImportFileLines.h"
+#include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include "core/Database.h"
 #include "core/UserOptions.h"
 #include "import/engine/ImportEngine.h"
-#include "import/task/ImportFileLines.h"
+#include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "core/App.h"
 #include "core/MainHooks.h"
 #include "import/webparsers/WebPaste.h"
-#include "model/Profile.h"
+#include "core/Profile.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << "[" << l.join(" | ").toStdString() << "]"; }

@@ -6,7 +6,7 @@
 #include <QSet>
 
 #include "../SegmentFixture.h"
-#include "model/FalsePositive.h"
+#include "core/FalsePositive.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "model/Sources.h"
+#include "core/Sources.h"
 
-#include "common/FileMethods.h"
+#include "core/DatabaseErrors.h"
 #include "core/App.h"
 
 Sources::Sources(int sourceCode, const QString& name, const QString& shortName, const QColor& colorMe,

@@ -1,4 +1,4 @@
-#include "common/TextFiles.h"
+#include "core/TextFiles.h"
 
 #include <QDir>
 #include <QFile>

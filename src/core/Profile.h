@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "model/MatchKey.h"
+#include "core/MatchKey.h"
 
 class Profile {
  public:

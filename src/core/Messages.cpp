@@ -1,4 +1,4 @@
-#include "common/Messages.h"
+#include "core/Messages.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "import/ConvertToTabDelimitedLine.h"
+#include "common/ConvertToTabDelimitedLine.h"
 
 namespace ImportLines {
 

@@ -1,4 +1,4 @@
-#include "shell/PageHistory.h"
+#include "ui/PageHistory.h"
 
 #include <algorithm>
 

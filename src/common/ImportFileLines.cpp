@@ -1,4 +1,4 @@
-#include "import/task/ImportFileLines.h"
+#include "common/ImportFileLines.h"
 
 #include <cstring>
 #include <utility>

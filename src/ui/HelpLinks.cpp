@@ -1,4 +1,4 @@
-#include "shell/HelpLinks.h"
+#include "ui/HelpLinks.h"
 
 #include <QSettings>
 

@@ -1,8 +1,8 @@
-#include "model/FalsePositive.h"
+#include "core/FalsePositive.h"
 
 #include <memory>
 
-#include "common/FileMethods.h"
+#include "core/DatabaseErrors.h"
 #include "core/App.h"
 
 namespace FalsePositiveMethods {

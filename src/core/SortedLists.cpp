@@ -1,0 +1,42 @@
+#include "core/SortedLists.h"
+
+#include <algorithm>
+
+namespace StringFunctions {
+
+QStringList& ToSortedList(QStringList& list) {
+  if (list.isEmpty()) return list;
+  for (qsizetype i = list.size() - 1; i >= 0; --i) {
+    list[i] = list[i].trimmed();
+    if (list[i].isEmpty()) list.removeAt(i);
+  }
+  std::stable_sort(list.begin(), list.end(),
+                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  for (qsizetype i = list.size() - 1; i >= 1; --i) {
+    if (list[i].compare(list[i - 1], Qt::CaseInsensitive) == 0) list.removeAt(i);
+  }
+  return list;
+}
+
+QStringList ToSortedList(const QString& text, const QString& separator) {
+  QStringList list = text.split(separator);
+  ToSortedList(list);
+  return list;
+}
+
+QString ToSortedListString(const QString& text, const QString& separator) {
+  return ToSortedList(text, separator).join(QLatin1Char(';'));
+}
+
+QList<qint64> ToSortedIntegerList(QList<qint64> list) {
+  QList<qint64> result;
+  if (list.isEmpty()) return result;
+  std::sort(list.begin(), list.end());
+  result.append(list.first());
+  for (qsizetype i = 1; i < list.size(); ++i) {
+    if (list[i] != list[i - 1]) result.append(list[i]);
+  }
+  return result;
+}
+
+}  // namespace StringFunctions

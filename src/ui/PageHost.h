@@ -1,0 +1,115 @@
+#pragma once
+// What the pages ask of the main window that hosts them: the other pages
+// they hand work to, page switching, the current profile, the status line
+// and the state the pages share. The shell's main window implements it;
+// without a window (tests of a lone page, after it closed) there is none.
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/PageHistory.h"
+
+class AncestorContainer;
+class ConfirmAncestorsControl;
+class DocumentationControl;
+class GroupAnalysisContainer;
+class GroupCompareContainer;
+class MatchControl;
+class OptionsContainer;
+class Profile;
+class QLabel;
+class QStackedWidget;
+class RelativeContainer;
+class RelativeListContainer;
+class SegmentAnalysisContainer;
+class SurnameAnalysisContainer;
+class SurnameContainer;
+
+class PageHost {
+ public:
+  virtual ~PageHost();
+  PageHost(const PageHost&) = delete;
+  PageHost& operator=(const PageHost&) = delete;
+  // The main window while it lives (null otherwise).
+  static PageHost* Instance();
+
+  // ---- Controls
+  // The frame that holds the pages, below the menu bar.
+  virtual QWidget* Frame() = 0;
+  virtual QStackedWidget* myPagePanel() const = 0;
+  virtual QLabel* Status() const = 0;
+  virtual QLabel* PageName() const = 0;
+
+  // ---- Pages
+  virtual MatchControl* MatchPage() const = 0;
+  virtual RelativeContainer* RelativePage() const = 0;
+  virtual AncestorContainer* AncestorPage() const = 0;
+  virtual OptionsContainer* OptionsPage() const = 0;
+  virtual RelativeListContainer* DetailedList() const = 0;
+  virtual ConfirmAncestorsControl* ConfirmationPage() const = 0;
+  virtual DocumentationControl* Documentation() const = 0;
+  virtual SurnameContainer* Surnames() const = 0;
+  virtual GroupAnalysisContainer* GroupAnalysis() const = 0;
+  virtual SurnameAnalysisContainer* SurnameAnalysis() const = 0;
+  virtual GroupCompareContainer* GroupCompare() const = 0;
+  virtual SegmentAnalysisContainer* SegmentAnalysis() const = 0;
+  virtual int CurrentPage() const = 0;
+  virtual void SelectPage(int page) = 0;
+
+  // ---- Profiles
+  virtual std::shared_ptr<Profile>& CurrentProfile() = 0;
+  virtual void LoadProfileNames() = 0;
+  virtual void SetCurrentProfile(qint64 profileId) = 0;
+  virtual void SetProfile(qint64 profileId) = 0;
+  virtual void SetProfileTables() = 0;
+
+  // ---- Menu bar and windows
+  // The import takes the bar off the window while it runs and puts it back
+  // after; the bar is hidden, never destroyed.
+  virtual void ToggleMenuBar() = 0;
+  // A maintenance routine disables the whole bar while it runs.
+  virtual void SetMenuBarEnabled(bool enabled) = 0;
+  // Shows a window modally; the main window hides meanwhile when the user
+  // asked for that.
+  virtual void ShowWindow(QDialog* window) = 0;
+
+  // ---- State shared by navigation, profile switching and search
+  bool AllProfiles = false;
+  PageHistory LastPage;
+  QStringList ProfileGrps;
+  std::vector<qint64> ProfileIds;
+  QStringList ProfileRegions;
+  QStringList ProfileSurnames;
+  double ResizeRatio = 1.0;
+  std::vector<qint64> SearchIds;
+  // The Add Relative window while it is shown.
+  QPointer<QDialog> AddRelativeWindow;
+
+  // The windows of other subsystems that the commands open. Each makes a
+  // new window; an empty one means that window is not part of the program
+  // yet, and the command goes on without it.
+  struct WindowFactories {
+    std::function<QDialog*()> SearchRelatives;
+    std::function<QDialog*()> AdvanceSearch;
+    std::function<QDialog*()> ReplaceAllFound;
+    std::function<QDialog*()> GedcomImport;
+    // The pasted-ahnentafel import: rooted at startingSeq, into the
+    // relative's ahnentafel, titled with the import kind. It is accepted
+    // when it imported.
+    std::function<QDialog*(qint64 startingSeq, qint64 relativeId, const QString& kind)> ImportAhnentafel;
+    std::function<QDialog*()> NewRelativeAdd;
+    // No menu opens it; tests and later openers make it here.
+    std::function<QDialog*()> NotesReplace;
+  };
+  static WindowFactories& Windows();
+
+ protected:
+  PageHost();
+};
+
+// The hosting main window; only valid while it exists.
+PageHost& Host();
