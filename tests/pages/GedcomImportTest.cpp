@@ -100,6 +100,23 @@ TEST_F(GedcomImportTest, WritesOnlyAfterThePairingIsConfirmed) {
   EXPECT_EQ(frame->AncestorPage()->Ancestors->RelativeListBox->RowCount(), 7);
 }
 
+TEST_F(GedcomImportTest, ReadOnlyProjectRefusesTheSaveBeforeAnyQuestion) {
+  ShowPage(4);
+  window->nextFile = kFamily;
+  auto w = Open(window.get());
+  w->NameSearch->setText("carter, t");
+  w->NameSearch_KeyUp("\r");
+  ASSERT_TRUE(w->btnSaveAncestors->isEnabled());
+  App().ReadOnly = true;
+  messages->shown.clear();
+  w->btnSaveAncestors_MouseUp();
+  App().ReadOnly = false;
+  ASSERT_EQ(messages->Texts().size(), 1);
+  EXPECT_TRUE(messages->Texts().first().endsWith(" is read-only, so changes to it will not be saved."));
+  EXPECT_TRUE(Entries(own).isEmpty());
+  w->close();
+}
+
 // Nothing of a tree stays outside the encrypted project: no filtered copy
 // after a load that is completed, refused or cancelled, and none left from
 // an earlier version.

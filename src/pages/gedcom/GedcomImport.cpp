@@ -245,6 +245,7 @@ void GedcomImport::btnSaveAncestors_MouseUp() {
   if (busy_) return;
   EnableButton();
   if (!btnSaveAncestors->isEnabled()) return;
+  if (App().RefuseWhenReadOnly()) return;
   const int relativeRow = RelativeListbox->ListIndex();
   const int personRow = AncestorList->ListIndex();
   Data.rId = RelativeListbox->RowTag(relativeRow).toLongLong();
