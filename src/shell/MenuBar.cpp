@@ -186,6 +186,10 @@ void MainMenuBar::ReplaceImportMenu(QMenu* menu) {
     }
   }
   menu->setParent(this, menu->windowFlags());
+  // An empty menu would open as a bare popup that takes every key, the
+  // menu's shortcuts included, until it is dismissed: it offers nothing, so
+  // its title is not offered either.
+  menu->setEnabled(!menu->isEmpty());
   insertMenu(before, menu);
 }
 

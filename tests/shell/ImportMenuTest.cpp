@@ -1,6 +1,8 @@
 // The Import Data menu rebuilt from the Templates table.
+#include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "ShellFixture.h"
 #include "model/ImportMenu.h"
@@ -83,4 +85,45 @@ TEST_F(ImportMenuTest, WithoutTemplatesTheMenuIsEmpty) {
   ASSERT_TRUE(menus.has_value());
   ASSERT_EQ(menus->size(), 1u);
   EXPECT_TRUE((*menus)[0].Entries.empty());
+}
+
+TEST_F(ImportMenuTest, AClickOnTheMenuTitleLeavesTheShortcutKeysWorking) {
+  App().AppLoaded = true;
+  window->resize(1280, 760);
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  MainMenuBar* bar = frame->MenuBar();
+  auto clickTitle = [&] {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(ImportMenu()->menuAction()).center());
+    QApplication::processEvents();
+  };
+  auto pressF6 = [&] {
+    QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : window->focusWidget();
+    QTest::keyClick(target ? target : window.get(), Qt::Key_F6);
+    QApplication::processEvents();
+  };
+
+  // Without templates the menu holds nothing: a click opens nothing that
+  // would take the keys.
+  frame->SelectPage(7);
+  ASSERT_TRUE(ImportMenu()->isEmpty());
+  clickTitle();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  pressF6();
+  EXPECT_EQ(frame->CurrentPage(), 4);
+
+  // With a template the menu opens as usual, and the keys act once it is closed.
+  AddTemplate("Pellhaven", "1", "Matches");
+  frame->SelectPage(7);
+  ASSERT_FALSE(ImportMenu()->isEmpty());
+  EXPECT_TRUE(ImportMenu()->isEnabled());
+  clickTitle();
+  EXPECT_EQ(QApplication::activePopupWidget(), ImportMenu());
+  QTest::keyClick(ImportMenu(), Qt::Key_Escape);
+  QApplication::processEvents();
+  if (QApplication::activePopupWidget()) QTest::keyClick(bar, Qt::Key_Escape);
+  QApplication::processEvents();
+  pressF6();
+  EXPECT_EQ(frame->CurrentPage(), 4);
 }
