@@ -18,8 +18,6 @@
 #include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
-#include "core/ProfileSelection.h"
-#include "model/CurrentProfile.h"
 #include "model/ImportMenu.h"
 #include "core/Profile.h"
 #include "pages/ahnentafel/AncestorContainer.h"
@@ -295,13 +293,6 @@ SegmentAnalysisContainer* MainFrame::SegmentAnalysis() const {
 }
 CopyPasteWebData* MainFrame::CopyPasteWeb() const { return static_cast<CopyPasteWebData*>(page_[17]); }
 
-std::shared_ptr<Profile>& MainFrame::CurrentProfile() {
-  // The window that hosts the frame keeps the current profile for the
-  // lower layer; a bare frame uses the application's hooks.
-  if (auto* hooks = dynamic_cast<MainHooks*>(window_)) return hooks->CurrentProfile;
-  return App().Main().CurrentProfile;
-}
-
 QString MainFrame::PageTitle(int page) {
   static const char* const titles[kPageCount] = {"",
                                                  "Profiles",
@@ -538,130 +529,6 @@ void MainFrame::EscapeKey() {
   }
   status_->setText(NoticeText());
   ESCHit = false;
-}
-
-// ------------------------------------------------------------------ Profiles
-
-void MainFrame::LoadProfileNames() {
-  Application& app = App();
-  QString error;
-  {
-    const QSignalBlocker block(profile_);
-    profile_->clear();
-    profile_->setEnabled(false);
-    ProfileIds.clear();
-    for (const ProfileSelection::ProfileEntry& p : ProfileSelection::ProfileNames(&error)) {
-      profile_->addItem(Utilities::ToPrivatizedName(p.Name), QVariant::fromValue(p.Id));
-      ProfileIds.push_back(p.Id);
-      profile_->setEnabled(true);
-      profile_->setVisible(true);
-    }
-    profile_->setCurrentIndex(-1);
-  }
-  if (!error.isEmpty()) {
-    // A failed read says nothing about which profiles exist.
-    Utilities::ShowMsg(window_, QStringLiteral("Error: ") + error);
-    return;
-  }
-  if (!app.isConnected) return;
-
-  std::shared_ptr<Profile>& current = CurrentProfile();
-  // A current profile that is no longer in the table gives way: no page
-  // may go on using its id.
-  const bool removed = current && current->Id >= 0 &&
-                       std::find(ProfileIds.begin(), ProfileIds.end(), current->Id) == ProfileIds.end();
-  if (ProfileIds.empty()) {
-    if (removed) {
-      current = std::make_shared<Profile>();
-      ProfileGrps.clear();
-      ProfileRegions.clear();
-      ProfileSurnames.clear();
-      if (app.AppLoaded) {
-        for (int page : ProfileChangePages()) Tell(page);
-        DataImport()->ClearPage();
-        LastPage.Clear();
-        app.UpdateMapSegments = true;
-        PageChange();
-      }
-    }
-    return;
-  }
-  if (removed && app.AppLoaded) {
-    profile_->setCurrentIndex(0);  // its change event switches every page
-    return;
-  }
-  if (!current || removed) SetCurrentProfile(ProfileIds.front());
-  if (current) SetProfile(current->Id);
-}
-
-void MainFrame::myProfile_Change() {
-  if (!App().AppLoaded) return;
-  const int row = profile_->currentIndex();
-  if (row < 0) return;
-  const qint64 id = profile_->itemData(row).toLongLong();
-  if (CurrentProfile() && CurrentProfile()->Id == id) return;
-  OnProfileChange();
-  for (int page : ProfileChangePages()) Tell(page);
-  PageChange();
-}
-
-void MainFrame::OnProfileChange() {
-  const int row = profile_->currentIndex();
-  const qint64 id = row >= 0 ? profile_->itemData(row).toLongLong() : -1;
-  if (CurrentProfile() && CurrentProfile()->Id == id) return;
-  SetProfile(id);
-  SetCurrentProfile(id);
-  DataImport()->ClearPage();
-  LastPage.Clear();
-  App().UpdateMapSegments = true;
-}
-
-const std::vector<int>& MainFrame::ProfileChangePages() {
-  static const std::vector<int> order = {2, 7, 6, 3, 4, 5, 9, 10, 11, 13, 15, 14, 16, 17};
-  return order;
-}
-
-void MainFrame::Tell(int page) {
-  if (page == 6) {
-    OptionsPage()->OnProfileChange();
-    return;
-  }
-  if (auto* container = qobject_cast<PageContainer*>(Page(page))) container->OnProfileChange();
-}
-
-void MainFrame::SetCurrentProfile(qint64 profileId) {
-  if (profileId < 0) return;
-  std::shared_ptr<Profile> profile = ProfileSelection::LoadProfile(profileId);
-  if (!profile) return;
-  CurrentProfile() = std::move(profile);
-  SetProfileTables();
-}
-
-void MainFrame::SetProfile(qint64 profileId) {
-  for (size_t i = 0; i < ProfileIds.size(); ++i) {
-    if (ProfileIds[i] == profileId) {
-      profile_->setCurrentIndex(static_cast<int>(i));
-      return;
-    }
-  }
-}
-
-void MainFrame::SetProfileTables() {
-  // Emptied on every change: a profile without its own relative keeps
-  // nothing of the previous profile's tree.
-  ProfileRegions.clear();
-  ProfileGrps.clear();
-  ProfileSurnames.clear();
-  const std::shared_ptr<Profile>& current = CurrentProfile();
-  if (!current || current->RelativeId < 0) return;
-  CurrentProfile::AncestorTables tables = CurrentProfile::BuildTables(current->RelativeId);
-  ProfileRegions = std::move(tables.Regions);
-  ProfileGrps = std::move(tables.Groups);
-  ProfileSurnames = std::move(tables.Surnames);
-}
-
-QStringList& MainFrame::SortMatches(int text1, int text2, int chr, int start, int end, QStringList& lines) {
-  return CurrentProfile::SortMatches(text1, text2, chr, start, end, lines);
 }
 
 // ---------------------------------------------------------- Import Data menu

@@ -240,5 +240,8 @@ class RelativeContainer : public PageContainer {
   qint64 comparisonFilledFor_ = -1;
   bool locationsFull_ = false;
   bool saveOk_ = true;             // the last SaveRelative stored everything
+  // A search result's status rides in a cell of RelativeList past the shown
+  // ones, so that painting reads no database and a row takes no table of its own.
+  static constexpr int kStatusCell = 5;
   bool SaveRelativeNow();
 };

@@ -18,6 +18,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
+class RelativeContainer;
 namespace ui {
 class CellGraphics;
 class CustomButton;
@@ -132,6 +133,14 @@ class MRCAControl : public PageContainer {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // What the panel reads of the window and of the relative page it sits on.
+  static QObject* Owner();
+  static qint64 CurrentProfileId();
+  static RelativeContainer* RelativePage();
+  static qint64 RelativeShown();
+  static QString RelativeShownName();
+  static qint64 ToId(const QString& cell);
+
   void AncestorChosen(int index);
   void TakeMarks(int row);
   qint64 ProfileOfRow(int row) const;

@@ -1,0 +1,437 @@
+// The DNA comparison panel's relatives list: the relatives associated with
+// the selected segment under the six side filters, the profiles and ICWs
+// listings, and the list's menu.
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <optional>
+
+#include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
+#include "core/App.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
+#include "model/ICWMethods.h"
+#include "model/MatchMethods.h"
+#include "model/ProfileMethods.h"
+#include "model/RelativeMethods.h"
+#include "model/SegmentComparisonData.h"
+#include "model/SourceMethods.h"
+#include "pages/groupanalysis/GroupAnalysisContainer.h"
+#include "pages/groupanalysis/SurnameAnalysisContainer.h"
+#include "pages/merge/MergeContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/segmentcomparison/MRCAControl.h"
+#include "ui/ListBox.h"
+#include "ui/ListBoxRoutines.h"
+#include "ui/PageHost.h"
+#include "ui/WaitCursor.h"
+
+namespace Cmp = SegmentComparisonData;
+using namespace MRCAPanelData;
+
+namespace {
+using ui::WaitCursor;
+}  // namespace
+
+void MRCAControl::SetColumnWidths(bool noteOn) {
+  NoteOn = noteOn;
+  const bool profilesOrICW = SelectBy == 9 || SelectBy == 11;
+  OverlappingSegmentList->SetHeading(1, SelectBy == 11 ? QStringLiteral("#") : QStringLiteral("Side"));
+  QString widths = profilesOrICW ? QStringLiteral("25%,7%,0,0,0,8%,") : QStringLiteral("25%,6%,6%,7%,7%,8%,");
+  if (noteOn) {
+    widths += QStringLiteral("0,0,0,0,0,*,0,0,0");
+  } else if (ShowRelationship) {
+    widths += QStringLiteral("15%,0,0,0,25%,0,0,0,*");
+  } else {
+    widths += QStringLiteral("0,0,0,0,25%,0,0,0,*");
+  }
+  TheColumnWidths = widths;
+  OverlappingSegmentList->SetColumnWidths(widths);
+}
+
+void MRCAControl::ShowRelatives(qint64 mode) {
+  if (!App().Main().CurrentProfile) return;
+  SelectBy = mode;
+  SetColumnWidths(NoteOn);
+  if (mode == Cmp::HideRelativeList) {
+    OverlappingSegmentList->DeleteAllRows();
+    italicTags_.clear();
+    SegmentsLabel->setText(QStringLiteral("Relatives Associated with Selected DNA Segment"));
+    return;
+  }
+  if (mode == Cmp::AllICWs) {
+    ShowAllICWs();
+    return;
+  }
+  if (mode == Cmp::ICWProfiles) {
+    ListICWProfiles();
+    return;
+  }
+  const int row = MatchList->ListIndex();
+  if (!MatchList->IsRow(row)) return;
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Matches where Id = ?"), {SegmentOfRow(row)});
+  if (!rs || rs->RowCount() == 0) return;
+  LoadOverlappingSegments(ProfileOfRow(row), static_cast<int>(rs->Column(QStringLiteral("Chr")).IntegerValue()),
+                          rs->Column(QStringLiteral("StartPoint")).DoubleValue(),
+                          rs->Column(QStringLiteral("EndPoint")).DoubleValue(), SelectBy);
+}
+
+// What every segment's listing shares: the mode, the open relative, the
+// side boxes and the options.
+Cmp::ComparisonInputs MRCAControl::ComparisonBase(qint64 mode) const {
+  Cmp::ComparisonInputs in;
+  in.Mode = static_cast<int>(mode);
+  in.OpenRelativeId = RelativeShown();
+  in.OpenRelativeName = RelativeShownName();
+  in.Filter = CurrentSideFilter();
+  if (App().Options) {
+    in.Margin = static_cast<double>(App().Options->OverlappingLength);
+    in.MinimumCms = static_cast<double>(App().Options->MinimumComparisonCms);
+  }
+  return in;
+}
+
+void MRCAControl::LoadOverlappingSegments(qint64 profileId, int chr, double start, double end, qint64 mode) {
+  Cmp::ComparisonInputs in = ComparisonBase(mode);
+  in.ProfileId = profileId;
+  in.Chr = chr;
+  in.Start = start;
+  in.End = end;
+  const int row = MatchList->ListIndex();
+  in.Initials = MatchList->IsRow(row) ? MatchList->Cell(row, CellProfile) : QString();
+  const Cmp::Listing listing = Cmp::LoadOverlappingSegments(in);
+  MutualrIds.clear();
+  MutuallyICWs.clear();
+  MutuallyICW = false;
+  FillRelatives(listing.Rows);
+  SegmentsLabel->setText(listing.Caption);
+  OverlappingSegmentList->SetSortedColumn(Cmp::ColStart);
+  OverlappingSegmentList->Sort();
+}
+
+void MRCAControl::ShowAllICWs() {
+  SetColumnWidths(NoteOn);
+  Cmp::AllICWsInputs in;
+  in.Mutual = MutuallyICW;
+  in.OpenRelativeId = RelativeShown();
+  in.OpenRelativeName = RelativeShownName();
+  in.Filter = CurrentSideFilter();
+  in.SelectedRow = OverlappingSegmentList->ListIndex();
+  ui::ListBox* l = OverlappingSegmentList;
+  for (int r = 0; r <= l->LastIndex(); ++r) in.Rows.push_back({l->RowTag(r).toLongLong(), l->RowCells(r)});
+  Cmp::MutualState state{MutualrIds, MutuallyICWs};
+  const Cmp::AllICWsResult result = Cmp::ShowAllICWs(in, state);
+  MutualrIds = state.MutualrIds;
+  MutuallyICWs = state.MutuallyICWs;
+  SegmentsLabel->setText(result.List.Caption);
+  if (result.KeepRows) {
+    Utilities::ShowMsg(Owner(), result.Message);
+    return;
+  }
+  FillRelatives(result.List.Rows);
+  l->SetColumnSortDirection(Cmp::ColCMs, Qt::DescendingOrder);
+  l->SetSortedColumn(Cmp::ColCMs);
+  l->Sort();
+}
+
+void MRCAControl::ListICWProfiles() {
+  OverlappingSegmentList->DeleteAllRows();
+  italicTags_.clear();
+  const Cmp::Listing listing = Cmp::ProfileListing(RelativeShown(), RelativeShownName());
+  if (listing.Caption.isEmpty()) return;
+  FillRelatives(listing.Rows);
+  SegmentsLabel->setText(listing.Caption);
+}
+
+void MRCAControl::FillRelatives(const std::vector<Cmp::ListRow>& rows) {
+  ui::ListBox* l = OverlappingSegmentList;
+  l->DeleteAllRows();
+  italicTags_.clear();
+  std::vector<ui::ListBox::NewRow> add;
+  add.reserve(rows.size());
+  for (const Cmp::ListRow& r : rows) {
+    ui::ListBox::NewRow n;
+    n.cells = r.Cells;
+    n.tag = r.Tag;
+    add.push_back(std::move(n));
+  }
+  l->AppendRows(std::move(add));
+  // Profile rows carry profile ids, which name no relative.
+  if (SelectBy == Cmp::ICWProfiles || rows.empty()) return;
+  italicTags_ = Cmp::DuplicateNameTags(rows, keyNames_.Current());  // painting asks no query
+}
+
+std::vector<int> MRCAControl::SelectedRelativeRows() const {
+  std::vector<int> rows;
+  for (int r = 0; r <= OverlappingSegmentList->LastIndex(); ++r)
+    if (OverlappingSegmentList->Selected(r)) rows.push_back(r);
+  return rows;
+}
+
+// The rows' relative ids; profile rows give their profiles' own records.
+std::vector<qint64> MRCAControl::RelativeTags(bool selectedOnly) const {
+  std::vector<qint64> tags;
+  for (int r = 0; r <= OverlappingSegmentList->LastIndex(); ++r)
+    if (!selectedOnly || OverlappingSegmentList->Selected(r)) tags.push_back(OverlappingSegmentList->RowTag(r).toLongLong());
+  return SelectBy == Cmp::ICWProfiles ? Cmp::ProfileRelativeIds(tags) : tags;
+}
+
+// ---------------------------------------------------------------- the relatives list
+
+void MRCAControl::OverlappingSegmentList_Open() {
+  ui::ListBox* l = OverlappingSegmentList;
+  l->SetColumnAlignment(Cmp::ColSide, Qt::AlignCenter);
+  for (int c = Cmp::ColChr; c <= Cmp::ColCMs; ++c) l->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  for (int c : {Cmp::ColRelationship, Cmp::ColSource}) l->SetColumnAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+bool MRCAControl::OverlappingSegmentList_CellBackgroundPaint(ui::CellGraphics& g, int row, int) {
+  ui::ListBox* l = OverlappingSegmentList;
+  if (!l->IsRow(row)) return false;
+  const bool own = SelectBy != Cmp::ICWProfiles && l->RowTag(row).toLongLong() == RelativeShown();
+  if (l->Cell(row, Cmp::ColMutual) != QLatin1String("-1") || own) {
+    g.ForeColor = App().ColorPurple;
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return true;
+  }
+  Utilities::PaintBackground(*l, row, g);
+  return true;
+}
+
+bool MRCAControl::OverlappingSegmentList_CellTextPaint(ui::CellGraphics& g, int row, int column) {
+  ui::ListBox* l = OverlappingSegmentList;
+  if (!l->IsRow(row)) return false;
+  if (l->Selected(row)) g.Bold = true;
+  g.ForeColor = SourceMethods::ColorMe(static_cast<int>(Utilities::toNumber(l->Cell(row, Cmp::ColSource))));
+  if (column == Cmp::ColName) {
+    g.Underline = l->Cell(row, Cmp::ColAhnentafel).toLower() == QLatin1String("true");
+    g.Italic = italicTags_.contains(l->RowTag(row).toLongLong());
+  }
+  return false;
+}
+
+bool MRCAControl::OverlappingSegmentList_CompareRows(int row1, int row2, int column, int& result) {
+  ui::ListBox* l = OverlappingSegmentList;
+  if (!l->IsRow(row1) || !l->IsRow(row2) || column >= l->ColumnCount()) return false;
+  if (column != Cmp::ColStart && column != Cmp::ColEnd && column != Cmp::ColCMs) return false;
+  result = Utilities::ListboxSort(*l, row1, row2, column);
+  return true;
+}
+
+void MRCAControl::OverlappingSegmentList_Change() {
+  const int row = OverlappingSegmentList->ListIndex();
+  App().Main().SetStatus(OverlappingSegmentList->IsRow(row) ? OverlappingSegmentList->Cell(row, Cmp::ColNote)
+                                                             : QString());
+}
+
+bool MRCAControl::OverlappingSegmentList_CellClick(int row, int column, int, int) {
+  ui::ListBox* l = OverlappingSegmentList;
+  if (l->IsContextualClick() || !l->IsRow(row)) return false;
+  if (column == Cmp::ColNote) {
+    l->SetCellEditable(row, column, true);
+    l->EditCell(row, column);
+  }
+  qint64 relative = l->RowTag(row).toLongLong();
+  if (SelectBy == Cmp::ICWProfiles) relative = ProfileMethods::GetProfileRelativeId(relative);
+  App().Main().SetStatus(RelativeMethods::ToRelativeProfileNames(relative));
+  return false;
+}
+
+void MRCAControl::OverlappingSegmentList_DoubleClick() {
+  const int row = OverlappingSegmentList->ListIndex();
+  if (!OverlappingSegmentList->IsRow(row) || SelectBy == Cmp::ICWProfiles) return;
+  RelativeContainer* page = RelativePage();
+  if (!page) return;
+  page->SelectedRelative = -1;
+  const qint64 id = OverlappingSegmentList->RowTag(row).toLongLong();
+  ChangeProfile();
+  Host().SelectPage(3);
+  page->LoadRelativeRecord(id, -1);
+}
+
+void MRCAControl::OverlappingSegmentList_CellAction(int row, int column) {
+  ui::ListBox* l = OverlappingSegmentList;
+  if (!l->IsRow(row) || column >= l->ColumnCount() || column != Cmp::ColNote) return;
+  qint64 relativeId = l->RowTag(row).toLongLong();
+  qint64 profileId = CurrentProfileId();
+  if (SelectBy == Cmp::ICWProfiles) {
+    // The cell shows the note of the row's profile with the open relative.
+    profileId = relativeId;
+    relativeId = RelativeShown();
+  } else if (const int segment = MatchList->ListIndex(); MatchList->IsRow(segment)) {
+    profileId = ProfileOfRow(segment);
+  }
+  const QString saved = ProfileMethods::SetP2RField(relativeId, QStringLiteral("MRCANote"), l->Cell(row, column), profileId);
+  l->SetCell(row, column, StringFunctions::NoQuote(saved));
+}
+
+namespace {
+
+void AddMenuItems(QMenu& menu, const std::vector<Cmp::MenuItem>& items) {
+  for (const Cmp::MenuItem& item : items) {
+    if (item.Items.empty()) {
+      ui::ListBox::AddMenuItem(menu, item.Caption);
+    } else {
+      AddMenuItems(*menu.addMenu(item.Caption), item.Items);
+    }
+  }
+}
+
+const QString kWarning = QStringLiteral("Warning:  This may have unintended results so backup before using.");
+
+}  // namespace
+
+bool MRCAControl::OverlappingSegmentList_ConstructContextualMenu(QMenu& base, int, int) {
+  Cmp::MenuState st;
+  st.SelectBy = static_cast<int>(SelectBy);
+  st.NoteOn = NoteOn;
+  st.ShowRelationship = ShowRelationship;
+  st.Rows = OverlappingSegmentList->LastIndex() >= 0;
+  st.Segment = MatchList->IsRow(MatchList->ListIndex());
+  st.Row = OverlappingSegmentList->IsRow(OverlappingSegmentList->ListIndex());
+  AddMenuItems(base, Cmp::ContextMenu(st));
+  return true;
+}
+
+bool MRCAControl::OverlappingSegmentList_ContextualMenuAction(QAction* item) {
+  return item && RelativesMenuAction(item->text());
+}
+
+bool MRCAControl::RelativesMenuAction(const QString& caption) {
+  const auto is = [&](const char* c) { return caption == QLatin1String(c); };
+  ui::ListBox* l = OverlappingSegmentList;
+  const qint64 openId = RelativeShown();
+  const int selected = l->ListIndex();
+
+  // ---- display and column views
+  if (is("Show Overlapping Relatives")) {
+    ShowRelatives(Cmp::OverlappingRelatives);
+  } else if (is("Show Triangulations")) {
+    ShowRelatives(Cmp::Triangulations);
+  } else if (is("Show ICW Relatives on Selected Segment")) {
+    ShowRelatives(Cmp::ICWOnSegment);
+  } else if (is("Hide Relative List")) {
+    ShowRelatives(Cmp::HideRelativeList);
+  } else if (is("Show ICW Profiles")) {
+    SegmentsLabel->setText(QStringLiteral("Profiles ICW ") + RelativeShownName());
+    l->DeleteAllRows();
+    ShowRelatives(Cmp::ICWProfiles);
+  } else if (is("Show Mutually ICW for Selected") || is("Show Relatives ICW")) {
+    MutuallyICW = is("Show Mutually ICW for Selected");
+    ShowRelatives(Cmp::AllICWs);
+  } else if (is("Show Group")) {
+    ShowRelationship = false;
+    SetColumnWidths(false);
+  } else if (is("Show MRCA Note")) {
+    SetColumnWidths(true);
+  } else if (is("Show Relationship to Relative")) {
+    ShowRelationship = true;
+    for (int r = 0; r <= l->LastIndex(); ++r) {
+      qint64 relative = l->RowTag(r).toLongLong();
+      if (SelectBy == Cmp::ICWProfiles) relative = ProfileMethods::GetProfileRelativeId(relative);
+      l->SetCell(r, Cmp::ColRelationship, ICWMethods::toRelationship(openId, relative));
+    }
+    SetColumnWidths(false);
+
+    // ---- analysis, search and merge
+  } else if (is("Compare Ahnentafel Groups") || is("Compare Ahnentafel Surnames") || is("Compare Profile Groups")) {
+    const std::vector<qint64> ids = RelativeTags(false);
+    if (ids.empty() || !PageHost::Instance()) return false;
+    if (is("Compare Ahnentafel Surnames")) {
+      Host().SurnameAnalysis()->LoadSurnames(ids);
+    } else {
+      Host().GroupAnalysis()->LoadRelatives(ids, static_cast<int>(caption.indexOf(QLatin1String("Profile"))));
+    }
+  } else if (is("Search")) {
+    if (RelativeContainer* page = RelativePage(); page && l->IsRow(selected))
+      page->SearchSelection(QStringLiteral("RelativeName"), l->Cell(selected, Cmp::ColName));
+  } else if (is("Merge Selected Relatives")) {
+    if (RelativeContainer* page = RelativePage()) page->MergeRelatives->SetupMerge(RelativeTags(true));
+
+    // ---- export
+  } else if (is("Export Displayed Data to .csv file")) {
+    Utilities::ExportCSV(*l, QStringLiteral("xxx"));
+  } else if (is("Copy List to Clipboard")) {
+    std::vector<QStringList> rows;
+    for (int r = 0; r <= l->LastIndex(); ++r) rows.push_back(l->RowCells(r));
+    Utilities::ToClipboard(Cmp::CopyListText(SegmentsLabel->text(), RelativeShownName(), rows));
+  } else if (is("Copy DNA Segments used in Triangulations to Clipboard")) {
+    const std::optional<QString> text = Cmp::TriangulationReport(openId, RelativeShownName());
+    if (!text) {
+      Utilities::ShowMsg(Owner(), QStringLiteral("None Found"));
+      return false;
+    }
+    Utilities::ToClipboard(*text);
+
+    // ---- marking
+  } else if (is("Mark side and group for Displayed Relatives")) {
+    if (!Utilities::YesNo(Owner(), QStringLiteral("Set side and group?"),
+                          QStringLiteral("Set the side and group for displayed DNA segments?"), kWarning))
+      return false;
+    SetSideGroup(MatchList->ListIndex(), false);
+    App().UpdateMapSegments = true;
+    ShowRelatives(SelectBy);
+  } else if (is("Mark side and group for All DNA Segments") ||
+             is("Mark side and group for All DNA Segments with Side of '?'") ||
+             is("Mark Family Group for All Relatives")) {
+    const bool family = is("Mark Family Group for All Relatives");
+    const bool undetermined = is("Mark side and group for All DNA Segments with Side of '?'");
+    const bool yes =
+        family ? Utilities::YesNo(Owner(), QStringLiteral("Set Family Group"),
+                                  QStringLiteral("Set Family Group for all Relatives?"),
+                                  QStringLiteral("Relatives having a MRCA status will be skipped."))
+               : Utilities::YesNo(Owner(), QStringLiteral("Set side and group?"),
+                                  undetermined ? QStringLiteral("Set the M/P side and group for this Relative's DNA "
+                                                                "segments with a '?' for side?")
+                                               : QStringLiteral("Set the M/P side and group for All of this "
+                                                                "Relative's DNA segments?"),
+                                  kWarning);
+    if (!yes) return false;
+    MarkEverySegment(family ? Cmp::MarkEvery::FamilyGroup
+                            : undetermined ? Cmp::MarkEvery::UndeterminedSideGroup : Cmp::MarkEvery::SideGroup);
+    if (!family) App().UpdateMapSegments = true;
+    ShowRelatives(SelectBy);
+    if (family)
+      if (RelativeContainer* page = RelativePage()) page->LoadRelativeRecord(openId, -1);
+
+    // ---- deletion and clean-up
+  } else if (is("Delete Selected")) {
+    if (!Utilities::YesNo(Owner(), QStringLiteral("Delete Selected?"), QStringLiteral("Delete selected segments?"),
+                          kWarning))
+      return false;
+    if (SelectBy >= Cmp::OverlappingRelatives && SelectBy <= Cmp::ICWOnSegment) {
+      const std::vector<int> rows = SelectedRelativeRows();
+      for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
+        const qint64 relative = l->RowTag(*r).toLongLong();
+        if (ProfileMethods::IsProfileRelative(relative, false)) continue;
+        const qint64 segment = ToId(l->Cell(*r, Cmp::ColMatchId));
+        if (segment <= 0) continue;
+        MatchMethods::DeleteMatch(segment);
+        ICWMethods::SummarizeSharedCMS(relative, true);
+        App().UpdateMapSegments = true;
+      }
+    }
+    LoadMatches(-1);
+  } else if (is("Delete ICWs Not on Relative's Segments")) {
+    // These rows come back only with a new import: ask first.
+    if (!Utilities::YesNo(Owner(), QStringLiteral("Delete ICWs?"),
+                          QStringLiteral("Delete the ICWs of this relative that share no segment with it?"), kWarning))
+      return false;
+    int removed = 0;
+    {
+      WaitCursor wait;
+      removed = ICWMethods::RemoveICWsNotShared(openId);
+    }
+    Utilities::ShowMsg(Owner(), QString::number(removed) + QStringLiteral(" ICWs Removed"));
+  } else if (is("Remove Relative to Profile Association")) {
+    if (!l->IsRow(selected)) return true;
+    if (ProfileMethods::RemoveRTP(openId, l->RowTag(selected).toLongLong())) {
+      l->RemoveRow(selected);
+    } else {
+      Utilities::ShowMsg(Owner(), QStringLiteral("Has segment data.  Cannot remove profile association."));
+    }
+  }
+  return true;
+}
