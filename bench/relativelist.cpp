@@ -348,6 +348,12 @@ class BulkBench {
 
   // Chooses the entry and lets the event loop run it to its end.
   void AsUser(const char* caption, const char* source, qint64 plainRows, const std::function<void()>& plain) {
+    // TARNWICK_BULK_ONLY=word1,word2 runs only the cases whose caption holds one of them.
+    if (const QString only = qEnvironmentVariable("TARNWICK_BULK_ONLY"); !only.isEmpty()) {
+      const QString name = QString::fromLatin1(caption);
+      const QStringList words = only.split(QLatin1Char(','), Qt::SkipEmptyParts);
+      if (std::none_of(words.begin(), words.end(), [&](const QString& w) { return name.contains(w); })) return;
+    }
     if (!Fresh()) return;
     if (source) {
       const QSignalBlocker quiet(page_->SourceList());

@@ -279,11 +279,12 @@ std::optional<std::vector<qint64>> SourceSegmentIds(qint64 source) {
   return ids;
 }
 
-std::optional<qint64> SourceSegmentCount(qint64 source) {
+std::optional<qint64> SourceSegmentCount(qint64 source, qint64 cap) {
   Database* db = OpenDb();
   if (!db) return std::nullopt;
   qint64 n = 0;
-  if (!Read(*db, QStringLiteral("SELECT count(*) FROM Matches WHERE MatchSource = ?"), {source},
+  if (!Read(*db, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Matches WHERE MatchSource = ? LIMIT ?)"),
+            {source, cap},
             [&](const Statement& st) { n = st.Int(0); })) {
     Report(*db);
     return std::nullopt;

@@ -63,7 +63,9 @@ int RemoveSourceSegments(qint64 source);
 // The source's segments, by id, and their number; nothing on a failed read
 // (reported).
 std::optional<std::vector<qint64>> SourceSegmentIds(qint64 source);
-std::optional<qint64> SourceSegmentCount(qint64 source);
+// How many segments the source has, counted no further than `cap`: Matches
+// has no index on its source, and a stop at the cap keeps the read short.
+std::optional<qint64> SourceSegmentCount(qint64 source, qint64 cap);
 // The segments with their links to every profile; false after an error
 // (rolled back, reported).
 bool RemoveSegments(const std::vector<qint64>& segmentIds);

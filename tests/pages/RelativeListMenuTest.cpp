@@ -590,6 +590,26 @@ TEST_F(RelativeListBulkTest, TasksLeaveWhatTheOneShotFormsLeave) {
   }
 }
 
+TEST_F(RelativeListBulkTest, MergeOfALargeSelectionReadsInSlicesAndListsTheSameCandidates) {
+  Crowd(1500);
+  SelectAll();
+  const std::vector<qint64> ids = Tags();
+  std::vector<qint64> expected;
+  for (const auto& r : RelativeListActions::MergeCandidates(ids, profile)) expected.push_back(r.relativeId);
+  ASSERT_GT(expected.size(), size_t{500});
+  ASSERT_EQ(page->ContextualMenuAction("Merge Selected Relatives"), Result::Running);
+  RelativeContainer* relative = frame->RelativePage();
+  // Nothing of the merge page changes before the reads are done.
+  EXPECT_EQ(relative->RelativeList->RowCount(), 0);
+  Pump();
+  EXPECT_EQ(page->LastMenuResult, Result::Done);
+  std::vector<qint64> listed;
+  for (int r = 0; r < relative->RelativeList->RowCount(); ++r)
+    listed.push_back(relative->RelativeList->RowTag(r).toLongLong());
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(relative->RelativeTabs->currentIndex(), 4);
+}
+
 TEST_F(RelativeListBulkTest, FailureInsideUndoesAllAndSaysSoOnce) {
   Crowd(1500);
   SelectAll();

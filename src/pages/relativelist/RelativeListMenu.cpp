@@ -84,6 +84,8 @@ class SourceSegmentRemoval : public MaintenanceRoutines::CollectThenApply {
   bool KeepsStoppedWork() const override { return false; }
   void Begin(MaintenanceRunner& run) override {
     read_.Open(run, QStringLiteral("SELECT Id FROM Matches WHERE MatchSource = ? ORDER BY Id"), {source_});
+    // The total follows once the read is done.
+    run.ProgressUpdate();
   }
 
  protected:
@@ -607,22 +609,36 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
   const bool hasCurrent = current >= 0 && current <= list_->LastIndex();
   // Without a selected row the searches have nothing to search for.
   if ((byName || byEmail) && !hasCurrent) return MenuResult::Stopped;
-  page->MergeRelatives->ResetMergeForm();
-  page->RelativeList->DeleteAllRows();
-  auto showMergeTab = [&] {
+  auto showMergeTab = [frame, page] {
     frame->SelectPage(3);
     page->RelativeTabs->setCurrentIndex(4);
   };
   const qint64 relative = hasCurrent ? list_->RowTag(current).toLongLong() : -1;
   if (selected) {
-    ShowRelativeRecord(QString());
-    // The selected relatives' links with the (possibly switched) current
-    // profile, read together; a relative without one adds nothing.
-    if (const auto& profile = App().Main().CurrentProfile)
-      page->AddRelativeListRows(Actions::MergeCandidates(SelectedIds(), profile->Id), true);
-    showMergeTab();
-    return MenuResult::Done;
+    // The selected relatives' links with the current profile, read a chunk
+    // of ids at a time; a relative without one adds nothing. The merge page
+    // changes only once the reads are done.
+    auto ids = std::make_shared<std::vector<qint64>>(SelectedIds());
+    auto found = std::make_shared<std::vector<RelativePageData::ResultRow>>();
+    // The profile the record display switches to: the current row's.
+    const qint64 profile = hasCurrent ? Utilities::toInt(list_->Cell(current, ColProfileId)) : CurrentProfileId();
+    return RunBulk(
+        caption, ids->size(),
+        [ids, found, profile](size_t at, size_t n) {
+          Append(*found, Actions::MergeCandidates(Part(*ids, at, n), profile));
+          return true;
+        },
+        [this, page, found, showMergeTab] {
+          page->MergeRelatives->ResetMergeForm();
+          page->RelativeList->DeleteAllRows();
+          ShowRelativeRecord(QString());
+          page->AddRelativeListRows(*found, true);
+          showMergeTab();
+          return MenuResult::Done;
+        });
   }
+  page->MergeRelatives->ResetMergeForm();
+  page->RelativeList->DeleteAllRows();
   if (byName) {
     // The stored name, not the privacy or cleaned form the cell shows.
     const QString name = RelativeMethods::ToRelativeField(relative, QStringLiteral("RelativeName"));
@@ -777,12 +793,15 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
                           QStringLiteral("This takes a very long time to finish!")))
       return MenuResult::Stopped;
     const qint64 code = SourceMethods::ToSourceCode(source);
-    const auto count = Actions::SourceSegmentCount(code);
+    // Enough of a count to stop early on a source without segments and to
+    // choose a run at once; the task's own read gives the total.
+    const auto count = Actions::SourceSegmentCount(code, static_cast<qint64>(kAtOnce) + 1);
     if (!count) return MenuResult::DatabaseError;
     if (*count == 0) return MenuResult::Stopped;
+    const bool atOnce = *count <= static_cast<qint64>(kAtOnce);
     auto removed = std::make_shared<qint64>(0);
-    return RunBulk(caption, std::make_unique<SourceSegmentRemoval>(code, removed), *count,
-                   *count <= static_cast<qint64>(kAtOnce), [removed] {
+    return RunBulk(caption, std::make_unique<SourceSegmentRemoval>(code, removed), atOnce ? *count : -1, atOnce,
+                   [removed] {
                      if (*removed == 0) return MenuResult::Stopped;
                      Utilities::ShowMsg(Window(),
                                         QString::number(*removed) + QStringLiteral(" DNA Segment Data removed"));
