@@ -49,10 +49,12 @@ struct Connection {
   }
 };
 
-// Connections live on the user-interface thread.
+// Connections live on the user-interface thread. The map is never
+// destroyed: the application object is, after the static objects, and its
+// database still runs a statement (and so the hooks) when it closes.
 std::unordered_map<const Database*, std::unique_ptr<Connection>>& Connections() {
-  static std::unordered_map<const Database*, std::unique_ptr<Connection>> map;
-  return map;
+  static auto* map = new std::unordered_map<const Database*, std::unique_ptr<Connection>>;
+  return *map;
 }
 
 Connection* Of(const Database& db) {
