@@ -22,11 +22,6 @@ void Show(const QString& message, const QString& explanation = QString()) {
   Utilities::ShowMsg(Window(), message, explanation);
 }
 
-// Renames in one step, replacing the target, and flushes the folder.
-bool ReplaceFile(const QString& finished, const QString& target, QString* error) {
-  return DurableFiles::Replace(finished, target, error);
-}
-
 // A path that can name a file: absolute, in a folder that exists.
 bool UsableFilePath(const QString& path) {
   if (path.trimmed().isEmpty()) return false;
@@ -91,7 +86,7 @@ bool PlainCopy(const QString& source, const QString& destination, QString* error
     QFile::remove(part);
     return false;
   }
-  if (!ReplaceFile(part, destination, error)) {
+  if (!DurableFiles::Replace(part, destination, error)) {
     // Only a rename that did not happen leaves the target as it was.
     if (QFileInfo::exists(part)) {
       QFile::remove(part);
@@ -135,7 +130,7 @@ bool DecryptedCopy(const QString& destination, QString* error) {
     *error = QStringLiteral("the exported file is not a plain database");
   }
   if (proven && !DurableFiles::SyncFile(part, error)) proven = false;
-  if (!proven || !ReplaceFile(part, destination, error)) {
+  if (!proven || !DurableFiles::Replace(part, destination, error)) {
     QFile::remove(part);
     return false;
   }
@@ -460,7 +455,7 @@ bool FileNewDatabase() {
   if (QFileInfo::exists(file)) {
     aside = DurableFiles::PartBeside(file);
     QString error;
-    if (!ReplaceFile(file, aside, &error)) {
+    if (!DurableFiles::Replace(file, aside, &error)) {
       Show(QFileInfo(file).fileName() + QStringLiteral(" cannot be replaced."), error);
       if (!ReturnTo(previousName, previousPath)) return SwitchFailedFatally();
       return false;
@@ -473,7 +468,7 @@ bool FileNewDatabase() {
       QFile::remove(aside);
     } else {
       if (!(app.db && app.db->IsOpen() && DatabaseNames::SamePath(app.db->Path(), file))) QFile::remove(file);
-      ReplaceFile(aside, file, nullptr);
+      DurableFiles::Replace(aside, file, nullptr);
     }
   }
   return switched;
