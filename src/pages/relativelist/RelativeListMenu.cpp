@@ -243,6 +243,9 @@ MenuResult RelativeListContainer::RunBulk(const QString& caption, std::unique_pt
         if (set.contains(QStringLiteral("MainProgressBar"))) {
           // The event loop between slices repaints the line.
           App().Main().SetStatus(bulk_->ProgressText(set));
+        } else if (set.contains(QStringLiteral("Saving"))) {
+          // The commit is still to come, and may fail: the end waits for it.
+          App().Main().SetStatus(bulk_->SavingText());
         } else if (!bulkEndDue_) {
           // "Finish" or "Aborted": the end runs outside the slice.
           bulkEndDue_ = true;
