@@ -53,13 +53,6 @@ void AddItems(QMenu& menu, std::initializer_list<const char*> captions) {
   for (const char* c : captions) ui::ListBox::AddMenuItem(menu, QString::fromLatin1(c));
 }
 
-std::vector<int> SelectedRowIndexes(const ui::ListBox& list) {
-  std::vector<int> rows;
-  for (int row = 0; row < list.RowCount(); ++row)
-    if (list.Selected(row)) rows.push_back(row);
-  return rows;
-}
-
 void SetCursor(bool wait) { App().Main().SetWaitCursor(wait); }
 
 // The items [at, at + n) of a selection, for one chunk of a bulk action.
@@ -294,7 +287,7 @@ MenuResult RelativeListContainer::EndBulk() {
 
 std::vector<qint64> RelativeListContainer::SelectedIds() const {
   std::vector<qint64> ids;
-  for (int row : SelectedRowIndexes(*list_)) ids.push_back(list_->RowTag(row).toLongLong());
+  for (int row : list_->SelectedRows()) ids.push_back(list_->RowTag(row).toLongLong());
   return ids;
 }
 
@@ -510,7 +503,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
     }
   };
   auto selectedOnly = [this](const QHash<qint64, Actions::SideGroup>& written) {
-    for (int row : SelectedRowIndexes(*list_)) {
+    for (int row : list_->SelectedRows()) {
       const qint64 id = list_->RowTag(row).toLongLong();
       if (written.contains(id)) {
         const Actions::SideGroup v = written.value(id);
@@ -588,7 +581,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
                                          "profile's side and status changed for those with MRCA status")))
       return MenuResult::Stopped;
     auto relatives = std::make_shared<std::vector<Actions::SegmentGroup>>();
-    for (int row : SelectedRowIndexes(*list_))
+    for (int row : list_->SelectedRows())
       relatives->push_back({list_->RowTag(row).toLongLong(), list_->Cell(row, ColFamilyGroup)});
     return RunBulk(
         caption, relatives->size(),
