@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "common/FileMethods.h"
 #include "core/Messages.h"
@@ -288,6 +289,15 @@ MenuResult RelativeListContainer::EndBulk() {
 std::vector<qint64> RelativeListContainer::SelectedIds() const {
   std::vector<qint64> ids;
   for (int row : list_->SelectedRows()) ids.push_back(list_->RowTag(row).toLongLong());
+  return ids;
+}
+
+// For work whose outcome does not hang on the order. A chunk of ids in the
+// list's order (by cM) lands all over the link tables, one in key order on a
+// few neighbouring pages: the chunked runs took three times as long.
+std::vector<qint64> RelativeListContainer::SelectedIdsInKeyOrder() const {
+  std::vector<qint64> ids = SelectedIds();
+  std::sort(ids.begin(), ids.end());
   return ids;
 }
 
@@ -761,7 +771,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
         });
   }
   if (Is(caption, "Remove Relative to Profile Association")) {
-    auto ids = std::make_shared<std::vector<qint64>>(SelectedIds());
+    auto ids = std::make_shared<std::vector<qint64>>(SelectedIdsInKeyOrder());
     auto unlinked = std::make_shared<std::vector<qint64>>();
     return RunBulk(
         caption, ids->size(),
@@ -805,7 +815,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
                    });
   }
   if (Is(caption, "Copy MRCA Note to All Profiles")) {
-    auto ids = std::make_shared<std::vector<qint64>>(SelectedIds());
+    auto ids = std::make_shared<std::vector<qint64>>(SelectedIdsInKeyOrder());
     return RunBulk(
         caption, ids->size(),
         [ids, profile](size_t at, size_t n) { return Actions::CopyMRCANote(Part(*ids, at, n), profile); },
