@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -480,8 +481,15 @@ void BulkFigures() {
   std::printf("%44s (%lld relatives below the minimum)\n", "", static_cast<long long>(below));
   b.AsUser("Delete Relatives without Chromosome Data", oneName.constData(), -1,
            [&] { A::DeleteRelativeNoSegments(profile, 1); });
-  b.AsUser("Copy MRCA Note to All Profiles", nullptr, -1, [&] { A::CopyMRCANote(b.Ids(), profile); });
-  b.AsUser("Remove Relative to Profile Association", nullptr, -1, [&] { A::UnlinkRelatives(b.Ids(), profile); });
+  // These two hand their chunks ids in key order: the plain forms get them so too.
+  auto inKeyOrder = [&] {
+    std::vector<qint64> ids = b.Ids();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  b.AsUser("Copy MRCA Note to All Profiles", nullptr, -1, [&] { A::CopyMRCANote(inKeyOrder(), profile); });
+  b.AsUser("Remove Relative to Profile Association", nullptr, -1,
+           [&] { A::UnlinkRelatives(inKeyOrder(), profile); });
   (void)db;
   std::fflush(stdout);
 }

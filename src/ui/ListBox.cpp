@@ -626,10 +626,22 @@ void ListBox::SetMultipleSelection(bool multiple) {
 
 bool ListBox::MultipleSelection() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
 
+// Read from the selection's ranges: the model's own selectedRows() asks
+// row by row and took milliseconds per call with 25,000 rows selected, and
+// a menu action asks several times. A range short of a whole row (not one
+// the list makes) is asked row by row.
 std::vector<int> ListBox::SelectedRows() const {
+  std::vector<char> selected(model_->rows.size(), 0);
+  const int last = model_->columnCount() - 1;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    if (range.parent().isValid()) continue;
+    const bool whole = range.left() <= 0 && range.right() >= last;
+    for (int row = std::max(range.top(), 0); row <= range.bottom() && IsRow(row); ++row)
+      if (whole || Selected(row)) selected[static_cast<size_t>(row)] = 1;
+  }
   std::vector<int> rows;
-  for (const QModelIndex& i : selectionModel()->selectedRows()) rows.push_back(i.row());
-  std::sort(rows.begin(), rows.end());
+  for (int row = 0; row < RowCount(); ++row)
+    if (selected[static_cast<size_t>(row)]) rows.push_back(row);
   return rows;
 }
 

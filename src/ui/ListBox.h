@@ -146,6 +146,8 @@ class ListBox : public QTreeView {
   bool Selected(int row) const;
   void SetSelected(int row, bool selected);
   int SelectedRowCount() const;
+  // The fully selected rows, in row order.
+  std::vector<int> SelectedRows() const;
   void ScrollToRow(int row);
 
   // ---- Look
@@ -240,7 +242,6 @@ class ListBox : public QTreeView {
   void HeaderClicked(int column);
   bool ExpanderHit(int row, int column, const QPoint& cellPos) const;
   int IndentOf(int row) const;
-  std::vector<int> SelectedRows() const;
   void RestoreSelection(const std::vector<quint64>& ids);
   std::vector<quint64> SelectedIds() const;
 

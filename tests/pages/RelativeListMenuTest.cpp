@@ -634,6 +634,30 @@ TEST_F(RelativeListBulkTest, FailureInsideUndoesAllAndSaysSoOnce) {
   EXPECT_TRUE(frame->MenuBar()->isEnabled());
 }
 
+// The commit is the last step that can fail: the outcome comes after it.
+TEST_F(RelativeListBulkTest, AFailedCommitUndoesAllAndIsNotReportedAsDone) {
+  Crowd(1500);
+  SelectAll();
+  // A link checked only at the commit, broken by one of the copied notes.
+  const qint64 late = Count(QString("SELECT max(Id) FROM ProfileToRelative WHERE ProfileId = %1").arg(profile2));
+  ASSERT_TRUE(App().db->Execute("CREATE TABLE Probe (RelativeId INTEGER REFERENCES Relatives(Id) DEFERRABLE "
+                                "INITIALLY DEFERRED)"));
+  ASSERT_TRUE(App().db->Execute(QString("CREATE TRIGGER BreakAtCommit AFTER UPDATE ON ProfileToRelative WHEN NEW.Id = "
+                                        "%1 BEGIN INSERT INTO Probe VALUES (-1); END")
+                                    .arg(late)));
+  const QString before = Dump();
+  ASSERT_EQ(page->ContextualMenuAction("Copy MRCA Note to All Profiles"), Result::Running);
+  Pump();
+  EXPECT_EQ(page->LastMenuResult, Result::DatabaseError);
+  EXPECT_EQ(Dump(), before);
+  QStringList shown;
+  for (const auto& m : messages->shown) shown << m.message;
+  EXPECT_EQ(shown.join('\n').toStdString(), "RelativeListBox/MenuAction Database Error: FOREIGN KEY constraint failed");
+  EXPECT_TRUE(page->isEnabled());
+  EXPECT_TRUE(frame->MenuBar()->isEnabled());
+  EXPECT_EQ(App().db->TransactionDepth(), 0);
+}
+
 TEST_F(RelativeListBulkTest, ClosingTheWindowMidRunLeavesNoHalfAction) {
   Crowd(8000);
   SelectAll();

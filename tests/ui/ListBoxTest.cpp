@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -400,6 +401,25 @@ TEST(ListBox, SingleAndMultipleSelection) {
   list.SetListIndex(-1);
   EXPECT_EQ(list.SelectedRowCount(), 0);
   EXPECT_GE(changes, 3);
+}
+
+// Rows read from the selection's ranges: overlapping ranges count a row once,
+// a cell short of its whole row selects no row.
+TEST(ListBox, SelectedRowsFromOverlappingAndPartialRanges) {
+  ListBox list;
+  list.SetColumnCount(2);
+  for (int i = 0; i < 6; ++i) list.AddRow({QString::number(i), "x"});
+  list.SetMultipleSelection(true);
+  QItemSelectionModel& sel = *list.selectionModel();
+  QAbstractItemModel& m = *list.model();
+  sel.select(m.index(4, 0), QItemSelectionModel::Select);  // one cell of row 4
+  sel.select(QItemSelection(m.index(1, 0), m.index(3, 1)), QItemSelectionModel::Select);
+  sel.select(QItemSelection(m.index(2, 0), m.index(3, 1)), QItemSelectionModel::Select);
+  EXPECT_EQ(list.SelectedRows(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(list.ListIndex(), 1);
+  sel.select(m.index(4, 1), QItemSelectionModel::Select);  // row 4 now whole, from two ranges
+  EXPECT_EQ(list.SelectedRows(), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(list.SelectedRowCount(), 4);
 }
 
 TEST(ListBox, PaintHooksDecideBackgroundAndTextStyle) {

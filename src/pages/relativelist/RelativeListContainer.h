@@ -175,6 +175,7 @@ class RelativeListContainer : public PageContainer {
   std::optional<MenuResult> ModifyItem(const QString& caption);
   std::optional<MenuResult> DisplayItem(const QString& caption);
   std::vector<qint64> SelectedIds() const;
+  std::vector<qint64> SelectedIdsInKeyOrder() const;
   std::vector<qint64> ListedIds() const;
   // Refills the list with the rows whose relatives are kept, in order.
   void KeepRows(const std::function<bool(int row)>& keep);

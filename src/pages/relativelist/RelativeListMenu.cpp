@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "common/FileMethods.h"
 #include "core/Messages.h"
@@ -51,13 +52,6 @@ qint64 TagOf(const QComboBox* box) {
 
 void AddItems(QMenu& menu, std::initializer_list<const char*> captions) {
   for (const char* c : captions) ui::ListBox::AddMenuItem(menu, QString::fromLatin1(c));
-}
-
-std::vector<int> SelectedRowIndexes(const ui::ListBox& list) {
-  std::vector<int> rows;
-  for (int row = 0; row < list.RowCount(); ++row)
-    if (list.Selected(row)) rows.push_back(row);
-  return rows;
 }
 
 void SetCursor(bool wait) { App().Main().SetWaitCursor(wait); }
@@ -243,6 +237,9 @@ MenuResult RelativeListContainer::RunBulk(const QString& caption, std::unique_pt
         if (set.contains(QStringLiteral("MainProgressBar"))) {
           // The event loop between slices repaints the line.
           App().Main().SetStatus(bulk_->ProgressText(set));
+        } else if (set.contains(QStringLiteral("Saving"))) {
+          // The commit is still to come, and may fail: the end waits for it.
+          App().Main().SetStatus(bulk_->SavingText());
         } else if (!bulkEndDue_) {
           // "Finish" or "Aborted": the end runs outside the slice.
           bulkEndDue_ = true;
@@ -291,7 +288,16 @@ MenuResult RelativeListContainer::EndBulk() {
 
 std::vector<qint64> RelativeListContainer::SelectedIds() const {
   std::vector<qint64> ids;
-  for (int row : SelectedRowIndexes(*list_)) ids.push_back(list_->RowTag(row).toLongLong());
+  for (int row : list_->SelectedRows()) ids.push_back(list_->RowTag(row).toLongLong());
+  return ids;
+}
+
+// For work whose outcome does not hang on the order. A chunk of ids in the
+// list's order (by cM) lands all over the link tables, one in key order on a
+// few neighbouring pages: the chunked runs took three times as long.
+std::vector<qint64> RelativeListContainer::SelectedIdsInKeyOrder() const {
+  std::vector<qint64> ids = SelectedIds();
+  std::sort(ids.begin(), ids.end());
   return ids;
 }
 
@@ -507,7 +513,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
     }
   };
   auto selectedOnly = [this](const QHash<qint64, Actions::SideGroup>& written) {
-    for (int row : SelectedRowIndexes(*list_)) {
+    for (int row : list_->SelectedRows()) {
       const qint64 id = list_->RowTag(row).toLongLong();
       if (written.contains(id)) {
         const Actions::SideGroup v = written.value(id);
@@ -585,7 +591,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
                                          "profile's side and status changed for those with MRCA status")))
       return MenuResult::Stopped;
     auto relatives = std::make_shared<std::vector<Actions::SegmentGroup>>();
-    for (int row : SelectedRowIndexes(*list_))
+    for (int row : list_->SelectedRows())
       relatives->push_back({list_->RowTag(row).toLongLong(), list_->Cell(row, ColFamilyGroup)});
     return RunBulk(
         caption, relatives->size(),
@@ -765,7 +771,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
         });
   }
   if (Is(caption, "Remove Relative to Profile Association")) {
-    auto ids = std::make_shared<std::vector<qint64>>(SelectedIds());
+    auto ids = std::make_shared<std::vector<qint64>>(SelectedIdsInKeyOrder());
     auto unlinked = std::make_shared<std::vector<qint64>>();
     return RunBulk(
         caption, ids->size(),
@@ -809,7 +815,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
                    });
   }
   if (Is(caption, "Copy MRCA Note to All Profiles")) {
-    auto ids = std::make_shared<std::vector<qint64>>(SelectedIds());
+    auto ids = std::make_shared<std::vector<qint64>>(SelectedIdsInKeyOrder());
     return RunBulk(
         caption, ids->size(),
         [ids, profile](size_t at, size_t n) { return Actions::CopyMRCANote(Part(*ids, at, n), profile); },
