@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <sqlite3.h>
 #include <ctime>
 
 #include <QFile>
@@ -30,6 +31,7 @@
 #include "model/RelativeListActions.h"
 #include "model/RelativeListData.h"
 #include "model/SourceMethods.h"
+#include "core/Settings.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "shell/MainFrame.h"
 #include "support/PageBench.h"
@@ -294,8 +296,10 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
 // profile 0's "All Sources" rows selected, each action chosen from the menu
 // and driven by the event loop to its end. Each prints its wall time against
 // the plain set-based form of the same work in one transaction (both on a
-// fresh copy of the project), the longest slice the window waited, the
-// commit, and the end step (the list refreshed, the message).
+// fresh copy of the project, opened as the program opens it, with the page
+// cache a bulk action has), the longest slice the window waited, the
+// commit, the end step (the list refreshed, the message), the journal mode
+// and the pages the cache spilled to the file before the commit.
 
 // Answers every question "Yes", as the user who chose the action.
 class YesMessages : public MessageService {
@@ -332,6 +336,9 @@ class BulkBench {
     QFile::remove(path_);
     if (!QFile::copy(pristine_, path_) || !app.db->Open(path_, app.eKey, false)) return false;
     app.isConnected = true;
+    // The connection as the program opens it: foreign keys on, its page
+    // cache, the user's journal mode.
+    if (!app.CreateDatabaseTables() || !SettingsMethods::ApplyJournalMode(app.Options->UseMemoryJournal)) return false;
     app.db->Execute(QStringLiteral("UPDATE Relatives SET ContactEmail = 'kin' || (Id % 500) || '@example.com'"));
     MainFrame* frame = MainFrame::Instance();
     frame->SelectPage(7);
@@ -363,6 +370,8 @@ class BulkBench {
     QElapsedTimer clock, wall;
     qint64 last = 0, longest = 0, after = 0;
     bool ended = false;
+    // Pages written to the file before the commit: the cache spilling.
+    int spilled = 0;
     QTimer probe;
     probe.setInterval(1);
     QObject::connect(&probe, &QTimer::timeout, [&] {
@@ -370,11 +379,18 @@ class BulkBench {
       last = now;
       MaintenanceRunner* run = page_->BulkRun();
       const bool running = run && run->isRunning();
-      if (running) longest = std::max(longest, gap);
+      if (running) {
+        longest = std::max(longest, gap);
+        int high = 0;
+        sqlite3_db_status(App().db->Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &spilled, &high, 0);
+      }
       else if (!ended) ended = true;  // the last slice, with the commit
       else after = std::max(after, gap);
     });
     const int rows = page_->RelativeListBox()->RowCount();
+    int high = 0;
+    sqlite3_db_status(App().db->Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &spilled, &high, 1);
+    spilled = 0;
     wall.start();
     clock.start();
     const auto result = page_->ContextualMenuAction(QString::fromLatin1(caption));
@@ -388,8 +404,10 @@ class BulkBench {
     MaintenanceRunner* run = page_->BulkRun();
     const bool tasked = result == RelativeListContainer::MenuResult::Running && run;
     const qint64 commit = tasked ? run->CommitMillis() : 0;
-    // The plain form on a fresh copy.
+    const QString journal = App().db->JournalMode();
+    // The plain form on a fresh copy, with the page cache the task had.
     Fresh();
+    App().db->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(RelativeListContainer::kBulkCacheKiB));
     QElapsedTimer t;
     t.start();
     plain();
@@ -397,11 +415,11 @@ class BulkBench {
     const double ratio = seconds / std::max(plainSeconds, 1e-9);
     const qint64 slice = tasked ? std::max(start, longest) : static_cast<qint64>(seconds * 1000);
     std::printf("%-42s %6d rows %7.2f s vs plain %6.2f s: %5.2fx (%s 3x); longest slice %4lld ms (%s 250), "
-                "start %lld ms, commit %lld ms, end step %lld ms%s\n",
+                "start %lld ms, commit %lld ms, end step %lld ms; %s journal, %d pages spilled%s\n",
                 caption, plainRows >= 0 ? static_cast<int>(plainRows) : rows, seconds, plainSeconds, ratio,
                 ratio <= 3 ? "within" : "OVER", static_cast<long long>(slice), slice < 250 ? "under" : "OVER",
                 static_cast<long long>(start), static_cast<long long>(commit), static_cast<long long>(after),
-                tasked ? "" : "  (no task)");
+                journal.toUtf8().constData(), spilled, tasked ? "" : "  (no task)");
     if (!messages_->last.isEmpty()) std::printf("%44s %s\n", "", messages_->last.toUtf8().constData());
     messages_->last.clear();
     std::fflush(stdout);

@@ -253,6 +253,18 @@ std::optional<std::vector<qint64>> DeleteRelatives(const std::vector<qint64>& id
   return deleted;
 }
 
+std::optional<std::vector<qint64>> DeleteRelativesInTransaction(const std::vector<qint64>& ids) {
+  Database* db = OpenDb();
+  if (!db) return std::nullopt;
+  if (db->TransactionDepth() == 0) return DeleteRelatives(ids);
+  auto deleted = Deletable(*db, ids);
+  if (!deleted || !RelativeMethods::DeleteCascade(*db, kIds)) {
+    Report(*db);
+    return std::nullopt;
+  }
+  return deleted;
+}
+
 std::optional<std::vector<qint64>> UnlinkRelatives(const std::vector<qint64>& ids, qint64 profileId) {
   Database* db = OpenDb();
   if (!db) return std::nullopt;

@@ -52,6 +52,13 @@ BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, co
 // record and an id without a Relatives row are skipped. The ids deleted, or
 // nothing after an error (rolled back, reported).
 std::optional<std::vector<qint64>> DeleteRelatives(const std::vector<qint64>& ids);
+// The same inside the transaction the caller has open, without a savepoint
+// of its own: after an error the caller takes the whole transaction back.
+// (A savepoint inside a long transaction copies every page it changes that
+// the transaction changed before, which made a large delete in chunks
+// several times slower than its one-statement form.) With no transaction
+// open, DeleteRelatives.
+std::optional<std::vector<qint64>> DeleteRelativesInTransaction(const std::vector<qint64>& ids);
 
 // Removes the profile's link of each relative the profile sees no segment
 // of. The ids unlinked, or nothing after an error (rolled back, reported).

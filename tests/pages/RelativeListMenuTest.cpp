@@ -505,6 +505,9 @@ TEST_F(RelativeListBulkTest, DeleteRunsInSlicesAndEscapeYesUndoesItWhole) {
   const QString before = Dump();
   const QString deletedState = OneShot([&] { RelativeListActions::DeleteRelatives(ids); });
   ASSERT_NE(deletedState, before);
+  auto cacheSize = [] { return App().db->Select("PRAGMA cache_size")->ColumnAt(0).IntegerValue(); };
+  const qint64 cache = cacheSize();
+  ASSERT_LT(-cache, RelativeListContainer::kBulkCacheKiB);
 
   messages->yesNoAnswers = {true};
   ASSERT_EQ(page->ContextualMenuAction("Delete Selected Relatives"), Result::Running);
@@ -513,6 +516,8 @@ TEST_F(RelativeListBulkTest, DeleteRunsInSlicesAndEscapeYesUndoesItWhole) {
   EXPECT_TRUE(App().MaintenanceRunning);
   Pump([&] { return Run().Progress >= 1000; });
   ASSERT_TRUE(Run().isRunning()) << "the delete ended before the first Escape";
+  // The action's transaction keeps its changed pages in memory.
+  EXPECT_EQ(cacheSize(), -RelativeListContainer::kBulkCacheKiB);
   const QString total = MaintenanceRunner::Grouped(static_cast<qint64>(ids.size()));
   EXPECT_TRUE(statuses.contains("Delete Selected Relatives :  Processed 1,000 of " + total + "     (ESC to Abort)"))
       << statuses.join('\n').toStdString();
@@ -535,6 +540,7 @@ TEST_F(RelativeListBulkTest, DeleteRunsInSlicesAndEscapeYesUndoesItWhole) {
   EXPECT_TRUE(frame->MenuBar()->isEnabled());
   EXPECT_FALSE(App().MaintenanceRunning || App().ImportLocked);
   EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(cacheSize(), cache);
 
   // Run to its end, it leaves what the one-shot form leaves.
   messages->yesNoAnswers = {true};
@@ -542,6 +548,7 @@ TEST_F(RelativeListBulkTest, DeleteRunsInSlicesAndEscapeYesUndoesItWhole) {
   Pump();
   EXPECT_EQ(page->LastMenuResult, Result::Done);
   EXPECT_EQ(Dump(), deletedState);
+  EXPECT_EQ(cacheSize(), cache);
   EXPECT_EQ(Tags(), std::vector<qint64>{own});
   EXPECT_EQ(frame->Status()->text(), "Finished:  Processed " + total);
 }

@@ -98,6 +98,16 @@ void MaintenanceRunner::BeginRun() {
     Fail(app.db->LastError());
     return;
   }
+  if (CacheKiB > 0) {
+    // cache_size is pages when positive, KiB when negative.
+    RowSetPtr size = app.db->Select(QStringLiteral("PRAGMA cache_size")), page = app.db->Select(QStringLiteral("PRAGMA page_size"));
+    if (size && page && !size->IsEmpty() && !page->IsEmpty()) {
+      const qint64 now = size->ColumnAt(0).IntegerValue();
+      const qint64 kib = now < 0 ? -now : now * page->ColumnAt(0).IntegerValue() / 1024;
+      if (kib < CacheKiB && app.db->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB)))
+        cacheBefore_ = QString::number(now);
+    }
+  }
   routine_->Begin(*this);
 }
 
@@ -147,6 +157,9 @@ void MaintenanceRunner::End() {
     else if (!app.db->Commit()) Fail(app.db->LastError());  // a failed commit has rolled back
     commitMillis_ = commit.elapsed();
   }
+  // Shrinking the cache frees the pages above it.
+  if (!cacheBefore_.isEmpty() && app.db) app.db->Execute(QStringLiteral("PRAGMA cache_size = ") + cacheBefore_);
+  cacheBefore_.clear();
   routine_.reset();
   // Nothing of a failed or taken back run was kept.
   if (discard) Progress = 0;

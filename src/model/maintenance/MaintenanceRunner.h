@@ -61,6 +61,12 @@ class MaintenanceRunner : public CooperativeTask {
   double ProgressValue = 0;
   // The launch's second answer (hide or delete; sources without segment data).
   bool ans = false;
+  // While the run's transaction is open the connection's page cache holds at
+  // least this many KiB (0: as it is), and is set back after the commit. A
+  // transaction that changes more pages than the cache holds spills them to
+  // the file and reads them back, which made a large delete several times
+  // slower than its one-statement form.
+  qint64 CacheKiB = 0;
 
   // Sets the progress state as a start does and starts the slices of the
   // routine the dispatch table gives for the name (none: it ends at once).
@@ -125,6 +131,7 @@ class MaintenanceRunner : public CooperativeTask {
   bool saving_ = false;
   bool inTransaction_ = false;
   int changesAtBegin_ = 0;
+  QString cacheBefore_;  // the cache_size to set back, when it was raised
   bool failed_ = false;
   bool aborted_ = false;
   qint64 commitMillis_ = 0;

@@ -161,6 +161,9 @@ class RelativeListContainer : public PageContainer {
   // whole by Escape's Yes or a failure. Up to kAtOnce items run to their end
   // at once; more run in slices from the event loop.
   static constexpr size_t kAtOnce = 500;
+  // The page cache of a bulk action's transaction (MaintenanceRunner::CacheKiB):
+  // the pages a large delete changes stay in memory until its commit.
+  static constexpr qint64 kBulkCacheKiB = 512 * 1024;
   MaintenanceRunner* BulkRun() const { return bulk_.get(); }
 
  protected:

@@ -230,6 +230,7 @@ MenuResult RelativeListContainer::RunBulk(const QString& caption, std::unique_pt
   if (!bulk_) {
     bulk_ = std::make_unique<MaintenanceRunner>();
     bulk_->setObjectName(QStringLiteral("BulkAction"));
+    bulk_->CacheKiB = kBulkCacheKiB;
     bulk_->isHeld = [] { return QApplication::activeModalWidget() != nullptr; };
     bulk_->OnPosted = [this] {
       for (const QVariantMap& set : bulk_->TakePosted()) {
@@ -756,11 +757,15 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
                                          "Relatives from the database.")))
       return MenuResult::Stopped;
     auto ids = std::make_shared<std::vector<qint64>>(SelectedIds());
+    // In id order, so that neighbouring chunks change neighbouring pages of
+    // the tables and indexes the cascade finds rows by.
+    std::sort(ids->begin(), ids->end());
     auto deleted = std::make_shared<std::vector<qint64>>();
     return RunBulk(
         caption, ids->size(),
         [ids, deleted](size_t at, size_t n) {
-          const auto part = Actions::DeleteRelatives(Part(*ids, at, n));
+          // The task's transaction takes a failed chunk back with the rest.
+          const auto part = Actions::DeleteRelativesInTransaction(Part(*ids, at, n));
           if (part) Append(*deleted, *part);
           return part.has_value();
         },
