@@ -368,7 +368,7 @@ class BulkBench {
       Choose(page_->SourceList(), QString::fromLatin1(source));
     }
     QElapsedTimer clock, wall;
-    qint64 last = 0, longest = 0, after = 0;
+    qint64 last = 0, longest = 0, after = 0, endGap = 0;
     bool ended = false;
     // Pages written to the file before the commit: the cache spilling.
     int spilled = 0;
@@ -384,8 +384,14 @@ class BulkBench {
         int high = 0;
         sqlite3_db_status(App().db->Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &spilled, &high, 0);
       }
-      else if (!ended) ended = true;  // the last slice, with the commit
-      else after = std::max(after, gap);
+      else if (!ended) {
+        // The last slice, with the commit and, when it comes in the same
+        // turn, the end step: what is left of it beside the commit.
+        ended = true;
+        endGap = gap;
+      } else {
+        after = std::max(after, gap);
+      }
     });
     const int rows = page_->RelativeListBox()->RowCount();
     int high = 0;
@@ -399,11 +405,13 @@ class BulkBench {
     probe.start();
     while (page_->LastMenuResult == RelativeListContainer::MenuResult::Running) QApplication::processEvents();
     const double seconds = wall.nsecsElapsed() / 1e9;
+    if (!ended) endGap = clock.elapsed() - last;  // the end came before the probe saw the run stop
     QApplication::processEvents();
     probe.stop();
     MaintenanceRunner* run = page_->BulkRun();
     const bool tasked = result == RelativeListContainer::MenuResult::Running && run;
     const qint64 commit = tasked ? run->CommitMillis() : 0;
+    if (tasked) after = std::max(after, endGap - commit);
     const QString journal = App().db->JournalMode();
     // The plain form on a fresh copy, with the page cache the task had.
     Fresh();
