@@ -353,9 +353,14 @@ QString Statement::ColumnTable(int index) const {
 qint64 Statement::Int(int index) const { return stmt_ ? sqlite3_column_int64(stmt_, index) : 0; }
 double Statement::Double(int index) const { return stmt_ ? sqlite3_column_double(stmt_, index) : 0.0; }
 QString Statement::Text(int index) const {
-  if (!stmt_) return QString();
+  const QByteArrayView bytes = TextBytes(index);
+  return bytes.isNull() ? QString() : QString::fromUtf8(bytes);
+}
+
+QByteArrayView Statement::TextBytes(int index) const {
+  if (!stmt_) return {};
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-  return text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt_, index)) : QString();
+  return text ? QByteArrayView(text, sqlite3_column_bytes(stmt_, index)) : QByteArrayView();
 }
 
 // ------------------------------------------------------------ lower()

@@ -133,6 +133,8 @@ class Statement {
   qint64 Int(int index) const;
   double Double(int index) const;
   QString Text(int index) const;
+  // The UTF-8 bytes of a text column, null for NULL; valid until the next step.
+  QByteArrayView TextBytes(int index) const;
 
  private:
   // The UTF-8 form of each bound text, kept until that position is bound

@@ -70,6 +70,29 @@ void SortEntries(Entries& entries) {
   entries.list = std::move(sorted);
 }
 
+// The case-folded data text of an entry ("id~father~mother~generation"),
+// built in one allocation. Plain ASCII, the common case, folds here: only A
+// to Z change. Text beyond it goes to Qt whole; the letters already folded
+// fold to themselves.
+QString FoldedDataKey(const QString& idPart, const QString& father, const QString& mother, qint64 generation) {
+  const QString number = QString::number(generation);
+  QString key;
+  key.reserve(idPart.size() + father.size() + mother.size() + number.size() + 2);
+  key += idPart;
+  key += father;
+  key += QLatin1Char('~');
+  key += mother;
+  key += QLatin1Char('~');
+  key += number;
+  QChar* d = key.data();
+  for (qsizetype i = 0; i < key.size(); ++i) {
+    const char16_t u = d[i].unicode();
+    if (u >= 0x80) return std::move(key).toCaseFolded();
+    if (static_cast<char16_t>(u - u'A') < 26) d[i] = QChar(static_cast<char16_t>(u + 32));
+  }
+  return key;
+}
+
 // The couple part of a data key: all but the generation.
 QStringView CouplePart(const QString& dataKey) { return QStringView(dataKey).left(dataKey.lastIndexOf(QLatin1Char('~'))); }
 
@@ -173,8 +196,7 @@ Entries CollectEntries(const std::vector<qint64>& relativeIds, bool profileOnly,
       e.father = nameAt(2 * r.seq);
       e.mother = nameAt(2 * r.seq + 1);
       e.generation = GroupMethods::ToGeneration(2 * r.seq);
-      e.dataKey = (id + e.father + QLatin1Char('~') + e.mother + QLatin1Char('~') + QString::number(e.generation))
-                      .toCaseFolded();
+      e.dataKey = FoldedDataKey(id, e.father, e.mother, e.generation);
       fresh.push_back(std::move(e));
     }
     if (profileOnly) {

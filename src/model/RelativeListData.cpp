@@ -35,22 +35,74 @@ const QString kLinkFrom =
 
 QString LinkColumns() { return kLinkColumns; }
 
-LinkRow ReadLink(const Statement& st) {
-  LinkRow row;
-  row.ProfileId = st.Int(0);
-  row.RelativeId = st.Int(1);
+namespace {
+
+// The columns of ReadLink that come from the relative, and those of the
+// link itself; text(st, column) reads a text column.
+template <class Text>
+void ReadRelativeColumns(const Statement& st, LinkRow& row, Text text) {
   row.RelativeName = st.Text(2);
-  row.Side = st.Text(3);
-  row.FamilyGroup = st.Text(4);
-  row.Relationship = st.Text(5);
   row.Status = st.Int(6);
-  row.StatusDate = st.Text(7);
+  row.StatusDate = text(st, 7);
   row.DataSource = st.Int(8);
-  row.Hint = st.Int(9) != 0;
   row.isBold = st.Int(10) != 0;
-  row.MRCANote = st.Text(11);
   row.UserDefined = st.Text(12);
   row.HasAhnentafel = st.Int(13) != 0;
+}
+
+void CopyRelativeColumns(const LinkRow& from, LinkRow& row) {
+  row.RelativeName = from.RelativeName;
+  row.Status = from.Status;
+  row.StatusDate = from.StatusDate;
+  row.DataSource = from.DataSource;
+  row.isBold = from.isBold;
+  row.UserDefined = from.UserDefined;
+  row.HasAhnentafel = from.HasAhnentafel;
+}
+
+template <class Text>
+void ReadOwnColumns(const Statement& st, LinkRow& row, Text text) {
+  row.ProfileId = st.Int(0);
+  row.RelativeId = st.Int(1);
+  row.Side = text(st, 3);
+  row.FamilyGroup = text(st, 4);
+  row.Relationship = text(st, 5);
+  row.Hint = st.Int(9) != 0;
+  row.MRCANote = st.Text(11);
+}
+
+// Short texts that repeat down a long read (a side, a family group, a
+// relationship, a date) are converted once and shared by the rows that
+// carry them, instead of one allocation a row; past a few distinct values a
+// column is read as it comes.
+class RepeatedTexts {
+ public:
+  QString Read(const Statement& st, int column) {
+    const QByteArrayView bytes = st.TextBytes(column);
+    if (bytes.isNull()) return QString();
+    for (const Seen& seen : seen_)
+      if (seen.bytes == bytes) return seen.text;
+    QString text = QString::fromUtf8(bytes);
+    if (seen_.size() < kKept) seen_.push_back({bytes.toByteArray(), text});
+    return text;
+  }
+
+ private:
+  static constexpr size_t kKept = 16;
+  struct Seen {
+    QByteArray bytes;
+    QString text;
+  };
+  std::vector<Seen> seen_;
+};
+
+}  // namespace
+
+LinkRow ReadLink(const Statement& st) {
+  LinkRow row;
+  auto text = [](const Statement& s, int column) { return s.Text(column); };
+  ReadOwnColumns(st, row, text);
+  ReadRelativeColumns(st, row, text);
   return row;
 }
 
@@ -373,11 +425,24 @@ std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profile
   };
   std::vector<Place> places;
   std::vector<LinkRow> read;
-  read.reserve(ids.size());
-  places.reserve(ids.size());
+  // Most relatives have one or two links: room for two each spares moving
+  // the rows read so far.
+  const size_t expected = profileId >= 0 ? ids.size() : 2 * ids.size();
+  read.reserve(expected);
+  places.reserve(expected);
   constexpr int c = kLinkColumnCount;
+  std::array<RepeatedTexts, 4> repeated;  // side, family group, relationship, status date
+  auto text = [&](const Statement& s, int column) {
+    return repeated[static_cast<size_t>(column == 7 ? 3 : column - 3)].Read(s, column);
+  };
   RunLinks(*db, sql, params, context, [&](const Statement& st) {
-    LinkRow row = ReadLink(st);
+    LinkRow& row = read.emplace_back();
+    ReadOwnColumns(st, row, text);
+    // A relative's links come one after another: the relative's columns of
+    // the first serve the rest.
+    if (read.size() > 1 && read[read.size() - 2].RelativeId == row.RelativeId)
+      CopyRelativeColumns(read[read.size() - 2], row);
+    else ReadRelativeColumns(st, row, text);
     // The own relative shows 0 unless a pair row says otherwise.
     row.HasTotals = st.Int(c + 2) != 0;
     if (st.Int(c + 3) != 0) {
@@ -386,8 +451,7 @@ std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profile
       row.Segments = st.Int(c + 5);
       row.Largest = st.Double(c + 6);
     }
-    places.push_back({st.Int(c), st.Int(c + 1), read.size()});
-    read.push_back(std::move(row));
+    places.push_back({st.Int(c), st.Int(c + 1), read.size() - 1});
   });
   auto before = [](const Place& a, const Place& b) { return a.seq != b.seq ? a.seq < b.seq : a.linkId < b.linkId; };
   if (std::is_sorted(places.begin(), places.end(), before)) {

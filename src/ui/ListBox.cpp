@@ -114,7 +114,8 @@ class ListBoxModel : public QAbstractItemModel {
     if (more.empty()) return;
     beginInsertRows({}, at, at + int(more.size()) - 1);
     for (Row& r : more) r.id = ++nextId;
-    rows.insert(rows.begin() + at, std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    if (rows.empty()) rows = std::move(more);
+    else rows.insert(rows.begin() + at, std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     endInsertRows();
     list_->ForgetColumnFacts();
   }

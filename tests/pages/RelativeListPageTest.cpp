@@ -479,6 +479,54 @@ TEST_F(RelativeListPageTest, SearchResultsComeInTheOrderOfTheListsSort) {
   }
 }
 
+// The search list reads all its rows at once; they are the rows of the
+// one-relative reader added one by one and sorted: the same cells, tags and
+// order, with relatives linked to two profiles whose links differ.
+TEST_F(RelativeListPageTest, SearchListGivesTheRowsOfTheOneRelativeReader) {
+  const qint64 own2 = AddRelativeRow("Second");
+  const qint64 profile2 = AddProfile("Second", "CD", own2);
+  const qint64 ann = Rel({.name = "Ann", .cms = 60, .side = "M", .statusDate = Day(-2)});
+  Link(ann, profile2, "P", true);
+  Pair(own2, ann, 70, 4, 20);
+  const qint64 bob = Rel({.name = "Bob", .cms = -1, .status = 0});  // totals worked out
+  const qint64 cy = RelFor({.name = "Cy", .cms = 60, .side = "B"}, profile2, own2);
+  Link(cy, profile, "");
+  const qint64 dee = Rel({.name = "Dee", .cms = 60, .side = "M"});
+  App().db->Execute("UPDATE ProfileToRelative SET FamilyGroup = 'Lee', Relationship = '2C', MRCANote = 'a\nb' "
+                    "WHERE RelativeId = ? AND ProfileId = ?",
+                    {ann, profile});
+  App().db->Execute("UPDATE Relatives SET UserDefined = 'u', isBold = 1 WHERE Id = ?", {ann});
+  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", bob).Set("Seq", 1).Set("Name", "Father"));
+  const std::vector<qint64> ids = {cy, ann, bob, own, ann, dee};
+  auto rows = [&] {
+    QStringList out;
+    for (int r = 0; r <= list->LastIndex(); ++r)
+      out << list->RowCells(r).join('|') + " tag " + list->RowTag(r).typeName() + ' ' + list->RowTag(r).toString();
+    return out;
+  };
+  for (const bool all : {true, false}) {
+    for (const auto& [column, order] : {std::pair{ColCMs, Qt::DescendingOrder}, std::pair{ColLargest, Qt::AscendingOrder}}) {
+      SCOPED_TRACE(QString("all %1, column %2").arg(all).arg(column).toStdString());
+      list->SetSortedColumn(column);
+      list->SetSortDirection(order);
+      frame->AllProfiles = all;
+      frame->SearchIds = ids;
+      page->LoadSearchResults();
+      const QStringList batch = rows();
+      list->DeleteAllRows();
+      QSet<qint64> seen;
+      for (const qint64 id : ids) {
+        if (seen.contains(id)) continue;
+        seen.insert(id);
+        for (const LinkRow& link : LoadLinks(id, all ? -1 : profile)) page->AddSearchRow(link);
+      }
+      list->Sort();
+      EXPECT_EQ(batch, rows());
+      EXPECT_EQ(batch.size(), all ? 7 : 5);
+    }
+  }
+}
+
 TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   const qint64 ann = Rel({.name = "Ann", .cms = 60});
   const qint64 bob = Rel({.name = "Bob", .cms = 50});

@@ -242,14 +242,30 @@ bool RelativeListContainer::PresortRows(std::vector<ui::ListBox::NewRow>& rows) 
   // its order. Any other column is left to the list.
   const int column = list_->SortedColumn();
   if (column < ColCMs || column > ColLargest || rows.size() < 2) return false;
-  QStringList texts;
-  texts.reserve(static_cast<qsizetype>(rows.size()));
-  for (const ui::ListBox::NewRow& row : rows) texts << row.cells.value(column);
-  if (!Utilities::IsNumericColumn(texts)) return false;
+  // The totals repeat: each distinct text is checked and read once.
+  struct Key {
+    bool blank, numeric;
+    double value;
+  };
+  QHash<QString, Key> known;
   std::vector<std::pair<double, size_t>> keys;
   keys.reserve(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i)
-    keys.emplace_back(Utilities::SortNumber(texts[static_cast<qsizetype>(i)]), i);
+  bool any = false;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const QStringList& cells = rows[i].cells;
+    static const QString none;
+    const QString& text = column < cells.size() ? cells.at(column) : none;
+    auto it = known.constFind(text);
+    if (it == known.constEnd()) {
+      const bool blank = text.trimmed().isEmpty();
+      it = known.insert(text, {blank, blank || Utilities::IsNumericCell(text), Utilities::SortNumber(text)});
+    }
+    // As IsNumericColumn judges the column: blanks aside, every cell a number.
+    if (!it->numeric) return false;
+    any = any || !it->blank;
+    keys.emplace_back(it->value, i);
+  }
+  if (!any) return false;
   const bool descending = list_->SortDirection() == Qt::DescendingOrder;
   std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
     return descending ? a.first > b.first : a.first < b.first;
@@ -419,11 +435,17 @@ void RelativeListContainer::LoadSearchResults() {
   rows.reserve(links.size());
   storedNames_.reserve(static_cast<qsizetype>(links.size()));
   if (app.Main().CurrentProfile) {
-    for (const LinkRow& link : links) {
+    for (size_t i = 0; i < links.size(); ++i) {
+      const LinkRow& link = links[i];
       ui::ListBox::NewRow row;
       row.cells = BuildRowCells(link, lookups_, now_);
-      row.tag = QString::number(link.RelativeId);
-      storedNames_.insert(link.RelativeId, link.RelativeName);
+      // The links of one relative come together and share its tag.
+      if (i > 0 && link.RelativeId == links[i - 1].RelativeId) {
+        row.tag = rows.back().tag;
+      } else {
+        row.tag = QString::number(link.RelativeId);
+        storedNames_.insert(link.RelativeId, link.RelativeName);
+      }
       rows.push_back(std::move(row));
       YieldNow(++count);
     }
