@@ -494,7 +494,14 @@ void BulkFigures() {
     InOne([&] { ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(b.Ids().begin(), b.Ids().end())); });
   });
   b.AsUser("Merge Selected Relatives", nullptr, -1, [&] { A::MergeCandidates(b.Ids(), profile); });
-  b.AsUser("Mark DNA Segments with Side/Group", nullptr, -1, [&] { A::SetSegmentsToGroups(b.Groups()); });
+  // The task writes in the list's order; the plain form, faster in id order,
+  // takes that (the outcome does not hang on the order).
+  b.AsUser("Mark DNA Segments with Side/Group", nullptr, -1, [&] {
+    std::vector<A::SegmentGroup> groups = b.Groups();
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const A::SegmentGroup& x, const A::SegmentGroup& y) { return x.RelativeId < y.RelativeId; });
+    A::SetSegmentsToGroups(groups);
+  });
   b.AsUser("Set the Side Values", nullptr, -1, [&] { A::SetSideValues(b.Ids(), profile); });
   b.AsUser("Mark Family Group from DNA Segments", nullptr, -1, [&] { A::MarkFamilyGroupFromSegments(b.Ids(), profile); });
   b.AsUser("Mark Family Group for Selected Relatives", nullptr, -1,

@@ -464,23 +464,24 @@ std::optional<QHash<qint64, SideGroup>> MarkFamilyGroupFromSegments(const std::v
   return written;
 }
 
-bool SetSegmentsToGroups(const std::vector<SegmentGroup>& relatives) {
-  Database* db = OpenDb();
-  if (!db) return false;
-  Transaction tx(*db);
+namespace {
+
+// The writes of SetSegmentsToGroups, in the transaction open on db; false
+// after an error (not reported).
+bool WriteSegmentGroups(Database& db, const std::vector<SegmentGroup>& relatives) {
   std::vector<qint64> ids;
   for (const SegmentGroup& r : relatives) ids.push_back(r.RelativeId);
   // Each relative's status and the profiles that see its segments.
   QHash<qint64, qint64> status;
   QHash<qint64, QList<qint64>> profiles;
-  bool ok = tx.IsActive() && FillIds(*db, ids) &&
-            Read(*db, QStringLiteral("SELECT Id, Status FROM Relatives WHERE Id IN ") + kIds, {},
+  bool ok = FillIds(db, ids) &&
+            Read(db, QStringLiteral("SELECT Id, Status FROM Relatives WHERE Id IN ") + kIds, {},
                  [&](const Statement& st) { status.insert(st.Int(0), st.Int(1)); }) &&
-            Read(*db,
+            Read(db,
                  QStringLiteral("SELECT DISTINCT RelativeId, ProfileId FROM ProfileToMatches WHERE RelativeId IN ") +
                      kIds,
                  {}, [&](const Statement& st) { profiles[st.Int(0)] << st.Int(1); });
-  Statement st = ok ? db->Prepare(QStringLiteral(
+  Statement st = ok ? db.Prepare(QStringLiteral(
                           "UPDATE ProfileToMatches SET GroupName = ?1, Side = ?2, isConfirmed = CASE WHEN ?3 THEN 1 "
                           "ELSE isConfirmed END WHERE RelativeId = ?4 AND ProfileId = ?5"))
                     : Statement();
@@ -504,9 +505,29 @@ bool SetSegmentsToGroups(const std::vector<SegmentGroup>& relatives) {
       if (!ok) break;
     }
   }
-  if (!ok || !tx.Commit()) {
+  return ok;
+}
+
+}  // namespace
+
+bool SetSegmentsToGroups(const std::vector<SegmentGroup>& relatives) {
+  Database* db = OpenDb();
+  if (!db) return false;
+  Transaction tx(*db);
+  if (!tx.IsActive() || !WriteSegmentGroups(*db, relatives) || !tx.Commit()) {
     Report(*db);
     tx.Rollback();
+    return false;
+  }
+  return true;
+}
+
+bool SetSegmentsToGroupsInTransaction(const std::vector<SegmentGroup>& relatives) {
+  Database* db = OpenDb();
+  if (!db) return false;
+  if (db->TransactionDepth() == 0) return SetSegmentsToGroups(relatives);
+  if (!WriteSegmentGroups(*db, relatives)) {
+    Report(*db);
     return false;
   }
   return true;

@@ -116,6 +116,11 @@ struct SegmentGroup {
 // profile's ahnentafel lacks); a relative at status 5 (MRCA found) also has
 // them confirmed. False after an error (rolled back, reported).
 bool SetSegmentsToGroups(const std::vector<SegmentGroup>& relatives);
+// The same inside the transaction the caller has open, without a savepoint
+// of its own (as DeleteRelativesInTransaction): after an error the caller
+// takes the whole transaction back. With no transaction open,
+// SetSegmentsToGroups.
+bool SetSegmentsToGroupsInTransaction(const std::vector<SegmentGroup>& relatives);
 
 // ---- Record edits
 

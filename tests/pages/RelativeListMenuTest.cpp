@@ -619,26 +619,38 @@ TEST_F(RelativeListBulkTest, MergeOfALargeSelectionReadsInSlicesAndListsTheSameC
 
 TEST_F(RelativeListBulkTest, FailureInsideUndoesAllAndSaysSoOnce) {
   Crowd(1500);
-  SelectAll();
+  // The chunks of these two write in the task's transaction, without a savepoint of their own.
+  const struct {
+    const char* caption;
+    const char* change;
+  } cases[] = {{"Delete Selected Relatives", "DELETE"}, {"Mark DNA Segments with Side/Group", "UPDATE"}};
   const qint64 late = Count("SELECT max(Id) FROM ProfileToMatches");
-  ASSERT_TRUE(App().db->Execute(QString("CREATE TRIGGER KeepLinks BEFORE DELETE ON ProfileToMatches WHEN OLD.Id = %1 "
-                                        "BEGIN SELECT RAISE(ABORT, 'links are kept'); END")
-                                    .arg(late)));
-  const QString before = Dump();
-  const std::vector<qint64> ids = Tags();
-  messages->yesNoAnswers = {true};
-  ASSERT_EQ(page->ContextualMenuAction("Delete Selected Relatives"), Result::Running);
-  Pump();
-  EXPECT_EQ(page->LastMenuResult, Result::DatabaseError);
-  EXPECT_EQ(Dump(), before);
-  EXPECT_EQ(Tags(), ids);
-  int errors = 0;
-  for (const auto& m : messages->shown)
-    if (m.message.contains("Database Error")) ++errors;
-  EXPECT_EQ(errors, 1);
-  EXPECT_EQ(messages->shown.back().message, "RelativeListBox/MenuAction Database Error: links are kept");
-  EXPECT_TRUE(page->isEnabled());
-  EXPECT_TRUE(frame->MenuBar()->isEnabled());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    SelectAll();
+    ASSERT_TRUE(App().db->Execute(QString("CREATE TRIGGER KeepLinks BEFORE %1 ON ProfileToMatches WHEN OLD.Id = %2 "
+                                          "BEGIN SELECT RAISE(ABORT, 'links are kept'); END")
+                                      .arg(c.change)
+                                      .arg(late)));
+    const QString before = Dump();
+    const std::vector<qint64> ids = Tags();
+    messages->shown.clear();
+    messages->yesNoAnswers = {true};
+    ASSERT_EQ(page->ContextualMenuAction(c.caption), Result::Running);
+    Pump();
+    EXPECT_EQ(page->LastMenuResult, Result::DatabaseError);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(Tags(), ids);
+    int errors = 0;
+    for (const auto& m : messages->shown)
+      if (m.message.contains("Database Error")) ++errors;
+    EXPECT_EQ(errors, 1);
+    ASSERT_FALSE(messages->shown.empty());
+    EXPECT_EQ(messages->shown.back().message, "RelativeListBox/MenuAction Database Error: links are kept");
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_TRUE(frame->MenuBar()->isEnabled());
+    ASSERT_TRUE(App().db->Execute("DROP TRIGGER KeepLinks"));
+  }
 }
 
 // The commit is the last step that can fail: the outcome comes after it.

@@ -596,7 +596,9 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
       relatives->push_back({list_->RowTag(row).toLongLong(), list_->Cell(row, ColFamilyGroup)});
     return RunBulk(
         caption, relatives->size(),
-        [relatives](size_t at, size_t n) { return Actions::SetSegmentsToGroups(Part(*relatives, at, n)); },
+        [relatives](size_t at, size_t n) {
+          return Actions::SetSegmentsToGroupsInTransaction(Part(*relatives, at, n));
+        },
         [] { return MenuResult::Done; });
   }
   return std::nullopt;
