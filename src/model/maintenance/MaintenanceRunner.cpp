@@ -100,7 +100,8 @@ void MaintenanceRunner::BeginRun() {
   }
   if (CacheKiB > 0) {
     // cache_size is pages when positive, KiB when negative.
-    RowSetPtr size = app.db->Select(QStringLiteral("PRAGMA cache_size")), page = app.db->Select(QStringLiteral("PRAGMA page_size"));
+    RowSetPtr size = app.db->Select(QStringLiteral("PRAGMA cache_size"));
+    RowSetPtr page = app.db->Select(QStringLiteral("PRAGMA page_size"));
     if (size && page && !size->IsEmpty() && !page->IsEmpty()) {
       const qint64 now = size->ColumnAt(0).IntegerValue();
       const qint64 kib = now < 0 ? -now : now * page->ColumnAt(0).IntegerValue() / 1024;

@@ -242,30 +242,28 @@ bool RelativeListContainer::PresortRows(std::vector<ui::ListBox::NewRow>& rows) 
   // its order. Any other column is left to the list.
   const int column = list_->SortedColumn();
   if (column < ColCMs || column > ColLargest || rows.size() < 2) return false;
-  // The totals repeat: each distinct text is checked and read once.
-  struct Key {
-    bool blank, numeric;
-    double value;
-  };
-  QHash<QString, Key> known;
+  // The totals repeat: each distinct text is judged and read once.
+  QHash<QString, size_t> slotOf;
+  QStringList distinct;
+  std::vector<double> values;
   std::vector<std::pair<double, size_t>> keys;
   keys.reserve(rows.size());
-  bool any = false;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const QStringList& cells = rows[i].cells;
+  std::vector<size_t> slots;
+  slots.reserve(rows.size());
+  for (const ui::ListBox::NewRow& row : rows) {
     static const QString none;
-    const QString& text = column < cells.size() ? cells.at(column) : none;
-    auto it = known.constFind(text);
-    if (it == known.constEnd()) {
-      const bool blank = text.trimmed().isEmpty();
-      it = known.insert(text, {blank, blank || Utilities::IsNumericCell(text), Utilities::SortNumber(text)});
+    const QString& text = column < row.cells.size() ? row.cells.at(column) : none;
+    auto it = slotOf.constFind(text);
+    if (it == slotOf.constEnd()) {
+      it = slotOf.insert(text, values.size());
+      distinct << text;
+      values.push_back(Utilities::SortNumber(text));
     }
-    // As IsNumericColumn judges the column: blanks aside, every cell a number.
-    if (!it->numeric) return false;
-    any = any || !it->blank;
-    keys.emplace_back(it->value, i);
+    slots.push_back(*it);
   }
-  if (!any) return false;
+  // The column's verdict hangs only on which texts it holds.
+  if (!Utilities::IsNumericColumn(distinct)) return false;
+  for (size_t i = 0; i < rows.size(); ++i) keys.emplace_back(values[slots[i]], i);
   const bool descending = list_->SortDirection() == Qt::DescendingOrder;
   std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
     return descending ? a.first > b.first : a.first < b.first;

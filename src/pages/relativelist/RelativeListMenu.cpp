@@ -758,10 +758,9 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
                           QStringLiteral("Warning:  Backup first.  This will permanently remove the selected "
                                          "Relatives from the database.")))
       return MenuResult::Stopped;
-    auto ids = std::make_shared<std::vector<qint64>>(SelectedIds());
     // In id order, so that neighbouring chunks change neighbouring pages of
     // the tables and indexes the cascade finds rows by.
-    std::sort(ids->begin(), ids->end());
+    auto ids = std::make_shared<std::vector<qint64>>(SelectedIdsInKeyOrder());
     auto deleted = std::make_shared<std::vector<qint64>>();
     return RunBulk(
         caption, ids->size(),
