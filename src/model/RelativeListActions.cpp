@@ -641,8 +641,10 @@ std::vector<qint64> SameEmail(qint64 relativeId, const QString& email) {
   Database* db = OpenDb();
   if (!db) return ids;
   QSet<qint64> seen{relativeId};
-  // An empty part ("a@x.com;") would match every relative without an address.
+  // An empty part ("a@x.com;", "a@x.com; ") would match every relative with
+  // no address or a blank one; blanks around a real address stay part of it.
   for (const QString& address : email.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    if (address.trimmed().isEmpty()) continue;
     if (!Read(*db,
               QStringLiteral("SELECT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON p.RelativeId = r.Id "
                              "WHERE lower(r.ContactEmail) LIKE lower(?) ESCAPE '\\' ORDER BY p.Id"),

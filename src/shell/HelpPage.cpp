@@ -79,7 +79,8 @@ const QString kGettingStarted = Lines({
     "",
     "\t1.  Set up a profile (\"Edit-Profiles\").",
     "\t2.  Load a GEDCOM file of the profile's tree (\"Utilities-Load Gedcom\").",
-    "\t3.  Activate an import template (\"Edit-Import Templates\").",
+    "\t3.  Activate an import template (\"Edit-Import Templates\", F11: select a built-in template, right click "
+    "and choose \"Activate Selected Templates\"). \"Import Data\" stays greyed until a template is active.",
     "\t4.  Import the .csv files of one DNA testing company.",
     "\t5.  Explore the data on the Relative List (\"F8\"), Relative Detail (\"F1-F5\") and Chromosome Browser "
     "(\"F7\") pages.",
@@ -200,9 +201,9 @@ const QString kTerminology = Lines({
 const QString kPerformance = Lines({
     "The two most frequent performance issues are data loading and waiting for a table to display.",
     "",
-    "Loading is much faster with the preference (F10) \"Use in-memory journaling\" set to True. The database can "
-    "be corrupted, though, when the program stops in the middle of an update (a power failure and the like), so "
-    "always back up (\"File-Backup\") before every data load.",
+    "Loading is much faster with the preference (F10) \"Use in-memory journaling to improve performance?\" set "
+    "to True. The database is never corrupted by it, but a power failure can lose the last changes saved before "
+    "it, so back up (\"File-Backup\") before every large data load.",
     "",
     "The database is virtually unlimited in size, since it is an SQLite file on disk; loading time depends on "
     "the disk's speed, and SSD drives help a lot.",

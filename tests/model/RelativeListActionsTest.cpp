@@ -246,9 +246,14 @@ TEST_F(RelativeListActionsTest, SameEmailMatchesAddressesLiterally) {
   person("Wildcard", "axb@x.com");
   person("Percent", "%");
   person("Blank", "");
+  person("Blanks", " ");
+  person("Tab", "\t");
   EXPECT_EQ(A::SameEmail(me, "a_b@x.com;B@y.com"), (std::vector<qint64>{me, same, second}));
   // Empty parts of the list match no relative without an address.
   EXPECT_EQ(A::SameEmail(me, ";a_b@x.com;;B@y.com;"), (std::vector<qint64>{me, same, second}));
+  // So do parts of blanks only; blanks around an address stay part of it.
+  EXPECT_EQ(A::SameEmail(me, "a_b@x.com; ;\t;B@y.com; "), (std::vector<qint64>{me, same, second}));
+  EXPECT_EQ(A::SameEmail(me, " b@y.com"), (std::vector<qint64>{me}));
   EXPECT_EQ(A::EscapeLike("50%_\\"), "50\\%\\_\\\\");
   EXPECT_TRUE(A::SameEmail(me, "").empty());
 }

@@ -18,6 +18,8 @@
 #include "ui/Notice.h"
 #include "ui/CustomControls.h"
 #include "shell/PreferencesPage.h"
+#include "model/PreferenceList.h"
+#include <QLabel>
 
 using Pages = std::vector<int>;
 
@@ -325,4 +327,26 @@ TEST_F(ShellTest, LoadGedcomNeedsAProfileAndOnTheRelativePageARelative) {
   frame->SelectPage(7);
   EXPECT_TRUE(frame->_UtilitiesLoadGedcom_Action());
   EXPECT_EQ(windows, 1);
+}
+
+TEST_F(ShellTest, HelpNamesTheRealCaptionsAndSaysWhatJournalingRisks) {
+  AboutPage* help = frame->HelpPage();
+  auto body = [&](const char* name) {
+    auto* label = help->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+  };
+  // Getting Started tells how a template becomes active, with the menu's own words.
+  const QString start = body("Label3");
+  EXPECT_TRUE(start.contains("Activate Selected Templates")) << start.toStdString();
+  EXPECT_TRUE(start.contains("\"Import Data\" stays greyed")) << start.toStdString();
+  // Performance Tips quote the preference as the list shows it, and do not
+  // say that the journaling corrupts the file: it can only lose the last commits.
+  QString caption;
+  for (const PreferenceList::Row& row : PreferenceList::Rows())
+    if (row.key == 18) caption = QString::fromUtf8(row.label);
+  const QString tips = body("label20");
+  ASSERT_FALSE(caption.isEmpty());
+  EXPECT_TRUE(tips.contains("\"" + caption + "\"")) << tips.toStdString();
+  EXPECT_FALSE(tips.contains("corrupted, though")) << tips.toStdString();
+  EXPECT_TRUE(tips.contains("never corrupted")) << tips.toStdString();
 }
