@@ -20,6 +20,7 @@
 
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
+#include "model/GroupMethods.h"
 #include "model/MapSegment.h"
 #include "core/Profile.h"
 #include "model/ProfileMethods.h"
@@ -32,6 +33,7 @@
 #include "shell/MainWindow.h"
 #include "support/PageBench.h"
 #include "support/SyntheticDb.h"
+#include "support/WindowPause.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
 
@@ -220,8 +222,35 @@ int main(int argc, char** argv) {
               "the same rows read together: %.0fx\n",
               g_loadMs, kPerRowSample, g_perRowMs, g_joinedRowsMs,
               g_joinedRowsMs > 0 ? g_perRowMs / g_joinedRowsMs : 0.0);
+  // What the window feels: chromosome 1 listed, and the page opened from
+  // another page as a user opens it (the group colours and the
+  // false-positive segments first read on that open).
   SetMode(0);
-  g_page->AddMatches();
+  for (int run = 0; run < 2; ++run) {
+    WindowPause pause;
+    QElapsedTimer whole;
+    pause.Start();
+    whole.start();
+    g_page->AddMatches();
+    pause.Stop();
+    std::printf("chromosome 1 listed (%d rows): first turn of the window after %lld ms, window pause %lld ms, "
+                "whole %lld ms\n",
+                g_page->MatchListBox->RowCount(), pause.FirstTurnMs(), pause.LongestMs(), whole.elapsed());
+  }
+  for (int run = 0; run < 2; ++run) {
+    window->Frame()->SelectPage(1);
+    GroupMethods::ClearGroupColorCache();
+    WindowPause pause;
+    QElapsedTimer whole;
+    pause.Start();
+    whole.start();
+    window->Frame()->SelectPage(2);
+    QCoreApplication::processEvents();
+    pause.Stop();
+    std::printf("Chromosome Browser opened (%d rows): first turn of the window after %lld ms, window pause %lld ms, "
+                "whole %lld ms\n",
+                g_page->MatchListBox->RowCount(), pause.FirstTurnMs(), pause.LongestMs(), whole.elapsed());
+  }
   std::printf("statements run by a repaint of the list: %d\n", CountRepaintStatements());
   return 0;
 }

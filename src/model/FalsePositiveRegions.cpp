@@ -9,6 +9,7 @@
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/FalsePositive.h"
+#include "core/TableStamps.h"
 #include "model/FalsePositiveMethods.h"
 #include "model/Match.h"
 #include "model/MatchMethods.h"
@@ -24,19 +25,25 @@ QObject* Window() { return App().Main().Window(); }
 
 bool Connected() { return App().isConnected && App().db && App().db->IsOpen(); }
 
-// The pseudo-relative's Id; -1 when there is none, -2 when the read failed.
+}  // namespace
+
 // No index holds the names, so the id found is kept for the connection and
 // proven by its key on later calls: one row read instead of every relative.
-qint64 PseudoRelative() {
+// That there is none is kept until the Relatives table changes.
+qint64 PseudoRelativeId() {
   static const void* knownConnection = nullptr;
   static qint64 known = -1;
-  const void* connection = App().db ? static_cast<const void*>(App().db->Handle()) : nullptr;
+  static quint64 noneAtStamp = 0;
+  Database* db = App().db.get();
+  const void* connection = db ? static_cast<const void*>(db->Handle()) : nullptr;
   if (known > 0 && connection && connection == knownConnection) {
     if (App().GetData(QStringLiteral("Select Id from Relatives where Id = ? and RelativeName = ?"), {known, kPseudoRelative}))
       return known;
-    if (App().db->LastFailed()) return -2;
+    if (db->LastFailed()) return -2;
   }
   known = -1;
+  const quint64 stamp = db ? TableStamps::Of(*db, "Relatives") : 0;
+  if (stamp != 0 && stamp == noneAtStamp) return -1;
   RowSetPtr rs = App().GetData(QStringLiteral("Select Id from Relatives where RelativeName = ? Order By Id"),
                                {kPseudoRelative});
   if (rs) {
@@ -44,8 +51,12 @@ qint64 PseudoRelative() {
     knownConnection = connection;
     return known;
   }
-  return App().db && App().db->LastFailed() ? -2 : -1;
+  if (db && db->LastFailed()) return -2;
+  noneAtStamp = stamp;
+  return -1;
 }
+
+namespace {
 
 void ReportFailure() { FileMethods::myDatabaseException(kMenuContext, App().db->LastError(), false); }
 
@@ -164,7 +175,7 @@ bool AddFP2Profile(const std::vector<Region>& regions, qint64 profileId, qint64 
     ReportFailure();
     return false;
   }
-  qint64 pseudo = PseudoRelative();
+  qint64 pseudo = PseudoRelativeId();
   // A failed lookup is not "none": a second pseudo-relative would strand its segments.
   if (pseudo == -2) return false;
   if (pseudo >= 0 && DeleteSegments(profileId, pseudo) < 0) {
@@ -221,7 +232,7 @@ bool AddFP2Profile(const std::vector<Region>& regions, qint64 profileId, qint64 
 
 bool DeleteFPfromProfile(qint64 profileId, bool announce) {
   if (!Connected()) return false;
-  const qint64 pseudo = PseudoRelative();
+  const qint64 pseudo = PseudoRelativeId();
   if (pseudo < 0) return false;
   Transaction t(*App().db);
   const int deleted = t.IsActive() ? DeleteSegments(profileId, pseudo) : -1;

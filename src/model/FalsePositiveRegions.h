@@ -30,6 +30,10 @@ QString FieldWarning(Field field, const QString& text);
 double ReadChr(const QString& text);
 double ReadLocaleNumber(const QString& text);
 
+// The false-positive pseudo-relative's Id; -1 when there is none, -2 when
+// the read failed.
+qint64 PseudoRelativeId();
+
 // What Add does with the three typed texts.
 enum class AddOutcome { Nothing, EndBeforeStart, BadChromosome, Stored };
 AddOutcome AddRegion(qint64 profileId, const QString& chr, const QString& start, const QString& end);

@@ -3,6 +3,7 @@
 
 #include <QRandomGenerator>
 #include <cmath>
+#include <optional>
 
 #include "common/FileMethods.h"
 #include "core/Messages.h"
@@ -142,6 +143,18 @@ QColor toGroupColor(const QString& groupName) {
   }
   // Not cached when nothing was stored: another profile may place the group.
   return SetGroupColor(name);
+}
+
+QHash<QString, QColor> toGroupColors(const QStringList& groupNames) {
+  QHash<QString, QColor> colors;
+  Application& app = App();
+  std::optional<Transaction> tx;
+  if (app.db && app.isConnected && !app.isClosing) tx.emplace(*app.db);
+  for (const QString& name : groupNames)
+    if (!colors.contains(name)) colors.insert(name, toGroupColor(name));
+  if (tx && tx->IsActive() && !tx->Commit())
+    ReportDatabaseError(QStringLiteral("SetGroupColor"), app.db->ErrorMessage());
+  return colors;
 }
 
 qint64 toGroupId(const QString& groupName) {

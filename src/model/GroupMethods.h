@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QColor>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -139,6 +141,9 @@ QColor ComputeGroupColor(qint64 seq);
 // The stored colour of the group (cleaned name), generated and stored on
 // first use; black when it cannot be had. Cached by name.
 QColor toGroupColor(const QString& groupName);
+// toGroupColor of each name, the colours placed for the first time stored in
+// one transaction (one commit, not one per group).
+QHash<QString, QColor> toGroupColors(const QStringList& groupNames);
 // Generates the colour from the current profile's ahnentafel and stores it.
 QColor SetGroupColor(const QString& groupName);
 qint64 toGroupId(const QString& groupName);

@@ -1,5 +1,6 @@
 // The group choices of the pop-ups, and the region check.
 
+#include "core/TableStamps.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"
 
@@ -12,6 +13,18 @@ QStringList ToGroupChoices(const QString& controlName) {
   const auto current = Current();
   if (!current) return choices;
   const bool family = controlName == QLatin1String("FamilyGroup");
+  // A profile's segment groups take a scan of its links: the list is kept
+  // until the table changes.
+  struct Kept {
+    quint64 stamp = 0;
+    QStringList choices;
+  };
+  static QHash<QPair<bool, qint64>, Kept> kept;
+  const quint64 stamp =
+      App().db ? TableStamps::Of(*App().db, family ? "ProfileToRelative" : "ProfileToMatches") : 0;
+  const QPair<bool, qint64> key(family, current->Id);
+  const auto hit = kept.constFind(key);
+  if (stamp != 0 && hit != kept.constEnd() && hit->stamp == stamp) return hit->choices;
   // The distinct names only: a profile can have many thousand segments.
   RowSetPtr rs = App().GetData(
       family ? QStringLiteral("Select distinct FamilyGroup from ProfileToRelative where ProfileId = ? and "
@@ -19,13 +32,17 @@ QStringList ToGroupChoices(const QString& controlName) {
              : QStringLiteral("Select distinct GroupName from ProfileToMatches where ProfileId = ? and "
                               "Length(GroupName) > 0 Order By GroupName"),
       {current->Id});
-  if (!rs) return choices;
+  if (!rs) {
+    if (stamp != 0 && !App().db->LastFailed()) kept.insert(key, {stamp, choices});
+    return choices;
+  }
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const QString value = rs->ColumnAt(0).StringValue();
     // Names that differ in letter case only count once when they meet.
     if (!choices.isEmpty() && choices.last().compare(value, Qt::CaseInsensitive) == 0) continue;
     choices << value;
   }
+  if (stamp != 0) kept.insert(key, {stamp, choices});
   return choices;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include "common/FileMethods.h"
@@ -52,8 +53,33 @@ bool ReportRead(Database& db) {
   return false;
 }
 
-// Runs a segment read. otherIds gets, per row, the segment's end that is
-// not the profile's own relative (-1 for a link without its segment).
+// Takes the statement's row of kSegmentColumns. otherIds gets the segment's
+// end that is not the profile's own relative (-1 for a link without its
+// segment).
+void TakeSegment(const Statement& st, qint64 profileRelativeId, std::vector<SegmentRow>& out,
+                 std::vector<qint64>& otherIds) {
+  SegmentRow r;
+  r.ProfileId = st.Int(0);
+  r.MatchId = st.Int(1);
+  r.RelativeId = st.Int(2);
+  r.Side = st.Text(3);
+  r.GroupName = st.Text(4);
+  r.isConfirmed = st.Int(5) != 0;
+  r.isHidden = st.Int(6) != 0;
+  r.RelativeId1 = st.Int(7);
+  r.RelativeId2 = st.Int(8);
+  r.MatchSource = st.Int(9);
+  r.Chr = st.Int(10);
+  r.StartPoint = st.Double(11);
+  r.EndPoint = st.Double(12);
+  r.cMs = st.Double(13);
+  r.DateAdded = st.Text(14);
+  const bool hasSegment = !st.ColumnValue(15).isNull();
+  otherIds.push_back(!hasSegment ? -1 : r.RelativeId1 == profileRelativeId ? r.RelativeId2 : r.RelativeId1);
+  out.push_back(std::move(r));
+}
+
+// Runs a segment read of kSegmentColumns.
 bool ReadSegments(const QString& sql, const Params& params, qint64 profileRelativeId, std::vector<SegmentRow>& out,
                   std::vector<qint64>& otherIds) {
   if (!Connected()) return false;
@@ -61,27 +87,7 @@ bool ReadSegments(const QString& sql, const Params& params, qint64 profileRelati
   db.ClearError();
   Statement st = db.Prepare(sql);
   if (!st.IsValid() || !st.BindAll(params)) return ReportRead(db);
-  while (st.Next()) {
-    SegmentRow r;
-    r.ProfileId = st.Int(0);
-    r.MatchId = st.Int(1);
-    r.RelativeId = st.Int(2);
-    r.Side = st.Text(3);
-    r.GroupName = st.Text(4);
-    r.isConfirmed = st.Int(5) != 0;
-    r.isHidden = st.Int(6) != 0;
-    r.RelativeId1 = st.Int(7);
-    r.RelativeId2 = st.Int(8);
-    r.MatchSource = st.Int(9);
-    r.Chr = st.Int(10);
-    r.StartPoint = st.Double(11);
-    r.EndPoint = st.Double(12);
-    r.cMs = st.Double(13);
-    r.DateAdded = st.Text(14);
-    const bool hasSegment = !st.ColumnValue(15).isNull();
-    otherIds.push_back(!hasSegment ? -1 : r.RelativeId1 == profileRelativeId ? r.RelativeId2 : r.RelativeId1);
-    out.push_back(std::move(r));
-  }
+  while (st.Next()) TakeSegment(st, profileRelativeId, out, otherIds);
   if (st.Failed()) return ReportRead(db);
   return true;
 }
@@ -274,10 +280,26 @@ void SortRows(std::vector<SegmentRow>& rows) {
   std::stable_sort(rows.begin(), rows.end(), [&](const SegmentRow& a, const SegmentRow& b) { return key(a) < key(b); });
 }
 
-std::vector<SegmentRow> LoadSegments(const LoadRequest& q, bool* read) {
-  std::vector<SegmentRow> rows;
-  if (read) *read = false;
-  FilterContext c;
+struct SegmentReader::State {
+  LoadRequest request;
+  FilterContext context;
+  RelativeReads what;
+  Database* db = nullptr;
+  Statement st;
+  bool ordered = false;  // the statement gives the rows in list order
+  bool started = false;
+  bool done = false;
+  bool read = false;
+  bool failed = false;
+  // The first link of the next part, read ahead to find where a part may end.
+  std::vector<SegmentRow> ahead;
+  std::vector<qint64> aheadOthers;
+};
+
+SegmentReader::SegmentReader(const LoadRequest& q) : s_(std::make_unique<State>()) {
+  State& s = *s_;
+  s.request = q;
+  FilterContext& c = s.context;
   c.filters = q.filters;
   c.Mode = q.Mode;
   c.Chr = q.Chr;
@@ -285,38 +307,107 @@ std::vector<SegmentRow> LoadSegments(const LoadRequest& q, bool* read) {
   c.EndPoint = q.EndPoint;
   c.RelativeId = q.RelativeId;
   c.MinimumCM = MinimumCM(q.filters.MinCMSRow);
-  c.HiddenNames = HiddenStatusNames();
+  s.what.Notes = q.WithNotes;
+  s.what.Keys = q.filters.SourceCode > 0;
+  s.what.LinkedElsewhere = q.Mode == UniqueToProfile;
+  s.what.OneProfile = true;
+  s.what.ProfileId = q.ProfileId;
+}
 
-  const bool wholeChromosome = q.Mode == AllSegments || q.Mode == UniqueToProfile;
+SegmentReader::~SegmentReader() = default;
+
+bool SegmentReader::Read() const { return s_->read; }
+bool SegmentReader::Done() const { return s_->done; }
+
+bool SegmentReader::Start() {
+  State& s = *s_;
+  const LoadRequest& q = s.request;
+  s.started = true;
+  if (!Connected()) return false;
+  s.context.HiddenNames = HiddenStatusNames();
+  s.ordered = q.Mode == AllSegments || q.Mode == UniqueToProfile;
   // Matches leads: the chromosome-position index, then each segment's links.
+  // A whole chromosome comes in the index's order, so its parts can be
+  // shown as they are read.
   QString sql = QString::fromLatin1(kSegmentColumns) +
                 QStringLiteral(" FROM Matches m CROSS JOIN ProfileToMatches l ON l.MatchId = m.Id ");
   Params params;
-  if (wholeChromosome) {
+  if (s.ordered) {
     sql += QStringLiteral("WHERE m.Chr = ? AND l.ProfileId = ? ORDER BY m.Chr, m.StartPoint, m.EndPoint");
     params << q.ChrRow + 1 << q.ProfileId;
   } else {
     sql += QStringLiteral("WHERE m.Chr = ? AND m.StartPoint < ? AND m.EndPoint > ? AND l.ProfileId = ?");
     params << q.Chr << MatchMethods::ToTenth(q.EndPoint) << MatchMethods::ToTenth(q.StartPoint) << q.ProfileId;
   }
-  std::vector<SegmentRow> all;
-  std::vector<qint64> others;
-  if (!ReadSegments(sql, params, q.ProfileRelativeId, all, others) || all.empty()) return rows;
-  RelativeReads what;
-  what.Notes = q.WithNotes;
-  what.Keys = q.filters.SourceCode > 0;
-  what.LinkedElsewhere = q.Mode == UniqueToProfile;
-  what.OneProfile = true;
-  what.ProfileId = q.ProfileId;
-  if (!JoinRelatives(all, others, what)) return rows;
-  if (read) *read = true;
-  if (q.Mode == ICWOfRelative || q.Mode == NotICWOfRelative) {
-    for (qint64 id : ICWMethods::ToICWs(q.RelativeId, 0, 0)) c.ICWs.insert(id);
+  s.db = App().db.get();
+  s.db->ClearError();
+  s.st = s.db->Prepare(sql);
+  if (!s.st.IsValid() || !s.st.BindAll(params)) return ReportRead(*s.db);
+  return true;
+}
+
+bool SegmentReader::Next(std::vector<SegmentRow>& out, size_t links) {
+  State& s = *s_;
+  if (s.done) return false;
+  if (!s.started && !Start()) {
+    s.done = s.failed = true;
+    return false;
   }
-  rows.reserve(all.size());
-  for (SegmentRow& r : all)
-    if (Keep(r, c)) rows.push_back(std::move(r));
-  SortRows(rows);
+  // The project may have closed while the page waited between parts.
+  if (!Connected() || App().db.get() != s.db) {
+    s.done = true;
+    return false;
+  }
+  std::vector<SegmentRow> part = std::move(s.ahead);
+  std::vector<qint64> others = std::move(s.aheadOthers);
+  s.ahead.clear();
+  s.aheadOthers.clear();
+  // The list sorts by the shown tenths: a part ends only where the shown
+  // start changes, so sorting each part gives the order of the whole.
+  auto shownStart = [](const SegmentRow& r) { return std::llround(r.StartPoint * 10); };
+  while (s.st.Next()) {
+    TakeSegment(s.st, s.request.ProfileRelativeId, part, others);
+    const size_t n = part.size();
+    if (s.ordered && n > links && shownStart(part[n - 1]) != shownStart(part[n - 2])) {
+      s.ahead.push_back(std::move(part.back()));
+      s.aheadOthers.push_back(others.back());
+      part.pop_back();
+      others.pop_back();
+      break;
+    }
+  }
+  if (s.st.Failed()) s.failed = !ReportRead(*s.db);
+  if (s.failed) {
+    s.done = true;
+    return false;
+  }
+  if (s.ahead.empty()) s.done = true;
+  if (part.empty()) return false;
+  if (!JoinRelatives(part, others, s.what)) {
+    s.done = s.failed = true;
+    return false;
+  }
+  if (!s.read) {
+    s.read = true;
+    if (s.context.Mode == ICWOfRelative || s.context.Mode == NotICWOfRelative)
+      for (qint64 id : ICWMethods::ToICWs(s.context.RelativeId, 0, 0)) s.context.ICWs.insert(id);
+  }
+  std::vector<SegmentRow> kept;
+  kept.reserve(part.size());
+  for (SegmentRow& r : part)
+    if (Keep(r, s.context)) kept.push_back(std::move(r));
+  SortRows(kept);
+  if (out.empty()) out = std::move(kept);
+  else out.insert(out.end(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+  return true;
+}
+
+std::vector<SegmentRow> LoadSegments(const LoadRequest& q, bool* read) {
+  std::vector<SegmentRow> rows;
+  SegmentReader reader(q);
+  while (reader.Next(rows, std::numeric_limits<size_t>::max())) {
+  }
+  if (read) *read = reader.Read();
   return rows;
 }
 

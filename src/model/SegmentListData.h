@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "model/Gap.h"
@@ -106,6 +107,29 @@ QSet<QString> HiddenStatusNames();
 // start, end and cM as shown). `read` is false when the segment read gave
 // no row set (nothing matched, or a reported database error).
 std::vector<SegmentRow> LoadSegments(const LoadRequest& request, bool* read = nullptr);
+
+// A load read a part at a time, each part filtered and in list order, so a
+// page can show the first rows of a whole chromosome before the rest is read.
+// The parts of the other modes come as one. The reader keeps its statement
+// between parts; it stops when the project closes in between.
+class SegmentReader {
+ public:
+  explicit SegmentReader(const LoadRequest& request);
+  ~SegmentReader();
+  SegmentReader(const SegmentReader&) = delete;
+  SegmentReader& operator=(const SegmentReader&) = delete;
+  // Appends the rows of the next part of about `links` segment links read;
+  // false once nothing is left (or the read failed, reported).
+  bool Next(std::vector<SegmentRow>& out, size_t links);
+  // Whether a segment link was read: false as LoadSegments' `read`.
+  bool Read() const;
+  bool Done() const;
+
+ private:
+  struct State;
+  bool Start();
+  std::unique_ptr<State> s_;
+};
 
 // The filter and display-mode tests of one row, in their order.
 struct FilterContext {

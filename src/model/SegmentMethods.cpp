@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/FalsePositive.h"
+#include "model/FalsePositiveRegions.h"
 #include "model/GroupMethods.h"
 #include "model/Match.h"
 #include "core/Profile.h"
@@ -164,14 +165,12 @@ std::vector<qint64> GetFPSegments(int chr) { return GetFPSegmentsByChr().value(c
 
 QHash<int, std::vector<qint64>> GetFPSegmentsByChr() {
   QHash<int, std::vector<qint64>> byChr;
-  RowSetPtr rel =
-      App().GetData(QStringLiteral("SELECT Id FROM Relatives WHERE RelativeName = ? ORDER BY Id LIMIT 1"),
-                    {QStringLiteral("False_Positive_Region")});
-  if (!rel) return byChr;
+  const qint64 pseudo = FalsePositiveRegions::PseudoRelativeId();
+  if (pseudo < 0) return byChr;
   RowSetPtr rs = App().GetData(
       QStringLiteral("SELECT ProfileToMatches.MatchId, Matches.Chr FROM ProfileToMatches LEFT OUTER JOIN Matches ON "
                      "ProfileToMatches.MatchId = Matches.Id WHERE ProfileId = ? and RelativeId = ?"),
-      {CurrentProfileId(), rel->ColumnAt(0).IntegerValue()});
+      {CurrentProfileId(), pseudo});
   if (!rs) return byChr;
   for (int i = 0; i < rs->RowCount(); ++i)
     if (!rs->At(i, 1).IsNull())

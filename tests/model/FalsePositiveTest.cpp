@@ -2,7 +2,9 @@
 
 #include "SegmentFixture.h"
 #include "model/GroupMethods.h"
+#include "StatementCounter.h"
 #include "model/FalsePositiveMethods.h"
+#include "model/FalsePositiveRegions.h"
 #include "model/Gap.h"
 #include "model/SegmentMethods.h"
 
@@ -89,6 +91,30 @@ TEST_F(FalsePositiveTest, PseudoRelativeSegmentsOfTheCurrentProfileOnOneChromoso
   SegmentLink(p2, m3, fpr, "B", "FPR", true);
   EXPECT_EQ(MatchMethods::GetFPSegments(1), (std::vector<qint64>{m1}));
   EXPECT_TRUE(MatchMethods::GetFPSegments(3).empty());
+}
+
+TEST_F(FalsePositiveTest, PseudoRelativeIsLookedUpByNameOnlyWhenRelativesChanged) {
+  qint64 own = 0;
+  const qint64 p = MakeProfile("AB", &own, true);
+  EXPECT_EQ(FalsePositiveRegions::PseudoRelativeId(), -1);
+  {
+    StatementCounter none;
+    EXPECT_TRUE(MatchMethods::GetFPSegments(1).empty());
+    EXPECT_EQ(none.count, 0);  // that there is none is known until Relatives change
+  }
+  const qint64 fpr = Relative("False_Positive_Region", 0);
+  const qint64 m1 = Segment(own, fpr, 1, 10, 20);
+  SegmentLink(p, m1, fpr, "B", "FPR", true);
+  EXPECT_EQ(MatchMethods::GetFPSegments(1), (std::vector<qint64>{m1}));
+  {
+    StatementCounter known;
+    EXPECT_EQ(MatchMethods::GetFPSegments(1), (std::vector<qint64>{m1}));
+    EXPECT_EQ(known.count, 2);  // the kept id proven by its key, then its segments
+  }
+  // Renamed away: looked up again, and none found.
+  ASSERT_TRUE(app.db->Execute("UPDATE Relatives SET RelativeName = 'Someone' WHERE Id = ?", {fpr}));
+  EXPECT_EQ(FalsePositiveRegions::PseudoRelativeId(), -1);
+  EXPECT_TRUE(MatchMethods::GetFPSegments(1).empty());
 }
 
 TEST_F(FalsePositiveTest, PartitionNeedsAChromosomeAndASide) {

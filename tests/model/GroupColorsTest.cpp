@@ -1,3 +1,5 @@
+#include <sqlcipher/sqlite3.h>
+
 #include "GroupTestSupport.h"
 
 using namespace GroupMethods;
@@ -135,3 +137,28 @@ TEST_F(GroupColorsTest, ResetAsksThenRegeneratesTheCurrentProfilesGroups) {
 }
 
 }  // namespace
+
+namespace {
+int CountCommits(void* n) {
+  ++*static_cast<int*>(n);
+  return 0;
+}
+}  // namespace
+
+TEST_F(GroupColorsTest, ColoursOfAListPlacedForTheFirstTimeAreStoredInOneCommit) {
+  AddEntry(own, 9, "", "", "Hall-Lee");
+  AddEntry(own, 12, "", "", "Moe-Ray");
+  AddEntry(own, 13, "", "", "Nye-Ost");
+  int commits = 0;
+  sqlite3_commit_hook(App().db->Handle(), &CountCommits, &commits);
+  const QHash<QString, QColor> colors = toGroupColors({"Hall-Lee", "Moe-Ray", "Hall-Lee", "Nye-Ost", ""});
+  sqlite3_commit_hook(App().db->Handle(), nullptr, nullptr);
+  EXPECT_EQ(commits, 1);
+  EXPECT_EQ(colors.size(), 4);
+  EXPECT_EQ(colors.value("Hall-Lee"), ComputeGroupColor(9));
+  EXPECT_EQ(colors.value("Nye-Ost"), ComputeGroupColor(13));
+  EXPECT_EQ(colors.value(""), App().ColorBlack);
+  EXPECT_EQ(Count("Select count(*) from GroupColors"), 3);
+  EXPECT_EQ(Text("Select ColorMe from GroupColors where GroupName = 'Moe-Ray'"), ColorToText(ComputeGroupColor(12)));
+  EXPECT_TRUE(messages->shown.empty());
+}

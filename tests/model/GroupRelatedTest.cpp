@@ -1,4 +1,5 @@
 #include "GroupTestSupport.h"
+#include "StatementCounter.h"
 
 using namespace GroupMethods;
 
@@ -94,6 +95,16 @@ TEST_F(GroupRelatedTest, PopupsListDistinctGroupsOnce) {
   LoadGroups(segments);  // loaded: left alone
   EXPECT_EQ(segments.selected, 3);
   EXPECT_EQ(ToGroupChoices("Anything"), QStringList({"Abel-Zed", "Hall-Lee", "Smith-Jones", "hall-lee"}));
+  {
+    // Kept until the links change: no second scan.
+    StatementCounter again;
+    EXPECT_EQ(ToGroupChoices("Anything"), QStringList({"Abel-Zed", "Hall-Lee", "Smith-Jones", "hall-lee"}));
+    EXPECT_EQ(again.count, 0);
+  }
+  const qint64 added =
+      App().db->AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("GroupName", "Berg-Ek"));
+  EXPECT_EQ(ToGroupChoices("Anything"), QStringList({"Abel-Zed", "Berg-Ek", "Hall-Lee", "Smith-Jones", "hall-lee"}));
+  App().db->Execute("DELETE FROM ProfileToMatches WHERE Id = ?", {added});
 
   FakePopup family("FamilyGroup");
   LoadGroups(family);

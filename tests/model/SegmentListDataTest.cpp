@@ -188,6 +188,42 @@ TEST_F(SegmentListDataTest, RowsSortByChromosomeThenShownPositions) {
   EXPECT_EQ(rows[3].Chr, 10);       // 2 before 10, as numbers
 }
 
+TEST_F(SegmentListDataTest, AChromosomeReadInPartsGivesTheRowsOfOneRead) {
+  // Starts that show alike end no part, whatever their stored order.
+  const double starts[] = {5.04, 5.0, 5.01, 7.2, 3.0, 5.04, 9.9, 7.2, 3.0};
+  const double ends[] = {8, 9, 8, 20, 4, 8, 30, 19, 5};
+  const double cms[] = {6, 7, 7, 9, 8, 5, 12, 9, 11};
+  for (int i = 0; i < 9; ++i) Seg(QString("P%1").arg(i), 1, starts[i], ends[i], "?", cms[i]);
+  Seg("Elsewhere", 2, 1, 9);
+  auto ids = [](const std::vector<SegmentRow>& rows) {
+    std::vector<qint64> out;
+    for (const SegmentRow& r : rows) out.push_back(r.MatchId);
+    return out;
+  };
+  for (int mode : {int(AllSegments), int(UniqueToProfile)}) {
+    LoadRequest q = Request();
+    q.Mode = mode;
+    const std::vector<SegmentRow> whole = LoadSegments(q);
+    ASSERT_EQ(whole.size(), 9u);
+    for (size_t links : {size_t(1), size_t(2), size_t(4)}) {
+      SegmentReader reader(q);
+      std::vector<SegmentRow> parts;
+      int count = 0;
+      while (reader.Next(parts, links)) ++count;
+      EXPECT_TRUE(reader.Read());
+      EXPECT_EQ(ids(parts), ids(whole)) << "mode " << mode << ", parts of " << links;
+      EXPECT_GT(count, 1) << links;
+      EXPECT_LE(count, 5) << links;  // five shown starts
+    }
+  }
+  // A chromosome without segments reads nothing, as LoadSegments' `read` says.
+  SegmentReader empty(Request(5));
+  std::vector<SegmentRow> none;
+  EXPECT_FALSE(empty.Next(none, 1));
+  EXPECT_FALSE(empty.Read());
+  EXPECT_TRUE(none.empty());
+}
+
 TEST_F(SegmentListDataTest, SelectionLandsOnTheOpenRelativesLastRow) {
   std::vector<qint64> relatives(12, 1);
   relatives[3] = relatives[7] = 99;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QTimer>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -136,6 +137,32 @@ TEST_F(SegmentListPageTest, LoadSelectsTheOpenRelativesLastRowAndWritesTheStatus
   page->AddMatches();
   EXPECT_EQ(frame->Status()->text(), "caller");
   EXPECT_EQ(page->MatchListBox->RowCount(), 13);
+}
+
+TEST_F(SegmentListPageTest, AChromosomeOfManyPartsListsEveryRowInOrderWithTheWindowAnsweringBetween) {
+  constexpr int kRows = 4500;  // more than two parts
+  {
+    Transaction t(*App().db);
+    for (int i = 0; i < kRows; ++i) Seg(QString("R%1").arg(i, 4, 10, QChar('0')), 1, 1 + (i % 2200) * 0.1, 240);
+    ASSERT_TRUE(t.Commit());
+  }
+  int turns = 0;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] { ++turns; });
+  probe.start(0);
+  ShowPage(2);
+  probe.stop();
+  ASSERT_EQ(page->MatchListBox->RowCount(), kRows);
+  EXPECT_GT(turns, 2);
+  for (int r = 1; r < kRows; ++r) {
+    const double before = page->MatchListBox->Cell(r - 1, ColStart).toDouble();
+    const double now = page->MatchListBox->Cell(r, ColStart).toDouble();
+    if (now < before) {
+      ADD_FAILURE() << "row " << r << " starts before row " << r - 1;
+      break;
+    }
+  }
+  EXPECT_FALSE(page->Processing);
 }
 
 TEST_F(SegmentListPageTest, FilterChangesReloadUnlessProcessing) {

@@ -36,6 +36,8 @@ using namespace SegmentListData;
 namespace {
 
 constexpr int kPage = 2;
+// Segment links read for one part of a chromosome between two turns of the window.
+constexpr size_t kLinksPerPart = 2000;
 const QString kWarning = QStringLiteral("Warning:  This may have unintended results so backup before using.");
 const QString kEscape = QStringLiteral(" (Use ESC to return to full display).");
 
@@ -246,8 +248,16 @@ void MatchControl::SetGraphHeading() { MatchListBox->SetHeading(ColGraphic, Grap
 
 void MatchControl::PreparePainting() {
   // Painting reads no table: the colours and the profile map are taken now.
-  groupColors_.clear();
-  for (int r = 0; r < MatchListBox->RowCount(); ++r) ResolveGroupColor(MatchListBox->Cell(r, ColGroup));
+  QStringList groups;
+  QSet<QString> seen;
+  for (int r = 0; r < MatchListBox->RowCount(); ++r) {
+    const QString group = MatchListBox->Cell(r, ColGroup);
+    if (!seen.contains(group)) {
+      seen.insert(group);
+      groups << group;
+    }
+  }
+  groupColors_ = GroupMethods::toGroupColors(groups);
   profileMap_ = MatchMethods::ToProfileRelativeMap();
   duplicatesLoaded_ = btnDupName->isChecked();
   if (duplicatesLoaded_) {
@@ -292,10 +302,17 @@ void MatchControl::AddMatches() {
     f.New = btnNew->isChecked();
     f.SourceCode = SelectSource->currentIndex() >= 0 ? SelectSource->currentData().toInt() : -1;
     f.MinCMSRow = qMax(0, SelectMinCMS->currentIndex());
-    bool read = false;
-    const std::vector<SegmentRow> rows = LoadSegments(q, &read);
-    if (!read) return;
-    AppendListRows(rows);
+    // A whole chromosome of a large profile is read and shown a part at a
+    // time, the window answering in between.
+    SegmentReader reader(q);
+    std::vector<SegmentRow> rows;
+    while (reader.Next(rows, kLinksPerPart)) {
+      AppendListRows(rows);
+      rows.clear();
+      if (reader.Done()) break;
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!reader.Read()) return;
   } catch (...) {
     Utilities::ShowMsg(Owner(), QStringLiteral("Error:  Soft landing"), QString());
   }
