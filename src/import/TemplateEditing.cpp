@@ -52,6 +52,11 @@ void ApplyStoredMap(std::vector<GridRow>& rows, const QString& map) {
   }
 }
 
+void ApplyTypedColumns(std::vector<GridRow>& rows, const TypedColumns& typed) {
+  for (GridRow& row : rows)
+    if (const auto it = typed.find(row.Key); it != typed.end()) row.Column = it->second;
+}
+
 QString JoinColumns(const std::vector<GridRow>& rows) {
   QStringList pieces;
   for (const GridRow& row : rows)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 #include "import/ImportItem.h"
@@ -50,6 +51,10 @@ std::vector<GridRow> BuildRows(const std::vector<ImportItem>& items, const QStri
 // taken unchanged; a later piece of the same key wins. Empty pieces, pieces
 // without exactly one ":" and keys without a row are passed over.
 void ApplyStoredMap(std::vector<GridRow>& rows, const QString& map);
+// What the user typed into the "Column" cells, by catalogue key.
+using TypedColumns = std::map<qint64, QString>;
+// Puts what was typed onto the rows that are offered, over the stored map.
+void ApplyTypedColumns(std::vector<GridRow>& rows, const TypedColumns& typed);
 // "key:column" for every row whose column's leading number is above 0, in
 // row order, joined by ";"; the column text as typed.
 QString JoinColumns(const std::vector<GridRow>& rows);

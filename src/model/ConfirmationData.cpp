@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextOption>
 #include <algorithm>
@@ -456,10 +457,74 @@ void AddSelectedRelatives(QTextDocument& doc, bool familyMode, const QString& gr
   SD::Append(doc, QStringLiteral("\n"));
 }
 
+namespace {
+
+const QLatin1String kSegmentHeading("Name\t\tGroup\t\tSide\tChr\tStart\tEnd\tcMs\tComments");
+
+// The width of every tab-separated item of a paragraph, in the fonts its
+// text is set in.
+std::vector<qreal> ItemWidths(const QTextBlock& block, const QFont& base) {
+  std::vector<qreal> widths(1, 0.0);
+  for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    const QFontMetricsF metrics(fragment.charFormat().font().resolve(base));
+    const QStringList parts = fragment.text().split(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+      if (i > 0) widths.push_back(0.0);
+      widths.back() += metrics.horizontalAdvance(parts[i]);
+    }
+  }
+  return widths;
+}
+
+void SetTabs(const QTextBlock& block, const QList<QTextOption::Tab>& tabs) {
+  if (block.blockFormat().tabPositions() == tabs) return;
+  QTextBlockFormat format;
+  format.setTabPositions(tabs);
+  QTextCursor(block).mergeBlockFormat(format);
+}
+
+// Each column is as wide as its widest item, heading or value, plus a gap.
+// The heading has two tabs after "Name" and after "Group" and a row one, so
+// the heading gets a stop just past each of those two headings as well.
+void LayOutSegmentTable(const QTextBlock& heading, const std::vector<QTextBlock>& rows, const QFont& base) {
+  const qreal gap = QFontMetricsF(base).averageCharWidth() * 1.5;
+  const QStringList headings = heading.text().split(QLatin1Char('\t'));
+  const std::vector<qreal> headingWidths = ItemWidths(heading, base);
+  std::vector<qreal> widths;
+  for (qsizetype i = 0; i < headings.size(); ++i)
+    if (!headings[i].isEmpty()) widths.push_back(headingWidths[static_cast<size_t>(i)]);
+  for (const QTextBlock& row : rows) {
+    const std::vector<qreal> items = ItemWidths(row, base);
+    for (size_t c = 0; c < std::min(items.size(), widths.size()); ++c) widths[c] = std::max(widths[c], items[c]);
+  }
+  std::vector<qreal> x(widths.size(), 0.0);
+  for (size_t c = 1; c < x.size(); ++c) x[c] = x[c - 1] + widths[c - 1] + gap;
+
+  QList<QTextOption::Tab> headingTabs;
+  size_t column = 0;
+  qreal end = headingWidths.front();  // where the last heading's text ends
+  for (qsizetype i = 1; i < headings.size(); ++i) {
+    if (headings[i].isEmpty()) {
+      headingTabs << QTextOption::Tab(end + gap / 2, QTextOption::LeftTab);
+      continue;
+    }
+    ++column;
+    headingTabs << QTextOption::Tab(x[column], QTextOption::LeftTab);
+    end = x[column] + headingWidths[static_cast<size_t>(i)];
+  }
+  QList<QTextOption::Tab> rowTabs;
+  for (size_t c = 1; c < x.size(); ++c) rowTabs << QTextOption::Tab(x[c], QTextOption::LeftTab);
+  SetTabs(heading, headingTabs);
+  for (const QTextBlock& row : rows) SetTabs(row, rowTabs);
+}
+
+}  // namespace
+
 void AddSelectedSegments(QTextDocument& doc, const std::vector<SelectedRow>& rows) {
   SD::Append(doc, QStringLiteral("Triangulated DNA Segments\n"));
   BoldAndCenter(doc, true);
-  SD::Append(doc, QStringLiteral("\nName\t\tGroup\t\tSide\tChr\tStart\tEnd\tcMs\tComments"));
+  SD::Append(doc, QStringLiteral("\n") + kSegmentHeading);
   QTextCursor c = CursorOf(doc);
   ReportFormat::Boldit(c);
   for (const SelectedRow& row : rows) {
@@ -468,42 +533,24 @@ void AddSelectedSegments(QTextDocument& doc, const std::vector<SelectedRow>& row
     SD::Append(doc, line);
   }
   SD::Append(doc, QStringLiteral("\n"));
+  SetReportTabStops(doc);
 }
 
 void SetReportTabStops(QTextDocument& doc) {
-  // The segment table's columns. Name and Group hold values wider than
-  // their headings and are written with two tabs after the heading and one
-  // after a value: a stop just past the heading, and one where the column ends.
-  struct Column {
-    QLatin1String heading;
-    int chars;  // the values' width in average characters
-    bool twoStops;
-  };
-  static const Column kColumns[] = {{QLatin1String("Name"), 16, true},  {QLatin1String("Group"), 20, true},
-                                    {QLatin1String("Side"), 2, false},   {QLatin1String("Chr"), 2, false},
-                                    {QLatin1String("Start"), 5, false},  {QLatin1String("End"), 5, false},
-                                    {QLatin1String("cMs"), 4, false}};
-  QFont bold = doc.defaultFont();
-  bold.setBold(true);
-  const QFontMetricsF headings(bold, nullptr);
-  const QFontMetricsF values(doc.defaultFont(), nullptr);
-  const qreal gap = values.averageCharWidth() * 1.5;
-  QList<QTextOption::Tab> tabs;
-  qreal x = 0;
-  for (const Column& c : kColumns) {
-    const qreal heading = headings.horizontalAdvance(c.heading) + gap;
-    if (c.twoStops) tabs << QTextOption::Tab(x + heading, QTextOption::LeftTab);
-    x += std::max(heading, values.averageCharWidth() * c.chars + gap);
-    tabs << QTextOption::Tab(x, QTextOption::LeftTab);
+  // A table is its heading and the lines with tabs right below it; every
+  // other line keeps the text area's default stops.
+  for (QTextBlock b = doc.begin(); b.isValid();) {
+    if (b.text() != kSegmentHeading) {
+      SetTabs(b, {});
+      b = b.next();
+      continue;
+    }
+    std::vector<QTextBlock> rows;
+    QTextBlock next = b.next();
+    for (; next.isValid() && next.text().contains(QLatin1Char('\t')); next = next.next()) rows.push_back(next);
+    LayOutSegmentTable(b, rows, doc.defaultFont());
+    b = next;
   }
-  // The layout takes a paragraph's own stops, never the document's default
-  // ones: every paragraph gets them, and a paragraph added later inherits
-  // them from the one before.
-  QTextBlockFormat format;
-  format.setTabPositions(tabs);
-  QTextCursor all(&doc);
-  all.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-  all.mergeBlockFormat(format);
 }
 
 void AddRelativeList(QTextDocument& doc, const std::vector<SelectedRow>& rows) {

@@ -79,9 +79,11 @@ struct SelectedRow {
 };
 void AddSelectedRelatives(QTextDocument& doc, bool familyMode, const QString& group,
                           const std::vector<SelectedRow>& rows);
+// The segment table; its heading and rows get tab stops on which every value
+// stands under its heading, whatever the widths of the names and groups.
 void AddSelectedSegments(QTextDocument& doc, const std::vector<SelectedRow>& rows);
-// Gives every paragraph of the report the tab stops on which the segment
-// table's heading and rows line up (the other lines fall on the same stops).
+// Gives every segment table of the report those stops again (a loaded
+// report has none) and every other line the text area's default stops.
 void SetReportTabStops(QTextDocument& doc);
 // "MRCA Relative List" and every row of the relative list.
 void AddRelativeList(QTextDocument& doc, const std::vector<SelectedRow>& rows);

@@ -579,7 +579,9 @@ void ListBox::EditCell(int row, int column) {
   if (!IsRow(row) || column < 0 || column >= ColumnCount()) return;
   SetCellEditable(row, column, true);
   const QModelIndex i = model_->index(row, column);
-  scrollTo(i);
+  // A cell in view, if only in part, is edited where it stands: scrolling
+  // it fully into view would move the list under the pointer.
+  if (!viewport()->rect().intersects(visualRect(i))) scrollTo(i);
   edit(i);
 }
 
@@ -611,6 +613,10 @@ void ListBox::CommitEdit() {
 }
 
 void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  // Tab ends the edit where it is. The view would move on from its current
+  // cell, which an edited cell need not be, and scroll to a row far away.
+  if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)
+    hint = QAbstractItemDelegate::NoHint;
   QTreeView::closeEditor(editor, hint);
   editor_.clear();
   if (!pending_) return;

@@ -3,7 +3,9 @@
 // texts and the storage of both kinds of document.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -312,6 +314,66 @@ TEST_F(ConfirmationDataTest, ReportSectionsComparedExactly) {
             "R Found\thalf 2nd cousin\n\t\tHer Grandfather (1821-1890) \n\t\tHer Father (1850-0) \n\n"
             "L Lost\tno tree\n\n");
   EXPECT_EQ(Styles(doc).section(' ', 0, 2), "Cbu L L");
+}
+
+// The x of every non-empty tab-separated item of a paragraph, as the
+// document lays it out.
+std::vector<std::pair<QString, qreal>> ItemPositions(const QTextBlock& b) {
+  b.document()->documentLayout()->blockBoundingRect(b);
+  std::vector<std::pair<QString, qreal>> out;
+  int at = 0;
+  for (const QString& item : b.text().split('\t')) {
+    if (!item.isEmpty()) out.emplace_back(item, b.layout()->lineForTextPosition(at).cursorToX(at));
+    at += int(item.size()) + 1;
+  }
+  return out;
+}
+
+// Names narrower than "Name" and one wider than any fixed column, groups of
+// three widths: every value stands at its heading's x, as the page adds the
+// table to a report and again after the report is saved and loaded.
+TEST_F(ConfirmationDataTest, TheSegmentTableLinesUpWhateverTheWidths) {
+  const std::vector<C::SelectedRow> rows = {
+      {{"Dag Ek", "Ek-Li", "M", "1", "12.3", "25.0", "12.3", ""}, 7},
+      {{"Eva Wik", "Lindqvist-Sundberg-Wikander", "P", "12", "101.5", "140.2", "38.7", "seen twice"}, 8},
+      {{"Sven Lindqvist-Sundberg", "Wik-Andersson", "M", "23", "3.0", "9.9", "7.0", ""}, 9}};
+  auto check = [](QTextDocument& doc, const char* what) {
+    doc.setTextWidth(4000);
+    QTextBlock heading = doc.begin();
+    while (heading.isValid() && !heading.text().startsWith("Name\t")) heading = heading.next();
+    ASSERT_TRUE(heading.isValid()) << what;
+    const auto head = ItemPositions(heading);
+    ASSERT_EQ(head.size(), 8u) << what;
+    QStringList names;
+    for (QTextBlock b = heading.next(); b.isValid() && !b.text().isEmpty(); b = b.next()) {
+      const auto row = ItemPositions(b);
+      ASSERT_GE(row.size(), 7u) << what << " " << b.text().toStdString();
+      names << row[0].first;
+      for (size_t c = 0; c < row.size(); ++c)
+        EXPECT_NEAR(row[c].second, head[c].second, 0.01)
+            << what << ": " << head[c].first.toStdString() << " / " << row[c].first.toStdString();
+      EXPECT_EQ(b.layout()->lineCount(), 1);
+    }
+    EXPECT_EQ(names, QStringList({"D Ek", "E Wik", "S Lindqvist-Sundberg"})) << what;
+    // The line after the table is on the default stops again.
+    for (QTextBlock b = heading.next(); b.isValid(); b = b.next())
+      if (b.text().isEmpty()) {
+        EXPECT_TRUE(b.blockFormat().tabPositions().isEmpty()) << what;
+        break;
+      }
+  };
+  QTextDocument doc;
+  EXPECT_EQ(C::LoadNarrative(doc, "ek-li", "Ek-Li", "Dag Ek"), -1);
+  C::SetReportTabStops(doc);
+  C::AddSelectedSegments(doc, rows);
+  check(doc, "added");
+
+  const C::SaveResult saved = C::SaveNarrative(doc, "ek-li", -1, "x");
+  ASSERT_TRUE(saved.ok);
+  QTextDocument back;
+  EXPECT_EQ(C::LoadNarrative(back, "ek-li", "Ek-Li", "Dag Ek"), saved.id);
+  C::SetReportTabStops(back);
+  check(back, "loaded");
 }
 
 TEST_F(ConfirmationDataTest, SignatureAndRelativeList) {

@@ -5,11 +5,14 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "TestProject.h"
 #include "TestSupport.h"
@@ -87,6 +90,25 @@ class TemplatesPageTest : public ::testing::Test {
   qint64 Count() {
     RowSetPtr rs = App().db->Select(QStringLiteral("Select count(*) from Templates"));
     return rs ? rs->ColumnAt(0).IntegerValue() : -1;
+  }
+  // A click in the row's "Column" cell, the text typed over what it held,
+  // and the key that ends the edit.
+  void Type(int row, const QString& text, Qt::Key end = Qt::Key_Return) {
+    const QRect cell = Grid().visualRect(Grid().model()->index(row, 1));
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, QPoint(cell.center().x(), cell.top() + 4));
+    QLineEdit* editor = Grid().ActiveEditor();
+    ASSERT_NE(editor, nullptr) << row;
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, end);
+    QApplication::processEvents();
+  }
+  void TypeColumn(qint64 key, const QString& text) {
+    const int row = GridRow(key);
+    ASSERT_GE(row, 0) << key;
+    Grid().ScrollToRow(row);
+    Type(row, text);
   }
   void Choose(QComboBox* popup, const QString& text) {
     const int i = popup->findText(text);
@@ -269,6 +291,65 @@ TEST_F(TemplatesPageTest, ANewTemplateNeverTakesAnotherTemplatesColumns) {
   EXPECT_GE(e.RowIndex, 0);
   Manager().UpdateTemplateList();
   EXPECT_EQ(e.RowIndex, -1);
+}
+
+// Columns typed since the template was loaded outlive every refill of the
+// grid for the entries still offered, a cleared one included; loading a
+// template shows its stored map alone.
+TEST_F(TemplatesPageTest, TypedColumnsOutliveARefill) {
+  Select("1: Load 23andMe Relatives");
+  TemplateControl& e = Editor();
+  ASSERT_EQ(e.SelectProfileLocation()->currentText(), "Find Profile in File");
+  ASSERT_EQ(Grid().RowCount(), 20);
+  TypeColumn(36, "7");   // Profile Key, stored 1
+  TypeColumn(26, "5");   // Primary Key, stored 2
+  TypeColumn(27, "");    // Relative Name, stored 3
+  TypeColumn(30, "20");  // User Defined, not stored
+  ASSERT_EQ(Grid().Cell(GridRow(30), 1), "20");
+
+  Choose(e.SelectProfileLocation(), "Use Current Profile");
+  ASSERT_EQ(Grid().RowCount(), 19);
+  EXPECT_EQ(GridRow(36), -1);
+  const std::pair<qint64, const char*> kept[] = {{26, "5"}, {27, ""}, {30, "20"}, {33, "12"}, {49, "8"}};
+  for (const auto& [key, column] : kept) EXPECT_EQ(Grid().Cell(GridRow(key), 1), column) << key;
+  Choose(e.SelectProfileLocation(), "Find Profile in File");
+  ASSERT_EQ(Grid().RowCount(), 20);
+  EXPECT_EQ(Grid().Cell(GridRow(36), 1), "7");
+  EXPECT_EQ(e.JoinColumns(), "36:7;26:5;33:12;34:16;37:10;40:11;38:14;42:12;47:9;48:4;29:17;49:8;30:20");
+
+  Select("2: Load 23andMe ICW");
+  EXPECT_EQ(e.JoinColumns(), "8:1;9:2;15:3;60:4;61:5");
+  Select("1: Load 23andMe Relatives");
+  EXPECT_EQ(e.JoinColumns(), "36:1;26:2;27:3;33:12;34:16;37:10;40:11;38:14;42:12;47:9;48:4;29:17;49:8");
+}
+
+// Entering columns down a scrolled grid: neither the click on the last row
+// in view nor the end of its edit, by Return or by Tab, moves the grid or
+// its current row.
+TEST_F(TemplatesPageTest, AnEditNeverMovesTheGrid) {
+  page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+  Select("1: Load 23andMe Relatives");
+  ui::ListBox& grid = Grid();
+  ASSERT_EQ(grid.RowCount(), 20);
+  QScrollBar& bar = *grid.verticalScrollBar();
+  bar.setValue(3);
+  QApplication::processEvents();
+  int bottom = -1;  // the last row whose top is in view
+  for (int r = 0; r < grid.RowCount(); ++r)
+    if (grid.visualRect(grid.model()->index(r, 1)).top() < grid.viewport()->height()) bottom = r;
+  ASSERT_GT(bottom, 3);
+  const int current = grid.currentIndex().row();
+  const int selected = grid.ListIndex();
+
+  for (const auto& [row, end] : {std::pair{bottom, Qt::Key_Return}, std::pair{bottom - 1, Qt::Key_Tab},
+                                 std::pair{bottom, Qt::Key_Tab}}) {
+    Type(row, QString::number(row), end);
+    EXPECT_EQ(bar.value(), 3) << row << " " << end;
+    EXPECT_EQ(grid.currentIndex().row(), current) << row << " " << end;
+    EXPECT_EQ(grid.ListIndex(), selected) << row << " " << end;
+    EXPECT_EQ(grid.Cell(row, 1), QString::number(row));
+  }
 }
 
 TEST_F(TemplatesPageTest, TestLineButtonAndValues) {

@@ -75,6 +75,10 @@ TemplateControl::TemplateControl(QWidget* parent) : QWidget(parent) {
   dataList_->CellTextPaint = [this](ui::CellGraphics& g, int row, int column, int x, int y) {
     return DataList_CellTextPaint(g, row, column, x, y);
   };
+  dataList_->CellAction = [this](int row, int column) {
+    if (column == ColColumn && dataList_->IsRow(row))
+      typed_[dataList_->RowTag(row).toLongLong()] = dataList_->Cell(row, ColColumn);
+  };
   // The grid is sorted by nothing: rows stay in catalogue order.
   dataList_->HeaderPressed = [](int) { return true; };
 
@@ -227,6 +231,7 @@ void TemplateControl::PopulateDataListbox() {
   if (!App().GetData(QStringLiteral("Select * from Sources where SourceName = ?"), {source})) return;
 
   dataList_->setEnabled(true);
+  dataList_->CommitEdit();
   dataList_->DeleteAllRows();
   for (const GridRow& row : TemplateEditing::BuildRows(ImportItems, selectTable_->currentText(),
                                                        selectProfileLocation_->currentText(), source)) {
@@ -234,6 +239,10 @@ void TemplateControl::PopulateDataListbox() {
     dataList_->SetRowTag(at, row.Key);
   }
   DisplayColSettings();
+  // What was typed since the template was loaded is kept over the stored map.
+  std::vector<GridRow> rows = GridRows();
+  TemplateEditing::ApplyTypedColumns(rows, typed_);
+  SetGridRows(rows);
 }
 
 QString TemplateControl::StoredMap() const {
@@ -256,6 +265,7 @@ void TemplateControl::ClearValues() {
     if (popup->count() > 0) popup->setCurrentIndex(0);
   dataList_->DeleteAllRows();
   dataList_->setEnabled(false);
+  typed_.clear();
   subMenu_->clear();
   dataDesc_->clear();
   instructions_->clear();
@@ -278,6 +288,7 @@ void TemplateControl::SelectMatching(QComboBox* popup, const QString& text, int 
 
 void TemplateControl::GetTemplateParms() {
   dataList_->DeleteAllRows();
+  typed_.clear();
   RowIndex = manager_ ? manager_->TemplateList()->ListIndex() : -1;
   if (RowIndex < 0) return;
   ui::ListBox* list = manager_->TemplateList();
@@ -391,6 +402,7 @@ void TemplateControl::btnImportTemplate_MouseUp() {
     return;
   }
   RowIndex = -1;
+  typed_.clear();
   subMenu_->setText(f[0]);
   const auto expectedCode = TemplateFiles::SourceCodeField(f[1]);
   if (selectSource_->count() > 0) selectSource_->setCurrentIndex(0);

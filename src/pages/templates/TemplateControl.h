@@ -132,4 +132,7 @@ class TemplateControl : public QWidget {
   ui::CustomButton* btnSave_;
   ui::ResizeMyControls* resize_;
   bool opened_ = false;
+  // The columns typed since the template was loaded or the editor emptied;
+  // a refill of the grid keeps them.
+  TemplateEditing::TypedColumns typed_;
 };
