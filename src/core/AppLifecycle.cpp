@@ -77,6 +77,7 @@ void Application::Event_Open() {
     if (isConnected) break;
   }
 
+  DatabaseFiles::CleanUpBackupFolder();
   DatabaseFiles::DisplayVersionMsg();
   SaveSources();
   StartTimers();
@@ -130,11 +131,12 @@ QString Application::GetDefaultFolder() {
   const QString documents = DocumentsFolder();
   // A new account may have no Documents folder yet; it is made when the
   // folder that holds it exists.
-  if (!documents.isEmpty() && !QFileInfo::exists(documents)) QDir().mkdir(documents);
+  if (!documents.isEmpty() && !QFileInfo::exists(documents) && QFileInfo(QFileInfo(documents).absolutePath()).isDir())
+    DurableFiles::MakeFolder(documents);
   if (!documents.isEmpty() && QDir(documents).exists()) {
     const QString folder = QDir(documents).filePath(QStringLiteral("Tarnwick"));
     const QFileInfo info(folder);
-    if (info.isDir() || (!info.exists() && QDir(documents).mkdir(QStringLiteral("Tarnwick")))) return folder;
+    if (info.isDir() || (!info.exists() && DurableFiles::MakeFolder(folder))) return folder;
   }
   Utilities::ShowMsg(Main().Window(), QStringLiteral("Default folder error"));
   Main().EndProgram(1);
@@ -147,7 +149,7 @@ QString Application::GetBackupFolder() {
   if (!documents.isEmpty() && QDir(data).exists()) {
     const QString folder = QDir(data).filePath(QStringLiteral("Backups"));
     const QFileInfo info(folder);
-    if (info.isDir() || (!info.exists() && QDir(data).mkdir(QStringLiteral("Backups")))) return folder;
+    if (info.isDir() || (!info.exists() && DurableFiles::MakeFolder(folder))) return folder;
   }
   Utilities::ShowMsg(Main().Window(), QStringLiteral("Create Backup folder error"));
   Main().EndProgram(1);
@@ -351,7 +353,10 @@ QString Application::SelectDatabaseDialog(const QString& mode, bool record) {
       suggested = DatabaseNames::DecryptedName(Options->CurrentDatabase);
     } else if (mode == QLatin1String("Backup")) {
       title = QStringLiteral("Backup Database");
-      start = Options->BackupDirectory;
+      // The first backup starts in the Backups folder, later ones where the
+      // last went while that folder is there.
+      start = DatabaseFiles::ChosenBackupFolder();
+      if (!QFileInfo(start).isDir()) start = QDir::toNativeSeparators(DatabaseFiles::BackupsFolder());
       suggested = DatabaseNames::BackupName(Options->CurrentDatabase, QDateTime::currentDateTime());
     }
     // An unusable start folder leaves the choice to the platform.

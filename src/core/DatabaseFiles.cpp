@@ -41,15 +41,6 @@ int TableCount(Database& db) {
   return rs && !rs->IsEmpty() ? static_cast<int>(rs->ColumnAt(0).IntegerValue()) : -1;
 }
 
-// The Backups folder of the data folder, made when missing; empty when it
-// cannot be made.
-QString BackupsFolder() {
-  const QString documents = App().DocumentsFolder();
-  if (documents.isEmpty()) return QString();
-  const QString folder = QDir(documents).filePath(QStringLiteral("Tarnwick/Backups"));
-  return QDir().mkpath(folder) ? folder : QString();
-}
-
 // Keeps a copy of the project that a restore is about to replace in the
 // Backups folder, under a name that says so and when.
 bool KeepReplacedProject(const QString& project, QString* kept, QString* error) {
@@ -106,6 +97,15 @@ bool DecryptedCopy(const QString& destination, QString* error) {
   Application& app = App();
   Database& db = *app.db;
   const QString part = DurableFiles::PartBeside(destination);
+  // ATTACH opens with the connection's flags, and a project opened from the
+  // disk has no right to create: the empty file is made here.
+  {
+    QFile empty(part);
+    if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      if (error) *error = empty.errorString();
+      return false;
+    }
+  }
   if (!db.Execute(QStringLiteral("ATTACH DATABASE ? AS tnwk_plain KEY ''"), {QDir::toNativeSeparators(part)})) {
     if (error) *error = db.ErrorMessage();
     QFile::remove(part);
@@ -135,6 +135,33 @@ bool DecryptedCopy(const QString& destination, QString* error) {
     return false;
   }
   return true;
+}
+
+// A new project with the whole schema, written in a partial file beside the
+// target, proven, flushed and renamed over the target in one step. The open
+// connection is left as it is.
+bool ReplaceWithNewProject(const QString& target, QString* error) {
+  Application& app = App();
+  const QString part = DurableFiles::PartBeside(target);
+  std::unique_ptr<Database> open = std::move(app.db);
+  app.db = std::make_unique<Database>();
+  bool built = app.db->Open(part, app.eKey, true) && app.CreateDatabaseTables();
+  if (!built && error) *error = app.db->ErrorMessage();
+  app.db->Close();
+  app.db = std::move(open);
+  QString why;
+  if (built && !TestOpenProject(part, &why)) {
+    built = false;
+    if (error) *error = QStringLiteral("the new database cannot be read: ") + why;
+  }
+  if (built && !DurableFiles::SyncFile(part, error)) built = false;
+  if (built) DurableFiles::Step("new project built");
+  if (built && DurableFiles::Replace(part, target, error)) return true;
+  // A rename that happened puts the new project in place even when its
+  // folder could not be flushed.
+  if (built && !QFileInfo::exists(part)) return true;
+  QFile::remove(part);
+  return false;
 }
 
 // Makes the named database the recorded and open one again after a refused
@@ -184,6 +211,11 @@ bool SwitchFailedFatally() {
 QString CopyFailedText(const QString& from, const QString& target) {
   return QFileInfo(from).fileName() + QStringLiteral(" could not be copied to ") + QFileInfo(target).fileName() +
          QStringLiteral(".  The open database was not changed.");
+}
+
+QString KeptBeforeRestoreText(const QString& replaced) {
+  return QStringLiteral("The database as it was before the restore is kept at ") + QDir::toNativeSeparators(replaced) +
+         '.';
 }
 
 QString OpenDatabaseFile() { return App().Options ? App().Options->dbFolder : QString(); }
@@ -245,6 +277,26 @@ bool Probe(const QString& path, bool project, QString* error) {
 
 }  // namespace
 
+QString BackupsFolder() {
+  const QString documents = App().DocumentsFolder();
+  if (documents.isEmpty()) return QString();
+  const QString folder = QDir(documents).filePath(QStringLiteral("Tarnwick/Backups"));
+  return DurableFiles::MakeFolder(folder) ? folder : QString();
+}
+
+QString ChosenBackupFolder() {
+  const Application& app = App();
+  if (!app.Options) return QString();
+  const QString folder = app.Options->BackupDirectory;
+  // The data folder as a new Settings row records it, without the separator
+  // that a folder chosen in the dialog ends with.
+  const QString documents = app.DocumentsFolder();
+  const QString unchosen =
+      documents.isEmpty() ? QString() : QDir::toNativeSeparators(QDir(documents).filePath(QStringLiteral("Tarnwick")));
+  if (folder.isEmpty() || folder == unchosen) return QString();
+  return folder;
+}
+
 bool TestOpen(const QString& path, QString* error) { return Probe(path, false, error); }
 
 bool TestOpenProject(const QString& path, QString* error) { return Probe(path, true, error); }
@@ -255,36 +307,69 @@ void ShowRefused(const QString& path, const QString& error) {
        error);
 }
 
-void CleanUpPartialCopies(const QString& recordedPath) {
+namespace {
+
+// Removes the partial copies in the folder: all of them where only copies
+// of files that stay in place until the copy is whole are written (the
+// Backups folder, the backup folder), elsewhere those whose file is there.
+// One of the recorded project while that project is missing is kept, and
+// its path returned.
+QStringList RemovePartialCopies(const QString& folder, bool onlyCopies, const QString& recordedPath) {
   const QFileInfo recorded(recordedPath);
   const bool isFile = !recordedPath.isEmpty() && !recorded.isDir();
-  const QString backups = BackupsFolder();
-  QStringList folders;
-  if (!recordedPath.isEmpty()) folders << (isFile ? recorded.absolutePath() : recorded.absoluteFilePath());
-  if (!backups.isEmpty() && !(folders.size() == 1 && DatabaseNames::SamePath(folders[0], backups))) folders << backups;
+  const QDir dir(folder);
   QStringList kept;
-  for (const QString& folder : folders) {
-    const QDir dir(folder);
-    // What is written in the Backups folder is always a copy of a file that
-    // stays in place until the copy is whole.
-    const bool inBackups = DatabaseNames::SamePath(folder, backups);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-      QString of;
-      if (!DurableFiles::IsPartName(name, &of)) continue;
-      const QString owner = dir.filePath(of);
-      if (isFile && !recorded.exists() && DatabaseNames::SamePath(owner, recordedPath)) {
-        kept << QDir::toNativeSeparators(dir.filePath(name));
-      } else if (inBackups || QFileInfo::exists(owner)) {
-        QFile::remove(dir.filePath(name));
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    // The journal of a partial file that was being built goes with it.
+    QString part = name;
+    for (const QLatin1String end : {QLatin1String("-journal"), QLatin1String("-wal"), QLatin1String("-shm")}) {
+      if (part.endsWith(end)) {
+        part.chop(end.size());
+        break;
       }
     }
+    QString of;
+    if (!DurableFiles::IsPartName(part, &of)) continue;
+    const QString owner = dir.filePath(of);
+    if (isFile && !recorded.exists() && DatabaseNames::SamePath(owner, recordedPath)) {
+      if (part == name) kept << QDir::toNativeSeparators(dir.filePath(name));
+    } else if (onlyCopies || QFileInfo::exists(owner)) {
+      QFile::remove(dir.filePath(name));
+    }
   }
+  return kept;
+}
+
+QString ProjectFolder(const QString& recordedPath) {
+  if (recordedPath.isEmpty()) return QString();
+  const QFileInfo recorded(recordedPath);
+  return recorded.isDir() ? recorded.absoluteFilePath() : recorded.absolutePath();
+}
+
+}  // namespace
+
+void CleanUpPartialCopies(const QString& recordedPath) {
+  const QString project = ProjectFolder(recordedPath);
+  const QString backups = BackupsFolder();
+  QStringList kept;
+  if (!project.isEmpty()) kept << RemovePartialCopies(project, false, recordedPath);
+  if (!backups.isEmpty() && !DatabaseNames::SamePath(project, backups))
+    kept << RemovePartialCopies(backups, true, recordedPath);
   if (kept.isEmpty()) return;
-  Show(recorded.fileName() + QStringLiteral(" was not found.  A copy of it that was being written when TNWK stopped is "
-                                            "kept at ") +
+  const QString name = QFileInfo(recordedPath).fileName();
+  Show(name + QStringLiteral(" was not found.  A copy of it that was being written when TNWK stopped is kept at ") +
            kept.join(QStringLiteral(", ")) + '.',
-       QStringLiteral("If it holds the database you expect, rename it to ") + recorded.fileName() +
+       QStringLiteral("If it holds the database you expect, rename it to ") + name +
            QStringLiteral("; otherwise choose another database."));
+}
+
+void CleanUpBackupFolder() {
+  const QString folder = ChosenBackupFolder();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+  const QString project = App().Options ? ProjectFolder(App().Options->dbFolder) : QString();
+  // A folder cleaned before the open keeps its own rule.
+  if (DatabaseNames::SamePath(folder, project) || DatabaseNames::SamePath(folder, BackupsFolder())) return;
+  RemovePartialCopies(folder, true, QString());
 }
 
 bool CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt) {
@@ -360,8 +445,7 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
     if (!app.Main().QuitRequested()) {
       Show(QStringLiteral("The database could not be opened again.  Please restart."),
            replaced.isEmpty() ? QString()
-                              : QStringLiteral("The database as it was before the restore is kept at ") +
-                                    QDir::toNativeSeparators(replaced) + '.');
+                              : KeptBeforeRestoreText(replaced));
       app.DeleteOptionsFile();
       app.Main().EndProgram(1);
     }
@@ -374,7 +458,8 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
     else Show(QFileInfo(target).fileName() + QStringLiteral(" may not be whole on the disk."), error);
     return false;
   }
-  if (!message.isEmpty()) Show(message);
+  // After a restore the user is told where the project it replaced is kept.
+  if (!message.isEmpty()) Show(message, replaced.isEmpty() ? QString() : KeptBeforeRestoreText(replaced));
   return true;
 }
 
@@ -450,28 +535,20 @@ bool FileNewDatabase() {
     if (!app.Main().QuitRequested()) Show(QStringLiteral("New database cancelled"));
     return false;
   }
-  // The file the user agreed to replace is kept aside until the new one opens.
-  QString aside;
+  // The file the user agreed to replace stays whole until a new project,
+  // built and proven beside it, takes its place in one rename.
   if (QFileInfo::exists(file)) {
-    aside = DurableFiles::PartBeside(file);
     QString error;
-    if (!DurableFiles::Replace(file, aside, &error)) {
+    if (!ReplaceWithNewProject(file, &error)) {
       Show(QFileInfo(file).fileName() + QStringLiteral(" cannot be replaced."), error);
-      if (!ReturnTo(previousName, previousPath)) return SwitchFailedFatally();
+      bool reopened = false;
+      if (!ReturnTo(previousName, previousPath, &reopened)) return SwitchFailedFatally();
+      if (reopened) ResetPages();
       return false;
     }
   }
   app.InitializeStaticArrays();
-  const bool switched = SwitchDatabases(file, previousName, previousPath);
-  if (!aside.isEmpty()) {
-    if (switched) {
-      QFile::remove(aside);
-    } else {
-      if (!(app.db && app.db->IsOpen() && DatabaseNames::SamePath(app.db->Path(), file))) QFile::remove(file);
-      DurableFiles::Replace(aside, file, nullptr);
-    }
-  }
-  return switched;
+  return SwitchDatabases(file, previousName, previousPath);
 }
 
 bool FileOpenDatabase() {
@@ -484,8 +561,12 @@ bool FileOpenDatabase() {
     if (!app.Main().QuitRequested()) Show(QStringLiteral("Open database cancelled"));
     return false;
   }
+  // An empty file opens as a new project, as a recorded one does at start-up,
+  // and the user is told, since it may be a copy that failed elsewhere.
+  const bool wasEmpty = QFileInfo(file).isFile() && QFileInfo(file).size() == 0;
   if (!SwitchDatabases(file, previousName, previousPath)) return false;
-  Show(app.Options->CurrentDatabase + QStringLiteral(" opened"));
+  Show(app.Options->CurrentDatabase + QStringLiteral(" opened"),
+       wasEmpty ? QStringLiteral("The file was empty, so it is now a new project.") : QString());
   return true;
 }
 

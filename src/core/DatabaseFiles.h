@@ -21,11 +21,21 @@ bool TestOpenProject(const QString& path, QString* error = nullptr);
 // Tells the user that the file was refused and that the open database stays.
 void ShowRefused(const QString& path, const QString& error);
 
+// The Backups folder of the data folder, made when missing; empty when it
+// cannot be made.
+QString BackupsFolder();
+// The folder of the last backup the user made; empty while none was chosen
+// (a new Settings row records the data folder, which no one chose).
+QString ChosenBackupFolder();
+
 // At start-up: the partial files that a copy stopped half way left beside
 // the recorded database and in the Backups folder are removed. When the
 // recorded database itself is missing while such a file of it is there, the
 // file is kept and the user is told where it is.
 void CleanUpPartialCopies(const QString& recordedPath);
+// After the open at start-up: the partial copies that a backup stopped half
+// way left in the folder of the last backup are removed.
+void CleanUpBackupFolder();
 
 // Copies source to destination (empty source: the open database; empty
 // destination: the automatic backup location). A plain copy closes the

@@ -152,6 +152,28 @@ bool SyncFolder(const QString& folder, QString* error) {
 #endif
 }
 
+bool MakeFolder(const QString& folder, QString* error) {
+  const QFileInfo info(folder);
+  if (info.isDir()) return true;
+  if (info.exists()) {
+    SetError(error, QStringLiteral("a file of that name is in the way"));
+    return false;
+  }
+  const QString parent = info.absolutePath();
+  if (parent == info.absoluteFilePath()) {
+    SetError(error, QStringLiteral("the folder does not exist"));
+    return false;
+  }
+  if (!MakeFolder(parent, error)) return false;
+  if (!QDir(parent).mkdir(info.fileName()) && !QFileInfo(folder).isDir()) {
+    SetError(error, QStringLiteral("the folder cannot be made in ") + QDir::toNativeSeparators(parent));
+    return false;
+  }
+  if (!SyncFolder(parent, error)) return false;
+  Step("folder made");
+  return true;
+}
+
 bool Replace(const QString& finished, const QString& target, QString* error) {
 #ifdef Q_OS_WIN
   if (!MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(finished).utf16()),

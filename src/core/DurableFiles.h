@@ -23,6 +23,11 @@ bool CopyToPart(const QString& source, const QString& part, QString* error);
 bool SyncFile(const QString& path, QString* error);
 bool SyncFolder(const QString& folder, QString* error);
 
+// Makes the folder and every missing folder above it, each flushed into its
+// parent, so that a copy put in it later is not lost with the folder. True
+// when the folder is there.
+bool MakeFolder(const QString& folder, QString* error = nullptr);
+
 // Puts the finished file in place of target in one step, replacing a file
 // already there, and flushes the folder.
 bool Replace(const QString& finished, const QString& target, QString* error);

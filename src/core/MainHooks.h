@@ -52,8 +52,9 @@ class MainHooks {
   bool QuitRequested() const { return quitRequested; }
   int ExitCode() const { return exitCode_; }
 
-  // ---- File dialogs: the chosen native path, or empty when cancelled. The
-  // open form hides the main window while it shows; the save form does not.
+  // ---- File dialogs, every one of the program: the chosen native path, or
+  // empty when cancelled. The open form hides the main window while it shows
+  // when the preference to hide it is set; the save form leaves it shown.
   virtual QString GetOpenFile(const QString& /*title*/, const QString& /*filter*/, const QString& /*startFolder*/) {
     return QString();
   }

@@ -30,6 +30,7 @@
 #include "pages/segmentmap/MapControl.h"
 #include "pages/segmentmap/MapSegmentsControl.h"
 #include "ui/CustomControls.h"
+#include "ui/GuiMessages.h"
 #include "shell/MainFrame.h"
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -134,10 +135,8 @@ void MainWindow::Quit(int) {
 }
 
 QString MainWindow::GetOpenFile(const QString& title, const QString& filter, const QString& startFolder) {
-  HideWindow();
-  const QString path = QFileDialog::getOpenFileName(this, title, startFolder, filter);
-  ShowWindow();
-  return path;
+  ui::HiddenWhileOpen hidden;
+  return QFileDialog::getOpenFileName(this, title, startFolder, filter);
 }
 
 QString MainWindow::GetSaveFile(const QString& title, const QString& filter, const QString& startFolder,

@@ -2,7 +2,7 @@
 
 #include <QColorDialog>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 
 #include "core/App.h"
 
@@ -24,9 +24,11 @@ void SetColorChooser(ColorChooser chooser) { ColourChooser() = std::move(chooser
 
 QString SaveFileDialog(const FileType& type, const QString& suggestedName) {
   if (SaveChooser()) return SaveChooser()(type, suggestedName);
-  const QString folder = App().Options && !App().Options->dbFolder.isEmpty() ? App().Options->dbFolder
-                                                                              : App().DocumentsFolder();
-  return QFileDialog::getSaveFileName(nullptr, QString(), QDir(folder).filePath(suggestedName), type.Filter());
+  // The folder of the open project (the option names its file).
+  const QString folder = App().Options && !App().Options->dbFolder.isEmpty()
+                             ? QDir::toNativeSeparators(QFileInfo(App().Options->dbFolder).absolutePath())
+                             : App().DocumentsFolder();
+  return App().Main().GetSaveFile(QString(), type.Filter(), folder, suggestedName);
 }
 
 QColor SelectColor(const QString& prompt, const QColor& start) {

@@ -10,7 +10,8 @@ struct FileType;
 
 namespace ui {
 
-// The chosen path, or empty when the user cancelled.
+// The main window's save dialog in the open project's folder: the chosen
+// path, or empty when the user cancelled.
 QString SaveFileDialog(const FileType& type, const QString& suggestedName);
 // The chosen colour; the starting colour when the user cancelled.
 QColor SelectColor(const QString& prompt, const QColor& start);

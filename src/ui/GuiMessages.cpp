@@ -14,25 +14,6 @@ namespace ui {
 
 namespace {
 
-bool HideWindowOption() { return App().Options && App().Options->HideWindow; }
-
-// Hides the main window while a box is open, when the user asked for that.
-// A secondary window stays shown: hiding a modal window ends its loop, and
-// the window would be gone when the box closes. The main window comes back
-// unless a window that hid it is still open.
-class HiddenWhileOpen {
- public:
-  HiddenWhileOpen() : hide_(HideWindowOption()) {
-    if (hide_) App().Main().HideWindow();
-  }
-  ~HiddenWhileOpen() {
-    if (hide_) App().Main().ShowWindow();
-  }
-
- private:
-  bool hide_;
-};
-
 QMessageBox* NewBox(const QString& title, const QString& message, const QString& explanation) {
   auto* box = new QMessageBox();
   box->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -45,6 +26,17 @@ QMessageBox* NewBox(const QString& title, const QString& message, const QString&
 }
 
 }  // namespace
+
+// A secondary window stays shown: hiding a modal window ends its loop, and
+// the window would be gone when the box closes. The main window comes back
+// unless a window that hid it is still open.
+HiddenWhileOpen::HiddenWhileOpen() : hide_(App().Options && App().Options->HideWindow) {
+  if (hide_) App().Main().HideWindow();
+}
+
+HiddenWhileOpen::~HiddenWhileOpen() {
+  if (hide_) App().Main().ShowWindow();
+}
 
 void GuiMessages::ShowMsg(QObject* window, const QString& message, const QString& explanation) {
   App().Main().SetWaitCursor(false);
@@ -107,8 +99,7 @@ namespace Utilities {
 
 void ShowWindow(QWidget* window) {
   if (!window) return;
-  const bool hide = ui::HideWindowOption();
-  if (hide) App().Main().HideWindow();
+  ui::HiddenWhileOpen hidden;
   QPointer<QWidget> guard(window);
   if (auto* dialog = qobject_cast<QDialog*>(window)) {
     dialog->setWindowModality(Qt::ApplicationModal);
@@ -132,7 +123,6 @@ void ShowWindow(QWidget* window) {
     if (window->isVisible()) loop.exec();
     if (guard) guard->removeEventFilter(&watcher);
   }
-  if (hide) App().Main().ShowWindow();
 }
 
 void ShutDown(QWidget* window) {

@@ -17,6 +17,20 @@ class GuiMessages : public MessageService {
           const QString& first, const QString& second, const QString& third) override;
 };
 
+// Hides the main window for its life when the preference "Hide Main Window
+// when showing messages" is set: around every message box, secondary window
+// and open-file dialog.
+class HiddenWhileOpen {
+ public:
+  HiddenWhileOpen();
+  ~HiddenWhileOpen();
+  HiddenWhileOpen(const HiddenWhileOpen&) = delete;
+  HiddenWhileOpen& operator=(const HiddenWhileOpen&) = delete;
+
+ private:
+  bool hide_;
+};
+
 // Installs the dialog service; the main window calls it at start-up.
 void InstallGuiMessages();
 

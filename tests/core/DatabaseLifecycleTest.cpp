@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -35,11 +36,11 @@ void WriteText(const QString& path, const QByteArray& text) {
   f.write(text);
 }
 
-// The partial files (".NAME.<id>.part") in a folder.
+// The partial files (".NAME.<id>.part") in a folder, and their journals.
 QStringList PartFiles(const QString& folder) {
   QStringList out;
   for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-    if (DurableFiles::IsPartName(name)) out << name;
+    if (DurableFiles::IsPartName(name) || DurableFiles::IsPartName(QString(name).remove("-journal"))) out << name;
   return out;
 }
 
@@ -52,6 +53,13 @@ QString QuickCheck(const QString& path, const QString& key) {
   if (!d.Open(path, key)) return "<cannot open>";
   RowSetPtr rs = d.Select("PRAGMA quick_check");
   return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : d.ErrorMessage();
+}
+
+int TableCountIn(const QString& path, const QString& key) {
+  Database d;
+  if (!d.Open(path, key)) return -1;
+  RowSetPtr rs = d.Select("select count(*) from sqlite_master where type = 'table'");
+  return rs && !rs->IsEmpty() ? static_cast<int>(rs->ColumnAt(0).IntegerValue()) : -1;
 }
 
 class DatabaseLifecycleTest : public LifecycleTest {
@@ -107,6 +115,77 @@ class DatabaseLifecycleTest : public LifecycleTest {
     auto rs = d.Select("select Name from Profiles order by Id");
     for (int r = 0; rs && r < rs->RowCount(); ++r) out << rs->At(r, 0).StringValue();
     return out;
+  }
+  // Closes the project and opens it again from the disk, as the next start does.
+  void Reopen(const QString& path) {
+    Application& app = App();
+    app.db->Close();
+    app.isConnected = false;
+    app.Options = std::make_unique<UserOptions>();
+    StartOn(path);
+  }
+  // Runs the command in a child of this test program over the files in
+  // folder, killed by its own hook at the given file step. The child's
+  // output, and whether it was killed.
+  struct ChildRun {
+    QString out;
+    bool killed = false;
+  };
+  ChildRun RunKilled(const QString& folder, const QString& command, int killAt) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARNWICK_KILL_FOLDER", folder);
+    env.insert("TARNWICK_KILL_COMMAND", command);
+    env.insert("TARNWICK_KILL_STEP", QString::number(killAt));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests",
+                 "--gtest_filter=DatabaseLifecycleTest.DISABLED_ChildRunsACommandAndIsKilled"});
+    ChildRun run;
+    EXPECT_TRUE(child.waitForFinished(60000));
+    run.out = QString::fromUtf8(child.readAllStandardOutput());
+    run.killed = child.exitStatus() == QProcess::CrashExit;
+    return run;
+  }
+  // A project made by the program and closed again.
+  void MakeProject(const QString& path, const QString& profile, int relatives) {
+    Application& app = App();
+    app.Options = std::make_unique<UserOptions>();
+    StartOn(path);
+    if (!profile.isEmpty()) AddProfile(profile);
+    if (relatives > 0) AddRelatives(relatives);
+    app.db->Close();
+    app.isConnected = false;
+  }
+  // Runs the command in a child over copies of a (as A.db) and b (as B.db),
+  // killed at the first file step, then the second, and so on until it runs
+  // to its end. After each run, check looks at the files; then the next
+  // start's clean-up, with recorded as the project, must leave no partial
+  // file and say nothing. The number of steps the command took.
+  int KillAtEveryStep(const QString& command, const QString& a, const QString& b, const QString& recorded,
+                      const std::function<void(const QString& run, bool killed)>& check) {
+    Application& app = App();
+    for (int killAt = 1; killAt < 40; ++killAt) {
+      QTemporaryDir run;
+      EXPECT_TRUE(run.isValid());
+      EXPECT_TRUE(QFile::copy(a, run.filePath("A.db")));
+      EXPECT_TRUE(QFile::copy(b, run.filePath("B.db")));
+      const auto [out, killed] = RunKilled(run.path(), command, killAt);
+      SCOPED_TRACE(("killed at step " + QString::number(killAt) + "\n" + out).toStdString());
+      if (!killed) EXPECT_TRUE(out.contains("done")) << out.toStdString();
+      check(run.path(), killed);
+
+      app.SetDocumentsFolder(run.path());
+      messages->shown.clear();
+      DatabaseFiles::CleanUpPartialCopies(QDir::toNativeSeparators(run.filePath(recorded)));
+      app.SetDocumentsFolder(docs.Path());
+      EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+      EXPECT_TRUE(PartFiles(run.path()).isEmpty());
+      EXPECT_TRUE(PartFiles(run.filePath("Tarnwick/Backups")).isEmpty());
+      if (!killed || HasFatalFailure()) return killAt - 1;
+    }
+    ADD_FAILURE() << command.toStdString() << " never ran to its end";
+    return 0;
   }
   // The open database works and is the given file.
   void ExpectOpenOn(const QString& path) {
@@ -382,6 +461,12 @@ TEST_F(DatabaseLifecycleTest, BackupAndRestore) {
   ASSERT_EQ(replaced.size(), 1);
   EXPECT_TRUE(replaced[0].startsWith("A_Replaced_by_Restore_" + QDate::currentDate().toString("yyyy-MM-dd")));
   EXPECT_EQ(ProfileNamesIn(QDir(backups).filePath(replaced[0]), app.eKey), (QStringList{"Before", "After"}));
+  // The user is told where.
+  const auto said = std::find_if(messages->shown.begin(), messages->shown.end(),
+                                 [](const auto& m) { return m.message == "Database restored"; });
+  ASSERT_NE(said, messages->shown.end());
+  EXPECT_EQ(said->explanation, "The database as it was before the restore is kept at " +
+                                   QDir::toNativeSeparators(QDir(backups).filePath(replaced[0])) + ".");
   EXPECT_TRUE(PartFiles(docs.Path()).isEmpty());
   EXPECT_TRUE(PartFiles(backups).isEmpty());
 }
@@ -396,8 +481,62 @@ TEST_F(DatabaseLifecycleTest, ABackupIsOnTheDiskBeforeItIsSaidDone) {
   DatabaseFiles::FileBackupDatabase();
   DurableFiles::StepHook = nullptr;
   ASSERT_EQ(messages->Texts(), QStringList{"A.db backed up"});
-  EXPECT_EQ(steps, (QStringList{"copy written in part / 0", "copy flushed / 0", "copy proven / 0",
+  // The dialog starts in the Backups folder, made first.
+  EXPECT_EQ(steps, (QStringList{"folder made / 0", "copy written in part / 0", "copy flushed / 0", "copy proven / 0",
                                 "renamed into place / 0", "folder flushed / 0"}));
+}
+
+TEST_F(DatabaseLifecycleTest, BackupDialogStartsInBackupsUntilTheUserChoosesAnotherFolder) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  const QString backups = QDir::toNativeSeparators(Backups());
+  // The first backup of a new project (cancelled), then of the project
+  // opened again, whose new Settings row records the data folder.
+  DatabaseFiles::FileBackupDatabase();
+  EXPECT_EQ(hooks.dialogs.back().start, backups);
+  Reopen(a);
+  ASSERT_EQ(app.Options->BackupDirectory, QDir::toNativeSeparators(DataFolder()));
+  DatabaseFiles::FileBackupDatabase();
+  EXPECT_EQ(hooks.dialogs.back().start, backups);
+  // A folder the user chose is where the next backup starts, after a reopening too.
+  const QString chosen = docs.File("Saved");
+  ASSERT_TRUE(QDir().mkpath(chosen));
+  hooks.saveFiles = {QDir(chosen).filePath("A_first.db")};
+  DatabaseFiles::FileBackupDatabase();
+  Reopen(a);
+  DatabaseFiles::FileBackupDatabase();
+  EXPECT_EQ(hooks.dialogs.back().start, QDir::toNativeSeparators(chosen) + QDir::separator());
+}
+
+TEST_F(DatabaseLifecycleTest, FoldersTheProgramMakesAreFlushedIntoTheirParentsBeforeUse) {
+  Application& app = App();
+  // Records the file steps while it lives.
+  struct Steps : QStringList {
+    Steps() { DurableFiles::StepHook = [this](const char* step) { *this << step; }; }
+    ~Steps() { DurableFiles::StepHook = nullptr; }
+  } steps;
+  // The data folder and its Backups folder at a first start.
+  ASSERT_TRUE(QDir(DataFolder()).removeRecursively());
+  EXPECT_FALSE(app.GetDefaultFolder().isEmpty());
+  EXPECT_FALSE(app.GetBackupFolder().isEmpty());
+  EXPECT_EQ(steps, (QStringList{"folder made", "folder made"}));
+
+  // A Backups folder made by a restore is in its parent before the copy of
+  // the replaced project is written in it.
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Ann");
+  hooks.saveFiles = {docs.File("saved.db")};
+  DatabaseFiles::FileBackupDatabase();
+  ASSERT_TRUE(QDir(Backups()).removeRecursively());
+  steps.clear();
+  hooks.openFiles = {docs.File("saved.db")};
+  EXPECT_TRUE(DatabaseFiles::FileRestoreDatabase());
+  ASSERT_EQ(ReplacedCopies(Backups()).size(), 1);
+  const int made = steps.indexOf("folder made");
+  ASSERT_GE(made, 0) << steps.join(", ").toStdString();
+  EXPECT_EQ(steps.mid(made, 3), (QStringList{"folder made", "copy written in part", "copy flushed"}));
 }
 
 TEST_F(DatabaseLifecycleTest, RestoreRefusesABackupWithDamagedDataPages) {
@@ -443,9 +582,10 @@ TEST_F(DatabaseLifecycleTest, RestoreRefusesABackupWithDamagedDataPages) {
   EXPECT_FALSE(hooks.QuitRequested());
 }
 
-// The child's side of the killed restore: restores B over A and is killed
-// by its own hook at the given file step.
-TEST_F(DatabaseLifecycleTest, DISABLED_ChildRestoresAndIsKilled) {
+// The child's side of the killed commands: on A.db, restores B.db over it
+// ("restore") or makes a new project over B.db ("new"), and is killed by
+// its own hook at the given file step.
+TEST_F(DatabaseLifecycleTest, DISABLED_ChildRunsACommandAndIsKilled) {
   const QString folder = qEnvironmentVariable("TARNWICK_KILL_FOLDER");
   ASSERT_FALSE(folder.isEmpty());
   App().SetDocumentsFolder(folder);
@@ -457,52 +597,29 @@ TEST_F(DatabaseLifecycleTest, DISABLED_ChildRestoresAndIsKilled) {
     std::fflush(stdout);
     if (step == killAt) std::raise(SIGKILL);
   };
-  hooks.openFiles = {QDir(folder).filePath("B.db")};
-  const bool restored = DatabaseFiles::FileRestoreDatabase();
+  const QString b = QDir(folder).filePath("B.db");
+  const QString command = qEnvironmentVariable("TARNWICK_KILL_COMMAND");
+  bool done = false;
+  if (command == "restore") {
+    hooks.openFiles = {b};
+    done = DatabaseFiles::FileRestoreDatabase();
+  } else if (command == "new") {
+    hooks.saveFiles = {b};
+    done = DatabaseFiles::FileNewDatabase();
+  }
   DurableFiles::StepHook = nullptr;
-  std::printf("done %d %d\n", step, restored ? 1 : 0);
+  std::printf("done %d %d\n", step, done ? 1 : 0);
 }
 
 TEST_F(DatabaseLifecycleTest, RestoreKilledBetweenFileStepsLeavesAWholeProject) {
   Application& app = App();
-  // The live project and the backup, made once and copied for each run.
   const QString live = docs.File("Live.db"), saved = docs.File("Saved.db");
-  StartOn(saved);
-  AddProfile("Saved");
-  AddRelatives(300);
-  app.db->Close();
-  app.Options = std::make_unique<UserOptions>();
-  StartOn(live);
-  AddProfile("Live");
-  app.db->Close();
-  app.isConnected = false;
-
-  int steps = 0;
-  for (int killAt = 1; killAt < 40 && steps == 0; ++killAt) {
-    QTemporaryDir run;
-    ASSERT_TRUE(run.isValid());
-    const QString a = run.filePath("A.db");
-    ASSERT_TRUE(QFile::copy(live, a));
-    ASSERT_TRUE(QFile::copy(saved, run.filePath("B.db")));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TARNWICK_KILL_FOLDER", run.path());
-    env.insert("TARNWICK_KILL_STEP", QString::number(killAt));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests",
-                 "--gtest_filter=DatabaseLifecycleTest.DISABLED_ChildRestoresAndIsKilled"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    const bool killed = child.exitStatus() == QProcess::CrashExit;
-    if (!killed) {
-      ASSERT_TRUE(out.contains("done")) << out.toStdString();
-      steps = killAt - 1;
-    }
-    SCOPED_TRACE(("killed at step " + QString::number(killAt) + "\n" + out).toStdString());
-
+  MakeProject(saved, "Saved", 300);
+  MakeProject(live, "Live", 0);
+  const int steps = KillAtEveryStep("restore", live, saved, "A.db", [&](const QString& run, bool killed) {
     // The project opens under its name, whole, as it was or as the backup.
-    const QString backups = QDir(run.path()).filePath("Tarnwick/Backups");
+    const QString a = QDir(run).filePath("A.db");
+    const QString backups = QDir(run).filePath("Tarnwick/Backups");
     const QStringList names = ProfileNamesIn(a, app.eKey);
     EXPECT_EQ(QuickCheck(a, app.eKey), "ok");
     ASSERT_TRUE(names == QStringList{"Live"} || names == QStringList{"Saved"}) << names.join(',').toStdString();
@@ -512,18 +629,29 @@ TEST_F(DatabaseLifecycleTest, RestoreKilledBetweenFileStepsLeavesAWholeProject) 
       EXPECT_EQ(ProfileNamesIn(QDir(backups).filePath(replaced[0]), app.eKey), QStringList{"Live"});
     }
     if (!killed) EXPECT_EQ(names, QStringList{"Saved"});
-
-    // The next start removes what the killed copy left.
-    app.SetDocumentsFolder(run.path());
-    messages->shown.clear();
-    DatabaseFiles::CleanUpPartialCopies(QDir::toNativeSeparators(a));
-    app.SetDocumentsFolder(docs.Path());
-    EXPECT_TRUE(messages->shown.empty());
-    EXPECT_TRUE(PartFiles(run.path()).isEmpty());
-    EXPECT_TRUE(PartFiles(backups).isEmpty());
-  }
+  });
   // Every step between the first write and the open was a kill point.
   EXPECT_GE(steps, 8);
+}
+
+TEST_F(DatabaseLifecycleTest, NewDatabaseOverAProjectKilledBetweenFileStepsLeavesOneOrTheOther) {
+  Application& app = App();
+  const QString live = docs.File("Live.db"), old = docs.File("Old.db");
+  MakeProject(old, "Old", 300);
+  MakeProject(live, "", 0);
+  const int wholeProject = TableCountIn(live, app.eKey);
+  ASSERT_GT(wholeProject, 20);
+  const int steps = KillAtEveryStep("new", live, old, "B.db", [&](const QString& run, bool killed) {
+    // The file is there at every moment: the old project, or a whole new one.
+    const QString b = QDir(run).filePath("B.db");
+    const QStringList names = ProfileNamesIn(b, app.eKey);
+    EXPECT_EQ(QuickCheck(b, app.eKey), "ok");
+    EXPECT_EQ(TableCountIn(b, app.eKey), wholeProject);
+    ASSERT_TRUE(names == QStringList{"Old"} || names.isEmpty()) << names.join(',').toStdString();
+    if (!killed) EXPECT_TRUE(names.isEmpty());
+  });
+  // Built, renamed into place, folder flushed.
+  EXPECT_GE(steps, 3);
 }
 
 TEST_F(DatabaseLifecycleTest, StartUpRemovesLeftoverCopiesAndPointsToOneOfAMissingProject) {
@@ -536,14 +664,16 @@ TEST_F(DatabaseLifecycleTest, StartUpRemovesLeftoverCopiesAndPointsToOneOfAMissi
   QDir().mkpath(Backups());
   const QString besideA = docs.File(".A.db.0123456789ab.part");
   const QString inBackups = QDir(Backups()).filePath(".A_Replaced_by_Restore_x.db.0123456789ab.part");
+  const QString journal = besideA + "-journal";  // a copy being built when it stopped
   const QString ofAnother = docs.File(".Other.db.0123456789ab.part");  // its file is gone: kept
-  for (const QString& p : {besideA, inBackups, ofAnother}) WriteText(p, "half a copy");
+  for (const QString& p : {besideA, journal, inBackups, ofAnother}) WriteText(p, "half a copy");
   WriteOptions("A.db\n" + QFile::encodeName(a) + "\nFalse\n");
   app.Options = std::make_unique<UserOptions>();
   app.Event_Open();
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   ExpectOpenOn(a);
   EXPECT_FALSE(QFileInfo::exists(besideA));
+  EXPECT_FALSE(QFileInfo::exists(journal));
   EXPECT_FALSE(QFileInfo::exists(inBackups));
   EXPECT_TRUE(QFileInfo::exists(ofAnother));
 
@@ -562,6 +692,52 @@ TEST_F(DatabaseLifecycleTest, StartUpRemovesLeftoverCopiesAndPointsToOneOfAMissi
                                             QDir::toNativeSeparators(part) + ".");
   EXPECT_EQ(messages->shown[1].title, "TNWK Database");
   EXPECT_EQ(ProfileNamesIn(part, app.eKey), QStringList{"Ann"});
+}
+
+TEST_F(DatabaseLifecycleTest, StartUpRemovesWhatAStoppedBackupLeftInTheLastBackupFolder) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Ann");
+  const QString chosen = docs.File("Saved");
+  ASSERT_TRUE(QDir().mkpath(chosen));
+  const QString first = QDir(chosen).filePath("A_first.db");
+  hooks.saveFiles = {first};
+  DatabaseFiles::FileBackupDatabase();
+  ASSERT_TRUE(QFileInfo::exists(first));
+  app.db->Close();
+  app.isConnected = false;
+  const QString stopped = QDir(chosen).filePath(".A_Backup_2026-03-07_14-05-09.db.0123456789ab.part");
+  WriteText(stopped, "half a backup");
+  WriteOptions("A.db\n" + QFile::encodeName(a) + "\nFalse\n");
+  app.Options = std::make_unique<UserOptions>();
+  messages->shown.clear();
+  app.Event_Open();
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  ExpectOpenOn(a);
+  EXPECT_FALSE(QFileInfo::exists(stopped));
+  EXPECT_EQ(ProfileNamesIn(first, app.eKey), QStringList{"Ann"});
+}
+
+TEST_F(DatabaseLifecycleTest, AnEmptyFileOpenedIsSaidToBeANewProject) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Ann");
+  const QString empty = docs.File("Empty.db");
+  WriteText(empty, "");
+  hooks.openFiles = {empty};
+  EXPECT_TRUE(DatabaseFiles::FileOpenDatabase());
+  ExpectOpenOn(empty);
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown.back().message, "Empty.db opened");
+  EXPECT_EQ(messages->shown.back().explanation, "The file was empty, so it is now a new project.");
+  EXPECT_EQ(app.GetData("select count(*) from sqlite_master where type = 'table'")->ColumnAt(0).IntegerValue(), 27);
+  // A project that holds data opens with the plain words.
+  hooks.openFiles = {a};
+  EXPECT_TRUE(DatabaseFiles::FileOpenDatabase());
+  EXPECT_EQ(messages->shown.back().message, "A.db opened");
+  EXPECT_TRUE(messages->shown.back().explanation.isEmpty());
 }
 
 // Mounts a small memory disk for the life of the object, when this process
@@ -749,6 +925,29 @@ TEST_F(DatabaseLifecycleTest, DecryptedExportOpensWithoutKeyAndLeavesTheOpenFile
   const size_t dialogs = hooks.dialogs.size();
   EXPECT_FALSE(DatabaseFiles::FileDecryptDatabase());
   EXPECT_EQ(hooks.dialogs.size(), dialogs);
+}
+
+TEST_F(DatabaseLifecycleTest, DecryptedExportOfAProjectClosedAndOpenedAgain) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Ann");
+  AddRelatives(40);
+  Reopen(a);  // opened from the disk, so without the right to create files
+  messages->yesNoAnswers = {true};
+  hooks.saveFiles = {docs.File("Plain.db")};
+  DatabaseFiles::FileDecryptDatabase();
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_TRUE(messages->Texts().last().startsWith("A decrypted copy of the TNWK database was exported."))
+      << messages->Texts().join('|').toStdString() << " " << messages->shown.back().explanation.toStdString();
+  const QString plain = docs.File("Plain.db");
+  EXPECT_TRUE(IsPlainSqlite(plain));
+  Database d;
+  ASSERT_TRUE(d.Open(plain, QString()));
+  EXPECT_EQ(d.Select("select Name from Profiles")->ColumnAt(0).StringValue(), "Ann");
+  EXPECT_EQ(d.Select("select count(*) from Relatives")->ColumnAt(0).IntegerValue(), 40);
+  EXPECT_TRUE(PartFiles(docs.Path()).isEmpty());
+  ExpectOpenOn(a);
 }
 
 TEST_F(DatabaseLifecycleTest, SaveAsOpensTheCopyWithoutBackupLocation) {

@@ -2,6 +2,7 @@
 // and the profile selector.
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include "core/Profile.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -221,6 +223,57 @@ TEST_F(MainWindowTest, ClosingSavesCopiesAndQuits) {
   Database copy;
   ASSERT_TRUE(copy.Open(docs.File("auto.db"), app.eKey));
   EXPECT_TRUE(copy.Select("select ImportOptions from Settings")->ColumnAt(0).StringValue().startsWith("21,"));
+}
+
+TEST_F(MainWindowTest, FileDialogsHideTheWindowOnlyWhenThePreferenceAsksAndOnlyTheOpenForm) {
+  Application& app = App();
+  // A quit asked by an earlier case ends every loop until the application's
+  // own loop has run once.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  app.Options->dbFolder = docs.File("A.db");
+  window->show();
+  struct Case {
+    const char* form;
+    bool hide, hiddenDuring;
+  };
+  const Case cases[] = {
+      {"open", false, false}, {"open", true, true}, {"save", false, false}, {"save", true, false},
+      {"save list", false, false}, {"save list", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.form) + (c.hide ? " hiding" : " not hiding"));
+    app.Options->HideWindow = c.hide;
+    bool seen = false, visibleDuring = false;
+    QObject* owner = nullptr;
+    QString folder;
+    // Answers the dialog once it shows: cancelled.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || seen) return;
+      seen = true;
+      visibleDuring = window->isVisible();
+      owner = dialog->parent();
+      folder = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    answer.start();
+    const QString form = c.form;
+    QString chosen;
+    if (form == "open") chosen = window->MainWindow::GetOpenFile("Restore Database", app.dbType.Filter(), docs.Path());
+    else if (form == "save") chosen = window->MainWindow::GetSaveFile("Backup Database", app.dbType.Filter(), docs.Path(), "A.db");
+    else chosen = ui::SaveFileDialog(app.csvType, "list.csv");  // every list's CSV export
+    answer.stop();
+    EXPECT_TRUE(chosen.isEmpty());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(visibleDuring, !c.hiddenDuring);
+    EXPECT_TRUE(window->isVisible());
+    // Over the main window, in the project's folder.
+    EXPECT_EQ(owner, window.get());
+    EXPECT_EQ(folder, QFileInfo(docs.Path()).absoluteFilePath());
+  }
 }
 
 }  // namespace
