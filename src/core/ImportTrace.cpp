@@ -26,6 +26,11 @@ bool End(Database& db, qint64 id) {
   return id < 0 || db.Execute(QStringLiteral("Delete from ImportsUnderWay where Id = ?"), {id});
 }
 
+bool Pending(Database& db) {
+  RowSetPtr rs = db.Select(QStringLiteral("Select 1 from ImportsUnderWay limit 1"));
+  return rs && !rs->IsEmpty();
+}
+
 QStringList TakeInterrupted(Database& db) {
   QStringList notices;
   RowSetPtr rs = db.Select(QStringLiteral(

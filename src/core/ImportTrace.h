@@ -22,6 +22,9 @@ bool Lines(Database& db, qint64 id, qint64 lines);
 // whole import with the row still there. False when the row could not be removed.
 bool End(Database& db, qint64 id);
 
+// Some import's record is still there: the session that ran it did not see
+// it to its end.
+bool Pending(Database& db);
 // One notice per import that stopped: which file, for which profile, after
 // how many lines, and that importing the file again completes it. The rows
 // told of are removed.
