@@ -76,7 +76,10 @@ void ImportTask::BeginRun() {
   engine_.KeepStoredCounts();
   tx_.BeforeCommit = [this] {
     ChunkTotals();
-    if (App().db) ImportTrace::Lines(*App().db, traceId_, engine_.Progress);
+    if (!App().db) return;
+    // The last commit takes the record with it.
+    if (lastCommitted_) traceEnding_ = ImportTrace::End(*App().db, traceId_);
+    else ImportTrace::Lines(*App().db, traceId_, engine_.Progress);
   };
   traceId_ = -1;
   // A file's import leaves its trace before the first line, committed on its
@@ -133,7 +136,12 @@ void ImportTask::EndInSlices() {
   // the event loop does, so that the fold of the WAL in End is short.
   if (!lastCommitted_) {
     lastCommitted_ = true;
-    if (!tx_.CommitLast() && tx_.Failed()) CommitFailed();
+    traceEnding_ = false;
+    if (tx_.CommitLast()) {
+      if (traceEnding_) traceId_ = -1;
+    } else if (tx_.Failed()) {
+      CommitFailed();
+    }
     return;
   }
   if (tx_.Holding(kSliceMillis)) return;
@@ -373,6 +381,7 @@ void ImportTask::End() {
   if (fileOpen_) file_.Close();
   fileOpen_ = false;
   if (!tx_.Finish() && tx_.Failed()) CommitFailed();
+  // Left when no last commit took it (a commit failed, or none was open).
   if (App().db && App().db->IsOpen()) ImportTrace::End(*App().db, traceId_);
   traceId_ = -1;
   engine_.FinishRun();

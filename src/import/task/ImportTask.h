@@ -95,5 +95,6 @@ class ImportTask : public CooperativeTask {
   QVector<QPair<qint64, qint64>> closingPairs_;
   qsizetype closingIndex_ = 0;
   bool lastCommitted_ = false;
+  bool traceEnding_ = false;  // the last commit under way removes the record
   mutable std::array<QStringMatcher, 4> matchers_;  // Mod23andMe's searches
 };
