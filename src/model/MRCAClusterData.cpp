@@ -10,6 +10,7 @@
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Database.h"
+#include "core/SqlFunctions.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
 #include "core/Profile.h"
@@ -44,15 +45,6 @@ QString CachedRegionKey(const QString& place) {
   auto it = keys.constFind(place);
   if (it == keys.constEnd()) it = keys.insert(place, RegionKey(place).toLower());
   return *it;
-}
-
-// The merge key of group names: SQLite's NOCASE folds ASCII letters only, so
-// a cluster and its expansion agree on which spellings are one.
-QString AsciiFolded(const QString& text) {
-  QString s = text;
-  for (QChar& c : s)
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-  return s;
 }
 
 struct OwnEntry {
@@ -276,7 +268,9 @@ std::optional<std::vector<ClusterRow>> SegmentMRCAClusters() {
   QStringList groups;
   QSet<QString> seen;
   for (const auto& link : firstLinks) {
-    const QString key = AsciiFolded(link.second);
+    // The expansion's lower(GroupName) = lower(?) decides which spellings
+    // are one group; the key folds as that lower() does.
+    const QString key = SqlLower(link.second);
     if (seen.contains(key)) continue;
     seen.insert(key);
     groups << link.second;

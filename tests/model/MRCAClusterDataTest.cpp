@@ -191,6 +191,28 @@ TEST_F(MRCAClusterTest, CaseVariantsOfAGroupAreOneClusterThatListsTheRelativesOf
   EXPECT_EQ(M::SegmentMRCARelatives(rows->front().name), QList<qint64>({a, b}));
 }
 
+// Spellings apart only in capitals outside ASCII are one group too: the
+// cluster row and its expansion fold alike.
+TEST_F(MRCAClusterTest, SpellingsApartInNonAsciiCapitalsAreOneCluster) {
+  struct Case {
+    const char* first;
+    const char* second;
+  };
+  const std::vector<Case> cases = {
+      {"Łoś-Ørsted", "łoś-ørsted"}, {"Öberg-Åkesson", "ÖBERG-ÅKESSON"}, {"émile-Ek", "Émile-ek"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    App().db->Execute("Delete from ProfileToMatches");
+    const qint64 a = Relative("A"), b = Relative("B");
+    Segment(a, QString::fromUtf8(c.first), 1);
+    Segment(b, QString::fromUtf8(c.second), 1);
+    const auto rows = M::SegmentMRCAClusters();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(Names(*rows), QStringList({QString::fromUtf8(c.first) + "|-1|?"}));
+    EXPECT_EQ(M::SegmentMRCARelatives(rows->front().name), QList<qint64>({a, b}));
+  }
+}
+
 TEST_F(MRCAClusterTest, EmptyGroupNameIsAClusterInTheSegmentView) {
   Segment(Relative("A"), "", 1);
   const auto rows = M::SegmentMRCAClusters();
