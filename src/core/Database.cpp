@@ -382,10 +382,12 @@ void UnicodeLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
     out[n] = 0;
     return sqlite3_result_text(ctx, out, n, sqlite3_free);
   }
-  const QByteArray lowered = QString::fromUtf8(z, n).toLower().toUtf8();
+  const QByteArray lowered = SqlLower(QString::fromUtf8(z, n)).toUtf8();
   sqlite3_result_text(ctx, lowered.constData(), static_cast<int>(lowered.size()), SQLITE_TRANSIENT);
 }
 }  // namespace
+
+QString SqlLower(const QString& text) { return text.toLower(); }
 
 bool RegisterUnicodeLower(sqlite3* handle) {
   return handle && sqlite3_create_function(handle, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,

@@ -311,6 +311,15 @@ qint64 ImportEngine::ToKitProfileId(const QString& key) {
   return id;
 }
 
+// A GEDmatch kit as a key row holds it: the profiles page stores a kit
+// upper-cased ("VBdigghjf" as "VBDIGGHJF"), files and pages write it as the
+// company shows it. The stored form when the source holds it, otherwise the
+// kit as written; other sources' keys are exact.
+QString ImportEngine::ToHeldKey(const QString& key) {
+  const QString stored = ProfileMethods::ToStoredKitKey(MatchSource, key);
+  return stored != key && Run().keys.contains(stored) ? stored : key;
+}
+
 // ---------------------------------------------------------------- the log
 
 QString ImportEngine::LogFilePath() {
@@ -641,6 +650,8 @@ MatchPtr ImportEngine::FormatMatch(const QString& rawLine) {
     }
     if (c.is23andMe) r.Family_Tree = m->MatchId2;
 
+    m->MatchId1 = ToHeldKey(m->MatchId1);
+    m->MatchId2 = ToHeldKey(m->MatchId2);
     m->RelativeId1 = ToKeyRelativeId(m->MatchId1);
     m->RelativeId2 = ToKeyRelativeId(m->MatchId2);
     if (UseCurrentProfile && ImportType == SegmentLines) {
@@ -751,7 +762,7 @@ std::shared_ptr<Relative> ImportEngine::FormatRelative(const QString& line) {
       switch (e.key) {
         case 26: {
           const QString& f = Field(fields, e.index);
-          r.PrimaryKey = (c.isMyHeritage && f.size() == 77) ? f.right(38) : f;
+          r.PrimaryKey = (c.isMyHeritage && f.size() == 77) ? f.right(38) : ToHeldKey(f);
           if (!isKeyPrimary(r.PrimaryKey)) {
             r.ErrorMsg = QStringLiteral("Skipped Other Relative");
             return rec;
@@ -927,7 +938,7 @@ void ImportEngine::ImportAhnentafel(const QString& line) {
       switch (e.key) {
         case 1: {
           haveKey = true;
-          const QString& key = Field(fields, e.index);
+          const QString key = ToHeldKey(Field(fields, e.index));
           // An unknown source finds no key.
           a.RelativeId = c.sourceCode == SourceMethods::UnknownSource ? -1 : ToKeyRelativeId(key);
           if (a.RelativeId < 0) a.ErrMsg = QStringLiteral("Unknown Relative Key");

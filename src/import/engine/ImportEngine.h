@@ -235,6 +235,7 @@ class ImportEngine {
   // line is stored for (its ProfileId, or the current profile for -1).
   bool isOwnRelative(qint64 relativeId, qint64 profileId);
   qint64 ToKitProfileId(const QString& key);
+  QString ToHeldKey(const QString& key);
   QString KeyRule(const QString& field, bool keyOne, QString* otherKey);
   void CloseLog();
 
