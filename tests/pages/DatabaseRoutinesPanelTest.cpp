@@ -10,10 +10,12 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
 
 #include <csignal>
+#include <thread>
 
 #include "RoutinesPanelFixture.h"
 #include "TestProject.h"
@@ -150,30 +152,118 @@ TEST_F(DatabaseRoutinesPanelTest, NoStartsNothing) {
 }
 
 TEST_F(DatabaseRoutinesPanelTest, TagTwelveCompactsAndResetsTheFilterEvenAfterNo) {
-  SmallSegments(5);
+  SmallSegments(3000);
+  ASSERT_TRUE(App().db->Execute("DELETE FROM ProfileToMatches WHERE Id % 2 = 0"));
+  ASSERT_GT(Count("PRAGMA freelist_count"), 0);
   QComboBox* filter = frame->DetailedList()->SourceList();
   if (filter->count() < 2) filter->addItems({"A", "B"});
   filter->setCurrentIndex(1);
-  QStringList statements;
-  sqlite3_trace_v2(
-      App().db->Handle(), SQLITE_TRACE_STMT,
-      [](unsigned, void* out, void*, void* sql) {
-        static_cast<QStringList*>(out)->append(QString::fromUtf8(static_cast<const char*>(sql)));
-        return 0;
-      },
-      &statements);
   DoubleClickTag("12");
-  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(Status(), "*** Starting Database Defrag ***");
+  RunOut();
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Remove Segment Data?");
-  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 5);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 3000);
   EXPECT_EQ(filter->currentIndex(), 0);
-  EXPECT_TRUE(statements.contains("Vacuum")) << statements.join(" | ").toStdString();
+  EXPECT_EQ(Count("PRAGMA freelist_count"), 0);
 
+  // Yes: the removal runs as a routine, then its message, then the compaction.
+  filter->setCurrentIndex(1);
   messages->yesNoAnswers = {true};
   DoubleClickTag("12");
-  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 0);
+  EXPECT_TRUE(panel->ProcessData()->isRunning());
+  RunOut();
+  for (const char* table : {"ProfileToMatches", "Matches", "ICWs"})
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 0) << table;
   EXPECT_EQ(messages->shown.back().message, "DNA Segments, Triangulation and ICW data removed.");
+  EXPECT_EQ(filter->currentIndex(), 0);
+  EXPECT_EQ(Count("PRAGMA freelist_count"), 0);
+  EXPECT_EQ(Status(), "Finished:  Deleted 4,500");
+  EXPECT_TRUE(MenuBarEnabled());
+  EXPECT_TRUE(frame->OptionsPage()->isEnabled());
+  EXPECT_FALSE(App().ImportLocked);
+}
+
+// The removal counts its rows against their total, and an Escape takes
+// every table back; the filter and the compaction follow all the same.
+TEST_F(DatabaseRoutinesPanelTest, TagTwelveShowsItsProgressAndEscapeTakesEverythingBack) {
+  SmallSegments(30000);
+  ASSERT_TRUE(App().db->Execute("INSERT INTO ICWs (RelativeId1, RelativeId2, cMs) VALUES (?, ?, 20)", {own, other}));
+  messages->yesNoAnswers = {true};
+  DoubleClickTag("12");
+  MaintenanceRunner& run = *panel->ProcessData();
+  QElapsedTimer t;
+  t.start();
+  while (run.Progress < 2000 && run.isRunning() && t.elapsed() < 30000) QApplication::processEvents();
+  QApplication::processEvents();
+  ASSERT_TRUE(run.isRunning()) << "the removal ended before the stop";
+  EXPECT_EQ(run.TotalRecords, 60001);
+  EXPECT_TRUE(Status().startsWith("RemoveAllSegmentsAndICWs :  Deleted ")) << Status().toStdString();
+  EXPECT_TRUE(Status().endsWith(" of 60,001     (ESC to Abort)")) << Status().toStdString();
+  EXPECT_LT(Count("SELECT count(*) FROM ProfileToMatches"), 30000);
+
+  PressEscape(true);
+  RunOut();
+  EXPECT_TRUE(run.Aborted());
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches"), 30000);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 30000);
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 1);
+  for (const auto& m : messages->shown) EXPECT_NE(m.message, "DNA Segments, Triangulation and ICW data removed.");
+  EXPECT_EQ(Status(), "Finished:  Deleted 0");
+  EXPECT_TRUE(MenuBarEnabled());
+  EXPECT_FALSE(App().ImportLocked || App().MaintenanceRunning);
+}
+
+// The compaction runs beside the window: the page is inert and the status
+// line says what runs, the Vacuum is on another thread, and the data is
+// whole after it.
+TEST_F(DatabaseRoutinesPanelTest, TheDefragRunsBesideTheWindow) {
+  SmallSegments(20000);
+  ASSERT_TRUE(App().db->Execute("DELETE FROM ProfileToMatches WHERE Id % 3 = 0"));
+  const qint64 links = Count("SELECT count(*) FROM ProfileToMatches");
+  int ticks = 0;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] { ++ticks; });
+  probe.start(1);
+  DoubleClickTag("26");
+  EXPECT_TRUE(panel->Defrag()->isRunning());
+  EXPECT_EQ(Status(), "*** Starting Database Defrag ***");
+  EXPECT_FALSE(MenuBarEnabled());
+  EXPECT_FALSE(frame->OptionsPage()->isEnabled());
+  EXPECT_TRUE(App().ImportLocked);
+  EXPECT_TRUE(messages->shown.empty());
+  RunOut();
+  probe.stop();
+  EXPECT_GT(ticks, 0);
+  EXPECT_NE(panel->Defrag()->RanOn(), std::this_thread::get_id());
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].message, "Database Defrag Complete");
+  EXPECT_EQ(Count("PRAGMA freelist_count"), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches"), links);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 20000);
+  EXPECT_EQ(App().db->Select("PRAGMA quick_check")->ColumnAt(0).StringValue(), "ok");
+  EXPECT_TRUE(MenuBarEnabled());
+  EXPECT_TRUE(frame->OptionsPage()->isEnabled());
+  EXPECT_FALSE(App().ImportLocked);
+}
+
+// A Vacuum that cannot have the file says so, as the Vacuum of the
+// connection said it, and the page is given back.
+TEST_F(DatabaseRoutinesPanelTest, AFailedDefragIsSaid) {
+  SmallSegments(100);
+  Database reader;
+  ASSERT_TRUE(reader.Open(App().db->Path(), App().eKey));
+  ASSERT_TRUE(reader.Execute("BEGIN"));
+  ASSERT_TRUE(reader.Select("SELECT count(*) FROM Matches"));
+  DoubleClickTag("26");
+  RunOut();
+  reader.Execute("COMMIT");
+  ASSERT_EQ(messages->shown.size(), 2u);
+  EXPECT_EQ(messages->shown[0].message, "dbExecute Database Error: database is locked");
+  EXPECT_EQ(messages->shown[1].message, "Database Defrag Complete");
+  EXPECT_TRUE(frame->OptionsPage()->isEnabled());
+  EXPECT_FALSE(App().ImportLocked);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 100);
 }
 
 TEST_F(DatabaseRoutinesPanelTest, RunShowsProgressAndEscapeStopsItKeepingTheWork) {

@@ -10,6 +10,7 @@
 #include "common/FileMethods.h"
 #include "core/Messages.h"
 #include "core/App.h"
+#include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/preferences/OptionsContainer.h"
@@ -41,6 +42,7 @@ OptionsContainer* PageOf(QWidget* w) {
 QString Number(qint64 n) { return QString::number(n); }
 
 const QString kDeleteSegments = QStringLiteral("Delete DNA Segments");
+const QString kStartingDefrag = QStringLiteral("*** Starting Database Defrag ***");
 const QString kSegmentsDeleted = QStringLiteral("Segments Deleted");
 
 }  // namespace
@@ -90,11 +92,14 @@ DatabaseCleanup::DatabaseCleanup(QWidget* parent) : QWidget(parent) {
     deliveryDue_ = true;
     QTimer::singleShot(0, this, [this] { DeliverUpdates(); });
   };
+  defrag_ = std::make_unique<DatabaseDefrag>();
 }
 
 DatabaseCleanup::~DatabaseCleanup() {
   runner_->OnPosted = nullptr;  // a run stopped now reports to no one
   runner_.reset();
+  defrag_->disconnect();  // a compaction under way is waited for, unheard
+  defrag_.reset();
 }
 
 void DatabaseCleanup::showEvent(QShowEvent* e) {
@@ -251,17 +256,10 @@ void DatabaseCleanup::Launch(int tag) {
         return;
       ProgressSetup(-1, QStringLiteral("RemoveAllTriangICWs"), QStringLiteral("Deleted"));
       return;
-    case 12: {
-      RemoveAllSegmentsAndICWs();
-      // Whatever the answer: the relative list's source filter back to its
-      // first entry, and the file compacted.
-      if (PageHost* frame = FrameOf(this)) {
-        if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)
-          list->SourceList()->setCurrentIndex(0);
-      }
-      Utilities::Vacuum();
+    case 12:
+      // A removal that started does the rest at its end.
+      if (!RemoveAllSegmentsAndICWs()) AfterRemoveAll();
       return;
-    }
     case 13: DatabaseStats(); return;
     case 14:
       if (!Ask(QStringLiteral("Delete ICWs?"),
@@ -316,11 +314,10 @@ void DatabaseCleanup::Launch(int tag) {
       ProgressSetup(-1, QStringLiteral("RemoveAhnentafelsWithoutParents"), QStringLiteral("Ahnentafels Deleted"));
       return;
     case 26:
-      App().Main().SetStatus(QStringLiteral("*** Starting Database Defrag ***"));
-      App().Main().SetWaitCursor(true);
-      Utilities::Vacuum();
-      Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Database Defrag Complete"));
-      App().Main().SetStatus(ui::DefaultStatusText());
+      Defragment([] {
+        Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Database Defrag Complete"));
+        App().Main().SetStatus(ui::DefaultStatusText());
+      });
       return;
     case 27:
       if (!Ask(QStringLiteral("Assign Group Names?"),
@@ -420,6 +417,10 @@ void DatabaseCleanup::ProgressEnd() {
     BulkHalfEnd();
     return;
   }
+  if (std::exchange(removeAll_, false)) {
+    RemoveAllEnd();
+    return;
+  }
   // Nothing of a failed routine was kept: say why, once, after the end.
   if (runner_->Failed()) Utilities::ShowMsg(App().Main().Window(), runner_->ErrorText());
 }
@@ -439,21 +440,65 @@ void DatabaseCleanup::DatabaseStats() {
                      MaintenanceRoutines::DatabaseStatsText(MaintenanceRoutines::DatabaseStatsCounts()));
 }
 
-void DatabaseCleanup::RemoveAllSegmentsAndICWs() {
+bool DatabaseCleanup::RemoveAllSegmentsAndICWs() {
   if (!Ask(QStringLiteral("Remove Segment Data?"),
            QStringLiteral("Do you want to permanently remove ALL dna segment, triangulation and ICW data from the "
                           "database?"),
            NoReview))
-    return;
-  App().Main().SetWaitCursor(true);
-  DatabaseError error;
-  const bool ok = MaintenanceRoutines::RemoveAllSegmentsAndICWs(&error);
-  App().Main().SetWaitCursor(false);
-  if (!ok) {
-    FileMethods::myDatabaseException(QStringLiteral("DatabaseRoutines"), error, false);
+    return false;
+  if (!PrepareRun()) return false;
+  removeAll_ = true;
+  runner_->Start(MaintenanceRoutines::MakeRemoveAllSegmentsAndICWs(), -1, QStringLiteral("RemoveAllSegmentsAndICWs"),
+                 QStringLiteral("Deleted"));
+  return true;
+}
+
+void DatabaseCleanup::RemoveAllEnd() {
+  // A failed or stopped removal was rolled back whole: no word of removal.
+  if (runner_->Failed())
+    FileMethods::myDatabaseException(QStringLiteral("DatabaseRoutines"), runner_->Error(), false);
+  else if (!runner_->Aborted())
+    Utilities::ShowMsg(App().Main().Window(), QStringLiteral("DNA Segments, Triangulation and ICW data removed."));
+  AfterRemoveAll();
+}
+
+void DatabaseCleanup::AfterRemoveAll() {
+  if (PageHost* frame = FrameOf(this)) {
+    if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)
+      list->SourceList()->setCurrentIndex(0);
+  }
+  // The status line the compaction borrows is given back after it.
+  PageHost* frame = FrameOf(this);
+  const QString status = frame && frame->Status() ? frame->Status()->text() : QString();
+  Defragment([status] { App().Main().SetStatus(status); });
+}
+
+void DatabaseCleanup::Defragment(std::function<void()> then) {
+  Application& app = App();
+  if (defrag_->isRunning() || runner_->isRunning()) return;
+  if (!app.db || !app.isConnected) {
+    then();
     return;
   }
-  Utilities::ShowMsg(App().Main().Window(), QStringLiteral("DNA Segments, Triangulation and ICW data removed."));
+  // Nothing on this thread uses the connection until the end: the page and
+  // the menu bar are inert, and the lock keeps the menu commands idle.
+  app.Main().SetStatus(kStartingDefrag);
+  app.Main().SetWaitCursor(true);
+  SetWindowEnabled(false);
+  app.ImportLocked = true;
+  connect(
+      defrag_.get(), &DatabaseDefrag::Finished, this,
+      [this, then = std::move(then)] {
+        Application& app = App();
+        app.ImportLocked = false;
+        SetWindowEnabled(true);
+        App().Main().SetWaitCursor(false);
+        // As the Vacuum through dbExecute reported it.
+        if (defrag_->Failed()) FileMethods::myDatabaseException(QStringLiteral("dbExecute"), defrag_->Error(), false);
+        then();
+      },
+      Qt::SingleShotConnection);
+  defrag_->Start(app.db->Path(), app.eKey);
 }
 
 bool DatabaseCleanup::DeleteRelativeChrData() {
