@@ -30,7 +30,8 @@ const char* const kOwnRelatives = "(SELECT RelativeId FROM Profiles WHERE Relati
 // statement would run its subquery again for every chunk).
 class TablePart : public CollectThenApply {
  public:
-  TablePart(QString table, QString where) : table_(std::move(table)), where_(std::move(where)) {}
+  TablePart(QString table, QString where, std::shared_ptr<qint64> removed = nullptr)
+      : table_(std::move(table)), where_(std::move(where)), removed_(std::move(removed)) {}
 
   QString CountSql() const { return QStringLiteral("SELECT count(*) FROM ") + table_ + Where(); }
   void Begin(MaintenanceRunner& run) override {
@@ -58,6 +59,7 @@ class TablePart : public CollectThenApply {
       return false;
     }
     for (size_t i = 0; i < n; ++i) run.Count();
+    if (removed_) *removed_ += static_cast<qint64>(n);
     return true;
   }
 
@@ -65,6 +67,7 @@ class TablePart : public CollectThenApply {
   QString Where() const { return where_.isEmpty() ? QString() : QStringLiteral(" WHERE (") + where_ + ')'; }
 
   QString table_, where_;
+  std::shared_ptr<qint64> removed_;
   Statement range_;
   ByIdChunk byIds_;
 };
@@ -75,7 +78,7 @@ class DeleteAllRelativeDataRoutine : public MaintenanceRoutine {
   // All or nothing: an Escape takes every part back.
   bool KeepsStoppedWork() const override { return false; }
 
-  DeleteAllRelativeDataRoutine() {
+  explicit DeleteAllRelativeDataRoutine(std::shared_ptr<qint64> relativesRemoved) {
     const QString own = QLatin1String(kOwnRelatives);
     // The ordinary relatives the Relatives part removes. Their shared
     // matches go first: the foreign keys refuse the delete otherwise.
@@ -89,7 +92,9 @@ class DeleteAllRelativeDataRoutine : public MaintenanceRoutine {
     for (const char* table :
          {"Ahnentafels", "ProfileToMatches", "Matches", "RelativeNotes", "RelativeLinks", "ProfileToRelative"})
       add(table, QString());
-    add("Relatives", QStringLiteral("isProfileRelative = 0 AND Id NOT IN %1").arg(own));
+    parts_.push_back(std::make_unique<TablePart>(
+        QStringLiteral("Relatives"), QStringLiteral("isProfileRelative = 0 AND Id NOT IN %1").arg(own),
+        std::move(relativesRemoved)));
   }
 
   void Begin(MaintenanceRunner& run) override {
@@ -126,8 +131,8 @@ class DeleteAllRelativeDataRoutine : public MaintenanceRoutine {
 
 }  // namespace
 
-std::unique_ptr<MaintenanceRoutine> MakeDeleteAllRelativeData() {
-  return std::make_unique<DeleteAllRelativeDataRoutine>();
+std::unique_ptr<MaintenanceRoutine> MakeDeleteAllRelativeData(std::shared_ptr<qint64> relativesRemoved) {
+  return std::make_unique<DeleteAllRelativeDataRoutine>(std::move(relativesRemoved));
 }
 
 bool DeleteAllRelativeData(DatabaseError* error) {

@@ -84,4 +84,5 @@ class DatabaseCleanup : public QWidget {
   bool deliveryDue_ = false;
   bool endPending_ = false;
   bool bulkHalf_ = false;  // the run is the bulk half of deleting all relative data
+  std::shared_ptr<qint64> bulkRelatives_;  // the relatives that half removed
 };
