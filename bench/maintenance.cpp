@@ -661,7 +661,7 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       }
       MaintenanceRunner bulkRun, runner;
       const Case bulk{"DeleteRelativeChrData", "DeleteRelativeChrData", false, [] { return -1; }, nullptr,
-                      MaintenanceRoutines::MakeDeleteAllRelativeData};
+                      [] { return MaintenanceRoutines::MakeDeleteAllRelativeData(); }};
       const Case rest{"DeleteRelativeNoProfile", "DeleteRelativeNoProfile", false, [] { return -1; }, nullptr};
       qint64 bulkPause = 0, restPause = 0, bulkWork = 0, restWork = 0;
       const Times routine = Time([&] {

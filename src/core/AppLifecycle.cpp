@@ -269,6 +269,8 @@ bool Application::OpenDatabase() {
   main.SetStatus(Version::LegalNotice());
   main.CurrentProfile.reset();
   LoadMySurnames();
+  // The profile pop-up shows names as the privacy mode has them.
+  SettingsMethods::LoadPrivacy();
   main.LoadProfileNames();
   main.AddImportMenu();
   SettingsMethods::LoadSettings();

@@ -31,7 +31,8 @@ const char* const kOwnRelatives = "(SELECT RelativeId FROM Profiles WHERE Relati
 // statement would run its subquery again for every chunk).
 class TablePart : public CollectThenApply {
  public:
-  TablePart(QString table, QString where) : table_(std::move(table)), where_(std::move(where)) {}
+  TablePart(QString table, QString where, std::shared_ptr<qint64> removed = nullptr)
+      : table_(std::move(table)), where_(std::move(where)), removed_(std::move(removed)) {}
 
   QString CountSql() const { return QStringLiteral("SELECT count(*) FROM ") + table_ + Where(); }
   void Begin(MaintenanceRunner& run) override {
@@ -59,6 +60,7 @@ class TablePart : public CollectThenApply {
       return false;
     }
     for (size_t i = 0; i < n; ++i) run.Count();
+    if (removed_) *removed_ += static_cast<qint64>(n);
     return true;
   }
 
@@ -66,6 +68,7 @@ class TablePart : public CollectThenApply {
   QString Where() const { return where_.isEmpty() ? QString() : QStringLiteral(" WHERE (") + where_ + ')'; }
 
   QString table_, where_;
+  std::shared_ptr<qint64> removed_;
   Statement range_;
   ByIdChunk byIds_;
 };
@@ -102,8 +105,8 @@ class TablesInOrder : public MaintenanceRoutine {
   }
 
  protected:
-  void Add(const char* table, const QString& where = QString()) {
-    parts_.push_back(std::make_unique<TablePart>(QLatin1String(table), where));
+  void Add(const char* table, const QString& where = QString(), std::shared_ptr<qint64> removed = nullptr) {
+    parts_.push_back(std::make_unique<TablePart>(QLatin1String(table), where, std::move(removed)));
   }
 
  private:
@@ -115,7 +118,7 @@ class TablesInOrder : public MaintenanceRoutine {
 
 class DeleteAllRelativeDataRoutine : public TablesInOrder {
  public:
-  DeleteAllRelativeDataRoutine() {
+  explicit DeleteAllRelativeDataRoutine(std::shared_ptr<qint64> relativesRemoved) {
     const QString own = QLatin1String(kOwnRelatives);
     // The ordinary relatives the Relatives part removes. Their shared
     // matches go first: the foreign keys refuse the delete otherwise.
@@ -126,7 +129,7 @@ class DeleteAllRelativeDataRoutine : public TablesInOrder {
     for (const char* table :
          {"Ahnentafels", "ProfileToMatches", "Matches", "RelativeNotes", "RelativeLinks", "ProfileToRelative"})
       Add(table);
-    Add("Relatives", QStringLiteral("isProfileRelative = 0 AND Id NOT IN %1").arg(own));
+    Add("Relatives", QStringLiteral("isProfileRelative = 0 AND Id NOT IN %1").arg(own), std::move(relativesRemoved));
   }
 };
 
@@ -140,8 +143,8 @@ class RemoveAllSegmentsAndICWsRoutine : public TablesInOrder {
 
 }  // namespace
 
-std::unique_ptr<MaintenanceRoutine> MakeDeleteAllRelativeData() {
-  return std::make_unique<DeleteAllRelativeDataRoutine>();
+std::unique_ptr<MaintenanceRoutine> MakeDeleteAllRelativeData(std::shared_ptr<qint64> relativesRemoved) {
+  return std::make_unique<DeleteAllRelativeDataRoutine>(std::move(relativesRemoved));
 }
 
 std::unique_ptr<MaintenanceRoutine> MakeRemoveAllSegmentsAndICWs() {

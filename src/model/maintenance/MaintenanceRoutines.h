@@ -88,8 +88,9 @@ bool RemoveAllSegmentsAndICWs(DatabaseError* error);
 // key but the profiles' own relatives' kit keys, every ahnentafel, segment,
 // note, link and profile link, and the relatives marked as not a profile's
 // own together with their shared matches. As a routine it runs in slices and
-// counts the rows it deletes; a stopped run is rolled back whole.
-std::unique_ptr<MaintenanceRoutine> MakeDeleteAllRelativeData();
+// counts the rows it deletes; a stopped run is rolled back whole. The
+// relatives it deletes are also added to *relativesRemoved, when given.
+std::unique_ptr<MaintenanceRoutine> MakeDeleteAllRelativeData(std::shared_ptr<qint64> relativesRemoved = nullptr);
 // The same run to its end at once. False with the error (and nothing
 // removed) when a statement fails.
 bool DeleteAllRelativeData(DatabaseError* error);

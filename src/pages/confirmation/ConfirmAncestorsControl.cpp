@@ -416,6 +416,7 @@ void ConfirmAncestorsControl::btnSave_MouseUp() {
     Msg->setText(QStringLiteral("Add narrative before saving"));
     return;
   }
+  if (App().RefuseWhenReadOnly()) return;
   const D::SaveResult r = D::SaveNarrative(doc, GroupName, NarrativeId, QStringLiteral("btnSave_MouseUp"));
   if (!r.ok) return;  // reported; the text and the change flag stay
   NarrativeId = r.id;
@@ -428,6 +429,7 @@ void ConfirmAncestorsControl::btnSave_MouseUp() {
 }
 
 void ConfirmAncestorsControl::btnDelete_MouseUp() {
+  if (App().RefuseWhenReadOnly()) return;
   if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Delete Document?"), QStringLiteral("Delete this document?"),
                         QStringLiteral("If yes, it will be deleted along with all pointers to it from other profiles")))
     return;

@@ -507,8 +507,9 @@ bool DatabaseCleanup::DeleteRelativeChrData() {
     return false;
   if (!PrepareRun()) return false;
   bulkHalf_ = true;
-  runner_->Start(MaintenanceRoutines::MakeDeleteAllRelativeData(), -1, QStringLiteral("DeleteRelativeChrData"),
-                 QStringLiteral("Records Deleted"));
+  bulkRelatives_ = std::make_shared<qint64>(0);
+  runner_->Start(MaintenanceRoutines::MakeDeleteAllRelativeData(bulkRelatives_), -1,
+                 QStringLiteral("DeleteRelativeChrData"), QStringLiteral("Records Deleted"));
   return true;
 }
 
@@ -520,15 +521,20 @@ void DatabaseCleanup::BulkHalfEnd() {
   }
   if (runner_->Aborted()) return;
   if (PageHost* frame = FrameOf(this)) frame->LastPage.Clear();
+  // No page goes on showing what is gone.
+  App().Main().ClearRelativePages();
   Utilities::ShowMsg(App().Main().Window(),
                      QStringLiteral("Associated Relative data deleted.  Please wait while the relative records are "
                                     "removed."));
   ProgressSetup(-1, QStringLiteral("DeleteRelativeNoProfile"), QStringLiteral("Relatives Deleted"));
+  // The count goes on from the relatives the bulk half removed.
+  if (runner_->isRunning() && bulkRelatives_) runner_->Progress = *bulkRelatives_;
 }
 
 bool DatabaseCleanup::AddFTDNAUniqueKeys() {
   using MaintenanceRoutines::FTDNAKeysResult;
   Application& app = App();
+  if (app.RefuseWhenReadOnly()) return false;
   if (!Ask(QStringLiteral("Add New FTDNA Keys?"),
            QStringLiteral("Do you want to add the new unique FTDNA keys to existing Relatives based on name?"),
            QStringLiteral("Duplicate names from FTDNA will be skipped!")))
@@ -564,6 +570,7 @@ bool DatabaseCleanup::AddFTDNAUniqueKeys() {
 
 void DatabaseCleanup::ResetDatabase() {
   Application& app = App();
+  if (app.RefuseWhenReadOnly()) return;
   if (!Ask(QStringLiteral("Reset Database?"), QStringLiteral("Do you want to DELETE ALL of the data in the database?"),
            QStringLiteral("Warning:  This may have unintended results so backup before using.")))
     return;

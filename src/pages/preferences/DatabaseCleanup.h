@@ -101,4 +101,5 @@ class DatabaseCleanup : public QWidget {
   bool endPending_ = false;
   bool bulkHalf_ = false;  // the run is the bulk half of deleting all relative data
   bool removeAll_ = false;  // the run is tag 12's removal
+  std::shared_ptr<qint64> bulkRelatives_;  // the relatives that half removed
 };

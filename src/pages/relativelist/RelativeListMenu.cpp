@@ -70,6 +70,18 @@ void Append(std::vector<T>& to, const std::vector<T>& more) {
 
 const QString kProcessed = QStringLiteral("Processed");
 
+// The entries that change the project: on a read-only one they are refused
+// before their question.
+bool ChangesProject(const QString& caption) {
+  static const char* const kChanging[] = {
+      "Set the Side Values", "Mark Family Group for Selected Relatives", "Mark Family Group from DNA Segments",
+      "Mark DNA Segments with Side/Group", "Copy MRCA Note to All Profiles", "Compute Shared cMs",
+      "Set Relative Lists to Ahnentafel Values", "Remove Relative to Profile Association",
+      "Remove DNA Segment Data for Selected Source", "Delete Selected Relatives", "Remove Relatives < Minimum cMs",
+      "Delete Relatives without Chromosome Data", "Capitalize Relative Name"};
+  return std::any_of(std::begin(kChanging), std::end(kChanging), [&](const char* c) { return Is(caption, c); });
+}
+
 // The source's segments, read a slice at a time, then removed a chunk at a
 // time with their links; all or nothing.
 class SourceSegmentRemoval : public MaintenanceRoutines::CollectThenApply {
@@ -182,6 +194,7 @@ MenuResult RelativeListContainer::ContextualMenuAction(const QString& caption) {
   // One task at a time holds the connection's transaction.
   const Application& app = App();
   if (app.MaintenanceRunning || app.ImportRunning) return LastMenuResult = MenuResult::Stopped;
+  if (ChangesProject(caption) && App().RefuseWhenReadOnly()) return LastMenuResult = MenuResult::Stopped;
   ScrollIndex = list_->ListIndex();
   MenuResult result = RunMenuItem(caption);
   if (result == MenuResult::Done) SetCursor(false);
