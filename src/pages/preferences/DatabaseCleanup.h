@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "ui/TaskStatus.h"
+
 class QLabel;
 class MaintenanceRunner;
 
@@ -68,8 +70,6 @@ class DatabaseCleanup : public QWidget {
  private:
   bool Ask(const QString& title, const QString& message, const QString& explanation);
   void DeliverUpdates();
-  // The menu bar and the preferences page, as a run takes and gives them.
-  void SetWindowEnabled(bool enabled);
   // What every start does first; false while a run is on.
   bool PrepareRun();
   // After the bulk half: the wait message and the second half, or nothing.
@@ -83,5 +83,6 @@ class DatabaseCleanup : public QWidget {
   bool opened_ = false;
   bool deliveryDue_ = false;
   bool endPending_ = false;
+  ui::TaskStatus status_;  // the status line, the menu bar and the page while a run is on
   bool bulkHalf_ = false;  // the run is the bulk half of deleting all relative data
 };
