@@ -642,6 +642,37 @@ TEST_F(RelativeListBulkTest, TasksLeaveWhatTheOneShotFormsLeave) {
   }
 }
 
+// Every chunk of the writing actions goes into the task's one transaction:
+// no statement of a run opens a savepoint.
+TEST_F(RelativeListBulkTest, NoChunkOpensASavepoint) {
+  Crowd(1500);
+  QStringList statements;
+  sqlite3_trace_v2(
+      App().db->Handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* out, void*, void* sql) {
+        static_cast<QStringList*>(out)->append(QString::fromUtf8(static_cast<const char*>(sql)));
+        return 0;
+      },
+      &statements);
+  for (const char* caption :
+       {"Set the Side Values", "Mark Family Group for Selected Relatives", "Mark Family Group from DNA Segments",
+        "Copy MRCA Note to All Profiles", "Mark DNA Segments with Side/Group", "Delete Selected Relatives"}) {
+    SCOPED_TRACE(caption);
+    page->LoadRelatives();
+    SelectAll();
+    statements.clear();
+    messages->yesNoAnswers = {true};
+    ASSERT_EQ(page->ContextualMenuAction(caption), Result::Running);
+    Pump();
+    EXPECT_NE(page->LastMenuResult, Result::DatabaseError);
+    EXPECT_TRUE(statements.contains("BEGIN"));
+    EXPECT_TRUE(statements.contains("COMMIT"));
+    for (const QString& sql : statements)
+      EXPECT_FALSE(sql.trimmed().startsWith("SAVEPOINT", Qt::CaseInsensitive)) << sql.toStdString();
+  }
+  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+}
+
 TEST_F(RelativeListBulkTest, MergeOfALargeSelectionReadsInSlicesAndListsTheSameCandidates) {
   Crowd(1500);
   SelectAll();
