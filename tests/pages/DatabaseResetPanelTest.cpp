@@ -167,7 +167,7 @@ TEST_F(DatabaseResetPanelTest, TheBulkHalfShowsItsProgressAndEscapeTakesItAllBac
   EXPECT_EQ(Counts(), before);
   EXPECT_EQ(messages->shown.back().title, "Abort Routine?");
   EXPECT_FALSE(frame->LastPage.IsEmpty());
-  EXPECT_EQ(frame->Status()->text(), "Finished:  Records Deleted 0");
+  EXPECT_EQ(frame->Status()->text(), "Stopped: nothing was changed");
   EXPECT_TRUE(frame->OptionsPage()->isEnabled());
   EXPECT_EQ(App().db->TransactionDepth(), 0);
 }

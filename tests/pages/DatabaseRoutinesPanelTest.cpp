@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -209,7 +211,7 @@ TEST_F(DatabaseRoutinesPanelTest, TagTwelveShowsItsProgressAndEscapeTakesEveryth
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 30000);
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 1);
   for (const auto& m : messages->shown) EXPECT_NE(m.message, "DNA Segments, Triangulation and ICW data removed.");
-  EXPECT_EQ(Status(), "Finished:  Deleted 0");
+  EXPECT_EQ(Status(), "Stopped: nothing was changed");
   EXPECT_TRUE(MenuBarEnabled());
   EXPECT_FALSE(App().ImportLocked || App().MaintenanceRunning);
 }
@@ -308,19 +310,25 @@ TEST_F(DatabaseRoutinesPanelTest, RunShowsProgressAndEscapeStopsItKeepingTheWork
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 0);
 }
 
-// The routine's commit, which can take seconds with no repaint, comes in a
-// slice of its own after the status line has said so.
-TEST_F(DatabaseRoutinesPanelTest, StatusLineSaysTheRoutineIsSavingBeforeItsCommit) {
+// The routine's commit, which can take seconds, runs beside the window
+// after the status line has said so: on a thread of its own, the page
+// disabled meanwhile.
+TEST_F(DatabaseRoutinesPanelTest, StatusLineSaysTheRoutineIsSavingWhileItsCommitRunsBeside) {
   SmallSegments(3000);
   struct Seen {
     QLabel* status;
+    QWidget* page;
+    std::thread::id window;
     QStringList atCommit;
-  } seen{frame->Status(), {}};
+    int onWindowThread = 0, pageEnabled = 0;
+  } seen{frame->Status(), frame->OptionsPage(), std::this_thread::get_id(), {}};
   sqlite3_commit_hook(
       App().db->Handle(),
       [](void* p) {
         auto* s = static_cast<Seen*>(p);
         s->atCommit << s->status->text();
+        if (std::this_thread::get_id() == s->window) ++s->onWindowThread;
+        if (s->page->isEnabled()) ++s->pageEnabled;
         return 0;
       },
       &seen);
@@ -329,6 +337,8 @@ TEST_F(DatabaseRoutinesPanelTest, StatusLineSaysTheRoutineIsSavingBeforeItsCommi
   RunOut();
   sqlite3_commit_hook(App().db->Handle(), nullptr, nullptr);
   EXPECT_EQ(seen.atCommit, QStringList{"DeleteMatchesBelowMinimums :  Saving changes..."});
+  EXPECT_EQ(seen.onWindowThread, 0);
+  EXPECT_EQ(seen.pageEnabled, 0);
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 0);
   EXPECT_EQ(Status(), "Finished:  Segments Deleted 3,000");
 }

@@ -1021,13 +1021,23 @@ bool ImportTransaction::Begin() {
 }
 
 bool ImportTransaction::CommitChunk() {
-  Database* db = App().db.get();
+  PrepareCommit();
+  return Committed(CommitStatement(*App().db));
+}
+
+void ImportTransaction::PrepareCommit() {
   if (BeforeCommit) BeforeCommit();
   open_ = false;
-  if (!db->Commit()) {
+}
+
+bool ImportTransaction::CommitStatement(Database& db) { return db.Commit(); }
+
+bool ImportTransaction::Committed(bool ok) {
+  Database* db = App().db.get();
+  if (!ok) {
     // The database rolled the chunk back.
     failed_ = true;
-    error_ = db->LastError();
+    error_ = db ? db->LastError() : DatabaseError{};
     if (error_.message.isEmpty()) error_ = {1, QStringLiteral("cannot commit - no transaction is active")};
     return false;
   }
@@ -1058,7 +1068,7 @@ bool ImportTransaction::CommitLast() {
   }
   if (!CommitChunk()) return false;
   // The fold at the end then finds everything copied.
-  if (checkpointer_.Ready()) hold_ = true;
+  HoldForFold();
   return true;
 }
 
@@ -1076,14 +1086,29 @@ bool ImportTransaction::CommitNow() {
     return true;
   }
   if (!CommitChunk()) return true;
-  open_ = db->Begin();
+  Reopen();
+  return true;
+}
+
+bool ImportTransaction::CanCommit() const {
+  const Database* db = App().db.get();
+  return open_ && db && db->IsOpen();
+}
+
+bool ImportTransaction::Reopen() {
+  Database* db = App().db.get();
+  open_ = db && db->Begin();
   if (!open_) {
     failed_ = true;
-    error_ = db->LastError();
+    error_ = db ? db->LastError() : DatabaseError{1, QStringLiteral("no database is open")};
   }
   lines_ = 0;
   timer_.restart();
-  return true;
+  return open_;
+}
+
+void ImportTransaction::HoldForFold() {
+  if (checkpointer_.Ready()) hold_ = true;
 }
 
 bool ImportTransaction::Finish() {
@@ -1091,22 +1116,33 @@ bool ImportTransaction::Finish() {
   bool ok = true;
   if (open_ && db && db->IsOpen()) ok = CommitChunk();
   open_ = false;
+  if (WorkerStatement::Work fold = TakeFold(); fold && db) fold(*db);
+  return ok;
+}
+
+WorkerStatement::Work ImportTransaction::TakeFold() {
+  Database* db = App().db.get();
   // The fold below needs the only connection to the file.
   checkpointer_.Stop();
   hold_ = false;
+  WorkerStatement::Work fold;
   if (db && db->IsOpen()) {
     if (ownCheckpointsOff_) db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 1000"));
     ownCheckpointsOff_ = false;
     if (oldCache_ != 0) db->Execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(oldCache_));
     // Folds the WAL back into the file; a file that stays in WAL mode (another
     // connection holds it) gets its mode back at the next open.
-    if (wal_) SettingsMethods::ApplyJournalMode(App().Options && App().Options->UseMemoryJournal);
-    // Under the preference the file stays in WAL mode; what the background
-    // checkpoints left goes into the file now.
-    else if (walRun_) db->CheckpointWal();
+    if (wal_) {
+      const bool inMemory = App().Options && App().Options->UseMemoryJournal;
+      fold = [inMemory](Database&) { return SettingsMethods::ApplyJournalMode(inMemory); };
+    } else if (walRun_) {
+      // Under the preference the file stays in WAL mode; what the background
+      // checkpoints left goes into the file now.
+      fold = [](Database& d) { return d.CheckpointWal(); };
+    }
   }
   oldCache_ = 0;
   wal_ = false;
   walRun_ = false;
-  return ok;
+  return fold;
 }

@@ -83,8 +83,9 @@ DatabaseCleanup::DatabaseCleanup(QWidget* parent) : QWidget(parent) {
   runner_->setObjectName(QStringLiteral("ProcessData"));
   runner_->isHeld = [] { return QApplication::activeModalWidget() != nullptr; };
   runner_->OnPosted = [this] {
-    // The commit's slice comes next: the line is shown before it.
-    if (runner_->Saving()) {
+    // The commit or rollback runs beside the window now: the line says so
+    // at once.
+    if (runner_->Saving() || runner_->Undoing()) {
       DeliverUpdates();
       return;
     }
@@ -372,10 +373,11 @@ void DatabaseCleanup::ProgressSetup(qint64 total, const QString& routineName, co
 
 bool DatabaseCleanup::PrepareRun() {
   if (runner_->isRunning()) return false;
-  App().Main().SetWaitCursor(true);
+  OptionsContainer* page = PageOf(this);
+  status_.Begin(QString(), [this](const QVariantMap& set) { return runner_->ProgressText(set); }, FrameOf(this),
+                page ? static_cast<QWidget*>(page) : this);
   App().Main().SetStatus(QStringLiteral("Initializing..."));
   runner_->ans = ans;
-  SetWindowEnabled(false);
   if (QWidget* w = window()) w->repaint();
   runner_->TakePosted();  // nothing of an earlier run reaches this one's end
   endPending_ = true;
@@ -393,14 +395,8 @@ void DatabaseCleanup::ProcessData_UserInterfaceUpdate(const QList<QVariantMap>& 
     if (set.contains(QStringLiteral("Aborted"))) {
       runner_->Stop();
       ProgressEnd();
-    } else if (set.contains(QStringLiteral("MainProgressBar"))) {
-      // The event loop between slices repaints the line.
-      if (endPending_) App().Main().SetStatus(runner_->ProgressText(set));
-    } else if (set.contains(QStringLiteral("Saving"))) {
-      if (endPending_) {
-        App().Main().SetStatus(runner_->SavingText());
-        if (QWidget* w = window()) w->repaint();
-      }
+    } else if (endPending_ && status_.Show(set) != ui::TaskStatus::Update::Other) {
+      // Progress, or the commit or rollback beside the window.
     } else if (set.contains(QStringLiteral("Finish"))) {
       ProgressEnd();
     }
@@ -410,9 +406,7 @@ void DatabaseCleanup::ProcessData_UserInterfaceUpdate(const QList<QVariantMap>& 
 void DatabaseCleanup::ProgressEnd() {
   if (!endPending_) return;
   endPending_ = false;
-  App().Main().SetWaitCursor(false);
-  SetWindowEnabled(true);
-  App().Main().SetStatus(runner_->FinishedText());
+  status_.End(runner_->OutcomeText());
   if (std::exchange(bulkHalf_, false)) {
     BulkHalfEnd();
     return;

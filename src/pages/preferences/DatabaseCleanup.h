@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "ui/TaskStatus.h"
+
 class QLabel;
 class DatabaseDefrag;
 class MaintenanceRunner;
@@ -74,10 +76,10 @@ class DatabaseCleanup : public QWidget {
  private:
   bool Ask(const QString& title, const QString& message, const QString& explanation);
   void DeliverUpdates();
-  // The menu bar and the preferences page, as a run takes and gives them.
-  void SetWindowEnabled(bool enabled);
   // What every start does first; false while a run is on.
   bool PrepareRun();
+  // The page and the menu bar, while the defragmentation holds the file.
+  void SetWindowEnabled(bool enabled);
   // After the bulk half: the wait message and the second half, or nothing.
   void BulkHalfEnd();
   // After tag 12's removal: its message, or its error.
@@ -99,6 +101,7 @@ class DatabaseCleanup : public QWidget {
   bool opened_ = false;
   bool deliveryDue_ = false;
   bool endPending_ = false;
+  ui::TaskStatus status_;  // the status line, the menu bar and the page while a run is on
   bool bulkHalf_ = false;  // the run is the bulk half of deleting all relative data
   bool removeAll_ = false;  // the run is tag 12's removal
   std::shared_ptr<qint64> bulkRelatives_;  // the relatives that half removed
