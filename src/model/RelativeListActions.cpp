@@ -133,15 +133,17 @@ BulkResult Failed(Database& db, Transaction& tx) {
 
 // ------------------------------------------------------------ Bulk deletion
 
+// The profile's links with a key at the source; "%1" is the profile's term.
+const char* const kSourceCandidates =
+    "SELECT p.RelativeId FROM ProfileToRelative p WHERE %1 = ? AND EXISTS (SELECT 1 FROM MatchKeys k WHERE "
+    "k.RelativeId = p.RelativeId AND k.MatchSource = ?)%2 ORDER BY p.Id";
+
 std::optional<std::vector<qint64>> SourceCandidates(qint64 profileId, qint64 source) {
   Database* db = OpenDb();
   if (!db) return std::nullopt;
   std::vector<qint64> ids;
   QSet<qint64> seen;
-  const bool ok = Read(*db,
-                       QStringLiteral("SELECT p.RelativeId FROM ProfileToRelative p WHERE p.ProfileId = ? AND EXISTS "
-                                      "(SELECT 1 FROM MatchKeys k WHERE k.RelativeId = p.RelativeId AND "
-                                      "k.MatchSource = ?) ORDER BY p.Id"),
+  const bool ok = Read(*db, QString::fromLatin1(kSourceCandidates).arg(QStringLiteral("p.ProfileId"), QString()),
                        {profileId, source}, [&](const Statement& st) {
                          const qint64 id = st.Int(0);
                          if (!seen.contains(id)) {
@@ -154,6 +156,25 @@ std::optional<std::vector<qint64>> SourceCandidates(qint64 profileId, qint64 sou
     return std::nullopt;
   }
   return ids;
+}
+
+QString SourceCandidatesInWindow() {
+  // The profile's index would scan all its links in every window: the
+  // unary plus keeps the read on the window of ids.
+  return QString::fromLatin1(kSourceCandidates)
+      .arg(QStringLiteral("+p.ProfileId"), QStringLiteral(" AND p.Id > ? AND p.Id <= ?"));
+}
+
+std::optional<qint64> ProfileLinkCount(qint64 profileId, qint64 cap) {
+  Database* db = OpenDb();
+  if (!db) return std::nullopt;
+  qint64 n = 0;
+  if (!Read(*db, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ProfileToRelative WHERE ProfileId = ? LIMIT ?)"),
+            {profileId, cap}, [&](const Statement& st) { n = st.Int(0); })) {
+    Report(*db);
+    return std::nullopt;
+  }
+  return n;
 }
 
 BulkResult DeleteRelativeNoSegments(qint64 profileId, qint64 source) {

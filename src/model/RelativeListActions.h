@@ -35,6 +35,13 @@ struct BulkResult {
 // The profile's relatives holding a key at the source, each once, in link
 // order. Nothing on a failed read (reported).
 std::optional<std::vector<qint64>> SourceCandidates(qint64 profileId, qint64 source);
+// The same read a window of ProfileToRelative's ids at a time, for a task's
+// slices: bound to the profile, the source, then the window ("Id > ? AND
+// Id <= ?"); in link order, a relative possibly more than once.
+QString SourceCandidatesInWindow();
+// How many links the profile has, counted no further than `cap`: a bound
+// on the candidates that reads none of them.
+std::optional<qint64> ProfileLinkCount(qint64 profileId, qint64 cap);
 
 // The source's relatives of the profile without a segment seen by the
 // profile: deleted when linked to no other profile and without any segment;

@@ -1,6 +1,7 @@
 #include "ui/ListBoxRoutines.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include "common/ListRoutines.h"
@@ -55,6 +56,10 @@ void ExportCSV(ui::ListBox& list, const QString& name) {
 void ToClipboard(const QString& text) {
   QGuiApplication::clipboard()->setText(text);
   App().Main().SetStatus(QStringLiteral("Data copied to Clipboard"));
+}
+
+void YieldFill(int rows) {
+  if (rows > 0 && rows % kRowsPerYield == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace Utilities

@@ -38,6 +38,10 @@ TaskStatus::Update TaskStatus::Show(const QVariantMap& set) {
   return Update::Other;
 }
 
+void TaskStatus::Outcome(const QString& outcome) {
+  if (active_ && !outcome.isEmpty()) App().Main().SetStatus(outcome);
+}
+
 void TaskStatus::End(const QString& outcome) {
   if (!active_) return;
   active_ = false;

@@ -30,6 +30,9 @@ class TaskStatus {
   // saving or undoing text. Other updates (the end, a question) are the
   // page's; they show nothing here.
   Update Show(const QVariantMap& set);
+  // The status line says outcome while what Begin disabled stays so, for
+  // the page's own end step in a later turn; End follows it.
+  void Outcome(const QString& outcome);
   // Enables what Begin disabled; the status line says outcome (none: left).
   void End(const QString& outcome);
   bool Active() const { return active_; }

@@ -491,7 +491,10 @@ class RelativeListBulkTest : public RelativeListMenuTest {
         }
       }
     }
-    QApplication::processEvents();  // the end step
+    QApplication::processEvents();  // the outcome
+    // The end step, in a turn of its own.
+    while (page->BulkRun() && !Run().isRunning() && page->LastMenuResult == Result::Running && t.elapsed() < 60000)
+      QApplication::processEvents();
   }
   void Escape(bool yes) {
     messages->yesNoAnswers = {yes};
@@ -526,6 +529,20 @@ class RelativeListBulkTest : public RelativeListMenuTest {
         hold ? &commitGate : nullptr);
   }
   ulong stamp = 1;
+  // Every statement the connection runs goes into *out (null: no more).
+  static void Trace(QStringList* out) {
+    if (!out) {
+      sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+      return;
+    }
+    sqlite3_trace_v2(
+        App().db->Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* to, void*, void* sql) {
+          static_cast<QStringList*>(to)->append(QString::fromUtf8(static_cast<const char*>(sql)));
+          return 0;
+        },
+        out);
+  }
 };
 
 TEST_F(RelativeListBulkTest, DeleteRunsInSlicesAndEscapeYesUndoesItWhole) {
@@ -647,13 +664,7 @@ TEST_F(RelativeListBulkTest, TasksLeaveWhatTheOneShotFormsLeave) {
 TEST_F(RelativeListBulkTest, NoChunkOpensASavepoint) {
   Crowd(1500);
   QStringList statements;
-  sqlite3_trace_v2(
-      App().db->Handle(), SQLITE_TRACE_STMT,
-      [](unsigned, void* out, void*, void* sql) {
-        static_cast<QStringList*>(out)->append(QString::fromUtf8(static_cast<const char*>(sql)));
-        return 0;
-      },
-      &statements);
+  Trace(&statements);
   for (const char* caption :
        {"Set the Side Values", "Mark Family Group for Selected Relatives", "Mark Family Group from DNA Segments",
         "Copy MRCA Note to All Profiles", "Mark DNA Segments with Side/Group", "Delete Selected Relatives"}) {
@@ -670,7 +681,7 @@ TEST_F(RelativeListBulkTest, NoChunkOpensASavepoint) {
     for (const QString& sql : statements)
       EXPECT_FALSE(sql.trimmed().startsWith("SAVEPOINT", Qt::CaseInsensitive)) << sql.toStdString();
   }
-  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+  Trace(nullptr);
 }
 
 TEST_F(RelativeListBulkTest, MergeOfALargeSelectionReadsInSlicesAndListsTheSameCandidates) {
@@ -768,4 +779,79 @@ TEST_F(RelativeListBulkTest, ClosingTheWindowMidRunLeavesNoHalfAction) {
   window.reset();
   ASSERT_TRUE(project.Reopen());
   EXPECT_EQ(Dump(), before);
+}
+
+// The end step (here the merge page's fill and the switch to it) comes in
+// the turn after the outcome, never in the turn that delivered it.
+TEST_F(RelativeListBulkTest, TheEndStepRunsInATurnAfterTheOutcome) {
+  Crowd(1500);
+  SelectAll();
+  ASSERT_EQ(page->ContextualMenuAction("Merge Selected Relatives"), Result::Running);
+  RelativeContainer* relative = frame->RelativePage();
+  const QString finished = "Finished:  Processed " + MaintenanceRunner::Grouped(list->RowCount());
+  QElapsedTimer t;
+  t.start();
+  while (frame->Status()->text() != finished && t.elapsed() < 60000) QApplication::processEvents();
+  ASSERT_EQ(frame->Status()->text(), finished);
+  EXPECT_FALSE(Run().isRunning());
+  EXPECT_EQ(page->LastMenuResult, Result::Running);
+  EXPECT_EQ(relative->RelativeList->RowCount(), 0);
+  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_FALSE(page->isEnabled()) << "the page takes no command before its end step";
+  QApplication::processEvents();
+  EXPECT_EQ(page->LastMenuResult, Result::Done);
+  EXPECT_GT(relative->RelativeList->RowCount(), 500);
+  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_TRUE(page->isEnabled());
+}
+
+// A fill longer than a chunk lets the event loop run between chunks and
+// lists the rows as given, in their order.
+TEST_F(RelativeListMenuTest, TheMergePagesLongFillYields) {
+  RelativeContainer* relative = frame->RelativePage();
+  std::vector<RelativePageData::ResultRow> found(2500);
+  for (size_t i = 0; i < found.size(); ++i) {
+    found[i].relativeId = static_cast<qint64>(5000 - i);
+    found[i].name = QString("Kin %1").arg(i);
+    found[i].dataSource = 1;
+    found[i].profileId = profile;
+  }
+  int rowsWhenFired = -1;
+  QTimer::singleShot(0, [&] { rowsWhenFired = relative->RelativeList->RowCount(); });
+  relative->AddRelativeListRows(found, true);
+  EXPECT_GT(rowsWhenFired, 0) << "the timer did not fire during the fill";
+  EXPECT_LT(rowsWhenFired, static_cast<int>(found.size()));
+  ASSERT_EQ(relative->RelativeList->RowCount(), static_cast<int>(found.size()));
+  for (int r = 0; r < relative->RelativeList->RowCount(); ++r) {
+    ASSERT_EQ(relative->RelativeList->RowTag(r).toLongLong(), found[r].relativeId) << r;
+    ASSERT_EQ(relative->RelativeList->Cell(r, 0), found[r].name) << r;
+  }
+  EXPECT_EQ(relative->MergeRelatives->MergeFromList->RowCount(), static_cast<int>(found.size()));
+}
+
+// The candidates of the source deletions and the pairs of the segment
+// marking are read in the task's slices: the start reads none of them.
+TEST_F(RelativeListBulkTest, TheStartReadsNoCandidates) {
+  Crowd(1500);
+  QStringList statements;
+  Trace(&statements);
+  auto readsCandidates = [&] {
+    return std::any_of(statements.begin(), statements.end(),
+                       [](const QString& sql) { return sql.contains("FROM MatchKeys k"); });
+  };
+  for (const char* caption : {"Remove Relatives < Minimum cMs", "Delete Relatives without Chromosome Data"}) {
+    SCOPED_TRACE(caption);
+    ChooseSource(SourceMethods::ToSourceName(1));
+    const qint64 links = Count("SELECT count(*) FROM ProfileToRelative WHERE ProfileId = ?", {profile});
+    ASSERT_GT(links, 500);
+    statements.clear();
+    messages->yesNoAnswers = {true};
+    ASSERT_EQ(page->ContextualMenuAction(caption), Result::Running);
+    EXPECT_TRUE(Run().isRunning());
+    EXPECT_FALSE(readsCandidates()) << statements.join('\n').toStdString();
+    Pump();
+    EXPECT_TRUE(readsCandidates());
+    EXPECT_EQ(page->LastMenuResult, Result::Done);
+  }
+  Trace(nullptr);
 }

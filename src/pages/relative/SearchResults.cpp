@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
+#include <algorithm>
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
@@ -88,16 +89,23 @@ void RelativeContainer::AddRelativeListRow(const RowSetPtr& rows, bool clean) {
 void RelativeContainer::AddRelativeListRow(const Data::ResultRow& r, bool clean) { AddRelativeListRows({r}, clean); }
 
 void RelativeContainer::AddRelativeListRows(const std::vector<Data::ResultRow>& found, bool clean) {
-  if (found.empty()) return;
-  std::vector<ui::ListBox::NewRow> rows, candidates;
-  rows.reserve(found.size());
-  for (const Data::ResultRow& r : found) {
-    rows.push_back(ResultListRow(r, clean));
-    // The merge candidate comes from the same row.
-    if (r.relativeId != RelativeId) candidates.push_back(MergeCandidateRow(r));
+  // A long list goes in a chunk of rows at a time, the event loop running
+  // between them, as the relative list's own load does.
+  const size_t chunk = Utilities::kRowsPerYield;
+  for (size_t at = 0; at < found.size(); at += chunk) {
+    const size_t end = std::min(found.size(), at + chunk);
+    std::vector<ui::ListBox::NewRow> rows, candidates;
+    rows.reserve(end - at);
+    for (size_t i = at; i < end; ++i) {
+      const Data::ResultRow& r = found[i];
+      rows.push_back(ResultListRow(r, clean));
+      // The merge candidate comes from the same row.
+      if (r.relativeId != RelativeId) candidates.push_back(MergeCandidateRow(r));
+    }
+    RelativeList->AppendRows(std::move(rows));
+    if (!candidates.empty()) MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
+    if (end < found.size()) Utilities::YieldFill(static_cast<int>(end));
   }
-  RelativeList->AppendRows(std::move(rows));
-  if (!candidates.empty()) MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
 }
 
 void RelativeContainer::ScrollRelatives() {

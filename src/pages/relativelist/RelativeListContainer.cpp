@@ -32,8 +32,6 @@ using namespace RelativeListData;
 
 namespace {
 
-constexpr int kRowsPerYield = 1000;
-
 QLabel* Title(QWidget* parent, QWidget* page, const QString& name, const QRect& r, const QString& text) {
   return ui::AddLabel(parent, page, name, r, text, {.bold = true, .align = Qt::AlignCenter});
 }
@@ -232,10 +230,6 @@ void RelativeListContainer::PrepareNames() {
   namesLoaded_ = true;
 }
 
-void RelativeListContainer::YieldNow(int row) {
-  if (row > 0 && row % kRowsPerYield == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 bool RelativeListContainer::PresortRows(std::vector<ui::ListBox::NewRow>& rows) const {
   // The list compares these columns by value when every cell is a number
   // (RelativeListBox_CompareRows); a stable sort by the same values gives
@@ -406,7 +400,7 @@ void RelativeListContainer::LoadRelatives() {
   int count = 0;
   for (const LinkRow& link : result.Rows) {
     AddRelativeListRow(link, true);
-    YieldNow(++count);
+    Utilities::YieldFill(++count);
   }
   if (ScrollIndex >= 0 && ScrollIndex < list_->RowCount()) list_->ScrollToRow(ScrollIndex);
   Processing = false;
@@ -445,7 +439,7 @@ void RelativeListContainer::LoadSearchResults() {
         storedNames_.insert(link.RelativeId, link.RelativeName);
       }
       rows.push_back(std::move(row));
-      YieldNow(++count);
+      Utilities::YieldFill(++count);
     }
   }
   // Sorted on the data when the list sorts by a total (as it does unless
@@ -471,7 +465,7 @@ void RelativeListContainer::LoadRecentAdds() {
   for (const LinkRow& link :
        RelativeListData::LoadRecentAdds(profile, TagOf(sourceList_), days, QDateTime::currentDateTime())) {
     AddRelativeListRow(link, true);
-    YieldNow(++count);
+    Utilities::YieldFill(++count);
   }
   App().Main().SetWaitCursor(false);
 }
@@ -497,7 +491,7 @@ void RelativeListContainer::LoadSegmentGroupRelatives() {
        RelativeListData::LoadGroupRelatives(CurrentProfileId(), group, status, btnMaternal_->isChecked(),
                                             btnPaternal_->isChecked(), btnUnknown_->isChecked())) {
     AddRelativeListRow(link, true);
-    YieldNow(++count);
+    Utilities::YieldFill(++count);
   }
   list_->Sort();
   App().Main().SetStatus(QStringLiteral("Displaying Relatives with ") + group + QStringLiteral(" DNA segment"));

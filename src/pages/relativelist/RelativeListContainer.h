@@ -200,8 +200,6 @@ class RelativeListContainer : public PageContainer {
 
   // The lookups rows are built with, read afresh for the next rows.
   void PrepareRows();
-  // Lets a running import or routine go on; user input waits.
-  void YieldNow(int row);
   // Puts new rows in the order the list's sort gives them when it sorts by
   // a total column; false for any other column, which the list sorts.
   bool PresortRows(std::vector<ui::ListBox::NewRow>& rows) const;

@@ -113,6 +113,38 @@ class SourceSegmentRemoval : public MaintenanceRoutines::CollectThenApply {
   std::shared_ptr<qint64> removed_;
 };
 
+// An all-or-nothing body whose items are read in the task's first slices
+// (read answers true once they all are, or the run failed), then handed to
+// work a chunk at a time as ChunkedWork does. The total, when it was not
+// known at the start, follows the read.
+class ReadThenChunks : public MaintenanceRoutine {
+ public:
+  using Read = std::function<bool(MaintenanceRunner& run, const QElapsedTimer& slice)>;
+  ReadThenChunks(Read read, std::function<size_t()> count, MaintenanceRoutines::ChunkedWork::Work work)
+      : read_(std::move(read)), count_(std::move(count)), work_(std::move(work)) {}
+  bool KeepsStoppedWork() const override { return false; }
+  void Begin(MaintenanceRunner& run) override { run.ProgressUpdate(); }
+  bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
+    if (!chunks_) {
+      if (!read_(run, slice)) return false;
+      if (run.Failed()) return true;
+      const size_t n = count_();
+      if (run.TotalRecords < 0) {
+        run.TotalRecords = static_cast<qint64>(n);
+        run.ProgressUpdate();
+      }
+      chunks_.emplace(n, std::move(work_));
+    }
+    return chunks_->Step(run, slice);
+  }
+
+ private:
+  Read read_;
+  std::function<size_t()> count_;
+  MaintenanceRoutines::ChunkedWork::Work work_;
+  std::optional<MaintenanceRoutines::ChunkedWork> chunks_;
+};
+
 }  // namespace
 
 // ------------------------------------------------------------ Building
@@ -193,7 +225,7 @@ MenuResult RelativeListContainer::ContextualMenuAction(const QString& caption) {
   if (!App().Main().CurrentProfile) return LastMenuResult = MenuResult::NoProfile;
   // One task at a time holds the connection's transaction.
   const Application& app = App();
-  if (app.MaintenanceRunning || app.ImportRunning) return LastMenuResult = MenuResult::Stopped;
+  if (app.MaintenanceRunning || app.ImportRunning || bulkStatus_.Active()) return LastMenuResult = MenuResult::Stopped;
   if (ChangesProject(caption) && App().RefuseWhenReadOnly()) return LastMenuResult = MenuResult::Stopped;
   ScrollIndex = list_->ListIndex();
   MenuResult result = RunMenuItem(caption);
@@ -273,6 +305,18 @@ MenuResult RelativeListContainer::RunBulk(const QString& caption, std::unique_pt
 MenuResult RelativeListContainer::EndBulk() {
   const bool inSlices = std::exchange(bulkInSlices_, false);
   std::function<MenuResult()> done = std::exchange(bulkDone_, {});
+  if (inSlices && done && !bulk_->Failed() && !bulk_->Aborted()) {
+    // The outcome now; the end step (a reload, a fill, a page switch) in a
+    // turn of its own, the page inert until it ran.
+    bulkStatus_.Outcome(bulk_->OutcomeText());
+    QTimer::singleShot(0, this, [this, done = std::move(done)] {
+      bulkStatus_.End(QString());
+      SetCursor(true);
+      LastMenuResult = done();
+      SetCursor(false);
+    });
+    return MenuResult::Running;
+  }
   // The cursor stays busy through the outcome below.
   if (inSlices) {
     bulkStatus_.End(bulk_->OutcomeText());
@@ -321,7 +365,7 @@ void RelativeListContainer::KeepRows(const std::function<bool(int row)>& keep) {
   for (int row = 0; row < list_->RowCount(); ++row) {
     if (!keep(row)) continue;
     rows.push_back({list_->RowCells(row), list_->RowTag(row), {}, {}});
-    YieldNow(row + 1);
+    Utilities::YieldFill(row + 1);
   }
   if (static_cast<int>(rows.size()) == list_->RowCount()) return;
   list_->DeleteAllRows();
@@ -335,7 +379,7 @@ void RelativeListContainer::FillWithLinks(const std::vector<LinkRow>& links) {
   int count = 0;
   for (const LinkRow& link : links) {
     AddRelativeListRow(link, true);
-    YieldNow(++count);
+    Utilities::YieldFill(++count);
   }
 }
 
@@ -598,15 +642,26 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
                           QStringLiteral("If yes, then all associated DNA segments will be set to the family group, "
                                          "profile's side and status changed for those with MRCA status")))
       return MenuResult::Stopped;
+    // The selected rows' pairs of relative and group are read in the task's
+    // first slices, before the chunks that write them.
+    auto rows = std::make_shared<std::vector<int>>(list_->SelectedRows());
     auto relatives = std::make_shared<std::vector<Actions::SegmentGroup>>();
-    for (int row : list_->SelectedRows())
-      relatives->push_back({list_->RowTag(row).toLongLong(), list_->Cell(row, ColFamilyGroup)});
-    return RunBulk(
-        caption, relatives->size(),
+    relatives->reserve(rows->size());
+    auto readPairs = [this, rows, relatives](MaintenanceRunner& run, const QElapsedTimer& slice) {
+      while (relatives->size() < rows->size()) {
+        if (run.SliceOver(slice)) return false;
+        const int row = (*rows)[relatives->size()];
+        relatives->push_back({list_->RowTag(row).toLongLong(), list_->Cell(row, ColFamilyGroup)});
+      }
+      return true;
+    };
+    auto routine = std::make_unique<ReadThenChunks>(
+        readPairs, [relatives] { return relatives->size(); },
         [relatives](size_t at, size_t n) {
           return Actions::SetSegmentsToGroupsInTransaction(Part(*relatives, at, n));
-        },
-        [] { return MenuResult::Done; });
+        });
+    return RunBulk(caption, std::move(routine), static_cast<qint64>(rows->size()), rows->size() <= kAtOnce,
+                   [] { return MenuResult::Done; });
   }
   return std::nullopt;
 }
@@ -735,22 +790,45 @@ MenuResult RelativeListContainer::BelowMinCMSItem() {
 MenuResult RelativeListContainer::RunSourceDeletion(
     const QString& caption, const std::function<Actions::BulkResult(const std::vector<qint64>&)>& chunk) {
   SetCursor(true);
-  auto candidates = Actions::SourceCandidates(CurrentProfileId(), TagOf(sourceList_));
-  if (!candidates) return MenuResult::DatabaseError;
-  auto ids = std::make_shared<std::vector<qint64>>(std::move(*candidates));
+  const qint64 profile = CurrentProfileId(), source = TagOf(sourceList_);
+  // The candidates are read in the task's first slices, a window of links
+  // at a time; a profile with few links has few of them, and runs at once.
+  const auto links = Actions::ProfileLinkCount(profile, static_cast<qint64>(kAtOnce) + 1);
+  if (!links) return MenuResult::DatabaseError;
+  auto ids = std::make_shared<std::vector<qint64>>();
+  struct Reading {
+    MaintenanceRoutines::SlicedRead read;
+    QSet<qint64> seen;
+    bool opened = false;
+  };
+  auto reading = std::make_shared<Reading>();
+  auto readCandidates = [ids, reading, profile, source](MaintenanceRunner& run, const QElapsedTimer& slice) {
+    if (!std::exchange(reading->opened, true) &&
+        !reading->read.OpenWindowed(run, Actions::SourceCandidatesInWindow(), {profile, source},
+                                    QStringLiteral("ProfileToRelative"), QStringLiteral("Id")))
+      return true;
+    // Each relative once, where its first link is.
+    return reading->read.Read(run, slice, [&ids = *ids, &seen = reading->seen](Statement& st) {
+      const qint64 id = st.Int(0);
+      if (!seen.contains(id)) {
+        seen.insert(id);
+        ids.push_back(id);
+      }
+    });
+  };
   auto result = std::make_shared<Actions::BulkResult>();
-  return RunBulk(
-      caption, ids->size(),
+  auto routine = std::make_unique<ReadThenChunks>(
+      readCandidates, [ids] { return ids->size(); },
       [ids, result, chunk](size_t at, size_t n) {
         const Actions::BulkResult part = chunk(Part(*ids, at, n));
         Append(result->Deleted, part.Deleted);
         Append(result->Unlinked, part.Unlinked);
         return !part.Failed;
-      },
-      [this, result] {
-        CloseBulkRun(*result);
-        return MenuResult::Done;
       });
+  return RunBulk(caption, std::move(routine), -1, *links <= static_cast<qint64>(kAtOnce), [this, result] {
+    CloseBulkRun(*result);
+    return MenuResult::Done;
+  });
 }
 
 std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& caption) {
