@@ -258,6 +258,7 @@ bool RunCases(const std::vector<Case>& cases, const QString& base) {
     if (!OpenCopy(base)) return false;
     MaintenanceRunner runner;
     runner.ans = c.ans;
+    runner.RunProfile = App().Main().CurrentProfile;
     const qint64 total = c.total();
     // Every slice timed: the longest, and whether it was the last one,
     // which holds the commit; the longest of the others beside it.
@@ -447,7 +448,7 @@ std::vector<Case> CleanupCases() {
          std::vector<qint64> ids;
          Statement read = db.Prepare(QStringLiteral("SELECT RelativeId FROM Ahnentafels WHERE Seq = 1"));
          while (read.Next()) ids.push_back(read.Int(0));
-         for (qint64 id : ids) GroupMethods::AssignGroupNames(id);
+         for (qint64 id : ids) GroupMethods::AssignGroupNames(App().Main().CurrentProfile, id);
        }},
   };
 }

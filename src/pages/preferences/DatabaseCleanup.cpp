@@ -378,6 +378,7 @@ bool DatabaseCleanup::PrepareRun() {
   App().Main().SetWaitCursor(true);
   App().Main().SetStatus(QStringLiteral("Initializing..."));
   runner_->ans = ans;
+  runner_->RunProfile = App().Main().CurrentProfile;
   SetWindowEnabled(false);
   if (QWidget* w = window()) w->repaint();
   runner_->TakePosted();  // nothing of an earlier run reaches this one's end
@@ -429,6 +430,7 @@ void DatabaseCleanup::ProgressEnd() {
 void DatabaseCleanup::AssignUnlockedAhnentafelGroupNames() {
   if (runner_->isRunning()) return;  // the connection's transaction is that run's
   MaintenanceRunner now;
+  now.RunProfile = App().Main().CurrentProfile;
   now.Start(-1, QStringLiteral("AssignUnlockedAhnentafelGroupNames"), QStringLiteral("Processed"));
   now.RunToEnd();
   if (now.Failed()) Utilities::ShowMsg(App().Main().Window(), now.ErrorText());

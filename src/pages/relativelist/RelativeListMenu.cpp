@@ -255,6 +255,7 @@ MenuResult RelativeListContainer::RunBulk(const QString& caption, std::unique_pt
   SetCursor(true);
   bulkDone_ = std::move(done);
   bulkInSlices_ = !atOnce;
+  bulk_->RunProfile = App().Main().CurrentProfile;
   bulk_->Start(std::move(routine), total, caption, kProcessed);
   if (atOnce) {
     bulk_->RunToEnd();
