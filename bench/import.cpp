@@ -12,8 +12,11 @@
 // import runs in (WAL with synchronous NORMAL, folded back into the file at
 // the end, inside the timing as the import's is) and under the user's mode
 // (TRUNCATE); the faster is the baseline. The relative file runs three
-// times on both sides (below). The longest slice, which holds a commit, is
-// printed too.
+// times on both sides (below). The import runs as the program runs it, in
+// slices from the event loop, while a 10 ms timer on the same thread
+// measures the window's longest wait ("window pause", the end's commit,
+// fold and log trailer included); the longest slice and the longest COMMIT
+// are printed beside it.
 
 #include <benchmark/benchmark.h>
 
@@ -23,11 +26,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -49,6 +56,21 @@ const int kSegmentLines = kSmall ? 50000 : 500000;
 const int kRelativeLines = kSmall ? 5000 : 50000;
 constexpr qint64 kSource = 1;  // 23andMe: positions in base pairs
 
+// The longest COMMIT of the running import, on whichever thread it ran.
+std::atomic<qint64> gLongestCommitNanos{0};
+void NoteCommit(void* stmt, void* nanos) {
+  const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+  if (!sql || std::strcmp(sql, "COMMIT") != 0) return;
+  const qint64 n = *static_cast<sqlite3_int64*>(nanos);
+  qint64 seen = gLongestCommitNanos.load();
+  while (n > seen && !gLongestCommitNanos.compare_exchange_weak(seen, n)) {
+  }
+}
+int CommitOnly(unsigned, void*, void* stmt, void* nanos) {
+  NoteCommit(stmt, nanos);
+  return 0;
+}
+
 // TARNWICK_BENCH_TRACE=1 prints, per statement text, how often it ran and
 // the time its steps took (commits included), for finding where a line goes.
 struct StatementTimes {
@@ -58,6 +80,7 @@ struct StatementTimes {
   };
   std::map<std::string, Entry> byText;
   static int Hit(unsigned, void* self, void* stmt, void* nanos) {
+    NoteCommit(stmt, nanos);
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
     Entry& e = static_cast<StatementTimes*>(self)->byText[sql ? sql : "?"];
     ++e.count;
@@ -109,6 +132,7 @@ struct CommitPhases {
       me->stmtCpu = ThreadCpuSeconds();
       return 0;
     }
+    NoteCommit(stmt, x);
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
     if (!sql) return 0;
     const double wall = *static_cast<sqlite3_int64*>(x) / 1e9, cpu = ThreadCpuSeconds() - me->stmtCpu;
@@ -274,7 +298,48 @@ bool WriteCsv(const QString& path, const QString& header, const QStringList& lin
   return f.write(bytes) == bytes.size();
 }
 
-// Lines per second of a whole import of a file; longest gets the longest slice.
+// A 10 ms timer on the window's thread: the longest time between two of
+// its ticks is the longest the window would have waited.
+class WindowProbe {
+ public:
+  WindowProbe() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longest_ = std::max(longest_, since_.restart());
+      if (onTick) onTick();
+    });
+  }
+  void Start() {
+    longest_ = 0;
+    since_.start();
+    timer_.start();
+  }
+  // The longest pause, the time since the last tick included.
+  qint64 Stop() {
+    timer_.stop();
+    longest_ = std::max(longest_, since_.elapsed());
+    return longest_;
+  }
+  std::function<void()> onTick;
+
+ private:
+  QTimer timer_;
+  QElapsedTimer since_;
+  qint64 longest_ = 0;
+};
+
+// What the window felt during one import, in milliseconds.
+struct Felt {
+  qint64 slice = 0, pause = 0, commit = 0;
+  void Add(const Felt& o) {
+    slice = std::max(slice, o.slice);
+    pause = std::max(pause, o.pause);
+    commit = std::max(commit, o.commit);
+  }
+};
+
+// Lines per second of a whole import of a file.
 // Wall and CPU seconds of the last timed run.
 struct Took {
   double wall = 0, cpu = 0;
@@ -282,7 +347,7 @@ struct Took {
 Took gTook;
 
 double RunImport(ImportEngine& engine, const QString& path, const std::shared_ptr<DataTemplate>& t, qint64* added,
-                 qint64* longest) {
+                 Felt* felt) {
   App().db->AddRow(QStringLiteral("Templates"), DatabaseRow()
                                                   .Set("Provider", t->Provider)
                                                   .Set("DataSource", t->DataSource)
@@ -310,13 +375,22 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   engine.ProgressSetup(count);
   StatementTimes times;
   CommitPhases phases;
+  gLongestCommitNanos = 0;
   if (kTrace) times.Install();
   else if (kPhases) phases.Install();
+  else sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_PROFILE, &CommitOnly, nullptr);
+  WindowProbe probe;
+  QEventLoop loop;
   ImportTask task(engine);
+  probe.onTick = [&] {
+    if (!task.isRunning()) loop.quit();
+  };
+  probe.Start();
   task.ImportData_Run();
-  task.RunToEnd();
+  loop.exec();
   engine.TakePosted();
   engine.AddToLog(QString(), QStringLiteral("Completed"), StringFunctions::LogTrailer, 1);
+  felt->pause = probe.Stop();
   const double rate = count / (timer.nsecsElapsed() / 1e9);
   gTook = {timer.nsecsElapsed() / 1e9, ThreadCpuSeconds() - cpu0};
   if (kTrace) {
@@ -324,9 +398,12 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
     times.Print(qPrintable(t->DatabaseTable));
   } else if (kPhases) {
     phases.Remove();
+  } else {
+    sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
   }
   *added = engine.RecordsAdded;
-  *longest = task.LongestSliceMillis();
+  felt->slice = task.LongestSliceMillis();
+  felt->commit = gLongestCommitNanos / 1000000;
   return rate;
 }
 
@@ -441,7 +518,8 @@ void CloseProject() {
 void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   double segImport = 0, segPlain = 0, relImport = 0, relPlain = 0;
   double segPlainWal = 0, segPlainTruncate = 0, relPlainWal = 0, relPlainTruncate = 0;
-  qint64 segAdded = 0, relAdded = 0, segSlice = 0, relSlice = 0;
+  qint64 segAdded = 0, relAdded = 0;
+  Felt segFelt, relFelt;
   Took segImportT, relImportT, segWalT, segTruncateT, relWalT, relTruncateT;
   for (auto _ : state) {
     Setup s;
@@ -475,7 +553,7 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       App().ImportRunning = true;
       segImport = RunImport(engine, segFile,
                             Template(QStringLiteral("DNA Segments"), QStringLiteral("8:1;9:2;12:3;13:4;14:5;15:6;16:7")),
-                            &segAdded, &segSlice);
+                            &segAdded, &segFelt);
       segImportT = gTook;
       App().ImportRunning = false;
       App().Main().CurrentProfile.reset();
@@ -488,14 +566,15 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       ImportEngine engine;
       engine.LogFileAvailable = false;
       App().ImportRunning = true;
-      qint64 added = 0, slice = 0;
-      const double rate = RunImport(engine, relFile, relativeTemplate, &added, &slice);
+      qint64 added = 0;
+      Felt felt;
+      const double rate = RunImport(engine, relFile, relativeTemplate, &added, &felt);
       if (rate > relImport) {
         relImport = rate;
         relAdded = added;
         relImportT = gTook;
       }
-      relSlice = std::max(relSlice, slice);
+      relFelt.Add(felt);
       App().ImportRunning = false;
       App().Main().CurrentProfile.reset();
       CloseProject();
@@ -533,15 +612,19 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   state.counters["segment_inserts_per_s"] = segPlain;
   state.counters["relative_lines_per_s"] = relImport;
   state.counters["relative_inserts_per_s"] = relPlain;
-  state.counters["longest_slice_ms"] = static_cast<double>(std::max(segSlice, relSlice));
+  state.counters["longest_slice_ms"] = static_cast<double>(std::max(segFelt.slice, relFelt.slice));
+  state.counters["window_pause_ms"] = static_cast<double>(std::max(segFelt.pause, relFelt.pause));
   std::printf("segment file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
-              "longest slice %lld ms\n",
+              "window pause %lld ms, longest slice %lld ms, longest commit %lld ms\n",
               segImport, static_cast<long long>(segAdded), segPlain, segPlain / segImport,
-              static_cast<long long>(segSlice));
+              static_cast<long long>(segFelt.pause), static_cast<long long>(segFelt.slice),
+              static_cast<long long>(segFelt.commit));
   std::printf("relative file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
-              "longest slice %lld ms (fastest of %d rounds each)\n",
+              "window pause %lld ms, longest slice %lld ms, longest commit %lld ms (fastest of %d rounds each; "
+              "pauses the longest of all rounds)\n",
               relImport, static_cast<long long>(relAdded), relPlain, relPlain / relImport,
-              static_cast<long long>(relSlice), kRelativeRounds);
+              static_cast<long long>(relFelt.pause), static_cast<long long>(relFelt.slice),
+              static_cast<long long>(relFelt.commit), kRelativeRounds);
   std::printf("plain inserts, segments: %.0f rows/s in wal, %.0f in truncate; relatives: %.0f in wal, %.0f in "
               "truncate (the faster is the baseline)\n",
               segPlainWal, segPlainTruncate, relPlainWal, relPlainTruncate);

@@ -1,7 +1,10 @@
 // The maintenance routines on the generated project, each run through the
-// runner (every slice, synchronously) on a fresh copy of the file, against
-// the same work written as a few plain statements in one transaction on
-// another fresh copy. Prints each ratio, the count, and the longest slice.
+// runner from the event loop, as the window runs it, on a fresh copy of the
+// file, against the same work written as a few plain statements in one
+// transaction on another fresh copy. A 10 ms timer runs beside each routine,
+// commit included: "window pause" is the longest it was held up, the commit
+// printed apart. A second run of each is stopped half way, as Escape stops
+// it, and the tables are compared with the state before.
 //
 // TARNWICK_BENCH_MAINTENANCE names a folder that keeps the project between
 // runs (Synthetic.db, and Cleanup.db with the clean-up cases' extras).
@@ -9,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +20,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -31,6 +36,7 @@
 #include "core/Profile.h"
 #include "model/SegmentMethods.h"
 #include "core/Sources.h"
+#include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "support/SyntheticAhnentafel.h"
@@ -135,7 +141,99 @@ struct Case {
   bool ans;
   std::function<qint64()> total;
   std::function<void(Database&)> plain;
+  // A body of the caller's in place of the dispatch table's.
+  std::function<std::unique_ptr<MaintenanceRoutine>()> make = nullptr;
+  // Options of the case, set before each of its runs.
+  std::function<void()> before = nullptr;
 };
+
+// ---- What the window feels: a 10 ms timer on this thread, beside the work.
+
+class WindowProbe {
+ public:
+  static constexpr int kInterval = 10;
+  // stopAfter >= 0: Escape answered Yes that many ms after the start.
+  explicit WindowProbe(qint64 stopAfter = -1) : stopAfter_(stopAfter) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kInterval);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    clock_.start();
+    timer_.start();
+  }
+  // Runs the event loop until done() holds.
+  void Until(const std::function<bool()>& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    Tick();
+    timer_.stop();
+  }
+  // The longest the timer was held up past its interval.
+  qint64 PauseMillis() const { return std::max<qint64>(0, longest_ - kInterval); }
+  // The same for the gaps that ended while working() held: the work's own
+  // slices, without the commit's.
+  std::function<bool()> working;
+  qint64 WorkPauseMillis() const { return std::max<qint64>(0, longestWork_ - kInterval); }
+
+ private:
+  void Tick() {
+    const qint64 now = clock_.elapsed();
+    longest_ = std::max(longest_, now - last_);
+    if (working && working()) longestWork_ = std::max(longestWork_, now - last_);
+    last_ = now;
+    if (stopAfter_ >= 0 && now >= stopAfter_) {
+      App().AbortRequested = true;
+      stopAfter_ = -1;
+    }
+  }
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0, longest_ = 0, longestWork_ = 0, stopAfter_;
+};
+
+// Starts the case's routine and lets the event loop run its slices to the
+// end, the probe beside it; the window pause, and in *work the longest pause
+// of the slices before the commit's.
+qint64 RunAsTheWindowDoes(MaintenanceRunner& runner, const Case& c, qint64 total, qint64 stopAfter = -1,
+                          qint64* work = nullptr) {
+  WindowProbe probe(stopAfter);
+  probe.working = [&runner] { return runner.isRunning() && !runner.Saving(); };
+  runner.RunProfile = App().Main().CurrentProfile;
+  if (c.make) runner.Start(c.make(), total, QLatin1String(c.routine), QStringLiteral("Done"));
+  else runner.Start(total, QLatin1String(c.routine), QStringLiteral("Done"));
+  probe.Until([&] { return !runner.isRunning(); });
+  if (work) *work = probe.WorkPauseMillis();
+  return probe.PauseMillis();
+}
+
+bool KeepsStoppedWork(const Case& c) {
+  if (c.make) return c.make()->KeepsStoppedWork();
+  for (const RoutineEntry& e : MaintenanceDispatchTable())
+    if (e.Name == QLatin1String(c.routine) && e.Make) return e.Make()->KeepsStoppedWork();
+  return true;
+}
+
+// Every table's rows, hashed in rowid order.
+QMap<QString, QByteArray> TableDigests() {
+  QMap<QString, QByteArray> out;
+  Database& db = *App().db;
+  QStringList tables;
+  Statement names = db.Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+  while (names.Next()) tables << names.Text(0);
+  for (const QString& t : tables) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    Statement st = db.Prepare(QStringLiteral("SELECT * FROM ") + Database::QuoteName(t));
+    qint64 rows = 0;
+    while (st.Next()) {
+      ++rows;
+      for (int i = 0; i < st.ColumnCount(); ++i) {
+        const QByteArrayView bytes = st.TextBytes(i);
+        h.addData(bytes.isNull() ? QByteArrayView("\x01") : bytes);
+        h.addData("\x1f");
+      }
+    }
+    out.insert(t, h.result() + QByteArray::number(rows));
+  }
+  return out;
+}
 
 const char* kBelowMinimums =
     "Chr > 0 AND (ifnull(cMs, 0) < 4.0 OR (ifnull(SNPs, 0) > 0 AND ifnull(SNPs, 0) < 300.0) OR "
@@ -143,6 +241,16 @@ const char* kBelowMinimums =
 
 std::vector<Case> Cases() {
   return {
+      {"DeleteChrBelowMinCMS", "DeleteChrBelowMinCMS", false, [] { return -1; },
+       [](Database& db) {
+         Exec(db, QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE Chr > 0 "
+                                 "AND cMs < 4)"));
+         Exec(db, QStringLiteral("DELETE FROM Matches WHERE Chr > 0 AND cMs < 4"));
+       }},
+      // A read that finds nothing: no segment has fewer than one SNP.
+      {"DeleteChrBelowMinSNPS (none below)", "DeleteChrBelowMinSNPS", false, [] { return -1; },
+       [](Database& db) { Exec(db, QStringLiteral("DELETE FROM Matches WHERE Chr > 0 AND SNPs < 1 AND SNPs > 0")); },
+       nullptr, [] { App().Options->ImportSNPs = 1; }},
       {"DeleteMatchesBelowMinimums", "DeleteMatchesBelowMinimums", false, [] { return -1; },
        [](Database& db) {
          Exec(db, QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE %1)")
@@ -250,40 +358,53 @@ bool AddWrongSidePairs(Database& db) {
 }
 
 // Runs each case through the runner on a fresh copy of base, then its plain
-// form on another, and prints one line per case. False when a copy fails.
+// form on another, and prints one line per case; then the same routine
+// stopped half way on a third copy. False when a copy fails.
 bool RunCases(const std::vector<Case>& cases, const QString& base) {
-  std::printf("%-42s %10s %10s %10s %10s %7s %9s %8s %8s %8s %8s %8s\n", "routine", "wall ms", "cpu ms", "plain ms",
-              "plain cpu", "ratio", "count", "slice ms", "at/of", "last ms", "commit", "others");
+  std::printf("%-42s %10s %10s %10s %10s %7s %9s %10s %10s %10s\n", "routine", "wall ms", "cpu ms", "plain ms",
+              "plain cpu", "ratio", "count", "pause ms", "commit ms", "work ms");
   for (const Case& c : cases) {
     if (!OpenCopy(base)) return false;
+    const auto set = [&] {
+      App().Options->ImportSNPs = 300;
+      if (c.before) c.before();
+    };
+    set();
     MaintenanceRunner runner;
     runner.ans = c.ans;
-    runner.RunProfile = App().Main().CurrentProfile;
     const qint64 total = c.total();
-    // Every slice timed: the longest, and whether it was the last one,
-    // which holds the commit; the longest of the others beside it.
-    double longest = 0, last = 0, working = 0;
-    int slices = 0, longestAt = 0;
-    const Times routine = Time([&] {
-      runner.Start(total, QLatin1String(c.routine), QStringLiteral("Done"));
-      bool more = true;
-      while (more) {
-        QElapsedTimer slice;
-        slice.start();
-        more = runner.Step();
-        if (slices > 0) working = std::max(working, last);
-        last = slice.nsecsElapsed() / 1e6;
-        if (last > longest) longest = last, longestAt = slices;
-        ++slices;
-      }
-    });
+    qint64 pause = 0, slice = 0;
+    const Times routine = Time([&] { pause = RunAsTheWindowDoes(runner, c, total, -1, &slice); });
     if (runner.Failed()) std::fprintf(stderr, "%s failed: %s\n", c.routine, qPrintable(runner.ErrorText()));
+    const qint64 count = runner.Progress, commit = runner.CommitMillis();
     if (!OpenCopy(base)) return false;
     const Times plain = Plain(c.plain);
-    std::printf("%-42s %10.1f %10.1f %10.1f %10.1f %7.2f %9lld %8.1f %4d/%-4d %8.1f %8lld %8.1f\n", c.label,
-                routine.wall, routine.cpu, plain.wall, plain.cpu, routine.wall / plain.wall,
-                static_cast<long long>(runner.Progress), longest, longestAt + 1, slices, last,
-                static_cast<long long>(runner.CommitMillis()), working);
+    std::printf("%-42s %10.1f %10.1f %10.1f %10.1f %7.2f %9lld %10lld %10lld %10lld   window pause %lld ms (%s 250), "
+                "commit %lld ms, work slices %lld ms\n",
+                c.label, routine.wall, routine.cpu, plain.wall, plain.cpu, routine.wall / plain.wall,
+                static_cast<long long>(count), static_cast<long long>(pause), static_cast<long long>(commit),
+                static_cast<long long>(slice), static_cast<long long>(pause), pause < 250 ? "under" : "OVER",
+                static_cast<long long>(commit), static_cast<long long>(slice));
+    std::fflush(stdout);
+
+    // Escape at half way, on a fresh copy.
+    if (!OpenCopy(base)) return false;
+    set();
+    const auto before = TableDigests();
+    MaintenanceRunner stopped;
+    stopped.ans = c.ans;
+    qint64 stopWork = 0;
+    const qint64 stopPause =
+        RunAsTheWindowDoes(stopped, c, c.total(), static_cast<qint64>(routine.wall / 2), &stopWork);
+    const bool same = TableDigests() == before;
+    const bool keeps = KeepsStoppedWork(c);
+    const char* tables = same ? "every table as before"
+                         : keeps ? "tables changed: this routine keeps what a stopped run did"
+                                 : "TABLES CHANGED by a stopped all-or-nothing routine";
+    std::printf("%-42s Escape at half way: window pause %lld ms (%s 250), %s %lld ms, work slices %lld ms; %s\n", "",
+                static_cast<long long>(stopPause), stopPause < 250 ? "under" : "OVER",
+                !stopped.Aborted() ? "it ended first; commit" : keeps ? "commit" : "rollback",
+                static_cast<long long>(stopped.CommitMillis()), static_cast<long long>(stopWork), tables);
     std::fflush(stdout);
   }
   return true;
@@ -522,8 +643,8 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       Exec(db, QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 0 WHERE instr(MatchKey, ' ') > 0"));
       Exec(db, QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 1 WHERE MatchKey IS NULL OR instr(MatchKey, ' ') = 0"));
     });
-    std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f\n", "SetupPrimaryKeys", keys.wall, keys.cpu, plainKeys.wall,
-                plainKeys.cpu, keys.wall / plainKeys.wall);
+    std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f   at once: window pause %.0f ms\n", "SetupPrimaryKeys",
+                keys.wall, keys.cpu, plainKeys.wall, plainKeys.cpu, keys.wall / plainKeys.wall, keys.wall);
     std::fflush(stdout);
     // "Delete all Relative and Chromosome Data", both halves: the bulk
     // deletes, then the worker's removal of the relatives left (the tenth
@@ -540,19 +661,23 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         return;
       }
       MaintenanceRunner bulkRun, runner;
+      const Case bulk{"DeleteRelativeChrData", "DeleteRelativeChrData", false, [] { return -1; }, nullptr,
+                      [] { return MaintenanceRoutines::MakeDeleteAllRelativeData(); }};
+      const Case rest{"DeleteRelativeNoProfile", "DeleteRelativeNoProfile", false, [] { return -1; }, nullptr};
+      qint64 bulkPause = 0, restPause = 0, bulkWork = 0, restWork = 0;
       const Times routine = Time([&] {
-        // The bulk half a slice at a time, as the panel's event loop runs it.
-        bulkRun.Start(MaintenanceRoutines::MakeDeleteAllRelativeData(), -1, QStringLiteral("DeleteRelativeChrData"),
-                      QStringLiteral("Records Deleted"));
-        while (bulkRun.Step()) {
-        }
+        // Both halves from the event loop, as the panel runs them.
+        bulkPause = RunAsTheWindowDoes(bulkRun, bulk, -1, -1, &bulkWork);
         if (bulkRun.Failed()) std::fprintf(stderr, "DeleteAllRelativeData failed: %s\n", qPrintable(bulkRun.ErrorText()));
-        runner.Start(-1, QStringLiteral("DeleteRelativeNoProfile"), QStringLiteral("Relatives Deleted"));
-        runner.RunToEnd();
+        restPause = RunAsTheWindowDoes(runner, rest, -1, -1, &restWork);
       });
-      std::printf("  bulk half: %lld records, longest slice %lld ms, commit %lld ms\n",
-                  static_cast<long long>(bulkRun.Progress), static_cast<long long>(bulkRun.LongestSliceMillis()),
-                  static_cast<long long>(bulkRun.CommitMillis()));
+      std::printf("  bulk half: %lld records, window pause %lld ms (%s 250), commit %lld ms, work slices %lld ms; "
+                  "second half: window pause %lld ms (%s 250), commit %lld ms, work slices %lld ms\n",
+                  static_cast<long long>(bulkRun.Progress), static_cast<long long>(bulkPause),
+                  bulkPause < 250 ? "under" : "OVER", static_cast<long long>(bulkRun.CommitMillis()),
+                  static_cast<long long>(bulkWork), static_cast<long long>(restPause),
+                  restPause < 250 ? "under" : "OVER", static_cast<long long>(runner.CommitMillis()),
+                  static_cast<long long>(restWork));
       if (runner.Failed()) std::fprintf(stderr, "DeleteRelativeNoProfile failed: %s\n", qPrintable(runner.ErrorText()));
       const qint64 left = App().db->Select(QStringLiteral("SELECT count(*) FROM Relatives"))->ColumnAt(0).IntegerValue();
       if (!OpenCopy() || !markRelatives()) {
@@ -571,6 +696,78 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f %9lld   (%lld relatives left)\n",
                   "DeleteRelativeChrData (both halves)", routine.wall, routine.cpu, plain.wall, plain.cpu,
                   routine.wall / plain.wall, static_cast<long long>(runner.Progress), static_cast<long long>(left));
+      std::fflush(stdout);
+      // The bulk half stopped half way: all of it taken back.
+      if (!OpenCopy() || !markRelatives()) {
+        state.SkipWithError("copy failed");
+        return;
+      }
+      const auto before = TableDigests();
+      MaintenanceRunner stopped;
+      qint64 stopWork = 0;
+      const qint64 stopPause = RunAsTheWindowDoes(stopped, bulk, -1, static_cast<qint64>(routine.wall / 4), &stopWork);
+      std::printf("%-42s bulk half, Escape at half way: window pause %lld ms (%s 250), %s %lld ms, work slices %lld "
+                  "ms; %s\n", "",
+                  static_cast<long long>(stopPause), stopPause < 250 ? "under" : "OVER",
+                  stopped.Aborted() ? "rollback" : "it ended first; commit",
+                  static_cast<long long>(stopped.CommitMillis()), static_cast<long long>(stopWork),
+                  TableDigests() == before ? "every table as before" : "TABLES CHANGED");
+      std::fflush(stdout);
+    }
+    // "Remove all DNA Segment, Triangulation and ICW data" (tag 12), then the
+    // compaction that follows it, and the compaction of tag 26 on the project
+    // as generated, each against the plain Vacuum of the main connection.
+    if (!RunCases({{"RemoveAllSegmentsAndICWs (tag 12)", "RemoveAllSegmentsAndICWs", false, [] { return -1; },
+                    [](Database& db) {
+                      for (const char* t : {"ProfileToMatches", "Matches", "ICWs"})
+                        Exec(db, QStringLiteral("DELETE FROM ") + QLatin1String(t));
+                    },
+                    MaintenanceRoutines::MakeRemoveAllSegmentsAndICWs}},
+                  g_base)) {
+      state.SkipWithError("copy failed");
+      return;
+    }
+    for (const bool afterRemoval : {true, false}) {
+      const auto prepare = [&] {
+        if (!OpenCopy()) return false;
+        if (afterRemoval)
+          for (const char* t : {"ProfileToMatches", "Matches", "ICWs"})
+            Exec(*App().db, QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        return true;
+      };
+      if (!prepare()) {
+        state.SkipWithError("copy failed");
+        return;
+      }
+      const qint64 rows = App().db->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue();
+      DatabaseDefrag defrag;
+      bool finished = false;
+      QObject::connect(&defrag, &DatabaseDefrag::Finished, [&] { finished = true; });
+      QElapsedTimer open;
+      qint64 openMs = 0, pause = 0;
+      const Times side = Time([&] {
+        WindowProbe probe;
+        open.start();
+        defrag.Start(App().db->Path(), App().eKey);
+        openMs = open.elapsed();
+        probe.Until([&] { return finished; });
+        pause = probe.PauseMillis();
+      });
+      if (defrag.Failed()) std::fprintf(stderr, "defrag failed: %s\n", qPrintable(defrag.Error().message));
+      const bool whole =
+          App().db->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue() == rows &&
+          App().db->Select(QStringLiteral("PRAGMA quick_check"))->ColumnAt(0).StringValue() == QLatin1String("ok");
+      if (!prepare()) {
+        state.SkipWithError("copy failed");
+        return;
+      }
+      const Times plain = Time([] { Exec(*App().db, QStringLiteral("Vacuum")); });
+      std::printf("%-42s %10.1f %10.1f %10.1f %10.1f %7.2f %9s %10lld %10s %10s   window pause %lld ms (%s 250), "
+                  "of it the keyed open %lld ms; data %s\n",
+                  afterRemoval ? "Defrag after tag 12" : "Defrag (tag 26)", side.wall, side.cpu, plain.wall,
+                  plain.cpu, side.wall / plain.wall, "-", static_cast<long long>(pause), "-", "-",
+                  static_cast<long long>(pause), pause < 250 ? "under" : "OVER", static_cast<long long>(openMs),
+                  whole ? "whole" : "NOT WHOLE");
       std::fflush(stdout);
     }
     App().db->Close();

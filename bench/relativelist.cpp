@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 #include <ctime>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSet>
 #include <QSignalBlocker>
@@ -35,6 +36,7 @@
 #include "model/maintenance/MaintenanceRunner.h"
 #include "shell/MainFrame.h"
 #include "support/PageBench.h"
+#include "support/WindowPause.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "support/SyntheticDb.h"
 #include "ui/CustomControls.h"
@@ -297,9 +299,12 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
 // and driven by the event loop to its end. Each prints its wall time against
 // the plain set-based form of the same work in one transaction (both on a
 // fresh copy of the project, opened as the program opens it, with the page
-// cache a bulk action has), the longest slice the window waited, the
-// commit, the end step (the list refreshed, the message), the journal mode
-// and the pages the cache spilled to the file before the commit.
+// cache a bulk action has), the window's longest pause through the whole
+// action (start, slices, commit, end step), the start and the commit, the
+// process's resident memory before and after, the journal mode and the
+// pages the cache spilled to the file before the commit. A second line
+// runs the action again with an Escape's Yes at half way: its window pause
+// and whether every table then equals the state before.
 
 // Answers every question "Yes", as the user who chose the action.
 class YesMessages : public MessageService {
@@ -354,7 +359,8 @@ class BulkBench {
     return !ids_.empty();
   }
 
-  // Chooses the entry and lets the event loop run it to its end.
+  // Chooses the entry and lets the event loop run it to its end, then once
+  // more with an Escape's Yes at half way.
   void AsUser(const char* caption, const char* source, qint64 plainRows, const std::function<void()>& plain) {
     // TARNWICK_BULK_ONLY=word1,word2 runs only the cases whose caption holds one of them.
     if (const QString only = qEnvironmentVariable("TARNWICK_BULK_ONLY"); !only.isEmpty()) {
@@ -367,51 +373,28 @@ class BulkBench {
       const QSignalBlocker quiet(page_->SourceList());
       Choose(page_->SourceList(), QString::fromLatin1(source));
     }
-    QElapsedTimer clock, wall;
-    qint64 last = 0, longest = 0, after = 0, endGap = 0;
-    bool ended = false;
     // Pages written to the file before the commit: the cache spilling.
-    int spilled = 0;
-    QTimer probe;
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-      const qint64 now = clock.elapsed(), gap = now - last;
-      last = now;
-      MaintenanceRunner* run = page_->BulkRun();
-      const bool running = run && run->isRunning();
-      if (running) {
-        longest = std::max(longest, gap);
-        int high = 0;
-        sqlite3_db_status(App().db->Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &spilled, &high, 0);
-      }
-      else if (!ended) {
-        // The last slice, with the commit and, when it comes in the same
-        // turn, the end step: what is left of it beside the commit.
-        ended = true;
-        endGap = gap;
-      } else {
-        after = std::max(after, gap);
-      }
-    });
-    const int rows = page_->RelativeListBox()->RowCount();
-    int high = 0;
+    int spilled = 0, high = 0;
     sqlite3_db_status(App().db->Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &spilled, &high, 1);
-    spilled = 0;
+    const int rows = page_->RelativeListBox()->RowCount();
+    const double rssBefore = RssMiB();
+    WindowPauseProbe probe;
+    QElapsedTimer wall;
     wall.start();
-    clock.start();
+    probe.Start();
     const auto result = page_->ContextualMenuAction(QString::fromLatin1(caption));
-    const qint64 start = clock.elapsed();
-    last = start;
-    probe.start();
-    while (page_->LastMenuResult == RelativeListContainer::MenuResult::Running) QApplication::processEvents();
+    const qint64 start = wall.elapsed();
+    while (page_->LastMenuResult == RelativeListContainer::MenuResult::Running) {
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      if (MaintenanceRunner* run = page_->BulkRun(); run && run->isRunning() && !run->RunsBeside())
+        sqlite3_db_status(App().db->Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &spilled, &high, 0);
+    }
     const double seconds = wall.nsecsElapsed() / 1e9;
-    if (!ended) endGap = clock.elapsed() - last;  // the end came before the probe saw the run stop
-    QApplication::processEvents();
-    probe.stop();
+    const qint64 pause = probe.Stop();
+    const double rssAfter = RssMiB();
     MaintenanceRunner* run = page_->BulkRun();
     const bool tasked = result == RelativeListContainer::MenuResult::Running && run;
     const qint64 commit = tasked ? run->CommitMillis() : 0;
-    if (tasked) after = std::max(after, endGap - commit);
     const QString journal = App().db->JournalMode();
     // The plain form on a fresh copy, with the page cache the task had.
     Fresh();
@@ -421,16 +404,84 @@ class BulkBench {
     plain();
     const double plainSeconds = t.nsecsElapsed() / 1e9;
     const double ratio = seconds / std::max(plainSeconds, 1e-9);
-    const qint64 slice = tasked ? std::max(start, longest) : static_cast<qint64>(seconds * 1000);
-    std::printf("%-42s %6d rows %7.2f s vs plain %6.2f s: %5.2fx (%s 3x); longest slice %4lld ms (%s 250), "
-                "start %lld ms, commit %lld ms, end step %lld ms; %s journal, %d pages spilled%s\n",
+    std::printf("%-42s %6d rows %7.2f s vs plain %6.2f s: %5.2fx (%s 3x); window pause %4lld ms (%s 250), "
+                "start %lld ms, commit %lld ms; RSS %.0f -> %.0f MiB (%+.0f); %s journal, %d pages spilled%s\n",
                 caption, plainRows >= 0 ? static_cast<int>(plainRows) : rows, seconds, plainSeconds, ratio,
-                ratio <= 3 ? "within" : "OVER", static_cast<long long>(slice), slice < 250 ? "under" : "OVER",
-                static_cast<long long>(start), static_cast<long long>(commit), static_cast<long long>(after),
-                journal.toUtf8().constData(), spilled, tasked ? "" : "  (no task)");
+                ratio <= 3 ? "within" : "OVER", static_cast<long long>(pause), pause < 250 ? "under" : "OVER",
+                static_cast<long long>(start), static_cast<long long>(commit), rssBefore, rssAfter,
+                rssAfter - rssBefore, journal.toUtf8().constData(), spilled, tasked ? "" : "  (no task)");
     if (!messages_->last.isEmpty()) std::printf("%44s %s\n", "", messages_->last.toUtf8().constData());
     messages_->last.clear();
     std::fflush(stdout);
+    if (tasked) EscapeAtHalf(caption, source);
+  }
+
+  // The action again, stopped by an Escape's Yes once half its records are
+  // done: its window pause, and whether every table is as before.
+  void EscapeAtHalf(const char* caption, const char* source) {
+    if (!Fresh()) return;
+    if (source) {
+      const QSignalBlocker quiet(page_->SourceList());
+      Choose(page_->SourceList(), QString::fromLatin1(source));
+    }
+    if (before_.isEmpty()) before_ = TablesDigest();
+    WindowPauseProbe probe;
+    QElapsedTimer wall;
+    wall.start();
+    probe.Start();
+    page_->ContextualMenuAction(QString::fromLatin1(caption));
+    bool asked = false;
+    qint64 undoing = -1;
+    while (page_->LastMenuResult == RelativeListContainer::MenuResult::Running) {
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      MaintenanceRunner* run = page_->BulkRun();
+      if (!run || !run->isRunning()) continue;
+      if (!asked && run->TotalRecords > 0 && run->Progress * 2 >= run->TotalRecords) {
+        App().AbortRequested = true;  // what Escape's Yes sets
+        asked = true;
+      }
+      if (undoing < 0 && run->Undoing()) undoing = wall.elapsed();
+    }
+    const qint64 pause = probe.Stop();
+    const bool same = TablesDigest() == before_;
+    std::printf("%-42s Escape at half: window pause %4lld ms (%s 250), undone in %lld ms; every table %s\n", caption,
+                static_cast<long long>(pause), pause < 250 ? "under" : "OVER",
+                static_cast<long long>(undoing < 0 ? -1 : wall.elapsed() - undoing),
+                same ? "equals the state before" : "DIFFERS from the state before");
+    messages_->last.clear();
+    std::fflush(stdout);
+  }
+
+  // Every row of every table, digested: equal digests, equal contents.
+  static QStringList TablesDigest() {
+    QStringList out;
+    Database& db = *App().db;
+    RowSetPtr tables =
+        db.Select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                                 "ORDER BY name"));
+    for (; tables && !tables->AfterLastRow(); tables->MoveToNextRow()) {
+      const QString name = tables->ColumnAt(0).StringValue();
+      Statement st = db.Prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(Database::QuoteName(name)));
+      QCryptographicHash hash(QCryptographicHash::Sha1);
+      qint64 n = 0;
+      while (st.Next()) {
+        ++n;
+        for (int c = 0; c < st.ColumnCount(); ++c) {
+          const QByteArrayView bytes = st.TextBytes(c);
+          hash.addData(bytes.isNull() ? QByteArrayView("\x01N") : bytes);
+          hash.addData(QByteArrayView("\x00", 1));
+        }
+      }
+      out << name + ' ' + QString::number(n) + ' ' + QString::fromLatin1(hash.result().toHex());
+    }
+    return out;
+  }
+
+  static double RssMiB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0) : 0;
   }
 
   const std::vector<qint64>& Ids() const { return ids_; }
@@ -447,6 +498,7 @@ class BulkBench {
   PageBench bench_;
   QString path_, pristine_;
   YesMessages* messages_ = nullptr;
+  QStringList before_;  // the tables of a fresh copy
   RelativeListContainer* page_ = nullptr;
   std::vector<qint64> ids_;
 };

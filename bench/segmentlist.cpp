@@ -227,29 +227,30 @@ int main(int argc, char** argv) {
   // false-positive segments first read on that open).
   SetMode(0);
   for (int run = 0; run < 2; ++run) {
-    WindowPause pause;
+    WindowPauseProbe pause;
     QElapsedTimer whole;
     pause.Start();
     whole.start();
     g_page->AddMatches();
+    const qint64 wholeMs = whole.elapsed();
     pause.Stop();
     std::printf("chromosome 1 listed (%d rows): first turn of the window after %lld ms, window pause %lld ms, "
                 "whole %lld ms\n",
-                g_page->MatchListBox->RowCount(), pause.FirstTurnMs(), pause.LongestMs(), whole.elapsed());
+                g_page->MatchListBox->RowCount(), pause.FirstTurn(), pause.Longest(), wholeMs);
   }
   for (int run = 0; run < 2; ++run) {
     window->Frame()->SelectPage(1);
     GroupMethods::ClearGroupColorCache();
-    WindowPause pause;
+    WindowPauseProbe pause;
     QElapsedTimer whole;
     pause.Start();
     whole.start();
     window->Frame()->SelectPage(2);
-    QCoreApplication::processEvents();
+    const qint64 wholeMs = whole.elapsed();
     pause.Stop();
     std::printf("Chromosome Browser opened (%d rows): first turn of the window after %lld ms, window pause %lld ms, "
                 "whole %lld ms\n",
-                g_page->MatchListBox->RowCount(), pause.FirstTurnMs(), pause.LongestMs(), whole.elapsed());
+                g_page->MatchListBox->RowCount(), pause.FirstTurn(), pause.Longest(), wholeMs);
   }
   std::printf("statements run by a repaint of the list: %d\n", CountRepaintStatements());
   return 0;

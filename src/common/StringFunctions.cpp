@@ -27,10 +27,22 @@ void AppendCode(QString& text, uint code) {
 QString Filter(const QString& text, const QString& allowed, bool keepDigits) {
   QString result;
   result.reserve(text.size());
-  const QList<uint> codes = text.toUcs4();
-  for (uint code : codes) {
-    const bool keep = (keepDigits && code >= '0' && code <= '9') || IsLetterCode(code) || IsAllowed(code, allowed) ||
-                      code == ' ';
+  const QChar* d = text.constData();
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    // The code points as toUcs4 gives them: a surrogate without its other
+    // half reads as the replacement character.
+    uint code = d[i].unicode();
+    if (QChar::isSurrogate(code)) {
+      if (QChar::isHighSurrogate(code) && i + 1 < n && d[i + 1].isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(d[i], d[i + 1]);
+        ++i;
+      } else {
+        code = QChar::ReplacementCharacter;
+      }
+    }
+    const bool keep = (keepDigits && code >= '0' && code <= '9') || IsLetterCode(code) || code == ' ' ||
+                      IsAllowed(code, allowed);
     if (keep) AppendCode(result, code);
   }
   return Utilities::RemoveDoubleSpaces(result.trimmed());

@@ -264,7 +264,11 @@ QString ToPseudonym(const QString& name) {
 QString ToPrivatizedName(const QString& name) {
   if (!App().Privatize) return name;
   if (App().UseInitialsLastName) return ToInitialsLastName(name);
-  return ToPseudonym(name);
+  // The draw ignores letter case, so a capitalised copy of the name is
+  // the same name.
+  QString& shown = App().Pseudonyms[name.toCaseFolded()];
+  if (shown.isNull()) shown = ToPseudonym(name);
+  return shown;
 }
 
 }  // namespace Utilities

@@ -43,7 +43,8 @@ QString ToFirstName(const QString& name);
 QString ToInitialsLastName(const QString& name);
 // First character of every blank-separated word upper case, the rest lower.
 QString ToTitleCase(const QString& text);
-// The name as privacy mode shows it.
+// The name as privacy mode shows it; a pseudonym, once drawn, stays the
+// name's for the run.
 QString ToPrivatizedName(const QString& name);
 // The random pseudonym of a name (drawn from the application's generator).
 QString ToPseudonym(const QString& name);

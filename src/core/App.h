@@ -138,6 +138,9 @@ class Application {
   QHash<QString, QString> MySurnames;
   std::vector<QColor> DefaultColors;
   QRandomGenerator Randomizer;
+  // Privacy mode's pseudonym of each name, drawn once per run, so that one
+  // person shows one made-up name on every page and after every reload.
+  QHash<QString, QString> Pseudonyms;
   FileType dbType, dbDecrypted, csvType, textType, gedcomType;
 
   // ---- Colour constants

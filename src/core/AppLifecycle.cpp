@@ -15,6 +15,7 @@
 #include "core/DatabaseNames.h"
 #include "core/DurableFiles.h"
 #include "core/ImportTrace.h"
+#include "core/IntegrityCheck.h"
 #include "core/Settings.h"
 #include "core/Version.h"
 #include "core/FalsePositive.h"
@@ -236,6 +237,9 @@ bool Application::OpenDatabase() {
     created = true;
   }
 
+  // The open's own test reads the schema only; after a session that did not
+  // end with the file closed, every page and index is read once.
+  const bool leftOpen = !created && IntegrityCheck::LeftOpen(path);
   db = std::make_unique<Database>();
   if (!db->Open(path, eKey, created)) return false;
   isConnected = true;
@@ -244,6 +248,8 @@ bool Application::OpenDatabase() {
   ReadOnly = db->IsReadOnly() || !DurableFiles::CanWrite(path) ||
              !DurableFiles::CanWrite(QFileInfo(path).absolutePath());
   if (!CreateDatabaseTables()) return false;
+  const QString damage = leftOpen || ImportTrace::Pending(*db) ? IntegrityCheck::FirstFault(*db, true) : QString();
+  db->ClearError();
 
   main.SetWaitCursor(true);
   // The vocabularies report their own read errors; a database that cannot
@@ -263,6 +269,8 @@ bool Application::OpenDatabase() {
   main.SetStatus(Version::LegalNotice());
   main.CurrentProfile.reset();
   LoadMySurnames();
+  // The profile pop-up shows names as the privacy mode has them.
+  SettingsMethods::LoadPrivacy();
   main.LoadProfileNames();
   main.AddImportMenu();
   SettingsMethods::LoadSettings();
@@ -272,6 +280,12 @@ bool Application::OpenDatabase() {
   FalsePositiveMethods::LoadFalsePositives();
   main.SetMinCMSIndex(Options->DisplayCMSIndex);
   AppLoaded = true;
+  if (!damage.isEmpty())
+    Utilities::ShowMsg(main.Window(),
+                       QFileInfo(path).fileName() +
+                           QStringLiteral(" was not closed properly, and a check of the whole file found it damaged: ") +
+                           damage,
+                       QStringLiteral("Restore a backup with File > Restore Database before you go on working with it."));
   // A read-only file keeps its record of a stopped import until it can be cleared.
   if (!ReadOnly)
     for (const QString& notice : ImportTrace::TakeInterrupted(*db)) Utilities::ShowMsg(main.Window(), notice);

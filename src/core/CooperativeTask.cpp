@@ -1,6 +1,7 @@
 #include "core/CooperativeTask.h"
 
 #include <algorithm>
+#include <utility>
 
 CooperativeTask::CooperativeTask(QObject* parent) : QObject(parent) {
   timer_.setSingleShot(true);
@@ -10,7 +11,7 @@ CooperativeTask::CooperativeTask(QObject* parent) : QObject(parent) {
       Arm(50);
       return;
     }
-    if (Step()) Arm(0);
+    if (Step()) Arm(worker_.Busy() ? kBesidePollMillis : 0);
   });
 }
 
@@ -25,8 +26,21 @@ void CooperativeTask::EndSlices() {
   running_ = false;
 }
 
+void CooperativeTask::WaitBeside() {
+  if (!worker_.Busy()) return;
+  const bool ok = worker_.Wait();
+  QElapsedTimer after;
+  after.start();
+  if (auto then = std::exchange(then_, {})) then(ok);
+  longestSlice_ = std::max(longestSlice_, after.elapsed());
+}
+
 bool CooperativeTask::Step() {
   if (!running_) return false;
+  if (worker_.Busy()) {
+    if (draining_ || worker_.Returned()) WaitBeside();
+    return running_;
+  }
   QElapsedTimer slice;
   slice.start();
   RunSlice(slice);
@@ -36,6 +50,19 @@ bool CooperativeTask::Step() {
 
 void CooperativeTask::RunToEnd() {
   timer_.stop();
+  draining_ = true;
   while (Step()) {
   }
+  draining_ = false;
 }
+
+void CooperativeTask::RunBeside(Database& db, WorkerStatement::Work work, std::function<void(bool)> then) {
+  then_ = std::move(then);
+  worker_.Start(db, std::move(work));
+}
+
+QString CooperativeTask::SavingStatus(const QString& name) { return name + QStringLiteral(" :  Saving changes..."); }
+
+QString CooperativeTask::UndoingStatus(const QString& name) { return name + QStringLiteral(" :  Undoing changes..."); }
+
+QString CooperativeTask::StoppedStatus() { return QStringLiteral("Stopped: nothing was changed"); }

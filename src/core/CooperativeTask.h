@@ -3,11 +3,16 @@
 // for about kSliceMillis, then the event loop runs (repaints, Escape) before
 // a single-shot 0-ms timer starts the next one. The data import and the
 // maintenance routines are such tasks; tests run them to the end at once.
+// What cannot be sliced (a commit, a rollback, a checkpoint) runs beside
+// the window on a worker thread that holds the connection meanwhile
+// (RunBeside); no slice runs until it has returned.
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
+
+#include "core/WorkerStatement.h"
 
 class CooperativeTask : public QObject {
   Q_OBJECT
@@ -22,10 +27,20 @@ class CooperativeTask : public QObject {
 
   // Runs one slice; false once the task has stopped.
   bool Step();
-  // Runs every remaining slice at once.
+  // Runs every remaining slice at once, waiting for work beside the window.
   void RunToEnd();
   bool isRunning() const { return running_; }
   qint64 LongestSliceMillis() const { return longestSlice_; }
+  // A statement of the task runs beside the window now.
+  bool RunsBeside() const { return worker_.Busy(); }
+  // Waits for a statement beside the window and runs what follows it.
+  void WaitBeside();
+
+  // The status line's words while a task's statement runs beside the window
+  // and after a run that was taken back whole.
+  static QString SavingStatus(const QString& name);   // "<name> :  Saving changes..."
+  static QString UndoingStatus(const QString& name);  // "<name> :  Undoing changes..."
+  static QString StoppedStatus();                     // "Stopped: nothing was changed"
 
  protected:
   // Marks the task running and lets the event loop start its slices.
@@ -33,11 +48,21 @@ class CooperativeTask : public QObject {
   // The work of one slice; it calls EndSlices once the task is over.
   virtual void RunSlice(const QElapsedTimer& slice) = 0;
   void EndSlices();
+  // Runs work on db on a worker thread that holds the connection until it
+  // returns, while the event loop goes on; then(answer) follows on this
+  // thread, in place of the next slice. Tests see it happen at once.
+  void RunBeside(Database& db, WorkerStatement::Work work, std::function<void(bool)> then);
 
  private:
   void Arm(int millis) { timer_.start(millis); }
 
+  // How often the event loop looks whether the work beside it returned.
+  static constexpr int kBesidePollMillis = 10;
+
   QTimer timer_;
   bool running_ = false;
+  bool draining_ = false;  // in RunToEnd: the work beside is waited for
   qint64 longestSlice_ = 0;
+  WorkerStatement worker_;
+  std::function<void(bool)> then_;
 };

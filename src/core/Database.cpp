@@ -10,7 +10,15 @@
 #endif
 
 #include <QFileInfo>
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -177,7 +185,13 @@ bool RowSet::RemoveRow() {
 // ----------------------------------------------------------------- Statement
 
 Statement::~Statement() {
-  if (stmt_) sqlite3_finalize(stmt_);
+  if (!stmt_) return;
+  // A finalize changes the connection's list of statements: it waits for a
+  // connection lent to another thread (a destructor cannot be refused). The
+  // statement may outlive its Database object (a cache of statements), so
+  // the connection is found by its handle.
+  Database::WaitReturned(sqlite3_db_handle(stmt_));
+  sqlite3_finalize(stmt_);
 }
 
 Statement::Statement(Statement&& other) noexcept
@@ -187,7 +201,10 @@ Statement::Statement(Statement&& other) noexcept
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {
-    if (stmt_) sqlite3_finalize(stmt_);
+    if (stmt_) {
+      Database::WaitReturned(sqlite3_db_handle(stmt_));
+      sqlite3_finalize(stmt_);
+    }
     db_ = other.db_;
     stmt_ = other.stmt_;
     failed_ = other.failed_;
@@ -230,8 +247,14 @@ void ToUtf8Into(QStringView s, QByteArray& buffer) {
 }
 }  // namespace
 
+bool Statement::Refused() {
+  if (!db_ || !db_->Refuses()) return false;
+  failed_ = true;
+  return true;
+}
+
 bool Statement::Bind(int position, const QVariant& value) {
-  if (!stmt_) return false;
+  if (!stmt_ || Refused()) return false;
   int rc;
   if (value.isNull() || !value.isValid()) {
     rc = sqlite3_bind_null(stmt_, position);
@@ -281,7 +304,7 @@ bool Statement::Bind(int position, const QVariant& value) {
 }
 
 bool Statement::BindText(int position, QByteArrayView utf8) {
-  if (!stmt_) return false;
+  if (!stmt_ || Refused()) return false;
   const int rc = sqlite3_bind_null(stmt_, position);  // as in Bind: SQLite lets go of the buffer first
   if (!Ok(rc)) return false;
   QByteArray& t = TextBuffer(position);
@@ -305,7 +328,7 @@ bool Statement::Ok(int rc) {
 }
 
 bool Statement::BindAll(const Params& values) {
-  if (!stmt_) return false;
+  if (!stmt_ || Refused()) return false;
   sqlite3_clear_bindings(stmt_);
   for (int i = 0; i < values.size(); ++i) {
     if (!Bind(i + 1, values[i])) return false;
@@ -314,7 +337,7 @@ bool Statement::BindAll(const Params& values) {
 }
 
 bool Statement::Next() {
-  if (!stmt_ || failed_) return false;
+  if (!stmt_ || failed_ || Refused()) return false;
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc != SQLITE_DONE) {
@@ -332,7 +355,8 @@ bool Statement::Execute() {
 }
 
 void Statement::Reset() {
-  if (stmt_) sqlite3_reset(stmt_);
+  if (!stmt_ || Refused()) return;  // stays failed
+  sqlite3_reset(stmt_);
   failed_ = false;
 }
 
@@ -382,10 +406,12 @@ void UnicodeLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
     out[n] = 0;
     return sqlite3_result_text(ctx, out, n, sqlite3_free);
   }
-  const QByteArray lowered = QString::fromUtf8(z, n).toLower().toUtf8();
+  const QByteArray lowered = SqlLower(QString::fromUtf8(z, n)).toUtf8();
   sqlite3_result_text(ctx, lowered.constData(), static_cast<int>(lowered.size()), SQLITE_TRANSIENT);
 }
 }  // namespace
+
+QString SqlLower(const QString& text) { return text.toLower(); }
 
 bool RegisterUnicodeLower(sqlite3* handle) {
   return handle && sqlite3_create_function(handle, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
@@ -394,17 +420,85 @@ bool RegisterUnicodeLower(sqlite3* handle) {
 
 // ------------------------------------------------------------------ Database
 
+const char* const Database::kLentMessage = "the database is busy saving changes: try again when they are saved";
+
 Database::~Database() { Close(); }
+
+namespace {
+// The connections lent out, with their borrowers, for the waits of Close
+// and of a statement's finalize.
+struct Loans {
+  std::atomic<int> count{0};
+  std::mutex mutex;
+  std::condition_variable returned;
+  std::vector<std::pair<sqlite3*, std::thread::id>> out;
+};
+Loans& TheLoans() {
+  static auto* loans = new Loans;  // statements are finalized after static objects die
+  return *loans;
+}
+}  // namespace
+
+void Database::LendTo(std::thread::id borrower) {
+  Loans& loans = TheLoans();
+  {
+    std::lock_guard<std::mutex> lock(loans.mutex);
+    loans.out.emplace_back(db_, borrower);
+    loans.count.fetch_add(1);
+  }
+  borrower_ = borrower;
+  lent_.store(true, std::memory_order_release);
+}
+
+void Database::Return() {
+  Loans& loans = TheLoans();
+  {
+    std::lock_guard<std::mutex> lock(loans.mutex);
+    lent_.store(false, std::memory_order_release);
+    const auto it = std::find_if(loans.out.begin(), loans.out.end(), [this](const auto& l) { return l.first == db_; });
+    if (it != loans.out.end()) {
+      loans.out.erase(it);
+      loans.count.fetch_sub(1);
+    }
+  }
+  loans.returned.notify_all();
+}
+
+void Database::WaitReturned(sqlite3* handle) {
+  Loans& loans = TheLoans();
+  if (!handle || loans.count.load() == 0) return;
+  const std::thread::id self = std::this_thread::get_id();
+  std::unique_lock<std::mutex> lock(loans.mutex);
+  loans.returned.wait(lock, [&] {
+    return std::none_of(loans.out.begin(), loans.out.end(),
+                        [&](const auto& l) { return l.first == handle && l.second != self; });
+  });
+}
+
+bool Database::Refuses() {
+  if (!OtherThread()) return false;
+  refused_ = {SQLITE_MISUSE, QString::fromLatin1(kLentMessage)};
+  return true;
+}
+
+
+void Database::ReleaseMemory() {
+  if (!db_ || Refuses()) return;
+  sqlite3_db_release_memory(db_);
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 void Database::SetErrorFromHandle(int code) {
   QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
   if (msg.isEmpty() || msg == QLatin1String("not an error")) msg = QString::fromUtf8(sqlite3_errstr(code));
-  lastError_ = {code, msg};
+  Error() = {code, msg};
 }
 
 bool Database::Open(const QString& path, const QString& key, bool create) {
   Close();
-  lastError_ = {};
+  Error() = {};
   // A connection is only ever used on the thread that opened it (the work
   // runs as slices on the user-interface thread), so SQLite's per-call
   // connection mutex is left out.
@@ -412,7 +506,7 @@ bool Database::Open(const QString& path, const QString& key, bool create) {
   sqlite3* handle = nullptr;
   int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &handle, flags, nullptr);
   if (rc != SQLITE_OK) {
-    lastError_ = {rc, handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc))};
+    Error() = {rc, handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc))};
     if (handle) sqlite3_close_v2(handle);
     return false;
   }
@@ -431,9 +525,9 @@ bool Database::Open(const QString& path, const QString& key, bool create) {
   rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     SetErrorFromHandle(rc);
-    const DatabaseError e = lastError_;
+    const DatabaseError e = Error();
     Close();
-    lastError_ = e;
+    Error() = e;
     return false;
   }
   sqlite3_extended_result_codes(db_, 0);
@@ -444,11 +538,11 @@ bool Database::Open(const QString& path, const QString& key, bool create) {
 
 bool Database::OpenInMemory() {
   Close();
-  lastError_ = {};
+  Error() = {};
   sqlite3* handle = nullptr;
   const int rc = sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    lastError_ = {rc, handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc))};
+    Error() = {rc, handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc))};
     if (handle) sqlite3_close_v2(handle);
     return false;
   }
@@ -460,7 +554,7 @@ bool Database::OpenInMemory() {
   return true;
 }
 
-bool Database::IsReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
+bool Database::IsReadOnly() const { return db_ && !OtherThread() && sqlite3_db_readonly(db_, "main") == 1; }
 
 QString Database::JournalMode() {
   RowSetPtr rs = Select(QStringLiteral("PRAGMA journal_mode"));
@@ -468,7 +562,7 @@ QString Database::JournalMode() {
 }
 
 bool Database::CheckpointWal() {
-  if (!db_) return false;
+  if (!db_ || Refuses()) return false;
   const QString mode = JournalMode();
   if (mode.isEmpty()) return false;
   if (mode != QLatin1String("wal")) return true;
@@ -479,14 +573,15 @@ bool Database::CheckpointWal() {
 }
 
 void Database::Close() {
+  WaitReturned(db_);
   if (db_) {
     // The last connection's close folds the WAL into the file and removes
     // it, unless a statement still open keeps the connection alive. Leaving
     // WAL mode does both now; the next open sets the user's mode again.
     if (depth_ == 0 && path_ != QLatin1String(":memory:")) {
-      const DatabaseError kept = lastError_;
+      const DatabaseError kept = Error();
       if (JournalMode() == QLatin1String("wal")) Select(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
-      lastError_ = kept;
+      Error() = kept;
     }
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -496,8 +591,9 @@ void Database::Close() {
 }
 
 Statement Database::Prepare(const QString& sql) {
+  if (Refuses()) return Statement();
   if (!db_) {
-    lastError_ = {SQLITE_MISUSE, QStringLiteral("no database is open")};
+    Error() = {SQLITE_MISUSE, QStringLiteral("no database is open")};
     return Statement();
   }
   sqlite3_stmt* stmt = nullptr;
@@ -512,16 +608,17 @@ Statement Database::Prepare(const QString& sql) {
 }
 
 bool Database::Execute(const QString& sql, const Params& params) {
-  lastError_ = {};
+  if (Refuses()) return false;
+  Error() = {};
   if (!db_) {
-    lastError_ = {SQLITE_MISUSE, QStringLiteral("no database is open")};
+    Error() = {SQLITE_MISUSE, QStringLiteral("no database is open")};
     return false;
   }
   if (params.isEmpty()) {
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-      lastError_ = {rc, err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc))};
+      Error() = {rc, err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc))};
       sqlite3_free(err);
       return false;
     }
@@ -533,7 +630,8 @@ bool Database::Execute(const QString& sql, const Params& params) {
 }
 
 RowSetPtr Database::Select(const QString& sql, const Params& params) {
-  lastError_ = {};
+  if (Refuses()) return nullptr;
+  Error() = {};
   Statement st = Prepare(sql);
   if (!st.IsValid() || !st.BindAll(params)) return nullptr;
   auto rs = std::make_shared<RowSet>();
@@ -563,7 +661,7 @@ RowSetPtr Database::Select(const QString& sql, const Params& params) {
 }
 
 qint64 Database::AddRow(const QString& table, const DatabaseRow& row) {
-  lastError_ = {};
+  Error() = {};
   QStringList cols;
   QStringList marks;
   for (const auto& c : row.Columns()) {
@@ -580,7 +678,7 @@ qint64 Database::AddRow(const QString& table, const DatabaseRow& row) {
 }
 
 bool Database::UpdateRow(const QString& table, qint64 id, const DatabaseRow& row) {
-  lastError_ = {};
+  Error() = {};
   if (row.IsEmpty()) return true;
   QStringList sets;
   for (const auto& c : row.Columns()) sets << QuoteName(c) + QStringLiteral(" = ?");
@@ -593,12 +691,12 @@ bool Database::DeleteRow(const QString& table, qint64 id) {
   return Execute(QStringLiteral("DELETE FROM %1 WHERE Id = ?").arg(QuoteName(table)), {id});
 }
 
-qint64 Database::LastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : -1; }
+qint64 Database::LastInsertId() const { return db_ && !OtherThread() ? sqlite3_last_insert_rowid(db_) : -1; }
 
-int Database::Changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+int Database::Changes() const { return db_ && !OtherThread() ? sqlite3_changes(db_) : 0; }
 
 bool Database::Rekey(const QString& key) {
-  if (!db_) return false;
+  if (!db_ || Refuses()) return false;
   const QByteArray k = key.toUtf8();
   const int rc = sqlite3_rekey(db_, k.constData(), static_cast<int>(k.size()));
   if (rc != SQLITE_OK) {
@@ -609,27 +707,28 @@ bool Database::Rekey(const QString& key) {
 }
 
 bool Database::Begin() {
+  if (Refuses()) return false;
   const bool ok = Execute(depth_ == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT sp%1").arg(depth_));
   if (ok) ++depth_;
   return ok;
 }
 
 bool Database::Commit() {
-  if (depth_ <= 0) return false;
+  if (Refuses() || depth_ <= 0) return false;
   --depth_;
   if (depth_ == 0) {
     if (Execute(QStringLiteral("COMMIT"))) return true;
-    const DatabaseError e = lastError_;
+    const DatabaseError e = Error();
     Execute(QStringLiteral("ROLLBACK"));
-    lastError_ = e;
+    Error() = e;
     return false;
   }
   return Execute(QStringLiteral("RELEASE sp%1").arg(depth_));
 }
 
 bool Database::Rollback() {
-  if (depth_ <= 0) return false;
-  const DatabaseError e = lastError_;  // keep the error that caused the rollback
+  if (Refuses() || depth_ <= 0) return false;
+  const DatabaseError e = Error();  // keep the error that caused the rollback
   --depth_;
   bool ok;
   if (depth_ == 0) {
@@ -638,7 +737,7 @@ bool Database::Rollback() {
     ok = Execute(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(depth_));
     TableStamps::SavepointRolledBack(*this);  // no hook tells of it
   }
-  if (e.IsError()) lastError_ = e;
+  if (e.IsError()) Error() = e;
   return ok;
 }
 

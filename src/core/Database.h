@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QHash>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -144,6 +146,8 @@ class Statement {
   bool BindTextBuffer(int position);
   // True for SQLITE_OK; otherwise the error is recorded.
   bool Ok(int rc);
+  // The connection is lent to another thread: the call fails (recorded).
+  bool Refused();
 
   Database* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
@@ -193,29 +197,60 @@ class Database {
   // kept part of the WAL from being copied, or on error.
   bool CheckpointWal();
 
+  // Hands the pages the connection's cache no longer holds back to the
+  // system (after a large transaction set its cache back).
+  void ReleaseMemory();
+
+  // ---- Lending the connection to one other thread
+  // A statement that cannot be sliced (a task's COMMIT or ROLLBACK, a WAL
+  // checkpoint) runs on a worker thread while the window's thread goes on.
+  // The connection is opened without SQLite's own mutex, so one thread at a
+  // time: while lent, a use from any other thread is refused at once with
+  // kLentMessage (the call fails, LastError() says it) instead of waiting,
+  // and Close() and a statement's finalize wait for the connection to come
+  // back. The borrower gives it back itself (Return), so nothing that waits
+  // for it needs the lender.
+  static const char* const kLentMessage;
+  void LendTo(std::thread::id borrower);
+  void Return();
+  bool IsLent() const { return lent_.load(std::memory_order_acquire); }
+  // True (and the refusal recorded) on a thread that may not use it now.
+  bool Refuses();
+  // Waits until the connection of this handle, when lent to another
+  // thread, is back.
+  static void WaitReturned(sqlite3* handle);
+
   // Transactions nest: the outermost is BEGIN/COMMIT, inner ones savepoints.
   bool Begin();
   bool Commit();
   bool Rollback();
   int TransactionDepth() const { return depth_; }
 
-  const DatabaseError& LastError() const { return lastError_; }
-  QString ErrorMessage() const { return lastError_.message; }
-  bool LastFailed() const { return lastError_.IsError(); }
-  void ClearError() { lastError_ = {}; }
+  const DatabaseError& LastError() const { return OtherThread() ? refused_ : lastError_; }
+  QString ErrorMessage() const { return LastError().message; }
+  bool LastFailed() const { return LastError().IsError(); }
+  void ClearError() { Error() = {}; }
 
   // Called by Statement and RowSet.
-  void SetError(int code, const QString& message) { lastError_ = {code, message}; }
+  void SetError(int code, const QString& message) { Error() = {code, message}; }
   void SetErrorFromHandle(int code);
 
   // Quotes a table or column name that comes from a fixed list in the code.
   static QString QuoteName(const QString& name);
 
  private:
+  // While lent, a thread other than the borrower.
+  bool OtherThread() const { return IsLent() && std::this_thread::get_id() != borrower_; }
+  // The error of this thread's last call: a refused thread has its own.
+  DatabaseError& Error() { return OtherThread() ? refused_ : lastError_; }
+
   sqlite3* db_ = nullptr;
   QString path_;
   DatabaseError lastError_;
   int depth_ = 0;
+  std::atomic<bool> lent_{false};
+  std::thread::id borrower_;  // set before lent_, read after it
+  DatabaseError refused_;     // written by refused threads only
 };
 
 // Rolls back unless committed.

@@ -9,6 +9,7 @@
 #include "core/App.h"
 #include "core/DatabaseNames.h"
 #include "core/DurableFiles.h"
+#include "core/IntegrityCheck.h"
 #include "core/Settings.h"
 #include "core/Profile.h"
 
@@ -218,6 +219,23 @@ QString KeptBeforeRestoreText(const QString& replaced) {
          '.';
 }
 
+// The safety copy refused the project because the project itself is
+// damaged: said once, with the fault and the copy kept instead, so that no
+// one goes on working believing the copy is current.
+void SayProjectDamaged(const QString& project, const QString& copy) {
+  QString why;
+  if (TestOpenProject(project, &why)) return;  // the copy failed, not the project
+  const QFileInfo kept(copy);
+  Show(QStringLiteral("The safety copy of ") + QFileInfo(project).fileName() + QStringLiteral(" was not made: ") + why +
+           '.',
+       (kept.isFile() ? QStringLiteral("The safety copy at ") + QDir::toNativeSeparators(copy) +
+                            QStringLiteral(" is from ") +
+                            kept.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(".  ")
+                      : QStringLiteral("There is no safety copy at ") + QDir::toNativeSeparators(copy) +
+                            QStringLiteral(".  ")) +
+           QStringLiteral("Restore a backup with File > Restore Database."));
+}
+
 QString OpenDatabaseFile() { return App().Options ? App().Options->dbFolder : QString(); }
 
 }  // namespace
@@ -256,20 +274,10 @@ bool Probe(const QString& path, bool project, QString* error) {
   }
   // Every page is read: a file whose schema is whole but whose data is not
   // never replaces a project.
-  RowSetPtr check = probe.Select(QStringLiteral("PRAGMA quick_check"));
-  if (!check || check->RowCount() != 1 || check->ColumnAt(0).StringValue() != QLatin1String("ok")) {
-    if (error) {
-      // The first fault the check names is enough to say why.
-      QString first = probe.ErrorMessage();
-      if (check && !check->IsEmpty()) {
-        for (const QString& line : check->ColumnAt(0).StringValue().split('\n', Qt::SkipEmptyParts)) {
-          if (line.startsWith(QLatin1String("***"))) continue;
-          first = line;
-          break;
-        }
-      }
-      *error = QStringLiteral("the file is damaged: ") + first;
-    }
+  // The first fault the check names is enough to say why.
+  const QString fault = IntegrityCheck::FirstFault(probe, false);
+  if (!fault.isEmpty()) {
+    if (error) *error = QStringLiteral("the file is damaged: ") + fault;
     return false;
   }
   return true;
@@ -423,6 +431,7 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
   const bool copied = PlainCopy(from, target, &error, replacesOpenFile ? &replaced : nullptr);
   if (app.isClosing) {
     app.isConnected = false;
+    if (!copied && destination.isEmpty()) SayProjectDamaged(from, target);
     return copied;
   }
   app.isConnected = app.OpenDatabase();

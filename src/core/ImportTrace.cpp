@@ -22,8 +22,13 @@ bool Lines(Database& db, qint64 id, qint64 lines) {
   return db.Execute(QStringLiteral("Update ImportsUnderWay set LinesRead = ? where Id = ?"), {lines, id});
 }
 
-void End(Database& db, qint64 id) {
-  if (id >= 0) db.Execute(QStringLiteral("Delete from ImportsUnderWay where Id = ?"), {id});
+bool End(Database& db, qint64 id) {
+  return id < 0 || db.Execute(QStringLiteral("Delete from ImportsUnderWay where Id = ?"), {id});
+}
+
+bool Pending(Database& db) {
+  RowSetPtr rs = db.Select(QStringLiteral("Select 1 from ImportsUnderWay limit 1"));
+  return rs && !rs->IsEmpty();
 }
 
 QStringList TakeInterrupted(Database& db) {

@@ -92,6 +92,11 @@ class MainHooks {
   // (no relative, no pending edits, form and results cleared), import page,
   // segment list, segment map and its list, copy-paste page.
   virtual void ClearPagesForSwitch() {}
+  // Empties the pages that show relatives and their segments (relative
+  // list, relative page with its results and ancestors, segment list,
+  // chromosome analysis, segment map, MRCA and group analyses, search
+  // results) once the relatives are deleted; part of ClearPagesForSwitch.
+  virtual void ClearRelativePages() {}
   // After a switch: the relative page's ancestor, family-group and status
   // selectors and the relative list's status pop-up are emptied.
   virtual void ClearRelativeSelectors() {}

@@ -45,6 +45,22 @@ QString Decode(const QString& stored) {
   return out;
 }
 
+// The stored privacy mode: 0 off, 1 on with pseudonyms, 2 on with initials
+// plus surname (a reader that takes the column as a flag still sees it on).
+constexpr qint64 kPrivacyInitials = 2;
+
+qint64 PrivacyCode(const Application& app) {
+  if (!app.Privatize) return 0;
+  return app.UseInitialsLastName ? kPrivacyInitials : 1;
+}
+
+// The privacy mode from a Settings row; none: off.
+void ReadPrivacy(Application& app, const RowSet* row) {
+  const FieldValue stored = row ? row->Column(QStringLiteral("Privatize")) : FieldValue();
+  app.Privatize = stored.BooleanValue();
+  app.UseInitialsLastName = app.Privatize && stored.IntegerValue() == kPrivacyInitials;
+}
+
 }  // namespace
 
 QString JoinOptionList(const QStringList& entries) {
@@ -83,11 +99,20 @@ void LoadSettings() {
   }
   // Privacy mode is kept with the project, so that names shown for sharing
   // examples stay private after a reopening.
-  app.Privatize = stored && rs->Column(QStringLiteral("Privatize")).BooleanValue();
+  ReadPrivacy(app, stored ? rs.get() : nullptr);
   o.SetMatchPageOptions();
   o.SetDisplayOptions();
   o.SetImportOptions();
   if (stored) app.SetInMemoryJournaling(o.UseMemoryJournal, true);
+}
+
+void LoadPrivacy() {
+  Application& app = App();
+  if (!app.isConnected || !app.db) return;
+  RowSetPtr rs = app.GetData(QStringLiteral("Select Privatize from Settings"));
+  // A failed read has been reported and changes nothing.
+  if (!rs && app.db->LastFailed()) return;
+  ReadPrivacy(app, rs && !rs->AfterLastRow() ? rs.get() : nullptr);
 }
 
 bool ApplyJournalMode(bool inMemory) {
@@ -126,7 +151,7 @@ void SaveSettings() {
     rs->SetColumn(QStringLiteral("DisplayOptions"), JoinOptionList(o.DisplayOptions));
     rs->SetColumn(QStringLiteral("ImportOptions"), JoinOptionList(o.ImportOptions));
     rs->SetColumn(QStringLiteral("MatchPageOptions"), JoinOptionList(o.MatchPageOptions));
-    rs->SetColumn(QStringLiteral("Privatize"), app.Privatize ? 1 : 0);
+    rs->SetColumn(QStringLiteral("Privatize"), PrivacyCode(app));
     rs->SetColumn(QStringLiteral("BackupFolder"), o.BackupDirectory);
     rs->SetColumn(QStringLiteral("Version"), o.VersionNotes);
     if (!rs->SaveRow()) FileMethods::myDatabaseException(QStringLiteral("SaveSettings"), app.db->LastError(), false);
@@ -139,7 +164,7 @@ void SaveSettings() {
   row.Set(QStringLiteral("DisplayOptions"), JoinOptionList(o.DisplayOptions));
   row.Set(QStringLiteral("ImportOptions"), JoinOptionList(o.ImportOptions));
   row.Set(QStringLiteral("MatchPageOptions"), JoinOptionList(o.MatchPageOptions));
-  row.Set(QStringLiteral("Privatize"), app.Privatize ? 1 : 0);
+  row.Set(QStringLiteral("Privatize"), PrivacyCode(app));
   row.Set(QStringLiteral("BackupFolder"), QDir::toNativeSeparators(app.GetDefaultFolder()));
   row.Set(QStringLiteral("Version"), o.VersionNotes);
   row.Set(QStringLiteral("NewFormat"), 1);

@@ -7,9 +7,15 @@
 namespace SettingsMethods {
 
 // Reads the first Settings row into App().Options, applies the three option
-// lists (match page, display, import) and the stored journaling choice.
+// lists (match page, display, import), the privacy mode and the stored
+// journaling choice.
 // Nothing changes when the table has no row.
 void LoadSettings();
+
+// Reads the privacy mode (and its choice of initials plus surname) alone
+// from the Settings row, for the open to apply before it shows any name.
+// Off when the table has no row.
+void LoadPrivacy();
 
 // Writes the preferences into the first Settings row, adding it when the
 // table has none. Does nothing while no database is connected and writes

@@ -26,7 +26,9 @@ struct Table {
 
 struct Connection {
   quint64 opened = 0;
-  quint64 rolledBack = 0;
+  // Written by the rollback hook, on whichever thread holds the connection
+  // (a task's rollback runs on a worker).
+  std::atomic<quint64> rolledBack{0};
   std::vector<Table> tables;
   size_t last = 0;  // rows mostly change in one table at a time
   QByteArray dropping;  // the table of the DROP TABLE being prepared
@@ -110,7 +112,7 @@ quint64 Of(const Database& db, const char* table) {
   if (!c) return 0;
   Table& t = c->Get(table);
   t.watched = true;
-  return std::max({c->opened, c->rolledBack, t.stamp});
+  return std::max({c->opened, c->rolledBack.load(), t.stamp});
 }
 
 }  // namespace TableStamps

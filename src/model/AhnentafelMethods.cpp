@@ -189,6 +189,8 @@ QString toRegion(const QString& place) {
   return parts.join(QStringLiteral(", "));
 }
 
+QString toRegionKey(const QString& place) { return toRegion(toStdLocation(place.trimmed(), false)); }
+
 namespace {
 
 QStringList CleanedEntries(const QString& text, const QString& extra) {
@@ -214,7 +216,7 @@ QString ToEthnicity(const QString& text) {
 
 QString ToFamilyLocations(const QString& text) {
   QStringList entries = CleanedEntries(text, QStringLiteral(";,_-"));
-  for (QString& e : entries) e = toRegion(toStdLocation(e, false));
+  for (QString& e : entries) e = toRegionKey(e);
   return StringFunctions::ToSortedList(entries.join(QLatin1Char(';')), QStringLiteral(";")).join(QLatin1Char(';'));
 }
 

@@ -46,6 +46,11 @@ QString toCounty(const QString& part);
 QString toState(const QString& part, bool force);
 // The last three parts of a place.
 QString toRegion(const QString& place);
+// The key a place is held by as a region: the last three parts of its
+// standard form, as "Add Regions from Profile" stores them ("Town, St.
+// John's, Cc, Dd" is "St Johns, Cc, Dd"). Every list that sets places
+// against the stored regions keys them by this.
+QString toRegionKey(const QString& place);
 // True when the Locations table holds exactly that place.
 bool isRegion(const QString& place);
 // Cleaned, sorted, de-duplicated ethnicity entries joined with ";".

@@ -192,6 +192,13 @@ LoadContext MakeContext(const std::shared_ptr<Profile>& profile, qint64 relative
   return ctx;
 }
 
+bool LoadContext::InProfileRegions(const QString& place) {
+  if (regions.isEmpty() || place.isEmpty()) return false;
+  auto it = regionKeys.constFind(place);
+  if (it == regionKeys.constEnd()) it = regionKeys.insert(place, AhnentafelMethods::toRegionKey(place).toLower());
+  return regions.contains(*it);
+}
+
 Row MakeRow(LoadContext& ctx, qint64 seq, const QString& name, const QString& storedName, const QString& surname,
             qint64 birthYear, const QString& birthPlace, qint64 deathYear, const QString& deathPlace,
             const QString& group, qint64 id, bool bold) {
@@ -222,8 +229,8 @@ Row MakeRow(LoadContext& ctx, qint64 seq, const QString& name, const QString& st
   if (ctx.profileRelative) return r;
   r.bold[2] = r.cells[2].compare(QLatin1String("Unknown"), Qt::CaseInsensitive) != 0 &&
               ctx.surnames.contains(r.cells[2].toLower());
-  r.bold[4] = ctx.regions.contains(AhnentafelMethods::toRegion(r.cells[4]).toLower());
-  r.bold[6] = ctx.regions.contains(AhnentafelMethods::toRegion(r.cells[6]).toLower());
+  r.bold[4] = ctx.InProfileRegions(r.cells[4]);
+  r.bold[6] = ctx.InProfileRegions(r.cells[6]);
   r.bold[7] = ctx.groups.contains(r.cells[7].toLower());
   return r;
 }

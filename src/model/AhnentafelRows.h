@@ -74,8 +74,12 @@ struct LoadContext {
   QSet<QString> surnames, regions, groups;  // the profile's, lower-cased
   DocumentIndex documents;
   QHash<QString, QString> associated;  // group -> its MRCA groups, asked once
+  QHash<QString, QString> regionKeys;  // place -> its lower-case region key
   // The MRCA groups recorded for the group, joined with " or ".
   QString AssociatedGroup(const QString& group);
+  // Whether the place lies in one of the profile's regions, keyed as the
+  // stored regions are.
+  bool InProfileRegions(const QString& place);
 };
 // A context for the relative: the profile question and, for a profile's own
 // relative, the document index; the profile's lists as given.

@@ -13,10 +13,11 @@ AncestorTables BuildTables(qint64 relativeId) {
   if (relativeId < 0) return t;
   RowSetPtr rs = App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ?"), {relativeId});
   if (!rs) return t;
-  // One Locations lookup per distinct key, however many entries share it.
+  // One Locations lookup per distinct key, however many entries share it;
+  // places are keyed as the stored regions are.
   QHash<QString, bool> checked;
   auto addRegion = [&](const QString& place) {
-    const QString key = AhnentafelMethods::toRegion(place);
+    const QString key = AhnentafelMethods::toRegionKey(place);
     if (key.isEmpty() || t.Regions.contains(key)) return;
     auto it = checked.find(key);
     if (it == checked.end()) it = checked.insert(key, GroupMethods::isValidRegion(key));

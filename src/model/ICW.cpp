@@ -15,15 +15,36 @@ void ICW::Constructor() {
   DateAdded = Utilities::LocalNow();
 }
 
-void ICW::SetValues(qint64 relativeId1, qint64 relativeId2, double cMs, qint64 numSegments, double largestSegment,
-                    qint64 matchSource) {
+void ICW::Assign(qint64 relativeId1, qint64 relativeId2, double cMs, qint64 numSegments, double largestSegment,
+                 qint64 matchSource) {
   RelativeId1 = relativeId1;
   RelativeId2 = relativeId2;
   cMS = cMs;
   NumSegments = numSegments;
   LargestSegment = largestSegment;
   MatchSource = matchSource;
+}
+
+void ICW::SetValues(qint64 relativeId1, qint64 relativeId2, double cMs, qint64 numSegments, double largestSegment,
+                    qint64 matchSource) {
+  Assign(relativeId1, relativeId2, cMs, numSegments, largestSegment, matchSource);
   UpdateDatabase(false);
+}
+
+void ICW::SetNewValues(qint64 relativeId1, qint64 relativeId2, double cMs, qint64 numSegments, double largestSegment,
+                       qint64 matchSource) {
+  Assign(relativeId1, relativeId2, cMs, numSegments, largestSegment, matchSource);
+  AddRow();
+}
+
+bool ICW::AddRow() {
+  if (RelativeId1 == RelativeId2 || RelativeId1 == -1 || RelativeId2 == -1) return false;
+  Swap();
+  return RelativeSql::Insert(
+             "Insert into ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment, DateAdded) "
+             "values (?, ?, ?, ?, ?, ?, ?)",
+             {RelativeId1, RelativeId2, MatchSource, cMS, NumSegments, LargestSegment,
+              Utilities::LocalTodayIso()}) >= 0;
 }
 
 void ICW::Swap() {
@@ -59,10 +80,7 @@ bool ICW::UpdateDatabase(bool replace) {
         "Update ICWs set MatchSource = ?, cMs = ?, NumSegments = ?, LargestSegment = ?, DateAdded = ? where Id = ?",
         {storedSource == MatchSource ? storedSource : qint64(0), cms, segments, largest, today, row->at(0)});
   }
-  return RelativeSql::Insert(
-             "Insert into ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment, DateAdded) "
-             "values (?, ?, ?, ?, ?, ?, ?)",
-             {RelativeId1, RelativeId2, MatchSource, cMS, NumSegments, LargestSegment, today}) >= 0;
+  return AddRow();
 }
 
 namespace ICWMethods {

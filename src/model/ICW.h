@@ -38,4 +38,14 @@ class ICW {
   // the sources differ, and its date becomes today. True when a row was
   // written; false for a refused pair, a failed read or a database error.
   virtual bool UpdateDatabase(bool replace);
+  // As SetValues, for a pair that has no row yet (a relative the same
+  // record just added): the row is added without the read.
+  void SetNewValues(qint64 relativeId1, qint64 relativeId2, double cMs, qint64 numSegments, double largestSegment,
+                    qint64 matchSource);
+
+ private:
+  void Assign(qint64 relativeId1, qint64 relativeId2, double cMs, qint64 numSegments, double largestSegment,
+              qint64 matchSource);
+  // The pair as a new row; false for a refused pair or a database error.
+  bool AddRow();
 };

@@ -10,6 +10,7 @@
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Database.h"
+#include "core/SqlFunctions.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
 #include "core/Profile.h"
@@ -21,12 +22,6 @@ namespace MRCAClusterData {
 namespace {
 
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-// A place's region as "Add Regions from Profile" stores it: the last three
-// parts of the place's standard form.
-QString RegionKey(const QString& place) {
-  return AhnentafelMethods::toRegion(AhnentafelMethods::toStdLocation(place.trimmed(), false));
-}
 
 // The lower-case region key of a place. A key depends on the place's text
 // and the location-format preference only, so the keys worked out are kept
@@ -40,17 +35,8 @@ QString CachedRegionKey(const QString& place) {
     keyedWithFormat = format;
   }
   auto it = keys.constFind(place);
-  if (it == keys.constEnd()) it = keys.insert(place, RegionKey(place).toLower());
+  if (it == keys.constEnd()) it = keys.insert(place, AhnentafelMethods::toRegionKey(place).toLower());
   return *it;
-}
-
-// The merge key of group names: SQLite's NOCASE folds ASCII letters only, so
-// a cluster and its expansion agree on which spellings are one.
-QString AsciiFolded(const QString& text) {
-  QString s = text;
-  for (QChar& c : s)
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-  return s;
 }
 
 struct OwnEntry {
@@ -271,7 +257,9 @@ std::optional<std::vector<ClusterRow>> SegmentMRCAClusters(const std::shared_ptr
   QStringList groups;
   QSet<QString> seen;
   for (const auto& link : firstLinks) {
-    const QString key = AsciiFolded(link.second);
+    // The expansion's lower(GroupName) = lower(?) decides which spellings
+    // are one group; the key folds as that lower() does.
+    const QString key = SqlLower(link.second);
     if (seen.contains(key)) continue;
     seen.insert(key);
     groups << link.second;
@@ -441,7 +429,7 @@ std::optional<std::vector<ClusterRow>> RegionClusters(const std::shared_ptr<Prof
     QString side = GroupMethods::toSequenceSide(e.seq);
     if (side == QLatin1String("?")) side.clear();
     for (const QString& place : {e.birth, e.death}) {
-      const QString region = RegionKey(place);
+      const QString region = AhnentafelMethods::toRegionKey(place);
       const QString key = region.toLower();
       const auto it = at.constFind(key);
       if (it == at.constEnd()) {
@@ -459,7 +447,7 @@ std::optional<std::vector<ClusterRow>> RegionClusters(const std::shared_ptr<Prof
   for (int i = 0; i < rs->RowCount(); ++i) {
     const QString region = rs->At(i, 0).StringValue();
     // A row an older version stored as typed keys the same way.
-    const auto it = at.constFind(RegionKey(region).toLower());
+    const auto it = at.constFind(AhnentafelMethods::toRegionKey(region).toLower());
     if (it != at.constEnd()) rows.push_back({region, QString(), sides[*it]});
   }
   return rows;
@@ -478,7 +466,7 @@ QList<qint64> RegionCandidates(const QString& region) {
   // "St Johns"), so no text pattern narrows the rows. The distinct places
   // come from the place indexes, each keyed once, and the entries of the
   // places that match are read through the same indexes.
-  const QString wanted = RegionKey(region).toLower();
+  const QString wanted = AhnentafelMethods::toRegionKey(region).toLower();
   QStringList matching[2];  // birth places, death places
   const char* const column[2] = {"BirthPlace", "DeathPlace"};
   for (int k = 0; k < 2; ++k) {

@@ -9,6 +9,7 @@
 #include "core/Version.h"
 #include "core/ProfileSelection.h"
 #include "model/AhnentafelMethods.h"
+#include "model/SourceMethods.h"
 #include "model/ICWMethods.h"
 #include "core/Profile.h"
 #include "model/RelativeMethods.h"
@@ -48,6 +49,14 @@ qint64 ToProfileId(const QString& kitKey) {
 QString ToStoredKitKey(const QString& sourceName, const QString& key) {
   if (sourceName.compare(QLatin1String("GedMatch"), Qt::CaseInsensitive) != 0) return key;
   return key.trimmed().toUpper();
+}
+
+QString ToHeldKitKey(qint64 sourceCode, const QString& key) {
+  const QString stored = ToStoredKitKey(SourceMethods::ToSourceName(static_cast<int>(sourceCode)), key);
+  if (stored == key || stored.isEmpty()) return key;
+  const RowSetPtr rs = App().GetData(
+      QStringLiteral("Select Id from MatchKeys where MatchKey = ? and MatchSource = ? Limit 1"), {stored, sourceCode});
+  return rs ? stored : key;
 }
 
 RowSetPtr ToProfile(const QString& text, int selector) {

@@ -1,6 +1,7 @@
 #include "model/Relative.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -26,9 +27,22 @@ struct ProfileInfo {
   qint64 ownRelativeId = -1;
 };
 
-// The profiles read during one import scope.
-QHash<qint64, ProfileInfo>* g_profileCache = nullptr;
+// What one import scope reads or works out once: the profiles, and the
+// stored forms of the ethnicity and location texts, which a file repeats
+// from line to line.
+struct ScopeCache {
+  QHash<qint64, ProfileInfo> profiles;
+  QHash<QString, QString> ethnicities, familyLocations;
+  bool formatStdLocation = false;  // the option the locations were worked out under
+  // The highest relative id that a ProfileToRelative or ICWs row names, read
+  // at the scope's first new relative (-1: not yet, or the read failed).
+  qint64 linkBound = -1;
+  bool boundRead = false;
+};
+ScopeCache* g_scope = nullptr;
 int g_scopeDepth = 0;
+// The relative that the record being stored has just added.
+qint64 g_addedId = -1;
 // The guard of the record being stored, which learns how to undo each write.
 RelativeSql::RecordGuard* g_guard = nullptr;
 
@@ -45,9 +59,9 @@ qint64 InsertUndoable(const char* table, const char* sql, const Params& params) 
 
 // Nothing when the read failed.
 std::optional<ProfileInfo> LookupProfile(qint64 profileId) {
-  if (g_profileCache) {
-    const auto it = g_profileCache->constFind(profileId);
-    if (it != g_profileCache->constEnd()) return *it;
+  if (g_scope) {
+    const auto it = g_scope->profiles.constFind(profileId);
+    if (it != g_scope->profiles.constEnd()) return *it;
   }
   ProfileInfo info;
   bool ok = false;
@@ -59,8 +73,62 @@ std::optional<ProfileInfo> LookupProfile(qint64 profileId) {
     info.existingOnly = FieldValue((*row)[0]).BooleanValue();
     info.ownRelativeId = (*row)[1].isNull() ? -1 : FieldValue((*row)[1]).IntegerValue();
   }
-  if (g_profileCache) g_profileCache->insert(profileId, info);
+  if (g_scope) g_scope->profiles.insert(profileId, info);
   return info;
+}
+
+// The highest id of a relative column, NULLs and texts passed over;
+// nothing when the read failed.
+std::optional<qint64> HighestId(const char* sql) {
+  bool ok = false;
+  const auto row = RelativeSql::First(sql, {}, &ok);
+  if (!ok) return std::nullopt;
+  return row ? static_cast<qint64>(std::ceil(FieldValue(row->at(0)).DoubleValue())) : 0;
+}
+
+// True when no ProfileToRelative or ICWs row can name the relative that the
+// record has just added, so that its link and totals are added without a
+// read. A new relative's id is above every stored relative's, and the
+// foreign keys refuse a row that names none; a file written without them
+// may hold such rows, and then every record reads as before.
+bool isNewWithoutLinks(qint64 relativeId) {
+  if (!g_scope || relativeId < 0 || relativeId != g_addedId) return false;
+  if (!g_scope->boundRead) {
+    g_scope->boundRead = true;
+    const auto links = HighestId(
+        "Select RelativeId from ProfileToRelative where typeof(RelativeId) in ('integer', 'real') "
+        "Order By RelativeId desc limit 1");
+    const auto first =
+        HighestId("Select RelativeId1 from ICWs where typeof(RelativeId1) in ('integer', 'real') "
+                  "Order By RelativeId1 desc limit 1");
+    const auto second =
+        HighestId("Select RelativeId2 from ICWs where typeof(RelativeId2) in ('integer', 'real') "
+                  "Order By RelativeId2 desc limit 1");
+    if (links && first && second) g_scope->linkBound = std::max({*links, *first, *second});
+  }
+  return g_scope->linkBound >= 0 && relativeId > g_scope->linkBound;
+}
+
+QString StoredEthnicity(const QString& text) {
+  if (!g_scope) return AhnentafelMethods::ToEthnicity(text);
+  auto it = g_scope->ethnicities.constFind(text);
+  if (it == g_scope->ethnicities.constEnd())
+    it = g_scope->ethnicities.insert(text, AhnentafelMethods::ToEthnicity(text));
+  return *it;
+}
+
+QString StoredFamilyLocations(const QString& text) {
+  if (!g_scope) return AhnentafelMethods::ToFamilyLocations(text);
+  // The standard places follow the option as it stands.
+  const bool format = App().Options && App().Options->FormatStdLocation;
+  if (format != g_scope->formatStdLocation) {
+    g_scope->familyLocations.clear();
+    g_scope->formatStdLocation = format;
+  }
+  auto it = g_scope->familyLocations.constFind(text);
+  if (it == g_scope->familyLocations.constEnd())
+    it = g_scope->familyLocations.insert(text, AhnentafelMethods::ToFamilyLocations(text));
+  return *it;
 }
 
 bool SourceKnown(qint64 code) {
@@ -78,6 +146,14 @@ void ReportLastError(const QString& context) {
   if (app.db && app.db->LastFailed()) FileMethods::myDatabaseException(context, app.db->LastError(), false);
 }
 
+// A key row for a key that has none at the source.
+bool InsertKeyRow(qint64 source, const QString& key, qint64 relativeId, const QString& name) {
+  return InsertUndoable(
+             "MatchKeys",
+             "Insert into MatchKeys (MatchSource, MatchKey, RelativeId, MatchName, isPrimaryKey) values (?, ?, ?, ?, 1)",
+             {source, key, relativeId, name}) >= 0;
+}
+
 void LogOutcome(const QString& message, const QString& name) {
   if (App().ImportLog) App().ImportLog(message, name, 1, 0);
 }
@@ -85,13 +161,16 @@ void LogOutcome(const QString& message, const QString& name) {
 }  // namespace
 
 RelativeImportScope::RelativeImportScope() {
-  if (g_scopeDepth++ == 0) g_profileCache = new QHash<qint64, ProfileInfo>();
+  if (g_scopeDepth++ == 0) {
+    g_scope = new ScopeCache();
+    g_scope->formatStdLocation = App().Options && App().Options->FormatStdLocation;
+  }
 }
 
 RelativeImportScope::~RelativeImportScope() {
   if (--g_scopeDepth == 0) {
-    delete g_profileCache;
-    g_profileCache = nullptr;
+    delete g_scope;
+    g_scope = nullptr;
   }
 }
 
@@ -164,10 +243,7 @@ bool Relative::AddMatchKeyRecord(qint64 source, const QString& key, const QStrin
     OnUndo(QStringLiteral("Update MatchKeys set MatchName = ? where Id = ?"), {row->at(1), row->at(0)});
     return true;
   }
-  return InsertUndoable(
-             "MatchKeys",
-             "Insert into MatchKeys (MatchSource, MatchKey, RelativeId, MatchName, isPrimaryKey) values (?, ?, ?, ?, 1)",
-             {source, key, Id, name}) >= 0;
+  return InsertKeyRow(source, key, Id, name);
 }
 
 bool Relative::UpdateKeyName(const QString& key, qint64 source, const QString& name) {
@@ -186,11 +262,14 @@ bool Relative::AddProfileToRelative() {
   if (ProfileId == -1) return true;  // no profile to link to
   Application& app = App();
   const QString side = Side.isEmpty() ? QString() : RelativeMethods::ToSideCode(Side);
-  bool ok = false;
-  const auto row = RelativeSql::First(
-      "Select Id, Relationship, Side, MRCANote, Hint from ProfileToRelative where ProfileId = ? and RelativeId = ? "
-      "Order By Id",
-      {ProfileId, Id}, &ok);
+  const bool newWithoutLinks = isNewWithoutLinks(Id);
+  bool ok = newWithoutLinks;
+  std::optional<QVariantList> row;
+  if (!newWithoutLinks)
+    row = RelativeSql::First(
+        "Select Id, Relationship, Side, MRCANote, Hint from ProfileToRelative where ProfileId = ? and RelativeId = ? "
+        "Order By Id",
+        {ProfileId, Id}, &ok);
   if (ok && row) {
     const QString storedRelationship = FieldValue(row->at(1)).StringValue();
     const QString storedSide = FieldValue(row->at(2)).StringValue();
@@ -225,7 +304,10 @@ bool Relative::AddProfileToRelative() {
   const std::optional<ProfileInfo> info = LookupProfile(ProfileId);
   ICW icw;
   icw.Constructor();
-  icw.SetValues(info ? info->ownRelativeId : -1, Id, TotalCMS, TotalSegments, LargestSegment, DataSource);
+  if (newWithoutLinks)
+    icw.SetNewValues(info ? info->ownRelativeId : -1, Id, TotalCMS, TotalSegments, LargestSegment, DataSource);
+  else
+    icw.SetValues(info ? info->ownRelativeId : -1, Id, TotalCMS, TotalSegments, LargestSegment, DataSource);
   return true;
 }
 
@@ -290,8 +372,11 @@ qint64 Relative::AddRelativeToDatabase(const std::shared_ptr<Profile>& current, 
   // 6.
   // The rule looks at the name as it will be stored, so that a name made
   // only of filtered characters does not leave the relative nameless.
-  if (StringFunctions::toAlphanumeric(RelativeName, options.AllowedChars).isEmpty())
+  QString storedName = StringFunctions::toAlphanumeric(RelativeName, options.AllowedChars);
+  if (storedName.isEmpty()) {
     RelativeName = QStringLiteral("Name Blank");
+    storedName = StringFunctions::toAlphanumeric(RelativeName, options.AllowedChars);
+  }
   const QString keyName = RelativeName;
   const bool isNewRelative = Id == -1;
   if (isNewRelative) {
@@ -313,7 +398,10 @@ qint64 Relative::AddRelativeToDatabase(const std::shared_ptr<Profile>& current, 
   }
   g_guard = &tx;
   struct GuardReset {
-    ~GuardReset() { g_guard = nullptr; }
+    ~GuardReset() {
+      g_guard = nullptr;
+      g_addedId = -1;
+    }
   } guardReset;
   auto fail = [&](const QString& context) -> qint64 {
     ReportLastError(context);
@@ -328,23 +416,27 @@ qint64 Relative::AddRelativeToDatabase(const std::shared_ptr<Profile>& current, 
 
   if (isNewRelative) {
     // 7. A new relative.
-    QString ethnicity = AhnentafelMethods::ToEthnicity(Ethnicity);
+    QString ethnicity = StoredEthnicity(Ethnicity);
     ethnicity.replace(QLatin1Char(';'), crlf);
     const qint64 newId = InsertUndoable(
         "Relatives",
         "Insert into Relatives (RelativeName, Sex, MaternalHaplogroup, PaternalHaplogroup, Ethnicity, SurnameList, "
         "FamilyLocations, ContactName, ContactEmail, ContactPhone, DataSource, Status, StatusDate, AhnentafelLocked, "
         "UserDefined, isProfileRelative) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",
-        {Utilities::RemoveDoubleSpaces(StringFunctions::toAlphanumeric(RelativeName, allowed)), Sex,
+        {Utilities::RemoveDoubleSpaces(storedName), Sex,
          Maternal_Halogroup, Paternal_Halogroup, ethnicity, RelativeMethods::toSortedSurnameList(SurnameList),
-         AhnentafelMethods::ToFamilyLocations(Locations),
+         StoredFamilyLocations(Locations),
          Utilities::RemoveDoubleSpaces(StringFunctions::toAlphanumeric(ContactName, allowed)),
          StringFunctions::NoDoubleQuote(Email), StringFunctions::NoDoubleQuote(Phone), DataSource, Status,
          Utilities::toMMDDYYYY(), StringFunctions::toAlphanumeric(UserDefined, QStringLiteral(".,-_")),
          isProfileRelative});
     if (newId < 0) return fail(QStringLiteral("Relative/AddRelativeToDatabase"));
     Id = newId;
-    if (!AddMatchKeyRecord(DataSource, PrimaryKey, keyName)) return fail(QStringLiteral("Relative/AddMatchKeyRecord"));
+    g_addedId = newId;
+    // The key's row was read above: without one, the key is added at once.
+    const bool keyAdded =
+        keyRow ? AddMatchKeyRecord(DataSource, PrimaryKey, keyName) : InsertKeyRow(DataSource, PrimaryKey, Id, keyName);
+    if (!keyAdded) return fail(QStringLiteral("Relative/AddMatchKeyRecord"));
     if (!SecondaryKey.isEmpty() && SecondaryKey != PrimaryKey &&
         !AddMatchKeyRecord(DataSource, SecondaryKey, QString()))
       return fail(QStringLiteral("Relative/AddMatchKeyRecord"));
@@ -369,16 +461,16 @@ qint64 Relative::AddRelativeToDatabase(const std::shared_ptr<Profile>& current, 
         change(QLatin1String(column), Utilities::UpdateValueIfEmpty(stored(column), incoming, true));
       };
       r.EditRow();
-      fill("RelativeName", StringFunctions::toAlphanumeric(RelativeName, allowed));
+      fill("RelativeName", storedName);
       fill("Sex", StringFunctions::toAlpha(Sex, QString()));
       fill("MaternalHaplogroup", Maternal_Halogroup);
       fill("PaternalHaplogroup", Paternal_Halogroup);
       QString ethnicity =
-          Utilities::UpdateValueIfEmpty(stored("Ethnicity"), AhnentafelMethods::ToEthnicity(Ethnicity), true);
+          Utilities::UpdateValueIfEmpty(stored("Ethnicity"), StoredEthnicity(Ethnicity), true);
       ethnicity.replace(QLatin1Char(';'), crlf);
       change(QStringLiteral("Ethnicity"), ethnicity);
       fill("SurnameList", RelativeMethods::toSortedSurnameList(stored("SurnameList") + ';' + SurnameList));
-      fill("FamilyLocations", AhnentafelMethods::ToFamilyLocations(Locations));
+      fill("FamilyLocations", StoredFamilyLocations(Locations));
       fill("ContactName", StringFunctions::toAlphanumeric(ContactName, allowed));
       change(QStringLiteral("ContactEmail"),
              StringFunctions::ToSortedListString(StringFunctions::NoDoubleQuote(stored("ContactEmail") + ';' + Email),

@@ -66,8 +66,11 @@ class Relative {
 };
 
 // Holds what an import reads once instead of per record: for each profile
-// its existence, its import-existing-only flag and its own relative. Create
-// one around a batch of upserts; without one every upsert reads them anew.
+// its existence, its import-existing-only flag and its own relative; the
+// stored forms of the ethnicity and location texts seen; and the highest
+// relative id that a profile link or totals row names, so that a relative
+// added above it gets its link and totals without a read. Create one around
+// a batch of upserts; without one every upsert reads them anew.
 class RelativeImportScope {
  public:
   RelativeImportScope();

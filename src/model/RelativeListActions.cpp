@@ -103,6 +103,26 @@ std::optional<QSet<qint64>> LinkedElsewhere(Database& db, qint64 profileId) {
   return out;
 }
 
+// The transaction of one call: its own when none is open; inside the one
+// the caller holds (a bulk action's task) no savepoint, since a savepoint in
+// a long transaction copies again every page it changes that the
+// transaction changed before. After an error there the caller takes the
+// whole transaction back.
+class CallTransaction {
+ public:
+  explicit CallTransaction(Database& db) {
+    if (db.TransactionDepth() == 0) own_.emplace(db);
+  }
+  bool IsActive() const { return !own_ || own_->IsActive(); }
+  bool Commit() { return !own_ || own_->Commit(); }
+  void Rollback() {
+    if (own_) own_->Rollback();
+  }
+
+ private:
+  std::optional<Transaction> own_;
+};
+
 BulkResult Failed(Database& db, Transaction& tx) {
   Report(db);
   tx.Rollback();
@@ -381,7 +401,7 @@ bool WriteLinks(Database& db, qint64 profileId, const QHash<qint64, SideGroup>& 
 std::optional<QHash<qint64, SideGroup>> WriteInTransaction(Database& db, qint64 profileId,
                                                            const QHash<qint64, SideGroup>& values, bool side,
                                                            bool group) {
-  Transaction tx(db);
+  CallTransaction tx(db);
   QHash<qint64, SideGroup> written;
   if (!tx.IsActive() || !WriteLinks(db, profileId, values, side, group, written) || !tx.Commit()) {
     Report(db);
@@ -396,7 +416,7 @@ std::optional<QHash<qint64, SideGroup>> WriteInTransaction(Database& db, qint64 
 std::optional<QHash<qint64, QString>> SetSideValues(const std::vector<qint64>& ids, qint64 profileId) {
   Database* db = OpenDb();
   if (!db) return std::nullopt;
-  Transaction tx(*db);
+  CallTransaction tx(*db);
   QHash<qint64, QStringList> sides;  // relative -> the profile's sides in chromosome order
   const bool read =
       tx.IsActive() && FillIds(*db, ids) &&
@@ -442,7 +462,7 @@ std::optional<QHash<qint64, SideGroup>> MarkFamilyGroupFromSegments(const std::v
   Database* db = OpenDb();
   if (!db) return std::nullopt;
   QHash<qint64, SideGroup> values;
-  Transaction tx(*db);
+  CallTransaction tx(*db);
   const bool read = tx.IsActive() && FillIds(*db, ids) &&
                     Read(*db,
                          QStringLiteral("SELECT RelativeId, Side, GroupName FROM ProfileToMatches WHERE ProfileId = ? "
@@ -538,7 +558,7 @@ bool SetSegmentsToGroupsInTransaction(const std::vector<SegmentGroup>& relatives
 bool CopyMRCANote(const std::vector<qint64>& ids, qint64 profileId) {
   Database* db = OpenDb();
   if (!db) return false;
-  Transaction tx(*db);
+  CallTransaction tx(*db);
   const bool ok =
       tx.IsActive() && FillIds(*db, ids) &&
       db->Execute(QStringLiteral("UPDATE ProfileToRelative SET MRCANote = (SELECT c.MRCANote FROM ProfileToRelative c "

@@ -4,7 +4,10 @@
 // set and its writes in one transaction, and answers what the page shows.
 // A failed read stops an action before it writes anything; a failed write
 // rolls the whole action back. Errors are reported once, under the
-// context the caller names.
+// context the caller names. Set the Side Values, both Mark Family Group
+// actions and Copy MRCA Note write in a transaction the caller has open (a
+// bulk action's task) without a savepoint of their own: after an error the
+// caller takes that whole transaction back.
 
 #include <QHash>
 #include <QList>

@@ -120,6 +120,8 @@ bool FillRelationship(const RowSetPtr& p2r, double cms, QString& relationship) {
   p2r->EditRow();
   if (relationship.isEmpty() && cms > 0) {
     relationship = RelativeMethods::CalcRelationship(cms);
+    // A project that cannot be written shows the estimate without keeping it.
+    if (App().ReadOnly) return true;
     p2r->SetColumn(key, relationship);
   }
   if (!p2r->SaveRow()) {

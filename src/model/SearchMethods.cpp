@@ -11,13 +11,15 @@
 #include "common/StringFunctions.h"
 #include "model/SourceMethods.h"
 #include "core/Sources.h"
+#include "core/SqlFunctions.h"
 
 namespace {
 
 // How one search field reaches its table. The column and table names are
 // literals of this table; the user's text only ever reaches SQL as a bound
-// value. LIKE ignores ASCII letter case as Lower() does, so the column is
-// compared without it.
+// value. LIKE folds ASCII letters only, so the column goes through the
+// connection's Unicode lower() and the pattern is folded the same way
+// (SqlLower): "öberg" finds "Öberg".
 struct FieldQuery {
   const char* field;
   const char* select;     // the id column (and the list column of SurnameList) and the table
@@ -29,26 +31,31 @@ struct FieldQuery {
 };
 
 const FieldQuery kFields[] = {
-    {"MRCANote", "SELECT RelativeId FROM ProfileToRelative", nullptr, "MRCANote LIKE ?", 1, "RelativeId", true},
-    {"FamilyGroup", "SELECT RelativeId FROM ProfileToRelative", nullptr, "FamilyGroup LIKE ?", 1, "RelativeId", true},
-    {"AhnentafelGroups", "SELECT RelativeId FROM Ahnentafels", nullptr, "GroupName LIKE ?", 1, "RelativeId", false},
-    {"AhnentafelLocations", "SELECT RelativeId FROM Ahnentafels", nullptr, "BirthPlace LIKE ? OR DeathPlace LIKE ?", 2,
-     "RelativeId", false},
-    {"Ahnentafel", "SELECT RelativeId FROM Ahnentafels", nullptr, "Name LIKE ?", 1, "RelativeId", false},
-    {"MatchKey", "SELECT RelativeId FROM MatchKeys", nullptr, "MatchKey LIKE ?", 1, "RelativeId", false},
-    {"MatchName", "SELECT RelativeId FROM MatchKeys", nullptr, "MatchName LIKE ?", 1, "RelativeId", false},
-    {"GroupName", "SELECT RelativeId FROM ProfileToMatches", nullptr, "GroupName LIKE ?", 1, "RelativeId", false},
-    {"Family_Tree_URL", "SELECT RelativeId FROM RelativeLinks", "TypeURL = 'Tree'", "TheURL LIKE ?", 1, "RelativeId",
+    {"MRCANote", "SELECT RelativeId FROM ProfileToRelative", nullptr, "lower(MRCANote) LIKE ?", 1, "RelativeId",
+     true},
+    {"FamilyGroup", "SELECT RelativeId FROM ProfileToRelative", nullptr, "lower(FamilyGroup) LIKE ?", 1,
+     "RelativeId", true},
+    {"AhnentafelGroups", "SELECT RelativeId FROM Ahnentafels", nullptr, "lower(GroupName) LIKE ?", 1, "RelativeId",
      false},
-    {"RelativeNotes", "SELECT RelativeId FROM RelativeNotes", nullptr, "ResearchNotes LIKE ?", 1, "RelativeId", false},
-    {"RelativeName", "SELECT Id FROM Relatives", nullptr, "RelativeName LIKE ?", 1, "Id", false},
-    {"ContactName", "SELECT Id FROM Relatives", nullptr, "ContactName LIKE ?", 1, "Id", false},
-    {"ContactEmail", "SELECT Id FROM Relatives", nullptr, "ContactEmail LIKE ?", 1, "Id", false},
-    {"FamilyLocations", "SELECT Id FROM Relatives", nullptr, "FamilyLocations LIKE ?", 1, "Id", false},
-    {"MaternalHaplogroup", "SELECT Id FROM Relatives", nullptr, "MaternalHaplogroup LIKE ?", 1, "Id", false},
-    {"PaternalHaplogroup", "SELECT Id FROM Relatives", nullptr, "PaternalHaplogroup LIKE ?", 1, "Id", false},
-    {"UserDefined", "SELECT Id FROM Relatives", nullptr, "UserDefined LIKE ?", 1, "Id", false},
-    {"SurnameList", "SELECT Id, SurnameList FROM Relatives", nullptr, "SurnameList LIKE ?", 1, "Id", false},
+    {"AhnentafelLocations", "SELECT RelativeId FROM Ahnentafels", nullptr,
+     "lower(BirthPlace) LIKE ? OR lower(DeathPlace) LIKE ?", 2, "RelativeId", false},
+    {"Ahnentafel", "SELECT RelativeId FROM Ahnentafels", nullptr, "lower(Name) LIKE ?", 1, "RelativeId", false},
+    {"MatchKey", "SELECT RelativeId FROM MatchKeys", nullptr, "lower(MatchKey) LIKE ?", 1, "RelativeId", false},
+    {"MatchName", "SELECT RelativeId FROM MatchKeys", nullptr, "lower(MatchName) LIKE ?", 1, "RelativeId", false},
+    {"GroupName", "SELECT RelativeId FROM ProfileToMatches", nullptr, "lower(GroupName) LIKE ?", 1, "RelativeId",
+     false},
+    {"Family_Tree_URL", "SELECT RelativeId FROM RelativeLinks", "TypeURL = 'Tree'", "lower(TheURL) LIKE ?", 1,
+     "RelativeId", false},
+    {"RelativeNotes", "SELECT RelativeId FROM RelativeNotes", nullptr, "lower(ResearchNotes) LIKE ?", 1,
+     "RelativeId", false},
+    {"RelativeName", "SELECT Id FROM Relatives", nullptr, "lower(RelativeName) LIKE ?", 1, "Id", false},
+    {"ContactName", "SELECT Id FROM Relatives", nullptr, "lower(ContactName) LIKE ?", 1, "Id", false},
+    {"ContactEmail", "SELECT Id FROM Relatives", nullptr, "lower(ContactEmail) LIKE ?", 1, "Id", false},
+    {"FamilyLocations", "SELECT Id FROM Relatives", nullptr, "lower(FamilyLocations) LIKE ?", 1, "Id", false},
+    {"MaternalHaplogroup", "SELECT Id FROM Relatives", nullptr, "lower(MaternalHaplogroup) LIKE ?", 1, "Id", false},
+    {"PaternalHaplogroup", "SELECT Id FROM Relatives", nullptr, "lower(PaternalHaplogroup) LIKE ?", 1, "Id", false},
+    {"UserDefined", "SELECT Id FROM Relatives", nullptr, "lower(UserDefined) LIKE ?", 1, "Id", false},
+    {"SurnameList", "SELECT Id, SurnameList FROM Relatives", nullptr, "lower(SurnameList) LIKE ?", 1, "Id", false},
 };
 
 const FieldQuery* FindField(const QString& field) {
@@ -87,7 +94,7 @@ bool MatchIds(qint64 profileId, const FieldQuery& f, const QStringList& terms, c
   const bool surnames = qstrcmp(f.field, "SurnameList") == 0;
   QStringList wanted;
   if (surnames)
-    for (const QString& t : terms) wanted << t.toLower();
+    for (const QString& t : terms) wanted << SqlLower(t);
   QSet<qint64> seen;
   const QString condition = QString::fromLatin1(f.condition);
   const qsizetype chunk = std::max(1, 400 / f.patterns);
@@ -112,7 +119,7 @@ bool MatchIds(qint64 profileId, const FieldQuery& f, const QStringList& terms, c
       const qint64 id = st.Int(0);
       if (seen.contains(id)) continue;
       if (surnames) {
-        QString list = st.Text(1).toLower();
+        QString list = SqlLower(st.Text(1));
         list.replace('|', ';');
         bool found = false;
         for (const QString& entry : list.split(';')) {
@@ -223,9 +230,9 @@ std::vector<qint64> SearchResults(const std::shared_ptr<Profile>& profile, const
 
   auto patternOf = [](const QString& term) {
     if (term.contains('%'))
-      return StringFunctions::NoQuote(StringFunctions::toAlphanumeric(term, QStringLiteral("-%"))).toLower();
+      return SqlLower(StringFunctions::NoQuote(StringFunctions::toAlphanumeric(term, QStringLiteral("-%"))));
     // As typed: "_" stands for any one character.
-    return QLatin1Char('%') + term + QLatin1Char('%');
+    return QLatin1Char('%') + SqlLower(term) + QLatin1Char('%');
   };
   std::vector<qint64> running;
   QSet<qint64> runningSet;

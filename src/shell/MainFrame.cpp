@@ -495,6 +495,8 @@ void MainFrame::TheTimer_Action() {
 
 void MainFrame::EscapeKey() {
   Application& app = App();
+  // A task's commit or rollback runs beside the window: nothing is left to stop.
+  if (app.db && app.db->IsLent()) return;
   ESCHit = true;
   AllProfiles = false;
   if (app.ImportRunning) {

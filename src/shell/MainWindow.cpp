@@ -107,6 +107,7 @@ void MainWindow::HideWindow() {
   // secondary window closes while that window is the only one shown.
   quitOnLastClosed_ = QGuiApplication::quitOnLastWindowClosed();
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  focusBeforeHide_ = focusWidget();
   hide();
 }
 
@@ -114,8 +115,14 @@ void MainWindow::ShowWindow() {
   if (hideDepth_ == 0 || --hideDepth_ > 0) return;
   if (hiddenForDialog_) {
     show();
+    // Shown is not active: the menu's function keys would reach nothing
+    // until the user clicked the window.
+    raise();
+    activateWindow();
+    if (focusBeforeHide_ && focusBeforeHide_->isVisibleTo(this)) focusBeforeHide_->setFocus(Qt::ActiveWindowFocusReason);
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastClosed_);
   }
+  focusBeforeHide_ = nullptr;
   hiddenForDialog_ = false;
 }
 
@@ -171,8 +178,13 @@ void MainWindow::ReloadProfileList() { frame_->ProfilePage()->LoadProfileList();
 
 void MainWindow::ClearPagesForSwitch() {
   frame_->DataImport()->ClearPage();
-  frame_->DetailedList()->ClearList();
   frame_->CopyPasteWeb()->ClearList();
+  frame_->OptionsPage()->FalsePositives()->ClearList();
+  ClearRelativePages();
+}
+
+void MainWindow::ClearRelativePages() {
+  frame_->DetailedList()->ClearList();
   RelativeContainer* relative = frame_->RelativePage();
   relative->RelativeId = -1;
   relative->didDataChange = false;
@@ -185,7 +197,6 @@ void MainWindow::ClearPagesForSwitch() {
   relative->AssignMRCAs->ClearAncestors();
   frame_->MatchPage()->ClearList();
   frame_->SegmentAnalysis()->ClearPage();
-  frame_->OptionsPage()->FalsePositives()->ClearList();
   frame_->MapSegmentsPage()->SegmentMap->ClearMap();
   frame_->MRCAAnalysis()->ClearForSwitch();
   frame_->GroupAnalysis()->ClearForSwitch();

@@ -5,6 +5,7 @@
 // events: open, maximise and close.
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "core/MainHooks.h"
 
@@ -74,6 +75,7 @@ class MainWindow : public QMainWindow, public MainHooks {
   void CheckForChange() override;
   void ReloadProfileList() override;
   void ClearPagesForSwitch() override;
+  void ClearRelativePages() override;
   void ClearMapSegmentsExpansion() override;
   long long RelativePageRelativeId() override;
   void ClearRelativeSelectors() override;
@@ -103,5 +105,7 @@ class MainWindow : public QMainWindow, public MainHooks {
   bool hiddenForDialog_ = false;
   int hideDepth_ = 0;
   bool quitOnLastClosed_ = true;
+  // The control that had the focus when the window hid.
+  QPointer<QWidget> focusBeforeHide_;
   int waitDepth_ = 0;
 };

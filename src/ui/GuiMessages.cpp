@@ -1,5 +1,6 @@
 #include "ui/GuiMessages.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -30,12 +31,20 @@ QMessageBox* NewBox(const QString& title, const QString& message, const QString&
 // A secondary window stays shown: hiding a modal window ends its loop, and
 // the window would be gone when the box closes. The main window comes back
 // unless a window that hid it is still open.
-HiddenWhileOpen::HiddenWhileOpen() : hide_(App().Options && App().Options->HideWindow) {
+// A box has no owner to hand the keyboard back to when it closes, so the
+// window that had it gets it again: the menu's keys would reach nothing
+// until the user clicked it.
+HiddenWhileOpen::HiddenWhileOpen()
+    : hide_(App().Options && App().Options->HideWindow), active_(QApplication::activeWindow()) {
+  if (active_) focus_ = active_->focusWidget();
   if (hide_) App().Main().HideWindow();
 }
 
 HiddenWhileOpen::~HiddenWhileOpen() {
   if (hide_) App().Main().ShowWindow();
+  if (!active_ || !active_->isVisible()) return;
+  active_->activateWindow();
+  if (focus_ && focus_->window() == active_) focus_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void GuiMessages::ShowMsg(QObject* window, const QString& message, const QString& explanation) {

@@ -1,11 +1,11 @@
 #pragma once
 // Messages, questions and modal windows on Qt dialogs.
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include "core/Messages.h"
-
-class QWidget;
 
 namespace ui {
 
@@ -29,6 +29,8 @@ class HiddenWhileOpen {
 
  private:
   bool hide_;
+  QPointer<QWidget> active_;
+  QPointer<QWidget> focus_;
 };
 
 // Installs the dialog service; the main window calls it at start-up.

@@ -14,6 +14,7 @@
 #include "LifecycleFixture.h"
 #include "core/DatabaseFiles.h"
 #include "core/DurableFiles.h"
+#include "core/ImportTrace.h"
 #include "core/Settings.h"
 #include "core/Profile.h"
 #include "model/MergeMethods.h"
@@ -104,6 +105,15 @@ class DatabaseLifecycleTest : public LifecycleTest {
                           "create table Gone (x INTEGER); create view Sources as select x as SourceCode from Gone; "
                           "drop table Gone"));
     return path;
+  }
+  // Three pages in the middle of the file; the schema stays readable.
+  static void DamagePages(const QString& path, qint64 pageSize) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 middle = f.size() / pageSize / 2;
+    ASSERT_GT(middle, 10);
+    ASSERT_TRUE(f.seek(middle * pageSize));
+    ASSERT_EQ(f.write(QByteArray(3 * pageSize, '\x5a')), 3 * pageSize);
   }
   void AddProfile(const QString& name) {
     ASSERT_GT(App().db->AddRow("Profiles", DatabaseRow().Set("Name", name).Set("ProfileOrder", 1)), 0);
@@ -551,15 +561,7 @@ TEST_F(DatabaseLifecycleTest, RestoreRefusesABackupWithDamagedDataPages) {
   ASSERT_TRUE(QFile::copy(a, damaged));
   app.isConnected = app.OpenDatabase();
   ASSERT_TRUE(app.isConnected);
-  {
-    // Three pages in the middle of the file; the schema stays readable.
-    QFile f(damaged);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    const qint64 middle = f.size() / pageSize / 2;
-    ASSERT_GT(middle, 10);
-    ASSERT_TRUE(f.seek(middle * pageSize));
-    ASSERT_EQ(f.write(QByteArray(3 * pageSize, '\x5a')), 3 * pageSize);
-  }
+  ASSERT_NO_FATAL_FAILURE(DamagePages(damaged, pageSize));
   // An ordinary open still takes it at once.
   QString why;
   EXPECT_TRUE(DatabaseFiles::TestOpen(damaged, &why)) << why.toStdString();
@@ -580,6 +582,130 @@ TEST_F(DatabaseLifecycleTest, RestoreRefusesABackupWithDamagedDataPages) {
   EXPECT_EQ(app.GetData("select count(*) from Relatives")->ColumnAt(0).IntegerValue(), 3000);
   EXPECT_TRUE(ReplacedCopies(Backups()).isEmpty());
   EXPECT_FALSE(hooks.QuitRequested());
+}
+
+// The ordinary open takes a project whose data pages are damaged; the
+// safety copy at the close then refuses it, and says so once: the project,
+// the first fault and the date of the copy that stays.
+TEST_F(DatabaseLifecycleTest, AClosingSafetyCopyThatRefusesADamagedProjectSaysSo) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  const QString safety = docs.File("safety.db");
+  StartOn(a);
+  AddProfile("Ann");
+  AddRelatives(3000);
+  app.Options->BackupLocation = safety;
+  DatabaseFiles::CopyDatabase(QString(), QString(), QString(), false);  // as before a file dialog
+  ASSERT_EQ(ProfileNamesIn(safety, app.eKey), QStringList{"Ann"});
+  {
+    QFile f(safety);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8)), QFileDevice::FileModificationTime));
+  }
+  const QByteArray keptBytes = Bytes(safety);
+  const qint64 pageSize = app.db->Select("PRAGMA page_size")->ColumnAt(0).IntegerValue();
+  app.db->Close();
+  ASSERT_NO_FATAL_FAILURE(DamagePages(a, pageSize));
+  app.isConnected = app.OpenDatabase();
+  ASSERT_TRUE(app.isConnected);
+  ASSERT_TRUE(messages->shown.empty()) << messages->Texts().join(" | ").toStdString();
+
+  DatabaseFiles::MainWindowClosing();
+  ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join(" | ").toStdString();
+  const auto& said = messages->shown.front();
+  EXPECT_TRUE(said.message.startsWith("The safety copy of A.db was not made: the file is damaged: "))
+      << said.message.toStdString();
+  EXPECT_GT(said.message.size(), QString("The safety copy of A.db was not made: the file is damaged: .").size());
+  EXPECT_EQ(said.explanation, "The safety copy at " + QDir::toNativeSeparators(safety) +
+                                  " is from 2024-05-06 07:08.  Restore a backup with File > Restore Database.");
+  EXPECT_EQ(Bytes(safety), keptBytes);
+  EXPECT_TRUE(hooks.QuitRequested());
+  EXPECT_EQ(hooks.ExitCode(), 0);
+}
+
+// After a session that did not end with the file closed (a record of an
+// import under way, a WAL, a journal holding a transaction), the first open
+// checks every page and index, and says a fault that the quick test cannot
+// see; the open after it, and an open after a clean end, check nothing more.
+TEST_F(DatabaseLifecycleTest, TheFirstOpenAfterAnUncleanEndChecksTheWholeFile) {
+  Application& app = App();
+  const QString base = docs.File("base.db");
+  StartOn(base);
+  AddProfile("Ann");
+  // An index whose entries no longer match its table: every page reads back
+  // whole, so only the whole check sees it.
+  ASSERT_TRUE(app.db->Execute("create table Shelf (Id INTEGER PRIMARY KEY, a TEXT, b TEXT); "
+                              "create index ShelfByA on Shelf (a); "
+                              "insert into Shelf (a, b) values ('x1', 'y1'), ('x2', 'y2'); "
+                              "PRAGMA writable_schema = ON; "
+                              "update sqlite_master set sql = 'CREATE INDEX ShelfByA on Shelf (b)' "
+                              "where name = 'ShelfByA'; PRAGMA writable_schema = OFF"));
+  app.db->Close();
+  ASSERT_EQ(QuickCheck(base, app.eKey), "ok");
+
+  // A copy of the file as a killed session leaves it: copied with the
+  // connection still open, after the writes.
+  auto killedWith = [&](const QString& name, const char* setup, const char* write, const char* beside) {
+    const QString work = docs.File("work.db"), target = docs.File(name);
+    QFile::remove(work);
+    EXPECT_TRUE(QFile::copy(base, work));
+    Database d;
+    EXPECT_TRUE(d.Open(work, app.eKey));
+    EXPECT_TRUE(d.Execute(setup));
+    EXPECT_TRUE(d.Execute(write));
+    EXPECT_TRUE(QFile::copy(work, target));
+    EXPECT_GT(QFileInfo(work + beside).size(), 0) << beside;
+    EXPECT_TRUE(QFile::copy(work + beside, target + beside));
+    d.Close();
+  };
+  killedWith("wal.db", "PRAGMA journal_mode = WAL", "insert into Profiles (Name) values ('W')", "-wal");
+  // More rows than the page cache holds: the journal is synced, and pages
+  // reach the file, before the commit.
+  killedWith("journal.db", "PRAGMA journal_mode = TRUNCATE; PRAGMA cache_size = 10; BEGIN",
+             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+             "insert into Profiles (Name) select 'Profile number ' || i from n",
+             "-journal");
+  const QString import = docs.File("import.db");
+  ASSERT_TRUE(QFile::copy(base, import));
+  {
+    Database d;
+    ASSERT_TRUE(d.Open(import, app.eKey));
+    ASSERT_GT(ImportTrace::Begin(d, 1, "/data/matches.csv"), 0);
+  }
+  const QString clean = docs.File("clean.db");
+  ASSERT_TRUE(QFile::copy(base, clean));
+
+  const struct {
+    const char* name;
+    QString path;
+    bool unclean;
+  } cases[] = {{"a record of an import under way", import, true},
+               {"a WAL", docs.File("wal.db"), true},
+               {"a journal holding a transaction", docs.File("journal.db"), true},
+               {"a clean end", clean, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QFileInfo(c.path).fileName();
+    QStringList damage;
+    for (int open = 1; open <= 2; ++open) {
+      messages->shown.clear();
+      StartOn(c.path);
+      for (const auto& m : messages->shown)
+        if (m.message.contains("damaged")) damage << QString("%1: %2 | %3").arg(open).arg(m.message, m.explanation);
+      app.db->Close();
+    }
+    if (!c.unclean) {
+      EXPECT_TRUE(damage.isEmpty()) << damage.join("\n").toStdString();
+      continue;
+    }
+    ASSERT_EQ(damage.size(), 1) << damage.join("\n").toStdString();
+    EXPECT_TRUE(damage[0].startsWith("1: " + name +
+                                     " was not closed properly, and a check of the whole file found it damaged: "))
+        << damage[0].toStdString();
+    EXPECT_TRUE(damage[0].contains("missing from index ShelfByA")) << damage[0].toStdString();
+    EXPECT_TRUE(damage[0].endsWith(
+        "| Restore a backup with File > Restore Database before you go on working with it."));
+  }
 }
 
 // The child's side of the killed commands: on A.db, restores B.db over it

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "GroupTestSupport.h"
+#include "model/AhnentafelMethods.h"
+#include "model/AhnentafelRows.h"
+#include "model/CurrentProfile.h"
+#include "model/FamilyComparisonData.h"
 #include "model/ICWMethods.h"
 #include "model/MRCAClusterData.h"
 #include "model/ProfileMethods.h"
@@ -190,6 +194,28 @@ TEST_F(MRCAClusterTest, CaseVariantsOfAGroupAreOneClusterThatListsTheRelativesOf
   EXPECT_EQ(M::SegmentMRCARelatives(App().Main().CurrentProfile, rows->front().name), QList<qint64>({a, b}));
 }
 
+// Spellings apart only in capitals outside ASCII are one group too: the
+// cluster row and its expansion fold alike.
+TEST_F(MRCAClusterTest, SpellingsApartInNonAsciiCapitalsAreOneCluster) {
+  struct Case {
+    const char* first;
+    const char* second;
+  };
+  const std::vector<Case> cases = {
+      {"Łoś-Ørsted", "łoś-ørsted"}, {"Öberg-Åkesson", "ÖBERG-ÅKESSON"}, {"émile-Ek", "Émile-ek"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    App().db->Execute("Delete from ProfileToMatches");
+    const qint64 a = Relative("A"), b = Relative("B");
+    Segment(a, QString::fromUtf8(c.first), 1);
+    Segment(b, QString::fromUtf8(c.second), 1);
+    const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(Names(*rows), QStringList({QString::fromUtf8(c.first) + "|-1|?"}));
+    EXPECT_EQ(M::SegmentMRCARelatives(App().Main().CurrentProfile, rows->front().name), QList<qint64>({a, b}));
+  }
+}
+
 TEST_F(MRCAClusterTest, EmptyGroupNameIsAClusterInTheSegmentView) {
   Segment(Relative("A"), "", 1);
   const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile);
@@ -375,8 +401,10 @@ TEST_F(MRCAClusterTest, RegionCandidatesNeedTheExactRegionKey) {
 }
 
 // "Add Regions from Profile" stores the standard form of a place; the view
-// and its expander key the ancestors' places the same way.
-TEST_F(MRCAClusterTest, RegionsAddedFromTheProfileListTheirRelatives) {
+// and its expander key the ancestors' places the same way, and so do the
+// profile's region list, the bold places of a relative's ancestors and the
+// family comparison's regions.
+TEST_F(MRCAClusterTest, RegionsAddedFromTheProfileAreKeyedAlikeEverywhere) {
   struct Case {
     const char* place;
     const char* region;  // as stored
@@ -401,6 +429,17 @@ TEST_F(MRCAClusterTest, RegionsAddedFromTheProfileListTheirRelatives) {
     ASSERT_TRUE(rows);
     EXPECT_EQ(Names(*rows), QStringList({QString::fromUtf8(c.region) + "||P"}));
     EXPECT_EQ(M::RegionCandidates(QString::fromUtf8(c.region)), QList<qint64>({rel}));
+
+    const QString place = QString::fromUtf8(c.place), region = QString::fromUtf8(c.region);
+    EXPECT_EQ(AhnentafelMethods::toRegionKey(place), region);
+    const QStringList regions = CurrentProfile::BuildTables(own).Regions;
+    EXPECT_EQ(regions, QStringList({region}));
+    AhnentafelRows::LoadContext ctx = AhnentafelRows::MakeContext(App().Main().CurrentProfile, rel, {}, regions, {}, {}, {});
+    const AhnentafelRows::Row row =
+        AhnentafelRows::MakeRow(ctx, 4, "Anna", "Anna", "Berg", 1850, "Elsewhere", 1900, place, "", -1, false);
+    EXPECT_FALSE(row.bold[4]);
+    EXPECT_TRUE(row.bold[6]) << "the death place lies in the region";
+    EXPECT_EQ(FamilyComparisonData::RegionsText(place, true, regions), region + "\n");
   }
 }
 

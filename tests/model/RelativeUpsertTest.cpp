@@ -2,6 +2,7 @@
 
 #include "RelativeTestSupport.h"
 #include "common/TextUtilities.h"
+#include "model/AhnentafelMethods.h"
 #include "model/RelativeMethods.h"
 
 namespace {
@@ -377,6 +378,67 @@ TEST_F(RelativeUpsertTest, ImportScopeReadsTheProfileOnce) {
     EXPECT_EQ(reads.count, 1);
   }
   EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ?", {own}), 3);
+}
+
+// An import scope adds a new relative's link and totals without reading for
+// them; rows left under the id it gets (a file written without foreign
+// keys) are still found and completed, never doubled.
+TEST_F(RelativeUpsertTest, InAnImportScopeANewRelativeMeetsRowsLeftUnderItsId) {
+  const qint64 next = Count("Select max(Id) from Relatives") + 1;
+  App().db->Execute("PRAGMA foreign_keys = OFF");
+  App().db->Execute("Insert into ProfileToRelative (ProfileId, RelativeId, Relationship, Side, MRCANote) "
+                    "values (?, ?, 'Half Sibling', 'P', 'left')",
+                    {profile, next});
+  App().db->Execute("Insert into ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment) "
+                    "values (?, ?, 1, 900, 30, 80)",
+                    {own, next});
+  App().db->Execute("PRAGMA foreign_keys = ON");
+  {
+    RelativeImportScope scope;
+    Relative left = Person("K1", "Left", 50.0);
+    ASSERT_EQ(left.AddRelativeToDatabase(App().Main().CurrentProfile, false), next);
+    Relative fresh = Person("K2", "Fresh", 60.0);
+    ASSERT_EQ(fresh.AddRelativeToDatabase(App().Main().CurrentProfile, false), next + 1);
+  }
+  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {next}), 1);
+  EXPECT_EQ(Text("Select Relationship || Side || MRCANote from ProfileToRelative where RelativeId = ?", {next}),
+            "Half SiblingPleft");
+  EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId2 = ?", {next}), 1);
+  EXPECT_DOUBLE_EQ(Value("Select cMs from ICWs where RelativeId2 = ?", {next}).toDouble(), 900.0);
+  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {next + 1}), 1);
+  EXPECT_DOUBLE_EQ(Value("Select cMs from ICWs where RelativeId1 = ? and RelativeId2 = ?", {own, next + 1}).toDouble(),
+                   60.0);
+}
+
+// The scope keeps each location text's stored form, under the place option
+// as it stands when the text is stored.
+TEST_F(RelativeUpsertTest, InAnImportScopeFamilyLocationsFollowThePlaceOption) {
+  const QStringList names = App().StateNames, codes = App().StateCodes;
+  App().StateNames = {"Massachusetts"};
+  App().StateCodes = {"MA"};
+  const QString place = "Boston, MA";
+  App().Options->FormatStdLocation = false;
+  const QString plain = AhnentafelMethods::ToFamilyLocations(place);
+  App().Options->FormatStdLocation = true;
+  const QString formatted = AhnentafelMethods::ToFamilyLocations(place);
+  ASSERT_NE(plain, formatted);
+  qint64 first = -1, second = -1;
+  {
+    RelativeImportScope scope;
+    App().Options->FormatStdLocation = false;
+    Relative a = Person("K1", "A");
+    a.Locations = place;
+    first = a.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+    App().Options->FormatStdLocation = true;
+    Relative b = Person("K2", "B");
+    b.Locations = place;
+    second = b.AddRelativeToDatabase(App().Main().CurrentProfile, false);
+  }
+  App().Options->FormatStdLocation = false;
+  App().StateNames = names;
+  App().StateCodes = codes;
+  EXPECT_EQ(Text("Select FamilyLocations from Relatives where Id = ?", {first}), plain);
+  EXPECT_EQ(Text("Select FamilyLocations from Relatives where Id = ?", {second}), formatted);
 }
 
 }  // namespace

@@ -173,6 +173,78 @@ TEST_F(SearchTest, EachFieldReadsItsOwnTable) {
   EXPECT_TRUE(messages->Texts()[0].startsWith("SearchResults Database Error: "));
 }
 
+// Capitals outside ASCII: the column and the term are folded alike on every
+// field, whichever side holds the capital; "%" and "_" keep their meaning.
+TEST_F(SearchTest, EveryFieldFoldsCapitalsOutsideAscii) {
+  app.Options->ProfileSpecificSearch = true;
+  // Writes the value where the field keeps it, for a new linked relative.
+  auto holder = [&](const QString& field, const QString& value) {
+    const qint64 r = Person(field == "RelativeName" ? value : QStringLiteral("Plain"),
+                            field == "SurnameList" ? QStringLiteral("Jones;") + value : QString());
+    static const QStringList relativeColumns = {"ContactName", "ContactEmail", "FamilyLocations",
+                                                "MaternalHaplogroup", "PaternalHaplogroup", "UserDefined"};
+    if (relativeColumns.contains(field))
+      app.db->Execute(QStringLiteral("UPDATE Relatives SET %1 = ? WHERE Id = ?").arg(field), {value, r});
+    else if (field == "MRCANote" || field == "FamilyGroup")
+      app.db->Execute(QStringLiteral("UPDATE ProfileToRelative SET %1 = ? WHERE RelativeId = ?").arg(field),
+                      {value, r});
+    else if (field == "AhnentafelGroups")
+      Add("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 2).Set("GroupName", value));
+    else if (field == "Ahnentafel")
+      Add("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 2).Set("Name", value));
+    else if (field == "AhnentafelLocations")
+      Add("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 2).Set("DeathPlace", value));
+    else if (field == "MatchKey" || field == "MatchName")
+      Add("MatchKeys", DatabaseRow().Set("RelativeId", r).Set("MatchSource", 1).Set(field, value));
+    else if (field == "GroupName")
+      SegmentLink(profile, Segment(own, r, 1, 1, 10), r, "M", value);
+    else if (field == "Family_Tree_URL")
+      Add("RelativeLinks", DatabaseRow().Set("RelativeId", r).Set("TypeURL", "Tree").Set("TheURL", value));
+    else if (field == "RelativeNotes")
+      Add("RelativeNotes", DatabaseRow().Set("RelativeId", r).Set("ResearchNotes", value));
+    else if (field != "RelativeName" && field != "SurnameList")
+      ADD_FAILURE() << "no writer for " << field.toStdString();
+    return r;
+  };
+  struct Case {
+    const char* stored;
+    const char* typed;
+  };
+  const std::vector<Case> cases = {
+      {"Öberg", "öberg"},   {"öberg", "ÖBERG"},   {"Åsa", "åsa"},       {"åsa", "Åsa"},
+      {"Ørsted", "ørsted"}, {"ørsted", "ØRSTED"}, {"Łukasz", "łukasz"}, {"łukasz", "ŁUKASZ"},
+      {"Émile", "émile"},   {"émile", "ÉMILE"},
+  };
+  int n = 0;
+  for (const QString& field : SearchMethods::SearchFields()) {
+    for (const Case& c : cases) {
+      // A token of its own per row, so that each search has one answer.
+      const QString tag = QStringLiteral("x%1x").arg(++n);
+      const QString stored = QString::fromUtf8(c.stored) + tag;
+      const QString typed = QString::fromUtf8(c.typed) + tag;
+      const qint64 r = holder(field, stored);
+      SCOPED_TRACE((field + ": " + stored + " for " + typed).toStdString());
+      EXPECT_EQ(Find(field, typed), Ids{r});
+      EXPECT_EQ(Find(field, typed, true), Ids{r});
+      if (field == "SurnameList") {
+        // Whole entries only: a part of one, or a pattern, finds nobody.
+        EXPECT_EQ(Find(field, typed.chopped(1)), Ids{});
+        EXPECT_EQ(Find(field, typed + "%"), Ids{});
+      } else {
+        EXPECT_EQ(Find(field, typed.left(3) + "%" + tag), Ids{r}) << "the user's own pattern";
+        EXPECT_EQ(Find(field, "%" + typed.left(3)), Ids{}) << "anchored at the end";
+        EXPECT_EQ(Find(field, "_" + typed.mid(1)), Ids{r}) << "one character for the capital";
+      }
+    }
+  }
+  // The family group the search window lists, and one letter case apart.
+  const qint64 a = holder("FamilyGroup", QString::fromUtf8("Öberg-Åkesson"));
+  const qint64 b = holder("FamilyGroup", QString::fromUtf8("ÖBERG-ÅKESSON"));
+  holder("FamilyGroup", QString::fromUtf8("Berg-Åkesson"));
+  EXPECT_EQ(Find("FamilyGroup", QString::fromUtf8("öberg-åkesson")), (Ids{a, b}));
+  EXPECT_TRUE(messages->Texts().isEmpty());
+}
+
 TEST_F(SearchTest, SelectionRowsAreTheProfilesHitsWithoutQuotes) {
   const qint64 obrien = Person("Mary OBrien");
   Person("Mary OBrien", QString(), 1, false);  // not linked: not listed

@@ -19,6 +19,8 @@
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relativelist/RelativeListContainer.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "ui/FramedRectangle.h"
@@ -87,6 +89,9 @@ class DatabaseResetPanelTest : public RoutinesPanelFixture<DialogWindow> {
 };
 
 TEST_F(DatabaseResetPanelTest, DeleteAllRelativeAndChromosomeDataWithSharedMatches) {
+  // A relative of an older file, its mark empty and no profile's: the
+  // second half's to delete.
+  Add("Relatives", DatabaseRow().Set("RelativeName", "D").Set("DataSource", 2));
   const QString before = Counts();
   panel->Launch(8);  // No
   ASSERT_EQ(messages->shown.size(), 1u);
@@ -95,6 +100,18 @@ TEST_F(DatabaseResetPanelTest, DeleteAllRelativeAndChromosomeDataWithSharedMatch
   EXPECT_EQ(messages->shown[0].explanation, panel->NoReview);
   EXPECT_FALSE(panel->ProcessData()->isRunning());
   EXPECT_EQ(Counts(), before);
+
+  // The relatives on the pages that list them.
+  for (qint64 r : relatives) Add("ICWs", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", r).Set("cMs", 20.0));
+  RelativeListContainer* list = frame->DetailedList();
+  frame->SelectPage(7);
+  list->SourceList()->setCurrentIndex(list->SourceList()->findText("All Sources"));
+  ASSERT_EQ(list->RelativeListBox()->RowCount(), 3);
+  RelativeContainer* page = frame->RelativePage();
+  frame->SelectPage(3);
+  page->LoadRelativeRecord(relatives[0], -1);
+  ASSERT_EQ(page->RelativeName->text().toStdString(), "A");
+  frame->SelectPage(6);
 
   frame->LastPage.Record(3);
   frame->LastPage.Record(7);
@@ -108,8 +125,11 @@ TEST_F(DatabaseResetPanelTest, DeleteAllRelativeAndChromosomeDataWithSharedMatch
   ASSERT_EQ(messages->shown.size(), 2u);
   EXPECT_EQ(messages->shown[1].message,
             "Associated Relative data deleted.  Please wait while the relative records are removed.");
-  // Every ordinary relative went in the first half: none was left for the worker.
-  EXPECT_EQ(frame->Status()->text(), "Finished:  Relatives Deleted 0");
+  // Every relative the command removed, in either half.
+  EXPECT_EQ(frame->Status()->text(), "Finished:  Relatives Deleted 4");
+  EXPECT_EQ(list->RelativeListBox()->RowCount(), 0);
+  EXPECT_EQ(page->RelativeId, -1);
+  EXPECT_EQ(page->RelativeName->text(), "");
   EXPECT_EQ(Counts(), "Relatives:1 Profiles:1 MatchKeys:1 Ahnentafels:0 RelativeNotes:0 Matches:0 "
                       "ProfileToMatches:0 ProfileToRelative:0 ICWs:0");
   EXPECT_EQ(Column("SELECT MatchKey FROM MatchKeys"), "kit");
@@ -147,7 +167,7 @@ TEST_F(DatabaseResetPanelTest, TheBulkHalfShowsItsProgressAndEscapeTakesItAllBac
   EXPECT_EQ(Counts(), before);
   EXPECT_EQ(messages->shown.back().title, "Abort Routine?");
   EXPECT_FALSE(frame->LastPage.IsEmpty());
-  EXPECT_EQ(frame->Status()->text(), "Finished:  Records Deleted 0");
+  EXPECT_EQ(frame->Status()->text(), "Stopped: nothing was changed");
   EXPECT_TRUE(frame->OptionsPage()->isEnabled());
   EXPECT_EQ(App().db->TransactionDepth(), 0);
 }

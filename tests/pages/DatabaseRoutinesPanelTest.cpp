@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
 
 #include <csignal>
+#include <thread>
 
 #include "RoutinesPanelFixture.h"
 #include "TestProject.h"
@@ -150,30 +154,118 @@ TEST_F(DatabaseRoutinesPanelTest, NoStartsNothing) {
 }
 
 TEST_F(DatabaseRoutinesPanelTest, TagTwelveCompactsAndResetsTheFilterEvenAfterNo) {
-  SmallSegments(5);
+  SmallSegments(3000);
+  ASSERT_TRUE(App().db->Execute("DELETE FROM ProfileToMatches WHERE Id % 2 = 0"));
+  ASSERT_GT(Count("PRAGMA freelist_count"), 0);
   QComboBox* filter = frame->DetailedList()->SourceList();
   if (filter->count() < 2) filter->addItems({"A", "B"});
   filter->setCurrentIndex(1);
-  QStringList statements;
-  sqlite3_trace_v2(
-      App().db->Handle(), SQLITE_TRACE_STMT,
-      [](unsigned, void* out, void*, void* sql) {
-        static_cast<QStringList*>(out)->append(QString::fromUtf8(static_cast<const char*>(sql)));
-        return 0;
-      },
-      &statements);
   DoubleClickTag("12");
-  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(Status(), "*** Starting Database Defrag ***");
+  RunOut();
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Remove Segment Data?");
-  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 5);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 3000);
   EXPECT_EQ(filter->currentIndex(), 0);
-  EXPECT_TRUE(statements.contains("Vacuum")) << statements.join(" | ").toStdString();
+  EXPECT_EQ(Count("PRAGMA freelist_count"), 0);
 
+  // Yes: the removal runs as a routine, then its message, then the compaction.
+  filter->setCurrentIndex(1);
   messages->yesNoAnswers = {true};
   DoubleClickTag("12");
-  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 0);
+  EXPECT_TRUE(panel->ProcessData()->isRunning());
+  RunOut();
+  for (const char* table : {"ProfileToMatches", "Matches", "ICWs"})
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 0) << table;
   EXPECT_EQ(messages->shown.back().message, "DNA Segments, Triangulation and ICW data removed.");
+  EXPECT_EQ(filter->currentIndex(), 0);
+  EXPECT_EQ(Count("PRAGMA freelist_count"), 0);
+  EXPECT_EQ(Status(), "Finished:  Deleted 4,500");
+  EXPECT_TRUE(MenuBarEnabled());
+  EXPECT_TRUE(frame->OptionsPage()->isEnabled());
+  EXPECT_FALSE(App().ImportLocked);
+}
+
+// The removal counts its rows against their total, and an Escape takes
+// every table back; the filter and the compaction follow all the same.
+TEST_F(DatabaseRoutinesPanelTest, TagTwelveShowsItsProgressAndEscapeTakesEverythingBack) {
+  SmallSegments(30000);
+  ASSERT_TRUE(App().db->Execute("INSERT INTO ICWs (RelativeId1, RelativeId2, cMs) VALUES (?, ?, 20)", {own, other}));
+  messages->yesNoAnswers = {true};
+  DoubleClickTag("12");
+  MaintenanceRunner& run = *panel->ProcessData();
+  QElapsedTimer t;
+  t.start();
+  while (run.Progress < 2000 && run.isRunning() && t.elapsed() < 30000) QApplication::processEvents();
+  QApplication::processEvents();
+  ASSERT_TRUE(run.isRunning()) << "the removal ended before the stop";
+  EXPECT_EQ(run.TotalRecords, 60001);
+  EXPECT_TRUE(Status().startsWith("RemoveAllSegmentsAndICWs :  Deleted ")) << Status().toStdString();
+  EXPECT_TRUE(Status().endsWith(" of 60,001     (ESC to Abort)")) << Status().toStdString();
+  EXPECT_LT(Count("SELECT count(*) FROM ProfileToMatches"), 30000);
+
+  PressEscape(true);
+  RunOut();
+  EXPECT_TRUE(run.Aborted());
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches"), 30000);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 30000);
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 1);
+  for (const auto& m : messages->shown) EXPECT_NE(m.message, "DNA Segments, Triangulation and ICW data removed.");
+  EXPECT_EQ(Status(), "Stopped: nothing was changed");
+  EXPECT_TRUE(MenuBarEnabled());
+  EXPECT_FALSE(App().ImportLocked || App().MaintenanceRunning);
+}
+
+// The compaction runs beside the window: the page is inert and the status
+// line says what runs, the Vacuum is on another thread, and the data is
+// whole after it.
+TEST_F(DatabaseRoutinesPanelTest, TheDefragRunsBesideTheWindow) {
+  SmallSegments(20000);
+  ASSERT_TRUE(App().db->Execute("DELETE FROM ProfileToMatches WHERE Id % 3 = 0"));
+  const qint64 links = Count("SELECT count(*) FROM ProfileToMatches");
+  int ticks = 0;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] { ++ticks; });
+  probe.start(1);
+  DoubleClickTag("26");
+  EXPECT_TRUE(panel->Defrag()->isRunning());
+  EXPECT_EQ(Status(), "*** Starting Database Defrag ***");
+  EXPECT_FALSE(MenuBarEnabled());
+  EXPECT_FALSE(frame->OptionsPage()->isEnabled());
+  EXPECT_TRUE(App().ImportLocked);
+  EXPECT_TRUE(messages->shown.empty());
+  RunOut();
+  probe.stop();
+  EXPECT_GT(ticks, 0);
+  EXPECT_NE(panel->Defrag()->RanOn(), std::this_thread::get_id());
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].message, "Database Defrag Complete");
+  EXPECT_EQ(Count("PRAGMA freelist_count"), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches"), links);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 20000);
+  EXPECT_EQ(App().db->Select("PRAGMA quick_check")->ColumnAt(0).StringValue(), "ok");
+  EXPECT_TRUE(MenuBarEnabled());
+  EXPECT_TRUE(frame->OptionsPage()->isEnabled());
+  EXPECT_FALSE(App().ImportLocked);
+}
+
+// A Vacuum that cannot have the file says so, as the Vacuum of the
+// connection said it, and the page is given back.
+TEST_F(DatabaseRoutinesPanelTest, AFailedDefragIsSaid) {
+  SmallSegments(100);
+  Database reader;
+  ASSERT_TRUE(reader.Open(App().db->Path(), App().eKey));
+  ASSERT_TRUE(reader.Execute("BEGIN"));
+  ASSERT_TRUE(reader.Select("SELECT count(*) FROM Matches"));
+  DoubleClickTag("26");
+  RunOut();
+  reader.Execute("COMMIT");
+  ASSERT_EQ(messages->shown.size(), 2u);
+  EXPECT_EQ(messages->shown[0].message, "dbExecute Database Error: database is locked");
+  EXPECT_EQ(messages->shown[1].message, "Database Defrag Complete");
+  EXPECT_TRUE(frame->OptionsPage()->isEnabled());
+  EXPECT_FALSE(App().ImportLocked);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 100);
 }
 
 TEST_F(DatabaseRoutinesPanelTest, RunShowsProgressAndEscapeStopsItKeepingTheWork) {
@@ -218,19 +310,25 @@ TEST_F(DatabaseRoutinesPanelTest, RunShowsProgressAndEscapeStopsItKeepingTheWork
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 0);
 }
 
-// The routine's commit, which can take seconds with no repaint, comes in a
-// slice of its own after the status line has said so.
-TEST_F(DatabaseRoutinesPanelTest, StatusLineSaysTheRoutineIsSavingBeforeItsCommit) {
+// The routine's commit, which can take seconds, runs beside the window
+// after the status line has said so: on a thread of its own, the page
+// disabled meanwhile.
+TEST_F(DatabaseRoutinesPanelTest, StatusLineSaysTheRoutineIsSavingWhileItsCommitRunsBeside) {
   SmallSegments(3000);
   struct Seen {
     QLabel* status;
+    QWidget* page;
+    std::thread::id window;
     QStringList atCommit;
-  } seen{frame->Status(), {}};
+    int onWindowThread = 0, pageEnabled = 0;
+  } seen{frame->Status(), frame->OptionsPage(), std::this_thread::get_id(), {}};
   sqlite3_commit_hook(
       App().db->Handle(),
       [](void* p) {
         auto* s = static_cast<Seen*>(p);
         s->atCommit << s->status->text();
+        if (std::this_thread::get_id() == s->window) ++s->onWindowThread;
+        if (s->page->isEnabled()) ++s->pageEnabled;
         return 0;
       },
       &seen);
@@ -239,6 +337,8 @@ TEST_F(DatabaseRoutinesPanelTest, StatusLineSaysTheRoutineIsSavingBeforeItsCommi
   RunOut();
   sqlite3_commit_hook(App().db->Handle(), nullptr, nullptr);
   EXPECT_EQ(seen.atCommit, QStringList{"DeleteMatchesBelowMinimums :  Saving changes..."});
+  EXPECT_EQ(seen.onWindowThread, 0);
+  EXPECT_EQ(seen.pageEnabled, 0);
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 0);
   EXPECT_EQ(Status(), "Finished:  Segments Deleted 3,000");
 }

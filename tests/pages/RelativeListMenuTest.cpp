@@ -13,6 +13,9 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QThread>
+#include <atomic>
+#include <sqlite3.h>
 #include "shell/MenuBar.h"
 
 #include "model/ICWMethods.h"
@@ -476,6 +479,17 @@ class RelativeListBulkTest : public RelativeListMenuTest {
     while (page->BulkRun() && Run().isRunning() && !done() && t.elapsed() < 60000) {
       QApplication::processEvents();
       statuses << frame->Status()->text();
+      if (page->BulkRun()->RunsBeside()) {
+        // The commit or rollback runs beside the window, which stays inert.
+        ++besideTurns;
+        if (page->isEnabled() || frame->MenuBar()->isEnabled()) ++enabledBeside;
+        // A commit held at the gate holds the connection: a read from this
+        // thread is refused, not queued; then the gate opens.
+        if (!commitGate && App().db->IsLent()) {
+          if (!App().db->Select("SELECT 1") && App().db->ErrorMessage() == Database::kLentMessage) ++refusedBeside;
+          commitGate = true;
+        }
+      }
     }
     QApplication::processEvents();  // the end step
   }
@@ -495,6 +509,22 @@ class RelativeListBulkTest : public RelativeListMenuTest {
 
   qint64 own2 = -1, profile2 = -1;
   QStringList statuses;
+  int besideTurns = 0, enabledBeside = 0, refusedBeside = 0;
+  // While false, a commit waits in the commit hook (HoldCommits) on its thread.
+  std::atomic<bool> commitGate{true};
+  void HoldCommits(bool hold) {
+    commitGate = !hold;
+    sqlite3_commit_hook(
+        App().db->Handle(),
+        hold ? +[](void* gate) {
+          QElapsedTimer t;
+          t.start();
+          while (!*static_cast<std::atomic<bool>*>(gate) && t.elapsed() < 10000) QThread::msleep(1);
+          return 0;
+        }
+             : nullptr,
+        hold ? &commitGate : nullptr);
+  }
   ulong stamp = 1;
 };
 
@@ -529,10 +559,16 @@ TEST_F(RelativeListBulkTest, DeleteRunsInSlicesAndEscapeYesUndoesItWhole) {
   ASSERT_TRUE(Run().isRunning()) << "the delete ended before the second Escape";
   EXPECT_GE(Run().Progress, at + 1000);
 
-  // Yes: every table as before, the list untouched, the window back.
+  // Yes: the rollback runs beside the window, which says so and paints on;
+  // then every table as before, the list untouched, the window back.
+  statuses.clear();
   Escape(true);
   Pump();
   EXPECT_FALSE(Run().isRunning());
+  EXPECT_TRUE(statuses.contains("Delete Selected Relatives :  Undoing changes...")) << statuses.join('\n').toStdString();
+  EXPECT_GT(besideTurns, 0);
+  EXPECT_EQ(enabledBeside, 0);
+  EXPECT_EQ(frame->Status()->text(), "Stopped: nothing was changed");
   EXPECT_EQ(page->LastMenuResult, Result::Stopped);
   EXPECT_EQ(Dump(), before);
   EXPECT_EQ(Tags(), ids);
@@ -542,11 +578,20 @@ TEST_F(RelativeListBulkTest, DeleteRunsInSlicesAndEscapeYesUndoesItWhole) {
   EXPECT_EQ(App().db->TransactionDepth(), 0);
   EXPECT_EQ(cacheSize(), cache);
 
-  // Run to its end, it leaves what the one-shot form leaves.
+  // Run to its end, it leaves what the one-shot form leaves, its commit
+  // beside the window.
+  statuses.clear();
+  besideTurns = 0;
   messages->yesNoAnswers = {true};
+  HoldCommits(true);
   ASSERT_EQ(page->ContextualMenuAction("Delete Selected Relatives"), Result::Running);
   Pump();
+  HoldCommits(false);
   EXPECT_EQ(page->LastMenuResult, Result::Done);
+  EXPECT_TRUE(statuses.contains("Delete Selected Relatives :  Saving changes...")) << statuses.join('\n').toStdString();
+  EXPECT_GT(besideTurns, 0);
+  EXPECT_EQ(enabledBeside, 0);
+  EXPECT_EQ(refusedBeside, 1);
   EXPECT_EQ(Dump(), deletedState);
   EXPECT_EQ(cacheSize(), cache);
   EXPECT_EQ(Tags(), std::vector<qint64>{own});
@@ -595,6 +640,37 @@ TEST_F(RelativeListBulkTest, TasksLeaveWhatTheOneShotFormsLeave) {
     ASSERT_TRUE(App().db->Rollback());
     ASSERT_EQ(Dump(), before);
   }
+}
+
+// Every chunk of the writing actions goes into the task's one transaction:
+// no statement of a run opens a savepoint.
+TEST_F(RelativeListBulkTest, NoChunkOpensASavepoint) {
+  Crowd(1500);
+  QStringList statements;
+  sqlite3_trace_v2(
+      App().db->Handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* out, void*, void* sql) {
+        static_cast<QStringList*>(out)->append(QString::fromUtf8(static_cast<const char*>(sql)));
+        return 0;
+      },
+      &statements);
+  for (const char* caption :
+       {"Set the Side Values", "Mark Family Group for Selected Relatives", "Mark Family Group from DNA Segments",
+        "Copy MRCA Note to All Profiles", "Mark DNA Segments with Side/Group", "Delete Selected Relatives"}) {
+    SCOPED_TRACE(caption);
+    page->LoadRelatives();
+    SelectAll();
+    statements.clear();
+    messages->yesNoAnswers = {true};
+    ASSERT_EQ(page->ContextualMenuAction(caption), Result::Running);
+    Pump();
+    EXPECT_NE(page->LastMenuResult, Result::DatabaseError);
+    EXPECT_TRUE(statements.contains("BEGIN"));
+    EXPECT_TRUE(statements.contains("COMMIT"));
+    for (const QString& sql : statements)
+      EXPECT_FALSE(sql.trimmed().startsWith("SAVEPOINT", Qt::CaseInsensitive)) << sql.toStdString();
+  }
+  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
 }
 
 TEST_F(RelativeListBulkTest, MergeOfALargeSelectionReadsInSlicesAndListsTheSameCandidates) {

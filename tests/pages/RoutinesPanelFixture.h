@@ -13,6 +13,7 @@
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/App.h"
+#include "model/maintenance/DatabaseDefrag.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "shell/MainFrame.h"
@@ -46,14 +47,19 @@ class RoutinesPanelFixture : public ::testing::Test {
     EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
     return id;
   }
-  // Lets the event loop run the slices and deliver the posts until the run ends.
+  // Lets the event loop run the slices and deliver the posts until the run
+  // ends, and a compaction it started with it.
   void RunOut() {
     QElapsedTimer t;
     t.start();
-    while ((panel->ProcessData()->isRunning() || App().MaintenanceRunning) && t.elapsed() < 60000)
+    const auto busy = [this] {
+      return panel->ProcessData()->isRunning() || App().MaintenanceRunning || panel->Defrag()->isRunning();
+    };
+    // The end's posts come in the turns after it, and may start the compaction.
+    for (int idle = 0; idle < 3 && t.elapsed() < 60000;) {
       QApplication::processEvents();
-    QApplication::processEvents();
-    QApplication::processEvents();
+      idle = busy() ? 0 : idle + 1;
+    }
   }
   // Escape as the window's timer sees it, answered with the given reply.
   void PressEscape(bool answer) {

@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "core/UserOptions.h"
 #include "model/PreferenceList.h"
+#include "model/RelativeListData.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/preferences/SettingsControl.h"
 #include "pages/relativelist/RelativeListContainer.h"
@@ -184,6 +185,63 @@ TEST_F(SettingsListTest, JournalingPrivacyAndResizingSwitches) {
   const size_t asked = messages->shown.size();
   EXPECT_TRUE(panel->EnableWindowResizing(true));
   EXPECT_EQ(messages->shown.size(), asked);
+}
+
+// Privacy mode switched on, the project closed, the program started again
+// on it: the names are private before the first page shows, in the form
+// chosen, and each person has one made-up name wherever it shows.
+TEST_F(SettingsListTest, PrivacyModeAndItsFormOutlastAReopening) {
+  ASSERT_TRUE(App().db->Execute("Update Profiles set Name = 'Anna Öberg'"));
+  const qint64 cousin = AddRelative("Bo Lind");
+  App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", cousin));
+  auto restart = [this] {
+    App().SetMainHooks(nullptr);
+    window.reset();
+    // What a new run of the program starts with.
+    App().Privatize = App().UseInitialsLastName = false;
+    App().Pseudonyms.clear();
+    window = StartProgram<FileAnsweringWindow>(*project);
+    frame = window->Frame();
+    App().AppLoaded = true;
+  };
+  auto privacy = [this](std::deque<bool> answers) {
+    ShowPage(6);
+    panel = frame->OptionsPage()->Settings();
+    list = panel->SettingsList();
+    messages->yesNoAnswers = std::move(answers);
+    ASSERT_TRUE(Click(19));
+  };
+
+  ASSERT_NO_FATAL_FAILURE(privacy({true}));  // on, with initials
+  restart();
+  EXPECT_TRUE(App().Privatize);
+  EXPECT_TRUE(App().UseInitialsLastName);
+  ASSERT_EQ(frame->myProfile()->count(), 1);
+  EXPECT_EQ(frame->myProfile()->itemText(0), "A Öberg");
+
+  ASSERT_NO_FATAL_FAILURE(privacy({}));  // off
+  ASSERT_NO_FATAL_FAILURE(privacy({false}));  // on, with made-up names
+  restart();
+  EXPECT_TRUE(App().Privatize);
+  EXPECT_FALSE(App().UseInitialsLastName);
+  const QString profileShown = frame->myProfile()->itemText(0);
+  EXPECT_NE(profileShown, "Anna Öberg");
+  RelativeContainer* page = frame->RelativePage();
+  ShowPage(3);
+  page->LoadRelativeRecord(cousin, -1);
+  const QString shown = page->RelativeName->text();
+  EXPECT_NE(shown, "Bo Lind");
+  EXPECT_EQ(page->Relative_Name->text(), shown);
+  RelativeListContainer* relatives = frame->DetailedList();
+  ShowPage(7);
+  relatives->SourceList()->setCurrentIndex(relatives->SourceList()->findText("All Sources"));
+  QStringList listed;
+  for (int r = 0; r < relatives->RelativeListBox()->RowCount(); ++r)
+    listed << relatives->RelativeListBox()->Cell(r, RelativeListData::ColRelative);
+  EXPECT_EQ(listed, QStringList{shown});
+  page->LoadRelativeRecord(cousin, -1);
+  EXPECT_EQ(page->RelativeName->text(), shown);
+  EXPECT_EQ(frame->myProfile()->itemText(0), profileShown);
 }
 
 TEST_F(SettingsListTest, MaximisingWithoutResizingAsksAndRestoresOnNo) {

@@ -3,13 +3,16 @@
 // the window, and the window stays open through every box it shows.
 
 #include <QFile>
+#include <functional>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 #include "ImportWindowsFixture.h"
+#include "core/Messages.h"
 #include "pages/gedcom/GedcomImport.h"
+#include "pages/relativelist/RelativeListContainer.h"
 #include "ui/GuiMessages.h"
 
 namespace {
@@ -134,6 +137,45 @@ TEST_F(GedcomWindowMessagesTest, StaysOpenThroughARefusedFileANameNotFoundAndThe
   EXPECT_FALSE(mainShownDuringBox);
   EXPECT_EQ(Entries(own).size(), 7);
   EXPECT_TRUE(mainBack);
+}
+
+// After a box, hiding the main window or not, the main window is the active
+// one again with the focus where it was, so that the menu's function keys
+// reach it at once.
+TEST_F(GedcomWindowMessagesTest, TheMainWindowComesBackActiveWithItsFocus) {
+  ShowPage(7);
+  QWidget* field = frame->DetailedList()->SourceList();
+  window->activateWindow();
+  field->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), window.get());
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  const struct {
+    const char* what;
+    bool hide;
+    std::function<void()> show;
+  } boxes[] = {
+      {"message", true, [] { Utilities::ShowMsg(App().Main().Window(), "Done"); }},
+      {"question", true, [] { Utilities::YesNo(App().Main().Window(), "Sure?", "Go on?"); }},
+      // A box while a box hid the window: shown again only after the outer one.
+      {"nested", true, [] {
+         App().Main().HideWindow();
+         Utilities::ShowMsg(App().Main().Window(), "Inner");
+         App().Main().ShowWindow();
+       }},
+      {"message over the window", false, [] { Utilities::ShowMsg(App().Main().Window(), "Done"); }},
+      {"question over the window", false, [] { Utilities::YesNo(App().Main().Window(), "Sure?", "Go on?"); }},
+  };
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.what);
+    App().Options->HideWindow = box.hide;
+    box.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), window.get());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+  }
+  App().Options->HideWindow = true;
 }
 
 }  // namespace

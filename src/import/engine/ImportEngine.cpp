@@ -308,6 +308,15 @@ qint64 ImportEngine::ToKitProfileId(const QString& key) {
   return id;
 }
 
+// A GEDmatch kit as a key row holds it: the profiles page stores a kit
+// upper-cased ("VBdigghjf" as "VBDIGGHJF"), files and pages write it as the
+// company shows it. The stored form when the source holds it, otherwise the
+// kit as written; other sources' keys are exact.
+QString ImportEngine::ToHeldKey(const QString& key) {
+  const QString stored = ProfileMethods::ToStoredKitKey(MatchSource, key);
+  return stored != key && Run().keys.contains(stored) ? stored : key;
+}
+
 // ---------------------------------------------------------------- the log
 
 QString ImportEngine::LogFilePath() {
@@ -638,6 +647,8 @@ MatchPtr ImportEngine::FormatMatch(const QString& rawLine) {
     }
     if (c.is23andMe) r.Family_Tree = m->MatchId2;
 
+    m->MatchId1 = ToHeldKey(m->MatchId1);
+    m->MatchId2 = ToHeldKey(m->MatchId2);
     m->RelativeId1 = ToKeyRelativeId(m->MatchId1);
     m->RelativeId2 = ToKeyRelativeId(m->MatchId2);
     if (UseCurrentProfile && ImportType == SegmentLines) {
@@ -748,7 +759,7 @@ std::shared_ptr<Relative> ImportEngine::FormatRelative(const QString& line) {
       switch (e.key) {
         case 26: {
           const QString& f = Field(fields, e.index);
-          r.PrimaryKey = (c.isMyHeritage && f.size() == 77) ? f.right(38) : f;
+          r.PrimaryKey = (c.isMyHeritage && f.size() == 77) ? f.right(38) : ToHeldKey(f);
           if (!isKeyPrimary(r.PrimaryKey)) {
             r.ErrorMsg = QStringLiteral("Skipped Other Relative");
             return rec;
@@ -924,7 +935,7 @@ void ImportEngine::ImportAhnentafel(const QString& line) {
       switch (e.key) {
         case 1: {
           haveKey = true;
-          const QString& key = Field(fields, e.index);
+          const QString key = ToHeldKey(Field(fields, e.index));
           // An unknown source finds no key.
           a.RelativeId = c.sourceCode == SourceMethods::UnknownSource ? -1 : ToKeyRelativeId(key);
           if (a.RelativeId < 0) a.ErrMsg = QStringLiteral("Unknown Relative Key");
@@ -1007,13 +1018,23 @@ bool ImportTransaction::Begin() {
 }
 
 bool ImportTransaction::CommitChunk() {
-  Database* db = App().db.get();
+  PrepareCommit();
+  return Committed(CommitStatement(*App().db));
+}
+
+void ImportTransaction::PrepareCommit() {
   if (BeforeCommit) BeforeCommit();
   open_ = false;
-  if (!db->Commit()) {
+}
+
+bool ImportTransaction::CommitStatement(Database& db) { return db.Commit(); }
+
+bool ImportTransaction::Committed(bool ok) {
+  Database* db = App().db.get();
+  if (!ok) {
     // The database rolled the chunk back.
     failed_ = true;
-    error_ = db->LastError();
+    error_ = db ? db->LastError() : DatabaseError{};
     if (error_.message.isEmpty()) error_ = {1, QStringLiteral("cannot commit - no transaction is active")};
     return false;
   }
@@ -1044,7 +1065,7 @@ bool ImportTransaction::CommitLast() {
   }
   if (!CommitChunk()) return false;
   // The fold at the end then finds everything copied.
-  if (checkpointer_.Ready()) hold_ = true;
+  HoldForFold();
   return true;
 }
 
@@ -1062,14 +1083,29 @@ bool ImportTransaction::CommitNow() {
     return true;
   }
   if (!CommitChunk()) return true;
-  open_ = db->Begin();
+  Reopen();
+  return true;
+}
+
+bool ImportTransaction::CanCommit() const {
+  const Database* db = App().db.get();
+  return open_ && db && db->IsOpen();
+}
+
+bool ImportTransaction::Reopen() {
+  Database* db = App().db.get();
+  open_ = db && db->Begin();
   if (!open_) {
     failed_ = true;
-    error_ = db->LastError();
+    error_ = db ? db->LastError() : DatabaseError{1, QStringLiteral("no database is open")};
   }
   lines_ = 0;
   timer_.restart();
-  return true;
+  return open_;
+}
+
+void ImportTransaction::HoldForFold() {
+  if (checkpointer_.Ready()) hold_ = true;
 }
 
 bool ImportTransaction::Finish() {
@@ -1077,22 +1113,33 @@ bool ImportTransaction::Finish() {
   bool ok = true;
   if (open_ && db && db->IsOpen()) ok = CommitChunk();
   open_ = false;
+  if (WorkerStatement::Work fold = TakeFold(); fold && db) fold(*db);
+  return ok;
+}
+
+WorkerStatement::Work ImportTransaction::TakeFold() {
+  Database* db = App().db.get();
   // The fold below needs the only connection to the file.
   checkpointer_.Stop();
   hold_ = false;
+  WorkerStatement::Work fold;
   if (db && db->IsOpen()) {
     if (ownCheckpointsOff_) db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 1000"));
     ownCheckpointsOff_ = false;
     if (oldCache_ != 0) db->Execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(oldCache_));
     // Folds the WAL back into the file; a file that stays in WAL mode (another
     // connection holds it) gets its mode back at the next open.
-    if (wal_) SettingsMethods::ApplyJournalMode(App().Options && App().Options->UseMemoryJournal);
-    // Under the preference the file stays in WAL mode; what the background
-    // checkpoints left goes into the file now.
-    else if (walRun_) db->CheckpointWal();
+    if (wal_) {
+      const bool inMemory = App().Options && App().Options->UseMemoryJournal;
+      fold = [inMemory](Database&) { return SettingsMethods::ApplyJournalMode(inMemory); };
+    } else if (walRun_) {
+      // Under the preference the file stays in WAL mode; what the background
+      // checkpoints left goes into the file now.
+      fold = [](Database& d) { return d.CheckpointWal(); };
+    }
   }
   oldCache_ = 0;
   wal_ = false;
   walRun_ = false;
-  return ok;
+  return fold;
 }

@@ -43,6 +43,7 @@
 
 #include "core/Database.h"
 #include "import/DataTemplate.h"
+#include "core/WorkerStatement.h"
 #include "import/engine/WalCheckpointer.h"
 #include "model/Match.h"
 
@@ -240,6 +241,7 @@ class ImportEngine {
   // line is stored for (its ProfileId, or the import's profile for -1).
   bool isOwnRelative(qint64 relativeId, qint64 profileId);
   qint64 ToKitProfileId(const QString& key);
+  QString ToHeldKey(const QString& key);
   QString KeyRule(const QString& field, bool keyOne, QString* otherKey);
   void CloseLog();
 
@@ -281,6 +283,26 @@ class ImportTransaction {
   bool CommitLast();
   // Commits what is open (normal end and abort alike); false when that fails.
   bool Finish();
+
+  // ---- A chunk's commit beside the window, in the steps CommitNow runs at
+  // once: PrepareCommit on the window's thread (BeforeCommit; the chunk
+  // counts as closed), CommitStatement on the thread that holds the
+  // connection, Committed back on the window's thread with its answer
+  // (false after a failure: see Failed), then Reopen for the next chunk
+  // (false when its begin failed, also recorded).
+  // A chunk is open on an open connection.
+  bool CanCommit() const;
+  void PrepareCommit();
+  static bool CommitStatement(Database& db);
+  bool Committed(bool ok);
+  bool Reopen();
+  // After the last commit: holds until its checkpoint is done, as CommitLast.
+  void HoldForFold();
+  // The end's part on the window's thread (the checkpointer stopped, the
+  // connection's settings back), and what is left to run where the
+  // connection is held: the fold of the WAL into the file, or nothing.
+  // Finish then has nothing left to fold.
+  WorkerStatement::Work TakeFold();
   // A commit (or the begin after it) failed: the open chunk was rolled back
   // and the transaction stays closed. Error is the database's error.
   bool Failed() const { return failed_; }

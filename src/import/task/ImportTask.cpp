@@ -66,6 +66,7 @@ void ImportTask::ImportData_Run() {
   closingPairs_.clear();
   closingIndex_ = 0;
   lastCommitted_ = false;
+  folded_ = false;
   StartSlices();
 }
 
@@ -76,7 +77,10 @@ void ImportTask::BeginRun() {
   engine_.KeepStoredCounts();
   tx_.BeforeCommit = [this] {
     ChunkTotals();
-    if (App().db) ImportTrace::Lines(*App().db, traceId_, engine_.Progress);
+    if (!App().db) return;
+    // The last commit takes the record with it.
+    if (lastCommitted_) traceEnding_ = ImportTrace::End(*App().db, traceId_);
+    else ImportTrace::Lines(*App().db, traceId_, engine_.Progress);
   };
   traceId_ = -1;
   // A file's import leaves its trace before the first line, committed on its
@@ -128,19 +132,52 @@ void ImportTask::RunSlice(const QElapsedTimer& slice) {
 }
 
 void ImportTask::EndInSlices() {
-  // The last commit has a slice of its own, then its checkpoint runs while
-  // the event loop does, so that the fold of the WAL in End is short.
+  // The last commit runs beside the window, then its checkpoint runs while
+  // the event loop does, so that the fold of the WAL is short; the fold too
+  // runs beside the window.
   if (!lastCommitted_) {
     lastCommitted_ = true;
-    if (!tx_.CommitLast() && tx_.Failed()) CommitFailed();
+    traceEnding_ = false;
+    if (tx_.CanCommit()) {
+      CommitBeside([this](bool ok) {
+        if (tx_.Committed(ok)) {
+          if (traceEnding_) traceId_ = -1;
+          tx_.HoldForFold();
+        } else {
+          CommitFailed();
+        }
+      });
+      return;
+    }
+    if (tx_.CommitLast()) {
+      if (traceEnding_) traceId_ = -1;
+    } else if (tx_.Failed()) {
+      CommitFailed();
+    }
     return;
   }
   if (tx_.Holding(kSliceMillis)) return;
+  if (!folded_) {
+    folded_ = true;
+    if (WorkerStatement::Work fold = tx_.TakeFold(); fold && App().db) {
+      RunBeside(*App().db, std::move(fold), [this](bool) { End(); });
+      return;
+    }
+  }
   End();
+}
+
+void ImportTask::CommitBeside(std::function<void(bool)> then) {
+  tx_.PrepareCommit();
+  engine_.Post({{QStringLiteral("Saving"), true}});
+  RunBeside(*App().db, &ImportTransaction::CommitStatement, std::move(then));
 }
 
 void ImportTask::Stop() {
   if (!isRunning()) return;
+  // A commit under way beside the window ends first: what follows it reads
+  // the project.
+  WaitBeside();
   if (!begun_) BeginRun();
   if (phase_ == Phase::Reading) Abort();
   aborted_ = true;  // also when stopped during the finish-up
@@ -226,13 +263,20 @@ void ImportTask::CloseChunk(const QElapsedTimer& slice) {
   closing_ = false;
   closingPairs_.clear();
   closingIndex_ = 0;
-  tx_.CommitNow();
-  if (tx_.Failed()) {
-    CommitFailed();
+  auto committed = [this] {
+    engine_.KeepStoredCounts();
+    engine_.ForgetStoredSegments();
+  };
+  if (!tx_.CanCommit()) {
+    tx_.CommitNow();
+    if (tx_.Failed()) CommitFailed();
+    else committed();
     return;
   }
-  engine_.KeepStoredCounts();
-  engine_.ForgetStoredSegments();
+  CommitBeside([this, committed](bool ok) {
+    if (!tx_.Committed(ok) || !tx_.Reopen()) CommitFailed();
+    else committed();
+  });
 }
 
 void ImportTask::CommitFailed() {
@@ -372,6 +416,7 @@ void ImportTask::End() {
   if (fileOpen_) file_.Close();
   fileOpen_ = false;
   if (!tx_.Finish() && tx_.Failed()) CommitFailed();
+  // Left when no last commit took it (a commit failed, or none was open).
   if (App().db && App().db->IsOpen()) ImportTrace::End(*App().db, traceId_);
   traceId_ = -1;
   engine_.FinishRun();

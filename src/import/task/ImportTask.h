@@ -5,7 +5,8 @@
 // slice. One transaction stays open across slices; the engine's commit rule
 // closes it. Each commit of a segment import carries the totals of the
 // pairs its chunk changed, so every committed state is consistent; they
-// and the commit run in slices of their own. The task never opens a dialog; it talks to
+// run in slices of their own, and the commit (with the fold of the WAL at
+// the end) beside the window, after a "Saving" post. The task never opens a dialog; it talks to
 // the page through the engine's posted updates ("Finish" or "Aborted" at its
 // end).
 
@@ -71,8 +72,10 @@ class ImportTask : public CooperativeTask {
   // A due chunk's totals, a call of relatives at a time, then its commit in
   // a slice of its own, so that no slice holds them all.
   void CloseChunk(const QElapsedTimer& slice);
-  // The end's slices: the last commit, its checkpoint, then End.
+  // The end's slices: the last commit, its checkpoint, the fold, then End.
   void EndInSlices();
+  // The open chunk's commit beside the window; then(answer) after it.
+  void CommitBeside(std::function<void(bool)> then);
   // A failed commit ends the import: the counts go back to what was stored.
   void CommitFailed();
   void End();
@@ -95,5 +98,7 @@ class ImportTask : public CooperativeTask {
   QVector<QPair<qint64, qint64>> closingPairs_;
   qsizetype closingIndex_ = 0;
   bool lastCommitted_ = false;
+  bool traceEnding_ = false;  // the last commit under way removes the record
+  bool folded_ = false;
   mutable std::array<QStringMatcher, 4> matchers_;  // Mod23andMe's searches
 };

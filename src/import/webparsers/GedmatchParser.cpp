@@ -145,8 +145,9 @@ bool WebPaste::SaveGMKitRelatives(const QString& heading) {
     Refuse(QStringLiteral("Kit1 Name not found"), QString());
     return false;
   }
-  rKey4ICW = second[0];
-  rKey = first[0];
+  // A profile's kit as the profiles page stored it.
+  rKey4ICW = ProfileMethods::ToHeldKitKey(SourceId, second[0]);
+  rKey = ProfileMethods::ToHeldKitKey(SourceId, first[0]);
   StoreKit(PasteProfile, rKey4ICW, second[1], SourceId);
   StoreKit(PasteProfile, rKey, first[1], SourceId);
   const qint64 id1 = RelativeMethods::ToRelativeId(rKey, -1);
@@ -240,7 +241,7 @@ void WebPaste::GmOneToMany(const QStringList& work) {
     Refuse(QStringLiteral("Relative Key not found on page"), QString());
     return;
   }
-  rKey = work[heading + 1].trimmed();
+  rKey = ProfileMethods::ToHeldKitKey(SourceId, work[heading + 1].trimmed());
   WebPasteText::CommitScope transaction;
   RelativeImportScope scope;
   qint64 ownerId = RelativeMethods::ToRelativeId(rKey, SourceId);
@@ -265,13 +266,14 @@ void WebPaste::GmOneToMany(const QStringList& work) {
     if (!line.contains(QLatin1Char('\t'))) continue;
     const QStringList f = line.split(QLatin1Char('\t'));
     if (f.size() < 19) continue;
-    qint64 rowId = lookups.RelativeId(f[2]);
+    const QString kit = ProfileMethods::ToHeldKitKey(SourceId, f[2]);
+    qint64 rowId = lookups.RelativeId(kit);
     QString status;
     if (rowId == -1) {
       status = QStringLiteral("Skipped");
       if (isProfileId) {
         Relative r;
-        r.PrimaryKey = f[2];
+        r.PrimaryKey = kit;
         r.RelativeName = f[3];
         r.DataSource = SourceId;
         r.Sex = ToSex(f[7]);
@@ -290,20 +292,20 @@ void WebPaste::GmOneToMany(const QStringList& work) {
     m->RelativeId1 = ownerId;
     m->RelativeId2 = rowId;
     m->MatchId1 = rKey;
-    m->MatchId2 = f[2];
+    m->MatchId2 = kit;
     m->NumSegments = 0;
     m->cMS = WebPasteText::LeadingNumber(f[8]);
     m->LargestSegment = std::trunc(WebPasteText::LeadingNumber(f[9]));
     m->ProfileSide.clear();
     m->MatchSource = SourceId;
     m->RelativeData.reset();
-    if (!RelativeMethods::isPrimaryKey(f[2], SourceId)) status = QStringLiteral("Merged");
+    if (!RelativeMethods::isPrimaryKey(kit, SourceId)) status = QStringLiteral("Merged");
     m->ImportNote = status;
     ICWs.push_back(m);
     const QString rowName = rowId == -1 ? QString() : lookups.RelativeName(rowId);
     PasteRow row;
     row.Cells = {rKey + QStringLiteral(" - ") + ownerName,
-                 f[2] + QStringLiteral(" - ") + (rowId == -1 ? QStringLiteral("Not found in TNWK database") : rowName),
+                 kit + QStringLiteral(" - ") + (rowId == -1 ? QStringLiteral("Not found in TNWK database") : rowName),
                  QString(),
                  WebPasteText::FormatOneDecimal(m->cMS),
                  QString::number(m->NumSegments),

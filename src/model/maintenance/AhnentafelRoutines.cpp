@@ -14,22 +14,37 @@ namespace MaintenanceRoutines {
 
 namespace {
 
-// Counts the rows looked at, then changes them with one statement. The count
-// stands for every row, as a row-by-row pass would report it.
+// Counts the rows looked at, then changes them with one statement run over
+// a window of the table's ids at a time (its last two values), so that no
+// step writes the whole table. The count stands for every row, as a
+// row-by-row pass would report it.
 class CountThenUpdate : public MaintenanceRoutine {
  public:
-  CountThenUpdate(QString countSql, QString updateSql, Params params = {})
-      : countSql_(std::move(countSql)), updateSql_(std::move(updateSql)), params_(std::move(params)) {}
+  CountThenUpdate(QString countSql, QString table, QString updateSql, Params params = {})
+      : countSql_(std::move(countSql)), table_(std::move(table)), updateSql_(std::move(updateSql)),
+        params_(std::move(params)) {}
 
   void Begin(MaintenanceRunner& run) override {
     if (!ReadCount(run, countSql_, &total_)) return;
     run.TotalRecords = total_;
-    if (total_ > 0) run.ProgressUpdate();
+    if (total_ < 1) return;
+    run.ProgressUpdate();
+    update_ = App().db->Prepare(updateSql_);
+    if (run.Check(update_.IsValid())) windows_.Open(run, table_, QStringLiteral("Id"));
   }
   bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
-    (void)slice;
     if (total_ < 1) return true;
-    if (!run.Check(App().db->Execute(updateSql_, params_))) return true;
+    while (!windows_.Done()) {
+      if (run.SliceOver(slice)) return false;
+      windows_.Next();
+      const qint64 started = slice.nsecsElapsed();
+      const int n = static_cast<int>(params_.size());
+      update_.Reset();
+      if (!run.Check(update_.BindAll(params_) && update_.Bind(n + 1, windows_.Lo()) &&
+                     update_.Bind(n + 2, windows_.Hi()) && update_.Execute()))
+        return true;
+      windows_.Took(slice.nsecsElapsed() - started);
+    }
     const qint64 rate = run.ProgressRate < 1 ? 1 : run.ProgressRate;
     run.Progress = total_;
     run.ProgressValue += static_cast<double>(total_ / rate);
@@ -37,9 +52,11 @@ class CountThenUpdate : public MaintenanceRoutine {
   }
 
  private:
-  QString countSql_, updateSql_;
+  QString countSql_, table_, updateSql_;
   Params params_;
   qint64 total_ = 0;
+  Statement update_;
+  KeyWindows windows_;
 };
 
 // A relative's ahnentafel is its Seq 1 row.
@@ -47,9 +64,10 @@ const QString kSeqOneCount = QStringLiteral("SELECT count(*) FROM Ahnentafels WH
 
 std::unique_ptr<MaintenanceRoutine> MakeLock(bool locked) {
   return std::make_unique<CountThenUpdate>(
-      kSeqOneCount,
-      QStringLiteral("UPDATE Relatives SET AhnentafelLocked = ? WHERE Id IN "
-                     "(SELECT RelativeId FROM Ahnentafels WHERE Seq = 1)"),
+      kSeqOneCount, QStringLiteral("Relatives"),
+      QStringLiteral("UPDATE Relatives SET AhnentafelLocked = ? WHERE EXISTS "
+                     "(SELECT 1 FROM Ahnentafels a WHERE a.RelativeId = Relatives.Id AND a.Seq = 1) "
+                     "AND Id > ? AND Id <= ?"),
       Params{locked});
 }
 
@@ -61,9 +79,14 @@ class TreesWithoutParents : public CollectThenApply {
     run.ProgressRate = 10;
     if (!delTree_.Prepare(run, QStringLiteral("DELETE FROM Ahnentafels WHERE RelativeId = ?"))) return;
     if (!unlock_.Prepare(run, QStringLiteral("UPDATE Relatives SET AhnentafelLocked = 0 WHERE Id = ?"))) return;
-    read_.Open(run, QStringLiteral("SELECT DISTINCT a.RelativeId FROM Ahnentafels a WHERE a.Seq = 1 AND NOT EXISTS "
-                                   "(SELECT 1 FROM Ahnentafels p WHERE p.RelativeId = a.RelativeId "
-                                   "AND p.Seq IN (2, 3)) ORDER BY a.RelativeId"));
+    // A window of relatives at a time: where every tree has parents the
+    // read finds nothing.
+    read_.OpenWindowed(run,
+                       QStringLiteral("SELECT DISTINCT a.RelativeId FROM Ahnentafels a WHERE a.Seq = 1 AND NOT EXISTS "
+                                      "(SELECT 1 FROM Ahnentafels p WHERE p.RelativeId = a.RelativeId "
+                                      "AND p.Seq IN (2, 3)) AND a.RelativeId > ? AND a.RelativeId <= ? "
+                                      "ORDER BY a.RelativeId"),
+                       {}, QStringLiteral("Ahnentafels"), QStringLiteral("RelativeId"));
   }
 
  protected:
@@ -145,9 +168,9 @@ class LocationNames : public MaintenanceRoutine {
 }  // namespace
 
 std::unique_ptr<MaintenanceRoutine> MakeResetPrimaryKeys() {
-  return std::make_unique<CountThenUpdate>(QStringLiteral("SELECT count(*) FROM MatchKeys"),
+  return std::make_unique<CountThenUpdate>(QStringLiteral("SELECT count(*) FROM MatchKeys"), QStringLiteral("MatchKeys"),
                                            QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 1 "
-                                                          "WHERE isPrimaryKey IS NOT 1"));
+                                                          "WHERE isPrimaryKey IS NOT 1 AND Id > ? AND Id <= ?"));
 }
 std::unique_ptr<MaintenanceRoutine> MakeLockAhnentafels() { return MakeLock(true); }
 std::unique_ptr<MaintenanceRoutine> MakeUnlockAhnentafels() { return MakeLock(false); }

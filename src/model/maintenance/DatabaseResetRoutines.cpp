@@ -1,5 +1,6 @@
 // The panel's whole-database work: the bulk half of deleting all relative
-// data (a routine in slices), the reset of the data tables, and further
+// data and the removal of every segment and shared match (routines in
+// slices), the reset of the data tables, and further
 // FamilyTreeDNA keys from a saved match list, both at once on the
 // user-interface thread. Each runs in one transaction, so a failure leaves
 // the database as it was.
@@ -30,7 +31,8 @@ const char* const kOwnRelatives = "(SELECT RelativeId FROM Profiles WHERE Relati
 // statement would run its subquery again for every chunk).
 class TablePart : public CollectThenApply {
  public:
-  TablePart(QString table, QString where) : table_(std::move(table)), where_(std::move(where)) {}
+  TablePart(QString table, QString where, std::shared_ptr<qint64> removed = nullptr)
+      : table_(std::move(table)), where_(std::move(where)), removed_(std::move(removed)) {}
 
   QString CountSql() const { return QStringLiteral("SELECT count(*) FROM ") + table_ + Where(); }
   void Begin(MaintenanceRunner& run) override {
@@ -45,10 +47,10 @@ class TablePart : public CollectThenApply {
   }
 
  protected:
-  // A statement costs what its rows cost; a few hundred rows keep a slice
-  // short even on the relatives, whose deletes check every table that
-  // refers to them.
-  size_t ChunkSize() const override { return where_.isEmpty() ? 250 : ByIdChunk::kSize; }
+  // A statement costs what its rows cost: the chunk follows the time the
+  // last one took (the relatives' deletes check every table that refers to
+  // them, a range of segment links costs little).
+  size_t ChunkSize() const override { return where_.isEmpty() ? 5000 : ByIdChunk::kSize; }
   bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
   bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
     if (where_.isEmpty()) {
@@ -58,6 +60,7 @@ class TablePart : public CollectThenApply {
       return false;
     }
     for (size_t i = 0; i < n; ++i) run.Count();
+    if (removed_) *removed_ += static_cast<qint64>(n);
     return true;
   }
 
@@ -65,44 +68,27 @@ class TablePart : public CollectThenApply {
   QString Where() const { return where_.isEmpty() ? QString() : QStringLiteral(" WHERE (") + where_ + ')'; }
 
   QString table_, where_;
+  std::shared_ptr<qint64> removed_;
   Statement range_;
   ByIdChunk byIds_;
 };
 
-// The parts in order, counted first so the status line shows "n of N".
-class DeleteAllRelativeDataRoutine : public MaintenanceRoutine {
+// Tables emptied (or their rows of a condition deleted) in order, all or
+// nothing: an Escape takes every part back. The parts are counted first, one
+// a slice, so the status line shows "n of N".
+class TablesInOrder : public MaintenanceRoutine {
  public:
-  // All or nothing: an Escape takes every part back.
   bool KeepsStoppedWork() const override { return false; }
 
-  DeleteAllRelativeDataRoutine() {
-    const QString own = QLatin1String(kOwnRelatives);
-    // The ordinary relatives the Relatives part removes. Their shared
-    // matches go first: the foreign keys refuse the delete otherwise.
-    const QString doomed =
-        QStringLiteral("(SELECT Id FROM Relatives WHERE isProfileRelative = 0 AND Id NOT IN %1)").arg(own);
-    auto add = [this](const char* table, const QString& where) {
-      parts_.push_back(std::make_unique<TablePart>(QLatin1String(table), where));
-    };
-    add("ICWs", QStringLiteral("RelativeId1 IN %1 OR RelativeId2 IN %1").arg(doomed));
-    add("MatchKeys", QStringLiteral("RelativeId IS NULL OR RelativeId NOT IN %1").arg(own));
-    for (const char* table :
-         {"Ahnentafels", "ProfileToMatches", "Matches", "RelativeNotes", "RelativeLinks", "ProfileToRelative"})
-      add(table, QString());
-    add("Relatives", QStringLiteral("isProfileRelative = 0 AND Id NOT IN %1").arg(own));
-  }
-
-  void Begin(MaintenanceRunner& run) override {
-    qint64 total = 0;
-    for (const auto& part : parts_) {
-      qint64 n = 0;
-      if (!ReadCount(run, part->CountSql(), &n)) return;
-      total += n;
-    }
-    run.TotalRecords = total;
-    run.ProgressUpdate();
-  }
   bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
+    if (counted_ < parts_.size()) {
+      qint64 n = 0;
+      if (!ReadCount(run, parts_[counted_]->CountSql(), &n)) return true;
+      total_ += n;
+      if (++counted_ < parts_.size()) return false;
+      run.TotalRecords = total_;
+      run.ProgressUpdate();
+    }
     while (next_ < parts_.size()) {
       TablePart& part = *parts_[next_];
       if (!begun_) {
@@ -118,16 +104,51 @@ class DeleteAllRelativeDataRoutine : public MaintenanceRoutine {
     return true;
   }
 
+ protected:
+  void Add(const char* table, const QString& where = QString(), std::shared_ptr<qint64> removed = nullptr) {
+    parts_.push_back(std::make_unique<TablePart>(QLatin1String(table), where, std::move(removed)));
+  }
+
  private:
   std::vector<std::unique_ptr<TablePart>> parts_;
-  size_t next_ = 0;
+  size_t counted_ = 0, next_ = 0;
+  qint64 total_ = 0;
   bool begun_ = false;
+};
+
+class DeleteAllRelativeDataRoutine : public TablesInOrder {
+ public:
+  explicit DeleteAllRelativeDataRoutine(std::shared_ptr<qint64> relativesRemoved) {
+    const QString own = QLatin1String(kOwnRelatives);
+    // The ordinary relatives the Relatives part removes. Their shared
+    // matches go first: the foreign keys refuse the delete otherwise.
+    const QString doomed =
+        QStringLiteral("(SELECT Id FROM Relatives WHERE isProfileRelative = 0 AND Id NOT IN %1)").arg(own);
+    Add("ICWs", QStringLiteral("RelativeId1 IN %1 OR RelativeId2 IN %1").arg(doomed));
+    Add("MatchKeys", QStringLiteral("RelativeId IS NULL OR RelativeId NOT IN %1").arg(own));
+    for (const char* table :
+         {"Ahnentafels", "ProfileToMatches", "Matches", "RelativeNotes", "RelativeLinks", "ProfileToRelative"})
+      Add(table);
+    Add("Relatives", QStringLiteral("isProfileRelative = 0 AND Id NOT IN %1").arg(own), std::move(relativesRemoved));
+  }
+};
+
+// The links first: the foreign keys refuse the segments' delete otherwise.
+class RemoveAllSegmentsAndICWsRoutine : public TablesInOrder {
+ public:
+  RemoveAllSegmentsAndICWsRoutine() {
+    for (const char* table : {"ProfileToMatches", "Matches", "ICWs"}) Add(table);
+  }
 };
 
 }  // namespace
 
-std::unique_ptr<MaintenanceRoutine> MakeDeleteAllRelativeData() {
-  return std::make_unique<DeleteAllRelativeDataRoutine>();
+std::unique_ptr<MaintenanceRoutine> MakeDeleteAllRelativeData(std::shared_ptr<qint64> relativesRemoved) {
+  return std::make_unique<DeleteAllRelativeDataRoutine>(std::move(relativesRemoved));
+}
+
+std::unique_ptr<MaintenanceRoutine> MakeRemoveAllSegmentsAndICWs() {
+  return std::make_unique<RemoveAllSegmentsAndICWsRoutine>();
 }
 
 bool DeleteAllRelativeData(DatabaseError* error) {

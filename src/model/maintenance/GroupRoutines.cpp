@@ -89,11 +89,14 @@ class AssociatedGroups : public MaintenanceRoutine {
     run.ProgressRate = 10;
     const auto& profile = run.RunProfile;
     if (!profile) return;  // the pairs belong to a profile: without one nothing changes
-    started_ = relatives_.Open(run,
-                               QStringLiteral("SELECT r.Id, p.FamilyGroup FROM Relatives r LEFT JOIN ProfileToRelative p "
-                                              "ON p.RelativeId = r.Id AND p.ProfileId = ? WHERE r.Status = 5 "
-                                              "ORDER BY r.Id, p.Id"),
-                               {profile->Id});
+    // A window of relatives at a time: few have the status, and the sort of
+    // a whole read would come before its first row.
+    started_ = relatives_.OpenWindowed(
+        run,
+        QStringLiteral("SELECT r.Id, p.FamilyGroup FROM Relatives r LEFT JOIN ProfileToRelative p "
+                       "ON p.RelativeId = r.Id AND p.ProfileId = ? WHERE r.Status = 5 AND r.Id > ? AND r.Id <= ? "
+                       "ORDER BY r.Id, p.Id"),
+        {profile->Id}, QStringLiteral("Relatives"), QStringLiteral("Id"));
   }
 
   bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
@@ -106,9 +109,11 @@ class AssociatedGroups : public MaintenanceRoutine {
         if (!anyRelative_) return true;
         phase_ = Phase::Entries;
         // In the order of the (RelativeId, Seq) index, so no sort runs first.
-        if (!entries_.Open(run, QStringLiteral("SELECT a.RelativeId, a.Seq, a.GroupName FROM Relatives r "
-                                               "JOIN Ahnentafels a ON a.RelativeId = r.Id WHERE r.Status = 5 "
-                                               "ORDER BY a.RelativeId, a.Seq, a.Id")))
+        if (!entries_.OpenWindowed(run,
+                                   QStringLiteral("SELECT a.RelativeId, a.Seq, a.GroupName FROM Relatives r "
+                                                  "JOIN Ahnentafels a ON a.RelativeId = r.Id WHERE r.Status = 5 "
+                                                  "AND r.Id > ? AND r.Id <= ? ORDER BY a.RelativeId, a.Seq, a.Id"),
+                                   {}, QStringLiteral("Relatives"), QStringLiteral("Id")))
           return true;
         [[fallthrough]];
       case Phase::Entries:

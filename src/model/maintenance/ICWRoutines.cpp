@@ -143,8 +143,13 @@ class RemoveAllTriangICWs : public CollectThenApply {
       if (!del_.Prepare(run, QStringLiteral("DELETE FROM Matches WHERE Id BETWEEN ? AND ? AND NOT EXISTS "
                                             "(SELECT 1 FROM ProfileToMatches p WHERE p.MatchId = Matches.Id)")))
         return true;
-      if (!read_.Open(run, QStringLiteral("SELECT Id FROM Matches m WHERE NOT EXISTS "
-                                          "(SELECT 1 FROM ProfileToMatches p WHERE p.MatchId = m.Id) ORDER BY Id")))
+      // A window of ids at a time: where every segment is linked the read
+      // finds nothing, and would look at every row in one step.
+      if (!read_.OpenWindowed(run,
+                              QStringLiteral("SELECT Id FROM Matches m WHERE NOT EXISTS "
+                                             "(SELECT 1 FROM ProfileToMatches p WHERE p.MatchId = m.Id) "
+                                             "AND Id > ? AND Id <= ? ORDER BY Id"),
+                              {}, QStringLiteral("Matches"), QStringLiteral("Id")))
         return true;
     }
     return CollectThenApply::Step(run, slice);
@@ -270,7 +275,11 @@ class RemoveICWsOnWrongSide : public MaintenanceRoutine {
                 relatives_.push_back(r);
               }))
             return false;
-          read_.Open(run, QStringLiteral("SELECT Id, RelativeId1, RelativeId2 FROM ICWs WHERE MatchSource = 5"));
+          // No index serves the source: a window of ids at a time.
+          read_.OpenWindowed(run,
+                             QStringLiteral("SELECT Id, RelativeId1, RelativeId2 FROM ICWs WHERE MatchSource = 5 "
+                                            "AND Id > ? AND Id <= ?"),
+                             {}, QStringLiteral("ICWs"), QStringLiteral("Id"));
           phase_ = ReadPairs;
           break;
         case ReadPairs:

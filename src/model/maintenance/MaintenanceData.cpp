@@ -75,14 +75,11 @@ qint64 ConvertICWsTotal() {
 }
 
 bool RemoveAllSegmentsAndICWs(DatabaseError* error) {
-  Database& db = *App().db;
-  Transaction t(db);
-  bool ok = t.IsActive();
-  for (const char* sql : {"Delete from ProfileToMatches", "Delete from Matches", "Delete from ICWs"})
-    ok = ok && db.Execute(QLatin1String(sql));
-  ok = ok && t.Commit();
-  if (!ok && error) *error = db.LastError();
-  return ok;
+  MaintenanceRunner run;
+  run.Start(MakeRemoveAllSegmentsAndICWs(), -1, QStringLiteral("RemoveAllSegmentsAndICWs"), QStringLiteral("Deleted"));
+  run.RunToEnd();
+  if (run.Failed() && error) *error = run.Error();
+  return !run.Failed();
 }
 
 }  // namespace MaintenanceRoutines

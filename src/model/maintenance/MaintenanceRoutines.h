@@ -76,16 +76,21 @@ QString DatabaseStatsText(const StatsCounts& counts);
 // ProfileToRelative rows (a count that cannot be read adds 0).
 qint64 ConvertICWsTotal();
 
-// Empties ProfileToMatches, Matches and ICWs in one transaction; false with
-// the error (and nothing removed) when a statement fails.
+// Empties ProfileToMatches, Matches and ICWs in one transaction, a range of
+// rowids at a time, counting the rows it deletes; a stopped run is rolled
+// back whole.
+std::unique_ptr<MaintenanceRoutine> MakeRemoveAllSegmentsAndICWs();
+// The same run to its end at once. False with the error (and nothing
+// removed) when a statement fails.
 bool RemoveAllSegmentsAndICWs(DatabaseError* error);
 
 // The bulk half of deleting all relative data, in one transaction: every
 // key but the profiles' own relatives' kit keys, every ahnentafel, segment,
 // note, link and profile link, and the relatives marked as not a profile's
 // own together with their shared matches. As a routine it runs in slices and
-// counts the rows it deletes; a stopped run is rolled back whole.
-std::unique_ptr<MaintenanceRoutine> MakeDeleteAllRelativeData();
+// counts the rows it deletes; a stopped run is rolled back whole. The
+// relatives it deletes are also added to *relativesRemoved, when given.
+std::unique_ptr<MaintenanceRoutine> MakeDeleteAllRelativeData(std::shared_ptr<qint64> relativesRemoved = nullptr);
 // The same run to its end at once. False with the error (and nothing
 // removed) when a statement fails.
 bool DeleteAllRelativeData(DatabaseError* error);

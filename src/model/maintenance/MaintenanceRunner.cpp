@@ -65,9 +65,11 @@ void MaintenanceRunner::Start(std::unique_ptr<MaintenanceRoutine> routine, qint6
   routine_ = std::move(routine);
   begun_ = false;
   saving_ = false;
+  undoing_ = false;
   inTransaction_ = false;
   failed_ = false;
   aborted_ = false;
+  undone_ = false;
   commitMillis_ = 0;
   error_ = {};
   posted_.clear();
@@ -113,11 +115,6 @@ void MaintenanceRunner::BeginRun() {
 }
 
 void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
-  // The commit has this slice to itself; the last one said it was coming.
-  if (saving_) {
-    End();
-    return;
-  }
   bool done = false;
   try {
     if (!begun_) BeginRun();
@@ -130,16 +127,50 @@ void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
     Fail({1, QStringLiteral("unexpected error")});
   }
   if (!(done || failed_ || aborted_)) return;
-  // A commit of a long routine can take seconds without a repaint: the
-  // status line says what the pause is before it starts (a routine that
-  // changed nothing has nothing to save).
-  if (inTransaction_ && !Discards() && App().db &&
-      sqlite3_total_changes(App().db->Handle()) != changesAtBegin_) {
-    saving_ = true;
-    Post({{QStringLiteral("Saving"), true}});
+  Close();
+}
+
+void MaintenanceRunner::Close() {
+  Application& app = App();
+  if (!inTransaction_ || !app.db) {
+    End();
     return;
   }
-  End();
+  inTransaction_ = false;
+  const bool discard = Discards();
+  // The commit or rollback of a long routine can take seconds: it runs
+  // beside the window, and the status line says what the wait is (a routine
+  // that changed nothing has nothing to save or undo, and ends at once).
+  const bool changed = sqlite3_total_changes(app.db->Handle()) != changesAtBegin_;
+  const QString cache = std::exchange(cacheBefore_, QString());
+  auto error = std::make_shared<DatabaseError>();
+  WorkerStatement::Work work = [discard, cache, error](Database& db) {
+    const bool ok = discard ? db.Rollback() : db.Commit();  // a failed commit has rolled back
+    if (!ok) *error = db.LastError();
+    if (!cache.isEmpty()) {
+      // Shrinking the cache frees the pages above it; the memory they took
+      // goes back to the system.
+      db.Execute(QStringLiteral("PRAGMA cache_size = ") + cache);
+      db.ReleaseMemory();
+    }
+    return ok;
+  };
+  auto then = [this, discard, error](bool ok) {
+    saving_ = undoing_ = false;
+    commitMillis_ = commit_.elapsed();
+    if (!ok && !discard) Fail(error->IsError() ? *error : DatabaseError{1, QStringLiteral("the commit failed")});
+    End();
+  };
+  commit_.start();
+  if (!changed) {
+    then(work(*app.db));
+    return;
+  }
+  if (discard) undoing_ = true;
+  else saving_ = true;
+  Post({{discard ? QStringLiteral("Undoing") : QStringLiteral("Saving"), true},
+        {QStringLiteral("UpdateType"), ProgressType}});
+  RunBeside(*app.db, std::move(work), std::move(then));
 }
 
 bool MaintenanceRunner::Discards() const {
@@ -148,21 +179,10 @@ bool MaintenanceRunner::Discards() const {
 
 void MaintenanceRunner::End() {
   Application& app = App();
-  saving_ = false;
   const bool discard = Discards();
-  if (inTransaction_ && app.db) {
-    inTransaction_ = false;
-    QElapsedTimer commit;
-    commit.start();
-    if (discard) app.db->Rollback();
-    else if (!app.db->Commit()) Fail(app.db->LastError());  // a failed commit has rolled back
-    commitMillis_ = commit.elapsed();
-  }
-  // Shrinking the cache frees the pages above it.
-  if (!cacheBefore_.isEmpty() && app.db) app.db->Execute(QStringLiteral("PRAGMA cache_size = ") + cacheBefore_);
-  cacheBefore_.clear();
   routine_.reset();
   // Nothing of a failed or taken back run was kept.
+  undone_ = discard;
   if (discard) Progress = 0;
   EndSlices();
   app.ImportLocked = false;
@@ -214,7 +234,13 @@ QString MaintenanceRunner::FinishedText() const {
   return QStringLiteral("Finished:  ") + ProgressName + ' ' + Grouped(Progress);
 }
 
-QString MaintenanceRunner::SavingText() const { return ProgressType + QStringLiteral(" :  Saving changes..."); }
+QString MaintenanceRunner::SavingText() const { return SavingStatus(ProgressType); }
+
+QString MaintenanceRunner::UndoingText() const { return UndoingStatus(ProgressType); }
+
+QString MaintenanceRunner::OutcomeText() const {
+  return aborted_ && undone_ && !failed_ ? StoppedStatus() : FinishedText();
+}
 
 QString MaintenanceRunner::ErrorText() const {
   return ProgressType + QStringLiteral(" Database Error: ") + error_.message;

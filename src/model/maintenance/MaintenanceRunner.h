@@ -5,10 +5,11 @@
 // transaction that stays open across slices: it is committed when the
 // routine ends and when it is stopped (Escape, closing the window), and
 // rolled back whole when a statement fails (or, for a routine that keeps
-// nothing of a stopped run, when it is stopped). The runner opens no dialog;
-// the panel reads its posts ("MainProgressBar", "Saving" before the commit's
-// slice, "Finish", "Aborted") and, after
-// the end, Failed() and Error().
+// nothing of a stopped run, when it is stopped). The commit or rollback runs
+// beside the window (CooperativeTask::RunBeside). The runner opens no
+// dialog; the page reads its posts ("MainProgressBar", "Saving" or
+// "Undoing" as the commit or rollback starts, "Finish", "Aborted" after it)
+// and, after the end, Failed() and Error().
 
 #include <QElapsedTimer>
 #include <QList>
@@ -100,9 +101,13 @@ class MaintenanceRunner : public CooperativeTask {
   const DatabaseError& Error() const { return error_; }
   // Whether the last run was stopped before its end.
   bool Aborted() const { return aborted_; }
-  // The work is over and its commit runs in the next slice ("Saving" was
+  // The work is over and its commit runs beside the window ("Saving" was
   // posted).
   bool Saving() const { return saving_; }
+  // The same for the rollback of a run that is taken back ("Undoing").
+  bool Undoing() const { return undoing_; }
+  // The last run was taken back whole (failed, or stopped and kept nothing).
+  bool Undone() const { return undone_; }
   // How long the last run's commit (or rollback) took, for the benchmarks.
   qint64 CommitMillis() const { return commitMillis_; }
 
@@ -111,8 +116,13 @@ class MaintenanceRunner : public CooperativeTask {
   QString ProgressText(const QVariantMap& set) const;
   // "Finished:  <label> <count>".
   QString FinishedText() const;
-  // "<type> :  Saving changes...", while the routine's commit is due.
+  // "<type> :  Saving changes...", while the routine's commit runs.
   QString SavingText() const;
+  // "<type> :  Undoing changes...", while its rollback runs.
+  QString UndoingText() const;
+  // The status line after the end: "Stopped: nothing was changed" for a run
+  // stopped and taken back whole, FinishedText otherwise.
+  QString OutcomeText() const;
   // "<type> Database Error: <message>", after a failed run.
   QString ErrorText() const;
   // Numbers with "," between thousands, whatever the locale.
@@ -125,6 +135,8 @@ class MaintenanceRunner : public CooperativeTask {
  private:
   void RunSlice(const QElapsedTimer& slice) override;
   void BeginRun();
+  // Commits or rolls back the run's transaction beside the window, then End.
+  void Close();
   void End();
   // A failed run, or a stopped run of a routine that keeps nothing of it, is rolled back.
   bool Discards() const;
@@ -133,6 +145,9 @@ class MaintenanceRunner : public CooperativeTask {
   std::unique_ptr<MaintenanceRoutine> routine_;
   bool begun_ = false;
   bool saving_ = false;
+  bool undoing_ = false;
+  bool undone_ = false;
+  QElapsedTimer commit_;
   bool inTransaction_ = false;
   int changesAtBegin_ = 0;
   QString cacheBefore_;  // the cache_size to set back, when it was raised

@@ -15,8 +15,18 @@ namespace MaintenanceRoutines {
 
 namespace {
 
+const char* const kNotAProfile = "not exists (Select 1 from Profiles f where f.RelativeId = r.Id)";
+
 class RelativeDeletion : public CollectThenApply {
  protected:
+  // The candidates of select (with "%1" for the not-a-profile test) a window
+  // of ids at a time, in id order: on a tidy project none is found, and one
+  // step would look at every relative.
+  void OpenWindowed(MaintenanceRunner& run, const QString& select) {
+    read_.OpenWindowed(run,
+                       select.arg(QLatin1String(kNotAProfile)) + QStringLiteral(" and r.Id > ? and r.Id <= ? order by r.Id"),
+                       {}, QStringLiteral("Relatives"), QStringLiteral("Id"));
+  }
   // A chunk keeps the deletes set-based; a relative with its segments and
   // shared matches costs several milliseconds, so a small chunk keeps each
   // slice short.
@@ -34,25 +44,19 @@ class RelativeDeletion : public CollectThenApply {
   }
 };
 
-const char* const kNotAProfile = "not exists (Select 1 from Profiles f where f.RelativeId = r.Id)";
-
 class NoProfile : public RelativeDeletion {
  public:
   void Begin(MaintenanceRunner& run) override {
-    read_.Open(run, QStringLiteral("Select r.Id from Relatives r where not exists "
-                                   "(Select 1 from ProfileToRelative p where p.RelativeId = r.Id) and %1 "
-                                   "order by r.Id")
-                        .arg(QLatin1String(kNotAProfile)));
+    OpenWindowed(run, QStringLiteral("Select r.Id from Relatives r where not exists "
+                                     "(Select 1 from ProfileToRelative p where p.RelativeId = r.Id) and %1"));
   }
 };
 
 class WithoutSegments : public RelativeDeletion {
  public:
   void Begin(MaintenanceRunner& run) override {
-    read_.Open(run, QStringLiteral("Select r.Id, r.DataSource from Relatives r where r.DataSource > 0 and not exists "
-                                   "(Select 1 from ProfileToMatches m where m.RelativeId = r.Id) and %1 "
-                                   "order by r.Id")
-                        .arg(QLatin1String(kNotAProfile)));
+    OpenWindowed(run, QStringLiteral("Select r.Id, r.DataSource from Relatives r where r.DataSource > 0 and not exists "
+                                     "(Select 1 from ProfileToMatches m where m.RelativeId = r.Id) and %1"));
   }
 
  protected:

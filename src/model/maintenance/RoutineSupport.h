@@ -1,12 +1,14 @@
 #pragma once
-// What the routine bodies share: a read stepped a slice at a time, prepared
-// writes by id, and the collect-then-apply shape most routines have (the
-// candidates are read first, then changed, so no read runs over a table
-// that is being written).
+// What the routine bodies share: a read stepped a slice at a time through
+// windows of keys, chunks sized by the time they take, prepared writes by
+// id, and the collect-then-apply shape most routines have (the candidates
+// are read first, then changed, so no read runs over a table that is being
+// written).
 
 #include <QElapsedTimer>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/App.h"
@@ -24,30 +26,154 @@ inline bool ReadCount(MaintenanceRunner& run, const QString& sql, qint64* n) {
   return run.Check(!st.Failed());
 }
 
+// The size of the next chunk of work from the time the last one took: what
+// would take about a third of a slice at the last one's pace, at most twice
+// the size before and within [floor, ceiling]. A chunk that ran long (a
+// cache spill, a busy disk) makes the next one smaller at once; quick ones
+// grow it back a doubling at a time.
+class ChunkSizer {
+ public:
+  static constexpr qint64 kTargetNanos = qint64{CooperativeTask::kSliceMillis} * 1000000 / 3;
+  // Where a chunk of costly items starts.
+  static constexpr size_t kFirst = 4;
+
+  ChunkSizer(size_t first, size_t floor, size_t ceiling)
+      : floor_(std::max<size_t>(floor, 1)), ceiling_(std::max(ceiling, floor_)),
+        size_(std::clamp(first, floor_, ceiling_)) {}
+  size_t Size() const { return size_; }
+  // A chunk of n took nanos: the size of the next one.
+  size_t Took(size_t n, qint64 nanos) {
+    const double took = static_cast<double>(std::max<qint64>(nanos, 1));
+    const double fits = static_cast<double>(kTargetNanos) * static_cast<double>(std::max<size_t>(n, 1)) / took;
+    const size_t grown = size_ > ceiling_ / 2 ? ceiling_ : size_ * 2;
+    const double cap = static_cast<double>(std::max(floor_, grown));
+    size_ = std::max(floor_, static_cast<size_t>(std::min(fits, cap)));
+    return size_;
+  }
+
+ private:
+  size_t floor_, ceiling_, size_;
+};
+
+// The keys of a table (its rowid, or an indexed integer column) a window
+// (Lo(), Hi()] at a time, from its smallest key to its largest; the width
+// follows the time each window took. A statement bound to one window never
+// scans more than that window, however few of its rows match.
+class KeyWindows {
+ public:
+  static constexpr size_t kFirstWidth = 1024, kMinWidth = 16, kMaxWidth = size_t{1} << 40;
+
+  // Reads the smallest and largest key; false, with the run failed, when
+  // that fails. table and key come from the code.
+  bool Open(MaintenanceRunner& run, const QString& table, const QString& key) {
+    qint64 low = 0, high = 0;
+    bool empty = false;
+    if (!Bound(run, QStringLiteral("SELECT min(%1) FROM %2").arg(key, table), &low, &empty)) return false;
+    if (!empty && !Bound(run, QStringLiteral("SELECT max(%1) FROM %2").arg(key, table), &high, &empty)) return false;
+    lo_ = hi_ = empty ? 0 : low - 1;
+    max_ = empty ? 0 : high;
+    windows_ = 0;
+    width_ = ChunkSizer(kFirstWidth, kMinWidth, kMaxWidth);
+    return true;
+  }
+  bool Done() const { return hi_ >= max_; }
+  // Moves to the window after the last one.
+  void Next() {
+    lo_ = hi_;
+    const qint64 width = static_cast<qint64>(width_.Size());
+    hi_ = max_ - lo_ <= width ? max_ : lo_ + width;
+    ++windows_;
+  }
+  // The last window took nanos.
+  void Took(qint64 nanos) { width_.Took(width_.Size(), nanos); }
+  qint64 Lo() const { return lo_; }
+  qint64 Hi() const { return hi_; }
+  // How many windows were opened.
+  int Count() const { return windows_; }
+
+ private:
+  static bool Bound(MaintenanceRunner& run, const QString& sql, qint64* value, bool* empty) {
+    Statement st = App().db->Prepare(sql);
+    if (!run.Check(st.IsValid())) return false;
+    *empty = !st.Next() || st.ColumnValue(0).isNull();
+    if (!*empty) *value = st.Int(0);
+    return run.Check(!st.Failed());
+  }
+
+  qint64 lo_ = 0, hi_ = 0, max_ = 0;
+  int windows_ = 0;
+  ChunkSizer width_{kFirstWidth, kMinWidth, kMaxWidth};
+};
+
 class SlicedRead {
  public:
   // Prepares and binds; false, with the run failed, when that fails.
   bool Open(MaintenanceRunner& run, const QString& sql, const Params& params = {}) {
+    windowed_ = false;
     st_ = App().db->Prepare(sql);
     return run.Check(st_.IsValid() && st_.BindAll(params));
+  }
+  // The same read a window of table's keys at a time: the last two values
+  // of sql are the window's bounds ("key > ? AND key <= ?"), after params.
+  // Rows come in window order, so an ORDER BY that starts with the key, or
+  // a DISTINCT over it, holds across the windows.
+  bool OpenWindowed(MaintenanceRunner& run, const QString& sql, const Params& params, const QString& table,
+                    const QString& key) {
+    windowed_ = true;
+    inWindow_ = false;
+    params_ = params;
+    st_ = App().db->Prepare(sql);
+    return run.Check(st_.IsValid()) && windows_.Open(run, table, key);
   }
   // Hands each row to row() until the slice is over; true once every row is
   // read or the read failed (then run.Failed()).
   template <typename Row>
   bool Read(MaintenanceRunner& run, const QElapsedTimer& slice, Row&& row) {
     while (!run.SliceOver(slice)) {
+      if (windowed_ && !inWindow_) {
+        if (windows_.Done()) return Close();
+        windows_.Next();
+        st_.Reset();
+        if (!st_.BindAll(params_) || !st_.Bind(static_cast<int>(params_.size()) + 1, windows_.Lo()) ||
+            !st_.Bind(static_cast<int>(params_.size()) + 2, windows_.Hi()))
+        {
+          run.Check(false);
+          return Close();
+        }
+        inWindow_ = true;
+        windowNanos_ = 0;
+      }
+      const qint64 started = slice.nsecsElapsed();
       if (!st_.Next()) {
-        if (st_.Failed()) run.Check(false);
-        st_ = Statement();
-        return true;
+        if (st_.Failed()) {
+          run.Check(false);
+          return Close();
+        }
+        if (!windowed_) return Close();
+        windows_.Took(windowNanos_ + slice.nsecsElapsed() - started);
+        inWindow_ = false;
+        continue;
       }
       row(st_);
+      windowNanos_ += slice.nsecsElapsed() - started;
     }
     return false;
   }
+  // The windows opened so far.
+  int Windows() const { return windows_.Count(); }
 
  private:
+  bool Close() {
+    st_ = Statement();
+    inWindow_ = false;
+    return true;
+  }
+
   Statement st_;
+  bool windowed_ = false, inWindow_ = false;
+  Params params_;
+  KeyWindows windows_;
+  qint64 windowNanos_ = 0;
 };
 
 // One prepared statement run with one bound id.
@@ -106,8 +232,9 @@ class ByIdChunk {
 };
 
 // Reads candidate ids (column 0 of the read opened in Begin), then applies
-// the change to them a chunk at a time (ChunkSize ids; one by default), a
-// slice at a time.
+// the change to them a chunk at a time (up to ChunkSize ids, one by
+// default; the chunk follows the time the last one took), a slice at a
+// time.
 class CollectThenApply : public MaintenanceRoutine {
  public:
   bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
@@ -118,12 +245,15 @@ class CollectThenApply : public MaintenanceRoutine {
       Collected(run);
       if (run.Failed()) return true;
     }
+    if (!sizer_) sizer_.emplace(ChunkSizer::kFirst, 1, ChunkSize());
     while (next_ < ids_.size()) {
       if (run.SliceOver(slice)) return false;
-      const size_t n = std::min(ChunkSize(), ids_.size() - next_);
+      const size_t n = std::min(sizer_->Size(), ids_.size() - next_);
       const size_t at = next_;
       next_ += n;
+      const qint64 started = slice.nsecsElapsed();
       if (!ApplyChunk(run, &ids_[at], n)) return run.Check(false);
+      sizer_->Took(n, slice.nsecsElapsed() - started);
     }
     return true;
   }
@@ -146,6 +276,7 @@ class CollectThenApply : public MaintenanceRoutine {
   std::vector<qint64> ids_;
   size_t next_ = 0;
   bool collected_ = false;
+  std::optional<ChunkSizer> sizer_;
 };
 
 
@@ -165,15 +296,12 @@ class ChunkedWork : public MaintenanceRoutine {
   bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
     while (next_ < total_) {
       if (run.SliceOver(slice)) return false;
-      const size_t n = std::min(chunk_, total_ - next_);
+      const size_t n = std::min(chunk_.Size(), total_ - next_);
       const qint64 started = slice.nsecsElapsed();
       if (!work_(next_, n)) return run.Check(false);
-      const qint64 took = std::max<qint64>(slice.nsecsElapsed() - started, 1);
+      chunk_.Took(n, slice.nsecsElapsed() - started);
       next_ += n;
       for (size_t i = 0; i < n; ++i) run.Count();
-      const qint64 target = qint64{CooperativeTask::kSliceMillis} * 1000000 / 3;
-      const size_t fits = static_cast<size_t>(std::max<qint64>(1, target * static_cast<qint64>(n) / took));
-      chunk_ = std::clamp(fits, size_t{1}, std::min(kMaxChunk, chunk_ * 2));
     }
     return true;
   }
@@ -182,7 +310,7 @@ class ChunkedWork : public MaintenanceRoutine {
   size_t total_;
   Work work_;
   size_t next_ = 0;
-  size_t chunk_ = kFirstChunk;
+  ChunkSizer chunk_{kFirstChunk, 1, kMaxChunk};
 };
 
 }  // namespace MaintenanceRoutines

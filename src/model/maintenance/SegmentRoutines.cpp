@@ -25,6 +25,13 @@ class SegmentDeletion : public CollectThenApply {
 
  protected:
   virtual void OpenRead(MaintenanceRunner& run) = 0;
+  // The candidates of a condition on the segment rows, read a window of ids
+  // at a time: a condition that few rows meet would otherwise hold one step
+  // over the whole table.
+  void Open(MaintenanceRunner& run, const QString& select, const Params& params) {
+    read_.OpenWindowed(run, select + QStringLiteral(" AND Id > ? AND Id <= ?"), params, QStringLiteral("Matches"),
+                       QStringLiteral("Id"));
+  }
   bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
   size_t ChunkSize() const override { return ByIdChunk::kSize; }
   bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
@@ -49,16 +56,15 @@ class CountedPruning : public SegmentDeletion {
     // The database compares, so an empty value is never selected.
     switch (kind_) {
       case Cms:
-        read_.Open(run, QStringLiteral("SELECT Id, 1 FROM Matches WHERE Chr > 0 AND cMs < ?"),
-                   {static_cast<double>(Options().ImportCMS)});
+        Open(run, QStringLiteral("SELECT Id, 1 FROM Matches WHERE Chr > 0 AND cMs < ?"),
+             {static_cast<double>(Options().ImportCMS)});
         break;
       case Snps:
-        read_.Open(run, QStringLiteral("SELECT Id, SNPs FROM Matches WHERE Chr > 0 AND SNPs < ?"),
-                   {Options().ImportSNPs});
+        Open(run, QStringLiteral("SELECT Id, SNPs FROM Matches WHERE Chr > 0 AND SNPs < ?"), {Options().ImportSNPs});
         break;
       case Length:
-        read_.Open(run, QStringLiteral("SELECT Id, 1 FROM Matches WHERE Chr > 0 AND EndPoint - StartPoint < ?"),
-                   {Options().ImportLength});
+        Open(run, QStringLiteral("SELECT Id, 1 FROM Matches WHERE Chr > 0 AND EndPoint - StartPoint < ?"),
+             {Options().ImportLength});
         break;
     }
   }
@@ -85,12 +91,12 @@ class BelowMinimums : public SegmentDeletion {
  protected:
   void OpenRead(MaintenanceRunner& run) override {
     // An empty value reads as 0.
-    read_.Open(run,
-               QStringLiteral("SELECT Id FROM Matches WHERE Chr > 0 AND (ifnull(cMs, 0) < ? OR "
-                              "(ifnull(SNPs, 0) > 0 AND ifnull(SNPs, 0) < ?) OR "
-                              "ifnull(EndPoint, 0) - ifnull(StartPoint, 0) < ?)"),
-               {static_cast<double>(Options().ImportCMS), static_cast<double>(Options().ImportSNPs),
-                static_cast<double>(Options().ImportLength)});
+    Open(run,
+         QStringLiteral("SELECT Id FROM Matches WHERE Chr > 0 AND (ifnull(cMs, 0) < ? OR "
+                        "(ifnull(SNPs, 0) > 0 AND ifnull(SNPs, 0) < ?) OR "
+                        "ifnull(EndPoint, 0) - ifnull(StartPoint, 0) < ?)"),
+         {static_cast<double>(Options().ImportCMS), static_cast<double>(Options().ImportSNPs),
+          static_cast<double>(Options().ImportLength)});
   }
 };
 

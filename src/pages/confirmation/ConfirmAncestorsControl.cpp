@@ -421,6 +421,7 @@ void ConfirmAncestorsControl::btnSave_MouseUp() {
     Msg->setText(QStringLiteral("Add narrative before saving"));
     return;
   }
+  if (App().RefuseWhenReadOnly()) return;
   const D::SaveResult r =
       D::SaveNarrative(App().Main().CurrentProfile, doc, GroupName, NarrativeId, QStringLiteral("btnSave_MouseUp"));
   if (!r.ok) return;  // reported; the text and the change flag stay
@@ -434,6 +435,7 @@ void ConfirmAncestorsControl::btnSave_MouseUp() {
 }
 
 void ConfirmAncestorsControl::btnDelete_MouseUp() {
+  if (App().RefuseWhenReadOnly()) return;
   if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Delete Document?"), QStringLiteral("Delete this document?"),
                         QStringLiteral("If yes, it will be deleted along with all pointers to it from other profiles")))
     return;

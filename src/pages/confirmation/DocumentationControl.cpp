@@ -200,7 +200,7 @@ void DocumentationControl::btnRight_MouseUp() { Narrative->setAlignment(Qt::Alig
 // ---- Save, delete, print
 
 void DocumentationControl::btnSave_MouseUp() {
-  if (!documentOpen_) return;
+  if (!documentOpen_ || App().RefuseWhenReadOnly()) return;
   QTextDocument& doc = *Narrative->document();
   const D::SaveResult r = D::SaveWorkingDocument(App().Main().CurrentProfile, doc, WorkingId, Seq, GroupName,
                                                  AncestorName->text(), QStringLiteral("btnSave_MouseUp"));
@@ -216,7 +216,7 @@ void DocumentationControl::btnSave_MouseUp() {
 }
 
 void DocumentationControl::btnDelete_MouseUp() {
-  if (!documentOpen_) return;
+  if (!documentOpen_ || App().RefuseWhenReadOnly()) return;
   if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Delete Document?"), QStringLiteral("Delete this document?"),
                         QStringLiteral("If yes, it will be deleted along with all pointers to it from other profiles")))
     return;

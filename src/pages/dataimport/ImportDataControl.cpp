@@ -391,7 +391,9 @@ void ImportDataControl::StartImport(const QString& provider, const QString& desc
 
   status_->setText(QStringLiteral("Initializing, please be patient"));
   e.ImportStarted = QDateTime::currentDateTime();
-  App().Main().SetWaitCursor(true);
+  // The menu bar is the import's lock already (ToggleMenuBar).
+  taskStatus_.Begin(t.DatabaseTable, [this](const QVariantMap& set) { return engine_->ProgressText(set); }, nullptr,
+                    nullptr);
   App().Main().SetStatus(QStringLiteral("App locked during data import - ESC to abort"));
   ProgressSetup(count);
   engine_->TakePosted();  // nothing of an earlier import reaches this one's end
@@ -428,10 +430,10 @@ void ImportDataControl::ImportData_UserInterfaceUpdate(const QList<QVariantMap>&
       } else {
         engine_->ImportStarted = QDateTime::currentDateTime();
       }
-    } else if (set.contains(QStringLiteral("MainProgressBar"))) {
+    } else if (set.contains(QStringLiteral("MainProgressBar")) || set.contains(QStringLiteral("Saving"))) {
+      // Progress, or a chunk's commit beside the window.
       if (!endPending_) continue;
-      App().Main().SetStatus(engine_->ProgressText(set));
-      status_->setText(QString());
+      if (taskStatus_.Show(set) == ui::TaskStatus::Update::Progress) status_->setText(QString());
       if (QWidget* w = window()) w->repaint();
     } else if (set.contains(QStringLiteral("Finish"))) {
       ProgressEnd(QStringLiteral("Completed"));
@@ -454,7 +456,6 @@ void ImportDataControl::ProgressEnd(const QString& outcome) {
     if (PageHost* frame = FrameOf(this); frame && frame->OptionsPage())
       frame->OptionsPage()->DatabaseRoutines()->AssignUnlockedAhnentafelGroupNames();
   }
-  App().Main().SetWaitCursor(false);
   if (Same(table, QStringLiteral("DNA Segments")) || Same(table, QStringLiteral("Relatives"))) {
     if (PageHost* frame = FrameOf(this)) {
       if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)
@@ -463,5 +464,5 @@ void ImportDataControl::ProgressEnd(const QString& outcome) {
   }
   DisplayImportLog();
   ToggleMenuBar();
-  App().Main().SetStatus(ui::DefaultStatusText());
+  taskStatus_.End(ui::DefaultStatusText());
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pages/PageContainer.h"
+#include "ui/TaskStatus.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -141,6 +142,7 @@ class ImportDataControl : public PageContainer {
   QTextEdit* instructions_;
   QPlainTextEdit* importLog_;
   QLabel* status_;
+  ui::TaskStatus taskStatus_;  // the window's status line while an import runs
   ui::ResizeMyControls* resize_;
   bool opened_ = false;
   std::unique_ptr<ImportEngine> engine_;

@@ -144,8 +144,9 @@ void NotesContainer::LoadNotes() {
     return;
   }
   PageCount = rs ? rs->Column(QStringLiteral("NumPages")).IntegerValue() : 0;
-  if (PageCount <= 0 && NotesShown && !NotesShown()) {
-    // Behind another tab an empty page would become the newest note.
+  if (PageCount <= 0 && ((NotesShown && !NotesShown()) || App().ReadOnly)) {
+    // Behind another tab an empty page would become the newest note; a
+    // read-only project cannot take one.
     NotesId = -1;
     PageCount = 0;
     LoadPageBox(0);
@@ -217,6 +218,10 @@ void NotesContainer::DisplayNote(qint64 page) {
 
 void NotesContainer::SaveNotes() {
   if (!NoteChanged) return;
+  if (App().RefuseWhenReadOnly()) {
+    NoteChanged = false;  // said once, not at every later step
+    return;
+  }
   RowSetPtr rs = App().GetData(QStringLiteral("Select * from RelativeNotes where Id = ?"), {NotesId});
   if (rs && rs->Column(QStringLiteral("RelativeId")).IntegerValue() == RelativeShown()) {
     if (!App().db->UpdateRow(QStringLiteral("RelativeNotes"), NotesId,
@@ -265,6 +270,7 @@ void NotesContainer::addNotes_MouseUp() {
 }
 
 void NotesContainer::btnDelete_MouseUp() {
+  if (App().RefuseWhenReadOnly()) return;
   if (!Utilities::YesNo(this, QStringLiteral("Delete Page?"),
                         QStringLiteral("Do you want to delete this page from the Relative's research notes?"),
                         QString()))
@@ -274,6 +280,7 @@ void NotesContainer::btnDelete_MouseUp() {
 }
 
 void NotesContainer::btnNewPage_MouseUp() {
+  if (App().RefuseWhenReadOnly()) return;
   NewNote();
   LoadNotes();
   DisplayNote(PageCount);  // the new page, though it is empty

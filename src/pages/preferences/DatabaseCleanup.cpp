@@ -10,6 +10,7 @@
 #include "common/FileMethods.h"
 #include "core/Messages.h"
 #include "core/App.h"
+#include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/preferences/OptionsContainer.h"
@@ -41,6 +42,7 @@ OptionsContainer* PageOf(QWidget* w) {
 QString Number(qint64 n) { return QString::number(n); }
 
 const QString kDeleteSegments = QStringLiteral("Delete DNA Segments");
+const QString kStartingDefrag = QStringLiteral("*** Starting Database Defrag ***");
 const QString kSegmentsDeleted = QStringLiteral("Segments Deleted");
 
 }  // namespace
@@ -81,8 +83,9 @@ DatabaseCleanup::DatabaseCleanup(QWidget* parent) : QWidget(parent) {
   runner_->setObjectName(QStringLiteral("ProcessData"));
   runner_->isHeld = [] { return QApplication::activeModalWidget() != nullptr; };
   runner_->OnPosted = [this] {
-    // The commit's slice comes next: the line is shown before it.
-    if (runner_->Saving()) {
+    // The commit or rollback runs beside the window now: the line says so
+    // at once.
+    if (runner_->Saving() || runner_->Undoing()) {
       DeliverUpdates();
       return;
     }
@@ -90,11 +93,14 @@ DatabaseCleanup::DatabaseCleanup(QWidget* parent) : QWidget(parent) {
     deliveryDue_ = true;
     QTimer::singleShot(0, this, [this] { DeliverUpdates(); });
   };
+  defrag_ = std::make_unique<DatabaseDefrag>();
 }
 
 DatabaseCleanup::~DatabaseCleanup() {
   runner_->OnPosted = nullptr;  // a run stopped now reports to no one
   runner_.reset();
+  defrag_->disconnect();  // a compaction under way is waited for, unheard
+  defrag_.reset();
 }
 
 void DatabaseCleanup::showEvent(QShowEvent* e) {
@@ -251,17 +257,10 @@ void DatabaseCleanup::Launch(int tag) {
         return;
       ProgressSetup(-1, QStringLiteral("RemoveAllTriangICWs"), QStringLiteral("Deleted"));
       return;
-    case 12: {
-      RemoveAllSegmentsAndICWs();
-      // Whatever the answer: the relative list's source filter back to its
-      // first entry, and the file compacted.
-      if (PageHost* frame = FrameOf(this)) {
-        if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)
-          list->SourceList()->setCurrentIndex(0);
-      }
-      Utilities::Vacuum();
+    case 12:
+      // A removal that started does the rest at its end.
+      if (!RemoveAllSegmentsAndICWs()) AfterRemoveAll();
       return;
-    }
     case 13: DatabaseStats(); return;
     case 14:
       if (!Ask(QStringLiteral("Delete ICWs?"),
@@ -316,11 +315,10 @@ void DatabaseCleanup::Launch(int tag) {
       ProgressSetup(-1, QStringLiteral("RemoveAhnentafelsWithoutParents"), QStringLiteral("Ahnentafels Deleted"));
       return;
     case 26:
-      App().Main().SetStatus(QStringLiteral("*** Starting Database Defrag ***"));
-      App().Main().SetWaitCursor(true);
-      Utilities::Vacuum();
-      Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Database Defrag Complete"));
-      App().Main().SetStatus(ui::DefaultStatusText());
+      Defragment([] {
+        Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Database Defrag Complete"));
+        App().Main().SetStatus(ui::DefaultStatusText());
+      });
       return;
     case 27:
       if (!Ask(QStringLiteral("Assign Group Names?"),
@@ -375,11 +373,12 @@ void DatabaseCleanup::ProgressSetup(qint64 total, const QString& routineName, co
 
 bool DatabaseCleanup::PrepareRun() {
   if (runner_->isRunning()) return false;
-  App().Main().SetWaitCursor(true);
+  OptionsContainer* page = PageOf(this);
+  status_.Begin(QString(), [this](const QVariantMap& set) { return runner_->ProgressText(set); }, FrameOf(this),
+                page ? static_cast<QWidget*>(page) : this);
   App().Main().SetStatus(QStringLiteral("Initializing..."));
   runner_->ans = ans;
   runner_->RunProfile = App().Main().CurrentProfile;
-  SetWindowEnabled(false);
   if (QWidget* w = window()) w->repaint();
   runner_->TakePosted();  // nothing of an earlier run reaches this one's end
   endPending_ = true;
@@ -397,14 +396,8 @@ void DatabaseCleanup::ProcessData_UserInterfaceUpdate(const QList<QVariantMap>& 
     if (set.contains(QStringLiteral("Aborted"))) {
       runner_->Stop();
       ProgressEnd();
-    } else if (set.contains(QStringLiteral("MainProgressBar"))) {
-      // The event loop between slices repaints the line.
-      if (endPending_) App().Main().SetStatus(runner_->ProgressText(set));
-    } else if (set.contains(QStringLiteral("Saving"))) {
-      if (endPending_) {
-        App().Main().SetStatus(runner_->SavingText());
-        if (QWidget* w = window()) w->repaint();
-      }
+    } else if (endPending_ && status_.Show(set) != ui::TaskStatus::Update::Other) {
+      // Progress, or the commit or rollback beside the window.
     } else if (set.contains(QStringLiteral("Finish"))) {
       ProgressEnd();
     }
@@ -414,11 +407,13 @@ void DatabaseCleanup::ProcessData_UserInterfaceUpdate(const QList<QVariantMap>& 
 void DatabaseCleanup::ProgressEnd() {
   if (!endPending_) return;
   endPending_ = false;
-  App().Main().SetWaitCursor(false);
-  SetWindowEnabled(true);
-  App().Main().SetStatus(runner_->FinishedText());
+  status_.End(runner_->OutcomeText());
   if (std::exchange(bulkHalf_, false)) {
     BulkHalfEnd();
+    return;
+  }
+  if (std::exchange(removeAll_, false)) {
+    RemoveAllEnd();
     return;
   }
   // Nothing of a failed routine was kept: say why, once, after the end.
@@ -441,21 +436,65 @@ void DatabaseCleanup::DatabaseStats() {
                      MaintenanceRoutines::DatabaseStatsText(MaintenanceRoutines::DatabaseStatsCounts()));
 }
 
-void DatabaseCleanup::RemoveAllSegmentsAndICWs() {
+bool DatabaseCleanup::RemoveAllSegmentsAndICWs() {
   if (!Ask(QStringLiteral("Remove Segment Data?"),
            QStringLiteral("Do you want to permanently remove ALL dna segment, triangulation and ICW data from the "
                           "database?"),
            NoReview))
-    return;
-  App().Main().SetWaitCursor(true);
-  DatabaseError error;
-  const bool ok = MaintenanceRoutines::RemoveAllSegmentsAndICWs(&error);
-  App().Main().SetWaitCursor(false);
-  if (!ok) {
-    FileMethods::myDatabaseException(QStringLiteral("DatabaseRoutines"), error, false);
+    return false;
+  if (!PrepareRun()) return false;
+  removeAll_ = true;
+  runner_->Start(MaintenanceRoutines::MakeRemoveAllSegmentsAndICWs(), -1, QStringLiteral("RemoveAllSegmentsAndICWs"),
+                 QStringLiteral("Deleted"));
+  return true;
+}
+
+void DatabaseCleanup::RemoveAllEnd() {
+  // A failed or stopped removal was rolled back whole: no word of removal.
+  if (runner_->Failed())
+    FileMethods::myDatabaseException(QStringLiteral("DatabaseRoutines"), runner_->Error(), false);
+  else if (!runner_->Aborted())
+    Utilities::ShowMsg(App().Main().Window(), QStringLiteral("DNA Segments, Triangulation and ICW data removed."));
+  AfterRemoveAll();
+}
+
+void DatabaseCleanup::AfterRemoveAll() {
+  if (PageHost* frame = FrameOf(this)) {
+    if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)
+      list->SourceList()->setCurrentIndex(0);
+  }
+  // The status line the compaction borrows is given back after it.
+  PageHost* frame = FrameOf(this);
+  const QString status = frame && frame->Status() ? frame->Status()->text() : QString();
+  Defragment([status] { App().Main().SetStatus(status); });
+}
+
+void DatabaseCleanup::Defragment(std::function<void()> then) {
+  Application& app = App();
+  if (defrag_->isRunning() || runner_->isRunning()) return;
+  if (!app.db || !app.isConnected) {
+    then();
     return;
   }
-  Utilities::ShowMsg(App().Main().Window(), QStringLiteral("DNA Segments, Triangulation and ICW data removed."));
+  // Nothing on this thread uses the connection until the end: the page and
+  // the menu bar are inert, and the lock keeps the menu commands idle.
+  app.Main().SetStatus(kStartingDefrag);
+  app.Main().SetWaitCursor(true);
+  SetWindowEnabled(false);
+  app.ImportLocked = true;
+  connect(
+      defrag_.get(), &DatabaseDefrag::Finished, this,
+      [this, then = std::move(then)] {
+        Application& app = App();
+        app.ImportLocked = false;
+        SetWindowEnabled(true);
+        App().Main().SetWaitCursor(false);
+        // As the Vacuum through dbExecute reported it.
+        if (defrag_->Failed()) FileMethods::myDatabaseException(QStringLiteral("dbExecute"), defrag_->Error(), false);
+        then();
+      },
+      Qt::SingleShotConnection);
+  defrag_->Start(app.db->Path(), app.eKey);
 }
 
 bool DatabaseCleanup::DeleteRelativeChrData() {
@@ -464,8 +503,9 @@ bool DatabaseCleanup::DeleteRelativeChrData() {
     return false;
   if (!PrepareRun()) return false;
   bulkHalf_ = true;
-  runner_->Start(MaintenanceRoutines::MakeDeleteAllRelativeData(), -1, QStringLiteral("DeleteRelativeChrData"),
-                 QStringLiteral("Records Deleted"));
+  bulkRelatives_ = std::make_shared<qint64>(0);
+  runner_->Start(MaintenanceRoutines::MakeDeleteAllRelativeData(bulkRelatives_), -1,
+                 QStringLiteral("DeleteRelativeChrData"), QStringLiteral("Records Deleted"));
   return true;
 }
 
@@ -477,15 +517,20 @@ void DatabaseCleanup::BulkHalfEnd() {
   }
   if (runner_->Aborted()) return;
   if (PageHost* frame = FrameOf(this)) frame->LastPage.Clear();
+  // No page goes on showing what is gone.
+  App().Main().ClearRelativePages();
   Utilities::ShowMsg(App().Main().Window(),
                      QStringLiteral("Associated Relative data deleted.  Please wait while the relative records are "
                                     "removed."));
   ProgressSetup(-1, QStringLiteral("DeleteRelativeNoProfile"), QStringLiteral("Relatives Deleted"));
+  // The count goes on from the relatives the bulk half removed.
+  if (runner_->isRunning() && bulkRelatives_) runner_->Progress = *bulkRelatives_;
 }
 
 bool DatabaseCleanup::AddFTDNAUniqueKeys() {
   using MaintenanceRoutines::FTDNAKeysResult;
   Application& app = App();
+  if (app.RefuseWhenReadOnly()) return false;
   if (!Ask(QStringLiteral("Add New FTDNA Keys?"),
            QStringLiteral("Do you want to add the new unique FTDNA keys to existing Relatives based on name?"),
            QStringLiteral("Duplicate names from FTDNA will be skipped!")))
@@ -521,6 +566,7 @@ bool DatabaseCleanup::AddFTDNAUniqueKeys() {
 
 void DatabaseCleanup::ResetDatabase() {
   Application& app = App();
+  if (app.RefuseWhenReadOnly()) return;
   if (!Ask(QStringLiteral("Reset Database?"), QStringLiteral("Do you want to DELETE ALL of the data in the database?"),
            QStringLiteral("Warning:  This may have unintended results so backup before using.")))
     return;

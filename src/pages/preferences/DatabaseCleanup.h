@@ -7,9 +7,13 @@
 
 #include <QVariantMap>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
+#include "ui/TaskStatus.h"
+
 class QLabel;
+class DatabaseDefrag;
 class MaintenanceRunner;
 
 namespace ui {
@@ -28,6 +32,8 @@ class DatabaseCleanup : public QWidget {
   QLabel* Label19() const { return label19_; }
   ui::ListBox* DatabaseRoutines() const { return list_; }
   MaintenanceRunner* ProcessData() const { return runner_.get(); }
+  // The compaction of tags 12 and 26, which runs beside the window.
+  DatabaseDefrag* Defrag() const { return defrag_.get(); }
 
   const QString NoReview =
       QStringLiteral("You will NOT have an opportunity to review what records are impacted.  Please BACKUP first!");
@@ -48,7 +54,9 @@ class DatabaseCleanup : public QWidget {
 
   // The work the launch does at once on the user-interface thread.
   void DatabaseStats();
-  void RemoveAllSegmentsAndICWs();
+  // True when the user confirmed and the removal started as a routine,
+  // whose end does the rest of tag 12.
+  bool RemoveAllSegmentsAndICWs();
   // The first half of deleting all relative data; true when the user
   // confirmed and its bulk deletes started as a routine, whose end starts
   // the second half.
@@ -68,20 +76,33 @@ class DatabaseCleanup : public QWidget {
  private:
   bool Ask(const QString& title, const QString& message, const QString& explanation);
   void DeliverUpdates();
-  // The menu bar and the preferences page, as a run takes and gives them.
-  void SetWindowEnabled(bool enabled);
   // What every start does first; false while a run is on.
   bool PrepareRun();
+  // The page and the menu bar, while the defragmentation holds the file.
+  void SetWindowEnabled(bool enabled);
   // After the bulk half: the wait message and the second half, or nothing.
   void BulkHalfEnd();
+  // After tag 12's removal: its message, or its error.
+  void RemoveAllEnd();
+  // What tag 12 does whatever the answer: the relative list's source filter
+  // back to its first entry, and the file compacted.
+  void AfterRemoveAll();
+  // Compacts the project beside the window: the page and the menu bar inert
+  // and the status line saying so until it ends; a failure is reported, then
+  // `then` runs.
+  void Defragment(std::function<void()> then);
 
   ui::FramedRectangle* rectangle8_;
   QLabel* label19_;
   ui::ListBox* list_;
   ui::ResizeMyControls* resize_;
   std::unique_ptr<MaintenanceRunner> runner_;
+  std::unique_ptr<DatabaseDefrag> defrag_;
   bool opened_ = false;
   bool deliveryDue_ = false;
   bool endPending_ = false;
+  ui::TaskStatus status_;  // the status line, the menu bar and the page while a run is on
   bool bulkHalf_ = false;  // the run is the bulk half of deleting all relative data
+  bool removeAll_ = false;  // the run is tag 12's removal
+  std::shared_ptr<qint64> bulkRelatives_;  // the relatives that half removed
 };

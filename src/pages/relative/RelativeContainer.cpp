@@ -703,6 +703,8 @@ bool RelativeContainer::SaveRelativeNow() {
     if (ok && Links->ProfileLinkChanged) ok = Links->SaveProfileLink(false);
     return ok;
   };
+  if (!didDataChange && !Links->FTChanged && !Links->ProfileLinkChanged) return true;
+  if (App().RefuseWhenReadOnly()) return false;
   if (!didDataChange) return links();
   if (!RelativeRecord || RelativeRecord->AfterLastRow()) return false;
   const qint64 id = RelativeRecord->Column(QStringLiteral("Id")).IntegerValue();
@@ -722,6 +724,14 @@ bool RelativeContainer::SaveRelativeNow() {
 void RelativeContainer::CheckForChange() {
   if (!App().AppLoaded) return;
   if (!didDataChange && !Links->FTChanged && !Links->ProfileLinkChanged && !RelativeResearch->NoteChanged) return;
+  if (App().RefuseWhenReadOnly()) {
+    // Said once; edits that cannot be kept are not offered again at every step.
+    RelativeResearch->NoteChanged = false;
+    Links->FTChanged = false;
+    Links->ProfileLinkChanged = false;
+    didDataChange = false;
+    return;
+  }
   if (RelativeResearch->NoteChanged) RelativeResearch->SaveNotes();
   bool ok = true;
   if ((didDataChange || Links->FTChanged || Links->ProfileLinkChanged) && RelativeId >= 0) {
@@ -907,6 +917,7 @@ bool RelativeContainer::SourceList_ContextualMenuAction(QAction* item) {
     return true;
   }
   if (text == QLatin1String("Delete Source Key")) {
+    if (App().RefuseWhenReadOnly()) return true;
     if (ProfileMethods::IsProfileRelative(RelativeId, false) &&
         !Utilities::YesNo(this, QStringLiteral("Delete Profile Key?"),
                           QStringLiteral("This key is associated with a Profile Relative.  Are you sure you want to "
@@ -1000,6 +1011,7 @@ void RelativeContainer::UpDown(bool back) {
 void RelativeContainer::DeleteRelative_MouseUp() {
   if (RelativeId == -1) return;
   if (ProfileMethods::IsProfileRelative(RelativeId, true)) return;
+  if (App().RefuseWhenReadOnly()) return;
   const QString name = RelativeName->text();
   if (!Utilities::YesNo(Owner(), QStringLiteral("Delete Relative?"),
                         QStringLiteral("Delete ") + name + QStringLiteral(" and all associated data from the database?"),

@@ -17,6 +17,7 @@
 #include "model/RelativeMethods.h"
 #include "pages/PageContainer.h"
 #include "ui/ListBox.h"
+#include "ui/TaskStatus.h"
 
 class QComboBox;
 class QFrame;
@@ -196,7 +197,6 @@ class RelativeListContainer : public PageContainer {
   MenuResult NoSegmentsItem();
   MenuResult RunSourceDeletion(const QString& caption,
                                const std::function<RelativeListActions::BulkResult(const std::vector<qint64>&)>& chunk);
-  void SetBusy(bool busy);
 
   // The lookups rows are built with, read afresh for the next rows.
   void PrepareRows();
@@ -251,4 +251,5 @@ class RelativeListContainer : public PageContainer {
   std::function<MenuResult()> bulkDone_;
   bool bulkInSlices_ = false;
   bool bulkEndDue_ = false;
+  ui::TaskStatus bulkStatus_;  // the status line and the page while a run goes on in slices
 };

@@ -70,6 +70,18 @@ void Append(std::vector<T>& to, const std::vector<T>& more) {
 
 const QString kProcessed = QStringLiteral("Processed");
 
+// The entries that change the project: on a read-only one they are refused
+// before their question.
+bool ChangesProject(const QString& caption) {
+  static const char* const kChanging[] = {
+      "Set the Side Values", "Mark Family Group for Selected Relatives", "Mark Family Group from DNA Segments",
+      "Mark DNA Segments with Side/Group", "Copy MRCA Note to All Profiles", "Compute Shared cMs",
+      "Set Relative Lists to Ahnentafel Values", "Remove Relative to Profile Association",
+      "Remove DNA Segment Data for Selected Source", "Delete Selected Relatives", "Remove Relatives < Minimum cMs",
+      "Delete Relatives without Chromosome Data", "Capitalize Relative Name"};
+  return std::any_of(std::begin(kChanging), std::end(kChanging), [&](const char* c) { return Is(caption, c); });
+}
+
 // The source's segments, read a slice at a time, then removed a chunk at a
 // time with their links; all or nothing.
 class SourceSegmentRemoval : public MaintenanceRoutines::CollectThenApply {
@@ -182,6 +194,7 @@ MenuResult RelativeListContainer::ContextualMenuAction(const QString& caption) {
   // One task at a time holds the connection's transaction.
   const Application& app = App();
   if (app.MaintenanceRunning || app.ImportRunning) return LastMenuResult = MenuResult::Stopped;
+  if (ChangesProject(caption) && App().RefuseWhenReadOnly()) return LastMenuResult = MenuResult::Stopped;
   ScrollIndex = list_->ListIndex();
   MenuResult result = RunMenuItem(caption);
   if (result == MenuResult::Done) SetCursor(false);
@@ -214,11 +227,6 @@ RelativeListContainer::~RelativeListContainer() {
   bulk_.reset();
 }
 
-void RelativeListContainer::SetBusy(bool busy) {
-  if (PageHost* frame = PageHost::Instance()) frame->SetMenuBarEnabled(!busy);
-  setEnabled(!busy);
-}
-
 MenuResult RelativeListContainer::RunBulk(const QString& caption, size_t total, BulkWork work,
                                           std::function<MenuResult()> done) {
   return RunBulk(caption, std::make_unique<MaintenanceRoutines::ChunkedWork>(total, std::move(work)),
@@ -235,13 +243,10 @@ MenuResult RelativeListContainer::RunBulk(const QString& caption, std::unique_pt
     bulk_->OnPosted = [this] {
       for (const QVariantMap& set : bulk_->TakePosted()) {
         if (!bulkInSlices_) continue;
-        if (set.contains(QStringLiteral("MainProgressBar"))) {
-          // The event loop between slices repaints the line.
-          App().Main().SetStatus(bulk_->ProgressText(set));
-        } else if (set.contains(QStringLiteral("Saving"))) {
-          // The commit is still to come, and may fail: the end waits for it.
-          App().Main().SetStatus(bulk_->SavingText());
-        } else if (!bulkEndDue_) {
+        // Progress, then the commit or rollback, which may fail: the end
+        // waits for it.
+        if (bulkStatus_.Show(set) != ui::TaskStatus::Update::Other) continue;
+        if (!bulkEndDue_ && (set.contains(QStringLiteral("Finish")) || set.contains(QStringLiteral("Aborted")))) {
           // "Finish" or "Aborted": the end runs outside the slice.
           bulkEndDue_ = true;
           QTimer::singleShot(0, this, [this] {
@@ -252,25 +257,27 @@ MenuResult RelativeListContainer::RunBulk(const QString& caption, std::unique_pt
       }
     };
   }
-  SetCursor(true);
   bulkDone_ = std::move(done);
   bulkInSlices_ = !atOnce;
   bulk_->RunProfile = App().Main().CurrentProfile;
+  if (atOnce) SetCursor(true);
+  else bulkStatus_.Begin(caption, [this](const QVariantMap& set) { return bulk_->ProgressText(set); },
+                         PageHost::Instance(), this);
   bulk_->Start(std::move(routine), total, caption, kProcessed);
   if (atOnce) {
     bulk_->RunToEnd();
     return EndBulk();
   }
-  SetBusy(true);
   return MenuResult::Running;
 }
 
 MenuResult RelativeListContainer::EndBulk() {
   const bool inSlices = std::exchange(bulkInSlices_, false);
   std::function<MenuResult()> done = std::exchange(bulkDone_, {});
+  // The cursor stays busy through the outcome below.
   if (inSlices) {
-    SetBusy(false);
-    App().Main().SetStatus(bulk_->FinishedText());
+    bulkStatus_.End(bulk_->OutcomeText());
+    SetCursor(true);
   }
   MenuResult result;
   if (bulk_->Failed()) {

@@ -167,3 +167,43 @@ TEST_F(EngineTest, SegmentFileImportedTwiceMerges) {
   // Only the two refusals are in the file.
   EXPECT_EQ(LogLines().size(), 4);
 }
+
+// The profiles page stores a GEDmatch kit upper-cased; the files write it as
+// the site shows it. Every kind of line finds a kit held in the stored form;
+// at any other source a key is exact.
+TEST_F(EngineTest, GedmatchKitsAreFoundInTheFormTheProfilesPageStores) {
+  AddKey(own, "VBDIGGHJF", 3);
+  const qint64 known = Known("KAB100", 3);
+  auto relativesWithKey = [](const QString& key) {
+    return Count("Select count(*) from MatchKeys where MatchKey = ?", {key});
+  };
+  Configure("DNA Segments", kSegments, "GedMatch");
+  MatchPtr m = engine->FormatMatch("VBdigghjf~Kab100~1~10000000~40000000~20~500");
+  EXPECT_EQ(m->ErrorMsg, "");
+  EXPECT_EQ(m->RelativeId2, own);
+  EXPECT_EQ(m->RelativeId1, known);
+  // The profile's kit in the file's form, a new relative beside it.
+  m = engine->FormatMatch("VBdigghjf~NEW9~1~10000000~40000000~20~500");
+  EXPECT_EQ(m->ErrorMsg, "");
+  EXPECT_EQ(m->RelativeId2, own);
+  EXPECT_GT(m->RelativeId1, known);
+  EXPECT_EQ(relativesWithKey("VBdigghjf"), 0);
+
+  Configure("ICWs", "8:1;9:2;15:3", "GedMatch");
+  m = engine->FormatMatch("VBdigghjf~Kab100~20");
+  EXPECT_EQ(m->RelativeId2, own);
+  EXPECT_EQ(m->RelativeId1, known);
+
+  Configure("Relatives", "26:1;27:2;48:3", "GedMatch");
+  engine->ImportRelative("VBdigghjf~Profile Person~30");
+  EXPECT_EQ(Tally("Profile's Own Key"), 1);
+  EXPECT_EQ(relativesWithKey("VBdigghjf"), 0);
+
+  Configure("Ahnentafel", "1:1;2:2;3:3", "GedMatch");
+  engine->ImportAhnentafel("Kab100~2~John Berg");
+  EXPECT_EQ(Count("Select count(*) from Ahnentafels where RelativeId = ?", {known}), 1);
+
+  // Another source: "kit4" is not the profile's "KIT4".
+  Configure("DNA Segments", kSegments, "CoA");
+  EXPECT_EQ(engine->FormatMatch("kit4~NEW8~1~10~40~20~500")->ErrorMsg, "Relative Not Found");
+}

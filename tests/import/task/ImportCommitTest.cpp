@@ -2,6 +2,8 @@
 // is committed: chunks of the commit rule, the journal mode while the import
 // runs and after it, the totals each commit carries, and a commit that fails.
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
@@ -297,6 +299,60 @@ TEST_F(ImportCommitTest, EveryProfilesTotalsEndAsOnePassOverTheRelativesLeavesTh
   const QStringList imported = Icws();
   OnePassOverEveryone();
   EXPECT_EQ(Icws(), imported);
+}
+
+// The row that marks the import as under way goes in the last chunk's
+// commit, completed or stopped: no moment has the whole import committed
+// with its row still there, to be told as stopped at the next open.
+TEST_F(ImportCommitTest, TheImportsRowGoesInTheLastChunksCommit) {
+  struct Traced {
+    QString sql;
+    bool inTransaction;
+  };
+  struct Trace {
+    std::vector<Traced> statements;
+    static int Hit(unsigned, void* self, void* stmt, void*) {
+      auto* s = static_cast<sqlite3_stmt*>(stmt);
+      static_cast<Trace*>(self)->statements.push_back(
+          {QString::fromUtf8(sqlite3_sql(s)).simplified(), sqlite3_get_autocommit(sqlite3_db_handle(s)) == 0});
+      return 0;
+    }
+  };
+  const struct {
+    const char* name;
+    qint64 stopAt;  // 0: the import runs to its end
+  } cases[] = {{"completed", 0}, {"stopped", 2 * kChunk + 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Fresh(false));
+    Trace trace;
+    sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_STMT, &Trace::Hit, &trace);
+    engine->OnPosted = [&] {
+      if (c.stopAt && task->isRunning() && engine->Progress >= c.stopAt) App().AbortRequested = true;
+    };
+    const bool finished = EndedWith(Run(), "Finish");
+    sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+    App().AbortRequested = false;
+    EXPECT_EQ(finished, c.stopAt == 0);
+    EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
+
+    const auto& st = trace.statements;
+    auto starts = [](const Traced& t, const char* prefix) { return t.sql.startsWith(prefix, Qt::CaseInsensitive); };
+    const auto removal = std::find_if(st.begin(), st.end(), [&](const Traced& t) {
+      return starts(t, "Delete from ImportsUnderWay");
+    });
+    ASSERT_NE(removal, st.end());
+    EXPECT_TRUE(removal->inTransaction) << "the row is removed in a commit of its own";
+    // The commit that holds the removal also holds the chunk's last segments,
+    // and no segment is written after it.
+    const auto commit = std::find_if(removal, st.end(), [&](const Traced& t) { return starts(t, "COMMIT"); });
+    ASSERT_NE(commit, st.end());
+    const auto begin = std::find_if(std::make_reverse_iterator(removal), st.rend(),
+                                    [&](const Traced& t) { return starts(t, "BEGIN"); });
+    ASSERT_NE(begin, st.rend());
+    EXPECT_TRUE(std::any_of(begin.base(), removal, [&](const Traced& t) { return starts(t, "Insert into Matches"); }));
+    EXPECT_FALSE(std::any_of(commit, st.end(), [&](const Traced& t) { return starts(t, "Insert into Matches"); }));
+  }
 }
 
 // A commit that cannot be written ends the import: what the failed chunk

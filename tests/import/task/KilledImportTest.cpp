@@ -3,7 +3,8 @@
 // holds whole chunks whose segments have their links and their relatives'
 // totals, gets its journal mode back at the program's next open, which names
 // the file and the lines it stopped after, and importing the file again
-// completes the rest.
+// completes the rest. The same for a kill inside a chunk's commit, which
+// runs beside the window on a worker thread.
 // The import runs in a child process: this test program itself, asked to run
 // only the DISABLED_ entry below.
 
@@ -15,6 +16,9 @@
 #include <QLocale>
 #include <QThread>
 #include <cstdio>
+#include <thread>
+
+#include <sqlite3.h>
 
 #include "TestProject.h"
 #include "core/App.h"
@@ -28,6 +32,9 @@
 namespace {
 
 constexpr int kLines = 30000;
+// The progress the child reports inside the commit it waits in.
+constexpr qint64 kInCommit = 1000000;
+std::thread::id g_window;
 const char* const kSegments = "8:1;9:2;12:3;13:4;14:5;15:6;16:7";
 
 std::shared_ptr<DataTemplate> SegmentTemplate() {
@@ -66,7 +73,7 @@ void ImportFile(ImportEngine& engine, const QString& path, bool report) {
       std::fflush(stdout);
       // Past a third the child waits, chunk open, for the parent's kill, so
       // a loaded machine cannot let it run to the end first.
-      if (engine.Progress >= kLines / 3)
+      if (engine.Progress >= kLines / 3 && qEnvironmentVariableIsEmpty("TARNWICK_KILL_IN_COMMIT"))
         for (int i = 0; i < 600; ++i) QThread::msleep(100);
     };
   }
@@ -95,12 +102,30 @@ TEST(KilledImport, DISABLED_ChildImports) {
                      qEnvironmentVariable("TARNWICK_KILL_OWN").toLongLong());
   // Chunks of 2,000 lines, so that a fast machine commits several before the kill.
   ImportTransaction::MaxLines = 2000;
+  if (!qEnvironmentVariableIsEmpty("TARNWICK_KILL_IN_COMMIT")) {
+    // The fourth chunk's commit, off the window's thread, waits for the kill.
+    g_window = std::this_thread::get_id();
+    static int chunks = 0;
+    sqlite3_commit_hook(
+        App().db->Handle(),
+        [](void*) {
+          if (std::this_thread::get_id() != g_window && ++chunks == 4) {
+            std::printf("progress %lld\n", static_cast<long long>(kInCommit));
+            std::fflush(stdout);
+            for (int i = 0; i < 600; ++i) QThread::msleep(100);
+          }
+          return 0;
+        },
+        nullptr);
+  }
   ImportEngine engine;
   ImportFile(engine, qEnvironmentVariable("TARNWICK_KILL_FILE"), true);
   std::printf("done\n");
 }
 
-TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
+// Kills the child (inside a chunk's commit when inCommit) and checks what
+// it left, then imports the file again.
+void KillAndComplete(bool inCommit) {
   MessageRecorder messages;
   TestProject project;
   const TestProfile pat = AddTestProfile("Pat", "KIT4", 4);
@@ -127,11 +152,14 @@ TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
   env.insert("TARNWICK_KILL_FILE", file);
   env.insert("TARNWICK_KILL_PROFILE", QString::number(profile));
   env.insert("TARNWICK_KILL_OWN", QString::number(own));
+  if (inCommit) env.insert("TARNWICK_KILL_IN_COMMIT", "1");
   // Killed once a third of the lines are read: the child has committed
-  // several chunks by then and holds the next one open.
+  // several chunks by then and holds the next one open. Or inside the
+  // fourth chunk's commit: three chunks are whole.
   QString output;
-  const qint64 progress = KillChildAtProgress("KilledImport.DISABLED_ChildImports", env, kLines / 3, &output);
-  ASSERT_GE(progress, kLines / 3) << output.toStdString();
+  const qint64 killAt = inCommit ? kInCommit : kLines / 3;
+  const qint64 progress = KillChildAtProgress("KilledImport.DISABLED_ChildImports", env, killAt, &output);
+  ASSERT_GE(progress, killAt) << output.toStdString();
 
   // The kill came while the file was in WAL mode, with commits in the WAL.
   EXPECT_GT(QFileInfo(project.Path() + "-wal").size(), 0);
@@ -142,6 +170,7 @@ TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
   EXPECT_GE(stored, 2000);  // at least the first chunk
   EXPECT_LT(stored, kLines);
   EXPECT_EQ(stored % 2000, 0);  // whole chunks
+  if (inCommit) EXPECT_EQ(stored, 3 * 2000);
   std::printf("killed at %lld lines read, %lld segments stored\n", static_cast<long long>(progress),
               static_cast<long long>(stored));
   EXPECT_EQ(Count("Select count(*) from Matches m where not exists "
@@ -193,5 +222,9 @@ TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) {
   App().ImportRunning = false;
   App().Main().CurrentProfile.reset();
 }
+
+TEST(KilledImport, KillInTheMiddleLosesNothingWholeAndASecondImportCompletes) { KillAndComplete(false); }
+
+TEST(KilledImport, KillInsideAChunksCommitBesideTheWindowLosesNothingWhole) { KillAndComplete(true); }
 
 }  // namespace

@@ -105,6 +105,41 @@ TEST_F(GedmatchTest, OneToOneLinksProfileKits) {
   EXPECT_EQ(RelativeMethods::ToRelativeId("A123456", kGM), own);
 }
 
+// The profiles page stores a GEDmatch kit upper-cased; the pages write it as
+// the site shows it. Both pages find the profile's kit and a relative's kit
+// held in that form instead of storing the kit a second time.
+TEST_F(GedmatchTest, KitsAreLookedUpInTheFormTheProfilesPageStores) {
+  AddKey(own, "VBDIGGHJF", kGM);
+  const qint64 bert = AddRelative("Bert Two", kGM);
+  AddKey(bert, "KAB100", kGM);
+  const qint64 before = Relatives();
+  page.Paste(2, Clip(kHtml, {"One-to-many DNA comparison", "VBdigghjf", Row("Kab100", "Bert Two", "M", "40", "10")}));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_EQ(page.rKey, "VBDIGGHJF");
+  EXPECT_TRUE(page.isProfileId);
+  ASSERT_EQ(page.ICWs.size(), 1u);
+  EXPECT_EQ(page.ICWs[0]->RelativeId1, own);
+  EXPECT_EQ(page.ICWs[0]->RelativeId2, bert);
+  EXPECT_EQ(page.ICWs[0]->ImportNote, "");
+  EXPECT_EQ(Relatives(), before);
+
+  page.Paste(3, Clip(kHtml, {"Comparing Kit VBdigghjf (*Anna Berg) and Kit Kab100 (*Bert Two)",
+                             "1\t12,345,678\t23,456,789\t15.2\t1,234\t200\t100\t0.4"}));
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  ASSERT_EQ(page.ICWs.size(), 1u);
+  EXPECT_EQ(page.ICWs[0]->RelativeId1, own);
+  EXPECT_EQ(page.ICWs[0]->RelativeId2, bert);
+  EXPECT_EQ(Relatives(), before);
+  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where ProfileId = ? and RelativeId = ?", {profile, bert}), 1);
+
+  // At any other source a key is exact.
+  const qint64 other = AddRelative("Other Source", kAn);
+  AddKey(other, "ZZTOP1", kAn);
+  EXPECT_EQ(ProfileMethods::ToHeldKitKey(kAn, "ZZtop1"), "ZZtop1");
+  EXPECT_EQ(ProfileMethods::ToHeldKitKey(kGM, "ZZtop1"), "ZZtop1");  // no GEDmatch row holds it
+  EXPECT_EQ(ProfileMethods::ToHeldKitKey(kGM, " VBdigghjf"), "VBDIGGHJF");
+}
+
 TEST_F(GedmatchTest, OneToManyOnAProfileList) {
   AddKey(own, "A123456", kGM);
   const qint64 bert = AddRelative("Bert Two", kGM);

@@ -3,6 +3,9 @@
 // integrity and foreign-key checks, and holds the state before the routine.
 // The page cache is kept small, so the transaction's pages reach the file
 // before the commit, as a long routine's do on a large project.
+// The same for a kill while the commit runs beside the window, on its
+// worker thread: inside the commit the file is as before, right after it
+// whole.
 // The routine runs in a child process: this test program itself, asked to
 // run only the DISABLED_ entry below.
 
@@ -10,7 +13,11 @@
 
 #include <QThread>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "TestProject.h"
 #include "core/App.h"
@@ -23,9 +30,22 @@ namespace {
 
 constexpr int kSegments = 20000;  // half of them under the import minimum
 
+// The progress the child reports where it waits beside the window.
+constexpr qint64 kBeside = 1000000;
+std::thread::id g_window;
+bool g_committed = false;
+
 qint64 Count(Database& db, const QString& sql) {
   RowSetPtr rs = db.Select(sql);
   return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
+}
+
+// Off the window's thread: says so, then waits for the parent's kill.
+void WaitBesideForTheKill() {
+  if (std::this_thread::get_id() == g_window) return;
+  std::printf("progress %lld\n", static_cast<long long>(kBeside));
+  std::fflush(stdout);
+  for (int i = 0; i < 600; ++i) QThread::msleep(100);
 }
 
 TEST(KilledRoutine, DISABLED_ChildRuns) {
@@ -38,12 +58,37 @@ TEST(KilledRoutine, DISABLED_ChildRuns) {
   App().isConnected = true;
   ASSERT_TRUE(SettingsMethods::ApplyJournalMode(true));
   ASSERT_TRUE(App().db->Execute("PRAGMA cache_size = 50"));
+  // Where the child waits: "" in the routine's transaction, "commit" inside
+  // the commit beside the window, "after" in the next statement there.
+  const QByteArray point = qgetenv("TARNWICK_KILL_POINT");
+  g_window = std::this_thread::get_id();
   MaintenanceRunner runner;
-  runner.OnPosted = [&runner] {
+  if (point == "commit") {
+    sqlite3_commit_hook(
+        App().db->Handle(),
+        [](void*) {
+          WaitBesideForTheKill();
+          return 0;
+        },
+        nullptr);
+  } else if (point == "after") {
+    // The cache set back after the commit is the worker's next statement.
+    runner.CacheKiB = 4096;
+    sqlite3_trace_v2(
+        App().db->Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void*, void*, void* sql) {
+          const char* text = static_cast<const char*>(sql);
+          if (std::strcmp(text, "COMMIT") == 0) g_committed = true;
+          else if (g_committed && std::strncmp(text, "PRAGMA cache_size", 17) == 0) WaitBesideForTheKill();
+          return 0;
+        },
+        nullptr);
+  }
+  runner.OnPosted = [&runner, point] {
     std::printf("progress %lld\n", static_cast<long long>(runner.Progress));
     std::fflush(stdout);
     // Past a third the child waits, transaction open, for the parent's kill.
-    if (runner.Progress >= kSegments / 6)
+    if (point.isEmpty() && runner.Progress >= kSegments / 6)
       for (int i = 0; i < 600; ++i) QThread::msleep(100);
   };
   runner.Start(-1, "DeleteChrBelowMinCMS", "Segments Deleted");
@@ -51,8 +96,8 @@ TEST(KilledRoutine, DISABLED_ChildRuns) {
   std::printf("done\n");
 }
 
-TEST(KilledRoutine, KillInsideTheTransactionLeavesTheFileAsItWas) {
-  TestProject project;
+// The project with kSegments segments, half of them under the minimum, closed.
+void MakeSegments(TestProject& project) {
   const TestProfile pat = AddTestProfile("Pat", "KIT4", 4);
   {
     Database& db = project.Db();
@@ -76,22 +121,42 @@ TEST(KilledRoutine, KillInsideTheTransactionLeavesTheFileAsItWas) {
     ASSERT_TRUE(t.Commit());
   }
   project.Close();
+}
 
+// Kills the child where point says once it reports killAt; the project
+// then opens whole, with `segments` segments and their links.
+void KillAndCheck(const char* point, qint64 killAt, qint64 segments) {
+  TestProject project;
+  MakeSegments(project);
   QProcessEnvironment env;
   env.insert("TARNWICK_KILL_DB", project.Path());
+  env.insert("TARNWICK_KILL_POINT", point);
   QString output;
-  ASSERT_GE(KillChildAtProgress("KilledRoutine.DISABLED_ChildRuns", env, kSegments / 6, &output), kSegments / 6)
+  ASSERT_GE(KillChildAtProgress("KilledRoutine.DISABLED_ChildRuns", env, killAt, &output), killAt)
       << output.toStdString();
 
   ASSERT_TRUE(project.Reopen());
   Database& db = project.Db();
   EXPECT_EQ(db.Select("PRAGMA integrity_check")->ColumnAt(0).StringValue(), "ok");
   EXPECT_TRUE(db.Select("PRAGMA foreign_key_check")->IsEmpty());
-  EXPECT_EQ(Count(db, "Select count(*) from Matches"), kSegments);
-  EXPECT_EQ(Count(db, "Select count(*) from ProfileToMatches"), kSegments);
+  EXPECT_EQ(Count(db, "Select count(*) from Matches"), segments);
+  EXPECT_EQ(Count(db, "Select count(*) from ProfileToMatches"), segments);
   EXPECT_EQ(Count(db, "Select count(*) from Matches m where not exists "
                       "(Select 1 from ProfileToMatches p where p.MatchId = m.Id)"),
             0);
+}
+
+TEST(KilledRoutine, KillInsideTheTransactionLeavesTheFileAsItWas) { KillAndCheck("", kSegments / 6, kSegments); }
+
+TEST(KilledRoutine, KillDuringTheCommitBesideTheWindowLeavesTheFileBeforeOrWhole) {
+  {
+    SCOPED_TRACE("inside the commit");
+    KillAndCheck("commit", kBeside, kSegments);
+  }
+  {
+    SCOPED_TRACE("right after it");
+    KillAndCheck("after", kBeside, kSegments / 2);
+  }
 }
 
 }  // namespace

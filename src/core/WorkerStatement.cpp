@@ -1,0 +1,63 @@
+#include "core/WorkerStatement.h"
+
+#include <QElapsedTimer>
+
+#include <sqlite3.h>
+
+#include "core/Database.h"
+
+WorkerStatement::~WorkerStatement() { Wait(); }
+
+void WorkerStatement::Start(Database& db, Work work) {
+  if (busy_) return;
+  busy_ = true;
+  returned_ = false;
+  result_ = false;
+  if (sqlite3_threadsafe() == 0) {
+    QElapsedTimer t;
+    t.start();
+    result_ = work(db);
+    millis_ = t.elapsed();
+    returned_ = true;
+    return;
+  }
+  // The thread waits for the loan before it touches the connection.
+  std::unique_lock<std::mutex> lock(mutex_);
+  thread_ = std::thread([this, &db, work = std::move(work)] {
+    {
+      std::unique_lock<std::mutex> wait(mutex_);
+    }
+    QElapsedTimer t;
+    t.start();
+    const bool ok = work(db);
+    const qint64 ms = t.elapsed();
+    db.Return();
+    {
+      std::lock_guard<std::mutex> l(mutex_);
+      result_ = ok;
+      millis_ = ms;
+      returned_ = true;
+    }
+    done_.notify_all();
+  });
+  db.LendTo(thread_.get_id());
+}
+
+bool WorkerStatement::Returned() {
+  if (!busy_) return true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return returned_;
+}
+
+bool WorkerStatement::Wait() {
+  if (!busy_) return false;
+  if (thread_.joinable()) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      done_.wait(lock, [this] { return returned_; });
+    }
+    thread_.join();
+  }
+  busy_ = false;
+  return result_;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The "Vacuum" of the project run beside the window: on a connection of its
+// own, opened keyed as the project is, and on a thread of its own, so that
+// the window keeps painting while the file is rewritten. A Vacuum cannot be
+// sliced and needs the file to itself: from Start until Finished the main
+// connection holds no transaction and no unfinished statement, and nothing
+// uses it.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <thread>
+
+#include "core/Database.h"
+
+class DatabaseDefrag : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit DatabaseDefrag(QObject* parent = nullptr);
+  // Waits for a Vacuum under way.
+  ~DatabaseDefrag() override;
+
+  // Opens the file at path with the key and starts its Vacuum; Finished
+  // follows on this object's thread, also when the open failed. False, and
+  // nothing started, while one runs.
+  bool Start(const QString& path, const QString& key);
+  bool isRunning() const { return running_; }
+  // After Finished: whether the Vacuum failed, and why.
+  bool Failed() const { return failed_; }
+  const DatabaseError& Error() const { return error_; }
+  // The thread the last Vacuum ran on.
+  std::thread::id RanOn() const { return ranOn_; }
+
+ Q_SIGNALS:
+  void Finished();
+
+ private:
+  void Run();
+  void End();
+
+  std::unique_ptr<Database> db_;
+  std::thread thread_;
+  bool running_ = false, failed_ = false;
+  DatabaseError error_;
+  std::thread::id ranOn_;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// What a page shows of its cooperative task (a maintenance routine, a bulk
+// action of the relative list, an import): the task's progress in the
+// status line, "<name> :  Saving changes..." or "<name> :  Undoing
+// changes..." while its commit or rollback runs beside the window, and the
+// outcome after it. From Begin to End the wait cursor shows and the page
+// and the menu bar stay disabled, so that the window paints but takes no
+// command while the task holds the connection.
+
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+class PageHost;
+class QWidget;
+
+namespace ui {
+
+class TaskStatus {
+ public:
+  enum class Update { Progress, Saving, Undoing, Other };
+  using ProgressText = std::function<QString(const QVariantMap&)>;
+
+  // name: the task's name in the status line, until an update names it
+  // ("UpdateType"). frame and inert (either may be null): the menu
+  // bar and the widget disabled until End.
+  void Begin(const QString& name, ProgressText progress, PageHost* frame, QWidget* inert);
+  // Shows one posted update: its progress in the task's words, or the
+  // saving or undoing text. Other updates (the end, a question) are the
+  // page's; they show nothing here.
+  Update Show(const QVariantMap& set);
+  // Enables what Begin disabled; the status line says outcome (none: left).
+  void End(const QString& outcome);
+  bool Active() const { return active_; }
+  const QString& Name() const { return name_; }
+
+ private:
+  void SetEnabled(bool enabled);
+
+  bool active_ = false;
+  QString name_;
+  ProgressText progress_;
+  QPointer<QWidget> inert_;
+  PageHost* frame_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,172 @@
+// A statement run beside the window: the connection lent to a worker thread
+// refuses every use from the window's thread, at once and with its own
+// error, until the worker gives it back; a task's work beside the window is
+// waited for by RunToEnd and is followed by its continuation.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <atomic>
+#include <future>
+
+#include "TestSupport.h"
+#include "core/CooperativeTask.h"
+#include "core/Database.h"
+#include "core/WorkerStatement.h"
+
+namespace {
+
+class WorkerStatementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(db.Open(docs.File("w.db"), "secret", true));
+    ASSERT_TRUE(db.Execute("CREATE TABLE T (Id INTEGER PRIMARY KEY, V INTEGER)"));
+  }
+  qint64 Rows() {
+    RowSetPtr rs = db.Select("SELECT count(*) FROM T");
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
+  }
+  TempDocuments docs;
+  Database db;
+};
+
+TEST_F(WorkerStatementTest, WhileTheCommitRunsBesideEveryUseFromThisThreadIsRefused) {
+  ASSERT_TRUE(db.Begin());
+  ASSERT_TRUE(db.Execute("INSERT INTO T (V) VALUES (1), (2)"));
+  Statement kept = db.Prepare("SELECT V FROM T");
+  ASSERT_TRUE(kept.IsValid());
+  std::promise<void> go;
+  std::shared_future<void> release = go.get_future().share();
+  std::atomic<bool> onWorker{false};
+  const std::thread::id here = std::this_thread::get_id();
+  WorkerStatement worker;
+  worker.Start(db, [&](Database& d) {
+    release.wait();  // holds the connection until every refusal was seen
+    onWorker = std::this_thread::get_id() != here;
+    return d.Commit();
+  });
+  ASSERT_TRUE(db.IsLent());
+  const QString lent = QString::fromLatin1(Database::kLentMessage);
+  EXPECT_EQ(db.Select("SELECT count(*) FROM T"), nullptr);
+  EXPECT_EQ(db.ErrorMessage(), lent);
+  EXPECT_TRUE(db.LastFailed());
+  db.ClearError();
+  EXPECT_FALSE(db.Execute("INSERT INTO T (V) VALUES (3)"));
+  EXPECT_EQ(db.ErrorMessage(), lent);
+  EXPECT_FALSE(db.Prepare("SELECT 1").IsValid());
+  EXPECT_FALSE(db.Begin());
+  EXPECT_FALSE(db.Commit());
+  EXPECT_FALSE(db.Rollback());
+  EXPECT_FALSE(kept.Next());
+  EXPECT_TRUE(kept.Failed());
+  EXPECT_EQ(db.AddRow("T", DatabaseRow().Set("V", 4)), -1);
+  EXPECT_EQ(db.TransactionDepth(), 1);  // the refused Commit changed nothing
+  EXPECT_FALSE(worker.Returned());
+  go.set_value();
+  EXPECT_TRUE(worker.Wait());
+  EXPECT_TRUE(onWorker);
+  EXPECT_FALSE(db.IsLent());
+  // Back on this thread: the worker's commit kept both rows, the refused
+  // insert added nothing, and the connection answers again.
+  EXPECT_EQ(db.TransactionDepth(), 0);
+  EXPECT_FALSE(db.LastFailed());
+  EXPECT_EQ(Rows(), 2);
+  kept.Reset();
+  ASSERT_TRUE(kept.Next());
+}
+
+TEST_F(WorkerStatementTest, AFailedCommitOnTheWorkerIsItsAnswerAndLeavesTheFileAsItWas) {
+  ASSERT_TRUE(db.Execute("CREATE TABLE C (Id INTEGER PRIMARY KEY, P INTEGER REFERENCES T(Id) DEFERRABLE "
+                         "INITIALLY DEFERRED)"));
+  ASSERT_TRUE(db.Execute("PRAGMA foreign_keys = ON"));
+  ASSERT_TRUE(db.Begin());
+  ASSERT_TRUE(db.Execute("INSERT INTO T (V) VALUES (1)"));
+  ASSERT_TRUE(db.Execute("INSERT INTO C (P) VALUES (99)"));  // fails only at the commit
+  WorkerStatement worker;
+  worker.Start(db, [](Database& d) { return d.Commit(); });
+  EXPECT_FALSE(worker.Wait());
+  EXPECT_TRUE(db.LastFailed());
+  EXPECT_TRUE(db.ErrorMessage().contains("FOREIGN KEY")) << db.ErrorMessage().toStdString();
+  EXPECT_EQ(db.TransactionDepth(), 0);
+  EXPECT_EQ(Rows(), 0);
+}
+
+TEST_F(WorkerStatementTest, CloseWaitsForTheConnectionToComeBack) {
+  ASSERT_TRUE(db.Begin());
+  ASSERT_TRUE(db.Execute("INSERT INTO T (V) VALUES (1)"));
+  WorkerStatement worker;
+  worker.Start(db, [](Database& d) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return d.Commit();
+  });
+  db.Close();
+  EXPECT_FALSE(db.IsOpen());
+  EXPECT_TRUE(worker.Wait());
+  ASSERT_TRUE(db.Open(docs.File("w.db"), "secret"));
+  EXPECT_EQ(Rows(), 1);
+}
+
+// A task of two slices with a commit beside the window between them.
+class BesideTask : public CooperativeTask {
+ public:
+  explicit BesideTask(Database& db) : db_(db) {}
+  void Run() { StartSlices(); }
+  int slices = 0;
+  bool committed = false, refusedMeanwhile = false, answer = false;
+  std::promise<void> go;
+
+ protected:
+  void RunSlice(const QElapsedTimer&) override {
+    if (++slices == 1) {
+      db_.Begin();
+      db_.Execute("INSERT INTO T (V) VALUES (7)");
+      std::shared_future<void> release = go.get_future().share();
+      RunBeside(
+          db_,
+          [release](Database& d) {
+            release.wait();
+            return d.Commit();
+          },
+          [this](bool ok) {
+            answer = ok;
+            committed = true;
+          });
+      return;
+    }
+    EndSlices();
+  }
+
+ private:
+  Database& db_;
+};
+
+TEST_F(WorkerStatementTest, ATaskWaitsForItsWorkBesideAndGoesOnAfterIt) {
+  BesideTask task(db);
+  task.Run();
+  ASSERT_TRUE(task.Step());
+  EXPECT_TRUE(task.RunsBeside());
+  // The event loop's turns meanwhile run no slice and leave the task waiting.
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 50) QCoreApplication::processEvents();
+  EXPECT_EQ(task.slices, 1);
+  EXPECT_FALSE(task.committed);
+  EXPECT_EQ(db.Select("SELECT 1"), nullptr);
+  task.go.set_value();
+  task.RunToEnd();
+  EXPECT_TRUE(task.committed);
+  EXPECT_TRUE(task.answer);
+  EXPECT_EQ(task.slices, 2);
+  EXPECT_FALSE(task.isRunning());
+  EXPECT_EQ(Rows(), 1);
+}
+
+TEST(CooperativeTaskTexts, StatusWords) {
+  EXPECT_EQ(CooperativeTask::SavingStatus("Delete Selected Relatives"), "Delete Selected Relatives :  Saving changes...");
+  EXPECT_EQ(CooperativeTask::UndoingStatus("Delete Selected Relatives"),
+            "Delete Selected Relatives :  Undoing changes...");
+  EXPECT_EQ(CooperativeTask::StoppedStatus(), "Stopped: nothing was changed");
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The pieces that keep a routine's slices short: the chunk sizing by time,
+// reads stepped through windows of keys, and the compaction run beside the
+// window on a connection of its own.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <sqlcipher/sqlite3.h>
+
+#include <thread>
+
+#include "../SegmentFixture.h"
+#include "core/Settings.h"
+#include "model/maintenance/DatabaseDefrag.h"
+#include "model/maintenance/MaintenanceRoutines.h"
+#include "model/maintenance/RoutineSupport.h"
+
+namespace {
+
+using MaintenanceRoutines::ChunkSizer;
+using MaintenanceRoutines::SlicedRead;
+
+constexpr qint64 kMs = 1000000;
+
+TEST(ChunkSizerTest, TheNextChunkFollowsTheTimeTheLastOneTook) {
+  // The target is a third of a slice: about 8 ms.
+  ASSERT_EQ(ChunkSizer::kTargetNanos, qint64{CooperativeTask::kSliceMillis} * kMs / 3);
+  struct Case {
+    size_t size;  // before the chunk, which was of this size
+    qint64 took;  // nanoseconds
+    size_t next;
+  } cases[] = {
+      {100, 400 * kMs, 2},    // far too slow: down at once to what fits
+      {100, 120 * kMs, 6},    // over 100 ms: much smaller
+      {100, 16 * kMs, 52},    // twice the target: about half
+      {100, 8 * kMs, 104},    // on target: kept
+      {100, 6 * kMs, 138},    // a little under: a little more
+      {100, 1 * kMs, 200},    // well under: grows back, a doubling at most
+      {300, 1 * kMs, 500},    // never above the ceiling
+      {4, 0, 8},              // too quick to time: a doubling
+      {3, 1000 * kMs, 1},     // never below the floor
+  };
+  for (const Case& c : cases) {
+    ChunkSizer sizer(c.size, 1, 500);
+    ASSERT_EQ(sizer.Size(), c.size);
+    EXPECT_EQ(sizer.Took(c.size, c.took), c.next) << c.size << " took " << c.took / kMs << " ms";
+  }
+  // A last chunk cut short by the end of the work is judged by its own size.
+  ChunkSizer tail(200, 1, 500);
+  EXPECT_EQ(tail.Took(10, 8 * kMs), 10u);
+  // Slow chunks, then quick ones: it shrinks, then grows back.
+  ChunkSizer sizer(256, 1, 500);
+  for (int i = 0; i < 3; ++i) sizer.Took(sizer.Size(), 200 * kMs);
+  EXPECT_LE(sizer.Size(), 2u);
+  for (int i = 0; i < 10; ++i) sizer.Took(sizer.Size(), kMs);
+  EXPECT_EQ(sizer.Size(), 500u);
+}
+
+class RoutineSupportTest : public SegmentFixture {
+ protected:
+  // n segments between two relatives, every one at or above the minimums.
+  void Segments(int n, qint64 firstId = 1) {
+    const qint64 a = Relative("A"), b = Relative("B");
+    ASSERT_TRUE(app.db->Execute(
+        "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < ? - 1) "
+        "INSERT INTO Matches (Id, RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs) "
+        "SELECT ? + i, ?, ?, 1, 1 + i % 22, i % 100, i % 100 + 10, 20.0, 900 FROM k",
+        {n, firstId, a, b}));
+  }
+  // Every execution of a statement whose text holds the word, as run.
+  QStringList Traced(const std::function<void()>& work, const QString& word) {
+    struct Seen {
+      QString word;
+      QStringList runs;
+    } seen{word, {}};
+    sqlite3_trace_v2(
+        app.db->Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* p, void* stmt, void*) {
+          auto* s = static_cast<Seen*>(p);
+          char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+          const QString text = QString::fromUtf8(sql);
+          sqlite3_free(sql);
+          if (text.contains(s->word)) s->runs << text;
+          return 0;
+        },
+        &seen);
+    work();
+    sqlite3_trace_v2(app.db->Handle(), 0, nullptr, nullptr);
+    return seen.runs;
+  }
+};
+
+// A read that finds nothing still ends its step after a window of rows: the
+// pruning of a table where no segment is below the minimum reads it in many
+// bounded windows, not in one step over every row.
+TEST_F(RoutineSupportTest, AReadThatFindsNothingStepsThroughBoundedWindows) {
+  Segments(20000);
+  app.Options->ImportSNPs = 500;
+  MaintenanceRunner runner;
+  const QStringList runs = Traced(
+      [&] {
+        runner.Start(-1, "DeleteChrBelowMinSNPS", "Segments Deleted");
+        runner.RunToEnd();
+      },
+      "SNPs <");
+  EXPECT_FALSE(runner.Failed());
+  EXPECT_EQ(runner.Progress, 0);
+  EXPECT_EQ(runner.TotalRecords, 0);
+  ASSERT_GT(runs.size(), 3) << runs.join('\n').toStdString();
+  // Each run is bound to a window of ids, the first of about a thousand.
+  EXPECT_TRUE(runs.first().endsWith("Id > 0 AND Id <= 1024")) << runs.first().toStdString();
+  EXPECT_TRUE(runs.last().endsWith("<= 20000")) << runs.last().toStdString();
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 20000);
+}
+
+// The windows cover every key once, in order, across gaps of any size, and
+// an empty table gives no row.
+TEST_F(RoutineSupportTest, WindowsReadEveryRowOnceInKeyOrder) {
+  Segments(3000, 1);
+  Segments(10, 5000000000LL);
+  Segments(1, 5000100000LL);
+  MaintenanceRunner runner;  // not started: the read's failures and stops
+  SlicedRead read;
+  ASSERT_TRUE(read.OpenWindowed(runner, "SELECT Id FROM Matches WHERE cMs > ? AND Id > ? AND Id <= ? ORDER BY Id",
+                                {10.0}, "Matches", "Id"));
+  std::vector<qint64> ids;
+  QElapsedTimer slice;
+  slice.start();
+  int steps = 0;
+  while (!read.Read(runner, slice, [&](Statement& st) { ids.push_back(st.Int(0)); })) {
+    slice.restart();
+    ASSERT_LT(++steps, 10000);
+  }
+  EXPECT_FALSE(runner.Failed());
+  ASSERT_EQ(ids.size(), 3011u);
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+  EXPECT_EQ(ids.back(), 5000100000LL);
+  // The gap of five billion ids took a few dozen windows, not millions.
+  EXPECT_LT(read.Windows(), 100);
+
+  ASSERT_TRUE(app.db->Execute("DELETE FROM Matches"));
+  ASSERT_TRUE(read.OpenWindowed(runner, "SELECT Id FROM Matches WHERE Id > ? AND Id <= ?", {}, "Matches", "Id"));
+  int rows = 0;
+  slice.restart();
+  EXPECT_TRUE(read.Read(runner, slice, [&](Statement&) { ++rows; }));
+  EXPECT_EQ(rows, 0);
+  EXPECT_EQ(read.Windows(), 0);
+}
+
+// ---------------------------------------------------------------- defrag
+
+class DatabaseDefragTest : public RoutineSupportTest {
+ protected:
+  // Starts the compaction and lets the event loop run until it ends.
+  void Defragment(DatabaseDefrag& defrag) {
+    bool finished = false;
+    QObject::connect(&defrag, &DatabaseDefrag::Finished, [&] { finished = true; });
+    ASSERT_TRUE(defrag.Start(app.db->Path(), app.eKey));
+    EXPECT_TRUE(defrag.isRunning());
+    EXPECT_FALSE(defrag.Start(app.db->Path(), app.eKey)) << "a second one started";
+    QElapsedTimer t;
+    t.start();
+    while (!finished && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(defrag.isRunning());
+  }
+  qint64 Pragma(const char* name) { return Count(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))); }
+};
+
+// In WAL mode, as the in-memory journaling preference runs the file: the
+// Vacuum runs on a thread of its own, and the main connection then reads
+// the compacted file whole.
+TEST_F(DatabaseDefragTest, VacuumRunsOnAThreadOfItsOwnAndTheMainConnectionSeesItWhole) {
+  ASSERT_TRUE(SettingsMethods::ApplyJournalMode(true));
+  ASSERT_EQ(app.db->JournalMode(), "wal");
+  Segments(20000);
+  ASSERT_TRUE(app.db->Execute("DELETE FROM Matches WHERE Id % 2 = 0"));
+  ASSERT_GT(Pragma("freelist_count"), 0);
+  const qint64 pages = Pragma("page_count");
+  const qint64 total = Count("SELECT total(cMs) + total(Id) FROM Matches");
+
+  DatabaseDefrag defrag;
+  ASSERT_NO_FATAL_FAILURE(Defragment(defrag));
+  EXPECT_FALSE(defrag.Failed()) << defrag.Error().message.toStdString();
+  EXPECT_NE(defrag.RanOn(), std::this_thread::get_id());
+  EXPECT_EQ(Pragma("freelist_count"), 0);
+  EXPECT_LT(Pragma("page_count"), pages);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 10000);
+  EXPECT_EQ(Count("SELECT total(cMs) + total(Id) FROM Matches"), total);
+  EXPECT_EQ(app.db->Select("PRAGMA quick_check")->ColumnAt(0).StringValue(), "ok");
+  // The file keeps its journal mode, and the connection writes as before.
+  EXPECT_EQ(app.db->JournalMode(), "wal");
+  EXPECT_TRUE(app.db->Execute("DELETE FROM Matches WHERE Id < 100"));
+}
+
+// A reader elsewhere holds the file: the Vacuum fails with the engine's
+// word, and the file is as it was.
+TEST_F(DatabaseDefragTest, AVacuumThatCannotHaveTheFileFailsAndSaysWhy) {
+  Segments(2000);
+  Database reader;
+  ASSERT_TRUE(reader.Open(app.db->Path(), app.eKey));
+  ASSERT_TRUE(reader.Execute("BEGIN"));
+  ASSERT_TRUE(reader.Select("SELECT count(*) FROM Matches"));
+  DatabaseDefrag defrag;
+  ASSERT_NO_FATAL_FAILURE(Defragment(defrag));
+  EXPECT_TRUE(defrag.Failed());
+  EXPECT_EQ(defrag.Error().message, "database is locked");
+  reader.Execute("COMMIT");
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 2000);
+}
+
+}  // namespace
