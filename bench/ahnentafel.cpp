@@ -44,7 +44,8 @@ void Prepare() {
 void BM_LoadOwnRows(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
-    AhnentafelRows::LoadContext ctx = AhnentafelRows::MakeContext(g_own, g_surnames, g_places, g_groups, {}, {});
+    AhnentafelRows::LoadContext ctx =
+        AhnentafelRows::MakeContext(App().Main().CurrentProfile, g_own, g_surnames, g_places, g_groups, {}, {});
     n = AhnentafelRows::LoadRows(ctx).size();
   }
   state.counters["rows"] = double(n);
@@ -53,8 +54,8 @@ void BM_LoadOwnRows(benchmark::State& state) {
 void BM_LoadRelativeRows(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
-    AhnentafelRows::LoadContext ctx =
-        AhnentafelRows::MakeContext(g_relative, g_surnames, g_places, g_groups, g_maternal, g_paternal);
+    AhnentafelRows::LoadContext ctx = AhnentafelRows::MakeContext(App().Main().CurrentProfile, g_relative, g_surnames,
+                                                                  g_places, g_groups, g_maternal, g_paternal);
     AhnentafelRows::Rows rows = AhnentafelRows::LoadRows(ctx);
     for (size_t i = 0; i < rows.size(); ++i)
       for (int c : {0, 1, 7}) benchmark::DoNotOptimize(AhnentafelRows::Paint(rows[i], int(i), c, false, ctx));
@@ -72,7 +73,7 @@ void BM_LinkConfirmation(benchmark::State& state) {
     App().db->Execute(QStringLiteral("Delete from DocumentPointers where GroupName = ? and ProfileId <> ?"),
                       {kShared, g_info.Profiles[0].Id});
     state.ResumeTiming();
-    updated = AhnentafelRows::LinkConfirmation(kShared);
+    updated = AhnentafelRows::LinkConfirmation(App().Main().CurrentProfile, kShared);
   }
   state.counters["profiles updated"] = updated;
 }

@@ -63,7 +63,7 @@ void Prepare() {
   for (const QString& g : f.groups)
     if (!g.isEmpty()) g_treeGroups << g;
   GiveTreeGroups();
-  g_groupNames = C::AssociatedGroups(1);
+  g_groupNames = C::AssociatedGroups(App().Main().CurrentProfile, 1);
   RowSetPtr most = App().db->Select(
       QStringLiteral("Select RelativeId, count(*) from ProfileToMatches where ProfileId = ? group by RelativeId "
                      "order by 2 desc limit 1"),
@@ -102,7 +102,7 @@ void Prepare() {
     g_icwPair = {top, best};
     // Half the common relatives carry one of the associated groups as their
     // family group, as the list keeps only those.
-    const std::vector<qint64> common = C::CommonICWRelatives(g_icwPair);
+    const std::vector<qint64> common = C::CommonICWRelatives(App().Main().CurrentProfile, g_icwPair);
     Database& db = *App().db;
     db.Begin();
     Statement family =
@@ -136,8 +136,9 @@ void Prepare() {
 void BM_AddGroupsOnEntry1(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
-    const QStringList groups = C::AssociatedGroups(1);
-    const auto rows = C::SegmentRelatives(C::ReturnGroupName(1));
+    const QStringList groups = C::AssociatedGroups(App().Main().CurrentProfile, 1);
+    const auto rows =
+        C::SegmentRelatives(App().Main().CurrentProfile, C::ReturnGroupName(App().Main().CurrentProfile, 1));
     n = groups.size() + rows.size();
     benchmark::DoNotOptimize(n);
   }
@@ -145,17 +146,17 @@ void BM_AddGroupsOnEntry1(benchmark::State& state) {
 }
 
 void BM_AssociatedGroups(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(C::AssociatedGroups(1).size());
+  for (auto _ : state) benchmark::DoNotOptimize(C::AssociatedGroups(App().Main().CurrentProfile, 1).size());
 }
 
 void BM_SegmentRelatives(benchmark::State& state) {
-  const QString group = C::ReturnGroupName(1);
-  for (auto _ : state) benchmark::DoNotOptimize(C::SegmentRelatives(group).size());
+  const QString group = C::ReturnGroupName(App().Main().CurrentProfile, 1);
+  for (auto _ : state) benchmark::DoNotOptimize(C::SegmentRelatives(App().Main().CurrentProfile, group).size());
 }
 
 void BM_CommonICW(benchmark::State& state) {
   size_t n = 0;
-  for (auto _ : state) n = C::CommonICWRelatives(g_icwPair).size();
+  for (auto _ : state) n = C::CommonICWRelatives(App().Main().CurrentProfile, g_icwPair).size();
   state.counters["common"] = static_cast<double>(n);
 }
 
@@ -163,7 +164,7 @@ void BM_SegmentFill(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
     const double t0 = CpuMs();
-    n = C::TriangulatedSegments(g_segmentRelative, g_groupNames).size();
+    n = C::TriangulatedSegments(App().Main().CurrentProfile, g_segmentRelative, g_groupNames).size();
     g_fillMs += CpuMs() - t0;
     ++g_fillRuns;
   }
@@ -197,7 +198,9 @@ void BM_SegmentSelfJoin(benchmark::State& state) {
 void BM_DisplayICWRelatives(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
-    n = C::ICWRelativeRows(C::CommonICWRelatives(g_icwPair), g_groupNames, false).size();
+    n = C::ICWRelativeRows(App().Main().CurrentProfile, C::CommonICWRelatives(App().Main().CurrentProfile, g_icwPair),
+                           g_groupNames, false)
+            .size();
     benchmark::DoNotOptimize(n);
   }
   state.counters["rows"] = static_cast<double>(n);

@@ -133,6 +133,7 @@ void BM_LoadAncestors(benchmark::State& state) {
     RowSetPtr rs = g_loaded->GetAncestor(g_root);
     g_loaded->aId = rs->At(0, QStringLiteral("Id")).IntegerValue();
     g_loaded->rId = g_own;
+    g_loaded->ImportProfile = App().Main().CurrentProfile;
     state.ResumeTiming();
     const double t0 = Now();
     const gedcom::WriteOutcome w = g_loaded->LoadAncestors();
@@ -157,6 +158,7 @@ void CaptureStoredRows() {
   g_generated.Restore();
   g_loaded->aId = g_loaded->GetAncestor(g_root)->At(0, QStringLiteral("Id")).IntegerValue();
   g_loaded->rId = g_own;
+  g_loaded->ImportProfile = App().Main().CurrentProfile;
   g_loaded->LoadAncestors();
   auto capture = [](const QString& sql, const Params& params, std::vector<QVariantList>& out) {
     RowSetPtr rs = App().db->Select(sql, params);
@@ -228,7 +230,7 @@ class RowsHost : public pasted::Host {
                                            deathPlace, group, id, bold));
   }
   void SaveAhnentafel(bool replaceAll) override { AhnentafelRows::SaveAhnentafel(rows, g_own, replaceAll); }
-  AhnentafelRows::LoadContext ctx = AhnentafelRows::MakeContext(g_own, {}, {}, {}, {}, {});
+  AhnentafelRows::LoadContext ctx = AhnentafelRows::MakeContext(App().Main().CurrentProfile, g_own, {}, {}, {}, {}, {});
   AhnentafelRows::Rows rows;
 };
 

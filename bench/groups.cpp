@@ -23,7 +23,7 @@ constexpr int kEntries = 2047;
 constexpr int kPaintedRows = 2000;
 
 void BM_AssignGroupNames(benchmark::State& state) {
-  for (auto _ : state) GroupMethods::AssignGroupNames(g_info.Profiles[0].RelativeId);
+  for (auto _ : state) GroupMethods::AssignGroupNames(App().Main().CurrentProfile, g_info.Profiles[0].RelativeId);
 }
 
 void BM_PaintColours(benchmark::State& state) {
@@ -31,7 +31,8 @@ void BM_PaintColours(benchmark::State& state) {
   for (auto _ : state) {
     for (int row = 0; row < kPaintedRows; ++row) {
       if (!cached) GroupMethods::ClearGroupColorCache();
-      benchmark::DoNotOptimize(GroupMethods::toGroupColor(g_groups[row % g_groups.size()]));
+      benchmark::DoNotOptimize(
+          GroupMethods::toGroupColor(App().Main().CurrentProfile, g_groups[row % g_groups.size()]));
     }
   }
   state.counters["rows"] = kPaintedRows;
@@ -39,7 +40,9 @@ void BM_PaintColours(benchmark::State& state) {
 
 void BM_SegmentGroupChoices(benchmark::State& state) {
   size_t n = 0;
-  for (auto _ : state) n = static_cast<size_t>(GroupMethods::ToGroupChoices(QStringLiteral("btnSelectGroup")).size());
+  for (auto _ : state)
+    n = static_cast<size_t>(
+        GroupMethods::ToGroupChoices(App().Main().CurrentProfile, QStringLiteral("btnSelectGroup")).size());
   state.counters["groups"] = static_cast<double>(n);
 }
 
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
   App().Main().CurrentProfile = profile;
   App().db->Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {profile->RelativeId});
   AddSyntheticAhnentafel(profile->RelativeId, kEntries);
-  GroupMethods::AssignGroupNames(profile->RelativeId);
+  GroupMethods::AssignGroupNames(App().Main().CurrentProfile, profile->RelativeId);
   RowSetPtr rs = App().db->Select(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"),
                                   {profile->RelativeId});
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) g_groups << rs->ColumnAt(0).StringValue();

@@ -41,7 +41,7 @@ BenchHooks g_hooks;
 const SyntheticProfile& P0() { return g_info.Profiles[0]; }
 
 size_t Rows(qint64 relative, ICWPanelData::LinkReading reading = ICWPanelData::LinkReading::BySize) {
-  return ICWPanelData::LoadRows(relative, P0().Id, P0().RelativeId, {}, reading).Rows.size();
+  return ICWPanelData::LoadRows(relative, App().Main().CurrentProfile, {}, reading).Rows.size();
 }
 
 // The rows read per candidate, as single-row lookups do it, with the

@@ -367,8 +367,8 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   rs.reset();
   engine.rIds.clear();
   engine.StartTime = QDateTime::currentDateTime();
-  engine.StartComputations(engine.CurrentTemplate->Provider, engine.CurrentTemplate->Description,
-                           [] { return true; });
+  engine.StartComputations(App().Main().CurrentProfile, engine.CurrentTemplate->Provider,
+                           engine.CurrentTemplate->Description, [] { return true; });
   engine.ImportFile = path;
   const qint64 count = ImportFileLines::CountRecords(path);
   engine.ImportStarted = QDateTime::currentDateTime();

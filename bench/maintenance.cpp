@@ -196,6 +196,7 @@ qint64 RunAsTheWindowDoes(MaintenanceRunner& runner, const Case& c, qint64 total
                           qint64* work = nullptr) {
   WindowProbe probe(stopAfter);
   probe.working = [&runner] { return runner.isRunning() && !runner.Saving(); };
+  runner.RunProfile = App().Main().CurrentProfile;
   if (c.make) runner.Start(c.make(), total, QLatin1String(c.routine), QStringLiteral("Done"));
   else runner.Start(total, QLatin1String(c.routine), QStringLiteral("Done"));
   probe.Until([&] { return !runner.isRunning(); });
@@ -568,7 +569,7 @@ std::vector<Case> CleanupCases() {
          std::vector<qint64> ids;
          Statement read = db.Prepare(QStringLiteral("SELECT RelativeId FROM Ahnentafels WHERE Seq = 1"));
          while (read.Next()) ids.push_back(read.Int(0));
-         for (qint64 id : ids) GroupMethods::AssignGroupNames(id);
+         for (qint64 id : ids) GroupMethods::AssignGroupNames(App().Main().CurrentProfile, id);
        }},
   };
 }

@@ -74,7 +74,8 @@ bool Prepare(Database& db) {
       return false;
   if (!db.Commit()) return false;
   db.Execute(QStringLiteral("ANALYZE"));
-  return MRCAClusterData::UpdateFromProfileLocations() == MRCAClusterData::AddRegionsResult::Added;
+  return MRCAClusterData::UpdateFromProfileLocations(App().Main().CurrentProfile) ==
+         MRCAClusterData::AddRegionsResult::Added;
 }
 
 int RowOf(const QString& text) {
@@ -85,7 +86,7 @@ int RowOf(const QString& text) {
 
 // ---- The page's work
 
-void SegmentClusters() { benchmark::DoNotOptimize(MRCAClusterData::SegmentMRCAClusters()); }
+void SegmentClusters() { benchmark::DoNotOptimize(MRCAClusterData::SegmentMRCAClusters(App().Main().CurrentProfile)); }
 
 void ExpandLargestSegmentCluster() {
   g_page->ExpandedRow = -1;

@@ -98,8 +98,9 @@ void BM_FamilyComparison(benchmark::State& state) {
   const qint64 profileRelative = g_info.Profiles[0].RelativeId;
   size_t common = 0, ancestors = 0;
   for (auto _ : state) {
-    common = static_cast<size_t>(
-        FamilyComparisonData::CommonSurnames(g_surnames, true, true, QString(), profileRelative).size());
+    common = static_cast<size_t>(FamilyComparisonData::CommonSurnames(App().Main().CurrentProfile, g_surnames, true,
+                                                                      true, QString(), profileRelative)
+                                     .size());
     ancestors = FamilyComparisonData::RelativeAncestors(g_relative).size();
   }
   state.counters["common"] = static_cast<double>(common);

@@ -121,14 +121,14 @@ int PerCandidatePath(const std::vector<qint64>& candidates) {
     // The five look-ups of a row.
     lookups.Initials[row.ProfileId] = ProfileMethods::ToProfileInitials(row.ProfileId);
     const qint64 own = ProfileMethods::toProfileRelativeId(row.ProfileId);
-    const auto totals = ICWMethods::ToICWValues(row.RelativeId, own, true);
+    const auto totals = ICWMethods::ToICWValues(App().Main().CurrentProfile, row.RelativeId, own, true);
     row.HasTotals = true;
     row.cMs = totals[0];
     row.Segments = static_cast<qint64>(totals[1]);
     row.Largest = totals[2];
     row.HasAhnentafel = AhnentafelMethods::hasAhnentafel(row.RelativeId);
     row.MRCANote = ProfileMethods::GetProfileMRCANote(row.ProfileId, row.RelativeId);
-    list.AddRow(BuildRowCells(row, lookups, now));
+    list.AddRow(BuildRowCells(App().Main().CurrentProfile, row, lookups, now));
   }
   return list.RowCount();
 }
@@ -634,7 +634,7 @@ int main(int argc, char** argv) {
     const QDateTime now = QDateTime::currentDateTime();
     built.clear();
     built.reserve(links.size());
-    for (const LinkRow& l : links) built.push_back(BuildRowCells(l, lookups, now));
+    for (const LinkRow& l : links) built.push_back(BuildRowCells(App().Main().CurrentProfile, l, lookups, now));
   });
   const double fill = Seconds([&] {
     ui::ListBox& list = *page.RelativeListBox();

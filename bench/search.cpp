@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
     std::vector<qint64> ids;
     const Timing ours = Measure([&] {
       std::vector<qint64> none;
-      ids = SearchMethods::SearchResults(QString::fromLatin1(f.field), f.text, true, none, false);
+      ids = SearchMethods::SearchResults(App().Main().CurrentProfile, QString::fromLatin1(f.field), f.text, true, none,
+                                         false);
     });
     size_t n = 0;
     const Timing plain = Measure([&] { n = PlainIds(f.plain, f.params); });
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
   texts[8] = QStringLiteral("Bench-Group");
   for (bool all : {true, false}) {
     std::vector<qint64> ids;
-    const Timing ours = Measure([&] { ids = SearchMethods::AdvancedSearch(texts, all, false); });
+    const Timing ours =
+        Measure([&] { ids = SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts, all, false); });
     Timing plain;
     plain.wall = plainSum;
     plain.cpu = plainSum;
@@ -151,7 +153,8 @@ int main(int argc, char** argv) {
   std::vector<qint64> everyone;
   {
     std::vector<qint64> none;
-    everyone = SearchMethods::SearchResults(QStringLiteral("RelativeName"), QStringLiteral("%%"), true, none, false);
+    everyone = SearchMethods::SearchResults(App().Main().CurrentProfile, QStringLiteral("RelativeName"),
+                                            QStringLiteral("%%"), true, none, false);
   }
   MainFrame* frame = window.Frame();
   frame->SearchIds = everyone;
@@ -207,7 +210,8 @@ int main(int argc, char** argv) {
   std::vector<qint64> groupIds;
   {
     std::vector<qint64> none;
-    groupIds = SearchMethods::SearchResults(QStringLiteral("GroupName"), QStringLiteral("Bench-Group"), true, none, false);
+    groupIds = SearchMethods::SearchResults(App().Main().CurrentProfile, QStringLiteral("GroupName"),
+                                            QStringLiteral("Bench-Group"), true, none, false);
   }
   bool forward = true;
   int changed = 0;

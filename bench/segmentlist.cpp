@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
   g_ref.relative = ref->At(0, 0).IntegerValue();
   g_ref.start = ref->At(0, 1).DoubleValue();
   g_ref.end = ref->At(0, 2).DoubleValue();
-  MatchMethods::SelectMapSegments(1);  // rebuilds the painted blocks once
+  MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 1);  // rebuilds the painted blocks once
   RowSetPtr painted = App().db->Select(
       QStringLiteral("SELECT Chr, count(*) AS n FROM Segments WHERE ProfileId = ? GROUP BY Chr ORDER BY n DESC LIMIT 1"),
       {profile->Id});

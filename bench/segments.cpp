@@ -121,17 +121,18 @@ void BM_SummarizeSharedCMS(benchmark::State& state) {
 void BM_RebuildPaintedSegments(benchmark::State& state) {
   for (auto _ : state) {
     App().UpdateMapSegments = true;
-    benchmark::DoNotOptimize(MatchMethods::AddSegments2DB());
+    benchmark::DoNotOptimize(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
   }
-  state.counters["blocks"] = static_cast<double>(MatchMethods::SelectMapSegments(0).size());
+  state.counters["blocks"] =
+      static_cast<double>(MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 0).size());
 }
 
 void BM_SearchThreeTerms(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
     std::vector<qint64> none;
-    auto ids = SearchMethods::SearchResults(QStringLiteral("RelativeName"), QStringLiteral("smith;kate walsh;%ryan 1"),
-                                            false, none, false);
+    auto ids = SearchMethods::SearchResults(App().Main().CurrentProfile, QStringLiteral("RelativeName"),
+                                            QStringLiteral("smith;kate walsh;%ryan 1"), false, none, false);
     n = ids.size();
     benchmark::DoNotOptimize(ids);
   }
@@ -204,7 +205,7 @@ void BM_ShowAllICWs(benchmark::State& state) {
   t.start();
   for (auto _ : state) {
     SegmentComparisonData::MutualState mutual;
-    auto result = SegmentComparisonData::ShowAllICWs(in, mutual);
+    auto result = SegmentComparisonData::ShowAllICWs(App().Main().CurrentProfile, in, mutual);
     n = result.List.Rows.size();
     benchmark::DoNotOptimize(result);
   }

@@ -72,7 +72,8 @@ double RunUpserts(bool reimport = false) {
       r.TotalCMS = 7.0 + (i % 500);
       r.TotalSegments = 1 + i % 20;
       r.LargestSegment = 7.0 + (i % 50);
-      if (r.AddRelativeToDatabase(false) < 0) std::fprintf(stderr, "upsert failed: %s\n", qPrintable(r.ErrorMsg));
+      if (r.AddRelativeToDatabase(App().Main().CurrentProfile, false) < 0)
+        std::fprintf(stderr, "upsert failed: %s\n", qPrintable(r.ErrorMsg));
       if ((i + 1) % kChunk == 0) {
         db.Commit();
         db.Begin();

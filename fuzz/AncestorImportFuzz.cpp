@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 #if ANCESTOR_TARGET == 0
-  gedcom::RunHostileInput(input);
+  gedcom::RunHostileInput(App().Main().CurrentProfile, input);
 #elif ANCESTOR_TARGET == 1
   pasted::RunHostilePaste(input);
 #else

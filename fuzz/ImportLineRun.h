@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/ConvertToTabDelimitedLine.h"
+#include "core/App.h"
 #include "import/engine/ImportEngine.h"
 
 namespace import_fuzz {
@@ -48,7 +49,7 @@ inline void RunImportLine(ImportEngine& engine, const QByteArray& input) {
   engine.LogFileAvailable = false;
   engine.CurrentTemplate = t;
   engine.rIds.clear();
-  engine.StartComputations(t->Provider, t->Description);
+  engine.StartComputations(App().Main().CurrentProfile, t->Provider, t->Description);
   engine.PrepareRun();
   const QString line = ImportLines::ConvertToTabDelimitedLine(QString::fromUtf8(input.mid(1))).trimmed();
   if (!line.isEmpty()) engine.ProcessLine(line);

@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   db.Begin();
   WebPaste page;
   page.SourceId = PASTE_SOURCE;
+  page.PasteProfile = App().Main().CurrentProfile;
   page.Paste(in.DataType, in.Clip);
   if (!page.ShownRows().empty()) {
     if (in.DataType == 1) page.UpdateRelatives();

@@ -21,6 +21,13 @@ void MainHooks::SetCurrentProfile(qint64 profileId) {
   if (auto profile = ProfileSelection::LoadProfile(profileId)) CurrentProfile = profile;
 }
 
+void MainHooks::ClearCurrentProfile() {
+  auto none = std::make_shared<Profile>();
+  none->Constructor();
+  CurrentProfile = none;
+  ClearProfileSelection();
+}
+
 void MainHooks::SelectFirstProfile() {
   const auto names = ProfileSelection::ProfileNames();
   if (!names.empty()) SetCurrentProfile(names.front().Id);

@@ -70,6 +70,9 @@ class MainHooks {
   virtual void SetCurrentProfile(qint64 profileId);
   virtual void SetProfile(qint64 /*profileId*/) {}  // selects the selector's entry
   virtual void ClearProfileSelection() {}           // the selector shows nothing
+  // No profile is current: an empty one (Id -1) in its place, the selector
+  // showing nothing.
+  void ClearCurrentProfile();
   // The selector's first entry, when it has one; without a window the first
   // profile becomes current.
   virtual void SelectFirstProfile();

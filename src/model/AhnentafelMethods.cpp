@@ -251,9 +251,8 @@ QString FirstText(const RowSetPtr& rs, const QString& column) {
   return rs ? rs->Column(column).StringValue() : QString();
 }
 
-// The current profile's own relative, or -1 (no record, or no profile).
-bool CurrentRelative(qint64* relativeId) {
-  const auto& current = App().Main().CurrentProfile;
+// The profile's own relative, or -1 (no record, or no profile).
+bool ProfileOwnRelative(const std::shared_ptr<Profile>& current, qint64* relativeId) {
   if (!current) return false;
   *relativeId = current->RelativeId;
   return true;
@@ -287,17 +286,17 @@ QString GetAncestorName(qint64 relativeId, const QString& groupName) {
                    QStringLiteral("Name"));
 }
 
-QString toAncestorName(qint64 seq) {
+QString toAncestorName(const std::shared_ptr<Profile>& profile, qint64 seq) {
   qint64 relativeId = -1;
-  if (!CurrentRelative(&relativeId)) return QString();
+  if (!ProfileOwnRelative(profile, &relativeId)) return QString();
   return FirstText(
       App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, seq}),
       QStringLiteral("Name"));
 }
 
-QString toAncestorName(const QString& groupName) {
+QString toAncestorName(const std::shared_ptr<Profile>& profile, const QString& groupName) {
   qint64 relativeId = -1;
-  if (!CurrentRelative(&relativeId)) return QString();
+  if (!ProfileOwnRelative(profile, &relativeId)) return QString();
   return GetAncestorName(relativeId, groupName);
 }
 
@@ -323,9 +322,9 @@ QString isAssociatedGroup(const QString& groupName) {
   return joined;
 }
 
-QStringList toProfileGroups() {
+QStringList toProfileGroups(const std::shared_ptr<Profile>& profile) {
   qint64 relativeId = -1;
-  if (!CurrentRelative(&relativeId)) return {};
+  if (!ProfileOwnRelative(profile, &relativeId)) return {};
   return DistinctSorted(
       App().GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"), {relativeId}),
       QStringLiteral("GroupName"));
@@ -357,8 +356,8 @@ QString SetAhnentafelField(qint64 rowId, const QString& column, const QString& v
   return value;
 }
 
-bool UpdateDocumentPointers(const QString& groupName, qint64 workingKey, qint64 narrativeKey, bool showError) {
-  const auto& current = App().Main().CurrentProfile;
+bool UpdateDocumentPointers(const std::shared_ptr<Profile>& current, const QString& groupName, qint64 workingKey,
+                            qint64 narrativeKey, bool showError) {
   // A pointer of no profile (just after a database switch) would never be read.
   if (!current || current->Id < 0 || !App().db) return false;
   // Every ungrouped ancestor would share one pointer with an empty group;
@@ -389,8 +388,8 @@ bool UpdateDocumentPointers(const QString& groupName, qint64 workingKey, qint64 
   return ok;
 }
 
-RowSetPtr ToAncestor(Database* gedcomDb, qint64 ancestorId, bool byRowId) {
-  if (!App().Main().CurrentProfile || !gedcomDb || !gedcomDb->IsOpen()) return nullptr;
+RowSetPtr ToAncestor(const std::shared_ptr<Profile>& profile, Database* gedcomDb, qint64 ancestorId, bool byRowId) {
+  if (!profile || !gedcomDb || !gedcomDb->IsOpen()) return nullptr;
   // The working database holds one file's people, so the GEDCOM id alone
   // names the person.
   RowSetPtr rs = gedcomDb->Select(byRowId ? QStringLiteral("Select * from Ancestors where Id = ?")

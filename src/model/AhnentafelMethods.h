@@ -5,8 +5,11 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "core/Database.h"
+
+class Profile;
 
 namespace AhnentafelMethods {
 
@@ -61,31 +64,31 @@ QString ToFamilyLocations(const QString& text);
 QString GetAhnentafelField(qint64 relativeId, qint64 seq, const QString& column);
 // The Name of the relative's first entry of the group.
 QString GetAncestorName(qint64 relativeId, const QString& groupName);
-// The Name of the current profile's entry with that number / of the group.
-QString toAncestorName(qint64 seq);
-QString toAncestorName(const QString& groupName);
+// The Name of the profile's entry with that number / of the group.
+QString toAncestorName(const std::shared_ptr<Profile>& profile, qint64 seq);
+QString toAncestorName(const std::shared_ptr<Profile>& profile, const QString& groupName);
 // True when the relative has an entry 1.
 bool hasAhnentafel(qint64 relativeId);
 // The relative's AhnentafelLocked flag.
 bool isLocked(qint64 relativeId);
 // The MRCA groups associated with the group, joined with " or ".
 QString isAssociatedGroup(const QString& groupName);
-// Distinct group names of the current profile's ahnentafel, sorted.
-QStringList toProfileGroups();
+// Distinct group names of the profile's ahnentafel, sorted.
+QStringList toProfileGroups(const std::shared_ptr<Profile>& profile);
 // Distinct standard surnames of the relative's ahnentafel, sorted.
 QStringList toSurnames(qint64 relativeId);
 // Writes one column of one Ahnentafels row (by Id). Seq and year columns
 // take the leading whole number of the value. Returns the value, or the
 // empty text after a database error or for a column the table lacks.
 QString SetAhnentafelField(qint64 rowId, const QString& column, const QString& value);
-// Adds or updates the current profile's document pointers of the group; a
+// Adds or updates the profile's document pointers of the group; a
 // negative key leaves its column as it is. False when nothing could be
 // written; the error is shown unless a caller that rolls back reports it.
-bool UpdateDocumentPointers(const QString& groupName, qint64 workingKey, qint64 narrativeKey,
-                            bool showError = true);
+bool UpdateDocumentPointers(const std::shared_ptr<Profile>& profile, const QString& groupName, qint64 workingKey,
+                            qint64 narrativeKey, bool showError = true);
 // An ancestor of the GEDCOM working database: by its row Id, or by its
-// GEDCOM id. Null without a current profile object, without a working
+// GEDCOM id. Null without a profile object, without a working
 // database, on a failed read or when no row matches.
-RowSetPtr ToAncestor(Database* gedcomDb, qint64 ancestorId, bool byRowId);
+RowSetPtr ToAncestor(const std::shared_ptr<Profile>& profile, Database* gedcomDb, qint64 ancestorId, bool byRowId);
 
 }  // namespace AhnentafelMethods

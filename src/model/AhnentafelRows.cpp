@@ -29,14 +29,6 @@ const QString kFalse = QStringLiteral("False");
 QString Flag(bool on) { return on ? kTrue : kFalse; }
 bool IsTrue(const QString& text) { return Utilities::StringToBoolean(text); }
 QObject* Owner() { return App().Main().Window(); }
-qint64 CurrentProfileId() {
-  const auto& p = App().Main().CurrentProfile;
-  return p ? p->Id : -1;
-}
-qint64 CurrentProfileRelative() {
-  const auto& p = App().Main().CurrentProfile;
-  return p ? p->RelativeId : -1;
-}
 
 quint64 NextKey() {
   static std::atomic<quint64> key{0};
@@ -138,17 +130,17 @@ qint64 DocumentIndex::DocumentationId(const QString& group, qint64 seq) const {
 }
 
 namespace {
-// The current profile's first pointer row for the group.
-RowSetPtr Pointer(const QString& group) {
+// The profile's first pointer row for the group.
+RowSetPtr Pointer(qint64 profileId, const QString& group) {
   return App().GetData(QStringLiteral("Select * from DocumentPointers where ProfileId = ? and "
                                       "lower(GroupName) = lower(?) Order By Id"),
-                       {CurrentProfileId(), group});
+                       {profileId, group});
 }
 }  // namespace
 
-RowSetPtr GetNarrative(const QString& group) {
-  const qint64 p = CurrentProfileId();
-  RowSetPtr ptr = Pointer(group);
+RowSetPtr GetNarrative(const std::shared_ptr<Profile>& profile, const QString& group) {
+  const qint64 p = Profile::IdOf(profile);
+  RowSetPtr ptr = Pointer(p, group);
   if (ptr && !ptr->Column(QStringLiteral("NarrativeKey")).IsNull()) {
     const qint64 key = ptr->Column(QStringLiteral("NarrativeKey")).IntegerValue();
     if (key >= 0) return App().GetData(QStringLiteral("Select * from Narratives where Id = ?"), {key});
@@ -158,9 +150,9 @@ RowSetPtr GetNarrative(const QString& group) {
                        {p, group});
 }
 
-RowSetPtr GetDocumentation(const QString& group, qint64 seq) {
-  const qint64 p = CurrentProfileId();
-  RowSetPtr ptr = group.trimmed().isEmpty() ? nullptr : Pointer(group);
+RowSetPtr GetDocumentation(const std::shared_ptr<Profile>& profile, const QString& group, qint64 seq) {
+  const qint64 p = Profile::IdOf(profile);
+  RowSetPtr ptr = group.trimmed().isEmpty() ? nullptr : Pointer(p, group);
   if (ptr && !ptr->Column(QStringLiteral("WorkingKey")).IsNull()) {
     const qint64 key = ptr->Column(QStringLiteral("WorkingKey")).IntegerValue();
     if (key >= 0) return App().GetData(QStringLiteral("Select * from WorkingDocuments where Id = ?"), {key});
@@ -185,8 +177,8 @@ QSet<QString> Lowered(const QStringList& list) {
 }
 }  // namespace
 
-LoadContext MakeContext(qint64 relativeId, const QStringList& surnames, const QStringList& regions,
-                        const QStringList& groups, const QStringList& maternalGroups,
+LoadContext MakeContext(const std::shared_ptr<Profile>& profile, qint64 relativeId, const QStringList& surnames,
+                        const QStringList& regions, const QStringList& groups, const QStringList& maternalGroups,
                         const QStringList& paternalGroups) {
   LoadContext ctx;
   ctx.relativeId = relativeId;
@@ -196,7 +188,7 @@ LoadContext MakeContext(qint64 relativeId, const QStringList& surnames, const QS
   ctx.groups = Lowered(groups);
   ctx.maternalGroups = maternalGroups;
   ctx.paternalGroups = paternalGroups;
-  if (ctx.profileRelative) ctx.documents.Load(CurrentProfileId());
+  if (ctx.profileRelative) ctx.documents.Load(Profile::IdOf(profile));
   return ctx;
 }
 
@@ -438,10 +430,10 @@ void ShowDirectLine(Rows& rows, int selected) {
   }
 }
 
-void ShowGroupsICW(Rows& rows) {
+void ShowGroupsICW(const std::shared_ptr<Profile>& profile, Rows& rows) {
   QSet<QString> groups;
   RowSetPtr rs = App().GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"),
-                               {CurrentProfileRelative()});
+                               {Profile::RelativeIdOf(profile)});
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
     const QString g = rs->At(i, 0).StringValue();
     if (!g.isEmpty()) groups.insert(g.toLower());
@@ -449,13 +441,13 @@ void ShowGroupsICW(Rows& rows) {
   std::erase_if(rows, [&](const Row& r) { return !groups.contains(r.cells[7].toLower()); });
 }
 
-void ShowAncestorNamesICW(Rows& rows) {
+void ShowAncestorNamesICW(const std::shared_ptr<Profile>& profile, Rows& rows) {
   struct Triple {
     QString name;
     qint64 born, died;
   };
   std::vector<Triple> triples;
-  for (const QString& key : toAncestorNames()) {
+  for (const QString& key : toAncestorNames(profile)) {
     const QStringList parts = key.split(QLatin1Char('~'));
     if (parts.size() != 3) continue;
     triples.push_back({parts[0], Utilities::toInt(parts[1]), Utilities::toInt(parts[2])});
@@ -500,7 +492,8 @@ void SetBold(Rows& rows, int selected, bool bold) {
 
 // ------------------------------------------------------------------ editing
 
-void EditCell(Row& row, int column, const QString& typed, int page, const QString& oldGroup) {
+void EditCell(const std::shared_ptr<Profile>& profile, Row& row, int column, const QString& typed, int page,
+              const QString& oldGroup) {
   const qint64 id = row.tag;
   switch (column) {
     case 1: {
@@ -536,7 +529,7 @@ void EditCell(Row& row, int column, const QString& typed, int page, const QStrin
     }
     case 7:
       if (page == 4) {
-        const QString r = GroupMethods::ChangeGrpName(oldGroup, typed);
+        const QString r = GroupMethods::ChangeGrpName(profile, oldGroup, typed);
         row.cells[7] = r;
         // A group that was empty is renamed nowhere: it belongs on this entry.
         if (oldGroup.trimmed().isEmpty() && !r.isEmpty())
@@ -745,7 +738,7 @@ std::vector<MenuItem> BuildMenu(int rowCount, bool rowSelected, int page, bool l
 
 // ------------------------------------------------------------------ updates
 
-Outcome UpdateMaidenNames(Rows& rows, qint64 relativeId) {
+Outcome UpdateMaidenNames(const std::shared_ptr<Profile>& profile, Rows& rows, qint64 relativeId) {
   Rows changed = rows;
   const Outcome o = InTransaction(QStringLiteral("UpdateMaidenNames"), [&](bool&) {
     for (size_t i = 0; i < changed.size(); ++i) {
@@ -762,7 +755,7 @@ Outcome UpdateMaidenNames(Rows& rows, qint64 relativeId) {
       her.cells[1] = Utilities::ToPrivatizedName(name);
     }
     if (!App().db) return false;
-    GroupMethods::AssignGroupNames(relativeId);
+    GroupMethods::AssignGroupNames(profile, relativeId);
     return true;
   });
   if (o == Outcome::Done) rows = std::move(changed);
@@ -909,11 +902,11 @@ Outcome UpdateAssociatedGroups(const Rows& rows, int selected, const QStringList
   });
 }
 
-QStringList toAncestorNames() {
+QStringList toAncestorNames(const std::shared_ptr<Profile>& profile) {
   QStringList keys;
-  if (!App().Main().CurrentProfile) return keys;
-  RowSetPtr rs = App().GetData(QStringLiteral("SELECT Name, BirthYear, DeathYear FROM Ahnentafels Where RelativeId = ?"),
-                               {CurrentProfileRelative()});
+  if (!profile) return keys;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT Name, BirthYear, DeathYear FROM Ahnentafels Where RelativeId = ?"), {profile->RelativeId});
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
     keys << Utilities::RemoveDoubleSpaces(rs->At(i, 0).StringValue() + QLatin1Char('~') +
                                           QString::number(rs->At(i, 1).IntegerValue()) + QLatin1Char('~') +
@@ -937,8 +930,8 @@ QHash<qint64, qint64> ProfilesByRelative() {
 }
 
 // kind: true for reports (NarrativeKey), false for research documents.
-int Link(const QString& group, qint64 seq, bool report) {
-  RowSetPtr doc = report ? GetNarrative(group) : GetDocumentation(group, seq);
+int Link(const std::shared_ptr<Profile>& profile, const QString& group, qint64 seq, bool report) {
+  RowSetPtr doc = report ? GetNarrative(profile, group) : GetDocumentation(profile, group, seq);
   if (!doc) {
     Utilities::ShowMsg(Owner(), report ? QStringLiteral("Add Confirmation Document first")
                                        : QStringLiteral("Add Documentation first"));
@@ -995,8 +988,12 @@ int Link(const QString& group, qint64 seq, bool report) {
 }
 }  // namespace
 
-int LinkConfirmation(const QString& group) { return Link(group, -1, true); }
-int LinkDocumentation(const QString& group, qint64 seq) { return Link(group, seq, false); }
+int LinkConfirmation(const std::shared_ptr<Profile>& profile, const QString& group) {
+  return Link(profile, group, -1, true);
+}
+int LinkDocumentation(const std::shared_ptr<Profile>& profile, const QString& group, qint64 seq) {
+  return Link(profile, group, seq, false);
+}
 
 // ------------------------------------------------------------------ copying
 
@@ -1026,11 +1023,11 @@ QString CopyAhnentafelTree(const Rows& rows, int selected, const QString& relati
 
 // ------------------------------------------------------------ confirmations
 
-std::vector<ConfirmRow> ConfirmListRows(const Rows& rows) {
+std::vector<ConfirmRow> ConfirmListRows(const std::shared_ptr<Profile>& profile, const Rows& rows) {
   std::vector<ConfirmRow> out;
-  if (!App().Main().CurrentProfile) return out;
+  if (!profile) return out;
   DocumentIndex index;
-  if (!index.Load(CurrentProfileId())) return out;
+  if (!index.Load(profile->Id)) return out;
   for (const Row& r : rows) {
     const qint64 id = index.NarrativeId(r.cells[7]);
     if (id >= 0) out.push_back({r.cells[7], id});
@@ -1059,11 +1056,11 @@ bool RenameConfirmation(qint64 narrativeId, const QString& group) {
   return false;
 }
 
-qint64 ConfirmationSeq(const QString& group) {
-  if (!App().Main().CurrentProfile) return -1;
+qint64 ConfirmationSeq(const std::shared_ptr<Profile>& profile, const QString& group) {
+  if (!profile) return -1;
   RowSetPtr rs = App().GetData(QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = "
                                               "lower(?) Order By Seq"),
-                               {CurrentProfileRelative(), group});
+                               {profile->RelativeId, group});
   return rs ? rs->At(0, 0).IntegerValue() : -1;
 }
 

@@ -16,9 +16,12 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "core/Database.h"
+
+class Profile;
 
 namespace AhnentafelRows {
 
@@ -57,10 +60,10 @@ class DocumentIndex {
   QHash<QString, qint64> ownNarrative_;                        // lower-cased group -> Id
   QHash<qint64, qint64> ownWorking_;                           // seq -> Id
 };
-// The report / research document the current profile uses for the group,
+// The report / research document the profile uses for the group,
 // as row sets positioned on their first row; null for none.
-RowSetPtr GetNarrative(const QString& group);
-RowSetPtr GetDocumentation(const QString& group, qint64 seq);
+RowSetPtr GetNarrative(const std::shared_ptr<Profile>& profile, const QString& group);
+RowSetPtr GetDocumentation(const std::shared_ptr<Profile>& profile, const QString& group, qint64 seq);
 
 // ----------------------------------------------------------------- loading
 // What one load computes once and every row and paint reads.
@@ -80,8 +83,8 @@ struct LoadContext {
 };
 // A context for the relative: the profile question and, for a profile's own
 // relative, the document index; the profile's lists as given.
-LoadContext MakeContext(qint64 relativeId, const QStringList& surnames, const QStringList& regions,
-                        const QStringList& groups, const QStringList& maternalGroups,
+LoadContext MakeContext(const std::shared_ptr<Profile>& profile, qint64 relativeId, const QStringList& surnames,
+                        const QStringList& regions, const QStringList& groups, const QStringList& maternalGroups,
                         const QStringList& paternalGroups);
 // One row as the list shows it: years of 0 or less empty, document flags,
 // bold entries and shared-value marks.
@@ -128,11 +131,11 @@ void NameSearch(Rows& rows, const QString& text);
 // Name-cell bold flags of the selected entry, its line of descent and its
 // ancestors; nothing for a number below 1.
 void ShowDirectLine(Rows& rows, int selected);
-// Keeps the entries whose group the current profile's ahnentafel holds.
-void ShowGroupsICW(Rows& rows);
+// Keeps the entries whose group the profile's ahnentafel holds.
+void ShowGroupsICW(const std::shared_ptr<Profile>& profile, Rows& rows);
 // Keeps the entries whose stored name is one of the profile's ancestors',
 // marking those whose birth or death years agree.
-void ShowAncestorNamesICW(Rows& rows);
+void ShowAncestorNamesICW(const std::shared_ptr<Profile>& profile, Rows& rows);
 
 // ------------------------------------------------------------------- marks
 // "Bold" / "not Bold": every cell of the row, stored on the entry.
@@ -143,7 +146,8 @@ void SetBold(Rows& rows, int selected, bool bold);
 // ----------------------------------------------------------------- editing
 // Stores the text typed into a cell and sets the cells that show it. page:
 // the main window's page (4 renames the group across the profile).
-void EditCell(Row& row, int column, const QString& typed, int page, const QString& oldGroup);
+void EditCell(const std::shared_ptr<Profile>& profile, Row& row, int column, const QString& typed, int page,
+              const QString& oldGroup);
 
 // ------------------------------------------------------------------ adding
 enum class Outcome { Done, Declined, Failed };
@@ -175,7 +179,7 @@ std::vector<MenuItem> BuildMenu(int rowCount, bool rowSelected, int page, bool l
 // ----------------------------------------------------------------- updates
 // Daughters get their father's standard surname after their stored name;
 // then the group names. One transaction.
-Outcome UpdateMaidenNames(Rows& rows, qint64 relativeId);
+Outcome UpdateMaidenNames(const std::shared_ptr<Profile>& profile, Rows& rows, qint64 relativeId);
 // Places of every entry of the relative in the standard form. One transaction.
 Outcome UpdateLocationFormat(qint64 relativeId);
 // SurnameList and FamilyLocations of the relative from its entries.
@@ -186,15 +190,15 @@ bool UpdateLists(const std::vector<qint64>& relativeIds);
 // Pairs of the selected row's group with the groups on its line of descent.
 Outcome UpdateAssociatedGroups(const Rows& rows, int selected, const QStringList& maternalGroups,
                                const QStringList& paternalGroups);
-// "name~birth~death" of every entry of the current profile's ahnentafel.
-QStringList toAncestorNames();
+// "name~birth~death" of every entry of the profile's ahnentafel.
+QStringList toAncestorNames(const std::shared_ptr<Profile>& profile);
 
 // --------------------------------------------------------------- documents
-// Share the current profile's report / research document of the group with
+// Share the profile's report / research document of the group with
 // every profile whose ahnentafel holds it; the count of profiles updated, or
 // -1 when nothing was written.
-int LinkConfirmation(const QString& group);
-int LinkDocumentation(const QString& group, qint64 seq);
+int LinkConfirmation(const std::shared_ptr<Profile>& profile, const QString& group);
+int LinkDocumentation(const std::shared_ptr<Profile>& profile, const QString& group, qint64 seq);
 
 // ------------------------------------------------------------------ copying
 // The descendant line text of the selected row (the title line alone
@@ -207,12 +211,12 @@ struct ConfirmRow {
   qint64 narrativeId = -1;
 };
 // One row per ahnentafel row whose group has a report, in the rows' order.
-std::vector<ConfirmRow> ConfirmListRows(const Rows& rows);
+std::vector<ConfirmRow> ConfirmListRows(const std::shared_ptr<Profile>& profile, const Rows& rows);
 // Asks, then deletes the report and sets every pointer naming it to -1.
 Outcome DeleteConfirmation(qint64 narrativeId, const QString& group);
 // The report's group name as typed.
 bool RenameConfirmation(qint64 narrativeId, const QString& group);
-// The number of the current profile's first entry of the group, -1 for none.
-qint64 ConfirmationSeq(const QString& group);
+// The number of the profile's first entry of the group, -1 for none.
+qint64 ConfirmationSeq(const std::shared_ptr<Profile>& profile, const QString& group);
 
 }  // namespace AhnentafelRows

@@ -9,6 +9,7 @@
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/FalsePositive.h"
+#include "core/Profile.h"
 #include "model/Gap.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
@@ -394,11 +395,11 @@ bool RemoveConfirmation(qint64 profileId, const QString& ancestor, const QString
   return false;
 }
 
-bool MarkSegmentConfirmed(qint64 profileId, const QString& ancestor, const QStringList& cells) {
+bool MarkSegmentConfirmed(const std::shared_ptr<Profile>& profile, const QString& ancestor, const QStringList& cells) {
   if (!App().db || !App().db->IsOpen()) return false;
   Transaction t(*App().db);
   if (!t.IsActive()) return false;
-  RemoveConfirmation(profileId, ancestor, cells);
+  RemoveConfirmation(Profile::IdOf(profile), ancestor, cells);
   Gap gap(0, 0, QStringLiteral("?"), QString());
   gap.Grp = ancestor;
   gap.Side = cells.value(ColSide);
@@ -406,20 +407,20 @@ bool MarkSegmentConfirmed(qint64 profileId, const QString& ancestor, const QStri
   gap.StartPoint = Utilities::toNumber(cells.value(ColStart));
   gap.EndPoint = Utilities::toNumber(cells.value(ColEnd));
   gap.Confirmed = true;
-  if (!gap.AddGapToDatabase()) return false;  // rolls back: the old mark stays
+  if (!gap.AddGapToDatabase(profile)) return false;  // rolls back: the old mark stays
   return t.Commit();
 }
 
 // ---------------------------------------------------------------- partitions
 
-bool AddUserPartition(const QStringList& sideCells) {
+bool AddUserPartition(const std::shared_ptr<Profile>& profile, const QStringList& sideCells) {
   Gap gap(0, 0, QStringLiteral("?"), QString());
   gap.Grp = sideCells.value(ColGroup);
   gap.Side = sideCells.value(ColSide);
   gap.Chr = static_cast<int>(CellChr(sideCells));
   gap.StartPoint = Utilities::toNumber(sideCells.value(ColStart));
   gap.EndPoint = Utilities::toNumber(sideCells.value(ColEnd));
-  return gap.AddGapToDatabase();
+  return gap.AddGapToDatabase(profile);
 }
 
 QString UpdateGapField(qint64 id, const QString& field, const QString& value) {

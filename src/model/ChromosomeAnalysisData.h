@@ -10,8 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
+class Profile;
 class MapSegment;
 
 namespace ChromosomeAnalysisData {
@@ -135,15 +137,16 @@ class Confirmations {
  private:
   QHash<QString, int> keys_;
 };
-// Replaces the row's confirmation, in one transaction: a refused or failed
-// add keeps the old one. True when stored.
-bool MarkSegmentConfirmed(qint64 profileId, const QString& ancestor, const QStringList& cells);
+// Replaces the row's confirmation for the profile, in one transaction: a
+// refused or failed add keeps the old one. True when stored.
+bool MarkSegmentConfirmed(const std::shared_ptr<Profile>& profile, const QString& ancestor, const QStringList& cells);
 // Deletes the first matching confirmation; true when one was deleted.
 bool RemoveConfirmation(qint64 profileId, const QString& ancestor, const QStringList& cells);
 
 // ---- partitions
-// Stores a partition over the whole side row (its caption as name and group).
-bool AddUserPartition(const QStringList& sideCells);
+// Stores a partition of the profile over the whole side row (its caption as
+// name and group).
+bool AddUserPartition(const std::shared_ptr<Profile>& profile, const QStringList& sideCells);
 // Writes one field of a partition; the text to show ("Not found" when gone).
 QString UpdateGapField(qint64 id, const QString& field, const QString& value);
 bool DeletePartition(qint64 id);

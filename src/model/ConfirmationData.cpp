@@ -31,8 +31,6 @@ namespace ConfirmationData {
 
 namespace {
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
-
 QString Lower(const QString& s) { return s.toLower(); }
 
 // The couple's child and every entry: ahnentafel numbers go up to 2^62.
@@ -116,8 +114,7 @@ QString Format1(double v) { return QString::number(v, 'f', 1); }
 
 // ---------------------------------------------------------------- opening
 
-QString ReturnGroupName(qint64 seq) {
-  const auto p = Current();
+QString ReturnGroupName(const std::shared_ptr<Profile>& p, qint64 seq) {
   if (!p) return QString();
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ? and Seq = ? order by Id limit 1"),
@@ -125,10 +122,9 @@ QString ReturnGroupName(qint64 seq) {
   return rs ? Lower(rs->ColumnAt(0).StringValue()) : QString();
 }
 
-QHash<qint64, QString> ProfileGroups(bool* ok) {
+QHash<qint64, QString> ProfileGroups(const std::shared_ptr<Profile>& p, bool* ok) {
   QHash<qint64, QString> out;
   if (ok) *ok = false;
-  const auto p = Current();
   if (!p || !App().db) return out;
   // By number, then Id: the (RelativeId, Seq) index gives that order and
   // the first of a number is still its lowest Id. "order by Id" alone lets
@@ -159,8 +155,8 @@ void AddParents(const QHash<qint64, QString>& groups, qint64 n, qint64 bound, QS
   for (qint64 m : members) out << groups.value(m);
 }
 
-QStringList AssociatedGroups(qint64 seq) {
-  const QHash<qint64, QString> groups = ProfileGroups();
+QStringList AssociatedGroups(const std::shared_ptr<Profile>& p, qint64 seq) {
+  const QHash<qint64, QString> groups = ProfileGroups(p);
   QStringList out;
   for (qint64 n = seq; n > 1; n /= 2) out << groups.value(n);
   qint64 bound = 0;
@@ -184,9 +180,8 @@ QString NoteCell(const QString& note) {
   return s;
 }
 
-std::vector<ListRow> SegmentRelatives(const QString& group) {
+std::vector<ListRow> SegmentRelatives(const std::shared_ptr<Profile>& p, const QString& group) {
   std::vector<ListRow> rows;
-  const auto p = Current();
   if (!p) return rows;
   // Only confirmed links count, so the (ProfileId, isConfirmed) index leads
   // (the "+" keeps the planner from walking the table in Id order instead);
@@ -217,9 +212,8 @@ std::vector<ListRow> SegmentRelatives(const QString& group) {
   return rows;
 }
 
-std::vector<ListRow> FamilyGroupRelatives(const QString& group) {
+std::vector<ListRow> FamilyGroupRelatives(const std::shared_ptr<Profile>& p, const QString& group) {
   std::vector<ListRow> rows;
-  const auto p = Current();
   if (!p) return rows;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select ProfileToRelative.RelativeId, ProfileToRelative.Side, Relatives.RelativeName, "
@@ -243,9 +237,9 @@ bool OverlapsRange(double start, double end, double rangeStart, double rangeEnd)
   return start < MatchMethods::ToTenth(rangeEnd) && end > MatchMethods::ToTenth(rangeStart);
 }
 
-std::vector<ListRow> TriangulatedSegments(qint64 relativeId, const QStringList& groupNames) {
+std::vector<ListRow> TriangulatedSegments(const std::shared_ptr<Profile>& p, qint64 relativeId,
+                                          const QStringList& groupNames) {
   std::vector<ListRow> rows;
-  const auto p = Current();
   if (!p) return rows;
   RowSetPtr own = App().GetData(
       QStringLiteral("Select Matches.Chr, Matches.StartPoint, Matches.EndPoint from ProfileToMatches "
@@ -297,8 +291,7 @@ std::vector<ListRow> TriangulatedSegments(qint64 relativeId, const QStringList& 
   return rows;
 }
 
-std::vector<qint64> CommonICWRelatives(const std::vector<qint64>& selected) {
-  const auto p = Current();
+std::vector<qint64> CommonICWRelatives(const std::shared_ptr<Profile>& p, const std::vector<qint64>& selected) {
   if (selected.empty() || !p) return {};
   // One query per chunk of selected relatives: the intersection of their
   // shared matches (each relative counting as its own), kept to the
@@ -334,9 +327,9 @@ std::vector<qint64> CommonICWRelatives(const std::vector<qint64>& selected) {
   return out;
 }
 
-std::vector<ListRow> ICWRelativeRows(const std::vector<qint64>& ids, const QStringList& groupNames, bool mrcaOnly) {
+std::vector<ListRow> ICWRelativeRows(const std::shared_ptr<Profile>& p, const std::vector<qint64>& ids,
+                                     const QStringList& groupNames, bool mrcaOnly) {
   std::vector<ListRow> rows;
-  const auto p = Current();
   if (!p || ids.empty()) return rows;
   QSet<QString> wanted;
   for (const QString& g : groupNames) wanted.insert(Lower(g));
@@ -401,8 +394,7 @@ void AddNarrativeTitle(QTextDocument& doc, const QString& title, const QString& 
   SD::Append(doc, QStringLiteral("\n"));
 }
 
-void AddProfileAncestors(QTextDocument& doc, const QString& group) {
-  const auto p = Current();
+void AddProfileAncestors(const std::shared_ptr<Profile>& p, QTextDocument& doc, const QString& group) {
   if (!p) return;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) "
@@ -429,17 +421,17 @@ void AddCommentsSection(QTextDocument& doc) {
   BoldAndCenter(doc, true);
 }
 
-void AddSelectedRelatives(QTextDocument& doc, bool familyMode, const QString& group,
+void AddSelectedRelatives(const std::shared_ptr<Profile>& p, QTextDocument& doc, bool familyMode, const QString& group,
                           const std::vector<SelectedRow>& rows) {
   SD::Append(doc, (familyMode ? QStringLiteral("Family Group Relatives Mutually ICW Each Other")
                               : QStringLiteral("Triangulated Relatives")) +
                       QLatin1Char('\n'));
   BoldAndCenter(doc, true);
   SD::Append(doc, QStringLiteral("\n"));
-  AddProfileAncestors(doc, group);
+  AddProfileAncestors(p, doc, group);
   for (const SelectedRow& row : rows) {
     SD::Append(doc, Utilities::ToInitialsLastName(row.cells.value(0)) + QLatin1Char('\t') +
-                        RelativeMethods::ToRelativeNote(row.id) + QLatin1Char('\n'));
+                        RelativeMethods::ToRelativeNote(p, row.id) + QLatin1Char('\n'));
     // The page's group exactly as held, then the row's group in any case.
     RowSetPtr rs = App().GetData(
         QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? order by Id limit 1"),
@@ -553,12 +545,12 @@ void SetReportTabStops(QTextDocument& doc) {
   }
 }
 
-void AddRelativeList(QTextDocument& doc, const std::vector<SelectedRow>& rows) {
+void AddRelativeList(const std::shared_ptr<Profile>& p, QTextDocument& doc, const std::vector<SelectedRow>& rows) {
   SD::Append(doc, QStringLiteral("\nMRCA Relative List\n\n"));
   FormatHeadingBeforeLast(doc, true, false, true);
   for (const SelectedRow& row : rows) {
     SD::Append(doc, Utilities::ToInitialsLastName(row.cells.value(0)) + QLatin1Char('\t') +
-                        RelativeMethods::ToRelativeNote(row.id) + QLatin1Char('\n'));
+                        RelativeMethods::ToRelativeNote(p, row.id) + QLatin1Char('\n'));
     SD::SetAlignment(doc, SD::ParagraphCount(doc), QStringLiteral("L"));
   }
   SD::Append(doc, QStringLiteral("\n"));
@@ -611,9 +603,9 @@ void ReformatNarrative(QTextDocument& doc, const QString& text) {
   }
 }
 
-qint64 LoadNarrative(QTextDocument& doc, const QString& group, const QString& title, const QString& ancestor) {
+qint64 LoadNarrative(const std::shared_ptr<Profile>& p, QTextDocument& doc, const QString& group, const QString& title,
+                     const QString& ancestor) {
   doc.clear();
-  const auto p = Current();
   RowSetPtr report;
   if (p) {
     // An ancestor without a group has no pointer of its own: its document goes by number.
@@ -634,7 +626,7 @@ qint64 LoadNarrative(QTextDocument& doc, const QString& group, const QString& ti
     return -1;
   }
   const qint64 id = report->Column(QStringLiteral("Id")).IntegerValue();
-  AhnentafelMethods::UpdateDocumentPointers(group, -1, id);
+  AhnentafelMethods::UpdateDocumentPointers(p, group, -1, id);
   const QString text = report->Column(QStringLiteral("Narrative")).StringValue();
   const QString alignments = report->Column(QStringLiteral("ColumnAlignments")).StringValue();
   if (!alignments.isEmpty()) {
@@ -648,9 +640,9 @@ qint64 LoadNarrative(QTextDocument& doc, const QString& group, const QString& ti
   return id;
 }
 
-SaveResult SaveNarrative(const QTextDocument& doc, const QString& group, qint64 narrativeId, const QString& context) {
+SaveResult SaveNarrative(const std::shared_ptr<Profile>& p, const QTextDocument& doc, const QString& group,
+                         qint64 narrativeId, const QString& context) {
   SaveResult result;
-  const auto p = Current();
   Database* db = App().db.get();
   if (!p || !db || !App().isConnected) return result;
   const QString rtf = Rtf::ToRtf(doc);
@@ -673,7 +665,8 @@ SaveResult SaveNarrative(const QTextDocument& doc, const QString& group, qint64 
     id = db->AddRow(QStringLiteral("Narratives"), row);
     if (id < 0) return ReportFailure(context), result;
   }
-  if (!AhnentafelMethods::UpdateDocumentPointers(group.toLower(), -1, id, false)) return ReportFailure(context), result;
+  if (!AhnentafelMethods::UpdateDocumentPointers(p, group.toLower(), -1, id, false))
+    return ReportFailure(context), result;
   if (!t.Commit()) return ReportFailure(context), result;
   result.ok = true;
   result.id = id;
@@ -707,9 +700,9 @@ void AddWorkingTitle(QTextDocument& doc, const QString& ancestor) {
   SD::Append(doc, QStringLiteral("\n"));
 }
 
-qint64 LoadWorkingDocument(QTextDocument& doc, qint64 seq, const QString& group, const QString& ancestor) {
+qint64 LoadWorkingDocument(const std::shared_ptr<Profile>& p, QTextDocument& doc, qint64 seq, const QString& group,
+                           const QString& ancestor) {
   doc.clear();
-  const auto p = Current();
   RowSetPtr row;
   if (p) {
     // An ancestor without a group has no pointer of its own: its document goes by number.
@@ -731,16 +724,15 @@ qint64 LoadWorkingDocument(QTextDocument& doc, qint64 seq, const QString& group,
     return -1;
   }
   const qint64 id = row->Column(QStringLiteral("Id")).IntegerValue();
-  AhnentafelMethods::UpdateDocumentPointers(group, id, -1);
+  AhnentafelMethods::UpdateDocumentPointers(p, group, id, -1);
   Rtf::FromRtf(row->Column(QStringLiteral("WorkingDocument")).StringValue(), doc);
   SD::WorkingAlignments::Apply(doc, row->Column(QStringLiteral("ColumnAlignments")).StringValue());
   return id;
 }
 
-SaveResult SaveWorkingDocument(const QTextDocument& doc, qint64 workingId, qint64 seq, const QString& group,
-                               const QString& ancestor, const QString& context) {
+SaveResult SaveWorkingDocument(const std::shared_ptr<Profile>& p, const QTextDocument& doc, qint64 workingId,
+                               qint64 seq, const QString& group, const QString& ancestor, const QString& context) {
   SaveResult result;
-  const auto p = Current();
   Database* db = App().db.get();
   if (!p || !db || !App().isConnected) return result;
   Transaction t(*db);
@@ -763,7 +755,7 @@ SaveResult SaveWorkingDocument(const QTextDocument& doc, qint64 workingId, qint6
     id = db->AddRow(QStringLiteral("WorkingDocuments"), row);
     if (id < 0) return ReportFailure(context), result;
   }
-  if (!AhnentafelMethods::UpdateDocumentPointers(group, id, -1, false)) return ReportFailure(context), result;
+  if (!AhnentafelMethods::UpdateDocumentPointers(p, group, id, -1, false)) return ReportFailure(context), result;
   if (!t.Commit()) return ReportFailure(context), result;
   result.ok = true;
   result.id = id;
@@ -785,8 +777,7 @@ bool DeleteWorkingDocument(qint64 workingId, const QString& context) {
   return true;
 }
 
-bool EventSummary(qint64 seq, QString* summary) {
-  const auto p = Current();
+bool EventSummary(const std::shared_ptr<Profile>& p, qint64 seq, QString* summary) {
   if (!p) return false;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select EventSummary from Ahnentafels where RelativeId = ? and Seq = ? order by Id limit 1"),

@@ -73,8 +73,8 @@ bool ProfileSurnames::Found(const QString& surname) const {
   return false;
 }
 
-QStringList CommonSurnames(const QString& surnameText, bool paternal, bool maternal, const QString& familyGroup,
-                           qint64 profileRelativeId) {
+QStringList CommonSurnames(const std::shared_ptr<Profile>& current, const QString& surnameText, bool paternal,
+                           bool maternal, const QString& familyGroup, qint64 profileRelativeId) {
   QStringList collected;
   ProfileSurnames profile;
   if (!profile.Load(profileRelativeId)) {
@@ -83,7 +83,7 @@ QStringList CommonSurnames(const QString& surnameText, bool paternal, bool mater
   }
   const bool byGroup = !familyGroup.isEmpty();
   const QStringList groupSurnames =
-      byGroup ? GroupMethods::GetAssociatedGrpData(familyGroup, QStringLiteral("Surname")) : QStringList();
+      byGroup ? GroupMethods::GetAssociatedGrpData(current, familyGroup, QStringLiteral("Surname")) : QStringList();
   QString text = surnameText;
   text.replace(QStringLiteral(", "), QStringLiteral(","));
   for (const QString& item : text.split(QLatin1Char(','))) {

@@ -7,10 +7,13 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/Database.h"
+
+class Profile;
 
 namespace FamilyComparisonData {
 
@@ -50,11 +53,11 @@ class ProfileSurnames {
 
 // The sorted standard surnames of the box's text (", " or "," separated)
 // that count under the restriction: with a family group, those on the
-// group's line of the current profile's ahnentafel; otherwise the profile
+// group's line of the profile's ahnentafel; otherwise the profile
 // person's own, and those on the side asked for, by the profile's entry
 // with the lowest Id.
-QStringList CommonSurnames(const QString& surnameText, bool paternal, bool maternal, const QString& familyGroup,
-                           qint64 profileRelativeId);
+QStringList CommonSurnames(const std::shared_ptr<Profile>& profile, const QString& surnameText, bool paternal,
+                           bool maternal, const QString& familyGroup, qint64 profileRelativeId);
 
 // ---- The relative's ancestor list: Name, StdSurname, Born, Birth Place,
 // Died, Death Place; the tag is Seq. Sorted on the standard surname.

@@ -5,7 +5,7 @@
 #include "core/App.h"
 #include "core/Profile.h"
 
-bool Gap::AddGapToDatabase() {
+bool Gap::AddGapToDatabase(const std::shared_ptr<Profile>& profile) {
   QObject* window = App().Main().Window();
   if (Chr == -1) {
     Utilities::ShowMsg(window, QStringLiteral("Invalid Partition"));
@@ -16,7 +16,6 @@ bool Gap::AddGapToDatabase() {
     Utilities::ShowMsg(window, QStringLiteral("Side must be either M or P"));
     return false;
   }
-  const auto& profile = App().Main().CurrentProfile;
   if (!profile || !App().db) return false;
   const qint64 id = App().db->AddRow(QStringLiteral("Gaps"), DatabaseRow()
                                                                  .Set(QStringLiteral("ProfileId"), profile->Id)

@@ -3,6 +3,9 @@
 // uncovered stretch or a user partition of the chromosome analysis.
 
 #include <QString>
+#include <memory>
+
+class Profile;
 
 class Gap {
  public:
@@ -13,7 +16,7 @@ class Gap {
 
   // Stores the partition for the current profile. Refuses (with a message)
   // an unset chromosome or a side other than M or P.
-  virtual bool AddGapToDatabase();
+  virtual bool AddGapToDatabase(const std::shared_ptr<Profile>& profile);
 
   QString Ancestor;
   int Chr = -1;

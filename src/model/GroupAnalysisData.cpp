@@ -118,9 +118,8 @@ bool Collectable(const QString& group) {
          !group.contains(QLatin1String("private"), Qt::CaseInsensitive);
 }
 
-QStringList ProfileGroups() {
+QStringList ProfileGroups(const std::shared_ptr<Profile>& current) {
   QStringList groups;
-  const auto& current = App().Main().CurrentProfile;
   if (!current || !Connected()) return groups;
   RowSetPtr rs = App().GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"),
                                {current->RelativeId});
@@ -287,9 +286,9 @@ qint64 UniqueRelatives(const Entries& entries, const QString& group) {
   return key < 0 ? 0 : static_cast<qint64>(ids.size());
 }
 
-std::vector<RelativeRow> RelativeRows(const Entries& entries, const QString& group) {
+std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, const Entries& entries,
+                                      const QString& group) {
   std::vector<RelativeRow> rows;
-  const auto& current = App().Main().CurrentProfile;
   const int key = entries.KeyOf(group);
   if (!current || key < 0 || !Connected()) return rows;
   std::vector<qint64> ids;

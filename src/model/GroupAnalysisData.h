@@ -7,8 +7,11 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class Profile;
 
 namespace GroupAnalysisData {
 
@@ -43,7 +46,7 @@ bool Collectable(const QString& group);
 
 // The non-empty group names of the current profile's own ahnentafel,
 // sorted; empty without a current profile.
-QStringList ProfileGroups();
+QStringList ProfileGroups(const std::shared_ptr<Profile>& profile);
 
 // The entries of the relatives. Profiles' own relatives add nothing; with
 // profileOnly only groups in profileGroups (letter case ignored) are kept.
@@ -75,7 +78,8 @@ struct RelativeRow {
 };
 // One row per entry of the group, in entry order, for the relatives that
 // exist and are linked to the current profile.
-std::vector<RelativeRow> RelativeRows(const Entries& entries, const QString& group);
+std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& profile, const Entries& entries,
+                                      const QString& group);
 
 // The name the export proposes: the group without characters a file name
 // cannot hold, or "xxx" (the list's own name) when nothing is left.

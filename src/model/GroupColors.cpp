@@ -93,9 +93,8 @@ QColor ComputeGroupColor(qint64 seq) {
   return GroupColorFormula(seq, GroupColorDraw(seq));
 }
 
-QColor SetGroupColor(const QString& groupName) {
+QColor SetGroupColor(const std::shared_ptr<Profile>& current, const QString& groupName) {
   Application& app = App();
-  const auto current = Current();
   const qint64 seq = toGroupSeq(current ? current->Id : -1, groupName);
   if (seq == -1) return app.ColorBlack;
   const QColor color = ComputeGroupColor(seq);
@@ -125,7 +124,7 @@ QColor SetGroupColor(const QString& groupName) {
   return color;
 }
 
-QColor toGroupColor(const QString& groupName) {
+QColor toGroupColor(const std::shared_ptr<Profile>& current, const QString& groupName) {
   Application& app = App();
   const QString name = StringFunctions::toAlphanumeric(groupName, QStringLiteral("-"));
   if (name.isEmpty()) return app.ColorBlack;
@@ -142,16 +141,16 @@ QColor toGroupColor(const QString& groupName) {
     return color;
   }
   // Not cached when nothing was stored: another profile may place the group.
-  return SetGroupColor(name);
+  return SetGroupColor(current, name);
 }
 
-QHash<QString, QColor> toGroupColors(const QStringList& groupNames) {
+QHash<QString, QColor> toGroupColors(const std::shared_ptr<Profile>& current, const QStringList& groupNames) {
   QHash<QString, QColor> colors;
   Application& app = App();
   std::optional<Transaction> tx;
   if (app.db && app.isConnected && !app.isClosing) tx.emplace(*app.db);
   for (const QString& name : groupNames)
-    if (!colors.contains(name)) colors.insert(name, toGroupColor(name));
+    if (!colors.contains(name)) colors.insert(name, toGroupColor(current, name));
   if (tx && tx->IsActive() && !tx->Commit())
     ReportDatabaseError(QStringLiteral("SetGroupColor"), app.db->ErrorMessage());
   return colors;
@@ -201,9 +200,10 @@ void UpdateGroup(qint64 id, const QColor& color) { StoreById(id, color); }
 
 void UpdateGroup(const QString& groupName, const QColor& color) { StoreByName(groupName, color); }
 
-bool ChangeGroupColor(const QString& groupName, bool byId, const ColorPicker& pick) {
+bool ChangeGroupColor(const std::shared_ptr<Profile>& current, const QString& groupName, bool byId,
+                      const ColorPicker& pick) {
   if (!pick) return false;
-  const QColor chosen = pick(QStringLiteral("Select a Color"), toGroupColor(groupName));
+  const QColor chosen = pick(QStringLiteral("Select a Color"), toGroupColor(current, groupName));
   if (!chosen.isValid()) return false;
   if (byId) {
     const qint64 id = toGroupId(groupName);
@@ -212,7 +212,7 @@ bool ChangeGroupColor(const QString& groupName, bool byId, const ColorPicker& pi
   return StoreByName(groupName, chosen);
 }
 
-void ResetGrpColors() {
+void ResetGrpColors(const std::shared_ptr<Profile>& current) {
   Application& app = App();
   if (!Utilities::YesNo(app.Main().Window(), QStringLiteral("Reset Group Colors"),
                         QStringLiteral("Do you want to reset group colors to default colors"),
@@ -220,7 +220,6 @@ void ResetGrpColors() {
     return;
   ClearGroupColorCache();
   app.dbExecute(QStringLiteral("Delete from GroupColors"));
-  const auto current = Current();
   if (!current || !app.db) return;
   RowSetPtr rs = app.GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ? Order By Seq"),
                              {current->RelativeId});
@@ -230,7 +229,7 @@ void ResetGrpColors() {
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const QString name = rs->ColumnAt(0).StringValue();
     if (name.isEmpty()) continue;  // no group; lookups never ask for a blank name
-    SetGroupColor(name);
+    SetGroupColor(current, name);
   }
   if (!tx.Commit()) ClearGroupColorCache();
 }

@@ -91,9 +91,8 @@ bool IsAncestorMode(const QString& caption) { return caption.compare(AncestorCap
 QString FormatPosition(double value) { return QString::number(value, 'f', 1); }
 QString FormatYear(qint64 year) { return year == 0 ? QString() : QString::number(year); }
 
-std::vector<qint64> GroupRelatives(const QString& group) {
+std::vector<qint64> GroupRelatives(const std::shared_ptr<Profile>& current, const QString& group) {
   std::vector<qint64> ids;
-  const auto& current = App().Main().CurrentProfile;
   if (!current || !Connected()) return ids;
   Statement st = App().db->Prepare(QStringLiteral(
       "SELECT a.RelativeId, EXISTS (SELECT 1 FROM ProfileToRelative t WHERE t.RelativeId = a.RelativeId AND "
@@ -150,9 +149,9 @@ std::unordered_set<qint64> ProfileRelativeIds() {
   return ids;
 }
 
-std::vector<RelativeRow> RelativeRows(const std::vector<qint64>& rIds, bool segmentOnly) {
+std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, const std::vector<qint64>& rIds,
+                                      bool segmentOnly) {
   std::vector<RelativeRow> rows;
-  const auto& current = App().Main().CurrentProfile;
   if (!current || !Connected()) return rows;
   const std::unordered_set<qint64> own = ProfileRelativeIds();
   std::vector<qint64> wanted;
@@ -314,9 +313,8 @@ std::vector<DescendantRow> DescendantRows(const std::vector<qint64>& selected, c
   return rows;
 }
 
-std::vector<SegmentRow> SegmentRows(const std::vector<qint64>& selected) {
+std::vector<SegmentRow> SegmentRows(const std::shared_ptr<Profile>& current, const std::vector<qint64>& selected) {
   std::vector<SegmentRow> rows;
-  const auto& current = App().Main().CurrentProfile;
   if (!current || !Connected() || selected.empty()) return rows;
   const std::vector<qint64> ids = Distinct(selected);
   std::unordered_map<qint64, std::vector<QStringList>> byRelative;
@@ -370,8 +368,8 @@ QStringList MenuItems(bool rowSelected, bool profileGroup) {
   return items;
 }
 
-bool SetGroupFields(const std::vector<qint64>& relativeIds, const QString& group) {
-  const auto& current = App().Main().CurrentProfile;
+bool SetGroupFields(const std::shared_ptr<Profile>& current, const std::vector<qint64>& relativeIds,
+                    const QString& group) {
   if (!current || !Connected()) return false;
   Database& db = *App().db;
   db.ClearError();

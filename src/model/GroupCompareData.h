@@ -11,8 +11,11 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <unordered_set>
 #include <vector>
+
+class Profile;
 
 namespace GroupCompareData {
 
@@ -47,7 +50,7 @@ QString FormatYear(qint64 year);
 // The relatives of the current profile whose ahnentafels hold the group
 // (letter case ignored), each once in the order the entries are stored:
 // the profile's own relative, or one linked to the profile.
-std::vector<qint64> GroupRelatives(const QString& group);
+std::vector<qint64> GroupRelatives(const std::shared_ptr<Profile>& profile, const QString& group);
 
 // The highest Seq of each relative among the entries (ids of Ahnentafels
 // rows; a missing id is skipped), relatives in first-seen order.
@@ -57,7 +60,8 @@ void AncestorRelatives(const std::vector<qint64>& entryIds, std::vector<qint64>&
 // relative and a relative without any link are left out; with segmentOnly
 // so is one without any segment link of any profile. Side and note come
 // from the current profile's link, else from the relative's first link.
-std::vector<RelativeRow> RelativeRows(const std::vector<qint64>& rIds, bool segmentOnly);
+std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& profile, const std::vector<qint64>& rIds,
+                                      bool segmentOnly);
 
 // The lines of descent of the selected relatives, in their order. In group
 // mode each starts at the husband of the caption's couple; in ancestor mode
@@ -73,7 +77,7 @@ std::vector<qint64> LineNumbers(qint64 s);
 // Every segment link of the current profile with the selected relatives,
 // relatives in the order given; a link whose segment is gone gives 0 and
 // 0.0.
-std::vector<SegmentRow> SegmentRows(const std::vector<qint64>& selected);
+std::vector<SegmentRow> SegmentRows(const std::shared_ptr<Profile>& profile, const std::vector<qint64>& selected);
 
 // Every profile's own relative.
 std::unordered_set<qint64> ProfileRelativeIds();
@@ -100,6 +104,7 @@ QStringList MenuItems(bool rowSelected, bool profileGroup);
 // without a link to the profile and the profile's own relative are
 // skipped. False, with everything undone, after a database error
 // (reported) or when the profile has no entry of the group.
-bool SetGroupFields(const std::vector<qint64>& relativeIds, const QString& group);
+bool SetGroupFields(const std::shared_ptr<Profile>& profile, const std::vector<qint64>& relativeIds,
+                    const QString& group);
 
 }  // namespace GroupCompareData

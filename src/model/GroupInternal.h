@@ -11,8 +11,6 @@
 
 namespace GroupMethods::detail {
 
-inline std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
-
 // 2n and 2n+1 exist as numbers (no overflow).
 inline bool HasParentNumbers(qint64 n) { return n >= 1 && n <= (std::numeric_limits<qint64>::max() - 1) / 2; }
 

@@ -15,7 +15,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class Profile;
 
 namespace GroupMethods {
 
@@ -23,15 +26,15 @@ namespace GroupMethods {
 // Generation counted from 1: floor(log2 n) + 1; 1 for 0 and below.
 qint64 ToGeneration(qint64 seq);
 // Generation of the entry holding the group (letter case ignored) in the
-// profile's ahnentafel (-1: the current profile); -1 when none holds it.
+// profile's ahnentafel; -1 when none holds it.
 qint64 ToGeneration(const QString& groupName, qint64 profileId);
 // "B" for 1, "P" for 2 and its ancestors, "M" for 3 and its ancestors, "?"
 // for 0 and -1, the empty text below -1.
 QString toSequenceSide(qint64 seq);
-// Seq of the entry holding exactly that group in the profile's ahnentafel
-// (-1 is not the current profile here); -1 when none.
+// Seq of the entry holding exactly that group in the profile's ahnentafel;
+// -1 when none.
 qint64 toGroupSeq(qint64 profileId, const QString& groupName);
-// Side of the group in the profile's ahnentafel (-1: the current profile).
+// Side of the group in the profile's ahnentafel.
 QString toGroupSide(const QString& groupName, qint64 profileId);
 // GroupName of the relative's entry with that number, or "".
 QString toGrpName(qint64 relativeId, qint64 seq);
@@ -44,7 +47,7 @@ QString toGrpName(qint64 relativeId, qint64 seq);
 // name gets its colour row. All or nothing: a database error is reported
 // and leaves the ahnentafel as it was. False after a database error, of
 // the surname pass included: then nothing is named and nothing locked.
-bool AssignGroupNames(qint64 relativeId);
+bool AssignGroupNames(const std::shared_ptr<Profile>& profile, qint64 relativeId);
 // An entry about to be stored, and the fields its naming fills in.
 struct NewEntry {
   qint64 seq = 0;
@@ -58,9 +61,9 @@ struct NewEntry {
 // written once: the name fields, private surnames and group names. Files
 // the spellings, adds the colour rows and sets the lock as it does, and
 // reports its errors the same way (the entries then keep what that error
-// would have left). False, with nothing done, when there is no current
-// profile: then store the entries and call AssignGroupNames.
-bool NameNewEntries(qint64 relativeId, std::vector<NewEntry>& entries);
+// would have left). False, with nothing done, when there is no profile:
+// then store the entries and call AssignGroupNames.
+bool NameNewEntries(const std::shared_ptr<Profile>& profile, qint64 relativeId, std::vector<NewEntry>& entries);
 // The group name of entry n from its parents' standard surnames.
 QString GetGroupNames(qint64 relativeId, qint64 seq);
 void FixPrivateSurnames(qint64 relativeId);
@@ -72,12 +75,12 @@ bool isGrpDuplicate(const QString& groupName, qint64 relativeId);
 // Holds "-" and none of "unknown", "private", "lnu".
 bool isValidGroup(const QString& groupName);
 QString toGrpTitleCase(const QString& groupName);
-// Appends the values of entry n of the current profile's ahnentafel and of
+// Appends the values of entry n of the profile's ahnentafel and of
 // everything above it (pre-order, father first) to sn(); a blank value ends
 // its line. column "Surname" gives lower-case standard surnames.
-void GetParents(qint64 seq, qint64 limit, const QString& column);
-// Lower-case standard surname of the current profile's entry, or "".
-QString GetStdSurname(qint64 seq);
+void GetParents(const std::shared_ptr<Profile>& profile, qint64 seq, qint64 limit, const QString& column);
+// Lower-case standard surname of the profile's entry, or "".
+QString GetStdSurname(const std::shared_ptr<Profile>& profile, qint64 seq);
 
 // ----------------------------------------------------------------- surnames
 // Recomputes Name, Surname and StdSurname of the relative's entries; on a
@@ -85,20 +88,21 @@ QString GetStdSurname(qint64 seq);
 // in the Surnames table (a father sharing his child's initial takes the
 // child's standard surname). Rebuilds the dictionary before and after.
 // False after a database error (reported; nothing of the pass is kept).
-bool UpdateStdSurnameList(qint64 relativeId);
+// Without a profile nothing is done (true).
+bool UpdateStdSurnameList(const std::shared_ptr<Profile>& profile, qint64 relativeId);
 // The module's one list, filled by GetParents and GetAssociatedGrpData.
 QStringList& sn();
 
 // ----------------------------------------------------------------- renaming
-// Renames the group for the current profile (segments, confirmation
+// Renames the group for the profile (segments, confirmation
 // report, ahnentafel entries and relatives' family groups) and returns the
 // text the cell shows: the old name when nothing was changed.
-QString ChangeGrpName(const QString& oldName, const QString& newName);
-// Renames in one table of the current profile: ProfileToMatches,
+QString ChangeGrpName(const std::shared_ptr<Profile>& profile, const QString& oldName, const QString& newName);
+// Renames in one table of the profile: ProfileToMatches,
 // Narratives, Ahnentafels (GroupName) or ProfileToRelative (FamilyGroup).
 // False on a database error or a table/column outside that list.
-bool ChangeDBGroupName(const QString& table, const QString& column, const QString& oldName,
-                       const QString& newName);
+bool ChangeDBGroupName(const std::shared_ptr<Profile>& profile, const QString& table, const QString& column,
+                       const QString& oldName, const QString& newName);
 
 // ------------------------------------------------------------------ pop-ups
 // A pop-up menu or combo box as the group loader sees it.
@@ -112,13 +116,13 @@ class GroupPopup {
   virtual void RemoveRow(int row) = 0;
   virtual void SetListIndex(int row) = 0;  // -1: none
 };
-// The distinct groups a pop-up of that name lists for the current profile:
+// The distinct groups a pop-up of that name lists for the profile:
 // "FamilyGroup" the relatives' family groups, any other name the segments'
 // groups; sorted, one query.
-QStringList ToGroupChoices(const QString& controlName);
-// Fills the pop-up once with its caption and the groups; a loaded pop-up
-// (two rows or more) is left alone.
-void LoadGroups(GroupPopup& popup);
+QStringList ToGroupChoices(const std::shared_ptr<Profile>& profile, const QString& controlName);
+// Fills the pop-up once with its caption and the profile's groups; a loaded
+// pop-up (two rows or more) is left alone.
+void LoadGroups(const std::shared_ptr<Profile>& profile, GroupPopup& popup);
 // Empties the relative list's and the relative page's group pop-ups.
 void ResetGroups();
 // Three comma-separated parts stored exactly in Locations.
@@ -138,42 +142,45 @@ QColor GroupColorFormula(qint64 seq, int draw);
 // The generated colour of a group on entry seq (the seeded draw), or an
 // invalid colour from generation 31 on, where nothing is stored.
 QColor ComputeGroupColor(qint64 seq);
-// The stored colour of the group (cleaned name), generated and stored on
-// first use; black when it cannot be had. Cached by name.
-QColor toGroupColor(const QString& groupName);
+// The stored colour of the group (cleaned name), generated from the
+// profile's ahnentafel and stored on first use; black when it cannot be had.
+// Cached by name.
+QColor toGroupColor(const std::shared_ptr<Profile>& profile, const QString& groupName);
 // toGroupColor of each name, the colours placed for the first time stored in
 // one transaction (one commit, not one per group).
-QHash<QString, QColor> toGroupColors(const QStringList& groupNames);
-// Generates the colour from the current profile's ahnentafel and stores it.
-QColor SetGroupColor(const QString& groupName);
+QHash<QString, QColor> toGroupColors(const std::shared_ptr<Profile>& profile, const QStringList& groupNames);
+// Generates the colour from the profile's ahnentafel and stores it.
+QColor SetGroupColor(const std::shared_ptr<Profile>& profile, const QString& groupName);
 qint64 toGroupId(const QString& groupName);
 void UpdateGroup(qint64 id, const QColor& color);
 void UpdateGroup(const QString& groupName, const QColor& color);
-// Asks, then regenerates every colour from the current profile's ahnentafel.
-void ResetGrpColors();
+// Asks, then regenerates every colour from the profile's ahnentafel.
+void ResetGrpColors(const std::shared_ptr<Profile>& profile);
 // The "Change Group Color" command: the picker (title "Select a Color",
 // start: the current colour) returns the chosen colour, or an invalid one
 // when cancelled. byId stores through the row id (nothing without a row),
 // otherwise by name (adding the row). True when a colour was stored.
 using ColorPicker = std::function<QColor(const QString& title, const QColor& start)>;
-bool ChangeGroupColor(const QString& groupName, bool byId, const ColorPicker& pick);
+bool ChangeGroupColor(const std::shared_ptr<Profile>& profile, const QString& groupName, bool byId,
+                      const ColorPicker& pick);
 // Forgets the cached colours (another database, or colours written elsewhere).
 void ClearGroupColorCache();
 
 // ------------------------------------------------------------------ related
-// The group on that entry of the current profile's ahnentafel, then every
+// The group on that entry of the profile's ahnentafel, then every
 // ancestor group containing "-", level by level; a missing entry ends its
 // branch.
-QStringList GetAncestorGroups(qint64 seq);
+QStringList GetAncestorGroups(const std::shared_ptr<Profile>& profile, qint64 seq);
 // The group, then the groups on its line of descent in the relative's
 // ahnentafel.
 QStringList GetAssociatedGroups(qint64 relativeId, const QString& groupName, bool profileOnly);
 // Distinct sorted values of the column along the group's line and above its
 // couple; returns sn() itself.
-QStringList& GetAssociatedGrpData(const QString& groupName, const QString& column);
+QStringList& GetAssociatedGrpData(const std::shared_ptr<Profile>& profile, const QString& groupName,
+                                  const QString& column);
 // The group, its line of descent and its ancestor groups, each once, sorted.
-QStringList GetValidGroups(const QString& groupName);
-// Distinct relatives whose segments the current profile gave the group.
-QList<qint64> GetGroupRelatives(const QString& groupName);
+QStringList GetValidGroups(const std::shared_ptr<Profile>& profile, const QString& groupName);
+// Distinct relatives whose segments the profile gave the group.
+QList<qint64> GetGroupRelatives(const std::shared_ptr<Profile>& profile, const QString& groupName);
 
 }  // namespace GroupMethods

@@ -142,8 +142,7 @@ QString toGrpTitleCase(const QString& groupName) {
   return parts.join(QLatin1Char('-'));
 }
 
-QString GetStdSurname(qint64 seq) {
-  const auto current = Current();
+QString GetStdSurname(const std::shared_ptr<Profile>& current, qint64 seq) {
   if (!current) return QString();
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select StdSurname from Ahnentafels where RelativeId = ? and Seq = ? Limit 1"),
@@ -152,15 +151,14 @@ QString GetStdSurname(qint64 seq) {
   return rs->ColumnAt(0).StringValue().toLower();
 }
 
-void GetParents(qint64 seq, qint64 limit, const QString& column) {
+void GetParents(const std::shared_ptr<Profile>& current, qint64 seq, qint64 limit, const QString& column) {
   if (seq < 1 || seq > limit) return;
-  const auto current = Current();
   if (!current) return;
   RowSetPtr rs = EntryRow(current->RelativeId, seq);
   if (!rs) return;
   QString value;
   if (column.compare(QLatin1String("Surname"), Qt::CaseInsensitive) == 0) {
-    value = GetStdSurname(seq);
+    value = GetStdSurname(current, seq);
   } else {
     const QString name = AhnentafelColumn(column);
     if (!name.isEmpty()) value = StringFunctions::toAlpha(rs->Column(name).StringValue(), QStringLiteral("-"));
@@ -173,8 +171,8 @@ void GetParents(qint64 seq, qint64 limit, const QString& column) {
     return;
   }
   if (!HasParentNumbers(seq)) return;
-  GetParents(2 * seq, limit, column);
-  GetParents(2 * seq + 1, limit, column);
+  GetParents(current, 2 * seq, limit, column);
+  GetParents(current, 2 * seq + 1, limit, column);
 }
 
 namespace {
@@ -381,11 +379,11 @@ QString ParentalSurname(QHash<qint64, NewEntry*>& bySeq, qint64 seq) {
 
 }  // namespace
 
-bool AssignGroupNames(qint64 relativeId) {
+bool AssignGroupNames(const std::shared_ptr<Profile>& profile, qint64 relativeId) {
   Application& app = App();
   // Names built on a failed surname pass would be stale and lock the
   // ahnentafel against the next import.
-  if (!UpdateStdSurnameList(relativeId)) return false;
+  if (!UpdateStdSurnameList(profile, relativeId)) return false;
   FixPrivateSurnames(relativeId);
   if (!app.db) return false;
 
@@ -451,11 +449,11 @@ bool AssignGroupNames(qint64 relativeId) {
   return true;
 }
 
-bool NameNewEntries(qint64 relativeId, std::vector<NewEntry>& entries) {
+bool NameNewEntries(const std::shared_ptr<Profile>& profile, qint64 relativeId, std::vector<NewEntry>& entries) {
   Application& app = App();
-  // Without a current profile the surname pass leaves the stored fields as
+  // Without a profile the surname pass leaves the stored fields as
   // they are; the stored form of that is the caller's own.
-  if (!Current() || !app.db || entries.empty()) return false;
+  if (!profile || !app.db || entries.empty()) return false;
   Database& db = *app.db;
   app.LoadMySurnames();
   const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
@@ -542,9 +540,9 @@ bool NameNewEntries(qint64 relativeId, std::vector<NewEntry>& entries) {
 
 // ------------------------------------------------------ standard surnames
 
-bool UpdateStdSurnameList(qint64 relativeId) {
+bool UpdateStdSurnameList(const std::shared_ptr<Profile>& profile, qint64 relativeId) {
   Application& app = App();
-  if (!Current()) return true;
+  if (!profile) return true;
   app.LoadMySurnames();
   if (!app.db) return true;
   RowSetPtr rs = app.GetData(

@@ -8,9 +8,8 @@ namespace GroupMethods {
 
 using namespace detail;
 
-QStringList ToGroupChoices(const QString& controlName) {
+QStringList ToGroupChoices(const std::shared_ptr<Profile>& current, const QString& controlName) {
   QStringList choices;
-  const auto current = Current();
   if (!current) return choices;
   const bool family = controlName == QLatin1String("FamilyGroup");
   // A profile's segment groups take a scan of its links: the list is kept
@@ -46,15 +45,15 @@ QStringList ToGroupChoices(const QString& controlName) {
   return choices;
 }
 
-void LoadGroups(GroupPopup& popup) {
+void LoadGroups(const std::shared_ptr<Profile>& current, GroupPopup& popup) {
   if (popup.RowCount() > 1) return;  // loaded: keeps its rows and selection
   const QString name = popup.Name();
   popup.RemoveAllRows();
   popup.AddRow(name == QLatin1String("btnSelectGroup") ? QStringLiteral("Select Segment Group")
                                                        : QStringLiteral("Select Group"));
   popup.SetListIndex(0);
-  if (!Current()) return;
-  const QStringList choices = ToGroupChoices(name);
+  if (!current) return;
+  const QStringList choices = ToGroupChoices(current, name);
   if (choices.isEmpty()) return;
   for (const QString& choice : choices) popup.AddRow(choice);
   if (name == QLatin1String("FamilyGroup")) {

@@ -63,10 +63,6 @@ qint64 ToGeneration(qint64 seq) {
 }
 
 qint64 ToGeneration(const QString& groupName, qint64 profileId) {
-  if (profileId == -1) {
-    const auto current = Current();
-    profileId = current ? current->Id : -1;
-  }
   const qint64 relativeId = ProfileMethods::toProfileRelativeId(profileId);
   if (relativeId < 0) return -1;
   RowSetPtr rs = App().GetData(
@@ -102,10 +98,6 @@ qint64 toGroupSeq(qint64 profileId, const QString& groupName) {
 QString toGroupSide(const QString& groupName, qint64 profileId) {
   // No group has no place in an ahnentafel, whatever entries lack a group.
   if (groupName.trimmed().isEmpty()) return QStringLiteral("?");
-  if (profileId == -1) {
-    const auto current = Current();
-    profileId = current ? current->Id : -1;
-  }
   return toSequenceSide(toGroupSeq(profileId, groupName));
 }
 

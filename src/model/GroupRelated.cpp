@@ -12,9 +12,8 @@ namespace GroupMethods {
 
 using namespace detail;
 
-QStringList GetAncestorGroups(qint64 seq) {
+QStringList GetAncestorGroups(const std::shared_ptr<Profile>& current, qint64 seq) {
   QStringList list;
-  const auto current = Current();
   if (!current || seq < 1) return list;
   // The whole ahnentafel in one read; the walk itself runs in memory.
   const QHash<qint64, Entry> entries = LoadEntries(current->RelativeId);
@@ -52,10 +51,10 @@ QStringList GetAssociatedGroups(qint64 relativeId, const QString& groupName, boo
   return list;
 }
 
-QStringList& GetAssociatedGrpData(const QString& groupName, const QString& column) {
+QStringList& GetAssociatedGrpData(const std::shared_ptr<Profile>& current, const QString& groupName,
+                                  const QString& column) {
   QStringList& list = sn();
   list.clear();
-  const auto current = Current();
   if (!current || groupName.trimmed().isEmpty()) return list;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
@@ -69,15 +68,15 @@ QStringList& GetAssociatedGrpData(const QString& groupName, const QString& colum
                                        : StringFunctions::toAlpha(rs->Column(stored).StringValue(), QStringLiteral("-"));
   for (qint64 n = s; n >= 1; n /= 2) {
     if (surnames) {
-      list << GetStdSurname(n);
+      list << GetStdSurname(current, n);
     } else {
       list << own;
       break;  // the same value at every step; one copy survives the sort
     }
   }
   if (HasParentNumbers(s)) {
-    GetParents(2 * s, 99999, column);
-    GetParents(2 * s + 1, 99999, column);
+    GetParents(current, 2 * s, 99999, column);
+    GetParents(current, 2 * s + 1, 99999, column);
   }
   list.sort(Qt::CaseInsensitive);
   for (int i = list.size() - 1; i > 0; --i) {
@@ -91,20 +90,18 @@ QStringList& GetAssociatedGrpData(const QString& groupName, const QString& colum
   return list;
 }
 
-QStringList GetValidGroups(const QString& groupName) {
-  const auto current = Current();
+QStringList GetValidGroups(const std::shared_ptr<Profile>& current, const QString& groupName) {
   if (!current) return {};
   QStringList list = GetAssociatedGroups(current->RelativeId, groupName, false);
   const qint64 s = toGroupSeq(current->Id, groupName);
-  list << GetAncestorGroups(s);
+  list << GetAncestorGroups(current, s);
   StringFunctions::ToSortedList(list);
   return list;
 }
 
-QList<qint64> GetGroupRelatives(const QString& groupName) {
+QList<qint64> GetGroupRelatives(const std::shared_ptr<Profile>& current, const QString& groupName) {
   QList<qint64> ids;
   QSet<qint64> seen;
-  const auto current = Current();
   if (!current) return ids;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select RelativeId from ProfileToMatches where ProfileId = ? and GroupName = ?"),

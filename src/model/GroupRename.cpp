@@ -11,9 +11,9 @@ namespace GroupMethods {
 
 using namespace detail;
 
-bool ChangeDBGroupName(const QString& table, const QString& column, const QString& oldName, const QString& newName) {
+bool ChangeDBGroupName(const std::shared_ptr<Profile>& current, const QString& table, const QString& column,
+                       const QString& oldName, const QString& newName) {
   Application& app = App();
-  const auto current = Current();
   if (!current || !app.db || !app.isConnected) return false;
   // The statement text comes from this fixed list only.
   struct Target {
@@ -42,7 +42,7 @@ bool ChangeDBGroupName(const QString& table, const QString& column, const QStrin
   return false;
 }
 
-QString ChangeGrpName(const QString& oldName, const QString& newName) {
+QString ChangeGrpName(const std::shared_ptr<Profile>& current, const QString& oldName, const QString& newName) {
   Application& app = App();
   if (oldName.compare(newName, Qt::CaseInsensitive) == 0) return oldName;
   const QString cleaned = StringFunctions::toAlphanumeric(newName, QStringLiteral("-"));
@@ -52,7 +52,6 @@ QString ChangeGrpName(const QString& oldName, const QString& newName) {
     Utilities::ShowMsg(app.Main().Window(), QStringLiteral("Group name must not be blank"));
     return oldName;
   }
-  const auto current = Current();
   if (!current || !app.db) return oldName;
   if (isGrpDuplicate(cleaned, ProfileMethods::toProfileRelativeId(current->Id))) {
     Utilities::ShowMsg(app.Main().Window(),
@@ -72,7 +71,7 @@ QString ChangeGrpName(const QString& oldName, const QString& newName) {
                                                          {"Ahnentafels", "GroupName"},
                                                          {"ProfileToRelative", "FamilyGroup"}};
     for (const auto& [table, column] : steps) {
-      if (!ChangeDBGroupName(QLatin1String(table), QLatin1String(column), oldName, cleaned)) {
+      if (!ChangeDBGroupName(current, QLatin1String(table), QLatin1String(column), oldName, cleaned)) {
         ok = false;
         break;
       }

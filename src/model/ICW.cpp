@@ -114,9 +114,7 @@ void DeleteICW(qint64 a, qint64 b) {
 }
 
 QString SetICWField(qint64 relativeId, const QString& field, const QString& value, qint64 profileId) {
-  const auto current = App().Main().CurrentProfile;
-  if (!current) return value;
-  if (profileId == -1) profileId = current->Id;
+  if (profileId < 0) return value;
   // The column comes from this list, never from the caller's text.
   enum Kind { Real, Integer, Text };
   static const std::pair<const char*, Kind> kColumns[] = {

@@ -6,9 +6,12 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "core/Database.h"
+
+class Profile;
 
 namespace ICWMethods {
 
@@ -24,7 +27,7 @@ qint64 HasAnICW(qint64 a, qint64 b);
 void DeleteICW(qint64 a, qint64 b);
 // Overwrites one column (cMs, NumSegments, LargestSegment, MatchSource or
 // DateAdded; letter case ignored) of the pair of the relative and the
-// profile's own relative (-1: the current profile). The value unchanged, or
+// profile's own relative (none below 0). The value unchanged, or
 // the empty text when nothing could be written: a database error, a column
 // outside that list, or a number column given text that is no number.
 QString SetICWField(qint64 relativeId, const QString& field, const QString& value, qint64 profileId);
@@ -42,15 +45,15 @@ int RemoveICWsNotShared(qint64 relativeId);
 
 // The pair's shared cM, number of segments and largest segment: from its
 // ICWs row, or else worked out from its segments and stored (with a profile
-// link when one end is the current profile's own relative). A pair with
+// link when one end is the profile's own relative). A pair with
 // neither is stored with zeros unless keepEmptyPairsOut. After a failed
 // read nothing is stored.
-std::array<double, 3> ToICWValues(qint64 a, qint64 b, bool keepEmptyPairsOut);
+std::array<double, 3> ToICWValues(const std::shared_ptr<Profile>& profile, qint64 a, qint64 b, bool keepEmptyPairsOut);
 // The same totals for views, which must not write: the stored ones, or
 // those worked out from the pair's segments, or zeros. Stores nothing.
 std::array<double, 3> ReadICWValues(qint64 a, qint64 b);
-double toDNAShared(qint64 a, qint64 b);
-double toSegmentsShared(qint64 a, qint64 b);
+double toDNAShared(const std::shared_ptr<Profile>& profile, qint64 a, qint64 b);
+double toSegmentsShared(const std::shared_ptr<Profile>& profile, qint64 a, qint64 b);
 // The stored cM of the pair, 0 without a row; never writes.
 double toSharedDNA(qint64 a, qint64 b);
 // The relationship its stored cM suggests; empty without a row.

@@ -16,6 +16,7 @@
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
 #include "model/MatchMethods.h"
+#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
@@ -192,14 +193,15 @@ bool ReadLinksAtOnce(Database& db, qint64 relativeId, qint64 profileId, LinkRead
 
 }  // namespace
 
-LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeId, const Filters& filters,
+LoadResult LoadRows(qint64 relativeId, const std::shared_ptr<Profile>& profile, const Filters& filters,
                     LinkReading reading) {
   LoadResult result;
+  const qint64 profileId = Profile::IdOf(profile), profileRelativeId = Profile::RelativeIdOf(profile);
   if (relativeId < 0 || profileId < 0) return result;
   Database* db = OpenDb();
   if (!db) return result;
-  result.ValidGroups =
-      GroupMethods::GetValidGroups(RelativeMethods::ToP2RelativeField(relativeId, QStringLiteral("FamilyGroup")));
+  result.ValidGroups = GroupMethods::GetValidGroups(
+      profile, RelativeMethods::ToP2RelativeField(profile, relativeId, QStringLiteral("FamilyGroup")));
 
   RelativeMethods::DuplicateNames names;
   if (filters.DupName) names.Load();

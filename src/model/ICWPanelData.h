@@ -8,7 +8,10 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
+
+class Profile;
 
 namespace ICWPanelData {
 
@@ -83,7 +86,7 @@ enum class LinkReading { BySize, PerPartner, AllAtOnce };
 
 // The listed relatives for the relative shown and the profile (its id and
 // its own relative). Nothing is read without a relative or a profile.
-LoadResult LoadRows(qint64 relativeId, qint64 profileId, qint64 profileRelativeId, const Filters& filters,
+LoadResult LoadRows(qint64 relativeId, const std::shared_ptr<Profile>& profile, const Filters& filters,
                     LinkReading reading = LinkReading::BySize);
 
 // ---- Painting

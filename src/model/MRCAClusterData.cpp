@@ -21,8 +21,6 @@ namespace MRCAClusterData {
 
 namespace {
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
-
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The lower-case region key of a place. A key depends on the place's text
@@ -137,14 +135,12 @@ bool LessName(const QString& a, const QString& b) {
 
 // ------------------------------------------------------------ shared rules
 
-QString GroupSide(const QString& group) {
-  const auto current = Current();
+QString GroupSide(const std::shared_ptr<Profile>& current, const QString& group) {
   if (!current) return QStringLiteral("?");
   return Side(OwnAhnentafel(current->RelativeId), group);
 }
 
-bool GroupFound(const QString& group) {
-  const auto current = Current();
+bool GroupFound(const std::shared_ptr<Profile>& current, const QString& group) {
   if (!current) return false;
   return !FoundGroups(current->Id, current->RelativeId, &group).isEmpty();
 }
@@ -186,9 +182,9 @@ QStringList& AddLocation(QStringList& list, const QString& text) {
 
 // ------------------------------------------------------------ relative rows
 
-std::vector<RelativeRow> RelativeRows(const QList<qint64>& ids, const QString& clusterSide, int typeView) {
+std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, const QList<qint64>& ids,
+                                      const QString& clusterSide, int typeView) {
   std::vector<RelativeRow> rows;
-  const auto current = Current();
   if (!current || ids.isEmpty()) return rows;
   struct Read {
     QStringList cells;
@@ -243,8 +239,7 @@ std::vector<RelativeRow> RelativeRows(const QList<qint64>& ids, const QString& c
 
 // ------------------------------------------------------------ view 1
 
-std::optional<std::vector<ClusterRow>> SegmentMRCAClusters() {
-  const auto current = Current();
+std::optional<std::vector<ClusterRow>> SegmentMRCAClusters(const std::shared_ptr<Profile>& current) {
   if (!current) return std::nullopt;
   // Each spelling once with its first confirmed link, through the
   // (ProfileId, isConfirmed) index; the mark is read as a Boolean as
@@ -284,9 +279,8 @@ std::optional<std::vector<ClusterRow>> SegmentMRCAClusters() {
   return rows;
 }
 
-QList<qint64> SegmentMRCARelatives(const QString& group) {
+QList<qint64> SegmentMRCARelatives(const std::shared_ptr<Profile>& current, const QString& group) {
   QList<qint64> ids;
-  const auto current = Current();
   if (!current) return ids;
   // "+Id": ordering by the key would scan the whole table in key order
   // rather than seek the profile's confirmed links through MapIndex.
@@ -307,8 +301,7 @@ QList<qint64> SegmentMRCARelatives(const QString& group) {
 
 // ------------------------------------------------------------ view 2
 
-std::optional<std::vector<ClusterRow>> AssociatedGroupClusters() {
-  const auto current = Current();
+std::optional<std::vector<ClusterRow>> AssociatedGroupClusters(const std::shared_ptr<Profile>& current) {
   if (!current) return std::nullopt;
   RowSetPtr rs = App().GetData(
       QStringLiteral("SELECT p.RelativeId, p.FamilyGroup FROM ProfileToRelative p LEFT OUTER JOIN Relatives r "
@@ -339,18 +332,16 @@ std::optional<std::vector<ClusterRow>> AssociatedGroupClusters() {
   return rows;
 }
 
-QStringList GetGrpRelatives(const QString& group) {
+QStringList GetGrpRelatives(const std::shared_ptr<Profile>& current, const QString& group) {
   QStringList entries;
-  const auto current = Current();
   if (!current || group.trimmed().isEmpty()) return entries;
   for (const auto& [id, name] : LinkedHolders(current->Id, group))
     entries << name + QLatin1Char('~') + QString::number(id);
   return entries;
 }
 
-std::optional<QStringList> AssociatedGroups(const QString& mrcaGroup) {
+std::optional<QStringList> AssociatedGroups(const std::shared_ptr<Profile>& current, const QString& mrcaGroup) {
   QStringList names;
-  const auto current = Current();
   if (!current) return std::nullopt;
   RowSetPtr rs = App().GetData(
       QStringLiteral("SELECT p.RelativeId FROM ProfileToRelative p LEFT OUTER JOIN Relatives r ON r.Id = p.RelativeId "
@@ -367,15 +358,15 @@ std::optional<QStringList> AssociatedGroups(const QString& mrcaGroup) {
     if (lower.contains(QLatin1String("private")) || lower.contains(QLatin1String("unknown"))) continue;
     const QStringList halves = name.split(QLatin1Char('-'));
     if (halves.size() > 1 && SameText(halves[0], halves[1])) continue;
-    if (!SameText(name, mrcaGroup) && GetGrpRelatives(name).size() < 2) continue;
+    if (!SameText(name, mrcaGroup) && GetGrpRelatives(current, name).size() < 2) continue;
     names << name;
   }
   return names;
 }
 
-QList<qint64> AssociatedGroupRelatives(const QString& group) {
+QList<qint64> AssociatedGroupRelatives(const std::shared_ptr<Profile>& current, const QString& group) {
   QList<qint64> ids;
-  QStringList entries = GetGrpRelatives(group);
+  QStringList entries = GetGrpRelatives(current, group);
   if (entries.isEmpty()) return ids;
   SortNames(entries);
   const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
@@ -388,8 +379,7 @@ QList<qint64> AssociatedGroupRelatives(const QString& group) {
 
 // ------------------------------------------------------------ view 3
 
-std::optional<QStringList> ProfileGroupNames() {
-  const auto current = Current();
+std::optional<QStringList> ProfileGroupNames(const std::shared_ptr<Profile>& current) {
   if (!current) return std::nullopt;
   const std::vector<OwnEntry> own = OwnAhnentafel(current->RelativeId);
   if (own.empty()) return std::nullopt;
@@ -405,9 +395,8 @@ std::optional<QStringList> ProfileGroupNames() {
   return names;
 }
 
-std::vector<ClusterRow> ProfileGroupClusters(const QStringList& names) {
+std::vector<ClusterRow> ProfileGroupClusters(const std::shared_ptr<Profile>& current, const QStringList& names) {
   std::vector<ClusterRow> rows;
-  const auto current = Current();
   if (!current) return rows;
   const std::vector<OwnEntry> own = OwnAhnentafel(current->RelativeId);
   for (const QString& name : names) {
@@ -417,9 +406,8 @@ std::vector<ClusterRow> ProfileGroupClusters(const QStringList& names) {
   return rows;
 }
 
-std::optional<QList<qint64>> ProfileGroupRelatives(const QString& group) {
+std::optional<QList<qint64>> ProfileGroupRelatives(const std::shared_ptr<Profile>& current, const QString& group) {
   QList<qint64> ids;
-  const auto current = Current();
   if (!current) return std::nullopt;
   if (!App().GetData(QStringLiteral("SELECT 1 FROM Ahnentafels WHERE GroupName = ? LIMIT 1"), {group}))
     return std::nullopt;
@@ -431,8 +419,7 @@ std::optional<QList<qint64>> ProfileGroupRelatives(const QString& group) {
 
 // ------------------------------------------------------------ view 4
 
-std::optional<std::vector<ClusterRow>> RegionClusters() {
-  const auto current = Current();
+std::optional<std::vector<ClusterRow>> RegionClusters(const std::shared_ptr<Profile>& current) {
   if (!current) return std::nullopt;
   const std::vector<OwnEntry> own = OwnAhnentafel(current->RelativeId);
   if (own.empty()) return std::nullopt;
@@ -516,8 +503,7 @@ QList<qint64> RegionCandidates(const QString& region) {
   return ids;
 }
 
-AddRegionsResult UpdateFromProfileLocations() {
-  const auto current = Current();
+AddRegionsResult UpdateFromProfileLocations(const std::shared_ptr<Profile>& current) {
   if (!current) return AddRegionsResult::NoEntries;
   const std::vector<OwnEntry> own = OwnAhnentafel(current->RelativeId);
   if (own.empty()) return AddRegionsResult::NoEntries;

@@ -9,8 +9,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class Profile;
 
 namespace MRCAClusterData {
 
@@ -33,10 +36,10 @@ struct RelativeRow {
 // The group's parental side from the entries of the profile's own
 // ahnentafel whose name contains the group text (letter case ignored):
 // "?" when none, otherwise their sides combined ("M" with "P" gives "B").
-QString GroupSide(const QString& group);
+QString GroupSide(const std::shared_ptr<Profile>& profile, const QString& group);
 // Some relative linked to the current profile, other than a profile's own
 // record, has exactly this group name in its ahnentafel.
-bool GroupFound(const QString& group);
+bool GroupFound(const std::shared_ptr<Profile>& profile, const QString& group);
 // Side code, "-" and the generation with two digits ("P-03", "?--01").
 QString SideAndGeneration(const QString& side, qint64 generation);
 // "#.0": one decimal, no digit before the point for a value below 1.
@@ -57,53 +60,54 @@ QStringList& AddLocation(QStringList& list, const QString& text);
 // The rows of these relatives in the order given, every cell read for all
 // of them at once; view 1 leaves column 1 empty. A relative whose side
 // contradicts the cluster side gets no row.
-std::vector<RelativeRow> RelativeRows(const QList<qint64>& ids, const QString& clusterSide, int typeView);
+std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& profile, const QList<qint64>& ids,
+                                      const QString& clusterSide, int typeView);
 
 // ---- Segment MRCAs (view 1)
 
 // One cluster per group of the profile's confirmed segments (letter case
 // ignored, the first spelling kept), by generation (-1 first), then name.
 // nullopt when the profile has no segment links at all.
-std::optional<std::vector<ClusterRow>> SegmentMRCAClusters();
+std::optional<std::vector<ClusterRow>> SegmentMRCAClusters(const std::shared_ptr<Profile>& profile);
 // The relatives whose confirmed segments carry the group in any letter
 // case, each once, in the order of their first segment.
-QList<qint64> SegmentMRCARelatives(const QString& group);
+QList<qint64> SegmentMRCARelatives(const std::shared_ptr<Profile>& profile, const QString& group);
 
 // ---- Groups associated with MRCAs (view 2)
 
 // The family groups of the profile's status-5 relatives (not profiles' own
 // records) that one of those relatives' ahnentafels records. nullopt when
 // the profile has no status-5 relative.
-std::optional<std::vector<ClusterRow>> AssociatedGroupClusters();
+std::optional<std::vector<ClusterRow>> AssociatedGroupClusters(const std::shared_ptr<Profile>& profile);
 // The associated groups of an MRCA group, in ascending text order, after the
 // name tests; nullopt when no status-5 relative carries the group.
-std::optional<QStringList> AssociatedGroups(const QString& mrcaGroup);
+std::optional<QStringList> AssociatedGroups(const std::shared_ptr<Profile>& profile, const QString& mrcaGroup);
 // "group~id" for each relative of the current profile whose ahnentafel holds
 // exactly the group, in the order first met; empty for a blank group.
-QStringList GetGrpRelatives(const QString& group);
+QStringList GetGrpRelatives(const std::shared_ptr<Profile>& profile, const QString& group);
 // The relatives listed under an associated group row: GetGrpRelatives in
 // text order, profiles' own records left out.
-QList<qint64> AssociatedGroupRelatives(const QString& group);
+QList<qint64> AssociatedGroupRelatives(const std::shared_ptr<Profile>& profile, const QString& group);
 
 // ---- ICW Profile Group (view 3)
 
 // The sorted names of the profile's own ahnentafel that pass the tests
 // (held by a linked relative, letters, blanks and "-" only, generation at
 // most 10), case variants and repeats kept. nullopt without entries.
-std::optional<QStringList> ProfileGroupNames();
+std::optional<QStringList> ProfileGroupNames(const std::shared_ptr<Profile>& profile);
 // Their cluster rows: blank names left out.
-std::vector<ClusterRow> ProfileGroupClusters(const QStringList& names);
+std::vector<ClusterRow> ProfileGroupClusters(const std::shared_ptr<Profile>& profile, const QStringList& names);
 // Relatives of the current profile, not profiles' own records, whose
 // ahnentafel holds exactly the group; each once, in the order first met.
 // nullopt when no ahnentafel entry at all holds the group.
-std::optional<QList<qint64>> ProfileGroupRelatives(const QString& group);
+std::optional<QList<qint64>> ProfileGroupRelatives(const std::shared_ptr<Profile>& profile, const QString& group);
 
 // ---- Region Clusters (view 4)
 
 // The Locations regions met among the birth and death places of the
 // profile's own ahnentafel, in the table's order, with their sides. nullopt
 // when the profile has no entries or the table no rows.
-std::optional<std::vector<ClusterRow>> RegionClusters();
+std::optional<std::vector<ClusterRow>> RegionClusters(const std::shared_ptr<Profile>& profile);
 // Relatives (not profiles' own records) with an ancestor born or died in
 // exactly that region, each once, linked to the profile or not.
 QList<qint64> RegionCandidates(const QString& region);
@@ -111,7 +115,7 @@ QList<qint64> RegionCandidates(const QString& region);
 enum class AddRegionsResult { NoEntries, Added, Failed };
 // Asks "8 Generations?", then stores every region of three parts or more of
 // the birth, marriage and death places not yet stored, in one transaction.
-AddRegionsResult UpdateFromProfileLocations();
+AddRegionsResult UpdateFromProfileLocations(const std::shared_ptr<Profile>& profile);
 bool DeleteRegion(const QString& region);
 bool DeleteAllRegions();
 

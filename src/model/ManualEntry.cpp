@@ -45,7 +45,7 @@ qint64 Upsert(const QString& name, const QString& key, qint64 source, qint64 pro
   record.ProfileId = profile;
   record.PrimaryKey = key;
   record.DataSource = source;
-  const qint64 id = record.AddRelativeToDatabase(false);
+  const qint64 id = record.AddRelativeToDatabase(nullptr, false);  // the form's profile, never -1
   errorMsg = record.ErrorMsg;
   return id >= 1 ? id : -1;
 }

@@ -10,14 +10,12 @@
 
 namespace {
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
-
-// The current profile's own ahnentafel, read once for many blocks.
+// The profile's own ahnentafel, read once for many blocks.
 class ProfileAncestors {
  public:
-  ProfileAncestors() {
-    const auto p = Current();
+  explicit ProfileAncestors(const std::shared_ptr<Profile>& p) {
     if (!p) return;
+    profileId_ = p->Id;
     RowSetPtr prof = App().GetData(QStringLiteral("SELECT RelativeId FROM Profiles WHERE Id = ?"), {p->Id});
     if (!prof) return;
     RowSetPtr rs = App().GetData(
@@ -50,8 +48,11 @@ class ProfileAncestors {
   // The Seq of the entry holding exactly that group; -1 when absent.
   qint64 Seq(const QString& group) const { return exact_.value(group, -1); }
   QString Name(qint64 seq) const { return names_.value(seq); }
+  // The profile read; -1 for none.
+  qint64 ProfileId() const { return profileId_; }
 
  private:
+  qint64 profileId_ = -1;
   QHash<QString, qint64> lower_;
   QHash<QString, qint64> exact_;
   QHash<qint64, QString> names_;
@@ -62,8 +63,7 @@ QString OneDecimal(double v) { return QString::number(v, 'f', 1); }
 // The Seq of the first entry of a profile's own ahnentafel holding exactly
 // that group; -1 when there is none.
 qint64 GroupSeq(const ProfileAncestors& current, qint64 profileId, const QString& group) {
-  const auto p = Current();
-  if (p && p->Id == profileId) return current.Seq(group);
+  if (current.ProfileId() >= 0 && current.ProfileId() == profileId) return current.Seq(group);
   RowSetPtr rs = App().GetData(QStringLiteral("SELECT a.Seq FROM Profiles p JOIN Ahnentafels a ON a.RelativeId = "
                                               "p.RelativeId WHERE p.Id = ? AND a.GroupName = ? ORDER BY a.Seq, a.Id"),
                                {profileId, group});
@@ -75,8 +75,7 @@ qint64 GroupSeq(const ProfileAncestors& current, qint64 profileId, const QString
 
 // ------------------------------------------------------------- MapSegment
 
-void MapSegment::AddToDatabase() {
-  const auto p = Current();
+void MapSegment::AddToDatabase(const std::shared_ptr<Profile>& p) {
   if (!p) return;
   Database* db = App().db.get();
   if (!db || !App().isConnected || App().isClosing) return;
@@ -112,16 +111,18 @@ void MapSegment::AddToDatabase() {
     FileMethods::myDatabaseException(QStringLiteral("MapSegment/AddToDatabase"), db->LastError(), false);
 }
 
-QColor MapSegment::SegmentColor() const {
-  return colorWritten_ ? mSegmentColor : GroupMethods::toGroupColor(Grp);
+QColor MapSegment::SegmentColor(const std::shared_ptr<Profile>& profile) const {
+  return colorWritten_ ? mSegmentColor : GroupMethods::toGroupColor(profile, Grp);
 }
 
-void MapSegment::GetMapSegment(qint64 id) {
-  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Segments WHERE Id = ?"), {id})) SetMapSegment(*rs);
+void MapSegment::GetMapSegment(const std::shared_ptr<Profile>& profile, qint64 id) {
+  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Segments WHERE Id = ?"), {id}))
+    SetMapSegment(profile, *rs);
 }
 
-void MapSegment::GetMapFPRSegment(qint64 id) {
-  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Matches WHERE Id = ?"), {id})) SetFPRMapSegment(*rs);
+void MapSegment::GetMapFPRSegment(const std::shared_ptr<Profile>& profile, qint64 id) {
+  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Matches WHERE Id = ?"), {id}))
+    SetFPRMapSegment(profile, *rs);
 }
 
 namespace {
@@ -204,11 +205,12 @@ void FillFromSegmentRow(MapSegment& m, const RowSet& row, const ProfileAncestors
 
 }  // namespace
 
-void MapSegment::SetMapSegment(const RowSet& row) {
-  FillFromSegmentRow(*this, row, ProfileAncestors(), RelativeNames(RelativeIdsOf(row)));
+void MapSegment::SetMapSegment(const std::shared_ptr<Profile>& profile, const RowSet& row) {
+  FillFromSegmentRow(*this, row, ProfileAncestors(profile), RelativeNames(RelativeIdsOf(row)));
 }
 
-std::vector<MapSegment> MapSegment::LoadMapSegments(const std::vector<qint64>& ids) {
+std::vector<MapSegment> MapSegment::LoadMapSegments(const std::shared_ptr<Profile>& profile,
+                                                    const std::vector<qint64>& ids) {
   std::vector<MapSegment> out;
   if (ids.empty()) return out;
   std::vector<qint64> wanted(ids);
@@ -224,7 +226,7 @@ std::vector<MapSegment> MapSegment::LoadMapSegments(const std::vector<qint64>& i
     }
     sets.push_back(rs);
   });
-  const ProfileAncestors ancestors;
+  const ProfileAncestors ancestors(profile);
   const QHash<qint64, QString> names = RelativeNames(relatives);
   QHash<qint64, MapSegment> byId;
   for (const RowSetPtr& rs : sets) {
@@ -242,11 +244,12 @@ std::vector<MapSegment> MapSegment::LoadMapSegments(const std::vector<qint64>& i
   return out;
 }
 
-std::vector<MapSegment> MapSegment::LoadFPRSegments(const std::vector<qint64>& ids) {
+std::vector<MapSegment> MapSegment::LoadFPRSegments(const std::shared_ptr<Profile>& profile,
+                                                    const std::vector<qint64>& ids) {
   QHash<qint64, MapSegment> byId;
   ForRowsById(QStringLiteral("SELECT * FROM Matches WHERE Id"), ids, [&](const RowSet& rs) {
     MapSegment m;
-    m.SetFPRMapSegment(rs);
+    m.SetFPRMapSegment(profile, rs);
     byId.insert(m.Id, m);
   });
   std::vector<MapSegment> out;
@@ -257,8 +260,7 @@ std::vector<MapSegment> MapSegment::LoadFPRSegments(const std::vector<qint64>& i
   return out;
 }
 
-void MapSegment::SetFPRMapSegment(const RowSet& row) {
-  const auto p = Current();
+void MapSegment::SetFPRMapSegment(const std::shared_ptr<Profile>& p, const RowSet& row) {
   Id = row.Column(QStringLiteral("Id")).IntegerValue();
   ProfileId = p ? p->Id : -1;
   Side = QStringLiteral("B");
@@ -286,8 +288,7 @@ QString MapSegmentSortKey(const QString& side, qint64 generation, qint64 chr, do
          QString::asprintf("%02lld %05.1f %05.1f  ", static_cast<long long>(chr), start, end) + group;
 }
 
-bool AddSegments2DB() {
-  const auto profile = Current();
+bool AddSegments2DB(const std::shared_ptr<Profile>& profile) {
   if (!profile) {
     App().UpdateMapSegments = false;
     return false;
@@ -394,11 +395,10 @@ bool AddSegments2DB() {
   return true;
 }
 
-std::vector<qint64> SelectMapSegments(int chr) {
+std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, int chr) {
   std::vector<qint64> out;
-  const auto profile = Current();
   if (!profile) return out;
-  if (App().UpdateMapSegments) AddSegments2DB();
+  if (App().UpdateMapSegments) AddSegments2DB(profile);
   RowSetPtr rs = chr == 0
                      ? App().GetData(QStringLiteral("SELECT Id, Side, Chr, StartPoint, EndPoint, GroupName FROM Segments "
                                                     "WHERE ProfileId = ?"),
@@ -407,7 +407,7 @@ std::vector<qint64> SelectMapSegments(int chr) {
                                                     "WHERE ProfileId = ? and Chr = ?"),
                                      {profile->Id, chr});
   if (!rs) return out;
-  const ProfileAncestors ancestors;
+  const ProfileAncestors ancestors(profile);
   std::vector<std::pair<QString, qint64>> keyed;
   keyed.reserve(static_cast<size_t>(rs->RowCount()));
   for (int i = 0; i < rs->RowCount(); ++i) {

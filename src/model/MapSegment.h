@@ -5,38 +5,45 @@
 
 #include <QColor>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "core/Database.h"
+
+class Profile;
 
 class MapSegment {
  public:
   MapSegment() = default;
   virtual ~MapSegment() = default;
 
-  // Widens the current profile's first block (lowest Id) of the same
+  // Widens the profile's first block (lowest Id) of the same
   // chromosome and group (letter case ignored) that overlaps the record, or
-  // adds a new block. Nothing without a current profile.
-  virtual void AddToDatabase();
-  // Fills the record from the Segments row with that id, or leaves it.
-  virtual void GetMapSegment(qint64 id);
-  // Fills the record from the Matches row with that id as a region.
-  virtual void GetMapFPRSegment(qint64 id);
+  // adds a new block. Nothing without a profile.
+  virtual void AddToDatabase(const std::shared_ptr<Profile>& profile);
+  // Fills the record from the Segments row with that id, or leaves it; the
+  // profile's ahnentafel gives the generation and the couple.
+  virtual void GetMapSegment(const std::shared_ptr<Profile>& profile, qint64 id);
+  // Fills the record from the Matches row with that id as a region of the profile.
+  virtual void GetMapFPRSegment(const std::shared_ptr<Profile>& profile, qint64 id);
   // From a Segments row at its current row.
-  virtual void SetMapSegment(const RowSet& row);
+  virtual void SetMapSegment(const std::shared_ptr<Profile>& profile, const RowSet& row);
   // From a Matches row at its current row, as a false-positive region.
-  virtual void SetFPRMapSegment(const RowSet& row);
+  virtual void SetFPRMapSegment(const std::shared_ptr<Profile>& profile, const RowSet& row);
 
   // The blocks of these Segments ids, in the order given, from one read of
-  // their rows, of the current profile's ahnentafel and of their relatives'
+  // their rows, of the profile's ahnentafel and of their relatives'
   // names. Ids without a row are left out.
-  static std::vector<MapSegment> LoadMapSegments(const std::vector<qint64>& ids);
+  static std::vector<MapSegment> LoadMapSegments(const std::shared_ptr<Profile>& profile,
+                                                 const std::vector<qint64>& ids);
   // The regions of these Matches ids, in the order given, from one read.
-  static std::vector<MapSegment> LoadFPRSegments(const std::vector<qint64>& ids);
+  static std::vector<MapSegment> LoadFPRSegments(const std::shared_ptr<Profile>& profile,
+                                                 const std::vector<qint64>& ids);
 
-  // The colour the block is painted in: the group's colour, looked up at
-  // every read, unless a colour was written (a false-positive region's grey).
-  QColor SegmentColor() const;
+  // The colour the block is painted in: the group's colour (placed from the
+  // profile's ahnentafel), looked up at every read, unless a colour was
+  // written (a false-positive region's grey).
+  QColor SegmentColor(const std::shared_ptr<Profile>& profile) const;
   void SetSegmentColor(const QColor& c) {
     mSegmentColor = c;
     colorWritten_ = true;
@@ -65,13 +72,13 @@ class MapSegment {
 };
 
 namespace MatchMethods {
-// Rebuilds the current profile's painted blocks from its confirmed segments,
+// Rebuilds the profile's painted blocks from its confirmed segments,
 // in one transaction: after an error the blocks stay as they were and the
 // map stays marked for rebuilding. True when the rebuild completed.
-bool AddSegments2DB();
-// The current profile's block ids on a chromosome (0 = all) in display
+bool AddSegments2DB(const std::shared_ptr<Profile>& profile);
+// The profile's block ids on a chromosome (0 = all) in display
 // order, rebuilding first when the blocks are stale.
-std::vector<qint64> SelectMapSegments(int chr);
+std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, int chr);
 // The display-order key of a block.
 QString MapSegmentSortKey(const QString& side, qint64 generation, qint64 chr, double start, double end,
                           const QString& group);

@@ -44,11 +44,6 @@ const char* const kLinkInsertSql =
     "INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, isHidden) "
     "VALUES (?, ?, ?, ?, '', ?, 0)";
 
-qint64 CurrentProfileId() {
-  const auto& p = App().Main().CurrentProfile;
-  return p ? p->Id : -1;
-}
-
 bool Connected() { return App().db && App().db->IsOpen() && App().isConnected && !App().isClosing; }
 
 // Runs a statement that returns no rows and resets it.
@@ -227,7 +222,6 @@ bool Match::AddProfileToMatch(qint64 matchId, bool confirmed, SegmentWriter* wri
   }
   if (!writer->IsValid()) return false;
   auto& d = *writer->d_;
-  const qint64 current = CurrentProfileId();
   struct End {
     qint64 profileRelative;
     qint64 other;
@@ -246,7 +240,7 @@ bool Match::AddProfileToMatch(qint64 matchId, bool confirmed, SegmentWriter* wri
       if (failed) return false;  // a failed lookup is not a missing link
       if (exists) continue;
     }
-    const QString side = (p == current) ? ProfileSide : QStringLiteral("?");
+    const QString side = (p == SideProfileId) ? ProfileSide : QStringLiteral("?");
     if (!Run(d.linkInsert, {p, matchId, e.other, side, e.confirmed ? 1 : 0})) return false;
     if (writer->changed_) writer->changed_->insert({e.other, p});
   }

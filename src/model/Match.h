@@ -15,6 +15,7 @@
 
 #include "core/Database.h"
 
+class Profile;
 class Relative;
 class SegmentWriter;
 
@@ -45,15 +46,16 @@ class Match {
   virtual bool MatchMerged(bool skipOnly, SegmentWriter* writer = nullptr);
 
   // Finds or creates the relative with that key at the source and links it
-  // to the profile (-1: the current one): its id, -1 when skipped (the
+  // to the profile (-1: the given current one): its id, -1 when skipped (the
   // store's reason then in ErrorMsg), 0 after a database error.
-  virtual qint64 AddRelativeToDatabase(qint64 profileId, const QString& primaryKey, const QString& relativeName,
-                                       qint64 dataSource);
+  virtual qint64 AddRelativeToDatabase(const std::shared_ptr<Profile>& profile, qint64 profileId,
+                                       const QString& primaryKey, const QString& relativeName, qint64 dataSource);
 
   // Stores a shared-match line (Chr 0) as the pair's totals with the
-  // keep-maximum rule, creating unknown ends first. Nothing for a segment.
-  // True when the totals were written.
-  virtual bool UpdateICWData(bool useCurrentProfile);
+  // keep-maximum rule, creating unknown ends first (linked to the current
+  // profile given, and with useCurrentProfile to it alone). Nothing for a
+  // segment. True when the totals were written.
+  virtual bool UpdateICWData(const std::shared_ptr<Profile>& profile, bool useCurrentProfile);
 
   int Chr = 0;
   double cMS = 0.0;
@@ -72,6 +74,9 @@ class Match {
   qint64 MatchSource = 0;
   qint64 NumSegments = 0;
   QString ProfileSide = QStringLiteral("?");
+  // The profile whose new segment link takes ProfileSide; the other
+  // profiles' links get "?".
+  qint64 SideProfileId = -1;
   std::shared_ptr<Relative> RelativeData;
   qint64 RelativeId1 = -1;
   qint64 RelativeId2 = -1;

@@ -101,7 +101,7 @@ bool IsOnlyProfile(qint64 relativeId, qint64 profileId) {
 namespace {
 
 QString LinkText(qint64 profileId, qint64 relativeId, const QString& column) {
-  if (!App().Main().CurrentProfile) return QString();
+  if (profileId < 0) return QString();
   RowSetPtr rs = App().GetData(QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"),
                                {profileId, relativeId});
   return rs ? rs->Column(column).StringValue() : QString();
@@ -117,20 +117,18 @@ QString GetProfileSide(qint64 profileId, qint64 relativeId) {
   return LinkText(profileId, relativeId, QStringLiteral("Side"));
 }
 
-std::vector<qint64> GetProfileRelatives(qint64 /*profileId*/, bool applyMinimum) {
+std::vector<qint64> GetProfileRelatives(const std::shared_ptr<Profile>& profile, bool applyMinimum) {
   std::vector<qint64> ids;
-  const auto current = App().Main().CurrentProfile;
-  if (!current) return ids;
-  // Always the current profile's links; callers pass its id.
-  RowSetPtr rs = App().GetData(QStringLiteral("Select RelativeId from ProfileToRelative where ProfileId = ?"),
-                               {current->Id});
+  if (!profile) return ids;
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select RelativeId from ProfileToRelative where ProfileId = ?"), {profile->Id});
   if (!rs) return ids;
   const double minimum = App().Options ? static_cast<double>(App().Options->MinimumTotalCMS) : 0.0;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const qint64 id = rs->Column(QStringLiteral("RelativeId")).IntegerValue();
     if (applyMinimum) {
       // Stored totals, or the sum of the pair's segments where none is stored.
-      const double shared = ICWMethods::toDNAShared(id, current->RelativeId);
+      const double shared = ICWMethods::toDNAShared(profile, id, profile->RelativeId);
       if (shared < minimum && shared != 0.0) continue;
     }
     ids.push_back(id);
@@ -138,8 +136,7 @@ std::vector<qint64> GetProfileRelatives(qint64 /*profileId*/, bool applyMinimum)
   return ids;
 }
 
-bool IsCurrentProfilesRelative(qint64 relativeId) {
-  const auto& current = App().Main().CurrentProfile;
+bool IsCurrentProfilesRelative(const std::shared_ptr<Profile>& current, qint64 relativeId) {
   if (!current) return false;
   return App().GetData(QStringLiteral("Select ProfileToRelative.Id from ProfileToRelative left outer join Relatives "
                                       "on Relatives.Id = ProfileToRelative.RelativeId "
@@ -164,16 +161,14 @@ QSet<qint64> ProfileRelativeIds() {
   return ids;
 }
 
-bool isProfileGroup(const QString& groupName) {
-  const auto& current = App().Main().CurrentProfile;
+bool isProfileGroup(const std::shared_ptr<Profile>& current, const QString& groupName) {
   if (!current) return false;
   return App().GetData(
              QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?)"),
              {current->RelativeId, groupName}) != nullptr;
 }
 
-bool isProfileSurname(const QString& surname) {
-  const auto& current = App().Main().CurrentProfile;
+bool isProfileSurname(const std::shared_ptr<Profile>& current, const QString& surname) {
   if (!current) return false;
   const QString std = Utilities::ToTitleCase(AhnentafelMethods::ToStdSurname(surname));
   RowSetPtr rs = App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and StdSurname = ?"),
@@ -192,9 +187,6 @@ RowSetPtr ToProfileToRelative(qint64 relativeId, qint64 profileId) {
 QString SetP2RField(qint64 relativeId, const QString& column, const QString& value, qint64 profileId) {
   static const QStringList kColumns = {QStringLiteral("FamilyGroup"), QStringLiteral("Relationship"),
                                        QStringLiteral("MRCANote"), QStringLiteral("Side")};
-  const auto& current = App().Main().CurrentProfile;
-  if (!current) return value;
-  if (profileId == -1) profileId = current->Id;
   if (profileId < 0) return value;
   QString name;
   for (const QString& c : kColumns) {
@@ -243,11 +235,6 @@ QString SetProfile2MatchField(qint64 profileId, qint64 matchId, const QString& c
 }
 
 bool RemoveRTP(qint64 relativeId, qint64 profileId) {
-  const auto& current = App().Main().CurrentProfile;
-  if (profileId == -1) {
-    if (!current) return false;
-    profileId = current->Id;
-  }
   if (profileId < 0) return false;
   RowSetPtr segments = App().GetData(
       QStringLiteral("Select Id from ProfileToMatches where ProfileId = ? and RelativeId = ?"), {profileId, relativeId});
@@ -296,11 +283,11 @@ bool DeleteProfileRows(qint64 profileId) {
 
 }  // namespace
 
-bool DeleteProfile(qint64 profileId) {
+bool DeleteProfile(qint64 profileId, const std::shared_ptr<Profile>& current) {
   Application& app = App();
   if (!app.db || !app.isConnected) return false;
   MainHooks& main = app.Main();
-  const bool wasCurrent = main.CurrentProfile && main.CurrentProfile->Id == profileId;
+  const bool wasCurrent = current && current->Id == profileId;
   main.SetWaitCursor(true);
   bool ok = false;
   {
@@ -316,10 +303,7 @@ bool DeleteProfile(qint64 profileId) {
   main.LoadProfileNames();
   if (ok && wasCurrent) {
     if (ProfileSelection::ProfileNames().empty()) {
-      auto none = std::make_shared<Profile>();
-      none->Constructor();
-      main.CurrentProfile = none;
-      main.ClearProfileSelection();
+      main.ClearCurrentProfile();
     } else {
       main.SelectFirstProfile();
     }

@@ -5,9 +5,12 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/Database.h"
+
+class Profile;
 
 namespace ProfileMethods {
 
@@ -40,25 +43,26 @@ bool IsOnlyProfile(qint64 relativeId, qint64 profileId);
 // ---- Per-profile links
 QString GetProfileMRCANote(qint64 profileId, qint64 relativeId);
 QString GetProfileSide(qint64 profileId, qint64 relativeId);
-// The current profile's linked relatives; with applyMinimum only those whose
+// The profile's linked relatives; with applyMinimum only those whose
 // shared cM with the profile's own relative reaches the minimum total
 // preference, or is unknown (0).
-std::vector<qint64> GetProfileRelatives(qint64 profileId, bool applyMinimum);
-bool IsCurrentProfilesRelative(qint64 relativeId);
+std::vector<qint64> GetProfileRelatives(const std::shared_ptr<Profile>& profile, bool applyMinimum);
+
+bool IsCurrentProfilesRelative(const std::shared_ptr<Profile>& profile, qint64 relativeId);
 // True when a profile has this relative as its own record; with showMessage
 // it first says so.
 bool IsProfileRelative(qint64 relativeId, bool showMessage);
 // Every profile's own relative record, in one read (empty after a failed
 // read, as IsProfileRelative then answers false).
 QSet<qint64> ProfileRelativeIds();
-// True when the current profile's ancestors carry the group (case ignored).
-bool isProfileGroup(const QString& groupName);
-// True when the current profile's ancestors carry the surname's standard form.
-bool isProfileSurname(const QString& surname);
+// True when the profile's ancestors carry the group (case ignored).
+bool isProfileGroup(const std::shared_ptr<Profile>& profile, const QString& groupName);
+// True when the profile's ancestors carry the surname's standard form.
+bool isProfileSurname(const std::shared_ptr<Profile>& profile, const QString& surname);
 // The relative's links for one profile, or for every profile when negative.
 RowSetPtr ToProfileToRelative(qint64 relativeId, qint64 profileId);
 // Writes one text column (FamilyGroup, Relationship, MRCANote or Side) of
-// the relative's link to the profile (-1: the current one). Returns the
+// the relative's link to the profile (none below 0). Returns the
 // value, or the empty text after a database error.
 QString SetP2RField(qint64 relativeId, const QString& column, const QString& value, qint64 profileId);
 // Writes one column of the segment's link to the profile: a side becomes one
@@ -66,7 +70,7 @@ QString SetP2RField(qint64 relativeId, const QString& column, const QString& val
 // Returns what was stored for Side, the value otherwise; the empty text when
 // there is no link, for a column the link lacks, or after a database error.
 QString SetProfile2MatchField(qint64 profileId, qint64 matchId, const QString& column, const QString& value);
-// Removes the relative's link to the profile (-1: the current one) unless
+// Removes the relative's link to the profile (none below 0) unless
 // the profile still sees a segment of the relative.
 bool RemoveRTP(qint64 relativeId, qint64 profileId);
 
@@ -77,7 +81,7 @@ bool RemoveRTP(qint64 relativeId, qint64 profileId);
 // whole delete (false). Afterwards the profile list and the selector are
 // reloaded; when the profile was the current one the first remaining
 // profile becomes current, or none.
-bool DeleteProfile(qint64 profileId);
+bool DeleteProfile(qint64 profileId, const std::shared_ptr<Profile>& profile);
 
 // ---- Linking existing segments and relatives to a profile
 // Gives every relative that shares a segment with the profile's own

@@ -185,30 +185,27 @@ bool RemoveKey(qint64 matchKeyId) {
   return App().dbExecute(QStringLiteral("Delete from MatchKeys where Id = ?"), {matchKeyId});
 }
 
-qint64 CreateProfileRelative(const QString& name, const QString& key, int source, QString* error) {
-  auto attempt = [&] {
+qint64 CreateProfileRelative(const std::shared_ptr<Profile>& current, const QString& name, const QString& key,
+                             int source, QString* error) {
+  auto attempt = [&](const std::shared_ptr<Profile>& profile) {
     Relative r;
     r.Constructor();
     r.RelativeName = name;
     r.PrimaryKey = key;
     r.DataSource = source;
     r.isProfileRelative = true;
-    const qint64 id = r.AddRelativeToDatabase(true);
+    const qint64 id = r.AddRelativeToDatabase(profile, true);
     if (error) *error = r.ErrorMsg;
     return id;
   };
-  qint64 id = attempt();
+  qint64 id = attempt(current);
   if (id >= 0 || !error || *error != QLatin1String("New Relative Skipped") || !App().Options) return id;
   // The skip is meant for matches an import brings, not for the tested
   // person: add it without the option and without the current profile's
-  // existing-only flag, then put both back.
-  MainHooks& main = App().Main();
+  // existing-only flag, then put the option back.
   const bool addRelatives = App().Options->ImportAddRelatives;
-  auto current = main.CurrentProfile;
   App().Options->ImportAddRelatives = true;
-  main.CurrentProfile.reset();
-  id = attempt();
-  main.CurrentProfile = current;
+  id = attempt(nullptr);
   App().Options->ImportAddRelatives = addRelatives;
   return id;
 }

@@ -4,8 +4,11 @@
 // import history. Each answers the page without touching a widget.
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class Profile;
 
 namespace ProfilePageData {
 
@@ -72,8 +75,10 @@ bool RemoveKey(qint64 matchKeyId);
 
 // Creates the profile's own relative with its first key, not linked to any
 // profile. The person is the profile itself, so the import options that
-// skip new relatives do not apply. -1 with the reason in error otherwise.
-qint64 CreateProfileRelative(const QString& name, const QString& key, int source, QString* error);
+// skip new relatives, and the current profile's existing-only flag, do not
+// apply. -1 with the reason in error otherwise.
+qint64 CreateProfileRelative(const std::shared_ptr<Profile>& profile, const QString& name, const QString& key,
+                             int source, QString* error);
 
 // ---- Import history
 struct ImportEntry {

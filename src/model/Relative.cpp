@@ -259,11 +259,7 @@ bool Relative::UpdateKeyName(const QString& key, qint64 source, const QString& n
 }
 
 bool Relative::AddProfileToRelative() {
-  if (ProfileId == -1) {
-    const auto current = App().Main().CurrentProfile;
-    if (!current || current->Id < 0) return true;  // no profile to link to
-    ProfileId = current->Id;
-  }
+  if (ProfileId == -1) return true;  // no profile to link to
   Application& app = App();
   const QString side = Side.isEmpty() ? QString() : RelativeMethods::ToSideCode(Side);
   const bool newWithoutLinks = isNewWithoutLinks(Id);
@@ -315,7 +311,7 @@ bool Relative::AddProfileToRelative() {
   return true;
 }
 
-qint64 Relative::AddRelativeToDatabase(bool noProfileLink) {
+qint64 Relative::AddRelativeToDatabase(const std::shared_ptr<Profile>& current, bool noProfileLink) {
   Application& app = App();
   if (!app.isConnected || !app.db || !app.Options) return -1;
   const UserOptions& options = *app.Options;
@@ -352,7 +348,6 @@ qint64 Relative::AddRelativeToDatabase(bool noProfileLink) {
   Id = keyRow && !keyRow->at(0).isNull() ? FieldValue(keyRow->at(0)).IntegerValue() : -1;
   // 4. The profile.
   if (ProfileId == -1) {
-    const auto current = app.Main().CurrentProfile;
     if (current && current->Id >= 0) ProfileId = current->Id;
   }
   bool existingOnly = false;

@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
+
+class Profile;
 
 class Relative {
  public:
@@ -47,12 +50,13 @@ class Relative {
 
   // True when a key row was written.
   virtual bool AddMatchKeyRecord(qint64 source, const QString& key, const QString& name);
-  // Creates or completes the link to the profile and its shared-DNA totals.
-  // False after a database error (reported).
+  // Creates or completes the link to the profile (ProfileId; none for -1)
+  // and its shared-DNA totals. False after a database error (reported).
   virtual bool AddProfileToRelative();
   // Stores the person; the relative's id, or -1 with the reason in ErrorMsg
-  // (or a database error reported, nothing of the person written).
-  virtual qint64 AddRelativeToDatabase(bool noProfileLink);
+  // (or a database error reported, nothing of the person written). A
+  // ProfileId of -1 becomes the given profile's.
+  virtual qint64 AddRelativeToDatabase(const std::shared_ptr<Profile>& profile, bool noProfileLink);
   virtual void Constructor();
   virtual QString FormatEthnicity(const QString& text) const;
   virtual QString FormatLocations(const QString& text) const;

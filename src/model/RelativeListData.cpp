@@ -490,7 +490,8 @@ void RowLookups::Load(const QList<qint64>& mutualrIds, bool showMRCA) {
   }
 }
 
-QStringList BuildRowCells(const LinkRow& row, const RowLookups& lookups, const QDateTime& now) {
+QStringList BuildRowCells(const std::shared_ptr<Profile>& profile, const LinkRow& row, const RowLookups& lookups,
+                          const QDateTime& now) {
   auto cached = lookups.DaysByDate.constFind(row.StatusDate);
   if (cached == lookups.DaysByDate.constEnd())
     cached = lookups.DaysByDate.insert(row.StatusDate, {Utilities::ToYYYYMMDD(row.StatusDate),
@@ -518,7 +519,7 @@ QStringList BuildRowCells(const LinkRow& row, const RowLookups& lookups, const Q
   qint64 segments = row.Segments;
   if (!row.HasTotals) {
     const qint64 own = lookups.OwnRelatives.value(row.ProfileId, -1);
-    const std::array<double, 3> v = ICWMethods::ToICWValues(row.RelativeId, own, false);
+    const std::array<double, 3> v = ICWMethods::ToICWValues(profile, row.RelativeId, own, false);
     cms = v[0];
     segments = static_cast<qint64>(std::llround(v[1]));
     largest = v[2];

@@ -11,9 +11,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "core/Database.h"
+
+class Profile;
 
 namespace RelativeMethods {
 class DuplicateNames;
@@ -151,8 +154,10 @@ struct RowLookups {
 };
 
 // The 18 cells of a row. A link without a shared-match row takes its
-// totals from ICWMethods::ToICWValues; the profile's own relative shows 0.
-QStringList BuildRowCells(const LinkRow& row, const RowLookups& lookups, const QDateTime& now);
+// totals from ICWMethods::ToICWValues (for the profile the list shows);
+// the profile's own relative shows 0.
+QStringList BuildRowCells(const std::shared_ptr<Profile>& profile, const LinkRow& row, const RowLookups& lookups,
+                          const QDateTime& now);
 
 // ---- Painting
 enum class Background { Selected, Mutual, OpenRelative, New, Plain };

@@ -24,8 +24,6 @@ namespace {
 const QString kJoinP2R = QStringLiteral(
     "Select * from ProfileToRelative Left Outer Join Relatives on ProfileToRelative.RelativeId=Relatives.Id ");
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
-
 bool NoSegmentData(qint64 code) { return SourceMethods::NoSegmentData(static_cast<int>(code)); }
 QString SourceName(qint64 code) { return SourceMethods::ToSourceName(static_cast<int>(code)); }
 QString SourceShortName(qint64 code) { return SourceMethods::ToSourceShortName(static_cast<int>(code)); }
@@ -68,8 +66,7 @@ RowSetPtr ToRelativeAhnentafel(qint64 relativeId) {
                        {relativeId});
 }
 
-RowSetPtr ToP2Relative(qint64 relativeId) {
-  const auto current = Current();
+RowSetPtr ToP2Relative(const std::shared_ptr<Profile>& current, qint64 relativeId) {
   if (!current) return nullptr;
   return App().GetData(kJoinP2R + QStringLiteral("WHERE ProfileToRelative.RelativeId = ? and ProfileId = ?"),
                        {relativeId, current->Id});
@@ -102,8 +99,7 @@ QString ToRelativeField(qint64 relativeId, const QString& field) {
   return rs->Column(field).StringValue();
 }
 
-QString ToP2RelativeField(qint64 relativeId, const QString& field) {
-  const auto current = Current();
+QString ToP2RelativeField(const std::shared_ptr<Profile>& current, qint64 relativeId, const QString& field) {
   if (!current) return QString();
   RowSetPtr rs = App().GetData(kJoinP2R + QStringLiteral("WHERE ProfileId = ? and ProfileToRelative.RelativeId = ?"),
                                {current->Id, relativeId});
@@ -113,7 +109,9 @@ QString ToP2RelativeField(qint64 relativeId, const QString& field) {
   return rs->Column(field).StringValue();
 }
 
-QString ToRelativeNote(qint64 relativeId) { return ToP2RelativeField(relativeId, QStringLiteral("MRCANote")).trimmed(); }
+QString ToRelativeNote(const std::shared_ptr<Profile>& current, qint64 relativeId) {
+  return ToP2RelativeField(current, relativeId, QStringLiteral("MRCANote")).trimmed();
+}
 
 QString ToStatusName(qint64 code) {
   const QStringList& names = App().StatusCodes;
@@ -225,11 +223,7 @@ QString SetRelativeField(qint64 relativeId, const QString& column, const QString
 QString SetRelativeSide(qint64 relativeId, const QString& side, qint64 profileId) {
   const QString upper = side.toUpper();
   const QString code = upper.size() == 1 && QStringLiteral("MPB?I").contains(upper) ? upper : QStringLiteral("?");
-  if (profileId == -1) {
-    const auto current = Current();
-    if (!current || current->Id < 0) return code;
-    profileId = current->Id;
-  }
+  if (profileId < 0) return code;
   return ProfileMethods::SetP2RField(relativeId, QStringLiteral("Side"), code, profileId);
 }
 
@@ -287,15 +281,15 @@ bool hasCommomChr(qint64 relativeId1, qint64 relativeId2) {
   return false;
 }
 
-bool isSurnameFound(const QString& surname) {
+bool isSurnameFound(const std::shared_ptr<Profile>& current, const QString& surname) {
   const QString std = AhnentafelMethods::ToStdSurname(surname);
   if (std.isEmpty()) return false;
-  if (ProfileMethods::isProfileSurname(std)) return true;
+  if (ProfileMethods::isProfileSurname(current, std)) return true;
   const auto it = App().MySurnames.constFind(std);
   if (it != App().MySurnames.constEnd()) {
     const QStringList parts = it.value().split(QLatin1Char(','));
     for (const QString& part : parts) {
-      if (ProfileMethods::isProfileSurname(part)) return true;
+      if (ProfileMethods::isProfileSurname(current, part)) return true;
     }
   }
   return false;
@@ -426,10 +420,9 @@ namespace {
 
 QString Encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 
-// The first kit key of the current profile that passes the test.
+// The first kit key of the profile that passes the test.
 template <typename Test>
-QString KitKey(Test test) {
-  const auto current = Current();
+QString KitKey(const std::shared_ptr<Profile>& current, Test test) {
   if (!current) return QString();
   for (const MatchKey& k : current->MatchKeys) {
     if (test(k)) return k.Key;
@@ -439,13 +432,13 @@ QString KitKey(Test test) {
 
 }  // namespace
 
-QString GetURL(const QString& shortName, const QString& key) {
+QString GetURL(const std::shared_ptr<Profile>& current, const QString& shortName, const QString& key) {
   if (key.toLower().contains(QLatin1String("http"))) return IsWebAddress(key) ? key.trimmed() : QString();
   const WebHosts& hosts = Hosts();
   if (shortName.compare(QLatin1String("23"), Qt::CaseInsensitive) == 0)
     return hosts.Site23 + QStringLiteral("/profile/") + Encoded(key) + QLatin1Char('/');
   if (shortName.compare(QLatin1String("An"), Qt::CaseInsensitive) == 0) {
-    const QString kit = KitKey([](const MatchKey& k) { return k.MatchSource == 5; });
+    const QString kit = KitKey(current, [](const MatchKey& k) { return k.MatchSource == 5; });
     if (kit.isEmpty()) return QString();
     // A domain stored before the preference was checked cannot move the
     // address to another host.
@@ -457,7 +450,7 @@ QString GetURL(const QString& shortName, const QString& key) {
   if (shortName.compare(QLatin1String("FT"), Qt::CaseInsensitive) == 0)
     return hosts.SiteFT + QStringLiteral("/my/familyfinder/matches/detail-view");
   if (shortName.compare(QLatin1String("MH"), Qt::CaseInsensitive) == 0) {
-    const QString kit = KitKey([](const MatchKey& k) { return k.MatchSource == 6; });
+    const QString kit = KitKey(current, [](const MatchKey& k) { return k.MatchSource == 6; });
     if (kit.isEmpty()) return QString();
     const QString member = App().Options ? App().Options->MHMemberId : QString();
     return hosts.SiteMH + QStringLiteral("/dna/match/") + Encoded(kit) + QLatin1Char('-') + Encoded(key) +
@@ -466,8 +459,8 @@ QString GetURL(const QString& shortName, const QString& key) {
   return QString();
 }
 
-QString GetMHSegmentsURL(const QString& key) {
-  const QString kit = KitKey([](const MatchKey& k) {
+QString GetMHSegmentsURL(const std::shared_ptr<Profile>& current, const QString& key) {
+  const QString kit = KitKey(current, [](const MatchKey& k) {
     return SourceShortName(k.MatchSource).compare(QLatin1String("MH"), Qt::CaseInsensitive) == 0;
   });
   if (kit.isEmpty()) return QString();

@@ -5,23 +5,26 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "core/Database.h"
+
+class Profile;
 
 namespace RelativeMethods {
 // ---- Row and field readers (neutral answers when nothing is found)
 RowSetPtr ToRelative(qint64 relativeId);
 RowSetPtr ToRelativeAhnentafel(qint64 relativeId);
-// The relative's ProfileToRelative row for the current profile joined with
+// The relative's ProfileToRelative row for the profile joined with
 // its Relatives row.
-RowSetPtr ToP2Relative(qint64 relativeId);
+RowSetPtr ToP2Relative(const std::shared_ptr<Profile>& profile, qint64 relativeId);
 // Tree links (profile -1) or the profile's DNA-profile links; a negative
 // source selects every source.
 RowSetPtr ToRelativeLinks(qint64 relativeId, qint64 profileId, qint64 source);
 QString ToRelativeField(qint64 relativeId, const QString& field);
-QString ToP2RelativeField(qint64 relativeId, const QString& field);
-QString ToRelativeNote(qint64 relativeId);
+QString ToP2RelativeField(const std::shared_ptr<Profile>& profile, qint64 relativeId, const QString& field);
+QString ToRelativeNote(const std::shared_ptr<Profile>& profile, qint64 relativeId);
 QString ToRelativeStatus(qint64 relativeId);
 QString ToStatusName(qint64 code);
 qint64 ToRelativeProfileId(qint64 relativeId);
@@ -37,13 +40,15 @@ QString toSortedSurnameList(const QString& surnames);
 QString CalcRelationship(double totalCMs);
 // Writes one column of the relative's row, stored by the column's type.
 QString SetRelativeField(qint64 relativeId, const QString& column, const QString& textValue, qint64 intValue);
-// Writes the side code on the relative's link to the profile (-1: current).
+// Writes the side code on the relative's link to the profile (none below 0).
 QString SetRelativeSide(qint64 relativeId, const QString& side, qint64 profileId);
 bool isPrimaryKey(const QString& key, qint64 source);
 bool IsSource(qint64 relativeId, qint64 source);
 bool hasDuplicateName(const QString& name, qint64 relativeId);
 bool hasCommomChr(qint64 relativeId1, qint64 relativeId2);
-bool isSurnameFound(const QString& surname);
+// True when the surname's standard form, or a spelling filed under it, is
+// on the profile's ahnentafel.
+bool isSurnameFound(const std::shared_ptr<Profile>& profile, const QString& surname);
 QString toCleanName(const QString& name);
 
 // The duplicate-name test for a whole list: read once when a list loads,
@@ -86,9 +91,10 @@ struct WebHosts {
 WebHosts& Hosts();
 // True for an http or https address with a host: the only kind opened.
 bool IsWebAddress(const QString& address);
-// The relative's page at the company, or the empty text.
-QString GetURL(const QString& shortName, const QString& key);
-QString GetMHSegmentsURL(const QString& key);
+// The relative's page at the company, or the empty text; the addresses that
+// name the kit take the profile's.
+QString GetURL(const std::shared_ptr<Profile>& profile, const QString& shortName, const QString& key);
+QString GetMHSegmentsURL(const std::shared_ptr<Profile>& profile, const QString& key);
 // Stores the family-tree address once per relative and source.
 void SaveFTLink(qint64 relativeId, qint64 source, const QString& address, bool replace);
 // Adds, changes or (with remove) deletes the relative's DNA-profile link.

@@ -11,6 +11,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Profile.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ICWMethods.h"
 #include "model/ProfileMethods.h"
@@ -30,12 +31,12 @@ QString LineEnd() { return QStringLiteral("\n"); }
 
 // ------------------------------------------------------------------ Opening
 
-OpenResult OpenRelative(qint64 relativeId, qint64 profileId, qint64 profileRelativeId) {
+OpenResult OpenRelative(qint64 relativeId, const std::shared_ptr<Profile>& profile) {
   OpenResult r;
   r.relative = RelativeMethods::ToRelative(relativeId);
   if (!r.relative) return r;
-  r.icw = ICWMethods::ToICWValues(relativeId, profileRelativeId, true);
-  r.p2r = ProfileMethods::ToProfileToRelative(relativeId, profileId);
+  r.icw = ICWMethods::ToICWValues(profile, relativeId, Profile::RelativeIdOf(profile), true);
+  r.p2r = ProfileMethods::ToProfileToRelative(relativeId, Profile::IdOf(profile));
   return r;
 }
 

@@ -8,10 +8,13 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/Database.h"
+
+class Profile;
 
 namespace RelativePageData {
 
@@ -30,7 +33,7 @@ struct OpenResult {
 // Reads the relative's row, its totals with the profile's own relative
 // (linking the pair when it shares segments) and its link to the profile.
 // Stops at the first piece that is missing.
-OpenResult OpenRelative(qint64 relativeId, qint64 profileId, qint64 profileRelativeId);
+OpenResult OpenRelative(qint64 relativeId, const std::shared_ptr<Profile>& profile);
 // The id moves to the end of the history, once.
 void PushHistory(std::vector<qint64>& history, qint64 id);
 // One step through the history as a ring: back is the entry before the last

@@ -69,27 +69,26 @@ void ReportSearchError() {
   FileMethods::myDatabaseException(QStringLiteral("SearchResults"), App().db->LastError(), false);
 }
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
-
 bool SearchProfileOnly() { return App().Options ? App().Options->ProfileSpecificSearch : true; }
 
 // The ids of the rows that match any of the terms, once each: one statement
 // for a chunk of terms, so that a pasted list of hundreds stays within the
 // engine's limit of bound values. With the SurnameList branch a row counts
 // only when one entry of its list equals one of the terms.
-bool MatchIds(const FieldQuery& f, const QStringList& terms, const QStringList& patterns, std::vector<qint64>& out) {
+bool MatchIds(qint64 profileId, const FieldQuery& f, const QStringList& terms, const QStringList& patterns,
+              std::vector<qint64>& out) {
   Database* db = App().db.get();
   if (!db || !db->IsOpen() || !App().isConnected || App().isClosing) return false;
   Params lead;
   QStringList where;
   if (f.profileScoped && SearchProfileOnly()) {
     where << QStringLiteral("ProfileId = ?");
-    lead << Current()->Id;
+    lead << profileId;
   } else if (SearchProfileOnly()) {
     // Only the current profile's relatives, in the same statement.
     where << QString::fromLatin1(f.order) + QStringLiteral(" IN (SELECT RelativeId FROM ProfileToRelative WHERE "
                                                             "ProfileId = ?)");
-    lead << Current()->Id;
+    lead << profileId;
   }
   if (f.fixed) where << QString::fromLatin1(f.fixed);
   const bool surnames = qstrcmp(f.field, "SurnameList") == 0;
@@ -221,9 +220,8 @@ QString WithoutEmptyTerms(const QString& text) {
   return kept.join(QLatin1Char(';'));
 }
 
-std::vector<qint64> SearchResults(const QString& field, const QString& text, bool all, std::vector<qint64>& ids,
-                                  bool segmentData) {
-  const auto profile = Current();
+std::vector<qint64> SearchResults(const std::shared_ptr<Profile>& profile, const QString& field, const QString& text,
+                                  bool all, std::vector<qint64>& ids, bool segmentData) {
   if (!profile) return {};
   if (text.isEmpty()) return ids;
   const bool idsEmpty = ids.empty();
@@ -242,13 +240,13 @@ std::vector<qint64> SearchResults(const QString& field, const QString& text, boo
     // Any term is enough: the union of the terms' rows.
     QStringList patterns;
     for (const QString& term : terms) patterns << patternOf(term);
-    if (f) MatchIds(*f, terms, patterns, running);
+    if (f) MatchIds(profile->Id, *f, terms, patterns, running);
     runningSet = QSet<qint64>(running.begin(), running.end());
   } else {
     bool first = true;
     for (const QString& term : terms) {
       std::vector<qint64> termIds;
-      if (f && !MatchIds(*f, {term}, {patternOf(term)}, termIds)) termIds.clear();
+      if (f && !MatchIds(profile->Id, *f, {term}, {patternOf(term)}, termIds)) termIds.clear();
       if (first) {
         running = termIds;
       } else {
@@ -317,12 +315,12 @@ std::vector<qint64> SearchResults(const QString& field, const QString& text, boo
   return ids;
 }
 
-bool SearchSelectionRows(const QString& field, const QString& value, std::vector<RelativePageData::ResultRow>& rows) {
+bool SearchSelectionRows(const std::shared_ptr<Profile>& profile, const QString& field, const QString& value,
+                         std::vector<RelativePageData::ResultRow>& rows) {
   rows.clear();
   if (!App().AppLoaded) return false;
   std::vector<qint64> none;
-  const std::vector<qint64> hits = SearchResults(field, StringFunctions::NoQuote(value), false, none, false);
-  const auto profile = Current();
+  const std::vector<qint64> hits = SearchResults(profile, field, StringFunctions::NoQuote(value), false, none, false);
   if (!profile) return true;
   // One joined read per chunk of hits, in hit order.
   rows = RelativePageData::SearchResultRows(hits, false, profile->Id);
@@ -472,11 +470,12 @@ const QStringList& AdvancedFields() {
   return fields;
 }
 
-std::vector<qint64> AdvancedSearch(const QStringList& texts, bool all, bool segmentData) {
+std::vector<qint64> AdvancedSearch(const std::shared_ptr<Profile>& profile, const QStringList& texts, bool all,
+                                   bool segmentData) {
   std::vector<qint64> ids;
   const QStringList& fields = AdvancedFields();
   for (int i = 0; i < fields.size() && i < texts.size(); ++i) {
-    ids = SearchResults(fields[i], texts[i], all, ids, segmentData);
+    ids = SearchResults(profile, fields[i], texts[i], all, ids, segmentData);
     // Once a filled criterion has left nobody, no later one may seed again.
     if (all && !texts[i].isEmpty() && ids.empty()) break;
   }

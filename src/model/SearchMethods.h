@@ -5,21 +5,26 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "core/Database.h"
 #include "model/RelativePageData.h"
 
+class Profile;
+
 namespace SearchMethods {
 
-// The ids of relatives whose `field` matches the terms of `text`, ascending.
+// The ids of the profile's relatives (all relatives when the preference
+// allows) whose `field` matches the terms of `text`, ascending; none
+// without a profile.
 // all: every term must match (and, with ids passed in, the ids are narrowed);
 // otherwise any term, and the new ids are added to those passed in. A
 // non-empty `ids` is changed in place and returned. segmentData keeps only
 // relatives of sources with segment data. Field names come from a fixed
 // list; any other name finds nobody.
-std::vector<qint64> SearchResults(const QString& field, const QString& text, bool all, std::vector<qint64>& ids,
-                                  bool segmentData);
+std::vector<qint64> SearchResults(const std::shared_ptr<Profile>& profile, const QString& field, const QString& text,
+                                  bool all, std::vector<qint64>& ids, bool segmentData);
 
 // The terms of a search text: split at ";" after every "; " became ";".
 // Empty terms stay (a last empty term matches every value).
@@ -35,11 +40,12 @@ std::vector<qint64> GetRelativeIds(const RowSetPtr& rows, const QString& column)
 const QStringList& SearchFields();
 
 // The rows the relative page's search-results list shows for a right-click
-// search: each hit's ProfileToRelative row for the current profile joined
+// search: each hit's ProfileToRelative row for the profile joined
 // with its Relatives row, in hit order; hits the profile is not linked to
 // are left out. False (and nothing found) while the application is not
 // loaded, when the page must leave its lists as they are.
-bool SearchSelectionRows(const QString& field, const QString& value, std::vector<RelativePageData::ResultRow>& rows);
+bool SearchSelectionRows(const std::shared_ptr<Profile>& profile, const QString& field, const QString& value,
+                         std::vector<RelativePageData::ResultRow>& rows);
 
 struct ReplaceResult {
   bool ok = true;
@@ -64,11 +70,12 @@ QString ReplaceSurnameEntries(const QString& list, const QString& find, const QS
 // RelativeNotes, FamilyLocations, GroupName, MaternalHaplogroup,
 // PaternalHaplogroup, Ahnentafel, AhnentafelLocations. The hits accumulate
 // (all: intersection, and the search stops once a filled text has left
-// nobody; any: union). The current-profile limit is the engine's
+// nobody; any: union). The profile limit is the engine's
 // preference. Ascending ids, each once.
 constexpr int AdvancedCriteriaCount = 13;
 const QStringList& AdvancedFields();
-std::vector<qint64> AdvancedSearch(const QStringList& texts, bool all, bool segmentData);
+std::vector<qint64> AdvancedSearch(const std::shared_ptr<Profile>& profile, const QStringList& texts, bool all,
+                                   bool segmentData);
 
 // The captions ReplaceAllValues understands.
 const QStringList& ReplaceCaptions();

@@ -66,8 +66,8 @@ void ReadCandidateFacts(const ComparisonInputs& in, const std::vector<qint64>& c
   ids.reserve(candidates.size());
   for (qint64 id : candidates)
     if (!facts.contains(id)) ids.push_back(id);
-  // Without a current profile the note lookup finds nothing.
-  const bool notes = App().Main().CurrentProfile != nullptr;
+  // Without a profile the note lookup finds nothing.
+  const bool notes = in.ProfileId >= 0;
   // Well below the engine's 999 bound values per statement.
   constexpr size_t kGroup = 500;
   for (size_t from = 0; from < ids.size(); from += kGroup) {
@@ -435,9 +435,8 @@ bool MarkEverySegment(const std::vector<SegmentToMark>& segments, const Comparis
   return false;
 }
 
-AllICWsResult ShowAllICWs(const AllICWsInputs& in, MutualState& state) {
+AllICWsResult ShowAllICWs(const std::shared_ptr<Profile>& profile, const AllICWsInputs& in, MutualState& state) {
   AllICWsResult out;
-  const auto profile = App().Main().CurrentProfile;
   if (!profile) return out;
   out.List.Caption = in.Mutual ? QStringLiteral("Relatives Mutually ICW ") + profile->ProfileName +
                                      QStringLiteral(" and Selected Relatives")

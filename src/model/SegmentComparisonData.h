@@ -7,11 +7,14 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "model/MRCAPanelData.h"
 #include "model/RelativeMethods.h"
+
+class Profile;
 
 namespace SegmentComparisonData {
 
@@ -128,7 +131,7 @@ struct AllICWsResult {
 // the current profile's own relative, which is never listed; in the mutual
 // form one narrowing step with the selected row. Largest cM first. Empty
 // without a current profile. Stores nothing.
-AllICWsResult ShowAllICWs(const AllICWsInputs& in, MutualState& state);
+AllICWsResult ShowAllICWs(const std::shared_ptr<Profile>& profile, const AllICWsInputs& in, MutualState& state);
 
 // ------------------------------------------------------ profiles listing
 // The profiles that have the relative among their relatives, in the order

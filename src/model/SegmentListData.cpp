@@ -647,9 +647,10 @@ bool Failed(Database& db) { return db.LastFailed(); }
 
 }  // namespace
 
-Gap BuildPartition(const std::vector<PartitionRow>& rows, const std::function<qint64(const QString&)>& generationOf) {
+Gap BuildPartition(qint64 profileId, const std::vector<PartitionRow>& rows,
+                   const std::function<qint64(const QString&)>& generationOf) {
   auto generation = [&](const QString& group) {
-    return generationOf ? generationOf(group) : GroupMethods::ToGeneration(group, -1);
+    return generationOf ? generationOf(group) : GroupMethods::ToGeneration(group, profileId);
   };
   Gap gap(0.0, 0.0, QStringLiteral("?"), QString());
   gap.Chr = -1;

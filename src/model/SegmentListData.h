@@ -217,8 +217,8 @@ struct PartitionRow {
   QString Side, Group, Chr, Start, End;  // as the cells show them
 };
 // Spans the selected M and P rows whose group is at least as distant as the
-// first one's; generationOf defaults to the current profile's ahnentafel.
-Gap BuildPartition(const std::vector<PartitionRow>& rows,
+// first one's; generationOf defaults to the profile's ahnentafel.
+Gap BuildPartition(qint64 profileId, const std::vector<PartitionRow>& rows,
                    const std::function<qint64(const QString&)>& generationOf = {});
 bool MarkSegments(qint64 profileId, const std::vector<qint64>& matchIds, const QString& group, const QString& side);
 struct OtherProfileMark {

@@ -17,11 +17,6 @@ namespace {
 
 double Threshold() { return App().Options ? static_cast<double>(App().Options->OverlappingLength) : 5.0; }
 
-qint64 CurrentProfileId() {
-  const auto& p = App().Main().CurrentProfile;
-  return p ? p->Id : -1;
-}
-
 }  // namespace
 
 
@@ -161,16 +156,16 @@ bool isFalsePositive(int chr, qint64 r1, qint64 r2, double s, double e, const QH
   return false;
 }
 
-std::vector<qint64> GetFPSegments(int chr) { return GetFPSegmentsByChr().value(chr); }
+std::vector<qint64> GetFPSegments(qint64 profileId, int chr) { return GetFPSegmentsByChr(profileId).value(chr); }
 
-QHash<int, std::vector<qint64>> GetFPSegmentsByChr() {
+QHash<int, std::vector<qint64>> GetFPSegmentsByChr(qint64 profileId) {
   QHash<int, std::vector<qint64>> byChr;
   const qint64 pseudo = FalsePositiveRegions::PseudoRelativeId();
   if (pseudo < 0) return byChr;
   RowSetPtr rs = App().GetData(
       QStringLiteral("SELECT ProfileToMatches.MatchId, Matches.Chr FROM ProfileToMatches LEFT OUTER JOIN Matches ON "
                      "ProfileToMatches.MatchId = Matches.Id WHERE ProfileId = ? and RelativeId = ?"),
-      {CurrentProfileId(), pseudo});
+      {profileId, pseudo});
   if (!rs) return byChr;
   for (int i = 0; i < rs->RowCount(); ++i)
     if (!rs->At(i, 1).IsNull())

@@ -62,9 +62,9 @@ bool isFalsePositive(int chr, qint64 r1, qint64 r2, double start, double end,
                      const QHash<qint64, qint64>& profileOfRelative);
 
 // Matches ids of the false-positive pseudo-relative's segments for the
-// current profile on a chromosome.
-std::vector<qint64> GetFPSegments(int chr);
+// profile on a chromosome.
+std::vector<qint64> GetFPSegments(qint64 profileId, int chr);
 // The same for every chromosome at once (keyed by chromosome), from one read.
-QHash<int, std::vector<qint64>> GetFPSegmentsByChr();
+QHash<int, std::vector<qint64>> GetFPSegmentsByChr(qint64 profileId);
 
 }  // namespace MatchMethods

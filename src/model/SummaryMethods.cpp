@@ -72,7 +72,7 @@ std::array<double, 3> ReadICWValues(qint64 a, qint64 b) {
   return ReadPairTotals(std::min(a, b), std::max(a, b)).values;
 }
 
-std::array<double, 3> ToICWValues(qint64 a, qint64 b, bool keepEmptyPairsOut) {
+std::array<double, 3> ToICWValues(const std::shared_ptr<Profile>& profile, qint64 a, qint64 b, bool keepEmptyPairsOut) {
   const qint64 lo = std::min(a, b), hi = std::max(a, b);
   const PairTotals t = ReadPairTotals(lo, hi);
   const std::array<double, 3> values = t.values;
@@ -85,7 +85,6 @@ std::array<double, 3> ToICWValues(qint64 a, qint64 b, bool keepEmptyPairsOut) {
   icw.Constructor();
   icw.SetValues(lo, hi, values[0], static_cast<qint64>(values[1]), values[2], source);
 
-  const auto profile = App().Main().CurrentProfile;
   if (!profile || (lo != profile->RelativeId && hi != profile->RelativeId)) return values;
   const qint64 other = lo == profile->RelativeId ? hi : lo;
   RowSetPtr link = App().GetData(
@@ -99,9 +98,13 @@ std::array<double, 3> ToICWValues(qint64 a, qint64 b, bool keepEmptyPairsOut) {
   return values;
 }
 
-double toDNAShared(qint64 a, qint64 b) { return ToICWValues(a, b, false)[0]; }
+double toDNAShared(const std::shared_ptr<Profile>& profile, qint64 a, qint64 b) {
+  return ToICWValues(profile, a, b, false)[0];
+}
 
-double toSegmentsShared(qint64 a, qint64 b) { return ToICWValues(a, b, false)[1]; }
+double toSegmentsShared(const std::shared_ptr<Profile>& profile, qint64 a, qint64 b) {
+  return ToICWValues(profile, a, b, false)[1];
+}
 
 double toSharedDNA(qint64 a, qint64 b) {
   RowSetPtr rs = App().GetData(
@@ -318,11 +321,6 @@ void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs) {
 namespace RelativeMethods {
 
 RowSetPtr ToRelativeListRow(qint64 relativeId, qint64 profileId) {
-  if (profileId == -1) {
-    const auto profile = App().Main().CurrentProfile;
-    if (!profile) return nullptr;
-    profileId = profile->Id;
-  }
   return App().GetData(
       QStringLiteral("SELECT * FROM ProfileToRelative LEFT OUTER JOIN Relatives ON ProfileToRelative.RelativeId = "
                      "Relatives.Id WHERE ProfileId = ? and RelativeId = ?"),

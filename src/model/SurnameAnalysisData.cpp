@@ -192,9 +192,9 @@ std::vector<SurnameRow> SurnameRows(const Entries& entries, const QStringList& m
   return rows;
 }
 
-std::vector<AncestorRow> AncestorRows(const Entries& entries, const QString& surname) {
+std::vector<AncestorRow> AncestorRows(const std::shared_ptr<Profile>& current, const Entries& entries,
+                                      const QString& surname) {
   std::vector<AncestorRow> rows;
-  const auto& current = App().Main().CurrentProfile;
   if (!current || !Connected()) return rows;
   std::unordered_set<qint64> carriers;
   for (int k = 0; k < entries.size(); ++k)

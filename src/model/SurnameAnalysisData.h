@@ -7,8 +7,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class Profile;
 
 namespace SurnameAnalysisData {
 
@@ -53,7 +56,8 @@ struct AncestorRow {
 // The ancestor entries whose standard surname is exactly the surname, of
 // the entries' relatives that the current profile is linked to; each entry
 // once, by ascending Id.
-std::vector<AncestorRow> AncestorRows(const Entries& entries, const QString& surname);
+std::vector<AncestorRow> AncestorRows(const std::shared_ptr<Profile>& profile, const Entries& entries,
+                                      const QString& surname);
 
 // The text of the status line for a selected row: the note, or
 // "Family Group:  " and the family group when the note is empty.

@@ -26,7 +26,7 @@ class GroupComboBox : public GroupMethods::GroupPopup {
 // chooses what it lists ("FamilyGroup": family groups, else segment groups).
 inline void LoadGroups(QComboBox* box) {
   GroupComboBox popup(box);
-  GroupMethods::LoadGroups(popup);
+  GroupMethods::LoadGroups(App().Main().CurrentProfile, popup);
 }
 
 }  // namespace ui

@@ -102,7 +102,7 @@ TEST_F(GroupAnalysisTest, GroupRows) {
     for (const C& e : c.couples) Couple(ids[e.relative], e.seq, e.group, e.father, e.mother);
     std::vector<qint64> handed;
     for (const char* p = c.handed; *p; ++p) handed.push_back(ids[*p]);
-    const QStringList profileGroups = D::ProfileGroups();
+    const QStringList profileGroups = D::ProfileGroups(App().Main().CurrentProfile);
     D::Entries entries = D::CollectEntries(handed, c.profileOnly, profileGroups);
     EXPECT_EQ(Shown(D::GroupRows(entries, c.profileOnly, c.profileOnly ? QStringList() : profileGroups)), c.shown)
         << c.what;
@@ -137,9 +137,9 @@ TEST_F(GroupAnalysisTest, ProfileGroupsNeedAProfile) {
   Couple(own, 2, "Smith-Jones");
   Couple(own, 1, "Able-Baker");
   Couple(own, 3, "", "-", "-");
-  EXPECT_EQ(D::ProfileGroups(), (QStringList{"Able-Baker", "Smith-Jones"}));
+  EXPECT_EQ(D::ProfileGroups(App().Main().CurrentProfile), (QStringList{"Able-Baker", "Smith-Jones"}));
   App().Main().CurrentProfile.reset();
-  EXPECT_TRUE(D::ProfileGroups().isEmpty());
+  EXPECT_TRUE(D::ProfileGroups(App().Main().CurrentProfile).isEmpty());
 }
 
 TEST_F(GroupAnalysisTest, RelativeRows) {
@@ -159,16 +159,16 @@ TEST_F(GroupAnalysisTest, RelativeRows) {
   ASSERT_TRUE(App().db->Execute("Delete from Relatives where Id = ?", {gone}));
 
   EXPECT_EQ(D::UniqueRelatives(entries, "Smith-Jones"), 4);
-  const auto rows = D::RelativeRows(entries, "SMITH-JONES");
+  const auto rows = D::RelativeRows(App().Main().CurrentProfile, entries, "SMITH-JONES");
   ASSERT_EQ(rows.size(), 3u);  // Ann's two couples and Bob's
   EXPECT_EQ(rows[0].relativeId, ann);
   EXPECT_EQ(rows[0].cells, (QStringList{"Ann", "P", "John", "Mary", "2", "New", "one//two", "3"}));
   EXPECT_EQ(rows[1].cells.mid(2, 3), (QStringList{"Tom", "", "3"}));
   EXPECT_EQ(rows[2].relativeId, bob);
   EXPECT_EQ(rows[2].cells[6], "");
-  EXPECT_TRUE(D::RelativeRows(entries, "Brown-Green").empty());
+  EXPECT_TRUE(D::RelativeRows(App().Main().CurrentProfile, entries, "Brown-Green").empty());
   App().Main().CurrentProfile.reset();
-  EXPECT_TRUE(D::RelativeRows(entries, "Smith-Jones").empty());
+  EXPECT_TRUE(D::RelativeRows(App().Main().CurrentProfile, entries, "Smith-Jones").empty());
 }
 
 TEST_F(GroupAnalysisTest, ExportNameAndMenus) {

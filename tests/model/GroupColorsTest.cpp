@@ -51,13 +51,13 @@ using GroupColorsTest = GroupDbTest;
 TEST_F(GroupColorsTest, GeneratedOnceAndStoredByCleanedName) {
   AddEntry(own, 2, "", "", "Smith-Brown");
   AddEntry(own, 9, "", "", "Hall-Lee");
-  EXPECT_EQ(toGroupColor("Smith-Brown"), App().ColorLightGrey);
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Smith-Brown"), App().ColorLightGrey);
   EXPECT_EQ(Text("Select ColorMe from GroupColors where GroupName = 'Smith-Brown'"), "&h00EAEAEA");
-  EXPECT_EQ(toGroupColor("Hall-Lee."), ComputeGroupColor(9));
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Hall-Lee."), ComputeGroupColor(9));
   EXPECT_EQ(Text("Select ColorMe from GroupColors where GroupName = 'Hall-Lee'"), ColorToText(ComputeGroupColor(9)));
   // Not in the current profile's ahnentafel, or nothing left after cleaning.
-  EXPECT_EQ(toGroupColor("Nobody-Here"), App().ColorBlack);
-  EXPECT_EQ(toGroupColor("?!."), App().ColorBlack);
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Nobody-Here"), App().ColorBlack);
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "?!."), App().ColorBlack);
   EXPECT_EQ(Count("Select count(*) from GroupColors"), 2);
   EXPECT_EQ(toGroupId(""), -1);
   EXPECT_EQ(toGroupId("Hall-Lee."), -1);  // the id lookup does not clean
@@ -69,16 +69,16 @@ TEST_F(GroupColorsTest, FirstRowWinsBadTextIsBlackAndCacheServesRepeats) {
   App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "A-B").Set("ColorMe", "&h00010203"));
   const qint64 second = App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "A-B").Set("ColorMe", "&h00FFFFFF"));
   App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "C-D").Set("ColorMe", "not a colour"));
-  EXPECT_EQ(toGroupColor("A-B"), QColor(1, 2, 3));
-  EXPECT_EQ(toGroupColor("C-D"), App().ColorBlack);
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "A-B"), QColor(1, 2, 3));
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "C-D"), App().ColorBlack);
   EXPECT_LT(toGroupId("A-B"), second);
 
   // Painting asks again and again: served without reading the table.
   App().db->Execute("Update GroupColors set ColorMe = '&h00000099'");
-  EXPECT_EQ(toGroupColor("A-B"), QColor(1, 2, 3));
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "A-B"), QColor(1, 2, 3));
   // A user's colour replaces the cached one; by name the first row changes.
   UpdateGroup("A-B", QColor(9, 9, 9));
-  EXPECT_EQ(toGroupColor("A-B"), QColor(9, 9, 9));
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "A-B"), QColor(9, 9, 9));
   EXPECT_EQ(Text("Select ColorMe from GroupColors where Id = ?", {second}), "&h00000099");
   UpdateGroup(second, QColor(7, 7, 7));
   EXPECT_EQ(Text("Select ColorMe from GroupColors where Id = ?", {second}), "&h00070707");
@@ -97,17 +97,18 @@ TEST_F(GroupColorsTest, ChangeColourCommandByIdOrByName) {
     start = s;
     return QColor(0x11, 0x22, 0x33);
   };
-  EXPECT_FALSE(ChangeGroupColor("Off-List", true, pick));  // no row: nothing stored by id
+  EXPECT_FALSE(ChangeGroupColor(App().Main().CurrentProfile, "Off-List", true, pick));  // no row: nothing stored by id
   EXPECT_EQ(title, "Select a Color");
   EXPECT_EQ(start, App().ColorBlack);
   EXPECT_EQ(Count("Select count(*) from GroupColors"), 0);
-  EXPECT_TRUE(ChangeGroupColor("Off-List", false, pick));
+  EXPECT_TRUE(ChangeGroupColor(App().Main().CurrentProfile, "Off-List", false, pick));
   EXPECT_EQ(Text("Select ColorMe from GroupColors where GroupName = 'Off-List'"), "&h00112233");
-  EXPECT_TRUE(ChangeGroupColor("Hall-Lee", true, pick));
+  EXPECT_TRUE(ChangeGroupColor(App().Main().CurrentProfile, "Hall-Lee", true, pick));
   EXPECT_EQ(start, ComputeGroupColor(9));
-  EXPECT_EQ(toGroupColor("Hall-Lee"), QColor(0x11, 0x22, 0x33));
-  EXPECT_FALSE(ChangeGroupColor("Hall-Lee", false, [](const QString&, const QColor&) { return QColor(); }));
-  EXPECT_EQ(toGroupColor("Hall-Lee"), QColor(0x11, 0x22, 0x33));
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Hall-Lee"), QColor(0x11, 0x22, 0x33));
+  EXPECT_FALSE(ChangeGroupColor(App().Main().CurrentProfile, "Hall-Lee", false,
+                                [](const QString&, const QColor&) { return QColor(); }));
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Hall-Lee"), QColor(0x11, 0x22, 0x33));
 }
 
 TEST_F(GroupColorsTest, ResetAsksThenRegeneratesTheCurrentProfilesGroups) {
@@ -116,10 +117,10 @@ TEST_F(GroupColorsTest, ResetAsksThenRegeneratesTheCurrentProfilesGroups) {
   AddEntry(own, 13, "", "", "");
   UpdateGroup("Hall-Lee", QColor(1, 1, 1));
   UpdateGroup("Other-Profile", QColor(2, 2, 2));
-  EXPECT_EQ(toGroupColor("Hall-Lee"), QColor(1, 1, 1));
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Hall-Lee"), QColor(1, 1, 1));
 
   messages->yesNoAnswers = {false};
-  ResetGrpColors();
+  ResetGrpColors(App().Main().CurrentProfile);
   EXPECT_EQ(Count("Select count(*) from GroupColors"), 2);
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Reset Group Colors");
@@ -127,13 +128,13 @@ TEST_F(GroupColorsTest, ResetAsksThenRegeneratesTheCurrentProfilesGroups) {
   EXPECT_EQ(messages->shown[0].explanation, "Note that this will change the group colors for all profiles");
 
   messages->yesNoAnswers = {true};
-  ResetGrpColors();
+  ResetGrpColors(App().Main().CurrentProfile);
   QStringList rows;
   RowSetPtr rs = App().db->Select("Select GroupName, ColorMe from GroupColors Order By Id");
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
     rows << rs->ColumnAt(0).StringValue() + "=" + rs->ColumnAt(1).StringValue();
   EXPECT_EQ(rows, QStringList({"Smith-Jones=&h00EAEAEA", "Hall-Lee=" + ColorToText(ComputeGroupColor(12))}));
-  EXPECT_EQ(toGroupColor("Hall-Lee"), ComputeGroupColor(12));  // the cache was cleared
+  EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Hall-Lee"), ComputeGroupColor(12));  // the cache was cleared
 }
 
 }  // namespace
@@ -151,7 +152,8 @@ TEST_F(GroupColorsTest, ColoursOfAListPlacedForTheFirstTimeAreStoredInOneCommit)
   AddEntry(own, 13, "", "", "Nye-Ost");
   int commits = 0;
   sqlite3_commit_hook(App().db->Handle(), &CountCommits, &commits);
-  const QHash<QString, QColor> colors = toGroupColors({"Hall-Lee", "Moe-Ray", "Hall-Lee", "Nye-Ost", ""});
+  const QHash<QString, QColor> colors =
+      toGroupColors(App().Main().CurrentProfile, {"Hall-Lee", "Moe-Ray", "Hall-Lee", "Nye-Ost", ""});
   sqlite3_commit_hook(App().db->Handle(), nullptr, nullptr);
   EXPECT_EQ(commits, 1);
   EXPECT_EQ(colors.size(), 4);

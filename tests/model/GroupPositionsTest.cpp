@@ -26,25 +26,25 @@ TEST_F(GroupPositionsDb, WhereAGroupSits) {
   AddEntry(own, 1, "Me", "", "Smith-Jones");
   AddEntry(own, 2, "Father", "Smith", "Smith-Brown");
   AddEntry(own, 13, "Someone", "X", "O'Hara-Lee");
-  EXPECT_EQ(ToGeneration("Smith-Jones", -1), 1);
-  EXPECT_EQ(toGroupSide("Smith-Jones", -1), "B");
+  EXPECT_EQ(ToGeneration("Smith-Jones", profile), 1);
+  EXPECT_EQ(toGroupSide("Smith-Jones", profile), "B");
   EXPECT_EQ(ToGeneration("Smith-Brown", profile), 2);
   EXPECT_EQ(toGroupSide("Smith-Brown", profile), "P");
   EXPECT_EQ(toGroupSeq(profile, "O'Hara-Lee"), 13);  // any character, bound
-  EXPECT_EQ(toGroupSide("O'Hara-Lee", -1), "M");
+  EXPECT_EQ(toGroupSide("O'Hara-Lee", profile), "M");
   // The generation lookup ignores letter case; Seq and side do not.
-  EXPECT_EQ(ToGeneration("smith-brown", -1), 2);
+  EXPECT_EQ(ToGeneration("smith-brown", profile), 2);
   EXPECT_EQ(toGroupSeq(profile, "smith-brown"), -1);
-  EXPECT_EQ(toGroupSide("smith-brown", -1), "?");
+  EXPECT_EQ(toGroupSide("smith-brown", profile), "?");
   // Not held, or no such profile.
-  EXPECT_EQ(ToGeneration("Nobody-Here", -1), -1);
+  EXPECT_EQ(ToGeneration("Nobody-Here", profile), -1);
   EXPECT_EQ(toGroupSeq(profile, "Nobody-Here"), -1);
   EXPECT_EQ(ToGeneration("Smith-Brown", 9999), -1);
   EXPECT_EQ(toGroupSeq(9999, "Smith-Brown"), -1);
   EXPECT_EQ(toGroupSide("Smith-Brown", 9999), "?");
   // No group is on no side, though an entry without a group stands on one.
   AddEntry(own, 3, "Mother", "Jones", "");
-  EXPECT_EQ(toGroupSide("", -1), "?");
+  EXPECT_EQ(toGroupSide("", profile), "?");
   EXPECT_EQ(toGroupSide("  ", profile), "?");
   EXPECT_EQ(toGroupSeq(-1, "Smith-Brown"), -1);  // -1 is no profile here
   EXPECT_EQ(toGrpName(own, 2), "Smith-Brown");

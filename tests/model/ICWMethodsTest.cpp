@@ -106,22 +106,22 @@ TEST_F(ICWMethodsTest, PairRowIsFoundEditedAndDeletedWithTheIdsInEitherOrder) {
     return app.db->Select(QStringLiteral("SELECT %1, typeof(%1) FROM ICWs WHERE Id = ?").arg(column), {id});
   };
   // The edit overwrites, without keep-maximum; the field name's case does not matter.
-  EXPECT_EQ(ICWMethods::SetICWField(r, "numsegments", "2", -1), "2");
+  EXPECT_EQ(ICWMethods::SetICWField(r, "numsegments", "2", profile), "2");
   EXPECT_EQ(stored("NumSegments")->ColumnAt(1).StringValue(), "integer");
   EXPECT_EQ(stored("NumSegments")->ColumnAt(0).IntegerValue(), 2);
   EXPECT_EQ(ICWMethods::SetICWField(r, "cMs", "12.5", profile), "12.5");
   EXPECT_EQ(stored("cMs")->ColumnAt(1).StringValue(), "real");
   EXPECT_DOUBLE_EQ(stored("cMs")->ColumnAt(0).DoubleValue(), 12.5);
   // Refused: nothing is written and the cell is told so.
-  EXPECT_EQ(ICWMethods::SetICWField(r, "cMs", "lots", -1), "");
-  EXPECT_EQ(ICWMethods::SetICWField(r, "RelativeId1", "1", -1), "");
-  EXPECT_EQ(ICWMethods::SetICWField(r, "cMs = 0, RelativeId2", "1", -1), "");
+  EXPECT_EQ(ICWMethods::SetICWField(r, "cMs", "lots", profile), "");
+  EXPECT_EQ(ICWMethods::SetICWField(r, "RelativeId1", "1", profile), "");
+  EXPECT_EQ(ICWMethods::SetICWField(r, "cMs = 0, RelativeId2", "1", profile), "");
   EXPECT_DOUBLE_EQ(stored("cMs")->ColumnAt(0).DoubleValue(), 12.5);
   EXPECT_EQ(Count("SELECT RelativeId2 FROM ICWs WHERE Id = ?", {id}), std::max(r, own));
   // No row for that relative, or no current profile: the text back, no row made.
-  EXPECT_EQ(ICWMethods::SetICWField(s, "cMs", "9", -1), "9");
+  EXPECT_EQ(ICWMethods::SetICWField(s, "cMs", "9", profile), "9");
   app.Main().CurrentProfile.reset();
-  EXPECT_EQ(ICWMethods::SetICWField(r, "cMs", "9", -1), "9");
+  EXPECT_EQ(ICWMethods::SetICWField(r, "cMs", "9", Profile::IdOf(app.Main().CurrentProfile)), "9");
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 1);
   EXPECT_DOUBLE_EQ(stored("cMs")->ColumnAt(0).DoubleValue(), 12.5);
 

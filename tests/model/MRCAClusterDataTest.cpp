@@ -95,12 +95,12 @@ TEST_F(MRCAClusterTest, SideFilterLetsThroughOnlyRelativesThatDoNotContradictThe
   for (const Case& c : cases) {
     const qint64 r = Relative("R");
     Link(r, c.relative);
-    EXPECT_EQ(M::RelativeRows({r}, c.cluster, 2).size(), c.added ? 1u : 0u)
+    EXPECT_EQ(M::RelativeRows(App().Main().CurrentProfile, {r}, c.cluster, 2).size(), c.added ? 1u : 0u)
         << "cluster " << c.cluster << " relative '" << c.relative << "'";
   }
   // Without a link row the side is empty and the relative passes.
   const qint64 unlinked = Relative("U");
-  const auto rows = M::RelativeRows({unlinked}, "M", 2);
+  const auto rows = M::RelativeRows(App().Main().CurrentProfile, {unlinked}, "M", 2);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_FALSE(rows[0].linked);
   EXPECT_EQ(rows[0].cells[2], "");
@@ -116,7 +116,7 @@ TEST_F(MRCAClusterTest, RelativeRowCellsFormatTheirValues) {
   Link(b, "", "", "one\ntwo\nthree");
   const qint64 ghost = 9999;  // no Relatives row, so no link row either
 
-  const auto rows = M::RelativeRows({a, b, ghost}, "", 2);
+  const auto rows = M::RelativeRows(App().Main().CurrentProfile, {a, b, ghost}, "", 2);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].cells, QStringList({"Ann Bell", "Yes", "P", "Smith-Jones", RelativeMethods::ToStatusName(5),
                                         "1234.6", "first//second"}));
@@ -124,7 +124,7 @@ TEST_F(MRCAClusterTest, RelativeRowCellsFormatTheirValues) {
                                         "one/two/three"}));
   EXPECT_EQ(rows[2].cells, QStringList({"", "", "", "", "", ".0", ""}));
   // The segments column stays empty in the Segment MRCAs view.
-  EXPECT_EQ(M::RelativeRows({a}, "", 1)[0].cells[1], "");
+  EXPECT_EQ(M::RelativeRows(App().Main().CurrentProfile, {a}, "", 1)[0].cells[1], "");
   EXPECT_EQ(M::FormatCM(0.45), ".5");
   EXPECT_EQ(M::FormatCM(7), "7.0");
 }
@@ -142,20 +142,19 @@ TEST_F(MRCAClusterTest, BatchReadAgreesWithTheSingleRowServices) {
   }
   // A segment with Chr 0 stands for none.
   App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", ids[5]).Set("Chr", 0));
-  const auto rows = M::RelativeRows(ids, "", 2);
+  const auto rows = M::RelativeRows(App().Main().CurrentProfile, ids, "", 2);
   ASSERT_EQ(rows.size(), ids.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     const qint64 id = ids[static_cast<int>(i)];
-    const QStringList single = {
-        RelativeMethods::ToRelativeField(id, "RelativeName"),
-        MatchMethods::HasTriangulation(id, own) ? "Yes" : "",
-        RelativeMethods::ToP2RelativeField(id, "Side"),
-        RelativeMethods::ToP2RelativeField(id, "FamilyGroup"),
-        RelativeMethods::ToRelativeStatus(id),
-        M::FormatCM(ICWMethods::toSharedDNA(id, own)),
-        M::FlattenNote(ProfileMethods::GetProfileMRCANote(profile, id))};
+    const QStringList single = {RelativeMethods::ToRelativeField(id, "RelativeName"),
+                                MatchMethods::HasTriangulation(id, own) ? "Yes" : "",
+                                RelativeMethods::ToP2RelativeField(App().Main().CurrentProfile, id, "Side"),
+                                RelativeMethods::ToP2RelativeField(App().Main().CurrentProfile, id, "FamilyGroup"),
+                                RelativeMethods::ToRelativeStatus(id),
+                                M::FormatCM(ICWMethods::toSharedDNA(id, own)),
+                                M::FlattenNote(ProfileMethods::GetProfileMRCANote(profile, id))};
     EXPECT_EQ(rows[i].cells, single) << "relative " << id;
-    EXPECT_EQ(rows[i].linked, ProfileMethods::IsCurrentProfilesRelative(id));
+    EXPECT_EQ(rows[i].linked, ProfileMethods::IsCurrentProfilesRelative(App().Main().CurrentProfile, id));
   }
 }
 
@@ -175,24 +174,24 @@ TEST_F(MRCAClusterTest, SegmentClustersComeFromConfirmedLinksByGenerationThenNam
   Segment(c, "Only-Unconfirmed", 0);
   Segment(c, "Empty-Mark", QVariant());
 
-  const auto rows = M::SegmentMRCAClusters();
+  const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile);
   ASSERT_TRUE(rows);
   EXPECT_EQ(Names(*rows), QStringList({"Nowhere-Else|-1|?", "Top-Couple|1|B", "Able-Baker|3|P", "Zed-Young|3|P"}));
   // A relative with two groups appears under both, several segments once.
-  EXPECT_EQ(M::SegmentMRCARelatives("Able-Baker"), QList<qint64>({a, b}));
-  EXPECT_EQ(M::SegmentMRCARelatives("Zed-Young"), QList<qint64>({a}));
-  EXPECT_TRUE(M::SegmentMRCARelatives("Only-Unconfirmed").isEmpty());
+  EXPECT_EQ(M::SegmentMRCARelatives(App().Main().CurrentProfile, "Able-Baker"), QList<qint64>({a, b}));
+  EXPECT_EQ(M::SegmentMRCARelatives(App().Main().CurrentProfile, "Zed-Young"), QList<qint64>({a}));
+  EXPECT_TRUE(M::SegmentMRCARelatives(App().Main().CurrentProfile, "Only-Unconfirmed").isEmpty());
 }
 
 TEST_F(MRCAClusterTest, CaseVariantsOfAGroupAreOneClusterThatListsTheRelativesOfBoth) {
   const qint64 a = Relative("A"), b = Relative("B");
   Segment(a, "Smith-Jones", 1);
   Segment(b, "smith-jones", 1);
-  const auto rows = M::SegmentMRCAClusters();
+  const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile);
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 1u);
   EXPECT_EQ(rows->front().name, "Smith-Jones");
-  EXPECT_EQ(M::SegmentMRCARelatives(rows->front().name), QList<qint64>({a, b}));
+  EXPECT_EQ(M::SegmentMRCARelatives(App().Main().CurrentProfile, rows->front().name), QList<qint64>({a, b}));
 }
 
 // Spellings apart only in capitals outside ASCII are one group too: the
@@ -210,21 +209,21 @@ TEST_F(MRCAClusterTest, SpellingsApartInNonAsciiCapitalsAreOneCluster) {
     const qint64 a = Relative("A"), b = Relative("B");
     Segment(a, QString::fromUtf8(c.first), 1);
     Segment(b, QString::fromUtf8(c.second), 1);
-    const auto rows = M::SegmentMRCAClusters();
+    const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile);
     ASSERT_TRUE(rows);
     ASSERT_EQ(Names(*rows), QStringList({QString::fromUtf8(c.first) + "|-1|?"}));
-    EXPECT_EQ(M::SegmentMRCARelatives(rows->front().name), QList<qint64>({a, b}));
+    EXPECT_EQ(M::SegmentMRCARelatives(App().Main().CurrentProfile, rows->front().name), QList<qint64>({a, b}));
   }
 }
 
 TEST_F(MRCAClusterTest, EmptyGroupNameIsAClusterInTheSegmentView) {
   Segment(Relative("A"), "", 1);
-  const auto rows = M::SegmentMRCAClusters();
+  const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile);
   ASSERT_TRUE(rows);
   EXPECT_EQ(Names(*rows), QStringList({"|-1|?"}));
   // No links at all: nothing to list.
   App().db->Execute("Delete from ProfileToMatches");
-  EXPECT_FALSE(M::SegmentMRCAClusters());
+  EXPECT_FALSE(M::SegmentMRCAClusters(App().Main().CurrentProfile));
 }
 
 TEST_F(MRCAClusterTest, GroupSideCombinesTheEntriesThatContainTheGroup) {
@@ -236,12 +235,12 @@ TEST_F(MRCAClusterTest, GroupSideCombinesTheEntriesThatContainTheGroup) {
   for (const Case& c : cases) {
     App().db->Execute("Delete from Ahnentafels");
     for (qint64 s : c.seqs) Entry(own, s, s == 5 ? "Smith-Jones 2" : "smith-jones");
-    EXPECT_EQ(M::GroupSide("Smith-Jones"), c.side) << c.seqs.size();
+    EXPECT_EQ(M::GroupSide(App().Main().CurrentProfile, "Smith-Jones"), c.side) << c.seqs.size();
   }
   // A relative's own tree does not count, only the profile's.
   App().db->Execute("Delete from Ahnentafels");
   Entry(Relative("R"), 4, "Smith-Jones");
-  EXPECT_EQ(M::GroupSide("Smith-Jones"), "?");
+  EXPECT_EQ(M::GroupSide(App().Main().CurrentProfile, "Smith-Jones"), "?");
 }
 
 // ------------------------------------------------------------ associated groups
@@ -282,7 +281,7 @@ class AssociatedGroupsTest : public MRCAClusterTest {
 };
 
 TEST_F(AssociatedGroupsTest, ClustersAreFamilyGroupsRecordedInAFoundMRCAsTree) {
-  const auto rows = M::AssociatedGroupClusters();
+  const auto rows = M::AssociatedGroupClusters(App().Main().CurrentProfile);
   ASSERT_TRUE(rows);
   // "Far-Away" is recorded in y's own tree; "Nobody-Records" in none; the
   // profile's own record contributes nothing.
@@ -292,28 +291,28 @@ TEST_F(AssociatedGroupsTest, ClustersAreFamilyGroupsRecordedInAFoundMRCAsTree) {
 TEST_F(AssociatedGroupsTest, AssociatedGroupsPassTheNameTestsAndNeedTwoRelatives) {
   // Mid-Couple is held by x, q and w (and a profile's own record);
   // Private-Person, Same-same fail their name tests; Mom-Line itself stays.
-  EXPECT_EQ(M::AssociatedGroups("Mom-Line"), QStringList({"Mid-Couple", "Mom-Line"}));
+  EXPECT_EQ(M::AssociatedGroups(App().Main().CurrentProfile, "Mom-Line"), QStringList({"Mid-Couple", "Mom-Line"}));
   // No found MRCA with the group differs from one whose names all fail.
-  EXPECT_EQ(M::AssociatedGroups("No-Such"), std::nullopt);
+  EXPECT_EQ(M::AssociatedGroups(App().Main().CurrentProfile, "No-Such"), std::nullopt);
   const qint64 v = Relative("V", 5);
   Link(v, "M", "Same-Same");
-  EXPECT_EQ(M::AssociatedGroups("Same-Same"), QStringList());
+  EXPECT_EQ(M::AssociatedGroups(App().Main().CurrentProfile, "Same-Same"), QStringList());
   // Profiles' own records count here; the callers leave them out.
-  EXPECT_EQ(M::GetGrpRelatives("Mid-Couple"),
+  EXPECT_EQ(M::GetGrpRelatives(App().Main().CurrentProfile, "Mid-Couple"),
             QStringList({"Mid-Couple~" + QString::number(x), "Mid-Couple~" + QString::number(q),
                          "Mid-Couple~" + QString::number(w), "Mid-Couple~" + QString::number(otherOwn)}));
-  EXPECT_TRUE(M::GetGrpRelatives("  ").isEmpty());
+  EXPECT_TRUE(M::GetGrpRelatives(App().Main().CurrentProfile, "  ").isEmpty());
   // Under the associated row: no profile's own record, no opposite side.
-  const QList<qint64> ids = M::AssociatedGroupRelatives("Mid-Couple");
+  const QList<qint64> ids = M::AssociatedGroupRelatives(App().Main().CurrentProfile, "Mid-Couple");
   EXPECT_EQ(ids.size(), 3);
   EXPECT_FALSE(ids.contains(otherOwn));
-  EXPECT_EQ(Ids(M::RelativeRows(ids, "M", 2)).size(), 2);
-  EXPECT_FALSE(Ids(M::RelativeRows(ids, "M", 2)).contains(q));
+  EXPECT_EQ(Ids(M::RelativeRows(App().Main().CurrentProfile, ids, "M", 2)).size(), 2);
+  EXPECT_FALSE(Ids(M::RelativeRows(App().Main().CurrentProfile, ids, "M", 2)).contains(q));
 }
 
 TEST_F(AssociatedGroupsTest, NoFoundMRCAGivesNoClusters) {
   App().db->Execute("Update Relatives set Status = 0");
-  EXPECT_FALSE(M::AssociatedGroupClusters());
+  EXPECT_FALSE(M::AssociatedGroupClusters(App().Main().CurrentProfile));
 }
 
 // ------------------------------------------------------------ ICW Profile Group
@@ -339,17 +338,17 @@ TEST_F(MRCAClusterTest, ProfileGroupsAreThoseALinkedRelativeAlsoHolds) {
     if (c.holder >= 0) Entry(c.holder, 2, c.name);
   }
   Entry(own, 12, QVariant());
-  const auto names = M::ProfileGroupNames();
+  const auto names = M::ProfileGroupNames(App().Main().CurrentProfile);
   ASSERT_TRUE(names);
   // Letter case ignored first, then the exact text; letters above the ASCII
   // range come after it.
   EXPECT_EQ(*names, QStringList({" ", "Deep-Couple", "Held-Couple", "Held-Couple", "held-couple", "Émile-Zoë"}));
-  const auto rows = M::ProfileGroupClusters(*names);
+  const auto rows = M::ProfileGroupClusters(App().Main().CurrentProfile, *names);
   EXPECT_EQ(Names(rows), QStringList({"Deep-Couple||M-10", "Held-Couple||P-02", "Held-Couple||P-02",
                                       "held-couple||P-02", "Émile-Zoë||P-04"}));
-  EXPECT_TRUE(M::GroupFound("Held-Couple"));
-  EXPECT_FALSE(M::GroupFound("HELD-COUPLE"));
-  EXPECT_FALSE(M::GroupFound("Ownrec-Couple"));
+  EXPECT_TRUE(M::GroupFound(App().Main().CurrentProfile, "Held-Couple"));
+  EXPECT_FALSE(M::GroupFound(App().Main().CurrentProfile, "HELD-COUPLE"));
+  EXPECT_FALSE(M::GroupFound(App().Main().CurrentProfile, "Ownrec-Couple"));
 }
 
 TEST_F(MRCAClusterTest, ProfileGroupRelativesAreLinkedNonProfileHoldersOnce) {
@@ -362,10 +361,10 @@ TEST_F(MRCAClusterTest, ProfileGroupRelativesAreLinkedNonProfileHoldersOnce) {
   Entry(b, 4, "Group-One");  // not linked
   Entry(own, 4, "Group-One");
   Link(own);
-  EXPECT_EQ(M::ProfileGroupRelatives("Group-One"), QList<qint64>({c, a}));
-  EXPECT_EQ(M::ProfileGroupRelatives("Nobody-Holds"), std::nullopt);
+  EXPECT_EQ(M::ProfileGroupRelatives(App().Main().CurrentProfile, "Group-One"), QList<qint64>({c, a}));
+  EXPECT_EQ(M::ProfileGroupRelatives(App().Main().CurrentProfile, "Nobody-Holds"), std::nullopt);
   App().db->Execute("Delete from Ahnentafels where RelativeId = ?", {own});
-  EXPECT_FALSE(M::ProfileGroupNames());
+  EXPECT_FALSE(M::ProfileGroupNames(App().Main().CurrentProfile));
 }
 
 // ------------------------------------------------------------ regions
@@ -380,7 +379,7 @@ TEST_F(MRCAClusterTest, RegionClustersCarryTheSideTheyAreMetOn) {
   for (const char* r : {"County, State, Country", "p shire, p state, land", "Both Shire, Some State, Land",
                         "Marriage Shire, M State, Land", "Never, Met, Here"})
     App().db->AddRow("Locations", DatabaseRow().Set("Location", r).Set("Region", r));
-  const auto rows = M::RegionClusters();
+  const auto rows = M::RegionClusters(App().Main().CurrentProfile);
   ASSERT_TRUE(rows);
   EXPECT_EQ(Names(*rows),
             QStringList({"Both Shire, Some State, Land||B", "County, State, Country||B", "p shire, p state, land||P"}));
@@ -424,9 +423,9 @@ TEST_F(MRCAClusterTest, RegionsAddedFromTheProfileAreKeyedAlikeEverywhere) {
     Entry(own, 2, "", QString::fromUtf8(c.place));
     Entry(rel, 4, "", "", QString::fromUtf8(c.place));
     messages->yesNoAnswers = {false};
-    ASSERT_EQ(M::UpdateFromProfileLocations(), M::AddRegionsResult::Added);
+    ASSERT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile), M::AddRegionsResult::Added);
     ASSERT_EQ(Text("Select group_concat(Region) from Locations"), QString::fromUtf8(c.region));
-    const auto rows = M::RegionClusters();
+    const auto rows = M::RegionClusters(App().Main().CurrentProfile);
     ASSERT_TRUE(rows);
     EXPECT_EQ(Names(*rows), QStringList({QString::fromUtf8(c.region) + "||P"}));
     EXPECT_EQ(M::RegionCandidates(QString::fromUtf8(c.region)), QList<qint64>({rel}));
@@ -435,7 +434,7 @@ TEST_F(MRCAClusterTest, RegionsAddedFromTheProfileAreKeyedAlikeEverywhere) {
     EXPECT_EQ(AhnentafelMethods::toRegionKey(place), region);
     const QStringList regions = CurrentProfile::BuildTables(own).Regions;
     EXPECT_EQ(regions, QStringList({region}));
-    AhnentafelRows::LoadContext ctx = AhnentafelRows::MakeContext(rel, {}, regions, {}, {}, {});
+    AhnentafelRows::LoadContext ctx = AhnentafelRows::MakeContext(App().Main().CurrentProfile, rel, {}, regions, {}, {}, {});
     const AhnentafelRows::Row row =
         AhnentafelRows::MakeRow(ctx, 4, "Anna", "Anna", "Berg", 1850, "Elsewhere", 1900, place, "", -1, false);
     EXPECT_FALSE(row.bold[4]);
@@ -451,7 +450,7 @@ TEST_F(MRCAClusterTest, AddingRegionsStoresEachRegionOfThreePartsOnce) {
   Entry(own, 4, "", "", "", "M1,  Wed   Shire , W State, Land");
   Entry(own, 300, "", "Far, Old Shire, O State, Land");
   messages->yesNoAnswers = {true};
-  EXPECT_EQ(M::UpdateFromProfileLocations(), M::AddRegionsResult::Added);
+  EXPECT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile), M::AddRegionsResult::Added);
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "8 Generations?");
   EXPECT_EQ(messages->shown[0].message, "Do you only want to add locations for the 8 most recent generations.");
@@ -466,15 +465,15 @@ TEST_F(MRCAClusterTest, AddingRegionsStoresEachRegionOfThreePartsOnce) {
   EXPECT_EQ(firstRun, QStringList({"B, C, D||B, C, D", "Wed Shire, W State, Land||Wed Shire, W State, Land"}));
   // Again, answering No: only the far generation adds its region.
   messages->yesNoAnswers = {false};
-  EXPECT_EQ(M::UpdateFromProfileLocations(), M::AddRegionsResult::Added);
+  EXPECT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile), M::AddRegionsResult::Added);
   EXPECT_EQ(regions(), firstRun + QStringList({"Old Shire, O State, Land||Old Shire, O State, Land"}));
   messages->yesNoAnswers = {false};
-  M::UpdateFromProfileLocations();
+  M::UpdateFromProfileLocations(App().Main().CurrentProfile);
   EXPECT_EQ(regions().size(), 3);
   // Without entries nothing is asked.
   App().db->Execute("Delete from Ahnentafels");
   messages->shown.clear();
-  EXPECT_EQ(M::UpdateFromProfileLocations(), M::AddRegionsResult::NoEntries);
+  EXPECT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile), M::AddRegionsResult::NoEntries);
   EXPECT_TRUE(messages->shown.empty());
 }
 
@@ -485,7 +484,7 @@ TEST_F(MRCAClusterTest, AFailedRegionInsertKeepsNothingAndSaysSo) {
   App().db->Execute("CREATE TRIGGER NoY BEFORE INSERT ON Locations WHEN NEW.Region = 'Y, Z, W' "
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   messages->yesNoAnswers = {false};
-  EXPECT_EQ(M::UpdateFromProfileLocations(), M::AddRegionsResult::Failed);
+  EXPECT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile), M::AddRegionsResult::Failed);
   EXPECT_EQ(Count("Select count(*) from Locations"), 0);
   ASSERT_FALSE(messages->Texts().isEmpty());
   EXPECT_TRUE(messages->Texts().last().startsWith("UpdateFromProfileLocations Database Error:"))

@@ -71,6 +71,7 @@ TEST_F(MatchTest, StoredSegmentIsLinkedToEachProfileEnd) {
   Match m = Seg(x, own2, 5, 10, 20);  // only the second end is a profile's own relative
   m.Swap();
   m.ProfileSide = "M";
+  m.SideProfileId = p1;
   m.DateAdded = QDateTime(QDate(1999, 1, 2), QTime(3, 4));
   ASSERT_TRUE(m.AddMatchToDatabase());
   auto link = app.db->Select("SELECT * FROM ProfileToMatches");
@@ -87,6 +88,7 @@ TEST_F(MatchTest, StoredSegmentIsLinkedToEachProfileEnd) {
 
   Match both = Seg(own1, own2, 6, 10, 20);
   both.ProfileSide = "P";
+  both.SideProfileId = p1;
   ASSERT_TRUE(both.AddMatchToDatabase());
   auto links = app.db->Select("SELECT ProfileId, RelativeId, Side FROM ProfileToMatches WHERE MatchId = "
                               "(SELECT max(Id) FROM Matches) ORDER BY ProfileId");

@@ -367,7 +367,8 @@ TEST_F(RelativeListActionsTest, MergeCandidatesMatchThePerRelativeReads) {
   const std::vector<qint64> ids = {b, theirs, a, b, 999999};
   std::vector<RelativePageData::ResultRow> perRow;
   for (qint64 id : ids)
-    if (RowSetPtr rs = RelativeMethods::ToP2Relative(id)) perRow.push_back(RelativePageData::ResultFromJoin(rs));
+    if (RowSetPtr rs = RelativeMethods::ToP2Relative(App().Main().CurrentProfile, id))
+      perRow.push_back(RelativePageData::ResultFromJoin(rs));
   const auto batch = A::MergeCandidates(ids, profile);
   ASSERT_EQ(batch.size(), perRow.size());
   ASSERT_EQ(batch.size(), 3u);

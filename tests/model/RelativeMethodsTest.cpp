@@ -43,8 +43,8 @@ TEST_F(RelativeMethodsTest, FieldReadersGiveNeutralValues) {
   EXPECT_EQ(ToStatusName(App().StatusCodes.size()), "New");
 
   App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("MRCANote", "  n  "));
-  EXPECT_EQ(ToP2RelativeField(r, "Status"), "");
-  EXPECT_EQ(ToRelativeNote(r), "n");
+  EXPECT_EQ(ToP2RelativeField(App().Main().CurrentProfile, r, "Status"), "");
+  EXPECT_EQ(ToRelativeNote(App().Main().CurrentProfile, r), "n");
   EXPECT_EQ(ToRelativeProfileId(own), profile);
   EXPECT_EQ(ToRelativeProfileId(r), -1);
   const qint64 ownB = AddRelativeRow("B");
@@ -54,8 +54,8 @@ TEST_F(RelativeMethodsTest, FieldReadersGiveNeutralValues) {
   EXPECT_EQ(ToRelativeProfileNames(ownB), "Profiles: ");
 
   App().Main().CurrentProfile->Id = -1;
-  EXPECT_FALSE(ToP2Relative(r));
-  EXPECT_EQ(ToRelativeNote(r), "");
+  EXPECT_FALSE(ToP2Relative(App().Main().CurrentProfile, r));
+  EXPECT_EQ(ToRelativeNote(App().Main().CurrentProfile, r), "");
 
   App().isConnected = false;
   EXPECT_EQ(ToRelativeField(r, "RelativeName"), "");
@@ -132,11 +132,11 @@ TEST_F(RelativeMethodsTest, SetRelativeSideWritesACode) {
   App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r));
   const std::pair<const char*, const char*> cases[] = {{"m", "M"}, {"", "?"}, {"MP", "?"}, {"x", "?"}, {"i", "I"}};
   for (const auto& [in, out] : cases) {
-    EXPECT_EQ(SetRelativeSide(r, in, -1), out) << in;
+    EXPECT_EQ(SetRelativeSide(r, in, profile), out) << in;
     EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ?", {r}), out) << in;
   }
   const qint64 unlinked = AddRelativeRow("Bob");
-  EXPECT_EQ(SetRelativeSide(unlinked, "p", -1), "P");
+  EXPECT_EQ(SetRelativeSide(unlinked, "p", profile), "P");
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {unlinked}), 0);
 }
 

@@ -72,27 +72,29 @@ class AddressTest : public ::testing::Test {
 
 TEST_F(AddressTest, CompanyPages) {
   const WebHosts& h = Hosts();
-  EXPECT_EQ(GetURL("23", "abc123"), h.Site23 + "/profile/abc123/");
-  EXPECT_EQ(GetURL("An", "XYZ"), h.SiteAncestry + ".com/discoveryui-matches/compare/KIT-AN/with/XYZ");
-  EXPECT_EQ(GetURL("FT", "anything"), h.SiteFT + "/my/familyfinder/matches/detail-view");
-  EXPECT_EQ(GetURL("mh", "XYZ"), h.SiteMH + "/dna/match/D-ABC-123-XYZ/M1");
-  EXPECT_EQ(GetURL("GM", "k"), "");
-  EXPECT_EQ(GetURL("", "k"), "");
-  EXPECT_EQ(GetURL("GM", "HTTPS://example.org/tree"), "HTTPS://example.org/tree");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "23", "abc123"), h.Site23 + "/profile/abc123/");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "An", "XYZ"),
+            h.SiteAncestry + ".com/discoveryui-matches/compare/KIT-AN/with/XYZ");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "FT", "anything"), h.SiteFT + "/my/familyfinder/matches/detail-view");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "mh", "XYZ"), h.SiteMH + "/dna/match/D-ABC-123-XYZ/M1");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "GM", "k"), "");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "", "k"), "");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "GM", "HTTPS://example.org/tree"), "HTTPS://example.org/tree");
   App().Options->myDomain = ".co.uk";
-  EXPECT_TRUE(GetURL("An", "XYZ").startsWith(h.SiteAncestry + ".co.uk/"));
+  EXPECT_TRUE(GetURL(App().Main().CurrentProfile, "An", "XYZ").startsWith(h.SiteAncestry + ".co.uk/"));
   // A domain stored by an older build that would leave the company's host.
   App().Options->myDomain = ".com@evil.example";
-  EXPECT_TRUE(GetURL("An", "XYZ").startsWith(h.SiteAncestry + ".com/discoveryui-matches/"));
+  EXPECT_TRUE(
+      GetURL(App().Main().CurrentProfile, "An", "XYZ").startsWith(h.SiteAncestry + ".com/discoveryui-matches/"));
   App().Options->myDomain = ".com";
 }
 
 TEST_F(AddressTest, HostileKeysAreEncodedAndOnlyWebAddressesPass) {
-  const QString url = GetURL("23", "a/../b?x=1#y \"<script>");
+  const QString url = GetURL(App().Main().CurrentProfile, "23", "a/../b?x=1#y \"<script>");
   EXPECT_EQ(url, Hosts().Site23 + "/profile/a%2F..%2Fb%3Fx%3D1%23y%20%22%3Cscript%3E/");
   EXPECT_TRUE(IsWebAddress(url));
-  EXPECT_EQ(GetURL("23", "javascript:alert('http')"), "");
-  EXPECT_EQ(GetURL("FT", "file:///etc/passwd#http"), "");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "23", "javascript:alert('http')"), "");
+  EXPECT_EQ(GetURL(App().Main().CurrentProfile, "FT", "file:///etc/passwd#http"), "");
   EXPECT_FALSE(IsWebAddress("mailto:x@y.z"));
   EXPECT_FALSE(IsWebAddress("http://"));
   EXPECT_TRUE(IsWebAddress("http://example.org/a"));
@@ -105,11 +107,11 @@ TEST_F(AddressTest, MyHeritageComparison) {
   mh->Name = "MyHeritage";
   mh->ShortName = "MH";
   App().SourceList.push_back(mh);
-  const QString url = GetMHSegmentsURL("XYZ");
+  const QString url = GetMHSegmentsURL(App().Main().CurrentProfile, "XYZ");
   EXPECT_EQ(url, Hosts().SiteMH + "/dna/chromosome-browser/compare/M1?kit_id=ABC-123&member_id=M2&match_ids=D-ABC-123-XYZ");
-  EXPECT_TRUE(GetMHSegmentsURL("X&Y=Z").endsWith("match_ids=D-ABC-123-X%26Y%3DZ"));
+  EXPECT_TRUE(GetMHSegmentsURL(App().Main().CurrentProfile, "X&Y=Z").endsWith("match_ids=D-ABC-123-X%26Y%3DZ"));
   App().SourceList.clear();
-  EXPECT_EQ(GetMHSegmentsURL("XYZ"), "");
+  EXPECT_EQ(GetMHSegmentsURL(App().Main().CurrentProfile, "XYZ"), "");
 }
 
 }  // namespace

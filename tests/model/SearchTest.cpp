@@ -23,7 +23,7 @@ class SearchTest : public SegmentFixture {
   }
   Ids Find(const QString& field, const QString& text, bool all = false, bool segments = false) {
     Ids none;
-    return SearchMethods::SearchResults(field, text, all, none, segments);
+    return SearchMethods::SearchResults(App().Main().CurrentProfile, field, text, all, none, segments);
   }
   qint64 own = 0, profile = 0;
 };
@@ -102,16 +102,21 @@ TEST_F(SearchTest, IdsPassedInAreWidenedOrNarrowed) {
   const qint64 nine = Person("Target Nine");
   const qint64 five = Person("Five");
   Ids ids{nine, five};
-  const Ids any = SearchMethods::SearchResults("RelativeName", "target", false, ids, false);
+  const Ids any =
+      SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "target", false, ids, false);
   EXPECT_EQ(any, (Ids{three, nine, five}));
   EXPECT_EQ(ids, any);  // the same array, changed in place
   Ids narrowed{nine, five};
-  EXPECT_EQ(SearchMethods::SearchResults("RelativeName", "target", true, narrowed, false), (Ids{nine}));
+  EXPECT_EQ(SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "target", true, narrowed, false),
+            (Ids{nine}));
 
   Ids untouched{nine, five};
-  EXPECT_EQ(SearchMethods::SearchResults("RelativeName", "", true, untouched, false), (Ids{nine, five}));
+  EXPECT_EQ(SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "", true, untouched, false),
+            (Ids{nine, five}));
   app.Main().CurrentProfile.reset();
-  EXPECT_EQ(SearchMethods::SearchResults("RelativeName", "target", false, untouched, false), Ids{});
+  EXPECT_EQ(
+      SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "target", false, untouched, false),
+      Ids{});
 }
 
 TEST_F(SearchTest, ProfileAndSegmentDataFiltersApplyToNewIdsOnly) {
@@ -125,7 +130,8 @@ TEST_F(SearchTest, ProfileAndSegmentDataFiltersApplyToNewIdsOnly) {
   EXPECT_EQ(Find("RelativeName", "smith"), (Ids{linked, unlinked, noSegments, combined}));
   app.Options->ProfileSpecificSearch = true;
   Ids passed{unlinked};
-  EXPECT_EQ(SearchMethods::SearchResults("RelativeName", "smith a", false, passed, true), (Ids{linked, unlinked}));
+  EXPECT_EQ(SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "smith a", false, passed, true),
+            (Ids{linked, unlinked}));
 }
 
 TEST_F(SearchTest, EachFieldReadsItsOwnTable) {
@@ -243,13 +249,13 @@ TEST_F(SearchTest, SelectionRowsAreTheProfilesHitsWithoutQuotes) {
   const qint64 obrien = Person("Mary OBrien");
   Person("Mary OBrien", QString(), 1, false);  // not linked: not listed
   std::vector<RelativePageData::ResultRow> rows;
-  ASSERT_TRUE(SearchMethods::SearchSelectionRows("RelativeName", "O'Brien", rows));
+  ASSERT_TRUE(SearchMethods::SearchSelectionRows(App().Main().CurrentProfile, "RelativeName", "O'Brien", rows));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].relativeId, obrien);
   EXPECT_EQ(rows[0].name, "Mary OBrien");
   EXPECT_EQ(rows[0].profileId, profile);
   app.AppLoaded = false;
-  EXPECT_FALSE(SearchMethods::SearchSelectionRows("RelativeName", "Mary", rows));
+  EXPECT_FALSE(SearchMethods::SearchSelectionRows(App().Main().CurrentProfile, "RelativeName", "Mary", rows));
   EXPECT_TRUE(rows.empty());
 }
 
@@ -387,14 +393,18 @@ TEST_F(SearchTest, AdvancedSearchCombinesCriteriaInOrder) {
     return t;
   };
   const QStringList namesAndSurnames = texts({{0, "smith"}, {2, "Jones"}});
-  EXPECT_EQ(SearchMethods::AdvancedSearch(namesAndSurnames, false, false), (Ids{smithOnly, jonesOnly, both}));
-  EXPECT_EQ(SearchMethods::AdvancedSearch(namesAndSurnames, true, false), Ids{both});
+  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile, namesAndSurnames, false, false),
+            (Ids{smithOnly, jonesOnly, both}));
+  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile, namesAndSurnames, true, false), Ids{both});
   // All: a first criterion finding nobody leaves nobody, whatever follows.
-  EXPECT_EQ(SearchMethods::AdvancedSearch(texts({{0, "zzz"}, {2, "Jones"}}), true, false), Ids{});
+  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts({{0, "zzz"}, {2, "Jones"}}), true, false),
+            Ids{});
   // A field's own values follow the same choice.
-  EXPECT_EQ(SearchMethods::AdvancedSearch(texts({{2, "Jones;Brown"}}), true, false), Ids{both});
-  EXPECT_EQ(SearchMethods::AdvancedSearch(texts({{2, "Jones;Brown"}}), false, false), (Ids{smithOnly, jonesOnly, both}));
-  EXPECT_EQ(SearchMethods::AdvancedSearch(texts({}), true, false), Ids{});
+  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts({{2, "Jones;Brown"}}), true, false),
+            Ids{both});
+  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts({{2, "Jones;Brown"}}), false, false),
+            (Ids{smithOnly, jonesOnly, both}));
+  EXPECT_EQ(SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts({}), true, false), Ids{});
 }
 
 }  // namespace

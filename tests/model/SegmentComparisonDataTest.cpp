@@ -181,7 +181,7 @@ class AllICWsTest : public SegmentComparisonTest {
     in.OpenRelativeName = "Open R";
     in.Rows = rows;
     in.SelectedRow = selected;
-    return ShowAllICWs(in, state);
+    return ShowAllICWs(App().Main().CurrentProfile, in, state);
   }
   static std::vector<qint64> Tags(const Listing& l) {
     std::vector<qint64> t;
@@ -289,19 +289,19 @@ TEST_F(AllICWsTest, RowsShowDerivedTotalsFiltersAndNotesWithoutWriting) {
   AllICWsInputs in;
   in.OpenRelativeId = open;
   in.Filter.Unknown = false;  // no link: an empty side
-  EXPECT_EQ(Tags(ShowAllICWs(in, state).List), (std::vector<qint64>{mrca}));
+  EXPECT_EQ(Tags(ShowAllICWs(App().Main().CurrentProfile, in, state).List), (std::vector<qint64>{mrca}));
   in.Filter = {};
   in.Filter.MRCA = true;
-  EXPECT_EQ(Tags(ShowAllICWs(in, state).List), (std::vector<qint64>{mrca}));
+  EXPECT_EQ(Tags(ShowAllICWs(App().Main().CurrentProfile, in, state).List), (std::vector<qint64>{mrca}));
   EXPECT_EQ(Writes(), writes);
 
   // The profile's own relative open: it is never listed itself.
   in = {};
   in.OpenRelativeId = own;
-  EXPECT_EQ(Tags(ShowAllICWs(in, state).List), (std::vector<qint64>{mrca}));
+  EXPECT_EQ(Tags(ShowAllICWs(App().Main().CurrentProfile, in, state).List), (std::vector<qint64>{mrca}));
 
   app.Main().CurrentProfile.reset();
-  EXPECT_TRUE(ShowAllICWs(in, state).List.Rows.empty());
+  EXPECT_TRUE(ShowAllICWs(App().Main().CurrentProfile, in, state).List.Rows.empty());
 }
 
 // ----------------------------------------------------------- context menu

@@ -447,7 +447,8 @@ TEST_F(SegmentListDataTest, PartitionsSpanTheSelectedSidesOfCloseEnoughGroups) {
   auto row = [](const char* side, const char* group, const char* s, const char* e, bool selected = true) {
     return PartitionRow{selected, side, group, "7", s, e};
   };
-  Gap same = BuildPartition({row("P", "Far", "20.0", "30.0"), row("?", "Far", "1.0", "90.0"),
+  Gap same = BuildPartition(-1,
+                            {row("P", "Far", "20.0", "30.0"), row("?", "Far", "1.0", "90.0"),
                              row("P", "Same", "10.0", "40.0"), row("P", "Far", "0.5", "99.0", false)},
                             gen);
   EXPECT_EQ(same.Chr, 7);
@@ -455,12 +456,12 @@ TEST_F(SegmentListDataTest, PartitionsSpanTheSelectedSidesOfCloseEnoughGroups) {
   EXPECT_EQ(same.Grp, "Far");
   EXPECT_EQ(same.StartPoint, 10.0);
   EXPECT_EQ(same.EndPoint, 40.0);
-  Gap closer = BuildPartition({row("P", "Far", "20.0", "30.0"), row("P", "Near", "10.0", "40.0")}, gen);
+  Gap closer = BuildPartition(-1, {row("P", "Far", "20.0", "30.0"), row("P", "Near", "10.0", "40.0")}, gen);
   EXPECT_EQ(closer.StartPoint, 20.0);
   EXPECT_EQ(closer.EndPoint, 30.0);
-  Gap unknownGroup = BuildPartition({row("M", "Nowhere", "20.0", "30.0"), row("M", "Near", "10.0", "40.0")}, gen);
+  Gap unknownGroup = BuildPartition(-1, {row("M", "Nowhere", "20.0", "30.0"), row("M", "Near", "10.0", "40.0")}, gen);
   EXPECT_EQ(unknownGroup.StartPoint, 10.0);  // threshold -1: every row widens
-  EXPECT_EQ(BuildPartition({row("?", "Far", "20.0", "30.0")}, gen).Chr, -1);
+  EXPECT_EQ(BuildPartition(-1, {row("?", "Far", "20.0", "30.0")}, gen).Chr, -1);
 }
 
 TEST_F(SegmentListDataTest, MarkingsSkipConfirmedRowsAndRunInOneTransaction) {

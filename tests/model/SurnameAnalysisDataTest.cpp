@@ -150,7 +150,7 @@ TEST_F(SurnameAnalysisTest, AncestorRows) {
   ASSERT_TRUE(entries);
   D::SortByRelative(*entries);
   EXPECT_EQ(Shown(D::SurnameRows(*entries, {})), QStringList{"Smith:3"});
-  const auto rows = D::AncestorRows(*entries, "Smith");
+  const auto rows = D::AncestorRows(App().Main().CurrentProfile, *entries, "Smith");
   ASSERT_EQ(rows.size(), 3u);  // each entry once; the stranger is not the profile's relative
   EXPECT_EQ(rows[0].cells, (QStringList{"Ann", "John Smith", "1850", "Leeds", "", "", "Smith-Jones", "one//two", "3",
                                         "Smith-Jones", QString::number(e1)}));
@@ -160,7 +160,7 @@ TEST_F(SurnameAnalysisTest, AncestorRows) {
   EXPECT_EQ(D::StatusText(rows[0].cells[7], rows[0].cells[9]), "one//two");
   // Without a current profile nothing is listed.
   App().Main().CurrentProfile.reset();
-  EXPECT_TRUE(D::AncestorRows(*entries, "Smith").empty());
+  EXPECT_TRUE(D::AncestorRows(App().Main().CurrentProfile, *entries, "Smith").empty());
 }
 
 TEST_F(SurnameAnalysisTest, MenuItems) {

@@ -167,7 +167,7 @@ TEST_F(SegmentMapPageTest, StripsOpenLabelledAtTheirPlacesAndNarrowTheirLanesOnP
   EXPECT_EQ(block->geometry(), QRect(20, 0, 51, 10));
   EXPECT_EQ(block->sId, id);
   EXPECT_EQ(block->grp, "Smith-Jones");
-  EXPECT_EQ(block->BackgroundColor(), GroupMethods::toGroupColor("Smith-Jones"));
+  EXPECT_EQ(block->BackgroundColor(), GroupMethods::toGroupColor(App().Main().CurrentProfile, "Smith-Jones"));
   EXPECT_FALSE(block->FalsePositive);
 }
 
@@ -182,7 +182,7 @@ TEST_F(SegmentMapPageTest, LanesAndBlocksPaintTheirColours) {
   auto at = [&](QWidget* w, int x, int y) { return QColor(img.pixel(w->mapTo(map, QPoint(x, y)))); };
   EXPECT_EQ(at(two->Paternal(), 200, 5), QColor(225, 225, 225));
   EXPECT_EQ(at(two->Maternal(), 200, 5), QColor(234, 234, 234));
-  EXPECT_EQ(at(two->Maternal(), 30, 5), GroupMethods::toGroupColor("Smith-Jones"));
+  EXPECT_EQ(at(two->Maternal(), 30, 5), GroupMethods::toGroupColor(App().Main().CurrentProfile, "Smith-Jones"));
 }
 
 TEST_F(SegmentMapPageTest, RegionsFollowEverySegmentOfALaneThatHasSegments) {
@@ -334,12 +334,12 @@ TEST_F(SegmentMapPageTest, FillsByDepthWithTheGroupSwatch) {
   const Application& app = App();
   EXPECT_EQ(fill(0, 0), app.ColorGrid);
   EXPECT_EQ(fill(1, 0), app.ColorLightGrey);
-  EXPECT_EQ(fill(1, 7), GroupMethods::toGroupColor("Beta"));
+  EXPECT_EQ(fill(1, 7), GroupMethods::toGroupColor(App().Main().CurrentProfile, "Beta"));
   EXPECT_EQ(fill(2, 0), app.ColorPurple);
   List().SetSelected(1, true);
   List().SetSelected(2, true);
   EXPECT_EQ(fill(1, 0), app.ColorSelected);
-  EXPECT_EQ(fill(1, 7), GroupMethods::toGroupColor("Beta"));
+  EXPECT_EQ(fill(1, 7), GroupMethods::toGroupColor(App().Main().CurrentProfile, "Beta"));
   EXPECT_EQ(fill(2, 0), app.ColorPurple);
   EXPECT_FALSE(fill(List().RowCount(), 0).isValid());  // below the rows
 }
@@ -381,7 +381,7 @@ TEST_F(SegmentMapPageTest, ColourCommandsRebuildTheListAndEmptyTheMapWhateverThe
   Painted("P", 1, 1.0, 2.0, "Beta", "5");
   Add("GroupColors", DatabaseRow().Set("GroupName", "Beta").Set("ColorMe", GroupMethods::ColorToText(QColor(16, 32, 48))));
   GroupMethods::ClearGroupColorCache();
-  const QColor before = GroupMethods::toGroupColor("Beta");
+  const QColor before = GroupMethods::toGroupColor(App().Main().CurrentProfile, "Beta");
   ShowMap();
   List().SetRowExpanded(0, true);
   Select({1});
@@ -390,7 +390,7 @@ TEST_F(SegmentMapPageTest, ColourCommandsRebuildTheListAndEmptyTheMapWhateverThe
   ui::SetColorChooser([](const QString&, const QColor& start) { return start; });  // cancelled
   page->SegmentList_ContextualMenuAction("Change Group Color");
   EXPECT_EQ(Blocks(), 0u);
-  EXPECT_EQ(GroupMethods::toGroupColor("Beta"), before);
+  EXPECT_EQ(GroupMethods::toGroupColor(App().Main().CurrentProfile, "Beta"), before);
   EXPECT_EQ(Count("SELECT count(*) FROM GroupColors WHERE GroupName = 'Beta'"), 1);
   EXPECT_EQ(List().RowCount(), 3);  // rebuilt and reopened
   EXPECT_EQ(List().Cell(1, 0), "Beta");
@@ -401,7 +401,7 @@ TEST_F(SegmentMapPageTest, ColourCommandsRebuildTheListAndEmptyTheMapWhateverThe
   messages->yesNoAnswers = {false};  // declines the reset
   page->SegmentList_ContextualMenuAction("Reset All Group Colors");
   EXPECT_EQ(Blocks(), 0u);
-  EXPECT_EQ(GroupMethods::toGroupColor("Beta"), before);
+  EXPECT_EQ(GroupMethods::toGroupColor(App().Main().CurrentProfile, "Beta"), before);
   EXPECT_EQ(List().RowCount(), 3);
 }
 

@@ -85,20 +85,20 @@ TEST_F(MenuItemsTest, ChoosingAWebsiteEntryOpensItsPage) {
   Utilities::OpenWebsiteSelected("Open an Website for : ANC-1");
   Utilities::OpenWebsiteSelected("Open 23 Website for : abc123 : extra");
   ASSERT_EQ(opened.size(), 2);
-  EXPECT_EQ(opened[0], RelativeMethods::GetURL("An", "ANC-1"));
-  EXPECT_EQ(opened[1], RelativeMethods::GetURL("23", "abc123"));
+  EXPECT_EQ(opened[0], RelativeMethods::GetURL(App().Main().CurrentProfile, "An", "ANC-1"));
+  EXPECT_EQ(opened[1], RelativeMethods::GetURL(App().Main().CurrentProfile, "23", "abc123"));
 
   opened.clear();
   Utilities::OpenWebsiteSelected("Open FT Website for : Bob Eleven");
   // The match page is found by name: the name goes to the clipboard first.
-  EXPECT_EQ(opened, QStringList({RelativeMethods::GetURL("FT", "Bob Eleven")}));
+  EXPECT_EQ(opened, QStringList({RelativeMethods::GetURL(App().Main().CurrentProfile, "FT", "Bob Eleven")}));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Bob Eleven");
   EXPECT_EQ(hooks.Status(), "Data copied to Clipboard");
 
   opened.clear();
   Utilities::OpenWebsiteSelected("Show MH Segments for : MH-9");
   EXPECT_EQ(hooks.pages, QList<int>({17}));
-  EXPECT_EQ(opened, QStringList({RelativeMethods::GetMHSegmentsURL("MH-9")}));
+  EXPECT_EQ(opened, QStringList({RelativeMethods::GetMHSegmentsURL(App().Main().CurrentProfile, "MH-9")}));
   Utilities::OpenWebsiteSelected("Compare GM Current Profile to : GM7");
   Utilities::OpenWebsiteSelected("Not Interested");  // a status caption
   EXPECT_EQ(hooks.pages, QList<int>({17}));

@@ -53,8 +53,6 @@ int ToChr(const QString& field) {
 
 QString DateTimeText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
-
 // The options as the user set them, read afresh for every line.
 const UserOptions& Options() {
   static const UserOptions defaults;
@@ -170,8 +168,10 @@ bool ImportEngine::LoadLockedrIds() {
   return true;
 }
 
-ImportEngine::StartResult ImportEngine::StartComputations(const QString& provider, const QString& description,
+ImportEngine::StartResult ImportEngine::StartComputations(const std::shared_ptr<Profile>& profile,
+                                                          const QString& provider, const QString& description,
                                                           const std::function<bool()>& confirmCurrentProfile) {
+  ImportProfile = profile;
   const DataTemplate t = CurrentTemplate ? *CurrentTemplate : DataTemplate();
   MatchSource = t.DataSource;
   isCSV = Same(t.InputType, QStringLiteral(".csv"));
@@ -242,7 +242,7 @@ void ImportEngine::PrepareRun() {
       }
     }
     c->profileOfRelative = MatchMethods::ToProfileRelativeMap();
-    if (const auto p = Current()) {
+    if (const auto& p = ImportProfile) {
       c->profileRelativeId = p->RelativeId;
       for (const MatchKey& k : p->MatchKeys) {
         if (k.MatchSource == c->sourceCode) {
@@ -292,10 +292,7 @@ void ImportEngine::RememberKey(const QString& key, qint64 relativeId) {
 bool ImportEngine::isProfileRelativeId(qint64 relativeId) { return Run().profileOfRelative.contains(relativeId); }
 
 bool ImportEngine::isOwnRelative(qint64 relativeId, qint64 profileId) {
-  if (profileId < 0) {
-    const auto current = Current();
-    profileId = current ? current->Id : -1;
-  }
+  if (profileId < 0) profileId = Profile::IdOf(ImportProfile);
   const auto it = Run().profileOfRelative.constFind(relativeId);
   return profileId >= 0 && it != Run().profileOfRelative.constEnd() && *it == profileId;
 }
@@ -479,7 +476,7 @@ void ImportEngine::DropUncommittedCounts() {
 }
 
 void ImportEngine::WriteImportList(const QString& title, qint64 added, qint64 minutes) {
-  const auto p = Current();
+  const auto& p = ImportProfile;
   if (!p || p->Id < 0 || !CurrentTemplate || !CurrentTemplate->SaveStats) return;
   if (!App().db || !App().isConnected) return;
   const qint64 id = App().db->AddRow(QStringLiteral("ImportList"), DatabaseRow()
@@ -655,7 +652,7 @@ MatchPtr ImportEngine::FormatMatch(const QString& rawLine) {
     m->RelativeId1 = ToKeyRelativeId(m->MatchId1);
     m->RelativeId2 = ToKeyRelativeId(m->MatchId2);
     if (UseCurrentProfile && ImportType == SegmentLines) {
-      const auto p = Current();
+      const auto& p = ImportProfile;
       if (!p) throw BadColumn();
       m->RelativeId1 = p->RelativeId;
     }
@@ -695,7 +692,7 @@ MatchPtr ImportEngine::FormatMatch(const QString& rawLine) {
       auto add = [&](qint64& id, const QString& key, const QString& name) {
         r.PrimaryKey = key;
         r.RelativeName = name;
-        id = r.AddRelativeToDatabase(false);
+        id = r.AddRelativeToDatabase(ImportProfile, false);
         if (id > 0) RememberKey(key, id);
         m->ErrorMsg = id > 0 ? QString() : r.ErrorMsg;
       };
@@ -757,7 +754,7 @@ std::shared_ptr<Relative> ImportEngine::FormatRelative(const QString& line) {
     for (QString& f : fields) f = f.trimmed();
     r.DataSource = c.sourceCode;
     r.StatusDate = Utilities::LocalNow();
-    const auto current = Current();
+    const auto& current = ImportProfile;
     for (const MapEntry& e : c.entries) {
       switch (e.key) {
         case 26: {
@@ -846,7 +843,7 @@ void ImportEngine::ImportRelative(const QString& rawLine) {
       // Where the key is the name, two people of one name are one relative;
       // the second line is reported so that the researcher can part them.
       if (known > 0 && Run().addedRelatives.contains(known)) repeatedLine_ = line;
-      const qint64 id = r->AddRelativeToDatabase(false);
+      const qint64 id = r->AddRelativeToDatabase(ImportProfile, false);
       repeatedLine_.reset();
       if (id == -1) {
         AddToLog(r->ErrorMsg, line, LogRecord, 0);
@@ -880,7 +877,7 @@ void ImportEngine::ImportICW(const QString& line) {
     RunCache& c = Run();
     if (m->Chr == 0) {
       const qint64 before1 = m->RelativeId1, before2 = m->RelativeId2;
-      const bool stored = m->UpdateICWData(UseCurrentProfile);
+      const bool stored = m->UpdateICWData(ImportProfile, UseCurrentProfile);
       if (before1 == -1) RememberKey(m->MatchId1, m->RelativeId1);
       if (before2 == -1) RememberKey(m->MatchId2, m->RelativeId2);
       if (stored) AddToLog(QStringLiteral("Added/Updated"), QString(), LogRecord, 0);
@@ -897,7 +894,7 @@ void ImportEngine::ImportICW(const QString& line) {
       AddToLog(m->ErrorMsg, line, LogRecord, 0);
     }
     if (UseCurrentProfile) {
-      const auto p = Current();
+      const auto& p = ImportProfile;
       for (int leg = 0; leg < 2 && p; ++leg) {
         MatchPtr l = FormatMatch(line);
         if (leg == 0) {

@@ -48,6 +48,7 @@
 #include "model/Match.h"
 
 class Ahnentafel;
+class Profile;
 class Relative;
 class RelativeImportScope;
 
@@ -127,6 +128,9 @@ class ImportEngine {
   QDateTime StartTime;
   qint64 TotalRecords = 0;
   bool UseCurrentProfile = true;
+  // The profile the import works for: the current one when it starts
+  // (StartComputations); null for none.
+  std::shared_ptr<Profile> ImportProfile;
   // Set by a line routine after a failure that ends the whole import; the
   // import task stops reading and ends the import once, as aborted.
   bool StopRequested = false;
@@ -138,12 +142,13 @@ class ImportEngine {
   // The start steps after the template is loaded: MatchSource and isCSV,
   // the map split and its minimum column count, the log header, the profile
   // rule and the import kind, and for an ahnentafel import LockedrIds.
+  // The import works for the profile given (ImportProfile).
   // confirmCurrentProfile is asked for a relative or segment template that
   // uses the current profile (the page's question); a false answer gives
   // Cancelled with the kind left as it was. BadTemplate: the map is empty
   // ("Bad Template" on the status line, no log header).
-  StartResult StartComputations(const QString& provider, const QString& description,
-                                const std::function<bool()>& confirmCurrentProfile = {});
+  StartResult StartComputations(const std::shared_ptr<Profile>& profile, const QString& provider,
+                                const QString& description, const std::function<bool()>& confirmCurrentProfile = {});
   // anArray from the template's map; false (and "Bad Template") when empty.
   bool GetTemplateColumns();
   // The highest positive column of a map entry of exactly two parts, 0 when none.
@@ -233,7 +238,7 @@ class ImportEngine {
   void RememberKey(const QString& key, qint64 relativeId);
   bool isProfileRelativeId(qint64 relativeId);
   // True when the relative is the own relative of the profile a relative
-  // line is stored for (its ProfileId, or the current profile for -1).
+  // line is stored for (its ProfileId, or the import's profile for -1).
   bool isOwnRelative(qint64 relativeId, qint64 profileId);
   qint64 ToKitProfileId(const QString& key);
   QString ToHeldKey(const QString& key);

@@ -370,7 +370,7 @@ std::vector<PersonListRow> GedcomImporter::PersonList() {
 // ---------------------------------------------------------------- marking
 
 void GedcomImporter::MarkAncestors() {
-  if (!App().Main().CurrentProfile || !inMemoryDB) return;
+  if (!ImportProfile || !inMemoryDB) return;
   Database& db = *inMemoryDB;
   RowSetPtr chosen = db.Select(QStringLiteral("SELECT GedcomId FROM Ancestors WHERE Id = ?"), {aId});
   if (!chosen || chosen->IsEmpty()) return;
@@ -828,7 +828,7 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
         entries[i].name = valuesOf[size_t(written[i].row)][kName].toString();
         entries[i].surname = valuesOf[size_t(written[i].row)][kSurname].toString();
       }
-      if (GroupMethods::NameNewEntries(relativeId, entries)) {
+      if (GroupMethods::NameNewEntries(ImportProfile, relativeId, entries)) {
         *wasNamed = true;
       } else {
         entries.clear();
@@ -930,7 +930,7 @@ WriteOutcome GedcomImporter::LoadAncestors() {
   bool named = false;
   out = WriteAhnentafel(true, &named);
   if (!out.written) return out;
-  if (!named) GroupMethods::AssignGroupNames(rId);
+  if (!named) GroupMethods::AssignGroupNames(ImportProfile, rId);
   if (batch && !batch->Commit()) {
     out = WriteOutcome{};
     out.error = project->ErrorMessage();

@@ -15,6 +15,7 @@
 #include "import/gedcom/GedcomLines.h"
 #include "import/gedcom/GedcomRecords.h"
 
+class Profile;
 class QIODevice;
 
 namespace gedcom {
@@ -55,6 +56,8 @@ class GedcomImporter {
 
   qint64 aId = -1;
   qint64 rId = -1;
+  // The profile the ancestors are marked and named for (the current one).
+  std::shared_ptr<Profile> ImportProfile;
   bool MadeAChange = false;
   std::unique_ptr<Database> inMemoryDB;
   // Runs every few thousand lines of a load, so the window can repaint.

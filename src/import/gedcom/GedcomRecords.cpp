@@ -141,14 +141,12 @@ void Individual::Constructor() {
   Birth = Fact(EventNone);
   Death = Fact(EventNone);
   EventSummary.clear();
-  FamilyId = FatherId = GedcomId = Generation = Id = MotherId = SpouseId = -1;
+  FamilyId = FatherId = GedcomId = Generation = Id = MotherId = ProfileId = SpouseId = -1;
   GivenName.clear();
   Surname.clear();
   Sex.clear();
   Marriage.clear();
   Residences.clear();
-  const auto& profile = App().Main().CurrentProfile;
-  ProfileId = profile ? profile->Id : -1;
 }
 
 void Individual::SetGedcomId(const QString& line, XrefTable& xrefs) { GedcomId = xrefs.Number(XrefOf(line)); }

@@ -8,7 +8,7 @@
 
 namespace gedcom {
 
-void RunHostileInput(const QByteArray& input) {
+void RunHostileInput(const std::shared_ptr<Profile>& profile, const QByteArray& input) {
   QByteArray bytes = input;
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::ReadOnly)) return;
@@ -16,10 +16,10 @@ void RunHostileInput(const QByteArray& input) {
   const LoadOutcome loaded = importer.LoadGedcom(buffer, nullptr);
   if (!loaded.replaced) return;
   const std::vector<PersonListRow> people = importer.PersonList();
-  const auto& profile = App().Main().CurrentProfile;
   if (people.empty() || !profile || !App().db) return;
   importer.aId = people[qHash(input) % people.size()].id;
   importer.rId = profile->RelativeId;
+  importer.ImportProfile = profile;
   Transaction t(*App().db);
   importer.LoadAncestors();
   t.Rollback();

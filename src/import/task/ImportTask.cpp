@@ -86,8 +86,7 @@ void ImportTask::BeginRun() {
   // A file's import leaves its trace before the first line, committed on its
   // own, so that a kill at any later moment is told at the next open.
   if (engine_.isCSV && !engine_.ImportFile.isEmpty() && App().db && App().isConnected) {
-    const auto profile = App().Main().CurrentProfile;
-    traceId_ = ImportTrace::Begin(*App().db, profile ? profile->Id : -1, engine_.ImportFile);
+    traceId_ = ImportTrace::Begin(*App().db, Profile::IdOf(engine_.ImportProfile), engine_.ImportFile);
   }
   tx_.Begin();
   fileOpen_ = false;
@@ -402,7 +401,7 @@ void ImportTask::ProcessFinishUp(const QElapsedTimer& slice) {
         aborted_ = true;
         break;
       }
-      GroupMethods::AssignGroupNames(finishIds_.at(finishIndex_++));
+      GroupMethods::AssignGroupNames(engine_.ImportProfile, finishIds_.at(finishIndex_++));
     } else {
       finishIndex_ = finishIds_.size();
     }

@@ -34,12 +34,7 @@ bool IsParentSide(const QString& s) {
 using WebPasteText::LineAt;
 const auto SplitCI = WebPasteText::SplitAt;
 
-qint64 OwnRelative() {
-  const auto& p = App().Main().CurrentProfile;
-  return p ? p->RelativeId : -1;
-}
-qint64 CurrentProfileId() {
-  const auto& p = App().Main().CurrentProfile;
+qint64 PasteProfileId(const std::shared_ptr<Profile>& p) {
   if (!p) throw PasteFailure{QStringLiteral("No current profile")};
   return p->Id;
 }
@@ -88,7 +83,7 @@ bool WebPaste::GetAnProfileId(const ClipboardData& clip) {
     pKey = pKey.left(c).split(QLatin1Char('/')).last();
   }
 
-  if (RelativeMethods::ToRelativeId(pKey, -1) != OwnRelative()) {
+  if (RelativeMethods::ToRelativeId(pKey, -1) != Profile::RelativeIdOf(PasteProfile)) {
     Utilities::ShowMsg(Owner(), QStringLiteral("Select the correct profile first"), QString());
     ErrDisplayed = true;
     return false;
@@ -223,7 +218,7 @@ void WebPaste::AncestryMatchList(const QString& testId) {
       record->TotalCMS = static_cast<double>(Utilities::toInt(WebPasteText::RemoveFirst(first, QStringLiteral(" cM"))));
       if (Eq(below, QStringLiteral("Common ancestor"))) record->Hint = true;
       record->DataSource = SourceId;
-      record->ProfileId = CurrentProfileId();
+      record->ProfileId = PasteProfileId(PasteProfile);
       record->ProfileKey = testId;
       Relatives.push_back(record);
     }
@@ -262,7 +257,7 @@ void WebPaste::AncestrySharedMatches(const QString& testId) {
     if (keys.isEmpty() || (key != keys.first() && key != keys.last())) keys << key;
   }
 
-  const qint64 own = OwnRelative();
+  const qint64 own = Profile::RelativeIdOf(PasteProfile);
   qsizetype start = 0;
   qint64 comparedId = -1;
   for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -307,7 +302,7 @@ void WebPaste::AncestrySharedMatches(const QString& testId) {
     rd.DataSource = SourceId;
     {
       Transaction transaction(*App().db);
-      comparedId = rd.AddRelativeToDatabase(false);
+      comparedId = rd.AddRelativeToDatabase(PasteProfile, false);
       if (comparedId != -1) RelativeMethods::SetRelativeField(comparedId, QStringLiteral("StatusDate"), Today(), -1);
       transaction.Commit();
     }
@@ -344,7 +339,7 @@ void WebPaste::AncestrySharedMatches(const QString& testId) {
       return static_cast<double>(Utilities::toInt(WebPasteText::RemoveFirst(text, QStringLiteral(" cM"))));
     };
     if (!inPair) {
-      CurrentProfileId();
+      PasteProfileId(PasteProfile);
       pair->RelativeId1 = own;
       pair->MatchSource = SourceId;
       pair->RelativeData->DataSource = SourceId;

@@ -264,7 +264,7 @@ void WebPaste::FtChromosomeTable(const QStringList& work, const QString& page) {
   if (start < 0) return;
   KeyChunks chunks(page);
   ICWs.clear();
-  const auto& profile = App().Main().CurrentProfile;
+  const auto& profile = PasteProfile;
   if (!profile) throw PasteFailure{QStringLiteral("Select Profile 1st")};
   const qint64 own = profile->RelativeId;
   const QString ownKey = MatchMethods::toMatchKey(own, SourceId);

@@ -95,15 +95,15 @@ std::optional<TableRow> ReadRow(const QStringList& f, QChar group) {
   return TableRow{*chr, *start, *end, *cms, *snps};
 }
 
-// Stores a kit that no relative owns at this source, linked to the current
+// Stores a kit that no relative owns at this source, linked to the
 // profile; its id is looked up afresh by the callers.
-void StoreKit(const QString& kit, const QString& name, qint64 source) {
+void StoreKit(const std::shared_ptr<Profile>& profile, const QString& kit, const QString& name, qint64 source) {
   if (RelativeMethods::ToRelativeId(kit, source) != -1) return;
   Relative r;
   r.PrimaryKey = kit;
   r.RelativeName = name;
   r.DataSource = source;
-  r.AddRelativeToDatabase(false);
+  r.AddRelativeToDatabase(profile, false);
 }
 }  // namespace
 
@@ -148,8 +148,8 @@ bool WebPaste::SaveGMKitRelatives(const QString& heading) {
   // A profile's kit as the profiles page stored it.
   rKey4ICW = ProfileMethods::ToHeldKitKey(SourceId, second[0]);
   rKey = ProfileMethods::ToHeldKitKey(SourceId, first[0]);
-  StoreKit(rKey4ICW, second[1], SourceId);
-  StoreKit(rKey, first[1], SourceId);
+  StoreKit(PasteProfile, rKey4ICW, second[1], SourceId);
+  StoreKit(PasteProfile, rKey, first[1], SourceId);
   const qint64 id1 = RelativeMethods::ToRelativeId(rKey, -1);
   const qint64 id2 = RelativeMethods::ToRelativeId(rKey4ICW, -1);
   const qint64 profile2 = ProfileMethods::ToProfileId(rKey4ICW);
@@ -249,7 +249,7 @@ void WebPaste::GmOneToMany(const QStringList& work) {
     Relative owner;
     owner.PrimaryKey = rKey;
     owner.DataSource = SourceId;
-    ownerId = owner.AddRelativeToDatabase(true);
+    ownerId = owner.AddRelativeToDatabase(PasteProfile, true);
     if (ownerId < 1) {
       Refuse(QStringLiteral("Cannot add key1 to database"), QString());
       return;
@@ -279,7 +279,7 @@ void WebPaste::GmOneToMany(const QStringList& work) {
         r.Sex = ToSex(f[7]);
         r.Maternal_Halogroup = f[17];
         r.Paternal_Halogroup = f[18];
-        const qint64 id = r.AddRelativeToDatabase(true);
+        const qint64 id = r.AddRelativeToDatabase(PasteProfile, true);
         // A kit the store refuses stays unknown: no link, no pair saved.
         if (id >= 1) {
           rowId = id;

@@ -24,11 +24,6 @@ constexpr qsizetype kKeyLength = 38;
 bool Eq(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 bool Has(const QString& a, const QString& b) { return a.contains(b, Qt::CaseInsensitive); }
 
-qint64 OwnRelative() {
-  const auto& p = App().Main().CurrentProfile;
-  return p ? p->RelativeId : -1;
-}
-
 // The relative owning a key at any source; an empty key is nobody's.
 qint64 KeyOwner(const QString& key) { return key.isEmpty() ? -1 : RelativeMethods::ToRelativeId(key, -1); }
 
@@ -102,7 +97,7 @@ void WebPaste::PasteMHData(const ClipboardData& clip) {
     const QStringList pair = GetMHProfileKey(clip).split(QLatin1Char('~'));
     const QString profileKey = pair.value(0);
     const QString matchKey = pair.value(1);
-    if (KeyOwner(profileKey) == -1 || KeyOwner(profileKey) != OwnRelative()) {
+    if (KeyOwner(profileKey) == -1 || KeyOwner(profileKey) != Profile::RelativeIdOf(PasteProfile)) {
       Refuse(QStringLiteral("Incorrect Profile"), QStringLiteral(".   Select correct profile on MH"));
       return;
     }
@@ -130,7 +125,7 @@ void WebPaste::MhMatchList(QStringList work) {
   QStringList lowered;
   lowered.reserve(pieces.size());
   for (const QString& p : pieces) lowered << p.toLower();
-  const qint64 own = OwnRelative();
+  const qint64 own = Profile::RelativeIdOf(PasteProfile);
   QSet<QString> ownKeys;  // profile keys already checked
 
   auto card = std::make_shared<Relative>();
@@ -313,7 +308,7 @@ void WebPaste::MhSharedMatches(QStringList work, const QString& profileKey, cons
       rd.Side.clear();
       rd.DataSource = SourceId;
       if (pendingKey.isEmpty() || lookups.RelativeId(pendingKey) == -1) m->ImportNote = QStringLiteral("New");
-      pendingId = rd.AddRelativeToDatabase(false);
+      pendingId = rd.AddRelativeToDatabase(PasteProfile, false);
       if (pendingId != -1) lookups.SetStatusDate(pendingId, today);
       fillPair(*m, profileKey, profileRelative, cms);
       myICWs.push_back(m);

@@ -162,8 +162,7 @@ void WebPaste::TwentyThreeShared(const QStringList& work) {
     return;
   }
 
-  const auto& profile = App().Main().CurrentProfile;
-  const qint64 own = profile ? profile->RelativeId : -1;
+  const qint64 own = Profile::RelativeIdOf(PasteProfile);
   MatchPtr open;
   bool openSkipped = false;  // the open card found no key of its own
   QString key;
@@ -204,7 +203,7 @@ void WebPaste::TwentyThreeShared(const QStringList& work) {
       rd.Side.clear();
       rd.DataSource = SourceId;
       if (lookups.RelativeId(key) == -1) m->ImportNote = QStringLiteral("New");
-      id = rd.AddRelativeToDatabase(false);
+      id = rd.AddRelativeToDatabase(PasteProfile, false);
       if (id != -1) lookups.SetStatusDate(id, today);
       m->MatchId2 = key;
       m->NumSegments = 0;

@@ -267,7 +267,7 @@ bool WebPaste::Paste(int dataType, const ClipboardData& clip) {
   DataType = dataType;
   // A flag left by an earlier paste would swallow this paste's report.
   ErrDisplayed = false;
-  const auto& current = App().Main().CurrentProfile;
+  const auto& current = PasteProfile;
   if (!current || current->Id < 0) {
     // Nothing pasted could be stored without a profile to link it to.
     Utilities::ShowMsg(Owner(), QStringLiteral("Select Profile 1st"), QString());
@@ -345,7 +345,8 @@ WebPaste::Saved WebPaste::UpdateRelatives() {
     RelativeImportScope scope;
     for (const auto& r : Relatives) {
       r->DataSource = SourceId;
-      if (r->AddRelativeToDatabase(false) == -1) ++skipped;
+      if (r->AddRelativeToDatabase(PasteProfile, false) == -1)
+        ++skipped;
       else ++added;
     }
   }
@@ -382,7 +383,8 @@ WebPaste::Saved WebPaste::UpdateSegments() {
         const Relative& r = *m->RelativeData;
         const QString person = r.PrimaryKey + QChar(0) + QString::number(r.DataSource) + QChar(0) + r.RelativeName;
         auto known = stored.find(person);
-        if (known == stored.end()) known = stored.emplace(person, m->RelativeData->AddRelativeToDatabase(false)).first;
+        if (known == stored.end())
+          known = stored.emplace(person, m->RelativeData->AddRelativeToDatabase(PasteProfile, false)).first;
         m->RelativeId2 = known->second;
       }
       auto first = firstEnds.find(m->MatchId1);
@@ -390,6 +392,7 @@ WebPaste::Saved WebPaste::UpdateSegments() {
         first = firstEnds.emplace(m->MatchId1, RelativeMethods::ToRelativeId(m->MatchId1, -1)).first;
       m->RelativeId1 = first->second;
       m->Swap();
+      m->SideProfileId = Profile::IdOf(PasteProfile);
       if (m->AddMatchToDatabase()) ++count;
       if (std::find(summary.begin(), summary.end(), m->RelativeId2) == summary.end())
         summary.push_back(m->RelativeId2);
@@ -419,8 +422,9 @@ WebPaste::Saved WebPaste::UpdateICWs() {
     WebPasteText::CommitScope transaction;
     RelativeImportScope scope;
     auto store = [&](Match& m) {
-      if (m.RelativeId2 == -1 && m.RelativeData) m.RelativeId2 = m.RelativeData->AddRelativeToDatabase(false);
-      return m.UpdateICWData(false);
+      if (m.RelativeId2 == -1 && m.RelativeData)
+        m.RelativeId2 = m.RelativeData->AddRelativeToDatabase(PasteProfile, false);
+      return m.UpdateICWData(PasteProfile, false);
     };
     for (const auto& m : myICWs)
       if (!skip(*m)) store(*m);

@@ -114,6 +114,8 @@ class WebPaste {
   QString rKey;
   QString rKey4ICW;
   qint64 SourceId = -1;
+  // The profile the page shows; what is pasted is stored for it.
+  std::shared_ptr<Profile> PasteProfile;
 
   // ---- What the page shows
   std::vector<PasteRow> DataRows;     // the relative result list

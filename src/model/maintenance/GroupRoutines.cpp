@@ -49,7 +49,7 @@ class AssignAhnentafelGroups : public MaintenanceRoutine {
       // A relative named on an earlier row of this run is locked by now.
       if (!unlockedOnly_ || (!row.locked && !named_.contains(row.id))) {
         // Its own errors are reported by it and leave that ahnentafel as it was.
-        if (GroupMethods::AssignGroupNames(row.id)) named_.insert(row.id);
+        if (GroupMethods::AssignGroupNames(run.RunProfile, row.id)) named_.insert(row.id);
       }
       run.Count();
     }
@@ -87,7 +87,7 @@ class AssociatedGroups : public MaintenanceRoutine {
  public:
   void Begin(MaintenanceRunner& run) override {
     run.ProgressRate = 10;
-    const auto profile = App().Main().CurrentProfile;
+    const auto& profile = run.RunProfile;
     if (!profile) return;  // the pairs belong to a profile: without one nothing changes
     // A window of relatives at a time: few have the status, and the sort of
     // a whole read would come before its first row.

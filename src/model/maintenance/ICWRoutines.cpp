@@ -17,11 +17,6 @@ namespace MaintenanceRoutines {
 
 namespace {
 
-qint64 CurrentProfileId() {
-  const auto profile = App().Main().CurrentProfile;
-  return profile ? profile->Id : -1;
-}
-
 // The keep-maximum write of a pair: lower id first, source 0 when the
 // sources differ. A pair of one relative (or of -1) is refused, which is no
 // failure.
@@ -257,7 +252,7 @@ class RemoveICWsOnWrongSide : public MaintenanceRoutine {
   void Begin(MaintenanceRunner& run) override {
     run.ProgressRate = 10;
     run.ProgressUpdate();
-    const qint64 profileId = CurrentProfileId();
+    const qint64 profileId = Profile::IdOf(run.RunProfile);
     if (profileId < 0) {
       phase_ = Done;
       return;

@@ -23,6 +23,7 @@
 #include "core/Database.h"
 
 class MaintenanceRunner;
+class Profile;
 
 // A routine body: Begin once, then Steps until one says it is done. Each
 // Step works until run.SliceOver(slice) and keeps its place for the next.
@@ -62,6 +63,9 @@ class MaintenanceRunner : public CooperativeTask {
   double ProgressValue = 0;
   // The launch's second answer (hide or delete; sources without segment data).
   bool ans = false;
+  // The profile current at the launch; a routine that works for a profile
+  // works for this one (none: it changes nothing).
+  std::shared_ptr<Profile> RunProfile;
   // While the run's transaction is open the connection's page cache holds at
   // least this many KiB (0: as it is), and is set back after the commit. A
   // transaction that changes more pages than the cache holds spills them to

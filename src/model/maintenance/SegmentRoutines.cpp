@@ -109,8 +109,7 @@ class FalsePositiveSegments : public MaintenanceRoutine {
     if (!hide_) run.ProgressName = QStringLiteral("Segments Deleted");
     run.ProgressRate = 10;
     run.ProgressUpdate();
-    const auto profile = App().Main().CurrentProfile;
-    const qint64 profileId = profile ? profile->Id : -1;
+    const qint64 profileId = Profile::IdOf(run.RunProfile);
     if (profileId < 0) {
       done_ = true;
       return;

@@ -69,11 +69,11 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
     ShowAncestors();
   } else if (item == QLatin1String("Show Groups ICW Profile Groups")) {
     Rows rows = Ordered();
-    ShowGroupsICW(rows);
+    ShowGroupsICW(App().Main().CurrentProfile, rows);
     Adopt(std::move(rows));
   } else if (item == QLatin1String("Show Ancestor Names ICW Profile")) {
     Rows rows = Ordered();
-    ShowAncestorNamesICW(rows);
+    ShowAncestorNamesICW(App().Main().CurrentProfile, rows);
     Adopt(std::move(rows));
 
     // ---- Mark
@@ -106,13 +106,13 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
     // ---- Update
   } else if (item == QLatin1String("Update Group Names")) {
     busy(true);
-    GroupMethods::AssignGroupNames(rId);
+    GroupMethods::AssignGroupNames(App().Main().CurrentProfile, rId);
     LoadListBox();
     busy(false);
   } else if (item == QLatin1String("Update Maiden Names")) {
     busy(true);
     Rows rows = Ordered();
-    const Outcome o = UpdateMaidenNames(rows, rId);
+    const Outcome o = UpdateMaidenNames(App().Main().CurrentProfile, rows, rId);
     LoadListBox();
     busy(false);
     if (o == Outcome::Failed) return false;
@@ -167,7 +167,7 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
       return false;
     busy(true);
     RemoveAncestors(true);
-    GroupMethods::AssignGroupNames(rId);
+    GroupMethods::AssignGroupNames(App().Main().CurrentProfile, rId);
     LoadListBox();
     ScrollTo(seq);
     busy(false);

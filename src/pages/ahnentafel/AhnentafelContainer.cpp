@@ -217,15 +217,17 @@ void AhnentafelContainer::LoadListBox() {
   if (page == 3) {
     rId = main->RelativePage()->RelativeId;
     if (rId < 0) return;
-    myMaternalGroups = GroupMethods::GetValidGroups(GroupMethods::toGrpName(profile->RelativeId, 3));
-    myPaternalGroups = GroupMethods::GetValidGroups(GroupMethods::toGrpName(profile->RelativeId, 2));
+    myMaternalGroups =
+        GroupMethods::GetValidGroups(App().Main().CurrentProfile, GroupMethods::toGrpName(profile->RelativeId, 3));
+    myPaternalGroups =
+        GroupMethods::GetValidGroups(App().Main().CurrentProfile, GroupMethods::toGrpName(profile->RelativeId, 2));
   } else if (page == 4) {
     rId = profile->RelativeId;
   } else {
     return;
   }
-  ctx_ = MakeContext(rId, main->ProfileSurnames, main->ProfileRegions, main->ProfileGrps, myMaternalGroups,
-                     myPaternalGroups);
+  ctx_ = MakeContext(App().Main().CurrentProfile, rId, main->ProfileSurnames, main->ProfileRegions, main->ProfileGrps,
+                     myMaternalGroups, myPaternalGroups);
   Rows rows = LoadRows(ctx_);
   if (rows.empty()) return;
   RelativeListBox->SetSortedColumn(0);
@@ -242,9 +244,9 @@ void AhnentafelContainer::AddARow(qint64 seq, const QString& name, const QString
                                   const QString& group, qint64 id, bool bold) {
   if (ctx_.relativeId != rId) {
     PageHost* main = PageHost::Instance();
-    ctx_ = main ? MakeContext(rId, main->ProfileSurnames, main->ProfileRegions, main->ProfileGrps, myMaternalGroups,
-                              myPaternalGroups)
-                : MakeContext(rId, {}, {}, {}, myMaternalGroups, myPaternalGroups);
+    ctx_ = main ? MakeContext(App().Main().CurrentProfile, rId, main->ProfileSurnames, main->ProfileRegions,
+                              main->ProfileGrps, myMaternalGroups, myPaternalGroups)
+                : MakeContext(App().Main().CurrentProfile, rId, {}, {}, {}, myMaternalGroups, myPaternalGroups);
   }
   rows_.push_back(MakeRow(ctx_, seq, name, name, surname, birthYear, birthPlace, deathYear, deathPlace, group, id, bold));
   index_.insert(rows_.back().key, int(rows_.size()) - 1);
@@ -329,7 +331,8 @@ bool AhnentafelContainer::RelativeListBox_CellKeyDown(int row, int column, const
 void AhnentafelContainer::RelativeListBox_CellAction(int row, int column) {
   Row* r = RowAt(row);
   if (!r || column < 0 || column >= RelativeListBox->ColumnCount()) return;
-  AhnentafelRows::EditCell(*r, column, RelativeListBox->Cell(row, column), Page(), oldGroup);
+  AhnentafelRows::EditCell(App().Main().CurrentProfile, *r, column, RelativeListBox->Cell(row, column), Page(),
+                           oldGroup);
   ShowRow(row, *r);
 }
 
@@ -400,6 +403,22 @@ bool AhnentafelContainer::RelativeListBox_ConstructContextualMenu(QMenu& base, i
   return true;
 }
 
+RowSetPtr AhnentafelContainer::GetNarrative(const QString& group) {
+  return AhnentafelRows::GetNarrative(App().Main().CurrentProfile, group);
+}
+RowSetPtr AhnentafelContainer::GetDocumentation(const QString& group, qint64 seq) {
+  return AhnentafelRows::GetDocumentation(App().Main().CurrentProfile, group, seq);
+}
+void AhnentafelContainer::LinkConfirmation(const QString& group) {
+  AhnentafelRows::LinkConfirmation(App().Main().CurrentProfile, group);
+}
+void AhnentafelContainer::LinkDocumentation(const QString& group, qint64 seq) {
+  AhnentafelRows::LinkDocumentation(App().Main().CurrentProfile, group, seq);
+}
+QStringList AhnentafelContainer::toAncestorNames() const {
+  return AhnentafelRows::toAncestorNames(App().Main().CurrentProfile);
+}
+
 QString AhnentafelContainer::CopyAhnentafelTree() const {
   return AhnentafelRows::CopyAhnentafelTree(Ordered(), SelectedIndex(),
                                             RelativeMethods::ToRelativeField(rId, QStringLiteral("RelativeName")));
@@ -448,10 +467,10 @@ void AhnentafelContainer::CopyPasteAhnentafel(const QString& kind) {
   if (window->result() == QDialog::Accepted) {
     Busy(true);
     if (onAncestors) {
-      GroupMethods::AssignGroupNames(profile->RelativeId);
+      GroupMethods::AssignGroupNames(App().Main().CurrentProfile, profile->RelativeId);
     } else {
       main->RelativePage()->isLocked = true;
-      GroupMethods::AssignGroupNames(main->RelativePage()->RelativeId);
+      GroupMethods::AssignGroupNames(App().Main().CurrentProfile, main->RelativePage()->RelativeId);
       main->RelativePage()->SaveRelative();
     }
   }

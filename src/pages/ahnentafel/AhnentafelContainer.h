@@ -86,15 +86,15 @@ class AhnentafelContainer : public PageContainer {
   bool RelativeListBox_ContextualMenuAction(const QString& item);
 
   // ---- Documents, copying, lists
-  RowSetPtr GetNarrative(const QString& group) { return AhnentafelRows::GetNarrative(group); }
-  RowSetPtr GetDocumentation(const QString& group, qint64 seq) { return AhnentafelRows::GetDocumentation(group, seq); }
-  void LinkConfirmation(const QString& group) { AhnentafelRows::LinkConfirmation(group); }
-  void LinkDocumentation(const QString& group, qint64 seq) { AhnentafelRows::LinkDocumentation(group, seq); }
+  RowSetPtr GetNarrative(const QString& group);
+  RowSetPtr GetDocumentation(const QString& group, qint64 seq);
+  void LinkConfirmation(const QString& group);
+  void LinkDocumentation(const QString& group, qint64 seq);
   QString CopyAhnentafelTree() const;
   void CopyPasteAhnentafel(const QString& kind);
   void UpdateLists(qint64 relativeId) { AhnentafelRows::UpdateLists(relativeId); }
   void UpdateAssociatedGroups();
-  QStringList toAncestorNames() const { return AhnentafelRows::toAncestorNames(); }
+  QStringList toAncestorNames() const;
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -93,7 +93,8 @@ void AncestorContainer::LoadConfirmList() {
   ConfirmList->DeleteAllRows();
   const auto& profile = App().Main().CurrentProfile;
   if (!profile) return;
-  for (const AhnentafelRows::ConfirmRow& r : AhnentafelRows::ConfirmListRows(Ancestors->Ordered())) {
+  for (const AhnentafelRows::ConfirmRow& r :
+       AhnentafelRows::ConfirmListRows(App().Main().CurrentProfile, Ancestors->Ordered())) {
     const int row = ConfirmList->AddRow({r.group, QString::number(profile->Id)});
     ConfirmList->SetRowTag(row, r.narrativeId);
   }
@@ -102,7 +103,7 @@ void AncestorContainer::LoadConfirmList() {
 void AncestorContainer::OpenConfirmationPage(const QString& group, qint64) {
   PageHost* main = PageHost::Instance();
   if (!App().Main().CurrentProfile || !main) return;
-  const qint64 seq = AhnentafelRows::ConfirmationSeq(group);
+  const qint64 seq = AhnentafelRows::ConfirmationSeq(App().Main().CurrentProfile, group);
   if (seq < 0) {
     main->Status()->setText(group + QStringLiteral(" group is not listed for current profile"));
     return;

@@ -131,7 +131,7 @@ void SegmentAnalysisContainer::AddParentalGroups() {
   Chr = ShownChromosome(App().Options->AnalysisChr);
   StartPoint = 0.0;
   EndPoint = ChromosomeLength(static_cast<int>(Chr));
-  sIds = MatchMethods::SelectMapSegments(static_cast<int>(Chr));
+  sIds = MatchMethods::SelectMapSegments(Current(), static_cast<int>(Chr));
   for (const Row& r : SideRows(profile->RelativeId, static_cast<int>(Chr))) Insert(MatchListBox->RowCount(), r);
   MatchListBox->Sort();
   confirmations_.Load(profile->Id, static_cast<int>(Chr));
@@ -152,7 +152,7 @@ void SegmentAnalysisContainer::Insert(int at, const Row& r) {
 
 // Bar colours are looked up as rows arrive, so that painting reads nothing.
 void SegmentAnalysisContainer::ResolveColor(const QString& group) {
-  if (!groupColors_.contains(group)) groupColors_.insert(group, GroupMethods::toGroupColor(group));
+  if (!groupColors_.contains(group)) groupColors_.insert(group, GroupMethods::toGroupColor(Current(), group));
 }
 
 void SegmentAnalysisContainer::AddPartition(int row, const Row& partition) {
@@ -206,7 +206,7 @@ void SegmentAnalysisContainer::ExpandSide(int row) {
   list.Sort();
 
   const GroupLookup lookup(profile->RelativeId);
-  for (const Row& r : ConfirmedGroupRows(MapSegment::LoadMapSegments(sIds), side, Group, chr, lookup))
+  for (const Row& r : ConfirmedGroupRows(MapSegment::LoadMapSegments(Current(), sIds), side, Group, chr, lookup))
     AddConfirmedGrp(row + 1, r);
   list.Sort();
 
@@ -338,7 +338,7 @@ void SegmentAnalysisContainer::MatchListBox_CellAction(int row, int column) {
 void SegmentAnalysisContainer::MarkSegmentConfirmed(int row) {
   const auto profile = Current();
   if (!profile || !MatchListBox->IsRow(row)) return;
-  ChromosomeAnalysisData::MarkSegmentConfirmed(profile->Id, MatchListBox->CellTag(row, ColAncestor).toString(),
+  ChromosomeAnalysisData::MarkSegmentConfirmed(profile, MatchListBox->CellTag(row, ColAncestor).toString(),
                                                MatchListBox->RowCells(row));
   confirmations_.Load(profile->Id, static_cast<int>(Chr));
   MatchListBox->viewport()->update();
@@ -425,7 +425,7 @@ bool SegmentAnalysisContainer::MenuAction(const QString& caption) {
   auto is = [&](const char* text) { return caption == QLatin1String(text); };
   if (is("Add User Partition")) {
     if (kind == Kind::Side) {
-      AddUserPartition(list.RowCells(row));
+      AddUserPartition(Current(), list.RowCells(row));
       Rebuild(row);
     }
   } else if (is("Remove Segment Confirmation")) {

@@ -195,15 +195,17 @@ void ConfirmAncestorsControl::AddGroups(qint64 seq) {
   ClearDocument();
   GroupName = ReturnGroupName(seq);
   GrpTitle->setText(D::GroupTitle(GroupName));
-  AncestorName->setText(AhnentafelMethods::toAncestorName(seq));
+  AncestorName->setText(AhnentafelMethods::toAncestorName(App().Main().CurrentProfile, seq));
   LoadNarrative();
   // The bound is the profile's largest number, read once, not the last row
   // of the Ancestors page's list, which a filter or a sort can change.
-  GroupNames = D::AssociatedGroups(seq);
+  GroupNames = D::AssociatedGroups(App().Main().CurrentProfile, seq);
   AddRelatives();
 }
 
-QString ConfirmAncestorsControl::ReturnGroupName(qint64 seq) { return D::ReturnGroupName(seq); }
+QString ConfirmAncestorsControl::ReturnGroupName(qint64 seq) {
+  return D::ReturnGroupName(App().Main().CurrentProfile, seq);
+}
 
 void ConfirmAncestorsControl::OnProfileChange() {
   ClearDocument();
@@ -247,12 +249,12 @@ void ConfirmAncestorsControl::btnFamilyGroup_Action() {
   SegmentListBox->SetColumnWidths(kFamilyWidths);
   MRCAOnly->setVisible(true);
   byFamilyGroup = true;
-  Fill(RelativeListBox, D::FamilyGroupRelatives(GrpTitle->text()));
+  Fill(RelativeListBox, D::FamilyGroupRelatives(App().Main().CurrentProfile, GrpTitle->text()));
 }
 
 void ConfirmAncestorsControl::AddRelatives() {
   SegmentListBox->SetColumnWidths(kSegmentWidths);
-  const std::vector<D::ListRow> rows = D::SegmentRelatives(GroupName);
+  const std::vector<D::ListRow> rows = D::SegmentRelatives(App().Main().CurrentProfile, GroupName);
   if (rows.empty()) return;
   RelativeListBox->DeleteAllRows();
   Fill(RelativeListBox, rows);
@@ -275,7 +277,7 @@ void ConfirmAncestorsControl::RelativeListBox_Change() {
     return;
   }
   const qint64 id = RelativeListBox->RowTag(RelativeListBox->ListIndex()).toLongLong();
-  Fill(SegmentListBox, D::TriangulatedSegments(id, GroupNames));
+  Fill(SegmentListBox, D::TriangulatedSegments(App().Main().CurrentProfile, id, GroupNames));
   SegmentListBox->SetSortedColumn(3);
   SegmentListBox->Sort();
 }
@@ -293,7 +295,9 @@ void ConfirmAncestorsControl::DisplayICWRelatives() {
   const std::vector<qint64> selected = SelectedIds(RelativeListBox);
   if (selected.size() == 1) SegTitle->setText(QStringLiteral("Family Group ICW Relatives"));
   else if (selected.size() > 1) SegTitle->setText(QStringLiteral("Family Group Relatives Mutually ICW Each Other"));
-  Fill(SegmentListBox, D::ICWRelativeRows(D::CommonICWRelatives(selected), GroupNames, MRCAOnly->isChecked()));
+  Fill(SegmentListBox,
+       D::ICWRelativeRows(App().Main().CurrentProfile, D::CommonICWRelatives(App().Main().CurrentProfile, selected),
+                          GroupNames, MRCAOnly->isChecked()));
   SegmentListBox->SetSortedColumn(2);
 }
 
@@ -340,7 +344,7 @@ bool ConfirmAncestorsControl::SegmentListBox_ContextualMenuAction(const QString&
   QTextDocument& doc = *Narrative->document();
   if (item == QLatin1String("Add Comments Section to Report")) D::AddCommentsSection(doc);
   else if (item == QLatin1String("Add Selected Relatives to Report"))
-    D::AddSelectedRelatives(doc, byFamilyGroup, GroupName, rows);
+    D::AddSelectedRelatives(App().Main().CurrentProfile, doc, byFamilyGroup, GroupName, rows);
   else if (item == QLatin1String("Add Selected DNA Segments to Report")) D::AddSelectedSegments(doc, rows);
   return true;
 }
@@ -358,7 +362,7 @@ bool ConfirmAncestorsControl::RelativeListBox_ContextualMenuAction(const QString
   std::vector<D::SelectedRow> rows;
   for (int r = 0; r < RelativeListBox->RowCount(); ++r)
     rows.push_back({RelativeListBox->RowCells(r), RelativeListBox->RowTag(r).toLongLong()});
-  D::AddRelativeList(*Narrative->document(), rows);
+  D::AddRelativeList(App().Main().CurrentProfile, *Narrative->document(), rows);
   return true;
 }
 
@@ -370,7 +374,8 @@ void ConfirmAncestorsControl::LoadNarrative() {
     btnDNASegment_Action();
   }
   NarrativeId = -1;
-  NarrativeId = D::LoadNarrative(*Narrative->document(), GroupName, GrpTitle->text(), AncestorName->text());
+  NarrativeId = D::LoadNarrative(App().Main().CurrentProfile, *Narrative->document(), GroupName, GrpTitle->text(),
+                                 AncestorName->text());
   D::SetReportTabStops(*Narrative->document());
   QTextCursor c = Narrative->textCursor();
   SD::CaretToStart(c);
@@ -417,7 +422,8 @@ void ConfirmAncestorsControl::btnSave_MouseUp() {
     return;
   }
   if (App().RefuseWhenReadOnly()) return;
-  const D::SaveResult r = D::SaveNarrative(doc, GroupName, NarrativeId, QStringLiteral("btnSave_MouseUp"));
+  const D::SaveResult r =
+      D::SaveNarrative(App().Main().CurrentProfile, doc, GroupName, NarrativeId, QStringLiteral("btnSave_MouseUp"));
   if (!r.ok) return;  // reported; the text and the change flag stay
   NarrativeId = r.id;
   Msg->setText(QStringLiteral("Narrative Saved"));

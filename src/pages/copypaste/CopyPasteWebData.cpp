@@ -306,6 +306,7 @@ void CopyPasteWebData::Paste(int dataType) {
                              dataListBox_->CellToolTip(r, 0), dataListBox_->CellToolTip(r, 1)});
   {
     WaitCursor wait;
+    Data.PasteProfile = App().Main().CurrentProfile;
     Data.Paste(dataType, ReadClipboard ? ReadClipboard() : ClipboardData{});
   }
   ShowResults();
@@ -368,19 +369,23 @@ ClipboardData Clipboard(const std::function<ClipboardData()>& read) { return rea
 }  // namespace
 
 void CopyPasteWebData::PasteFTData() {
+  Data.PasteProfile = App().Main().CurrentProfile;
   Data.PasteFTData(Clipboard(ReadClipboard));
   ShowResults();
 }
 void CopyPasteWebData::PasteGMData() {
+  Data.PasteProfile = App().Main().CurrentProfile;
   Data.PasteGMData(Clipboard(ReadClipboard));
   ShowResults();
 }
 void CopyPasteWebData::PasteMHData() {
+  Data.PasteProfile = App().Main().CurrentProfile;
   Data.PasteMHData(Clipboard(ReadClipboard));
   ShowResults();
 }
 QString CopyPasteWebData::GetMHProfileKey() {
   QString pair;
+  Data.PasteProfile = App().Main().CurrentProfile;
   try {
     pair = Data.GetMHProfileKey(Clipboard(ReadClipboard));
   } catch (const PasteFailure& failure) {
@@ -391,6 +396,7 @@ QString CopyPasteWebData::GetMHProfileKey() {
   return pair;
 }
 bool CopyPasteWebData::SaveGMKitRelatives(const QString& heading) {
+  Data.PasteProfile = App().Main().CurrentProfile;
   const bool ok = Data.SaveGMKitRelatives(heading);
   ShowResults();
   return ok;
@@ -400,6 +406,7 @@ bool CopyPasteWebData::SaveGMKitRelatives(const QString& heading) {
 
 void CopyPasteWebData::Save(WebPaste::Saved (WebPaste::*save)(), ui::CustomButton* button, ui::ListBox* list) {
   WaitCursor wait;
+  Data.PasteProfile = App().Main().CurrentProfile;
   const WebPaste::Saved r = (Data.*save)();
   if (r == WebPaste::Saved::Guard) return;  // the button stays enabled
   button->setEnabled(false);
@@ -476,7 +483,7 @@ bool CopyPasteWebData::DataListBox_ContextualMenuAction(QAction* item) {
   for (int row = 0; row < dataListBox_->RowCount(); ++row) {
     const qint64 id = TagOf(dataListBox_, row);
     if (id < 0) continue;
-    RowSetPtr rs = RelativeMethods::ToP2Relative(id);
+    RowSetPtr rs = RelativeMethods::ToP2Relative(App().Main().CurrentProfile, id);
     if (!rs && App().db && App().db->LastFailed()) {
       FileMethods::myDatabaseException(QStringLiteral("CopyPasteWeb"), App().db->LastError(), false);
       break;

@@ -352,7 +352,7 @@ void ImportDataControl::StartImport(const QString& provider, const QString& desc
                              (relatives ? QStringLiteral(" Profile?") : QStringLiteral("?"));
     return Utilities::YesNo(App().Main().Window(), QStringLiteral("Use Current Profile"), question);
   };
-  switch (e.StartComputations(provider, description, confirm)) {
+  switch (e.StartComputations(App().Main().CurrentProfile, provider, description, confirm)) {
     case ImportEngine::StartResult::BadTemplate:
       ToggleMenuBar();
       return;

@@ -274,6 +274,7 @@ void GedcomImport::btnSaveAncestors_MouseUp() {
       GedcomImport* w;
       ~Unlock() { w->EnableWindow(); }
     } unlock{this};
+    Data.ImportProfile = App().Main().CurrentProfile;
     outcome = Data.LoadAncestors();
   }
   if (!outcome.written) {

@@ -124,11 +124,11 @@ void GroupAnalysisContainer::LoadRelatives(const std::vector<qint64>& relativeId
   LoadGroupNames();
 }
 
-void GroupAnalysisContainer::LoadProfileGroups() { ProfileGroups = D::ProfileGroups(); }
+void GroupAnalysisContainer::LoadProfileGroups() { ProfileGroups = D::ProfileGroups(App().Main().CurrentProfile); }
 
 void GroupAnalysisContainer::LoadGroupNames() {
   GroupList->DeleteAllRows();
-  const QStringList own = ProfileOnly ? QStringList() : AhnentafelMethods::toProfileGroups();
+  const QStringList own = ProfileOnly ? QStringList() : AhnentafelMethods::toProfileGroups(App().Main().CurrentProfile);
   std::vector<ui::ListBox::NewRow> rows;
   for (const D::GroupRow& r : D::GroupRows(Entries, ProfileOnly, own)) {
     ui::ListBox::NewRow row{{r.name, QString::number(r.count)}, {}, {}, {}};
@@ -146,7 +146,8 @@ void GroupAnalysisContainer::GetGrpRelatives(const QString& name) {
   WaitCursor wait;
   RelativeListBox->DeleteAllRows();
   std::vector<ui::ListBox::NewRow> rows;
-  for (D::RelativeRow& r : D::RelativeRows(Entries, name)) rows.push_back({std::move(r.cells), r.relativeId, {}, {}});
+  for (D::RelativeRow& r : D::RelativeRows(App().Main().CurrentProfile, Entries, name))
+    rows.push_back({std::move(r.cells), r.relativeId, {}, {}});
   RelativeListBox->AppendRows(std::move(rows));
   RelativeListBox->Sort();
 }

@@ -157,7 +157,7 @@ void GroupCompareContainer::AddRelatives() {
   WaitCursor wait;
   DescendantList->DeleteAllRows();
   SegmentListBox->DeleteAllRows();
-  rIds = D::GroupRelatives(GroupName->text());
+  rIds = D::GroupRelatives(App().Main().CurrentProfile, GroupName->text());
   if (rIds.empty()) {
     RelativeListBox->DeleteAllRows();
     return;
@@ -177,7 +177,8 @@ void GroupCompareContainer::LoadRelativeList() {
   RelativeListBox->DeleteAllRows();
   bandsStale_ = true;
   std::vector<ui::ListBox::NewRow> rows;
-  for (D::RelativeRow& r : D::RelativeRows(rIds, btnSegment->isChecked())) rows.push_back({r.cells, r.id, {}, {}});
+  for (D::RelativeRow& r : D::RelativeRows(App().Main().CurrentProfile, rIds, btnSegment->isChecked()))
+    rows.push_back({r.cells, r.id, {}, {}});
   RelativeListBox->AppendRows(std::move(rows));
   RelativeListBox->SetSortedColumn(0);
   RelativeListBox->Sort();
@@ -210,7 +211,7 @@ void GroupCompareContainer::RelativeListBox_Change() {
   WaitCursor wait;
   if (btnSegment->isChecked()) {
     std::vector<ui::ListBox::NewRow> rows;
-    for (D::SegmentRow& r : D::SegmentRows(SelectedIds(RelativeListBox)))
+    for (D::SegmentRow& r : D::SegmentRows(App().Main().CurrentProfile, SelectedIds(RelativeListBox)))
       rows.push_back({r.cells, r.relativeId, {}, {}});
     SegmentListBox->AppendRows(std::move(rows));
     SegmentListBox->SetSortedColumn(3);
@@ -316,8 +317,8 @@ void GroupCompareContainer::ShowRelativeRecord(qint64 relativeId) {
 bool GroupCompareContainer::RelativeListBox_ConstructContextualMenu(QMenu& base, int, int) {
   if (!App().Main().CurrentProfile) return false;
   const bool selected = RelativeListBox->IsRow(RelativeListBox->ListIndex());
-  const QStringList items =
-      D::MenuItems(selected, selected && ProfileMethods::isProfileGroup(GroupName->text()));
+  const QStringList items = D::MenuItems(
+      selected, selected && ProfileMethods::isProfileGroup(App().Main().CurrentProfile, GroupName->text()));
   for (const QString& caption : items) ui::ListBox::AddMenuItem(base, caption);
   return !items.isEmpty();
 }
@@ -341,7 +342,7 @@ bool GroupCompareContainer::RelativeListBox_ContextualMenuAction(const QString& 
                                          "to the values associated with ") +
                               GroupName->text()))
       return true;
-    D::SetGroupFields(ids, GroupName->text());
+    D::SetGroupFields(App().Main().CurrentProfile, ids, GroupName->text());
     LoadRelativeList();
     return true;
   }

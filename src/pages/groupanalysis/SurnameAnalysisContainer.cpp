@@ -132,7 +132,8 @@ void SurnameAnalysisContainer::GetSurnameRelatives(const QString& surname) {
   WaitCursor wait;
   RelativeListBox->DeleteAllRows();
   std::vector<ui::ListBox::NewRow> rows;
-  for (D::AncestorRow& r : D::AncestorRows(Entries, surname)) rows.push_back({r.cells, r.relativeId, {}, {}});
+  for (D::AncestorRow& r : D::AncestorRows(App().Main().CurrentProfile, Entries, surname))
+    rows.push_back({r.cells, r.relativeId, {}, {}});
   RelativeListBox->AppendRows(std::move(rows));
   RelativeListBox->SetSortedColumn(0);
   RelativeListBox->Sort();

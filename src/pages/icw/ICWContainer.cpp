@@ -210,8 +210,7 @@ void ICWContainer::LoadICWTable() {
   facts_.clear();
   Id = relative;
   LoadResult result;
-  if (profile && profile->Id >= 0)
-    result = LoadRows(relative, profile->Id, profile->RelativeId, CurrentFilters());
+  if (profile && profile->Id >= 0) result = LoadRows(relative, profile, CurrentFilters());
   ValidGroups = result.ValidGroups;
   std::vector<ui::ListBox::NewRow> rows;
   rows.reserve(result.Rows.size());
@@ -445,12 +444,14 @@ void ICWContainer::MarkProfileGroup() {
                             QStringLiteral(" and side as ") + side + QStringLiteral(" for all selected ICWs?"),
                         QStringLiteral("MRCA status will be skipped.")))
     return;
+  const qint64 profileId = Profile::IdOf(Current());
   for (int i = 0; i < ICWListbox->RowCount(); ++i) {
     if (!ICWListbox->Selected(i)) continue;
     if (ICWListbox->Cell(i, CellStatus).compare(QLatin1String("MRCA"), Qt::CaseInsensitive) == 0) continue;
     const qint64 relative = RowRelative(i);
-    ICWListbox->SetCell(i, CellGroup, ProfileMethods::SetP2RField(relative, QStringLiteral("FamilyGroup"), group, -1));
-    ICWListbox->SetCell(i, CellSide, ProfileMethods::SetP2RField(relative, QStringLiteral("Side"), side, -1));
+    ICWListbox->SetCell(i, CellGroup,
+                        ProfileMethods::SetP2RField(relative, QStringLiteral("FamilyGroup"), group, profileId));
+    ICWListbox->SetCell(i, CellSide, ProfileMethods::SetP2RField(relative, QStringLiteral("Side"), side, profileId));
   }
 }
 

@@ -272,7 +272,7 @@ void LinkControl::btnFamilyTree_MouseUp() {
   // only when it is a web address.
   if (FTSourceList->currentText().compare(QLatin1String("23andMe"), Qt::CaseInsensitive) == 0 &&
       !text.contains(QLatin1String("http"), Qt::CaseInsensitive))
-    ui::OpenURL(RelativeMethods::GetURL(QStringLiteral("23"), text));
+    ui::OpenURL(RelativeMethods::GetURL(Current(), QStringLiteral("23"), text));
   else
     ui::OpenURL(text);
 }
@@ -340,7 +340,8 @@ bool LinkControl::SaveProfileLink(bool report) {
 void LinkControl::btnProfile_MouseUp() {
   const std::optional<qint64> tag = SelectedTag(ProfileSourceList);
   if (!tag) return;
-  ui::OpenURL(RelativeMethods::GetURL(SourceMethods::ToSourceShortName(static_cast<int>(*tag)), TestingProfile->text()));
+  ui::OpenURL(RelativeMethods::GetURL(Current(), SourceMethods::ToSourceShortName(static_cast<int>(*tag)),
+                                      TestingProfile->text()));
 }
 
 void LinkControl::TestingProfile_KeyUp(const QString& key, bool isReturn) {
@@ -422,9 +423,8 @@ void LinkControl::SearchEmail(const QString& text) {
   page->MergeRelatives->ResetMergeForm();
   page->MergeRelatives->MergeFromList->DeleteAllRows();
   std::vector<qint64> none;
-  const std::vector<qint64> ids =
-      SearchMethods::SearchResults(QStringLiteral("ContactEmail"), SearchMethods::WithoutEmptyTerms(text), false, none,
-                                   false);
+  const std::vector<qint64> ids = SearchMethods::SearchResults(
+      Current(), QStringLiteral("ContactEmail"), SearchMethods::WithoutEmptyTerms(text), false, none, false);
   const auto profile = Current();
   if (!profile || ids.empty()) return;
   for (const RelativePageData::ResultRow& r : RelativePageData::SearchResultRows(ids, false, profile->Id))

@@ -203,7 +203,7 @@ void MRCAAnalysisContainer::AddRelativeRows(int row, const QList<qint64>& ids, c
                                             bool linkedOnly) {
   // Each row goes directly below the expanded one, above those added before
   // it: the rows stand in reverse order until the list is sorted.
-  std::vector<M::RelativeRow> rows = M::RelativeRows(ids, side, View());
+  std::vector<M::RelativeRow> rows = M::RelativeRows(App().Main().CurrentProfile, ids, side, View());
   std::vector<ui::ListBox::NewRow> added;
   added.reserve(rows.size());
   for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
@@ -221,7 +221,7 @@ void MRCAAnalysisContainer::AddRelativeRow(int row, qint64 relativeId, const QSt
 
 void MRCAAnalysisContainer::LoadMRCAGroups() {
   StartView(1, QStringLiteral("MRCA Group"), QStringLiteral("Gen"));
-  const auto rows = M::SegmentMRCAClusters();
+  const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile);
   if (!rows) return;
   MRCAGroups.clear();
   for (const M::ClusterRow& r : *rows) {
@@ -235,18 +235,22 @@ void MRCAAnalysisContainer::LoadMRCAGroups() {
 }
 
 void MRCAAnalysisContainer::ExpandSegmentMRCA(int row, const QString& group) {
-  AddRelativeRows(row + 1, M::SegmentMRCARelatives(group), QString());
+  AddRelativeRows(row + 1, M::SegmentMRCARelatives(App().Main().CurrentProfile, group), QString());
 }
 
-QString MRCAAnalysisContainer::GetGroupSide(const QString& group) { return M::GroupSide(group); }
-bool MRCAAnalysisContainer::GroupFound(const QString& group) { return M::GroupFound(group); }
+QString MRCAAnalysisContainer::GetGroupSide(const QString& group) {
+  return M::GroupSide(App().Main().CurrentProfile, group);
+}
+bool MRCAAnalysisContainer::GroupFound(const QString& group) {
+  return M::GroupFound(App().Main().CurrentProfile, group);
+}
 
 // ---- View 2
 
 void MRCAAnalysisContainer::LoadAssociatedGroups() {
   StartView(2, QStringLiteral("MRCA Group"), QStringLiteral("Segments"));
   fgs.clear();
-  const auto rows = M::AssociatedGroupClusters();
+  const auto rows = M::AssociatedGroupClusters(App().Main().CurrentProfile);
   if (!rows || rows->empty()) return;
   for (const M::ClusterRow& r : *rows) {
     fgs << r.name;
@@ -256,8 +260,8 @@ void MRCAAnalysisContainer::LoadAssociatedGroups() {
 }
 
 void MRCAAnalysisContainer::ExpandMRCAGrp(int row, const QString& group) {
-  const QString side = M::GroupSide(group);
-  const auto names = M::AssociatedGroups(group);
+  const QString side = M::GroupSide(App().Main().CurrentProfile, group);
+  const auto names = M::AssociatedGroups(App().Main().CurrentProfile, group);
   if (!names) return;  // no found MRCA carries the group: nothing to scroll to
   fgs = *names;
   ui::ListBox* list = RelativeListBox;
@@ -270,27 +274,31 @@ void MRCAAnalysisContainer::ExpandMRCAGrp(int row, const QString& group) {
 }
 
 void MRCAAnalysisContainer::ExpandAssociatedGroup(int row, const QString& group) {
-  AddRelativeRows(row + 1, M::AssociatedGroupRelatives(group), RelativeListBox->Cell(row, kHiddenSide));
+  AddRelativeRows(row + 1, M::AssociatedGroupRelatives(App().Main().CurrentProfile, group),
+                  RelativeListBox->Cell(row, kHiddenSide));
   ScrollTo(group);
 }
 
-QStringList MRCAAnalysisContainer::GetGrpRelatives(const QString& group) { return M::GetGrpRelatives(group); }
+QStringList MRCAAnalysisContainer::GetGrpRelatives(const QString& group) {
+  return M::GetGrpRelatives(App().Main().CurrentProfile, group);
+}
 
 // ---- View 3
 
 void MRCAAnalysisContainer::LoadProfileGroups() {
   StartView(3, QStringLiteral("MRCA Group"), QStringLiteral("Segments"));
-  const auto names = M::ProfileGroupNames();
+  const auto names = M::ProfileGroupNames(App().Main().CurrentProfile);
   if (!names) return;
   MRCAGroups = *names;
-  for (const M::ClusterRow& r : M::ProfileGroupClusters(MRCAGroups)) AddClusterRow(r.name, QString(), r.side);
+  for (const M::ClusterRow& r : M::ProfileGroupClusters(App().Main().CurrentProfile, MRCAGroups))
+    AddClusterRow(r.name, QString(), r.side);
   ReopenExpandedRow();
 }
 
 void MRCAAnalysisContainer::ExpandProfileGrp(int row, const QString& group) {
-  const auto ids = M::ProfileGroupRelatives(group);
+  const auto ids = M::ProfileGroupRelatives(App().Main().CurrentProfile, group);
   if (!ids) return;  // no entry holds the group: nothing to scroll to
-  AddRelativeRows(row + 1, *ids, M::GroupSide(group));
+  AddRelativeRows(row + 1, *ids, M::GroupSide(App().Main().CurrentProfile, group));
   ScrollTo(group);
 }
 
@@ -298,7 +306,7 @@ void MRCAAnalysisContainer::ExpandProfileGrp(int row, const QString& group) {
 
 void MRCAAnalysisContainer::LoadRegions() {
   StartView(4, QStringLiteral("Region"), QStringLiteral("Segments"));
-  const auto rows = M::RegionClusters();
+  const auto rows = M::RegionClusters(App().Main().CurrentProfile);
   if (!rows) return;
   MRCAGroups.clear();
   for (const M::ClusterRow& r : *rows) AddClusterRow(r.name, QString(), r.side);
@@ -314,7 +322,7 @@ void MRCAAnalysisContainer::ExpandRegion(int row, const QString& region) {
 }
 
 void MRCAAnalysisContainer::UpdateFromProfileLocations() {
-  if (M::UpdateFromProfileLocations() == M::AddRegionsResult::NoEntries) return;
+  if (M::UpdateFromProfileLocations(App().Main().CurrentProfile) == M::AddRegionsResult::NoEntries) return;
   LoadRegions();
 }
 

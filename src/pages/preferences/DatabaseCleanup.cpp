@@ -378,6 +378,7 @@ bool DatabaseCleanup::PrepareRun() {
                 page ? static_cast<QWidget*>(page) : this);
   App().Main().SetStatus(QStringLiteral("Initializing..."));
   runner_->ans = ans;
+  runner_->RunProfile = App().Main().CurrentProfile;
   if (QWidget* w = window()) w->repaint();
   runner_->TakePosted();  // nothing of an earlier run reaches this one's end
   endPending_ = true;
@@ -424,6 +425,7 @@ void DatabaseCleanup::ProgressEnd() {
 void DatabaseCleanup::AssignUnlockedAhnentafelGroupNames() {
   if (runner_->isRunning()) return;  // the connection's transaction is that run's
   MaintenanceRunner now;
+  now.RunProfile = App().Main().CurrentProfile;
   now.Start(-1, QStringLiteral("AssignUnlockedAhnentafelGroupNames"), QStringLiteral("Processed"));
   now.RunToEnd();
   if (now.Failed()) Utilities::ShowMsg(App().Main().Window(), now.ErrorText());

@@ -353,7 +353,8 @@ bool ProfileControl::SaveKey() {
     }
   } else if (RelativeId == -1) {
     QString error;
-    const qint64 created = ProfilePageData::CreateProfileRelative(NameToStore(), key, source, &error);
+    const qint64 created =
+        ProfilePageData::CreateProfileRelative(App().Main().CurrentProfile, NameToStore(), key, source, &error);
     if (created < 0) {
       Utilities::ShowMsg(Owner(), QStringLiteral("The profile's relative was not created"), error);
       return false;
@@ -525,7 +526,7 @@ void ProfileControl::DeleteProfile() {
   const qint64 id = profileListbox_->RowTag(row).toLongLong();
   // Deletes in one transaction and reloads the selector (and, through the
   // main window, this list).
-  ProfileMethods::DeleteProfile(id);
+  ProfileMethods::DeleteProfile(id, App().Main().CurrentProfile);
   LoadProfileList();
   ClearForm();
 }

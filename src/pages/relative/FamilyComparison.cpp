@@ -163,8 +163,8 @@ void RelativeContainer::LoadCommonSurnames(bool paternal, bool maternal, const Q
   if (!profile) return;
   CommonSurnameList->DeleteAllRows();
   std::vector<ui::ListBox::NewRow> rows;
-  for (const QString& s :
-       FC::CommonSurnames(SurnameList->toPlainText(), paternal, maternal, familyGroup, profile->RelativeId)) {
+  for (const QString& s : FC::CommonSurnames(Current(), SurnameList->toPlainText(), paternal, maternal, familyGroup,
+                                             profile->RelativeId)) {
     ui::ListBox::NewRow n;
     n.cells = {s};
     rows.push_back(std::move(n));

@@ -409,7 +409,7 @@ void RelativeContainer::LoadRelativeRecord(qint64 relativeId, qint64 segmentId) 
   MatchId = segmentId;
   CheckForChange();
   ClearRelativeForm();
-  Data::OpenResult opened = Data::OpenRelative(relativeId, profile->Id, profile->RelativeId);
+  Data::OpenResult opened = Data::OpenRelative(relativeId, profile);
   // A relative that does not open leaves nothing behind that the status
   // pop-up or date menu could write to.
   if (!opened.Opened()) {
@@ -521,7 +521,8 @@ void RelativeContainer::LoadRelativeBasics() {
   if (row < 0) FamilyGroup->setEditText(group);
   const QString side = P2RText(QStringLiteral("Side"));
   CheckSide(Data::SideButton(side));
-  if (const auto profile = Current()) icwValues = ICWMethods::ToICWValues(RelativeId, profile->RelativeId, false);
+  if (const auto profile = Current())
+    icwValues = ICWMethods::ToICWValues(Current(), RelativeId, profile->RelativeId, false);
   QString relationship;
   Data::FillRelationship(P2R, icwValues[0], relationship);
   Relationship->setText(relationship);

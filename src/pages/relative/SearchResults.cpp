@@ -220,7 +220,7 @@ void RelativeContainer::UpdateRelativeList() {
 
 void RelativeContainer::SearchSelection(const QString& field, const QString& text) {
   std::vector<Data::ResultRow> rows;
-  if (!SearchMethods::SearchSelectionRows(field, text, rows)) return;
+  if (!SearchMethods::SearchSelectionRows(Current(), field, text, rows)) return;
   const ListWork work;
   RelativeList->DeleteAllRows();
   MergeRelatives->ResetMergeForm();

@@ -284,7 +284,7 @@ bool RelativeListContainer::PresortRows(std::vector<ui::ListBox::NewRow>& rows) 
 void RelativeListContainer::AddRelativeListRow(const LinkRow& link, bool flag) {
   Q_UNUSED(flag);
   if (!App().Main().CurrentProfile) return;
-  const int row = list_->AddRow(BuildRowCells(link, lookups_, now_));
+  const int row = list_->AddRow(BuildRowCells(App().Main().CurrentProfile, link, lookups_, now_));
   list_->SetRowTag(row, QString::number(link.RelativeId));
   storedNames_.insert(link.RelativeId, link.RelativeName);
 }
@@ -430,7 +430,7 @@ void RelativeListContainer::LoadSearchResults() {
     for (size_t i = 0; i < links.size(); ++i) {
       const LinkRow& link = links[i];
       ui::ListBox::NewRow row;
-      row.cells = BuildRowCells(link, lookups_, now_);
+      row.cells = BuildRowCells(App().Main().CurrentProfile, link, lookups_, now_);
       // The links of one relative come together and share its tag.
       if (i > 0 && link.RelativeId == links[i - 1].RelativeId) {
         row.tag = rows.back().tag;

@@ -291,6 +291,7 @@ MenuResult RelativeListContainer::RunBulk(const QString& caption, std::unique_pt
   }
   bulkDone_ = std::move(done);
   bulkInSlices_ = !atOnce;
+  bulk_->RunProfile = App().Main().CurrentProfile;
   if (atOnce) SetCursor(true);
   else bulkStatus_.Begin(caption, [this](const QVariantMap& set) { return bulk_->ProgressText(set); },
                          PageHost::Instance(), this);

@@ -157,5 +157,6 @@ void AdvanceSearch::LoadSearchResults() {
   frame->SearchIds.clear();
   QStringList texts;
   for (const QLineEdit* field : Criteria()) texts << field->text();
-  frame->SearchIds = SearchMethods::AdvancedSearch(texts, btnAll->isChecked(), hasSegments->isChecked());
+  frame->SearchIds =
+      SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts, btnAll->isChecked(), hasSegments->isChecked());
 }

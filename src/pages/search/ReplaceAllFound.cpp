@@ -147,7 +147,8 @@ void ReplaceAllFound::SearchForIt() {
     frame->SearchIds.clear();
     const QString field = SearchFieldOf(row);
     if (!field.isEmpty()) {
-      frame->SearchIds = SearchMethods::SearchResults(field, find, true, frame->SearchIds, false);
+      frame->SearchIds =
+          SearchMethods::SearchResults(App().Main().CurrentProfile, field, find, true, frame->SearchIds, false);
       // The three per-profile fields change only the current profile's rows
       // while the user limited the change to it. A failure rolls back whole
       // and is reported.

@@ -164,8 +164,8 @@ void SearchRelatives::SearchForIt() {
     App().Main().SetWaitCursor(true);
     frame->SearchIds.clear();
     // A database error is reported by the engine; the window still closes.
-    frame->SearchIds = SearchMethods::SearchResults(FieldOf(btnSearchType->currentIndex()), text, true,
-                                                    frame->SearchIds, hasSegments->isChecked());
+    frame->SearchIds = SearchMethods::SearchResults(App().Main().CurrentProfile, FieldOf(btnSearchType->currentIndex()),
+                                                    text, true, frame->SearchIds, hasSegments->isChecked());
   }
   accept();
 }

@@ -122,7 +122,7 @@ void MRCAControl::ShowAllICWs() {
   ui::ListBox* l = OverlappingSegmentList;
   for (int r = 0; r <= l->LastIndex(); ++r) in.Rows.push_back({l->RowTag(r).toLongLong(), l->RowCells(r)});
   Cmp::MutualState state{MutualrIds, MutuallyICWs};
-  const Cmp::AllICWsResult result = Cmp::ShowAllICWs(in, state);
+  const Cmp::AllICWsResult result = Cmp::ShowAllICWs(App().Main().CurrentProfile, in, state);
   MutualrIds = state.MutualrIds;
   MutuallyICWs = state.MutuallyICWs;
   SegmentsLabel->setText(result.List.Caption);

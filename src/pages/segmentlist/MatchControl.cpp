@@ -257,7 +257,7 @@ void MatchControl::PreparePainting() {
       groups << group;
     }
   }
-  groupColors_ = GroupMethods::toGroupColors(groups);
+  groupColors_ = GroupMethods::toGroupColors(App().Main().CurrentProfile, groups);
   profileMap_ = MatchMethods::ToProfileRelativeMap();
   duplicatesLoaded_ = btnDupName->isChecked();
   if (duplicatesLoaded_) {
@@ -267,7 +267,8 @@ void MatchControl::PreparePainting() {
 }
 
 void MatchControl::ResolveGroupColor(const QString& group) {
-  if (!groupColors_.contains(group)) groupColors_.insert(group, GroupMethods::toGroupColor(group));
+  if (!groupColors_.contains(group))
+    groupColors_.insert(group, GroupMethods::toGroupColor(App().Main().CurrentProfile, group));
 }
 
 QColor MatchControl::BarColor(const QString& group) const { return groupColors_.value(group, App().ColorBlack); }
@@ -613,8 +614,9 @@ bool MatchControl::Command(const QString& caption) {
     for (int r = 0; r < list.RowCount(); ++r)
       rows.push_back({list.Selected(r), list.Cell(r, ColSide), list.Cell(r, ColGroup), list.Cell(r, ColChr),
                       list.Cell(r, ColStart), list.Cell(r, ColEnd)});
-    Gap gap = BuildPartition(rows);
-    if (gap.AddGapToDatabase()) Utilities::ShowMsg(Owner(), QStringLiteral("Partition added to Chromosome Analysis page."));
+    Gap gap = BuildPartition(Profile::IdOf(App().Main().CurrentProfile), rows);
+    if (gap.AddGapToDatabase(App().Main().CurrentProfile))
+      Utilities::ShowMsg(Owner(), QStringLiteral("Partition added to Chromosome Analysis page."));
     Host().SegmentAnalysis()->AddParentalGroups();
     return true;
   }

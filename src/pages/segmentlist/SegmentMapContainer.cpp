@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "core/App.h"
+#include "core/Profile.h"
 #include "model/MapSegment.h"
 #include "model/SegmentListData.h"
 #include "model/SegmentMethods.h"
@@ -60,8 +61,9 @@ void SegmentMapContainer::AddMapSegments() {
   Chr = page_->btnChr->currentIndex() + 1;
   if (Chr < 1 || Chr > 23) return;
   AddParentSegments();
-  for (qint64 id : MatchMethods::SelectMapSegments(static_cast<int>(Chr))) AddSegment(id, false, QStringLiteral("B"));
-  for (qint64 id : MatchMethods::GetFPSegments(static_cast<int>(Chr))) {
+  for (qint64 id : MatchMethods::SelectMapSegments(App().Main().CurrentProfile, static_cast<int>(Chr)))
+    AddSegment(id, false, QStringLiteral("B"));
+  for (qint64 id : MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile), static_cast<int>(Chr))) {
     AddSegment(id, true, QStringLiteral("P"));
     AddSegment(id, true, QStringLiteral("M"));
   }
@@ -84,12 +86,12 @@ void SegmentMapContainer::AddParentSegments() {
 void SegmentMapContainer::AddSegment(qint64 id, bool isFP, const QString& side) {
   MapSegment segment;
   if (isFP) {
-    segment.GetMapFPRSegment(id);
+    segment.GetMapFPRSegment(App().Main().CurrentProfile, id);
     segment.Side = side;
     segment.Generation = 15;
     segment.Chr = Chr;
   } else {
-    segment.GetMapSegment(id);
+    segment.GetMapSegment(App().Main().CurrentProfile, id);
   }
   if (!SegmentListData::GenerationShown(page_->ShowGen->currentIndex(), segment.Generation)) return;
   PlainSegment* lane = segment.Side == QLatin1String("P")   ? paternal_
@@ -97,7 +99,7 @@ void SegmentMapContainer::AddSegment(qint64 id, bool isFP, const QString& side) 
                                                             : nullptr;
   if (!lane) return;
   SegmentControl* block = Place(lane, SegmentListData::StripBlock(segment.StartPoint, segment.EndPoint, ratio));
-  block->SetBackgroundColor(segment.SegmentColor());
+  block->SetBackgroundColor(segment.SegmentColor(App().Main().CurrentProfile));
   block->sId = segment.Id;
   block->FalsePositive = isFP;
   block->setToolTip(segment.ToolTipData);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/App.h"
+#include "core/Profile.h"
 #include "model/SegmentMethods.h"
 #include "pages/segmentlist/SegmentControl.h"
 #include "ui/Look.h"
@@ -104,10 +105,12 @@ void ChrSegmentContainer::AddMapSegments(const std::vector<qint64>& ids) {
   ClearMap();
   if (ids.empty()) return;
   std::vector<MapSegment> mine;
-  for (MapSegment& m : MapSegment::LoadMapSegments(ids))
+  for (MapSegment& m : MapSegment::LoadMapSegments(App().Main().CurrentProfile, ids))
     if (m.Chr == Chr) mine.push_back(std::move(m));
   if (mine.empty()) return;
-  PlaceSegments(mine, MapSegment::LoadFPRSegments(MatchMethods::GetFPSegments(Chr)));
+  PlaceSegments(
+      mine, MapSegment::LoadFPRSegments(App().Main().CurrentProfile,
+                                        MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile), Chr)));
 }
 
 void ChrSegmentContainer::PlaceSegments(const std::vector<MapSegment>& segments,
@@ -140,7 +143,7 @@ void ChrSegmentContainer::AddSegment(const MapSegment& seg, double scale) {
   const MapBlockGeometry g =
       ToMapBlockGeometry(scale, seg.StartPoint, seg.EndPoint, paternal_->height(), width(), StartingWidth);
   auto* block = new SegmentControl(lane);
-  block->SetBackgroundColor(seg.SegmentColor());
+  block->SetBackgroundColor(seg.SegmentColor(App().Main().CurrentProfile));
   block->sId = seg.Id;
   block->grp = seg.Grp;
   block->FalsePositive = seg.isFalsePositive;

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 
 #include "core/App.h"
+#include "core/Profile.h"
 #include "model/MapSegment.h"
 #include "model/SegmentMethods.h"
 #include "pages/segmentmap/ChrSegmentContainer.h"
@@ -69,7 +70,7 @@ void MapControl::resizeEvent(QResizeEvent* e) {
 
 void MapControl::LoadSegmentMap(const std::vector<qint64>& ids) {
   if (!App().Main().CurrentProfile) return;
-  PlaceMapSegments(MapSegment::LoadMapSegments(ids));
+  PlaceMapSegments(MapSegment::LoadMapSegments(App().Main().CurrentProfile, ids));
 }
 
 void MapControl::PlaceMapSegments(std::vector<MapSegment> segments) {
@@ -79,14 +80,16 @@ void MapControl::PlaceMapSegments(std::vector<MapSegment> segments) {
   // Every block and every region is read once and handed to its own strip.
   QHash<int, std::vector<MapSegment>> byChr;
   for (MapSegment& m : segments) byChr[static_cast<int>(m.Chr)].push_back(std::move(m));
-  const QHash<int, std::vector<qint64>> regionIds = MatchMethods::GetFPSegmentsByChr();
+  const QHash<int, std::vector<qint64>> regionIds =
+      MatchMethods::GetFPSegmentsByChr(Profile::IdOf(App().Main().CurrentProfile));
   std::vector<qint64> wanted;
   for (auto it = byChr.constBegin(); it != byChr.constEnd(); ++it) {
     const std::vector<qint64> chrRegions = regionIds.value(it.key());
     wanted.insert(wanted.end(), chrRegions.begin(), chrRegions.end());
   }
   QHash<qint64, MapSegment> regions;
-  for (MapSegment& r : MapSegment::LoadFPRSegments(wanted)) regions.insert(r.Id, std::move(r));
+  for (MapSegment& r : MapSegment::LoadFPRSegments(App().Main().CurrentProfile, wanted))
+    regions.insert(r.Id, std::move(r));
   for (ChrSegmentContainer* strip : ChrSegmentContainers) {
     const auto it = byChr.constFind(strip->Chr);
     if (it == byChr.constEnd()) continue;

@@ -98,7 +98,7 @@ MapSegmentsControl::MapSegmentsControl(QWidget* parent) : PageContainer(parent) 
     g.FillRect(0, 0, g.Width(), g.Height());
     if (SegmentList->RowDepth(row) == GroupRow && column == 7) {
       // The group colour comes from the cache, so painting reads nothing.
-      g.ForeColor = GroupMethods::toGroupColor(SegmentList->Cell(row, 0));
+      g.ForeColor = GroupMethods::toGroupColor(Current(), SegmentList->Cell(row, 0));
       g.FillRect(0, 0, g.Width(), g.Height());
     }
     return true;
@@ -160,7 +160,7 @@ void MapSegmentsControl::ResetSegmentList() {
   SegmentList->InsertRow(1, {QStringLiteral("Maternal")}, 0, true);
   // A rebuild forgets the expansion (its ids and groups may be gone), so
   // the rows below are reopened only when no rebuild ran.
-  if (App().UpdateMapSegments) MatchMethods::AddSegments2DB();
+  if (App().UpdateMapSegments) MatchMethods::AddSegments2DB(Current());
   if (ExpandSide == QLatin1String("P"))
     SegmentList->SetRowExpanded(0, true);
   else if (ExpandSide == QLatin1String("M"))
@@ -188,7 +188,7 @@ void MapSegmentsControl::ResetSegmentList() {
 std::vector<MapSegment> MapSegmentsControl::SortsIds() {
   std::vector<std::pair<QString, qint64>> keyed;
   keyed.reserve(sIds.size());
-  std::vector<MapSegment> loaded = MapSegment::LoadMapSegments(sIds);
+  std::vector<MapSegment> loaded = MapSegment::LoadMapSegments(Current(), sIds);
   QHash<qint64, MapSegment*> byId;
   for (MapSegment& m : loaded) byId.insert(m.Id, &m);
   for (qint64 id : sIds) {
@@ -260,7 +260,7 @@ void MapSegmentsControl::SegmentList_ExpandRow(int row) {
       ExpandSegment = id;
       ExpandSide = list.Cell(row, 1);
       MapSegment painted;
-      painted.GetMapSegment(id);
+      painted.GetMapSegment(Current(), id);
       if (painted.Chr == -1) return;
       for (qint64 relative : painted.rIds) {
         RowSetPtr rs = MatchMethods::ToMatches(relative);
@@ -335,7 +335,7 @@ void MapSegmentsControl::SegmentList_ContextualMenuAction(const QString& caption
     ResetSegmentList();
     SegmentMap->ClearMap();
   } else if (caption == QLatin1String("Reset All Group Colors")) {
-    GroupMethods::ResetGrpColors();
+    GroupMethods::ResetGrpColors(Current());
     ResetSegmentList();
     SegmentMap->ClearMap();
   }
@@ -345,8 +345,9 @@ void MapSegmentsControl::ChangeColor() {
   const int row = SegmentList->ListIndex();
   if (row < 0 || SegmentList->RowDepth(row) != GroupRow) return;
   // A cancelled chooser answers its starting colour, which is stored again.
-  GroupMethods::ChangeGroupColor(SegmentList->Cell(row, 0), false,
-                                 [](const QString& title, const QColor& start) { return ui::SelectColor(title, start); });
+  GroupMethods::ChangeGroupColor(
+      Current(), SegmentList->Cell(row, 0), false,
+      [](const QString& title, const QColor& start) { return ui::SelectColor(title, start); });
 }
 
 void MapSegmentsControl::MapSelectedGroups() {

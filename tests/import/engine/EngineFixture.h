@@ -58,7 +58,7 @@ class EngineTest : public ::testing::Test {
     t->ProfileLocation = location;
     engine->CurrentTemplate = t;
     engine->rIds.clear();
-    ASSERT_EQ(engine->StartComputations(t->Provider, t->Description, [] { return true; }),
+    ASSERT_EQ(engine->StartComputations(App().Main().CurrentProfile, t->Provider, t->Description, [] { return true; }),
               ImportEngine::StartResult::Ready);
     engine->PrepareRun();
   }

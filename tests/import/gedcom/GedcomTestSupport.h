@@ -10,6 +10,10 @@
 
 class GedcomTest : public RelativeDbTest {
  public:
+  void SetUp() override {
+    RelativeDbTest::SetUp();
+    importer.ImportProfile = App().Main().CurrentProfile;
+  }
   static QByteArray Fixture(const QString& name) {
     QFile f(QStringLiteral(TARNWICK_FIXTURES "/gedcom/") + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -64,7 +64,7 @@ void ImportFile(ImportEngine& engine, const QString& path, bool report) {
   engine.LogFileAvailable = false;
   engine.CurrentTemplate = SegmentTemplate();
   engine.rIds.clear();
-  engine.StartComputations("Tool", "Segments");
+  engine.StartComputations(App().Main().CurrentProfile, "Tool", "Segments");
   engine.ImportFile = path;
   engine.ProgressSetup(ImportFileLines::CountRecords(path));
   if (report) {

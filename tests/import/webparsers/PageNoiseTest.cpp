@@ -77,6 +77,7 @@ class PageNoiseTest : public WebPasteTest {
     App().db->Begin();
     WebPaste fresh;
     fresh.SourceId = source;
+    fresh.PasteProfile = App().Main().CurrentProfile;
     messages->shown.clear();
     hooks.status.clear();
     fresh.Paste(dataType, clip);

@@ -69,6 +69,7 @@ TEST_F(WebPasteTest, DispatchRefusalsAndTheErrorReport) {
   // No current profile.
   messages->shown.clear();
   hooks.CurrentProfile.reset();
+  page.PasteProfile.reset();
   page.Paste(1, Page("23andme-relatives"));
   EXPECT_EQ(messages->Texts(), QStringList{"Select Profile 1st"});
   EXPECT_TRUE(page.Relatives.empty());
@@ -78,6 +79,7 @@ TEST_F(WebPasteTest, DispatchRefusalsAndTheErrorReport) {
   hooks.CurrentProfile = std::make_shared<Profile>();
   hooks.CurrentProfile->Id = profile;
   hooks.CurrentProfile->RelativeId = own;
+  page.PasteProfile = hooks.CurrentProfile;
   ClipboardData big;
   big.HasHtml = true;
   big.Html = QString(WebPasteText::kMaxClipboardChars + 1, QLatin1Char('x'));

@@ -73,6 +73,7 @@ class WebPasteTest : public ::testing::Test {
     p->Id = profile;
     p->RelativeId = own;
     hooks.CurrentProfile = p;
+    page.PasteProfile = p;
   }
   void TearDown() override {
     App().SetMainHooks(nullptr);

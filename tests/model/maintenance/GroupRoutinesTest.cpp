@@ -15,6 +15,7 @@ class GroupRoutinesTest : public SegmentFixture {
     profile = MakeProfile("PP", &own, true);
   }
   qint64 Run(const QString& name) {
+    runner.RunProfile = App().Main().CurrentProfile;
     runner.Start(-1, name, "Done");
     runner.RunToEnd();
     EXPECT_FALSE(runner.Failed()) << runner.ErrorText().toStdString();
@@ -172,6 +173,7 @@ TEST_F(GroupRoutinesTest, AssociatedGroupsKeepTheOldRowsWhenNothingIsRebuilt) {
   // A failed insert: the delete is rolled back with it, and the run says so.
   ASSERT_TRUE(app.db->Execute("CREATE TEMP TRIGGER failInsert BEFORE INSERT ON AssociatedGroups "
                               "WHEN new.AssociatedGroup = 'Lee-Moss' BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+  runner.RunProfile = App().Main().CurrentProfile;
   runner.Start(-1, "MRCAAssociatedGroups", "Done");
   runner.RunToEnd();
   EXPECT_TRUE(runner.Failed());

@@ -17,6 +17,7 @@ class ICWRoutinesTest : public SegmentFixture {
   }
   qint64 Run(const QString& name, bool ans = false, qint64 total = -1) {
     runner.ans = ans;
+    runner.RunProfile = App().Main().CurrentProfile;
     runner.Start(total, name, "Done");
     runner.RunToEnd();
     EXPECT_FALSE(runner.Failed()) << runner.ErrorText().toStdString();

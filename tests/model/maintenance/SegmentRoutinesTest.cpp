@@ -22,6 +22,7 @@ class SegmentRoutinesTest : public SegmentFixture {
   // Runs a routine of the dispatch table to its end; the final count.
   qint64 Run(const QString& name, bool ans = false) {
     runner.ans = ans;
+    runner.RunProfile = App().Main().CurrentProfile;
     runner.Start(-1, name, name.startsWith("Hide") ? "Segments Hidden" : "Segments Deleted");
     runner.RunToEnd();
     EXPECT_FALSE(runner.Failed()) << runner.ErrorText().toStdString();
