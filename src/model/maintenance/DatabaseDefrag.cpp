@@ -4,9 +4,7 @@
 
 DatabaseDefrag::DatabaseDefrag(QObject* parent) : QObject(parent) {}
 
-DatabaseDefrag::~DatabaseDefrag() {
-  if (thread_.joinable()) thread_.join();
-}
+DatabaseDefrag::~DatabaseDefrag() { worker_.Wait(); }
 
 bool DatabaseDefrag::Start(const QString& path, const QString& key) {
   if (running_) return false;
@@ -14,7 +12,7 @@ bool DatabaseDefrag::Start(const QString& path, const QString& key) {
   failed_ = false;
   error_ = {};
   // Opened here: the connection's table stamps are kept on this thread. It
-  // is used on the worker only until End, after the thread has returned.
+  // is used on the worker only until End, after the worker has returned.
   db_ = std::make_unique<Database>();
   if (!db_->Open(path, key)) {
     failed_ = true;
@@ -23,23 +21,26 @@ bool DatabaseDefrag::Start(const QString& path, const QString& key) {
     QMetaObject::invokeMethod(this, [this] { End(); }, Qt::QueuedConnection);
     return true;
   }
-  thread_ = std::thread([this] { Run(); });
+  worker_.Start(*db_, [this](Database& db) {
+    Run(db);
+    QMetaObject::invokeMethod(this, [this] { End(); }, Qt::QueuedConnection);
+    return !failed_;
+  });
   return true;
 }
 
-void DatabaseDefrag::Run() {
+void DatabaseDefrag::Run(Database& db) {
   ranOn_ = std::this_thread::get_id();
-  failed_ = !db_->Execute(QStringLiteral("Vacuum"));
-  if (failed_) error_ = db_->LastError();
+  failed_ = !db.Execute(QStringLiteral("Vacuum"));
+  if (failed_) error_ = db.LastError();
   // In WAL mode the rewritten file sits in the WAL: it is copied back here,
   // so that no later commit of the main connection checkpoints all of it. A
   // checkpoint cut short is harmless; the next one copies the rest.
-  else db_->CheckpointWal();
-  QMetaObject::invokeMethod(this, [this] { End(); }, Qt::QueuedConnection);
+  else db.CheckpointWal();
 }
 
 void DatabaseDefrag::End() {
-  if (thread_.joinable()) thread_.join();
+  worker_.Wait();
   if (db_) db_->Close();
   db_.reset();
   running_ = false;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/Database.h"
+#include "core/WorkerStatement.h"
 
 class DatabaseDefrag : public QObject {
   Q_OBJECT
@@ -36,11 +37,11 @@ class DatabaseDefrag : public QObject {
   void Finished();
 
  private:
-  void Run();
+  void Run(Database& db);
   void End();
 
   std::unique_ptr<Database> db_;
-  std::thread thread_;
+  WorkerStatement worker_;
   bool running_ = false, failed_ = false;
   DatabaseError error_;
   std::thread::id ranOn_;

@@ -360,22 +360,20 @@ void DatabaseCleanup::Launch(int tag) {
 
 // ------------------------------------------------------------ the run
 
-void DatabaseCleanup::SetWindowEnabled(bool enabled) {
-  if (PageHost* frame = FrameOf(this)) frame->SetMenuBarEnabled(enabled);
-  if (OptionsContainer* page = PageOf(this)) page->setEnabled(enabled);
-  else setEnabled(enabled);
-}
-
 void DatabaseCleanup::ProgressSetup(qint64 total, const QString& routineName, const QString& doneLabel) {
   if (!PrepareRun()) return;
   runner_->Start(total, routineName, doneLabel);
 }
 
+QWidget* DatabaseCleanup::Inert() {
+  OptionsContainer* page = PageOf(this);
+  return page ? static_cast<QWidget*>(page) : this;
+}
+
 bool DatabaseCleanup::PrepareRun() {
   if (runner_->isRunning()) return false;
-  OptionsContainer* page = PageOf(this);
   status_.Begin(QString(), [this](const QVariantMap& set) { return runner_->ProgressText(set); }, FrameOf(this),
-                page ? static_cast<QWidget*>(page) : this);
+                Inert());
   App().Main().SetStatus(QStringLiteral("Initializing..."));
   runner_->ans = ans;
   runner_->RunProfile = App().Main().CurrentProfile;
@@ -479,16 +477,14 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
   // Nothing on this thread uses the connection until the end: the page and
   // the menu bar are inert, and the lock keeps the menu commands idle.
   app.Main().SetStatus(kStartingDefrag);
-  app.Main().SetWaitCursor(true);
-  SetWindowEnabled(false);
+  defragStatus_.Begin(kStartingDefrag, nullptr, FrameOf(this), Inert());
   app.ImportLocked = true;
   connect(
       defrag_.get(), &DatabaseDefrag::Finished, this,
       [this, then = std::move(then)] {
         Application& app = App();
         app.ImportLocked = false;
-        SetWindowEnabled(true);
-        App().Main().SetWaitCursor(false);
+        defragStatus_.End(QString());
         // As the Vacuum through dbExecute reported it.
         if (defrag_->Failed()) FileMethods::myDatabaseException(QStringLiteral("dbExecute"), defrag_->Error(), false);
         then();

@@ -78,8 +78,8 @@ class DatabaseCleanup : public QWidget {
   void DeliverUpdates();
   // What every start does first; false while a run is on.
   bool PrepareRun();
-  // The page and the menu bar, while the defragmentation holds the file.
-  void SetWindowEnabled(bool enabled);
+  // What stays disabled while a run or the defragmentation holds the file.
+  QWidget* Inert();
   // After the bulk half: the wait message and the second half, or nothing.
   void BulkHalfEnd();
   // After tag 12's removal: its message, or its error.
@@ -102,6 +102,7 @@ class DatabaseCleanup : public QWidget {
   bool deliveryDue_ = false;
   bool endPending_ = false;
   ui::TaskStatus status_;  // the status line, the menu bar and the page while a run is on
+  ui::TaskStatus defragStatus_;  // the same while the defragmentation runs
   bool bulkHalf_ = false;  // the run is the bulk half of deleting all relative data
   bool removeAll_ = false;  // the run is tag 12's removal
   std::shared_ptr<qint64> bulkRelatives_;  // the relatives that half removed
