@@ -1,7 +1,8 @@
 #pragma once
 // The application object: the one database connection, the options, the
 // vocabularies shared by every page and the global flags. Reached through
-// App(). It holds no widgets; the main window is reached through MainHooks.
+// App(). It holds no widgets; the main window is reached through MainHooks,
+// the pages are told of the project's changes through ProjectEvents.
 
 #include <QColor>
 #include <QRandomGenerator>
@@ -15,6 +16,7 @@
 
 #include "core/Database.h"
 #include "core/MainHooks.h"
+#include "core/ProjectEvents.h"
 #include "core/UserOptions.h"
 
 class Sources;
@@ -174,6 +176,11 @@ class Application {
   // ---- The main window, as far as this layer needs it
   MainHooks& Main() { return hooks_ ? *hooks_ : defaultHooks_; }
   void SetMainHooks(MainHooks* hooks) { hooks_ = hooks; }
+  // ---- What this layer tells the pages
+  ProjectEvents& Events() { return events_; }
+  // The segment list page's selectors as the settings read and save them;
+  // the page keeps them as they change.
+  MatchSelectors MatchPageSelectors;
 
   // Tests and tools point the Documents folder elsewhere.
   QString DocumentsFolder() const;
@@ -182,6 +189,7 @@ class Application {
  private:
   MainHooks* hooks_ = nullptr;
   MainHooks defaultHooks_;
+  ProjectEvents events_;
   QString documentsOverride_;
 };
 

@@ -278,7 +278,7 @@ bool Application::OpenDatabase() {
   // replayed) gets the user's journal mode back, with or without a Settings row.
   if (!ReadOnly) SettingsMethods::ApplyJournalMode(Options->UseMemoryJournal);
   FalsePositiveMethods::LoadFalsePositives();
-  main.SetMinCMSIndex(Options->DisplayCMSIndex);
+  Q_EMIT Events().ProjectOpened();
   AppLoaded = true;
   if (!damage.isEmpty())
     Utilities::ShowMsg(main.Window(),

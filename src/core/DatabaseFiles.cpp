@@ -189,14 +189,14 @@ bool ReturnTo(const QString& name, const QString& path, bool* reopened = nullptr
 void ResetPages() {
   Application& app = App();
   MainHooks& main = app.Main();
-  main.ClearPagesForSwitch();
+  Q_EMIT app.Events().ProjectSwitching();
   main.CurrentProfile = std::make_shared<Profile>();
   main.ClearProfileSelection();
-  main.ReloadProfileList();
+  Q_EMIT app.Events().ProfilesChanged();
   main.ShowPage(0);
   main.AddImportMenu();
   main.LoadProfileNames();
-  main.ClearRelativeSelectors();
+  Q_EMIT app.Events().ProjectSwitched();
   app.UpdateMapSegments = true;
   main.SelectFirstProfile();
 }

@@ -72,24 +72,23 @@ class MainWindow : public QMainWindow, public MainHooks {
   void ShowMenuBar() override;
   void ShowPage(int page) override;
   void StartTimer() override;
-  void CheckForChange() override;
-  void ReloadProfileList() override;
-  void ClearPagesForSwitch() override;
-  void ClearRelativePages() override;
-  void ClearMapSegmentsExpansion() override;
-  long long RelativePageRelativeId() override;
-  void ClearRelativeSelectors() override;
-  // The relative list page's side of the lower layer's refreshes.
-  void UpdateRelativeListRow(long long relativeId, bool flag, long long profileId) override;
-  void RelativeDeleted(qint64 relativeId) override;
-  void ReloadRelativeList() override;
-  void ResetGroupPopups() override;
-  int MatchChromosomeRow() override;
-  bool SetMatchChromosomeRow(int row) override;
-  bool MatchSideFilter(int which) override;
-  void SetMatchSideFilter(int which, bool on) override;
-  qint64 MinCMSIndex() override;
-  void SetMinCMSIndex(qint64 index) override;
+
+  // ---- What the lower layer tells the pages that spans pages
+  // (ProjectEvents): a switch empties the pages (import, copy-paste, false
+  // positives, then those of ClearRelativePages) and afterwards the
+  // selectors built from the project left.
+  void ClearPagesForSwitch();
+  // The pages that show relatives and their segments (relative list,
+  // relative page with its results and ancestors, segment list, chromosome
+  // analysis, segment map, MRCA and group analyses, search results).
+  void ClearRelativePages();
+  void ClearRelativeSelectors();
+  // The relative page forgets the relative in its recently shown list and
+  // the relative list drops its row.
+  void RelativeDeleted(qint64 relativeId);
+  // The relative list's segment-group pop-up and the relative page's
+  // family-group box are emptied, to be filled afresh.
+  void ResetGroupPopups();
 
   // Asks whether window resizing may be switched on (when it is off) and
   // answers whether it is on; Yes saves the choice and ends the program.

@@ -536,7 +536,7 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   // The refresh after a save: new totals, re-sorted by cMs.
   App().db->Execute("UPDATE ICWs SET cMs = 90 WHERE RelativeId2 = ?", {bob});
   App().db->Execute("UPDATE ProfileToRelative SET FamilyGroup = 'Lee' WHERE RelativeId = ?", {bob});
-  App().Main().UpdateRelativeListRow(bob, true, -1);
+  Q_EMIT App().Events().RelativeChanged(bob, true, -1);
   ASSERT_EQ(list->RowCount(), 3);
   EXPECT_EQ(list->Cell(0, ColRelative), "Bob");
   EXPECT_EQ(list->Cell(0, ColCMs), "90.0");
@@ -547,10 +547,10 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   list->SetSortDirection(Qt::AscendingOrder);
   list->Sort();
   App().db->Execute("UPDATE ICWs SET cMs = 30 WHERE RelativeId2 = ?", {bob});
-  App().Main().UpdateRelativeListRow(bob, true, -1);
+  Q_EMIT App().Events().RelativeChanged(bob, true, -1);
   EXPECT_EQ(Column(ColRelative), (QStringList{"Ann", "Bob", "Profile Person"}));
   EXPECT_EQ(list->SortedColumn(), ColCMs);
-  App().Main().RelativeDeleted(ann);
+  Q_EMIT App().Events().RelativeDeleted(ann);
   EXPECT_EQ(RowOf("Ann"), -1);
   EXPECT_EQ(list->RowCount(), 2);
 

@@ -185,10 +185,12 @@ TEST_F(SegmentListPageTest, FilterChangesReloadUnlessProcessing) {
 }
 
 TEST_F(SegmentListPageTest, StoredSelectorIndexesOutsideTheirRowsSelectRowZero) {
-  window->SetMinCMSIndex(9);
+  App().Options->DisplayCMSIndex = 9;
+  Q_EMIT App().Events().ProjectOpened();
   EXPECT_EQ(page->SelectMinCMS->currentIndex(), 0);
-  window->SetMinCMSIndex(3);
-  EXPECT_EQ(window->MinCMSIndex(), 3);
+  App().Options->DisplayCMSIndex = 3;
+  Q_EMIT App().Events().ProjectOpened();
+  EXPECT_EQ(page->SelectMinCMS->currentIndex(), 3);
   App().Options->MatchPageOptions = {"-4", "True", "False", "True", "True"};
   App().Options->SetMatchPageOptions();
   EXPECT_EQ(page->btnChr->currentIndex(), 0);
@@ -197,6 +199,27 @@ TEST_F(SegmentListPageTest, StoredSelectorIndexesOutsideTheirRowsSelectRowZero) 
   page->btnChr->setCurrentIndex(5);
   App().Options->SetMatchPageOptions();
   EXPECT_EQ(page->btnChr->currentIndex(), 0);
+}
+
+TEST_F(SegmentListPageTest, TheSavedSelectorsAreThoseThePageShows) {
+  page->btnChr->setCurrentIndex(5);
+  page->btnPaternal->setChecked(false);
+  page->btnHidden->setChecked(false);
+  App().Options->DisplayNotes = false;
+  App().Options->UpdateMatchPageOptions();
+  EXPECT_EQ(App().Options->MatchPageOptions,
+            (QStringList{"5", "True", "False", "True", "False", QString::number(profile), "False"}));
+  // A list that stops early leaves the selectors it does not name as they are.
+  App().Options->MatchPageOptions = {"7", "False"};
+  App().Options->SetMatchPageOptions();
+  EXPECT_EQ(page->btnChr->currentIndex(), 7);
+  EXPECT_FALSE(page->btnMaternal->isChecked());
+  EXPECT_FALSE(page->btnPaternal->isChecked());
+  EXPECT_TRUE(page->btnUnknown->isChecked());
+  EXPECT_FALSE(page->btnHidden->isChecked());
+  App().Options->UpdateMatchPageOptions();
+  EXPECT_EQ(App().Options->MatchPageOptions,
+            (QStringList{"7", "False", "False", "True", "False", QString::number(profile), "False"}));
 }
 
 // ---------------------------------------------------------------- Painting

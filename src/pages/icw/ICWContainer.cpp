@@ -171,11 +171,6 @@ int ICWContainer::CurrentRow() const {
 
 qint64 ICWContainer::RowRelative(int row) const { return ICWListbox->RowTag(row).toLongLong(); }
 
-qint64 ICWContainer::ShownRelative() const {
-  if (PageHost* frame = PageHost::Instance()) return frame->RelativePage()->RelativeId;
-  return App().Main().RelativePageRelativeId();
-}
-
 void ICWContainer::ShowPlain(const QString& text) {
   if (PlainMessage) return PlainMessage(text);
   QMessageBox box(qobject_cast<QWidget*>(Owner()));

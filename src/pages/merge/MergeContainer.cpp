@@ -445,7 +445,7 @@ bool MergeContainer::MergeTheseTwo() {
   App().Main().SetWaitCursor(false);
   if (outcome != MergeMethods::MergeOutcome::Merged) return false;
   // Only a committed merge changes the lists.
-  App().Main().RelativeDeleted(from);
+  Q_EMIT App().Events().RelativeDeleted(from);
   RemoveRowsOf(MergeFromList, from);
   RemoveRowsOf(SearchResults, from);
   if (SearchResults) {

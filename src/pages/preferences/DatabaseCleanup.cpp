@@ -514,7 +514,7 @@ void DatabaseCleanup::BulkHalfEnd() {
   if (runner_->Aborted()) return;
   if (PageHost* frame = FrameOf(this)) frame->LastPage.Clear();
   // No page goes on showing what is gone.
-  App().Main().ClearRelativePages();
+  Q_EMIT App().Events().RelativesCleared();
   Utilities::ShowMsg(App().Main().Window(),
                      QStringLiteral("Associated Relative data deleted.  Please wait while the relative records are "
                                     "removed."));

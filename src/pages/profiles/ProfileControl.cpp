@@ -38,6 +38,7 @@ QObject* Owner() { return App().Main().Window(); }
 
 ProfileControl::ProfileControl(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("ProfileControl"));
+  connect(&App().Events(), &ProjectEvents::ProfilesChanged, this, [this] { LoadProfileList(); });
   resize(1240, 650);
   setFont(ui::SystemFont());
 

@@ -85,6 +85,8 @@ int CurrentMainPage() {
 
 RelativeContainer::RelativeContainer(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("RelativeContainer"));
+  // Edits not yet saved are stored before the settings are.
+  connect(&App().Events(), &ProjectEvents::SavingSettings, this, [this] { CheckForChange(); });
   resize(1240, 650);
   setFont(ui::SystemFont());
   DetailedRecord = ui::AddFrame(this, this, QStringLiteral("DetailedRecord"), {0, 0, 1240, 650});
@@ -115,6 +117,7 @@ RelativeContainer::RelativeContainer(QWidget* parent) : PageContainer(parent) {
 
   AssignMRCAs = new MRCAControl(RelativeTabs);
   AssignMRCAs->setObjectName(QStringLiteral("AssignMRCAs"));
+  AssignMRCAs->CurrentRelativeId = [this] { return RelativeId; };
   RelativeTabs->addTab(AssignMRCAs, QString());
   MergeRelatives = new MergeContainer(RelativeTabs);
   MergeRelatives->setObjectName(QStringLiteral("MergeRelatives"));
@@ -122,6 +125,7 @@ RelativeContainer::RelativeContainer(QWidget* parent) : PageContainer(parent) {
   RelativeTabs->addTab(MergeRelatives, QString());
   ICWAnalysis = new ICWContainer(RelativeTabs);
   ICWAnalysis->setObjectName(QStringLiteral("ICWAnalysis"));
+  ICWAnalysis->CurrentRelativeId = [this] { return RelativeId; };
   RelativeTabs->addTab(ICWAnalysis, QString());
   RelativeTabs->setCurrentIndex(0);
   RelativeTabs->setEnabled(false);

@@ -215,7 +215,7 @@ void RelativeContainer::UpdateRelativeList() {
                                {profile->Id, RelativeId});
   if (!rs) return;
   // The relative list redraws and re-sorts its row; an empty list does nothing.
-  App().Main().UpdateRelativeListRow(RelativeId, true, -1);
+  Q_EMIT App().Events().RelativeChanged(RelativeId, true, -1);
 }
 
 void RelativeContainer::SearchSelection(const QString& field, const QString& text) {

@@ -55,6 +55,11 @@ UserOptions* Options() { return App().Options.get(); }
 
 RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("RelativeListContainer"));
+  ProjectEvents& events = App().Events();
+  connect(&events, &ProjectEvents::RelativeChanged, this, &RelativeListContainer::UpdateRelativeListRow);
+  connect(&events, &ProjectEvents::SharedTotalsChanged, this,
+          [this] { UpdateRelativeListRow(OpenRelativeId(), true, -1); });
+  connect(&events, &ProjectEvents::RelativesChanged, this, [this] { LoadRelatives(); });
   resize(1240, 650);
   setFont(ui::SystemFont());
   ui::FillWithPageBackground(this);
@@ -216,8 +221,8 @@ qint64 RelativeListContainer::CurrentProfileId() const {
 }
 
 qint64 RelativeListContainer::OpenRelativeId() const {
-  if (PageHost* frame = PageHost::Instance()) return frame->RelativePage()->RelativeId;
-  return App().Main().RelativePageRelativeId();
+  PageHost* frame = PageHost::Instance();
+  return frame ? frame->RelativePage()->RelativeId : -1;
 }
 
 void RelativeListContainer::PrepareRows() {

@@ -735,7 +735,7 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
 void RelativeListContainer::ForgetDeleted(const std::vector<qint64>& ids) {
   PageHost* frame = PageHost::Instance();
   if (!frame) {
-    for (qint64 id : ids) App().Main().RelativeDeleted(id);
+    for (qint64 id : ids) Q_EMIT App().Events().RelativeDeleted(id);
     return;
   }
   const QSet<qint64> gone(ids.begin(), ids.end());

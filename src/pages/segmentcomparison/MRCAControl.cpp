@@ -227,7 +227,6 @@ qint64 MRCAControl::CurrentProfileId() {
 }
 
 RelativeContainer* MRCAControl::RelativePage() { return PageHost::Instance() ? Host().RelativePage() : nullptr; }
-qint64 MRCAControl::RelativeShown() { return App().Main().RelativePageRelativeId(); }
 QString MRCAControl::RelativeShownName() {
   RelativeContainer* page = RelativePage();
   return page && page->RelativeName ? page->RelativeName->text() : QString();
@@ -518,7 +517,7 @@ bool MRCAControl::MenuAction(const QString& caption) {
       marks.push_back({ProfileOfRow(r), MatchList->Cell(r, CellSide), MatchList->Cell(r, CellGroup)});
     MarkFamilyGroupForAll(relativeId, marks);
     if (RelativeContainer* page = RelativePage()) page->LoadRelativeRecord(relativeId, -1);
-    App().Main().UpdateRelativeListRow(relativeId, true, -1);
+    Q_EMIT App().Events().RelativeChanged(relativeId, true, -1);
   } else if (is("Delete Redundant Segments")) {
     if (Utilities::YesNo(Owner(), QStringLiteral("Confirm Delete"),
                          QStringLiteral("Delete segments whose start and end points are contained within another "

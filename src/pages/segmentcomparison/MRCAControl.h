@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "model/MRCAPanelData.h"
@@ -35,6 +36,9 @@ class MRCAControl : public PageContainer {
  public:
   explicit MRCAControl(QWidget* parent = nullptr);
   ~MRCAControl() override;
+
+  // What the host page tells the panel: the relative shown (-1 when none).
+  std::function<qint64()> CurrentRelativeId;
 
   // ---- State
   qint64 SelectBy = 8;  // display mode of the relatives list
@@ -137,7 +141,7 @@ class MRCAControl : public PageContainer {
   static QObject* Owner();
   static qint64 CurrentProfileId();
   static RelativeContainer* RelativePage();
-  static qint64 RelativeShown();
+  qint64 RelativeShown() const { return CurrentRelativeId ? CurrentRelativeId() : -1; }
   static QString RelativeShownName();
   static qint64 ToId(const QString& cell);
 

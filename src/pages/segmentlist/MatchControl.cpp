@@ -140,6 +140,7 @@ MatchControl::MatchControl(QWidget* parent) : PageContainer(parent) {
   connect(btnChr, &QComboBox::currentIndexChanged, this, [this] { btnChr_Change(); });
   connect(ShowGen, &QComboBox::currentIndexChanged, this, [this] { ShowGen_Change(); });
   connect(SelectMinCMS, &QComboBox::currentIndexChanged, this, [this] { SelectMinCMS_Change(); });
+  KeepSelectors();
 
   ui::ListBox* list = MatchListBox;
   list->CellBackgroundPaint = [this](ui::CellGraphics& g, int r, int c) {
@@ -200,6 +201,30 @@ void MatchControl::SelectMinCMS_Open() {
   const qint64 stored = App().Options ? App().Options->DisplayCMSIndex : 0;
   // A stored index the pop-up has no row for selects the first row.
   SelectMinCMS->setCurrentIndex(stored >= 0 && stored < SelectMinCMS->count() ? static_cast<int>(stored) : 0);
+}
+
+void MatchControl::KeepSelectors() {
+  // What the settings save of the selectors follows them as they change.
+  MatchSelectors& kept = App().MatchPageSelectors;
+  kept.ChromosomeRow = btnChr->currentIndex();
+  connect(btnChr, &QComboBox::currentIndexChanged, this, [](int row) { App().MatchPageSelectors.ChromosomeRow = row; });
+  const ui::CustomCheckBox* sides[] = {btnMaternal, btnPaternal, btnUnknown, btnHidden};
+  for (size_t i = 0; i < kept.Sides.size(); ++i) {
+    kept.Sides[i] = sides[i]->isChecked();
+    connect(sides[i], &QCheckBox::toggled, this, [i](bool on) { App().MatchPageSelectors.Sides[i] = on; });
+  }
+  ProjectEvents& events = App().Events();
+  connect(&events, &ProjectEvents::MatchSelectorsRead, this, [this] {
+    const MatchSelectors& read = App().MatchPageSelectors;
+    btnChr->setCurrentIndex(read.ChromosomeRow);
+    ui::CustomCheckBox* boxes[] = {btnMaternal, btnPaternal, btnUnknown, btnHidden};
+    for (size_t i = 0; i < read.Sides.size(); ++i) boxes[i]->setChecked(read.Sides[i]);
+  });
+  connect(&events, &ProjectEvents::ProjectOpened, this, [this] {
+    // A stored index the pop-up has no row for selects the first row.
+    const qint64 stored = App().Options ? App().Options->DisplayCMSIndex : 0;
+    SelectMinCMS->setCurrentIndex(stored >= 0 && stored < SelectMinCMS->count() ? static_cast<int>(stored) : 0);
+  });
 }
 
 void MatchControl::MatchListBox_Open() {

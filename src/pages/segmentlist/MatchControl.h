@@ -82,6 +82,8 @@ class MatchControl : public PageContainer {
   void btnChr_Open();
   void ShowGen_Open();
   void SelectMinCMS_Open();
+  // The selectors the settings read and save (App().MatchPageSelectors).
+  void KeepSelectors();
   void MatchListBox_Open();
   void Event_Open();
   void Event_Resized();

@@ -42,6 +42,7 @@ bool Ready() {
 
 MapSegmentsControl::MapSegmentsControl(QWidget* parent) : PageContainer(parent) {
   setObjectName(QStringLiteral("MapSegmentsControl"));
+  connect(&App().Events(), &ProjectEvents::SegmentMapRebuilt, this, [this] { ClearExpansion(); });
   resize(1240, 650);
   Rectangle2 = new ui::FramedRectangle(this);
   Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
