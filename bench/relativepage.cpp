@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   App().AppLoaded = true;
   g_ids = g_info.Relatives;
   MainFrame* frame = bench.window->Frame();
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   g_page = frame->RelativePage();
   PrintRatio();
 

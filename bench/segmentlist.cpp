@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
   MainWindow* window = bench.window.get();
   g_page = window->Frame()->MatchPage();
   g_page->btnChr->setCurrentIndex(0);
-  window->Frame()->SelectPage(2);
+  window->Frame()->SelectPage(Page::SegmentList);
 
   // A reference segment in the middle of chromosome 1, and the chromosome
   // with the most painted blocks.
@@ -239,13 +239,13 @@ int main(int argc, char** argv) {
                 g_page->MatchListBox->RowCount(), pause.FirstTurn(), pause.Longest(), wholeMs);
   }
   for (int run = 0; run < 2; ++run) {
-    window->Frame()->SelectPage(1);
+    window->Frame()->SelectPage(Page::Profiles);
     GroupMethods::ClearGroupColorCache();
     WindowPauseProbe pause;
     QElapsedTimer whole;
     pause.Start();
     whole.start();
-    window->Frame()->SelectPage(2);
+    window->Frame()->SelectPage(Page::SegmentList);
     const qint64 wholeMs = whole.elapsed();
     pause.Stop();
     std::printf("Chromosome Browser opened (%d rows): first turn of the window after %lld ms, window pause %lld ms, "

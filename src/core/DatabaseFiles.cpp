@@ -193,7 +193,7 @@ void ResetPages() {
   main.CurrentProfile = std::make_shared<Profile>();
   main.ClearProfileSelection();
   Q_EMIT app.Events().ProfilesChanged();
-  main.ShowPage(0);
+  Q_EMIT app.Events().PageAsked(0);
   main.AddImportMenu();
   main.LoadProfileNames();
   Q_EMIT app.Events().ProjectSwitched();
@@ -515,7 +515,7 @@ bool SwitchDatabases(const QString& file, const QString& previousName, const QSt
 
 void DisplayVersionMsg() {
   Application& app = App();
-  app.Main().ShowPage(static_cast<int>(app.Options->OpeningPage));
+  Q_EMIT app.Events().PageAsked(static_cast<int>(app.Options->OpeningPage));
   if (app.Options->VersionNotes != 2) {
     app.Options->VersionNotes = 2;
     SettingsMethods::SaveSettings();

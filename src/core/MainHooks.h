@@ -67,10 +67,9 @@ class MainHooks {
   // profile becomes current.
   virtual void SelectFirstProfile();
 
-  // ---- Menus, pages and timer.
+  // ---- Menus and timer.
   virtual void AddImportMenu() {}
   virtual void ShowMenuBar() {}
-  virtual void ShowPage(int /*page*/) {}
   virtual void StartTimer() {}
 
  protected:

@@ -54,7 +54,6 @@ class MainFrame : public QWidget, public PageHost {
   Q_OBJECT
 
  public:
-  static constexpr int kPageCount = 18;
   static constexpr int kDesignWidth = 1280;
   static constexpr int kDesignHeight = 720;
   // The key timer acts on recorded keys at this period; it never spins.
@@ -103,10 +102,10 @@ class MainFrame : public QWidget, public PageHost {
   GroupCompareContainer* GroupCompare() const override;
   SegmentAnalysisContainer* SegmentAnalysis() const override;
   CopyPasteWebData* CopyPasteWeb() const;
-  QWidget* Page(int index) const;
-  int CurrentPage() const override;
+  QWidget* PageWidget(Page page) const;
+  Page CurrentPage() const override;
   // The title page switching writes for a page ("" for the help page).
-  static QString PageTitle(int page);
+  static QString PageTitle(Page page);
 
   // ---- State shared by navigation, profile switching and search
   bool ESCHit = false;
@@ -166,12 +165,12 @@ class MainFrame : public QWidget, public PageHost {
   // ---- Page switching and history
   void myPagePanel_Change();
   void PageChange();
-  void RelativePageCheck(int page, int tab);
+  void RelativePageCheck(Page page, int tab);
   void BackForward(bool back);
   void GoBack_MouseUp() { BackForward(true); }
   void GoForward_MouseUp() { BackForward(false); }
   void HelpPages_MouseUp();
-  void SelectPage(int page) override;
+  void SelectPage(Page page) override;
 
   // ---- Keys
   void TheTimer_Action();
@@ -185,7 +184,7 @@ class MainFrame : public QWidget, public PageHost {
   void SetProfileTables() override;
   static QStringList& SortMatches(int text1, int text2, int chr, int start, int end, QStringList& lines);
   // The pages told of a new profile, in the order they are told.
-  static const std::vector<int>& ProfileChangePages();
+  static const std::vector<Page>& ProfileChangePages();
 
   // ---- Search icon
   void SearchPage_MouseUp();
@@ -224,7 +223,7 @@ class MainFrame : public QWidget, public PageHost {
   void BuildControls();
   void BuildPages();
   bool Locked() const;
-  void Tell(int page);
+  void Tell(Page page);
   void LoadSearchResultsOnPage();
   void MRCAView(int view);
   void OpenWindow(const std::function<QDialog*()>& factory);

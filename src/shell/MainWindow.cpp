@@ -60,6 +60,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(&events, &ProjectEvents::RelativesCleared, this, &MainWindow::ClearRelativePages);
   connect(&events, &ProjectEvents::RelativeDeleted, this, &MainWindow::RelativeDeleted);
   connect(&events, &ProjectEvents::GroupsChanged, this, &MainWindow::ResetGroupPopups);
+  connect(&events, &ProjectEvents::PageAsked, this,
+          [this](int page) { frame_->SelectPage(PageOf(page).value_or(Page::Help)); });
   menuBar()->setEnabled(false);  // until a database is open
   frame_->Event_Open();
 }
@@ -170,11 +172,6 @@ void MainWindow::SelectFirstProfile() {
 void MainWindow::AddImportMenu() { frame_->AddImportMenu(); }
 
 void MainWindow::ShowMenuBar() { menuBar()->setEnabled(true); }
-
-void MainWindow::ShowPage(int page) {
-  if (page < 0 || page >= kPageCount) page = 0;
-  frame_->SelectPage(page);
-}
 
 void MainWindow::StartTimer() { frame_->TheTimer()->start(); }
 

@@ -20,8 +20,6 @@ class MainWindow : public QMainWindow, public MainHooks {
   Q_OBJECT
 
  public:
-  static constexpr int kPageCount = 18;
-
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -70,7 +68,6 @@ class MainWindow : public QMainWindow, public MainHooks {
   void SelectFirstProfile() override;
   void AddImportMenu() override;
   void ShowMenuBar() override;
-  void ShowPage(int page) override;
   void StartTimer() override;
 
   // ---- What the lower layer tells the pages that spans pages

@@ -56,7 +56,7 @@ void MainFrame::LoadProfileNames() {
       ProfileRegions.clear();
       ProfileSurnames.clear();
       if (app.AppLoaded) {
-        for (int page : ProfileChangePages()) Tell(page);
+        for (Page page : ProfileChangePages()) Tell(page);
         DataImport()->ClearPage();
         LastPage.Clear();
         app.UpdateMapSegments = true;
@@ -80,7 +80,7 @@ void MainFrame::myProfile_Change() {
   const qint64 id = profile_->itemData(row).toLongLong();
   if (CurrentProfile() && CurrentProfile()->Id == id) return;
   OnProfileChange();
-  for (int page : ProfileChangePages()) Tell(page);
+  for (Page page : ProfileChangePages()) Tell(page);
   PageChange();
 }
 
@@ -95,17 +95,21 @@ void MainFrame::OnProfileChange() {
   App().UpdateMapSegments = true;
 }
 
-const std::vector<int>& MainFrame::ProfileChangePages() {
-  static const std::vector<int> order = {2, 7, 6, 3, 4, 5, 9, 10, 11, 13, 15, 14, 16, 17};
+const std::vector<Page>& MainFrame::ProfileChangePages() {
+  static const std::vector<Page> order = {
+      Page::SegmentList,   Page::RelativeList,  Page::Preferences,     Page::Relative,
+      Page::Ancestors,     Page::SegmentMap,    Page::MRCAAnalysis,    Page::Confirmation,
+      Page::Documentation, Page::GroupAnalysis, Page::GroupCompare,    Page::SurnameAnalysis,
+      Page::ChromosomeAnalysis, Page::CopyPaste};
   return order;
 }
 
-void MainFrame::Tell(int page) {
-  if (page == 6) {
+void MainFrame::Tell(Page page) {
+  if (page == Page::Preferences) {
     OptionsPage()->OnProfileChange();
     return;
   }
-  if (auto* container = qobject_cast<PageContainer*>(Page(page))) container->OnProfileChange();
+  if (auto* container = qobject_cast<PageContainer*>(PageWidget(page))) container->OnProfileChange();
 }
 
 void MainFrame::SetCurrentProfile(qint64 profileId) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/Page.h"
 #include "ui/PageHistory.h"
 
 class AncestorContainer;
@@ -57,8 +58,9 @@ class PageHost {
   virtual SurnameAnalysisContainer* SurnameAnalysis() const = 0;
   virtual GroupCompareContainer* GroupCompare() const = 0;
   virtual SegmentAnalysisContainer* SegmentAnalysis() const = 0;
-  virtual int CurrentPage() const = 0;
-  virtual void SelectPage(int page) = 0;
+  virtual Page CurrentPage() const = 0;
+  // Shows the page; a value that is no page shows nothing.
+  virtual void SelectPage(Page page) = 0;
 
   // ---- Profiles
   virtual std::shared_ptr<Profile>& CurrentProfile() = 0;

@@ -51,10 +51,6 @@ class ScriptedHooks : public MainHooks {
     quitCode = code;
     calls << QStringLiteral("Quit");
   }
-  void ShowPage(int p) override {
-    page = p;
-    calls << QStringLiteral("ShowPage");
-  }
   void StartTimer() override { calls << QStringLiteral("StartTimer"); }
   void ShowMenuBar() override { calls << QStringLiteral("ShowMenuBar"); }
   void AddImportMenu() override { calls << QStringLiteral("AddImportMenu"); }
@@ -66,6 +62,10 @@ class ScriptedHooks : public MainHooks {
     QObject::connect(events, &ProjectEvents::SavingSettings, &told, record("CheckForChange"));
     QObject::connect(events, &ProjectEvents::ProjectSwitching, &told, record("ClearPagesForSwitch"));
     QObject::connect(events, &ProjectEvents::ProjectSwitched, &told, record("ClearRelativeSelectors"));
+    QObject::connect(events, &ProjectEvents::PageAsked, &told, [this](int p) {
+      page = p;
+      calls << QStringLiteral("ShowPage");
+    });
   }
   QObject told;
 };

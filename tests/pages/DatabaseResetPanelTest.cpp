@@ -104,14 +104,14 @@ TEST_F(DatabaseResetPanelTest, DeleteAllRelativeAndChromosomeDataWithSharedMatch
   // The relatives on the pages that list them.
   for (qint64 r : relatives) Add("ICWs", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", r).Set("cMs", 20.0));
   RelativeListContainer* list = frame->DetailedList();
-  frame->SelectPage(7);
+  frame->SelectPage(Page::RelativeList);
   list->SourceList()->setCurrentIndex(list->SourceList()->findText("All Sources"));
   ASSERT_EQ(list->RelativeListBox()->RowCount(), 3);
   RelativeContainer* page = frame->RelativePage();
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   page->LoadRelativeRecord(relatives[0], -1);
   ASSERT_EQ(page->RelativeName->text().toStdString(), "A");
-  frame->SelectPage(6);
+  frame->SelectPage(Page::Preferences);
 
   frame->LastPage.Record(3);
   frame->LastPage.Record(7);

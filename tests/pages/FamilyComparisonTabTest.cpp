@@ -31,7 +31,7 @@ class FamilyComparisonTabTest : public ProjectShellTest {
     App().AppLoaded = true;
     App().Options->AddStatusToNote = false;
     page = frame->RelativePage();
-    frame->SelectPage(3);
+    frame->SelectPage(Page::Relative);
     rel = AddRelative("Ann Lee");
     App().db->Execute("Update Relatives set SurnameList = 'Zed;Maddox;Paterson', "
                       "FamilyLocations = 'Ulm, Bavaria, Germany;Bergen, Norway' where Id = ?",

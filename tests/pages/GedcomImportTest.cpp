@@ -40,7 +40,7 @@ TEST_F(GedcomImportTest, TakesTheMainWindowsScale) {
 
 TEST_F(GedcomImportTest, RelativeListFollowsThePageInFront) {
   const qint64 cousin = AddRelative("Cousin Ann");
-  ShowPage(3);
+  ShowPage(Page::Relative);
   frame->RelativePage()->RelativeId = cousin;
   auto onRelative = Open(window.get());
   ASSERT_EQ(onRelative->RelativeListbox->RowCount(), 1);
@@ -49,7 +49,7 @@ TEST_F(GedcomImportTest, RelativeListFollowsThePageInFront) {
   EXPECT_EQ(onRelative->RelativeListbox->ListIndex(), 0);
   onRelative->close();
 
-  ShowPage(4);
+  ShowPage(Page::Ancestors);
   auto onAncestors = Open(window.get());
   ASSERT_EQ(onAncestors->RelativeListbox->RowCount(), 1);
   EXPECT_EQ(onAncestors->RelativeListbox->Cell(0, 0), "Profile Person");
@@ -59,7 +59,7 @@ TEST_F(GedcomImportTest, RelativeListFollowsThePageInFront) {
 
 TEST_F(GedcomImportTest, WritesOnlyAfterThePairingIsConfirmed) {
   App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", "Old"));
-  ShowPage(4);
+  ShowPage(Page::Ancestors);
   window->nextFile = kFamily;
   auto w = Open(window.get());
   ASSERT_EQ(w->AncestorList->RowCount(), 7);
@@ -101,7 +101,7 @@ TEST_F(GedcomImportTest, WritesOnlyAfterThePairingIsConfirmed) {
 }
 
 TEST_F(GedcomImportTest, ReadOnlyProjectRefusesTheSaveBeforeAnyQuestion) {
-  ShowPage(4);
+  ShowPage(Page::Ancestors);
   window->nextFile = kFamily;
   auto w = Open(window.get());
   w->NameSearch->setText("carter, t");

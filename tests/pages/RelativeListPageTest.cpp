@@ -52,7 +52,7 @@ class RelativeListPageTest : public RelativeListFixture {
     list = page->RelativeListBox();
     window->resize(1280, 760);
     window->show();
-    frame->SelectPage(7);
+    frame->SelectPage(Page::RelativeList);
     QApplication::processEvents();
   }
   void TearDown() override {
@@ -557,7 +557,7 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   // No selection: nothing happens.
   list->clearSelection();
   page->ShowRelativeRecord();
-  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
 
   // A search row of another profile: the profile changes first, then the
   // relative page shows the relative.
@@ -576,7 +576,7 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   list->SetListIndex(other);
   page->ShowRelativeRecord();
   EXPECT_EQ(App().Main().CurrentProfile->Id, profile2);
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(frame->RelativePage()->RelativeId, bob);
   EXPECT_EQ(page->SelectedRelative, bob);
 }

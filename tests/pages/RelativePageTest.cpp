@@ -31,7 +31,7 @@ class RelativePageTest : public ProjectShellTest {
     App().AppLoaded = true;
     App().Options->AddStatusToNote = false;
     page = frame->RelativePage();
-    frame->SelectPage(3);
+    frame->SelectPage(Page::Relative);
     ui::SetURLOpener([this](const QUrl& url) {
       urls << url;
       return true;
@@ -166,7 +166,7 @@ TEST_F(RelativePageTest, OpeningKeepsTheHistoryAndAMissingRelativeChangesNothing
 
   // Another main-window page: nothing happens, not even MatchId.
   page->MatchId = 42;
-  frame->SelectPage(7);
+  frame->SelectPage(Page::RelativeList);
   page->LoadRelativeRecord(b, 5);
   EXPECT_EQ(page->MatchId, 42);
   page->LoadRelativeRecord(-1, 5);

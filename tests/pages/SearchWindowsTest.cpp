@@ -70,7 +70,7 @@ TEST_F(SearchWindowsTest, CtrlFSearchesOnlyWithTextAndListsTheHitsOnPage7) {
   const qint64 john = Linked("John Smith");
   const qint64 mary = Linked("Mary Smithers");
   Linked("Bob Jones");
-  frame->SelectPage(7);
+  frame->SelectPage(Page::RelativeList);
   frame->SearchIds = {42};
   App().Options->SegmentOnlySearch = true;
   WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); }, [&](SearchRelatives* w) {
@@ -96,12 +96,12 @@ TEST_F(SearchWindowsTest, CtrlFSearchesOnlyWithTextAndListsTheHitsOnPage7) {
   });
   EXPECT_EQ(frame->SearchIds, (Ids{john, mary}));
   EXPECT_FALSE(frame->AllProfiles);
-  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
   EXPECT_EQ(Listed(), (Ids{john, mary}));
 
   // A change of type with text present searches at once and closes; from
   // the relative page the same search fills its result list.
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); }, [&](SearchRelatives* w) {
     EXPECT_FALSE(w->hasSegments->isChecked());  // the option kept from the last opening
     w->SearchText->setText("Jones");
@@ -114,7 +114,7 @@ TEST_F(SearchWindowsTest, CtrlFSearchesOnlyWithTextAndListsTheHitsOnPage7) {
     w->SearchText->setText("smith");
     w->btnSearch->MouseUp(w->btnSearch, 0, 0);
   });
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(page->RelativeList->RowCount(), 2);
 }
 
@@ -147,7 +147,7 @@ TEST_F(SearchWindowsTest, CtrlRAsksBeforeReplacingAndNoChangesNothing) {
   EXPECT_TRUE(App().Options->ProfileSpecificSearch);  // kept on No
   EXPECT_TRUE(frame->AllProfiles);                   // set after every click
   EXPECT_EQ(frame->SearchIds, Ids{a});
-  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
 
   WithWindow<ReplaceAllFound>([&] { Key(Qt::Key_R); }, [&](ReplaceAllFound* w) {
     w->btnSearchType->setCurrentText("MRCA Note");

@@ -67,10 +67,14 @@ TEST_F(MainWindowTest, PagesLinesAndFileMenu) {
   window->ShowMenuBar();
   EXPECT_TRUE(window->menuBar()->isEnabled());
 
-  window->ShowPage(17);
+  Q_EMIT App().Events().PageAsked(17);
   EXPECT_EQ(window->myPagePanel->currentIndex(), 17);
-  window->ShowPage(40);
+  Q_EMIT App().Events().PageAsked(40);
   EXPECT_EQ(window->myPagePanel->currentIndex(), 0);
+  // The one page switch shows nothing for a value that is no page.
+  window->Frame()->SelectPage(Page::RelativeList);
+  for (int number : {-1, 18, 40}) window->Frame()->SelectPage(static_cast<Page>(number));
+  EXPECT_EQ(window->Frame()->CurrentPage(), Page::RelativeList);
 }
 
 TEST_F(MainWindowTest, RescalingTheFrameRecordsItsScaleForThePages) {
@@ -108,8 +112,8 @@ TEST_F(MainWindowTest, TimerActsOnRecordedKeysOnlyWhileActive) {
   EXPECT_GE(window->TheTimer()->interval(), 10);  // no spinning
 
   App().Options->UseArrowKeys = true;
-  window->ShowPage(1);
-  window->ShowPage(7);
+  window->Frame()->SelectPage(Page::Profiles);
+  window->Frame()->SelectPage(Page::RelativeList);
   // Down moves back through the page history.
   Press(window->myProfile, Qt::Key_Down);
   Press(window->myProfile, Qt::Key_A);
@@ -192,7 +196,7 @@ TEST_F(MainWindowTest, OpeningAndSwitchingRefillTheWindow) {
   EXPECT_EQ(window->myProfile->count(), 0);
   EXPECT_FALSE(window->myProfile->isEnabled());
 
-  window->ShowPage(5);
+  window->Frame()->SelectPage(Page::SegmentMap);
   window->openAnswers = {b};
   EXPECT_TRUE(window->_FileOpenDatabase_Action());
   EXPECT_EQ(window->windowTitle(), "Tarnwick (B.db)");

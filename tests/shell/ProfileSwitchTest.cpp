@@ -52,7 +52,7 @@ TEST_F(ProfileSwitchTest, SelectorListsProfilesInDisplayOrderAndSwitchesOnChoice
   // While the application is still loading a choice switches nothing (the
   // program has opened the project, so loading is played again here).
   App().AppLoaded = false;
-  for (int p : {1, 7}) frame->SelectPage(p);
+  for (int p : {1, 7}) frame->SelectPage(static_cast<Page>(p));
   selector->setCurrentIndex(1);
   EXPECT_EQ(frame->CurrentProfile()->Id, amy);
 
@@ -90,7 +90,9 @@ TEST_F(ProfileSwitchTest, SelectorListsProfilesInDisplayOrderAndSwitchesOnChoice
 }
 
 TEST_F(ProfileSwitchTest, PagesAreToldInTheirOrder) {
-  EXPECT_EQ(MainFrame::ProfileChangePages(), (std::vector<int>{2, 7, 6, 3, 4, 5, 9, 10, 11, 13, 15, 14, 16, 17}));
+  std::vector<int> told;
+  for (Page page : MainFrame::ProfileChangePages()) told.push_back(PageNumber(page));
+  EXPECT_EQ(told, (std::vector<int>{2, 7, 6, 3, 4, 5, 9, 10, 11, 13, 15, 14, 16, 17}));
 }
 
 TEST_F(ProfileSwitchTest, ARemovedCurrentProfileGivesWayToTheFirstOrToNone) {

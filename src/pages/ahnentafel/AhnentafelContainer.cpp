@@ -141,9 +141,9 @@ void AhnentafelContainer::resizeEvent(QResizeEvent* e) {
   if (opened_) ResizeMyControls1->SizAll(this);
 }
 
-int AhnentafelContainer::Page() const {
+int AhnentafelContainer::ShownPage() const {
   PageHost* main = PageHost::Instance();
-  return main ? main->CurrentPage() : -1;
+  return main ? PageNumber(main->CurrentPage()) : -1;
 }
 
 void AhnentafelContainer::Busy(bool on) const { App().Main().SetWaitCursor(on); }
@@ -213,15 +213,15 @@ void AhnentafelContainer::LoadListBox() {
   myMaternalGroups.clear();
   myPaternalGroups.clear();
   PageHost* main = PageHost::Instance();
-  const int page = Page();
-  if (page == 3) {
+  const int page = ShownPage();
+  if (page == PageNumber(Page::Relative)) {
     rId = main->RelativePage()->RelativeId;
     if (rId < 0) return;
     myMaternalGroups =
         GroupMethods::GetValidGroups(App().Main().CurrentProfile, GroupMethods::toGrpName(profile->RelativeId, 3));
     myPaternalGroups =
         GroupMethods::GetValidGroups(App().Main().CurrentProfile, GroupMethods::toGrpName(profile->RelativeId, 2));
-  } else if (page == 4) {
+  } else if (page == PageNumber(Page::Ancestors)) {
     rId = profile->RelativeId;
   } else {
     return;
@@ -331,7 +331,7 @@ bool AhnentafelContainer::RelativeListBox_CellKeyDown(int row, int column, const
 void AhnentafelContainer::RelativeListBox_CellAction(int row, int column) {
   Row* r = RowAt(row);
   if (!r || column < 0 || column >= RelativeListBox->ColumnCount()) return;
-  AhnentafelRows::EditCell(App().Main().CurrentProfile, *r, column, RelativeListBox->Cell(row, column), Page(),
+  AhnentafelRows::EditCell(App().Main().CurrentProfile, *r, column, RelativeListBox->Cell(row, column), ShownPage(),
                            oldGroup);
   ShowRow(row, *r);
 }
@@ -391,7 +391,7 @@ void AhnentafelContainer::SaveAhnentafel(bool replaceAll) {
 bool AhnentafelContainer::RelativeListBox_ConstructContextualMenu(QMenu& base, int, int) {
   const int count = RelativeListBox->RowCount();
   const std::vector<MenuItem> tree =
-      BuildMenu(count, SelectedIndex() >= 0, Page(), AhnentafelMethods::isLocked(rId));
+      BuildMenu(count, SelectedIndex() >= 0, ShownPage(), AhnentafelMethods::isLocked(rId));
   for (const MenuItem& item : tree) {
     if (item.items.empty()) {
       ui::ListBox::AddMenuItem(base, item.text);
@@ -456,7 +456,7 @@ void AhnentafelContainer::CopyPasteAhnentafel(const QString& kind) {
       return;
     }
   }
-  const bool onAncestors = Page() == 4;
+  const bool onAncestors = ShownPage() == PageNumber(Page::Ancestors);
   const qint64 target = onAncestors ? profile->RelativeId : main->RelativePage()->RelativeId;
   const auto& factory = PageHost::Windows().ImportAhnentafel;
   if (!factory) return;

@@ -85,7 +85,7 @@ void AncestorContainer::OnPageChange() {
 void AncestorContainer::OnProfileChange() {
   Ancestors->ThePedigree->ClearDetails();
   PageHost* main = PageHost::Instance();
-  if (!main || main->CurrentPage() != 4 || !App().Main().CurrentProfile) return;
+  if (!main || main->CurrentPage() != Page::Ancestors || !App().Main().CurrentProfile) return;
   Prepare();
 }
 
@@ -108,7 +108,7 @@ void AncestorContainer::OpenConfirmationPage(const QString& group, qint64) {
     main->Status()->setText(group + QStringLiteral(" group is not listed for current profile"));
     return;
   }
-  main->SelectPage(10);
+  main->SelectPage(Page::Confirmation);
   main->ConfirmationPage()->AddGroups(seq);
 }
 

@@ -323,7 +323,7 @@ void ImportDataControl::StartImport(const QString& provider, const QString& desc
   importLog_->clear();
   e.StartTime = QDateTime::currentDateTime();
   PageHost* frame = FrameOf(this);
-  if (frame) frame->SelectPage(8);
+  if (frame) frame->SelectPage(Page::DataImport);
   if (frame) {
     // The frame's size: the menu bar comes and goes above it.
     SaveWidth = frame->Frame()->width();

@@ -104,7 +104,7 @@ void GedcomImport::RelativeListbox_Open() {
   RelativeListbox->DeleteAllRows();
   PageHost* main = PageHost::Instance();
   RowSetPtr rs;
-  if (main && main->CurrentPage() == 3) {
+  if (main && main->CurrentPage() == Page::Relative) {
     rs = App().GetData(QStringLiteral("Select Id, RelativeName from Relatives WHERE Id = ?"),
                        {main->RelativePage()->RelativeId});
     for (int r = 0; rs && r < rs->RowCount(); ++r) {

@@ -307,8 +307,8 @@ void ICWContainer::ShowRelativeRecord() {
   page->RelativeId = relative;
   // The relative page is already on view: choosing it again prepares
   // nothing, so it opens the relative itself.
-  if (frame->CurrentPage() == 3) page->LoadRelativeRecord(relative, -1);
-  else frame->SelectPage(3);
+  if (frame->CurrentPage() == Page::Relative) page->LoadRelativeRecord(relative, -1);
+  else frame->SelectPage(Page::Relative);
 }
 
 // ------------------------------------------------------------ Narrowing

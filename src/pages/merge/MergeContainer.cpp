@@ -33,7 +33,8 @@ const QString kRemoved = QStringLiteral("DNA Segments to be Removed");
 
 bool HasMerge(const QString& caption) { return caption.contains(QLatin1String("merge"), Qt::CaseInsensitive); }
 
-RelativeContainer* Page() {
+// The relative page of the window (none without one).
+RelativeContainer* HostRelativePage() {
   PageHost* frame = PageHost::Instance();
   return frame ? frame->RelativePage() : nullptr;
 }
@@ -304,7 +305,7 @@ void MergeContainer::MergeFromList_Change() {
   FromRelative = RelativeMethods::ToRelative(MergeFrom);
   if (!FromRelative) return;
   LoadFromRelative(MergeFrom);
-  if (RelativeContainer* page = Page()) page->LoadRelativeKeys(MergeFrom, MergeKeys);
+  if (RelativeContainer* page = HostRelativePage()) page->LoadRelativeKeys(MergeFrom, MergeKeys);
 }
 
 void MergeContainer::LoadFromRelative(qint64 relativeId) {
@@ -412,7 +413,7 @@ bool MergeContainer::MergeKeys_ContextualMenuAction(QAction* item) {
       FileMethods::myDatabaseException(QString(), App().db->LastError(), false);
       return true;
     }
-    if (RelativeContainer* page = Page()) page->LoadRelativeKeys(MergeFrom, MergeKeys);
+    if (RelativeContainer* page = HostRelativePage()) page->LoadRelativeKeys(MergeFrom, MergeKeys);
   }
   return true;
 }
@@ -461,7 +462,7 @@ bool MergeContainer::MergeTheseTwo() {
 
 void MergeContainer::btnMergeRelatives_MouseUp() {
   MergeTheseTwo();
-  if (RelativeContainer* page = Page()) page->LoadRelativeRecord(page->RelativeId, -1);
+  if (RelativeContainer* page = HostRelativePage()) page->LoadRelativeRecord(page->RelativeId, -1);
 }
 
 void MergeContainer::AutoMerge(const RowSetPtr& from, const RowSetPtr& kept) {
@@ -489,7 +490,7 @@ void MergeContainer::SetupMerge(const std::vector<qint64>& relativeIds) {
   PageHost* frame = PageHost::Instance();
   if (!frame) return;
   RelativeContainer* page = frame->RelativePage();
-  if (frame->CurrentPage() != 3) frame->SelectPage(3);
+  if (frame->CurrentPage() != Page::Relative) frame->SelectPage(Page::Relative);
   page->RelativeTabs->setCurrentIndex(4);
   page->RelativeList->DeleteAllRows();
   ResetMergeForm();

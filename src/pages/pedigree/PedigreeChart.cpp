@@ -112,7 +112,7 @@ void PedigreeChart::resizeEvent(QResizeEvent* e) {
 
 bool PedigreeChart::RelativePageShown() {
   PageHost* main = PageHost::Instance();
-  return main && main->CurrentPage() == 3;
+  return main && main->CurrentPage() == Page::Relative;
 }
 
 AhnentafelContainer* PedigreeChart::Host(bool relative) {

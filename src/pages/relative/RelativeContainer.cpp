@@ -74,9 +74,9 @@ QString TextOf(const QWidget* w) {
 void SetPageName(const QString& title) {
   if (PageHost* frame = PageHost::Instance()) frame->PageName()->setText(title);
 }
-int CurrentMainPage() {
+bool RelativePageShown() {
   PageHost* frame = PageHost::Instance();
-  return frame ? frame->CurrentPage() : -1;
+  return frame && frame->CurrentPage() == Page::Relative;
 }
 
 }  // namespace
@@ -408,7 +408,7 @@ bool RelativeContainer::eventFilter(QObject* watched, QEvent* e) {
 void RelativeContainer::LoadRelativeRecord(qint64 relativeId, qint64 segmentId) {
   const auto profile = Current();
   if (!profile || relativeId < 0) return;
-  if (CurrentMainPage() != 3) return;
+  if (!RelativePageShown()) return;
   RelativeTabs->setEnabled(true);
   MatchId = segmentId;
   CheckForChange();

@@ -573,9 +573,7 @@ void RelativeListContainer::ShowRelativeRecord(const QString&) {
   if (profile != CurrentProfileId()) App().Main().SetProfile(profile);
   if (PageHost* frame = PageHost::Instance()) {
     frame->RelativePage()->RelativeId = SelectedRelative;
-    frame->SelectPage(3);
-  } else {
-    App().Main().ShowPage(3);
+    frame->SelectPage(Page::Relative);
   }
 }
 

@@ -438,7 +438,7 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
     if (surnames) {
       frame->SurnameAnalysis()->LoadSurnames(ids);
     } else {
-      frame->SelectPage(13);
+      frame->SelectPage(Page::GroupAnalysis);
       frame->GroupAnalysis()->LoadRelatives(ids, static_cast<int>(caption.indexOf(QLatin1String("Profile"))));
     }
     return MenuResult::DoneAtOnce;
@@ -682,7 +682,7 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
   // Without a selected row the searches have nothing to search for.
   if ((byName || byEmail) && !hasCurrent) return MenuResult::Stopped;
   auto showMergeTab = [frame, page] {
-    frame->SelectPage(3);
+    frame->SelectPage(Page::Relative);
     page->RelativeTabs->setCurrentIndex(4);
   };
   const qint64 relative = hasCurrent ? list_->RowTag(current).toLongLong() : -1;

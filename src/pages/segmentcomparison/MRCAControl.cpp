@@ -38,7 +38,6 @@ using namespace MRCAPanelData;
 
 namespace {
 
-constexpr int kSegmentListPage = 2;
 const QString kPrompt = QStringLiteral("Select Profile Ancestor");
 const QColor kBoxFill{0xCC, 0xCC, 0x99};
 const QColor kBoxEdge{0x80, 0x80, 0x40};
@@ -474,10 +473,10 @@ void MRCAControl::MatchList_DoubleClick() {
   browser->DisplayOption = intent.DisplayOption;
   App().Main().SetStatus(QStringLiteral("Displaying matches that overlap with ") + name +
                          QStringLiteral(" (Use ESC to return to full display)."));
-  if (Host().CurrentPage() == kSegmentListPage) {
+  if (Host().CurrentPage() == Page::SegmentList) {
     browser->OnPageChange();
   } else {
-    Host().SelectPage(kSegmentListPage);
+    Host().SelectPage(Page::SegmentList);
   }
   browser->MatchListBox->setFocus();
 }

@@ -247,7 +247,7 @@ void MRCAControl::OverlappingSegmentList_DoubleClick() {
   page->SelectedRelative = -1;
   const qint64 id = OverlappingSegmentList->RowTag(row).toLongLong();
   ChangeProfile();
-  Host().SelectPage(3);
+  Host().SelectPage(Page::Relative);
   page->LoadRelativeRecord(id, -1);
 }
 

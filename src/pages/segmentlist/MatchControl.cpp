@@ -35,14 +35,13 @@ using namespace SegmentListData;
 
 namespace {
 
-constexpr int kPage = 2;
 // Segment links read for one part of a chromosome between two turns of the window.
 constexpr size_t kLinksPerPart = 2000;
 const QString kWarning = QStringLiteral("Warning:  This may have unintended results so backup before using.");
 const QString kEscape = QStringLiteral(" (Use ESC to return to full display).");
 
 QObject* Owner() { return App().Main().Window(); }
-bool PageShown() { return PageHost::Instance() && Host().CurrentPage() == kPage; }
+bool PageShown() { return PageHost::Instance() && Host().CurrentPage() == Page::SegmentList; }
 qint64 CurrentProfileId() {
   const auto& p = App().Main().CurrentProfile;
   return p ? p->Id : -1;
@@ -436,7 +435,7 @@ void MatchControl::ShowRelativeRecord(const QString&) {
   ScrollIndex = row;
   Host().RelativePage()->RelativeId =
       static_cast<qint64>(std::trunc(Utilities::toNumber(MatchListBox->Cell(row, ColRelativeId))));
-  Host().SelectPage(3);
+  Host().SelectPage(Page::Relative);
 }
 
 // ---------------------------------------------------------------- Painting
