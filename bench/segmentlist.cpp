@@ -97,13 +97,13 @@ void BM_Mode(benchmark::State& state) {
 }
 
 void BM_SearchResults(benchmark::State& state) {
-  Main().SearchIds.assign(g_info.Relatives.begin(), g_info.Relatives.begin() + 1000);
+  Main().SetSearchIds({g_info.Relatives.begin(), g_info.Relatives.begin() + 1000});
   for (auto _ : state) {
-    Main().AllProfiles = true;
+    Main().SetAllProfiles(true);
     g_page->LoadSearchResults();
   }
   state.counters["rows"] = g_page->MatchListBox->RowCount();
-  Main().AllProfiles = false;
+  Main().SetAllProfiles(false);
 }
 
 void BM_StripBlocks(benchmark::State& state) {

@@ -24,8 +24,6 @@ class MainHooks {
   virtual void SetWaitCursor(bool) {}
   // Asks the application to end with this exit code.
   virtual void Quit(int) {}
-  // The scale the window-resizing helper last applied to the main window.
-  double ResizeRatio = 1.0;
 
   // The current profile (null before one is chosen; Id -1 after a switch).
   std::shared_ptr<Profile> CurrentProfile;

@@ -250,16 +250,20 @@ void MainFrame::resizeEvent(QResizeEvent* e) {
   if (ResizeMyControls1_->IsInitialised() && ui::ResizeMyControls::Active()) {
     // Event_Resized: everything rescales with the window.
     ResizeMyControls1_->SizAll(this);
-    ResizeRatio = ResizeMyControls1_->Ratio();
-    // The frame is not a window, so the helper leaves the hooks' figure alone;
-    // pages that draw by the window's scale read it there.
-    App().Main().ResizeRatio = ResizeRatio;
+    // The frame is not a window: the pages read its scale here.
+    SetResizeRatio(ResizeMyControls1_->Ratio());
     return;
   }
   // Otherwise the frame stretches both ways, the page panel across.
   border_->resize(qMax(1, width() - 20), qMax(1, height() - 37));
   pages_->resize(qMax(1, width() - 30), pages_->height());
 }
+
+// ------------------------------------------------- The window around the pages
+
+void MainFrame::SetPageTitle(const QString& title) { pageName_->setText(title); }
+QString MainFrame::StatusText() const { return status_->text(); }
+void MainFrame::SetPagesEnabled(bool enabled) { pages_->setEnabled(enabled); }
 
 // ------------------------------------------------------------ Page accessors
 
@@ -337,7 +341,7 @@ void MainFrame::PageChange() {
   WaitCursor wait;
   RelativePage()->CheckForChange();
   AddImportMenu();
-  LastPage.Record(PageNumber(CurrentPage()));
+  History().Record(PageNumber(CurrentPage()));
 
   const Page page = CurrentPage();
   UserOptions* options = App().Options.get();
@@ -438,8 +442,8 @@ void MainFrame::BackForward(bool back) {
                         QStringLiteral("Working Document has changed.  Do you want to close without saving?"))) {
     return;
   }
-  if (LastPage.IsEmpty()) return;
-  const int target = back ? LastPage.Back() : LastPage.Forward();
+  if (LastPage().IsEmpty()) return;
+  const int target = back ? History().Back() : History().Forward();
   if (const std::optional<Page> shown = PageOf(target)) SelectPage(*shown);
 }
 
@@ -501,7 +505,7 @@ void MainFrame::EscapeKey() {
   // A task's commit or rollback runs beside the window: nothing is left to stop.
   if (app.db && app.db->IsLent()) return;
   ESCHit = true;
-  AllProfiles = false;
+  SetAllProfiles(false);
   if (app.ImportRunning) {
     if (Utilities::YesNo(window_, QStringLiteral("Abort Import?"), QStringLiteral("Stop data import?"),
                          QStringLiteral("If yes, then not all of the import records will be processed."))) {
@@ -593,12 +597,12 @@ void MainFrame::OpenWindow(const std::function<QDialog*()>& factory) {
 }
 
 void MainFrame::AddEditRelative() {
-  if (AddRelativeWindow) AddRelativeWindow->close();
+  if (addRelativeWindow_) addRelativeWindow_->close();
   if (!Windows().NewRelativeAdd) return;
-  AddRelativeWindow = Windows().NewRelativeAdd();
+  addRelativeWindow_ = Windows().NewRelativeAdd();
   App().Main().SetWaitCursor(false);
-  ShowWindow(AddRelativeWindow);
-  AddRelativeWindow = nullptr;
+  ShowWindow(addRelativeWindow_);
+  addRelativeWindow_ = nullptr;
 }
 
 void MainFrame::SetIcon() {

@@ -65,17 +65,22 @@ class MainFrame : public QWidget, public PageHost {
   // The one frame while it lives (null otherwise).
   static MainFrame* Instance();
 
+  // ---- The window around the pages (PageHost)
+  void SetPageTitle(const QString& title) override;
+  QString StatusText() const override;
+  QSize FrameSize() const override { return size(); }
+  void SetPagesEnabled(bool enabled) override;
+
   // ---- Controls
-  QWidget* Frame() override { return this; }
   QFrame* myPagePanelBorder() const { return border_; }
-  QStackedWidget* myPagePanel() const override { return pages_; }
-  QLabel* Status() const override { return status_; }
+  QStackedWidget* myPagePanel() const { return pages_; }
+  QLabel* Status() const { return status_; }
   QTimer* TheTimer() const { return timer_; }
   QLabel* VersionFooter() const { return versionFooter_; }
   QComboBox* myProfile() const { return profile_; }
   IconButton* SearchPage() const { return search_; }
   QLabel* OSVersion() const { return osVersion_; }
-  QLabel* PageName() const override { return pageName_; }
+  QLabel* PageName() const { return pageName_; }
   IconButton* GoBack() const { return back_; }
   IconButton* GoForward() const { return forward_; }
   IconButton* HelpPages() const { return help_; }
@@ -114,6 +119,13 @@ class MainFrame : public QWidget, public PageHost {
   bool KeyRightHit = false;
   bool KeyUpHit = false;
   std::shared_ptr<Profile>& CurrentProfile() override;
+  // The ids kept beside the profile selector's entries.
+  const std::vector<qint64>& ProfileIds() const { return profileIds_; }
+  // What the tests set of the state the pages share.
+  using PageHost::History;
+  using PageHost::SetResizeRatio;
+  // The Add Relative window while it is shown.
+  QDialog* AddRelativeWindow() const { return addRelativeWindow_; }
 
   // ---- Menu binding
   void AddMenuHandlers(QObject* window);
@@ -181,7 +193,6 @@ class MainFrame : public QWidget, public PageHost {
   void OnProfileChange();
   void SetCurrentProfile(qint64 profileId) override;
   void SetProfile(qint64 profileId) override;
-  void SetProfileTables() override;
   static QStringList& SortMatches(int text1, int text2, int chr, int start, int end, QStringList& lines);
   // The pages told of a new profile, in the order they are told.
   static const std::vector<Page>& ProfileChangePages();
@@ -249,6 +260,8 @@ class MainFrame : public QWidget, public PageHost {
   IconButton* help_ = nullptr;
   ui::ResizeMyControls* ResizeMyControls1_ = nullptr;
   std::vector<QWidget*> page_;
+  std::vector<qint64> profileIds_;
+  QPointer<QDialog> addRelativeWindow_;
 };
 
 // The main window's frame; only valid while it exists.

@@ -199,7 +199,7 @@ void MainWindow::ClearRelativePages() {
   frame_->MapSegmentsPage()->SegmentMap->ClearMap();
   frame_->MRCAAnalysis()->ClearForSwitch();
   frame_->GroupAnalysis()->ClearForSwitch();
-  frame_->SearchIds.clear();
+  frame_->SetSearchIds({});
 }
 
 void MainWindow::RelativeDeleted(qint64 relativeId) {

@@ -40,7 +40,7 @@ class AddRelativeWindowTest : public ImportWindowTest {
     });
     frame->MenuBar()->Item("AddRelative")->trigger();
     EXPECT_TRUE(seen);
-    EXPECT_TRUE(frame->AddRelativeWindow.isNull());
+    EXPECT_TRUE(frame->AddRelativeWindow() == nullptr);
   }
   static void Press(QWidget* w, int key, const QString& text = QString()) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);

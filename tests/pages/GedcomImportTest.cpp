@@ -28,7 +28,7 @@ TEST_F(GedcomImportTest, TakesTheMainWindowsScale) {
     QSize size;
   } cases[] = {{1.0, {600, 446}}, {1.2, {720, 535}}, {0.2, {600, 446}}};
   for (const auto& c : cases) {
-    frame->ResizeRatio = c.ratio;
+    frame->SetResizeRatio(c.ratio);
     auto w = Open(window.get());
     EXPECT_EQ(w->size(), c.size) << c.ratio;
     EXPECT_EQ(w->windowTitle(), "Import Gedcom to Ahnentafel");

@@ -172,12 +172,12 @@ TEST_F(RelativeListMenuTest, MenuFollowsSelectionSourceAndProfiles) {
   Select({0});
   EXPECT_FALSE(Top(Menu()).contains("Open"));
   // Search results of every profile: the relative's page alone.
-  frame->AllProfiles = true;
+  frame->SetAllProfiles(true);
   Select({1});
   EXPECT_EQ(Menu(), QStringList{"Open the Relative's page"});
   list->clearSelection();
   EXPECT_EQ(Top(Menu()), Top(none));
-  frame->AllProfiles = false;
+  frame->SetAllProfiles(false);
 }
 
 TEST_F(RelativeListMenuTest, DispatchFrameStatusAndProfile) {

@@ -458,8 +458,8 @@ TEST_F(RelativeListPageTest, SearchResultsComeInTheOrderOfTheListsSort) {
   const qint64 c = Rel({.name = "C", .cms = 70});
   const qint64 d = Rel({.name = "D", .cms = 50});
   const qint64 e = Rel({.name = "E", .cms = 120.5});
-  frame->AllProfiles = false;
-  frame->SearchIds = {d, a, c, b, e};
+  frame->SetAllProfiles(false);
+  frame->SetSearchIds({d, a, c, b, e});
   page->LoadSearchResults();
   // By the shown totals, largest first; equal ones ("50.0") in search order.
   EXPECT_EQ(Column(ColRelative), (QStringList{"E", "C", "D", "A", "B"}));
@@ -509,8 +509,8 @@ TEST_F(RelativeListPageTest, SearchListGivesTheRowsOfTheOneRelativeReader) {
       SCOPED_TRACE(QString("all %1, column %2").arg(all).arg(column).toStdString());
       list->SetSortedColumn(column);
       list->SetSortDirection(order);
-      frame->AllProfiles = all;
-      frame->SearchIds = ids;
+      frame->SetAllProfiles(all);
+      frame->SetSearchIds(ids);
       page->LoadSearchResults();
       const QStringList batch = rows();
       list->DeleteAllRows();
@@ -566,8 +566,8 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   Link(bob, profile2, "M");
   window->LoadProfileNames();
   window->SetProfile(profile);
-  frame->AllProfiles = true;
-  frame->SearchIds = {bob};
+  frame->SetAllProfiles(true);
+  frame->SetSearchIds({bob});
   page->LoadSearchResults();
   ASSERT_EQ(list->RowCount(), 2);
   EXPECT_EQ(list->ColumnWidths(), kSearchWidths);

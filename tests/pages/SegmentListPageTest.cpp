@@ -288,12 +288,12 @@ TEST_F(SegmentListPageTest, MenuIsBuiltForTheSelectedRow) {
   for (QAction* a : open->actions()) entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
   EXPECT_EQ(entries, QStringList({"-", "Open MH Website for : MH-1", "Show MH Segments for : MH-1"}));
 
-  frame->AllProfiles = true;
+  frame->SetAllProfiles(true);
   QMenu all;
   page->MatchListBox_ConstructContextualMenu(all, second.center().x(), second.center().y());
   ASSERT_EQ(all.actions().size(), 2);
   EXPECT_EQ(all.actions()[1]->text(), "Capitalize Name");
-  frame->AllProfiles = false;
+  frame->SetAllProfiles(false);
 
   list->SetListIndex(-1);
   QMenu none;

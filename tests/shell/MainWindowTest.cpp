@@ -2,6 +2,7 @@
 // and the profile selector.
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "ui/Dialogs.h"
+#include "ui/ResizeMyControls.h"
 
 namespace {
 
@@ -86,8 +88,18 @@ TEST_F(MainWindowTest, RescalingTheFrameRecordsItsScaleForThePages) {
   frame->resize(1920, 1080);
   QResizeEvent grown(frame->size(), QSize(1280, 720));
   QCoreApplication::sendEvent(frame, &grown);
-  EXPECT_DOUBLE_EQ(frame->ResizeRatio, 1.5);
-  EXPECT_DOUBLE_EQ(window->ResizeRatio, 1.5);  // what the match list's bars are drawn by
+  EXPECT_DOUBLE_EQ(frame->ResizeRatio(), 1.5);  // what the match list's bars are drawn by
+  // A window of its own that rescales leaves the main window's scale alone.
+  QDialog dialog;
+  QLabel label(&dialog);
+  label.setGeometry(10, 10, 50, 20);
+  ui::ResizeMyControls helper(&dialog);
+  dialog.resize(400, 200);
+  helper.Init(&dialog, 400, 200);
+  dialog.resize(800, 400);
+  helper.SizAll(&dialog);
+  ASSERT_DOUBLE_EQ(helper.Ratio(), 2.0);
+  EXPECT_DOUBLE_EQ(frame->ResizeRatio(), 1.5);
   app.UseResizeMyControls = false;
   app.AppLoaded = false;
 }

@@ -53,7 +53,7 @@ TEST_F(ShellTest, EachPageGetsItsTitle) {
 
 TEST_F(ShellTest, PageSwitchingRecordsHistoryAndTheOpeningPage) {
   for (int p : {1, 7, 3, 7}) frame->SelectPage(static_cast<Page>(p));
-  EXPECT_EQ(frame->LastPage.Pages(), (Pages{1, 3, 7}));
+  EXPECT_EQ(frame->LastPage().Pages(), (Pages{1, 3, 7}));
   EXPECT_EQ(App().Options->OpeningPage, 7);
   // Pages 10 and 11 are never remembered as the opening page.
   App().Options->OpeningTab = 2;
@@ -98,13 +98,13 @@ TEST_F(ShellTest, BackAndForwardWalkTheHistory) {
   for (int p : {1, 3, 7}) frame->SelectPage(static_cast<Page>(p));
   frame->GoBack_MouseUp();
   EXPECT_EQ(frame->CurrentPage(), Page::Relative);
-  EXPECT_EQ(frame->LastPage.Pages(), (Pages{7, 1, 3}));
+  EXPECT_EQ(frame->LastPage().Pages(), (Pages{7, 1, 3}));
   frame->GoBack_MouseUp();
   EXPECT_EQ(frame->CurrentPage(), Page::Profiles);
   frame->GoForward_MouseUp();
   frame->GoForward_MouseUp();
   EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
-  EXPECT_EQ(frame->LastPage.Pages(), (Pages{1, 3, 7}));
+  EXPECT_EQ(frame->LastPage().Pages(), (Pages{1, 3, 7}));
 }
 
 TEST_F(ShellTest, LeavingAnEditedNarrativeOrDocumentAsksFirst) {
@@ -147,7 +147,7 @@ TEST_F(ShellTest, EscapeOffersToAbortARunningTaskAndOtherwiseResets) {
   QWidget* target = frame->myProfile();
   App().ImportRunning = true;
   App().ImportLocked = true;
-  frame->AllProfiles = true;
+  frame->SetAllProfiles(true);
   messages->yesNoAnswers = {false};
   Press(target, Qt::Key_Escape, 1);
   frame->TheTimer_Action();
@@ -156,7 +156,7 @@ TEST_F(ShellTest, EscapeOffersToAbortARunningTaskAndOtherwiseResets) {
   EXPECT_EQ(messages->shown[0].message, "Stop data import?");
   EXPECT_EQ(messages->shown[0].explanation, "If yes, then not all of the import records will be processed.");
   EXPECT_FALSE(App().AbortRequested);
-  EXPECT_FALSE(frame->AllProfiles);  // turned off whatever the answer
+  EXPECT_FALSE(frame->AllProfiles());  // turned off whatever the answer
   messages->yesNoAnswers = {true};
   Press(target, Qt::Key_Escape, 2);
   frame->TheTimer_Action();

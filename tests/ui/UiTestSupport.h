@@ -25,10 +25,10 @@ struct RecordingHooks : MainHooks {
 // A main window that has no pages and records the pages it is asked for.
 struct RecordingHost : PageHost {
   QList<int> pages;
-  QWidget* Frame() override { return nullptr; }
-  QStackedWidget* myPagePanel() const override { return nullptr; }
-  QLabel* Status() const override { return nullptr; }
-  QLabel* PageName() const override { return nullptr; }
+  void SetPageTitle(const QString&) override {}
+  QString StatusText() const override { return QString(); }
+  QSize FrameSize() const override { return QSize(); }
+  void SetPagesEnabled(bool) override {}
   MatchControl* MatchPage() const override { return nullptr; }
   RelativeContainer* RelativePage() const override { return nullptr; }
   AncestorContainer* AncestorPage() const override { return nullptr; }
@@ -47,7 +47,6 @@ struct RecordingHost : PageHost {
   void LoadProfileNames() override {}
   void SetCurrentProfile(qint64) override {}
   void SetProfile(qint64) override {}
-  void SetProfileTables() override {}
   void ToggleMenuBar() override {}
   void SetMenuBarEnabled(bool) override {}
   void ShowWindow(QDialog*) override {}

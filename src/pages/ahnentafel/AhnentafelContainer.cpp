@@ -226,7 +226,8 @@ void AhnentafelContainer::LoadListBox() {
   } else {
     return;
   }
-  ctx_ = MakeContext(App().Main().CurrentProfile, rId, main->ProfileSurnames, main->ProfileRegions, main->ProfileGrps,
+  const CurrentProfile::AncestorTables& tables = main->ProfileTables();
+  ctx_ = MakeContext(App().Main().CurrentProfile, rId, tables.Surnames, tables.Regions, tables.Groups,
                      myMaternalGroups, myPaternalGroups);
   Rows rows = LoadRows(ctx_);
   if (rows.empty()) return;
@@ -244,9 +245,10 @@ void AhnentafelContainer::AddARow(qint64 seq, const QString& name, const QString
                                   const QString& group, qint64 id, bool bold) {
   if (ctx_.relativeId != rId) {
     PageHost* main = PageHost::Instance();
-    ctx_ = main ? MakeContext(App().Main().CurrentProfile, rId, main->ProfileSurnames, main->ProfileRegions,
-                              main->ProfileGrps, myMaternalGroups, myPaternalGroups)
-                : MakeContext(App().Main().CurrentProfile, rId, {}, {}, {}, myMaternalGroups, myPaternalGroups);
+    const CurrentProfile::AncestorTables none;
+    const CurrentProfile::AncestorTables& tables = main ? main->ProfileTables() : none;
+    ctx_ = MakeContext(App().Main().CurrentProfile, rId, tables.Surnames, tables.Regions, tables.Groups,
+                       myMaternalGroups, myPaternalGroups);
   }
   rows_.push_back(MakeRow(ctx_, seq, name, name, surname, birthYear, birthPlace, deathYear, deathPlace, group, id, bold));
   index_.insert(rows_.back().key, int(rows_.size()) - 1);
@@ -289,7 +291,7 @@ void AhnentafelContainer::ShowAncestors() {
 void AhnentafelContainer::AhnentafelTabs_Change(int index) {
   PageHost* main = PageHost::Instance();
   if (!main) return;
-  main->PageName()->setText(index == 1 ? QStringLiteral("Pedigree Chart") : QStringLiteral("Profile's Ancestor List"));
+  main->SetPageTitle(index == 1 ? QStringLiteral("Pedigree Chart") : QStringLiteral("Profile's Ancestor List"));
 }
 
 void AhnentafelContainer::ViewButton_Action() { LoadListBox(); }

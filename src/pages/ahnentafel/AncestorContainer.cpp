@@ -105,7 +105,7 @@ void AncestorContainer::OpenConfirmationPage(const QString& group, qint64) {
   if (!App().Main().CurrentProfile || !main) return;
   const qint64 seq = AhnentafelRows::ConfirmationSeq(App().Main().CurrentProfile, group);
   if (seq < 0) {
-    main->Status()->setText(group + QStringLiteral(" group is not listed for current profile"));
+    App().Main().SetStatus(group + QStringLiteral(" group is not listed for current profile"));
     return;
   }
   main->SelectPage(Page::Confirmation);

@@ -35,7 +35,7 @@ std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 
 bool Ready() { return App().AppLoaded && Current(); }
 
-double Ratio() { return PageHost::Instance() ? Host().ResizeRatio : 1.0; }
+double Ratio() { return PageHost::Instance() ? Host().ResizeRatio() : 1.0; }
 
 }  // namespace
 

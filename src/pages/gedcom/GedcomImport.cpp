@@ -132,7 +132,7 @@ void GedcomImport::showEvent(QShowEvent* e) {
 void GedcomImport::Event_Open() {
   ResizeMyControls1->Init(this, 600, 446);
   PageHost* main = PageHost::Instance();
-  const float r = float(main ? main->ResizeRatio : App().Main().ResizeRatio);
+  const float r = float(main ? main->ResizeRatio() : 1.0);
   const int w = int(600 * r);
   const int h = int(446 * r);
   if (w > 100 && h > 100)
@@ -152,10 +152,7 @@ void GedcomImport::resizeEvent(QResizeEvent* e) {
 
 void GedcomImport::Event_Resized() {
   if (!ResizeMyControls1 || !ResizeMyControls1->IsInitialised()) return;
-  // The helper records a window's scale as the main window's; this one is not.
-  const double mainRatio = App().Main().ResizeRatio;
   ResizeMyControls1->SizAll(this);
-  App().Main().ResizeRatio = mainRatio;
 }
 
 // --------------------------------------------------------------------- load
@@ -290,7 +287,7 @@ void GedcomImport::btnSaveAncestors_MouseUp() {
 void GedcomImport::DisableWindow() {
   busy_ = true;
   App().Main().SetWaitCursor(true);
-  if (PageHost* main = PageHost::Instance()) main->myPagePanel()->setEnabled(false);
+  if (PageHost* main = PageHost::Instance()) main->SetPagesEnabled(false);
   for (QWidget* w : std::initializer_list<QWidget*>{AncestorList, RelativeListbox, btnOkay, btnSaveAncestors,
                                                      btnLoadGedcom, NameSearch})
     w->setEnabled(false);
@@ -299,7 +296,7 @@ void GedcomImport::DisableWindow() {
 
 void GedcomImport::EnableWindow() {
   busy_ = false;
-  if (PageHost* main = PageHost::Instance()) main->myPagePanel()->setEnabled(true);
+  if (PageHost* main = PageHost::Instance()) main->SetPagesEnabled(true);
   for (QWidget* w : std::initializer_list<QWidget*>{ContentsBlock, AncestorList, RelativeListbox, btnOkay,
                                                      btnLoadGedcom, NameSearch})
     w->setEnabled(true);

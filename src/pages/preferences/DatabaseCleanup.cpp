@@ -13,7 +13,6 @@
 #include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
-#include "pages/preferences/OptionsContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "ui/PageHost.h"
 #include "ui/Form.h"
@@ -25,20 +24,6 @@
 
 namespace {
 
-PageHost* FrameOf(QWidget* w) {
-  for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
-    if (auto* f = dynamic_cast<PageHost*>(p)) return f;
-  }
-  return nullptr;
-}
-
-OptionsContainer* PageOf(QWidget* w) {
-  for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
-    if (auto* page = qobject_cast<OptionsContainer*>(p)) return page;
-  }
-  return nullptr;
-}
-
 QString Number(qint64 n) { return QString::number(n); }
 
 const QString kDeleteSegments = QStringLiteral("Delete DNA Segments");
@@ -47,7 +32,7 @@ const QString kSegmentsDeleted = QStringLiteral("Segments Deleted");
 
 }  // namespace
 
-DatabaseCleanup::DatabaseCleanup(QWidget* parent) : QWidget(parent) {
+DatabaseCleanup::DatabaseCleanup(QWidget* parent, QWidget* page) : QWidget(parent), page_(page) {
   setObjectName(QStringLiteral("DatabaseCleanup"));
   resize(500, 490);
 
@@ -366,13 +351,12 @@ void DatabaseCleanup::ProgressSetup(qint64 total, const QString& routineName, co
 }
 
 QWidget* DatabaseCleanup::Inert() {
-  OptionsContainer* page = PageOf(this);
-  return page ? static_cast<QWidget*>(page) : this;
+  return page_ ? page_ : this;
 }
 
 bool DatabaseCleanup::PrepareRun() {
   if (runner_->isRunning()) return false;
-  status_.Begin(QString(), [this](const QVariantMap& set) { return runner_->ProgressText(set); }, FrameOf(this),
+  status_.Begin(QString(), [this](const QVariantMap& set) { return runner_->ProgressText(set); }, PageHost::Instance(),
                 Inert());
   App().Main().SetStatus(QStringLiteral("Initializing..."));
   runner_->ans = ans;
@@ -457,13 +441,13 @@ void DatabaseCleanup::RemoveAllEnd() {
 }
 
 void DatabaseCleanup::AfterRemoveAll() {
-  if (PageHost* frame = FrameOf(this)) {
+  if (PageHost* frame = PageHost::Instance()) {
     if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)
       list->SourceList()->setCurrentIndex(0);
   }
   // The status line the compaction borrows is given back after it.
-  PageHost* frame = FrameOf(this);
-  const QString status = frame && frame->Status() ? frame->Status()->text() : QString();
+  PageHost* frame = PageHost::Instance();
+  const QString status = frame ? frame->StatusText() : QString();
   Defragment([status] { App().Main().SetStatus(status); });
 }
 
@@ -477,7 +461,7 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
   // Nothing on this thread uses the connection until the end: the page and
   // the menu bar are inert, and the lock keeps the menu commands idle.
   app.Main().SetStatus(kStartingDefrag);
-  defragStatus_.Begin(kStartingDefrag, nullptr, FrameOf(this), Inert());
+  defragStatus_.Begin(kStartingDefrag, nullptr, PageHost::Instance(), Inert());
   app.ImportLocked = true;
   connect(
       defrag_.get(), &DatabaseDefrag::Finished, this,
@@ -512,7 +496,7 @@ void DatabaseCleanup::BulkHalfEnd() {
     return;
   }
   if (runner_->Aborted()) return;
-  if (PageHost* frame = FrameOf(this)) frame->LastPage.Clear();
+  if (PageHost* frame = PageHost::Instance()) frame->ClearPageHistory();
   // No page goes on showing what is gone.
   Q_EMIT App().Events().RelativesCleared();
   Utilities::ShowMsg(App().Main().Window(),

@@ -25,7 +25,9 @@ class ResizeMyControls;
 class DatabaseCleanup : public QWidget {
   Q_OBJECT
  public:
-  explicit DatabaseCleanup(QWidget* parent = nullptr);
+  // page: the page made inert while a routine runs (the panel itself when
+  // none is given).
+  explicit DatabaseCleanup(QWidget* parent = nullptr, QWidget* page = nullptr);
   ~DatabaseCleanup() override;
 
   ui::FramedRectangle* Rectangle8() const { return rectangle8_; }
@@ -80,6 +82,7 @@ class DatabaseCleanup : public QWidget {
   bool PrepareRun();
   // What stays disabled while a run or the defragmentation holds the file.
   QWidget* Inert();
+  QWidget* page_ = nullptr;
   // After the bulk half: the wait message and the second half, or nothing.
   void BulkHalfEnd();
   // After tag 12's removal: its message, or its error.

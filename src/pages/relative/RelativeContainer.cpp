@@ -72,7 +72,7 @@ QString TextOf(const QWidget* w) {
 }
 
 void SetPageName(const QString& title) {
-  if (PageHost* frame = PageHost::Instance()) frame->PageName()->setText(title);
+  if (PageHost* frame = PageHost::Instance()) frame->SetPageTitle(title);
 }
 bool RelativePageShown() {
   PageHost* frame = PageHost::Instance();
@@ -236,7 +236,7 @@ void RelativeContainer::BuildForm(QWidget* panel) {
 
   ui::AddLabel(f, this, QStringLiteral("RelativeName1"), {131, 330, 214, 20}, QStringLiteral("MRCA Note"), kCaption);
   Note = AddTextArea(f, this, QStringLiteral("Note"), {15, 352, 470, 131});
-  Links = new LinkControl(f);
+  Links = new LinkControl(f, this);
   Links->setObjectName(QStringLiteral("Links"));
   ui::Place(Links, this, {0, 495, 500, 155});
 

@@ -59,8 +59,8 @@ void RelativeContainer::LoadSearchResults() {
   RelativeList->DeleteAllRows();
   PageHost* frame = PageHost::Instance();
   if (!frame) return;
-  const std::vector<qint64> ids = frame->SearchIds;
-  const bool all = frame->AllProfiles;
+  const std::vector<qint64> ids = frame->SearchIds();
+  const bool all = frame->AllProfiles();
   if (!ids.empty()) RelativeList->SetColumnWidths(all ? QStringLiteral("75%,0,*,0,0") : QStringLiteral("100%,0,0,0,0"));
   const auto profile = Current();
   // Both lists take their new rows in one insertion each.

@@ -367,7 +367,7 @@ void RelativeListContainer::LoadRelatives() {
   if (!app.AppLoaded || !profile || profile->Id < 0) return;
   ui::LoadGroups(btnSelectGroup_);
   ui::RestoreStatus();
-  if (PageHost* frame = PageHost::Instance()) frame->AllProfiles = false;
+  if (PageHost* frame = PageHost::Instance()) frame->SetAllProfiles(false);
   list_->SetColumnWidths(kListWidths);
   if (btnSelectGroup_->currentIndex() > 0) {
     LoadSegmentGroupRelatives();
@@ -421,13 +421,13 @@ void RelativeListContainer::LoadSearchResults() {
   PageHost* frame = PageHost::Instance();
   if (!frame) return;
   const qint64 profile = CurrentProfileId();
-  if (!frame->AllProfiles && profile < 0) return;
+  if (!frame->AllProfiles() && profile < 0) return;
   app.Main().SetWaitCursor(true);
   PrepareRows();
   if (btnDupNames_->isChecked()) PrepareNames();
   int count = 0;
   // The rows go into the list in one insertion.
-  const std::vector<LinkRow> links = RelativeListData::LoadLinksFor(frame->SearchIds, frame->AllProfiles ? -1 : profile);
+  const std::vector<LinkRow> links = RelativeListData::LoadLinksFor(frame->SearchIds(), frame->AllProfiles() ? -1 : profile);
   std::vector<ui::ListBox::NewRow> rows;
   rows.reserve(links.size());
   storedNames_.reserve(static_cast<qsizetype>(links.size()));

@@ -153,7 +153,7 @@ bool RelativeListContainer::RelativeListBox_ConstructContextualMenu(QMenu& base,
   const int selected = list_->ListIndex();
   const bool rowSelected = selected >= 0 && selected <= list_->LastIndex();
   PageHost* frame = PageHost::Instance();
-  const bool allProfiles = frame && frame->AllProfiles;
+  const bool allProfiles = frame && frame->AllProfiles();
   const int sourceIndex = sourceList_->currentIndex();
   const qint64 sourceTag = TagOf(sourceList_);
 

@@ -300,7 +300,7 @@ QColor MatchControl::BarColor(const QString& group) const { return groupColors_.
 void MatchControl::AddMatches() {
   Application& app = App();
   if (!app.AppLoaded || !app.Main().CurrentProfile || btnChr->currentIndex() < 0 || !PageShown()) return;
-  Host().AllProfiles = false;
+  Host().SetAllProfiles(false);
   LoadGuard guard(Processing);
   SetGraphHeading();
   Processing = true;
@@ -394,7 +394,7 @@ void MatchControl::LoadSearchResults() {
   if (!app.AppLoaded || !PageHost::Instance()) return;
   MatchListBox->DeleteAllRows();
   const auto& profile = app.Main().CurrentProfile;
-  const std::vector<SegmentRow> rows = SearchResultRows(Host().SearchIds, Host().AllProfiles,
+  const std::vector<SegmentRow> rows = SearchResultRows(Host().SearchIds(), Host().AllProfiles(),
                                                         profile ? profile->Id : -1, profile ? profile->RelativeId : -1);
   AppendListRows(rows);
   if (MatchListBox->SortedColumn() >= 0) MatchListBox->Sort();
@@ -447,7 +447,7 @@ bool MatchControl::MatchListBox_CellBackgroundPaint(ui::CellGraphics& g, int row
   g.FillRect(0, 0, g.Width(), g.Height());
   if (column == ColGraphic && !App().Options->DisplayNotes) {
     const QRect bar = PositionBar(Utilities::toNumber(cells[ColStart]), Utilities::toNumber(cells[ColEnd]),
-                                  App().Main().ResizeRatio);
+                                  PageHost::Instance() ? Host().ResizeRatio() : 1.0);
     g.ForeColor = BarColor(cells[ColGroup]);
     g.FillRect(bar.x(), bar.y(), bar.width(), bar.height());
   }
@@ -530,7 +530,7 @@ bool MatchControl::MatchListBox_ConstructContextualMenu(QMenu& base, int x, int 
   if (selected < 0 || selected > MatchListBox->RowCount()) return false;
   if (MatchListBox->RowAt(x, y) < 0) return true;
   statusMenu_ = nullptr;
-  const bool allProfiles = PageHost::Instance() && Host().AllProfiles;
+  const bool allProfiles = PageHost::Instance() && Host().AllProfiles();
   const bool validRow = MatchListBox->IsRow(selected);
   for (const MenuNode& node : ContextMenuTree(allProfiles)) {
     if (node.Built) {
