@@ -18,8 +18,10 @@ class MainHooks {
   virtual void SetTitle(const QString&) {}
   virtual void SetVersionFooter(const QString&) {}
   virtual void SetStatus(const QString&) {}
-  virtual void HideWindow() {}
-  virtual void ShowWindow() {}
+  // The main window hides while a box or window shows over it, and shows
+  // again after (the calls nest).
+  virtual void HideMainWindow() {}
+  virtual void ShowMainWindow() {}
   // Wait cursor during long work, the pointing hand otherwise.
   virtual void SetWaitCursor(bool) {}
   // Asks the application to end with this exit code.

@@ -585,7 +585,7 @@ void MainFrame::SetMenuBarEnabled(bool enabled) { menuBar_->setEnabled(enabled);
 
 // ------------------------------------------------------------ Other services
 
-void MainFrame::ShowWindow(QDialog* window) {
+void MainFrame::ShowModal(QDialog* window) {
   if (!window) return;
   Utilities::ShowWindow(window);
   window->deleteLater();
@@ -593,7 +593,7 @@ void MainFrame::ShowWindow(QDialog* window) {
 
 void MainFrame::OpenWindow(const std::function<QDialog*()>& factory) {
   if (!factory) return;
-  ShowWindow(factory());
+  ShowModal(factory());
 }
 
 void MainFrame::AddEditRelative() {
@@ -601,7 +601,7 @@ void MainFrame::AddEditRelative() {
   if (!Windows().NewRelativeAdd) return;
   addRelativeWindow_ = Windows().NewRelativeAdd();
   App().Main().SetWaitCursor(false);
-  ShowWindow(addRelativeWindow_);
+  ShowModal(addRelativeWindow_);
   addRelativeWindow_ = nullptr;
 }
 

@@ -118,7 +118,6 @@ class MainFrame : public QWidget, public PageHost {
   bool KeyLeftHit = false;
   bool KeyRightHit = false;
   bool KeyUpHit = false;
-  std::shared_ptr<Profile>& CurrentProfile() override;
   // The ids kept beside the profile selector's entries.
   const std::vector<qint64>& ProfileIds() const { return profileIds_; }
   // What the tests set of the state the pages share.
@@ -188,11 +187,11 @@ class MainFrame : public QWidget, public PageHost {
   void TheTimer_Action();
 
   // ---- Profiles
-  void LoadProfileNames() override;
+  void LoadProfileNames();
   void myProfile_Change();
   void OnProfileChange();
-  void SetCurrentProfile(qint64 profileId) override;
-  void SetProfile(qint64 profileId) override;
+  void SetCurrentProfile(qint64 profileId);
+  void SetProfile(qint64 profileId);
   static QStringList& SortMatches(int text1, int text2, int chr, int start, int end, QStringList& lines);
   // The pages told of a new profile, in the order they are told.
   static const std::vector<Page>& ProfileChangePages();
@@ -216,9 +215,7 @@ class MainFrame : public QWidget, public PageHost {
   // Before the database is closed: asks a running import or routine to
   // stop and waits until it has.
   void StopRunningTask();
-  // Shows a window modally; the main window hides meanwhile when the user
-  // asked for that.
-  void ShowWindow(QDialog* window) override;
+  void ShowModal(QDialog* window) override;
 
   // Hands a web address to the browser (http and https only).
   std::function<void(const QUrl&)> OpenUrl;

@@ -105,7 +105,7 @@ void MainWindow::SetTitle(const QString& title) { setWindowTitle(title); }
 void MainWindow::SetVersionFooter(const QString& text) { frame_->VersionFooter()->setText(text); }
 void MainWindow::SetStatus(const QString& text) { frame_->Status()->setText(text); }
 
-void MainWindow::HideWindow() {
+void MainWindow::HideMainWindow() {
   // Hiding nests: a box over a window that hid the main window keeps it
   // hidden until that window has closed too.
   if (hideDepth_++ > 0) return;
@@ -119,7 +119,7 @@ void MainWindow::HideWindow() {
   hide();
 }
 
-void MainWindow::ShowWindow() {
+void MainWindow::ShowMainWindow() {
   if (hideDepth_ == 0 || --hideDepth_ > 0) return;
   if (hiddenForDialog_) {
     show();

@@ -54,8 +54,8 @@ class MainWindow : public QMainWindow, public MainHooks {
   void SetTitle(const QString& title) override;
   void SetVersionFooter(const QString& text) override;
   void SetStatus(const QString& text) override;
-  void HideWindow() override;
-  void ShowWindow() override;
+  void HideMainWindow() override;
+  void ShowMainWindow() override;
   void SetWaitCursor(bool wait) override;
   void Quit(int exitCode) override;
   QString GetOpenFile(const QString& title, const QString& filter, const QString& startFolder) override;

@@ -14,13 +14,6 @@
 #include "pages/dataimport/ImportDataControl.h"
 #include "shell/MainFrame.h"
 
-std::shared_ptr<Profile>& MainFrame::CurrentProfile() {
-  // The window that hosts the frame keeps the current profile for the
-  // lower layer; a bare frame uses the application's hooks.
-  if (auto* hooks = dynamic_cast<MainHooks*>(window_)) return hooks->CurrentProfile;
-  return App().Main().CurrentProfile;
-}
-
 void MainFrame::LoadProfileNames() {
   Application& app = App();
   QString error;

@@ -17,6 +17,8 @@ PageHost* PageHost::Instance() { return g_host; }
 
 PageHost& Host() { return *g_host; }
 
+std::shared_ptr<Profile>& PageHost::CurrentProfile() { return App().Main().CurrentProfile; }
+
 PageHost::WindowFactories& PageHost::Windows() {
   static WindowFactories factories;
   return factories;

@@ -1,8 +1,11 @@
 #pragma once
 // What the pages ask of the main window that hosts them: the other pages
-// they hand work to, page switching, the current profile, the status line
-// and the state the pages share. The shell's main window implements it;
-// without a window (tests of a lone page, after it closed) there is none.
+// they hand work to, page switching, the page title and panel, the menu bar,
+// modal windows and the state the pages share. What the lower layer asks of
+// the window too (status line, wait cursor, messages, file dialogs, the
+// current profile and its switching) the pages ask through App().Main().
+// The shell's main window implements it; without a window (tests of a lone
+// page, after it closed) there is none.
 
 #include <QDialog>
 #include <QSize>
@@ -64,11 +67,9 @@ class PageHost {
   // Shows the page; a value that is no page shows nothing.
   virtual void SelectPage(Page page) = 0;
 
-  // ---- Profiles
-  virtual std::shared_ptr<Profile>& CurrentProfile() = 0;
-  virtual void LoadProfileNames() = 0;
-  virtual void SetCurrentProfile(qint64 profileId) = 0;
-  virtual void SetProfile(qint64 profileId) = 0;
+  // ---- The current profile: the one the lower layer keeps
+  // (App().Main().CurrentProfile), which also switches it.
+  std::shared_ptr<Profile>& CurrentProfile();
 
   // ---- Menu bar and windows
   // The import takes the bar off the window while it runs and puts it back
@@ -76,9 +77,9 @@ class PageHost {
   virtual void ToggleMenuBar() = 0;
   // A maintenance routine disables the whole bar while it runs.
   virtual void SetMenuBarEnabled(bool enabled) = 0;
-  // Shows a window modally; the main window hides meanwhile when the user
-  // asked for that.
-  virtual void ShowWindow(QDialog* window) = 0;
+  // Shows a window modally and deletes it after; the main window hides
+  // meanwhile when the user asked for that.
+  virtual void ShowModal(QDialog* window) = 0;
 
   // ---- State shared by navigation, profile switching and search
   // The relatives the last search found, and whether with every profile's.

@@ -159,10 +159,10 @@ TEST_F(GedcomImportTest, NoPlainCopyOfTheTreeRemains) {
 // has hidden it already; the main window still comes back.
 TEST_F(GedcomImportTest, NestedHidingShowsTheMainWindowAgain) {
   ASSERT_TRUE(window->isVisible());
-  window->HideWindow();
-  window->HideWindow();
-  window->ShowWindow();
-  window->ShowWindow();
+  window->HideMainWindow();
+  window->HideMainWindow();
+  window->ShowMainWindow();
+  window->ShowMainWindow();
   EXPECT_TRUE(window->isVisible());
 }
 

@@ -159,9 +159,9 @@ TEST_F(GedcomWindowMessagesTest, TheMainWindowComesBackActiveWithItsFocus) {
       {"question", true, [] { Utilities::YesNo(App().Main().Window(), "Sure?", "Go on?"); }},
       // A box while a box hid the window: shown again only after the outer one.
       {"nested", true, [] {
-         App().Main().HideWindow();
+         App().Main().HideMainWindow();
          Utilities::ShowMsg(App().Main().Window(), "Inner");
-         App().Main().ShowWindow();
+         App().Main().ShowMainWindow();
        }},
       {"message over the window", false, [] { Utilities::ShowMsg(App().Main().Window(), "Done"); }},
       {"question over the window", false, [] { Utilities::YesNo(App().Main().Window(), "Sure?", "Go on?"); }},

@@ -17,8 +17,8 @@ struct RecordingHooks : MainHooks {
   int shown = 0;
   bool visible = true;
   void SetStatus(const QString& s) override { statuses << s; }
-  void HideWindow() override { ++hidden; visible = false; }
-  void ShowWindow() override { ++shown; visible = true; }
+  void HideMainWindow() override { ++hidden; visible = false; }
+  void ShowMainWindow() override { ++shown; visible = true; }
   QString Status() const { return statuses.isEmpty() ? QString() : statuses.last(); }
 };
 
@@ -43,13 +43,9 @@ struct RecordingHost : PageHost {
   SegmentAnalysisContainer* SegmentAnalysis() const override { return nullptr; }
   Page CurrentPage() const override { return Page::Help; }
   void SelectPage(Page page) override { pages << PageNumber(page); }
-  std::shared_ptr<Profile>& CurrentProfile() override { return App().Main().CurrentProfile; }
-  void LoadProfileNames() override {}
-  void SetCurrentProfile(qint64) override {}
-  void SetProfile(qint64) override {}
   void ToggleMenuBar() override {}
   void SetMenuBarEnabled(bool) override {}
-  void ShowWindow(QDialog*) override {}
+  void ShowModal(QDialog*) override {}
 };
 
 // Installs the recording hooks for the life of the object.

@@ -88,7 +88,7 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
 
     // ---- Import
   } else if (item == QLatin1String("Gedcom")) {
-    if (const auto& factory = PageHost::Windows().GedcomImport) main->ShowWindow(factory());
+    if (const auto& factory = PageHost::Windows().GedcomImport) main->ShowModal(factory());
     LoadListBox();
   } else if (item == QLatin1String("One2Tree") || item == QLatin1String("Pedigree Thief")) {
     CopyPasteAhnentafel(item);

@@ -465,7 +465,7 @@ void AhnentafelContainer::CopyPasteAhnentafel(const QString& kind) {
   QDialog* window = factory(start, target, kind);
   if (!window) return;
   window->setWindowTitle(kind);
-  main->ShowWindow(window);
+  main->ShowModal(window);
   if (window->result() == QDialog::Accepted) {
     Busy(true);
     if (onAncestors) {
