@@ -11,6 +11,7 @@
 #include "core/App.h"
 #include "core/MainHooks.h"
 #include "core/Profile.h"
+#include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SearchMethods.h"
 #include "model/SourceMethods.h"
@@ -209,11 +210,7 @@ bool RelativeContainer::RelativeList_ContextualMenuAction(QAction* item) {
 void RelativeContainer::UpdateRelativeList() {
   const auto profile = Current();
   if (!profile || RelativeId < 0) return;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select ProfileToRelative.Id from ProfileToRelative Left Outer Join "
-                                              "Relatives on ProfileToRelative.RelativeId=Relatives.Id where "
-                                              "ProfileId = ? and RelativeId = ?"),
-                               {profile->Id, RelativeId});
-  if (!rs) return;
+  if (!ProfileMethods::IsCurrentProfilesRelative(profile, RelativeId)) return;
   // The relative list redraws and re-sorts its row; an empty list does nothing.
   App().Main().UpdateRelativeListRow(RelativeId, true, -1);
 }
