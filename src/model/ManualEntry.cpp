@@ -6,7 +6,6 @@
 #include "common/FileMethods.h"
 #include "common/ReadState.h"
 #include "core/App.h"
-#include "model/ICW.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"
 #include "model/ProfileMethods.h"
@@ -99,14 +98,8 @@ bool SaveP2R(qint64 profile, qint64 relative, QString& status) {
 IcwWrite AddICW(qint64 a, qint64 b, qint64 source, QString& status) {
   if (ICWMethods::HasAnICW(a, b) != -1) return IcwWrite::Exists;
   if (ReadState::LastReadFailed()) return IcwWrite::Failed;
-  ICW icw;
-  icw.Constructor();
-  icw.RelativeId1 = a;
-  icw.RelativeId2 = b;
-  icw.MatchSource = source;
-  icw.Swap();
   App().db->ClearError();
-  if (icw.UpdateDatabase(false)) {
+  if (ICWMethods::UpdateICW(a, b, 0, 0.0, 0.0, source, false)) {
     status = QStringLiteral("ICW Added");
     return IcwWrite::Written;
   }
