@@ -156,7 +156,7 @@ SaveOutcome SaveRelativeData(Form& form) {
     return out;
   }
   status = name + QStringLiteral(" added");
-  const IcwWrite icw = AddICW(ProfileMethods::toProfileRelativeId(form.profile), id, form.source, status);
+  const IcwWrite icw = AddICW(ProfileMethods::GetProfileRelativeId(form.profile), id, form.source, status);
   if (icw == IcwWrite::Failed) {
     Report(context);
     return out;
@@ -221,7 +221,7 @@ IcwOutcome SaveICWData(Form& form, QString& nameCell, const QString& keyCell) {
     }
   }
   bool reset = false;
-  for (const qint64 partner : {ProfileMethods::toProfileRelativeId(form.profile), form.rId}) {
+  for (const qint64 partner : {ProfileMethods::GetProfileRelativeId(form.profile), form.rId}) {
     const IcwWrite w = AddICW(partner, other, form.source, status);
     if (w == IcwWrite::Failed) {
       Report(context);
@@ -260,7 +260,7 @@ SegmentResult AddSegment(Form& form, const QStringList& cells) {
   }
   Match m;
   m.RelativeId1 = form.rId;
-  m.RelativeId2 = ProfileMethods::toProfileRelativeId(form.profile);
+  m.RelativeId2 = ProfileMethods::GetProfileRelativeId(form.profile);
   m.Chr = chr;
   m.StartPoint = *values[1];
   m.EndPoint = *values[2];

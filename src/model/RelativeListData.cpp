@@ -139,7 +139,7 @@ void AttachTotals(Database& db, std::vector<LinkRow>& rows, const QString& conte
   QHash<qint64, QList<int>> byProfile;
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) byProfile[rows[static_cast<size_t>(i)].ProfileId] << i;
   for (auto it = byProfile.constBegin(); it != byProfile.constEnd(); ++it) {
-    const qint64 own = ProfileMethods::toProfileRelativeId(it.key());
+    const qint64 own = ProfileMethods::GetProfileRelativeId(it.key());
     if (own < 0) continue;
     QSet<qint64> wanted;
     for (int i : it.value()) wanted.insert(rows[static_cast<size_t>(i)].RelativeId);
@@ -355,7 +355,7 @@ std::vector<LinkRow> LoadLinks(qint64 relativeId, qint64 profileId) {
   if (profileId >= 0 && rows.size() > 1) rows.resize(1);
   // The own relative's totals are never looked up against itself.
   for (LinkRow& row : rows) {
-    if (ProfileMethods::toProfileRelativeId(row.ProfileId) == row.RelativeId) row.HasTotals = true;
+    if (ProfileMethods::GetProfileRelativeId(row.ProfileId) == row.RelativeId) row.HasTotals = true;
   }
   AttachTotals(*db, rows, context);
   return rows;
@@ -373,7 +373,7 @@ std::vector<LinkRow> LoadProfileLinks(const std::vector<qint64>& ids, qint64 pro
     if (wanted.contains(st.Int(1))) rows.push_back(ReadLink(st));
   });
   KeepFirstPerRelative(rows);
-  const qint64 own = ProfileMethods::toProfileRelativeId(profileId);
+  const qint64 own = ProfileMethods::GetProfileRelativeId(profileId);
   for (LinkRow& row : rows)
     if (row.RelativeId == own) row.HasTotals = true;
   AttachTotals(*db, rows, context);
