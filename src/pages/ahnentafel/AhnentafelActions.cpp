@@ -23,7 +23,6 @@
 using namespace AhnentafelRows;
 
 namespace {
-QObject* Owner() { return App().Main().Window(); }
 }  // namespace
 
 bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& item) {

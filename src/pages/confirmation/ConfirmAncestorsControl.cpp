@@ -62,7 +62,8 @@ ui::CustomButton* ToolButton(QWidget* page, const QString& name, const QRect& re
 
 }  // namespace
 
-ConfirmAncestorsControl::ConfirmAncestorsControl(QWidget* parent) : PageContainer(parent) {
+ConfirmAncestorsControl::ConfirmAncestorsControl(QWidget* parent)
+    : PageContainer(parent, {.design = {1240, 650}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("ConfirmAncestorsControl"));
   resize(1240, 650);
   Rectangle2 = ui::AddFrame(this, this, QStringLiteral("Rectangle2"), {0, 0, 1240, 650});
@@ -162,27 +163,9 @@ ConfirmAncestorsControl::ConfirmAncestorsControl(QWidget* parent) : PageContaine
   btnCenter->MouseUp = [this](ui::CustomButton*, int, int) { btnCenter_MouseUp(); };
   btnRight->MouseUp = [this](ui::CustomButton*, int, int) { btnRight_MouseUp(); };
 
-  resize_ = new ui::ResizeMyControls(this);
-  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
 }
 
 // ---- Window events
-
-void ConfirmAncestorsControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void ConfirmAncestorsControl::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  Event_Resized();
-}
-
-void ConfirmAncestorsControl::Event_Open() { resize_->Init(this, 1240, 650); }
-void ConfirmAncestorsControl::Event_Resized() { resize_->SizAll(this); }
 
 // ---- Opening and leaving
 

@@ -73,8 +73,6 @@ class ConfirmAncestorsControl : public PageContainer {
   void btnLeft_MouseUp();
   void btnCenter_MouseUp();
   void btnRight_MouseUp();
-  void Event_Open();
-  void Event_Resized();
 
   bool byFamilyGroup = false;
   QString GroupName;
@@ -105,14 +103,8 @@ class ConfirmAncestorsControl : public PageContainer {
   ui::CustomButton* btnRight = nullptr;
   ui::CustomButton* btnSave = nullptr;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   std::vector<qint64> SelectedIds(ui::ListBox* list) const;
   // The double click of both lists: the selected row's relative.
   void OpenRowRelative(ui::ListBox* list);
-  ui::ResizeMyControls* resize_ = nullptr;
-  bool opened_ = false;
 };

@@ -51,8 +51,6 @@ class DocumentationControl : public PageContainer {
   void btnRight_MouseUp();
   bool Narrative_ConstructContextualMenu(QMenu& base, int x, int y);
   bool Narrative_ContextualMenuAction(const QString& item);
-  void Event_Open();
-  void Event_Resized();
 
   // The context menu as (caption, submenu captions); "-" a separator.
   static std::vector<std::pair<QString, QStringList>> MenuTree();
@@ -67,7 +65,6 @@ class DocumentationControl : public PageContainer {
   qint64 WorkingId = -1;
 
   ui::FramedRectangle* Rectangle16 = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
   ui::RichTextArea* Narrative = nullptr;
   ui::CustomButton* btnSave = nullptr;
   ui::CustomButton* btnDelete = nullptr;
@@ -81,13 +78,8 @@ class DocumentationControl : public PageContainer {
   QLabel* AncestorName = nullptr;
   QLabel* Instructions = nullptr;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   // Off after a profile change until the next load: Save and Delete then
   // never reach the previous profile's document.
   bool documentOpen_ = false;
-  bool opened_ = false;
 };

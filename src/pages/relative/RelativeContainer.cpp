@@ -40,8 +40,6 @@ namespace Data = RelativePageData;
 
 namespace {
 
-QObject* Owner() { return App().Main().Window(); }
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 QString Priv(const QString& text) { return Utilities::ToPrivatizedName(text); }
 const QString kEol = RelativePageData::LineEnd();
 
@@ -83,7 +81,7 @@ int CurrentMainPage() {
 
 // ================================================================ Building
 
-RelativeContainer::RelativeContainer(QWidget* parent) : PageContainer(parent) {
+RelativeContainer::RelativeContainer(QWidget* parent) : PageContainer(parent, {.design = {1240, 650}}) {
   setObjectName(QStringLiteral("RelativeContainer"));
   resize(1240, 650);
   setFont(ui::SystemFont());
@@ -150,7 +148,6 @@ RelativeContainer::RelativeContainer(QWidget* parent) : PageContainer(parent) {
   ui::SetTabOrder({Relative_Name, Contact, Phone, Sex, PaternalHaplogroup, MaternalHaplogroup, UserDefined, Ethnicity,
                    Note, Links->Email});
   Connect();
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
 }
 
 RelativeContainer::~RelativeContainer() = default;
@@ -366,26 +363,11 @@ void RelativeContainer::Connect() {
   ConnectFamilyComparison();
 }
 
-void RelativeContainer::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void RelativeContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) Event_Resized();
-}
-
 void RelativeContainer::Event_Open() {
-  ResizeMyControls1->Init(this, 1240, 650);
+  PageContainer::Event_Open();
   AssignMRCAs->SelectBy = 8;
   LoadStatus();  // the pop-up's open event
 }
-
-void RelativeContainer::Event_Resized() { ResizeMyControls1->SizAll(this); }
 
 bool RelativeContainer::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyRelease) {

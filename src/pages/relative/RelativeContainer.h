@@ -112,8 +112,7 @@ class RelativeContainer : public PageContainer {
   bool SourceList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
   bool SourceList_CellTextPaint(ui::CellGraphics& g, int row, int column);
 
-  void Event_Open();
-  void Event_Resized();
+  void Event_Open() override;
 
   // ---- State
   bool didDataChange = false;
@@ -132,7 +131,6 @@ class RelativeContainer : public PageContainer {
 
   // ---- Controls
   ui::FramedRectangle* DetailedRecord = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
   IconButton* DeleteRelative = nullptr;
   QLabel* RelativeName = nullptr;
   QLabel* MRCAHeader = nullptr;
@@ -214,8 +212,6 @@ class RelativeContainer : public PageContainer {
   void RelativeAncestorList_DoubleClick();
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -234,7 +230,6 @@ class RelativeContainer : public PageContainer {
   void ConnectFamilyComparison();
   void ClearFamilyComparison();
 
-  bool opened_ = false;
   int filling_ = 0;                // code is filling the form
   bool ethnicityEdited_ = false;   // typed since the form was filled
   qint64 comparisonFilledFor_ = -1;

@@ -23,7 +23,6 @@ namespace Data = RelativePageData;
 
 namespace {
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 QString Priv(const QString& text) { return Utilities::ToPrivatizedName(text); }
 const QString kEol = RelativePageData::LineEnd();
 
