@@ -91,7 +91,7 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
     LoadListBox();
   } else if (item == QLatin1String("One2Tree") || item == QLatin1String("Pedigree Thief")) {
     CopyPasteAhnentafel(item);
-    main->RelativePage()->UpdateRelativeList();
+    main->RelativePage()->Results().UpdateRelativeList();
 
     // ---- Add Relatives
   } else if (item == QLatin1String("Add Relative")) {

@@ -218,7 +218,7 @@ void AhnentafelContainer::LoadListBox() {
   if (rows.empty()) return;
   RelativeListBox->SetSortedColumn(0);
   if (RelativeListBox->ColumnSortDirection(0) == Qt::DescendingOrder) SortBySeq(rows, false);
-  main->RelativePage()->UpdateRelativeList();
+  main->RelativePage()->Results().UpdateRelativeList();
   if (btnMaternal->isChecked()) AhnentafelRows::ShowSide(rows, QStringLiteral("M"));
   else if (btnPaternal->isChecked()) AhnentafelRows::ShowSide(rows, QStringLiteral("P"));
   Adopt(std::move(rows));
@@ -359,7 +359,7 @@ void AhnentafelContainer::DeleteAhnentafel() {
   if (o == Outcome::Declined) return;
   if (o == Outcome::Failed) return LoadListBox();
   Adopt({});
-  if (PageHost* main = PageHost::Instance()) main->RelativePage()->UpdateRelativeList();
+  if (PageHost* main = PageHost::Instance()) main->RelativePage()->Results().UpdateRelativeList();
 }
 
 void AhnentafelContainer::RemoveAllRows() { Adopt({}); }

@@ -373,7 +373,7 @@ bool ICWContainer::ICWListbox_ContextualMenuAction(QAction* item) {
   } else if (is("Search Name") || is("Search Last Name")) {
     if (row < 0 || !frame) return true;
     const QString name = ICWListbox->Cell(row, CellName).trimmed();
-    frame->RelativePage()->SearchSelection(QStringLiteral("RelativeName"),
+    frame->RelativePage()->Results().SearchSelection(QStringLiteral("RelativeName"),
                                            is("Search Name") ? name : LastNameSearchText(name));
   } else if (is("Capitalize Relative Name")) {
     CapitalizeRelativeName();

@@ -410,7 +410,7 @@ void LinkControl::SearchEmail(const QString& text) {
   const auto profile = Current();
   if (!profile || ids.empty()) return;
   for (const RelativePageData::ResultRow& r : RelativePageData::SearchResultRows(ids, false, profile->Id))
-    page->AddRelativeListRow(r, false);
+    page->Results().AddRelativeListRow(r, false);
   page->RelativeList->SetColumnSortDirection(0, Qt::AscendingOrder);
   page->RelativeList->SetSortedColumn(0);
   page->RelativeList->Sort();

@@ -486,5 +486,5 @@ void MergeContainer::SetupMerge(const std::vector<qint64>& relativeIds) {
   // profile's relatives are candidates.
   for (qint64 id : relativeIds)
     for (const RelativePageData::ResultRow& r : RelativePageData::SearchResultRows({id}, false, profile ? profile->Id : -1))
-      page->AddRelativeListRow(r, false);
+      page->Results().AddRelativeListRow(r, false);
 }

@@ -338,17 +338,7 @@ void RelativeContainer::Connect() {
   connect(GoForward, &IconButton::Clicked, this, [this] { UpDown(false); });
   connect(DeleteRelative, &IconButton::Clicked, this, [this] { DeleteRelative_MouseUp(); });
 
-  RelativeList->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
-    return RelativeList_CellBackgroundPaint(g, row, column);
-  };
-  RelativeList->CellTextPaint = [this](ui::CellGraphics& g, int row, int column, int, int) {
-    return RelativeList_CellTextPaint(g, row, column);
-  };
-  RelativeList->ConstructContextualMenu = [this](QMenu& m, int x, int y) {
-    return RelativeList_ConstructContextualMenu(m, x, y);
-  };
-  RelativeList->ContextualMenuAction = [this](QAction* a) { return RelativeList_ContextualMenuAction(a); };
-  RelativeList->Change = [this] { RelativeList_Change(); };
+  results_ = std::make_unique<SearchResults>(*this);
   SourceList->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
     return SourceList_CellBackgroundPaint(g, row, column);
   };
@@ -699,7 +689,7 @@ bool RelativeContainer::SaveRelativeNow() {
     RelativeName->setText(columns.relative.Value(QStringLiteral("RelativeName")).toString());
   if (p2rId >= 0) SetMRCAHeader();
   didDataChange = false;
-  UpdateRelativeList();
+  results_->UpdateRelativeList();
   return true;
 }
 
@@ -782,8 +772,8 @@ void RelativeContainer::btnStatusSelect_Change() {
   RefreshRecord();
   const QString name = RelativeMethods::ToStatusName(newCode);
   for (int row = 0; row < RelativeList->RowCount(); ++row)
-    if (RelativeList->RowTag(row).toLongLong() == id) RelativeList->SetCell(row, kStatusCell, name);
-  UpdateRelativeList();
+    if (RelativeList->RowTag(row).toLongLong() == id) RelativeList->SetCell(row, SearchResults::kStatusCell, name);
+  results_->UpdateRelativeList();
 }
 
 bool RelativeContainer::StatusDate_ConstructContextualMenu(QMenu& base) {
@@ -799,7 +789,7 @@ bool RelativeContainer::StatusDate_ContextualMenuAction(const QString& item) {
   if (!Data::WriteStatus(RelativeRecord->Column(QStringLiteral("Id")).IntegerValue(), std::nullopt, today)) return true;
   StatusDate->setText(today);
   RefreshRecord();
-  UpdateRelativeList();
+  results_->UpdateRelativeList();
   return true;
 }
 
@@ -864,7 +854,7 @@ bool RelativeContainer::SourceList_ContextualMenuAction(QAction* item) {
   const QString compare = QStringLiteral("Compare GM Current Profile to : ");
   const QString compareX = QStringLiteral("Compare GM Current Profile X to : ");
   if (text == QLatin1String("Search Match Name")) {
-    SearchSelection(QStringLiteral("MatchName"), stored ? stored->matchName : SourceList->CellToolTip(row, 2));
+    results_->SearchSelection(QStringLiteral("MatchName"), stored ? stored->matchName : SourceList->CellToolTip(row, 2));
     return true;
   }
   if (text.startsWith(compare) || text.startsWith(compareX)) {
@@ -1048,9 +1038,9 @@ bool RelativeContainer::FieldMenuAction(QWidget* control, const QString& item) {
   if (control == RelativeName) {
     const QString caption = RelativeName->text();
     if (caption.trimmed().isEmpty()) return false;
-    if (item == QLatin1String("Search")) SearchSelection(QStringLiteral("RelativeName"), caption.trimmed());
+    if (item == QLatin1String("Search")) results_->SearchSelection(QStringLiteral("RelativeName"), caption.trimmed());
     else if (item == QLatin1String("Search Last Name"))
-      SearchSelection(QStringLiteral("RelativeName"), Data::SearchLastNameText(caption));
+      results_->SearchSelection(QStringLiteral("RelativeName"), Data::SearchLastNameText(caption));
     return true;
   }
   auto* field = qobject_cast<QLineEdit*>(control);
@@ -1064,7 +1054,7 @@ bool RelativeContainer::FieldMenuAction(QWidget* control, const QString& item) {
     else if (control == PaternalHaplogroup) column = QStringLiteral("PaternalHaplogroup");
     else if (control == Contact) column = QStringLiteral("ContactName");
     else if (control == Relative_Name) column = QStringLiteral("RelativeName");
-    if (!column.isEmpty()) SearchSelection(column, text);
+    if (!column.isEmpty()) results_->SearchSelection(column, text);
   } else if (item == QLatin1String("Copy")) {
     Utilities::ToClipboard(text);
   } else if (item == QLatin1String("Paste")) {

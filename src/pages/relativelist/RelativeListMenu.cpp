@@ -703,7 +703,7 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
           page->MergeRelatives->ResetMergeForm();
           page->RelativeList->DeleteAllRows();
           ShowRelativeRecord(QString());
-          page->AddRelativeListRows(*found, true);
+          page->Results().AddRelativeListRows(*found, true);
           showMergeTab();
           return MenuResult::Done;
         });
@@ -714,7 +714,7 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
     // The stored name, not the privacy or cleaned form the cell shows.
     const QString name = RelativeMethods::ToRelativeField(relative, QStringLiteral("RelativeName"));
     showMergeTab();
-    page->SearchSelection(QStringLiteral("RelativeName"), name);
+    page->Results().SearchSelection(QStringLiteral("RelativeName"), name);
     return MenuResult::Done;
   }
   const QString email = RelativeMethods::ToRelativeField(relative, QStringLiteral("ContactEmail"));
