@@ -818,7 +818,7 @@ TEST_F(RelativeListMenuTest, TheMergePagesLongFillYields) {
   }
   int rowsWhenFired = -1;
   QTimer::singleShot(0, [&] { rowsWhenFired = relative->RelativeList->RowCount(); });
-  relative->AddRelativeListRows(found, true);
+  relative->Results().AddRelativeListRows(found, true);
   EXPECT_GT(rowsWhenFired, 0) << "the timer did not fire during the fill";
   EXPECT_LT(rowsWhenFired, static_cast<int>(found.size()));
   ASSERT_EQ(relative->RelativeList->RowCount(), static_cast<int>(found.size()));
