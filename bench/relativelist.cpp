@@ -120,7 +120,7 @@ int PerCandidatePath(const std::vector<qint64>& candidates) {
     if (!SidePasses(row.Side, true, true, true)) continue;
     // The five look-ups of a row.
     lookups.Initials[row.ProfileId] = ProfileMethods::ToProfileInitials(row.ProfileId);
-    const qint64 own = ProfileMethods::toProfileRelativeId(row.ProfileId);
+    const qint64 own = ProfileMethods::GetProfileRelativeId(row.ProfileId);
     const auto totals = ICWMethods::ToICWValues(App().Main().CurrentProfile, row.RelativeId, own, true);
     row.HasTotals = true;
     row.cMs = totals[0];

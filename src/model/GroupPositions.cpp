@@ -55,7 +55,7 @@ qint64 ToGeneration(qint64 seq) {
 }
 
 qint64 ToGeneration(const QString& groupName, qint64 profileId) {
-  const qint64 relativeId = ProfileMethods::toProfileRelativeId(profileId);
+  const qint64 relativeId = ProfileMethods::GetProfileRelativeId(profileId);
   if (relativeId < 0) return -1;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) Limit 1"),
@@ -78,7 +78,7 @@ QString toSequenceSide(qint64 seq) {
 }
 
 qint64 toGroupSeq(qint64 profileId, const QString& groupName) {
-  const qint64 relativeId = ProfileMethods::toProfileRelativeId(profileId);
+  const qint64 relativeId = ProfileMethods::GetProfileRelativeId(profileId);
   if (relativeId < 0) return -1;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),

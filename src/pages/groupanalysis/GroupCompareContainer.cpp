@@ -222,7 +222,7 @@ void GroupCompareContainer::RelativeListBox_Change() {
 void GroupCompareContainer::LineOfAscent() {
   DescendantList->DeleteAllRows();
   bandsStale_ = true;
-  ownRelatives_ = D::ProfileRelativeIds();  // read once per fill: painting runs no query
+  ownRelatives_ = ProfileMethods::ProfileRelativeIds(D::kErrorContext);  // read once per fill: painting runs no query
   std::vector<ui::ListBox::NewRow> rows;
   for (D::DescendantRow& r : D::DescendantRows(SelectedIds(RelativeListBox), GroupName->text(), rIds, seqs))
     rows.push_back({r.cells, r.relativeId, {}, {}});

@@ -6,8 +6,8 @@
 // profile. The rows come from GroupCompareData.
 
 #include <QColor>
+#include <QSet>
 #include <QStringList>
-#include <unordered_set>
 #include <vector>
 
 #include "pages/PageContainer.h"
@@ -82,7 +82,7 @@ class GroupCompareContainer : public PageContainer {
   // the fill, and again at the first paint after a sort by a heading.
   const std::vector<QColor>& Bands();
   std::vector<QColor> bands_;
-  std::unordered_set<qint64> ownRelatives_;
+  QSet<qint64> ownRelatives_;
   bool bandsStale_ = true;
   ui::ResizeMyControls* resize_ = nullptr;
   bool opened_ = false;

@@ -293,7 +293,7 @@ void RelativeContainer::ConnectionList_Change() {
   if (!profile) return;
   const int selected = ConnectionList->ListIndex();
   if (selected < 0) return;
-  Summary->setPlainText(FC::EntryDetails(ProfileMethods::toProfileRelativeId(profile->Id),
+  Summary->setPlainText(FC::EntryDetails(ProfileMethods::GetProfileRelativeId(profile->Id),
                                          ConnectionList->RowTag(selected).toLongLong(),
                                          ConnectionList->Cell(selected, 1)));
 }

@@ -723,7 +723,7 @@ void MRCAControl::btnSave_MouseUp() {
   if (!Utilities::YesNo(Owner(), QStringLiteral("Change Group Name?"),
                         QStringLiteral("Do you want to change the group name for this ancestor?")))
     return;
-  const qint64 own = ProfileMethods::toProfileRelativeId(ProfileOfRow(row));
+  const qint64 own = ProfileMethods::GetProfileRelativeId(ProfileOfRow(row));
   switch (RenameAncestorGroup(SegmentMRCA->currentData().toLongLong(), own, name)) {
     case RenameResult::Duplicate:
       Utilities::ShowMsg(Owner(), QStringLiteral("Cannot change group name as it is already being used"));
