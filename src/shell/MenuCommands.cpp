@@ -84,7 +84,7 @@ void MainFrame::AddMenuHandlers(QObject* window) {
   plain("UtilitiesManageSurnames", &MainFrame::_UtilitiesManageSurnames_Action);
 }
 
-bool MainFrame::Locked() const { return App().ImportLocked; }
+bool MainFrame::Locked() const { return App().ImportLocked(); }
 
 // ---- Edit: the standard editing items are the focused control's own.
 

@@ -174,7 +174,7 @@ bool ImportDataControl::ErrorList_CellTextPaint(ui::CellGraphics& g, int, int, i
 }
 
 bool ImportDataControl::isImportRunning() {
-  if (!App().ImportRunning) return false;
+  if (!App().ImportRunning()) return false;
   status_->setText(kRunning);
   return true;
 }
@@ -409,7 +409,6 @@ void ImportDataControl::ImportData_UserInterfaceUpdate(const QList<QVariantMap>&
       if (Utilities::YesNo(App().Main().Window(), QStringLiteral("Abort Import?"), QStringLiteral("Stop data import?"),
                            QStringLiteral("If yes, then not all of the import records will be processed."))) {
         task_->Stop();
-        App().ImportLocked = false;
         ProgressEnd(QStringLiteral("Aborted"));
       } else {
         engine_->ImportStarted = QDateTime::currentDateTime();

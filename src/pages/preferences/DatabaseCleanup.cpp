@@ -462,12 +462,11 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
   // the menu bar are inert, and the lock keeps the menu commands idle.
   app.Main().SetStatus(kStartingDefrag);
   defragStatus_.Begin(kStartingDefrag, nullptr, FrameOf(this), Inert());
-  app.ImportLocked = true;
+  auto hold = std::make_shared<TaskList::Hold>();
   connect(
       defrag_.get(), &DatabaseDefrag::Finished, this,
-      [this, then = std::move(then)] {
-        Application& app = App();
-        app.ImportLocked = false;
+      [this, then = std::move(then), hold]() mutable {
+        hold.reset();
         defragStatus_.End(QString());
         // As the Vacuum through dbExecute reported it.
         if (defrag_->Failed()) FileMethods::myDatabaseException(QStringLiteral("dbExecute"), defrag_->Error(), false);

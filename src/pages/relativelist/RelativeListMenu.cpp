@@ -224,7 +224,8 @@ MenuResult RelativeListContainer::ContextualMenuAction(const QString& caption) {
   if (!App().Main().CurrentProfile) return LastMenuResult = MenuResult::NoProfile;
   // One task at a time holds the connection's transaction.
   const Application& app = App();
-  if (app.MaintenanceRunning || app.ImportRunning || bulkStatus_.Active()) return LastMenuResult = MenuResult::Stopped;
+  if (app.MaintenanceRunning() || app.ImportRunning() || bulkStatus_.Active())
+    return LastMenuResult = MenuResult::Stopped;
   if (ChangesProject(caption) && App().RefuseWhenReadOnly()) return LastMenuResult = MenuResult::Stopped;
   ScrollIndex = list_->ListIndex();
   MenuResult result = RunMenuItem(caption);
