@@ -437,7 +437,7 @@ class BulkBench {
       MaintenanceRunner* run = page_->BulkRun();
       if (!run || !run->isRunning()) continue;
       if (!asked && run->TotalRecords > 0 && run->Progress * 2 >= run->TotalRecords) {
-        App().AbortRequested = true;  // what Escape's Yes sets
+        run->RequestAbort();  // what Escape's Yes asks
         asked = true;
       }
       if (undoing < 0 && run->Undoing()) undoing = wall.elapsed();

@@ -1,6 +1,6 @@
 // Generation and side of ahnentafel numbers, and where a group sits.
 
-#include "core/Messages.h"
+#include "core/DatabaseErrors.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"
 #include "model/ProfileMethods.h"
@@ -10,16 +10,8 @@ namespace GroupMethods {
 namespace detail {
 
 void ReportDatabaseError(const QString& message, const QString& explanation) {
-  Application& app = App();
-  if (app.ImportRunning) {
-    if (app.ImportLog) {
-      const QString line = explanation.isEmpty() ? message : message + QStringLiteral(": ") + explanation;
-      app.ImportLog(line, QString(), 1, 0);
-    }
-    return;
-  }
-  if (app.MaintenanceRunning) return;
-  Utilities::ShowMsg(app.Main().Window(), message, explanation);
+  const QString line = explanation.isEmpty() ? message : message + QStringLiteral(": ") + explanation;
+  FileMethods::ReportError(line, message, explanation);
 }
 
 QString AhnentafelColumn(const QString& name) {

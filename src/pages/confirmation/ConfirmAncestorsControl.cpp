@@ -54,7 +54,8 @@ void Fill(ui::ListBox* list, const std::vector<D::ListRow>& rows) {
 
 }  // namespace
 
-ConfirmAncestorsControl::ConfirmAncestorsControl(QWidget* parent) : PageContainer(parent) {
+ConfirmAncestorsControl::ConfirmAncestorsControl(QWidget* parent)
+    : PageContainer(parent, {.design = {1240, 650}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("ConfirmAncestorsControl"));
   resize(1240, 650);
   Rectangle2 = ui::AddFrame(this, this, QStringLiteral("Rectangle2"), {0, 0, 1240, 650});
@@ -134,27 +135,9 @@ ConfirmAncestorsControl::ConfirmAncestorsControl(QWidget* parent) : PageContaine
     return SegmentListBox_CompareRows(a, b, column, result);
   };
 
-  resize_ = new ui::ResizeMyControls(this);
-  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
 }
 
 // ---- Window events
-
-void ConfirmAncestorsControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void ConfirmAncestorsControl::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  Event_Resized();
-}
-
-void ConfirmAncestorsControl::Event_Open() { resize_->Init(this, 1240, 650); }
-void ConfirmAncestorsControl::Event_Resized() { resize_->SizAll(this); }
 
 // ---- Opening and leaving
 

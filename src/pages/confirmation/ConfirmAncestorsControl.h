@@ -65,8 +65,6 @@ class ConfirmAncestorsControl : public PageContainer, public ui::NarrativeEditor
   bool Narrative_ContextualMenuAction(const QString& item) override;
   void btnSave_MouseUp() override;
   void btnDelete_MouseUp() override;
-  void Event_Open();
-  void Event_Resized();
 
   bool byFamilyGroup = false;
   QString GroupName;
@@ -86,14 +84,8 @@ class ConfirmAncestorsControl : public PageContainer, public ui::NarrativeEditor
   ui::ListBox* SegmentListBox = nullptr;
   QLabel* Msg = nullptr;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   std::vector<qint64> SelectedIds(ui::ListBox* list) const;
   // The double click of both lists: the selected row's relative.
   void OpenRowRelative(ui::ListBox* list);
-  ui::ResizeMyControls* resize_ = nullptr;
-  bool opened_ = false;
 };

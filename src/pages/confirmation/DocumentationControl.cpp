@@ -41,13 +41,12 @@ QWidget* MainWidget() { return qobject_cast<QWidget*>(App().Main().Window()); }
 
 }  // namespace
 
-DocumentationControl::DocumentationControl(QWidget* parent) : PageContainer(parent) {
+DocumentationControl::DocumentationControl(QWidget* parent)
+    : PageContainer(parent, {.design = {1240, 650}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("DocumentationControl"));
   resize(1240, 650);
   Rectangle16 = ui::AddFrame(this, this, QStringLiteral("Rectangle16"), {0, 0, 1240, 650});
   Rectangle16->SetLook(ui::kPageBackground, 2, QColor(0x40, 0x80, 0x80), QColor(0x40, 0x80, 0x80));
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
-  ResizeMyControls1->setObjectName(QStringLiteral("ResizeMyControls1"));
   BuildNarrativeEditor(
       this, {.area = {318, 2, 902, 618},
              .save = {{1160, 623, 60, 22}, QStringLiteral("Save"), QStringLiteral("Save Working Document")},
@@ -72,22 +71,6 @@ DocumentationControl::DocumentationControl(QWidget* parent) : PageContainer(pare
 
   btnPrint->MouseUp = [this](ui::CustomButton*, int, int) { btnPrint_MouseUp(); };
 }
-
-void DocumentationControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void DocumentationControl::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  Event_Resized();
-}
-
-void DocumentationControl::Event_Open() { ResizeMyControls1->Init(this, 1240, 650); }
-void DocumentationControl::Event_Resized() { ResizeMyControls1->SizAll(this); }
 
 // ---- Loading
 

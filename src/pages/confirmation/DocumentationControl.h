@@ -43,8 +43,6 @@ class DocumentationControl : public PageContainer, public ui::NarrativeEditor {
   void btnPrint_MouseUp();
   bool Narrative_ConstructContextualMenu(QMenu& base, int x, int y) override;
   bool Narrative_ContextualMenuAction(const QString& item) override;
-  void Event_Open();
-  void Event_Resized();
 
   // The context menu as (caption, submenu captions); "-" a separator.
   static std::vector<std::pair<QString, QStringList>> MenuTree();
@@ -57,18 +55,12 @@ class DocumentationControl : public PageContainer, public ui::NarrativeEditor {
   qint64 WorkingId = -1;
 
   ui::FramedRectangle* Rectangle16 = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
   ui::CustomButton* btnPrint = nullptr;
   QLabel* AncestorName = nullptr;
   QLabel* Instructions = nullptr;
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   // Off after a profile change until the next load: Save and Delete then
   // never reach the previous profile's document.
   bool documentOpen_ = false;
-  bool opened_ = false;
 };

@@ -21,8 +21,6 @@ namespace FC = FamilyComparisonData;
 
 namespace {
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
-QObject* Owner() { return App().Main().Window(); }
 
 const QString kShowAll = QStringLiteral("Show All Surnames in Common");
 const QString kShowMaternal = QStringLiteral("Show Maternal Surnames in Common");

@@ -19,11 +19,11 @@ class ImportTaskTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    importing.reset();  // the task under way carries its own state
     task = std::make_unique<ImportTask>(*engine);
   }
   void TearDown() override {
     task.reset();
-    App().AbortRequested = false;
     EngineTest::TearDown();
   }
   QString Write(const QByteArray& bytes, const QString& name = "input.csv") {
@@ -110,8 +110,8 @@ TEST_F(ImportTaskTest, ReadersCountEveryLineAndDispatchTheNonBlankOnes) {
                 c.name2);
     }
   }
-  EXPECT_FALSE(App().ImportLocked);
-  EXPECT_FALSE(App().ImportRunning);
+  EXPECT_FALSE(App().ImportLocked());
+  EXPECT_FALSE(App().ImportRunning());
 }
 
 QByteArray Utf16(const QString& text, bool bigEndian) {
@@ -171,7 +171,7 @@ TEST_F(ImportTaskTest, FileWithNulBytesIsRefusedOnceAndNothingStored) {
     const QStringList lines = LogLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[1], "\"Not a text file\",\"" + path + "\",");
-    EXPECT_FALSE(App().ImportLocked);
+    EXPECT_FALSE(App().ImportLocked());
   }
 }
 
@@ -294,16 +294,16 @@ TEST_F(ImportTaskTest, EscapeInTheMiddleKeepsTheHandledLinesAndRecomputesTheirTo
   const QString path = Write(SegmentFile(200));
   // Escape answered Yes while the progress of line 110 is shown.
   engine->OnPosted = [&] {
-    if (task->isRunning() && engine->Progress >= 100) App().AbortRequested = true;
+    if (task->isRunning() && engine->Progress >= 100) task->RequestAbort();
   };
   const QList<QVariantMap> posted = Run(path);
   engine->OnPosted = nullptr;
   EXPECT_TRUE(Ended(posted, "Aborted"));
   EXPECT_EQ(engine->Progress, 110);
   EXPECT_EQ(Count("Select count(*) from Matches"), 110);
-  EXPECT_FALSE(App().ImportLocked);
-  EXPECT_FALSE(App().ImportRunning);
-  EXPECT_FALSE(App().AbortRequested);
+  EXPECT_FALSE(App().ImportLocked());
+  EXPECT_FALSE(App().ImportRunning());
+  EXPECT_FALSE(task->AbortRequested());
   // Every relative that received segments has its totals with the profile.
   RowSetPtr rs = App().db->Select(
       "Select p.RelativeId, count(*), (Select NumSegments from ICWs i where ? in (i.RelativeId1, i.RelativeId2) "
@@ -345,7 +345,7 @@ TEST_F(ImportTaskTest, RoutineStopAndUnreadableFileEndAborted) {
   task->RunToEnd();
   EXPECT_TRUE(Ended(engine->TakePosted(), "Aborted"));
   EXPECT_EQ(Tally("Cannot read import file"), 1);
-  EXPECT_FALSE(App().ImportLocked);
+  EXPECT_FALSE(App().ImportLocked());
 }
 
 TEST_F(ImportTaskTest, TreeImportNamesGroupsOnlyWhenItCompletes) {
@@ -362,7 +362,7 @@ TEST_F(ImportTaskTest, TreeImportNamesGroupsOnlyWhenItCompletes) {
   engine->CurrentTemplate->InputType = "Paste";
   engine->Lines = lines;
   engine->OnPosted = [&] {
-    if (task->isRunning() && engine->Progress >= 45) App().AbortRequested = true;
+    if (task->isRunning() && engine->Progress >= 45) task->RequestAbort();
   };
   EXPECT_TRUE(Ended(Run(), "Aborted"));
   engine->OnPosted = nullptr;
