@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "model/GroupMethods.h"
 #include "core/Profile.h"
+#include "model/ProfileMethods.h"
 
 namespace {
 
@@ -16,11 +17,10 @@ class ProfileAncestors {
   explicit ProfileAncestors(const std::shared_ptr<Profile>& p) {
     if (!p) return;
     profileId_ = p->Id;
-    RowSetPtr prof = App().GetData(QStringLiteral("SELECT RelativeId FROM Profiles WHERE Id = ?"), {p->Id});
-    if (!prof) return;
+    const qint64 own = ProfileMethods::GetProfileRelativeId(p->Id);
+    if (own < 0) return;
     RowSetPtr rs = App().GetData(
-        QStringLiteral("SELECT Seq, Name, GroupName FROM Ahnentafels WHERE RelativeId = ? ORDER BY Seq, Id"),
-        {prof->ColumnAt(0).IntegerValue()});
+        QStringLiteral("SELECT Seq, Name, GroupName FROM Ahnentafels WHERE RelativeId = ? ORDER BY Seq, Id"), {own});
     if (!rs) return;
     for (int i = 0; i < rs->RowCount(); ++i) {
       const qint64 seq = rs->At(i, 0).IntegerValue();
@@ -422,6 +422,53 @@ std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, i
                    [](const auto& a, const auto& b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; });
   for (const auto& k : keyed) out.push_back(k.second);
   return out;
+}
+
+QStringList SideGroups(qint64 profileId, const QString& side) {
+  QStringList groups;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT GroupName, Side FROM Segments WHERE ProfileId = ? ORDER BY GroupName DESC"), {profileId});
+  if (!rs) return groups;
+  QString last;
+  for (int i = 0; i < rs->RowCount(); ++i) {
+    const QString group = rs->At(i, 0).StringValue();
+    if (group.compare(last, Qt::CaseInsensitive) == 0) continue;
+    if (rs->At(i, 1).StringValue().compare(side, Qt::CaseInsensitive) != 0) continue;
+    last = group;
+    groups << group;
+  }
+  return groups;
+}
+
+std::vector<GroupBlock> GroupBlocks(qint64 profileId, const QString& group) {
+  std::vector<GroupBlock> blocks;
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("SELECT * FROM Segments WHERE ProfileId = ? AND GroupName = ?"), {profileId, group});
+  if (!rs) return blocks;
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
+    blocks.push_back({rs->Column(QStringLiteral("Id")).IntegerValue(), rs->Column(QStringLiteral("Side")).StringValue(),
+                      rs->Column(QStringLiteral("Chr")).IntegerValue(),
+                      rs->Column(QStringLiteral("StartPoint")).DoubleValue(),
+                      rs->Column(QStringLiteral("EndPoint")).DoubleValue(),
+                      static_cast<qint64>(rs->Column(QStringLiteral("RelativeIds")).StringValue().split(',').size())});
+  return blocks;
+}
+
+namespace {
+std::vector<qint64> BlockIds(const QString& sql, const Params& params) {
+  std::vector<qint64> ids;
+  RowSetPtr rs = App().GetData(sql, params);
+  for (int i = 0; rs && i < rs->RowCount(); ++i) ids.push_back(rs->At(i, 0).IntegerValue());
+  return ids;
+}
+}  // namespace
+
+std::vector<qint64> SideBlockIds(qint64 profileId, const QString& side) {
+  return BlockIds(QStringLiteral("SELECT Id FROM Segments WHERE ProfileId = ? AND Side = ?"), {profileId, side});
+}
+
+std::vector<qint64> GroupBlockIds(qint64 profileId, const QString& group) {
+  return BlockIds(QStringLiteral("SELECT Id FROM Segments WHERE ProfileId = ? AND GroupName = ?"), {profileId, group});
 }
 
 }  // namespace MatchMethods

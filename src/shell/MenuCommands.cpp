@@ -84,7 +84,7 @@ void MainFrame::AddMenuHandlers(QObject* window) {
   plain("UtilitiesManageSurnames", &MainFrame::_UtilitiesManageSurnames_Action);
 }
 
-bool MainFrame::Locked() const { return App().ImportLocked; }
+bool MainFrame::Locked() const { return App().ImportLocked(); }
 
 // ---- Edit: the standard editing items are the focused control's own.
 
@@ -97,7 +97,7 @@ bool MainFrame::_EditSelectAll_Action() { return true; }
 void MainFrame::LoadSearchResultsOnPage() {
   switch (CurrentPage()) {
     case Page::SegmentList: MatchPage()->LoadSearchResults(); break;
-    case Page::Relative: RelativePage()->LoadSearchResults(); break;
+    case Page::Relative: RelativePage()->Results().LoadSearchResults(); break;
     case Page::RelativeList: DetailedList()->LoadSearchResults(); break;
     default:
       SelectPage(Page::RelativeList);

@@ -18,6 +18,7 @@
 #include "import/engine/ImportEngine.h"
 #include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
+#include "import/TemplateEditing.h"
 #include "core/Profile.h"
 #include "pages/dataimport/CopyPaste.h"
 #include "pages/preferences/DatabaseCleanup.h"
@@ -56,7 +57,8 @@ QString LogDisplayText(const QByteArray& bytes) {
 
 }  // namespace
 
-ImportDataControl::ImportDataControl(QWidget* parent) : PageContainer(parent) {
+ImportDataControl::ImportDataControl(QWidget* parent)
+    : PageContainer(parent, {.design = {kDesignWidth, kDesignHeight}}) {
   setObjectName(QStringLiteral("ImportDataControl"));
   resize(kDesignWidth, kDesignHeight);
   setFont(ui::SystemFont());
@@ -115,7 +117,6 @@ ImportDataControl::ImportDataControl(QWidget* parent) : PageContainer(parent) {
   status_ = ui::AddLabel(rectangle3_, this, QStringLiteral("Status"), {129, 628, 982, 20}, QString(),
                          {.align = Qt::AlignCenter});
 
-  resize_ = new ui::ResizeMyControls(this);
   OpenFile = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   ChooseFile = [](const QString& title) {
     return App().Main().GetOpenFile(title, App().csvType.Filter(), QString());
@@ -149,22 +150,6 @@ QString ImportDataControl::LogFileName() { return QFileInfo(ImportEngine::LogFil
 // The engine writes the log; the page reads it from the same place.
 QString ImportDataControl::LogFilePath() { return ImportEngine::LogFilePath(); }
 
-void ImportDataControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void ImportDataControl::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) Event_Resized();
-}
-
-void ImportDataControl::Event_Open() { resize_->Init(this, kDesignWidth, kDesignHeight); }
-void ImportDataControl::Event_Resized() { resize_->SizAll(this); }
-
 void ImportDataControl::ErrorList_Open() {
   errorList_->SetColumnAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
   errorList_->SetColumnAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
@@ -182,7 +167,7 @@ bool ImportDataControl::ErrorList_CellTextPaint(ui::CellGraphics& g, int, int, i
 }
 
 bool ImportDataControl::isImportRunning() {
-  if (!App().ImportRunning) return false;
+  if (!App().ImportRunning()) return false;
   status_->setText(kRunning);
   return true;
 }
@@ -305,10 +290,9 @@ void ImportDataControl::StartImport(const QString& provider, const QString& desc
     status_->setText(QStringLiteral("Create Profiles first"));
     return;
   }
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Templates where Description = ?"), {description});
-  if (!rs || rs->IsEmpty()) return;
-  e.CurrentTemplate = std::make_shared<DataTemplate>(rs.get());
-  rs.reset();
+  std::optional<DataTemplate> chosen = TemplateEditing::TemplateByDescription(description);
+  if (!chosen) return;
+  e.CurrentTemplate = std::make_shared<DataTemplate>(std::move(*chosen));
   const DataTemplate& t = *e.CurrentTemplate;
 
   errorList_->DeleteAllRows();
@@ -417,7 +401,6 @@ void ImportDataControl::ImportData_UserInterfaceUpdate(const QList<QVariantMap>&
       if (Utilities::YesNo(App().Main().Window(), QStringLiteral("Abort Import?"), QStringLiteral("Stop data import?"),
                            QStringLiteral("If yes, then not all of the import records will be processed."))) {
         task_->Stop();
-        App().ImportLocked = false;
         ProgressEnd(QStringLiteral("Aborted"));
       } else {
         engine_->ImportStarted = QDateTime::currentDateTime();

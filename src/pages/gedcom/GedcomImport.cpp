@@ -36,7 +36,8 @@ void PaintRows(ui::ListBox* list) {
 }
 }  // namespace
 
-GedcomImport::GedcomImport(QWidget* parent) : QDialog(parent) {
+GedcomImport::GedcomImport(QWidget* parent)
+    : PageWindow(parent, {.design = {600, 446}, .openAfterShow = true, .relayoutBeforeOpen = true}) {
   // _Layout
   setWindowTitle(QStringLiteral("Import Gedcom to Ahnentafel"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -73,7 +74,6 @@ GedcomImport::GedcomImport(QWidget* parent) : QDialog(parent) {
                                 QStringLiteral("Load Gedcom"), QStringLiteral("Load or reload gedcom file"));
   btnOkay = ui::AddButton(this, this, QStringLiteral("btnOkay"), QRect(492, 415, 98, 22), QStringLiteral("Close"),
                           QStringLiteral("Close import gedcom ancestors window"));
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
 
   PaintRows(AncestorList);
   PaintRows(RelativeListbox);
@@ -103,34 +103,20 @@ void GedcomImport::RelativeListbox_Open() {
   if (!App().isConnected) return;
   RelativeListbox->DeleteAllRows();
   PageHost* main = PageHost::Instance();
-  RowSetPtr rs;
-  if (main && main->CurrentPage() == Page::Relative) {
-    rs = App().GetData(QStringLiteral("Select Id, RelativeName from Relatives WHERE Id = ?"),
-                       {main->RelativePage()->RelativeId});
-    for (int r = 0; rs && r < rs->RowCount(); ++r) {
-      const int row = RelativeListbox->AddRow({rs->At(r, 1).StringValue()});
-      RelativeListbox->SetRowTag(row, rs->At(r, 0).IntegerValue());
-    }
-  } else {
-    rs = App().GetData(QStringLiteral("Select * FROM Profiles"));
-    for (int r = 0; rs && r < rs->RowCount(); ++r) {
-      const int row = RelativeListbox->AddRow({rs->At(r, QStringLiteral("Name")).StringValue()});
-      RelativeListbox->SetRowTag(row, rs->At(r, QStringLiteral("RelativeId")).IntegerValue());
-    }
+  // From the relative page its open relative; elsewhere every profile's own.
+  const std::vector<gedcom::RelativeChoice> choices = main && main->CurrentPage() == Page::Relative
+                                                          ? gedcom::RelativeChoiceOf(main->RelativePage()->RelativeId)
+                                                          : gedcom::ProfileChoices();
+  for (const gedcom::RelativeChoice& choice : choices) {
+    const int row = RelativeListbox->AddRow({choice.name});
+    RelativeListbox->SetRowTag(row, choice.id);
   }
   if (RelativeListbox->RowCount() > 0) RelativeListbox->SetListIndex(0);
   EnableButton();
 }
 
-void GedcomImport::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (opened_) return;
-  opened_ = true;
-  Event_Open();
-}
-
 void GedcomImport::Event_Open() {
-  ResizeMyControls1->Init(this, 600, 446);
+  PageWindow::Event_Open();
   PageHost* main = PageHost::Instance();
   const float r = float(main ? main->ResizeRatio() : 1.0);
   const int w = int(600 * r);
@@ -145,14 +131,9 @@ void GedcomImport::Event_Open() {
   });
 }
 
-void GedcomImport::resizeEvent(QResizeEvent* e) {
-  QDialog::resizeEvent(e);
-  Event_Resized();
-}
-
 void GedcomImport::Event_Resized() {
-  if (!ResizeMyControls1 || !ResizeMyControls1->IsInitialised()) return;
-  ResizeMyControls1->SizAll(this);
+  if (!resize_->IsInitialised()) return;
+  PageWindow::Event_Resized();
 }
 
 // --------------------------------------------------------------------- load

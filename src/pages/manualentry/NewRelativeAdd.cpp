@@ -14,6 +14,7 @@
 #include "core/App.h"
 #include "core/Profile.h"
 #include "model/ProfileMethods.h"
+#include "model/ProfilePageData.h"
 #include "model/RelativeMethods.h"
 #include "pages/relative/RelativeContainer.h"
 #include "ui/PageHost.h"
@@ -111,7 +112,7 @@ bool TabToNextCell(ui::ListBox* list, int row, int column, const QString& key, i
 
 }  // namespace
 
-NewRelativeAdd::NewRelativeAdd(QWidget* parent) : QDialog(parent) {
+NewRelativeAdd::NewRelativeAdd(QWidget* parent) : PageWindow(parent, {.openAfterShow = true}) {
   setWindowTitle(QStringLiteral("Add Relative Data"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMaximizeButtonHint);
@@ -210,23 +211,13 @@ NewRelativeAdd::NewRelativeAdd(QWidget* parent) : QDialog(parent) {
   };
 }
 
-void NewRelativeAdd::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (opened_) return;
-  opened_ = true;
-  Event_Open();
-}
-
 void NewRelativeAdd::Event_Open() {
   SourceList->clear();
   SourceMethods::LoadSources(SourceList, false);
   ProfileList->clear();
   ProfileList->addItem(QStringLiteral("Select Profile"), qint64(-1));
-  if (RowSetPtr rs = App().GetData(QStringLiteral("Select * from Profiles Order By ProfileOrder"))) {
-    for (int i = 0; i < rs->RowCount(); ++i)
-      ProfileList->addItem(rs->At(i, QStringLiteral("Name")).StringValue(),
-                           rs->At(i, QStringLiteral("Id")).IntegerValue());
-  }
+  if (const auto profiles = ProfilePageData::ProfileList())
+    for (const ProfilePageData::ProfileEntry& p : *profiles) ProfileList->addItem(p.name, p.id);
   ProfileList->setCurrentIndex(0);
   PageHost* main = PageHost::Instance();
   const auto& current = App().Main().CurrentProfile;

@@ -16,6 +16,7 @@
 #include "core/MainHooks.h"
 #include "core/UserOptions.h"
 #include "core/Profile.h"
+#include "model/RelativePageData.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/relative/RelativeContainer.h"
@@ -53,7 +54,7 @@ UserOptions* Options() { return App().Options.get(); }
 
 }  // namespace
 
-RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(parent) {
+RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(parent, {.design = {1240, 650}}) {
   setObjectName(QStringLiteral("RelativeListContainer"));
   ProjectEvents& events = App().Events();
   connect(&events, &ProjectEvents::RelativeChanged, this, &RelativeListContainer::UpdateRelativeListRow);
@@ -171,26 +172,11 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(pa
   };
   list_->ContextualMenuAction = [this](QAction* item) { return RelativeListBox_ContextualMenuAction(item); };
 
-  resize_ = new ui::ResizeMyControls(this);
-
   // The controls' open events.
   btnStatusSelect_Open();
   minSlider_Open();
   maxSlider_Open();
   RelativeListBox_Open();
-}
-
-void RelativeListContainer::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void RelativeListContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) Event_Resized();
 }
 
 bool RelativeListContainer::eventFilter(QObject* watched, QEvent* e) {
@@ -199,9 +185,6 @@ bool RelativeListContainer::eventFilter(QObject* watched, QEvent* e) {
     return PopupMouseWheel();
   return PageContainer::eventFilter(watched, e);
 }
-
-void RelativeListContainer::Event_Open() { resize_->Init(this, 1240, 650); }
-void RelativeListContainer::Event_Resized() { resize_->SizAll(this); }
 
 void RelativeListContainer::RelativeListBox_Open() {
   for (int c : {ColSide, ColFamilyGroup, ColRelationship, ColStatus, ColDate}) list_->SetColumnAlignment(c, Qt::AlignCenter);
@@ -214,11 +197,6 @@ void RelativeListContainer::RelativeListBox_Open() {
 }
 
 // ------------------------------------------------------------ Helpers
-
-qint64 RelativeListContainer::CurrentProfileId() const {
-  const auto& p = App().Main().CurrentProfile;
-  return p ? p->Id : -1;
-}
 
 qint64 RelativeListContainer::OpenRelativeId() const {
   PageHost* frame = PageHost::Instance();
@@ -513,13 +491,11 @@ void RelativeListContainer::LoadStatusList() {
     btnStatusSelect_->addItem(QStringLiteral("Select Status"), -1);
     btnStatusSelect_->setCurrentIndex(-1);
   }
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from StatusCodes Order By StatusName"));
-  if (!rs) return;
+  const std::vector<RelativePageData::StatusRow> statuses = RelativePageData::StatusRows();
+  if (statuses.empty()) return;
   {
     const QSignalBlocker quiet(btnStatusSelect_);
-    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
-      btnStatusSelect_->addItem(rs->Column(QStringLiteral("StatusName")).StringValue(),
-                                rs->Column(QStringLiteral("StatusCode")).IntegerValue());
+    for (const RelativePageData::StatusRow& status : statuses) btnStatusSelect_->addItem(status.name, status.code);
     btnStatusSelect_->setCurrentIndex(-1);
   }
   btnStatusSelect_->setCurrentIndex(0);

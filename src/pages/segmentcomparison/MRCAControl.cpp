@@ -18,7 +18,6 @@
 #include "model/MatchMethods.h"
 #include "core/Profile.h"
 #include "model/ProfileMethods.h"
-#include "model/SegmentComparisonData.h"
 #include "model/SourceMethods.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentlist/MatchControl.h"
@@ -33,7 +32,6 @@
 #include "ui/WaitCursor.h"
 
 namespace Data = MRCAPanelData;
-namespace Cmp = SegmentComparisonData;
 using namespace MRCAPanelData;
 
 namespace {
@@ -53,7 +51,7 @@ using ui::WaitCursor;
 
 }  // namespace
 
-MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent) {
+MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent, {.design = {1025, 618}}) {
   setObjectName(QStringLiteral("MRCAControl"));
   resize(1025, 618);
   setFont(ui::SystemFont());
@@ -64,7 +62,6 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent) {
 
   BoxMRCA = ui::AddFrame(this, this, QStringLiteral("BoxMRCA"), {0, 0, 1025, 618});
   BoxMRCA->SetLook(kBoxFill, 2, kBoxEdge, QColor(0xB6, 0xB6, 0x69));
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
 
   QStringList relHeadings = {QStringLiteral("Relative"), QStringLiteral("Side"), QStringLiteral("Chr"),
                              QStringLiteral("Start"),    QStringLiteral("End"),  QStringLiteral("cMs"),
@@ -144,7 +141,17 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent) {
                             QStringLiteral("Display DNA segments marked as MRCA"), false);
 
   MatchList_Open();
-  OverlappingSegmentList_Open();
+  relatives_ = std::make_unique<SegmentRelatives>(
+      *OverlappingSegmentList, *SegmentsLabel,
+      SegmentRelatives::Panel{.segments = *MatchList,
+                              .profileOfRow = [this](int row) { return ProfileOfRow(row); },
+                              .segmentOfRow = [this](int row) { return SegmentOfRow(row); },
+                              .sideFilter = [this] { return CurrentSideFilter(); },
+                              .openRelative = [this] { return RelativeShown(); },
+                              .openRelativeName = &MRCAControl::RelativeShownName,
+                              .relativePage = &MRCAControl::RelativePage,
+                              .changeProfile = [this] { ChangeProfile(); },
+                              .reloadSegments = [this] { LoadMatches(-1); }});
 
   for (ui::CustomCheckBox* box : {btnMaternal, btnPaternal, btnBoth, btnUnknown, btnIBS, btnMRCA})
     box->Action = [this](ui::CustomCheckBox*) { btnMRCA_Action(); };
@@ -167,48 +174,14 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent) {
     return MatchList_ConstructContextualMenu(base, x, y);
   };
   list->ContextualMenuAction = [this](QAction* item) { return MatchList_ContextualMenuAction(item); };
-
-  ui::ListBox* rel = OverlappingSegmentList;
-  rel->CellBackgroundPaint = [this](ui::CellGraphics& g, int r, int c) {
-    return OverlappingSegmentList_CellBackgroundPaint(g, r, c);
-  };
-  rel->CellTextPaint = [this](ui::CellGraphics& g, int r, int c, int, int) {
-    return OverlappingSegmentList_CellTextPaint(g, r, c);
-  };
-  rel->CellClick = [this](int r, int c, int x, int y) { return OverlappingSegmentList_CellClick(r, c, x, y); };
-  rel->CellAction = [this](int r, int c) { OverlappingSegmentList_CellAction(r, c); };
-  rel->CompareRows = [this](int a, int b, int c, int& result) {
-    return OverlappingSegmentList_CompareRows(a, b, c, result);
-  };
-  rel->DoubleClick = [this] { OverlappingSegmentList_DoubleClick(); };
-  rel->Change = [this] { OverlappingSegmentList_Change(); };
-  rel->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
-    return OverlappingSegmentList_ConstructContextualMenu(base, x, y);
-  };
-  rel->ContextualMenuAction = [this](QAction* item) { return OverlappingSegmentList_ContextualMenuAction(item); };
 }
 
 MRCAControl::~MRCAControl() = default;
 
-void MRCAControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void MRCAControl::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) Event_Resized();
-}
-
 void MRCAControl::Event_Open() {
-  ResizeMyControls1->Init(this, 1025, 618);
-  SetColumnWidths(NoteOn);
+  PageContainer::Event_Open();
+  relatives_->SetColumnWidths(relatives_->NoteOn);
 }
-
-void MRCAControl::Event_Resized() { ResizeMyControls1->SizAll(this); }
 
 void MRCAControl::MatchList_Open() {
   for (int c = 1; c <= 4; ++c) MatchList->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -217,13 +190,6 @@ void MRCAControl::MatchList_Open() {
 }
 
 // ---------------------------------------------------------------- helpers
-
-QObject* MRCAControl::Owner() { return App().Main().Window(); }
-
-qint64 MRCAControl::CurrentProfileId() {
-  const auto& p = App().Main().CurrentProfile;
-  return p ? p->Id : -1;
-}
 
 RelativeContainer* MRCAControl::RelativePage() { return PageHost::Instance() ? Host().RelativePage() : nullptr; }
 QString MRCAControl::RelativeShownName() {
@@ -247,15 +213,6 @@ MRCAPanelData::SideFilter MRCAControl::CurrentSideFilter() const {
   return f;
 }
 
-std::vector<MRCAPanelData::ListedRelative> MRCAControl::ListedRelatives() const {
-  std::vector<ListedRelative> listed;
-  ui::ListBox* l = OverlappingSegmentList;
-  for (int r = 0; r <= l->LastIndex(); ++r) {
-    listed.push_back({l->RowTag(r).toLongLong(), l->Cell(r, 1), ToId(l->Cell(r, 8)), l->Cell(r, 10), l->Cell(r, 14)});
-  }
-  return listed;
-}
-
 void MRCAControl::TakeMarks(int row) {
   SelectedSide = MatchList->Cell(row, CellSide);
   SelectedGroup = CleanGroup(MatchList->Cell(row, CellGroup));
@@ -273,7 +230,7 @@ void MRCAControl::LoadMRCABox() {
   if (!MatchList->IsRow(row)) return;
   WaitCursor wait;
   LoadAncestorList(ProfileOfRow(row));
-  ShowRelatives(SelectBy);
+  relatives_->ShowRelatives(relatives_->SelectBy);
 }
 
 void MRCAControl::ChangeProfile() {
@@ -282,7 +239,7 @@ void MRCAControl::ChangeProfile() {
   RowSetPtr rs = ProfileMethods::ToProfile(MatchList->Cell(row, CellProfileId).trimmed(), 5);
   if (!rs) return;
   const qint64 id = rs->Column(QStringLiteral("Id")).IntegerValue();
-  if (SelectBy == 11 || id == CurrentProfileId()) return;
+  if (relatives_->SelectBy == 11 || id == CurrentProfileId()) return;
   App().Main().SetProfile(id);
   App().Main().SetCurrentProfile(id);
 }
@@ -311,7 +268,7 @@ void MRCAControl::LoadMatches(qint64 segmentId) {
   const std::vector<SegmentRow> rows = LoadSegmentRows(RelativeShown());
   if (rows.empty()) {
     EnableMRCABox();
-    if (SelectBy == 11 || SelectBy == 9) ShowRelatives(SelectBy);
+    if (relatives_->SelectBy == 11 || relatives_->SelectBy == 9) relatives_->ShowRelatives(relatives_->SelectBy);
     return;
   }
   std::vector<ui::ListBox::NewRow> add;
@@ -403,7 +360,7 @@ void MRCAControl::MatchList_Change() {
   if (!MatchList->IsRow(row)) {
     OverlappingSegmentList->DeleteAllRows();
   } else {
-    if (SelectBy == 11) SelectBy = 3;
+    if (relatives_->SelectBy == 11) relatives_->SelectBy = 3;
     App().Main().SetStatus(MatchList->Cell(row, CellSNPs) + QStringLiteral(" SNPs"));
   }
   SelectedMatch = MatchList->IsRow(row) ? row : -1;
@@ -544,14 +501,14 @@ bool MRCAControl::MenuAction(const QString& caption) {
     for (int r = 0; r <= MatchList->LastIndex(); ++r)
       if (MatchList->Selected(r)) MarkSideGroup(false, r);
     LoadMatches(-1);
-    ShowRelatives(SelectBy);
+    relatives_->ShowRelatives(relatives_->SelectBy);
   } else if (is("Export Displayed Data to .csv file")) {
     Utilities::ExportCSV(*MatchList, QStringLiteral("xxx"));
   } else if (is("Mark Side, MRCA and Group for All Profiles") || is("Mark Side, MRCA and Group for Profile")) {
     if (MatchList->IsRow(row)) TakeMarks(row);
     MarkSideGroup(is("Mark Side, MRCA and Group for All Profiles"), -1);
     LoadMatches(-1);
-    ShowRelatives(SelectBy);
+    relatives_->ShowRelatives(relatives_->SelectBy);
   } else if (is("Summarize Shared cMs by Profile")) {
     App().Main().SetWaitCursor(true);
     ICWMethods::SummarizeSharedCMS(relativeId, true);
@@ -622,35 +579,9 @@ void MRCAControl::MarkFamilyGroup(int row, const QString& group) {
   const qint64 relativeId = RelativeShown();
   if (!Data::MarkFamilyGroup(profileId, relativeId, group)) return;
   RelativeContainer* page = RelativePage();
-  if (page && profileId == CurrentProfileId()) {
-    page->P2R = App().GetData(
-        QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"), {profileId, relativeId});
-  }
-}
-
-// Each segment's relatives are worked out below the panel, as selecting
-// its row would list them; the list is filled once, afterwards.
-void MRCAControl::MarkEverySegment(Cmp::MarkEvery mark) {
-  if (!App().Main().CurrentProfile) return;
-  if (SelectBy == Cmp::AllICWs) SelectBy = Cmp::ICWOnSegment;  // as selecting a segment turns it
-  std::vector<Cmp::SegmentToMark> segments;
-  segments.reserve(static_cast<size_t>(MatchList->RowCount()));
-  for (int i = 0; i <= MatchList->LastIndex(); ++i)
-    segments.push_back({SegmentOfRow(i), ProfileOfRow(i), MatchList->Cell(i, CellProfile),
-                        MatchList->Cell(i, CellSide), MatchList->Cell(i, CellGroup)});
-  WaitCursor wait;
-  Cmp::MarkEverySegment(segments, ComparisonBase(SelectBy), mark);
-}
-
-void MRCAControl::SetSideGroup(int row, bool onlyUndetermined) {
-  if (SelectBy == 11 || !MatchList->IsRow(row)) return;
-  Data::SetSideGroup(ListedRelatives(), MatchList->Cell(row, CellSide), MatchList->Cell(row, CellGroup),
-                     onlyUndetermined);
-}
-
-void MRCAControl::SetFamilyGroup(int row, qint64 profileId) {
-  if (SelectBy == 11 || !MatchList->IsRow(row)) return;
-  Data::SetFamilyGroup(ListedRelatives(), MatchList->Cell(row, CellSide), profileId);
+  // A negative id would read the links of every profile.
+  if (page && profileId == CurrentProfileId())
+    page->P2R = profileId >= 0 ? ProfileMethods::ToProfileToRelative(relativeId, profileId) : nullptr;
 }
 
 // ---------------------------------------------------------------- ancestors
@@ -721,7 +652,7 @@ void MRCAControl::btnSave_MouseUp() {
   if (!Utilities::YesNo(Owner(), QStringLiteral("Change Group Name?"),
                         QStringLiteral("Do you want to change the group name for this ancestor?")))
     return;
-  const qint64 own = ProfileMethods::toProfileRelativeId(ProfileOfRow(row));
+  const qint64 own = ProfileMethods::GetProfileRelativeId(ProfileOfRow(row));
   switch (RenameAncestorGroup(SegmentMRCA->currentData().toLongLong(), own, name)) {
     case RenameResult::Duplicate:
       Utilities::ShowMsg(Owner(), QStringLiteral("Cannot change group name as it is already being used"));

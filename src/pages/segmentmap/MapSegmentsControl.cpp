@@ -30,16 +30,14 @@ enum Depth { SideRow = 0, GroupRow = 1, SegmentRow = 2, RelativeRow = 3 };
 
 QString Mb(double v) { return QString::number(v, 'f', 1); }
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
-
 bool Ready() {
   const Application& app = App();
-  return app.AppLoaded && !app.isClosing && Current();
+  return app.AppLoaded && !app.isClosing && PageContainer::Current();
 }
 
 }  // namespace
 
-MapSegmentsControl::MapSegmentsControl(QWidget* parent) : PageContainer(parent) {
+MapSegmentsControl::MapSegmentsControl(QWidget* parent) : PageContainer(parent, {.design = {1240, 650}}) {
   setObjectName(QStringLiteral("MapSegmentsControl"));
   connect(&App().Events(), &ProjectEvents::SegmentMapRebuilt, this, [this] { ClearExpansion(); });
   resize(1240, 650);
@@ -47,7 +45,6 @@ MapSegmentsControl::MapSegmentsControl(QWidget* parent) : PageContainer(parent) 
   Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
   Rectangle2->setGeometry(0, 0, 1242, 650);
   Rectangle2->SetLook(QColor(153, 204, 204), 2, QColor(64, 128, 128), QColor(64, 128, 128));
-  resize_ = new ui::ResizeMyControls(this);
   SegmentMap = new MapControl(Rectangle2);
   SegmentMap->setGeometry(690, 0, 550, 650);
   Purpose = ui::AddLabel(Rectangle2, this, QStringLiteral("Purpose"), {55, 8, 569, 20},
@@ -115,19 +112,6 @@ MapSegmentsControl::MapSegmentsControl(QWidget* parent) : PageContainer(parent) 
     if (item) SegmentList_ContextualMenuAction(item->text());
     return true;
   };
-}
-
-void MapSegmentsControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    resize_->Init(this, 1240, 650);
-  }
-  PageContainer::showEvent(e);
-}
-
-void MapSegmentsControl::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) resize_->SizAll(this);
 }
 
 void MapSegmentsControl::ClearExpansion() {
@@ -217,16 +201,7 @@ void MapSegmentsControl::SegmentList_ExpandRow(int row) {
     case SideRow: {
       const QString side = list.Cell(row, 0).left(1);
       ExpandSide = side;
-      RowSetPtr rs = App().GetData(
-          QStringLiteral("SELECT GroupName, Side FROM Segments WHERE ProfileId = ? ORDER BY GroupName DESC"),
-          {profile->Id});
-      if (!rs) return;
-      QString last;
-      for (int i = 0; i < rs->RowCount(); ++i) {
-        const QString group = rs->At(i, 0).StringValue();
-        if (group.compare(last, Qt::CaseInsensitive) == 0) continue;
-        if (rs->At(i, 1).StringValue().compare(side, Qt::CaseInsensitive) != 0) continue;
-        last = group;
+      for (const QString& group : MatchMethods::SideGroups(profile->Id, side)) {
         list.InsertRow(row + 1, {group}, GroupRow, true);
         list.SetCell(row + 1, 7, QString());
         list.SetCellToolTip(row + 1, 7, QStringLiteral("Right click to change color"));
@@ -235,20 +210,15 @@ void MapSegmentsControl::SegmentList_ExpandRow(int row) {
     }
     case GroupRow: {
       ExpandGroup = list.Cell(row, 0);
-      RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Segments WHERE ProfileId = ? AND GroupName = ?"),
-                                   {profile->Id, ExpandGroup});
-      if (!rs) return;
-      for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
-        const qint64 count = rs->Column(QStringLiteral("RelativeIds")).StringValue().split(',').size();
-        const QString side = rs->Column(QStringLiteral("Side")).StringValue();
+      const std::vector<MatchMethods::GroupBlock> blocks = MatchMethods::GroupBlocks(profile->Id, ExpandGroup);
+      if (blocks.empty()) return;
+      for (const MatchMethods::GroupBlock& b : blocks) {
         list.InsertRow(row + 1,
-                       {ExpandGroup + QStringLiteral(" (") + QString::number(count) + QStringLiteral(")"), side,
-                        QString::number(rs->Column(QStringLiteral("Chr")).IntegerValue()),
-                        Mb(rs->Column(QStringLiteral("StartPoint")).DoubleValue()),
-                        Mb(rs->Column(QStringLiteral("EndPoint")).DoubleValue())},
+                       {ExpandGroup + QStringLiteral(" (") + QString::number(b.RelativeCount) + QStringLiteral(")"),
+                        b.Side, QString::number(b.Chr), Mb(b.Start), Mb(b.End)},
                        SegmentRow, true);
-        list.SetRowTag(row + 1, rs->Column(QStringLiteral("Id")).IntegerValue());
-        ExpandSide = side;
+        list.SetRowTag(row + 1, b.Id);
+        ExpandSide = b.Side;
       }
       list.Sort();
       break;
@@ -357,16 +327,12 @@ void MapSegmentsControl::MapSelectedGroups() {
   QSet<qint64> seen;
   for (int r = 0; r < SegmentList->RowCount(); ++r) {
     if (!SegmentList->Selected(r)) continue;
-    RowSetPtr rs;
+    std::vector<qint64> ids;
     if (SegmentList->RowDepth(r) == SideRow)
-      rs = App().GetData(QStringLiteral("SELECT Id FROM Segments WHERE ProfileId = ? AND Side = ?"),
-                         {profile->Id, SegmentList->Cell(r, 0).left(1)});
+      ids = MatchMethods::SideBlockIds(profile->Id, SegmentList->Cell(r, 0).left(1));
     else if (SegmentList->RowDepth(r) == GroupRow)
-      rs = App().GetData(QStringLiteral("SELECT Id FROM Segments WHERE ProfileId = ? AND GroupName = ?"),
-                         {profile->Id, SegmentList->Cell(r, 0)});
-    if (!rs) continue;
-    for (int i = 0; i < rs->RowCount(); ++i) {
-      const qint64 id = rs->At(i, 0).IntegerValue();
+      ids = MatchMethods::GroupBlockIds(profile->Id, SegmentList->Cell(r, 0));
+    for (const qint64 id : ids) {
       if (!seen.contains(id)) {
         seen.insert(id);
         sIds.push_back(id);

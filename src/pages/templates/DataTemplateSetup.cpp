@@ -7,6 +7,8 @@
 #include "core/Messages.h"
 #include "core/App.h"
 #include "import/BuiltinTemplates.h"
+#include "import/DataTemplate.h"
+#include "import/TemplateEditing.h"
 #include "pages/templates/TemplateControl.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
@@ -47,7 +49,8 @@ QString InfoText() {
 QString Flag(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 }  // namespace
 
-DataTemplateSetup::DataTemplateSetup(QWidget* parent) : QWidget(parent) {
+DataTemplateSetup::DataTemplateSetup(QWidget* parent)
+    : PageContainer(parent, {.design = {kWidth, kHeight}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("DataTemplateSetup"));
   resize(kWidth, kHeight);
   setFont(ui::SystemFont());
@@ -91,39 +94,20 @@ DataTemplateSetup::DataTemplateSetup(QWidget* parent) : QWidget(parent) {
   details_ = ui::Add<TemplateControl>(this, this, QStringLiteral("TemplateDetails"), {765, 0, 475, 650});
   details_->SetManager(this);
 
-  resize_ = new ui::ResizeMyControls(this);
-  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
   // The records are there before the first showing asks for the list.
   BuiltinTemplates = BuiltinTemplates::Records();
 }
 
-void DataTemplateSetup::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  QWidget::showEvent(e);
-}
-
-void DataTemplateSetup::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  Event_Resized();
-}
-
 void DataTemplateSetup::Event_Open() {
-  resize_->Init(this, kWidth, kHeight);
+  PageContainer::Event_Open();
   BuiltinTemplates = BuiltinTemplates::Records();
 }
-
-void DataTemplateSetup::Event_Resized() { resize_->SizAll(this); }
 
 // ------------------------------------------------------------------- list
 
 void DataTemplateSetup::UpdateTemplateList() {
   list_->DeleteAllRows();
-  if (RowSetPtr rs = App().GetData(QStringLiteral("Select * from Templates"))) {
-    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) AddSavedTemplates(*rs);
-  }
+  for (const DataTemplate& saved : TemplateEditing::SavedTemplates()) AddSavedTemplates(saved);
   for (int i = 0; i < BuiltinTemplates.size(); ++i) AddBuiltinTemplates(BuiltinTemplates[i], i);
   list_->SetSortedColumn(ColProvider);
   list_->SetSortDirection(Qt::AscendingOrder);
@@ -133,13 +117,10 @@ void DataTemplateSetup::UpdateTemplateList() {
   App().Main().AddImportMenu();
 }
 
-void DataTemplateSetup::AddSavedTemplates(const RowSet& rs) {
-  auto text = [&rs](const char* column) { return rs.Column(QLatin1String(column)).StringValue(); };
-  const int row = list_->AddRow({text("Provider"), text("DataSource"), text("Description"), text("InputType"),
-                                 text("DatabaseTable"), text("Instructions"), text("ProfileLocation"),
-                                 text("InputColumns"), Flag(rs.Column(QStringLiteral("HasHeaderRow")).BooleanValue()),
-                                 Flag(rs.Column(QStringLiteral("RecordImport")).BooleanValue())});
-  list_->SetRowTag(row, rs.Column(QStringLiteral("Id")).IntegerValue());
+void DataTemplateSetup::AddSavedTemplates(const DataTemplate& t) {
+  const int row = list_->AddRow({t.Provider, t.DataSource, t.Description, t.InputType, t.DatabaseTable, t.Instructions,
+                                 t.ProfileLocation, t.InputColumns, Flag(t.HasHeaderRow), Flag(t.SaveStats)});
+  list_->SetRowTag(row, t.Id);
 }
 
 void DataTemplateSetup::AddBuiltinTemplates(const QString& record, int index) {
@@ -238,14 +219,15 @@ bool DataTemplateSetup::TemplateList_ContextualMenuAction(QAction* item) {
                           QStringLiteral("If yes, all templates will be deactivated and those not supported by the "
                                          "app will be permanently removed.")))
       return false;
-    App().dbExecute(QStringLiteral("Delete from Templates"));
+    // A failed removal is reported; the list shows what stays.
+    TemplateEditing::RemoveAllTemplates();
     UpdateTemplateList();
   } else if (text == QLatin1String("Remove Selected Templates")) {
     if (!HasSelection()) return false;
     std::vector<qint64> ids;
     for (int r = 0; r < list_->RowCount(); ++r)
       if (list_->Selected(r)) ids.push_back(list_->RowTag(r).toLongLong());
-    for (qint64 id : ids) App().dbExecute(QStringLiteral("Delete from Templates where Id = ?"), {id});
+    TemplateEditing::RemoveTemplates(ids);
     UpdateTemplateList();
   }
   return true;

@@ -8,6 +8,7 @@
 #include "core/App.h"
 #include "import/TemplateFiles.h"
 #include "import/TemplateTestLine.h"
+#include "model/SourceMethods.h"
 #include "pages/templates/DataTemplateSetup.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
@@ -30,7 +31,8 @@ void Fill(QComboBox* popup, const QStringList& rows) {
 }
 }  // namespace
 
-TemplateControl::TemplateControl(QWidget* parent) : QWidget(parent) {
+TemplateControl::TemplateControl(QWidget* parent)
+    : PageContainer(parent, {.design = {kWidth, kHeight}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("TemplateControl"));
   resize(kWidth, kHeight);
   setFont(ui::SystemFont());
@@ -108,9 +110,6 @@ TemplateControl::TemplateControl(QWidget* parent) : QWidget(parent) {
     w->setPalette(pal);
   }
 
-  resize_ = new ui::ResizeMyControls(this);
-  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
-
   // The pop-ups fill themselves first, then the grid and the catalogue.
   SelectInputType_Open();
   SelectProfileLocation_Open();
@@ -130,25 +129,10 @@ TemplateControl::TemplateControl(QWidget* parent) : QWidget(parent) {
   ui::RegisterSourcePopup(selectSource_);
 }
 
-void TemplateControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  QWidget::showEvent(e);
-}
-
-void TemplateControl::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  Event_Resized();
-}
-
 void TemplateControl::Event_Open() {
-  resize_->Init(this, kWidth, kHeight);
+  PageContainer::Event_Open();
   ImportItems = ImportCatalogue::Items();
 }
-
-void TemplateControl::Event_Resized() { resize_->SizAll(this); }
 
 // ------------------------------------------------------------------ pop-ups
 
@@ -228,7 +212,7 @@ void TemplateControl::PopulateDataListbox() {
     if (popup->currentIndex() <= 0) return;
   if (subMenu_->text().trimmed().isEmpty()) return;
   const QString source = selectSource_->currentText();
-  if (!App().GetData(QStringLiteral("Select * from Sources where SourceName = ?"), {source})) return;
+  if (!SourceMethods::IsStoredSourceName(source)) return;
 
   dataList_->setEnabled(true);
   dataList_->CommitEdit();
