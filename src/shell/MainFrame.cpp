@@ -41,6 +41,7 @@
 #include "shell/HelpPage.h"
 #include "ui/Images.h"
 #include "shell/KeyRecorder.h"
+#include "shell/PageRegistry.h"
 #include "ui/Notice.h"
 #include "ui/AppIcon.h"
 #include "ui/GuiMessages.h"
@@ -191,38 +192,22 @@ void MainFrame::BuildControls() {
 }
 
 void MainFrame::BuildPages() {
-  page_.assign(kPageCount, nullptr);
-  // Built in the order of their accessors; each sits on its own panel.
-  auto* profile = new ProfileControl(pages_);
-  auto* relative = new RelativeContainer(pages_);
+  pageRegistry_ = std::make_unique<PageRegistry>(pages_);
+  auto* profile = ProfilePage();
+  auto* relative = RelativePage();
   profile->GoToRelative = [this, relative](qint64 relativeId) {
     SelectPage(Page::Relative);
     relative->LoadRelativeRecord(relativeId, -1);
   };
-  auto* ancestors = new AncestorContainer(pages_);
-  auto* options = new OptionsContainer(pages_);
-  auto* list = new RelativeListContainer(pages_);
-  auto* match = new MatchControl(pages_);
-  auto* map = new MapSegmentsControl(pages_);
-  auto* import = new ImportDataControl(pages_);
+  auto* list = DetailedList();
+  auto* import = DataImport();
   connect(this, &MainFrame::ImportTemplateChosen, import,
           [import](const QString& description, const QString& provider) {
             import->ImportMenuItem_Action(provider, description);
           });
-  auto* help = new AboutPage(pages_);
-  auto* confirmation = new ConfirmAncestorsControl(pages_);
-  auto* documentation = new DocumentationControl(pages_);
-  auto* surnames = new SurnameContainer(pages_);
-  auto* groupAnalysis = new GroupAnalysisContainer(pages_);
-  auto* groupCompare = new GroupCompareContainer(pages_);
-  auto* surnameAnalysis = new SurnameAnalysisContainer(pages_);
-  auto* mrca = new MRCAAnalysisContainer(pages_);
-  auto* segmentAnalysis = new SegmentAnalysisContainer(pages_);
-  auto* copyPaste = new CopyPasteWebData(pages_);
-  page_ = {help,         profile,       match,         relative,      ancestors,      map,
-           options,      list,          import,        mrca,          confirmation,   documentation,
-           surnames,     groupAnalysis, surnameAnalysis, groupCompare, segmentAnalysis, copyPaste};
-  for (QWidget* p : page_) pages_->addWidget(p);
+  auto* help = HelpPage();
+  auto* mrca = MRCAAnalysis();
+  auto* copyPaste = CopyPasteWeb();
 
   // The values the layout gives the pages.
   mrca->TypeView = 0;
@@ -269,34 +254,33 @@ void MainFrame::SetPagesEnabled(bool enabled) { pages_->setEnabled(enabled); }
 
 QWidget* MainFrame::PageWidget(Page page) const {
   const std::optional<Page> shown = PageOf(PageNumber(page));
-  return shown ? page_[static_cast<size_t>(PageNumber(*shown))] : nullptr;
+  return shown && pageRegistry_ ? pageRegistry_->At(*shown) : nullptr;
 }
 Page MainFrame::CurrentPage() const { return PageOf(pages_->currentIndex()).value_or(Page::Help); }
 
-AboutPage* MainFrame::HelpPage() const { return static_cast<AboutPage*>(page_[0]); }
-ProfileControl* MainFrame::ProfilePage() const { return static_cast<ProfileControl*>(page_[1]); }
-MatchControl* MainFrame::MatchPage() const { return static_cast<MatchControl*>(page_[2]); }
-RelativeContainer* MainFrame::RelativePage() const { return static_cast<RelativeContainer*>(page_[3]); }
-AncestorContainer* MainFrame::AncestorPage() const { return static_cast<AncestorContainer*>(page_[4]); }
-MapSegmentsControl* MainFrame::MapSegmentsPage() const { return static_cast<MapSegmentsControl*>(page_[5]); }
-OptionsContainer* MainFrame::OptionsPage() const { return static_cast<OptionsContainer*>(page_[6]); }
-RelativeListContainer* MainFrame::DetailedList() const { return static_cast<RelativeListContainer*>(page_[7]); }
-ImportDataControl* MainFrame::DataImport() const { return static_cast<ImportDataControl*>(page_[8]); }
-MRCAAnalysisContainer* MainFrame::MRCAAnalysis() const { return static_cast<MRCAAnalysisContainer*>(page_[9]); }
-ConfirmAncestorsControl* MainFrame::ConfirmationPage() const {
-  return static_cast<ConfirmAncestorsControl*>(page_[10]);
+template <class T>
+T* MainFrame::PageAs(Page page) const {
+  return pageRegistry_ ? pageRegistry_->Get<T>(page) : nullptr;
 }
-DocumentationControl* MainFrame::Documentation() const { return static_cast<DocumentationControl*>(page_[11]); }
-SurnameContainer* MainFrame::Surnames() const { return static_cast<SurnameContainer*>(page_[12]); }
-GroupAnalysisContainer* MainFrame::GroupAnalysis() const { return static_cast<GroupAnalysisContainer*>(page_[13]); }
-SurnameAnalysisContainer* MainFrame::SurnameAnalysis() const {
-  return static_cast<SurnameAnalysisContainer*>(page_[14]);
-}
-GroupCompareContainer* MainFrame::GroupCompare() const { return static_cast<GroupCompareContainer*>(page_[15]); }
-SegmentAnalysisContainer* MainFrame::SegmentAnalysis() const {
-  return static_cast<SegmentAnalysisContainer*>(page_[16]);
-}
-CopyPasteWebData* MainFrame::CopyPasteWeb() const { return static_cast<CopyPasteWebData*>(page_[17]); }
+
+AboutPage* MainFrame::HelpPage() const { return PageAs<AboutPage>(Page::Help); }
+ProfileControl* MainFrame::ProfilePage() const { return PageAs<ProfileControl>(Page::Profiles); }
+MatchControl* MainFrame::MatchPage() const { return PageAs<MatchControl>(Page::SegmentList); }
+RelativeContainer* MainFrame::RelativePage() const { return PageAs<RelativeContainer>(Page::Relative); }
+AncestorContainer* MainFrame::AncestorPage() const { return PageAs<AncestorContainer>(Page::Ancestors); }
+MapSegmentsControl* MainFrame::MapSegmentsPage() const { return PageAs<MapSegmentsControl>(Page::SegmentMap); }
+OptionsContainer* MainFrame::OptionsPage() const { return PageAs<OptionsContainer>(Page::Preferences); }
+RelativeListContainer* MainFrame::DetailedList() const { return PageAs<RelativeListContainer>(Page::RelativeList); }
+ImportDataControl* MainFrame::DataImport() const { return PageAs<ImportDataControl>(Page::DataImport); }
+MRCAAnalysisContainer* MainFrame::MRCAAnalysis() const { return PageAs<MRCAAnalysisContainer>(Page::MRCAAnalysis); }
+ConfirmAncestorsControl* MainFrame::ConfirmationPage() const { return PageAs<ConfirmAncestorsControl>(Page::Confirmation); }
+DocumentationControl* MainFrame::Documentation() const { return PageAs<DocumentationControl>(Page::Documentation); }
+SurnameContainer* MainFrame::Surnames() const { return PageAs<SurnameContainer>(Page::Surnames); }
+GroupAnalysisContainer* MainFrame::GroupAnalysis() const { return PageAs<GroupAnalysisContainer>(Page::GroupAnalysis); }
+SurnameAnalysisContainer* MainFrame::SurnameAnalysis() const { return PageAs<SurnameAnalysisContainer>(Page::SurnameAnalysis); }
+GroupCompareContainer* MainFrame::GroupCompare() const { return PageAs<GroupCompareContainer>(Page::GroupCompare); }
+SegmentAnalysisContainer* MainFrame::SegmentAnalysis() const { return PageAs<SegmentAnalysisContainer>(Page::ChromosomeAnalysis); }
+CopyPasteWebData* MainFrame::CopyPasteWeb() const { return PageAs<CopyPasteWebData>(Page::CopyPaste); }
 
 QString MainFrame::PageTitle(Page page) {
   static const char* const titles[kPageCount] = {"",

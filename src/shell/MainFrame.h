@@ -33,6 +33,7 @@ class MapSegmentsControl;
 class MatchControl;
 class MRCAAnalysisContainer;
 class PageContainer;
+class PageRegistry;
 class Profile;
 class ProfileControl;
 class QComboBox;
@@ -256,7 +257,10 @@ class MainFrame : public QWidget, public PageHost {
   IconButton* forward_ = nullptr;
   IconButton* help_ = nullptr;
   ui::ResizeMyControls* ResizeMyControls1_ = nullptr;
-  std::vector<QWidget*> page_;
+  // Null while the pages are built: a page asking for another then gets none.
+  template <class T>
+  T* PageAs(Page page) const;
+  std::unique_ptr<PageRegistry> pageRegistry_;
   std::vector<qint64> profileIds_;
   QPointer<QDialog> addRelativeWindow_;
 };
