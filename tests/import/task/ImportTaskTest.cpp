@@ -349,6 +349,36 @@ TEST_F(ImportTaskTest, EscapeInTheMiddleKeepsTheHandledLinesAndRecomputesTheirTo
   EXPECT_EQ(Tally("Merged") + Tally("Duplicate"), 110);
 }
 
+// On a large project the read of the source's keys and the opening of the
+// import (its trace, the switch to WAL, its transaction) each take a good
+// part of a slice: the keys are read in a slice of their own, and the
+// trace's commit, which syncs the file, runs beside the window.
+TEST_F(ImportTaskTest, TheFirstSliceReadsTheKeysAloneAndTheTraceIsCommittedBesideTheWindow) {
+  Configure("DNA Segments", kSegments);
+  engine->CurrentTemplate->HasHeaderRow = true;
+  const QString path = Write(SegmentFile(10));
+  engine->isCSV = true;
+  engine->ImportFile = path;
+  engine->ProgressSetup(ImportFileLines::CountRecords(path));
+  task->ImportData_Run();
+  ASSERT_TRUE(task->Step());
+  EXPECT_TRUE(engine->isPrepared());
+  EXPECT_TRUE(App().ImportLocked);
+  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
+  EXPECT_EQ(engine->Progress, 0);
+  ASSERT_TRUE(task->Step());
+  EXPECT_TRUE(task->RunsBeside());
+  task->WaitBeside();
+  EXPECT_EQ(App().db->TransactionDepth(), 1);
+  EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 1);
+  EXPECT_EQ(engine->Progress, 0);
+  task->RunToEnd();
+  EXPECT_TRUE(Ended(engine->TakePosted(), "Finish"));
+  EXPECT_EQ(Count("Select count(*) from Matches"), 10);
+  EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
+}
+
 TEST_F(ImportTaskTest, RoutineStopAndUnreadableFileEndAborted) {
   Configure("Relatives", kRelatives);
   QByteArray bytes;
