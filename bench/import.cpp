@@ -566,12 +566,10 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       MakeProfileCurrent(s.info);
       ImportEngine engine;
       engine.LogFileAvailable = false;
-      App().ImportRunning = true;
       segImport = RunImport(engine, segFile,
                             Template(QStringLiteral("DNA Segments"), QStringLiteral("8:1;9:2;12:3;13:4;14:5;15:6;16:7")),
                             &segAdded, &segFelt);
       segImportT = gTook;
-      App().ImportRunning = false;
       App().Main().CurrentProfile.reset();
     }
     CloseProject();
@@ -581,7 +579,6 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       MakeProfileCurrent(s.info);
       ImportEngine engine;
       engine.LogFileAvailable = false;
-      App().ImportRunning = true;
       qint64 added = 0;
       Felt felt;
       const double rate = RunImport(engine, relFile, relativeTemplate, &added, &felt);
@@ -591,7 +588,6 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
         relImportT = gTook;
       }
       relFelt.Add(felt);
-      App().ImportRunning = false;
       App().Main().CurrentProfile.reset();
       CloseProject();
       QFile::remove(copy);

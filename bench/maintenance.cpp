@@ -210,7 +210,7 @@ class WindowProbe {
     if (working && working()) longestWork_ = std::max(longestWork_, now - last_);
     last_ = now;
     if (stopAfter_ >= 0 && now >= stopAfter_) {
-      App().AbortRequested = true;
+      App().Tasks().RequestAbortAll();  // Escape answered Yes
       stopAfter_ = -1;
     }
   }

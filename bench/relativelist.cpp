@@ -120,7 +120,7 @@ int PerCandidatePath(const std::vector<qint64>& candidates) {
     if (!SidePasses(row.Side, true, true, true)) continue;
     // The five look-ups of a row.
     lookups.Initials[row.ProfileId] = ProfileMethods::ToProfileInitials(row.ProfileId);
-    const qint64 own = ProfileMethods::toProfileRelativeId(row.ProfileId);
+    const qint64 own = ProfileMethods::GetProfileRelativeId(row.ProfileId);
     const auto totals = ICWMethods::ToICWValues(App().Main().CurrentProfile, row.RelativeId, own, true);
     row.HasTotals = true;
     row.cMs = totals[0];
@@ -437,7 +437,7 @@ class BulkBench {
       MaintenanceRunner* run = page_->BulkRun();
       if (!run || !run->isRunning()) continue;
       if (!asked && run->TotalRecords > 0 && run->Progress * 2 >= run->TotalRecords) {
-        App().AbortRequested = true;  // what Escape's Yes sets
+        run->RequestAbort();  // what Escape's Yes asks
         asked = true;
       }
       if (undoing < 0 && run->Undoing()) undoing = wall.elapsed();

@@ -34,7 +34,7 @@ void Fill(const std::vector<qint64>& ids, bool all) {
   frame->SearchIds = ids;
   frame->AllProfiles = all;
   g_page->MergeRelatives->MergeFromList->DeleteAllRows();  // candidates add up otherwise
-  g_page->LoadSearchResults();
+  g_page->Results().LoadSearchResults();
 }
 
 // The fill as it was first built: the same reads, a widget insertion per
@@ -44,14 +44,14 @@ void FillRowByRow(const std::vector<qint64>& ids, bool all) {
   ui::ListBox* merge = g_page->MergeRelatives->MergeFromList;
   merge->DeleteAllRows();
   for (const auto& r : RelativePageData::SearchResultRows(ids, all, g_info.Profiles[0].Id))
-    g_page->AddRelativeListRow(r, false);
+    g_page->Results().AddRelativeListRow(r, false);
   for (ui::ListBox* list : {g_page->RelativeList, merge}) {
     list->SetColumnSortDirection(0, Qt::AscendingOrder);
     list->SetSortDirection(Qt::AscendingOrder);
     list->SetSortedColumn(0);
     list->Sort();
   }
-  g_page->ScrollRelatives();
+  g_page->Results().ScrollRelatives();
 }
 
 // The rows as one read per id makes them: the join, the initials, the

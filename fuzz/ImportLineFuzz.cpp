@@ -26,9 +26,12 @@ void Setup() {
                                   "isPrimaryKey", false));
   }
   a.Main().CurrentProfile = p;
-  a.ImportRunning = true;
   static ImportEngine engine;
   g_engine = &engine;
+  // An import under way: the stores' database errors go to the engine's log.
+  static TaskState importing(TaskKind::Import);
+  importing.ErrorLog = [](const QString& line) { engine.AddToLog(line, QString(), StringFunctions::LogRecord, 0); };
+  importing.Enter();
 }
 }  // namespace
 

@@ -35,10 +35,10 @@ bool Application::dbExecute(const QString& sql, const Params& params) {
   if (!db) return false;
   if (db->Execute(sql, params)) return true;
   const DatabaseError error = db->LastError();
-  if (ImportRunning) {
-    if (ImportLog) ImportLog(QStringLiteral("Database Error: ") + error.message, QString(), 1, 0);
-  } else {
+  // A task's log takes the line even inside work that holds its errors.
+  if (const TaskState* task = tasks_.Reporter(); task && task->ErrorLog)
+    task->ErrorLog(QStringLiteral("Database Error: ") + error.message);
+  else
     FileMethods::myDatabaseException(QStringLiteral("dbExecute"), error, false);
-  }
   return false;
 }

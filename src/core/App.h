@@ -1,7 +1,8 @@
 #pragma once
 // The application object: the one database connection, the options, the
-// vocabularies shared by every page and the global flags. Reached through
-// App(). It holds no widgets; the main window is reached through MainHooks.
+// vocabularies shared by every page, the global flags and the list of the
+// tasks under way. Reached through App(). It holds no widgets; the main
+// window is reached through MainHooks.
 
 #include <QColor>
 #include <QRandomGenerator>
@@ -15,6 +16,7 @@
 
 #include "core/Database.h"
 #include "core/MainHooks.h"
+#include "core/TaskState.h"
 #include "core/UserOptions.h"
 
 class Sources;
@@ -103,7 +105,6 @@ class Application {
   bool AppLoaded = false;
   bool isClosing = false;
   bool IsAppActive = true;
-  bool ImportLocked = false;
   bool UpdateMapSegments = true;
   bool Privatize = false;
   bool UseInitialsLastName = false;
@@ -118,12 +119,15 @@ class Application {
   // Can hold the open notes replace window; nothing assigns it yet.
   QPointer<QObject> ReplaceWindow;
 
-  // Which cooperative task is running decides where database errors go.
-  bool ImportRunning = false;       // the data import, in any state but not running
-  bool MaintenanceRunning = false;  // a maintenance routine
-  // Set to ask the running import or routine to stop (Escape, closing the
-  // window); the task clears it, and ImportLocked, once it has stopped.
-  bool AbortRequested = false;
+  // ---- The tasks under way; each carries its own stop request and error report.
+  TaskList& Tasks() { return tasks_; }
+  const TaskList& Tasks() const { return tasks_; }
+  // An import, or a routine (a bulk action of the relative list is one), from its start to its end.
+  bool ImportRunning() const { return tasks_.Running(TaskKind::Import); }
+  bool MaintenanceRunning() const { return tasks_.Running(TaskKind::Maintenance); }
+  // The menu commands wait: a task's work (from its first slice to its end)
+  // or the compaction holds the project.
+  bool ImportLocked() const { return tasks_.ProjectHeld(); }
   // The import page's log: (message, field text, kind, number).
   std::function<void(const QString&, const QString&, int, int)> ImportLog;
 
@@ -182,6 +186,7 @@ class Application {
  private:
   MainHooks* hooks_ = nullptr;
   MainHooks defaultHooks_;
+  TaskList tasks_;
   QString documentsOverride_;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-CooperativeTask::CooperativeTask(QObject* parent) : QObject(parent) {
+CooperativeTask::CooperativeTask(TaskKind kind, QObject* parent) : QObject(parent), TaskState(kind) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] {
     if (!running_) return;
@@ -18,17 +18,20 @@ CooperativeTask::CooperativeTask(QObject* parent) : QObject(parent) {
 void CooperativeTask::StartSlices() {
   running_ = true;
   longestSlice_ = 0;
+  Enter();
   Arm(0);
 }
 
 void CooperativeTask::EndSlices() {
   timer_.stop();
   running_ = false;
+  Leave();
 }
 
 void CooperativeTask::WaitBeside() {
   if (!worker_.Busy()) return;
   const bool ok = worker_.Wait();
+  TaskList::Slice own(*this);
   QElapsedTimer after;
   after.start();
   if (auto then = std::exchange(then_, {})) then(ok);
@@ -43,6 +46,7 @@ bool CooperativeTask::Step() {
   }
   QElapsedTimer slice;
   slice.start();
+  TaskList::Slice own(*this);
   RunSlice(slice);
   longestSlice_ = std::max(longestSlice_, slice.elapsed());
   return running_;

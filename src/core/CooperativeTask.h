@@ -5,20 +5,23 @@
 // maintenance routines are such tasks; tests run them to the end at once.
 // What cannot be sliced (a commit, a rollback, a checkpoint) runs beside
 // the window on a worker thread that holds the connection meanwhile
-// (RunBeside); no slice runs until it has returned.
+// (RunBeside); no slice runs until it has returned. From its start to its
+// end a task is under way in App().Tasks(), with its own stop request and
+// error report (TaskState); the errors met in its slices are its own.
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
 
+#include "core/TaskState.h"
 #include "core/WorkerStatement.h"
 
-class CooperativeTask : public QObject {
+class CooperativeTask : public QObject, public TaskState {
   Q_OBJECT
 
  public:
-  explicit CooperativeTask(QObject* parent = nullptr);
+  explicit CooperativeTask(TaskKind kind, QObject* parent = nullptr);
 
   static constexpr int kSliceMillis = 25;
   // The page cache a task's long transaction runs with (an import's chunk, a
@@ -50,10 +53,12 @@ class CooperativeTask : public QObject {
   static QString StoppedStatus();                     // "Stopped: nothing was changed"
 
  protected:
-  // Marks the task running and lets the event loop start its slices.
+  // Marks the task running (under way, no stop asked) and lets the event
+  // loop start its slices.
   void StartSlices();
   // The work of one slice; it calls EndSlices once the task is over.
   virtual void RunSlice(const QElapsedTimer& slice) = 0;
+  // The task is over: no longer under way, its hold on the project given up.
   void EndSlices();
   // Runs work on db on a worker thread that holds the connection until it
   // returns, while the event loop goes on; then(answer) follows on this

@@ -28,13 +28,19 @@ void myDatabaseException(const QString& context, const DatabaseError& error, boo
     g_held->Hold(error);
     return;
   }
+  ReportError(QStringLiteral("Database Error: ") + error.message,
+              context + QStringLiteral(" Database Error: ") + error.message);
   Application& app = App();
-  if (app.ImportRunning) {
-    if (app.ImportLog) app.ImportLog(QStringLiteral("Database Error: ") + error.message, QString(), 1, 0);
-  } else if (!app.MaintenanceRunning) {
-    Utilities::ShowMsg(app.Main().Window(), context + QStringLiteral(" Database Error: ") + error.message);
-  }
   if (rollBack && app.db && app.db->TransactionDepth() > 0) app.db->Rollback();
+}
+
+void ReportError(const QString& line, const QString& message, const QString& explanation) {
+  Application& app = App();
+  if (const TaskState* task = app.Tasks().Reporter()) {
+    if (task->ErrorLog) task->ErrorLog(line);
+    return;
+  }
+  Utilities::ShowMsg(app.Main().Window(), message, explanation);
 }
 
 }  // namespace FileMethods

@@ -7,11 +7,15 @@
 #include "core/Database.h"
 
 namespace FileMethods {
-// Reports a database error: a line in the import log while an import runs,
-// nothing while a maintenance routine runs, otherwise a message reading the
-// context, " Database Error: " and the engine's message. With rollBack the
-// open transaction is rolled back.
+// Reports a database error: while a task is under way, the task's own report
+// ("Database Error: " and the engine's message in the import's log; nothing
+// for a routine, which records its failure itself), otherwise a message
+// reading the context, " Database Error: " and the engine's message. With
+// rollBack the open transaction is rolled back.
 void myDatabaseException(const QString& context, const DatabaseError& error, bool rollBack);
+// The same choice for an error reported in words of its own: the line for
+// the task's log, or the message and its explanation.
+void ReportError(const QString& line, const QString& message, const QString& explanation = QString());
 // While one lives, database errors are held instead of reported (and roll
 // nothing back): work that must all succeed or all fail asks whether any
 // step failed and reports the first error once itself.

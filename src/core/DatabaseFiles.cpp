@@ -536,7 +536,7 @@ void MainWindowClosing() {
 
 bool FileNewDatabase() {
   Application& app = App();
-  if (app.ImportLocked) return false;
+  if (app.ImportLocked()) return false;
   const QString previousName = app.Options->CurrentDatabase;
   const QString previousPath = app.Options->dbFolder;
   const QString file = app.SelectDatabaseDialog(QStringLiteral("New"), true);
@@ -562,7 +562,7 @@ bool FileNewDatabase() {
 
 bool FileOpenDatabase() {
   Application& app = App();
-  if (app.ImportLocked) return false;
+  if (app.ImportLocked()) return false;
   const QString previousName = app.Options->CurrentDatabase;
   const QString previousPath = app.Options->dbFolder;
   const QString file = app.SelectDatabaseDialog(QStringLiteral("Open"), true);
@@ -581,7 +581,7 @@ bool FileOpenDatabase() {
 
 bool FileSaveAs() {
   Application& app = App();
-  if (app.ImportLocked) return false;
+  if (app.ImportLocked()) return false;
   const QString file = app.SelectDatabaseDialog(QStringLiteral("New"), false);
   if (file.isEmpty()) return false;
   const QString previousName = app.Options->CurrentDatabase;
@@ -606,14 +606,14 @@ bool FileSaveAs() {
 
 bool FileQuit() {
   Application& app = App();
-  if (app.ImportLocked) return false;
+  if (app.ImportLocked()) return false;
   app.Main().Quit(0);
   return true;
 }
 
 bool FileBackupDatabase() {
   Application& app = App();
-  if (app.ImportLocked) return false;
+  if (app.ImportLocked()) return false;
   if (!UsableFilePath(OpenDatabaseFile())) return false;
   const QString file = app.SelectDatabaseDialog(QStringLiteral("Backup"), false);
   if (file.isEmpty()) return false;
@@ -623,7 +623,7 @@ bool FileBackupDatabase() {
 
 bool FileDecryptDatabase() {
   Application& app = App();
-  if (app.ImportLocked) return false;
+  if (app.ImportLocked()) return false;
   if (!UsableFilePath(OpenDatabaseFile())) return false;
   if (!Utilities::YesNo(Window(), QStringLiteral("Export Decryp edDatabase?"),
                         QStringLiteral("Do you want to export a decrypted copy of the TNWK database?"),
@@ -639,7 +639,7 @@ bool FileDecryptDatabase() {
 
 bool FileRestoreDatabase() {
   Application& app = App();
-  if (app.ImportLocked) return false;
+  if (app.ImportLocked()) return false;
   const QString current = OpenDatabaseFile();
   if (!UsableFilePath(current)) return false;
   const QString backup = app.SelectDatabaseDialog(QStringLiteral("Restore"), false);

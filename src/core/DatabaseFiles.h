@@ -56,7 +56,7 @@ void DisplayVersionMsg();
 // closing mark, automatic backup copy, quit.
 void MainWindowClosing();
 
-// File menu commands. Each does nothing while ImportLocked is set; the
+// File menu commands. Each does nothing while ImportLocked() holds; the
 // result tells whether the command was carried out.
 bool FileNewDatabase();
 bool FileOpenDatabase();

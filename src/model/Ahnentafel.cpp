@@ -1,7 +1,6 @@
 #include "model/Ahnentafel.h"
 
 #include "common/FileMethods.h"
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
@@ -58,7 +57,6 @@ qint64 AhnentafelStore::Add(Ahnentafel& a) {
   a.Name = a.Name.trimmed();
   if (a.Name.isEmpty()) a.Name = QStringLiteral("Private");
 
-  Application& app = App();
   if (!db_) return -1;
   const QString name = Utilities::ToTitleCase(AhnentafelMethods::toFilteredAhnentafelName(a.Name));
   const Params values{name,
@@ -95,11 +93,7 @@ qint64 AhnentafelStore::Add(Ahnentafel& a) {
     return id;
   }
   const QString text = QStringLiteral("Database Error: ") + db_->ErrorMessage();
-  if (app.ImportRunning) {
-    if (app.ImportLog) app.ImportLog(text, QString(), 1, 0);
-  } else if (!app.MaintenanceRunning) {
-    Utilities::ShowMsg(app.Main().Window(), text);
-  }
+  FileMethods::ReportError(text, text);
   return -1;
 }
 

@@ -15,6 +15,7 @@
 #include "model/GroupMethods.h"
 #include "model/MRCAClusterData.h"
 #include "core/Profile.h"
+#include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 
 namespace GroupAnalysisData {
@@ -135,11 +136,11 @@ QStringList ProfileGroups(const std::shared_ptr<Profile>& current) {
 Entries CollectEntries(const std::vector<qint64>& relativeIds, bool profileOnly, const QStringList& profileGroups) {
   Entries entries;
   if (!Connected() || relativeIds.empty()) return entries;
-  const std::unordered_set<qint64> own = GroupCompareData::ProfileRelativeIds();
+  const QSet<qint64> own = ProfileMethods::ProfileRelativeIds(GroupCompareData::kErrorContext);
   std::vector<qint64> distinct;
   std::unordered_set<qint64> seen;
   for (qint64 id : relativeIds)
-    if (!own.count(id) && seen.insert(id).second) distinct.push_back(id);
+    if (!own.contains(id) && seen.insert(id).second) distinct.push_back(id);
   QSet<QString> wanted;
   for (const QString& g : profileGroups) wanted.insert(g.toCaseFolded());
 

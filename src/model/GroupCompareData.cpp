@@ -19,14 +19,14 @@
 
 namespace GroupCompareData {
 
-namespace {
+const QString kErrorContext = QStringLiteral("Relative Comparison");
 
-const QString kContext = QStringLiteral("Relative Comparison");
+namespace {
 
 bool Connected() { return App().isConnected && App().db && App().db->IsOpen(); }
 
 bool ReportRead() {
-  FileMethods::myDatabaseException(kContext, App().db->LastError(), false);
+  FileMethods::myDatabaseException(kErrorContext, App().db->LastError(), false);
   return false;
 }
 
@@ -140,23 +140,14 @@ void AncestorRelatives(const std::vector<qint64>& entryIds, std::vector<qint64>&
   }
 }
 
-std::unordered_set<qint64> ProfileRelativeIds() {
-  std::unordered_set<qint64> ids;
-  if (!Connected()) return ids;
-  Statement st = App().db->Prepare(QStringLiteral("SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL"));
-  while (st.IsValid() && st.Next()) ids.insert(st.Int(0));
-  if (!st.IsValid() || st.Failed()) ReportRead();
-  return ids;
-}
-
 std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, const std::vector<qint64>& rIds,
                                       bool segmentOnly) {
   std::vector<RelativeRow> rows;
   if (!current || !Connected()) return rows;
-  const std::unordered_set<qint64> own = ProfileRelativeIds();
+  const QSet<qint64> own = ProfileMethods::ProfileRelativeIds(kErrorContext);
   std::vector<qint64> wanted;
   for (qint64 id : Distinct(rIds))
-    if (id == current->RelativeId || !own.count(id)) wanted.push_back(id);
+    if (id == current->RelativeId || !own.contains(id)) wanted.push_back(id);
 
   struct Link {
     qint64 profile = 0;
@@ -342,13 +333,13 @@ std::vector<SegmentRow> SegmentRows(const std::shared_ptr<Profile>& current, con
   return rows;
 }
 
-std::vector<QColor> BandColours(const std::vector<BandInput>& rows, const std::unordered_set<qint64>& ownRelatives) {
+std::vector<QColor> BandColours(const std::vector<BandInput>& rows, const QSet<qint64>& ownRelatives) {
   const Application& app = App();
   std::vector<QColor> out;
   out.reserve(rows.size());
   QColor bg = app.ColorBlack;
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (ownRelatives.count(rows[i].relativeId)) bg = app.ColorRose;
+    if (ownRelatives.contains(rows[i].relativeId)) bg = app.ColorRose;
     else if (i == 0) bg = app.ColorGrid;
     else if (rows[i - 1].relative.compare(rows[i].relative, Qt::CaseInsensitive) != 0)
       bg = bg == app.ColorGrid ? app.ColorWhite : app.ColorGrid;
@@ -406,7 +397,7 @@ bool SetGroupFields(const std::shared_ptr<Profile>& current, const std::vector<q
     if (!RelativePageData::WriteStatus(id, 5, today)) return fail();
   }
   if (!db.Commit()) {
-    FileMethods::myDatabaseException(kContext, db.LastError(), false);
+    FileMethods::myDatabaseException(kErrorContext, db.LastError(), false);
     return false;
   }
   return true;

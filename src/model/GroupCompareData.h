@@ -9,10 +9,10 @@
 // nothing is listed.
 
 #include <QColor>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 class Profile;
@@ -79,8 +79,9 @@ std::vector<qint64> LineNumbers(qint64 s);
 // 0.0.
 std::vector<SegmentRow> SegmentRows(const std::shared_ptr<Profile>& profile, const std::vector<qint64>& selected);
 
-// Every profile's own relative.
-std::unordered_set<qint64> ProfileRelativeIds();
+// What its database errors are reported under, the read of the profiles'
+// own relatives for its lists included.
+extern const QString kErrorContext;
 
 // One entry of the band rule: the row's tag and its Relative text.
 struct BandInput {
@@ -90,7 +91,7 @@ struct BandInput {
 // The background of each descendant row, top to bottom: rose for a
 // profile's own relative, otherwise grid for row 0 and a switch between
 // grid and white wherever the Relative text changes (letter case ignored).
-std::vector<QColor> BandColours(const std::vector<BandInput>& rows, const std::unordered_set<qint64>& ownRelatives);
+std::vector<QColor> BandColours(const std::vector<BandInput>& rows, const QSet<qint64>& ownRelatives);
 
 // The text colour of a descendant or ancestor-entry cell: column 0 in the
 // colour of the source code held in the row's column 8, the rest black.

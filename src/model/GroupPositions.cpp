@@ -1,6 +1,6 @@
 // Generation and side of ahnentafel numbers, and where a group sits.
 
-#include "core/Messages.h"
+#include "core/DatabaseErrors.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"
 #include "model/ProfileMethods.h"
@@ -10,16 +10,8 @@ namespace GroupMethods {
 namespace detail {
 
 void ReportDatabaseError(const QString& message, const QString& explanation) {
-  Application& app = App();
-  if (app.ImportRunning) {
-    if (app.ImportLog) {
-      const QString line = explanation.isEmpty() ? message : message + QStringLiteral(": ") + explanation;
-      app.ImportLog(line, QString(), 1, 0);
-    }
-    return;
-  }
-  if (app.MaintenanceRunning) return;
-  Utilities::ShowMsg(app.Main().Window(), message, explanation);
+  const QString line = explanation.isEmpty() ? message : message + QStringLiteral(": ") + explanation;
+  FileMethods::ReportError(line, message, explanation);
 }
 
 QString AhnentafelColumn(const QString& name) {
@@ -63,7 +55,7 @@ qint64 ToGeneration(qint64 seq) {
 }
 
 qint64 ToGeneration(const QString& groupName, qint64 profileId) {
-  const qint64 relativeId = ProfileMethods::toProfileRelativeId(profileId);
+  const qint64 relativeId = ProfileMethods::GetProfileRelativeId(profileId);
   if (relativeId < 0) return -1;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) Limit 1"),
@@ -86,7 +78,7 @@ QString toSequenceSide(qint64 seq) {
 }
 
 qint64 toGroupSeq(qint64 profileId, const QString& groupName) {
-  const qint64 relativeId = ProfileMethods::toProfileRelativeId(profileId);
+  const qint64 relativeId = ProfileMethods::GetProfileRelativeId(profileId);
   if (relativeId < 0) return -1;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),

@@ -53,7 +53,7 @@ QString ChangeGrpName(const std::shared_ptr<Profile>& current, const QString& ol
     return oldName;
   }
   if (!current || !app.db) return oldName;
-  if (isGrpDuplicate(cleaned, ProfileMethods::toProfileRelativeId(current->Id))) {
+  if (isGrpDuplicate(cleaned, ProfileMethods::GetProfileRelativeId(current->Id))) {
     Utilities::ShowMsg(app.Main().Window(),
                        QStringLiteral("Cannot change group name as it is already being used by this Profile"));
     return oldName;

@@ -1,6 +1,7 @@
 #include "model/ICW.h"
 
 #include <QDate>
+#include <algorithm>
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
@@ -37,14 +38,24 @@ void ICW::SetNewValues(qint64 relativeId1, qint64 relativeId2, double cMs, qint6
   AddRow();
 }
 
-bool ICW::AddRow() {
-  if (RelativeId1 == RelativeId2 || RelativeId1 == -1 || RelativeId2 == -1) return false;
-  Swap();
+namespace {
+
+bool Refused(qint64 a, qint64 b) { return a == b || a == -1 || b == -1; }
+
+// The pair, lower id first, as a new row; false on a database error.
+bool InsertPair(qint64 lo, qint64 hi, double cMs, qint64 numSegments, double largestSegment, qint64 matchSource) {
   return RelativeSql::Insert(
              "Insert into ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment, DateAdded) "
              "values (?, ?, ?, ?, ?, ?, ?)",
-             {RelativeId1, RelativeId2, MatchSource, cMS, NumSegments, LargestSegment,
-              Utilities::LocalTodayIso()}) >= 0;
+             {lo, hi, matchSource, cMs, numSegments, largestSegment, Utilities::LocalTodayIso()}) >= 0;
+}
+
+}  // namespace
+
+bool ICW::AddRow() {
+  if (Refused(RelativeId1, RelativeId2)) return false;
+  Swap();
+  return InsertPair(RelativeId1, RelativeId2, cMS, NumSegments, LargestSegment, MatchSource);
 }
 
 void ICW::Swap() {
@@ -52,50 +63,42 @@ void ICW::Swap() {
 }
 
 bool ICW::UpdateDatabase(bool replace) {
-  if (RelativeId1 == RelativeId2 || RelativeId1 == -1 || RelativeId2 == -1) return false;
+  if (Refused(RelativeId1, RelativeId2)) return false;
   Swap();
-  const QString today = Utilities::LocalTodayIso();
-  bool ok = false;
-  const auto row = RelativeSql::First(
-      "Select Id, MatchSource, cMs, NumSegments, LargestSegment from ICWs where RelativeId1 = ? and RelativeId2 = ? "
-      "Order By Id",
-      {RelativeId1, RelativeId2}, &ok);
-  // A failed lookup is not a missing row: adding one could duplicate the pair.
-  if (!ok) return false;
-  if (row) {
-    const qint64 storedSource = FieldValue(row->at(1)).IntegerValue();
-    double cms = FieldValue(row->at(2)).DoubleValue();
-    qint64 segments = FieldValue(row->at(3)).IntegerValue();
-    double largest = FieldValue(row->at(4)).DoubleValue();
-    if (replace) {
-      cms = cMS;
-      segments = NumSegments;
-      largest = LargestSegment;
-    } else {
-      if (cms < cMS) cms = cMS;
-      if (segments < NumSegments) segments = NumSegments;
-      if (largest < LargestSegment) largest = LargestSegment;
-    }
-    return RelativeSql::Run(
-        "Update ICWs set MatchSource = ?, cMs = ?, NumSegments = ?, LargestSegment = ?, DateAdded = ? where Id = ?",
-        {storedSource == MatchSource ? storedSource : qint64(0), cms, segments, largest, today, row->at(0)});
-  }
-  return AddRow();
+  return ICWMethods::UpdateICW(RelativeId1, RelativeId2, NumSegments, cMS, LargestSegment, MatchSource, replace);
 }
 
 namespace ICWMethods {
 
-void UpdateICW(qint64 relativeId1, qint64 relativeId2, qint64 numSegments, double cMs, double largestSegment,
+bool UpdateICW(qint64 relativeId1, qint64 relativeId2, qint64 numSegments, double cMs, double largestSegment,
                qint64 matchSource, bool replace) {
-  ICW icw;
-  icw.Constructor();
-  icw.RelativeId1 = relativeId1;
-  icw.RelativeId2 = relativeId2;
-  icw.NumSegments = numSegments;
-  icw.cMS = cMs;
-  icw.LargestSegment = largestSegment;
-  icw.MatchSource = matchSource;
-  icw.UpdateDatabase(replace);
+  if (Refused(relativeId1, relativeId2)) return false;
+  const qint64 lo = std::min(relativeId1, relativeId2), hi = std::max(relativeId1, relativeId2);
+  bool ok = false;
+  const auto row = RelativeSql::First(
+      "Select Id, MatchSource, cMs, NumSegments, LargestSegment from ICWs where RelativeId1 = ? and RelativeId2 = ? "
+      "Order By Id",
+      {lo, hi}, &ok);
+  // A failed lookup is not a missing row: adding one could duplicate the pair.
+  if (!ok) return false;
+  if (!row) return InsertPair(lo, hi, cMs, numSegments, largestSegment, matchSource);
+  const qint64 storedSource = FieldValue(row->at(1)).IntegerValue();
+  double cms = FieldValue(row->at(2)).DoubleValue();
+  qint64 segments = FieldValue(row->at(3)).IntegerValue();
+  double largest = FieldValue(row->at(4)).DoubleValue();
+  if (replace) {
+    cms = cMs;
+    segments = numSegments;
+    largest = largestSegment;
+  } else {
+    if (cms < cMs) cms = cMs;
+    if (segments < numSegments) segments = numSegments;
+    if (largest < largestSegment) largest = largestSegment;
+  }
+  return RelativeSql::Run(
+      "Update ICWs set MatchSource = ?, cMs = ?, NumSegments = ?, LargestSegment = ?, DateAdded = ? where Id = ?",
+      {storedSource == matchSource ? storedSource : qint64(0), cms, segments, largest, Utilities::LocalTodayIso(),
+       row->at(0)});
 }
 
 RowSetPtr ToICW(qint64 a, qint64 b) {

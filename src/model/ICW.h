@@ -33,10 +33,8 @@ class ICW {
   virtual void SetValues(qint64 relativeId1, qint64 relativeId2, double cMs, qint64 numSegments,
                          double largestSegment, qint64 matchSource);
   virtual void Swap();
-  // Stores the pair with the lower id first. An existing row keeps the
-  // larger of each total (replace: the new totals), its source turns 0 when
-  // the sources differ, and its date becomes today. True when a row was
-  // written; false for a refused pair, a failed read or a database error.
+  // Puts the lower id first and stores the pair's totals with
+  // ICWMethods::UpdateICW; its answer.
   virtual bool UpdateDatabase(bool replace);
   // As SetValues, for a pair that has no row yet (a relative the same
   // record just added): the row is added without the read.

@@ -15,9 +15,14 @@ class Profile;
 
 namespace ICWMethods {
 
-// The keep-maximum (or, with replace, overwriting) write of a pair's totals;
-// note the segment count before the cM.
-void UpdateICW(qint64 relativeId1, qint64 relativeId2, qint64 numSegments, double cMs, double largestSegment,
+// The one write of a pair's totals, ids in either order, stored lower id
+// first: an existing row keeps the larger of each total (replace: takes the
+// new ones), its source turns 0 when the sources differ and its date becomes
+// today; otherwise the pair is added. Note the segment count before the cM.
+// True when a row was written; false for a pair of one relative (or of -1),
+// a failed read or a database error. Its statements stay prepared for the
+// connection, so a caller may run it once per record.
+bool UpdateICW(qint64 relativeId1, qint64 relativeId2, qint64 numSegments, double cMs, double largestSegment,
                qint64 matchSource, bool replace);
 // The pair's ICWs row (ids in either order), or null.
 RowSetPtr ToICW(qint64 a, qint64 b);

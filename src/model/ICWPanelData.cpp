@@ -15,6 +15,7 @@
 #include "core/Database.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
+#include "model/InPlaceEdit.h"
 #include "model/MatchMethods.h"
 #include "core/Profile.h"
 #include "model/ProfileMethods.h"
@@ -366,28 +367,21 @@ TextStyle ChooseTextStyle(int column, const QStringList& cells, const PaintFacts
 
 // ------------------------------------------------------------ Edits
 
-bool IsEditableColumn(int column) {
-  return column == CellGroup || column == CellSide || column == CellProfileSegs || column == CellProfileCMs ||
-         column == CellNote;
-}
+namespace {
+
+using InPlaceEdit::Store;
+constexpr InPlaceEdit::EditableColumn kEdits[] = {{CellGroup, Store::LinkText, "FamilyGroup"},
+                                                  {CellSide, Store::Side, nullptr},
+                                                  {CellProfileSegs, Store::SharedTotal, "NumSegments"},
+                                                  {CellProfileCMs, Store::SharedTotal, "cMs"},
+                                                  {CellNote, Store::LinkText, "MRCANote"}};
+
+}  // namespace
+
+bool IsEditableColumn(int column) { return InPlaceEdit::Find(kEdits, column) != nullptr; }
 
 QString WriteEdit(int column, qint64 relativeId, qint64 profileId, const QString& text) {
-  switch (column) {
-    case CellGroup:
-      return StringFunctions::NoQuote(
-          ProfileMethods::SetP2RField(relativeId, QStringLiteral("FamilyGroup"), text, profileId));
-    case CellSide: return RelativeMethods::SetRelativeSide(relativeId, text.toUpper(), profileId);
-    case CellProfileSegs:
-      return StringFunctions::NoQuote(
-          ICWMethods::SetICWField(relativeId, QStringLiteral("NumSegments"), text, profileId));
-    case CellProfileCMs:
-      return StringFunctions::NoQuote(ICWMethods::SetICWField(relativeId, QStringLiteral("cMs"), text, profileId));
-    case CellNote:
-      return StringFunctions::NoQuote(
-          ProfileMethods::SetP2RField(relativeId, QStringLiteral("MRCANote"), text, profileId));
-    default: break;
-  }
-  return text;
+  return InPlaceEdit::Write(kEdits, column, relativeId, profileId, text);
 }
 
 // ------------------------------------------------------------ Narrowing

@@ -6,7 +6,6 @@
 #include "common/FileMethods.h"
 #include "common/ReadState.h"
 #include "core/App.h"
-#include "model/ICW.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"
 #include "model/ProfileMethods.h"
@@ -99,14 +98,8 @@ bool SaveP2R(qint64 profile, qint64 relative, QString& status) {
 IcwWrite AddICW(qint64 a, qint64 b, qint64 source, QString& status) {
   if (ICWMethods::HasAnICW(a, b) != -1) return IcwWrite::Exists;
   if (ReadState::LastReadFailed()) return IcwWrite::Failed;
-  ICW icw;
-  icw.Constructor();
-  icw.RelativeId1 = a;
-  icw.RelativeId2 = b;
-  icw.MatchSource = source;
-  icw.Swap();
   App().db->ClearError();
-  if (icw.UpdateDatabase(false)) {
+  if (ICWMethods::UpdateICW(a, b, 0, 0.0, 0.0, source, false)) {
     status = QStringLiteral("ICW Added");
     return IcwWrite::Written;
   }
@@ -163,7 +156,7 @@ SaveOutcome SaveRelativeData(Form& form) {
     return out;
   }
   status = name + QStringLiteral(" added");
-  const IcwWrite icw = AddICW(ProfileMethods::toProfileRelativeId(form.profile), id, form.source, status);
+  const IcwWrite icw = AddICW(ProfileMethods::GetProfileRelativeId(form.profile), id, form.source, status);
   if (icw == IcwWrite::Failed) {
     Report(context);
     return out;
@@ -228,7 +221,7 @@ IcwOutcome SaveICWData(Form& form, QString& nameCell, const QString& keyCell) {
     }
   }
   bool reset = false;
-  for (const qint64 partner : {ProfileMethods::toProfileRelativeId(form.profile), form.rId}) {
+  for (const qint64 partner : {ProfileMethods::GetProfileRelativeId(form.profile), form.rId}) {
     const IcwWrite w = AddICW(partner, other, form.source, status);
     if (w == IcwWrite::Failed) {
       Report(context);
@@ -267,7 +260,7 @@ SegmentResult AddSegment(Form& form, const QStringList& cells) {
   }
   Match m;
   m.RelativeId1 = form.rId;
-  m.RelativeId2 = ProfileMethods::toProfileRelativeId(form.profile);
+  m.RelativeId2 = ProfileMethods::GetProfileRelativeId(form.profile);
   m.Chr = chr;
   m.StartPoint = *values[1];
   m.EndPoint = *values[2];

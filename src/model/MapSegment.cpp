@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "model/GroupMethods.h"
 #include "core/Profile.h"
+#include "model/ProfileMethods.h"
 
 namespace {
 
@@ -16,11 +17,10 @@ class ProfileAncestors {
   explicit ProfileAncestors(const std::shared_ptr<Profile>& p) {
     if (!p) return;
     profileId_ = p->Id;
-    RowSetPtr prof = App().GetData(QStringLiteral("SELECT RelativeId FROM Profiles WHERE Id = ?"), {p->Id});
-    if (!prof) return;
+    const qint64 own = ProfileMethods::GetProfileRelativeId(p->Id);
+    if (own < 0) return;
     RowSetPtr rs = App().GetData(
-        QStringLiteral("SELECT Seq, Name, GroupName FROM Ahnentafels WHERE RelativeId = ? ORDER BY Seq, Id"),
-        {prof->ColumnAt(0).IntegerValue()});
+        QStringLiteral("SELECT Seq, Name, GroupName FROM Ahnentafels WHERE RelativeId = ? ORDER BY Seq, Id"), {own});
     if (!rs) return;
     for (int i = 0; i < rs->RowCount(); ++i) {
       const qint64 seq = rs->At(i, 0).IntegerValue();

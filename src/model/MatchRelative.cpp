@@ -1,6 +1,6 @@
 // The segment record's ties to the relative record and the shared-match store.
 #include "core/App.h"
-#include "model/ICW.h"
+#include "model/ICWMethods.h"
 #include "model/Match.h"
 #include "core/Profile.h"
 #include "model/ProfileMethods.h"
@@ -34,14 +34,6 @@ bool Match::UpdateICWData(const std::shared_ptr<Profile>& current, bool useCurre
   };
   if (!resolve(RelativeId1, RelativeId2, MatchId1, rName1)) return false;
   if (!resolve(RelativeId2, RelativeId1, MatchId2, rName2)) return false;
-  ICW icw;
-  icw.Constructor();
   // The largest segment keeps its fraction: the ICWs column is REAL.
-  icw.RelativeId1 = RelativeId1;
-  icw.RelativeId2 = RelativeId2;
-  icw.cMS = cMS;
-  icw.NumSegments = NumSegments;
-  icw.LargestSegment = LargestSegment;
-  icw.MatchSource = MatchSource;
-  return icw.UpdateDatabase(false);
+  return ICWMethods::UpdateICW(RelativeId1, RelativeId2, NumSegments, cMS, LargestSegment, MatchSource, false);
 }

@@ -9,7 +9,6 @@
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/AhnentafelMethods.h"
-#include "model/ICW.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"
 #include "model/RelativeMethods.h"
@@ -348,15 +347,11 @@ bool MergeMatches(qint64 from, qint64 to, const MergeChoice& choice) {
     const qint64 r1 = totals->At(i, 0).IntegerValue(), r2 = totals->At(i, 1).IntegerValue();
     if (r1 == to || r2 == to) continue;
     if ((r1 == from ? r2 : r1) == from) continue;
-    ICW icw;
-    icw.Constructor();
-    icw.RelativeId1 = r1 == from ? to : r1;
-    icw.RelativeId2 = r1 == from ? r2 : to;
-    icw.MatchSource = totals->At(i, 2).IntegerValue();
-    icw.cMS = totals->At(i, 3).DoubleValue();
-    icw.NumSegments = totals->At(i, 4).IntegerValue();
-    icw.LargestSegment = totals->At(i, 5).DoubleValue();
-    if (!icw.UpdateDatabase(false) || held.Any()) return false;
+    if (!ICWMethods::UpdateICW(r1 == from ? to : r1, r1 == from ? r2 : to, totals->At(i, 4).IntegerValue(),
+                               totals->At(i, 3).DoubleValue(), totals->At(i, 5).DoubleValue(),
+                               totals->At(i, 2).IntegerValue(), false) ||
+        held.Any())
+      return false;
   }
   // The kept relative's totals with each profile it shares segments with
   // are those segments' own, as after a segment import; a pair without

@@ -31,8 +31,6 @@ qint64 GetProfileRelativeId(qint64 profileId) {
   return v.IsNull() ? -1 : v.IntegerValue();
 }
 
-qint64 toProfileRelativeId(qint64 profileId) { return GetProfileRelativeId(profileId); }
-
 qint64 toProfileId(qint64 relativeId) {
   RowSetPtr rs = App().GetData(QStringLiteral("Select * from Profiles where RelativeId = ?"), {relativeId});
   if (!rs) return -1;
@@ -154,10 +152,16 @@ bool IsProfileRelative(qint64 relativeId, bool showMessage) {
   return true;
 }
 
-QSet<qint64> ProfileRelativeIds() {
+QSet<qint64> ProfileRelativeIds(const QString& errorContext) {
   QSet<qint64> ids;
-  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL")))
-    for (int i = 0; i < rs->RowCount(); ++i) ids.insert(rs->At(i, 0).IntegerValue());
+  Application& app = App();
+  if (!app.isConnected || app.isClosing || !app.db) return ids;
+  RowSetPtr rs = app.db->Select(QStringLiteral("SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL"));
+  if (!rs) {
+    FileMethods::myDatabaseException(errorContext, app.db->LastError(), false);
+    return ids;
+  }
+  for (int i = 0; i < rs->RowCount(); ++i) ids.insert(rs->At(i, 0).IntegerValue());
   return ids;
 }
 

@@ -17,7 +17,6 @@ namespace ProfileMethods {
 // ---- Lookups
 // The profile's own relative record, or -1.
 qint64 GetProfileRelativeId(qint64 profileId);
-qint64 toProfileRelativeId(qint64 profileId);
 // The profile whose own relative this is, or -1.
 qint64 toProfileId(qint64 relativeId);
 // The profile whose own relative holds the kit key (exact text, any
@@ -52,9 +51,10 @@ bool IsCurrentProfilesRelative(const std::shared_ptr<Profile>& profile, qint64 r
 // True when a profile has this relative as its own record; with showMessage
 // it first says so.
 bool IsProfileRelative(qint64 relativeId, bool showMessage);
-// Every profile's own relative record, in one read (empty after a failed
-// read, as IsProfileRelative then answers false).
-QSet<qint64> ProfileRelativeIds();
+// Every profile's own relative record, in one read: empty after a failed
+// read (as IsProfileRelative then answers false), which is reported under
+// the caller's context.
+QSet<qint64> ProfileRelativeIds(const QString& errorContext = QStringLiteral("App.GetData"));
 // True when the profile's ancestors carry the group (case ignored).
 bool isProfileGroup(const std::shared_ptr<Profile>& profile, const QString& groupName);
 // True when the profile's ancestors carry the surname's standard form.

@@ -12,6 +12,7 @@
 #include "core/App.h"
 #include "model/BatchInsert.h"
 #include "model/ICWMethods.h"
+#include "model/InPlaceEdit.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
@@ -138,7 +139,7 @@ void AttachTotals(Database& db, std::vector<LinkRow>& rows, const QString& conte
   QHash<qint64, QList<int>> byProfile;
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) byProfile[rows[static_cast<size_t>(i)].ProfileId] << i;
   for (auto it = byProfile.constBegin(); it != byProfile.constEnd(); ++it) {
-    const qint64 own = ProfileMethods::toProfileRelativeId(it.key());
+    const qint64 own = ProfileMethods::GetProfileRelativeId(it.key());
     if (own < 0) continue;
     QSet<qint64> wanted;
     for (int i : it.value()) wanted.insert(rows[static_cast<size_t>(i)].RelativeId);
@@ -354,7 +355,7 @@ std::vector<LinkRow> LoadLinks(qint64 relativeId, qint64 profileId) {
   if (profileId >= 0 && rows.size() > 1) rows.resize(1);
   // The own relative's totals are never looked up against itself.
   for (LinkRow& row : rows) {
-    if (ProfileMethods::toProfileRelativeId(row.ProfileId) == row.RelativeId) row.HasTotals = true;
+    if (ProfileMethods::GetProfileRelativeId(row.ProfileId) == row.RelativeId) row.HasTotals = true;
   }
   AttachTotals(*db, rows, context);
   return rows;
@@ -372,7 +373,7 @@ std::vector<LinkRow> LoadProfileLinks(const std::vector<qint64>& ids, qint64 pro
     if (wanted.contains(st.Int(1))) rows.push_back(ReadLink(st));
   });
   KeepFirstPerRelative(rows);
-  const qint64 own = ProfileMethods::toProfileRelativeId(profileId);
+  const qint64 own = ProfileMethods::GetProfileRelativeId(profileId);
   for (LinkRow& row : rows)
     if (row.RelativeId == own) row.HasTotals = true;
   AttachTotals(*db, rows, context);
@@ -574,32 +575,26 @@ TextStyle ChooseTextStyle(int column, const QStringList& cells, bool duplicateNa
   return style;
 }
 
-bool IsEditableColumn(int column) {
-  return (column >= ColSide && column <= ColLargest) || column == ColNote;
-}
+namespace {
+
+using InPlaceEdit::Store;
+constexpr InPlaceEdit::EditableColumn kEdits[] = {{ColSide, Store::Side, nullptr},
+                                                  {ColFamilyGroup, Store::LinkText, "FamilyGroup"},
+                                                  {ColRelationship, Store::LinkText, "Relationship"},
+                                                  {ColCMs, Store::SharedTotal, "cMs"},
+                                                  {ColSegs, Store::SharedTotal, "NumSegments"},
+                                                  {ColLargest, Store::SharedTotal, "LargestSegment"},
+                                                  {ColNote, Store::LinkText, "MRCANote"}};
+// Without the MRCA notes shown, the note column holds the relative's own note.
+constexpr InPlaceEdit::EditableColumn kUserNote = {ColNote, Store::RelativeText, "UserDefined"};
+
+}  // namespace
+
+bool IsEditableColumn(int column) { return InPlaceEdit::Find(kEdits, column) != nullptr; }
 
 QString WriteEdit(int column, qint64 relativeId, qint64 profileId, const QString& text, bool showMRCA) {
-  switch (column) {
-    case ColSide: return RelativeMethods::SetRelativeSide(relativeId, text.toUpper(), profileId);
-    case ColFamilyGroup:
-      return StringFunctions::NoQuote(ProfileMethods::SetP2RField(relativeId, QStringLiteral("FamilyGroup"), text, profileId));
-    case ColRelationship:
-      return StringFunctions::NoQuote(
-          ProfileMethods::SetP2RField(relativeId, QStringLiteral("Relationship"), text, profileId));
-    case ColCMs:
-      return StringFunctions::NoQuote(ICWMethods::SetICWField(relativeId, QStringLiteral("cMs"), text, profileId));
-    case ColSegs:
-      return StringFunctions::NoQuote(
-          ICWMethods::SetICWField(relativeId, QStringLiteral("NumSegments"), text, profileId));
-    case ColLargest:
-      return StringFunctions::NoQuote(
-          ICWMethods::SetICWField(relativeId, QStringLiteral("LargestSegment"), text, profileId));
-    case ColNote:
-      if (showMRCA)
-        return StringFunctions::NoQuote(ProfileMethods::SetP2RField(relativeId, QStringLiteral("MRCANote"), text, profileId));
-      return RelativeMethods::SetRelativeField(relativeId, QStringLiteral("UserDefined"), text, -1);
-    default: return text;
-  }
+  if (column == ColNote && !showMRCA) return InPlaceEdit::Write(kUserNote, relativeId, profileId, text);
+  return InPlaceEdit::Write(kEdits, column, relativeId, profileId, text);
 }
 
 qint64 ClampMinimum(const QString& text) { return std::clamp<qint64>(Utilities::toInt(text), 0, kMinimumLimit); }

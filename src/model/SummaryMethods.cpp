@@ -7,7 +7,6 @@
 
 #include "common/FileMethods.h"
 #include "core/App.h"
-#include "model/ICW.h"
 #include "model/ICWMethods.h"
 #include "core/Profile.h"
 #include "model/RelativeMethods.h"
@@ -82,9 +81,7 @@ std::array<double, 3> ToICWValues(const std::shared_ptr<Profile>& profile, qint6
   const qint64 source = t.source;
   if (count == 0 && keepEmptyPairsOut) return values;
 
-  ICW icw;
-  icw.Constructor();
-  icw.SetValues(lo, hi, values[0], static_cast<qint64>(values[1]), values[2], source);
+  UpdateICW(lo, hi, static_cast<qint64>(values[1]), values[0], values[2], source, false);
 
   if (!profile || (lo != profile->RelativeId && hi != profile->RelativeId)) return values;
   const qint64 other = lo == profile->RelativeId ? hi : lo;
@@ -162,15 +159,7 @@ struct ProfileTotals {
     if (rowSource > 0) source = rowSource;
   }
   void Write(const QHash<qint64, qint64>& ownRelative) const {
-    ICW icw;
-    icw.Constructor();
-    icw.RelativeId1 = relativeId;
-    icw.RelativeId2 = ownRelative.value(profileId, -1);
-    icw.NumSegments = count;
-    icw.cMS = total;
-    icw.LargestSegment = largest;
-    icw.MatchSource = source;
-    icw.UpdateDatabase(true);
+    UpdateICW(relativeId, ownRelative.value(profileId, -1), count, total, largest, source, true);
   }
 };
 

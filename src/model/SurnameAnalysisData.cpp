@@ -17,6 +17,7 @@
 #include "model/GroupCompareData.h"
 #include "model/MRCAClusterData.h"
 #include "core/Profile.h"
+#include "model/ProfileMethods.h"
 
 namespace SurnameAnalysisData {
 
@@ -51,11 +52,11 @@ void Reorder(Entries& entries, const std::vector<size_t>& order) {
 std::optional<Entries> CollectEntries(const std::vector<qint64>& relativeIds) {
   if (!Connected()) return std::nullopt;
   Database& db = *App().db;
-  const std::unordered_set<qint64> own = GroupCompareData::ProfileRelativeIds();
+  const QSet<qint64> own = ProfileMethods::ProfileRelativeIds(GroupCompareData::kErrorContext);
   std::vector<qint64> distinct;
   std::unordered_map<qint64, int> times;
   for (qint64 id : relativeIds) {
-    if (own.count(id)) continue;
+    if (own.contains(id)) continue;
     if (times[id]++ == 0) distinct.push_back(id);
   }
 

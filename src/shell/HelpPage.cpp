@@ -227,7 +227,7 @@ QString AboutPage::PanelTitle(int panel) {
   return panel >= 0 && panel < 6 ? QString::fromLatin1(kTitles[panel]) : QString();
 }
 
-AboutPage::AboutPage(QWidget* parent) : PageContainer(parent) {
+AboutPage::AboutPage(QWidget* parent) : PageContainer(parent, {.design = {kWidth, kHeight}}) {
   setObjectName(QStringLiteral("AboutPage"));
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -283,8 +283,6 @@ AboutPage::AboutPage(QWidget* parent) : PageContainer(parent) {
   back_->setVisible(false);
   back_->MouseUp = [this](ui::CustomLabelAction*, int, int) { btnBack_MouseUp(); };
 
-  resize_ = new ui::ResizeMyControls(this);
-  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
 }
 
 QWidget* AboutPage::BuildPanel(int panel) {
@@ -383,18 +381,4 @@ bool AboutPage::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return PageContainer::eventFilter(watched, event);
-}
-
-void AboutPage::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    // Event_Open: the page registers at its design size.
-    opened_ = true;
-    resize_->Init(this, kWidth, kHeight);
-  }
-  PageContainer::showEvent(e);
-}
-
-void AboutPage::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (resize_->IsInitialised()) resize_->SizAll(this);
 }

@@ -29,7 +29,6 @@ class AboutPage : public PageContainer {
   QLabel* btnDonate() const { return donate_; }
   // The five links of the Introduction panel, 1 to 5 (CustomLabelAction1-5).
   ui::CustomLabelAction* CustomLabelAction(int n) const;
-  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
   // The panel titles, 0 to 5.
   static QString PanelTitle(int panel);
 
@@ -46,8 +45,6 @@ class AboutPage : public PageContainer {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   QWidget* BuildPanel(int panel);
@@ -55,6 +52,4 @@ class AboutPage : public PageContainer {
   ui::CustomLabelAction* back_ = nullptr;
   QLabel* donate_ = nullptr;
   ui::CustomLabelAction* links_[5] = {};
-  ui::ResizeMyControls* resize_ = nullptr;
-  bool opened_ = false;
 };

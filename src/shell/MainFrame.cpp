@@ -499,19 +499,22 @@ void MainFrame::EscapeKey() {
   if (app.db && app.db->IsLent()) return;
   ESCHit = true;
   AllProfiles = false;
-  if (app.ImportRunning) {
+  // The stop reaches the one task asked about, at its next slice; it gives
+  // up the lock when it has stopped.
+  if (TaskState* import = app.Tasks().Find(TaskKind::Import)) {
     if (Utilities::YesNo(window_, QStringLiteral("Abort Import?"), QStringLiteral("Stop data import?"),
-                         QStringLiteral("If yes, then not all of the import records will be processed."))) {
-      // The import stops at its next slice and then clears the lock.
-      app.AbortRequested = true;
+                         QStringLiteral("If yes, then not all of the import records will be processed.")) &&
+        app.Tasks().Contains(import)) {
+      import->RequestAbort();
     }
     ESCHit = false;
     return;
   }
-  if (app.MaintenanceRunning) {
+  if (TaskState* routine = app.Tasks().Find(TaskKind::Maintenance)) {
     if (Utilities::YesNo(window_, QStringLiteral("Abort Routine?"),
-                         QStringLiteral("Stop running the Database Routine?"))) {
-      app.AbortRequested = true;
+                         QStringLiteral("Stop running the Database Routine?")) &&
+        app.Tasks().Contains(routine)) {
+      routine->RequestAbort();
     }
     ESCHit = false;
     return;
@@ -628,11 +631,11 @@ void MainFrame::Event_Open() {
 
 void MainFrame::StopRunningTask() {
   Application& app = App();
-  if (!app.ImportRunning && !app.MaintenanceRunning) return;
+  if (!app.ImportRunning() && !app.MaintenanceRunning()) return;
   status_->setText(QStringLiteral("Updating database.  Please be patient."));
   status_->repaint();
-  app.AbortRequested = true;
-  while (app.ImportRunning || app.MaintenanceRunning) {
+  app.Tasks().RequestAbortAll();
+  while (app.ImportRunning() || app.MaintenanceRunning()) {
     QEventLoop wait;
     QTimer::singleShot(50, &wait, &QEventLoop::quit);
     wait.exec();

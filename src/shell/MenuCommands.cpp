@@ -84,7 +84,7 @@ void MainFrame::AddMenuHandlers(QObject* window) {
   plain("UtilitiesManageSurnames", &MainFrame::_UtilitiesManageSurnames_Action);
 }
 
-bool MainFrame::Locked() const { return App().ImportLocked; }
+bool MainFrame::Locked() const { return App().ImportLocked(); }
 
 // ---- Edit: the standard editing items are the focused control's own.
 
@@ -97,7 +97,7 @@ bool MainFrame::_EditSelectAll_Action() { return true; }
 void MainFrame::LoadSearchResultsOnPage() {
   switch (CurrentPage()) {
     case 2: MatchPage()->LoadSearchResults(); break;
-    case 3: RelativePage()->LoadSearchResults(); break;
+    case 3: RelativePage()->Results().LoadSearchResults(); break;
     case 7: DetailedList()->LoadSearchResults(); break;
     default:
       SelectPage(7);

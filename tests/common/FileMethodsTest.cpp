@@ -24,12 +24,14 @@ TEST(FileMethodsTest, DatabaseErrorsGoToTheLogTheVoidOrAMessage) {
     logged << m;
   };
   const DatabaseError error{1, "no such table: X"};
-  App().ImportRunning = true;
-  FileMethods::myDatabaseException("ctx", error, false);
-  App().ImportRunning = false;
-  App().MaintenanceRunning = true;
-  FileMethods::myDatabaseException("ctx", error, false);
-  App().MaintenanceRunning = false;
+  {
+    TaskUnderWay importing(TaskKind::Import);
+    FileMethods::myDatabaseException("ctx", error, false);
+  }
+  {
+    TaskUnderWay routine(TaskKind::Maintenance);
+    FileMethods::myDatabaseException("ctx", error, false);
+  }
   FileMethods::myDatabaseException("", error, false);
   App().ImportLog = nullptr;
   EXPECT_EQ(logged, QStringList{"Database Error: no such table: X"});

@@ -69,8 +69,7 @@ class LifecycleTest : public ::testing::Test {
     Application& app = App();
     app.SetMainHooks(&hooks);
     app.db.reset();
-    app.isConnected = app.AppLoaded = app.isClosing = app.ImportLocked = app.ReadOnly = false;
-    app.ImportRunning = app.MaintenanceRunning = false;
+    app.isConnected = app.AppLoaded = app.isClosing = app.ReadOnly = false;
     app.IsAppActive = true;
     app.UseResizeMyControls = app.Privatize = false;
     app.UpdateMapSegments = true;

@@ -110,7 +110,7 @@ TEST_F(WorkerStatementTest, CloseWaitsForTheConnectionToComeBack) {
 // A task of two slices with a commit beside the window between them.
 class BesideTask : public CooperativeTask {
  public:
-  explicit BesideTask(Database& db) : db_(db) {}
+  explicit BesideTask(Database& db) : CooperativeTask(TaskKind::Maintenance), db_(db) {}
   void Run() { StartSlices(); }
   int slices = 0;
   bool committed = false, refusedMeanwhile = false, answer = false;

@@ -95,9 +95,10 @@ TEST_F(AhnentafelTest, DatabaseErrorIsReportedWhereTheCallerRuns) {
   EXPECT_TRUE(messages->Texts()[0].startsWith("Database Error: ")) << messages->Texts()[0].toStdString();
   EXPECT_EQ(a.Surname, "Smith");  // the record keeps its cleaned values
 
-  App().ImportRunning = true;
-  Entry(1, "John Smith", "Smith").AddtoDatabase(999999);
-  App().ImportRunning = false;
+  {
+    TaskUnderWay importing(TaskKind::Import);
+    Entry(1, "John Smith", "Smith").AddtoDatabase(999999);
+  }
   EXPECT_EQ(messages->Texts().size(), 1);
   ASSERT_EQ(log.size(), 1);
   EXPECT_TRUE(log[0].startsWith("Database Error: "));

@@ -132,4 +132,33 @@ TEST_F(ICWMethodsTest, PairRowIsFoundEditedAndDeletedWithTheIdsInEitherOrder) {
   EXPECT_TRUE(messages->Texts().isEmpty());
 }
 
+// The one write of a pair says whether it wrote: refused pairs and a failed
+// read write nothing; otherwise the pair is added, kept at its maximum, or
+// replaced.
+TEST_F(ICWMethodsTest, UpdateICWSaysWhetherItWroteARow) {
+  const qint64 a = Relative("A"), b = Relative("B");
+  ASSERT_LT(a, b);
+  EXPECT_FALSE(ICWMethods::UpdateICW(a, a, 1, 10.0, 5.0, 1, false));
+  EXPECT_FALSE(ICWMethods::UpdateICW(-1, a, 1, 10.0, 5.0, 1, true));
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 0);
+
+  auto totals = [&] {
+    RowSetPtr rs = app.db->Select(QStringLiteral("SELECT cMs || ' ' || NumSegments || ' ' || LargestSegment || ' ' || "
+                                                 "MatchSource FROM ICWs WHERE RelativeId1 = ? AND RelativeId2 = ?"),
+                                  {a, b});
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString();
+  };
+  EXPECT_TRUE(ICWMethods::UpdateICW(b, a, 2, 30.0, 12.5, 1, false));  // added, the lower id first
+  EXPECT_EQ(totals(), "30.0 2 12.5 1");
+  EXPECT_TRUE(ICWMethods::UpdateICW(a, b, 1, 40.0, 10.0, 2, false));  // each total at its maximum, sources mixed
+  EXPECT_EQ(totals(), "40.0 2 12.5 0");
+  EXPECT_TRUE(ICWMethods::UpdateICW(b, a, 1, 20.0, 8.0, 0, true));  // replaced
+  EXPECT_EQ(totals(), "20.0 1 8.0 0");
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 1);
+
+  ASSERT_TRUE(app.db->Execute(QStringLiteral("ALTER TABLE ICWs RENAME TO ICWsOld")));
+  EXPECT_FALSE(ICWMethods::UpdateICW(a, b, 9, 90.0, 45.0, 1, false));
+  EXPECT_EQ(Count("SELECT count(*) FROM ICWsOld"), 1);
+}
+
 }  // namespace

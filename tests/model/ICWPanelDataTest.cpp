@@ -546,4 +546,11 @@ TEST_F(ICWPanelDataTest, CapitalizeAndDelete) {
   EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ? and RelativeId2 = ?", {a, b}), 1);
 }
 
+TEST(ICWPanelDataEdits, OnlyTheGroupSideProfileTotalsAndNoteOpenAnEditor) {
+  std::vector<int> editable;
+  for (int c = 0; c < CellCount; ++c)
+    if (IsEditableColumn(c)) editable.push_back(c);
+  EXPECT_EQ(editable, (std::vector<int>{CellGroup, CellSide, CellProfileSegs, CellProfileCMs, CellNote}));
+}
+
 }  // namespace

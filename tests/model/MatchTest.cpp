@@ -148,7 +148,7 @@ TEST_F(MatchTest, DatabaseErrorLeavesNothingAndIsReported) {
 
 TEST_F(MatchTest, DatabaseErrorDuringAnImportGoesToTheLogWithTheEnginesMessage) {
   QStringList log;
-  app.ImportRunning = true;
+  TaskUnderWay importing(TaskKind::Import);
   app.ImportLog = [&](const QString& message, const QString&, int, int) { log << message; };
   Match bad = Seg(Relative("A"), 9999, 1, 1, 10);
   EXPECT_FALSE(bad.AddMatchToDatabase());

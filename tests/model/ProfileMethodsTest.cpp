@@ -158,6 +158,25 @@ TEST_F(ProfileMethodsTest, LinkReadersAndTests) {
   EXPECT_FALSE(isProfileGroup(App().Main().CurrentProfile, "Smith-Jones"));
 }
 
+// Every profile's own record in one read; a profile without one is left
+// out, and a failed read is reported under the caller's context.
+TEST_F(ProfileMethodsTest, ProfileRelativeIdsReadsEveryOwnRecord) {
+  const qint64 ownB = AddRelativeRow("B");
+  AddProfile("B", "B", ownB);
+  const qint64 none = AddProfile("C", "C", AddRelativeRow("C"));
+  ASSERT_TRUE(App().db->Execute("Update Profiles set RelativeId = NULL where Id = ?", {none}));
+  EXPECT_EQ(ProfileRelativeIds(), QSet<qint64>({own, ownB}));
+  EXPECT_TRUE(messages->shown.empty());
+
+  ASSERT_TRUE(App().db->Execute("ALTER TABLE Profiles RENAME TO ProfilesOld"));
+  EXPECT_TRUE(ProfileRelativeIds().isEmpty());
+  EXPECT_TRUE(ProfileRelativeIds("Relative Comparison").isEmpty());
+  const QStringList texts = messages->Texts();
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_TRUE(texts[0].startsWith("App.GetData Database Error: no such table: Profiles")) << texts[0].toStdString();
+  EXPECT_TRUE(texts[1].startsWith("Relative Comparison Database Error: no such table: Profiles"));
+}
+
 TEST_F(ProfileMethodsTest, SegmentLinkSideIsOneCode) {
   const qint64 r = AddRelativeRow("A");
   const qint64 match = AddSegment(own, r, 1);

@@ -380,4 +380,11 @@ TEST(RelativeListClamps, CMFields) {
   EXPECT_EQ(ClampMaximum("500", 20), 500);
 }
 
+TEST(RelativeListEdits, OnlyTheLinkTotalsAndNoteColumnsOpenAnEditor) {
+  std::vector<int> editable;
+  for (int c = 0; c < ColumnCount; ++c)
+    if (IsEditableColumn(c)) editable.push_back(c);
+  EXPECT_EQ(editable, (std::vector<int>{ColSide, ColFamilyGroup, ColRelationship, ColCMs, ColSegs, ColLargest, ColNote}));
+}
+
 }  // namespace

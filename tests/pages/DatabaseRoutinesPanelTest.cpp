@@ -147,7 +147,7 @@ TEST_F(DatabaseRoutinesPanelTest, NoStartsNothing) {
     messages->yesNoAnswers.clear();
     panel->Launch(tag);
     EXPECT_FALSE(panel->ProcessData()->isRunning()) << tag;
-    EXPECT_FALSE(App().MaintenanceRunning) << tag;
+    EXPECT_FALSE(App().MaintenanceRunning()) << tag;
   }
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 10);
   EXPECT_TRUE(MenuBarEnabled());
@@ -183,7 +183,7 @@ TEST_F(DatabaseRoutinesPanelTest, TagTwelveCompactsAndResetsTheFilterEvenAfterNo
   EXPECT_EQ(Status(), "Finished:  Deleted 4,500");
   EXPECT_TRUE(MenuBarEnabled());
   EXPECT_TRUE(frame->OptionsPage()->isEnabled());
-  EXPECT_FALSE(App().ImportLocked);
+  EXPECT_FALSE(App().ImportLocked());
 }
 
 // The removal counts its rows against their total, and an Escape takes
@@ -213,7 +213,7 @@ TEST_F(DatabaseRoutinesPanelTest, TagTwelveShowsItsProgressAndEscapeTakesEveryth
   for (const auto& m : messages->shown) EXPECT_NE(m.message, "DNA Segments, Triangulation and ICW data removed.");
   EXPECT_EQ(Status(), "Stopped: nothing was changed");
   EXPECT_TRUE(MenuBarEnabled());
-  EXPECT_FALSE(App().ImportLocked || App().MaintenanceRunning);
+  EXPECT_FALSE(App().ImportLocked() || App().MaintenanceRunning());
 }
 
 // The compaction runs beside the window: the page is inert and the status
@@ -232,7 +232,7 @@ TEST_F(DatabaseRoutinesPanelTest, TheDefragRunsBesideTheWindow) {
   EXPECT_EQ(Status(), "*** Starting Database Defrag ***");
   EXPECT_FALSE(MenuBarEnabled());
   EXPECT_FALSE(frame->OptionsPage()->isEnabled());
-  EXPECT_TRUE(App().ImportLocked);
+  EXPECT_TRUE(App().ImportLocked());
   EXPECT_TRUE(messages->shown.empty());
   RunOut();
   probe.stop();
@@ -246,7 +246,7 @@ TEST_F(DatabaseRoutinesPanelTest, TheDefragRunsBesideTheWindow) {
   EXPECT_EQ(App().db->Select("PRAGMA quick_check")->ColumnAt(0).StringValue(), "ok");
   EXPECT_TRUE(MenuBarEnabled());
   EXPECT_TRUE(frame->OptionsPage()->isEnabled());
-  EXPECT_FALSE(App().ImportLocked);
+  EXPECT_FALSE(App().ImportLocked());
 }
 
 // A Vacuum that cannot have the file says so, as the Vacuum of the
@@ -264,7 +264,7 @@ TEST_F(DatabaseRoutinesPanelTest, AFailedDefragIsSaid) {
   EXPECT_EQ(messages->shown[0].message, "dbExecute Database Error: database is locked");
   EXPECT_EQ(messages->shown[1].message, "Database Defrag Complete");
   EXPECT_TRUE(frame->OptionsPage()->isEnabled());
-  EXPECT_FALSE(App().ImportLocked);
+  EXPECT_FALSE(App().ImportLocked());
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 100);
 }
 
@@ -275,7 +275,7 @@ TEST_F(DatabaseRoutinesPanelTest, RunShowsProgressAndEscapeStopsItKeepingTheWork
   EXPECT_EQ(Status(), "Initializing...");
   EXPECT_FALSE(MenuBarEnabled());
   EXPECT_FALSE(frame->OptionsPage()->isEnabled());
-  EXPECT_TRUE(App().MaintenanceRunning);
+  EXPECT_TRUE(App().MaintenanceRunning());
   // A few slices from the event loop, then the status line counts.
   MaintenanceRunner& run = *panel->ProcessData();
   QElapsedTimer t;
@@ -283,7 +283,7 @@ TEST_F(DatabaseRoutinesPanelTest, RunShowsProgressAndEscapeStopsItKeepingTheWork
   while (run.Progress < 2000 && run.isRunning() && t.elapsed() < 30000) QApplication::processEvents();
   QApplication::processEvents();
   ASSERT_TRUE(run.isRunning()) << "the routine ended before the stop";
-  EXPECT_TRUE(App().ImportLocked);
+  EXPECT_TRUE(App().ImportLocked());
   // The routine's transaction keeps the pages it changes in memory.
   const auto cacheSize = [] { return App().db->Select("PRAGMA cache_size")->ColumnAt(0).IntegerValue(); };
   EXPECT_EQ(cacheSize(), -CooperativeTask::kBulkCacheKiB);
@@ -302,7 +302,7 @@ TEST_F(DatabaseRoutinesPanelTest, RunShowsProgressAndEscapeStopsItKeepingTheWork
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId NOT IN (SELECT Id FROM Matches)"), 0);
   EXPECT_TRUE(MenuBarEnabled());
   EXPECT_TRUE(frame->OptionsPage()->isEnabled());
-  EXPECT_FALSE(App().ImportLocked || App().MaintenanceRunning);
+  EXPECT_FALSE(App().ImportLocked() || App().MaintenanceRunning());
   EXPECT_EQ(App().db->TransactionDepth(), 0);
   EXPECT_EQ(cacheSize(), -80000) << "the open's cache is set back after the commit";
 
@@ -403,7 +403,7 @@ TEST_F(DatabaseRoutinesPanelTest, ClosingTheWindowStopsTheRoutineAndCommits) {
   ASSERT_TRUE(run.isRunning());
   // What the window's close does first (the rest of it ends the program).
   frame->StopRunningTask();
-  EXPECT_FALSE(App().MaintenanceRunning);
+  EXPECT_FALSE(App().MaintenanceRunning());
   EXPECT_FALSE(run.isRunning());
   App().SetMainHooks(nullptr);
   window.reset();

@@ -40,7 +40,6 @@ void SetTally(ImportDataControl& page, std::initializer_list<std::pair<const cha
 class ImportDataPageTest : public ::testing::Test {
  protected:
   void SetUp() override { page.show(); }
-  void TearDown() override { App().ImportRunning = false; }
 
   QString LogPath() { return docs.File(QStringLiteral("Tarnwick/Import_Logfile.csv")); }
   void WriteLog(const QByteArray& bytes) {
@@ -197,12 +196,12 @@ TEST_F(ImportDataPageTest, OpenLogFileButton) {
   EXPECT_EQ(page.Status()->text(), "Logfile not found");
 
   WriteLog(kLog);
-  App().ImportRunning = true;
+  auto importing = std::make_unique<TaskUnderWay>(TaskKind::Import);
   page.btnShowLog_MouseUp();
   EXPECT_EQ(page.Status()->text(), "An import is already running, try again when it finishes");
   EXPECT_TRUE(opened.isEmpty());
 
-  App().ImportRunning = false;
+  importing.reset();
   page.Status()->clear();
   page.btnShowLog_MouseUp();
   EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(LogPath()).toString()});

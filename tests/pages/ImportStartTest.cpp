@@ -57,7 +57,6 @@ class ImportStartTest : public ::testing::Test {
     page->CollectPastedLines = [this](const QString&, QStringList& lines) { lines = pasted; };
   }
   void TearDown() override {
-    App().ImportRunning = false;
     App().AppLoaded = false;
     App().SetMainHooks(nullptr);
     window.reset();
@@ -130,7 +129,7 @@ TEST_F(ImportStartTest, ReadOnlyProjectRefusesTheImportWithTheMessageOfTheOpen) 
     EXPECT_EQ(messages->Texts(), (QStringList{said, said}));
     EXPECT_TRUE(titles.isEmpty());  // no file was asked for
     EXPECT_FALSE(page->isEndPending());
-    EXPECT_FALSE(App().ImportLocked);
+    EXPECT_FALSE(App().ImportLocked());
     EXPECT_EQ(Count("Select count(*) from Matches"), 0);
     project.Close();
   }
@@ -147,6 +146,7 @@ TEST_F(ImportStartTest, EveryEndOfTheStart) {
   AddTemplate("Plain file", "Relatives", "26:1;27:2");
   const QString unchanged = "before";
   const QString file = WriteFile("Key,Name\r\nD-1,Ann\r\nD-2,Bob\r\n");
+  std::unique_ptr<TaskUnderWay> underWay;
   const struct {
     const char* name;
     QString description;
@@ -156,7 +156,8 @@ TEST_F(ImportStartTest, EveryEndOfTheStart) {
     bool barShown;
     bool header;
   } cases[] = {
-      {"import under way", "Plain file", [] { App().ImportRunning = true; }, {},
+      {"import under way", "Plain file",
+       [&underWay] { underWay = std::make_unique<TaskUnderWay>(TaskKind::Import); }, {},
        "An import is already running, try again when it finishes", true, false},
       {"profile id -1", "Plain file",
        [] {
@@ -193,10 +194,10 @@ TEST_F(ImportStartTest, EveryEndOfTheStart) {
     EXPECT_EQ(!log.isEmpty() && log[0].startsWith("-----   Tool: " + c.description), c.header);
     EXPECT_EQ(log.size(), c.header ? 1 : 0);
     EXPECT_TRUE(messages->yesNoAnswers.empty());
-    if (App().ImportRunning && !page->isEndPending()) App().ImportRunning = false;  // the first case's flag
+    underWay.reset();  // the first case's import
   }
   // The last start runs: the menu bar is away and the window says so.
-  EXPECT_TRUE(App().ImportRunning);
+  EXPECT_TRUE(App().ImportRunning());
   EXPECT_EQ(frame->Status()->text(), "App locked during data import - ESC to abort");
   EXPECT_EQ(page->Instructions()->toPlainText(), "Step one\nStep two");
   EXPECT_EQ(page->ImportLog()->toPlainText(), "Importing File: import.csv");
@@ -204,7 +205,7 @@ TEST_F(ImportStartTest, EveryEndOfTheStart) {
   RunEventLoopToTheEnd();
   EXPECT_FALSE(page->isEndPending());
   EXPECT_TRUE(BarShown());
-  EXPECT_FALSE(App().ImportLocked);
+  EXPECT_FALSE(App().ImportLocked());
   EXPECT_EQ(page->Status()->text(), "Elapsed time:  1 minutes");
   EXPECT_EQ(Count("Select count(*) from ImportList"), 1);
   EXPECT_EQ(page->ErrorList()->RowCount(), 1);  // "Added" 2
@@ -290,7 +291,7 @@ TEST_F(ImportStartTest, TheEndStepRunsOnceWhateverReachesIt) {
   // Escape answered Yes in the middle: the lines handled so far are kept.
   const auto deliver = engine.OnPosted;
   engine.OnPosted = [&] {
-    if (engine.Progress >= 100) App().AbortRequested = true;
+    if (engine.Progress >= 100) page->Task().RequestAbort();
     deliver();
   };
   if (list->SourceList()->count() == 0) SourceMethods::LoadSources(list->SourceList(), true);
@@ -305,8 +306,8 @@ TEST_F(ImportStartTest, TheEndStepRunsOnceWhateverReachesIt) {
   EXPECT_LT(engine.Progress, 400);
   EXPECT_EQ(trailers(), 1);
   EXPECT_TRUE(BarShown());
-  EXPECT_FALSE(App().ImportLocked);
-  EXPECT_FALSE(App().ImportRunning);
+  EXPECT_FALSE(App().ImportLocked());
+  EXPECT_FALSE(App().ImportRunning());
   EXPECT_EQ(Count("Select count(*) from ImportList where ElapsedTime = 2 and Added = " +
                   QString::number(engine.Progress)),
             1);
@@ -335,7 +336,7 @@ TEST_F(ImportStartTest, TheEndStepRunsOnceWhateverReachesIt) {
   page->ImportData_UserInterfaceUpdate({{{"PauseImport", true}}});
   EXPECT_FALSE(page->isEndPending());
   EXPECT_FALSE(page->Task().isRunning());
-  EXPECT_FALSE(App().ImportLocked);
+  EXPECT_FALSE(App().ImportLocked());
   EXPECT_TRUE(BarShown());
   page->DeliverUpdates();  // the task's own "Aborted" ends nothing twice
   EXPECT_EQ(trailers(), 1);
@@ -364,7 +365,7 @@ TEST_F(ImportStartTest, NoSliceRunsWhileAModalWindowIsOpen) {
   open.start();
   while (open.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(page->Engine().Progress, 0);
-  EXPECT_FALSE(App().ImportLocked);  // not even the first slice
+  EXPECT_FALSE(App().ImportLocked());  // not even the first slice
   question.close();
   RunEventLoopToTheEnd();
   EXPECT_FALSE(page->isEndPending());
@@ -415,8 +416,8 @@ TEST_F(ImportStartTest, AnAhnentafelImportNamesTheUnlockedTreesOfTheDatabase) {
   MaintenanceRunner* routines = frame->OptionsPage()->DatabaseRoutines()->ProcessData();
   EXPECT_FALSE(routines->isRunning());
   EXPECT_TRUE(routines->TakePosted().isEmpty());
-  EXPECT_FALSE(App().MaintenanceRunning);
-  EXPECT_FALSE(App().ImportLocked);
+  EXPECT_FALSE(App().MaintenanceRunning());
+  EXPECT_FALSE(App().ImportLocked());
   EXPECT_EQ(App().db->TransactionDepth(), 0);
   EXPECT_TRUE(messages->shown.empty());
 }

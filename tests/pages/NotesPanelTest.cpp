@@ -98,7 +98,7 @@ TEST_F(NotesPanelTest, TheControlsOfThePanel) {
   EXPECT_EQ(notes->PageBox->ColumnCount(), 10);
   EXPECT_EQ(notes->PageBox->RowCount(), 0);
   EXPECT_TRUE(notes->PageBox->isHeaderHidden());
-  EXPECT_TRUE(notes->ResizeMyControls1->IsInitialised());
+  EXPECT_TRUE(notes->ResizeMyControls1()->IsInitialised());
 }
 
 TEST_F(NotesPanelTest, ARelativeWithoutPagesGetsOneEmptyPage) {

@@ -560,7 +560,7 @@ TEST_F(RelativeListBulkTest, DeleteRunsInSlicesAndEscapeYesUndoesItWhole) {
   ASSERT_EQ(page->ContextualMenuAction("Delete Selected Relatives"), Result::Running);
   EXPECT_FALSE(page->isEnabled());
   EXPECT_FALSE(frame->MenuBar()->isEnabled());
-  EXPECT_TRUE(App().MaintenanceRunning);
+  EXPECT_TRUE(App().MaintenanceRunning());
   Pump([&] { return Run().Progress >= 1000; });
   ASSERT_TRUE(Run().isRunning()) << "the delete ended before the first Escape";
   // The action's transaction keeps its changed pages in memory.
@@ -591,7 +591,7 @@ TEST_F(RelativeListBulkTest, DeleteRunsInSlicesAndEscapeYesUndoesItWhole) {
   EXPECT_EQ(Tags(), ids);
   EXPECT_TRUE(page->isEnabled());
   EXPECT_TRUE(frame->MenuBar()->isEnabled());
-  EXPECT_FALSE(App().MaintenanceRunning || App().ImportLocked);
+  EXPECT_FALSE(App().MaintenanceRunning() || App().ImportLocked());
   EXPECT_EQ(App().db->TransactionDepth(), 0);
   EXPECT_EQ(cacheSize(), cache);
 
@@ -774,7 +774,7 @@ TEST_F(RelativeListBulkTest, ClosingTheWindowMidRunLeavesNoHalfAction) {
   ASSERT_TRUE(Run().isRunning());
   // What the window's close does first.
   frame->StopRunningTask();
-  EXPECT_FALSE(App().MaintenanceRunning);
+  EXPECT_FALSE(App().MaintenanceRunning());
   App().SetMainHooks(nullptr);
   window.reset();
   ASSERT_TRUE(project.Reopen());
@@ -818,7 +818,7 @@ TEST_F(RelativeListMenuTest, TheMergePagesLongFillYields) {
   }
   int rowsWhenFired = -1;
   QTimer::singleShot(0, [&] { rowsWhenFired = relative->RelativeList->RowCount(); });
-  relative->AddRelativeListRows(found, true);
+  relative->Results().AddRelativeListRows(found, true);
   EXPECT_GT(rowsWhenFired, 0) << "the timer did not fire during the fill";
   EXPECT_LT(rowsWhenFired, static_cast<int>(found.size()));
   ASSERT_EQ(relative->RelativeList->RowCount(), static_cast<int>(found.size()));

@@ -433,11 +433,11 @@ TEST_F(RelativePageTest, SearchResultsInBothModesAndTheirColours) {
   Link(c, other);
   frame->SearchIds = {a, a2, c};
   frame->AllProfiles = false;
-  page->LoadSearchResults();
+  page->Results().LoadSearchResults();
   EXPECT_EQ(page->RelativeList->RowCount(), 2);
   EXPECT_EQ(page->RelativeList->ColumnWidths(), "100%,0,0,0,0");
   frame->AllProfiles = true;
-  page->LoadSearchResults();
+  page->Results().LoadSearchResults();
   ASSERT_EQ(page->RelativeList->RowCount(), 3);
   EXPECT_EQ(page->RelativeList->ColumnWidths(), "75%,0,*,0,0");
   // Each added row is also a merge candidate; the candidates add up.
@@ -447,7 +447,7 @@ TEST_F(RelativePageTest, SearchResultsInBothModesAndTheirColours) {
   QPainter painter(&image);
   auto background = [&](int row) {
     ui::CellGraphics g(painter, QRect(0, 0, 100, 22), page->font());
-    page->RelativeList_CellBackgroundPaint(g, row, 0);
+    page->Results().RelativeList_CellBackgroundPaint(g, row, 0);
     return g.ForeColor;
   };
   // Rows by name: Ann, ann, Cy. The repeated name is yellow, purple when
@@ -474,7 +474,7 @@ TEST_F(RelativePageTest, SearchResultsAreSortedAndTheOpenedRowSelectedAgain) {
   frame->SearchIds = {cy, bob, shown, ann, bob2};
   frame->AllProfiles = false;
   page->SelectedRelative = 2;
-  page->LoadSearchResults();
+  page->Results().LoadSearchResults();
   ui::ListBox* list = page->RelativeList;
   ui::ListBox* merge = page->MergeRelatives->MergeFromList;
   QStringList names, tags, candidates;
@@ -501,13 +501,13 @@ TEST_F(RelativePageTest, SearchListBoldsTheMRCAStatusAndFollowsAStatusChange) {
   const qint64 ann = Linked("Ann"), bob = Linked("Bob");
   App().db->Execute("Update Relatives set Status = ? where Id = ?", {mrcaCode, ann});
   frame->SearchIds = {bob, ann};
-  page->LoadSearchResults();
+  page->Results().LoadSearchResults();
   ASSERT_EQ(page->RelativeList->RowCount(), 2);
   QImage image(100, 22, QImage::Format_ARGB32);
   QPainter painter(&image);
   auto bold = [&](int row) {
     ui::CellGraphics g(painter, QRect(0, 0, 100, 22), page->font());
-    page->RelativeList_CellTextPaint(g, row, 0);
+    page->Results().RelativeList_CellTextPaint(g, row, 0);
     return g.Bold;
   };
   EXPECT_TRUE(bold(0));  // Ann
@@ -526,7 +526,7 @@ TEST_F(RelativePageTest, RepaintingTheListsRunsNoStatement) {
   App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", a).Set("Seq", 1).Set("Name", "Ann"));
   AddKey(a, "K1", 1);
   frame->SearchIds = {a, Linked("Bob"), Linked("Cy")};
-  page->LoadSearchResults();
+  page->Results().LoadSearchResults();
   page->LoadRelativeRecord(a, -1);
   int painted = 0;
   for (ui::ListBox* list : {page->RelativeList, page->SourceList}) {
@@ -553,7 +553,7 @@ TEST_F(RelativePageTest, ListMenuRemovesAndMarksExactlyTheSelectedRows) {
   std::vector<qint64> ids;
   for (const char* n : {"A0", "A1", "A2", "A3", "A4", "A5", "A6", "A7"}) ids.push_back(Linked(n));
   frame->SearchIds = ids;
-  page->LoadSearchResults();
+  page->Results().LoadSearchResults();
   ui::ListBox* list = page->RelativeList;
   for (int r : {2, 5, 7}) list->SetSelected(r, true);
   EXPECT_TRUE(Choose(list, "Remove Selected from List"));

@@ -53,7 +53,7 @@ class RoutinesPanelFixture : public ::testing::Test {
     QElapsedTimer t;
     t.start();
     const auto busy = [this] {
-      return panel->ProcessData()->isRunning() || App().MaintenanceRunning || panel->Defrag()->isRunning();
+      return panel->ProcessData()->isRunning() || App().MaintenanceRunning() || panel->Defrag()->isRunning();
     };
     // The end's posts come in the turns after it, and may start the compaction.
     for (int idle = 0; idle < 3 && t.elapsed() < 60000;) {

@@ -28,8 +28,6 @@ class CloseTest : public ::testing::Test {
   void TearDown() override {
     App().SetMainHooks(nullptr);
     window.reset();
-    App().ImportRunning = false;
-    App().AbortRequested = false;
     App().isClosing = false;
     project.reset();
   }
@@ -43,19 +41,21 @@ TEST_F(CloseTest, ARunningImportIsStoppedBeforeTheBackupCopy) {
   Application& app = App();
   const QString backup = project->Documents().File("auto.db");
   app.Options->BackupLocation = backup;
-  app.ImportRunning = true;
+  auto import = std::make_unique<TaskUnderWay>(TaskKind::Import);
+  bool askedToStop = false;
   QString statusWhileWaiting;
   bool copiedWhileRunning = false;
   // The import notices the request at its next slice and stops.
   QTimer::singleShot(60, [&] {
     statusWhileWaiting = window->Status()->text();
     copiedWhileRunning = QFile::exists(backup);
-    if (app.AbortRequested) app.ImportRunning = false;
+    askedToStop = import->AbortRequested();
+    if (askedToStop) import.reset();
   });
   window->close();
   EXPECT_EQ(statusWhileWaiting, "Updating database.  Please be patient.");
   EXPECT_FALSE(copiedWhileRunning);
-  EXPECT_TRUE(app.AbortRequested);
+  EXPECT_TRUE(askedToStop);
   EXPECT_TRUE(QFile::exists(backup));
   EXPECT_TRUE(window->QuitRequested());
   EXPECT_EQ(window->ExitCode(), 0);

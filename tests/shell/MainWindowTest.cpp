@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, RescalingTheFrameRecordsItsScaleForThePages) {
 }
 
 TEST_F(MainWindowTest, MenuCommandsDoNothingWhileLocked) {
-  App().ImportLocked = true;
+  TaskList::Hold lock;
   App().isConnected = true;
   EXPECT_FALSE(window->_FileNewDatabase_Action());
   EXPECT_FALSE(window->_FileOpenDatabase_Action());

@@ -142,7 +142,7 @@ TEST_F(ShellTest, EachItemIsBoundToItsHandler) {
 
 TEST_F(ShellTest, UnderTheImportLockGuardedCommandsRefuseAndOthersAct) {
   frame->SelectPage(8);
-  App().ImportLocked = true;
+  TaskList::Hold lock;
   const char* guarded[] = {"EditProfiles",          "EditPreferencesMenu",   "EditImportTemplates",
                            "RelativeNotes",         "RelativeAhnentafel",    "RelativeFamilyComparison",
                            "RelativeDNAComparison", "RelativeICWAnalysis",   "RelativeMergeRelatives",
@@ -205,10 +205,11 @@ TEST_F(ShellTest, ShortcutKeysSwitchPages) {
   }
   // Under the lock a function key changes nothing; with the bar hidden for
   // an import, no shortcut reaches a command.
-  App().ImportLocked = true;
-  QTest::keyClick(window.get(), Qt::Key_F8);
-  EXPECT_EQ(frame->CurrentPage(), 17);
-  App().ImportLocked = false;
+  {
+    TaskList::Hold lock;
+    QTest::keyClick(window.get(), Qt::Key_F8);
+    EXPECT_EQ(frame->CurrentPage(), 17);
+  }
   frame->ToggleMenuBar();
   EXPECT_FALSE(frame->MenuBar()->isVisible());
   QTest::keyClick(window.get(), Qt::Key_F8);

@@ -145,8 +145,8 @@ void Press(QWidget* target, int key, quint64 time) {
 TEST_F(ShellTest, EscapeOffersToAbortARunningTaskAndOtherwiseResets) {
   MessageRecorder messages;
   QWidget* target = frame->myProfile();
-  App().ImportRunning = true;
-  App().ImportLocked = true;
+  auto import = std::make_unique<TaskUnderWay>(TaskKind::Import);
+  import->HoldProject();
   frame->AllProfiles = true;
   messages->yesNoAnswers = {false};
   Press(target, Qt::Key_Escape, 1);
@@ -155,28 +155,27 @@ TEST_F(ShellTest, EscapeOffersToAbortARunningTaskAndOtherwiseResets) {
   EXPECT_EQ(messages->shown[0].title, "Abort Import?");
   EXPECT_EQ(messages->shown[0].message, "Stop data import?");
   EXPECT_EQ(messages->shown[0].explanation, "If yes, then not all of the import records will be processed.");
-  EXPECT_FALSE(App().AbortRequested);
+  EXPECT_FALSE(import->AbortRequested());
   EXPECT_FALSE(frame->AllProfiles);  // turned off whatever the answer
   messages->yesNoAnswers = {true};
   Press(target, Qt::Key_Escape, 2);
   frame->TheTimer_Action();
-  EXPECT_TRUE(App().AbortRequested);
-  EXPECT_TRUE(App().ImportLocked);  // the task clears it when it has stopped
+  EXPECT_TRUE(import->AbortRequested());
+  EXPECT_TRUE(App().ImportLocked());  // the task clears it when it has stopped
   EXPECT_FALSE(frame->ESCHit);
 
-  App().ImportRunning = false;
-  App().MaintenanceRunning = true;
-  App().AbortRequested = false;
+  import.reset();
+  auto routine = std::make_unique<TaskUnderWay>(TaskKind::Maintenance);
   messages->yesNoAnswers = {true};
   Press(target, Qt::Key_Escape, 3);
   frame->TheTimer_Action();
   EXPECT_EQ(messages->shown.back().title, "Abort Routine?");
   EXPECT_EQ(messages->shown.back().message, "Stop running the Database Routine?");
   EXPECT_TRUE(messages->shown.back().explanation.isEmpty());
-  EXPECT_TRUE(App().AbortRequested);
+  EXPECT_TRUE(routine->AbortRequested());
 
   // With nothing running, Escape resets the page on view.
-  App().MaintenanceRunning = false;
+  routine.reset();
   frame->SelectPage(3);
   frame->RelativePage()->ICWAnalysis->btnBoth->setChecked(false);
   frame->Status()->setText("42 relatives loaded");

@@ -21,10 +21,6 @@ struct ShellState {
   ~ShellState() { Reset(); }
   static void Reset() {
     Application& app = App();
-    app.ImportLocked = false;
-    app.ImportRunning = false;
-    app.MaintenanceRunning = false;
-    app.AbortRequested = false;
     app.AppLoaded = false;
     app.IsAppActive = true;
     app.Main().CurrentProfile.reset();

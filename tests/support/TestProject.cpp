@@ -18,14 +18,10 @@ void ResetAppState() {
   app.AppLoaded = false;
   app.isClosing = false;
   app.IsAppActive = true;
-  app.ImportLocked = false;
   app.UpdateMapSegments = true;
   app.Privatize = false;
   app.UseInitialsLastName = false;
   app.UseResizeMyControls = false;
-  app.ImportRunning = false;
-  app.MaintenanceRunning = false;
-  app.AbortRequested = false;
   app.ImportLog = nullptr;
   app.SourceList.clear();
   app.StatusCodes.clear();

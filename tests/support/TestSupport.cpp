@@ -36,6 +36,15 @@ QStringList ScriptedMessages::Texts() const {
   return out;
 }
 
+TaskUnderWay::TaskUnderWay(TaskKind kind) : TaskState(kind) {
+  if (kind == TaskKind::Import) {
+    ErrorLog = [](const QString& line) {
+      if (App().ImportLog) App().ImportLog(line, QString(), 1, 0);
+    };
+  }
+  Enter();
+}
+
 MessageRecorder::MessageRecorder() {
   auto owned = std::make_unique<ScriptedMessages>();
   messages_ = owned.get();

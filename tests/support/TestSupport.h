@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "core/Messages.h"
+#include "core/TaskState.h"
 
 // Records every message and question; answers questions from a script
 // (No / -1 when the script is empty).
@@ -40,6 +41,14 @@ class MessageRecorder {
 
  private:
   ScriptedMessages* messages_;
+};
+
+// A task under way without slices, as the window's checks and the error
+// reports see one, from its creation to its end: an import's database
+// errors go to App().ImportLog (the engine's log), a routine's nowhere.
+class TaskUnderWay : public TaskState {
+ public:
+  explicit TaskUnderWay(TaskKind kind);
 };
 
 // A temporary Documents folder that App() uses while the object lives.

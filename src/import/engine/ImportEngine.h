@@ -7,15 +7,16 @@
 //
 // The Import Data page owns one ImportEngine for the life of the program.
 // Creating it installs its AddToLog as App().ImportLog, so the relative
-// upsert and the database-error routes report here. The page (or the
-// import task) drives one import like this:
+// upsert reports here; the import task under way sends the database errors
+// it meets here too. The page (or the import task) drives one import like
+// this:
 //
 //   engine.LogFileAvailable = ...;               // after preparing the file
 //   engine.rIds.clear();
 //   engine.CurrentTemplate = templ;               // from the Templates row
 //   engine.StartTime = QDateTime::currentDateTime();
 //   StartResult r = engine.StartComputations(provider, description, ask);
-//   ... collect the input, set App().ImportRunning ...
+//   ... collect the input, an import under way (TaskState) ...
 //   engine.PrepareRun();                          // once-read caches
 //   ImportTransaction tx; tx.Begin();
 //   for each converted line: engine.ProcessLine(line); tx.LineDone();
@@ -24,7 +25,7 @@
 //   engine.AddToLog({}, "Completed", LogTrailer, minutes);
 //
 // Nothing here opens a dialog; database errors of the stores reach the log
-// while App().ImportRunning is set.
+// while an import is under way in App().Tasks().
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -51,15 +51,17 @@ QVector<qint64> ProfileIds() {
 
 void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs) { ICWMethods::SummarizeSharedCMSPairs(pairs); }
 
-ImportTask::ImportTask(ImportEngine& engine, QObject* parent) : CooperativeTask(parent), engine_(engine) {}
+ImportTask::ImportTask(ImportEngine& engine, QObject* parent)
+    : CooperativeTask(TaskKind::Import, parent), engine_(engine) {
+  // A database error met while the import is under way is a line of its log.
+  ErrorLog = [this](const QString& line) { engine_.AddToLog(line, QString(), LogRecord, 0); };
+}
 
 ImportTask::~ImportTask() {
   if (isRunning()) Stop();
 }
 
 void ImportTask::ImportData_Run() {
-  App().ImportRunning = true;
-  App().AbortRequested = false;
   engine_.StopRequested = false;
   prepared_ = false;
   begun_ = false;
@@ -82,7 +84,7 @@ void ImportTask::ImportData_Run() {
 
 void ImportTask::PrepareRun() {
   prepared_ = true;
-  App().ImportLocked = true;
+  HoldProject();
   engine_.PrepareRun();
 }
 
@@ -228,7 +230,7 @@ void ImportTask::Stop() {
   RunToEnd();
 }
 
-bool ImportTask::StopDue() const { return App().AbortRequested || engine_.StopRequested; }
+bool ImportTask::StopDue() const { return AbortRequested() || engine_.StopRequested; }
 
 void ImportTask::Abort() {
   aborted_ = true;
@@ -469,11 +471,8 @@ void ImportTask::End() {
   if (App().db && App().db->IsOpen()) ImportTrace::End(*App().db, traceId_);
   traceId_ = -1;
   engine_.FinishRun();
+  // No longer under way before the page's end step runs.
   EndSlices();
-  // Cleared before the page's end step runs.
-  App().ImportLocked = false;
-  App().ImportRunning = false;
-  App().AbortRequested = false;
   engine_.StopRequested = false;
   if (aborted_) {
     engine_.Post({{QStringLiteral("Aborted"), true}});

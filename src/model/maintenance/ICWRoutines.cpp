@@ -6,7 +6,6 @@
 #include <QVector>
 
 #include "core/App.h"
-#include "model/ICW.h"
 #include "model/ICWMethods.h"
 #include "core/Profile.h"
 #include "model/SourceMethods.h"
@@ -22,15 +21,7 @@ namespace {
 // failure.
 bool KeepMaximum(qint64 a, qint64 b, qint64 segments, double cms, double largest, qint64 source) {
   if (a == b || a == -1 || b == -1) return true;
-  ICW icw;
-  icw.Constructor();
-  icw.RelativeId1 = a;
-  icw.RelativeId2 = b;
-  icw.NumSegments = segments;
-  icw.cMS = cms;
-  icw.LargestSegment = largest;
-  icw.MatchSource = source;
-  return icw.UpdateDatabase(false);
+  return ICWMethods::UpdateICW(a, b, segments, cms, largest, source, false);
 }
 
 class ConvertICWs : public MaintenanceRoutine {

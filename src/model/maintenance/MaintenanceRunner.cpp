@@ -36,7 +36,7 @@ const std::vector<RoutineEntry>& MaintenanceDispatchTable() {
   return table;
 }
 
-MaintenanceRunner::MaintenanceRunner(QObject* parent) : CooperativeTask(parent) {}
+MaintenanceRunner::MaintenanceRunner(QObject* parent) : CooperativeTask(TaskKind::Maintenance, parent) {}
 
 MaintenanceRunner::~MaintenanceRunner() {
   if (isRunning()) Stop();
@@ -73,22 +73,19 @@ void MaintenanceRunner::Start(std::unique_ptr<MaintenanceRoutine> routine, qint6
   commitMillis_ = 0;
   error_ = {};
   posted_.clear();
-  Application& app = App();
-  app.MaintenanceRunning = true;
-  app.AbortRequested = false;
   StartSlices();
 }
 
 void MaintenanceRunner::Stop() {
   if (!isRunning()) return;
-  App().AbortRequested = true;
+  RequestAbort();
   RunToEnd();
 }
 
 void MaintenanceRunner::BeginRun() {
   begun_ = true;
   Application& app = App();
-  app.ImportLocked = true;
+  HoldProject();
   if (!routine_) return;
   if (!app.db || !app.isConnected) {
     Fail({1, QStringLiteral("no database is open")});
@@ -118,9 +115,9 @@ void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
   bool done = false;
   try {
     if (!begun_) BeginRun();
-    if (App().AbortRequested && !failed_ && routine_) aborted_ = true;
+    if (AbortRequested() && !failed_ && routine_) aborted_ = true;
     done = !routine_ || failed_ || aborted_ || routine_->Step(*this, slice);
-    if (!done && App().AbortRequested) aborted_ = true;
+    if (!done && AbortRequested()) aborted_ = true;
   } catch (const std::exception& e) {
     Fail({1, QString::fromUtf8(e.what())});
   } catch (...) {
@@ -178,16 +175,12 @@ bool MaintenanceRunner::Discards() const {
 }
 
 void MaintenanceRunner::End() {
-  Application& app = App();
   const bool discard = Discards();
   routine_.reset();
   // Nothing of a failed or taken back run was kept.
   undone_ = discard;
   if (discard) Progress = 0;
   EndSlices();
-  app.ImportLocked = false;
-  app.MaintenanceRunning = false;
-  app.AbortRequested = false;
   if (aborted_) Post({{QStringLiteral("Aborted"), true}});
   else Post({{QStringLiteral("Finish"), ProgressValue}});
 }
@@ -200,7 +193,7 @@ void MaintenanceRunner::ProgressUpdate() {
 }
 
 bool MaintenanceRunner::SliceOver(const QElapsedTimer& slice) const {
-  return slice.elapsed() >= kSliceMillis || App().AbortRequested;
+  return slice.elapsed() >= kSliceMillis || AbortRequested();
 }
 
 bool MaintenanceRunner::Fail(const DatabaseError& error) {

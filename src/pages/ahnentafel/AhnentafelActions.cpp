@@ -23,7 +23,6 @@
 using namespace AhnentafelRows;
 
 namespace {
-QObject* Owner() { return App().Main().Window(); }
 }  // namespace
 
 bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
@@ -92,7 +91,7 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
     LoadListBox();
   } else if (item == QLatin1String("One2Tree") || item == QLatin1String("Pedigree Thief")) {
     CopyPasteAhnentafel(item);
-    main->RelativePage()->UpdateRelativeList();
+    main->RelativePage()->Results().UpdateRelativeList();
 
     // ---- Add Relatives
   } else if (item == QLatin1String("Add Relative")) {

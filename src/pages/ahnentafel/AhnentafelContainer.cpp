@@ -30,11 +30,10 @@ using namespace AhnentafelRows;
 namespace {
 const QColor kBoxBorder{0x40, 0x80, 0x80};
 const QColor kBoxFill{0x99, 0xCC, 0xCC};
-QObject* Owner() { return App().Main().Window(); }
-const std::shared_ptr<Profile>& Current() { return App().Main().CurrentProfile; }
 }  // namespace
 
-AhnentafelContainer::AhnentafelContainer(QWidget* parent) : PageContainer(parent) {
+AhnentafelContainer::AhnentafelContainer(QWidget* parent)
+    : PageContainer(parent, {.design = {1025, 618}, .openAfterShow = true}) {
   setObjectName(QStringLiteral("AhnentafelContainer"));
   resize(1025, 618);
   setFont(ui::SystemFont());
@@ -42,7 +41,6 @@ AhnentafelContainer::AhnentafelContainer(QWidget* parent) : PageContainer(parent
 
   AhnentafelBox = ui::AddFrame(this, this, QStringLiteral("AhnentafelBox"), {0, 0, 1025, 618});
   AhnentafelBox->SetLook(kBoxFill, 2, kBoxBorder, kBoxBorder);
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
   AhnentafelTabs = ui::Add<QTabWidget>(AhnentafelBox, this, QStringLiteral("AhnentafelTabs"), {2, 2, 1021, 614});
   AhnentafelTabs->tabBar()->hide();
   AhnentafelTabs->setDocumentMode(true);
@@ -127,18 +125,6 @@ AhnentafelContainer::AhnentafelContainer(QWidget* parent) : PageContainer(parent
     return RelativeListBox_ConstructContextualMenu(base, x, y);
   };
   l.ContextualMenuAction = [this](QAction* item) { return RelativeListBox_ContextualMenuAction(item->text()); };
-}
-
-void AhnentafelContainer::showEvent(QShowEvent* e) {
-  PageContainer::showEvent(e);
-  if (opened_) return;
-  opened_ = true;
-  ResizeMyControls1->Init(this, 1025, 618);
-}
-
-void AhnentafelContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) ResizeMyControls1->SizAll(this);
 }
 
 int AhnentafelContainer::Page() const {
@@ -232,7 +218,7 @@ void AhnentafelContainer::LoadListBox() {
   if (rows.empty()) return;
   RelativeListBox->SetSortedColumn(0);
   if (RelativeListBox->ColumnSortDirection(0) == Qt::DescendingOrder) SortBySeq(rows, false);
-  main->RelativePage()->UpdateRelativeList();
+  main->RelativePage()->Results().UpdateRelativeList();
   if (btnMaternal->isChecked()) AhnentafelRows::ShowSide(rows, QStringLiteral("M"));
   else if (btnPaternal->isChecked()) AhnentafelRows::ShowSide(rows, QStringLiteral("P"));
   Adopt(std::move(rows));
@@ -373,7 +359,7 @@ void AhnentafelContainer::DeleteAhnentafel() {
   if (o == Outcome::Declined) return;
   if (o == Outcome::Failed) return LoadListBox();
   Adopt({});
-  if (PageHost* main = PageHost::Instance()) main->RelativePage()->UpdateRelativeList();
+  if (PageHost* main = PageHost::Instance()) main->RelativePage()->Results().UpdateRelativeList();
 }
 
 void AhnentafelContainer::RemoveAllRows() { Adopt({}); }

@@ -37,7 +37,6 @@ class AhnentafelContainer : public PageContainer {
 
   // ---- Controls
   ui::FramedRectangle* AhnentafelBox = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
   QTabWidget* AhnentafelTabs = nullptr;
   ui::ListBox* RelativeListBox = nullptr;
   ui::CustomTextField* NameSearch = nullptr;
@@ -96,10 +95,6 @@ class AhnentafelContainer : public PageContainer {
   void UpdateAssociatedGroups();
   QStringList toAncestorNames() const;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   // The list shows these rows, in this order, keeping selection and scroll.
   void Adopt(AhnentafelRows::Rows rows);
@@ -114,5 +109,4 @@ class AhnentafelContainer : public PageContainer {
   AhnentafelRows::Rows rows_;  // every row the list may show
   QHash<quint64, int> index_;  // key -> index in rows_
   AhnentafelRows::LoadContext ctx_;
-  bool opened_ = false;
 };

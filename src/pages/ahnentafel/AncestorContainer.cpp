@@ -19,7 +19,8 @@ const QColor kBorder{0x40, 0x80, 0x80};
 const QColor kFill{0x99, 0xCC, 0xCC};
 }  // namespace
 
-AncestorContainer::AncestorContainer(QWidget* parent) : PageContainer(parent) {
+AncestorContainer::AncestorContainer(QWidget* parent)
+    : PageContainer(parent, {.design = {1240, 650}, .openAfterShow = true}) {
   setObjectName(QStringLiteral("AncestorContainer"));
   resize(1240, 650);
   setAutoFillBackground(true);
@@ -42,7 +43,6 @@ AncestorContainer::AncestorContainer(QWidget* parent) : PageContainer(parent) {
   ConfirmList->setDragEnabled(false);
   ConfirmList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ConfirmList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
 
   ui::ListBox& l = *ConfirmList;
   l.CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
@@ -52,18 +52,6 @@ AncestorContainer::AncestorContainer(QWidget* parent) : PageContainer(parent) {
   l.ContextualMenuAction = [this](QAction* item) { return ConfirmList_ContextualMenuAction(item->text()); };
   l.CellClick = [this](int row, int column, int, int) { return ConfirmList_CellClick(row, column); };
   l.CellAction = [this](int row, int column) { ConfirmList_CellAction(row, column); };
-}
-
-void AncestorContainer::showEvent(QShowEvent* e) {
-  PageContainer::showEvent(e);
-  if (opened_) return;
-  opened_ = true;
-  ResizeMyControls1->Init(this, 1240, 650);
-}
-
-void AncestorContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) ResizeMyControls1->SizAll(this);
 }
 
 void AncestorContainer::Prepare() {

@@ -32,17 +32,11 @@ class AncestorContainer : public PageContainer {
   bool ConfirmList_CellClick(int row, int column);
   void ConfirmList_CellAction(int row, int column);
 
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
   ui::FramedRectangle* Rectangle1 = nullptr;
   ui::ListBox* ConfirmList = nullptr;
   AhnentafelContainer* Ancestors = nullptr;
   QLabel* RelativeName = nullptr;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   void Prepare();
-  bool opened_ = false;
 };

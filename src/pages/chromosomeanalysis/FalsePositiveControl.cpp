@@ -29,16 +29,14 @@ const QString kDeleteOne = QStringLiteral("Delete a False Positive Region from T
 const QString kDeleteAll = QStringLiteral("Delete All False Positive Regions for this Profile");
 const QString kExport = QStringLiteral("Export Displayed Data to .csv file");
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 
 }  // namespace
 
-FalsePositiveControl::FalsePositiveControl(QWidget* parent) : QWidget(parent) {
+FalsePositiveControl::FalsePositiveControl(QWidget* parent) : PageContainer(parent, {.design = {300, 325}}) {
   setObjectName(QStringLiteral("FalsePositives"));
   resize(300, 325);
   Rectangle1 = ui::AddFrame(this, this, QStringLiteral("Rectangle1"), {0, 0, 300, 325});
   Rectangle1->SetLook(QColor(0x99, 0xCC, 0xCC), 2, QColor(0x40, 0x80, 0x80), QColor(0x40, 0x80, 0x80));
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
   Label29 = ui::AddLabel(Rectangle1, this, QStringLiteral("Label29"), {31, 8, 249, 20},
                          QStringLiteral("False Positive Regions"), ui::TextLook{.bold = true, .align = Qt::AlignCenter});
   FalsePositiveList = ui::AddListBox(Rectangle1, this, QStringLiteral("FalsePositiveList"), {5, 30, 290, 263},
@@ -74,19 +72,6 @@ FalsePositiveControl::FalsePositiveControl(QWidget* parent) : QWidget(parent) {
   list->ContextualMenuAction = [this](QAction* item) { return FalsePositiveList_ContextualMenuAction(item); };
   fpAdd->MouseUp = [this](ui::CustomButton*, int, int) { fpAdd_MouseUp(); };
   FalsePositiveList_Open();
-}
-
-void FalsePositiveControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    ResizeMyControls1->Init(this, 300, 325);
-  }
-  QWidget::showEvent(e);
-}
-
-void FalsePositiveControl::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  if (opened_) ResizeMyControls1->SizAll(this);
 }
 
 bool FalsePositiveControl::eventFilter(QObject* watched, QEvent* e) {

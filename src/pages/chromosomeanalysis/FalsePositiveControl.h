@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "pages/PageContainer.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -18,7 +20,7 @@ class ListBox;
 class ResizeMyControls;
 }  // namespace ui
 
-class FalsePositiveControl : public QWidget {
+class FalsePositiveControl : public PageContainer {
   Q_OBJECT
 
  public:
@@ -31,7 +33,6 @@ class FalsePositiveControl : public QWidget {
   ui::CustomTextField* fpChr = nullptr;
   ui::CustomTextField* fpStart = nullptr;
   ui::CustomTextField* fpEnd = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
 
   // Reloads App().FalsePositives and lists the current profile's regions.
   void LoadFalsePositiveList();
@@ -56,9 +57,4 @@ class FalsePositiveControl : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
- private:
-  bool opened_ = false;
 };

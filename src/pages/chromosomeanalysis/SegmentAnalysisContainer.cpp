@@ -35,15 +35,14 @@ constexpr int kRelativePage = 3;
 constexpr int kConfirmationPage = 10;
 constexpr int kGroupComparePage = 15;
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 
-bool Ready() { return App().AppLoaded && Current(); }
+bool Ready() { return App().AppLoaded && PageContainer::Current(); }
 
 double Ratio() { return PageHost::Instance() ? Host().ResizeRatio : 1.0; }
 
 }  // namespace
 
-SegmentAnalysisContainer::SegmentAnalysisContainer(QWidget* parent) : PageContainer(parent) {
+SegmentAnalysisContainer::SegmentAnalysisContainer(QWidget* parent) : PageContainer(parent, {.design = {1240, 660}}) {
   setObjectName(QStringLiteral("SegmentAnalysisContainer"));
   resize(1240, 650);
   setAutoFillBackground(true);
@@ -64,7 +63,6 @@ SegmentAnalysisContainer::SegmentAnalysisContainer(QWidget* parent) : PageContai
   MatchListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   MatchListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MatchListBox->setFocusPolicy(Qt::ClickFocus);
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
 
   ui::ListBox* list = MatchListBox;
   list->ExpandRow = [this](int row) { MatchListBox_ExpandRow(row); };
@@ -85,21 +83,8 @@ SegmentAnalysisContainer::SegmentAnalysisContainer(QWidget* parent) : PageContai
 
 SegmentAnalysisContainer::~SegmentAnalysisContainer() = default;
 
-void SegmentAnalysisContainer::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void SegmentAnalysisContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) ResizeMyControls1->SizAll(this);
-}
-
 void SegmentAnalysisContainer::Event_Open() {
-  ResizeMyControls1->Init(this, 1240, 660);
+  PageContainer::Event_Open();
   if (App().Options) Chr = App().Options->AnalysisChr;
 }
 

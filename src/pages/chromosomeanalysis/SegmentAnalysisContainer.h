@@ -40,7 +40,6 @@ class SegmentAnalysisContainer : public PageContainer {
   // ---- Controls
   ui::FramedRectangle* Rectangle1 = nullptr;
   ui::ListBox* MatchListBox = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
 
   // ---- Page operations
   void OnPageChange() override;
@@ -63,7 +62,7 @@ class SegmentAnalysisContainer : public PageContainer {
   void OpenConfirmationPage(const QString& groupName);
 
   // ---- Handlers
-  void Event_Open();
+  void Event_Open() override;
   void MatchListBox_Open();
   void MatchListBox_ExpandRow(int row);
   bool MatchListBox_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
@@ -77,10 +76,6 @@ class SegmentAnalysisContainer : public PageContainer {
   // The menu's dispatch by caption, on the selected row.
   bool MenuAction(const QString& caption);
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   void Insert(int at, const ChromosomeAnalysisData::Row& row);
   void ResolveColor(const QString& group);
@@ -90,5 +85,4 @@ class SegmentAnalysisContainer : public PageContainer {
   void Rebuild(int sideRow);
   ChromosomeAnalysisData::Confirmations confirmations_;
   QHash<QString, QColor> groupColors_;
-  bool opened_ = false;
 };

@@ -52,23 +52,15 @@ void Fill(ui::ListBox* list, const std::vector<D::ListRow>& rows) {
   list->AppendRows(std::move(out));
 }
 
-ui::CustomButton* ToolButton(QWidget* page, const QString& name, const QRect& rect, const QString& caption,
-                             const QString& tip) {
-  ui::CustomButton* b = ui::AddButton(page, page, name, rect, caption, tip);
-  b->SetTopLeft(QColor(0x40, 0x80, 0x80));
-  b->SetBottomRight(QColor(0x2C, 0x58, 0x58));
-  return b;
-}
-
 }  // namespace
 
-ConfirmAncestorsControl::ConfirmAncestorsControl(QWidget* parent) : PageContainer(parent) {
+ConfirmAncestorsControl::ConfirmAncestorsControl(QWidget* parent)
+    : PageContainer(parent, {.design = {1240, 650}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("ConfirmAncestorsControl"));
   resize(1240, 650);
   Rectangle2 = ui::AddFrame(this, this, QStringLiteral("Rectangle2"), {0, 0, 1240, 650});
   Rectangle2->SetLook(ui::kPageBackground, 2, QColor(0x40, 0x80, 0x80), QColor(0x40, 0x80, 0x80));
 
-  Narrative = ui::Add<ui::RichTextArea>(this, this, QStringLiteral("Narrative"), {3, 2, 675, 620});
   AncestorName = ui::AddLabel(this, this, QStringLiteral("AncestorName"), {682, 3, 310, 22}, QString(), {.bold = true});
   GrpTitle = ui::AddLabel(this, this, QStringLiteral("GrpTitle"), {1004, 3, 231, 20}, QString(),
                           {.bold = true, .align = Qt::AlignRight | Qt::AlignVCenter});
@@ -100,20 +92,17 @@ ConfirmAncestorsControl::ConfirmAncestorsControl(QWidget* parent) : PageContaine
   Msg = ui::AddLabel(this, this, QStringLiteral("Msg"), {682, 625, 460, 22}, QString(),
                      {.bold = true, .align = Qt::AlignCenter});
 
-  btnDelete = ToolButton(this, QStringLiteral("btnDelete"), {74, 625, 144, 22}, QStringLiteral("Delete Narrative"), {});
-  btnBold = ToolButton(this, QStringLiteral("btnBold"), {249, 625, 30, 22}, QStringLiteral("B"),
-                       QStringLiteral("Change selected text bolding"));
-  btnItilac = ToolButton(this, QStringLiteral("btnItilac"), {280, 625, 30, 22}, QStringLiteral("I"),
-                         QStringLiteral("Change selected text Itilac"));
-  btnUnderline = ToolButton(this, QStringLiteral("btnUnderline"), {311, 625, 30, 22}, QStringLiteral("U"),
-                            QStringLiteral("Change selected text underlining"));
-  btnLeft = ToolButton(this, QStringLiteral("btnLeft"), {353, 625, 75, 22}, QStringLiteral("Left"),
-                       QStringLiteral("Align selected text left"));
-  btnCenter = ToolButton(this, QStringLiteral("btnCenter"), {429, 625, 75, 22}, QStringLiteral("Center"),
-                         QStringLiteral("Center selected text"));
-  btnRight = ToolButton(this, QStringLiteral("btnRight"), {504, 625, 75, 22}, QStringLiteral("Right"),
-                        QStringLiteral("Align selected text right"));
-  btnSave = ToolButton(this, QStringLiteral("btnSave"), {1090, 625, 144, 22}, QStringLiteral("Save Narrative"), {});
+  // Built after Msg: the Save button lies over the message's right end.
+  BuildNarrativeEditor(
+      this, {.area = {3, 2, 675, 620},
+             .save = {{1090, 625, 144, 22}, QStringLiteral("Save Narrative"), {}},
+             .del = {{74, 625, 144, 22}, QStringLiteral("Delete Narrative"), {}},
+             .bold = {{249, 625, 30, 22}, QStringLiteral("B"), QStringLiteral("Change selected text bolding")},
+             .italic = {{280, 625, 30, 22}, QStringLiteral("I"), QStringLiteral("Change selected text Itilac")},
+             .underline = {{311, 625, 30, 22}, QStringLiteral("U"), QStringLiteral("Change selected text underlining")},
+             .left = {{353, 625, 75, 22}, QStringLiteral("Left"), QStringLiteral("Align selected text left")},
+             .center = {{429, 625, 75, 22}, QStringLiteral("Center"), QStringLiteral("Center selected text")},
+             .right = {{504, 625, 75, 22}, QStringLiteral("Right"), QStringLiteral("Align selected text right")}});
 
   // ---- Wiring
   btnDNASegment->Action = [this](ui::CustomRadioButton*) { btnDNASegment_Action(); };
@@ -145,44 +134,10 @@ ConfirmAncestorsControl::ConfirmAncestorsControl(QWidget* parent) : PageContaine
   SegmentListBox->CompareRows = [this](int a, int b, int column, int& result) {
     return SegmentListBox_CompareRows(a, b, column, result);
   };
-  Narrative->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
-    return Narrative_ConstructContextualMenu(base, x, y);
-  };
-  Narrative->ContextualMenuAction = [this](QAction* item) {
-    return item && Narrative_ContextualMenuAction(item->text());
-  };
-  // Style changes count too: a bold toggle is never dropped unasked.
-  connect(Narrative->document(), &QTextDocument::contentsChanged, this, [this] { Narrative_TextChange(); });
-  btnSave->MouseUp = [this](ui::CustomButton*, int, int) { btnSave_MouseUp(); };
-  btnDelete->MouseUp = [this](ui::CustomButton*, int, int) { btnDelete_MouseUp(); };
-  btnBold->MouseUp = [this](ui::CustomButton*, int, int) { btnBold_MouseUp(); };
-  btnItilac->MouseUp = [this](ui::CustomButton*, int, int) { btnItilac_MouseUp(); };
-  btnUnderline->MouseUp = [this](ui::CustomButton*, int, int) { btnUnderline_MouseUp(); };
-  btnLeft->MouseUp = [this](ui::CustomButton*, int, int) { btnLeft_MouseUp(); };
-  btnCenter->MouseUp = [this](ui::CustomButton*, int, int) { btnCenter_MouseUp(); };
-  btnRight->MouseUp = [this](ui::CustomButton*, int, int) { btnRight_MouseUp(); };
 
-  resize_ = new ui::ResizeMyControls(this);
-  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
 }
 
 // ---- Window events
-
-void ConfirmAncestorsControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void ConfirmAncestorsControl::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  Event_Resized();
-}
-
-void ConfirmAncestorsControl::Event_Open() { resize_->Init(this, 1240, 650); }
-void ConfirmAncestorsControl::Event_Resized() { resize_->SizAll(this); }
 
 // ---- Opening and leaving
 
@@ -380,8 +335,7 @@ void ConfirmAncestorsControl::LoadNarrative() {
   QTextCursor c = Narrative->textCursor();
   SD::CaretToStart(c);
   Narrative->setTextCursor(c);
-  Narrative->document()->setModified(false);
-  hasChanged = false;
+  MarkUnchanged();
 }
 
 void ConfirmAncestorsControl::ClearDocument() {
@@ -393,12 +347,6 @@ void ConfirmAncestorsControl::ClearDocument() {
   SegmentListBox->DeleteAllRows();
   Msg->clear();
   GroupNames.clear();
-}
-
-// Spell marks signal a change of contents too, but never modify the
-// document; every edit does, styles included.
-void ConfirmAncestorsControl::Narrative_TextChange() {
-  if (Narrative->document()->isModified()) hasChanged = true;
 }
 
 bool ConfirmAncestorsControl::Narrative_ConstructContextualMenu(QMenu& base, int, int) {
@@ -430,8 +378,7 @@ void ConfirmAncestorsControl::btnSave_MouseUp() {
   QTextCursor c = Narrative->textCursor();
   c.setPosition(SD::Paragraph(doc, SD::ParagraphCount(doc)).start);
   Narrative->setTextCursor(c);
-  Narrative->document()->setModified(false);
-  hasChanged = false;
+  MarkUnchanged();
 }
 
 void ConfirmAncestorsControl::btnDelete_MouseUp() {
@@ -442,10 +389,3 @@ void ConfirmAncestorsControl::btnDelete_MouseUp() {
   if (!D::DeleteNarrative(NarrativeId, QStringLiteral("btnDelete_MouseUp"))) return;
   if (PageHost* main = PageHost::Instance()) main->SelectPage(4);
 }
-
-void ConfirmAncestorsControl::btnBold_MouseUp() { Narrative->ToggleBold(); }
-void ConfirmAncestorsControl::btnItilac_MouseUp() { Narrative->ToggleItalic(); }
-void ConfirmAncestorsControl::btnUnderline_MouseUp() { Narrative->ToggleUnderline(); }
-void ConfirmAncestorsControl::btnLeft_MouseUp() { Narrative->setAlignment(Qt::AlignLeft); }
-void ConfirmAncestorsControl::btnCenter_MouseUp() { Narrative->setAlignment(Qt::AlignHCenter); }
-void ConfirmAncestorsControl::btnRight_MouseUp() { Narrative->setAlignment(Qt::AlignRight); }

@@ -9,22 +9,21 @@
 #include <vector>
 
 #include "pages/PageContainer.h"
+#include "ui/NarrativeEditor.h"
 
 class QLabel;
 class QMenu;
 
 namespace ui {
 class CellGraphics;
-class CustomButton;
 class CustomCheckBox;
 class CustomRadioButton;
 class FramedRectangle;
 class ListBox;
 class ResizeMyControls;
-class RichTextArea;
 }  // namespace ui
 
-class ConfirmAncestorsControl : public PageContainer {
+class ConfirmAncestorsControl : public PageContainer, public ui::NarrativeEditor {
   Q_OBJECT
 
  public:
@@ -62,30 +61,18 @@ class ConfirmAncestorsControl : public PageContainer {
   // ---- The report
   virtual void LoadNarrative();
   virtual void ClearDocument();
-  void Narrative_TextChange();
-  bool Narrative_ConstructContextualMenu(QMenu& base, int x, int y);
-  bool Narrative_ContextualMenuAction(const QString& item);
-  void btnSave_MouseUp();
-  void btnDelete_MouseUp();
-  void btnBold_MouseUp();
-  void btnItilac_MouseUp();
-  void btnUnderline_MouseUp();
-  void btnLeft_MouseUp();
-  void btnCenter_MouseUp();
-  void btnRight_MouseUp();
-  void Event_Open();
-  void Event_Resized();
+  bool Narrative_ConstructContextualMenu(QMenu& base, int x, int y) override;
+  bool Narrative_ContextualMenuAction(const QString& item) override;
+  void btnSave_MouseUp() override;
+  void btnDelete_MouseUp() override;
 
   bool byFamilyGroup = false;
   QString GroupName;
   QStringList GroupNames;
-  // On while the report holds edits not saved, styles included.
-  bool hasChanged = false;
   qint64 NarrativeId = -1;
   qint64 Seq = -1;
 
   ui::FramedRectangle* Rectangle2 = nullptr;
-  ui::RichTextArea* Narrative = nullptr;
   QLabel* AncestorName = nullptr;
   QLabel* GrpTitle = nullptr;
   QLabel* GrpTitle1 = nullptr;
@@ -96,23 +83,9 @@ class ConfirmAncestorsControl : public PageContainer {
   QLabel* SegTitle = nullptr;
   ui::ListBox* SegmentListBox = nullptr;
   QLabel* Msg = nullptr;
-  ui::CustomButton* btnDelete = nullptr;
-  ui::CustomButton* btnBold = nullptr;
-  ui::CustomButton* btnItilac = nullptr;
-  ui::CustomButton* btnUnderline = nullptr;
-  ui::CustomButton* btnLeft = nullptr;
-  ui::CustomButton* btnCenter = nullptr;
-  ui::CustomButton* btnRight = nullptr;
-  ui::CustomButton* btnSave = nullptr;
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   std::vector<qint64> SelectedIds(ui::ListBox* list) const;
   // The double click of both lists: the selected row's relative.
   void OpenRowRelative(ui::ListBox* list);
-  ui::ResizeMyControls* resize_ = nullptr;
-  bool opened_ = false;
 };

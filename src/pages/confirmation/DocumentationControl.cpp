@@ -37,40 +37,27 @@ const QStringList kSections = {QStringLiteral("Birth"),        QStringLiteral("M
 const QStringList kConfidence = {QStringLiteral("Confident"), QStringLiteral("Circumstantial"),
                                  QStringLiteral("Speculative")};
 
-ui::CustomButton* Button(QWidget* page, const QString& name, const QRect& rect, const QString& caption,
-                         const QString& tip = QString()) {
-  ui::CustomButton* b = ui::AddButton(page, page, name, rect, caption, tip);
-  b->SetTopLeft(QColor(0x40, 0x80, 0x80));
-  b->SetBottomRight(QColor(0x2C, 0x58, 0x58));
-  return b;
-}
-
 QWidget* MainWidget() { return qobject_cast<QWidget*>(App().Main().Window()); }
 
 }  // namespace
 
-DocumentationControl::DocumentationControl(QWidget* parent) : PageContainer(parent) {
+DocumentationControl::DocumentationControl(QWidget* parent)
+    : PageContainer(parent, {.design = {1240, 650}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("DocumentationControl"));
   resize(1240, 650);
   Rectangle16 = ui::AddFrame(this, this, QStringLiteral("Rectangle16"), {0, 0, 1240, 650});
   Rectangle16->SetLook(ui::kPageBackground, 2, QColor(0x40, 0x80, 0x80), QColor(0x40, 0x80, 0x80));
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
-  ResizeMyControls1->setObjectName(QStringLiteral("ResizeMyControls1"));
-  Narrative = ui::Add<ui::RichTextArea>(this, this, QStringLiteral("Narrative"), {318, 2, 902, 618});
-  btnSave = Button(this, QStringLiteral("btnSave"), {1160, 623, 60, 22}, QStringLiteral("Save"),
-                   QStringLiteral("Save Working Document"));
-  btnDelete = Button(this, QStringLiteral("btnDelete"), {318, 623, 60, 22}, QStringLiteral("Delete"));
-  btnLeft = Button(this, QStringLiteral("btnLeft"), {728, 623, 60, 22}, QStringLiteral("Left"),
-                   QStringLiteral("Align Left"));
-  btnCenter = Button(this, QStringLiteral("btnCenter"), {789, 623, 60, 22}, QStringLiteral("Center"),
-                     QStringLiteral("Center"));
-  btnRight = Button(this, QStringLiteral("btnRight"), {850, 623, 60, 22}, QStringLiteral("Right"),
-                    QStringLiteral("Align Right"));
-  btnUnderline = Button(this, QStringLiteral("btnUnderline"), {656, 623, 30, 22}, QStringLiteral("U"),
-                        QStringLiteral("Underline"));
-  btnItilac = Button(this, QStringLiteral("btnItilac"), {626, 623, 30, 22}, QStringLiteral("I"), QStringLiteral("Itilac"));
-  btnBold = Button(this, QStringLiteral("btnBold"), {596, 623, 30, 22}, QStringLiteral("B"), QStringLiteral("Bold"));
-  btnPrint = Button(this, QStringLiteral("btnPrint"), {7, 623, 60, 22}, QStringLiteral("Print"));
+  BuildNarrativeEditor(
+      this, {.area = {318, 2, 902, 618},
+             .save = {{1160, 623, 60, 22}, QStringLiteral("Save"), QStringLiteral("Save Working Document")},
+             .del = {{318, 623, 60, 22}, QStringLiteral("Delete"), {}},
+             .bold = {{596, 623, 30, 22}, QStringLiteral("B"), QStringLiteral("Bold")},
+             .italic = {{626, 623, 30, 22}, QStringLiteral("I"), QStringLiteral("Itilac")},
+             .underline = {{656, 623, 30, 22}, QStringLiteral("U"), QStringLiteral("Underline")},
+             .left = {{728, 623, 60, 22}, QStringLiteral("Left"), QStringLiteral("Align Left")},
+             .center = {{789, 623, 60, 22}, QStringLiteral("Center"), QStringLiteral("Center")},
+             .right = {{850, 623, 60, 22}, QStringLiteral("Right"), QStringLiteral("Align Right")}});
+  btnPrint = ui::AddButton(this, this, QStringLiteral("btnPrint"), {7, 623, 60, 22}, QStringLiteral("Print"));
   btnPrint->setVisible(false);
   btnPrint->setEnabled(false);
   AncestorName = ui::AddLabel(this, this, QStringLiteral("AncestorName"), {7, 8, 299, 22},
@@ -82,40 +69,8 @@ DocumentationControl::DocumentationControl(QWidget* parent) : PageContainer(pare
                      "It is suggested for printing to copy text to a Word document and adjust formatting there."),
       {.italic = true, .align = Qt::AlignLeft | Qt::AlignTop, .wrap = true});
 
-  Narrative->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
-    return Narrative_ConstructContextualMenu(base, x, y);
-  };
-  Narrative->ContextualMenuAction = [this](QAction* item) {
-    return item && Narrative_ContextualMenuAction(item->text());
-  };
-  // Style changes count too: a bold toggle is never dropped unasked.
-  connect(Narrative->document(), &QTextDocument::contentsChanged, this, [this] { Narrative_TextChange(); });
-  btnSave->MouseUp = [this](ui::CustomButton*, int, int) { btnSave_MouseUp(); };
-  btnDelete->MouseUp = [this](ui::CustomButton*, int, int) { btnDelete_MouseUp(); };
   btnPrint->MouseUp = [this](ui::CustomButton*, int, int) { btnPrint_MouseUp(); };
-  btnLeft->MouseUp = [this](ui::CustomButton*, int, int) { btnLeft_MouseUp(); };
-  btnCenter->MouseUp = [this](ui::CustomButton*, int, int) { btnCenter_MouseUp(); };
-  btnRight->MouseUp = [this](ui::CustomButton*, int, int) { btnRight_MouseUp(); };
-  btnUnderline->MouseUp = [this](ui::CustomButton*, int, int) { btnUnderline_MouseUp(); };
-  btnItilac->MouseUp = [this](ui::CustomButton*, int, int) { btnItilac_MouseUp(); };
-  btnBold->MouseUp = [this](ui::CustomButton*, int, int) { btnBold_MouseUp(); };
 }
-
-void DocumentationControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void DocumentationControl::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  Event_Resized();
-}
-
-void DocumentationControl::Event_Open() { ResizeMyControls1->Init(this, 1240, 650); }
-void DocumentationControl::Event_Resized() { ResizeMyControls1->SizAll(this); }
 
 // ---- Loading
 
@@ -139,8 +94,7 @@ void DocumentationControl::LoadNarrative(qint64 seq, const QString& group) {
   SD::CaretToStart(c);
   Narrative->setTextCursor(c);
   documentOpen_ = true;
-  Narrative->document()->setModified(false);
-  hasChanged = false;
+  MarkUnchanged();
 }
 
 void DocumentationControl::AddNarrativeTitle() { D::AddWorkingTitle(*Narrative->document(), AncestorName->text()); }
@@ -152,16 +106,9 @@ void DocumentationControl::OnProfileChange() {
   Seq = -1;
   WorkingId = -1;
   documentOpen_ = false;
-  Narrative->document()->setModified(false);
-  hasChanged = false;  // nothing is open that could be saved
+  MarkUnchanged();  // nothing is open that could be saved
   PageHost* main = PageHost::Instance();
   if (main && main->CurrentPage() == 11) main->SelectPage(4);
-}
-
-// Spell marks signal a change of contents too, but never modify the
-// document; every edit does, styles included.
-void DocumentationControl::Narrative_TextChange() {
-  if (Narrative->document()->isModified()) hasChanged = true;
 }
 
 // ---- Formatting
@@ -190,13 +137,6 @@ void DocumentationControl::PlainText() {
   Narrative->setTextCursor(c);
 }
 
-void DocumentationControl::btnBold_MouseUp() { Narrative->ToggleBold(); }
-void DocumentationControl::btnItilac_MouseUp() { Narrative->ToggleItalic(); }
-void DocumentationControl::btnUnderline_MouseUp() { Narrative->ToggleUnderline(); }
-void DocumentationControl::btnLeft_MouseUp() { Narrative->setAlignment(Qt::AlignLeft); }
-void DocumentationControl::btnCenter_MouseUp() { Narrative->setAlignment(Qt::AlignHCenter); }
-void DocumentationControl::btnRight_MouseUp() { Narrative->setAlignment(Qt::AlignRight); }
-
 // ---- Save, delete, print
 
 void DocumentationControl::btnSave_MouseUp() {
@@ -211,8 +151,7 @@ void DocumentationControl::btnSave_MouseUp() {
     c.setPosition(SD::Paragraph(doc, SD::ParagraphCount(doc)).start);
     Narrative->setTextCursor(c);
   }
-  doc.setModified(false);
-  hasChanged = false;
+  MarkUnchanged();
 }
 
 void DocumentationControl::btnDelete_MouseUp() {

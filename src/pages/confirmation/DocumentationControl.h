@@ -8,19 +8,18 @@
 #include <functional>
 
 #include "pages/PageContainer.h"
+#include "ui/NarrativeEditor.h"
 
 class QLabel;
 class QMenu;
 class QPrinter;
 
 namespace ui {
-class CustomButton;
 class FramedRectangle;
 class ResizeMyControls;
-class RichTextArea;
 }  // namespace ui
 
-class DocumentationControl : public PageContainer {
+class DocumentationControl : public PageContainer, public ui::NarrativeEditor {
   Q_OBJECT
 
  public:
@@ -31,7 +30,6 @@ class DocumentationControl : public PageContainer {
   virtual void LoadNarrative(qint64 seq, const QString& group);
   void AddNarrativeTitle();
   void OnProfileChange() override;
-  void Narrative_TextChange();
 
   // ---- Formatting, paragraphs numbered from 1
   void AlignIt(const QString& letter, int number);
@@ -40,19 +38,11 @@ class DocumentationControl : public PageContainer {
   void PlainText();
 
   // ---- Handlers
-  void btnSave_MouseUp();
-  void btnDelete_MouseUp();
+  void btnSave_MouseUp() override;
+  void btnDelete_MouseUp() override;
   void btnPrint_MouseUp();
-  void btnBold_MouseUp();
-  void btnItilac_MouseUp();
-  void btnUnderline_MouseUp();
-  void btnLeft_MouseUp();
-  void btnCenter_MouseUp();
-  void btnRight_MouseUp();
-  bool Narrative_ConstructContextualMenu(QMenu& base, int x, int y);
-  bool Narrative_ContextualMenuAction(const QString& item);
-  void Event_Open();
-  void Event_Resized();
+  bool Narrative_ConstructContextualMenu(QMenu& base, int x, int y) override;
+  bool Narrative_ContextualMenuAction(const QString& item) override;
 
   // The context menu as (caption, submenu captions); "-" a separator.
   static std::vector<std::pair<QString, QStringList>> MenuTree();
@@ -61,33 +51,16 @@ class DocumentationControl : public PageContainer {
   static std::function<bool(QPrinter&)>& PrintDialogs();
 
   QString GroupName;
-  // On while the working document holds edits not saved, styles included.
-  bool hasChanged = false;
   qint64 Seq = -1;
   qint64 WorkingId = -1;
 
   ui::FramedRectangle* Rectangle16 = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
-  ui::RichTextArea* Narrative = nullptr;
-  ui::CustomButton* btnSave = nullptr;
-  ui::CustomButton* btnDelete = nullptr;
-  ui::CustomButton* btnLeft = nullptr;
-  ui::CustomButton* btnCenter = nullptr;
-  ui::CustomButton* btnRight = nullptr;
-  ui::CustomButton* btnUnderline = nullptr;
-  ui::CustomButton* btnItilac = nullptr;
-  ui::CustomButton* btnBold = nullptr;
   ui::CustomButton* btnPrint = nullptr;
   QLabel* AncestorName = nullptr;
   QLabel* Instructions = nullptr;
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   // Off after a profile change until the next load: Save and Delete then
   // never reach the previous profile's document.
   bool documentOpen_ = false;
-  bool opened_ = false;
 };

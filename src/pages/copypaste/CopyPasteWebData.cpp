@@ -27,7 +27,6 @@
 #include "ui/SourcePopups.h"
 
 namespace {
-QObject* Owner() { return App().Main().Window(); }
 const QString kAddToList = QStringLiteral("Add Relatives to Relative List");
 
 // The wait cursor while a paste or a save runs.
@@ -77,14 +76,14 @@ QString CopyPasteWebData::Instructions() {
       .join(QStringLiteral("\r\n"));
 }
 
-CopyPasteWebData::CopyPasteWebData(QWidget* parent) : PageContainer(parent) {
+CopyPasteWebData::CopyPasteWebData(QWidget* parent)
+    : PageContainer(parent, {.design = {1240, 650}, .openedByConstructor = true}) {
   setObjectName(QStringLiteral("CopyPasteWebData"));
   resize(1240, 650);
   setFont(ui::SystemFont());
   ui::FillWithPageBackground(this);
 
   rectangle1_ = ui::AddFrame(this, this, QStringLiteral("Rectangle1"), {0, 0, 1240, 650});
-  resize_ = new ui::ResizeMyControls(this);
 
   notesTitle7_ = ui::AddLabel(rectangle1_, this, QStringLiteral("NotesTitle7"), {20, 4, 169, 20},
                               QStringLiteral("DNA Source"), {.bold = true, .align = Qt::AlignCenter});
@@ -172,19 +171,6 @@ CopyPasteWebData::CopyPasteWebData(QWidget* parent) : PageContainer(parent) {
   Event_Open();
 }
 
-void CopyPasteWebData::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    resize_->Init(this, 1240, 650);
-  }
-  PageContainer::showEvent(e);
-}
-
-void CopyPasteWebData::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) Event_Resized();
-}
-
 bool CopyPasteWebData::eventFilter(QObject* watched, QEvent* e) {
   if (watched == sourceList_ && e->type() == QEvent::Wheel) return true;
   return PageContainer::eventFilter(watched, e);
@@ -195,8 +181,6 @@ void CopyPasteWebData::Event_Open() {
   for (int c : {3, 4, 5}) dataListBox_->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   for (int c : {2, 3, 4, 5, 6}) segmentListBox_->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 }
-
-void CopyPasteWebData::Event_Resized() { resize_->SizAll(this); }
 
 // ------------------------------------------------------------ lifecycle
 

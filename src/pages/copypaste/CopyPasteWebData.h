@@ -43,7 +43,6 @@ class CopyPasteWebData : public PageContainer {
 
   // ---- Controls
   ui::FramedRectangle* Rectangle1() const { return rectangle1_; }
-  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
   QLabel* NotesTitle7() const { return notesTitle7_; }
   ui::ListBox* DataListBox() const { return dataListBox_; }
   ui::ListBox* SegmentListBox() const { return segmentListBox_; }
@@ -74,8 +73,7 @@ class CopyPasteWebData : public PageContainer {
   void UpdateRelativeBtn_MouseUp();
   void UpdateSegmentsBtn_MouseUp();
   void UpdateICWsBtn_MouseUp();
-  void Event_Open();
-  void Event_Resized();
+  void Event_Open() override;
 
   // ---- Methods
   void AddSources();
@@ -97,8 +95,6 @@ class CopyPasteWebData : public PageContainer {
   static QString Instructions();
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -111,7 +107,6 @@ class CopyPasteWebData : public PageContainer {
   void Save(WebPaste::Saved (WebPaste::*save)(), ui::CustomButton* button, ui::ListBox* list);
 
   ui::FramedRectangle* rectangle1_;
-  ui::ResizeMyControls* resize_;
   QLabel* notesTitle7_;
   ui::ListBox* dataListBox_;
   ui::ListBox* segmentListBox_;
@@ -127,5 +122,4 @@ class CopyPasteWebData : public PageContainer {
   ui::CustomButton* updateRelativeBtn_;
   ui::CustomButton* updateSegmentsBtn_;
   ui::CustomButton* updateICWsBtn_;
-  bool opened_ = false;
 };

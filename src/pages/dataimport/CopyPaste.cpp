@@ -10,7 +10,7 @@
 #include "ui/ResizeMyControls.h"
 
 CopyPaste::CopyPaste(const QString& matchSource, QStringList& lines, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : PageWindow(parent, {}, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       matchSource_(matchSource),
       lines_(lines) {
   lines_.clear();
@@ -48,25 +48,9 @@ CopyPaste::CopyPaste(const QString& matchSource, QStringList& lines, QWidget* pa
   btnCancel_->MouseUp = [this](ui::CustomButton*, int, int) { btnCancel_MouseUp(); };
   btnImport_->MouseUp = [this](ui::CustomButton*, int, int) { btnImport_MouseUp(); };
 
-  resize_ = new ui::ResizeMyControls(this);
 }
 
 CopyPaste::~CopyPaste() = default;
-
-void CopyPaste::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  QDialog::showEvent(e);
-}
-
-void CopyPaste::resizeEvent(QResizeEvent* e) {
-  QDialog::resizeEvent(e);
-  if (!rectangle1_) return;
-  rectangle1_->resize(size());
-  if (opened_) Event_Resized();
-}
 
 void CopyPaste::Event_Open() {
   // The helper scales the background panel's controls, not the window
@@ -83,6 +67,10 @@ void CopyPaste::Event_Open() {
 void CopyPaste::Event_Resized() {
   if (resize_->IsInitialised() && ui::ResizeMyControls::Active()) resize_->SizAll(rectangle1_);
   else Anchor();
+}
+
+void CopyPaste::FitToSize() {
+  if (rectangle1_) rectangle1_->resize(size());
 }
 
 void CopyPaste::Anchor() {

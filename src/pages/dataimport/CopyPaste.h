@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "pages/PageContainer.h"
+
 class QLabel;
 class QPlainTextEdit;
 
@@ -15,7 +17,7 @@ class FramedRectangle;
 class ResizeMyControls;
 }  // namespace ui
 
-class CopyPaste : public QDialog {
+class CopyPaste : public PageWindow {
   Q_OBJECT
 
  public:
@@ -34,21 +36,19 @@ class CopyPaste : public QDialog {
   ui::CustomButton* btnPaste() const { return btnPaste_; }
   ui::CustomButton* btnCancel() const { return btnCancel_; }
   ui::CustomButton* btnImport() const { return btnImport_; }
-  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
 
   // The text area's text into import lines.
   void GedMatchPreProcessing();
 
   // ---- Handlers
-  void Event_Open();
-  void Event_Resized();
+  void Event_Open() override;
+  void Event_Resized() override;
   void btnPaste_MouseUp();
   void btnImport_MouseUp();
   void btnCancel_MouseUp();
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
+  void FitToSize() override;
 
  private:
   // Without the resizing helper the text area grows with the window and the
@@ -63,6 +63,4 @@ class CopyPaste : public QDialog {
   ui::CustomButton* btnPaste_ = nullptr;
   ui::CustomButton* btnCancel_ = nullptr;
   ui::CustomButton* btnImport_ = nullptr;
-  ui::ResizeMyControls* resize_ = nullptr;
-  bool opened_ = false;
 };

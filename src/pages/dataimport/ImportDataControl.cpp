@@ -64,7 +64,8 @@ QString LogDisplayText(const QByteArray& bytes) {
 
 }  // namespace
 
-ImportDataControl::ImportDataControl(QWidget* parent) : PageContainer(parent) {
+ImportDataControl::ImportDataControl(QWidget* parent)
+    : PageContainer(parent, {.design = {kDesignWidth, kDesignHeight}}) {
   setObjectName(QStringLiteral("ImportDataControl"));
   resize(kDesignWidth, kDesignHeight);
   setFont(ui::SystemFont());
@@ -123,7 +124,6 @@ ImportDataControl::ImportDataControl(QWidget* parent) : PageContainer(parent) {
   status_ = ui::AddLabel(rectangle3_, this, QStringLiteral("Status"), {129, 628, 982, 20}, QString(),
                          {.align = Qt::AlignCenter});
 
-  resize_ = new ui::ResizeMyControls(this);
   OpenFile = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   ChooseFile = [](const QString& title) {
     return App().Main().GetOpenFile(title, App().csvType.Filter(), QString());
@@ -157,22 +157,6 @@ QString ImportDataControl::LogFileName() { return QFileInfo(ImportEngine::LogFil
 // The engine writes the log; the page reads it from the same place.
 QString ImportDataControl::LogFilePath() { return ImportEngine::LogFilePath(); }
 
-void ImportDataControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void ImportDataControl::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) Event_Resized();
-}
-
-void ImportDataControl::Event_Open() { resize_->Init(this, kDesignWidth, kDesignHeight); }
-void ImportDataControl::Event_Resized() { resize_->SizAll(this); }
-
 void ImportDataControl::ErrorList_Open() {
   errorList_->SetColumnAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
   errorList_->SetColumnAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
@@ -190,7 +174,7 @@ bool ImportDataControl::ErrorList_CellTextPaint(ui::CellGraphics& g, int, int, i
 }
 
 bool ImportDataControl::isImportRunning() {
-  if (!App().ImportRunning) return false;
+  if (!App().ImportRunning()) return false;
   status_->setText(kRunning);
   return true;
 }
@@ -425,7 +409,6 @@ void ImportDataControl::ImportData_UserInterfaceUpdate(const QList<QVariantMap>&
       if (Utilities::YesNo(App().Main().Window(), QStringLiteral("Abort Import?"), QStringLiteral("Stop data import?"),
                            QStringLiteral("If yes, then not all of the import records will be processed."))) {
         task_->Stop();
-        App().ImportLocked = false;
         ProgressEnd(QStringLiteral("Aborted"));
       } else {
         engine_->ImportStarted = QDateTime::currentDateTime();

@@ -61,7 +61,6 @@ class ImportDataControl : public PageContainer {
   QTextEdit* Instructions() const { return instructions_; }
   QPlainTextEdit* ImportLog() const { return importLog_; }
   QLabel* Status() const { return status_; }
-  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
 
   // ---- The import state, the line routines and the task of one import.
   ImportEngine& Engine() const { return *engine_; }
@@ -118,16 +117,10 @@ class ImportDataControl : public PageContainer {
   bool isImportRunning();
 
   // ---- Handlers
-  void Event_Open();
-  void Event_Resized();
   void ErrorList_Open();
   bool ErrorList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
   bool ErrorList_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
   void btnShowLog_MouseUp();
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   ui::FramedRectangle* rectangle1_;
@@ -143,8 +136,6 @@ class ImportDataControl : public PageContainer {
   QPlainTextEdit* importLog_;
   QLabel* status_;
   ui::TaskStatus taskStatus_;  // the window's status line while an import runs
-  ui::ResizeMyControls* resize_;
-  bool opened_ = false;
   std::unique_ptr<ImportEngine> engine_;
   std::unique_ptr<ImportTask> task_;
   bool endPending_ = false;

@@ -36,7 +36,8 @@ void PaintRows(ui::ListBox* list) {
 }
 }  // namespace
 
-GedcomImport::GedcomImport(QWidget* parent) : QDialog(parent) {
+GedcomImport::GedcomImport(QWidget* parent)
+    : PageWindow(parent, {.design = {600, 446}, .openAfterShow = true, .relayoutBeforeOpen = true}) {
   // _Layout
   setWindowTitle(QStringLiteral("Import Gedcom to Ahnentafel"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -73,7 +74,6 @@ GedcomImport::GedcomImport(QWidget* parent) : QDialog(parent) {
                                 QStringLiteral("Load Gedcom"), QStringLiteral("Load or reload gedcom file"));
   btnOkay = ui::AddButton(this, this, QStringLiteral("btnOkay"), QRect(492, 415, 98, 22), QStringLiteral("Close"),
                           QStringLiteral("Close import gedcom ancestors window"));
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
 
   PaintRows(AncestorList);
   PaintRows(RelativeListbox);
@@ -122,15 +122,8 @@ void GedcomImport::RelativeListbox_Open() {
   EnableButton();
 }
 
-void GedcomImport::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (opened_) return;
-  opened_ = true;
-  Event_Open();
-}
-
 void GedcomImport::Event_Open() {
-  ResizeMyControls1->Init(this, 600, 446);
+  PageWindow::Event_Open();
   PageHost* main = PageHost::Instance();
   const float r = float(main ? main->ResizeRatio : App().Main().ResizeRatio);
   const int w = int(600 * r);
@@ -145,16 +138,11 @@ void GedcomImport::Event_Open() {
   });
 }
 
-void GedcomImport::resizeEvent(QResizeEvent* e) {
-  QDialog::resizeEvent(e);
-  Event_Resized();
-}
-
 void GedcomImport::Event_Resized() {
-  if (!ResizeMyControls1 || !ResizeMyControls1->IsInitialised()) return;
+  if (!resize_->IsInitialised()) return;
   // The helper records a window's scale as the main window's; this one is not.
   const double mainRatio = App().Main().ResizeRatio;
-  ResizeMyControls1->SizAll(this);
+  PageWindow::Event_Resized();
   App().Main().ResizeRatio = mainRatio;
 }
 

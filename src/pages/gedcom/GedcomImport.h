@@ -10,13 +10,14 @@
 #include "ui/CustomControls.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
+#include "pages/PageContainer.h"
 
 class QLabel;
 namespace ui {
 class ResizeMyControls;
 }
 
-class GedcomImport : public QDialog {
+class GedcomImport : public PageWindow {
   Q_OBJECT
 
  public:
@@ -26,7 +27,6 @@ class GedcomImport : public QDialog {
   // aId, rId, MadeAChange and the working database.
   gedcom::GedcomImporter Data;
 
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
   ui::FramedRectangle* ContentsBlock = nullptr;
   ui::CustomButton* btnOkay = nullptr;
   ui::CustomButton* btnLoadGedcom = nullptr;
@@ -41,8 +41,8 @@ class GedcomImport : public QDialog {
   void NameSearch_KeyUp(const QString& key);
   void btnSaveAncestors_MouseUp();
   void RelativeListbox_Open();
-  void Event_Open();
-  void Event_Resized();
+  void Event_Open() override;
+  void Event_Resized() override;
   void Event_Close();
 
   void LoadGedcom();
@@ -53,13 +53,10 @@ class GedcomImport : public QDialog {
   bool Busy() const { return busy_; }
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void reject() override;
 
  private:
-  bool opened_ = false;
   bool busy_ = false;
   bool closed_ = false;
 };

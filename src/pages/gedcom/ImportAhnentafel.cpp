@@ -49,7 +49,7 @@ QPushButton* AddPushButton(QWidget* parent, const QString& name, const QRect& re
 }
 }  // namespace
 
-ImportAhnentafel::ImportAhnentafel(QWidget* parent) : QDialog(parent) {
+ImportAhnentafel::ImportAhnentafel(QWidget* parent) : PageWindow(parent, {.openAfterShow = true}) {
   setWindowTitle(QStringLiteral("Import Ahnentafel Data"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setModal(true);
@@ -86,13 +86,6 @@ ImportAhnentafel::ImportAhnentafel(QWidget* parent) : QDialog(parent) {
   connect(btnImport, &QPushButton::clicked, this, &ImportAhnentafel::btnImport_Action);
   connect(btnPaste, &QPushButton::clicked, this, &ImportAhnentafel::btnPaste_Action);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void ImportAhnentafel::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (opened_) return;
-  opened_ = true;
-  Event_Open();
 }
 
 void ImportAhnentafel::Event_Open() {

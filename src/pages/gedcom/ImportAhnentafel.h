@@ -7,13 +7,14 @@
 
 #include "ui/CustomControls.h"
 #include "ui/FramedRectangle.h"
+#include "pages/PageContainer.h"
 
 class AhnentafelContainer;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-class ImportAhnentafel : public QDialog {
+class ImportAhnentafel : public PageWindow {
   Q_OBJECT
 
  public:
@@ -32,7 +33,7 @@ class ImportAhnentafel : public QDialog {
   QPushButton* btnCancel = nullptr;
   QPushButton* btnImport = nullptr;
 
-  void Event_Open();
+  void Event_Open() override;
   void btnImport_Action();
   void btnPaste_Action();
   void PasteData_KeyUp(const QString& key);
@@ -41,10 +42,6 @@ class ImportAhnentafel : public QDialog {
   void One2Tree();
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  bool opened_ = false;
 };

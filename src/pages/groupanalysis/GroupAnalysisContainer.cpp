@@ -29,7 +29,8 @@ namespace {
 const QString kGroupWidths = QStringLiteral("90%, *");
 }  // namespace
 
-GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent) : PageContainer(parent) {
+GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent)
+    : PageContainer(parent, {.design = {1240, 650}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("GroupAnalysisContainer"));
   resize(1240, 650);
   ui::FillWithPageBackground(this);
@@ -81,27 +82,9 @@ GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent) : PageContainer(
   GroupList->SetColumnSortDirection(1, Qt::DescendingOrder);
   GroupList->SetSortedColumn(1);
 
-  resize_ = new ui::ResizeMyControls(this);
-  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
 }
 
 // ---- Window events
-
-void GroupAnalysisContainer::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void GroupAnalysisContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  Event_Resized();
-}
-
-void GroupAnalysisContainer::Event_Open() { resize_->Init(this, 1240, 650); }
-void GroupAnalysisContainer::Event_Resized() { resize_->SizAll(this); }
 
 void GroupAnalysisContainer::RelativeListBox_Open() {
   RelativeListBox->SetColumnAlignment(3, Qt::AlignRight | Qt::AlignVCenter);

@@ -44,8 +44,6 @@ class GroupAnalysisContainer : public PageContainer {
   void GroupList_DoubleClick();
   void GroupList_Open();
   bool GroupList_CompareRows(int row1, int row2, int column, int& result);
-  void Event_Open();
-  void Event_Resized();
 
   // ---- Methods
   void GetGrpRelatives(const QString& name);
@@ -65,13 +63,7 @@ class GroupAnalysisContainer : public PageContainer {
   ui::ListBox* RelativeListBox = nullptr;
   ui::ListBox* GroupList = nullptr;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   // Page 15 on the selected group.
   void CompareSelectedGroup();
-  ui::ResizeMyControls* resize_ = nullptr;
-  bool opened_ = false;
 };

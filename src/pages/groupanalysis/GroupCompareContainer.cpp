@@ -47,7 +47,8 @@ bool PaintSourceText(ui::ListBox& list, ui::CellGraphics& g, int row) {
 
 }  // namespace
 
-GroupCompareContainer::GroupCompareContainer(QWidget* parent) : PageContainer(parent) {
+GroupCompareContainer::GroupCompareContainer(QWidget* parent)
+    : PageContainer(parent, {.design = {1240, 650}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("GroupCompareContainer"));
   resize(1240, 650);
   ui::FillWithPageBackground(this);
@@ -119,29 +120,11 @@ GroupCompareContainer::GroupCompareContainer(QWidget* parent) : PageContainer(pa
     return false;
   };
 
-  resize_ = new ui::ResizeMyControls(this);
-  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
   DescendantList_Open();
   SegmentListBox_Open();
 }
 
 // ---- Window events
-
-void GroupCompareContainer::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void GroupCompareContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  Event_Resized();
-}
-
-void GroupCompareContainer::Event_Open() { resize_->Init(this, 1240, 650); }
-void GroupCompareContainer::Event_Resized() { resize_->SizAll(this); }
 
 void GroupCompareContainer::DescendantList_Open() {
   for (int c : {1, 4, 6}) DescendantList->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -222,7 +205,7 @@ void GroupCompareContainer::RelativeListBox_Change() {
 void GroupCompareContainer::LineOfAscent() {
   DescendantList->DeleteAllRows();
   bandsStale_ = true;
-  ownRelatives_ = D::ProfileRelativeIds();  // read once per fill: painting runs no query
+  ownRelatives_ = ProfileMethods::ProfileRelativeIds(D::kErrorContext);  // read once per fill: painting runs no query
   std::vector<ui::ListBox::NewRow> rows;
   for (D::DescendantRow& r : D::DescendantRows(SelectedIds(RelativeListBox), GroupName->text(), rIds, seqs))
     rows.push_back({r.cells, r.relativeId, {}, {}});

@@ -6,8 +6,8 @@
 // profile. The rows come from GroupCompareData.
 
 #include <QColor>
+#include <QSet>
 #include <QStringList>
-#include <unordered_set>
 #include <vector>
 
 #include "pages/PageContainer.h"
@@ -44,8 +44,6 @@ class GroupCompareContainer : public PageContainer {
   bool SegmentListBox_CompareRows(int row1, int row2, int column, int& result);
   void SegmentListBox_DoubleClick();
   void SegmentListBox_Open();
-  void Event_Open();
-  void Event_Resized();
 
   // ---- Methods
   // Lists the relatives whose ahnentafels hold the group of GroupName.
@@ -70,10 +68,6 @@ class GroupCompareContainer : public PageContainer {
   ui::ListBox* SegmentListBox = nullptr;
   ui::ListBox* DescendantList = nullptr;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   std::vector<qint64> SelectedIds(ui::ListBox* list) const;
   // The double click of both upper lists: the selected row's relative.
@@ -82,8 +76,6 @@ class GroupCompareContainer : public PageContainer {
   // the fill, and again at the first paint after a sort by a heading.
   const std::vector<QColor>& Bands();
   std::vector<QColor> bands_;
-  std::unordered_set<qint64> ownRelatives_;
+  QSet<qint64> ownRelatives_;
   bool bandsStale_ = true;
-  ui::ResizeMyControls* resize_ = nullptr;
-  bool opened_ = false;
 };

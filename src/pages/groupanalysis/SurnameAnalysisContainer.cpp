@@ -29,7 +29,8 @@ namespace {
 const QString kSurnameWidths = QStringLiteral("90%,*");
 }  // namespace
 
-SurnameAnalysisContainer::SurnameAnalysisContainer(QWidget* parent) : PageContainer(parent) {
+SurnameAnalysisContainer::SurnameAnalysisContainer(QWidget* parent)
+    : PageContainer(parent, {.design = {1240, 650}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("SurnameAnalysisContainer"));
   resize(1240, 650);
   ui::FillWithPageBackground(this);
@@ -74,27 +75,9 @@ SurnameAnalysisContainer::SurnameAnalysisContainer(QWidget* parent) : PageContai
   };
   sur->Change = [this] { SurnameList_Change(); };
 
-  resize_ = new ui::ResizeMyControls(this);
-  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
 }
 
 // ---- Window events
-
-void SurnameAnalysisContainer::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void SurnameAnalysisContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  Event_Resized();
-}
-
-void SurnameAnalysisContainer::Event_Open() { resize_->Init(this, 1240, 650); }
-void SurnameAnalysisContainer::Event_Resized() { resize_->SizAll(this); }
 
 // ---- Loading
 

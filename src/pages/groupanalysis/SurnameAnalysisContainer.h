@@ -43,8 +43,6 @@ class SurnameAnalysisContainer : public PageContainer {
   bool SurnameList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
   void SurnameList_Change();
   bool SurnameList_CompareRows(int row1, int row2, int column, int& result);
-  void Event_Open();
-  void Event_Resized();
 
   // ---- Methods
   qint64 CountRelatives(const QString& surname) const;
@@ -61,12 +59,4 @@ class SurnameAnalysisContainer : public PageContainer {
   std::vector<qint64> RelativeIds;
   ui::ListBox* RelativeListBox = nullptr;
   ui::ListBox* SurnameList = nullptr;
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
- private:
-  ui::ResizeMyControls* resize_ = nullptr;
-  bool opened_ = false;
 };

@@ -30,8 +30,6 @@ const QColor kBoxFill{0x99, 0xCC, 0xCC};
 const QColor kBoxTopLeft{0x40, 0x80, 0x80};
 const QColor kBoxBottomRight{0x8D, 0xC7, 0xC7};
 
-const std::shared_ptr<Profile>& Current() { return App().Main().CurrentProfile; }
-QObject* Owner() { return App().Main().Window(); }
 
 // The context menu in its order; "-" is a separator, the two sub-menus are
 // put in where their names stand.
@@ -63,7 +61,7 @@ const char* const kMenu[] = {"Relative's Ahnentafel",
 
 }  // namespace
 
-ICWContainer::ICWContainer(QWidget* parent) : PageContainer(parent) {
+ICWContainer::ICWContainer(QWidget* parent) : PageContainer(parent, {.design = {1025, 618}, .openAfterShow = true}) {
   setObjectName(QStringLiteral("ICWContainer"));
   resize(1025, 618);
   setFont(ui::SystemFont());
@@ -71,7 +69,6 @@ ICWContainer::ICWContainer(QWidget* parent) : PageContainer(parent) {
   BoxMerge = ui::AddFrame(this, this, QStringLiteral("BoxMerge"), {0, 0, 1025, 618});
   BoxMerge->SetLook(kBoxFill, 2, kBoxTopLeft, kBoxBottomRight);
   QWidget* box = BoxMerge;
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
 
   SourceList = ui::Add<QComboBox>(box, this, QStringLiteral("SourceList"), {5, 19, 169, 22});
   SourceList->setFont(ui::SystemFont());
@@ -142,18 +139,6 @@ ICWContainer::ICWContainer(QWidget* parent) : PageContainer(parent) {
   };
   l.ContextualMenuAction = [this](QAction* item) { return ICWListbox_ContextualMenuAction(item); };
   ICWListbox_Open();
-}
-
-void ICWContainer::showEvent(QShowEvent* e) {
-  PageContainer::showEvent(e);
-  if (opened_) return;
-  opened_ = true;
-  ResizeMyControls1->Init(this, 1025, 618);
-}
-
-void ICWContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) ResizeMyControls1->SizAll(this);
 }
 
 bool ICWContainer::eventFilter(QObject* watched, QEvent* e) {
@@ -388,7 +373,7 @@ bool ICWContainer::ICWListbox_ContextualMenuAction(QAction* item) {
   } else if (is("Search Name") || is("Search Last Name")) {
     if (row < 0 || !frame) return true;
     const QString name = ICWListbox->Cell(row, CellName).trimmed();
-    frame->RelativePage()->SearchSelection(QStringLiteral("RelativeName"),
+    frame->RelativePage()->Results().SearchSelection(QStringLiteral("RelativeName"),
                                            is("Search Name") ? name : LastNameSearchText(name));
   } else if (is("Capitalize Relative Name")) {
     CapitalizeRelativeName();

@@ -42,7 +42,6 @@ class ICWContainer : public PageContainer {
 
   // ---- Controls
   ui::FramedRectangle* BoxMerge = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
   QComboBox* SourceList = nullptr;
   QLabel* MRCAHeader = nullptr;
   QLabel* MRCAHeader1 = nullptr;
@@ -91,8 +90,6 @@ class ICWContainer : public PageContainer {
   std::function<void(const QString&)> PlainMessage;
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -103,5 +100,4 @@ class ICWContainer : public PageContainer {
   void ShowPlain(const QString& text);
 
   QHash<qint64, ICWPanelData::PaintFacts> facts_;
-  bool opened_ = false;
 };

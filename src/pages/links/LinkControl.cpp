@@ -27,7 +27,6 @@
 
 namespace {
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 
 const ui::TextLook kHeading{.bold = true, .align = Qt::AlignCenter};
 
@@ -63,7 +62,7 @@ QComboBox* AddSourcePopup(QWidget* panel, const QString& name, const QRect& rect
 
 }  // namespace
 
-LinkControl::LinkControl(QWidget* parent) : PageContainer(parent) {
+LinkControl::LinkControl(QWidget* parent) : PageContainer(parent, {.design = {500, 155}}) {
   setObjectName(QStringLiteral("LinkControl"));
   resize(500, 155);
   setFont(ui::SystemFont());
@@ -97,7 +96,6 @@ LinkControl::LinkControl(QWidget* parent) : PageContainer(parent) {
   ProfileSourceList->addItem(QStringLiteral("Profile"));  // the design row, no source
   btnProfile = ui::AddButton(this, this, QStringLiteral("btnProfile"), {459, 124, 33, 22}, QStringLiteral("Go"),
                              QStringLiteral("Open Source Profile Page"));
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
 
   connect(Email, &QLineEdit::textChanged, this, [this] {
     if (Email_TextChange) Email_TextChange();
@@ -116,22 +114,6 @@ LinkControl::LinkControl(QWidget* parent) : PageContainer(parent) {
             [this, field](const QPoint& at) { PopupMenu(field, field->mapToGlobal(at)); });
   }
 }
-
-void LinkControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void LinkControl::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) Event_Resized();
-}
-
-void LinkControl::Event_Open() { ResizeMyControls1->Init(this, 500, 155); }
-void LinkControl::Event_Resized() { ResizeMyControls1->SizAll(this); }
 
 bool LinkControl::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyRelease) {
@@ -428,7 +410,7 @@ void LinkControl::SearchEmail(const QString& text) {
   const auto profile = Current();
   if (!profile || ids.empty()) return;
   for (const RelativePageData::ResultRow& r : RelativePageData::SearchResultRows(ids, false, profile->Id))
-    page->AddRelativeListRow(r, false);
+    page->Results().AddRelativeListRow(r, false);
   page->RelativeList->SetColumnSortDirection(0, Qt::AscendingOrder);
   page->RelativeList->SetSortedColumn(0);
   page->RelativeList->Sort();

@@ -58,9 +58,6 @@ class LinkControl : public PageContainer {
   QString CreateFormLetter() const;
   void SearchEmail(const QString& text);
 
-  void Event_Open();
-  void Event_Resized();
-
   // ---- State
   bool FTChanged = false;
   bool IgnoreSelection = false;
@@ -83,11 +80,8 @@ class LinkControl : public PageContainer {
   QLineEdit* TestingProfile = nullptr;
   QComboBox* ProfileSourceList = nullptr;
   ui::CustomButton* btnProfile = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -96,5 +90,4 @@ class LinkControl : public PageContainer {
   QString ContactEmail() const;
   void PopupMenu(QWidget* field, const QPoint& global);
   static bool PasteInto(QLineEdit* field);
-  bool opened_ = false;
 };

@@ -111,7 +111,7 @@ bool TabToNextCell(ui::ListBox* list, int row, int column, const QString& key, i
 
 }  // namespace
 
-NewRelativeAdd::NewRelativeAdd(QWidget* parent) : QDialog(parent) {
+NewRelativeAdd::NewRelativeAdd(QWidget* parent) : PageWindow(parent, {.openAfterShow = true}) {
   setWindowTitle(QStringLiteral("Add Relative Data"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMaximizeButtonHint);
@@ -208,13 +208,6 @@ NewRelativeAdd::NewRelativeAdd(QWidget* parent) : QDialog(parent) {
   AddICWListbox->CellKeyDown = [this](int row, int column, const QString& key) {
     return TabToNextCell(AddICWListbox, row, column, key, 1);
   };
-}
-
-void NewRelativeAdd::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (opened_) return;
-  opened_ = true;
-  Event_Open();
 }
 
 void NewRelativeAdd::Event_Open() {

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "model/ManualEntry.h"
+#include "pages/PageContainer.h"
 
 class QComboBox;
 class QFrame;
@@ -19,7 +20,7 @@ class FramedRectangle;
 class ListBox;
 }  // namespace ui
 
-class NewRelativeAdd : public QDialog {
+class NewRelativeAdd : public PageWindow {
   Q_OBJECT
 
  public:
@@ -55,7 +56,7 @@ class NewRelativeAdd : public QDialog {
   // The key field's context menu: "Capitalize Key".
   QMenu* KeyMenu = nullptr;
 
-  void Event_Open();
+  void Event_Open() override;
   void Event_Close();
   void ProfileList_Change();
   void SourceList_Change();
@@ -71,7 +72,6 @@ class NewRelativeAdd : public QDialog {
   bool AddICWListbox_CellClick(int row, int column);
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void done(int result) override;
   void keyPressEvent(QKeyEvent* e) override;
 
@@ -81,7 +81,6 @@ class NewRelativeAdd : public QDialog {
   void NewSegmentRow();
   void NewICWRow();
   void SetGrids(bool enabled);
-  bool opened_ = false;
   bool closed_ = false;
 };
 

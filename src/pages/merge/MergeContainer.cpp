@@ -64,7 +64,8 @@ QPlainTextEdit* AddListing(QWidget* parent, QWidget* page, const QString& name, 
 
 }  // namespace
 
-MergeContainer::MergeContainer(QWidget* parent) : PageContainer(parent) {
+MergeContainer::MergeContainer(QWidget* parent)
+    : PageContainer(parent, {.design = {1025, 618}, .openedByConstructor = true, .openAfterShow = true}) {
   setObjectName(QStringLiteral("MergeContainer"));
   resize(1025, 618);
   setFont(ui::SystemFont());
@@ -72,7 +73,6 @@ MergeContainer::MergeContainer(QWidget* parent) : PageContainer(parent) {
   BoxMerge = ui::AddFrame(this, this, QStringLiteral("BoxMerge"), {0, 0, 1025, 618});
   BoxMerge->SetLook(kBoxFill, 2, kBoxTopLeft, kBoxBottomRight);
   QWidget* box = BoxMerge;
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
   Rectangle26 = ui::AddFrame(box, this, QStringLiteral("Rectangle26"), {0, 0, 210, 618});
   Rectangle26->SetLook(kBoxFill, 2, kBoxTopLeft, kBoxBottomRight);
 
@@ -164,18 +164,6 @@ MergeContainer::MergeContainer(QWidget* parent) : PageContainer(parent) {
 void MergeContainer::Event_Open() {
   Fields.clear();
   for (const FieldData& f : MergeMethods::MergeFields()) Fields.push_back(f);
-}
-
-void MergeContainer::showEvent(QShowEvent* e) {
-  PageContainer::showEvent(e);
-  if (opened_) return;
-  opened_ = true;
-  ResizeMyControls1->Init(this, 1025, 618);
-}
-
-void MergeContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) ResizeMyControls1->SizAll(this);
 }
 
 // ------------------------------------------------------------ field grid
@@ -498,5 +486,5 @@ void MergeContainer::SetupMerge(const std::vector<qint64>& relativeIds) {
   // profile's relatives are candidates.
   for (qint64 id : relativeIds)
     for (const RelativePageData::ResultRow& r : RelativePageData::SearchResultRows({id}, false, profile ? profile->Id : -1))
-      page->AddRelativeListRow(r, false);
+      page->Results().AddRelativeListRow(r, false);
 }

@@ -33,7 +33,6 @@ class MergeContainer : public PageContainer {
 
   // ---- Controls
   ui::FramedRectangle* BoxMerge = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
   ui::ListBox* FieldListBox = nullptr;
   ui::FramedRectangle* Rectangle26 = nullptr;
   ui::ListBox* MergeKeys = nullptr;
@@ -68,7 +67,7 @@ class MergeContainer : public PageContainer {
   void btnClearChecks_MouseUp();
   void btnOther_Action();
   void btnSame_Action();
-  void Event_Open();
+  void Event_Open() override;
 
   // ---- Methods
   // A candidate row unless it is the relative shown or has no row.
@@ -104,12 +103,7 @@ class MergeContainer : public PageContainer {
   RowSetPtr FromRelative;
   RowSetPtr ToRelative;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   // Column 3 from the kept record, in normal weight, and the box clear.
   void RestoreKeptValue(int row);
-  bool opened_ = false;
 };

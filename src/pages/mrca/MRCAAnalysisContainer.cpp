@@ -31,7 +31,8 @@ using ui::WaitCursor;
 
 }  // namespace
 
-MRCAAnalysisContainer::MRCAAnalysisContainer(QWidget* parent) : PageContainer(parent) {
+MRCAAnalysisContainer::MRCAAnalysisContainer(QWidget* parent)
+    : PageContainer(parent, {.design = {1240, 650}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("MRCAAnalysisContainer"));
   resize(1240, 650);
   setAutoFillBackground(true);
@@ -74,28 +75,10 @@ MRCAAnalysisContainer::MRCAAnalysisContainer(QWidget* parent) : PageContainer(pa
   list->ContextualMenuAction = [this](QAction* item) {
     return item && RelativeListBox_ContextualMenuAction(item->text());
   };
-  resize_ = new ui::ResizeMyControls(this);
-  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
   RelativeListBox_Open();
 }
 
 // ---- Window events
-
-void MRCAAnalysisContainer::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void MRCAAnalysisContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  Event_Resized();
-}
-
-void MRCAAnalysisContainer::Event_Open() { resize_->Init(this, 1240, 650); }
-void MRCAAnalysisContainer::Event_Resized() { resize_->SizAll(this); }
 
 void MRCAAnalysisContainer::RelativeListBox_Open() {
   for (int c = 1; c <= 4; ++c) RelativeListBox->SetColumnAlignment(c, Qt::AlignCenter);

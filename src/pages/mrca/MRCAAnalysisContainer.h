@@ -41,8 +41,6 @@ class MRCAAnalysisContainer : public PageContainer {
   void RelativeListBox_DoubleClick();
   void RelativeListBox_Open();
   void RelativeListBox_ExpandRow(int row);
-  void Event_Open();
-  void Event_Resized();
 
   // ---- Views
   void AddRelativeRow(int row, qint64 relativeId, const QString& side);
@@ -75,16 +73,10 @@ class MRCAAnalysisContainer : public PageContainer {
   QLabel* Purpose = nullptr;
   ui::ListBox* RelativeListBox = nullptr;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   int View() const { return TypeView == 0 ? 1 : TypeView; }
   void StartView(int view, const QString& heading0, const QString& heading1);
   void AddClusterRow(const QString& name, const QString& gen, const QString& side);
   void AddRelativeRows(int row, const QList<qint64>& ids, const QString& side, bool linkedOnly = false);
   void ReopenExpandedRow();
-  ui::ResizeMyControls* resize_ = nullptr;
-  bool opened_ = false;
 };

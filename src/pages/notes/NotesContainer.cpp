@@ -39,7 +39,7 @@ constexpr int kDesignWidth = 525;
 constexpr int kDesignHeight = 618;
 }  // namespace
 
-NotesContainer::NotesContainer(QWidget* parent) : PageContainer(parent) {
+NotesContainer::NotesContainer(QWidget* parent) : PageContainer(parent, {.design = {kDesignWidth, kDesignHeight}}) {
   setObjectName(QStringLiteral("NotesContainer"));
   resize(kDesignWidth, kDesignHeight);
   setFont(ui::SystemFont());
@@ -93,20 +93,6 @@ NotesContainer::NotesContainer(QWidget* parent) : PageContainer(parent) {
     g.Bold = column == boldCell_;
     return false;
   };
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
-}
-
-void NotesContainer::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    ResizeMyControls1->Init(this, kDesignWidth, kDesignHeight);
-  }
-  PageContainer::showEvent(e);
-}
-
-void NotesContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) ResizeMyControls1->SizAll(this);
 }
 
 bool NotesContainer::eventFilter(QObject* watched, QEvent* e) {

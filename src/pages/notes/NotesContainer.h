@@ -73,14 +73,11 @@ class NotesContainer : public PageContainer {
   ui::CustomButton* btnDelete = nullptr;
   ui::ListBox* PageBox = nullptr;
   ui::CustomButton* btnNewPage = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
 
   // The strip cell drawn bold (the page shown), -1 for none.
   int BoldPage() const { return boldCell_; }
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -92,5 +89,4 @@ class NotesContainer : public PageContainer {
   void ShowMenu(const QPoint& global);
 
   int boldCell_ = -1;
-  bool opened_ = false;
 };

@@ -40,7 +40,7 @@ QPushButton* AddPush(QWidget* parent, const QString& name, const QRect& rect, co
 }
 }  // namespace
 
-NotesReplace::NotesReplace(QWidget* parent) : QDialog(parent) {
+NotesReplace::NotesReplace(QWidget* parent) : PageWindow(parent, {.design = {kWidth, kHeight}, .openAfterShow = true}) {
   setObjectName(QStringLiteral("NotesReplace"));
   setWindowTitle(QStringLiteral("Replace MCRA and Research Notes"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -68,31 +68,17 @@ NotesReplace::NotesReplace(QWidget* parent) : QDialog(parent) {
   for (QLineEdit* f : {OldValue, NewValue}) f->installEventFilter(this);
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Action(); });
   connect(btnGo, &QPushButton::clicked, this, [this] { btnGo_Action(); });
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
-}
-
-void NotesReplace::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-}
-
-void NotesReplace::resizeEvent(QResizeEvent* e) {
-  QDialog::resizeEvent(e);
-  if (opened_) Event_Resized();
 }
 
 void NotesReplace::Event_Open() {
-  ResizeMyControls1->Init(this, kWidth, kHeight);
+  PageWindow::Event_Open();
   // The window itself takes the focus, so that no field shows the caret.
   setFocus(Qt::OtherFocusReason);
 }
 
 void NotesReplace::Event_Resized() {
   Frame->resize(size());
-  ResizeMyControls1->SizAll(this);
+  PageWindow::Event_Resized();
 }
 
 bool NotesReplace::eventFilter(QObject* watched, QEvent* e) {

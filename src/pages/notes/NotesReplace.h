@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "pages/PageContainer.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,14 +14,14 @@ class FramedRectangle;
 class ResizeMyControls;
 }  // namespace ui
 
-class NotesReplace : public QDialog {
+class NotesReplace : public PageWindow {
   Q_OBJECT
 
  public:
   explicit NotesReplace(QWidget* parent = nullptr);
 
-  void Event_Open();
-  void Event_Resized();
+  void Event_Open() override;
+  void Event_Resized() override;
   void Value_KeyUp(QLineEdit* field, const QString& key);
   void btnCancel_Action();
   void btnGo_Action();
@@ -30,15 +32,9 @@ class NotesReplace : public QDialog {
   QLineEdit* NewValue = nullptr;
   QPushButton* btnCancel = nullptr;
   QPushButton* btnGo = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
-
- private:
-  bool opened_ = false;
 };
 
 // Makes the window available to its openers (PageHost::Windows()).

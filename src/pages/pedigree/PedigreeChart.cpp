@@ -43,14 +43,14 @@ ui::CustomTextField* Field(QWidget* parent, QWidget* page, const QString& name, 
 }
 }  // namespace
 
-PedigreeChart::PedigreeChart(QWidget* parent) : QWidget(parent) {
+PedigreeChart::PedigreeChart(QWidget* parent)
+    : PageContainer(parent, {.openedByConstructor = true, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("ThePedigree"));
   resize(1025, 618);
   setFont(Georgia());
 
   Rectangle1 = ui::Add<ui::FramedRectangle>(this, this, QStringLiteral("Rectangle1"), {0, 0, 1025, 618});
   Rectangle1->SetLook(kFill, 2, kTopLeft, kBottomRight);
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
   for (const BoxPlace& b : kBoxes) {
     auto* box = ui::Add<PedigreeContainer>(Rectangle1, this, QStringLiteral("p%1").arg(b.box), {b.left, b.top, 190, 26});
     box->Sequence = b.box <= 3 ? b.box : 0;
@@ -97,15 +97,8 @@ PedigreeChart::PedigreeChart(QWidget* parent) : QWidget(parent) {
 }
 
 void PedigreeChart::Event_Open() {
-  ResizeMyControls1->Init(this, 1025, 618);
+  resize_->Init(this, 1025, 618);
   ClearDetails();
-}
-
-void PedigreeChart::Event_Resized() { ResizeMyControls1->SizAll(this); }
-
-void PedigreeChart::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  Event_Resized();
 }
 
 // ---- Hosts

@@ -17,11 +17,12 @@
 #include "ui/FramedRectangle.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/RoundedRectangle.h"
+#include "pages/PageContainer.h"
 
 class AhnentafelContainer;
 class PedigreeContainer;
 
-class PedigreeChart : public QWidget {
+class PedigreeChart : public PageContainer {
   Q_OBJECT
 
  public:
@@ -35,7 +36,6 @@ class PedigreeChart : public QWidget {
 
   // ---- Controls
   ui::FramedRectangle* Rectangle1 = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
   std::array<PedigreeContainer*, 32> p{};  // p[1] to p[31]; p[0] unused
   QLabel* Label1 = nullptr;
   ui::CustomButton* btnClose = nullptr;
@@ -56,8 +56,7 @@ class PedigreeChart : public QWidget {
   // ---- Handlers
   void btnClose_MouseUp(int x, int y);
   void btnSave_MouseUp(int x, int y);
-  void Event_Open();
-  void Event_Resized();
+  void Event_Open() override;
 
   // Numbers and fills the 31 boxes from the root, for the relative page's
   // list (AddSeqs) or the ancestors page's list (AddAncestorSeqs).
@@ -76,9 +75,6 @@ class PedigreeChart : public QWidget {
   static std::optional<qint64> HostRelative(bool relative);
   // The host the main window's page names: the relative page on page 3.
   static bool RelativePageShown();
-
- protected:
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void Fill(qint64 relativeId, qint64 rootSeq, bool relative);

@@ -20,9 +20,9 @@ const QColor kBoxTopLeft{0x40, 0x80, 0x80};
 const QColor kBoxBottomRight{0x8D, 0xC7, 0xC7};
 }  // namespace
 
-PedigreeContainer::PedigreeContainer(QWidget* parent) : QWidget(parent) {
+PedigreeContainer::PedigreeContainer(QWidget* parent)
+    : PageContainer(parent, {.openedByConstructor = true, .relayoutBeforeOpen = true}) {
   resize(190, 26);
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
   Rectangle10 = ui::Add<ui::FramedRectangle>(this, this, QStringLiteral("Rectangle10"), {0, 0, 190, 26});
   Rectangle10->SetLook(kBoxFill, 1, kBoxTopLeft, kBoxBottomRight);
   pname = ui::AddLabel(Rectangle10, this, QStringLiteral("pname"), {5, 3, 180, 20}, QString());
@@ -32,14 +32,7 @@ PedigreeContainer::PedigreeContainer(QWidget* parent) : QWidget(parent) {
   Event_Open();
 }
 
-void PedigreeContainer::Event_Open() { ResizeMyControls1->Init(this, 190, 26); }
-
-void PedigreeContainer::Event_Resized() { ResizeMyControls1->SizAll(this); }
-
-void PedigreeContainer::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  Event_Resized();
-}
+void PedigreeContainer::Event_Open() { resize_->Init(this, 190, 26); }
 
 PedigreeRules::BoxSource PedigreeContainer::HostRows(bool relative) {
   AhnentafelContainer* host = PedigreeChart::Host(relative);

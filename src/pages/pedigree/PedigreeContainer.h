@@ -10,10 +10,11 @@
 #include "model/PedigreeRules.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ResizeMyControls.h"
+#include "pages/PageContainer.h"
 
 class QMenu;
 
-class PedigreeContainer : public QWidget {
+class PedigreeContainer : public PageContainer {
   Q_OBJECT
 
  public:
@@ -29,7 +30,6 @@ class PedigreeContainer : public QWidget {
   qint64 Sequence = 0;
   QString Surname;
 
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
   ui::FramedRectangle* Rectangle10 = nullptr;
   QLabel* pname = nullptr;
 
@@ -41,8 +41,7 @@ class PedigreeContainer : public QWidget {
   // The host panel's rows as its list shows them.
   static PedigreeRules::BoxSource HostRows(bool relative);
 
-  void Event_Open();
-  void Event_Resized();
+  void Event_Open() override;
   bool Event_MouseDown(int x, int y);
   void Event_MouseUp(int x, int y);
   bool Event_ConstructContextualMenu(QMenu& base, int x, int y);
@@ -52,7 +51,6 @@ class PedigreeContainer : public QWidget {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   bool pressed_ = false;

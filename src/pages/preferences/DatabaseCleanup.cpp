@@ -47,7 +47,8 @@ const QString kSegmentsDeleted = QStringLiteral("Segments Deleted");
 
 }  // namespace
 
-DatabaseCleanup::DatabaseCleanup(QWidget* parent) : QWidget(parent) {
+DatabaseCleanup::DatabaseCleanup(QWidget* parent)
+    : PageContainer(parent, {.design = {500, 490}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("DatabaseCleanup"));
   resize(500, 490);
 
@@ -77,8 +78,6 @@ DatabaseCleanup::DatabaseCleanup(QWidget* parent) : QWidget(parent) {
   };
   list_->DoubleClick = [this] { DatabaseRoutines_DoubleClick(); };
 
-  resize_ = new ui::ResizeMyControls(this);
-
   runner_ = std::make_unique<MaintenanceRunner>();
   runner_->setObjectName(QStringLiteral("ProcessData"));
   runner_->CacheKiB = MaintenanceRunner::kBulkCacheKiB;
@@ -104,21 +103,8 @@ DatabaseCleanup::~DatabaseCleanup() {
   defrag_.reset();
 }
 
-void DatabaseCleanup::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  QWidget::showEvent(e);
-}
-
-void DatabaseCleanup::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  Event_Resized();
-}
-
 void DatabaseCleanup::Event_Open() {
-  resize_->Init(this, 500, 490);
+  PageContainer::Event_Open();
   list_->DeleteAllRows();
   static const std::pair<const char*, const char*> kRows[] = {
       {"-1", "DNA Segment Routines"},
@@ -150,8 +136,6 @@ void DatabaseCleanup::Event_Open() {
   };
   for (const auto& [tag, text] : kRows) AddRoutineRow(QLatin1String(tag), QLatin1String(text));
 }
-
-void DatabaseCleanup::Event_Resized() { resize_->SizAll(this); }
 
 void DatabaseCleanup::AddRoutineRow(const QString& tag, const QString& text) {
   const int row = list_->AddRow({tag, text});
@@ -479,12 +463,11 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
   // the menu bar are inert, and the lock keeps the menu commands idle.
   app.Main().SetStatus(kStartingDefrag);
   defragStatus_.Begin(kStartingDefrag, nullptr, FrameOf(this), Inert());
-  app.ImportLocked = true;
+  auto hold = std::make_shared<TaskList::Hold>();
   connect(
       defrag_.get(), &DatabaseDefrag::Finished, this,
-      [this, then = std::move(then)] {
-        Application& app = App();
-        app.ImportLocked = false;
+      [this, then = std::move(then), hold]() mutable {
+        hold.reset();
         defragStatus_.End(QString());
         // As the Vacuum through dbExecute reported it.
         if (defrag_->Failed()) FileMethods::myDatabaseException(QStringLiteral("dbExecute"), defrag_->Error(), false);

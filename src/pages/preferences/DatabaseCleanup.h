@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ui/TaskStatus.h"
+#include "pages/PageContainer.h"
 
 class QLabel;
 class DatabaseDefrag;
@@ -22,7 +23,7 @@ class ListBox;
 class ResizeMyControls;
 }  // namespace ui
 
-class DatabaseCleanup : public QWidget {
+class DatabaseCleanup : public PageContainer {
   Q_OBJECT
  public:
   explicit DatabaseCleanup(QWidget* parent = nullptr);
@@ -66,12 +67,7 @@ class DatabaseCleanup : public QWidget {
   bool AddFTDNAUniqueKeys();
   void ResetDatabase();
 
-  void Event_Open();
-  void Event_Resized();
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
+  void Event_Open() override;
 
  private:
   bool Ask(const QString& title, const QString& message, const QString& explanation);
@@ -95,10 +91,8 @@ class DatabaseCleanup : public QWidget {
   ui::FramedRectangle* rectangle8_;
   QLabel* label19_;
   ui::ListBox* list_;
-  ui::ResizeMyControls* resize_;
   std::unique_ptr<MaintenanceRunner> runner_;
   std::unique_ptr<DatabaseDefrag> defrag_;
-  bool opened_ = false;
   bool deliveryDue_ = false;
   bool endPending_ = false;
   ui::TaskStatus status_;  // the status line, the menu bar and the page while a run is on

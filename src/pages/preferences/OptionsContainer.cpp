@@ -14,7 +14,8 @@
 #include "ui/ResizeMyControls.h"
 #include "ui/SourcePopups.h"
 
-OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent) {
+OptionsContainer::OptionsContainer(QWidget* parent)
+    : PageContainer(parent, {.design = {1240, 650}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("OptionsContainer"));
   resize(1240, 650);
 
@@ -53,25 +54,8 @@ OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent) {
   templates_->setObjectName(QStringLiteral("DataTemplates"));
   templates_->setGeometry(0, 0, 1240, 650);
 
-  resize_ = new ui::ResizeMyControls(this);
   connect(tabs_, &QStackedWidget::currentChanged, this, [this] { OptionTabs_Change(); });
 }
-
-void OptionsContainer::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  QWidget::showEvent(e);
-}
-
-void OptionsContainer::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  Event_Resized();
-}
-
-void OptionsContainer::Event_Open() { resize_->Init(this, 1240, 650); }
-void OptionsContainer::Event_Resized() { resize_->SizAll(this); }
 
 void OptionsContainer::OnPageChange() { SetTabs(CurrentPage); }
 

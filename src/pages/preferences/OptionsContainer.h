@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "pages/PageContainer.h"
+
 class QStackedWidget;
 class SourceControl;
 class DataTemplateSetup;
@@ -18,7 +20,7 @@ class FramedRectangle;
 class ResizeMyControls;
 }  // namespace ui
 
-class OptionsContainer : public QWidget {
+class OptionsContainer : public PageContainer {
   Q_OBJECT
  public:
   explicit OptionsContainer(QWidget* parent = nullptr);
@@ -37,23 +39,15 @@ class OptionsContainer : public QWidget {
   QWidget* TemplatesPanel() const { return templatesPanel_; }
   // The template manager on panel 1.
   DataTemplateSetup* DataTemplates() const { return templates_; }
-  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
 
   // The panel last loaded through OptionTabs_Change.
   qint64 CurrentPage = 0;
 
-  void OnPageChange();
-  void OnProfileChange();
+  void OnPageChange() override;
+  void OnProfileChange() override;
   // Reloads the panels of one panel of OptionTabs.
   void SetTabs(qint64 panel);
   void OptionTabs_Change();
-
-  void Event_Open();
-  void Event_Resized();
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   QStackedWidget* tabs_;
@@ -66,6 +60,4 @@ class OptionsContainer : public QWidget {
   SettingsControl* settings_;
   StatusControl* status_;
   DataTemplateSetup* templates_;
-  ui::ResizeMyControls* resize_;
-  bool opened_ = false;
 };

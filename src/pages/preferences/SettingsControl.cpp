@@ -21,7 +21,8 @@ const QString kReset = QStringLiteral("Reset Default Preferences");
 QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 }  // namespace
 
-SettingsControl::SettingsControl(QWidget* parent) : QWidget(parent) {
+SettingsControl::SettingsControl(QWidget* parent)
+    : PageContainer(parent, {.design = {440, 650}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("Settings"));
   resize(440, 650);
 
@@ -51,24 +52,7 @@ SettingsControl::SettingsControl(QWidget* parent) : QWidget(parent) {
   list_->ConstructContextualMenu = [this](QMenu& base, int, int) { return SettingsList_ConstructContextualMenu(base); };
   list_->ContextualMenuAction = [this](QAction* item) { return SettingsList_ContextualMenuAction(item->text()); };
 
-  resize_ = new ui::ResizeMyControls(this);
 }
-
-void SettingsControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  QWidget::showEvent(e);
-}
-
-void SettingsControl::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  Event_Resized();
-}
-
-void SettingsControl::Event_Open() { resize_->Init(this, 440, 650); }
-void SettingsControl::Event_Resized() { resize_->SizAll(this); }
 
 void SettingsControl::LoadSettings() { SettingsMethods::LoadSettings(); }
 void SettingsControl::SaveSettings() { SettingsMethods::SaveSettings(); }

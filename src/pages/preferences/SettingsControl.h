@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "pages/PageContainer.h"
+
 class QLabel;
 class QMenu;
 class QAction;
@@ -16,7 +18,7 @@ class ListBox;
 class ResizeMyControls;
 }  // namespace ui
 
-class SettingsControl : public QWidget {
+class SettingsControl : public PageContainer {
   Q_OBJECT
  public:
   explicit SettingsControl(QWidget* parent = nullptr);
@@ -24,7 +26,6 @@ class SettingsControl : public QWidget {
   ui::FramedRectangle* Rectangle1() const { return rectangle1_; }
   QLabel* Label19() const { return label19_; }
   ui::ListBox* SettingsList() const { return list_; }
-  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
 
   void LoadSettingsList();
   void AddSettingListRow(qint64 key, const QString& label, const QString& value);
@@ -47,18 +48,9 @@ class SettingsControl : public QWidget {
   // could not be written.
   bool SetupPrimaryKeys();
 
-  void Event_Open();
-  void Event_Resized();
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   void Privacy();
   ui::FramedRectangle* rectangle1_;
   QLabel* label19_;
   ui::ListBox* list_;
-  ui::ResizeMyControls* resize_;
-  bool opened_ = false;
 };

@@ -28,7 +28,8 @@ RowSetPtr SourceRow(const QVariant& id) {
 }
 }  // namespace
 
-SourceControl::SourceControl(QWidget* parent) : QWidget(parent) {
+SourceControl::SourceControl(QWidget* parent)
+    : PageContainer(parent, {.design = {500, 160}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("SourceControl"));
   resize(500, 160);
   ui::FillWithPageBackground(this);
@@ -64,25 +65,8 @@ SourceControl::SourceControl(QWidget* parent) : QWidget(parent) {
   };
   list_->ContextualMenuAction = [this](QAction* item) { return SourceListBox_ContextualMenuAction(item); };
 
-  resize_ = new ui::ResizeMyControls(this);
   SourceListBox_Open();
 }
-
-void SourceControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  QWidget::showEvent(e);
-}
-
-void SourceControl::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  Event_Resized();
-}
-
-void SourceControl::Event_Open() { resize_->Init(this, 500, 160); }
-void SourceControl::Event_Resized() { resize_->SizAll(this); }
 
 void SourceControl::SourceListBox_Open() {
   if (App().isConnected) LoadSourceListBox();

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include "pages/PageContainer.h"
+
 class QLabel;
 class QMenu;
 class QAction;
@@ -18,7 +20,7 @@ class CellGraphics;
 class ResizeMyControls;
 }  // namespace ui
 
-class SourceControl : public QWidget {
+class SourceControl : public PageContainer {
   Q_OBJECT
  public:
   explicit SourceControl(QWidget* parent = nullptr);
@@ -27,7 +29,6 @@ class SourceControl : public QWidget {
   enum Column { ColSwatch = 0, ColShortName, ColName, ColSegmentData, ColMegabases, ColNoChange, ColColor, ColCode };
 
   ui::FramedRectangle* Rectangle1() const { return rectangle1_; }
-  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
   ui::ListBox* SourceListBox() const { return list_; }
   QLabel* Label19() const { return label19_; }
 
@@ -40,9 +41,6 @@ class SourceControl : public QWidget {
   bool SourceListBox_ContextualMenuAction(QAction* item);
   bool SourceListBox_ConstructContextualMenu(QMenu& base, int x, int y);
 
-  void Event_Open();
-  void Event_Resized();
-
   // Refills the grid from the Sources table; leaves it as it is when the
   // table gives no row.
   void LoadSourceListBox();
@@ -50,10 +48,6 @@ class SourceControl : public QWidget {
   bool NameIsDupBlank(const QString& name);
   // Empties the other pages' source pop-ups so they refill from the new list.
   void ResetSources();
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   bool IsProtected(int row) const;
@@ -66,6 +60,4 @@ class SourceControl : public QWidget {
   ui::FramedRectangle* rectangle1_;
   QLabel* label19_;
   ui::ListBox* list_;
-  ui::ResizeMyControls* resize_;
-  bool opened_ = false;
 };

@@ -22,7 +22,8 @@ const QString kDelete = QStringLiteral("Delete Status");
 const QString kReset = QStringLiteral("Reset Defaults");
 }  // namespace
 
-StatusControl::StatusControl(QWidget* parent) : QWidget(parent) {
+StatusControl::StatusControl(QWidget* parent)
+    : PageContainer(parent, {.design = {300, 325}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("StatusSettings"));
   resize(300, 325);
 
@@ -50,25 +51,8 @@ StatusControl::StatusControl(QWidget* parent) : QWidget(parent) {
   list_->ConstructContextualMenu = [this](QMenu& base, int, int) { return StatusListBox_ConstructContextualMenu(base); };
   list_->ContextualMenuAction = [this](QAction* item) { return StatusListBox_ContextualMenuAction(item->text()); };
 
-  resize_ = new ui::ResizeMyControls(this);
   if (App().isConnected) LoadStatusBox();
 }
-
-void StatusControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  QWidget::showEvent(e);
-}
-
-void StatusControl::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  Event_Resized();
-}
-
-void StatusControl::Event_Open() { resize_->Init(this, 300, 325); }
-void StatusControl::Event_Resized() { resize_->SizAll(this); }
 
 void StatusControl::LoadStatusBox() {
   list_->DeleteAllRows();

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include "pages/PageContainer.h"
+
 class QLabel;
 class QMenu;
 
@@ -16,7 +18,7 @@ class ListBox;
 class ResizeMyControls;
 }  // namespace ui
 
-class StatusControl : public QWidget {
+class StatusControl : public PageContainer {
   Q_OBJECT
  public:
   explicit StatusControl(QWidget* parent = nullptr);
@@ -35,18 +37,9 @@ class StatusControl : public QWidget {
   bool StatusListBox_ConstructContextualMenu(QMenu& base);
   bool StatusListBox_ContextualMenuAction(const QString& item);
 
-  void Event_Open();
-  void Event_Resized();
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   void ClearRelativePageStatus();
   ui::FramedRectangle* rectangle1_;
   QLabel* label19_;
   ui::ListBox* list_;
-  ui::ResizeMyControls* resize_;
-  bool opened_ = false;
 };

@@ -12,7 +12,7 @@
 #include "ui/ListBoxRoutines.h"
 #include "ui/ResizeMyControls.h"
 
-ImportListControl::ImportListControl(QWidget* parent) : QWidget(parent) {
+ImportListControl::ImportListControl(QWidget* parent) : PageContainer(parent, {.design = {540, 650}}) {
   setObjectName(QStringLiteral("ImportListControl"));
   resize(540, 650);
   rectangle1_ = ui::AddFrame(this, this, QStringLiteral("Rectangle1"), {0, 0, 540, 650});
@@ -36,30 +36,14 @@ ImportListControl::ImportListControl(QWidget* parent) : QWidget(parent) {
     return ImportListbox_ConstructContextualMenu(base, x, y);
   };
   list_->ContextualMenuAction = [this](QAction* item) { return ImportListbox_ContextualMenuAction(item); };
-  resize_ = new ui::ResizeMyControls(this);
   ImportListbox_Open();
 }
 
-void ImportListControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  QWidget::showEvent(e);
-}
-
-void ImportListControl::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  if (opened_) Event_Resized();
-}
-
 void ImportListControl::Event_Open() {
-  resize_->Init(this, 540, 650);
+  PageContainer::Event_Open();
   list_->SetColumnAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
   list_->SetColumnAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
 }
-
-void ImportListControl::Event_Resized() { resize_->SizAll(this); }
 
 void ImportListControl::ImportListbox_Open() { list_->SetColumnAlignment(2, Qt::AlignRight | Qt::AlignVCenter); }
 

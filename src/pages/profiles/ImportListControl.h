@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "pages/PageContainer.h"
+
 class QMenu;
 class QAction;
 
@@ -14,7 +16,7 @@ class CellGraphics;
 class ResizeMyControls;
 }  // namespace ui
 
-class ImportListControl : public QWidget {
+class ImportListControl : public PageContainer {
   Q_OBJECT
  public:
   explicit ImportListControl(QWidget* parent = nullptr);
@@ -25,21 +27,14 @@ class ImportListControl : public QWidget {
   // Replaces the rows with the profile's history.
   void LoadImportList(qint64 profileId);
 
-  void Event_Open();
-  void Event_Resized();
+  void Event_Open() override;
   void ImportListbox_Open();
   bool ImportListbox_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
   bool ImportListbox_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
   bool ImportListbox_ConstructContextualMenu(QMenu& base, int x, int y);
   bool ImportListbox_ContextualMenuAction(QAction* item);
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   ui::FramedRectangle* rectangle1_;
   ui::ListBox* list_;
-  ui::ResizeMyControls* resize_;
-  bool opened_ = false;
 };

@@ -33,10 +33,9 @@ const QString kInitialsHelp = QStringLiteral(
 const QString kCommentsHelp = QStringLiteral("Add any comments about this profile.");
 const QString kKeyHelp = QStringLiteral("Enter the relative key for this source associated with this profile");
 
-QObject* Owner() { return App().Main().Window(); }
 }  // namespace
 
-ProfileControl::ProfileControl(QWidget* parent) : PageContainer(parent) {
+ProfileControl::ProfileControl(QWidget* parent) : PageContainer(parent, {.design = {1240, 650}}) {
   setObjectName(QStringLiteral("ProfileControl"));
   resize(1240, 650);
   setFont(ui::SystemFont());
@@ -169,20 +168,6 @@ ProfileControl::ProfileControl(QWidget* parent) : PageContainer(parent) {
                      static_cast<QWidget*>(pComments_), static_cast<QWidget*>(profileKey_)})
     w->installEventFilter(this);
 
-  resize_ = new ui::ResizeMyControls(this);
-}
-
-void ProfileControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void ProfileControl::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) Event_Resized();
 }
 
 bool ProfileControl::eventFilter(QObject* watched, QEvent* e) {
@@ -194,9 +179,6 @@ bool ProfileControl::eventFilter(QObject* watched, QEvent* e) {
   }
   return PageContainer::eventFilter(watched, e);
 }
-
-void ProfileControl::Event_Open() { resize_->Init(this, 1240, 650); }
-void ProfileControl::Event_Resized() { resize_->SizAll(this); }
 
 // ---- Page operations
 

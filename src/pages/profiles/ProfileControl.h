@@ -79,8 +79,6 @@ class ProfileControl : public PageContainer {
   bool ProfileKeyList_ContextualMenuAction(QAction* item);
   bool ProfileKeyList_ConstructContextualMenu(QMenu& base, int x, int y);
   bool ProfileKeyList_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
-  void Event_Open();
-  void Event_Resized();
 
   // ---- Methods
   void AddMatchKeys(qint64 relativeId, int source, const QString& key);
@@ -96,8 +94,6 @@ class ProfileControl : public PageContainer {
   void SaveProfile();
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -129,8 +125,6 @@ class ProfileControl : public PageContainer {
   ui::CustomButton* btnSave_;
   ui::FramedRectangle* rectangle2_;
   ImportListControl* importList_;
-  ui::ResizeMyControls* resize_;
-  bool opened_ = false;
   // The loaded profile's stored name and the form privacy mode showed.
   qint64 loadedProfileId_ = -1;
   QString storedName_;

@@ -21,8 +21,6 @@ namespace FC = FamilyComparisonData;
 
 namespace {
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
-QObject* Owner() { return App().Main().Window(); }
 
 const QString kShowAll = QStringLiteral("Show All Surnames in Common");
 const QString kShowMaternal = QStringLiteral("Show Maternal Surnames in Common");
@@ -293,7 +291,7 @@ void RelativeContainer::ConnectionList_Change() {
   if (!profile) return;
   const int selected = ConnectionList->ListIndex();
   if (selected < 0) return;
-  Summary->setPlainText(FC::EntryDetails(ProfileMethods::toProfileRelativeId(profile->Id),
+  Summary->setPlainText(FC::EntryDetails(ProfileMethods::GetProfileRelativeId(profile->Id),
                                          ConnectionList->RowTag(selected).toLongLong(),
                                          ConnectionList->Cell(selected, 1)));
 }

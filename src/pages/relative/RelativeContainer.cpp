@@ -40,8 +40,6 @@ namespace Data = RelativePageData;
 
 namespace {
 
-QObject* Owner() { return App().Main().Window(); }
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
 QString Priv(const QString& text) { return Utilities::ToPrivatizedName(text); }
 const QString kEol = RelativePageData::LineEnd();
 
@@ -83,7 +81,7 @@ int CurrentMainPage() {
 
 // ================================================================ Building
 
-RelativeContainer::RelativeContainer(QWidget* parent) : PageContainer(parent) {
+RelativeContainer::RelativeContainer(QWidget* parent) : PageContainer(parent, {.design = {1240, 650}}) {
   setObjectName(QStringLiteral("RelativeContainer"));
   resize(1240, 650);
   setFont(ui::SystemFont());
@@ -150,7 +148,6 @@ RelativeContainer::RelativeContainer(QWidget* parent) : PageContainer(parent) {
   ui::SetTabOrder({Relative_Name, Contact, Phone, Sex, PaternalHaplogroup, MaternalHaplogroup, UserDefined, Ethnicity,
                    Note, Links->Email});
   Connect();
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
 }
 
 RelativeContainer::~RelativeContainer() = default;
@@ -341,17 +338,7 @@ void RelativeContainer::Connect() {
   connect(GoForward, &IconButton::Clicked, this, [this] { UpDown(false); });
   connect(DeleteRelative, &IconButton::Clicked, this, [this] { DeleteRelative_MouseUp(); });
 
-  RelativeList->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
-    return RelativeList_CellBackgroundPaint(g, row, column);
-  };
-  RelativeList->CellTextPaint = [this](ui::CellGraphics& g, int row, int column, int, int) {
-    return RelativeList_CellTextPaint(g, row, column);
-  };
-  RelativeList->ConstructContextualMenu = [this](QMenu& m, int x, int y) {
-    return RelativeList_ConstructContextualMenu(m, x, y);
-  };
-  RelativeList->ContextualMenuAction = [this](QAction* a) { return RelativeList_ContextualMenuAction(a); };
-  RelativeList->Change = [this] { RelativeList_Change(); };
+  results_ = std::make_unique<SearchResults>(*this);
   SourceList->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
     return SourceList_CellBackgroundPaint(g, row, column);
   };
@@ -366,26 +353,11 @@ void RelativeContainer::Connect() {
   ConnectFamilyComparison();
 }
 
-void RelativeContainer::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void RelativeContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) Event_Resized();
-}
-
 void RelativeContainer::Event_Open() {
-  ResizeMyControls1->Init(this, 1240, 650);
+  PageContainer::Event_Open();
   AssignMRCAs->SelectBy = 8;
   LoadStatus();  // the pop-up's open event
 }
-
-void RelativeContainer::Event_Resized() { ResizeMyControls1->SizAll(this); }
 
 bool RelativeContainer::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyRelease) {
@@ -717,7 +689,7 @@ bool RelativeContainer::SaveRelativeNow() {
     RelativeName->setText(columns.relative.Value(QStringLiteral("RelativeName")).toString());
   if (p2rId >= 0) SetMRCAHeader();
   didDataChange = false;
-  UpdateRelativeList();
+  results_->UpdateRelativeList();
   return true;
 }
 
@@ -800,8 +772,8 @@ void RelativeContainer::btnStatusSelect_Change() {
   RefreshRecord();
   const QString name = RelativeMethods::ToStatusName(newCode);
   for (int row = 0; row < RelativeList->RowCount(); ++row)
-    if (RelativeList->RowTag(row).toLongLong() == id) RelativeList->SetCell(row, kStatusCell, name);
-  UpdateRelativeList();
+    if (RelativeList->RowTag(row).toLongLong() == id) RelativeList->SetCell(row, SearchResults::kStatusCell, name);
+  results_->UpdateRelativeList();
 }
 
 bool RelativeContainer::StatusDate_ConstructContextualMenu(QMenu& base) {
@@ -817,7 +789,7 @@ bool RelativeContainer::StatusDate_ContextualMenuAction(const QString& item) {
   if (!Data::WriteStatus(RelativeRecord->Column(QStringLiteral("Id")).IntegerValue(), std::nullopt, today)) return true;
   StatusDate->setText(today);
   RefreshRecord();
-  UpdateRelativeList();
+  results_->UpdateRelativeList();
   return true;
 }
 
@@ -882,7 +854,7 @@ bool RelativeContainer::SourceList_ContextualMenuAction(QAction* item) {
   const QString compare = QStringLiteral("Compare GM Current Profile to : ");
   const QString compareX = QStringLiteral("Compare GM Current Profile X to : ");
   if (text == QLatin1String("Search Match Name")) {
-    SearchSelection(QStringLiteral("MatchName"), stored ? stored->matchName : SourceList->CellToolTip(row, 2));
+    results_->SearchSelection(QStringLiteral("MatchName"), stored ? stored->matchName : SourceList->CellToolTip(row, 2));
     return true;
   }
   if (text.startsWith(compare) || text.startsWith(compareX)) {
@@ -1066,9 +1038,9 @@ bool RelativeContainer::FieldMenuAction(QWidget* control, const QString& item) {
   if (control == RelativeName) {
     const QString caption = RelativeName->text();
     if (caption.trimmed().isEmpty()) return false;
-    if (item == QLatin1String("Search")) SearchSelection(QStringLiteral("RelativeName"), caption.trimmed());
+    if (item == QLatin1String("Search")) results_->SearchSelection(QStringLiteral("RelativeName"), caption.trimmed());
     else if (item == QLatin1String("Search Last Name"))
-      SearchSelection(QStringLiteral("RelativeName"), Data::SearchLastNameText(caption));
+      results_->SearchSelection(QStringLiteral("RelativeName"), Data::SearchLastNameText(caption));
     return true;
   }
   auto* field = qobject_cast<QLineEdit*>(control);
@@ -1082,7 +1054,7 @@ bool RelativeContainer::FieldMenuAction(QWidget* control, const QString& item) {
     else if (control == PaternalHaplogroup) column = QStringLiteral("PaternalHaplogroup");
     else if (control == Contact) column = QStringLiteral("ContactName");
     else if (control == Relative_Name) column = QStringLiteral("RelativeName");
-    if (!column.isEmpty()) SearchSelection(column, text);
+    if (!column.isEmpty()) results_->SearchSelection(column, text);
   } else if (item == QLatin1String("Copy")) {
     Utilities::ToClipboard(text);
   } else if (item == QLatin1String("Paste")) {

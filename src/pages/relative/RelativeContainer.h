@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "core/Database.h"
@@ -22,6 +23,7 @@
 #include "pages/merge/MergeContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"
 #include "pages/notes/NotesContainer.h"
+#include "pages/relative/SearchResults.h"
 #include "ui/CustomControls.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
@@ -68,23 +70,14 @@ class RelativeContainer : public PageContainer {
 
   // ---- Keys, search results, panels
   void LoadRelativeKeys(qint64 relativeId, ui::ListBox* list);
-  virtual void LoadSearchResults();
-  void AddRelativeListRow(const RowSetPtr& rows, bool clean);
-  void AddRelativeListRow(const RelativePageData::ResultRow& row, bool clean);
-  // The same for many rows, one insertion into each list.
-  void AddRelativeListRows(const std::vector<RelativePageData::ResultRow>& rows, bool clean);
-  void ScrollRelatives();
-  void RelativeList_Change();
-  virtual void UpdateRelativeList();
+  // The search results list (RelativeList) and what it does.
+  SearchResults& Results() const { return *results_; }
   void RelativeTabs_Change();
   void LoadTabData();
   void LoadMRCAPage();
   virtual void UpDown(bool back);
   void DeleteRelative_MouseUp();
   QString AddCopyMRCANote(const QString& group, bool copy);
-
-  // Right-click searches fill the search results through this.
-  void SearchSelection(const QString& field, const QString& text);
 
   // ---- Change tracking and key handlers
   void MarkChanged();             // while the application is loaded
@@ -98,8 +91,6 @@ class RelativeContainer : public PageContainer {
   // it handled the item.
   bool SourceList_ConstructContextualMenu(QMenu& base, int x, int y);
   bool SourceList_ContextualMenuAction(QAction* item);
-  bool RelativeList_ConstructContextualMenu(QMenu& base, int x, int y);
-  bool RelativeList_ContextualMenuAction(QAction* item);
   bool StatusDate_ConstructContextualMenu(QMenu& base);
   bool StatusDate_ContextualMenuAction(const QString& item);
   bool FieldMenu(QWidget* control, QMenu& base);
@@ -107,13 +98,10 @@ class RelativeContainer : public PageContainer {
   bool Note_ConstructContextualMenu(QMenu& base);
   bool Note_ContextualMenuAction(const QString& item);
   bool RelativeKey_ContextualMenuAction(const QString& item);
-  bool RelativeList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
-  bool RelativeList_CellTextPaint(ui::CellGraphics& g, int row, int column);
   bool SourceList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
   bool SourceList_CellTextPaint(ui::CellGraphics& g, int row, int column);
 
-  void Event_Open();
-  void Event_Resized();
+  void Event_Open() override;
 
   // ---- State
   bool didDataChange = false;
@@ -132,7 +120,6 @@ class RelativeContainer : public PageContainer {
 
   // ---- Controls
   ui::FramedRectangle* DetailedRecord = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
   IconButton* DeleteRelative = nullptr;
   QLabel* RelativeName = nullptr;
   QLabel* MRCAHeader = nullptr;
@@ -214,8 +201,6 @@ class RelativeContainer : public PageContainer {
   void RelativeAncestorList_DoubleClick();
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -234,14 +219,11 @@ class RelativeContainer : public PageContainer {
   void ConnectFamilyComparison();
   void ClearFamilyComparison();
 
-  bool opened_ = false;
   int filling_ = 0;                // code is filling the form
   bool ethnicityEdited_ = false;   // typed since the form was filled
   qint64 comparisonFilledFor_ = -1;
   bool locationsFull_ = false;
   bool saveOk_ = true;             // the last SaveRelative stored everything
-  // A search result's status rides in a cell of RelativeList past the shown
-  // ones, so that painting reads no database and a row takes no table of its own.
-  static constexpr int kStatusCell = 5;
+  std::unique_ptr<SearchResults> results_;
   bool SaveRelativeNow();
 };

@@ -1,6 +1,4 @@
-// The relative page's search results: the list of relatives a search,
-// a right-click search or a comparison left on the page, with the merge
-// panel's candidates taken from the same rows.
+#include "pages/relative/SearchResults.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -23,55 +21,59 @@ namespace Data = RelativePageData;
 
 namespace {
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
-QString Priv(const QString& text) { return Utilities::ToPrivatizedName(text); }
-const QString kEol = RelativePageData::LineEnd();
-
 // A search result as a row of RelativeList, and as the merge panel's candidate.
 ui::ListBox::NewRow ResultListRow(const RelativePageData::ResultRow& r, bool clean) {
   ui::ListBox::NewRow n;
-  n.cells = {Priv(clean ? RelativeMethods::toCleanName(r.name) : r.name), QString::number(r.dataSource), r.initials,
-             QString::number(r.profileId), r.hasAhnentafel ? QStringLiteral("True") : QStringLiteral("False"),
-             r.statusName};
+  n.cells = {Utilities::ToPrivatizedName(clean ? RelativeMethods::toCleanName(r.name) : r.name),
+             QString::number(r.dataSource), r.initials, QString::number(r.profileId),
+             r.hasAhnentafel ? QStringLiteral("True") : QStringLiteral("False"), r.statusName};
   n.tag = r.relativeId;
   return n;
 }
 ui::ListBox::NewRow MergeCandidateRow(const RelativePageData::ResultRow& r) {
   ui::ListBox::NewRow n;
-  n.cells = {Priv(r.name), QString::number(r.dataSource)};
+  n.cells = {Utilities::ToPrivatizedName(r.name), QString::number(r.dataSource)};
   n.tag = r.relativeId;
   return n;
 }
 
-// While the page itself empties or thins the search results, the selection
-// changes that causes open no relative.
-int g_listWork = 0;
-struct ListWork {
-  ListWork() { ++g_listWork; }
-  ~ListWork() { --g_listWork; }
-};
-
 }  // namespace
 
-void RelativeContainer::LoadSearchResults() {
+SearchResults::SearchResults(RelativeContainer& page) : page_(page) {
+  ui::ListBox* list = page_.RelativeList;
+  list->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
+    return RelativeList_CellBackgroundPaint(g, row, column);
+  };
+  list->CellTextPaint = [this](ui::CellGraphics& g, int row, int column, int, int) {
+    return RelativeList_CellTextPaint(g, row, column);
+  };
+  list->ConstructContextualMenu = [this](QMenu& m, int x, int y) {
+    return RelativeList_ConstructContextualMenu(m, x, y);
+  };
+  list->ContextualMenuAction = [this](QAction* a) { return RelativeList_ContextualMenuAction(a); };
+  list->Change = [this] { RelativeList_Change(); };
+}
+
+void SearchResults::LoadSearchResults() {
   if (!App().AppLoaded) return;
-  const ListWork work;
-  RelativeList->DeleteAllRows();
+  const Work work(working_);
+  page_.RelativeList->DeleteAllRows();
   PageHost* frame = PageHost::Instance();
   if (!frame) return;
   const std::vector<qint64> ids = frame->SearchIds;
   const bool all = frame->AllProfiles;
-  if (!ids.empty()) RelativeList->SetColumnWidths(all ? QStringLiteral("75%,0,*,0,0") : QStringLiteral("100%,0,0,0,0"));
-  const auto profile = Current();
+  if (!ids.empty())
+    page_.RelativeList->SetColumnWidths(all ? QStringLiteral("75%,0,*,0,0") : QStringLiteral("100%,0,0,0,0"));
+  const auto profile = PageContainer::Current();
   // Both lists take their new rows in one insertion each.
   std::vector<ui::ListBox::NewRow> rows, candidates;
   for (const Data::ResultRow& r : Data::SearchResultRows(ids, all, profile ? profile->Id : -1)) {
     rows.push_back(ResultListRow(r, false));
-    if (r.relativeId != RelativeId) candidates.push_back(MergeCandidateRow(r));
+    if (r.relativeId != page_.RelativeId) candidates.push_back(MergeCandidateRow(r));
   }
-  RelativeList->AppendRows(std::move(rows));
-  MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
-  for (ui::ListBox* list : {RelativeList, MergeRelatives->MergeFromList}) {
+  page_.RelativeList->AppendRows(std::move(rows));
+  page_.MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
+  for (ui::ListBox* list : {page_.RelativeList, page_.MergeRelatives->MergeFromList}) {
     list->SetColumnSortDirection(0, Qt::AscendingOrder);
     list->SetSortDirection(Qt::AscendingOrder);
     list->SetSortedColumn(0);
@@ -81,14 +83,14 @@ void RelativeContainer::LoadSearchResults() {
   App().Main().SetWaitCursor(false);
 }
 
-void RelativeContainer::AddRelativeListRow(const RowSetPtr& rows, bool clean) {
+void SearchResults::AddRelativeListRow(const RowSetPtr& rows, bool clean) {
   if (!rows || rows->AfterLastRow()) return;
   AddRelativeListRow(Data::ResultFromJoin(rows), clean);
 }
 
-void RelativeContainer::AddRelativeListRow(const Data::ResultRow& r, bool clean) { AddRelativeListRows({r}, clean); }
+void SearchResults::AddRelativeListRow(const Data::ResultRow& r, bool clean) { AddRelativeListRows({r}, clean); }
 
-void RelativeContainer::AddRelativeListRows(const std::vector<Data::ResultRow>& found, bool clean) {
+void SearchResults::AddRelativeListRows(const std::vector<Data::ResultRow>& found, bool clean) {
   // A long list goes in a chunk of rows at a time, the event loop running
   // between them, as the relative list's own load does.
   const size_t chunk = Utilities::kRowsPerYield;
@@ -100,78 +102,78 @@ void RelativeContainer::AddRelativeListRows(const std::vector<Data::ResultRow>& 
       const Data::ResultRow& r = found[i];
       rows.push_back(ResultListRow(r, clean));
       // The merge candidate comes from the same row.
-      if (r.relativeId != RelativeId) candidates.push_back(MergeCandidateRow(r));
+      if (r.relativeId != page_.RelativeId) candidates.push_back(MergeCandidateRow(r));
     }
-    RelativeList->AppendRows(std::move(rows));
-    if (!candidates.empty()) MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
+    page_.RelativeList->AppendRows(std::move(rows));
+    if (!candidates.empty()) page_.MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
     if (end < found.size()) Utilities::YieldFill(static_cast<int>(end));
   }
 }
 
-void RelativeContainer::ScrollRelatives() {
-  ui::ListBox* merge = MergeRelatives->MergeFromList;
-  if (SelectedRelative == -1 || SelectedRelative >= RelativeList->RowCount() || SelectedRelative >= merge->RowCount())
-    return;
-  merge->SetListIndex(static_cast<int>(SelectedRelative));
-  RelativeList->SetListIndex(static_cast<int>(SelectedRelative));
+void SearchResults::ScrollRelatives() {
+  ui::ListBox* merge = page_.MergeRelatives->MergeFromList;
+  const qint64 selected = page_.SelectedRelative;
+  if (selected == -1 || selected >= page_.RelativeList->RowCount() || selected >= merge->RowCount()) return;
+  merge->SetListIndex(static_cast<int>(selected));
+  page_.RelativeList->SetListIndex(static_cast<int>(selected));
 }
 
-void RelativeContainer::RelativeList_Change() {
-  if (g_listWork) return;
-  if (RelativeList->IsContextualClick() || (QGuiApplication::mouseButtons() & Qt::RightButton)) return;
-  const int row = RelativeList->ListIndex();
+void SearchResults::RelativeList_Change() {
+  if (working_) return;
+  if (page_.RelativeList->IsContextualClick() || (QGuiApplication::mouseButtons() & Qt::RightButton)) return;
+  const int row = page_.RelativeList->ListIndex();
   if (row < 0) return;
-  SelectedRelative = row;
-  const qint64 id = RelativeList->RowTag(row).toLongLong();
-  const qint64 profileId = RelativeList->Cell(row, 3).toLongLong();
-  const auto profile = Current();
+  page_.SelectedRelative = row;
+  const qint64 id = page_.RelativeList->RowTag(row).toLongLong();
+  const qint64 profileId = page_.RelativeList->Cell(row, 3).toLongLong();
+  const auto profile = PageContainer::Current();
   if (profile && profile->Id != profileId) App().Main().SetProfile(profileId);
-  const QString name = RelativeList->Cell(row, 0);
-  LoadRelativeRecord(id, -1);
-  LoadRelativeKeys(id, SourceList);
-  LoadRelativeBasics();
-  SelectedRelative = -1;
-  if (RelativeTabs->currentIndex() == 4) MergeRelatives->LoadFromListBox(name);
+  const QString name = page_.RelativeList->Cell(row, 0);
+  page_.LoadRelativeRecord(id, -1);
+  page_.LoadRelativeKeys(id, page_.SourceList);
+  page_.LoadRelativeBasics();
+  page_.SelectedRelative = -1;
+  if (page_.RelativeTabs->currentIndex() == 4) page_.MergeRelatives->LoadFromListBox(name);
 }
 
-bool RelativeContainer::RelativeList_CellBackgroundPaint(ui::CellGraphics& g, int row, int) {
-  if (!RelativeList->IsRow(row)) return false;
-  Utilities::PaintBackground(*RelativeList, row, g);
+bool SearchResults::RelativeList_CellBackgroundPaint(ui::CellGraphics& g, int row, int) {
+  if (!page_.RelativeList->IsRow(row)) return false;
+  Utilities::PaintBackground(*page_.RelativeList, row, g);
   if (row > 0) {
-    if (RelativeList->Cell(row - 1, 0).compare(RelativeList->Cell(row, 0), Qt::CaseInsensitive) == 0)
+    if (page_.RelativeList->Cell(row - 1, 0).compare(page_.RelativeList->Cell(row, 0), Qt::CaseInsensitive) == 0)
       g.ForeColor = App().ColorYellow;
-    if (RelativeList->Selected(row)) g.ForeColor = App().ColorPurple;
+    if (page_.RelativeList->Selected(row)) g.ForeColor = App().ColorPurple;
   }
   g.FillRect(0, 0, g.Width(), g.Height());
   return true;
 }
 
-bool RelativeContainer::RelativeList_CellTextPaint(ui::CellGraphics& g, int row, int) {
-  if (!RelativeList->IsRow(row)) return false;
-  g.ForeColor = SourceMethods::ColorMe(RelativeList->Cell(row, 1).toDouble());
-  g.Underline = RelativeList->Cell(row, 4) == QLatin1String("True");
-  g.Bold = RelativeList->Cell(row, kStatusCell).compare(QLatin1String("MRCA"), Qt::CaseInsensitive) == 0;
+bool SearchResults::RelativeList_CellTextPaint(ui::CellGraphics& g, int row, int) {
+  if (!page_.RelativeList->IsRow(row)) return false;
+  g.ForeColor = SourceMethods::ColorMe(page_.RelativeList->Cell(row, 1).toDouble());
+  g.Underline = page_.RelativeList->Cell(row, 4) == QLatin1String("True");
+  g.Bold = page_.RelativeList->Cell(row, kStatusCell).compare(QLatin1String("MRCA"), Qt::CaseInsensitive) == 0;
   return false;
 }
 
-bool RelativeContainer::RelativeList_ConstructContextualMenu(QMenu& base, int x, int y) {
-  if (RelativeList->ListIndex() < 0) return false;
-  if (RelativeList->RowAt(x, y) < 0) return true;
+bool SearchResults::RelativeList_ConstructContextualMenu(QMenu& base, int x, int y) {
+  if (page_.RelativeList->ListIndex() < 0) return false;
+  if (page_.RelativeList->RowAt(x, y) < 0) return true;
   for (const char* caption : {"Clear List", "Remove Selected from List", "-", "Mark Duplicate Reviewed", "-",
                               "Compare Ahnentafel Groups", "-", "Copy Relative Names to Clipboard"})
     ui::ListBox::AddMenuItem(base, QString::fromLatin1(caption));
   return true;
 }
 
-bool RelativeContainer::RelativeList_ContextualMenuAction(QAction* item) {
+bool SearchResults::RelativeList_ContextualMenuAction(QAction* item) {
   const QString text = item ? item->text() : QString();
-  const ListWork work;
+  const Work work(working_);
   auto removeSelected = [this] {
-    for (int r = RelativeList->LastIndex(); r >= 0; --r)
-      if (RelativeList->Selected(r)) RelativeList->RemoveRow(r);
+    for (int r = page_.RelativeList->LastIndex(); r >= 0; --r)
+      if (page_.RelativeList->Selected(r)) page_.RelativeList->RemoveRow(r);
   };
   if (text == QLatin1String("Clear List")) {
-    RelativeList->DeleteAllRows();
+    page_.RelativeList->DeleteAllRows();
     App().Main().SetStatus(QStringLiteral("Press ESC to return to full list"));
     return true;
   }
@@ -181,17 +183,17 @@ bool RelativeContainer::RelativeList_ContextualMenuAction(QAction* item) {
   }
   if (text == QLatin1String("Mark Duplicate Reviewed")) {
     const QString today = Data::TodaySql();
-    for (int r = RelativeList->LastIndex(); r >= 0; --r)
-      if (RelativeList->Selected(r))
-        RelativeMethods::SetRelativeField(RelativeList->RowTag(r).toLongLong(), QStringLiteral("DuplicateNameDate"),
-                                          today, -1);
+    for (int r = page_.RelativeList->LastIndex(); r >= 0; --r)
+      if (page_.RelativeList->Selected(r))
+        RelativeMethods::SetRelativeField(page_.RelativeList->RowTag(r).toLongLong(),
+                                          QStringLiteral("DuplicateNameDate"), today, -1);
     removeSelected();
     return true;
   }
   if (text == QLatin1String("Compare Ahnentafel Groups")) {
     std::vector<qint64> ids;
-    for (int r = 0; r < RelativeList->RowCount(); ++r)
-      if (RelativeList->Selected(r)) ids.push_back(RelativeList->RowTag(r).toLongLong());
+    for (int r = 0; r < page_.RelativeList->RowCount(); ++r)
+      if (page_.RelativeList->Selected(r)) ids.push_back(page_.RelativeList->RowTag(r).toLongLong());
     if (ids.empty()) return false;
     if (PageHost* frame = PageHost::Instance()) frame->GroupAnalysis()->LoadRelatives(ids, -1);
     App().Main().SetStatus(QStringLiteral("Press ESC to return to full list"));
@@ -199,34 +201,34 @@ bool RelativeContainer::RelativeList_ContextualMenuAction(QAction* item) {
   }
   if (text == QLatin1String("Copy Relative Names to Clipboard")) {
     QString names;
-    for (int r = 0; r < RelativeList->RowCount(); ++r) names += RelativeList->Cell(r, 0) + kEol;
+    for (int r = 0; r < page_.RelativeList->RowCount(); ++r) names += page_.RelativeList->Cell(r, 0) + Data::LineEnd();
     Utilities::ToClipboard(names);
     return true;
   }
   return false;
 }
 
-void RelativeContainer::UpdateRelativeList() {
-  const auto profile = Current();
-  if (!profile || RelativeId < 0) return;
+void SearchResults::UpdateRelativeList() {
+  const auto profile = PageContainer::Current();
+  if (!profile || page_.RelativeId < 0) return;
   RowSetPtr rs = App().GetData(QStringLiteral("Select ProfileToRelative.Id from ProfileToRelative Left Outer Join "
                                               "Relatives on ProfileToRelative.RelativeId=Relatives.Id where "
                                               "ProfileId = ? and RelativeId = ?"),
-                               {profile->Id, RelativeId});
+                               {profile->Id, page_.RelativeId});
   if (!rs) return;
   // The relative list redraws and re-sorts its row; an empty list does nothing.
-  App().Main().UpdateRelativeListRow(RelativeId, true, -1);
+  App().Main().UpdateRelativeListRow(page_.RelativeId, true, -1);
 }
 
-void RelativeContainer::SearchSelection(const QString& field, const QString& text) {
+void SearchResults::SearchSelection(const QString& field, const QString& text) {
   std::vector<Data::ResultRow> rows;
-  if (!SearchMethods::SearchSelectionRows(Current(), field, text, rows)) return;
-  const ListWork work;
-  RelativeList->DeleteAllRows();
-  MergeRelatives->ResetMergeForm();
-  MergeRelatives->MergeFromList->DeleteAllRows();
+  if (!SearchMethods::SearchSelectionRows(PageContainer::Current(), field, text, rows)) return;
+  const Work work(working_);
+  page_.RelativeList->DeleteAllRows();
+  page_.MergeRelatives->ResetMergeForm();
+  page_.MergeRelatives->MergeFromList->DeleteAllRows();
   for (const Data::ResultRow& r : rows) AddRelativeListRow(r, false);
-  RelativeList->SetColumnSortDirection(0, Qt::AscendingOrder);
-  RelativeList->SetSortedColumn(0);
-  RelativeList->Sort();
+  page_.RelativeList->SetColumnSortDirection(0, Qt::AscendingOrder);
+  page_.RelativeList->SetSortedColumn(0);
+  page_.RelativeList->Sort();
 }

@@ -53,7 +53,7 @@ UserOptions* Options() { return App().Options.get(); }
 
 }  // namespace
 
-RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(parent) {
+RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(parent, {.design = {1240, 650}}) {
   setObjectName(QStringLiteral("RelativeListContainer"));
   resize(1240, 650);
   setFont(ui::SystemFont());
@@ -166,26 +166,11 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(pa
   };
   list_->ContextualMenuAction = [this](QAction* item) { return RelativeListBox_ContextualMenuAction(item); };
 
-  resize_ = new ui::ResizeMyControls(this);
-
   // The controls' open events.
   btnStatusSelect_Open();
   minSlider_Open();
   maxSlider_Open();
   RelativeListBox_Open();
-}
-
-void RelativeListContainer::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void RelativeListContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) Event_Resized();
 }
 
 bool RelativeListContainer::eventFilter(QObject* watched, QEvent* e) {
@@ -194,9 +179,6 @@ bool RelativeListContainer::eventFilter(QObject* watched, QEvent* e) {
     return PopupMouseWheel();
   return PageContainer::eventFilter(watched, e);
 }
-
-void RelativeListContainer::Event_Open() { resize_->Init(this, 1240, 650); }
-void RelativeListContainer::Event_Resized() { resize_->SizAll(this); }
 
 void RelativeListContainer::RelativeListBox_Open() {
   for (int c : {ColSide, ColFamilyGroup, ColRelationship, ColStatus, ColDate}) list_->SetColumnAlignment(c, Qt::AlignCenter);
@@ -209,11 +191,6 @@ void RelativeListContainer::RelativeListBox_Open() {
 }
 
 // ------------------------------------------------------------ Helpers
-
-qint64 RelativeListContainer::CurrentProfileId() const {
-  const auto& p = App().Main().CurrentProfile;
-  return p ? p->Id : -1;
-}
 
 qint64 RelativeListContainer::OpenRelativeId() const {
   if (PageHost* frame = PageHost::Instance()) return frame->RelativePage()->RelativeId;

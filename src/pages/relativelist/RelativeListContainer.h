@@ -62,7 +62,6 @@ class RelativeListContainer : public PageContainer {
 
   // ---- Controls
   ui::FramedRectangle* Rectangle1() const { return rectangle1_; }
-  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
   QComboBox* btnSelectGroup() const { return btnSelectGroup_; }
   QComboBox* btnStatusSelect() const { return btnStatusSelect_; }
   QComboBox* SourceList() const { return sourceList_; }
@@ -114,8 +113,6 @@ class RelativeListContainer : public PageContainer {
   void RelativeListBox_DoubleClick();
   void RelativeListBox_Open();
   void btnReload_MouseUp(int x, int y);
-  void Event_Open();
-  void Event_Resized();
 
   // ---- Loading
   void LoadRelatives();
@@ -169,8 +166,6 @@ class RelativeListContainer : public PageContainer {
   MaintenanceRunner* BulkRun() const { return bulk_.get(); }
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -206,11 +201,9 @@ class RelativeListContainer : public PageContainer {
   bool PresortRows(std::vector<ui::ListBox::NewRow>& rows) const;
   // The duplicate-name cache of the rows listed, read when "Names" is on.
   void PrepareNames();
-  qint64 CurrentProfileId() const;
   qint64 OpenRelativeId() const;
 
   ui::FramedRectangle* rectangle1_ = nullptr;
-  ui::ResizeMyControls* resize_ = nullptr;
   QComboBox* btnSelectGroup_ = nullptr;
   QComboBox* btnStatusSelect_ = nullptr;
   QComboBox* sourceList_ = nullptr;
@@ -237,7 +230,6 @@ class RelativeListContainer : public PageContainer {
   ui::CustomTextField* maxCMSInput_ = nullptr;
   ui::CustomButton* btnReload_ = nullptr;
   ui::ListBox* list_ = nullptr;
-  bool opened_ = false;
   // True while a slider takes a value from code: the stored range stays.
   bool sliderFromCode_ = false;
   RelativeListData::RowLookups lookups_;

@@ -43,7 +43,6 @@ namespace {
 
 bool Is(const QString& caption, const char* text) { return caption.compare(QLatin1String(text), Qt::CaseInsensitive) == 0; }
 
-QObject* Window() { return App().Main().Window(); }
 
 qint64 TagOf(const QComboBox* box) {
   const QVariant v = box->currentIndex() >= 0 ? box->currentData() : QVariant();
@@ -225,7 +224,8 @@ MenuResult RelativeListContainer::ContextualMenuAction(const QString& caption) {
   if (!App().Main().CurrentProfile) return LastMenuResult = MenuResult::NoProfile;
   // One task at a time holds the connection's transaction.
   const Application& app = App();
-  if (app.MaintenanceRunning || app.ImportRunning || bulkStatus_.Active()) return LastMenuResult = MenuResult::Stopped;
+  if (app.MaintenanceRunning() || app.ImportRunning() || bulkStatus_.Active())
+    return LastMenuResult = MenuResult::Stopped;
   if (ChangesProject(caption) && App().RefuseWhenReadOnly()) return LastMenuResult = MenuResult::Stopped;
   ScrollIndex = list_->ListIndex();
   MenuResult result = RunMenuItem(caption);
@@ -427,11 +427,11 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
   if (surnames || groups) {
     const std::vector<qint64> ids = ListedIds();
     if (ids.empty()) {
-      Utilities::ShowMsg(Window(), QStringLiteral("Display relatives first"));
+      Utilities::ShowMsg(Owner(), QStringLiteral("Display relatives first"));
       return MenuResult::Stopped;
     }
     if (groups && ids.size() < 2) {
-      Utilities::ShowMsg(Window(), QStringLiteral("Select more than one relative"));
+      Utilities::ShowMsg(Owner(), QStringLiteral("Select more than one relative"));
       return MenuResult::Stopped;
     }
     if (!frame) return MenuResult::DoneAtOnce;
@@ -468,7 +468,7 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
     if (!hasCurrent) return MenuResult::Stopped;
     const QString email = RelativeMethods::ToRelativeField(relative, QStringLiteral("ContactEmail"));
     if (email.isEmpty()) {
-      Utilities::ShowMsg(Window(), QStringLiteral("Email blank or missing"));
+      Utilities::ShowMsg(Owner(), QStringLiteral("Email blank or missing"));
       return MenuResult::Stopped;
     }
     FillWithLinks(Actions::ProfileLinks(Actions::SameEmail(relative, email), profile));
@@ -495,12 +495,12 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
 
 void RelativeListContainer::RelativesWithIdenticalNames() {
   Actions::NameOptions options;
-  options.AllSources = Utilities::YesNo(Window(), QStringLiteral("All Relatives?"),
+  options.AllSources = Utilities::YesNo(Owner(), QStringLiteral("All Relatives?"),
                                         QStringLiteral("Include sources without segment data?"));
   if (options.AllSources)
-    options.SegmentNamesOnly = Utilities::YesNo(Window(), QStringLiteral("Has Segments?"),
+    options.SegmentNamesOnly = Utilities::YesNo(Owner(), QStringLiteral("Has Segments?"),
                                                 QStringLiteral("Only show relatives where at least 1 name has segment data?"));
-  options.SkipReviewed = Utilities::YesNo(Window(), QStringLiteral("Skip Reviewed?"),
+  options.SkipReviewed = Utilities::YesNo(Owner(), QStringLiteral("Skip Reviewed?"),
                                           QStringLiteral("Skip Relatives already reviewed for duplicates?"));
   list_->DeleteAllRows();
   storedNames_.clear();
@@ -519,7 +519,7 @@ void RelativeListContainer::RelativesWithIdenticalNames() {
 void RelativeListContainer::ShowRelativeRelationships(qint64 relativeId) {
   SetCursor(true);
   const QString text = Actions::ShowRelativeRelationships(relativeId, CurrentProfileId());
-  Utilities::ShowMsg(Window(), text.isEmpty() ? QStringLiteral("No triangulation data found") : text);
+  Utilities::ShowMsg(Owner(), text.isEmpty() ? QStringLiteral("No triangulation data found") : text);
 }
 
 bool RelativeListContainer::ShowRelativesICW(bool rowFlag, bool mutual) {
@@ -536,7 +536,7 @@ bool RelativeListContainer::ShowRelativesICW(bool rowFlag, bool mutual) {
       for (qint64 id : ListedIds()) MutuallyICWs.append(id);
     shared = Actions::MutualStep(shared, MutuallyICWs);
     if (shared.size() == 1) {
-      Utilities::ShowMsg(Window(), name + QStringLiteral(" is not ICW with others listed"));
+      Utilities::ShowMsg(Owner(), name + QStringLiteral(" is not ICW with others listed"));
       return true;
     }
     MutuallyICWs.clear();
@@ -596,7 +596,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
   };
 
   if (Is(caption, "Set the Side Values")) {
-    if (!Utilities::YesNo(Window(), QStringLiteral("Set Side Values?"),
+    if (!Utilities::YesNo(Owner(), QStringLiteral("Set Side Values?"),
                           QStringLiteral("For all displayed Relatives, set the side value as M,P,B or ? based on the "
                                          "side assignments to their DNA segments?"),
                           QStringLiteral("Caution:  This will replace the ones already set.")))
@@ -619,7 +619,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
   if (Is(caption, "Mark Family Group for Selected Relatives")) {
     if (current < 0) return MenuResult::Stopped;
     const QString side = list_->Cell(current, ColSide), group = list_->Cell(current, ColFamilyGroup);
-    if (!Utilities::YesNo(Window(), QStringLiteral("Mark Family Group?"),
+    if (!Utilities::YesNo(Owner(), QStringLiteral("Mark Family Group?"),
                           QStringLiteral("Set Family Group to ") + group + QStringLiteral(" and Side to ") + side +
                               QStringLiteral("?"),
                           QStringLiteral("If yes, all selected records will be changed.")))
@@ -629,7 +629,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
     });
   }
   if (Is(caption, "Mark Family Group from DNA Segments")) {
-    if (!Utilities::YesNo(Window(), QStringLiteral("Mark Family Group?"),
+    if (!Utilities::YesNo(Owner(), QStringLiteral("Mark Family Group?"),
                           QStringLiteral("Use Group name on DNA Segments to set Family Group?"),
                           QStringLiteral("If yes, all selected records will be set but be aware this can result in "
                                          "misleading information.")))
@@ -638,7 +638,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
         [profile](const std::vector<qint64>& part) { return Actions::MarkFamilyGroupFromSegments(part, profile); });
   }
   if (Is(caption, "Mark DNA Segments with Side/Group")) {
-    if (!Utilities::YesNo(Window(), QStringLiteral("Mark DNA Segments?"),
+    if (!Utilities::YesNo(Owner(), QStringLiteral("Mark DNA Segments?"),
                           QStringLiteral("Do you want to mark selected Relative's DNA segments with Family Group?"),
                           QStringLiteral("If yes, then all associated DNA segments will be set to the family group, "
                                          "profile's side and status changed for those with MRCA status")))
@@ -704,7 +704,7 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
           page->MergeRelatives->ResetMergeForm();
           page->RelativeList->DeleteAllRows();
           ShowRelativeRecord(QString());
-          page->AddRelativeListRows(*found, true);
+          page->Results().AddRelativeListRows(*found, true);
           showMergeTab();
           return MenuResult::Done;
         });
@@ -715,7 +715,7 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
     // The stored name, not the privacy or cleaned form the cell shows.
     const QString name = RelativeMethods::ToRelativeField(relative, QStringLiteral("RelativeName"));
     showMergeTab();
-    page->SearchSelection(QStringLiteral("RelativeName"), name);
+    page->Results().SearchSelection(QStringLiteral("RelativeName"), name);
     return MenuResult::Done;
   }
   const QString email = RelativeMethods::ToRelativeField(relative, QStringLiteral("ContactEmail"));
@@ -746,7 +746,7 @@ void RelativeListContainer::ForgetDeleted(const std::vector<qint64>& ids) {
 void RelativeListContainer::CloseBulkRun(const Actions::BulkResult& result) {
   ForgetDeleted(result.Deleted);
   LoadRelatives();
-  Utilities::ShowMsg(Window(), QStringLiteral("Deleted ") + QString::number(result.Deleted.size()) +
+  Utilities::ShowMsg(Owner(), QStringLiteral("Deleted ") + QString::number(result.Deleted.size()) +
                                    QStringLiteral(" Relatives and removed profile association for ") +
                                    QString::number(result.Unlinked.size()) + QStringLiteral(" Relatives"));
 }
@@ -755,7 +755,7 @@ bool RelativeListContainer::DeleteRelativeNoSegments() { return NoSegmentsItem()
 
 MenuResult RelativeListContainer::NoSegmentsItem() {
   const QString source = sourceList_->currentText();
-  if (!Utilities::YesNo(Window(), QStringLiteral("Delete Relatives?"),
+  if (!Utilities::YesNo(Owner(), QStringLiteral("Delete Relatives?"),
                         QStringLiteral("Delete ") + source + QStringLiteral(" Relatives without Chromosome data?"),
                         QStringLiteral("Warning:  Backup first.  This will permanently remove those Relatives from "
                                        "the database.")))
@@ -771,7 +771,7 @@ bool RelativeListContainer::DeleteRelativesBelowMinCMS() { return BelowMinCMSIte
 
 MenuResult RelativeListContainer::BelowMinCMSItem() {
   const qint64 minimum = App().Options ? App().Options->ImportCMS : 7;
-  if (!Utilities::YesNo(Window(), QStringLiteral("Remove Relatives?"),
+  if (!Utilities::YesNo(Owner(), QStringLiteral("Remove Relatives?"),
                         QStringLiteral("Remove ") + sourceList_->currentText() +
                             QStringLiteral(" Relatives for this Profile with Total cMs < ") + QString::number(minimum) +
                             QStringLiteral("?"),
@@ -840,7 +840,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
   PageHost* frame = PageHost::Instance();
 
   if (Is(caption, "Delete Selected Relatives")) {
-    if (!Utilities::YesNo(Window(), QStringLiteral("Delete Relatives?"), QStringLiteral("Delete Selected Relatives"),
+    if (!Utilities::YesNo(Owner(), QStringLiteral("Delete Relatives?"), QStringLiteral("Delete Selected Relatives"),
                           QStringLiteral("Warning:  Backup first.  This will permanently remove the selected "
                                          "Relatives from the database.")))
       return MenuResult::Stopped;
@@ -885,7 +885,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
   if (Is(caption, "Delete Relatives without Chromosome Data")) return NoSegmentsItem();
   if (Is(caption, "Remove DNA Segment Data for Selected Source")) {
     const QString source = sourceList_->currentText();
-    if (!Utilities::YesNo(Window(), QStringLiteral("Remove DNA Segments?"),
+    if (!Utilities::YesNo(Owner(), QStringLiteral("Remove DNA Segments?"),
                           QStringLiteral("Do you want to permanently remove all of the DNA segments for ") + source +
                               QStringLiteral(" for ALL Profiles?"),
                           QStringLiteral("This takes a very long time to finish!")))
@@ -901,7 +901,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
     return RunBulk(caption, std::make_unique<SourceSegmentRemoval>(code, removed), atOnce ? *count : -1, atOnce,
                    [removed] {
                      if (*removed == 0) return MenuResult::Stopped;
-                     Utilities::ShowMsg(Window(),
+                     Utilities::ShowMsg(Owner(),
                                         QString::number(*removed) + QStringLiteral(" DNA Segment Data removed"));
                      return MenuResult::Done;
                    });
@@ -912,7 +912,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
         caption, ids->size(),
         [ids, profile](size_t at, size_t n) { return Actions::CopyMRCANote(Part(*ids, at, n), profile); },
         [] {
-          Utilities::ShowMsg(Window(), QStringLiteral("MRCA Notes copied"));
+          Utilities::ShowMsg(Owner(), QStringLiteral("MRCA Notes copied"));
           return MenuResult::Done;
         });
   }
@@ -934,7 +934,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
         });
   }
   if (Is(caption, "Set Relative Lists to Ahnentafel Values")) {
-    if (!Utilities::YesNo(Window(), QStringLiteral("Update Relative Lists?"),
+    if (!Utilities::YesNo(Owner(), QStringLiteral("Update Relative Lists?"),
                           QStringLiteral("Do you want to replace the Relative's surname and location list with the "
                                          "values from their ahnentafel for all Relatives listed?"),
                           QString()))

@@ -14,7 +14,7 @@
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
 
-AdvanceSearch::AdvanceSearch(QWidget* parent) : QDialog(parent) {
+AdvanceSearch::AdvanceSearch(QWidget* parent) : PageWindow(parent, {.design = {700, 470}, .openAfterShow = true}) {
   setObjectName(QStringLiteral("AdvanceSearch"));
   SearchWindowLook::Setup(this, QStringLiteral("Advanced Search"), 700, 470, true);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -96,7 +96,6 @@ AdvanceSearch::AdvanceSearch(QWidget* parent) : QDialog(parent) {
   hasSegments->Action = [](ui::CustomCheckBox* box) { SearchRelatives::CheckBoxAction(box); };
   btnSearch->MouseUp = [this](ui::CustomButton*, int, int) { btnSearch_MouseUp(); };
   btnClose->MouseUp = [this](ui::CustomButton*, int, int) { reject(); };
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
 }
 
 std::array<QLineEdit*, 13> AdvanceSearch::Criteria() const {
@@ -105,21 +104,8 @@ std::array<QLineEdit*, 13> AdvanceSearch::Criteria() const {
           PaternalHaploList, AhnentafelName, AhnentafelLocation};
 }
 
-void AdvanceSearch::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (opened_) return;
-  opened_ = true;
-  Event_Open();
-}
-
-void AdvanceSearch::resizeEvent(QResizeEvent* e) {
-  QDialog::resizeEvent(e);
-  Rectangle2->setGeometry(rect());
-  if (opened_) Event_Resized();
-}
-
 void AdvanceSearch::Event_Open() {
-  ResizeMyControls1->Init(this, 700, 470);
+  PageWindow::Event_Open();
   if (const UserOptions* o = App().Options.get()) {
     const bool profileOnly = o->ProfileSpecificSearch;
     const bool segments = o->SegmentOnlySearch;
@@ -128,7 +114,7 @@ void AdvanceSearch::Event_Open() {
   }
 }
 
-void AdvanceSearch::Event_Resized() { ResizeMyControls1->SizAll(this); }
+void AdvanceSearch::FitToSize() { Rectangle2->setGeometry(rect()); }
 
 bool AdvanceSearch::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyRelease) {

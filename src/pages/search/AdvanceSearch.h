@@ -9,15 +9,15 @@
 
 #include "ui/CustomControls.h"
 #include "ui/FramedRectangle.h"
+#include "pages/PageContainer.h"
 
-class AdvanceSearch : public QDialog {
+class AdvanceSearch : public PageWindow {
   Q_OBJECT
 
  public:
   explicit AdvanceSearch(QWidget* parent = nullptr);
 
-  void Event_Open();
-  void Event_Resized();
+  void Event_Open() override;
   void LoadSearchResults();
   void btnSearch_MouseUp();
   // The thirteen fields in the order they are evaluated.
@@ -45,13 +45,8 @@ class AdvanceSearch : public QDialog {
   QLineEdit* PaternalHaploList = nullptr;
   QLineEdit* AhnentafelName = nullptr;
   QLineEdit* AhnentafelLocation = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
+  void FitToSize() override;
   bool eventFilter(QObject* watched, QEvent* e) override;
-
- private:
-  bool opened_ = false;
 };

@@ -68,7 +68,7 @@ QString SearchRelatives::FieldOf(int row) {
   return QString::fromLatin1(kTypes[row].field);
 }
 
-SearchRelatives::SearchRelatives(QWidget* parent) : QDialog(parent) {
+SearchRelatives::SearchRelatives(QWidget* parent) : PageWindow(parent, {.openAfterShow = true}) {
   setObjectName(QStringLiteral("SearchRelatives"));
   SearchWindowLook::Setup(this, QStringLiteral("Search Relatives"), 365, 175, false);
   Label1 = ui::AddLabel(this, this, QStringLiteral("Label1"), {46, 3, 274, 20}, QStringLiteral("Search Relatives"),
@@ -100,13 +100,6 @@ SearchRelatives::SearchRelatives(QWidget* parent) : QDialog(parent) {
   btnClose->MouseUp = [this](ui::CustomButton*, int, int) { reject(); };
   connect(btnSearchType, &QComboBox::currentIndexChanged, this, [this] { btnSearchType_Change(); });
   btnSearchType_Open();
-}
-
-void SearchRelatives::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  if (opened_) return;
-  opened_ = true;
-  Event_Open();
 }
 
 void SearchRelatives::Event_Open() {

@@ -7,8 +7,9 @@
 #include <QLabel>
 
 #include "ui/CustomControls.h"
+#include "pages/PageContainer.h"
 
-class SearchRelatives : public QDialog {
+class SearchRelatives : public PageWindow {
   Q_OBJECT
 
  public:
@@ -26,7 +27,7 @@ class SearchRelatives : public QDialog {
   // A search box writes its state into its option at once.
   static void CheckBoxAction(ui::CustomCheckBox* box);
 
-  void Event_Open();
+  void Event_Open() override;
   void btnSearchType_Open();
   void btnSearchType_Change();
   void SearchText_KeyUp(const QString& key, bool isReturn);
@@ -41,11 +42,7 @@ class SearchRelatives : public QDialog {
   ui::CustomButton* btnClose = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
-
- private:
-  bool opened_ = false;
 };
 
 namespace SearchWindowLook {

@@ -54,7 +54,7 @@ using ui::WaitCursor;
 
 }  // namespace
 
-MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent) {
+MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent, {.design = {1025, 618}}) {
   setObjectName(QStringLiteral("MRCAControl"));
   resize(1025, 618);
   setFont(ui::SystemFont());
@@ -65,7 +65,6 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent) {
 
   BoxMRCA = ui::AddFrame(this, this, QStringLiteral("BoxMRCA"), {0, 0, 1025, 618});
   BoxMRCA->SetLook(kBoxFill, 2, kBoxEdge, QColor(0xB6, 0xB6, 0x69));
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
 
   QStringList relHeadings = {QStringLiteral("Relative"), QStringLiteral("Side"), QStringLiteral("Chr"),
                              QStringLiteral("Start"),    QStringLiteral("End"),  QStringLiteral("cMs"),
@@ -191,25 +190,10 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent) {
 
 MRCAControl::~MRCAControl() = default;
 
-void MRCAControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void MRCAControl::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) Event_Resized();
-}
-
 void MRCAControl::Event_Open() {
-  ResizeMyControls1->Init(this, 1025, 618);
+  PageContainer::Event_Open();
   SetColumnWidths(NoteOn);
 }
-
-void MRCAControl::Event_Resized() { ResizeMyControls1->SizAll(this); }
 
 void MRCAControl::MatchList_Open() {
   for (int c = 1; c <= 4; ++c) MatchList->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -218,13 +202,6 @@ void MRCAControl::MatchList_Open() {
 }
 
 // ---------------------------------------------------------------- helpers
-
-QObject* MRCAControl::Owner() { return App().Main().Window(); }
-
-qint64 MRCAControl::CurrentProfileId() {
-  const auto& p = App().Main().CurrentProfile;
-  return p ? p->Id : -1;
-}
 
 RelativeContainer* MRCAControl::RelativePage() { return PageHost::Instance() ? Host().RelativePage() : nullptr; }
 qint64 MRCAControl::RelativeShown() { return App().Main().RelativePageRelativeId(); }
@@ -723,7 +700,7 @@ void MRCAControl::btnSave_MouseUp() {
   if (!Utilities::YesNo(Owner(), QStringLiteral("Change Group Name?"),
                         QStringLiteral("Do you want to change the group name for this ancestor?")))
     return;
-  const qint64 own = ProfileMethods::toProfileRelativeId(ProfileOfRow(row));
+  const qint64 own = ProfileMethods::GetProfileRelativeId(ProfileOfRow(row));
   switch (RenameAncestorGroup(SegmentMRCA->currentData().toLongLong(), own, name)) {
     case RenameResult::Duplicate:
       Utilities::ShowMsg(Owner(), QStringLiteral("Cannot change group name as it is already being used"));

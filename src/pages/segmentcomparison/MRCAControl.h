@@ -53,7 +53,6 @@ class MRCAControl : public PageContainer {
 
   // ---- Controls
   ui::FramedRectangle* BoxMRCA = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
   ui::ListBox* OverlappingSegmentList = nullptr;
   QLabel* SegmentsLabel = nullptr;
   ui::FramedRectangle* BoxDNASegments = nullptr;
@@ -94,8 +93,7 @@ class MRCAControl : public PageContainer {
   MRCAPanelData::SideFilter CurrentSideFilter() const;
 
   // ---- Handlers
-  void Event_Open();
-  void Event_Resized();
+  void Event_Open() override;
   void btnMRCA_Action();
   void TheGroup_TextChange();
   void SegmentMRCA_TextChanged();
@@ -128,14 +126,8 @@ class MRCAControl : public PageContainer {
   // The relatives list's menu dispatch by caption.
   bool RelativesMenuAction(const QString& caption);
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   // What the panel reads of the window and of the relative page it sits on.
-  static QObject* Owner();
-  static qint64 CurrentProfileId();
   static RelativeContainer* RelativePage();
   static qint64 RelativeShown();
   static QString RelativeShownName();
@@ -156,6 +148,5 @@ class MRCAControl : public PageContainer {
   std::vector<int> SelectedRelativeRows() const;
   QSet<qint64> italicTags_;  // rows whose name is shared with another relative
   SegmentComparisonData::KeptKeyNames keyNames_;
-  bool opened_ = false;
   QString editOld_;  // the text of the cell an edit started on
 };

@@ -346,7 +346,7 @@ bool MRCAControl::RelativesMenuAction(const QString& caption) {
     }
   } else if (is("Search")) {
     if (RelativeContainer* page = RelativePage(); page && l->IsRow(selected))
-      page->SearchSelection(QStringLiteral("RelativeName"), l->Cell(selected, Cmp::ColName));
+      page->Results().SearchSelection(QStringLiteral("RelativeName"), l->Cell(selected, Cmp::ColName));
   } else if (is("Merge Selected Relatives")) {
     if (RelativeContainer* page = RelativePage()) page->MergeRelatives->SetupMerge(RelativeTags(true));
 

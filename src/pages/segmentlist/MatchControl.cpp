@@ -41,12 +41,7 @@ constexpr size_t kLinksPerPart = 2000;
 const QString kWarning = QStringLiteral("Warning:  This may have unintended results so backup before using.");
 const QString kEscape = QStringLiteral(" (Use ESC to return to full display).");
 
-QObject* Owner() { return App().Main().Window(); }
 bool PageShown() { return PageHost::Instance() && Host().CurrentPage() == kPage; }
-qint64 CurrentProfileId() {
-  const auto& p = App().Main().CurrentProfile;
-  return p ? p->Id : -1;
-}
 qint64 OpenRelative() { return PageHost::Instance() ? Host().RelativePage()->RelativeId : -1; }
 
 // Sets Processing and the wait cursor back on every way out of a load.
@@ -61,7 +56,7 @@ struct LoadGuard {
 
 }  // namespace
 
-MatchControl::MatchControl(QWidget* parent) : PageContainer(parent) {
+MatchControl::MatchControl(QWidget* parent) : PageContainer(parent, {.design = {1240, 660}}) {
   setObjectName(QStringLiteral("MatchControl"));
   resize(1240, 650);
   setFont(ui::SystemFont());
@@ -105,7 +100,6 @@ MatchControl::MatchControl(QWidget* parent) : PageContainer(parent) {
   MatchListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MatchListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MatchListBox->setDragEnabled(false);
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
   SelectMinCMS = ui::Add<QComboBox>(Rectangle1, this, QStringLiteral("SelectMinCMS"), {820, 71, 140, 22});
   btnMRCA = ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnMRCA"), {485, 71, 75, 20}, QStringLiteral("MRCA"),
                             QStringLiteral("Display DNA segments marked as MRCA"));
@@ -160,19 +154,6 @@ MatchControl::MatchControl(QWidget* parent) : PageContainer(parent) {
 
 MatchControl::~MatchControl() = default;
 
-void MatchControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void MatchControl::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) Event_Resized();
-}
-
 // ---------------------------------------------------------------- Open handlers
 
 void MatchControl::btnChr_Open() {
@@ -209,9 +190,6 @@ void MatchControl::MatchListBox_Open() {
   MatchListBox->SetSortedColumn(ColStart);
   DisplayOption = AllSegments;
 }
-
-void MatchControl::Event_Open() { ResizeMyControls1->Init(this, 1240, 660); }
-void MatchControl::Event_Resized() { ResizeMyControls1->SizAll(this); }
 
 // ---------------------------------------------------------------- Filter handlers
 

@@ -59,7 +59,6 @@ class MatchControl : public PageContainer {
   QComboBox* ShowGen = nullptr;
   QComboBox* btnChr = nullptr;
   ui::ListBox* MatchListBox = nullptr;
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
   QComboBox* SelectMinCMS = nullptr;
   ui::CustomCheckBox* btnMRCA = nullptr;
   ui::CustomCheckBox* btnNew = nullptr;
@@ -83,8 +82,6 @@ class MatchControl : public PageContainer {
   void ShowGen_Open();
   void SelectMinCMS_Open();
   void MatchListBox_Open();
-  void Event_Open();
-  void Event_Resized();
   void btnMaternal_Action();
   void btnChr_Change();
   void ShowGen_Change();
@@ -104,10 +101,6 @@ class MatchControl : public PageContainer {
   // The colour a bar of the group is painted in, resolved at load or edit.
   QColor BarColor(const QString& group) const;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   void AppendListRows(const std::vector<SegmentListData::SegmentRow>& rows);
   std::vector<int> SelectedRows() const;
@@ -123,5 +116,4 @@ class MatchControl : public PageContainer {
   QPointer<QMenu> statusMenu_;
   QString editOld_;
   bool lastCommandHandled_ = false;
-  bool opened_ = false;
 };

@@ -28,10 +28,11 @@ PlainSegment::PlainSegment(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(false);
 }
 
-SegmentControl::SegmentControl(QWidget* parent) : QWidget(parent) {
+SegmentControl::SegmentControl(QWidget* parent) : PageContainer(parent) {
   setFocusPolicy(Qt::NoFocus);
-  ResizeMyControls1 = new ui::ResizeMyControls(this);
 }
+
+void SegmentControl::Event_Open() { resize_->Init(this, width(), height()); }
 
 void SegmentControl::SetBackgroundColor(const QColor& color) {
   color_ = color;
@@ -163,17 +164,4 @@ void SegmentControl::contextMenuEvent(QContextMenuEvent* e) {
   QMenu menu(this);
   Event_ConstructContextualMenu(menu, e->pos().x(), e->pos().y());
   if (QAction* chosen = menu.exec(e->globalPos())) Event_ContextualMenuAction(chosen->text());
-}
-
-void SegmentControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    ResizeMyControls1->Init(this, width(), height());
-  }
-  QWidget::showEvent(e);
-}
-
-void SegmentControl::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  if (opened_) ResizeMyControls1->SizAll(this);
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "pages/PageContainer.h"
+
 class QMenu;
 namespace ui {
 class ResizeMyControls;
@@ -21,10 +23,12 @@ class PlainSegment : public QWidget {
   explicit PlainSegment(QWidget* parent = nullptr);
 };
 
-class SegmentControl : public QWidget {
+class SegmentControl : public PageContainer {
   Q_OBJECT
  public:
   explicit SegmentControl(QWidget* parent = nullptr);
+  // Recorded at the size its host gave it.
+  void Event_Open() override;
 
   qint64 sId = -1;  // the painted segment (Segments.Id); -1 for a chromosome block
   QString grp;      // set by the segment map page's strips
@@ -53,12 +57,8 @@ class SegmentControl : public QWidget {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   QColor color_{0xFF, 0xFF, 0xFF};
-  ui::ResizeMyControls* ResizeMyControls1 = nullptr;
-  bool opened_ = false;
   bool pressed_ = false;
 };

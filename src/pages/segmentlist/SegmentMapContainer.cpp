@@ -13,7 +13,7 @@
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
 
-SegmentMapContainer::SegmentMapContainer(MatchControl* page, QWidget* parent) : QWidget(parent), page_(page) {
+SegmentMapContainer::SegmentMapContainer(MatchControl* page, QWidget* parent) : PageContainer(parent), page_(page) {
   resize(818, 45);
   paternal_ = new PlainSegment(this);
   paternal_->setObjectName(QStringLiteral("Paternal"));
@@ -26,20 +26,6 @@ SegmentMapContainer::SegmentMapContainer(MatchControl* page, QWidget* parent) : 
   const ui::TextLook look{.align = Qt::AlignRight | Qt::AlignVCenter};
   label2_ = ui::AddLabel(this, this, QStringLiteral("Label2"), {0, 0, 64, 20}, QStringLiteral("Paternal"), look);
   label1_ = ui::AddLabel(this, this, QStringLiteral("Label1"), {0, 25, 64, 20}, QStringLiteral("Maternal"), look);
-  resize_ = new ui::ResizeMyControls(this);
-}
-
-void SegmentMapContainer::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  QWidget::showEvent(e);
-}
-
-void SegmentMapContainer::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  if (opened_) Event_Resized();
 }
 
 void SegmentMapContainer::Event_Open() {

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "pages/PageContainer.h"
+
 class MatchControl;
 class PlainSegment;
 class QLabel;
@@ -16,7 +18,7 @@ namespace ui {
 class ResizeMyControls;
 }
 
-class SegmentMapContainer : public QWidget {
+class SegmentMapContainer : public PageContainer {
   Q_OBJECT
  public:
   // page: the segment list page whose chromosome and generation pop-ups it reads.
@@ -26,10 +28,9 @@ class SegmentMapContainer : public QWidget {
   PlainSegment* Paternal() const { return paternal_; }
   QLabel* Label1() const { return label1_; }
   QLabel* Label2() const { return label2_; }
-  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
 
-  virtual void Event_Open();
-  virtual void Event_Resized();
+  void Event_Open() override;
+  void Event_Resized() override;
   virtual void AddMapSegments();
   virtual void AddParentSegments();
   virtual void AddSegment(qint64 id, bool isFP, const QString& side);
@@ -41,10 +42,6 @@ class SegmentMapContainer : public QWidget {
   double ratio = 1.0;
   int StartingWidth = 0;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   SegmentControl* Place(PlainSegment* lane, const QRect& geometry);
   MatchControl* page_;
@@ -52,6 +49,4 @@ class SegmentMapContainer : public QWidget {
   PlainSegment* maternal_;
   QLabel* label1_;
   QLabel* label2_;
-  ui::ResizeMyControls* resize_;
-  bool opened_ = false;
 };

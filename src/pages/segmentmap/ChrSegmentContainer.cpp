@@ -45,7 +45,8 @@ MapBlockGeometry ToMapBlockGeometry(double scale, double start, double end, int 
   return g;
 }
 
-ChrSegmentContainer::ChrSegmentContainer(int chr, QWidget* parent) : QWidget(parent), Chr(chr) {
+ChrSegmentContainer::ChrSegmentContainer(int chr, QWidget* parent)
+    : PageContainer(parent, {.relayoutBeforeOpen = true, .relayoutOnSizeChangeOnly = true}), Chr(chr) {
   setObjectName(QStringLiteral("ChrSegmentContainer%1").arg(chr));
   resize(524, kStripHeight);
   paternal_ = new PlainSegment(this);
@@ -59,14 +60,13 @@ ChrSegmentContainer::ChrSegmentContainer(int chr, QWidget* parent) : QWidget(par
   label_ = ui::AddLabel(this, this, QStringLiteral("ChrLabel"), {4, 0, 18, 21}, ChrText(chr),
                         ui::TextLook{.align = Qt::AlignRight | Qt::AlignVCenter});
   label_->setTextInteractionFlags(Qt::NoTextInteraction);
-  resize_ = new ui::ResizeMyControls(this);
 }
 
 ChrSegmentContainer::~ChrSegmentContainer() = default;
 
 void ChrSegmentContainer::Event_Open() {
-  if (opened_) return;
-  opened_ = true;
+  if (stripOpened_) return;
+  stripOpened_ = true;
   label_->setText(ChrText(Chr));
   const int lane = 2 * ChrSizeOf(Chr) + 1;
   maternal_->resize(lane, maternal_->height());
@@ -75,16 +75,10 @@ void ChrSegmentContainer::Event_Open() {
   resize_->Init(this, width(), kStripHeight);
 }
 
-void ChrSegmentContainer::showEvent(QShowEvent* e) {
-  Event_Open();
-  QWidget::showEvent(e);
-}
-
-void ChrSegmentContainer::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  // Only a real change of size clears the blocks: a layout pass of the same
-  // size, or the first show, keeps them.
-  if (!opened_ || !e->oldSize().isValid() || e->oldSize() == e->size()) return;
+void ChrSegmentContainer::Event_Resized() {
+  // Only a real change of size clears the blocks (the lifecycle passes no
+  // other): a layout pass of the same size, or the first show, keeps them.
+  if (!stripOpened_) return;
   const Application& app = App();
   if (!app.AppLoaded || app.isClosing) return;
   ClearMap();

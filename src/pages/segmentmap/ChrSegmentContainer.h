@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/MapSegment.h"
+#include "pages/PageContainer.h"
 
 class PlainSegment;
 class QLabel;
@@ -27,7 +28,7 @@ struct MapBlockGeometry {
 MapBlockGeometry ToMapBlockGeometry(double scale, double start, double end, int laneHeight, int stripWidth,
                                     double startingWidth);
 
-class ChrSegmentContainer : public QWidget {
+class ChrSegmentContainer : public PageContainer {
   Q_OBJECT
  public:
   ChrSegmentContainer(int chr, QWidget* parent);
@@ -36,11 +37,12 @@ class ChrSegmentContainer : public QWidget {
   PlainSegment* Paternal() const { return paternal_; }
   PlainSegment* Maternal() const { return maternal_; }
   QLabel* ChrLabel() const { return label_; }
-  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
 
   // Sizes the lanes and records the opening width; runs once, on first show
   // or before the first placement, whichever comes first.
-  void Event_Open();
+  void Event_Open() override;
+  // A real change of size, once open: the blocks go and the strip rescales.
+  void Event_Resized() override;
   // Replaces the blocks by those of the ids on this chromosome, plus the
   // chromosome's regions. Nothing without a current profile.
   void AddMapSegments(const std::vector<qint64>& ids);
@@ -59,14 +61,11 @@ class ChrSegmentContainer : public QWidget {
   double StartingWidth = 0.0;
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:
   PlainSegment* paternal_;
   PlainSegment* maternal_;
   QLabel* label_;
-  ui::ResizeMyControls* resize_;
-  bool opened_ = false;
+  bool stripOpened_ = false;
 };

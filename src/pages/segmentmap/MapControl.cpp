@@ -28,7 +28,7 @@ constexpr StripPlace kStrips[] = {
 
 }  // namespace
 
-MapControl::MapControl(QWidget* parent) : QWidget(parent) {
+MapControl::MapControl(QWidget* parent) : PageContainer(parent, {.design = {550, 650}}) {
   setObjectName(QStringLiteral("MapControl"));
   resize(550, 650);
   frame_ = new ui::FramedRectangle(this);
@@ -46,26 +46,12 @@ MapControl::MapControl(QWidget* parent) : QWidget(parent) {
                          QStringLiteral("The Segment Map may  take a very long time to load depending on the number of "
                                         "groups and MRCA segments to display. With insufficient memory it may hang up."),
                          ui::TextLook{.italic = true, .align = Qt::AlignLeft | Qt::AlignTop, .wrap = true});
-  resize_ = new ui::ResizeMyControls(this);
 }
 
 ChrSegmentContainer* MapControl::Strip(int chr) const {
   for (ChrSegmentContainer* s : ChrSegmentContainers)
     if (s->Chr == chr) return s;
   return nullptr;
-}
-
-void MapControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    resize_->Init(this, 550, 650);
-  }
-  QWidget::showEvent(e);
-}
-
-void MapControl::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  if (opened_) resize_->SizAll(this);
 }
 
 void MapControl::LoadSegmentMap(const std::vector<qint64>& ids) {

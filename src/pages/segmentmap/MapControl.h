@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/MapSegment.h"
+#include "pages/PageContainer.h"
 
 class ChrSegmentContainer;
 class QLabel;
@@ -14,7 +15,7 @@ class FramedRectangle;
 class ResizeMyControls;
 }  // namespace ui
 
-class MapControl : public QWidget {
+class MapControl : public PageContainer {
   Q_OBJECT
  public:
   explicit MapControl(QWidget* parent = nullptr);
@@ -36,14 +37,8 @@ class MapControl : public QWidget {
   // The strips in layout order (1 to 20, then X, 22, 21).
   std::vector<ChrSegmentContainer*> ChrSegmentContainers;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   ui::FramedRectangle* frame_;
   QLabel* label8_;
   QLabel* label9_;
-  ui::ResizeMyControls* resize_;
-  bool opened_ = false;
 };

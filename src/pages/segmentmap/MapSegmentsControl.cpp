@@ -31,23 +31,20 @@ enum Depth { SideRow = 0, GroupRow = 1, SegmentRow = 2, RelativeRow = 3 };
 
 QString Mb(double v) { return QString::number(v, 'f', 1); }
 
-std::shared_ptr<Profile> Current() { return App().Main().CurrentProfile; }
-
 bool Ready() {
   const Application& app = App();
-  return app.AppLoaded && !app.isClosing && Current();
+  return app.AppLoaded && !app.isClosing && PageContainer::Current();
 }
 
 }  // namespace
 
-MapSegmentsControl::MapSegmentsControl(QWidget* parent) : PageContainer(parent) {
+MapSegmentsControl::MapSegmentsControl(QWidget* parent) : PageContainer(parent, {.design = {1240, 650}}) {
   setObjectName(QStringLiteral("MapSegmentsControl"));
   resize(1240, 650);
   Rectangle2 = new ui::FramedRectangle(this);
   Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
   Rectangle2->setGeometry(0, 0, 1242, 650);
   Rectangle2->SetLook(QColor(153, 204, 204), 2, QColor(64, 128, 128), QColor(64, 128, 128));
-  resize_ = new ui::ResizeMyControls(this);
   SegmentMap = new MapControl(Rectangle2);
   SegmentMap->setGeometry(690, 0, 550, 650);
   Purpose = ui::AddLabel(Rectangle2, this, QStringLiteral("Purpose"), {55, 8, 569, 20},
@@ -115,19 +112,6 @@ MapSegmentsControl::MapSegmentsControl(QWidget* parent) : PageContainer(parent) 
     if (item) SegmentList_ContextualMenuAction(item->text());
     return true;
   };
-}
-
-void MapSegmentsControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    resize_->Init(this, 1240, 650);
-  }
-  PageContainer::showEvent(e);
-}
-
-void MapSegmentsControl::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  if (opened_) resize_->SizAll(this);
 }
 
 void MapSegmentsControl::ClearExpansion() {

@@ -56,12 +56,6 @@ class MapSegmentsControl : public PageContainer {
   QString ExpandSide;
   std::vector<qint64> sIds;
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-
  private:
   void MapSelectedGroups();
-  ui::ResizeMyControls* resize_ = nullptr;
-  bool opened_ = false;
 };

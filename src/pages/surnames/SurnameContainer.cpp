@@ -34,7 +34,8 @@ void SetUpList(ui::ListBox* list) {
 
 }  // namespace
 
-SurnameContainer::SurnameContainer(QWidget* parent) : PageContainer(parent) {
+SurnameContainer::SurnameContainer(QWidget* parent)
+    : PageContainer(parent, {.design = {1240, 650}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("SurnameContainer"));
   resize(1240, 650);
   setFont(ui::SystemFont());
@@ -97,8 +98,6 @@ SurnameContainer::SurnameContainer(QWidget* parent) : PageContainer(parent) {
   alternateNames_->ContextualMenuAction = [this](QAction* item) { return AlternateNames_ContextualMenuAction(item); };
 
   ui::SetTabOrder({scrollText_, newSurname_, newAltSurname_});
-  resize_ = new ui::ResizeMyControls(this);
-  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
 
   // Both lists' open events.
   List_Open();
@@ -106,22 +105,6 @@ SurnameContainer::SurnameContainer(QWidget* parent) : PageContainer(parent) {
 }
 
 // ---- Window events
-
-void SurnameContainer::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  PageContainer::showEvent(e);
-}
-
-void SurnameContainer::resizeEvent(QResizeEvent* e) {
-  PageContainer::resizeEvent(e);
-  Event_Resized();
-}
-
-void SurnameContainer::Event_Open() { resize_->Init(this, 1240, 650); }
-void SurnameContainer::Event_Resized() { resize_->SizAll(this); }
 
 void SurnameContainer::List_Open() {
   if (App().isConnected) LoadMySurnames();

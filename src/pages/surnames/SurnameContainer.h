@@ -34,7 +34,6 @@ class SurnameContainer : public PageContainer {
   ui::CustomTextField* ScrollText() const { return scrollText_; }
   ui::CustomTextField* NewSurname() const { return newSurname_; }
   ui::CustomTextField* NewAltSurname() const { return newAltSurname_; }
-  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
 
   // Every spelling of every row, trimmed, lower case, sorted.
   QStringList alt;
@@ -66,13 +65,9 @@ class SurnameContainer : public PageContainer {
   void List_Open();
   bool List_CellBackgroundPaint(ui::ListBox& list, ui::CellGraphics& g, int row, int column);
   bool List_CellTextPaint(ui::ListBox& list, ui::CellGraphics& g, int row, int column, int x, int y);
-  void Event_Open();
-  void Event_Resized();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void ReselectSurname(int row);
@@ -85,6 +80,4 @@ class SurnameContainer : public PageContainer {
   ui::CustomTextField* scrollText_;
   ui::CustomTextField* newSurname_;
   ui::CustomTextField* newAltSurname_;
-  ui::ResizeMyControls* resize_;
-  bool opened_ = false;
 };

@@ -47,7 +47,8 @@ QString InfoText() {
 QString Flag(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 }  // namespace
 
-DataTemplateSetup::DataTemplateSetup(QWidget* parent) : QWidget(parent) {
+DataTemplateSetup::DataTemplateSetup(QWidget* parent)
+    : PageContainer(parent, {.design = {kWidth, kHeight}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("DataTemplateSetup"));
   resize(kWidth, kHeight);
   setFont(ui::SystemFont());
@@ -91,31 +92,14 @@ DataTemplateSetup::DataTemplateSetup(QWidget* parent) : QWidget(parent) {
   details_ = ui::Add<TemplateControl>(this, this, QStringLiteral("TemplateDetails"), {765, 0, 475, 650});
   details_->SetManager(this);
 
-  resize_ = new ui::ResizeMyControls(this);
-  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
   // The records are there before the first showing asks for the list.
   BuiltinTemplates = BuiltinTemplates::Records();
 }
 
-void DataTemplateSetup::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  QWidget::showEvent(e);
-}
-
-void DataTemplateSetup::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  Event_Resized();
-}
-
 void DataTemplateSetup::Event_Open() {
-  resize_->Init(this, kWidth, kHeight);
+  PageContainer::Event_Open();
   BuiltinTemplates = BuiltinTemplates::Records();
 }
-
-void DataTemplateSetup::Event_Resized() { resize_->SizAll(this); }
 
 // ------------------------------------------------------------------- list
 

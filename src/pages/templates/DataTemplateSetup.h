@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "pages/PageContainer.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -20,7 +22,7 @@ class ListBox;
 class ResizeMyControls;
 }  // namespace ui
 
-class DataTemplateSetup : public QWidget {
+class DataTemplateSetup : public PageContainer {
   Q_OBJECT
  public:
   explicit DataTemplateSetup(QWidget* parent = nullptr);
@@ -38,7 +40,6 @@ class DataTemplateSetup : public QWidget {
   QLabel* Label5() const { return label5_; }
   ui::ListBox* TemplateList() const { return list_; }
   TemplateControl* TemplateDetails() const { return details_; }
-  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
 
   // The built-in records; a record's index is its position.
   QStringList BuiltinTemplates;
@@ -56,12 +57,7 @@ class DataTemplateSetup : public QWidget {
   bool TemplateList_ContextualMenuAction(QAction* item);
   void TemplateList_Change();
 
-  void Event_Open();
-  void Event_Resized();
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
+  void Event_Open() override;
 
  private:
   bool HasSelection() const;
@@ -74,6 +70,4 @@ class DataTemplateSetup : public QWidget {
   QLabel* label5_;
   ui::ListBox* list_;
   TemplateControl* details_;
-  ui::ResizeMyControls* resize_;
-  bool opened_ = false;
 };

@@ -30,7 +30,8 @@ void Fill(QComboBox* popup, const QStringList& rows) {
 }
 }  // namespace
 
-TemplateControl::TemplateControl(QWidget* parent) : QWidget(parent) {
+TemplateControl::TemplateControl(QWidget* parent)
+    : PageContainer(parent, {.design = {kWidth, kHeight}, .relayoutBeforeOpen = true}) {
   setObjectName(QStringLiteral("TemplateControl"));
   resize(kWidth, kHeight);
   setFont(ui::SystemFont());
@@ -108,9 +109,6 @@ TemplateControl::TemplateControl(QWidget* parent) : QWidget(parent) {
     w->setPalette(pal);
   }
 
-  resize_ = new ui::ResizeMyControls(this);
-  resize_->setObjectName(QStringLiteral("ResizeMyControls1"));
-
   // The pop-ups fill themselves first, then the grid and the catalogue.
   SelectInputType_Open();
   SelectProfileLocation_Open();
@@ -130,25 +128,10 @@ TemplateControl::TemplateControl(QWidget* parent) : QWidget(parent) {
   ui::RegisterSourcePopup(selectSource_);
 }
 
-void TemplateControl::showEvent(QShowEvent* e) {
-  if (!opened_) {
-    opened_ = true;
-    Event_Open();
-  }
-  QWidget::showEvent(e);
-}
-
-void TemplateControl::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  Event_Resized();
-}
-
 void TemplateControl::Event_Open() {
-  resize_->Init(this, kWidth, kHeight);
+  PageContainer::Event_Open();
   ImportItems = ImportCatalogue::Items();
 }
-
-void TemplateControl::Event_Resized() { resize_->SizAll(this); }
 
 // ------------------------------------------------------------------ pop-ups
 

@@ -8,6 +8,7 @@
 
 #include "import/ImportItem.h"
 #include "import/TemplateEditing.h"
+#include "pages/PageContainer.h"
 
 class QComboBox;
 class QLabel;
@@ -24,7 +25,7 @@ class ListBox;
 class ResizeMyControls;
 }  // namespace ui
 
-class TemplateControl : public QWidget {
+class TemplateControl : public PageContainer {
   Q_OBJECT
  public:
   explicit TemplateControl(QWidget* parent = nullptr);
@@ -54,7 +55,6 @@ class TemplateControl : public QWidget {
   ui::CustomButton* btnImportTemplate() const { return btnImport_; }
   ui::CustomCheckBox* HasHeaderRow() const { return hasHeaderRow_; }
   ui::CustomButton* btnSave() const { return btnSave_; }
-  ui::ResizeMyControls* ResizeMyControls1() const { return resize_; }
 
   // ---- Pop-ups
   void SelectInputType_Open();
@@ -87,8 +87,7 @@ class TemplateControl : public QWidget {
   void btnExportTemplate_MouseUp();
   void btnImportTemplate_MouseUp();
 
-  void Event_Open();
-  void Event_Resized();
+  void Event_Open() override;
 
   // The grid's rows as values, and writing their columns and test values back.
   std::vector<GridRow> GridRows() const;
@@ -99,10 +98,6 @@ class TemplateControl : public QWidget {
   std::vector<ImportItem> ImportItems;
   // The manager's row whose template the editor holds; -1 for none.
   int RowIndex = -1;
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   QString StoredMap() const;
@@ -130,8 +125,6 @@ class TemplateControl : public QWidget {
   ui::CustomButton* btnImport_;
   ui::CustomCheckBox* hasHeaderRow_;
   ui::CustomButton* btnSave_;
-  ui::ResizeMyControls* resize_;
-  bool opened_ = false;
   // The columns typed since the template was loaded or the editor emptied;
   // a refill of the grid keeps them.
   TemplateEditing::TypedColumns typed_;

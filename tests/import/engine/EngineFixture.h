@@ -33,12 +33,12 @@ class EngineTest : public ::testing::Test {
       p->MatchKeys.push_back(MatchKey{-1, kit, s, own});
     }
     App().Main().CurrentProfile = p;
-    App().ImportRunning = true;
+    importing = std::make_unique<TaskUnderWay>(TaskKind::Import);
     engine = std::make_unique<ImportEngine>();
   }
   void TearDown() override {
     engine.reset();
-    App().ImportRunning = false;
+    importing.reset();
     App().Main().CurrentProfile.reset();
     // No line routine may open a dialog.
     EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" | ").toStdString();
@@ -111,5 +111,7 @@ class EngineTest : public ::testing::Test {
   TestProject project;
   MessageRecorder messages;
   qint64 own = -1, profile = -1;
+  // The lines run as under an import: the stores' errors go to the log.
+  std::unique_ptr<TaskUnderWay> importing;
   std::unique_ptr<ImportEngine> engine;
 };

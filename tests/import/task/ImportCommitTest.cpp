@@ -36,6 +36,7 @@ class ImportCommitTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    importing.reset();  // the task under way carries its own state
     ImportTransaction::MaxLines = kChunk;
     task = std::make_unique<ImportTask>(*engine);
     // Segments of the profile's kit with 20 known relatives, none overlapping.
@@ -333,11 +334,10 @@ TEST_F(ImportCommitTest, TheImportsRowGoesInTheLastChunksCommit) {
     Trace trace;
     sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_STMT, &Trace::Hit, &trace);
     engine->OnPosted = [&] {
-      if (c.stopAt && task->isRunning() && engine->Progress >= c.stopAt) App().AbortRequested = true;
+      if (c.stopAt && task->isRunning() && engine->Progress >= c.stopAt) task->RequestAbort();
     };
     const bool finished = EndedWith(Run(), "Finish");
     sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
-    App().AbortRequested = false;
     EXPECT_EQ(finished, c.stopAt == 0);
     EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
 
@@ -404,7 +404,7 @@ TEST_F(ImportCommitTest, AFailedCommitEndsTheImportWithTheCountsOfWhatWasStored)
     ASSERT_EQ(errors.size(), 1) << engine->ErrorMessages.size();
     EXPECT_GT(errors[0].size(), QString("Database Error: ").size());
     EXPECT_EQ(Count(kStaleTotals, {profile, own, own}), 0);
-    EXPECT_FALSE(App().ImportRunning);
+    EXPECT_FALSE(App().ImportRunning());
   }
   App().Options->UseMemoryJournal = false;
   SettingsMethods::ApplyJournalMode(false);

@@ -19,11 +19,11 @@ class ImportTaskTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    importing.reset();  // the task under way carries its own state
     task = std::make_unique<ImportTask>(*engine);
   }
   void TearDown() override {
     task.reset();
-    App().AbortRequested = false;
     EngineTest::TearDown();
   }
   QString Write(const QByteArray& bytes, const QString& name = "input.csv") {
@@ -65,31 +65,6 @@ class ImportTaskTest : public EngineTest {
   QTemporaryDir dir;
   std::unique_ptr<ImportTask> task;
 };
-
-TEST(ImportFileLines, CountsTheLinesAfterTheFirstAtAnyLineEnd) {
-  QTemporaryDir dir;
-  QByteArray hundred = "Key,Name\r\n";
-  for (int i = 0; i < 100; ++i) hundred += "K,N\r\n";
-  // A CR LF pair split across two reads, and a line longer than a read.
-  QByteArray straddle(65535, 'a');
-  straddle += "\r\nb\r\n";
-  straddle += QByteArray(200000, 'c') + "\nd";
-  const struct {
-    QByteArray bytes;
-    qint64 count;
-  } cases[] = {{"", 0},           {"a", 0},     {"a\n", 0},     {"a\nb", 1},   {"a\r\nb\r\n", 1},
-               {"a\rb\rc", 2},    {"a\n\n", 1}, {hundred, 100}, {straddle, 3}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.bytes.left(20).toStdString());
-    QFile f(dir.filePath("f.csv"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(c.bytes);
-    f.close();
-    EXPECT_EQ(ImportFileLines::CountRecords(f.fileName()), c.count);
-  }
-  EXPECT_EQ(ImportFileLines::CountRecords(dir.filePath("missing.csv")), -1);
-  EXPECT_EQ(ImportFileLines::CountRecords(dir.path()), -1);  // a folder cannot be read as a file
-}
 
 TEST_F(ImportTaskTest, ReadersCountEveryLineAndDispatchTheNonBlankOnes) {
   const struct {
@@ -135,8 +110,8 @@ TEST_F(ImportTaskTest, ReadersCountEveryLineAndDispatchTheNonBlankOnes) {
                 c.name2);
     }
   }
-  EXPECT_FALSE(App().ImportLocked);
-  EXPECT_FALSE(App().ImportRunning);
+  EXPECT_FALSE(App().ImportLocked());
+  EXPECT_FALSE(App().ImportRunning());
 }
 
 QByteArray Utf16(const QString& text, bool bigEndian) {
@@ -196,7 +171,7 @@ TEST_F(ImportTaskTest, FileWithNulBytesIsRefusedOnceAndNothingStored) {
     const QStringList lines = LogLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[1], "\"Not a text file\",\"" + path + "\",");
-    EXPECT_FALSE(App().ImportLocked);
+    EXPECT_FALSE(App().ImportLocked());
   }
 }
 
@@ -319,16 +294,16 @@ TEST_F(ImportTaskTest, EscapeInTheMiddleKeepsTheHandledLinesAndRecomputesTheirTo
   const QString path = Write(SegmentFile(200));
   // Escape answered Yes while the progress of line 110 is shown.
   engine->OnPosted = [&] {
-    if (task->isRunning() && engine->Progress >= 100) App().AbortRequested = true;
+    if (task->isRunning() && engine->Progress >= 100) task->RequestAbort();
   };
   const QList<QVariantMap> posted = Run(path);
   engine->OnPosted = nullptr;
   EXPECT_TRUE(Ended(posted, "Aborted"));
   EXPECT_EQ(engine->Progress, 110);
   EXPECT_EQ(Count("Select count(*) from Matches"), 110);
-  EXPECT_FALSE(App().ImportLocked);
-  EXPECT_FALSE(App().ImportRunning);
-  EXPECT_FALSE(App().AbortRequested);
+  EXPECT_FALSE(App().ImportLocked());
+  EXPECT_FALSE(App().ImportRunning());
+  EXPECT_FALSE(task->AbortRequested());
   // Every relative that received segments has its totals with the profile.
   RowSetPtr rs = App().db->Select(
       "Select p.RelativeId, count(*), (Select NumSegments from ICWs i where ? in (i.RelativeId1, i.RelativeId2) "
@@ -363,7 +338,7 @@ TEST_F(ImportTaskTest, TheFirstSliceReadsTheKeysAloneAndTheTraceIsCommittedBesid
   task->ImportData_Run();
   ASSERT_TRUE(task->Step());
   EXPECT_TRUE(engine->isPrepared());
-  EXPECT_TRUE(App().ImportLocked);
+  EXPECT_TRUE(App().ImportLocked());
   EXPECT_EQ(App().db->TransactionDepth(), 0);
   EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
   EXPECT_EQ(engine->Progress, 0);
@@ -400,7 +375,7 @@ TEST_F(ImportTaskTest, RoutineStopAndUnreadableFileEndAborted) {
   task->RunToEnd();
   EXPECT_TRUE(Ended(engine->TakePosted(), "Aborted"));
   EXPECT_EQ(Tally("Cannot read import file"), 1);
-  EXPECT_FALSE(App().ImportLocked);
+  EXPECT_FALSE(App().ImportLocked());
 }
 
 TEST_F(ImportTaskTest, TreeImportNamesGroupsOnlyWhenItCompletes) {
@@ -417,7 +392,7 @@ TEST_F(ImportTaskTest, TreeImportNamesGroupsOnlyWhenItCompletes) {
   engine->CurrentTemplate->InputType = "Paste";
   engine->Lines = lines;
   engine->OnPosted = [&] {
-    if (task->isRunning() && engine->Progress >= 45) App().AbortRequested = true;
+    if (task->isRunning() && engine->Progress >= 45) task->RequestAbort();
   };
   EXPECT_TRUE(Ended(Run(), "Aborted"));
   engine->OnPosted = nullptr;

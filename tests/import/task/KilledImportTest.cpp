@@ -205,7 +205,7 @@ void KillAndComplete(bool inCommit) {
   EXPECT_EQ(Count("Select count(*) from Matches"), stored);
 
   MakeProfileCurrent(profile, own);
-  App().ImportRunning = true;
+  auto importing = std::make_unique<TaskUnderWay>(TaskKind::Import);
   {
     ImportEngine engine;
     ImportFile(engine, file, false);
@@ -220,7 +220,7 @@ void KillAndComplete(bool inCommit) {
   }
   // An import that ends leaves no trace.
   EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
-  App().ImportRunning = false;
+  importing.reset();
   App().Main().CurrentProfile.reset();
 }
 

@@ -160,7 +160,7 @@ TEST_F(AhnentafelRoutinesTest, LocationCleanUpStoppedWhileWritingCountsTheRowsDo
   for (int i = 0; i < 3000; ++i) Entry(r, i + 1, i < 500 ? standard : messy);
   ASSERT_TRUE(app.db->Commit());
   runner.OnPosted = [&] {
-    if (runner.Progress >= 1000) App().AbortRequested = true;
+    if (runner.Progress >= 1000) runner.RequestAbort();
   };
   runner.Start(-1, "CleanUpAhnentafelLocationNames", "Processed");
   runner.RunToEnd();

@@ -143,7 +143,7 @@ TEST_F(DatabaseResetRoutinesTest, DeleteAllRelativeDataStoppedHalfWayTakesEveryP
   EXPECT_GT(runner.TotalRecords, 60000);
   EXPECT_LT(Count("SELECT count(*) FROM Matches"), 60000);
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 0);
-  app.AbortRequested = true;  // Escape answered Yes
+  runner.RequestAbort();  // Escape answered Yes
   while (runner.isRunning()) runner.Step();
   EXPECT_TRUE(runner.Aborted());
   EXPECT_FALSE(runner.Failed());

@@ -1,6 +1,6 @@
 // The routine runner: posting rule, status texts, the end on an unknown
-// name, Escape keeping the work done, and a failing statement rolling the
-// whole routine back.
+// name, Escape keeping the work done, a failing statement rolling the
+// whole routine back, and two runners that keep to their own state.
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ class FakeRoutine : public MaintenanceRoutine {
       if (!run.Check(insert_.Bind(1, done_) && insert_.Execute())) return true;
       ++done_;
       run.Count();
-      if (done_ == abortAt_) App().AbortRequested = true;
+      if (done_ == abortAt_) run.RequestAbort();
     }
     return true;
   }
@@ -34,6 +34,22 @@ class FakeRoutine : public MaintenanceRoutine {
  private:
   int records_, abortAt_, done_ = 0;
   Statement insert_;
+};
+
+// Counts one record a step and writes nothing, so that two runs can share
+// the connection; with read it also reads a table that is not there.
+class CountingRoutine : public MaintenanceRoutine {
+ public:
+  explicit CountingRoutine(int records, bool read = false) : records_(records), read_(read) {}
+  bool Step(MaintenanceRunner& run, const QElapsedTimer&) override {
+    if (read_) App().GetData(QStringLiteral("SELECT x FROM NoSuchTable"));
+    run.Count();
+    return ++done_ >= records_;
+  }
+
+ private:
+  int records_, done_ = 0;
+  bool read_;
 };
 
 class MaintenanceRunnerTest : public SegmentFixture {
@@ -48,7 +64,7 @@ class MaintenanceRunnerTest : public SegmentFixture {
   }
   void Run(std::unique_ptr<MaintenanceRoutine> routine, const QString& name = QStringLiteral("Fake")) {
     runner.Start(std::move(routine), -1, name, QStringLiteral("Rows Written"));
-    EXPECT_TRUE(app.MaintenanceRunning);
+    EXPECT_TRUE(app.MaintenanceRunning());
     runner.RunToEnd();
     posts = runner.TakePosted();
   }
@@ -76,7 +92,7 @@ TEST_F(MaintenanceRunnerTest, PostsEveryThousandRecordsAndEndsWithTheCount) {
   EXPECT_EQ(depthWhenSaving, 1);
   EXPECT_EQ(Count("SELECT count(*) FROM Work"), 2500);
   EXPECT_EQ(app.db->TransactionDepth(), 0);
-  EXPECT_FALSE(app.ImportLocked || app.MaintenanceRunning || app.AbortRequested);
+  EXPECT_FALSE(app.ImportLocked() || app.MaintenanceRunning() || runner.AbortRequested());
 }
 
 TEST_F(MaintenanceRunnerTest, StatusTextShowsTheTotalOnlyWhenThereIsOne) {
@@ -100,7 +116,7 @@ TEST_F(MaintenanceRunnerTest, UnknownNameRunsNothingAndEndsAtZero) {
   ASSERT_EQ(posts.size(), 1);
   EXPECT_EQ(LastKey(), "Finish");
   EXPECT_EQ(runner.FinishedText(), "Finished:  Processed 0");
-  EXPECT_FALSE(app.ImportLocked || app.MaintenanceRunning);
+  EXPECT_FALSE(app.ImportLocked() || app.MaintenanceRunning());
 }
 
 TEST_F(MaintenanceRunnerTest, AbortKeepsTheWorkDoneAndClearsTheLocks) {
@@ -111,7 +127,7 @@ TEST_F(MaintenanceRunnerTest, AbortKeepsTheWorkDoneAndClearsTheLocks) {
   // Committed: the rows stay once the transaction is closed.
   EXPECT_EQ(app.db->TransactionDepth(), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM Work"), 1500);
-  EXPECT_FALSE(app.ImportLocked || app.MaintenanceRunning || app.AbortRequested);
+  EXPECT_FALSE(app.ImportLocked() || app.MaintenanceRunning() || runner.AbortRequested());
 }
 
 TEST_F(MaintenanceRunnerTest, FailingStatementRollsTheRoutineBackWhole) {
@@ -125,8 +141,51 @@ TEST_F(MaintenanceRunnerTest, FailingStatementRollsTheRoutineBackWhole) {
   EXPECT_EQ(LastKey(), "Finish");
   // No dialog from inside the run.
   EXPECT_TRUE(messages->shown.empty());
-  EXPECT_FALSE(app.ImportLocked || app.MaintenanceRunning);
+  EXPECT_FALSE(app.ImportLocked() || app.MaintenanceRunning());
   EXPECT_EQ(app.db->TransactionDepth(), 0);
+}
+
+TEST_F(MaintenanceRunnerTest, TwoRunnersKeepTheirOwnStopAndNeitherEndsTheOther) {
+  // The relative list's bulk action and the routines panel's routine.
+  MaintenanceRunner list, routines;
+  list.Start(std::make_unique<CountingRoutine>(50), -1, "List", "Processed");
+  routines.Start(std::make_unique<CountingRoutine>(50), -1, "Routine", "Processed");
+  list.Step();
+  routines.Step();
+  ASSERT_TRUE(list.isRunning() && routines.isRunning());
+  list.RequestAbort();  // Escape answered Yes to the list's action
+  EXPECT_FALSE(routines.AbortRequested());
+  // The one started last holds the inner savepoint: it ends first.
+  routines.RunToEnd();
+  EXPECT_FALSE(routines.Aborted());
+  EXPECT_EQ(routines.Progress, 50);
+  EXPECT_EQ(routines.TakePosted().last().firstKey(), "Finish");
+  // The routine's end takes nothing of the list's run with it.
+  EXPECT_TRUE(list.isRunning());
+  EXPECT_TRUE(list.AbortRequested());
+  EXPECT_TRUE(app.MaintenanceRunning());
+  EXPECT_TRUE(app.ImportLocked());
+  list.RunToEnd();
+  EXPECT_TRUE(list.Aborted());
+  EXPECT_EQ(list.Progress, 1);
+  EXPECT_EQ(list.TakePosted().last().firstKey(), "Aborted");
+  EXPECT_FALSE(app.MaintenanceRunning() || app.ImportLocked());
+  EXPECT_EQ(app.db->TransactionDepth(), 0);
+}
+
+TEST_F(MaintenanceRunnerTest, ADatabaseErrorInARoutinesSliceIsTheRoutinesNotTheImportsUnderWay) {
+  QStringList logged;
+  app.ImportLog = [&](const QString& message, const QString&, int, int) { logged << message; };
+  TaskUnderWay import(TaskKind::Import);
+  Run(std::make_unique<CountingRoutine>(3, true));
+  EXPECT_EQ(LastKey(), "Finish");
+  EXPECT_TRUE(logged.isEmpty()) << logged.join(" | ").toStdString();
+  EXPECT_TRUE(messages->shown.empty());
+  // Outside the routine's slices the import under way reports it, in its log.
+  app.GetData(QStringLiteral("SELECT x FROM NoSuchTable"));
+  ASSERT_EQ(logged.size(), 1);
+  EXPECT_TRUE(logged[0].startsWith("Database Error: no such table"));
+  app.ImportLog = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The relative page's search results: the list of relatives a search, a
+// right-click search or a comparison left on the page (its RelativeList),
+// with the merge panel's candidates taken from the same rows.
+
+#include <vector>
+
+#include "core/Database.h"
+#include "model/RelativePageData.h"
+
+class QAction;
+class QMenu;
+class QString;
+class RelativeContainer;
+namespace ui {
+class CellGraphics;
+}
+
+class SearchResults {
+ public:
+  // A search result's status rides in a cell of the list past the shown
+  // ones, so that painting reads no database and a row takes no table of its own.
+  static constexpr int kStatusCell = 5;
+
+  // Takes over the handlers of the page's RelativeList.
+  explicit SearchResults(RelativeContainer& page);
+  SearchResults(const SearchResults&) = delete;
+  SearchResults& operator=(const SearchResults&) = delete;
+
+  void LoadSearchResults();
+  void AddRelativeListRow(const RowSetPtr& rows, bool clean);
+  void AddRelativeListRow(const RelativePageData::ResultRow& row, bool clean);
+  // The same for many rows, one insertion into each list.
+  void AddRelativeListRows(const std::vector<RelativePageData::ResultRow>& rows, bool clean);
+  void ScrollRelatives();
+  void UpdateRelativeList();
+  // Right-click searches fill the search results through this.
+  void SearchSelection(const QString& field, const QString& text);
+
+  // ---- The list's handlers
+  void RelativeList_Change();
+  bool RelativeList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
+  bool RelativeList_CellTextPaint(ui::CellGraphics& g, int row, int column);
+  bool RelativeList_ConstructContextualMenu(QMenu& base, int x, int y);
+  bool RelativeList_ContextualMenuAction(QAction* item);
+
+ private:
+  // While the list itself empties or thins, the selection changes that
+  // causes open no relative.
+  struct Work {
+    explicit Work(int& count) : count_(count) { ++count_; }
+    ~Work() { --count_; }
+    int& count_;
+  };
+
+  RelativeContainer& page_;
+  int working_ = 0;
+};
