@@ -125,4 +125,27 @@ bool StoreTemplate(const TemplateValues& v, qint64 oldId, const QString& place) 
   return ok;
 }
 
+std::vector<DataTemplate> SavedTemplates() {
+  std::vector<DataTemplate> out;
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Templates"));
+  if (!rs) return out;
+  out.reserve(static_cast<size_t>(rs->RowCount()));
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) out.emplace_back(rs.get());
+  return out;
+}
+
+std::optional<DataTemplate> TemplateByDescription(const QString& description) {
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Templates where Description = ?"), {description});
+  if (!rs || rs->IsEmpty()) return std::nullopt;
+  return DataTemplate(rs.get());
+}
+
+bool RemoveAllTemplates() { return App().dbExecute(QStringLiteral("Delete from Templates")); }
+
+bool RemoveTemplates(const std::vector<qint64>& ids) {
+  bool all = true;
+  for (qint64 id : ids) all = App().dbExecute(QStringLiteral("Delete from Templates where Id = ?"), {id}) && all;
+  return all;
+}
+
 }  // namespace TemplateEditing

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
 #include <vector>
 
+#include "import/DataTemplate.h"
 #include "import/ImportItem.h"
 
 // One row of the mapping grid.
@@ -73,4 +75,15 @@ bool SaveTemplate(const TemplateValues& values);
 // -1), in one transaction. A database error is reported under place, and
 // nothing changes; false then.
 bool StoreTemplate(const TemplateValues& values, qint64 oldId, const QString& place);
+
+// Every stored template, in the order the table gives them; none after a
+// failed read (reported).
+std::vector<DataTemplate> SavedTemplates();
+// The first stored template of exactly this description; nothing when there
+// is none or the read failed.
+std::optional<DataTemplate> TemplateByDescription(const QString& description);
+// Removes every stored template, or those of the ids, each on its own; false
+// when a removal failed (each reported).
+bool RemoveAllTemplates();
+bool RemoveTemplates(const std::vector<qint64>& ids);
 }  // namespace TemplateEditing

@@ -424,4 +424,51 @@ std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, i
   return out;
 }
 
+QStringList SideGroups(qint64 profileId, const QString& side) {
+  QStringList groups;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT GroupName, Side FROM Segments WHERE ProfileId = ? ORDER BY GroupName DESC"), {profileId});
+  if (!rs) return groups;
+  QString last;
+  for (int i = 0; i < rs->RowCount(); ++i) {
+    const QString group = rs->At(i, 0).StringValue();
+    if (group.compare(last, Qt::CaseInsensitive) == 0) continue;
+    if (rs->At(i, 1).StringValue().compare(side, Qt::CaseInsensitive) != 0) continue;
+    last = group;
+    groups << group;
+  }
+  return groups;
+}
+
+std::vector<GroupBlock> GroupBlocks(qint64 profileId, const QString& group) {
+  std::vector<GroupBlock> blocks;
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("SELECT * FROM Segments WHERE ProfileId = ? AND GroupName = ?"), {profileId, group});
+  if (!rs) return blocks;
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
+    blocks.push_back({rs->Column(QStringLiteral("Id")).IntegerValue(), rs->Column(QStringLiteral("Side")).StringValue(),
+                      rs->Column(QStringLiteral("Chr")).IntegerValue(),
+                      rs->Column(QStringLiteral("StartPoint")).DoubleValue(),
+                      rs->Column(QStringLiteral("EndPoint")).DoubleValue(),
+                      static_cast<qint64>(rs->Column(QStringLiteral("RelativeIds")).StringValue().split(',').size())});
+  return blocks;
+}
+
+namespace {
+std::vector<qint64> BlockIds(const QString& sql, const Params& params) {
+  std::vector<qint64> ids;
+  RowSetPtr rs = App().GetData(sql, params);
+  for (int i = 0; rs && i < rs->RowCount(); ++i) ids.push_back(rs->At(i, 0).IntegerValue());
+  return ids;
+}
+}  // namespace
+
+std::vector<qint64> SideBlockIds(qint64 profileId, const QString& side) {
+  return BlockIds(QStringLiteral("SELECT Id FROM Segments WHERE ProfileId = ? AND Side = ?"), {profileId, side});
+}
+
+std::vector<qint64> GroupBlockIds(qint64 profileId, const QString& group) {
+  return BlockIds(QStringLiteral("SELECT Id FROM Segments WHERE ProfileId = ? AND GroupName = ?"), {profileId, group});
+}
+
 }  // namespace MatchMethods

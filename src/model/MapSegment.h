@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,23 @@ bool AddSegments2DB(const std::shared_ptr<Profile>& profile);
 // The profile's block ids on a chromosome (0 = all) in display
 // order, rebuilding first when the blocks are stale.
 std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, int chr);
+// The groups of the profile's blocks on the side (letter case ignored), in
+// descending order of name; a group equal, letter case ignored, to the one
+// listed before it is left out.
+QStringList SideGroups(qint64 profileId, const QString& side);
+struct GroupBlock {
+  qint64 Id = -1;
+  QString Side;
+  qint64 Chr = 0;
+  double Start = 0;
+  double End = 0;
+  qint64 RelativeCount = 0;  // the entries of its relative list
+};
+// The profile's blocks of the group (exactly that name).
+std::vector<GroupBlock> GroupBlocks(qint64 profileId, const QString& group);
+// The ids of the profile's blocks on the side, or of the group (exact).
+std::vector<qint64> SideBlockIds(qint64 profileId, const QString& side);
+std::vector<qint64> GroupBlockIds(qint64 profileId, const QString& group);
 // The display-order key of a block.
 QString MapSegmentSortKey(const QString& side, qint64 generation, qint64 chr, double start, double end,
                           const QString& group);

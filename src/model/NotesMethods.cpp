@@ -1,13 +1,80 @@
 #include "model/NotesMethods.h"
 
+#include <QDateTime>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "common/FileMethods.h"
+#include "common/ReadState.h"
 #include "core/App.h"
 #include "model/RelativePageData.h"
 
 namespace NotesMethods {
+
+namespace {
+const QString kPagesContext = QStringLiteral("Research Notes");
+QString Now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+void ReportPages() { FileMethods::myDatabaseException(kPagesContext, App().db->LastError(), false); }
+}  // namespace
+
+std::optional<qint64> PageCount(qint64 relativeId) {
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select Count(*) as NumPages from RelativeNotes where RelativeId = ?"), {relativeId});
+  if (!rs) {
+    if (ReadState::LastReadFailed()) return std::nullopt;
+    return 0;
+  }
+  return rs->Column(QStringLiteral("NumPages")).IntegerValue();
+}
+
+qint64 NewestWrittenPage(qint64 relativeId, qint64 pageCount) {
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("Select ResearchNotes from RelativeNotes where RelativeId = ? Order By DateCreated, DateUpdated"),
+      {relativeId});
+  for (int i = rs ? rs->RowCount() - 1 : -1; i >= 0; --i)
+    if (!rs->At(i, 0).StringValue().trimmed().isEmpty()) return i + 1;
+  return pageCount;
+}
+
+std::optional<NotePage> PageAt(qint64 relativeId, qint64 page) {
+  RowSetPtr notes = App().GetData(
+      QStringLiteral("Select * from RelativeNotes where RelativeId = ? Order By DateCreated, DateUpdated"),
+      {relativeId});
+  if (!notes) return std::nullopt;
+  // A strip built before the pages changed may name a page that is gone.
+  const int row = static_cast<int>(std::clamp<qint64>(page - 1, 0, notes->RowCount() - 1));
+  return NotePage{notes->At(row, QStringLiteral("Id")).IntegerValue(), row,
+                  notes->At(row, QStringLiteral("ResearchNotes")).StringValue(),
+                  notes->At(row, QStringLiteral("DateCreated")).StringValue()};
+}
+
+qint64 AddPage(qint64 relativeId) {
+  Application& app = App();
+  if (!app.db) return -1;
+  const QString now = Now();
+  const qint64 added = app.db->AddRow(QStringLiteral("RelativeNotes"), DatabaseRow()
+                                                                        .Set(QStringLiteral("RelativeId"), relativeId)
+                                                                        .Set(QStringLiteral("DateCreated"), now)
+                                                                        .Set(QStringLiteral("DateUpdated"), now)
+                                                                        .Set(QStringLiteral("ResearchNotes"), QString()));
+  if (added < 0) ReportPages();
+  return added;
+}
+
+bool SavePage(qint64 pageId, qint64 relativeId, const QString& text) {
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from RelativeNotes where Id = ?"), {pageId});
+  if (!rs || rs->Column(QStringLiteral("RelativeId")).IntegerValue() != relativeId) return false;
+  if (App().db->UpdateRow(QStringLiteral("RelativeNotes"), pageId,
+                          DatabaseRow().Set(QStringLiteral("ResearchNotes"), text).Set(QStringLiteral("DateUpdated"), Now())))
+    return true;
+  ReportPages();
+  return false;
+}
+
+bool DeletePage(qint64 pageId) {
+  return App().dbExecute(QStringLiteral("Delete from RelativeNotes where Id = ?"), {pageId});
+}
 
 bool RemoveBlanks(qint64 relativeId) {
   // trim() with these four characters is the panel's idea of a blank page;

@@ -1,15 +1,19 @@
 #include "model/RelativeListActions.h"
 
+#include <QVector>
 #include <algorithm>
+#include <utility>
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "model/AhnentafelRows.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
+#include "model/maintenance/RoutineSupport.h"
 
 namespace RelativeListActions {
 
@@ -163,6 +167,31 @@ QString SourceCandidatesInWindow() {
   // unary plus keeps the read on the window of ids.
   return QString::fromLatin1(kSourceCandidates)
       .arg(QStringLiteral("+p.ProfileId"), QStringLiteral(" AND p.Id > ? AND p.Id <= ?"));
+}
+
+struct SourceCandidateRead::Reading {
+  MaintenanceRoutines::SlicedRead read;
+  QSet<qint64> seen;
+  bool opened = false;
+};
+
+SourceCandidateRead::SourceCandidateRead(qint64 profileId, qint64 source)
+    : reading_(std::make_unique<Reading>()), profileId_(profileId), source_(source) {}
+SourceCandidateRead::~SourceCandidateRead() = default;
+
+bool SourceCandidateRead::Read(MaintenanceRunner& run, const QElapsedTimer& slice) {
+  if (!std::exchange(reading_->opened, true) &&
+      !reading_->read.OpenWindowed(run, SourceCandidatesInWindow(), {profileId_, source_},
+                                   QStringLiteral("ProfileToRelative"), QStringLiteral("Id")))
+    return true;
+  // Each relative once, where its first link is.
+  return reading_->read.Read(run, slice, [this](Statement& st) {
+    const qint64 id = st.Int(0);
+    if (!reading_->seen.contains(id)) {
+      reading_->seen.insert(id);
+      ids_.push_back(id);
+    }
+  });
 }
 
 std::optional<qint64> ProfileLinkCount(qint64 profileId, qint64 cap) {
@@ -595,6 +624,25 @@ bool CopyMRCANote(const std::vector<qint64>& ids, qint64 profileId) {
     tx.Rollback();
   }
   return ok;
+}
+
+bool SummarizeSharedCMs(const std::vector<qint64>& ids) {
+  Database* db = App().db.get();
+  if (!db) return false;
+  db->ClearError();
+  ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(ids.begin(), ids.end()));
+  return !db->LastFailed();
+}
+
+bool SetListsToAhnentafel(const std::vector<qint64>& ids) {
+  Database* db = App().db.get();
+  if (!db) return false;
+  Transaction tx(*db);
+  // The writer showed its error; the transaction takes back what it wrote.
+  if (!AhnentafelRows::UpdateLists(ids)) return false;
+  if (tx.Commit()) return true;
+  Report(*db);
+  return false;
 }
 
 std::optional<QString> CapitalizeRelativeName(qint64 relativeId) {

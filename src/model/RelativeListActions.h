@@ -14,11 +14,15 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "model/RelativeListData.h"
 #include "model/RelativePageData.h"
+
+class MaintenanceRunner;
+class QElapsedTimer;
 
 namespace RelativeListActions {
 
@@ -39,6 +43,23 @@ std::optional<std::vector<qint64>> SourceCandidates(qint64 profileId, qint64 sou
 // slices: bound to the profile, the source, then the window ("Id > ? AND
 // Id <= ?"); in link order, a relative possibly more than once.
 QString SourceCandidatesInWindow();
+// That read in a task's slices, each relative once, where its first link is.
+class SourceCandidateRead {
+ public:
+  SourceCandidateRead(qint64 profileId, qint64 source);
+  ~SourceCandidateRead();
+  // Reads until the slice is over; true once every candidate is read or
+  // the run failed.
+  bool Read(MaintenanceRunner& run, const QElapsedTimer& slice);
+  const std::vector<qint64>& Ids() const { return ids_; }
+
+ private:
+  struct Reading;
+  std::unique_ptr<Reading> reading_;
+  std::vector<qint64> ids_;
+  qint64 profileId_;
+  qint64 source_;
+};
 // How many links the profile has, counted no further than `cap`: a bound
 // on the candidates that reads none of them.
 std::optional<qint64> ProfileLinkCount(qint64 profileId, qint64 cap);
@@ -137,6 +158,14 @@ bool SetSegmentsToGroupsInTransaction(const std::vector<SegmentGroup>& relatives
 // Copies the profile's MRCA note of each relative to its links with every
 // other profile. False after an error.
 bool CopyMRCANote(const std::vector<qint64>& ids, qint64 profileId);
+
+// "Compute Shared cMs" for the relatives, in the caller's transaction;
+// false after a database error.
+bool SummarizeSharedCMs(const std::vector<qint64>& ids);
+// "Set Relative Lists to Ahnentafel Values": each relative's surname and
+// location lists from its ahnentafel, in one transaction. False after a
+// database error (reported, nothing changed).
+bool SetListsToAhnentafel(const std::vector<qint64>& ids);
 
 // The stored name of the relative in title case, stored; nothing when the
 // relative has no row or the write failed.

@@ -252,6 +252,16 @@ std::vector<StatusRow> StatusRows() {
   return out;
 }
 
+bool MarkStatusByName(qint64 relativeId, const QString& statusName) {
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from StatusCodes where StatusName = ?"), {statusName});
+  if (!rs) return false;
+  const qint64 code = rs->Column(QStringLiteral("StatusCode")).IntegerValue();
+  RelativeMethods::SetRelativeField(relativeId, QStringLiteral("StatusDate"),
+                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), -1);
+  RelativeMethods::SetRelativeField(relativeId, QStringLiteral("Status"), QString::number(code), code);
+  return true;
+}
+
 // -------------------------------------------------------------- Match keys
 
 namespace {
@@ -278,6 +288,22 @@ std::vector<KeyRow> RelativeKeys(qint64 relativeId) {
   return out;
 }
 
+namespace {
+std::vector<KeyRow> KeysRead(RowSetPtr rs) {
+  std::vector<KeyRow> out;
+  for (int r = 0; rs && r < rs->RowCount(); ++r) out.push_back(ToKeyRow(*rs, r));
+  return out;
+}
+}  // namespace
+
+std::vector<KeyRow> KeysOfRelative(qint64 relativeId) {
+  return KeysRead(App().GetData(QStringLiteral("Select * from MatchKeys where RelativeId = ?"), {relativeId}));
+}
+
+std::vector<KeyRow> KeysNamed(const QString& key) {
+  return KeysRead(App().GetData(QStringLiteral("Select * from MatchKeys where MatchKey = ?"), {key}));
+}
+
 std::optional<KeyRow> KeyById(qint64 keyId) {
   RowSetPtr rs = App().GetData(QStringLiteral("Select * from MatchKeys where Id = ?"), {keyId});
   if (!rs) return std::nullopt;
@@ -294,10 +320,10 @@ bool TogglePrimary(qint64 keyId) {
   return false;
 }
 
-bool DeleteKey(qint64 keyId) {
+bool DeleteKey(qint64 keyId, const QString& place) {
   if (!KeyById(keyId)) return false;
   if (App().db->DeleteRow(QStringLiteral("MatchKeys"), keyId)) return true;
-  Report();
+  FileMethods::myDatabaseException(place, App().db->LastError(), false);
   return false;
 }
 

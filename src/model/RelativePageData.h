@@ -101,6 +101,9 @@ struct StatusRow {
 };
 // The status list by name; nothing when the table is empty or unreadable.
 std::vector<StatusRow> StatusRows();
+// Marks the relative with the status of this name, dated today; false when
+// no status has the name (nothing written).
+bool MarkStatusByName(qint64 relativeId, const QString& statusName);
 
 // ---- Match keys
 struct KeyRow {
@@ -113,10 +116,15 @@ struct KeyRow {
 };
 // The relative's keys, by short name (stable within one name).
 std::vector<KeyRow> RelativeKeys(qint64 relativeId);
+// The relative's keys, or every key of exactly this text, in the order the
+// table gives them.
+std::vector<KeyRow> KeysOfRelative(qint64 relativeId);
+std::vector<KeyRow> KeysNamed(const QString& key);
 std::optional<KeyRow> KeyById(qint64 keyId);
-// False when the row is gone or cannot be written (reported).
+// False when the row is gone or cannot be written (reported; a failed delete
+// under place).
 bool TogglePrimary(qint64 keyId);
-bool DeleteKey(qint64 keyId);
+bool DeleteKey(qint64 keyId, const QString& place = PageTitle());
 // The first GEDmatch key of the profile's own relative; nothing without one.
 std::optional<QString> ProfileGedmatchKit(qint64 profileRelativeId);
 // The comparison address with both kits percent-encoded.

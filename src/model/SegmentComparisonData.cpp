@@ -310,6 +310,13 @@ std::vector<const OverlapRow*> Pointers(const std::vector<OverlapRow>& rows) {
 
 }  // namespace
 
+std::optional<SegmentPlace> PlaceOfSegment(qint64 matchId) {
+  RowSetPtr at = App().GetData(QStringLiteral("Select Chr, StartPoint, EndPoint from Matches where Id = ?"), {matchId});
+  if (!at) return std::nullopt;
+  return SegmentPlace{static_cast<int>(at->ColumnAt(0).IntegerValue()), at->ColumnAt(1).DoubleValue(),
+                      at->ColumnAt(2).DoubleValue()};
+}
+
 Listing LoadOverlappingSegments(const ComparisonInputs& in) {
   const std::vector<OverlapRow> links =
       ReadOverlapRows({in.ProfileId}, in.Chr, MatchMethods::ToTenth(in.End), MatchMethods::ToTenth(in.Start));
@@ -339,16 +346,16 @@ bool MarkEverySegment(const std::vector<SegmentToMark>& segments, const Comparis
   std::vector<std::optional<ComparisonInputs>> inputs;
   inputs.reserve(segments.size());
   for (const SegmentToMark& seg : segments) {
-    RowSetPtr at = app.GetData(QStringLiteral("Select Chr, StartPoint, EndPoint from Matches where Id = ?"), {seg.MatchId});
+    const std::optional<SegmentPlace> at = PlaceOfSegment(seg.MatchId);
     if (!at) {
       inputs.emplace_back();
       continue;
     }
     ComparisonInputs in = common;
     in.ProfileId = seg.ProfileId;
-    in.Chr = static_cast<int>(at->ColumnAt(0).IntegerValue());
-    in.Start = at->ColumnAt(1).DoubleValue();
-    in.End = at->ColumnAt(2).DoubleValue();
+    in.Chr = at->Chr;
+    in.Start = at->Start;
+    in.End = at->End;
     in.Initials = seg.Initials;
     inputs.push_back(std::move(in));
   }

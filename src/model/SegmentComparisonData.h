@@ -67,6 +67,14 @@ struct ComparisonInputs {
 // mutual shared-match state with each call.
 Listing LoadOverlappingSegments(const ComparisonInputs& in);
 
+// Where a segment lies; nothing when it is gone or the read failed.
+struct SegmentPlace {
+  int Chr = 0;
+  double Start = 0;
+  double End = 0;
+};
+std::optional<SegmentPlace> PlaceOfSegment(qint64 matchId);
+
 // A note as the list shows it: its first "~" removed.
 QString NoteText(const QString& note);
 

@@ -98,4 +98,8 @@ std::vector<PopupEntry> SourcePopupEntries(bool includeAll) {
   return rows;
 }
 
+bool IsStoredSourceName(const QString& name) {
+  return App().GetData(QStringLiteral("Select * from Sources where SourceName = ?"), {name}) != nullptr;
+}
+
 }  // namespace SourceMethods

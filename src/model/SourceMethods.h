@@ -38,6 +38,9 @@ bool NoSegmentData(int code);
 // empty name included) are left out, not deleted. Empty when the table has
 // no row; nothing after a database error (reported as "GetSources").
 std::optional<std::vector<std::shared_ptr<Sources>>> GetSources();
+// True when a row of the Sources table has exactly this name (letter case
+// counts); false after a failed read (reported).
+bool IsStoredSourceName(const QString& name);
 
 // One row of a source pop-up.
 struct PopupEntry {

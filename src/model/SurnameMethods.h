@@ -38,5 +38,8 @@ qint64 AddStandardSurname(const QString& standard, const QString& typed);
 // Writes the spellings list of the row; false when the row is gone or the
 // write failed (reported).
 bool SaveAlternates(qint64 id, const QString& alternateList);
+// Removes one row, or every row; false after a database error (reported).
+bool DeleteSurname(qint64 id);
+bool DeleteAllSurnames();
 
 }  // namespace SurnameMethods

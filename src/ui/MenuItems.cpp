@@ -1,12 +1,11 @@
 #include "ui/MenuItems.h"
 
 #include <QAction>
-#include <QDate>
 #include <QMenu>
 
 #include "core/App.h"
 #include "model/RelativeMethods.h"
-#include "model/SourceMethods.h"
+#include "model/RelativePageData.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Navigation.h"
 
@@ -19,17 +18,15 @@ const QString kSeparator = QStringLiteral(" : ");
 bool Is(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // The website entries of one kit, by its source's short name.
-void AddKitEntries(QMenu& menu, const RowSet& rs) {
-  const QString shortName =
-      SourceMethods::ToSourceShortName(static_cast<int>(rs.Column(QStringLiteral("MatchSource")).IntegerValue()));
-  const QString key = rs.Column(QStringLiteral("MatchKey")).StringValue();
+void AddKitEntries(QMenu& menu, const RelativePageData::KeyRow& kit) {
+  const QString& shortName = kit.shortName;
+  const QString& key = kit.key;
   if (Is(shortName, "23") || Is(shortName, "An")) {
     menu.addAction(QStringLiteral("Open ") + shortName + QStringLiteral(" Website for") + kSeparator + key);
   } else if (Is(shortName, "FT")) {
     // Short FamilyTreeDNA keys are kit numbers, not match pages.
     if (key.size() > 10)
-      menu.addAction(QStringLiteral("Open ") + shortName + QStringLiteral(" Website for") + kSeparator +
-                     rs.Column(QStringLiteral("MatchName")).StringValue());
+      menu.addAction(QStringLiteral("Open ") + shortName + QStringLiteral(" Website for") + kSeparator + kit.matchName);
   } else if (Is(shortName, "MH")) {
     menu.addAction(QStringLiteral("Open MH Website for") + kSeparator + key);
     menu.addAction(QStringLiteral("Show MH Segments for") + kSeparator + key);
@@ -39,13 +36,13 @@ void AddKitEntries(QMenu& menu, const RowSet& rs) {
   }
 }
 
-QMenu* OpenMenu(RowSetPtr rs, bool primaryOnly, QWidget* parent) {
+QMenu* OpenMenu(const std::vector<RelativePageData::KeyRow>& kits, bool primaryOnly, QWidget* parent) {
   auto* menu = new QMenu(QStringLiteral("Open"), parent);
-  if (!rs) return menu;
+  if (kits.empty()) return menu;
   menu->addSeparator();
-  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
-    if (primaryOnly && !rs->Column(QStringLiteral("isPrimaryKey")).BooleanValue()) continue;
-    AddKitEntries(*menu, *rs);
+  for (const RelativePageData::KeyRow& kit : kits) {
+    if (primaryOnly && !kit.primary) continue;
+    AddKitEntries(*menu, kit);
   }
   return menu;
 }
@@ -53,12 +50,11 @@ QMenu* OpenMenu(RowSetPtr rs, bool primaryOnly, QWidget* parent) {
 }  // namespace
 
 QMenu* OpenWebsiteItem(qint64 relativeId, QWidget* parent) {
-  return OpenMenu(App().GetData(QStringLiteral("Select * from MatchKeys where RelativeId = ?"), {relativeId}), true,
-                  parent);
+  return OpenMenu(RelativePageData::KeysOfRelative(relativeId), true, parent);
 }
 
 QMenu* OpenWebsiteItem(const QString& key, QWidget* parent) {
-  return OpenMenu(App().GetData(QStringLiteral("Select * from MatchKeys where MatchKey = ?"), {key}), false, parent);
+  return OpenMenu(RelativePageData::KeysNamed(key), false, parent);
 }
 
 void OpenWebsiteSelected(const QString& caption) {
@@ -86,10 +82,7 @@ void OpenWebsiteSelected(const QString& caption) {
 
 QMenu* StatusMenuItem(QWidget* parent) {
   auto* menu = new QMenu(QStringLiteral("Mark Status"), parent);
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from StatusCodes Order By StatusName"));
-  if (!rs) return menu;
-  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
-    menu->addAction(rs->Column(QStringLiteral("StatusName")).StringValue());
+  for (const RelativePageData::StatusRow& status : RelativePageData::StatusRows()) menu->addAction(status.name);
   return menu;
 }
 
@@ -98,13 +91,7 @@ QString StatusItemSelected(qint64 relativeId, const QAction* item) {
 }
 
 QString StatusItemSelected(qint64 relativeId, const QString& caption) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from StatusCodes where StatusName = ?"), {caption});
-  if (!rs) return QString();
-  const qint64 code = rs->Column(QStringLiteral("StatusCode")).IntegerValue();
-  RelativeMethods::SetRelativeField(relativeId, QStringLiteral("StatusDate"),
-                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), -1);
-  RelativeMethods::SetRelativeField(relativeId, QStringLiteral("Status"), QString::number(code), code);
-  return caption;
+  return RelativePageData::MarkStatusByName(relativeId, caption) ? caption : QString();
 }
 
 }  // namespace Utilities

@@ -139,4 +139,37 @@ TEST_F(TemplateSaveTest, FailedAddKeepsTheOldRowAndReportsOnce) {
   EXPECT_EQ(messages->Texts(), QStringList{QStringLiteral(" Database Error: refused")});
 }
 
+TEST_F(TemplateSaveTest, StoredTemplatesAreReadByDescriptionAndRemovedAllOrByIds) {
+  for (const char* d : {"one", "Two", "three"}) ASSERT_TRUE(TemplateEditing::SaveTemplate(Values(d)));
+  std::vector<DataTemplate> saved = TemplateEditing::SavedTemplates();
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[1].Description, "Two");
+  EXPECT_EQ(saved[1].Instructions, "line 1\nline 2");
+  EXPECT_TRUE(saved[1].HasHeaderRow);
+  EXPECT_FALSE(saved[1].SaveStats);
+
+  ASSERT_TRUE(TemplateEditing::TemplateByDescription("Two"));
+  EXPECT_EQ(TemplateEditing::TemplateByDescription("Two")->Id, saved[1].Id);
+  EXPECT_FALSE(TemplateEditing::TemplateByDescription("two"));  // exactly the stored text
+
+  // A built-in row's tag (0 or below) names no stored row.
+  EXPECT_TRUE(TemplateEditing::RemoveTemplates({saved[0].Id, saved[2].Id, 0, -3}));
+  ASSERT_EQ(TemplateEditing::SavedTemplates().size(), 1u);
+  EXPECT_EQ(TemplateEditing::SavedTemplates()[0].Description, "Two");
+
+  ASSERT_TRUE(TemplateEditing::SaveTemplate(Values("four")));
+  ASSERT_TRUE(App().db->Execute(QStringLiteral(
+      "create trigger refuse before delete on Templates when old.Description = 'Two' "
+      "begin select raise(abort, 'refused'); end")));
+  // Each removal on its own: the others still go.
+  EXPECT_FALSE(TemplateEditing::RemoveTemplates({saved[1].Id, TemplateEditing::TemplateByDescription("four")->Id}));
+  ASSERT_EQ(TemplateEditing::SavedTemplates().size(), 1u);
+  EXPECT_FALSE(TemplateEditing::RemoveAllTemplates());
+  EXPECT_EQ(TemplateEditing::SavedTemplates().size(), 1u);
+  EXPECT_EQ(messages->shown.size(), 2u);
+  ASSERT_TRUE(App().db->Execute(QStringLiteral("drop trigger refuse")));
+  EXPECT_TRUE(TemplateEditing::RemoveAllTemplates());
+  EXPECT_TRUE(TemplateEditing::SavedTemplates().empty());
+}
+
 }  // namespace

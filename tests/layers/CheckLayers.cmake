@@ -1,8 +1,11 @@
 # Checks that every #include of src/ and app/ points at the file's own folder
 # or one before it in the order that ARCHITECTURE.md lists (its numbered list
 # of folders, bottom layer first), that the fuzz targets use only the lower
-# library (the folders up to import/), and that model/ and import/ never read
-# the window's current profile.
+# library (the folders up to import/), that model/ and import/ never read
+# the window's current profile, and that pages/ and ui/ run no SQL of their
+# own: no call of GetData or dbExecute, and no Execute, Select or Prepare
+# given SQL text (a literal, or an argument list that goes on to the next
+# line).
 #   cmake -DROOT=<project root> -P CheckLayers.cmake
 # An include names its folder as "folder/..." in quotes or angle brackets, or
 # as a path relative to the including file ("../folder/...").
@@ -105,6 +108,18 @@ foreach(file IN LISTS files)
     foreach(read IN LISTS reads)
       string(STRIP "${read}" read)
       message(SEND_ERROR "${file}: reads the window's current profile: ${read}")
+      math(EXPR faults "${faults} + 1")
+    endforeach()
+  endif()
+  # Statements belong to the functions of model/ and import/.
+  if(folder STREQUAL "pages" OR folder STREQUAL "ui")
+    set(any "(^|[^A-Za-z0-9_])(GetData|dbExecute)[ \t]*\\(")
+    set(call "(Execute|Select|Prepare)[ \t]*\\([ \t]*")
+    set(text "((QStringLiteral|QLatin1String|QString::fromLatin1|QString)[ \t]*\\([ \t]*)?(u8?|L)?R?\"")
+    file(STRINGS "${ROOT}/${file}" statements REGEX "${any}|${call}(${text}|$)")
+    foreach(statement IN LISTS statements)
+      string(STRIP "${statement}" statement)
+      message(SEND_ERROR "${file}: runs SQL, which belongs in model/ or import/: ${statement}")
       math(EXPR faults "${faults} + 1")
     endforeach()
   endif()

@@ -20,7 +20,11 @@ set(expected
   "fuzz/Target.cpp: #include \"pages/Page.h\" uses pages, outside the lower library"
   "fuzz/Target.cpp: #include \"../src/shell/Frame.h\" uses shell, outside the lower library"
   "src/model/Records.cpp: reads the window's current profile: qint64 Read() { return App().Main().CurrentProfile->Id"
-  "src/import/Parser.inc: reads the window's current profile: auto profile = main.CurrentProfile")
+  "src/import/Parser.inc: reads the window's current profile: auto profile = main.CurrentProfile"
+  "src/pages/Query.cpp: runs SQL, which belongs in model/ or import/: RowSetPtr Read(qint64 id) { return App().GetData(\"Select Id from Relatives where Id = ?\", {id})"
+  "src/ui/Menu.cpp: runs SQL, which belongs in model/ or import/: return App().dbExecute("
+  "src/ui/Menu.cpp: runs SQL, which belongs in model/ or import/: if (!app.dbExecute(step.sql, step.params)) return false"
+  "src/ui/Menu.cpp: runs SQL, which belongs in model/ or import/: RowSetPtr rs = db.Select(QStringLiteral(\"Select Id from Sources\"))")
 set(missing 0)
 foreach(line IN LISTS expected)
   string(FIND "${text}" "${line}" at)

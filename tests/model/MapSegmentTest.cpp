@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "SegmentFixture.h"
@@ -51,6 +52,51 @@ class MapSegmentTest : public SegmentFixture {
   Hooks hooks;
   qint64 own = 0, profile = 0;
 };
+
+TEST_F(MapSegmentTest, TheListsExpansionsReadTheProfilesBlocksBySideAndGroup) {
+  qint64 otherOwn = 0;
+  const qint64 other = MakeProfile("CD", &otherOwn);
+  auto block = [&](qint64 p, const QString& side, const QString& group, int chr, const QString& ids) {
+    return Add("Segments", DatabaseRow()
+                               .Set("ProfileId", p)
+                               .Set("Side", side)
+                               .Set("GroupName", group)
+                               .Set("Chr", chr)
+                               .Set("StartPoint", 10.5)
+                               .Set("EndPoint", 20.25)
+                               .Set("RelativeIds", ids));
+  };
+  const qint64 smith1 = block(profile, "M", "Smith", 1, "4,5,6");
+  const qint64 smith2 = block(profile, "m", "SMITH", 2, "7");
+  const qint64 jones = block(profile, "M", "Jones", 3, "");
+  const qint64 brown = block(profile, "P", "Brown", 4, "8,9");
+  block(profile, "P", "Smith", 5, "1");
+  block(other, "M", "Adams", 6, "2");
+
+  // Descending by name; a group the one before it repeats, letter case
+  // ignored, once.
+  EXPECT_EQ(MatchMethods::SideGroups(profile, "M"), QStringList({"Smith", "Jones"}));
+  EXPECT_EQ(MatchMethods::SideGroups(profile, "p"), QStringList({"Smith", "Brown"}));
+  EXPECT_TRUE(MatchMethods::SideGroups(profile, "B").isEmpty());
+
+  const std::vector<MatchMethods::GroupBlock> blocks = MatchMethods::GroupBlocks(profile, "Smith");
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].Id, smith1);
+  EXPECT_EQ(blocks[0].Side, "M");
+  EXPECT_EQ(blocks[0].Chr, 1);
+  EXPECT_EQ(blocks[0].Start, 10.5);
+  EXPECT_EQ(blocks[0].End, 20.25);
+  EXPECT_EQ(blocks[0].RelativeCount, 3);
+  EXPECT_EQ(blocks[1].Chr, 5);
+  EXPECT_EQ(MatchMethods::GroupBlocks(profile, "Jones")[0].RelativeCount, 1);  // an empty list counts one
+  EXPECT_TRUE(MatchMethods::GroupBlocks(other, "Smith").empty());
+
+  std::vector<qint64> side = MatchMethods::SideBlockIds(profile, "M");
+  std::sort(side.begin(), side.end());
+  EXPECT_EQ(side, std::vector<qint64>({smith1, jones}));
+  EXPECT_EQ(MatchMethods::GroupBlockIds(profile, "SMITH"), std::vector<qint64>({smith2}));
+  EXPECT_EQ(MatchMethods::GroupBlockIds(profile, "Brown"), std::vector<qint64>({brown}));
+}
 
 TEST_F(MapSegmentTest, AddToDatabaseWidensTheFirstOverlappingBlockOfTheGroup) {
   auto add = [&](qint64 chr, double s, double e, const QString& grp, qint64 rel, const QString& side = "M") {

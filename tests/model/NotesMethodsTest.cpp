@@ -1,3 +1,5 @@
+#include <QDateTime>
+
 #include "RelativeTestSupport.h"
 #include "model/NotesMethods.h"
 
@@ -37,6 +39,79 @@ class NotesMethodsTest : public RelativeDbTest {
     return all.join('|');
   }
 };
+
+TEST_F(NotesMethodsTest, PagesGoInStripOrderAndTheNewestWrittenOneIsFound) {
+  const qint64 r = AddRelativeRow("Ann");
+  const qint64 bare = AddRelativeRow("Bo");
+  auto dated = [](qint64 relativeId, const QString& created, const QString& text) {
+    return App().db->AddRow("RelativeNotes", DatabaseRow()
+                                                 .Set("RelativeId", relativeId)
+                                                 .Set("DateCreated", created)
+                                                 .Set("DateUpdated", created)
+                                                 .Set("ResearchNotes", text));
+  };
+  // Stored out of their order: the strip follows the dates.
+  const qint64 third = dated(r, "2024-03-01 10:00:00", " \n\t");
+  const qint64 first = dated(r, "2024-01-01 10:00:00", "first");
+  const qint64 second = dated(r, "2024-02-01 10:00:00", "");
+  EXPECT_EQ(NotesMethods::PageCount(r), 3);
+  EXPECT_EQ(NotesMethods::PageCount(bare), 0);
+  EXPECT_EQ(NotesMethods::NewestWrittenPage(r, 3), 1);
+  EXPECT_EQ(NotesMethods::NewestWrittenPage(bare, 5), 5);
+
+  struct Case {
+    qint64 page, id;
+    int index;
+  };
+  for (const Case& c : {Case{1, first, 0}, Case{2, second, 1}, Case{3, third, 2}, Case{0, first, 0},
+                        Case{9, third, 2}}) {
+    const auto shown = NotesMethods::PageAt(r, c.page);
+    ASSERT_TRUE(shown) << c.page;
+    EXPECT_EQ(shown->Id, c.id) << c.page;
+    EXPECT_EQ(shown->Index, c.index) << c.page;
+  }
+  EXPECT_EQ(NotesMethods::PageAt(r, 1)->Text, "first");
+  EXPECT_EQ(NotesMethods::PageAt(r, 1)->Created, "2024-01-01 10:00:00");
+  EXPECT_FALSE(NotesMethods::PageAt(bare, 1));
+
+  dated(r, "2024-04-01 10:00:00", "late");
+  EXPECT_EQ(NotesMethods::NewestWrittenPage(r, 4), 4);
+
+  // A failed count is no count of 0: nothing, so no page is added for it.
+  App().isConnected = false;
+  EXPECT_FALSE(NotesMethods::PageCount(r));
+  App().isConnected = true;
+}
+
+TEST_F(NotesMethodsTest, APageIsAddedWrittenOnlyAsTheRelativesOwnAndDeleted) {
+  const qint64 r = AddRelativeRow("Ann");
+  const qint64 other = AddRelativeRow("Bo");
+  const qint64 id = NotesMethods::AddPage(r);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Count("Select RelativeId from RelativeNotes where Id = ?", {id}), r);
+  EXPECT_EQ(Text("Select ResearchNotes from RelativeNotes where Id = ?", {id}), "");
+  const QString created = Text("Select DateCreated from RelativeNotes where Id = ?", {id});
+  EXPECT_TRUE(QDateTime::fromString(created, "yyyy-MM-dd HH:mm:ss").isValid()) << created.toStdString();
+  EXPECT_EQ(Text("Select DateUpdated from RelativeNotes where Id = ?", {id}), created);
+
+  EXPECT_TRUE(NotesMethods::SavePage(id, r, "typed"));
+  EXPECT_EQ(Text("Select ResearchNotes from RelativeNotes where Id = ?", {id}), "typed");
+  EXPECT_FALSE(NotesMethods::SavePage(id, other, "not hers"));
+  EXPECT_FALSE(NotesMethods::SavePage(id + 100, r, "gone"));
+  EXPECT_EQ(Text("Select ResearchNotes from RelativeNotes where Id = ?", {id}), "typed");
+  EXPECT_TRUE(messages->shown.empty());
+
+  App().db->Execute("Create trigger Refuse before update on RelativeNotes begin select raise(abort, 'no'); end");
+  App().db->Execute("Create trigger RefuseAdd before insert on RelativeNotes begin select raise(abort, 'no'); end");
+  EXPECT_FALSE(NotesMethods::SavePage(id, r, "lost?"));
+  EXPECT_EQ(NotesMethods::AddPage(r), -1);
+  ASSERT_EQ(messages->shown.size(), 2u);
+  for (const auto& shown : messages->shown)
+    EXPECT_TRUE(shown.message.startsWith("Research Notes Database Error: ")) << shown.message.toStdString();
+
+  EXPECT_TRUE(NotesMethods::DeletePage(id));
+  EXPECT_EQ(Count("Select count(*) from RelativeNotes"), 0);
+}
 
 TEST_F(NotesMethodsTest, RemoveBlanksDeletesOnlyTheRelativesWhiteSpacePages) {
   const qint64 r = AddRelativeRow("Ann");

@@ -9,6 +9,7 @@
 #include "model/RelativeListActions.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
+#include "model/maintenance/MaintenanceRunner.h"
 
 namespace {
 
@@ -383,6 +384,82 @@ TEST_F(RelativeListActionsTest, MergeCandidatesMatchThePerRelativeReads) {
     EXPECT_EQ(batch[i].statusName, perRow[i].statusName);
   }
   EXPECT_TRUE(batch[0].hasAhnentafel);
+}
+
+// Runs the candidates' read as a task does, a slice at a time.
+class CandidateReading : public MaintenanceRoutine {
+ public:
+  explicit CandidateReading(A::SourceCandidateRead& read) : read_(read) {}
+  bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override { return read_.Read(run, slice); }
+
+ private:
+  A::SourceCandidateRead& read_;
+};
+
+TEST_F(RelativeListActionsTest, TheSlicedCandidateReadFindsWhatTheOneShotReadFinds) {
+  const qint64 a = Rel({.name = "A", .source = 2});
+  const qint64 b = Rel({.name = "B", .source = 1});
+  const qint64 c = Rel({.name = "C", .source = 2});
+  AddKey(b, "K-B2", 2);  // a second kit at the source
+  Link(a, profile, "M");  // a second link: still once, where its first is
+  RelFor({.name = "D", .source = 2}, other, otherOwn);
+  for (const auto& [source, expected] :
+       std::vector<std::pair<qint64, std::vector<qint64>>>{{2, {a, b, c}}, {1, {b}}, {9, {}}}) {
+    A::SourceCandidateRead read(profile, source);
+    MaintenanceRunner runner;
+    runner.Start(std::make_unique<CandidateReading>(read), -1, "Read", "Read");
+    runner.RunToEnd();
+    EXPECT_FALSE(runner.Failed());
+    EXPECT_EQ(read.Ids(), expected) << source;
+    EXPECT_EQ(read.Ids(), A::SourceCandidates(profile, source).value()) << source;
+  }
+}
+
+TEST_F(RelativeListActionsTest, ListsFromAhnentafelsAreWrittenAllOrNothing) {
+  std::vector<qint64> ids;
+  for (const char* surname : {"Zed", "Able"}) {
+    const qint64 id = AddRelativeRow(surname);
+    App().db->Execute("Update Relatives set SurnameList = 'old', FamilyLocations = 'kept' where Id = ?", {id});
+    App().db->AddRow("Ahnentafels", DatabaseRow()
+                                        .Set("RelativeId", id)
+                                        .Set("Seq", 1)
+                                        .Set("Name", "E")
+                                        .Set("Surname", surname)
+                                        .Set("BirthPlace", "York"));
+    ids.push_back(id);
+  }
+  auto lists = [] {
+    QStringList out;
+    RowSetPtr rs = App().db->Select("Select SurnameList, FamilyLocations from Relatives Order By Id");
+    for (int i = 0; rs && i < rs->RowCount(); ++i) out << rs->At(i, 0).StringValue() + "|" + rs->At(i, 1).StringValue();
+    return out;
+  };
+  const QStringList before = lists();
+  // The second relative's write is refused: the first one's is taken back.
+  App().db->Execute(QStringLiteral("Create trigger Refuse before update of SurnameList on Relatives when new.Id = %1 "
+                                   "begin select raise(abort, 'no'); end")
+                        .arg(ids[1]));
+  EXPECT_FALSE(A::SetListsToAhnentafel(ids));
+  EXPECT_EQ(lists(), before);
+  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_FALSE(messages->shown.empty());
+
+  App().db->Execute("Drop trigger Refuse");
+  ASSERT_TRUE(A::SetListsToAhnentafel(ids));
+  EXPECT_EQ(Text("Select SurnameList || '/' || FamilyLocations from Relatives where Id = ?", {ids[0]}), "Zed/York");
+  EXPECT_EQ(Text("Select SurnameList || '/' || FamilyLocations from Relatives where Id = ?", {ids[1]}), "Able/York");
+}
+
+TEST_F(RelativeListActionsTest, SharedCMsOfAChunkSayWhetherTheyWereWritten) {
+  const qint64 r = AddRelativeRow("Rel");
+  Link(r, profile, "?");
+  Segment(profile, r, 1, 30);
+  EXPECT_TRUE(A::SummarizeSharedCMs({r}));
+  EXPECT_GT(Count("Select count(*) from ICWs where RelativeId1 = ? or RelativeId2 = ?", {r, r}), 0);
+  // The segment links cannot be read: the chunk fails.
+  App().db->Execute("Alter Table ProfileToMatches Rename To LinksGone");
+  EXPECT_FALSE(A::SummarizeSharedCMs({r}));
+  App().db->Execute("Alter Table LinksGone Rename To ProfileToMatches");
 }
 
 }  // namespace

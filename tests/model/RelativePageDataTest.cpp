@@ -1,3 +1,4 @@
+#include <QDate>
 #include <QUrlQuery>
 
 #include "RelativeTestSupport.h"
@@ -270,6 +271,52 @@ TEST_F(RelativePageDataTest, KeysSortToggleDeleteAndTheGedmatchAddress) {
   EXPECT_EQ(q.queryItemValue("kit2", QUrl::FullyDecoded), "A 1&2#");
   EXPECT_EQ(q.queryItemValue("kit1", QUrl::FullyDecoded), "GM1");
   EXPECT_EQ(QUrl(GedmatchUrl("https://www.gedmatch.com", true, "a", "b")).path(), "/vx_compare1.php");
+}
+
+TEST_F(RelativePageDataTest, AStatusIsMarkedByItsNameOnly) {
+  const qint64 id = AddRelativeRow("S");
+  App().db->Execute("Update Relatives set StatusDate = '2001-01-01' where Id = ?", {id});
+  const qint64 code = Count("Select StatusCode from StatusCodes where StatusCode > 0 Order By StatusCode");
+  const QString name = Text("Select StatusName from StatusCodes where StatusCode = ?", {code});
+  ASSERT_FALSE(name.isEmpty());
+  EXPECT_FALSE(MarkStatusByName(id, "No Such Status"));
+  EXPECT_FALSE(MarkStatusByName(id, name.toUpper() == name ? name.toLower() : name.toUpper()));
+  EXPECT_EQ(Count("Select Status from Relatives where Id = ?", {id}), 0);
+  EXPECT_EQ(Text("Select StatusDate from Relatives where Id = ?", {id}), "2001-01-01");
+  EXPECT_TRUE(MarkStatusByName(id, name));
+  EXPECT_EQ(Count("Select Status from Relatives where Id = ?", {id}), code);
+  EXPECT_EQ(Text("Select StatusDate from Relatives where Id = ?", {id}),
+            QDate::currentDate().toString("yyyy-MM-dd"));
+}
+
+TEST_F(RelativePageDataTest, KeysInStoredOrderByRelativeOrByTextAndADeleteReportedWhereTheCallerSays) {
+  const qint64 id = AddRelativeRow("K");
+  const qint64 other = AddRelativeRow("L");
+  AddKey(id, "MHKEY", 6, false);
+  AddKey(id, "23KEY", 1, true, "Kay");
+  AddKey(other, "23KEY", 2, false);
+  auto text = [](const std::vector<KeyRow>& keys) {
+    QStringList out;
+    for (const KeyRow& k : keys)
+      out << QStringLiteral("%1 %2 %3 %4").arg(k.shortName, k.key, k.matchName).arg(k.primary);
+    out.sort();
+    return out.join(QLatin1Char(','));
+  };
+  EXPECT_EQ(text(KeysOfRelative(id)), "23 23KEY Kay 1,MH MHKEY  0");
+  EXPECT_EQ(text(KeysNamed("23KEY")), "23 23KEY Kay 1,FT 23KEY  0");
+  EXPECT_TRUE(KeysNamed("23key").empty());
+  std::vector<KeyRow> keys = KeysNamed("MHKEY");
+  ASSERT_EQ(keys.size(), 1u);
+
+  App().db->Execute("Create trigger Refuse before delete on MatchKeys begin select raise(abort, 'no'); end");
+  for (const auto& [place, shown] : std::vector<std::pair<std::optional<QString>, QString>>{
+           {std::nullopt, "Relative Details Database Error: "}, {QString(), " Database Error: "}}) {
+    messages->shown.clear();
+    EXPECT_FALSE(place ? DeleteKey(keys[0].id, *place) : DeleteKey(keys[0].id));
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(messages->shown[0].message.startsWith(shown)) << messages->shown[0].message.toStdString();
+  }
+  EXPECT_EQ(KeysNamed("MHKEY").size(), 1u);
 }
 
 TEST_F(RelativePageDataTest, SearchRowsKeepTheIdOrderAndTheProfileScope) {

@@ -110,4 +110,15 @@ TEST(SourceMethodsTest, PopupEntries) {
   EXPECT_EQ(S(without.back().text), "MyHeritage");
 }
 
+TEST(SourceMethodsTest, AStoredNameIsFoundInTheTableExactlyAsWritten) {
+  TestProject project;
+  EXPECT_TRUE(SourceMethods::IsStoredSourceName("FTDNA"));
+  EXPECT_FALSE(SourceMethods::IsStoredSourceName("ftdna"));
+  EXPECT_FALSE(SourceMethods::IsStoredSourceName("FTDNA "));
+  // The table, not the list in memory.
+  ASSERT_TRUE(App().db->Execute("Update Sources set SourceName = 'Family Tree' where SourceCode = 2"));
+  EXPECT_FALSE(SourceMethods::IsStoredSourceName("FTDNA"));
+  EXPECT_TRUE(SourceMethods::IsStoredSourceName("Family Tree"));
+}
+
 }  // namespace

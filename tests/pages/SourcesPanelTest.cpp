@@ -17,7 +17,7 @@
 #include "model/SourceMethods.h"
 #include "core/Sources.h"
 #include "pages/preferences/OptionsContainer.h"
-#include "pages/preferences/SourceCommands.h"
+#include "model/SourceCommands.h"
 #include "pages/preferences/SourceControl.h"
 #include "ui/Dialogs.h"
 #include "ui/ListBox.h"

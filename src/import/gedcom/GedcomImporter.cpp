@@ -948,4 +948,19 @@ QString GedcomImporter::CompletionMessage(const WriteOutcome& outcome) {
   return text;
 }
 
+std::vector<RelativeChoice> RelativeChoiceOf(qint64 relativeId) {
+  std::vector<RelativeChoice> out;
+  RowSetPtr rs = App().GetData(QStringLiteral("Select Id, RelativeName from Relatives WHERE Id = ?"), {relativeId});
+  for (int r = 0; rs && r < rs->RowCount(); ++r) out.push_back({rs->At(r, 0).IntegerValue(), rs->At(r, 1).StringValue()});
+  return out;
+}
+
+std::vector<RelativeChoice> ProfileChoices() {
+  std::vector<RelativeChoice> out;
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * FROM Profiles"));
+  for (int r = 0; rs && r < rs->RowCount(); ++r)
+    out.push_back({rs->At(r, QStringLiteral("RelativeId")).IntegerValue(), rs->At(r, QStringLiteral("Name")).StringValue()});
+  return out;
+}
+
 }  // namespace gedcom

@@ -47,6 +47,17 @@ struct WriteOutcome {
   QString error;          // why nothing was written
 };
 
+// A relative the window offers to pair with a GEDCOM person.
+struct RelativeChoice {
+  qint64 id = -1;
+  QString name;  // as stored
+};
+// The relative of this id; empty when there is none.
+std::vector<RelativeChoice> RelativeChoiceOf(qint64 relativeId);
+// Each profile's own relative under the profile's name, in the order the
+// table gives them.
+std::vector<RelativeChoice> ProfileChoices();
+
 class GedcomImporter {
  public:
   GedcomImporter();

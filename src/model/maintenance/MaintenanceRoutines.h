@@ -60,6 +60,12 @@ std::unique_ptr<MaintenanceRoutine> MakeAssignUnlockedAhnentafelGroupNames();
 // current profile; every pair found is counted.
 std::unique_ptr<MaintenanceRoutine> MakeMRCAAssociatedGroups();
 
+// The relative list's "Remove DNA Segment Data for Selected Source": every
+// segment of the source with its links to every profile, read in the first
+// slices and removed a chunk at a time; all or nothing (a stop undoes it
+// whole). *removed counts the segments removed.
+std::unique_ptr<MaintenanceRoutine> MakeSourceSegmentRemoval(qint64 source, std::shared_ptr<qint64> removed);
+
 // Whether two relatives (the Id of each row set's current row) have the same
 // 1 to 5 segments: as many of them, each overlapping one of the other's for
 // the same profile on the same chromosome.

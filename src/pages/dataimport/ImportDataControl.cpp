@@ -18,6 +18,7 @@
 #include "import/engine/ImportEngine.h"
 #include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
+#include "import/TemplateEditing.h"
 #include "core/Profile.h"
 #include "pages/dataimport/CopyPaste.h"
 #include "pages/preferences/DatabaseCleanup.h"
@@ -297,10 +298,9 @@ void ImportDataControl::StartImport(const QString& provider, const QString& desc
     status_->setText(QStringLiteral("Create Profiles first"));
     return;
   }
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Templates where Description = ?"), {description});
-  if (!rs || rs->IsEmpty()) return;
-  e.CurrentTemplate = std::make_shared<DataTemplate>(rs.get());
-  rs.reset();
+  std::optional<DataTemplate> chosen = TemplateEditing::TemplateByDescription(description);
+  if (!chosen) return;
+  e.CurrentTemplate = std::make_shared<DataTemplate>(std::move(*chosen));
   const DataTemplate& t = *e.CurrentTemplate;
 
   errorList_->DeleteAllRows();

@@ -103,20 +103,13 @@ void GedcomImport::RelativeListbox_Open() {
   if (!App().isConnected) return;
   RelativeListbox->DeleteAllRows();
   PageHost* main = PageHost::Instance();
-  RowSetPtr rs;
-  if (main && main->CurrentPage() == 3) {
-    rs = App().GetData(QStringLiteral("Select Id, RelativeName from Relatives WHERE Id = ?"),
-                       {main->RelativePage()->RelativeId});
-    for (int r = 0; rs && r < rs->RowCount(); ++r) {
-      const int row = RelativeListbox->AddRow({rs->At(r, 1).StringValue()});
-      RelativeListbox->SetRowTag(row, rs->At(r, 0).IntegerValue());
-    }
-  } else {
-    rs = App().GetData(QStringLiteral("Select * FROM Profiles"));
-    for (int r = 0; rs && r < rs->RowCount(); ++r) {
-      const int row = RelativeListbox->AddRow({rs->At(r, QStringLiteral("Name")).StringValue()});
-      RelativeListbox->SetRowTag(row, rs->At(r, QStringLiteral("RelativeId")).IntegerValue());
-    }
+  // From the relative page its open relative; elsewhere every profile's own.
+  const std::vector<gedcom::RelativeChoice> choices = main && main->CurrentPage() == 3
+                                                          ? gedcom::RelativeChoiceOf(main->RelativePage()->RelativeId)
+                                                          : gedcom::ProfileChoices();
+  for (const gedcom::RelativeChoice& choice : choices) {
+    const int row = RelativeListbox->AddRow({choice.name});
+    RelativeListbox->SetRowTag(row, choice.id);
   }
   if (RelativeListbox->RowCount() > 0) RelativeListbox->SetListIndex(0);
   EnableButton();

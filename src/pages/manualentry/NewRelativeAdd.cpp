@@ -14,6 +14,7 @@
 #include "core/App.h"
 #include "core/Profile.h"
 #include "model/ProfileMethods.h"
+#include "model/ProfilePageData.h"
 #include "model/RelativeMethods.h"
 #include "pages/relative/RelativeContainer.h"
 #include "ui/PageHost.h"
@@ -215,11 +216,8 @@ void NewRelativeAdd::Event_Open() {
   SourceMethods::LoadSources(SourceList, false);
   ProfileList->clear();
   ProfileList->addItem(QStringLiteral("Select Profile"), qint64(-1));
-  if (RowSetPtr rs = App().GetData(QStringLiteral("Select * from Profiles Order By ProfileOrder"))) {
-    for (int i = 0; i < rs->RowCount(); ++i)
-      ProfileList->addItem(rs->At(i, QStringLiteral("Name")).StringValue(),
-                           rs->At(i, QStringLiteral("Id")).IntegerValue());
-  }
+  if (const auto profiles = ProfilePageData::ProfileList())
+    for (const ProfilePageData::ProfileEntry& p : *profiles) ProfileList->addItem(p.name, p.id);
   ProfileList->setCurrentIndex(0);
   PageHost* main = PageHost::Instance();
   const auto& current = App().Main().CurrentProfile;

@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
-#include "common/FileMethods.h"
 #include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
@@ -394,12 +393,8 @@ bool MergeContainer::MergeKeys_ContextualMenuAction(QAction* item) {
                           QStringLiteral("Existing DNA Match Segments will be retained but on import a new relative "
                                          "record will be assigned for this key.")))
       return true;
-    RowSetPtr rs = App().GetData(QStringLiteral("Select * from MatchKeys where Id=?"), {keyId});
-    if (!rs || rs->AfterLastRow()) return true;
-    if (!rs->RemoveRow()) {
-      FileMethods::myDatabaseException(QString(), App().db->LastError(), false);
-      return true;
-    }
+    // A key that is gone, or a failed delete (reported), leaves the list as it is.
+    if (!RelativePageData::DeleteKey(keyId, QString())) return true;
     if (RelativeContainer* page = Page()) page->LoadRelativeKeys(MergeFrom, MergeKeys);
   }
   return true;

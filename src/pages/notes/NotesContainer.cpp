@@ -2,14 +2,11 @@
 
 #include <QContextMenuEvent>
 #include <QDate>
-#include <QDateTime>
 #include <QMenu>
 #include <QTextCursor>
 #include <algorithm>
 
-#include "common/FileMethods.h"
 #include "core/Messages.h"
-#include "common/ReadState.h"
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/MainHooks.h"
@@ -21,20 +18,8 @@
 #include "ui/ResizeMyControls.h"
 
 namespace {
-QString Now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-void Report() { FileMethods::myDatabaseException(QStringLiteral("Research Notes"), App().db->LastError(), false); }
 const QString kAddPath = QStringLiteral("Add MRCA Path");
 const QString kRemoveBlanks = QStringLiteral("Remove Blank Pages");
-// The number of the newest page holding text, in the strip's order; the
-// newest page when none does (or the read fails).
-qint64 NewestWrittenPage(qint64 relativeId, qint64 pageCount) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select ResearchNotes from RelativeNotes where RelativeId = ? Order By DateCreated, DateUpdated"),
-      {relativeId});
-  for (int i = rs ? rs->RowCount() - 1 : -1; i >= 0; --i)
-    if (!rs->At(i, 0).StringValue().trimmed().isEmpty()) return i + 1;
-  return pageCount;
-}
 constexpr int kDesignWidth = 525;
 constexpr int kDesignHeight = 618;
 }  // namespace
@@ -118,8 +103,8 @@ void NotesContainer::LoadNotes() {
   if (NoteChanged) SaveNotes();
   SetText(QString());
   NoteChanged = false;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select Count(*) as NumPages from RelativeNotes where RelativeId = ?"), {id});
-  if (!rs && ReadState::LastReadFailed()) {
+  const std::optional<qint64> pages = NotesMethods::PageCount(id);
+  if (!pages) {
     // The read reported its error; a page added now could duplicate pages
     // that exist, and typing here must not overwrite one of them.
     NotesId = -1;
@@ -129,7 +114,7 @@ void NotesContainer::LoadNotes() {
     NoteChanged = false;
     return;
   }
-  PageCount = rs ? rs->Column(QStringLiteral("NumPages")).IntegerValue() : 0;
+  PageCount = *pages;
   if (PageCount <= 0 && ((NotesShown && !NotesShown()) || App().ReadOnly)) {
     // Behind another tab an empty page would become the newest note; a
     // read-only project cannot take one.
@@ -142,7 +127,7 @@ void NotesContainer::LoadNotes() {
     LoadPageBox(1);
   } else {
     LoadPageBox(static_cast<int>(PageCount));
-    DisplayNote(NewestWrittenPage(id, PageCount));
+    DisplayNote(NotesMethods::NewestWrittenPage(id, PageCount));
   }
   NoteChanged = false;
 }
@@ -171,33 +156,21 @@ void NotesContainer::NewNote() {
   SetText(QString());
   NoteChanged = false;
   NotesTitle->setText(QStringLiteral("New Research Note"));
-  const QString now = Now();
-  const qint64 added = App().db->AddRow(QStringLiteral("RelativeNotes"), DatabaseRow()
-                                                                            .Set(QStringLiteral("RelativeId"), RelativeShown())
-                                                                            .Set(QStringLiteral("DateCreated"), now)
-                                                                            .Set(QStringLiteral("DateUpdated"), now)
-                                                                            .Set(QStringLiteral("ResearchNotes"), QString()));
-  if (added < 0) Report();
-  NotesId = added;
+  NotesId = NotesMethods::AddPage(RelativeShown());
 }
 
 void NotesContainer::DisplayNote(qint64 page) {
-  RowSetPtr notes = App().GetData(
-      QStringLiteral("Select * from RelativeNotes where RelativeId = ? Order By DateCreated, DateUpdated"),
-      {RelativeShown()});
-  if (!notes) {
+  const std::optional<NotesMethods::NotePage> shown = NotesMethods::PageAt(RelativeShown(), page);
+  if (!shown) {
     SetNotesFocus();
     NoteChanged = false;
     return;
   }
-  // A strip built before the pages changed may name a page that is gone.
-  const int row = static_cast<int>(std::clamp<qint64>(page - 1, 0, notes->RowCount() - 1));
-  boldCell_ = row;
+  boldCell_ = shown->Index;
   PageBox->viewport()->update();
-  SetText(notes->At(row, QStringLiteral("ResearchNotes")).StringValue());
-  NotesTitle->setText(QStringLiteral("Research Notes (") + notes->At(row, QStringLiteral("DateCreated")).StringValue() +
-                      QStringLiteral(")"));
-  NotesId = notes->At(row, QStringLiteral("Id")).IntegerValue();
+  SetText(shown->Text);
+  NotesTitle->setText(QStringLiteral("Research Notes (") + shown->Created + QStringLiteral(")"));
+  NotesId = shown->Id;
   SetNotesFocus();
   NoteChanged = false;
 }
@@ -208,14 +181,9 @@ void NotesContainer::SaveNotes() {
     NoteChanged = false;  // said once, not at every later step
     return;
   }
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from RelativeNotes where Id = ?"), {NotesId});
-  if (rs && rs->Column(QStringLiteral("RelativeId")).IntegerValue() == RelativeShown()) {
-    if (!App().db->UpdateRow(QStringLiteral("RelativeNotes"), NotesId,
-                             DatabaseRow()
-                                 .Set(QStringLiteral("ResearchNotes"), MyNotes->toPlainText())
-                                 .Set(QStringLiteral("DateUpdated"), Now())))
-      Report();
-  }
+  // The owner check keeps the text from another relative's page; a failed
+  // write is reported.
+  NotesMethods::SavePage(NotesId, RelativeShown(), MyNotes->toPlainText());
   NoteChanged = false;
 }
 
@@ -261,7 +229,8 @@ void NotesContainer::btnDelete_MouseUp() {
                         QStringLiteral("Do you want to delete this page from the Relative's research notes?"),
                         QString()))
     return;
-  if (NotesId >= 0) App().dbExecute(QStringLiteral("Delete from RelativeNotes where Id = ?"), {NotesId});
+  // A failed delete is reported; the reload shows the pages that stay.
+  if (NotesId >= 0) NotesMethods::DeletePage(NotesId);
   LoadNotes();
 }
 

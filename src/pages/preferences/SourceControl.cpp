@@ -5,12 +5,11 @@
 #include <QMenu>
 #include <QSet>
 
-#include "common/FileMethods.h"
 #include "core/Messages.h"
 #include "core/App.h"
+#include "model/SourceCommands.h"
 #include "model/SourceMethods.h"
 #include "core/Sources.h"
-#include "pages/preferences/SourceCommands.h"
 #include "ui/Dialogs.h"
 #include "ui/Form.h"
 #include "ui/FramedRectangle.h"
@@ -22,10 +21,6 @@
 
 namespace {
 QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
-
-RowSetPtr SourceRow(const QVariant& id) {
-  return App().GetData(QStringLiteral("Select * from Sources where Id = ?"), {id.toLongLong()});
-}
 }  // namespace
 
 SourceControl::SourceControl(QWidget* parent)
@@ -77,27 +72,16 @@ bool SourceControl::IsProtected(int row) const {
 }
 
 void SourceControl::LoadSourceListBox() {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Sources Order By SourceName"));
-  if (!rs) return;
+  const auto sources = SourceCommands::ListedSources();
+  if (!sources) return;
   list_->DeleteAllRows();
-  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
-    const qint64 code = rs->Column(QStringLiteral("SourceCode")).IntegerValue();
-    if (code <= 0) continue;
-    const int row = list_->AddRow({QString(), rs->Column(QStringLiteral("ShortName")).StringValue(),
-                                   rs->Column(QStringLiteral("SourceName")).StringValue(),
-                                   BoolText(rs->Column(QStringLiteral("HasSegmentData")).BooleanValue()),
-                                   BoolText(rs->Column(QStringLiteral("DivideBasePairs")).BooleanValue()),
-                                   BoolText(rs->Column(QStringLiteral("NoDelete")).BooleanValue()),
-                                   rs->Column(QStringLiteral("ColorMe")).StringValue(), QString::number(code)});
-    list_->SetRowTag(row, rs->Column(QStringLiteral("Id")).IntegerValue());
+  for (const SourceCommands::SourceRow& s : *sources) {
+    const int row = list_->AddRow({QString(), s.ShortName, s.Name, BoolText(s.HasSegmentData),
+                                   BoolText(s.DivideBasePairs), BoolText(s.NoDelete), s.Color,
+                                   QString::number(s.Code)});
+    list_->SetRowTag(row, s.Id);
   }
   list_->SetListIndex(-1);
-}
-
-bool SourceControl::NameIsDupBlank(const QString& name) {
-  if (name.trimmed().isEmpty()) return true;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select Id from Sources where lower(SourceName) = ?"), {name.toLower()});
-  return rs != nullptr;
 }
 
 void SourceControl::ResetSources() { ui::ClearSourcePopups(); }
@@ -143,11 +127,9 @@ bool SourceControl::SourceListBox_CellClick(int row, int column, int, int) {
     case ColSwatch: {
       const std::optional<QColor> current = Sources::ParseColor(list_->Cell(row, ColColor));
       const QColor chosen = ui::SelectColor(QStringLiteral("Select a Color"), current.value_or(App().ColorBlack));
-      RowSetPtr rs = SourceRow(list_->RowTag(row));
-      if (!rs) return false;
-      rs->EditRow();
-      rs->SetColumn(QStringLiteral("ColorMe"), Sources::ColorText(chosen));
-      if (!rs->SaveRow()) FileMethods::myDatabaseException(QStringLiteral("Sources/Color"), App().db->LastError(), false);
+      const qint64 id = list_->RowTag(row).toLongLong();
+      if (!SourceCommands::ReadSource(id)) return false;
+      SourceCommands::SetSourceColor(id, chosen);  // a failure is reported; the reload shows the stored colour
       LoadSourceListBox();
       break;
     }
@@ -157,26 +139,25 @@ bool SourceControl::SourceListBox_CellClick(int row, int column, int, int) {
       break;
     case ColSegmentData:
     case ColMegabases: {
-      RowSetPtr rs = SourceRow(list_->RowTag(row));
-      if (!rs) return false;
+      using SourceCommands::SourceFlag;
+      const qint64 id = list_->RowTag(row).toLongLong();
+      const std::optional<SourceCommands::SourceRow> stored = SourceCommands::ReadSource(id);
+      if (!stored) return false;
       const bool value = !Utilities::StringToBoolean(list_->Cell(row, column));
       list_->SetCell(row, column, BoolText(value));
-      rs->EditRow();
+      bool saved = true;
       if (column == ColSegmentData) {
-        rs->SetColumn(QStringLiteral("HasSegmentData"), value);
+        saved = SourceCommands::SetSourceFlag(id, SourceFlag::HasSegmentData, value);
       } else if (value) {
-        rs->SetColumn(QStringLiteral("DivideBasePairs"), true);
+        saved = SourceCommands::SetSourceFlag(id, SourceFlag::DivideBasePairs, true);
       } else if (Utilities::YesNo(App().Main().Window(), QStringLiteral("Are you sure?"),
                                   QStringLiteral("Base pairs in TNWK need to be in megabytes."),
                                   QStringLiteral("If yes, base pair values will be input without modification."))) {
-        rs->SetColumn(QStringLiteral("DivideBasePairs"), false);
+        saved = SourceCommands::SetSourceFlag(id, SourceFlag::DivideBasePairs, false);
       } else {
-        list_->SetCell(row, column, BoolText(rs->Column(QStringLiteral("DivideBasePairs")).BooleanValue()));
+        list_->SetCell(row, column, BoolText(stored->DivideBasePairs));
       }
-      if (!rs->SaveRow()) {
-        FileMethods::myDatabaseException(QStringLiteral("Sources/Flags"), App().db->LastError(), false);
-        LoadSourceListBox();  // the grid shows what the table holds
-      }
+      if (!saved) LoadSourceListBox();  // reported; the grid shows what the table holds
       break;
     }
     default:
@@ -188,30 +169,19 @@ bool SourceControl::SourceListBox_CellClick(int row, int column, int, int) {
 
 void SourceControl::SourceListBox_CellAction(int row, int column) {
   if (!list_->IsRow(row) || (column != ColShortName && column != ColName)) return;
-  RowSetPtr rs = SourceRow(list_->RowTag(row));
-  if (!rs) return;
+  const qint64 id = list_->RowTag(row).toLongLong();
+  const std::optional<SourceCommands::SourceRow> stored = SourceCommands::ReadSource(id);
+  if (!stored) return;
   const QString text = list_->Cell(row, column);
-  Database& db = *App().db;
-  Transaction tx(db);
-  bool ok = true;
-  rs->EditRow();
+  // A failed write is reported; the reload below shows what the table holds.
   if (column == ColShortName) {
-    rs->SetColumn(QStringLiteral("ShortName"), text);
-  } else if (NameIsDupBlank(text)) {
+    SourceCommands::SetShortName(id, text);
+  } else if (SourceCommands::NameIsDupBlank(text)) {
     Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Source name cannot be blank or duplicate"), QString());
-    list_->SetCell(row, column, rs->Column(QStringLiteral("SourceName")).StringValue());
+    list_->SetCell(row, column, stored->Name);
   } else {
-    // Templates name their source by its name: they follow the rename.
-    const QString oldName = rs->Column(QStringLiteral("SourceName")).StringValue();
-    ok = App().dbExecute(QStringLiteral("Update Templates set DataSource = ? where DataSource = ?"), {text, oldName});
-    rs->SetColumn(QStringLiteral("SourceName"), text);
+    SourceCommands::RenameSource(id, stored->Name, text);
   }
-  if (ok && !rs->SaveRow()) {
-    ok = false;
-    FileMethods::myDatabaseException(QStringLiteral("Sources/Rename"), db.LastError(), false);
-  }
-  if (ok) tx.Commit();
-  else tx.Rollback();
   RebuildSourceList();
   LoadSourceListBox();
   ResetSources();

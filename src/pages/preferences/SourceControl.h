@@ -44,8 +44,6 @@ class SourceControl : public PageContainer {
   // Refills the grid from the Sources table; leaves it as it is when the
   // table gives no row.
   void LoadSourceListBox();
-  // True when the name may not be given to a source: blank or already used.
-  bool NameIsDupBlank(const QString& name);
   // Empties the other pages' source pop-ups so they refill from the new list.
   void ResetSources();
 

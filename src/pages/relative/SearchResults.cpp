@@ -9,6 +9,7 @@
 #include "core/App.h"
 #include "core/MainHooks.h"
 #include "core/Profile.h"
+#include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SearchMethods.h"
 #include "model/SourceMethods.h"
@@ -211,11 +212,7 @@ bool SearchResults::RelativeList_ContextualMenuAction(QAction* item) {
 void SearchResults::UpdateRelativeList() {
   const auto profile = PageContainer::Current();
   if (!profile || page_.RelativeId < 0) return;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select ProfileToRelative.Id from ProfileToRelative Left Outer Join "
-                                              "Relatives on ProfileToRelative.RelativeId=Relatives.Id where "
-                                              "ProfileId = ? and RelativeId = ?"),
-                               {profile->Id, page_.RelativeId});
-  if (!rs) return;
+  if (!ProfileMethods::IsCurrentProfilesRelative(profile, page_.RelativeId)) return;
   // The relative list redraws and re-sorts its row; an empty list does nothing.
   App().Main().UpdateRelativeListRow(page_.RelativeId, true, -1);
 }

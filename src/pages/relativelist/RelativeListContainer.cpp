@@ -16,6 +16,7 @@
 #include "core/MainHooks.h"
 #include "core/UserOptions.h"
 #include "core/Profile.h"
+#include "model/RelativePageData.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/relative/RelativeContainer.h"
@@ -485,13 +486,11 @@ void RelativeListContainer::LoadStatusList() {
     btnStatusSelect_->addItem(QStringLiteral("Select Status"), -1);
     btnStatusSelect_->setCurrentIndex(-1);
   }
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from StatusCodes Order By StatusName"));
-  if (!rs) return;
+  const std::vector<RelativePageData::StatusRow> statuses = RelativePageData::StatusRows();
+  if (statuses.empty()) return;
   {
     const QSignalBlocker quiet(btnStatusSelect_);
-    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
-      btnStatusSelect_->addItem(rs->Column(QStringLiteral("StatusName")).StringValue(),
-                                rs->Column(QStringLiteral("StatusCode")).IntegerValue());
+    for (const RelativePageData::StatusRow& status : statuses) btnStatusSelect_->addItem(status.name, status.code);
     btnStatusSelect_->setCurrentIndex(-1);
   }
   btnStatusSelect_->setCurrentIndex(0);

@@ -20,6 +20,7 @@
 #include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
+#include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "model/maintenance/RoutineSupport.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
@@ -80,37 +81,6 @@ bool ChangesProject(const QString& caption) {
       "Delete Relatives without Chromosome Data", "Capitalize Relative Name"};
   return std::any_of(std::begin(kChanging), std::end(kChanging), [&](const char* c) { return Is(caption, c); });
 }
-
-// The source's segments, read a slice at a time, then removed a chunk at a
-// time with their links; all or nothing.
-class SourceSegmentRemoval : public MaintenanceRoutines::CollectThenApply {
- public:
-  SourceSegmentRemoval(qint64 source, std::shared_ptr<qint64> removed) : source_(source), removed_(std::move(removed)) {}
-  bool KeepsStoppedWork() const override { return false; }
-  void Begin(MaintenanceRunner& run) override {
-    read_.Open(run, QStringLiteral("SELECT Id FROM Matches WHERE MatchSource = ? ORDER BY Id"), {source_});
-    // The total follows once the read is done.
-    run.ProgressUpdate();
-  }
-
- protected:
-  void Collected(MaintenanceRunner& run) override {
-    run.TotalRecords = static_cast<qint64>(ids_.size());
-    run.ProgressUpdate();
-  }
-  size_t ChunkSize() const override { return 200; }
-  bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
-  bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
-    if (!RelativeListActions::RemoveSegments(std::vector<qint64>(ids, ids + n))) return false;
-    *removed_ += static_cast<qint64>(n);
-    for (size_t i = 0; i < n; ++i) run.Count();
-    return true;
-  }
-
- private:
-  qint64 source_;
-  std::shared_ptr<qint64> removed_;
-};
 
 // An all-or-nothing body whose items are read in the task's first slices
 // (read answers true once they all are, or the run failed), then handed to
@@ -796,32 +766,13 @@ MenuResult RelativeListContainer::RunSourceDeletion(
   // at a time; a profile with few links has few of them, and runs at once.
   const auto links = Actions::ProfileLinkCount(profile, static_cast<qint64>(kAtOnce) + 1);
   if (!links) return MenuResult::DatabaseError;
-  auto ids = std::make_shared<std::vector<qint64>>();
-  struct Reading {
-    MaintenanceRoutines::SlicedRead read;
-    QSet<qint64> seen;
-    bool opened = false;
-  };
-  auto reading = std::make_shared<Reading>();
-  auto readCandidates = [ids, reading, profile, source](MaintenanceRunner& run, const QElapsedTimer& slice) {
-    if (!std::exchange(reading->opened, true) &&
-        !reading->read.OpenWindowed(run, Actions::SourceCandidatesInWindow(), {profile, source},
-                                    QStringLiteral("ProfileToRelative"), QStringLiteral("Id")))
-      return true;
-    // Each relative once, where its first link is.
-    return reading->read.Read(run, slice, [&ids = *ids, &seen = reading->seen](Statement& st) {
-      const qint64 id = st.Int(0);
-      if (!seen.contains(id)) {
-        seen.insert(id);
-        ids.push_back(id);
-      }
-    });
-  };
+  auto candidates = std::make_shared<Actions::SourceCandidateRead>(profile, source);
   auto result = std::make_shared<Actions::BulkResult>();
   auto routine = std::make_unique<ReadThenChunks>(
-      readCandidates, [ids] { return ids->size(); },
-      [ids, result, chunk](size_t at, size_t n) {
-        const Actions::BulkResult part = chunk(Part(*ids, at, n));
+      [candidates](MaintenanceRunner& run, const QElapsedTimer& slice) { return candidates->Read(run, slice); },
+      [candidates] { return candidates->Ids().size(); },
+      [candidates, result, chunk](size_t at, size_t n) {
+        const Actions::BulkResult part = chunk(Part(candidates->Ids(), at, n));
         Append(result->Deleted, part.Deleted);
         Append(result->Unlinked, part.Unlinked);
         return !part.Failed;
@@ -833,7 +784,6 @@ MenuResult RelativeListContainer::RunSourceDeletion(
 }
 
 std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& caption) {
-  Application& app = App();
   const qint64 profile = CurrentProfileId();
   const int current = list_->ListIndex();
   const bool hasCurrent = current >= 0 && current <= list_->LastIndex();
@@ -898,7 +848,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
     if (*count == 0) return MenuResult::Stopped;
     const bool atOnce = *count <= static_cast<qint64>(kAtOnce);
     auto removed = std::make_shared<qint64>(0);
-    return RunBulk(caption, std::make_unique<SourceSegmentRemoval>(code, removed), atOnce ? *count : -1, atOnce,
+    return RunBulk(caption, MaintenanceRoutines::MakeSourceSegmentRemoval(code, removed), atOnce ? *count : -1, atOnce,
                    [removed] {
                      if (*removed == 0) return MenuResult::Stopped;
                      Utilities::ShowMsg(Owner(),
@@ -920,14 +870,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
     auto ids = std::make_shared<std::vector<qint64>>(ListedIds());
     return RunBulk(
         caption, ids->size(),
-        [ids](size_t at, size_t n) {
-          Database& db = *App().db;
-          db.ClearError();
-          ICWMethods::SummarizeSharedCMSBatch(
-              QVector<qint64>(ids->begin() + static_cast<std::ptrdiff_t>(at),
-                              ids->begin() + static_cast<std::ptrdiff_t>(at + n)));
-          return !db.LastFailed();
-        },
+        [ids](size_t at, size_t n) { return Actions::SummarizeSharedCMs(Part(*ids, at, n)); },
         [this] {
           LoadRelatives();
           return MenuResult::Done;
@@ -940,14 +883,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
                           QString()))
       return MenuResult::Stopped;
     SetCursor(true);
-    Transaction tx(*app.db);
-    // The writer showed its error; the transaction takes back what it wrote.
-    if (!AhnentafelRows::UpdateLists(ListedIds())) return MenuResult::DatabaseError;
-    if (!tx.Commit()) {
-      FileMethods::myDatabaseException(Actions::kMenuContext, app.db->LastError(), false);
-      return MenuResult::DatabaseError;
-    }
-    return MenuResult::Done;
+    return Actions::SetListsToAhnentafel(ListedIds()) ? MenuResult::Done : MenuResult::DatabaseError;
   }
   if (Is(caption, "Capitalize Relative Name")) {
     if (!hasCurrent) return MenuResult::Done;

@@ -601,10 +601,9 @@ void MRCAControl::MarkFamilyGroup(int row, const QString& group) {
   const qint64 relativeId = RelativeShown();
   if (!Data::MarkFamilyGroup(profileId, relativeId, group)) return;
   RelativeContainer* page = RelativePage();
-  if (page && profileId == CurrentProfileId()) {
-    page->P2R = App().GetData(
-        QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"), {profileId, relativeId});
-  }
+  // A negative id would read the links of every profile.
+  if (page && profileId == CurrentProfileId())
+    page->P2R = profileId >= 0 ? ProfileMethods::ToProfileToRelative(relativeId, profileId) : nullptr;
 }
 
 // Each segment's relatives are worked out below the panel, as selecting

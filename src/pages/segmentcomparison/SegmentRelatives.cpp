@@ -71,11 +71,9 @@ void MRCAControl::ShowRelatives(qint64 mode) {
   }
   const int row = MatchList->ListIndex();
   if (!MatchList->IsRow(row)) return;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Matches where Id = ?"), {SegmentOfRow(row)});
-  if (!rs || rs->RowCount() == 0) return;
-  LoadOverlappingSegments(ProfileOfRow(row), static_cast<int>(rs->Column(QStringLiteral("Chr")).IntegerValue()),
-                          rs->Column(QStringLiteral("StartPoint")).DoubleValue(),
-                          rs->Column(QStringLiteral("EndPoint")).DoubleValue(), SelectBy);
+  const std::optional<Cmp::SegmentPlace> place = Cmp::PlaceOfSegment(SegmentOfRow(row));
+  if (!place) return;
+  LoadOverlappingSegments(ProfileOfRow(row), place->Chr, place->Start, place->End, SelectBy);
 }
 
 // What every segment's listing shares: the mode, the open relative, the

@@ -201,16 +201,7 @@ void MapSegmentsControl::SegmentList_ExpandRow(int row) {
     case SideRow: {
       const QString side = list.Cell(row, 0).left(1);
       ExpandSide = side;
-      RowSetPtr rs = App().GetData(
-          QStringLiteral("SELECT GroupName, Side FROM Segments WHERE ProfileId = ? ORDER BY GroupName DESC"),
-          {profile->Id});
-      if (!rs) return;
-      QString last;
-      for (int i = 0; i < rs->RowCount(); ++i) {
-        const QString group = rs->At(i, 0).StringValue();
-        if (group.compare(last, Qt::CaseInsensitive) == 0) continue;
-        if (rs->At(i, 1).StringValue().compare(side, Qt::CaseInsensitive) != 0) continue;
-        last = group;
+      for (const QString& group : MatchMethods::SideGroups(profile->Id, side)) {
         list.InsertRow(row + 1, {group}, GroupRow, true);
         list.SetCell(row + 1, 7, QString());
         list.SetCellToolTip(row + 1, 7, QStringLiteral("Right click to change color"));
@@ -219,20 +210,15 @@ void MapSegmentsControl::SegmentList_ExpandRow(int row) {
     }
     case GroupRow: {
       ExpandGroup = list.Cell(row, 0);
-      RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Segments WHERE ProfileId = ? AND GroupName = ?"),
-                                   {profile->Id, ExpandGroup});
-      if (!rs) return;
-      for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
-        const qint64 count = rs->Column(QStringLiteral("RelativeIds")).StringValue().split(',').size();
-        const QString side = rs->Column(QStringLiteral("Side")).StringValue();
+      const std::vector<MatchMethods::GroupBlock> blocks = MatchMethods::GroupBlocks(profile->Id, ExpandGroup);
+      if (blocks.empty()) return;
+      for (const MatchMethods::GroupBlock& b : blocks) {
         list.InsertRow(row + 1,
-                       {ExpandGroup + QStringLiteral(" (") + QString::number(count) + QStringLiteral(")"), side,
-                        QString::number(rs->Column(QStringLiteral("Chr")).IntegerValue()),
-                        Mb(rs->Column(QStringLiteral("StartPoint")).DoubleValue()),
-                        Mb(rs->Column(QStringLiteral("EndPoint")).DoubleValue())},
+                       {ExpandGroup + QStringLiteral(" (") + QString::number(b.RelativeCount) + QStringLiteral(")"),
+                        b.Side, QString::number(b.Chr), Mb(b.Start), Mb(b.End)},
                        SegmentRow, true);
-        list.SetRowTag(row + 1, rs->Column(QStringLiteral("Id")).IntegerValue());
-        ExpandSide = side;
+        list.SetRowTag(row + 1, b.Id);
+        ExpandSide = b.Side;
       }
       list.Sort();
       break;
@@ -341,16 +327,12 @@ void MapSegmentsControl::MapSelectedGroups() {
   QSet<qint64> seen;
   for (int r = 0; r < SegmentList->RowCount(); ++r) {
     if (!SegmentList->Selected(r)) continue;
-    RowSetPtr rs;
+    std::vector<qint64> ids;
     if (SegmentList->RowDepth(r) == SideRow)
-      rs = App().GetData(QStringLiteral("SELECT Id FROM Segments WHERE ProfileId = ? AND Side = ?"),
-                         {profile->Id, SegmentList->Cell(r, 0).left(1)});
+      ids = MatchMethods::SideBlockIds(profile->Id, SegmentList->Cell(r, 0).left(1));
     else if (SegmentList->RowDepth(r) == GroupRow)
-      rs = App().GetData(QStringLiteral("SELECT Id FROM Segments WHERE ProfileId = ? AND GroupName = ?"),
-                         {profile->Id, SegmentList->Cell(r, 0)});
-    if (!rs) continue;
-    for (int i = 0; i < rs->RowCount(); ++i) {
-      const qint64 id = rs->At(i, 0).IntegerValue();
+      ids = MatchMethods::GroupBlockIds(profile->Id, SegmentList->Cell(r, 0));
+    for (const qint64 id : ids) {
       if (!seen.contains(id)) {
         seen.insert(id);
         sIds.push_back(id);

@@ -265,7 +265,8 @@ bool SurnameContainer::SurnameList_ContextualMenuAction(QAction* item) {
   if (command == QLatin1String("Copy Surname")) {
     Utilities::ToClipboard(surnameList_->Cell(row, 0));
   } else if (command == QLatin1String("Delete Entry")) {
-    app.dbExecute(QStringLiteral("Delete from Surnames where Id = ?"), {surnameList_->RowTag(row).toLongLong()});
+    // A failed delete is reported; the reload shows the rows that stay.
+    SurnameMethods::DeleteSurname(surnameList_->RowTag(row).toLongLong());
     app.LoadMySurnames();
     ClearAltFields();
     LoadMySurnames();
@@ -275,7 +276,7 @@ bool SurnameContainer::SurnameList_ContextualMenuAction(QAction* item) {
                           QStringLiteral("Do you want to delete all of the listed surnames?"),
                           QStringLiteral("These will be repopulated when a gedcom is loaded.")))
       return true;
-    app.dbExecute(QStringLiteral("Delete from Surnames"));
+    SurnameMethods::DeleteAllSurnames();
     surnameList_->DeleteAllRows();
     app.LoadMySurnames();
     ClearAltFields();

@@ -7,6 +7,8 @@
 #include "core/Messages.h"
 #include "core/App.h"
 #include "import/BuiltinTemplates.h"
+#include "import/DataTemplate.h"
+#include "import/TemplateEditing.h"
 #include "pages/templates/TemplateControl.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
@@ -105,9 +107,7 @@ void DataTemplateSetup::Event_Open() {
 
 void DataTemplateSetup::UpdateTemplateList() {
   list_->DeleteAllRows();
-  if (RowSetPtr rs = App().GetData(QStringLiteral("Select * from Templates"))) {
-    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) AddSavedTemplates(*rs);
-  }
+  for (const DataTemplate& saved : TemplateEditing::SavedTemplates()) AddSavedTemplates(saved);
   for (int i = 0; i < BuiltinTemplates.size(); ++i) AddBuiltinTemplates(BuiltinTemplates[i], i);
   list_->SetSortedColumn(ColProvider);
   list_->SetSortDirection(Qt::AscendingOrder);
@@ -117,13 +117,10 @@ void DataTemplateSetup::UpdateTemplateList() {
   App().Main().AddImportMenu();
 }
 
-void DataTemplateSetup::AddSavedTemplates(const RowSet& rs) {
-  auto text = [&rs](const char* column) { return rs.Column(QLatin1String(column)).StringValue(); };
-  const int row = list_->AddRow({text("Provider"), text("DataSource"), text("Description"), text("InputType"),
-                                 text("DatabaseTable"), text("Instructions"), text("ProfileLocation"),
-                                 text("InputColumns"), Flag(rs.Column(QStringLiteral("HasHeaderRow")).BooleanValue()),
-                                 Flag(rs.Column(QStringLiteral("RecordImport")).BooleanValue())});
-  list_->SetRowTag(row, rs.Column(QStringLiteral("Id")).IntegerValue());
+void DataTemplateSetup::AddSavedTemplates(const DataTemplate& t) {
+  const int row = list_->AddRow({t.Provider, t.DataSource, t.Description, t.InputType, t.DatabaseTable, t.Instructions,
+                                 t.ProfileLocation, t.InputColumns, Flag(t.HasHeaderRow), Flag(t.SaveStats)});
+  list_->SetRowTag(row, t.Id);
 }
 
 void DataTemplateSetup::AddBuiltinTemplates(const QString& record, int index) {
@@ -222,14 +219,15 @@ bool DataTemplateSetup::TemplateList_ContextualMenuAction(QAction* item) {
                           QStringLiteral("If yes, all templates will be deactivated and those not supported by the "
                                          "app will be permanently removed.")))
       return false;
-    App().dbExecute(QStringLiteral("Delete from Templates"));
+    // A failed removal is reported; the list shows what stays.
+    TemplateEditing::RemoveAllTemplates();
     UpdateTemplateList();
   } else if (text == QLatin1String("Remove Selected Templates")) {
     if (!HasSelection()) return false;
     std::vector<qint64> ids;
     for (int r = 0; r < list_->RowCount(); ++r)
       if (list_->Selected(r)) ids.push_back(list_->RowTag(r).toLongLong());
-    for (qint64 id : ids) App().dbExecute(QStringLiteral("Delete from Templates where Id = ?"), {id});
+    TemplateEditing::RemoveTemplates(ids);
     UpdateTemplateList();
   }
   return true;

@@ -12,7 +12,7 @@
 class QAction;
 class QLabel;
 class QMenu;
-class RowSet;
+class DataTemplate;
 class TemplateControl;
 
 namespace ui {
@@ -47,7 +47,7 @@ class DataTemplateSetup : public PageContainer {
   // Rebuilds the list from the Templates table and the built-in records,
   // sorts it and rebuilds the Import Data menu.
   void UpdateTemplateList();
-  void AddSavedTemplates(const RowSet& rs);
+  void AddSavedTemplates(const DataTemplate& t);
   void AddBuiltinTemplates(const QString& record, int index);
 
   bool TemplateList_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);

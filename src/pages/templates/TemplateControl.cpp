@@ -8,6 +8,7 @@
 #include "core/App.h"
 #include "import/TemplateFiles.h"
 #include "import/TemplateTestLine.h"
+#include "model/SourceMethods.h"
 #include "pages/templates/DataTemplateSetup.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
@@ -211,7 +212,7 @@ void TemplateControl::PopulateDataListbox() {
     if (popup->currentIndex() <= 0) return;
   if (subMenu_->text().trimmed().isEmpty()) return;
   const QString source = selectSource_->currentText();
-  if (!App().GetData(QStringLiteral("Select * from Sources where SourceName = ?"), {source})) return;
+  if (!SourceMethods::IsStoredSourceName(source)) return;
 
   dataList_->setEnabled(true);
   dataList_->CommitEdit();

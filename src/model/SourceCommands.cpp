@@ -1,4 +1,4 @@
-#include "pages/preferences/SourceCommands.h"
+#include "model/SourceCommands.h"
 
 #include <QHash>
 #include <QSet>
@@ -194,6 +194,88 @@ bool RestoreDefaults() {
     return false;
   }
   return true;
+}
+
+namespace {
+
+SourceRow ToSourceRow(const RowSet& rs) {
+  SourceRow row;
+  row.Id = rs.Column(QStringLiteral("Id")).IntegerValue();
+  row.Code = rs.Column(QStringLiteral("SourceCode")).IntegerValue();
+  row.ShortName = rs.Column(QStringLiteral("ShortName")).StringValue();
+  row.Name = rs.Column(QStringLiteral("SourceName")).StringValue();
+  row.HasSegmentData = rs.Column(QStringLiteral("HasSegmentData")).BooleanValue();
+  row.DivideBasePairs = rs.Column(QStringLiteral("DivideBasePairs")).BooleanValue();
+  row.NoDelete = rs.Column(QStringLiteral("NoDelete")).BooleanValue();
+  row.Color = rs.Column(QStringLiteral("ColorMe")).StringValue();
+  return row;
+}
+
+// One column of the source's row; false after a database error, reported
+// under place.
+bool WriteColumn(qint64 id, const QString& column, const QVariant& value, const QString& place) {
+  Application& app = App();
+  if (!app.db) return false;
+  if (app.db->UpdateRow(QStringLiteral("Sources"), id, DatabaseRow().Set(column, value))) return true;
+  FileMethods::myDatabaseException(place, app.db->LastError(), false);
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::vector<SourceRow>> ListedSources() {
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Sources Order By SourceName"));
+  if (!rs) return std::nullopt;
+  std::vector<SourceRow> rows;
+  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
+    SourceRow row = ToSourceRow(*rs);
+    if (row.Code > 0) rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::optional<SourceRow> ReadSource(qint64 id) {
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Sources where Id = ?"), {id});
+  if (!rs) return std::nullopt;
+  return ToSourceRow(*rs);
+}
+
+bool NameIsDupBlank(const QString& name) {
+  if (name.trimmed().isEmpty()) return true;
+  return App().GetData(QStringLiteral("Select Id from Sources where lower(SourceName) = ?"), {name.toLower()}) !=
+         nullptr;
+}
+
+bool SetSourceColor(qint64 id, const QColor& color) {
+  return WriteColumn(id, QStringLiteral("ColorMe"), Sources::ColorText(color), QStringLiteral("Sources/Color"));
+}
+
+bool SetSourceFlag(qint64 id, SourceFlag flag, bool value) {
+  const QString column =
+      flag == SourceFlag::HasSegmentData ? QStringLiteral("HasSegmentData") : QStringLiteral("DivideBasePairs");
+  return WriteColumn(id, column, value, QStringLiteral("Sources/Flags"));
+}
+
+bool SetShortName(qint64 id, const QString& shortName) {
+  return WriteColumn(id, QStringLiteral("ShortName"), shortName, QStringLiteral("Sources/Rename"));
+}
+
+bool RenameSource(qint64 id, const QString& oldName, const QString& name) {
+  Application& app = App();
+  if (!app.db) return false;
+  const QString place = QStringLiteral("Sources/Rename");
+  Transaction tx(*app.db);
+  if (!tx.IsActive()) {
+    FileMethods::myDatabaseException(place, app.db->LastError(), false);
+    return false;
+  }
+  // Templates name their source by its name: they follow the rename.
+  if (!app.dbExecute(QStringLiteral("Update Templates set DataSource = ? where DataSource = ?"), {name, oldName}))
+    return false;
+  if (!WriteColumn(id, QStringLiteral("SourceName"), name, place)) return false;
+  if (tx.Commit()) return true;
+  FileMethods::myDatabaseException(place, app.db->LastError(), false);
+  return false;
 }
 
 }  // namespace SourceCommands
