@@ -218,8 +218,7 @@ class LinkStatements {
   }
   Statement& For(Database& db, int size, bool oneProfile) {
     if (handle_ != db.Handle()) {
-      for (auto& row : statements_)
-        for (Statement& st : row) st = Statement();
+      Forget();
       handle_ = db.Handle();
     }
     size_t at = 0;
@@ -233,6 +232,18 @@ class LinkStatements {
                       QLatin1String(kLinkOrder));
     }
     return st;
+  }
+
+  void Drop(int size, bool oneProfile) {
+    size_t at = 0;
+    while (kGroupSizes[at] != size) ++at;
+    statements_[at][oneProfile ? 1 : 0] = Statement();
+  }
+
+  void Forget() {
+    for (auto& row : statements_)
+      for (Statement& st : row) st = Statement();
+    handle_ = nullptr;
   }
 
  private:
@@ -256,11 +267,30 @@ class GroupTotals {
   // relative does, and is reported here.
   bool Write(const qint64* ids, int n, std::optional<qint64> profile) {
     const int size = LinkStatements::SizeFor(n);
-    Statement& st = TheLinkStatements().For(db_, size, profile.has_value());
-    if (!st.IsValid()) {
-      FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db_.LastError(), false);
-      return false;
+    bool failed = true;
+    // A kept statement that fails is prepared again once: where the schema
+    // changed under it, the new one fails to prepare, as it did before the
+    // statements were kept.
+    for (int attempt = 0; attempt < 2 && failed; ++attempt) {
+      if (attempt > 0) TheLinkStatements().Drop(size, profile.has_value());
+      Statement& st = TheLinkStatements().For(db_, size, profile.has_value());
+      if (!st.IsValid()) {
+        FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db_.LastError(), false);
+        return false;
+      }
+      failed = !Read(st, ids, n, size, profile);
     }
+    if (failed) {
+      FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db_.LastError(), false);
+      return true;
+    }
+    for (const ProfileTotals& g : group_) g.Write(ownRelative_);
+    return true;
+  }
+
+ private:
+  // The group's totals into group_; false when the read failed.
+  bool Read(Statement& st, const qint64* ids, int n, int size, std::optional<qint64> profile) {
     st.Reset();
     for (int i = 0; i < size; ++i) st.Bind(i + 1, ids[std::min(i, n - 1)]);
     if (profile) st.Bind(size + 1, *profile);
@@ -278,16 +308,11 @@ class GroupTotals {
     }
     const bool failed = st.Failed();
     st.Reset();
-    if (failed) {
-      FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db_.LastError(), false);
-      return true;
-    }
+    if (failed) return false;
     if (t.profileId >= 0) group_.push_back(t);
-    for (const ProfileTotals& g : group_) g.Write(ownRelative_);
     return true;
   }
 
- private:
   Database& db_;
   const QHash<qint64, qint64> ownRelative_;
   std::vector<ProfileTotals> group_;
@@ -299,6 +324,8 @@ bool CanSummarize() {
 }
 
 }  // namespace
+
+void ForgetTotalsStatements() { TheLinkStatements().Forget(); }
 
 void SummarizeSharedCMSBatch(const QVector<qint64>& relativeIds) {
   if (relativeIds.isEmpty() || !CanSummarize()) return;

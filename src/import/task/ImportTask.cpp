@@ -10,6 +10,7 @@
 #include "import/TemplateTestLine.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
+#include "model/RelativeSql.h"
 #include "core/Profile.h"
 
 using namespace StringFunctions;
@@ -471,6 +472,11 @@ void ImportTask::End() {
   if (App().db && App().db->IsOpen()) ImportTrace::End(*App().db, traceId_);
   traceId_ = -1;
   engine_.FinishRun();
+  // The statements kept for the lines and the totals go now, while the
+  // connection is open: left, they would keep its close from ending, and the
+  // close would end (freeing its memory) inside a later slice.
+  RelativeSql::Clear();
+  ICWMethods::ForgetTotalsStatements();
   // No longer under way before the page's end step runs.
   EndSlices();
   engine_.StopRequested = false;

@@ -10,6 +10,8 @@
 #include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 const char* const kRelatives = "26:1;27:2";
@@ -352,6 +354,27 @@ TEST_F(ImportTaskTest, TheFirstSliceReadsTheKeysAloneAndTheTraceIsCommittedBesid
   EXPECT_TRUE(Ended(engine->TakePosted(), "Finish"));
   EXPECT_EQ(Count("Select count(*) from Matches"), 10);
   EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
+}
+
+// The statements an import keeps for its lines and totals go with its end:
+// a statement still prepared on a connection keeps the connection's close
+// from ending at once, and the close then ends in whatever first prepares
+// a statement of the kind on the next project (a pause of a good part of a
+// second on a large one).
+TEST_F(ImportTaskTest, AnImportLeavesNoStatementPreparedOnTheConnection) {
+  auto prepared = [] {
+    int n = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(App().db->Handle(), nullptr); st;
+         st = sqlite3_next_stmt(App().db->Handle(), st))
+      ++n;
+    return n;
+  };
+  const int before = prepared();
+  Configure("DNA Segments", kSegments);
+  engine->CurrentTemplate->HasHeaderRow = true;
+  EXPECT_TRUE(Ended(Run(Write(SegmentFile(40))), "Finish"));
+  EXPECT_EQ(Count("Select count(*) from Matches"), 40);
+  EXPECT_EQ(prepared(), before);
 }
 
 TEST_F(ImportTaskTest, RoutineStopAndUnreadableFileEndAborted) {
