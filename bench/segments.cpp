@@ -343,8 +343,8 @@ void BM_MarkEverySegment(benchmark::State& state) {
     QElapsedTimer t;
     const double cpu = ProcessCpuMs();
     t.start();
-    g_panel->RelativesMenuAction(family ? QStringLiteral("Mark Family Group for All Relatives")
-                                        : QStringLiteral("Mark side and group for All DNA Segments"));
+    g_panel->Relatives().RelativesMenuAction(family ? QStringLiteral("Mark Family Group for All Relatives")
+                                                    : QStringLiteral("Mark side and group for All DNA Segments"));
     g_markMs[family] = std::max(g_markMs[family], t.nsecsElapsed() / 1e6);
     g_markCpuMs[family] = std::max(g_markCpuMs[family], ProcessCpuMs() - cpu);
   }
@@ -496,7 +496,7 @@ int main(int argc, char** argv) {
   g_panel = &panel;
   panel.resize(1025, 618);
   panel.show();
-  panel.SelectBy = SegmentComparisonData::OverlappingRelatives;
+  panel.Relatives().SelectBy = SegmentComparisonData::OverlappingRelatives;
   panel.LoadMatches(-1);
 
   benchmark::RegisterBenchmark("ToOverlappingSegments", BM_ToOverlappingSegments)->Unit(benchmark::kMillisecond);

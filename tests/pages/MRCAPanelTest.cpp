@@ -126,8 +126,8 @@ TEST_F(MRCAPanelTest, FormAsLaidOut) {
   EXPECT_EQ(headings, QStringList({"Profile", "Chr", "Start", "End", "cMs", "Side", "Group", " ", "", "", ""}));
   EXPECT_EQ(panel->OverlappingSegmentList->ColumnCount(), 15);
   EXPECT_EQ(panel->OverlappingSegmentList->ColumnWidths(), "25%,6%,6%,7%,7%,8%,0,0,0,0,0,*,0,0,0");
-  EXPECT_EQ(panel->TheColumnWidths, "25%,6%,6%,7%,7%,8%,0,0,0,0,0,*,0,0,0");
-  EXPECT_EQ(panel->SelectBy, 8);
+  EXPECT_EQ(panel->Relatives().TheColumnWidths, "25%,6%,6%,7%,7%,8%,0,0,0,0,0,*,0,0,0");
+  EXPECT_EQ(panel->Relatives().SelectBy, 8);
   EXPECT_EQ(panel->DNAComparison->text(), "Assign MRCA to Selected DNA Segment");
   EXPECT_EQ(panel->SegmentMRCA->itemText(0), "Select Profile Ancestor");
   EXPECT_FALSE(panel->MRCABox->isEnabled());
@@ -192,10 +192,10 @@ TEST_F(MRCAPanelTest, SelectingEnablesTheBoxShowsSnpsAndLeavesTheMutualMode) {
   ASSERT_EQ(list->ListIndex(), 0);
   EXPECT_TRUE(panel->MRCABox->isEnabled());
   EXPECT_TRUE(panel->SegmentMRCA->isEnabled());
-  panel->SelectBy = 11;
+  panel->Relatives().SelectBy = 11;
   Select(1);
   EXPECT_TRUE(panel->MRCABox->isEnabled());
-  EXPECT_EQ(panel->SelectBy, 3);
+  EXPECT_EQ(panel->Relatives().SelectBy, 3);
   EXPECT_EQ(frame->Status()->text(), "0 SNPs");
   Select(0);
   EXPECT_EQ(frame->Status()->text(), "321 SNPs");
@@ -453,10 +453,10 @@ TEST_F(MRCAPanelTest, ChangeProfileKeepsTheProfileInTheMutualMode) {
   Seg({profileB}, 1, 1, 10);
   Open();
   Select(0);
-  panel->SelectBy = 11;
+  panel->Relatives().SelectBy = 11;
   panel->ChangeProfile();
   EXPECT_EQ(App().Main().CurrentProfile->Id, profileA);
-  panel->SelectBy = 8;
+  panel->Relatives().SelectBy = 8;
   panel->ChangeProfile();
   EXPECT_EQ(App().Main().CurrentProfile->Id, profileB);
 }

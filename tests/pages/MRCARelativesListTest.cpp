@@ -123,7 +123,7 @@ class MRCARelativesTest : public MRCAShellTest {
     image.fill(Qt::black);
     QPainter painter(&image);
     ui::CellGraphics g(painter, QRect(0, 0, 10, 10), list->font());
-    EXPECT_TRUE(panel->OverlappingSegmentList_CellBackgroundPaint(g, row, 0));
+    EXPECT_TRUE(panel->Relatives().OverlappingSegmentList_CellBackgroundPaint(g, row, 0));
     painter.end();
     return image.pixelColor(5, 5);
   }
@@ -132,7 +132,7 @@ class MRCARelativesTest : public MRCAShellTest {
     QImage image(10, 10, QImage::Format_ARGB32);
     QPainter painter(&image);
     ui::CellGraphics g(painter, QRect(0, 0, 10, 10), list->font());
-    EXPECT_FALSE(panel->OverlappingSegmentList_CellTextPaint(g, row, column));
+    EXPECT_FALSE(panel->Relatives().OverlappingSegmentList_CellTextPaint(g, row, column));
     return QString(g.Bold ? "b" : "") + (g.Italic ? "i" : "") + (g.Underline ? "u" : "");
   }
   static QString Render(const QMenu& menu) {
@@ -150,7 +150,7 @@ class MRCARelativesTest : public MRCAShellTest {
 TEST_F(MRCARelativesTest, SegmentModesListTheirRelativesUnderTheirCaptions) {
   Open();
   ASSERT_EQ(panel->MatchList->ListIndex(), 0);
-  EXPECT_EQ(panel->SelectBy, 8);
+  EXPECT_EQ(panel->Relatives().SelectBy, 8);
   EXPECT_EQ(list->RowCount(), 0);
 
   struct Case {
@@ -167,12 +167,12 @@ TEST_F(MRCARelativesTest, SegmentModesListTheirRelativesUnderTheirCaptions) {
        "Relatives ICW both AB and Mary Example on Segment"},
   };
   for (const Case& c : cases) {
-    panel->MutuallyICW = true;
-    EXPECT_TRUE(panel->RelativesMenuAction(c.command));
-    EXPECT_EQ(panel->SelectBy, c.mode);
+    panel->Relatives().MutuallyICW = true;
+    EXPECT_TRUE(panel->Relatives().RelativesMenuAction(c.command));
+    EXPECT_EQ(panel->Relatives().SelectBy, c.mode);
     EXPECT_EQ(Column(ColName), c.names) << c.command;
     EXPECT_EQ(panel->SegmentsLabel->text(), c.caption);
-    EXPECT_FALSE(panel->MutuallyICW);
+    EXPECT_FALSE(panel->Relatives().MutuallyICW);
     EXPECT_EQ(list->ColumnWidths(), "25%,6%,6%,7%,7%,8%,0,0,0,0,0,*,0,0,0");
   }
   EXPECT_EQ(list->RowTag(1).toLongLong(), three);
@@ -189,18 +189,18 @@ TEST_F(MRCARelativesTest, SegmentModesListTheirRelativesUnderTheirCaptions) {
   panel->MatchList->SetListIndex(-1);
   QApplication::processEvents();
   EXPECT_EQ(list->RowCount(), 0);
-  EXPECT_TRUE(panel->RelativesMenuAction("Show Relatives ICW"));
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Show Relatives ICW"));
   EXPECT_EQ(panel->SegmentsLabel->text(), "All Relatives ICW Anne Brown and Mary Example");
   EXPECT_EQ(Column(ColName), QStringList({"Mary Example", "Eve Three"}));
   EXPECT_EQ(list->Heading(1), "#");
-  EXPECT_TRUE(panel->RelativesMenuAction("Show Overlapping Relatives"));
-  EXPECT_EQ(panel->SelectBy, 1);
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Show Overlapping Relatives"));
+  EXPECT_EQ(panel->Relatives().SelectBy, 1);
   EXPECT_EQ(list->Heading(1), "Side");
   EXPECT_EQ(list->ColumnWidths(), "25%,6%,6%,7%,7%,8%,0,0,0,0,0,*,0,0,0");
   EXPECT_EQ(Column(ColName), QStringList({"Mary Example", "Eve Three"}));
   App().Main().CurrentProfile.reset();
-  EXPECT_TRUE(panel->RelativesMenuAction("Hide Relative List"));
-  EXPECT_EQ(panel->SelectBy, 1);
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Hide Relative List"));
+  EXPECT_EQ(panel->Relatives().SelectBy, 1);
   EXPECT_EQ(list->RowCount(), 2);
 }
 
@@ -219,13 +219,13 @@ TEST_F(MRCARelativesTest, WidthsFollowTheModeAndTheTwoSwitches) {
       {3, true, false, segment + note, "Side"},
   };
   for (const Case& c : cases) {
-    panel->SelectBy = c.mode;
-    panel->ShowRelationship = c.showRelationship;
-    panel->SetColumnWidths(c.noteOn);
+    panel->Relatives().SelectBy = c.mode;
+    panel->Relatives().ShowRelationship = c.showRelationship;
+    panel->Relatives().SetColumnWidths(c.noteOn);
     EXPECT_EQ(list->ColumnWidths(), c.widths) << c.mode;
-    EXPECT_EQ(panel->TheColumnWidths, c.widths);
+    EXPECT_EQ(panel->Relatives().TheColumnWidths, c.widths);
     EXPECT_EQ(list->Heading(1), c.heading) << c.mode;
-    EXPECT_EQ(panel->NoteOn, c.noteOn);
+    EXPECT_EQ(panel->Relatives().NoteOn, c.noteOn);
   }
 }
 
@@ -234,7 +234,7 @@ TEST_F(MRCARelativesTest, RowsArePaintedWithoutQueriesAndSortByNumberInTheNumeri
   Add("MatchKeys", DatabaseRow().Set("RelativeId", two).Set("MatchKey", "k2").Set("MatchName", "Dora Two"));
   Add("MatchKeys", DatabaseRow().Set("RelativeId", three).Set("MatchKey", "k3").Set("MatchName", "Dora Two"));
   Open();
-  panel->RelativesMenuAction("Show Overlapping Relatives");
+  panel->Relatives().RelativesMenuAction("Show Overlapping Relatives");
   ASSERT_EQ(Column(ColName), QStringList({"Mary Example", "Dora Two", "Carl One", "Eve Three"}));
   list->SetListIndex(3);
   const Application& a = App();
@@ -261,19 +261,19 @@ TEST_F(MRCARelativesTest, RowsArePaintedWithoutQueriesAndSortByNumberInTheNumeri
   list->Sort();
   EXPECT_EQ(Column(ColCMs), QStringList({"9.5", "10.0", "22.0", "30.0"}));
   int result = 0;
-  EXPECT_FALSE(panel->OverlappingSegmentList_CompareRows(0, 1, ColChr, result));
-  EXPECT_FALSE(panel->OverlappingSegmentList_CompareRows(0, 9, ColCMs, result));
+  EXPECT_FALSE(panel->Relatives().OverlappingSegmentList_CompareRows(0, 1, ColChr, result));
+  EXPECT_FALSE(panel->Relatives().OverlappingSegmentList_CompareRows(0, 9, ColCMs, result));
 }
 
 TEST_F(MRCARelativesTest, NoteEditsStoreTheTypedTextForTheSegmentsProfile) {
   Open();
-  panel->RelativesMenuAction("Show Overlapping Relatives");
+  panel->Relatives().RelativesMenuAction("Show Overlapping Relatives");
   const int row = RowOf(one);
-  EXPECT_FALSE(panel->OverlappingSegmentList_CellClick(row, ColNote, 0, 0));
+  EXPECT_FALSE(panel->Relatives().OverlappingSegmentList_CellClick(row, ColNote, 0, 0));
   EXPECT_TRUE(list->CellEditable(row, ColNote));
   EXPECT_EQ(frame->Status()->text(), "Profiles: AB");
   list->SetCell(row, ColNote, R"(Aunt "Bee's" line)");
-  panel->OverlappingSegmentList_CellAction(row, ColNote);
+  panel->Relatives().OverlappingSegmentList_CellAction(row, ColNote);
   EXPECT_EQ(list->Cell(row, ColNote), "Aunt Bees line");
   EXPECT_EQ(Text("Select MRCANote from ProfileToRelative where ProfileId = ? and RelativeId = ?", {profile, one}),
             R"(Aunt "Bee's" line)");
@@ -281,7 +281,7 @@ TEST_F(MRCARelativesTest, NoteEditsStoreTheTypedTextForTheSegmentsProfile) {
   EXPECT_EQ(frame->Status()->text(), "Aunt Bees line");
   // Another column is never written.
   list->SetCell(row, ColGroup, "Nope");
-  panel->OverlappingSegmentList_CellAction(row, ColGroup);
+  panel->Relatives().OverlappingSegmentList_CellAction(row, ColGroup);
   EXPECT_EQ(Text("Select FamilyGroup from ProfileToRelative where ProfileId = ? and RelativeId = ?", {profile, one}),
             "");
 }
@@ -298,8 +298,8 @@ TEST_F(MRCARelativesTest, ProfilesListingReadsOnlyAndItsRowsAreProfiles) {
     return Count("Select (Select count(*) from ICWs) * 1000 + (Select count(*) from ProfileToRelative)");
   };
   const qint64 before = writes();
-  EXPECT_TRUE(panel->RelativesMenuAction("Show ICW Profiles"));
-  EXPECT_EQ(panel->SelectBy, 9);
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Show ICW Profiles"));
+  EXPECT_EQ(panel->Relatives().SelectBy, 9);
   EXPECT_EQ(panel->SegmentsLabel->text(), "Profiles ICW Mary Example");
   EXPECT_EQ(Column(ColName), QStringList({"Anne Brown", "Carl Dunn"}));
   EXPECT_EQ(list->RowTag(1).toLongLong(), profile2);
@@ -311,31 +311,31 @@ TEST_F(MRCARelativesTest, ProfilesListingReadsOnlyAndItsRowsAreProfiles) {
 
   // The note edit writes the row's profile's note with the open relative.
   list->SetCell(1, ColNote, "Dunn side");
-  panel->OverlappingSegmentList_CellAction(1, ColNote);
+  panel->Relatives().OverlappingSegmentList_CellAction(1, ColNote);
   EXPECT_EQ(Text("Select MRCANote from ProfileToRelative where ProfileId = ? and RelativeId = ?", {profile2, open}),
             "Dunn side");
   // A double click opens nothing; a profile row's tag is not a relative.
   list->SetListIndex(1);
-  panel->OverlappingSegmentList_DoubleClick();
+  panel->Relatives().OverlappingSegmentList_DoubleClick();
   EXPECT_EQ(page->RelativeId, open);
 
   // Unlinking: refused while the profile sees a segment, done otherwise.
   list->SetListIndex(0);
-  EXPECT_TRUE(panel->RelativesMenuAction("Remove Relative to Profile Association"));
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Remove Relative to Profile Association"));
   EXPECT_EQ(messages->Texts().back(), "Has segment data.  Cannot remove profile association.");
   EXPECT_EQ(list->RowCount(), 2);
   list->SetListIndex(1);
-  EXPECT_TRUE(panel->RelativesMenuAction("Remove Relative to Profile Association"));
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Remove Relative to Profile Association"));
   EXPECT_EQ(Column(ColName), QStringList({"Anne Brown"}));
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where ProfileId = ? and RelativeId = ?", {profile2, open}), 0);
 }
 
 TEST_F(MRCARelativesTest, RightClickBuildsTheMenuOfThePanelsState) {
   Open();
-  panel->RelativesMenuAction("Show Triangulations");
+  panel->Relatives().RelativesMenuAction("Show Triangulations");
   list->SetListIndex(1);
   QMenu menu;
-  EXPECT_TRUE(panel->OverlappingSegmentList_ConstructContextualMenu(menu, 0, 0));
+  EXPECT_TRUE(panel->Relatives().OverlappingSegmentList_ConstructContextualMenu(menu, 0, 0));
   MenuState st{Triangulations, true, false, true, true, true};
   QStringList expected;
   std::function<QString(const std::vector<MenuItem>&)> render = [&](const std::vector<MenuItem>& items) {
@@ -347,33 +347,33 @@ TEST_F(MRCARelativesTest, RightClickBuildsTheMenuOfThePanelsState) {
   EXPECT_TRUE(Render(menu).startsWith("Search|-|Merge Selected Relatives|-|Show Group|Show Relationship to Relative|-|"));
 
   // The relationship view, then the note view: both offered until "Show Group".
-  EXPECT_TRUE(panel->RelativesMenuAction("Show Relationship to Relative"));
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Show Relationship to Relative"));
   EXPECT_EQ(list->Cell(RowOf(open), ColRelationship), "");  // no shared-match row with itself
   EXPECT_EQ(list->ColumnWidths(), "25%,6%,6%,7%,7%,8%,15%,0,0,0,25%,0,0,0,*");
-  EXPECT_TRUE(panel->RelativesMenuAction("Show MRCA Note"));
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Show MRCA Note"));
   QMenu again;
-  panel->OverlappingSegmentList_ConstructContextualMenu(again, 0, 0);
+  panel->Relatives().OverlappingSegmentList_ConstructContextualMenu(again, 0, 0);
   EXPECT_TRUE(Render(again).contains("|Show Group|Show MRCA Note|-|"));
-  EXPECT_TRUE(panel->RelativesMenuAction("Show Group"));
-  EXPECT_FALSE(panel->ShowRelationship);
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Show Group"));
+  EXPECT_FALSE(panel->Relatives().ShowRelationship);
   EXPECT_EQ(list->ColumnWidths(), "25%,6%,6%,7%,7%,8%,0,0,0,0,25%,0,0,0,*");
 }
 
 TEST_F(MRCARelativesTest, DeleteSelectedAsksAndSkipsAProfilesOwnRecord) {
   Seg(own, 12, 48, 15);  // the profile's own record on the segment
   Open();
-  panel->RelativesMenuAction("Show Overlapping Relatives");
+  panel->Relatives().RelativesMenuAction("Show Overlapping Relatives");
   ASSERT_EQ(Column(ColName), QStringList({"Mary Example", "Anne own", "Dora Two", "Carl One", "Eve Three"}));
   for (int r : {1, 3, 4}) list->SetSelected(r, true);
   const qint64 segments = Count("Select count(*) from Matches");
   messages->yesNoAnswers = {false};
-  EXPECT_FALSE(panel->RelativesMenuAction("Delete Selected"));
+  EXPECT_FALSE(panel->Relatives().RelativesMenuAction("Delete Selected"));
   EXPECT_EQ(Count("Select count(*) from Matches"), segments);
   EXPECT_EQ(list->RowCount(), 5);
 
   App().UpdateMapSegments = false;
   messages->yesNoAnswers = {true};
-  EXPECT_TRUE(panel->RelativesMenuAction("Delete Selected"));
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Delete Selected"));
   EXPECT_EQ(messages->shown.back().title, "Delete Selected?");
   EXPECT_EQ(Count("Select count(*) from Matches where Id in (?, ?)", {mOne, mThree}), 0);
   EXPECT_EQ(Count("Select count(*) from Matches"), segments - 2);
@@ -386,18 +386,18 @@ TEST_F(MRCARelativesTest, DeleteSelectedAsksAndSkipsAProfilesOwnRecord) {
 
 TEST_F(MRCARelativesTest, ExportsAndTheShareCleanUp) {
   Open();
-  panel->RelativesMenuAction("Show ICW Relatives on Selected Segment");
+  panel->Relatives().RelativesMenuAction("Show ICW Relatives on Selected Segment");
   QString proposed;
   ui::SetSaveFileChooser([&](const FileType&, const QString& name) {
     proposed = name;
     return QString();
   });
-  EXPECT_TRUE(panel->RelativesMenuAction("Export Displayed Data to .csv file"));
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Export Displayed Data to .csv file"));
   EXPECT_EQ(proposed, "OverlappingSegmentList.csv");
   list->SetCell(1, ColNote, "kept note");
   const QString path = project->Documents().File("rel");
   ui::SetSaveFileChooser([&](const FileType&, const QString&) { return path; });
-  EXPECT_TRUE(panel->RelativesMenuAction("Export Displayed Data to .csv file"));
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Export Displayed Data to .csv file"));
   QFile file(path + ".csv");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(file.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
@@ -405,14 +405,14 @@ TEST_F(MRCARelativesTest, ExportsAndTheShareCleanUp) {
   EXPECT_EQ(lines[0], R"("Key","Relative","Side","Chr","Start","End","cMs","MRCA Note",)");
   EXPECT_EQ(lines[2], QString(R"("%1","Eve Three","?","1","30.0","60.0","22.0","kept note",)").arg(three));
 
-  EXPECT_TRUE(panel->RelativesMenuAction("Copy List to Clipboard"));
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Copy List to Clipboard"));
   EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
       "Relatives ICW both AB and Mary Example on Segment\r\nMary Example\r\n\r\nMary Example"));
 
   // A relative without segments: nothing found, the clipboard kept.
   page->LoadRelativeRecord(Person("No Segments"), -1);
   QApplication::processEvents();
-  EXPECT_FALSE(panel->RelativesMenuAction("Copy DNA Segments used in Triangulations to Clipboard"));
+  EXPECT_FALSE(panel->Relatives().RelativesMenuAction("Copy DNA Segments used in Triangulations to Clipboard"));
   EXPECT_EQ(messages->Texts().back(), "None Found");
   EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Relatives ICW both"));
 
@@ -420,36 +420,36 @@ TEST_F(MRCARelativesTest, ExportsAndTheShareCleanUp) {
   Open();
   const qint64 icws = Count("Select count(*) from ICWs");
   messages->yesNoAnswers = {false};
-  EXPECT_FALSE(panel->RelativesMenuAction("Delete ICWs Not on Relative's Segments"));
+  EXPECT_FALSE(panel->Relatives().RelativesMenuAction("Delete ICWs Not on Relative's Segments"));
   EXPECT_EQ(messages->shown.back().title, "Delete ICWs?");
   EXPECT_EQ(Count("Select count(*) from ICWs"), icws);
   messages->yesNoAnswers = {true};
-  EXPECT_TRUE(panel->RelativesMenuAction("Delete ICWs Not on Relative's Segments"));
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Delete ICWs Not on Relative's Segments"));
   EXPECT_TRUE(messages->Texts().back().endsWith(" ICWs Removed"));
 }
 
 TEST_F(MRCARelativesTest, MarkingGivesTheListedRelativesTheSegmentsSideAndGroup) {
   Open();
-  panel->RelativesMenuAction("Show Overlapping Relatives");
+  panel->Relatives().RelativesMenuAction("Show Overlapping Relatives");
   const auto stored = [&](qint64 m) {
     return Text("Select Side || '/' || GroupName from ProfileToMatches where MatchId = ?", {m});
   };
   messages->yesNoAnswers = {false};
-  EXPECT_FALSE(panel->RelativesMenuAction("Mark side and group for Displayed Relatives"));
+  EXPECT_FALSE(panel->Relatives().RelativesMenuAction("Mark side and group for Displayed Relatives"));
   EXPECT_EQ(stored(mTwo), "?/");
   messages->yesNoAnswers = {true};
-  EXPECT_TRUE(panel->RelativesMenuAction("Mark side and group for Displayed Relatives"));
+  EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Mark side and group for Displayed Relatives"));
   EXPECT_EQ(messages->shown.back().message, "Set the side and group for displayed DNA segments?");
   for (qint64 m : {mOne, mTwo, mThree}) EXPECT_EQ(stored(m), "P/Gray") << m;
-  EXPECT_EQ(panel->SelectBy, 1);
+  EXPECT_EQ(panel->Relatives().SelectBy, 1);
   EXPECT_EQ(list->RowCount(), 4);
 }
 
 TEST_F(MRCARelativesTest, DoubleClickOpensTheListedRelative) {
   Open();
-  panel->RelativesMenuAction("Show Triangulations");
+  panel->Relatives().RelativesMenuAction("Show Triangulations");
   list->SetListIndex(RowOf(two));
-  panel->OverlappingSegmentList_DoubleClick();
+  panel->Relatives().OverlappingSegmentList_DoubleClick();
   QApplication::processEvents();
   EXPECT_EQ(frame->CurrentPage(), 3);
   EXPECT_EQ(page->RelativeId, two);
@@ -477,7 +477,7 @@ class StatementLog {
 TEST_F(MRCARelativesTest, KeyNamesAreKeptBetweenClicksAndFollowKeyEdits) {
   Add("MatchKeys", DatabaseRow().Set("RelativeId", two).Set("MatchKey", "k2").Set("MatchName", "Dora Two"));
   Open();
-  panel->RelativesMenuAction("Show Overlapping Relatives");
+  panel->Relatives().RelativesMenuAction("Show Overlapping Relatives");
   ASSERT_GE(RowOf(two), 0);
   EXPECT_EQ(Look(RowOf(two), ColName), "");
   {
@@ -567,9 +567,9 @@ class MRCAMarkEveryTest : public MRCARelativesTest {
     for (int i = 0; i <= segments->LastIndex(); ++i) {
       select(i);
       if (family) {
-        panel->SetFamilyGroup(i, segments->Cell(i, MRCAPanelData::CellProfileId).toLongLong());
+        panel->Relatives().SetFamilyGroup(i, segments->Cell(i, MRCAPanelData::CellProfileId).toLongLong());
       } else {
-        panel->SetSideGroup(i, undetermined);
+        panel->Relatives().SetSideGroup(i, undetermined);
       }
     }
     if (segments->IsRow(saved)) select(saved);
@@ -595,18 +595,18 @@ TEST_F(MRCAMarkEveryTest, WritesWhatTheSegmentBySegmentWalkWrote) {
       {
         Transaction undo(*App().db);
         panel->MatchList->SetListIndex(0);
-        panel->RelativesMenuAction(show);
+        panel->Relatives().RelativesMenuAction(show);
         OldWalk(caption);
         expected = Rows();
       }
       ASSERT_EQ(Rows(), before);
       Transaction undo(*App().db);
       panel->MatchList->SetListIndex(0);
-      panel->RelativesMenuAction(show);
+      panel->Relatives().RelativesMenuAction(show);
       int fills = 0;
       const auto counter = QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [&] { ++fills; });
       messages->yesNoAnswers = {true};
-      EXPECT_TRUE(panel->RelativesMenuAction(caption));
+      EXPECT_TRUE(panel->Relatives().RelativesMenuAction(caption));
       QObject::disconnect(counter);
       EXPECT_EQ(Rows(), expected);
       EXPECT_NE(expected, before) << "the case writes something";
@@ -614,7 +614,7 @@ TEST_F(MRCAMarkEveryTest, WritesWhatTheSegmentBySegmentWalkWrote) {
       // again on the page, which lists it once more.
       EXPECT_EQ(fills, caption.startsWith("Mark Family") ? 2 : 1);
       EXPECT_EQ(panel->MatchList->ListIndex(), 0);
-      EXPECT_EQ(panel->SelectBy, mode);
+      EXPECT_EQ(panel->Relatives().SelectBy, mode);
     }
   }
 }
@@ -623,13 +623,13 @@ TEST_F(MRCAMarkEveryTest, WritesWhatTheSegmentBySegmentWalkWrote) {
 // the segments before it wrote, and the error is shown.
 TEST_F(MRCAMarkEveryTest, AFailedSaveLeavesNothingWritten) {
   Open();
-  panel->RelativesMenuAction("Show Overlapping Relatives");
+  panel->Relatives().RelativesMenuAction("Show Overlapping Relatives");
   const QString before = Rows();
   ASSERT_TRUE(App().db->Execute(QString("Create Trigger refuse Before Update On ProfileToMatches When Old.MatchId = %1 "
                                         "Begin Select Raise(Abort, 'refused'); End")
                                     .arg(mThree)));
   messages->yesNoAnswers = {true};
-  panel->RelativesMenuAction("Mark side and group for All DNA Segments");
+  panel->Relatives().RelativesMenuAction("Mark side and group for All DNA Segments");
   EXPECT_EQ(Rows(), before);
   EXPECT_TRUE(messages->Texts().filter("refused").size() == 1) << messages->Texts().join("|").toStdString();
   EXPECT_EQ(App().db->TransactionDepth(), 0);
@@ -641,9 +641,9 @@ TEST_F(MRCAMarkEveryTest, ListingsWithoutSegmentRowsWriteNothing) {
   Open();
   const QString before = Rows();
   for (const char* show : {"Show ICW Profiles", "Hide Relative List"}) {
-    panel->RelativesMenuAction(show);
+    panel->Relatives().RelativesMenuAction(show);
     messages->yesNoAnswers = {true};
-    panel->RelativesMenuAction("Mark Family Group for All Relatives");
+    panel->Relatives().RelativesMenuAction("Mark Family Group for All Relatives");
     EXPECT_EQ(Rows(), before) << show;
   }
 }

@@ -134,7 +134,7 @@ TEST_F(RelativePageTest, LayoutKeepsTheShellsTabIndexWithoutCaptions) {
   EXPECT_EQ(page->btnStatusSelect->currentIndex(), -1);
   EXPECT_EQ(page->StatusLabel->toolTip(), "Status Date");
   page->Event_Open();
-  EXPECT_EQ(page->AssignMRCAs->SelectBy, 8);
+  EXPECT_EQ(page->AssignMRCAs->Relatives().SelectBy, 8);
 }
 
 TEST_F(RelativePageTest, OpeningKeepsTheHistoryAndAMissingRelativeChangesNothing) {

@@ -355,7 +355,7 @@ void RelativeContainer::Connect() {
 
 void RelativeContainer::Event_Open() {
   PageContainer::Event_Open();
-  AssignMRCAs->SelectBy = 8;
+  AssignMRCAs->Relatives().SelectBy = 8;
   LoadStatus();  // the pop-up's open event
 }
 
@@ -966,7 +966,7 @@ void RelativeContainer::LoadMRCAPage() {
   RelativeKey->setText(QString::number(RelativeId));
   const int selected = AssignMRCAs->MatchList->ListIndex();
   if (MatchId == -1 && selected >= 0) MatchId = AssignMRCAs->MatchList->RowTag(selected).toLongLong();
-  AssignMRCAs->MutuallyICW = false;
+  AssignMRCAs->Relatives().MutuallyICW = false;
   AssignMRCAs->LoadMatches(MatchId);
 }
 

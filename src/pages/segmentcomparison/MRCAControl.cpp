@@ -18,7 +18,6 @@
 #include "model/MatchMethods.h"
 #include "core/Profile.h"
 #include "model/ProfileMethods.h"
-#include "model/SegmentComparisonData.h"
 #include "model/SourceMethods.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentlist/MatchControl.h"
@@ -33,7 +32,6 @@
 #include "ui/WaitCursor.h"
 
 namespace Data = MRCAPanelData;
-namespace Cmp = SegmentComparisonData;
 using namespace MRCAPanelData;
 
 namespace {
@@ -144,7 +142,17 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent, {.design = {10
                             QStringLiteral("Display DNA segments marked as MRCA"), false);
 
   MatchList_Open();
-  OverlappingSegmentList_Open();
+  relatives_ = std::make_unique<SegmentRelatives>(
+      *OverlappingSegmentList, *SegmentsLabel,
+      SegmentRelatives::Panel{.segments = *MatchList,
+                              .profileOfRow = [this](int row) { return ProfileOfRow(row); },
+                              .segmentOfRow = [this](int row) { return SegmentOfRow(row); },
+                              .sideFilter = [this] { return CurrentSideFilter(); },
+                              .openRelative = &MRCAControl::RelativeShown,
+                              .openRelativeName = &MRCAControl::RelativeShownName,
+                              .relativePage = &MRCAControl::RelativePage,
+                              .changeProfile = [this] { ChangeProfile(); },
+                              .reloadSegments = [this] { LoadMatches(-1); }});
 
   for (ui::CustomCheckBox* box : {btnMaternal, btnPaternal, btnBoth, btnUnknown, btnIBS, btnMRCA})
     box->Action = [this](ui::CustomCheckBox*) { btnMRCA_Action(); };
@@ -167,32 +175,13 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent, {.design = {10
     return MatchList_ConstructContextualMenu(base, x, y);
   };
   list->ContextualMenuAction = [this](QAction* item) { return MatchList_ContextualMenuAction(item); };
-
-  ui::ListBox* rel = OverlappingSegmentList;
-  rel->CellBackgroundPaint = [this](ui::CellGraphics& g, int r, int c) {
-    return OverlappingSegmentList_CellBackgroundPaint(g, r, c);
-  };
-  rel->CellTextPaint = [this](ui::CellGraphics& g, int r, int c, int, int) {
-    return OverlappingSegmentList_CellTextPaint(g, r, c);
-  };
-  rel->CellClick = [this](int r, int c, int x, int y) { return OverlappingSegmentList_CellClick(r, c, x, y); };
-  rel->CellAction = [this](int r, int c) { OverlappingSegmentList_CellAction(r, c); };
-  rel->CompareRows = [this](int a, int b, int c, int& result) {
-    return OverlappingSegmentList_CompareRows(a, b, c, result);
-  };
-  rel->DoubleClick = [this] { OverlappingSegmentList_DoubleClick(); };
-  rel->Change = [this] { OverlappingSegmentList_Change(); };
-  rel->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
-    return OverlappingSegmentList_ConstructContextualMenu(base, x, y);
-  };
-  rel->ContextualMenuAction = [this](QAction* item) { return OverlappingSegmentList_ContextualMenuAction(item); };
 }
 
 MRCAControl::~MRCAControl() = default;
 
 void MRCAControl::Event_Open() {
   PageContainer::Event_Open();
-  SetColumnWidths(NoteOn);
+  relatives_->SetColumnWidths(relatives_->NoteOn);
 }
 
 void MRCAControl::MatchList_Open() {
@@ -226,15 +215,6 @@ MRCAPanelData::SideFilter MRCAControl::CurrentSideFilter() const {
   return f;
 }
 
-std::vector<MRCAPanelData::ListedRelative> MRCAControl::ListedRelatives() const {
-  std::vector<ListedRelative> listed;
-  ui::ListBox* l = OverlappingSegmentList;
-  for (int r = 0; r <= l->LastIndex(); ++r) {
-    listed.push_back({l->RowTag(r).toLongLong(), l->Cell(r, 1), ToId(l->Cell(r, 8)), l->Cell(r, 10), l->Cell(r, 14)});
-  }
-  return listed;
-}
-
 void MRCAControl::TakeMarks(int row) {
   SelectedSide = MatchList->Cell(row, CellSide);
   SelectedGroup = CleanGroup(MatchList->Cell(row, CellGroup));
@@ -252,7 +232,7 @@ void MRCAControl::LoadMRCABox() {
   if (!MatchList->IsRow(row)) return;
   WaitCursor wait;
   LoadAncestorList(ProfileOfRow(row));
-  ShowRelatives(SelectBy);
+  relatives_->ShowRelatives(relatives_->SelectBy);
 }
 
 void MRCAControl::ChangeProfile() {
@@ -261,7 +241,7 @@ void MRCAControl::ChangeProfile() {
   RowSetPtr rs = ProfileMethods::ToProfile(MatchList->Cell(row, CellProfileId).trimmed(), 5);
   if (!rs) return;
   const qint64 id = rs->Column(QStringLiteral("Id")).IntegerValue();
-  if (SelectBy == 11 || id == CurrentProfileId()) return;
+  if (relatives_->SelectBy == 11 || id == CurrentProfileId()) return;
   App().Main().SetProfile(id);
   App().Main().SetCurrentProfile(id);
 }
@@ -290,7 +270,7 @@ void MRCAControl::LoadMatches(qint64 segmentId) {
   const std::vector<SegmentRow> rows = LoadSegmentRows(RelativeShown());
   if (rows.empty()) {
     EnableMRCABox();
-    if (SelectBy == 11 || SelectBy == 9) ShowRelatives(SelectBy);
+    if (relatives_->SelectBy == 11 || relatives_->SelectBy == 9) relatives_->ShowRelatives(relatives_->SelectBy);
     return;
   }
   std::vector<ui::ListBox::NewRow> add;
@@ -382,7 +362,7 @@ void MRCAControl::MatchList_Change() {
   if (!MatchList->IsRow(row)) {
     OverlappingSegmentList->DeleteAllRows();
   } else {
-    if (SelectBy == 11) SelectBy = 3;
+    if (relatives_->SelectBy == 11) relatives_->SelectBy = 3;
     App().Main().SetStatus(MatchList->Cell(row, CellSNPs) + QStringLiteral(" SNPs"));
   }
   SelectedMatch = MatchList->IsRow(row) ? row : -1;
@@ -523,14 +503,14 @@ bool MRCAControl::MenuAction(const QString& caption) {
     for (int r = 0; r <= MatchList->LastIndex(); ++r)
       if (MatchList->Selected(r)) MarkSideGroup(false, r);
     LoadMatches(-1);
-    ShowRelatives(SelectBy);
+    relatives_->ShowRelatives(relatives_->SelectBy);
   } else if (is("Export Displayed Data to .csv file")) {
     Utilities::ExportCSV(*MatchList, QStringLiteral("xxx"));
   } else if (is("Mark Side, MRCA and Group for All Profiles") || is("Mark Side, MRCA and Group for Profile")) {
     if (MatchList->IsRow(row)) TakeMarks(row);
     MarkSideGroup(is("Mark Side, MRCA and Group for All Profiles"), -1);
     LoadMatches(-1);
-    ShowRelatives(SelectBy);
+    relatives_->ShowRelatives(relatives_->SelectBy);
   } else if (is("Summarize Shared cMs by Profile")) {
     App().Main().SetWaitCursor(true);
     ICWMethods::SummarizeSharedCMS(relativeId, true);
@@ -604,31 +584,6 @@ void MRCAControl::MarkFamilyGroup(int row, const QString& group) {
   // A negative id would read the links of every profile.
   if (page && profileId == CurrentProfileId())
     page->P2R = profileId >= 0 ? ProfileMethods::ToProfileToRelative(relativeId, profileId) : nullptr;
-}
-
-// Each segment's relatives are worked out below the panel, as selecting
-// its row would list them; the list is filled once, afterwards.
-void MRCAControl::MarkEverySegment(Cmp::MarkEvery mark) {
-  if (!App().Main().CurrentProfile) return;
-  if (SelectBy == Cmp::AllICWs) SelectBy = Cmp::ICWOnSegment;  // as selecting a segment turns it
-  std::vector<Cmp::SegmentToMark> segments;
-  segments.reserve(static_cast<size_t>(MatchList->RowCount()));
-  for (int i = 0; i <= MatchList->LastIndex(); ++i)
-    segments.push_back({SegmentOfRow(i), ProfileOfRow(i), MatchList->Cell(i, CellProfile),
-                        MatchList->Cell(i, CellSide), MatchList->Cell(i, CellGroup)});
-  WaitCursor wait;
-  Cmp::MarkEverySegment(segments, ComparisonBase(SelectBy), mark);
-}
-
-void MRCAControl::SetSideGroup(int row, bool onlyUndetermined) {
-  if (SelectBy == 11 || !MatchList->IsRow(row)) return;
-  Data::SetSideGroup(ListedRelatives(), MatchList->Cell(row, CellSide), MatchList->Cell(row, CellGroup),
-                     onlyUndetermined);
-}
-
-void MRCAControl::SetFamilyGroup(int row, qint64 profileId) {
-  if (SelectBy == 11 || !MatchList->IsRow(row)) return;
-  Data::SetFamilyGroup(ListedRelatives(), MatchList->Cell(row, CellSide), profileId);
 }
 
 // ---------------------------------------------------------------- ancestors

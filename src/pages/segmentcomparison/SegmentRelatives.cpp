@@ -1,10 +1,9 @@
-// The DNA comparison panel's relatives list: the relatives associated with
-// the selected segment under the six side filters, the profiles and ICWs
-// listings, and the list's menu.
+#include "pages/segmentcomparison/SegmentRelatives.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <cmath>
 #include <optional>
 
 #include "common/StringFunctions.h"
@@ -16,29 +15,54 @@
 #include "model/MatchMethods.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
-#include "model/SegmentComparisonData.h"
 #include "model/SourceMethods.h"
+#include "pages/PageContainer.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "pages/segmentcomparison/MRCAControl.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/PageHost.h"
 #include "ui/WaitCursor.h"
 
 namespace Cmp = SegmentComparisonData;
+namespace Data = MRCAPanelData;
 using namespace MRCAPanelData;
 
 namespace {
 using ui::WaitCursor;
+
+qint64 ToId(const QString& cell) { return static_cast<qint64>(std::trunc(Utilities::toNumber(cell))); }
+
 }  // namespace
 
-void MRCAControl::SetColumnWidths(bool noteOn) {
+SegmentRelatives::SegmentRelatives(ui::ListBox& list, QLabel& caption, Panel panel)
+    : list_(list), caption_(caption), panel_(std::move(panel)) {
+  OverlappingSegmentList_Open();
+  list_.CellBackgroundPaint = [this](ui::CellGraphics& g, int r, int c) {
+    return OverlappingSegmentList_CellBackgroundPaint(g, r, c);
+  };
+  list_.CellTextPaint = [this](ui::CellGraphics& g, int r, int c, int, int) {
+    return OverlappingSegmentList_CellTextPaint(g, r, c);
+  };
+  list_.CellClick = [this](int r, int c, int x, int y) { return OverlappingSegmentList_CellClick(r, c, x, y); };
+  list_.CellAction = [this](int r, int c) { OverlappingSegmentList_CellAction(r, c); };
+  list_.CompareRows = [this](int a, int b, int c, int& result) {
+    return OverlappingSegmentList_CompareRows(a, b, c, result);
+  };
+  list_.DoubleClick = [this] { OverlappingSegmentList_DoubleClick(); };
+  list_.Change = [this] { OverlappingSegmentList_Change(); };
+  list_.ConstructContextualMenu = [this](QMenu& base, int x, int y) {
+    return OverlappingSegmentList_ConstructContextualMenu(base, x, y);
+  };
+  list_.ContextualMenuAction = [this](QAction* item) { return OverlappingSegmentList_ContextualMenuAction(item); };
+}
+
+void SegmentRelatives::SetColumnWidths(bool noteOn) {
   NoteOn = noteOn;
   const bool profilesOrICW = SelectBy == 9 || SelectBy == 11;
-  OverlappingSegmentList->SetHeading(1, SelectBy == 11 ? QStringLiteral("#") : QStringLiteral("Side"));
+  list_.SetHeading(1, SelectBy == 11 ? QStringLiteral("#") : QStringLiteral("Side"));
   QString widths = profilesOrICW ? QStringLiteral("25%,7%,0,0,0,8%,") : QStringLiteral("25%,6%,6%,7%,7%,8%,");
   if (noteOn) {
     widths += QStringLiteral("0,0,0,0,0,*,0,0,0");
@@ -48,17 +72,17 @@ void MRCAControl::SetColumnWidths(bool noteOn) {
     widths += QStringLiteral("0,0,0,0,25%,0,0,0,*");
   }
   TheColumnWidths = widths;
-  OverlappingSegmentList->SetColumnWidths(widths);
+  list_.SetColumnWidths(widths);
 }
 
-void MRCAControl::ShowRelatives(qint64 mode) {
+void SegmentRelatives::ShowRelatives(qint64 mode) {
   if (!App().Main().CurrentProfile) return;
   SelectBy = mode;
   SetColumnWidths(NoteOn);
   if (mode == Cmp::HideRelativeList) {
-    OverlappingSegmentList->DeleteAllRows();
+    list_.DeleteAllRows();
     italicTags_.clear();
-    SegmentsLabel->setText(QStringLiteral("Relatives Associated with Selected DNA Segment"));
+    caption_.setText(QStringLiteral("Relatives Associated with Selected DNA Segment"));
     return;
   }
   if (mode == Cmp::AllICWs) {
@@ -69,21 +93,21 @@ void MRCAControl::ShowRelatives(qint64 mode) {
     ListICWProfiles();
     return;
   }
-  const int row = MatchList->ListIndex();
-  if (!MatchList->IsRow(row)) return;
-  const std::optional<Cmp::SegmentPlace> place = Cmp::PlaceOfSegment(SegmentOfRow(row));
+  const int row = panel_.segments.ListIndex();
+  if (!panel_.segments.IsRow(row)) return;
+  const std::optional<Cmp::SegmentPlace> place = Cmp::PlaceOfSegment(panel_.segmentOfRow(row));
   if (!place) return;
-  LoadOverlappingSegments(ProfileOfRow(row), place->Chr, place->Start, place->End, SelectBy);
+  LoadOverlappingSegments(panel_.profileOfRow(row), place->Chr, place->Start, place->End, SelectBy);
 }
 
 // What every segment's listing shares: the mode, the open relative, the
 // side boxes and the options.
-Cmp::ComparisonInputs MRCAControl::ComparisonBase(qint64 mode) const {
+Cmp::ComparisonInputs SegmentRelatives::ComparisonBase(qint64 mode) const {
   Cmp::ComparisonInputs in;
   in.Mode = static_cast<int>(mode);
-  in.OpenRelativeId = RelativeShown();
-  in.OpenRelativeName = RelativeShownName();
-  in.Filter = CurrentSideFilter();
+  in.OpenRelativeId = panel_.openRelative();
+  in.OpenRelativeName = panel_.openRelativeName();
+  in.Filter = panel_.sideFilter();
   if (App().Options) {
     in.Margin = static_cast<double>(App().Options->OverlappingLength);
     in.MinimumCms = static_cast<double>(App().Options->MinimumComparisonCms);
@@ -91,41 +115,41 @@ Cmp::ComparisonInputs MRCAControl::ComparisonBase(qint64 mode) const {
   return in;
 }
 
-void MRCAControl::LoadOverlappingSegments(qint64 profileId, int chr, double start, double end, qint64 mode) {
+void SegmentRelatives::LoadOverlappingSegments(qint64 profileId, int chr, double start, double end, qint64 mode) {
   Cmp::ComparisonInputs in = ComparisonBase(mode);
   in.ProfileId = profileId;
   in.Chr = chr;
   in.Start = start;
   in.End = end;
-  const int row = MatchList->ListIndex();
-  in.Initials = MatchList->IsRow(row) ? MatchList->Cell(row, CellProfile) : QString();
+  const int row = panel_.segments.ListIndex();
+  in.Initials = panel_.segments.IsRow(row) ? panel_.segments.Cell(row, CellProfile) : QString();
   const Cmp::Listing listing = Cmp::LoadOverlappingSegments(in);
   MutualrIds.clear();
   MutuallyICWs.clear();
   MutuallyICW = false;
   FillRelatives(listing.Rows);
-  SegmentsLabel->setText(listing.Caption);
-  OverlappingSegmentList->SetSortedColumn(Cmp::ColStart);
-  OverlappingSegmentList->Sort();
+  caption_.setText(listing.Caption);
+  list_.SetSortedColumn(Cmp::ColStart);
+  list_.Sort();
 }
 
-void MRCAControl::ShowAllICWs() {
+void SegmentRelatives::ShowAllICWs() {
   SetColumnWidths(NoteOn);
   Cmp::AllICWsInputs in;
   in.Mutual = MutuallyICW;
-  in.OpenRelativeId = RelativeShown();
-  in.OpenRelativeName = RelativeShownName();
-  in.Filter = CurrentSideFilter();
-  in.SelectedRow = OverlappingSegmentList->ListIndex();
-  ui::ListBox* l = OverlappingSegmentList;
+  in.OpenRelativeId = panel_.openRelative();
+  in.OpenRelativeName = panel_.openRelativeName();
+  in.Filter = panel_.sideFilter();
+  in.SelectedRow = list_.ListIndex();
+  ui::ListBox* l = &list_;
   for (int r = 0; r <= l->LastIndex(); ++r) in.Rows.push_back({l->RowTag(r).toLongLong(), l->RowCells(r)});
   Cmp::MutualState state{MutualrIds, MutuallyICWs};
   const Cmp::AllICWsResult result = Cmp::ShowAllICWs(App().Main().CurrentProfile, in, state);
   MutualrIds = state.MutualrIds;
   MutuallyICWs = state.MutuallyICWs;
-  SegmentsLabel->setText(result.List.Caption);
+  caption_.setText(result.List.Caption);
   if (result.KeepRows) {
-    Utilities::ShowMsg(Owner(), result.Message);
+    Utilities::ShowMsg(PageContainer::Owner(), result.Message);
     return;
   }
   FillRelatives(result.List.Rows);
@@ -134,17 +158,17 @@ void MRCAControl::ShowAllICWs() {
   l->Sort();
 }
 
-void MRCAControl::ListICWProfiles() {
-  OverlappingSegmentList->DeleteAllRows();
+void SegmentRelatives::ListICWProfiles() {
+  list_.DeleteAllRows();
   italicTags_.clear();
-  const Cmp::Listing listing = Cmp::ProfileListing(RelativeShown(), RelativeShownName());
+  const Cmp::Listing listing = Cmp::ProfileListing(panel_.openRelative(), panel_.openRelativeName());
   if (listing.Caption.isEmpty()) return;
   FillRelatives(listing.Rows);
-  SegmentsLabel->setText(listing.Caption);
+  caption_.setText(listing.Caption);
 }
 
-void MRCAControl::FillRelatives(const std::vector<Cmp::ListRow>& rows) {
-  ui::ListBox* l = OverlappingSegmentList;
+void SegmentRelatives::FillRelatives(const std::vector<Cmp::ListRow>& rows) {
+  ui::ListBox* l = &list_;
   l->DeleteAllRows();
   italicTags_.clear();
   std::vector<ui::ListBox::NewRow> add;
@@ -161,34 +185,72 @@ void MRCAControl::FillRelatives(const std::vector<Cmp::ListRow>& rows) {
   italicTags_ = Cmp::DuplicateNameTags(rows, keyNames_.Current());  // painting asks no query
 }
 
-std::vector<int> MRCAControl::SelectedRelativeRows() const {
+std::vector<int> SegmentRelatives::SelectedRelativeRows() const {
   std::vector<int> rows;
-  for (int r = 0; r <= OverlappingSegmentList->LastIndex(); ++r)
-    if (OverlappingSegmentList->Selected(r)) rows.push_back(r);
+  for (int r = 0; r <= list_.LastIndex(); ++r)
+    if (list_.Selected(r)) rows.push_back(r);
   return rows;
 }
 
 // The rows' relative ids; profile rows give their profiles' own records.
-std::vector<qint64> MRCAControl::RelativeTags(bool selectedOnly) const {
+std::vector<qint64> SegmentRelatives::RelativeTags(bool selectedOnly) const {
   std::vector<qint64> tags;
-  for (int r = 0; r <= OverlappingSegmentList->LastIndex(); ++r)
-    if (!selectedOnly || OverlappingSegmentList->Selected(r)) tags.push_back(OverlappingSegmentList->RowTag(r).toLongLong());
+  for (int r = 0; r <= list_.LastIndex(); ++r)
+    if (!selectedOnly || list_.Selected(r)) tags.push_back(list_.RowTag(r).toLongLong());
   return SelectBy == Cmp::ICWProfiles ? Cmp::ProfileRelativeIds(tags) : tags;
+}
+
+std::vector<MRCAPanelData::ListedRelative> SegmentRelatives::ListedRelatives() const {
+  std::vector<ListedRelative> listed;
+  ui::ListBox* l = &list_;
+  for (int r = 0; r <= l->LastIndex(); ++r) {
+    listed.push_back({l->RowTag(r).toLongLong(), l->Cell(r, 1), ToId(l->Cell(r, 8)), l->Cell(r, 10), l->Cell(r, 14)});
+  }
+  return listed;
+}
+
+// ---------------------------------------------------------------- marking
+
+// Each segment's relatives are worked out below the panel, as selecting
+// its row would list them; the list is filled once, afterwards.
+void SegmentRelatives::MarkEverySegment(Cmp::MarkEvery mark) {
+  if (!App().Main().CurrentProfile) return;
+  if (SelectBy == Cmp::AllICWs) SelectBy = Cmp::ICWOnSegment;  // as selecting a segment turns it
+  ui::ListBox& segments = panel_.segments;
+  std::vector<Cmp::SegmentToMark> marks;
+  marks.reserve(static_cast<size_t>(segments.RowCount()));
+  for (int i = 0; i <= segments.LastIndex(); ++i)
+    marks.push_back({panel_.segmentOfRow(i), panel_.profileOfRow(i), segments.Cell(i, CellProfile),
+                     segments.Cell(i, CellSide), segments.Cell(i, CellGroup)});
+  WaitCursor wait;
+  Cmp::MarkEverySegment(marks, ComparisonBase(SelectBy), mark);
+}
+
+void SegmentRelatives::SetSideGroup(int row, bool onlyUndetermined) {
+  ui::ListBox& segments = panel_.segments;
+  if (SelectBy == 11 || !segments.IsRow(row)) return;
+  Data::SetSideGroup(ListedRelatives(), segments.Cell(row, CellSide), segments.Cell(row, CellGroup), onlyUndetermined);
+}
+
+void SegmentRelatives::SetFamilyGroup(int row, qint64 profileId) {
+  ui::ListBox& segments = panel_.segments;
+  if (SelectBy == 11 || !segments.IsRow(row)) return;
+  Data::SetFamilyGroup(ListedRelatives(), segments.Cell(row, CellSide), profileId);
 }
 
 // ---------------------------------------------------------------- the relatives list
 
-void MRCAControl::OverlappingSegmentList_Open() {
-  ui::ListBox* l = OverlappingSegmentList;
+void SegmentRelatives::OverlappingSegmentList_Open() {
+  ui::ListBox* l = &list_;
   l->SetColumnAlignment(Cmp::ColSide, Qt::AlignCenter);
   for (int c = Cmp::ColChr; c <= Cmp::ColCMs; ++c) l->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   for (int c : {Cmp::ColRelationship, Cmp::ColSource}) l->SetColumnAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-bool MRCAControl::OverlappingSegmentList_CellBackgroundPaint(ui::CellGraphics& g, int row, int) {
-  ui::ListBox* l = OverlappingSegmentList;
+bool SegmentRelatives::OverlappingSegmentList_CellBackgroundPaint(ui::CellGraphics& g, int row, int) {
+  ui::ListBox* l = &list_;
   if (!l->IsRow(row)) return false;
-  const bool own = SelectBy != Cmp::ICWProfiles && l->RowTag(row).toLongLong() == RelativeShown();
+  const bool own = SelectBy != Cmp::ICWProfiles && l->RowTag(row).toLongLong() == panel_.openRelative();
   if (l->Cell(row, Cmp::ColMutual) != QLatin1String("-1") || own) {
     g.ForeColor = App().ColorPurple;
     g.FillRect(0, 0, g.Width(), g.Height());
@@ -198,8 +260,8 @@ bool MRCAControl::OverlappingSegmentList_CellBackgroundPaint(ui::CellGraphics& g
   return true;
 }
 
-bool MRCAControl::OverlappingSegmentList_CellTextPaint(ui::CellGraphics& g, int row, int column) {
-  ui::ListBox* l = OverlappingSegmentList;
+bool SegmentRelatives::OverlappingSegmentList_CellTextPaint(ui::CellGraphics& g, int row, int column) {
+  ui::ListBox* l = &list_;
   if (!l->IsRow(row)) return false;
   if (l->Selected(row)) g.Bold = true;
   g.ForeColor = SourceMethods::ColorMe(static_cast<int>(Utilities::toNumber(l->Cell(row, Cmp::ColSource))));
@@ -210,22 +272,21 @@ bool MRCAControl::OverlappingSegmentList_CellTextPaint(ui::CellGraphics& g, int 
   return false;
 }
 
-bool MRCAControl::OverlappingSegmentList_CompareRows(int row1, int row2, int column, int& result) {
-  ui::ListBox* l = OverlappingSegmentList;
+bool SegmentRelatives::OverlappingSegmentList_CompareRows(int row1, int row2, int column, int& result) {
+  ui::ListBox* l = &list_;
   if (!l->IsRow(row1) || !l->IsRow(row2) || column >= l->ColumnCount()) return false;
   if (column != Cmp::ColStart && column != Cmp::ColEnd && column != Cmp::ColCMs) return false;
   result = Utilities::ListboxSort(*l, row1, row2, column);
   return true;
 }
 
-void MRCAControl::OverlappingSegmentList_Change() {
-  const int row = OverlappingSegmentList->ListIndex();
-  App().Main().SetStatus(OverlappingSegmentList->IsRow(row) ? OverlappingSegmentList->Cell(row, Cmp::ColNote)
-                                                             : QString());
+void SegmentRelatives::OverlappingSegmentList_Change() {
+  const int row = list_.ListIndex();
+  App().Main().SetStatus(list_.IsRow(row) ? list_.Cell(row, Cmp::ColNote) : QString());
 }
 
-bool MRCAControl::OverlappingSegmentList_CellClick(int row, int column, int, int) {
-  ui::ListBox* l = OverlappingSegmentList;
+bool SegmentRelatives::OverlappingSegmentList_CellClick(int row, int column, int, int) {
+  ui::ListBox* l = &list_;
   if (l->IsContextualClick() || !l->IsRow(row)) return false;
   if (column == Cmp::ColNote) {
     l->SetCellEditable(row, column, true);
@@ -237,29 +298,29 @@ bool MRCAControl::OverlappingSegmentList_CellClick(int row, int column, int, int
   return false;
 }
 
-void MRCAControl::OverlappingSegmentList_DoubleClick() {
-  const int row = OverlappingSegmentList->ListIndex();
-  if (!OverlappingSegmentList->IsRow(row) || SelectBy == Cmp::ICWProfiles) return;
-  RelativeContainer* page = RelativePage();
+void SegmentRelatives::OverlappingSegmentList_DoubleClick() {
+  const int row = list_.ListIndex();
+  if (!list_.IsRow(row) || SelectBy == Cmp::ICWProfiles) return;
+  RelativeContainer* page = panel_.relativePage();
   if (!page) return;
   page->SelectedRelative = -1;
-  const qint64 id = OverlappingSegmentList->RowTag(row).toLongLong();
-  ChangeProfile();
+  const qint64 id = list_.RowTag(row).toLongLong();
+  panel_.changeProfile();
   Host().SelectPage(3);
   page->LoadRelativeRecord(id, -1);
 }
 
-void MRCAControl::OverlappingSegmentList_CellAction(int row, int column) {
-  ui::ListBox* l = OverlappingSegmentList;
+void SegmentRelatives::OverlappingSegmentList_CellAction(int row, int column) {
+  ui::ListBox* l = &list_;
   if (!l->IsRow(row) || column >= l->ColumnCount() || column != Cmp::ColNote) return;
   qint64 relativeId = l->RowTag(row).toLongLong();
-  qint64 profileId = CurrentProfileId();
+  qint64 profileId = PageContainer::CurrentProfileId();
   if (SelectBy == Cmp::ICWProfiles) {
     // The cell shows the note of the row's profile with the open relative.
     profileId = relativeId;
-    relativeId = RelativeShown();
-  } else if (const int segment = MatchList->ListIndex(); MatchList->IsRow(segment)) {
-    profileId = ProfileOfRow(segment);
+    relativeId = panel_.openRelative();
+  } else if (const int segment = panel_.segments.ListIndex(); panel_.segments.IsRow(segment)) {
+    profileId = panel_.profileOfRow(segment);
   }
   const QString saved = ProfileMethods::SetP2RField(relativeId, QStringLiteral("MRCANote"), l->Cell(row, column), profileId);
   l->SetCell(row, column, StringFunctions::NoQuote(saved));
@@ -281,26 +342,26 @@ const QString kWarning = QStringLiteral("Warning:  This may have unintended resu
 
 }  // namespace
 
-bool MRCAControl::OverlappingSegmentList_ConstructContextualMenu(QMenu& base, int, int) {
+bool SegmentRelatives::OverlappingSegmentList_ConstructContextualMenu(QMenu& base, int, int) {
   Cmp::MenuState st;
   st.SelectBy = static_cast<int>(SelectBy);
   st.NoteOn = NoteOn;
   st.ShowRelationship = ShowRelationship;
-  st.Rows = OverlappingSegmentList->LastIndex() >= 0;
-  st.Segment = MatchList->IsRow(MatchList->ListIndex());
-  st.Row = OverlappingSegmentList->IsRow(OverlappingSegmentList->ListIndex());
+  st.Rows = list_.LastIndex() >= 0;
+  st.Segment = panel_.segments.IsRow(panel_.segments.ListIndex());
+  st.Row = list_.IsRow(list_.ListIndex());
   AddMenuItems(base, Cmp::ContextMenu(st));
   return true;
 }
 
-bool MRCAControl::OverlappingSegmentList_ContextualMenuAction(QAction* item) {
+bool SegmentRelatives::OverlappingSegmentList_ContextualMenuAction(QAction* item) {
   return item && RelativesMenuAction(item->text());
 }
 
-bool MRCAControl::RelativesMenuAction(const QString& caption) {
+bool SegmentRelatives::RelativesMenuAction(const QString& caption) {
   const auto is = [&](const char* c) { return caption == QLatin1String(c); };
-  ui::ListBox* l = OverlappingSegmentList;
-  const qint64 openId = RelativeShown();
+  ui::ListBox* l = &list_;
+  const qint64 openId = panel_.openRelative();
   const int selected = l->ListIndex();
 
   // ---- display and column views
@@ -313,7 +374,7 @@ bool MRCAControl::RelativesMenuAction(const QString& caption) {
   } else if (is("Hide Relative List")) {
     ShowRelatives(Cmp::HideRelativeList);
   } else if (is("Show ICW Profiles")) {
-    SegmentsLabel->setText(QStringLiteral("Profiles ICW ") + RelativeShownName());
+    caption_.setText(QStringLiteral("Profiles ICW ") + panel_.openRelativeName());
     l->DeleteAllRows();
     ShowRelatives(Cmp::ICWProfiles);
   } else if (is("Show Mutually ICW for Selected") || is("Show Relatives ICW")) {
@@ -343,10 +404,10 @@ bool MRCAControl::RelativesMenuAction(const QString& caption) {
       Host().GroupAnalysis()->LoadRelatives(ids, static_cast<int>(caption.indexOf(QLatin1String("Profile"))));
     }
   } else if (is("Search")) {
-    if (RelativeContainer* page = RelativePage(); page && l->IsRow(selected))
+    if (RelativeContainer* page = panel_.relativePage(); page && l->IsRow(selected))
       page->Results().SearchSelection(QStringLiteral("RelativeName"), l->Cell(selected, Cmp::ColName));
   } else if (is("Merge Selected Relatives")) {
-    if (RelativeContainer* page = RelativePage()) page->MergeRelatives->SetupMerge(RelativeTags(true));
+    if (RelativeContainer* page = panel_.relativePage()) page->MergeRelatives->SetupMerge(RelativeTags(true));
 
     // ---- export
   } else if (is("Export Displayed Data to .csv file")) {
@@ -354,21 +415,21 @@ bool MRCAControl::RelativesMenuAction(const QString& caption) {
   } else if (is("Copy List to Clipboard")) {
     std::vector<QStringList> rows;
     for (int r = 0; r <= l->LastIndex(); ++r) rows.push_back(l->RowCells(r));
-    Utilities::ToClipboard(Cmp::CopyListText(SegmentsLabel->text(), RelativeShownName(), rows));
+    Utilities::ToClipboard(Cmp::CopyListText(caption_.text(), panel_.openRelativeName(), rows));
   } else if (is("Copy DNA Segments used in Triangulations to Clipboard")) {
-    const std::optional<QString> text = Cmp::TriangulationReport(openId, RelativeShownName());
+    const std::optional<QString> text = Cmp::TriangulationReport(openId, panel_.openRelativeName());
     if (!text) {
-      Utilities::ShowMsg(Owner(), QStringLiteral("None Found"));
+      Utilities::ShowMsg(PageContainer::Owner(), QStringLiteral("None Found"));
       return false;
     }
     Utilities::ToClipboard(*text);
 
     // ---- marking
   } else if (is("Mark side and group for Displayed Relatives")) {
-    if (!Utilities::YesNo(Owner(), QStringLiteral("Set side and group?"),
+    if (!Utilities::YesNo(PageContainer::Owner(), QStringLiteral("Set side and group?"),
                           QStringLiteral("Set the side and group for displayed DNA segments?"), kWarning))
       return false;
-    SetSideGroup(MatchList->ListIndex(), false);
+    SetSideGroup(panel_.segments.ListIndex(), false);
     App().UpdateMapSegments = true;
     ShowRelatives(SelectBy);
   } else if (is("Mark side and group for All DNA Segments") ||
@@ -377,10 +438,10 @@ bool MRCAControl::RelativesMenuAction(const QString& caption) {
     const bool family = is("Mark Family Group for All Relatives");
     const bool undetermined = is("Mark side and group for All DNA Segments with Side of '?'");
     const bool yes =
-        family ? Utilities::YesNo(Owner(), QStringLiteral("Set Family Group"),
+        family ? Utilities::YesNo(PageContainer::Owner(), QStringLiteral("Set Family Group"),
                                   QStringLiteral("Set Family Group for all Relatives?"),
                                   QStringLiteral("Relatives having a MRCA status will be skipped."))
-               : Utilities::YesNo(Owner(), QStringLiteral("Set side and group?"),
+               : Utilities::YesNo(PageContainer::Owner(), QStringLiteral("Set side and group?"),
                                   undetermined ? QStringLiteral("Set the M/P side and group for this Relative's DNA "
                                                                 "segments with a '?' for side?")
                                                : QStringLiteral("Set the M/P side and group for All of this "
@@ -392,11 +453,11 @@ bool MRCAControl::RelativesMenuAction(const QString& caption) {
     if (!family) App().UpdateMapSegments = true;
     ShowRelatives(SelectBy);
     if (family)
-      if (RelativeContainer* page = RelativePage()) page->LoadRelativeRecord(openId, -1);
+      if (RelativeContainer* page = panel_.relativePage()) page->LoadRelativeRecord(openId, -1);
 
     // ---- deletion and clean-up
   } else if (is("Delete Selected")) {
-    if (!Utilities::YesNo(Owner(), QStringLiteral("Delete Selected?"), QStringLiteral("Delete selected segments?"),
+    if (!Utilities::YesNo(PageContainer::Owner(), QStringLiteral("Delete Selected?"), QStringLiteral("Delete selected segments?"),
                           kWarning))
       return false;
     if (SelectBy >= Cmp::OverlappingRelatives && SelectBy <= Cmp::ICWOnSegment) {
@@ -411,10 +472,10 @@ bool MRCAControl::RelativesMenuAction(const QString& caption) {
         App().UpdateMapSegments = true;
       }
     }
-    LoadMatches(-1);
+    panel_.reloadSegments();
   } else if (is("Delete ICWs Not on Relative's Segments")) {
     // These rows come back only with a new import: ask first.
-    if (!Utilities::YesNo(Owner(), QStringLiteral("Delete ICWs?"),
+    if (!Utilities::YesNo(PageContainer::Owner(), QStringLiteral("Delete ICWs?"),
                           QStringLiteral("Delete the ICWs of this relative that share no segment with it?"), kWarning))
       return false;
     int removed = 0;
@@ -422,13 +483,13 @@ bool MRCAControl::RelativesMenuAction(const QString& caption) {
       WaitCursor wait;
       removed = ICWMethods::RemoveICWsNotShared(openId);
     }
-    Utilities::ShowMsg(Owner(), QString::number(removed) + QStringLiteral(" ICWs Removed"));
+    Utilities::ShowMsg(PageContainer::Owner(), QString::number(removed) + QStringLiteral(" ICWs Removed"));
   } else if (is("Remove Relative to Profile Association")) {
     if (!l->IsRow(selected)) return true;
     if (ProfileMethods::RemoveRTP(openId, l->RowTag(selected).toLongLong())) {
       l->RemoveRow(selected);
     } else {
-      Utilities::ShowMsg(Owner(), QStringLiteral("Has segment data.  Cannot remove profile association."));
+      Utilities::ShowMsg(PageContainer::Owner(), QStringLiteral("Has segment data.  Cannot remove profile association."));
     }
   }
   return true;
