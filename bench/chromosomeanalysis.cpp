@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
   App().Options->AnalysisChr = 1;
   MainFrame* frame = bench.window->Frame();
   g_page = frame->SegmentAnalysis();
-  frame->SelectPage(16);
+  frame->SelectPage(Page::ChromosomeAnalysis);
   MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 1);  // rebuilds the painted blocks once
 
   // Ten partitions and ten confirmations on chromosome 1 for the run.

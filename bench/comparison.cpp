@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
   MainFrame* frame = g_bench->window->Frame();
   g_compare = frame->GroupCompare();
   g_surnames = frame->SurnameAnalysis();
-  frame->SelectPage(15);
+  frame->SelectPage(Page::GroupCompare);
   g_compare->GroupName->setText(SharedGroup());
   g_compare->AddRelatives();
   std::printf("%d relatives listed for %s; most frequent surname %s\n", g_compare->RelativeListBox->RowCount(),

@@ -30,10 +30,9 @@ SyntheticInfo g_info;
 qint64 g_ordinary = -1;
 ICWContainer* g_panel = nullptr;
 
-// The relative page as the panel reads it, without a window.
+// Without a window; shown: the relative page's relative, as the panel is told it.
 class BenchHooks : public MainHooks {
  public:
-  long long RelativePageRelativeId() override { return shown; }
   qint64 shown = -1;
 };
 BenchHooks g_hooks;
@@ -190,6 +189,7 @@ int main(int argc, char** argv) {
   ICWContainer panel;
   panel.resize(1025, 618);
   g_panel = &panel;
+  panel.CurrentRelativeId = [] { return g_hooks.shown; };
   g_hooks.shown = P0().RelativeId;
   panel.LoadICWTable();  // the first load fills the source pop-up
   PrintRatios();

@@ -346,7 +346,7 @@ class BulkBench {
     if (!app.CreateDatabaseTables() || !SettingsMethods::ApplyJournalMode(app.Options->UseMemoryJournal)) return false;
     app.db->Execute(QStringLiteral("UPDATE Relatives SET ContactEmail = 'kin' || (Id % 500) || '@example.com'"));
     MainFrame* frame = MainFrame::Instance();
-    frame->SelectPage(7);
+    frame->SelectPage(Page::RelativeList);
     page_ = frame->DetailedList();
     ui::ListBox& list = *page_->RelativeListBox();
     Choose(page_->SourceList(), QStringLiteral("Select Source"));

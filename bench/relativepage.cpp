@@ -31,8 +31,8 @@ std::vector<qint64> g_ids;
 // The page's own fill: what the main window calls after a search window.
 void Fill(const std::vector<qint64>& ids, bool all) {
   MainFrame* frame = MainFrame::Instance();
-  frame->SearchIds = ids;
-  frame->AllProfiles = all;
+  frame->SetSearchIds(ids);
+  frame->SetAllProfiles(all);
   g_page->MergeRelatives->MergeFromList->DeleteAllRows();  // candidates add up otherwise
   g_page->Results().LoadSearchResults();
 }
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   App().AppLoaded = true;
   g_ids = g_info.Relatives;
   MainFrame* frame = bench.window->Frame();
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   g_page = frame->RelativePage();
   PrintRatio();
 

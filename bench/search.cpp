@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
                                             QStringLiteral("%%"), true, none, false);
   }
   MainFrame* frame = window.Frame();
-  frame->SearchIds = everyone;
-  frame->AllProfiles = true;
+  frame->SetSearchIds(everyone);
+  frame->SetAllProfiles(true);
   RelativeListContainer* page = frame->DetailedList();
   page->resize(1240, 650);
   const Timing listing = Measure([&] { page->LoadSearchResults(); });

@@ -97,13 +97,13 @@ void BM_Mode(benchmark::State& state) {
 }
 
 void BM_SearchResults(benchmark::State& state) {
-  Main().SearchIds.assign(g_info.Relatives.begin(), g_info.Relatives.begin() + 1000);
+  Main().SetSearchIds({g_info.Relatives.begin(), g_info.Relatives.begin() + 1000});
   for (auto _ : state) {
-    Main().AllProfiles = true;
+    Main().SetAllProfiles(true);
     g_page->LoadSearchResults();
   }
   state.counters["rows"] = g_page->MatchListBox->RowCount();
-  Main().AllProfiles = false;
+  Main().SetAllProfiles(false);
 }
 
 void BM_StripBlocks(benchmark::State& state) {
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
   MainWindow* window = bench.window.get();
   g_page = window->Frame()->MatchPage();
   g_page->btnChr->setCurrentIndex(0);
-  window->Frame()->SelectPage(2);
+  window->Frame()->SelectPage(Page::SegmentList);
 
   // A reference segment in the middle of chromosome 1, and the chromosome
   // with the most painted blocks.
@@ -239,13 +239,13 @@ int main(int argc, char** argv) {
                 g_page->MatchListBox->RowCount(), pause.FirstTurn(), pause.Longest(), wholeMs);
   }
   for (int run = 0; run < 2; ++run) {
-    window->Frame()->SelectPage(1);
+    window->Frame()->SelectPage(Page::Profiles);
     GroupMethods::ClearGroupColorCache();
     WindowPauseProbe pause;
     QElapsedTimer whole;
     pause.Start();
     whole.start();
-    window->Frame()->SelectPage(2);
+    window->Frame()->SelectPage(Page::SegmentList);
     const qint64 wholeMs = whole.elapsed();
     pause.Stop();
     std::printf("Chromosome Browser opened (%d rows): first turn of the window after %lld ms, window pause %lld ms, "

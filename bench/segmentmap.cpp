@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   AddRegions(bench.profile->Id, bench.profile->RelativeId);
   App().UpdateMapSegments = true;
   g_page = window->Frame()->MapSegmentsPage();
-  window->Frame()->SelectPage(5);  // rebuilds the painted segments and lists the two sides
+  window->Frame()->SelectPage(Page::SegmentMap);  // rebuilds the painted segments and lists the two sides
   QApplication::processEvents();
 
   benchmark::RegisterBenchmark("PlainSelect/painted", BM_PlainSelect)->Unit(benchmark::kMillisecond);

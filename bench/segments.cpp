@@ -277,9 +277,9 @@ void BM_DuplicateNamesLoad(benchmark::State& state) {
 
 // ---- the DNA comparison panel, offscreen, with the busiest relative open
 
+// Without a window; shown: the relative page's relative, as the panel is told it.
 class BenchHooks : public MainHooks {
  public:
-  long long RelativePageRelativeId() override { return shown; }
   qint64 shown = -1;
 };
 BenchHooks g_hooks;
@@ -493,6 +493,7 @@ int main(int argc, char** argv) {
   App().Main().CurrentProfile = profile;  // the hooks hold the current profile
   SetMessageService(std::make_unique<YesMessages>());
   MRCAControl panel;
+  panel.CurrentRelativeId = [] { return g_hooks.shown; };
   g_panel = &panel;
   panel.resize(1025, 618);
   panel.show();

@@ -2,7 +2,8 @@
 // The application object: the one database connection, the options, the
 // vocabularies shared by every page, the global flags and the list of the
 // tasks under way. Reached through App(). It holds no widgets; the main
-// window is reached through MainHooks.
+// window is reached through MainHooks, the pages are told of the project's
+// changes through ProjectEvents.
 
 #include <QColor>
 #include <QRandomGenerator>
@@ -16,6 +17,7 @@
 
 #include "core/Database.h"
 #include "core/MainHooks.h"
+#include "core/ProjectEvents.h"
 #include "core/TaskState.h"
 #include "core/UserOptions.h"
 
@@ -178,6 +180,11 @@ class Application {
   // ---- The main window, as far as this layer needs it
   MainHooks& Main() { return hooks_ ? *hooks_ : defaultHooks_; }
   void SetMainHooks(MainHooks* hooks) { hooks_ = hooks; }
+  // ---- What this layer tells the pages
+  ProjectEvents& Events() { return events_; }
+  // The segment list page's selectors as the settings read and save them;
+  // the page keeps them as they change.
+  MatchSelectors MatchPageSelectors;
 
   // Tests and tools point the Documents folder elsewhere.
   QString DocumentsFolder() const;
@@ -186,6 +193,7 @@ class Application {
  private:
   MainHooks* hooks_ = nullptr;
   MainHooks defaultHooks_;
+  ProjectEvents events_;
   TaskList tasks_;
   QString documentsOverride_;
 };

@@ -116,9 +116,9 @@ bool Application::YesNoQuit(const QString& title, const QString& message, const 
                             const QString& first, const QString& second, const QString& third) {
   MainHooks& main = Main();
   main.SetWaitCursor(false);
-  main.HideWindow();
+  main.HideMainWindow();
   const int answer = Messages().Ask(main.Window(), title, message, explanation, first, second, third);
-  main.ShowWindow();
+  main.ShowMainWindow();
   if (answer == 0) return true;
   if (answer == 2 && !third.isEmpty()) main.EndProgram(0);
   return false;
@@ -278,7 +278,7 @@ bool Application::OpenDatabase() {
   // replayed) gets the user's journal mode back, with or without a Settings row.
   if (!ReadOnly) SettingsMethods::ApplyJournalMode(Options->UseMemoryJournal);
   FalsePositiveMethods::LoadFalsePositives();
-  main.SetMinCMSIndex(Options->DisplayCMSIndex);
+  Q_EMIT Events().ProjectOpened();
   AppLoaded = true;
   if (!damage.isEmpty())
     Utilities::ShowMsg(main.Window(),

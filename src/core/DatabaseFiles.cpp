@@ -189,14 +189,14 @@ bool ReturnTo(const QString& name, const QString& path, bool* reopened = nullptr
 void ResetPages() {
   Application& app = App();
   MainHooks& main = app.Main();
-  main.ClearPagesForSwitch();
+  Q_EMIT app.Events().ProjectSwitching();
   main.CurrentProfile = std::make_shared<Profile>();
   main.ClearProfileSelection();
-  main.ReloadProfileList();
-  main.ShowPage(0);
+  Q_EMIT app.Events().ProfilesChanged();
+  Q_EMIT app.Events().PageAsked(0);
   main.AddImportMenu();
   main.LoadProfileNames();
-  main.ClearRelativeSelectors();
+  Q_EMIT app.Events().ProjectSwitched();
   app.UpdateMapSegments = true;
   main.SelectFirstProfile();
 }
@@ -515,7 +515,7 @@ bool SwitchDatabases(const QString& file, const QString& previousName, const QSt
 
 void DisplayVersionMsg() {
   Application& app = App();
-  app.Main().ShowPage(static_cast<int>(app.Options->OpeningPage));
+  Q_EMIT app.Events().PageAsked(static_cast<int>(app.Options->OpeningPage));
   if (app.Options->VersionNotes != 2) {
     app.Options->VersionNotes = 2;
     SettingsMethods::SaveSettings();

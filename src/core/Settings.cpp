@@ -137,7 +137,7 @@ bool ApplyJournalMode(bool inMemory) {
 void SaveSettings() {
   Application& app = App();
   if (!app.isConnected || !app.Options) return;
-  app.Main().CheckForChange();
+  Q_EMIT app.Events().SavingSettings();
   UserOptions& o = *app.Options;
   o.UpdateMatchPageOptions();
   o.UpdateDisplayOptions();

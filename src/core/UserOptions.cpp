@@ -133,40 +133,31 @@ void UserOptions::SetDisplayOptions() { Apply(*this, DisplayLayout(), DisplayOpt
 void UserOptions::SetImportOptions() { Apply(*this, ImportLayout(), ImportOptions); }
 
 void UserOptions::SetMatchPageOptions() {
-  MainHooks& main = App().Main();
-  // A missing chromosome entry selects chromosome 1, as an unusable one does.
-  if (MatchPageOptions.isEmpty()) main.SetMatchChromosomeRow(0);
+  Application& app = App();
+  MainHooks& main = app.Main();
+  MatchSelectors& selectors = app.MatchPageSelectors;
   const int n = std::min(static_cast<int>(MatchPageOptions.size()), 7);
-  for (int i = 0; i < n; ++i) {
+  // Positions 0 to 4, the selectors. A missing chromosome entry selects
+  // chromosome 1, as an unusable one does.
+  if (n == 0) selectors.SetChromosomeRow(0);
+  for (int i = 0; i < std::min(n, 5); ++i) {
     const QString& entry = MatchPageOptions[i];
-    switch (i) {
-      case 0: {
-        const double v = LeadingNumber(entry);
-        if (v >= 0 && v < 1e9) {
-          const int row = static_cast<int>(std::trunc(v));
-          if (main.SetMatchChromosomeRow(row)) {
-            main.SetAnalysisChr(static_cast<qint64>(std::trunc(v + 1)));
-          } else {
-            main.SetMatchChromosomeRow(0);
-          }
-        } else {
-          main.SetMatchChromosomeRow(0);
-        }
-        break;
-      }
-      case 1:
-      case 2:
-      case 3:
-      case 4: main.SetMatchSideFilter(i - 1, ToBoolean(entry)); break;
-      case 5: {
-        const qint64 id = ToInteger(entry);
-        main.SetCurrentProfile(id);
-        main.SetProfile(id);
-        break;
-      }
-      case 6: DisplayNotes = ToBoolean(entry); break;
+    if (i > 0) {
+      selectors.Sides[static_cast<size_t>(i - 1)] = ToBoolean(entry);
+      continue;
     }
+    const double v = LeadingNumber(entry);
+    if (!(v >= 0 && v < 1e9) || !selectors.SetChromosomeRow(static_cast<int>(std::trunc(v))))
+      selectors.SetChromosomeRow(0);
   }
+  // The page shows them before the profile changes.
+  Q_EMIT app.Events().MatchSelectorsRead();
+  if (n > 5) {
+    const qint64 id = ToInteger(MatchPageOptions[5]);
+    main.SetCurrentProfile(id);
+    main.SetProfile(id);
+  }
+  if (n > 6) DisplayNotes = ToBoolean(MatchPageOptions[6]);
 }
 
 void UserOptions::UpdateDisplayOptions() { DisplayOptions = Build(*this, DisplayLayout()); }
@@ -179,8 +170,9 @@ void UserOptions::UpdateMatchPageOptions() {
   MainHooks& main = app.Main();
   if (!main.CurrentProfile) return;
   QStringList out;
-  out << FromInteger(main.MatchChromosomeRow());
-  for (int i = 0; i < 4; ++i) out << FromBoolean(main.MatchSideFilter(i));
+  const MatchSelectors& selectors = app.MatchPageSelectors;
+  out << FromInteger(selectors.ChromosomeRow);
+  for (bool side : selectors.Sides) out << FromBoolean(side);
   out << FromInteger(main.CurrentProfile->Id);
   out << FromBoolean(DisplayNotes);
   MatchPageOptions = out;

@@ -4,6 +4,21 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
+
+// The segment list page's chromosome row and side filters, as the match-page
+// list of the settings reads and saves them (positions 0 to 4).
+struct MatchSelectors {
+  static constexpr int kChromosomeRows = 23;  // chromosomes 1 to 22 and X
+  int ChromosomeRow = -1;
+  std::array<bool, 4> Sides{};  // maternal, paternal, unknown, hidden
+  // False when the row does not exist.
+  bool SetChromosomeRow(int row) {
+    if (row < 0 || row >= kChromosomeRows) return false;
+    ChromosomeRow = row;
+    return true;
+  }
+};
 
 class UserOptions {
  public:

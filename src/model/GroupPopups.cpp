@@ -62,7 +62,7 @@ void LoadGroups(const std::shared_ptr<Profile>& current, GroupPopup& popup) {
   }
 }
 
-void ResetGroups() { App().Main().ResetGroupPopups(); }
+void ResetGroups() { Q_EMIT App().Events().GroupsChanged(); }
 
 bool isValidRegion(const QString& region) {
   if (region.split(QLatin1Char(',')).size() != 3) return false;

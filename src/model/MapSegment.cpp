@@ -312,7 +312,7 @@ bool AddSegments2DB(const std::shared_ptr<Profile>& profile) {
   auto clearExpansion = [&] {
     if (!blocks.empty() || !unconfirm.empty() ||
         App().GetData(QStringLiteral("SELECT Id FROM ProfileToMatches WHERE ProfileId = ? LIMIT 1"), {p}))
-      App().Main().ClearMapSegmentsExpansion();
+      Q_EMIT App().Events().SegmentMapRebuilt();
   };
   auto fail = [&](const QString& context) {
     FileMethods::myDatabaseException(context, db->LastError(), false);

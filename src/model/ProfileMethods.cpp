@@ -303,7 +303,7 @@ bool DeleteProfile(qint64 profileId, const std::shared_ptr<Profile>& current) {
       if (!ok) FileMethods::myDatabaseException(QStringLiteral("DeleteProfile"), app.db->LastError(), false);
     }
   }  // a failed delete is rolled back here
-  main.ReloadProfileList();
+  Q_EMIT app.Events().ProfilesChanged();
   main.LoadProfileNames();
   if (ok && wasCurrent) {
     if (ProfileSelection::ProfileNames().empty()) {
@@ -443,7 +443,7 @@ qint64 LinkProfileSegments(qint64 profileId, qint64 relativeId, const std::funct
     }
   }  // a failed run is rolled back here
   main.SetStatus(Version::LegalNotice());  // the resting text, not a blank line
-  main.ReloadRelativeList();
+  Q_EMIT app.Events().RelativesChanged();
   if (linked < 0) {
     main.SetWaitCursor(false);
     return -1;

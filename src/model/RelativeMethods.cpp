@@ -334,7 +334,7 @@ bool DeleteRelative(qint64 relativeId, bool refresh) {
     }
     deleted = true;
   }
-  if (refresh) app.Main().RelativeDeleted(relativeId);
+  if (refresh) Q_EMIT app.Events().RelativeDeleted(relativeId);
   return deleted;
 }
 

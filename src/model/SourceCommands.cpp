@@ -122,7 +122,7 @@ bool DeleteSource(qint64 sourceRowId, int sourceCode) {
     return false;
   }
   // The pages drop the deleted relatives from their lists.
-  for (qint64 id : deleted) app.Main().RelativeDeleted(id);
+  for (qint64 id : deleted) Q_EMIT app.Events().RelativeDeleted(id);
   return true;
 }
 

@@ -197,7 +197,7 @@ void SummarizeSharedCMS(qint64 relativeId, bool refreshRow) {
     }
     if (t.profileId >= 0) t.Write(ownRelative);
   }
-  if (refreshRow) App().Main().UpdateRelativeListRow(App().Main().RelativePageRelativeId(), true, -1);
+  if (refreshRow) Q_EMIT App().Events().SharedTotalsChanged();
 }
 
 namespace {

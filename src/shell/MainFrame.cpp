@@ -196,7 +196,7 @@ void MainFrame::BuildPages() {
   auto* profile = new ProfileControl(pages_);
   auto* relative = new RelativeContainer(pages_);
   profile->GoToRelative = [this, relative](qint64 relativeId) {
-    SelectPage(3);
+    SelectPage(Page::Relative);
     relative->LoadRelativeRecord(relativeId, -1);
   };
   auto* ancestors = new AncestorContainer(pages_);
@@ -233,7 +233,7 @@ void MainFrame::BuildPages() {
   connect(help, &AboutPage::OpenAddress, this, &MainFrame::Open);
   copyPaste->OpenRelative = [this](qint64 id) {
     RelativePage()->RelativeId = id;
-    SelectPage(3);
+    SelectPage(Page::Relative);
     RelativePage()->LoadRelativeRecord(id, -1);
   };
   copyPaste->ClearRelativeList = [list] { list->RelativeListBox()->DeleteAllRows(); };
@@ -250,10 +250,8 @@ void MainFrame::resizeEvent(QResizeEvent* e) {
   if (ResizeMyControls1_->IsInitialised() && ui::ResizeMyControls::Active()) {
     // Event_Resized: everything rescales with the window.
     ResizeMyControls1_->SizAll(this);
-    ResizeRatio = ResizeMyControls1_->Ratio();
-    // The frame is not a window, so the helper leaves the hooks' figure alone;
-    // pages that draw by the window's scale read it there.
-    App().Main().ResizeRatio = ResizeRatio;
+    // The frame is not a window: the pages read its scale here.
+    SetResizeRatio(ResizeMyControls1_->Ratio());
     return;
   }
   // Otherwise the frame stretches both ways, the page panel across.
@@ -261,12 +259,19 @@ void MainFrame::resizeEvent(QResizeEvent* e) {
   pages_->resize(qMax(1, width() - 30), pages_->height());
 }
 
+// ------------------------------------------------- The window around the pages
+
+void MainFrame::SetPageTitle(const QString& title) { pageName_->setText(title); }
+QString MainFrame::StatusText() const { return status_->text(); }
+void MainFrame::SetPagesEnabled(bool enabled) { pages_->setEnabled(enabled); }
+
 // ------------------------------------------------------------ Page accessors
 
-QWidget* MainFrame::Page(int index) const {
-  return index >= 0 && index < kPageCount ? page_[static_cast<size_t>(index)] : nullptr;
+QWidget* MainFrame::PageWidget(Page page) const {
+  const std::optional<Page> shown = PageOf(PageNumber(page));
+  return shown ? page_[static_cast<size_t>(PageNumber(*shown))] : nullptr;
 }
-int MainFrame::CurrentPage() const { return pages_->currentIndex(); }
+Page MainFrame::CurrentPage() const { return PageOf(pages_->currentIndex()).value_or(Page::Help); }
 
 AboutPage* MainFrame::HelpPage() const { return static_cast<AboutPage*>(page_[0]); }
 ProfileControl* MainFrame::ProfilePage() const { return static_cast<ProfileControl*>(page_[1]); }
@@ -293,7 +298,7 @@ SegmentAnalysisContainer* MainFrame::SegmentAnalysis() const {
 }
 CopyPasteWebData* MainFrame::CopyPasteWeb() const { return static_cast<CopyPasteWebData*>(page_[17]); }
 
-QString MainFrame::PageTitle(int page) {
+QString MainFrame::PageTitle(Page page) {
   static const char* const titles[kPageCount] = {"",
                                                  "Profiles",
                                                  "Chromosome Browser",
@@ -312,20 +317,22 @@ QString MainFrame::PageTitle(int page) {
                                                  "Relative Comparison",
                                                  "Chromosome Analysis",
                                                  "Copy/Paste Web Data"};
-  return page >= 0 && page < kPageCount ? QString::fromUtf8(titles[page]) : QString();
+  const std::optional<Page> titled = PageOf(PageNumber(page));
+  return titled ? QString::fromUtf8(titles[PageNumber(*titled)]) : QString();
 }
 
 // ------------------------------------------------------------ Page switching
 
-void MainFrame::SelectPage(int page) {
-  if (page < 0 || page >= kPageCount) return;
-  if (page == 0 && CurrentPage() == 0) {
+void MainFrame::SelectPage(Page page) {
+  // A value cast from a number no page has shows nothing.
+  if (!PageOf(PageNumber(page))) return;
+  if (page == Page::Help && CurrentPage() == Page::Help) {
     // No change event for the page already shown (the first start): the
     // help page is prepared all the same, so the title names its panel.
     PageChange();
     return;
   }
-  pages_->setCurrentIndex(page);
+  pages_->setCurrentIndex(PageNumber(page));
 }
 
 void MainFrame::myPagePanel_Change() { PageChange(); }
@@ -334,29 +341,29 @@ void MainFrame::PageChange() {
   WaitCursor wait;
   RelativePage()->CheckForChange();
   AddImportMenu();
-  LastPage.Record(CurrentPage());
+  History().Record(PageNumber(CurrentPage()));
 
-  const int page = CurrentPage();
+  const Page page = CurrentPage();
   UserOptions* options = App().Options.get();
   const qint64 openingTab = options ? options->OpeningTab : -1;
   switch (page) {
-    case 0:
+    case Page::Help:
       // The help page titles itself after its panel; on its first panel
       // already, the title is refreshed here.
       if (HelpPage()->AboutTabs()->currentIndex() == 0) HelpPage()->AboutTabs_Change();
       else HelpPage()->AboutTabs()->setCurrentIndex(0);
       break;
-    case 3:
-      pageName_->setText(PageTitle(3));
+    case Page::Relative:
+      pageName_->setText(PageTitle(Page::Relative));
       if (openingTab >= 0) RelativePage()->RelativeTabs->setCurrentIndex(static_cast<int>(openingTab));
       RelativePage()->OnPageChange();
       break;
-    case 6:
-      pageName_->setText(PageTitle(6));
+    case Page::Preferences:
+      pageName_->setText(PageTitle(Page::Preferences));
       if (openingTab >= 0) OptionsPage()->OptionTabs()->setCurrentIndex(static_cast<int>(openingTab));
       OptionsPage()->OnPageChange();
       break;
-    case 9: {
+    case Page::MRCAAnalysis: {
       MRCAAnalysisContainer* mrca = MRCAAnalysis();
       switch (mrca->TypeView) {
         case 0:
@@ -389,55 +396,55 @@ void MainFrame::PageChange() {
       }
       break;
     }
-    case 12:
-      pageName_->setText(PageTitle(12));
+    case Page::Surnames:
+      pageName_->setText(PageTitle(Page::Surnames));
       Surnames()->LoadMySurnames();
       break;
-    case 16:
-      pageName_->setText(PageTitle(16));
+    case Page::ChromosomeAnalysis:
+      pageName_->setText(PageTitle(Page::ChromosomeAnalysis));
       if (SegmentAnalysis()->MatchListBox->RowCount() == 0) SegmentAnalysis()->AddParentalGroups();
       break;
     default:
       pageName_->setText(PageTitle(page));
       switch (page) {
-        case 1: ProfilePage()->OnPageChange(); break;
-        case 2: MatchPage()->OnPageChange(); break;
-        case 4: AncestorPage()->OnPageChange(); break;
-        case 5: MapSegmentsPage()->OnPageChange(); break;
-        case 7: DetailedList()->OnPageChange(); break;
-        case 17: CopyPasteWeb()->OnPageChange(); break;
+        case Page::Profiles: ProfilePage()->OnPageChange(); break;
+        case Page::SegmentList: MatchPage()->OnPageChange(); break;
+        case Page::Ancestors: AncestorPage()->OnPageChange(); break;
+        case Page::SegmentMap: MapSegmentsPage()->OnPageChange(); break;
+        case Page::RelativeList: DetailedList()->OnPageChange(); break;
+        case Page::CopyPaste: CopyPasteWeb()->OnPageChange(); break;
         default: break;
       }
       break;
   }
 
-  if (options && page != 10 && page != 11) {
-    options->OpeningPage = page;
+  if (options && page != Page::Confirmation && page != Page::Documentation) {
+    options->OpeningPage = PageNumber(page);
     options->OpeningTab = -1;
   }
 }
 
-void MainFrame::RelativePageCheck(int page, int tab) {
+void MainFrame::RelativePageCheck(Page page, int tab) {
   if (CurrentPage() != page) SelectPage(page);
   QTabWidget* tabs = RelativePage()->RelativeTabs;
   if (tabs->currentIndex() != tab) tabs->setCurrentIndex(tab);
 }
 
 void MainFrame::BackForward(bool back) {
-  const int page = CurrentPage();
-  if (page == 10 && ConfirmationPage()->hasChanged &&
+  const Page page = CurrentPage();
+  if (page == Page::Confirmation && ConfirmationPage()->hasChanged &&
       !Utilities::YesNo(window_, QStringLiteral("Narrative Changed"),
                         QStringLiteral("Narrative has changed.  Do you want to close without saving?"))) {
     return;
   }
-  if (page == 11 && Documentation()->hasChanged &&
+  if (page == Page::Documentation && Documentation()->hasChanged &&
       !Utilities::YesNo(window_, QStringLiteral("Working Document Changed"),
                         QStringLiteral("Working Document has changed.  Do you want to close without saving?"))) {
     return;
   }
-  if (LastPage.IsEmpty()) return;
-  const int target = back ? LastPage.Back() : LastPage.Forward();
-  SelectPage(target);
+  if (LastPage().IsEmpty()) return;
+  const int target = back ? History().Back() : History().Forward();
+  if (const std::optional<Page> shown = PageOf(target)) SelectPage(*shown);
 }
 
 // ---------------------------------------------------------------------- Keys
@@ -451,7 +458,7 @@ void MainFrame::TheTimer_Action() {
   const bool arrows = app.Options && app.Options->UseArrowKeys;
   if (arrows) {
     if (keys_->Take(KeyRecorder::Left)) {
-      if (CurrentPage() == 3 && !KeyLeftHit) {
+      if (CurrentPage() == Page::Relative && !KeyLeftHit) {
         KeyLeftHit = true;
         RelativePage()->UpDown(true);
         KeyLeftHit = false;
@@ -459,7 +466,7 @@ void MainFrame::TheTimer_Action() {
       return;
     }
     if (keys_->Take(KeyRecorder::Right)) {
-      if (CurrentPage() == 3 && !KeyRightHit) {
+      if (CurrentPage() == Page::Relative && !KeyRightHit) {
         KeyRightHit = true;
         RelativePage()->UpDown(false);
         KeyRightHit = false;
@@ -498,7 +505,7 @@ void MainFrame::EscapeKey() {
   // A task's commit or rollback runs beside the window: nothing is left to stop.
   if (app.db && app.db->IsLent()) return;
   ESCHit = true;
-  AllProfiles = false;
+  SetAllProfiles(false);
   // The stop reaches the one task asked about, at its next slice; it gives
   // up the lock when it has stopped.
   if (TaskState* import = app.Tasks().Find(TaskKind::Import)) {
@@ -520,16 +527,16 @@ void MainFrame::EscapeKey() {
     return;
   }
   switch (CurrentPage()) {
-    case 2:
+    case Page::SegmentList:
       MatchPage()->DisplayOption = 0;
       MatchPage()->AddMatches();
       break;
-    case 3:
+    case Page::Relative:
       RelativePage()->AhnentafelPage->btnBoth->setChecked(true);
       RelativePage()->ICWAnalysis->btnBoth->setChecked(true);
       break;
-    case 4: AncestorPage()->Ancestors->btnBoth->setChecked(true); break;
-    case 7: DetailedList()->ClearList(); break;
+    case Page::Ancestors: AncestorPage()->Ancestors->btnBoth->setChecked(true); break;
+    case Page::RelativeList: DetailedList()->ClearList(); break;
     default: break;
   }
   status_->setText(NoticeText());
@@ -563,7 +570,7 @@ void MainFrame::AddImportMenu() {
     }
     QAction* results = menu->addAction(QStringLiteral("Import Results Page"));
     results->setObjectName(QStringLiteral("ImportResultsMenuItem"));
-    connect(results, &QAction::triggered, this, [this] { SelectPage(8); });
+    connect(results, &QAction::triggered, this, [this] { SelectPage(Page::DataImport); });
   }
   menuBar_->ReplaceImportMenu(menu);
 }
@@ -581,7 +588,7 @@ void MainFrame::SetMenuBarEnabled(bool enabled) { menuBar_->setEnabled(enabled);
 
 // ------------------------------------------------------------ Other services
 
-void MainFrame::ShowWindow(QDialog* window) {
+void MainFrame::ShowModal(QDialog* window) {
   if (!window) return;
   Utilities::ShowWindow(window);
   window->deleteLater();
@@ -589,16 +596,16 @@ void MainFrame::ShowWindow(QDialog* window) {
 
 void MainFrame::OpenWindow(const std::function<QDialog*()>& factory) {
   if (!factory) return;
-  ShowWindow(factory());
+  ShowModal(factory());
 }
 
 void MainFrame::AddEditRelative() {
-  if (AddRelativeWindow) AddRelativeWindow->close();
+  if (addRelativeWindow_) addRelativeWindow_->close();
   if (!Windows().NewRelativeAdd) return;
-  AddRelativeWindow = Windows().NewRelativeAdd();
+  addRelativeWindow_ = Windows().NewRelativeAdd();
   App().Main().SetWaitCursor(false);
-  ShowWindow(AddRelativeWindow);
-  AddRelativeWindow = nullptr;
+  ShowModal(addRelativeWindow_);
+  addRelativeWindow_ = nullptr;
 }
 
 void MainFrame::SetIcon() {

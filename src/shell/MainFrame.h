@@ -54,7 +54,6 @@ class MainFrame : public QWidget, public PageHost {
   Q_OBJECT
 
  public:
-  static constexpr int kPageCount = 18;
   static constexpr int kDesignWidth = 1280;
   static constexpr int kDesignHeight = 720;
   // The key timer acts on recorded keys at this period; it never spins.
@@ -66,17 +65,22 @@ class MainFrame : public QWidget, public PageHost {
   // The one frame while it lives (null otherwise).
   static MainFrame* Instance();
 
+  // ---- The window around the pages (PageHost)
+  void SetPageTitle(const QString& title) override;
+  QString StatusText() const override;
+  QSize FrameSize() const override { return size(); }
+  void SetPagesEnabled(bool enabled) override;
+
   // ---- Controls
-  QWidget* Frame() override { return this; }
   QFrame* myPagePanelBorder() const { return border_; }
-  QStackedWidget* myPagePanel() const override { return pages_; }
-  QLabel* Status() const override { return status_; }
+  QStackedWidget* myPagePanel() const { return pages_; }
+  QLabel* Status() const { return status_; }
   QTimer* TheTimer() const { return timer_; }
   QLabel* VersionFooter() const { return versionFooter_; }
   QComboBox* myProfile() const { return profile_; }
   IconButton* SearchPage() const { return search_; }
   QLabel* OSVersion() const { return osVersion_; }
-  QLabel* PageName() const override { return pageName_; }
+  QLabel* PageName() const { return pageName_; }
   IconButton* GoBack() const { return back_; }
   IconButton* GoForward() const { return forward_; }
   IconButton* HelpPages() const { return help_; }
@@ -103,10 +107,10 @@ class MainFrame : public QWidget, public PageHost {
   GroupCompareContainer* GroupCompare() const override;
   SegmentAnalysisContainer* SegmentAnalysis() const override;
   CopyPasteWebData* CopyPasteWeb() const;
-  QWidget* Page(int index) const;
-  int CurrentPage() const override;
+  QWidget* PageWidget(Page page) const;
+  Page CurrentPage() const override;
   // The title page switching writes for a page ("" for the help page).
-  static QString PageTitle(int page);
+  static QString PageTitle(Page page);
 
   // ---- State shared by navigation, profile switching and search
   bool ESCHit = false;
@@ -114,7 +118,13 @@ class MainFrame : public QWidget, public PageHost {
   bool KeyLeftHit = false;
   bool KeyRightHit = false;
   bool KeyUpHit = false;
-  std::shared_ptr<Profile>& CurrentProfile() override;
+  // The ids kept beside the profile selector's entries.
+  const std::vector<qint64>& ProfileIds() const { return profileIds_; }
+  // What the tests set of the state the pages share.
+  using PageHost::History;
+  using PageHost::SetResizeRatio;
+  // The Add Relative window while it is shown.
+  QDialog* AddRelativeWindow() const { return addRelativeWindow_; }
 
   // ---- Menu binding
   void AddMenuHandlers(QObject* window);
@@ -166,26 +176,25 @@ class MainFrame : public QWidget, public PageHost {
   // ---- Page switching and history
   void myPagePanel_Change();
   void PageChange();
-  void RelativePageCheck(int page, int tab);
+  void RelativePageCheck(Page page, int tab);
   void BackForward(bool back);
   void GoBack_MouseUp() { BackForward(true); }
   void GoForward_MouseUp() { BackForward(false); }
   void HelpPages_MouseUp();
-  void SelectPage(int page) override;
+  void SelectPage(Page page) override;
 
   // ---- Keys
   void TheTimer_Action();
 
   // ---- Profiles
-  void LoadProfileNames() override;
+  void LoadProfileNames();
   void myProfile_Change();
   void OnProfileChange();
-  void SetCurrentProfile(qint64 profileId) override;
-  void SetProfile(qint64 profileId) override;
-  void SetProfileTables() override;
+  void SetCurrentProfile(qint64 profileId);
+  void SetProfile(qint64 profileId);
   static QStringList& SortMatches(int text1, int text2, int chr, int start, int end, QStringList& lines);
   // The pages told of a new profile, in the order they are told.
-  static const std::vector<int>& ProfileChangePages();
+  static const std::vector<Page>& ProfileChangePages();
 
   // ---- Search icon
   void SearchPage_MouseUp();
@@ -206,9 +215,7 @@ class MainFrame : public QWidget, public PageHost {
   // Before the database is closed: asks a running import or routine to
   // stop and waits until it has.
   void StopRunningTask();
-  // Shows a window modally; the main window hides meanwhile when the user
-  // asked for that.
-  void ShowWindow(QDialog* window) override;
+  void ShowModal(QDialog* window) override;
 
   // Hands a web address to the browser (http and https only).
   std::function<void(const QUrl&)> OpenUrl;
@@ -224,7 +231,7 @@ class MainFrame : public QWidget, public PageHost {
   void BuildControls();
   void BuildPages();
   bool Locked() const;
-  void Tell(int page);
+  void Tell(Page page);
   void LoadSearchResultsOnPage();
   void MRCAView(int view);
   void OpenWindow(const std::function<QDialog*()>& factory);
@@ -250,6 +257,8 @@ class MainFrame : public QWidget, public PageHost {
   IconButton* help_ = nullptr;
   ui::ResizeMyControls* ResizeMyControls1_ = nullptr;
   std::vector<QWidget*> page_;
+  std::vector<qint64> profileIds_;
+  QPointer<QDialog> addRelativeWindow_;
 };
 
 // The main window's frame; only valid while it exists.

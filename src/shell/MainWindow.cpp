@@ -54,6 +54,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
       else App().Event_Deactivate();
     });
   }
+  ProjectEvents& events = App().Events();
+  connect(&events, &ProjectEvents::ProjectSwitching, this, &MainWindow::ClearPagesForSwitch);
+  connect(&events, &ProjectEvents::ProjectSwitched, this, &MainWindow::ClearRelativeSelectors);
+  connect(&events, &ProjectEvents::RelativesCleared, this, &MainWindow::ClearRelativePages);
+  connect(&events, &ProjectEvents::RelativeDeleted, this, &MainWindow::RelativeDeleted);
+  connect(&events, &ProjectEvents::GroupsChanged, this, &MainWindow::ResetGroupPopups);
+  connect(&events, &ProjectEvents::PageAsked, this,
+          [this](int page) { frame_->SelectPage(PageOf(page).value_or(Page::Help)); });
   menuBar()->setEnabled(false);  // until a database is open
   frame_->Event_Open();
 }
@@ -97,7 +105,7 @@ void MainWindow::SetTitle(const QString& title) { setWindowTitle(title); }
 void MainWindow::SetVersionFooter(const QString& text) { frame_->VersionFooter()->setText(text); }
 void MainWindow::SetStatus(const QString& text) { frame_->Status()->setText(text); }
 
-void MainWindow::HideWindow() {
+void MainWindow::HideMainWindow() {
   // Hiding nests: a box over a window that hid the main window keeps it
   // hidden until that window has closed too.
   if (hideDepth_++ > 0) return;
@@ -111,7 +119,7 @@ void MainWindow::HideWindow() {
   hide();
 }
 
-void MainWindow::ShowWindow() {
+void MainWindow::ShowMainWindow() {
   if (hideDepth_ == 0 || --hideDepth_ > 0) return;
   if (hiddenForDialog_) {
     show();
@@ -165,16 +173,7 @@ void MainWindow::AddImportMenu() { frame_->AddImportMenu(); }
 
 void MainWindow::ShowMenuBar() { menuBar()->setEnabled(true); }
 
-void MainWindow::ShowPage(int page) {
-  if (page < 0 || page >= kPageCount) page = 0;
-  frame_->SelectPage(page);
-}
-
 void MainWindow::StartTimer() { frame_->TheTimer()->start(); }
-
-void MainWindow::CheckForChange() { frame_->RelativePage()->CheckForChange(); }
-
-void MainWindow::ReloadProfileList() { frame_->ProfilePage()->LoadProfileList(); }
 
 void MainWindow::ClearPagesForSwitch() {
   frame_->DataImport()->ClearPage();
@@ -200,12 +199,8 @@ void MainWindow::ClearRelativePages() {
   frame_->MapSegmentsPage()->SegmentMap->ClearMap();
   frame_->MRCAAnalysis()->ClearForSwitch();
   frame_->GroupAnalysis()->ClearForSwitch();
-  frame_->SearchIds.clear();
+  frame_->SetSearchIds({});
 }
-
-void MainWindow::ClearMapSegmentsExpansion() { frame_->MapSegmentsPage()->ClearExpansion(); }
-
-long long MainWindow::RelativePageRelativeId() { return frame_->RelativePage()->RelativeId; }
 
 void MainWindow::RelativeDeleted(qint64 relativeId) {
   std::vector<qint64>& shown = frame_->RelativePage()->LastRelative;
@@ -225,54 +220,9 @@ void MainWindow::ClearRelativeSelectors() {
   listStatus->clear();
 }
 
-void MainWindow::UpdateRelativeListRow(long long relativeId, bool flag, long long profileId) {
-  frame_->DetailedList()->UpdateRelativeListRow(relativeId, flag, profileId);
-}
-
-void MainWindow::ReloadRelativeList() { frame_->DetailedList()->LoadRelatives(); }
-
 void MainWindow::ResetGroupPopups() {
   frame_->RelativePage()->FamilyGroup->clear();
   frame_->DetailedList()->btnSelectGroup()->clear();
-}
-
-// ---- The segment list page's selectors, as the match-page options read and set them.
-
-namespace {
-ui::CustomCheckBox* SideBox(MatchControl* page, int which) {
-  switch (which) {
-    case 0: return page->btnMaternal;
-    case 1: return page->btnPaternal;
-    case 2: return page->btnUnknown;
-    case 3: return page->btnHidden;
-    default: return nullptr;
-  }
-}
-}  // namespace
-
-int MainWindow::MatchChromosomeRow() { return frame_->MatchPage()->btnChr->currentIndex(); }
-
-bool MainWindow::SetMatchChromosomeRow(int row) {
-  if (row < 0 || row >= frame_->MatchPage()->btnChr->count()) return false;
-  frame_->MatchPage()->btnChr->setCurrentIndex(row);
-  return true;
-}
-
-bool MainWindow::MatchSideFilter(int which) {
-  ui::CustomCheckBox* box = SideBox(frame_->MatchPage(), which);
-  return box && box->isChecked();
-}
-
-void MainWindow::SetMatchSideFilter(int which, bool on) {
-  if (ui::CustomCheckBox* box = SideBox(frame_->MatchPage(), which)) box->setChecked(on);
-}
-
-qint64 MainWindow::MinCMSIndex() { return frame_->MatchPage()->SelectMinCMS->currentIndex(); }
-
-void MainWindow::SetMinCMSIndex(qint64 index) {
-  QComboBox* popup = frame_->MatchPage()->SelectMinCMS;
-  // A stored index the pop-up has no row for selects the first row.
-  popup->setCurrentIndex(index >= 0 && index < popup->count() ? static_cast<int>(index) : 0);
 }
 
 bool MainWindow::EnableWindowResizing(bool forMaximize) {

@@ -20,8 +20,6 @@ class MainWindow : public QMainWindow, public MainHooks {
   Q_OBJECT
 
  public:
-  static constexpr int kPageCount = 18;
-
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -56,8 +54,8 @@ class MainWindow : public QMainWindow, public MainHooks {
   void SetTitle(const QString& title) override;
   void SetVersionFooter(const QString& text) override;
   void SetStatus(const QString& text) override;
-  void HideWindow() override;
-  void ShowWindow() override;
+  void HideMainWindow() override;
+  void ShowMainWindow() override;
   void SetWaitCursor(bool wait) override;
   void Quit(int exitCode) override;
   QString GetOpenFile(const QString& title, const QString& filter, const QString& startFolder) override;
@@ -70,26 +68,24 @@ class MainWindow : public QMainWindow, public MainHooks {
   void SelectFirstProfile() override;
   void AddImportMenu() override;
   void ShowMenuBar() override;
-  void ShowPage(int page) override;
   void StartTimer() override;
-  void CheckForChange() override;
-  void ReloadProfileList() override;
-  void ClearPagesForSwitch() override;
-  void ClearRelativePages() override;
-  void ClearMapSegmentsExpansion() override;
-  long long RelativePageRelativeId() override;
-  void ClearRelativeSelectors() override;
-  // The relative list page's side of the lower layer's refreshes.
-  void UpdateRelativeListRow(long long relativeId, bool flag, long long profileId) override;
-  void RelativeDeleted(qint64 relativeId) override;
-  void ReloadRelativeList() override;
-  void ResetGroupPopups() override;
-  int MatchChromosomeRow() override;
-  bool SetMatchChromosomeRow(int row) override;
-  bool MatchSideFilter(int which) override;
-  void SetMatchSideFilter(int which, bool on) override;
-  qint64 MinCMSIndex() override;
-  void SetMinCMSIndex(qint64 index) override;
+
+  // ---- What the lower layer tells the pages that spans pages
+  // (ProjectEvents): a switch empties the pages (import, copy-paste, false
+  // positives, then those of ClearRelativePages) and afterwards the
+  // selectors built from the project left.
+  void ClearPagesForSwitch();
+  // The pages that show relatives and their segments (relative list,
+  // relative page with its results and ancestors, segment list, chromosome
+  // analysis, segment map, MRCA and group analyses, search results).
+  void ClearRelativePages();
+  void ClearRelativeSelectors();
+  // The relative page forgets the relative in its recently shown list and
+  // the relative list drops its row.
+  void RelativeDeleted(qint64 relativeId);
+  // The relative list's segment-group pop-up and the relative page's
+  // family-group box are emptied, to be filled afresh.
+  void ResetGroupPopups();
 
   // Asks whether window resizing may be switched on (when it is off) and
   // answers whether it is on; Yes saves the choice and ends the program.

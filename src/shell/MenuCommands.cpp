@@ -96,11 +96,11 @@ bool MainFrame::_EditSelectAll_Action() { return true; }
 
 void MainFrame::LoadSearchResultsOnPage() {
   switch (CurrentPage()) {
-    case 2: MatchPage()->LoadSearchResults(); break;
-    case 3: RelativePage()->Results().LoadSearchResults(); break;
-    case 7: DetailedList()->LoadSearchResults(); break;
+    case Page::SegmentList: MatchPage()->LoadSearchResults(); break;
+    case Page::Relative: RelativePage()->Results().LoadSearchResults(); break;
+    case Page::RelativeList: DetailedList()->LoadSearchResults(); break;
     default:
-      SelectPage(7);
+      SelectPage(Page::RelativeList);
       DetailedList()->LoadSearchResults();
       break;
   }
@@ -120,20 +120,20 @@ bool MainFrame::_EditAdvancedSearch_Action() {
 
 bool MainFrame::_EditReplaceAll_Action() {
   OpenWindow(Windows().ReplaceAllFound);
-  SelectPage(7);
+  SelectPage(Page::RelativeList);
   DetailedList()->LoadSearchResults();
   return true;
 }
 
 bool MainFrame::_EditProfiles_Action() {
   if (Locked()) return false;
-  SelectPage(1);
+  SelectPage(Page::Profiles);
   return true;
 }
 
 bool MainFrame::_EditPreferencesMenu_Action() {
   if (Locked()) return false;
-  if (CurrentPage() != 6) SelectPage(6);
+  if (CurrentPage() != Page::Preferences) SelectPage(Page::Preferences);
   if (OptionsPage()->OptionTabs()->currentIndex() != 0) OptionsPage()->OptionTabs()->setCurrentIndex(0);
   PageName()->setText(QStringLiteral("Preferences"));
   return true;
@@ -141,7 +141,7 @@ bool MainFrame::_EditPreferencesMenu_Action() {
 
 bool MainFrame::_EditImportTemplates_Action() {
   if (Locked()) return false;
-  if (CurrentPage() != 6) SelectPage(6);
+  if (CurrentPage() != Page::Preferences) SelectPage(Page::Preferences);
   if (OptionsPage()->OptionTabs()->currentIndex() != 1) OptionsPage()->OptionTabs()->setCurrentIndex(1);
   PageName()->setText(QStringLiteral("Data Import Templates"));
   return true;
@@ -158,37 +158,37 @@ bool MainFrame::_AddRelative_Action() {
 
 bool MainFrame::_RelativeNotes_Action() {
   if (Locked()) return false;
-  RelativePageCheck(3, 0);
+  RelativePageCheck(Page::Relative, 0);
   return true;
 }
 
 bool MainFrame::_RelativeAhnentafel_Action() {
   if (Locked()) return false;
-  RelativePageCheck(3, 1);
+  RelativePageCheck(Page::Relative, 1);
   return true;
 }
 
 bool MainFrame::_RelativeFamilyComparison_Action() {
   if (Locked()) return false;
-  RelativePageCheck(3, 2);
+  RelativePageCheck(Page::Relative, 2);
   return true;
 }
 
 bool MainFrame::_RelativeDNAComparison_Action() {
   if (Locked()) return false;
-  RelativePageCheck(3, 3);
+  RelativePageCheck(Page::Relative, 3);
   return true;
 }
 
 bool MainFrame::_RelativeMergeRelatives_Action() {
   if (Locked()) return false;
-  RelativePageCheck(3, 4);
+  RelativePageCheck(Page::Relative, 4);
   return true;
 }
 
 bool MainFrame::_RelativeICWAnalysis_Action() {
   if (Locked()) return false;
-  RelativePageCheck(3, 5);
+  RelativePageCheck(Page::Relative, 5);
   RelativePage()->ICWAnalysis->LoadICWTable();
   return true;
 }
@@ -197,25 +197,25 @@ bool MainFrame::_RelativeICWAnalysis_Action() {
 
 bool MainFrame::_DisplayAncestors_Action() {
   if (Locked()) return false;
-  SelectPage(4);
+  SelectPage(Page::Ancestors);
   return true;
 }
 
 bool MainFrame::_DisplayChromosomes_Action() {
   if (Locked()) return false;
-  SelectPage(2);
+  SelectPage(Page::SegmentList);
   return true;
 }
 
 bool MainFrame::_DisplayRelativeList_Action() {
   if (Locked()) return false;
-  SelectPage(7);
+  SelectPage(Page::RelativeList);
   return true;
 }
 
 bool MainFrame::_DisplaySegmentMap_Action() {
   if (Locked()) return false;
-  SelectPage(5);
+  SelectPage(Page::SegmentMap);
   return true;
 }
 
@@ -230,8 +230,8 @@ void MainFrame::MRCAView(int view) {
   }
   // Selecting the page on view raises no change; the title and purpose
   // line still follow the view chosen.
-  if (CurrentPage() == 9) PageChange();
-  else SelectPage(9);
+  if (CurrentPage() == Page::MRCAAnalysis) PageChange();
+  else SelectPage(Page::MRCAAnalysis);
   switch (view) {
     case 1: mrca->LoadMRCAGroups(); break;
     case 3: mrca->LoadProfileGroups(); break;
@@ -261,7 +261,7 @@ bool MainFrame::_MRCARegionClusters_Action() {
 }
 
 bool MainFrame::_ChromosomeAnalysis_Action(int) {
-  SelectPage(16);
+  SelectPage(Page::ChromosomeAnalysis);
   SegmentAnalysis()->AddParentalGroups();
   return true;
 }
@@ -274,7 +274,7 @@ bool MainFrame::_UtilitiesLoadGedcom_Action() {
     Utilities::ShowMsg(window_, QStringLiteral("Select Profile 1st"));
     return false;
   }
-  if (CurrentPage() == 3 && RelativePage()->RelativeId < 0) {
+  if (CurrentPage() == Page::Relative && RelativePage()->RelativeId < 0) {
     Utilities::ShowMsg(window_, QStringLiteral("Select a Relative 1st"));
     return false;
   }
@@ -284,13 +284,13 @@ bool MainFrame::_UtilitiesLoadGedcom_Action() {
 
 bool MainFrame::_UtilitiesManageSurnames_Action() {
   if (Locked()) return false;
-  SelectPage(12);
+  SelectPage(Page::Surnames);
   return true;
 }
 
 bool MainFrame::_UtilitiesCopyPasteWebData_Action(int) {
   if (Locked()) return false;
-  SelectPage(17);
+  SelectPage(Page::CopyPaste);
   return true;
 }
 
@@ -298,7 +298,7 @@ bool MainFrame::_UtilitiesCopyPasteWebData_Action(int) {
 
 bool MainFrame::_Help_Action() {
   if (Locked()) return false;
-  SelectPage(0);
+  SelectPage(Page::Help);
   return true;
 }
 
@@ -330,12 +330,12 @@ bool MainFrame::_HelpCheckforNewRelease_Action() {
 
 // The help icon works also while an import runs.
 void MainFrame::HelpPages_MouseUp() {
-  const int page = CurrentPage();
+  const Page page = CurrentPage();
   int tab = -1;
   int view = -1;
-  if (page == 3) tab = RelativePage()->RelativeTabs->currentIndex();
-  if (page == 6) tab = OptionsPage()->OptionTabs()->currentIndex();
-  if (page == 9) view = MRCAAnalysis()->TypeView;
+  if (page == Page::Relative) tab = RelativePage()->RelativeTabs->currentIndex();
+  if (page == Page::Preferences) tab = OptionsPage()->OptionTabs()->currentIndex();
+  if (page == Page::MRCAAnalysis) view = MRCAAnalysis()->TypeView;
   Open(HelpLinks::HelpAddress(page, tab, view));
 }
 

@@ -14,13 +14,6 @@
 #include "pages/dataimport/ImportDataControl.h"
 #include "shell/MainFrame.h"
 
-std::shared_ptr<Profile>& MainFrame::CurrentProfile() {
-  // The window that hosts the frame keeps the current profile for the
-  // lower layer; a bare frame uses the application's hooks.
-  if (auto* hooks = dynamic_cast<MainHooks*>(window_)) return hooks->CurrentProfile;
-  return App().Main().CurrentProfile;
-}
-
 void MainFrame::LoadProfileNames() {
   Application& app = App();
   QString error;
@@ -28,10 +21,10 @@ void MainFrame::LoadProfileNames() {
     const QSignalBlocker block(profile_);
     profile_->clear();
     profile_->setEnabled(false);
-    ProfileIds.clear();
+    profileIds_.clear();
     for (const ProfileSelection::ProfileEntry& p : ProfileSelection::ProfileNames(&error)) {
       profile_->addItem(Utilities::ToPrivatizedName(p.Name), QVariant::fromValue(p.Id));
-      ProfileIds.push_back(p.Id);
+      profileIds_.push_back(p.Id);
       profile_->setEnabled(true);
       profile_->setVisible(true);
     }
@@ -48,17 +41,15 @@ void MainFrame::LoadProfileNames() {
   // A current profile that is no longer in the table gives way: no page
   // may go on using its id.
   const bool removed = current && current->Id >= 0 &&
-                       std::find(ProfileIds.begin(), ProfileIds.end(), current->Id) == ProfileIds.end();
-  if (ProfileIds.empty()) {
+                       std::find(profileIds_.begin(), profileIds_.end(), current->Id) == profileIds_.end();
+  if (profileIds_.empty()) {
     if (removed) {
       current = std::make_shared<Profile>();
-      ProfileGrps.clear();
-      ProfileRegions.clear();
-      ProfileSurnames.clear();
+      SetProfileTables(CurrentProfile::AncestorTables{});
       if (app.AppLoaded) {
-        for (int page : ProfileChangePages()) Tell(page);
+        for (Page page : ProfileChangePages()) Tell(page);
         DataImport()->ClearPage();
-        LastPage.Clear();
+        ClearPageHistory();
         app.UpdateMapSegments = true;
         PageChange();
       }
@@ -69,7 +60,7 @@ void MainFrame::LoadProfileNames() {
     profile_->setCurrentIndex(0);  // its change event switches every page
     return;
   }
-  if (!current || removed) SetCurrentProfile(ProfileIds.front());
+  if (!current || removed) SetCurrentProfile(profileIds_.front());
   if (current) SetProfile(current->Id);
 }
 
@@ -80,7 +71,7 @@ void MainFrame::myProfile_Change() {
   const qint64 id = profile_->itemData(row).toLongLong();
   if (CurrentProfile() && CurrentProfile()->Id == id) return;
   OnProfileChange();
-  for (int page : ProfileChangePages()) Tell(page);
+  for (Page page : ProfileChangePages()) Tell(page);
   PageChange();
 }
 
@@ -91,21 +82,25 @@ void MainFrame::OnProfileChange() {
   SetProfile(id);
   SetCurrentProfile(id);
   DataImport()->ClearPage();
-  LastPage.Clear();
+  ClearPageHistory();
   App().UpdateMapSegments = true;
 }
 
-const std::vector<int>& MainFrame::ProfileChangePages() {
-  static const std::vector<int> order = {2, 7, 6, 3, 4, 5, 9, 10, 11, 13, 15, 14, 16, 17};
+const std::vector<Page>& MainFrame::ProfileChangePages() {
+  static const std::vector<Page> order = {
+      Page::SegmentList,   Page::RelativeList,  Page::Preferences,     Page::Relative,
+      Page::Ancestors,     Page::SegmentMap,    Page::MRCAAnalysis,    Page::Confirmation,
+      Page::Documentation, Page::GroupAnalysis, Page::GroupCompare,    Page::SurnameAnalysis,
+      Page::ChromosomeAnalysis, Page::CopyPaste};
   return order;
 }
 
-void MainFrame::Tell(int page) {
-  if (page == 6) {
+void MainFrame::Tell(Page page) {
+  if (page == Page::Preferences) {
     OptionsPage()->OnProfileChange();
     return;
   }
-  if (auto* container = qobject_cast<PageContainer*>(Page(page))) container->OnProfileChange();
+  if (auto* container = qobject_cast<PageContainer*>(PageWidget(page))) container->OnProfileChange();
 }
 
 void MainFrame::SetCurrentProfile(qint64 profileId) {
@@ -117,26 +112,12 @@ void MainFrame::SetCurrentProfile(qint64 profileId) {
 }
 
 void MainFrame::SetProfile(qint64 profileId) {
-  for (size_t i = 0; i < ProfileIds.size(); ++i) {
-    if (ProfileIds[i] == profileId) {
+  for (size_t i = 0; i < profileIds_.size(); ++i) {
+    if (profileIds_[i] == profileId) {
       profile_->setCurrentIndex(static_cast<int>(i));
       return;
     }
   }
-}
-
-void MainFrame::SetProfileTables() {
-  // Emptied on every change: a profile without its own relative keeps
-  // nothing of the previous profile's tree.
-  ProfileRegions.clear();
-  ProfileGrps.clear();
-  ProfileSurnames.clear();
-  const std::shared_ptr<Profile>& current = CurrentProfile();
-  if (!current || current->RelativeId < 0) return;
-  CurrentProfile::AncestorTables tables = CurrentProfile::BuildTables(current->RelativeId);
-  ProfileRegions = std::move(tables.Regions);
-  ProfileGrps = std::move(tables.Groups);
-  ProfileSurnames = std::move(tables.Surnames);
 }
 
 QStringList& MainFrame::SortMatches(int text1, int text2, int chr, int start, int end, QStringList& lines) {

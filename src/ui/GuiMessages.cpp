@@ -37,11 +37,11 @@ QMessageBox* NewBox(const QString& title, const QString& message, const QString&
 HiddenWhileOpen::HiddenWhileOpen()
     : hide_(App().Options && App().Options->HideWindow), active_(QApplication::activeWindow()) {
   if (active_) focus_ = active_->focusWidget();
-  if (hide_) App().Main().HideWindow();
+  if (hide_) App().Main().HideMainWindow();
 }
 
 HiddenWhileOpen::~HiddenWhileOpen() {
-  if (hide_) App().Main().ShowWindow();
+  if (hide_) App().Main().ShowMainWindow();
   if (!active_ || !active_->isVisible()) return;
   active_->activateWindow();
   if (focus_ && focus_->window() == active_) focus_->setFocus(Qt::ActiveWindowFocusReason);

@@ -4,11 +4,11 @@
 
 namespace HelpLinks {
 
-QString HelpPath(int page, int tab, int view) {
+QString HelpPath(Page page, int tab, int view) {
   switch (page) {
-    case 1: return QStringLiteral("file-edit-menus/profiles");
-    case 2: return QStringLiteral("profile-views/chromosome-browser-f7");
-    case 3:
+    case Page::Profiles: return QStringLiteral("file-edit-menus/profiles");
+    case Page::SegmentList: return QStringLiteral("profile-views/chromosome-browser-f7");
+    case Page::Relative:
       switch (tab) {
         case 0: return QStringLiteral("relative-views/notes-f1");
         case 1: return QStringLiteral("relative-views/ahnentafel-f2");
@@ -18,14 +18,14 @@ QString HelpPath(int page, int tab, int view) {
         case 5: return QStringLiteral("relative-views/icw-analysis-f5");
         default: return QString();
       }
-    case 4: return QStringLiteral("profile-views/ancestor-list-f6");
-    case 5: return QStringLiteral("profile-views/segment-map-f9");
-    case 6:
+    case Page::Ancestors: return QStringLiteral("profile-views/ancestor-list-f6");
+    case Page::SegmentMap: return QStringLiteral("profile-views/segment-map-f9");
+    case Page::Preferences:
       return tab == 1 ? QStringLiteral("edit-menu/import-templates-f11")
                       : QStringLiteral("file-edit-menus/preferences-f10");
-    case 7: return QStringLiteral("profile-views/relative-list-f8");
-    case 8: return QStringLiteral("import-data-menu/import-results-page");
-    case 9:
+    case Page::RelativeList: return QStringLiteral("profile-views/relative-list-f8");
+    case Page::DataImport: return QStringLiteral("import-data-menu/import-results-page");
+    case Page::MRCAAnalysis:
       switch (view) {
         case 1: return QStringLiteral("mrca/segment-mrcas");
         case 2: return QStringLiteral("mrca/groups-associated-with-mrcas");
@@ -33,14 +33,14 @@ QString HelpPath(int page, int tab, int view) {
         case 4: return QStringLiteral("mrca/region-clusters");
         default: return QString();
       }
-    case 10: return QStringLiteral("profile-views/parental-confirmation");
-    case 11: return QStringLiteral("profile-views/document-ancestor-research");
-    case 12: return QStringLiteral("utilities/manage-surnames");
-    case 13: return QStringLiteral("profile-views/compare-ahnentafel-details#group-analysis");
-    case 14: return QStringLiteral("profile-views/compare-ahnentafel-details#surname-analysis");
-    case 15: return QStringLiteral("profile-views/compare-group-relatives");
-    case 16: return QStringLiteral("mrca/chromosome-analysis");
-    case 17: return QStringLiteral("utilities/copy-paste-web-data-f12");
+    case Page::Confirmation: return QStringLiteral("profile-views/parental-confirmation");
+    case Page::Documentation: return QStringLiteral("profile-views/document-ancestor-research");
+    case Page::Surnames: return QStringLiteral("utilities/manage-surnames");
+    case Page::GroupAnalysis: return QStringLiteral("profile-views/compare-ahnentafel-details#group-analysis");
+    case Page::SurnameAnalysis: return QStringLiteral("profile-views/compare-ahnentafel-details#surname-analysis");
+    case Page::GroupCompare: return QStringLiteral("profile-views/compare-group-relatives");
+    case Page::ChromosomeAnalysis: return QStringLiteral("mrca/chromosome-analysis");
+    case Page::CopyPaste: return QStringLiteral("utilities/copy-paste-web-data-f12");
     default: return QString();
   }
 }
@@ -61,7 +61,7 @@ QString UserGroupAddress() { return Setting("Web/UserGroup", "https://groups.tar
 QString VideoAddress() { return Setting("Web/Videos", "https://videos.tarnwick.example/"); }
 QString DonateAddress() { return Setting("Web/Donate", "https://tarnwick.example/donate"); }
 
-QUrl HelpAddress(int page, int tab, int view) {
+QUrl HelpAddress(Page page, int tab, int view) {
   return QUrl(WebsiteAddress() + HelpPath(page, tab, view));
 }
 

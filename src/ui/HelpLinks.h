@@ -5,12 +5,14 @@
 #include <QString>
 #include <QUrl>
 
+#include "ui/Page.h"
+
 namespace HelpLinks {
 
 // The path after the website's base address for the page on view; on the
 // relative page by its tab, on the preferences page by its tab, on the
 // MRCA analysis page by its view. Empty for the home page.
-QString HelpPath(int page, int tab, int view);
+QString HelpPath(Page page, int tab, int view);
 
 // The three addresses and the donation page, read from the application's
 // settings (keys "Web/Website", "Web/UserGroup", "Web/Videos",
@@ -21,7 +23,7 @@ QString VideoAddress();
 QString DonateAddress();
 
 // The base address followed by the path.
-QUrl HelpAddress(int page, int tab, int view);
+QUrl HelpAddress(Page page, int tab, int view);
 QUrl DownloadAddress();
 
 // Only http and https addresses are handed to the browser.

@@ -8,6 +8,7 @@
 #include "model/RelativePageData.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Navigation.h"
+#include "ui/PageHost.h"
 
 namespace Utilities {
 
@@ -76,7 +77,7 @@ void OpenWebsiteSelected(const QString& caption) {
   } else if (Is(head, "Show MH Segments for")) {
     const QString url = RelativeMethods::GetMHSegmentsURL(App().Main().CurrentProfile, value);
     if (!url.isEmpty()) ui::OpenURL(url);
-    App().Main().ShowPage(17);
+    if (PageHost* host = PageHost::Instance()) host->SelectPage(Page::CopyPaste);
   }
 }
 

@@ -1,16 +1,21 @@
 #pragma once
 // What the pages ask of the main window that hosts them: the other pages
-// they hand work to, page switching, the current profile, the status line
-// and the state the pages share. The shell's main window implements it;
-// without a window (tests of a lone page, after it closed) there is none.
+// they hand work to, page switching, the page title and panel, the menu bar,
+// modal windows and the state the pages share. What the lower layer asks of
+// the window too (status line, wait cursor, messages, file dialogs, the
+// current profile and its switching) the pages ask through App().Main().
+// The shell's main window implements it; without a window (tests of a lone
+// page, after it closed) there is none.
 
 #include <QDialog>
-#include <QPointer>
-#include <QStringList>
+#include <QSize>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "model/CurrentProfile.h"
+#include "ui/Page.h"
 #include "ui/PageHistory.h"
 
 class AncestorContainer;
@@ -21,8 +26,6 @@ class GroupCompareContainer;
 class MatchControl;
 class OptionsContainer;
 class Profile;
-class QLabel;
-class QStackedWidget;
 class RelativeContainer;
 class RelativeListContainer;
 class SegmentAnalysisContainer;
@@ -37,12 +40,15 @@ class PageHost {
   // The main window while it lives (null otherwise).
   static PageHost* Instance();
 
-  // ---- Controls
-  // The frame that holds the pages, below the menu bar.
-  virtual QWidget* Frame() = 0;
-  virtual QStackedWidget* myPagePanel() const = 0;
-  virtual QLabel* Status() const = 0;
-  virtual QLabel* PageName() const = 0;
+  // ---- The window around the pages
+  // The title above the page panel.
+  virtual void SetPageTitle(const QString& title) = 0;
+  // The text of the status line (written through App().Main().SetStatus).
+  virtual QString StatusText() const = 0;
+  // The size of the frame that holds the pages, below the menu bar.
+  virtual QSize FrameSize() const = 0;
+  // The page panel takes input, or not while a window works on it.
+  virtual void SetPagesEnabled(bool enabled) = 0;
 
   // ---- Pages
   virtual MatchControl* MatchPage() const = 0;
@@ -57,15 +63,13 @@ class PageHost {
   virtual SurnameAnalysisContainer* SurnameAnalysis() const = 0;
   virtual GroupCompareContainer* GroupCompare() const = 0;
   virtual SegmentAnalysisContainer* SegmentAnalysis() const = 0;
-  virtual int CurrentPage() const = 0;
-  virtual void SelectPage(int page) = 0;
+  virtual Page CurrentPage() const = 0;
+  // Shows the page; a value that is no page shows nothing.
+  virtual void SelectPage(Page page) = 0;
 
-  // ---- Profiles
-  virtual std::shared_ptr<Profile>& CurrentProfile() = 0;
-  virtual void LoadProfileNames() = 0;
-  virtual void SetCurrentProfile(qint64 profileId) = 0;
-  virtual void SetProfile(qint64 profileId) = 0;
-  virtual void SetProfileTables() = 0;
+  // ---- The current profile: the one the lower layer keeps
+  // (App().Main().CurrentProfile), which also switches it.
+  std::shared_ptr<Profile>& CurrentProfile();
 
   // ---- Menu bar and windows
   // The import takes the bar off the window while it runs and puts it back
@@ -73,21 +77,27 @@ class PageHost {
   virtual void ToggleMenuBar() = 0;
   // A maintenance routine disables the whole bar while it runs.
   virtual void SetMenuBarEnabled(bool enabled) = 0;
-  // Shows a window modally; the main window hides meanwhile when the user
-  // asked for that.
-  virtual void ShowWindow(QDialog* window) = 0;
+  // Shows a window modally and deletes it after; the main window hides
+  // meanwhile when the user asked for that.
+  virtual void ShowModal(QDialog* window) = 0;
 
   // ---- State shared by navigation, profile switching and search
-  bool AllProfiles = false;
-  PageHistory LastPage;
-  QStringList ProfileGrps;
-  std::vector<qint64> ProfileIds;
-  QStringList ProfileRegions;
-  QStringList ProfileSurnames;
-  double ResizeRatio = 1.0;
-  std::vector<qint64> SearchIds;
-  // The Add Relative window while it is shown.
-  QPointer<QDialog> AddRelativeWindow;
+  // The relatives the last search found, and whether with every profile's.
+  const std::vector<qint64>& SearchIds() const { return searchIds_; }
+  void SetSearchIds(std::vector<qint64> ids) { searchIds_ = std::move(ids); }
+  bool AllProfiles() const { return allProfiles_; }
+  void SetAllProfiles(bool all) { allProfiles_ = all; }
+  // The pages shown, for back and forward.
+  const PageHistory& LastPage() const { return lastPage_; }
+  void ClearPageHistory() { lastPage_.Clear(); }
+  // The current profile's ancestor tables: valid regions, groups and
+  // surnames of its own relative's ahnentafel. SetProfileTables() reads
+  // them again (emptied for a profile without its own relative).
+  const CurrentProfile::AncestorTables& ProfileTables() const { return profileTables_; }
+  void SetProfileTables();
+  void SetProfileTables(CurrentProfile::AncestorTables tables) { profileTables_ = std::move(tables); }
+  // The scale the window-resizing helper last applied to the main window.
+  double ResizeRatio() const { return resizeRatio_; }
 
   // The windows of other subsystems that the commands open. Each makes a
   // new window; an empty one means that window is not part of the program
@@ -109,6 +119,15 @@ class PageHost {
 
  protected:
   PageHost();
+  PageHistory& History() { return lastPage_; }
+  void SetResizeRatio(double ratio) { resizeRatio_ = ratio; }
+
+ private:
+  std::vector<qint64> searchIds_;
+  bool allProfiles_ = false;
+  PageHistory lastPage_;
+  CurrentProfile::AncestorTables profileTables_;
+  double resizeRatio_ = 1.0;
 };
 
 // The hosting main window; only valid while it exists.

@@ -70,7 +70,6 @@ void ResizeMyControls::SizAll(QWidget* container) {
     }
   }
   ratio_ = sx;
-  if (container->isWindow()) App().Main().ResizeRatio = sx;
 }
 
 }  // namespace ui

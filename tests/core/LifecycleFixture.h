@@ -51,16 +51,23 @@ class ScriptedHooks : public MainHooks {
     quitCode = code;
     calls << QStringLiteral("Quit");
   }
-  void CheckForChange() override { calls << QStringLiteral("CheckForChange"); }
-  void ShowPage(int p) override {
-    page = p;
-    calls << QStringLiteral("ShowPage");
-  }
   void StartTimer() override { calls << QStringLiteral("StartTimer"); }
   void ShowMenuBar() override { calls << QStringLiteral("ShowMenuBar"); }
   void AddImportMenu() override { calls << QStringLiteral("AddImportMenu"); }
-  void ClearPagesForSwitch() override { calls << QStringLiteral("ClearPagesForSwitch"); }
-  void ClearRelativeSelectors() override { calls << QStringLiteral("ClearRelativeSelectors"); }
+  // What the pages are told, recorded among the calls by the names of what
+  // the pages do then.
+  ScriptedHooks() {
+    const auto record = [this](const char* name) { return [this, name] { calls << QString::fromLatin1(name); }; };
+    ProjectEvents* events = &App().Events();
+    QObject::connect(events, &ProjectEvents::SavingSettings, &told, record("CheckForChange"));
+    QObject::connect(events, &ProjectEvents::ProjectSwitching, &told, record("ClearPagesForSwitch"));
+    QObject::connect(events, &ProjectEvents::ProjectSwitched, &told, record("ClearRelativeSelectors"));
+    QObject::connect(events, &ProjectEvents::PageAsked, &told, [this](int p) {
+      page = p;
+      calls << QStringLiteral("ShowPage");
+    });
+  }
+  QObject told;
 };
 
 class LifecycleTest : public ::testing::Test {

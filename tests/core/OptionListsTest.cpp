@@ -127,21 +127,24 @@ TEST_F(OptionListsTest, MatchPagePositionZeroSelectsTheChromosomeRow) {
   const struct {
     const char* entry;
     int row;
-    qint64 analysisChr;
-  } cases[] = {{"5", 5, 6}, {"22", 22, 23}, {"-1", 0, 99}, {"30", 0, 99}, {"4.7", 4, 5}};
+  } cases[] = {{"5", 5}, {"22", 22}, {"-1", 0}, {"30", 0}, {"4.7", 4}};
   for (const auto& c : cases) {
     ScriptedHooks h;
     App().SetMainHooks(&h);
-    h.SetAnalysisChr(99);
+    App().MatchPageSelectors = MatchSelectors{};
+    int told = 0;
+    QObject page;
+    QObject::connect(&App().Events(), &ProjectEvents::MatchSelectorsRead, &page, [&told] { ++told; });
     UserOptions o;
     o.MatchPageOptions = QStringList{c.entry, "True", "False", "TRUE", "x"};
     o.SetMatchPageOptions();
-    EXPECT_EQ(h.MatchChromosomeRow(), c.row) << c.entry;
-    EXPECT_EQ(h.AnalysisChr(), c.analysisChr) << c.entry;
-    EXPECT_TRUE(h.MatchSideFilter(0));
-    EXPECT_FALSE(h.MatchSideFilter(1));
-    EXPECT_TRUE(h.MatchSideFilter(2));
-    EXPECT_FALSE(h.MatchSideFilter(3));
+    const MatchSelectors& kept = App().MatchPageSelectors;
+    EXPECT_EQ(kept.ChromosomeRow, c.row) << c.entry;
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(kept.Sides[0]);
+    EXPECT_FALSE(kept.Sides[1]);
+    EXPECT_TRUE(kept.Sides[2]);
+    EXPECT_FALSE(kept.Sides[3]);
     App().SetMainHooks(&hooks);
   }
 }
@@ -156,8 +159,9 @@ TEST_F(OptionListsTest, MatchPageListNeedsAFinishedStartAndAProfile) {
   auto profile = std::make_shared<Profile>();
   profile->Id = 4;
   hooks.CurrentProfile = profile;
-  hooks.SetMatchChromosomeRow(22);
-  hooks.SetMatchSideFilter(1, true);
+  App().MatchPageSelectors = MatchSelectors{};
+  App().MatchPageSelectors.SetChromosomeRow(22);
+  App().MatchPageSelectors.Sides[1] = true;
   o.DisplayNotes = true;
   o.UpdateMatchPageOptions();
   EXPECT_EQ(o.MatchPageOptions, (QStringList{"22", "False", "True", "False", "False", "4", "True"}));

@@ -8,10 +8,12 @@
 
 namespace {
 
+// Counts what the map page is told to forget.
 class Hooks : public MainHooks {
  public:
-  void ClearMapSegmentsExpansion() override { ++cleared; }
+  Hooks() { QObject::connect(&App().Events(), &ProjectEvents::SegmentMapRebuilt, &told, [this] { ++cleared; }); }
   int cleared = 0;
+  QObject told;
 };
 
 class MapSegmentTest : public SegmentFixture {

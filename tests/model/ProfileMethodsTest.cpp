@@ -78,10 +78,13 @@ qint64 LinkSegment(qint64 profileId, qint64 matchId, qint64 relativeId, const QS
 
 // Counts the relative-list reloads and keeps the default profile handling.
 struct RecordingHooks : MainHooks {
+  RecordingHooks() {
+    QObject::connect(&App().Events(), &ProjectEvents::RelativesChanged, &told, [this] { ++relativeListReloads; });
+    QObject::connect(&App().Events(), &ProjectEvents::ProfilesChanged, &told, [this] { ++profileListReloads; });
+  }
+  QObject told;
   int relativeListReloads = 0;
   int profileListReloads = 0;
-  void ReloadRelativeList() override { ++relativeListReloads; }
-  void ReloadProfileList() override { ++profileListReloads; }
   void SetStatus(const QString& text) override { status = text; }
   QString status = "progress text";
 };

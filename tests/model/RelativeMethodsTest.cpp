@@ -170,11 +170,9 @@ TEST_F(RelativeMethodsTest, DeleteCascadeRemovesEveryTraceInOneGo) {
   App().db->AddRow("RelativeLinks", DatabaseRow().Set("RelativeId", r).Set("TypeURL", "Tree"));
   App().db->AddRow("RelativeNotes", DatabaseRow().Set("RelativeId", r).Set("ResearchNotes", "n"));
   qint64 dropped = -1;
-  struct Hooks : MainHooks {
-    qint64* dropped;
-    void RelativeDeleted(qint64 id) override { *dropped = id; }
-  } hooks;
-  hooks.dropped = &dropped;
+  MainHooks hooks;
+  QObject told;
+  QObject::connect(&App().Events(), &ProjectEvents::RelativeDeleted, &told, [&dropped](qint64 id) { dropped = id; });
   hooks.CurrentProfile = App().Main().CurrentProfile;
   App().SetMainHooks(&hooks);
 

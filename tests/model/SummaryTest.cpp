@@ -8,14 +8,17 @@ namespace {
 
 using Values = std::array<double, 3>;
 
+// Stands in for the relative list: the row it redraws on being told, that
+// of the relative shown.
 class Hooks : public MainHooks {
  public:
-  long long RelativePageRelativeId() override { return shown; }
-  void UpdateRelativeListRow(long long id, bool sort, long long profile) override {
-    refreshed.push_back({id, sort ? 1 : 0, profile});
+  Hooks() {
+    QObject::connect(&App().Events(), &ProjectEvents::SharedTotalsChanged, &told,
+                     [this] { refreshed.push_back({shown, 1, -1}); });
   }
   long long shown = -1;
   std::vector<std::array<long long, 3>> refreshed;
+  QObject told;
 };
 
 class SummaryTest : public SegmentFixture {

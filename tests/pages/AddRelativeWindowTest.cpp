@@ -40,7 +40,7 @@ class AddRelativeWindowTest : public ImportWindowTest {
     });
     frame->MenuBar()->Item("AddRelative")->trigger();
     EXPECT_TRUE(seen);
-    EXPECT_TRUE(frame->AddRelativeWindow.isNull());
+    EXPECT_TRUE(frame->AddRelativeWindow() == nullptr);
   }
   static void Press(QWidget* w, int key, const QString& text = QString()) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -66,7 +66,7 @@ class AddRelativeWindowTest : public ImportWindowTest {
                                       .Set("MatchName", "Cara Dahl")
                                       .Set("isPrimaryKey", true));
     App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", r));
-    ShowPage(3);
+    ShowPage(Page::Relative);
     frame->RelativePage()->LoadRelativeRecord(r, -1);
     EXPECT_EQ(frame->RelativePage()->RelativeId, r);
     if (!linked) App().db->Execute("Delete from ProfileToRelative where RelativeId = ?", {r});
@@ -75,7 +75,7 @@ class AddRelativeWindowTest : public ImportWindowTest {
 };
 
 TEST_F(AddRelativeWindowTest, OpensEmptySavesByReturnAndStartsANewEntry) {
-  ShowPage(3);
+  ShowPage(Page::Relative);
   qint64 saved = -1;
   Open([&](NewRelativeAdd* w) {
     EXPECT_EQ(w->windowTitle(), "Add Relative Data");

@@ -56,7 +56,7 @@ class AhnentafelPanelTest : public ProjectShellTest {
   AhnentafelContainer* Ancestors() { return frame->AncestorPage()->Ancestors; }
   ui::ListBox* List() { return Ancestors()->RelativeListBox; }
   void ShowAncestorsPage() {
-    frame->SelectPage(4);
+    frame->SelectPage(Page::Ancestors);
     QApplication::processEvents();
   }
   void Click(ui::ListBox* list, int row, int column, Qt::MouseButton button = Qt::LeftButton) {
@@ -96,14 +96,14 @@ TEST_F(AhnentafelPanelTest, ThePersonFollowsThePageShown) {
 
   RelativeContainer* relative = frame->RelativePage();
   relative->RelativeId = cousin;
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   relative->AhnentafelPage->LoadListBox();
   EXPECT_EQ(Column(*relative->AhnentafelPage->RelativeListBox, 1), "Cousin One,Cousin Two");
   // The same class on the ancestors page lists the relative while page 3 shows.
   Ancestors()->LoadListBox();
   EXPECT_EQ(Column(*List(), 1), "Cousin One,Cousin Two");
   // Any other page: the list is emptied and rId kept.
-  frame->SelectPage(7);
+  frame->SelectPage(Page::RelativeList);
   Ancestors()->LoadListBox();
   EXPECT_EQ(List()->RowCount(), 0);
   EXPECT_EQ(Ancestors()->rId, cousin);
@@ -218,7 +218,7 @@ TEST_F(AhnentafelPanelTest, ContextMenusFollowThePage) {
   EXPECT_EQ(page4.mid(0, 4), QStringList({"Pedigree Chart", "-", "Parental Confirmation", "Document Ancestor Research"}));
 
   frame->RelativePage()->RelativeId = own;
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   ui::ListBox* relList = frame->RelativePage()->AhnentafelPage->RelativeListBox;
   frame->RelativePage()->AhnentafelPage->LoadListBox();
   relList->SetListIndex(0);
@@ -244,7 +244,7 @@ TEST_F(AhnentafelPanelTest, MenuActionsOfTheAncestorsPage) {
   List()->SetListIndex(-1);
   EXPECT_TRUE(Ancestors()->RelativeListBox_ContextualMenuAction("Compare Group Relatives"));
   EXPECT_EQ(messages->Texts().last(), "No group name to compare");
-  EXPECT_EQ(frame->CurrentPage(), 4);
+  EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);
 
   // The profile's own lists, not another relative's.
   frame->RelativePage()->RelativeId = AddRelative("Someone Else");
@@ -256,13 +256,13 @@ TEST_F(AhnentafelPanelTest, MenuActionsOfTheAncestorsPage) {
   // "Open Document" on a group of the profile goes to page 10.
   page->ConfirmList->SetListIndex(0);
   EXPECT_TRUE(page->ConfirmList_ContextualMenuAction("Open Document"));
-  EXPECT_EQ(frame->CurrentPage(), 10);
+  EXPECT_EQ(frame->CurrentPage(), Page::Confirmation);
   EXPECT_EQ(frame->ConfirmationPage()->Seq, 1);
   // A new profile while page 10 shows goes back to the ancestors page.
   frame->ConfirmationPage()->OnProfileChange();
-  EXPECT_EQ(frame->CurrentPage(), 4);
+  EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);
   page->OpenConfirmationPage("Gone-Group", 0);
-  EXPECT_EQ(frame->CurrentPage(), 4);
+  EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);
   EXPECT_EQ(frame->Status()->text(), "Gone-Group group is not listed for current profile");
 }
 

@@ -96,7 +96,7 @@ class ChromosomeAnalysisPageTest : public ::testing::Test {
     App().Main().SetCurrentProfile(profile);
     App().UpdateMapSegments = false;
     window->show();
-    frame->SelectPage(16);
+    frame->SelectPage(Page::ChromosomeAnalysis);
     QApplication::processEvents();
   }
   ui::ListBox& List() { return *page->MatchListBox; }
@@ -310,7 +310,7 @@ TEST_F(ChromosomeAnalysisPageTest, ConfirmedGroupRowsOpenOntoTheirSegments) {
 
   // The double click opens the relative.
   page->MatchListBox_DoubleClick();
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
 }
 
 TEST_F(ChromosomeAnalysisPageTest, ChromosomeChoiceAndUserPartitions) {
@@ -371,7 +371,7 @@ TEST_F(ChromosomeAnalysisPageTest, DoubleClickOnAGapOpensTheSegmentList) {
   browser->btnPaternal->setChecked(true);
   List().SetListIndex(gap);
   page->MatchListBox_DoubleClick();
-  EXPECT_EQ(frame->CurrentPage(), 2);
+  EXPECT_EQ(frame->CurrentPage(), Page::SegmentList);
   EXPECT_EQ(browser->Chr, 5);
   EXPECT_EQ(browser->btnChr->currentIndex(), 4);
   EXPECT_TRUE(browser->btnMaternal->isChecked());
@@ -388,12 +388,12 @@ TEST_F(ChromosomeAnalysisPageTest, ConfirmationPageFindsTheGroupInAnyCase) {
   Entry(6, "SMITH-JONES", "Ann");
   Show();
   page->OpenConfirmationPage("Smith-Jones");
-  EXPECT_EQ(frame->CurrentPage(), 10);
+  EXPECT_EQ(frame->CurrentPage(), Page::Confirmation);
   EXPECT_EQ(frame->ConfirmationPage()->Seq, 6);
-  frame->SelectPage(16);
+  frame->SelectPage(Page::ChromosomeAnalysis);
   page->OpenConfirmationPage("O'Brien");
   EXPECT_EQ(messages->Texts().last(), "O'Brien group is not listed for current profile");
-  EXPECT_EQ(frame->CurrentPage(), 16);
+  EXPECT_EQ(frame->CurrentPage(), Page::ChromosomeAnalysis);
 }
 
 TEST_F(ChromosomeAnalysisPageTest, ADatabaseSwitchEmptiesThePageAndTheRegionList) {

@@ -129,7 +129,7 @@ class ConfirmationPageTest : public ShellTest {
     Icw(fam2, shared);
   }
   void OpenFromAncestors(const QString& group) {
-    frame->SelectPage(4);
+    frame->SelectPage(Page::Ancestors);
     QApplication::processEvents();
     AhnentafelContainer* list = frame->AncestorPage()->Ancestors;
     for (int r = 0; r < list->RelativeListBox->RowCount(); ++r)
@@ -166,7 +166,7 @@ class ConfirmationPageTest : public ShellTest {
 
 TEST_F(ConfirmationPageTest, OpensFromTheAncestorsPageOnTheCouple) {
   OpenFromAncestors("Smith-Jones");
-  EXPECT_EQ(frame->CurrentPage(), 10);
+  EXPECT_EQ(frame->CurrentPage(), Page::Confirmation);
   EXPECT_EQ(frame->PageName()->text(), "Parental Confirmation");
   EXPECT_EQ(page->GroupName, "smith-jones");
   EXPECT_EQ(page->GrpTitle->text(), "Smith-Jones");
@@ -181,7 +181,7 @@ TEST_F(ConfirmationPageTest, OpensFromTheAncestorsPageOnTheCouple) {
 
   // The associated groups do not depend on what the Ancestors list shows.
   ui::ListBox* ancestors = frame->AncestorPage()->Ancestors->RelativeListBox;
-  frame->SelectPage(4);
+  frame->SelectPage(Page::Ancestors);
   while (ancestors->RowCount() > 3) ancestors->RemoveRow(ancestors->RowCount() - 1);
   OpenFromAncestors("Smith-Jones");
   EXPECT_EQ(page->GroupNames, (QStringList{"smith-jones", "smith-brown", "jones-hill"}));
@@ -196,7 +196,7 @@ TEST_F(ConfirmationPageTest, OpensFromTheAncestorsPageOnTheCouple) {
   // A double click opens the relative page on the relative.
   page->SegmentListBox->SetListIndex(1);
   page->SegmentListBox->DoubleClick();
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(frame->RelativePage()->RelativeId, second);
 }
 
@@ -360,8 +360,8 @@ TEST_F(ConfirmationPageTest, UnsavedReportsAreNotDroppedUnasked) {
   for (QObject* child : page->Narrative->document()->children())
     if (auto* h = qobject_cast<QSyntaxHighlighter*>(child)) h->rehighlight();
   EXPECT_FALSE(page->hasChanged);
-  frame->SelectPage(3);
-  frame->SelectPage(10);
+  frame->SelectPage(Page::Relative);
+  frame->SelectPage(Page::Confirmation);
   QTextCursor c(page->Narrative->document());
   c.movePosition(QTextCursor::End);
   c.insertText("typed");
@@ -370,7 +370,7 @@ TEST_F(ConfirmationPageTest, UnsavedReportsAreNotDroppedUnasked) {
   // Back asks, and No stays.
   messages->yesNoAnswers = {false};
   frame->BackForward(true);
-  EXPECT_EQ(frame->CurrentPage(), 10);
+  EXPECT_EQ(frame->CurrentPage(), Page::Confirmation);
   ASSERT_FALSE(messages->shown.empty());
   EXPECT_EQ(messages->shown.back().title, "Narrative Changed");
 
@@ -397,12 +397,12 @@ TEST_F(ConfirmationPageTest, UnsavedReportsAreNotDroppedUnasked) {
   EXPECT_TRUE(page->hasChanged);
   EXPECT_NE(page->Msg->text(), "Narrative Saved");
   EXPECT_TRUE(messages->Texts().last().startsWith("btnSave_MouseUp Database Error"));
-  EXPECT_EQ(frame->CurrentPage(), 10);
+  EXPECT_EQ(frame->CurrentPage(), Page::Confirmation);
 
   // A profile change empties the page without a question and leaves it.
   const size_t asked = messages->shown.size();
   page->OnProfileChange();
-  EXPECT_EQ(frame->CurrentPage(), 4);
+  EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);
   EXPECT_TRUE(Text().isEmpty());
   EXPECT_EQ(page->NarrativeId, -1);
   EXPECT_EQ(messages->shown.size(), asked);
@@ -453,11 +453,11 @@ TEST_F(ConfirmationPageTest, DeleteAsksAndGoesBackToTheAncestors) {
   const qint64 id = page->NarrativeId;
   messages->yesNoAnswers = {false};
   page->btnDelete_MouseUp();
-  EXPECT_EQ(frame->CurrentPage(), 10);
+  EXPECT_EQ(frame->CurrentPage(), Page::Confirmation);
   EXPECT_EQ(App().db->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 1);
   messages->yesNoAnswers = {true};
   page->btnDelete_MouseUp();
-  EXPECT_EQ(frame->CurrentPage(), 4);
+  EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);
   EXPECT_EQ(App().db->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 0);
   EXPECT_EQ(page->NarrativeId, id);
   EXPECT_EQ(messages->shown.back().title, "Delete Document?");

@@ -42,14 +42,13 @@ class CopyPasteWindowTest : public ::testing::Test {
 TEST_F(CopyPasteWindowTest, SizedFromTheMainWindowsScaleWithoutChangingIt) {
   App().UseResizeMyControls = true;
   App().AppLoaded = true;
-  window->ResizeRatio = 0.75;  // what the hooks last recorded
   struct Case {
     double factor;
     QSize size;
   } cases[] = {{1.0, {600, 412}}, {1.5, {900, 618}}, {0.16, {600, 412}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.factor);
-    frame->ResizeRatio = c.factor;
+    frame->SetResizeRatio(c.factor);
     CopyPaste paste(QStringLiteral("FTDNA"), lines, window.get());
     paste.show();
     QApplication::processEvents();
@@ -59,8 +58,7 @@ TEST_F(CopyPasteWindowTest, SizedFromTheMainWindowsScaleWithoutChangingIt) {
     EXPECT_EQ(paste.PasteData()->geometry(), QRect(qRound(3 * scale), qRound(36 * scale), qRound(597 * scale) - qRound(3 * scale),
                                                    qRound(374 * scale) - qRound(36 * scale)));
     EXPECT_EQ(paste.btnImport()->geometry().topLeft(), QPoint(qRound(510 * scale), qRound(379 * scale)));
-    EXPECT_DOUBLE_EQ(frame->ResizeRatio, c.factor);
-    EXPECT_DOUBLE_EQ(window->ResizeRatio, 0.75);
+    EXPECT_DOUBLE_EQ(frame->ResizeRatio(), c.factor);
     paste.close();
   }
 }

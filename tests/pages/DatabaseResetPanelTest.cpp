@@ -104,22 +104,22 @@ TEST_F(DatabaseResetPanelTest, DeleteAllRelativeAndChromosomeDataWithSharedMatch
   // The relatives on the pages that list them.
   for (qint64 r : relatives) Add("ICWs", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", r).Set("cMs", 20.0));
   RelativeListContainer* list = frame->DetailedList();
-  frame->SelectPage(7);
+  frame->SelectPage(Page::RelativeList);
   list->SourceList()->setCurrentIndex(list->SourceList()->findText("All Sources"));
   ASSERT_EQ(list->RelativeListBox()->RowCount(), 3);
   RelativeContainer* page = frame->RelativePage();
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   page->LoadRelativeRecord(relatives[0], -1);
   ASSERT_EQ(page->RelativeName->text().toStdString(), "A");
-  frame->SelectPage(6);
+  frame->SelectPage(Page::Preferences);
 
-  frame->LastPage.Record(3);
-  frame->LastPage.Record(7);
+  frame->History().Record(3);
+  frame->History().Record(7);
   messages->shown.clear();
   messages->yesNoAnswers = {true};
   panel->Launch(8);
   RunOut();  // the bulk half; its end starts the second half
-  EXPECT_TRUE(frame->LastPage.IsEmpty());
+  EXPECT_TRUE(frame->LastPage().IsEmpty());
   RunOut();
   EXPECT_FALSE(AnyDatabaseError()) << messages->Texts().join(" | ").toStdString();
   ASSERT_EQ(messages->shown.size(), 2u);
@@ -143,7 +143,7 @@ TEST_F(DatabaseResetPanelTest, TheBulkHalfShowsItsProgressAndEscapeTakesItAllBac
       "INSERT INTO Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs) "
       "SELECT %1, %2, 1 + i % 22, i, i + 5, 7.5 FROM n").arg(own).arg(relatives[0])));
   const QString before = Counts();
-  frame->LastPage.Record(3);
+  frame->History().Record(3);
   messages->yesNoAnswers = {true};
   panel->Launch(8);
   MaintenanceRunner& run = *panel->ProcessData();
@@ -166,7 +166,7 @@ TEST_F(DatabaseResetPanelTest, TheBulkHalfShowsItsProgressAndEscapeTakesItAllBac
   EXPECT_FALSE(run.isRunning());
   EXPECT_EQ(Counts(), before);
   EXPECT_EQ(messages->shown.back().title, "Abort Routine?");
-  EXPECT_FALSE(frame->LastPage.IsEmpty());
+  EXPECT_FALSE(frame->LastPage().IsEmpty());
   EXPECT_EQ(frame->Status()->text(), "Stopped: nothing was changed");
   EXPECT_TRUE(frame->OptionsPage()->isEnabled());
   EXPECT_EQ(App().db->TransactionDepth(), 0);

@@ -69,7 +69,7 @@ class DocumentationPageTest : public ShellTest {
       if (Ancestors()->Cell(r, 0) == QString::number(seq)) Ancestors()->SetListIndex(r);
   }
   void OpenFromAncestors(qint64 seq) {
-    frame->SelectPage(4);
+    frame->SelectPage(Page::Ancestors);
     QApplication::processEvents();
     Select(seq);
     ASSERT_TRUE(frame->AncestorPage()->Ancestors->RelativeListBox_ContextualMenuAction("Document Ancestor Research"));
@@ -105,7 +105,7 @@ class DocumentationPageTest : public ShellTest {
 TEST_F(DocumentationPageTest, ANewDocumentFromTheAncestorsPage) {
   App().Privatize = true;  // the heading takes the stored name, not the one shown
   OpenFromAncestors(3);
-  EXPECT_EQ(frame->CurrentPage(), 11);
+  EXPECT_EQ(frame->CurrentPage(), Page::Documentation);
   EXPECT_EQ(frame->PageName()->text(), "Ancestor Documentation");
   EXPECT_EQ(page->Seq, 3);
   EXPECT_EQ(page->GroupName, "Smith-Jones");
@@ -212,10 +212,10 @@ TEST_F(DocumentationPageTest, ProfileChangeBackAndForth) {
   // The profile changes: the page is emptied and leaves; a save from the
   // emptied page writes nothing.
   page->OnProfileChange();
-  EXPECT_EQ(frame->CurrentPage(), 4);
+  EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);
   EXPECT_TRUE(Text().isEmpty());
   EXPECT_EQ(page->WorkingId, -1);
-  frame->SelectPage(11);
+  frame->SelectPage(Page::Documentation);
   SD::Append(*page->Narrative->document(), "new text\n");
   page->btnSave_MouseUp();
   page->btnDelete_MouseUp();

@@ -31,7 +31,7 @@ class FamilyComparisonTabTest : public ProjectShellTest {
     App().AppLoaded = true;
     App().Options->AddStatusToNote = false;
     page = frame->RelativePage();
-    frame->SelectPage(3);
+    frame->SelectPage(Page::Relative);
     rel = AddRelative("Ann Lee");
     App().db->Execute("Update Relatives set SurnameList = 'Zed;Maddox;Paterson', "
                       "FamilyLocations = 'Ulm, Bavaria, Germany;Bergen, Norway' where Id = ?",
@@ -40,7 +40,7 @@ class FamilyComparisonTabTest : public ProjectShellTest {
     Entry(rel, 2, "Zed Zed", "Zed");
     Entry(rel, 3, "Ma Maddox", "Maddox");
     Entry(rel, 6, "Gran Maddox", "Maddox");
-    frame->ProfileRegions = QStringList{AhnentafelRegion("Bergen, Norway")};
+    frame->SetProfileTables({.Regions = QStringList{AhnentafelRegion("Bergen, Norway")}});
   }
   static QString AhnentafelRegion(const QString& place);
   qint64 AddRelative(const QString& name) {

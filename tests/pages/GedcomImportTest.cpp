@@ -28,7 +28,7 @@ TEST_F(GedcomImportTest, TakesTheMainWindowsScale) {
     QSize size;
   } cases[] = {{1.0, {600, 446}}, {1.2, {720, 535}}, {0.2, {600, 446}}};
   for (const auto& c : cases) {
-    frame->ResizeRatio = c.ratio;
+    frame->SetResizeRatio(c.ratio);
     auto w = Open(window.get());
     EXPECT_EQ(w->size(), c.size) << c.ratio;
     EXPECT_EQ(w->windowTitle(), "Import Gedcom to Ahnentafel");
@@ -40,7 +40,7 @@ TEST_F(GedcomImportTest, TakesTheMainWindowsScale) {
 
 TEST_F(GedcomImportTest, RelativeListFollowsThePageInFront) {
   const qint64 cousin = AddRelative("Cousin Ann");
-  ShowPage(3);
+  ShowPage(Page::Relative);
   frame->RelativePage()->RelativeId = cousin;
   auto onRelative = Open(window.get());
   ASSERT_EQ(onRelative->RelativeListbox->RowCount(), 1);
@@ -49,7 +49,7 @@ TEST_F(GedcomImportTest, RelativeListFollowsThePageInFront) {
   EXPECT_EQ(onRelative->RelativeListbox->ListIndex(), 0);
   onRelative->close();
 
-  ShowPage(4);
+  ShowPage(Page::Ancestors);
   auto onAncestors = Open(window.get());
   ASSERT_EQ(onAncestors->RelativeListbox->RowCount(), 1);
   EXPECT_EQ(onAncestors->RelativeListbox->Cell(0, 0), "Profile Person");
@@ -59,7 +59,7 @@ TEST_F(GedcomImportTest, RelativeListFollowsThePageInFront) {
 
 TEST_F(GedcomImportTest, WritesOnlyAfterThePairingIsConfirmed) {
   App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", "Old"));
-  ShowPage(4);
+  ShowPage(Page::Ancestors);
   window->nextFile = kFamily;
   auto w = Open(window.get());
   ASSERT_EQ(w->AncestorList->RowCount(), 7);
@@ -101,7 +101,7 @@ TEST_F(GedcomImportTest, WritesOnlyAfterThePairingIsConfirmed) {
 }
 
 TEST_F(GedcomImportTest, ReadOnlyProjectRefusesTheSaveBeforeAnyQuestion) {
-  ShowPage(4);
+  ShowPage(Page::Ancestors);
   window->nextFile = kFamily;
   auto w = Open(window.get());
   w->NameSearch->setText("carter, t");
@@ -159,10 +159,10 @@ TEST_F(GedcomImportTest, NoPlainCopyOfTheTreeRemains) {
 // has hidden it already; the main window still comes back.
 TEST_F(GedcomImportTest, NestedHidingShowsTheMainWindowAgain) {
   ASSERT_TRUE(window->isVisible());
-  window->HideWindow();
-  window->HideWindow();
-  window->ShowWindow();
-  window->ShowWindow();
+  window->HideMainWindow();
+  window->HideMainWindow();
+  window->ShowMainWindow();
+  window->ShowMainWindow();
   EXPECT_TRUE(window->isVisible());
 }
 

@@ -152,9 +152,9 @@ TEST_F(GroupAnalysisPageTest, FormAndGroupList) {
   EXPECT_TRUE(page->RelativeListBox->MultipleSelection());
   EXPECT_FALSE(page->GroupList->MultipleSelection());
 
-  frame->SelectPage(2);
+  frame->SelectPage(Page::SegmentList);
   LoadAll();
-  EXPECT_EQ(frame->CurrentPage(), 13);
+  EXPECT_EQ(frame->CurrentPage(), Page::GroupAnalysis);
   EXPECT_EQ(frame->PageName()->text(), "Group Analysis");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   ui::ListBox* list = page->GroupList;
@@ -176,9 +176,9 @@ TEST_F(GroupAnalysisPageTest, FormAndGroupList) {
   EXPECT_FALSE(list->CellTag(0, 0).toBool());
 
   // Nothing to compare: page 13 with two empty lists, no message.
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   page->LoadRelatives({}, -1);
-  EXPECT_EQ(frame->CurrentPage(), 13);
+  EXPECT_EQ(frame->CurrentPage(), Page::GroupAnalysis);
   EXPECT_EQ(list->RowCount() + page->RelativeListBox->RowCount(), 0);
   EXPECT_TRUE(messages->shown.empty());
 }
@@ -186,7 +186,7 @@ TEST_F(GroupAnalysisPageTest, FormAndGroupList) {
 // A count wider than the default share of the "#" column widens it, so it
 // shows whole instead of as "..."; a list of short counts keeps the widths.
 TEST_F(GroupAnalysisPageTest, CountColumnFitsItsWidestCount) {
-  frame->SelectPage(2);
+  frame->SelectPage(Page::SegmentList);
   LoadAll();
   ui::ListBox* list = page->GroupList;
   EXPECT_EQ(list->ColumnWidths(), "90%, *");
@@ -244,7 +244,7 @@ TEST_F(GroupAnalysisPageTest, RelativeMenuMergeOpenAndExport) {
   EXPECT_FALSE(page->RelativeListBox_ConstructContextualMenu(menu, At(rel, 0).x(), At(rel, 0).y()));
   EXPECT_FALSE(page->RelativeListBox_ContextualMenuAction("Open the Relative's page"));
   page->RelativeListBox_DoubleClick();
-  EXPECT_EQ(frame->CurrentPage(), 13);
+  EXPECT_EQ(frame->CurrentPage(), Page::GroupAnalysis);
   rel->SetListIndex(0);
   EXPECT_EQ(MenuOf(rel, -1), QStringList{});
   EXPECT_EQ(MenuOf(rel, 0), (QStringList{"Merge Selected Relatives", "-", "Open the Relative's page",
@@ -252,10 +252,10 @@ TEST_F(GroupAnalysisPageTest, RelativeMenuMergeOpenAndExport) {
 
   // One row selected: no merge.
   EXPECT_TRUE(page->RelativeListBox_ContextualMenuAction("Merge Selected Relatives"));
-  EXPECT_EQ(frame->CurrentPage(), 13);
+  EXPECT_EQ(frame->CurrentPage(), Page::GroupAnalysis);
   rel->SetSelected(2, true);
   EXPECT_TRUE(page->RelativeListBox_ContextualMenuAction("Merge Selected Relatives"));
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(frame->RelativePage()->RelativeTabs->currentIndex(), 4);
   ui::ListBox* merge = frame->RelativePage()->RelativeList;
   ASSERT_EQ(merge->RowCount(), 2);
@@ -263,15 +263,15 @@ TEST_F(GroupAnalysisPageTest, RelativeMenuMergeOpenAndExport) {
   EXPECT_EQ(merge->RowTag(1).toLongLong(), ann);
 
   // The double click opens the relative, also as the merge's kept record.
-  frame->SelectPage(13);
+  frame->SelectPage(Page::GroupAnalysis);
   rel->SetListIndex(1);
   page->RelativeListBox_DoubleClick();
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(frame->RelativePage()->RelativeId, bob);
   EXPECT_EQ(frame->RelativePage()->MergeRelatives->MergeTo, bob);
 
   // The export proposes the group; a cancel writes nothing.
-  frame->SelectPage(13);
+  frame->SelectPage(Page::GroupAnalysis);
   QString proposed;
   ui::SetSaveFileChooser([&](const FileType&, const QString& name) {
     proposed = name;
@@ -320,21 +320,21 @@ TEST_F(GroupAnalysisPageTest, GroupMenuAndDoubleClickOpenTheComparison) {
   EXPECT_FALSE(page->GroupList_ConstructContextualMenu(menu, At(list, 0).x(), At(list, 0).y()));
   page->GroupList_DoubleClick();
   EXPECT_FALSE(page->GroupList_ContextualMenuAction("Compare Group Relatives"));
-  EXPECT_EQ(frame->CurrentPage(), 13);
+  EXPECT_EQ(frame->CurrentPage(), Page::GroupAnalysis);
 
   Select(list, "Smith-Jones");
   EXPECT_EQ(MenuOf(list, -1), QStringList{});
   EXPECT_EQ(MenuOf(list, 0), QStringList{"Compare Group Relatives"});
   EXPECT_TRUE(page->GroupList_ContextualMenuAction("Compare Group Relatives"));
   GroupCompareContainer* compare = frame->GroupCompare();
-  EXPECT_EQ(frame->CurrentPage(), 15);
+  EXPECT_EQ(frame->CurrentPage(), Page::GroupCompare);
   EXPECT_EQ(compare->GroupName->text(), "Smith-Jones");
   EXPECT_EQ(Column(compare->RelativeListBox, 0), (QStringList{"Ann", "Bob"}));  // those with segments
 
-  frame->SelectPage(13);
+  frame->SelectPage(Page::GroupAnalysis);
   Select(list, "Brown-Green");
   page->GroupList_DoubleClick();
-  EXPECT_EQ(frame->CurrentPage(), 15);
+  EXPECT_EQ(frame->CurrentPage(), Page::GroupCompare);
   EXPECT_EQ(compare->GroupName->text(), "Brown-Green");
 }
 
@@ -360,18 +360,18 @@ TEST_F(GroupAnalysisPageTest, SegmentListHandsOverInProfileMode) {
   App().ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
                    116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
   MatchControl* segments = frame->MatchPage();
-  frame->SelectPage(2);
+  frame->SelectPage(Page::SegmentList);
   segments->btnChr->setCurrentIndex(2);  // chromosome 3
   QApplication::processEvents();
   ASSERT_EQ(segments->MatchListBox->RowCount(), 2);
   segments->MatchListBox->SetListIndex(0);
   segments->MenuAction("Compare Profile Groups", false);
-  EXPECT_EQ(frame->CurrentPage(), 13);
+  EXPECT_EQ(frame->CurrentPage(), Page::GroupAnalysis);
   EXPECT_TRUE(page->ProfileOnly);
   // Ann and Bob hold the profile's couple; Brown-Green is not the profile's.
   EXPECT_EQ(page->GroupList->RowCells(0), (QStringList{"Smith-Jones", "2"}));
   EXPECT_EQ(page->GroupList->RowCount(), 1);
-  frame->SelectPage(2);
+  frame->SelectPage(Page::SegmentList);
   segments->MatchListBox->SetListIndex(0);
   segments->MenuAction("Compare Ahnentafel Groups", false);
   EXPECT_FALSE(page->ProfileOnly);

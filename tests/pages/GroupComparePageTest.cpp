@@ -95,7 +95,7 @@ class ComparisonPagesTest : public ShellTest {
     Add("Profiles", DatabaseRow().Set("Name", "Second").Set("RelativeId", Relative("Second")).Set("ProfileOrder", 2));
   }
   void OpenOnGroup(const QString& group) {
-    frame->SelectPage(15);
+    frame->SelectPage(Page::GroupCompare);
     compare->GroupName->setText(group);
     compare->AddRelatives();
   }
@@ -132,7 +132,7 @@ TEST_F(ComparisonPagesTest, OpenedOnAGroupListsLinesAndSegments) {
   EXPECT_TRUE(compare->btnSegment->isChecked());
   EXPECT_TRUE(compare->btnAll->font().italic());
   OpenOnGroup("smith-jones");
-  EXPECT_EQ(frame->CurrentPage(), 15);
+  EXPECT_EQ(frame->CurrentPage(), Page::GroupCompare);
   // Bob has no segments.
   EXPECT_EQ(Column(compare->RelativeListBox, 0), (QStringList{"Ann", "Cara"}));
   SelectRows(compare->RelativeListBox, {"Cara", "Ann"});
@@ -210,7 +210,7 @@ TEST_F(ComparisonPagesTest, MenuMergeAndSet) {
   // The merge gets the relatives top to bottom.
   SelectRows(compare->RelativeListBox, {"Cara", "Ann"});
   EXPECT_TRUE(compare->RelativeListBox_ContextualMenuAction("Merge Selected Relatives"));
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   ui::ListBox* merge = frame->RelativePage()->RelativeList;
   ASSERT_EQ(merge->RowCount(), 2);
   EXPECT_EQ(merge->RowTag(0).toLongLong(), ids[1]);
@@ -221,18 +221,18 @@ TEST_F(ComparisonPagesTest, DoubleClicksAndProfileChange) {
   compare->RelativeListBox->clearSelection();
   compare->RelativeListBox_DoubleClick();
   compare->SegmentListBox_DoubleClick();
-  EXPECT_EQ(frame->CurrentPage(), 15);
+  EXPECT_EQ(frame->CurrentPage(), Page::GroupCompare);
   SelectRows(compare->RelativeListBox, {"Ann"});
   compare->RelativeListBox_Change();
   compare->SegmentListBox->SetListIndex(0);
   compare->SegmentListBox_DoubleClick();
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(frame->RelativePage()->RelativeId, ids[1]);
 
   surnames->LoadSurnames(ids);
   ASSERT_GT(surnames->SurnameList->RowCount(), 0);
   surnames->RelativeListBox_DoubleClick();
-  EXPECT_EQ(frame->CurrentPage(), 14);
+  EXPECT_EQ(frame->CurrentPage(), Page::SurnameAnalysis);
 
   // Another profile: both pages are empty, and both filters list nothing.
   window->myProfile->setCurrentIndex(1);
@@ -250,7 +250,7 @@ TEST_F(ComparisonPagesTest, SurnamePageListsAndHandsOver) {
   // Bold follows the relative shown on the relative page.
   frame->RelativePage()->RelativeId = own;
   surnames->LoadSurnames({ids[0], ids[1], ids[2], ids[0]});
-  EXPECT_EQ(frame->CurrentPage(), 14);
+  EXPECT_EQ(frame->CurrentPage(), Page::SurnameAnalysis);
   ui::ListBox* list = surnames->SurnameList;
   EXPECT_EQ(Column(list, 0), (QStringList{"Brown", "Jones", "Smith"}));
   EXPECT_EQ(Column(list, 1), (QStringList{"2", "3", "3"}));
@@ -274,7 +274,7 @@ TEST_F(ComparisonPagesTest, SurnamePageListsAndHandsOver) {
   EXPECT_TRUE(surnames->RelativeListBox_ContextualMenuAction("Compare Selected Ancestors"));
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_TRUE(messages->Texts()[0].startsWith("Be aware that if the same relative"));
-  EXPECT_EQ(frame->CurrentPage(), 15);
+  EXPECT_EQ(frame->CurrentPage(), Page::GroupCompare);
   EXPECT_EQ(compare->GroupName->text(), "Ancestor Comparison");
   EXPECT_EQ(compare->rIds, std::vector<qint64>{ids[1]});
   EXPECT_EQ(compare->seqs, std::vector<qint64>{6});
@@ -284,7 +284,7 @@ TEST_F(ComparisonPagesTest, SurnamePageListsAndHandsOver) {
   EXPECT_EQ(MenuOf(compare->RelativeListBox), QStringList{"Merge Selected Relatives"});
 
   // The export: the surname as the proposed name, the hidden columns left out.
-  frame->SelectPage(14);
+  frame->SelectPage(Page::SurnameAnalysis);
   QString proposed;
   ui::SetSaveFileChooser([&](const FileType&, const QString& name) {
     proposed = name;

@@ -35,7 +35,7 @@ class ICWPanelTest : public ProjectShellTest {
     panel = page->ICWAnalysis;
     list = panel->ICWListbox;
     panel->PlainMessage = [this](const QString& text) { plain << text; };
-    frame->SelectPage(3);
+    frame->SelectPage(Page::Relative);
     shown = Linked("Shown Relative");
   }
   void TearDown() override {
@@ -380,7 +380,7 @@ TEST_F(ICWPanelTest, OpeningCapitalizingAndComparing) {
   for (qint64 r : {shown, other})
     App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 1).Set("GroupName", "Smith-Jones"));
   Choose("Compare Ahnentafel Groups");
-  EXPECT_EQ(frame->CurrentPage(), 13);
+  EXPECT_EQ(frame->CurrentPage(), Page::GroupAnalysis);
   ui::ListBox* groups = frame->GroupAnalysis()->GroupList;
   ASSERT_EQ(groups->RowCount(), 1);
   EXPECT_EQ(groups->RowCells(0), (QStringList{"Smith-Jones", "2"}));

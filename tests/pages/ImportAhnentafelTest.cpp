@@ -33,7 +33,7 @@ class ImportAhnentafelTest : public ImportWindowTest {
 };
 
 TEST_F(ImportAhnentafelTest, PastedListReplacesTheWholeAhnentafel) {
-  ShowPage(4);
+  ShowPage(Page::Ancestors);
   QString title;
   bool boxShown = true;
   Run("Pedigree Thief", [&](ImportAhnentafel* w) {
@@ -52,7 +52,7 @@ TEST_F(ImportAhnentafelTest, PastedListReplacesTheWholeAhnentafel) {
 TEST_F(ImportAhnentafelTest, APasteWithoutNumberedLinesChangesNothing) {
   App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", "Kept One"));
   App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 2).Set("Name", "Kept Two"));
-  ShowPage(4);
+  ShowPage(Page::Ancestors);
   Ancestors()->RelativeListBox->SetListIndex(0);
   messages->yesNoAnswers = {true};
   Run("Pedigree Thief", [&](ImportAhnentafel* w) {
@@ -72,7 +72,7 @@ TEST_F(ImportAhnentafelTest, One2TreePageIsConvertedWhenTheWindowOpens) {
   for (const auto& [title, text] : items) html += QString("><li title=\"%1\" style=\"c\">%2</li").arg(title, text);
   data->setHtml(html);
   QApplication::clipboard()->setMimeData(data);
-  ShowPage(4);
+  ShowPage(Page::Ancestors);
   QString text;
   bool pasteShown = true;
   Run("One2Tree", [&](ImportAhnentafel* w) {

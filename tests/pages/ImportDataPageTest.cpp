@@ -226,7 +226,7 @@ TEST(ImportDataPageInWindow, ProfileSwitchClearsThePage) {
   frame->LoadProfileNames();
   App().AppLoaded = true;
   window->show();
-  frame->SelectPage(8);
+  frame->SelectPage(Page::DataImport);
   QApplication::processEvents();
 
   ImportDataControl* page = frame->DataImport();

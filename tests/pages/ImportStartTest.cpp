@@ -210,7 +210,7 @@ TEST_F(ImportStartTest, EveryEndOfTheStart) {
   EXPECT_EQ(Count("Select count(*) from ImportList"), 1);
   EXPECT_EQ(page->ErrorList()->RowCount(), 1);  // "Added" 2
   EXPECT_EQ(LogLines().size(), 2);
-  EXPECT_EQ(frame->CurrentPage(), 8);
+  EXPECT_EQ(frame->CurrentPage(), Page::DataImport);
 
   // The questions and dialog titles on the way.
   QStringList asked;
@@ -438,14 +438,14 @@ TEST_F(ImportStartTest, MenuKeysWorkOnThePageAnImportLeavesShown) {
     page->StartImport("Tool", "Plain file");
     RunEventLoopToTheEnd();
     QApplication::processEvents();
-    ASSERT_EQ(frame->CurrentPage(), 8);
+    ASSERT_EQ(frame->CurrentPage(), Page::DataImport);
     auto* log = page->findChild<QPlainTextEdit*>("ImportLog");
     ASSERT_NE(log, nullptr);
     log->setFocus();
     QApplication::processEvents();
     QTest::keyClick(log, key);
     QApplication::processEvents();
-    EXPECT_NE(frame->CurrentPage(), 8) << QKeySequence(key).toString().toStdString();
+    EXPECT_NE(frame->CurrentPage(), Page::DataImport) << QKeySequence(key).toString().toStdString();
   }
 }
 

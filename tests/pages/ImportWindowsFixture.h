@@ -50,7 +50,7 @@ class ImportWindowTest : public ::testing::Test {
     for (int r = 0; rs && r < rs->RowCount(); ++r) out << rs->At(r, 0).StringValue() + "=" + rs->At(r, 1).StringValue();
     return out;
   }
-  void ShowPage(int page) {
+  void ShowPage(Page page) {
     frame->SelectPage(page);
     QApplication::processEvents();
   }

@@ -21,7 +21,7 @@ class RelativeShellTest : public ProjectShellTest {
     App().AppLoaded = true;
     App().Options->AddStatusToNote = false;
     page = frame->RelativePage();
-    frame->SelectPage(3);
+    frame->SelectPage(Page::Relative);
     ui::SetURLOpener([this](const QUrl& url) {
       urls << url.toString(QUrl::FullyEncoded);
       return true;

@@ -135,7 +135,7 @@ TEST_F(MRCAAnalysisPageTest, SegmentMRCAsOnAProjectWithoutSettingsRow) {
   EXPECT_EQ(App().Main().CurrentProfile->Id, pat);
 
   frame->Registry().Dispatch("AnalysisSegmentMRCAs", 1);
-  EXPECT_EQ(frame->CurrentPage(), 9);
+  EXPECT_EQ(frame->CurrentPage(), Page::MRCAAnalysis);
   EXPECT_EQ(frame->PageName()->text(), "MRCAs Found on Segments");
   EXPECT_EQ(list->Heading(0), "MRCA Group");
   EXPECT_EQ(list->Heading(1), "Gen");
@@ -204,10 +204,10 @@ TEST_F(MRCAAnalysisPageTest, AssociatedGroupsSortByNameThenRelativesByCM) {
   // as 0); on a relative row it opens the relative page.
   list->SetListIndex(mid);
   page->RelativeListBox_DoubleClick();
-  EXPECT_EQ(frame->CurrentPage(), 9);
+  EXPECT_EQ(frame->CurrentPage(), Page::MRCAAnalysis);
   list->SetListIndex(mid + 1);
   page->RelativeListBox_DoubleClick();
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(frame->RelativePage()->RelativeId, ann);
 }
 
@@ -312,12 +312,12 @@ TEST_F(MRCAAnalysisPageTest, ProfileChangeEmptiesTheListAndOnlyViewsOneAndTwoRel
     frame->Registry().Dispatch(c.command, c.arg);
     ASSERT_GT(list->RowCount(), 0) << c.command;
     list->SetRowExpanded(0, true);
-    frame->SelectPage(1);
+    frame->SelectPage(Page::Profiles);
     window->myProfile->setCurrentIndex(1);
     EXPECT_EQ(list->RowCount(), 0) << c.command;
     EXPECT_EQ(page->ExpandedRow, -1);
     window->myProfile->setCurrentIndex(0);
-    frame->SelectPage(9);
+    frame->SelectPage(Page::MRCAAnalysis);
     EXPECT_EQ(list->RowCount() > 0, c.reloads) << c.command;
   }
 }

@@ -435,7 +435,7 @@ TEST_F(MRCAPanelTest, DoubleClickOpensTheBrowserOnTheStretchForTheRowsProfile) {
   panel->MatchList_DoubleClick();
   QApplication::processEvents();
   MatchControl* browser = frame->MatchPage();
-  EXPECT_EQ(frame->CurrentPage(), 2);
+  EXPECT_EQ(frame->CurrentPage(), Page::SegmentList);
   EXPECT_EQ(App().Main().CurrentProfile->Id, profileB);
   EXPECT_EQ(browser->btnChr->currentText(), "X");
   EXPECT_EQ(browser->Chr, 23);

@@ -451,7 +451,7 @@ TEST_F(MRCARelativesTest, DoubleClickOpensTheListedRelative) {
   list->SetListIndex(RowOf(two));
   panel->Relatives().OverlappingSegmentList_DoubleClick();
   QApplication::processEvents();
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(page->RelativeId, two);
 }
 

@@ -19,7 +19,7 @@ class MRCAShellTest : public ProjectShellTest {
     page = frame->RelativePage();
     panel = page->AssignMRCAs;
     window->show();
-    frame->SelectPage(3);
+    frame->SelectPage(Page::Relative);
     page->RelativeTabs->setCurrentIndex(3);
   }
   void TearDown() override {

@@ -31,7 +31,7 @@ class NotesPanelTest : public ProjectShellTest {
     App().Options->AddStatusToNote = false;
     page = frame->RelativePage();
     notes = page->RelativeResearch;
-    frame->SelectPage(3);
+    frame->SelectPage(Page::Relative);
   }
   qint64 AddRelative(const QString& name) {
     return Add("Relatives", DatabaseRow()

@@ -121,7 +121,7 @@ class PedigreeChartTest : public ProjectShellTest {
     ASSERT_EQ(panel->AhnentafelTabs->currentIndex(), 1);
   }
   void ShowAncestorsPage() {
-    frame->SelectPage(4);
+    frame->SelectPage(Page::Ancestors);
     QApplication::processEvents();
   }
   // Entries 1, 2, 3, 4, 5 and 10 of the profile's own relative.
@@ -189,7 +189,7 @@ TEST_F(PedigreeChartTest, TheListMenuOpensEachPagesOwnChartAtTheChosenEntry) {
 
   // The relative page's chart, for the relative loaded there.
   RelativeContainer* relative = frame->RelativePage();
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   relative->LoadRelativeRecord(cousin, -1);
   relative->RelativeTabs->setCurrentIndex(1);
   QApplication::processEvents();

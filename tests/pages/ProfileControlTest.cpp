@@ -31,13 +31,9 @@ namespace {
 
 // A main window whose selector chooses through the real profile lookups.
 struct PageHooks : RecordingHooks {
-  ProfileControl* page = nullptr;
   std::vector<QStringList> selectorOrders;
   void SetProfile(qint64 id) override {
     if (!CurrentProfile || CurrentProfile->Id != id) SetCurrentProfile(id);
-  }
-  void ReloadProfileList() override {
-    if (page) page->LoadProfileList();
   }
   void LoadProfileNames() override {
     QStringList names;
@@ -52,13 +48,11 @@ class ProfileControlTest : public ::testing::Test {
   void SetUp() override {
     App().SetMainHooks(&hooks);
     page = std::make_unique<ProfileControl>();
-    hooks.page = page.get();
     page->show();
     QApplication::processEvents();
     page->OnPageChange();
   }
   void TearDown() override {
-    hooks.page = nullptr;
     page.reset();
     App().SetMainHooks(nullptr);
     App().Privatize = false;

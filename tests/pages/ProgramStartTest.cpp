@@ -45,7 +45,7 @@ class ProgramStartTest : public ProjectShellTest {
 
 TEST_F(ProgramStartTest, RelativeListOffersTheProjectsStatusesAndThoseOfTheNextProject) {
   Add("StatusCodes", DatabaseRow().Set("StatusCode", 90).Set("StatusName", "Only here"));
-  frame->SelectPage(7);
+  frame->SelectPage(Page::RelativeList);
   EXPECT_EQ(StatusRows(), StatusNames());
   EXPECT_TRUE(StatusRows().contains("Only here"));
   EXPECT_EQ(frame->DetailedList()->btnStatusSelect()->currentIndex(), 0);
@@ -53,7 +53,7 @@ TEST_F(ProgramStartTest, RelativeListOffersTheProjectsStatusesAndThoseOfTheNextP
   // Another project: its own codes, when the page is next shown.
   const QString previousName = App().Options->CurrentDatabase, previousPath = App().Options->dbFolder;
   ASSERT_TRUE(DatabaseFiles::SwitchDatabases(project->Documents().File("Second.db"), previousName, previousPath));
-  frame->SelectPage(7);
+  frame->SelectPage(Page::RelativeList);
   EXPECT_EQ(StatusRows(), StatusNames());
   EXPECT_FALSE(StatusRows().contains("Only here"));
 }
@@ -77,7 +77,7 @@ TEST_F(ProgramStartTest, ChromosomeBrowserOpensOnChromosomeOne) {
                               .Set("GroupName", "")
                               .Set("isConfirmed", false)
                               .Set("isHidden", false));
-  frame->SelectPage(2);
+  frame->SelectPage(Page::SegmentList);
   MatchControl* page = frame->MatchPage();
   EXPECT_EQ(page->btnChr->currentIndex(), 0);
   EXPECT_EQ(page->btnChr->currentText(), "1");
@@ -89,7 +89,7 @@ TEST_F(ProgramStartTest, ChromosomeBrowserOpensOnChromosomeOne) {
 TEST_F(ProgramStartTest, EveryPageShowsWithoutAMessage) {
   auto* pages = frame->myPagePanel();
   for (int i = 0; i < pages->count(); ++i) {
-    frame->SelectPage(i);
+    frame->SelectPage(static_cast<Page>(i));
     EXPECT_EQ(messages->Texts(), QStringList()) << "page " << i;
     messages->shown.clear();
   }

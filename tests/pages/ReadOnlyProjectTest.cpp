@@ -79,13 +79,13 @@ TEST(ReadOnlyProjectTest, CommandsThatWriteAreRefusedBeforeTheirQuestion) {
     RelativeListContainer* list = frame->DetailedList();
     RelativeContainer* page = frame->RelativePage();
     auto listed = [&] {
-      frame->SelectPage(7);
+      frame->SelectPage(Page::RelativeList);
       list->SourceList()->setCurrentIndex(list->SourceList()->findText("All Sources"));
       ASSERT_EQ(list->RelativeListBox()->RowCount(), 1);
       list->RelativeListBox()->SetListIndex(0);
     };
     auto shown = [&] {
-      frame->SelectPage(3);
+      frame->SelectPage(Page::Relative);
       page->LoadRelativeRecord(cousin, -1);
       ASSERT_EQ(page->RelativeId, cousin);
     };

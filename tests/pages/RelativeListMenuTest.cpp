@@ -50,7 +50,7 @@ class RelativeListMenuTest : public RelativeListFixture {
     list = page->RelativeListBox();
     window->resize(1280, 760);
     window->show();
-    frame->SelectPage(7);
+    frame->SelectPage(Page::RelativeList);
     QApplication::processEvents();
   }
   void TearDown() override {
@@ -172,12 +172,12 @@ TEST_F(RelativeListMenuTest, MenuFollowsSelectionSourceAndProfiles) {
   Select({0});
   EXPECT_FALSE(Top(Menu()).contains("Open"));
   // Search results of every profile: the relative's page alone.
-  frame->AllProfiles = true;
+  frame->SetAllProfiles(true);
   Select({1});
   EXPECT_EQ(Menu(), QStringList{"Open the Relative's page"});
   list->clearSelection();
   EXPECT_EQ(Top(Menu()), Top(none));
-  frame->AllProfiles = false;
+  frame->SetAllProfiles(false);
 }
 
 TEST_F(RelativeListMenuTest, DispatchFrameStatusAndProfile) {
@@ -336,24 +336,24 @@ TEST_F(RelativeListMenuTest, MergeItemsHandTheCandidatesToTheMergeTab) {
   Select({RowOf(c)});
   EXPECT_EQ(page->ContextualMenuAction("Merge Relatives with same Email"), Result::Done);
   EXPECT_EQ(frame->Status()->text(), "Email not present on selected relative");
-  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
   EXPECT_EQ(relative->RelativeList->RowCount(), 0);
   // Both holders of the address, on the merge tab.
-  frame->SelectPage(7);
+  frame->SelectPage(Page::RelativeList);
   Select({RowOf(a)});
   EXPECT_EQ(page->ContextualMenuAction("Merge Relatives with same Email"), Result::Done);
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(relative->RelativeTabs->currentIndex(), 4);
   EXPECT_EQ(relative->RelativeList->RowCount(), 2);
   // The selected rows: the first is shown, the others are its candidates.
-  frame->SelectPage(7);
+  frame->SelectPage(Page::RelativeList);
   Select({RowOf(a), RowOf(c)});
   const qint64 first = list->RowTag(list->ListIndex()).toLongLong();
   EXPECT_EQ(page->ContextualMenuAction("Merge Selected Relatives"), Result::Done);
   EXPECT_EQ(relative->RelativeId, first);
   EXPECT_EQ(relative->RelativeList->RowCount(), 2);
   // Rows listed but none selected: the searches stop.
-  frame->SelectPage(7);
+  frame->SelectPage(Page::RelativeList);
   list->clearSelection();
   EXPECT_EQ(page->ContextualMenuAction("Merge Relatives with same Name"), Result::Stopped);
 }
@@ -796,12 +796,12 @@ TEST_F(RelativeListBulkTest, TheEndStepRunsInATurnAfterTheOutcome) {
   EXPECT_FALSE(Run().isRunning());
   EXPECT_EQ(page->LastMenuResult, Result::Running);
   EXPECT_EQ(relative->RelativeList->RowCount(), 0);
-  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
   EXPECT_FALSE(page->isEnabled()) << "the page takes no command before its end step";
   QApplication::processEvents();
   EXPECT_EQ(page->LastMenuResult, Result::Done);
   EXPECT_GT(relative->RelativeList->RowCount(), 500);
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_TRUE(page->isEnabled());
 }
 

@@ -52,7 +52,7 @@ class RelativeListPageTest : public RelativeListFixture {
     list = page->RelativeListBox();
     window->resize(1280, 760);
     window->show();
-    frame->SelectPage(7);
+    frame->SelectPage(Page::RelativeList);
     QApplication::processEvents();
   }
   void TearDown() override {
@@ -458,8 +458,8 @@ TEST_F(RelativeListPageTest, SearchResultsComeInTheOrderOfTheListsSort) {
   const qint64 c = Rel({.name = "C", .cms = 70});
   const qint64 d = Rel({.name = "D", .cms = 50});
   const qint64 e = Rel({.name = "E", .cms = 120.5});
-  frame->AllProfiles = false;
-  frame->SearchIds = {d, a, c, b, e};
+  frame->SetAllProfiles(false);
+  frame->SetSearchIds({d, a, c, b, e});
   page->LoadSearchResults();
   // By the shown totals, largest first; equal ones ("50.0") in search order.
   EXPECT_EQ(Column(ColRelative), (QStringList{"E", "C", "D", "A", "B"}));
@@ -509,8 +509,8 @@ TEST_F(RelativeListPageTest, SearchListGivesTheRowsOfTheOneRelativeReader) {
       SCOPED_TRACE(QString("all %1, column %2").arg(all).arg(column).toStdString());
       list->SetSortedColumn(column);
       list->SetSortDirection(order);
-      frame->AllProfiles = all;
-      frame->SearchIds = ids;
+      frame->SetAllProfiles(all);
+      frame->SetSearchIds(ids);
       page->LoadSearchResults();
       const QStringList batch = rows();
       list->DeleteAllRows();
@@ -536,7 +536,7 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   // The refresh after a save: new totals, re-sorted by cMs.
   App().db->Execute("UPDATE ICWs SET cMs = 90 WHERE RelativeId2 = ?", {bob});
   App().db->Execute("UPDATE ProfileToRelative SET FamilyGroup = 'Lee' WHERE RelativeId = ?", {bob});
-  App().Main().UpdateRelativeListRow(bob, true, -1);
+  Q_EMIT App().Events().RelativeChanged(bob, true, -1);
   ASSERT_EQ(list->RowCount(), 3);
   EXPECT_EQ(list->Cell(0, ColRelative), "Bob");
   EXPECT_EQ(list->Cell(0, ColCMs), "90.0");
@@ -547,17 +547,17 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   list->SetSortDirection(Qt::AscendingOrder);
   list->Sort();
   App().db->Execute("UPDATE ICWs SET cMs = 30 WHERE RelativeId2 = ?", {bob});
-  App().Main().UpdateRelativeListRow(bob, true, -1);
+  Q_EMIT App().Events().RelativeChanged(bob, true, -1);
   EXPECT_EQ(Column(ColRelative), (QStringList{"Ann", "Bob", "Profile Person"}));
   EXPECT_EQ(list->SortedColumn(), ColCMs);
-  App().Main().RelativeDeleted(ann);
+  Q_EMIT App().Events().RelativeDeleted(ann);
   EXPECT_EQ(RowOf("Ann"), -1);
   EXPECT_EQ(list->RowCount(), 2);
 
   // No selection: nothing happens.
   list->clearSelection();
   page->ShowRelativeRecord();
-  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
 
   // A search row of another profile: the profile changes first, then the
   // relative page shows the relative.
@@ -566,8 +566,8 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   Link(bob, profile2, "M");
   window->LoadProfileNames();
   window->SetProfile(profile);
-  frame->AllProfiles = true;
-  frame->SearchIds = {bob};
+  frame->SetAllProfiles(true);
+  frame->SetSearchIds({bob});
   page->LoadSearchResults();
   ASSERT_EQ(list->RowCount(), 2);
   EXPECT_EQ(list->ColumnWidths(), kSearchWidths);
@@ -576,7 +576,7 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   list->SetListIndex(other);
   page->ShowRelativeRecord();
   EXPECT_EQ(App().Main().CurrentProfile->Id, profile2);
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(frame->RelativePage()->RelativeId, bob);
   EXPECT_EQ(page->SelectedRelative, bob);
 }

@@ -31,7 +31,7 @@ class RelativePageTest : public ProjectShellTest {
     App().AppLoaded = true;
     App().Options->AddStatusToNote = false;
     page = frame->RelativePage();
-    frame->SelectPage(3);
+    frame->SelectPage(Page::Relative);
     ui::SetURLOpener([this](const QUrl& url) {
       urls << url;
       return true;
@@ -166,7 +166,7 @@ TEST_F(RelativePageTest, OpeningKeepsTheHistoryAndAMissingRelativeChangesNothing
 
   // Another main-window page: nothing happens, not even MatchId.
   page->MatchId = 42;
-  frame->SelectPage(7);
+  frame->SelectPage(Page::RelativeList);
   page->LoadRelativeRecord(b, 5);
   EXPECT_EQ(page->MatchId, 42);
   page->LoadRelativeRecord(-1, 5);
@@ -431,12 +431,12 @@ TEST_F(RelativePageTest, SearchResultsInBothModesAndTheirColours) {
   const qint64 a2 = Linked("ann");
   const qint64 c = AddRelative("Cy");
   Link(c, other);
-  frame->SearchIds = {a, a2, c};
-  frame->AllProfiles = false;
+  frame->SetSearchIds({a, a2, c});
+  frame->SetAllProfiles(false);
   page->Results().LoadSearchResults();
   EXPECT_EQ(page->RelativeList->RowCount(), 2);
   EXPECT_EQ(page->RelativeList->ColumnWidths(), "100%,0,0,0,0");
-  frame->AllProfiles = true;
+  frame->SetAllProfiles(true);
   page->Results().LoadSearchResults();
   ASSERT_EQ(page->RelativeList->RowCount(), 3);
   EXPECT_EQ(page->RelativeList->ColumnWidths(), "75%,0,*,0,0");
@@ -471,8 +471,8 @@ TEST_F(RelativePageTest, SearchResultsAreSortedAndTheOpenedRowSelectedAgain) {
   const qint64 earlier = AddRelative("Earlier");
   page->MergeRelatives->MergeFromList->AppendRows({{{"Earlier", "1"}, earlier, {}, {}}});
   const qint64 bob = Linked("bob"), ann = Linked("Ann"), bob2 = Linked("Bob"), cy = Linked("cy");
-  frame->SearchIds = {cy, bob, shown, ann, bob2};
-  frame->AllProfiles = false;
+  frame->SetSearchIds({cy, bob, shown, ann, bob2});
+  frame->SetAllProfiles(false);
   page->SelectedRelative = 2;
   page->Results().LoadSearchResults();
   ui::ListBox* list = page->RelativeList;
@@ -500,7 +500,7 @@ TEST_F(RelativePageTest, SearchListBoldsTheMRCAStatusAndFollowsAStatusChange) {
   ASSERT_GE(mrcaCode, 0);
   const qint64 ann = Linked("Ann"), bob = Linked("Bob");
   App().db->Execute("Update Relatives set Status = ? where Id = ?", {mrcaCode, ann});
-  frame->SearchIds = {bob, ann};
+  frame->SetSearchIds({bob, ann});
   page->Results().LoadSearchResults();
   ASSERT_EQ(page->RelativeList->RowCount(), 2);
   QImage image(100, 22, QImage::Format_ARGB32);
@@ -525,7 +525,7 @@ TEST_F(RelativePageTest, RepaintingTheListsRunsNoStatement) {
   const qint64 a = Linked("Ann");
   App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", a).Set("Seq", 1).Set("Name", "Ann"));
   AddKey(a, "K1", 1);
-  frame->SearchIds = {a, Linked("Bob"), Linked("Cy")};
+  frame->SetSearchIds({a, Linked("Bob"), Linked("Cy")});
   page->Results().LoadSearchResults();
   page->LoadRelativeRecord(a, -1);
   int painted = 0;
@@ -552,7 +552,7 @@ TEST_F(RelativePageTest, RepaintingTheListsRunsNoStatement) {
 TEST_F(RelativePageTest, ListMenuRemovesAndMarksExactlyTheSelectedRows) {
   std::vector<qint64> ids;
   for (const char* n : {"A0", "A1", "A2", "A3", "A4", "A5", "A6", "A7"}) ids.push_back(Linked(n));
-  frame->SearchIds = ids;
+  frame->SetSearchIds(ids);
   page->Results().LoadSearchResults();
   ui::ListBox* list = page->RelativeList;
   for (int r : {2, 5, 7}) list->SetSelected(r, true);

@@ -13,7 +13,7 @@ namespace {
 class RelativeSideRadiosTest : public ProjectShellTest {};
 
 TEST_F(RelativeSideRadiosTest, EachCaptionFitsItsButtonAtItsPlace) {
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   RelativeContainer* page = frame->RelativePage();
   struct Case {
     QRadioButton* button;

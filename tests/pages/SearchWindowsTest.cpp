@@ -70,8 +70,8 @@ TEST_F(SearchWindowsTest, CtrlFSearchesOnlyWithTextAndListsTheHitsOnPage7) {
   const qint64 john = Linked("John Smith");
   const qint64 mary = Linked("Mary Smithers");
   Linked("Bob Jones");
-  frame->SelectPage(7);
-  frame->SearchIds = {42};
+  frame->SelectPage(Page::RelativeList);
+  frame->SetSearchIds({42});
   App().Options->SegmentOnlySearch = true;
   WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); }, [&](SearchRelatives* w) {
     EXPECT_EQ(w->windowTitle(), "Search Relatives");
@@ -82,7 +82,7 @@ TEST_F(SearchWindowsTest, CtrlFSearchesOnlyWithTextAndListsTheHitsOnPage7) {
     w->btnSearch->MouseUp(w->btnSearch, 0, 0);
     w->btnSearchType->setCurrentIndex(1);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(frame->SearchIds, Ids{42});
+    EXPECT_EQ(frame->SearchIds(), Ids{42});
     w->hasSegments->setChecked(false);  // written at once
     EXPECT_FALSE(App().Options->SegmentOnlySearch);
     w->btnSearchType->setCurrentIndex(0);
@@ -94,14 +94,14 @@ TEST_F(SearchWindowsTest, CtrlFSearchesOnlyWithTextAndListsTheHitsOnPage7) {
     QTest::keyRelease(w->SearchText, Qt::Key_Return);
     EXPECT_FALSE(w->isVisible());
   });
-  EXPECT_EQ(frame->SearchIds, (Ids{john, mary}));
-  EXPECT_FALSE(frame->AllProfiles);
-  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(frame->SearchIds(), (Ids{john, mary}));
+  EXPECT_FALSE(frame->AllProfiles());
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
   EXPECT_EQ(Listed(), (Ids{john, mary}));
 
   // A change of type with text present searches at once and closes; from
   // the relative page the same search fills its result list.
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); }, [&](SearchRelatives* w) {
     EXPECT_FALSE(w->hasSegments->isChecked());  // the option kept from the last opening
     w->SearchText->setText("Jones");
@@ -109,12 +109,12 @@ TEST_F(SearchWindowsTest, CtrlFSearchesOnlyWithTextAndListsTheHitsOnPage7) {
     w->btnSearchType->setCurrentIndex(2);  // surnames: nobody
     EXPECT_FALSE(w->isVisible());
   });
-  EXPECT_TRUE(frame->SearchIds.empty());
+  EXPECT_TRUE(frame->SearchIds().empty());
   WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); }, [&](SearchRelatives* w) {
     w->SearchText->setText("smith");
     w->btnSearch->MouseUp(w->btnSearch, 0, 0);
   });
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(page->RelativeList->RowCount(), 2);
 }
 
@@ -122,7 +122,7 @@ TEST_F(SearchWindowsTest, CtrlRAsksBeforeReplacingAndNoChangesNothing) {
   const qint64 a = Linked("Ann");
   const qint64 b = Linked("Bob");
   App().db->Execute("UPDATE ProfileToRelative SET MRCANote = 'Ross line' WHERE RelativeId IN (?, ?)", {a, b});
-  frame->SearchIds = {a};
+  frame->SetSearchIds({a});
   auto note = [&](qint64 id) { return Text("SELECT MRCANote FROM ProfileToRelative WHERE RelativeId = ?", {id}); };
   WithWindow<ReplaceAllFound>([&] { Key(Qt::Key_R); }, [&](ReplaceAllFound* w) {
     EXPECT_EQ(w->btnSearchType->count(), 18);
@@ -145,9 +145,9 @@ TEST_F(SearchWindowsTest, CtrlRAsksBeforeReplacingAndNoChangesNothing) {
   EXPECT_EQ(asked.explanation, "Warning:  This may have unintended results so backup before using.");
   EXPECT_EQ(note(a), "Ross line");
   EXPECT_TRUE(App().Options->ProfileSpecificSearch);  // kept on No
-  EXPECT_TRUE(frame->AllProfiles);                   // set after every click
-  EXPECT_EQ(frame->SearchIds, Ids{a});
-  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_TRUE(frame->AllProfiles());                   // set after every click
+  EXPECT_EQ(frame->SearchIds(), Ids{a});
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
 
   WithWindow<ReplaceAllFound>([&] { Key(Qt::Key_R); }, [&](ReplaceAllFound* w) {
     w->btnSearchType->setCurrentText("MRCA Note");
@@ -159,7 +159,7 @@ TEST_F(SearchWindowsTest, CtrlRAsksBeforeReplacingAndNoChangesNothing) {
   });
   EXPECT_EQ(note(a), "Rose line");
   EXPECT_EQ(note(b), "Rose line");
-  EXPECT_EQ(frame->SearchIds, (Ids{a, b}));
+  EXPECT_EQ(frame->SearchIds(), (Ids{a, b}));
   EXPECT_EQ(Listed(), (Ids{a, b}));
 }
 
@@ -178,7 +178,7 @@ TEST_F(SearchWindowsTest, AdvancedSearchPresetsFromTheOptionsAndCombinesCriteria
     w->btnSearch_MouseUp();  // all: nobody has both
     EXPECT_FALSE(w->isVisible());
   });
-  EXPECT_TRUE(frame->SearchIds.empty());
+  EXPECT_TRUE(frame->SearchIds().empty());
   WithWindow<AdvanceSearch>([&] { frame->SearchPage_ContextualMenuAction("Advanced Search"); }, [&](AdvanceSearch* w) {
     w->NameList->setText("smith");
     w->SurnameList->setText("Jones");
@@ -187,8 +187,8 @@ TEST_F(SearchWindowsTest, AdvancedSearchPresetsFromTheOptionsAndCombinesCriteria
     EXPECT_TRUE(App().Options->SegmentOnlySearch);
     w->btnSearch_MouseUp();
   });
-  EXPECT_EQ(frame->SearchIds.size(), 2u);
-  EXPECT_EQ(frame->SearchIds.front(), smith);
+  EXPECT_EQ(frame->SearchIds().size(), 2u);
+  EXPECT_EQ(frame->SearchIds().front(), smith);
   // Both options carry over to the search window.
   WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); }, [&](SearchRelatives* w) {
     EXPECT_TRUE(w->hasSegments->isChecked());

@@ -88,7 +88,7 @@ class SegmentListPageTest : public ProjectShellTest {
                                .Set("RelativeIds", "")
                                .Set("isConfirmed", true));
   }
-  void ShowPage(int p) {
+  void ShowPage(Page p) {
     frame->SelectPage(p);
     QApplication::processEvents();
   }
@@ -122,7 +122,7 @@ TEST_F(SegmentListPageTest, LoadSelectsTheOpenRelativesLastRowAndWritesTheStatus
                                       .Set("cMs", 8.0));
   Add("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", open).Set("Side", "?"));
   frame->RelativePage()->RelativeId = open;
-  ShowPage(2);
+  ShowPage(Page::SegmentList);
   ASSERT_EQ(page->MatchListBox->RowCount(), 13);
   EXPECT_EQ(page->MatchListBox->Cell(3, ColRelativeId).toLongLong(), open);
   EXPECT_EQ(page->MatchListBox->Cell(8, ColRelativeId).toLongLong(), open);
@@ -150,7 +150,7 @@ TEST_F(SegmentListPageTest, AChromosomeOfManyPartsListsEveryRowInOrderWithTheWin
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] { ++turns; });
   probe.start(0);
-  ShowPage(2);
+  ShowPage(Page::SegmentList);
   probe.stop();
   ASSERT_EQ(page->MatchListBox->RowCount(), kRows);
   EXPECT_GT(turns, 2);
@@ -168,7 +168,7 @@ TEST_F(SegmentListPageTest, AChromosomeOfManyPartsListsEveryRowInOrderWithTheWin
 TEST_F(SegmentListPageTest, FilterChangesReloadUnlessProcessing) {
   Seg("Mom", 1, 10, 40, "M");
   Seg("Dad", 1, 12, 40, "P");
-  ShowPage(2);
+  ShowPage(Page::SegmentList);
   EXPECT_EQ(Names(), QStringList({"Mom", "Dad"}));
   page->btnMaternal->setChecked(false);
   EXPECT_EQ(Names(), QStringList({"Dad"}));
@@ -185,10 +185,12 @@ TEST_F(SegmentListPageTest, FilterChangesReloadUnlessProcessing) {
 }
 
 TEST_F(SegmentListPageTest, StoredSelectorIndexesOutsideTheirRowsSelectRowZero) {
-  window->SetMinCMSIndex(9);
+  App().Options->DisplayCMSIndex = 9;
+  Q_EMIT App().Events().ProjectOpened();
   EXPECT_EQ(page->SelectMinCMS->currentIndex(), 0);
-  window->SetMinCMSIndex(3);
-  EXPECT_EQ(window->MinCMSIndex(), 3);
+  App().Options->DisplayCMSIndex = 3;
+  Q_EMIT App().Events().ProjectOpened();
+  EXPECT_EQ(page->SelectMinCMS->currentIndex(), 3);
   App().Options->MatchPageOptions = {"-4", "True", "False", "True", "True"};
   App().Options->SetMatchPageOptions();
   EXPECT_EQ(page->btnChr->currentIndex(), 0);
@@ -199,6 +201,27 @@ TEST_F(SegmentListPageTest, StoredSelectorIndexesOutsideTheirRowsSelectRowZero) 
   EXPECT_EQ(page->btnChr->currentIndex(), 0);
 }
 
+TEST_F(SegmentListPageTest, TheSavedSelectorsAreThoseThePageShows) {
+  page->btnChr->setCurrentIndex(5);
+  page->btnPaternal->setChecked(false);
+  page->btnHidden->setChecked(false);
+  App().Options->DisplayNotes = false;
+  App().Options->UpdateMatchPageOptions();
+  EXPECT_EQ(App().Options->MatchPageOptions,
+            (QStringList{"5", "True", "False", "True", "False", QString::number(profile), "False"}));
+  // A list that stops early leaves the selectors it does not name as they are.
+  App().Options->MatchPageOptions = {"7", "False"};
+  App().Options->SetMatchPageOptions();
+  EXPECT_EQ(page->btnChr->currentIndex(), 7);
+  EXPECT_FALSE(page->btnMaternal->isChecked());
+  EXPECT_FALSE(page->btnPaternal->isChecked());
+  EXPECT_TRUE(page->btnUnknown->isChecked());
+  EXPECT_FALSE(page->btnHidden->isChecked());
+  App().Options->UpdateMatchPageOptions();
+  EXPECT_EQ(App().Options->MatchPageOptions,
+            (QStringList{"7", "False", "False", "True", "False", QString::number(profile), "False"}));
+}
+
 // ---------------------------------------------------------------- Painting
 
 TEST_F(SegmentListPageTest, RepaintRunsNoStatement) {
@@ -206,7 +229,7 @@ TEST_F(SegmentListPageTest, RepaintRunsNoStatement) {
   App().db->Execute("UPDATE ProfileToMatches SET GroupName = 'Smith-Jones'");
   Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 9).Set("GroupName", "Smith-Jones"));
   page->btnDupName->setChecked(true);
-  ShowPage(2);
+  ShowPage(Page::SegmentList);
   ASSERT_EQ(page->MatchListBox->RowCount(), 20);
   int statements = 0;
   {
@@ -223,7 +246,7 @@ TEST_F(SegmentListPageTest, RepaintRunsNoStatement) {
 
 TEST_F(SegmentListPageTest, ASideEditThatFailsKeepsTheOldText) {
   Seg("Ed", 1, 10, 40, "M");
-  ShowPage(2);
+  ShowPage(Page::SegmentList);
   ui::ListBox* list = page->MatchListBox;
   ASSERT_TRUE(page->MatchListBox_CellClick(0, ColSide, 1, 1));
   list->SetCell(0, ColSide, "p");
@@ -246,7 +269,7 @@ TEST_F(SegmentListPageTest, MenuIsBuiltForTheSelectedRow) {
   Seg("Second", 1, 20, 40);
   Add("MatchKeys", DatabaseRow().Set("RelativeId", first).Set("MatchSource", 6).Set("MatchKey", "MH-1")
                                 .Set("MatchName", "First").Set("isPrimaryKey", true));
-  ShowPage(2);
+  ShowPage(Page::SegmentList);
   ui::ListBox* list = page->MatchListBox;
   list->SetListIndex(0);
   const QRect second = list->visualRect(list->model()->index(1, 1));
@@ -265,12 +288,12 @@ TEST_F(SegmentListPageTest, MenuIsBuiltForTheSelectedRow) {
   for (QAction* a : open->actions()) entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
   EXPECT_EQ(entries, QStringList({"-", "Open MH Website for : MH-1", "Show MH Segments for : MH-1"}));
 
-  frame->AllProfiles = true;
+  frame->SetAllProfiles(true);
   QMenu all;
   page->MatchListBox_ConstructContextualMenu(all, second.center().x(), second.center().y());
   ASSERT_EQ(all.actions().size(), 2);
   EXPECT_EQ(all.actions()[1]->text(), "Capitalize Name");
-  frame->AllProfiles = false;
+  frame->SetAllProfiles(false);
 
   list->SetListIndex(-1);
   QMenu none;
@@ -281,7 +304,7 @@ TEST_F(SegmentListPageTest, AStatusNamedLikeACommandSetsTheStatus) {
   App().db->Execute("INSERT INTO StatusCodes (StatusCode, StatusName, isHidden) VALUES (40, 'Toggle Notes display', 0)");
   qint64 r = -1;
   Seg("Ann", 1, 10, 40, "?", &r);
-  ShowPage(2);
+  ShowPage(Page::SegmentList);
   page->MatchListBox->SetListIndex(0);
   const bool notes = App().Options->DisplayNotes;
   EXPECT_TRUE(page->MenuAction("Toggle Notes display", true));
@@ -297,7 +320,7 @@ TEST_F(SegmentListPageTest, AStatusNamedLikeACommandSetsTheStatus) {
 TEST_F(SegmentListPageTest, DeleteActsOnTheSelectionAndRedrawsTheStrip) {
   const qint64 keep = Seg("Keep", 1, 10, 40);
   const qint64 gone = Seg("Gone", 1, 20, 40);
-  ShowPage(2);
+  ShowPage(Page::SegmentList);
   // A painted block that the rebuild after the delete no longer has.
   const qint64 stale = Painted("M", 1, 5.0, 20.0, "Brown-Black");
   page->MatchListBox->SetListIndex(1);
@@ -317,7 +340,7 @@ TEST_F(SegmentListPageTest, DeleteActsOnTheSelectionAndRedrawsTheStrip) {
 
 TEST_F(SegmentListPageTest, PartitionWithBothSidesTickedStoresNothing) {
   Seg("P1", 1, 10, 40, "P");
-  ShowPage(2);
+  ShowPage(Page::SegmentList);
   page->MatchListBox->SetListIndex(0);
   EXPECT_FALSE(page->MenuAction("Create Partition", false));
   EXPECT_EQ(messages->Texts().last(), "Select either Maternal or Paternal, not both.");
@@ -332,7 +355,7 @@ TEST_F(SegmentListPageTest, PartitionWithBothSidesTickedStoresNothing) {
 
 TEST_F(SegmentListPageTest, ProfileChangeOnAnotherPageOnlyResetsTheMode) {
   Seg("Ann", 1, 10, 40);
-  ShowPage(1);
+  ShowPage(Page::Profiles);
   page->DisplayOption = Triangulated;
   page->OnProfileChange();
   EXPECT_EQ(page->DisplayOption, AllSegments);
@@ -344,7 +367,7 @@ TEST_F(SegmentListPageTest, StripBlocksAndShowMatches) {
   Seg("Ann", 2, 10, 40, "P");
   const qint64 paternal = Painted("P", 2, 10.0, 35.5, "Smith-Jones");
   Painted("M", 1, 5.0, 20.0, "Brown-Black");
-  ShowPage(2);
+  ShowPage(Page::SegmentList);
   SegmentMapContainer* strip = page->ChrMap;
   ASSERT_EQ(strip->Chr, 1);
   ASSERT_EQ(strip->MaternalSegments.size(), 2u);  // the chromosome block and one painted block
@@ -373,7 +396,7 @@ TEST_F(SegmentListPageTest, StripBlocksAndShowMatches) {
 
   // A block of the segment map page: its group is the hover text, a plain
   // click does nothing and its menu offers the segment list.
-  ShowPage(5);
+  ShowPage(Page::SegmentMap);
   SegmentControl mapBlock;
   mapBlock.sId = paternal;
   mapBlock.grp = "Smith-Jones";
@@ -405,7 +428,7 @@ TEST_F(SegmentListPageTest, ColourCancelStoresNothingAndFalsePositiveBlocksIgnor
                                        .Set("StartPoint", 100.0)
                                        .Set("EndPoint", 110.0));
   Add("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("MatchId", fm).Set("RelativeId", fpr).Set("Side", "B"));
-  ShowPage(2);
+  ShowPage(Page::SegmentList);
   SegmentMapContainer* strip = page->ChrMap;
   ASSERT_EQ(strip->PaternalSegments.size(), 2u);  // the false-positive block on both lanes
   ASSERT_EQ(strip->MaternalSegments.size(), 3u);

@@ -118,7 +118,7 @@ class SegmentMapPageTest : public ProjectShellTest {
     return m;
   }
   void ShowMap() {
-    frame->SelectPage(5);
+    frame->SelectPage(Page::SegmentMap);
     QApplication::processEvents();
   }
   ui::ListBox& List() { return *page->SegmentList; }
@@ -299,7 +299,7 @@ TEST_F(SegmentMapPageTest, ExpandingListsGroupsSegmentsAndOverlappingRelatives) 
   // Double click on a relative opens it on the relative page.
   List().SetListIndex(4);
   page->SegmentList_DoubleClick();
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
 }
 
 TEST_F(SegmentMapPageTest, ARebuildForgetsTheExpansion) {

@@ -24,7 +24,7 @@ class SettingsListTest : public ImportWindowTest {
  protected:
   void SetUp() override {
     ImportWindowTest::SetUp();
-    ShowPage(6);
+    ShowPage(Page::Preferences);
     panel = frame->OptionsPage()->Settings();
     list = panel->SettingsList();
   }
@@ -205,7 +205,7 @@ TEST_F(SettingsListTest, PrivacyModeAndItsFormOutlastAReopening) {
     App().AppLoaded = true;
   };
   auto privacy = [this](std::deque<bool> answers) {
-    ShowPage(6);
+    ShowPage(Page::Preferences);
     panel = frame->OptionsPage()->Settings();
     list = panel->SettingsList();
     messages->yesNoAnswers = std::move(answers);
@@ -227,13 +227,13 @@ TEST_F(SettingsListTest, PrivacyModeAndItsFormOutlastAReopening) {
   const QString profileShown = frame->myProfile()->itemText(0);
   EXPECT_NE(profileShown, "Anna Öberg");
   RelativeContainer* page = frame->RelativePage();
-  ShowPage(3);
+  ShowPage(Page::Relative);
   page->LoadRelativeRecord(cousin, -1);
   const QString shown = page->RelativeName->text();
   EXPECT_NE(shown, "Bo Lind");
   EXPECT_EQ(page->Relative_Name->text(), shown);
   RelativeListContainer* relatives = frame->DetailedList();
-  ShowPage(7);
+  ShowPage(Page::RelativeList);
   relatives->SourceList()->setCurrentIndex(relatives->SourceList()->findText("All Sources"));
   QStringList listed;
   for (int r = 0; r < relatives->RelativeListBox()->RowCount(); ++r)

@@ -83,8 +83,12 @@ class SourcesPanelTest : public ::testing::Test {
   }
 
   struct PanelHooks : RecordingHooks {
+    PanelHooks() {
+      QObject::connect(&App().Events(), &ProjectEvents::RelativeDeleted, &told,
+                       [this](qint64 id) { deleted.push_back(id); });
+    }
     std::vector<qint64> deleted;
-    void RelativeDeleted(qint64 id) override { deleted.push_back(id); }
+    QObject told;
   };
   TestProject project;
   struct Installed {

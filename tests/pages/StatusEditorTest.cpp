@@ -16,7 +16,7 @@ class StatusEditorTest : public ImportWindowTest {
  protected:
   void SetUp() override {
     ImportWindowTest::SetUp();
-    ShowPage(6);
+    ShowPage(Page::Preferences);
     panel = frame->OptionsPage()->StatusSettings();
     list = panel->StatusListBox();
   }

@@ -79,7 +79,7 @@ TEST_F(GedcomWindowMessagesTest, StaysOpenThroughARefusedFileANameNotFoundAndThe
     gedcom = new GedcomImport(window.get());
     return gedcom;
   };
-  ShowPage(4);
+  ShowPage(Page::Ancestors);
   window->nextFile = refused;
 
   // What each step finds when it starts: the window open, the main window
@@ -143,7 +143,7 @@ TEST_F(GedcomWindowMessagesTest, StaysOpenThroughARefusedFileANameNotFoundAndThe
 // one again with the focus where it was, so that the menu's function keys
 // reach it at once.
 TEST_F(GedcomWindowMessagesTest, TheMainWindowComesBackActiveWithItsFocus) {
-  ShowPage(7);
+  ShowPage(Page::RelativeList);
   QWidget* field = frame->DetailedList()->SourceList();
   window->activateWindow();
   field->setFocus();
@@ -159,9 +159,9 @@ TEST_F(GedcomWindowMessagesTest, TheMainWindowComesBackActiveWithItsFocus) {
       {"question", true, [] { Utilities::YesNo(App().Main().Window(), "Sure?", "Go on?"); }},
       // A box while a box hid the window: shown again only after the outer one.
       {"nested", true, [] {
-         App().Main().HideWindow();
+         App().Main().HideMainWindow();
          Utilities::ShowMsg(App().Main().Window(), "Inner");
-         App().Main().ShowWindow();
+         App().Main().ShowMainWindow();
        }},
       {"message over the window", false, [] { Utilities::ShowMsg(App().Main().Window(), "Done"); }},
       {"question over the window", false, [] { Utilities::YesNo(App().Main().Window(), "Sure?", "Go on?"); }},

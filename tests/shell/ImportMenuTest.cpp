@@ -59,7 +59,7 @@ TEST_F(ImportMenuTest, OneSubmenuPerProviderWithTemplatesGroupedBySource) {
   EXPECT_EQ(chosen[0][0].toString(), "Matches & Notes");
   EXPECT_EQ(chosen[0][1].toString(), "Pellhaven");
   menu->actions().last()->trigger();
-  EXPECT_EQ(frame->CurrentPage(), 8);
+  EXPECT_EQ(frame->CurrentPage(), Page::DataImport);
 
   // Rebuilding leaves one Import Data menu at its place, also while the bar
   // is hidden for an import.
@@ -106,16 +106,16 @@ TEST_F(ImportMenuTest, AClickOnTheMenuTitleLeavesTheShortcutKeysWorking) {
 
   // Without templates the menu holds nothing: a click opens nothing that
   // would take the keys.
-  frame->SelectPage(7);
+  frame->SelectPage(Page::RelativeList);
   ASSERT_TRUE(ImportMenu()->isEmpty());
   clickTitle();
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   pressF6();
-  EXPECT_EQ(frame->CurrentPage(), 4);
+  EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);
 
   // With a template the menu opens as usual, and the keys act once it is closed.
   AddTemplate("Pellhaven", "1", "Matches");
-  frame->SelectPage(7);
+  frame->SelectPage(Page::RelativeList);
   ASSERT_FALSE(ImportMenu()->isEmpty());
   EXPECT_TRUE(ImportMenu()->isEnabled());
   clickTitle();
@@ -125,5 +125,5 @@ TEST_F(ImportMenuTest, AClickOnTheMenuTitleLeavesTheShortcutKeysWorking) {
   if (QApplication::activePopupWidget()) QTest::keyClick(bar, Qt::Key_Escape);
   QApplication::processEvents();
   pressF6();
-  EXPECT_EQ(frame->CurrentPage(), 4);
+  EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);
 }

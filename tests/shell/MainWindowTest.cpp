@@ -2,6 +2,7 @@
 // and the profile selector.
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "ui/Dialogs.h"
+#include "ui/ResizeMyControls.h"
 
 namespace {
 
@@ -67,10 +69,14 @@ TEST_F(MainWindowTest, PagesLinesAndFileMenu) {
   window->ShowMenuBar();
   EXPECT_TRUE(window->menuBar()->isEnabled());
 
-  window->ShowPage(17);
+  Q_EMIT App().Events().PageAsked(17);
   EXPECT_EQ(window->myPagePanel->currentIndex(), 17);
-  window->ShowPage(40);
+  Q_EMIT App().Events().PageAsked(40);
   EXPECT_EQ(window->myPagePanel->currentIndex(), 0);
+  // The one page switch shows nothing for a value that is no page.
+  window->Frame()->SelectPage(Page::RelativeList);
+  for (int number : {-1, 18, 40}) window->Frame()->SelectPage(static_cast<Page>(number));
+  EXPECT_EQ(window->Frame()->CurrentPage(), Page::RelativeList);
 }
 
 TEST_F(MainWindowTest, RescalingTheFrameRecordsItsScaleForThePages) {
@@ -82,8 +88,18 @@ TEST_F(MainWindowTest, RescalingTheFrameRecordsItsScaleForThePages) {
   frame->resize(1920, 1080);
   QResizeEvent grown(frame->size(), QSize(1280, 720));
   QCoreApplication::sendEvent(frame, &grown);
-  EXPECT_DOUBLE_EQ(frame->ResizeRatio, 1.5);
-  EXPECT_DOUBLE_EQ(window->ResizeRatio, 1.5);  // what the match list's bars are drawn by
+  EXPECT_DOUBLE_EQ(frame->ResizeRatio(), 1.5);  // what the match list's bars are drawn by
+  // A window of its own that rescales leaves the main window's scale alone.
+  QDialog dialog;
+  QLabel label(&dialog);
+  label.setGeometry(10, 10, 50, 20);
+  ui::ResizeMyControls helper(&dialog);
+  dialog.resize(400, 200);
+  helper.Init(&dialog, 400, 200);
+  dialog.resize(800, 400);
+  helper.SizAll(&dialog);
+  ASSERT_DOUBLE_EQ(helper.Ratio(), 2.0);
+  EXPECT_DOUBLE_EQ(frame->ResizeRatio(), 1.5);
   app.UseResizeMyControls = false;
   app.AppLoaded = false;
 }
@@ -108,8 +124,8 @@ TEST_F(MainWindowTest, TimerActsOnRecordedKeysOnlyWhileActive) {
   EXPECT_GE(window->TheTimer()->interval(), 10);  // no spinning
 
   App().Options->UseArrowKeys = true;
-  window->ShowPage(1);
-  window->ShowPage(7);
+  window->Frame()->SelectPage(Page::Profiles);
+  window->Frame()->SelectPage(Page::RelativeList);
   // Down moves back through the page history.
   Press(window->myProfile, Qt::Key_Down);
   Press(window->myProfile, Qt::Key_A);
@@ -192,7 +208,7 @@ TEST_F(MainWindowTest, OpeningAndSwitchingRefillTheWindow) {
   EXPECT_EQ(window->myProfile->count(), 0);
   EXPECT_FALSE(window->myProfile->isEnabled());
 
-  window->ShowPage(5);
+  window->Frame()->SelectPage(Page::SegmentMap);
   window->openAnswers = {b};
   EXPECT_TRUE(window->_FileOpenDatabase_Action());
   EXPECT_EQ(window->windowTitle(), "Tarnwick (B.db)");

@@ -120,12 +120,12 @@ TEST_F(ShellTest, EachItemIsBoundToItsHandler) {
       {"UtilitiesCopyPasteWebData", 111, 17, -1}, {"EditReplaceAll", 0, 7, -1}, {"Help", 0, 0, -1},
   };
   for (const Case& c : cases) {
-    frame->SelectPage(c.page == 8 ? 1 : 8);
+    frame->SelectPage(c.page == 8 ? Page::Profiles : Page::DataImport);
     QAction* item = frame->MenuBar()->Item(c.item, c.index);
     ASSERT_NE(item, nullptr) << c.item;
     item->trigger();
     EXPECT_TRUE(frame->MenuBar()->LastHandled()) << c.item;
-    EXPECT_EQ(frame->CurrentPage(), c.page) << c.item;
+    EXPECT_EQ(PageNumber(frame->CurrentPage()), c.page) << c.item;
     if (c.page == 3) {
       EXPECT_EQ(frame->RelativePage()->RelativeTabs->currentIndex(), c.tab) << c.item;
     }
@@ -141,7 +141,7 @@ TEST_F(ShellTest, EachItemIsBoundToItsHandler) {
 }
 
 TEST_F(ShellTest, UnderTheImportLockGuardedCommandsRefuseAndOthersAct) {
-  frame->SelectPage(8);
+  frame->SelectPage(Page::DataImport);
   TaskList::Hold lock;
   const char* guarded[] = {"EditProfiles",          "EditPreferencesMenu",   "EditImportTemplates",
                            "RelativeNotes",         "RelativeAhnentafel",    "RelativeFamilyComparison",
@@ -154,27 +154,27 @@ TEST_F(ShellTest, UnderTheImportLockGuardedCommandsRefuseAndOthersAct) {
   for (const char* name : guarded) {
     EXPECT_FALSE(frame->Registry().Dispatch(name, name == QLatin1String("UtilitiesCopyPasteWebData") ? 111 : 0))
         << name;
-    EXPECT_EQ(frame->CurrentPage(), 8) << name;
+    EXPECT_EQ(frame->CurrentPage(), Page::DataImport) << name;
   }
   EXPECT_TRUE(opened.isEmpty());
 
   for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"}) {
     EXPECT_TRUE(frame->Registry().Dispatch(name, 0)) << name;
-    EXPECT_EQ(frame->CurrentPage(), 8) << name;
+    EXPECT_EQ(frame->CurrentPage(), Page::DataImport) << name;
   }
   int shown = 0;
   MainFrame::Windows().NewRelativeAdd = ClosingWindow(shown, true);
   EXPECT_TRUE(frame->Registry().Dispatch("AddRelative", 0));
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(frame->Registry().Dispatch("AnalysisGroupsAssociatedwithMRCAs", 1));
-  EXPECT_EQ(frame->CurrentPage(), 9);
+  EXPECT_EQ(frame->CurrentPage(), Page::MRCAAnalysis);
   EXPECT_EQ(frame->PageName()->text(), "MRCA Associated Groups");
   EXPECT_TRUE(frame->Registry().Dispatch("MRCARegionClusters", 0));
   EXPECT_EQ(frame->PageName()->text(), "Relatives By Region");
   EXPECT_TRUE(frame->Registry().Dispatch("ChromosomeAnalysis", 1));
-  EXPECT_EQ(frame->CurrentPage(), 16);
+  EXPECT_EQ(frame->CurrentPage(), Page::ChromosomeAnalysis);
   EXPECT_TRUE(frame->Registry().Dispatch("EditSearch", 0));
-  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
   // The help icon works under the lock.
   frame->HelpPages_MouseUp();
   EXPECT_EQ(opened.size(), 1);
@@ -195,7 +195,7 @@ TEST_F(ShellTest, ShortcutKeysSwitchPages) {
   };
   for (const Case& c : cases) {
     QTest::keyClick(window.get(), c.key, c.mods);
-    EXPECT_EQ(frame->CurrentPage(), c.page) << QKeySequence(c.key | c.mods).toString().toStdString();
+    EXPECT_EQ(PageNumber(frame->CurrentPage()), c.page) << QKeySequence(c.key | c.mods).toString().toStdString();
     if (c.tab >= 0 && c.page == 3) {
       EXPECT_EQ(frame->RelativePage()->RelativeTabs->currentIndex(), c.tab);
     }
@@ -208,16 +208,16 @@ TEST_F(ShellTest, ShortcutKeysSwitchPages) {
   {
     TaskList::Hold lock;
     QTest::keyClick(window.get(), Qt::Key_F8);
-    EXPECT_EQ(frame->CurrentPage(), 17);
+    EXPECT_EQ(frame->CurrentPage(), Page::CopyPaste);
   }
   frame->ToggleMenuBar();
   EXPECT_FALSE(frame->MenuBar()->isVisible());
   QTest::keyClick(window.get(), Qt::Key_F8);
-  EXPECT_EQ(frame->CurrentPage(), 17);
+  EXPECT_EQ(frame->CurrentPage(), Page::CopyPaste);
   frame->ToggleMenuBar();
   EXPECT_EQ(window->menuBar(), frame->MenuBar());
   QTest::keyClick(window.get(), Qt::Key_F8);
-  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
 }
 
 // The Edit menu's shortcuts leave a focused text field its own editing.
@@ -265,7 +265,7 @@ TEST_F(ShortcutsOnPagesTest, FunctionKeysAndSearchWorkFromAFocusedTextField) {
                         {Qt::Key_F, Qt::ControlModifier, -1}};
   for (const Case& c : cases) {
     const std::string key = QKeySequence(c.key | c.mods).toString().toStdString();
-    frame->SelectPage(8);
+    frame->SelectPage(Page::DataImport);
     QApplication::processEvents();
     auto* field = frame->DataImport()->findChild<QPlainTextEdit*>("ImportLog");
     ASSERT_NE(field, nullptr);
@@ -276,7 +276,7 @@ TEST_F(ShortcutsOnPagesTest, FunctionKeysAndSearchWorkFromAFocusedTextField) {
     QTest::keyClick(field, c.key, c.mods);
     QApplication::processEvents();
     if (c.page >= 0) {
-      EXPECT_EQ(frame->CurrentPage(), c.page) << key;
+      EXPECT_EQ(PageNumber(frame->CurrentPage()), c.page) << key;
     } else {
       EXPECT_EQ(searches, before + 1) << key;
     }

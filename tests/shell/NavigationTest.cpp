@@ -42,30 +42,30 @@ TEST_F(ShellTest, EachPageGetsItsTitle) {
                           "Relative Comparison",
                           "Chromosome Analysis",
                           "Copy/Paste Web Data"};
-  for (int page = 1; page < MainFrame::kPageCount; ++page) {
-    frame->SelectPage(page);
+  for (int page = 1; page < kPageCount; ++page) {
+    frame->SelectPage(static_cast<Page>(page));
     EXPECT_EQ(frame->PageName()->text(), titles[page]) << "page " << page;
   }
   // The help page names itself after its panel.
-  frame->SelectPage(0);
+  frame->SelectPage(Page::Help);
   EXPECT_EQ(frame->PageName()->text(), "Introduction");
 }
 
 TEST_F(ShellTest, PageSwitchingRecordsHistoryAndTheOpeningPage) {
-  for (int p : {1, 7, 3, 7}) frame->SelectPage(p);
-  EXPECT_EQ(frame->LastPage.Pages(), (Pages{1, 3, 7}));
+  for (int p : {1, 7, 3, 7}) frame->SelectPage(static_cast<Page>(p));
+  EXPECT_EQ(frame->LastPage().Pages(), (Pages{1, 3, 7}));
   EXPECT_EQ(App().Options->OpeningPage, 7);
   // Pages 10 and 11 are never remembered as the opening page.
   App().Options->OpeningTab = 2;
-  frame->SelectPage(10);
-  frame->SelectPage(11);
+  frame->SelectPage(Page::Confirmation);
+  frame->SelectPage(Page::Documentation);
   EXPECT_EQ(App().Options->OpeningPage, 7);
   EXPECT_EQ(App().Options->OpeningTab, 2);
   // The stored tab is taken once, on the relative page.
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   EXPECT_EQ(frame->RelativePage()->RelativeTabs->currentIndex(), 2);
   EXPECT_EQ(App().Options->OpeningTab, -1);
-  frame->SelectPage(6);
+  frame->SelectPage(Page::Preferences);
   EXPECT_EQ(frame->OptionsPage()->OptionTabs()->currentIndex(), 0);
 }
 
@@ -74,9 +74,9 @@ TEST_F(ShellTest, MRCAPageTitleAndPurposeFollowTheView) {
   struct Case { int view; const char* title; };
   for (const Case& c : {Case{2, "MRCA Associated Groups"}, Case{3, "Relative Groups ICW Profile Groups"},
                         Case{4, "Relatives By Region"}, Case{1, "MRCAs Found on Segments"}}) {
-    frame->SelectPage(1);
+    frame->SelectPage(Page::Profiles);
     mrca->TypeView = c.view;
-    frame->SelectPage(9);
+    frame->SelectPage(Page::MRCAAnalysis);
     EXPECT_EQ(frame->PageName()->text(), c.title);
     EXPECT_TRUE(mrca->Purpose->text().startsWith("The purpose of this page is to")) << c.view;
   }
@@ -95,42 +95,42 @@ TEST_F(ShellTest, MRCAPageTitleAndPurposeFollowTheView) {
 }
 
 TEST_F(ShellTest, BackAndForwardWalkTheHistory) {
-  for (int p : {1, 3, 7}) frame->SelectPage(p);
+  for (int p : {1, 3, 7}) frame->SelectPage(static_cast<Page>(p));
   frame->GoBack_MouseUp();
-  EXPECT_EQ(frame->CurrentPage(), 3);
-  EXPECT_EQ(frame->LastPage.Pages(), (Pages{7, 1, 3}));
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
+  EXPECT_EQ(frame->LastPage().Pages(), (Pages{7, 1, 3}));
   frame->GoBack_MouseUp();
-  EXPECT_EQ(frame->CurrentPage(), 1);
+  EXPECT_EQ(frame->CurrentPage(), Page::Profiles);
   frame->GoForward_MouseUp();
   frame->GoForward_MouseUp();
-  EXPECT_EQ(frame->CurrentPage(), 7);
-  EXPECT_EQ(frame->LastPage.Pages(), (Pages{1, 3, 7}));
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
+  EXPECT_EQ(frame->LastPage().Pages(), (Pages{1, 3, 7}));
 }
 
 TEST_F(ShellTest, LeavingAnEditedNarrativeOrDocumentAsksFirst) {
   MessageRecorder messages;
-  frame->SelectPage(1);
-  frame->SelectPage(10);
+  frame->SelectPage(Page::Profiles);
+  frame->SelectPage(Page::Confirmation);
   frame->ConfirmationPage()->hasChanged = true;
   messages->yesNoAnswers = {false};
   frame->BackForward(true);
-  EXPECT_EQ(frame->CurrentPage(), 10);
+  EXPECT_EQ(frame->CurrentPage(), Page::Confirmation);
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].title, "Narrative Changed");
   EXPECT_EQ(messages->shown[0].message, "Narrative has changed.  Do you want to close without saving?");
   messages->yesNoAnswers = {true};
   frame->BackForward(true);
-  EXPECT_EQ(frame->CurrentPage(), 1);
+  EXPECT_EQ(frame->CurrentPage(), Page::Profiles);
   EXPECT_TRUE(frame->ConfirmationPage()->hasChanged);  // neither saved nor discarded
 
-  frame->SelectPage(11);
+  frame->SelectPage(Page::Documentation);
   frame->BackForward(false);  // unchanged document: no question
   EXPECT_EQ(messages->shown.size(), 2u);
-  frame->SelectPage(11);
+  frame->SelectPage(Page::Documentation);
   frame->Documentation()->hasChanged = true;
   messages->yesNoAnswers = {false};
   frame->BackForward(false);
-  EXPECT_EQ(frame->CurrentPage(), 11);
+  EXPECT_EQ(frame->CurrentPage(), Page::Documentation);
   EXPECT_EQ(messages->shown.back().title, "Working Document Changed");
 }
 
@@ -147,7 +147,7 @@ TEST_F(ShellTest, EscapeOffersToAbortARunningTaskAndOtherwiseResets) {
   QWidget* target = frame->myProfile();
   auto import = std::make_unique<TaskUnderWay>(TaskKind::Import);
   import->HoldProject();
-  frame->AllProfiles = true;
+  frame->SetAllProfiles(true);
   messages->yesNoAnswers = {false};
   Press(target, Qt::Key_Escape, 1);
   frame->TheTimer_Action();
@@ -156,7 +156,7 @@ TEST_F(ShellTest, EscapeOffersToAbortARunningTaskAndOtherwiseResets) {
   EXPECT_EQ(messages->shown[0].message, "Stop data import?");
   EXPECT_EQ(messages->shown[0].explanation, "If yes, then not all of the import records will be processed.");
   EXPECT_FALSE(import->AbortRequested());
-  EXPECT_FALSE(frame->AllProfiles);  // turned off whatever the answer
+  EXPECT_FALSE(frame->AllProfiles());  // turned off whatever the answer
   messages->yesNoAnswers = {true};
   Press(target, Qt::Key_Escape, 2);
   frame->TheTimer_Action();
@@ -176,7 +176,7 @@ TEST_F(ShellTest, EscapeOffersToAbortARunningTaskAndOtherwiseResets) {
 
   // With nothing running, Escape resets the page on view.
   routine.reset();
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   frame->RelativePage()->ICWAnalysis->btnBoth->setChecked(false);
   frame->Status()->setText("42 relatives loaded");
   Press(target, Qt::Key_Escape, 4);
@@ -189,28 +189,28 @@ TEST_F(ShellTest, EscapeOffersToAbortARunningTaskAndOtherwiseResets) {
 
 TEST_F(ShellTest, ArrowKeysWalkTheHistoryOnlyWhenSwitchedOnAndActive) {
   QWidget* target = frame->myProfile();
-  for (int p : {1, 3, 7}) frame->SelectPage(p);
+  for (int p : {1, 3, 7}) frame->SelectPage(static_cast<Page>(p));
   App().Options->UseArrowKeys = false;
   Press(target, Qt::Key_Down, 1);
   frame->TheTimer_Action();
   frame->TheTimer_Action();
-  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
 
   App().Options->UseArrowKeys = true;
   Press(target, Qt::Key_Down, 2);
   frame->TheTimer_Action();
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   // Left and right belong to the relative page; elsewhere they only end the tick.
-  frame->SelectPage(5);
+  frame->SelectPage(Page::SegmentMap);
   Press(target, Qt::Key_Left, 3);
   Press(target, Qt::Key_Up, 4);
   frame->TheTimer_Action();
-  EXPECT_EQ(frame->CurrentPage(), 5);
+  EXPECT_EQ(frame->CurrentPage(), Page::SegmentMap);
   frame->TheTimer_Action();
-  EXPECT_NE(frame->CurrentPage(), 5);
+  EXPECT_NE(frame->CurrentPage(), Page::SegmentMap);
 
   App().IsAppActive = false;
-  const int before = frame->CurrentPage();
+  const Page before = frame->CurrentPage();
   Press(target, Qt::Key_Down, 5);
   frame->TheTimer_Action();
   App().IsAppActive = true;
@@ -225,16 +225,16 @@ TEST_F(ShellTest, ArrowKeysWalkTheHistoryOnlyWhenSwitchedOnAndActive) {
 }
 
 TEST_F(ShellTest, FirstStartTitlesTheHelpPanelShown) {
-  ASSERT_EQ(frame->CurrentPage(), 0);
-  window->ShowPage(0);  // the opening page of a first start is the page already shown
+  ASSERT_EQ(frame->CurrentPage(), Page::Help);
+  Q_EMIT App().Events().PageAsked(0);  // the opening page of a first start is the page already shown
   EXPECT_EQ(frame->HelpPage()->AboutTabs()->currentIndex(), 0);
   EXPECT_EQ(frame->PageName()->text(), "Introduction");
 }
 
 TEST_F(ShellTest, HelpPagePanelsLinksAndDonation) {
   AboutPage* help = frame->HelpPage();
-  frame->SelectPage(5);
-  frame->SelectPage(0);
+  frame->SelectPage(Page::SegmentMap);
+  frame->SelectPage(Page::Help);
   EXPECT_EQ(frame->PageName()->text(), "Introduction");
   EXPECT_FALSE(help->btnBack()->isVisibleTo(help));
   const char* titles[] = {"Getting Started", "Navigation Tips", "Data Import Tips", "Terminology",
@@ -254,8 +254,8 @@ TEST_F(ShellTest, HelpPagePanelsLinksAndDonation) {
 
   // Leaving the page on a tips panel brings back the introduction.
   help->CustomLabelAction(3)->MouseUp(help->CustomLabelAction(3), 1, 1);
-  frame->SelectPage(2);
-  frame->SelectPage(0);
+  frame->SelectPage(Page::SegmentList);
+  frame->SelectPage(Page::Help);
   EXPECT_EQ(help->AboutTabs()->currentIndex(), 0);
 
   // Hints go to the status line; leaving restores the notice text.
@@ -277,14 +277,14 @@ TEST_F(ShellTest, HelpPagePanelsLinksAndDonation) {
 }
 
 TEST_F(ShellTest, HelpIconOpensTheTopicOfThePageOnView) {
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   frame->RelativePage()->RelativeTabs->setCurrentIndex(5);
   frame->HelpPages_MouseUp();
-  frame->SelectPage(6);
+  frame->SelectPage(Page::Preferences);
   frame->OptionsPage()->OptionTabs()->setCurrentIndex(1);
   frame->HelpPages_MouseUp();
   frame->MRCAAnalysis()->TypeView = 4;
-  frame->SelectPage(9);
+  frame->SelectPage(Page::MRCAAnalysis);
   frame->MRCAAnalysis()->TypeView = 4;
   frame->HelpPages_MouseUp();
   ASSERT_EQ(opened.size(), 3);
@@ -300,30 +300,30 @@ TEST_F(ShellTest, HelpIconOpensTheTopicOfThePageOnView) {
 TEST_F(ShellTest, SearchShowsResultsOnAPageThatCanShowThem) {
   int windows = 0;
   MainFrame::Windows().SearchRelatives = ClosingWindow(windows, false);
-  frame->SelectPage(2);
+  frame->SelectPage(Page::SegmentList);
   frame->SearchPage_MouseUp();
-  EXPECT_EQ(frame->CurrentPage(), 2);
-  frame->SelectPage(0);
+  EXPECT_EQ(frame->CurrentPage(), Page::SegmentList);
+  frame->SelectPage(Page::Help);
   frame->Registry().Dispatch("EditSearch", 0);
-  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
   EXPECT_EQ(windows, 2);
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   frame->Registry().Dispatch("EditReplaceAll", 0);
-  EXPECT_EQ(frame->CurrentPage(), 7);
+  EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
 }
 
 TEST_F(ShellTest, LoadGedcomNeedsAProfileAndOnTheRelativePageARelative) {
   MessageRecorder messages;
   int windows = 0;
   MainFrame::Windows().GedcomImport = ClosingWindow(windows, true);
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   EXPECT_FALSE(frame->_UtilitiesLoadGedcom_Action());
   EXPECT_EQ(messages->Texts(), QStringList{"Select Profile 1st"});
   frame->CurrentProfile() = std::make_shared<Profile>();
   frame->CurrentProfile()->Id = 4;
   EXPECT_FALSE(frame->_UtilitiesLoadGedcom_Action());
   EXPECT_EQ(messages->Texts().last(), "Select a Relative 1st");
-  frame->SelectPage(7);
+  frame->SelectPage(Page::RelativeList);
   EXPECT_TRUE(frame->_UtilitiesLoadGedcom_Action());
   EXPECT_EQ(windows, 1);
 }

@@ -43,7 +43,7 @@ TEST_F(ProfileSwitchTest, SelectorListsProfilesInDisplayOrderAndSwitchesOnChoice
   QComboBox* selector = frame->myProfile();
   ASSERT_EQ(selector->count(), 2);
   EXPECT_EQ(selector->itemText(0), "Amy");
-  EXPECT_EQ(frame->ProfileIds, (std::vector<qint64>{amy, zed}));
+  EXPECT_EQ(frame->ProfileIds(), (std::vector<qint64>{amy, zed}));
   EXPECT_TRUE(selector->isVisibleTo(frame));
   ASSERT_TRUE(frame->CurrentProfile());
   EXPECT_EQ(frame->CurrentProfile()->Id, amy);
@@ -52,13 +52,13 @@ TEST_F(ProfileSwitchTest, SelectorListsProfilesInDisplayOrderAndSwitchesOnChoice
   // While the application is still loading a choice switches nothing (the
   // program has opened the project, so loading is played again here).
   App().AppLoaded = false;
-  for (int p : {1, 7}) frame->SelectPage(p);
+  for (int p : {1, 7}) frame->SelectPage(static_cast<Page>(p));
   selector->setCurrentIndex(1);
   EXPECT_EQ(frame->CurrentProfile()->Id, amy);
 
   App().AppLoaded = true;
   selector->setCurrentIndex(0);  // the current one: nothing changes
-  EXPECT_EQ(frame->LastPage.Pages(), (std::vector<int>{1, 7}));
+  EXPECT_EQ(frame->LastPage().Pages(), (std::vector<int>{1, 7}));
   // The switch marks the painted segments stale, and the chromosome
   // analysis page, told of the change, has them rebuilt at once.
   const qint64 cousin = Db().AddRow("Relatives", DatabaseRow().Set("RelativeName", "Cousin"));
@@ -81,7 +81,7 @@ TEST_F(ProfileSwitchTest, SelectorListsProfilesInDisplayOrderAndSwitchesOnChoice
   EXPECT_EQ(Db().Select("select count(*) from Segments where ProfileId = ?", {zed})->ColumnAt(0).IntegerValue(), 1);
   EXPECT_FALSE(App().UpdateMapSegments);
   // The history holds the page on view alone.
-  EXPECT_EQ(frame->LastPage.Pages(), (std::vector<int>{7}));
+  EXPECT_EQ(frame->LastPage().Pages(), (std::vector<int>{7}));
   // An id without a row changes nothing.
   frame->SetCurrentProfile(999);
   frame->SetProfile(-1);
@@ -90,7 +90,9 @@ TEST_F(ProfileSwitchTest, SelectorListsProfilesInDisplayOrderAndSwitchesOnChoice
 }
 
 TEST_F(ProfileSwitchTest, PagesAreToldInTheirOrder) {
-  EXPECT_EQ(MainFrame::ProfileChangePages(), (std::vector<int>{2, 7, 6, 3, 4, 5, 9, 10, 11, 13, 15, 14, 16, 17}));
+  std::vector<int> told;
+  for (Page page : MainFrame::ProfileChangePages()) told.push_back(PageNumber(page));
+  EXPECT_EQ(told, (std::vector<int>{2, 7, 6, 3, 4, 5, 9, 10, 11, 13, 15, 14, 16, 17}));
 }
 
 TEST_F(ProfileSwitchTest, ARemovedCurrentProfileGivesWayToTheFirstOrToNone) {
@@ -108,11 +110,11 @@ TEST_F(ProfileSwitchTest, ARemovedCurrentProfileGivesWayToTheFirstOrToNone) {
   EXPECT_EQ(frame->myProfile()->currentIndex(), 0);
 
   ASSERT_TRUE(Db().Execute("delete from Profiles where Id = ?", {amy}));
-  frame->ProfileGrps = {"Smith-Jones"};
+  frame->SetProfileTables({.Groups = {"Smith-Jones"}});
   frame->LoadProfileNames();
   ASSERT_TRUE(frame->CurrentProfile());
   EXPECT_EQ(frame->CurrentProfile()->Id, -1);
-  EXPECT_TRUE(frame->ProfileGrps.isEmpty());
+  EXPECT_TRUE(frame->ProfileTables().Groups.isEmpty());
   EXPECT_EQ(frame->myProfile()->count(), 0);
   EXPECT_FALSE(frame->myProfile()->isEnabled());
 }
@@ -132,22 +134,22 @@ TEST_F(ProfileSwitchTest, AncestorTablesOfTheCurrentProfile) {
   AddAncestor(RelativeOf(bob), "Leeds, Yorkshire, England", "", "Bob-Only", "Only");
 
   frame->SetCurrentProfile(amy);
-  EXPECT_EQ(frame->ProfileRegions, (QStringList{"Leeds, Yorkshire, England", "Salem, Essex, Massachusetts"}));
-  EXPECT_EQ(frame->ProfileGrps, (QStringList{"Adams-Clark", "Smith-Jones"}));
-  EXPECT_EQ(frame->ProfileSurnames, (QStringList{"", "Adams", "Brown", "Smith"}));
+  EXPECT_EQ(frame->ProfileTables().Regions, (QStringList{"Leeds, Yorkshire, England", "Salem, Essex, Massachusetts"}));
+  EXPECT_EQ(frame->ProfileTables().Groups, (QStringList{"Adams-Clark", "Smith-Jones"}));
+  EXPECT_EQ(frame->ProfileTables().Surnames, (QStringList{"", "Adams", "Brown", "Smith"}));
 
   frame->SetCurrentProfile(bob);
-  EXPECT_EQ(frame->ProfileGrps, (QStringList{"Bob-Only"}));
-  EXPECT_EQ(frame->ProfileSurnames, (QStringList{"Only"}));
-  EXPECT_EQ(frame->ProfileRegions, (QStringList{"Leeds, Yorkshire, England"}));
+  EXPECT_EQ(frame->ProfileTables().Groups, (QStringList{"Bob-Only"}));
+  EXPECT_EQ(frame->ProfileTables().Surnames, (QStringList{"Only"}));
+  EXPECT_EQ(frame->ProfileTables().Regions, (QStringList{"Leeds, Yorkshire, England"}));
 
   // A profile without its own relative keeps nothing of the one before.
   const qint64 cal = Db().AddRow("Profiles", DatabaseRow().Set("Name", "Cal").Set("ProfileOrder", 3));
   frame->SetCurrentProfile(cal);
   ASSERT_EQ(frame->CurrentProfile()->Id, cal);
-  EXPECT_TRUE(frame->ProfileGrps.isEmpty());
-  EXPECT_TRUE(frame->ProfileSurnames.isEmpty());
-  EXPECT_TRUE(frame->ProfileRegions.isEmpty());
+  EXPECT_TRUE(frame->ProfileTables().Groups.isEmpty());
+  EXPECT_TRUE(frame->ProfileTables().Surnames.isEmpty());
+  EXPECT_TRUE(frame->ProfileTables().Regions.isEmpty());
 }
 
 TEST(SortMatches, OrdersByTextThenChromosomeAndPositionsAsNumbers) {

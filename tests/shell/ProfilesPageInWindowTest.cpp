@@ -28,7 +28,7 @@ class ProfilesPageInWindowTest : public ProjectShellTest {
   void SetUp() override {
     ProjectShellTest::SetUp();
     window->show();
-    frame->SelectPage(1);
+    frame->SelectPage(Page::Profiles);
     QApplication::processEvents();
     page = frame->ProfilePage();
   }
@@ -83,7 +83,7 @@ TEST_F(ProfilesPageInWindowTest, GoToProfileRelativeOpensTheProfilesOwnRelative)
   ASSERT_TRUE(page->GoToRelative);  // the main window supplies it
   QAction go("Go to Profile Relative");
   EXPECT_TRUE(page->ProfileListbox_ContextualMenuAction(&go));
-  EXPECT_EQ(frame->CurrentPage(), 3);
+  EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(frame->RelativePage()->RelativeId, page->RelativeId);
 }
 

@@ -44,11 +44,11 @@ TEST(HelpLinks, PathFollowsPageTabAndView) {
       {-1, -1, -1, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(HelpLinks::HelpPath(c.page, c.tab, c.view), QString::fromLatin1(c.path))
+    EXPECT_EQ(HelpLinks::HelpPath(static_cast<Page>(c.page), c.tab, c.view), QString::fromLatin1(c.path))
         << "page " << c.page << " tab " << c.tab << " view " << c.view;
   }
   // The tab matters only on pages 3 and 6, the view only on page 9.
-  EXPECT_EQ(HelpLinks::HelpPath(7, 5, 3), HelpLinks::HelpPath(7, -1, -1));
+  EXPECT_EQ(HelpLinks::HelpPath(Page::RelativeList, 5, 3), HelpLinks::HelpPath(Page::RelativeList, -1, -1));
 }
 
 TEST(HelpLinks, AddressesComeFromTheSettingsWithAFinalSlash) {
@@ -56,9 +56,9 @@ TEST(HelpLinks, AddressesComeFromTheSettingsWithAFinalSlash) {
   QCoreApplication::setOrganizationName(QStringLiteral("TarnwickHelpLinksTest"));
   QSettings settings;
   settings.setValue(QStringLiteral("Web/Website"), QStringLiteral("https://help.example.org/base"));
-  EXPECT_EQ(HelpLinks::HelpAddress(13, -1, -1).toString(),
+  EXPECT_EQ(HelpLinks::HelpAddress(Page::GroupAnalysis, -1, -1).toString(),
             QStringLiteral("https://help.example.org/base/profile-views/compare-ahnentafel-details#group-analysis"));
-  EXPECT_EQ(HelpLinks::HelpAddress(0, -1, -1).toString(), QStringLiteral("https://help.example.org/base/"));
+  EXPECT_EQ(HelpLinks::HelpAddress(Page::Help, -1, -1).toString(), QStringLiteral("https://help.example.org/base/"));
   EXPECT_EQ(HelpLinks::DownloadAddress().toString(), QStringLiteral("https://help.example.org/base/home/download"));
   settings.clear();
   EXPECT_TRUE(HelpLinks::WebsiteAddress().endsWith(QLatin1Char('/')));

@@ -47,11 +47,8 @@ class MenuItemsTest : public ::testing::Test {
   }
 
   TestProject project;
-  struct PageHooks : RecordingHooks {
-    QList<int> pages;
-    void ShowPage(int page) override { pages << page; }
-  };
-  PageHooks hooks;
+  RecordingHooks hooks;
+  RecordingHost host;
   struct Installed {
     explicit Installed(MainHooks* h) { App().SetMainHooks(h); }
     ~Installed() { App().SetMainHooks(nullptr); }
@@ -97,11 +94,11 @@ TEST_F(MenuItemsTest, ChoosingAWebsiteEntryOpensItsPage) {
 
   opened.clear();
   Utilities::OpenWebsiteSelected("Show MH Segments for : MH-9");
-  EXPECT_EQ(hooks.pages, QList<int>({17}));
+  EXPECT_EQ(host.pages, QList<int>({17}));
   EXPECT_EQ(opened, QStringList({RelativeMethods::GetMHSegmentsURL(App().Main().CurrentProfile, "MH-9")}));
   Utilities::OpenWebsiteSelected("Compare GM Current Profile to : GM7");
   Utilities::OpenWebsiteSelected("Not Interested");  // a status caption
-  EXPECT_EQ(hooks.pages, QList<int>({17}));
+  EXPECT_EQ(host.pages, QList<int>({17}));
 }
 
 TEST_F(MenuItemsTest, MarkStatusListsStatusesAndChoosingOneMarksTheRelative) {

@@ -88,10 +88,10 @@ TEST(ResizeMyControls, ScalesFromTheRecordedValuesAndReportsTheWindowsRatio) {
   p.page.resize(200, 100);
   p.resize->SizAll(&p.page);
   EXPECT_EQ(p.label->geometry(), QRect(10, 10, 60, 20));  // no drift after a round trip
-  EXPECT_DOUBLE_EQ(main->ResizeRatio, 1.0);
+  EXPECT_DOUBLE_EQ(p.resize->Ratio(), 1.0);
   p.page.resize(300, 150);
   p.resize->SizAll(&p.page);
-  EXPECT_DOUBLE_EQ(main->ResizeRatio, 1.5);  // the page is a window here
+  EXPECT_DOUBLE_EQ(p.resize->Ratio(), 1.5);
   // The list's insides are its own: header and viewport are not recorded.
   EXPECT_EQ(p.resize->RecordedCount(), 3);
 }

@@ -40,7 +40,7 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
   if (item == QLatin1String("Pedigree Chart")) {
     ThePedigree->ClearDetails();
     AhnentafelTabs->setCurrentIndex(1);
-    if (main->CurrentPage() == 3)
+    if (main->CurrentPage() == Page::Relative)
       main->RelativePage()->AhnentafelPage->ThePedigree->AddSeqs(main->RelativePage()->RelativeId, seq);
     else
       main->AncestorPage()->Ancestors->ThePedigree->AddAncestorSeqs(profile->RelativeId, seq);
@@ -87,7 +87,7 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
 
     // ---- Import
   } else if (item == QLatin1String("Gedcom")) {
-    if (const auto& factory = PageHost::Windows().GedcomImport) main->ShowWindow(factory());
+    if (const auto& factory = PageHost::Windows().GedcomImport) main->ShowModal(factory());
     LoadListBox();
   } else if (item == QLatin1String("One2Tree") || item == QLatin1String("Pedigree Thief")) {
     CopyPasteAhnentafel(item);
@@ -127,7 +127,7 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
                                          "values from their Ahnentafel?")))
       return false;
     UpdateLists(rId);
-    if (main->CurrentPage() == 3) main->RelativePage()->LoadRelativeRecord(rId, -1);
+    if (main->CurrentPage() == Page::Relative) main->RelativePage()->LoadRelativeRecord(rId, -1);
     Utilities::ShowMsg(Owner(), QStringLiteral("Changes will be reflected on Family Comparison tab."));
   } else if (item == QLatin1String("Update Location Format")) {
     busy(true);
@@ -136,7 +136,7 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
     if (o == Outcome::Failed) return false;
     LoadListBox();
   } else if (item == QLatin1String("Update Surname List")) {
-    main->SelectPage(4);
+    main->SelectPage(Page::Ancestors);
     main->Surnames()->LoadMySurnames();
   } else if (item == QLatin1String("Unlock Ahnentafel") || item == QLatin1String("Lock Ahnentafel")) {
     const bool lock = item == QLatin1String("Lock Ahnentafel");
@@ -181,7 +181,7 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
       Utilities::ShowMsg(Owner(), QStringLiteral("No group name to compare"));
       return true;
     }
-    main->SelectPage(15);
+    main->SelectPage(Page::GroupCompare);
     main->GroupCompare()->GroupName->setText(group);
     main->GroupCompare()->AddRelatives();
   } else if (item == QLatin1String("Copy Descendants to Clipboard")) {

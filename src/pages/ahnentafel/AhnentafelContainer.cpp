@@ -127,9 +127,9 @@ AhnentafelContainer::AhnentafelContainer(QWidget* parent)
   l.ContextualMenuAction = [this](QAction* item) { return RelativeListBox_ContextualMenuAction(item->text()); };
 }
 
-int AhnentafelContainer::Page() const {
+int AhnentafelContainer::ShownPage() const {
   PageHost* main = PageHost::Instance();
-  return main ? main->CurrentPage() : -1;
+  return main ? PageNumber(main->CurrentPage()) : -1;
 }
 
 void AhnentafelContainer::Busy(bool on) const { App().Main().SetWaitCursor(on); }
@@ -199,20 +199,21 @@ void AhnentafelContainer::LoadListBox() {
   myMaternalGroups.clear();
   myPaternalGroups.clear();
   PageHost* main = PageHost::Instance();
-  const int page = Page();
-  if (page == 3) {
+  const int page = ShownPage();
+  if (page == PageNumber(Page::Relative)) {
     rId = main->RelativePage()->RelativeId;
     if (rId < 0) return;
     myMaternalGroups =
         GroupMethods::GetValidGroups(App().Main().CurrentProfile, GroupMethods::toGrpName(profile->RelativeId, 3));
     myPaternalGroups =
         GroupMethods::GetValidGroups(App().Main().CurrentProfile, GroupMethods::toGrpName(profile->RelativeId, 2));
-  } else if (page == 4) {
+  } else if (page == PageNumber(Page::Ancestors)) {
     rId = profile->RelativeId;
   } else {
     return;
   }
-  ctx_ = MakeContext(App().Main().CurrentProfile, rId, main->ProfileSurnames, main->ProfileRegions, main->ProfileGrps,
+  const CurrentProfile::AncestorTables& tables = main->ProfileTables();
+  ctx_ = MakeContext(App().Main().CurrentProfile, rId, tables.Surnames, tables.Regions, tables.Groups,
                      myMaternalGroups, myPaternalGroups);
   Rows rows = LoadRows(ctx_);
   if (rows.empty()) return;
@@ -230,9 +231,10 @@ void AhnentafelContainer::AddARow(qint64 seq, const QString& name, const QString
                                   const QString& group, qint64 id, bool bold) {
   if (ctx_.relativeId != rId) {
     PageHost* main = PageHost::Instance();
-    ctx_ = main ? MakeContext(App().Main().CurrentProfile, rId, main->ProfileSurnames, main->ProfileRegions,
-                              main->ProfileGrps, myMaternalGroups, myPaternalGroups)
-                : MakeContext(App().Main().CurrentProfile, rId, {}, {}, {}, myMaternalGroups, myPaternalGroups);
+    const CurrentProfile::AncestorTables none;
+    const CurrentProfile::AncestorTables& tables = main ? main->ProfileTables() : none;
+    ctx_ = MakeContext(App().Main().CurrentProfile, rId, tables.Surnames, tables.Regions, tables.Groups,
+                       myMaternalGroups, myPaternalGroups);
   }
   rows_.push_back(MakeRow(ctx_, seq, name, name, surname, birthYear, birthPlace, deathYear, deathPlace, group, id, bold));
   index_.insert(rows_.back().key, int(rows_.size()) - 1);
@@ -275,7 +277,7 @@ void AhnentafelContainer::ShowAncestors() {
 void AhnentafelContainer::AhnentafelTabs_Change(int index) {
   PageHost* main = PageHost::Instance();
   if (!main) return;
-  main->PageName()->setText(index == 1 ? QStringLiteral("Pedigree Chart") : QStringLiteral("Profile's Ancestor List"));
+  main->SetPageTitle(index == 1 ? QStringLiteral("Pedigree Chart") : QStringLiteral("Profile's Ancestor List"));
 }
 
 void AhnentafelContainer::ViewButton_Action() { LoadListBox(); }
@@ -317,7 +319,7 @@ bool AhnentafelContainer::RelativeListBox_CellKeyDown(int row, int column, const
 void AhnentafelContainer::RelativeListBox_CellAction(int row, int column) {
   Row* r = RowAt(row);
   if (!r || column < 0 || column >= RelativeListBox->ColumnCount()) return;
-  AhnentafelRows::EditCell(App().Main().CurrentProfile, *r, column, RelativeListBox->Cell(row, column), Page(),
+  AhnentafelRows::EditCell(App().Main().CurrentProfile, *r, column, RelativeListBox->Cell(row, column), ShownPage(),
                            oldGroup);
   ShowRow(row, *r);
 }
@@ -377,7 +379,7 @@ void AhnentafelContainer::SaveAhnentafel(bool replaceAll) {
 bool AhnentafelContainer::RelativeListBox_ConstructContextualMenu(QMenu& base, int, int) {
   const int count = RelativeListBox->RowCount();
   const std::vector<MenuItem> tree =
-      BuildMenu(count, SelectedIndex() >= 0, Page(), AhnentafelMethods::isLocked(rId));
+      BuildMenu(count, SelectedIndex() >= 0, ShownPage(), AhnentafelMethods::isLocked(rId));
   for (const MenuItem& item : tree) {
     if (item.items.empty()) {
       ui::ListBox::AddMenuItem(base, item.text);
@@ -442,14 +444,14 @@ void AhnentafelContainer::CopyPasteAhnentafel(const QString& kind) {
       return;
     }
   }
-  const bool onAncestors = Page() == 4;
+  const bool onAncestors = ShownPage() == PageNumber(Page::Ancestors);
   const qint64 target = onAncestors ? profile->RelativeId : main->RelativePage()->RelativeId;
   const auto& factory = PageHost::Windows().ImportAhnentafel;
   if (!factory) return;
   QDialog* window = factory(start, target, kind);
   if (!window) return;
   window->setWindowTitle(kind);
-  main->ShowWindow(window);
+  main->ShowModal(window);
   if (window->result() == QDialog::Accepted) {
     Busy(true);
     if (onAncestors) {

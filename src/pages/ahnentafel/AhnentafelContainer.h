@@ -103,7 +103,8 @@ class AhnentafelContainer : public PageContainer {
   AhnentafelRows::Row* RowAt(int listRow);
   int SelectedIndex() const;
   void StartEdit(int row, int column);
-  int Page() const;
+  // The page on view, as the rows' rules take it (-1 without a window).
+  int ShownPage() const;
   void Busy(bool on) const;
 
   AhnentafelRows::Rows rows_;  // every row the list may show

@@ -73,7 +73,7 @@ void AncestorContainer::OnPageChange() {
 void AncestorContainer::OnProfileChange() {
   Ancestors->ThePedigree->ClearDetails();
   PageHost* main = PageHost::Instance();
-  if (!main || main->CurrentPage() != 4 || !App().Main().CurrentProfile) return;
+  if (!main || main->CurrentPage() != Page::Ancestors || !App().Main().CurrentProfile) return;
   Prepare();
 }
 
@@ -93,10 +93,10 @@ void AncestorContainer::OpenConfirmationPage(const QString& group, qint64) {
   if (!App().Main().CurrentProfile || !main) return;
   const qint64 seq = AhnentafelRows::ConfirmationSeq(App().Main().CurrentProfile, group);
   if (seq < 0) {
-    main->Status()->setText(group + QStringLiteral(" group is not listed for current profile"));
+    App().Main().SetStatus(group + QStringLiteral(" group is not listed for current profile"));
     return;
   }
-  main->SelectPage(10);
+  main->SelectPage(Page::Confirmation);
   main->ConfirmationPage()->AddGroups(seq);
 }
 

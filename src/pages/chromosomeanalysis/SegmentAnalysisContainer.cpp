@@ -30,15 +30,11 @@ using namespace ChromosomeAnalysisData;
 
 namespace {
 
-constexpr int kSegmentListPage = 2;
-constexpr int kRelativePage = 3;
-constexpr int kConfirmationPage = 10;
-constexpr int kGroupComparePage = 15;
 
 
 bool Ready() { return App().AppLoaded && PageContainer::Current(); }
 
-double Ratio() { return PageHost::Instance() ? Host().ResizeRatio : 1.0; }
+double Ratio() { return PageHost::Instance() ? Host().ResizeRatio() : 1.0; }
 
 }  // namespace
 
@@ -346,7 +342,7 @@ void SegmentAnalysisContainer::MatchListBox_DoubleClick() {
   const Kind kind = KindOf(list.RowDepth(row), list.RowTag(row));
   if (kind == Kind::Side) return;
   if (kind == Kind::Segment) {
-    Host().SelectPage(kRelativePage);
+    Host().SelectPage(Page::Relative);
     Host().RelativePage()->LoadRelativeRecord(list.RowTag(row).toLongLong(), -1);
     return;
   }
@@ -376,10 +372,10 @@ void SegmentAnalysisContainer::MatchListBox_DoubleClick() {
   }
   browser->Processing = false;
   browser->DisplayOption = 1;
-  if (Host().CurrentPage() == kSegmentListPage)
+  if (Host().CurrentPage() == Page::SegmentList)
     browser->OnPageChange();
   else
-    Host().SelectPage(kSegmentListPage);
+    Host().SelectPage(Page::SegmentList);
   browser->MatchListBox->setFocus();
   App().Main().SetStatus(QStringLiteral("Displaying ") + Mb(s) + QLatin1Char('-') + Mb(e));
 }
@@ -429,7 +425,7 @@ bool SegmentAnalysisContainer::MenuAction(const QString& caption) {
   } else if (is("Group Compare Page")) {
     if (kind == Kind::ConfirmedGroup && PageHost::Instance()) {
       const QString group = list.Cell(row, ColGroup);
-      Host().SelectPage(kGroupComparePage);
+      Host().SelectPage(Page::GroupCompare);
       Host().GroupCompare()->GroupName->setText(group);
       Host().GroupCompare()->AddRelatives();
     }
@@ -451,6 +447,6 @@ void SegmentAnalysisContainer::OpenConfirmationPage(const QString& groupName) {
     return;
   }
   if (!PageHost::Instance()) return;
-  Host().SelectPage(kConfirmationPage);
+  Host().SelectPage(Page::Confirmation);
   Host().ConfirmationPage()->AddGroups(seq);
 }

@@ -166,13 +166,13 @@ void ConfirmAncestorsControl::OnProfileChange() {
   ClearDocument();
   NarrativeId = -1;
   PageHost* main = PageHost::Instance();
-  if (main && main->CurrentPage() == 10) main->SelectPage(4);
+  if (main && main->CurrentPage() == Page::Confirmation) main->SelectPage(Page::Ancestors);
 }
 
 void ConfirmAncestorsControl::ShowRelativeRecord(qint64 relativeId) {
   PageHost* main = PageHost::Instance();
   if (!main) return;
-  main->SelectPage(3);
+  main->SelectPage(Page::Relative);
   main->RelativePage()->LoadRelativeRecord(relativeId, -1);
 }
 
@@ -387,5 +387,5 @@ void ConfirmAncestorsControl::btnDelete_MouseUp() {
                         QStringLiteral("If yes, it will be deleted along with all pointers to it from other profiles")))
     return;
   if (!D::DeleteNarrative(NarrativeId, QStringLiteral("btnDelete_MouseUp"))) return;
-  if (PageHost* main = PageHost::Instance()) main->SelectPage(4);
+  if (PageHost* main = PageHost::Instance()) main->SelectPage(Page::Ancestors);
 }

@@ -80,7 +80,7 @@ void DocumentationControl::LoadNarrative(qint64 seq, const QString& group) {
                         QStringLiteral("Working Document has changed.  Do you want to close without saving?")))
     return;
   PageHost* main = PageHost::Instance();
-  if (main) main->SelectPage(11);
+  if (main) main->SelectPage(Page::Documentation);
   GroupName = group;
   WorkingId = -1;
   // The number is always this ancestor's: a row stored later takes it.
@@ -108,7 +108,7 @@ void DocumentationControl::OnProfileChange() {
   documentOpen_ = false;
   MarkUnchanged();  // nothing is open that could be saved
   PageHost* main = PageHost::Instance();
-  if (main && main->CurrentPage() == 11) main->SelectPage(4);
+  if (main && main->CurrentPage() == Page::Documentation) main->SelectPage(Page::Ancestors);
 }
 
 // ---- Formatting
@@ -160,7 +160,7 @@ void DocumentationControl::btnDelete_MouseUp() {
                         QStringLiteral("If yes, it will be deleted along with all pointers to it from other profiles")))
     return;
   if (!D::DeleteWorkingDocument(WorkingId, QStringLiteral("btnDelete_MouseUp"))) return;
-  if (PageHost* main = PageHost::Instance()) main->SelectPage(4);
+  if (PageHost* main = PageHost::Instance()) main->SelectPage(Page::Ancestors);
 }
 
 std::function<bool(QPrinter&)>& DocumentationControl::PrintDialogs() {

@@ -53,11 +53,10 @@ CopyPaste::CopyPaste(const QString& matchSource, QStringList& lines, QWidget* pa
 CopyPaste::~CopyPaste() = default;
 
 void CopyPaste::Event_Open() {
-  // The helper scales the background panel's controls, not the window
-  // itself: a window's rescale would be taken for the main window's scale.
+  // The helper scales the background panel's controls, not the window itself.
   resize_->Init(rectangle1_, kDesignWidth, kDesignHeight);
   const PageHost* main = PageHost::Instance();
-  const float factor = main ? static_cast<float>(main->ResizeRatio) : 1.0f;
+  const float factor = main ? static_cast<float>(main->ResizeRatio()) : 1.0f;
   const int w = static_cast<int>(factor * kDesignWidth);
   const int h = static_cast<int>(factor * kDesignHeight);
   if (w > 100 && h > 100) resize(w, h);

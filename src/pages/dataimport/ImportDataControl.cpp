@@ -37,14 +37,6 @@ const QString kRunning = QStringLiteral("An import is already running, try again
 
 bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// The main window's frame the page sits in (none for a page on its own).
-PageHost* FrameOf(QWidget* w) {
-  for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
-    if (auto* f = dynamic_cast<PageHost*>(p)) return f;
-  }
-  return nullptr;
-}
-
 void SetBase(QWidget* w, const QColor& base) {
   QPalette pal = w->palette();
   pal.setColor(QPalette::Base, base);
@@ -285,7 +277,7 @@ bool ImportDataControl::GetTemplateColumns() {
 qint64 ImportDataControl::GetFileRecordCount() { return ImportFileLines::CountRecords(engine_->ImportFile); }
 
 void ImportDataControl::ToggleMenuBar() {
-  if (PageHost* frame = FrameOf(this)) frame->ToggleMenuBar();
+  if (PageHost* frame = PageHost::Instance()) frame->ToggleMenuBar();
 }
 
 void ImportDataControl::StartImport(const QString& provider, const QString& description) {
@@ -306,12 +298,12 @@ void ImportDataControl::StartImport(const QString& provider, const QString& desc
   errorList_->DeleteAllRows();
   importLog_->clear();
   e.StartTime = QDateTime::currentDateTime();
-  PageHost* frame = FrameOf(this);
-  if (frame) frame->SelectPage(8);
+  PageHost* frame = PageHost::Instance();
+  if (frame) frame->SelectPage(Page::DataImport);
   if (frame) {
     // The frame's size: the menu bar comes and goes above it.
-    SaveWidth = frame->Frame()->width();
-    SaveHeight = frame->Frame()->height();
+    SaveWidth = frame->FrameSize().width();
+    SaveHeight = frame->FrameSize().height();
   }
   e.SaveWidth = SaveWidth;
   e.SaveHeight = SaveHeight;
@@ -436,11 +428,11 @@ void ImportDataControl::ProgressEnd(const QString& outcome) {
   const QString table = e.CurrentTemplate ? e.CurrentTemplate->DatabaseTable : QString();
   // Trees the import left unlocked, anywhere in the database, get their names.
   if (Same(table, QStringLiteral("Ahnentafel"))) {
-    if (PageHost* frame = FrameOf(this); frame && frame->OptionsPage())
+    if (PageHost* frame = PageHost::Instance(); frame && frame->OptionsPage())
       frame->OptionsPage()->DatabaseRoutines()->AssignUnlockedAhnentafelGroupNames();
   }
   if (Same(table, QStringLiteral("DNA Segments")) || Same(table, QStringLiteral("Relatives"))) {
-    if (PageHost* frame = FrameOf(this)) {
+    if (PageHost* frame = PageHost::Instance()) {
       if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)
         list->SourceList()->setCurrentIndex(0);
     }

@@ -104,7 +104,7 @@ void GedcomImport::RelativeListbox_Open() {
   RelativeListbox->DeleteAllRows();
   PageHost* main = PageHost::Instance();
   // From the relative page its open relative; elsewhere every profile's own.
-  const std::vector<gedcom::RelativeChoice> choices = main && main->CurrentPage() == 3
+  const std::vector<gedcom::RelativeChoice> choices = main && main->CurrentPage() == Page::Relative
                                                           ? gedcom::RelativeChoiceOf(main->RelativePage()->RelativeId)
                                                           : gedcom::ProfileChoices();
   for (const gedcom::RelativeChoice& choice : choices) {
@@ -118,7 +118,7 @@ void GedcomImport::RelativeListbox_Open() {
 void GedcomImport::Event_Open() {
   PageWindow::Event_Open();
   PageHost* main = PageHost::Instance();
-  const float r = float(main ? main->ResizeRatio : App().Main().ResizeRatio);
+  const float r = float(main ? main->ResizeRatio() : 1.0);
   const int w = int(600 * r);
   const int h = int(446 * r);
   if (w > 100 && h > 100)
@@ -133,10 +133,7 @@ void GedcomImport::Event_Open() {
 
 void GedcomImport::Event_Resized() {
   if (!resize_->IsInitialised()) return;
-  // The helper records a window's scale as the main window's; this one is not.
-  const double mainRatio = App().Main().ResizeRatio;
   PageWindow::Event_Resized();
-  App().Main().ResizeRatio = mainRatio;
 }
 
 // --------------------------------------------------------------------- load
@@ -271,7 +268,7 @@ void GedcomImport::btnSaveAncestors_MouseUp() {
 void GedcomImport::DisableWindow() {
   busy_ = true;
   App().Main().SetWaitCursor(true);
-  if (PageHost* main = PageHost::Instance()) main->myPagePanel()->setEnabled(false);
+  if (PageHost* main = PageHost::Instance()) main->SetPagesEnabled(false);
   for (QWidget* w : std::initializer_list<QWidget*>{AncestorList, RelativeListbox, btnOkay, btnSaveAncestors,
                                                      btnLoadGedcom, NameSearch})
     w->setEnabled(false);
@@ -280,7 +277,7 @@ void GedcomImport::DisableWindow() {
 
 void GedcomImport::EnableWindow() {
   busy_ = false;
-  if (PageHost* main = PageHost::Instance()) main->myPagePanel()->setEnabled(true);
+  if (PageHost* main = PageHost::Instance()) main->SetPagesEnabled(true);
   for (QWidget* w : std::initializer_list<QWidget*>{ContentsBlock, AncestorList, RelativeListbox, btnOkay,
                                                      btnLoadGedcom, NameSearch})
     w->setEnabled(true);

@@ -91,7 +91,7 @@ ImportAhnentafel::ImportAhnentafel(QWidget* parent) : PageWindow(parent, {.openA
 void ImportAhnentafel::Event_Open() {
   PageHost* main = PageHost::Instance();
   if (!main) return;
-  if (main->CurrentPage() == 4) {
+  if (main->CurrentPage() == Page::Ancestors) {
     AhnentafelPage = main->AncestorPage()->Ancestors;
     rId = main->CurrentProfile() ? main->CurrentProfile()->RelativeId : -1;
     SetRelativeLists->setChecked(false);

@@ -8,7 +8,7 @@ void SurnameAnalysisContainer::LoadSurnames(const std::vector<qint64>& relativeI
   RelativeIds = relativeIds;
   if (PageHost* frame = PageHost::Instance()) {
     LastPage = frame->CurrentPage();
-    frame->SelectPage(14);
+    frame->SelectPage(Page::SurnameAnalysis);
   }
   AnalyseSurnames();
 }

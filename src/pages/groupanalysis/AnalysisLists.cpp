@@ -43,7 +43,7 @@ void OpenSelectedRelative(ui::ListBox& list, const QString& text) {
   bool ok = false;
   const qint64 id = list.RowTag(row).toLongLong(&ok);
   if (!ok) return;
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   RelativeContainer* page = frame->RelativePage();
   page->LoadRelativeRecord(id, -1);
   page->MergeRelatives->LoadToRelative(id, text, -1);

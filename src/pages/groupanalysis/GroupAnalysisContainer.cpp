@@ -97,7 +97,7 @@ void GroupAnalysisContainer::GroupList_Open() { GroupList->SetColumnAlignment(1,
 // ---- Loading
 
 void GroupAnalysisContainer::LoadRelatives(const std::vector<qint64>& relativeIds, int profileIndex) {
-  if (PageHost* frame = PageHost::Instance()) frame->SelectPage(13);
+  if (PageHost* frame = PageHost::Instance()) frame->SelectPage(Page::GroupAnalysis);
   ProfileOnly = profileIndex >= 0;
   RelativeListBox->DeleteAllRows();
   GroupList->DeleteAllRows();
@@ -196,7 +196,7 @@ void GroupAnalysisContainer::CompareSelectedGroup() {
   PageHost* frame = PageHost::Instance();
   if (!frame) return;
   const QString group = GroupList->Cell(GroupList->ListIndex(), 0);
-  frame->SelectPage(15);
+  frame->SelectPage(Page::GroupCompare);
   GroupCompareContainer* compare = frame->GroupCompare();
   compare->GroupName->setText(group);
   compare->AddRelatives();

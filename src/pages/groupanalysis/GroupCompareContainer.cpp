@@ -291,7 +291,7 @@ void GroupCompareContainer::OpenRowRelative(ui::ListBox* list) {
 void GroupCompareContainer::ShowRelativeRecord(qint64 relativeId) {
   PageHost* frame = PageHost::Instance();
   if (!frame) return;
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   frame->RelativePage()->LoadRelativeRecord(relativeId, -1);
 }
 

@@ -198,7 +198,7 @@ bool SurnameAnalysisContainer::RelativeListBox_ContextualMenuAction(const QStrin
     Utilities::ExportCSV(*list, SurnameList->Cell(SurnameList->ListIndex(), 0));
   } else if (item == QLatin1String("Compare Group Relatives")) {
     if (frame) {
-      frame->SelectPage(15);
+      frame->SelectPage(Page::GroupCompare);
       frame->GroupCompare()->GroupName->setText(list->Cell(list->ListIndex(), 6));
       frame->GroupCompare()->AddRelatives();
     }
@@ -215,7 +215,7 @@ bool SurnameAnalysisContainer::RelativeListBox_ContextualMenuAction(const QStrin
                                         "highest sequence # will be used in the comparison."),
                          QString());
       if (frame) {
-        frame->SelectPage(15);
+        frame->SelectPage(Page::GroupCompare);
         GroupCompareContainer* compare = frame->GroupCompare();
         compare->GroupName->setText(GroupCompareData::AncestorCaption());
         compare->aIds = ids;

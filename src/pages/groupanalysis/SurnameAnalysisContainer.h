@@ -11,6 +11,7 @@
 
 #include "model/SurnameAnalysisData.h"
 #include "pages/PageContainer.h"
+#include "ui/Page.h"
 
 class QMenu;
 
@@ -55,7 +56,7 @@ class SurnameAnalysisContainer : public PageContainer {
   // in step.
   SurnameAnalysisData::Entries Entries;
 
-  qint64 LastPage = -1;
+  std::optional<Page> LastPage;
   std::vector<qint64> RelativeIds;
   ui::ListBox* RelativeListBox = nullptr;
   ui::ListBox* SurnameList = nullptr;

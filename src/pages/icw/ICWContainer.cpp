@@ -156,11 +156,6 @@ int ICWContainer::CurrentRow() const {
 
 qint64 ICWContainer::RowRelative(int row) const { return ICWListbox->RowTag(row).toLongLong(); }
 
-qint64 ICWContainer::ShownRelative() const {
-  if (PageHost* frame = PageHost::Instance()) return frame->RelativePage()->RelativeId;
-  return App().Main().RelativePageRelativeId();
-}
-
 void ICWContainer::ShowPlain(const QString& text) {
   if (PlainMessage) return PlainMessage(text);
   QMessageBox box(qobject_cast<QWidget*>(Owner()));
@@ -297,8 +292,8 @@ void ICWContainer::ShowRelativeRecord() {
   page->RelativeId = relative;
   // The relative page is already on view: choosing it again prepares
   // nothing, so it opens the relative itself.
-  if (frame->CurrentPage() == 3) page->LoadRelativeRecord(relative, -1);
-  else frame->SelectPage(3);
+  if (frame->CurrentPage() == Page::Relative) page->LoadRelativeRecord(relative, -1);
+  else frame->SelectPage(Page::Relative);
 }
 
 // ------------------------------------------------------------ Narrowing

@@ -34,6 +34,9 @@ class ICWContainer : public PageContainer {
  public:
   explicit ICWContainer(QWidget* parent = nullptr);
 
+  // What the host page tells the panel: the relative shown (-1 when none).
+  std::function<qint64()> CurrentRelativeId;
+
   // ---- State
   qint64 Id = -1;           // the relative whose shared matches are listed
   int SourceIndex = 0;      // -1: every source, else a source code
@@ -96,7 +99,7 @@ class ICWContainer : public PageContainer {
   // The current row: the lowest selected one, or -1.
   int CurrentRow() const;
   qint64 RowRelative(int row) const;
-  qint64 ShownRelative() const;
+  qint64 ShownRelative() const { return CurrentRelativeId ? CurrentRelativeId() : -1; }
   void ShowPlain(const QString& text);
 
   QHash<qint64, ICWPanelData::PaintFacts> facts_;

@@ -30,13 +30,6 @@ namespace {
 
 const ui::TextLook kHeading{.bold = true, .align = Qt::AlignCenter};
 
-// The relative page that holds the panel.
-RelativeContainer* Host(const QObject* panel) {
-  for (QObject* p = panel ? panel->parent() : nullptr; p; p = p->parent())
-    if (auto* page = qobject_cast<RelativeContainer*>(p)) return page;
-  return nullptr;
-}
-
 std::optional<qint64> SelectedTag(const QComboBox* popup) {
   const int index = popup->currentIndex();
   if (index < 0 || index >= popup->count()) return std::nullopt;
@@ -62,7 +55,8 @@ QComboBox* AddSourcePopup(QWidget* panel, const QString& name, const QRect& rect
 
 }  // namespace
 
-LinkControl::LinkControl(QWidget* parent) : PageContainer(parent, {.design = {500, 155}}) {
+LinkControl::LinkControl(QWidget* parent, RelativeContainer* page)
+    : PageContainer(parent, {.design = {500, 155}}), page_(page) {
   setObjectName(QStringLiteral("LinkControl"));
   resize(500, 155);
   setFont(ui::SystemFont());
@@ -365,7 +359,7 @@ QString LinkControl::ContactEmail() const {
 }
 
 QString LinkControl::CreateFormLetter() const {
-  const RelativeContainer* page = Host(this);
+  const RelativeContainer* page = page_;
   const UserOptions* o = App().Options.get();
   if (!o) return QString();
   return LinkMethods::CreateFormLetter(page ? page->Contact->text() : QString(),
@@ -376,7 +370,7 @@ QString LinkControl::CreateFormLetter() const {
 void LinkControl::btnEmail_MouseUp() {
   const QString letter = LinkMethods::LetterLines(CreateFormLetter());
   Utilities::ToClipboard(letter);
-  RelativeContainer* page = Host(this);
+  RelativeContainer* page = page_;
   const QString addresses = ContactEmail();
   // The relative is marked as mailed only when a mail was opened: an empty
   // field, or one with an address that is refused, opens none.
@@ -399,7 +393,7 @@ void LinkControl::btnEmail_MouseUp() {
 }
 
 void LinkControl::SearchEmail(const QString& text) {
-  RelativeContainer* page = Host(this);
+  RelativeContainer* page = page_;
   if (!page) return;
   page->RelativeList->DeleteAllRows();
   page->MergeRelatives->ResetMergeForm();

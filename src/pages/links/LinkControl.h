@@ -13,6 +13,7 @@
 #include "ui/CustomControls.h"
 
 class QMenu;
+class RelativeContainer;
 namespace ui {
 class ResizeMyControls;
 }
@@ -21,7 +22,8 @@ class LinkControl : public PageContainer {
   Q_OBJECT
 
  public:
-  explicit LinkControl(QWidget* parent = nullptr);
+  // page: the relative page the panel sits on (none for a lone panel).
+  explicit LinkControl(QWidget* parent = nullptr, RelativeContainer* page = nullptr);
 
   // Every edit of the e-mail field tells the host page.
   std::function<void()> Email_TextChange;
@@ -85,6 +87,7 @@ class LinkControl : public PageContainer {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  RelativeContainer* page_ = nullptr;
   // The contact e-mail the mail and the search use: the stored one in
   // privacy mode, where the field shows a substitute.
   QString ContactEmail() const;

@@ -336,8 +336,7 @@ bool NewRelativeAdd::AddSegListbox_CellClick(int row, int column) {
   for (int c = 0; c < 4; ++c) cells << AddSegListbox->Cell(0, c);
   const ManualEntry::SegmentResult result = ManualEntry::AddSegment(form, cells);
   if (result == ManualEntry::SegmentResult::InvalidValues) {
-    QWidget* parent = PageHost::Instance() ? PageHost::Instance()->AddRelativeWindow.data() : nullptr;
-    Utilities::ShowMsg(parent ? parent : this, QStringLiteral("Invalid segment values"));
+    Utilities::ShowMsg(this, QStringLiteral("Invalid segment values"));
     return true;
   }
   ShowForm(form);

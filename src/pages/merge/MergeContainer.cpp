@@ -32,7 +32,8 @@ const QString kRemoved = QStringLiteral("DNA Segments to be Removed");
 
 bool HasMerge(const QString& caption) { return caption.contains(QLatin1String("merge"), Qt::CaseInsensitive); }
 
-RelativeContainer* Page() {
+// The relative page of the window (none without one).
+RelativeContainer* HostRelativePage() {
   PageHost* frame = PageHost::Instance();
   return frame ? frame->RelativePage() : nullptr;
 }
@@ -291,7 +292,7 @@ void MergeContainer::MergeFromList_Change() {
   FromRelative = RelativeMethods::ToRelative(MergeFrom);
   if (!FromRelative) return;
   LoadFromRelative(MergeFrom);
-  if (RelativeContainer* page = Page()) page->LoadRelativeKeys(MergeFrom, MergeKeys);
+  if (RelativeContainer* page = HostRelativePage()) page->LoadRelativeKeys(MergeFrom, MergeKeys);
 }
 
 void MergeContainer::LoadFromRelative(qint64 relativeId) {
@@ -395,7 +396,7 @@ bool MergeContainer::MergeKeys_ContextualMenuAction(QAction* item) {
       return true;
     // A key that is gone, or a failed delete (reported), leaves the list as it is.
     if (!RelativePageData::DeleteKey(keyId, QString())) return true;
-    if (RelativeContainer* page = Page()) page->LoadRelativeKeys(MergeFrom, MergeKeys);
+    if (RelativeContainer* page = HostRelativePage()) page->LoadRelativeKeys(MergeFrom, MergeKeys);
   }
   return true;
 }
@@ -428,7 +429,7 @@ bool MergeContainer::MergeTheseTwo() {
   App().Main().SetWaitCursor(false);
   if (outcome != MergeMethods::MergeOutcome::Merged) return false;
   // Only a committed merge changes the lists.
-  App().Main().RelativeDeleted(from);
+  Q_EMIT App().Events().RelativeDeleted(from);
   RemoveRowsOf(MergeFromList, from);
   RemoveRowsOf(SearchResults, from);
   if (SearchResults) {
@@ -444,7 +445,7 @@ bool MergeContainer::MergeTheseTwo() {
 
 void MergeContainer::btnMergeRelatives_MouseUp() {
   MergeTheseTwo();
-  if (RelativeContainer* page = Page()) page->LoadRelativeRecord(page->RelativeId, -1);
+  if (RelativeContainer* page = HostRelativePage()) page->LoadRelativeRecord(page->RelativeId, -1);
 }
 
 void MergeContainer::AutoMerge(const RowSetPtr& from, const RowSetPtr& kept) {
@@ -472,7 +473,7 @@ void MergeContainer::SetupMerge(const std::vector<qint64>& relativeIds) {
   PageHost* frame = PageHost::Instance();
   if (!frame) return;
   RelativeContainer* page = frame->RelativePage();
-  if (frame->CurrentPage() != 3) frame->SelectPage(3);
+  if (frame->CurrentPage() != Page::Relative) frame->SelectPage(Page::Relative);
   page->RelativeTabs->setCurrentIndex(4);
   page->RelativeList->DeleteAllRows();
   ResetMergeForm();

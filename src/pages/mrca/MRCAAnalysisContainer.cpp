@@ -360,7 +360,7 @@ bool MRCAAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& 
     LoadRegions();
   } else if (SameText(item, QStringLiteral("Group Compare Page"))) {
     if (frame) {
-      frame->SelectPage(15);
+      frame->SelectPage(Page::GroupCompare);
       frame->GroupCompare()->GroupName->setText(selectedText);
       frame->GroupCompare()->AddRelatives();
     }
@@ -387,7 +387,7 @@ void MRCAAnalysisContainer::RelativeListBox_DoubleClick() {
 void MRCAAnalysisContainer::ShowRelativeRecord(qint64 relativeId) {
   PageHost* frame = PageHost::Instance();
   if (!frame) return;
-  frame->SelectPage(3);
+  frame->SelectPage(Page::Relative);
   frame->RelativePage()->LoadRelativeRecord(relativeId, -1);
 }
 
@@ -395,7 +395,7 @@ void MRCAAnalysisContainer::OnProfileChange() {
   RelativeListBox->DeleteAllRows();
   ExpandedRow = -1;
   PageHost* frame = PageHost::Instance();
-  if (!frame || frame->CurrentPage() != 9) return;
+  if (!frame || frame->CurrentPage() != Page::MRCAAnalysis) return;
   switch (View()) {
     case 1: LoadMRCAGroups(); break;
     case 2: LoadAssociatedGroups(); break;

@@ -105,7 +105,7 @@ void PedigreeChart::Event_Open() {
 
 bool PedigreeChart::RelativePageShown() {
   PageHost* main = PageHost::Instance();
-  return main && main->CurrentPage() == 3;
+  return main && main->CurrentPage() == Page::Relative;
 }
 
 AhnentafelContainer* PedigreeChart::Host(bool relative) {

@@ -75,7 +75,7 @@ void PedigreeContainer::mouseReleaseEvent(QMouseEvent* e) {
 void PedigreeContainer::Event_MouseUp(int, int) {
   PageHost* main = PageHost::Instance();
   if (!main) return;
-  main->Status()->setText(NoticeText());
+  App().Main().SetStatus(NoticeText());
   // The box's own host names the chart to clear and the relative asked.
   const std::optional<qint64> relativeId = PedigreeChart::HostRelative(isRelative);
   if (!isRelative && !App().Main().CurrentProfile) return;
@@ -83,7 +83,7 @@ void PedigreeContainer::Event_MouseUp(int, int) {
   const PedigreeRules::Click click = PedigreeRules::TestChild(relativeId.value_or(-1), Sequence);
   if (click == PedigreeRules::Click::NoEntry) return;
   if (click == PedigreeRules::Click::Refused) {
-    main->Status()->setText(QStringLiteral("Cannot add ancestor when child not present"));
+    App().Main().SetStatus(QStringLiteral("Cannot add ancestor when child not present"));
     return;
   }
   if (PedigreeChart* editor = PedigreeChart::Chart(PedigreeChart::RelativePageShown())) editor->Select(*this);

@@ -13,7 +13,6 @@
 #include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
-#include "pages/preferences/OptionsContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "ui/PageHost.h"
 #include "ui/Form.h"
@@ -25,20 +24,6 @@
 
 namespace {
 
-PageHost* FrameOf(QWidget* w) {
-  for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
-    if (auto* f = dynamic_cast<PageHost*>(p)) return f;
-  }
-  return nullptr;
-}
-
-OptionsContainer* PageOf(QWidget* w) {
-  for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
-    if (auto* page = qobject_cast<OptionsContainer*>(p)) return page;
-  }
-  return nullptr;
-}
-
 QString Number(qint64 n) { return QString::number(n); }
 
 const QString kDeleteSegments = QStringLiteral("Delete DNA Segments");
@@ -47,8 +32,8 @@ const QString kSegmentsDeleted = QStringLiteral("Segments Deleted");
 
 }  // namespace
 
-DatabaseCleanup::DatabaseCleanup(QWidget* parent)
-    : PageContainer(parent, {.design = {500, 490}, .relayoutBeforeOpen = true}) {
+DatabaseCleanup::DatabaseCleanup(QWidget* parent, QWidget* page)
+    : PageContainer(parent, {.design = {500, 490}, .relayoutBeforeOpen = true}), page_(page) {
   setObjectName(QStringLiteral("DatabaseCleanup"));
   resize(500, 490);
 
@@ -351,13 +336,12 @@ void DatabaseCleanup::ProgressSetup(qint64 total, const QString& routineName, co
 }
 
 QWidget* DatabaseCleanup::Inert() {
-  OptionsContainer* page = PageOf(this);
-  return page ? static_cast<QWidget*>(page) : this;
+  return page_ ? page_ : this;
 }
 
 bool DatabaseCleanup::PrepareRun() {
   if (runner_->isRunning()) return false;
-  status_.Begin(QString(), [this](const QVariantMap& set) { return runner_->ProgressText(set); }, FrameOf(this),
+  status_.Begin(QString(), [this](const QVariantMap& set) { return runner_->ProgressText(set); }, PageHost::Instance(),
                 Inert());
   App().Main().SetStatus(QStringLiteral("Initializing..."));
   runner_->ans = ans;
@@ -442,13 +426,13 @@ void DatabaseCleanup::RemoveAllEnd() {
 }
 
 void DatabaseCleanup::AfterRemoveAll() {
-  if (PageHost* frame = FrameOf(this)) {
+  if (PageHost* frame = PageHost::Instance()) {
     if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)
       list->SourceList()->setCurrentIndex(0);
   }
   // The status line the compaction borrows is given back after it.
-  PageHost* frame = FrameOf(this);
-  const QString status = frame && frame->Status() ? frame->Status()->text() : QString();
+  PageHost* frame = PageHost::Instance();
+  const QString status = frame ? frame->StatusText() : QString();
   Defragment([status] { App().Main().SetStatus(status); });
 }
 
@@ -462,7 +446,7 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
   // Nothing on this thread uses the connection until the end: the page and
   // the menu bar are inert, and the lock keeps the menu commands idle.
   app.Main().SetStatus(kStartingDefrag);
-  defragStatus_.Begin(kStartingDefrag, nullptr, FrameOf(this), Inert());
+  defragStatus_.Begin(kStartingDefrag, nullptr, PageHost::Instance(), Inert());
   auto hold = std::make_shared<TaskList::Hold>();
   connect(
       defrag_.get(), &DatabaseDefrag::Finished, this,
@@ -496,9 +480,9 @@ void DatabaseCleanup::BulkHalfEnd() {
     return;
   }
   if (runner_->Aborted()) return;
-  if (PageHost* frame = FrameOf(this)) frame->LastPage.Clear();
+  if (PageHost* frame = PageHost::Instance()) frame->ClearPageHistory();
   // No page goes on showing what is gone.
-  App().Main().ClearRelativePages();
+  Q_EMIT App().Events().RelativesCleared();
   Utilities::ShowMsg(App().Main().Window(),
                      QStringLiteral("Associated Relative data deleted.  Please wait while the relative records are "
                                     "removed."));

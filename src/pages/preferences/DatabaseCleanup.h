@@ -26,7 +26,9 @@ class ResizeMyControls;
 class DatabaseCleanup : public PageContainer {
   Q_OBJECT
  public:
-  explicit DatabaseCleanup(QWidget* parent = nullptr);
+  // page: the page made inert while a routine runs (the panel itself when
+  // none is given).
+  explicit DatabaseCleanup(QWidget* parent = nullptr, QWidget* page = nullptr);
   ~DatabaseCleanup() override;
 
   ui::FramedRectangle* Rectangle8() const { return rectangle8_; }
@@ -76,6 +78,7 @@ class DatabaseCleanup : public PageContainer {
   bool PrepareRun();
   // What stays disabled while a run or the defragmentation holds the file.
   QWidget* Inert();
+  QWidget* page_ = nullptr;
   // After the bulk half: the wait message and the second half, or nothing.
   void BulkHalfEnd();
   // After tag 12's removal: its message, or its error.

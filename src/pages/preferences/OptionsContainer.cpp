@@ -37,7 +37,7 @@ OptionsContainer::OptionsContainer(QWidget* parent)
   sources_->setObjectName(QStringLiteral("ManageSources"));
   sources_->setGeometry(0, 0, 500, 160);
 
-  databaseRoutines_ = new DatabaseCleanup(rectangle2_);
+  databaseRoutines_ = new DatabaseCleanup(rectangle2_, this);
   databaseRoutines_->setObjectName(QStringLiteral("DatabaseRoutines"));
   databaseRoutines_->setGeometry(0, 160, 500, 490);
 

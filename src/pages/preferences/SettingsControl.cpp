@@ -146,7 +146,7 @@ void SettingsControl::Privacy() {
   }
   PageHost* main = PageHost::Instance();
   if (!main) return;
-  main->LoadProfileNames();
+  app.Main().LoadProfileNames();
   if (QComboBox* sources = main->DetailedList()->SourceList()) sources->setCurrentIndex(0);
   if (ui::ListBox* results = main->RelativePage()->RelativeList) results->DeleteAllRows();
 }

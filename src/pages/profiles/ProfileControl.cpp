@@ -37,6 +37,7 @@ const QString kKeyHelp = QStringLiteral("Enter the relative key for this source 
 
 ProfileControl::ProfileControl(QWidget* parent) : PageContainer(parent, {.design = {1240, 650}}) {
   setObjectName(QStringLiteral("ProfileControl"));
+  connect(&App().Events(), &ProjectEvents::ProfilesChanged, this, [this] { LoadProfileList(); });
   resize(1240, 650);
   setFont(ui::SystemFont());
 

@@ -137,7 +137,7 @@ void RelativeContainer::LoadFamilyComparisonPage() {
   const bool hasAncestors = RelativeAncestorList->RowCount() > 0;
   const PageHost* frame = PageHost::Instance();
   FamilyLocations->setPlainText(FC::RegionsText(RelativeRecord->Column(QStringLiteral("FamilyLocations")).StringValue(),
-                                                hasAncestors, frame ? frame->ProfileRegions : QStringList()));
+                                                hasAncestors, frame ? frame->ProfileTables().Regions : QStringList()));
   --filling_;
   // The filtered regions are never stored as the relative's locations.
   MarkComparisonFilled(!hasAncestors);

@@ -70,11 +70,11 @@ QString TextOf(const QWidget* w) {
 }
 
 void SetPageName(const QString& title) {
-  if (PageHost* frame = PageHost::Instance()) frame->PageName()->setText(title);
+  if (PageHost* frame = PageHost::Instance()) frame->SetPageTitle(title);
 }
-int CurrentMainPage() {
+bool RelativePageShown() {
   PageHost* frame = PageHost::Instance();
-  return frame ? frame->CurrentPage() : -1;
+  return frame && frame->CurrentPage() == Page::Relative;
 }
 
 }  // namespace
@@ -83,6 +83,8 @@ int CurrentMainPage() {
 
 RelativeContainer::RelativeContainer(QWidget* parent) : PageContainer(parent, {.design = {1240, 650}}) {
   setObjectName(QStringLiteral("RelativeContainer"));
+  // Edits not yet saved are stored before the settings are.
+  connect(&App().Events(), &ProjectEvents::SavingSettings, this, [this] { CheckForChange(); });
   resize(1240, 650);
   setFont(ui::SystemFont());
   DetailedRecord = ui::AddFrame(this, this, QStringLiteral("DetailedRecord"), {0, 0, 1240, 650});
@@ -113,6 +115,7 @@ RelativeContainer::RelativeContainer(QWidget* parent) : PageContainer(parent, {.
 
   AssignMRCAs = new MRCAControl(RelativeTabs);
   AssignMRCAs->setObjectName(QStringLiteral("AssignMRCAs"));
+  AssignMRCAs->CurrentRelativeId = [this] { return RelativeId; };
   RelativeTabs->addTab(AssignMRCAs, QString());
   MergeRelatives = new MergeContainer(RelativeTabs);
   MergeRelatives->setObjectName(QStringLiteral("MergeRelatives"));
@@ -120,6 +123,7 @@ RelativeContainer::RelativeContainer(QWidget* parent) : PageContainer(parent, {.
   RelativeTabs->addTab(MergeRelatives, QString());
   ICWAnalysis = new ICWContainer(RelativeTabs);
   ICWAnalysis->setObjectName(QStringLiteral("ICWAnalysis"));
+  ICWAnalysis->CurrentRelativeId = [this] { return RelativeId; };
   RelativeTabs->addTab(ICWAnalysis, QString());
   RelativeTabs->setCurrentIndex(0);
   RelativeTabs->setEnabled(false);
@@ -229,7 +233,7 @@ void RelativeContainer::BuildForm(QWidget* panel) {
 
   ui::AddLabel(f, this, QStringLiteral("RelativeName1"), {131, 330, 214, 20}, QStringLiteral("MRCA Note"), kCaption);
   Note = AddTextArea(f, this, QStringLiteral("Note"), {15, 352, 470, 131});
-  Links = new LinkControl(f);
+  Links = new LinkControl(f, this);
   Links->setObjectName(QStringLiteral("Links"));
   ui::Place(Links, this, {0, 495, 500, 155});
 
@@ -376,7 +380,7 @@ bool RelativeContainer::eventFilter(QObject* watched, QEvent* e) {
 void RelativeContainer::LoadRelativeRecord(qint64 relativeId, qint64 segmentId) {
   const auto profile = Current();
   if (!profile || relativeId < 0) return;
-  if (CurrentMainPage() != 3) return;
+  if (!RelativePageShown()) return;
   RelativeTabs->setEnabled(true);
   MatchId = segmentId;
   CheckForChange();

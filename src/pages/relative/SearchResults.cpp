@@ -61,8 +61,8 @@ void SearchResults::LoadSearchResults() {
   page_.RelativeList->DeleteAllRows();
   PageHost* frame = PageHost::Instance();
   if (!frame) return;
-  const std::vector<qint64> ids = frame->SearchIds;
-  const bool all = frame->AllProfiles;
+  const std::vector<qint64> ids = frame->SearchIds();
+  const bool all = frame->AllProfiles();
   if (!ids.empty())
     page_.RelativeList->SetColumnWidths(all ? QStringLiteral("75%,0,*,0,0") : QStringLiteral("100%,0,0,0,0"));
   const auto profile = PageContainer::Current();
@@ -214,7 +214,7 @@ void SearchResults::UpdateRelativeList() {
   if (!profile || page_.RelativeId < 0) return;
   if (!ProfileMethods::IsCurrentProfilesRelative(profile, page_.RelativeId)) return;
   // The relative list redraws and re-sorts its row; an empty list does nothing.
-  App().Main().UpdateRelativeListRow(page_.RelativeId, true, -1);
+  Q_EMIT App().Events().RelativeChanged(page_.RelativeId, true, -1);
 }
 
 void SearchResults::SearchSelection(const QString& field, const QString& text) {

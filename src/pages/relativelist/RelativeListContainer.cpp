@@ -56,6 +56,11 @@ UserOptions* Options() { return App().Options.get(); }
 
 RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(parent, {.design = {1240, 650}}) {
   setObjectName(QStringLiteral("RelativeListContainer"));
+  ProjectEvents& events = App().Events();
+  connect(&events, &ProjectEvents::RelativeChanged, this, &RelativeListContainer::UpdateRelativeListRow);
+  connect(&events, &ProjectEvents::SharedTotalsChanged, this,
+          [this] { UpdateRelativeListRow(OpenRelativeId(), true, -1); });
+  connect(&events, &ProjectEvents::RelativesChanged, this, [this] { LoadRelatives(); });
   resize(1240, 650);
   setFont(ui::SystemFont());
   ui::FillWithPageBackground(this);
@@ -194,8 +199,8 @@ void RelativeListContainer::RelativeListBox_Open() {
 // ------------------------------------------------------------ Helpers
 
 qint64 RelativeListContainer::OpenRelativeId() const {
-  if (PageHost* frame = PageHost::Instance()) return frame->RelativePage()->RelativeId;
-  return App().Main().RelativePageRelativeId();
+  PageHost* frame = PageHost::Instance();
+  return frame ? frame->RelativePage()->RelativeId : -1;
 }
 
 void RelativeListContainer::PrepareRows() {
@@ -340,7 +345,7 @@ void RelativeListContainer::LoadRelatives() {
   if (!app.AppLoaded || !profile || profile->Id < 0) return;
   ui::LoadGroups(btnSelectGroup_);
   ui::RestoreStatus();
-  if (PageHost* frame = PageHost::Instance()) frame->AllProfiles = false;
+  if (PageHost* frame = PageHost::Instance()) frame->SetAllProfiles(false);
   list_->SetColumnWidths(kListWidths);
   if (btnSelectGroup_->currentIndex() > 0) {
     LoadSegmentGroupRelatives();
@@ -394,13 +399,13 @@ void RelativeListContainer::LoadSearchResults() {
   PageHost* frame = PageHost::Instance();
   if (!frame) return;
   const qint64 profile = CurrentProfileId();
-  if (!frame->AllProfiles && profile < 0) return;
+  if (!frame->AllProfiles() && profile < 0) return;
   app.Main().SetWaitCursor(true);
   PrepareRows();
   if (btnDupNames_->isChecked()) PrepareNames();
   int count = 0;
   // The rows go into the list in one insertion.
-  const std::vector<LinkRow> links = RelativeListData::LoadLinksFor(frame->SearchIds, frame->AllProfiles ? -1 : profile);
+  const std::vector<LinkRow> links = RelativeListData::LoadLinksFor(frame->SearchIds(), frame->AllProfiles() ? -1 : profile);
   std::vector<ui::ListBox::NewRow> rows;
   rows.reserve(links.size());
   storedNames_.reserve(static_cast<qsizetype>(links.size()));
@@ -544,9 +549,7 @@ void RelativeListContainer::ShowRelativeRecord(const QString&) {
   if (profile != CurrentProfileId()) App().Main().SetProfile(profile);
   if (PageHost* frame = PageHost::Instance()) {
     frame->RelativePage()->RelativeId = SelectedRelative;
-    frame->SelectPage(3);
-  } else {
-    App().Main().ShowPage(3);
+    frame->SelectPage(Page::Relative);
   }
 }
 

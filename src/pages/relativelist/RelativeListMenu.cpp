@@ -122,7 +122,7 @@ bool RelativeListContainer::RelativeListBox_ConstructContextualMenu(QMenu& base,
   const int selected = list_->ListIndex();
   const bool rowSelected = selected >= 0 && selected <= list_->LastIndex();
   PageHost* frame = PageHost::Instance();
-  const bool allProfiles = frame && frame->AllProfiles;
+  const bool allProfiles = frame && frame->AllProfiles();
   const int sourceIndex = sourceList_->currentIndex();
   const qint64 sourceTag = TagOf(sourceList_);
 
@@ -408,7 +408,7 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
     if (surnames) {
       frame->SurnameAnalysis()->LoadSurnames(ids);
     } else {
-      frame->SelectPage(13);
+      frame->SelectPage(Page::GroupAnalysis);
       frame->GroupAnalysis()->LoadRelatives(ids, static_cast<int>(caption.indexOf(QLatin1String("Profile"))));
     }
     return MenuResult::DoneAtOnce;
@@ -652,7 +652,7 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
   // Without a selected row the searches have nothing to search for.
   if ((byName || byEmail) && !hasCurrent) return MenuResult::Stopped;
   auto showMergeTab = [frame, page] {
-    frame->SelectPage(3);
+    frame->SelectPage(Page::Relative);
     page->RelativeTabs->setCurrentIndex(4);
   };
   const qint64 relative = hasCurrent ? list_->RowTag(current).toLongLong() : -1;
@@ -705,7 +705,7 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
 void RelativeListContainer::ForgetDeleted(const std::vector<qint64>& ids) {
   PageHost* frame = PageHost::Instance();
   if (!frame) {
-    for (qint64 id : ids) App().Main().RelativeDeleted(id);
+    for (qint64 id : ids) Q_EMIT App().Events().RelativeDeleted(id);
     return;
   }
   const QSet<qint64> gone(ids.begin(), ids.end());

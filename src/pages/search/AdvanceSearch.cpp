@@ -138,11 +138,11 @@ void AdvanceSearch::LoadSearchResults() {
   }
   PageHost* frame = PageHost::Instance();
   if (!frame) return;
-  frame->AllProfiles = !CurrentProfile->isChecked();
+  frame->SetAllProfiles(!CurrentProfile->isChecked());
   App().Main().SetWaitCursor(true);
-  frame->SearchIds.clear();
+  frame->SetSearchIds({});
   QStringList texts;
   for (const QLineEdit* field : Criteria()) texts << field->text();
-  frame->SearchIds =
-      SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts, btnAll->isChecked(), hasSegments->isChecked());
+  frame->SetSearchIds(
+      SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts, btnAll->isChecked(), hasSegments->isChecked()));
 }

@@ -123,7 +123,7 @@ bool ReplaceAllFound::eventFilter(QObject* watched, QEvent* e) {
 void ReplaceAllFound::btnSearch_MouseUp() {
   const bool profileOnly = CurrentProfile->isChecked();
   SearchForIt();
-  if (PageHost* frame = PageHost::Instance()) frame->AllProfiles = !profileOnly;
+  if (PageHost* frame = PageHost::Instance()) frame->SetAllProfiles(!profileOnly);
 }
 
 void ReplaceAllFound::SearchForIt() {
@@ -144,16 +144,16 @@ void ReplaceAllFound::SearchForIt() {
   App().Main().SetWaitCursor(true);
   PageHost* frame = PageHost::Instance();
   if (frame) {
-    frame->SearchIds.clear();
+    frame->SetSearchIds({});
     const QString field = SearchFieldOf(row);
     if (!field.isEmpty()) {
-      frame->SearchIds =
-          SearchMethods::SearchResults(App().Main().CurrentProfile, field, find, true, frame->SearchIds, false);
+      std::vector<qint64> found = frame->SearchIds();
+      frame->SetSearchIds(SearchMethods::SearchResults(App().Main().CurrentProfile, field, find, true, found, false));
       // The three per-profile fields change only the current profile's rows
       // while the user limited the change to it. A failure rolls back whole
       // and is reported.
       const auto profile = App().Main().CurrentProfile;
-      SearchMethods::ReplaceAllValues(frame->SearchIds, row, find, ReplaceText->text(),
+      SearchMethods::ReplaceAllValues(frame->SearchIds(), row, find, ReplaceText->text(),
                                       profileOnly && profile ? profile->Id : -1);
     }
   }

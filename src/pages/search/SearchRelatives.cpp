@@ -153,12 +153,13 @@ void SearchRelatives::SearchForIt() {
   }
   PageHost* frame = PageHost::Instance();
   if (frame) {
-    frame->AllProfiles = !CurrentProfile->isChecked();
+    frame->SetAllProfiles(!CurrentProfile->isChecked());
     App().Main().SetWaitCursor(true);
-    frame->SearchIds.clear();
+    frame->SetSearchIds({});
     // A database error is reported by the engine; the window still closes.
-    frame->SearchIds = SearchMethods::SearchResults(App().Main().CurrentProfile, FieldOf(btnSearchType->currentIndex()),
-                                                    text, true, frame->SearchIds, hasSegments->isChecked());
+    std::vector<qint64> found = frame->SearchIds();
+    frame->SetSearchIds(SearchMethods::SearchResults(App().Main().CurrentProfile, FieldOf(btnSearchType->currentIndex()),
+                                                     text, true, found, hasSegments->isChecked()));
   }
   accept();
 }

@@ -36,7 +36,6 @@ using namespace MRCAPanelData;
 
 namespace {
 
-constexpr int kSegmentListPage = 2;
 const QString kPrompt = QStringLiteral("Select Profile Ancestor");
 const QColor kBoxFill{0xCC, 0xCC, 0x99};
 const QColor kBoxEdge{0x80, 0x80, 0x40};
@@ -148,7 +147,7 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent, {.design = {10
                               .profileOfRow = [this](int row) { return ProfileOfRow(row); },
                               .segmentOfRow = [this](int row) { return SegmentOfRow(row); },
                               .sideFilter = [this] { return CurrentSideFilter(); },
-                              .openRelative = &MRCAControl::RelativeShown,
+                              .openRelative = [this] { return RelativeShown(); },
                               .openRelativeName = &MRCAControl::RelativeShownName,
                               .relativePage = &MRCAControl::RelativePage,
                               .changeProfile = [this] { ChangeProfile(); },
@@ -193,7 +192,6 @@ void MRCAControl::MatchList_Open() {
 // ---------------------------------------------------------------- helpers
 
 RelativeContainer* MRCAControl::RelativePage() { return PageHost::Instance() ? Host().RelativePage() : nullptr; }
-qint64 MRCAControl::RelativeShown() { return App().Main().RelativePageRelativeId(); }
 QString MRCAControl::RelativeShownName() {
   RelativeContainer* page = RelativePage();
   return page && page->RelativeName ? page->RelativeName->text() : QString();
@@ -432,10 +430,10 @@ void MRCAControl::MatchList_DoubleClick() {
   browser->DisplayOption = intent.DisplayOption;
   App().Main().SetStatus(QStringLiteral("Displaying matches that overlap with ") + name +
                          QStringLiteral(" (Use ESC to return to full display)."));
-  if (Host().CurrentPage() == kSegmentListPage) {
+  if (Host().CurrentPage() == Page::SegmentList) {
     browser->OnPageChange();
   } else {
-    Host().SelectPage(kSegmentListPage);
+    Host().SelectPage(Page::SegmentList);
   }
   browser->MatchListBox->setFocus();
 }
@@ -475,7 +473,7 @@ bool MRCAControl::MenuAction(const QString& caption) {
       marks.push_back({ProfileOfRow(r), MatchList->Cell(r, CellSide), MatchList->Cell(r, CellGroup)});
     MarkFamilyGroupForAll(relativeId, marks);
     if (RelativeContainer* page = RelativePage()) page->LoadRelativeRecord(relativeId, -1);
-    App().Main().UpdateRelativeListRow(relativeId, true, -1);
+    Q_EMIT App().Events().RelativeChanged(relativeId, true, -1);
   } else if (is("Delete Redundant Segments")) {
     if (Utilities::YesNo(Owner(), QStringLiteral("Confirm Delete"),
                          QStringLiteral("Delete segments whose start and end points are contained within another "

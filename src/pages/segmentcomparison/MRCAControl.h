@@ -7,6 +7,7 @@
 // are MRCAPanelData's; this class holds the controls and their handlers.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "model/MRCAPanelData.h"
@@ -35,6 +36,8 @@ class MRCAControl : public PageContainer {
   explicit MRCAControl(QWidget* parent = nullptr);
   ~MRCAControl() override;
 
+  // What the host page tells the panel: the relative shown (-1 when none).
+  std::function<qint64()> CurrentRelativeId;
   // The relatives list beside the segment list.
   SegmentRelatives& Relatives() const { return *relatives_; }
 
@@ -105,7 +108,7 @@ class MRCAControl : public PageContainer {
  private:
   // What the panel reads of the window and of the relative page it sits on.
   static RelativeContainer* RelativePage();
-  static qint64 RelativeShown();
+  qint64 RelativeShown() const { return CurrentRelativeId ? CurrentRelativeId() : -1; }
   static QString RelativeShownName();
   static qint64 ToId(const QString& cell);
 

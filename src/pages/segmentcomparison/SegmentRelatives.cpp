@@ -306,7 +306,7 @@ void SegmentRelatives::OverlappingSegmentList_DoubleClick() {
   page->SelectedRelative = -1;
   const qint64 id = list_.RowTag(row).toLongLong();
   panel_.changeProfile();
-  Host().SelectPage(3);
+  Host().SelectPage(Page::Relative);
   page->LoadRelativeRecord(id, -1);
 }
 

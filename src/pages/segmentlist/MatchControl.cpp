@@ -35,13 +35,12 @@ using namespace SegmentListData;
 
 namespace {
 
-constexpr int kPage = 2;
 // Segment links read for one part of a chromosome between two turns of the window.
 constexpr size_t kLinksPerPart = 2000;
 const QString kWarning = QStringLiteral("Warning:  This may have unintended results so backup before using.");
 const QString kEscape = QStringLiteral(" (Use ESC to return to full display).");
 
-bool PageShown() { return PageHost::Instance() && Host().CurrentPage() == kPage; }
+bool PageShown() { return PageHost::Instance() && Host().CurrentPage() == Page::SegmentList; }
 qint64 OpenRelative() { return PageHost::Instance() ? Host().RelativePage()->RelativeId : -1; }
 
 // Sets Processing and the wait cursor back on every way out of a load.
@@ -134,6 +133,7 @@ MatchControl::MatchControl(QWidget* parent) : PageContainer(parent, {.design = {
   connect(btnChr, &QComboBox::currentIndexChanged, this, [this] { btnChr_Change(); });
   connect(ShowGen, &QComboBox::currentIndexChanged, this, [this] { ShowGen_Change(); });
   connect(SelectMinCMS, &QComboBox::currentIndexChanged, this, [this] { SelectMinCMS_Change(); });
+  KeepSelectors();
 
   ui::ListBox* list = MatchListBox;
   list->CellBackgroundPaint = [this](ui::CellGraphics& g, int r, int c) {
@@ -181,6 +181,30 @@ void MatchControl::SelectMinCMS_Open() {
   const qint64 stored = App().Options ? App().Options->DisplayCMSIndex : 0;
   // A stored index the pop-up has no row for selects the first row.
   SelectMinCMS->setCurrentIndex(stored >= 0 && stored < SelectMinCMS->count() ? static_cast<int>(stored) : 0);
+}
+
+void MatchControl::KeepSelectors() {
+  // What the settings save of the selectors follows them as they change.
+  MatchSelectors& kept = App().MatchPageSelectors;
+  kept.ChromosomeRow = btnChr->currentIndex();
+  connect(btnChr, &QComboBox::currentIndexChanged, this, [](int row) { App().MatchPageSelectors.ChromosomeRow = row; });
+  const ui::CustomCheckBox* sides[] = {btnMaternal, btnPaternal, btnUnknown, btnHidden};
+  for (size_t i = 0; i < kept.Sides.size(); ++i) {
+    kept.Sides[i] = sides[i]->isChecked();
+    connect(sides[i], &QCheckBox::toggled, this, [i](bool on) { App().MatchPageSelectors.Sides[i] = on; });
+  }
+  ProjectEvents& events = App().Events();
+  connect(&events, &ProjectEvents::MatchSelectorsRead, this, [this] {
+    const MatchSelectors& read = App().MatchPageSelectors;
+    btnChr->setCurrentIndex(read.ChromosomeRow);
+    ui::CustomCheckBox* boxes[] = {btnMaternal, btnPaternal, btnUnknown, btnHidden};
+    for (size_t i = 0; i < read.Sides.size(); ++i) boxes[i]->setChecked(read.Sides[i]);
+  });
+  connect(&events, &ProjectEvents::ProjectOpened, this, [this] {
+    // A stored index the pop-up has no row for selects the first row.
+    const qint64 stored = App().Options ? App().Options->DisplayCMSIndex : 0;
+    SelectMinCMS->setCurrentIndex(stored >= 0 && stored < SelectMinCMS->count() ? static_cast<int>(stored) : 0);
+  });
 }
 
 void MatchControl::MatchListBox_Open() {
@@ -254,7 +278,7 @@ QColor MatchControl::BarColor(const QString& group) const { return groupColors_.
 void MatchControl::AddMatches() {
   Application& app = App();
   if (!app.AppLoaded || !app.Main().CurrentProfile || btnChr->currentIndex() < 0 || !PageShown()) return;
-  Host().AllProfiles = false;
+  Host().SetAllProfiles(false);
   LoadGuard guard(Processing);
   SetGraphHeading();
   Processing = true;
@@ -348,7 +372,7 @@ void MatchControl::LoadSearchResults() {
   if (!app.AppLoaded || !PageHost::Instance()) return;
   MatchListBox->DeleteAllRows();
   const auto& profile = app.Main().CurrentProfile;
-  const std::vector<SegmentRow> rows = SearchResultRows(Host().SearchIds, Host().AllProfiles,
+  const std::vector<SegmentRow> rows = SearchResultRows(Host().SearchIds(), Host().AllProfiles(),
                                                         profile ? profile->Id : -1, profile ? profile->RelativeId : -1);
   AppendListRows(rows);
   if (MatchListBox->SortedColumn() >= 0) MatchListBox->Sort();
@@ -389,7 +413,7 @@ void MatchControl::ShowRelativeRecord(const QString&) {
   ScrollIndex = row;
   Host().RelativePage()->RelativeId =
       static_cast<qint64>(std::trunc(Utilities::toNumber(MatchListBox->Cell(row, ColRelativeId))));
-  Host().SelectPage(3);
+  Host().SelectPage(Page::Relative);
 }
 
 // ---------------------------------------------------------------- Painting
@@ -401,7 +425,7 @@ bool MatchControl::MatchListBox_CellBackgroundPaint(ui::CellGraphics& g, int row
   g.FillRect(0, 0, g.Width(), g.Height());
   if (column == ColGraphic && !App().Options->DisplayNotes) {
     const QRect bar = PositionBar(Utilities::toNumber(cells[ColStart]), Utilities::toNumber(cells[ColEnd]),
-                                  App().Main().ResizeRatio);
+                                  PageHost::Instance() ? Host().ResizeRatio() : 1.0);
     g.ForeColor = BarColor(cells[ColGroup]);
     g.FillRect(bar.x(), bar.y(), bar.width(), bar.height());
   }
@@ -484,7 +508,7 @@ bool MatchControl::MatchListBox_ConstructContextualMenu(QMenu& base, int x, int 
   if (selected < 0 || selected > MatchListBox->RowCount()) return false;
   if (MatchListBox->RowAt(x, y) < 0) return true;
   statusMenu_ = nullptr;
-  const bool allProfiles = PageHost::Instance() && Host().AllProfiles;
+  const bool allProfiles = PageHost::Instance() && Host().AllProfiles();
   const bool validRow = MatchListBox->IsRow(selected);
   for (const MenuNode& node : ContextMenuTree(allProfiles)) {
     if (node.Built) {

@@ -81,6 +81,8 @@ class MatchControl : public PageContainer {
   void btnChr_Open();
   void ShowGen_Open();
   void SelectMinCMS_Open();
+  // The selectors the settings read and save (App().MatchPageSelectors).
+  void KeepSelectors();
   void MatchListBox_Open();
   void btnMaternal_Action();
   void btnChr_Change();

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <optional>
 
 #include "core/App.h"
 #include "model/GroupMethods.h"
@@ -18,9 +19,11 @@
 #include "ui/ResizeMyControls.h"
 
 namespace {
-constexpr int kSegmentListPage = 2;
-constexpr int kSegmentMapPage = 5;
-int CurrentPage() { return PageHost::Instance() ? Host().CurrentPage() : -1; }
+// The page on view; none without a window.
+std::optional<Page> CurrentPage() {
+  if (!PageHost::Instance()) return std::nullopt;
+  return Host().CurrentPage();
+}
 }  // namespace
 
 PlainSegment::PlainSegment(QWidget* parent) : QWidget(parent) {
@@ -44,7 +47,7 @@ void SegmentControl::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), color_);
 }
 
-QString SegmentControl::HoverText() const { return CurrentPage() == kSegmentMapPage ? grp : toolTip(); }
+QString SegmentControl::HoverText() const { return CurrentPage() == Page::SegmentMap ? grp : toolTip(); }
 
 void SegmentControl::Event_MouseEnter() {
   if (sId != -1) App().Main().SetStatus(HoverText());
@@ -55,11 +58,11 @@ void SegmentControl::Event_MouseExit() {
 }
 
 void SegmentControl::Event_MouseUp(int, int) {
-  if (CurrentPage() == kSegmentListPage && !FalsePositive) ShowMatches();
+  if (CurrentPage() == Page::SegmentList && !FalsePositive) ShowMatches();
 }
 
 bool SegmentControl::Event_ConstructContextualMenu(QMenu& base, int, int) {
-  if (CurrentPage() == kSegmentMapPage) {
+  if (CurrentPage() == Page::SegmentMap) {
     base.addAction(QStringLiteral("Show DNA Segments"));
   } else {
     base.addAction(QStringLiteral("Change Group Color"));
@@ -101,7 +104,7 @@ void SegmentControl::ChangeColor() {
 }
 
 void SegmentControl::ResetDisplay() {
-  if (CurrentPage() != kSegmentListPage) return;
+  if (CurrentPage() != Page::SegmentList) return;
   MatchControl* page = Host().MatchPage();
   page->ChrMap->AddMapSegments();
   page->ChrMap->setVisible(true);
@@ -129,7 +132,7 @@ void SegmentControl::ShowMatches() {
     page->btnMaternal->setChecked(true);
   }
   page->AddMatches();
-  if (CurrentPage() != kSegmentListPage) Host().SelectPage(kSegmentListPage);
+  if (CurrentPage() != Page::SegmentList) Host().SelectPage(Page::SegmentList);
 }
 
 void SegmentControl::enterEvent(QEnterEvent* e) {

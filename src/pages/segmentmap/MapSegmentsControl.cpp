@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kMapPage = 5;
 enum Depth { SideRow = 0, GroupRow = 1, SegmentRow = 2, RelativeRow = 3 };
 
 QString Mb(double v) { return QString::number(v, 'f', 1); }
@@ -40,6 +39,7 @@ bool Ready() {
 
 MapSegmentsControl::MapSegmentsControl(QWidget* parent) : PageContainer(parent, {.design = {1240, 650}}) {
   setObjectName(QStringLiteral("MapSegmentsControl"));
+  connect(&App().Events(), &ProjectEvents::SegmentMapRebuilt, this, [this] { ClearExpansion(); });
   resize(1240, 650);
   Rectangle2 = new ui::FramedRectangle(this);
   Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
@@ -129,7 +129,7 @@ void MapSegmentsControl::OnPageChange() {
 void MapSegmentsControl::OnProfileChange() {
   sIds.clear();
   App().UpdateMapSegments = true;
-  if (!PageHost::Instance() || Host().CurrentPage() != kMapPage) return;
+  if (!PageHost::Instance() || Host().CurrentPage() != Page::SegmentMap) return;
   App().Main().SetWaitCursor(true);
   SegmentMap->ClearMap();
   ClearExpansion();
@@ -273,7 +273,7 @@ void MapSegmentsControl::SegmentList_DoubleClick() {
   bool ok = false;
   const qint64 relative = SegmentList->RowTag(row).toLongLong(&ok);
   if (!ok || relative < 0 || !PageHost::Instance()) return;
-  Host().SelectPage(3);
+  Host().SelectPage(Page::Relative);
   Host().RelativePage()->LoadRelativeRecord(relative, -1);
 }
 
@@ -296,7 +296,7 @@ void MapSegmentsControl::SegmentList_ContextualMenuAction(const QString& caption
     MapSelectedGroups();
   } else if (caption == QLatin1String("Compare Group Relatives")) {
     if (SegmentList->RowDepth(row) != GroupRow || !PageHost::Instance()) return;
-    Host().SelectPage(15);
+    Host().SelectPage(Page::GroupCompare);
     GroupCompareContainer* compare = Host().GroupCompare();
     compare->GroupName->setText(SegmentList->Cell(row, 0));
     compare->AddRelatives();
