@@ -200,7 +200,7 @@ void MainFrame::BuildPages() {
     relative->LoadRelativeRecord(relativeId, -1);
   };
   auto* ancestors = new AncestorContainer(pages_);
-  auto* options = new PreferencesPage(pages_);
+  auto* options = new OptionsContainer(pages_);
   auto* list = new RelativeListContainer(pages_);
   auto* match = new MatchControl(pages_);
   auto* map = new MapSegmentsControl(pages_);
@@ -279,7 +279,7 @@ MatchControl* MainFrame::MatchPage() const { return static_cast<MatchControl*>(p
 RelativeContainer* MainFrame::RelativePage() const { return static_cast<RelativeContainer*>(page_[3]); }
 AncestorContainer* MainFrame::AncestorPage() const { return static_cast<AncestorContainer*>(page_[4]); }
 MapSegmentsControl* MainFrame::MapSegmentsPage() const { return static_cast<MapSegmentsControl*>(page_[5]); }
-PreferencesPage* MainFrame::OptionsPage() const { return static_cast<PreferencesPage*>(page_[6]); }
+OptionsContainer* MainFrame::OptionsPage() const { return static_cast<OptionsContainer*>(page_[6]); }
 RelativeListContainer* MainFrame::DetailedList() const { return static_cast<RelativeListContainer*>(page_[7]); }
 ImportDataControl* MainFrame::DataImport() const { return static_cast<ImportDataControl*>(page_[8]); }
 MRCAAnalysisContainer* MainFrame::MRCAAnalysis() const { return static_cast<MRCAAnalysisContainer*>(page_[9]); }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "shell/MenuBar.h"
-#include "shell/PreferencesPage.h"
+#include "pages/preferences/OptionsContainer.h"
 #include "ui/IconButton.h"
 #include "ui/PageHost.h"
 
@@ -95,7 +95,7 @@ class MainFrame : public QWidget, public PageHost {
   RelativeContainer* RelativePage() const override;
   AncestorContainer* AncestorPage() const override;
   MapSegmentsControl* MapSegmentsPage() const;
-  PreferencesPage* OptionsPage() const override;
+  OptionsContainer* OptionsPage() const override;
   RelativeListContainer* DetailedList() const override;
   ImportDataControl* DataImport() const;
   MRCAAnalysisContainer* MRCAAnalysis() const;

@@ -16,7 +16,7 @@
 #include "ui/HelpLinks.h"
 #include "ui/ListBox.h"
 #include "shell/MainFrame.h"
-#include "shell/PreferencesPage.h"
+#include "pages/preferences/OptionsContainer.h"
 
 const QStringList& MainFrame::FileCommandNames() {
   static const QStringList names = {

@@ -10,7 +10,7 @@
 #include "ShellFixture.h"
 #include "pages/dataimport/ImportDataControl.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shell/PreferencesPage.h"
+#include "pages/preferences/OptionsContainer.h"
 
 namespace {
 

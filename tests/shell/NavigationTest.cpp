@@ -17,7 +17,7 @@
 #include "shell/KeyRecorder.h"
 #include "ui/Notice.h"
 #include "ui/CustomControls.h"
-#include "shell/PreferencesPage.h"
+#include "pages/preferences/OptionsContainer.h"
 #include "model/PreferenceList.h"
 #include <QLabel>
 
