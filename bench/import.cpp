@@ -8,7 +8,8 @@
 // slices (readers, line routines, commit rule, finish-up) and the log
 // trailer. The segment lines list each pair's segments together, as a
 // company's download does. The plain inserts run in one transaction on a copy of the same
-// database, without planner statistics, twice: under the journal mode the
+// database, without planner statistics and with the page cache of the
+// import's chunks, twice: under the journal mode the
 // import runs in (WAL with synchronous NORMAL, folded back into the file at
 // the end, inside the timing as the import's is) and under the user's mode
 // (TRUNCATE); the faster is the baseline. The relative file runs three
@@ -46,6 +47,7 @@
 #include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
 #include "core/Profile.h"
+#include "support/PauseTrace.h"
 #include "support/SyntheticDb.h"
 
 namespace {
@@ -306,24 +308,36 @@ class WindowProbe {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      longest_ = std::max(longest_, since_.restart());
+      const qint64 gap = since_.restart();
+      if (traced_) trace_.GapEnded(gap > longest_, gap);
+      longest_ = std::max(longest_, gap);
       if (onTick) onTick();
     });
   }
   void Start() {
     longest_ = 0;
+    traced_ = PauseTraceWanted() && !kTrace && !kPhases;
+    if (traced_) trace_.Install(App().db->Handle(), &CommitOnly);
     since_.start();
     timer_.start();
   }
   // The longest pause, the time since the last tick included.
   qint64 Stop() {
     timer_.stop();
-    longest_ = std::max(longest_, since_.elapsed());
+    const qint64 gap = since_.elapsed();
+    if (traced_) {
+      trace_.GapEnded(gap > longest_, gap);
+      trace_.Remove();
+      trace_.Print();
+    }
+    longest_ = std::max(longest_, gap);
     return longest_;
   }
   std::function<void()> onTick;
 
  private:
+  PauseTrace trace_;
+  bool traced_ = false;
   QTimer timer_;
   QElapsedTimer since_;
   qint64 longest_ = 0;
@@ -412,6 +426,8 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
 bool gPlainWal = true;
 void PlainJournalMode(Database& db) {
   SettingsMethods::ApplyJournalMode(App().Options->UseMemoryJournal);
+  // The page cache of the import's chunks.
+  db.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CooperativeTask::kBulkCacheKiB));
   if (!gPlainWal || App().Options->UseMemoryJournal) return;
   db.Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
   db.Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));

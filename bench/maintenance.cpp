@@ -3,8 +3,9 @@
 // file, against the same work written as a few plain statements in one
 // transaction on another fresh copy. A 10 ms timer runs beside each routine,
 // commit included: "window pause" is the longest it was held up, the commit
-// printed apart. A second run of each is stopped half way, as Escape stops
-// it, and the tables are compared with the state before.
+// printed apart. Both sides have the page cache the routines panel gives a
+// routine's transaction. A second run of each is stopped half way, as
+// Escape stops it, and the tables are compared with the state before.
 //
 // TARNWICK_BENCH_MAINTENANCE names a folder that keeps the project between
 // runs (Synthetic.db, and Cleanup.db with the clean-up cases' extras).
@@ -39,6 +40,7 @@
 #include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
+#include "support/PauseTrace.h"
 #include "support/SyntheticAhnentafel.h"
 #include "support/SyntheticDb.h"
 
@@ -86,19 +88,25 @@ bool OpenCopy(const QString& base = g_base) {
   return true;
 }
 
-// Plain statements of one case, in one transaction.
+void Exec(Database& db, const QString& sql, const Params& params = {}) {
+  if (!db.Execute(sql, params)) std::fprintf(stderr, "plain: %s\n", qPrintable(db.ErrorMessage()));
+}
+
+// Plain statements of one case, in one transaction, with the page cache the
+// window's runner has while its transaction is open.
 template <typename Work>
 Times Plain(Work&& work) {
   Database& db = *App().db;
-  return Time([&] {
+  const QString before = db.Select(QStringLiteral("PRAGMA cache_size"))->ColumnAt(0).StringValue();
+  Exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(MaintenanceRunner::kBulkCacheKiB));
+  const Times took = Time([&] {
     Transaction t(db);
     work(db);
     if (!t.Commit()) std::fprintf(stderr, "plain form failed: %s\n", qPrintable(db.ErrorMessage()));
   });
-}
-
-void Exec(Database& db, const QString& sql, const Params& params = {}) {
-  if (!db.Execute(sql, params)) std::fprintf(stderr, "plain: %s\n", qPrintable(db.ErrorMessage()));
+  Exec(db, QStringLiteral("PRAGMA cache_size = ") + before);
+  db.ReleaseMemory();
+  return took;
 }
 
 // The keep-maximum pair write as a plain prepared upsert (this SQLite has no UPSERT).
@@ -149,6 +157,20 @@ struct Case {
 
 // ---- What the window feels: a 10 ms timer on this thread, beside the work.
 
+// TARNWICK_BENCH_ONLY=a,b runs only the lines whose label holds one of the
+// texts (the project is built all the same), for looking at a few cases.
+bool Wanted(const char* label) {
+  static const QStringList only =
+      qEnvironmentVariable("TARNWICK_BENCH_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (only.isEmpty()) return true;
+  for (const QString& o : only)
+    if (QLatin1String(label).contains(o)) return true;
+  return false;
+}
+
+// TARNWICK_BENCH_PAUSES=1: what ran in each run's longest pause.
+const bool kPauses = PauseTraceWanted();
+
 class WindowProbe {
  public:
   static constexpr int kInterval = 10;
@@ -157,14 +179,20 @@ class WindowProbe {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kInterval);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    if (kPauses) trace_.Install(App().db->Handle());
     clock_.start();
     timer_.start();
   }
+  ~WindowProbe() { trace_.Remove(); }
   // Runs the event loop until done() holds.
   void Until(const std::function<bool()>& done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     Tick();
     timer_.stop();
+    if (kPauses) {
+      trace_.Remove();
+      trace_.Print();
+    }
   }
   // The longest the timer was held up past its interval.
   qint64 PauseMillis() const { return std::max<qint64>(0, longest_ - kInterval); }
@@ -176,7 +204,9 @@ class WindowProbe {
  private:
   void Tick() {
     const qint64 now = clock_.elapsed();
+    const bool longest = now - last_ > longest_;
     longest_ = std::max(longest_, now - last_);
+    if (kPauses) trace_.GapEnded(longest, now - last_);
     if (working && working()) longestWork_ = std::max(longestWork_, now - last_);
     last_ = now;
     if (stopAfter_ >= 0 && now >= stopAfter_) {
@@ -186,6 +216,7 @@ class WindowProbe {
   }
   QTimer timer_;
   QElapsedTimer clock_;
+  PauseTrace trace_;
   qint64 last_ = 0, longest_ = 0, longestWork_ = 0, stopAfter_;
 };
 
@@ -197,6 +228,8 @@ qint64 RunAsTheWindowDoes(MaintenanceRunner& runner, const Case& c, qint64 total
   WindowProbe probe(stopAfter);
   probe.working = [&runner] { return runner.isRunning() && !runner.Saving(); };
   runner.RunProfile = App().Main().CurrentProfile;
+  // The routines panel's cache, as the window runs them.
+  runner.CacheKiB = MaintenanceRunner::kBulkCacheKiB;
   if (c.make) runner.Start(c.make(), total, QLatin1String(c.routine), QStringLiteral("Done"));
   else runner.Start(total, QLatin1String(c.routine), QStringLiteral("Done"));
   probe.Until([&] { return !runner.isRunning(); });
@@ -364,6 +397,7 @@ bool RunCases(const std::vector<Case>& cases, const QString& base) {
   std::printf("%-42s %10s %10s %10s %10s %7s %9s %10s %10s %10s\n", "routine", "wall ms", "cpu ms", "plain ms",
               "plain cpu", "ratio", "count", "pause ms", "commit ms", "work ms");
   for (const Case& c : cases) {
+    if (!Wanted(c.label)) continue;
     if (!OpenCopy(base)) return false;
     const auto set = [&] {
       App().Options->ImportSNPs = 300;
@@ -575,6 +609,8 @@ std::vector<Case> CleanupCases() {
 }
 
 bool RunCleanupCases() {
+  const std::vector<Case> cases = CleanupCases();
+  if (std::none_of(cases.begin(), cases.end(), [](const Case& c) { return Wanted(c.label); })) return true;
   g_cleanupBase = QFileInfo(g_base).absolutePath() + QStringLiteral("/Cleanup.db");
   QFile::remove(g_cleanupBase);
   if (!QFile::copy(g_base, g_cleanupBase) || !OpenCopy(g_cleanupBase)) return false;
@@ -587,7 +623,7 @@ bool RunCleanupCases() {
   std::printf("clean-up project: every tenth relative unlinked, %d ahnentafels (%d without parents, %d MRCA found), "
               "built in %.1f s\n",
               kTrees, kWithoutParents, kMrcaFound, build.elapsed() / 1000.0);
-  const bool ran = RunCases(CleanupCases(), g_cleanupBase);
+  const bool ran = RunCases(cases, g_cleanupBase);
   // A kept folder keeps this project too.
   if (qEnvironmentVariableIsEmpty("TARNWICK_BENCH_MAINTENANCE")) QFile::remove(g_cleanupBase);
   return ran;
@@ -627,30 +663,35 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
     }
 
     // The primary-key set-up of the Preferences page: every key marked
-    // primary unless it holds a blank, against the two plain UPDATEs.
-    if (!OpenCopy()) {
-      state.SkipWithError("copy failed");
-      return;
+    // primary unless it holds a blank, against the two plain UPDATEs of the
+    // marks that change.
+    if (Wanted("SetupPrimaryKeys")) {
+      if (!OpenCopy()) {
+        state.SkipWithError("copy failed");
+        return;
+      }
+      bool classified = false;
+      const Times keys = Time([&] { classified = PreferenceList::ClassifyPrimaryKeys(); });
+      if (!classified) std::fprintf(stderr, "SetupPrimaryKeys failed: %s\n", qPrintable(App().db->ErrorMessage()));
+      if (!OpenCopy()) {
+        state.SkipWithError("copy failed");
+        return;
+      }
+      const Times plainKeys = Plain([](Database& db) {
+        Exec(db, QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 0 WHERE instr(MatchKey, ' ') > 0 AND "
+                                "isPrimaryKey IS NOT 0"));
+        Exec(db, QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 1 WHERE (MatchKey IS NULL OR "
+                                "instr(MatchKey, ' ') = 0) AND isPrimaryKey IS NOT 1"));
+      });
+      std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f   at once: window pause %.0f ms\n", "SetupPrimaryKeys",
+                  keys.wall, keys.cpu, plainKeys.wall, plainKeys.cpu, keys.wall / plainKeys.wall, keys.wall);
+      std::fflush(stdout);
     }
-    bool classified = false;
-    const Times keys = Time([&] { classified = PreferenceList::ClassifyPrimaryKeys(); });
-    if (!classified) std::fprintf(stderr, "SetupPrimaryKeys failed: %s\n", qPrintable(App().db->ErrorMessage()));
-    if (!OpenCopy()) {
-      state.SkipWithError("copy failed");
-      return;
-    }
-    const Times plainKeys = Plain([](Database& db) {
-      Exec(db, QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 0 WHERE instr(MatchKey, ' ') > 0"));
-      Exec(db, QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 1 WHERE MatchKey IS NULL OR instr(MatchKey, ' ') = 0"));
-    });
-    std::printf("%-42s %10.0f %10.0f %10.0f %10.0f %7.2f   at once: window pause %.0f ms\n", "SetupPrimaryKeys",
-                keys.wall, keys.cpu, plainKeys.wall, plainKeys.cpu, keys.wall / plainKeys.wall, keys.wall);
-    std::fflush(stdout);
     // "Delete all Relative and Chromosome Data", both halves: the bulk
     // deletes, then the worker's removal of the relatives left (the tenth
     // without the mark of an ordinary relative), against the eight set-based
     // deletes with the shared matches in one transaction.
-    {
+    if (Wanted("DeleteRelativeChrData")) {
       const auto markRelatives = [] {
         return App().db->Execute(QStringLiteral(
             "UPDATE Relatives SET isProfileRelative = CASE WHEN Id IN (SELECT RelativeId FROM Profiles) THEN 1 "
@@ -728,6 +769,7 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       return;
     }
     for (const bool afterRemoval : {true, false}) {
+      if (!Wanted(afterRemoval ? "Defrag after tag 12" : "Defrag (tag 26)")) continue;
       const auto prepare = [&] {
         if (!OpenCopy()) return false;
         if (afterRemoval)

@@ -24,6 +24,13 @@ class CooperativeTask : public QObject, public TaskState {
   explicit CooperativeTask(TaskKind kind, QObject* parent = nullptr);
 
   static constexpr int kSliceMillis = 25;
+  // The page cache a task's long transaction runs with (an import's chunk, a
+  // routine of the panel, a bulk action of the relative list), set back
+  // after it: the pages it changes stay in memory until its commit. A spill
+  // to the file mid-transaction (after a sync of the journal, or behind the
+  // checkpoint's writes) held a single slice for a quarter of a second and
+  // more.
+  static constexpr qint64 kBulkCacheKiB = 512 * 1024;
   // While this says so (a modal window of the program is open) no slice
   // runs, so an answer acts on the work as it stands.
   std::function<bool()> isHeld;

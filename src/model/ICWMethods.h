@@ -77,5 +77,8 @@ void SummarizeSharedCMSBatch(const QVector<qint64>& relativeIds);
 // The same totals for (relative, profile) pairs only: what a pair's
 // profile sees of the relative, each pair once, in any order.
 void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs);
+// Drops the statements the totals keep prepared between calls (an import
+// does at its end, so that no statement keeps its connection from closing).
+void ForgetTotalsStatements();
 
 }  // namespace ICWMethods

@@ -212,10 +212,13 @@ bool ClassifyPrimaryKeys() {
   Application& app = App();
   if (!app.isConnected || !app.db) return false;
   Transaction tx(*app.db);
+  // Only the keys whose mark changes are written: on a large project the
+  // rewrite of every row held the window for a quarter of a second.
   const bool ok = tx.IsActive() &&
-                  app.db->Execute(QStringLiteral("Update MatchKeys set isPrimaryKey = 0 where instr(MatchKey, ' ') > 0")) &&
-                  app.db->Execute(QStringLiteral(
-                      "Update MatchKeys set isPrimaryKey = 1 where MatchKey is null or instr(MatchKey, ' ') = 0")) &&
+                  app.db->Execute(QStringLiteral("Update MatchKeys set isPrimaryKey = 0 where instr(MatchKey, ' ') > 0 "
+                                                 "and isPrimaryKey is not 0")) &&
+                  app.db->Execute(QStringLiteral("Update MatchKeys set isPrimaryKey = 1 where (MatchKey is null or "
+                                                 "instr(MatchKey, ' ') = 0) and isPrimaryKey is not 1")) &&
                   tx.Commit();
   if (!ok) {
     const DatabaseError error = app.db->LastError();

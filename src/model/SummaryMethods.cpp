@@ -2,6 +2,7 @@
 #include <QPair>
 #include <QVector>
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "common/FileMethods.h"
@@ -201,9 +202,62 @@ void SummarizeSharedCMS(qint64 relativeId, bool refreshRow) {
 
 namespace {
 
+// The link-row statements of a connection, by the size of their list of
+// ids and whether they name one profile, kept for the next summary: an
+// import sums a chunk's pairs in many calls, and preparing a statement of
+// hundreds of values costs about what reading its group does. A smaller
+// group repeats its last id to fill its list (IN takes each value once).
+constexpr int kGroupSizes[] = {20, 100, kBatchGroup};
+
+class LinkStatements {
+ public:
+  static int SizeFor(int n) {
+    for (int size : kGroupSizes)
+      if (n <= size) return size;
+    return kBatchGroup;
+  }
+  Statement& For(Database& db, int size, bool oneProfile) {
+    if (handle_ != db.Handle()) {
+      Forget();
+      handle_ = db.Handle();
+    }
+    size_t at = 0;
+    while (kGroupSizes[at] != size) ++at;
+    Statement& st = statements_[at][oneProfile ? 1 : 0];
+    if (!st.IsValid()) {
+      QString marks = QStringLiteral("?");
+      for (int i = 1; i < size; ++i) marks += QStringLiteral(",?");
+      st = db.Prepare(QLatin1String(kLinkRows) + QStringLiteral("IN (") + marks + ')' +
+                      (oneProfile ? QStringLiteral(" AND ProfileToMatches.ProfileId = ?") : QString()) +
+                      QLatin1String(kLinkOrder));
+    }
+    return st;
+  }
+
+  void Drop(int size, bool oneProfile) {
+    size_t at = 0;
+    while (kGroupSizes[at] != size) ++at;
+    statements_[at][oneProfile ? 1 : 0] = Statement();
+  }
+
+  void Forget() {
+    for (auto& row : statements_)
+      for (Statement& st : row) st = Statement();
+    handle_ = nullptr;
+  }
+
+ private:
+  const void* handle_ = nullptr;
+  Statement statements_[std::size(kGroupSizes)][2];
+};
+
+LinkStatements& TheLinkStatements() {
+  static LinkStatements statements;
+  return statements;
+}
+
 // The link rows of up to kBatchGroup relatives per query (of one profile
-// only, when one is given), summed and written once each read has ended;
-// the statement of a full group is kept for the next one.
+// only, when one is given), summed and written once each read has ended.
 class GroupTotals {
  public:
   explicit GroupTotals(Database& db) : db_(db), ownRelative_(ProfileOwnRelatives()) {}
@@ -212,17 +266,34 @@ class GroupTotals {
   // failed read writes nothing for its group, as a failed read of one
   // relative does, and is reported here.
   bool Write(const qint64* ids, int n, std::optional<qint64> profile) {
-    Statement& full = profile ? fullOfProfile_ : full_;
-    Statement last;
-    if (n == kBatchGroup && !full.IsValid()) full = Prepare(n, profile.has_value());
-    Statement& st = n == kBatchGroup ? full : (last = Prepare(n, profile.has_value()));
-    if (!st.IsValid()) {
-      FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db_.LastError(), false);
-      return false;
+    const int size = LinkStatements::SizeFor(n);
+    bool failed = true;
+    // A kept statement that fails is prepared again once: where the schema
+    // changed under it, the new one fails to prepare, as it did before the
+    // statements were kept.
+    for (int attempt = 0; attempt < 2 && failed; ++attempt) {
+      if (attempt > 0) TheLinkStatements().Drop(size, profile.has_value());
+      Statement& st = TheLinkStatements().For(db_, size, profile.has_value());
+      if (!st.IsValid()) {
+        FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db_.LastError(), false);
+        return false;
+      }
+      failed = !Read(st, ids, n, size, profile);
     }
+    if (failed) {
+      FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db_.LastError(), false);
+      return true;
+    }
+    for (const ProfileTotals& g : group_) g.Write(ownRelative_);
+    return true;
+  }
+
+ private:
+  // The group's totals into group_; false when the read failed.
+  bool Read(Statement& st, const qint64* ids, int n, int size, std::optional<qint64> profile) {
     st.Reset();
-    for (int i = 0; i < n; ++i) st.Bind(i + 1, ids[i]);
-    if (profile) st.Bind(n + 1, *profile);
+    for (int i = 0; i < size; ++i) st.Bind(i + 1, ids[std::min(i, n - 1)]);
+    if (profile) st.Bind(size + 1, *profile);
     group_.clear();
     ProfileTotals t;
     while (st.Next()) {
@@ -237,27 +308,13 @@ class GroupTotals {
     }
     const bool failed = st.Failed();
     st.Reset();
-    if (failed) {
-      FileMethods::myDatabaseException(QStringLiteral("SummarizeSharedCMSBatch"), db_.LastError(), false);
-      return true;
-    }
+    if (failed) return false;
     if (t.profileId >= 0) group_.push_back(t);
-    for (const ProfileTotals& g : group_) g.Write(ownRelative_);
     return true;
-  }
-
- private:
-  Statement Prepare(int n, bool oneProfile) {
-    QString marks = QStringLiteral("?");
-    for (int i = 1; i < n; ++i) marks += QStringLiteral(",?");
-    return db_.Prepare(QLatin1String(kLinkRows) + QStringLiteral("IN (") + marks + ')' +
-                       (oneProfile ? QStringLiteral(" AND ProfileToMatches.ProfileId = ?") : QString()) +
-                       QLatin1String(kLinkOrder));
   }
 
   Database& db_;
   const QHash<qint64, qint64> ownRelative_;
-  Statement full_, fullOfProfile_;
   std::vector<ProfileTotals> group_;
 };
 
@@ -267,6 +324,8 @@ bool CanSummarize() {
 }
 
 }  // namespace
+
+void ForgetTotalsStatements() { TheLinkStatements().Forget(); }
 
 void SummarizeSharedCMSBatch(const QVector<qint64>& relativeIds) {
   if (relativeIds.isEmpty() || !CanSummarize()) return;

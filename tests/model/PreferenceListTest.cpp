@@ -1,6 +1,7 @@
 // The rows of the preferences list and what an edit of each stores.
 
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 #include "TestProject.h"
 #include "core/Database.h"
@@ -178,7 +179,10 @@ TEST(PreferenceListTest, PrimaryKeysAreMarkedKeyByKeyByTheirForm) {
                                .Set("MatchKey", QString::fromUtf8(key))
                                .Set("isPrimaryKey", !primary));
   for (int run = 0; run < 2; ++run) {
+    const int changes = sqlite3_total_changes(db.Handle());
     ASSERT_TRUE(PreferenceList::ClassifyPrimaryKeys());
+    // Only the marks that change are written.
+    EXPECT_EQ(sqlite3_total_changes(db.Handle()) - changes, run == 0 ? 6 : 0);
     for (const auto& [key, primary] : keys) {
       RowSetPtr rs = db.Select("Select isPrimaryKey from MatchKeys where MatchKey = ?", {QString::fromUtf8(key)});
       ASSERT_TRUE(rs && rs->RowCount() == 1) << key;
@@ -187,6 +191,7 @@ TEST(PreferenceListTest, PrimaryKeysAreMarkedKeyByKeyByTheirForm) {
   }
   // A failed write changes no mark.
   MessageRecorder messages;
+  ASSERT_TRUE(db.Execute("Update MatchKeys set isPrimaryKey = 0 where MatchKey = 'ABC123'"));
   ASSERT_TRUE(db.Execute("CREATE TRIGGER nokeys BEFORE UPDATE ON MatchKeys WHEN new.MatchKey = 'ABC123' "
                          "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
   db.Execute("Update MatchKeys set isPrimaryKey = 1 where MatchKey = 'John Smith'");

@@ -284,6 +284,9 @@ TEST_F(DatabaseRoutinesPanelTest, RunShowsProgressAndEscapeStopsItKeepingTheWork
   QApplication::processEvents();
   ASSERT_TRUE(run.isRunning()) << "the routine ended before the stop";
   EXPECT_TRUE(App().ImportLocked());
+  // The routine's transaction keeps the pages it changes in memory.
+  const auto cacheSize = [] { return App().db->Select("PRAGMA cache_size")->ColumnAt(0).IntegerValue(); };
+  EXPECT_EQ(cacheSize(), -CooperativeTask::kBulkCacheKiB);
   EXPECT_TRUE(Status().startsWith("DeleteMatchesBelowMinimums :  Segments Deleted ")) << Status().toStdString();
   EXPECT_TRUE(Status().endsWith("     (ESC to Abort)"));
 
@@ -301,6 +304,7 @@ TEST_F(DatabaseRoutinesPanelTest, RunShowsProgressAndEscapeStopsItKeepingTheWork
   EXPECT_TRUE(frame->OptionsPage()->isEnabled());
   EXPECT_FALSE(App().ImportLocked() || App().MaintenanceRunning());
   EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(cacheSize(), -80000) << "the open's cache is set back after the commit";
 
   // Run again: only the rest is left to delete.
   messages->yesNoAnswers = {true};

@@ -13,6 +13,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/CooperativeTask.h"
 #include "core/Settings.h"
 #include "model/Ahnentafel.h"
 #include "core/Profile.h"
@@ -986,10 +987,15 @@ bool ImportTransaction::Begin() {
     RowSetPtr rs = db->Select(QStringLiteral("PRAGMA cache_size"));
     oldCache_ = rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : 20000;
     if (oldCache_ == 0) oldCache_ = 20000;
-    // Room for the working set of the segment and key indexes (at least
-    // 64 MB); a larger cache from the open is kept.
-    const qint64 kib = oldCache_ < 0 ? -oldCache_ : oldCache_ * 4;
-    if (kib < 65536) db->Execute(QStringLiteral("PRAGMA cache_size = -65536"));
+    // Room for every page a chunk changes: the segment and key indexes take
+    // inserts all over, and a spill mid-chunk waits behind the checkpoint's
+    // writes. A larger cache from the open is kept. cache_size is pages when
+    // positive, KiB when negative.
+    RowSetPtr page = oldCache_ > 0 ? db->Select(QStringLiteral("PRAGMA page_size")) : nullptr;
+    const qint64 pageBytes = page && !page->IsEmpty() ? page->ColumnAt(0).IntegerValue() : 1024;
+    const qint64 kib = oldCache_ < 0 ? -oldCache_ : oldCache_ * pageBytes / 1024;
+    if (kib < CooperativeTask::kBulkCacheKiB)
+      db->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CooperativeTask::kBulkCacheKiB));
   }
   // Under the rollback journal each commit rewrites every index page the
   // chunk touched; in WAL mode it only appends them. The mode cannot change
@@ -1126,16 +1132,30 @@ WorkerStatement::Work ImportTransaction::TakeFold() {
   if (db && db->IsOpen()) {
     if (ownCheckpointsOff_) db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 1000"));
     ownCheckpointsOff_ = false;
-    if (oldCache_ != 0) db->Execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(oldCache_));
     // Folds the WAL back into the file; a file that stays in WAL mode (another
     // connection holds it) gets its mode back at the next open.
+    WorkerStatement::Work journal;
     if (wal_) {
       const bool inMemory = App().Options && App().Options->UseMemoryJournal;
-      fold = [inMemory](Database&) { return SettingsMethods::ApplyJournalMode(inMemory); };
+      journal = [inMemory](Database&) { return SettingsMethods::ApplyJournalMode(inMemory); };
     } else if (walRun_) {
       // Under the preference the file stays in WAL mode; what the background
       // checkpoints left goes into the file now.
-      fold = [](Database& d) { return d.CheckpointWal(); };
+      journal = [](Database& d) { return d.CheckpointWal(); };
+    }
+    // The cache set back where the connection is held too: freeing the pages
+    // of a large chunk and giving them back to the system takes a good part
+    // of a second.
+    const qint64 cache = oldCache_;
+    if (journal || cache != 0) {
+      fold = [journal = std::move(journal), cache](Database& d) {
+        const bool ok = !journal || journal(d);
+        if (cache != 0) {
+          d.Execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(cache));
+          d.ReleaseMemory();
+        }
+        return ok;
+      };
     }
   }
   oldCache_ = 0;

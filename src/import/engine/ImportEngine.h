@@ -262,8 +262,8 @@ class ImportEngine {
 // While it runs the file is in WAL mode with synchronous NORMAL (the
 // in-memory journaling preference keeps it so; otherwise the run switches
 // to it), so a commit appends to the WAL; Finish gives the file the user's
-// journal mode back. The page cache is enlarged for the
-// indexes meanwhile.
+// journal mode back. The page cache is enlarged meanwhile, so that no
+// page a chunk changes leaves memory before its commit.
 class ImportTransaction {
  public:
   ImportTransaction() = default;
@@ -300,8 +300,9 @@ class ImportTransaction {
   // After the last commit: holds until its checkpoint is done, as CommitLast.
   void HoldForFold();
   // The end's part on the window's thread (the checkpointer stopped, the
-  // connection's settings back), and what is left to run where the
-  // connection is held: the fold of the WAL into the file, or nothing.
+  // connection's checkpoints back), and what is left to run where the
+  // connection is held: the fold of the WAL into the file and the page
+  // cache set back, or nothing.
   // Finish then has nothing left to fold.
   WorkerStatement::Work TakeFold();
   // A commit (or the begin after it) failed: the open chunk was rolled back

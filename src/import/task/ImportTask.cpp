@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <memory>
 
 #include "core/App.h"
 #include "common/ConvertToTabDelimitedLine.h"
@@ -9,6 +10,7 @@
 #include "import/TemplateTestLine.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
+#include "model/RelativeSql.h"
 #include "core/Profile.h"
 
 using namespace StringFunctions;
@@ -28,10 +30,17 @@ void ReplaceFirst(QString& text, QStringMatcher& matcher, const QString& what, c
   if (at >= 0) text.replace(at, what.size(), with);
 }
 
-// Entries handed to one totals call, so that a slice stays short.
-constexpr qsizetype kTotalsPerCall = 100;
-// A chunk's totals before its commit: one statement's worth of pairs per call.
-constexpr qsizetype kChunkTotalsPerCall = 500;
+// Pairs handed to one totals call: as many as took about a third of a slice
+// at the last call's pace, at most twice the last call's and one
+// statement's worth, so that a slice stays short however much a relative's
+// segments cost to read.
+constexpr qsizetype kFirstTotalsCall = 100, kMinTotalsCall = 10, kMaxTotalsCall = 500;
+qsizetype NextTotalsCall(qsizetype n, qint64 nanos) {
+  constexpr double kTargetNanos = CooperativeTask::kSliceMillis * 1e6 / 3;
+  const double fits = static_cast<double>(n) * kTargetNanos / static_cast<double>(std::max<qint64>(nanos, 1));
+  return std::clamp(static_cast<qsizetype>(std::min(fits, 2.0 * static_cast<double>(n))), kMinTotalsCall,
+                    kMaxTotalsCall);
+}
 
 QVector<qint64> ProfileIds() {
   QVector<qint64> ids;
@@ -55,6 +64,7 @@ ImportTask::~ImportTask() {
 
 void ImportTask::ImportData_Run() {
   engine_.StopRequested = false;
+  prepared_ = false;
   begun_ = false;
   aborted_ = false;
   phase_ = Phase::Reading;
@@ -67,15 +77,21 @@ void ImportTask::ImportData_Run() {
   closing_ = false;
   closingPairs_.clear();
   closingIndex_ = 0;
+  totalsCall_ = kFirstTotalsCall;
   lastCommitted_ = false;
   folded_ = false;
   StartSlices();
 }
 
-void ImportTask::BeginRun() {
-  begun_ = true;
+void ImportTask::PrepareRun() {
+  prepared_ = true;
   HoldProject();
   engine_.PrepareRun();
+}
+
+void ImportTask::BeginRun() {
+  if (!prepared_) PrepareRun();
+  begun_ = true;
   engine_.KeepStoredCounts();
   tx_.BeforeCommit = [this] {
     ChunkTotals();
@@ -86,10 +102,29 @@ void ImportTask::BeginRun() {
   };
   traceId_ = -1;
   // A file's import leaves its trace before the first line, committed on its
-  // own, so that a kill at any later moment is told at the next open.
+  // own, so that a kill at any later moment is told at the next open. Under
+  // the user's journal mode that commit syncs the file: it runs beside the
+  // window, and the rest of the start after it.
   if (engine_.isCSV && !engine_.ImportFile.isEmpty() && App().db && App().isConnected) {
-    traceId_ = ImportTrace::Begin(*App().db, Profile::IdOf(engine_.ImportProfile), engine_.ImportFile);
+    auto id = std::make_shared<qint64>(-1);
+    const qint64 profile = Profile::IdOf(engine_.ImportProfile);
+    const QString file = engine_.ImportFile;
+    RunBeside(
+        *App().db,
+        [id, profile, file](Database& db) {
+          *id = ImportTrace::Begin(db, profile, file);
+          return *id >= 0;
+        },
+        [this, id](bool) {
+          traceId_ = *id;
+          OpenRun();
+        });
+    return;
   }
+  OpenRun();
+}
+
+void ImportTask::OpenRun() {
   tx_.Begin();
   fileOpen_ = false;
   if (engine_.isCSV) {
@@ -112,7 +147,16 @@ void ImportTask::BeginRun() {
 }
 
 void ImportTask::RunSlice(const QElapsedTimer& slice) {
-  if (!begun_) BeginRun();
+  // On a large project each of the two start steps takes a good part of a
+  // slice: they get one each.
+  if (!prepared_) {
+    PrepareRun();
+    return;
+  }
+  if (!begun_) {
+    BeginRun();
+    if (RunsBeside()) return;
+  }
   if (phase_ == Phase::Ended) {
     EndInSlices();
     return;
@@ -181,6 +225,7 @@ void ImportTask::Stop() {
   // the project.
   WaitBeside();
   if (!begun_) BeginRun();
+  WaitBeside();
   if (phase_ == Phase::Reading) Abort();
   aborted_ = true;  // also when stopped during the finish-up
   RunToEnd();
@@ -234,6 +279,15 @@ QVector<QPair<qint64, qint64>> ImportTask::UnsummedPairs() const {
   return pairs;
 }
 
+void ImportTask::SummarizeSome(const QVector<QPair<qint64, qint64>>& pairs, qsizetype& index,
+                               const QElapsedTimer& slice) {
+  const qsizetype n = std::min(totalsCall_, pairs.size() - index);
+  const qint64 started = slice.nsecsElapsed();
+  SummarizeSharedTotals(pairs.mid(index, n));
+  totalsCall_ = NextTotalsCall(n, slice.nsecsElapsed() - started);
+  index += n;
+}
+
 void ImportTask::ChunkTotals() {
   if (engine_.ImportType != SegmentLines) return;
   // What a closing left undone (an end that came first) goes in too.
@@ -256,9 +310,7 @@ bool ImportTask::AfterLine() {
 
 void ImportTask::CloseChunk(const QElapsedTimer& slice) {
   while (closingIndex_ < closingPairs_.size() && slice.elapsed() < kSliceMillis) {
-    const qsizetype n = std::min(kChunkTotalsPerCall, closingPairs_.size() - closingIndex_);
-    SummarizeSharedTotals(closingPairs_.mid(closingIndex_, n));
-    closingIndex_ += n;
+    SummarizeSome(closingPairs_, closingIndex_, slice);
   }
   // The commit gets a slice of its own.
   if (closingIndex_ < closingPairs_.size() || (closingIndex_ > 0 && slice.elapsed() >= kSliceMillis)) return;
@@ -387,9 +439,7 @@ void ImportTask::ProcessFinishUp(const QElapsedTimer& slice) {
     while (finishIndex_ < finishPairs_.size() && slice.elapsed() < kSliceMillis) {
       // The totals are finished even after a stop; the import still ends aborted.
       if (StopDue()) aborted_ = true;
-      const qsizetype n = std::min(kTotalsPerCall, finishPairs_.size() - finishIndex_);
-      SummarizeSharedTotals(finishPairs_.mid(finishIndex_, n));
-      finishIndex_ += n;
+      SummarizeSome(finishPairs_, finishIndex_, slice);
     }
     if (finishIndex_ >= finishPairs_.size()) {
       engine_.rIds.clear();
@@ -422,6 +472,11 @@ void ImportTask::End() {
   if (App().db && App().db->IsOpen()) ImportTrace::End(*App().db, traceId_);
   traceId_ = -1;
   engine_.FinishRun();
+  // The statements kept for the lines and the totals go now, while the
+  // connection is open: left, they would keep its close from ending, and the
+  // close would end (freeing its memory) inside a later slice.
+  RelativeSql::Clear();
+  ICWMethods::ForgetTotalsStatements();
   // No longer under way before the page's end step runs.
   EndSlices();
   engine_.StopRequested = false;

@@ -54,7 +54,12 @@ class ImportTask : public CooperativeTask {
   void ProcessCSV(const QElapsedTimer& slice);
   void ProcessCopyPaste(const QElapsedTimer& slice);
   void ProcessFinishUp(const QElapsedTimer& slice);
+  // The run's caches (the source's keys among them), read in the first slice.
+  void PrepareRun();
+  // The rest of the start in the next: the trace (committed beside the
+  // window), then in OpenRun the transaction and the file.
   void BeginRun();
+  void OpenRun();
   bool StopDue() const;
   void Abort();
   void EnterFinishUp();
@@ -66,6 +71,9 @@ class ImportTask : public CooperativeTask {
   QVector<QPair<qint64, qint64>> UnsummedPairs() const;
   // Brings the chunk's remaining totals up to date before it commits.
   void ChunkTotals();
+  // One call of the totals of pairs from index on, sized by the time the
+  // last one took; index moves past what it handled.
+  void SummarizeSome(const QVector<QPair<qint64, qint64>>& pairs, qsizetype& index, const QElapsedTimer& slice);
   // The commit rule after a line; false once the chunk is due (the slice
   // ends there and the chunk closes in the next ones).
   bool AfterLine();
@@ -86,6 +94,8 @@ class ImportTask : public CooperativeTask {
   ImportTransaction tx_;
   qint64 traceId_ = -1;  // the project's record that this file's import runs
   Phase phase_ = Phase::Ended;
+  bool prepared_ = false;
+  qsizetype totalsCall_ = 0;  // pairs for the next totals call
   bool begun_ = false;
   bool aborted_ = false;
   bool fileOpen_ = false;

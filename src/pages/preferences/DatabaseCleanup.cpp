@@ -65,6 +65,7 @@ DatabaseCleanup::DatabaseCleanup(QWidget* parent, QWidget* page)
 
   runner_ = std::make_unique<MaintenanceRunner>();
   runner_->setObjectName(QStringLiteral("ProcessData"));
+  runner_->CacheKiB = MaintenanceRunner::kBulkCacheKiB;
   runner_->isHeld = [] { return QApplication::activeModalWidget() != nullptr; };
   runner_->OnPosted = [this] {
     // The commit or rollback runs beside the window now: the line says so

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/CooperativeTask.h"
 #include "model/RelativeListActions.h"
 #include "model/RelativeListData.h"
 #include "model/RelativeMethods.h"
@@ -161,7 +162,7 @@ class RelativeListContainer : public PageContainer {
   static constexpr size_t kAtOnce = 500;
   // The page cache of a bulk action's transaction (MaintenanceRunner::CacheKiB):
   // the pages a large delete changes stay in memory until its commit.
-  static constexpr qint64 kBulkCacheKiB = 512 * 1024;
+  static constexpr qint64 kBulkCacheKiB = CooperativeTask::kBulkCacheKiB;
   MaintenanceRunner* BulkRun() const { return bulk_.get(); }
 
  protected:

@@ -118,7 +118,7 @@ class ImportCommitTest : public EngineTest {
   std::unique_ptr<ImportTask> task;
 };
 
-TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeComesBack) {
+TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeAndCacheComeBack) {
   const struct {
     bool inMemory;
     const char* during;
@@ -132,9 +132,11 @@ TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeComesBack
     // Once per chunk, a second connection reads what is committed.
     qint64 checkedChunks = 0;
     QStringList modes;
+    QList<qint64> caches;
     engine->OnPosted = [&] {
       if (!task->isRunning() || engine->Progress < 1) return;
       modes << JournalMode(*app.db);
+      caches << CountIn(*app.db, "PRAGMA cache_size");
       const qint64 committed = (engine->Progress - 1) / kChunk * kChunk;
       if (committed == 0 || committed / kChunk == checkedChunks) return;
       checkedChunks = committed / kChunk;
@@ -148,6 +150,9 @@ TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeComesBack
     EXPECT_EQ(checkedChunks, 4);
     EXPECT_EQ(modes.size(), modes.count(c.during)) << modes.join(",").toStdString();
     EXPECT_EQ(JournalMode(*app.db), c.after);
+    // Every chunk keeps the pages it changes in memory; the open's cache comes back.
+    EXPECT_EQ(caches.size(), caches.count(-CooperativeTask::kBulkCacheKiB));
+    EXPECT_EQ(CountIn(*app.db, "PRAGMA cache_size"), -80000);
     // The file holds the import: the WAL is gone, or under the preference
     // holds no more than the few rows written after the last checkpoint.
     if (c.inMemory) EXPECT_LT(QFileInfo(project.Path() + "-wal").size(), 65536);

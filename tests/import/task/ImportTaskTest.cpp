@@ -10,6 +10,8 @@
 #include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 const char* const kRelatives = "26:1;27:2";
@@ -322,6 +324,57 @@ TEST_F(ImportTaskTest, EscapeInTheMiddleKeepsTheHandledLinesAndRecomputesTheirTo
   EXPECT_TRUE(Ended(Run(path), "Finish"));
   EXPECT_EQ(Count("Select count(*) from Matches"), 200);
   EXPECT_EQ(Tally("Merged") + Tally("Duplicate"), 110);
+}
+
+// On a large project the read of the source's keys and the opening of the
+// import (its trace, the switch to WAL, its transaction) each take a good
+// part of a slice: the keys are read in a slice of their own, and the
+// trace's commit, which syncs the file, runs beside the window.
+TEST_F(ImportTaskTest, TheFirstSliceReadsTheKeysAloneAndTheTraceIsCommittedBesideTheWindow) {
+  Configure("DNA Segments", kSegments);
+  engine->CurrentTemplate->HasHeaderRow = true;
+  const QString path = Write(SegmentFile(10));
+  engine->isCSV = true;
+  engine->ImportFile = path;
+  engine->ProgressSetup(ImportFileLines::CountRecords(path));
+  task->ImportData_Run();
+  ASSERT_TRUE(task->Step());
+  EXPECT_TRUE(engine->isPrepared());
+  EXPECT_TRUE(App().ImportLocked());
+  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
+  EXPECT_EQ(engine->Progress, 0);
+  ASSERT_TRUE(task->Step());
+  EXPECT_TRUE(task->RunsBeside());
+  task->WaitBeside();
+  EXPECT_EQ(App().db->TransactionDepth(), 1);
+  EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 1);
+  EXPECT_EQ(engine->Progress, 0);
+  task->RunToEnd();
+  EXPECT_TRUE(Ended(engine->TakePosted(), "Finish"));
+  EXPECT_EQ(Count("Select count(*) from Matches"), 10);
+  EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
+}
+
+// The statements an import keeps for its lines and totals go with its end:
+// a statement still prepared on a connection keeps the connection's close
+// from ending at once, and the close then ends in whatever first prepares
+// a statement of the kind on the next project (a pause of a good part of a
+// second on a large one).
+TEST_F(ImportTaskTest, AnImportLeavesNoStatementPreparedOnTheConnection) {
+  auto prepared = [] {
+    int n = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(App().db->Handle(), nullptr); st;
+         st = sqlite3_next_stmt(App().db->Handle(), st))
+      ++n;
+    return n;
+  };
+  const int before = prepared();
+  Configure("DNA Segments", kSegments);
+  engine->CurrentTemplate->HasHeaderRow = true;
+  EXPECT_TRUE(Ended(Run(Write(SegmentFile(40))), "Finish"));
+  EXPECT_EQ(Count("Select count(*) from Matches"), 40);
+  EXPECT_EQ(prepared(), before);
 }
 
 TEST_F(ImportTaskTest, RoutineStopAndUnreadableFileEndAborted) {

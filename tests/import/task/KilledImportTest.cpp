@@ -104,12 +104,13 @@ TEST(KilledImport, DISABLED_ChildImports) {
   ImportTransaction::MaxLines = 2000;
   if (!qEnvironmentVariableIsEmpty("TARNWICK_KILL_IN_COMMIT")) {
     // The fourth chunk's commit, off the window's thread, waits for the kill.
+    // The first commit there is the trace's own, before the first line.
     g_window = std::this_thread::get_id();
-    static int chunks = 0;
+    static int commits = 0;
     sqlite3_commit_hook(
         App().db->Handle(),
         [](void*) {
-          if (std::this_thread::get_id() != g_window && ++chunks == 4) {
+          if (std::this_thread::get_id() != g_window && ++commits == 5) {
             std::printf("progress %lld\n", static_cast<long long>(kInCommit));
             std::fflush(stdout);
             for (int i = 0; i < 600; ++i) QThread::msleep(100);
