@@ -1,11 +1,11 @@
 #include <exception>
 #include <memory>
 
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "pages/gedcom/ImportWindows.h"
-#include "pages/notes/NotesReplace.h"
 #include "pages/manualentry/NewRelativeAdd.h"
+#include "pages/notes/NotesReplace.h"
 #include "pages/search/SearchWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/TarnwickApplication.h"

@@ -10,12 +10,12 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 
 #include "core/App.h"
-#include "model/AhnentafelRows.h"
 #include "core/Profile.h"
+#include "model/AhnentafelRows.h"
 #include "support/AhnentafelFixture.h"
 #include "support/SyntheticDb.h"
 
@@ -99,7 +99,8 @@ void BM_PlainPlaceUpdates(benchmark::State& state) {
   for (auto _ : state) {
     const double t0 = CpuMs();
     RowSetPtr rs = db.Select(
-        QStringLiteral("Select Id, BirthPlace, MarriagePlace, DeathPlace from Ahnentafels where RelativeId = ?"), {g_own});
+        QStringLiteral("Select Id, BirthPlace, MarriagePlace, DeathPlace from Ahnentafels where RelativeId = ?"),
+        {g_own});
     db.Begin();
     Statement st = db.Prepare(
         QStringLiteral("Update Ahnentafels set BirthPlace = ?, MarriagePlace = ?, DeathPlace = ? where Id = ?"));

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   std::printf("project %.1f MB; fastest: plain copy %.0f ms, flushed copy %.0f ms (%.2fx), whole proof %.0f ms\n",
               QFileInfo(g_project).size() / 1048576.0, g_plain, g_flushed, g_flushed / g_plain, g_proof);
-  std::printf("longest slice of a restore (flushed copy + proof): %.0f ms, %.2fx the plain copy\n",
-              g_flushed + g_proof, (g_flushed + g_proof) / g_plain);
+  std::printf("longest slice of a restore (flushed copy + proof): %.0f ms, %.2fx the plain copy\n", g_flushed + g_proof,
+              (g_flushed + g_proof) / g_plain);
   return 0;
 }

@@ -16,11 +16,11 @@
 #include <cstdio>
 
 #include "core/App.h"
-#include "model/ChromosomeAnalysisData.h"
 #include "core/FalsePositive.h"
+#include "core/Profile.h"
+#include "model/ChromosomeAnalysisData.h"
 #include "model/FalsePositiveRegions.h"
 #include "model/MapSegment.h"
-#include "core/Profile.h"
 #include "model/SegmentMethods.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "shell/MainFrame.h"
@@ -99,9 +99,10 @@ void BM_PlainFPInserts(benchmark::State& state) {
   for (auto _ : state) {
     Timed(g_plainFp, [&] {
       Transaction t(db);
-      Statement m = db.Prepare(QStringLiteral(
-          "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs, DateAdded) "
-          "VALUES (?, ?, 0, ?, ?, ?, 7.0, 200, '2026-01-01')"));
+      Statement m =
+          db.Prepare(QStringLiteral("INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, "
+                                    "EndPoint, cMs, SNPs, DateAdded) "
+                                    "VALUES (?, ?, 0, ?, ?, ?, 7.0, 200, '2026-01-01')"));
       Statement l = db.Prepare(QStringLiteral(
           "INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, isHidden) "
           "VALUES (?, ?, ?, 'B', 'FPR', 1, 1)"));
@@ -185,7 +186,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("RebuildAndExpandBothSides/chr1", BM_RebuildAndExpand)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(5);
-  benchmark::RegisterBenchmark("ExpandBusiestGroup/chr1", BM_ExpandGroup)->Unit(benchmark::kMillisecond)->Iterations(10);
+  benchmark::RegisterBenchmark("ExpandBusiestGroup/chr1", BM_ExpandGroup)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(10);
   benchmark::RegisterBenchmark("ToOverlappingSegments/sameRange", BM_OverlapQuery)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(10);
@@ -196,10 +199,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   auto figure = [](const char* what, const Fastest& f) {
-    if (f.Measured())
-      std::printf("%s: %.1f ms wall, %.1f ms CPU\n", what, f.wall, f.cpu);
-    else
-      std::printf("%s: not run\n", what);
+    if (f.Measured()) std::printf("%s: %.1f ms wall, %.1f ms CPU\n", what, f.wall, f.cpu);
+    else std::printf("%s: not run\n", what);
   };
   auto ratio = [](const char* what, const Fastest& f, const Fastest& base, const char* target) {
     if (f.Measured() && base.Measured())

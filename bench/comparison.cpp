@@ -51,11 +51,11 @@ void BM_OneJoinedQuery(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state)
     Timed(g_joined, [&] {
-      Statement st = App().db->Prepare(QStringLiteral(
-          "SELECT DISTINCT r.Id, r.RelativeName, t.Side, t.MRCANote FROM Ahnentafels a "
-          "JOIN ProfileToRelative t ON t.RelativeId = a.RelativeId AND t.ProfileId = ? "
-          "JOIN Relatives r ON r.Id = a.RelativeId WHERE lower(a.GroupName) = lower(?) "
-          "AND EXISTS (SELECT 1 FROM ProfileToMatches m WHERE m.RelativeId = a.RelativeId)"));
+      Statement st = App().db->Prepare(
+          QStringLiteral("SELECT DISTINCT r.Id, r.RelativeName, t.Side, t.MRCANote FROM Ahnentafels a "
+                         "JOIN ProfileToRelative t ON t.RelativeId = a.RelativeId AND t.ProfileId = ? "
+                         "JOIN Relatives r ON r.Id = a.RelativeId WHERE lower(a.GroupName) = lower(?) "
+                         "AND EXISTS (SELECT 1 FROM ProfileToMatches m WHERE m.RelativeId = a.RelativeId)"));
       st.BindAll({g_bench->profile->Id, SharedGroup()});
       std::vector<std::pair<qint64, QStringList>> rows;
       while (st.Next()) rows.emplace_back(st.Int(0), QStringList{st.Text(1), st.Text(2), st.Text(3)});
@@ -74,9 +74,8 @@ void BM_Select(benchmark::State& state) {
     list->clearSelection();
     state.ResumeTiming();
     Timed(fastest, [&] {
-      list->selectionModel()->select(
-          QItemSelection(list->model()->index(0, 0), list->model()->index(count - 1, 0)),
-          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      list->selectionModel()->select(QItemSelection(list->model()->index(0, 0), list->model()->index(count - 1, 0)),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
     });
   }
   state.counters["relatives"] = count;
@@ -167,9 +166,9 @@ int main(int argc, char** argv) {
   db.Execute(QStringLiteral("UPDATE Ahnentafels SET Surname = StdSurname WHERE Surname IS NULL"));
   // Every one of the 5,000 is the profile's relative.
   db.Begin();
-  Statement link = db.Prepare(QStringLiteral(
-      "INSERT INTO ProfileToRelative (ProfileId, RelativeId, Side, MRCANote) SELECT ?, ?, 'P', 'note' "
-      "WHERE NOT EXISTS (SELECT 1 FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = ?)"));
+  Statement link = db.Prepare(
+      QStringLiteral("INSERT INTO ProfileToRelative (ProfileId, RelativeId, Side, MRCANote) SELECT ?, ?, 'P', 'note' "
+                     "WHERE NOT EXISTS (SELECT 1 FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = ?)"));
   for (int i = 0; i < AhnentafelFixture::kRelatives; ++i) {
     const qint64 r = info.Relatives[size_t(i)];
     link.Reset();
@@ -195,7 +194,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("OneJoinedQuery/Shared-Group", BM_OneJoinedQuery)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Select", BM_Select)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LoadSurnames/50000ids", BM_LoadSurnames)->Iterations(4)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("PlainSurnames/oneQueryAndWrites", BM_PlainSurnames)->Iterations(4)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("PlainSurnames/oneQueryAndWrites", BM_PlainSurnames)
+      ->Iterations(4)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("GetSurnameRelatives/top", BM_SurnameRelatives)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

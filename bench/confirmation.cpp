@@ -21,8 +21,8 @@
 #include "common/Rtf.h"
 #include "common/StyledDocument.h"
 #include "core/App.h"
-#include "model/ConfirmationData.h"
 #include "core/Profile.h"
+#include "model/ConfirmationData.h"
 #include "support/AhnentafelFixture.h"
 #include "support/SyntheticDb.h"
 
@@ -79,8 +79,9 @@ void Prepare() {
       {own});
   if (icw && !icw->IsEmpty()) {
     const qint64 top = icw->ColumnAt(0).IntegerValue();
-    Statement partners = App().db->Prepare(QStringLiteral(
-        "Select RelativeId2 from ICWs where RelativeId1 = ?1 union all Select RelativeId1 from ICWs where RelativeId2 = ?1"));
+    Statement partners =
+        App().db->Prepare(QStringLiteral("Select RelativeId2 from ICWs where RelativeId1 = ?1 union all Select "
+                                         "RelativeId1 from ICWs where RelativeId2 = ?1"));
     auto partnersOf = [&](qint64 id) {
       std::vector<qint64> out;
       partners.Reset();
@@ -105,8 +106,8 @@ void Prepare() {
     const std::vector<qint64> common = C::CommonICWRelatives(App().Main().CurrentProfile, g_icwPair);
     Database& db = *App().db;
     db.Begin();
-    Statement family =
-        db.Prepare(QStringLiteral("Update ProfileToRelative set FamilyGroup = ? where ProfileId = ? and RelativeId = ?"));
+    Statement family = db.Prepare(
+        QStringLiteral("Update ProfileToRelative set FamilyGroup = ? where ProfileId = ? and RelativeId = ?"));
     for (size_t i = 0; i < common.size() && !g_groupNames.isEmpty(); i += 2) {
       family.Reset();
       family.BindAll({g_groupNames[static_cast<qsizetype>(i / 2) % g_groupNames.size()], ProfileId(), common[i]});
@@ -127,8 +128,10 @@ void Prepare() {
     if (i % 11 == 0) f.setForeground(QColor(0x80, 0, i % 256));
     c.insertText(QStringLiteral("\t\tGén. %1 Łukasz Smith (1850-1920) {note} with a longer tail of text").arg(i), f);
     c.insertText(QStringLiteral(" plain\n"), QTextCharFormat());
-    StyledDocument::SetAlignment(doc, i, i % 3 == 1 ? QStringLiteral("C") : i % 3 == 2 ? QStringLiteral("R")
-                                                                                         : QStringLiteral("L"));
+    StyledDocument::SetAlignment(doc, i,
+                                 i % 3 == 1   ? QStringLiteral("C")
+                                 : i % 3 == 2 ? QStringLiteral("R")
+                                              : QStringLiteral("L"));
   }
   g_rtf = Rtf::ToRtf(doc);
 }

@@ -14,11 +14,11 @@
 #include <cstdio>
 
 #include "core/App.h"
+#include "core/Profile.h"
 #include "import/ahnentafel/PastedAhnentafel.h"
 #include "import/gedcom/GedcomImporter.h"
 #include "model/AhnentafelRows.h"
 #include "model/GroupMethods.h"
-#include "core/Profile.h"
 #include "support/SyntheticDb.h"
 #include "support/SyntheticGedcom.h"
 
@@ -226,8 +226,8 @@ class RowsHost : public pasted::Host {
   void RemoveAllRows() override { rows.clear(); }
   void AddARow(qint64 seq, const QString& name, const QString& surname, qint64 birthYear, const QString& birthPlace,
                qint64 deathYear, const QString& deathPlace, const QString& group, qint64 id, bool bold) override {
-    rows.push_back(AhnentafelRows::MakeRow(ctx, seq, name, name, surname, birthYear, birthPlace, deathYear,
-                                           deathPlace, group, id, bold));
+    rows.push_back(AhnentafelRows::MakeRow(ctx, seq, name, name, surname, birthYear, birthPlace, deathYear, deathPlace,
+                                           group, id, bold));
   }
   void SaveAhnentafel(bool replaceAll) override { AhnentafelRows::SaveAhnentafel(rows, g_own, replaceAll); }
   AhnentafelRows::LoadContext ctx = AhnentafelRows::MakeContext(App().Main().CurrentProfile, g_own, {}, {}, {}, {}, {});

@@ -33,8 +33,8 @@ bool Prepare(Database& db) {
                                {p.Id});
   if (!linked || linked->RowCount() < 5000) return false;
   if (!db.Begin()) return false;
-  Statement anc = db.Prepare(
-      QStringLiteral("INSERT INTO Ahnentafels (RelativeId, Seq, Name, GroupName) VALUES (?, ?, ?, ?)"));
+  Statement anc =
+      db.Prepare(QStringLiteral("INSERT INTO Ahnentafels (RelativeId, Seq, Name, GroupName) VALUES (?, ?, ?, ?)"));
   unsigned x = 11;
   auto next = [&x](unsigned n) {
     x = x * 1103515245u + 12345u;
@@ -44,8 +44,8 @@ bool Prepare(Database& db) {
   for (int i = 0; i < linked->RowCount(); ++i) {
     const qint64 id = linked->At(i, 0).IntegerValue();
     for (int seq = 1; seq <= 63; ++seq) {
-      const QString group = next(5) == 0 ? own[next(static_cast<unsigned>(own.size()))]
-                                         : QStringLiteral("Other%1-Couple").arg(next(300));
+      const QString group =
+          next(5) == 0 ? own[next(static_cast<unsigned>(own.size()))] : QStringLiteral("Other%1-Couple").arg(next(300));
       if (!anc.BindAll({id, seq, QStringLiteral("Person %1 of %2").arg(seq).arg(id % 97), group}) || !anc.Execute())
         return false;
       anc.Reset();
@@ -53,8 +53,8 @@ bool Prepare(Database& db) {
   }
   if (!db.Commit()) return false;
   db.Execute(QStringLiteral("ANALYZE"));
-  RowSetPtr all = db.Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"),
-                            {p.Id});
+  RowSetPtr all =
+      db.Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"), {p.Id});
   if (!all) return false;
   for (int i = 0; i < all->RowCount(); ++i) g_ids.push_back(all->At(i, 0).IntegerValue());
   return true;
@@ -76,9 +76,9 @@ void BM_PlainQuery(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state)
     Timed(g_plain, [&] {
-      Statement st = App().db->Prepare(QStringLiteral(
-          "SELECT RelativeId, Seq, Name, GroupName FROM Ahnentafels WHERE RelativeId IN "
-          "(SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ?)"));
+      Statement st = App().db->Prepare(
+          QStringLiteral("SELECT RelativeId, Seq, Name, GroupName FROM Ahnentafels WHERE RelativeId IN "
+                         "(SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ?)"));
       st.BindAll({g_bench->profile->Id});
       struct Row {
         qint64 id, seq;

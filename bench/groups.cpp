@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "core/App.h"
-#include "model/GroupMethods.h"
 #include "core/Profile.h"
+#include "model/GroupMethods.h"
 #include "support/SyntheticAhnentafel.h"
 #include "support/SyntheticDb.h"
 
@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
   App().db->Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {profile->RelativeId});
   AddSyntheticAhnentafel(profile->RelativeId, kEntries);
   GroupMethods::AssignGroupNames(App().Main().CurrentProfile, profile->RelativeId);
-  RowSetPtr rs = App().db->Select(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"),
-                                  {profile->RelativeId});
+  RowSetPtr rs =
+      App().db->Select(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"), {profile->RelativeId});
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) g_groups << rs->ColumnAt(0).StringValue();
   std::printf("ahnentafel of %d entries, %lld groups\n", kEntries, static_cast<long long>(g_groups.size()));
 

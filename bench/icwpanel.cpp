@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "core/App.h"
+#include "core/Profile.h"
 #include "model/ICWMethods.h"
 #include "model/ICWPanelData.h"
-#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "pages/icw/ICWContainer.h"
 #include "support/SyntheticDb.h"
@@ -48,7 +48,8 @@ size_t Rows(qint64 relative, ICWPanelData::LinkReading reading = ICWPanelData::L
 size_t RowsPerCandidate(qint64 relative) {
   Database& db = *App().db;
   Transaction tx(db);
-  Statement pair = db.Prepare("SELECT cMs, NumSegments, MatchSource FROM ICWs WHERE RelativeId1 = ? AND RelativeId2 = ?");
+  Statement pair =
+      db.Prepare("SELECT cMs, NumSegments, MatchSource FROM ICWs WHERE RelativeId1 = ? AND RelativeId2 = ?");
   Statement link = db.Prepare(
       "SELECT FamilyGroup, Side, MRCANote, Hint FROM ProfileToRelative WHERE RelativeId = ? AND ProfileId = ?");
   Statement rel = db.Prepare("SELECT RelativeName, Status, DataSource FROM Relatives WHERE Id = ?");
@@ -153,10 +154,10 @@ void PrintRatios() {
        std::vector<std::pair<const char*, qint64>>{{"ordinary", g_ordinary}, {"profile 0's own", P0().RelativeId}}) {
     const Paired p = TimePaired(relative, 15);
     const double perCandidate = Best([&] { RowsPerCandidate(relative); }, 3);
-    std::printf("%s relative: rows %.2f ms (%zu rows), ToICWs %.2f ms: %.2fx (median of paired runs %.2fx); "
-                "per candidate %.2f ms: %.2fx faster\n",
-                label, p.rows, Rows(relative), p.partners, p.rows / p.partners, p.ratio, perCandidate,
-                perCandidate / p.rows);
+    std::printf(
+        "%s relative: rows %.2f ms (%zu rows), ToICWs %.2f ms: %.2fx (median of paired runs %.2fx); "
+        "per candidate %.2f ms: %.2fx faster\n",
+        label, p.rows, Rows(relative), p.partners, p.rows / p.partners, p.ratio, perCandidate, perCandidate / p.rows);
   }
 }
 
@@ -196,10 +197,20 @@ int main(int argc, char** argv) {
 
   benchmark::RegisterBenchmark("Rows", BM_Rows)->Arg(0)->Arg(1)->ArgName("profileOwn")->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RowsLinks", BM_RowsLinks)
-      ->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"profileOwn", "atOnce"})->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("ToICWs", BM_ToICWs)->Arg(0)->Arg(1)->ArgName("profileOwn")->Unit(benchmark::kMillisecond);
+      ->ArgsProduct({{0, 1}, {0, 1}})
+      ->ArgNames({"profileOwn", "atOnce"})
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ToICWs", BM_ToICWs)
+      ->Arg(0)
+      ->Arg(1)
+      ->ArgName("profileOwn")
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RowsPerCandidate", BM_RowsPerCandidate)
-      ->Arg(0)->Arg(1)->ArgName("profileOwn")->Unit(benchmark::kMillisecond)->Iterations(3);
+      ->Arg(0)
+      ->Arg(1)
+      ->ArgName("profileOwn")
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
   benchmark::RegisterBenchmark("PanelFillAndSort", BM_PanelFill)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

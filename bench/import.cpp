@@ -24,10 +24,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -41,12 +41,12 @@
 
 #include <sqlite3.h>
 
+#include "common/ImportFileLines.h"
 #include "core/App.h"
+#include "core/Profile.h"
 #include "core/Settings.h"
 #include "import/engine/ImportEngine.h"
-#include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
-#include "core/Profile.h"
 #include "support/PauseTrace.h"
 #include "support/SyntheticDb.h"
 
@@ -140,10 +140,11 @@ struct CommitPhases {
     const double wall = *static_cast<sqlite3_int64*>(x) / 1e9, cpu = ThreadCpuSeconds() - me->stmtCpu;
     if (std::strcmp(sql, "COMMIT") == 0) {
       const double allWall = me->sinceCommit.nsecsElapsed() / 1e9, allCpu = ThreadCpuSeconds() - me->cpuAtCommit;
-      std::printf("commit %2d: %6.2f s wall %6.2f cpu | totals %5.2f wall %5.2f cpu | COMMIT %5.2f wall %5.2f cpu | "
-                  "wal %6.1f MB\n",
-                  ++me->commits, allWall, allCpu, me->totals.wall, me->totals.cpu, wall, cpu,
-                  QFileInfo(me->walPath).size() / 1e6);
+      std::printf(
+          "commit %2d: %6.2f s wall %6.2f cpu | totals %5.2f wall %5.2f cpu | COMMIT %5.2f wall %5.2f cpu | "
+          "wal %6.1f MB\n",
+          ++me->commits, allWall, allCpu, me->totals.wall, me->totals.cpu, wall, cpu,
+          QFileInfo(me->walPath).size() / 1e6);
       me->totals = {};
       me->sinceCommit.restart();
       me->cpuAtCommit = ThreadCpuSeconds();
@@ -214,8 +215,8 @@ bool Prepare(Setup& s) {
                             "(SELECT RelativeId FROM MatchKeys WHERE MatchSource = ?)"),
              {kSource, kSource});
   QHash<qint64, QString> keyOf;
-  RowSetPtr rs = db.Select(QStringLiteral("SELECT RelativeId, MatchKey FROM MatchKeys WHERE MatchSource = ? Order By Id"),
-                           {kSource});
+  RowSetPtr rs = db.Select(
+      QStringLiteral("SELECT RelativeId, MatchKey FROM MatchKeys WHERE MatchSource = ? Order By Id"), {kSource});
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
     const qint64 id = rs->At(i, 0).IntegerValue();
     if (!keyOf.contains(id)) keyOf.insert(id, rs->At(i, 1).StringValue());
@@ -363,20 +364,19 @@ Took gTook;
 double RunImport(ImportEngine& engine, const QString& path, const std::shared_ptr<DataTemplate>& t, qint64* added,
                  Felt* felt) {
   App().db->AddRow(QStringLiteral("Templates"), DatabaseRow()
-                                                  .Set("Provider", t->Provider)
-                                                  .Set("DataSource", t->DataSource)
-                                                  .Set("Description", t->Description)
-                                                  .Set("DatabaseTable", t->DatabaseTable)
-                                                  .Set("InputColumns", t->InputColumns)
-                                                  .Set("InputType", t->InputType)
-                                                  .Set("ProfileLocation", t->ProfileLocation)
-                                                  .Set("HasHeaderRow", true)
-                                                  .Set("RecordImport", true));
+                                                    .Set("Provider", t->Provider)
+                                                    .Set("DataSource", t->DataSource)
+                                                    .Set("Description", t->Description)
+                                                    .Set("DatabaseTable", t->DatabaseTable)
+                                                    .Set("InputColumns", t->InputColumns)
+                                                    .Set("InputType", t->InputType)
+                                                    .Set("ProfileLocation", t->ProfileLocation)
+                                                    .Set("HasHeaderRow", true)
+                                                    .Set("RecordImport", true));
   QElapsedTimer timer;
   timer.start();
   const double cpu0 = ThreadCpuSeconds();
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select * from Templates where Description = ?"), {t->Description});
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Templates where Description = ?"), {t->Description});
   engine.CurrentTemplate = std::make_shared<DataTemplate>(rs.get());
   rs.reset();
   engine.rIds.clear();
@@ -473,7 +473,8 @@ double PlainRelatives(const Setup& s) {
   PlainJournalMode(db);
   Statement relative = db.Prepare(
       "Insert into Relatives (RelativeName, Sex, MaternalHaplogroup, PaternalHaplogroup, Ethnicity, SurnameList, "
-      "FamilyLocations, ContactName, ContactEmail, DataSource, Status, StatusDate, AhnentafelLocked, isProfileRelative) "
+      "FamilyLocations, ContactName, ContactEmail, DataSource, Status, StatusDate, AhnentafelLocked, "
+      "isProfileRelative) "
       "values (?, 'F', 'H1', 'R2', ?, ?, ?, ?, ?, ?, 0, ?, 0, 0)");
   Statement key = db.Prepare(
       "Insert into MatchKeys (MatchSource, MatchKey, RelativeId, MatchName, isPrimaryKey) values (?, ?, ?, ?, 1)");
@@ -552,8 +553,9 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
     const QString segFile = s.dir.filePath("segments.csv");
     const QString relFile = s.dir.filePath("relatives.csv");
     if (!WriteCsv(segFile, QStringLiteral("Key1,Key2,Chr,Start,End,cMs,SNPs"), s.segmentLines) ||
-        !WriteCsv(relFile, QStringLiteral("Kit,Key,Name,Contact,Sex,Side,Email,mtDNA,yDNA,cMs,Segments,Largest,,,"
-                                          "Notes,Ethnicity,Locations,Surnames"),
+        !WriteCsv(relFile,
+                  QStringLiteral("Kit,Key,Name,Contact,Sex,Side,Email,mtDNA,yDNA,cMs,Segments,Largest,,,"
+                                 "Notes,Ethnicity,Locations,Surnames"),
                   s.relativeLines)) {
       state.SkipWithError("cannot write the import files");
       return;
@@ -566,9 +568,9 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       MakeProfileCurrent(s.info);
       ImportEngine engine;
       engine.LogFileAvailable = false;
-      segImport = RunImport(engine, segFile,
-                            Template(QStringLiteral("DNA Segments"), QStringLiteral("8:1;9:2;12:3;13:4;14:5;15:6;16:7")),
-                            &segAdded, &segFelt);
+      segImport = RunImport(
+          engine, segFile, Template(QStringLiteral("DNA Segments"), QStringLiteral("8:1;9:2;12:3;13:4;14:5;15:6;16:7")),
+          &segAdded, &segFelt);
       segImportT = gTook;
       App().Main().CurrentProfile.reset();
     }
@@ -626,24 +628,28 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   state.counters["relative_inserts_per_s"] = relPlain;
   state.counters["longest_slice_ms"] = static_cast<double>(std::max(segFelt.slice, relFelt.slice));
   state.counters["window_pause_ms"] = static_cast<double>(std::max(segFelt.pause, relFelt.pause));
-  std::printf("segment file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
-              "window pause %lld ms, longest slice %lld ms, longest commit %lld ms\n",
-              segImport, static_cast<long long>(segAdded), segPlain, segPlain / segImport,
-              static_cast<long long>(segFelt.pause), static_cast<long long>(segFelt.slice),
-              static_cast<long long>(segFelt.commit));
-  std::printf("relative file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
-              "window pause %lld ms, longest slice %lld ms, longest commit %lld ms (fastest of %d rounds each; "
-              "pauses the longest of all rounds)\n",
-              relImport, static_cast<long long>(relAdded), relPlain, relPlain / relImport,
-              static_cast<long long>(relFelt.pause), static_cast<long long>(relFelt.slice),
-              static_cast<long long>(relFelt.commit), kRelativeRounds);
-  std::printf("plain inserts, segments: %.0f rows/s in wal, %.0f in truncate; relatives: %.0f in wal, %.0f in "
-              "truncate (the faster is the baseline)\n",
-              segPlainWal, segPlainTruncate, relPlainWal, relPlainTruncate);
-  std::printf("wall/cpu seconds: segment import %.1f/%.1f, plain wal %.1f/%.1f, truncate %.1f/%.1f; relative import "
-              "%.1f/%.1f, plain wal %.1f/%.1f, truncate %.1f/%.1f\n",
-              segImportT.wall, segImportT.cpu, segWalT.wall, segWalT.cpu, segTruncateT.wall, segTruncateT.cpu,
-              relImportT.wall, relImportT.cpu, relWalT.wall, relWalT.cpu, relTruncateT.wall, relTruncateT.cpu);
+  std::printf(
+      "segment file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
+      "window pause %lld ms, longest slice %lld ms, longest commit %lld ms\n",
+      segImport, static_cast<long long>(segAdded), segPlain, segPlain / segImport,
+      static_cast<long long>(segFelt.pause), static_cast<long long>(segFelt.slice),
+      static_cast<long long>(segFelt.commit));
+  std::printf(
+      "relative file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
+      "window pause %lld ms, longest slice %lld ms, longest commit %lld ms (fastest of %d rounds each; "
+      "pauses the longest of all rounds)\n",
+      relImport, static_cast<long long>(relAdded), relPlain, relPlain / relImport,
+      static_cast<long long>(relFelt.pause), static_cast<long long>(relFelt.slice),
+      static_cast<long long>(relFelt.commit), kRelativeRounds);
+  std::printf(
+      "plain inserts, segments: %.0f rows/s in wal, %.0f in truncate; relatives: %.0f in wal, %.0f in "
+      "truncate (the faster is the baseline)\n",
+      segPlainWal, segPlainTruncate, relPlainWal, relPlainTruncate);
+  std::printf(
+      "wall/cpu seconds: segment import %.1f/%.1f, plain wal %.1f/%.1f, truncate %.1f/%.1f; relative import "
+      "%.1f/%.1f, plain wal %.1f/%.1f, truncate %.1f/%.1f\n",
+      segImportT.wall, segImportT.cpu, segWalT.wall, segWalT.cpu, segTruncateT.wall, segTruncateT.cpu, relImportT.wall,
+      relImportT.cpu, relWalT.wall, relWalT.cpu, relTruncateT.wall, relTruncateT.cpu);
 }
 BENCHMARK(BM_ImportAgainstPlainInserts)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -29,14 +29,14 @@
 #include <random>
 
 #include "core/App.h"
-#include "core/Settings.h"
 #include "core/FalsePositive.h"
+#include "core/Profile.h"
+#include "core/Settings.h"
+#include "core/Sources.h"
 #include "model/GroupMethods.h"
 #include "model/Match.h"
 #include "model/PreferenceList.h"
-#include "core/Profile.h"
 #include "model/SegmentMethods.h"
-#include "core/Sources.h"
 #include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
@@ -114,8 +114,9 @@ struct PairUpsert {
   explicit PairUpsert(Database& db)
       : find(db.Prepare(QStringLiteral("SELECT Id, MatchSource, cMs, NumSegments, LargestSegment FROM ICWs "
                                        "WHERE RelativeId1 = ? AND RelativeId2 = ?"))),
-        update(db.Prepare(QStringLiteral("UPDATE ICWs SET MatchSource = ?, cMs = ?, NumSegments = ?, LargestSegment = ?, "
-                                         "DateAdded = ? WHERE Id = ?"))),
+        update(
+            db.Prepare(QStringLiteral("UPDATE ICWs SET MatchSource = ?, cMs = ?, NumSegments = ?, LargestSegment = ?, "
+                                      "DateAdded = ? WHERE Id = ?"))),
         insert(db.Prepare(QStringLiteral("INSERT INTO ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, "
                                          "LargestSegment, DateAdded) VALUES (?, ?, ?, ?, ?, ?, ?)"))) {}
   void Run(qint64 a, qint64 b, qint64 source, double cms, qint64 n, double largest, bool replace) {
@@ -312,8 +313,9 @@ std::vector<Case> Cases() {
       {"ConvertICWs (50,000 old rows)", "ConvertICWs", false, [] { return MaintenanceRoutines::ConvertICWsTotal(); },
        [](Database& db) {
          PairUpsert up(db);
-         RowSetPtr old = db.Select(QStringLiteral("SELECT Id, RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, "
-                                                  "LargestSegment FROM Matches WHERE Chr = 0"));
+         RowSetPtr old =
+             db.Select(QStringLiteral("SELECT Id, RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, "
+                                      "LargestSegment FROM Matches WHERE Chr = 0"));
          Statement del = db.Prepare(QStringLiteral("DELETE FROM Matches WHERE Id = ?"));
          for (int i = 0; old && i < old->RowCount(); ++i) {
            up.Run(old->At(i, 1).IntegerValue(), old->At(i, 2).IntegerValue(), old->At(i, 3).IntegerValue(),
@@ -378,8 +380,9 @@ bool AddWrongSidePairs(Database& db) {
   while (read.Next()) rel.push_back(read.Int(0));
   std::mt19937 gen(7);
   std::uniform_int_distribution<size_t> pick(0, rel.size() - 1);
-  Statement ins = db.Prepare(QStringLiteral("INSERT INTO ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, "
-                                            "LargestSegment, DateAdded) VALUES (?, ?, 5, 30, 2, 15, '2026-01-01')"));
+  Statement ins =
+      db.Prepare(QStringLiteral("INSERT INTO ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, "
+                                "LargestSegment, DateAdded) VALUES (?, ?, 5, 30, 2, 15, '2026-01-01')"));
   for (int i = 0; i < 50000; ++i) {
     qint64 a = rel[pick(gen)], b = rel[pick(gen)];
     if (a == b) continue;
@@ -413,12 +416,13 @@ bool RunCases(const std::vector<Case>& cases, const QString& base) {
     const qint64 count = runner.Progress, commit = runner.CommitMillis();
     if (!OpenCopy(base)) return false;
     const Times plain = Plain(c.plain);
-    std::printf("%-42s %10.1f %10.1f %10.1f %10.1f %7.2f %9lld %10lld %10lld %10lld   window pause %lld ms (%s 250), "
-                "commit %lld ms, work slices %lld ms\n",
-                c.label, routine.wall, routine.cpu, plain.wall, plain.cpu, routine.wall / plain.wall,
-                static_cast<long long>(count), static_cast<long long>(pause), static_cast<long long>(commit),
-                static_cast<long long>(slice), static_cast<long long>(pause), pause < 250 ? "under" : "OVER",
-                static_cast<long long>(commit), static_cast<long long>(slice));
+    std::printf(
+        "%-42s %10.1f %10.1f %10.1f %10.1f %7.2f %9lld %10lld %10lld %10lld   window pause %lld ms (%s 250), "
+        "commit %lld ms, work slices %lld ms\n",
+        c.label, routine.wall, routine.cpu, plain.wall, plain.cpu, routine.wall / plain.wall,
+        static_cast<long long>(count), static_cast<long long>(pause), static_cast<long long>(commit),
+        static_cast<long long>(slice), static_cast<long long>(pause), pause < 250 ? "under" : "OVER",
+        static_cast<long long>(commit), static_cast<long long>(slice));
     std::fflush(stdout);
 
     // Escape at half way, on a fresh copy.
@@ -432,12 +436,14 @@ bool RunCases(const std::vector<Case>& cases, const QString& base) {
         RunAsTheWindowDoes(stopped, c, c.total(), static_cast<qint64>(routine.wall / 2), &stopWork);
     const bool same = TableDigests() == before;
     const bool keeps = KeepsStoppedWork(c);
-    const char* tables = same ? "every table as before"
+    const char* tables = same    ? "every table as before"
                          : keeps ? "tables changed: this routine keeps what a stopped run did"
                                  : "TABLES CHANGED by a stopped all-or-nothing routine";
     std::printf("%-42s Escape at half way: window pause %lld ms (%s 250), %s %lld ms, work slices %lld ms; %s\n", "",
                 static_cast<long long>(stopPause), stopPause < 250 ? "under" : "OVER",
-                !stopped.Aborted() ? "it ended first; commit" : keeps ? "commit" : "rollback",
+                !stopped.Aborted() ? "it ended first; commit"
+                : keeps            ? "commit"
+                                   : "rollback",
                 static_cast<long long>(stopped.CommitMillis()), static_cast<long long>(stopWork), tables);
     std::fflush(stdout);
   }
@@ -466,15 +472,16 @@ bool AddCleanupExtras(Database& db) {
     mark.Reset();
     if (!ok(mark.BindAll({g_info.Relatives[i]}) && mark.Execute())) return false;
   }
-  if (!ok(db.Execute(QStringLiteral("DELETE FROM ProfileToRelative WHERE RelativeId IN (SELECT Id FROM temp.unlinked)"))))
+  if (!ok(db.Execute(
+          QStringLiteral("DELETE FROM ProfileToRelative WHERE RelativeId IN (SELECT Id FROM temp.unlinked)"))))
     return false;
   if (!ok(db.Execute(QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 0 WHERE Id % 10 = 3")))) return false;
   if (!ok(db.Execute(QStringLiteral("UPDATE Relatives SET Status = 1 WHERE Status = 5")))) return false;
 
   std::vector<qint64> trees;
-  Statement pick = db.Prepare(QStringLiteral(
-      "SELECT DISTINCT p.RelativeId FROM ProfileToRelative p WHERE p.ProfileId = ? AND NOT EXISTS "
-      "(SELECT 1 FROM Ahnentafels a WHERE a.RelativeId = p.RelativeId) ORDER BY p.RelativeId LIMIT ?"));
+  Statement pick = db.Prepare(
+      QStringLiteral("SELECT DISTINCT p.RelativeId FROM ProfileToRelative p WHERE p.ProfileId = ? AND NOT EXISTS "
+                     "(SELECT 1 FROM Ahnentafels a WHERE a.RelativeId = p.RelativeId) ORDER BY p.RelativeId LIMIT ?"));
   pick.BindAll({g_info.Profiles[0].Id, kTrees});
   while (pick.Next()) trees.push_back(pick.Int(0));
   if (!ok(!pick.Failed()) || trees.size() < size_t(kTrees)) return false;
@@ -505,7 +512,8 @@ void DeleteGone(Database& db) {
       "DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE RelativeId1 IN (SELECT Id FROM "
       "temp.gone) OR RelativeId2 IN (SELECT Id FROM temp.gone))",
       "DELETE FROM ProfileToMatches WHERE RelativeId IN (SELECT Id FROM temp.gone)",
-      "DELETE FROM Matches WHERE RelativeId1 IN (SELECT Id FROM temp.gone) OR RelativeId2 IN (SELECT Id FROM temp.gone)",
+      "DELETE FROM Matches WHERE RelativeId1 IN (SELECT Id FROM temp.gone) OR RelativeId2 IN (SELECT Id FROM "
+      "temp.gone)",
       "DELETE FROM ICWs WHERE RelativeId1 IN (SELECT Id FROM temp.gone) OR RelativeId2 IN (SELECT Id FROM temp.gone)",
       "DELETE FROM ProfileToRelative WHERE RelativeId IN (SELECT Id FROM temp.gone)",
       "DELETE FROM MatchKeys WHERE RelativeId IN (SELECT Id FROM temp.gone)",
@@ -547,7 +555,9 @@ std::vector<Case> CleanupCases() {
          DeleteGone(db);
        }},
       {"ResetPrimaryKeys", "ResetPrimaryKeys", false, [] { return -1; },
-       [](Database& db) { Exec(db, QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 1 WHERE isPrimaryKey IS NOT 1")); }},
+       [](Database& db) {
+         Exec(db, QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 1 WHERE isPrimaryKey IS NOT 1"));
+       }},
       {"LockAhnentafels", "LockAhnentafels", false, [] { return -1; },
        [](Database& db) {
          Exec(db, QStringLiteral("UPDATE Relatives SET AhnentafelLocked = 1 WHERE Id IN "
@@ -555,8 +565,9 @@ std::vector<Case> CleanupCases() {
        }},
       {"RemoveAhnentafelsWithoutParents", "RemoveAhnentafelsWithoutParents", false, [] { return -1; },
        [](Database& db) {
-         Gone(db, QStringLiteral("SELECT DISTINCT a.RelativeId FROM Ahnentafels a WHERE a.Seq = 1 AND NOT EXISTS "
-                                 "(SELECT 1 FROM Ahnentafels p WHERE p.RelativeId = a.RelativeId AND p.Seq IN (2, 3))"));
+         Gone(db,
+              QStringLiteral("SELECT DISTINCT a.RelativeId FROM Ahnentafels a WHERE a.Seq = 1 AND NOT EXISTS "
+                             "(SELECT 1 FROM Ahnentafels p WHERE p.RelativeId = a.RelativeId AND p.Seq IN (2, 3))"));
          Exec(db, QStringLiteral("DELETE FROM Ahnentafels WHERE RelativeId IN (SELECT Id FROM temp.gone)"));
          Exec(db, QStringLiteral("UPDATE Relatives SET AhnentafelLocked = 0 WHERE Id IN (SELECT Id FROM temp.gone)"));
        }},
@@ -620,9 +631,10 @@ bool RunCleanupCases() {
   App().db->Close();
   QFile::remove(g_cleanupBase);
   if (!QFile::copy(g_work, g_cleanupBase)) return false;
-  std::printf("clean-up project: every tenth relative unlinked, %d ahnentafels (%d without parents, %d MRCA found), "
-              "built in %.1f s\n",
-              kTrees, kWithoutParents, kMrcaFound, build.elapsed() / 1000.0);
+  std::printf(
+      "clean-up project: every tenth relative unlinked, %d ahnentafels (%d without parents, %d MRCA found), "
+      "built in %.1f s\n",
+      kTrees, kWithoutParents, kMrcaFound, build.elapsed() / 1000.0);
   const bool ran = RunCases(cases, g_cleanupBase);
   // A kept folder keeps this project too.
   if (qEnvironmentVariableIsEmpty("TARNWICK_BENCH_MAINTENANCE")) QFile::remove(g_cleanupBase);
@@ -702,25 +714,31 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         return;
       }
       MaintenanceRunner bulkRun, runner;
-      const Case bulk{"DeleteRelativeChrData", "DeleteRelativeChrData", false, [] { return -1; }, nullptr,
+      const Case bulk{"DeleteRelativeChrData",
+                      "DeleteRelativeChrData",
+                      false,
+                      [] { return -1; },
+                      nullptr,
                       [] { return MaintenanceRoutines::MakeDeleteAllRelativeData(); }};
       const Case rest{"DeleteRelativeNoProfile", "DeleteRelativeNoProfile", false, [] { return -1; }, nullptr};
       qint64 bulkPause = 0, restPause = 0, bulkWork = 0, restWork = 0;
       const Times routine = Time([&] {
         // Both halves from the event loop, as the panel runs them.
         bulkPause = RunAsTheWindowDoes(bulkRun, bulk, -1, -1, &bulkWork);
-        if (bulkRun.Failed()) std::fprintf(stderr, "DeleteAllRelativeData failed: %s\n", qPrintable(bulkRun.ErrorText()));
+        if (bulkRun.Failed())
+          std::fprintf(stderr, "DeleteAllRelativeData failed: %s\n", qPrintable(bulkRun.ErrorText()));
         restPause = RunAsTheWindowDoes(runner, rest, -1, -1, &restWork);
       });
-      std::printf("  bulk half: %lld records, window pause %lld ms (%s 250), commit %lld ms, work slices %lld ms; "
-                  "second half: window pause %lld ms (%s 250), commit %lld ms, work slices %lld ms\n",
-                  static_cast<long long>(bulkRun.Progress), static_cast<long long>(bulkPause),
-                  bulkPause < 250 ? "under" : "OVER", static_cast<long long>(bulkRun.CommitMillis()),
-                  static_cast<long long>(bulkWork), static_cast<long long>(restPause),
-                  restPause < 250 ? "under" : "OVER", static_cast<long long>(runner.CommitMillis()),
-                  static_cast<long long>(restWork));
+      std::printf(
+          "  bulk half: %lld records, window pause %lld ms (%s 250), commit %lld ms, work slices %lld ms; "
+          "second half: window pause %lld ms (%s 250), commit %lld ms, work slices %lld ms\n",
+          static_cast<long long>(bulkRun.Progress), static_cast<long long>(bulkPause),
+          bulkPause < 250 ? "under" : "OVER", static_cast<long long>(bulkRun.CommitMillis()),
+          static_cast<long long>(bulkWork), static_cast<long long>(restPause), restPause < 250 ? "under" : "OVER",
+          static_cast<long long>(runner.CommitMillis()), static_cast<long long>(restWork));
       if (runner.Failed()) std::fprintf(stderr, "DeleteRelativeNoProfile failed: %s\n", qPrintable(runner.ErrorText()));
-      const qint64 left = App().db->Select(QStringLiteral("SELECT count(*) FROM Relatives"))->ColumnAt(0).IntegerValue();
+      const qint64 left =
+          App().db->Select(QStringLiteral("SELECT count(*) FROM Relatives"))->ColumnAt(0).IntegerValue();
       if (!OpenCopy() || !markRelatives()) {
         state.SkipWithError("copy failed");
         return;
@@ -729,8 +747,8 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         const QString own = QStringLiteral("(SELECT RelativeId FROM Profiles)");
         Exec(db, QStringLiteral("DELETE FROM ICWs WHERE RelativeId1 NOT IN %1 OR RelativeId2 NOT IN %1").arg(own));
         Exec(db, QStringLiteral("DELETE FROM MatchKeys WHERE RelativeId NOT IN %1").arg(own));
-        for (const char* t : {"Ahnentafels", "ProfileToMatches", "Matches", "RelativeNotes", "RelativeLinks",
-                              "ProfileToRelative"})
+        for (const char* t :
+             {"Ahnentafels", "ProfileToMatches", "Matches", "RelativeNotes", "RelativeLinks", "ProfileToRelative"})
           Exec(db, QStringLiteral("DELETE FROM ") + QLatin1String(t));
         Exec(db, QStringLiteral("DELETE FROM Relatives WHERE Id NOT IN %1").arg(own));
       });
@@ -747,12 +765,12 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       MaintenanceRunner stopped;
       qint64 stopWork = 0;
       const qint64 stopPause = RunAsTheWindowDoes(stopped, bulk, -1, static_cast<qint64>(routine.wall / 4), &stopWork);
-      std::printf("%-42s bulk half, Escape at half way: window pause %lld ms (%s 250), %s %lld ms, work slices %lld "
-                  "ms; %s\n", "",
-                  static_cast<long long>(stopPause), stopPause < 250 ? "under" : "OVER",
-                  stopped.Aborted() ? "rollback" : "it ended first; commit",
-                  static_cast<long long>(stopped.CommitMillis()), static_cast<long long>(stopWork),
-                  TableDigests() == before ? "every table as before" : "TABLES CHANGED");
+      std::printf(
+          "%-42s bulk half, Escape at half way: window pause %lld ms (%s 250), %s %lld ms, work slices %lld "
+          "ms; %s\n",
+          "", static_cast<long long>(stopPause), stopPause < 250 ? "under" : "OVER",
+          stopped.Aborted() ? "rollback" : "it ended first; commit", static_cast<long long>(stopped.CommitMillis()),
+          static_cast<long long>(stopWork), TableDigests() == before ? "every table as before" : "TABLES CHANGED");
       std::fflush(stdout);
     }
     // "Remove all DNA Segment, Triangulation and ICW data" (tag 12), then the
@@ -804,12 +822,12 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         return;
       }
       const Times plain = Time([] { Exec(*App().db, QStringLiteral("Vacuum")); });
-      std::printf("%-42s %10.1f %10.1f %10.1f %10.1f %7.2f %9s %10lld %10s %10s   window pause %lld ms (%s 250), "
-                  "of it the keyed open %lld ms; data %s\n",
-                  afterRemoval ? "Defrag after tag 12" : "Defrag (tag 26)", side.wall, side.cpu, plain.wall,
-                  plain.cpu, side.wall / plain.wall, "-", static_cast<long long>(pause), "-", "-",
-                  static_cast<long long>(pause), pause < 250 ? "under" : "OVER", static_cast<long long>(openMs),
-                  whole ? "whole" : "NOT WHOLE");
+      std::printf(
+          "%-42s %10.1f %10.1f %10.1f %10.1f %7.2f %9s %10lld %10s %10s   window pause %lld ms (%s 250), "
+          "of it the keyed open %lld ms; data %s\n",
+          afterRemoval ? "Defrag after tag 12" : "Defrag (tag 26)", side.wall, side.cpu, plain.wall, plain.cpu,
+          side.wall / plain.wall, "-", static_cast<long long>(pause), "-", "-", static_cast<long long>(pause),
+          pause < 250 ? "under" : "OVER", static_cast<long long>(openMs), whole ? "whole" : "NOT WHOLE");
       std::fflush(stdout);
     }
     App().db->Close();

@@ -17,8 +17,8 @@
 #include <ctime>
 
 #include "core/App.h"
-#include "model/MergeMethods.h"
 #include "core/Profile.h"
+#include "model/MergeMethods.h"
 #include "model/RelativeSql.h"
 #include "support/SyntheticDb.h"
 
@@ -104,7 +104,8 @@ bool PlainMerge() {
   Statement overlap = db.Prepare(QStringLiteral(
       "Select Id, StartPoint, EndPoint, cMs, SNPs, MatchSource from Matches where RelativeId1 = ? and RelativeId2 = ? "
       "and Chr = ? and StartPoint < ? and EndPoint > ? Order By Id"));
-  Statement linkExists = db.Prepare(QStringLiteral("Select 1 from ProfileToMatches where ProfileId = ? and MatchId = ?"));
+  Statement linkExists =
+      db.Prepare(QStringLiteral("Select 1 from ProfileToMatches where ProfileId = ? and MatchId = ?"));
   Statement widen = db.Prepare(QStringLiteral(
       "Update Matches set StartPoint = ?, EndPoint = ?, cMs = ?, SNPs = ?, MatchSource = ? where Id = ?"));
   Statement insert = db.Prepare(QStringLiteral(
@@ -151,9 +152,9 @@ bool PlainMerge() {
     }
   }
 
-  Statement icws = db.Prepare(QStringLiteral(
-      "Select RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment from ICWs "
-      "where RelativeId1 = ?1 or RelativeId2 = ?1 Order By Id"));
+  Statement icws = db.Prepare(
+      QStringLiteral("Select RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment from ICWs "
+                     "where RelativeId1 = ?1 or RelativeId2 = ?1 Order By Id"));
   Statement pair = db.Prepare(QStringLiteral(
       "Select Id, MatchSource, cMs, NumSegments, LargestSegment from ICWs where RelativeId1 = ? and RelativeId2 = ?"));
   Statement upd = db.Prepare(QStringLiteral(
@@ -180,21 +181,24 @@ bool PlainMerge() {
       add.Execute();
     }
   }
-  Statement p2r = db.Prepare(QStringLiteral("Select ProfileId, Side, FamilyGroup, MRCANote from ProfileToRelative where RelativeId = ?"));
+  Statement p2r = db.Prepare(
+      QStringLiteral("Select ProfileId, Side, FamilyGroup, MRCANote from ProfileToRelative where RelativeId = ?"));
   p2r.BindAll({F});
   while (p2r.Next()) {
-    if (one("Select Id from ProfileToRelative where RelativeId = ? and ProfileId = ?", {T, p2r.Int(0)}).isValid()) continue;
+    if (one("Select Id from ProfileToRelative where RelativeId = ? and ProfileId = ?", {T, p2r.Int(0)}).isValid())
+      continue;
     run("Insert into ProfileToRelative (ProfileId, RelativeId, Side, FamilyGroup, MRCANote) values (?, ?, ?, ?, ?)",
         {p2r.Int(0), T, p2r.ColumnValue(1), p2r.ColumnValue(2), p2r.ColumnValue(3)});
   }
-  for (const char* sql : {"Delete from ProfileToMatches where MatchId in (Select Id from Matches where RelativeId1 = ?1 "
-                          "or RelativeId2 = ?1)",
-                          "Delete from ProfileToMatches where RelativeId = ?1", "Delete from Matches where RelativeId1 = ?1",
-                          "Delete from Matches where RelativeId2 = ?1", "Delete from ICWs where RelativeId1 = ?1",
-                          "Delete from ICWs where RelativeId2 = ?1", "Delete from ProfileToRelative where RelativeId = ?1",
-                          "Delete from MatchKeys where RelativeId = ?1", "Delete from Ahnentafels where RelativeId = ?1",
-                          "Delete from RelativeLinks where RelativeId = ?1", "Delete from RelativeNotes where RelativeId = ?1",
-                          "Delete from Relatives where Id = ?1"})
+  for (const char* sql :
+       {"Delete from ProfileToMatches where MatchId in (Select Id from Matches where RelativeId1 = ?1 "
+        "or RelativeId2 = ?1)",
+        "Delete from ProfileToMatches where RelativeId = ?1", "Delete from Matches where RelativeId1 = ?1",
+        "Delete from Matches where RelativeId2 = ?1", "Delete from ICWs where RelativeId1 = ?1",
+        "Delete from ICWs where RelativeId2 = ?1", "Delete from ProfileToRelative where RelativeId = ?1",
+        "Delete from MatchKeys where RelativeId = ?1", "Delete from Ahnentafels where RelativeId = ?1",
+        "Delete from RelativeLinks where RelativeId = ?1", "Delete from RelativeNotes where RelativeId = ?1",
+        "Delete from Relatives where Id = ?1"})
     if (!run(sql, {F})) return false;
   return tx.Commit();
 }
@@ -226,10 +230,13 @@ int main(int argc, char** argv) {
   // The ordinary relative with the most segment and shared-match rows, and another one.
   QString own;
   for (const SyntheticProfile& p : g_info.Profiles) own += (own.isEmpty() ? "" : ",") + QString::number(p.RelativeId);
-  RowSetPtr rs = App().db->Select(QStringLiteral(
-      "Select r, count(*) as n from (Select RelativeId1 as r from Matches union all Select RelativeId2 from Matches "
-      "union all Select RelativeId1 from ICWs union all Select RelativeId2 from ICWs) where r not in (%1) "
-      "Group By r Order By n DESC Limit 2").arg(own));
+  RowSetPtr rs = App().db->Select(
+      QStringLiteral(
+          "Select r, count(*) as n from (Select RelativeId1 as r from Matches union all Select RelativeId2 from "
+          "Matches "
+          "union all Select RelativeId1 from ICWs union all Select RelativeId2 from ICWs) where r not in (%1) "
+          "Group By r Order By n DESC Limit 2")
+          .arg(own));
   if (!rs || rs->RowCount() < 2) return 1;
   g_from = rs->At(0, 0).IntegerValue();
   g_to = rs->At(1, 0).IntegerValue();
@@ -240,14 +247,16 @@ int main(int argc, char** argv) {
   g_work = dir.filePath(QStringLiteral("Work.db"));
 
   benchmark::RegisterBenchmark("MergeRelatives/SamePerson", BM_Merge)->Unit(benchmark::kMillisecond)->Iterations(8);
-  benchmark::RegisterBenchmark("PlainStatements/SamePerson", BM_PlainMerge)->Unit(benchmark::kMillisecond)->Iterations(8);
+  benchmark::RegisterBenchmark("PlainStatements/SamePerson", BM_PlainMerge)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(8);
   benchmark::RegisterBenchmark("FormatMatchString", BM_FormatMatchString)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (g_merge.wall < 1e300 && g_plain.wall < 1e300)
-    std::printf("merge %.1f ms wall (%.1f ms cpu), plain statements %.1f ms wall (%.1f ms cpu): ratio %.2f (cpu %.2f)\n",
-                g_merge.wall, g_merge.cpu, g_plain.wall, g_plain.cpu, g_merge.wall / g_plain.wall,
-                g_merge.cpu / g_plain.cpu);
+    std::printf(
+        "merge %.1f ms wall (%.1f ms cpu), plain statements %.1f ms wall (%.1f ms cpu): ratio %.2f (cpu %.2f)\n",
+        g_merge.wall, g_merge.cpu, g_plain.wall, g_plain.cpu, g_merge.wall / g_plain.wall, g_merge.cpu / g_plain.cpu);
   App().db->Close();
   return 0;
 }

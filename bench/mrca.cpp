@@ -15,8 +15,8 @@
 #include <functional>
 
 #include "core/App.h"
-#include "model/MRCAClusterData.h"
 #include "core/Profile.h"
+#include "model/MRCAClusterData.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
 #include "support/SyntheticDb.h"
 #include "ui/ListBox.h"
@@ -30,8 +30,9 @@ QString g_largestGroup, g_commonRegion;
 // Letters only: the standard form of a place keeps them as they are, so the
 // stored and the listed regions meet.
 QString Letters(int k) { return QString(QChar('A' + k / 26 % 26)) + QChar('a' + k % 26); }
-QString Region(int k) { return QStringLiteral("Shire") + Letters(k) + QStringLiteral(", Prov") + Letters(k % 17) +
-                               QStringLiteral(", Land"); }
+QString Region(int k) {
+  return QStringLiteral("Shire") + Letters(k) + QStringLiteral(", Prov") + Letters(k % 17) + QStringLiteral(", Land");
+}
 
 bool Prepare(Database& db) {
   const SyntheticProfile& p = g_info.Profiles[0];
@@ -51,8 +52,9 @@ bool Prepare(Database& db) {
   for (int i = 0; i < linked->RowCount(); ++i) {
     const qint64 id = linked->At(i, 0).IntegerValue();
     for (int seq = 1; seq <= 63; ++seq) {
-      const QString group = next(4) == 0 ? g_info.Groups[next(6)] : QStringLiteral("Other%1-Couple").arg(
-                                                                         QChar('A' + next(26)) + QString::number(next(300)));
+      const QString group =
+          next(4) == 0 ? g_info.Groups[next(6)]
+                       : QStringLiteral("Other%1-Couple").arg(QChar('A' + next(26)) + QString::number(next(300)));
       const QString birth = QStringLiteral("Town %1, ").arg(next(50)) + Region(int(next(300)));
       const QString death = QStringLiteral("Village %1, ").arg(next(50)) + Region(int(next(300)));
       if (!anc.BindAll({id, seq, QStringLiteral("Person %1").arg(seq), birth, death, group}) || !anc.Execute())
@@ -108,10 +110,10 @@ void ExpandCommonRegion() {
 // ---- The plainest reads of the same rows
 
 void PlainDistinctGroups() {
-  benchmark::DoNotOptimize(App().db->Select(
-      QStringLiteral("SELECT DISTINCT GroupName FROM ProfileToMatches WHERE ProfileId = ? AND "
-                     "(isConfirmed > 0 OR isConfirmed < 0)"),
-      {g_info.Profiles[0].Id}));
+  benchmark::DoNotOptimize(
+      App().db->Select(QStringLiteral("SELECT DISTINCT GroupName FROM ProfileToMatches WHERE ProfileId = ? AND "
+                                      "(isConfirmed > 0 OR isConfirmed < 0)"),
+                       {g_info.Profiles[0].Id}));
 }
 
 void PlainJoinedCells() {
@@ -120,7 +122,8 @@ void PlainJoinedCells() {
       QStringLiteral(
           "SELECT r.Id, r.RelativeName, r.Status, l.Side, l.FamilyGroup, l.MRCANote, "
           "(SELECT cMs FROM ICWs WHERE RelativeId1 = min(r.Id, ?2) AND RelativeId2 = max(r.Id, ?2) LIMIT 1), "
-          "EXISTS (SELECT 1 FROM Matches WHERE Chr > 0 AND RelativeId1 = min(r.Id, ?2) AND RelativeId2 = max(r.Id, ?2)) "
+          "EXISTS (SELECT 1 FROM Matches WHERE Chr > 0 AND RelativeId1 = min(r.Id, ?2) AND RelativeId2 = max(r.Id, "
+          "?2)) "
           "FROM Relatives r LEFT OUTER JOIN ProfileToRelative l ON l.ProfileId = ?1 AND l.RelativeId = r.Id "
           "WHERE r.Id IN (SELECT RelativeId FROM ProfileToMatches WHERE ProfileId = ?1 AND "
           "(isConfirmed > 0 OR isConfirmed < 0) AND GroupName = ?3 COLLATE NOCASE)"),
@@ -180,24 +183,27 @@ Expansion TimeExpansion(void (*loadAndExpand)(), void (*load)()) {
 
 void PrintRatios() {
   const Timing clusters = Millis(SegmentClusters), distinct = Millis(PlainDistinctGroups);
-  std::printf("Segment MRCAs clusters %.2f ms (CPU %.2f), plain distinct %.2f ms (CPU %.2f): %.2fx "
-              "(target within 3x)\n",
-              clusters.wall, clusters.cpu, distinct.wall, distinct.cpu, clusters.wall / distinct.wall);
+  std::printf(
+      "Segment MRCAs clusters %.2f ms (CPU %.2f), plain distinct %.2f ms (CPU %.2f): %.2fx "
+      "(target within 3x)\n",
+      clusters.wall, clusters.cpu, distinct.wall, distinct.cpu, clusters.wall / distinct.wall);
   const Expansion segment = TimeExpansion(ExpandLargestSegmentCluster, [] { g_page->LoadMRCAGroups(); });
   const Timing joined = Millis(PlainJoinedCells), expand = segment.beyondLoad;
-  std::printf("Expanding %s (%d relative rows) %.2f ms (CPU %.2f) beyond its load, one joined read %.2f ms "
-              "(CPU %.2f): %.2fx (target under 100 ms)\n",
-              qPrintable(g_largestGroup), segment.rows, expand.wall, expand.cpu, joined.wall, joined.cpu,
-              expand.wall / joined.wall);
+  std::printf(
+      "Expanding %s (%d relative rows) %.2f ms (CPU %.2f) beyond its load, one joined read %.2f ms "
+      "(CPU %.2f): %.2fx (target under 100 ms)\n",
+      qPrintable(g_largestGroup), segment.rows, expand.wall, expand.cpu, joined.wall, joined.cpu,
+      expand.wall / joined.wall);
   const Timing profileGroups = Millis(LoadProfileGroups);
   std::printf("LoadProfileGroups %.2f ms (CPU %.2f), %d rows (target under 100 ms)\n", profileGroups.wall,
               profileGroups.cpu, g_page->RelativeListBox->RowCount());
   const Expansion common = TimeExpansion(ExpandCommonRegion, [] { g_page->LoadRegions(); });
   const Timing scan = Millis(PlainRegionScan), region = common.beyondLoad;
-  std::printf("ExpandRegion %s (%zu candidates, %d relative rows) %.2f ms (CPU %.2f) beyond its load, plain scan "
-              "%.2f ms (CPU %.2f): %.2fx (target under 200 ms)\n",
-              qPrintable(g_commonRegion), common.candidates, common.rows, region.wall, region.cpu, scan.wall,
-              scan.cpu, region.wall / scan.wall);
+  std::printf(
+      "ExpandRegion %s (%zu candidates, %d relative rows) %.2f ms (CPU %.2f) beyond its load, plain scan "
+      "%.2f ms (CPU %.2f): %.2fx (target under 200 ms)\n",
+      qPrintable(g_commonRegion), common.candidates, common.rows, region.wall, region.cpu, scan.wall, scan.cpu,
+      region.wall / scan.wall);
 }
 
 void Run(benchmark::State& state, void (*work)()) {

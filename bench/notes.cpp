@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/App.h"
+#include "core/Profile.h"
 #include "model/FamilyComparisonData.h"
 #include "model/NotesMethods.h"
-#include "core/Profile.h"
 #include "support/SyntheticAhnentafel.h"
 #include "support/SyntheticDb.h"
 
@@ -149,11 +149,12 @@ int main(int argc, char** argv) {
     db.Execute(QStringLiteral("Insert into ProfileToRelative (ProfileId, RelativeId, Side) "
                               "Select ProfileId, RelativeId, Side from ProfileToRelative Limit ?"),
                {missing});
-  db.Execute(QStringLiteral("Update ProfileToRelative set MRCANote = case when Id % 10 = 0 then "
-                            "'Descends from the smith line' else 'Descends from another line' end"));
+  db.Execute(
+      QStringLiteral("Update ProfileToRelative set MRCANote = case when Id % 10 = 0 then "
+                     "'Descends from the smith line' else 'Descends from another line' end"));
   db.Commit();
-  RowSetPtr counts = db.Select(QStringLiteral(
-      "Select (Select count(*) from RelativeNotes), (Select count(*) from ProfileToRelative)"));
+  RowSetPtr counts = db.Select(
+      QStringLiteral("Select (Select count(*) from RelativeNotes), (Select count(*) from ProfileToRelative)"));
   std::printf("%lld note pages, %lld MRCA notes\n", static_cast<long long>(counts->ColumnAt(0).IntegerValue()),
               static_cast<long long>(counts->ColumnAt(1).IntegerValue()));
 
@@ -193,8 +194,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (g_best[0] < 1e17 && g_best[1] < 1e17)
-    std::printf("replace: %.0f ms wall (%.0f ms CPU) against the plain form's %.0f ms wall (%.0f ms CPU): "
-                "ratio %.2f (target within 3)\n",
-                g_best[0], g_bestCpu[0], g_best[1], g_bestCpu[1], g_best[0] / g_best[1]);
+    std::printf(
+        "replace: %.0f ms wall (%.0f ms CPU) against the plain form's %.0f ms wall (%.0f ms CPU): "
+        "ratio %.2f (target within 3)\n",
+        g_best[0], g_bestCpu[0], g_best[1], g_bestCpu[1], g_best[0] / g_best[1]);
   return 0;
 }

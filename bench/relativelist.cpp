@@ -7,13 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <sqlite3.h>
 #include <ctime>
 
 #include <QCryptographicHash>
@@ -22,23 +22,23 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
+#include "core/Settings.h"
 #include "core/UserOptions.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ICWMethods.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeListActions.h"
 #include "model/RelativeListData.h"
 #include "model/SourceMethods.h"
-#include "core/Settings.h"
 #include "model/maintenance/MaintenanceRunner.h"
+#include "pages/relativelist/RelativeListContainer.h"
 #include "shell/MainFrame.h"
 #include "support/PageBench.h"
-#include "support/WindowPause.h"
-#include "pages/relativelist/RelativeListContainer.h"
 #include "support/SyntheticDb.h"
+#include "support/WindowPause.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
 
@@ -174,7 +174,6 @@ void BM_GroupList(benchmark::State& state) {
   state.counters["rows"] = g_page->RelativeListBox()->RowCount();
 }
 
-
 // ---- The context menu's bulk actions
 
 struct Timing {
@@ -216,12 +215,16 @@ void PlainCascade(const std::vector<qint64>& ids, const std::vector<qint64>& unl
        {QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE RelativeId1") + in +
             QStringLiteral(" UNION ALL SELECT Id FROM Matches WHERE RelativeId2") + in + ')',
         QStringLiteral("DELETE FROM ProfileToMatches WHERE RelativeId") + in,
-        QStringLiteral("DELETE FROM Matches WHERE RelativeId1") + in, QStringLiteral("DELETE FROM Matches WHERE RelativeId2") + in,
-        QStringLiteral("DELETE FROM ICWs WHERE RelativeId1") + in, QStringLiteral("DELETE FROM ICWs WHERE RelativeId2") + in,
+        QStringLiteral("DELETE FROM Matches WHERE RelativeId1") + in,
+        QStringLiteral("DELETE FROM Matches WHERE RelativeId2") + in,
+        QStringLiteral("DELETE FROM ICWs WHERE RelativeId1") + in,
+        QStringLiteral("DELETE FROM ICWs WHERE RelativeId2") + in,
         QStringLiteral("DELETE FROM ProfileToRelative WHERE RelativeId") + in,
-        QStringLiteral("DELETE FROM MatchKeys WHERE RelativeId") + in, QStringLiteral("DELETE FROM Ahnentafels WHERE RelativeId") + in,
+        QStringLiteral("DELETE FROM MatchKeys WHERE RelativeId") + in,
+        QStringLiteral("DELETE FROM Ahnentafels WHERE RelativeId") + in,
         QStringLiteral("DELETE FROM RelativeLinks WHERE RelativeId") + in,
-        QStringLiteral("DELETE FROM RelativeNotes WHERE RelativeId") + in, QStringLiteral("DELETE FROM Relatives WHERE Id") + in})
+        QStringLiteral("DELETE FROM RelativeNotes WHERE RelativeId") + in,
+        QStringLiteral("DELETE FROM Relatives WHERE Id") + in})
     db.Execute(sql);
   Statement del = db.Prepare(QStringLiteral("DELETE FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = ?"));
   for (qint64 id : unlink) {
@@ -248,16 +251,20 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
   // second profile, every seventh with a hint, and pairs of relatives with
   // one name. Taken back after the filters.
   db.Begin();
-  const qint64 second = db.AddRow(QStringLiteral("Profiles"), DatabaseRow().Set(QStringLiteral("ProfileInitials"), QStringLiteral("ZZ")));
-  db.Execute(QStringLiteral("INSERT INTO ProfileToRelative (ProfileId, RelativeId, Side) SELECT ?, RelativeId, Side FROM "
-                            "ProfileToRelative WHERE ProfileId = ? AND RelativeId % 3 = 0"),
-             {second, profile.Id});
-  db.Execute(QStringLiteral("UPDATE ProfileToRelative SET Hint = 1 WHERE ProfileId = ? AND RelativeId % 7 = 0"), {profile.Id});
-  db.Execute(QStringLiteral("UPDATE Relatives SET RelativeName = 'Twin Name ' || (Id / 2) WHERE Id % 50 IN (0, 1) AND "
-                            "Id NOT IN (SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL)"));
+  const qint64 second =
+      db.AddRow(QStringLiteral("Profiles"), DatabaseRow().Set(QStringLiteral("ProfileInitials"), QStringLiteral("ZZ")));
+  db.Execute(
+      QStringLiteral("INSERT INTO ProfileToRelative (ProfileId, RelativeId, Side) SELECT ?, RelativeId, Side FROM "
+                     "ProfileToRelative WHERE ProfileId = ? AND RelativeId % 3 = 0"),
+      {second, profile.Id});
+  db.Execute(QStringLiteral("UPDATE ProfileToRelative SET Hint = 1 WHERE ProfileId = ? AND RelativeId % 7 = 0"),
+             {profile.Id});
+  db.Execute(
+      QStringLiteral("UPDATE Relatives SET RelativeName = 'Twin Name ' || (Id / 2) WHERE Id % 50 IN (0, 1) AND "
+                     "Id NOT IN (SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL)"));
   const int rows = list.RowCount();
-  for (const char* caption : {"Show Relatives with Hints", "Show Relatives Unique to this Profile",
-                              "Show Relatives on Multiple Profiles"}) {
+  for (const char* caption :
+       {"Show Relatives with Hints", "Show Relatives Unique to this Profile", "Show Relatives on Multiple Profiles"}) {
     Timing t;
     for (int i = 0; i < 3; ++i) {
       page.LoadRelatives();
@@ -270,11 +277,13 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
   }
   page.LoadRelatives();
   list.SetSelected(1, true);
-  const Timing email = Kept([&] {
-    list.clearSelection();
-    list.SetSelected(1, true);
-    page.ContextualMenuAction(QStringLiteral("Show Relatives with same Email"));
-  }, 1);
+  const Timing email = Kept(
+      [&] {
+        list.clearSelection();
+        list.SetSelected(1, true);
+        page.ContextualMenuAction(QStringLiteral("Show Relatives with same Email"));
+      },
+      1);
   Under("Show Relatives with same Email", email, 1.0, list.RowCount());
   const Timing names = Kept([&] { page.RelativesWithIdenticalNames(); });
   Under("RelativesWithIdenticalNames", names, 1.0, list.RowCount());
@@ -404,12 +413,13 @@ class BulkBench {
     plain();
     const double plainSeconds = t.nsecsElapsed() / 1e9;
     const double ratio = seconds / std::max(plainSeconds, 1e-9);
-    std::printf("%-42s %6d rows %7.2f s vs plain %6.2f s: %5.2fx (%s 3x); window pause %4lld ms (%s 250), "
-                "start %lld ms, commit %lld ms; RSS %.0f -> %.0f MiB (%+.0f); %s journal, %d pages spilled%s\n",
-                caption, plainRows >= 0 ? static_cast<int>(plainRows) : rows, seconds, plainSeconds, ratio,
-                ratio <= 3 ? "within" : "OVER", static_cast<long long>(pause), pause < 250 ? "under" : "OVER",
-                static_cast<long long>(start), static_cast<long long>(commit), rssBefore, rssAfter,
-                rssAfter - rssBefore, journal.toUtf8().constData(), spilled, tasked ? "" : "  (no task)");
+    std::printf(
+        "%-42s %6d rows %7.2f s vs plain %6.2f s: %5.2fx (%s 3x); window pause %4lld ms (%s 250), "
+        "start %lld ms, commit %lld ms; RSS %.0f -> %.0f MiB (%+.0f); %s journal, %d pages spilled%s\n",
+        caption, plainRows >= 0 ? static_cast<int>(plainRows) : rows, seconds, plainSeconds, ratio,
+        ratio <= 3 ? "within" : "OVER", static_cast<long long>(pause), pause < 250 ? "under" : "OVER",
+        static_cast<long long>(start), static_cast<long long>(commit), rssBefore, rssAfter, rssAfter - rssBefore,
+        journal.toUtf8().constData(), spilled, tasked ? "" : "  (no task)");
     if (!messages_->last.isEmpty()) std::printf("%44s %s\n", "", messages_->last.toUtf8().constData());
     messages_->last.clear();
     std::fflush(stdout);
@@ -555,7 +565,8 @@ void BulkFigures() {
     A::SetSegmentsToGroups(groups);
   });
   b.AsUser("Set the Side Values", nullptr, -1, [&] { A::SetSideValues(b.Ids(), profile); });
-  b.AsUser("Mark Family Group from DNA Segments", nullptr, -1, [&] { A::MarkFamilyGroupFromSegments(b.Ids(), profile); });
+  b.AsUser("Mark Family Group from DNA Segments", nullptr, -1,
+           [&] { A::MarkFamilyGroupFromSegments(b.Ids(), profile); });
   b.AsUser("Mark Family Group for Selected Relatives", nullptr, -1,
            [&] { A::MarkFamilyGroup(b.Ids(), profile, QStringLiteral("M"), QStringLiteral("Smith-Jones")); });
   qint64 below = 0;
@@ -573,8 +584,7 @@ void BulkFigures() {
     return ids;
   };
   b.AsUser("Copy MRCA Note to All Profiles", nullptr, -1, [&] { A::CopyMRCANote(inKeyOrder(), profile); });
-  b.AsUser("Remove Relative to Profile Association", nullptr, -1,
-           [&] { A::UnlinkRelatives(inKeyOrder(), profile); });
+  b.AsUser("Remove Relative to Profile Association", nullptr, -1, [&] { A::UnlinkRelatives(inKeyOrder(), profile); });
   (void)db;
   std::fflush(stdout);
 }
@@ -596,10 +606,12 @@ int main(int argc, char** argv) {
   }
   // A realistic mix of sides, statuses and recent dates.
   Database& db = *App().db;
-  db.Execute(QStringLiteral("UPDATE ProfileToRelative SET Side = CASE Id % 5 WHEN 0 THEN 'M' WHEN 1 THEN 'P' "
-                            "WHEN 2 THEN 'B' WHEN 3 THEN '?' ELSE '' END"));
-  db.Execute(QStringLiteral("UPDATE Relatives SET Status = Id % 4, StatusDate = date('now', '-' || (Id % 30) || ' "
-                            "days')"));
+  db.Execute(
+      QStringLiteral("UPDATE ProfileToRelative SET Side = CASE Id % 5 WHEN 0 THEN 'M' WHEN 1 THEN 'P' "
+                     "WHEN 2 THEN 'B' WHEN 3 THEN '?' ELSE '' END"));
+  db.Execute(
+      QStringLiteral("UPDATE Relatives SET Status = Id % 4, StatusDate = date('now', '-' || (Id % 30) || ' "
+                     "days')"));
   auto profile = std::make_shared<Profile>();
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_info.Profiles[0].RelativeId;

@@ -12,8 +12,8 @@
 #include <cstdio>
 
 #include "core/App.h"
-#include "model/ICWMethods.h"
 #include "core/Profile.h"
+#include "model/ICWMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
 #include "pages/merge/MergeContainer.h"
@@ -105,9 +105,9 @@ void BM_SearchResultsPerId(benchmark::State& state) {
 void BM_OpenReads(benchmark::State& state) {
   const SyntheticProfile& p = g_info.Profiles[0];
   // The relative of this profile with the most segments.
-  RowSetPtr rs = App().db->Select(QStringLiteral(
-      "Select RelativeId2, count(*) n from Matches where RelativeId1 = ? group by RelativeId2 order by n desc limit 1"),
-      {p.RelativeId});
+  RowSetPtr rs = App().db->Select(QStringLiteral("Select RelativeId2, count(*) n from Matches where RelativeId1 = ? "
+                                                 "group by RelativeId2 order by n desc limit 1"),
+                                  {p.RelativeId});
   const qint64 id = rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : g_ids[0];
   for (auto _ : state) {
     RelativePageData::OpenResult o = RelativePageData::OpenRelative(id, App().Main().CurrentProfile);
@@ -136,8 +136,7 @@ void PrintRatio() {
   t.restart();
   const size_t rows = RelativePageData::SearchResultRows(g_ids, true, g_info.Profiles[0].Id).size();
   const double chunked = static_cast<double>(t.nsecsElapsed()) / std::max<size_t>(rows, 1);
-  std::printf("reads per id %.1f us, chunked %.1f us per row: %.1fx\n", perId / 1000, chunked / 1000,
-              perId / chunked);
+  std::printf("reads per id %.1f us, chunked %.1f us per row: %.1fx\n", perId / 1000, chunked / 1000, perId / chunked);
 }
 
 }  // namespace
@@ -158,13 +157,29 @@ int main(int argc, char** argv) {
   PrintRatio();
 
   benchmark::RegisterBenchmark("LoadSearchResults/50000", BM_SearchResults)
-      ->Arg(0)->Arg(1)->ArgName("allProfiles")->Unit(benchmark::kMillisecond)->Iterations(3);
+      ->Arg(0)
+      ->Arg(1)
+      ->ArgName("allProfiles")
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
   benchmark::RegisterBenchmark("LoadSearchResultsRowByRow/50000", BM_SearchResultsRowByRow)
-      ->Arg(0)->Arg(1)->ArgName("allProfiles")->Unit(benchmark::kMillisecond)->Iterations(1);
+      ->Arg(0)
+      ->Arg(1)
+      ->ArgName("allProfiles")
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
   benchmark::RegisterBenchmark("SearchResultReads/50000", BM_SearchResultReads)
-      ->Arg(0)->Arg(1)->ArgName("allProfiles")->Unit(benchmark::kMillisecond)->Iterations(3);
+      ->Arg(0)
+      ->Arg(1)
+      ->ArgName("allProfiles")
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
   benchmark::RegisterBenchmark("SearchResultsPerId/2000", BM_SearchResultsPerId)
-      ->Arg(0)->Arg(1)->ArgName("allProfiles")->Unit(benchmark::kMillisecond)->Iterations(3);
+      ->Arg(0)
+      ->Arg(1)
+      ->ArgName("allProfiles")
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
   benchmark::RegisterBenchmark("OpenRelativeReads", BM_OpenReads)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("DeleteRelative", BM_Delete)->Unit(benchmark::kMillisecond)->Iterations(20);
   benchmark::Initialize(&argc, argv);

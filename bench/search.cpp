@@ -15,8 +15,8 @@
 #include <functional>
 
 #include "core/App.h"
-#include "core/UserOptions.h"
 #include "core/Profile.h"
+#include "core/UserOptions.h"
 #include "model/RelativeListData.h"
 #include "model/SearchMethods.h"
 #include "pages/relativelist/RelativeListContainer.h"
@@ -107,14 +107,17 @@ int main(int argc, char** argv) {
   };
   const QString inProfile = QStringLiteral(" AND Id IN (SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ?)");
   const std::vector<Field> fields = {
-      {"RelativeName", QStringLiteral("a"),
+      {"RelativeName",
+       QStringLiteral("a"),
        QStringLiteral("SELECT DISTINCT Id FROM Relatives WHERE RelativeName LIKE ?") + inProfile,
        {QStringLiteral("%a%"), profile->Id}},
-      {"GroupName", QStringLiteral("Bench-Group"),
+      {"GroupName",
+       QStringLiteral("Bench-Group"),
        QStringLiteral("SELECT DISTINCT RelativeId FROM ProfileToMatches WHERE GroupName LIKE ? AND RelativeId IN "
                       "(SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ?)"),
        {QStringLiteral("%Bench-Group%"), profile->Id}},
-      {"SurnameList", QStringLiteral("Smith"),
+      {"SurnameList",
+       QStringLiteral("Smith"),
        QStringLiteral("SELECT DISTINCT Id FROM Relatives WHERE SurnameList LIKE ?") + inProfile,
        {QStringLiteral("%Smith%"), profile->Id}},
   };
@@ -216,14 +219,16 @@ int main(int argc, char** argv) {
   bool forward = true;
   int changed = 0;
   const Timing replace = Measure([&] {
-    const auto r = SearchMethods::ReplaceAllValues(groupIds, QStringLiteral("Segment Group Name"),
-                                                   forward ? QStringLiteral("Bench-Group") : QStringLiteral("Bench-Grouq"),
-                                                   forward ? QStringLiteral("Bench-Grouq") : QStringLiteral("Bench-Group"));
+    const auto r =
+        SearchMethods::ReplaceAllValues(groupIds, QStringLiteral("Segment Group Name"),
+                                        forward ? QStringLiteral("Bench-Group") : QStringLiteral("Bench-Grouq"),
+                                        forward ? QStringLiteral("Bench-Grouq") : QStringLiteral("Bench-Group"));
     changed = r.rowsChanged;
     forward = !forward;
   });
-  if (!forward) SearchMethods::ReplaceAllValues(groupIds, QStringLiteral("Segment Group Name"),
-                                                QStringLiteral("Bench-Grouq"), QStringLiteral("Bench-Group"));
+  if (!forward)
+    SearchMethods::ReplaceAllValues(groupIds, QStringLiteral("Segment Group Name"), QStringLiteral("Bench-Grouq"),
+                                    QStringLiteral("Bench-Group"));
   std::vector<qint64> rowIds;
   {
     Statement st = db.Prepare(QStringLiteral("SELECT Id FROM ProfileToMatches WHERE GroupName = 'Bench-Group'"));

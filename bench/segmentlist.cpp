@@ -19,10 +19,10 @@
 #include <cstdio>
 
 #include "core/App.h"
+#include "core/Profile.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SegmentListData.h"
@@ -111,8 +111,8 @@ void BM_StripBlocks(benchmark::State& state) {
   g_page->btnChr->setCurrentIndex(g_mostPaintedChr - 1);
   g_page->btnChr->blockSignals(false);
   for (auto _ : state) g_page->ChrMap->AddMapSegments();
-  state.counters["blocks"] = static_cast<double>(g_page->ChrMap->PaternalSegments.size() +
-                                                 g_page->ChrMap->MaternalSegments.size());
+  state.counters["blocks"] =
+      static_cast<double>(g_page->ChrMap->PaternalSegments.size() + g_page->ChrMap->MaternalSegments.size());
   g_page->btnChr->blockSignals(true);
   g_page->btnChr->setCurrentIndex(0);
   g_page->btnChr->blockSignals(false);
@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
   g_ref.end = ref->At(0, 2).DoubleValue();
   MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 1);  // rebuilds the painted blocks once
   RowSetPtr painted = App().db->Select(
-      QStringLiteral("SELECT Chr, count(*) AS n FROM Segments WHERE ProfileId = ? GROUP BY Chr ORDER BY n DESC LIMIT 1"),
+      QStringLiteral(
+          "SELECT Chr, count(*) AS n FROM Segments WHERE ProfileId = ? GROUP BY Chr ORDER BY n DESC LIMIT 1"),
       {profile->Id});
   if (painted && !painted->IsEmpty()) g_mostPaintedChr = static_cast<int>(painted->ColumnAt(0).IntegerValue());
 
@@ -205,23 +206,26 @@ int main(int argc, char** argv) {
       ->Arg(4)
       ->Arg(10)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("LoadSearchResults/1000", BM_SearchResults)->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("LoadSearchResults/1000", BM_SearchResults)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
   benchmark::RegisterBenchmark("AddMapSegments/mostPainted", BM_StripBlocks)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
   if (g_loadFastest.wall < 1e300 && g_plainFastest.wall < 1e300) {
-    std::printf("chromosome 1 into the list, fastest run: %.0f ms (processor %.0f ms); the plain select of the same "
-                "rows: %.0f ms (processor %.0f ms); ratio %.1fx (processor %.1fx)\n",
-                g_loadFastest.wall, g_loadFastest.cpu, g_plainFastest.wall, g_plainFastest.cpu,
-                g_loadFastest.wall / g_plainFastest.wall, g_loadFastest.cpu / g_plainFastest.cpu);
+    std::printf(
+        "chromosome 1 into the list, fastest run: %.0f ms (processor %.0f ms); the plain select of the same "
+        "rows: %.0f ms (processor %.0f ms); ratio %.1fx (processor %.1fx)\n",
+        g_loadFastest.wall, g_loadFastest.cpu, g_plainFastest.wall, g_plainFastest.cpu,
+        g_loadFastest.wall / g_plainFastest.wall, g_loadFastest.cpu / g_plainFastest.cpu);
   }
   MeasureRatios();
-  std::printf("read of chromosome 1: %.0f ms; the per-row look-ups for %d rows: %.0f ms, against %.1f ms for "
-              "the same rows read together: %.0fx\n",
-              g_loadMs, kPerRowSample, g_perRowMs, g_joinedRowsMs,
-              g_joinedRowsMs > 0 ? g_perRowMs / g_joinedRowsMs : 0.0);
+  std::printf(
+      "read of chromosome 1: %.0f ms; the per-row look-ups for %d rows: %.0f ms, against %.1f ms for "
+      "the same rows read together: %.0fx\n",
+      g_loadMs, kPerRowSample, g_perRowMs, g_joinedRowsMs, g_joinedRowsMs > 0 ? g_perRowMs / g_joinedRowsMs : 0.0);
   // What the window feels: chromosome 1 listed, and the page opened from
   // another page as a user opens it (the group colours and the
   // false-positive segments first read on that open).
@@ -234,9 +238,10 @@ int main(int argc, char** argv) {
     g_page->AddMatches();
     const qint64 wholeMs = whole.elapsed();
     pause.Stop();
-    std::printf("chromosome 1 listed (%d rows): first turn of the window after %lld ms, window pause %lld ms, "
-                "whole %lld ms\n",
-                g_page->MatchListBox->RowCount(), pause.FirstTurn(), pause.Longest(), wholeMs);
+    std::printf(
+        "chromosome 1 listed (%d rows): first turn of the window after %lld ms, window pause %lld ms, "
+        "whole %lld ms\n",
+        g_page->MatchListBox->RowCount(), pause.FirstTurn(), pause.Longest(), wholeMs);
   }
   for (int run = 0; run < 2; ++run) {
     window->Frame()->SelectPage(Page::Profiles);
@@ -248,9 +253,10 @@ int main(int argc, char** argv) {
     window->Frame()->SelectPage(Page::SegmentList);
     const qint64 wholeMs = whole.elapsed();
     pause.Stop();
-    std::printf("Chromosome Browser opened (%d rows): first turn of the window after %lld ms, window pause %lld ms, "
-                "whole %lld ms\n",
-                g_page->MatchListBox->RowCount(), pause.FirstTurn(), pause.Longest(), wholeMs);
+    std::printf(
+        "Chromosome Browser opened (%d rows): first turn of the window after %lld ms, window pause %lld ms, "
+        "whole %lld ms\n",
+        g_page->MatchListBox->RowCount(), pause.FirstTurn(), pause.Longest(), wholeMs);
   }
   std::printf("statements run by a repaint of the list: %d\n", CountRepaintStatements());
   return 0;

@@ -67,8 +67,8 @@ void BM_PlainSelect(benchmark::State& state) {
 
 void AddRegions(qint64 profile, qint64 own) {
   Database& db = *App().db;
-  const qint64 fpr = db.AddRow(QStringLiteral("Relatives"),
-                               DatabaseRow().Set(QStringLiteral("RelativeName"), QStringLiteral("False_Positive_Region")));
+  const qint64 fpr = db.AddRow(QStringLiteral("Relatives"), DatabaseRow().Set(QStringLiteral("RelativeName"),
+                                                                              QStringLiteral("False_Positive_Region")));
   Transaction t(db);
   for (int chr = 1; chr <= 23; ++chr) {
     for (double start : {10.0, 40.0}) {
@@ -111,10 +111,11 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   if (g_mapFastest.Measured() && g_plainFastest.Measured()) {
-    std::printf("map of both sides: %zu ids, %zu blocks, fastest run %.1f ms (processor %.1f ms); the plain read "
-                "of the same rows %.2f ms (processor %.2f ms); ratio %.0fx (processor %.0fx)\n",
-                g_page->sIds.size(), Blocks(), g_mapFastest.wall, g_mapFastest.cpu, g_plainFastest.wall,
-                g_plainFastest.cpu, g_mapFastest.wall / g_plainFastest.wall, g_mapFastest.cpu / g_plainFastest.cpu);
+    std::printf(
+        "map of both sides: %zu ids, %zu blocks, fastest run %.1f ms (processor %.1f ms); the plain read "
+        "of the same rows %.2f ms (processor %.2f ms); ratio %.0fx (processor %.0fx)\n",
+        g_page->sIds.size(), Blocks(), g_mapFastest.wall, g_mapFastest.cpu, g_plainFastest.wall, g_plainFastest.cpu,
+        g_mapFastest.wall / g_plainFastest.wall, g_mapFastest.cpu / g_plainFastest.cpu);
   }
   std::printf("statements run by a repaint of the page: %d\n", CountStatements([] { g_page->grab(); }));
   return 0;

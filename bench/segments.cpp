@@ -14,15 +14,15 @@
 #include <cstdio>
 #include <ctime>
 
-#include "core/Messages.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "model/ICWMethods.h"
-#include "model/RelativeMethods.h"
 #include "model/MRCAPanelData.h"
 #include "model/MapSegment.h"
 #include "model/Match.h"
-#include "core/Profile.h"
+#include "model/RelativeMethods.h"
 #include "model/SearchMethods.h"
 #include "model/SegmentComparisonData.h"
 #include "model/SegmentMethods.h"
@@ -33,8 +33,8 @@
 namespace {
 
 SyntheticInfo g_info;
-SyntheticSegment g_probe;            // a stored segment of profile 0
-qint64 g_triA = -1, g_triB = -1;     // a pair sharing a segment
+SyntheticSegment g_probe;         // a stored segment of profile 0
+qint64 g_triA = -1, g_triB = -1;  // a pair sharing a segment
 std::vector<SyntheticSegment> g_batch;
 double g_plainSeconds = 0, g_importSeconds = 0;
 constexpr int kImportCount = 100000;
@@ -59,7 +59,7 @@ void PickProbes() {
   g_triB = pair->At(0, 1).IntegerValue();
 }
 
-double g_overlapMs = 0;      // per call, from this run
+double g_overlapMs = 0;         // per call, from this run
 double g_comparisonMs[4] = {};  // LoadOverlappingSegments by mode
 
 void BM_ToOverlappingSegments(benchmark::State& state) {
@@ -67,8 +67,8 @@ void BM_ToOverlappingSegments(benchmark::State& state) {
   QElapsedTimer timer;
   timer.start();
   for (auto _ : state) {
-    RowSetPtr rs = MatchMethods::ToOverlappingSegments(g_info.Profiles[0].Id, g_probe.Chr, g_probe.StartPoint,
-                                                       g_probe.EndPoint);
+    RowSetPtr rs =
+        MatchMethods::ToOverlappingSegments(g_info.Profiles[0].Id, g_probe.Chr, g_probe.StartPoint, g_probe.EndPoint);
     rows = rs ? static_cast<size_t>(rs->RowCount()) : 0;
     benchmark::DoNotOptimize(rs);
   }
@@ -86,8 +86,7 @@ void BM_LoadOverlappingSegments(benchmark::State& state) {
   in.Start = g_probe.StartPoint;
   in.End = g_probe.EndPoint;
   in.Mode = mode;
-  in.OpenRelativeId =
-      g_probe.RelativeId1 == g_info.Profiles[0].RelativeId ? g_probe.RelativeId2 : g_probe.RelativeId1;
+  in.OpenRelativeId = g_probe.RelativeId1 == g_info.Profiles[0].RelativeId ? g_probe.RelativeId2 : g_probe.RelativeId1;
   size_t rows = 0;
   QElapsedTimer timer;
   timer.start();
@@ -142,9 +141,10 @@ void BM_SearchThreeTerms(benchmark::State& state) {
 // The DNA comparison panel's rows for the relative with the most segment
 // links, against the same join stepped through one prepared statement.
 qint64 BusiestRelative() {
-  RowSetPtr rs = App().db->Select(QStringLiteral(
-      "SELECT RelativeId, count(*) AS n FROM ProfileToMatches WHERE RelativeId NOT IN (SELECT RelativeId FROM Profiles) "
-      "GROUP BY RelativeId ORDER BY n DESC LIMIT 1"));
+  RowSetPtr rs =
+      App().db->Select(QStringLiteral("SELECT RelativeId, count(*) AS n FROM ProfileToMatches WHERE RelativeId NOT IN "
+                                      "(SELECT RelativeId FROM Profiles) "
+                                      "GROUP BY RelativeId ORDER BY n DESC LIMIT 1"));
   return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
 }
 qint64 g_busiest = -1;
@@ -371,7 +371,8 @@ void BM_PlainInsert100k(benchmark::State& state) {
       for (size_t i = from; i < std::min(g_batch.size(), from + kChunk); ++i) {
         const auto& s = g_batch[i];
         ins.Reset();
-        ins.BindAll({s.RelativeId1, s.RelativeId2, s.MatchSource, s.Chr, s.StartPoint, s.EndPoint, s.cMs, s.SNPs, today});
+        ins.BindAll(
+            {s.RelativeId1, s.RelativeId2, s.MatchSource, s.Chr, s.StartPoint, s.EndPoint, s.cMs, s.SNPs, today});
         ins.Execute();
       }
       t.Commit();
@@ -406,10 +407,8 @@ void BM_ImportMergeOrAdd100k(benchmark::State& state) {
         m.SNPs = s.SNPs;
         m.MatchSource = s.MatchSource;
         m.Swap();
-        if (m.MatchMerged(false, &writer))
-          ++merged;
-        else if (m.AddMatchToDatabase(&writer))
-          ++added;
+        if (m.MatchMerged(false, &writer)) ++merged;
+        else if (m.AddMatchToDatabase(&writer)) ++added;
       }
       t.Commit();
     }
@@ -428,8 +427,8 @@ constexpr int kSummarySample = 2000;
 double g_perRelativeMs = 0, g_batchMs = 0, g_batchAllMs = 0;
 
 void LoadSummaryIds() {
-  RowSetPtr rs = App().db->Select(
-      QStringLiteral("SELECT DISTINCT RelativeId FROM ProfileToMatches ORDER BY RelativeId"));
+  RowSetPtr rs =
+      App().db->Select(QStringLiteral("SELECT DISTINCT RelativeId FROM ProfileToMatches ORDER BY RelativeId"));
   for (int i = 0; rs && i < rs->RowCount(); ++i) g_summaryIds.push_back(rs->At(i, 0).IntegerValue());
 }
 
@@ -550,15 +549,17 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (g_clickMs > 0)
-    std::printf("a click on a segment of the busiest relative: %.1f ms on average, %.1f ms the slowest (target under "
-                "100 ms)\n",
-                g_clickMs, g_clickMaxMs);
+    std::printf(
+        "a click on a segment of the busiest relative: %.1f ms on average, %.1f ms the slowest (target under "
+        "100 ms)\n",
+        g_clickMs, g_clickMaxMs);
   for (int family = 0; family < 2; ++family)
     if (g_markMs[family] > 0)
-      std::printf("%s over the %d segments of the busiest relative: %.0f ms wall, %.0f ms CPU, slowest run (target "
-                  "under 1000 ms)\n",
-                  family ? "Mark Family Group for All Relatives" : "Mark side and group for All DNA Segments",
-                  panel.MatchList->RowCount(), g_markMs[family], g_markCpuMs[family]);
+      std::printf(
+          "%s over the %d segments of the busiest relative: %.0f ms wall, %.0f ms CPU, slowest run (target "
+          "under 1000 ms)\n",
+          family ? "Mark Family Group for All Relatives" : "Mark side and group for All DNA Segments",
+          panel.MatchList->RowCount(), g_markMs[family], g_markCpuMs[family]);
   for (int mode = 1; mode <= 3; ++mode)
     if (g_overlapMs > 0 && g_comparisonMs[mode] > 0)
       std::printf("LoadOverlappingSegments mode %d / ToOverlappingSegments: %.2fx (%.1f ms vs %.1f ms)\n", mode,
@@ -570,11 +571,11 @@ int main(int argc, char** argv) {
     std::printf("segment import / plain inserts: %.2fx (%.0f ms vs %.0f ms for %d segments)\n",
                 g_importSeconds / g_plainSeconds, g_importSeconds * 1000, g_plainSeconds * 1000, kImportCount);
   if (g_perRelativeMs > 0 && g_batchMs > 0)
-    std::printf("shared-cM totals, per-relative calls / batch: %.2fx (%.0f ms vs %.0f ms for %d relatives); "
-                "batch over all %zu relatives: %.0f ms\n",
-                g_perRelativeMs / g_batchMs, g_perRelativeMs, g_batchMs,
-                static_cast<int>(std::min<size_t>(kSummarySample, g_summaryIds.size())), g_summaryIds.size(),
-                g_batchAllMs);
+    std::printf(
+        "shared-cM totals, per-relative calls / batch: %.2fx (%.0f ms vs %.0f ms for %d relatives); "
+        "batch over all %zu relatives: %.0f ms\n",
+        g_perRelativeMs / g_batchMs, g_perRelativeMs, g_batchMs,
+        static_cast<int>(std::min<size_t>(kSummarySample, g_summaryIds.size())), g_summaryIds.size(), g_batchAllMs);
   if (g_panelRows > 0 && g_plainRows > 0)
     std::printf("DNA comparison rows / plain statement: %.2fx (%.2f ms vs %.2f ms; target under 50 ms)\n",
                 g_panelRows / g_plainRows, g_panelRows, g_plainRows);

@@ -15,8 +15,8 @@
 #include <cstdio>
 
 #include "core/App.h"
-#include "import/webparsers/WebPaste.h"
 #include "core/Profile.h"
+#include "import/webparsers/WebPaste.h"
 #include "support/SyntheticDb.h"
 
 namespace {
@@ -44,14 +44,18 @@ QString Key23(int i) { return QStringLiteral("%1").arg(i, 16, 16, QLatin1Char('0
 ClipboardData AncestryList() {
   ClipboardData c;
   c.HasHtml = true;
-  c.Html = "Version:0.9\r\nSourceURL:https://www.ancestry.com/discoveryui-matches/list/" + kListId.toLower() + "\r\n<html>";
+  c.Html =
+      "Version:0.9\r\nSourceURL:https://www.ancestry.com/discoveryui-matches/list/" + kListId.toLower() + "\r\n<html>";
   QStringList lines = {"DNA Matches", "Sort by relationship"};
   for (int i = 0; i < kMatches; ++i) {
-    c.Html += QStringLiteral("<a href=\"/m/compare/%1/compare/%2\">Match %3</a>").arg(kListId.toLower(), AnKey(i)).arg(i);
+    c.Html +=
+        QStringLiteral("<a href=\"/m/compare/%1/compare/%2\">Match %3</a>").arg(kListId.toLower(), AnKey(i)).arg(i);
     lines << QStringLiteral("Match Person %1").arg(i) << (i % 2 ? "Maternal side" : "Paternal side") << "3rd cousin"
-          << QStringLiteral("%1 cM | 1% shared DNA").arg(20 + i % 900) << "More options" << "Compare";
+          << QStringLiteral("%1 cM | 1% shared DNA").arg(20 + i % 900) << "More options"
+          << "Compare";
   }
-  lines << "Items per page" << "50";
+  lines << "Items per page"
+        << "50";
   c.Text = lines.join("\r\n");
   c.Html += "</html>";
   return c;
@@ -60,8 +64,8 @@ ClipboardData AncestryList() {
 ClipboardData AncestryShared() {
   ClipboardData c;
   c.HasHtml = true;
-  c.Html = "Version:0.9\r\nSourceURL:https://www.ancestry.com/discoveryui-matches/" + kSharedId + "/compare/" + kCompared +
-           "/shared-matches\r\n<html>";
+  c.Html = "Version:0.9\r\nSourceURL:https://www.ancestry.com/discoveryui-matches/" + kSharedId + "/compare/" +
+           kCompared + "/shared-matches\r\n<html>";
   QStringList lines = {"DNA Matches", "You and Compared Match", "Paternal side", "57 cM across 4 segments",
                        "Shared match:"};
   for (int i = 0; i < kMatches; ++i) {
@@ -69,7 +73,8 @@ ClipboardData AncestryShared() {
     lines << QStringLiteral("Shared Person %1").arg(i) << QStringLiteral("%1 cM").arg(20 + i % 900) << "Maternal side"
           << QStringLiteral("%1 cM").arg(10 + i % 300);
   }
-  lines << "Items per page" << "50";
+  lines << "Items per page"
+        << "50";
   c.Text = lines.join("\r\n");
   c.Html += "</html>";
   return c;
@@ -81,7 +86,8 @@ ClipboardData TwentyThreeRelatives() {
   c.Html = "Version:0.9\r\nSourceURL:https://you.23andme.com/family/relatives/\r\n<html>";
   QStringList lines = {"DNA Relatives", "Showing relatives"};
   for (int i = 0; i < kMatches; ++i) {
-    c.Html += QStringLiteral("<a href=\"https://you.23andme.com/profile/%1/\">Relative Person %2</a>").arg(Key23(i)).arg(i);
+    c.Html +=
+        QStringLiteral("<a href=\"https://you.23andme.com/profile/%1/\">Relative Person %2</a>").arg(Key23(i)).arg(i);
     lines << QStringLiteral("Relative Person %1").arg(i) << "Third cousin"
           << QStringLiteral("0.%1% DNA Shared, %2 segments").arg(10 + i % 89).arg(1 + i % 9);
   }
@@ -92,13 +98,16 @@ ClipboardData TwentyThreeRelatives() {
 ClipboardData TwentyThreeShared() {
   ClipboardData c;
   c.HasHtml = true;
-  c.Html = "Version:0.9\r\nSourceURL:https://you.23andme.com/family/relatives/in-common/\r\n<html>"
-           "<a href=\"https://you.23andme.com/profile/0123456789abcd00/\">You</a>"
-           "<a href=\"https://you.23andme.com/profile/ffffffffffffffff/\">Page Relative</a>";
+  c.Html =
+      "Version:0.9\r\nSourceURL:https://you.23andme.com/family/relatives/in-common/\r\n<html>"
+      "<a href=\"https://you.23andme.com/profile/0123456789abcd00/\">You</a>"
+      "<a href=\"https://you.23andme.com/profile/ffffffffffffffff/\">Page Relative</a>";
   QStringList lines = {"Relatives in Common", "Page Relative and you", "You share DNA with these relatives"};
   for (int i = 0; i < kMatches; ++i) {
-    c.Html += QStringLiteral("<a href=\"https://you.23andme.com/profile/%1/\">Shared Person %2</a>").arg(Key23(i)).arg(i);
-    lines << QStringLiteral("Shared Person %1").arg(i) << "Fourth cousin" << "(0.50% shared with you)"
+    c.Html +=
+        QStringLiteral("<a href=\"https://you.23andme.com/profile/%1/\">Shared Person %2</a>").arg(Key23(i)).arg(i);
+    lines << QStringLiteral("Shared Person %1").arg(i) << "Fourth cousin"
+          << "(0.50% shared with you)"
           << "(0.30% shared with Page Relative)";
   }
   c.Text = lines.join("\r\n");
@@ -152,8 +161,12 @@ ClipboardData FtTable() {
       c.Html += FtLink(i / 10);
       lines << QStringLiteral("Match Person %1 Smith").arg(i / 10);
     }
-    lines << QStringLiteral("%1\t%2\t%3\t%4\t%5").arg(1 + i % 22).arg(1000000 + i * 10000).arg(9000000 + i * 10000)
-                 .arg(8.5 + i % 20).arg(1200 + i);
+    lines << QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                 .arg(1 + i % 22)
+                 .arg(1000000 + i * 10000)
+                 .arg(9000000 + i * 10000)
+                 .arg(8.5 + i % 20)
+                 .arg(1200 + i);
   }
   lines << "Family Tree DNA";
   c.Text = lines.join("\r\n");
@@ -185,11 +198,16 @@ ClipboardData GmOneToOne() {
   ClipboardData c;
   c.HasHtml = true;
   c.Html = "Version:0.9\r\nSourceURL:https://www.gedmatch.com/tools/one-to-one\r\n<html></html>";
-  QStringList lines = {"GEDmatch", "Comparing Kit " + kOwnGm + " (*Profile Person) and Kit " + GmKit(0) + " (*Kit Person)",
+  QStringList lines = {"GEDmatch",
+                       "Comparing Kit " + kOwnGm + " (*Profile Person) and Kit " + GmKit(0) + " (*Kit Person)",
                        "Chr\tStart\tEnd\tcM\tSNPs\tThreshold\tBunch\tRatio"};
   for (int i = 0; i < kTableRows; ++i)
-    lines << QStringLiteral("%1\t%2\t%3\t%4\t%5\t200\t100\t0.4").arg(1 + i % 22).arg(1000000 + i * 10000)
-                 .arg(9000000 + i * 10000).arg(8.5 + i % 20).arg(1200 + i);
+    lines << QStringLiteral("%1\t%2\t%3\t%4\t%5\t200\t100\t0.4")
+                 .arg(1 + i % 22)
+                 .arg(1000000 + i * 10000)
+                 .arg(9000000 + i * 10000)
+                 .arg(8.5 + i % 20)
+                 .arg(1200 + i);
   c.Text = lines.join("\r\n");
   return c;
 }
@@ -202,8 +220,10 @@ ClipboardData MhList() {
   for (int i = 0; i < kMatches; ++i) {
     c.Html += QStringLiteral("<a href=\"#dnamatch-%1-%2\">Match Person %3 Smith</a>").arg(kOwnMh, MhKey(i)).arg(i);
     lines << QStringLiteral("Match Person %1 Smith").arg(i) << QStringLiteral("1.0% (%1.5 cM)").arg(20 + i % 900)
-          << "Shared DNA" << QString::number(1 + i % 9) << "Shared segments" << QStringLiteral("%1.2 cM").arg(7 + i % 60)
-          << "Largest segment" << "Review DNA Match" << "View tree";
+          << "Shared DNA" << QString::number(1 + i % 9) << "Shared segments"
+          << QStringLiteral("%1.2 cM").arg(7 + i % 60) << "Largest segment"
+          << "Review DNA Match"
+          << "View tree";
   }
   c.Text = lines.join("\r\n");
   return c;
@@ -219,7 +239,8 @@ ClipboardData MhShared() {
     lines << QStringLiteral("%1.0% (%2.5 cM)").arg(1 + i % 3).arg(20 + i % 900) << "Third cousin"
           << QStringLiteral("Shared Person %1").arg(i) << QStringLiteral("0.5% (%1.5 cM)").arg(10 + i % 300);
   }
-  lines << "Load more" << "Footer";
+  lines << "Load more"
+        << "Footer";
   c.Text = lines.join("\r\n");
   return c;
 }
@@ -227,12 +248,17 @@ ClipboardData MhShared() {
 ClipboardData MhSegments() {
   ClipboardData c;
   c.HasHtml = true;
-  c.Html = "Version:0.9\r\nSourceURL:https://www.myheritage.com/dna/chromosome-browser?match_ids=x&match_ids=" + kOwnMh +
-           "-" + MhKey(0) + "\r\n<html></html>";
+  c.Html =
+      "Version:0.9\r\nSourceURL:https://www.myheritage.com/dna/chromosome-browser?match_ids=x&match_ids=" + kOwnMh +
+      "-" + MhKey(0) + "\r\n<html></html>";
   QStringList lines = {"You and Match Person 0 Smith share 100 cM", "Shared DNA segments info"};
   for (int i = 0; i < kTableRows; ++i)
-    lines << QStringLiteral("%1\t%2\t%3\trs1\trs2\t%4 cM\t%5").arg(1 + i % 22).arg(QLocale(QLocale::English).toString(1000000 + i * 10000))
-                 .arg(QLocale(QLocale::English).toString(9000000 + i * 10000)).arg(8.5 + i % 20).arg(1200 + i);
+    lines << QStringLiteral("%1\t%2\t%3\trs1\trs2\t%4 cM\t%5")
+                 .arg(1 + i % 22)
+                 .arg(QLocale(QLocale::English).toString(1000000 + i * 10000))
+                 .arg(QLocale(QLocale::English).toString(9000000 + i * 10000))
+                 .arg(8.5 + i % 20)
+                 .arg(1200 + i);
   c.Text = lines.join("\r\n");
   return c;
 }
@@ -247,8 +273,12 @@ struct World {
     if (!CreateSyntheticProject(dir.path(), SyntheticSpec{}, &info, &error))
       std::fprintf(stderr, "synthetic project: %s\n", qPrintable(error));
     const SyntheticProfile& p = info.Profiles.front();
-    for (const auto& [key, source] : {std::pair{kListId, kAn}, {kSharedId, kAn}, {QString("0123456789abcd00"), k23},
-                                      {kOwnFt, kFT}, {kOwnGm, kGM}, {kOwnMh, kMH}})
+    for (const auto& [key, source] : {std::pair{kListId, kAn},
+                                      {kSharedId, kAn},
+                                      {QString("0123456789abcd00"), k23},
+                                      {kOwnFt, kFT},
+                                      {kOwnGm, kGM},
+                                      {kOwnMh, kMH}})
       App().db->AddRow("MatchKeys", DatabaseRow()
                                         .Set("RelativeId", p.RelativeId)
                                         .Set("MatchKey", key)
@@ -376,7 +406,8 @@ void BM_SaveRelativesRatio(benchmark::State& state) {
     paste.UpdateRelatives();
     const double saveMs = timer.nsecsElapsed() / 1e6;
     App().db->Rollback();
-    const double plainMs = PlainInserts(paste.Relatives, w.info.Profiles.front().Id, w.info.Profiles.front().RelativeId);
+    const double plainMs =
+        PlainInserts(paste.Relatives, w.info.Profiles.front().Id, w.info.Profiles.front().RelativeId);
     state.counters["save_ms"] = saveMs;
     state.counters["plain_ms"] = plainMs;
     state.counters["ratio"] = saveMs / plainMs;
@@ -418,8 +449,8 @@ double PlainSegmentInserts(const std::vector<MatchPtr>& segments, qint64 profile
   const QString today = QDate::currentDate().toString("yyyy-MM-dd");
   for (const auto& m : segments) {
     segment.Reset();
-    segment.BindAll({m->RelativeId1, m->RelativeId2, m->MatchSource, m->Chr, m->StartPoint, m->EndPoint, m->cMS, m->SNPs,
-                     today});
+    segment.BindAll(
+        {m->RelativeId1, m->RelativeId2, m->MatchSource, m->Chr, m->StartPoint, m->EndPoint, m->cMS, m->SNPs, today});
     segment.Execute();
     const qint64 id = db.LastInsertId();
     link.Reset();

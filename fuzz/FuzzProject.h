@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/Messages.h"
 #include "core/App.h"
 #include "core/Database.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
 
 namespace fuzz_project {

@@ -16,14 +16,22 @@ void Setup() {
   const qint64 own = p->RelativeId;
   for (qint64 source = 1; source <= 6; ++source) {
     const QString kit = QStringLiteral("KIT%1").arg(source);
-    a.db->AddRow("MatchKeys", DatabaseRow().Set("RelativeId", own).Set("MatchKey", kit).Set("MatchSource", source).Set(
-                                  "isPrimaryKey", true));
+    a.db->AddRow(
+        "MatchKeys",
+        DatabaseRow().Set("RelativeId", own).Set("MatchKey", kit).Set("MatchSource", source).Set("isPrimaryKey", true));
     p->MatchKeys.push_back(MatchKey{-1, kit, source, own});
-    const qint64 rel = a.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", QString("Known")).Set("DataSource", source));
-    a.db->AddRow("MatchKeys", DatabaseRow().Set("RelativeId", rel).Set("MatchKey", QString("R1")).Set("MatchSource", source).Set(
-                                  "isPrimaryKey", true));
-    a.db->AddRow("MatchKeys", DatabaseRow().Set("RelativeId", rel).Set("MatchKey", QString("SEC")).Set("MatchSource", source).Set(
-                                  "isPrimaryKey", false));
+    const qint64 rel =
+        a.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", QString("Known")).Set("DataSource", source));
+    a.db->AddRow("MatchKeys", DatabaseRow()
+                                  .Set("RelativeId", rel)
+                                  .Set("MatchKey", QString("R1"))
+                                  .Set("MatchSource", source)
+                                  .Set("isPrimaryKey", true));
+    a.db->AddRow("MatchKeys", DatabaseRow()
+                                  .Set("RelativeId", rel)
+                                  .Set("MatchKey", QString("SEC"))
+                                  .Set("MatchSource", source)
+                                  .Set("isPrimaryKey", false));
   }
   a.Main().CurrentProfile = p;
   static ImportEngine engine;

@@ -1,3 +1,3 @@
 #pragma once
-#include "pch_lower.h"
 #include <QtWidgets>
+#include "pch_lower.h"

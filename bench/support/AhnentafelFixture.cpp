@@ -37,10 +37,11 @@ AhnentafelFixture PrepareAhnentafelFixture(const SyntheticInfo& info) {
   db.Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {own});
   AddSyntheticAhnentafel(own, kOwnEntries);
   db.Begin();
-  static const char* kPlaces[] = {"Leeds, Yorkshire, England", "Boston, Suffolk, Massachusetts, USA",
-                                  "springfield, il", "Cork, Ireland", "York, Yorkshire, England"};
-  Statement place = db.Prepare(QStringLiteral("Update Ahnentafels set BirthPlace = ?, DeathPlace = ? where "
-                                              "RelativeId = ? and Seq = ?"));
+  static const char* kPlaces[] = {"Leeds, Yorkshire, England", "Boston, Suffolk, Massachusetts, USA", "springfield, il",
+                                  "Cork, Ireland", "York, Yorkshire, England"};
+  Statement place =
+      db.Prepare(QStringLiteral("Update Ahnentafels set BirthPlace = ?, DeathPlace = ? where "
+                                "RelativeId = ? and Seq = ?"));
   for (int seq = 1; seq <= kOwnEntries; ++seq) {
     place.Reset();
     place.BindAll({QLatin1String(kPlaces[seq % 5]), QLatin1String(kPlaces[(seq + 2) % 5]), own, seq});
@@ -57,8 +58,9 @@ AhnentafelFixture PrepareAhnentafelFixture(const SyntheticInfo& info) {
   db.Begin();
   for (int i = 0; i < kDocuments; ++i) {
     const QString g = groups[i % groups.size()];
-    const qint64 n = db.AddRow(QStringLiteral("Narratives"),
-                               DatabaseRow().Set(QStringLiteral("ProfileId"), profileId).Set(QStringLiteral("GroupName"), g));
+    const qint64 n =
+        db.AddRow(QStringLiteral("Narratives"),
+                  DatabaseRow().Set(QStringLiteral("ProfileId"), profileId).Set(QStringLiteral("GroupName"), g));
     const qint64 w = db.AddRow(QStringLiteral("WorkingDocuments"), DatabaseRow()
                                                                        .Set(QStringLiteral("ProfileId"), profileId)
                                                                        .Set(QStringLiteral("Seq"), i * 7 + 1)
@@ -69,12 +71,12 @@ AhnentafelFixture PrepareAhnentafelFixture(const SyntheticInfo& info) {
                                                       .Set(QStringLiteral("WorkingKey"), w)
                                                       .Set(QStringLiteral("NarrativeKey"), n));
   }
-  db.AddRow(QStringLiteral("Narratives"), DatabaseRow()
-                                              .Set(QStringLiteral("ProfileId"), profileId)
-                                              .Set(QStringLiteral("GroupName"), kShared));
+  db.AddRow(QStringLiteral("Narratives"),
+            DatabaseRow().Set(QStringLiteral("ProfileId"), profileId).Set(QStringLiteral("GroupName"), kShared));
   // 5,000 relatives of 63 entries; about a fifth of their values are the profile's.
-  Statement add = db.Prepare(QStringLiteral("Insert into Ahnentafels (RelativeId, Seq, Name, StdSurname, BirthPlace, "
-                                            "DeathPlace, GroupName) values (?, ?, ?, ?, ?, ?, ?)"));
+  Statement add =
+      db.Prepare(QStringLiteral("Insert into Ahnentafels (RelativeId, Seq, Name, StdSurname, BirthPlace, "
+                                "DeathPlace, GroupName) values (?, ?, ?, ?, ?, ?, ?)"));
   for (int r = 0; r < kRelatives; ++r) {
     const qint64 rel = info.Relatives[r];
     for (int seq = 1; seq <= kRelativeEntries; ++seq) {
@@ -83,16 +85,16 @@ AhnentafelFixture PrepareAhnentafelFixture(const SyntheticInfo& info) {
       add.Reset();
       add.BindAll({rel, seq, QStringLiteral("Rel%1 Person%2").arg(r).arg(seq),
                    shared ? surnames[k % surnames.size()] : QStringLiteral("Other%1").arg(k % 97),
-                   shared ? places[k % places.size()] : QStringLiteral("Town%1, Shire, England").arg(k % 89),
-                   QString(),
+                   shared ? places[k % places.size()] : QStringLiteral("Town%1, Shire, England").arg(k % 89), QString(),
                    seq == 2 ? kShared : (shared ? groups[k % groups.size()] : QStringLiteral("Oth%1-Er").arg(k % 83))});
       add.Execute();
     }
   }
   for (int i = 0; i < kAssociated; ++i)
-    db.AddRow(QStringLiteral("AssociatedGroups"), DatabaseRow()
-                                                      .Set(QStringLiteral("AssociatedGroup"), groups[i % groups.size()])
-                                                      .Set(QStringLiteral("MRCAGroup"), QStringLiteral("Mrca%1-X").arg(i % 40)));
+    db.AddRow(QStringLiteral("AssociatedGroups"),
+              DatabaseRow()
+                  .Set(QStringLiteral("AssociatedGroup"), groups[i % groups.size()])
+                  .Set(QStringLiteral("MRCAGroup"), QStringLiteral("Mrca%1-X").arg(i % 40)));
   // The other profiles' trees hold the shared group too, so sharing the
   // report writes a pointer for each of them.
   for (size_t p = 1; p < info.Profiles.size(); ++p)

@@ -14,8 +14,8 @@ struct AhnentafelFixture {
   static constexpr int kOwnEntries = 2047;
   static constexpr int kRelatives = 5000;
   static constexpr int kRelativeEntries = 63;
-  qint64 own = -1;       // the first profile's own relative
-  qint64 relative = -1;  // one of the 5,000
+  qint64 own = -1;                                           // the first profile's own relative
+  qint64 relative = -1;                                      // one of the 5,000
   QStringList surnames, places, groups, maternal, paternal;  // of the profile's own entries
 };
 

@@ -82,4 +82,3 @@ class PauseTrace {
   int writes_ = 0, misses_ = 0, gapWrites_ = 0, gapMisses_ = 0;
   qint64 gap_ = 0;
 };
-

@@ -8,15 +8,15 @@
 
 namespace {
 
-const double kChrLength[24] = {0,     249.2, 243.2, 198.0, 191.2, 180.9, 171.1, 159.1, 146.4, 141.2, 135.5, 135.0, 133.9,
-                               115.2, 107.3, 102.5, 90.4,  81.2,  78.1,  59.1,  63.0,  48.1,  51.3,  155.3};
+const double kChrLength[24] = {0,     249.2, 243.2, 198.0, 191.2, 180.9, 171.1, 159.1, 146.4, 141.2, 135.5, 135.0,
+                               133.9, 115.2, 107.3, 102.5, 90.4,  81.2,  78.1,  59.1,  63.0,  48.1,  51.3,  155.3};
 
-const char* const kGiven[] = {"Ann",   "Bob",  "Carl", "Dora",  "Eve",  "Frank", "Gina", "Hugo",  "Ida",  "Jack",
-                              "Kate",  "Liam", "Mary", "Ned",   "Olga", "Paul",  "Rita", "Sam",   "Tess", "Walt"};
-const char* const kSurname[] = {"Smith",  "Jones",   "Brown",  "Taylor", "Wilson", "Walsh",   "OBrien", "Murphy",
-                                "Kelly",  "Ryan",    "Byrne",  "Nolan",  "Doyle",  "Keane",   "Burke",  "Lynch",
-                                "Meyer",  "Schmidt", "Weber",  "Becker", "Wagner", "Hoffman", "Koch",   "Richter",
-                                "Nowak",  "Kowal",   "Lewis",  "Harris", "Clark",  "Young",   "King",   "Wright"};
+const char* const kGiven[] = {"Ann",  "Bob",  "Carl", "Dora", "Eve",  "Frank", "Gina", "Hugo", "Ida",  "Jack",
+                              "Kate", "Liam", "Mary", "Ned",  "Olga", "Paul",  "Rita", "Sam",  "Tess", "Walt"};
+const char* const kSurname[] = {"Smith", "Jones",   "Brown", "Taylor", "Wilson", "Walsh",   "OBrien", "Murphy",
+                                "Kelly", "Ryan",    "Byrne", "Nolan",  "Doyle",  "Keane",   "Burke",  "Lynch",
+                                "Meyer", "Schmidt", "Weber", "Becker", "Wagner", "Hoffman", "Koch",   "Richter",
+                                "Nowak", "Kowal",   "Lewis", "Harris", "Clark",  "Young",   "King",   "Wright"};
 const int kSources[] = {1, 2, 3, 6};  // companies with segment data
 
 struct Rng {
@@ -89,9 +89,11 @@ bool FillSyntheticDb(Database& db, const SyntheticSpec& spec, SyntheticInfo* inf
 
   Transaction t(db);
   if (!t.IsActive()) return Fail(db, error);
-  Statement rel = db.Prepare(QStringLiteral(
-      "INSERT INTO Relatives (RelativeName, SurnameList, FamilyLocations, ContactName, ContactEmail, Status, DataSource, "
-      "AhnentafelLocked, MaternalHaplogroup, PaternalHaplogroup, UserDefined) VALUES (?, ?, ?, ?, ?, 0, ?, 0, ?, ?, '')"));
+  Statement rel =
+      db.Prepare(QStringLiteral("INSERT INTO Relatives (RelativeName, SurnameList, FamilyLocations, ContactName, "
+                                "ContactEmail, Status, DataSource, "
+                                "AhnentafelLocked, MaternalHaplogroup, PaternalHaplogroup, UserDefined) VALUES (?, ?, "
+                                "?, ?, ?, 0, ?, 0, ?, ?, '')"));
   Statement key = db.Prepare(QStringLiteral(
       "INSERT INTO MatchKeys (MatchSource, MatchKey, MatchName, RelativeId, isPrimaryKey) VALUES (?, ?, ?, ?, 1)"));
   Statement prof = db.Prepare(QStringLiteral("INSERT INTO Profiles (ProfileInitials, RelativeId) VALUES (?, ?)"));
@@ -152,8 +154,9 @@ bool FillSyntheticDb(Database& db, const SyntheticSpec& spec, SyntheticInfo* inf
             .join(';');
     const int source = kSources[r.Int(0, 3)];
     if (!run(rel, {given + ' ' + surname + ' ' + QString::number(i), surnames,
-                   QStringLiteral("County %1").arg(r.Int(1, 300)), given, given.toLower() + QString::number(i) + "@mail.test",
-                   source, QStringLiteral("H%1").arg(r.Int(1, 40)), QStringLiteral("R%1").arg(r.Int(1, 40))}))
+                   QStringLiteral("County %1").arg(r.Int(1, 300)), given,
+                   given.toLower() + QString::number(i) + "@mail.test", source, QStringLiteral("H%1").arg(r.Int(1, 40)),
+                   QStringLiteral("R%1").arg(r.Int(1, 40))}))
       return Fail(db, error);
     const qint64 id = db.LastInsertId();
     out.Relatives.push_back(id);
@@ -217,8 +220,8 @@ bool FillSyntheticDb(Database& db, const SyntheticSpec& spec, SyntheticInfo* inf
   Statement old = db.Prepare(QStringLiteral(
       "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, cMs, NumSegments, LargestSegment, DateAdded) "
       "VALUES (?, ?, ?, 0, ?, ?, ?, ?)"));
-  Statement region =
-      db.Prepare(QStringLiteral("INSERT INTO FalsePositiveSegments (ProfileId, Chr, StartPoint, EndPoint) VALUES (?, ?, ?, ?)"));
+  Statement region = db.Prepare(
+      QStringLiteral("INSERT INTO FalsePositiveSegments (ProfileId, Chr, StartPoint, EndPoint) VALUES (?, ?, ?, ?)"));
   if (!old.IsValid() || !region.IsValid()) return Fail(db, error);
   for (int i = 0; i < spec.oldFormatRows; ++i) {
     const qint64 a = out.Relatives[static_cast<size_t>(x.Int(0, spec.relatives - 1))];

@@ -14,8 +14,8 @@ struct SyntheticSpec {
   int relatives = 50000;
   int segments = 500000;
   int profiles = 3;
-  int relativePairs = 60000;    // shared-match rows between two ordinary relatives
-  double confirmedShare = 0.02; // share of profile segments given a group and side
+  int relativePairs = 60000;     // shared-match rows between two ordinary relatives
+  double confirmedShare = 0.02;  // share of profile segments given a group and side
   unsigned seed = 20240611;
   // Extras for the maintenance benchmark, drawn after everything else from
   // a second generator, so that the rows above stay as they are.

@@ -48,8 +48,8 @@ QByteArray SyntheticGedcom(const SyntheticGedcomSpec& spec, qint64* root) {
   }
   // One person their own ancestor: the top line's first man is the child
   // of a couple two generations below him.
-  families.push_back({gen[size_t(spec.generations) - 2][0], gen[size_t(spec.generations) - 2][1],
-                      {gen[size_t(spec.generations)][0]}});
+  families.push_back(
+      {gen[size_t(spec.generations) - 2][0], gen[size_t(spec.generations) - 2][1], {gen[size_t(spec.generations)][0]}});
   // Everyone else in ordinary families.
   std::uniform_int_distribution<int> anyone(next, std::max(next, spec.individuals));
   while (int(families.size()) < spec.families && next <= spec.individuals) {
@@ -68,7 +68,8 @@ QByteArray SyntheticGedcom(const SyntheticGedcomSpec& spec, qint64* root) {
     out += "1 BIRT\n2 DATE " + QByteArray::number(1 + r % 28) + " JAN " + QByteArray::number(1700 + r % 300) +
            "\n2 PLAC " + kPlace[r % 5] + "\n2 SOUR @S" + QByteArray::number(1 + r % 50) + "@\n3 PAGE p. 12\n";
     if (r & 2) out += "1 CHR\n2 DATE 1800\n2 PLAC Parish church\n";
-    if (r & 4) out += "1 DEAT\n2 DATE ABT " + QByteArray::number(1760 + r % 300) + "\n2 PLAC " + kPlace[(r / 3) % 5] + "\n";
+    if (r & 4)
+      out += "1 DEAT\n2 DATE ABT " + QByteArray::number(1760 + r % 300) + "\n2 PLAC " + kPlace[(r / 3) % 5] + "\n";
     if (r & 8) out += "1 RESI\n2 DATE 1851\n2 PLAC " + QByteArray(kPlace[(r / 7) % 5]) + "\n";
     if (r & 16) out += "1 NOTE A note about this person that runs on\n2 CONC  for a while\n2 CONT and a second line.\n";
     if (r & 32) out += "1 OBJE @M" + QByteArray::number(1 + r % 20) + "@\n";
@@ -85,7 +86,8 @@ QByteArray SyntheticGedcom(const SyntheticGedcomSpec& spec, qint64* root) {
   for (int s = 1; s <= 50; ++s)
     out += "0 @S" + QByteArray::number(s) + "@ SOUR\n1 TITL Parish registers " + QByteArray::number(s) +
            "\n1 NOTE Transcribed\n2 CONC  by hand\n";
-  for (int m = 1; m <= 20; ++m) out += "0 @M" + QByteArray::number(m) + "@ OBJE\n1 FILE photo" + QByteArray::number(m) + ".jpg\n2 FORM jpg\n";
+  for (int m = 1; m <= 20; ++m)
+    out += "0 @M" + QByteArray::number(m) + "@ OBJE\n1 FILE photo" + QByteArray::number(m) + ".jpg\n2 FORM jpg\n";
   out += "0 TRLR\n";
   return out;
 }

@@ -41,8 +41,7 @@ QString ConvertToTabDelimitedLine(QStringView line) {
         }
         quotes = 0;
         break;
-      default:
-        *o++ = c;
+      default: *o++ = c;
     }
   }
   out.truncate(o - begin);

@@ -8,7 +8,7 @@ constexpr qint64 kChunk = 1 << 16;
 // No character takes more than four bytes of UTF-8: a line of more bytes
 // than this is too long whatever it holds.
 constexpr qsizetype kMaxLineBytes = 4 * ImportFileLines::kMaxLineChars;
-}
+}  // namespace
 
 bool ImportFileLines::Open(const QString& path) {
   file_.close();

@@ -51,6 +51,6 @@ class ImportFileLines {
   bool notText_ = false;
   bool first_ = true;
   bool tooLong_ = false;
-  bool overLong_ = false;  // the line being read has outgrown any line of kMaxLineChars
+  bool overLong_ = false;      // the line being read has outgrown any line of kMaxLineChars
   bool skipLineFeed_ = false;  // a CR ended the last buffer; a LF after it belongs to it
 };

@@ -1,13 +1,13 @@
 #include "common/ListRoutines.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextStream>
 
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Messages.h"
 
 namespace Utilities {
 
@@ -45,8 +45,7 @@ bool IsPlainNumber(const QString& cell) {
 
 bool IsNumericCell(const QString& cell) {
   if (IsPlainNumber(cell)) return true;
-  static const QRegularExpression number(
-      QStringLiteral("^\\s*[-+]?(\\d{1,3}(,\\d{3})+|\\d*)(\\.\\d+)?\\s*$"));
+  static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d{1,3}(,\\d{3})+|\\d*)(\\.\\d+)?\\s*$"));
   const QString t = cell.trimmed();
   if (t.isEmpty() || t == QLatin1String(".") || t == QLatin1String("-") || t == QLatin1String("+")) return false;
   static const QRegularExpression digit(QStringLiteral("\\d"));
@@ -95,7 +94,8 @@ std::u32string TextSortKey(const QString& cell) {
       last = unit;
       continue;
     }
-    if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last)) ucs4 = QChar::surrogateToUcs4(char16_t(last), char16_t(unit));
+    if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last))
+      ucs4 = QChar::surrogateToUcs4(char16_t(last), char16_t(unit));
     last = unit;
     key[size_t(i)] = QChar::toCaseFolded(ucs4);
   }

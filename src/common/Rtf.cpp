@@ -56,7 +56,7 @@ QString ToRtf(const QTextDocument& doc) {
     if (!first) body += QLatin1String("\\par\n");
     first = false;
     const Qt::Alignment a = b.blockFormat().alignment();
-    const char* q = (a & Qt::AlignHCenter)  ? "\\qc"
+    const char* q = (a & Qt::AlignHCenter)   ? "\\qc"
                     : (a & Qt::AlignJustify) ? "\\qj"
                     : (a & Qt::AlignRight)   ? "\\qr"
                                              : "\\ql";
@@ -76,8 +76,8 @@ QString ToRtf(const QTextDocument& doc) {
           font = static_cast<int>(fonts.size()) - 1;
         }
       }
-      const double size = f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0 ? f.fontPointSize()
-                                                                                                : defaultSize;
+      const double size =
+          f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0 ? f.fontPointSize() : defaultSize;
       int color = 0;
       if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush) {
         const QRgb rgb = f.foreground().color().rgb();
@@ -161,21 +161,27 @@ bool SameChars(const State& a, const State& b) {
 
 // Destinations whose text is not document text.
 bool SkippedDestination(QStringView w) {
-  static const QSet<QString> kSkip = {
-      QStringLiteral("info"),       QStringLiteral("stylesheet"),  QStringLiteral("pict"),
-      QStringLiteral("header"),     QStringLiteral("headerl"),     QStringLiteral("headerr"),
-      QStringLiteral("headerf"),    QStringLiteral("footer"),      QStringLiteral("footerl"),
-      QStringLiteral("footerr"),    QStringLiteral("footerf"),     QStringLiteral("object"),
-      QStringLiteral("listtable"),  QStringLiteral("listoverridetable"), QStringLiteral("rsidtbl"),
-      QStringLiteral("generator"),  QStringLiteral("xmlnstbl"),    QStringLiteral("fldinst"),
-      QStringLiteral("themedata"),  QStringLiteral("colorschememapping"), QStringLiteral("datastore"),
-      QStringLiteral("latentstyles"), QStringLiteral("revtbl"),    QStringLiteral("filetbl"),
-      QStringLiteral("footnote"),   QStringLiteral("annotation"),  QStringLiteral("private"),
-      QStringLiteral("userprops"),  QStringLiteral("nonshppict"),  QStringLiteral("shpinst"),
-      QStringLiteral("bkmkstart"),  QStringLiteral("bkmkend"),     QStringLiteral("pgdsctbl"),
-      QStringLiteral("mmathPr"),    QStringLiteral("docvar"),      QStringLiteral("author"),
-      QStringLiteral("operator"),   QStringLiteral("title"),       QStringLiteral("subject"),
-      QStringLiteral("keywords"),   QStringLiteral("comment"),     QStringLiteral("company")};
+  static const QSet<QString> kSkip = {QStringLiteral("info"),       QStringLiteral("stylesheet"),
+                                      QStringLiteral("pict"),       QStringLiteral("header"),
+                                      QStringLiteral("headerl"),    QStringLiteral("headerr"),
+                                      QStringLiteral("headerf"),    QStringLiteral("footer"),
+                                      QStringLiteral("footerl"),    QStringLiteral("footerr"),
+                                      QStringLiteral("footerf"),    QStringLiteral("object"),
+                                      QStringLiteral("listtable"),  QStringLiteral("listoverridetable"),
+                                      QStringLiteral("rsidtbl"),    QStringLiteral("generator"),
+                                      QStringLiteral("xmlnstbl"),   QStringLiteral("fldinst"),
+                                      QStringLiteral("themedata"),  QStringLiteral("colorschememapping"),
+                                      QStringLiteral("datastore"),  QStringLiteral("latentstyles"),
+                                      QStringLiteral("revtbl"),     QStringLiteral("filetbl"),
+                                      QStringLiteral("footnote"),   QStringLiteral("annotation"),
+                                      QStringLiteral("private"),    QStringLiteral("userprops"),
+                                      QStringLiteral("nonshppict"), QStringLiteral("shpinst"),
+                                      QStringLiteral("bkmkstart"),  QStringLiteral("bkmkend"),
+                                      QStringLiteral("pgdsctbl"),   QStringLiteral("mmathPr"),
+                                      QStringLiteral("docvar"),     QStringLiteral("author"),
+                                      QStringLiteral("operator"),   QStringLiteral("title"),
+                                      QStringLiteral("subject"),    QStringLiteral("keywords"),
+                                      QStringLiteral("comment"),    QStringLiteral("company")};
   return kSkip.contains(w.toString());
 }
 
@@ -201,14 +207,10 @@ class Reader {
           skip_ = 0;
           closed = Pop();
           break;
-        case '\\':
-          Control();
-          break;
+        case '\\': Control(); break;
         case '\r':
-        case '\n':
-          break;
-        default:
-          Char(ch.unicode());
+        case '\n': break;
+        default: Char(ch.unicode());
       }
     }
     Flush();
@@ -298,18 +300,10 @@ class Reader {
     switch (c.unicode()) {
       case '\\':
       case '{':
-      case '}':
-        Emit(c.unicode());
-        break;
-      case '~':
-        Emit(0x00A0);
-        break;
-      case '_':
-        Emit(0x2011);
-        break;
-      case '*':
-        st_.dest = Dest::Skip;
-        break;
+      case '}': Emit(c.unicode()); break;
+      case '~': Emit(0x00A0); break;
+      case '_': Emit(0x2011); break;
+      case '*': st_.dest = Dest::Skip; break;
       case '\r':
       case '\n':
         if (st_.dest == Dest::Text) Paragraph();
@@ -429,8 +423,7 @@ class Reader {
 
   void Emit(char16_t u) {
     switch (st_.dest) {
-      case Dest::Skip:
-        return;
+      case Dest::Skip: return;
       case Dest::FontTable:
         if (u == ';') CommitFont();
         else if (fontName_.size() < kMaxNameLength) fontName_ += QChar(u);
@@ -443,8 +436,7 @@ class Reader {
           colorSet_ = false;
         }
         return;
-      case Dest::Text:
-        break;
+      case Dest::Text: break;
     }
     // Characters that would break the paragraph structure are dropped.
     if ((u < 0x20 && u != '\t') || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1) return;

@@ -41,8 +41,8 @@ QString Filter(const QString& text, const QString& allowed, bool keepDigits) {
         code = QChar::ReplacementCharacter;
       }
     }
-    const bool keep = (keepDigits && code >= '0' && code <= '9') || IsLetterCode(code) || code == ' ' ||
-                      IsAllowed(code, allowed);
+    const bool keep =
+        (keepDigits && code >= '0' && code <= '9') || IsLetterCode(code) || code == ' ' || IsAllowed(code, allowed);
     if (keep) AppendCode(result, code);
   }
   return Utilities::RemoveDoubleSpaces(result.trimmed());

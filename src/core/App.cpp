@@ -38,7 +38,6 @@ bool Application::dbExecute(const QString& sql, const Params& params) {
   // A task's log takes the line even inside work that holds its errors.
   if (const TaskState* task = tasks_.Reporter(); task && task->ErrorLog)
     task->ErrorLog(QStringLiteral("Database Error: ") + error.message);
-  else
-    FileMethods::myDatabaseException(QStringLiteral("dbExecute"), error, false);
+  else FileMethods::myDatabaseException(QStringLiteral("dbExecute"), error, false);
   return false;
 }

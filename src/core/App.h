@@ -6,11 +6,11 @@
 // changes through ProjectEvents.
 
 #include <QColor>
+#include <QHash>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
-#include <QHash>
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,8 +46,8 @@ class Application {
   virtual void Event_Close();
   virtual void Event_UnhandledException(const QString& message);
   virtual void InitializeApp();
-  virtual bool YesNoQuit(const QString& title, const QString& message, const QString& explanation,
-                         const QString& first, const QString& second, const QString& third);
+  virtual bool YesNoQuit(const QString& title, const QString& message, const QString& explanation, const QString& first,
+                         const QString& second, const QString& third);
   virtual void StartTimers();
 
   // ---- Folders and Options.txt

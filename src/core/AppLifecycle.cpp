@@ -8,18 +8,18 @@
 #include <QSaveFile>
 #include <exception>
 
-#include "core/DatabaseErrors.h"
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/DatabaseErrors.h"
 #include "core/DatabaseFiles.h"
 #include "core/DatabaseNames.h"
 #include "core/DurableFiles.h"
+#include "core/FalsePositive.h"
 #include "core/ImportTrace.h"
 #include "core/IntegrityCheck.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "core/Settings.h"
 #include "core/Version.h"
-#include "core/FalsePositive.h"
-#include "core/Profile.h"
 
 namespace {
 
@@ -211,9 +211,10 @@ void Application::DeleteOptionsFile() {
 }
 
 QString Application::AskUser() {
-  const bool open = YesNoQuit(QStringLiteral("TNWK Database"), QStringLiteral("An TNWK database could not be found."),
-                              QStringLiteral("Select Open to find an existing database or New to create a new database."),
-                              QStringLiteral("Open"), QStringLiteral("New"), QStringLiteral("Quit"));
+  const bool open =
+      YesNoQuit(QStringLiteral("TNWK Database"), QStringLiteral("An TNWK database could not be found."),
+                QStringLiteral("Select Open to find an existing database or New to create a new database."),
+                QStringLiteral("Open"), QStringLiteral("New"), QStringLiteral("Quit"));
   if (Main().QuitRequested()) return QString();
   return SelectDatabaseDialog(open ? QStringLiteral("Open") : QStringLiteral("New"), true);
 }
@@ -245,8 +246,8 @@ bool Application::OpenDatabase() {
   isConnected = true;
   // A file that cannot be written may still open for writing until the
   // first write; the file's and the folder's rights tell at once.
-  ReadOnly = db->IsReadOnly() || !DurableFiles::CanWrite(path) ||
-             !DurableFiles::CanWrite(QFileInfo(path).absolutePath());
+  ReadOnly =
+      db->IsReadOnly() || !DurableFiles::CanWrite(path) || !DurableFiles::CanWrite(QFileInfo(path).absolutePath());
   if (!CreateDatabaseTables()) return false;
   const QString damage = leftOpen || ImportTrace::Pending(*db) ? IntegrityCheck::FirstFault(*db, true) : QString();
   db->ClearError();
@@ -281,11 +282,11 @@ bool Application::OpenDatabase() {
   Q_EMIT Events().ProjectOpened();
   AppLoaded = true;
   if (!damage.isEmpty())
-    Utilities::ShowMsg(main.Window(),
-                       QFileInfo(path).fileName() +
-                           QStringLiteral(" was not closed properly, and a check of the whole file found it damaged: ") +
-                           damage,
-                       QStringLiteral("Restore a backup with File > Restore Database before you go on working with it."));
+    Utilities::ShowMsg(
+        main.Window(),
+        QFileInfo(path).fileName() +
+            QStringLiteral(" was not closed properly, and a check of the whole file found it damaged: ") + damage,
+        QStringLiteral("Restore a backup with File > Restore Database before you go on working with it."));
   // A read-only file keeps its record of a stopped import until it can be cleared.
   if (!ReadOnly)
     for (const QString& notice : ImportTrace::TakeInterrupted(*db)) Utilities::ShowMsg(main.Window(), notice);
@@ -310,7 +311,8 @@ bool Application::CreateDatabase(const QString& file) {
   if (file.isEmpty()) return false;
   db = std::make_unique<Database>();
   if (!db->Open(file, eKey, true)) {
-    Utilities::ShowMsg(Main().Window(), QStringLiteral("The database file could not be created: ") + db->ErrorMessage());
+    Utilities::ShowMsg(Main().Window(),
+                       QStringLiteral("The database file could not be created: ") + db->ErrorMessage());
     return false;
   }
   Options->CurrentDatabase = QFileInfo(file).fileName();
@@ -376,7 +378,8 @@ QString Application::SelectDatabaseDialog(const QString& mode, bool record) {
     // An unusable start folder leaves the choice to the platform.
     if (start.isEmpty() || !QFileInfo(start).isDir()) start.clear();
 
-    QString path = openForm ? main.GetOpenFile(title, filter, start) : main.GetSaveFile(title, filter, start, suggested);
+    QString path =
+        openForm ? main.GetOpenFile(title, filter, start) : main.GetSaveFile(title, filter, start, suggested);
     if (path.isEmpty()) return QString();
     path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 
@@ -390,8 +393,8 @@ QString Application::SelectDatabaseDialog(const QString& mode, bool record) {
       Utilities::ShowMsg(main.Window(), QStringLiteral("New database name cannot be same as current database"));
       return QString();
     }
-    const bool records = record && (mode == QLatin1String("New") || mode == QLatin1String("Open") ||
-                                    mode == QLatin1String("Restore"));
+    const bool records =
+        record && (mode == QLatin1String("New") || mode == QLatin1String("Open") || mode == QLatin1String("Restore"));
     // A file is proven before it becomes the recorded database.
     if (records && mode != QLatin1String("New") && QFileInfo::exists(path)) {
       QString why;

@@ -1,8 +1,8 @@
 #include <QFileInfo>
 
+#include "core/App.h"
 #include "core/Messages.h"
 #include "core/TextFiles.h"
-#include "core/App.h"
 
 QString Application::ReadTextFile(const QString& title, qint64 maxBytes) {
   const QString path = Main().GetOpenFile(title, textType.Filter(), TextFiles::InitialFolder());

@@ -24,10 +24,8 @@ namespace {
 
 QVariant ReadColumn(sqlite3_stmt* stmt, int i) {
   switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-      return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-      return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, i));
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
       return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
@@ -36,8 +34,7 @@ QVariant ReadColumn(sqlite3_stmt* stmt, int i) {
       const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
       return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, i)));
     }
-    default:
-      return QVariant();
+    default: return QVariant();
   }
 }
 
@@ -58,10 +55,8 @@ qint64 FieldValue::IntegerValue() const {
   switch (value_.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
-    case QMetaType::Bool:
-      return value_.toLongLong();
-    case QMetaType::Double:
-      return static_cast<qint64>(value_.toDouble());
+    case QMetaType::Bool: return value_.toLongLong();
+    case QMetaType::Double: return static_cast<qint64>(value_.toDouble());
     default: {
       // Text: the number at its start, as SQLite reads it.
       const QString s = value_.toString().trimmed();
@@ -87,10 +82,8 @@ bool FieldValue::BooleanValue() const {
   switch (value_.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
-    case QMetaType::Bool:
-      return value_.toLongLong() != 0;
-    case QMetaType::Double:
-      return value_.toDouble() != 0.0;
+    case QMetaType::Bool: return value_.toLongLong() != 0;
+    case QMetaType::Double: return value_.toDouble() != 0.0;
     default: {
       const QString s = value_.toString().trimmed();
       if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
@@ -131,22 +124,16 @@ bool DatabaseRow::Has(const QString& column) const {
 
 // -------------------------------------------------------------------- RowSet
 
-int RowSet::ColumnIndex(const QString& name) const {
-  return index_.value(name.toLower(), -1);
-}
+int RowSet::ColumnIndex(const QString& name) const { return index_.value(name.toLower(), -1); }
 
-FieldValue RowSet::Column(const QString& name) const {
-  return ColumnAt(ColumnIndex(name));
-}
+FieldValue RowSet::Column(const QString& name) const { return ColumnAt(ColumnIndex(name)); }
 
 FieldValue RowSet::ColumnAt(int index) const {
   if (AfterLastRow() || index < 0 || index >= ColumnCount()) return FieldValue();
   return FieldValue(rows_[cursor_][index]);
 }
 
-FieldValue RowSet::At(int row, const QString& name) const {
-  return At(row, ColumnIndex(name));
-}
+FieldValue RowSet::At(int row, const QString& name) const { return At(row, ColumnIndex(name)); }
 
 FieldValue RowSet::At(int row, int index) const {
   if (row < 0 || row >= RowCount() || index < 0 || index >= ColumnCount()) return FieldValue();
@@ -260,9 +247,7 @@ bool Statement::Bind(int position, const QVariant& value) {
     rc = sqlite3_bind_null(stmt_, position);
   } else {
     switch (value.typeId()) {
-      case QMetaType::Bool:
-        rc = sqlite3_bind_int64(stmt_, position, value.toBool() ? 1 : 0);
-        break;
+      case QMetaType::Bool: rc = sqlite3_bind_int64(stmt_, position, value.toBool() ? 1 : 0); break;
       case QMetaType::Int:
       case QMetaType::UInt:
       case QMetaType::LongLong:
@@ -270,13 +255,9 @@ bool Statement::Bind(int position, const QVariant& value) {
       case QMetaType::Long:
       case QMetaType::ULong:
       case QMetaType::Short:
-      case QMetaType::UShort:
-        rc = sqlite3_bind_int64(stmt_, position, value.toLongLong());
-        break;
+      case QMetaType::UShort: rc = sqlite3_bind_int64(stmt_, position, value.toLongLong()); break;
       case QMetaType::Double:
-      case QMetaType::Float:
-        rc = sqlite3_bind_double(stmt_, position, value.toDouble());
-        break;
+      case QMetaType::Float: rc = sqlite3_bind_double(stmt_, position, value.toDouble()); break;
       case QMetaType::QByteArray: {
         const QByteArray b = value.toByteArray();
         rc = sqlite3_bind_blob(stmt_, position, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
@@ -292,10 +273,8 @@ bool Statement::Bind(int position, const QVariant& value) {
         rc = sqlite3_bind_null(stmt_, position);
         if (rc != SQLITE_OK) break;
         QByteArray& t = TextBuffer(position);
-        if (value.typeId() == QMetaType::QString)
-          ToUtf8Into(*static_cast<const QString*>(value.constData()), t);
-        else
-          ToUtf8Into(value.toString(), t);
+        if (value.typeId() == QMetaType::QString) ToUtf8Into(*static_cast<const QString*>(value.constData()), t);
+        else ToUtf8Into(value.toString(), t);
         return BindTextBuffer(position);
       }
     }
@@ -316,8 +295,8 @@ bool Statement::BindText(int position, QByteArrayView utf8) {
 bool Statement::BindTextBuffer(int position) {
   const QByteArray& t = TextBuffer(position);
   // An empty text is bound as an empty text, never as NULL.
-  return Ok(sqlite3_bind_text(stmt_, position, t.isEmpty() ? "" : t.constData(), static_cast<int>(t.size()),
-                                   SQLITE_STATIC));
+  return Ok(
+      sqlite3_bind_text(stmt_, position, t.isEmpty() ? "" : t.constData(), static_cast<int>(t.size()), SQLITE_STATIC));
 }
 
 bool Statement::Ok(int rc) {
@@ -481,7 +460,6 @@ bool Database::Refuses() {
   return true;
 }
 
-
 void Database::ReleaseMemory() {
   if (!db_ || Refuses()) return;
   sqlite3_db_release_memory(db_);
@@ -540,7 +518,8 @@ bool Database::OpenInMemory() {
   Close();
   Error() = {};
   sqlite3* handle = nullptr;
-  const int rc = sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc =
+      sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     Error() = {rc, handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc))};
     if (handle) sqlite3_close_v2(handle);
@@ -668,10 +647,10 @@ qint64 Database::AddRow(const QString& table, const DatabaseRow& row) {
     cols << QuoteName(c);
     marks << QStringLiteral("?");
   }
-  const QString sql = cols.isEmpty()
-                          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteName(table))
-                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(QuoteName(table), cols.join(','), marks.join(','));
+  const QString sql =
+      cols.isEmpty()
+          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteName(table))
+          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QuoteName(table), cols.join(','), marks.join(','));
   Statement st = Prepare(sql);
   if (!st.IsValid() || !st.BindAll(row.Values()) || !st.Execute()) return -1;
   return LastInsertId();

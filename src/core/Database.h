@@ -2,10 +2,10 @@
 // Thin RAII wrapper over the SQLCipher C API: one connection, prepared
 // statements with bound values, materialised row sets, transactions.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QHash>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -71,7 +71,9 @@ class RowSet {
 
   // Cursor
   bool AfterLastRow() const { return cursor_ >= rows_.size(); }
-  void MoveToNextRow() { if (cursor_ < rows_.size()) ++cursor_; }
+  void MoveToNextRow() {
+    if (cursor_ < rows_.size()) ++cursor_;
+  }
   void MoveToFirstRow() { cursor_ = 0; }
   int Position() const { return static_cast<int>(cursor_); }
   void MoveTo(int row) { cursor_ = static_cast<size_t>(row); }
@@ -89,8 +91,8 @@ class RowSet {
   // Editing the current row: set values, then save them by the row's Id.
   void EditRow();
   void SetColumn(const QString& name, const QVariant& value);
-  bool SaveRow();     // false and the database's error on failure
-  bool RemoveRow();   // deletes the current row by Id and drops it from the set
+  bool SaveRow();    // false and the database's error on failure
+  bool RemoveRow();  // deletes the current row by Id and drops it from the set
 
  private:
   friend class Database;
@@ -257,7 +259,9 @@ class Database {
 class Transaction {
  public:
   explicit Transaction(Database& db) : db_(db) { active_ = db_.Begin(); }
-  ~Transaction() { if (active_) db_.Rollback(); }
+  ~Transaction() {
+    if (active_) db_.Rollback();
+  }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   bool IsActive() const { return active_; }

@@ -1,17 +1,17 @@
 #include "core/DatabaseFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDateTime>
 
-#include "core/Messages.h"
 #include "core/App.h"
 #include "core/DatabaseNames.h"
 #include "core/DurableFiles.h"
 #include "core/IntegrityCheck.h"
-#include "core/Settings.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/Settings.h"
 
 namespace DatabaseFiles {
 
@@ -50,11 +50,13 @@ bool KeepReplacedProject(const QString& project, QString* kept, QString* error) 
     if (error) *error = QStringLiteral("the Backups folder cannot be made");
     return false;
   }
-  const QString name = DatabaseNames::ReplacedByRestoreName(QFileInfo(project).fileName(), QDateTime::currentDateTime());
+  const QString name =
+      DatabaseNames::ReplacedByRestoreName(QFileInfo(project).fileName(), QDateTime::currentDateTime());
   QString path = QDir(folder).filePath(name);
   // Two restores within one second keep both copies.
   for (int n = 2; QFileInfo::exists(path); ++n)
-    path = QDir(folder).filePath(DatabaseNames::WithoutDbExtension(name) + '_' + QString::number(n) + QStringLiteral(".db"));
+    path = QDir(folder).filePath(DatabaseNames::WithoutDbExtension(name) + '_' + QString::number(n) +
+                                 QStringLiteral(".db"));
   if (!DurableFiles::Copy(project, path, error)) return false;
   *kept = path;
   return true;
@@ -126,7 +128,8 @@ bool DecryptedCopy(const QString& destination, QString* error) {
   if (proven) {
     Database plain;
     proven = plain.Open(part, QString()) && TableCount(plain) == expected;
-    if (!proven && error) *error = plain.ErrorMessage().isEmpty() ? QStringLiteral("tables missing") : plain.ErrorMessage();
+    if (!proven && error)
+      *error = plain.ErrorMessage().isEmpty() ? QStringLiteral("tables missing") : plain.ErrorMessage();
   } else if (error) {
     *error = QStringLiteral("the exported file is not a plain database");
   }
@@ -228,11 +231,10 @@ void SayProjectDamaged(const QString& project, const QString& copy) {
   const QFileInfo kept(copy);
   Show(QStringLiteral("The safety copy of ") + QFileInfo(project).fileName() + QStringLiteral(" was not made: ") + why +
            '.',
-       (kept.isFile() ? QStringLiteral("The safety copy at ") + QDir::toNativeSeparators(copy) +
-                            QStringLiteral(" is from ") +
-                            kept.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(".  ")
-                      : QStringLiteral("There is no safety copy at ") + QDir::toNativeSeparators(copy) +
-                            QStringLiteral(".  ")) +
+       (kept.isFile()
+            ? QStringLiteral("The safety copy at ") + QDir::toNativeSeparators(copy) + QStringLiteral(" is from ") +
+                  kept.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(".  ")
+            : QStringLiteral("There is no safety copy at ") + QDir::toNativeSeparators(copy) + QStringLiteral(".  ")) +
            QStringLiteral("Restore a backup with File > Restore Database."));
 }
 
@@ -268,7 +270,8 @@ bool Probe(const QString& path, bool project, QString* error) {
     RowSetPtr rs = probe.Select(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
                                 {QString::fromLatin1(table)});
     if (!rs || rs->IsEmpty() || rs->ColumnAt(0).IntegerValue() == 0) {
-      if (error) *error = QStringLiteral("the file holds no project: the table ") + table + QStringLiteral(" is missing");
+      if (error)
+        *error = QStringLiteral("the file holds no project: the table ") + table + QStringLiteral(" is missing");
       return false;
     }
   }
@@ -413,13 +416,13 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
     app.Main().SetWaitCursor(false);
     if (!ok) {
       if (error.isEmpty()) error = QStringLiteral("only the open database can be exported");
-      Show(QStringLiteral("The decrypted export failed.  Nothing was written to ") + QFileInfo(target).fileName() +
-               '.',
+      Show(QStringLiteral("The decrypted export failed.  Nothing was written to ") + QFileInfo(target).fileName() + '.',
            error);
       return false;
     }
-    Show(QStringLiteral("A decrypted copy of the TNWK database was exported.  It cannot be opened in TNWK.  This file "
-                        "is being provided for experienced SQL users without any support from TNWK's admins."));
+    Show(
+        QStringLiteral("A decrypted copy of the TNWK database was exported.  It cannot be opened in TNWK.  This file "
+                       "is being provided for experienced SQL users without any support from TNWK's admins."));
     return true;
   }
 
@@ -453,8 +456,7 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
   if (!app.isConnected) {
     if (!app.Main().QuitRequested()) {
       Show(QStringLiteral("The database could not be opened again.  Please restart."),
-           replaced.isEmpty() ? QString()
-                              : KeptBeforeRestoreText(replaced));
+           replaced.isEmpty() ? QString() : KeptBeforeRestoreText(replaced));
       app.DeleteOptionsFile();
       app.Main().EndProgram(1);
     }

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/DatabaseErrors.h"
 #include "core/App.h"
+#include "core/DatabaseErrors.h"
 
 namespace FalsePositiveMethods {
 
@@ -22,7 +22,8 @@ void LoadFalsePositives() {
         static_cast<int>(rs->At(r, QStringLiteral("Chr")).IntegerValue()),
         rs->At(r, QStringLiteral("ProfileId")).IsNull() ? -1 : rs->At(r, QStringLiteral("ProfileId")).IntegerValue(),
         rs->At(r, QStringLiteral("StartPoint")).DoubleValue() * 1000000.0,
-        rs->At(r, QStringLiteral("EndPoint")).DoubleValue() * 1000000.0, rs->At(r, QStringLiteral("Id")).IntegerValue()));
+        rs->At(r, QStringLiteral("EndPoint")).DoubleValue() * 1000000.0,
+        rs->At(r, QStringLiteral("Id")).IntegerValue()));
   }
 }
 

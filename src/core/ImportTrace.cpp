@@ -41,8 +41,7 @@ QStringList TakeInterrupted(Database& db) {
     const qint64 lines = rs->At(i, 1).IntegerValue();
     const QString profile = rs->At(i, 2).StringValue();
     notices << QStringLiteral("The import of %1%2 stopped after %3 %4.  Import the file again to complete it.")
-                   .arg(rs->At(i, 0).StringValue(),
-                        profile.isEmpty() ? QString() : QStringLiteral(" for ") + profile,
+                   .arg(rs->At(i, 0).StringValue(), profile.isEmpty() ? QString() : QStringLiteral(" for ") + profile,
                         english.toString(lines), lines == 1 ? QStringLiteral("line") : QStringLiteral("lines"));
   }
   if (!notices.isEmpty()) db.Execute(QStringLiteral("Delete from ImportsUnderWay"));

@@ -1,9 +1,9 @@
 #include "core/MainHooks.h"
 
-#include "core/Messages.h"
 #include "core/App.h"
-#include "core/ProfileSelection.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProfileSelection.h"
 
 void MainHooks::LoadProfileNames() {
   QString error;

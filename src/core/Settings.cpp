@@ -4,8 +4,8 @@
 
 #include <sqlite3.h>
 
-#include "core/DatabaseErrors.h"
 #include "core/App.h"
+#include "core/DatabaseErrors.h"
 
 namespace SettingsMethods {
 
@@ -131,7 +131,8 @@ bool ApplyJournalMode(bool inMemory) {
     db.SetError(SQLITE_BUSY, QStringLiteral("the journal mode cannot be changed now"));
     return false;
   }
-  return db.Execute(inMemory ? QStringLiteral("PRAGMA synchronous = NORMAL") : QStringLiteral("PRAGMA synchronous = FULL"));
+  return db.Execute(inMemory ? QStringLiteral("PRAGMA synchronous = NORMAL")
+                             : QStringLiteral("PRAGMA synchronous = FULL"));
 }
 
 void SaveSettings() {

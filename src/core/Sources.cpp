@@ -1,10 +1,10 @@
 #include "core/Sources.h"
 
-#include "core/DatabaseErrors.h"
 #include "core/App.h"
+#include "core/DatabaseErrors.h"
 
-Sources::Sources(int sourceCode, const QString& name, const QString& shortName, const QColor& colorMe,
-                 bool noDelete, bool divideBasePairs, bool hasSegmentData)
+Sources::Sources(int sourceCode, const QString& name, const QString& shortName, const QColor& colorMe, bool noDelete,
+                 bool divideBasePairs, bool hasSegmentData)
     : SourceCode(sourceCode),
       Name(name),
       ShortName(shortName),
@@ -51,8 +51,7 @@ std::optional<QColor> Sources::ParseColor(const QString& text) {
     if (digits.size() != 6 && digits.size() != 8) return std::nullopt;
     const quint32 rgb = digits.left(6).toUInt(&ok, 16);
     if (!ok) return std::nullopt;
-    QColor c(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-             static_cast<int>(rgb & 0xFF));
+    QColor c(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>(rgb & 0xFF));
     if (digits.size() == 8) {
       const int transparency = digits.mid(6).toInt(&ok, 16);
       if (!ok) return std::nullopt;

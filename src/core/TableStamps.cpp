@@ -30,7 +30,7 @@ struct Connection {
   // (a task's rollback runs on a worker).
   std::atomic<quint64> rolledBack{0};
   std::vector<Table> tables;
-  size_t last = 0;  // rows mostly change in one table at a time
+  size_t last = 0;      // rows mostly change in one table at a time
   QByteArray dropping;  // the table of the DROP TABLE being prepared
 
   Table* Find(const char* name) {
@@ -72,11 +72,13 @@ void Opened(const Database& db, sqlite3* handle) {
   Connection* self = c.get();
   Connections()[&db] = std::move(c);
   sqlite3_update_hook(
-      handle, [](void* p, int, const char*, const char* table, sqlite3_int64) {
+      handle,
+      [](void* p, int, const char*, const char* table, sqlite3_int64) {
         static_cast<Connection*>(p)->Get(table).stamp = Next();
       },
       self);
-  sqlite3_rollback_hook(handle, [](void* p) { static_cast<Connection*>(p)->rolledBack = Next(); }, self);
+  sqlite3_rollback_hook(
+      handle, [](void* p) { static_cast<Connection*>(p)->rolledBack = Next(); }, self);
   // A DELETE without WHERE empties a table without calling the row hook:
   // for a watched table the rows go one by one instead, so its stamp moves.
   sqlite3_set_authorizer(

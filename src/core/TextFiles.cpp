@@ -42,8 +42,8 @@ namespace {
 
 // True when the table and the column are in the schema.
 bool IsSchemaColumn(const QString& table, const QString& column) {
-  RowSetPtr tables = App().GetData(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                                   {table});
+  RowSetPtr tables =
+      App().GetData(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
   if (!tables) return false;
   RowSetPtr cols = App().GetData(QStringLiteral("PRAGMA table_info(") + Database::QuoteName(table) + ')');
   if (!cols) return false;
@@ -60,8 +60,9 @@ bool RemoveQuotes(const QString& table, const QString& column) {
   const QString t = Database::QuoteName(table);
   const QString c = Database::QuoteName(column);
   // One statement for the whole column rather than a save per row.
-  return App().db && App().db->Execute(QStringLiteral("Update %1 Set %2 = replace(%2, ?, '') where instr(%2, ?) > 0").arg(t, c),
-                                       {QStringLiteral("\""), QStringLiteral("\"")});
+  return App().db &&
+         App().db->Execute(QStringLiteral("Update %1 Set %2 = replace(%2, ?, '') where instr(%2, ?) > 0").arg(t, c),
+                           {QStringLiteral("\""), QStringLiteral("\"")});
 }
 
 }  // namespace TextFiles

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <cmath>
 
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
 
 namespace {
@@ -66,18 +66,18 @@ Slot T(QString UserOptions::*p) { return {Slot::Text, nullptr, nullptr, p}; }
 
 const std::vector<Slot>& DisplayLayout() {
   static const std::vector<Slot> layout = {
-      I(&UserOptions::MinSegmentLength),      I(&UserOptions::OverlappingLength),
-      I(&UserOptions::ShowNewDays),           I(&UserOptions::OpeningPage),
-      B(&UserOptions::DisplayNotes),          T(&UserOptions::MHMemberId),
-      I(&UserOptions::MinimumTotalCMS),       I(&UserOptions::MinimumComparisonCms),
-      I(&UserOptions::LastRelativeId),        B(&UserOptions::AssumeSingleNameIsSurname),
-      B(&UserOptions::HideWindow),            T(&UserOptions::myName),
-      T(&UserOptions::myEmail),               T(&UserOptions::myFormLetter),
-      I(&UserOptions::OpeningTab),            I(&UserOptions::DisplayCMSIndex),
-      B(&UserOptions::AddStatusToNote),       B(&UserOptions::CopyMRCANote),
-      B(&UserOptions::UseArrowKeys),          I(&UserOptions::AnalysisChr),
-      B(&UserOptions::SegmentOnlySearch),     B(&UserOptions::ProfileSpecificSearch),
-      I(&UserOptions::MaxTotalCMS),           T(&UserOptions::myDomain),
+      I(&UserOptions::MinSegmentLength),  I(&UserOptions::OverlappingLength),
+      I(&UserOptions::ShowNewDays),       I(&UserOptions::OpeningPage),
+      B(&UserOptions::DisplayNotes),      T(&UserOptions::MHMemberId),
+      I(&UserOptions::MinimumTotalCMS),   I(&UserOptions::MinimumComparisonCms),
+      I(&UserOptions::LastRelativeId),    B(&UserOptions::AssumeSingleNameIsSurname),
+      B(&UserOptions::HideWindow),        T(&UserOptions::myName),
+      T(&UserOptions::myEmail),           T(&UserOptions::myFormLetter),
+      I(&UserOptions::OpeningTab),        I(&UserOptions::DisplayCMSIndex),
+      B(&UserOptions::AddStatusToNote),   B(&UserOptions::CopyMRCANote),
+      B(&UserOptions::UseArrowKeys),      I(&UserOptions::AnalysisChr),
+      B(&UserOptions::SegmentOnlySearch), B(&UserOptions::ProfileSpecificSearch),
+      I(&UserOptions::MaxTotalCMS),       T(&UserOptions::myDomain),
       T(&UserOptions::MHMemberId2),
   };
   return layout;
@@ -85,13 +85,20 @@ const std::vector<Slot>& DisplayLayout() {
 
 const std::vector<Slot>& ImportLayout() {
   static const std::vector<Slot> layout = {
-      I(&UserOptions::ImportCMS),         I(&UserOptions::ImportSNPs),
-      I(&UserOptions::ImportXCMS),        B(&UserOptions::ImportAddRelatives),
-      B(&UserOptions::ImportFalsePositives), B(&UserOptions::UseMemoryJournal),
-      I(&UserOptions::PauseImport),       B(&UserOptions::ReplaceData),
-      B(&UserOptions::UsePrimaryKey),     I(&UserOptions::ImportLength),
-      T(&UserOptions::AllowedChars),      B(&UserOptions::ShowImportMsg),
-      B(&UserOptions::FormatStdLocation), B(&UserOptions::ImportOnlySharedICWs),
+      I(&UserOptions::ImportCMS),
+      I(&UserOptions::ImportSNPs),
+      I(&UserOptions::ImportXCMS),
+      B(&UserOptions::ImportAddRelatives),
+      B(&UserOptions::ImportFalsePositives),
+      B(&UserOptions::UseMemoryJournal),
+      I(&UserOptions::PauseImport),
+      B(&UserOptions::ReplaceData),
+      B(&UserOptions::UsePrimaryKey),
+      I(&UserOptions::ImportLength),
+      T(&UserOptions::AllowedChars),
+      B(&UserOptions::ShowImportMsg),
+      B(&UserOptions::FormatStdLocation),
+      B(&UserOptions::ImportOnlySharedICWs),
       B(&UserOptions::Relatives4ProfileOnly),
   };
   return layout;

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <array>
 
-#include "core/Messages.h"
-#include "core/SortedLists.h"
 #include "core/App.h"
 #include "core/FalsePositive.h"
+#include "core/Messages.h"
+#include "core/SortedLists.h"
 #include "core/Sources.h"
 
 namespace {
@@ -21,19 +21,27 @@ struct DefaultStatus {
 };
 
 constexpr std::array<DefaultStatus, Vocabularies::DefaultStatusCount> kDefaultStatuses{{
-    {"New", true, false},       {"Emailed", true, false},     {"No Reply", false, true},
-    {"No Info", false, true},   {"Analysis", false, false},   {"MRCA", true, false},
-    {"No MRCA", false, false},  {"IBS", false, false},        {"No Contact", false, false},
-    {"Tagged", true, false},    {"Sharing", false, false},    {"Requested", false, false},
-    {"No Sharing", false, true}, {"No Tree", false, true},    {"Reviewed", false, false},
+    {"New", true, false},
+    {"Emailed", true, false},
+    {"No Reply", false, true},
+    {"No Info", false, true},
+    {"Analysis", false, false},
+    {"MRCA", true, false},
+    {"No MRCA", false, false},
+    {"IBS", false, false},
+    {"No Contact", false, false},
+    {"Tagged", true, false},
+    {"Sharing", false, false},
+    {"Requested", false, false},
+    {"No Sharing", false, true},
+    {"No Tree", false, true},
+    {"Reviewed", false, false},
     {"Adopted", false, true},
 }};
 
 // Nothing came back and it was not for want of rows: no connection, closing,
 // or a reported error. Callers that would write defaults stop then.
-bool ReadFailed(const Application& app) {
-  return !app.isConnected || app.isClosing || !app.db || app.db->LastFailed();
-}
+bool ReadFailed(const Application& app) { return !app.isConnected || app.isClosing || !app.db || app.db->LastFailed(); }
 
 // Reads the status rows into App().StatusCodes; false when there was none.
 bool LoadStatusNames(Application& app) {
@@ -59,29 +67,35 @@ struct DefaultRegion {
 };
 
 constexpr std::array<DefaultRegion, 33> kDefaultRegions{{
-    {3, 89392096, 95019980},    {4, 48694599, 52401027},    {5, 45793062, 50501672},
-    {6, 58276111, 63405808},    {7, 57399776, 61385229},    {8, 43186096, 48105627},
-    {10, 38779433, 42104979},   {11, 51382454, 56400162},   {12, 33199289, 36514518},
-    {13, 13500000, 18400000},   {14, 13600000, 19100000},   {15, 14100000, 18400000},
-    {16, 34375290, 45007538},   {17, 22066299, 23203917},   {18, 15365878, 17315223},
-    {19, 24354405, 32455280},   {20, 25678968, 29267954},   {21, 9935312, 13290191},
-    {22, 9600000, 16300000},    {1, 118434520, 153401108},  {2, 85304243, 99558013},
-    {2, 132695025, 141442636},  {2, 192352906, 198110229},  {8, 10428647, 13469693},
-    {9, 38293483, 72605261},    {10, 44555093, 53240188},   {15, 20060673, 25145260},
-    {15, 27115823, 30295750},   {16, 19393906, 24031556},   {17, 59518083, 64970531},
-    {17, 77186666, 78417478},   {21, 16344186, 19375168},   {22, 16051881, 25095451},
+    {3, 89392096, 95019980},  {4, 48694599, 52401027},   {5, 45793062, 50501672},   {6, 58276111, 63405808},
+    {7, 57399776, 61385229},  {8, 43186096, 48105627},   {10, 38779433, 42104979},  {11, 51382454, 56400162},
+    {12, 33199289, 36514518}, {13, 13500000, 18400000},  {14, 13600000, 19100000},  {15, 14100000, 18400000},
+    {16, 34375290, 45007538}, {17, 22066299, 23203917},  {18, 15365878, 17315223},  {19, 24354405, 32455280},
+    {20, 25678968, 29267954}, {21, 9935312, 13290191},   {22, 9600000, 16300000},   {1, 118434520, 153401108},
+    {2, 85304243, 99558013},  {2, 132695025, 141442636}, {2, 192352906, 198110229}, {8, 10428647, 13469693},
+    {9, 38293483, 72605261},  {10, 44555093, 53240188},  {15, 20060673, 25145260},  {15, 27115823, 30295750},
+    {16, 19393906, 24031556}, {17, 59518083, 64970531},  {17, 77186666, 78417478},  {21, 16344186, 19375168},
+    {22, 16051881, 25095451},
 }};
 
 constexpr std::array<const char*, 51> kStateNames{
-    "Alabama",       "Alaska",        "Arizona",        "Arkansas",       "California",    "Colorado",
-    "Connecticut",   "Delaware",      "District of Columbia",             "Florida",       "Georgia",
-    "Hawaii",        "Idaho",         "Illinois",       "Indiana",        "Iowa",          "Kansas",
-    "Kentucky",      "Louisiana",     "Maine",          "Maryland",       "Massachusetts", "Michigan",
-    "Minnesota",     "Mississippi",   "Missouri",       "Montana",        "Nebraska",      "Nevada",
-    "New Hampshire", "New Jersey",    "New Mexico",     "New York",       "North Carolina", "North Dakota",
-    "Ohio",          "Oklahoma",      "Oregon",         "Pennsylvania",   "Rhode Island",  "South Carolina",
-    "South Dakota",  "Tennessee",     "Texas",          "Utah",           "Vermont",       "Virginia",
-    "Washington",    "West Virginia", "Wisconsin",      "Wyoming",
+    "Alabama",        "Alaska",         "Arizona",
+    "Arkansas",       "California",     "Colorado",
+    "Connecticut",    "Delaware",       "District of Columbia",
+    "Florida",        "Georgia",        "Hawaii",
+    "Idaho",          "Illinois",       "Indiana",
+    "Iowa",           "Kansas",         "Kentucky",
+    "Louisiana",      "Maine",          "Maryland",
+    "Massachusetts",  "Michigan",       "Minnesota",
+    "Mississippi",    "Missouri",       "Montana",
+    "Nebraska",       "Nevada",         "New Hampshire",
+    "New Jersey",     "New Mexico",     "New York",
+    "North Carolina", "North Dakota",   "Ohio",
+    "Oklahoma",       "Oregon",         "Pennsylvania",
+    "Rhode Island",   "South Carolina", "South Dakota",
+    "Tennessee",      "Texas",          "Utah",
+    "Vermont",        "Virginia",       "Washington",
+    "West Virginia",  "Wisconsin",      "Wyoming",
 };
 
 constexpr std::array<const char*, 51> kStateCodes{

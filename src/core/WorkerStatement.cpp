@@ -24,9 +24,7 @@ void WorkerStatement::Start(Database& db, Work work) {
   // The thread waits for the loan before it touches the connection.
   std::unique_lock<std::mutex> lock(mutex_);
   thread_ = std::thread([this, &db, work = std::move(work)] {
-    {
-      std::unique_lock<std::mutex> wait(mutex_);
-    }
+    { std::unique_lock<std::mutex> wait(mutex_); }
     QElapsedTimer t;
     t.start();
     const bool ok = work(db);

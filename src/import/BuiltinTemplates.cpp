@@ -1,8 +1,8 @@
 #include "import/BuiltinTemplates.h"
 
-#include "core/Messages.h"
 #include "common/ReadState.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "import/TemplateEditing.h"
 
 namespace BuiltinTemplates {
@@ -31,9 +31,8 @@ QStringList Records() {
   const QString find = QStringLiteral("Find Profile in File"), cur = QStringLiteral("Use Current Profile"),
                 na = QStringLiteral("Not Applicable");
   const QString T = QStringLiteral("True"), F = QStringLiteral("False");
-  const QString r529 = QStringLiteral("529Renew"), pell = QStringLiteral("Pellhaven"),
-                gmp = QStringLiteral("GedMatch"), pt = QStringLiteral("Pedigree Thief"),
-                tier1 = QStringLiteral("GedMatch Tier 1");
+  const QString r529 = QStringLiteral("529Renew"), pell = QStringLiteral("Pellhaven"), gmp = QStringLiteral("GedMatch"),
+                pt = QStringLiteral("Pedigree Thief"), tier1 = QStringLiteral("GedMatch Tier 1");
   const QString s23 = QStringLiteral("23andMe"), ext = QStringLiteral("Extract"), gms = QStringLiteral("GedMatch"),
                 mh = QStringLiteral("MyHeritage");
   const QString mh1516a = QStringLiteral(
@@ -95,21 +94,24 @@ QStringList Records() {
                               "{name2}.csv file"),
            na, QStringLiteral("8:2;9:3"), T}),
       rec({pt, gms, QStringLiteral("1: GedMatch One-To-Many (PT file)"), csv, rel,
-           QStringLiteral("If not already done so, enable GedMatch on Pedigree Thief options page.~~This import creates "
-                          "or updates the Relative Records from the kits displayed on the GedMatch One-to-Many page "
-                          "using a csv file created by Pedigree Thief.~~TNWK preprocesses this data to remove commas.  "
-                          "Be sure that kit #s for profile people are entered on the Profiles page.~~On ") +
+           QStringLiteral(
+               "If not already done so, enable GedMatch on Pedigree Thief options page.~~This import creates "
+               "or updates the Relative Records from the kits displayed on the GedMatch One-to-Many page "
+               "using a csv file created by Pedigree Thief.~~TNWK preprocesses this data to remove commas.  "
+               "Be sure that kit #s for profile people are entered on the Profiles page.~~On ") +
                gm +
-               QStringLiteral("~1.  Under Free Tools or Tier 1 Tools~2.  Select One-To-Many - <any> Version~3.  Enter "
-                              "Kit Number and limit~4.  Press Submit (if required)~5.  Click either 'Save All' or 'Save "
-                              "New'~6.  Select saved file from Downloads folder"),
+               QStringLiteral(
+                   "~1.  Under Free Tools or Tier 1 Tools~2.  Select One-To-Many - <any> Version~3.  Enter "
+                   "Kit Number and limit~4.  Press Submit (if required)~5.  Click either 'Save All' or 'Save "
+                   "New'~6.  Select saved file from Downloads folder"),
            cur, QStringLiteral("26:1;27:2;31:3;37:5;40:6;41:4;48:8;29:7"), T}),
       rec({pt, gms, QStringLiteral("2: GedMatch Matches from Both or 1 of 2"), csv, rel,
-           QStringLiteral("If not already done so, enable GedMatch on Pedigree Thief options page.~~This import creates "
-                          "or updates the Relative Records from the kits displayed on the GedMatch "
-                          "People-who-match-both-kits page using a csv file created by Pedigree Thief.~~TNWK "
-                          "preprocesses this data to remove commas.  Be sure that kit #s for profile people are "
-                          "entered on the Profiles page.~~On ") +
+           QStringLiteral(
+               "If not already done so, enable GedMatch on Pedigree Thief options page.~~This import creates "
+               "or updates the Relative Records from the kits displayed on the GedMatch "
+               "People-who-match-both-kits page using a csv file created by Pedigree Thief.~~TNWK "
+               "preprocesses this data to remove commas.  Be sure that kit #s for profile people are "
+               "entered on the Profiles page.~~On ") +
                gm +
                QStringLiteral("~1.  Under Free Tools~2.  Select 'Match both or 1 of 2'~3.  Enter Kit Numbers~4.  Press "
                               "Submit (if required)~5.  Click either 'Save Matches' when viewing any of the 3 result "
@@ -143,10 +145,11 @@ QStringList Records() {
                               "button and wait for page to populate~6.  Click the Download button~7.  Use this "
                               "template to import the .csv file named 'triang_#s'"),
            na, QStringLiteral("8:2;9:5;12:1;13:8;14:9;15:10"), F}),
-      rec({tier1, gms, QStringLiteral("4: Free Tools One-to-One Autosomal DNA Comparison"), paste, seg, relatives7, find,
-           QStringLiteral("8:1;9:3;10:2;11:4;12:5;13:6;14:7;15:8;16:9"), F}),
-      rec({pt, mh, QStringLiteral("1: MyHeritage Matches"), csv, rel, mh1516a + QStringLiteral("Save Matches") + mh1516b,
-           cur, QStringLiteral("26:3;27:4;28:6;34:11;39:10;41:5;42:12;48:8;29:9;49:7"), T}),
+      rec({tier1, gms, QStringLiteral("4: Free Tools One-to-One Autosomal DNA Comparison"), paste, seg, relatives7,
+           find, QStringLiteral("8:1;9:3;10:2;11:4;12:5;13:6;14:7;15:8;16:9"), F}),
+      rec({pt, mh, QStringLiteral("1: MyHeritage Matches"), csv, rel,
+           mh1516a + QStringLiteral("Save Matches") + mh1516b, cur,
+           QStringLiteral("26:3;27:4;28:6;34:11;39:10;41:5;42:12;48:8;29:9;49:7"), T}),
       rec({pt, mh, QStringLiteral("2: MyHeritage Chromosome Browser"), csv, seg,
            mh1516a + QStringLiteral("Save Segments") + mh1516b, find,
            QStringLiteral("8:1;9:3;10:2;11:4;12:5;13:6;14:7;15:10;16:11"), T}),

@@ -30,8 +30,8 @@ class DataTemplate {
 
 // One usable entry of a field-to-column map.
 struct FieldMapEntry {
-  qint64 Key = 0;     // a catalogue key
-  qint64 Column = 0;  // a 1-based column of the field line
+  qint64 Key = 0;      // a catalogue key
+  qint64 Column = 0;   // a 1-based column of the field line
   QString ColumnText;  // the column as written
 };
 

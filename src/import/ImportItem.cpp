@@ -63,7 +63,8 @@ std::vector<ImportItem> Build() {
   };
   std::vector<ImportItem> items;
   items.reserve(std::size(rows));
-  for (const Row& r : rows) items.emplace_back(r.key, QString::fromLatin1(r.name), r.record, QString(), r.record2, r.required);
+  for (const Row& r : rows)
+    items.emplace_back(r.key, QString::fromLatin1(r.name), r.record, QString(), r.record2, r.required);
   return items;
 }
 }  // namespace

@@ -18,7 +18,7 @@ struct ImportItem {
   QString Record;   // "Ahnentafel", "DNA Segments" or "Relatives"
   QString Record2;  // a second data type that may offer the item, or empty
   bool Required = false;
-  QString Source;   // when set, offered only for this source's name
+  QString Source;  // when set, offered only for this source's name
 };
 
 namespace ImportCatalogue {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "common/TextUtilities.h"
 #include "common/ConvertToTabDelimitedLine.h"
+#include "common/TextUtilities.h"
 #include "model/RelativeMethods.h"
 
 namespace TemplateTestLine {

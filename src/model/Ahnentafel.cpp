@@ -59,12 +59,9 @@ qint64 AhnentafelStore::Add(Ahnentafel& a) {
 
   if (!db_) return -1;
   const QString name = Utilities::ToTitleCase(AhnentafelMethods::toFilteredAhnentafelName(a.Name));
-  const Params values{name,
-                      AhnentafelMethods::FixSurname(a.Surname),
-                      a.Born,
-                      places_.Of(a.BirthPlace),
-                      a.Died,
-                      places_.Of(a.DeathPlace)};
+  const Params values{name,   AhnentafelMethods::FixSurname(a.Surname),
+                      a.Born, places_.Of(a.BirthPlace),
+                      a.Died, places_.Of(a.DeathPlace)};
   qint64 id = -1;
   if (!Find(a.Seq, id)) return -1;
   bool ok = false;

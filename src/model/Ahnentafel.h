@@ -54,7 +54,7 @@ class AhnentafelStore {
   bool startsEmpty_;
   Statement find_, update_, insert_;
   AhnentafelMethods::StdLocations places_;
-  QHash<qint64, qint64> added_;     // Seq -> first Id added, when startsEmpty_
+  QHash<qint64, qint64> added_;  // Seq -> first Id added, when startsEmpty_
   QString storedName_;
 };
 

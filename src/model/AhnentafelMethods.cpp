@@ -2,11 +2,11 @@
 
 #include <QStringList>
 
+#include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "common/FileMethods.h"
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/RelativeMethods.h"
 
@@ -99,7 +99,7 @@ QString toHypenCaps(const QString& text) {
 }
 
 QString toCountry(const QString& part) {
-  static const char* kPhrases[] = {"united states of america", "united states", "american colonies",
+  static const char* kPhrases[] = {"united states of america", "united states",    "american colonies",
                                    "british colonial america", "colonial america", "america"};
   QString s = part.toLower().trimmed();
   for (const char* phrase : kPhrases) s = ReplaceWords(s, QLatin1String(phrase), QStringLiteral("USA"));
@@ -170,14 +170,10 @@ QString toStdLocation(const QString& place, bool force) {
     return toCounty(parts[from]) + sep + toState(parts[from + 1], format) + sep + toCountry(parts[from + 2]);
   };
   switch (parts.size()) {
-    case 1:
-      return toCountry(parts[0]);
-    case 2:
-      return toState(parts[0], format) + sep + toCountry(parts[1]);
-    case 3:
-      return lastThree(0);
-    default:
-      return toHypenCaps(parts[0]) + sep + lastThree(parts.size() - 3);
+    case 1: return toCountry(parts[0]);
+    case 2: return toState(parts[0], format) + sep + toCountry(parts[1]);
+    case 3: return lastThree(0);
+    default: return toHypenCaps(parts[0]) + sep + lastThree(parts.size() - 3);
   }
 }
 
@@ -229,13 +225,14 @@ bool isRegion(const QString& place) {
 namespace {
 
 const QStringList& AhnentafelColumns() {
-  static const QStringList kColumns = {
-      QStringLiteral("Id"),           QStringLiteral("RelativeId"),  QStringLiteral("Seq"),
-      QStringLiteral("Surname"),      QStringLiteral("Name"),        QStringLiteral("Sex"),
-      QStringLiteral("BirthYear"),    QStringLiteral("BirthPlace"),  QStringLiteral("MarriageYear"),
-      QStringLiteral("MarriagePlace"), QStringLiteral("DeathYear"),  QStringLiteral("DeathPlace"),
-      QStringLiteral("EventSummary"), QStringLiteral("StdSurname"),  QStringLiteral("GroupName"),
-      QStringLiteral("isBold")};
+  static const QStringList kColumns = {QStringLiteral("Id"),           QStringLiteral("RelativeId"),
+                                       QStringLiteral("Seq"),          QStringLiteral("Surname"),
+                                       QStringLiteral("Name"),         QStringLiteral("Sex"),
+                                       QStringLiteral("BirthYear"),    QStringLiteral("BirthPlace"),
+                                       QStringLiteral("MarriageYear"), QStringLiteral("MarriagePlace"),
+                                       QStringLiteral("DeathYear"),    QStringLiteral("DeathPlace"),
+                                       QStringLiteral("EventSummary"), QStringLiteral("StdSurname"),
+                                       QStringLiteral("GroupName"),    QStringLiteral("isBold")};
   return kColumns;
 }
 
@@ -275,9 +272,9 @@ QStringList DistinctSorted(const RowSetPtr& rs, const QString& column) {
 QString GetAhnentafelField(qint64 relativeId, qint64 seq, const QString& column) {
   const QString name = AhnentafelColumn(column);
   if (name.isEmpty()) return QString();
-  return FirstText(App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"),
-                                 {relativeId, seq}),
-                   name);
+  return FirstText(
+      App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, seq}),
+      name);
 }
 
 QString GetAncestorName(qint64 relativeId, const QString& groupName) {
@@ -301,8 +298,8 @@ QString toAncestorName(const std::shared_ptr<Profile>& profile, const QString& g
 }
 
 bool hasAhnentafel(qint64 relativeId) {
-  return App().GetData(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and Seq = 1"),
-                       {relativeId}) != nullptr;
+  return App().GetData(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and Seq = 1"), {relativeId}) !=
+         nullptr;
 }
 
 bool isLocked(qint64 relativeId) {
@@ -311,8 +308,7 @@ bool isLocked(qint64 relativeId) {
 }
 
 QString isAssociatedGroup(const QString& groupName) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from AssociatedGroups where AssociatedGroup = ?"),
-                               {groupName});
+  RowSetPtr rs = App().GetData(QStringLiteral("Select * from AssociatedGroups where AssociatedGroup = ?"), {groupName});
   QString joined;
   if (!rs) return joined;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {

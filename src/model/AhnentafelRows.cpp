@@ -7,15 +7,15 @@
 #include <numeric>
 
 #include "common/FileMethods.h"
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "model/Ahnentafel.h"
 #include "model/AhnentafelMethods.h"
 #include "model/BatchInsert.h"
 #include "model/GroupMethods.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 
@@ -85,7 +85,8 @@ bool DocumentIndex::Load(qint64 profileId) {
   *this = DocumentIndex();
   Application& app = App();
   RowSetPtr p = app.GetData(
-      QStringLiteral("Select GroupName, WorkingKey, NarrativeKey from DocumentPointers where ProfileId = ? Order By Id"),
+      QStringLiteral(
+          "Select GroupName, WorkingKey, NarrativeKey from DocumentPointers where ProfileId = ? Order By Id"),
       {profileId});
   if (ReadFailed(p)) return false;
   for (int i = 0; p && i < p->RowCount(); ++i) {
@@ -264,7 +265,8 @@ Rows LoadRows(LoadContext& ctx) {
 
 qint64 StoredEntryCount(qint64 relativeId) {
   if (!App().db) return -1;
-  RowSetPtr rs = App().db->Select(QStringLiteral("Select count(*) from Ahnentafels where RelativeId = ?"), {relativeId});
+  RowSetPtr rs =
+      App().db->Select(QStringLiteral("Select count(*) from Ahnentafels where RelativeId = ?"), {relativeId});
   if (!rs) {
     FileMethods::myDatabaseException(QStringLiteral("App.GetData"), App().db->LastError(), false);
     return -1;
@@ -370,12 +372,13 @@ bool IsRelativeMale(RowSet& seqOne) {
   const QString sex = seqOne.Column(QStringLiteral("Sex")).StringValue().trimmed();
   if (sex.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0) return true;
   if (sex.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0) return false;
-  const bool male =
-      Utilities::YesNo(Owner(), QStringLiteral("Male or Female"), QStringLiteral("Is the person listed at sequence #1 Male?"));
+  const bool male = Utilities::YesNo(Owner(), QStringLiteral("Male or Female"),
+                                     QStringLiteral("Is the person listed at sequence #1 Male?"));
   seqOne.EditRow();
   seqOne.SetColumn(QStringLiteral("Sex"), male ? QStringLiteral("M") : QStringLiteral("F"));
   // The filter still follows the answer when it cannot be kept.
-  if (!seqOne.SaveRow()) FileMethods::myDatabaseException(QStringLiteral("isRelativeMale"), App().db->LastError(), false);
+  if (!seqOne.SaveRow())
+    FileMethods::myDatabaseException(QStringLiteral("isRelativeMale"), App().db->LastError(), false);
   return male;
 }
 
@@ -539,8 +542,7 @@ void EditCell(const std::shared_ptr<Profile>& profile, Row& row, int column, con
         row.cells[7] = AhnentafelMethods::SetAhnentafelField(id, QStringLiteral("GroupName"), g);
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -632,9 +634,8 @@ Outcome RemovePrivates(Rows& rows, qint64 relativeId) {
       const int i = IndexOfKey(kept, key);
       if (i < 0 || kept[i].storedName.trimmed().compare(QLatin1String("Private"), Qt::CaseInsensitive) != 0) continue;
       const qint64 s = kept[i].Seq();
-      const bool hasParent = std::any_of(kept.begin(), kept.end(), [s](const Row& r) {
-        return s > 0 && (r.Seq() == 2 * s || r.Seq() == 2 * s + 1);
-      });
+      const bool hasParent = std::any_of(
+          kept.begin(), kept.end(), [s](const Row& r) { return s > 0 && (r.Seq() == 2 * s || r.Seq() == 2 * s + 1); });
       if (hasParent) continue;
       if (!DeleteEntry(kept[i].tag)) return false;
       kept.erase(kept.begin() + i);
@@ -826,17 +827,18 @@ bool UpdateLists(const std::vector<qint64>& relativeIds) {
   Database& db = *App().db;
   // The ids into a temporary table, the entries of all of them in one read,
   // and the new lists back in one update joined to that table.
-  bool ok = db.Execute(QStringLiteral(
-                "CREATE TEMP TABLE IF NOT EXISTS AhnentafelLists (Id INTEGER PRIMARY KEY, Surnames TEXT, Locations TEXT)")) &&
-            db.Execute(QStringLiteral("DELETE FROM temp.AhnentafelLists")) &&
-            BatchInsert::InsertRows(db, QStringLiteral("INSERT OR IGNORE INTO temp.AhnentafelLists (Id)"), 1,
-                                    relativeIds.size(), [&](size_t row, int) { return QVariant(relativeIds[row]); });
+  bool ok =
+      db.Execute(QStringLiteral(
+          "CREATE TEMP TABLE IF NOT EXISTS AhnentafelLists (Id INTEGER PRIMARY KEY, Surnames TEXT, Locations TEXT)")) &&
+      db.Execute(QStringLiteral("DELETE FROM temp.AhnentafelLists")) &&
+      BatchInsert::InsertRows(db, QStringLiteral("INSERT OR IGNORE INTO temp.AhnentafelLists (Id)"), 1,
+                              relativeIds.size(), [&](size_t row, int) { return QVariant(relativeIds[row]); });
   QHash<qint64, Lists> byRelative;
   std::vector<qint64> order;
   if (ok) {
-    Statement st = db.Prepare(QStringLiteral(
-        "SELECT RelativeId, Surname, BirthPlace, DeathPlace FROM Ahnentafels "
-        "WHERE RelativeId IN (SELECT Id FROM temp.AhnentafelLists)"));
+    Statement st =
+        db.Prepare(QStringLiteral("SELECT RelativeId, Surname, BirthPlace, DeathPlace FROM Ahnentafels "
+                                  "WHERE RelativeId IN (SELECT Id FROM temp.AhnentafelLists)"));
     ok = st.IsValid();
     while (ok && st.Next()) {
       const qint64 id = st.Int(0);
@@ -853,16 +855,17 @@ bool UpdateLists(const std::vector<qint64>& relativeIds) {
   // stays empty (NULL here).
   ok = ok && db.Execute(QStringLiteral("DELETE FROM temp.AhnentafelLists"));
   for (Lists& l : byRelative) l.Sort();
-  ok = ok && BatchInsert::InsertRows(
-                 db, QStringLiteral("INSERT INTO temp.AhnentafelLists (Id, Surnames, Locations)"), 3, order.size(),
-                 [&](size_t row, int column) {
-                   if (column == 0) return QVariant(order[row]);
-                   const QStringList& list = column == 1 ? byRelative[order[row]].surnames : byRelative[order[row]].locations;
-                   return list.isEmpty() ? QVariant() : QVariant(list.join(QLatin1Char(';')));
-                 });
+  ok = ok && BatchInsert::InsertRows(db, QStringLiteral("INSERT INTO temp.AhnentafelLists (Id, Surnames, Locations)"),
+                                     3, order.size(), [&](size_t row, int column) {
+                                       if (column == 0) return QVariant(order[row]);
+                                       const QStringList& list = column == 1 ? byRelative[order[row]].surnames
+                                                                             : byRelative[order[row]].locations;
+                                       return list.isEmpty() ? QVariant() : QVariant(list.join(QLatin1Char(';')));
+                                     });
   ok = ok && db.Execute(QStringLiteral(
                  "UPDATE Relatives SET "
-                 "SurnameList = COALESCE((SELECT Surnames FROM temp.AhnentafelLists t WHERE t.Id = Relatives.Id), SurnameList), "
+                 "SurnameList = COALESCE((SELECT Surnames FROM temp.AhnentafelLists t WHERE t.Id = Relatives.Id), "
+                 "SurnameList), "
                  "FamilyLocations = COALESCE((SELECT Locations FROM temp.AhnentafelLists t WHERE t.Id = Relatives.Id), "
                  "FamilyLocations) "
                  "WHERE Id IN (SELECT Id FROM temp.AhnentafelLists)"));
@@ -891,8 +894,9 @@ Outcome UpdateAssociatedGroups(const Rows& rows, int selected, const QStringList
               QStringLiteral("Select Id from AssociatedGroups where MRCAGroup = ? and AssociatedGroup = ?"), {m, a});
           if (!found) return false;
           if (found->IsEmpty() &&
-              App().db->AddRow(QStringLiteral("AssociatedGroups"),
-                               DatabaseRow().Set(QStringLiteral("AssociatedGroup"), a).Set(QStringLiteral("MRCAGroup"), m)) < 0)
+              App().db->AddRow(
+                  QStringLiteral("AssociatedGroups"),
+                  DatabaseRow().Set(QStringLiteral("AssociatedGroup"), a).Set(QStringLiteral("MRCAGroup"), m)) < 0)
             return false;
         }
       }
@@ -949,39 +953,41 @@ int Link(const std::shared_ptr<Profile>& profile, const QString& group, qint64 s
   const QHash<qint64, qint64> profiles = ProfilesByRelative();
   int count = 0;
   const QString keyColumn = report ? QStringLiteral("NarrativeKey") : QStringLiteral("WorkingKey");
-  const Outcome o = InTransaction(report ? QStringLiteral("LinkConfirmation") : QStringLiteral("LinkDocumentation"),
-                                  [&](bool&) {
-    Database& db = *App().db;
-    for (int i = 0; i < entries->RowCount(); ++i) {
-      const qint64 p = profiles.value(entries->At(i, 0).IntegerValue(), -1);
-      if (p < 0) continue;
-      RowSetPtr own = report ? db.Select(QStringLiteral("Select Id from Narratives where ProfileId = ? and GroupName = ?"),
-                                         {p, group})
-                             : db.Select(QStringLiteral("Select Id from WorkingDocuments where ProfileId = ? and Seq = ?"),
-                                         {p, seq});
-      if (!own) return false;  // never write after a failed read
-      if (!own->IsEmpty()) continue;
-      RowSetPtr ptr =
-          db.Select(QStringLiteral("Select Id from DocumentPointers where ProfileId = ? and GroupName = ? Order By Id"),
-                    {p, group});
-      if (!ptr) return false;
-      bool ok;
-      if (!ptr->IsEmpty()) {
-        ok = db.Execute(QStringLiteral("Update DocumentPointers set ") + keyColumn + QStringLiteral(" = ? where Id = ?"),
-                        {k, ptr->At(0, 0).IntegerValue()});
-      } else {
-        ok = db.AddRow(QStringLiteral("DocumentPointers"),
-                       DatabaseRow()
-                           .Set(QStringLiteral("ProfileId"), p)
-                           .Set(QStringLiteral("GroupName"), group)
-                           .Set(QStringLiteral("WorkingKey"), report ? qint64(-1) : k)
-                           .Set(QStringLiteral("NarrativeKey"), report ? k : qint64(-1))) >= 0;
-      }
-      if (!ok) return false;
-      ++count;
-    }
-    return true;
-  });
+  const Outcome o =
+      InTransaction(report ? QStringLiteral("LinkConfirmation") : QStringLiteral("LinkDocumentation"), [&](bool&) {
+        Database& db = *App().db;
+        for (int i = 0; i < entries->RowCount(); ++i) {
+          const qint64 p = profiles.value(entries->At(i, 0).IntegerValue(), -1);
+          if (p < 0) continue;
+          RowSetPtr own =
+              report ? db.Select(QStringLiteral("Select Id from Narratives where ProfileId = ? and GroupName = ?"),
+                                 {p, group})
+                     : db.Select(QStringLiteral("Select Id from WorkingDocuments where ProfileId = ? and Seq = ?"),
+                                 {p, seq});
+          if (!own) return false;  // never write after a failed read
+          if (!own->IsEmpty()) continue;
+          RowSetPtr ptr = db.Select(
+              QStringLiteral("Select Id from DocumentPointers where ProfileId = ? and GroupName = ? Order By Id"),
+              {p, group});
+          if (!ptr) return false;
+          bool ok;
+          if (!ptr->IsEmpty()) {
+            ok = db.Execute(
+                QStringLiteral("Update DocumentPointers set ") + keyColumn + QStringLiteral(" = ? where Id = ?"),
+                {k, ptr->At(0, 0).IntegerValue()});
+          } else {
+            ok = db.AddRow(QStringLiteral("DocumentPointers"),
+                           DatabaseRow()
+                               .Set(QStringLiteral("ProfileId"), p)
+                               .Set(QStringLiteral("GroupName"), group)
+                               .Set(QStringLiteral("WorkingKey"), report ? qint64(-1) : k)
+                               .Set(QStringLiteral("NarrativeKey"), report ? k : qint64(-1))) >= 0;
+          }
+          if (!ok) return false;
+          ++count;
+        }
+        return true;
+      });
   if (o != Outcome::Done) return -1;
   Utilities::ShowMsg(Owner(), QString::number(count) + QStringLiteral(" profiles updated"));
   return count;
@@ -999,8 +1005,8 @@ int LinkDocumentation(const std::shared_ptr<Profile>& profile, const QString& gr
 
 QString CopyAhnentafelTree(const Rows& rows, int selected, const QString& relativeName) {
   const QString eol = QStringLiteral("\r\n");
-  QString text = Utilities::ToInitialsLastName(Utilities::ToTitleCase(relativeName)) + QStringLiteral("'s Ancestors") +
-                 eol + eol;
+  QString text =
+      Utilities::ToInitialsLastName(Utilities::ToTitleCase(relativeName)) + QStringLiteral("'s Ancestors") + eol + eol;
   if (selected < 0 || selected >= int(rows.size())) return text;
   auto find = [&](qint64 n) -> const Row* {
     const QString t = QString::number(n);
@@ -1044,7 +1050,8 @@ Outcome DeleteConfirmation(qint64 narrativeId, const QString& group) {
     return Outcome::Declined;
   return InTransaction(QStringLiteral("Delete Confirmation"), [&](bool&) {
     return Execute(QStringLiteral("Delete from Narratives where Id = ?"), {narrativeId}) &&
-           Execute(QStringLiteral("Update DocumentPointers set NarrativeKey = -1 where NarrativeKey = ?"), {narrativeId});
+           Execute(QStringLiteral("Update DocumentPointers set NarrativeKey = -1 where NarrativeKey = ?"),
+                   {narrativeId});
   });
 }
 

@@ -56,9 +56,9 @@ class DocumentIndex {
 
  private:
   QHash<QString, qint64> narrativePointer_, workingPointer_;  // lower-cased group -> key
-  QSet<qint64> narratives_, workings_;                         // every existing Id
-  QHash<QString, qint64> ownNarrative_;                        // lower-cased group -> Id
-  QHash<qint64, qint64> ownWorking_;                           // seq -> Id
+  QSet<qint64> narratives_, workings_;                        // every existing Id
+  QHash<QString, qint64> ownNarrative_;                       // lower-cased group -> Id
+  QHash<qint64, qint64> ownWorking_;                          // seq -> Id
 };
 // The report / research document the profile uses for the group,
 // as row sets positioned on their first row; null for none.

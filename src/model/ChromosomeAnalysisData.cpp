@@ -36,9 +36,16 @@ constexpr int kChunk = 500;
 }  // namespace
 
 QStringList Headings() {
-  return {QStringLiteral("Group"), QStringLiteral("*"),   QStringLiteral("Ancestor"), QStringLiteral("Side"),
-          QStringLiteral("Group"), QStringLiteral("Chr"), QStringLiteral("Start"),    QStringLiteral("End"),
-          QStringLiteral("cMs"),   QString(),
+  return {QStringLiteral("Group"),
+          QStringLiteral("*"),
+          QStringLiteral("Ancestor"),
+          QStringLiteral("Side"),
+          QStringLiteral("Group"),
+          QStringLiteral("Chr"),
+          QStringLiteral("Start"),
+          QStringLiteral("End"),
+          QStringLiteral("cMs"),
+          QString(),
           QString(17, QLatin1Char(' ')) + QStringLiteral("Graphic of Base Pair Start and End Positions")};
 }
 
@@ -363,7 +370,8 @@ QRect Bar(int depth, const QStringList& cells, int chr, double ratio) {
 void Confirmations::Load(qint64 profileId, int chr) {
   keys_.clear();
   RowSetPtr rs = App().GetData(
-      QStringLiteral("Select GroupName, Chr, StartPoint, EndPoint, Confirmed from Gaps where ProfileId = ? and Chr = ?"),
+      QStringLiteral(
+          "Select GroupName, Chr, StartPoint, EndPoint, Confirmed from Gaps where ProfileId = ? and Chr = ?"),
       {profileId, chr});
   if (!rs) return;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -387,8 +395,8 @@ bool RemoveConfirmation(qint64 profileId, const QString& ancestor, const QString
   const qint64 chr = CellChr(cells);
   const double s = Utilities::toNumber(cells.value(ColStart)), e = Utilities::toNumber(cells.value(ColEnd));
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
-    if (!rs->ColumnAt(4).BooleanValue() || rs->ColumnAt(1).IntegerValue() != chr || rs->ColumnAt(2).DoubleValue() != s ||
-        rs->ColumnAt(3).DoubleValue() != e)
+    if (!rs->ColumnAt(4).BooleanValue() || rs->ColumnAt(1).IntegerValue() != chr ||
+        rs->ColumnAt(2).DoubleValue() != s || rs->ColumnAt(3).DoubleValue() != e)
       continue;
     return App().dbExecute(QStringLiteral("Delete from Gaps where Id = ?"), {rs->ColumnAt(0).IntegerValue()});
   }
@@ -473,9 +481,9 @@ int ChromosomeItem(const QString& caption) {
 }
 
 qint64 ConfirmationSeq(qint64 ownRelativeId, const QString& group) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?)"),
-      {ownRelativeId, group});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?)"),
+                    {ownRelativeId, group});
   return rs ? rs->ColumnAt(0).IntegerValue() : -1;
 }
 

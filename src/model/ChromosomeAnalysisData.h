@@ -79,7 +79,7 @@ std::vector<Row> PartitionRows(qint64 profileId, int chr, const QString& side, d
 class GroupLookup {
  public:
   explicit GroupLookup(qint64 ownRelativeId);
-  qint64 Generation(const QString& group) const;  // -1 when absent
+  qint64 Generation(const QString& group) const;     // -1 when absent
   QString AncestorName(const QString& group) const;  // empty when absent
 
  private:

@@ -3,10 +3,10 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QSet>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextBlock>
 #include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
 #include <bit>
@@ -18,10 +18,10 @@
 #include "common/StyledDocument.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Profile.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
 #include "model/Match.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 
@@ -130,8 +130,7 @@ QHash<qint64, QString> ProfileGroups(const std::shared_ptr<Profile>& p, bool* ok
   // the first of a number is still its lowest Id. "order by Id" alone lets
   // the planner walk the whole table in Id order.
   RowSetPtr rs = App().GetData(
-      QStringLiteral("Select Seq, GroupName from Ahnentafels where RelativeId = ? order by Seq, Id"),
-      {p->RelativeId});
+      QStringLiteral("Select Seq, GroupName from Ahnentafels where RelativeId = ? order by Seq, Id"), {p->RelativeId});
   if (!rs && App().db->LastFailed()) return out;
   if (ok) *ok = true;
   if (!rs) return out;
@@ -193,7 +192,8 @@ std::vector<ListRow> SegmentRelatives(const std::shared_ptr<Profile>& p, const Q
           "Left Outer Join ProfileToRelative on ProfileToRelative.RelativeId = ProfileToMatches.RelativeId "
           "and ProfileToRelative.ProfileId = ProfileToMatches.ProfileId "
           "Left Outer Join Relatives on Relatives.Id = ProfileToMatches.RelativeId "
-          "where ProfileToMatches.ProfileId = ? and (ProfileToMatches.isConfirmed > 0 or ProfileToMatches.isConfirmed < 0) "
+          "where ProfileToMatches.ProfileId = ? and (ProfileToMatches.isConfirmed > 0 or ProfileToMatches.isConfirmed "
+          "< 0) "
           "and lower(ProfileToMatches.GroupName) = lower(?) order by +ProfileToMatches.Id, ProfileToRelative.Id"),
       {p->Id, group});
   if (!rs) return rows;
@@ -205,9 +205,8 @@ std::vector<ListRow> SegmentRelatives(const std::shared_ptr<Profile>& p, const Q
     const bool linked = !rs->ColumnAt(1).IsNull();
     const QString side = rs->ColumnAt(2).StringValue().toUpper();
     if (linked && side != QLatin1String("M") && side != QLatin1String("P")) continue;
-    rows.push_back({{Utilities::ToInitialsLastName(rs->ColumnAt(3).StringValue()),
-                     NoteCell(rs->ColumnAt(4).StringValue())},
-                    id});
+    rows.push_back(
+        {{Utilities::ToInitialsLastName(rs->ColumnAt(3).StringValue()), NoteCell(rs->ColumnAt(4).StringValue())}, id});
   }
   return rows;
 }
@@ -226,9 +225,9 @@ std::vector<ListRow> FamilyGroupRelatives(const std::shared_ptr<Profile>& p, con
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const QString side = rs->ColumnAt(1).StringValue().toUpper();
     if (side != QLatin1String("M") && side != QLatin1String("P")) continue;
-    rows.push_back({{Utilities::ToInitialsLastName(rs->ColumnAt(2).StringValue()),
-                     NoteCell(rs->ColumnAt(3).StringValue())},
-                    rs->ColumnAt(0).IntegerValue()});
+    rows.push_back(
+        {{Utilities::ToInitialsLastName(rs->ColumnAt(2).StringValue()), NoteCell(rs->ColumnAt(3).StringValue())},
+         rs->ColumnAt(0).IntegerValue()});
   }
   return rows;
 }
@@ -241,12 +240,12 @@ std::vector<ListRow> TriangulatedSegments(const std::shared_ptr<Profile>& p, qin
                                           const QStringList& groupNames) {
   std::vector<ListRow> rows;
   if (!p) return rows;
-  RowSetPtr own = App().GetData(
-      QStringLiteral("Select Matches.Chr, Matches.StartPoint, Matches.EndPoint from ProfileToMatches "
-                     "Left Outer Join Matches on ProfileToMatches.MatchId = Matches.Id "
-                     "where ProfileToMatches.ProfileId = ? and ProfileToMatches.RelativeId = ? "
-                     "order by ProfileToMatches.Id"),
-      {p->Id, relativeId});
+  RowSetPtr own =
+      App().GetData(QStringLiteral("Select Matches.Chr, Matches.StartPoint, Matches.EndPoint from ProfileToMatches "
+                                   "Left Outer Join Matches on ProfileToMatches.MatchId = Matches.Id "
+                                   "where ProfileToMatches.ProfileId = ? and ProfileToMatches.RelativeId = ? "
+                                   "order by ProfileToMatches.Id"),
+                    {p->Id, relativeId});
   if (!own) return rows;
 
   // The profile's confirmed segments of the associated groups, read once
@@ -264,7 +263,8 @@ std::vector<ListRow> TriangulatedSegments(const std::shared_ptr<Profile>& p, qin
                      "Matches.Chr, Matches.StartPoint, Matches.EndPoint, Matches.cMs, Relatives.RelativeName "
                      "from ProfileToMatches Cross Join Matches on ProfileToMatches.MatchId = Matches.Id "
                      "Left Outer Join Relatives on Relatives.Id = ProfileToMatches.RelativeId "
-                     "where ProfileToMatches.ProfileId = ? and (ProfileToMatches.isConfirmed > 0 or ProfileToMatches.isConfirmed < 0) "
+                     "where ProfileToMatches.ProfileId = ? and (ProfileToMatches.isConfirmed > 0 or "
+                     "ProfileToMatches.isConfirmed < 0) "
                      "order by Matches.Chr, Matches.StartPoint, ProfileToMatches.Id"),
       {p->Id});
   if (!rs) return rows;
@@ -273,12 +273,12 @@ std::vector<ListRow> TriangulatedSegments(const std::shared_ptr<Profile>& p, qin
     if (!wanted.contains(Lower(group))) continue;
     const int chr = static_cast<int>(rs->ColumnAt(3).IntegerValue());
     const double start = rs->ColumnAt(4).DoubleValue(), end = rs->ColumnAt(5).DoubleValue();
-    byChr[chr].push_back({start,
-                          end,
-                          {Utilities::ToInitialsLastName(rs->ColumnAt(7).StringValue()), group,
-                           rs->ColumnAt(2).StringValue(), QString::number(chr), Format1(start), Format1(end),
-                           Format1(rs->ColumnAt(6).DoubleValue()), QString()},
-                          rs->ColumnAt(0).IntegerValue()});
+    byChr[chr].push_back(
+        {start,
+         end,
+         {Utilities::ToInitialsLastName(rs->ColumnAt(7).StringValue()), group, rs->ColumnAt(2).StringValue(),
+          QString::number(chr), Format1(start), Format1(end), Format1(rs->ColumnAt(6).DoubleValue()), QString()},
+         rs->ColumnAt(0).IntegerValue()});
   }
   for (own->MoveToFirstRow(); !own->AfterLastRow(); own->MoveToNextRow()) {
     if (own->ColumnAt(0).IsNull()) continue;
@@ -305,14 +305,16 @@ std::vector<qint64> CommonICWRelatives(const std::shared_ptr<Profile>& p, const 
     QStringList terms;
     for (size_t i = from; i < to; ++i) {
       params << selected[i];
-      terms << QStringLiteral("Select id from (Select RelativeId2 as id from ICWs where RelativeId1 = ?%1 union all "
-                              "Select RelativeId1 from ICWs where RelativeId2 = ?%1 union all Select ?%1)")
+      terms << QStringLiteral(
+                   "Select id from (Select RelativeId2 as id from ICWs where RelativeId1 = ?%1 union all "
+                   "Select RelativeId1 from ICWs where RelativeId2 = ?%1 union all Select ?%1)")
                    .arg(params.size());
     }
-    RowSetPtr rs = App().GetData(QStringLiteral("Select distinct RelativeId from ProfileToRelative where ProfileId = ?1 "
-                                                "and RelativeId in (%1) order by RelativeId")
-                                     .arg(terms.join(QStringLiteral(" intersect "))),
-                                 params);
+    RowSetPtr rs =
+        App().GetData(QStringLiteral("Select distinct RelativeId from ProfileToRelative where ProfileId = ?1 "
+                                     "and RelativeId in (%1) order by RelativeId")
+                          .arg(terms.join(QStringLiteral(" intersect "))),
+                      params);
     std::vector<qint64> ids;
     for (int i = 0; rs && i < rs->RowCount(); ++i) ids.push_back(rs->At(i, 0).IntegerValue());
     if (from == 0) {
@@ -363,8 +365,7 @@ std::vector<ListRow> ICWRelativeRows(const std::shared_ptr<Profile>& p, const st
       if (!keep) continue;
       if (RelativeMethods::ToStatusName(status) == QLatin1String("No Tree")) continue;
       rows.push_back({{Utilities::ToInitialsLastName(rs->ColumnAt(3).StringValue()), rs->ColumnAt(1).StringValue(),
-                       QString(), QString(), QString(), QString(), QString(),
-                       NoteCell(rs->ColumnAt(2).StringValue())},
+                       QString(), QString(), QString(), QString(), QString(), NoteCell(rs->ColumnAt(2).StringValue())},
                       id});
     }
   }
@@ -374,9 +375,9 @@ std::vector<ListRow> ICWRelativeRows(const std::shared_ptr<Profile>& p, const st
 // ----------------------------------------------------------- report texts
 
 bool ReadEntry(qint64 relativeId, qint64 seq, Entry& out) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ? order by Id limit 1"),
-      {relativeId, seq});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ? order by Id limit 1"),
+                    {relativeId, seq});
   if (!rs) return false;
   out = EntryFrom(*rs);
   return true;
@@ -396,10 +397,10 @@ void AddNarrativeTitle(QTextDocument& doc, const QString& title, const QString& 
 
 void AddProfileAncestors(const std::shared_ptr<Profile>& p, QTextDocument& doc, const QString& group) {
   if (!p) return;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) "
-                     "order by Id limit 1"),
-      {p->RelativeId, group});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) "
+                                   "order by Id limit 1"),
+                    {p->RelativeId, group});
   if (!rs) return;
   const Entry found = EntryFrom(*rs);
   const QHash<qint64, Entry> entries = Entries(p->RelativeId);
@@ -409,8 +410,8 @@ void AddProfileAncestors(const std::shared_ptr<Profile>& p, QTextDocument& doc, 
     husband = entries.value(2 * s).name;
     wife = entries.value(2 * s + 1).name;
   }
-  SD::Append(doc, Utilities::ToInitialsLastName(p->ProfileName) + QLatin1Char('\t') + husband +
-                      QStringLiteral(" m. ") + wife + QLatin1Char('\n'));
+  SD::Append(doc, Utilities::ToInitialsLastName(p->ProfileName) + QLatin1Char('\t') + husband + QStringLiteral(" m. ") +
+                      wife + QLatin1Char('\n'));
   FormatLine(doc, found);
   LineOfDescent(doc, entries, s);
   SD::Append(doc, QStringLiteral("\n"));
@@ -609,13 +610,16 @@ qint64 LoadNarrative(const std::shared_ptr<Profile>& p, QTextDocument& doc, cons
   RowSetPtr report;
   if (p) {
     // An ancestor without a group has no pointer of its own: its document goes by number.
-    RowSetPtr pointer = group.trimmed().isEmpty() ? nullptr : App().GetData(
-        QStringLiteral("Select NarrativeKey from DocumentPointers where ProfileId = ? and lower(GroupName) = "
-                       "lower(?) order by Id limit 1"),
-        {p->Id, group});
+    RowSetPtr pointer =
+        group.trimmed().isEmpty()
+            ? nullptr
+            : App().GetData(
+                  QStringLiteral("Select NarrativeKey from DocumentPointers where ProfileId = ? and lower(GroupName) = "
+                                 "lower(?) order by Id limit 1"),
+                  {p->Id, group});
     if (pointer && !pointer->ColumnAt(0).IsNull() && pointer->ColumnAt(0).IntegerValue() >= 0)
-      report = App().GetData(QStringLiteral("Select * from Narratives where Id = ?"),
-                             {pointer->ColumnAt(0).IntegerValue()});
+      report =
+          App().GetData(QStringLiteral("Select * from Narratives where Id = ?"), {pointer->ColumnAt(0).IntegerValue()});
     if (!report)
       report = App().GetData(QStringLiteral("Select * from Narratives where (ProfileId = -1 or ProfileId = ?) and "
                                             "lower(GroupName) = lower(?) order by Id limit 1"),
@@ -706,10 +710,13 @@ qint64 LoadWorkingDocument(const std::shared_ptr<Profile>& p, QTextDocument& doc
   RowSetPtr row;
   if (p) {
     // An ancestor without a group has no pointer of its own: its document goes by number.
-    RowSetPtr pointer = group.trimmed().isEmpty() ? nullptr : App().GetData(
-        QStringLiteral("Select WorkingKey from DocumentPointers where ProfileId = ? and lower(GroupName) = "
-                       "lower(?) order by Id limit 1"),
-        {p->Id, group});
+    RowSetPtr pointer =
+        group.trimmed().isEmpty()
+            ? nullptr
+            : App().GetData(
+                  QStringLiteral("Select WorkingKey from DocumentPointers where ProfileId = ? and lower(GroupName) = "
+                                 "lower(?) order by Id limit 1"),
+                  {p->Id, group});
     if (pointer && !pointer->ColumnAt(0).IsNull() && pointer->ColumnAt(0).IntegerValue() >= 0)
       row = App().GetData(QStringLiteral("Select * from WorkingDocuments where Id = ?"),
                           {pointer->ColumnAt(0).IntegerValue()});
@@ -750,8 +757,9 @@ SaveResult SaveWorkingDocument(const std::shared_ptr<Profile>& p, const QTextDoc
     id = rs->ColumnAt(0).IntegerValue();
     if (!db->UpdateRow(QStringLiteral("WorkingDocuments"), id, row)) return ReportFailure(context), result;
   } else {
-    row.Set(QStringLiteral("ProfileId"), p->Id).Set(QStringLiteral("Seq"), seq).Set(QStringLiteral("AncestorName"),
-                                                                                     ancestor);
+    row.Set(QStringLiteral("ProfileId"), p->Id)
+        .Set(QStringLiteral("Seq"), seq)
+        .Set(QStringLiteral("AncestorName"), ancestor);
     id = db->AddRow(QStringLiteral("WorkingDocuments"), row);
     if (id < 0) return ReportFailure(context), result;
   }

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "common/FileMethods.h"
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/FalsePositive.h"
+#include "core/Messages.h"
 #include "core/TableStamps.h"
 #include "model/FalsePositiveMethods.h"
 #include "model/Match.h"
@@ -37,15 +37,16 @@ qint64 PseudoRelativeId() {
   Database* db = App().db.get();
   const void* connection = db ? static_cast<const void*>(db->Handle()) : nullptr;
   if (known > 0 && connection && connection == knownConnection) {
-    if (App().GetData(QStringLiteral("Select Id from Relatives where Id = ? and RelativeName = ?"), {known, kPseudoRelative}))
+    if (App().GetData(QStringLiteral("Select Id from Relatives where Id = ? and RelativeName = ?"),
+                      {known, kPseudoRelative}))
       return known;
     if (db->LastFailed()) return -2;
   }
   known = -1;
   const quint64 stamp = db ? TableStamps::Of(*db, "Relatives") : 0;
   if (stamp != 0 && stamp == noneAtStamp) return -1;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select Id from Relatives where RelativeName = ? Order By Id"),
-                               {kPseudoRelative});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select Id from Relatives where RelativeName = ? Order By Id"), {kPseudoRelative});
   if (rs) {
     known = rs->ColumnAt(0).IntegerValue();
     knownConnection = connection;
@@ -63,8 +64,9 @@ void ReportFailure() { FileMethods::myDatabaseException(kMenuContext, App().db->
 // Deletes the profile's segments with the pseudo-relative; the count
 // deleted, -1 after a database error (the caller rolls back).
 int DeleteSegments(qint64 profileId, qint64 pseudo) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select MatchId from ProfileToMatches where ProfileId = ? and RelativeId = ?"),
-                               {profileId, pseudo});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select MatchId from ProfileToMatches where ProfileId = ? and RelativeId = ?"),
+                    {profileId, pseudo});
   if (!rs) return App().db->LastFailed() ? -1 : 0;
   std::vector<qint64> ids;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) ids.push_back(rs->ColumnAt(0).IntegerValue());
@@ -184,8 +186,9 @@ bool AddFP2Profile(const std::vector<Region>& regions, qint64 profileId, qint64 
     return false;
   }
   if (pseudo < 0) {
-    pseudo = db.AddRow(QStringLiteral("Relatives"),
-                       DatabaseRow().Set(QStringLiteral("RelativeName"), kPseudoRelative).Set(QStringLiteral("DataSource"), 0));
+    pseudo = db.AddRow(
+        QStringLiteral("Relatives"),
+        DatabaseRow().Set(QStringLiteral("RelativeName"), kPseudoRelative).Set(QStringLiteral("DataSource"), 0));
     if (pseudo <= 0) {
       t.Rollback();
       ReportFailure();
@@ -212,12 +215,13 @@ bool AddFP2Profile(const std::vector<Region>& regions, qint64 profileId, qint64 
     m.SNPs = 200;
     if (!m.MatchMerged(true, &writer)) m.AddMatchToDatabase(&writer);
   }
-  const bool linked = App().GetData(QStringLiteral("Select Id from ProfileToMatches where ProfileId = ? and RelativeId = ?"),
-                                    {profileId, pseudo}) != nullptr;
-  if (linked &&
-      !App().dbExecute(QStringLiteral("Update ProfileToMatches set Side = ?, GroupName = ?, isConfirmed = ?, isHidden = ? "
-                                      "where ProfileId = ? and RelativeId = ?"),
-                       {QStringLiteral("B"), QStringLiteral("FPR"), true, true, profileId, pseudo})) {
+  const bool linked =
+      App().GetData(QStringLiteral("Select Id from ProfileToMatches where ProfileId = ? and RelativeId = ?"),
+                    {profileId, pseudo}) != nullptr;
+  if (linked && !App().dbExecute(
+                    QStringLiteral("Update ProfileToMatches set Side = ?, GroupName = ?, isConfirmed = ?, isHidden = ? "
+                                   "where ProfileId = ? and RelativeId = ?"),
+                    {QStringLiteral("B"), QStringLiteral("FPR"), true, true, profileId, pseudo})) {
     t.Rollback();
     ReportFailure();
     return false;

@@ -173,10 +173,8 @@ QString DetailsText(const QString& nameLine, const std::optional<Person>& entry,
   const QString motherName = mother ? mother->name : QString();
   if (!fatherName.isEmpty() && !motherName.isEmpty())
     text += QStringLiteral("- Parents:  ") + fatherName + QStringLiteral(" and ") + motherName + eol;
-  else if (!motherName.isEmpty())
-    text += QStringLiteral("- Parents:  ") + motherName + eol;
-  else if (!fatherName.isEmpty())
-    text += QStringLiteral("- Parents:  ") + fatherName + eol;
+  else if (!motherName.isEmpty()) text += QStringLiteral("- Parents:  ") + motherName + eol;
+  else if (!fatherName.isEmpty()) text += QStringLiteral("- Parents:  ") + fatherName + eol;
   if (!entry) return text;
   auto event = [](qint64 year, const QString& place) {
     QString t = Year(year);
@@ -189,7 +187,8 @@ QString DetailsText(const QString& nameLine, const std::optional<Person>& entry,
   if (!death.isEmpty()) text += QStringLiteral("- Death:  ") + death + eol;
   const QString marriage = event(entry->marriageYear, entry->marriagePlace);
   if (!spouse) return text;
-  if (!spouse->name.trimmed().isEmpty()) text += eol + eol + QStringLiteral("- Spouse:  ") + spouse->name.trimmed() + eol;
+  if (!spouse->name.trimmed().isEmpty())
+    text += eol + eol + QStringLiteral("- Spouse:  ") + spouse->name.trimmed() + eol;
   if (!marriage.isEmpty()) text += QStringLiteral("- Marriage:  ") + marriage + eol;
   return text;
 }

@@ -1,8 +1,8 @@
 #include "model/Gap.h"
 
 #include "common/FileMethods.h"
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
 
 bool Gap::AddGapToDatabase(const std::shared_ptr<Profile>& profile) {

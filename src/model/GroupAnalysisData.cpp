@@ -10,11 +10,11 @@
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Database.h"
+#include "core/Profile.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
 #include "model/GroupMethods.h"
 #include "model/MRCAClusterData.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 
@@ -95,7 +95,9 @@ QString FoldedDataKey(const QString& idPart, const QString& father, const QStrin
 }
 
 // The couple part of a data key: all but the generation.
-QStringView CouplePart(const QString& dataKey) { return QStringView(dataKey).left(dataKey.lastIndexOf(QLatin1Char('~'))); }
+QStringView CouplePart(const QString& dataKey) {
+  return QStringView(dataKey).left(dataKey.lastIndexOf(QLatin1Char('~')));
+}
 
 // Common mode leaves out names with "Unknown" and names whose first and
 // last parts at "-" are one surname (a name without "-" among them).
@@ -122,8 +124,8 @@ bool Collectable(const QString& group) {
 QStringList ProfileGroups(const std::shared_ptr<Profile>& current) {
   QStringList groups;
   if (!current || !Connected()) return groups;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"),
-                               {current->RelativeId});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"), {current->RelativeId});
   if (!rs) return groups;
   for (int i = 0; i < rs->RowCount(); ++i) {
     const QString g = rs->At(i, 0).StringValue();
@@ -207,10 +209,8 @@ Entries CollectEntries(const std::vector<qint64>& relativeIds, bool profileOnly,
       best.clear();
       for (size_t i = 0; i < fresh.size(); ++i) {
         const auto it = best.find(CouplePart(fresh[i].dataKey));
-        if (it == best.end())
-          best.insert(CouplePart(fresh[i].dataKey), i);
-        else if (fresh[i].dataKey < fresh[*it].dataKey)
-          *it = i;
+        if (it == best.end()) best.insert(CouplePart(fresh[i].dataKey), i);
+        else if (fresh[i].dataKey < fresh[*it].dataKey) *it = i;
       }
       std::vector<char> keep(fresh.size(), 0);
       for (const size_t i : std::as_const(best)) keep[i] = 1;
@@ -270,7 +270,8 @@ std::vector<GroupRow> GroupRows(const Entries& entries, bool profileOnly, const 
     } else if (Shown(name)) {
       relatives.clear();
       for (size_t k = i; k < end; ++k) relatives.insert(entries.list[k].relativeId);
-      if (count >= 2 && relatives.size() >= 2) rows.push_back({name, count, ownGroups.contains(name, Qt::CaseInsensitive)});
+      if (count >= 2 && relatives.size() >= 2)
+        rows.push_back({name, count, ownGroups.contains(name, Qt::CaseInsensitive)});
     }
     i = end;
   }
@@ -305,11 +306,11 @@ std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, c
     const size_t to = std::min(ids.size(), from + kChunk);
     Params params{current->Id};
     for (size_t i = from; i < to; ++i) params << ids[i];
-    Statement st = App().db->Prepare(
-        QStringLiteral("SELECT r.Id, r.RelativeName, r.Status, r.DataSource, t.Side, t.MRCANote "
-                       "FROM ProfileToRelative t JOIN Relatives r ON r.Id = t.RelativeId "
-                       "WHERE t.ProfileId = ? AND t.RelativeId IN (%1) ORDER BY t.Id")
-            .arg(Marks(to - from)));
+    Statement st =
+        App().db->Prepare(QStringLiteral("SELECT r.Id, r.RelativeName, r.Status, r.DataSource, t.Side, t.MRCANote "
+                                         "FROM ProfileToRelative t JOIN Relatives r ON r.Id = t.RelativeId "
+                                         "WHERE t.ProfileId = ? AND t.RelativeId IN (%1) ORDER BY t.Id")
+                              .arg(Marks(to - from)));
     if (!st.IsValid() || !st.BindAll(params)) {
       Report();
       return {};
@@ -317,9 +318,9 @@ std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, c
     while (st.Next()) {
       const qint64 id = st.Int(0);
       if (linked.count(id)) continue;  // the first link row, as the single reads take it
-      linked.emplace(id, Cells{Utilities::ToPrivatizedName(st.Text(1)), st.Text(4),
-                               RelativeMethods::ToStatusName(st.Int(2)), MRCAClusterData::FlattenNote(st.Text(5)),
-                               QString::number(st.Int(3))});
+      linked.emplace(
+          id, Cells{Utilities::ToPrivatizedName(st.Text(1)), st.Text(4), RelativeMethods::ToStatusName(st.Int(2)),
+                    MRCAClusterData::FlattenNote(st.Text(5)), QString::number(st.Int(3))});
     }
     if (st.Failed()) {
       Report();

@@ -33,7 +33,7 @@ struct Entry {
 // data text, so that identical entries stand side by side.
 struct Entries {
   std::vector<Entry> list;
-  QStringList keys;          // case-folded group names
+  QStringList keys;           // case-folded group names
   QHash<QString, int> keyOf;  // case-folded name -> index in keys
   int size() const { return static_cast<int>(list.size()); }
   // The key of a group name, -1 when no entry carries it.

@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "common/FileMethods.h"
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
+#include "core/Messages.h"
+#include "core/Sources.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"
-#include "core/Sources.h"
 
 namespace GroupMethods {
 

@@ -10,9 +10,9 @@
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Database.h"
+#include "core/Profile.h"
 #include "model/GroupMethods.h"
 #include "model/MRCAClusterData.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativePageData.h"
 #include "model/SourceMethods.h"
@@ -66,7 +66,9 @@ struct Named {
 // RelativeName and DataSource of each relative.
 bool ReadNames(const std::vector<qint64>& ids, std::unordered_map<qint64, Named>& names) {
   return ForChunks(ids, QStringLiteral("SELECT Id, RelativeName, DataSource FROM Relatives WHERE Id IN (%1)"), {},
-                   [&](Statement& st) { names[st.Int(0)] = {st.Text(1), st.Int(2)}; });
+                   [&](Statement& st) {
+                     names[st.Int(0)] = {st.Text(1), st.Int(2)};
+                   });
 }
 
 struct Key {
@@ -75,7 +77,9 @@ struct Key {
   bool operator==(const Key& o) const { return relative == o.relative && seq == o.seq; }
 };
 struct KeyHash {
-  size_t operator()(const Key& k) const { return std::hash<quint64>()(quint64(k.relative) * 1000003u ^ quint64(k.seq)); }
+  size_t operator()(const Key& k) const {
+    return std::hash<quint64>()(quint64(k.relative) * 1000003u ^ quint64(k.seq));
+  }
 };
 
 struct Entry {
@@ -119,8 +123,8 @@ void AncestorRelatives(const std::vector<qint64>& entryIds, std::vector<qint64>&
   seqs.clear();
   if (!Connected()) return;
   std::unordered_map<qint64, std::pair<qint64, qint64>> entries;  // Id -> (RelativeId, Seq)
-  if (!ForChunks(Distinct(entryIds), QStringLiteral("SELECT Id, RelativeId, Seq FROM Ahnentafels WHERE Id IN (%1)"),
-                 {}, [&](Statement& st) {
+  if (!ForChunks(Distinct(entryIds), QStringLiteral("SELECT Id, RelativeId, Seq FROM Ahnentafels WHERE Id IN (%1)"), {},
+                 [&](Statement& st) {
                    if (!st.ColumnValue(1).isNull()) entries[st.Int(0)] = {st.Int(1), st.Int(2)};
                  }))
     return;
@@ -156,28 +160,28 @@ std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, c
     bool segments = false;
   };
   std::unordered_map<qint64, Link> links;  // the chosen link of each relative
-  const bool ok = ForChunks(
-      wanted,
-      QStringLiteral("SELECT t.RelativeId, t.ProfileId, t.Id, t.Side, t.MRCANote, r.RelativeName, "
-                     "EXISTS (SELECT 1 FROM ProfileToMatches m WHERE m.RelativeId = t.RelativeId) "
-                     "FROM ProfileToRelative t LEFT JOIN Relatives r ON r.Id = t.RelativeId "
-                     "WHERE t.RelativeId IN (%1)"),
-      {}, [&](Statement& st) {
-        const qint64 id = st.Int(0);
-        Link l{st.Int(1), st.Int(2), st.Text(3), st.Text(4), st.Text(5), st.Int(6) != 0};
-        auto it = links.find(id);
-        if (it == links.end()) {
-          links.emplace(id, std::move(l));
-          return;
-        }
-        // The current profile's link first, then the lowest profile.
-        const Link& have = it->second;
-        const bool haveCurrent = have.profile == current->Id, isCurrent = l.profile == current->Id;
-        if (haveCurrent && !isCurrent) return;
-        if ((isCurrent && !haveCurrent) || l.profile < have.profile ||
-            (l.profile == have.profile && l.linkId < have.linkId))
-          it->second = std::move(l);
-      });
+  const bool ok =
+      ForChunks(wanted,
+                QStringLiteral("SELECT t.RelativeId, t.ProfileId, t.Id, t.Side, t.MRCANote, r.RelativeName, "
+                               "EXISTS (SELECT 1 FROM ProfileToMatches m WHERE m.RelativeId = t.RelativeId) "
+                               "FROM ProfileToRelative t LEFT JOIN Relatives r ON r.Id = t.RelativeId "
+                               "WHERE t.RelativeId IN (%1)"),
+                {}, [&](Statement& st) {
+                  const qint64 id = st.Int(0);
+                  Link l{st.Int(1), st.Int(2), st.Text(3), st.Text(4), st.Text(5), st.Int(6) != 0};
+                  auto it = links.find(id);
+                  if (it == links.end()) {
+                    links.emplace(id, std::move(l));
+                    return;
+                  }
+                  // The current profile's link first, then the lowest profile.
+                  const Link& have = it->second;
+                  const bool haveCurrent = have.profile == current->Id, isCurrent = l.profile == current->Id;
+                  if (haveCurrent && !isCurrent) return;
+                  if ((isCurrent && !haveCurrent) || l.profile < have.profile ||
+                      (l.profile == have.profile && l.linkId < have.linkId))
+                    it->second = std::move(l);
+                });
   if (!ok) return rows;
   for (qint64 id : wanted) {
     const auto it = links.find(id);
@@ -217,9 +221,11 @@ std::vector<DescendantRow> DescendantRows(const std::vector<qint64>& selected, c
   };
   if (!ancestorMode && lowerCaption.isEmpty()) {
     // Only entries without a group match an empty caption.
-    if (!ForChunks(ids, QStringLiteral("SELECT RelativeId, Seq, GroupName, Id FROM Ahnentafels WHERE RelativeId IN (%1)"),
+    if (!ForChunks(ids,
+                   QStringLiteral("SELECT RelativeId, Seq, GroupName, Id FROM Ahnentafels WHERE RelativeId IN (%1)"),
                    {}, [&](Statement& st) {
-                     if (!st.ColumnValue(1).isNull() && st.Text(2).isEmpty()) takeGroupRow(st.Int(0), st.Int(1), st.Int(3));
+                     if (!st.ColumnValue(1).isNull() && st.Text(2).isEmpty())
+                       takeGroupRow(st.Int(0), st.Int(1), st.Int(3));
                    }))
       return rows;
   } else if (!ancestorMode) {
@@ -243,7 +249,8 @@ std::vector<DescendantRow> DescendantRows(const std::vector<qint64>& selected, c
         return rows;
       }
       while (group.Next())
-        if (!group.ColumnValue(1).isNull() && wanted.count(group.Int(0))) takeGroupRow(group.Int(0), group.Int(1), group.Int(2));
+        if (!group.ColumnValue(1).isNull() && wanted.count(group.Int(0)))
+          takeGroupRow(group.Int(0), group.Int(1), group.Int(2));
       if (group.Failed()) {
         ReportRead();
         return rows;
@@ -265,14 +272,15 @@ std::vector<DescendantRow> DescendantRows(const std::vector<qint64>& selected, c
   // one number the first (lowest Id) holds.
   std::unordered_map<Key, Entry, KeyHash> entries;
   {
-    Statement entry = App().db->Prepare(
-        QStringLiteral("SELECT Name, BirthYear, BirthPlace, DeathYear, DeathPlace FROM Ahnentafels "
-                       "WHERE RelativeId = ? AND Seq = ? ORDER BY Id LIMIT 1"));
+    Statement entry =
+        App().db->Prepare(QStringLiteral("SELECT Name, BirthYear, BirthPlace, DeathYear, DeathPlace FROM Ahnentafels "
+                                         "WHERE RelativeId = ? AND Seq = ? ORDER BY Id LIMIT 1"));
     const auto read = [&](const Key& key) {
       if (entries.count(key)) return true;
       entry.Reset();
       if (!entry.IsValid() || !entry.BindAll({key.relative, key.seq})) return false;
-      if (entry.Next()) entries.emplace(key, Entry{entry.Text(0), entry.Text(2), entry.Text(4), entry.Int(1), entry.Int(3)});
+      if (entry.Next())
+        entries.emplace(key, Entry{entry.Text(0), entry.Text(2), entry.Text(4), entry.Int(1), entry.Int(3)});
       return !entry.Failed();
     };
     for (qint64 r : ids)
@@ -294,11 +302,11 @@ std::vector<DescendantRow> DescendantRows(const std::vector<qint64>& selected, c
       if (e == entries.end()) continue;
       const auto spouse = entries.find({r, Utilities::isEven(a) ? a + 1 : a - 1});
       const Entry& x = e->second;
-      rows.push_back({r,
-                      {relative, QString::number(a), x.name,
-                       spouse == entries.end() ? QStringLiteral("Unknown") : spouse->second.name,
-                       FormatYear(x.birthYear), x.birthPlace, FormatYear(x.deathYear), x.deathPlace,
-                       QString::number(who.source), QString(), QString()}});
+      rows.push_back(
+          {r,
+           {relative, QString::number(a), x.name,
+            spouse == entries.end() ? QStringLiteral("Unknown") : spouse->second.name, FormatYear(x.birthYear),
+            x.birthPlace, FormatYear(x.deathYear), x.deathPlace, QString::number(who.source), QString(), QString()}});
     }
   }
   return rows;

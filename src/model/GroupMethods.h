@@ -8,10 +8,9 @@
 // Every walk over numbers stops below 1 and before a number would overflow.
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
-#include <QColor>
-#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -51,7 +50,7 @@ bool AssignGroupNames(const std::shared_ptr<Profile>& profile, qint64 relativeId
 // An entry about to be stored, and the fields its naming fills in.
 struct NewEntry {
   qint64 seq = 0;
-  QString name;         // as it would be stored
+  QString name;  // as it would be stored
   QString surname;
   QVariant stdSurname;  // null until named
   QVariant groupName;   // null until named

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "common/FileMethods.h"
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
+#include "core/Messages.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"
@@ -121,9 +121,9 @@ void FixPrivateSurnames(qint64 relativeId) {
 }
 
 bool isGrpDuplicate(const QString& groupName, qint64 relativeId) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
-      {relativeId, groupName});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
+                    {relativeId, groupName});
   return rs != nullptr;
 }
 
@@ -144,9 +144,9 @@ QString toGrpTitleCase(const QString& groupName) {
 
 QString GetStdSurname(const std::shared_ptr<Profile>& current, qint64 seq) {
   if (!current) return QString();
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select StdSurname from Ahnentafels where RelativeId = ? and Seq = ? Limit 1"),
-      {current->RelativeId, seq});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select StdSurname from Ahnentafels where RelativeId = ? and Seq = ? Limit 1"),
+                    {current->RelativeId, seq});
   if (!rs) return QString();
   return rs->ColumnAt(0).StringValue().toLower();
 }
@@ -469,7 +469,8 @@ bool NameNewEntries(const std::shared_ptr<Profile>& profile, qint64 relativeId, 
     SurnamePass pass(db, isProfile);
     std::vector<SurnamePass::Forms> forms(bySeqOrder.size());
     bool ok = tx.IsActive() && pass.Load();
-    for (size_t i = 0; ok && i < bySeqOrder.size(); ++i) ok = pass.Apply(bySeqOrder[i]->seq, bySeqOrder[i]->name, forms[i]);
+    for (size_t i = 0; ok && i < bySeqOrder.size(); ++i)
+      ok = pass.Apply(bySeqOrder[i]->seq, bySeqOrder[i]->name, forms[i]);
     if (!ok || !tx.Commit()) {
       const DatabaseError error = db.LastError();
       tx.Rollback();
@@ -545,9 +546,9 @@ bool UpdateStdSurnameList(const std::shared_ptr<Profile>& profile, qint64 relati
   if (!profile) return true;
   app.LoadMySurnames();
   if (!app.db) return true;
-  RowSetPtr rs = app.GetData(
-      QStringLiteral("Select Id, Seq, Name from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"),
-      {relativeId});
+  RowSetPtr rs =
+      app.GetData(QStringLiteral("Select Id, Seq, Name from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"),
+                  {relativeId});
   if (!rs) return !ReadFailed();
   const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
 

@@ -19,8 +19,7 @@ QStringList ToGroupChoices(const std::shared_ptr<Profile>& current, const QStrin
     QStringList choices;
   };
   static QHash<QPair<bool, qint64>, Kept> kept;
-  const quint64 stamp =
-      App().db ? TableStamps::Of(*App().db, family ? "ProfileToRelative" : "ProfileToMatches") : 0;
+  const quint64 stamp = App().db ? TableStamps::Of(*App().db, family ? "ProfileToRelative" : "ProfileToMatches") : 0;
   const QPair<bool, qint64> key(family, current->Id);
   const auto hit = kept.constFind(key);
   if (stamp != 0 && hit != kept.constEnd() && hit->stamp == stamp) return hit->choices;

@@ -15,10 +15,10 @@ void ReportDatabaseError(const QString& message, const QString& explanation) {
 }
 
 QString AhnentafelColumn(const QString& name) {
-  static const char* const kColumns[] = {"Id",          "RelativeId",   "Seq",           "Surname",
-                                         "Name",        "Sex",          "BirthYear",     "BirthPlace",
-                                         "MarriageYear", "MarriagePlace", "DeathYear",   "DeathPlace",
-                                         "EventSummary", "StdSurname",  "GroupName",     "isBold"};
+  static const char* const kColumns[] = {"Id",           "RelativeId",    "Seq",       "Surname",
+                                         "Name",         "Sex",           "BirthYear", "BirthPlace",
+                                         "MarriageYear", "MarriagePlace", "DeathYear", "DeathPlace",
+                                         "EventSummary", "StdSurname",    "GroupName", "isBold"};
   for (const char* c : kColumns) {
     const QString column = QLatin1String(c);
     if (column.compare(name, Qt::CaseInsensitive) == 0) return column;
@@ -80,9 +80,9 @@ QString toSequenceSide(qint64 seq) {
 qint64 toGroupSeq(qint64 profileId, const QString& groupName) {
   const qint64 relativeId = ProfileMethods::GetProfileRelativeId(profileId);
   if (relativeId < 0) return -1;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
-      {relativeId, groupName});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
+                    {relativeId, groupName});
   if (!rs) return -1;
   return rs->ColumnAt(0).IntegerValue();
 }

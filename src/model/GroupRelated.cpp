@@ -36,9 +36,9 @@ QStringList GetAncestorGroups(const std::shared_ptr<Profile>& current, qint64 se
 QStringList GetAssociatedGroups(qint64 relativeId, const QString& groupName, bool profileOnly) {
   QStringList list{groupName};
   if (profileOnly && ProfileMethods::IsProfileRelative(relativeId, false)) return list;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
-      {relativeId, groupName});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
+                    {relativeId, groupName});
   if (!rs) return list;
   qint64 n = rs->ColumnAt(0).IntegerValue();
   if (n <= 1) return list;
@@ -56,16 +56,16 @@ QStringList& GetAssociatedGrpData(const std::shared_ptr<Profile>& current, const
   QStringList& list = sn();
   list.clear();
   if (!current || groupName.trimmed().isEmpty()) return list;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
-      {current->RelativeId, groupName});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
+                    {current->RelativeId, groupName});
   if (!rs) return list;
   const qint64 s = rs->Column(QStringLiteral("Seq")).IntegerValue();
   if (s < 1) return list;
   const bool surnames = column.compare(QLatin1String("Surname"), Qt::CaseInsensitive) == 0;
   const QString stored = AhnentafelColumn(column);
-  const QString own = stored.isEmpty() ? QString()
-                                       : StringFunctions::toAlpha(rs->Column(stored).StringValue(), QStringLiteral("-"));
+  const QString own =
+      stored.isEmpty() ? QString() : StringFunctions::toAlpha(rs->Column(stored).StringValue(), QStringLiteral("-"));
   for (qint64 n = s; n >= 1; n /= 2) {
     if (surnames) {
       list << GetStdSurname(current, n);
@@ -103,9 +103,9 @@ QList<qint64> GetGroupRelatives(const std::shared_ptr<Profile>& current, const Q
   QList<qint64> ids;
   QSet<qint64> seen;
   if (!current) return ids;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select RelativeId from ProfileToMatches where ProfileId = ? and GroupName = ?"),
-      {current->Id, groupName});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select RelativeId from ProfileToMatches where ProfileId = ? and GroupName = ?"),
+                    {current->Id, groupName});
   if (!rs) return ids;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const qint64 id = rs->ColumnAt(0).IntegerValue();

@@ -1,8 +1,8 @@
 // Renaming a group across the current profile's tables.
 
 #include "common/FileMethods.h"
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
+#include "core/Messages.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"
 #include "model/ProfileMethods.h"

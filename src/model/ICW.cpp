@@ -6,8 +6,8 @@
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
-#include "model/ICWMethods.h"
 #include "core/Profile.h"
+#include "model/ICWMethods.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeSql.h"
 

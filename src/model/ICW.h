@@ -30,8 +30,8 @@ class ICW {
 
   virtual void Constructor();
   // Sets the six values and stores them at once without replace.
-  virtual void SetValues(qint64 relativeId1, qint64 relativeId2, double cMs, qint64 numSegments,
-                         double largestSegment, qint64 matchSource);
+  virtual void SetValues(qint64 relativeId1, qint64 relativeId2, double cMs, qint64 numSegments, double largestSegment,
+                         qint64 matchSource);
   virtual void Swap();
   // Puts the lower id first and stores the pair's totals with
   // ICWMethods::UpdateICW; its answer.

@@ -11,7 +11,6 @@
 #include "model/SegmentMethods.h"
 #include "model/SourceMethods.h"
 
-
 namespace ICWMethods {
 
 std::vector<qint64> ToICWs(qint64 relativeId, double minimumCm, double maximumCm) {
@@ -43,7 +42,8 @@ std::vector<qint64> ToICWs(qint64 relativeId, double minimumCm, double maximumCm
   collect("RelativeId2", "RelativeId1");
   collect("RelativeId1", "RelativeId2");
   if (ranged)
-    std::stable_sort(partners.begin(), partners.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::stable_sort(partners.begin(), partners.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
   std::vector<qint64> out;
   out.reserve(partners.size() + 1);
   for (const auto& p : partners) out.push_back(p.first);
@@ -58,10 +58,10 @@ int RemoveICWsNotShared(qint64 relativeId) {
   if (!ok || profiles.contains(relativeId)) return 0;
 
   std::vector<BasicMatch> segments;
-  for (const auto& [byColumn, otherColumn] : {std::pair<const char*, const char*>{"RelativeId1", "RelativeId2"},
-                                              {"RelativeId2", "RelativeId1"}}) {
-    RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Matches WHERE %1 = ?").arg(QLatin1String(byColumn)),
-                                 {relativeId});
+  for (const auto& [byColumn, otherColumn] :
+       {std::pair<const char*, const char*>{"RelativeId1", "RelativeId2"}, {"RelativeId2", "RelativeId1"}}) {
+    RowSetPtr rs =
+        App().GetData(QStringLiteral("SELECT * FROM Matches WHERE %1 = ?").arg(QLatin1String(byColumn)), {relativeId});
     if (!rs && ReadState::LastReadFailed()) return 0;
     for (int i = 0; rs && i < rs->RowCount(); ++i) {
       rs->MoveTo(i);
@@ -96,8 +96,9 @@ int RemoveICWsNotShared(qint64 relativeId) {
   if (!t.IsActive()) return 0;
   int removed = 0;
   for (qint64 partner : partners) {
-    RowSetPtr rs = App().GetData(QStringLiteral("SELECT Id, MatchSource FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ?"),
-                                 {std::min(relativeId, partner), std::max(relativeId, partner)});
+    RowSetPtr rs =
+        App().GetData(QStringLiteral("SELECT Id, MatchSource FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ?"),
+                      {std::min(relativeId, partner), std::max(relativeId, partner)});
     for (int i = 0; rs && i < rs->RowCount(); ++i) {
       const qint64 source = rs->At(i, 1).IntegerValue();
       if (source <= 0 || !SourceMethods::HasSegmentData(static_cast<int>(source))) continue;

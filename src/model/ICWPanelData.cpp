@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <tuple>
 #include <cmath>
+#include <tuple>
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Database.h"
+#include "core/Profile.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
 #include "model/InPlaceEdit.h"
 #include "model/MatchMethods.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
@@ -151,10 +151,9 @@ QString Round(double value) { return QString::number(std::llround(value)); }
 }  // namespace
 
 QStringList Headings() {
-  return {QStringLiteral("ICW"),     QStringLiteral(" "),          QStringLiteral("# Segs"),
-          QStringLiteral("cMs"),     QStringLiteral("Profile Group"), QStringLiteral("Side"),
-          QStringLiteral("# Segs"),  QStringLiteral("cMs"),        QStringLiteral(" Status"),
-          QStringLiteral("MRCA Note"), QStringLiteral(" ")};
+  return {QStringLiteral("ICW"),           QStringLiteral(" "),         QStringLiteral("# Segs"), QStringLiteral("cMs"),
+          QStringLiteral("Profile Group"), QStringLiteral("Side"),      QStringLiteral("# Segs"), QStringLiteral("cMs"),
+          QStringLiteral(" Status"),       QStringLiteral("MRCA Note"), QStringLiteral(" ")};
 }
 
 bool Passes(const QString& side, const QString& statusName, const Filters& f) {
@@ -232,13 +231,10 @@ LoadResult LoadRows(qint64 relativeId, const std::shared_ptr<Profile>& profile, 
 
   const bool bySource = filters.Source != -1;
   const bool samePair = relativeId == profileRelativeId;
-  const QString sql = QString::fromLatin1(kLoadSql)
-                          .arg(QLatin1String(samePair ? kSamePairColumns : kProfilePairColumns),
-                               QLatin1String(samePair ? "" : kProfilePairJoin),
-                               QLatin1String(samePair ? "" : kProfilePairFound) +
-                                   QLatin1String(bySource ? kSourceSql : ""),
-                               QLatin1String(linksAtOnce ? "" : kLinkColumns),
-                               QLatin1String(linksAtOnce ? "" : kLinkJoin));
+  const QString sql = QString::fromLatin1(kLoadSql).arg(
+      QLatin1String(samePair ? kSamePairColumns : kProfilePairColumns), QLatin1String(samePair ? "" : kProfilePairJoin),
+      QLatin1String(samePair ? "" : kProfilePairFound) + QLatin1String(bySource ? kSourceSql : ""),
+      QLatin1String(linksAtOnce ? "" : kLinkColumns), QLatin1String(linksAtOnce ? "" : kLinkJoin));
   Statement st = db->Prepare(sql);
   bool bound = st.IsValid() && st.Bind(1, relativeId) && st.Bind(2, profileRelativeId);
   if (bound && !linksAtOnce) bound = st.Bind(3, profileId);
@@ -326,7 +322,8 @@ Background ChooseBackground(bool isRow, bool selected, const QStringList& cells,
   if (selected) return Background::Selected;
   if (!cells.value(CellMutual).isEmpty()) return Background::Mutual;
   if (rowRelativeId == shownRelativeId) return Background::ShownRelative;
-  if (!hasSegments && SourceMethods::HasSegmentData(cells.value(CellSource).toInt())) return Background::MissingSegments;
+  if (!hasSegments && SourceMethods::HasSegmentData(cells.value(CellSource).toInt()))
+    return Background::MissingSegments;
   return Background::Parity;
 }
 
@@ -405,9 +402,9 @@ struct Segment {
 void AddSegments(const RowSetPtr& rs, std::vector<Segment>& out) {
   if (!rs) return;
   for (int i = 0; i < rs->RowCount(); ++i)
-    out.push_back({rs->At(i, QStringLiteral("ProfileId")).IntegerValue(), rs->At(i, QStringLiteral("Chr")).IntegerValue(),
-                   rs->At(i, QStringLiteral("StartPoint")).DoubleValue(),
-                   rs->At(i, QStringLiteral("EndPoint")).DoubleValue()});
+    out.push_back(
+        {rs->At(i, QStringLiteral("ProfileId")).IntegerValue(), rs->At(i, QStringLiteral("Chr")).IntegerValue(),
+         rs->At(i, QStringLiteral("StartPoint")).DoubleValue(), rs->At(i, QStringLiteral("EndPoint")).DoubleValue()});
 }
 
 }  // namespace
@@ -428,11 +425,11 @@ SharedResult SharedSegments(const std::vector<qint64>& rowIds, qint64 shownRelat
   // links come in one query, not one per row.
   QHash<qint64, std::vector<Segment>> byRelative;
   if (Database* db = OpenDb()) {
-    Statement st = db->Prepare(QStringLiteral(
-        "SELECT p.RelativeId, p.ProfileId, m.Chr, m.StartPoint, m.EndPoint "
-        "FROM ProfileToMatches p LEFT OUTER JOIN Matches m ON p.MatchId = m.Id "
-        "WHERE p.RelativeId IN (SELECT RelativeId2 FROM ICWs WHERE RelativeId1 = ?1 "
-        "UNION SELECT RelativeId1 FROM ICWs WHERE RelativeId2 = ?1)"));
+    Statement st =
+        db->Prepare(QStringLiteral("SELECT p.RelativeId, p.ProfileId, m.Chr, m.StartPoint, m.EndPoint "
+                                   "FROM ProfileToMatches p LEFT OUTER JOIN Matches m ON p.MatchId = m.Id "
+                                   "WHERE p.RelativeId IN (SELECT RelativeId2 FROM ICWs WHERE RelativeId1 = ?1 "
+                                   "UNION SELECT RelativeId1 FROM ICWs WHERE RelativeId2 = ?1)"));
     bool ok = st.IsValid() && st.BindAll({shownRelativeId});
     while (ok && st.Next()) byRelative[st.Int(0)].push_back({st.Int(1), st.Int(2), st.Double(3), st.Double(4)});
     if (!ok || st.Failed()) {
@@ -443,7 +440,8 @@ SharedResult SharedSegments(const std::vector<qint64>& rowIds, qint64 shownRelat
       const std::vector<qint64> partners = ICWMethods::ToICWs(shownRelativeId, 0, 0);
       const QSet<qint64> partnerSet(partners.begin(), partners.end());
       for (qint64 id : rowIds)
-        if (!partnerSet.contains(id) && !byRelative.contains(id)) AddSegments(MatchMethods::ToMatches(id), byRelative[id]);
+        if (!partnerSet.contains(id) && !byRelative.contains(id))
+          AddSegments(MatchMethods::ToMatches(id), byRelative[id]);
     }
   }
   result.Keep.resize(rowIds.size());
@@ -470,9 +468,10 @@ QString SegmentListText(qint64 relativeId) {
   RowSetPtr rs = MatchMethods::ToMatches(relativeId);
   if (!rs || rs->IsEmpty()) return QString();
   // Privacy mode hides the name here as everywhere else.
-  QString text = QStringLiteral("Segment list for ") +
-                 Utilities::ToPrivatizedName(RelativeMethods::ToRelativeField(relativeId, QStringLiteral("RelativeName"))) +
-                 QStringLiteral("\n\n");
+  QString text =
+      QStringLiteral("Segment list for ") +
+      Utilities::ToPrivatizedName(RelativeMethods::ToRelativeField(relativeId, QStringLiteral("RelativeName"))) +
+      QStringLiteral("\n\n");
   QHash<qint64, QString> initials;
   for (int i = 0; i < rs->RowCount(); ++i) {
     const qint64 profile = rs->At(i, QStringLiteral("ProfileId")).IntegerValue();

@@ -15,7 +15,7 @@ enum class Store {
 };
 
 struct EditableColumn {
-  int column;         // the list's column
+  int column;  // the list's column
   Store store;
   const char* field;  // the stored column; none for Side
 };

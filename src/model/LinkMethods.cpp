@@ -30,10 +30,16 @@ bool IsMailAddress(const QString& address) {
   for (const QChar c : address) {
     if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return false;
     switch (c.unicode()) {
-      case '?': case '&': case '#': case '%': case '<': case '>': case '"': case '\'': case '`':
-        return false;
-      default:
-        break;
+      case '?':
+      case '&':
+      case '#':
+      case '%':
+      case '<':
+      case '>':
+      case '"':
+      case '\'':
+      case '`': return false;
+      default: break;
     }
   }
   return true;
@@ -96,10 +102,12 @@ void Report(const QString& context) {
 // The id of the first stored row, -1 when none, nothing after an error.
 std::optional<qint64> FirstLinkId(Database& db, qint64 relativeId, qint64 profileId, qint64 source, bool tree) {
   const QString sql =
-      tree ? QStringLiteral("SELECT Id FROM RelativeLinks WHERE RelativeId = ? AND DataSource = ? AND TypeURL = "
-                            "'Tree' ORDER BY Id LIMIT 1")
-           : QStringLiteral("SELECT Id FROM RelativeLinks WHERE RelativeId = ? AND ProfileId = ? AND DataSource = ? "
-                            "AND TypeURL = 'Profile' ORDER BY Id LIMIT 1");
+      tree ? QStringLiteral(
+                 "SELECT Id FROM RelativeLinks WHERE RelativeId = ? AND DataSource = ? AND TypeURL = "
+                 "'Tree' ORDER BY Id LIMIT 1")
+           : QStringLiteral(
+                 "SELECT Id FROM RelativeLinks WHERE RelativeId = ? AND ProfileId = ? AND DataSource = ? "
+                 "AND TypeURL = 'Profile' ORDER BY Id LIMIT 1");
   Params params{relativeId};
   if (!tree) params << profileId;
   params << source;
@@ -129,8 +137,7 @@ DeleteResult DeleteFirst(qint64 relativeId, qint64 profileId, qint64 source, boo
 }  // namespace
 
 qint64 TreeLinkSource(qint64 source, const QString& text) {
-  if (SourceMethods::ToSourceName(static_cast<int>(source)).compare(QLatin1String("23andMe"), Qt::CaseInsensitive) !=
-      0)
+  if (SourceMethods::ToSourceName(static_cast<int>(source)).compare(QLatin1String("23andMe"), Qt::CaseInsensitive) != 0)
     return source;
   const QString lower = text.toLower();
   if (lower.contains(QLatin1String("ancestry"))) return 5;
@@ -152,13 +159,13 @@ bool StoreTreeLink(qint64 relativeId, qint64 source, const QString& text) {
   }
   const bool ok = *id >= 0
                       ? db->Execute(QStringLiteral("UPDATE RelativeLinks SET TheURL = ? WHERE Id = ?"), {text, *id})
-                      : db->AddRow(QStringLiteral("RelativeLinks"), DatabaseRow()
-                                                                         .Set(QStringLiteral("ProfileId"), qint64(-1))
-                                                                         .Set(QStringLiteral("RelativeId"), relativeId)
-                                                                         .Set(QStringLiteral("DataSource"), filed)
-                                                                         .Set(QStringLiteral("TheURL"), text)
-                                                                         .Set(QStringLiteral("TypeURL"),
-                                                                              QStringLiteral("Tree"))) >= 0;
+                      : db->AddRow(QStringLiteral("RelativeLinks"),
+                                   DatabaseRow()
+                                       .Set(QStringLiteral("ProfileId"), qint64(-1))
+                                       .Set(QStringLiteral("RelativeId"), relativeId)
+                                       .Set(QStringLiteral("DataSource"), filed)
+                                       .Set(QStringLiteral("TheURL"), text)
+                                       .Set(QStringLiteral("TypeURL"), QStringLiteral("Tree"))) >= 0;
   if (!ok) Report(context);
   return ok;
 }

@@ -5,15 +5,15 @@
 #include <algorithm>
 
 #include "common/FileMethods.h"
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Database.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "core/SqlFunctions.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 
@@ -49,10 +49,10 @@ struct OwnEntry {
 // The profile's own ahnentafel in the order its index gives (by Seq).
 std::vector<OwnEntry> OwnAhnentafel(qint64 relativeId) {
   std::vector<OwnEntry> entries;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT Seq, GroupName, BirthPlace, MarriagePlace, DeathPlace FROM Ahnentafels "
-                     "WHERE RelativeId = ? ORDER BY Seq, Id"),
-      {relativeId});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("SELECT Seq, GroupName, BirthPlace, MarriagePlace, DeathPlace FROM Ahnentafels "
+                                   "WHERE RelativeId = ? ORDER BY Seq, Id"),
+                    {relativeId});
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
     OwnEntry e;
     e.seq = rs->At(i, 0).IntegerValue();
@@ -205,14 +205,15 @@ std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, c
     }
     RowSetPtr rs = App().GetData(
         QStringLiteral("WITH ids(Id) AS (VALUES ") + values.join(QLatin1Char(',')) +
-            QStringLiteral(") SELECT ids.Id, r.Id, r.RelativeName, r.Status, p.Id, p.Side, p.FamilyGroup, p.MRCANote, "
-                           "(SELECT cMs FROM ICWs WHERE RelativeId1 = min(ids.Id, ?2) AND RelativeId2 = max(ids.Id, ?2) "
-                           "ORDER BY Id LIMIT 1), "
-                           "EXISTS (SELECT 1 FROM Matches WHERE Chr > 0 AND RelativeId1 = min(ids.Id, ?2) AND "
-                           "RelativeId2 = max(ids.Id, ?2)) "
-                           "FROM ids LEFT OUTER JOIN Relatives r ON r.Id = ids.Id "
-                           "LEFT OUTER JOIN ProfileToRelative p ON p.ProfileId = ?1 AND p.RelativeId = ids.Id "
-                           "ORDER BY ids.Id, p.Id"),
+            QStringLiteral(
+                ") SELECT ids.Id, r.Id, r.RelativeName, r.Status, p.Id, p.Side, p.FamilyGroup, p.MRCANote, "
+                "(SELECT cMs FROM ICWs WHERE RelativeId1 = min(ids.Id, ?2) AND RelativeId2 = max(ids.Id, ?2) "
+                "ORDER BY Id LIMIT 1), "
+                "EXISTS (SELECT 1 FROM Matches WHERE Chr > 0 AND RelativeId1 = min(ids.Id, ?2) AND "
+                "RelativeId2 = max(ids.Id, ?2)) "
+                "FROM ids LEFT OUTER JOIN Relatives r ON r.Id = ids.Id "
+                "LEFT OUTER JOIN ProfileToRelative p ON p.ProfileId = ?1 AND p.RelativeId = ids.Id "
+                "ORDER BY ids.Id, p.Id"),
         params);
     for (int i = 0; rs && i < rs->RowCount(); ++i) {
       const qint64 id = rs->At(i, 0).IntegerValue();
@@ -252,8 +253,7 @@ std::optional<std::vector<ClusterRow>> SegmentMRCAClusters(const std::shared_ptr
   std::vector<std::pair<qint64, QString>> firstLinks;
   for (int i = 0; i < rs->RowCount(); ++i)
     if (rs->At(i, 1).BooleanValue()) firstLinks.emplace_back(rs->At(i, 2).IntegerValue(), rs->At(i, 0).StringValue());
-  std::sort(firstLinks.begin(), firstLinks.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(firstLinks.begin(), firstLinks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   QStringList groups;
   QSet<QString> seen;
   for (const auto& link : firstLinks) {
@@ -284,10 +284,10 @@ QList<qint64> SegmentMRCARelatives(const std::shared_ptr<Profile>& current, cons
   if (!current) return ids;
   // "+Id": ordering by the key would scan the whole table in key order
   // rather than seek the profile's confirmed links through MapIndex.
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT RelativeId, isConfirmed FROM ProfileToMatches WHERE ProfileId = ? AND "
-                     "(isConfirmed > 0 OR isConfirmed < 0) AND lower(GroupName) = lower(?) ORDER BY +Id"),
-      {current->Id, group});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("SELECT RelativeId, isConfirmed FROM ProfileToMatches WHERE ProfileId = ? AND "
+                                   "(isConfirmed > 0 OR isConfirmed < 0) AND lower(GroupName) = lower(?) ORDER BY +Id"),
+                    {current->Id, group});
   QSet<qint64> seen;
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
     if (!rs->At(i, 1).BooleanValue()) continue;
@@ -317,9 +317,10 @@ std::optional<std::vector<ClusterRow>> AssociatedGroupClusters(const std::shared
   SortNames(families);
   // Every group name the ahnentafels of those relatives record.
   RowSetPtr held = App().GetData(
-      QStringLiteral("SELECT DISTINCT a.GroupName FROM ProfileToRelative p CROSS JOIN Relatives r ON r.Id = p.RelativeId "
-                     "CROSS JOIN Ahnentafels a ON a.RelativeId = p.RelativeId WHERE p.ProfileId = ? AND r.Status = 5 "
-                     "AND p.RelativeId NOT IN (SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL)"),
+      QStringLiteral(
+          "SELECT DISTINCT a.GroupName FROM ProfileToRelative p CROSS JOIN Relatives r ON r.Id = p.RelativeId "
+          "CROSS JOIN Ahnentafels a ON a.RelativeId = p.RelativeId WHERE p.ProfileId = ? AND r.Status = 5 "
+          "AND p.RelativeId NOT IN (SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL)"),
       {current->Id});
   QSet<QString> recorded;
   for (int i = 0; held && i < held->RowCount(); ++i) recorded.insert(held->At(i, 0).StringValue());
@@ -470,8 +471,8 @@ QList<qint64> RegionCandidates(const QString& region) {
   QStringList matching[2];  // birth places, death places
   const char* const column[2] = {"BirthPlace", "DeathPlace"};
   for (int k = 0; k < 2; ++k) {
-    Statement places = db.Prepare(QStringLiteral("SELECT DISTINCT %1 FROM Ahnentafels WHERE %1 <> ''")
-                                      .arg(QLatin1String(column[k])));
+    Statement places =
+        db.Prepare(QStringLiteral("SELECT DISTINCT %1 FROM Ahnentafels WHERE %1 <> ''").arg(QLatin1String(column[k])));
     if (!places.IsValid()) return failed();
     while (places.Next()) {
       const QString place = places.Text(0);
@@ -481,8 +482,8 @@ QList<qint64> RegionCandidates(const QString& region) {
   }
   std::vector<std::pair<qint64, qint64>> entries;  // (entry id, relative id)
   for (int k = 0; k < 2; ++k) {
-    Statement rows = db.Prepare(QStringLiteral("SELECT Id, RelativeId FROM Ahnentafels WHERE %1 = ?")
-                                    .arg(QLatin1String(column[k])));
+    Statement rows =
+        db.Prepare(QStringLiteral("SELECT Id, RelativeId FROM Ahnentafels WHERE %1 = ?").arg(QLatin1String(column[k])));
     if (!rows.IsValid()) return failed();
     for (const QString& place : matching[k]) {
       rows.Reset();

@@ -220,8 +220,8 @@ std::vector<PositionRow> PositionRows(const std::vector<SegmentRow>& rows) {
   std::vector<PositionRow> out;
   out.reserve(rows.size());
   for (const SegmentRow& r : rows) {
-    out.push_back({r.ProfileId, r.Chr, MatchMethods::ToTenth(r.StartPoint), MatchMethods::ToTenth(r.EndPoint),
-                   r.MatchId});
+    out.push_back(
+        {r.ProfileId, r.Chr, MatchMethods::ToTenth(r.StartPoint), MatchMethods::ToTenth(r.EndPoint), r.MatchId});
   }
   return out;
 }
@@ -377,8 +377,9 @@ void MarkFamilyGroupForAll(qint64 relativeId, const std::vector<FamilyMark>& row
   if (!Connected()) return;
   SaveBatch batch;
   for (const FamilyMark& m : rows) {
-    RowSetPtr rs = App().GetData(
-        QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"), {m.ProfileId, relativeId});
+    RowSetPtr rs =
+        App().GetData(QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"),
+                      {m.ProfileId, relativeId});
     if (!rs) continue;
     rs->EditRow();
     if (!m.Group.trimmed().isEmpty()) rs->SetColumn(QStringLiteral("FamilyGroup"), m.Group);
@@ -403,9 +404,9 @@ QString CopyText(const QString& relativeName, const std::vector<QStringList>& ro
   const QString& end = App().CRLF;
   QString text = relativeName + end + end + QStringLiteral("Profile  Chr  Start-End  cMs  Side  Group") + end;
   for (const QStringList& c : rows) {
-    text += c.value(CellProfile) + QStringLiteral("  ") + c.value(CellChr) + QStringLiteral("  ") +
-            c.value(CellStart) + QLatin1Char('-') + c.value(CellEnd) + QStringLiteral("  ") + c.value(CellCMs) +
-            QStringLiteral(" cMs  ") + c.value(CellSide) + QStringLiteral("  ") + c.value(CellGroup) + end;
+    text += c.value(CellProfile) + QStringLiteral("  ") + c.value(CellChr) + QStringLiteral("  ") + c.value(CellStart) +
+            QLatin1Char('-') + c.value(CellEnd) + QStringLiteral("  ") + c.value(CellCMs) + QStringLiteral(" cMs  ") +
+            c.value(CellSide) + QStringLiteral("  ") + c.value(CellGroup) + end;
   }
   return text;
 }

@@ -17,8 +17,20 @@ namespace MRCAPanelData {
 
 // Cells of a segment-list row; cells 11 and 12 lie past the 11 shown columns.
 enum Cell : int {
-  CellProfile = 0, CellChr, CellStart, CellEnd, CellCMs, CellSide, CellGroup, CellSource, CellProfileId,
-  CellConfirmed, CellHidden, CellSNPs, CellProfileId2, CellCount
+  CellProfile = 0,
+  CellChr,
+  CellStart,
+  CellEnd,
+  CellCMs,
+  CellSide,
+  CellGroup,
+  CellSource,
+  CellProfileId,
+  CellConfirmed,
+  CellHidden,
+  CellSNPs,
+  CellProfileId2,
+  CellCount
 };
 
 // Where database errors of the writers are reported.
@@ -169,9 +181,8 @@ struct LinkMark {
 // other than "P" or "M", and with onlyUndetermined any side but "?". A
 // failed save is reported, ends the work and sets *failed. Each link row
 // saved is added to *written.
-int SetSideGroup(const std::vector<ListedRelative>& listed, const QString& segmentSide,
-                 const QString& segmentGroup, bool onlyUndetermined, bool* failed = nullptr,
-                 std::vector<LinkMark>* written = nullptr);
+int SetSideGroup(const std::vector<ListedRelative>& listed, const QString& segmentSide, const QString& segmentGroup,
+                 bool onlyUndetermined, bool* failed = nullptr, std::vector<LinkMark>* written = nullptr);
 // Gives each listed relative, for the profile, its segment's group as family
 // group (replacing one) with the group's side; same skips, and a group
 // without a side there is skipped.

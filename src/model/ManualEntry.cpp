@@ -82,14 +82,15 @@ std::optional<StoredKey> FirstKey(qint64 relativeId) {
 bool SaveP2R(qint64 profile, qint64 relative, QString& status) {
   if (ProfileMethods::ToProfileToRelative(relative, profile)) return true;
   if (ReadState::LastReadFailed()) return false;
-  const qint64 id = App().db->AddRow(QStringLiteral("ProfileToRelative"), DatabaseRow()
-                                                                              .Set(QStringLiteral("ProfileId"), profile)
-                                                                              .Set(QStringLiteral("RelativeId"), relative)
-                                                                              .Set(QStringLiteral("Relationship"), QString(""))
-                                                                              .Set(QStringLiteral("Side"), QString(""))
-                                                                              .Set(QStringLiteral("FamilyGroup"), QString(""))
-                                                                              .Set(QStringLiteral("MRCANote"), QString(""))
-                                                                              .Set(QStringLiteral("Hint"), false));
+  const qint64 id =
+      App().db->AddRow(QStringLiteral("ProfileToRelative"), DatabaseRow()
+                                                                .Set(QStringLiteral("ProfileId"), profile)
+                                                                .Set(QStringLiteral("RelativeId"), relative)
+                                                                .Set(QStringLiteral("Relationship"), QString(""))
+                                                                .Set(QStringLiteral("Side"), QString(""))
+                                                                .Set(QStringLiteral("FamilyGroup"), QString(""))
+                                                                .Set(QStringLiteral("MRCANote"), QString(""))
+                                                                .Set(QStringLiteral("Hint"), false));
   if (id < 0) return false;
   status = QStringLiteral("Relative added to Profile's List");
   return true;
@@ -271,8 +272,7 @@ SegmentResult AddSegment(Form& form, const QStringList& cells) {
   bool stored = false;
   if (m.RelativeId1 != m.RelativeId2 && m.RelativeId1 != -1 && m.RelativeId2 != -1 && m.MatchMerged(false))
     stored = m.ErrorMsg == QLatin1String("Merged");
-  else
-    stored = m.AddMatchToDatabase();
+  else stored = m.AddMatchToDatabase();
   if (!stored) {
     form.status = QStringLiteral("Error saving segment");
     return SegmentResult::Error;

@@ -5,8 +5,8 @@
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
-#include "model/GroupMethods.h"
 #include "core/Profile.h"
+#include "model/GroupMethods.h"
 #include "model/ProfileMethods.h"
 
 namespace {
@@ -69,7 +69,6 @@ qint64 GroupSeq(const ProfileAncestors& current, qint64 profileId, const QString
                                {profileId, group});
   return rs ? rs->ColumnAt(0).IntegerValue() : -1;
 }
-
 
 }  // namespace
 
@@ -140,7 +139,8 @@ void ForChunksById(const QString& selectPrefix, const std::vector<qint64>& ids, 
       params << ids[at + i];
       marks << QStringLiteral("?");
     }
-    RowSetPtr rs = App().GetData(selectPrefix + QStringLiteral(" IN (") + marks.join(',') + QStringLiteral(")"), params);
+    RowSetPtr rs =
+        App().GetData(selectPrefix + QStringLiteral(" IN (") + marks.join(',') + QStringLiteral(")"), params);
     if (rs) visit(rs);
   }
 }
@@ -272,7 +272,8 @@ void MapSegment::SetFPRMapSegment(const std::shared_ptr<Profile>& p, const RowSe
   isFalsePositive = true;
   SetSegmentColor(App().ColorDarkGray);
   Generation = 12;
-  Notes = OneDecimal(StartPoint) + QStringLiteral(" to ") + OneDecimal(EndPoint) + QStringLiteral(": False Positive Region");
+  Notes = OneDecimal(StartPoint) + QStringLiteral(" to ") + OneDecimal(EndPoint) +
+          QStringLiteral(": False Positive Region");
   ToolTipData = Notes;
 }
 
@@ -303,8 +304,8 @@ bool AddSegments2DB(const std::shared_ptr<Profile>& profile) {
     double start, end;
     QStringList ids;
   };
-  std::vector<Block> blocks;                     // in creation order
-  QHash<QString, std::vector<size_t>> byGroup;   // chr + lower group -> blocks
+  std::vector<Block> blocks;                    // in creation order
+  QHash<QString, std::vector<size_t>> byGroup;  // chr + lower group -> blocks
   std::vector<qint64> unconfirm;
   bool linksRead = false;
   // The map page forgets its expanded side and group once the profile's
@@ -326,7 +327,8 @@ bool AddSegments2DB(const std::shared_ptr<Profile>& profile) {
         "Matches.Chr, Matches.StartPoint, Matches.EndPoint, Matches.RelativeId1, Matches.RelativeId2 "
         "FROM ProfileToMatches LEFT OUTER JOIN Matches ON ProfileToMatches.MatchId = Matches.Id "
         // Two ranges of the (ProfileId, isConfirmed) index rather than a scan of the profile's links.
-        "WHERE ProfileToMatches.ProfileId = ? AND (ProfileToMatches.isConfirmed > 0 OR ProfileToMatches.isConfirmed < 0) "
+        "WHERE ProfileToMatches.ProfileId = ? AND (ProfileToMatches.isConfirmed > 0 OR ProfileToMatches.isConfirmed < "
+        "0) "
         "ORDER BY Matches.Chr, Matches.StartPoint, Matches.EndPoint"));
     if (!q.IsValid() || !q.BindAll({p})) return fail(QStringLiteral("AddSegments2DB"));
     while (q.Next()) {
@@ -399,27 +401,28 @@ std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, i
   std::vector<qint64> out;
   if (!profile) return out;
   if (App().UpdateMapSegments) AddSegments2DB(profile);
-  RowSetPtr rs = chr == 0
-                     ? App().GetData(QStringLiteral("SELECT Id, Side, Chr, StartPoint, EndPoint, GroupName FROM Segments "
-                                                    "WHERE ProfileId = ?"),
-                                     {profile->Id})
-                     : App().GetData(QStringLiteral("SELECT Id, Side, Chr, StartPoint, EndPoint, GroupName FROM Segments "
-                                                    "WHERE ProfileId = ? and Chr = ?"),
-                                     {profile->Id, chr});
+  RowSetPtr rs =
+      chr == 0 ? App().GetData(QStringLiteral("SELECT Id, Side, Chr, StartPoint, EndPoint, GroupName FROM Segments "
+                                              "WHERE ProfileId = ?"),
+                               {profile->Id})
+               : App().GetData(QStringLiteral("SELECT Id, Side, Chr, StartPoint, EndPoint, GroupName FROM Segments "
+                                              "WHERE ProfileId = ? and Chr = ?"),
+                               {profile->Id, chr});
   if (!rs) return out;
   const ProfileAncestors ancestors(profile);
   std::vector<std::pair<QString, qint64>> keyed;
   keyed.reserve(static_cast<size_t>(rs->RowCount()));
   for (int i = 0; i < rs->RowCount(); ++i) {
     const QString group = rs->At(i, 5).StringValue();
-    keyed.emplace_back(MapSegmentSortKey(rs->At(i, 1).StringValue(), ancestors.Generation(group),
-                                         rs->At(i, 2).IntegerValue(), rs->At(i, 3).DoubleValue(),
-                                         rs->At(i, 4).DoubleValue(), group),
-                       rs->At(i, 0).IntegerValue());
+    keyed.emplace_back(
+        MapSegmentSortKey(rs->At(i, 1).StringValue(), ancestors.Generation(group), rs->At(i, 2).IntegerValue(),
+                          rs->At(i, 3).DoubleValue(), rs->At(i, 4).DoubleValue(), group),
+        rs->At(i, 0).IntegerValue());
   }
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   // Letter case ignored: a block stored with side "m" is still maternal.
-                   [](const auto& a, const auto& b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; });
+  std::stable_sort(
+      keyed.begin(), keyed.end(),
+      // Letter case ignored: a block stored with side "m" is still maternal.
+      [](const auto& a, const auto& b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; });
   for (const auto& k : keyed) out.push_back(k.second);
   return out;
 }

@@ -166,8 +166,8 @@ SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   d_->handle = db.Handle();
   handle_ = d_->handle;
   valid_ = d_->overlap.IsValid() && d_->pairRows.IsValid() && d_->maxLinked.IsValid() && d_->widen.IsValid() &&
-           d_->widenValues.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() &&
-           d_->linkInsert.IsValid() && d_->linksOf.IsValid() && d_->savepoint.IsValid() && d_->release.IsValid() && d_->rollback.IsValid();
+           d_->widenValues.IsValid() && d_->insert.IsValid() && d_->linkExists.IsValid() && d_->linkInsert.IsValid() &&
+           d_->linksOf.IsValid() && d_->savepoint.IsValid() && d_->release.IsValid() && d_->rollback.IsValid();
 }
 
 SegmentWriter::~SegmentWriter() = default;
@@ -256,7 +256,8 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
   }
   Database* db = App().db.get();
   if (!writer->IsValid()) {
-    if (db && db->LastFailed()) FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), db->LastError(), false);
+    if (db && db->LastFailed())
+      FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), db->LastError(), false);
     return false;
   }
   auto& d = *writer->d_;
@@ -302,8 +303,7 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
   if (d.HoldsPair(RelativeId1, RelativeId2)) {
     if (d.pair.rows.empty() || d.pair.rows.back().id < newId)
       d.pair.rows.push_back({newId, static_cast<double>(Chr), StartPoint, EndPoint, cMS, SNPs, MatchSource});
-    else
-      d.pair = {};
+    else d.pair = {};
   }
   d.Resync();
   return true;

@@ -38,9 +38,9 @@ RowSetPtr ToMatchKeyRecords(qint64 relativeId) {
 }
 
 QString toMatchKey(qint64 relativeId, qint64 source) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT * FROM MatchKeys WHERE RelativeId = ? and MatchSource = ? Order By Id"),
-      {relativeId, source});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("SELECT * FROM MatchKeys WHERE RelativeId = ? and MatchSource = ? Order By Id"),
+                    {relativeId, source});
   if (!rs) return QString();
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     if (rs->Column(QStringLiteral("isPrimaryKey")).BooleanValue())

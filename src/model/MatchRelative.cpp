@@ -1,8 +1,8 @@
 // The segment record's ties to the relative record and the shared-match store.
 #include "core/App.h"
+#include "core/Profile.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/Relative.h"
 

@@ -48,12 +48,12 @@ bool IsValueField(const QString& name) {
 
 bool MoveNotes(qint64 from, qint64 to, const QString& fromName) {
   Database& db = Db();
-  RowSetPtr notes = db.Select(
-      QStringLiteral("Select Id, ResearchNotes from RelativeNotes where RelativeId = ? "
-                     "Order By DateCreated DESC, DateUpdated DESC"),
-      {from});
+  RowSetPtr notes = db.Select(QStringLiteral("Select Id, ResearchNotes from RelativeNotes where RelativeId = ? "
+                                             "Order By DateCreated DESC, DateUpdated DESC"),
+                              {from});
   if (!notes) return false;
-  const QString header = QStringLiteral("*** Merged from ") + fromName + QStringLiteral(" ***") + RelativePageData::LineEnd();
+  const QString header =
+      QStringLiteral("*** Merged from ") + fromName + QStringLiteral(" ***") + RelativePageData::LineEnd();
   for (int i = 0; i < notes->RowCount(); ++i) {
     const QString text = notes->At(i, 1).StringValue();
     if (text.isEmpty()) continue;  // left behind, deleted with the from relative
@@ -114,7 +114,8 @@ MergeOutcome MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice) {
       const RowSetPtr t = RelativeRow(to, &ok);
       if (!ok) return false;
       if (!f || !t) return true;  // gone meanwhile: nothing to merge
-      const bool fromIsProfile = app.GetData(QStringLiteral("Select Id from Profiles where RelativeId = ?"), {from}) != nullptr;
+      const bool fromIsProfile =
+          app.GetData(QStringLiteral("Select Id from Profiles where RelativeId = ?"), {from}) != nullptr;
       if (held.Any()) return false;
       if (fromIsProfile) return true;
 
@@ -172,8 +173,9 @@ MergeOutcome MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice) {
       if (!assignments.isEmpty()) {
         QVariantList params = values;
         params << to;
-        if (!db.Execute(QStringLiteral("Update Relatives set %1 where Id = ?").arg(assignments.join(QStringLiteral(", "))),
-                        params))
+        if (!db.Execute(
+                QStringLiteral("Update Relatives set %1 where Id = ?").arg(assignments.join(QStringLiteral(", "))),
+                params))
           return NoteFailure(held, "saving the kept relative"), false;
       }
 
@@ -204,7 +206,8 @@ MergeOutcome MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice) {
 bool MergeAhnentafel(qint64 from, qint64 to) {
   if (from == to) return true;
   Database& db = Db();
-  RowSetPtr own = db.Select(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and Seq = 1 Limit 1"), {from});
+  RowSetPtr own =
+      db.Select(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and Seq = 1 Limit 1"), {from});
   if (!own) return false;
   if (own->IsEmpty()) return true;  // the kept ancestors stay
   if (!db.Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {to})) return false;
@@ -251,10 +254,10 @@ bool MergeLinks(qint64 from, qint64 to, const MergeChoice& choice) {
 bool MergeMatches(qint64 from, qint64 to, const MergeChoice& choice) {
   if (!choice.SamePerson() || from == to) return true;
   Database& db = Db();
-  RowSetPtr segments = db.Select(
-      QStringLiteral("Select Id, RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs "
-                     "from Matches where RelativeId1 = ?1 OR RelativeId2 = ?1 Order By Id"),
-      {from});
+  RowSetPtr segments =
+      db.Select(QStringLiteral("Select Id, RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs "
+                               "from Matches where RelativeId1 = ?1 OR RelativeId2 = ?1 Order By Id"),
+                {from});
   if (!segments) return false;
   // The researcher's marks on each of the from relative's segments, by segment.
   struct Mark {
@@ -264,27 +267,29 @@ bool MergeMatches(qint64 from, qint64 to, const MergeChoice& choice) {
   QHash<qint64, QList<Mark>> marks;
   if (!segments->IsEmpty()) {
     RowSetPtr links = db.Select(
-        QStringLiteral("Select MatchId, ProfileId, Side, GroupName, isConfirmed, isHidden from ProfileToMatches "
-                       "where MatchId in (Select Id from Matches where RelativeId1 = ?1 OR RelativeId2 = ?1) Order By Id"),
+        QStringLiteral(
+            "Select MatchId, ProfileId, Side, GroupName, isConfirmed, isHidden from ProfileToMatches "
+            "where MatchId in (Select Id from Matches where RelativeId1 = ?1 OR RelativeId2 = ?1) Order By Id"),
         {from});
     if (!links) return false;
     for (int i = 0; i < links->RowCount(); ++i)
-      marks[links->At(i, 0).IntegerValue()].append(
-          {links->At(i, 1).IntegerValue(), links->At(i, 2).Value(), links->At(i, 3).Value(), links->At(i, 4).Value(),
-           links->At(i, 5).Value()});
+      marks[links->At(i, 0).IntegerValue()].append({links->At(i, 1).IntegerValue(), links->At(i, 2).Value(),
+                                                    links->At(i, 3).Value(), links->At(i, 4).Value(),
+                                                    links->At(i, 5).Value()});
   }
   FileMethods::HeldErrors held;
   SegmentWriter writer;
   if (!segments->IsEmpty() && !writer.IsValid()) return false;
-  Statement mark = db.Prepare(QStringLiteral(
-      "Update ProfileToMatches set Side = ?, GroupName = ?, isConfirmed = ?, isHidden = ? where MatchId = ? and ProfileId = ?"));
+  Statement mark =
+      db.Prepare(QStringLiteral("Update ProfileToMatches set Side = ?, GroupName = ?, isConfirmed = ?, isHidden = ? "
+                                "where MatchId = ? and ProfileId = ?"));
   if (!segments->IsEmpty() && !mark.IsValid()) return false;
   // A widened kept segment whose link says nothing yet ("?" or the same
   // side, no group, not confirmed) takes the going link's side, group and
   // confirmation; a link assigned otherwise keeps its own.
-  Statement keptLink = db.Prepare(
-      QStringLiteral("Select Id, Side, GroupName, isConfirmed from ProfileToMatches where MatchId = ? and "
-                     "ProfileId = ? Order By Id Limit 1"));
+  Statement keptLink =
+      db.Prepare(QStringLiteral("Select Id, Side, GroupName, isConfirmed from ProfileToMatches where MatchId = ? and "
+                                "ProfileId = ? Order By Id Limit 1"));
   Statement assign =
       db.Prepare(QStringLiteral("Update ProfileToMatches set Side = ?, GroupName = ?, isConfirmed = ? where Id = ?"));
   if (!segments->IsEmpty() && (!keptLink.IsValid() || !assign.IsValid())) return false;
@@ -364,15 +369,16 @@ bool MergeMatches(qint64 from, qint64 to, const MergeChoice& choice) {
 bool MergeP2R(qint64 from, qint64 to, const MergeChoice& choice) {
   if (from == to || !choice.SamePerson()) return true;
   Database& db = Db();
-  RowSetPtr links = db.Select(QStringLiteral("Select * from ProfileToRelative where RelativeId = ? Order By Id"), {from});
+  RowSetPtr links =
+      db.Select(QStringLiteral("Select * from ProfileToRelative where RelativeId = ? Order By Id"), {from});
   if (!links) return false;
   static const char* const kCopied[] = {"DNAShared", "LargestSegment", "Segments", "Relationship",
                                         "Side",      "FamilyGroup",    "MRCANote", "Hint"};
   for (int i = 0; i < links->RowCount(); ++i) {
     links->MoveTo(i);
     const qint64 profileId = links->Column(QStringLiteral("ProfileId")).IntegerValue();
-    RowSetPtr kept = db.Select(QStringLiteral("Select Id from ProfileToRelative where RelativeId = ? and ProfileId = ?"),
-                               {to, profileId});
+    RowSetPtr kept = db.Select(
+        QStringLiteral("Select Id from ProfileToRelative where RelativeId = ? and ProfileId = ?"), {to, profileId});
     if (!kept) return false;
     if (!kept->IsEmpty()) continue;  // the kept link stays as it is
     DatabaseRow row;
@@ -388,10 +394,10 @@ bool MergeP2R(qint64 from, qint64 to, const MergeChoice& choice) {
 // ------------------------------------------------------ the form's values
 
 QString GetRelativeNote(qint64 relativeId) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select ResearchNotes from RelativeNotes where RelativeId = ? "
-                     "Order By trim(ifnull(ResearchNotes, ''), ' ' || char(9, 10, 13)) = '', DateCreated DESC, DateUpdated DESC Limit 1"),
-      {relativeId});
+  RowSetPtr rs = App().GetData(QStringLiteral("Select ResearchNotes from RelativeNotes where RelativeId = ? "
+                                              "Order By trim(ifnull(ResearchNotes, ''), ' ' || char(9, 10, 13)) = '', "
+                                              "DateCreated DESC, DateUpdated DESC Limit 1"),
+                               {relativeId});
   return rs ? rs->ColumnAt(0).StringValue() : QString();
 }
 
@@ -418,8 +424,8 @@ QString FormatMatchString(qint64 relativeId) {
   QStringList lines;
   lines.reserve(rs->RowCount());
   for (int i = 0; i < rs->RowCount(); ++i) {
-    const QString segment = Utilities::PadLeft(whole(rs->At(i, 2).DoubleValue()), 3) + QLatin1Char('-') +
-                            whole(rs->At(i, 3).DoubleValue());
+    const QString segment =
+        Utilities::PadLeft(whole(rs->At(i, 2).DoubleValue()), 3) + QLatin1Char('-') + whole(rs->At(i, 3).DoubleValue());
     QString line = Utilities::PadRight(initials.value(rs->At(i, 0).IntegerValue()), 8) +
                    Utilities::PadLeft(QString::number(rs->At(i, 1).IntegerValue()), 2) + QLatin1Char(' ') +
                    Utilities::PadLeft(segment, 7) + QLatin1Char(' ') +

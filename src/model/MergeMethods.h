@@ -13,7 +13,9 @@
 class FieldData {
  public:
   FieldData() = default;
-  FieldData(const QString& fieldName, const QString& displayName, bool isP2R = false) { Constructor(fieldName, displayName, isP2R); }
+  FieldData(const QString& fieldName, const QString& displayName, bool isP2R = false) {
+    Constructor(fieldName, displayName, isP2R);
+  }
   void Constructor(const QString& fieldName, const QString& displayName, bool isP2R) {
     FieldName = fieldName;
     DisplayName = displayName;

@@ -19,8 +19,8 @@ void ReportPages() { FileMethods::myDatabaseException(kPagesContext, App().db->L
 }  // namespace
 
 std::optional<qint64> PageCount(qint64 relativeId) {
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select Count(*) as NumPages from RelativeNotes where RelativeId = ?"), {relativeId});
+  RowSetPtr rs = App().GetData(QStringLiteral("Select Count(*) as NumPages from RelativeNotes where RelativeId = ?"),
+                               {relativeId});
   if (!rs) {
     if (ReadState::LastReadFailed()) return std::nullopt;
     return 0;
@@ -53,11 +53,12 @@ qint64 AddPage(qint64 relativeId) {
   Application& app = App();
   if (!app.db) return -1;
   const QString now = Now();
-  const qint64 added = app.db->AddRow(QStringLiteral("RelativeNotes"), DatabaseRow()
-                                                                        .Set(QStringLiteral("RelativeId"), relativeId)
-                                                                        .Set(QStringLiteral("DateCreated"), now)
-                                                                        .Set(QStringLiteral("DateUpdated"), now)
-                                                                        .Set(QStringLiteral("ResearchNotes"), QString()));
+  const qint64 added =
+      app.db->AddRow(QStringLiteral("RelativeNotes"), DatabaseRow()
+                                                          .Set(QStringLiteral("RelativeId"), relativeId)
+                                                          .Set(QStringLiteral("DateCreated"), now)
+                                                          .Set(QStringLiteral("DateUpdated"), now)
+                                                          .Set(QStringLiteral("ResearchNotes"), QString()));
   if (added < 0) ReportPages();
   return added;
 }
@@ -65,8 +66,9 @@ qint64 AddPage(qint64 relativeId) {
 bool SavePage(qint64 pageId, qint64 relativeId, const QString& text) {
   RowSetPtr rs = App().GetData(QStringLiteral("Select * from RelativeNotes where Id = ?"), {pageId});
   if (!rs || rs->Column(QStringLiteral("RelativeId")).IntegerValue() != relativeId) return false;
-  if (App().db->UpdateRow(QStringLiteral("RelativeNotes"), pageId,
-                          DatabaseRow().Set(QStringLiteral("ResearchNotes"), text).Set(QStringLiteral("DateUpdated"), Now())))
+  if (App().db->UpdateRow(
+          QStringLiteral("RelativeNotes"), pageId,
+          DatabaseRow().Set(QStringLiteral("ResearchNotes"), text).Set(QStringLiteral("DateUpdated"), Now())))
     return true;
   ReportPages();
   return false;
@@ -187,8 +189,9 @@ QString MRCAPath(qint64 relativeId, const QString& group, qint64 shownRelativeId
   block += kTab + QStringLiteral("MRCA Path for ") + titleName + eol;
   block += kTab + QString(58, QLatin1Char('-')) + eol;
   block += kTab + coupleText + eol;
-  RowSetPtr found = App().GetData(
-      QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? Order By Seq"), {relativeId, group});
+  RowSetPtr found =
+      App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? Order By Seq"),
+                    {relativeId, group});
   if (!found)
     found = App().GetData(
         QStringLiteral("Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) Order By Seq"),

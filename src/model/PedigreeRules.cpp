@@ -25,8 +25,7 @@ qint64 MotherSeq(qint64 fatherSeq) { return fatherSeq > 0 ? fatherSeq + 1 : -1; 
 
 std::vector<qint64> BoxSeqs(qint64 rootSeq) {
   std::vector<qint64> seqs{rootSeq};
-  for (int k = 2; k <= 31; ++k)
-    seqs.push_back(k % 2 == 0 ? FatherSeq(seqs[k / 2 - 1]) : MotherSeq(seqs[k - 2]));
+  for (int k = 2; k <= 31; ++k) seqs.push_back(k % 2 == 0 ? FatherSeq(seqs[k / 2 - 1]) : MotherSeq(seqs[k - 2]));
   return seqs;
 }
 
@@ -45,7 +44,8 @@ QString GivenName(const QString& name, const QString& surname) {
 
 BoxSource::BoxSource(AhnentafelRows::Rows rows) : rows_(std::move(rows)) {
   first_.reserve(static_cast<qsizetype>(rows_.size()));
-  for (int i = 0; i < static_cast<int>(rows_.size()); ++i) if (!first_.contains(rows_[i].cells[0])) first_.insert(rows_[i].cells[0], i);
+  for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
+    if (!first_.contains(rows_[i].cells[0])) first_.insert(rows_[i].cells[0], i);
 }
 
 BoxValues BoxSource::Find(qint64 seq) const {
@@ -77,8 +77,8 @@ Click TestChild(qint64 relativeId, qint64 seq) {
   if (seq < 1) return Click::NoEntry;
   const qint64 child = ChildSeq(seq);
   if (child < 1) return Click::Open;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and Seq = ?"),
-                               {relativeId, child});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, child});
   return rs && !rs->AfterLastRow() ? Click::Open : Click::Refused;
 }
 

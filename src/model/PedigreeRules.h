@@ -29,11 +29,11 @@ qint64 ChildSeq(qint64 s);
 // ------------------------------------------------------------------ boxes
 // What one box holds, as the host list shows it.
 struct BoxValues {
-  QString name;        // the "Name" cell, unchanged
-  QString surname;     // the "Std Surname" cell
-  QString givenName;   // name without the surname's first occurrence
+  QString name;       // the "Name" cell, unchanged
+  QString surname;    // the "Std Surname" cell
+  QString givenName;  // name without the surname's first occurrence
   QString born, birthPlace, died, deathPlace;
-  qint64 id = -1;      // the row's tag
+  qint64 id = -1;  // the row's tag
   bool found = false;
 };
 // The name with the first occurrence of the surname taken out (letter case

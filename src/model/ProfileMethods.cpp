@@ -2,17 +2,17 @@
 
 #include "common/FileMethods.h"
 #include "common/ReadState.h"
-#include "core/Messages.h"
-#include "common/TextUtilities.h"
 #include "common/StringFunctions.h"
+#include "common/TextUtilities.h"
 #include "core/App.h"
-#include "core/Version.h"
-#include "core/ProfileSelection.h"
-#include "model/AhnentafelMethods.h"
-#include "model/SourceMethods.h"
-#include "model/ICWMethods.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProfileSelection.h"
+#include "core/Version.h"
+#include "model/AhnentafelMethods.h"
+#include "model/ICWMethods.h"
 #include "model/RelativeMethods.h"
+#include "model/SourceMethods.h"
 
 namespace ProfileMethods {
 
@@ -86,8 +86,8 @@ bool ToProfileImportExistingOnly(qint64 profileId) {
 }
 
 bool IsOnlyProfile(qint64 relativeId, qint64 profileId) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select ProfileId from ProfileToRelative where RelativeId = ?"),
-                               {relativeId});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select ProfileId from ProfileToRelative where RelativeId = ?"), {relativeId});
   // A read that failed says nothing about the other profiles.
   if (!rs) return !ReadState::LastReadFailed();
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -240,8 +240,9 @@ QString SetProfile2MatchField(qint64 profileId, qint64 matchId, const QString& c
 
 bool RemoveRTP(qint64 relativeId, qint64 profileId) {
   if (profileId < 0) return false;
-  RowSetPtr segments = App().GetData(
-      QStringLiteral("Select Id from ProfileToMatches where ProfileId = ? and RelativeId = ?"), {profileId, relativeId});
+  RowSetPtr segments =
+      App().GetData(QStringLiteral("Select Id from ProfileToMatches where ProfileId = ? and RelativeId = ?"),
+                    {profileId, relativeId});
   // The profile still sees a segment of the relative, or that could not be read.
   if (segments || App().db->LastFailed()) return false;
   RowSetPtr link = ToProfileToRelative(relativeId, profileId);
@@ -273,12 +274,15 @@ bool DeleteProfileRows(qint64 profileId) {
     }
   }
   // Rows that refer to the profile go before its Profiles row.
-  static const char* kStatements[] = {
-      "DELETE FROM Gaps WHERE ProfileId = ?",       "DELETE FROM FalsePositiveSegments WHERE ProfileId = ?",
-      "DELETE FROM ImportList WHERE ProfileId = ?", "DELETE FROM ProfileToMatches WHERE ProfileId = ?",
-      "DELETE FROM RelativeLinks WHERE ProfileId = ?", "DELETE FROM ProfileToRelative WHERE ProfileId = ?",
-      "DELETE FROM WorkingDocuments WHERE ProfileId = ?", "DELETE FROM Narratives WHERE ProfileId = ?",
-      "DELETE FROM Profiles WHERE Id = ?"};
+  static const char* kStatements[] = {"DELETE FROM Gaps WHERE ProfileId = ?",
+                                      "DELETE FROM FalsePositiveSegments WHERE ProfileId = ?",
+                                      "DELETE FROM ImportList WHERE ProfileId = ?",
+                                      "DELETE FROM ProfileToMatches WHERE ProfileId = ?",
+                                      "DELETE FROM RelativeLinks WHERE ProfileId = ?",
+                                      "DELETE FROM ProfileToRelative WHERE ProfileId = ?",
+                                      "DELETE FROM WorkingDocuments WHERE ProfileId = ?",
+                                      "DELETE FROM Narratives WHERE ProfileId = ?",
+                                      "DELETE FROM Profiles WHERE Id = ?"};
   for (const char* sql : kStatements) {
     if (!app.dbExecute(QString::fromLatin1(sql), {profileId})) return false;
   }
@@ -403,13 +407,13 @@ qint64 LinkAll(qint64 profileId, qint64 relativeId, const std::function<void(qin
 
   for (qint64 id : ids) {
     if (id != relativeId) {
-      const RowSetPtr forward = app.GetData(
-          QStringLiteral("Select Id from Matches where Chr > 0 and RelativeId1 = ? and RelativeId2 = ?"),
-          {relativeId, id});
+      const RowSetPtr forward =
+          app.GetData(QStringLiteral("Select Id from Matches where Chr > 0 and RelativeId1 = ? and RelativeId2 = ?"),
+                      {relativeId, id});
       if (!AddP2M(profileId, forward, id)) return -1;
-      const RowSetPtr backward = app.GetData(
-          QStringLiteral("Select Id from Matches where Chr > 0 and RelativeId2 = ? and RelativeId1 = ?"),
-          {relativeId, id});
+      const RowSetPtr backward =
+          app.GetData(QStringLiteral("Select Id from Matches where Chr > 0 and RelativeId2 = ? and RelativeId1 = ?"),
+                      {relativeId, id});
       if (!AddP2M(profileId, backward, id)) return -1;
       if (summarize) summarize(id);
       if (app.db->LastFailed()) return -1;
@@ -441,7 +445,7 @@ qint64 LinkProfileSegments(qint64 profileId, qint64 relativeId, const std::funct
         linked = -1;
       }
     }
-  }  // a failed run is rolled back here
+  }                                        // a failed run is rolled back here
   main.SetStatus(Version::LegalNotice());  // the resting text, not a blank line
   Q_EMIT app.Events().RelativesChanged();
   if (linked < 0) {

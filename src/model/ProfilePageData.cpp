@@ -6,8 +6,8 @@
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/MainHooks.h"
-#include "core/UserOptions.h"
 #include "core/Profile.h"
+#include "core/UserOptions.h"
 #include "model/Relative.h"
 #include "model/RelativeMethods.h"
 
@@ -122,14 +122,16 @@ bool RenumberProfiles(const std::vector<qint64>& ids) {
 std::optional<KeyHolder> FindKeyHolder(const QString& key, int source) {
   if (!Connected()) return std::nullopt;
   RowSetPtr rs = App().GetData(
-      QStringLiteral("Select Id, RelativeId, MatchName from MatchKeys where MatchSource = ? and MatchKey = ? Order By Id"),
+      QStringLiteral(
+          "Select Id, RelativeId, MatchName from MatchKeys where MatchSource = ? and MatchKey = ? Order By Id"),
       {source, key});
   if (!rs && App().db->LastFailed()) return std::nullopt;
   KeyHolder h;
   if (rs) {
     h.relativeId = rs->ColumnAt(1).IntegerValue();
     h.matchName = rs->ColumnAt(2).StringValue();
-    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) h.rowIds.push_back(rs->ColumnAt(0).IntegerValue());
+    for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
+      h.rowIds.push_back(rs->ColumnAt(0).IntegerValue());
   }
   return h;
 }
@@ -217,10 +219,10 @@ std::vector<ImportEntry> ImportHistory(qint64 profileId) {
       QStringLiteral("Select * from ImportList where ProfileId = ? Order By ProfileId, ImportDate DESC"), {profileId});
   if (!rs) return out;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
-    out.push_back({rs->Column(QStringLiteral("Id")).IntegerValue(), rs->Column(QStringLiteral("TemplateName")).StringValue(),
-                   rs->Column(QStringLiteral("ImportDate")).StringValue(),
-                   rs->Column(QStringLiteral("Added")).IntegerValue(),
-                   rs->Column(QStringLiteral("ElapsedTime")).IntegerValue()});
+    out.push_back(
+        {rs->Column(QStringLiteral("Id")).IntegerValue(), rs->Column(QStringLiteral("TemplateName")).StringValue(),
+         rs->Column(QStringLiteral("ImportDate")).StringValue(), rs->Column(QStringLiteral("Added")).IntegerValue(),
+         rs->Column(QStringLiteral("ElapsedTime")).IntegerValue()});
   }
   return out;
 }

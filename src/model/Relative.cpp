@@ -10,13 +10,13 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Profile.h"
+#include "core/Sources.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ICW.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativeSql.h"
-#include "core/Sources.h"
 
 namespace {
 
@@ -98,12 +98,12 @@ bool isNewWithoutLinks(qint64 relativeId) {
     const auto links = HighestId(
         "Select RelativeId from ProfileToRelative where typeof(RelativeId) in ('integer', 'real') "
         "Order By RelativeId desc limit 1");
-    const auto first =
-        HighestId("Select RelativeId1 from ICWs where typeof(RelativeId1) in ('integer', 'real') "
-                  "Order By RelativeId1 desc limit 1");
-    const auto second =
-        HighestId("Select RelativeId2 from ICWs where typeof(RelativeId2) in ('integer', 'real') "
-                  "Order By RelativeId2 desc limit 1");
+    const auto first = HighestId(
+        "Select RelativeId1 from ICWs where typeof(RelativeId1) in ('integer', 'real') "
+        "Order By RelativeId1 desc limit 1");
+    const auto second = HighestId(
+        "Select RelativeId2 from ICWs where typeof(RelativeId2) in ('integer', 'real') "
+        "Order By RelativeId2 desc limit 1");
     if (links && first && second) g_scope->linkBound = std::max({*links, *first, *second});
   }
   return g_scope->linkBound >= 0 && relativeId > g_scope->linkBound;
@@ -148,10 +148,10 @@ void ReportLastError(const QString& context) {
 
 // A key row for a key that has none at the source.
 bool InsertKeyRow(qint64 source, const QString& key, qint64 relativeId, const QString& name) {
-  return InsertUndoable(
-             "MatchKeys",
-             "Insert into MatchKeys (MatchSource, MatchKey, RelativeId, MatchName, isPrimaryKey) values (?, ?, ?, ?, 1)",
-             {source, key, relativeId, name}) >= 0;
+  return InsertUndoable("MatchKeys",
+                        "Insert into MatchKeys (MatchSource, MatchKey, RelativeId, MatchName, isPrimaryKey) values (?, "
+                        "?, ?, ?, 1)",
+                        {source, key, relativeId, name}) >= 0;
 }
 
 void LogOutcome(const QString& message, const QString& name) {
@@ -294,8 +294,8 @@ bool Relative::AddProfileToRelative() {
              "ProfileToRelative",
              "Insert into ProfileToRelative (ProfileId, RelativeId, Relationship, Side, FamilyGroup, MRCANote, Hint) "
              "values (?, ?, ?, ?, '', ?, ?)",
-             {ProfileId, Id, TotalCMS > 0 ? QVariant(RelativeMethods::CalcRelationship(TotalCMS)) : QVariant(),
-              side, StringFunctions::NoDoubleQuote(MRCANote), Hint}) >= 0;
+             {ProfileId, Id, TotalCMS > 0 ? QVariant(RelativeMethods::CalcRelationship(TotalCMS)) : QVariant(), side,
+              StringFunctions::NoDoubleQuote(MRCANote), Hint}) >= 0;
   }
   if (!ok) {
     FileMethods::myDatabaseException(QStringLiteral("Relative/AddProfileToRelative"), app.db->LastError(), false);
@@ -306,8 +306,7 @@ bool Relative::AddProfileToRelative() {
   icw.Constructor();
   if (newWithoutLinks)
     icw.SetNewValues(info ? info->ownRelativeId : -1, Id, TotalCMS, TotalSegments, LargestSegment, DataSource);
-  else
-    icw.SetValues(info ? info->ownRelativeId : -1, Id, TotalCMS, TotalSegments, LargestSegment, DataSource);
+  else icw.SetValues(info ? info->ownRelativeId : -1, Id, TotalCMS, TotalSegments, LargestSegment, DataSource);
   return true;
 }
 
@@ -423,9 +422,8 @@ qint64 Relative::AddRelativeToDatabase(const std::shared_ptr<Profile>& current, 
         "Insert into Relatives (RelativeName, Sex, MaternalHaplogroup, PaternalHaplogroup, Ethnicity, SurnameList, "
         "FamilyLocations, ContactName, ContactEmail, ContactPhone, DataSource, Status, StatusDate, AhnentafelLocked, "
         "UserDefined, isProfileRelative) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",
-        {Utilities::RemoveDoubleSpaces(storedName), Sex,
-         Maternal_Halogroup, Paternal_Halogroup, ethnicity, RelativeMethods::toSortedSurnameList(SurnameList),
-         StoredFamilyLocations(Locations),
+        {Utilities::RemoveDoubleSpaces(storedName), Sex, Maternal_Halogroup, Paternal_Halogroup, ethnicity,
+         RelativeMethods::toSortedSurnameList(SurnameList), StoredFamilyLocations(Locations),
          Utilities::RemoveDoubleSpaces(StringFunctions::toAlphanumeric(ContactName, allowed)),
          StringFunctions::NoDoubleQuote(Email), StringFunctions::NoDoubleQuote(Phone), DataSource, Status,
          Utilities::toMMDDYYYY(), StringFunctions::toAlphanumeric(UserDefined, QStringLiteral(".,-_")),
@@ -465,8 +463,7 @@ qint64 Relative::AddRelativeToDatabase(const std::shared_ptr<Profile>& current, 
       fill("Sex", StringFunctions::toAlpha(Sex, QString()));
       fill("MaternalHaplogroup", Maternal_Halogroup);
       fill("PaternalHaplogroup", Paternal_Halogroup);
-      QString ethnicity =
-          Utilities::UpdateValueIfEmpty(stored("Ethnicity"), StoredEthnicity(Ethnicity), true);
+      QString ethnicity = Utilities::UpdateValueIfEmpty(stored("Ethnicity"), StoredEthnicity(Ethnicity), true);
       ethnicity.replace(QLatin1Char(';'), crlf);
       change(QStringLiteral("Ethnicity"), ethnicity);
       fill("SurnameList", RelativeMethods::toSortedSurnameList(stored("SurnameList") + ';' + SurnameList));

@@ -99,10 +99,11 @@ std::optional<std::vector<qint64>> Unlink(Database& db, const std::vector<qint64
 // The relatives among the ids that are linked to a profile other than this one.
 std::optional<QSet<qint64>> LinkedElsewhere(Database& db, qint64 profileId) {
   QSet<qint64> out;
-  if (!Read(db,
-            QStringLiteral("SELECT DISTINCT RelativeId FROM ProfileToRelative WHERE ProfileId <> ? AND RelativeId IN ") +
-                kIds,
-            {profileId}, [&](const Statement& st) { out.insert(st.Int(0)); }))
+  if (!Read(
+          db,
+          QStringLiteral("SELECT DISTINCT RelativeId FROM ProfileToRelative WHERE ProfileId <> ? AND RelativeId IN ") +
+              kIds,
+          {profileId}, [&](const Statement& st) { out.insert(st.Int(0)); }))
     return std::nullopt;
   return out;
 }
@@ -220,12 +221,13 @@ BulkResult DeleteRelativeNoSegments(qint64 profileId, const std::vector<qint64>&
   if (!FillIds(*db, candidates)) return Failed(*db, tx);
   // Which candidates have segment views at all, and which with this profile.
   QSet<qint64> anySegment, ownSegment;
-  if (!Read(*db,
-            QStringLiteral("SELECT DISTINCT RelativeId, ProfileId = ? FROM ProfileToMatches WHERE RelativeId IN ") + kIds,
-            {profileId}, [&](const Statement& st) {
-              anySegment.insert(st.Int(0));
-              if (st.Int(1) != 0) ownSegment.insert(st.Int(0));
-            }))
+  if (!Read(
+          *db,
+          QStringLiteral("SELECT DISTINCT RelativeId, ProfileId = ? FROM ProfileToMatches WHERE RelativeId IN ") + kIds,
+          {profileId}, [&](const Statement& st) {
+            anySegment.insert(st.Int(0));
+            if (st.Int(1) != 0) ownSegment.insert(st.Int(0));
+          }))
     return Failed(*db, tx);
   const auto elsewhere = LinkedElsewhere(*db, profileId);
   if (!elsewhere) return Failed(*db, tx);
@@ -366,8 +368,7 @@ std::optional<qint64> SourceSegmentCount(qint64 source, qint64 cap) {
   if (!db) return std::nullopt;
   qint64 n = 0;
   if (!Read(*db, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Matches WHERE MatchSource = ? LIMIT ?)"),
-            {source, cap},
-            [&](const Statement& st) { n = st.Int(0); })) {
+            {source, cap}, [&](const Statement& st) { n = st.Int(0); })) {
     Report(*db);
     return std::nullopt;
   }
@@ -476,11 +477,12 @@ std::optional<QHash<qint64, QString>> SetSideValues(const std::vector<qint64>& i
            QStringLiteral("SELECT i.Id FROM temp.ListActionIds i WHERE EXISTS (SELECT 1 FROM ProfileToMatches m "
                           "WHERE m.RelativeId = i.Id)"),
            {}, [&](const Statement& st) { sides.insert(st.Int(0), {}); }) &&
-      Read(*db,
-           QStringLiteral("SELECT m.RelativeId, m.Side FROM ProfileToMatches m LEFT OUTER JOIN Matches x ON m.MatchId = "
-                          "x.Id WHERE m.ProfileId = ? AND m.RelativeId IN ") +
-               kIds + QStringLiteral(" ORDER BY m.RelativeId, x.Chr, x.StartPoint, x.EndPoint"),
-           {profileId}, [&](const Statement& st) { sides[st.Int(0)] << st.Text(1); });
+      Read(
+          *db,
+          QStringLiteral("SELECT m.RelativeId, m.Side FROM ProfileToMatches m LEFT OUTER JOIN Matches x ON m.MatchId = "
+                         "x.Id WHERE m.ProfileId = ? AND m.RelativeId IN ") +
+              kIds + QStringLiteral(" ORDER BY m.RelativeId, x.Chr, x.StartPoint, x.EndPoint"),
+          {profileId}, [&](const Statement& st) { sides[st.Int(0)] << st.Text(1); });
   if (!read) {
     Report(*db);
     return std::nullopt;
@@ -499,7 +501,7 @@ std::optional<QHash<qint64, QString>> SetSideValues(const std::vector<qint64>& i
 }
 
 std::optional<QHash<qint64, SideGroup>> MarkFamilyGroup(const std::vector<qint64>& ids, qint64 profileId,
-                                                         const QString& side, const QString& group) {
+                                                        const QString& side, const QString& group) {
   Database* db = OpenDb();
   if (!db) return std::nullopt;
   QHash<qint64, SideGroup> values;
@@ -507,8 +509,7 @@ std::optional<QHash<qint64, SideGroup>> MarkFamilyGroup(const std::vector<qint64
   return WriteInTransaction(*db, profileId, values, true, true);
 }
 
-std::optional<QHash<qint64, SideGroup>> MarkFamilyGroupFromSegments(const std::vector<qint64>& ids,
-                                                                     qint64 profileId) {
+std::optional<QHash<qint64, SideGroup>> MarkFamilyGroupFromSegments(const std::vector<qint64>& ids, qint64 profileId) {
   Database* db = OpenDb();
   if (!db) return std::nullopt;
   QHash<qint64, SideGroup> values;
@@ -519,7 +520,8 @@ std::optional<QHash<qint64, SideGroup>> MarkFamilyGroupFromSegments(const std::v
                                         "AND ifnull(GroupName, '') <> '' AND RelativeId IN ") +
                              kIds + QStringLiteral(" ORDER BY Id"),
                          {profileId}, [&](const Statement& st) {
-                           if (!values.contains(st.Int(0))) values.insert(st.Int(0), {SideCode(st.Text(1)), st.Text(2)});
+                           if (!values.contains(st.Int(0)))
+                             values.insert(st.Int(0), {SideCode(st.Text(1)), st.Text(2)});
                          });
   if (!read) {
     Report(*db);
@@ -544,13 +546,13 @@ bool WriteSegmentGroups(Database& db, const std::vector<SegmentGroup>& relatives
   // Each relative's status and the profiles that see its segments.
   QHash<qint64, qint64> status;
   QHash<qint64, QList<qint64>> profiles;
-  bool ok = FillIds(db, ids) &&
-            Read(db, QStringLiteral("SELECT Id, Status FROM Relatives WHERE Id IN ") + kIds, {},
-                 [&](const Statement& st) { status.insert(st.Int(0), st.Int(1)); }) &&
-            Read(db,
-                 QStringLiteral("SELECT DISTINCT RelativeId, ProfileId FROM ProfileToMatches WHERE RelativeId IN ") +
-                     kIds,
-                 {}, [&](const Statement& st) { profiles[st.Int(0)] << st.Int(1); });
+  bool ok =
+      FillIds(db, ids) &&
+      Read(db, QStringLiteral("SELECT Id, Status FROM Relatives WHERE Id IN ") + kIds, {},
+           [&](const Statement& st) { status.insert(st.Int(0), st.Int(1)); }) &&
+      Read(db,
+           QStringLiteral("SELECT DISTINCT RelativeId, ProfileId FROM ProfileToMatches WHERE RelativeId IN ") + kIds,
+           {}, [&](const Statement& st) { profiles[st.Int(0)] << st.Int(1); });
   Statement st = ok ? db.Prepare(QStringLiteral(
                           "UPDATE ProfileToMatches SET GroupName = ?1, Side = ?2, isConfirmed = CASE WHEN ?3 THEN 1 "
                           "ELSE isConfirmed END WHERE RelativeId = ?4 AND ProfileId = ?5"))
@@ -672,8 +674,8 @@ std::optional<QSet<qint64>> KeepByProfiles(const std::vector<qint64>& ids, qint6
   QHash<qint64, bool> elsewhere;
   if (!tx.IsActive() || !FillIds(*db, ids) ||
       !Read(*db,
-            QStringLiteral("SELECT RelativeId, max(ProfileId <> ?) FROM ProfileToRelative WHERE RelativeId IN ") + kIds +
-                QStringLiteral(" GROUP BY RelativeId"),
+            QStringLiteral("SELECT RelativeId, max(ProfileId <> ?) FROM ProfileToRelative WHERE RelativeId IN ") +
+                kIds + QStringLiteral(" GROUP BY RelativeId"),
             {profileId}, [&](const Statement& st) { elsewhere.insert(st.Int(0), st.Int(1) != 0); })) {
     Report(*db);
     return std::nullopt;
@@ -695,8 +697,9 @@ MRCAView MRCAWithUnassigned(qint64 profileId) {
   QSet<qint64> qualifying;
   const bool ok =
       Read(*db,
-           QStringLiteral("SELECT DISTINCT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON r.Id = p.RelativeId "
-                          "WHERE p.ProfileId = ? AND r.Status = 5"),
+           QStringLiteral(
+               "SELECT DISTINCT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON r.Id = p.RelativeId "
+               "WHERE p.ProfileId = ? AND r.Status = 5"),
            {profileId}, [&](const Statement& st) { mrca.push_back(st.Int(0)); }) &&
       Read(*db,
            QStringLiteral("SELECT DISTINCT m.RelativeId FROM ProfileToMatches m JOIN ProfileToRelative p ON "
@@ -826,10 +829,11 @@ QString ShowRelativeRelationships(qint64 relativeId, qint64 profileId) {
   Database* db = OpenDb();
   if (!db) return QString();
   bool any = false;
-  if (!Read(*db,
-            QStringLiteral("SELECT EXISTS (SELECT 1 FROM Matches WHERE RelativeId1 = ?1 AND Chr > 0) OR EXISTS (SELECT 1 "
-                           "FROM Matches WHERE RelativeId2 = ?1 AND Chr > 0)"),
-            {relativeId}, [&](const Statement& st) { any = st.Int(0) != 0; })) {
+  if (!Read(
+          *db,
+          QStringLiteral("SELECT EXISTS (SELECT 1 FROM Matches WHERE RelativeId1 = ?1 AND Chr > 0) OR EXISTS (SELECT 1 "
+                         "FROM Matches WHERE RelativeId2 = ?1 AND Chr > 0)"),
+          {relativeId}, [&](const Statement& st) { any = st.Int(0) != 0; })) {
     Report(*db);
     return QString();
   }
@@ -837,12 +841,13 @@ QString ShowRelativeRelationships(qint64 relativeId, qint64 profileId) {
   // Each pair's total is its first row with the lower id first; only totals
   // of 72 cM and more (third cousins and closer) can be listed.
   std::vector<std::pair<qint64, double>> kept;  // partner, total
-  if (!Read(*db,
-            QStringLiteral("SELECT x.Partner, x.cMs FROM (SELECT RelativeId2 AS Partner, cMs FROM ICWs WHERE Id IN "
-                           "(SELECT min(Id) FROM ICWs WHERE RelativeId1 = ?1 AND RelativeId2 > ?1 GROUP BY RelativeId2) "
-                           "UNION ALL SELECT RelativeId1, cMs FROM ICWs WHERE Id IN (SELECT min(Id) FROM ICWs WHERE "
-                           "RelativeId2 = ?1 AND RelativeId1 < ?1 GROUP BY RelativeId1)) x WHERE x.cMs >= 72"),
-            {relativeId}, [&](const Statement& st) { kept.emplace_back(st.Int(0), st.Double(1)); })) {
+  if (!Read(
+          *db,
+          QStringLiteral("SELECT x.Partner, x.cMs FROM (SELECT RelativeId2 AS Partner, cMs FROM ICWs WHERE Id IN "
+                         "(SELECT min(Id) FROM ICWs WHERE RelativeId1 = ?1 AND RelativeId2 > ?1 GROUP BY RelativeId2) "
+                         "UNION ALL SELECT RelativeId1, cMs FROM ICWs WHERE Id IN (SELECT min(Id) FROM ICWs WHERE "
+                         "RelativeId2 = ?1 AND RelativeId1 < ?1 GROUP BY RelativeId1)) x WHERE x.cMs >= 72"),
+          {relativeId}, [&](const Statement& st) { kept.emplace_back(st.Int(0), st.Double(1)); })) {
     Report(*db);
     return QString();
   }
@@ -881,11 +886,11 @@ QString ShowRelativeRelationships(qint64 relativeId, qint64 profileId) {
          QStringLiteral("SELECT ifnull(FamilyGroup, '') FROM ProfileToRelative WHERE RelativeId = ? AND ProfileId = ? "
                         "ORDER BY Id LIMIT 1"),
          {e.id, profileId}, [&](const Statement& st) { group = st.Text(0); });
-    text += QStringLiteral("\n(") + e.relationship.trimmed() + QStringLiteral(") ") + tab +
-            Utilities::PadRight(
-                Utilities::ToPrivatizedName(RelativeMethods::ToRelativeField(e.id, QStringLiteral("RelativeName"))),
-                30) +
-            tab + group;
+    text +=
+        QStringLiteral("\n(") + e.relationship.trimmed() + QStringLiteral(") ") + tab +
+        Utilities::PadRight(
+            Utilities::ToPrivatizedName(RelativeMethods::ToRelativeField(e.id, QStringLiteral("RelativeName"))), 30) +
+        tab + group;
   }
   return text;
 }

@@ -130,12 +130,11 @@ struct SideGroup {
 // Writes one side and group to each relative's link with the profile; the
 // values written, by relative (absent without a link).
 std::optional<QHash<qint64, SideGroup>> MarkFamilyGroup(const std::vector<qint64>& ids, qint64 profileId,
-                                                         const QString& side, const QString& group);
+                                                        const QString& side, const QString& group);
 
 // Each relative gets the side and group of its first segment view of the
 // profile that carries a group; absent when none does or without a link.
-std::optional<QHash<qint64, SideGroup>> MarkFamilyGroupFromSegments(const std::vector<qint64>& ids,
-                                                                     qint64 profileId);
+std::optional<QHash<qint64, SideGroup>> MarkFamilyGroupFromSegments(const std::vector<qint64>& ids, qint64 profileId);
 
 struct SegmentGroup {
   qint64 RelativeId = -1;

@@ -149,9 +149,9 @@ void AttachTotals(Database& db, std::vector<LinkRow>& rows, const QString& conte
       double largest;
     };
     QHash<qint64, Totals> totals;
-    Statement st = db.Prepare(QStringLiteral(
-        "SELECT RelativeId1, RelativeId2, cMs, NumSegments, LargestSegment FROM ICWs "
-        "WHERE RelativeId1 = ?1 OR RelativeId2 = ?1 ORDER BY Id"));
+    Statement st =
+        db.Prepare(QStringLiteral("SELECT RelativeId1, RelativeId2, cMs, NumSegments, LargestSegment FROM ICWs "
+                                  "WHERE RelativeId1 = ?1 OR RelativeId2 = ?1 ORDER BY Id"));
     if (!st.IsValid() || !st.Bind(1, own)) {
       FileMethods::myDatabaseException(context, db.LastError(), false);
       return;
@@ -201,10 +201,10 @@ QString Flag(bool value) { return value ? QStringLiteral("True") : QStringLitera
 }  // namespace
 
 QStringList Headings() {
-  QStringList h = {QStringLiteral("Profile"), QStringLiteral("Relative"), QStringLiteral("Side"),
+  QStringList h = {QStringLiteral("Profile"),      QStringLiteral("Relative"),     QStringLiteral("Side"),
                    QStringLiteral("Family Group"), QStringLiteral("Relationship"), QStringLiteral("cMs"),
-                   QStringLiteral("Segs"), QStringLiteral("Largest"), QStringLiteral("Status"),
-                   QStringLiteral("Date"), QStringLiteral("MRCA Note")};
+                   QStringLiteral("Segs"),         QStringLiteral("Largest"),      QStringLiteral("Status"),
+                   QStringLiteral("Date"),         QStringLiteral("MRCA Note")};
   while (h.size() < ColumnCount) h << QString();
   return h;
 }
@@ -230,10 +230,11 @@ LoadResult LoadRelatives(const ListFilters& f, const RelativeMethods::DuplicateN
     if (f.DupNames && !(names && names->Has(row.RelativeName, row.RelativeId))) return false;
     return true;
   };
-  const QString sourceTest =
-      allSources ? QString()
-                 : QStringLiteral(" AND EXISTS (SELECT 1 FROM MatchKeys k WHERE k.RelativeId = p.RelativeId AND "
-                                  "k.MatchSource = :source)");
+  const QString sourceTest = allSources
+                                 ? QString()
+                                 : QStringLiteral(
+                                       " AND EXISTS (SELECT 1 FROM MatchKeys k WHERE k.RelativeId = p.RelativeId AND "
+                                       "k.MatchSource = :source)");
   Params sourceParam;
   if (!allSources) sourceParam << f.Source;
 
@@ -259,20 +260,23 @@ LoadResult LoadRelatives(const ListFilters& f, const RelativeMethods::DuplicateN
   // in both id columns, or with two links, is listed once.
   const bool ranged = f.MaxCMS > 0;
   const QString range = ranged ? QStringLiteral(" AND cMs >= :min AND cMs <= :max") : QString();
-  const QString sql =
-      QStringLiteral("SELECT ") + kLinkColumns +
-      QStringLiteral(", i.cMs, i.NumSegments, i.LargestSegment FROM (SELECT RelativeId2 AS Partner, cMs, "
-                     "NumSegments, LargestSegment FROM ICWs WHERE RelativeId1 = :own") +
-      range +
-      QStringLiteral(" UNION ALL SELECT RelativeId1, cMs, NumSegments, LargestSegment FROM ICWs WHERE "
-                     "RelativeId2 = :own") +
-      range +
-      QStringLiteral(") i JOIN ProfileToRelative p ON p.ProfileId = :profile AND p.RelativeId = i.Partner "
-                     "LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id WHERE i.Partner <> :own") +
-      sourceTest;
+  const QString sql = QStringLiteral("SELECT ") + kLinkColumns +
+                      QStringLiteral(
+                          ", i.cMs, i.NumSegments, i.LargestSegment FROM (SELECT RelativeId2 AS Partner, cMs, "
+                          "NumSegments, LargestSegment FROM ICWs WHERE RelativeId1 = :own") +
+                      range +
+                      QStringLiteral(
+                          " UNION ALL SELECT RelativeId1, cMs, NumSegments, LargestSegment FROM ICWs WHERE "
+                          "RelativeId2 = :own") +
+                      range +
+                      QStringLiteral(
+                          ") i JOIN ProfileToRelative p ON p.ProfileId = :profile AND p.RelativeId = i.Partner "
+                          "LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id WHERE i.Partner <> :own") +
+                      sourceTest;
   Params params{f.OwnRelativeId};
-  if (ranged) params << static_cast<qint64>(std::llround(static_cast<double>(f.MinCMS)))
-                     << static_cast<qint64>(std::llround(static_cast<double>(f.MaxCMS)));
+  if (ranged)
+    params << static_cast<qint64>(std::llround(static_cast<double>(f.MinCMS)))
+           << static_cast<qint64>(std::llround(static_cast<double>(f.MaxCMS)));
   params << f.ProfileId;
   params << sourceParam;
   // Read in the database's order (the first id column's rows first), then
@@ -325,9 +329,10 @@ std::vector<LinkRow> LoadGroupRelatives(qint64 profileId, const QString& group, 
   Database* db = OpenDb();
   if (!db || profileId < 0) return rows;
   const QString sql = QStringLiteral("SELECT ") + kLinkColumns + kLinkFrom +
-                      QStringLiteral(" WHERE p.ProfileId = :profile AND p.RelativeId IN (SELECT m.RelativeId FROM "
-                                     "ProfileToMatches m WHERE m.ProfileId = :profile AND m.GroupName = :grp) "
-                                     "ORDER BY p.Id");
+                      QStringLiteral(
+                          " WHERE p.ProfileId = :profile AND p.RelativeId IN (SELECT m.RelativeId FROM "
+                          "ProfileToMatches m WHERE m.ProfileId = :profile AND m.GroupName = :grp) "
+                          "ORDER BY p.Id");
   const QString context = QStringLiteral("RelativeList/LoadSegmentGroupRelatives");
   RunLinks(*db, sql, {profileId, group}, context, [&](const Statement& st) { rows.push_back(ReadLink(st)); });
   KeepFirstPerRelative(rows);
@@ -389,14 +394,13 @@ std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profile
   // one query reads the links of the whole list.
   {
     Transaction t(*db);
-    bool ok = db->Execute(QStringLiteral(
-                  "CREATE TEMP TABLE IF NOT EXISTS ListedIds (Id INTEGER PRIMARY KEY, Seq INTEGER)")) &&
+    bool ok = db->Execute(
+                  QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ListedIds (Id INTEGER PRIMARY KEY, Seq INTEGER)")) &&
               db->Execute(QStringLiteral("DELETE FROM temp.ListedIds"));
     // A repeated id keeps its first place.
-    ok = ok && BatchInsert::InsertRows(*db, QStringLiteral("INSERT OR IGNORE INTO temp.ListedIds (Id, Seq)"), 2,
-                                       ids.size(), [&](size_t row, int column) {
-                                         return column == 0 ? ids[row] : static_cast<qint64>(row);
-                                       });
+    ok = ok && BatchInsert::InsertRows(
+                   *db, QStringLiteral("INSERT OR IGNORE INTO temp.ListedIds (Id, Seq)"), 2, ids.size(),
+                   [&](size_t row, int column) { return column == 0 ? ids[row] : static_cast<qint64>(row); });
     if (!ok || !t.Commit()) {
       FileMethods::myDatabaseException(context, db->LastError(), false);
       return rows;
@@ -407,14 +411,15 @@ std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profile
   // put in the list's order here: a sort of the wide rows in the database
   // costs more than the query.
   QString sql = QStringLiteral("SELECT ") + kLinkColumns +
-                QStringLiteral(", t.Seq, p.Id, coalesce(pf.RelativeId = p.RelativeId, 0), i.Id IS NOT NULL, i.cMs, "
-                               "i.NumSegments, i.LargestSegment "
-                               "FROM temp.ListedIds t CROSS JOIN ProfileToRelative p ON p.RelativeId = t.Id "
-                               "LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id "
-                               "LEFT OUTER JOIN Profiles pf ON pf.Id = p.ProfileId "
-                               "LEFT OUTER JOIN ICWs i ON i.Id = (SELECT Id FROM ICWs WHERE RelativeId1 = "
-                               "min(pf.RelativeId, p.RelativeId) AND RelativeId2 = max(pf.RelativeId, p.RelativeId) "
-                               "ORDER BY Id LIMIT 1)");
+                QStringLiteral(
+                    ", t.Seq, p.Id, coalesce(pf.RelativeId = p.RelativeId, 0), i.Id IS NOT NULL, i.cMs, "
+                    "i.NumSegments, i.LargestSegment "
+                    "FROM temp.ListedIds t CROSS JOIN ProfileToRelative p ON p.RelativeId = t.Id "
+                    "LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id "
+                    "LEFT OUTER JOIN Profiles pf ON pf.Id = p.ProfileId "
+                    "LEFT OUTER JOIN ICWs i ON i.Id = (SELECT Id FROM ICWs WHERE RelativeId1 = "
+                    "min(pf.RelativeId, p.RelativeId) AND RelativeId2 = max(pf.RelativeId, p.RelativeId) "
+                    "ORDER BY Id LIMIT 1)");
   Params params;
   if (profileId >= 0) {
     sql += QStringLiteral(" WHERE p.ProfileId = ?");
@@ -531,10 +536,9 @@ QStringList BuildRowCells(const std::shared_ptr<Profile>& profile, const LinkRow
   QStringList cells;
   cells.reserve(ColumnCount);
   cells << lookups.Initials.value(row.ProfileId) << Utilities::ToPrivatizedName(row.RelativeName) << row.Side
-        << row.FamilyGroup << row.Relationship << decimal(cms) << number(segments) << decimal(largest)
-        << status << cached->Shown << note << cached->Days << number(row.DataSource) << Flag(row.Hint)
-        << Flag(row.HasAhnentafel) << number(lookups.MutualPositions.value(row.RelativeId, -1))
-        << number(row.ProfileId) << Flag(row.isBold);
+        << row.FamilyGroup << row.Relationship << decimal(cms) << number(segments) << decimal(largest) << status
+        << cached->Shown << note << cached->Days << number(row.DataSource) << Flag(row.Hint) << Flag(row.HasAhnentafel)
+        << number(lookups.MutualPositions.value(row.RelativeId, -1)) << number(row.ProfileId) << Flag(row.isBold);
   return cells;
 }
 

@@ -132,7 +132,7 @@ std::vector<LinkRow> LoadProfileLinks(const std::vector<qint64>& ids, qint64 pro
 
 // What rows are built with, read once per list.
 struct RowLookups {
-  QHash<qint64, QString> Initials;  // profile id -> initials
+  QHash<qint64, QString> Initials;     // profile id -> initials
   QHash<qint64, qint64> OwnRelatives;  // profile id -> its own relative
   QStringList StatusNames;
   QHash<qint64, int> MutualPositions;  // relative id -> first position in MutualrIds

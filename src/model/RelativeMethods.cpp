@@ -9,13 +9,13 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Profile.h"
+#include "core/Sources.h"
 #include "model/AhnentafelMethods.h"
 #include "model/MatchMethods.h"
-#include "core/Profile.h"
 #include "model/PreferenceList.h"
 #include "model/ProfileMethods.h"
 #include "model/SourceMethods.h"
-#include "core/Sources.h"
 
 namespace RelativeMethods {
 
@@ -35,15 +35,15 @@ struct ColumnDef {
   Kind kind;
 };
 constexpr ColumnDef kRelativeColumns[] = {
-    {"RelativeName", Kind::Text},      {"Sex", Kind::Text},
+    {"RelativeName", Kind::Text},       {"Sex", Kind::Text},
     {"MaternalHaplogroup", Kind::Text}, {"PaternalHaplogroup", Kind::Text},
-    {"Ethnicity", Kind::Text},         {"SurnameList", Kind::Text},
-    {"FamilyLocations", Kind::Text},   {"ContactName", Kind::Text},
-    {"ContactEmail", Kind::Text},      {"ContactPhone", Kind::Text},
-    {"Status", Kind::Integer},         {"StatusDate", Kind::Text},
-    {"DataSource", Kind::Integer},     {"AhnentafelLocked", Kind::Boolean},
-    {"UserDefined", Kind::Text},       {"isProfileRelative", Kind::Boolean},
-    {"isBold", Kind::Boolean},         {"DuplicateNameDate", Kind::Text},
+    {"Ethnicity", Kind::Text},          {"SurnameList", Kind::Text},
+    {"FamilyLocations", Kind::Text},    {"ContactName", Kind::Text},
+    {"ContactEmail", Kind::Text},       {"ContactPhone", Kind::Text},
+    {"Status", Kind::Integer},          {"StatusDate", Kind::Text},
+    {"DataSource", Kind::Integer},      {"AhnentafelLocked", Kind::Boolean},
+    {"UserDefined", Kind::Text},        {"isProfileRelative", Kind::Boolean},
+    {"isBold", Kind::Boolean},          {"DuplicateNameDate", Kind::Text},
 };
 
 const ColumnDef* FindColumn(const QString& column) {
@@ -62,8 +62,7 @@ RowSetPtr ToRelative(qint64 relativeId) {
 }
 
 RowSetPtr ToRelativeAhnentafel(qint64 relativeId) {
-  return App().GetData(QStringLiteral("SELECT * from Ahnentafels WHERE RelativeId = ? Order By Seq, Id"),
-                       {relativeId});
+  return App().GetData(QStringLiteral("SELECT * from Ahnentafels WHERE RelativeId = ? Order By Seq, Id"), {relativeId});
 }
 
 RowSetPtr ToP2Relative(const std::shared_ptr<Profile>& current, qint64 relativeId) {
@@ -143,8 +142,8 @@ QString ToRelativeProfileNames(qint64 relativeId) {
 qint64 ToRelativeId(const QString& key, qint64 source) {
   RowSetPtr rs =
       source == -1
-          ? App().GetData(QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? Order By MatchSource, Id"),
-                          {key})
+          ? App().GetData(
+                QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? Order By MatchSource, Id"), {key})
           : App().GetData(
                 QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
                 {key, source});
@@ -203,9 +202,7 @@ QString SetRelativeField(qint64 relativeId, const QString& column, const QString
         value = textValue;
       }
       break;
-    case Kind::Integer:
-      value = intValue >= 0 ? intValue : Utilities::toInt(textValue);
-      break;
+    case Kind::Integer: value = intValue >= 0 ? intValue : Utilities::toInt(textValue); break;
     case Kind::Text:
       // A name or note reading "True" stays text.
       value = intValue >= 0 && textValue.isEmpty() ? QVariant(QString::number(intValue)) : QVariant(textValue);
@@ -297,11 +294,10 @@ bool isSurnameFound(const std::shared_ptr<Profile>& current, const QString& surn
 
 QString toCleanName(const QString& name) {
   static const QStringList kDropped = {
-      QStringLiteral("sr"),  QStringLiteral("jr"),  QStringLiteral("i"),   QStringLiteral("ii"),
-      QStringLiteral("iii"), QStringLiteral("iv"),  QStringLiteral("v"),   QStringLiteral("vi"),
-      QStringLiteral("phd"), QStringLiteral("esq"), QStringLiteral("1st"), QStringLiteral("2nd"),
-      QStringLiteral("3rd"), QStringLiteral("4th"), QStringLiteral("5th"), QStringLiteral("maj"),
-      QStringLiteral("col"), QStringLiteral("lt"),  QStringLiteral("ms"),  QStringLiteral("mrs"),
+      QStringLiteral("sr"),  QStringLiteral("jr"),  QStringLiteral("i"),   QStringLiteral("ii"),  QStringLiteral("iii"),
+      QStringLiteral("iv"),  QStringLiteral("v"),   QStringLiteral("vi"),  QStringLiteral("phd"), QStringLiteral("esq"),
+      QStringLiteral("1st"), QStringLiteral("2nd"), QStringLiteral("3rd"), QStringLiteral("4th"), QStringLiteral("5th"),
+      QStringLiteral("maj"), QStringLiteral("col"), QStringLiteral("lt"),  QStringLiteral("ms"),  QStringLiteral("mrs"),
       QStringLiteral("mr"),  QStringLiteral("dr"),  QStringLiteral("md")};
   const QString cleaned = StringFunctions::toAlphanumeric(name, QString()).trimmed();
   QStringList words = cleaned.split(QLatin1Char(' '));

@@ -208,12 +208,12 @@ bool AddProfileToRelative(qint64 relativeId, qint64 profileId) {
   }
   if (!found->IsEmpty()) return false;
   const qint64 id = db.AddRow(QStringLiteral("ProfileToRelative"), DatabaseRow()
-                                                                      .Set(QStringLiteral("ProfileId"), profileId)
-                                                                      .Set(QStringLiteral("RelativeId"), relativeId)
-                                                                      .Set(QStringLiteral("Relationship"), QString())
-                                                                      .Set(QStringLiteral("Side"), QString())
-                                                                      .Set(QStringLiteral("FamilyGroup"), QString())
-                                                                      .Set(QStringLiteral("MRCANote"), QString()));
+                                                                       .Set(QStringLiteral("ProfileId"), profileId)
+                                                                       .Set(QStringLiteral("RelativeId"), relativeId)
+                                                                       .Set(QStringLiteral("Relationship"), QString())
+                                                                       .Set(QStringLiteral("Side"), QString())
+                                                                       .Set(QStringLiteral("FamilyGroup"), QString())
+                                                                       .Set(QStringLiteral("MRCANote"), QString()));
   if (id < 0) {
     Report();
     return false;

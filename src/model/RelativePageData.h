@@ -25,9 +25,9 @@ QString LineEnd();
 
 // ---- Opening
 struct OpenResult {
-  RowSetPtr relative;             // the Relatives row, or null
-  std::array<double, 3> icw{};    // cM, segments, largest
-  RowSetPtr p2r;                  // the current profile's link, or null
+  RowSetPtr relative;           // the Relatives row, or null
+  std::array<double, 3> icw{};  // cM, segments, largest
+  RowSetPtr p2r;                // the current profile's link, or null
   bool Opened() const { return relative && p2r; }
 };
 // Reads the relative's row, its totals with the profile's own relative

@@ -4,14 +4,14 @@
 #include <algorithm>
 
 #include "common/FileMethods.h"
-#include "core/App.h"
-#include "model/BatchInsert.h"
-#include "core/Profile.h"
-#include "model/RelativePageData.h"
 #include "common/StringFunctions.h"
-#include "model/SourceMethods.h"
+#include "core/App.h"
+#include "core/Profile.h"
 #include "core/Sources.h"
 #include "core/SqlFunctions.h"
+#include "model/BatchInsert.h"
+#include "model/RelativePageData.h"
+#include "model/SourceMethods.h"
 
 namespace {
 
@@ -31,10 +31,9 @@ struct FieldQuery {
 };
 
 const FieldQuery kFields[] = {
-    {"MRCANote", "SELECT RelativeId FROM ProfileToRelative", nullptr, "lower(MRCANote) LIKE ?", 1, "RelativeId",
+    {"MRCANote", "SELECT RelativeId FROM ProfileToRelative", nullptr, "lower(MRCANote) LIKE ?", 1, "RelativeId", true},
+    {"FamilyGroup", "SELECT RelativeId FROM ProfileToRelative", nullptr, "lower(FamilyGroup) LIKE ?", 1, "RelativeId",
      true},
-    {"FamilyGroup", "SELECT RelativeId FROM ProfileToRelative", nullptr, "lower(FamilyGroup) LIKE ?", 1,
-     "RelativeId", true},
     {"AhnentafelGroups", "SELECT RelativeId FROM Ahnentafels", nullptr, "lower(GroupName) LIKE ?", 1, "RelativeId",
      false},
     {"AhnentafelLocations", "SELECT RelativeId FROM Ahnentafels", nullptr,
@@ -46,8 +45,8 @@ const FieldQuery kFields[] = {
      false},
     {"Family_Tree_URL", "SELECT RelativeId FROM RelativeLinks", "TypeURL = 'Tree'", "lower(TheURL) LIKE ?", 1,
      "RelativeId", false},
-    {"RelativeNotes", "SELECT RelativeId FROM RelativeNotes", nullptr, "lower(ResearchNotes) LIKE ?", 1,
-     "RelativeId", false},
+    {"RelativeNotes", "SELECT RelativeId FROM RelativeNotes", nullptr, "lower(ResearchNotes) LIKE ?", 1, "RelativeId",
+     false},
     {"RelativeName", "SELECT Id FROM Relatives", nullptr, "lower(RelativeName) LIKE ?", 1, "Id", false},
     {"ContactName", "SELECT Id FROM Relatives", nullptr, "lower(ContactName) LIKE ?", 1, "Id", false},
     {"ContactEmail", "SELECT Id FROM Relatives", nullptr, "lower(ContactEmail) LIKE ?", 1, "Id", false},
@@ -86,8 +85,9 @@ bool MatchIds(qint64 profileId, const FieldQuery& f, const QStringList& terms, c
     lead << profileId;
   } else if (SearchProfileOnly()) {
     // Only the current profile's relatives, in the same statement.
-    where << QString::fromLatin1(f.order) + QStringLiteral(" IN (SELECT RelativeId FROM ProfileToRelative WHERE "
-                                                            "ProfileId = ?)");
+    where << QString::fromLatin1(f.order) + QStringLiteral(
+                                                " IN (SELECT RelativeId FROM ProfileToRelative WHERE "
+                                                "ProfileId = ?)");
     lead << profileId;
   }
   if (f.fixed) where << QString::fromLatin1(f.fixed);
@@ -397,8 +397,8 @@ ReplaceResult ReplaceAllValues(const std::vector<qint64>& ids, const QString& ca
       .replace(QLatin1Char('_'), QLatin1String("\\_"))
       .replace(QLatin1Char('%'), QLatin1String("\\%"));
   pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
-  Statement write = db->Prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Id = ?")
-                                    .arg(Database::QuoteName(table), Database::QuoteName(column)));
+  Statement write = db->Prepare(
+      QStringLiteral("UPDATE %1 SET %2 = ? WHERE Id = ?").arg(Database::QuoteName(table), Database::QuoteName(column)));
   if (!write.IsValid()) return failed();
   // The relatives, each once, in a temporary table the read joins.
   if (!db->Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ReplaceIds (Id INTEGER PRIMARY KEY)")) ||
@@ -421,8 +421,7 @@ ReplaceResult ReplaceAllValues(const std::vector<qint64>& ids, const QString& ca
   const QString x = QStringLiteral("x.");
   QString sql = QStringLiteral("SELECT x.Id, x.%1 FROM ").arg(Database::QuoteName(column));
   const QString key = x + Database::QuoteName(QString::fromLatin1(field->key));
-  if (broad)
-    sql += Database::QuoteName(table) + QStringLiteral(" x CROSS JOIN temp.ReplaceIds t ON t.Id = ") + key;
+  if (broad) sql += Database::QuoteName(table) + QStringLiteral(" x CROSS JOIN temp.ReplaceIds t ON t.Id = ") + key;
   else
     sql += QStringLiteral("temp.ReplaceIds t CROSS JOIN ") + Database::QuoteName(table) + QStringLiteral(" x ON ") +
            key + QStringLiteral(" = t.Id");

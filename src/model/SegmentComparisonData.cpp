@@ -1,8 +1,8 @@
 #include "model/SegmentComparisonData.h"
 
 #include <QHash>
-#include <QMultiHash>
 #include <QLocale>
+#include <QMultiHash>
 #include <QSet>
 #include <algorithm>
 #include <array>
@@ -13,15 +13,15 @@
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Profile.h"
 #include "core/TableStamps.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
-#include "model/SourceMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SegmentListData.h"
 #include "model/SegmentMethods.h"
+#include "model/SourceMethods.h"
 
 namespace SegmentComparisonData {
 
@@ -61,7 +61,8 @@ QString Caption(const ComparisonInputs& in) {
 // and stored cM with the open relative, for the relatives a listing shows:
 // no second pass over the chromosome's range. Candidates already in `facts`
 // are not read again.
-void ReadCandidateFacts(const ComparisonInputs& in, const std::vector<qint64>& candidates, QHash<qint64, Facts>& facts) {
+void ReadCandidateFacts(const ComparisonInputs& in, const std::vector<qint64>& candidates,
+                        QHash<qint64, Facts>& facts) {
   std::vector<qint64> ids;
   ids.reserve(candidates.size());
   for (qint64 id : candidates)
@@ -79,12 +80,12 @@ void ReadCandidateFacts(const ComparisonInputs& in, const std::vector<qint64>& c
       params << ids[from + i];
     }
     RowSetPtr rs = App().GetData(
-        QStringLiteral(
-            "SELECT r.Id, r.RelativeName, r.Status, "
-            "(SELECT MRCANote FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = r.Id LIMIT 1), "
-            "EXISTS (SELECT 1 FROM Ahnentafels WHERE RelativeId = r.Id AND Seq = 1), "
-            "(SELECT cMs FROM ICWs WHERE RelativeId1 = min(r.Id, ?) AND RelativeId2 = max(r.Id, ?) ORDER BY Id LIMIT 1) "
-            "FROM Relatives r WHERE r.Id IN (") +
+        QStringLiteral("SELECT r.Id, r.RelativeName, r.Status, "
+                       "(SELECT MRCANote FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = r.Id LIMIT 1), "
+                       "EXISTS (SELECT 1 FROM Ahnentafels WHERE RelativeId = r.Id AND Seq = 1), "
+                       "(SELECT cMs FROM ICWs WHERE RelativeId1 = min(r.Id, ?) AND RelativeId2 = max(r.Id, ?) ORDER BY "
+                       "Id LIMIT 1) "
+                       "FROM Relatives r WHERE r.Id IN (") +
             marks + QLatin1Char(')'),
         params);
     for (int i = 0; rs && i < rs->RowCount(); ++i) {
@@ -103,8 +104,9 @@ void ReadCandidateFacts(const ComparisonInputs& in, const std::vector<qint64>& c
 QHash<qint64, std::vector<std::pair<double, double>>> PartnerSegments(qint64 relativeId, int chr) {
   QHash<qint64, std::vector<std::pair<double, double>>> byPartner;
   RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT RelativeId2, StartPoint, EndPoint FROM Matches WHERE RelativeId1 = ? AND Chr = ? "
-                     "UNION ALL SELECT RelativeId1, StartPoint, EndPoint FROM Matches WHERE RelativeId2 = ? AND Chr = ?"),
+      QStringLiteral(
+          "SELECT RelativeId2, StartPoint, EndPoint FROM Matches WHERE RelativeId1 = ? AND Chr = ? "
+          "UNION ALL SELECT RelativeId1, StartPoint, EndPoint FROM Matches WHERE RelativeId2 = ? AND Chr = ?"),
       {relativeId, chr, relativeId, chr});
   for (int i = 0; rs && i < rs->RowCount(); ++i)
     byPartner[rs->At(i, 0).IntegerValue()].emplace_back(rs->At(i, 1).DoubleValue(), rs->At(i, 2).DoubleValue());
@@ -227,9 +229,7 @@ std::vector<const OverlapRow*> ShownLinks(const ComparisonInputs& in, const std:
     const bool margin = s + t <= in.End && e - t >= in.Start;
     bool passes = false;
     switch (in.Mode) {
-      case OverlappingRelatives:
-        passes = margin;
-        break;
+      case OverlappingRelatives: passes = margin; break;
       case Triangulations:
         if (relative == in.OpenRelativeId) break;
         for (const auto& [pS, pE] : data.Partners.value(relative))
@@ -238,11 +238,8 @@ std::vector<const OverlapRow*> ShownLinks(const ComparisonInputs& in, const std:
             break;
           }
         break;
-      case ICWOnSegment:
-        passes = (margin || (in.Start >= s && e >= in.End)) && data.Icws.contains(relative);
-        break;
-      default:
-        break;
+      case ICWOnSegment: passes = (margin || (in.Start >= s && e >= in.End)) && data.Icws.contains(relative); break;
+      default: break;
     }
     if (relative == in.OpenRelativeId) passes = true;
     if (!passes) continue;
@@ -250,7 +247,8 @@ std::vector<const OverlapRow*> ShownLinks(const ComparisonInputs& in, const std:
     if (!MRCAPanelData::SideFilterShows(in.Filter, link->Side, link->Confirmed)) continue;
     shown.push_back(link);
   }
-  std::stable_sort(shown.begin(), shown.end(), [](const OverlapRow* a, const OverlapRow* b) { return a->Start < b->Start; });
+  std::stable_sort(shown.begin(), shown.end(),
+                   [](const OverlapRow* a, const OverlapRow* b) { return a->Start < b->Start; });
   return shown;
 }
 
@@ -445,10 +443,10 @@ bool MarkEverySegment(const std::vector<SegmentToMark>& segments, const Comparis
 AllICWsResult ShowAllICWs(const std::shared_ptr<Profile>& profile, const AllICWsInputs& in, MutualState& state) {
   AllICWsResult out;
   if (!profile) return out;
-  out.List.Caption = in.Mutual ? QStringLiteral("Relatives Mutually ICW ") + profile->ProfileName +
-                                     QStringLiteral(" and Selected Relatives")
-                               : QStringLiteral("All Relatives ICW ") + profile->ProfileName +
-                                     QStringLiteral(" and ") + in.OpenRelativeName;
+  out.List.Caption =
+      in.Mutual
+          ? QStringLiteral("Relatives Mutually ICW ") + profile->ProfileName + QStringLiteral(" and Selected Relatives")
+          : QStringLiteral("All Relatives ICW ") + profile->ProfileName + QStringLiteral(" and ") + in.OpenRelativeName;
   std::vector<qint64> ids;
   if (!in.Mutual) {
     state.MutualrIds.clear();
@@ -545,8 +543,8 @@ AllICWsResult ShowAllICWs(const std::shared_ptr<Profile>& profile, const AllICWs
 
 Listing ProfileListing(qint64 relativeId, const QString& relativeName) {
   Listing out;
-  RowSetPtr links = App().GetData(QStringLiteral("Select * from ProfileToRelative where RelativeId = ? Order By Id"),
-                                  {relativeId});
+  RowSetPtr links =
+      App().GetData(QStringLiteral("Select * from ProfileToRelative where RelativeId = ? Order By Id"), {relativeId});
   if (!links || links->RowCount() == 0) return out;
   const QString status = RelativeMethods::ToRelativeStatus(relativeId);
   const QLocale grouped(QLocale::English, QLocale::UnitedStates);
@@ -590,9 +588,8 @@ QString CopyListText(const QString& caption, const QString& relativeName, const 
   for (const QStringList& c : rows) {
     text += Utilities::PadRight(c.value(ColName), 30) + QLatin1Char(' ') + Utilities::PadLeft(c.value(ColSide), 5) +
             Utilities::PadLeft(c.value(ColChr), 5) + Utilities::PadLeft(c.value(ColStart), 7) + QLatin1Char('-') +
-            Utilities::PadLeft(c.value(ColEnd), 5) + Utilities::PadLeft(c.value(ColCMs), 7) +
-            QStringLiteral(" cMs  ") + Utilities::PadLeft(c.value(ColRelationship), 15) + QLatin1Char(' ') +
-            c.value(ColNote) + eol;
+            Utilities::PadLeft(c.value(ColEnd), 5) + Utilities::PadLeft(c.value(ColCMs), 7) + QStringLiteral(" cMs  ") +
+            Utilities::PadLeft(c.value(ColRelationship), 15) + QLatin1Char(' ') + c.value(ColNote) + eol;
   }
   return text;
 }
@@ -643,22 +640,25 @@ std::vector<MenuItem> ContextMenu(const MenuState& st) {
                 item("Compare Profile Groups")};
   }
   if (st.Segment) {
-    display = {sep, item("Show Triangulations"), item("Show Overlapping Relatives"), sep,
-               item("Show ICW Relatives on Selected Segment"), sep};
+    display = {sep,
+               item("Show Triangulations"),
+               item("Show Overlapping Relatives"),
+               sep,
+               item("Show ICW Relatives on Selected Segment"),
+               sep};
     if (st.SelectBy != HideRelativeList && st.SelectBy != AllICWs)
       mark = {item("Mark side and group for Displayed Relatives"), item("Mark side and group for All DNA Segments"),
               item("Mark side and group for All DNA Segments with Side of '?'"), sep};
     mark.push_back(item("Mark Family Group for All Relatives"));
     exporting.push_back(item("Copy DNA Segments used in Triangulations to Clipboard"));
-    if (st.SelectBy == ICWProfiles)
-      deleting = {item("Remove Relative to Profile Association")};
-    else if (st.Row)
-      deleting = {item("Delete Selected"), item("Delete ICWs Not on Relative's Segments")};
+    if (st.SelectBy == ICWProfiles) deleting = {item("Remove Relative to Profile Association")};
+    else if (st.Row) deleting = {item("Delete Selected"), item("Delete ICWs Not on Relative's Segments")};
   }
   // The plain shared-match listing is reached from here.
   display.insert(display.end(), {item("Show ICW Profiles"), item("Show Relatives ICW")});
   if (st.Rows) {
-    exporting.insert(exporting.end(), {item("Copy List to Clipboard"), sep, item("Export Displayed Data to .csv file")});
+    exporting.insert(exporting.end(),
+                     {item("Copy List to Clipboard"), sep, item("Export Displayed Data to .csv file")});
     display.insert(display.end(), {sep, item("Hide Relative List")});
   }
   const std::pair<const char*, std::vector<MenuItem>*> subs[] = {{"Display", &display},

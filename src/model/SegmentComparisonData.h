@@ -30,8 +30,22 @@ enum SelectBy : int {
 
 // The list's 15 cells.
 enum Column : int {
-  ColName = 0, ColSide, ColChr, ColStart, ColEnd, ColCMs, ColRelationship, ColSource, ColMatchId, ColBlank,
-  ColGroup, ColNote, ColAhnentafel, ColMutual, ColStatus, ColumnCount
+  ColName = 0,
+  ColSide,
+  ColChr,
+  ColStart,
+  ColEnd,
+  ColCMs,
+  ColRelationship,
+  ColSource,
+  ColMatchId,
+  ColBlank,
+  ColGroup,
+  ColNote,
+  ColAhnentafel,
+  ColMutual,
+  ColStatus,
+  ColumnCount
 };
 
 inline const QString kNoCandidateCaption = QStringLiteral("Right click to set Relative's Display Option");
@@ -57,8 +71,8 @@ struct ComparisonInputs {
   QString Initials;          // the selected segment row's first cell
   QString OpenRelativeName;  // as the relative page shows it
   MRCAPanelData::SideFilter Filter;
-  double Margin = 5;       // minimum overlap in megabases
-  double MinimumCms = 0;   // a segment stored with 0 cM is never excluded
+  double Margin = 5;      // minimum overlap in megabases
+  double MinimumCms = 0;  // a segment stored with 0 cM is never excluded
 };
 // One row per qualifying segment of the profile's data on the chromosome,
 // by ascending start. The open relative's own segments in range pass every
@@ -100,7 +114,7 @@ struct SegmentToMark {
   qint64 MatchId = 0;
   qint64 ProfileId = 0;  // whose segment data is searched
   QString Initials;
-  QString Side;   // as the segment list shows them
+  QString Side;  // as the segment list shows them
   QString Group;
 };
 enum class MarkEvery { SideGroup, UndeterminedSideGroup, FamilyGroup };

@@ -153,8 +153,9 @@ bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& oth
   };
   QHash<qint64, Person> people;
   people.reserve(static_cast<qsizetype>(everyone.size()));
-  if (!ForIdChunks(everyone, "SELECT Id, RelativeName, Status FROM Relatives WHERE Id IN (%1)", {},
-                   [&](Statement& st) { people.insert(st.Int(0), {st.Text(1), st.Int(2)}); }))
+  if (!ForIdChunks(everyone, "SELECT Id, RelativeName, Status FROM Relatives WHERE Id IN (%1)", {}, [&](Statement& st) {
+        people.insert(st.Int(0), {st.Text(1), st.Int(2)});
+      }))
     return false;
 
   QSet<qint64> ahnentafels;
@@ -183,16 +184,16 @@ bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& oth
   }
 
   QHash<qint64, QSet<qint64>> keys;
-  if (what.Keys &&
-      !ForIdChunks(own, "SELECT RelativeId, MatchSource FROM MatchKeys WHERE RelativeId IN (%1)", {},
-                   [&](Statement& st) {
-                     if (!st.ColumnValue(1).isNull()) keys[st.Int(0)].insert(st.Int(1));
-                   }))
+  if (what.Keys && !ForIdChunks(own, "SELECT RelativeId, MatchSource FROM MatchKeys WHERE RelativeId IN (%1)", {},
+                                [&](Statement& st) {
+                                  if (!st.ColumnValue(1).isNull()) keys[st.Int(0)].insert(st.Int(1));
+                                }))
     return false;
 
   QSet<qint64> linkedElsewhere;
   if (what.LinkedElsewhere &&
-      !ForIdChunks(own, "SELECT DISTINCT RelativeId FROM ProfileToRelative WHERE ProfileId IS NOT ? AND RelativeId IN (%1)",
+      !ForIdChunks(own,
+                   "SELECT DISTINCT RelativeId FROM ProfileToRelative WHERE ProfileId IS NOT ? AND RelativeId IN (%1)",
                    {what.ProfileId}, [&](Statement& st) { linkedElsewhere.insert(st.Int(0)); }))
     return false;
 
@@ -435,9 +436,10 @@ std::vector<SegmentRow> SearchResultRows(const std::vector<qint64>& ids, bool al
       marks << QStringLiteral("?");
       params << ids[i];
     }
-    QString sql = QString::fromLatin1(kSegmentColumns) +
-                  QStringLiteral(" FROM ProfileToMatches l LEFT JOIN Matches m ON m.Id = l.MatchId WHERE l.RelativeId IN (") +
-                  marks.join(',') + ')';
+    QString sql =
+        QString::fromLatin1(kSegmentColumns) +
+        QStringLiteral(" FROM ProfileToMatches l LEFT JOIN Matches m ON m.Id = l.MatchId WHERE l.RelativeId IN (") +
+        marks.join(',') + ')';
     if (!allProfiles) {
       sql += QStringLiteral(" AND l.ProfileId = ?");
       params << profileId;
@@ -485,7 +487,8 @@ QStringList RowCells(const SegmentRow& r, bool displayNotes, const QDateTime& no
   QString days;
   if (dayCache) {
     auto it = dayCache->constFind(r.DateAdded);
-    if (it == dayCache->constEnd()) it = dayCache->insert(r.DateAdded, QString::number(Utilities::DaysApart(r.DateAdded, now)));
+    if (it == dayCache->constEnd())
+      it = dayCache->insert(r.DateAdded, QString::number(Utilities::DaysApart(r.DateAdded, now)));
     days = *it;
   } else {
     days = QString::number(Utilities::DaysApart(r.DateAdded, now));
@@ -496,8 +499,8 @@ QStringList RowCells(const SegmentRow& r, bool displayNotes, const QDateTime& no
     << QString::number(r.Chr) << OneDecimal(r.StartPoint) << OneDecimal(r.EndPoint) << OneDecimal(r.cMs)
     << StatusNameOf(r.HasRelative, r.Status) << QString::number(r.MatchSource)
     << (displayNotes ? FlattenNote(r.MRCANote) : QString()) << QString::number(r.RelativeId)
-    << (r.isConfirmed ? QStringLiteral("True") : QStringLiteral("False")) << QString()
-    << days << (r.HasAhnentafel ? QStringLiteral("True") : QStringLiteral("False"));
+    << (r.isConfirmed ? QStringLiteral("True") : QStringLiteral("False")) << QString() << days
+    << (r.HasAhnentafel ? QStringLiteral("True") : QStringLiteral("False"));
   return c;
 }
 
@@ -524,8 +527,8 @@ TextStyle CellStyle(int column, const QStringList& cells, const StyleContext& ct
   if (column == ColRelative) {
     s.Color = SourceMethods::ColorMe(Utilities::toNumber(cells.value(ColSource)));
     s.Underline = IsTrue(cells.value(ColAhnentafel));
-    s.Italic = ctx.Duplicates &&
-               ctx.Duplicates->Has(cells.value(ColRelative), Utilities::toInt(cells.value(ColRelativeId)));
+    s.Italic =
+        ctx.Duplicates && ctx.Duplicates->Has(cells.value(ColRelative), Utilities::toInt(cells.value(ColRelativeId)));
   } else if (column == ColSide) {
     const QString side = cells.value(ColSide);
     if (Same(side, "M")) {
@@ -614,10 +617,10 @@ std::vector<MenuNode> ContextMenuTree(bool allProfiles) {
   root.push_back({QStringLiteral("Merge"), items({"Merge Selected Relatives"}), false});
   root.push_back({QStringLiteral("Export"),
                   items({"Copy Displayed Segments to Clipboard", "Export Displayed Data to .csv file"}), false});
-  root.push_back({QStringLiteral("Hide/Delete"),
-                  items({"Hide Selected DNA Segments", "Unhide Selected DNA Segments", "-",
-                         "Delete Selected DNA Segments"}),
-                  false});
+  root.push_back(
+      {QStringLiteral("Hide/Delete"),
+       items({"Hide Selected DNA Segments", "Unhide Selected DNA Segments", "-", "Delete Selected DNA Segments"}),
+       false});
   root.push_back({kOpenMenu, {}, true});
   return root;
 }
@@ -762,8 +765,7 @@ bool CapitalizeName(qint64 relativeId) {
   return !app.db->LastFailed();
 }
 
-QString StoreSegmentField(qint64 profileId, qint64 matchId, const QString& field, const QString& text,
-                          bool* failed) {
+QString StoreSegmentField(qint64 profileId, qint64 matchId, const QString& field, const QString& text, bool* failed) {
   Application& app = App();
   if (failed) *failed = false;
   if (!app.db) return QString();

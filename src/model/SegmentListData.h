@@ -36,8 +36,23 @@ enum DisplayMode : int {
 
 // The list's columns.
 enum Column : int {
-  ColProfile = 0, ColRelative, ColSide, ColGroup, ColChr, ColStart, ColEnd, ColCMs, ColStatus, ColSource,
-  ColGraphic, ColRelativeId, ColConfirmed, ColSpare, ColDays, ColAhnentafel, ColumnCount
+  ColProfile = 0,
+  ColRelative,
+  ColSide,
+  ColGroup,
+  ColChr,
+  ColStart,
+  ColEnd,
+  ColCMs,
+  ColStatus,
+  ColSource,
+  ColGraphic,
+  ColRelativeId,
+  ColConfirmed,
+  ColSpare,
+  ColDays,
+  ColAhnentafel,
+  ColumnCount
 };
 
 // One link of a profile to a segment, joined with everything a list row
@@ -66,9 +81,9 @@ struct SegmentRow {
   bool HasOther = false;
   qint64 OtherStatus = 0;
   QString ProfileInitials;
-  QString MRCANote;        // the note of the row's own profile for the relative
+  QString MRCANote;  // the note of the row's own profile for the relative
   bool HasAhnentafel = false;
-  QSet<qint64> KeySources; // sources of the relative's match keys
+  QSet<qint64> KeySources;       // sources of the relative's match keys
   bool LinkedElsewhere = false;  // another profile links the relative (mode 10 only)
 };
 
@@ -154,16 +169,15 @@ int SelectionAfterLoad(const std::vector<qint64>& rowRelatives, qint64 openRelat
 
 // The segments of the found relatives, of every profile or of one, in the
 // order of the ids; read in chunks of ids.
-std::vector<SegmentRow> SearchResultRows(const std::vector<qint64>& relativeIds, bool allProfiles,
-                                         qint64 profileId, qint64 profileRelativeId);
+std::vector<SegmentRow> SearchResultRows(const std::vector<qint64>& relativeIds, bool allProfiles, qint64 profileId,
+                                         qint64 profileRelativeId);
 
 // ---- Rows
 // The 16 cells of a list row. The note stands in the graphic column only
 // while notes are displayed.
 QStringList RowCells(const SegmentRow& row, bool displayNotes, const QDateTime& now);
 // The same, with the day counts of the load's dates kept in dayCache.
-QStringList RowCells(const SegmentRow& row, bool displayNotes, const QDateTime& now,
-                     QHash<QString, QString>* dayCache);
+QStringList RowCells(const SegmentRow& row, bool displayNotes, const QDateTime& now, QHash<QString, QString>* dayCache);
 // The note as one line: line ends become "/", the first "~" goes.
 QString FlattenNote(const QString& note);
 // "##0.0".
@@ -181,8 +195,8 @@ struct TextStyle {
   bool Underline = false;
 };
 struct StyleContext {
-  qint64 ProfileRelativeId = -1;                      // the current profile's own relative
-  const QHash<qint64, qint64>* ProfileMap = nullptr;  // own relatives -> profiles
+  qint64 ProfileRelativeId = -1;                                // the current profile's own relative
+  const QHash<qint64, qint64>* ProfileMap = nullptr;            // own relatives -> profiles
   const RelativeMethods::DuplicateNames* Duplicates = nullptr;  // only while "Names" is ticked
 };
 TextStyle CellStyle(int column, const QStringList& cells, const StyleContext& context);
@@ -239,7 +253,6 @@ bool CapitalizeName(qint64 relativeId);
 // A side or group edit on the link of (profile, segment): the text stored,
 // or the empty text without a link. After a database error (reported)
 // failed is set and the caller keeps the old text.
-QString StoreSegmentField(qint64 profileId, qint64 matchId, const QString& field, const QString& text,
-                          bool* failed);
+QString StoreSegmentField(qint64 profileId, qint64 matchId, const QString& field, const QString& text, bool* failed);
 
 }  // namespace SegmentListData

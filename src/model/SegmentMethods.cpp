@@ -2,23 +2,22 @@
 
 #include <cmath>
 
+#include "common/FileMethods.h"
+#include "common/StringFunctions.h"
 #include "core/App.h"
 #include "core/FalsePositive.h"
+#include "core/Profile.h"
+#include "core/Sources.h"
 #include "model/FalsePositiveRegions.h"
 #include "model/GroupMethods.h"
 #include "model/Match.h"
-#include "core/Profile.h"
 #include "model/RelativeMethods.h"
-#include "common/FileMethods.h"
-#include "common/StringFunctions.h"
-#include "core/Sources.h"
 
 namespace {
 
 double Threshold() { return App().Options ? static_cast<double>(App().Options->OverlappingLength) : 5.0; }
 
 }  // namespace
-
 
 namespace MatchMethods {
 
@@ -51,7 +50,8 @@ bool isTriangulated(qint64 a, qint64 b, int chr, double s, double e) {
   if (a == b) return true;
   const qint64 lo = std::min(a, b), hi = std::max(a, b);
   RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT Chr, StartPoint, EndPoint FROM Matches WHERE RelativeId1 = ? AND RelativeId2 = ?"), {lo, hi});
+      QStringLiteral("SELECT Chr, StartPoint, EndPoint FROM Matches WHERE RelativeId1 = ? AND RelativeId2 = ?"),
+      {lo, hi});
   if (!rs) return false;
   const double t = Threshold();
   for (int i = 0; i < rs->RowCount(); ++i) {
@@ -72,20 +72,21 @@ bool HasTriangulation(qint64 a, qint64 b) { return HasSegments(a, b); }
 
 RowSetPtr ToTriangulation(qint64 relativeId) {
   return App().GetData(
-      QStringLiteral("SELECT * FROM Matches WHERE RelativeId1 = ? OR RelativeId2 = ? ORDER BY Chr, StartPoint, EndPoint ASC"),
+      QStringLiteral(
+          "SELECT * FROM Matches WHERE RelativeId1 = ? OR RelativeId2 = ? ORDER BY Chr, StartPoint, EndPoint ASC"),
       {relativeId, relativeId});
 }
 
 std::vector<qint64> toTriangulations(qint64 relativeId, int chr) {
   std::vector<qint64> list{relativeId};
   const bool all = chr == -1 || chr == 0;
-  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT RelativeId2, Chr FROM Matches WHERE RelativeId1 = ?"),
-                                   {relativeId})) {
+  if (RowSetPtr rs =
+          App().GetData(QStringLiteral("SELECT RelativeId2, Chr FROM Matches WHERE RelativeId1 = ?"), {relativeId})) {
     for (int i = 0; i < rs->RowCount(); ++i)
       if (all || rs->At(i, 1).IntegerValue() == chr) list.push_back(rs->At(i, 0).IntegerValue());
   }
-  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT RelativeId1, Chr FROM Matches WHERE RelativeId2 = ?"),
-                                   {relativeId})) {
+  if (RowSetPtr rs =
+          App().GetData(QStringLiteral("SELECT RelativeId1, Chr FROM Matches WHERE RelativeId2 = ?"), {relativeId})) {
     for (int i = 0; i < rs->RowCount(); ++i)
       if (all || rs->At(i, 1).IntegerValue() == chr) list.push_back(rs->At(i, 0).IntegerValue());
   }

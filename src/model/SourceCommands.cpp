@@ -21,14 +21,14 @@ bool IsDefaultCode(qint64 code) { return code >= 0 && code <= 6; }
 // True when any record refers to the source by its code, or a template by
 // its name.
 std::optional<bool> InUse(qint64 code, const QString& name) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select (Exists(Select 1 from MatchKeys where MatchSource = ?1) or "
-                     "Exists(Select 1 from Matches where MatchSource = ?1) or "
-                     "Exists(Select 1 from ICWs where MatchSource = ?1) or "
-                     "Exists(Select 1 from Relatives where DataSource = ?1) or "
-                     "Exists(Select 1 from RelativeLinks where DataSource = ?1) or "
-                     "Exists(Select 1 from Templates where lower(DataSource) = lower(?2))) as Used"),
-      {code, name});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("Select (Exists(Select 1 from MatchKeys where MatchSource = ?1) or "
+                                   "Exists(Select 1 from Matches where MatchSource = ?1) or "
+                                   "Exists(Select 1 from ICWs where MatchSource = ?1) or "
+                                   "Exists(Select 1 from Relatives where DataSource = ?1) or "
+                                   "Exists(Select 1 from RelativeLinks where DataSource = ?1) or "
+                                   "Exists(Select 1 from Templates where lower(DataSource) = lower(?2))) as Used"),
+                    {code, name});
   if (!rs) return std::nullopt;
   return rs->Column(QStringLiteral("Used")).BooleanValue();
 }
@@ -100,7 +100,8 @@ bool DeleteSource(qint64 sourceRowId, int sourceCode) {
        {}},
       {QStringLiteral("Delete from Matches where RelativeId1 in ") + ids + QStringLiteral(" or RelativeId2 in ") + ids,
        {}},
-      {QStringLiteral("Delete from ICWs where RelativeId1 in ") + ids + QStringLiteral(" or RelativeId2 in ") + ids, {}},
+      {QStringLiteral("Delete from ICWs where RelativeId1 in ") + ids + QStringLiteral(" or RelativeId2 in ") + ids,
+       {}},
       {QStringLiteral("Delete from ProfileToRelative where RelativeId in ") + ids, {}},
       {QStringLiteral("Delete from MatchKeys where RelativeId in ") + ids, {}},
       {QStringLiteral("Delete from Ahnentafels where RelativeId in ") + ids, {}},
@@ -173,8 +174,7 @@ bool RestoreDefaults() {
   Transaction tx(*app.db);
   if (!tx.IsActive() || !app.dbExecute(QStringLiteral("Delete from Sources"))) return false;
   app.SetupSources();  // the table is empty: it writes the seven defaults and loads them
-  RowSetPtr written =
-      app.GetData(QStringLiteral("Select count(*) as n from Sources where SourceCode between 0 and 6"));
+  RowSetPtr written = app.GetData(QStringLiteral("Select count(*) as n from Sources where SourceCode between 0 and 6"));
   if (!written || written->Column(QStringLiteral("n")).IntegerValue() != 7) return false;
   for (const DatabaseRow& row : kept) {
     if (app.db->AddRow(QStringLiteral("Sources"), row) < 0) {

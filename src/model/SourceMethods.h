@@ -22,12 +22,12 @@ constexpr int UnknownSource = -1;
 constexpr int SelectSourceTag = -1;
 constexpr int AllSourcesTag = 9999;
 
-QString ToSourceName(int code);       // empty when unknown
-QString ToSourceShortName(int code);  // empty when unknown
+QString ToSourceName(int code);         // empty when unknown
+QString ToSourceShortName(int code);    // empty when unknown
 int ToSourceCode(const QString& name);  // ignores letter case; UnknownSource when unknown
 bool IsKnownSource(const QString& name);
-QColor ColorMe(int code);     // App().ColorBlack when unknown
-QColor ColorMe(double code);  // the code truncated toward zero
+QColor ColorMe(int code);        // App().ColorBlack when unknown
+QColor ColorMe(double code);     // the code truncated toward zero
 QColor toSourceColor(int code);  // black when unknown
 // Both false for an unknown code.
 bool HasSegmentData(int code);

@@ -40,8 +40,8 @@ bool RenameStatus(qint64 code, const QString& name) {
 }
 
 bool SetStatusHidden(qint64 code, bool hidden) {
-  return UpdateStatus(code, QStringLiteral("Update StatusCodes set isHidden = ? where StatusCode = ?"),
-                      hidden ? 1 : 0, QStringLiteral("StatusControl/Hide"));
+  return UpdateStatus(code, QStringLiteral("Update StatusCodes set isHidden = ? where StatusCode = ?"), hidden ? 1 : 0,
+                      QStringLiteral("StatusControl/Hide"));
 }
 
 qint64 AddStatus() {
@@ -56,11 +56,12 @@ qint64 AddStatus() {
   for (int r = 0; r < rs->RowCount(); ++r) used.insert(rs->At(r, 0).IntegerValue());
   for (qint64 code = 1; code <= 99; ++code) {
     if (used.contains(code)) continue;
-    const qint64 id = app.db->AddRow(QStringLiteral("StatusCodes"), DatabaseRow()
-                                                                     .Set(QStringLiteral("StatusCode"), code)
-                                                                     .Set(QStringLiteral("StatusName"), QStringLiteral("Name Me"))
-                                                                     .Set(QStringLiteral("NoDelete"), false)
-                                                                     .Set(QStringLiteral("isHidden"), false));
+    const qint64 id =
+        app.db->AddRow(QStringLiteral("StatusCodes"), DatabaseRow()
+                                                          .Set(QStringLiteral("StatusCode"), code)
+                                                          .Set(QStringLiteral("StatusName"), QStringLiteral("Name Me"))
+                                                          .Set(QStringLiteral("NoDelete"), false)
+                                                          .Set(QStringLiteral("isHidden"), false));
     if (id < 0) {
       FileMethods::myDatabaseException(QStringLiteral("StatusControl/AddStatus"), app.db->LastError(), false);
       return -1;

@@ -7,8 +7,8 @@
 
 #include "common/FileMethods.h"
 #include "core/App.h"
-#include "model/ICWMethods.h"
 #include "core/Profile.h"
+#include "model/ICWMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SummaryMethods.h"
 
@@ -85,13 +85,13 @@ std::array<double, 3> ToICWValues(const std::shared_ptr<Profile>& profile, qint6
 
   if (!profile || (lo != profile->RelativeId && hi != profile->RelativeId)) return values;
   const qint64 other = lo == profile->RelativeId ? hi : lo;
-  RowSetPtr link = App().GetData(
-      QStringLiteral("SELECT Id FROM ProfileToRelative WHERE RelativeId = ? AND ProfileId = ? LIMIT 1"),
-      {other, profile->Id});
+  RowSetPtr link =
+      App().GetData(QStringLiteral("SELECT Id FROM ProfileToRelative WHERE RelativeId = ? AND ProfileId = ? LIMIT 1"),
+                    {other, profile->Id});
   if (link || ReadFailed(link)) return values;
-  if (App().db->AddRow(QStringLiteral("ProfileToRelative"), DatabaseRow()
-                                                                .Set(QStringLiteral("ProfileId"), profile->Id)
-                                                                .Set(QStringLiteral("RelativeId"), other)) < 0)
+  if (App().db->AddRow(
+          QStringLiteral("ProfileToRelative"),
+          DatabaseRow().Set(QStringLiteral("ProfileId"), profile->Id).Set(QStringLiteral("RelativeId"), other)) < 0)
     FileMethods::myDatabaseException(QStringLiteral("ToICWValues"), App().db->LastError(), false);
   return values;
 }
@@ -178,8 +178,8 @@ constexpr int kBatchGroup = 500;
 }  // namespace
 
 void SummarizeSharedCMS(qint64 relativeId, bool refreshRow) {
-  RowSetPtr rs = App().GetData(QLatin1String(kLinkRows) + QStringLiteral("= ?") + QLatin1String(kLinkOrder),
-                               {relativeId});
+  RowSetPtr rs =
+      App().GetData(QLatin1String(kLinkRows) + QStringLiteral("= ?") + QLatin1String(kLinkOrder), {relativeId});
   if (rs) {
     const QHash<qint64, qint64> ownRelative = ProfileOwnRelatives();
     ProfileTotals t;

@@ -13,10 +13,10 @@
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Database.h"
+#include "core/Profile.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
 #include "model/MRCAClusterData.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 
 namespace SurnameAnalysisData {
@@ -137,7 +137,8 @@ std::optional<Entries> CollectEntries(const std::vector<qint64>& relativeIds) {
   }
   std::vector<size_t> order;
   order.reserve(entries.ids.size());
-  for (const auto& [folded, bucket] : bucketOfFolded) order.insert(order.end(), buckets[bucket].begin(), buckets[bucket].end());
+  for (const auto& [folded, bucket] : bucketOfFolded)
+    order.insert(order.end(), buckets[bucket].begin(), buckets[bucket].end());
   Reorder(entries, order);
   return entries;
 }
@@ -217,11 +218,11 @@ std::vector<AncestorRow> AncestorRows(const std::shared_ptr<Profile>& current, c
   std::unordered_set<qint64> listed;  // a relative with two links to the profile still lists each entry once
   while (st.Next()) {
     if (!carriers.count(st.Int(1)) || !listed.insert(st.Int(0)).second) continue;
-    rows.push_back({st.Int(1),
-                    {Utilities::ToPrivatizedName(st.Text(8)), st.Text(2), GroupCompareData::FormatYear(st.Int(3)),
-                     st.Text(4), GroupCompareData::FormatYear(st.Int(5)), st.Text(6), st.Text(7),
-                     MRCAClusterData::FlattenNote(st.Text(11)), QString::number(st.Int(9)), st.Text(10),
-                     QString::number(st.Int(0))}});
+    rows.push_back(
+        {st.Int(1),
+         {Utilities::ToPrivatizedName(st.Text(8)), st.Text(2), GroupCompareData::FormatYear(st.Int(3)), st.Text(4),
+          GroupCompareData::FormatYear(st.Int(5)), st.Text(6), st.Text(7), MRCAClusterData::FlattenNote(st.Text(11)),
+          QString::number(st.Int(9)), st.Text(10), QString::number(st.Int(0))}});
   }
   if (st.Failed()) {
     Report();
@@ -237,9 +238,12 @@ QString StatusText(const QString& note, const QString& familyGroup) {
 std::optional<QStringList> MenuItems(bool rowSelected, bool onRow) {
   if (!rowSelected) return std::nullopt;
   if (!onRow) return QStringList{};
-  return QStringList{QStringLiteral("Open the Relative's page"),         QStringLiteral("-"),
-                     QStringLiteral("Compare Group Relatives"),          QStringLiteral("Compare Selected Ancestors"),
-                     QStringLiteral("-"),                                QStringLiteral("Export Displayed Data to .csv file")};
+  return QStringList{QStringLiteral("Open the Relative's page"),
+                     QStringLiteral("-"),
+                     QStringLiteral("Compare Group Relatives"),
+                     QStringLiteral("Compare Selected Ancestors"),
+                     QStringLiteral("-"),
+                     QStringLiteral("Export Displayed Data to .csv file")};
 }
 
 }  // namespace SurnameAnalysisData

@@ -77,9 +77,7 @@ bool SaveAlternates(qint64 id, const QString& alternateList) {
   return false;
 }
 
-bool DeleteSurname(qint64 id) {
-  return App().dbExecute(QStringLiteral("Delete from Surnames where Id = ?"), {id});
-}
+bool DeleteSurname(qint64 id) { return App().dbExecute(QStringLiteral("Delete from Surnames where Id = ?"), {id}); }
 
 bool DeleteAllSurnames() { return App().dbExecute(QStringLiteral("Delete from Surnames")); }
 

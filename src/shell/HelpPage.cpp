@@ -5,10 +5,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/CustomControls.h"
 #include "ui/HelpLinks.h"
 #include "ui/Images.h"
 #include "ui/Notice.h"
-#include "ui/CustomControls.h"
 #include "ui/ResizeMyControls.h"
 
 namespace {
@@ -138,25 +138,29 @@ const QString kTables = Lines({
 
 const QString kRule = QString(65, QLatin1Char('_'));
 
-const QString kImportTips = Lines({
-    "- Import relative data first, to avoid \"Relative Not Found\" errors.",
-    "- Back up the database before an import, so that it can be restored.",
-    "- Set \"Use in-memory journaling\" to True for speed.",
-    "- Split large files with a CSV splitter program.",
-    "- The first load takes longer than later ones.",
-}) + QStringLiteral("\n") + kRule + QStringLiteral("\n") +
+const QString kImportTips =
+    Lines({
+        "- Import relative data first, to avoid \"Relative Not Found\" errors.",
+        "- Back up the database before an import, so that it can be restored.",
+        "- Set \"Use in-memory journaling\" to True for speed.",
+        "- Split large files with a CSV splitter program.",
+        "- The first load takes longer than later ones.",
+    }) +
+    QStringLiteral("\n") + kRule + QStringLiteral("\n") +
     Lines({
         "Import problems are the ones most commonly reported: the testing companies' files follow no consistent "
         "format or content. A .csv file may need fixing before it is loaded when its fields hold inconsistent "
         "quotes, Enter, LF or CR characters, or the character \"~\".",
-    }) + QStringLiteral("\n") + kRule + QStringLiteral("\n") +
+    }) +
+    QStringLiteral("\n") + kRule + QStringLiteral("\n") +
     Lines({
         "Common causes of import errors:",
         "\tThe profile key is missing or not set up correctly.",
         "\tThe wrong data import was chosen.",
         "\tThe Chrome browser was not used for copy/paste data.",
         "\tRelative data was not imported first.",
-    }) + QStringLiteral("\n") + kRule + QStringLiteral("\n") +
+    }) +
+    QStringLiteral("\n") + kRule + QStringLiteral("\n") +
     Lines({
         "Data may have loaded and still be hidden: the display options in Preferences (F10) may be set too high, "
         "or the options of the display filter bar on the page may not be selected.",
@@ -262,8 +266,8 @@ AboutPage::AboutPage(QWidget* parent) : PageContainer(parent, {.design = {kWidth
   donate_->setCursor(Qt::PointingHandCursor);
   donate_->setAttribute(Qt::WA_Hover);
   donate_->installEventFilter(this);
-  auto* funding = new QLabel(
-      QStringLiteral("TNWK's continued development and enhancements are funded by your donations."), left);
+  auto* funding =
+      new QLabel(QStringLiteral("TNWK's continued development and enhancements are funded by your donations."), left);
   funding->setObjectName(QStringLiteral("Label6"));
   funding->setFont(Georgia(-1, true, true));
   funding->setAlignment(Qt::AlignCenter);
@@ -282,7 +286,6 @@ AboutPage::AboutPage(QWidget* parent) : PageContainer(parent, {.design = {kWidth
   back_->setGeometry(615 - 46 - 10, 650 - 20 - 8, 46, 20);
   back_->setVisible(false);
   back_->MouseUp = [this](ui::CustomLabelAction*, int, int) { btnBack_MouseUp(); };
-
 }
 
 QWidget* AboutPage::BuildPanel(int panel) {
@@ -298,7 +301,11 @@ QWidget* AboutPage::BuildPanel(int panel) {
     case 0: {
       layout->addWidget(Heading(QStringLiteral("Introduction"), true, content, "Label10"));
       layout->addWidget(Body(kIntroduction, content, "label4"));
-      struct L { const char* text; const char* help; int panel; };
+      struct L {
+        const char* text;
+        const char* help;
+        int panel;
+      };
       const L links[5] = {
           {"Getting Started", "Click for Tips on Getting Started", 1},
           {"Navigation Tips", "Click for Tips how to access the App's functions", 2},

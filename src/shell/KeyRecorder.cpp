@@ -40,8 +40,8 @@ bool KeyRecorder::eventFilter(QObject* watched, QEvent* event) {
     if (widget && widget->window() == window_) {
       // One press travels through several receivers; it is recorded once.
       const bool sameKey = press->key() == lastKey_;
-      const bool seen = press->timestamp() != 0 ? sameKey && press->timestamp() == lastTime_
-                                                : sameKey && press == lastEvent_;
+      const bool seen =
+          press->timestamp() != 0 ? sameKey && press->timestamp() == lastTime_ : sameKey && press == lastEvent_;
       if (!seen) Record(press->key());
       lastEvent_ = press;
       lastTime_ = press->timestamp();

@@ -15,14 +15,13 @@
 #include <QSysInfo>
 #include <QTimer>
 
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
-#include "model/ImportMenu.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
+#include "model/ImportMenu.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
-#include "ui/ListBox.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/confirmation/DocumentationControl.h"
 #include "pages/copypaste/CopyPasteWebData.h"
@@ -37,15 +36,16 @@
 #include "pages/segmentlist/MatchControl.h"
 #include "pages/segmentmap/MapSegmentsControl.h"
 #include "pages/surnames/SurnameContainer.h"
-#include "ui/HelpLinks.h"
 #include "shell/HelpPage.h"
-#include "ui/Images.h"
 #include "shell/KeyRecorder.h"
 #include "shell/PageRegistry.h"
-#include "ui/Notice.h"
 #include "ui/AppIcon.h"
 #include "ui/GuiMessages.h"
+#include "ui/HelpLinks.h"
+#include "ui/Images.h"
+#include "ui/ListBox.h"
 #include "ui/Navigation.h"
+#include "ui/Notice.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/WaitCursor.h"
 
@@ -111,8 +111,8 @@ MainFrame::~MainFrame() {
 void MainFrame::BuildControls() {
   border_ = new QFrame(this);
   border_->setObjectName(QStringLiteral("myPagePanelBorder"));
-  border_->setStyleSheet(
-      QStringLiteral("QFrame#myPagePanelBorder { background: white; border: 1px solid #808080; border-radius: 16px; }"));
+  border_->setStyleSheet(QStringLiteral(
+      "QFrame#myPagePanelBorder { background: white; border: 1px solid #808080; border-radius: 16px; }"));
   border_->setGeometry(10, 12, 1260, 683);
 
   pages_ = new QStackedWidget(this);
@@ -273,13 +273,19 @@ OptionsContainer* MainFrame::OptionsPage() const { return PageAs<OptionsContaine
 RelativeListContainer* MainFrame::DetailedList() const { return PageAs<RelativeListContainer>(Page::RelativeList); }
 ImportDataControl* MainFrame::DataImport() const { return PageAs<ImportDataControl>(Page::DataImport); }
 MRCAAnalysisContainer* MainFrame::MRCAAnalysis() const { return PageAs<MRCAAnalysisContainer>(Page::MRCAAnalysis); }
-ConfirmAncestorsControl* MainFrame::ConfirmationPage() const { return PageAs<ConfirmAncestorsControl>(Page::Confirmation); }
+ConfirmAncestorsControl* MainFrame::ConfirmationPage() const {
+  return PageAs<ConfirmAncestorsControl>(Page::Confirmation);
+}
 DocumentationControl* MainFrame::Documentation() const { return PageAs<DocumentationControl>(Page::Documentation); }
 SurnameContainer* MainFrame::Surnames() const { return PageAs<SurnameContainer>(Page::Surnames); }
 GroupAnalysisContainer* MainFrame::GroupAnalysis() const { return PageAs<GroupAnalysisContainer>(Page::GroupAnalysis); }
-SurnameAnalysisContainer* MainFrame::SurnameAnalysis() const { return PageAs<SurnameAnalysisContainer>(Page::SurnameAnalysis); }
+SurnameAnalysisContainer* MainFrame::SurnameAnalysis() const {
+  return PageAs<SurnameAnalysisContainer>(Page::SurnameAnalysis);
+}
 GroupCompareContainer* MainFrame::GroupCompare() const { return PageAs<GroupCompareContainer>(Page::GroupCompare); }
-SegmentAnalysisContainer* MainFrame::SegmentAnalysis() const { return PageAs<SegmentAnalysisContainer>(Page::ChromosomeAnalysis); }
+SegmentAnalysisContainer* MainFrame::SegmentAnalysis() const {
+  return PageAs<SegmentAnalysisContainer>(Page::ChromosomeAnalysis);
+}
 CopyPasteWebData* MainFrame::CopyPasteWeb() const { return PageAs<CopyPasteWebData>(Page::CopyPaste); }
 
 QString MainFrame::PageTitle(Page page) {

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "shell/MenuBar.h"
 #include "pages/preferences/OptionsContainer.h"
+#include "shell/MenuBar.h"
 #include "ui/IconButton.h"
 #include "ui/PageHost.h"
 

@@ -11,12 +11,12 @@
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
-#include "core/Messages.h"
 #include "core/App.h"
 #include "core/DatabaseFiles.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
-#include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
+#include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/copypaste/CopyPasteWebData.h"
 #include "pages/dataimport/ImportDataControl.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
@@ -29,9 +29,9 @@
 #include "pages/segmentlist/MatchControl.h"
 #include "pages/segmentmap/MapControl.h"
 #include "pages/segmentmap/MapSegmentsControl.h"
+#include "shell/MainFrame.h"
 #include "ui/CustomControls.h"
 #include "ui/GuiMessages.h"
-#include "shell/MainFrame.h"
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   frame_ = new MainFrame(this);
@@ -127,7 +127,8 @@ void MainWindow::ShowMainWindow() {
     // until the user clicked the window.
     raise();
     activateWindow();
-    if (focusBeforeHide_ && focusBeforeHide_->isVisibleTo(this)) focusBeforeHide_->setFocus(Qt::ActiveWindowFocusReason);
+    if (focusBeforeHide_ && focusBeforeHide_->isVisibleTo(this))
+      focusBeforeHide_->setFocus(Qt::ActiveWindowFocusReason);
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastClosed_);
   }
   focusBeforeHide_ = nullptr;

@@ -124,8 +124,8 @@ void MainMenuBar::BuildMenu(const char* title) {
       menu->menuAction()->setProperty("index", def.Index);
       continue;
     }
-    QAction* item = def.ItemKind == MenuItemDef::Separator ? menu->addSeparator()
-                                                               : menu->addAction(QString::fromUtf8(def.Caption));
+    QAction* item =
+        def.ItemKind == MenuItemDef::Separator ? menu->addSeparator() : menu->addAction(QString::fromUtf8(def.Caption));
     item->setObjectName(QString::fromUtf8(def.Name));
     item->setProperty("index", def.Index);
     item->setMenuRole(def.Role);

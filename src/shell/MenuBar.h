@@ -14,12 +14,12 @@ class QMenu;
 
 struct MenuItemDef {
   enum Kind { Title, Command, Separator };
-  const char* Menu;      // the title it belongs to
+  const char* Menu;  // the title it belongs to
   const char* Name;
   const char* Caption;
   const char* Shortcut;  // Qt's portable notation, "" for none
   Kind ItemKind;
-  int Index;             // 0 when the item has none
+  int Index;  // 0 when the item has none
   QAction::MenuRole Role;
 };
 

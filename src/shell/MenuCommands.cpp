@@ -5,24 +5,27 @@
 #include <QStackedWidget>
 #include <stdexcept>
 
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
+#include "pages/preferences/OptionsContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/segmentlist/MatchControl.h"
+#include "shell/MainFrame.h"
 #include "ui/HelpLinks.h"
 #include "ui/ListBox.h"
-#include "shell/MainFrame.h"
-#include "pages/preferences/OptionsContainer.h"
 
 const QStringList& MainFrame::FileCommandNames() {
-  static const QStringList names = {
-      QStringLiteral("FileSaveAs"),         QStringLiteral("FileNewDatabase"),     QStringLiteral("FileOpenDatabase"),
-      QStringLiteral("FileBackupDatabase"), QStringLiteral("FileRestoreDatabase"), QStringLiteral("FileDecryptDatabase"),
-      QStringLiteral("FileQuit")};
+  static const QStringList names = {QStringLiteral("FileSaveAs"),
+                                    QStringLiteral("FileNewDatabase"),
+                                    QStringLiteral("FileOpenDatabase"),
+                                    QStringLiteral("FileBackupDatabase"),
+                                    QStringLiteral("FileRestoreDatabase"),
+                                    QStringLiteral("FileDecryptDatabase"),
+                                    QStringLiteral("FileQuit")};
   return names;
 }
 

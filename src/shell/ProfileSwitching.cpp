@@ -88,10 +88,9 @@ void MainFrame::OnProfileChange() {
 
 const std::vector<Page>& MainFrame::ProfileChangePages() {
   static const std::vector<Page> order = {
-      Page::SegmentList,   Page::RelativeList,  Page::Preferences,     Page::Relative,
-      Page::Ancestors,     Page::SegmentMap,    Page::MRCAAnalysis,    Page::Confirmation,
-      Page::Documentation, Page::GroupAnalysis, Page::GroupCompare,    Page::SurnameAnalysis,
-      Page::ChromosomeAnalysis, Page::CopyPaste};
+      Page::SegmentList,  Page::RelativeList,    Page::Preferences,        Page::Relative,      Page::Ancestors,
+      Page::SegmentMap,   Page::MRCAAnalysis,    Page::Confirmation,       Page::Documentation, Page::GroupAnalysis,
+      Page::GroupCompare, Page::SurnameAnalysis, Page::ChromosomeAnalysis, Page::CopyPaste};
   return order;
 }
 

@@ -6,10 +6,22 @@ namespace ui {
 
 FramedRectangle::FramedRectangle(QWidget* parent) : QWidget(parent) {}
 
-void FramedRectangle::SetFillColor(const QColor& c) { fill_ = c; update(); }
-void FramedRectangle::SetTopLeftColor(const QColor& c) { topLeft_ = c; update(); }
-void FramedRectangle::SetBottomRightColor(const QColor& c) { bottomRight_ = c; update(); }
-void FramedRectangle::SetBorderWidth(int pixels) { border_ = qMax(0, pixels); update(); }
+void FramedRectangle::SetFillColor(const QColor& c) {
+  fill_ = c;
+  update();
+}
+void FramedRectangle::SetTopLeftColor(const QColor& c) {
+  topLeft_ = c;
+  update();
+}
+void FramedRectangle::SetBottomRightColor(const QColor& c) {
+  bottomRight_ = c;
+  update();
+}
+void FramedRectangle::SetBorderWidth(int pixels) {
+  border_ = qMax(0, pixels);
+  update();
+}
 
 void FramedRectangle::SetLook(const QColor& fill, int border, const QColor& topLeft, const QColor& bottomRight) {
   fill_ = fill;

@@ -61,9 +61,7 @@ QString UserGroupAddress() { return Setting("Web/UserGroup", "https://groups.tar
 QString VideoAddress() { return Setting("Web/Videos", "https://videos.tarnwick.example/"); }
 QString DonateAddress() { return Setting("Web/Donate", "https://tarnwick.example/donate"); }
 
-QUrl HelpAddress(Page page, int tab, int view) {
-  return QUrl(WebsiteAddress() + HelpPath(page, tab, view));
-}
+QUrl HelpAddress(Page page, int tab, int view) { return QUrl(WebsiteAddress() + HelpPath(page, tab, view)); }
 
 QUrl DownloadAddress() { return QUrl(WebsiteAddress() + QStringLiteral("home/download")); }
 

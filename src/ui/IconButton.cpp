@@ -27,4 +27,3 @@ void IconButton::contextMenuEvent(QContextMenuEvent* e) {
   pressed_ = false;
   Q_EMIT ContextMenuAsked(e->globalPos());
 }
-

@@ -59,14 +59,12 @@ class ListBoxModel : public QAbstractItemModel {
     const Row& r = rows[index.row()];
     switch (role) {
       case Qt::DisplayRole:
-      case Qt::EditRole:
-        return r.cells.value(index.column());
+      case Qt::EditRole: return r.cells.value(index.column());
       case Qt::ToolTipRole: {
         const QString t = r.toolTips.value(index.column());
         return t.isEmpty() ? (list_->ListToolTip().isEmpty() ? QVariant() : QVariant(list_->ListToolTip())) : t;
       }
-      default:
-        return {};
+      default: return {};
     }
   }
 
@@ -164,8 +162,7 @@ class ListBoxDelegate : public QStyledItemDelegate {
   explicit ListBoxDelegate(ListBox* list) : QStyledItemDelegate(list), list_(list) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    list_->PaintCell(painter, option.rect, index.row(), index.column(),
-                     option.state.testFlag(QStyle::State_Selected));
+    list_->PaintCell(painter, option.rect, index.row(), index.column(), option.state.testFlag(QStyle::State_Selected));
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -211,7 +208,10 @@ class ListBoxDelegate : public QStyledItemDelegate {
 QPen GridPen(GridLine style) {
   QPen pen(QColor(0xA0, 0xA0, 0xA0));
   switch (style) {
-    case GridLine::ThinDotted: pen.setStyle(Qt::DotLine); pen.setWidth(1); break;
+    case GridLine::ThinDotted:
+      pen.setStyle(Qt::DotLine);
+      pen.setWidth(1);
+      break;
     case GridLine::ThinSolid: pen.setWidth(1); break;
     case GridLine::ThickSolid: pen.setWidth(2); break;
     case GridLine::None: pen.setStyle(Qt::NoPen); break;
@@ -224,8 +224,13 @@ QPen GridPen(GridLine style) {
 // ---------------------------------------------------------------- graphics
 
 CellGraphics::CellGraphics(QPainter& painter, const QRect& cell, const QFont& font)
-    : Bold(font.bold()), Italic(font.italic()), Underline(font.underline()), FontName(font.family()),
-      FontSize(font.pointSizeF()), painter_(painter), cell_(cell) {}
+    : Bold(font.bold()),
+      Italic(font.italic()),
+      Underline(font.underline()),
+      FontName(font.family()),
+      FontSize(font.pointSizeF()),
+      painter_(painter),
+      cell_(cell) {}
 
 void CellGraphics::FillRect(int x, int y, int w, int h) {
   painter_.fillRect(QRect(cell_.x() + x, cell_.y() + y, w, h), ForeColor);
@@ -332,7 +337,10 @@ void ListBox::ApplyColumnWidths() {
       bool ok = false;
       const double px = e.toDouble(&ok);
       if (ok) fixed[c] = px;
-      else { weight[c] = 1; weights += 1; }
+      else {
+        weight[c] = 1;
+        weights += 1;
+      }
     }
     if (fixed[c] >= 0) used += fixed[c];
   }
@@ -508,9 +516,7 @@ bool ListBox::CellIsCheckBox(int row, int column) const {
   return IsRow(row) && model_->rows[row].checkBoxes.contains(column);
 }
 
-bool ListBox::CellCheck(int row, int column) const {
-  return IsRow(row) && model_->rows[row].checked.contains(column);
-}
+bool ListBox::CellCheck(int row, int column) const { return IsRow(row) && model_->rows[row].checked.contains(column); }
 
 void ListBox::SetCellCheck(int row, int column, bool checked) {
   if (!IsRow(row) || CellCheck(row, column) == checked) return;
@@ -666,9 +672,7 @@ void ListBox::SetListIndex(int row) {
   selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-bool ListBox::Selected(int row) const {
-  return IsRow(row) && selectionModel()->isRowSelected(row, QModelIndex());
-}
+bool ListBox::Selected(int row) const { return IsRow(row) && selectionModel()->isRowSelected(row, QModelIndex()); }
 
 void ListBox::SetSelected(int row, bool selected) {
   if (!IsRow(row)) return;
@@ -676,9 +680,9 @@ void ListBox::SetSelected(int row, bool selected) {
     SetListIndex(row);
     return;
   }
-  selectionModel()->select(model_->index(row, 0), (selected ? QItemSelectionModel::Select
-                                                            : QItemSelectionModel::Deselect) |
-                                                       QItemSelectionModel::Rows);
+  selectionModel()->select(
+      model_->index(row, 0),
+      (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
 int ListBox::SelectedRowCount() const { return int(SelectedRows().size()); }
@@ -708,8 +712,14 @@ void ListBox::SetDefaultRowHeight(int pixels) {
   doItemsLayout();
 }
 
-void ListBox::SetGridLinesHorizontal(GridLine style) { gridH_ = style; viewport()->update(); }
-void ListBox::SetGridLinesVertical(GridLine style) { gridV_ = style; viewport()->update(); }
+void ListBox::SetGridLinesHorizontal(GridLine style) {
+  gridH_ = style;
+  viewport()->update();
+}
+void ListBox::SetGridLinesVertical(GridLine style) {
+  gridV_ = style;
+  viewport()->update();
+}
 void ListBox::SetListToolTip(const QString& text) { listToolTip_ = text; }
 
 void ListBox::PaintCell(QPainter* painter, const QRect& rect, int row, int column, bool selected) {
@@ -718,7 +728,8 @@ void ListBox::PaintCell(QPainter* painter, const QRect& rect, int row, int colum
   // Background: the page's hook, or white with the platform's selection.
   CellGraphics bg(*painter, rect, font());
   bool painted = CellBackgroundPaint && CellBackgroundPaint(bg, row, column);
-  if (!painted) painter->fillRect(rect, selected ? palette().color(QPalette::Highlight) : palette().color(QPalette::Base));
+  if (!painted)
+    painter->fillRect(rect, selected ? palette().color(QPalette::Highlight) : palette().color(QPalette::Base));
 
   // The folder mark and the indent of the first shown column.
   QRect textRect = rect.adjusted(kPadding, 0, -kPadding, 0);
@@ -806,9 +817,7 @@ void ListBox::SetSortDirection(Qt::SortOrder order) {
 
 void ListBox::SetColumnSortDirection(int column, Qt::SortOrder order) { columnOrder_[column] = order; }
 
-Qt::SortOrder ListBox::ColumnSortDirection(int column) const {
-  return columnOrder_.value(column, Qt::AscendingOrder);
-}
+Qt::SortOrder ListBox::ColumnSortDirection(int column) const { return columnOrder_.value(column, Qt::AscendingOrder); }
 
 QStringList ListBox::ColumnTexts(int column) const {
   QStringList texts;
@@ -862,7 +871,7 @@ void ListBox::Sort() {
   };
   // Rows are compared where they stand; the new order is built afterwards.
   std::function<void(int, int, int, std::vector<int>&)> sortLevel = [&](int first, int end, int depth,
-                                                                          std::vector<int>& out) {
+                                                                        std::vector<int>& out) {
     std::vector<std::pair<int, int>> blocks;  // [start, end) of each row with its rows beneath
     for (int r = first; r < end;) {
       int e = r + 1;

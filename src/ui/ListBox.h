@@ -262,8 +262,8 @@ class ListBox : public QTreeView {
   };
   std::vector<SortValues> sortValues_;  // by column
   int lastAdded_ = -1;
-  int expanding_ = -1;      // the row whose ExpandRow hook runs
-  int insertAt_ = -1;       // where that hook's next row goes
+  int expanding_ = -1;  // the row whose ExpandRow hook runs
+  int insertAt_ = -1;   // where that hook's next row goes
   bool contextualClick_ = false;
   bool sorting_ = false;
   QPointer<QLineEdit> editor_;

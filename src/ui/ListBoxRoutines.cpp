@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 
 #include "common/ListRoutines.h"
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "model/SourceMethods.h"
 #include "ui/Dialogs.h"
 #include "ui/ListBox.h"

@@ -39,9 +39,7 @@ PrinterSurface::PrinterSurface(QPainter& painter, QPrinter& printer) : painter_(
 }
 
 double PrinterSurface::PrintableWidth() const { return printer_.pageLayout().paintRect(QPageLayout::Point).width(); }
-double PrinterSurface::PrintableHeight() const {
-  return printer_.pageLayout().paintRect(QPageLayout::Point).height();
-}
+double PrinterSurface::PrintableHeight() const { return printer_.pageLayout().paintRect(QPageLayout::Point).height(); }
 
 void PrinterSurface::SetFontSize(double size) {
   // In the painter's units: one unit is one point.

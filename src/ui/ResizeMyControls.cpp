@@ -20,8 +20,8 @@ namespace {
 // like lay out their own insides.
 bool IsPlainContainer(const QWidget* w) {
   const char* name = w->metaObject()->className();
-  return qstrcmp(name, "QWidget") == 0 || qstrcmp(name, "QFrame") == 0 ||
-         qstrcmp(name, "ui::FramedRectangle") == 0 || w->property("resizeContainer").toBool();
+  return qstrcmp(name, "QWidget") == 0 || qstrcmp(name, "QFrame") == 0 || qstrcmp(name, "ui::FramedRectangle") == 0 ||
+         w->property("resizeContainer").toBool();
 }
 }  // namespace
 

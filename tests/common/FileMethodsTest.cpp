@@ -5,8 +5,8 @@
 
 #include "TestSupport.h"
 #include "common/FileMethods.h"
-#include "core/TextFiles.h"
 #include "core/App.h"
+#include "core/TextFiles.h"
 
 namespace {
 

@@ -21,8 +21,8 @@ TEST(ImportFileLines, CountsTheLinesAfterTheFirstAtAnyLineEnd) {
   const struct {
     QByteArray bytes;
     qint64 count;
-  } cases[] = {{"", 0},           {"a", 0},     {"a\n", 0},     {"a\nb", 1},   {"a\r\nb\r\n", 1},
-               {"a\rb\rc", 2},    {"a\n\n", 1}, {hundred, 100}, {straddle, 3}};
+  } cases[] = {{"", 0},        {"a", 0},     {"a\n", 0},     {"a\nb", 1},  {"a\r\nb\r\n", 1},
+               {"a\rb\rc", 2}, {"a\n\n", 1}, {hundred, 100}, {straddle, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes.left(20).toStdString());
     QFile f(dir.filePath("f.csv"));

@@ -33,8 +33,7 @@ TEST(LineSplitting, Cases) {
       {"unclosed quote takes the rest of the line", QStringLiteral("a,\"bc,d"), QStringLiteral("a~bc,d")},
       {"non-ASCII letters copied", QStringLiteral("Jos\u00e9,\u00c5sa"), QStringLiteral("Jos\u00e9~\u00c5sa")},
   };
-  for (const SplitCase& c : cases)
-    EXPECT_EQ(ImportLines::ConvertToTabDelimitedLine(c.input), c.expected) << c.what;
+  for (const SplitCase& c : cases) EXPECT_EQ(ImportLines::ConvertToTabDelimitedLine(c.input), c.expected) << c.what;
 }
 
 }  // namespace

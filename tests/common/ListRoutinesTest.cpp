@@ -43,7 +43,8 @@ TEST(ListRoutinesTest, MixedColumnIsOneOrderingWhicheverCellComesFirst) {
   // Sorting a column with the comparator gives a consistent order.
   QStringList column{"10", "9", "1,000", "n/a", "2"};
   const bool kind = IsNumericColumn(column);
-  std::sort(column.begin(), column.end(), [&](const QString& a, const QString& b) { return ListboxSort(a, b, kind) < 0; });
+  std::sort(column.begin(), column.end(),
+            [&](const QString& a, const QString& b) { return ListboxSort(a, b, kind) < 0; });
   for (qsizetype i = 1; i < column.size(); ++i) EXPECT_LE(ListboxSort(column[i - 1], column[i], kind), 0);
 }
 
@@ -51,13 +52,54 @@ TEST(ListRoutinesTest, MixedColumnIsOneOrderingWhicheverCellComesFirst) {
 // a case), lone surrogates, digits, prefixes and equal texts.
 TEST(ListRoutinesTest, TextSortKeysOrderAsTheTextComparison) {
   const QStringList cells = {
-      "", "a", "A", "ab", "aB", "b", "Z", "z", "_____, _____", "Smith, John", "smith, john", "SMITH, JOHN",
-      "Smith, John2", "Smith, John10", "Smith,John", "smith", "Smyth", u"\u00C9mile"_s, u"\u00E9mile"_s, "Emile",
-      u"e\u0301mile"_s, u"Stra\u00DFe"_s, "Strasse", u"STRA\u1E9EE"_s, u"\u017Fmith"_s, u"\u212Aate"_s, "kate",
-      u"\u0130lk"_s, u"\u0131lk"_s, "ilk", u"\u03A3\u03C2"_s, u"\u03C3\u03C3"_s, QString::fromUtf8("\xF0\x90\x90\x80x"),
-      QString::fromUtf8("\xF0\x90\x90\xA8x"), QString::fromUtf8("\xF0\x9F\x98\x80"), QString(QChar(0xD801)),
-      QString(QChar(0xDC00)) + "a", QString(QChar(0xD801)) + QChar(0xD801) + QChar(0xDC00), u"\uFFFD"_s, "1", "10", "9",
-      " Smith", "Smith ", u"\u00FF"_s, u"\u0178"_s, u"\uFF21"_s, u"\uFF41"_s,
+      "",
+      "a",
+      "A",
+      "ab",
+      "aB",
+      "b",
+      "Z",
+      "z",
+      "_____, _____",
+      "Smith, John",
+      "smith, john",
+      "SMITH, JOHN",
+      "Smith, John2",
+      "Smith, John10",
+      "Smith,John",
+      "smith",
+      "Smyth",
+      u"\u00C9mile"_s,
+      u"\u00E9mile"_s,
+      "Emile",
+      u"e\u0301mile"_s,
+      u"Stra\u00DFe"_s,
+      "Strasse",
+      u"STRA\u1E9EE"_s,
+      u"\u017Fmith"_s,
+      u"\u212Aate"_s,
+      "kate",
+      u"\u0130lk"_s,
+      u"\u0131lk"_s,
+      "ilk",
+      u"\u03A3\u03C2"_s,
+      u"\u03C3\u03C3"_s,
+      QString::fromUtf8("\xF0\x90\x90\x80x"),
+      QString::fromUtf8("\xF0\x90\x90\xA8x"),
+      QString::fromUtf8("\xF0\x9F\x98\x80"),
+      QString(QChar(0xD801)),
+      QString(QChar(0xDC00)) + "a",
+      QString(QChar(0xD801)) + QChar(0xD801) + QChar(0xDC00),
+      u"\uFFFD"_s,
+      "1",
+      "10",
+      "9",
+      " Smith",
+      "Smith ",
+      u"\u00FF"_s,
+      u"\u0178"_s,
+      u"\uFF21"_s,
+      u"\uFF41"_s,
   };
   for (const QString& a : cells) {
     for (const QString& b : cells) {

@@ -127,7 +127,9 @@ TEST(RtfTest, ReadsStandardRtf) {
        "Right\n",
        {"[R]", "Right|Arial|12|-|", "[R]"}},
       {"uc2 skips two", head + "\\pard\\uc2\\u233\\'e9\\'e9x\\par}", QString::fromUtf8("éx\n"), {}},
-      {"plain resets", head + "\\pard\\b\\i bold\\plain  plain\\par}", "bold plain\n",
+      {"plain resets",
+       head + "\\pard\\b\\i bold\\plain  plain\\par}",
+       "bold plain\n",
        {"[L]", "bold|Arial|12|-|bi", " plain|Arial|12|-|", "[L]"}},
       {"justified reads as left for the letter", head + "\\pard\\qj J\\par}", "J\n", {}},
   };

@@ -14,17 +14,11 @@ struct AlphaCase {
 
 TEST(StringFunctionsTest, IsAlphaFollowsTheLetterRanges) {
   const AlphaCase cases[] = {
-      {"", "", true},
-      {"Zo\u00eb", "", true},
-      {"\u0141ukasz", "", true},
-      {"O'Brien", "", false},
-      {"O'Brien", "'", true},
-      {"a\tb", "", false},
+      {"", "", true},          {"Zo\u00eb", "", true},  {"\u0141ukasz", "", true},
+      {"O'Brien", "", false},  {"O'Brien", "'", true},  {"a\tb", "", false},
       {"\u00d7", "", true},   // 215 counts as a letter
       {"\u00bf", "", false},  // 191 does not
-      {"Mary-Ann", "-", true},
-      {"Mary-Ann", "", false},
-      {"MARY ann", "", true},
+      {"Mary-Ann", "-", true}, {"Mary-Ann", "", false}, {"MARY ann", "", true},
       {"x", "X", true},  // allowed characters ignore case
   };
   for (const auto& c : cases) {

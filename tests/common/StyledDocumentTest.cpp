@@ -54,7 +54,7 @@ TEST(StyledDocumentTest, AlignItInBothNumberings) {
     bool fromOne;
     QString letter;
     int index;
-    QString letters;   // afterwards, paragraphs of "A\nB\nC\n"
+    QString letters;       // afterwards, paragraphs of "A\nB\nC\n"
     int selStart, selEnd;  // page 11's selection afterwards
   };
   const std::vector<Case> cases = {

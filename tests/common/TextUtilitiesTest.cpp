@@ -143,10 +143,10 @@ TEST(TextUtilitiesTest, UpdateValueIfEmptyFillsAndReplacesOnlyWhenBothAllow) {
     const char* expected;
   };
   const Case cases[] = {
-      {false, "Smith", "Smyth", true, "Smith"},   {true, "Smith", "Smyth", false, "Smith"},
-      {true, "Smith", "Smyth", true, "Smyth"},    {false, "", "Smyth", false, "Smyth"},
-      {true, "", "Smyth", true, "Smyth"},         {true, "Smith", "", true, "Smith"},
-      {false, "Sm\"ith", "", true, "Smith"},      {false, "", "\"Smyth\"", true, "Smyth"},
+      {false, "Smith", "Smyth", true, "Smith"}, {true, "Smith", "Smyth", false, "Smith"},
+      {true, "Smith", "Smyth", true, "Smyth"},  {false, "", "Smyth", false, "Smyth"},
+      {true, "", "Smyth", true, "Smyth"},       {true, "Smith", "", true, "Smith"},
+      {false, "Sm\"ith", "", true, "Smith"},    {false, "", "\"Smyth\"", true, "Smyth"},
   };
   for (const auto& c : cases) {
     App().Options->ReplaceData = c.option;
@@ -175,8 +175,9 @@ TEST(TextUtilitiesTest, NameRoutines) {
   const struct {
     const char* in;
     const char* out;
-  } titled[] = {{"mARY ann-LEE", "Mary Ann-lee"}, {"  two  BLANKS ", "  Two  Blanks "}, {"1st o'NEIL", "1st O'neil"},
-                {"", ""},                         {"émile ZOLA", "Émile Zola"},       {"ÅSA öberg", "Åsa Öberg"}};
+  } titled[] = {{"mARY ann-LEE", "Mary Ann-lee"}, {"  two  BLANKS ", "  Two  Blanks "},
+                {"1st o'NEIL", "1st O'neil"},     {"", ""},
+                {"émile ZOLA", "Émile Zola"},     {"ÅSA öberg", "Åsa Öberg"}};
   for (const auto& t : titled) EXPECT_EQ(ToTitleCase(QString::fromUtf8(t.in)), QString::fromUtf8(t.out)) << t.in;
 }
 
@@ -190,7 +191,8 @@ TEST(TextUtilitiesTest, PrivatizedNames) {
   EXPECT_EQ(ToPrivatizedName("Smith"), "Smith");
 
   App().UseInitialsLastName = false;
-  const QRegularExpression johnSmith("^[B-DF-HJ-NP-TV-Z][aeiou][b-df-hj-np-tv-z]{2} [B-DF-HJ-NP-TV-Z][b-df-hj-np-tv-z][aeiou][b-df-hj-np-tv-z]{2}$");
+  const QRegularExpression johnSmith(
+      "^[B-DF-HJ-NP-TV-Z][aeiou][b-df-hj-np-tv-z]{2} [B-DF-HJ-NP-TV-Z][b-df-hj-np-tv-z][aeiou][b-df-hj-np-tv-z]{2}$");
   for (int i = 0; i < 20; ++i) {
     const QString p = ToPrivatizedName("John Smith");
     EXPECT_TRUE(johnSmith.match(p).hasMatch()) << p.toStdString();

@@ -1,5 +1,6 @@
 // Start-up, opening, creating, switching, copying, backing up, restoring and
 // exporting the project database on real files.
+#include <sys/mount.h>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,14 +10,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <sys/mount.h>
 
 #include "LifecycleFixture.h"
 #include "core/DatabaseFiles.h"
 #include "core/DurableFiles.h"
 #include "core/ImportTrace.h"
-#include "core/Settings.h"
 #include "core/Profile.h"
+#include "core/Settings.h"
 #include "model/MergeMethods.h"
 
 namespace {
@@ -90,8 +90,9 @@ class DatabaseLifecycleTest : public LifecycleTest {
     const QString path = docs.File(name);
     Database d;
     EXPECT_TRUE(d.Open(path, key, true));
-    EXPECT_TRUE(d.Execute("create table Profiles (Id INTEGER, Name TEXT, ProfileOrder INTEGER, PRIMARY KEY (Id));"
-                          "insert into Profiles (Name, ProfileOrder) values ('Foreign', 1)"));
+    EXPECT_TRUE(
+        d.Execute("create table Profiles (Id INTEGER, Name TEXT, ProfileOrder INTEGER, PRIMARY KEY (Id));"
+                  "insert into Profiles (Name, ProfileOrder) values ('Foreign', 1)"));
     return path;
   }
   // Keyed and readable, so it passes the proof, but its sources cannot be
@@ -100,10 +101,11 @@ class DatabaseLifecycleTest : public LifecycleTest {
     const QString path = docs.File(name);
     Database d;
     EXPECT_TRUE(d.Open(path, App().eKey, true));
-    EXPECT_TRUE(d.Execute("create table Relatives (Id INTEGER); create table Profiles (Id INTEGER); "
-                          "create table Settings (Id INTEGER); "
-                          "create table Gone (x INTEGER); create view Sources as select x as SourceCode from Gone; "
-                          "drop table Gone"));
+    EXPECT_TRUE(
+        d.Execute("create table Relatives (Id INTEGER); create table Profiles (Id INTEGER); "
+                  "create table Settings (Id INTEGER); "
+                  "create table Gone (x INTEGER); create view Sources as select x as SourceCode from Gone; "
+                  "drop table Gone"));
     return path;
   }
   // Three pages in the middle of the file; the schema stays readable.
@@ -211,7 +213,7 @@ class DatabaseLifecycleTest : public LifecycleTest {
 TEST_F(DatabaseLifecycleTest, FirstStartAsksCreatesAndOpens) {
   Application& app = App();
   const QString created = QDir(DataFolder()).filePath("First");  // typed without ".db"
-  messages->askAnswers = {1};                                       // "New"
+  messages->askAnswers = {1};                                    // "New"
   hooks.saveFiles = {created};
   app.Event_Open();
   ASSERT_FALSE(hooks.QuitRequested());
@@ -486,7 +488,9 @@ TEST_F(DatabaseLifecycleTest, ABackupIsOnTheDiskBeforeItIsSaidDone) {
   StartOn(a);
   AddProfile("Ann");
   QStringList steps;
-  DurableFiles::StepHook = [&](const char* step) { steps << QString(step) + " / " + QString::number(messages->shown.size()); };
+  DurableFiles::StepHook = [&](const char* step) {
+    steps << QString(step) + " / " + QString::number(messages->shown.size());
+  };
   hooks.saveFiles = {docs.File("saved.db")};
   DatabaseFiles::FileBackupDatabase();
   DurableFiles::StepHook = nullptr;
@@ -523,7 +527,9 @@ TEST_F(DatabaseLifecycleTest, FoldersTheProgramMakesAreFlushedIntoTheirParentsBe
   Application& app = App();
   // Records the file steps while it lives.
   struct Steps : QStringList {
-    Steps() { DurableFiles::StepHook = [this](const char* step) { *this << step; }; }
+    Steps() {
+      DurableFiles::StepHook = [this](const char* step) { *this << step; };
+    }
     ~Steps() { DurableFiles::StepHook = nullptr; }
   } steps;
   // The data folder and its Backups folder at a first start.
@@ -634,12 +640,13 @@ TEST_F(DatabaseLifecycleTest, TheFirstOpenAfterAnUncleanEndChecksTheWholeFile) {
   AddProfile("Ann");
   // An index whose entries no longer match its table: every page reads back
   // whole, so only the whole check sees it.
-  ASSERT_TRUE(app.db->Execute("create table Shelf (Id INTEGER PRIMARY KEY, a TEXT, b TEXT); "
-                              "create index ShelfByA on Shelf (a); "
-                              "insert into Shelf (a, b) values ('x1', 'y1'), ('x2', 'y2'); "
-                              "PRAGMA writable_schema = ON; "
-                              "update sqlite_master set sql = 'CREATE INDEX ShelfByA on Shelf (b)' "
-                              "where name = 'ShelfByA'; PRAGMA writable_schema = OFF"));
+  ASSERT_TRUE(
+      app.db->Execute("create table Shelf (Id INTEGER PRIMARY KEY, a TEXT, b TEXT); "
+                      "create index ShelfByA on Shelf (a); "
+                      "insert into Shelf (a, b) values ('x1', 'y1'), ('x2', 'y2'); "
+                      "PRAGMA writable_schema = ON; "
+                      "update sqlite_master set sql = 'CREATE INDEX ShelfByA on Shelf (b)' "
+                      "where name = 'ShelfByA'; PRAGMA writable_schema = OFF"));
   app.db->Close();
   ASSERT_EQ(QuickCheck(base, app.eKey), "ok");
 
@@ -703,8 +710,8 @@ TEST_F(DatabaseLifecycleTest, TheFirstOpenAfterAnUncleanEndChecksTheWholeFile) {
                                      " was not closed properly, and a check of the whole file found it damaged: "))
         << damage[0].toStdString();
     EXPECT_TRUE(damage[0].contains("missing from index ShelfByA")) << damage[0].toStdString();
-    EXPECT_TRUE(damage[0].endsWith(
-        "| Restore a backup with File > Restore Database before you go on working with it."));
+    EXPECT_TRUE(
+        damage[0].endsWith("| Restore a backup with File > Restore Database before you go on working with it."));
   }
 }
 
@@ -790,7 +797,7 @@ TEST_F(DatabaseLifecycleTest, StartUpRemovesLeftoverCopiesAndPointsToOneOfAMissi
   QDir().mkpath(Backups());
   const QString besideA = docs.File(".A.db.0123456789ab.part");
   const QString inBackups = QDir(Backups()).filePath(".A_Replaced_by_Restore_x.db.0123456789ab.part");
-  const QString journal = besideA + "-journal";  // a copy being built when it stopped
+  const QString journal = besideA + "-journal";                        // a copy being built when it stopped
   const QString ofAnother = docs.File(".Other.db.0123456789ab.part");  // its file is gone: kept
   for (const QString& p : {besideA, journal, inBackups, ofAnother}) WriteText(p, "half a copy");
   WriteOptions("A.db\n" + QFile::encodeName(a) + "\nFalse\n");
@@ -813,9 +820,10 @@ TEST_F(DatabaseLifecycleTest, StartUpRemovesLeftoverCopiesAndPointsToOneOfAMissi
   app.Options = std::make_unique<UserOptions>();
   app.Event_Open();
   ASSERT_GE(messages->shown.size(), 2u);
-  EXPECT_EQ(messages->shown[0].message, "A.db was not found.  A copy of it that was being written when TNWK stopped "
-                                        "is kept at " +
-                                            QDir::toNativeSeparators(part) + ".");
+  EXPECT_EQ(messages->shown[0].message,
+            "A.db was not found.  A copy of it that was being written when TNWK stopped "
+            "is kept at " +
+                QDir::toNativeSeparators(part) + ".");
   EXPECT_EQ(messages->shown[1].title, "TNWK Database");
   EXPECT_EQ(ProfileNamesIn(part, app.eKey), QStringList{"Ann"});
 }
@@ -905,7 +913,8 @@ TEST_F(DatabaseLifecycleTest, FullDiskDuringBackupAndRestoreChangesNothing) {
     hooks.saveFiles = {disk.File("A_saved.db")};
     EXPECT_FALSE(DatabaseFiles::FileBackupDatabase());
     ASSERT_FALSE(messages->shown.empty());
-    EXPECT_EQ(messages->shown.back().message, "A.db could not be copied to A_saved.db.  The open database was not changed.");
+    EXPECT_EQ(messages->shown.back().message,
+              "A.db could not be copied to A_saved.db.  The open database was not changed.");
     EXPECT_EQ(messages->shown.back().explanation, "No space left on device");
     EXPECT_FALSE(messages->Texts().contains("A.db backed up"));
     EXPECT_TRUE(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -927,7 +936,8 @@ TEST_F(DatabaseLifecycleTest, FullDiskDuringBackupAndRestoreChangesNothing) {
   messages->shown.clear();
   EXPECT_FALSE(DatabaseFiles::FileRestoreDatabase());
   ASSERT_FALSE(messages->shown.empty());
-  EXPECT_EQ(messages->shown.back().message, "backup.db could not be copied to P.db.  The open database was not changed.");
+  EXPECT_EQ(messages->shown.back().message,
+            "backup.db could not be copied to P.db.  The open database was not changed.");
   EXPECT_EQ(messages->shown.back().explanation, "No space left on device");
   EXPECT_FALSE(messages->Texts().contains("Database restored"));
   ExpectOpenOn(p);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <vector>
 #include <QFileInfo>
+#include <vector>
 
 #include "TestSupport.h"
 #include "core/Database.h"
@@ -110,9 +110,14 @@ TEST_F(DatabaseTest, LowerFoldsUnicodeLikeTheProgram) {
     const char* lowered;
   };
   const std::vector<Case> cases = {
-      {"Öberg-Åkesson", "öberg-åkesson"}, {"ØSTERGAARD", "østergaard"}, {"ŁUKASIEWICZ", "łukasiewicz"},
-      {"ÉMILE", "émile"},                 {"STRAßE", "straße"},         {"\u1E9E", "ß"},
-      {"MiXeD 12", "mixed 12"},           {"", ""},
+      {"Öberg-Åkesson", "öberg-åkesson"},
+      {"ØSTERGAARD", "østergaard"},
+      {"ŁUKASIEWICZ", "łukasiewicz"},
+      {"ÉMILE", "émile"},
+      {"STRAßE", "straße"},
+      {"\u1E9E", "ß"},
+      {"MiXeD 12", "mixed 12"},
+      {"", ""},
   };
   ASSERT_TRUE(db.Execute("CREATE TABLE G (Name TEXT)"));
   for (const Case& c : cases) {
@@ -125,9 +130,9 @@ TEST_F(DatabaseTest, LowerFoldsUnicodeLikeTheProgram) {
     ASSERT_TRUE(db.Execute("DELETE FROM G"));
     ASSERT_GT(db.AddRow("G", DatabaseRow().Set("Name", stored)), 0);
     // Both sides of the comparison, and the pattern side of LIKE.
-    for (const char* sql : {"SELECT count(*) FROM G WHERE lower(Name) = lower(?)",
-                            "SELECT count(*) FROM G WHERE lower(Name) = ?",
-                            "SELECT count(*) FROM G WHERE lower(Name) LIKE ?"}) {
+    for (const char* sql :
+         {"SELECT count(*) FROM G WHERE lower(Name) = lower(?)", "SELECT count(*) FROM G WHERE lower(Name) = ?",
+          "SELECT count(*) FROM G WHERE lower(Name) LIKE ?"}) {
       rs = db.Select(sql, {QString::fromUtf8(c.lowered)});
       ASSERT_TRUE(rs);
       EXPECT_EQ(rs->ColumnAt(0).IntegerValue(), 1) << sql;
@@ -333,12 +338,8 @@ TEST_F(DatabaseTest, WalCheckpointMakesTheFileWholeAndCloseLeavesNoWal) {
 
 TEST(FieldValueTest, Conversions) {
   const FieldCase cases[] = {
-      {QVariant(), 0, false, ""},
-      {QVariant(qint64(7)), 7, true, "7"},
-      {QVariant(0.0), 0, false, "0"},
-      {QVariant(7.9), 7, true, "7.9"},
-      {QVariant("12abc"), 12, false, "12abc"},
-      {QVariant("True"), 0, true, "True"},
+      {QVariant(), 0, false, ""},       {QVariant(qint64(7)), 7, true, "7"},     {QVariant(0.0), 0, false, "0"},
+      {QVariant(7.9), 7, true, "7.9"},  {QVariant("12abc"), 12, false, "12abc"}, {QVariant("True"), 0, true, "True"},
       {QVariant("-3"), -3, true, "-3"},
   };
   for (const auto& c : cases) {

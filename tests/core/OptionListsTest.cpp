@@ -1,7 +1,7 @@
 // The three option lists: text forms, positions, defaults and the stored form.
 #include "LifecycleFixture.h"
-#include "core/Settings.h"
 #include "core/Profile.h"
+#include "core/Settings.h"
 
 namespace {
 
@@ -17,8 +17,9 @@ TEST_F(OptionListsTest, DefaultsRebuildAsStoredLists) {
                                           "- ( ) . _ * < > '", "True", "False", "False", "True"}));
   o.UpdateDisplayOptions();
   EXPECT_EQ(o.DisplayOptions,
-            (QStringList{"5", "5", "0", "0", "False", "", "0", "0", "-1", "True", "True", "", "", o.myFormLetter, "0", "0",
-                         "True", "False", "False", "1", "True", "True", "9999", ".com", ""}));
+            (QStringList{"5",     "5",    "0",    "0",    "False",        "",     "0", "0",    "-1",
+                         "True",  "True", "",     "",     o.myFormLetter, "0",    "0", "True", "False",
+                         "False", "1",    "True", "True", "9999",         ".com", ""}));
   // Without a finished start-up the match-page list is left as it is.
   o.UpdateMatchPageOptions();
   EXPECT_TRUE(o.MatchPageOptions.isEmpty());
@@ -26,16 +27,45 @@ TEST_F(OptionListsTest, DefaultsRebuildAsStoredLists) {
 
 TEST_F(OptionListsTest, EveryPositionSurvivesARebuildAndApply) {
   UserOptions a;
-  a.MinSegmentLength = 3; a.OverlappingLength = 4; a.ShowNewDays = 9; a.OpeningPage = 7; a.DisplayNotes = true;
-  a.MHMemberId = "m1"; a.MinimumTotalCMS = 20; a.MinimumComparisonCms = 8; a.LastRelativeId = 42;
-  a.AssumeSingleNameIsSurname = false; a.HideWindow = false; a.myName = "Ann, Smith"; a.myEmail = "a@b.org";
-  a.myFormLetter = "Hello, cousin.  100% sure, I think"; a.OpeningTab = 2; a.DisplayCMSIndex = 3;
-  a.AddStatusToNote = false; a.CopyMRCANote = true; a.UseArrowKeys = true; a.AnalysisChr = 23;
-  a.SegmentOnlySearch = false; a.ProfileSpecificSearch = false; a.MaxTotalCMS = 3500; a.myDomain = ".co.uk";
+  a.MinSegmentLength = 3;
+  a.OverlappingLength = 4;
+  a.ShowNewDays = 9;
+  a.OpeningPage = 7;
+  a.DisplayNotes = true;
+  a.MHMemberId = "m1";
+  a.MinimumTotalCMS = 20;
+  a.MinimumComparisonCms = 8;
+  a.LastRelativeId = 42;
+  a.AssumeSingleNameIsSurname = false;
+  a.HideWindow = false;
+  a.myName = "Ann, Smith";
+  a.myEmail = "a@b.org";
+  a.myFormLetter = "Hello, cousin.  100% sure, I think";
+  a.OpeningTab = 2;
+  a.DisplayCMSIndex = 3;
+  a.AddStatusToNote = false;
+  a.CopyMRCANote = true;
+  a.UseArrowKeys = true;
+  a.AnalysisChr = 23;
+  a.SegmentOnlySearch = false;
+  a.ProfileSpecificSearch = false;
+  a.MaxTotalCMS = 3500;
+  a.myDomain = ".co.uk";
   a.MHMemberId2 = "m2";
-  a.ImportCMS = 9; a.ImportSNPs = 500; a.ImportXCMS = 15; a.ImportAddRelatives = false; a.ImportFalsePositives = true;
-  a.UseMemoryJournal = true; a.PauseImport = 5; a.ReplaceData = true; a.UsePrimaryKey = false; a.ImportLength = 4;
-  a.AllowedChars = "- , ."; a.ShowImportMsg = false; a.FormatStdLocation = true; a.ImportOnlySharedICWs = true;
+  a.ImportCMS = 9;
+  a.ImportSNPs = 500;
+  a.ImportXCMS = 15;
+  a.ImportAddRelatives = false;
+  a.ImportFalsePositives = true;
+  a.UseMemoryJournal = true;
+  a.PauseImport = 5;
+  a.ReplaceData = true;
+  a.UsePrimaryKey = false;
+  a.ImportLength = 4;
+  a.AllowedChars = "- , .";
+  a.ShowImportMsg = false;
+  a.FormatStdLocation = true;
+  a.ImportOnlySharedICWs = true;
   a.Relatives4ProfileOnly = false;
   a.UpdateDisplayOptions();
   a.UpdateImportOptions();
@@ -87,7 +117,8 @@ TEST_F(OptionListsTest, EntriesReadAsNumbersAndBooleans) {
   const struct {
     const char* text;
     bool value;
-  } booleans[] = {{"TRUE", true}, {"True", true}, {"true", true}, {"1", false}, {"Yes", false}, {"T", false}, {"", false}};
+  } booleans[] = {{"TRUE", true}, {"True", true}, {"true", true}, {"1", false},
+                  {"Yes", false}, {"T", false},   {"", false}};
   for (const auto& c : booleans) {
     UserOptions o;
     o.ImportAddRelatives = !c.value;
@@ -111,7 +142,8 @@ TEST_F(OptionListsTest, ShortAndLongListsTouchOnlyTheirPositions) {
 
   UserOptions p;
   p.UpdateImportOptions();
-  p.ImportOptions << "extra" << "more";
+  p.ImportOptions << "extra"
+                  << "more";
   p.ImportOptions[0] = "3";
   p.SetImportOptions();
   EXPECT_EQ(p.ImportCMS, 3);

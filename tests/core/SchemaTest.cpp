@@ -13,8 +13,8 @@ std::string S(const QString& s) { return s.toStdString(); }
 
 QStringList Names(const QString& type) {
   QStringList out;
-  auto rs = App().db->Select(
-      "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' ORDER BY name", {type});
+  auto rs = App().db->Select("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                             {type});
   for (int i = 0; rs && i < rs->RowCount(); ++i) out << rs->At(i, 0).StringValue();
   return out;
 }
@@ -39,17 +39,39 @@ QString SchemaText() {
   return all;
 }
 
-const QStringList kTables{"AssociatedGroups", "Ahnentafels", "Conversion", "DocumentPointers",
-                          "FalsePositiveSegments", "Gaps", "GroupColors", "ICWs", "ImportList", "ImportsUnderWay", "Locations",
-                          "MatchKeys", "Matches", "Narratives", "ProfileToMatches", "ProfileToRelative",
-                          "Profiles", "RelativeLinks", "RelativeNotes", "Relatives", "Segments", "Settings",
-                          "Sources", "StatusCodes", "Surnames", "Templates", "WorkingDocuments"};
+const QStringList kTables{"AssociatedGroups",
+                          "Ahnentafels",
+                          "Conversion",
+                          "DocumentPointers",
+                          "FalsePositiveSegments",
+                          "Gaps",
+                          "GroupColors",
+                          "ICWs",
+                          "ImportList",
+                          "ImportsUnderWay",
+                          "Locations",
+                          "MatchKeys",
+                          "Matches",
+                          "Narratives",
+                          "ProfileToMatches",
+                          "ProfileToRelative",
+                          "Profiles",
+                          "RelativeLinks",
+                          "RelativeNotes",
+                          "Relatives",
+                          "Segments",
+                          "Settings",
+                          "Sources",
+                          "StatusCodes",
+                          "Surnames",
+                          "Templates",
+                          "WorkingDocuments"};
 
-const QStringList kIndexes{"aGroupIdx", "RAIndex",   "GAIndex",      "SurnameIndex", "bpIndex",  "dpIndex",
-                           "gapIndex",  "ColorIdx",  "LocationIdx",  "RegionIdx",    "mkIndex",  "relmkIndex",
-                           "relmsIndex", "r1ICW",    "r2ICW",        "pairICW",        "overlapIndex", "r1Index",  "r2Index",
-                           "icwIndex",  "PtMIndex",  "RtMIndex",     "MapIndex",     "M2MIndex", "PTRIndex",
-                           "RTPIndex",  "NotesIndex", "emailIndex",  "LinkIndex",    "ChrSegIdx", "SegGrpIdx"};
+const QStringList kIndexes{
+    "aGroupIdx",    "RAIndex",   "GAIndex",    "SurnameIndex", "bpIndex",    "dpIndex",   "gapIndex", "ColorIdx",
+    "LocationIdx",  "RegionIdx", "mkIndex",    "relmkIndex",   "relmsIndex", "r1ICW",     "r2ICW",    "pairICW",
+    "overlapIndex", "r1Index",   "r2Index",    "icwIndex",     "PtMIndex",   "RtMIndex",  "MapIndex", "M2MIndex",
+    "PTRIndex",     "RTPIndex",  "NotesIndex", "emailIndex",   "LinkIndex",  "ChrSegIdx", "SegGrpIdx"};
 
 QStringList Sorted(QStringList l) {
   l.sort(Qt::CaseInsensitive);
@@ -124,7 +146,8 @@ TEST(SchemaTest, OlderLayoutGainsUpgradeColumnsWithTheirDeclaredTypes) {
   TestProject project(TestProject::Bare);
   Database& db = project.Db();
   ASSERT_TRUE(db.Execute(
-      "create table FalsePositiveSegments ( Id INTEGER, Chr INTEGER, StartPoint REAL, EndPoint REAL, PRIMARY KEY (Id) );"
+      "create table FalsePositiveSegments ( Id INTEGER, Chr INTEGER, StartPoint REAL, EndPoint REAL, PRIMARY KEY (Id) "
+      ");"
       "create table Gaps ( Id INTEGER, ProfileId INTEGER, GapName TEXT, Side TEXT, Chr INTEGER, StartPoint REAL, "
       "  EndPoint REAL, GroupName TEXT, PRIMARY KEY (Id) );"
       "create table Matches ( Id INTEGER, RelativeId1 INTEGER, RelativeId2 INTEGER, MatchSource INTEGER, Chr INTEGER, "
@@ -175,8 +198,7 @@ TEST(SchemaTest, OlderLayoutGainsUpgradeColumnsWithTheirDeclaredTypes) {
       {"Templates", "RecordImport", "Integer"},
       {"WorkingDocuments", "GroupName", ""},
   };
-  for (const auto& u : upgrades)
-    EXPECT_EQ(DeclaredType(u.table, u.column), u.type) << u.table << "." << u.column;
+  for (const auto& u : upgrades) EXPECT_EQ(DeclaredType(u.table, u.column), u.type) << u.table << "." << u.column;
 
   EXPECT_EQ(ColumnInfo("Gaps", "Confirmed", "notnull").IntegerValue(), 1);
   EXPECT_EQ(ColumnInfo("Gaps", "Confirmed", "dflt_value").StringValue().toStdString(), "0");
@@ -209,14 +231,20 @@ TEST(SchemaTest, FourteenReferencesAndTheyAreEnforced) {
                     rs->At(i, "to").StringValue()));
     }
   }
-  const std::set<std::string> expected{
-      "Ahnentafels.RelativeId>Relatives.Id",      "ImportList.ProfileId>Profiles.Id",
-      "MatchKeys.RelativeId>Relatives.Id",        "ICWs.RelativeId1>Relatives.Id",
-      "ICWs.RelativeId2>Relatives.Id",            "Matches.RelativeId1>Relatives.Id",
-      "Matches.RelativeId2>Relatives.Id",         "Profiles.RelativeId>Relatives.Id",
-      "ProfileToMatches.ProfileId>Profiles.Id",   "ProfileToMatches.MatchId>Matches.Id",
-      "ProfileToMatches.RelativeId>Relatives.Id", "ProfileToRelative.RelativeId>Relatives.Id",
-      "ProfileToRelative.ProfileId>Profiles.Id",  "RelativeLinks.RelativeId>Relatives.Id"};
+  const std::set<std::string> expected{"Ahnentafels.RelativeId>Relatives.Id",
+                                       "ImportList.ProfileId>Profiles.Id",
+                                       "MatchKeys.RelativeId>Relatives.Id",
+                                       "ICWs.RelativeId1>Relatives.Id",
+                                       "ICWs.RelativeId2>Relatives.Id",
+                                       "Matches.RelativeId1>Relatives.Id",
+                                       "Matches.RelativeId2>Relatives.Id",
+                                       "Profiles.RelativeId>Relatives.Id",
+                                       "ProfileToMatches.ProfileId>Profiles.Id",
+                                       "ProfileToMatches.MatchId>Matches.Id",
+                                       "ProfileToMatches.RelativeId>Relatives.Id",
+                                       "ProfileToRelative.RelativeId>Relatives.Id",
+                                       "ProfileToRelative.ProfileId>Profiles.Id",
+                                       "RelativeLinks.RelativeId>Relatives.Id"};
   EXPECT_EQ(refs, expected);
 
   const qint64 rel = db.AddRow("Relatives", DatabaseRow().Set("RelativeName", "Ann"));
@@ -269,7 +297,7 @@ TEST(SchemaTest, SchemaOperationErrorPaths) {
   EXPECT_TRUE(app.AddColumn("Extra", "NoSuchTable", "Integer"));
 
   EXPECT_FALSE(app.RenameColumn("Chr", "StartPoint", "Matches"));  // new name exists: nothing runs
-  EXPECT_TRUE(app.RenameColumn("Nope", "AlsoNope", "Matches"));   // no RENAME COLUMN in this engine
+  EXPECT_TRUE(app.RenameColumn("Nope", "AlsoNope", "Matches"));    // no RENAME COLUMN in this engine
 
   const QStringList texts = messages->Texts();
   ASSERT_EQ(texts.size(), 3);

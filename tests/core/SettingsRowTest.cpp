@@ -100,13 +100,17 @@ TEST_F(SettingsRowTest, PlainRowOfAnOlderWriterLoads) {
   EXPECT_TRUE(o.UseMemoryJournal);
   EXPECT_EQ(JournalMode(), "wal");
   EXPECT_TRUE(messages->shown.empty());
-  EXPECT_TRUE(App().db->Select("select ImportOptions from Settings")->ColumnAt(0).StringValue().startsWith(
-      "8,300,10,True,False,True,0,"));
+  EXPECT_TRUE(App()
+                  .db->Select("select ImportOptions from Settings")
+                  ->ColumnAt(0)
+                  .StringValue()
+                  .startsWith("8,300,10,True,False,True,0,"));
 }
 
 TEST_F(SettingsRowTest, DisplayEntryDecidesDisplayNotes) {
-  ASSERT_TRUE(App().db->Execute(
-      "insert into Settings (DisplayOptions, MatchPageOptions) values ('5,5,0,0,False', '0,False,False,False,False,-7,True')"));
+  ASSERT_TRUE(
+      App().db->Execute("insert into Settings (DisplayOptions, MatchPageOptions) values ('5,5,0,0,False', "
+                        "'0,False,False,False,False,-7,True')"));
   SettingsMethods::LoadSettings();
   EXPECT_FALSE(App().Options->DisplayNotes);
 }
@@ -146,9 +150,8 @@ TEST_F(SettingsRowTest, JournalingSwitch) {
   EXPECT_EQ(Synchronous(), 2);
   EXPECT_FALSE(QFileInfo::exists(docs.File("s.db") + "-wal"));
   EXPECT_FALSE(app.Options->UseMemoryJournal);
-  EXPECT_EQ(messages->Texts(),
-            (QStringList{"Do you want to Enable In-memory Journaling to improve performance?",
-                         "In-memory journaling is now off"}));
+  EXPECT_EQ(messages->Texts(), (QStringList{"Do you want to Enable In-memory Journaling to improve performance?",
+                                            "In-memory journaling is now off"}));
 
   // Off while off: silent.
   messages->shown.clear();

@@ -20,9 +20,9 @@ struct DefaultSource {
   bool noDelete, divide, segments;
 };
 const DefaultSource kDefaults[] = {
-    {0, "Combined", "*", "&h00000000", true, true, true},   {1, "23andMe", "23", "&h00055705", true, true, true},
-    {2, "FTDNA", "FT", "&h007E0303", false, true, true},    {3, "GedMatch", "GM", "&h008526DE", true, true, true},
-    {4, "CoA", "CoA", "&h00055705", false, false, true},    {5, "Archived", "An", "&h00945819", false, true, false},
+    {0, "Combined", "*", "&h00000000", true, true, true},    {1, "23andMe", "23", "&h00055705", true, true, true},
+    {2, "FTDNA", "FT", "&h007E0303", false, true, true},     {3, "GedMatch", "GM", "&h008526DE", true, true, true},
+    {4, "CoA", "CoA", "&h00055705", false, false, true},     {5, "Archived", "An", "&h00945819", false, true, false},
     {6, "MyHeritage", "MH", "&h000080FF", true, true, true},
 };
 
@@ -97,7 +97,12 @@ TEST(SourcesTest, ColourTextForms) {
   const Case cases[] = {
       {"&h00FF8000", QColor(0xFF, 0x80, 0x00)},
       {"&h00ff8000", QColor(0xFF, 0x80, 0x00)},
-      {"&h8000FF00", [] { QColor c(0, 0xFF, 0); c.setAlpha(255 - 0x80); return c; }()},
+      {"&h8000FF00",
+       [] {
+         QColor c(0, 0xFF, 0);
+         c.setAlpha(255 - 0x80);
+         return c;
+       }()},
       {"&cFF8000", QColor(0xFF, 0x80, 0x00)},
       {"&c11223380", halfTransparent},
       {"", std::nullopt},
@@ -167,9 +172,9 @@ TEST(SourcesTest, UnassignedCodeInEmptyTableIsOne) {
 TEST(SourcesTest, SaveSourcesUpdatesProtectedAndOnlyInsertsOthers) {
   TestProject project;
   auto& list = App().SourceList;
-  list[1]->Name = "23 and Me";   // protected: written
+  list[1]->Name = "23 and Me";         // protected: written
   list[1]->ColorMe = QColor(1, 1, 1);  // but not its colour
-  list[2]->Name = "FT changed";  // not protected: left alone
+  list[2]->Name = "FT changed";        // not protected: left alone
   list.push_back(std::make_shared<Sources>(12, "Extra", "EX", QColor(4, 5, 6), false, true, true));
   App().SaveSources();
   auto name = [](int code) {

@@ -14,8 +14,11 @@ TEST_F(StartupTest, YesNoQuitAnswers) {
     const char* third;
     bool result;
     bool quits;
-  } cases[] = {{0, "Quit", true, false}, {1, "Quit", false, false}, {-1, "Quit", false, false},
-               {2, "Quit", false, true}, {-1, "", false, false}};
+  } cases[] = {{0, "Quit", true, false},
+               {1, "Quit", false, false},
+               {-1, "Quit", false, false},
+               {2, "Quit", false, true},
+               {-1, "", false, false}};
   for (const auto& c : cases) {
     ScriptedHooks h;
     App().SetMainHooks(&h);

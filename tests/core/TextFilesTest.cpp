@@ -2,8 +2,8 @@
 
 #include "TestProject.h"
 #include "common/FileMethods.h"
-#include "core/TextFiles.h"
 #include "core/App.h"
+#include "core/TextFiles.h"
 
 namespace {
 

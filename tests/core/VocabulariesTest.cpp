@@ -4,8 +4,8 @@
 
 #include "TestProject.h"
 #include "core/App.h"
-#include "core/Vocabularies.h"
 #include "core/FalsePositive.h"
+#include "core/Vocabularies.h"
 
 namespace {
 
@@ -173,9 +173,9 @@ TEST(SurnamesTest, LoadBuildsTitleCaseKeysAndTheFirstRowWins) {
   AddSurnameRow("", "");
   App().MySurnames.insert("Stale", "Stale");
   App().LoadMySurnames();
-  const std::map<std::string, std::string> expected{
-      {"Smith", "Smith"}, {"Smithe", "Smith"}, {"Smyth", "Smith"},           {"Smythe", "Smith"},
-      {"Vanburen", "Van Buren"},                 {"Smith-jones", "Smyth"}};
+  const std::map<std::string, std::string> expected{{"Smith", "Smith"},        {"Smithe", "Smith"},
+                                                    {"Smyth", "Smith"},        {"Smythe", "Smith"},
+                                                    {"Vanburen", "Van Buren"}, {"Smith-jones", "Smyth"}};
   EXPECT_EQ(Dictionary(), expected);
 }
 
@@ -240,8 +240,9 @@ TEST(SurnamesTest, FailedSaveRollsBackAndShowsTheError) {
   MessageRecorder messages;
   TestProject project;
   AddSurnameRow("Old", "Olde");
-  ASSERT_TRUE(project.Db().Execute(
-      "CREATE TRIGGER refuse BEFORE INSERT ON Surnames WHEN NEW.Surname = 'Jones' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  ASSERT_TRUE(
+      project.Db().Execute("CREATE TRIGGER refuse BEFORE INSERT ON Surnames WHEN NEW.Surname = 'Jones' BEGIN SELECT "
+                           "RAISE(ABORT, 'refused'); END"));
   App().MySurnames.insert("Adams", "Adams");
   App().MySurnames.insert("Jones", "Jones");
   App().MySurnames.insert("Smith", "Smith");

@@ -77,8 +77,9 @@ TEST_F(WorkerStatementTest, WhileTheCommitRunsBesideEveryUseFromThisThreadIsRefu
 }
 
 TEST_F(WorkerStatementTest, AFailedCommitOnTheWorkerIsItsAnswerAndLeavesTheFileAsItWas) {
-  ASSERT_TRUE(db.Execute("CREATE TABLE C (Id INTEGER PRIMARY KEY, P INTEGER REFERENCES T(Id) DEFERRABLE "
-                         "INITIALLY DEFERRED)"));
+  ASSERT_TRUE(
+      db.Execute("CREATE TABLE C (Id INTEGER PRIMARY KEY, P INTEGER REFERENCES T(Id) DEFERRABLE "
+                 "INITIALLY DEFERRED)"));
   ASSERT_TRUE(db.Execute("PRAGMA foreign_keys = ON"));
   ASSERT_TRUE(db.Begin());
   ASSERT_TRUE(db.Execute("INSERT INTO T (V) VALUES (1)"));
@@ -163,7 +164,8 @@ TEST_F(WorkerStatementTest, ATaskWaitsForItsWorkBesideAndGoesOnAfterIt) {
 }
 
 TEST(CooperativeTaskTexts, StatusWords) {
-  EXPECT_EQ(CooperativeTask::SavingStatus("Delete Selected Relatives"), "Delete Selected Relatives :  Saving changes...");
+  EXPECT_EQ(CooperativeTask::SavingStatus("Delete Selected Relatives"),
+            "Delete Selected Relatives :  Saving changes...");
   EXPECT_EQ(CooperativeTask::UndoingStatus("Delete Selected Relatives"),
             "Delete Selected Relatives :  Undoing changes...");
   EXPECT_EQ(CooperativeTask::StoppedStatus(), "Stopped: nothing was changed");

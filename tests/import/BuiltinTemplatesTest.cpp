@@ -50,8 +50,8 @@ TEST_F(BuiltinTemplatesTest, ActivatingAllOnAnEmptyTableStoresEachRecordFieldByF
   const QStringList records = BuiltinTemplates::Records();
   for (const QString& r : records) EXPECT_TRUE(StringFunctions::AddTemplateToDatabase(r));
   EXPECT_EQ(Count(), 19);
-  const char* columns[] = {"Provider", "DataSource", "Description", "InputType", "DatabaseTable",
-                           "Instructions", "ProfileLocation", "InputColumns"};
+  const char* columns[] = {"Provider",      "DataSource",   "Description",     "InputType",
+                           "DatabaseTable", "Instructions", "ProfileLocation", "InputColumns"};
   for (int i = 0; i < records.size(); ++i) {
     const QStringList f = records[i].split('|');
     RowSetPtr rs = App().db->Select(QStringLiteral("Select * from Templates where Description = ?"), {f[2]});
@@ -103,8 +103,8 @@ TEST_F(BuiltinTemplatesTest, DescriptionMatchesExactlyAndOnlyItself) {
 
 TEST_F(BuiltinTemplatesTest, FailedAddKeepsTheOldTemplate) {
   const qint64 old = Add(QStringLiteral("keep me"));
-  ASSERT_TRUE(App().db->Execute(QStringLiteral(
-      "create trigger refuse before insert on Templates begin select raise(abort, 'refused'); end")));
+  ASSERT_TRUE(App().db->Execute(
+      QStringLiteral("create trigger refuse before insert on Templates begin select raise(abort, 'refused'); end")));
   EXPECT_FALSE(StringFunctions::AddTemplateToDatabase(Record(QStringLiteral("keep me"))));
   EXPECT_EQ(IdOf(QStringLiteral("keep me")), old);
   EXPECT_EQ(Count(), 1);

@@ -50,8 +50,8 @@ TEST(ImportCatalogue, RowRuleForEveryDataTypeAndProfileRule) {
   const Case cases[] = {
       {"Ahnentafel", "Not Applicable", {1, 2, 3, 51, 52, 4, 6, 5, 7}},
       {"DNA Segments", "Find Profile in File", {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 60, 61}},
-      {"DNA Segments", "Use Current Profile",
-       {8, 10, 12, 13, 14, 15, 16, 17, 60, 61, 31, 33, 34, 37, 40, 38, 41, 42, 48, 29, 49}},
+      {"DNA Segments", "Use Current Profile", {8,  10, 12, 13, 14, 15, 16, 17, 60, 61, 31,
+                                               33, 34, 37, 40, 38, 41, 42, 48, 29, 49}},
       {"Relatives", "Find Profile in File", relativesAll},
       {"Relatives", "Use Current Profile", relativesCurrent},
       {"ICWs", "Use Current Profile", {8, 9, 10, 11, 12, 13, 14, 15, 16, 60, 61}},

@@ -27,18 +27,17 @@ TEST(DataTemplate, DefaultsFromNothingAndFromNoRows) {
 TEST(DataTemplate, ReadsEveryColumnAndNullsAsEmptyOrFalse) {
   TestProject project;
   Database& db = project.Db();
-  const qint64 full = db.AddRow(QStringLiteral("Templates"),
-                                DatabaseRow()
-                                    .Set("Provider", "P")
-                                    .Set("DataSource", "23andMe")
-                                    .Set("Description", "D")
-                                    .Set("DatabaseTable", "ICWs")
-                                    .Set("InputColumns", "8:1;9:2")
-                                    .Set("Instructions", "a~b")
-                                    .Set("InputType", ".csv")
-                                    .Set("ProfileLocation", "Not Applicable")
-                                    .Set("HasHeaderRow", 1)
-                                    .Set("RecordImport", 0));
+  const qint64 full = db.AddRow(QStringLiteral("Templates"), DatabaseRow()
+                                                                 .Set("Provider", "P")
+                                                                 .Set("DataSource", "23andMe")
+                                                                 .Set("Description", "D")
+                                                                 .Set("DatabaseTable", "ICWs")
+                                                                 .Set("InputColumns", "8:1;9:2")
+                                                                 .Set("Instructions", "a~b")
+                                                                 .Set("InputType", ".csv")
+                                                                 .Set("ProfileLocation", "Not Applicable")
+                                                                 .Set("HasHeaderRow", 1)
+                                                                 .Set("RecordImport", 0));
   // A row of a new database written without the flags.
   ASSERT_TRUE(db.Execute(QStringLiteral("insert into Templates (Id, Description) values (7, 'only')")));
 

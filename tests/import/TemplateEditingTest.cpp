@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "ImportTestSupport.h"
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/App.h"
-#include "ImportTestSupport.h"
 #include "import/TemplateEditing.h"
 
 namespace {
@@ -43,7 +43,8 @@ TEST(TemplateGrid, StoredMapFillsOnlyWellFormedPiecesOfOfferedKeys) {
 }
 
 TEST(TemplateGrid, JoinWritesPositiveColumnsInGridOrder) {
-  std::vector<GridRow> rows{{8, "a", "3", ""}, {9, "b", "", ""}, {10, "c", "0", ""}, {11, "d", "-2", ""}, {12, "e", "x", ""}};
+  std::vector<GridRow> rows{
+      {8, "a", "3", ""}, {9, "b", "", ""}, {10, "c", "0", ""}, {11, "d", "-2", ""}, {12, "e", "x", ""}};
   EXPECT_EQ(JoinColumns(rows), "8:3");
   rows[1].Column = QStringLiteral("4.5");
   rows[4].Column = QStringLiteral("7abc");
@@ -130,8 +131,8 @@ TEST_F(TemplateSaveTest, ReplacesRegardlessOfLetterCaseWithANewId) {
 
 TEST_F(TemplateSaveTest, FailedAddKeepsTheOldRowAndReportsOnce) {
   ASSERT_TRUE(TemplateEditing::SaveTemplate(Values(QStringLiteral("keep"))));
-  ASSERT_TRUE(App().db->Execute(QStringLiteral(
-      "create trigger refuse before insert on Templates begin select raise(abort, 'refused'); end")));
+  ASSERT_TRUE(App().db->Execute(
+      QStringLiteral("create trigger refuse before insert on Templates begin select raise(abort, 'refused'); end")));
   EXPECT_FALSE(TemplateEditing::SaveTemplate(Values(QStringLiteral("KEEP"))));
   RowSetPtr rs = All();
   ASSERT_EQ(rs->RowCount(), 1);
@@ -158,9 +159,9 @@ TEST_F(TemplateSaveTest, StoredTemplatesAreReadByDescriptionAndRemovedAllOrByIds
   EXPECT_EQ(TemplateEditing::SavedTemplates()[0].Description, "Two");
 
   ASSERT_TRUE(TemplateEditing::SaveTemplate(Values("four")));
-  ASSERT_TRUE(App().db->Execute(QStringLiteral(
-      "create trigger refuse before delete on Templates when old.Description = 'Two' "
-      "begin select raise(abort, 'refused'); end")));
+  ASSERT_TRUE(
+      App().db->Execute(QStringLiteral("create trigger refuse before delete on Templates when old.Description = 'Two' "
+                                       "begin select raise(abort, 'refused'); end")));
   // Each removal on its own: the others still go.
   EXPECT_FALSE(TemplateEditing::RemoveTemplates({saved[1].Id, TemplateEditing::TemplateByDescription("four")->Id}));
   ASSERT_EQ(TemplateEditing::SavedTemplates().size(), 1u);

@@ -101,7 +101,7 @@ TEST(TemplateTestLine, PreparingTheSampleLine) {
 }
 
 TEST(TemplateTestLine, FieldOfEachRowsColumn) {
-  std::vector<GridRow> rows{{1, "a", "3", "old"}, {2, "b", "2.7", ""}, {3, "c", "0.5", ""}, {4, "d", "", "kept"},
+  std::vector<GridRow> rows{{1, "a", "3", "old"},  {2, "b", "2.7", ""},    {3, "c", "0.5", ""},  {4, "d", "", "kept"},
                             {5, "e", "0", "kept"}, {6, "f", "-1", "kept"}, {7, "g", "9", "kept"}};
   TemplateTestLine::FillTestValues(rows, QStringLiteral("\"x, y\", second ,third"));
   const char* expected[] = {"third", " second ", "x, y", "kept", "kept", "kept", "kept"};

@@ -81,7 +81,12 @@ TEST_F(AhnentafelRowsTest, NumberRules) {
       {"other side text", [](Rows& r) { ShowSide(r, "B"); }, Range(1, 15)},
       {"X path of a male", [](Rows& r) { XPath(r, true); }, {1, 3, 6, 7, 13, 14, 15}},
       {"X path of a female", [](Rows& r) { XPath(r, false); }, {1, 2, 3, 5, 6, 7, 10, 11, 13, 14, 15}},
-      {"X path, reversed order", [](Rows& r) { SortBySeq(r, false); XPath(r, true); SortBySeq(r); },
+      {"X path, reversed order",
+       [](Rows& r) {
+         SortBySeq(r, false);
+         XPath(r, true);
+         SortBySeq(r);
+       },
        {1, 3, 6, 7, 13, 14, 15}},
       {"ancestors of 3", [](Rows& r) { ShowAncestors(r, 3); }, {3, 6, 7, 12, 13, 14, 15}},
       {"ancestors of 1", [](Rows& r) { ShowAncestors(r, 1); }, Range(1, 15)},
@@ -141,7 +146,8 @@ TEST_F(AhnentafelRowsTest, XListAsksOnceAndTakesLowerCaseSex) {
 
 TEST_F(AhnentafelRowsTest, XListFollowsTheAnswerWhenItCannotBeStored) {
   Fill(own, Range(1, 3));
-  App().db->Execute("Create Trigger nosex Before Update Of Sex On Ahnentafels Begin Select Raise(Abort, 'locked'); End");
+  App().db->Execute(
+      "Create Trigger nosex Before Update Of Sex On Ahnentafels Begin Select Raise(Abort, 'locked'); End");
   Rows rows = Load(own);
   messages->yesNoAnswers = {false};
   ASSERT_TRUE(ShowXList(rows, own));
@@ -173,8 +179,9 @@ TEST_F(AhnentafelRowsTest, RemoveAncestorsDeletesByNumberRangesInOneTransaction)
   // A failure part way keeps every entry.
   App().db->Execute("Delete from Ahnentafels");
   Fill(own, Range(1, 7));
-  App().db->Execute("Create Trigger nodelete Before Delete On Ahnentafels When OLD.Seq = 4 "
-                    "Begin Select Raise(Abort, 'injected'); End");
+  App().db->Execute(
+      "Create Trigger nodelete Before Delete On Ahnentafels When OLD.Seq = 4 "
+      "Begin Select Raise(Abort, 'injected'); End");
   Rows rows = Load(own);
   EXPECT_EQ(RemoveAncestors(rows, IndexOfSeq(rows, 2), false), Outcome::Failed);
   EXPECT_EQ(StoredSeqs(own), Range(1, 7));
@@ -263,8 +270,9 @@ TEST_F(AhnentafelRowsTest, RowsCarryYearsFlagsAndMarks) {
   AddEntry(rel, 10, "Ten", "Smith", "Smith-Jones");
   AddEntry(rel, 9, "Nine", "Unknown", "Other-Group");
   AddEntry(rel, 2, "Two", "Smith");
-  App().db->Execute("Update Ahnentafels set BirthYear = -1, DeathYear = NULL, BirthPlace = 'Town, Kent, England' "
-                    "where Seq = 10");
+  App().db->Execute(
+      "Update Ahnentafels set BirthYear = -1, DeathYear = NULL, BirthPlace = 'Town, Kent, England' "
+      "where Seq = 10");
   App().db->Execute("Update Ahnentafels set isBold = 'True' where Seq = 2");
   ctx = MakeContext(App().Main().CurrentProfile, rel, {"smith", "Unknown"}, {"Town, Kent, England"}, {"SMITH-JONES"},
                     {}, {});
@@ -374,7 +382,8 @@ TEST_F(DocumentsTest, LookupsFollowPointersBeforeTheFallback) {
   const qint64 mine = Narrative(profile, "Smith-Jones");
   const qint64 common = Narrative(-1, "Common-Group");
   const qint64 theirs = Narrative(other, "Pointed-Group");
-  ASSERT_EQ(App().db->AddRow("WorkingDocuments", DatabaseRow().Set("Id", 12).Set("ProfileId", other).Set("Seq", 40)), 12);
+  ASSERT_EQ(App().db->AddRow("WorkingDocuments", DatabaseRow().Set("Id", 12).Set("ProfileId", other).Set("Seq", 40)),
+            12);
   const qint64 myDoc = Working(profile, 5, "Anything");
   Pointer(profile, "Keyed-Group", 12, -1);
   Pointer(profile, "Pointed-Group", -1, theirs);
@@ -387,12 +396,11 @@ TEST_F(DocumentsTest, LookupsFollowPointersBeforeTheFallback) {
     qint64 seq;
     qint64 narrative, documentation;
   } cases[] = {
-      {"SMITH-JONES", 5, mine, myDoc},      // no pointer: by group / by number
-      {"smith-jones", 6, mine, -1},
-      {"Common-Group", 5, common, myDoc},   // key -1 falls back
-      {"Keyed-Group", 77, -1, 12},          // NarrativeKey -1, WorkingKey 12
-      {"Pointed-Group", 5, theirs, myDoc},  // another profile's report
-      {"Deleted-Group", 5, -1, -1},         // a key naming nothing decides alone
+      {"SMITH-JONES", 5, mine, myDoc},                                          // no pointer: by group / by number
+      {"smith-jones", 6, mine, -1},        {"Common-Group", 5, common, myDoc},  // key -1 falls back
+      {"Keyed-Group", 77, -1, 12},                                              // NarrativeKey -1, WorkingKey 12
+      {"Pointed-Group", 5, theirs, myDoc},                                      // another profile's report
+      {"Deleted-Group", 5, -1, -1},                                             // a key naming nothing decides alone
   };
   DocumentIndex index;
   ASSERT_TRUE(index.Load(profile));
@@ -517,7 +525,8 @@ TEST_F(AhnentafelRowsTest, MenuTable) {
   EXPECT_EQ(top(anc),
             "Pedigree Chart|-|Parental Confirmation|Document Ancestor Research|-|Link Parental Confirmation to "
             "Other Profiles|Link Document Ancestor Research to Other Profiles|-|Display|Mark|Import|Add "
-            "Relatives|Update|Delete|" + tail);
+            "Relatives|Update|Delete|" +
+                tail);
   EXPECT_EQ(sub(anc, "Display"), "Show Direct Line|Show Ancestors");
   EXPECT_EQ(sub(anc, "Update"),
             "Update Group Names|Update Maiden Names|Update Associated Groups|Set Relative Lists to Ahnentafel "
@@ -624,8 +633,8 @@ TEST_F(AhnentafelRowsTest, SaveAhnentafelStoresTheRowsInOneTransaction) {
   auto pasted = [&](std::vector<qint64> seqs) {
     Rows rows;
     for (qint64 s : seqs)
-      rows.push_back(MakeRow(c, s, QString("Pasted %1").arg(s), QString("Pasted %1").arg(s), "Pasted", -1, "", -1,
-                             "", "", -1, false));
+      rows.push_back(MakeRow(c, s, QString("Pasted %1").arg(s), QString("Pasted %1").arg(s), "Pasted", -1, "", -1, "",
+                             "", -1, false));
     return rows;
   };
   Rows rows = pasted({10, 20, 21, 99999, 100000});
@@ -700,8 +709,9 @@ TEST_F(AhnentafelRowsTest, DeleteAhnentafelAsksAndUnlocks) {
   messages->yesNoAnswers = {false};
   EXPECT_EQ(DeleteAhnentafel(own), Outcome::Declined);
   EXPECT_EQ(StoredEntryCount(own), 3);
-  App().db->Execute("Create Trigger nounlock Before Update Of AhnentafelLocked On Relatives Begin "
-                    "Select Raise(Abort, 'x'); End");
+  App().db->Execute(
+      "Create Trigger nounlock Before Update Of AhnentafelLocked On Relatives Begin "
+      "Select Raise(Abort, 'x'); End");
   messages->yesNoAnswers = {true};
   EXPECT_EQ(DeleteAhnentafel(own), Outcome::Failed);
   EXPECT_EQ(StoredEntryCount(own), 3);  // rolled back with the failed unlock
@@ -822,7 +832,9 @@ TEST_F(AhnentafelRowsTest, ProfileComparisonsUseStoredNames) {
     qint64 seq;
     const char* name;
     qint64 born, died;
-  } entries[] = {{2, "will brown", 1860, 0}, {3, "Will Brown", 1861, 1891}, {4, "Will Brown", 1861, 1890},
+  } entries[] = {{2, "will brown", 1860, 0},
+                 {3, "Will Brown", 1861, 1891},
+                 {4, "Will Brown", 1861, 1890},
                  {5, "Nobody", 1850, 1900}};
   for (const Entry& e : entries) {
     AddEntry(rel, e.seq, e.name, "", e.seq == 2 ? "BROWN-GREY" : "");

@@ -140,8 +140,9 @@ TEST_F(AhnentafelTest, SetFieldStoresYearsAsWholeNumbers) {
     const char* value;
     QVariant stored;
   } cases[] = {
-      {"BirthYear", "1850.7", qint64(1850)}, {"DeathYear", "abt 1850", qint64(0)}, {"marriageyear", "-12", qint64(-12)},
-      {"Seq", "5", qint64(5)},               {"BirthPlace", "1850", "1850"},        {"isBold", "True", "True"},
+      {"BirthYear", "1850.7", qint64(1850)}, {"DeathYear", "abt 1850", qint64(0)},
+      {"marriageyear", "-12", qint64(-12)},  {"Seq", "5", qint64(5)},
+      {"BirthPlace", "1850", "1850"},        {"isBold", "True", "True"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SetAhnentafelField(row, c.column, c.value), c.value) << c.column;

@@ -211,7 +211,7 @@ TEST_F(ChromosomeAnalysisDataTest, ConfirmedGroupRowsLeaveOutOtherSidesAndTheSid
   EXPECT_EQ(rows[0].Cells[ColGeneration], "3");
   EXPECT_EQ(rows[0].Cells[ColAncestor], "Ann \"Nan\" Jones");
   EXPECT_EQ(rows[1].Cells[ColGeneration], "3");  // the generation ignores case
-  EXPECT_EQ(rows[1].StoredAncestor, "");          // the name does not
+  EXPECT_EQ(rows[1].StoredAncestor, "");         // the name does not
   EXPECT_EQ(rows[2].Cells[ColGeneration], "-1");
   EXPECT_EQ(rows[2].Cells[ColAncestor], "");
   EXPECT_EQ(ConfirmedGroupRows(painted, "M", "Maternal", 1, lookup).size(), 1u);

@@ -5,9 +5,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include "GroupTestSupport.h"
 #include "common/Rtf.h"
@@ -48,8 +48,8 @@ class ConfirmationDataTest : public GroupDbTest {
                                                 .Set("MRCANote", note));
     return id;
   }
-  qint64 Segment(qint64 relative, int chr, double start, double end, const QString& group = "",
-                 bool confirmed = false, double cms = 10) {
+  qint64 Segment(qint64 relative, int chr, double start, double end, const QString& group = "", bool confirmed = false,
+                 double cms = 10) {
     const qint64 match = App().db->AddRow("Matches", DatabaseRow()
                                                          .Set("RelativeId1", std::min(own, relative))
                                                          .Set("RelativeId2", std::max(own, relative))
@@ -195,13 +195,13 @@ TEST_F(ConfirmationDataTest, TriangulatedSegments) {
   const qint64 chosen = Relative("Carl Chosen");
   const qint64 third = Relative("Tess Third");
   const qint64 fourth = Relative("Fred Fourth");
-  Segment(chosen, 1, 10, 20, "", false);              // unconfirmed, still used to look
+  Segment(chosen, 1, 10, 20, "", false);  // unconfirmed, still used to look
   Segment(chosen, 1, 15, 30, "", false);
-  Segment(chosen, 2, 50, 60, "Smith-Jones", true);    // its own confirmed one, listed
+  Segment(chosen, 2, 50, 60, "Smith-Jones", true);           // its own confirmed one, listed
   Segment(third, 1, 12.34, 25, "BROWN-GREEN", true, 12.34);  // overlaps both of chosen's chr 1 segments
-  Segment(fourth, 1, 11, 19, "Other-Group", true);    // not an associated group
-  Segment(fourth, 1, 11, 19, "Smith-Jones", false);   // unconfirmed
-  Segment(third, 9, 1, 5, "Smith-Jones", true);       // no overlap
+  Segment(fourth, 1, 11, 19, "Other-Group", true);           // not an associated group
+  Segment(fourth, 1, 11, 19, "Smith-Jones", false);          // unconfirmed
+  Segment(third, 9, 1, 5, "Smith-Jones", true);              // no overlap
   const auto rows = C::TriangulatedSegments(App().Main().CurrentProfile, chosen, {"smith-jones", "brown-green"});
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].cells, (QStringList{"T Third", "BROWN-GREEN", "M", "1", "12.3", "25.0", "12.3", ""}));
@@ -266,12 +266,15 @@ TEST_F(ConfirmationDataTest, ProfileAncestorsByTable) {
       {"group on 12",
        {{24, ""}, {25, ""}, {12, "Smith-Jones"}, {6, ""}, {3, ""}, {1, ""}},
        "A M Profile\tP24 m. P25\n\t\tP12 (1800-0) \n\t\tP6 (1800-0) \n\t\tP3 (1800-0) \n\n"},
-      {"6 missing", {{24, ""}, {25, ""}, {12, "Smith-Jones"}, {3, ""}},
+      {"6 missing",
+       {{24, ""}, {25, ""}, {12, "Smith-Jones"}, {3, ""}},
        "A M Profile\tP24 m. P25\n\t\tP12 (1800-0) \n\n"},
-      {"group on 13", {{13, "smith-jones"}, {6, ""}, {3, ""}},
+      {"group on 13",
+       {{13, "smith-jones"}, {6, ""}, {3, ""}},
        "A M Profile\t m. \n\t\tP13 (1800-0) \n\t\tP6 (1800-0) \n\t\tP3 (1800-0) \n\n"},
       {"group on 1", {{1, "SMITH-JONES"}, {2, ""}, {3, ""}}, "A M Profile\tP2 m. P3\n\t\tP1 (1800-0) \n\n"},
-      {"husband missing", {{5, "Smith-Jones"}, {11, ""}, {2, ""}},
+      {"husband missing",
+       {{5, "Smith-Jones"}, {11, ""}, {2, ""}},
        "A M Profile\t m. P11\n\t\tP5 (1800-0) \n\t\tP2 (1800-0) \n\n"},
       {"no entry holds the group", {{5, "Other-One"}}, ""},
   };
@@ -497,8 +500,8 @@ TEST_F(ConfirmationDataTest, OldPlainTextReports) {
     QString styles;
   };
   const std::vector<Case> cases = {
-      {"three lines", "Smith-Jones\rJohn Smith\rTriangulated Relatives", "Smith-Jones\nJohn Smith\nTriangulated Relatives\n",
-       "Cb Cb Cbu"},
+      {"three lines", "Smith-Jones\rJohn Smith\rTriangulated Relatives",
+       "Smith-Jones\nJohn Smith\nTriangulated Relatives\n", "Cb Cb Cbu"},
       {"one line stays plain", "Only a line", "Only a line\n", "L"},
       {"a tilde starts a line", "T\rA\rx~name row", "T\nA\nx\nname row\n", "Cb Cb L Lb"},
   };
@@ -520,7 +523,8 @@ TEST_F(ConfirmationDataTest, OldPlainTextReports) {
 }
 
 TEST_F(ConfirmationDataTest, AFailedPointerWriteLeavesNoReport) {
-  App().db->Execute("Create Trigger failing Before Insert on DocumentPointers Begin Select Raise(Abort, 'injected'); End");
+  App().db->Execute(
+      "Create Trigger failing Before Insert on DocumentPointers Begin Select Raise(Abort, 'injected'); End");
   QTextDocument doc;
   SD::Append(doc, "Report\n");
   const C::SaveResult r = C::SaveNarrative(App().Main().CurrentProfile, doc, "smith-jones", -1, "btnSave_MouseUp");
@@ -650,8 +654,9 @@ TEST_F(ConfirmationDataTest, TimelineFromTheEventSummary) {
   };
   for (const Case& k : cases) {
     App().db->Execute("Delete from Ahnentafels");
-    App().db->AddRow("Ahnentafels",
-                     DatabaseRow().Set("RelativeId", own).Set("Seq", 6).Set("Name", "John").Set("EventSummary", k.summary));
+    App().db->AddRow(
+        "Ahnentafels",
+        DatabaseRow().Set("RelativeId", own).Set("Seq", 6).Set("Name", "John").Set("EventSummary", k.summary));
     QString summary;
     ASSERT_TRUE(C::EventSummary(App().Main().CurrentProfile, 6, &summary)) << k.what;
     QTextDocument doc;

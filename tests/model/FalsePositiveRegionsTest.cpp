@@ -145,7 +145,8 @@ TEST_F(FalsePositiveRegionsTest, OverlapsBadChromosomesIdOrderAndOtherProfiles) 
   qint64 laterOwn = -1;
   const qint64 later = MakeProfile("CC", &laterOwn);
   SetCurrent(later, laterOwn);
-  ASSERT_TRUE(AddFP2Profile({{"1", "10", "20"}, {"1", "15", "30"}, {"0", "1", "2"}, {"24", "1", "2"}}, later, laterOwn));
+  ASSERT_TRUE(
+      AddFP2Profile({{"1", "10", "20"}, {"1", "15", "30"}, {"0", "1", "2"}, {"24", "1", "2"}}, later, laterOwn));
   const qint64 pseudo = app.db->Select("Select Id from Relatives where RelativeName = 'False_Positive_Region'")
                             ->ColumnAt(0)
                             .IntegerValue();

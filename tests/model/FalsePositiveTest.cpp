@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "SegmentFixture.h"
-#include "model/GroupMethods.h"
 #include "StatementCounter.h"
 #include "model/FalsePositiveMethods.h"
 #include "model/FalsePositiveRegions.h"
 #include "model/Gap.h"
+#include "model/GroupMethods.h"
 #include "model/SegmentMethods.h"
 
 namespace {
@@ -40,20 +40,20 @@ TEST_P(FalsePositiveBoundary, SegmentMayStickOutByLessThanFive) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FalsePositiveBoundary,
                          ::testing::Values(FpCase{84.4, 96.0, true}, FpCase{84.0, 96.0, false},
-                                           FpCase{90.0, 94.0, true},                  // inside
-                                           FpCase{85.0, 89.392096, true},             // touches the start
-                                           FpCase{84.392096, 90.0, false},            // exactly 5.0 out
-                                           FpCase{90.0, 100.01998, false},            // exactly 5.0 out at the end
-                                           FpCase{95.1, 99.0, false}));               // apart
+                                           FpCase{90.0, 94.0, true},        // inside
+                                           FpCase{85.0, 89.392096, true},   // touches the start
+                                           FpCase{84.392096, 90.0, false},  // exactly 5.0 out
+                                           FpCase{90.0, 100.01998, false},  // exactly 5.0 out at the end
+                                           FpCase{95.1, 99.0, false}));     // apart
 
 TEST_F(FalsePositiveTest, OnlyTheFirstMeetingRegionOfTheRightProfileDecides) {
   qint64 own = 0, own2 = 0;
   const qint64 p = MakeProfile("AB", &own, true);
   const qint64 p2 = MakeProfile("CD", &own2);
   const qint64 x = Relative("X"), y = Relative("Y");
-  Region(5, p2, 10, 12);   // another profile
-  Region(5, p, 10, 11);    // first for p: the segment sticks out by 9
-  Region(5, p, 0, 40);     // would cover it alone
+  Region(5, p2, 10, 12);  // another profile
+  Region(5, p, 10, 11);   // first for p: the segment sticks out by 9
+  Region(5, p, 0, 40);    // would cover it alone
   EXPECT_FALSE(MatchMethods::isFalsePositive(5, own, x, 10, 20));
   EXPECT_TRUE(MatchMethods::isFalsePositive(5, x, own2, 10, 13));
   EXPECT_FALSE(MatchMethods::isFalsePositive(5, x, y, 10, 11));  // neither end is a profile's relative

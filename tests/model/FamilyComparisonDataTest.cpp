@@ -70,12 +70,9 @@ TEST_F(FamilyComparisonDataTest, TheLabelAndArgumentsFollowTheStoredLink) {
     bool paternal, maternal;
   };
   const Case cases[] = {
-      {"Berg-Holt", "M", "ICW Berg-Holt", true, true},
-      {"", "M", "Maternal ICW", false, true},
-      {"", "P", "Paternal ICW", true, false},
-      {"", "B", "Surnames in Common", true, true},
-      {"", "?", "Surnames in Common", true, true},
-      {"", "I", "Surnames in Common", true, true},
+      {"Berg-Holt", "M", "ICW Berg-Holt", true, true}, {"", "M", "Maternal ICW", false, true},
+      {"", "P", "Paternal ICW", true, false},          {"", "B", "Surnames in Common", true, true},
+      {"", "?", "Surnames in Common", true, true},     {"", "I", "Surnames in Common", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((c.group + "/" + c.side).toStdString());

@@ -25,11 +25,9 @@ class GroupAnalysisTest : public GroupDbTest {
     if (mother != "-") AddEntry(relative, 2 * seq + 1, mother);
   }
   void Link(qint64 relative, qint64 toProfile, const QString& side = QString(), const QString& note = QString()) {
-    App().db->AddRow("ProfileToRelative", DatabaseRow()
-                                              .Set("ProfileId", toProfile)
-                                              .Set("RelativeId", relative)
-                                              .Set("Side", side)
-                                              .Set("MRCANote", note));
+    App().db->AddRow(
+        "ProfileToRelative",
+        DatabaseRow().Set("ProfileId", toProfile).Set("RelativeId", relative).Set("Side", side).Set("MRCANote", note));
   }
   static QStringList Shown(const std::vector<D::GroupRow>& rows) {
     QStringList out;
@@ -60,40 +58,85 @@ TEST_F(GroupAnalysisTest, GroupRows) {
   };
   const std::vector<Case> cases = {
       {"a couple two relatives share; the profile's own record adds nothing",
-       {{'a', 1, "Smith-Jones", "John", "Mary"}, {'b', 1, "Smith-Jones", "John", "Mary"},
-        {'c', 1, "Brown-Green", "Carl", "Cora"}, {'o', 1, "Brown-Green", "Carl", "Cora"}},
-       "oabc", false, {"Smith-Jones:2"}},
+       {{'a', 1, "Smith-Jones", "John", "Mary"},
+        {'b', 1, "Smith-Jones", "John", "Mary"},
+        {'c', 1, "Brown-Green", "Carl", "Cora"},
+        {'o', 1, "Brown-Green", "Carl", "Cora"}},
+       "oabc",
+       false,
+       {"Smith-Jones:2"}},
       {"one couple at two places of one tree counts once, under the first entry's group",
-       {{'a', 2, "Smith-Jones", "John", "Mary"}, {'a', 5, "Brown-Jones", "John", "Mary"},
-        {'b', 2, "Smith-Jones", "Jim", "Jane"}, {'c', 2, "Brown-Jones", "Carl", "Cora"}},
-       "abc", false, {"Smith-Jones:2"}},
+       {{'a', 2, "Smith-Jones", "John", "Mary"},
+        {'a', 5, "Brown-Jones", "John", "Mary"},
+        {'b', 2, "Smith-Jones", "Jim", "Jane"},
+        {'c', 2, "Brown-Jones", "Carl", "Cora"}},
+       "abc",
+       false,
+       {"Smith-Jones:2"}},
       {"one couple in other letter cases, accented letters too, counts once",
-       {{'a', 2, "Smith-Jones", "ÉMILE Smith", "Zoë Ölund"}, {'a', 5, "Brown-Jones", "émile SMITH", "ZOË öLUND"},
-        {'b', 2, "Smith-Jones", "Jim", "Jane"}, {'c', 2, "Brown-Jones", "Carl", "Cora"}},
-       "abc", false, {"Smith-Jones:2"}},
+       {{'a', 2, "Smith-Jones", "ÉMILE Smith", "Zoë Ölund"},
+        {'a', 5, "Brown-Jones", "émile SMITH", "ZOË öLUND"},
+        {'b', 2, "Smith-Jones", "Jim", "Jane"},
+        {'c', 2, "Brown-Jones", "Carl", "Cora"}},
+       "abc",
+       false,
+       {"Smith-Jones:2"}},
       {"one couple at two places of one generation",
-       {{'a', 4, "Smith-Jones", "John", "Mary"}, {'a', 6, "Smith-Jones", "John", "Mary"},
+       {{'a', 4, "Smith-Jones", "John", "Mary"},
+        {'a', 6, "Smith-Jones", "John", "Mary"},
         {'b', 4, "Smith-Jones", "Jim", "Jane"}},
-       "ab", false, {"Smith-Jones:2"}},
+       "ab",
+       false,
+       {"Smith-Jones:2"}},
       {"two couples of one group from one relative",
-       {{'a', 2, "Smith-Jones", "John", "Mary"}, {'a', 3, "Smith-Jones", "Jim", "Jane"}}, "ab", false, {}},
+       {{'a', 2, "Smith-Jones", "John", "Mary"}, {'a', 3, "Smith-Jones", "Jim", "Jane"}},
+       "ab",
+       false,
+       {}},
       {"unknown and one-surname names are dropped",
-       {{'a', 1, "Unknown-Jones"}, {'b', 1, "Unknown-Jones"}, {'a', 2, "Smith-unknown"}, {'b', 2, "Smith-UNKNOWN"},
-        {'a', 3, "Smith"}, {'b', 3, "Smith"}, {'a', 4, "Smith-Smith"}, {'b', 4, "Smith-Smith"},
-        {'a', 5, "Smith-Jones-Smith"}, {'b', 5, "Smith-Jones-Smith"}, {'a', 6, "Smith-Jones-Brown"},
+       {{'a', 1, "Unknown-Jones"},
+        {'b', 1, "Unknown-Jones"},
+        {'a', 2, "Smith-unknown"},
+        {'b', 2, "Smith-UNKNOWN"},
+        {'a', 3, "Smith"},
+        {'b', 3, "Smith"},
+        {'a', 4, "Smith-Smith"},
+        {'b', 4, "Smith-Smith"},
+        {'a', 5, "Smith-Jones-Smith"},
+        {'b', 5, "Smith-Jones-Smith"},
+        {'a', 6, "Smith-Jones-Brown"},
         {'b', 6, "Smith-Jones-Brown"}},
-       "ab", false, {"Smith-Jones-Brown:2"}},
+       "ab",
+       false,
+       {"Smith-Jones-Brown:2"}},
       {"spellings of one name make one row",
-       {{'a', 1, "smith-jones", "John", "Mary"}, {'b', 1, "Smith-Jones", "Jim", "Jane"}}, "ab", false,
+       {{'a', 1, "smith-jones", "John", "Mary"}, {'b', 1, "Smith-Jones", "Jim", "Jane"}},
+       "ab",
+       false,
        {"smith-jones:2"}},
       {"most frequent first, equal counts by name, the profile's groups bold",
-       {{'o', 1, "Smith-Jones"}, {'a', 1, "Smith-Jones"}, {'b', 1, "Smith-Jones"}, {'a', 2, "Brown-Green"},
-        {'b', 2, "Brown-Green"}, {'c', 2, "Brown-Green"}, {'a', 3, "Able-Baker"}, {'c', 3, "Able-Baker"}},
-       "abc", false, {"Brown-Green:3", "Able-Baker:2", "Smith-Jones:2:b"}},
+       {{'o', 1, "Smith-Jones"},
+        {'a', 1, "Smith-Jones"},
+        {'b', 1, "Smith-Jones"},
+        {'a', 2, "Brown-Green"},
+        {'b', 2, "Brown-Green"},
+        {'c', 2, "Brown-Green"},
+        {'a', 3, "Able-Baker"},
+        {'c', 3, "Able-Baker"}},
+       "abc",
+       false,
+       {"Brown-Green:3", "Able-Baker:2", "Smith-Jones:2:b"}},
       {"profile mode: only the profile's groups, any count, unknown kept, no bold",
-       {{'o', 1, "Smith-Jones"}, {'o', 2, "Unknown-Jones"}, {'a', 1, "Smith-Jones"}, {'a', 2, "Unknown-Jones"},
-        {'a', 3, "Brown-Green"}, {'b', 3, "Brown-Green"}, {'b', 1, "SMITH-JONES"}},
-       "ab", true, {"Smith-Jones:2", "Unknown-Jones:1"}},
+       {{'o', 1, "Smith-Jones"},
+        {'o', 2, "Unknown-Jones"},
+        {'a', 1, "Smith-Jones"},
+        {'a', 2, "Unknown-Jones"},
+        {'a', 3, "Brown-Green"},
+        {'b', 3, "Brown-Green"},
+        {'b', 1, "SMITH-JONES"}},
+       "ab",
+       true,
+       {"Smith-Jones:2", "Unknown-Jones:1"}},
   };
   for (const Case& c : cases) {
     App().db->Execute("Delete from Ahnentafels");
@@ -114,7 +157,8 @@ TEST_F(GroupAnalysisTest, Entries) {
   Couple(a, 1, "Smith-Jones", "John Smith", "Mary Jones");
   Couple(a, 5, "Brown-Green", "-", "-");  // no husband entered
   AddEntry(a, 11, "Cora Green");
-  for (const char* g : {"Private-Smith", "Jones-PRIVATE", "* end of line *", "", "Jones-Smith"}) Couple(b, 1, g, "-", "-");
+  for (const char* g : {"Private-Smith", "Jones-PRIVATE", "* end of line *", "", "Jones-Smith"})
+    Couple(b, 1, g, "-", "-");
 
   D::Entries one = D::CollectEntries({a}, false, {});
   ASSERT_EQ(one.size(), 2);
@@ -172,15 +216,18 @@ TEST_F(GroupAnalysisTest, RelativeRows) {
 }
 
 TEST_F(GroupAnalysisTest, ExportNameAndMenus) {
-  const std::vector<std::pair<QString, QString>> names = {
-      {"Smith-Jones", "Smith-Jones"}, {"Smith/Jones", "SmithJones"}, {"..\\..\\x:y*?\"<>|", "....xy"},
-      {"", "xxx"},                    {" / ", "xxx"},                {"Tab\there", "Tabhere"}};
+  const std::vector<std::pair<QString, QString>> names = {{"Smith-Jones", "Smith-Jones"},
+                                                          {"Smith/Jones", "SmithJones"},
+                                                          {"..\\..\\x:y*?\"<>|", "....xy"},
+                                                          {"", "xxx"},
+                                                          {" / ", "xxx"},
+                                                          {"Tab\there", "Tabhere"}};
   for (const auto& [group, proposed] : names) EXPECT_EQ(D::ExportName(group), proposed) << group.toStdString();
 
   EXPECT_FALSE(D::RelativeMenuItems(false, true));
   EXPECT_EQ(D::RelativeMenuItems(true, false), QStringList{});
-  EXPECT_EQ(D::RelativeMenuItems(true, true),
-            (QStringList{"Merge Selected Relatives", "-", "Open the Relative's page", "Export Displayed Data to .csv file"}));
+  EXPECT_EQ(D::RelativeMenuItems(true, true), (QStringList{"Merge Selected Relatives", "-", "Open the Relative's page",
+                                                           "Export Displayed Data to .csv file"}));
   EXPECT_FALSE(D::GroupMenuItems(false, true));
   EXPECT_EQ(D::GroupMenuItems(true, false), QStringList{});
   EXPECT_EQ(D::GroupMenuItems(true, true), QStringList{"Compare Group Relatives"});

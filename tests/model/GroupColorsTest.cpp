@@ -67,7 +67,8 @@ TEST_F(GroupColorsTest, GeneratedOnceAndStoredByCleanedName) {
 
 TEST_F(GroupColorsTest, FirstRowWinsBadTextIsBlackAndCacheServesRepeats) {
   App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "A-B").Set("ColorMe", "&h00010203"));
-  const qint64 second = App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "A-B").Set("ColorMe", "&h00FFFFFF"));
+  const qint64 second =
+      App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "A-B").Set("ColorMe", "&h00FFFFFF"));
   App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "C-D").Set("ColorMe", "not a colour"));
   EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "A-B"), QColor(1, 2, 3));
   EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "C-D"), App().ColorBlack);

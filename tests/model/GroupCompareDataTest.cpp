@@ -28,22 +28,20 @@ class GroupCompareTest : public GroupDbTest {
                                                .Set("DeathYear", 0));
   }
   static void Link(qint64 profileId, qint64 relative, const QString& side = "P", const QString& note = QString()) {
-    App().db->AddRow("ProfileToRelative", DatabaseRow()
-                                              .Set("ProfileId", profileId)
-                                              .Set("RelativeId", relative)
-                                              .Set("Side", side)
-                                              .Set("MRCANote", note));
+    App().db->AddRow(
+        "ProfileToRelative",
+        DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", relative).Set("Side", side).Set("MRCANote", note));
   }
   void Segment(qint64 profileId, qint64 relative, int chr, double start, bool matchRow = true) {
     qint64 match = 999999;
     if (matchRow)
       match = App().db->AddRow("Matches", DatabaseRow()
-                                               .Set("RelativeId1", std::min(own, relative))
-                                               .Set("RelativeId2", std::max(own, relative))
-                                               .Set("Chr", chr)
-                                               .Set("StartPoint", start)
-                                               .Set("EndPoint", start + 12.345)
-                                               .Set("cMs", 0.04));
+                                              .Set("RelativeId1", std::min(own, relative))
+                                              .Set("RelativeId2", std::max(own, relative))
+                                              .Set("Chr", chr)
+                                              .Set("StartPoint", start)
+                                              .Set("EndPoint", start + 12.345)
+                                              .Set("cMs", 0.04));
     App().db->Execute("PRAGMA foreign_keys = OFF");
     App().db->AddRow("ProfileToMatches", DatabaseRow()
                                              .Set("ProfileId", profileId)
@@ -212,8 +210,7 @@ TEST_F(GroupCompareTest, SegmentRowsOfTheSelectedRelatives) {
 
 TEST_F(GroupCompareTest, BandColours) {
   const Application& app = App();
-  const std::vector<D::BandInput> rows = {
-      {own, "Me"}, {10, "Ann"}, {10, "Ann"}, {11, "Bob"}, {12, "bob"}, {13, "Cy"}};
+  const std::vector<D::BandInput> rows = {{own, "Me"}, {10, "Ann"}, {10, "Ann"}, {11, "Bob"}, {12, "bob"}, {13, "Cy"}};
   const std::vector<QColor> bands = D::BandColours(rows, {own});
   EXPECT_EQ(bands, (std::vector<QColor>{app.ColorRose, app.ColorGrid, app.ColorGrid, app.ColorWhite, app.ColorWhite,
                                         app.ColorGrid}));
@@ -248,9 +245,10 @@ class SetGroupFieldsTest : public GroupCompareTest {
     Link(profile, own);
   }
   QString Fields(qint64 r) {
-    return Text("Select FamilyGroup || '|' || Side || '|' || MRCANote from ProfileToRelative where RelativeId = ? "
-                "and ProfileId = ?",
-                {r, profile}) +
+    return Text(
+               "Select FamilyGroup || '|' || Side || '|' || MRCANote from ProfileToRelative where RelativeId = ? "
+               "and ProfileId = ?",
+               {r, profile}) +
            "|" + Text("Select Status || '|' || ifnull(StatusDate, '') from Relatives where Id = ?", {r});
   }
   std::vector<qint64> ids;

@@ -10,16 +10,16 @@ using GroupNamesTest = GroupDbTest;
 // Entry 1 Tom Smith; parents 2 Smith and 3 Jones; the couple Smith-Brown is
 // the parents of both 2 (4, 5) and 3 (6, 7); 12 is the father of 6.
 void AddFamily(qint64 r) {
-  const char* names[][2] = {{"1", "Tom Smith"},  {"2", "John Smith"}, {"3", "Mary Jones"}, {"4", "Bill Smith"},
-                            {"5", "Ann Brown"},  {"6", "Bill Smith"}, {"7", "Ann Brown"},  {"12", "Joe Smith"}};
+  const char* names[][2] = {{"1", "Tom Smith"}, {"2", "John Smith"}, {"3", "Mary Jones"}, {"4", "Bill Smith"},
+                            {"5", "Ann Brown"}, {"6", "Bill Smith"}, {"7", "Ann Brown"},  {"12", "Joe Smith"}};
   for (const auto& n : names) GroupDbTest::AddEntry(r, QString(n[0]).toLongLong(), n[1]);
 }
 
 TEST_F(GroupNamesTest, ProfileAhnentafelNamesEveryEntryOnceWithOneColourRowPerName) {
   AddFamily(own);
   App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "Smith-Jones").Set("ColorMe", "&h00FF0000"));
-  const QStringList expected = {"1=Smith-Jones", "2=Smith-Brown", "3=Smith-Brown3", "4=Smith4", "5=Brown5",
-                                "6=Smith-Unknown", "7=Brown7",    "12=Smith12"};
+  const QStringList expected = {"1=Smith-Jones", "2=Smith-Brown",   "3=Smith-Brown3", "4=Smith4",
+                                "5=Brown5",      "6=Smith-Unknown", "7=Brown7",       "12=Smith12"};
   for (int run = 0; run < 2; ++run) {
     AssignGroupNames(App().Main().CurrentProfile, own);
     QStringList names;
@@ -62,21 +62,22 @@ TEST_F(GroupNamesTest, OtherRelativeGetsPlainNamesAndNoColours) {
 TEST_F(GroupNamesTest, GroupNameFormsOfAnEntry) {
   const qint64 r = AddRelativeRow("Forms");
   // n: father 2n, mother 2n+1
-  AddEntry(r, 2, "", "Smith");                     // 1: Smith + Jones
+  AddEntry(r, 2, "", "Smith");  // 1: Smith + Jones
   AddEntry(r, 3, "", "Jones");
-  AddEntry(r, 7, "", "Jones");                     // 3: missing father
-  AddEntry(r, 8, "", "Smith");                     // 4: missing mother
-  AddEntry(r, 10, "Some One", "");                 // 5: father without surname, no mother
-  AddEntry(r, 12, "", "Smith");                    // 6: mother by her name
+  AddEntry(r, 7, "", "Jones");      // 3: missing father
+  AddEntry(r, 8, "", "Smith");      // 4: missing mother
+  AddEntry(r, 10, "Some One", "");  // 5: father without surname, no mother
+  AddEntry(r, 12, "", "Smith");     // 6: mother by her name
   AddEntry(r, 13, "Mary-Ann  O'Neil 2nd", "");
-  AddEntry(r, 15, "", "");                         // 7: mother whose part is empty
-  AddEntry(r, 17, "Jane Doe", "Unknown");          // 8: standard surname "Unknown"
+  AddEntry(r, 15, "", "");                 // 7: mother whose part is empty
+  AddEntry(r, 17, "Jane Doe", "Unknown");  // 8: standard surname "Unknown"
   struct Case {
     qint64 seq;
     const char* name;
   };
-  for (const Case& c : {Case{1, "Smith-Jones"}, Case{3, "Unknown-Jones"}, Case{4, "Smith-Unknown"}, Case{5, ""},
-                        Case{6, "Smith-MaryAnn ONeil nd"}, Case{7, "Unknown-"}, Case{9, ""}, Case{8, "Unknown-Jane Doe"}})
+  for (const Case& c :
+       {Case{1, "Smith-Jones"}, Case{3, "Unknown-Jones"}, Case{4, "Smith-Unknown"}, Case{5, ""},
+        Case{6, "Smith-MaryAnn ONeil nd"}, Case{7, "Unknown-"}, Case{9, ""}, Case{8, "Unknown-Jane Doe"}})
     EXPECT_EQ(GetGroupNames(r, c.seq), QString(c.name)) << c.seq;
   EXPECT_EQ(Field(r, 17, "StdSurname"), "");
   // With the option off "Unknown" stays.
@@ -108,13 +109,12 @@ TEST_F(GroupNamesTest, PrivateEntriesTakeTheirFathersLineSurname) {
 
 TEST_F(GroupNamesTest, FatherRuleAndSpellingsFiledUnderTheirStandardSurname) {
   App().db->AddRow("Surnames", DatabaseRow().Set("Surname", "Jones").Set("AlternateList", "Jones, Jonas"));
-  const char* names[][2] = {{"1", "Tom Smith"},    {"2", "John Smyth"},  {"3", "Mary Jones"},
-                            {"6", "Bill Sanders"}, {"7", "Ann LNU"},     {"10", "Ed Miller"},
-                            {"12", "Joe Sanders"}, {"13", "Sue UNKNOWN"}};
+  const char* names[][2] = {{"1", "Tom Smith"}, {"2", "John Smyth"}, {"3", "Mary Jones"},   {"6", "Bill Sanders"},
+                            {"7", "Ann LNU"},   {"10", "Ed Miller"}, {"12", "Joe Sanders"}, {"13", "Sue UNKNOWN"}};
   for (const auto& n : names) AddEntry(own, QString(n[0]).toLongLong(), n[1]);
   ASSERT_TRUE(UpdateStdSurnameList(App().Main().CurrentProfile, own));
   EXPECT_EQ(Field(own, 2, "Surname"), "Smyth");
-  EXPECT_EQ(Field(own, 2, "StdSurname"), "Smith");  // same initial as his child
+  EXPECT_EQ(Field(own, 2, "StdSurname"), "Smith");    // same initial as his child
   EXPECT_EQ(Field(own, 6, "StdSurname"), "Sanders");  // child Jones: other initial
   // Entry 10's child (5) is missing: the pass goes on past it.
   EXPECT_EQ(Field(own, 10, "StdSurname"), "Miller");
@@ -150,9 +150,9 @@ TEST(GroupNameTests, ValidityAndTitleCase) {
     const char* name;
     bool valid;
   };
-  for (const Case& c : {Case{"Smith-Jones", true}, Case{"Smith", false}, Case{"Unknown-Jones", false},
-                        Case{"Smith-LNU", false}, Case{"Privateer-Jones", false}, Case{"Smith-Lnuxley", false},
-                        Case{"-", true}})
+  for (const Case& c :
+       {Case{"Smith-Jones", true}, Case{"Smith", false}, Case{"Unknown-Jones", false}, Case{"Smith-LNU", false},
+        Case{"Privateer-Jones", false}, Case{"Smith-Lnuxley", false}, Case{"-", true}})
     EXPECT_EQ(isValidGroup(c.name), c.valid) << c.name;
   EXPECT_EQ(toGrpTitleCase("van der berg-o neil"), "Van Der Berg-O Neil");
   EXPECT_EQ(toGrpTitleCase("SMITH-jones"), "Smith-Jones");
@@ -163,8 +163,8 @@ TEST_F(GroupNamesTest, DuplicateTestAndParentsWalk) {
   AddEntry(own, 2, "", "Smith", "Smith-Brown");
   AddEntry(own, 3, "", "Jones", "Jones-Hall");
   AddEntry(own, 4, "", "Smith", "");
-  AddEntry(own, 5, "", "", "Brown-X");   // blank surname: ends its line
-  AddEntry(own, 10, "", "Above", "");    // never reached
+  AddEntry(own, 5, "", "", "Brown-X");  // blank surname: ends its line
+  AddEntry(own, 10, "", "Above", "");   // never reached
   AddEntry(own, 8, "", "Smith", "");
   EXPECT_TRUE(isGrpDuplicate("Smith-Jones", own));
   EXPECT_FALSE(isGrpDuplicate("smith-jones", own));
@@ -236,7 +236,7 @@ TEST_F(GroupNamesTest, OnePassSeesTheFirstRowOfANumberAndTheMothersClearedSurnam
   AddEntry(own, 2, "John Smith");
   AddEntry(own, 3, "Jane Unknown");  // standard surname "Unknown": cleared when her child is named
   AddEntry(own, 6, "Bill Hall");
-  AddEntry(own, 6, "Bob Stone");     // a second row of number 6: the first one is the father
+  AddEntry(own, 6, "Bob Stone");  // a second row of number 6: the first one is the father
   AddEntry(own, 7, "Ann Ray");
   AddEntry(own, 0, "Zero Entry", "", "Old name");
   AssignGroupNames(App().Main().CurrentProfile, own);

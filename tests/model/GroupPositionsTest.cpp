@@ -10,9 +10,9 @@ TEST(GroupPositions, GenerationAndSideOfNumbers) {
     qint64 generation;
     const char* side;
   };
-  const Case cases[] = {{-5, 1, ""},  {-2, 1, ""},   {-1, 1, "?"},  {0, 1, "?"},     {1, 1, "B"},
-                        {2, 2, "P"},  {3, 2, "M"},   {4, 3, "P"},   {5, 3, "P"},     {6, 3, "M"},
-                        {7, 3, "M"},  {8, 4, "P"},   {9, 4, "P"},   {11, 4, "P"},    {12, 4, "M"},
+  const Case cases[] = {{-5, 1, ""},  {-2, 1, ""},      {-1, 1, "?"},     {0, 1, "?"},     {1, 1, "B"},
+                        {2, 2, "P"},  {3, 2, "M"},      {4, 3, "P"},      {5, 3, "P"},     {6, 3, "M"},
+                        {7, 3, "M"},  {8, 4, "P"},      {9, 4, "P"},      {11, 4, "P"},    {12, 4, "M"},
                         {13, 4, "M"}, {32767, 15, "M"}, {32768, 16, "P"}, {49152, 16, "M"}};
   for (const Case& c : cases) {
     EXPECT_EQ(ToGeneration(c.seq), c.generation) << c.seq;

@@ -9,7 +9,7 @@ using GroupRelatedTest = GroupDbTest;
 
 TEST_F(GroupRelatedTest, AncestorGroupsLevelByLevelAndAMissingEntryEndsItsBranch) {
   // Present: 1, 2, 3, 4, 6, 12 and, above missing entries, 16 and 26.
-  const char* rows[][2] = {{"1", ""},     {"2", "A-B"},  {"3", "C-D"}, {"4", "K-L"},
+  const char* rows[][2] = {{"1", ""},       {"2", "A-B"},  {"3", "C-D"},  {"4", "K-L"},
                            {"6", "NoDash"}, {"12", "E-F"}, {"16", "G-H"}, {"26", "I-J"}};
   for (const auto& r : rows) AddEntry(own, QString(r[0]).toLongLong(), "", "", r[1]);
   EXPECT_EQ(GetAncestorGroups(App().Main().CurrentProfile, 1), QStringList({"", "A-B", "C-D", "K-L", "E-F"}));
@@ -58,8 +58,10 @@ TEST_F(GroupRelatedTest, GroupRelativesOncePerRelative) {
   const qint64 a = AddRelativeRow("A");
   const qint64 b = AddRelativeRow("B");
   for (qint64 r : {a, b, a, a})
-    App().db->AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("GroupName", "Smith-Jones"));
-  App().db->AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", profile + 1).Set("RelativeId", own).Set("GroupName", "Smith-Jones"));
+    App().db->AddRow("ProfileToMatches",
+                     DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("GroupName", "Smith-Jones"));
+  App().db->AddRow("ProfileToMatches",
+                   DatabaseRow().Set("ProfileId", profile + 1).Set("RelativeId", own).Set("GroupName", "Smith-Jones"));
   EXPECT_EQ(GetGroupRelatives(App().Main().CurrentProfile, "Smith-Jones"), QList<qint64>({a, b}));
   EXPECT_TRUE(GetGroupRelatives(App().Main().CurrentProfile, "smith-jones").isEmpty());
   App().Main().CurrentProfile.reset();
@@ -83,8 +85,10 @@ struct FakePopup : GroupPopup {
 TEST_F(GroupRelatedTest, PopupsListDistinctGroupsOnce) {
   const qint64 r = AddRelativeRow("A");
   for (const char* g : {"Smith-Jones", "Hall-Lee", "Smith-Jones", "", "hall-lee", "Abel-Zed"})
-    App().db->AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("GroupName", g));
-  App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("FamilyGroup", "Hall-Lee"));
+    App().db->AddRow("ProfileToMatches",
+                     DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("GroupName", g));
+  App().db->AddRow("ProfileToRelative",
+                   DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("FamilyGroup", "Hall-Lee"));
 
   FakePopup segments("btnSelectGroup");
   LoadGroups(App().Main().CurrentProfile, segments);
@@ -103,8 +107,8 @@ TEST_F(GroupRelatedTest, PopupsListDistinctGroupsOnce) {
               QStringList({"Abel-Zed", "Hall-Lee", "Smith-Jones", "hall-lee"}));
     EXPECT_EQ(again.count, 0);
   }
-  const qint64 added =
-      App().db->AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("GroupName", "Berg-Ek"));
+  const qint64 added = App().db->AddRow(
+      "ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("GroupName", "Berg-Ek"));
   EXPECT_EQ(ToGroupChoices(App().Main().CurrentProfile, "Anything"),
             QStringList({"Abel-Zed", "Berg-Ek", "Hall-Lee", "Smith-Jones", "hall-lee"}));
   App().db->Execute("DELETE FROM ProfileToMatches WHERE Id = ?", {added});

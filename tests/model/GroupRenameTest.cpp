@@ -14,9 +14,11 @@ class GroupRenameTest : public GroupDbTest {
     AddEntry(own, 3, "", "", "SMITH-JONES");
     const qint64 cousin = AddRelativeRow("Cousin");
     for (qint64 p : {profile, other}) {
-      App().db->AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", p).Set("RelativeId", cousin).Set("GroupName", "smith-jones"));
+      App().db->AddRow("ProfileToMatches",
+                       DatabaseRow().Set("ProfileId", p).Set("RelativeId", cousin).Set("GroupName", "smith-jones"));
       App().db->AddRow("Narratives", DatabaseRow().Set("ProfileId", p).Set("GroupName", "Smith-Jones"));
-      App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", p).Set("RelativeId", cousin).Set("FamilyGroup", "Smith-Jones"));
+      App().db->AddRow("ProfileToRelative",
+                       DatabaseRow().Set("ProfileId", p).Set("RelativeId", cousin).Set("FamilyGroup", "Smith-Jones"));
     }
     App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "Smith-Jones").Set("ColorMe", "&h00010203"));
   }
@@ -62,8 +64,9 @@ TEST_F(GroupRenameTest, RenameReachesEveryTableOfTheCurrentProfileOnly) {
   EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Smith-Jones"), QColor(1, 2, 3));  // now cached
   App().db->Execute("Update GroupColors set ColorMe = '&h00040506'");
   EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile, "Smith-Jones", " Smyth /  Jones-O'Neil "), "Smyth Jones-ONeil");
-  EXPECT_EQ(Where(), "Smyth Jones-ONeil|smith-jones|Smyth Jones-ONeil|Smith-Jones|Smyth Jones-ONeil|Smith-Jones|"
-                     "Smyth Jones-ONeil|Smyth Jones-ONeil");
+  EXPECT_EQ(Where(),
+            "Smyth Jones-ONeil|smith-jones|Smyth Jones-ONeil|Smith-Jones|Smyth Jones-ONeil|Smith-Jones|"
+            "Smyth Jones-ONeil|Smyth Jones-ONeil");
   EXPECT_EQ(Field(own, 2, "GroupName"), "Brown-Hall");
   // The old colour row stays; the new name gets its own when asked.
   EXPECT_EQ(Count("Select count(*) from GroupColors where GroupName = 'Smith-Jones'"), 1);

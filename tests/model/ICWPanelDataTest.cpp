@@ -129,13 +129,11 @@ TEST_F(ICWPanelDataTest, SideAndStatusFilters) {
     const Filters& filters;
     bool passes;
   } cases[] = {
-      {"?", "New", noUnknown, false},         {"", "New", noUnknown, false},
-      {"x", "New", noUnknown, true},          {"m", "New", noMaternal, false},
-      {"P", "New", noMaternal, true},         {"M", "New", newAndMrca, false},
-      {"M", "MRCA", newAndMrca, false},       {"M", "No Tree", noTree, false},
-      {"M", "Not Sharing", noTree, false},    {"M", "No Sharing", noTree, false},
-      {"M", "no tree", noTree, false},        {"M", "Sharing", noTree, true},
-      {"M", "mrca", onlyMrca, true},          {"B", "New", all, true},
+      {"?", "New", noUnknown, false},     {"", "New", noUnknown, false},   {"x", "New", noUnknown, true},
+      {"m", "New", noMaternal, false},    {"P", "New", noMaternal, true},  {"M", "New", newAndMrca, false},
+      {"M", "MRCA", newAndMrca, false},   {"M", "No Tree", noTree, false}, {"M", "Not Sharing", noTree, false},
+      {"M", "No Sharing", noTree, false}, {"M", "no tree", noTree, false}, {"M", "Sharing", noTree, true},
+      {"M", "mrca", onlyMrca, true},      {"B", "New", all, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Passes(c.side, c.status, c.filters), c.passes) << c.side.toStdString() << "/" << c.status.toStdString();
@@ -222,9 +220,10 @@ TEST_F(ICWPanelDataTest, LinksProbedOrReadAtOnceGiveTheSameRows) {
   const qint64 other = MakeProfile("QQ", &otherOwn);
   const qint64 twice = Member("Linked Twice", 40, 41);
   Linked(twice, "P", "second group", "second note", true);
-  app.db->Execute("Update ProfileToRelative set FamilyGroup = 'first', MRCANote = 'first note' "
-                  "where Id = (select min(Id) from ProfileToRelative where RelativeId = ?)",
-                  {twice});
+  app.db->Execute(
+      "Update ProfileToRelative set FamilyGroup = 'first', MRCANote = 'first note' "
+      "where Id = (select min(Id) from ProfileToRelative where RelativeId = ?)",
+      {twice});
   const qint64 noted = Relative("Noted");
   Pair(r, noted, 150.25, 4, 2);
   Pair(own, noted, 75, 2, 3);
@@ -303,7 +302,7 @@ TEST_F(ICWPanelDataTest, LinksProbedOrReadAtOnceGiveTheSameRows) {
   EXPECT_EQ(cells[twice][CellNote], "first note");
   EXPECT_EQ(cells[twice][CellHint], "");
   EXPECT_EQ(cells[noted], (QStringList{"Noted", "2nd Cousin", "4", "150.3", "Smith", "b", "2", "75.0", "New",
-                                        "it's; a \"note\"", "Hint", "", "3"}));
+                                       "it's; a \"note\"", "Hint", "", "3"}));
   EXPECT_EQ(cells[again][CellCMs], "60.0");  // the first stored pair
   EXPECT_EQ(cells[again][CellProfileCMs], "60.0");
   EXPECT_EQ(cells[ghost][CellName], "");
@@ -326,7 +325,7 @@ TEST_F(ICWPanelDataTest, SegmentFactCountsOnlyRealChromosomesWithTheProfilesOwnR
     return has;
   };
   const QHash<qint64, bool> mixed = facts();
-  const std::pair<qint64, bool> expected[] = {{real, true},      {total, false}, {both, true}, {blank, false},
+  const std::pair<qint64, bool> expected[] = {{real, true},      {total, false}, {both, true},  {blank, false},
                                               {negative, false}, {none, false},  {withR, false}};
   for (const auto& [id, has] : expected) EXPECT_EQ(mixed.value(id, !has), has) << id;
   // Without any row that is no segment, the pair alone decides.
@@ -342,10 +341,18 @@ TEST_F(ICWPanelDataTest, EachRowShowsItsOwnCountsAndTotalsAmongManyDistinctOnes)
   QHash<qint64, int> index;
   for (int i = 0; i < 60; ++i) {
     const qint64 x = Relative(QString("Many %1").arg(i));
-    Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(r, x)).Set("RelativeId2", std::max(r, x))
-                    .Set("cMs", 10 + i * 0.1).Set("NumSegments", 100 + i).Set("MatchSource", 1));
-    Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(own, x)).Set("RelativeId2", std::max(own, x))
-                    .Set("cMs", 500 + i * 0.3).Set("NumSegments", 1000 + i).Set("MatchSource", 2 + i));
+    Add("ICWs", DatabaseRow()
+                    .Set("RelativeId1", std::min(r, x))
+                    .Set("RelativeId2", std::max(r, x))
+                    .Set("cMs", 10 + i * 0.1)
+                    .Set("NumSegments", 100 + i)
+                    .Set("MatchSource", 1));
+    Add("ICWs", DatabaseRow()
+                    .Set("RelativeId1", std::min(own, x))
+                    .Set("RelativeId2", std::max(own, x))
+                    .Set("cMs", 500 + i * 0.3)
+                    .Set("NumSegments", 1000 + i)
+                    .Set("MatchSource", 2 + i));
     Linked(x);
     index.insert(x, i);
   }
@@ -430,7 +437,9 @@ TEST_F(ICWPanelDataTest, EditsStoreThroughTheSetters) {
     return rs->ColumnAt(0).StringValue();
   };
   auto pairCm = [&] {
-    return app.db->Select("Select cMs from ICWs where RelativeId1 = ? and RelativeId2 = ?", {own, x})->ColumnAt(0).DoubleValue();
+    return app.db->Select("Select cMs from ICWs where RelativeId1 = ? and RelativeId2 = ?", {own, x})
+        ->ColumnAt(0)
+        .DoubleValue();
   };
   for (const auto& [typed, side] :
        std::vector<std::pair<QString, QString>>{{"m", "M"}, {"x", "?"}, {"MP", "?"}, {"", "?"}, {"i", "I"}}) {

@@ -46,8 +46,8 @@ TEST(MailAddressTest, AddressesAreValidatedAndEveryPartEncoded) {
 class StoredLinkTest : public SegmentFixture {
  protected:
   qint64 Links(const QString& type, qint64 source) {
-    return Count("SELECT count(*) FROM RelativeLinks WHERE TypeURL = '" + type + "' AND DataSource = " +
-                 QString::number(source));
+    return Count("SELECT count(*) FROM RelativeLinks WHERE TypeURL = '" + type +
+                 "' AND DataSource = " + QString::number(source));
   }
 };
 
@@ -72,17 +72,30 @@ TEST_F(StoredLinkTest, TreeLinkSaveReplacesAndFilesUnder23andMe) {
 
 TEST_F(StoredLinkTest, DeletesRemoveTheFirstRowAndReportFailures) {
   const qint64 r = Relative("Ann");
-  Add("RelativeLinks", DatabaseRow().Set("RelativeId", r).Set("ProfileId", -1).Set("DataSource", 2)
-                           .Set("TypeURL", "Tree").Set("TheURL", "one"));
-  Add("RelativeLinks", DatabaseRow().Set("RelativeId", r).Set("ProfileId", -1).Set("DataSource", 2)
-                           .Set("TypeURL", "Tree").Set("TheURL", "two"));
-  Add("RelativeLinks", DatabaseRow().Set("RelativeId", r).Set("ProfileId", 7).Set("DataSource", 2)
-                           .Set("TypeURL", "Profile").Set("TheURL", "p"));
+  Add("RelativeLinks", DatabaseRow()
+                           .Set("RelativeId", r)
+                           .Set("ProfileId", -1)
+                           .Set("DataSource", 2)
+                           .Set("TypeURL", "Tree")
+                           .Set("TheURL", "one"));
+  Add("RelativeLinks", DatabaseRow()
+                           .Set("RelativeId", r)
+                           .Set("ProfileId", -1)
+                           .Set("DataSource", 2)
+                           .Set("TypeURL", "Tree")
+                           .Set("TheURL", "two"));
+  Add("RelativeLinks", DatabaseRow()
+                           .Set("RelativeId", r)
+                           .Set("ProfileId", 7)
+                           .Set("DataSource", 2)
+                           .Set("TypeURL", "Profile")
+                           .Set("TheURL", "p"));
   EXPECT_EQ(LinkMethods::DeleteTreeLink(r, 2), LinkMethods::DeleteResult::Deleted);
   EXPECT_EQ(LinkMethods::StoredLink(r, -1, 2), std::optional<QString>("two"));
   EXPECT_EQ(LinkMethods::DeleteProfileLink(r, 8, 2), LinkMethods::DeleteResult::NotFound);
   EXPECT_EQ(LinkMethods::DeleteProfileLink(r, 7, 2), LinkMethods::DeleteResult::Deleted);
-  ASSERT_TRUE(app.db->Execute("CREATE TRIGGER nodel BEFORE DELETE ON RelativeLinks BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+  ASSERT_TRUE(
+      app.db->Execute("CREATE TRIGGER nodel BEFORE DELETE ON RelativeLinks BEGIN SELECT RAISE(ABORT, 'kept'); END"));
   EXPECT_EQ(LinkMethods::DeleteTreeLink(r, 2), LinkMethods::DeleteResult::Failed);
   ASSERT_FALSE(messages->Texts().isEmpty());
   EXPECT_TRUE(messages->Texts().last().startsWith("DeleteTreeLink Database Error: "));

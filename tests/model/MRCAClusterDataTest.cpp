@@ -88,10 +88,9 @@ TEST_F(MRCAClusterTest, SideFilterLetsThroughOnlyRelativesThatDoNotContradictThe
     const char* relative;
     bool added;
   };
-  const Case cases[] = {{"M", "P", false}, {"M", "?", true},  {"M", "B", true},  {"M", "", true},
-                        {"M", "m", true},  {"B", "P", true},  {"B", "M", true},  {"", "P", true},
-                        {"?", "M", false}, {"?", "P", false}, {"?", "?", true},  {"?", "B", true},
-                        {"?", "", true},   {"P", " M ", false}};
+  const Case cases[] = {{"M", "P", false}, {"M", "?", true}, {"M", "B", true}, {"M", "", true},    {"M", "m", true},
+                        {"B", "P", true},  {"B", "M", true}, {"", "P", true},  {"?", "M", false},  {"?", "P", false},
+                        {"?", "?", true},  {"?", "B", true}, {"?", "", true},  {"P", " M ", false}};
   for (const Case& c : cases) {
     const qint64 r = Relative("R");
     Link(r, c.relative);
@@ -120,8 +119,8 @@ TEST_F(MRCAClusterTest, RelativeRowCellsFormatTheirValues) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].cells, QStringList({"Ann Bell", "Yes", "P", "Smith-Jones", RelativeMethods::ToStatusName(5),
                                         "1234.6", "first//second"}));
-  EXPECT_EQ(rows[1].cells, QStringList({"Bob Carr", "", "", "", RelativeMethods::ToStatusName(42), ".0",
-                                        "one/two/three"}));
+  EXPECT_EQ(rows[1].cells,
+            QStringList({"Bob Carr", "", "", "", RelativeMethods::ToStatusName(42), ".0", "one/two/three"}));
   EXPECT_EQ(rows[2].cells, QStringList({"", "", "", "", "", ".0", ""}));
   // The segments column stays empty in the Segment MRCAs view.
   EXPECT_EQ(M::RelativeRows(App().Main().CurrentProfile, {a}, "", 1)[0].cells[1], "");
@@ -162,15 +161,15 @@ TEST_F(MRCAClusterTest, BatchReadAgreesWithTheSingleRowServices) {
 
 TEST_F(MRCAClusterTest, SegmentClustersComeFromConfirmedLinksByGenerationThenName) {
   const qint64 a = Relative("A"), b = Relative("B"), c = Relative("C");
-  Entry(own, 1, "Top-Couple");     // generation 1
-  Entry(own, 5, "Zed-Young");      // generation 3
-  Entry(own, 4, "Able-Baker");     // generation 3
+  Entry(own, 1, "Top-Couple");  // generation 1
+  Entry(own, 5, "Zed-Young");   // generation 3
+  Entry(own, 4, "Able-Baker");  // generation 3
   Segment(a, "Zed-Young", 1);
   Segment(a, "Able-Baker", 1);
   Segment(a, "Able-Baker", 1);
   Segment(b, "Able-Baker", true, true);  // hidden, still confirmed
   Segment(b, "Top-Couple", 1);
-  Segment(c, "Nowhere-Else", 1);         // not in the profile's tree
+  Segment(c, "Nowhere-Else", 1);  // not in the profile's tree
   Segment(c, "Only-Unconfirmed", 0);
   Segment(c, "Empty-Mark", QVariant());
 
@@ -328,11 +327,18 @@ TEST_F(MRCAClusterTest, ProfileGroupsAreThoseALinkedRelativeAlsoHolds) {
     const char* name;
     qint64 holder;  // -1: only the profile
   };
-  const Case cases[] = {
-      {2, "Held-Couple", linked},      {3, "Alone-Couple", -1},        {4, "Ownrec-Couple", otherOwn},
-      {5, "Unlinked-Couple", unlinked}, {6, "Digit-Couple2", linked},  {7, "O'Neil-Couple", linked},
-      {8, "Émile-Zoë", linked},          {1023, "Deep-Couple", linked}, {1024, "Deeper-Couple", linked},
-      {9, "held-couple", linked},        {10, " ", linked},             {11, "Held-Couple", linked}};
+  const Case cases[] = {{2, "Held-Couple", linked},
+                        {3, "Alone-Couple", -1},
+                        {4, "Ownrec-Couple", otherOwn},
+                        {5, "Unlinked-Couple", unlinked},
+                        {6, "Digit-Couple2", linked},
+                        {7, "O'Neil-Couple", linked},
+                        {8, "Émile-Zoë", linked},
+                        {1023, "Deep-Couple", linked},
+                        {1024, "Deeper-Couple", linked},
+                        {9, "held-couple", linked},
+                        {10, " ", linked},
+                        {11, "Held-Couple", linked}};
   for (const Case& c : cases) {
     Entry(own, c.seq, c.name);
     if (c.holder >= 0) Entry(c.holder, 2, c.name);
@@ -390,9 +396,9 @@ TEST_F(MRCAClusterTest, RegionCandidatesNeedTheExactRegionKey) {
   Entry(a, 4, "", "A, B, C, D");
   Entry(a, 5, "", "", "B, C, D");  // matched twice: one id
   Entry(b, 6, "", "", "b, c, d");
-  Entry(c, 4, "", "B, C, D, E");   // its region is C, D, E
+  Entry(c, 4, "", "B, C, D, E");  // its region is C, D, E
   Entry(d, 4, "", "O'Brien, B, C, D");
-  Entry(own, 4, "", "B, C, D");    // a profile's own record
+  Entry(own, 4, "", "B, C, D");  // a profile's own record
   EXPECT_EQ(M::RegionCandidates("B, C, D"), QList<qint64>({a, b, d}));
   EXPECT_EQ(M::RegionCandidates("O'Brien, B, C"), QList<qint64>());
   Entry(d, 6, "", "X, O'Brien, B, C");
@@ -434,7 +440,8 @@ TEST_F(MRCAClusterTest, RegionsAddedFromTheProfileAreKeyedAlikeEverywhere) {
     EXPECT_EQ(AhnentafelMethods::toRegionKey(place), region);
     const QStringList regions = CurrentProfile::BuildTables(own).Regions;
     EXPECT_EQ(regions, QStringList({region}));
-    AhnentafelRows::LoadContext ctx = AhnentafelRows::MakeContext(App().Main().CurrentProfile, rel, {}, regions, {}, {}, {});
+    AhnentafelRows::LoadContext ctx =
+        AhnentafelRows::MakeContext(App().Main().CurrentProfile, rel, {}, regions, {}, {}, {});
     const AhnentafelRows::Row row =
         AhnentafelRows::MakeRow(ctx, 4, "Anna", "Anna", "Berg", 1850, "Elsewhere", 1900, place, "", -1, false);
     EXPECT_FALSE(row.bold[4]);
@@ -481,8 +488,9 @@ TEST_F(MRCAClusterTest, AFailedRegionInsertKeepsNothingAndSaysSo) {
   Entry(own, 1, "", "A, B, C, D");
   Entry(own, 2, "", "X, Y, Z, W");
   // The second insert fails.
-  App().db->Execute("CREATE TRIGGER NoY BEFORE INSERT ON Locations WHEN NEW.Region = 'Y, Z, W' "
-                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  App().db->Execute(
+      "CREATE TRIGGER NoY BEFORE INSERT ON Locations WHEN NEW.Region = 'Y, Z, W' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   messages->yesNoAnswers = {false};
   EXPECT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile), M::AddRegionsResult::Failed);
   EXPECT_EQ(Count("Select count(*) from Locations"), 0);

@@ -31,7 +31,8 @@ class MRCAPanelDataTest : public SegmentFixture {
     app.UpdateMapSegments = false;
   }
   void Ancestor(qint64 own, qint64 seq, const QString& group) {
-    Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", seq).Set("Surname", "S").Set("GroupName", group));
+    Add("Ahnentafels",
+        DatabaseRow().Set("RelativeId", own).Set("Seq", seq).Set("Surname", "S").Set("GroupName", group));
   }
   // A segment of R seen by the profiles given.
   qint64 Seg(std::initializer_list<qint64> profiles, int chr, double start, double end, const QString& side = "?",
@@ -70,19 +71,21 @@ TEST_F(MRCAPanelDataTest, RowsCoverEveryProfileAndSkipChromosomeZeroAndLostSegme
 
   std::vector<SegmentRow> rows = LoadSegmentRows(relative);
   ASSERT_EQ(rows.size(), 3u);
-  std::sort(rows.begin(), rows.end(), [](const SegmentRow& a, const SegmentRow& b) { return a.ProfileId < b.ProfileId; });
+  std::sort(rows.begin(), rows.end(),
+            [](const SegmentRow& a, const SegmentRow& b) { return a.ProfileId < b.ProfileId; });
   EXPECT_EQ(rows[0].Initials, "AB");
   EXPECT_EQ(rows[0].ProfileName, "");
   EXPECT_EQ(rows[1].Initials, "CD");
   EXPECT_EQ(rows[2].Initials, "");  // the deleted profile
   const QStringList cells = RowCells(rows[0]);
-  EXPECT_EQ(cells, QStringList({"AB", "7", "12.3", "45.6", "10.0", "M", "Baker-Miller", "1",
-                                QString::number(profileA), "True", "False", "500", QString::number(profileA)}));
+  EXPECT_EQ(cells, QStringList({"AB", "7", "12.3", "45.6", "10.0", "M", "Baker-Miller", "1", QString::number(profileA),
+                                "True", "False", "500", QString::number(profileA)}));
 }
 
 TEST_F(MRCAPanelDataTest, PositionsShowWithOneDecimal) {
   SegmentRow r;
-  for (auto [value, text] : std::vector<std::pair<double, QString>>{{7, "7.0"}, {123.44, "123.4"}, {1234.56, "1234.6"}}) {
+  for (auto [value, text] :
+       std::vector<std::pair<double, QString>>{{7, "7.0"}, {123.44, "123.4"}, {1234.56, "1234.6"}}) {
     r.StartPoint = value;
     EXPECT_EQ(RowCells(r)[CellStart], text);
   }
@@ -113,11 +116,9 @@ TEST(MRCAAncestorOffer, TextKeepsTheBlanksAndWritesAMissingYearAsZero) {
 
 TEST(MRCAAncestorOffer, SideChoosesTheLineAndUnusableSurnamesAreSkipped) {
   const std::vector<AncestorRow> rows = {
-      {1, 1, "Self", "A Self", 1950, "g1"},    {2, 2, "Dad", "B Dad", 1920, "g2"},
-      {3, 3, "Mum", "C Mum", 1922, "g3"},      {4, 6, "MumDad", "D", 0, "g6"},
-      {5, 4, "DadDad", "E", 0, "g4"},          {6, 7, "lnu", "F", 0, "g7"},
-      {7, 5, "Unknown", "G", 0, "g5"},         {8, 12, "_____", "H", 0, "g12"},
-      {9, 13, "  ", "I", 0, "g13"},
+      {1, 1, "Self", "A Self", 1950, "g1"}, {2, 2, "Dad", "B Dad", 1920, "g2"}, {3, 3, "Mum", "C Mum", 1922, "g3"},
+      {4, 6, "MumDad", "D", 0, "g6"},       {5, 4, "DadDad", "E", 0, "g4"},     {6, 7, "lnu", "F", 0, "g7"},
+      {7, 5, "Unknown", "G", 0, "g5"},      {8, 12, "_____", "H", 0, "g12"},    {9, 13, "  ", "I", 0, "g13"},
   };
   const auto ids = [&](const QString& side) {
     std::vector<qint64> out;
@@ -275,9 +276,10 @@ TEST_F(MRCAPanelDataTest, RelativesListWritersSkipWhatTheyMustNot) {
     listed.push_back({r, side, m, "Smith-Jones", status});
   }
   const auto side = [&](qint64 r) {
-    return QString::number(Count("Select count(*) from ProfileToMatches where RelativeId = ? and Side = 'P' and "
-                                 "GroupName = 'Smith-Jones 2'",
-                                 {r}));
+    return QString::number(
+        Count("Select count(*) from ProfileToMatches where RelativeId = ? and Side = 'P' and "
+              "GroupName = 'Smith-Jones 2'",
+              {r}));
   };
   EXPECT_EQ(SetSideGroup(listed, "B", "Smith-Jones (2)", false), 0);
   EXPECT_EQ(SetSideGroup(listed, "P", "Smith-Jones (2)", true), 1);
@@ -291,16 +293,16 @@ TEST_F(MRCAPanelDataTest, RelativesListWritersSkipWhatTheyMustNot) {
   listed[3].Group = "Not-There";
   EXPECT_EQ(SetFamilyGroup(listed, "?", profileA), 0);
   EXPECT_EQ(SetFamilyGroup(listed, "M", profileA), 1);
-  auto rs = app.db->Select(QStringLiteral("Select FamilyGroup, Side from ProfileToRelative where RelativeId = ?"),
-                           {plain});
+  auto rs =
+      app.db->Select(QStringLiteral("Select FamilyGroup, Side from ProfileToRelative where RelativeId = ?"), {plain});
   EXPECT_EQ(rs->ColumnAt(0).StringValue(), "Smith-Jones");  // replaced
   EXPECT_EQ(rs->ColumnAt(1).StringValue(), "P");
 }
 
 TEST_F(MRCAPanelDataTest, FamilyGroupForAllTakesEachProfilesLastRows) {
   app.db->Execute(QStringLiteral("Update ProfileToRelative set FamilyGroup = 'Kept' where ProfileId = ?"), {profileB});
-  MarkFamilyGroupForAll(relative, {{profileA, "M", "Baker-Miller"}, {profileA, "P", " "}, {profileB, "I", ""},
-                                   {424242, "M", "Nobody"}});
+  MarkFamilyGroupForAll(
+      relative, {{profileA, "M", "Baker-Miller"}, {profileA, "P", " "}, {profileB, "I", ""}, {424242, "M", "Nobody"}});
   EXPECT_EQ(P2R(profileA, "FamilyGroup"), "Baker-Miller");
   EXPECT_EQ(P2R(profileA, "Side"), "P");
   EXPECT_EQ(P2R(profileB, "FamilyGroup"), "Kept");
@@ -319,7 +321,8 @@ TEST_F(MRCAPanelDataTest, HidingStoresTheMarkAskedFor) {
 // ---------------------------------------------------------------- texts
 
 TEST(MRCATexts, CopyAndCsvMatchTheExampleByteForByte) {
-  const QStringList row = {"AB", "7", "12.3", "45.6", "22.1", "M", "Baker-Miller", "1", "5", "False", "False", "0", "5"};
+  const QStringList row = {"AB", "7", "12.3",  "45.6",  "22.1", "M", "Baker-Miller",
+                           "1",  "5", "False", "False", "0",    "5"};
   const QStringList blank = {"CD", "1", "1.0", "2.0", "3.0", "", "", "1", "6", "False", "False", "0", "6"};
   EXPECT_EQ(CopyText("Mary Example", {row, blank}),
             "Mary Example\r\n\r\nProfile  Chr  Start-End  cMs  Side  Group\r\n"

@@ -53,11 +53,13 @@ TEST(VerifySegmentTest, ChecksTheFiveRulesAgainstTheChromosomeLengths) {
     bool ok;
   };
   const Case cases[] = {
-      {1, 0, 12.5, 10, true},     {23, 10, 155, 5, true},    {1, 100, 250, 30, true},
-      {2, 1, 5, 0, true},         {2, 1, 5, 500, true},      {0, 1, 5, 5, false},
-      {24, 1, 5, 5, false},       {1, 100, 250.1, 30, false}, {23, 10, 155.1, 5, false},
-      {1, 5, 5, 5, false},        {1, -0.1, 5, 5, false},    {1, 1, 5, 500.5, false},
-      {1, 1, 5, -0.1, false},     {1, 1200000, 3400000, 8, false},
+      {1, 0, 12.5, 10, true},    {23, 10, 155, 5, true},
+      {1, 100, 250, 30, true},   {2, 1, 5, 0, true},
+      {2, 1, 5, 500, true},      {0, 1, 5, 5, false},
+      {24, 1, 5, 5, false},      {1, 100, 250.1, 30, false},
+      {23, 10, 155.1, 5, false}, {1, 5, 5, 5, false},
+      {1, -0.1, 5, 5, false},    {1, 1, 5, 500.5, false},
+      {1, 1, 5, -0.1, false},    {1, 1200000, 3400000, 8, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ManualEntry::VerifySegment(c.c, c.s, c.e, c.m), c.ok) << c.c << " " << c.s << " " << c.e << " " << c.m;
@@ -121,8 +123,10 @@ TEST_F(ManualEntryTest, KnownKeysAndTheOrderOfTheChecks) {
     const char* status;
   };
   const Case cases[] = {
-      {"  ", "", -1, -1, "Enter Relative Name"}, {"Ann", " ", -1, -1, "Enter Valid Key"},
-      {"Ann", "N-1", -1, -1, "Select Source"},   {"Ann", "N-1", 1, -1, "Select Profile"},
+      {"  ", "", -1, -1, "Enter Relative Name"},
+      {"Ann", " ", -1, -1, "Enter Valid Key"},
+      {"Ann", "N-1", -1, -1, "Select Source"},
+      {"Ann", "N-1", 1, -1, "Select Profile"},
   };
   for (const Case& c : cases) {
     Form r = Entry(c.name, c.key, c.source);
@@ -290,11 +294,13 @@ TEST_F(ManualEntryTest, SharedMatchRefusals) {
 TEST_F(ManualEntryTest, SegmentsAreCheckedAndStoredOnceBetweenRelativeAndProfile) {
   Form f = Saved("Ada Lind", "AB-1");
   const QString before = Snapshot();
-  const QStringList bad[] = {{"", "1", "5", "5"},        {"1", "x", "5", "5"},     {"1", "1,5", "5", "5"},
-                             {"7.5", "1", "5", "5"},     {"0", "1", "5", "5"},     {"24", "1", "5", "5"},
-                             {"1", "1000000", "2000000", "5"}, {"1", "1", "5", "-1"}, {"1", "1", "5", "501"}};
+  const QStringList bad[] = {
+      {"", "1", "5", "5"},   {"1", "x", "5", "5"},  {"1", "1,5", "5", "5"},           {"7.5", "1", "5", "5"},
+      {"0", "1", "5", "5"},  {"24", "1", "5", "5"}, {"1", "1000000", "2000000", "5"}, {"1", "1", "5", "-1"},
+      {"1", "1", "5", "501"}};
   for (const QStringList& cells : bad)
-    EXPECT_EQ(ManualEntry::AddSegment(f, cells), ManualEntry::SegmentResult::InvalidValues) << cells.join(' ').toStdString();
+    EXPECT_EQ(ManualEntry::AddSegment(f, cells), ManualEntry::SegmentResult::InvalidValues)
+        << cells.join(' ').toStdString();
   EXPECT_EQ(Snapshot(), before);
 
   ASSERT_EQ(ManualEntry::AddSegment(f, {"1", "0", "12.5", "10"}), ManualEntry::SegmentResult::Added);

@@ -11,7 +11,9 @@ namespace {
 // Counts what the map page is told to forget.
 class Hooks : public MainHooks {
  public:
-  Hooks() { QObject::connect(&App().Events(), &ProjectEvents::SegmentMapRebuilt, &told, [this] { ++cleared; }); }
+  Hooks() {
+    QObject::connect(&App().Events(), &ProjectEvents::SegmentMapRebuilt, &told, [this] { ++cleared; });
+  }
   int cleared = 0;
   QObject told;
 };
@@ -112,8 +114,8 @@ TEST_F(MapSegmentTest, AddToDatabaseWidensTheFirstOverlappingBlockOfTheGroup) {
     m.AddToDatabase(App().Main().CurrentProfile);
   };
   add(1, 10, 20, "Smith-Jones", 12);
-  add(1, 20, 30, "Smith-Jones", 7);     // touching: a new block
-  add(1, 12, 14, "smith-jones", 1);     // inside the first, other letter case
+  add(1, 20, 30, "Smith-Jones", 7);        // touching: a new block
+  add(1, 12, 14, "smith-jones", 1);        // inside the first, other letter case
   add(1, 15, 25, "Smith-Jones", 12, "P");  // same relative again, other side
   add(1, 15, 25, "Other-Group", 5);
   add(2, 15, 25, "Smith-Jones", 5);
@@ -135,14 +137,14 @@ TEST_F(MapSegmentTest, AddToDatabaseWidensTheFirstOverlappingBlockOfTheGroup) {
 TEST_F(MapSegmentTest, RebuildJoinsOverlapsPerGroupAndResolvesSides) {
   qint64 r1 = 0, r2 = 0, r3 = 0, r4 = 0;
   Painted(1, 10, 20, "Smith-Jones", "M", true, &r1);
-  Painted(1, 15, 25, "Smith-Jones", "P", true, &r2);   // joins, block keeps M
-  Painted(1, 24, 30, "smith-jones", "m", true, &r3);   // chain
-  Painted(1, 30, 40, "Smith-Jones", "M", true, &r4);   // touching: new block
-  Painted(1, 12, 18, "Brown-Green", " p ", true);      // other group, side trimmed
-  Painted(2, 1, 5, "Smith-Jones", "B");                // not painted, stays confirmed
+  Painted(1, 15, 25, "Smith-Jones", "P", true, &r2);  // joins, block keeps M
+  Painted(1, 24, 30, "smith-jones", "m", true, &r3);  // chain
+  Painted(1, 30, 40, "Smith-Jones", "M", true, &r4);  // touching: new block
+  Painted(1, 12, 18, "Brown-Green", " p ", true);     // other group, side trimmed
+  Painted(2, 1, 5, "Smith-Jones", "B");               // not painted, stays confirmed
   Painted(2, 6, 9, "Smith-Jones", "?");
-  Painted(2, 10, 12, "Smith-Jones", "M", false);       // unconfirmed
-  const qint64 blank = Painted(3, 1, 5, "  ", "P");   // blank group: unconfirmed by the rebuild
+  Painted(2, 10, 12, "Smith-Jones", "M", false);     // unconfirmed
+  const qint64 blank = Painted(3, 1, 5, "  ", "P");  // blank group: unconfirmed by the rebuild
   // A segment between two relatives of whom neither is the profile's own.
   const qint64 x = Relative("X"), y = Relative("Y");
   SegmentLink(profile, Segment(x, y, 4, 1, 9), y, "M", "Smith-Jones", true);
@@ -181,8 +183,9 @@ TEST_F(MapSegmentTest, FailedRebuildKeepsTheOldBlocksAndStaysStale) {
   const auto before = Blocks();
   Painted(1, 50, 60, "Smith-Jones");
   app.UpdateMapSegments = true;
-  ASSERT_TRUE(app.db->Execute("CREATE TRIGGER noblock BEFORE INSERT ON Segments BEGIN "
-                              "SELECT RAISE(ABORT, 'blocks refused'); END"));
+  ASSERT_TRUE(
+      app.db->Execute("CREATE TRIGGER noblock BEFORE INSERT ON Segments BEGIN "
+                      "SELECT RAISE(ABORT, 'blocks refused'); END"));
   const int cleared = hooks.cleared;
   EXPECT_FALSE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
   EXPECT_EQ(Blocks(), before);

@@ -26,9 +26,8 @@ TEST_F(MatchICWTest, SharedMatchLineCreatesTheUnknownEndAndKeepsTheLargestSegmen
   EXPECT_DOUBLE_EQ(icw->Column("LargestSegment").DoubleValue(), 17.6);
   EXPECT_DOUBLE_EQ(icw->Column("cMs").DoubleValue(), 41.5);
   EXPECT_EQ(icw->Column("NumSegments").IntegerValue(), 3);
-  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = ?",
-                  {p, line.RelativeId2}),
-            1);
+  EXPECT_EQ(
+      Count("SELECT count(*) FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = ?", {p, line.RelativeId2}), 1);
 
   Match segment;
   segment.Chr = 3;

@@ -90,8 +90,9 @@ TEST_F(MatchTest, StoredSegmentIsLinkedToEachProfileEnd) {
   both.ProfileSide = "P";
   both.SideProfileId = p1;
   ASSERT_TRUE(both.AddMatchToDatabase());
-  auto links = app.db->Select("SELECT ProfileId, RelativeId, Side FROM ProfileToMatches WHERE MatchId = "
-                              "(SELECT max(Id) FROM Matches) ORDER BY ProfileId");
+  auto links = app.db->Select(
+      "SELECT ProfileId, RelativeId, Side FROM ProfileToMatches WHERE MatchId = "
+      "(SELECT max(Id) FROM Matches) ORDER BY ProfileId");
   ASSERT_EQ(links->RowCount(), 2);
   EXPECT_EQ(links->At(0, "ProfileId").IntegerValue(), p1);
   EXPECT_EQ(links->At(0, "RelativeId").IntegerValue(), own2);
@@ -138,8 +139,9 @@ TEST_F(MatchTest, DatabaseErrorLeavesNothingAndIsReported) {
 
   // A link that cannot be written takes the segment row with it.
   const qint64 x = Relative("X");
-  ASSERT_TRUE(app.db->Execute("CREATE TRIGGER nolink BEFORE INSERT ON ProfileToMatches BEGIN "
-                              "SELECT RAISE(ABORT, 'links refused'); END"));
+  ASSERT_TRUE(
+      app.db->Execute("CREATE TRIGGER nolink BEFORE INSERT ON ProfileToMatches BEGIN "
+                      "SELECT RAISE(ABORT, 'links refused'); END"));
   Match m = Seg(own, x, 1, 1, 10);
   EXPECT_FALSE(m.AddMatchToDatabase());
   EXPECT_EQ(Rows("Matches"), 0);
@@ -182,13 +184,13 @@ TEST_P(MergeBoundary, ComparesTheNewBoundsToTheNearestTenth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MergeBoundary,
-                         ::testing::Values(MergeCase{10.0, 20.0, 20.0, 30.0, false},   // touching
-                                           MergeCase{10.0, 20.04, 20.01, 25.0, true},  // start becomes 20.0
-                                           MergeCase{10.0, 19.99, 19.96, 25.0, false}, // start becomes 20.0
+                         ::testing::Values(MergeCase{10.0, 20.0, 20.0, 30.0, false},    // touching
+                                           MergeCase{10.0, 20.04, 20.01, 25.0, true},   // start becomes 20.0
+                                           MergeCase{10.0, 19.99, 19.96, 25.0, false},  // start becomes 20.0
                                            MergeCase{10.0, 20.04, 20.04, 25.0, true},
-                                           MergeCase{10.0, 20.06, 20.06, 25.0, false}, // start becomes 20.1
-                                           MergeCase{20.0, 30.0, 10.0, 19.96, false},  // end becomes 20.0
-                                           MergeCase{20.0, 30.0, 10.0, 20.06, true},   // end becomes 20.1
+                                           MergeCase{10.0, 20.06, 20.06, 25.0, false},  // start becomes 20.1
+                                           MergeCase{20.0, 30.0, 10.0, 19.96, false},   // end becomes 20.0
+                                           MergeCase{20.0, 30.0, 10.0, 20.06, true},    // end becomes 20.1
                                            MergeCase{10.0, 20.0, 12.0, 14.0, true}));
 
 TEST_F(MatchTest, MergeWidensTheFirstOverlappingRowOnly) {
@@ -268,8 +270,9 @@ TEST_F(MatchTest, DeletedSegmentTakesItsLinksOrKeepsThemAll) {
   SegmentLink(p1, kept, own2);
 
   // The segment row cannot go: its links stay with it.
-  ASSERT_TRUE(app.db->Execute("CREATE TRIGGER keep BEFORE DELETE ON Matches BEGIN "
-                              "SELECT RAISE(ABORT, 'segment kept'); END"));
+  ASSERT_TRUE(
+      app.db->Execute("CREATE TRIGGER keep BEFORE DELETE ON Matches BEGIN "
+                      "SELECT RAISE(ABORT, 'segment kept'); END"));
   MatchMethods::DeleteMatch(m);
   EXPECT_EQ(Rows("Matches"), 2);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ?", {m}), 2);

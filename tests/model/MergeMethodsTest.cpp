@@ -75,7 +75,9 @@ class MergeMethodsTest : public SegmentFixture {
                                     .Set("DateUpdated", updated));
   }
   qint64 Ancestor(qint64 relative, qint64 seq, const QString& name) {
-    return Add("Ahnentafels", DatabaseRow().Set("RelativeId", relative).Set("Seq", seq).Set("Name", name).Set("GroupName", "G" + name));
+    return Add(
+        "Ahnentafels",
+        DatabaseRow().Set("RelativeId", relative).Set("Seq", seq).Set("Name", name).Set("GroupName", "G" + name));
   }
   QString Value(const QString& sql, const Params& params = {}) {
     auto rs = app.db->Select(sql, params);
@@ -159,7 +161,8 @@ TEST_F(MergeMethodsTest, SamePersonMovesEverythingAndKeepsTheResearchersMarks) {
                   {T}),
             "kF1:1,kF2:0,kT:1");
   // The overlapping segment widened T's to the union with the larger cM.
-  EXPECT_EQ(Value("Select StartPoint || '-' || EndPoint || ' ' || cMs from Matches where Id = ?", {tx}), "10.0-30.0 25.0");
+  EXPECT_EQ(Value("Select StartPoint || '-' || EndPoint || ' ' || cMs from Matches where Id = ?", {tx}),
+            "10.0-30.0 25.0");
   // The new ones, lower id first; the profile segment carries F's marks and SNPs.
   EXPECT_EQ(Rows("Matches", "Chr = 2 and RelativeId1 = ? and RelativeId2 = ?", {std::min(T, X), std::max(T, X)}), 1);
   EXPECT_EQ(Value("Select SNPs from Matches where Chr = 3 and RelativeId1 = ? and RelativeId2 = ?",
@@ -179,18 +182,20 @@ TEST_F(MergeMethodsTest, SamePersonMovesEverythingAndKeepsTheResearchersMarks) {
                   "RelativeId1 = ? and RelativeId2 = ?",
                   {std::min(T, X), std::max(T, X)}),
             "33.0 2 25.0 0");
-  EXPECT_EQ(Value("Select cMs || '' from ICWs where RelativeId1 = ? and RelativeId2 = ?", {std::min(T, Y), std::max(T, Y)}),
-            "9.0");
+  EXPECT_EQ(
+      Value("Select cMs || '' from ICWs where RelativeId1 = ? and RelativeId2 = ?", {std::min(T, Y), std::max(T, Y)}),
+      "9.0");
   // Tree links fill the gap only; the empty profile address is not copied.
   EXPECT_EQ(Value("Select group_concat(DataSource || '=' || TheURL, ',') from (Select * from RelativeLinks where "
                   "RelativeId = ? Order By Id)",
                   {T}),
             "2=https://tree/t,6=https://tree/f6,2=https://profile/f");
   // T's own link to p1 unchanged; p2's link arrives with F's values.
-  EXPECT_EQ(Value("Select Side || '/' || FamilyGroup || '/' || MRCANote from ProfileToRelative where RelativeId = ? and "
-                  "ProfileId = ?",
-                  {T, p1}),
-            "?//t note");
+  EXPECT_EQ(
+      Value("Select Side || '/' || FamilyGroup || '/' || MRCANote from ProfileToRelative where RelativeId = ? and "
+            "ProfileId = ?",
+            {T, p1}),
+      "?//t note");
   EXPECT_EQ(Value("Select Side || '/' || FamilyGroup || '/' || MRCANote || '/' || DNAShared || '/' || Hint from "
                   "ProfileToRelative where RelativeId = ? and ProfileId = ?",
                   {T, p2}),
@@ -217,9 +222,8 @@ TEST_F(MergeMethodsTest, SamePersonTotalsFollowTheKeptSegments) {
       "and RelativeId2 = ?";
   EXPECT_EQ(Value(sql, {std::min(T, own1), std::max(T, own1)}), "53.2 3 25.0");
   EXPECT_EQ(Value(sql, {std::min(T, own2), std::max(T, own2)}), "30.0 4 15.0");
-  EXPECT_EQ(Rows("ICWs", "(RelativeId1 = ?1 and RelativeId2 = ?2) or (RelativeId1 = ?2 and RelativeId2 = ?1)",
-                 {T, own1}),
-            1);
+  EXPECT_EQ(
+      Rows("ICWs", "(RelativeId1 = ?1 and RelativeId2 = ?2) or (RelativeId1 = ?2 and RelativeId2 = ?1)", {T, own1}), 1);
 }
 
 // A segment of the going relative that widens one of the kept relative's:
@@ -270,12 +274,13 @@ TEST_F(MergeMethodsTest, OtherMovesOnlyKeysAndLeavesTheKeptRelativesDnaAlone) {
   const Params t{T};
   // T's rows, leaving out those it shares with F (they go with F).
   auto picture = [&] {
-    return Value("Select group_concat(x, '|') from (Select Id || StartPoint || EndPoint || cMs as x from Matches where "
-                 "(RelativeId1 = ?1 or RelativeId2 = ?1) and RelativeId1 <> ?2 and RelativeId2 <> ?2 union all "
-                 "Select Id || cMs || MatchSource from ICWs where (RelativeId1 = ?1 or RelativeId2 = ?1) and "
-                 "RelativeId1 <> ?2 and RelativeId2 <> ?2 union all Select Id || TheURL from RelativeLinks where "
-                 "RelativeId = ?1 union all Select Id || Side || MRCANote from ProfileToRelative where RelativeId = ?1)",
-                 {T, F});
+    return Value(
+        "Select group_concat(x, '|') from (Select Id || StartPoint || EndPoint || cMs as x from Matches where "
+        "(RelativeId1 = ?1 or RelativeId2 = ?1) and RelativeId1 <> ?2 and RelativeId2 <> ?2 union all "
+        "Select Id || cMs || MatchSource from ICWs where (RelativeId1 = ?1 or RelativeId2 = ?1) and "
+        "RelativeId1 <> ?2 and RelativeId2 <> ?2 union all Select Id || TheURL from RelativeLinks where "
+        "RelativeId = ?1 union all Select Id || Side || MRCANote from ProfileToRelative where RelativeId = ?1)",
+        {T, F});
   };
   const QString kept = picture();
   const QString keptSource = Value("Select DataSource from Relatives where Id = ?", t);
@@ -376,9 +381,9 @@ TEST_F(MergeMethodsTest, AFailureAtAnyStepRollsEverythingBack) {
   Populate();
   // T without a profile-2 tree gap of its own: every kind of write happens.
   const char* const steps[] = {
-      "UPDATE ON Relatives",        "UPDATE ON RelativeNotes",   "UPDATE ON MatchKeys",  "DELETE ON Ahnentafels",
-      "UPDATE ON Ahnentafels",      "INSERT ON RelativeLinks",   "INSERT ON Matches",    "UPDATE ON Matches",
-      "INSERT ON ProfileToMatches", "UPDATE ON ProfileToMatches", "INSERT ON ICWs",      "UPDATE ON ICWs",
+      "UPDATE ON Relatives",         "UPDATE ON RelativeNotes",    "UPDATE ON MatchKeys", "DELETE ON Ahnentafels",
+      "UPDATE ON Ahnentafels",       "INSERT ON RelativeLinks",    "INSERT ON Matches",   "UPDATE ON Matches",
+      "INSERT ON ProfileToMatches",  "UPDATE ON ProfileToMatches", "INSERT ON ICWs",      "UPDATE ON ICWs",
       "INSERT ON ProfileToRelative", "DELETE ON Relatives",
   };
   const MergeChoice all = Choice(MergeChoice::Mode::SamePerson, {"RelativeName", "ResearchNotes", "Ahnentafel"});
@@ -411,12 +416,11 @@ TEST_F(MergeMethodsTest, ListingsAreFixedPitchLinesSortedAsText) {
   SegmentLink(p2, c, F, "P", "");
   // Written with · for each blank.
   const QString listing = FormatMatchString(F);
-  EXPECT_EQ(QString(listing).replace(' ', QChar(0xB7)).toStdString(),
-            QString("Profile··-Segment-·cMs·*·Group\r\n"
-                    "AB·······7···12-46··23·M·Hill-Wood\r\n"
-                    "AB·······7···5-150··60·P·\r\n"
-                    "LongInit23·101-151···8·P·")
-                .toStdString());
+  EXPECT_EQ(QString(listing).replace(' ', QChar(0xB7)).toStdString(), QString("Profile··-Segment-·cMs·*·Group\r\n"
+                                                                              "AB·······7···12-46··23·M·Hill-Wood\r\n"
+                                                                              "AB·······7···5-150··60·P·\r\n"
+                                                                              "LongInit23·101-151···8·P·")
+                                                                          .toStdString());
   EXPECT_EQ(listing.split("\r\n").value(1).size(), 34);
   EXPECT_EQ(FormatMatchString(Y), "");
 }

@@ -17,9 +17,9 @@ struct TableDigest {
 };
 
 inline const QStringList& MergeTables() {
-  static const QStringList tables = {"Relatives",     "MatchKeys",     "ProfileToRelative", "Matches",
-                                     "ProfileToMatches", "ICWs",       "RelativeLinks",     "RelativeNotes",
-                                     "Ahnentafels",   "Profiles"};
+  static const QStringList tables = {"Relatives",        "MatchKeys", "ProfileToRelative", "Matches",
+                                     "ProfileToMatches", "ICWs",      "RelativeLinks",     "RelativeNotes",
+                                     "Ahnentafels",      "Profiles"};
   return tables;
 }
 
@@ -34,7 +34,8 @@ inline QMap<QString, TableDigest> DigestTables() {
       for (int r = 0; r < rs->RowCount(); ++r) {
         for (int c = 0; c < rs->ColumnCount(); ++c) {
           const QVariant v = rs->At(r, c).Value();
-          h.addData((v.isNull() ? QStringLiteral("<null>") : v.typeName() + QStringLiteral(":") + v.toString()).toUtf8());
+          h.addData(
+              (v.isNull() ? QStringLiteral("<null>") : v.typeName() + QStringLiteral(":") + v.toString()).toUtf8());
           h.addData("\x1f");
         }
         h.addData("\x1e");

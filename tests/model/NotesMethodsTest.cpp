@@ -15,10 +15,9 @@ class NotesMethodsTest : public RelativeDbTest {
                                                  .Set("ResearchNotes", text));
   }
   qint64 Link(qint64 relativeId, qint64 profileId, const QString& note) {
-    return App().db->AddRow("ProfileToRelative", DatabaseRow()
-                                                     .Set("ProfileId", profileId)
-                                                     .Set("RelativeId", relativeId)
-                                                     .Set("MRCANote", note));
+    return App().db->AddRow(
+        "ProfileToRelative",
+        DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", relativeId).Set("MRCANote", note));
   }
   void Entry(qint64 relativeId, qint64 seq, const QString& name, qint64 born = 0, qint64 died = 0,
              const QString& group = QString()) {
@@ -63,8 +62,8 @@ TEST_F(NotesMethodsTest, PagesGoInStripOrderAndTheNewestWrittenOneIsFound) {
     qint64 page, id;
     int index;
   };
-  for (const Case& c : {Case{1, first, 0}, Case{2, second, 1}, Case{3, third, 2}, Case{0, first, 0},
-                        Case{9, third, 2}}) {
+  for (const Case& c :
+       {Case{1, first, 0}, Case{2, second, 1}, Case{3, third, 2}, Case{0, first, 0}, Case{9, third, 2}}) {
     const auto shown = NotesMethods::PageAt(r, c.page);
     ASSERT_TRUE(shown) << c.page;
     EXPECT_EQ(shown->Id, c.id) << c.page;
@@ -139,13 +138,31 @@ TEST_F(NotesMethodsTest, ReplaceCountsChangedNotesIgnoringCase) {
   };
   const Case cases[] = {
       {"other case", "Smith", "Jones", {"smith family"}, {}, R::Replaced, 1, "Jones family"},
-      {"page and two profiles", "Smith", "Jones", {"Smith"}, {"a smith", "SMITH b"}, R::Replaced, 3,
+      {"page and two profiles",
+       "Smith",
+       "Jones",
+       {"Smith"},
+       {"a smith", "SMITH b"},
+       R::Replaced,
+       3,
        "Jones|a Jones|Jones b"},
       {"twice in one note", "ab", "X", {"ab-AB"}, {}, R::Replaced, 1, "X-X"},
-      {"new value holds the old", "Smith", "Smithson", {"Smith and smith"}, {}, R::Replaced, 1,
+      {"new value holds the old",
+       "Smith",
+       "Smithson",
+       {"Smith and smith"},
+       {},
+       R::Replaced,
+       1,
        "Smithson and Smithson"},
       {"not found", "zzz", "y", {"Smith"}, {"Smith"}, R::Replaced, 0, "Smith|Smith"},
-      {"quotes and SQL stored as typed", "O'Neil", "x'; drop table Relatives; --", {"O'NEIL"}, {}, R::Replaced, 1,
+      {"quotes and SQL stored as typed",
+       "O'Neil",
+       "x'; drop table Relatives; --",
+       {"O'NEIL"},
+       {},
+       R::Replaced,
+       1,
        "x'; drop table Relatives; --"},
       {"empty old value refused", "", "Q", {"ab"}, {"cd"}, R::EmptyOldValue, 0, "ab|cd"},
   };
@@ -183,7 +200,8 @@ TEST_F(NotesMethodsTest, AnErrorMidRunLeavesEveryNoteAsBefore) {
   EXPECT_EQ(result.outcome, NotesMethods::ReplaceResult::Failed);
   EXPECT_EQ(Notes(), "smith one|smith two|smith three");
   ASSERT_EQ(messages->Texts().size(), 1);
-  EXPECT_TRUE(messages->Texts()[0].startsWith("NotesReplace/btnGo/Pressed Database Error: ")) << messages->Texts()[0].toStdString();
+  EXPECT_TRUE(messages->Texts()[0].startsWith("NotesReplace/btnGo/Pressed Database Error: "))
+      << messages->Texts()[0].toStdString();
   EXPECT_EQ(App().db->TransactionDepth(), 0);
 }
 
@@ -229,7 +247,8 @@ TEST_F(MRCAPathTest, OddAhnentafels) {
     QString group, couple, expected;
   };
   const Case cases[] = {
-      {"lower-case match only", "berg-holt", "c", Head("c") + "\tChild (1890-1960) m. Wife\n\tGramps (1920-1990) m. Gran\n\tMum (1952-0) m. Dad\n\n"},
+      {"lower-case match only", "berg-holt", "c",
+       Head("c") + "\tChild (1890-1960) m. Wife\n\tGramps (1920-1990) m. Gran\n\tMum (1952-0) m. Dad\n\n"},
       {"the relative's own entry", "Self-Group", "", Head("") + "\tRel Self (1980-0) \n\n"},
       {"a parent", "Dad-Group", "", Head("") + "\tDad (1950-2010) m. Mum\n\n"},
       {"unknown group", "Nobody-None", "", Head("")},

@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IsOverlap,
                                            OverlapCase{0, 10, 30, 29.9, 40, true}));
 
 struct TriCase {
-  double s, e;      // the given segment
-  double rS, rE;    // the pair's shared segment
+  double s, e;    // the given segment
+  double rS, rE;  // the pair's shared segment
   bool expected;
 };
 
@@ -112,11 +112,11 @@ TEST_F(SegmentFixture, OverlappingSegmentsUseStrictTestsOnTenths) {
   qint64 own = 0;
   const qint64 prof = MakeProfile("JS", &own, true);
   const qint64 x = Relative("X"), y = Relative("Y"), z = Relative("Z");
-  const qint64 touching = Segment(own, x, 6, 20, 30);    // ends where the range starts
+  const qint64 touching = Segment(own, x, 6, 20, 30);  // ends where the range starts
   const qint64 inside = Segment(own, y, 6, 35, 45);
-  const qint64 late = Segment(own, z, 6, 50.02, 60);    // starts after the range end written as 50.0
-  const qint64 unlinked = Segment(x, y, 6, 31, 40);     // no profile link
-  const qint64 other = Segment(own, z, 7, 35, 45);       // another chromosome
+  const qint64 late = Segment(own, z, 6, 50.02, 60);  // starts after the range end written as 50.0
+  const qint64 unlinked = Segment(x, y, 6, 31, 40);   // no profile link
+  const qint64 other = Segment(own, z, 7, 35, 45);    // another chromosome
   for (qint64 m : {touching, inside, late, other}) SegmentLink(prof, m, m == inside ? y : m == touching ? x : z);
   (void)unlinked;
   auto rs = MatchMethods::ToOverlappingSegments(prof, 6, 30.0, 50.04);

@@ -230,16 +230,19 @@ TEST_F(PedigreeRulesTest, ANumberTextThatIsNoNumberWritesNothing) {
 TEST_F(PedigreeRulesTest, AFailedWriteIsReportedAndLeavesTheRowAsItWas) {
   MessageRecorder messages;
   AddEntry(own, 4, "Old Name", "Name");
-  ASSERT_TRUE(App().db->Execute("Create Trigger failing Before Update On Ahnentafels "
-                                "Begin Select Raise(Abort, 'injected'); End"));
-  ASSERT_TRUE(App().db->Execute("Create Trigger failingAdd Before Insert On Ahnentafels "
-                                "Begin Select Raise(Abort, 'injected'); End"));
+  ASSERT_TRUE(
+      App().db->Execute("Create Trigger failing Before Update On Ahnentafels "
+                        "Begin Select Raise(Abort, 'injected'); End"));
+  ASSERT_TRUE(
+      App().db->Execute("Create Trigger failingAdd Before Insert On Ahnentafels "
+                        "Begin Select Raise(Abort, 'injected'); End"));
   EXPECT_EQ(SaveEntry(own, "4", Fields("New", "Person"), Fields("Old", "Name")), Saved::Failed);
   EXPECT_EQ(SaveEntry(own, "5", Fields("New", "Person"), {}), Saved::Failed);
   EXPECT_EQ(Field(own, 4, "Name"), "Old Name");
   EXPECT_EQ(Count(own), 1);
   ASSERT_EQ(messages->Texts().size(), 2);
-  EXPECT_TRUE(messages->Texts()[0].startsWith("btnSave_MouseUp Database Error: ")) << messages->Texts()[0].toStdString();
+  EXPECT_TRUE(messages->Texts()[0].startsWith("btnSave_MouseUp Database Error: "))
+      << messages->Texts()[0].toStdString();
   EXPECT_TRUE(messages->Texts()[1].contains("injected"));
   EXPECT_EQ(App().db->TransactionDepth(), 0);
 }

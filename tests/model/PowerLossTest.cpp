@@ -75,8 +75,9 @@ class PowerLossTest : public ::testing::TestWithParam<bool> {
     pat = AddTestProfile("Pat", "KIT4", 4);
     Database& db = project->Db();
     Transaction t(db);
-    Statement seg = db.Prepare("Insert into Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs, SNPs, "
-                               "MatchSource) values (?, ?, ?, ?, ?, ?, 500, 4)");
+    Statement seg = db.Prepare(
+        "Insert into Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs, SNPs, "
+        "MatchSource) values (?, ?, ?, ?, ?, ?, 500, 4)");
     Statement link = db.Prepare("Insert into ProfileToMatches (ProfileId, MatchId, RelativeId) values (?, ?, ?)");
     for (int r = 0; r < kRelatives; ++r) {
       const qint64 id = db.AddRow("Relatives", DatabaseRow()
@@ -176,12 +177,9 @@ class PowerLossTest : public ::testing::TestWithParam<bool> {
       Cut cut;
       unsigned seed;
       const char* name;
-    } kinds[] = {{Cut::NoUnsyncedWrite, 0, "no unsynced write"},
-                {Cut::EveryWrite, 0, "every write"},
-                {Cut::RandomSectors, 1, "random sectors 1"},
-                {Cut::RandomSectors, 2, "random sectors 2"},
-                {Cut::RandomSectors, 3, "random sectors 3"},
-                {Cut::LastWriteTorn, 0, "the last write torn"}};
+    } kinds[] = {{Cut::NoUnsyncedWrite, 0, "no unsynced write"}, {Cut::EveryWrite, 0, "every write"},
+                 {Cut::RandomSectors, 1, "random sectors 1"},    {Cut::RandomSectors, 2, "random sectors 2"},
+                 {Cut::RandomSectors, 3, "random sectors 3"},    {Cut::LastWriteTorn, 0, "the last write torn"}};
     QSet<QByteArray> seen;
     int cuts = 0, asBefore = 0, asAfter = 0;
     for (int m = 0; m < disk.Moments(); ++m) {

@@ -4,8 +4,8 @@
 #include <sqlcipher/sqlite3.h>
 
 #include "TestProject.h"
-#include "core/Database.h"
 #include "core/App.h"
+#include "core/Database.h"
 #include "core/Settings.h"
 #include "core/UserOptions.h"
 #include "model/PreferenceList.h"
@@ -22,7 +22,7 @@ TEST(PreferenceListTest, RowsInDisplayOrderWithTheirKeys) {
     keys << r.key;
     if (r.kind == Kind::Heading) headings << r.label;
   }
-  EXPECT_EQ(keys, QList<qint64>({-1, 3, 4, 24, 5, -1, 6, 7, 2, 8, 12, 31, 1, 9, 40, -1, 10, 28,
+  EXPECT_EQ(keys, QList<qint64>({-1, 3,  4,  24, 5,  -1, 6,  7,  2,  8,  12, 31, 1,  9,  40, -1, 10, 28,
                                  11, 13, 29, -1, 35, 36, 37, 34, 32, 14, 25, 26, 27, 30, 18, 19, 20}));
   EXPECT_EQ(headings, QStringList({"Display", "Import Criteria", "Data Load", "Miscellaneous"}));
 
@@ -49,12 +49,12 @@ TEST(PreferenceListTest, WholeNumberRowsTakeOnlyAWholeNumberInTheirRange) {
     qint64 stored;  // -1: refused, the old value stays
   };
   const Case cases[] = {
-      {7, "abc", -1},   {7, "2OO", -1},     {6, "-1", -1},      {7, "99999999999999999999", -1},
-      {6, "7.9", -1},   {6, "", -1},        {6, "+5", -1},      {6, "1,000", -1},
-      {6, " 12 ", 12},  {7, "0", 0},        {7, "007", 7},      {7, "1000000", 1000000},
-      {7, "1000001", -1}, {2, "250", 250},  {2, "251", -1},     {24, "251", -1},
-      {3, "7500", 7500}, {3, "7501", -1},   {4, "7501", -1},    {8, "200", 200},
-      {8, "201", -1},   {5, "36500", 36500}, {5, "36501", -1},  {9, "1440", 1440},
+      {7, "abc", -1},     {7, "2OO", -1},      {6, "-1", -1},    {7, "99999999999999999999", -1},
+      {6, "7.9", -1},     {6, "", -1},         {6, "+5", -1},    {6, "1,000", -1},
+      {6, " 12 ", 12},    {7, "0", 0},         {7, "007", 7},    {7, "1000000", 1000000},
+      {7, "1000001", -1}, {2, "250", 250},     {2, "251", -1},   {24, "251", -1},
+      {3, "7500", 7500},  {3, "7501", -1},     {4, "7501", -1},  {8, "200", 200},
+      {8, "201", -1},     {5, "36500", 36500}, {5, "36501", -1}, {9, "1440", 1440},
       {9, "1441", -1},
   };
   for (const Case& c : cases) {
@@ -80,8 +80,8 @@ TEST(PreferenceListTest, TheDomainIsADotFollowedByLetters) {
     EXPECT_EQ(PreferenceList::StoreText(35, good), PreferenceList::StoreResult::Stored) << good;
     EXPECT_EQ(o.myDomain, good);
   }
-  for (const char* bad : {".com@evil.example", "com", ".", ".com.", "..com", ".co..uk", ".com/x", ".c om", "",
-                          ".com\n", ".de1"}) {
+  for (const char* bad :
+       {".com@evil.example", "com", ".", ".com.", "..com", ".co..uk", ".com/x", ".c om", "", ".com\n", ".de1"}) {
     EXPECT_EQ(PreferenceList::StoreText(35, bad), PreferenceList::StoreResult::Refused) << bad;
     EXPECT_EQ(o.myDomain, ".com");
   }
@@ -192,8 +192,9 @@ TEST(PreferenceListTest, PrimaryKeysAreMarkedKeyByKeyByTheirForm) {
   // A failed write changes no mark.
   MessageRecorder messages;
   ASSERT_TRUE(db.Execute("Update MatchKeys set isPrimaryKey = 0 where MatchKey = 'ABC123'"));
-  ASSERT_TRUE(db.Execute("CREATE TRIGGER nokeys BEFORE UPDATE ON MatchKeys WHEN new.MatchKey = 'ABC123' "
-                         "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+  ASSERT_TRUE(
+      db.Execute("CREATE TRIGGER nokeys BEFORE UPDATE ON MatchKeys WHEN new.MatchKey = 'ABC123' "
+                 "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
   db.Execute("Update MatchKeys set isPrimaryKey = 1 where MatchKey = 'John Smith'");
   EXPECT_FALSE(PreferenceList::ClassifyPrimaryKeys());
   EXPECT_EQ(db.Select("Select isPrimaryKey from MatchKeys where MatchKey = 'John Smith'")->ColumnAt(0).IntegerValue(),

@@ -57,8 +57,13 @@ TEST_F(ProfileMethodsTest, ProfileSurnamesByStandardForm) {
 }
 
 qint64 AddSegment(qint64 r1, qint64 r2, qint64 chr) {
-  return App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", r1).Set("RelativeId2", r2).Set("Chr", chr)
-                                         .Set("StartPoint", 1.0).Set("EndPoint", 2.0).Set("cMs", 10.0));
+  return App().db->AddRow("Matches", DatabaseRow()
+                                         .Set("RelativeId1", r1)
+                                         .Set("RelativeId2", r2)
+                                         .Set("Chr", chr)
+                                         .Set("StartPoint", 1.0)
+                                         .Set("EndPoint", 2.0)
+                                         .Set("cMs", 10.0));
 }
 qint64 LinkRelative(qint64 profileId, qint64 relativeId, const QString& side = QString()) {
   return App().db->AddRow("ProfileToRelative",
@@ -137,8 +142,9 @@ TEST_F(ProfileMethodsTest, OnlyProfileOfARelative) {
 
 TEST_F(ProfileMethodsTest, LinkReadersAndTests) {
   const qint64 r = AddRelativeRow("A");
-  App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r)
-                                            .Set("Side", "M").Set("MRCANote", "Smith-Jones"));
+  App().db->AddRow(
+      "ProfileToRelative",
+      DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("Side", "M").Set("MRCANote", "Smith-Jones"));
   const qint64 unlinked = AddRelativeRow("B");
   EXPECT_EQ(GetProfileSide(profile, r), "M");
   EXPECT_EQ(GetProfileMRCANote(profile, r), "Smith-Jones");
@@ -184,8 +190,8 @@ TEST_F(ProfileMethodsTest, SegmentLinkSideIsOneCode) {
   const qint64 r = AddRelativeRow("A");
   const qint64 match = AddSegment(own, r, 1);
   const qint64 link = LinkSegment(profile, match, r, "?", true);
-  const std::pair<const char*, const char*> sides[] = {{"m", "M"}, {"p", "P"}, {"B", "B"}, {"i", "I"}, {"?", "?"},
-                                                      {"MP", "?"}, {"", "?"},  {"x", "?"}, {" m", "?"}};
+  const std::pair<const char*, const char*> sides[] = {{"m", "M"},  {"p", "P"}, {"B", "B"}, {"i", "I"}, {"?", "?"},
+                                                       {"MP", "?"}, {"", "?"},  {"x", "?"}, {" m", "?"}};
   for (const auto& [in, out] : sides) {
     EXPECT_EQ(SetProfile2MatchField(profile, match, "side", in), out) << in;
     EXPECT_EQ(Text("Select Side from ProfileToMatches where Id = ?", {link}), out) << in;
@@ -346,7 +352,10 @@ TEST_F(ProfileLinkingTest, LinksWhatIsMissingOnceAndCountsRelatives) {
   const qint64 kept = LinkSegment(profile, c1, d, "M");
   std::vector<std::pair<int, int>> steps;
 
-  EXPECT_EQ(LinkProfileSegments(profile, own, Summarize(), [&](int done, int total) { steps.push_back({done, total}); }),
+  EXPECT_EQ(LinkProfileSegments(profile, own, Summarize(),
+                                [&](int done, int total) {
+                                  steps.push_back({done, total});
+                                }),
             3);  // own, a and b; c was linked
   EXPECT_EQ(messages->Texts(), QStringList({"3 relatives connected to profile"}));
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where ProfileId = ?", {profile}), 4);
@@ -405,8 +414,7 @@ TEST_F(ProfileLinkingTest, ProfileWithoutSegments) {
   EXPECT_EQ(LinkProfileSegments(profile, own, Summarize()), 1);
   EXPECT_EQ(LinkProfileSegments(profile, own, Summarize()), 0);
   EXPECT_TRUE(summarized.empty());
-  EXPECT_EQ(messages->Texts(),
-            QStringList({"1 relatives connected to profile", "0 relatives connected to profile"}));
+  EXPECT_EQ(messages->Texts(), QStringList({"1 relatives connected to profile", "0 relatives connected to profile"}));
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ TEST_F(RelativeListActionsTest, SideFromSegmentsFollowsTheFirstMarkedSide) {
       {{"M", "P"}, "B"}, {{"P", "M"}, "B"}, {{"M", "?"}, "M"}, {{"I", "M"}, "I"}, {{"I", "B"}, "B"},
       {{"B", "M"}, "B"}, {{"m"}, "M"},      {{"?", "x"}, "?"}, {{}, "?"},         {{"P", "P", "I"}, "P"},
   };
-  for (const auto& [sides, expected] : cases) EXPECT_EQ(A::SideFromSegments(sides), expected) << sides.join(',').toStdString();
+  for (const auto& [sides, expected] : cases)
+    EXPECT_EQ(A::SideFromSegments(sides), expected) << sides.join(',').toStdString();
 }
 
 TEST_F(RelativeListActionsTest, BelowMinimumDeletesOnlyHereAndUnlinksElsewhere) {
@@ -132,8 +133,9 @@ TEST_F(RelativeListActionsTest, FailedReadOrWriteLeavesEveryTableAsItWas) {
   ASSERT_TRUE(App().db->Execute("ALTER TABLE Hidden RENAME TO ProfileToMatches"));
   EXPECT_EQ(Snapshot(), before);
   // A write that fails after the unlinking was done.
-  ASSERT_TRUE(App().db->Execute("CREATE TRIGGER keep BEFORE DELETE ON Relatives BEGIN "
-                                "SELECT RAISE(ABORT, 'kept'); END"));
+  ASSERT_TRUE(
+      App().db->Execute("CREATE TRIGGER keep BEFORE DELETE ON Relatives BEGIN "
+                        "SELECT RAISE(ABORT, 'kept'); END"));
   EXPECT_TRUE(A::DeleteRelativesBelowMinCMS(profile, own, 1, 7).Failed);
   EXPECT_TRUE(A::DeleteRelativeNoSegments(profile, 1).Failed);
   EXPECT_FALSE(A::DeleteRelatives({kept}));
@@ -147,8 +149,9 @@ TEST_F(RelativeListActionsTest, ProfileServicesAnswerSafelyAfterAFailedRead) {
   EXPECT_FALSE(ProfileMethods::IsOnlyProfile(r, profile));
   ASSERT_TRUE(App().db->Execute("ALTER TABLE Hidden RENAME TO ProfileToRelative"));
   EXPECT_TRUE(ProfileMethods::IsOnlyProfile(r, profile));
-  ASSERT_TRUE(App().db->Execute("CREATE TRIGGER keep BEFORE DELETE ON ProfileToRelative BEGIN "
-                                "SELECT RAISE(ABORT, 'kept'); END"));
+  ASSERT_TRUE(
+      App().db->Execute("CREATE TRIGGER keep BEFORE DELETE ON ProfileToRelative BEGIN "
+                        "SELECT RAISE(ABORT, 'kept'); END"));
   EXPECT_FALSE(ProfileMethods::RemoveRTP(r, profile));
   EXPECT_TRUE(LinkedTo(r, profile));
 }
@@ -209,7 +212,8 @@ TEST_F(RelativeListActionsTest, SegmentsTakeTheGroupAndItsSidePerProfile) {
   EXPECT_EQ(side(mrca, profile), "P");
   EXPECT_EQ(side(mrca, other), "?");
   EXPECT_EQ(Count("Select count(*) from ProfileToMatches where RelativeId = ? and isConfirmed = 1 and "
-                  "GroupName = 'Smith-Jones'", {mrca}),
+                  "GroupName = 'Smith-Jones'",
+                  {mrca}),
             2);
   // An empty group has no side, whatever ahnentafel entries lack a group.
   ASSERT_TRUE(A::SetSegmentsToGroups({{plain, ""}}));
@@ -400,7 +404,7 @@ TEST_F(RelativeListActionsTest, TheSlicedCandidateReadFindsWhatTheOneShotReadFin
   const qint64 a = Rel({.name = "A", .source = 2});
   const qint64 b = Rel({.name = "B", .source = 1});
   const qint64 c = Rel({.name = "C", .source = 2});
-  AddKey(b, "K-B2", 2);  // a second kit at the source
+  AddKey(b, "K-B2", 2);   // a second kit at the source
   Link(a, profile, "M");  // a second link: still once, where its first is
   RelFor({.name = "D", .source = 2}, other, otherOwn);
   for (const auto& [source, expected] :

@@ -55,18 +55,38 @@ TEST_F(RelativeListDataTest, FullListFiltersInOneQuery) {
   };
   const QString ownName = "Profile Person";
   const std::vector<Case> cases = {
-      {"everything, own first then by descending cM", [](ListFilters&) {},
+      {"everything, own first then by descending cM",
+       [](ListFilters&) {},
        {ownName, "Pat", "Mat", "Ind", "Empty", "Min"}},
-      {"the range includes both bounds", [](ListFilters& f) { f.MinCMS = 150; f.MaxCMS = 300; },
+      {"the range includes both bounds",
+       [](ListFilters& f) {
+         f.MinCMS = 150;
+         f.MaxCMS = 300;
+       },
        {ownName, "Both", "Above", "Pat", "Mat"}},
-      {"no maximum: no range", [](ListFilters& f) { f.MaxCMS = 0; },
+      {"no maximum: no range",
+       [](ListFilters& f) { f.MaxCMS = 0; },
        {ownName, "Both", "Above", "Pat", "Mat", "Ind", "Empty", "Min", "Below"}},
-      {"B with paternal only", [](ListFilters& f) { f.MaxCMS = 0; f.Maternal = false; f.Unknown = false; },
+      {"B with paternal only",
+       [](ListFilters& f) {
+         f.MaxCMS = 0;
+         f.Maternal = false;
+         f.Unknown = false;
+       },
        {"Both", "Pat"}},
-      {"B with maternal only", [](ListFilters& f) { f.MaxCMS = 0; f.Paternal = false; f.Unknown = false; },
+      {"B with maternal only",
+       [](ListFilters& f) {
+         f.MaxCMS = 0;
+         f.Paternal = false;
+         f.Unknown = false;
+       },
        {"Both", "Mat"}},
       {"B with neither, whatever unknown says",
-       [](ListFilters& f) { f.MaxCMS = 0; f.Paternal = false; f.Maternal = false; },
+       [](ListFilters& f) {
+         f.MaxCMS = 0;
+         f.Paternal = false;
+         f.Maternal = false;
+       },
        {ownName, "Above", "Ind", "Empty", "Min", "Below"}},
       {"I and empty need unknown", [](ListFilters& f) { f.Unknown = false; }, {"Pat", "Mat"}},
       {"status 0 only (the own relative is new too)", [](ListFilters& f) { f.Status = 0; }, {ownName, "Mat"}},
@@ -137,10 +157,8 @@ TEST_F(RelativeListDataTest, RecentAddsAndGroupLists) {
   // A group: three segments of one relative give one row; side B passes
   // with paternal or maternal whatever unknown says.
   auto segment = [&](qint64 relativeId, const QString& group) {
-    App().db->AddRow("ProfileToMatches", DatabaseRow()
-                                             .Set("ProfileId", profile)
-                                             .Set("RelativeId", relativeId)
-                                             .Set("GroupName", group));
+    App().db->AddRow("ProfileToMatches",
+                     DatabaseRow().Set("ProfileId", profile).Set("RelativeId", relativeId).Set("GroupName", group));
   };
   const qint64 both = Count("Select Id from Relatives where RelativeName = 'Both'");
   const qint64 mat = Count("Select Id from Relatives where RelativeName = 'Mat'");
@@ -303,12 +321,12 @@ TEST_F(RelativeListDataTest, PaintingRules) {
     Background expected;
   };
   const std::vector<Case> cases = {
-      {true, cells("0", "New", "0"), 9, 5, Background::Selected},   // selected beats all
-      {false, cells("0", "New", "0"), 9, 5, Background::Mutual},    // mutual beats the open relative
+      {true, cells("0", "New", "0"), 9, 5, Background::Selected},  // selected beats all
+      {false, cells("0", "New", "0"), 9, 5, Background::Mutual},   // mutual beats the open relative
       {false, cells("-1", "New", "0"), 9, 5, Background::OpenRelative},
       {false, cells("-1", "New", "3"), 1, 3, Background::New},
       {false, cells("-1", "new", "3"), 1, 3, Background::New},
-      {false, cells("-1", "New", "3"), 1, 0, Background::Plain},   // marking off
+      {false, cells("-1", "New", "3"), 1, 0, Background::Plain},  // marking off
       {false, cells("-1", "New", "4"), 1, 3, Background::Plain},
       {false, cells("-1", "Seen", "0"), 1, 3, Background::Plain},
       {false, cells("-1", "New", "99999"), 1, 99998, Background::Plain},
@@ -343,8 +361,8 @@ TEST_F(RelativeListDataTest, EditsWriteBoundAndShowTheReturnedText) {
   const qint64 pat = Count("Select Id from Relatives where RelativeName = 'Pat'");
   const qint64 noPair = Count("Select Id from Relatives where RelativeName = 'NoPair'");
   auto side = [&] { return Text("Select Side from ProfileToRelative where RelativeId = ?", {pat}); };
-  for (const auto& [typed, stored] : std::vector<std::pair<QString, QString>>{
-           {"mp", "?"}, {"p", "P"}, {"", "?"}, {"x", "?"}, {"b", "B"}}) {
+  for (const auto& [typed, stored] :
+       std::vector<std::pair<QString, QString>>{{"mp", "?"}, {"p", "P"}, {"", "?"}, {"x", "?"}, {"b", "B"}}) {
     EXPECT_EQ(WriteEdit(ColSide, pat, profile, typed, true), stored) << typed.toStdString();
     EXPECT_EQ(side(), stored);
   }
@@ -384,7 +402,8 @@ TEST(RelativeListEdits, OnlyTheLinkTotalsAndNoteColumnsOpenAnEditor) {
   std::vector<int> editable;
   for (int c = 0; c < ColumnCount; ++c)
     if (IsEditableColumn(c)) editable.push_back(c);
-  EXPECT_EQ(editable, (std::vector<int>{ColSide, ColFamilyGroup, ColRelationship, ColCMs, ColSegs, ColLargest, ColNote}));
+  EXPECT_EQ(editable,
+            (std::vector<int>{ColSide, ColFamilyGroup, ColRelationship, ColCMs, ColSegs, ColLargest, ColNote}));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 struct RelSpec {
   QString name;
-  double cms = 50;          // below 0: no shared-match row
+  double cms = 50;  // below 0: no shared-match row
   QString side = "?";
   qint64 source = 1;
   qint64 status = 1;
@@ -34,11 +34,9 @@ class RelativeListFixture : public RelativeDbTest {
     return id;
   }
   static void Link(qint64 relativeId, qint64 profileId, const QString& side, bool hint = false) {
-    App().db->AddRow("ProfileToRelative", DatabaseRow()
-                                              .Set("ProfileId", profileId)
-                                              .Set("RelativeId", relativeId)
-                                              .Set("Side", side)
-                                              .Set("Hint", hint));
+    App().db->AddRow(
+        "ProfileToRelative",
+        DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", relativeId).Set("Side", side).Set("Hint", hint));
   }
   static void Pair(qint64 ownRelative, qint64 other, double cms, qint64 segs, double largest, bool reversed = false) {
     App().db->AddRow("ICWs", DatabaseRow()

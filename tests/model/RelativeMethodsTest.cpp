@@ -42,7 +42,8 @@ TEST_F(RelativeMethodsTest, FieldReadersGiveNeutralValues) {
   EXPECT_EQ(ToStatusName(-1), "New");
   EXPECT_EQ(ToStatusName(App().StatusCodes.size()), "New");
 
-  App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("MRCANote", "  n  "));
+  App().db->AddRow("ProfileToRelative",
+                   DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("MRCANote", "  n  "));
   EXPECT_EQ(ToP2RelativeField(App().Main().CurrentProfile, r, "Status"), "");
   EXPECT_EQ(ToRelativeNote(App().Main().CurrentProfile, r), "n");
   EXPECT_EQ(ToRelativeProfileId(own), profile);
@@ -179,15 +180,15 @@ TEST_F(RelativeMethodsTest, DeleteCascadeRemovesEveryTraceInOneGo) {
   EXPECT_TRUE(DeleteRelative(r, true));
   App().SetMainHooks(nullptr);
   EXPECT_EQ(dropped, r);
-  for (const char* sql : {"Select count(*) from Relatives where Id = ?1",
-                          "Select count(*) from MatchKeys where RelativeId = ?1",
-                          "Select count(*) from ProfileToRelative where RelativeId = ?1",
-                          "Select count(*) from ProfileToMatches where RelativeId = ?1",
-                          "Select count(*) from Matches where RelativeId1 = ?1 or RelativeId2 = ?1",
-                          "Select count(*) from ICWs where RelativeId1 = ?1 or RelativeId2 = ?1",
-                          "Select count(*) from Ahnentafels where RelativeId = ?1",
-                          "Select count(*) from RelativeLinks where RelativeId = ?1",
-                          "Select count(*) from RelativeNotes where RelativeId = ?1"}) {
+  for (const char* sql :
+       {"Select count(*) from Relatives where Id = ?1", "Select count(*) from MatchKeys where RelativeId = ?1",
+        "Select count(*) from ProfileToRelative where RelativeId = ?1",
+        "Select count(*) from ProfileToMatches where RelativeId = ?1",
+        "Select count(*) from Matches where RelativeId1 = ?1 or RelativeId2 = ?1",
+        "Select count(*) from ICWs where RelativeId1 = ?1 or RelativeId2 = ?1",
+        "Select count(*) from Ahnentafels where RelativeId = ?1",
+        "Select count(*) from RelativeLinks where RelativeId = ?1",
+        "Select count(*) from RelativeNotes where RelativeId = ?1"}) {
     EXPECT_EQ(Count(sql, {r}), 0) << sql;
   }
   EXPECT_EQ(Count("Select count(*) from ProfileToMatches where MatchId = ?", {m}), 0);

@@ -64,7 +64,8 @@ TEST(RelativePageTexts, NumberPatternsSidesAndEthnicity) {
   EXPECT_EQ(TotalCmsText(85.26), "85.3 cMs");
   EXPECT_EQ(LargestSegmentText(30), "Largest Segment 30.0 cMs");
   EXPECT_EQ(LargestSegmentText(0), "");
-  EXPECT_EQ(NameToolTip("12 Segment(s)", "85.3 cMs", "M", "Smith-Jones"), "12 Segment(s)  85.3 cMs / Side: M Smith-Jones");
+  EXPECT_EQ(NameToolTip("12 Segment(s)", "85.3 cMs", "M", "Smith-Jones"),
+            "12 Segment(s)  85.3 cMs / Side: M Smith-Jones");
 }
 
 TEST(RelativePageTexts, HeaderLine) {
@@ -86,7 +87,8 @@ TEST(RelativePageTexts, HeaderLine) {
       {5, "", "", "", 0, 0, "(0 Segments .0 cMs / Side:  )"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(MRCAHeaderText(c.panel, c.note, c.side, c.group, c.cms, c.segments), c.expected) << c.panel << c.note.toStdString();
+    EXPECT_EQ(MRCAHeaderText(c.panel, c.note, c.side, c.group, c.cms, c.segments), c.expected)
+        << c.panel << c.note.toStdString();
 }
 
 TEST(RelativePageTexts, StatusNoteAndLastNameSearch) {
@@ -181,7 +183,8 @@ TEST_F(RelativePageDataTest, NewRelativeTest) {
 
 TEST_F(RelativePageDataTest, RelationshipEstimateIsStoredOnlyWhenEmpty) {
   const qint64 id = AddRelativeRow("R");
-  const qint64 link = App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id));
+  const qint64 link =
+      App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id));
   QString shown;
   ASSERT_TRUE(FillRelationship(ProfileMethods::ToProfileToRelative(id, profile), 250, shown));
   EXPECT_EQ(shown, "2nd Cousin");
@@ -196,7 +199,8 @@ TEST_F(RelativePageDataTest, RelationshipEstimateIsStoredOnlyWhenEmpty) {
 
 TEST_F(RelativePageDataTest, SaveIsAllOrNothingAndValuesAreBound) {
   const qint64 id = AddRelativeRow("Before");
-  const qint64 link = App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id));
+  const qint64 link =
+      App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id));
   FormSnapshot f;
   f.relativeName = "Robert'); Drop Table Relatives;--";
   f.familyGroup = "50% \"Smith\" 'x'";
@@ -207,7 +211,8 @@ TEST_F(RelativePageDataTest, SaveIsAllOrNothingAndValuesAreBound) {
   EXPECT_EQ(Text("Select FamilyGroup from ProfileToRelative where Id = ?", {link}), "50% \"Smith\" 'x'");
   EXPECT_EQ(Text("Select Side from ProfileToRelative where Id = ?", {link}), "M");
 
-  App().db->Execute("Create Temp Trigger NoSave Before Update On ProfileToRelative Begin Select RAISE(ABORT, 'no'); End");
+  App().db->Execute(
+      "Create Temp Trigger NoSave Before Update On ProfileToRelative Begin Select RAISE(ABORT, 'no'); End");
   f.relativeName = "After";
   f.note = "changed";
   EXPECT_FALSE(SaveRecord(id, link, SaveMapping(f, UserOptions().AllowedChars)));
@@ -285,8 +290,7 @@ TEST_F(RelativePageDataTest, AStatusIsMarkedByItsNameOnly) {
   EXPECT_EQ(Text("Select StatusDate from Relatives where Id = ?", {id}), "2001-01-01");
   EXPECT_TRUE(MarkStatusByName(id, name));
   EXPECT_EQ(Count("Select Status from Relatives where Id = ?", {id}), code);
-  EXPECT_EQ(Text("Select StatusDate from Relatives where Id = ?", {id}),
-            QDate::currentDate().toString("yyyy-MM-dd"));
+  EXPECT_EQ(Text("Select StatusDate from Relatives where Id = ?", {id}), QDate::currentDate().toString("yyyy-MM-dd"));
 }
 
 TEST_F(RelativePageDataTest, KeysInStoredOrderByRelativeOrByTextAndADeleteReportedWhereTheCallerSays) {
@@ -369,8 +373,8 @@ TEST_F(RelativePageDataTest, CoupleLineAndTheCopyToOtherProfiles) {
 
   const qint64 otherOwn = AddRelativeRow("Other Person");
   const qint64 other = AddProfile("Other", "OT", otherOwn);
-  const qint64 mine =
-      App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id).Set("MRCANote", ""));
+  const qint64 mine = App().db->AddRow(
+      "ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id).Set("MRCANote", ""));
   const qint64 theirs = App().db->AddRow(
       "ProfileToRelative", DatabaseRow().Set("ProfileId", other).Set("RelativeId", id).Set("MRCANote", "Keep this"));
   AddCopyMRCANote(id, "smith \"o'neil\"", true);

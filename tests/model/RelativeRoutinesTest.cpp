@@ -3,17 +3,17 @@
 
 #include "core/App.h"
 #include "core/Profile.h"
+#include "core/Sources.h"
 #include "model/Relative.h"
 #include "model/RelativeMethods.h"
-#include "core/Sources.h"
 
 using namespace RelativeMethods;
 
 namespace {
 
 TEST(RelativeRoutinesTest, SideCodes) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", "?"}, {"x", "?"}, {" M", "?"}, {"maternal", "M"}, {"Paternal", "P"}, {"both", "B"}, {"i", "I"}, {"?", "?"}};
+  const std::pair<const char*, const char*> cases[] = {{"", "?"},         {"x", "?"},    {" M", "?"}, {"maternal", "M"},
+                                                       {"Paternal", "P"}, {"both", "B"}, {"i", "I"},  {"?", "?"}};
   for (const auto& [in, out] : cases) EXPECT_EQ(ToSideCode(in), out) << in;
 }
 
@@ -34,10 +34,16 @@ TEST(RelativeRoutinesTest, SurnameLists) {
 }
 
 TEST(RelativeRoutinesTest, RelationshipBands) {
-  const std::pair<double, const char*> cases[] = {
-      {0.0, ""},           {-5.0, "Distant Cousin"}, {17.99, "Distant Cousin"}, {18.0, "4th Cousin"},
-      {72.0, "3rd Cousin"}, {144.0, "2nd Cousin"},    {418.0, "1st Cousin"},     {1138.9, "1st Cousin"},
-      {1139.0, "Close Family"}, {3400.0, "Close Family"}};
+  const std::pair<double, const char*> cases[] = {{0.0, ""},
+                                                  {-5.0, "Distant Cousin"},
+                                                  {17.99, "Distant Cousin"},
+                                                  {18.0, "4th Cousin"},
+                                                  {72.0, "3rd Cousin"},
+                                                  {144.0, "2nd Cousin"},
+                                                  {418.0, "1st Cousin"},
+                                                  {1138.9, "1st Cousin"},
+                                                  {1139.0, "Close Family"},
+                                                  {3400.0, "Close Family"}};
   for (const auto& [cm, band] : cases) EXPECT_EQ(CalcRelationship(cm), band) << cm;
 }
 
@@ -108,7 +114,8 @@ TEST_F(AddressTest, MyHeritageComparison) {
   mh->ShortName = "MH";
   App().SourceList.push_back(mh);
   const QString url = GetMHSegmentsURL(App().Main().CurrentProfile, "XYZ");
-  EXPECT_EQ(url, Hosts().SiteMH + "/dna/chromosome-browser/compare/M1?kit_id=ABC-123&member_id=M2&match_ids=D-ABC-123-XYZ");
+  EXPECT_EQ(url,
+            Hosts().SiteMH + "/dna/chromosome-browser/compare/M1?kit_id=ABC-123&member_id=M2&match_ids=D-ABC-123-XYZ");
   EXPECT_TRUE(GetMHSegmentsURL(App().Main().CurrentProfile, "X&Y=Z").endsWith("match_ids=D-ABC-123-X%26Y%3DZ"));
   App().SourceList.clear();
   EXPECT_EQ(GetMHSegmentsURL(App().Main().CurrentProfile, "XYZ"), "");

@@ -30,7 +30,8 @@ class RelativeDbTest : public ::testing::Test {
                                              .Set("Status", 0)
                                              .Set("isProfileRelative", false));
   }
-  static qint64 AddProfile(const QString& name, const QString& initials, qint64 ownRelative, bool existingOnly = false) {
+  static qint64 AddProfile(const QString& name, const QString& initials, qint64 ownRelative,
+                           bool existingOnly = false) {
     const qint64 id = App().db->AddRow("Profiles", DatabaseRow()
                                                        .Set("Name", name)
                                                        .Set("ProfileInitials", initials)

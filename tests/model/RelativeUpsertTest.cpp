@@ -36,7 +36,8 @@ TEST_F(RelativeUpsertTest, NewRelativeIsStoredWithKeysLinkTotalsAndLog) {
   EXPECT_EQ(Text("Select MatchName from MatchKeys where MatchKey = 'K1'"), "  Mary-Ann   O'Neil #3 ");
   EXPECT_EQ(Text("Select Relationship from ProfileToRelative where RelativeId = ?", {id}), "2nd Cousin");
   EXPECT_EQ(Text("Select Side from ProfileToRelative where RelativeId = ?", {id}), "M");
-  EXPECT_DOUBLE_EQ(Value("Select cMs from ICWs where RelativeId1 = ? and RelativeId2 = ?", {own, id}).toDouble(), 150.0);
+  EXPECT_DOUBLE_EQ(Value("Select cMs from ICWs where RelativeId1 = ? and RelativeId2 = ?", {own, id}).toDouble(),
+                   150.0);
   EXPECT_EQ(Count("Select count(*) from RelativeLinks where RelativeId = ? and TypeURL = 'Tree'", {id}), 1);
   EXPECT_EQ(Count("Select count(*) from RelativeLinks where RelativeId = ? and TypeURL = 'Profile' and ProfileId = ?",
                   {id, profile}),
@@ -97,7 +98,8 @@ TEST_F(RelativeUpsertTest, NewRelativeSkippedWhenAddingIsOffOrProfileTakesKnownO
   Relative again = Person("KNOWN", "Known");
   again.ProfileId = restricted;
   EXPECT_EQ(again.AddRelativeToDatabase(App().Main().CurrentProfile, false), known);
-  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where ProfileId = ? and RelativeId = ?", {restricted, known}), 1);
+  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where ProfileId = ? and RelativeId = ?", {restricted, known}),
+            1);
 }
 
 TEST_F(RelativeUpsertTest, ProfileNotFound) {
@@ -206,12 +208,10 @@ TEST_F(RelativeUpsertTest, SideRules) {
     const char* stored;
   };
   const Case cases[] = {
-      {"", "p", "P"},              // a known relative takes M, P or B
-      {"M", "?", "M"},             // "?" or "I" leave the stored side alone
-      {"M", "I", "M"},
-      {"Paternal", "x", "P"},      // a word counts by its first letter
-      {"P", "Maternal", "M"},
-      {"x", "M", "M"},             // new: anything else becomes "?", which a later side fills
+      {"", "p", "P"},                                  // a known relative takes M, P or B
+      {"M", "?", "M"},                                 // "?" or "I" leave the stored side alone
+      {"M", "I", "M"},        {"Paternal", "x", "P"},  // a word counts by its first letter
+      {"P", "Maternal", "M"}, {"x", "M", "M"},         // new: anything else becomes "?", which a later side fills
       {"both", "", "B"},
   };
   int n = 0;
@@ -386,12 +386,14 @@ TEST_F(RelativeUpsertTest, ImportScopeReadsTheProfileOnce) {
 TEST_F(RelativeUpsertTest, InAnImportScopeANewRelativeMeetsRowsLeftUnderItsId) {
   const qint64 next = Count("Select max(Id) from Relatives") + 1;
   App().db->Execute("PRAGMA foreign_keys = OFF");
-  App().db->Execute("Insert into ProfileToRelative (ProfileId, RelativeId, Relationship, Side, MRCANote) "
-                    "values (?, ?, 'Half Sibling', 'P', 'left')",
-                    {profile, next});
-  App().db->Execute("Insert into ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment) "
-                    "values (?, ?, 1, 900, 30, 80)",
-                    {own, next});
+  App().db->Execute(
+      "Insert into ProfileToRelative (ProfileId, RelativeId, Relationship, Side, MRCANote) "
+      "values (?, ?, 'Half Sibling', 'P', 'left')",
+      {profile, next});
+  App().db->Execute(
+      "Insert into ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment) "
+      "values (?, ?, 1, 900, 30, 80)",
+      {own, next});
   App().db->Execute("PRAGMA foreign_keys = ON");
   {
     RelativeImportScope scope;

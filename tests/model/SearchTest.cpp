@@ -41,14 +41,14 @@ TEST_F(SearchTest, TermsMatchInsideValuesOrAsTheUsersOwnPattern) {
   };
   const std::vector<Case> cases = {
       {"smith", {jane, ann, john}},
-      {"smi%", {ann, john}},                 // anchored at the start
-      {"%son", {bob}},                       // anchored at the end
-      {"smith, j", {john}},                  // bound as typed, comma and blank included
-      {"smith,%", {ann, john}},              // cleaned to smith%
-      {"sm_th", {jane, ann, john, smyth}},   // one character
+      {"smi%", {ann, john}},                // anchored at the start
+      {"%son", {bob}},                      // anchored at the end
+      {"smith, j", {john}},                 // bound as typed, comma and blank included
+      {"smith,%", {ann, john}},             // cleaned to smith%
+      {"sm_th", {jane, ann, john, smyth}},  // one character
       {"smith; bob", {jane, ann, john, bob}},
       {"smith;bob", {jane, ann, john, bob}},
-      {"smith ;bob", {bob}},                 // 'smith ' keeps its blank
+      {"smith ;bob", {bob}},  // 'smith ' keeps its blank
       {"x'); DROP TABLE Relatives; --", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Find("RelativeName", c.text), c.expected) << c.text.toStdString();
@@ -141,8 +141,8 @@ TEST_F(SearchTest, EachFieldReadsItsOwnTable) {
   Link(other, r);
   app.db->Execute("UPDATE ProfileToRelative SET MRCANote = 'met at reunion' WHERE ProfileId = ? AND RelativeId = ?",
                   {other, r});
-  Add("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 2).Set("Name", "Old Man").Set("DeathPlace",
-                                                                                                   "Cork, Ireland"));
+  Add("Ahnentafels",
+      DatabaseRow().Set("RelativeId", r).Set("Seq", 2).Set("Name", "Old Man").Set("DeathPlace", "Cork, Ireland"));
   Add("MatchKeys", DatabaseRow().Set("RelativeId", r).Set("MatchKey", "K\"1'2").Set("MatchName", "Plainly"));
   Add("MatchKeys", DatabaseRow().Set("RelativeId", Person("Other")).Set("MatchKey", "K12"));
   Add("RelativeLinks", DatabaseRow().Set("RelativeId", r).Set("TypeURL", "Tree").Set("TheURL", "https://trees/x"));
@@ -181,7 +181,7 @@ TEST_F(SearchTest, EveryFieldFoldsCapitalsOutsideAscii) {
   auto holder = [&](const QString& field, const QString& value) {
     const qint64 r = Person(field == "RelativeName" ? value : QStringLiteral("Plain"),
                             field == "SurnameList" ? QStringLiteral("Jones;") + value : QString());
-    static const QStringList relativeColumns = {"ContactName", "ContactEmail", "FamilyLocations",
+    static const QStringList relativeColumns = {"ContactName",        "ContactEmail",       "FamilyLocations",
                                                 "MaternalHaplogroup", "PaternalHaplogroup", "UserDefined"};
     if (relativeColumns.contains(field))
       app.db->Execute(QStringLiteral("UPDATE Relatives SET %1 = ? WHERE Id = ?").arg(field), {value, r});
@@ -196,8 +196,7 @@ TEST_F(SearchTest, EveryFieldFoldsCapitalsOutsideAscii) {
       Add("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 2).Set("DeathPlace", value));
     else if (field == "MatchKey" || field == "MatchName")
       Add("MatchKeys", DatabaseRow().Set("RelativeId", r).Set("MatchSource", 1).Set(field, value));
-    else if (field == "GroupName")
-      SegmentLink(profile, Segment(own, r, 1, 1, 10), r, "M", value);
+    else if (field == "GroupName") SegmentLink(profile, Segment(own, r, 1, 1, 10), r, "M", value);
     else if (field == "Family_Tree_URL")
       Add("RelativeLinks", DatabaseRow().Set("RelativeId", r).Set("TypeURL", "Tree").Set("TheURL", value));
     else if (field == "RelativeNotes")
@@ -211,9 +210,8 @@ TEST_F(SearchTest, EveryFieldFoldsCapitalsOutsideAscii) {
     const char* typed;
   };
   const std::vector<Case> cases = {
-      {"Öberg", "öberg"},   {"öberg", "ÖBERG"},   {"Åsa", "åsa"},       {"åsa", "Åsa"},
-      {"Ørsted", "ørsted"}, {"ørsted", "ØRSTED"}, {"Łukasz", "łukasz"}, {"łukasz", "ŁUKASZ"},
-      {"Émile", "émile"},   {"émile", "ÉMILE"},
+      {"Öberg", "öberg"},   {"öberg", "ÖBERG"},   {"Åsa", "åsa"},       {"åsa", "Åsa"},     {"Ørsted", "ørsted"},
+      {"ørsted", "ØRSTED"}, {"Łukasz", "łukasz"}, {"łukasz", "ŁUKASZ"}, {"Émile", "émile"}, {"émile", "ÉMILE"},
   };
   int n = 0;
   for (const QString& field : SearchMethods::SearchFields()) {
@@ -336,8 +334,8 @@ TEST_F(SearchTest, ProfileLimitedReplaceChangesOnlyThatProfilesRows) {
   app.db->Execute("UPDATE ProfileToRelative SET MRCANote = 'via Ross line' WHERE RelativeId = ?", {r});
   auto notes = [&] {
     QStringList out;
-    RowSetPtr rs = app.db->Select("SELECT MRCANote FROM ProfileToRelative WHERE RelativeId = ? ORDER BY ProfileId",
-                                  {r});
+    RowSetPtr rs =
+        app.db->Select("SELECT MRCANote FROM ProfileToRelative WHERE RelativeId = ? ORDER BY ProfileId", {r});
     for (int i = 0; i < rs->RowCount(); ++i) out << rs->At(i, 0).StringValue();
     return out;
   };

@@ -155,8 +155,11 @@ TEST_F(SegmentComparisonTest, RowCellsTagsOrderAndCaptions) {
   EXPECT_EQ(l.Rows[1].Tag, open);
   EXPECT_EQ(l.Rows[2].Tag, a);
   EXPECT_EQ(l.Rows[0].Tag, a);
-  const QStringList expected{"Ann", "M", "1", "25.0", "40.0", "12.3", "3rd Cousin", "1", QString::number(first), "",
-                             "",    "xy~z", "True", "-1", RelativeMethods::ToStatusName(0)};
+  const QStringList expected{"Ann",        "M",    "1",
+                             "25.0",       "40.0", "12.3",
+                             "3rd Cousin", "1",    QString::number(first),
+                             "",           "",     "xy~z",
+                             "True",       "-1",   RelativeMethods::ToStatusName(0)};
   EXPECT_EQ(l.Rows[2].Cells, expected);
   EXPECT_EQ(l.Rows[1].Cells[ColAhnentafel], "False");
   EXPECT_EQ(l.Rows[1].Cells[ColRelationship], "");
@@ -193,7 +196,9 @@ class AllICWsTest : public SegmentComparisonTest {
       if (l.Rows[i].Tag == tag) return static_cast<int>(i);
     return -1;
   }
-  qint64 Writes() { return Count("SELECT (SELECT count(*) FROM ICWs) * 1000 + (SELECT count(*) FROM ProfileToRelative)"); }
+  qint64 Writes() {
+    return Count("SELECT (SELECT count(*) FROM ICWs) * 1000 + (SELECT count(*) FROM ProfileToRelative)");
+  }
   MutualState state;
 };
 
@@ -264,9 +269,12 @@ TEST_F(AllICWsTest, RowsShowDerivedTotalsFiltersAndNotesWithoutWriting) {
   Shares(own, mrca, 50, 3);
   Segment(own, derived, 3, 1, 10, 30);  // no stored totals: worked out
   Segment(own, derived, 4, 1, 10, 12.5);
-  Add("ProfileToRelative",
-      DatabaseRow().Set("ProfileId", profile).Set("RelativeId", mrca).Set("Side", "M").Set("FamilyGroup", "G1").Set(
-          "MRCANote", "~"));
+  Add("ProfileToRelative", DatabaseRow()
+                               .Set("ProfileId", profile)
+                               .Set("RelativeId", mrca)
+                               .Set("Side", "M")
+                               .Set("FamilyGroup", "G1")
+                               .Set("MRCANote", "~"));
   ASSERT_TRUE(app.db->Execute("UPDATE Relatives SET Status = 5 WHERE Id = ?", {mrca}));
   const qint64 writes = Writes();
 
@@ -308,17 +316,19 @@ TEST_F(AllICWsTest, RowsShowDerivedTotalsFiltersAndNotesWithoutWriting) {
 
 QString Render(const std::vector<MenuItem>& items) {
   QStringList parts;
-  for (const MenuItem& m : items)
-    parts << (m.Items.empty() ? m.Caption : m.Caption + "{" + Render(m.Items) + "}");
+  for (const MenuItem& m : items) parts << (m.Items.empty() ? m.Caption : m.Caption + "{" + Render(m.Items) + "}");
   return parts.join("|");
 }
 
 TEST(SegmentComparisonMenu, CaptionsTreeByState) {
-  const QString display3 = "-|Show Triangulations|Show Overlapping Relatives|-|Show ICW Relatives on Selected Segment|-";
+  const QString display3 =
+      "-|Show Triangulations|Show Overlapping Relatives|-|Show ICW Relatives on Selected Segment|-";
   const QString top = "Search|-|Merge Selected Relatives|-|";
-  const QString analysis = "Analysis Tools{Compare Ahnentafel Groups|Compare Ahnentafel Surnames|-|Compare Profile Groups}";
-  const QString marks = "Mark side and group for Displayed Relatives|Mark side and group for All DNA Segments|"
-                        "Mark side and group for All DNA Segments with Side of '?'|-|";
+  const QString analysis =
+      "Analysis Tools{Compare Ahnentafel Groups|Compare Ahnentafel Surnames|-|Compare Profile Groups}";
+  const QString marks =
+      "Mark side and group for Displayed Relatives|Mark side and group for All DNA Segments|"
+      "Mark side and group for All DNA Segments with Side of '?'|-|";
   const QString family = "Mark Family Group for All Relatives";
   const QString icw = "Show ICW Profiles|Show Relatives ICW";
   const QString listExport = "Copy List to Clipboard|-|Export Displayed Data to .csv file";
@@ -393,7 +403,8 @@ TEST_F(SegmentComparisonTest, ProfileListingShowsEachLinkedProfileWithoutWriting
 TEST_F(SegmentComparisonTest, ItalicNamesAreThoseAnotherRelativesKeyCarries) {
   const qint64 a = Relative("Ann"), b = Relative("Bob"), c = Relative("Cy"), d = Relative("Dee");
   const auto key = [&](qint64 owner, const char* name) {
-    Add("MatchKeys", DatabaseRow().Set("RelativeId", owner).Set("MatchKey", QString::number(owner) + name).Set("MatchName", name));
+    Add("MatchKeys",
+        DatabaseRow().Set("RelativeId", owner).Set("MatchKey", QString::number(owner) + name).Set("MatchName", name));
   };
   key(a, "Ann");  // only its own key
   key(b, "Bob");
@@ -419,7 +430,8 @@ TEST_F(SegmentComparisonTest, ItalicNamesAreThoseAnotherRelativesKeyCarries) {
 TEST_F(SegmentComparisonTest, KeptKeyNamesAreReadAgainAfterEveryKeyWrite) {
   const qint64 a = Relative("A"), b = Relative("B"), c = Relative("C");
   const auto key = [&](qint64 owner, const QString& k, const QString& name) {
-    return Add("MatchKeys", DatabaseRow().Set("RelativeId", owner).Set("MatchKey", k).Set("MatchSource", 1).Set("MatchName", name));
+    return Add("MatchKeys",
+               DatabaseRow().Set("RelativeId", owner).Set("MatchKey", k).Set("MatchSource", 1).Set("MatchName", name));
   };
   key(a, "A1", "John Smith");
   KeptKeyNames kept;
@@ -473,7 +485,8 @@ TEST(SegmentComparisonReports, ListCopyLinesAreFixedWidth) {
   EXPECT_EQ(lines[0], "Caption");
   EXPECT_EQ(lines[1], "Open R");
   EXPECT_EQ(lines[2], "");
-  EXPECT_EQ(lines[3], QString(30, 'n') + "     P    7   12.3- 45.6   22.0 cMs  " + QString(15, ' ') + " " + QString(120, 'x'));
+  EXPECT_EQ(lines[3],
+            QString(30, 'n') + "     P    7   12.3- 45.6   22.0 cMs  " + QString(15, ' ') + " " + QString(120, 'x'));
   EXPECT_EQ(lines[4], "Ann" + QString(27, ' ') + "     P    7   12.3- 45.6   22.0 cMs       3rd Cousin ");
   EXPECT_EQ(lines[5], "");
 }
@@ -485,10 +498,16 @@ TEST_F(SegmentComparisonTest, TriangulationReportNamesTheOtherRelativeAndSkipsEm
   Segment(open, own, 1, 1, 8, 8);
   const std::optional<QString> text = TriangulationReport(open, "Open R");
   ASSERT_TRUE(text);
-  EXPECT_EQ(*text, "Open R DNA Segments used in Triangulations/ICW\r\n\r\n"
-                   "AB own" + QString(24, ' ') + "  23andMe Chr 1 1.0-8.0 8.0 cMS\r\n"
-                   "AB own" + QString(24, ' ') + "  23andMe Chr 1 20.0-30.0 10.0 cMS\r\n"
-                   "Ann Stored" + QString(20, ' ') + " Heritage Chr 2 5.0-18.0 9.3 cMS\r\n");
+  EXPECT_EQ(*text,
+            "Open R DNA Segments used in Triangulations/ICW\r\n\r\n"
+            "AB own" +
+                QString(24, ' ') +
+                "  23andMe Chr 1 1.0-8.0 8.0 cMS\r\n"
+                "AB own" +
+                QString(24, ' ') +
+                "  23andMe Chr 1 20.0-30.0 10.0 cMS\r\n"
+                "Ann Stored" +
+                QString(20, ' ') + " Heritage Chr 2 5.0-18.0 9.3 cMS\r\n");
   EXPECT_FALSE(TriangulationReport(Relative("Lonely"), "L"));
 }
 

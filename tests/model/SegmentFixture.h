@@ -47,8 +47,7 @@ class SegmentFixture : public ::testing::Test {
   // A profile with its own relative record; made current when asked.
   qint64 MakeProfile(const QString& initials, qint64* ownRelative, bool current = false) {
     *ownRelative = Relative(initials + " own");
-    const qint64 id =
-        Add("Profiles", DatabaseRow().Set("ProfileInitials", initials).Set("RelativeId", *ownRelative));
+    const qint64 id = Add("Profiles", DatabaseRow().Set("ProfileInitials", initials).Set("RelativeId", *ownRelative));
     if (current) SetCurrent(id, *ownRelative);
     return id;
   }
@@ -95,7 +94,6 @@ class SegmentFixture : public ::testing::Test {
     auto rs = app.db->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
-
 
   std::unique_ptr<TestProject> project;
   MessageRecorder messages;

@@ -182,10 +182,10 @@ TEST_F(SegmentListDataTest, RowsSortByChromosomeThenShownPositions) {
   std::vector<SegmentRow> rows = {row(10, 1, 5, 7), row(2, 5, 9, 7), row(2, 5.01, 8, 7), row(2, 5.04, 8, 6)};
   SortRows(rows);
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0].cMs, 6);        // 5.0 - 8.0, the smaller cM first
+  EXPECT_EQ(rows[0].cMs, 6);  // 5.0 - 8.0, the smaller cM first
   EXPECT_EQ(rows[1].StartPoint, 5.01);
-  EXPECT_EQ(rows[2].EndPoint, 9);   // the same shown start, the later end
-  EXPECT_EQ(rows[3].Chr, 10);       // 2 before 10, as numbers
+  EXPECT_EQ(rows[2].EndPoint, 9);  // the same shown start, the later end
+  EXPECT_EQ(rows[3].Chr, 10);      // 2 before 10, as numbers
 }
 
 TEST_F(SegmentListDataTest, AChromosomeReadInPartsGivesTheRowsOfOneRead) {
@@ -255,8 +255,8 @@ TEST_F(SegmentListDataTest, RelativeDataReachesEveryRowAcrossChunksOfIds) {
   int wrong = 0;
   for (const SegmentRow& r : rows) {
     const int i = names.value(r.MatchId).mid(1).toInt();
-    const bool ok = r.HasRelative && r.RelativeName == names.value(r.MatchId) && r.Status == i % 16 &&
-                    r.HasOther && r.OtherStatus == i % 16 && r.ProfileInitials == "AA" &&
+    const bool ok = r.HasRelative && r.RelativeName == names.value(r.MatchId) && r.Status == i % 16 && r.HasOther &&
+                    r.OtherStatus == i % 16 && r.ProfileInitials == "AA" &&
                     r.MRCANote == (i % 3 == 0 ? QString("n%1").arg(i) : QString()) && r.HasAhnentafel == (i % 7 == 0);
     if (!ok && ++wrong <= 3) ADD_FAILURE() << "row of " << r.RelativeName.toStdString();
   }
@@ -331,7 +331,10 @@ TEST_F(SegmentListDataTest, SideAndGroupEditsNormaliseOrKeepTheText) {
     const char* field;
     const char* typed;
     const char* stored;
-  } cases[] = {{"Side", "m", "M"}, {"Side", "mp", "?"}, {"Side", "x", "?"}, {"Side", "", "?"},
+  } cases[] = {{"Side", "m", "M"},
+               {"Side", "mp", "?"},
+               {"Side", "x", "?"},
+               {"Side", "", "?"},
                {"GroupName", "  Smith-Jones", "  Smith-Jones"}};
   for (const Case& c : cases) {
     app.UpdateMapSegments = false;
@@ -360,10 +363,10 @@ TEST_F(SegmentListDataTest, BackgroundPrecedence) {
   const QStringList open = cells("5", "Ann", "True", "0");
   EXPECT_EQ(RowBackground(open, 0, true, 5, 10), app.ColorSelected);
   EXPECT_EQ(RowBackground(open, 0, false, 5, 10), app.ColorRose);
-  EXPECT_EQ(RowBackground(open, 0, false, 6, 10), app.ColorYellow);  // new before confirmed
+  EXPECT_EQ(RowBackground(open, 0, false, 6, 10), app.ColorYellow);                             // new before confirmed
   EXPECT_EQ(RowBackground(cells("6", "Ann", "True", "10"), 0, false, 5, 10), app.ColorYellow);  // exactly 10 days
   EXPECT_EQ(RowBackground(cells("6", "Ann", "True", ""), 0, false, 5, 10), app.ColorYellow);    // empty reads 0
-  EXPECT_EQ(RowBackground(open, 0, false, 6, 0), app.ColorMRCA);    // marking off
+  EXPECT_EQ(RowBackground(open, 0, false, 6, 0), app.ColorMRCA);                                // marking off
   EXPECT_EQ(RowBackground(cells("6", "false_positive_region", "False", "50"), 1, false, 5, 10), app.ColorYellow);
   EXPECT_EQ(RowBackground(cells("6", "Ann", "False", "50"), 2, false, 5, 10), app.ColorLightGrey);
   EXPECT_EQ(RowBackground(cells("6", "Ann", "False", "50"), 3, false, 5, 10), app.ColorWhite);
@@ -472,16 +475,19 @@ TEST_F(SegmentListDataTest, MarkingsSkipConfirmedRowsAndRunInOneTransaction) {
   ASSERT_TRUE(MarkSegments(profileA, {a, b}, "Smith-Jones", "M"));
   EXPECT_TRUE(app.UpdateMapSegments);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ? AND Side = 'M' AND GroupName = "
-                  "'Smith-Jones'", {a}), 1);
-  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ? AND Side = 'P' AND GroupName = 'Keep'",
-                  {b}), 1);
+                  "'Smith-Jones'",
+                  {a}),
+            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ? AND Side = 'P' AND GroupName = 'Keep'", {b}),
+            1);
   ASSERT_TRUE(MarkSegments(profileA, {a}, "Smith-Jones", "B"));
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ? AND Side = '?' AND GroupName = ''", {a}), 1);
 
   // A refused write undoes the rows before it.
   const qint64 c = Seg("C", 1, 50, 60, "?");
   app.db->Execute(QString("CREATE TRIGGER refuse BEFORE UPDATE ON ProfileToMatches WHEN NEW.MatchId = %1 "
-                          "BEGIN SELECT RAISE(ABORT, 'no'); END").arg(c));
+                          "BEGIN SELECT RAISE(ABORT, 'no'); END")
+                      .arg(c));
   EXPECT_FALSE(MarkSegments(profileA, {a, c}, "Other", "P"));
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ? AND Side = '?'", {a}), 1);
   EXPECT_TRUE(messages->Texts().last().startsWith("MatchListBox/MenuAction Database Error: "));
@@ -501,9 +507,13 @@ TEST_F(SegmentListDataTest, OtherProfilesTakeTheSideOfTheirOwnAhnentafel) {
   Add("Ahnentafels", DatabaseRow().Set("RelativeId", ownB).Set("Seq", 6).Set("GroupName", "Smith-Jones"));
   ASSERT_TRUE(MarkOtherProfiles({{7, 20.0, 40.0, r, "Smith-Jones"}}));
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ? AND Side = 'M' AND GroupName = "
-                  "'Smith-Jones'", {mB}), 1);
+                  "'Smith-Jones'",
+                  {mB}),
+            1);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ? AND Side = '?' AND GroupName = "
-                  "'Smith-Jones'", {m7}), 1);  // A's ahnentafel lacks the group
+                  "'Smith-Jones'",
+                  {m7}),
+            1);  // A's ahnentafel lacks the group
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ? AND GroupName = ''", {m3}), 1);
 }
 
@@ -523,7 +533,8 @@ TEST_F(SegmentListDataTest, DeleteIsAllOrNothingAndMarksTheMaps) {
   const qint64 b = Seg("B", 1, 30, 40);
   SegmentLink(profileB, a, Count("SELECT RelativeId FROM ProfileToMatches WHERE MatchId = ?", {a}));
   app.db->Execute(QString("CREATE TRIGGER refuse BEFORE DELETE ON Matches WHEN OLD.Id = %1 "
-                          "BEGIN SELECT RAISE(ABORT, 'no'); END").arg(b));
+                          "BEGIN SELECT RAISE(ABORT, 'no'); END")
+                      .arg(b));
   app.UpdateMapSegments = false;
   EXPECT_FALSE(DeleteSegments({a, b}));
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 2);

@@ -33,8 +33,8 @@ class SourceCommandsTest : public ::testing::Test {
   // Every row of the tables a source command writes, as text.
   static QString Rows() {
     QStringList out;
-    for (const char* table : {"Sources", "Templates", "Relatives", "MatchKeys", "Matches", "ProfileToMatches",
-                              "ICWs", "RelativeLinks", "RelativeNotes", "Ahnentafels", "ProfileToRelative"}) {
+    for (const char* table : {"Sources", "Templates", "Relatives", "MatchKeys", "Matches", "ProfileToMatches", "ICWs",
+                              "RelativeLinks", "RelativeNotes", "Ahnentafels", "ProfileToRelative"}) {
       RowSetPtr rs = App().db->Select(QStringLiteral("Select * from %1 Order By Id").arg(QLatin1String(table)));
       for (int r = 0; r < rs->RowCount(); ++r) {
         QStringList cells;
@@ -131,19 +131,23 @@ TEST_F(SourceCommandsTest, ARenameTakesTheTemplatesOfTheOldNameAlongOrNothingCha
 class SourceTransactionsTest : public SourceCommandsTest {
  protected:
   void SetUp() override {
-    Exec("Insert into Relatives (Id, RelativeName, DataSource) values (1, 'Ann', 2), (2, 'Me', 2), "
-         "(3, 'Bob', 1), (5, 'Dee', 7)");
+    Exec(
+        "Insert into Relatives (Id, RelativeName, DataSource) values (1, 'Ann', 2), (2, 'Me', 2), "
+        "(3, 'Bob', 1), (5, 'Dee', 7)");
     Exec("Insert into Profiles (Id, Name, RelativeId) values (1, 'Me', 2)");
-    Exec("Insert into MatchKeys (MatchSource, MatchKey, RelativeId, isPrimaryKey) values (2, 'k1', 1, 1), "
-         "(1, 'k3', 3, 1)");
-    Exec("Insert into Matches (Id, RelativeId1, RelativeId2, MatchSource, Chr) values (10, 2, 1, 2, 1), "
-         "(11, 2, 3, 1, 2)");
+    Exec(
+        "Insert into MatchKeys (MatchSource, MatchKey, RelativeId, isPrimaryKey) values (2, 'k1', 1, 1), "
+        "(1, 'k3', 3, 1)");
+    Exec(
+        "Insert into Matches (Id, RelativeId1, RelativeId2, MatchSource, Chr) values (10, 2, 1, 2, 1), "
+        "(11, 2, 3, 1, 2)");
     Exec("Insert into ProfileToMatches (ProfileId, MatchId, RelativeId) values (1, 10, 1), (1, 11, 3)");
     Exec("Insert into ProfileToRelative (ProfileId, RelativeId) values (1, 1), (1, 3)");
     Exec("Insert into RelativeNotes (RelativeId) values (1)");
-    Exec("Insert into Sources (SourceCode, SourceName, ShortName, ColorMe, NoDelete, DivideBasePairs, "
-         "HasSegmentData) values (7, 'Living DNA', 'LD', '&h00112233', 0, 1, 1), "
-         "(8, 'Unused', 'UU', '&h00445566', 0, 1, 1)");
+    Exec(
+        "Insert into Sources (SourceCode, SourceName, ShortName, ColorMe, NoDelete, DivideBasePairs, "
+        "HasSegmentData) values (7, 'Living DNA', 'LD', '&h00112233', 0, 1, 1), "
+        "(8, 'Unused', 'UU', '&h00445566', 0, 1, 1)");
     Exec("Update Sources set SourceName = 'Family Tree' where SourceCode = 2");
     Exec("Insert into Templates (Provider, DataSource) values ('t', 'Family Tree')");
   }
@@ -157,11 +161,11 @@ TEST_F(SourceTransactionsTest, AStepThatFailsMidwayLeavesEveryRowAsBefore) {
   };
   const qint64 ftdna = IdOf(2);
   const Case cases[] = {
-      {"delete: the relatives, after their keys and segments",
-       "before delete on Relatives", [&] { return DeleteSource(ftdna, 2); }},
+      {"delete: the relatives, after their keys and segments", "before delete on Relatives",
+       [&] { return DeleteSource(ftdna, 2); }},
       {"delete: the source row, the last step", "before delete on Sources", [&] { return DeleteSource(ftdna, 2); }},
-      {"restore: a kept source written back after the defaults",
-       "before insert on Sources when new.SourceCode = 7", [] { return RestoreDefaults(); }},
+      {"restore: a kept source written back after the defaults", "before insert on Sources when new.SourceCode = 7",
+       [] { return RestoreDefaults(); }},
       {"restore: the templates following a default's name, the last step", "before update on Templates",
        [] { return RestoreDefaults(); }},
   };
@@ -185,8 +189,9 @@ TEST_F(SourceTransactionsTest, AStepThatFailsMidwayLeavesEveryRowAsBefore) {
   EXPECT_EQ(Count("Select count(*) from Sources where SourceCode = 7"), 1);
   EXPECT_EQ(Count("Select count(*) from Sources where SourceCode = 8"), 0);
   ASSERT_TRUE(DeleteSource(IdOf(2), 2));
-  EXPECT_EQ(App().db->Select("Select group_concat(Id) from (Select Id from Relatives Order By Id)")->At(0, 0).StringValue(),
-            "2,3,5");
+  EXPECT_EQ(
+      App().db->Select("Select group_concat(Id) from (Select Id from Relatives Order By Id)")->At(0, 0).StringValue(),
+      "2,3,5");
   EXPECT_EQ(Count("Select count(*) from Matches"), 1);
 }
 

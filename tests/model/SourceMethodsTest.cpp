@@ -66,8 +66,8 @@ TEST(SourceMethodsTest, GetSourcesListsByNameAndDeletesNothing) {
 
   Database& db = project.Db();
   auto add = [&](int code, const char* name) {
-    ASSERT_GT(db.AddRow("Sources", DatabaseRow().Set("SourceCode", code).Set("SourceName", name)
-                                       .Set("ColorMe", "&h00112233")),
+    ASSERT_GT(db.AddRow("Sources",
+                        DatabaseRow().Set("SourceCode", code).Set("SourceName", name).Set("ColorMe", "&h00112233")),
               0);
   };
   add(3, "beta");
@@ -101,9 +101,9 @@ TEST(SourceMethodsTest, PopupEntries) {
   auto rows = SourceMethods::SourcePopupEntries(true);
   std::vector<std::pair<std::string, int>> got;
   for (const auto& r : rows) got.emplace_back(S(r.text), r.tag);
-  const std::vector<std::pair<std::string, int>> expected{
-      {"Select Source", -1}, {"23andMe", 1},    {"FTDNA", 2},       {"GedMatch", 3},
-      {"CoA", 4},            {"Archived", 5},   {"MyHeritage", 6},  {"All Sources", 9999}};
+  const std::vector<std::pair<std::string, int>> expected{{"Select Source", -1}, {"23andMe", 1},       {"FTDNA", 2},
+                                                          {"GedMatch", 3},       {"CoA", 4},           {"Archived", 5},
+                                                          {"MyHeritage", 6},     {"All Sources", 9999}};
   EXPECT_EQ(got, expected);
   auto without = SourceMethods::SourcePopupEntries(false);
   EXPECT_EQ(without.size(), 7u);

@@ -22,10 +22,8 @@ class StatusCodeMethodsTest : public ::testing::Test {
     return out;
   }
   static qint64 AddRelative(qint64 status) {
-    return App().db->AddRow("Relatives", DatabaseRow()
-                                             .Set("RelativeName", "R")
-                                             .Set("Status", status)
-                                             .Set("StatusDate", "01/02/2020"));
+    return App().db->AddRow(
+        "Relatives", DatabaseRow().Set("RelativeName", "R").Set("Status", status).Set("StatusDate", "01/02/2020"));
   }
   static QString StatusOf(qint64 relative) {
     RowSetPtr rs = App().db->Select("Select Status, StatusDate from Relatives where Id = ?", {relative});
@@ -54,7 +52,8 @@ TEST_F(StatusCodeMethodsTest, AddTakesTheFirstFreeCodeAndNamesItAtOnce) {
   EXPECT_EQ(RelativeMethods::ToStatusName(17), "Name Me");
   ASSERT_TRUE(StatusCodeMethods::DeleteStatus(4));
   EXPECT_EQ(StatusCodeMethods::AddStatus(), 4);
-  for (qint64 c = 18; c <= 99; ++c) App().db->AddRow("StatusCodes", DatabaseRow().Set("StatusCode", c).Set("StatusName", "x"));
+  for (qint64 c = 18; c <= 99; ++c)
+    App().db->AddRow("StatusCodes", DatabaseRow().Set("StatusCode", c).Set("StatusName", "x"));
   const qsizetype before = Codes().size();
   EXPECT_EQ(StatusCodeMethods::AddStatus(), -1);
   EXPECT_EQ(Codes().size(), before);
@@ -73,7 +72,8 @@ TEST_F(StatusCodeMethodsTest, DeleteResetsItsRelativesToNewInOneGo) {
 
   // A write that fails leaves the relatives and the status as they were.
   const qint64 d = AddRelative(8);
-  ASSERT_TRUE(App().db->Execute("CREATE TRIGGER keep BEFORE DELETE ON StatusCodes BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+  ASSERT_TRUE(
+      App().db->Execute("CREATE TRIGGER keep BEFORE DELETE ON StatusCodes BEGIN SELECT RAISE(ABORT, 'kept'); END"));
   EXPECT_FALSE(StatusCodeMethods::DeleteStatus(8));
   EXPECT_EQ(StatusOf(d), "8 01/02/2020");
   EXPECT_TRUE(Codes().contains(8));

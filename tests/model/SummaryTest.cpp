@@ -13,8 +13,9 @@ using Values = std::array<double, 3>;
 class Hooks : public MainHooks {
  public:
   Hooks() {
-    QObject::connect(&App().Events(), &ProjectEvents::SharedTotalsChanged, &told,
-                     [this] { refreshed.push_back({shown, 1, -1}); });
+    QObject::connect(&App().Events(), &ProjectEvents::SharedTotalsChanged, &told, [this] {
+      refreshed.push_back({shown, 1, -1});
+    });
   }
   long long shown = -1;
   std::vector<std::array<long long, 3>> refreshed;
@@ -33,9 +34,10 @@ class SummaryTest : public SegmentFixture {
     app.SetMainHooks(nullptr);
   }
   Values Stored(qint64 a, qint64 b, qint64* source = nullptr) {
-    auto rs = app.db->Select("SELECT cMs, NumSegments, LargestSegment, MatchSource FROM ICWs WHERE RelativeId1 = ? "
-                             "AND RelativeId2 = ?",
-                             {std::min(a, b), std::max(a, b)});
+    auto rs = app.db->Select(
+        "SELECT cMs, NumSegments, LargestSegment, MatchSource FROM ICWs WHERE RelativeId1 = ? "
+        "AND RelativeId2 = ?",
+        {std::min(a, b), std::max(a, b)});
     if (!rs || rs->IsEmpty()) return {-1, -1, -1};
     if (source) *source = rs->ColumnAt(3).IntegerValue();
     return {rs->ColumnAt(0).DoubleValue(), rs->ColumnAt(1).DoubleValue(), rs->ColumnAt(2).DoubleValue()};
@@ -125,7 +127,8 @@ TEST_F(SummaryTest, StoredOnlyLookupsNeverWrite) {
   };
   for (const Case c : {Case{0, ""}, Case{17.9, "Distant Cousin"}, Case{18, "4th Cousin"}, Case{1139, "Close Family"}}) {
     app.db->Execute("DELETE FROM ICWs");
-    Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(own, x)).Set("RelativeId2", std::max(own, x)).Set("cMs", c.cms));
+    Add("ICWs",
+        DatabaseRow().Set("RelativeId1", std::min(own, x)).Set("RelativeId2", std::max(own, x)).Set("cMs", c.cms));
     EXPECT_EQ(ICWMethods::toRelationship(own, x), c.name) << c.cms;
     EXPECT_DOUBLE_EQ(ICWMethods::toSharedDNA(x, own), c.cms);
   }
@@ -144,8 +147,13 @@ TEST_F(SummaryTest, SummaryCountsEverySegmentAndSumsTheAutosomes) {
   linked(profile2, own2, 23, 9, 1);  // only X: total 0
   linked(profile2, own2, 23, 11, 0);
   // A stored row with larger totals is overwritten.
-  Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(r, own)).Set("RelativeId2", std::max(r, own)).Set("cMs", 99.0)
-                  .Set("NumSegments", 9).Set("LargestSegment", 50.5).Set("MatchSource", 2));
+  Add("ICWs", DatabaseRow()
+                  .Set("RelativeId1", std::min(r, own))
+                  .Set("RelativeId2", std::max(r, own))
+                  .Set("cMs", 99.0)
+                  .Set("NumSegments", 9)
+                  .Set("LargestSegment", 50.5)
+                  .Set("MatchSource", 2));
   ICWMethods::SummarizeSharedCMS(r, false);
   qint64 source = -1;
   EXPECT_EQ(Stored(r, own, &source), (Values{17, 3, 25}));
@@ -178,8 +186,9 @@ TEST_F(SummaryTest, LinkWithoutItsSegmentCountsAsAnEmptySegment) {
 // Every ICWs row, in Id order, as text.
 QStringList IcwRows(Database& db) {
   QStringList rows;
-  auto rs = db.Select("SELECT Id, RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment, DateAdded "
-                      "FROM ICWs ORDER BY Id");
+  auto rs = db.Select(
+      "SELECT Id, RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment, DateAdded "
+      "FROM ICWs ORDER BY Id");
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
     QStringList fields;
     for (int c = 0; c < rs->ColumnCount(); ++c) fields << rs->At(i, c).StringValue();
@@ -194,8 +203,12 @@ TEST_F(SummaryTest, BatchStoresWhatThePerRelativeCallStores) {
   std::vector<qint64> ids;
   // No segments, with a stored row that must stay as it is.
   const qint64 none = Relative("none");
-  Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(none, own)).Set("RelativeId2", std::max(none, own))
-                  .Set("cMs", 40.0).Set("NumSegments", 4).Set("MatchSource", 1));
+  Add("ICWs", DatabaseRow()
+                  .Set("RelativeId1", std::min(none, own))
+                  .Set("RelativeId2", std::max(none, own))
+                  .Set("cMs", 40.0)
+                  .Set("NumSegments", 4)
+                  .Set("MatchSource", 1));
   ids.push_back(none);
   // Segments to both profiles, X among them, mixed sources, and a stored
   // row with larger totals and another source.
@@ -208,8 +221,13 @@ TEST_F(SummaryTest, BatchStoresWhatThePerRelativeCallStores) {
   linked(profile, own, both, 5, 7.25, 6);
   linked(profile2, own2, both, 23, 9, 1);
   linked(profile2, own2, both, 7, 11, 0);
-  Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(both, own)).Set("RelativeId2", std::max(both, own))
-                  .Set("cMs", 99.0).Set("NumSegments", 9).Set("LargestSegment", 50.5).Set("MatchSource", 2));
+  Add("ICWs", DatabaseRow()
+                  .Set("RelativeId1", std::min(both, own))
+                  .Set("RelativeId2", std::max(both, own))
+                  .Set("cMs", 99.0)
+                  .Set("NumSegments", 9)
+                  .Set("LargestSegment", 50.5)
+                  .Set("MatchSource", 2));
   ids.push_back(both);
   // A link whose segment is gone, and a link of a profile that is gone.
   const qint64 odd = Relative("odd");
@@ -232,7 +250,7 @@ TEST_F(SummaryTest, BatchStoresWhatThePerRelativeCallStores) {
   }
   ASSERT_TRUE(app.db->Commit());
   std::sort(ids.begin(), ids.end());
-  ids.push_back(ids.back());  // a repeated id
+  ids.push_back(ids.back());       // a repeated id
   ids.push_back(ids.back() + 50);  // an id without a relative
 
   const QStringList before = IcwRows(*app.db);

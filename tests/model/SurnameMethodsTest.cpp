@@ -41,7 +41,8 @@ TEST(SurnameRows, OneRowOrEveryRowIsDeletedAndAFailureSaysSo) {
   EXPECT_TRUE(DeleteSurname(smith));  // gone already: nothing to do
   EXPECT_EQ(count(), 2);
 
-  ASSERT_TRUE(App().db->Execute("Create trigger Refuse before delete on Surnames begin select raise(abort, 'no'); end"));
+  ASSERT_TRUE(
+      App().db->Execute("Create trigger Refuse before delete on Surnames begin select raise(abort, 'no'); end"));
   EXPECT_FALSE(DeleteSurname(jones));
   EXPECT_FALSE(DeleteAllSurnames());
   EXPECT_EQ(count(), 2);

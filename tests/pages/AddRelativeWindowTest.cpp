@@ -221,12 +221,12 @@ TEST_F(AddRelativeWindowTest, OpensOnTheRelativeShownOnTheRelativePage) {
       EXPECT_EQ(QColor(image.pixel(cell.left() + 2, cell.center().y())), App().ColorBottomRight);
     }
   });
-  EXPECT_EQ(App().db->Select("Select count(*) from Matches where RelativeId1 = ? and RelativeId2 = ?", {own, r})
+  EXPECT_EQ(App()
+                .db->Select("Select count(*) from Matches where RelativeId1 = ? and RelativeId2 = ?", {own, r})
                 ->ColumnAt(0)
                 .IntegerValue(),
             1);
-  EXPECT_EQ(ICWMethods::HasAnICW(r, App().db->Select("Select max(Id) from Relatives")->ColumnAt(0).IntegerValue()) >
-                0,
+  EXPECT_EQ(ICWMethods::HasAnICW(r, App().db->Select("Select max(Id) from Relatives")->ColumnAt(0).IntegerValue()) > 0,
             true);
 }
 
@@ -241,11 +241,12 @@ TEST_F(AddRelativeWindowTest, AShownRelativeNotInTheProfilesListCanBeAdded) {
     EXPECT_EQ(w->Status->text(), "Cara Dahl added");
     EXPECT_FALSE(w->btnSave->isEnabled());
   });
-  EXPECT_EQ(App().db->Select("Select count(*) from ProfileToRelative where RelativeId = ? and ProfileId = ?",
-                             {r, profileId})
-                ->ColumnAt(0)
-                .IntegerValue(),
-            1);
+  EXPECT_EQ(
+      App()
+          .db->Select("Select count(*) from ProfileToRelative where RelativeId = ? and ProfileId = ?", {r, profileId})
+          ->ColumnAt(0)
+          .IntegerValue(),
+      1);
 }
 
 TEST_F(AddRelativeWindowTest, WithoutACurrentProfileTheSaveAsksForOne) {

@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include "TestSupport.h"
-#include "model/AhnentafelMethods.h"
 #include "core/Profile.h"
+#include "model/AhnentafelMethods.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/pedigree/PedigreeChart.h"
@@ -215,7 +215,8 @@ TEST_F(AhnentafelPanelTest, ContextMenusFollowThePage) {
     return t;
   };
   const QStringList page4 = texts(List());
-  EXPECT_EQ(page4.mid(0, 4), QStringList({"Pedigree Chart", "-", "Parental Confirmation", "Document Ancestor Research"}));
+  EXPECT_EQ(page4.mid(0, 4),
+            QStringList({"Pedigree Chart", "-", "Parental Confirmation", "Document Ancestor Research"}));
 
   frame->RelativePage()->RelativeId = own;
   frame->SelectPage(Page::Relative);
@@ -287,8 +288,9 @@ TEST_F(AhnentafelPanelTest, AFailedDeleteReloadsAndKeepsTheLock) {
   Entry(own, 1, "John Smith");
   Entry(own, 2, "Tom Smith");
   App().db->Execute("Update Relatives set AhnentafelLocked = 1 where Id = ?", {own});
-  App().db->Execute("Create Trigger nodelete Before Delete On Ahnentafels When OLD.Seq = 2 "
-                    "Begin Select Raise(Abort, 'injected'); End");
+  App().db->Execute(
+      "Create Trigger nodelete Before Delete On Ahnentafels When OLD.Seq = 2 "
+      "Begin Select Raise(Abort, 'injected'); End");
   ShowAncestorsPage();
   messages->yesNoAnswers = {true};
   EXPECT_TRUE(Ancestors()->RelativeListBox_ContextualMenuAction("Remove Ahnentafel"));

@@ -13,9 +13,9 @@
 #include "StatementCounter.h"
 #include "TestProject.h"
 #include "TestSupport.h"
+#include "core/Profile.h"
 #include "model/ChromosomeAnalysisData.h"
 #include "model/GroupMethods.h"
-#include "core/Profile.h"
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
@@ -279,7 +279,8 @@ TEST_F(ChromosomeAnalysisPageTest, ConfirmedGroupRowsOpenOntoTheirSegments) {
   Entry(4, "Jones", "Ann Jones");
   Painted("P", 1, 30, 40, "Jones");
   const qint64 r = Add("Relatives", DatabaseRow().Set("RelativeName", "Cousin").Set("Status", 1));
-  Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("MRCANote", "A m. B thru C"));
+  Add("ProfileToRelative",
+      DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("MRCANote", "A m. B thru C"));
   const qint64 m = Add("Matches", DatabaseRow()
                                       .Set("RelativeId1", own)
                                       .Set("RelativeId2", r)
@@ -399,7 +400,8 @@ TEST_F(ChromosomeAnalysisPageTest, ConfirmationPageFindsTheGroupInAnyCase) {
 TEST_F(ChromosomeAnalysisPageTest, ADatabaseSwitchEmptiesThePageAndTheRegionList) {
   Show();
   FalsePositiveControl* panel = frame->OptionsPage()->FalsePositives();
-  Add("FalsePositiveSegments", DatabaseRow().Set("ProfileId", profile).Set("Chr", 1).Set("StartPoint", 1.0).Set("EndPoint", 2.0));
+  Add("FalsePositiveSegments",
+      DatabaseRow().Set("ProfileId", profile).Set("Chr", 1).Set("StartPoint", 1.0).Set("EndPoint", 2.0));
   panel->LoadFalsePositiveList();
   ASSERT_EQ(panel->FalsePositiveList->RowCount(), 1);
   List().SetRowExpanded(0, true);
@@ -435,7 +437,8 @@ TEST_F(ChromosomeAnalysisPageTest, RegionPanelAddSortMenuAndExport) {
   ASSERT_EQ(list.RowCount(), 3);
   EXPECT_EQ(list.RowCells(0), QStringList({"2", "20.5", "40"}));
   EXPECT_EQ(list.RowCells(2), QStringList({"10", "20.5", "30"}));
-  EXPECT_EQ(messages->Texts(), QStringList({"Chromosome can only be 1-23", "End point may not be less that start point"}));
+  EXPECT_EQ(messages->Texts(),
+            QStringList({"Chromosome can only be 1-23", "End point may not be less that start point"}));
   list.SetSortedColumn(1);
   list.Sort();
   EXPECT_EQ(list.Cell(0, 1), "100.2");
@@ -490,7 +493,8 @@ TEST_F(ChromosomeAnalysisPageTest, RegionsShownAsSegmentsFromTheListOrder) {
   Show();
   FalsePositiveControl* panel = frame->OptionsPage()->FalsePositives();
   for (const auto& [c, s, e] : std::vector<std::tuple<int, double, double>>{{1, 10, 20}, {1, 15, 30}, {2, 5, 9}})
-    Add("FalsePositiveSegments", DatabaseRow().Set("ProfileId", profile).Set("Chr", c).Set("StartPoint", s).Set("EndPoint", e));
+    Add("FalsePositiveSegments",
+        DatabaseRow().Set("ProfileId", profile).Set("Chr", c).Set("StartPoint", s).Set("EndPoint", e));
   panel->LoadFalsePositiveList();
   panel->FalsePositiveList->SetListIndex(0);
   EXPECT_TRUE(panel->MenuAction("Add False Positive Segments to Chromosome Browser"));

@@ -4,20 +4,20 @@
 // unsaved report is dropped, and the text area's own behaviour.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSyntaxHighlighter>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 
 #include "TestSupport.h"
 #include "common/Rtf.h"
 #include "common/StyledDocument.h"
-#include "model/ConfirmationData.h"
 #include "core/Profile.h"
+#include "model/ConfirmationData.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
@@ -62,7 +62,8 @@ class ConfirmationPageTest : public ShellTest {
   }
 
   qint64 Relative(const QString& name, const QString& side, qint64 status = 0, const QString& family = "") {
-    const qint64 id = Add("Relatives", DatabaseRow().Set("RelativeName", name).Set("DataSource", 1).Set("Status", status));
+    const qint64 id =
+        Add("Relatives", DatabaseRow().Set("RelativeName", name).Set("DataSource", 1).Set("Status", status));
     Add("ProfileToRelative", DatabaseRow()
                                  .Set("ProfileId", profile)
                                  .Set("RelativeId", id)
@@ -105,7 +106,8 @@ class ConfirmationPageTest : public ShellTest {
   // segments of the group, two family-group relatives who share matches.
   void Fill() {
     own = Add("Relatives", DatabaseRow().Set("RelativeName", "Profile Person").Set("DataSource", 1));
-    profile = Add("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own).Set("ProfileOrder", 1));
+    profile =
+        Add("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own).Set("ProfileOrder", 1));
     Entry(own, 1, "Profile Person", "Doe-Smith", 1970);
     Entry(own, 2, "Dan Doe", "Doe-Roe", 1940);
     Entry(own, 3, "Mary Smith", "Smith-Jones", 1942);
@@ -209,7 +211,10 @@ TEST_F(ConfirmationPageTest, SegmentMenuByTable) {
   const std::vector<Case> cases = {
       {false, false, true, false, {}},
       {false, true, false, true, {}},
-      {false, true, true, true,
+      {false,
+       true,
+       true,
+       true,
        {"Add Selected Relatives to Report", "Add Selected DNA Segments to Report", "-",
         "Add Comments Section to Report"}},
       {true, true, true, true, {"Add Selected Relatives to Report", "-", "Add Comments Section to Report"}},
@@ -235,9 +240,10 @@ TEST_F(ConfirmationPageTest, AReportSurvivesARestart) {
   ASSERT_TRUE(page->SegmentListBox_ContextualMenuAction("Add Comments Section to Report"));
   ASSERT_TRUE(page->Narrative_ContextualMenuAction("Signature"));
   EXPECT_TRUE(page->hasChanged);
-  EXPECT_TRUE(Text().contains("Triangulated Relatives\n\nP Person\tJohn Smith m. Ann Jones\n"
-                              "\t\tMary Smith (1942-0) \n\nC Cousin\tCarl Cousin note\n"
-                              "\t\tCarl Grandfather (1915-0) \n\t\tCarl Father (1945-0) \n\n"));
+  EXPECT_TRUE(
+      Text().contains("Triangulated Relatives\n\nP Person\tJohn Smith m. Ann Jones\n"
+                      "\t\tMary Smith (1942-0) \n\nC Cousin\tCarl Cousin note\n"
+                      "\t\tCarl Grandfather (1915-0) \n\t\tCarl Father (1945-0) \n\n"));
   EXPECT_TRUE(Text().contains("\nJane Researcher\n"));
 
   // A bold, underlined, right-aligned line of the user's own.
@@ -319,7 +325,8 @@ TEST_F(ConfirmationPageTest, TheSegmentTableLinesUpUnderItsHeading) {
     ASSERT_EQ(row.size(), 7u) << b.text().toStdString();
     EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
     for (size_t c = 0; c < row.size(); ++c)
-      EXPECT_NEAR(row[c].second, head[c].second, 0.5) << head[c].first.toStdString() << " / " << row[c].first.toStdString();
+      EXPECT_NEAR(row[c].second, head[c].second, 0.5)
+          << head[c].first.toStdString() << " / " << row[c].first.toStdString();
   }
   EXPECT_EQ(rows, 3);
 }

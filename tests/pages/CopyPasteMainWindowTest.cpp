@@ -7,22 +7,22 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
-#include <QKeySequence>
 
-#include "model/RelativeListFixture.h"
 #include "core/UserOptions.h"
 #include "model/RelativeListData.h"
+#include "model/RelativeListFixture.h"
 #include "pages/copypaste/CopyPasteWebData.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramStart.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
-#include "shell/ProgramStart.h"
 
 namespace {
 
@@ -118,8 +118,7 @@ TEST_F(CopyPasteMainWindowTest, PasteSaveAndHandToTheRelativeList) {
   // The page's own parser methods read the clipboard and show what they read.
   page->Data.DataType = 3;
   page->ReadClipboard = [] { return FixturePage("myheritage-segments"); };
-  EXPECT_EQ(page->GetMHProfileKey(),
-            "D-AAAAAAAA-1111-4111-8111-000000000001~D-BBBBBBBB-2222-4222-8222-000000000001");
+  EXPECT_EQ(page->GetMHProfileKey(), "D-AAAAAAAA-1111-4111-8111-000000000001~D-BBBBBBBB-2222-4222-8222-000000000001");
   EXPECT_TRUE(page->WebData()->toPlainText().contains("&match_ids="));
 }
 

@@ -17,9 +17,9 @@
 #include "TestSupport.h"
 #include "core/App.h"
 #include "core/Database.h"
-#include "core/UserOptions.h"
 #include "core/Profile.h"
 #include "core/Sources.h"
+#include "core/UserOptions.h"
 #include "pages/copypaste/CopyPasteWebData.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
@@ -109,7 +109,8 @@ TEST_F(CopyPasteWebDataTest, FormAsCreated) {
 }
 
 TEST_F(CopyPasteWebDataTest, SourcePopupAndButtonLayouts) {
-  App().SourceList.push_back(std::make_shared<Sources>(7, "Lowercase Heritage", "mh", QColor(0, 0, 0), true, true, true));
+  App().SourceList.push_back(
+      std::make_shared<Sources>(7, "Lowercase Heritage", "mh", QColor(0, 0, 0), true, true, true));
   page->OnPageChange();
   QStringList names;
   for (int i = 0; i < page->SourceList()->count(); ++i) names << page->SourceList()->itemText(i);

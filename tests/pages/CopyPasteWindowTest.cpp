@@ -55,8 +55,9 @@ TEST_F(CopyPasteWindowTest, SizedFromTheMainWindowsScaleWithoutChangingIt) {
     EXPECT_EQ(paste.size(), c.size);
     EXPECT_EQ(paste.windowTitle(), "Paste Data");
     const double scale = c.size.width() / 600.0;
-    EXPECT_EQ(paste.PasteData()->geometry(), QRect(qRound(3 * scale), qRound(36 * scale), qRound(597 * scale) - qRound(3 * scale),
-                                                   qRound(374 * scale) - qRound(36 * scale)));
+    EXPECT_EQ(paste.PasteData()->geometry(),
+              QRect(qRound(3 * scale), qRound(36 * scale), qRound(597 * scale) - qRound(3 * scale),
+                    qRound(374 * scale) - qRound(36 * scale)));
     EXPECT_EQ(paste.btnImport()->geometry().topLeft(), QPoint(qRound(510 * scale), qRound(379 * scale)));
     EXPECT_DOUBLE_EQ(frame->ResizeRatio(), c.factor);
     paste.close();

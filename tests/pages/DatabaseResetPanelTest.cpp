@@ -46,16 +46,25 @@ class DatabaseResetPanelTest : public RoutinesPanelFixture<DialogWindow> {
     profile = Add("Profiles", DatabaseRow().Set("ProfileInitials", "AA").Set("RelativeId", own).Set("ProfileOrder", 1));
     Add("MatchKeys", DatabaseRow().Set("RelativeId", own).Set("MatchSource", 2).Set("MatchKey", "kit"));
     for (const char* name : {"A", "B", "C"}) {
-      const qint64 r = Add("Relatives", DatabaseRow().Set("RelativeName", name).Set("DataSource", 2)
-                                            .Set("isProfileRelative", false));
+      const qint64 r = Add(
+          "Relatives", DatabaseRow().Set("RelativeName", name).Set("DataSource", 2).Set("isProfileRelative", false));
       relatives.push_back(r);
       Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r));
-      Add("MatchKeys", DatabaseRow().Set("RelativeId", r).Set("MatchSource", 2).Set("MatchKey", name)
-                           .Set("MatchName", name).Set("isPrimaryKey", true));
+      Add("MatchKeys", DatabaseRow()
+                           .Set("RelativeId", r)
+                           .Set("MatchSource", 2)
+                           .Set("MatchKey", name)
+                           .Set("MatchName", name)
+                           .Set("isPrimaryKey", true));
       Add("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 1));
       Add("RelativeNotes", DatabaseRow().Set("RelativeId", r).Set("ResearchNotes", "n"));
-      const qint64 m = Add("Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", r).Set("Chr", 1)
-                                          .Set("StartPoint", 1.0).Set("EndPoint", 9.0).Set("cMs", 12.0));
+      const qint64 m = Add("Matches", DatabaseRow()
+                                          .Set("RelativeId1", own)
+                                          .Set("RelativeId2", r)
+                                          .Set("Chr", 1)
+                                          .Set("StartPoint", 1.0)
+                                          .Set("EndPoint", 9.0)
+                                          .Set("cMs", 12.0));
       Add("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", r));
     }
     // Shared matches between ordinary relatives.
@@ -130,18 +139,21 @@ TEST_F(DatabaseResetPanelTest, DeleteAllRelativeAndChromosomeDataWithSharedMatch
   EXPECT_EQ(list->RelativeListBox()->RowCount(), 0);
   EXPECT_EQ(page->RelativeId, -1);
   EXPECT_EQ(page->RelativeName->text(), "");
-  EXPECT_EQ(Counts(), "Relatives:1 Profiles:1 MatchKeys:1 Ahnentafels:0 RelativeNotes:0 Matches:0 "
-                      "ProfileToMatches:0 ProfileToRelative:0 ICWs:0");
+  EXPECT_EQ(Counts(),
+            "Relatives:1 Profiles:1 MatchKeys:1 Ahnentafels:0 RelativeNotes:0 Matches:0 "
+            "ProfileToMatches:0 ProfileToRelative:0 ICWs:0");
   EXPECT_EQ(Column("SELECT MatchKey FROM MatchKeys"), "kit");
   EXPECT_EQ(Column("PRAGMA foreign_key_check"), "");
   EXPECT_EQ(Column("PRAGMA integrity_check"), "ok");
 }
 
 TEST_F(DatabaseResetPanelTest, TheBulkHalfShowsItsProgressAndEscapeTakesItAllBack) {
-  ASSERT_TRUE(App().db->Execute(QStringLiteral(
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
-      "INSERT INTO Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs) "
-      "SELECT %1, %2, 1 + i % 22, i, i + 5, 7.5 FROM n").arg(own).arg(relatives[0])));
+  ASSERT_TRUE(App().db->Execute(
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                     "INSERT INTO Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs) "
+                     "SELECT %1, %2, 1 + i % 22, i, i + 5, 7.5 FROM n")
+          .arg(own)
+          .arg(relatives[0])));
   const QString before = Counts();
   frame->History().Record(3);
   messages->yesNoAnswers = {true};
@@ -184,7 +196,8 @@ TEST_F(DatabaseResetPanelTest, ResetEmptiesTheDataTablesAndTheCurrentProfileGive
   EXPECT_EQ(Column("SELECT count(*) FROM Relatives"), "4");
 
   // A failure rolls every drop back; the panel stays and says why.
-  ASSERT_TRUE(App().db->Execute("CREATE TABLE Pin (Id INTEGER PRIMARY KEY, RelativeId INTEGER REFERENCES Relatives(Id))"));
+  ASSERT_TRUE(
+      App().db->Execute("CREATE TABLE Pin (Id INTEGER PRIMARY KEY, RelativeId INTEGER REFERENCES Relatives(Id))"));
   ASSERT_TRUE(App().db->Execute("INSERT INTO Pin (RelativeId) VALUES (?)", {own}));
   const QString before = Counts();
   messages->shown.clear();
@@ -204,8 +217,9 @@ TEST_F(DatabaseResetPanelTest, ResetEmptiesTheDataTablesAndTheCurrentProfileGive
   messages->yesNoAnswers = {true};
   panel->ResetDatabase();
   EXPECT_EQ(messages->shown.size(), 1u) << messages->Texts().join(" | ").toStdString();
-  EXPECT_EQ(Counts(), "Relatives:0 Profiles:0 MatchKeys:0 Ahnentafels:0 RelativeNotes:0 Matches:0 "
-                      "ProfileToMatches:0 ProfileToRelative:0 ICWs:0");
+  EXPECT_EQ(Counts(),
+            "Relatives:0 Profiles:0 MatchKeys:0 Ahnentafels:0 RelativeNotes:0 Matches:0 "
+            "ProfileToMatches:0 ProfileToRelative:0 ICWs:0");
   EXPECT_TRUE(App().AppLoaded);
   EXPECT_EQ(frame->myProfile()->count(), 0);
   ASSERT_TRUE(frame->CurrentProfile());
@@ -219,9 +233,10 @@ TEST_F(DatabaseResetPanelTest, FTDNAKeysAskTwiceCheckTheFileNameAndSayHowManyWer
   {
     QFile f(list);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Full Name,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,Key\n"
-            "A,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,A2\n"
-            "B,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,B2\n");
+    f.write(
+        "Full Name,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,Key\n"
+        "A,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,A2\n"
+        "B,f2,f3,f4,f5,f6,f7,f8,f9,f10,f11,B2\n");
   }
   const QString other = project->Documents().File("matches.csv");
   QFile::copy(list, other);

@@ -7,14 +7,14 @@
 
 #include <thread>
 
+#include <sqlcipher/sqlite3.h>
+#include <sys/resource.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
-#include <sqlcipher/sqlite3.h>
-#include <sys/resource.h>
 
 #include <csignal>
 #include <thread>
@@ -57,9 +57,10 @@ class DatabaseRoutinesPanelTest : public RoutinesPanelFixture<MainWindow> {
         "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs) "
         "SELECT ?, ?, 1, 1 + i % 22, i % 100, i % 100 + 10, 5.0, 900 FROM k",
         {n, own, other}));
-    ASSERT_TRUE(App().db->Execute(
-        "INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, isHidden) SELECT ?, Id, ?, '?', 0 FROM Matches",
-        {profile, other}));
+    ASSERT_TRUE(
+        App().db->Execute("INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, isHidden) SELECT ?, Id, "
+                          "?, '?', 0 FROM Matches",
+                          {profile, other}));
   }
   int RowOfTag(const QString& tag) {
     for (int r = 0; r < panel->DatabaseRoutines()->RowCount(); ++r)
@@ -84,8 +85,8 @@ TEST_F(DatabaseRoutinesPanelTest, ListsTheRoutinesUnderTheirSections) {
     if (list.Cell(r, 0) == "-1") sections << list.Cell(r, 1);
   }
   EXPECT_EQ(tags.join(','), "-1,4,0,1,2,3,12,-1,16,8,7,5,10,-1,20,27,15,22,9,21,-1,30,6,26,13,99");
-  EXPECT_EQ(sections, (QStringList{"DNA Segment Routines", "Relative Data Routines", "Ahnentafel Routines",
-                                   "Miscellaneous"}));
+  EXPECT_EQ(sections,
+            (QStringList{"DNA Segment Routines", "Relative Data Routines", "Ahnentafel Routines", "Miscellaneous"}));
   EXPECT_EQ(list.Cell(1, 1), "Delete Chromosome data below Import Minimums");
   EXPECT_EQ(list.Cell(25, 1), "Remove An ICWs on Wrong Side");
   EXPECT_EQ(panel->geometry(), QRect(0, 160, 500, 490));
@@ -105,8 +106,7 @@ TEST_F(DatabaseRoutinesPanelTest, QuestionsCarryTheThresholdsAsWritten) {
   DoubleClickTag("1");
   ASSERT_EQ(messages->shown.size(), 2u);
   EXPECT_EQ(messages->shown[0].title, "Delete DNA Segments");
-  EXPECT_EQ(messages->shown[0].message,
-            "Delete DNA segments for all profiles and all sources where cMs is below 7?");
+  EXPECT_EQ(messages->shown[0].message, "Delete DNA segments for all profiles and all sources where cMs is below 7?");
   EXPECT_EQ(messages->shown[0].explanation,
             "You will NOT have an opportunity to review what records are impacted.  Please BACKUP first!");
   EXPECT_EQ(messages->shown[1].message,
@@ -375,9 +375,9 @@ TEST_F(DatabaseRoutinesPanelTest, FullDiskKeepsTheProjectAsItWas) {
 
 TEST_F(DatabaseRoutinesPanelTest, FailedRoutineKeepsNothingAndSaysSoOnceAfterTheEnd) {
   SmallSegments(50);
-  ASSERT_TRUE(App().db->Execute(
-      "CREATE TRIGGER KeepLinks BEFORE DELETE ON ProfileToMatches WHEN OLD.MatchId = 40 "
-      "BEGIN SELECT RAISE(ABORT, 'links are kept'); END"));
+  ASSERT_TRUE(
+      App().db->Execute("CREATE TRIGGER KeepLinks BEFORE DELETE ON ProfileToMatches WHEN OLD.MatchId = 40 "
+                        "BEGIN SELECT RAISE(ABORT, 'links are kept'); END"));
   messages->yesNoAnswers = {true};
   DoubleClickTag("4");
   RunOut();

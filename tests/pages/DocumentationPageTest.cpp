@@ -14,8 +14,8 @@
 
 #include "TestSupport.h"
 #include "common/StyledDocument.h"
-#include "model/ConfirmationData.h"
 #include "core/Profile.h"
+#include "model/ConfirmationData.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/DocumentationControl.h"
@@ -35,7 +35,8 @@ class DocumentationPageTest : public ShellTest {
   void SetUp() override {
     project = std::make_unique<TestProject>();
     own = Add("Relatives", DatabaseRow().Set("RelativeName", "Profile Person").Set("DataSource", 1));
-    profile = Add("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own).Set("ProfileOrder", 1));
+    profile =
+        Add("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own).Set("ProfileOrder", 1));
     other = Add("Profiles", DatabaseRow().Set("Name", "Other").Set("RelativeId", own).Set("ProfileOrder", 2));
     Entry(1, "Profile Person", "Doe-Smith", "Profile Person\nb. 1970");
     Entry(3, "Mary Smith", "Smith-Jones", "Mary Smith\r\nb. 1942 Leeds\r\nm. 1965 York");
@@ -136,11 +137,11 @@ TEST_F(DocumentationPageTest, ANewDocumentFromTheAncestorsPage) {
 TEST_F(DocumentationPageTest, TheMenuAndItsTexts) {
   QStringList top;
   for (const auto& [caption, items] : DocumentationControl::MenuTree()) top << caption;
-  EXPECT_EQ(top, (QStringList{"Reset Font", "-", "Append Section", "Append Confidence", "-", "Copy Text", "-",
-                              "Signature"}));
+  EXPECT_EQ(
+      top, (QStringList{"Reset Font", "-", "Append Section", "Append Confidence", "-", "Copy Text", "-", "Signature"}));
   EXPECT_EQ(DocumentationControl::MenuTree()[2].second,
-            (QStringList{"Birth", "Marriage", "Death", "-", "Timeline", "-", "Biography", "Family Story", "-",
-                         "Eulogy", "Obituary", "-", "References", "Research Notes"}));
+            (QStringList{"Birth", "Marriage", "Death", "-", "Timeline", "-", "Biography", "Family Story", "-", "Eulogy",
+                         "Obituary", "-", "References", "Research Notes"}));
   EXPECT_EQ(DocumentationControl::MenuTree()[3].second, (QStringList{"Confident", "Circumstantial", "Speculative"}));
 
   OpenFromAncestors(3);

@@ -1,8 +1,8 @@
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 
@@ -20,7 +20,8 @@ class FamilyComparisonTabTest : public ProjectShellTest {
   void SetUp() override {
     ProjectShellTest::SetUp();
     own = AddRelative("Profile Person");
-    profile = Add("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("ProfileInitials", "PP").Set("RelativeId", own));
+    profile = Add("Profiles",
+                  DatabaseRow().Set("Name", "Profile Person").Set("ProfileInitials", "PP").Set("RelativeId", own));
     App().db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
     Entry(own, 1, "Pat Self", "Self");
     Entry(own, 2, "Frank Paterson", "Paterson");
@@ -33,9 +34,10 @@ class FamilyComparisonTabTest : public ProjectShellTest {
     page = frame->RelativePage();
     frame->SelectPage(Page::Relative);
     rel = AddRelative("Ann Lee");
-    App().db->Execute("Update Relatives set SurnameList = 'Zed;Maddox;Paterson', "
-                      "FamilyLocations = 'Ulm, Bavaria, Germany;Bergen, Norway' where Id = ?",
-                      {rel});
+    App().db->Execute(
+        "Update Relatives set SurnameList = 'Zed;Maddox;Paterson', "
+        "FamilyLocations = 'Ulm, Bavaria, Germany;Bergen, Norway' where Id = ?",
+        {rel});
     Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", rel).Set("Side", "M"));
     Entry(rel, 2, "Zed Zed", "Zed");
     Entry(rel, 3, "Ma Maddox", "Maddox");
@@ -44,11 +46,9 @@ class FamilyComparisonTabTest : public ProjectShellTest {
   }
   static QString AhnentafelRegion(const QString& place);
   qint64 AddRelative(const QString& name) {
-    return Add("Relatives", DatabaseRow()
-                                .Set("RelativeName", name)
-                                .Set("DataSource", 1)
-                                .Set("Status", 0)
-                                .Set("isProfileRelative", false));
+    return Add(
+        "Relatives",
+        DatabaseRow().Set("RelativeName", name).Set("DataSource", 1).Set("Status", 0).Set("isProfileRelative", false));
   }
   qint64 Entry(qint64 relativeId, qint64 seq, const QString& name, const QString& surname, qint64 born = 0,
                const QString& place = QString()) {
@@ -157,8 +157,7 @@ TEST_F(FamilyComparisonTabTest, ChoosingASurnameListsConnectionsAndDetails) {
   QMenu menu;
   QAction copy("Copy Possible Connections to Clipboard", &menu);
   EXPECT_TRUE(page->ConnectionList_ContextualMenuAction(&copy));
-  EXPECT_EQ(QApplication::clipboard()->text(),
-            "Ann Lee's Possible Connections\n\nMary Maddox\n\nOld Maddox\n\n");
+  EXPECT_EQ(QApplication::clipboard()->text(), "Ann Lee's Possible Connections\n\nMary Maddox\n\nOld Maddox\n\n");
 
   QStringList items;
   page->CommonSurnameList_ConstructContextualMenu(menu, 0, 0);

@@ -149,7 +149,8 @@ TEST_F(GedcomImportTest, NoPlainCopyOfTheTreeRemains) {
     window->nextFile = c.file;
     auto w = Open(window.get());
     EXPECT_EQ(w->AncestorList->RowCount(), c.people);
-    if (!c.message.isEmpty()) EXPECT_TRUE(messages->Texts().contains(c.message)) << messages->Texts().join('|').toStdString();
+    if (!c.message.isEmpty())
+      EXPECT_TRUE(messages->Texts().contains(c.message)) << messages->Texts().join('|').toStdString();
     EXPECT_FALSE(QFileInfo::exists(filtered));
     w->close();
   }

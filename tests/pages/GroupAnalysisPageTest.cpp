@@ -90,7 +90,8 @@ class GroupAnalysisPageTest : public ShellTest {
   // it; Ann and Bob share Brown-Green; Ann alone holds Able-Baker.
   void Fill() {
     own = Relative("Profile Person");
-    profile = Add("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own).Set("ProfileOrder", 1));
+    profile =
+        Add("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own).Set("ProfileOrder", 1));
     Couple(own, 1, "Smith-Jones", "Own");
     ann = Relative("Ann", 2, 5);
     bob = Relative("Bob", 1, 5);
@@ -211,7 +212,7 @@ TEST_F(GroupAnalysisPageTest, AGroupListsItsRelatives) {
   // By name, descending, as the list opens.
   EXPECT_EQ(Column(rel, 0), (QStringList{"Cara", "Bob", "Ann"}));
   EXPECT_EQ(rel->RowCells(2), (QStringList{"Ann", "P", "Ann father 1", "Ann mother 1", "2",
-                                            RelativeMethods::ToStatusName(5), "second//line", "2"}));
+                                           RelativeMethods::ToStatusName(5), "second//line", "2"}));
   EXPECT_EQ(rel->Cell(0, 5), "New");
   EXPECT_EQ(rel->Cell(1, 4), "3");
   EXPECT_EQ(rel->RowTag(2).toLongLong(), ann);
@@ -287,7 +288,8 @@ TEST_F(GroupAnalysisPageTest, RelativeMenuMergeOpenAndExport) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 4);
-  EXPECT_TRUE(lines[0].startsWith(R"("Key","Relative","Side","Paternal Match","Maternal Match","Gen","Status","MRCA Note",)"))
+  EXPECT_TRUE(
+      lines[0].startsWith(R"("Key","Relative","Side","Paternal Match","Maternal Match","Gen","Status","MRCA Note",)"))
       << lines[0].toStdString();
   EXPECT_TRUE(lines[1].startsWith(QString("\"%1\",\"Cara\",").arg(cara)));
   ui::SetSaveFileChooser([&](const FileType&, const QString&) { return project->Documents().File("no/such/x.csv"); });

@@ -12,8 +12,8 @@
 
 #include "StatementCounter.h"
 #include "TestSupport.h"
-#include "model/GroupCompareData.h"
 #include "core/Profile.h"
+#include "model/GroupCompareData.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
 #include "pages/merge/MergeContainer.h"
@@ -73,7 +73,8 @@ class ComparisonPagesTest : public ShellTest {
   // with the couple (Seq 6 and 7 above child 3), one without segments.
   void Fill() {
     own = Relative("Profile Person");
-    profile = Add("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own).Set("ProfileOrder", 1));
+    profile =
+        Add("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own).Set("ProfileOrder", 1));
     Entry(own, 1, "Profile Person");
     Entry(own, 2, "Own Father", "Smith", "Smith-Jones");
     Entry(own, 4, "Own Grandfather", "Smith");
@@ -201,9 +202,10 @@ TEST_F(ComparisonPagesTest, MenuMergeAndSet) {
   EXPECT_TRUE(messages->shown[0].explanation.endsWith("associated with Smith-Jones"));
   EXPECT_EQ(Column(compare->RelativeListBox, 1), (QStringList{"P", "P"}));
   EXPECT_EQ(Column(compare->RelativeListBox, 2).first(), "Ann Grandfather m. Ann Grandmother thru Ann Mother");
-  RowSetPtr rs = App().db->Select("Select FamilyGroup, Status from ProfileToRelative join Relatives on "
-                                  "Relatives.Id = RelativeId where RelativeId = ? and ProfileId = ?",
-                                  {ids[1], profile});
+  RowSetPtr rs = App().db->Select(
+      "Select FamilyGroup, Status from ProfileToRelative join Relatives on "
+      "Relatives.Id = RelativeId where RelativeId = ? and ProfileId = ?",
+      {ids[1], profile});
   EXPECT_EQ(rs->ColumnAt(0).StringValue(), "Smith-Jones");
   EXPECT_EQ(rs->ColumnAt(1).IntegerValue(), 5);
 

@@ -5,12 +5,12 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "TestSupport.h"
 #include "StatementCounter.h"
+#include "TestSupport.h"
 #include "common/TextUtilities.h"
+#include "core/Profile.h"
 #include "core/UserOptions.h"
 #include "model/ICWPanelData.h"
-#include "core/Profile.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/icw/ICWContainer.h"
 #include "pages/relative/RelativeContainer.h"
@@ -26,8 +26,8 @@ class ICWPanelTest : public ProjectShellTest {
   void SetUp() override {
     ProjectShellTest::SetUp();
     own = AddRelative("Profile Person");
-    profile = App().db->AddRow("Profiles",
-                               DatabaseRow().Set("Name", "Profile Person").Set("ProfileInitials", "PP").Set("RelativeId", own));
+    profile = App().db->AddRow(
+        "Profiles", DatabaseRow().Set("Name", "Profile Person").Set("ProfileInitials", "PP").Set("RelativeId", own));
     App().Main().SetCurrentProfile(profile);
     App().AppLoaded = true;
     App().Options->AddStatusToNote = false;
@@ -146,10 +146,14 @@ TEST_F(ICWPanelTest, FormFollowsItsControlTable) {
     ui::CustomCheckBox* box;
     const char* caption;
     bool checked;
-  } boxes[] = {{panel->btnMaternal, "Maternal", true}, {panel->btnPaternal, "Paternal", true},
-               {panel->btnBoth, "Both", true},         {panel->btnUnknown, "Unknown", true},
-               {panel->btnIBS, "IBS", true},           {panel->btnMRCA, "MRCA", false},
-               {panel->btnNew, "New", false},          {panel->btnDupName, "Names", false},
+  } boxes[] = {{panel->btnMaternal, "Maternal", true},
+               {panel->btnPaternal, "Paternal", true},
+               {panel->btnBoth, "Both", true},
+               {panel->btnUnknown, "Unknown", true},
+               {panel->btnIBS, "IBS", true},
+               {panel->btnMRCA, "MRCA", false},
+               {panel->btnNew, "New", false},
+               {panel->btnDupName, "Names", false},
                {panel->btnNoTree, "Hide No Tree Relatives", false}};
   for (const Box& b : boxes) {
     EXPECT_EQ(b.box->text(), b.caption);
@@ -244,17 +248,31 @@ TEST_F(ICWPanelTest, MenuEntriesAndSubMenus) {
   list->SetListIndex(RowOf(x));
   App().db->Execute("Delete from StatusCodes");
   const QStringList items = MenuAt(RowOf(x));
-  EXPECT_EQ(items, (QStringList{"Relative's Ahnentafel", "Relative's Segment List", "-", "Capitalize Relative Name", "-",
-                                "Display Relatives Mutually ICW", "Display Relatives on Same Chromosome",
-                                "Display Relatives NOT on Same Chromosome", "-", "Mark Status",
-                                "Mark Profile Group for Selected", "-", "Search Name", "Search Last Name", "-",
-                                "Compare Ahnentafel Groups", "Compare Ahnentafel Surnames", "-",
-                                "Merge Selected Relatives", "-", "Delete Selected ICWs", "-"}));
-  App().db->AddRow("MatchKeys", DatabaseRow()
-                                    .Set("RelativeId", x)
-                                    .Set("MatchKey", "KIT1")
-                                    .Set("MatchSource", 1)
-                                    .Set("isPrimaryKey", true));
+  EXPECT_EQ(items, (QStringList{"Relative's Ahnentafel",
+                                "Relative's Segment List",
+                                "-",
+                                "Capitalize Relative Name",
+                                "-",
+                                "Display Relatives Mutually ICW",
+                                "Display Relatives on Same Chromosome",
+                                "Display Relatives NOT on Same Chromosome",
+                                "-",
+                                "Mark Status",
+                                "Mark Profile Group for Selected",
+                                "-",
+                                "Search Name",
+                                "Search Last Name",
+                                "-",
+                                "Compare Ahnentafel Groups",
+                                "Compare Ahnentafel Surnames",
+                                "-",
+                                "Merge Selected Relatives",
+                                "-",
+                                "Delete Selected ICWs",
+                                "-"}));
+  App().db->AddRow(
+      "MatchKeys",
+      DatabaseRow().Set("RelativeId", x).Set("MatchKey", "KIT1").Set("MatchSource", 1).Set("isPrimaryKey", true));
   EXPECT_EQ(MenuAt(RowOf(x)).last(), "Open");
   // Over no row with a row selected: no entry.
   QMenu menu;

@@ -67,8 +67,9 @@ TEST_F(ImportAhnentafelTest, APasteWithoutNumberedLinesChangesNothing) {
 TEST_F(ImportAhnentafelTest, One2TreePageIsConvertedWhenTheWindowOpens) {
   auto* data = new QMimeData;
   QString html = "Version:0.9<ul";
-  const std::pair<const char*, const char*> items[] = {{"Anna", "Anna"}, {"Berg", "Berg"}, {"1850", "1850"},
-                                                       {"Kirkby", "Kirkby"}, {"", ""}, {"", ""}, {"", "4"}, {"", ""}};
+  const std::pair<const char*, const char*> items[] = {
+      {"Anna", "Anna"}, {"Berg", "Berg"}, {"1850", "1850"}, {"Kirkby", "Kirkby"},
+      {"", ""},         {"", ""},         {"", "4"},        {"", ""}};
   for (const auto& [title, text] : items) html += QString("><li title=\"%1\" style=\"c\">%2</li").arg(title, text);
   data->setHtml(html);
   QApplication::clipboard()->setMimeData(data);

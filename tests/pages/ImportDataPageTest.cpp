@@ -18,11 +18,11 @@
 #include "pages/dataimport/ImportDataControl.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramStart.h"
 #include "ui/CustomControls.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
 #include "ui/UiTestSupport.h"
-#include "shell/ProgramStart.h"
 
 namespace {
 
@@ -154,10 +154,7 @@ TEST_F(ImportDataPageTest, MissingOrUnreadableLogLeavesTheAreaAndStillListsTheSu
 
 TEST_F(ImportDataPageTest, SummarySortedWithPlainDigitsAndConsumedByTheDisplay) {
   WriteLog(kLog);
-  SetTally(page, {{"Too few columns", 1},
-                        {"Duplicate", 3},
-                        {"added", 1500},
-                        {"Merged", 120}});
+  SetTally(page, {{"Too few columns", 1}, {"Duplicate", 3}, {"added", 1500}, {"Merged", 120}});
   page.DisplayImportLog();
   EXPECT_EQ(Rows(), (std::vector<QStringList>{
                         {"added", "1500"}, {"Duplicate", "3"}, {"Merged", "120"}, {"Too few columns", "1"}}));

@@ -6,23 +6,23 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/App.h"
+#include "core/Profile.h"
 #include "core/UserOptions.h"
 #include "import/engine/ImportEngine.h"
 #include "import/task/ImportTask.h"
-#include "core/Profile.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/dataimport/ImportDataControl.h"
 #include "pages/preferences/DatabaseCleanup.h"
@@ -30,9 +30,9 @@
 #include "pages/relativelist/RelativeListContainer.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramStart.h"
 #include "ui/ListBox.h"
 #include "ui/SourcePopups.h"
-#include "shell/ProgramStart.h"
 
 namespace {
 
@@ -63,9 +63,8 @@ class ImportStartTest : public ::testing::Test {
     App().Main().CurrentProfile.reset();
   }
 
-  void AddTemplate(const QString& description, const QString& table, const QString& map,
-                   const QString& input = ".csv", const QString& location = "Not Applicable", bool header = true,
-                   bool record = true) {
+  void AddTemplate(const QString& description, const QString& table, const QString& map, const QString& input = ".csv",
+                   const QString& location = "Not Applicable", bool header = true, bool record = true) {
     App().db->AddRow("Templates", DatabaseRow()
                                       .Set("Provider", "Tool")
                                       .Set("DataSource", "CoA")
@@ -156,16 +155,24 @@ TEST_F(ImportStartTest, EveryEndOfTheStart) {
     bool barShown;
     bool header;
   } cases[] = {
-      {"import under way", "Plain file",
-       [&underWay] { underWay = std::make_unique<TaskUnderWay>(TaskKind::Import); }, {},
-       "An import is already running, try again when it finishes", true, false},
-      {"profile id -1", "Plain file",
+      {"import under way",
+       "Plain file",
+       [&underWay] { underWay = std::make_unique<TaskUnderWay>(TaskKind::Import); },
+       {},
+       "An import is already running, try again when it finishes",
+       true,
+       false},
+      {"profile id -1",
+       "Plain file",
        [] {
          auto p = std::make_shared<Profile>(*App().Main().CurrentProfile);
          p->Id = -1;
          App().Main().CurrentProfile = p;
        },
-       {}, "Create Profiles first", true, false},
+       {},
+       "Create Profiles first",
+       true,
+       false},
       {"no template row", "Nothing by that name", [] {}, {}, unchanged, true, false},
       {"empty map", "Empty map", [] {}, {}, "Bad Template", true, false},
       {"unknown data type", "Odd table", [] {}, {}, "Bad Template", true, false},
@@ -173,9 +180,19 @@ TEST_F(ImportStartTest, EveryEndOfTheStart) {
       {"No to the profile question", "Relatives here", [] {}, {false}, "Import Cancelled", true, true},
       {"paste window closed without lines", "Pasted", [this] { pasted.clear(); }, {}, unchanged, true, true},
       {"no file chosen", "Segments here", [this] { chosen.clear(); }, {true}, unchanged, true, true},
-      {"unreadable file", "Plain file", [this] { chosen = project.Documents().Path(); }, {},
-       "Cannot read import file", true, true},
-      {"started", "Relatives here", [this, file] { chosen = file; }, {true}, "Initializing, please be patient", false,
+      {"unreadable file",
+       "Plain file",
+       [this] { chosen = project.Documents().Path(); },
+       {},
+       "Cannot read import file",
+       true,
+       true},
+      {"started",
+       "Relatives here",
+       [this, file] { chosen = file; },
+       {true},
+       "Initializing, please be patient",
+       false,
        true},
   };
   for (const auto& c : cases) {
@@ -274,7 +291,7 @@ TEST_F(ImportStartTest, MenuCommandPreparesTheLogFile) {
   page->Task().RunToEnd();
   page->DeliverUpdates();
   EXPECT_EQ(Count("Select count(*) from ImportList"), 0);  // the template records no imports
-  EXPECT_EQ(page->ErrorList()->RowCount(), 1);              // the tally still counts
+  EXPECT_EQ(page->ErrorList()->RowCount(), 1);             // the tally still counts
 }
 
 TEST_F(ImportStartTest, TheEndStepRunsOnceWhateverReachesIt) {
@@ -308,9 +325,9 @@ TEST_F(ImportStartTest, TheEndStepRunsOnceWhateverReachesIt) {
   EXPECT_TRUE(BarShown());
   EXPECT_FALSE(App().ImportLocked());
   EXPECT_FALSE(App().ImportRunning());
-  EXPECT_EQ(Count("Select count(*) from ImportList where ElapsedTime = 2 and Added = " +
-                  QString::number(engine.Progress)),
-            1);
+  EXPECT_EQ(
+      Count("Select count(*) from ImportList where ElapsedTime = 2 and Added = " + QString::number(engine.Progress)),
+      1);
   EXPECT_EQ(page->Status()->text(), "Elapsed time:  2 minutes");
   EXPECT_EQ(list->SourceList()->currentIndex(), 0);
 
@@ -377,10 +394,10 @@ TEST_F(ImportStartTest, AnAhnentafelImportNamesTheUnlockedTreesOfTheDatabase) {
   Database& db = *App().db;
   // A tree with a key in the file, and two the import does not touch.
   auto relative = [&](const QString& name, const QVariant& locked) {
-    const qint64 r = db.AddRow("Relatives", DatabaseRow().Set("RelativeName", name).Set("DataSource", 4).Set(
-                                                "AhnentafelLocked", locked));
-    db.AddRow("MatchKeys", DatabaseRow().Set("RelativeId", r).Set("MatchKey", name).Set("MatchSource", 4).Set(
-                               "isPrimaryKey", true));
+    const qint64 r = db.AddRow(
+        "Relatives", DatabaseRow().Set("RelativeName", name).Set("DataSource", 4).Set("AhnentafelLocked", locked));
+    db.AddRow("MatchKeys",
+              DatabaseRow().Set("RelativeId", r).Set("MatchKey", name).Set("MatchSource", 4).Set("isPrimaryKey", true));
     return r;
   };
   auto tree = [&](qint64 r) {
@@ -400,8 +417,9 @@ TEST_F(ImportStartTest, AnAhnentafelImportNamesTheUnlockedTreesOfTheDatabase) {
   const auto isLocked = [&](qint64 r) {
     return db.Select("Select AhnentafelLocked from Relatives where Id = ?", {r})->ColumnAt(0).BooleanValue();
   };
-  chosen = WriteFile("Key,Seq,Name,Given,Surname,Birth,Place,Death,Place\r\n"
-                     "T-1,1,Ida Lund,,,1900,,,\r\nT-1,2,,Olaf,Lund,1870,,,\r\nT-1,3,,Kari,Berg,1875,,,\r\n");
+  chosen = WriteFile(
+      "Key,Seq,Name,Given,Surname,Birth,Place,Death,Place\r\n"
+      "T-1,1,Ida Lund,,,1900,,,\r\nT-1,2,,Olaf,Lund,1870,,,\r\nT-1,3,,Kari,Berg,1875,,,\r\n");
   page->StartImport("Tool", "Trees");
   page->Task().RunToEnd();
   // The end step names them before it returns: no slice of a routine runs

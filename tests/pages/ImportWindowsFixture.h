@@ -46,7 +46,8 @@ class ImportWindowTest : public ::testing::Test {
   }
   static QStringList Entries(qint64 relativeId) {
     QStringList out;
-    RowSetPtr rs = App().db->Select("Select Seq, Name from Ahnentafels where RelativeId = ? order by Seq", {relativeId});
+    RowSetPtr rs =
+        App().db->Select("Select Seq, Name from Ahnentafels where RelativeId = ? order by Seq", {relativeId});
     for (int r = 0; rs && r < rs->RowCount(); ++r) out << rs->At(r, 0).StringValue() + "=" + rs->At(r, 1).StringValue();
     return out;
   }

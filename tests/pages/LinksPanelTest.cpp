@@ -15,12 +15,20 @@ class LinksPanelTest : public RelativeShellTest {
  protected:
   LinkControl* Links() { return page->Links; }
   void TreeLink(qint64 relativeId, qint64 source, const QString& url) {
-    Add("RelativeLinks", DatabaseRow().Set("RelativeId", relativeId).Set("ProfileId", -1).Set("DataSource", source)
-                             .Set("TypeURL", "Tree").Set("TheURL", url));
+    Add("RelativeLinks", DatabaseRow()
+                             .Set("RelativeId", relativeId)
+                             .Set("ProfileId", -1)
+                             .Set("DataSource", source)
+                             .Set("TypeURL", "Tree")
+                             .Set("TheURL", url));
   }
   void ProfileLink(qint64 relativeId, qint64 profileId, qint64 source, const QString& url) {
-    Add("RelativeLinks", DatabaseRow().Set("RelativeId", relativeId).Set("ProfileId", profileId)
-                             .Set("DataSource", source).Set("TypeURL", "Profile").Set("TheURL", url));
+    Add("RelativeLinks", DatabaseRow()
+                             .Set("RelativeId", relativeId)
+                             .Set("ProfileId", profileId)
+                             .Set("DataSource", source)
+                             .Set("TypeURL", "Profile")
+                             .Set("TheURL", url));
   }
   static void Choose(QComboBox* popup, const QString& text) {
     const int row = popup->findText(text);
@@ -192,7 +200,8 @@ TEST_F(LinksPanelTest, SendEmailCopiesTheLetterMarksTheRelativeAndMailsTheStored
   const qint64 ann = Linked("Smith, Ann", 1, "ann@x.org; a2@y.org");
   Open(ann);
   Links()->btnEmail_MouseUp();
-  EXPECT_EQ(QApplication::clipboard()->text(), "Hi Smith,\r\n\r\nShall we compare?\r\nThanks\r\n\r\nSincerely\r\nBea\r\n");
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            "Hi Smith,\r\n\r\nShall we compare?\r\nThanks\r\n\r\nSincerely\r\nBea\r\n");
   ASSERT_EQ(mails.size(), 1);
   EXPECT_TRUE(mails[0].startsWith("mailto:ann@x.org,a2@y.org?subject=DNA%20Match%20with%20Smith%2C%20Ann&body=Hi%20"))
       << mails[0].toStdString();

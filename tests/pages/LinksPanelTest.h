@@ -5,8 +5,8 @@
 #include <QApplication>
 
 #include "TestSupport.h"
-#include "core/UserOptions.h"
 #include "core/Profile.h"
+#include "core/UserOptions.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/ShellFixture.h"
 #include "ui/Navigation.h"
@@ -46,8 +46,8 @@ class RelativeShellTest : public ProjectShellTest {
                                 .Set("isProfileRelative", false));
   }
   qint64 AddProfile(const QString& name, const QString& initials, qint64 ownRelative) {
-    const qint64 id =
-        Add("Profiles", DatabaseRow().Set("Name", name).Set("ProfileInitials", initials).Set("RelativeId", ownRelative));
+    const qint64 id = Add(
+        "Profiles", DatabaseRow().Set("Name", name).Set("ProfileInitials", initials).Set("RelativeId", ownRelative));
     App().db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {ownRelative});
     return id;
   }

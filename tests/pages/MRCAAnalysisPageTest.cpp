@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QLabel>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <tuple>
@@ -55,12 +55,12 @@ class MRCAAnalysisPageTest : public ::testing::Test {
     return Add("Relatives", DatabaseRow().Set("RelativeName", name).Set("Status", status).Set("DataSource", 1));
   }
   void Link(qint64 p, qint64 r, const QString& side, const QString& family = QString()) {
-    Add("ProfileToRelative", DatabaseRow().Set("ProfileId", p).Set("RelativeId", r).Set("Side", side).Set(
-                                 "FamilyGroup", family));
+    Add("ProfileToRelative",
+        DatabaseRow().Set("ProfileId", p).Set("RelativeId", r).Set("Side", side).Set("FamilyGroup", family));
   }
   void Entry(qint64 r, qint64 seq, const QString& group, const QString& birth = QString()) {
-    Add("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", seq).Set("GroupName", group).Set("BirthPlace",
-                                                                                                       birth));
+    Add("Ahnentafels",
+        DatabaseRow().Set("RelativeId", r).Set("Seq", seq).Set("GroupName", group).Set("BirthPlace", birth));
   }
   void Confirmed(qint64 p, qint64 own, qint64 r, const QString& group, double cms) {
     const qint64 m = Add("Matches", DatabaseRow()
@@ -75,8 +75,8 @@ class MRCAAnalysisPageTest : public ::testing::Test {
                                 .Set("RelativeId", r)
                                 .Set("GroupName", group)
                                 .Set("isConfirmed", 1));
-    Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(own, r)).Set("RelativeId2", std::max(own, r)).Set("cMs",
-                                                                                                            cms));
+    Add("ICWs",
+        DatabaseRow().Set("RelativeId1", std::min(own, r)).Set("RelativeId2", std::max(own, r)).Set("cMs", cms));
   }
 
   // Profile Pat with two segment groups, a found MRCA whose line passes
@@ -243,7 +243,8 @@ TEST_F(MRCAAnalysisPageTest, ProfileGroupsAndRegionsExpandSortedByCM) {
 
 TEST_F(MRCAAnalysisPageTest, MenuCaptionsFollowViewRowsAndSelection) {
   const QStringList regionItems = {"Add Regions from Profile", "-", "Compare Ahnentafel Groups",
-                                   "Compare Profile Groups", "-", "Delete Region", "Delete All Regions"};
+                                   "Compare Profile Groups",   "-", "Delete Region",
+                                   "Delete All Regions"};
   struct Case {
     int view, rows, depth;
     bool onRow;

@@ -16,13 +16,13 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include "MRCAShellFixture.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
 #include "model/SourceMethods.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"
 #include "pages/segmentlist/MatchControl.h"
-#include "MRCAShellFixture.h"
 #include "shell/ShellFixture.h"
 #include "ui/CustomControls.h"
 #include "ui/Dialogs.h"
@@ -39,10 +39,13 @@ class MRCAPanelTest : public MRCAShellTest {
     ProjectShellTest::SetUp();
     ownA = Add("Relatives", DatabaseRow().Set("RelativeName", "A own").Set("Status", 1));
     ownB = Add("Relatives", DatabaseRow().Set("RelativeName", "B own").Set("Status", 1));
-    profileA = Add("Profiles", DatabaseRow().Set("Name", "Anne Brown").Set("ProfileInitials", "AB").Set("RelativeId", ownA));
-    profileB = Add("Profiles", DatabaseRow().Set("Name", "Carl Dunn").Set("ProfileInitials", "CD").Set("RelativeId", ownB));
+    profileA =
+        Add("Profiles", DatabaseRow().Set("Name", "Anne Brown").Set("ProfileInitials", "AB").Set("RelativeId", ownA));
+    profileB =
+        Add("Profiles", DatabaseRow().Set("Name", "Carl Dunn").Set("ProfileInitials", "CD").Set("RelativeId", ownB));
     relative = Add("Relatives", DatabaseRow().Set("RelativeName", "Mary Example").Set("Status", 1));
-    for (qint64 p : {profileA, profileB}) Add("ProfileToRelative", DatabaseRow().Set("ProfileId", p).Set("RelativeId", relative));
+    for (qint64 p : {profileA, profileB})
+      Add("ProfileToRelative", DatabaseRow().Set("ProfileId", p).Set("RelativeId", relative));
     Ancestor(ownA, 1, "Brown", "Anne Brown", 1960, "");
     Ancestor(ownA, 2, "Brown", "Bob Brown", 1930, "Brown-Gray");
     Ancestor(ownA, 3, "Gray", "Cora Gray", 1932, "Gray-White");
@@ -51,12 +54,13 @@ class MRCAPanelTest : public MRCAShellTest {
     list = panel->MatchList;
   }
   QString Stored(qint64 profile, qint64 match, const char* column) {
-    auto rs = App().db->Select(
-        QStringLiteral("Select %1 from ProfileToMatches where ProfileId = ? and MatchId = ?").arg(QLatin1String(column)),
-        {profile, match});
+    auto rs = App().db->Select(QStringLiteral("Select %1 from ProfileToMatches where ProfileId = ? and MatchId = ?")
+                                   .arg(QLatin1String(column)),
+                               {profile, match});
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("<none>");
   }
-  qint64 Ancestor(qint64 own, qint64 seq, const QString& surname, const QString& name, qint64 year, const QString& group) {
+  qint64 Ancestor(qint64 own, qint64 seq, const QString& surname, const QString& name, qint64 year,
+                  const QString& group) {
     return Add("Ahnentafels", DatabaseRow()
                                   .Set("RelativeId", own)
                                   .Set("Seq", seq)
@@ -134,8 +138,8 @@ TEST_F(MRCAPanelTest, FormAsLaidOut) {
   EXPECT_FALSE(panel->TheGroup->isEnabled());
   EXPECT_EQ(panel->TheGroup->placeholderText(), "Group Name");
   QStringList boxes;
-  for (ui::CustomCheckBox* b : {panel->btnMaternal, panel->btnPaternal, panel->btnBoth, panel->btnUnknown,
-                                panel->btnIBS, panel->btnMRCA})
+  for (ui::CustomCheckBox* b :
+       {panel->btnMaternal, panel->btnPaternal, panel->btnBoth, panel->btnUnknown, panel->btnIBS, panel->btnMRCA})
     boxes << b->text() + (b->isChecked() ? "+" : "-");
   EXPECT_EQ(boxes, QStringList({"Maternal+", "Paternal+", "Both+", "Unknown+", "IBS+", "MRCA-"}));
   EXPECT_EQ(panel->CurrentSideFilter().MRCA, false);
@@ -152,8 +156,10 @@ TEST_F(MRCAPanelTest, LoadSortsEveryProfilesLinksAndSelectsBySegmentThenPosition
   Open(many[5]);
   ASSERT_EQ(list->RowCount(), 36);
   QStringList firstRows;
-  for (int r = 0; r < 5; ++r) firstRows << list->Cell(r, 0) + " " + list->Cell(r, 1) + ":" + list->Cell(r, 2) + "-" + list->Cell(r, 3);
-  EXPECT_EQ(firstRows, QStringList({"AB 2:9.5-20.0", "AB 2:10.2-25.0", "AB 2:10.2-30.0", "AB 10:1.0-2.0", "AB 12:0.0-0.5"}));
+  for (int r = 0; r < 5; ++r)
+    firstRows << list->Cell(r, 0) + " " + list->Cell(r, 1) + ":" + list->Cell(r, 2) + "-" + list->Cell(r, 3);
+  EXPECT_EQ(firstRows,
+            QStringList({"AB 2:9.5-20.0", "AB 2:10.2-25.0", "AB 2:10.2-30.0", "AB 10:1.0-2.0", "AB 12:0.0-0.5"}));
   EXPECT_EQ(list->RowTag(list->ListIndex()).toLongLong(), many[5]);
   EXPECT_EQ(panel->SelectedMatch, list->ListIndex());
   EXPECT_EQ(list->indexAt(QPoint(5, 2)).row(), list->ListIndex());  // scrolled to the top
@@ -239,7 +245,8 @@ TEST_F(MRCAPanelTest, InPlaceEditsFollowTheEditRules) {
   EXPECT_EQ(Stored(profileB, m, "Side"), "M");
   EXPECT_EQ(Stored(profileB, m, "isConfirmed"), "1");
 
-  App().db->Execute("Update ProfileToMatches set GroupName = 'Gray/White', isConfirmed = 1 where ProfileId = ?", {profileA});
+  App().db->Execute("Update ProfileToMatches set GroupName = 'Gray/White', isConfirmed = 1 where ProfileId = ?",
+                    {profileA});
   panel->LoadMatches(-1);
   const int again = RowOf(profileA, m);
   edit(again, CellGroup, nullptr);  // left as it was, but holds "/"
@@ -255,9 +262,10 @@ TEST_F(MRCAPanelTest, InPlaceEditsFollowTheEditRules) {
 TEST_F(MRCAPanelTest, MarkingForSelectedWritesTheCurrentRowsMarks) {
   std::vector<qint64> segs;
   for (int i = 0; i < 10; ++i) segs.push_back(Seg({profileA}, 1, i * 10, i * 10 + 5, "?", ""));
-  App().db->Execute("Update ProfileToMatches set Side = 'P', GroupName = 'Smith-Jones (2)', isConfirmed = 1 "
-                    "where MatchId = ?",
-                    {segs[3]});
+  App().db->Execute(
+      "Update ProfileToMatches set Side = 'P', GroupName = 'Smith-Jones (2)', isConfirmed = 1 "
+      "where MatchId = ?",
+      {segs[3]});
   Open();
   Select(3);
   list->SetSelected(4, true);
@@ -309,9 +317,10 @@ TEST_F(MRCAPanelTest, FamilyGroupForAllProfilesAndTheSaveFillOnlyABlankFamilyGro
   Open();
   Select(0);
   EXPECT_TRUE(panel->MenuAction("Mark Family Group for All Profiles"));
-  auto rs = App().db->Select("Select ProfileId, FamilyGroup, Side from ProfileToRelative where RelativeId = ? "
-                             "Order By ProfileId",
-                             {relative});
+  auto rs = App().db->Select(
+      "Select ProfileId, FamilyGroup, Side from ProfileToRelative where RelativeId = ? "
+      "Order By ProfileId",
+      {relative});
   ASSERT_EQ(rs->RowCount(), 2);
   EXPECT_EQ(rs->At(0, 1).StringValue() + "/" + rs->At(0, 2).StringValue(), "Gray-White/M");
   EXPECT_EQ(rs->At(1, 1).StringValue() + "/" + rs->At(1, 2).StringValue(), "/P");
@@ -374,7 +383,8 @@ TEST_F(MRCAPanelTest, HideDeleteAndRedundantActions) {
   EXPECT_EQ(Stored(profileA, shared, "isHidden"), "1");
   EXPECT_EQ(Stored(profileB, shared, "isHidden"), "0");
   Select(RowOf(profileA, shared));
-  const QPoint at = list->viewport()->mapTo(list, list->visualRect(list->model()->index(list->ListIndex(), 0)).center());
+  const QPoint at =
+      list->viewport()->mapTo(list, list->visualRect(list->model()->index(list->ListIndex(), 0)).center());
   auto menu = list->BuildContextualMenu(at);
   ASSERT_TRUE(menu);
   QStringList captions;

@@ -16,6 +16,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include "MRCAShellFixture.h"
 #include "StatementCounter.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
@@ -24,7 +25,6 @@
 #include "model/SegmentComparisonData.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"
-#include "MRCAShellFixture.h"
 #include "shell/ShellFixture.h"
 #include "ui/Dialogs.h"
 #include "ui/ListBox.h"
@@ -40,8 +40,8 @@ class MRCARelativesTest : public MRCAShellTest {
   void SetUp() override {
     ProjectShellTest::SetUp();
     own = Add("Relatives", DatabaseRow().Set("RelativeName", "Anne own").Set("Status", 1).Set("DataSource", 1));
-    profile = Add("Profiles",
-                  DatabaseRow().Set("Name", "Anne Brown").Set("ProfileInitials", "AB").Set("RelativeId", own));
+    profile =
+        Add("Profiles", DatabaseRow().Set("Name", "Anne Brown").Set("ProfileInitials", "AB").Set("RelativeId", own));
     open = Person("Mary Example");
     one = Person("Carl One");
     two = Person("Dora Two");
@@ -160,10 +160,14 @@ TEST_F(MRCARelativesTest, SegmentModesListTheirRelativesUnderTheirCaptions) {
     QString caption;
   };
   const Case cases[] = {
-      {"Show Overlapping Relatives", 1, {"Mary Example", "Dora Two", "Carl One", "Eve Three"},
+      {"Show Overlapping Relatives",
+       1,
+       {"Mary Example", "Dora Two", "Carl One", "Eve Three"},
        "Relatives Overlapping ABs  Segment Selected And Mary Example"},
       {"Show Triangulations", 2, {"Mary Example", "Dora Two"}, "Triangulations with AB and Mary Example"},
-      {"Show ICW Relatives on Selected Segment", 3, {"Mary Example", "Eve Three"},
+      {"Show ICW Relatives on Selected Segment",
+       3,
+       {"Mary Example", "Eve Three"},
        "Relatives ICW both AB and Mary Example on Segment"},
   };
   for (const Case& c : cases) {
@@ -213,7 +217,7 @@ TEST_F(MRCARelativesTest, WidthsFollowTheModeAndTheTwoSwitches) {
     QString widths, heading;
   };
   const Case cases[] = {
-      {1, true, true, segment + note, "Side"},         {8, false, false, segment + group, "Side"},
+      {1, true, true, segment + note, "Side"},          {8, false, false, segment + group, "Side"},
       {2, false, true, segment + relationship, "Side"}, {9, true, false, listing + note, "Side"},
       {11, false, true, listing + relationship, "#"},   {11, false, false, listing + group, "#"},
       {3, true, false, segment + note, "Side"},
@@ -327,7 +331,8 @@ TEST_F(MRCARelativesTest, ProfilesListingReadsOnlyAndItsRowsAreProfiles) {
   list->SetListIndex(1);
   EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Remove Relative to Profile Association"));
   EXPECT_EQ(Column(ColName), QStringList({"Anne Brown"}));
-  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where ProfileId = ? and RelativeId = ?", {profile2, open}), 0);
+  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where ProfileId = ? and RelativeId = ?", {profile2, open}),
+            0);
 }
 
 TEST_F(MRCARelativesTest, RightClickBuildsTheMenuOfThePanelsState) {
@@ -344,7 +349,8 @@ TEST_F(MRCARelativesTest, RightClickBuildsTheMenuOfThePanelsState) {
     return parts.join("|");
   };
   EXPECT_EQ(Render(menu), render(ContextMenu(st)));
-  EXPECT_TRUE(Render(menu).startsWith("Search|-|Merge Selected Relatives|-|Show Group|Show Relationship to Relative|-|"));
+  EXPECT_TRUE(
+      Render(menu).startsWith("Search|-|Merge Selected Relatives|-|Show Group|Show Relationship to Relative|-|"));
 
   // The relationship view, then the note view: both offered until "Show Group".
   EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Show Relationship to Relative"));
@@ -581,9 +587,8 @@ TEST_F(MRCAMarkEveryTest, WritesWhatTheSegmentBySegmentWalkWrote) {
   const QStringList captions = {"Mark side and group for All DNA Segments",
                                 "Mark side and group for All DNA Segments with Side of '?'",
                                 "Mark Family Group for All Relatives"};
-  const std::pair<const char*, int> modes[] = {{"Show Overlapping Relatives", 1},
-                                               {"Show Triangulations", 2},
-                                               {"Show ICW Relatives on Selected Segment", 3}};
+  const std::pair<const char*, int> modes[] = {
+      {"Show Overlapping Relatives", 1}, {"Show Triangulations", 2}, {"Show ICW Relatives on Selected Segment", 3}};
   Open();
   ASSERT_EQ(panel->MatchList->RowCount(), 4);
   const QString before = Rows();

@@ -278,10 +278,18 @@ TEST_F(MergePanelTest, AFailedMergeChangesNoRowAndNoList) {
 }
 
 TEST_F(MergePanelTest, TheCandidatesKeysCanBeCopiedAndOneDetached) {
-  const qint64 k1 = Add("MatchKeys", DatabaseRow().Set("MatchSource", 1).Set("MatchKey", "kit-1").Set("MatchName", "Ann")
-                                         .Set("RelativeId", F).Set("isPrimaryKey", true));
-  Add("MatchKeys", DatabaseRow().Set("MatchSource", 2).Set("MatchKey", "kit-2").Set("MatchName", "Ann")
-                       .Set("RelativeId", F).Set("isPrimaryKey", false));
+  const qint64 k1 = Add("MatchKeys", DatabaseRow()
+                                         .Set("MatchSource", 1)
+                                         .Set("MatchKey", "kit-1")
+                                         .Set("MatchName", "Ann")
+                                         .Set("RelativeId", F)
+                                         .Set("isPrimaryKey", true));
+  Add("MatchKeys", DatabaseRow()
+                       .Set("MatchSource", 2)
+                       .Set("MatchKey", "kit-2")
+                       .Set("MatchName", "Ann")
+                       .Set("RelativeId", F)
+                       .Set("isPrimaryKey", false));
   Open({T, F}, T, F);
   ui::ListBox* keys = panel->MergeKeys;
   ASSERT_EQ(keys->RowCount(), 2);

@@ -25,7 +25,8 @@ class NotesPanelTest : public ProjectShellTest {
   void SetUp() override {
     ProjectShellTest::SetUp();
     own = AddRelative("Profile Person");
-    profile = Add("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("ProfileInitials", "PP").Set("RelativeId", own));
+    profile = Add("Profiles",
+                  DatabaseRow().Set("Name", "Profile Person").Set("ProfileInitials", "PP").Set("RelativeId", own));
     App().Main().SetCurrentProfile(profile);
     App().AppLoaded = true;
     App().Options->AddStatusToNote = false;
@@ -227,8 +228,7 @@ TEST_F(NotesPanelTest, NothingTypedIsLost) {
     notes->PageBox_CellClick(0, 0);
     Type(" typed");
     c.act(id);
-    EXPECT_EQ(Text("Select ResearchNotes from RelativeNotes where RelativeId = ? Order By DateCreated", {id}),
-              c.page1);
+    EXPECT_EQ(Text("Select ResearchNotes from RelativeNotes where RelativeId = ? Order By DateCreated", {id}), c.page1);
   }
 }
 
@@ -252,8 +252,11 @@ TEST_F(NotesPanelTest, TheTextAreasMenuAndTheMRCAPath) {
   EXPECT_TRUE(none.actions().isEmpty());
 
   const qint64 id = Linked("Ann Lee");
-  for (auto [seq, name, group] : {std::tuple{1, "Ann Lee", ""}, {2, "Dad Lee", "Lee-Moss"}, {3, "Mum Ray", ""},
-                                  {4, "Old Lee", ""}, {5, "Old Moss", ""}})
+  for (auto [seq, name, group] : {std::tuple{1, "Ann Lee", ""},
+                                  {2, "Dad Lee", "Lee-Moss"},
+                                  {3, "Mum Ray", ""},
+                                  {4, "Old Lee", ""},
+                                  {5, "Old Moss", ""}})
     Add("Ahnentafels", DatabaseRow()
                            .Set("RelativeId", id)
                            .Set("Seq", seq)
@@ -270,8 +273,9 @@ TEST_F(NotesPanelTest, TheTextAreasMenuAndTheMRCAPath) {
   Type("notes");
   page->FamilyGroup->setEditText("Lee-Moss");
   notes->MyNotes_ContextualMenuAction("Add MRCA Path");
-  EXPECT_EQ(notes->MyNotes->toPlainText(), "notes\n\tMRCA Path for Ann Lee\n\t" + QString(58, '-') +
-                                               "\n\tOld Lee m. Old Moss thru Dad Lee\n\tDad Lee (1902-0) m. Mum Ray\n\n");
+  EXPECT_EQ(notes->MyNotes->toPlainText(),
+            "notes\n\tMRCA Path for Ann Lee\n\t" + QString(58, '-') +
+                "\n\tOld Lee m. Old Moss thru Dad Lee\n\tDad Lee (1902-0) m. Mum Ray\n\n");
   EXPECT_TRUE(notes->NoteChanged);
 }
 

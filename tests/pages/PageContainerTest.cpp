@@ -88,9 +88,9 @@ TEST(PageContainer, TheOptionsKeepEachFormsOwnLifecycle) {
   struct Case {
     const char* name;
     PageLifecycleOptions options;
-    int opensOnShow;       // Event_Open calls the first show makes
-    bool relaysBeforeOpen; // a resize before the show lays out
-    bool relaysSameSize;   // once open, a resize to the same size lays out
+    int opensOnShow;        // Event_Open calls the first show makes
+    bool relaysBeforeOpen;  // a resize before the show lays out
+    bool relaysSameSize;    // once open, a resize to the same size lays out
   };
   const Case cases[] = {
       {"usual", {.design = {200, 100}}, 1, false, true},

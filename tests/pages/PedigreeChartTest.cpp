@@ -15,8 +15,8 @@
 #include "pages/pedigree/PedigreeChart.h"
 #include "pages/pedigree/PedigreeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/Notice.h"
 #include "shell/ShellFixture.h"
+#include "ui/Notice.h"
 
 namespace {
 
@@ -57,7 +57,10 @@ class PedigreeChartTest : public ProjectShellTest {
                                                .Set("BirthPlace", birthPlace));
   }
   static qint64 Count(qint64 relativeId) {
-    return App().db->Select("Select count(*) from Ahnentafels where RelativeId = ?", {relativeId})->At(0, 0).IntegerValue();
+    return App()
+        .db->Select("Select count(*) from Ahnentafels where RelativeId = ?", {relativeId})
+        ->At(0, 0)
+        .IntegerValue();
   }
   static QString Stored(qint64 relativeId, qint64 seq, const QString& column) {
     RowSetPtr rs = App().db->Select("Select * from Ahnentafels where RelativeId = ? and Seq = ?", {relativeId, seq});
@@ -74,8 +77,7 @@ class PedigreeChartTest : public ProjectShellTest {
   }
 
   static void LeftClick(QWidget* w, QPoint at) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
@@ -151,7 +153,8 @@ TEST_F(PedigreeChartTest, BeforeAnyFillTheChartStandsAtItsDesignPlaces) {
   EXPECT_FALSE(chart->UpdateBox->isEnabled());
   EXPECT_EQ(chart->SeqSelected->text(), "");
   EXPECT_EQ(chart->Instruction->text(), "Click on Ancestor to view details");
-  for (auto [k, at] : std::vector<std::pair<int, QPoint>>{{1, {187, 296}}, {8, {613, 76}}, {23, {815, 278}}, {24, {815, 314}}})
+  for (auto [k, at] :
+       std::vector<std::pair<int, QPoint>>{{1, {187, 296}}, {8, {613, 76}}, {23, {815, 278}}, {24, {815, 314}}})
     EXPECT_EQ(chart->p[k]->mapTo(chart, QPoint(0, 0)), at) << k;
   EXPECT_EQ(chart->btnSave->mapTo(chart, QPoint(0, 0)), QPoint(234, 564));
   EXPECT_EQ(chart->Label1->font().pointSize(), 20);
@@ -169,11 +172,9 @@ TEST_F(PedigreeChartTest, BeforeAnyFillTheChartStandsAtItsDesignPlaces) {
 TEST_F(PedigreeChartTest, TheListMenuOpensEachPagesOwnChartAtTheChosenEntry) {
   SmallTree();
   const qint64 cousin = App().db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Cousin").Set("DataSource", 1));
-  App().db->AddRow("ProfileToRelative", DatabaseRow()
-                                            .Set("ProfileId", profileId)
-                                            .Set("RelativeId", cousin)
-                                            .Set("Side", "M")
-                                            .Set("Relationship", ""));
+  App().db->AddRow(
+      "ProfileToRelative",
+      DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", cousin).Set("Side", "M").Set("Relationship", ""));
   Entry(cousin, 1, "Cousin One", "One");
   Entry(cousin, 2, "Cousin Father", "Father");
   ShowAncestorsPage();
@@ -228,15 +229,14 @@ TEST_F(PedigreeChartTest, BoxesShowTheListAsItIsShown) {
   ShowAncestorsPage();
   OpenChart(Ancestors(), "1");
   PedigreeChart* c = Chart();
-  EXPECT_EQ(Names(c, {1, 2, 3, 4, 5, 6, 7, 10}),
-            QStringList({"Ann Root", "Tom Root", "Mary Ann Smith", "Jon Smyth", "Ashlee Lee", "Upper Six", "",
-                         "Anna McDonald"}));
+  EXPECT_EQ(Names(c, {1, 2, 3, 4, 5, 6, 7, 10}), QStringList({"Ann Root", "Tom Root", "Mary Ann Smith", "Jon Smyth",
+                                                              "Ashlee Lee", "Upper Six", "", "Anna McDonald"}));
   struct Case {
     int box;
     const char *given, *surname;
   };
-  for (const Case& k : std::vector<Case>{{3, "Mary Ann", "Smith"}, {4, "Jon Smyth", "Smith"}, {5, "Ash Lee", "Lee"},
-                                         {10, "Anna", "Mcdonald"}}) {
+  for (const Case& k : std::vector<Case>{
+           {3, "Mary Ann", "Smith"}, {4, "Jon Smyth", "Smith"}, {5, "Ash Lee", "Lee"}, {10, "Anna", "Mcdonald"}}) {
     EXPECT_EQ(c->p[k.box]->GivenName, k.given) << k.box;
     EXPECT_EQ(c->p[k.box]->Surname, k.surname) << k.box;
   }
@@ -412,8 +412,9 @@ TEST_F(PedigreeChartTest, AFailedSaveKeepsTheTypedValuesAndTheList) {
   OpenChart(Ancestors(), "1");
   PedigreeChart* c = Chart();
   ClickBox(c, 2);
-  ASSERT_TRUE(App().db->Execute("Create Trigger failing Before Update On Ahnentafels "
-                                "Begin Select Raise(Abort, 'injected'); End"));
+  ASSERT_TRUE(
+      App().db->Execute("Create Trigger failing Before Update On Ahnentafels "
+                        "Begin Select Raise(Abort, 'injected'); End"));
   c->Name->setText("Thomas");
   Ancestors()->RelativeListBox->DeleteAllRows();  // a reload would fill it again
   LeftClick(c->btnSave, {10, 10});

@@ -1,22 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QFile>
-#include <QRegularExpression>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/App.h"
 #include "core/Database.h"
+#include "core/Profile.h"
 #include "core/ProfileSelection.h"
 #include "core/UserOptions.h"
-#include "core/Profile.h"
 #include "pages/profiles/ImportListControl.h"
 #include "pages/profiles/ProfileControl.h"
 #include "ui/CustomControls.h"
@@ -135,7 +135,8 @@ TEST_F(ProfileControlTest, BlankNameOrShortNameStopsTheSaveWithOneMessage) {
   EXPECT_FALSE(page->btnSave()->isEnabled());  // an emptied form offers no save
   struct Case {
     QString name, initials, message;
-  } cases[] = {{"", "AB", "Profile Name is blank"}, {"", "", "Profile Name is blank"},
+  } cases[] = {{"", "AB", "Profile Name is blank"},
+               {"", "", "Profile Name is blank"},
                {"Ann", "", "Profile short name is blank"}};
   for (const Case& c : cases) {
     messages->shown.clear();
@@ -199,9 +200,9 @@ TEST_F(ProfileControlTest, KeysAreStoredAsEnteredExceptGedMatchKeys) {
   page->ProfileKey()->setText(" x1 ");
   Save();
   EXPECT_EQ(Text("Select MatchKey from MatchKeys where MatchSource = 2"), " x1 ");
-  EXPECT_EQ(Int("Select count(*) from MatchKeys where RelativeId = (Select RelativeId from Profiles where Id = ?)",
-                {ann}),
-            2);
+  EXPECT_EQ(
+      Int("Select count(*) from MatchKeys where RelativeId = (Select RelativeId from Profiles where Id = ?)", {ann}),
+      2);
   // A key of blanks; then no source with keys listed saves the profile alone.
   messages->shown.clear();
   ChooseSource("FTDNA");
@@ -342,10 +343,10 @@ TEST_F(ProfileControlTest, ListMenuAndMoveToBottom) {
   NewProfile("C", "C", "23andMe", "c");
   Select("A");
   EXPECT_EQ(MenuAt(page->ProfileListbox(), -1), QStringList{"Add Profile"});  // below the rows
-  EXPECT_EQ(MenuAt(page->ProfileListbox(), 0),
-            (QStringList{"Add Profile", "Go to Profile Relative", "-", "Move Profile to Top", "Move Profile Up", "-",
-                         "Move Profile Down", "Move Profile to Bottom", "-", "Link Segments to Profile",
-                         "Delete Profile"}));
+  EXPECT_EQ(
+      MenuAt(page->ProfileListbox(), 0),
+      (QStringList{"Add Profile", "Go to Profile Relative", "-", "Move Profile to Top", "Move Profile Up", "-",
+                   "Move Profile Down", "Move Profile to Bottom", "-", "Link Segments to Profile", "Delete Profile"}));
   hooks.selectorOrders.clear();
   Menu(page->ProfileListbox(), "Move Profile to Bottom");
   EXPECT_EQ(ListNames(), (QStringList{"B", "C", "A"}));
@@ -484,8 +485,8 @@ TEST_F(ImportHistoryTest, NewestFirstAndDeletesTouchOnlyThatProfile) {
 
   List()->SetSelected(0, true);
   List()->SetSelected(2, true);
-  EXPECT_EQ(MenuAt(List(), 0), (QStringList{"Delete Selected Entries", "Delete All Entries", "-",
-                                            "Export Displayed Data to .csv file"}));
+  EXPECT_EQ(MenuAt(List(), 0),
+            (QStringList{"Delete Selected Entries", "Delete All Entries", "-", "Export Displayed Data to .csv file"}));
   EXPECT_TRUE(MenuAt(List(), -1).isEmpty());
   Menu(List(), "Delete Selected Entries");
   ASSERT_EQ(List()->RowCount(), 1);
@@ -506,7 +507,8 @@ TEST_F(ImportHistoryTest, AFailedDeleteKeepsItsRow) {
   Entry(ann, "2024-01-01 10:00:00", 1);
   const qint64 locked = Entry(ann, "2024-02-01 10:00:00", 2);
   Exec(QString("Create Trigger KeepEntry Before Delete On ImportList When old.Id = %1 "
-               "Begin Select RAISE(ABORT, 'kept'); End").arg(locked));
+               "Begin Select RAISE(ABORT, 'kept'); End")
+           .arg(locked));
   Select("Ann");
   messages->shown.clear();
   for (int r = 0; r < List()->RowCount(); ++r) List()->SetSelected(r, true);
@@ -521,14 +523,14 @@ TEST_F(ProfileControlTest, ControlsStandWhereTheFormPlacesThem) {
   struct Place {
     const char* name;
     QRect rect;
-  } places[] = {{"Rectangle1", {0, 0, 300, 650}},       {"ProfileListbox", {2, 52, 296, 596}},
-                {"EditProfileBox", {300, 0, 403, 650}}, {"Rectangle3", {300, 0, 400, 650}},
-                {"lblProfile", {415, 7, 177, 25}},      {"RelativeKey", {640, 0, 55, 22}},
-                {"ProfileName", {308, 54, 236, 22}},    {"Initials", {552, 54, 143, 22}},
-                {"pComments", {305, 102, 391, 107}},    {"ExistingOnly", {367, 212, 266, 20}},
+  } places[] = {{"Rectangle1", {0, 0, 300, 650}},         {"ProfileListbox", {2, 52, 296, 596}},
+                {"EditProfileBox", {300, 0, 403, 650}},   {"Rectangle3", {300, 0, 400, 650}},
+                {"lblProfile", {415, 7, 177, 25}},        {"RelativeKey", {640, 0, 55, 22}},
+                {"ProfileName", {308, 54, 236, 22}},      {"Initials", {552, 54, 143, 22}},
+                {"pComments", {305, 102, 391, 107}},      {"ExistingOnly", {367, 212, 266, 20}},
                 {"ProfileKeyList", {305, 330, 391, 220}}, {"SourceList", {305, 565, 100, 22}},
-                {"ProfileKey", {407, 565, 288, 22}},    {"btnSave", {441, 608, 120, 22}},
-                {"Rectangle2", {700, 0, 540, 650}},     {"ImportList", {700, 0, 540, 650}}};
+                {"ProfileKey", {407, 565, 288, 22}},      {"btnSave", {441, 608, 120, 22}},
+                {"Rectangle2", {700, 0, 540, 650}},       {"ImportList", {700, 0, 540, 650}}};
   for (const Place& p : places) {
     auto* w = page->findChild<QWidget*>(p.name);
     ASSERT_TRUE(w) << p.name;
@@ -542,8 +544,8 @@ TEST_F(ProfileControlTest, ControlsStandWhereTheFormPlacesThem) {
   EXPECT_EQ(image.pixelColor(302, 300), ui::kPageBackground);
   // Tab walks the form in its own order; the lists are not in it, nor is
   // the program's button, which never takes the focus.
-  QWidget* order[] = {page->ProfileName(), page->Initials(), page->pComments(), page->SourceList(),
-                      page->ProfileKey(), page->ExistingOnly()};
+  QWidget* order[] = {page->ProfileName(), page->Initials(),   page->pComments(),
+                      page->SourceList(),  page->ProfileKey(), page->ExistingOnly()};
   for (size_t i = 0; i + 1 < std::size(order); ++i) {
     QWidget* next = order[i]->nextInFocusChain();
     while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();

@@ -9,9 +9,9 @@
 #include "core/DatabaseFiles.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/segmentlist/MatchControl.h"
+#include "shell/ShellFixture.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
-#include "shell/ShellFixture.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlcipher/sqlite3.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <functional>
-#include <sqlcipher/sqlite3.h>
 
 #include "TestProject.h"
 #include "TestSupport.h"
@@ -104,7 +104,8 @@ TEST(ReadOnlyProjectTest, CommandsThatWriteAreRefusedBeforeTheirQuestion) {
         {"Mark DNA Segments with Side/Group", menu("Mark DNA Segments with Side/Group")},
         {"Remove Relative to Profile Association", menu("Remove Relative to Profile Association")},
         {"Capitalize Relative Name", menu("Capitalize Relative Name")},
-        {"relative record", [&] {
+        {"relative record",
+         [&] {
            ASSERT_NO_FATAL_FAILURE(shown());
            page->Phone->setText("555");
            ASSERT_TRUE(page->didDataChange);
@@ -112,11 +113,13 @@ TEST(ReadOnlyProjectTest, CommandsThatWriteAreRefusedBeforeTheirQuestion) {
            EXPECT_FALSE(page->didDataChange);  // not offered again at every step
            page->CheckForChange();
          }},
-        {"Delete Relative", [&] {
+        {"Delete Relative",
+         [&] {
            ASSERT_NO_FATAL_FAILURE(shown());
            page->DeleteRelative_MouseUp();
          }},
-        {"notes", [&] {
+        {"notes",
+         [&] {
            ASSERT_NO_FATAL_FAILURE(shown());
            NotesContainer* notes = page->RelativeResearch;
            notes->LoadNotes();
@@ -125,17 +128,20 @@ TEST(ReadOnlyProjectTest, CommandsThatWriteAreRefusedBeforeTheirQuestion) {
            notes->SaveNotes();
            notes->SaveNotes();
          }},
-        {"Delete Page", [&] {
+        {"Delete Page",
+         [&] {
            ASSERT_NO_FATAL_FAILURE(shown());
            page->RelativeResearch->btnDelete_MouseUp();
          }},
-        {"research document", [&] {
+        {"research document",
+         [&] {
            DocumentationControl* doc = frame->Documentation();
            doc->LoadNarrative(1, "Lee-Moss");
            doc->Narrative->setPlainText("Found them.");
            doc->btnSave_MouseUp();
          }},
-        {"narrative", [&] {
+        {"narrative",
+         [&] {
            ConfirmAncestorsControl* confirm = frame->ConfirmationPage();
            confirm->Narrative->setPlainText("Confirmed.");
            confirm->btnSave_MouseUp();

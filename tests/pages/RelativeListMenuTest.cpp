@@ -11,19 +11,19 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include <sqlite3.h>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QThread>
 #include <atomic>
-#include <sqlite3.h>
 #include "shell/MenuBar.h"
 
 #include "model/ICWMethods.h"
 #include "model/RelativeListActions.h"
-#include "model/RelativeListFixture.h"
-#include "model/maintenance/MaintenanceRunner.h"
 #include "model/RelativeListData.h"
+#include "model/RelativeListFixture.h"
 #include "model/SourceMethods.h"
+#include "model/maintenance/MaintenanceRunner.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "shell/MainFrame.h"
@@ -114,20 +114,20 @@ class RelativeListMenuTest : public RelativeListFixture {
 
 TEST_F(RelativeListMenuTest, MenuFollowsSelectionSourceAndProfiles) {
   // Empty list.
-  EXPECT_EQ(Menu(), (QStringList{"Display>Show Relatives having Identical Names", "Export Displayed Data to .csv file",
-                                 "-"}));
+  EXPECT_EQ(Menu(),
+            (QStringList{"Display>Show Relatives having Identical Names", "Export Displayed Data to .csv file", "-"}));
   Rel({.name = "Ann", .cms = 60});
   ChooseSource("All Sources");
   ASSERT_EQ(list->RowCount(), 2);
   list->clearSelection();
   const QStringList none = Menu();
   EXPECT_EQ(Top(none), (QStringList{"Display", "Merge Relatives", "Export Displayed Data to .csv file", "-"}));
-  EXPECT_EQ(Under(none, "Display"), (QStringList{"Show Relatives having Identical Names",
-                                                 "Show MRCA Relatives with Unassigned DNA segments", "-",
-                                                 "Toggle MRCA/User Defined"}));
-  EXPECT_EQ(Under(none, "Merge Relatives"), (QStringList{"Merge Selected Relatives", "-",
-                                                         "Merge Relatives with same Name",
-                                                         "Merge Relatives with same Email"}));
+  EXPECT_EQ(Under(none, "Display"),
+            (QStringList{"Show Relatives having Identical Names", "Show MRCA Relatives with Unassigned DNA segments",
+                         "-", "Toggle MRCA/User Defined"}));
+  EXPECT_EQ(Under(none, "Merge Relatives"),
+            (QStringList{"Merge Selected Relatives", "-", "Merge Relatives with same Name",
+                         "Merge Relatives with same Email"}));
 
   Select({1});
   const QStringList all = Menu();
@@ -147,14 +147,17 @@ TEST_F(RelativeListMenuTest, MenuFollowsSelectionSourceAndProfiles) {
     bool segmentItem;
     bool sourceItems;
   };
-  for (const Case& c : {Case{"Select Source", {"Delete Selected Relatives", "Remove Relatives < Minimum cMs"}, false,
-                             false},
-                        Case{SourceMethods::ToSourceName(1),
-                             {"Delete Selected Relatives", "Remove Relatives < Minimum cMs",
-                              "Delete Relatives without Chromosome Data"},
-                             true, true},
-                        Case{SourceMethods::ToSourceName(5),
-                             {"Delete Selected Relatives", "Remove Relatives < Minimum cMs"}, true, true}}) {
+  for (const Case& c :
+       {Case{"Select Source", {"Delete Selected Relatives", "Remove Relatives < Minimum cMs"}, false, false},
+        Case{
+            SourceMethods::ToSourceName(1),
+            {"Delete Selected Relatives", "Remove Relatives < Minimum cMs", "Delete Relatives without Chromosome Data"},
+            true,
+            true},
+        Case{SourceMethods::ToSourceName(5),
+             {"Delete Selected Relatives", "Remove Relatives < Minimum cMs"},
+             true,
+             true}}) {
     PointSourceAt(c.source);
     Select({1});
     const QStringList m = Menu();
@@ -222,7 +225,8 @@ TEST_F(RelativeListMenuTest, RemovalsThroughTheMenu) {
   for (int chr : {1, 2, 3}) {
     const qint64 m = App().db->AddRow(
         "Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", c).Set("Chr", chr).Set("MatchSource", 2));
-    App().db->AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", c));
+    App().db->AddRow("ProfileToMatches",
+                     DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", c));
   }
   ChooseSource("All Sources");
   // "Select Source": no relative qualifies.
@@ -230,8 +234,7 @@ TEST_F(RelativeListMenuTest, RemovalsThroughTheMenu) {
   messages->yesNoAnswers = {true};
   EXPECT_EQ(page->ContextualMenuAction("Remove Relatives < Minimum cMs"), Result::Done);
   EXPECT_EQ(messages->Texts().last(), "Deleted 0 Relatives and removed profile association for 0 Relatives");
-  EXPECT_EQ(messages->shown[0].message,
-            "Remove Select Source Relatives for this Profile with Total cMs < 7?");
+  EXPECT_EQ(messages->shown[0].message, "Remove Select Source Relatives for this Profile with Total cMs < 7?");
 
   // Segments by source.
   ChooseSource(SourceMethods::ToSourceName(2));
@@ -366,8 +369,10 @@ TEST_F(RelativeListMenuTest, IdenticalNamesShowCleanedNamesByName) {
   const qint64 a = Rel({.name = "John Smith Jr.", .cms = 60}), b = Rel({.name = "john smith", .cms = 50});
   Rel({.name = "Cy Moe", .cms = 40});
   for (qint64 id : {a, b}) {
-    const qint64 m = App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", id).Set("Chr", 4));
-    App().db->AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", id));
+    const qint64 m =
+        App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", id).Set("Chr", 4));
+    App().db->AddRow("ProfileToMatches",
+                     DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", id));
   }
   ChooseSource("All Sources");
   messages->yesNoAnswers = {false, false};
@@ -394,10 +399,11 @@ class RelativeListBulkTest : public RelativeListMenuTest {
     profile2 = AddProfile("Second Person", "SP", own2);
     Database& db = *App().db;
     const char* const kin = "RelativeName LIKE 'Kin %'";
-    ASSERT_TRUE(db.Execute("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
-                           "INSERT INTO Relatives (RelativeName, DataSource, Status, StatusDate, isProfileRelative) "
-                           "SELECT 'Kin ' || i, 1, CASE WHEN i % 7 = 0 THEN 5 ELSE 1 END, '2024/01/15', 0 FROM k",
-                           {n}));
+    ASSERT_TRUE(
+        db.Execute("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+                   "INSERT INTO Relatives (RelativeName, DataSource, Status, StatusDate, isProfileRelative) "
+                   "SELECT 'Kin ' || i, 1, CASE WHEN i % 7 = 0 THEN 5 ELSE 1 END, '2024/01/15', 0 FROM k",
+                   {n}));
     ASSERT_TRUE(db.Execute(QString("INSERT INTO MatchKeys (RelativeId, MatchKey, MatchSource, MatchName, isPrimaryKey) "
                                    "SELECT Id, 'K' || Id, 1, RelativeName, 1 FROM Relatives WHERE %1")
                                .arg(kin)));
@@ -416,15 +422,17 @@ class RelativeListBulkTest : public RelativeListMenuTest {
                                    "4.0 + r.Id % 5, 900 FROM Relatives r, s WHERE r.%1 AND r.Id % 11 <> 0")
                                .arg(kin),
                            {own}));
-    ASSERT_TRUE(db.Execute("INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, "
-                           "isHidden) SELECT ?, Id, RelativeId2, CASE (Id * 7 + RelativeId2) % 5 WHEN 0 THEN 'M' WHEN 1 "
-                           "THEN 'P' WHEN 2 THEN '?' WHEN 3 THEN 'I' ELSE 'b' END, CASE WHEN Chr = 2 THEN 'G' || "
-                           "(RelativeId2 % 4) ELSE '' END, 0, 0 FROM Matches WHERE RelativeId1 = ?",
-                           {profile, own}));
-    ASSERT_TRUE(db.Execute("INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, "
-                           "isHidden) SELECT ?, Id, RelativeId2, 'M', 'X', 0, 0 FROM Matches WHERE RelativeId1 = ? "
-                           "AND RelativeId2 % 3 = 0",
-                           {profile2, own}));
+    ASSERT_TRUE(
+        db.Execute("INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, "
+                   "isHidden) SELECT ?, Id, RelativeId2, CASE (Id * 7 + RelativeId2) % 5 WHEN 0 THEN 'M' WHEN 1 "
+                   "THEN 'P' WHEN 2 THEN '?' WHEN 3 THEN 'I' ELSE 'b' END, CASE WHEN Chr = 2 THEN 'G' || "
+                   "(RelativeId2 % 4) ELSE '' END, 0, 0 FROM Matches WHERE RelativeId1 = ?",
+                   {profile, own}));
+    ASSERT_TRUE(
+        db.Execute("INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, "
+                   "isHidden) SELECT ?, Id, RelativeId2, 'M', 'X', 0, 0 FROM Matches WHERE RelativeId1 = ? "
+                   "AND RelativeId2 % 3 = 0",
+                   {profile2, own}));
     ASSERT_TRUE(db.Execute(QString("INSERT INTO ICWs (RelativeId1, RelativeId2, cMs, NumSegments, LargestSegment, "
                                    "MatchSource) SELECT ?, Id, Id % 13, 2, 5.0, 1 FROM Relatives WHERE %1")
                                .arg(kin),
@@ -436,8 +444,8 @@ class RelativeListBulkTest : public RelativeListMenuTest {
   // Every row of every table, to prove a state equal to another.
   static QString Dump() {
     QStringList out;
-    RowSetPtr tables =
-        App().db->Select("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    RowSetPtr tables = App().db->Select(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
     for (; tables && !tables->AfterLastRow(); tables->MoveToNextRow()) {
       const QString t = tables->ColumnAt(0).StringValue();
       // Rewritten totals may take new row ids; a pair's rows keep their order.
@@ -582,7 +590,8 @@ TEST_F(RelativeListBulkTest, DeleteRunsInSlicesAndEscapeYesUndoesItWhole) {
   Escape(true);
   Pump();
   EXPECT_FALSE(Run().isRunning());
-  EXPECT_TRUE(statuses.contains("Delete Selected Relatives :  Undoing changes...")) << statuses.join('\n').toStdString();
+  EXPECT_TRUE(statuses.contains("Delete Selected Relatives :  Undoing changes..."))
+      << statuses.join('\n').toStdString();
   EXPECT_GT(besideTurns, 0);
   EXPECT_EQ(enabledBeside, 0);
   EXPECT_EQ(frame->Status()->text(), "Stopped: nothing was changed");
@@ -746,8 +755,9 @@ TEST_F(RelativeListBulkTest, AFailedCommitUndoesAllAndIsNotReportedAsDone) {
   SelectAll();
   // A link checked only at the commit, broken by one of the copied notes.
   const qint64 late = Count(QString("SELECT max(Id) FROM ProfileToRelative WHERE ProfileId = %1").arg(profile2));
-  ASSERT_TRUE(App().db->Execute("CREATE TABLE Probe (RelativeId INTEGER REFERENCES Relatives(Id) DEFERRABLE "
-                                "INITIALLY DEFERRED)"));
+  ASSERT_TRUE(
+      App().db->Execute("CREATE TABLE Probe (RelativeId INTEGER REFERENCES Relatives(Id) DEFERRABLE "
+                        "INITIALLY DEFERRED)"));
   ASSERT_TRUE(App().db->Execute(QString("CREATE TRIGGER BreakAtCommit AFTER UPDATE ON ProfileToRelative WHEN NEW.Id = "
                                         "%1 BEGIN INSERT INTO Probe VALUES (-1); END")
                                     .arg(late)));

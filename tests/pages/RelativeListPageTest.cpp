@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
@@ -21,18 +21,18 @@
 #include <sqlcipher/sqlite3.h>
 
 #include "StatementCounter.h"
-#include "model/RelativeListFixture.h"
+#include "common/TextUtilities.h"
 #include "core/UserOptions.h"
 #include "model/RelativeListData.h"
+#include "model/RelativeListFixture.h"
 #include "model/SourceMethods.h"
-#include "common/TextUtilities.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramStart.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
-#include "shell/ProgramStart.h"
 
 namespace {
 
@@ -90,11 +90,11 @@ class RelativeListPageTest : public RelativeListFixture {
   }
   void Press(int row, int column) {
     const QPoint at = CellCentre(row, column);
-    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &release);
     QApplication::processEvents();
   }
@@ -349,7 +349,9 @@ TEST_F(RelativeListPageTest, EditsAndClicks) {
     page->RelativeListBox_CellAction(r, column);
     return list->Cell(r, column);
   };
-  auto side = [&] { return Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId = ?", {ann, profile}); };
+  auto side = [&] {
+    return Text("Select Side from ProfileToRelative where RelativeId = ? and ProfileId = ?", {ann, profile});
+  };
   EXPECT_EQ(edit(row, ColSide, "mp"), "?");
   EXPECT_EQ(side(), "?");
   EXPECT_EQ(edit(row, ColSide, "p"), "P");
@@ -447,7 +449,7 @@ TEST_F(RelativeListPageTest, Sorting) {
     list->Sort();
     return Column(ColRelative);
   };
-  EXPECT_EQ(sortBy(ColCMs, Qt::AscendingOrder), (QStringList{"C", "B", "A"}));  // 99.5 before 100.0
+  EXPECT_EQ(sortBy(ColCMs, Qt::AscendingOrder), (QStringList{"C", "B", "A"}));           // 99.5 before 100.0
   EXPECT_EQ(sortBy(ColRelationship, Qt::AscendingOrder), (QStringList{"C", "A", "B"}));  // ties by Segs 1, 3, 9
   EXPECT_EQ(sortBy(ColDate, Qt::AscendingOrder), (QStringList{"B", "C", "A"}));
 }
@@ -492,9 +494,10 @@ TEST_F(RelativeListPageTest, SearchListGivesTheRowsOfTheOneRelativeReader) {
   const qint64 cy = RelFor({.name = "Cy", .cms = 60, .side = "B"}, profile2, own2);
   Link(cy, profile, "");
   const qint64 dee = Rel({.name = "Dee", .cms = 60, .side = "M"});
-  App().db->Execute("UPDATE ProfileToRelative SET FamilyGroup = 'Lee', Relationship = '2C', MRCANote = 'a\nb' "
-                    "WHERE RelativeId = ? AND ProfileId = ?",
-                    {ann, profile});
+  App().db->Execute(
+      "UPDATE ProfileToRelative SET FamilyGroup = 'Lee', Relationship = '2C', MRCANote = 'a\nb' "
+      "WHERE RelativeId = ? AND ProfileId = ?",
+      {ann, profile});
   App().db->Execute("UPDATE Relatives SET UserDefined = 'u', isBold = 1 WHERE Id = ?", {ann});
   App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", bob).Set("Seq", 1).Set("Name", "Father"));
   const std::vector<qint64> ids = {cy, ann, bob, own, ann, dee};
@@ -505,7 +508,8 @@ TEST_F(RelativeListPageTest, SearchListGivesTheRowsOfTheOneRelativeReader) {
     return out;
   };
   for (const bool all : {true, false}) {
-    for (const auto& [column, order] : {std::pair{ColCMs, Qt::DescendingOrder}, std::pair{ColLargest, Qt::AscendingOrder}}) {
+    for (const auto& [column, order] :
+         {std::pair{ColCMs, Qt::DescendingOrder}, std::pair{ColLargest, Qt::AscendingOrder}}) {
       SCOPED_TRACE(QString("all %1, column %2").arg(all).arg(column).toStdString());
       list->SetSortedColumn(column);
       list->SetSortDirection(order);

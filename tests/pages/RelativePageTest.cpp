@@ -1,3 +1,4 @@
+#include <sqlcipher/sqlite3.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -6,12 +7,11 @@
 #include <QPainter>
 #include <QTabBar>
 #include <QUrlQuery>
-#include <sqlcipher/sqlite3.h>
 
 #include "StatementCounter.h"
 #include "TestSupport.h"
-#include "core/UserOptions.h"
 #include "core/Profile.h"
+#include "core/UserOptions.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
 #include "pages/relative/RelativeContainer.h"
@@ -215,8 +215,8 @@ TEST_F(RelativePageTest, FormShowsTheRecordAsTheProfileSeesIt) {
   EXPECT_EQ(Text("Select Relationship from ProfileToRelative where Id = ?", {link}), "3rd Cousin");
   EXPECT_FALSE(page->didDataChange);
 
-  for (auto [side, button] : {std::pair<QString, QRadioButton*>{"?", page->btnUnknown}, {"", page->btnUnknown},
-                              {"P", page->btnP}}) {
+  for (auto [side, button] :
+       {std::pair<QString, QRadioButton*>{"?", page->btnUnknown}, {"", page->btnUnknown}, {"P", page->btnP}}) {
     App().db->Execute("Update ProfileToRelative set Side = ? where Id = ?", {side, link});
     page->LoadRelativeRecord(id, -1);
     EXPECT_TRUE(button->isChecked()) << side.toStdString();
@@ -236,9 +236,10 @@ TEST_F(RelativePageTest, FormShowsTheRecordAsTheProfileSeesIt) {
 
 TEST_F(RelativePageTest, LeavingTheRelativeSavesEveryEditAndOnlyEdits) {
   const qint64 id = Linked("Ann Lee");
-  App().db->Execute("Update Relatives set Ethnicity = '_a_b', SurnameList = 'Lee;Moss', FamilyLocations = 'Kent' "
-                    "where Id = ?",
-                    {id});
+  App().db->Execute(
+      "Update Relatives set Ethnicity = '_a_b', SurnameList = 'Lee;Moss', FamilyLocations = 'Kent' "
+      "where Id = ?",
+      {id});
   page->LoadRelativeRecord(id, -1);
   // Privacy mode: the name fields are not tracked; a side button is.
   App().Privatize = true;
@@ -602,8 +603,10 @@ TEST_F(RelativePageTest, DeletionUsesTheCascadesResult) {
 TEST_F(RelativePageTest, MRCANoteMenuAddsTheCoupleLine) {
   const qint64 id = AddRelative("William Smith");
   Link(id, -1, "P", "smith", "first line");
-  for (auto [seq, name, group] : {std::tuple{1, "William Smith", ""}, {2, "William Smith", "Smith"},
-                                  {4, "John Smith", ""}, {5, "Mary Jones", ""}})
+  for (auto [seq, name, group] : {std::tuple{1, "William Smith", ""},
+                                  {2, "William Smith", "Smith"},
+                                  {4, "John Smith", ""},
+                                  {5, "Mary Jones", ""}})
     App().db->AddRow("Ahnentafels",
                      DatabaseRow().Set("RelativeId", id).Set("Seq", seq).Set("Name", name).Set("GroupName", group));
   page->LoadRelativeRecord(id, -1);
@@ -638,8 +641,8 @@ TEST_F(RelativePageTest, FieldMenusSearchCopyAppendAndQuickValues) {
 }
 
 TEST_F(RelativePageTest, TheFamilyGroupSuggestsTheSide) {
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 6).Set("Name", "Gran").Set(
-                                      "GroupName", "Hale"));
+  App().db->AddRow("Ahnentafels",
+                   DatabaseRow().Set("RelativeId", own).Set("Seq", 6).Set("Name", "Gran").Set("GroupName", "Hale"));
   const qint64 id = Linked("Ann");
   App().db->Execute("Update ProfileToRelative set Side = 'B' where RelativeId = ?", {id});
   page->LoadRelativeRecord(id, -1);

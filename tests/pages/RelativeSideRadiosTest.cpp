@@ -21,8 +21,8 @@ TEST_F(RelativeSideRadiosTest, EachCaptionFitsItsButtonAtItsPlace) {
     QRect place;  // on the page
   };
   const Case cases[] = {
-      {page->btnP, "P", {67, 285, 32, 20}},  {page->btnM, "M", {99, 285, 32, 20}},
-      {page->btnB, "B", {131, 285, 32, 20}}, {page->btnI, "I", {163, 285, 32, 20}},
+      {page->btnP, "P", {67, 285, 32, 20}},        {page->btnM, "M", {99, 285, 32, 20}},
+      {page->btnB, "B", {131, 285, 32, 20}},       {page->btnI, "I", {163, 285, 32, 20}},
       {page->btnUnknown, "?", {197, 285, 30, 21}},
   };
   for (const Case& c : cases) {

@@ -73,27 +73,28 @@ TEST_F(SearchWindowsTest, CtrlFSearchesOnlyWithTextAndListsTheHitsOnPage7) {
   frame->SelectPage(Page::RelativeList);
   frame->SetSearchIds({42});
   App().Options->SegmentOnlySearch = true;
-  WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); }, [&](SearchRelatives* w) {
-    EXPECT_EQ(w->windowTitle(), "Search Relatives");
-    EXPECT_EQ(w->size(), QSize(365, 175));
-    EXPECT_EQ(w->btnSearchType->count(), 17);
-    EXPECT_TRUE(w->CurrentProfile->isChecked());
-    // Empty text: nothing searched, the window stays.
-    w->btnSearch->MouseUp(w->btnSearch, 0, 0);
-    w->btnSearchType->setCurrentIndex(1);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(frame->SearchIds(), Ids{42});
-    w->hasSegments->setChecked(false);  // written at once
-    EXPECT_FALSE(App().Options->SegmentOnlySearch);
-    w->btnSearchType->setCurrentIndex(0);
-    QTest::keyClicks(w->SearchText, "smith");
-    // Return is swallowed when pressed and searches when released.
-    QTest::keyPress(w->SearchText, Qt::Key_Return);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->SearchText->text(), "smith");
-    QTest::keyRelease(w->SearchText, Qt::Key_Return);
-    EXPECT_FALSE(w->isVisible());
-  });
+  WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); },
+                              [&](SearchRelatives* w) {
+                                EXPECT_EQ(w->windowTitle(), "Search Relatives");
+                                EXPECT_EQ(w->size(), QSize(365, 175));
+                                EXPECT_EQ(w->btnSearchType->count(), 17);
+                                EXPECT_TRUE(w->CurrentProfile->isChecked());
+                                // Empty text: nothing searched, the window stays.
+                                w->btnSearch->MouseUp(w->btnSearch, 0, 0);
+                                w->btnSearchType->setCurrentIndex(1);
+                                EXPECT_TRUE(w->isVisible());
+                                EXPECT_EQ(frame->SearchIds(), Ids{42});
+                                w->hasSegments->setChecked(false);  // written at once
+                                EXPECT_FALSE(App().Options->SegmentOnlySearch);
+                                w->btnSearchType->setCurrentIndex(0);
+                                QTest::keyClicks(w->SearchText, "smith");
+                                // Return is swallowed when pressed and searches when released.
+                                QTest::keyPress(w->SearchText, Qt::Key_Return);
+                                EXPECT_TRUE(w->isVisible());
+                                EXPECT_EQ(w->SearchText->text(), "smith");
+                                QTest::keyRelease(w->SearchText, Qt::Key_Return);
+                                EXPECT_FALSE(w->isVisible());
+                              });
   EXPECT_EQ(frame->SearchIds(), (Ids{john, mary}));
   EXPECT_FALSE(frame->AllProfiles());
   EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
@@ -102,18 +103,20 @@ TEST_F(SearchWindowsTest, CtrlFSearchesOnlyWithTextAndListsTheHitsOnPage7) {
   // A change of type with text present searches at once and closes; from
   // the relative page the same search fills its result list.
   frame->SelectPage(Page::Relative);
-  WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); }, [&](SearchRelatives* w) {
-    EXPECT_FALSE(w->hasSegments->isChecked());  // the option kept from the last opening
-    w->SearchText->setText("Jones");
-    w->btnSearchType->setCurrentIndex(0);
-    w->btnSearchType->setCurrentIndex(2);  // surnames: nobody
-    EXPECT_FALSE(w->isVisible());
-  });
+  WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); },
+                              [&](SearchRelatives* w) {
+                                EXPECT_FALSE(w->hasSegments->isChecked());  // the option kept from the last opening
+                                w->SearchText->setText("Jones");
+                                w->btnSearchType->setCurrentIndex(0);
+                                w->btnSearchType->setCurrentIndex(2);  // surnames: nobody
+                                EXPECT_FALSE(w->isVisible());
+                              });
   EXPECT_TRUE(frame->SearchIds().empty());
-  WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); }, [&](SearchRelatives* w) {
-    w->SearchText->setText("smith");
-    w->btnSearch->MouseUp(w->btnSearch, 0, 0);
-  });
+  WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); },
+                              [&](SearchRelatives* w) {
+                                w->SearchText->setText("smith");
+                                w->btnSearch->MouseUp(w->btnSearch, 0, 0);
+                              });
   EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(page->RelativeList->RowCount(), 2);
 }
@@ -124,39 +127,41 @@ TEST_F(SearchWindowsTest, CtrlRAsksBeforeReplacingAndNoChangesNothing) {
   App().db->Execute("UPDATE ProfileToRelative SET MRCANote = 'Ross line' WHERE RelativeId IN (?, ?)", {a, b});
   frame->SetSearchIds({a});
   auto note = [&](qint64 id) { return Text("SELECT MRCANote FROM ProfileToRelative WHERE RelativeId = ?", {id}); };
-  WithWindow<ReplaceAllFound>([&] { Key(Qt::Key_R); }, [&](ReplaceAllFound* w) {
-    EXPECT_EQ(w->btnSearchType->count(), 18);
-    EXPECT_TRUE(w->CurrentProfile->isChecked());
-    w->btnSearchType->setCurrentIndex(9);  // a "-" row goes back to the prompt
-    EXPECT_EQ(w->btnSearchType->currentIndex(), 0);
-    w->btnSearch_MouseUp();
-    EXPECT_EQ(messages->Texts().last(), "Cannot search for blank text");
-    w->btnSearchType->setCurrentText("MRCA Note");
-    w->SearchText->setText("ross");
-    w->ReplaceText->setText("Rose");
-    w->CurrentProfile->setChecked(false);
-    messages->yesNoAnswers = {false};
-    w->btnSearch_MouseUp();
-    EXPECT_TRUE(w->isVisible());
-  });
+  WithWindow<ReplaceAllFound>([&] { Key(Qt::Key_R); },
+                              [&](ReplaceAllFound* w) {
+                                EXPECT_EQ(w->btnSearchType->count(), 18);
+                                EXPECT_TRUE(w->CurrentProfile->isChecked());
+                                w->btnSearchType->setCurrentIndex(9);  // a "-" row goes back to the prompt
+                                EXPECT_EQ(w->btnSearchType->currentIndex(), 0);
+                                w->btnSearch_MouseUp();
+                                EXPECT_EQ(messages->Texts().last(), "Cannot search for blank text");
+                                w->btnSearchType->setCurrentText("MRCA Note");
+                                w->SearchText->setText("ross");
+                                w->ReplaceText->setText("Rose");
+                                w->CurrentProfile->setChecked(false);
+                                messages->yesNoAnswers = {false};
+                                w->btnSearch_MouseUp();
+                                EXPECT_TRUE(w->isVisible());
+                              });
   const auto& asked = messages->shown.back();
   EXPECT_EQ(asked.title, "Replace?");
   EXPECT_EQ(asked.message, "Do you want to replace ALL occurances of the characters 'ross'  in MRCA Note with 'Rose'?");
   EXPECT_EQ(asked.explanation, "Warning:  This may have unintended results so backup before using.");
   EXPECT_EQ(note(a), "Ross line");
   EXPECT_TRUE(App().Options->ProfileSpecificSearch);  // kept on No
-  EXPECT_TRUE(frame->AllProfiles());                   // set after every click
+  EXPECT_TRUE(frame->AllProfiles());                  // set after every click
   EXPECT_EQ(frame->SearchIds(), Ids{a});
   EXPECT_EQ(frame->CurrentPage(), Page::RelativeList);
 
-  WithWindow<ReplaceAllFound>([&] { Key(Qt::Key_R); }, [&](ReplaceAllFound* w) {
-    w->btnSearchType->setCurrentText("MRCA Note");
-    w->SearchText->setText("ross");
-    w->ReplaceText->setText("Rose");
-    messages->yesNoAnswers = {true};
-    w->btnSearch_MouseUp();
-    EXPECT_FALSE(w->isVisible());
-  });
+  WithWindow<ReplaceAllFound>([&] { Key(Qt::Key_R); },
+                              [&](ReplaceAllFound* w) {
+                                w->btnSearchType->setCurrentText("MRCA Note");
+                                w->SearchText->setText("ross");
+                                w->ReplaceText->setText("Rose");
+                                messages->yesNoAnswers = {true};
+                                w->btnSearch_MouseUp();
+                                EXPECT_FALSE(w->isVisible());
+                              });
   EXPECT_EQ(note(a), "Rose line");
   EXPECT_EQ(note(b), "Rose line");
   EXPECT_EQ(frame->SearchIds(), (Ids{a, b}));
@@ -168,32 +173,35 @@ TEST_F(SearchWindowsTest, AdvancedSearchPresetsFromTheOptionsAndCombinesCriteria
   App().db->Execute("UPDATE Relatives SET SurnameList = 'Jones' WHERE Id = ?", {Linked("Ann Lee")});
   App().Options->SegmentOnlySearch = false;
   App().Options->ProfileSpecificSearch = true;
-  WithWindow<AdvanceSearch>([&] { frame->_EditAdvancedSearch_Action(); }, [&](AdvanceSearch* w) {
-    EXPECT_EQ(w->windowTitle(), "Advanced Search");
-    EXPECT_TRUE(w->CurrentProfile->isChecked());
-    EXPECT_FALSE(w->hasSegments->isChecked());
-    EXPECT_TRUE(w->btnAll->isChecked());
-    w->NameList->setText("smith");
-    w->SurnameList->setText("Jones");
-    w->btnSearch_MouseUp();  // all: nobody has both
-    EXPECT_FALSE(w->isVisible());
-  });
+  WithWindow<AdvanceSearch>([&] { frame->_EditAdvancedSearch_Action(); },
+                            [&](AdvanceSearch* w) {
+                              EXPECT_EQ(w->windowTitle(), "Advanced Search");
+                              EXPECT_TRUE(w->CurrentProfile->isChecked());
+                              EXPECT_FALSE(w->hasSegments->isChecked());
+                              EXPECT_TRUE(w->btnAll->isChecked());
+                              w->NameList->setText("smith");
+                              w->SurnameList->setText("Jones");
+                              w->btnSearch_MouseUp();  // all: nobody has both
+                              EXPECT_FALSE(w->isVisible());
+                            });
   EXPECT_TRUE(frame->SearchIds().empty());
-  WithWindow<AdvanceSearch>([&] { frame->SearchPage_ContextualMenuAction("Advanced Search"); }, [&](AdvanceSearch* w) {
-    w->NameList->setText("smith");
-    w->SurnameList->setText("Jones");
-    w->btnAny->setChecked(true);
-    w->hasSegments->setChecked(true);  // written at once
-    EXPECT_TRUE(App().Options->SegmentOnlySearch);
-    w->btnSearch_MouseUp();
-  });
+  WithWindow<AdvanceSearch>([&] { frame->SearchPage_ContextualMenuAction("Advanced Search"); },
+                            [&](AdvanceSearch* w) {
+                              w->NameList->setText("smith");
+                              w->SurnameList->setText("Jones");
+                              w->btnAny->setChecked(true);
+                              w->hasSegments->setChecked(true);  // written at once
+                              EXPECT_TRUE(App().Options->SegmentOnlySearch);
+                              w->btnSearch_MouseUp();
+                            });
   EXPECT_EQ(frame->SearchIds().size(), 2u);
   EXPECT_EQ(frame->SearchIds().front(), smith);
   // Both options carry over to the search window.
-  WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); }, [&](SearchRelatives* w) {
-    EXPECT_TRUE(w->hasSegments->isChecked());
-    EXPECT_TRUE(w->CurrentProfile->isChecked());
-  });
+  WithWindow<SearchRelatives>([&] { Key(Qt::Key_F); },
+                              [&](SearchRelatives* w) {
+                                EXPECT_TRUE(w->hasSegments->isChecked());
+                                EXPECT_TRUE(w->CurrentProfile->isChecked());
+                              });
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ TEST_F(SegmentListPageTest, LoadSelectsTheOpenRelativesLastRowAndWritesTheStatus
                                       .Set("StartPoint", 17.5)
                                       .Set("EndPoint", 50.0)
                                       .Set("cMs", 8.0));
-  Add("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", open).Set("Side", "?"));
+  Add("ProfileToMatches",
+      DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", open).Set("Side", "?"));
   frame->RelativePage()->RelativeId = open;
   ShowPage(Page::SegmentList);
   ASSERT_EQ(page->MatchListBox->RowCount(), 13);
@@ -267,8 +268,12 @@ TEST_F(SegmentListPageTest, MenuIsBuiltForTheSelectedRow) {
   qint64 first = -1;
   Seg("First", 1, 10, 40, "?", &first);
   Seg("Second", 1, 20, 40);
-  Add("MatchKeys", DatabaseRow().Set("RelativeId", first).Set("MatchSource", 6).Set("MatchKey", "MH-1")
-                                .Set("MatchName", "First").Set("isPrimaryKey", true));
+  Add("MatchKeys", DatabaseRow()
+                       .Set("RelativeId", first)
+                       .Set("MatchSource", 6)
+                       .Set("MatchKey", "MH-1")
+                       .Set("MatchName", "First")
+                       .Set("isPrimaryKey", true));
   ShowPage(Page::SegmentList);
   ui::ListBox* list = page->MatchListBox;
   list->SetListIndex(0);
@@ -301,7 +306,8 @@ TEST_F(SegmentListPageTest, MenuIsBuiltForTheSelectedRow) {
 }
 
 TEST_F(SegmentListPageTest, AStatusNamedLikeACommandSetsTheStatus) {
-  App().db->Execute("INSERT INTO StatusCodes (StatusCode, StatusName, isHidden) VALUES (40, 'Toggle Notes display', 0)");
+  App().db->Execute(
+      "INSERT INTO StatusCodes (StatusCode, StatusName, isHidden) VALUES (40, 'Toggle Notes display', 0)");
   qint64 r = -1;
   Seg("Ann", 1, 10, 40, "?", &r);
   ShowPage(Page::SegmentList);
@@ -427,7 +433,8 @@ TEST_F(SegmentListPageTest, ColourCancelStoresNothingAndFalsePositiveBlocksIgnor
                                        .Set("Chr", 1)
                                        .Set("StartPoint", 100.0)
                                        .Set("EndPoint", 110.0));
-  Add("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("MatchId", fm).Set("RelativeId", fpr).Set("Side", "B"));
+  Add("ProfileToMatches",
+      DatabaseRow().Set("ProfileId", profile).Set("MatchId", fm).Set("RelativeId", fpr).Set("Side", "B"));
   ShowPage(Page::SegmentList);
   SegmentMapContainer* strip = page->ChrMap;
   ASSERT_EQ(strip->PaternalSegments.size(), 2u);  // the false-positive block on both lanes

@@ -11,9 +11,9 @@
 #include <QResizeEvent>
 
 #include "TestSupport.h"
+#include "core/Profile.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
-#include "core/Profile.h"
 #include "pages/segmentlist/SegmentControl.h"
 #include "pages/segmentmap/ChrSegmentContainer.h"
 #include "pages/segmentmap/MapControl.h"
@@ -305,7 +305,8 @@ TEST_F(SegmentMapPageTest, ExpandingListsGroupsSegmentsAndOverlappingRelatives) 
 TEST_F(SegmentMapPageTest, ARebuildForgetsTheExpansion) {
   const qint64 r = Relative("Ann");
   const qint64 m = Shared(own, r, 1, 1.0, 9.0);
-  App().db->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, Side = 'M', GroupName = 'Kin' WHERE MatchId = ?", {m});
+  App().db->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, Side = 'M', GroupName = 'Kin' WHERE MatchId = ?",
+                    {m});
   App().UpdateMapSegments = true;
   page->ExpandSide = "M";
   page->ExpandGroup = "Kin";
@@ -379,7 +380,8 @@ TEST_F(SegmentMapPageTest, MapSelectedGroupsMapsTheUnionOnce) {
 
 TEST_F(SegmentMapPageTest, ColourCommandsRebuildTheListAndEmptyTheMapWhateverTheAnswer) {
   Painted("P", 1, 1.0, 2.0, "Beta", "5");
-  Add("GroupColors", DatabaseRow().Set("GroupName", "Beta").Set("ColorMe", GroupMethods::ColorToText(QColor(16, 32, 48))));
+  Add("GroupColors",
+      DatabaseRow().Set("GroupName", "Beta").Set("ColorMe", GroupMethods::ColorToText(QColor(16, 32, 48))));
   GroupMethods::ClearGroupColorCache();
   const QColor before = GroupMethods::toGroupColor(App().Main().CurrentProfile, "Beta");
   ShowMap();

@@ -109,9 +109,14 @@ TEST_F(SettingsListTest, ClicksFlipTogglesAndEditsStoreValues) {
   const char* cms = "\"Skip cMs under\" takes a whole number from 0 to 7500";
   const char* domain = "\"Domain\" takes a \".\" followed by letters, such as \".com\", \".co.uk\" or \".de\"";
   const Case cases[] = {
-      {7, "abc", "200", snps},     {7, "2OO", "200", snps}, {7, "99999999999999999999", "200", snps},
-      {6, "-1", "7", cms},         {6, "7.9", "7", cms},    {6, " 012 ", "12", nullptr},
-      {35, ".com@evil.example", ".com", domain}, {35, ".co.uk", ".co.uk", nullptr},
+      {7, "abc", "200", snps},
+      {7, "2OO", "200", snps},
+      {7, "99999999999999999999", "200", snps},
+      {6, "-1", "7", cms},
+      {6, "7.9", "7", cms},
+      {6, " 012 ", "12", nullptr},
+      {35, ".com@evil.example", ".com", domain},
+      {35, ".co.uk", ".co.uk", nullptr},
       {1, "a\"b\"c", "abc", nullptr},
   };
   for (const Case& c : cases) {
@@ -121,7 +126,7 @@ TEST_F(SettingsListTest, ClicksFlipTogglesAndEditsStoreValues) {
     EXPECT_EQ(Value(c.key), c.shown);
     EXPECT_EQ(PreferenceList::ValueText(c.key), c.shown);
     auto stored = Stored();
-    const QString kept = c.key == 1 ? stored->AllowedChars
+    const QString kept = c.key == 1    ? stored->AllowedChars
                          : c.key == 35 ? stored->myDomain
                                        : QString::number(c.key == 6 ? stored->ImportCMS : stored->ImportSNPs);
     EXPECT_EQ(kept, c.shown);
@@ -219,7 +224,7 @@ TEST_F(SettingsListTest, PrivacyModeAndItsFormOutlastAReopening) {
   ASSERT_EQ(frame->myProfile()->count(), 1);
   EXPECT_EQ(frame->myProfile()->itemText(0), "A Öberg");
 
-  ASSERT_NO_FATAL_FAILURE(privacy({}));  // off
+  ASSERT_NO_FATAL_FAILURE(privacy({}));       // off
   ASSERT_NO_FATAL_FAILURE(privacy({false}));  // on, with made-up names
   restart();
   EXPECT_TRUE(App().Privatize);
@@ -290,10 +295,14 @@ TEST_F(SettingsListTest, ResetReturnsTheDefaultsAndKeepsTheLocations) {
 }
 
 TEST_F(SettingsListTest, PrimaryKeySetupAsksFirst) {
-  App().db->AddRow("MatchKeys",
-                   DatabaseRow().Set("RelativeId", own).Set("MatchSource", 1).Set("MatchKey", "Ann Berg").Set("isPrimaryKey", 1));
+  App().db->AddRow(
+      "MatchKeys",
+      DatabaseRow().Set("RelativeId", own).Set("MatchSource", 1).Set("MatchKey", "Ann Berg").Set("isPrimaryKey", 1));
   auto primary = [] {
-    return App().db->Select("Select isPrimaryKey from MatchKeys where MatchKey = 'Ann Berg'")->ColumnAt(0).IntegerValue();
+    return App()
+        .db->Select("Select isPrimaryKey from MatchKeys where MatchKey = 'Ann Berg'")
+        ->ColumnAt(0)
+        .IntegerValue();
   };
   messages->yesNoAnswers = {false};
   EXPECT_FALSE(panel->SetupPrimaryKeys());

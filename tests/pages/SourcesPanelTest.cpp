@@ -14,10 +14,10 @@
 #include "TestSupport.h"
 #include "core/App.h"
 #include "core/Profile.h"
-#include "model/SourceMethods.h"
 #include "core/Sources.h"
-#include "pages/preferences/OptionsContainer.h"
 #include "model/SourceCommands.h"
+#include "model/SourceMethods.h"
+#include "pages/preferences/OptionsContainer.h"
 #include "pages/preferences/SourceControl.h"
 #include "ui/Dialogs.h"
 #include "ui/ListBox.h"
@@ -104,8 +104,7 @@ class SourcesPanelTest : public ::testing::Test {
 TEST_F(SourcesPanelTest, ListsTheDefaultsByNameWithoutCombined) {
   EXPECT_EQ(Names(), QStringList({"23andMe", "Archived", "CoA", "FTDNA", "GedMatch", "MyHeritage"}));
   const int row = Row("MyHeritage");
-  EXPECT_EQ(List().RowCells(row),
-            QStringList({"", "MH", "MyHeritage", "True", "True", "True", "&h000080FF", "6"}));
+  EXPECT_EQ(List().RowCells(row), QStringList({"", "MH", "MyHeritage", "True", "True", "True", "&h000080FF", "6"}));
   EXPECT_EQ(List().RowTag(row).toLongLong(), Stored("Id", 6).toLongLong());
   EXPECT_TRUE(List().ColumnHidden(SourceControl::ColColor));
   EXPECT_TRUE(List().ColumnHidden(SourceControl::ColCode));
@@ -213,8 +212,9 @@ TEST_F(SourcesPanelTest, ABlankOrDuplicateNameIsRefusedAndTheStoredNameComesBack
 }
 
 TEST_F(SourcesPanelTest, ARenameRewritesTheTemplatesOfTheOldNameOnly) {
-  Exec("Insert into Templates (Provider, DataSource) values ('a', 'FTDNA'), ('b', 'FTDNA'), ('c', 'ftdna'), "
-       "('d', 'CoA')");
+  Exec(
+      "Insert into Templates (Provider, DataSource) values ('a', 'FTDNA'), ('b', 'FTDNA'), ('c', 'ftdna'), "
+      "('d', 'CoA')");
   QComboBox popup;
   popup.addItems({"Select Source", "FTDNA"});
   ui::RegisterSourcePopup(&popup);
@@ -239,8 +239,8 @@ TEST_F(SourcesPanelTest, ARightClickChangesNoValueAndALeftClickThroughTheGridTog
   const int row = Row("FTDNA");
   const QRect cell = List().visualRect(List().model()->index(row, SourceControl::ColSegmentData));
   auto press = [&](Qt::MouseButton b) {
-    QMouseEvent e(QEvent::MouseButtonPress, QPointF(cell.center()), List().viewport()->mapToGlobal(QPointF(cell.center())),
-                  b, b, Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(cell.center()),
+                  List().viewport()->mapToGlobal(QPointF(cell.center())), b, b, Qt::NoModifier);
     QApplication::sendEvent(List().viewport(), &e);
   };
   press(Qt::RightButton);
@@ -291,19 +291,23 @@ class DeleteSourceTest : public SourcesPanelTest {
   void SetUp() override {
     SourcesPanelTest::SetUp();
     // Relatives 1 (FTDNA), 2 (FTDNA, a profile's own), 3 (23andMe), 4 (23andMe).
-    Exec("Insert into Relatives (Id, RelativeName, DataSource) values (1, 'Ann', 2), (2, 'Me', 2), "
-         "(3, 'Bob', 1), (4, 'Cy', 1)");
+    Exec(
+        "Insert into Relatives (Id, RelativeName, DataSource) values (1, 'Ann', 2), (2, 'Me', 2), "
+        "(3, 'Bob', 1), (4, 'Cy', 1)");
     Exec("Insert into Profiles (Id, Name, RelativeId) values (1, 'Me', 2)");
-    Exec("Insert into MatchKeys (MatchSource, MatchKey, RelativeId, isPrimaryKey) values (2, 'k1', 1, 1), "
-         "(2, 'k2', 2, 1), (1, 'k3', 3, 1), (1, 'k1b', 1, 1)");
+    Exec(
+        "Insert into MatchKeys (MatchSource, MatchKey, RelativeId, isPrimaryKey) values (2, 'k1', 1, 1), "
+        "(2, 'k2', 2, 1), (1, 'k3', 3, 1), (1, 'k1b', 1, 1)");
     // Segment 10: FTDNA between 2 and 3; 11: 23andMe between 1 and 3; 12: 23andMe between 3 and 4.
-    Exec("Insert into Matches (Id, RelativeId1, RelativeId2, MatchSource, Chr) values (10, 2, 3, 2, 1), "
-         "(11, 1, 3, 1, 2), (12, 3, 4, 1, 3)");
+    Exec(
+        "Insert into Matches (Id, RelativeId1, RelativeId2, MatchSource, Chr) values (10, 2, 3, 2, 1), "
+        "(11, 1, 3, 1, 2), (12, 3, 4, 1, 3)");
     Exec("Insert into ProfileToMatches (ProfileId, MatchId, RelativeId) values (1, 10, 3), (1, 11, 3), (1, 12, 4)");
     Exec("Insert into ICWs (RelativeId1, RelativeId2, MatchSource) values (1, 2, 2), (2, 3, 2), (3, 4, 1)");
     Exec("Insert into ProfileToRelative (ProfileId, RelativeId) values (1, 1), (1, 3)");
-    Exec("Insert into RelativeLinks (ProfileId, RelativeId, DataSource, TheURL) values (1, 3, 2, 'x'), "
-         "(1, 1, 1, 'y'), (1, 4, 1, 'z')");
+    Exec(
+        "Insert into RelativeLinks (ProfileId, RelativeId, DataSource, TheURL) values (1, 3, 2, 'x'), "
+        "(1, 1, 1, 'y'), (1, 4, 1, 'z')");
     Exec("Insert into RelativeNotes (RelativeId) values (1), (3)");
     Exec("Insert into Ahnentafels (RelativeId, Seq) values (1, 1), (3, 1)");
     Exec("Insert into Templates (Provider, DataSource) values ('t', 'FTDNA')");
@@ -367,9 +371,10 @@ TEST_F(DeleteSourceTest, AFailureRollsBackEverythingAndClaimsNothing) {
 
 TEST_F(DeleteSourceTest, RestoreDefaultsAsksAndKeepsSourcesThatRecordsUse) {
   // Two sources of the user's: one in use by a relative, one unused.
-  Exec("Insert into Sources (SourceCode, SourceName, ShortName, ColorMe, NoDelete, DivideBasePairs, "
-       "HasSegmentData) values (7, 'Living DNA', 'LD', '&h00112233', 0, 1, 1), "
-       "(8, 'Unused', 'UU', '&h00445566', 0, 1, 1)");
+  Exec(
+      "Insert into Sources (SourceCode, SourceName, ShortName, ColorMe, NoDelete, DivideBasePairs, "
+      "HasSegmentData) values (7, 'Living DNA', 'LD', '&h00112233', 0, 1, 1), "
+      "(8, 'Unused', 'UU', '&h00445566', 0, 1, 1)");
   Exec("Insert into Relatives (Id, RelativeName, DataSource) values (5, 'Dee', 7)");
   Exec("Update Sources set SourceName = 'Family Tree', ColorMe = '&h00000000' where SourceCode = 2");
   Exec("Update Templates set DataSource = 'Family Tree'");

@@ -222,8 +222,9 @@ TEST_F(TemplatesPageTest, SelectingABuiltinRowFillsTheEditor) {
   EXPECT_EQ(e.SelectProfileLocation()->currentText(), "Not Applicable");
   EXPECT_EQ(e.SubMenu()->text(), "529Renew");
   EXPECT_TRUE(e.HasHeaderRow()->isChecked());
-  EXPECT_TRUE(e.Instructions()->toPlainText().contains("ICWs'. This has to be done for ALL related profiles before "
-                                                       "exporting.\n\n1. From"));
+  EXPECT_TRUE(
+      e.Instructions()->toPlainText().contains("ICWs'. This has to be done for ALL related profiles before "
+                                               "exporting.\n\n1. From"));
   ASSERT_EQ(Grid().RowCount(), 11);
   const std::pair<qint64, const char*> filled[] = {{8, "1"}, {9, "2"}, {15, "3"}, {60, "4"}, {61, "5"}};
   int withColumn = 0;
@@ -342,8 +343,8 @@ TEST_F(TemplatesPageTest, AnEditNeverMovesTheGrid) {
   const int current = grid.currentIndex().row();
   const int selected = grid.ListIndex();
 
-  for (const auto& [row, end] : {std::pair{bottom, Qt::Key_Return}, std::pair{bottom - 1, Qt::Key_Tab},
-                                 std::pair{bottom, Qt::Key_Tab}}) {
+  for (const auto& [row, end] :
+       {std::pair{bottom, Qt::Key_Return}, std::pair{bottom - 1, Qt::Key_Tab}, std::pair{bottom, Qt::Key_Tab}}) {
     Type(row, QString::number(row), end);
     EXPECT_EQ(bar.value(), 3) << row << " " << end;
     EXPECT_EQ(grid.currentIndex().row(), current) << row << " " << end;
@@ -434,8 +435,9 @@ TEST_F(TemplateFilesPageTest, ExportThenImportIntoAnotherDatabase) {
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(written.readAll());
   const QString code = QString::number(e.SelectSource()->currentData().toLongLong());
-  EXPECT_EQ(text, "529Renew|" + code + "|23andMe|2: My ICW|.csv|ICWs|line one~~line ~three|Not Applicable|"
-                  "8:1;9:2;15:3;60:4;61:5|False");
+  EXPECT_EQ(text, "529Renew|" + code +
+                      "|23andMe|2: My ICW|.csv|ICWs|line one~~line ~three|Not Applicable|"
+                      "8:1;9:2;15:3;60:4;61:5|False");
   EXPECT_EQ(Count(), 0);  // export stores nothing
 
   // A second database.
@@ -461,8 +463,8 @@ TEST_F(TemplateFilesPageTest, ExportThenImportIntoAnotherDatabase) {
 }
 
 TEST_F(TemplateFilesPageTest, RefusedFilesStoreNothing) {
-  const QString code = QString::number(
-      Editor().SelectSource()->itemData(Editor().SelectSource()->findText("FTDNA")).toLongLong());
+  const QString code =
+      QString::number(Editor().SelectSource()->itemData(Editor().SelectSource()->findText("FTDNA")).toLongLong());
   const QByteArray good = "Mine|" + code.toUtf8() + "|FTDNA|d|.csv|ICWs|i|Not Applicable|8:1;9:2|True";
   EXPECT_EQ(Import(File("piped.txt", "Mine|" + code.toUtf8() + "|FTDNA|d|.csv|ICWs|a | b|Not Applicable|8:1|True")),
             "Invalid template file");

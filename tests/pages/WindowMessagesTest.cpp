@@ -3,11 +3,11 @@
 // the window, and the window stays open through every box it shows.
 
 #include <QFile>
-#include <functional>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "ImportWindowsFixture.h"
 #include "core/Messages.h"
@@ -158,7 +158,8 @@ TEST_F(GedcomWindowMessagesTest, TheMainWindowComesBackActiveWithItsFocus) {
       {"message", true, [] { Utilities::ShowMsg(App().Main().Window(), "Done"); }},
       {"question", true, [] { Utilities::YesNo(App().Main().Window(), "Sure?", "Go on?"); }},
       // A box while a box hid the window: shown again only after the outer one.
-      {"nested", true, [] {
+      {"nested", true,
+       [] {
          App().Main().HideMainWindow();
          Utilities::ShowMsg(App().Main().Window(), "Inner");
          App().Main().ShowMainWindow();

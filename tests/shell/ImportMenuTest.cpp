@@ -43,7 +43,8 @@ TEST_F(ImportMenuTest, OneSubmenuPerProviderWithTemplatesGroupedBySource) {
   EXPECT_EQ(menu->title(), "Import Data");
   EXPECT_EQ(menu->objectName(), "Import Data");
   EXPECT_EQ(frame->MenuBar()->Menus().size(), 8);
-  EXPECT_EQ(Lines(menu), (QStringList{"From GedMatch", "-", "From Lee && Co", "-", "From Pellhaven", "-", "Import Results Page"}));
+  EXPECT_EQ(Lines(menu),
+            (QStringList{"From GedMatch", "-", "From Lee && Co", "-", "From Pellhaven", "-", "Import Results Page"}));
 
   QMenu* gedmatch = menu->actions()[0]->menu();
   QMenu* pellhaven = menu->actions()[4]->menu();

@@ -254,8 +254,8 @@ TEST_F(MainWindowTest, FileDialogsHideTheWindowOnlyWhenThePreferenceAsksAndOnlyT
     bool hide, hiddenDuring;
   };
   const Case cases[] = {
-      {"open", false, false}, {"open", true, true}, {"save", false, false}, {"save", true, false},
-      {"save list", false, false}, {"save list", true, false},
+      {"open", false, false}, {"open", true, true},        {"save", false, false},
+      {"save", true, false},  {"save list", false, false}, {"save list", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.form) + (c.hide ? " hiding" : " not hiding"));
@@ -279,7 +279,8 @@ TEST_F(MainWindowTest, FileDialogsHideTheWindowOnlyWhenThePreferenceAsksAndOnlyT
     const QString form = c.form;
     QString chosen;
     if (form == "open") chosen = window->MainWindow::GetOpenFile("Restore Database", app.dbType.Filter(), docs.Path());
-    else if (form == "save") chosen = window->MainWindow::GetSaveFile("Backup Database", app.dbType.Filter(), docs.Path(), "A.db");
+    else if (form == "save")
+      chosen = window->MainWindow::GetSaveFile("Backup Database", app.dbType.Filter(), docs.Path(), "A.db");
     else chosen = ui::SaveFileDialog(app.csvType, "list.csv");  // every list's CSV export
     answer.stop();
     EXPECT_TRUE(chosen.isEmpty());

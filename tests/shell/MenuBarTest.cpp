@@ -9,8 +9,8 @@
 
 #include "ShellFixture.h"
 #include "pages/dataimport/ImportDataControl.h"
-#include "pages/relative/RelativeContainer.h"
 #include "pages/preferences/OptionsContainer.h"
+#include "pages/relative/RelativeContainer.h"
 
 namespace {
 
@@ -72,14 +72,26 @@ TEST_F(ShellTest, MenuBarHasEightMenusInOrderWithTheirItems) {
 }
 
 TEST_F(ShellTest, TwentyShortcutKeysAndNoOthers) {
-  const std::map<QString, QString> expected = {
-      {"RelativeNotes", "F1"},          {"RelativeAhnentafel", "F2"},  {"RelativeFamilyComparison", "F3"},
-      {"RelativeDNAComparison", "F4"},  {"RelativeICWAnalysis", "F5"}, {"DisplayAncestors", "F6"},
-      {"DisplayChromosomes", "F7"},     {"DisplayRelativeList", "F8"}, {"DisplaySegmentMap", "F9"},
-      {"EditPreferencesMenu", "F10"},   {"EditImportTemplates", "F11"}, {"UtilitiesCopyPasteWebData", "F12"},
-      {"EditCut", "Ctrl+X"},            {"EditCopy", "Ctrl+C"},        {"EditPaste", "Ctrl+V"},
-      {"EditSelectAll", "Ctrl+A"},      {"EditSearch", "Ctrl+F"},      {"EditReplaceAll", "Ctrl+R"},
-      {"EditProfiles", "Ctrl+P"},       {"RelativeMergeRelatives", "Ctrl+M"}};
+  const std::map<QString, QString> expected = {{"RelativeNotes", "F1"},
+                                               {"RelativeAhnentafel", "F2"},
+                                               {"RelativeFamilyComparison", "F3"},
+                                               {"RelativeDNAComparison", "F4"},
+                                               {"RelativeICWAnalysis", "F5"},
+                                               {"DisplayAncestors", "F6"},
+                                               {"DisplayChromosomes", "F7"},
+                                               {"DisplayRelativeList", "F8"},
+                                               {"DisplaySegmentMap", "F9"},
+                                               {"EditPreferencesMenu", "F10"},
+                                               {"EditImportTemplates", "F11"},
+                                               {"UtilitiesCopyPasteWebData", "F12"},
+                                               {"EditCut", "Ctrl+X"},
+                                               {"EditCopy", "Ctrl+C"},
+                                               {"EditPaste", "Ctrl+V"},
+                                               {"EditSelectAll", "Ctrl+A"},
+                                               {"EditSearch", "Ctrl+F"},
+                                               {"EditReplaceAll", "Ctrl+R"},
+                                               {"EditProfiles", "Ctrl+P"},
+                                               {"RelativeMergeRelatives", "Ctrl+M"}};
   std::map<QString, QString> found;
   for (QMenu* m : frame->MenuBar()->Menus()) {
     for (QAction* a : m->actions()) {
@@ -109,15 +121,33 @@ TEST_F(ShellTest, RegistryHoldsTheCommandsAndTheImportTitleOnly) {
 
 // Triggering each item runs its own handler: the page and tab it shows.
 TEST_F(ShellTest, EachItemIsBoundToItsHandler) {
-  struct Case { const char* item; int index; int page; int tab; };
+  struct Case {
+    const char* item;
+    int index;
+    int page;
+    int tab;
+  };
   const Case cases[] = {
-      {"EditProfiles", 0, 1, -1},          {"EditPreferencesMenu", 0, 6, 0},   {"EditImportTemplates", 0, 6, 1},
-      {"RelativeNotes", 0, 3, 0},          {"RelativeAhnentafel", 0, 3, 1},    {"RelativeFamilyComparison", 0, 3, 2},
-      {"RelativeDNAComparison", 0, 3, 3},  {"RelativeMergeRelatives", 0, 3, 4}, {"RelativeICWAnalysis", 0, 3, 5},
-      {"DisplayAncestors", 0, 4, -1},      {"DisplayChromosomes", 0, 2, -1},   {"DisplayRelativeList", 0, 7, -1},
-      {"DisplaySegmentMap", 0, 5, -1},     {"AnalysisSegmentMRCAs", 1, 9, -1}, {"ICWProfileGroup", 0, 9, -1},
-      {"ChromosomeAnalysis", 1, 16, -1},   {"UtilitiesManageSurnames", 0, 12, -1},
-      {"UtilitiesCopyPasteWebData", 111, 17, -1}, {"EditReplaceAll", 0, 7, -1}, {"Help", 0, 0, -1},
+      {"EditProfiles", 0, 1, -1},
+      {"EditPreferencesMenu", 0, 6, 0},
+      {"EditImportTemplates", 0, 6, 1},
+      {"RelativeNotes", 0, 3, 0},
+      {"RelativeAhnentafel", 0, 3, 1},
+      {"RelativeFamilyComparison", 0, 3, 2},
+      {"RelativeDNAComparison", 0, 3, 3},
+      {"RelativeMergeRelatives", 0, 3, 4},
+      {"RelativeICWAnalysis", 0, 3, 5},
+      {"DisplayAncestors", 0, 4, -1},
+      {"DisplayChromosomes", 0, 2, -1},
+      {"DisplayRelativeList", 0, 7, -1},
+      {"DisplaySegmentMap", 0, 5, -1},
+      {"AnalysisSegmentMRCAs", 1, 9, -1},
+      {"ICWProfileGroup", 0, 9, -1},
+      {"ChromosomeAnalysis", 1, 16, -1},
+      {"UtilitiesManageSurnames", 0, 12, -1},
+      {"UtilitiesCopyPasteWebData", 111, 17, -1},
+      {"EditReplaceAll", 0, 7, -1},
+      {"Help", 0, 0, -1},
   };
   for (const Case& c : cases) {
     frame->SelectPage(c.page == 8 ? Page::Profiles : Page::DataImport);
@@ -143,14 +173,29 @@ TEST_F(ShellTest, EachItemIsBoundToItsHandler) {
 TEST_F(ShellTest, UnderTheImportLockGuardedCommandsRefuseAndOthersAct) {
   frame->SelectPage(Page::DataImport);
   TaskList::Hold lock;
-  const char* guarded[] = {"EditProfiles",          "EditPreferencesMenu",   "EditImportTemplates",
-                           "RelativeNotes",         "RelativeAhnentafel",    "RelativeFamilyComparison",
-                           "RelativeDNAComparison", "RelativeICWAnalysis",   "RelativeMergeRelatives",
-                           "DisplayAncestors",      "DisplayChromosomes",    "DisplayRelativeList",
-                           "DisplaySegmentMap",     "UtilitiesLoadGedcom",   "UtilitiesManageSurnames",
-                           "UtilitiesCopyPasteWebData", "Help",              "HelpQVXWebsite",
-                           "HelpUserGroup",         "HelpUserGuide",         "HelpVideoTutorials",
-                           "HelpCheckforNewRelease", "ImportMenu"};
+  const char* guarded[] = {"EditProfiles",
+                           "EditPreferencesMenu",
+                           "EditImportTemplates",
+                           "RelativeNotes",
+                           "RelativeAhnentafel",
+                           "RelativeFamilyComparison",
+                           "RelativeDNAComparison",
+                           "RelativeICWAnalysis",
+                           "RelativeMergeRelatives",
+                           "DisplayAncestors",
+                           "DisplayChromosomes",
+                           "DisplayRelativeList",
+                           "DisplaySegmentMap",
+                           "UtilitiesLoadGedcom",
+                           "UtilitiesManageSurnames",
+                           "UtilitiesCopyPasteWebData",
+                           "Help",
+                           "HelpQVXWebsite",
+                           "HelpUserGroup",
+                           "HelpUserGuide",
+                           "HelpVideoTutorials",
+                           "HelpCheckforNewRelease",
+                           "ImportMenu"};
   for (const char* name : guarded) {
     EXPECT_FALSE(frame->Registry().Dispatch(name, name == QLatin1String("UtilitiesCopyPasteWebData") ? 111 : 0))
         << name;
@@ -184,7 +229,12 @@ TEST_F(ShellTest, ShortcutKeysSwitchPages) {
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  struct Case { Qt::Key key; Qt::KeyboardModifiers mods; int page; int tab; };
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int page;
+    int tab;
+  };
   const Case cases[] = {
       {Qt::Key_P, Qt::ControlModifier, 1, -1}, {Qt::Key_F10, Qt::NoModifier, 6, 0},
       {Qt::Key_F11, Qt::NoModifier, 6, 1},     {Qt::Key_F8, Qt::NoModifier, 7, -1},
@@ -260,8 +310,10 @@ TEST_F(ShortcutsOnPagesTest, FunctionKeysAndSearchWorkFromAFocusedTextField) {
     Qt::KeyboardModifiers mods;
     int page;  // -1: the search window opens
   };
-  const Case cases[] = {{Qt::Key_F6, Qt::NoModifier, 4},  {Qt::Key_F8, Qt::NoModifier, 7},
-                        {Qt::Key_F11, Qt::NoModifier, 6}, {Qt::Key_F12, Qt::NoModifier, 17},
+  const Case cases[] = {{Qt::Key_F6, Qt::NoModifier, 4},
+                        {Qt::Key_F8, Qt::NoModifier, 7},
+                        {Qt::Key_F11, Qt::NoModifier, 6},
+                        {Qt::Key_F12, Qt::NoModifier, 17},
                         {Qt::Key_F, Qt::ControlModifier, -1}};
   for (const Case& c : cases) {
     const std::string key = QKeySequence(c.key | c.mods).toString().toStdString();

@@ -5,21 +5,21 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
+#include <QLabel>
 #include "ShellFixture.h"
 #include "TestSupport.h"
+#include "core/Profile.h"
+#include "model/PreferenceList.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/confirmation/DocumentationControl.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
-#include "ui/ListBox.h"
-#include "core/Profile.h"
+#include "pages/preferences/OptionsContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/HelpPage.h"
 #include "shell/KeyRecorder.h"
-#include "ui/Notice.h"
 #include "ui/CustomControls.h"
-#include "pages/preferences/OptionsContainer.h"
-#include "model/PreferenceList.h"
-#include <QLabel>
+#include "ui/ListBox.h"
+#include "ui/Notice.h"
 
 using Pages = std::vector<int>;
 
@@ -71,7 +71,10 @@ TEST_F(ShellTest, PageSwitchingRecordsHistoryAndTheOpeningPage) {
 
 TEST_F(ShellTest, MRCAPageTitleAndPurposeFollowTheView) {
   MRCAAnalysisContainer* mrca = frame->MRCAAnalysis();
-  struct Case { int view; const char* title; };
+  struct Case {
+    int view;
+    const char* title;
+  };
   for (const Case& c : {Case{2, "MRCA Associated Groups"}, Case{3, "Relative Groups ICW Profile Groups"},
                         Case{4, "Relatives By Region"}, Case{1, "MRCAs Found on Segments"}}) {
     frame->SelectPage(Page::Profiles);
@@ -237,8 +240,7 @@ TEST_F(ShellTest, HelpPagePanelsLinksAndDonation) {
   frame->SelectPage(Page::Help);
   EXPECT_EQ(frame->PageName()->text(), "Introduction");
   EXPECT_FALSE(help->btnBack()->isVisibleTo(help));
-  const char* titles[] = {"Getting Started", "Navigation Tips", "Data Import Tips", "Terminology",
-                          "Performance Tips"};
+  const char* titles[] = {"Getting Started", "Navigation Tips", "Data Import Tips", "Terminology", "Performance Tips"};
   for (int n = 1; n <= 5; ++n) {
     ui::CustomLabelAction* link = help->CustomLabelAction(n);
     link->MouseUp(link, 1, 1);

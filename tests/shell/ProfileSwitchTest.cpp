@@ -3,9 +3,9 @@
 #include <QComboBox>
 
 #include "ShellFixture.h"
+#include "core/Profile.h"
 #include "model/CurrentProfile.h"
 #include "model/GroupMethods.h"
-#include "core/Profile.h"
 
 namespace {
 
@@ -155,10 +155,8 @@ TEST_F(ProfileSwitchTest, AncestorTablesOfTheCurrentProfile) {
 TEST(SortMatches, OrdersByTextThenChromosomeAndPositionsAsNumbers) {
   const QString t = QStringLiteral("\t");
   QStringList lines = {
-      "Amy" + t + "M" + t + "10" + t + "5.0" + t + "20.0",
-      "Amy" + t + "M" + t + "2" + t + "10.0" + t + "30.0",
-      "Amy" + t + "M" + t + "2" + t + "9.5" + t + "40.0",
-      "Amy" + t + "B" + t + "22" + t + "1.0" + t + "2.0",
+      "Amy" + t + "M" + t + "10" + t + "5.0" + t + "20.0",     "Amy" + t + "M" + t + "2" + t + "10.0" + t + "30.0",
+      "Amy" + t + "M" + t + "2" + t + "9.5" + t + "40.0",      "Amy" + t + "B" + t + "22" + t + "1.0" + t + "2.0",
       "Abe" + t + "M" + t + "23" + t + "150.25" + t + "151.0",
   };
   QStringList& out = MainFrame::SortMatches(0, 1, 2, 3, 4, lines);

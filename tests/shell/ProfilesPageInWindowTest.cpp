@@ -68,11 +68,12 @@ TEST_F(ProfilesPageInWindowTest, ALockedFormDrawsItsTextGreyed) {
 TEST_F(ProfilesPageInWindowTest, GoToProfileRelativeOpensTheProfilesOwnRelative) {
   const qint64 profile = AddProfile("Ann Example");
   // The page shows a relative only through its link to the current profile.
-  App().db->AddRow("ProfileToRelative", DatabaseRow()
-                                            .Set("ProfileId", profile)
-                                            .Set("RelativeId", App().GetData(
-                                                "Select RelativeId from Profiles where Id = ?", {profile})
-                                                ->ColumnAt(0).IntegerValue()));
+  App().db->AddRow(
+      "ProfileToRelative",
+      DatabaseRow()
+          .Set("ProfileId", profile)
+          .Set("RelativeId",
+               App().GetData("Select RelativeId from Profiles where Id = ?", {profile})->ColumnAt(0).IntegerValue()));
   App().Main().SetCurrentProfile(profile);
   App().AppLoaded = true;
   frame->LoadProfileNames();

@@ -8,10 +8,10 @@
 //   TestProject project;
 //   auto window = StartProgram<MainWindow>(project);
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "TestProject.h"

@@ -2,18 +2,18 @@
 // A main window with the frame, as the program builds it, and the
 // application state the shell's tests touch put back afterwards.
 
+#include <gtest/gtest.h>
 #include <QDialog>
 #include <QMainWindow>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
 #include <memory>
 
+#include "TestProject.h"
 #include "core/App.h"
 #include "core/Database.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
-#include "TestProject.h"
 #include "shell/ProgramStart.h"
 
 struct ShellState {

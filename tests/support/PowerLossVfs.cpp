@@ -65,7 +65,9 @@ int DeviceCharacteristics(sqlite3_file* f) { return RealMethods(f).xDeviceCharac
 int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
   return RealMethods(f).xShmMap(Real(f), region, size, extend, out);
 }
-int ShmLock(sqlite3_file* f, int offset, int n, int flags) { return RealMethods(f).xShmLock(Real(f), offset, n, flags); }
+int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  return RealMethods(f).xShmLock(Real(f), offset, n, flags);
+}
 void ShmBarrier(sqlite3_file* f) { RealMethods(f).xShmBarrier(Real(f)); }
 int ShmUnmap(sqlite3_file* f, int deleteFlag) { return RealMethods(f).xShmUnmap(Real(f), deleteFlag); }
 int Fetch(sqlite3_file* f, sqlite3_int64 offset, int n, void** out) {
@@ -79,10 +81,24 @@ int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) {
   return RealMethods(f).iVersion < 3 ? SQLITE_OK : RealMethods(f).xUnfetch(Real(f), offset, p);
 }
 
-const sqlite3_io_methods kMethods = {3,         Close,           Read,     Write,   Truncate,
-                                     Sync,      FileSize,        Lock,     Unlock,  CheckReservedLock,
-                                     FileControl, SectorSize,    DeviceCharacteristics,
-                                     ShmMap,    ShmLock,         ShmBarrier, ShmUnmap, Fetch,
+const sqlite3_io_methods kMethods = {3,
+                                     Close,
+                                     Read,
+                                     Write,
+                                     Truncate,
+                                     Sync,
+                                     FileSize,
+                                     Lock,
+                                     Unlock,
+                                     CheckReservedLock,
+                                     FileControl,
+                                     SectorSize,
+                                     DeviceCharacteristics,
+                                     ShmMap,
+                                     ShmLock,
+                                     ShmBarrier,
+                                     ShmUnmap,
+                                     Fetch,
                                      Unfetch};
 
 QString FullPath(const char* name) { return QFileInfo(QString::fromUtf8(name)).absoluteFilePath(); }
@@ -243,8 +259,8 @@ void PowerLossVfs::Synced(const QString& path) {
   // A journaling file system commits its folder changes in order: a sync of
   // any file makes the deletions before it last.
   for (auto& [other, state] : files_) {
-    const auto deletion = std::find_if(state.since.rbegin(), state.since.rend(),
-                                       [](const Op& op) { return op.kind == Op::Delete; });
+    const auto deletion =
+        std::find_if(state.since.rbegin(), state.since.rend(), [](const Op& op) { return op.kind == Op::Delete; });
     if (deletion == state.since.rend()) continue;
     state.syncedExists = false;
     state.synced.clear();
@@ -311,7 +327,8 @@ void PowerLossVfs::WriteImage(int moment, Cut cut, unsigned seed, const QString&
       } else {
         qint64 n = op.data.size();
         // The write under way when the power went: its first half only.
-        if (cut == Cut::LastWriteTorn && op.sequence == lastWrite) n = n >= 2 * kSector ? n / 2 / kSector * kSector : n / 2;
+        if (cut == Cut::LastWriteTorn && op.sequence == lastWrite)
+          n = n >= 2 * kSector ? n / 2 / kSector * kSector : n / 2;
         Put(content, op.offset, QByteArrayView(op.data).first(n), nullptr);
         exists = true;
       }

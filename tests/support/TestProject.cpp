@@ -36,7 +36,8 @@ TestProject::TestProject(Setup setup) : path_(docs_.File(QStringLiteral("Project
   ResetAppState();
   App().Options = std::make_unique<UserOptions>();
   App().InitializeStaticArrays();
-  if (!Open(true, setup == Full)) ADD_FAILURE() << "test project did not open: " << App().db->ErrorMessage().toStdString();
+  if (!Open(true, setup == Full))
+    ADD_FAILURE() << "test project did not open: " << App().db->ErrorMessage().toStdString();
 }
 
 TestProject::~TestProject() {

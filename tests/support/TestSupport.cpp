@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <csignal>
 

@@ -1,12 +1,15 @@
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
-#include <gtest/gtest.h>
 
 #include "ui/HelpLinks.h"
 
 TEST(HelpLinks, PathFollowsPageTabAndView) {
-  struct Case { int page, tab, view; const char* path; };
+  struct Case {
+    int page, tab, view;
+    const char* path;
+  };
   const Case cases[] = {
       {0, -1, -1, ""},
       {1, -1, -1, "file-edit-menus/profiles"},

@@ -3,10 +3,13 @@
 #include "ui/Images.h"
 
 TEST(Images, EachPictureIsDrawnOnceAtItsControlsSize) {
-  struct Case { const QPixmap& (*get)(); int w, h; };
-  const Case cases[] = {{Images::Help, 20, 20},        {Images::Back, 24, 24},     {Images::Forward, 24, 24},
-                        {Images::Search, 24, 24},      {Images::BlueBack, 24, 24}, {Images::BlueForward, 24, 24},
-                        {Images::Delete, 24, 24},      {Images::SmallTNWK, 65, 65}, {Images::Donate, 77, 22}};
+  struct Case {
+    const QPixmap& (*get)();
+    int w, h;
+  };
+  const Case cases[] = {{Images::Help, 20, 20},   {Images::Back, 24, 24},      {Images::Forward, 24, 24},
+                        {Images::Search, 24, 24}, {Images::BlueBack, 24, 24},  {Images::BlueForward, 24, 24},
+                        {Images::Delete, 24, 24}, {Images::SmallTNWK, 65, 65}, {Images::Donate, 77, 22}};
   for (const Case& c : cases) {
     const QPixmap& first = c.get();
     EXPECT_EQ(&first, &c.get());

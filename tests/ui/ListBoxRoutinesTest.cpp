@@ -20,9 +20,9 @@ TEST(ListboxSort, ComparesByNumberOrTextAsTheWholeColumnDecides) {
     int expected;
   };
   const Case cases[] = {
-      {"1,234", "987", 1}, {"10", "9", 1},   {"2.5", "10", -1},   {"Smith", "smith", 0},
+      {"1,234", "987", 1}, {"10", "9", 1},           {"2.5", "10", -1}, {"Smith", "smith", 0},
       {"abc", "Abd", -1},  {"1,000.5", "1000.5", 0}, {"", "3", -1},  // a blank counts as 0
-      {"5", "n/a", -1},    {"n/a", "5", 1},  // a column with any text compares as text
+      {"5", "n/a", -1},    {"n/a", "5", 1},                          // a column with any text compares as text
   };
   for (const Case& c : cases) {
     ListBox list;

@@ -42,11 +42,9 @@ TEST(ListBox, WidthTextGivesPixelsSharesAndHiddenColumns) {
     std::vector<int> widths;  // -1: hidden
   };
   const Case cases[] = {
-      {"20%,*,0", {80, 320, -1}},
-      {"100,*,2*", {100, 100, 200}},
-      {" 0 ,50%, *", {-1, 200, 200}},
-      {"25%,25%", {100, 100, 200}},  // a missing entry takes what is left
-      {"5%,*,10", {20, 370, 10}},    // narrow columns keep their share, below the style's minimum
+      {"20%,*,0", {80, 320, -1}},     {"100,*,2*", {100, 100, 200}},
+      {" 0 ,50%, *", {-1, 200, 200}}, {"25%,25%", {100, 100, 200}},  // a missing entry takes what is left
+      {"5%,*,10", {20, 370, 10}},  // narrow columns keep their share, below the style's minimum
   };
   for (const Case& c : cases) {
     ShownList s(3);
@@ -147,8 +145,7 @@ TEST(ListBox, ExpandingAFolderInsertsItsRowsAndCollapsingRemovesThem) {
 
   // A nested expansion goes below its own row; rows after it move down.
   list.SetRowExpanded(2, true);
-  EXPECT_EQ(Column(list, 0),
-            QStringList({"Paternal", "Maternal", "Maternal group", "segment", "Maternal loose"}));
+  EXPECT_EQ(Column(list, 0), QStringList({"Paternal", "Maternal", "Maternal group", "segment", "Maternal loose"}));
   EXPECT_EQ(list.RowDepth(3), 2);
 
   list.SetRowExpanded(0, true);
@@ -354,7 +351,10 @@ TEST(ListBox, ClicksReachTheHookWhichTellsASecondaryClick) {
   s.list.SetColumnWidths("50%,*");
   s.list.AddRow({"a", "b"});
   s.list.AddRow({"c", "d"});
-  struct Click { int row, column; bool contextual; };
+  struct Click {
+    int row, column;
+    bool contextual;
+  };
   std::vector<Click> clicks;
   bool consume = true;
   s.list.CellClick = [&](int row, int column, int, int) {
@@ -363,8 +363,8 @@ TEST(ListBox, ClicksReachTheHookWhichTellsASecondaryClick) {
   };
   const QRect cell = s.list.visualRect(s.list.model()->index(1, 1));
   auto press = [&](Qt::MouseButton b) {
-    QMouseEvent e(QEvent::MouseButtonPress, QPointF(cell.center()), s.list.viewport()->mapToGlobal(QPointF(cell.center())),
-                  b, b, Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(cell.center()),
+                  s.list.viewport()->mapToGlobal(QPointF(cell.center())), b, b, Qt::NoModifier);
     QApplication::sendEvent(s.list.viewport(), &e);
     QMouseEvent r(QEvent::MouseButtonRelease, QPointF(cell.center()),
                   s.list.viewport()->mapToGlobal(QPointF(cell.center())), b, Qt::NoButton, Qt::NoModifier);
@@ -458,7 +458,9 @@ TEST(ListBox, CellToolTipsFallBackToTheListsAndGridLinesAreDrawn) {
   s.list.AddRow({"a", "b"});
   s.list.SetListToolTip("Click on cell to change value");
   s.list.SetCellToolTip(0, 1, "Segment 1: 10.0 to 20.0");
-  auto tip = [&](int column) { return s.list.model()->data(s.list.model()->index(0, column), Qt::ToolTipRole).toString(); };
+  auto tip = [&](int column) {
+    return s.list.model()->data(s.list.model()->index(0, column), Qt::ToolTipRole).toString();
+  };
   EXPECT_EQ(tip(0), "Click on cell to change value");
   EXPECT_EQ(tip(1), "Segment 1: 10.0 to 20.0");
 

@@ -10,8 +10,8 @@
 #include "UiTestSupport.h"
 #include "core/App.h"
 #include "core/Profile.h"
-#include "model/RelativeMethods.h"
 #include "core/Sources.h"
+#include "model/RelativeMethods.h"
 #include "ui/MenuItems.h"
 #include "ui/Navigation.h"
 
@@ -34,14 +34,13 @@ class MenuItemsTest : public ::testing::Test {
     Exec("Insert into Relatives (Id, RelativeName, DataSource) values (1, 'Ann', 1), (2, 'Bob', 2), (3, 'Cy', 1)");
     // Ann: a primary 23andMe key, a secondary Ancestry key. Bob: FT keys of 10 and 11
     // characters, an MH and a GM key. Cy: keys that are all secondary.
-    Exec("Insert into MatchKeys (RelativeId, MatchSource, MatchKey, MatchName, isPrimaryKey) values "
-         "(1, 1, 'abc123', 'Ann A', 1), (1, 5, 'ANC-1', 'Ann', 0), (2, 2, '0123456789', 'Bob Ten', 1), "
-         "(2, 2, '01234567890', 'Bob Eleven', 1), (2, 6, 'MH-9', 'Bob', 1), (2, 3, 'GM7', 'Bob', 1), "
-         "(3, 1, 'x', 'Cy', 0)");
+    Exec(
+        "Insert into MatchKeys (RelativeId, MatchSource, MatchKey, MatchName, isPrimaryKey) values "
+        "(1, 1, 'abc123', 'Ann A', 1), (1, 5, 'ANC-1', 'Ann', 0), (2, 2, '0123456789', 'Bob Ten', 1), "
+        "(2, 2, '01234567890', 'Bob Eleven', 1), (2, 6, 'MH-9', 'Bob', 1), (2, 3, 'GM7', 'Bob', 1), "
+        "(3, 1, 'x', 'Cy', 0)");
   }
-  void TearDown() override {
-    ui::SetURLOpener(nullptr);
-  }
+  void TearDown() override { ui::SetURLOpener(nullptr); }
   void Exec(const QString& sql, const Params& params = {}) {
     ASSERT_TRUE(App().db->Execute(sql, params)) << App().db->ErrorMessage().toStdString();
   }

@@ -40,7 +40,8 @@ TEST(PrinterSurfaceTest, AnEmptyLinePrintsOneLineOfTheTextsHeight) {
   ui::PrinterSurface surface(painter, printer);
   Recording recording(surface);
   const double width = surface.PrintableWidth(), height = surface.PrintableHeight();
-  PrintLayout::PrintText(recording, "Triangulated Relatives\n\nC Cousin\tCarl Cousin note\n\n\nComments", width, height);
+  PrintLayout::PrintText(recording, "Triangulated Relatives\n\nC Cousin\tCarl Cousin note\n\n\nComments", width,
+                         height);
   const double line = surface.TextHeight("Comments", width - 2 * PrintLayout::kMargin);
   const double empty = surface.TextHeight("", width - 2 * PrintLayout::kMargin);
   painter.end();

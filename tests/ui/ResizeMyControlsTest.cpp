@@ -55,10 +55,8 @@ TEST(ResizeMyControls, ScalesGeometryAndFontOnlyWhileActive) {
   struct Case {
     bool use, loaded, closing, acts;
   };
-  const Case cases[] = {{true, true, false, true},
-                        {false, true, false, false},
-                        {true, false, false, false},
-                        {true, true, true, false}};
+  const Case cases[] = {
+      {true, true, false, true}, {false, true, false, false}, {true, false, false, false}, {true, true, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.use << c.loaded << c.closing);
     AppState state(c.use, c.loaded, c.closing);

@@ -17,8 +17,14 @@ struct RecordingHooks : MainHooks {
   int shown = 0;
   bool visible = true;
   void SetStatus(const QString& s) override { statuses << s; }
-  void HideMainWindow() override { ++hidden; visible = false; }
-  void ShowMainWindow() override { ++shown; visible = true; }
+  void HideMainWindow() override {
+    ++hidden;
+    visible = false;
+  }
+  void ShowMainWindow() override {
+    ++shown;
+    visible = true;
+  }
   QString Status() const { return statuses.isEmpty() ? QString() : statuses.last(); }
 };
 

@@ -108,8 +108,7 @@ void Store(Host& host, const std::vector<Entry>& entries, qint64 startingSeq) {
   host.RemoveAncestors(false);
   host.RemoveAllRows();
   for (const Entry& e : entries)
-    host.AddARow(e.seq, e.name, e.surname, e.birthYear, e.birthPlace, e.deathYear, e.deathPlace, QString(), -1,
-                 false);
+    host.AddARow(e.seq, e.name, e.surname, e.birthYear, e.birthPlace, e.deathYear, e.deathPlace, QString(), -1, false);
   host.SaveAhnentafel(startingSeq <= 1);
 }
 
@@ -126,7 +125,9 @@ One2TreeResult One2Tree(const QString& html) {
     return (at < 0 ? item : item.left(at)).trimmed();
   };
   auto year = [](const QString& item) { return Utilities::toInt(Utilities::ToYear(item)); };
-  auto place = [&title](const QString& item) { return StringFunctions::toAlphanumeric(title(item), QStringLiteral(",-")); };
+  auto place = [&title](const QString& item) {
+    return StringFunctions::toAlphanumeric(title(item), QStringLiteral(",-"));
+  };
   for (qsizetype offset = 0; offset < last; offset += 8) {
     if (offset + 8 > last) {
       out = One2TreeResult{};

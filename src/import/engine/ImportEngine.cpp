@@ -3,26 +3,26 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
 #include <utility>
-#include <algorithm>
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/CooperativeTask.h"
-#include "core/Settings.h"
-#include "model/Ahnentafel.h"
 #include "core/Profile.h"
+#include "core/Settings.h"
+#include "core/Sources.h"
+#include "model/Ahnentafel.h"
 #include "model/ProfileMethods.h"
 #include "model/Relative.h"
 #include "model/RelativeMethods.h"
 #include "model/SegmentMethods.h"
 #include "model/SourceMethods.h"
-#include "core/Sources.h"
 
 using namespace StringFunctions;
 
@@ -91,7 +91,9 @@ void ErrorMessage::AddError(const QString& message, QList<ErrorMessage>& message
   messages.append(*this);
 }
 
-QString ErrorMessage::FormatErr() const { return Desc + QStringLiteral(": ") + QLocale(QLocale::English).toString(Qty); }
+QString ErrorMessage::FormatErr() const {
+  return Desc + QStringLiteral(": ") + QLocale(QLocale::English).toString(Qty);
+}
 
 // --------------------------------------------------------------- run cache
 
@@ -202,8 +204,7 @@ ImportEngine::StartResult ImportEngine::StartComputations(const std::shared_ptr<
       ImportType = kind;
       LoadLockedrIds();
       break;
-    default:
-      break;  // an unknown table sets no kind
+    default: break;  // an unknown table sets no kind
   }
   return StartResult::Ready;
 }
@@ -433,8 +434,7 @@ void ImportEngine::AddToLog(const QString& message, const QString& line, int kin
         ImportTitle.clear();
         break;
       }
-      default:
-        break;
+      default: break;
     }
   } catch (const std::exception&) {
   }
@@ -442,8 +442,8 @@ void ImportEngine::AddToLog(const QString& message, const QString& line, int kin
 
 bool ImportEngine::isStoredOutcome(const QString& message) {
   // A line repeating a key this import added did update that relative.
-  static const char* const kNotSkipped[] = {"Added", "Updated", "Merged", "Duplicate", "Added/Updated",
-                                            "Same Key as Earlier Line"};
+  static const char* const kNotSkipped[] = {"Added",     "Updated",       "Merged",
+                                            "Duplicate", "Added/Updated", "Same Key as Earlier Line"};
   for (const char* s : kNotSkipped) {
     if (Same(message, QLatin1String(s))) return true;
   }
@@ -481,11 +481,11 @@ void ImportEngine::WriteImportList(const QString& title, qint64 added, qint64 mi
   if (!p || p->Id < 0 || !CurrentTemplate || !CurrentTemplate->SaveStats) return;
   if (!App().db || !App().isConnected) return;
   const qint64 id = App().db->AddRow(QStringLiteral("ImportList"), DatabaseRow()
-                                                                      .Set("ProfileId", p->Id)
-                                                                      .Set("TemplateName", title)
-                                                                      .Set("ImportDate", DateTimeText())
-                                                                      .Set("Added", added)
-                                                                      .Set("ElapsedTime", minutes));
+                                                                       .Set("ProfileId", p->Id)
+                                                                       .Set("TemplateName", title)
+                                                                       .Set("ImportDate", DateTimeText())
+                                                                       .Set("Added", added)
+                                                                       .Set("ElapsedTime", minutes));
   if (id < 0) FileMethods::myDatabaseException(QStringLiteral("WriteImportList"), App().db->LastError(), false);
 }
 
@@ -775,7 +775,8 @@ std::shared_ptr<Relative> ImportEngine::FormatRelative(const QString& line) {
         case 28: r.ContactName = StringFunctions::toAlphanumeric(Field(fields, e.index), o.AllowedChars); break;
         case 50: {
           const QString& f = Field(fields, e.index);
-          r.SecondaryKey = Same(f, r.RelativeName) ? StringFunctions::toAlphanumeric(r.RelativeName, o.AllowedChars) : f;
+          r.SecondaryKey =
+              Same(f, r.RelativeName) ? StringFunctions::toAlphanumeric(r.RelativeName, o.AllowedChars) : f;
           break;
         }
         case 29: r.LargestSegment = Num(Field(fields, e.index)); break;
@@ -1006,7 +1007,8 @@ bool ImportTransaction::Begin() {
       walRun_ = db->JournalMode() == QLatin1String("wal");
     } else {
       RowSetPtr rs = db->Select(QStringLiteral("PRAGMA journal_mode = WAL"));
-      wal_ = rs && !rs->IsEmpty() && rs->ColumnAt(0).StringValue().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+      wal_ =
+          rs && !rs->IsEmpty() && rs->ColumnAt(0).StringValue().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
       if (wal_) db->Execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
       walRun_ = wal_;
     }

@@ -43,8 +43,8 @@
 #include <vector>
 
 #include "core/Database.h"
-#include "import/DataTemplate.h"
 #include "core/WorkerStatement.h"
+#include "import/DataTemplate.h"
 #include "import/engine/WalCheckpointer.h"
 #include "model/Match.h"
 
@@ -103,24 +103,24 @@ class ImportEngine {
   ImportEngine& operator=(const ImportEngine&) = delete;
 
   // ---- The import state (values at creation as given)
-  QStringList anArray;                       // InputColumns split at ";", empty entries kept
+  QStringList anArray;  // InputColumns split at ";", empty entries kept
   std::shared_ptr<DataTemplate> CurrentTemplate;
-  QList<ErrorMessage> ErrorMessages;         // one entry per distinct outcome of the log run
-  QString ImportFile;                        // the chosen file of a file template
-  qint64 ImportMinimumColumnCount = -1;      // highest column a well-formed map entry names
+  QList<ErrorMessage> ErrorMessages;     // one entry per distinct outcome of the log run
+  QString ImportFile;                    // the chosen file of a file template
+  qint64 ImportMinimumColumnCount = -1;  // highest column a well-formed map entry names
   QDateTime ImportStarted;
-  QString ImportTitle;                       // "provider: description" while a log run is open
+  QString ImportTitle;  // "provider: description" while a log run is open
   qint64 ImportType = StringFunctions::NoImportType;
   bool isCSV = false;
-  QStringList Lines;                         // pasted input lines
-  QSet<qint64> LockedrIds;                   // relatives whose ahnentafel was locked at the start
+  QStringList Lines;        // pasted input lines
+  QSet<qint64> LockedrIds;  // relatives whose ahnentafel was locked at the start
   bool LogFileAvailable = true;
-  QString MatchSource;                       // the template's source name
+  QString MatchSource;  // the template's source name
   qint64 Progress = -1;
   qint64 ProgressRate = 1;
   qint64 ProgressValue = 0;
   qint64 RecordsAdded = 0;
-  QList<qint64> rIds;                        // relatives that received segments or entry 1
+  QList<qint64> rIds;  // relatives that received segments or entry 1
   // (relative, profile) pairs whose shared totals the segment writes changed
   // since the task last took them.
   QSet<QPair<qint64, qint64>> ChangedTotals;
@@ -330,7 +330,7 @@ class ImportTransaction {
 
   bool open_ = false;
   bool failed_ = false;
-  bool wal_ = false;  // this run switched the file to WAL
+  bool wal_ = false;     // this run switched the file to WAL
   bool walRun_ = false;  // the file is in WAL mode for this run (switched or by preference)
   WalCheckpointer checkpointer_;
   int commitsSinceWait_ = 0;

@@ -134,12 +134,13 @@ LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
   FilterResult fr = FilterGedcom(in, filtered, sink, ProcessEvents);
   switch (fr.status) {
     case FilterResult::NotUtf8:
-      out.messages << QStringLiteral("This file is not UTF-8 text (it looks like UTF-16). Save it as UTF-8 and load "
-                                     "it again.");
+      out.messages << QStringLiteral(
+          "This file is not UTF-8 text (it looks like UTF-16). Save it as UTF-8 and load "
+          "it again.");
       return out;
     case FilterResult::LineTooLong:
-      out.messages << QStringLiteral("Line %1 of the file is longer than 1 MiB; the file was not loaded.")
-                          .arg(fr.longLine);
+      out.messages
+          << QStringLiteral("Line %1 of the file is longer than 1 MiB; the file was not loaded.").arg(fr.longLine);
       return out;
     case FilterResult::ReadFailed:
     case FilterResult::WriteFailed:
@@ -197,8 +198,9 @@ LoadOutcome GedcomImporter::LoadGedcom(QIODevice& in, QIODevice* filtered) {
   }
   out.replaced = true;
   if (fr.replacedLines > 0)
-    out.messages << QStringLiteral("%1 lines of the file held characters that are not UTF-8; they were read with "
-                                   "replacement characters.")
+    out.messages << QStringLiteral(
+                        "%1 lines of the file held characters that are not UTF-8; they were read with "
+                        "replacement characters.")
                         .arg(fr.replacedLines);
   return out;
 }
@@ -231,17 +233,17 @@ void GedcomImporter::AddAncestor(const Individual& person) {
     st = inMemoryDB->Prepare(QStringLiteral(
         "INSERT INTO Ancestors (RelativeId, GedcomId, FatherId, MotherId, Generation, Surname, GivenName, Sex, "
         "BirthDate, BirthLocation, SpouseId, MarriageDate, MarriageLocation, DeathDate, DeathLocation, "
-        "ResidenceList, EventSummary, Times_Marked) VALUES (-1, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, '', '', ?, ?, ?, ?, 0)"));
+        "ResidenceList, EventSummary, Times_Marked) VALUES (-1, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, '', '', ?, ?, ?, ?, "
+        "0)"));
   if (!st.IsValid()) return;
   const auto linked = insert_->parentsOf.constFind(person.GedcomId);
   const bool hasLinks = linked != insert_->parentsOf.constEnd();
   const qint64 father = hasLinks ? linked->father : person.FatherId;
   const qint64 mother = hasLinks ? linked->mother : person.MotherId;
   st.Reset();
-  st.BindAll({person.GedcomId, father, mother, person.Generation,
-              StringFunctions::NoDoubleQuote(surname), StringFunctions::NoDoubleQuote(given), person.Sex,
-              person.Birth.Fact_Date_Text, person.Birth.Place, person.Death.Fact_Date_Text, person.Death.Place,
-              residences, person.EventSummary});
+  st.BindAll({person.GedcomId, father, mother, person.Generation, StringFunctions::NoDoubleQuote(surname),
+              StringFunctions::NoDoubleQuote(given), person.Sex, person.Birth.Fact_Date_Text, person.Birth.Place,
+              person.Death.Fact_Date_Text, person.Death.Place, residences, person.EventSummary});
   // A person whose row cannot be added is left out; the load goes on.
   if (!st.Execute()) {
     inMemoryDB->ClearError();
@@ -254,8 +256,8 @@ void GedcomImporter::AddAncestor(const Individual& person) {
 
 void GedcomImporter::Step2(const Families& families) {
   if (!inMemoryDB) return;
-  Statement marriage = inMemoryDB->Prepare(QStringLiteral(
-      "INSERT INTO Marriages (FatherId, MotherId, MarriageDate, MarriageLocation) VALUES (?, ?, ?, ?)"));
+  Statement marriage = inMemoryDB->Prepare(
+      QStringLiteral("INSERT INTO Marriages (FatherId, MotherId, MarriageDate, MarriageLocation) VALUES (?, ?, ?, ?)"));
   if (!marriage.IsValid()) return;
   struct Parents {
     qint64 father = -1, mother = -1;
@@ -279,7 +281,8 @@ void GedcomImporter::Step2(const Families& families) {
       if (f->MotherId >= 0) it->mother = f->MotherId;
     }
   }
-  Statement update = inMemoryDB->Prepare(QStringLiteral("UPDATE Ancestors SET FatherId = ?, MotherId = ? WHERE Id = ?"));
+  Statement update =
+      inMemoryDB->Prepare(QStringLiteral("UPDATE Ancestors SET FatherId = ?, MotherId = ? WHERE Id = ?"));
   if (!update.IsValid()) return;
   for (qint64 id : order) {
     const Parents p = links.value(id);
@@ -350,17 +353,13 @@ std::vector<PersonListRow> GedcomImporter::PersonList() {
   std::vector<Keyed> keys(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     keys[i].row = i;
-    if (numeric)
-      keys[i].number = Utilities::SortNumber(rows[i].name);
-    else
-      keys[i].text = Utilities::TextSortKey(rows[i].name);
+    if (numeric) keys[i].number = Utilities::SortNumber(rows[i].name);
+    else keys[i].text = Utilities::TextSortKey(rows[i].name);
   }
   if (numeric)
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
-      return Utilities::CompareNumbers(a.number, b.number) < 0;
-    });
-  else
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.text < b.text; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Keyed& a, const Keyed& b) { return Utilities::CompareNumbers(a.number, b.number) < 0; });
+  else std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.text < b.text; });
   std::vector<PersonListRow> sorted;
   sorted.reserve(rows.size());
   for (const Keyed& k : keys) sorted.push_back(std::move(rows[k.row]));
@@ -504,10 +503,8 @@ void GedcomImporter::UpdateMarriages() {
       if (!set.Bind(1, spouse) || !set.Bind(2, m->first) || !set.Bind(3, m->second) || !set.Bind(4, row) ||
           !set.Execute())
         return;
-      if (last != written.end())
-        *last = now;
-      else
-        written.insert(row, now);
+      if (last != written.end()) *last = now;
+      else written.insert(row, now);
     }
   }
 }
@@ -536,16 +533,31 @@ void GedcomImporter::UpdateEventSummary() {
   if (!inMemoryDB) return;
   Database& db = *inMemoryDB;
   // Only the marked rows are copied out, so only they need a summary.
-  Statement read = db.Prepare(QStringLiteral("Select Id, GivenName, Surname, FatherId, MotherId, BirthDate, "
-                                             "BirthLocation, SpouseId, MarriageDate, MarriageLocation, "
-                                             "ResidenceList, DeathDate, DeathLocation, GedcomId From Ancestors WHERE "
-                                             "RelativeId = ? ORDER BY Id"));
+  Statement read =
+      db.Prepare(QStringLiteral("Select Id, GivenName, Surname, FatherId, MotherId, BirthDate, "
+                                "BirthLocation, SpouseId, MarriageDate, MarriageLocation, "
+                                "ResidenceList, DeathDate, DeathLocation, GedcomId From Ancestors WHERE "
+                                "RelativeId = ? ORDER BY Id"));
   Statement name =
       db.Prepare(QStringLiteral("SELECT GivenName, Surname FROM Ancestors WHERE GedcomId = ? ORDER BY Id LIMIT 1"));
   Statement set = db.Prepare(QStringLiteral("UPDATE Ancestors SET EventSummary = ? WHERE Id = ?"));
   if (!read.IsValid() || !name.IsValid() || !set.IsValid() || !read.Bind(1, rId)) return;
-  enum { kId, kGiven, kSurname, kFather, kMother, kBirthDate, kBirthPlace, kSpouse, kMarriageDate, kMarriagePlace,
-         kResidences, kDeathDate, kDeathPlace, kGedcomId };
+  enum {
+    kId,
+    kGiven,
+    kSurname,
+    kFather,
+    kMother,
+    kBirthDate,
+    kBirthPlace,
+    kSpouse,
+    kMarriageDate,
+    kMarriagePlace,
+    kResidences,
+    kDeathDate,
+    kDeathPlace,
+    kGedcomId
+  };
   struct Row {
     qint64 id, father, mother, spouse;
     QString display, birthDate, birthPlace, marriageDate, marriagePlace, residences, deathDate, deathPlace;
@@ -655,16 +667,16 @@ struct GedcomImporter::WriteCache {
   int relativeId, seq, surname, given, sex, birthDate, birthPlace, marriageDate, marriagePlace, deathDate, deathPlace,
       summary;
   AhnentafelMethods::StdLocations places;
-  QHash<QString, qint64> years;    // date -> year, 0 for none
+  QHash<QString, qint64> years;  // date -> year, 0 for none
 };
 
 // The columns of a written entry, in the order SetRowValues gives them.
 const QStringList& GedcomImporter::EntryColumns() {
   static const QStringList columns = {
-      QStringLiteral("RelativeId"),   QStringLiteral("Seq"),          QStringLiteral("Surname"),
-      QStringLiteral("Name"),         QStringLiteral("Sex"),          QStringLiteral("BirthYear"),
-      QStringLiteral("BirthPlace"),   QStringLiteral("MarriageYear"), QStringLiteral("MarriagePlace"),
-      QStringLiteral("DeathYear"),    QStringLiteral("DeathPlace"),   QStringLiteral("EventSummary"),
+      QStringLiteral("RelativeId"), QStringLiteral("Seq"),          QStringLiteral("Surname"),
+      QStringLiteral("Name"),       QStringLiteral("Sex"),          QStringLiteral("BirthYear"),
+      QStringLiteral("BirthPlace"), QStringLiteral("MarriageYear"), QStringLiteral("MarriagePlace"),
+      QStringLiteral("DeathYear"),  QStringLiteral("DeathPlace"),   QStringLiteral("EventSummary"),
       QStringLiteral("isBold")};
   return columns;
 }
@@ -866,8 +878,7 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
           f.offset = qint32(texts.size());
           f.size = qint32(utf8.size());
           texts.append(utf8);
-        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int ||
-                   v.typeId() == QMetaType::Bool) {
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Bool) {
           f.number = v.typeId() == QMetaType::Bool ? (v.toBool() ? 1 : 0) : v.toLongLong();
           f.size = kNumber;
         }
@@ -882,14 +893,10 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
       for (int c = 0; c < n && bound; ++c) {
         if (c == kSeq || (withNames && (c == kName || c == kSurname))) continue;
         const Field& f = fields[row * size_t(n) + size_t(c)];
-        if (f.size >= 0)
-          bound = add.BindText(c + 1, QByteArrayView(texts.constData() + f.offset, f.size));
-        else if (f.size == kNumber)
-          bound = add.Bind(c + 1, f.number);
-        else if (f.size == kNull || c >= values.size())
-          bound = add.Bind(c + 1, QVariant());
-        else
-          bound = add.Bind(c + 1, values[c]);
+        if (f.size >= 0) bound = add.BindText(c + 1, QByteArrayView(texts.constData() + f.offset, f.size));
+        else if (f.size == kNumber) bound = add.Bind(c + 1, f.number);
+        else if (f.size == kNull || c >= values.size()) bound = add.Bind(c + 1, QVariant());
+        else bound = add.Bind(c + 1, values[c]);
       }
       bound = bound && add.Bind(kSeq + 1, written[i].seq);
       if (withNames)
@@ -913,8 +920,7 @@ WriteOutcome GedcomImporter::LoadAncestors() {
   }
   MarkAncestors();
   RowSetPtr chosen = GetData(QStringLiteral("SELECT RelativeId, Generation FROM Ancestors WHERE Id = ?"), {aId});
-  if (!chosen || chosen->IsEmpty() || chosen->At(0, 0).IntegerValue() != rId ||
-      chosen->At(0, 1).IntegerValue() != 0) {
+  if (!chosen || chosen->IsEmpty() || chosen->At(0, 0).IntegerValue() != rId || chosen->At(0, 1).IntegerValue() != 0) {
     // Without the chosen person's mark the selection would be an old one.
     out.error = QStringLiteral("the chosen person was not found among the selected ancestors");
     return out;
@@ -951,7 +957,8 @@ QString GedcomImporter::CompletionMessage(const WriteOutcome& outcome) {
 std::vector<RelativeChoice> RelativeChoiceOf(qint64 relativeId) {
   std::vector<RelativeChoice> out;
   RowSetPtr rs = App().GetData(QStringLiteral("Select Id, RelativeName from Relatives WHERE Id = ?"), {relativeId});
-  for (int r = 0; rs && r < rs->RowCount(); ++r) out.push_back({rs->At(r, 0).IntegerValue(), rs->At(r, 1).StringValue()});
+  for (int r = 0; rs && r < rs->RowCount(); ++r)
+    out.push_back({rs->At(r, 0).IntegerValue(), rs->At(r, 1).StringValue()});
   return out;
 }
 
@@ -959,7 +966,8 @@ std::vector<RelativeChoice> ProfileChoices() {
   std::vector<RelativeChoice> out;
   RowSetPtr rs = App().GetData(QStringLiteral("Select * FROM Profiles"));
   for (int r = 0; rs && r < rs->RowCount(); ++r)
-    out.push_back({rs->At(r, QStringLiteral("RelativeId")).IntegerValue(), rs->At(r, QStringLiteral("Name")).StringValue()});
+    out.push_back(
+        {rs->At(r, QStringLiteral("RelativeId")).IntegerValue(), rs->At(r, QStringLiteral("Name")).StringValue()});
   return out;
 }
 

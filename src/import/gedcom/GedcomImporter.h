@@ -36,15 +36,15 @@ struct PersonListRow {
 struct LoadOutcome {
   bool replaced = false;  // a new working database took the old one's place
   int people = 0;
-  QStringList messages;   // to show, in order
+  QStringList messages;           // to show, in order
   bool messagesOverMain = false;  // "Filter Gedcom failed" goes over the main window
 };
 
 struct WriteOutcome {
   bool written = false;
-  int entries = 0;        // Ahnentafels rows added
-  int leftOut = 0;        // branches ended because a person was their own ancestor
-  QString error;          // why nothing was written
+  int entries = 0;  // Ahnentafels rows added
+  int leftOut = 0;  // branches ended because a person was their own ancestor
+  QString error;    // why nothing was written
 };
 
 // A relative the window offers to pair with a GEDCOM person.
@@ -75,8 +75,8 @@ class GedcomImporter {
   std::function<void()> ProcessEvents;
 
   // ---- Working database
-  bool CreateTables();            // on inMemoryDB; false with a message on error
-  QString CreateTablesError;      // "In Memory Database: " and the engine's message
+  bool CreateTables();        // on inMemoryDB; false with a message on error
+  QString CreateTablesError;  // "In Memory Database: " and the engine's message
   RowSetPtr GetData(const QString& sql, const Params& params = {});
   RowSetPtr GetAncestor(qint64 gedcomId);
   RowSetPtr GetAncestor(qint64 relativeId, qint64 gedcomId);

@@ -31,14 +31,12 @@ struct Rule {
   int code;
 };
 const Rule kRules[] = {
-    {"1 NAME", LineName},         {"2 NAME", LineName},         {"1 SEX", LineSex},
-    {"2 SEX", LineSex},           {"1 BIRT", LineBirth},        {"1 DEAT", LineDeath},
-    {"1 RESI", LineResidence},    {"2 BIRT", LineBirth},        {"2 DEAT", LineDeath},
-    {"2 RESI", LineResidence},    {"1 HUSB @I", LineHusband},   {"1 HUSB @P", LineHusband},
-    {"1 WIFE @I", LineWife},      {"1 WIFE @P", LineWife},      {"1 MARR", LineMarriage},
-    {"1 CHIL @I", LineChild},     {"1 CHIL @P", LineChild},     {"2 DATE", LineDate},
-    {"2 PLAC", LinePlace},        {"3 DATE", LineDate},         {"3 PLAC", LinePlace},
-    {"2 GIVN", LineGivenName},    {"2 SURN", LineSurname},
+    {"1 NAME", LineName},     {"2 NAME", LineName},      {"1 SEX", LineSex},         {"2 SEX", LineSex},
+    {"1 BIRT", LineBirth},    {"1 DEAT", LineDeath},     {"1 RESI", LineResidence},  {"2 BIRT", LineBirth},
+    {"2 DEAT", LineDeath},    {"2 RESI", LineResidence}, {"1 HUSB @I", LineHusband}, {"1 HUSB @P", LineHusband},
+    {"1 WIFE @I", LineWife},  {"1 WIFE @P", LineWife},   {"1 MARR", LineMarriage},   {"1 CHIL @I", LineChild},
+    {"1 CHIL @P", LineChild}, {"2 DATE", LineDate},      {"2 PLAC", LinePlace},      {"3 DATE", LineDate},
+    {"3 PLAC", LinePlace},    {"2 GIVN", LineGivenName}, {"2 SURN", LineSurname},
 };
 // No prefix above is longer.
 constexpr qsizetype kLongestPrefix = 9;
@@ -144,10 +142,19 @@ bool ValidUtf8(const char* p, qsizetype n) {
     int extra;
     unsigned min;
     unsigned cp;
-    if ((c & 0xE0) == 0xC0) { extra = 1; min = 0x80; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { extra = 2; min = 0x800; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { extra = 3; min = 0x10000; cp = c & 0x07; }
-    else return false;
+    if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      min = 0x80;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      min = 0x800;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      min = 0x10000;
+      cp = c & 0x07;
+    } else return false;
     for (int k = 1; k <= extra; ++k) {
       if (i + k >= n || (s[i + k] & 0xC0) != 0x80) return false;
       cp = (cp << 6) | (s[i + k] & 0x3F);
@@ -235,10 +242,8 @@ class Filter {
 
  private:
   void Emit(const QString& line, int type) {
-    if (sink_)
-      (*sink_)(line, type);
-    else
-      result.lines.append(line);
+    if (sink_) (*sink_)(line, type);
+    else result.lines.append(line);
   }
 
   QIODevice* out_;
@@ -254,8 +259,8 @@ class Filter {
 void Read(QIODevice& in, Filter& f) {
   // A byte-order mark of UTF-16 (either order) refuses the file outright.
   const QByteArray head = in.peek(2);
-  if (head.size() == 2 && ((uchar(head[0]) == 0xFF && uchar(head[1]) == 0xFE) ||
-                           (uchar(head[0]) == 0xFE && uchar(head[1]) == 0xFF))) {
+  if (head.size() == 2 &&
+      ((uchar(head[0]) == 0xFF && uchar(head[1]) == 0xFE) || (uchar(head[0]) == 0xFE && uchar(head[1]) == 0xFF))) {
     f.result.status = FilterResult::NotUtf8;
     return;
   }
@@ -325,8 +330,7 @@ FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const std::functio
   return f.result;
 }
 
-FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const LineSink& sink,
-                          const std::function<void()>& pump) {
+FilterResult FilterGedcom(QIODevice& in, QIODevice* filtered, const LineSink& sink, const std::function<void()>& pump) {
   Filter f(filtered, &sink, pump);
   Read(in, f);
   f.Finish();

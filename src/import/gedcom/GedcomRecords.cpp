@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "common/TextUtilities.h"
-#include "import/gedcom/GedcomLines.h"
 #include "core/App.h"
 #include "core/Profile.h"
+#include "import/gedcom/GedcomLines.h"
 
 using namespace StringFunctions;
 
@@ -255,12 +255,11 @@ void RecordParser::Line(const QString& line, int code) {
         if (person->GivenName.isEmpty() && person->Surname.isEmpty()) person->SetNameFields(line);
         break;
       case LineGivenName:
-        person->GivenName = Utilities::UpdateValueIfEmpty(
-            person->GivenName, NoDoubleSpacesAfterTag(line, "2 GIVN"), false);
+        person->GivenName =
+            Utilities::UpdateValueIfEmpty(person->GivenName, NoDoubleSpacesAfterTag(line, "2 GIVN"), false);
         break;
       case LineSurname:
-        person->Surname = Utilities::UpdateValueIfEmpty(
-            person->Surname, NoDoubleSpacesAfterTag(line, "2 SURN"), false);
+        person->Surname = Utilities::UpdateValueIfEmpty(person->Surname, NoDoubleSpacesAfterTag(line, "2 SURN"), false);
         break;
       case LineSex: person->SetSexField(line); break;
       case LineBirth:
@@ -285,8 +284,7 @@ void RecordParser::Line(const QString& line, int code) {
             if (code == LineDate)
               f->Fact_Date_Text =
                   Utilities::UpdateValueIfEmpty(f->Fact_Date_Text, TagValue(line, "2 DATE", kDate3), false);
-            else
-              f->Place = Utilities::UpdateValueIfEmpty(f->Place, TagValue(line, "2 PLAC", kPlace3), false);
+            else f->Place = Utilities::UpdateValueIfEmpty(f->Place, TagValue(line, "2 PLAC", kPlace3), false);
           }
         }
         break;
@@ -306,10 +304,8 @@ void RecordParser::Line(const QString& line, int code) {
       case LineDate:
       case LinePlace:
         if (underEvent && event_ == Event::Marriage) {
-          if (code == LineDate)
-            family->Marriage.Fact_Date_Text = TagValue(line, "2 DATE", kDate3);
-          else
-            family->Marriage.Place = TagValue(line, "2 PLAC", kPlace3);
+          if (code == LineDate) family->Marriage.Fact_Date_Text = TagValue(line, "2 DATE", kDate3);
+          else family->Marriage.Place = TagValue(line, "2 PLAC", kPlace3);
         }
         break;
       default: break;

@@ -3,8 +3,8 @@
 #include <QBuffer>
 
 #include "core/App.h"
-#include "import/gedcom/GedcomImporter.h"
 #include "core/Profile.h"
+#include "import/gedcom/GedcomImporter.h"
 
 namespace gedcom {
 

@@ -52,12 +52,12 @@ QStringList SegmentMatchingLines(const QStringList& lines) {
     const QString head = name + QLatin1Char('~') + key + QLatin1Char('~') + QString::number(chromosome);
 
     for (const QString& piece : fourth.split(QLatin1Char(')'))) {
-      const QString segment = ReplaceFirst(RemoveFirst(piece, QStringLiteral(" cM")), QStringLiteral("("),
-                                           QStringLiteral("-"));
+      const QString segment =
+          ReplaceFirst(RemoveFirst(piece, QStringLiteral(" cM")), QStringLiteral("("), QStringLiteral("-"));
       const QStringList parts = segment.split(QLatin1Char('-'));
       if (parts.size() < 3) continue;
-      out << head + QLatin1Char('~') + parts[0].trimmed() + QLatin1Char('~') + parts[1].trimmed() +
-                 QLatin1Char('~') + parts[2].trimmed();
+      out << head + QLatin1Char('~') + parts[0].trimmed() + QLatin1Char('~') + parts[1].trimmed() + QLatin1Char('~') +
+                 parts[2].trimmed();
     }
   }
   return out;
@@ -107,8 +107,8 @@ void ModGedMatch(QStringList& lines) {
   QString prefix;
   for (QString& line : lines) {
     if (Utilities::StartsWith(line, kComparingKit)) {
-      const QString heading =
-          Utilities::RemoveDoubleSpaces(RemoveFirst(StringFunctions::toAlphanumeric(line, QStringLiteral("[")), kComparingKit));
+      const QString heading = Utilities::RemoveDoubleSpaces(
+          RemoveFirst(StringFunctions::toAlphanumeric(line, QStringLiteral("[")), kComparingKit));
       const QStringList halves = heading.split(QStringLiteral(" and Kit "), Qt::KeepEmptyParts, Qt::CaseInsensitive);
       if (halves.size() < 2) continue;
       QString next;

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/App.h"
 #include "common/ConvertToTabDelimitedLine.h"
+#include "core/App.h"
 #include "core/ImportTrace.h"
+#include "core/Profile.h"
 #include "import/TemplateTestLine.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
 #include "model/RelativeSql.h"
-#include "core/Profile.h"
 
 using namespace StringFunctions;
 
@@ -136,7 +136,8 @@ void ImportTask::OpenRun() {
     fileOpen_ = file_.Open(engine_.ImportFile);
     if (!fileOpen_) {
       // One entry for the whole file: none of its lines is read.
-      const QString why = file_.NotText() ? QStringLiteral("Not a text file") : QStringLiteral("Cannot read import file");
+      const QString why =
+          file_.NotText() ? QStringLiteral("Not a text file") : QStringLiteral("Cannot read import file");
       engine_.AddToLog(why, engine_.ImportFile, LogRecord, 0);
       Abort();
     }

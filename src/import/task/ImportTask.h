@@ -19,9 +19,9 @@
 #include <functional>
 #include <memory>
 
+#include "common/ImportFileLines.h"
 #include "core/CooperativeTask.h"
 #include "import/engine/ImportEngine.h"
-#include "common/ImportFileLines.h"
 
 // Recomputes the shared-cM totals of these (relative, profile) pairs.
 void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs);
@@ -104,7 +104,7 @@ class ImportTask : public CooperativeTask {
   qsizetype finishIndex_ = 0;
   QVector<QPair<qint64, qint64>> finishPairs_;
   QSet<QPair<qint64, qint64>> summed_;  // pairs brought up to date after their last change
-  bool closing_ = false;   // the chunk is due: totals, then the commit
+  bool closing_ = false;                // the chunk is due: totals, then the commit
   QVector<QPair<qint64, qint64>> closingPairs_;
   qsizetype closingIndex_ = 0;
   bool lastCommitted_ = false;

@@ -3,14 +3,14 @@
 
 #include <QDate>
 
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/MainHooks.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "core/Version.h"
 #include "import/webparsers/WebPaste.h"
-#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 
 namespace {
@@ -103,13 +103,21 @@ enum class CleanUp { Relatives, ICWs };
 
 bool FirstPassDrops(const QString& s, const QString& above, CleanUp kind) {
   const bool rel = kind == CleanUp::Relatives;
-  static const QStringList kEquals = {
-      QStringLiteral("tree unavailable"), QStringLiteral("add"), QStringLiteral("no trees"),
-      QStringLiteral("public linked tree"), QStringLiteral("unlinked tree"), QStringLiteral("private linked tree"),
-      QStringLiteral("private unlinked tree"),
-      QStringLiteral("this match is connected to this test's dna connected tree"), QStringLiteral("son"),
-      QStringLiteral("daughter"), QStringLiteral("mother"), QStringLiteral("father"), QStringLiteral("grandmother"),
-      QStringLiteral("grandfather"), QStringLiteral("distant relationship")};
+  static const QStringList kEquals = {QStringLiteral("tree unavailable"),
+                                      QStringLiteral("add"),
+                                      QStringLiteral("no trees"),
+                                      QStringLiteral("public linked tree"),
+                                      QStringLiteral("unlinked tree"),
+                                      QStringLiteral("private linked tree"),
+                                      QStringLiteral("private unlinked tree"),
+                                      QStringLiteral("this match is connected to this test's dna connected tree"),
+                                      QStringLiteral("son"),
+                                      QStringLiteral("daughter"),
+                                      QStringLiteral("mother"),
+                                      QStringLiteral("father"),
+                                      QStringLiteral("grandmother"),
+                                      QStringLiteral("grandfather"),
+                                      QStringLiteral("distant relationship")};
   static const QStringList kContains = {QStringLiteral("cousin"), QStringLiteral("uncle"), QStringLiteral("aunt"),
                                         QStringLiteral("niece"), QStringLiteral("nephew")};
   bool drop = false;
@@ -169,7 +177,8 @@ void WebPaste::PasteAnData(const ClipboardData& clip) {
     }
     const QString testId = pKey;
     for (qsizetype i = lines.size() - 1; i >= 0; --i)
-      if (Has(lines[i], QStringLiteral("This match is connected to this test's DNA connected tree."))) lines.removeAt(i);
+      if (Has(lines[i], QStringLiteral("This match is connected to this test's DNA connected tree.")))
+        lines.removeAt(i);
     if (DataType == 1) AncestryMatchList(testId);
     else if (DataType == 2) AncestrySharedMatches(testId);
   } catch (const PasteFailure& failure) {

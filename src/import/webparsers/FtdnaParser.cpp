@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "core/Version.h"
 #include "import/webparsers/WebPaste.h"
 #include "model/MatchMethods.h"
-#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/SegmentMethods.h"
 

@@ -5,13 +5,13 @@
 #include <QDate>
 #include <QSet>
 
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "core/Version.h"
 #include "import/webparsers/WebPaste.h"
-#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 
 using WebPasteText::LineAt;
@@ -74,9 +74,9 @@ QString WebPaste::GetMHProfileKey(const ClipboardData& clip) {
     if (pieces.size() < 2) throw PasteFailure{QStringLiteral("Invalid clipboard data")};
     CutPair(pieces[1], profileKey, matchKey);
   } else if (DataType == 2 || DataType == 3) {
-    const QString marker = DataType == 2 ? QStringLiteral("SourceURL:") + WebPasteHosts::MyHeritageSite() +
-                                               QStringLiteral("/dna/match/")
-                                         : QStringLiteral("&match_ids=");
+    const QString marker =
+        DataType == 2 ? QStringLiteral("SourceURL:") + WebPasteHosts::MyHeritageSite() + QStringLiteral("/dna/match/")
+                      : QStringLiteral("&match_ids=");
     const qsizetype pos = html.indexOf(marker, 0, Qt::CaseInsensitive);
     if (pos >= 0) html = html.mid(pos + marker.size());
     profileKey = html.left(kKeyLength);
@@ -253,8 +253,7 @@ void WebPaste::MhSharedMatches(QStringList work, const QString& profileKey, cons
   pieces.removeFirst();
   QStringList keys;
   keys.reserve(pieces.size());
-  for (const QString& p : pieces)
-    keys << WebPasteText::RemoveFirst(p, profileKey + QLatin1Char('-')).left(kKeyLength);
+  for (const QString& p : pieces) keys << WebPasteText::RemoveFirst(p, profileKey + QLatin1Char('-')).left(kKeyLength);
   work = AfterLast(work, QStringLiteral("Shared match"));
 
   // The cards pair with the keys by order alone: they must agree in number
@@ -323,12 +322,9 @@ void WebPaste::MhSharedMatches(QStringList work, const QString& profileKey, cons
       fillPair(*pair, matchKey, pageRelative, cms);
       ICWs.push_back(pair);
       PasteRow row;
-      row.Cells = {pageName,
-                   lookups.RelativeName(pendingId),
-                   QString(),
-                   WebPasteText::FormatOneDecimal(cms),
-                   QString(),
-                   pending->ImportNote,
+      row.Cells = {pageName,  lookups.RelativeName(pendingId),
+                   QString(), WebPasteText::FormatOneDecimal(cms),
+                   QString(), pending->ImportNote,
                    QString()};
       DataRows.push_back(std::move(row));
     }

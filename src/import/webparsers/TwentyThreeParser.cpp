@@ -4,14 +4,14 @@
 
 #include <QDate>
 
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/MainHooks.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "core/Version.h"
 #include "import/webparsers/WebPaste.h"
-#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 
 namespace {
@@ -241,8 +241,7 @@ void WebPaste::TwentyThreeShared(const QStringList& work) {
       ICWs.push_back(pair);
       PasteRow row;
       row.Cells = {pageKey + QStringLiteral(" (") + pageName + QStringLiteral(")"),
-                   key + QStringLiteral(" (") + lookups.RelativeName(id) +
-                       QStringLiteral(")"),
+                   key + QStringLiteral(" (") + lookups.RelativeName(id) + QStringLiteral(")"),
                    QString(),
                    WebPasteText::FormatOneDecimal(c),
                    QString(),

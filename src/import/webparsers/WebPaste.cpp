@@ -7,13 +7,13 @@
 #include <map>
 
 #include "common/FileMethods.h"
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "core/Version.h"
 #include "model/ICWMethods.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
@@ -345,8 +345,7 @@ WebPaste::Saved WebPaste::UpdateRelatives() {
     RelativeImportScope scope;
     for (const auto& r : Relatives) {
       r->DataSource = SourceId;
-      if (r->AddRelativeToDatabase(PasteProfile, false) == -1)
-        ++skipped;
+      if (r->AddRelativeToDatabase(PasteProfile, false) == -1) ++skipped;
       else ++added;
     }
   }
@@ -394,8 +393,7 @@ WebPaste::Saved WebPaste::UpdateSegments() {
       m->Swap();
       m->SideProfileId = Profile::IdOf(PasteProfile);
       if (m->AddMatchToDatabase()) ++count;
-      if (std::find(summary.begin(), summary.end(), m->RelativeId2) == summary.end())
-        summary.push_back(m->RelativeId2);
+      if (std::find(summary.begin(), summary.end(), m->RelativeId2) == summary.end()) summary.push_back(m->RelativeId2);
     }
   }
   Status(QStringLiteral("%1 added/updated").arg(count));
@@ -431,7 +429,8 @@ WebPaste::Saved WebPaste::UpdateICWs() {
     for (const auto& m : ICWs) {
       if (skip(*m)) continue;
       // The profile pairs just stored may have created this relative.
-      if (m->RelativeId2 == -1 && !m->MatchId2.isEmpty()) m->RelativeId2 = RelativeMethods::ToRelativeId(m->MatchId2, -1);
+      if (m->RelativeId2 == -1 && !m->MatchId2.isEmpty())
+        m->RelativeId2 = RelativeMethods::ToRelativeId(m->MatchId2, -1);
       if (store(*m)) ++count;
     }
   }
@@ -446,13 +445,13 @@ bool WebPaste::SaveP2R(qint64 profileId, qint64 relativeId) {
   RowSetPtr rs = ProfileMethods::ToProfileToRelative(relativeId, profileId);
   if (rs && !rs->IsEmpty()) return true;
   const qint64 id = App().db->AddRow(QStringLiteral("ProfileToRelative"), DatabaseRow()
-                                                                          .Set("ProfileId", profileId)
-                                                                          .Set("RelativeId", relativeId)
-                                                                          .Set("Relationship", QString(""))
-                                                                          .Set("Side", QString(""))
-                                                                          .Set("FamilyGroup", QString(""))
-                                                                          .Set("MRCANote", QString(""))
-                                                                          .Set("Hint", false));
+                                                                              .Set("ProfileId", profileId)
+                                                                              .Set("RelativeId", relativeId)
+                                                                              .Set("Relationship", QString(""))
+                                                                              .Set("Side", QString(""))
+                                                                              .Set("FamilyGroup", QString(""))
+                                                                              .Set("MRCANote", QString(""))
+                                                                              .Set("Hint", false));
   if (id < 0) {
     FileMethods::myDatabaseException(QStringLiteral("SaveP2R"), App().db->LastError(), false);
     return false;

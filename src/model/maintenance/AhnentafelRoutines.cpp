@@ -21,7 +21,9 @@ namespace {
 class CountThenUpdate : public MaintenanceRoutine {
  public:
   CountThenUpdate(QString countSql, QString table, QString updateSql, Params params = {})
-      : countSql_(std::move(countSql)), table_(std::move(table)), updateSql_(std::move(updateSql)),
+      : countSql_(std::move(countSql)),
+        table_(std::move(table)),
+        updateSql_(std::move(updateSql)),
         params_(std::move(params)) {}
 
   void Begin(MaintenanceRunner& run) override {
@@ -123,8 +125,9 @@ class LocationNames : public MaintenanceRoutine {
     if (total_ < 1) return true;
     if (!read_done_) {
       if (!read_.Read(run, slice, [&](Statement& st) {
-        if (!Judge(st)) run.Count();
-      })) return false;
+            if (!Judge(st)) run.Count();
+          }))
+        return false;
       if (run.Failed()) return true;
       read_done_ = true;
     }
@@ -168,7 +171,8 @@ class LocationNames : public MaintenanceRoutine {
 }  // namespace
 
 std::unique_ptr<MaintenanceRoutine> MakeResetPrimaryKeys() {
-  return std::make_unique<CountThenUpdate>(QStringLiteral("SELECT count(*) FROM MatchKeys"), QStringLiteral("MatchKeys"),
+  return std::make_unique<CountThenUpdate>(QStringLiteral("SELECT count(*) FROM MatchKeys"),
+                                           QStringLiteral("MatchKeys"),
                                            QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = 1 "
                                                           "WHERE isPrimaryKey IS NOT 1 AND Id > ? AND Id <= ?"));
 }

@@ -18,12 +18,14 @@ bool DatabaseDefrag::Start(const QString& path, const QString& key) {
     failed_ = true;
     error_ = db_->LastError();
     db_.reset();
-    QMetaObject::invokeMethod(this, [this] { End(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { End(); }, Qt::QueuedConnection);
     return true;
   }
   worker_.Start(*db_, [this](Database& db) {
     Run(db);
-    QMetaObject::invokeMethod(this, [this] { End(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { End(); }, Qt::QueuedConnection);
     return !failed_;
   });
   return true;

@@ -9,9 +9,9 @@
 #include <QHash>
 #include <QSet>
 
-#include "core/App.h"
 #include "common/ConvertToTabDelimitedLine.h"
 #include "common/ImportFileLines.h"
+#include "core/App.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
@@ -39,7 +39,8 @@ class TablePart : public CollectThenApply {
     if (!read_.Open(run, QStringLiteral("SELECT rowid FROM ") + table_ + Where() + QStringLiteral(" ORDER BY rowid")))
       return;
     if (where_.isEmpty()) {
-      range_ = App().db->Prepare(QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"));
+      range_ =
+          App().db->Prepare(QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"));
       run.Check(range_.IsValid());
     } else {
       byIds_.Prepare(run, QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid IN (%1)"));
@@ -153,7 +154,8 @@ std::unique_ptr<MaintenanceRoutine> MakeRemoveAllSegmentsAndICWs() {
 
 bool DeleteAllRelativeData(DatabaseError* error) {
   MaintenanceRunner run;
-  run.Start(MakeDeleteAllRelativeData(), -1, QStringLiteral("DeleteRelativeChrData"), QStringLiteral("Records Deleted"));
+  run.Start(MakeDeleteAllRelativeData(), -1, QStringLiteral("DeleteRelativeChrData"),
+            QStringLiteral("Records Deleted"));
   run.RunToEnd();
   if (run.Failed() && error) *error = run.Error();
   return !run.Failed();
@@ -162,10 +164,10 @@ bool DeleteAllRelativeData(DatabaseError* error) {
 const QStringList& ResetDatabaseStatements() {
   static const QStringList statements = [] {
     QStringList out;
-    for (const char* table : {"ProfileToMatches", "ProfileToRelative", "Ahnentafels", "GroupColors",
-                              "FalsePositiveSegments", "ImportList", "Narratives", "WorkingDocuments", "ProfileKeys",
-                              "Matches", "MatchKeys", "RelativeLinks", "RelativeNotes", "Providers", "Surnames",
-                              "Templates", "Profiles", "Relatives"})
+    for (const char* table :
+         {"ProfileToMatches", "ProfileToRelative", "Ahnentafels", "GroupColors", "FalsePositiveSegments", "ImportList",
+          "Narratives", "WorkingDocuments", "ProfileKeys", "Matches", "MatchKeys", "RelativeLinks", "RelativeNotes",
+          "Providers", "Surnames", "Templates", "Profiles", "Relatives"})
       out << QStringLiteral("drop table if exists ") + QLatin1String(table);
     return out;
   }();

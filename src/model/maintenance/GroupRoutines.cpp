@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "core/App.h"
-#include "model/GroupMethods.h"
 #include "core/Profile.h"
+#include "model/GroupMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/RoutineSupport.h"
 

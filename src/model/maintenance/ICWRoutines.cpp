@@ -6,8 +6,8 @@
 #include <QVector>
 
 #include "core/App.h"
-#include "model/ICWMethods.h"
 #include "core/Profile.h"
+#include "model/ICWMethods.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/RoutineSupport.h"
@@ -112,7 +112,8 @@ class RemoveAllTriangICWs : public CollectThenApply {
  public:
   void Begin(MaintenanceRunner& run) override {
     // The linked segments are counted a slice at a time, in index order.
-    linked_.Open(run, QStringLiteral("SELECT MatchId FROM ProfileToMatches WHERE MatchId IS NOT NULL ORDER BY MatchId"));
+    linked_.Open(run,
+                 QStringLiteral("SELECT MatchId FROM ProfileToMatches WHERE MatchId IS NOT NULL ORDER BY MatchId"));
   }
   bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
     if (!counted_) {
@@ -274,8 +275,7 @@ class RemoveICWsOnWrongSide : public MaintenanceRoutine {
           phase_ = ReadPairs;
           break;
         case ReadPairs:
-          if (!read_.Read(run, slice, [this](Statement& st) { Judge(st.Int(0), st.Int(1), st.Int(2)); }))
-            return false;
+          if (!read_.Read(run, slice, [this](Statement& st) { Judge(st.Int(0), st.Int(1), st.Int(2)); })) return false;
           phase_ = Delete;
           break;
         case Delete:
@@ -356,9 +356,7 @@ class RecalcCMSbyProfile : public CollectThenApply {
 std::unique_ptr<MaintenanceRoutine> MakeConvertICWs() { return std::make_unique<ConvertICWs>(); }
 std::unique_ptr<MaintenanceRoutine> MakeRemoveAllTriangICWs() { return std::make_unique<RemoveAllTriangICWs>(); }
 std::unique_ptr<MaintenanceRoutine> MakeRemoveICWs() { return std::make_unique<RemoveICWs>(); }
-std::unique_ptr<MaintenanceRoutine> MakeRemoveICWsNotOnSegment() {
-  return std::make_unique<RemoveICWsNotOnSegment>();
-}
+std::unique_ptr<MaintenanceRoutine> MakeRemoveICWsNotOnSegment() { return std::make_unique<RemoveICWsNotOnSegment>(); }
 std::unique_ptr<MaintenanceRoutine> MakeRemoveICWsOnWrongSide() { return std::make_unique<RemoveICWsOnWrongSide>(); }
 std::unique_ptr<MaintenanceRoutine> MakeRecalcCMSbyProfile() { return std::make_unique<RecalcCMSbyProfile>(); }
 

@@ -12,8 +12,9 @@ namespace {
 // and end.
 RowSetPtr SegmentSet(qint64 relativeId) {
   return App().GetData(
-      QStringLiteral("SELECT p.ProfileId, m.Chr, m.StartPoint, m.EndPoint FROM ProfileToMatches p JOIN Matches m "
-                     "ON m.Id = p.MatchId WHERE p.RelativeId = ? AND m.Chr > 0 ORDER BY m.Chr, m.StartPoint, m.EndPoint"),
+      QStringLiteral(
+          "SELECT p.ProfileId, m.Chr, m.StartPoint, m.EndPoint FROM ProfileToMatches p JOIN Matches m "
+          "ON m.Id = p.MatchId WHERE p.RelativeId = ? AND m.Chr > 0 ORDER BY m.Chr, m.StartPoint, m.EndPoint"),
       {relativeId});
 }
 

@@ -27,7 +27,8 @@ const std::vector<RoutineEntry>& MaintenanceDispatchTable() {
       {QStringLiteral("RemoveICWsNotOnSegment"), MaintenanceRoutines::MakeRemoveICWsNotOnSegment},
       {QStringLiteral("CleanUpAhnentafelLocationNames"), MaintenanceRoutines::MakeCleanUpAhnentafelLocationNames},
       {QStringLiteral("AssignAhnentafelGrpNames"), MaintenanceRoutines::MakeAssignAhnentafelGrpNames},
-      {QStringLiteral("AssignUnlockedAhnentafelGroupNames"), MaintenanceRoutines::MakeAssignUnlockedAhnentafelGroupNames},
+      {QStringLiteral("AssignUnlockedAhnentafelGroupNames"),
+       MaintenanceRoutines::MakeAssignUnlockedAhnentafelGroupNames},
       {QStringLiteral("RemoveAhnentafelsWithoutParents"), MaintenanceRoutines::MakeRemoveAhnentafelsWithoutParents},
       {QStringLiteral("DeleteRelativesWithoutSegments"), MaintenanceRoutines::MakeDeleteRelativesWithoutSegments},
       {QStringLiteral("ConvertICWs"), MaintenanceRoutines::MakeConvertICWs},
@@ -170,9 +171,7 @@ void MaintenanceRunner::Close() {
   RunBeside(*app.db, std::move(work), std::move(then));
 }
 
-bool MaintenanceRunner::Discards() const {
-  return failed_ || (aborted_ && routine_ && !routine_->KeepsStoppedWork());
-}
+bool MaintenanceRunner::Discards() const { return failed_ || (aborted_ && routine_ && !routine_->KeepsStoppedWork()); }
 
 void MaintenanceRunner::End() {
   const bool discard = Discards();

@@ -23,9 +23,9 @@ class RelativeDeletion : public CollectThenApply {
   // of ids at a time, in id order: on a tidy project none is found, and one
   // step would look at every relative.
   void OpenWindowed(MaintenanceRunner& run, const QString& select) {
-    read_.OpenWindowed(run,
-                       select.arg(QLatin1String(kNotAProfile)) + QStringLiteral(" and r.Id > ? and r.Id <= ? order by r.Id"),
-                       {}, QStringLiteral("Relatives"), QStringLiteral("Id"));
+    read_.OpenWindowed(
+        run, select.arg(QLatin1String(kNotAProfile)) + QStringLiteral(" and r.Id > ? and r.Id <= ? order by r.Id"), {},
+        QStringLiteral("Relatives"), QStringLiteral("Id"));
   }
   // A chunk keeps the deletes set-based; a relative with its segments and
   // shared matches costs several milliseconds, so a small chunk keeps each
@@ -92,8 +92,6 @@ std::vector<qint64> GetProfileRelatives(qint64 profileId, bool* ok) {
 }
 
 std::unique_ptr<MaintenanceRoutine> MakeDeleteRelativeNoProfile() { return std::make_unique<NoProfile>(); }
-std::unique_ptr<MaintenanceRoutine> MakeDeleteRelativesWithoutSegments() {
-  return std::make_unique<WithoutSegments>();
-}
+std::unique_ptr<MaintenanceRoutine> MakeDeleteRelativesWithoutSegments() { return std::make_unique<WithoutSegments>(); }
 
 }  // namespace MaintenanceRoutines

@@ -38,7 +38,8 @@ class ChunkSizer {
   static constexpr size_t kFirst = 4;
 
   ChunkSizer(size_t first, size_t floor, size_t ceiling)
-      : floor_(std::max<size_t>(floor, 1)), ceiling_(std::max(ceiling, floor_)),
+      : floor_(std::max<size_t>(floor, 1)),
+        ceiling_(std::max(ceiling, floor_)),
         size_(std::clamp(first, floor_, ceiling_)) {}
   size_t Size() const { return size_; }
   // A chunk of n took nanos: the size of the next one.
@@ -135,8 +136,7 @@ class SlicedRead {
         windows_.Next();
         st_.Reset();
         if (!st_.BindAll(params_) || !st_.Bind(static_cast<int>(params_.size()) + 1, windows_.Lo()) ||
-            !st_.Bind(static_cast<int>(params_.size()) + 2, windows_.Hi()))
-        {
+            !st_.Bind(static_cast<int>(params_.size()) + 2, windows_.Hi())) {
           run.Check(false);
           return Close();
         }
@@ -278,7 +278,6 @@ class CollectThenApply : public MaintenanceRoutine {
   bool collected_ = false;
   std::optional<ChunkSizer> sizer_;
 };
-
 
 // An all-or-nothing body over `total` items given up front (a selection),
 // handed to work(at, n) a chunk at a time; each item counts once its chunk

@@ -4,8 +4,8 @@
 #include <QSet>
 
 #include "core/App.h"
-#include "model/Match.h"
 #include "core/Profile.h"
+#include "model/Match.h"
 #include "model/SegmentMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/RoutineSupport.h"

@@ -12,7 +12,8 @@ namespace {
 // time with their links; all or nothing.
 class SourceSegmentRemoval : public CollectThenApply {
  public:
-  SourceSegmentRemoval(qint64 source, std::shared_ptr<qint64> removed) : source_(source), removed_(std::move(removed)) {}
+  SourceSegmentRemoval(qint64 source, std::shared_ptr<qint64> removed)
+      : source_(source), removed_(std::move(removed)) {}
   bool KeepsStoppedWork() const override { return false; }
   void Begin(MaintenanceRunner& run) override {
     read_.Open(run, QStringLiteral("SELECT Id FROM Matches WHERE MatchSource = ? ORDER BY Id"), {source_});

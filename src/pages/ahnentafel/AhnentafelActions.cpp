@@ -4,11 +4,11 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
-#include "model/GroupMethods.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
+#include "model/GroupMethods.h"
 #include "model/RelativeMethods.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
@@ -17,13 +17,12 @@
 #include "pages/pedigree/PedigreeChart.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/surnames/SurnameContainer.h"
-#include "ui/PageHost.h"
 #include "ui/ListBoxRoutines.h"
+#include "ui/PageHost.h"
 
 using namespace AhnentafelRows;
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
   const auto& profile = App().Main().CurrentProfile;
@@ -42,8 +41,7 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
     AhnentafelTabs->setCurrentIndex(1);
     if (main->CurrentPage() == Page::Relative)
       main->RelativePage()->AhnentafelPage->ThePedigree->AddSeqs(main->RelativePage()->RelativeId, seq);
-    else
-      main->AncestorPage()->Ancestors->ThePedigree->AddAncestorSeqs(profile->RelativeId, seq);
+    else main->AncestorPage()->Ancestors->ThePedigree->AddAncestorSeqs(profile->RelativeId, seq);
   } else if (item == QLatin1String("Parental Confirmation")) {
     main->AncestorPage()->OpenConfirmationPage(group, 0);
   } else if (item == QLatin1String("Document Ancestor Research")) {

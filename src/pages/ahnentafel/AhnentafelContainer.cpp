@@ -7,12 +7,12 @@
 #include <QScrollBar>
 #include <QTabBar>
 
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
-#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/DocumentationControl.h"
@@ -20,9 +20,9 @@
 #include "pages/pedigree/PedigreeChart.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/surnames/SurnameContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 using namespace AhnentafelRows;
@@ -55,10 +55,12 @@ AhnentafelContainer::AhnentafelContainer(QWidget* parent)
                                 QStringLiteral("Show ancestors of selected profile on X inheritance path"));
   btnBoth = ui::AddRadioButton(list, list, QStringLiteral("btnBoth"), {700, y, 80, h}, QStringLiteral("Both"),
                                QStringLiteral("Show all ancestors of selected profile"));
-  btnPaternal = ui::AddRadioButton(list, list, QStringLiteral("btnPaternal"), {600, y, 90, h},
-                                   QStringLiteral("Paternal"), QStringLiteral("Show paternal ancestors of selected profile"));
-  btnMaternal = ui::AddRadioButton(list, list, QStringLiteral("btnMaternal"), {500, y, 90, h},
-                                   QStringLiteral("Maternal"), QStringLiteral("Show maternal ancestors of selected profile"));
+  btnPaternal =
+      ui::AddRadioButton(list, list, QStringLiteral("btnPaternal"), {600, y, 90, h}, QStringLiteral("Paternal"),
+                         QStringLiteral("Show paternal ancestors of selected profile"));
+  btnMaternal =
+      ui::AddRadioButton(list, list, QStringLiteral("btnMaternal"), {500, y, 90, h}, QStringLiteral("Maternal"),
+                         QStringLiteral("Show maternal ancestors of selected profile"));
   btnBoth->setChecked(true);
   for (ui::CustomRadioButton* b : {btnXList, btnBoth, btnPaternal, btnMaternal}) {
     b->setToolTip(b->Help);
@@ -69,12 +71,11 @@ AhnentafelContainer::AhnentafelContainer(QWidget* parent)
   NameSearch->setAlignment(Qt::AlignCenter);
   connect(NameSearch, &QLineEdit::returnPressed, this, [this] { NameSearch_KeyUp(QString(QChar(13))); });
 
-  RelativeListBox = ui::AddListBox(
-      list, list, QStringLiteral("RelativeListBox"), {2, 2, 1022 - 4, 580},
-      {QStringLiteral("#"), QStringLiteral("Name"), QStringLiteral("Std Surname"), QStringLiteral("Born"),
-       QStringLiteral("Birth Place"), QStringLiteral("Died"), QStringLiteral("Death Place"), QStringLiteral("Group"),
-       QString()},
-      QStringLiteral("4%,18%,9%,5%,22%,5%,22%,*,0"));
+  RelativeListBox = ui::AddListBox(list, list, QStringLiteral("RelativeListBox"), {2, 2, 1022 - 4, 580},
+                                   {QStringLiteral("#"), QStringLiteral("Name"), QStringLiteral("Std Surname"),
+                                    QStringLiteral("Born"), QStringLiteral("Birth Place"), QStringLiteral("Died"),
+                                    QStringLiteral("Death Place"), QStringLiteral("Group"), QString()},
+                                   QStringLiteral("4%,18%,9%,5%,22%,5%,22%,*,0"));
   RelativeListBox->SetColumnsResizable(true);
   RelativeListBox->SetMultipleSelection(false);
   RelativeListBox->SetDefaultRowHeight(20);
@@ -213,8 +214,8 @@ void AhnentafelContainer::LoadListBox() {
     return;
   }
   const CurrentProfile::AncestorTables& tables = main->ProfileTables();
-  ctx_ = MakeContext(App().Main().CurrentProfile, rId, tables.Surnames, tables.Regions, tables.Groups,
-                     myMaternalGroups, myPaternalGroups);
+  ctx_ = MakeContext(App().Main().CurrentProfile, rId, tables.Surnames, tables.Regions, tables.Groups, myMaternalGroups,
+                     myPaternalGroups);
   Rows rows = LoadRows(ctx_);
   if (rows.empty()) return;
   RelativeListBox->SetSortedColumn(0);
@@ -236,7 +237,8 @@ void AhnentafelContainer::AddARow(qint64 seq, const QString& name, const QString
     ctx_ = MakeContext(App().Main().CurrentProfile, rId, tables.Surnames, tables.Regions, tables.Groups,
                        myMaternalGroups, myPaternalGroups);
   }
-  rows_.push_back(MakeRow(ctx_, seq, name, name, surname, birthYear, birthPlace, deathYear, deathPlace, group, id, bold));
+  rows_.push_back(
+      MakeRow(ctx_, seq, name, name, surname, birthYear, birthPlace, deathYear, deathPlace, group, id, bold));
   index_.insert(rows_.back().key, int(rows_.size()) - 1);
   ShowRow(RelativeListBox->AddRow(), rows_.back());
 }
@@ -429,10 +431,10 @@ void AhnentafelContainer::CopyPasteAhnentafel(const QString& kind) {
       return;
     }
     start = sel->Seq();
-    if (!Utilities::YesNo(Owner(), QStringLiteral("Import Ahnentafel"),
-                          QStringLiteral("Import Ancestors for ") + RelativeListBox->Cell(SelectedIndex(), 1) +
-                              QStringLiteral("?"),
-                          QStringLiteral("This will remove any ancestors for this person currently in the Ahnentafel.")))
+    if (!Utilities::YesNo(
+            Owner(), QStringLiteral("Import Ahnentafel"),
+            QStringLiteral("Import Ancestors for ") + RelativeListBox->Cell(SelectedIndex(), 1) + QStringLiteral("?"),
+            QStringLiteral("This will remove any ancestors for this person currently in the Ahnentafel.")))
       return;
   } else {
     // A view may hide every stored entry: only a truly empty ahnentafel

@@ -5,13 +5,13 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
-#include "model/AhnentafelRows.h"
 #include "core/Profile.h"
+#include "model/AhnentafelRows.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/pedigree/PedigreeChart.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 namespace {
@@ -48,7 +48,9 @@ AncestorContainer::AncestorContainer(QWidget* parent)
   l.CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
     return ConfirmList_CellBackgroundPaint(g, row, column);
   };
-  l.ConstructContextualMenu = [this](QMenu& base, int x, int y) { return ConfirmList_ConstructContextualMenu(base, x, y); };
+  l.ConstructContextualMenu = [this](QMenu& base, int x, int y) {
+    return ConfirmList_ConstructContextualMenu(base, x, y);
+  };
   l.ContextualMenuAction = [this](QAction* item) { return ConfirmList_ContextualMenuAction(item->text()); };
   l.CellClick = [this](int row, int column, int, int) { return ConfirmList_CellClick(row, column); };
   l.CellAction = [this](int row, int column) { ConfirmList_CellAction(row, column); };

@@ -6,10 +6,10 @@
 #include <QMenu>
 #include <algorithm>
 
-#include "core/Messages.h"
 #include "core/App.h"
-#include "model/FalsePositiveRegions.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
+#include "model/FalsePositiveRegions.h"
 #include "ui/CustomControls.h"
 #include "ui/Form.h"
 #include "ui/FramedRectangle.h"
@@ -29,7 +29,6 @@ const QString kDeleteOne = QStringLiteral("Delete a False Positive Region from T
 const QString kDeleteAll = QStringLiteral("Delete All False Positive Regions for this Profile");
 const QString kExport = QStringLiteral("Export Displayed Data to .csv file");
 
-
 }  // namespace
 
 FalsePositiveControl::FalsePositiveControl(QWidget* parent) : PageContainer(parent, {.design = {300, 325}}) {
@@ -37,8 +36,9 @@ FalsePositiveControl::FalsePositiveControl(QWidget* parent) : PageContainer(pare
   resize(300, 325);
   Rectangle1 = ui::AddFrame(this, this, QStringLiteral("Rectangle1"), {0, 0, 300, 325});
   Rectangle1->SetLook(QColor(0x99, 0xCC, 0xCC), 2, QColor(0x40, 0x80, 0x80), QColor(0x40, 0x80, 0x80));
-  Label29 = ui::AddLabel(Rectangle1, this, QStringLiteral("Label29"), {31, 8, 249, 20},
-                         QStringLiteral("False Positive Regions"), ui::TextLook{.bold = true, .align = Qt::AlignCenter});
+  Label29 =
+      ui::AddLabel(Rectangle1, this, QStringLiteral("Label29"), {31, 8, 249, 20},
+                   QStringLiteral("False Positive Regions"), ui::TextLook{.bold = true, .align = Qt::AlignCenter});
   FalsePositiveList = ui::AddListBox(Rectangle1, this, QStringLiteral("FalsePositiveList"), {5, 30, 290, 263},
                                      {QStringLiteral("Chr"), QStringLiteral("Start"), QStringLiteral("Stop")},
                                      QStringLiteral("15%,40%,*"));
@@ -49,8 +49,8 @@ FalsePositiveControl::FalsePositiveControl(QWidget* parent) : PageContainer(pare
   FalsePositiveList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   fpAdd = ui::AddButton(Rectangle1, this, QStringLiteral("fpAdd"), {210, 297, 83, 22}, QStringLiteral("Add"));
   fpChr = ui::AddTextField(Rectangle1, this, QStringLiteral("fpChr"), {5, 298, 50, 20}, QStringLiteral("Chr"));
-  fpStart = ui::AddTextField(Rectangle1, this, QStringLiteral("fpStart"), {60, 298, 70, 20},
-                             QStringLiteral("Start Point"));
+  fpStart =
+      ui::AddTextField(Rectangle1, this, QStringLiteral("fpStart"), {60, 298, 70, 20}, QStringLiteral("Start Point"));
   fpEnd = ui::AddTextField(Rectangle1, this, QStringLiteral("fpEnd"), {135, 298, 70, 20}, QStringLiteral("End Point"));
   fpEnd->setAlignment(Qt::AlignCenter);
   for (ui::CustomTextField* f : {fpChr, fpStart, fpEnd}) {
@@ -59,7 +59,9 @@ FalsePositiveControl::FalsePositiveControl(QWidget* parent) : PageContainer(pare
   }
 
   ui::ListBox* list = FalsePositiveList;
-  list->CompareRows = [this](int a, int b, int c, int& result) { return FalsePositiveList_CompareRows(a, b, c, result); };
+  list->CompareRows = [this](int a, int b, int c, int& result) {
+    return FalsePositiveList_CompareRows(a, b, c, result);
+  };
   list->CellBackgroundPaint = [this](ui::CellGraphics& g, int r, int c) {
     return FalsePositiveList_CellBackgroundPaint(g, r, c);
   };

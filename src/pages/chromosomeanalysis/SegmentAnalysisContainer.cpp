@@ -6,31 +6,29 @@
 #include <QSignalBlocker>
 #include <cmath>
 
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "model/Gap.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
-#include "core/Profile.h"
 #include "model/SegmentListData.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentlist/MatchControl.h"
-#include "ui/PageHost.h"
 #include "ui/CustomControls.h"
 #include "ui/Form.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 using namespace ChromosomeAnalysisData;
 
 namespace {
-
-
 
 bool Ready() { return App().AppLoaded && PageContainer::Current(); }
 
@@ -51,8 +49,8 @@ SegmentAnalysisContainer::SegmentAnalysisContainer(QWidget* parent) : PageContai
   Rectangle1->setGeometry(0, 0, 1240, 650);
   Rectangle1->SetLook(QColor(0x99, 0xCC, 0xCC), 2, QColor(0x40, 0x80, 0x80), QColor(0x50, 0xA0, 0xA0));
 
-  MatchListBox = ui::AddListBox(Rectangle1, this, QStringLiteral("MatchListBox"), {2, 2, 1236, 646}, Headings(),
-                                ColumnWidths());
+  MatchListBox =
+      ui::AddListBox(Rectangle1, this, QStringLiteral("MatchListBox"), {2, 2, 1236, 646}, Headings(), ColumnWidths());
   MatchListBox->SetMultipleSelection(false);
   MatchListBox->SetColumnsResizable(false);
   MatchListBox->SetGridLinesHorizontal(ui::GridLine::ThinSolid);
@@ -65,7 +63,9 @@ SegmentAnalysisContainer::SegmentAnalysisContainer(QWidget* parent) : PageContai
   list->CellBackgroundPaint = [this](ui::CellGraphics& g, int r, int c) {
     return MatchListBox_CellBackgroundPaint(g, r, c);
   };
-  list->CellTextPaint = [this](ui::CellGraphics& g, int r, int c, int, int) { return MatchListBox_CellTextPaint(g, r, c); };
+  list->CellTextPaint = [this](ui::CellGraphics& g, int r, int c, int, int) {
+    return MatchListBox_CellTextPaint(g, r, c);
+  };
   list->CompareRows = [this](int a, int b, int c, int& result) { return MatchListBox_CompareRows(a, b, c, result); };
   list->CellClick = [this](int r, int c, int x, int y) { return MatchListBox_CellClick(r, c, x, y); };
   list->CellAction = [this](int r, int c) { MatchListBox_CellAction(r, c); };
@@ -87,7 +87,8 @@ void SegmentAnalysisContainer::Event_Open() {
 void SegmentAnalysisContainer::MatchListBox_Open() {
   MatchListBox->SetSortedColumn(ColSide);
   MatchListBox->SetColumnSortDirection(ColChr, Qt::AscendingOrder);
-  for (int c : {ColGeneration, ColStart, ColEnd}) MatchListBox->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  for (int c : {ColGeneration, ColStart, ColEnd})
+    MatchListBox->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void SegmentAnalysisContainer::OnPageChange() {
@@ -206,9 +207,8 @@ void SegmentAnalysisContainer::ExpandSide(int row) {
 
 void SegmentAnalysisContainer::ExpandGroup(int row) {
   ui::ListBox& list = *MatchListBox;
-  const std::vector<Row> rows =
-      SegmentRows(Current()->Id, static_cast<int>(Chr), list.Cell(row, ColSide), Group,
-                  CellNumber(list.Cell(row, ColStart)), CellNumber(list.Cell(row, ColEnd)));
+  const std::vector<Row> rows = SegmentRows(Current()->Id, static_cast<int>(Chr), list.Cell(row, ColSide), Group,
+                                            CellNumber(list.Cell(row, ColStart)), CellNumber(list.Cell(row, ColEnd)));
   if (rows.empty()) return;
   for (const Row& r : rows) AddMatchListRow(row + 1, r);
   list.Sort();
@@ -372,10 +372,8 @@ void SegmentAnalysisContainer::MatchListBox_DoubleClick() {
   }
   browser->Processing = false;
   browser->DisplayOption = 1;
-  if (Host().CurrentPage() == Page::SegmentList)
-    browser->OnPageChange();
-  else
-    Host().SelectPage(Page::SegmentList);
+  if (Host().CurrentPage() == Page::SegmentList) browser->OnPageChange();
+  else Host().SelectPage(Page::SegmentList);
   browser->MatchListBox->setFocus();
   App().Main().SetStatus(QStringLiteral("Displaying ") + Mb(s) + QLatin1Char('-') + Mb(e));
 }

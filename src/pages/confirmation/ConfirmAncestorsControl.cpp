@@ -6,19 +6,19 @@
 #include <QMenu>
 #include <QTextBlock>
 
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/StyledDocument.h"
 #include "core/App.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ConfirmationData.h"
-#include "core/Profile.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/RichTextArea.h"
 #include "ui/WaitCursor.h"
@@ -76,18 +76,18 @@ ConfirmAncestorsControl::ConfirmAncestorsControl(QWidget* parent)
   btnDNASegment->setToolTip(QStringLiteral("Select Relatives with DNA Segment Data"));
   btnFamilyGroup->setToolTip(QStringLiteral("Display Relatives with Associated Family Group"));
   btnDNASegment->setChecked(true);
-  MRCAOnly = ui::AddCheckBox(this, this, QStringLiteral("MRCAOnly"), {1082, 48, 149, 20},
-                             QStringLiteral("MRCA Status Only"));
+  MRCAOnly =
+      ui::AddCheckBox(this, this, QStringLiteral("MRCAOnly"), {1082, 48, 149, 20}, QStringLiteral("MRCA Status Only"));
   MRCAOnly->setVisible(false);
   RelativeListBox = MakeList(this, QStringLiteral("RelativeListBox"), {680, 75, 555, 241},
                              {QStringLiteral("Relative"), QStringLiteral("MRCA Note")}, QStringLiteral("20%,*"));
   SegTitle = ui::AddLabel(this, this, QStringLiteral("SegTitle"), {745, 318, 434, 22}, kSegTitle,
                           {.bold = true, .align = Qt::AlignCenter});
-  SegmentListBox = MakeList(this, QStringLiteral("SegmentListBox"), {680, 340, 555, 282},
-                            {QStringLiteral("Relative"), QStringLiteral("Group"), QStringLiteral("Side"),
-                             QStringLiteral("Chr"), QStringLiteral("Start"), QStringLiteral("End"),
-                             QStringLiteral("cMs"), QStringLiteral("MRCA Note")},
-                            kSegmentWidths);
+  SegmentListBox =
+      MakeList(this, QStringLiteral("SegmentListBox"), {680, 340, 555, 282},
+               {QStringLiteral("Relative"), QStringLiteral("Group"), QStringLiteral("Side"), QStringLiteral("Chr"),
+                QStringLiteral("Start"), QStringLiteral("End"), QStringLiteral("cMs"), QStringLiteral("MRCA Note")},
+               kSegmentWidths);
   for (int c : {3, 4, 5, 6}) SegmentListBox->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   Msg = ui::AddLabel(this, this, QStringLiteral("Msg"), {682, 625, 460, 22}, QString(),
                      {.bold = true, .align = Qt::AlignCenter});
@@ -134,7 +134,6 @@ ConfirmAncestorsControl::ConfirmAncestorsControl(QWidget* parent)
   SegmentListBox->CompareRows = [this](int a, int b, int column, int& result) {
     return SegmentListBox_CompareRows(a, b, column, result);
   };
-
 }
 
 // ---- Window events
@@ -295,7 +294,8 @@ bool ConfirmAncestorsControl::SegmentListBox_ContextualMenuAction(const QString&
   if (!SegmentListBox->IsRow(SegmentListBox->ListIndex()) || !App().Main().CurrentProfile) return false;
   std::vector<D::SelectedRow> rows;
   for (int r = 0; r < SegmentListBox->RowCount(); ++r)
-    if (SegmentListBox->Selected(r)) rows.push_back({SegmentListBox->RowCells(r), SegmentListBox->RowTag(r).toLongLong()});
+    if (SegmentListBox->Selected(r))
+      rows.push_back({SegmentListBox->RowCells(r), SegmentListBox->RowTag(r).toLongLong()});
   QTextDocument& doc = *Narrative->document();
   if (item == QLatin1String("Add Comments Section to Report")) D::AddCommentsSection(doc);
   else if (item == QLatin1String("Add Selected Relatives to Report"))
@@ -383,7 +383,8 @@ void ConfirmAncestorsControl::btnSave_MouseUp() {
 
 void ConfirmAncestorsControl::btnDelete_MouseUp() {
   if (App().RefuseWhenReadOnly()) return;
-  if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Delete Document?"), QStringLiteral("Delete this document?"),
+  if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Delete Document?"),
+                        QStringLiteral("Delete this document?"),
                         QStringLiteral("If yes, it will be deleted along with all pointers to it from other profiles")))
     return;
   if (!D::DeleteNarrative(NarrativeId, QStringLiteral("btnDelete_MouseUp"))) return;

@@ -11,16 +11,16 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "core/Messages.h"
 #include "common/PrintLayout.h"
 #include "common/StyledDocument.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "model/ConfirmationData.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/PrinterSurface.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/RichTextArea.h"
@@ -30,10 +30,10 @@ namespace SD = StyledDocument;
 
 namespace {
 
-const QStringList kSections = {QStringLiteral("Birth"),        QStringLiteral("Marriage"),  QStringLiteral("Death"),
-                               QStringLiteral("Biography"),    QStringLiteral("Family Story"), QStringLiteral("Eulogy"),
-                               QStringLiteral("Obituary"),     QStringLiteral("References"),
-                               QStringLiteral("Research Notes")};
+const QStringList kSections = {
+    QStringLiteral("Birth"),     QStringLiteral("Marriage"),     QStringLiteral("Death"),
+    QStringLiteral("Biography"), QStringLiteral("Family Story"), QStringLiteral("Eulogy"),
+    QStringLiteral("Obituary"),  QStringLiteral("References"),   QStringLiteral("Research Notes")};
 const QStringList kConfidence = {QStringLiteral("Confident"), QStringLiteral("Circumstantial"),
                                  QStringLiteral("Speculative")};
 
@@ -47,16 +47,16 @@ DocumentationControl::DocumentationControl(QWidget* parent)
   resize(1240, 650);
   Rectangle16 = ui::AddFrame(this, this, QStringLiteral("Rectangle16"), {0, 0, 1240, 650});
   Rectangle16->SetLook(ui::kPageBackground, 2, QColor(0x40, 0x80, 0x80), QColor(0x40, 0x80, 0x80));
-  BuildNarrativeEditor(
-      this, {.area = {318, 2, 902, 618},
-             .save = {{1160, 623, 60, 22}, QStringLiteral("Save"), QStringLiteral("Save Working Document")},
-             .del = {{318, 623, 60, 22}, QStringLiteral("Delete"), {}},
-             .bold = {{596, 623, 30, 22}, QStringLiteral("B"), QStringLiteral("Bold")},
-             .italic = {{626, 623, 30, 22}, QStringLiteral("I"), QStringLiteral("Itilac")},
-             .underline = {{656, 623, 30, 22}, QStringLiteral("U"), QStringLiteral("Underline")},
-             .left = {{728, 623, 60, 22}, QStringLiteral("Left"), QStringLiteral("Align Left")},
-             .center = {{789, 623, 60, 22}, QStringLiteral("Center"), QStringLiteral("Center")},
-             .right = {{850, 623, 60, 22}, QStringLiteral("Right"), QStringLiteral("Align Right")}});
+  BuildNarrativeEditor(this,
+                       {.area = {318, 2, 902, 618},
+                        .save = {{1160, 623, 60, 22}, QStringLiteral("Save"), QStringLiteral("Save Working Document")},
+                        .del = {{318, 623, 60, 22}, QStringLiteral("Delete"), {}},
+                        .bold = {{596, 623, 30, 22}, QStringLiteral("B"), QStringLiteral("Bold")},
+                        .italic = {{626, 623, 30, 22}, QStringLiteral("I"), QStringLiteral("Itilac")},
+                        .underline = {{656, 623, 30, 22}, QStringLiteral("U"), QStringLiteral("Underline")},
+                        .left = {{728, 623, 60, 22}, QStringLiteral("Left"), QStringLiteral("Align Left")},
+                        .center = {{789, 623, 60, 22}, QStringLiteral("Center"), QStringLiteral("Center")},
+                        .right = {{850, 623, 60, 22}, QStringLiteral("Right"), QStringLiteral("Align Right")}});
   btnPrint = ui::AddButton(this, this, QStringLiteral("btnPrint"), {7, 623, 60, 22}, QStringLiteral("Print"));
   btnPrint->setVisible(false);
   btnPrint->setEnabled(false);
@@ -156,7 +156,8 @@ void DocumentationControl::btnSave_MouseUp() {
 
 void DocumentationControl::btnDelete_MouseUp() {
   if (!documentOpen_ || App().RefuseWhenReadOnly()) return;
-  if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Delete Document?"), QStringLiteral("Delete this document?"),
+  if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Delete Document?"),
+                        QStringLiteral("Delete this document?"),
                         QStringLiteral("If yes, it will be deleted along with all pointers to it from other profiles")))
     return;
   if (!D::DeleteWorkingDocument(WorkingId, QStringLiteral("btnDelete_MouseUp"))) return;
@@ -191,17 +192,18 @@ void DocumentationControl::btnPrint_MouseUp() {
 
 std::vector<std::pair<QString, QStringList>> DocumentationControl::MenuTree() {
   const QString sep = QStringLiteral("-");
-  return {{QStringLiteral("Reset Font"), {}},
-          {sep, {}},
-          {QStringLiteral("Append Section"),
-           {QStringLiteral("Birth"), QStringLiteral("Marriage"), QStringLiteral("Death"), sep, QStringLiteral("Timeline"),
-            sep, QStringLiteral("Biography"), QStringLiteral("Family Story"), sep, QStringLiteral("Eulogy"),
-            QStringLiteral("Obituary"), sep, QStringLiteral("References"), QStringLiteral("Research Notes")}},
-          {QStringLiteral("Append Confidence"), kConfidence},
-          {sep, {}},
-          {QStringLiteral("Copy Text"), {}},
-          {sep, {}},
-          {QStringLiteral("Signature"), {}}};
+  return {
+      {QStringLiteral("Reset Font"), {}},
+      {sep, {}},
+      {QStringLiteral("Append Section"),
+       {QStringLiteral("Birth"), QStringLiteral("Marriage"), QStringLiteral("Death"), sep, QStringLiteral("Timeline"),
+        sep, QStringLiteral("Biography"), QStringLiteral("Family Story"), sep, QStringLiteral("Eulogy"),
+        QStringLiteral("Obituary"), sep, QStringLiteral("References"), QStringLiteral("Research Notes")}},
+      {QStringLiteral("Append Confidence"), kConfidence},
+      {sep, {}},
+      {QStringLiteral("Copy Text"), {}},
+      {sep, {}},
+      {QStringLiteral("Signature"), {}}};
 }
 
 bool DocumentationControl::Narrative_ConstructContextualMenu(QMenu& base, int, int) {

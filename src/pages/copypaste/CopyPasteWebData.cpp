@@ -9,16 +9,16 @@
 #include <QUrl>
 
 #include "common/FileMethods.h"
-#include "core/Messages.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
-#include "core/UserOptions.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/UserOptions.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
-#include "ui/HelpLinks.h"
 #include "ui/CustomControls.h"
 #include "ui/Form.h"
+#include "ui/HelpLinks.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
@@ -123,17 +123,17 @@ CopyPasteWebData::CopyPasteWebData(QWidget* parent)
     list->SetGridLinesHorizontal(ui::GridLine::ThinDotted);
     list->SetGridLinesVertical(ui::GridLine::None);
   };
-  dataListBox_ = ui::AddListBox(rectangle1_, this, QStringLiteral("DataListBox"), {201, 284, 1031, 336},
-                                {QStringLiteral("Relative "), QStringLiteral("Relative"), QStringLiteral("Side"),
-                                 QStringLiteral("cMs"), QStringLiteral("#Segs"), QStringLiteral("Largest"),
-                                 QStringLiteral(" ")},
-                                QStringLiteral("30%, 30%, 5%,10%,10%,*"));
+  dataListBox_ =
+      ui::AddListBox(rectangle1_, this, QStringLiteral("DataListBox"), {201, 284, 1031, 336},
+                     {QStringLiteral("Relative "), QStringLiteral("Relative"), QStringLiteral("Side"),
+                      QStringLiteral("cMs"), QStringLiteral("#Segs"), QStringLiteral("Largest"), QStringLiteral(" ")},
+                     QStringLiteral("30%, 30%, 5%,10%,10%,*"));
   setUpList(dataListBox_);
-  segmentListBox_ = ui::AddListBox(rectangle1_, this, QStringLiteral("SegmentListBox"), {201, 284, 1031, 336},
-                                   {QStringLiteral("Relative "), QStringLiteral("Key"), QStringLiteral("Chr"),
-                                    QStringLiteral("Start"), QStringLiteral("End"), QStringLiteral("cMs"),
-                                    QStringLiteral("SNPs"), QStringLiteral(" ")},
-                                   QStringLiteral("30%, 30%, 5%,7%,7%,7%,7%,*"));
+  segmentListBox_ = ui::AddListBox(
+      rectangle1_, this, QStringLiteral("SegmentListBox"), {201, 284, 1031, 336},
+      {QStringLiteral("Relative "), QStringLiteral("Key"), QStringLiteral("Chr"), QStringLiteral("Start"),
+       QStringLiteral("End"), QStringLiteral("cMs"), QStringLiteral("SNPs"), QStringLiteral(" ")},
+      QStringLiteral("30%, 30%, 5%,7%,7%,7%,7%,*"));
   setUpList(segmentListBox_);
 
   updateRelativeBtn_ = ui::AddButton(rectangle1_, this, QStringLiteral("UpdateRelativeBtn"), {201, 624, 160, 22},
@@ -154,9 +154,7 @@ CopyPasteWebData::CopyPasteWebData(QWidget* parent)
     return DataListBox_ConstructContextualMenu(m, x, y);
   };
   dataListBox_->ContextualMenuAction = [this](QAction* a) { return DataListBox_ContextualMenuAction(a); };
-  segmentListBox_->CompareRows = [this](int a, int b, int c, int& r) {
-    return SegmentListBox_CompareRows(a, b, c, r);
-  };
+  segmentListBox_->CompareRows = [this](int a, int b, int c, int& r) { return SegmentListBox_CompareRows(a, b, c, r); };
   segmentListBox_->DoubleClick = [this] { SegmentListBox_DoubleClick(); };
   connect(sourceList_, &QComboBox::currentIndexChanged, this, [this] { SourceList_Change(); });
   pasteRelativeBtn_->MouseUp = [this](ui::CustomButton*, int, int) { PasteRelativeBtn_MouseUp(); };
@@ -400,7 +398,9 @@ void CopyPasteWebData::Save(WebPaste::Saved (WebPaste::*save)(), ui::CustomButto
   }
 }
 
-void CopyPasteWebData::UpdateRelativeBtn_MouseUp() { Save(&WebPaste::UpdateRelatives, updateRelativeBtn_, dataListBox_); }
+void CopyPasteWebData::UpdateRelativeBtn_MouseUp() {
+  Save(&WebPaste::UpdateRelatives, updateRelativeBtn_, dataListBox_);
+}
 void CopyPasteWebData::UpdateSegmentsBtn_MouseUp() {
   Save(&WebPaste::UpdateSegments, updateSegmentsBtn_, segmentListBox_);
 }

@@ -5,8 +5,8 @@
 #include <QTextCursor>
 
 #include "import/paste/PastedText.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 CopyPaste::CopyPaste(const QString& matchSource, QStringList& lines, QWidget* parent)
@@ -47,7 +47,6 @@ CopyPaste::CopyPaste(const QString& matchSource, QStringList& lines, QWidget* pa
   btnPaste_->MouseUp = [this](ui::CustomButton*, int, int) { btnPaste_MouseUp(); };
   btnCancel_->MouseUp = [this](ui::CustomButton*, int, int) { btnCancel_MouseUp(); };
   btnImport_->MouseUp = [this](ui::CustomButton*, int, int) { btnImport_MouseUp(); };
-
 }
 
 CopyPaste::~CopyPaste() = default;

@@ -13,22 +13,22 @@
 #include <algorithm>
 
 #include "common/FileMethods.h"
+#include "common/ImportFileLines.h"
 #include "core/App.h"
 #include "core/Messages.h"
-#include "import/engine/ImportEngine.h"
-#include "common/ImportFileLines.h"
-#include "import/task/ImportTask.h"
-#include "import/TemplateEditing.h"
 #include "core/Profile.h"
+#include "import/TemplateEditing.h"
+#include "import/engine/ImportEngine.h"
+#include "import/task/ImportTask.h"
 #include "pages/dataimport/CopyPaste.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
-#include "ui/PageHost.h"
-#include "ui/Look.h"
 #include "ui/Form.h"
 #include "ui/GuiMessages.h"
 #include "ui/ListBoxRoutines.h"
+#include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 namespace {
@@ -75,8 +75,8 @@ ImportDataControl::ImportDataControl(QWidget* parent)
   rectangle4_ = frame(QStringLiteral("Rectangle4"), {319, 25, 921, 596});
 
   const ui::TextLook heading{.bold = true, .align = Qt::AlignCenter};
-  label4_ = ui::AddLabel(rectangle1_, this, QStringLiteral("Label4"), {11, 0, 298, 25}, QStringLiteral("Import Summary"),
-                         heading);
+  label4_ = ui::AddLabel(rectangle1_, this, QStringLiteral("Label4"), {11, 0, 298, 25},
+                         QStringLiteral("Import Summary"), heading);
   errorList_ = ui::AddListBox(rectangle1_, this, QStringLiteral("ErrorList"), {2, 25, 316, 260},
                               {QStringLiteral("Message"), QStringLiteral("Quantity")}, QStringLiteral("70%,*"));
   errorList_->SetDefaultRowHeight(25);
@@ -118,9 +118,7 @@ ImportDataControl::ImportDataControl(QWidget* parent)
                          {.align = Qt::AlignCenter});
 
   OpenFile = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-  ChooseFile = [](const QString& title) {
-    return App().Main().GetOpenFile(title, App().csvType.Filter(), QString());
-  };
+  ChooseFile = [](const QString& title) { return App().Main().GetOpenFile(title, App().csvType.Filter(), QString()); };
   CollectPastedLines = [this](const QString& source, QStringList& lines) { OpenPasteWindow(source, lines); };
   ErrorList_Open();
 
@@ -329,12 +327,8 @@ void ImportDataControl::StartImport(const QString& provider, const QString& desc
     return Utilities::YesNo(App().Main().Window(), QStringLiteral("Use Current Profile"), question);
   };
   switch (e.StartComputations(App().Main().CurrentProfile, provider, description, confirm)) {
-    case ImportEngine::StartResult::BadTemplate:
-      ToggleMenuBar();
-      return;
-    case ImportEngine::StartResult::Cancelled:
-      ToggleMenuBar();
-      return;
+    case ImportEngine::StartResult::BadTemplate: ToggleMenuBar(); return;
+    case ImportEngine::StartResult::Cancelled: ToggleMenuBar(); return;
     case ImportEngine::StartResult::Ready: break;
   }
 
@@ -368,8 +362,8 @@ void ImportDataControl::StartImport(const QString& provider, const QString& desc
   status_->setText(QStringLiteral("Initializing, please be patient"));
   e.ImportStarted = QDateTime::currentDateTime();
   // The menu bar is the import's lock already (ToggleMenuBar).
-  taskStatus_.Begin(t.DatabaseTable, [this](const QVariantMap& set) { return engine_->ProgressText(set); }, nullptr,
-                    nullptr);
+  taskStatus_.Begin(
+      t.DatabaseTable, [this](const QVariantMap& set) { return engine_->ProgressText(set); }, nullptr, nullptr);
   App().Main().SetStatus(QStringLiteral("App locked during data import - ESC to abort"));
   ProgressSetup(count);
   engine_->TakePosted();  // nothing of an earlier import reaches this one's end

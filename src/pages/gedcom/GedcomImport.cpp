@@ -8,18 +8,18 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
-#include "model/AhnentafelMethods.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
+#include "model/AhnentafelMethods.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 namespace {
@@ -64,11 +64,12 @@ GedcomImport::GedcomImport(QWidget* parent)
   RelativeListbox = ui::AddListBox(this, this, QStringLiteral("RelativeListbox"), QRect(367, 32, 223, 353),
                                    {QStringLiteral("Select Relative Name")}, QStringLiteral("*"));
   RelativeListbox->SetDefaultRowHeight(25);
-  btnSaveAncestors = ui::AddButton(this, this, QStringLiteral("btnSaveAncestors"), QRect(367, 389, 223, 22),
-                                   QStringLiteral("Load Ancestors"),
-                                   QStringLiteral("Load ancestor data for selected relative"));
-  NameSearch = ui::AddTextField(this, this, QStringLiteral("NameSearch"), QRect(9, 415, 350, 22), QString(),
-                                QStringLiteral("Enter partial name (last name, first) and press enter to scroll directly"));
+  btnSaveAncestors =
+      ui::AddButton(this, this, QStringLiteral("btnSaveAncestors"), QRect(367, 389, 223, 22),
+                    QStringLiteral("Load Ancestors"), QStringLiteral("Load ancestor data for selected relative"));
+  NameSearch =
+      ui::AddTextField(this, this, QStringLiteral("NameSearch"), QRect(9, 415, 350, 22), QString(),
+                       QStringLiteral("Enter partial name (last name, first) and press enter to scroll directly"));
   NameSearch->setToolTip(NameSearch->Help);
   btnLoadGedcom = ui::AddButton(this, this, QStringLiteral("btnLoadGedcom"), QRect(367, 415, 120, 22),
                                 QStringLiteral("Load Gedcom"), QStringLiteral("Load or reload gedcom file"));
@@ -121,10 +122,8 @@ void GedcomImport::Event_Open() {
   const float r = float(main ? main->ResizeRatio() : 1.0);
   const int w = int(600 * r);
   const int h = int(446 * r);
-  if (w > 100 && h > 100)
-    setFixedSize(w, h);
-  else
-    setFixedSize(600, 446);
+  if (w > 100 && h > 100) setFixedSize(w, h);
+  else setFixedSize(600, 446);
   // The file dialog follows as soon as the window shows.
   QTimer::singleShot(0, this, [this] {
     if (!closed_) LoadGedcom();
@@ -153,8 +152,8 @@ void GedcomImport::LoadGedcom() {
   // is written beside the encrypted project, and one that an earlier
   // version left there is removed.
   QFile::remove(QDir(App().GetDefaultFolder()).filePath(QStringLiteral("FilteredGedcom.txt")));
-  const QString path = App().Main().GetOpenFile(QStringLiteral("Load Gedcom"), App().gedcomType.Filter(),
-                                                App().GetDefaultFolder());
+  const QString path =
+      App().Main().GetOpenFile(QStringLiteral("Load Gedcom"), App().gedcomType.Filter(), App().GetDefaultFolder());
   if (path.isEmpty() || !QFile::exists(path)) {
     Utilities::ShowMsg(this, QStringLiteral("Import aborted"));
     return;
@@ -234,10 +233,10 @@ void GedcomImport::btnSaveAncestors_MouseUp() {
     Data.rId = -1;
     Data.aId = -1;
   };
-  if (!Utilities::YesNo(this, QStringLiteral("Right relative?"),
-                        QStringLiteral("Is ") + person + QStringLiteral(" the same person as ") + relative +
-                            QStringLiteral("?"),
-                        QStringLiteral("If not, data will be loaded into the wrong relative.")))
+  if (!Utilities::YesNo(
+          this, QStringLiteral("Right relative?"),
+          QStringLiteral("Is ") + person + QStringLiteral(" the same person as ") + relative + QStringLiteral("?"),
+          QStringLiteral("If not, data will be loaded into the wrong relative.")))
     return decline();
   // Every write locks the ahnentafel it names, so the lock asks instead of refusing.
   if (AhnentafelMethods::isLocked(Data.rId) &&
@@ -270,7 +269,7 @@ void GedcomImport::DisableWindow() {
   App().Main().SetWaitCursor(true);
   if (PageHost* main = PageHost::Instance()) main->SetPagesEnabled(false);
   for (QWidget* w : std::initializer_list<QWidget*>{AncestorList, RelativeListbox, btnOkay, btnSaveAncestors,
-                                                     btnLoadGedcom, NameSearch})
+                                                    btnLoadGedcom, NameSearch})
     w->setEnabled(false);
   setFocus();
 }
@@ -279,7 +278,7 @@ void GedcomImport::EnableWindow() {
   busy_ = false;
   if (PageHost* main = PageHost::Instance()) main->SetPagesEnabled(true);
   for (QWidget* w : std::initializer_list<QWidget*>{ContentsBlock, AncestorList, RelativeListbox, btnOkay,
-                                                     btnLoadGedcom, NameSearch})
+                                                    btnLoadGedcom, NameSearch})
     w->setEnabled(true);
   EnableButton();
   setFocus();
@@ -312,6 +311,7 @@ void GedcomImport::Event_Close() {
   Data.inMemoryDB.reset();
   if (PageHost* main = PageHost::Instance()) {
     if (main->AncestorPage() && main->AncestorPage()->Ancestors) main->AncestorPage()->Ancestors->LoadListBox();
-    if (main->RelativePage() && main->RelativePage()->AhnentafelPage) main->RelativePage()->AhnentafelPage->LoadListBox();
+    if (main->RelativePage() && main->RelativePage()->AhnentafelPage)
+      main->RelativePage()->AhnentafelPage->LoadListBox();
   }
 }

@@ -7,10 +7,10 @@
 #include <QDialog>
 
 #include "import/gedcom/GedcomImporter.h"
+#include "pages/PageContainer.h"
 #include "ui/CustomControls.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
-#include "pages/PageContainer.h"
 
 class QLabel;
 namespace ui {

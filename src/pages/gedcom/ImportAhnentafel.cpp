@@ -10,18 +10,18 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "import/ahnentafel/PastedAhnentafel.h"
 #include "model/AhnentafelMethods.h"
-#include "core/Profile.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 
 namespace {
 // The panel as the parser's host.
@@ -76,9 +76,9 @@ ImportAhnentafel::ImportAhnentafel(QWidget* parent) : PageWindow(parent, {.openA
   PasteData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   PasteData->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #ECECEC; }"));
   PasteData->installEventFilter(this);
-  SetRelativeLists = ui::AddCheckBox(this, this, QStringLiteral("SetRelativeLists"), QRect(101, 380, 319, 20),
-                                     QStringLiteral("Set Family Comparison Lists to Ahnentafel Values"), QString(),
-                                     true);
+  SetRelativeLists =
+      ui::AddCheckBox(this, this, QStringLiteral("SetRelativeLists"), QRect(101, 380, 319, 20),
+                      QStringLiteral("Set Family Comparison Lists to Ahnentafel Values"), QString(), true);
   btnPaste = AddPushButton(this, QStringLiteral("btnPaste"), QRect(9, 379, 80, 22), QStringLiteral("Paste"));
   btnCancel = AddPushButton(this, QStringLiteral("btnCancel"), QRect(425, 379, 80, 22), QStringLiteral("Cancel"));
   btnImport = AddPushButton(this, QStringLiteral("btnImport"), QRect(510, 379, 80, 22), QStringLiteral("Import"));

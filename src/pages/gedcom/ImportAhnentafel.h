@@ -5,9 +5,9 @@
 
 #include <QDialog>
 
+#include "pages/PageContainer.h"
 #include "ui/CustomControls.h"
 #include "ui/FramedRectangle.h"
-#include "pages/PageContainer.h"
 
 class AhnentafelContainer;
 class QLabel;

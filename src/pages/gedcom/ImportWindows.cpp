@@ -8,8 +8,7 @@
 void RegisterImportWindows() {
   auto owner = [] { return qobject_cast<QWidget*>(App().Main().Window()); };
   PageHost::Windows().GedcomImport = [owner]() -> QDialog* { return new GedcomImport(owner()); };
-  PageHost::Windows().ImportAhnentafel = [owner](qint64 startingSeq, qint64 relativeId,
-                                                  const QString&) -> QDialog* {
+  PageHost::Windows().ImportAhnentafel = [owner](qint64 startingSeq, qint64 relativeId, const QString&) -> QDialog* {
     auto* window = new ImportAhnentafel(owner());
     window->StartingSeq = startingSeq;
     window->RelativeId = relativeId;

@@ -6,9 +6,9 @@
 
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
+#include "ui/PageHost.h"
 
 namespace AnalysisLists {
 

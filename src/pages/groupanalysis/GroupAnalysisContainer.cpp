@@ -5,18 +5,18 @@
 #include <QMenu>
 
 #include "core/App.h"
+#include "core/Profile.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
-#include "core/Profile.h"
 #include "pages/groupanalysis/AnalysisLists.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/WaitCursor.h"
 
@@ -41,9 +41,9 @@ GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent)
                                QStringLiteral("Maternal Match"), QStringLiteral("Gen"), QStringLiteral("Status"),
                                QStringLiteral("MRCA Note"), QString()},
                               QStringLiteral("16%,4%,15%,15%,4%,8%,*,0"), 22, true);
-  GroupList = AnalysisLists::MakeList(this, QStringLiteral("GroupList"), {1030, 0, 210, 650},
-                                      {QStringLiteral("Ahnentafel Group Name"), QStringLiteral("#")},
-                                      kGroupWidths, 22, false);
+  GroupList =
+      AnalysisLists::MakeList(this, QStringLiteral("GroupList"), {1030, 0, 210, 650},
+                              {QStringLiteral("Ahnentafel Group Name"), QStringLiteral("#")}, kGroupWidths, 22, false);
 
   ui::ListBox* rel = RelativeListBox;
   rel->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
@@ -59,7 +59,9 @@ GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent)
   rel->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return RelativeListBox_ConstructContextualMenu(base, x, y);
   };
-  rel->ContextualMenuAction = [this](QAction* item) { return item && RelativeListBox_ContextualMenuAction(item->text()); };
+  rel->ContextualMenuAction = [this](QAction* item) {
+    return item && RelativeListBox_ContextualMenuAction(item->text());
+  };
 
   ui::ListBox* grp = GroupList;
   grp->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
@@ -68,7 +70,9 @@ GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent)
   grp->CellTextPaint = [this](ui::CellGraphics& g, int row, int column, int x, int y) {
     return GroupList_CellTextPaint(g, row, column, x, y);
   };
-  grp->CompareRows = [this](int a, int b, int column, int& result) { return GroupList_CompareRows(a, b, column, result); };
+  grp->CompareRows = [this](int a, int b, int column, int& result) {
+    return GroupList_CompareRows(a, b, column, result);
+  };
   grp->Change = [this] { GroupList_Change(); };
   grp->DoubleClick = [this] { GroupList_DoubleClick(); };
   grp->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
@@ -81,7 +85,6 @@ GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent)
   // The group list sorts by count from its first load, shown or not.
   GroupList->SetColumnSortDirection(1, Qt::DescendingOrder);
   GroupList->SetSortedColumn(1);
-
 }
 
 // ---- Window events

@@ -4,19 +4,19 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "core/Messages.h"
 #include "core/App.h"
-#include "model/GroupCompareData.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
+#include "model/GroupCompareData.h"
 #include "model/ProfileMethods.h"
 #include "model/SourceMethods.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/WaitCursor.h"
 
@@ -55,7 +55,8 @@ GroupCompareContainer::GroupCompareContainer(QWidget* parent)
 
   btnSegment = ui::AddRadioButton(this, this, QStringLiteral("btnSegment"), {32, 5, 218, 20},
                                   QStringLiteral("Relatives with Segment Data"));
-  btnAll = ui::AddRadioButton(this, this, QStringLiteral("btnAll"), {262, 5, 132, 20}, QStringLiteral("All Ahnentafels"));
+  btnAll =
+      ui::AddRadioButton(this, this, QStringLiteral("btnAll"), {262, 5, 132, 20}, QStringLiteral("All Ahnentafels"));
   btnSegment->setFont(ui::SystemFont(false, true));
   btnAll->setFont(ui::SystemFont(false, true));
   btnSegment->setChecked(true);
@@ -68,11 +69,11 @@ GroupCompareContainer::GroupCompareContainer(QWidget* parent)
   RelativeListBox = MakeList(this, QStringLiteral("RelativeListBox"), {0, 32, 635, 171},
                              {QStringLiteral("Relative"), QStringLiteral("Side"), QStringLiteral("MRCA Note")},
                              QStringLiteral("20%,6%,*"), true);
-  SegmentListBox = MakeList(this, QStringLiteral("SegmentListBox"), {640, 32, 600, 171},
-                            {QStringLiteral("Relative"), QStringLiteral("Group"), QStringLiteral("Side"),
-                             QStringLiteral("Chr"), QStringLiteral("Start"), QStringLiteral("End"),
-                             QStringLiteral("cMs"), QStringLiteral("MRCA Note")},
-                            QStringLiteral("25%, 20%, 7%, 10%, 10%, 10%,*,0"), true);
+  SegmentListBox =
+      MakeList(this, QStringLiteral("SegmentListBox"), {640, 32, 600, 171},
+               {QStringLiteral("Relative"), QStringLiteral("Group"), QStringLiteral("Side"), QStringLiteral("Chr"),
+                QStringLiteral("Start"), QStringLiteral("End"), QStringLiteral("cMs"), QStringLiteral("MRCA Note")},
+               QStringLiteral("25%, 20%, 7%, 10%, 10%, 10%,*,0"), true);
   DescendantList = MakeList(this, QStringLiteral("DescendantList"), {0, 206, 1240, 444},
                             {QStringLiteral("Relative"), QStringLiteral("Seq"), QStringLiteral("Line of Ascent"),
                              QStringLiteral("Spouse"), QStringLiteral("Born"), QStringLiteral("Birth Place"),
@@ -94,7 +95,9 @@ GroupCompareContainer::GroupCompareContainer(QWidget* parent)
   rel->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return RelativeListBox_ConstructContextualMenu(base, x, y);
   };
-  rel->ContextualMenuAction = [this](QAction* item) { return item && RelativeListBox_ContextualMenuAction(item->text()); };
+  rel->ContextualMenuAction = [this](QAction* item) {
+    return item && RelativeListBox_ContextualMenuAction(item->text());
+  };
 
   ui::ListBox* seg = SegmentListBox;
   seg->CellBackgroundPaint = [seg](ui::CellGraphics& g, int row, int) { return PaintRowBackground(*seg, g, row); };

@@ -4,19 +4,19 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
 #include "pages/groupanalysis/AnalysisLists.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/WaitCursor.h"
 
@@ -41,9 +41,9 @@ SurnameAnalysisContainer::SurnameAnalysisContainer(QWidget* parent)
                                QStringLiteral("Birth Place"), QStringLiteral("Died"), QStringLiteral("Death Place"),
                                QStringLiteral("Group"), QString(), QString(), QString(), QString()},
                               QStringLiteral("15%,15%,5%,22%,5%,22%,*,0,0,0,0"), 22, true);
-  SurnameList = AnalysisLists::MakeList(this, QStringLiteral("SurnameList"), {1030, 0, 210, 650},
-                                        {QStringLiteral("Select Surname"), QStringLiteral("#")},
-                                        kSurnameWidths, 20, false);
+  SurnameList =
+      AnalysisLists::MakeList(this, QStringLiteral("SurnameList"), {1030, 0, 210, 650},
+                              {QStringLiteral("Select Surname"), QStringLiteral("#")}, kSurnameWidths, 20, false);
   SurnameList->setFocusPolicy(Qt::ClickFocus);  // the Tab key passes it by
 
   ui::ListBox* rel = RelativeListBox;
@@ -61,7 +61,9 @@ SurnameAnalysisContainer::SurnameAnalysisContainer(QWidget* parent)
   rel->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return RelativeListBox_ConstructContextualMenu(base, x, y);
   };
-  rel->ContextualMenuAction = [this](QAction* item) { return item && RelativeListBox_ContextualMenuAction(item->text()); };
+  rel->ContextualMenuAction = [this](QAction* item) {
+    return item && RelativeListBox_ContextualMenuAction(item->text());
+  };
 
   ui::ListBox* sur = SurnameList;
   sur->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
@@ -74,7 +76,6 @@ SurnameAnalysisContainer::SurnameAnalysisContainer(QWidget* parent)
     return SurnameList_CompareRows(a, b, column, result);
   };
   sur->Change = [this] { SurnameList_Change(); };
-
 }
 
 // ---- Window events

@@ -5,20 +5,20 @@
 #include <QMenu>
 #include <QMessageBox>
 
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
 #include "ui/MenuItems.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/SourcePopups.h"
 
@@ -29,7 +29,6 @@ namespace {
 const QColor kBoxFill{0x99, 0xCC, 0xCC};
 const QColor kBoxTopLeft{0x40, 0x80, 0x80};
 const QColor kBoxBottomRight{0x8D, 0xC7, 0xC7};
-
 
 // The context menu in its order; "-" is a separator, the two sub-menus are
 // put in where their names stand.
@@ -81,8 +80,9 @@ ICWContainer::ICWContainer(QWidget* parent) : PageContainer(parent, {.design = {
                             QStringLiteral("Relatives Mutually ICW Profile"), {.bold = true, .align = Qt::AlignCenter});
   MRCAHeader1 = ui::AddLabel(
       box, this, QStringLiteral("MRCAHeader1"), {180, 23, 666, 20},
-      QStringLiteral("To confirm the relationship, look for relatives mutually ICW each other thru 3 different children "
-                     "of the MRCAs"),
+      QStringLiteral(
+          "To confirm the relationship, look for relatives mutually ICW each other thru 3 different children "
+          "of the MRCAs"),
       {.italic = true, .align = Qt::AlignCenter, .wrap = true});
 
   ICWListbox = ui::AddListBox(box, this, QStringLiteral("ICWListbox"), {2, 43, 1023, 550}, Headings(), kColumnWidths);
@@ -228,9 +228,9 @@ void ICWContainer::ICWListbox_Open() {
 bool ICWContainer::ICWListbox_CellBackgroundPaint(ui::CellGraphics& g, int row, int) {
   const bool isRow = ICWListbox->IsRow(row);
   const qint64 relative = isRow ? RowRelative(row) : -1;
-  const Background b = ChooseBackground(isRow, isRow && ICWListbox->Selected(row),
-                                        isRow ? ICWListbox->RowCells(row) : QStringList(), relative, ShownRelative(),
-                                        facts_.value(relative).HasSegments);
+  const Background b =
+      ChooseBackground(isRow, isRow && ICWListbox->Selected(row), isRow ? ICWListbox->RowCells(row) : QStringList(),
+                       relative, ShownRelative(), facts_.value(relative).HasSegments);
   if (b == Background::None) return false;
   g.ForeColor = BackgroundColour(b, row);
   g.FillRect(0, 0, g.Width(), g.Height());
@@ -369,7 +369,7 @@ bool ICWContainer::ICWListbox_ContextualMenuAction(QAction* item) {
     if (row < 0 || !frame) return true;
     const QString name = ICWListbox->Cell(row, CellName).trimmed();
     frame->RelativePage()->Results().SearchSelection(QStringLiteral("RelativeName"),
-                                           is("Search Name") ? name : LastNameSearchText(name));
+                                                     is("Search Name") ? name : LastNameSearchText(name));
   } else if (is("Capitalize Relative Name")) {
     CapitalizeRelativeName();
   } else if (is("Compare Ahnentafel Surnames") || is("Compare Ahnentafel Groups")) {

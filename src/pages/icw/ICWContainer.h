@@ -38,8 +38,8 @@ class ICWContainer : public PageContainer {
   std::function<qint64()> CurrentRelativeId;
 
   // ---- State
-  qint64 Id = -1;           // the relative whose shared matches are listed
-  int SourceIndex = 0;      // -1: every source, else a source code
+  qint64 Id = -1;       // the relative whose shared matches are listed
+  int SourceIndex = 0;  // -1: every source, else a source code
   qint64 pSource = -1;
   QStringList ValidGroups;  // groups that fit the shown relative's family group
 

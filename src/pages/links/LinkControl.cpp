@@ -6,17 +6,17 @@
 #include <QMenu>
 #include <QMimeData>
 
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
+#include "core/Sources.h"
 #include "core/UserOptions.h"
 #include "model/LinkMethods.h"
-#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
 #include "model/SearchMethods.h"
 #include "model/SourceMethods.h"
-#include "core/Sources.h"
 #include "pages/relative/RelativeContainer.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
@@ -26,7 +26,6 @@
 #include "ui/SourcePopups.h"
 
 namespace {
-
 
 const ui::TextLook kHeading{.bold = true, .align = Qt::AlignCenter};
 
@@ -62,7 +61,8 @@ LinkControl::LinkControl(QWidget* parent, RelativeContainer* page)
   setFont(ui::SystemFont());
   RelativeName7 = ui::AddLabel(this, this, QStringLiteral("RelativeName7"), {10, 9, 350, 20},
                                QStringLiteral("Associated Email Addresses"), kHeading);
-  Email = ui::AddTextField(this, this, QStringLiteral("Email"), {9, 30, 351, 22}, QStringLiteral("Contact's Email Addresses"),
+  Email = ui::AddTextField(this, this, QStringLiteral("Email"), {9, 30, 351, 22},
+                           QStringLiteral("Contact's Email Addresses"),
                            QStringLiteral("Enter email addresses separated by a semicolon"));
   Email->setFont(ui::SystemFont());
   btnEmail = ui::AddButton(this, this, QStringLiteral("btnEmail"), {372, 30, 120, 22}, QStringLiteral("Send Email"),
@@ -249,8 +249,7 @@ void LinkControl::btnFamilyTree_MouseUp() {
   if (FTSourceList->currentText().compare(QLatin1String("23andMe"), Qt::CaseInsensitive) == 0 &&
       !text.contains(QLatin1String("http"), Qt::CaseInsensitive))
     ui::OpenURL(RelativeMethods::GetURL(Current(), QStringLiteral("23"), text));
-  else
-    ui::OpenURL(text);
+  else ui::OpenURL(text);
 }
 
 void LinkControl::FamilyTree_KeyUp(const QString& key, bool isReturn) {
@@ -354,7 +353,8 @@ bool LinkControl::TestingProfile_ContextualMenuAction(const QString& item) {
 // ============================================================== E-mail
 
 QString LinkControl::ContactEmail() const {
-  if (App().Privatize && RelativeId >= 0) return RelativeMethods::ToRelativeField(RelativeId, QStringLiteral("ContactEmail"));
+  if (App().Privatize && RelativeId >= 0)
+    return RelativeMethods::ToRelativeField(RelativeId, QStringLiteral("ContactEmail"));
   return Email->text();
 }
 

@@ -10,17 +10,17 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/ProfilePageData.h"
 #include "model/RelativeMethods.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/SourcePopups.h"
 
 namespace {

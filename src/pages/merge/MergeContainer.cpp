@@ -5,20 +5,20 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
-#include "model/AhnentafelMethods.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
+#include "model/AhnentafelMethods.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
 #include "model/SourceMethods.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 namespace {
@@ -77,31 +77,33 @@ MergeContainer::MergeContainer(QWidget* parent)
   Rectangle26->SetLook(kBoxFill, 2, kBoxTopLeft, kBoxBottomRight);
 
   MergeFromList = ui::AddListBox(Rectangle26, this, QStringLiteral("MergeFromList"), {5, 2, 200, 460},
-                                 {QStringLiteral("Select Relative To Merge"), QStringLiteral(" ")}, QStringLiteral("*,0"),
-                                 QStringLiteral("Select Relative to Merge"));
+                                 {QStringLiteral("Select Relative To Merge"), QStringLiteral(" ")},
+                                 QStringLiteral("*,0"), QStringLiteral("Select Relative to Merge"));
   MergeFromList->SetDefaultRowHeight(22);
   MergeFromList->SetMultipleSelection(false);
-  MergeKeys = ui::AddListBox(Rectangle26, this, QStringLiteral("MergeKeys"), {5, 465, 201, 149},
-                             {QStringLiteral("Source"), QStringLiteral(" "), QStringLiteral("Key")},
-                             QStringLiteral("29%,0,*"));
+  MergeKeys =
+      ui::AddListBox(Rectangle26, this, QStringLiteral("MergeKeys"), {5, 465, 201, 149},
+                     {QStringLiteral("Source"), QStringLiteral(" "), QStringLiteral("Key")}, QStringLiteral("29%,0,*"));
   MergeKeys->SetDefaultRowHeight(22);
   MergeKeys->SetMultipleSelection(false);
   MergeKeys->SetColumnsResizable(true);
 
   Label3 = ui::AddLabel(
       box, this, QStringLiteral("Label3"), {222, 8, 783, 90},
-      QStringLiteral("Merging is used for two things.  First, to have only one Relative record for a person from "
-                     "multiple import sources and second, to combine Relative records for closely related Relatives "
-                     "that are all related to the Profile person on the same segments.\n\nIf it is the same person, "
-                     "select \u2018Same Person\u2019.  Otherwise, select \u2018Other\u2019.  Next, check the boxes next "
-                     "to the data to be merged with or to replace the Relative data on the right.  DNA segments are "
-                     "only merged if 'Same Person' is selected."),
+      QStringLiteral(
+          "Merging is used for two things.  First, to have only one Relative record for a person from "
+          "multiple import sources and second, to combine Relative records for closely related Relatives "
+          "that are all related to the Profile person on the same segments.\n\nIf it is the same person, "
+          "select \u2018Same Person\u2019.  Otherwise, select \u2018Other\u2019.  Next, check the boxes next "
+          "to the data to be merged with or to replace the Relative data on the right.  DNA segments are "
+          "only merged if 'Same Person' is selected."),
       {.italic = true, .align = Qt::AlignLeft | Qt::AlignTop, .wrap = true});
 
-  FieldListBox = ui::AddListBox(box, this, QStringLiteral("FieldListBox"), {212, 100, 807, 281},
-                                {QStringLiteral("Item"), QStringLiteral(" *"), QStringLiteral("Delete this Relative Data"),
-                                 QStringLiteral("Keep this Relative Data")},
-                                QStringLiteral("20%,3%,41%,41%"));
+  FieldListBox =
+      ui::AddListBox(box, this, QStringLiteral("FieldListBox"), {212, 100, 807, 281},
+                     {QStringLiteral("Item"), QStringLiteral(" *"), QStringLiteral("Delete this Relative Data"),
+                      QStringLiteral("Keep this Relative Data")},
+                     QStringLiteral("20%,3%,41%,41%"));
   FieldListBox->SetDefaultRowHeight(20);
   FieldListBox->SetMultipleSelection(true);
   FieldListBox->SetColumnsResizable(true);
@@ -110,42 +112,47 @@ MergeContainer::MergeContainer(QWidget* parent)
 
   RemoveLabel = ui::AddLabel(box, this, QStringLiteral("RemoveLabel"), {212, 386, 400, 20}, kMerged,
                              {.italic = true, .align = Qt::AlignCenter});
-  Label5 = ui::AddLabel(box, this, QStringLiteral("Label5"), {619, 386, 400, 20}, QStringLiteral("DNA Segments to Keep"),
-                        {.italic = true, .align = Qt::AlignCenter});
+  Label5 = ui::AddLabel(box, this, QStringLiteral("Label5"), {619, 386, 400, 20},
+                        QStringLiteral("DNA Segments to Keep"), {.italic = true, .align = Qt::AlignCenter});
   r1Matches = AddListing(box, this, QStringLiteral("r1Matches"), {212, 406, 400, 180},
                          QStringLiteral("DNA Segments of From Relative"));
   r2Matches = AddListing(box, this, QStringLiteral("r2Matches"), {619, 406, 400, 180},
                          QStringLiteral("DNA Segments of To Relative"));
 
-  btnClearChecks = ui::AddButton(box, this, QStringLiteral("btnClearChecks"), {212, 590, 120, 22},
-                                 QStringLiteral("Clear Checked"));
+  btnClearChecks =
+      ui::AddButton(box, this, QStringLiteral("btnClearChecks"), {212, 590, 120, 22}, QStringLiteral("Clear Checked"));
   AutoCheck = ui::AddCheckBox(box, this, QStringLiteral("AutoCheck"), {361, 590, 119, 22}, QStringLiteral("Auto Check"),
                               QStringLiteral("Automatically check boxes to merge"), true);
   Label2 = ui::AddLabel(box, this, QStringLiteral("Label2"), {508, 590, 164, 20},
                         QStringLiteral("From and To Relatives are:"),
                         {.italic = true, .align = Qt::AlignRight | Qt::AlignVCenter});
-  btnSame = ui::AddRadioButton(box, this, QStringLiteral("btnSame"), {684, 590, 100, 20}, QStringLiteral("Same Person"));
+  btnSame =
+      ui::AddRadioButton(box, this, QStringLiteral("btnSame"), {684, 590, 100, 20}, QStringLiteral("Same Person"));
   btnOther = ui::AddRadioButton(box, this, QStringLiteral("btnOther"), {785, 590, 63, 20}, QStringLiteral("Other"));
   btnOther->setToolTip(QStringLiteral("From relative is child, cousin, etc."));
   for (QWidget* w : {static_cast<QWidget*>(btnSame), static_cast<QWidget*>(btnOther)})
     w->setFont(ui::SystemFont(false, true));
   btnSame->setChecked(true);
-  btnMergeRelatives = ui::AddButton(box, this, QStringLiteral("btnMergeRelatives"), {888, 590, 120, 22},
-                                    QStringLiteral("Merge"));
+  btnMergeRelatives =
+      ui::AddButton(box, this, QStringLiteral("btnMergeRelatives"), {888, 590, 120, 22}, QStringLiteral("Merge"));
 
   // ---- Handlers
   FieldListBox->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
     return FieldListBox_CellBackgroundPaint(g, row, column);
   };
   FieldListBox->CellAction = [this](int row, int column) { FieldListBox_CellAction(row, column); };
-  FieldListBox->CellClick = [this](int row, int column, int x, int y) { return FieldListBox_CellClick(row, column, x, y); };
+  FieldListBox->CellClick = [this](int row, int column, int x, int y) {
+    return FieldListBox_CellClick(row, column, x, y);
+  };
   MergeKeys->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
     return MergeKeys_CellBackgroundPaint(g, row, column);
   };
   MergeKeys->CellTextPaint = [this](ui::CellGraphics& g, int row, int column, int, int) {
     return MergeKeys_CellTextPaint(g, row, column);
   };
-  MergeKeys->ConstructContextualMenu = [this](QMenu& m, int x, int y) { return MergeKeys_ConstructContextualMenu(m, x, y); };
+  MergeKeys->ConstructContextualMenu = [this](QMenu& m, int x, int y) {
+    return MergeKeys_ConstructContextualMenu(m, x, y);
+  };
   MergeKeys->ContextualMenuAction = [this](QAction* a) { return MergeKeys_ContextualMenuAction(a); };
   MergeFromList->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
     return MergeFromList_CellBackgroundPaint(g, row, column);
@@ -388,11 +395,11 @@ bool MergeContainer::MergeKeys_ContextualMenuAction(QAction* item) {
       all += MergeKeys->Cell(r, 0) + QLatin1Char(' ') + MergeKeys->Cell(r, 2) + eol;
     Utilities::ToClipboard(all);
   } else if (text == QLatin1String("Delete Source Key")) {
-    if (!Utilities::YesNo(this, QStringLiteral("Delete Source Key?"),
-                          QStringLiteral("Delete ") + MergeKeys->Cell(sel, 2) +
-                              QStringLiteral(" as a source key for this relative?"),
-                          QStringLiteral("Existing DNA Match Segments will be retained but on import a new relative "
-                                         "record will be assigned for this key.")))
+    if (!Utilities::YesNo(
+            this, QStringLiteral("Delete Source Key?"),
+            QStringLiteral("Delete ") + MergeKeys->Cell(sel, 2) + QStringLiteral(" as a source key for this relative?"),
+            QStringLiteral("Existing DNA Match Segments will be retained but on import a new relative "
+                           "record will be assigned for this key.")))
       return true;
     // A key that is gone, or a failed delete (reported), leaves the list as it is.
     if (!RelativePageData::DeleteKey(keyId, QString())) return true;
@@ -463,9 +470,9 @@ void MergeContainer::AddMergeListRow(qint64 relativeId, qint64 shownRelativeId) 
   if (relativeId == shownRelativeId) return;
   RowSetPtr rs = RelativeMethods::ToRelative(relativeId);
   if (!rs) return;
-  const int row = MergeFromList->AddRow(
-      {Utilities::ToPrivatizedName(rs->Column(QStringLiteral("RelativeName")).StringValue()),
-       rs->Column(QStringLiteral("DataSource")).StringValue()});
+  const int row =
+      MergeFromList->AddRow({Utilities::ToPrivatizedName(rs->Column(QStringLiteral("RelativeName")).StringValue()),
+                             rs->Column(QStringLiteral("DataSource")).StringValue()});
   MergeFromList->SetRowTag(row, relativeId);
 }
 
@@ -481,6 +488,7 @@ void MergeContainer::SetupMerge(const std::vector<qint64>& relativeIds) {
   // One read per relative keeps the order given; only the current
   // profile's relatives are candidates.
   for (qint64 id : relativeIds)
-    for (const RelativePageData::ResultRow& r : RelativePageData::SearchResultRows({id}, false, profile ? profile->Id : -1))
+    for (const RelativePageData::ResultRow& r :
+         RelativePageData::SearchResultRows({id}, false, profile ? profile->Id : -1))
       page->Results().AddRelativeListRow(r, false);
 }

@@ -4,18 +4,18 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "core/Messages.h"
 #include "core/App.h"
-#include "model/MRCAClusterData.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
+#include "model/MRCAClusterData.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/WaitCursor.h"
 
@@ -42,11 +42,11 @@ MRCAAnalysisContainer::MRCAAnalysisContainer(QWidget* parent)
 
   Purpose = ui::AddLabel(this, this, QStringLiteral("Purpose"), {0, 0, 1240, 20}, QStringLiteral("Purpose"),
                          {.italic = true, .align = Qt::AlignCenter});
-  RelativeListBox = ui::AddListBox(this, this, QStringLiteral("RelativeListBox"), {0, 25, 1240, 620},
-                                   {QStringLiteral("Cluster"), QStringLiteral("Segments"), QStringLiteral("Side"),
-                                    QStringLiteral("Family Group"), QStringLiteral("Status"), QStringLiteral("cMs"),
-                                    QStringLiteral("MRCA Note"), QString()},
-                                   QStringLiteral("20%,6%,4%,10%,7%,5%,*,0"));
+  RelativeListBox = ui::AddListBox(
+      this, this, QStringLiteral("RelativeListBox"), {0, 25, 1240, 620},
+      {QStringLiteral("Cluster"), QStringLiteral("Segments"), QStringLiteral("Side"), QStringLiteral("Family Group"),
+       QStringLiteral("Status"), QStringLiteral("cMs"), QStringLiteral("MRCA Note"), QString()},
+      QStringLiteral("20%,6%,4%,10%,7%,5%,*,0"));
   ui::ListBox* list = RelativeListBox;
   list->setFont(ui::SystemFont());
   list->SetDefaultRowHeight(20);
@@ -182,8 +182,7 @@ void MRCAAnalysisContainer::AddClusterRow(const QString& name, const QString& ge
   list->SetRowTag(list->LastIndex(), -1);
 }
 
-void MRCAAnalysisContainer::AddRelativeRows(int row, const QList<qint64>& ids, const QString& side,
-                                            bool linkedOnly) {
+void MRCAAnalysisContainer::AddRelativeRows(int row, const QList<qint64>& ids, const QString& side, bool linkedOnly) {
   // Each row goes directly below the expanded one, above those added before
   // it: the rows stand in reverse order until the list is sorted.
   std::vector<M::RelativeRow> rows = M::RelativeRows(App().Main().CurrentProfile, ids, side, View());
@@ -311,8 +310,7 @@ void MRCAAnalysisContainer::UpdateFromProfileLocations() {
 
 // ---- Menu
 
-std::optional<QStringList> MRCAAnalysisContainer::MenuItems(int typeView, int rowCount, int selectedDepth,
-                                                            bool onRow) {
+std::optional<QStringList> MRCAAnalysisContainer::MenuItems(int typeView, int rowCount, int selectedDepth, bool onRow) {
   const QString add = QStringLiteral("Add Regions from Profile");
   if (typeView == 4 && rowCount == 0) return QStringList{add};
   if (selectedDepth < 0) return std::nullopt;

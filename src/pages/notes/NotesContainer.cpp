@@ -6,10 +6,10 @@
 #include <QTextCursor>
 #include <algorithm>
 
-#include "core/Messages.h"
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/MainHooks.h"
+#include "core/Messages.h"
 #include "model/NotesMethods.h"
 #include "model/RelativePageData.h"
 #include "ui/Form.h"

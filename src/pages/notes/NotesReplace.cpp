@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "model/NotesMethods.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 namespace {

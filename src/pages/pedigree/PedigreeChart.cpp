@@ -9,8 +9,8 @@
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/pedigree/PedigreeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
+#include "ui/PageHost.h"
 
 namespace {
 const QColor kTopLeft{0x40, 0x80, 0x80};
@@ -22,12 +22,11 @@ struct BoxPlace {
 };
 // In the order the boxes are created: the oldest generation first.
 constexpr BoxPlace kBoxes[] = {
-    {16, 815, 61},  {17, 815, 92},  {19, 815, 154}, {18, 815, 123}, {22, 815, 247}, {23, 815, 278},
-    {21, 815, 216}, {20, 815, 185}, {28, 815, 438}, {29, 815, 469}, {31, 815, 531}, {30, 815, 500},
-    {26, 815, 376}, {27, 815, 407}, {25, 815, 345}, {24, 815, 314}, {8, 613, 76},   {9, 613, 138},
-    {10, 613, 200}, {11, 613, 262}, {12, 613, 329}, {13, 613, 391}, {14, 613, 453}, {15, 613, 515},
-    {4, 411, 107},  {5, 411, 231},  {6, 411, 360},  {7, 411, 484},  {2, 317, 169},  {3, 317, 422},
-    {1, 187, 296},
+    {16, 815, 61},  {17, 815, 92},  {19, 815, 154}, {18, 815, 123}, {22, 815, 247}, {23, 815, 278}, {21, 815, 216},
+    {20, 815, 185}, {28, 815, 438}, {29, 815, 469}, {31, 815, 531}, {30, 815, 500}, {26, 815, 376}, {27, 815, 407},
+    {25, 815, 345}, {24, 815, 314}, {8, 613, 76},   {9, 613, 138},  {10, 613, 200}, {11, 613, 262}, {12, 613, 329},
+    {13, 613, 391}, {14, 613, 453}, {15, 613, 515}, {4, 411, 107},  {5, 411, 231},  {6, 411, 360},  {7, 411, 484},
+    {2, 317, 169},  {3, 317, 422},  {1, 187, 296},
 };
 
 QFont Georgia(qreal points = -1, bool bold = false, bool italic = false) {
@@ -52,7 +51,8 @@ PedigreeChart::PedigreeChart(QWidget* parent)
   Rectangle1 = ui::Add<ui::FramedRectangle>(this, this, QStringLiteral("Rectangle1"), {0, 0, 1025, 618});
   Rectangle1->SetLook(kFill, 2, kTopLeft, kBottomRight);
   for (const BoxPlace& b : kBoxes) {
-    auto* box = ui::Add<PedigreeContainer>(Rectangle1, this, QStringLiteral("p%1").arg(b.box), {b.left, b.top, 190, 26});
+    auto* box =
+        ui::Add<PedigreeContainer>(Rectangle1, this, QStringLiteral("p%1").arg(b.box), {b.left, b.top, 190, 26});
     box->Sequence = b.box <= 3 ? b.box : 0;
     p[b.box] = box;
   }
@@ -68,11 +68,13 @@ PedigreeChart::PedigreeChart(QWidget* parent)
   btnSave = ui::AddButton(UpdateBox, this, QStringLiteral("btnSave"), {234, 564, 60, 22}, QStringLiteral("Save"));
   btnSave->setFocusPolicy(Qt::NoFocus);
   btnSave->MouseUp = [this](ui::CustomButton*, int x, int y) { btnSave_MouseUp(x, y); };
-  DeathPlace = Field(UpdateBox, this, QStringLiteral("DeathPlace"), {116, 531, 178, 22}, QStringLiteral("Death Location"));
+  DeathPlace =
+      Field(UpdateBox, this, QStringLiteral("DeathPlace"), {116, 531, 178, 22}, QStringLiteral("Death Location"));
   Death = Field(UpdateBox, this, QStringLiteral("Death"), {70, 531, 44, 22}, QStringLiteral("Died"));
   Label3 = ui::AddLabel(UpdateBox, this, QStringLiteral("Label3"), {20, 532, 45, 20}, QStringLiteral("died"),
                         {.align = Qt::AlignRight | Qt::AlignVCenter});
-  BirthPlace = Field(UpdateBox, this, QStringLiteral("BirthPlace"), {116, 504, 178, 22}, QStringLiteral("Birth Location"));
+  BirthPlace =
+      Field(UpdateBox, this, QStringLiteral("BirthPlace"), {116, 504, 178, 22}, QStringLiteral("Birth Location"));
   Birth = Field(UpdateBox, this, QStringLiteral("Birth"), {70, 504, 44, 22}, QStringLiteral("Born"));
   Label2 = ui::AddLabel(UpdateBox, this, QStringLiteral("Label2"), {20, 505, 45, 20}, QStringLiteral("born"),
                         {.align = Qt::AlignRight | Qt::AlignVCenter});
@@ -89,9 +91,9 @@ PedigreeChart::PedigreeChart(QWidget* parent)
     year->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), year));
   }
   UpdateBox->setEnabled(false);
-  Instruction = ui::AddLabel(Rectangle1, this, QStringLiteral("Instruction"), {20, 594, 285, 20},
-                             QStringLiteral("Click on Ancestor to view details"),
-                             {.italic = true, .align = Qt::AlignCenter});
+  Instruction =
+      ui::AddLabel(Rectangle1, this, QStringLiteral("Instruction"), {20, 594, 285, 20},
+                   QStringLiteral("Click on Ancestor to view details"), {.italic = true, .align = Qt::AlignCenter});
   ui::SetTabOrder({Name, Surname, Birth, BirthPlace, Death, DeathPlace});
   Event_Open();
 }
@@ -142,8 +144,8 @@ void PedigreeChart::Fill(qint64 relativeId, qint64 rootSeq, bool relative) {
   p[1]->SetName(rootSeq, relative, host);
   // Each number is read back from the box numbered before it.
   for (int k = 2; k <= 31; ++k) {
-    const qint64 seq = k % 2 == 0 ? PedigreeRules::FatherSeq(p[k / 2]->Sequence)
-                                  : PedigreeRules::MotherSeq(p[k - 1]->Sequence);
+    const qint64 seq =
+        k % 2 == 0 ? PedigreeRules::FatherSeq(p[k / 2]->Sequence) : PedigreeRules::MotherSeq(p[k - 1]->Sequence);
     p[k]->SetName(seq, relative, host);
   }
 }

@@ -13,11 +13,11 @@
 #include <optional>
 
 #include "model/PedigreeRules.h"
+#include "pages/PageContainer.h"
 #include "ui/CustomControls.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/RoundedRectangle.h"
-#include "pages/PageContainer.h"
 
 class AhnentafelContainer;
 class PedigreeContainer;

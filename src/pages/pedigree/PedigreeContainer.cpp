@@ -10,9 +10,9 @@
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/pedigree/PedigreeChart.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
-#include "ui/Notice.h"
 #include "ui/Form.h"
+#include "ui/Notice.h"
+#include "ui/PageHost.h"
 
 namespace {
 const QColor kBoxFill{0xE8, 0xE8, 0xE8};
@@ -60,8 +60,7 @@ void PedigreeContainer::SetName(qint64 seq, bool relative, const PedigreeRules::
 bool PedigreeContainer::Event_MouseDown(int, int) { return true; }
 
 void PedigreeContainer::mousePressEvent(QMouseEvent* e) {
-  pressed_ = e->button() == Qt::LeftButton &&
-             Event_MouseDown(qRound(e->position().x()), qRound(e->position().y()));
+  pressed_ = e->button() == Qt::LeftButton && Event_MouseDown(qRound(e->position().x()), qRound(e->position().y()));
   e->accept();
 }
 

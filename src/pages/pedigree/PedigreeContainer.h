@@ -8,9 +8,9 @@
 #include <QWidget>
 
 #include "model/PedigreeRules.h"
+#include "pages/PageContainer.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ResizeMyControls.h"
-#include "pages/PageContainer.h"
 
 class QMenu;
 

@@ -8,18 +8,18 @@
 #include <utility>
 
 #include "common/FileMethods.h"
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/relativelist/RelativeListContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 namespace {
@@ -39,9 +39,9 @@ DatabaseCleanup::DatabaseCleanup(QWidget* parent, QWidget* page)
 
   rectangle8_ = ui::Add<ui::FramedRectangle>(this, this, QStringLiteral("Rectangle8"), {0, 0, 500, 490});
   rectangle8_->SetLook(ui::kPageBackground, 2, ui::kFrameTopLeft, ui::kFrameTopLeft);
-  label19_ = ui::AddLabel(rectangle8_, this, QStringLiteral("Label19"), {20, 2, 460, 25},
-                          QStringLiteral("Database Routines (double click to run)"),
-                          {.bold = true, .align = Qt::AlignCenter});
+  label19_ =
+      ui::AddLabel(rectangle8_, this, QStringLiteral("Label19"), {20, 2, 460, 25},
+                   QStringLiteral("Database Routines (double click to run)"), {.bold = true, .align = Qt::AlignCenter});
 
   list_ = ui::AddListBox(rectangle8_, this, QStringLiteral("DatabaseRoutines"), {5, 25, 490, 460},
                          {QString(), QString()}, QStringLiteral("0,*"));
@@ -194,7 +194,9 @@ void DatabaseCleanup::Launch(int tag) {
         return;
       ProgressSetup(-1, QStringLiteral("RecalcCMSbyProfile"), QStringLiteral("Relatives Processed"));
       return;
-    case 6: ProgressSetup(-1, QStringLiteral("MRCAAssociatedGroups"), QStringLiteral("Associated Groups Found")); return;
+    case 6:
+      ProgressSetup(-1, QStringLiteral("MRCAAssociatedGroups"), QStringLiteral("Associated Groups Found"));
+      return;
     case 7:
       if (!Ask(QStringLiteral("Delete Relatives?"), QStringLiteral("Delete Relatives NOT associated with a profile?  "),
                NoReview))
@@ -335,14 +337,12 @@ void DatabaseCleanup::ProgressSetup(qint64 total, const QString& routineName, co
   runner_->Start(total, routineName, doneLabel);
 }
 
-QWidget* DatabaseCleanup::Inert() {
-  return page_ ? page_ : this;
-}
+QWidget* DatabaseCleanup::Inert() { return page_ ? page_ : this; }
 
 bool DatabaseCleanup::PrepareRun() {
   if (runner_->isRunning()) return false;
-  status_.Begin(QString(), [this](const QVariantMap& set) { return runner_->ProgressText(set); }, PageHost::Instance(),
-                Inert());
+  status_.Begin(
+      QString(), [this](const QVariantMap& set) { return runner_->ProgressText(set); }, PageHost::Instance(), Inert());
   App().Main().SetStatus(QStringLiteral("Initializing..."));
   runner_->ans = ans;
   runner_->RunProfile = App().Main().CurrentProfile;
@@ -418,8 +418,7 @@ bool DatabaseCleanup::RemoveAllSegmentsAndICWs() {
 
 void DatabaseCleanup::RemoveAllEnd() {
   // A failed or stopped removal was rolled back whole: no word of removal.
-  if (runner_->Failed())
-    FileMethods::myDatabaseException(QStringLiteral("DatabaseRoutines"), runner_->Error(), false);
+  if (runner_->Failed()) FileMethods::myDatabaseException(QStringLiteral("DatabaseRoutines"), runner_->Error(), false);
   else if (!runner_->Aborted())
     Utilities::ShowMsg(App().Main().Window(), QStringLiteral("DNA Segments, Triangulation and ICW data removed."));
   AfterRemoveAll();

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "ui/TaskStatus.h"
 #include "pages/PageContainer.h"
+#include "ui/TaskStatus.h"
 
 class QLabel;
 class DatabaseDefrag;
@@ -98,9 +98,9 @@ class DatabaseCleanup : public PageContainer {
   std::unique_ptr<DatabaseDefrag> defrag_;
   bool deliveryDue_ = false;
   bool endPending_ = false;
-  ui::TaskStatus status_;  // the status line, the menu bar and the page while a run is on
-  ui::TaskStatus defragStatus_;  // the same while the defragmentation runs
-  bool bulkHalf_ = false;  // the run is the bulk half of deleting all relative data
-  bool removeAll_ = false;  // the run is tag 12's removal
+  ui::TaskStatus status_;                  // the status line, the menu bar and the page while a run is on
+  ui::TaskStatus defragStatus_;            // the same while the defragmentation runs
+  bool bulkHalf_ = false;                  // the run is the bulk half of deleting all relative data
+  bool removeAll_ = false;                 // the run is tag 12's removal
   std::shared_ptr<qint64> bulkRelatives_;  // the relatives that half removed
 };

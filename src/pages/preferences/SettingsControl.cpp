@@ -4,16 +4,16 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "core/Settings.h"
 #include "model/PreferenceList.h"
-#include "core/Profile.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 namespace {
@@ -30,8 +30,8 @@ SettingsControl::SettingsControl(QWidget* parent)
   rectangle1_->SetLook(ui::kPageBackground, 2, ui::kFrameTopLeft, ui::kFrameTopLeft);
   label19_ = ui::AddLabel(rectangle1_, this, QStringLiteral("Label19"), {5, 3, 430, 22},
                           QStringLiteral("Control Settings"), {.bold = true, .align = Qt::AlignCenter});
-  list_ = ui::AddListBox(rectangle1_, this, QStringLiteral("SettingsList"), {5, 27, 430, 618},
-                         {QString(), QString()}, QStringLiteral("80%,*"));
+  list_ = ui::AddListBox(rectangle1_, this, QStringLiteral("SettingsList"), {5, 27, 430, 618}, {QString(), QString()},
+                         QStringLiteral("80%,*"));
   list_->SetHasHeading(false);
   list_->SetDefaultRowHeight(22);
   list_->SetMultipleSelection(false);
@@ -51,7 +51,6 @@ SettingsControl::SettingsControl(QWidget* parent)
   list_->CellAction = [this](int row, int column) { SettingsList_CellAction(row, column); };
   list_->ConstructContextualMenu = [this](QMenu& base, int, int) { return SettingsList_ConstructContextualMenu(base); };
   list_->ContextualMenuAction = [this](QAction* item) { return SettingsList_ContextualMenuAction(item->text()); };
-
 }
 
 void SettingsControl::LoadSettings() { SettingsMethods::LoadSettings(); }
@@ -139,8 +138,8 @@ void SettingsControl::Privacy() {
   Application& app = App();
   if (app.Privatize) {
     app.UseInitialsLastName = Utilities::YesNo(app.Main().Window(), QStringLiteral("Use Initials?"),
-                                                QStringLiteral("Use Initials plus Surname for Privacy?"),
-                                                QStringLiteral("If no, a random name will be generated."));
+                                               QStringLiteral("Use Initials plus Surname for Privacy?"),
+                                               QStringLiteral("If no, a random name will be generated."));
   } else {
     app.UseInitialsLastName = false;
   }

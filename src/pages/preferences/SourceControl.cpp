@@ -5,11 +5,11 @@
 #include <QMenu>
 #include <QSet>
 
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
+#include "core/Sources.h"
 #include "model/SourceCommands.h"
 #include "model/SourceMethods.h"
-#include "core/Sources.h"
 #include "ui/Dialogs.h"
 #include "ui/Form.h"
 #include "ui/FramedRectangle.h"
@@ -35,11 +35,11 @@ SourceControl::SourceControl(QWidget* parent)
   label19_ = ui::AddLabel(rectangle1_, this, QStringLiteral("Label19"), {156, 3, 188, 22},
                           QStringLiteral("Source Settings"), {.bold = true, .align = Qt::AlignCenter});
 
-  list_ = ui::AddListBox(rectangle1_, this, QStringLiteral("SourceListBox"), {5, 27, 490, 128},
-                         {QStringLiteral(" "), QStringLiteral("Code"), QStringLiteral("Name"),
-                          QStringLiteral("Segment Data"), QStringLiteral("in Megabases"), QStringLiteral("No Change"),
-                          QString(), QString()},
-                         QStringLiteral("5%,10%,25%,20%,20%,*,0,0"), QStringLiteral("Click on cell to change value"));
+  list_ = ui::AddListBox(
+      rectangle1_, this, QStringLiteral("SourceListBox"), {5, 27, 490, 128},
+      {QStringLiteral(" "), QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Segment Data"),
+       QStringLiteral("in Megabases"), QStringLiteral("No Change"), QString(), QString()},
+      QStringLiteral("5%,10%,25%,20%,20%,*,0,0"), QStringLiteral("Click on cell to change value"));
   list_->SetDefaultRowHeight(20);
   list_->SetMultipleSelection(false);
   list_->SetColumnsResizable(false);
@@ -76,9 +76,9 @@ void SourceControl::LoadSourceListBox() {
   if (!sources) return;
   list_->DeleteAllRows();
   for (const SourceCommands::SourceRow& s : *sources) {
-    const int row = list_->AddRow({QString(), s.ShortName, s.Name, BoolText(s.HasSegmentData),
-                                   BoolText(s.DivideBasePairs), BoolText(s.NoDelete), s.Color,
-                                   QString::number(s.Code)});
+    const int row =
+        list_->AddRow({QString(), s.ShortName, s.Name, BoolText(s.HasSegmentData), BoolText(s.DivideBasePairs),
+                       BoolText(s.NoDelete), s.Color, QString::number(s.Code)});
     list_->SetRowTag(row, s.Id);
   }
   list_->SetListIndex(-1);
@@ -134,9 +134,7 @@ bool SourceControl::SourceListBox_CellClick(int row, int column, int, int) {
       break;
     }
     case ColShortName:
-    case ColName:
-      list_->EditCell(row, column);
-      break;
+    case ColName: list_->EditCell(row, column); break;
     case ColSegmentData:
     case ColMegabases: {
       using SourceCommands::SourceFlag;
@@ -160,8 +158,7 @@ bool SourceControl::SourceListBox_CellClick(int row, int column, int, int) {
       if (!saved) LoadSourceListBox();  // reported; the grid shows what the table holds
       break;
     }
-    default:
-      break;
+    default: break;
   }
   RebuildSourceList();
   return true;
@@ -231,8 +228,7 @@ void SourceControl::DeleteSource(int row) {
                         QStringLiteral("If yes, all database records with that source will be deleted.")))
     return;
   App().Main().SetWaitCursor(true);
-  const bool deleted = SourceCommands::DeleteSource(list_->RowTag(row).toLongLong(),
-                                                    list_->Cell(row, ColCode).toInt());
+  const bool deleted = SourceCommands::DeleteSource(list_->RowTag(row).toLongLong(), list_->Cell(row, ColCode).toInt());
   App().Main().SetWaitCursor(false);
   ResetSources();
   if (deleted) App().Main().SetStatus(QStringLiteral("Source and associated records removed from database"));
@@ -245,7 +241,8 @@ void SourceControl::RestoreDefaults() {
   if (!removed->isEmpty() &&
       !Utilities::YesNo(App().Main().Window(), QStringLiteral("Restore Defaults"),
                         QStringLiteral("Do you want to restore the default sources?"),
-                        QStringLiteral("These sources you added will be removed: ") + removed->join(QStringLiteral(", ")) +
+                        QStringLiteral("These sources you added will be removed: ") +
+                            removed->join(QStringLiteral(", ")) +
                             QStringLiteral(". Sources that database records still use are kept.")))
     return;
   SourceCommands::RestoreDefaults();

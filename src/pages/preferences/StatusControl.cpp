@@ -4,15 +4,15 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/StatusCodeMethods.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 namespace {
@@ -31,10 +31,10 @@ StatusControl::StatusControl(QWidget* parent)
   rectangle1_->SetLook(ui::kPageBackground, 2, ui::kFrameTopLeft, ui::kFrameTopLeft);
   label19_ = ui::AddLabel(rectangle1_, this, QStringLiteral("Label19"), {56, 3, 188, 22},
                           QStringLiteral("Status Settings"), {.bold = true, .align = Qt::AlignCenter});
-  list_ = ui::AddListBox(rectangle1_, this, QStringLiteral("StatusListBox"), {5, 27, 290, 292},
-                         {QStringLiteral("Code"), QStringLiteral("Status"), QStringLiteral("Hide"),
-                          QStringLiteral("No Delete")},
-                         QStringLiteral("15%, 40%, 20%, *"), QStringLiteral("Select cell to change value"));
+  list_ = ui::AddListBox(
+      rectangle1_, this, QStringLiteral("StatusListBox"), {5, 27, 290, 292},
+      {QStringLiteral("Code"), QStringLiteral("Status"), QStringLiteral("Hide"), QStringLiteral("No Delete")},
+      QStringLiteral("15%, 40%, 20%, *"), QStringLiteral("Select cell to change value"));
   list_->SetDefaultRowHeight(22);
   list_->SetMultipleSelection(false);
   list_->SetColumnsResizable(false);
@@ -48,7 +48,9 @@ StatusControl::StatusControl(QWidget* parent)
   };
   list_->CellClick = [this](int row, int column, int, int) { return StatusListBox_CellClick(row, column); };
   list_->CellAction = [this](int row, int column) { StatusListBox_CellAction(row, column); };
-  list_->ConstructContextualMenu = [this](QMenu& base, int, int) { return StatusListBox_ConstructContextualMenu(base); };
+  list_->ConstructContextualMenu = [this](QMenu& base, int, int) {
+    return StatusListBox_ConstructContextualMenu(base);
+  };
   list_->ContextualMenuAction = [this](QAction* item) { return StatusListBox_ContextualMenuAction(item->text()); };
 
   if (App().isConnected) LoadStatusBox();

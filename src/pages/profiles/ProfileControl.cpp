@@ -7,24 +7,24 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
-#include "model/ICWMethods.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
+#include "model/ICWMethods.h"
 #include "model/ProfileMethods.h"
 #include "model/ProfilePageData.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
 #include "pages/profiles/ImportListControl.h"
-#include "ui/SpellHighlighter.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/SourcePopups.h"
+#include "ui/SpellHighlighter.h"
 
 namespace {
 const QString kNameHelp = QStringLiteral("Enter a profile name to be used in the drop down menu.");
@@ -45,11 +45,11 @@ ProfileControl::ProfileControl(QWidget* parent) : PageContainer(parent, {.design
 
   // ---- The profile list
   rectangle1_ = ui::AddFrame(pagePanel1_, this, QStringLiteral("Rectangle1"), {0, 0, 300, 650});
-  label13_ = ui::AddLabel(rectangle1_, this, QStringLiteral("Label13"), {11, 5, 280, 25}, QStringLiteral("Profile List"),
-                          {.bold = true, .underline = true, .align = Qt::AlignCenter});
-  desc1_ = ui::AddLabel(rectangle1_, this, QStringLiteral("Desc1"), {9, 27, 291, 20},
-                        QStringLiteral("Right click on table to add profile."),
-                        {.italic = true, .align = Qt::AlignCenter});
+  label13_ = ui::AddLabel(rectangle1_, this, QStringLiteral("Label13"), {11, 5, 280, 25},
+                          QStringLiteral("Profile List"), {.bold = true, .underline = true, .align = Qt::AlignCenter});
+  desc1_ =
+      ui::AddLabel(rectangle1_, this, QStringLiteral("Desc1"), {9, 27, 291, 20},
+                   QStringLiteral("Right click on table to add profile."), {.italic = true, .align = Qt::AlignCenter});
   profileListbox_ = ui::AddListBox(rectangle1_, this, QStringLiteral("ProfileListbox"), {2, 52, 296, 596},
                                    {QStringLiteral("Select Profile")}, QStringLiteral("*"),
                                    QStringLiteral("Right click to reorder profiles"));
@@ -69,16 +69,18 @@ ProfileControl::ProfileControl(QWidget* parent) : PageContainer(parent, {.design
   // line is drawn whole; its own right edge stays at 703.
   editProfileBox_ = ui::AddFrame(pagePanel1_, this, QStringLiteral("EditProfileBox"), {300, 0, 403, 650});
   rectangle3_ = ui::AddFrame(editProfileBox_, this, QStringLiteral("Rectangle3"), {300, 0, 400, 650});
-  lblProfile_ = ui::AddLabel(rectangle3_, this, QStringLiteral("lblProfile"), {415, 7, 177, 25},
-                             QStringLiteral("Edit Profile"), {.bold = true, .underline = true, .align = Qt::AlignCenter});
+  lblProfile_ =
+      ui::AddLabel(rectangle3_, this, QStringLiteral("lblProfile"), {415, 7, 177, 25}, QStringLiteral("Edit Profile"),
+                   {.bold = true, .underline = true, .align = Qt::AlignCenter});
   relativeKey_ = ui::AddLabel(rectangle3_, this, QStringLiteral("RelativeKey"), {640, 0, 55, 22}, QStringLiteral("1"),
-                              {.align = Qt::AlignRight | Qt::AlignVCenter, .color = QColor(0x51, 0x51, 0x51),
+                              {.align = Qt::AlignRight | Qt::AlignVCenter,
+                               .color = QColor(0x51, 0x51, 0x51),
                                .family = QStringLiteral("Calibri")});
   relativeKey_->setEnabled(false);
   label16_ = ui::AddLabel(rectangle3_, this, QStringLiteral("Label16"), {310, 33, 177, 20},
                           QStringLiteral("Profile Name"), {.bold = true});
-  label17_ = ui::AddLabel(rectangle3_, this, QStringLiteral("Label17"), {552, 34, 120, 20}, QStringLiteral("Short Name"),
-                          {.bold = true});
+  label17_ = ui::AddLabel(rectangle3_, this, QStringLiteral("Label17"), {552, 34, 120, 20},
+                          QStringLiteral("Short Name"), {.bold = true});
   profileName_ = ui::AddTextField(
       rectangle3_, this, QStringLiteral("ProfileName"), {308, 54, 236, 22}, QStringLiteral("Enter Profile Name"),
       QStringLiteral("Enter name of person tested.  These will appear in TNWK's profile drop down list."));
@@ -107,9 +109,10 @@ ProfileControl::ProfileControl(QWidget* parent) : PageContainer(parent, {.design
                                       "various sources (23andMe, FTDNA, etc.).  Name should only be used when a "
                                       "unique key is not available.\""),
                        {.italic = true, .align = Qt::AlignCenter, .wrap = true});
-  profileKeyList_ = ui::AddListBox(rectangle3_, this, QStringLiteral("ProfileKeyList"), {305, 330, 391, 220},
-                                   {QStringLiteral("Source"), QStringLiteral("Match Key Value"), QString()},
-                                   QStringLiteral("20%,*,0"), QStringLiteral("Right click on item to remove from list."));
+  profileKeyList_ =
+      ui::AddListBox(rectangle3_, this, QStringLiteral("ProfileKeyList"), {305, 330, 391, 220},
+                     {QStringLiteral("Source"), QStringLiteral("Match Key Value"), QString()},
+                     QStringLiteral("20%,*,0"), QStringLiteral("Right click on item to remove from list."));
   profileKeyList_->SetColumnsResizable(true);
   profileKeyList_->SetDefaultRowHeight(25);
   profileKeyList_->SetMultipleSelection(false);
@@ -125,10 +128,10 @@ ProfileControl::ProfileControl(QWidget* parent) : PageContainer(parent, {.design
   profileKey_ = ui::AddTextField(rectangle3_, this, QStringLiteral("ProfileKey"), {407, 565, 288, 22},
                                  QStringLiteral("Enter Match Key"),
                                  QStringLiteral("Enter a Match Key for this source and profile"));
-  btnSave_ = ui::AddButton(rectangle3_, this, QStringLiteral("btnSave"), {441, 608, 120, 22},
-                           QStringLiteral("Save Profile"),
-                           QStringLiteral("Save or update profile.  A relative record with the profile's keys is "
-                                          "also created."));
+  btnSave_ =
+      ui::AddButton(rectangle3_, this, QStringLiteral("btnSave"), {441, 608, 120, 22}, QStringLiteral("Save Profile"),
+                    QStringLiteral("Save or update profile.  A relative record with the profile's keys is "
+                                   "also created."));
   editProfileBox_->setEnabled(false);
 
   // ---- The import history
@@ -168,7 +171,6 @@ ProfileControl::ProfileControl(QWidget* parent) : PageContainer(parent, {.design
   for (QWidget* w : {static_cast<QWidget*>(profileName_), static_cast<QWidget*>(initials_),
                      static_cast<QWidget*>(pComments_), static_cast<QWidget*>(profileKey_)})
     w->installEventFilter(this);
-
 }
 
 bool ProfileControl::eventFilter(QObject* watched, QEvent* e) {
@@ -260,8 +262,7 @@ void ProfileControl::SaveProfile() {
   form.initials = initials_->text();
   form.comments = pComments_->toPlainText();
   form.existingOnly = existingOnly_->isChecked();
-  const auto outcome =
-      ProfilePageData::SaveProfileRow(ProfileId, RelativeId, form, profileListbox_->RowCount());
+  const auto outcome = ProfilePageData::SaveProfileRow(ProfileId, RelativeId, form, profileListbox_->RowCount());
   if (outcome == ProfilePageData::SaveOutcome::Updated) {
     App().Main().SetStatus(QStringLiteral("Profile updated"));
   } else if (outcome == ProfilePageData::SaveOutcome::Added) {

@@ -6,21 +6,20 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
-#include "model/FamilyComparisonData.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
+#include "model/FamilyComparisonData.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
 #include "ui/ListBoxRoutines.h"
+#include "ui/PageHost.h"
 
 namespace FC = FamilyComparisonData;
 
 namespace {
-
 
 const QString kShowAll = QStringLiteral("Show All Surnames in Common");
 const QString kShowMaternal = QStringLiteral("Show Maternal Surnames in Common");
@@ -128,8 +127,8 @@ void RelativeContainer::LoadFamilyComparisonPage() {
   }
   ++filling_;
   SurnameList->setPlainText(FC::SurnameBoxText(RelativeRecord->Column(QStringLiteral("SurnameList")).StringValue()));
-  const FC::Choice choice =
-      FC::TabChoice(P2R->Column(QStringLiteral("FamilyGroup")).StringValue(), P2R->Column(QStringLiteral("Side")).StringValue());
+  const FC::Choice choice = FC::TabChoice(P2R->Column(QStringLiteral("FamilyGroup")).StringValue(),
+                                          P2R->Column(QStringLiteral("Side")).StringValue());
   lblCommon->setText(choice.label);
   LoadCommonSurnames(choice.paternal, choice.maternal, choice.familyGroup);
   Summary->clear();
@@ -224,8 +223,8 @@ bool RelativeContainer::ConnectionList_CompareRows(int row1, int row2, int colum
 // ======================================================= Surnames in common
 
 bool RelativeContainer::CommonSurnameList_ConstructContextualMenu(QMenu& base, int, int) {
-  for (const QString& item : {kShowAll, kShowMaternal, kShowPaternal, QStringLiteral("-"), kShowGroup,
-                              QStringLiteral("-"), kCopySurnames})
+  for (const QString& item :
+       {kShowAll, kShowMaternal, kShowPaternal, QStringLiteral("-"), kShowGroup, QStringLiteral("-"), kCopySurnames})
     ui::ListBox::AddMenuItem(base, item);
   return true;
 }

@@ -13,27 +13,27 @@
 #include <QTabBar>
 #include <algorithm>
 
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "core/UserOptions.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
-#include "ui/IconButton.h"
-#include "ui/Images.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/GroupComboBox.h"
+#include "ui/IconButton.h"
+#include "ui/Images.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
 #include "ui/MenuItems.h"
 #include "ui/Navigation.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 namespace Data = RelativePageData;
@@ -130,16 +130,17 @@ RelativeContainer::RelativeContainer(QWidget* parent) : PageContainer(parent, {.
 
   // ---- Right column
   Rectangle25 = ui::AddFrame(DetailedRecord, this, QStringLiteral("Rectangle25"), {1023, 32, 217, 618});
-  RelativeList = ui::AddListBox(Rectangle25, this, QStringLiteral("RelativeList"), {1025, 34, 213, 456},
-                                {QStringLiteral("Search Results"), QString(), QStringLiteral("Profile"), QString(), QString()},
-                                QStringLiteral("75%,0,*,0,0"), QStringLiteral("Right click for menu "));
+  RelativeList =
+      ui::AddListBox(Rectangle25, this, QStringLiteral("RelativeList"), {1025, 34, 213, 456},
+                     {QStringLiteral("Search Results"), QString(), QStringLiteral("Profile"), QString(), QString()},
+                     QStringLiteral("75%,0,*,0,0"), QStringLiteral("Right click for menu "));
   RelativeList->SetMultipleSelection(true);
   RelativeList->SetColumnsResizable(false);
   RelativeList->setFocusPolicy(Qt::ClickFocus);
   Rectangle24 = ui::AddFrame(Rectangle25, this, QStringLiteral("Rectangle24"), {1023, 490, 217, 160});
-  SourceList = ui::AddListBox(Rectangle24, this, QStringLiteral("SourceList"), {1025, 492, 213, 156},
-                              {QStringLiteral("Source"), QStringLiteral(" "), QStringLiteral("Key")},
-                              QStringLiteral("29%,0,*"));
+  SourceList =
+      ui::AddListBox(Rectangle24, this, QStringLiteral("SourceList"), {1025, 492, 213, 156},
+                     {QStringLiteral("Source"), QStringLiteral(" "), QStringLiteral("Key")}, QStringLiteral("29%,0,*"));
   SourceList->SetMultipleSelection(false);
   SourceList->SetColumnsResizable(true);
   SourceList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -161,9 +162,10 @@ void RelativeContainer::BuildHeader() {
   DeleteRelative = new IconButton(Images::Delete(), QStringLiteral("Delete Relative"), p);
   DeleteRelative->setObjectName(QStringLiteral("DeleteRelative"));
   ui::Place(DeleteRelative, this, {5, 5, 24, 24});
-  RelativeName = ui::AddLabel(p, this, QStringLiteral("RelativeName"), {35, 6, 230, 22}, QStringLiteral("Relative Name"),
-                              {.bold = true});
-  MRCAHeader = ui::AddLabel(p, this, QStringLiteral("MRCAHeader"), {266, 6, 530, 22}, QStringLiteral("MRCA Note"), kCaption);
+  RelativeName = ui::AddLabel(p, this, QStringLiteral("RelativeName"), {35, 6, 230, 22},
+                              QStringLiteral("Relative Name"), {.bold = true});
+  MRCAHeader =
+      ui::AddLabel(p, this, QStringLiteral("MRCAHeader"), {266, 6, 530, 22}, QStringLiteral("MRCA Note"), kCaption);
   StatusLabel = ui::AddLabel(p, this, QStringLiteral("StatusLabel"), {845, 6, 60, 20}, QStringLiteral("Status"),
                              {.align = Qt::AlignRight | Qt::AlignVCenter});
   StatusLabel->setToolTip(QStringLiteral("Status Date"));
@@ -215,7 +217,8 @@ void RelativeContainer::BuildForm(QWidget* panel) {
 
   RoundRectangle1 = ui::Add<QGroupBox>(f, this, QStringLiteral("RoundRectangle1"), {12, 276, 222, 32});
   RoundRectangle1->setFont(ui::SystemFont(false, false, false, QStringLiteral("Sans Serif")));
-  ui::AddLabel(RoundRectangle1, this, QStringLiteral("RelativeName8"), {12, 285, 54, 20}, QStringLiteral("Side:"), kCaption);
+  ui::AddLabel(RoundRectangle1, this, QStringLiteral("RelativeName8"), {12, 285, 54, 20}, QStringLiteral("Side:"),
+               kCaption);
   auto radio = [&](const char* name, int left, const char* caption, int w = 32, int h = 20) {
     auto* r = ui::AddRadioButton(RoundRectangle1, this, QString::fromLatin1(name), {left, 285, w, h},
                                  QString::fromLatin1(caption));
@@ -238,7 +241,8 @@ void RelativeContainer::BuildForm(QWidget* panel) {
   ui::Place(Links, this, {0, 495, 500, 155});
 
   RelativeKey = ui::AddLabel(f, this, QStringLiteral("RelativeKey"), {390, 32, 98, 22}, QStringLiteral("1"),
-                             {.align = Qt::AlignRight | Qt::AlignVCenter, .color = QColor(0x80, 0x80, 0x80),
+                             {.align = Qt::AlignRight | Qt::AlignVCenter,
+                              .color = QColor(0x80, 0x80, 0x80),
                               .family = QStringLiteral("Sans Serif")});
   QFont small = RelativeKey->font();
   small.setPointSizeF(std::max<qreal>(6, small.pointSizeF() - 2));
@@ -257,7 +261,8 @@ void RelativeContainer::BuildForm(QWidget* panel) {
     pal.setColor(QPalette::Base, ui::kPageBackground);
     Relationship->setPalette(pal);
   }
-  SegmentCount = ui::AddLabel(RoundRectangle2, this, QStringLiteral("SegmentCount"), {279, 95, 173, 20}, QString(), kCentred);
+  SegmentCount =
+      ui::AddLabel(RoundRectangle2, this, QStringLiteral("SegmentCount"), {279, 95, 173, 20}, QString(), kCentred);
   TotalcMs = ui::AddLabel(RoundRectangle2, this, QStringLiteral("TotalcMs"), {279, 115, 173, 20}, QString(), kCentred);
   LargestSegment =
       ui::AddLabel(RoundRectangle2, this, QStringLiteral("LargestSegment"), {279, 135, 173, 20}, QString(), kCentred);
@@ -281,16 +286,18 @@ void RelativeContainer::BuildFamilyComparison(QWidget* panel) {
   QWidget* b = BoxFamilyCompare;
   ui::AddLabel(b, this, QStringLiteral("Label22"), {7, 40, 212, 20}, QStringLiteral("Surnames"), kCaption);
   SurnameList = AddTextArea(b, this, QStringLiteral("SurnameList"), {7, 60, 215, 231});
-  lblCommon =
-      ui::AddLabel(b, this, QStringLiteral("lblCommon"), {225, 40, 175, 20}, QStringLiteral("Surnames in Common"), kCaption);
+  lblCommon = ui::AddLabel(b, this, QStringLiteral("lblCommon"), {225, 40, 175, 20},
+                           QStringLiteral("Surnames in Common"), kCaption);
   CommonSurnameList = ui::AddListBox(b, this, QStringLiteral("CommonSurnameList"), {225, 60, 175, 231},
                                      {QStringLiteral("Select Surname")}, QStringLiteral("*"),
                                      QStringLiteral("Select surname to view possible connections"));
-  ui::AddLabel(b, this, QStringLiteral("Label24"), {403, 40, 215, 20}, QStringLiteral("Possible Connections"), kCaption);
+  ui::AddLabel(b, this, QStringLiteral("Label24"), {403, 40, 215, 20}, QStringLiteral("Possible Connections"),
+               kCaption);
   ConnectionList = ui::AddListBox(b, this, QStringLiteral("ConnectionList"), {403, 60, 215, 231},
                                   {QStringLiteral("*"), QStringLiteral("Select Ancestor"), QString()},
                                   QStringLiteral("15%,*,0"), QStringLiteral("Select an ancestor to view their data"));
-  ui::AddLabel(b, this, QStringLiteral("AncestorName"), {621, 40, 399, 20}, QStringLiteral("Ancestor Details"), kCaption);
+  ui::AddLabel(b, this, QStringLiteral("AncestorName"), {621, 40, 399, 20}, QStringLiteral("Ancestor Details"),
+               kCaption);
   Summary = AddTextArea(b, this, QStringLiteral("Summary"), {621, 60, 398, 231});
   Summary->setReadOnly(true);
   BoxFamilyCompare1 = ui::AddFrame(panel, this, QStringLiteral("BoxFamilyCompare1"), {0, 298, 1025, 352});
@@ -300,11 +307,11 @@ void RelativeContainer::BuildFamilyComparison(QWidget* panel) {
   FamilyLocations = AddTextArea(c, this, QStringLiteral("FamilyLocations"), {0, 330, 215, 315});
   ui::AddLabel(c, this, QStringLiteral("Label25"), {225, 306, 796, 20}, QStringLiteral("Relative's Ancestor List"),
                kCaption);
-  RelativeAncestorList = ui::AddListBox(
-      c, this, QStringLiteral("RelativeAncestorList"), {225, 330, 794, 315},
-      {QStringLiteral("Relative's Ancestor"), QStringLiteral("Surname"), QStringLiteral("Born"),
-       QStringLiteral("Birth Place"), QStringLiteral("Died"), QStringLiteral("Death Place")},
-      QStringLiteral("30%,0,7%,27%,7%,*"));
+  RelativeAncestorList =
+      ui::AddListBox(c, this, QStringLiteral("RelativeAncestorList"), {225, 330, 794, 315},
+                     {QStringLiteral("Relative's Ancestor"), QStringLiteral("Surname"), QStringLiteral("Born"),
+                      QStringLiteral("Birth Place"), QStringLiteral("Died"), QStringLiteral("Death Place")},
+                     QStringLiteral("30%,0,7%,27%,7%,*"));
 }
 
 void RelativeContainer::Connect() {
@@ -858,7 +865,8 @@ bool RelativeContainer::SourceList_ContextualMenuAction(QAction* item) {
   const QString compare = QStringLiteral("Compare GM Current Profile to : ");
   const QString compareX = QStringLiteral("Compare GM Current Profile X to : ");
   if (text == QLatin1String("Search Match Name")) {
-    results_->SearchSelection(QStringLiteral("MatchName"), stored ? stored->matchName : SourceList->CellToolTip(row, 2));
+    results_->SearchSelection(QStringLiteral("MatchName"),
+                              stored ? stored->matchName : SourceList->CellToolTip(row, 2));
     return true;
   }
   if (text.startsWith(compare) || text.startsWith(compareX)) {
@@ -938,7 +946,8 @@ void RelativeContainer::LoadTabData() {
     case 1:
       SetPageName(QStringLiteral("Relative's Ahnentafel"));
       isLocked = RelativeRecord && RelativeRecord->Column(QStringLiteral("AhnentafelLocked")).BooleanValue();
-      if (isLocked) App().Main().SetStatus(QStringLiteral("Ahnentafel is locked to prevent changes of data by Imports."));
+      if (isLocked)
+        App().Main().SetStatus(QStringLiteral("Ahnentafel is locked to prevent changes of data by Imports."));
       AhnentafelPage->LoadListBox();
       break;
     case 2:
@@ -989,10 +998,11 @@ void RelativeContainer::DeleteRelative_MouseUp() {
   if (ProfileMethods::IsProfileRelative(RelativeId, true)) return;
   if (App().RefuseWhenReadOnly()) return;
   const QString name = RelativeName->text();
-  if (!Utilities::YesNo(Owner(), QStringLiteral("Delete Relative?"),
-                        QStringLiteral("Delete ") + name + QStringLiteral(" and all associated data from the database?"),
-                        QStringLiteral("This will permanently remove DNA match segments, ICWs and Triangulations for "
-                                       "this relative as well.")))
+  if (!Utilities::YesNo(
+          Owner(), QStringLiteral("Delete Relative?"),
+          QStringLiteral("Delete ") + name + QStringLiteral(" and all associated data from the database?"),
+          QStringLiteral("This will permanently remove DNA match segments, ICWs and Triangulations for "
+                         "this relative as well.")))
     return;
   const qint64 id = RelativeId;
   // After a failed cascade its error report is all the user sees.
@@ -1031,8 +1041,8 @@ bool RelativeContainer::FieldMenu(QWidget* control, QMenu& base) {
   else if (control == MaternalHaplogroup || control == PaternalHaplogroup)
     items = {QStringLiteral("Search"), QStringLiteral("-"), QStringLiteral("Copy"), QStringLiteral("Paste")};
   else if (control == Contact || control == Relative_Name)
-    items = {QStringLiteral("Search"), QStringLiteral("-"), QStringLiteral("Copy"),   QStringLiteral("Paste"),
-             QStringLiteral("-"),      QStringLiteral("Append"), QStringLiteral("-"), QStringLiteral("Title Case")};
+    items = {QStringLiteral("Search"), QStringLiteral("-"),      QStringLiteral("Copy"), QStringLiteral("Paste"),
+             QStringLiteral("-"),      QStringLiteral("Append"), QStringLiteral("-"),    QStringLiteral("Title Case")};
   else if (control == RelativeName) items = {QStringLiteral("Search"), QStringLiteral("Search Last Name")};
   for (const QString& item : items) ui::ListBox::AddMenuItem(base, item);
   return true;
@@ -1089,7 +1099,8 @@ bool RelativeContainer::Note_ContextualMenuAction(const QString& item) {
     Note->setPlainText(old.isEmpty() ? line : old + kEol + line);
     return true;
   }
-  if (item == QLatin1String("Copy MRCA Note to All Profiles")) return Data::CopyNoteToAll(RelativeId, Note->toPlainText());
+  if (item == QLatin1String("Copy MRCA Note to All Profiles"))
+    return Data::CopyNoteToAll(RelativeId, Note->toPlainText());
   return false;
 }
 

@@ -21,9 +21,9 @@
 #include "pages/icw/ICWContainer.h"
 #include "pages/links/LinkControl.h"
 #include "pages/merge/MergeContainer.h"
-#include "pages/segmentcomparison/MRCAControl.h"
 #include "pages/notes/NotesContainer.h"
 #include "pages/relative/SearchResults.h"
+#include "pages/segmentcomparison/MRCAControl.h"
 #include "ui/CustomControls.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
@@ -80,8 +80,8 @@ class RelativeContainer : public PageContainer {
   QString AddCopyMRCANote(const QString& group, bool copy);
 
   // ---- Change tracking and key handlers
-  void MarkChanged();             // while the application is loaded
-  void MarkNameChanged();         // unless privacy mode is on
+  void MarkChanged();      // while the application is loaded
+  void MarkNameChanged();  // unless privacy mode is on
   void QuoteKeyUp(QWidget* field, const QString& key);
   void Relative_Name_KeyUp(const QString& key);
   void FamilyGroup_KeyUp(int key);
@@ -219,11 +219,11 @@ class RelativeContainer : public PageContainer {
   void ConnectFamilyComparison();
   void ClearFamilyComparison();
 
-  int filling_ = 0;                // code is filling the form
-  bool ethnicityEdited_ = false;   // typed since the form was filled
+  int filling_ = 0;               // code is filling the form
+  bool ethnicityEdited_ = false;  // typed since the form was filled
   qint64 comparisonFilledFor_ = -1;
   bool locationsFull_ = false;
-  bool saveOk_ = true;             // the last SaveRelative stored everything
+  bool saveOk_ = true;  // the last SaveRelative stored everything
   std::unique_ptr<SearchResults> results_;
   bool SaveRelativeNow();
 };

@@ -26,8 +26,11 @@ namespace {
 ui::ListBox::NewRow ResultListRow(const RelativePageData::ResultRow& r, bool clean) {
   ui::ListBox::NewRow n;
   n.cells = {Utilities::ToPrivatizedName(clean ? RelativeMethods::toCleanName(r.name) : r.name),
-             QString::number(r.dataSource), r.initials, QString::number(r.profileId),
-             r.hasAhnentafel ? QStringLiteral("True") : QStringLiteral("False"), r.statusName};
+             QString::number(r.dataSource),
+             r.initials,
+             QString::number(r.profileId),
+             r.hasAhnentafel ? QStringLiteral("True") : QStringLiteral("False"),
+             r.statusName};
   n.tag = r.relativeId;
   return n;
 }

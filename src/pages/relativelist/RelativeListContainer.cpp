@@ -1,31 +1,31 @@
 #include "pages/relativelist/RelativeListContainer.h"
 
 #include <QComboBox>
-#include <algorithm>
-#include <climits>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <algorithm>
+#include <climits>
 
 #include "common/ListRoutines.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
-#include "core/UserOptions.h"
 #include "core/Profile.h"
+#include "core/UserOptions.h"
 #include "model/RelativePageData.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/relative/RelativeContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/GroupComboBox.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/SourcePopups.h"
 
@@ -128,7 +128,8 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(pa
 
   notesTitle6_ = Title(r, this, QStringLiteral("NotesTitle6"), {1060, 5, 160, 20}, QStringLiteral("Segment Group"));
   separator5_ = ui::AddSeparator(r, this, QStringLiteral("Separator5"), {1060, 20, 160, 3});
-  btnSelectGroup_ = Popup(r, this, QStringLiteral("btnSelectGroup"), {1060, 26, 160, 22}, QStringLiteral("Select Group"));
+  btnSelectGroup_ =
+      Popup(r, this, QStringLiteral("btnSelectGroup"), {1060, 26, 160, 22}, QStringLiteral("Select Group"));
 
   list_ = ui::AddListBox(r, this, QStringLiteral("RelativeListBox"), {3, 53, 1235, 595}, Headings(), kSearchWidths);
   list_->SetDefaultRowHeight(20);
@@ -187,7 +188,8 @@ bool RelativeListContainer::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void RelativeListContainer::RelativeListBox_Open() {
-  for (int c : {ColSide, ColFamilyGroup, ColRelationship, ColStatus, ColDate}) list_->SetColumnAlignment(c, Qt::AlignCenter);
+  for (int c : {ColSide, ColFamilyGroup, ColRelationship, ColStatus, ColDate})
+    list_->SetColumnAlignment(c, Qt::AlignCenter);
   for (int c : {ColCMs, ColSegs, ColLargest}) list_->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   list_->SetColumnSortDirection(ColRelative, Qt::AscendingOrder);
   list_->SetColumnSortDirection(ColCMs, Qt::DescendingOrder);
@@ -405,7 +407,8 @@ void RelativeListContainer::LoadSearchResults() {
   if (btnDupNames_->isChecked()) PrepareNames();
   int count = 0;
   // The rows go into the list in one insertion.
-  const std::vector<LinkRow> links = RelativeListData::LoadLinksFor(frame->SearchIds(), frame->AllProfiles() ? -1 : profile);
+  const std::vector<LinkRow> links =
+      RelativeListData::LoadLinksFor(frame->SearchIds(), frame->AllProfiles() ? -1 : profile);
   std::vector<ui::ListBox::NewRow> rows;
   rows.reserve(links.size());
   storedNames_.reserve(static_cast<qsizetype>(links.size()));

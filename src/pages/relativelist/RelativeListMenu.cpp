@@ -11,13 +11,13 @@
 #include <algorithm>
 
 #include "common/FileMethods.h"
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "core/UserOptions.h"
 #include "model/ICWMethods.h"
-#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
@@ -31,10 +31,10 @@
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"
-#include "ui/PageHost.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/MenuItems.h"
+#include "ui/PageHost.h"
 
 using namespace RelativeListData;
 using MenuResult = RelativeListContainer::MenuResult;
@@ -42,8 +42,9 @@ namespace Actions = RelativeListActions;
 
 namespace {
 
-bool Is(const QString& caption, const char* text) { return caption.compare(QLatin1String(text), Qt::CaseInsensitive) == 0; }
-
+bool Is(const QString& caption, const char* text) {
+  return caption.compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
+}
 
 qint64 TagOf(const QComboBox* box) {
   const QVariant v = box->currentIndex() >= 0 ? box->currentData() : QVariant();
@@ -73,12 +74,19 @@ const QString kProcessed = QStringLiteral("Processed");
 // The entries that change the project: on a read-only one they are refused
 // before their question.
 bool ChangesProject(const QString& caption) {
-  static const char* const kChanging[] = {
-      "Set the Side Values", "Mark Family Group for Selected Relatives", "Mark Family Group from DNA Segments",
-      "Mark DNA Segments with Side/Group", "Copy MRCA Note to All Profiles", "Compute Shared cMs",
-      "Set Relative Lists to Ahnentafel Values", "Remove Relative to Profile Association",
-      "Remove DNA Segment Data for Selected Source", "Delete Selected Relatives", "Remove Relatives < Minimum cMs",
-      "Delete Relatives without Chromosome Data", "Capitalize Relative Name"};
+  static const char* const kChanging[] = {"Set the Side Values",
+                                          "Mark Family Group for Selected Relatives",
+                                          "Mark Family Group from DNA Segments",
+                                          "Mark DNA Segments with Side/Group",
+                                          "Copy MRCA Note to All Profiles",
+                                          "Compute Shared cMs",
+                                          "Set Relative Lists to Ahnentafel Values",
+                                          "Remove Relative to Profile Association",
+                                          "Remove DNA Segment Data for Selected Source",
+                                          "Delete Selected Relatives",
+                                          "Remove Relatives < Minimum cMs",
+                                          "Delete Relatives without Chromosome Data",
+                                          "Capitalize Relative Name"};
   return std::any_of(std::begin(kChanging), std::end(kChanging), [&](const char* c) { return Is(caption, c); });
 }
 
@@ -142,7 +150,8 @@ bool RelativeListContainer::RelativeListBox_ConstructContextualMenu(QMenu& base,
     web->setTitle(QStringLiteral("Open"));
   }
   if (list_->RowCount() > 0)
-    AddItems(*merge, {"Merge Selected Relatives", "-", "Merge Relatives with same Name", "Merge Relatives with same Email"});
+    AddItems(*merge,
+             {"Merge Selected Relatives", "-", "Merge Relatives with same Name", "Merge Relatives with same Email"});
   if (rowSelected) {
     AddItems(base, {"Open the Relative's page"});
     // Search results of every profile offer only their relative's page.
@@ -263,8 +272,9 @@ MenuResult RelativeListContainer::RunBulk(const QString& caption, std::unique_pt
   bulkInSlices_ = !atOnce;
   bulk_->RunProfile = App().Main().CurrentProfile;
   if (atOnce) SetCursor(true);
-  else bulkStatus_.Begin(caption, [this](const QVariantMap& set) { return bulk_->ProgressText(set); },
-                         PageHost::Instance(), this);
+  else
+    bulkStatus_.Begin(
+        caption, [this](const QVariantMap& set) { return bulk_->ProgressText(set); }, PageHost::Instance(), this);
   bulk_->Start(std::move(routine), total, caption, kProcessed);
   if (atOnce) {
     bulk_->RunToEnd();
@@ -468,8 +478,9 @@ void RelativeListContainer::RelativesWithIdenticalNames() {
   options.AllSources = Utilities::YesNo(Owner(), QStringLiteral("All Relatives?"),
                                         QStringLiteral("Include sources without segment data?"));
   if (options.AllSources)
-    options.SegmentNamesOnly = Utilities::YesNo(Owner(), QStringLiteral("Has Segments?"),
-                                                QStringLiteral("Only show relatives where at least 1 name has segment data?"));
+    options.SegmentNamesOnly =
+        Utilities::YesNo(Owner(), QStringLiteral("Has Segments?"),
+                         QStringLiteral("Only show relatives where at least 1 name has segment data?"));
   options.SkipReviewed = Utilities::YesNo(Owner(), QStringLiteral("Skip Reviewed?"),
                                           QStringLiteral("Skip Relatives already reviewed for duplicates?"));
   list_->DeleteAllRows();
@@ -717,8 +728,8 @@ void RelativeListContainer::CloseBulkRun(const Actions::BulkResult& result) {
   ForgetDeleted(result.Deleted);
   LoadRelatives();
   Utilities::ShowMsg(Owner(), QStringLiteral("Deleted ") + QString::number(result.Deleted.size()) +
-                                   QStringLiteral(" Relatives and removed profile association for ") +
-                                   QString::number(result.Unlinked.size()) + QStringLiteral(" Relatives"));
+                                  QStringLiteral(" Relatives and removed profile association for ") +
+                                  QString::number(result.Unlinked.size()) + QStringLiteral(" Relatives"));
 }
 
 bool RelativeListContainer::DeleteRelativeNoSegments() { return NoSegmentsItem() != MenuResult::DatabaseError; }
@@ -731,10 +742,9 @@ MenuResult RelativeListContainer::NoSegmentsItem() {
                                        "the database.")))
     return MenuResult::Done;
   const qint64 profile = CurrentProfileId();
-  return RunSourceDeletion(QStringLiteral("Delete Relatives without Chromosome Data"),
-                           [profile](const std::vector<qint64>& part) {
-                             return Actions::DeleteRelativeNoSegments(profile, part);
-                           });
+  return RunSourceDeletion(
+      QStringLiteral("Delete Relatives without Chromosome Data"),
+      [profile](const std::vector<qint64>& part) { return Actions::DeleteRelativeNoSegments(profile, part); });
 }
 
 bool RelativeListContainer::DeleteRelativesBelowMinCMS() { return BelowMinCMSItem() != MenuResult::DatabaseError; }
@@ -749,11 +759,10 @@ MenuResult RelativeListContainer::BelowMinCMSItem() {
     return MenuResult::Done;
   const auto& current = App().Main().CurrentProfile;
   const qint64 profile = current->Id, own = current->RelativeId;
-  return RunSourceDeletion(QStringLiteral("Remove Relatives < Minimum cMs"),
-                           [profile, own, minimum](const std::vector<qint64>& part) {
-                             return Actions::DeleteRelativesBelowMinCMS(profile, own, part,
-                                                                        static_cast<double>(minimum));
-                           });
+  return RunSourceDeletion(
+      QStringLiteral("Remove Relatives < Minimum cMs"), [profile, own, minimum](const std::vector<qint64>& part) {
+        return Actions::DeleteRelativesBelowMinCMS(profile, own, part, static_cast<double>(minimum));
+      });
 }
 
 // The source's relatives of the profile, deleted or unlinked a chunk at a
@@ -848,13 +857,12 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
     if (*count == 0) return MenuResult::Stopped;
     const bool atOnce = *count <= static_cast<qint64>(kAtOnce);
     auto removed = std::make_shared<qint64>(0);
-    return RunBulk(caption, MaintenanceRoutines::MakeSourceSegmentRemoval(code, removed), atOnce ? *count : -1, atOnce,
-                   [removed] {
-                     if (*removed == 0) return MenuResult::Stopped;
-                     Utilities::ShowMsg(Owner(),
-                                        QString::number(*removed) + QStringLiteral(" DNA Segment Data removed"));
-                     return MenuResult::Done;
-                   });
+    return RunBulk(
+        caption, MaintenanceRoutines::MakeSourceSegmentRemoval(code, removed), atOnce ? *count : -1, atOnce, [removed] {
+          if (*removed == 0) return MenuResult::Stopped;
+          Utilities::ShowMsg(Owner(), QString::number(*removed) + QStringLiteral(" DNA Segment Data removed"));
+          return MenuResult::Done;
+        });
   }
   if (Is(caption, "Copy MRCA Note to All Profiles")) {
     auto ids = std::make_shared<std::vector<qint64>>(SelectedIdsInKeyOrder());
@@ -869,8 +877,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
   if (Is(caption, "Compute Shared cMs")) {
     auto ids = std::make_shared<std::vector<qint64>>(ListedIds());
     return RunBulk(
-        caption, ids->size(),
-        [ids](size_t at, size_t n) { return Actions::SummarizeSharedCMs(Part(*ids, at, n)); },
+        caption, ids->size(), [ids](size_t at, size_t n) { return Actions::SummarizeSharedCMs(Part(*ids, at, n)); },
         [this] {
           LoadRelatives();
           return MenuResult::Done;

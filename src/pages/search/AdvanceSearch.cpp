@@ -9,9 +9,9 @@
 #include "core/UserOptions.h"
 #include "model/SearchMethods.h"
 #include "pages/search/SearchRelatives.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 AdvanceSearch::AdvanceSearch(QWidget* parent) : PageWindow(parent, {.design = {700, 470}, .openAfterShow = true}) {
@@ -22,8 +22,8 @@ AdvanceSearch::AdvanceSearch(QWidget* parent) : PageWindow(parent, {.design = {7
   Rectangle2 = ui::Add<ui::FramedRectangle>(this, this, QStringLiteral("Rectangle2"), QRect(0, 0, 700, 470));
   Rectangle2->SetLook(ui::kPageBackground, 2, ui::kFrameTopLeft, ui::kFrameTopLeft);
   QWidget* r = Rectangle2;
-  Label1 = ui::AddLabel(r, this, QStringLiteral("Label1"), {20, 12, 660, 20}, QStringLiteral("Search By Multiple Criteria"),
-                        {.bold = true, .align = Qt::AlignCenter});
+  Label1 = ui::AddLabel(r, this, QStringLiteral("Label1"), {20, 12, 660, 20},
+                        QStringLiteral("Search By Multiple Criteria"), {.bold = true, .align = Qt::AlignCenter});
   Label14 = ui::AddLabel(r, this, QStringLiteral("Label14"), {20, 28, 660, 20},
                          QStringLiteral("Use semicolons to separate values and % to indicate partial match"),
                          {.italic = true, .align = Qt::AlignCenter});
@@ -58,7 +58,8 @@ AdvanceSearch::AdvanceSearch(QWidget* parent) : PageWindow(parent, {.design = {7
        "Enter values in Research Notes to search separated by a semicolon"},
       {"Label10", "Family Locations", "FamilyLocationList",
        "Enter values in Family Locations to search separated by a semicolon"},
-      {"Label11", "Segment Group Name", "GroupNameList", "Enter values in Group Names to search separated by a semicolon"},
+      {"Label11", "Segment Group Name", "GroupNameList",
+       "Enter values in Group Names to search separated by a semicolon"},
       {"Label12", "Maternal Haplogroup", "MaternalHaploList",
        "Enter values in Maternal Haplogroup to search separated by a semicolon"},
       {"Label13", "Paternal Haplogroup", "PaternalHaploList",
@@ -67,9 +68,10 @@ AdvanceSearch::AdvanceSearch(QWidget* parent) : PageWindow(parent, {.design = {7
       {"Label16", "Ahnentafel Location", "AhnentafelLocation",
        "Enter values in Ahnentafel to search separated by a semicolon"},
   };
-  QLineEdit** fields[] = {&NameList,          &EmailList,         &SurnameList,       &MatchKeyList,  &ContactList,
-                          &MRCANotesList,     &ResearchNotesList, &FamilyLocationList, &GroupNameList, &MaternalHaploList,
-                          &PaternalHaploList, &AhnentafelName,    &AhnentafelLocation};
+  QLineEdit** fields[] = {&NameList,          &EmailList,         &SurnameList,       &MatchKeyList,
+                          &ContactList,       &MRCANotesList,     &ResearchNotesList, &FamilyLocationList,
+                          &GroupNameList,     &MaternalHaploList, &PaternalHaploList, &AhnentafelName,
+                          &AhnentafelLocation};
   for (int n = 0; n < 13; ++n) {
     const int top = 116 + 24 * n;
     ui::AddLabel(r, this, QString::fromLatin1(rows[n].label), {0, top, 135, 22}, QString::fromLatin1(rows[n].labelText),
@@ -99,9 +101,9 @@ AdvanceSearch::AdvanceSearch(QWidget* parent) : PageWindow(parent, {.design = {7
 }
 
 std::array<QLineEdit*, 13> AdvanceSearch::Criteria() const {
-  return {NameList,          EmailList,     SurnameList,       MatchKeyList,      ContactList,
+  return {NameList,          EmailList,         SurnameList,        MatchKeyList,  ContactList,
           MRCANotesList,     ResearchNotesList, FamilyLocationList, GroupNameList, MaternalHaploList,
-          PaternalHaploList, AhnentafelName, AhnentafelLocation};
+          PaternalHaploList, AhnentafelName,    AhnentafelLocation};
 }
 
 void AdvanceSearch::Event_Open() {

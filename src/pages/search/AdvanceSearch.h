@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <array>
 
+#include "pages/PageContainer.h"
 #include "ui/CustomControls.h"
 #include "ui/FramedRectangle.h"
-#include "pages/PageContainer.h"
 
 class AdvanceSearch : public PageWindow {
   Q_OBJECT

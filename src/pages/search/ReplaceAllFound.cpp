@@ -2,16 +2,16 @@
 
 #include <QKeyEvent>
 
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
-#include "core/UserOptions.h"
+#include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/UserOptions.h"
 #include "model/SearchMethods.h"
 #include "pages/search/SearchRelatives.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 
 namespace {
 
@@ -84,7 +84,8 @@ ReplaceAllFound::ReplaceAllFound(QWidget* parent) : QDialog(parent) {
   ReplaceText = AddFindField(this, QStringLiteral("ReplaceText"), {125, 111, 208, 22}, QStringLiteral("Replace with"));
   const ui::TextLook right{.align = Qt::AlignRight | Qt::AlignVCenter};
   Label15 = ui::AddLabel(this, this, QStringLiteral("Label15"), {20, 86, 92, 20}, QStringLiteral("Find text"), right);
-  Label16 = ui::AddLabel(this, this, QStringLiteral("Label16"), {20, 112, 92, 20}, QStringLiteral("Replace with"), right);
+  Label16 =
+      ui::AddLabel(this, this, QStringLiteral("Label16"), {20, 112, 92, 20}, QStringLiteral("Replace with"), right);
   Label17 = ui::AddLabel(this, this, QStringLiteral("Label17"), {20, 59, 92, 20}, QStringLiteral("Search"), right);
   Label18 = ui::AddLabel(this, this, QStringLiteral("Label18"), {46, 26, 287, 20},
                          QStringLiteral("Backup first and use with caution!"), {.align = Qt::AlignCenter});

@@ -6,9 +6,9 @@
 #include "core/App.h"
 #include "core/UserOptions.h"
 #include "model/SearchMethods.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 
 namespace SearchWindowLook {
 
@@ -73,8 +73,9 @@ SearchRelatives::SearchRelatives(QWidget* parent) : PageWindow(parent, {.openAft
   SearchWindowLook::Setup(this, QStringLiteral("Search Relatives"), 365, 175, false);
   Label1 = ui::AddLabel(this, this, QStringLiteral("Label1"), {46, 3, 274, 20}, QStringLiteral("Search Relatives"),
                         {.bold = true, .align = Qt::AlignCenter});
-  Label14 = ui::AddLabel(this, this, QStringLiteral("Label14"), {81, 20, 203, 20},
-                         QStringLiteral("Use  % to indicate partial match"), {.italic = true, .align = Qt::AlignCenter});
+  Label14 =
+      ui::AddLabel(this, this, QStringLiteral("Label14"), {81, 20, 203, 20},
+                   QStringLiteral("Use  % to indicate partial match"), {.italic = true, .align = Qt::AlignCenter});
   btnSearchType = ui::Add<QComboBox>(this, this, QStringLiteral("btnSearchType"), {33, 43, 300, 22});
   btnSearchType->setFont(ui::SystemFont());
   btnSearchType->setToolTip(QStringLiteral("Select Type of Search"));
@@ -85,8 +86,8 @@ SearchRelatives::SearchRelatives(QWidget* parent) : PageWindow(parent, {.openAft
   SearchText->setFont(ui::SystemFont());
   CurrentProfile = ui::AddCheckBox(this, this, QStringLiteral("CurrentProfile"), {33, 104, 156, 20},
                                    QStringLiteral("Current Profile Only"));
-  hasSegments =
-      ui::AddCheckBox(this, this, QStringLiteral("hasSegments"), {201, 104, 154, 20}, QStringLiteral("Has Segment Data"));
+  hasSegments = ui::AddCheckBox(this, this, QStringLiteral("hasSegments"), {201, 104, 154, 20},
+                                QStringLiteral("Has Segment Data"));
   for (ui::CustomCheckBox* box : {CurrentProfile, hasSegments}) box->setFont(ui::SystemFont());
   btnSearch = ui::AddButton(this, this, QStringLiteral("btnSearch"), {12, 146, 80, 22}, QStringLiteral("Search"),
                             QStringLiteral("Search by Selected Criteria"));
@@ -158,8 +159,9 @@ void SearchRelatives::SearchForIt() {
     frame->SetSearchIds({});
     // A database error is reported by the engine; the window still closes.
     std::vector<qint64> found = frame->SearchIds();
-    frame->SetSearchIds(SearchMethods::SearchResults(App().Main().CurrentProfile, FieldOf(btnSearchType->currentIndex()),
-                                                     text, true, found, hasSegments->isChecked()));
+    frame->SetSearchIds(SearchMethods::SearchResults(App().Main().CurrentProfile,
+                                                     FieldOf(btnSearchType->currentIndex()), text, true, found,
+                                                     hasSegments->isChecked()));
   }
   accept();
 }

@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <QLabel>
 
-#include "ui/CustomControls.h"
 #include "pages/PageContainer.h"
+#include "ui/CustomControls.h"
 
 class SearchRelatives : public PageWindow {
   Q_OBJECT

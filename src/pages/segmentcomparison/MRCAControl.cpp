@@ -10,24 +10,24 @@
 #include <cmath>
 #include <optional>
 
-#include "core/Messages.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
 #include "model/MatchMethods.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/SourceMethods.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentlist/MatchControl.h"
-#include "ui/PageHost.h"
 #include "ui/CustomControls.h"
 #include "ui/Form.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/WaitCursor.h"
 
@@ -63,15 +63,25 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent, {.design = {10
   BoxMRCA = ui::AddFrame(this, this, QStringLiteral("BoxMRCA"), {0, 0, 1025, 618});
   BoxMRCA->SetLook(kBoxFill, 2, kBoxEdge, QColor(0xB6, 0xB6, 0x69));
 
-  QStringList relHeadings = {QStringLiteral("Relative"), QStringLiteral("Side"), QStringLiteral("Chr"),
-                             QStringLiteral("Start"),    QStringLiteral("End"),  QStringLiteral("cMs"),
-                             QStringLiteral("Relationship"), QStringLiteral("*"), QStringLiteral("*"),
-                             QStringLiteral("*"),        QStringLiteral("Group"), QStringLiteral("MRCA Note"),
-                             QStringLiteral("*"),        QString(),              QStringLiteral("Status")};
-  OverlappingSegmentList = ui::AddListBox(
-      BoxMRCA, this, QStringLiteral("OverlappingSegmentList"), {410, 39, 615, 551}, relHeadings,
-      QStringLiteral("25%,6%,6%,7%,7%,8%,0,0,0,0,0,*,0,0,0"),
-      QStringLiteral("Double Click to move to selected relative record or right click for menu"));
+  QStringList relHeadings = {QStringLiteral("Relative"),
+                             QStringLiteral("Side"),
+                             QStringLiteral("Chr"),
+                             QStringLiteral("Start"),
+                             QStringLiteral("End"),
+                             QStringLiteral("cMs"),
+                             QStringLiteral("Relationship"),
+                             QStringLiteral("*"),
+                             QStringLiteral("*"),
+                             QStringLiteral("*"),
+                             QStringLiteral("Group"),
+                             QStringLiteral("MRCA Note"),
+                             QStringLiteral("*"),
+                             QString(),
+                             QStringLiteral("Status")};
+  OverlappingSegmentList =
+      ui::AddListBox(BoxMRCA, this, QStringLiteral("OverlappingSegmentList"), {410, 39, 615, 551}, relHeadings,
+                     QStringLiteral("25%,6%,6%,7%,7%,8%,0,0,0,0,0,*,0,0,0"),
+                     QStringLiteral("Double Click to move to selected relative record or right click for menu"));
   OverlappingSegmentList->SetDefaultRowHeight(22);
   OverlappingSegmentList->SetMultipleSelection(true);
   OverlappingSegmentList->SetColumnsResizable(true);
@@ -82,10 +92,17 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent, {.design = {10
 
   BoxDNASegments = ui::AddFrame(BoxMRCA, this, QStringLiteral("BoxDNASegments"), {0, 0, 410, 618});
   BoxDNASegments->SetLook(kBoxFill, 2, kBoxEdge, kBoxEdge);
-  QStringList headings = {QStringLiteral("Profile"), QStringLiteral("Chr"),  QStringLiteral("Start"),
-                          QStringLiteral("End"),     QStringLiteral("cMs"),  QStringLiteral("Side"),
-                          QStringLiteral("Group"),   QStringLiteral(" "),    QString(),
-                          QString(),                 QString()};
+  QStringList headings = {QStringLiteral("Profile"),
+                          QStringLiteral("Chr"),
+                          QStringLiteral("Start"),
+                          QStringLiteral("End"),
+                          QStringLiteral("cMs"),
+                          QStringLiteral("Side"),
+                          QStringLiteral("Group"),
+                          QStringLiteral(" "),
+                          QString(),
+                          QString(),
+                          QString()};
   MatchList = ui::AddListBox(BoxDNASegments, this, QStringLiteral("MatchList"), {2, 123, 406, 493}, headings,
                              QStringLiteral("15%,10%,14%,13%,13%,10%,*,0,0,0,0"),
                              QStringLiteral("Double click to move to DNA segment on chromosome browser"));
@@ -99,9 +116,9 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent, {.design = {10
   MRCABox = ui::AddFrame(BoxDNASegments, this, QStringLiteral("MRCABox"), {0, 0, 410, 97});
   MRCABox->SetLook(kBoxFill, 2, kBoxEdge, kBoxEdge);
   MRCABox->setEnabled(false);
-  DNAComparison = ui::AddLabel(MRCABox, this, QStringLiteral("DNAComparison"), {0, 5, 410, 20},
-                               QStringLiteral("Assign MRCA to Selected DNA Segment"),
-                               {true, false, false, Qt::AlignCenter});
+  DNAComparison =
+      ui::AddLabel(MRCABox, this, QStringLiteral("DNAComparison"), {0, 5, 410, 20},
+                   QStringLiteral("Assign MRCA to Selected DNA Segment"), {true, false, false, Qt::AlignCenter});
   ui::TextLook help{false, true, false, Qt::AlignCenter};
   help.wrap = true;
   MRCAHelp = ui::AddLabel(MRCABox, this, QStringLiteral("MRCAHelp"), {0, 27, 410, 35},
@@ -116,8 +133,8 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent, {.design = {10
   SegmentMRCA->completer()->setCompletionMode(QCompleter::PopupCompletion);
   SegmentMRCA->addItem(kPrompt);
   SegmentMRCA->setCurrentIndex(0);
-  TheGroup = ui::AddTextField(MRCABox, this, QStringLiteral("TheGroup"), {237, 66, 100, 22},
-                              QStringLiteral("Group Name"));
+  TheGroup =
+      ui::AddTextField(MRCABox, this, QStringLiteral("TheGroup"), {237, 66, 100, 22}, QStringLiteral("Group Name"));
   TheGroup->setEnabled(false);
   btnSave = ui::AddButton(MRCABox, this, QStringLiteral("btnSave"), {342, 66, 60, 22}, QStringLiteral("Save"),
                           QStringLiteral("Save MRCA assignment"));
@@ -125,12 +142,12 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent, {.design = {10
   btnSave->SetBottomRight(QColor(0x58, 0x58, 0x2C));
   btnSave->setEnabled(false);
 
-  btnMaternal = ui::AddCheckBox(BoxMRCA, this, QStringLiteral("btnMaternal"), {483, 590, 80, 20},
-                                QStringLiteral("Maternal"), QStringLiteral("Display DNA segments marked as maternal"),
-                                true);
-  btnPaternal = ui::AddCheckBox(BoxMRCA, this, QStringLiteral("btnPaternal"), {575, 590, 80, 20},
-                                QStringLiteral("Paternal"), QStringLiteral("Display DNA segments marked as paternal"),
-                                true);
+  btnMaternal =
+      ui::AddCheckBox(BoxMRCA, this, QStringLiteral("btnMaternal"), {483, 590, 80, 20}, QStringLiteral("Maternal"),
+                      QStringLiteral("Display DNA segments marked as maternal"), true);
+  btnPaternal =
+      ui::AddCheckBox(BoxMRCA, this, QStringLiteral("btnPaternal"), {575, 590, 80, 20}, QStringLiteral("Paternal"),
+                      QStringLiteral("Display DNA segments marked as paternal"), true);
   btnBoth = ui::AddCheckBox(BoxMRCA, this, QStringLiteral("btnBoth"), {667, 590, 62, 20}, QStringLiteral("Both"),
                             QStringLiteral("Display DNA segments marked as Both"), true);
   btnUnknown = ui::AddCheckBox(BoxMRCA, this, QStringLiteral("btnUnknown"), {732, 590, 80, 20},
@@ -164,7 +181,9 @@ MRCAControl::MRCAControl(QWidget* parent) : PageContainer(parent, {.design = {10
   list->CellBackgroundPaint = [this](ui::CellGraphics& g, int r, int c) {
     return MatchList_CellBackgroundPaint(g, r, c);
   };
-  list->CellTextPaint = [this](ui::CellGraphics& g, int r, int c, int, int) { return MatchList_CellTextPaint(g, r, c); };
+  list->CellTextPaint = [this](ui::CellGraphics& g, int r, int c, int, int) {
+    return MatchList_CellTextPaint(g, r, c);
+  };
   list->CellClick = [this](int r, int c, int x, int y) { return MatchList_CellClick(r, c, x, y); };
   list->CellAction = [this](int r, int c) { MatchList_CellAction(r, c); };
   list->CompareRows = [this](int a, int b, int c, int& result) { return MatchList_CompareRows(a, b, c, result); };
@@ -290,7 +309,8 @@ void MRCAControl::LoadMatches(qint64 segmentId) {
       break;
     }
   }
-  if (select < 0 && SelectedMatch >= 0 && SelectedMatch <= MatchList->LastIndex()) select = static_cast<int>(SelectedMatch);
+  if (select < 0 && SelectedMatch >= 0 && SelectedMatch <= MatchList->LastIndex())
+    select = static_cast<int>(SelectedMatch);
   if (select < 0) {
     MatchList->SetListIndex(0);
     select = 0;
@@ -345,11 +365,8 @@ bool MRCAControl::MatchList_CompareRows(int row1, int row2, int column, int& res
       return true;
     case 2:
     case 3:
-    case 4:
-      result = compare(column);
-      return true;
-    default:
-      return false;
+    case 4: result = compare(column); return true;
+    default: return false;
   }
 }
 
@@ -546,19 +563,19 @@ void MRCAControl::MarkSideGroup(bool allProfiles, int row) {
     Data::MarkSideGroup(MarkScope::Segment, relativeId, -1, SegmentOfRow(row), marks);
   } else {
     const QString name = RelativeShownName();
-    const QString question =
-        allProfiles ? QStringLiteral("Set all of ") + name + QStringLiteral("'s DNA segments to '") + SelectedGroup +
-                          QStringLiteral("' group?")
-                    : QStringLiteral("Set all of ") + name + QStringLiteral("'s DNA segments with ") +
-                          MatchList->Cell(selected, CellProfile) + QStringLiteral(" to '") + SelectedGroup +
-                          QStringLiteral("' group?");
+    const QString question = allProfiles
+                                 ? QStringLiteral("Set all of ") + name + QStringLiteral("'s DNA segments to '") +
+                                       SelectedGroup + QStringLiteral("' group?")
+                                 : QStringLiteral("Set all of ") + name + QStringLiteral("'s DNA segments with ") +
+                                       MatchList->Cell(selected, CellProfile) + QStringLiteral(" to '") +
+                                       SelectedGroup + QStringLiteral("' group?");
     if (!Utilities::YesNo(Owner(), QStringLiteral("Mark All DNA Segments"), question,
                           QStringLiteral("If yes, the MRCAs, Group and Side indicators will be replaced with those of "
                                          "the currently selected DNA segment.")))
       return;
     WaitCursor wait;
-    Data::MarkSideGroup(allProfiles ? MarkScope::AllProfiles : MarkScope::Profile, relativeId,
-                        ProfileOfRow(selected), -1, marks);
+    Data::MarkSideGroup(allProfiles ? MarkScope::AllProfiles : MarkScope::Profile, relativeId, ProfileOfRow(selected),
+                        -1, marks);
   }
   ui::RestoreStatus();
 }
@@ -661,10 +678,8 @@ void MRCAControl::btnSave_MouseUp() {
       Utilities::ShowMsg(Owner(), QStringLiteral("Ancestor not found"));
       GroupMethods::ResetGroups();
       return;
-    case RenameResult::Failed:
-      return;
-    case RenameResult::Renamed:
-      break;
+    case RenameResult::Failed: return;
+    case RenameResult::Renamed: break;
   }
   SaveSideGroup(row, name);
   GroupMethods::ResetGroups();

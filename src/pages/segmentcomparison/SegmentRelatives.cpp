@@ -322,7 +322,8 @@ void SegmentRelatives::OverlappingSegmentList_CellAction(int row, int column) {
   } else if (const int segment = panel_.segments.ListIndex(); panel_.segments.IsRow(segment)) {
     profileId = panel_.profileOfRow(segment);
   }
-  const QString saved = ProfileMethods::SetP2RField(relativeId, QStringLiteral("MRCANote"), l->Cell(row, column), profileId);
+  const QString saved =
+      ProfileMethods::SetP2RField(relativeId, QStringLiteral("MRCANote"), l->Cell(row, column), profileId);
   l->SetCell(row, column, StringFunctions::NoQuote(saved));
 }
 
@@ -448,8 +449,9 @@ bool SegmentRelatives::RelativesMenuAction(const QString& caption) {
                                                                 "Relative's DNA segments?"),
                                   kWarning);
     if (!yes) return false;
-    MarkEverySegment(family ? Cmp::MarkEvery::FamilyGroup
-                            : undetermined ? Cmp::MarkEvery::UndeterminedSideGroup : Cmp::MarkEvery::SideGroup);
+    MarkEverySegment(family         ? Cmp::MarkEvery::FamilyGroup
+                     : undetermined ? Cmp::MarkEvery::UndeterminedSideGroup
+                                    : Cmp::MarkEvery::SideGroup);
     if (!family) App().UpdateMapSegments = true;
     ShowRelatives(SelectBy);
     if (family)
@@ -457,8 +459,8 @@ bool SegmentRelatives::RelativesMenuAction(const QString& caption) {
 
     // ---- deletion and clean-up
   } else if (is("Delete Selected")) {
-    if (!Utilities::YesNo(PageContainer::Owner(), QStringLiteral("Delete Selected?"), QStringLiteral("Delete selected segments?"),
-                          kWarning))
+    if (!Utilities::YesNo(PageContainer::Owner(), QStringLiteral("Delete Selected?"),
+                          QStringLiteral("Delete selected segments?"), kWarning))
       return false;
     if (SelectBy >= Cmp::OverlappingRelatives && SelectBy <= Cmp::ICWOnSegment) {
       const std::vector<int> rows = SelectedRelativeRows();
@@ -489,7 +491,8 @@ bool SegmentRelatives::RelativesMenuAction(const QString& caption) {
     if (ProfileMethods::RemoveRTP(openId, l->RowTag(selected).toLongLong())) {
       l->RemoveRow(selected);
     } else {
-      Utilities::ShowMsg(PageContainer::Owner(), QStringLiteral("Has segment data.  Cannot remove profile association."));
+      Utilities::ShowMsg(PageContainer::Owner(),
+                         QStringLiteral("Has segment data.  Cannot remove profile association."));
     }
   }
   return true;

@@ -6,14 +6,14 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Messages.h"
+#include "core/Profile.h"
 #include "model/Gap.h"
 #include "model/GroupMethods.h"
 #include "model/Match.h"
-#include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SegmentListData.h"
@@ -22,12 +22,12 @@
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentlist/SegmentMapContainer.h"
-#include "ui/PageHost.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
 #include "ui/MenuItems.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 #include "ui/SourcePopups.h"
 
@@ -67,28 +67,35 @@ MatchControl::MatchControl(QWidget* parent) : PageContainer(parent, {.design = {
   Rectangle1 = ui::AddFrame(this, this, QStringLiteral("Rectangle1"), {0, 62, 1240, 588});
   Rectangle1->SetLook(QColor(0x99, 0xCC, 0xCC), 2, QColor(0x40, 0x80, 0x80), QColor(0x50, 0xA0, 0xA0));
   Label1 = ui::AddLabel(Rectangle1, this, QStringLiteral("Label1"), {10, 72, 33, 20}, QStringLiteral("Chr:"));
-  btnMaternal = ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnMaternal"), {125, 71, 80, 20},
-                                QStringLiteral("Maternal"), QStringLiteral("Display DNA segments marked as maternal"),
-                                true);
-  btnPaternal = ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnPaternal"), {217, 71, 80, 20},
-                                QStringLiteral("Paternal"), QStringLiteral("Display DNA segments marked as paternal"),
-                                true);
+  btnMaternal =
+      ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnMaternal"), {125, 71, 80, 20}, QStringLiteral("Maternal"),
+                      QStringLiteral("Display DNA segments marked as maternal"), true);
+  btnPaternal =
+      ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnPaternal"), {217, 71, 80, 20}, QStringLiteral("Paternal"),
+                      QStringLiteral("Display DNA segments marked as paternal"), true);
   btnUnknown = ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnUnknown"), {309, 71, 80, 20},
                                QStringLiteral("Unknown"), QStringLiteral("Display DNA segments marked as '?'"), true);
-  btnHidden = ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnHidden"), {401, 71, 75, 20},
-                              QStringLiteral("Hidden"),
-                              QStringLiteral("Display DNA segments marked as hidden on the Relatives page"), true);
+  btnHidden =
+      ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnHidden"), {401, 71, 75, 20}, QStringLiteral("Hidden"),
+                      QStringLiteral("Display DNA segments marked as hidden on the Relatives page"), true);
   SelectSource = ui::Add<QComboBox>(Rectangle1, this, QStringLiteral("SelectSource"), {973, 71, 125, 22});
   ui::RegisterSourcePopup(SelectSource);
   ShowGen = ui::Add<QComboBox>(Rectangle1, this, QStringLiteral("ShowGen"), {1103, 71, 125, 22});
   btnChr = ui::Add<QComboBox>(Rectangle1, this, QStringLiteral("btnChr"), {45, 71, 50, 22});
   btnChr->setToolTip(QStringLiteral("Select Chromosome"));
-  QStringList headings = {QStringLiteral("Profile"), QStringLiteral("Relative"), QStringLiteral("Side"),
-                          QStringLiteral("Group"),   QStringLiteral("Chr"),      QStringLiteral("Start"),
-                          QStringLiteral("End"),     QStringLiteral("cMs"),      QStringLiteral("Status"),
-                          QString(),
-                          QString(17, QLatin1Char(' ')) + QStringLiteral("Graphic of Base Pair Start and End Positions"),
-                          QStringLiteral(" ")};
+  QStringList headings = {
+      QStringLiteral("Profile"),
+      QStringLiteral("Relative"),
+      QStringLiteral("Side"),
+      QStringLiteral("Group"),
+      QStringLiteral("Chr"),
+      QStringLiteral("Start"),
+      QStringLiteral("End"),
+      QStringLiteral("cMs"),
+      QStringLiteral("Status"),
+      QString(),
+      QString(17, QLatin1Char(' ')) + QStringLiteral("Graphic of Base Pair Start and End Positions"),
+      QStringLiteral(" ")};
   while (headings.size() < ColumnCount) headings << QString();
   MatchListBox = ui::AddListBox(Rectangle1, this, QStringLiteral("MatchListBox"), {2, 98, 1236, 548}, headings,
                                 QStringLiteral("5%,16%,3%,10%,3%,5%,5%,5%,6%,0,*,0,0,0,0,0"), kListToolTip);
@@ -104,9 +111,9 @@ MatchControl::MatchControl(QWidget* parent) : PageContainer(parent, {.design = {
                             QStringLiteral("Display DNA segments marked as MRCA"));
   btnNew = ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnNew"), {556, 71, 50, 20}, QStringLiteral("New"),
                            QStringLiteral("Display New Status Segments"));
-  btnDupName = ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnDupName"), {618, 72, 160, 20},
-                               QStringLiteral("Names"),
-                               QStringLiteral("Italicize duplicate relative names.  Affects performance"));
+  btnDupName =
+      ui::AddCheckBox(Rectangle1, this, QStringLiteral("btnDupName"), {618, 72, 160, 20}, QStringLiteral("Names"),
+                      QStringLiteral("Italicize duplicate relative names.  Affects performance"));
   QFont italic = btnDupName->font();
   italic.setItalic(true);
   btnDupName->setFont(italic);
@@ -114,11 +121,11 @@ MatchControl::MatchControl(QWidget* parent) : PageContainer(parent, {.design = {
   ChrMap->setObjectName(QStringLiteral("ChrMap"));
   ui::Place(ChrMap, this, {210, 0, 820, 45});
   ChrMap->hide();
-  for (QWidget* w : {static_cast<QWidget*>(btnMaternal), static_cast<QWidget*>(btnPaternal),
-                     static_cast<QWidget*>(btnUnknown), static_cast<QWidget*>(btnHidden),
-                     static_cast<QWidget*>(btnMRCA), static_cast<QWidget*>(btnNew), static_cast<QWidget*>(btnDupName),
-                     static_cast<QWidget*>(SelectSource), static_cast<QWidget*>(ShowGen),
-                     static_cast<QWidget*>(SelectMinCMS)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(btnMaternal), static_cast<QWidget*>(btnPaternal), static_cast<QWidget*>(btnUnknown),
+        static_cast<QWidget*>(btnHidden), static_cast<QWidget*>(btnMRCA), static_cast<QWidget*>(btnNew),
+        static_cast<QWidget*>(btnDupName), static_cast<QWidget*>(SelectSource), static_cast<QWidget*>(ShowGen),
+        static_cast<QWidget*>(SelectMinCMS)})
     w->setFocusPolicy(Qt::ClickFocus);
 
   // The open handlers, in creation order, before the page's own.
@@ -209,7 +216,8 @@ void MatchControl::KeepSelectors() {
 
 void MatchControl::MatchListBox_Open() {
   for (int c : {ColSide, ColGroup, ColStatus}) MatchListBox->SetColumnAlignment(c, Qt::AlignCenter);
-  for (int c : {ColChr, ColStart, ColEnd, ColCMs}) MatchListBox->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  for (int c : {ColChr, ColStart, ColEnd, ColCMs})
+    MatchListBox->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   MatchListBox->SetColumnSortDirection(ColStart, Qt::AscendingOrder);
   MatchListBox->SetSortedColumn(ColStart);
   DisplayOption = AllSegments;
@@ -246,7 +254,9 @@ void MatchControl::SelectMinCMS_Change() {
 
 // ---------------------------------------------------------------- Loading
 
-void MatchControl::SetGraphHeading() { MatchListBox->SetHeading(ColGraphic, GraphHeading(App().Options->DisplayNotes)); }
+void MatchControl::SetGraphHeading() {
+  MatchListBox->SetHeading(ColGraphic, GraphHeading(App().Options->DisplayNotes));
+}
 
 void MatchControl::PreparePainting() {
   // Painting reads no table: the colours and the profile map are taken now.
@@ -464,10 +474,9 @@ void MatchControl::MatchListBox_CellAction(int row, int column) {
   const qint64 profileId = ownProfile.isValid() ? ownProfile.toLongLong() : CurrentProfileId();
   if (column == ColSide || column == ColGroup) {
     bool failed = false;
-    const QString stored =
-        StoreSegmentField(profileId, MatchListBox->RowTag(row).toLongLong(),
-                          column == ColSide ? QStringLiteral("Side") : QStringLiteral("GroupName"),
-                          MatchListBox->Cell(row, column), &failed);
+    const QString stored = StoreSegmentField(profileId, MatchListBox->RowTag(row).toLongLong(),
+                                             column == ColSide ? QStringLiteral("Side") : QStringLiteral("GroupName"),
+                                             MatchListBox->Cell(row, column), &failed);
     MatchListBox->SetCell(row, column, failed ? editOld_ : stored);
     if (column == ColGroup) ResolveGroupColor(MatchListBox->Cell(row, column));
   } else if (column == ColGraphic && App().Options->DisplayNotes) {
@@ -647,7 +656,8 @@ bool MatchControl::Command(const QString& caption) {
     Utilities::ExportCSV(list, QStringLiteral("DNASegments"));
     return true;
   }
-  if (caption == QLatin1String("Hide Selected DNA Segments") || caption == QLatin1String("Unhide Selected DNA Segments")) {
+  if (caption == QLatin1String("Hide Selected DNA Segments") ||
+      caption == QLatin1String("Unhide Selected DNA Segments")) {
     if (!SetHidden(profileId, Tags(SelectedRows()), caption.startsWith(QLatin1String("Hide")))) return failed();
     return true;
   }
@@ -690,7 +700,8 @@ bool MatchControl::Command(const QString& caption) {
   if (caption == QLatin1String("Show Overlapping DNA segments"))
     return display(Overlapping, true, true, QStringLiteral("Displaying matches that overlap with ") + name + kEscape);
   if (caption == QLatin1String("Show ICW DNA segments"))
-    return display(ICWOfRelative, true, true, QStringLiteral("Displaying matches that have an ICW with ") + name + kEscape);
+    return display(ICWOfRelative, true, true,
+                   QStringLiteral("Displaying matches that have an ICW with ") + name + kEscape);
   if (caption == QLatin1String("Show Not ICW DNA segments"))
     return display(NotICWOfRelative, false, true,
                    QStringLiteral("Displaying matches that are Not ICW with ") + name + kEscape);

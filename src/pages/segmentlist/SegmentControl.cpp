@@ -12,10 +12,10 @@
 #include "model/MapSegment.h"
 #include "pages/segmentlist/MatchControl.h"
 #include "pages/segmentlist/SegmentMapContainer.h"
-#include "ui/PageHost.h"
 #include "ui/CustomControls.h"
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 namespace {
@@ -31,9 +31,7 @@ PlainSegment::PlainSegment(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(false);
 }
 
-SegmentControl::SegmentControl(QWidget* parent) : PageContainer(parent) {
-  setFocusPolicy(Qt::NoFocus);
-}
+SegmentControl::SegmentControl(QWidget* parent) : PageContainer(parent) { setFocusPolicy(Qt::NoFocus); }
 
 void SegmentControl::Event_Open() { resize_->Init(this, width(), height()); }
 

@@ -90,9 +90,7 @@ void ChrSegmentContainer::closeEvent(QCloseEvent* e) {
   QWidget::closeEvent(e);
 }
 
-double ChrSegmentContainer::Scale() const {
-  return StartingWidth > 0 ? 2.0 * width() / StartingWidth : 2.0;
-}
+double ChrSegmentContainer::Scale() const { return StartingWidth > 0 ? 2.0 * width() / StartingWidth : 2.0; }
 
 void ChrSegmentContainer::AddMapSegments(const std::vector<qint64>& ids) {
   if (!App().Main().CurrentProfile) return;

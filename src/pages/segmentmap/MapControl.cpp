@@ -20,11 +20,11 @@ struct StripPlace {
 };
 // Layout order; the width is the label's 24 pixels plus about twice the
 // chromosome's length.
-constexpr StripPlace kStrips[] = {
-    {1, 47, 524},  {2, 72, 511},  {3, 97, 425},  {4, 122, 409}, {5, 146, 388}, {6, 171, 368},
-    {7, 196, 346}, {8, 221, 319}, {9, 246, 307}, {10, 272, 297}, {11, 296, 295}, {12, 321, 291},
-    {13, 346, 255}, {14, 371, 239}, {15, 396, 227}, {16, 421, 207}, {17, 446, 187}, {18, 471, 181},
-    {19, 496, 153}, {20, 521, 151}, {23, 596, 335}, {22, 571, 127}, {21, 546, 121}};
+constexpr StripPlace kStrips[] = {{1, 47, 524},   {2, 72, 511},   {3, 97, 425},   {4, 122, 409},  {5, 146, 388},
+                                  {6, 171, 368},  {7, 196, 346},  {8, 221, 319},  {9, 246, 307},  {10, 272, 297},
+                                  {11, 296, 295}, {12, 321, 291}, {13, 346, 255}, {14, 371, 239}, {15, 396, 227},
+                                  {16, 421, 207}, {17, 446, 187}, {18, 471, 181}, {19, 496, 153}, {20, 521, 151},
+                                  {23, 596, 335}, {22, 571, 127}, {21, 546, 121}};
 
 }  // namespace
 
@@ -42,10 +42,11 @@ MapControl::MapControl(QWidget* parent) : PageContainer(parent, {.design = {550,
     strip->setGeometry(15, s.top, s.width, 24);
     ChrSegmentContainers.push_back(strip);
   }
-  label9_ = ui::AddLabel(frame_, this, QStringLiteral("Label9"), {291, 507, 239, 83},
-                         QStringLiteral("The Segment Map may  take a very long time to load depending on the number of "
-                                        "groups and MRCA segments to display. With insufficient memory it may hang up."),
-                         ui::TextLook{.italic = true, .align = Qt::AlignLeft | Qt::AlignTop, .wrap = true});
+  label9_ =
+      ui::AddLabel(frame_, this, QStringLiteral("Label9"), {291, 507, 239, 83},
+                   QStringLiteral("The Segment Map may  take a very long time to load depending on the number of "
+                                  "groups and MRCA segments to display. With insufficient memory it may hang up."),
+                   ui::TextLook{.italic = true, .align = Qt::AlignLeft | Qt::AlignTop, .wrap = true});
 }
 
 ChrSegmentContainer* MapControl::Strip(int chr) const {

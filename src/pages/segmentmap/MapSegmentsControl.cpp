@@ -7,21 +7,21 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Profile.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
 #include "model/MatchMethods.h"
-#include "core/Profile.h"
 #include "model/RelativeMethods.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentmap/MapControl.h"
-#include "ui/PageHost.h"
 #include "ui/Dialogs.h"
 #include "ui/FramedRectangle.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/Look.h"
+#include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
 
 namespace {
@@ -145,10 +145,8 @@ void MapSegmentsControl::ResetSegmentList() {
   // A rebuild forgets the expansion (its ids and groups may be gone), so
   // the rows below are reopened only when no rebuild ran.
   if (App().UpdateMapSegments) MatchMethods::AddSegments2DB(Current());
-  if (ExpandSide == QLatin1String("P"))
-    SegmentList->SetRowExpanded(0, true);
-  else if (ExpandSide == QLatin1String("M"))
-    SegmentList->SetRowExpanded(1, true);
+  if (ExpandSide == QLatin1String("P")) SegmentList->SetRowExpanded(0, true);
+  else if (ExpandSide == QLatin1String("M")) SegmentList->SetRowExpanded(1, true);
   if (ExpandGroup.isEmpty()) return;
   const QString group = ExpandGroup;
   for (int r = 0; r < SegmentList->RowCount(); ++r) {
@@ -180,7 +178,8 @@ std::vector<MapSegment> MapSegmentsControl::SortsIds() {
     // An id without a row keeps a key of the defaults, as a fresh record has.
     const MapSegment blank;
     const MapSegment& s = m ? *m : blank;
-    keyed.emplace_back(MatchMethods::MapSegmentSortKey(s.Side, s.Generation, s.Chr, s.StartPoint, s.EndPoint, s.Grp), id);
+    keyed.emplace_back(MatchMethods::MapSegmentSortKey(s.Side, s.Generation, s.Chr, s.StartPoint, s.EndPoint, s.Grp),
+                       id);
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<MapSegment> sorted;
@@ -235,7 +234,8 @@ void MapSegmentsControl::SegmentList_ExpandRow(int row) {
       for (qint64 relative : painted.rIds) {
         RowSetPtr rs = MatchMethods::ToMatches(relative);
         if (!rs) continue;
-        const QString name = Utilities::ToPrivatizedName(RelativeMethods::ToRelativeField(relative, QStringLiteral("RelativeName")));
+        const QString name =
+            Utilities::ToPrivatizedName(RelativeMethods::ToRelativeField(relative, QStringLiteral("RelativeName")));
         const QString ancestor = AhnentafelMethods::GetAncestorName(relative, painted.Grp);
         for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
           const qint64 r1 = rs->Column(QStringLiteral("RelativeId1")).IntegerValue();

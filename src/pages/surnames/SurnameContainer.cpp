@@ -6,10 +6,10 @@
 #include <QMenu>
 #include <algorithm>
 
-#include "core/Messages.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "model/SurnameMethods.h"
 #include "ui/CustomControls.h"
 #include "ui/Form.h"
@@ -251,8 +251,8 @@ void SurnameContainer::SurnameList_Change() {
 
 bool SurnameContainer::SurnameList_ConstructContextualMenu(QMenu& base, int x, int y) {
   if (!surnameList_->IsRow(surnameList_->ListIndex()) || surnameList_->RowAt(x, y) < 0) return false;
-  for (const char* caption : {"Copy Surname", "-", "Delete Entry", "Delete All Entries", "-",
-                              "Export Displayed Data to .csv file"})
+  for (const char* caption :
+       {"Copy Surname", "-", "Delete Entry", "Delete All Entries", "-", "Export Displayed Data to .csv file"})
     ui::ListBox::AddMenuItem(base, QLatin1String(caption));
   return true;
 }

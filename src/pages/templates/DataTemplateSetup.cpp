@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "import/BuiltinTemplates.h"
 #include "import/DataTemplate.h"
 #include "import/TemplateEditing.h"

@@ -29,8 +29,16 @@ class DataTemplateSetup : public PageContainer {
 
   // List columns: the three shown, then the rest of the template.
   enum Column {
-    ColProvider = 0, ColDataSource, ColDescription, ColInputType, ColDatabaseTable, ColInstructions,
-    ColProfileLocation, ColInputColumns, ColHasHeaderRow, ColRecordImport
+    ColProvider = 0,
+    ColDataSource,
+    ColDescription,
+    ColInputType,
+    ColDatabaseTable,
+    ColInstructions,
+    ColProfileLocation,
+    ColInputColumns,
+    ColHasHeaderRow,
+    ColRecordImport
   };
 
   QLabel* Label7() const { return label7_; }

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include "core/Messages.h"
 #include "core/App.h"
+#include "core/Messages.h"
 #include "import/TemplateFiles.h"
 #include "import/TemplateTestLine.h"
 #include "model/SourceMethods.h"
@@ -54,17 +54,18 @@ TemplateControl::TemplateControl(QWidget* parent)
   selectProfileLocation_ = AddPopup(r, this, QStringLiteral("SelectProfileLocation"), {332, 39, 135, 22});
 
   const ui::TextLook heading{.bold = true, .italic = true, .align = Qt::AlignCenter};
-  label5_ = ui::AddLabel(r, this, QStringLiteral("Label5"), {7, 69, 461, 20}, QStringLiteral("Enter Import Instructions"),
-                         heading);
+  label5_ = ui::AddLabel(r, this, QStringLiteral("Label5"), {7, 69, 461, 20},
+                         QStringLiteral("Enter Import Instructions"), heading);
   instructions_ = ui::Add<QPlainTextEdit>(r, this, QStringLiteral("Instructions"), {7, 87, 460, 123});
   instructions_->setFont(ui::SystemFont());
   instructions_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   label7_ = ui::AddLabel(r, this, QStringLiteral("Label7"), {7, 213, 461, 20},
                          QStringLiteral("Enter Column where each Data Item can be found"), heading);
 
-  dataList_ = ui::AddListBox(r, this, QStringLiteral("DataList"), {8, 234, 460, 306},
-                             {QStringLiteral("Data Item"), QStringLiteral("Column"), QStringLiteral("Test Value")},
-                             QStringLiteral("28%,15%,*"), QStringLiteral("Click on cell to set Column # of Imported data"));
+  dataList_ =
+      ui::AddListBox(r, this, QStringLiteral("DataList"), {8, 234, 460, 306},
+                     {QStringLiteral("Data Item"), QStringLiteral("Column"), QStringLiteral("Test Value")},
+                     QStringLiteral("28%,15%,*"), QStringLiteral("Click on cell to set Column # of Imported data"));
   dataList_->SetDefaultRowHeight(22);
   dataList_->SetGridLinesHorizontal(ui::GridLine::ThinDotted);
   dataList_->SetMultipleSelection(false);
@@ -348,21 +349,16 @@ void TemplateControl::btnTest_MouseUp() {
 void TemplateControl::btnExportTemplate_MouseUp() {
   const TemplateValues v = Values();
   const QVariant tag = selectSource_->currentData();
-  TemplateFiles::FileRecord r{v.Provider,
-                              QString::number(selectSource_->currentIndex() >= 0 && tag.isValid() ? tag.toLongLong() : -1),
-                              v.DataSource,
-                              v.Description,
-                              v.InputType,
-                              v.DatabaseTable,
-                              v.Instructions,
-                              v.ProfileLocation,
-                              v.InputColumns,
-                              v.HasHeaderRow};
+  TemplateFiles::FileRecord r{
+      v.Provider,     QString::number(selectSource_->currentIndex() >= 0 && tag.isValid() ? tag.toLongLong() : -1),
+      v.DataSource,   v.Description,
+      v.InputType,    v.DatabaseTable,
+      v.Instructions, v.ProfileLocation,
+      v.InputColumns, v.HasHeaderRow};
 
   Utilities::ToClipboard(TemplateFiles::CodeLine(r));
-  if (!App().WriteTextFile(TemplateFiles::SuggestedFileName(r.Description),
-                           QStringLiteral("Save Import Data Template"), App().textType.Filter(),
-                           TemplateFiles::FileText(r)))
+  if (!App().WriteTextFile(TemplateFiles::SuggestedFileName(r.Description), QStringLiteral("Save Import Data Template"),
+                           App().textType.Filter(), TemplateFiles::FileText(r)))
     return;
   Utilities::ToClipboard(TemplateFiles::NineFieldRecord(r));
   Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Data template saved"));

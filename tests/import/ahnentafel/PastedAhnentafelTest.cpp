@@ -37,8 +37,8 @@ TEST_F(PastedParse, ReadsNameYearsAndPlacesOfANumberedLine) {
 
 TEST_F(PastedParse, TakesOnlyLinesWithAUsableNumber) {
   const std::vector<std::pair<QString, qint64>> cases = {
-      {"12. A B", 12}, {"12 A B", 12},    {"12) A B", 12}, {"(12) A B", -1}, {"#12 A B", -1},
-      {"0 A B", -1},   {"-4 A B", -1},    {"32767 A B", 32767}, {"32768 A B", -1}, {" 12 A B", -1},
+      {"12. A B", 12}, {"12 A B", 12}, {"12) A B", 12},      {"(12) A B", -1},  {"#12 A B", -1},
+      {"0 A B", -1},   {"-4 A B", -1}, {"32767 A B", 32767}, {"32768 A B", -1}, {" 12 A B", -1},
   };
   for (const auto& [line, seq] : cases) {
     const std::vector<Entry> e = Lines(line);
@@ -106,7 +106,8 @@ TEST(One2Tree, AnIncompleteBlockFailsTheWholePage) {
   }
   EXPECT_EQ(One2Tree("no list here").status, One2TreeResult::NoPerson);
   // Matched ignoring letter case; an item without a style takes its text.
-  const One2TreeResult r = One2Tree(kHead + QString(Block("Anna", "Berg", "1850", "Kirkby", "3")).replace("li title", "LI TITLE"));
+  const One2TreeResult r =
+      One2Tree(kHead + QString(Block("Anna", "Berg", "1850", "Kirkby", "3")).replace("li title", "LI TITLE"));
   ASSERT_EQ(r.status, One2TreeResult::Converted);
   QString bare = "x";
   for (const char* item : {"Anna", "Berg", "1850", "K", "", "", "a>7<b", ""}) bare += QString("><li title=") + item;

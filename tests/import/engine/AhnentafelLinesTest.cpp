@@ -48,12 +48,9 @@ TEST_F(EngineTest, AhnentafelLineCases) {
     const char* line;
     const char* reason;
   } cases[] = {
-      {"NOBODY~0~~~~~~~", "Unknown Relative Key"},
-      {"SEC~2~~~~~~~", "Skipped Other Relative"},
-      {"P~0~~~~~~~", "Invalid Ahnentafel Seq #"},
-      {"P~~~~~~~~", "Invalid Ahnentafel Seq #"},
-      {"P~abc~~~~~~~", "Invalid Ahnentafel Seq #"},
-      {"P~2", "Too few columns"},
+      {"NOBODY~0~~~~~~~", "Unknown Relative Key"},  {"SEC~2~~~~~~~", "Skipped Other Relative"},
+      {"P~0~~~~~~~", "Invalid Ahnentafel Seq #"},   {"P~~~~~~~~", "Invalid Ahnentafel Seq #"},
+      {"P~abc~~~~~~~", "Invalid Ahnentafel Seq #"}, {"P~2", "Too few columns"},
   };
   for (const Case& c : cases) {
     engine->ImportAhnentafel(c.line);

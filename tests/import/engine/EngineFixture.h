@@ -10,8 +10,8 @@
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/App.h"
-#include "import/engine/ImportEngine.h"
 #include "core/Profile.h"
+#include "import/engine/ImportEngine.h"
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -106,7 +106,9 @@ class EngineTest : public ::testing::Test {
     return 0;
   }
   // The outcome of the last logged record of a routine that logs one.
-  QString LastOutcome() const { return engine->ErrorMessages.isEmpty() ? QString() : engine->ErrorMessages.last().Desc; }
+  QString LastOutcome() const {
+    return engine->ErrorMessages.isEmpty() ? QString() : engine->ErrorMessages.last().Desc;
+  }
 
   TestProject project;
   MessageRecorder messages;

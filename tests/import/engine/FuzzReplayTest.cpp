@@ -10,8 +10,8 @@ TEST_F(EngineTest, KeptFuzzInputsAndMalformedLinesEndQuietly) {
   Known("R1", 2);
   auto Tables = [] {
     QStringList parts;
-    for (const char* t : {"Relatives", "MatchKeys", "ProfileToRelative", "ICWs", "Matches", "ProfileToMatches",
-                          "Ahnentafels"})
+    for (const char* t :
+         {"Relatives", "MatchKeys", "ProfileToRelative", "ICWs", "Matches", "ProfileToMatches", "Ahnentafels"})
       parts << QString::number(Count(QString("Select count(*) from %1").arg(t)));
     return parts.join(',');
   };

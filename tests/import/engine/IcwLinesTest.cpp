@@ -10,9 +10,10 @@ TEST_F(EngineTest, TotalsKeepTheMaximumOnReimport) {
   EXPECT_EQ(Tally("Added/Updated"), 2);
   EXPECT_EQ(engine->RecordsAdded, 2);
   EXPECT_EQ(engine->ProgressCalls.value("ICWs"), 2);
-  RowSetPtr rs = App().db->Select("Select cMs, NumSegments, LargestSegment from ICWs where RelativeId1 = ? and "
-                                  "RelativeId2 = ?",
-                                  {std::min(a, b), std::max(a, b)});
+  RowSetPtr rs = App().db->Select(
+      "Select cMs, NumSegments, LargestSegment from ICWs where RelativeId1 = ? and "
+      "RelativeId2 = ?",
+      {std::min(a, b), std::max(a, b)});
   ASSERT_TRUE(rs && rs->RowCount() == 1);
   EXPECT_DOUBLE_EQ(rs->ColumnAt(0).DoubleValue(), 40.0);
   EXPECT_EQ(rs->ColumnAt(1).IntegerValue(), 5);

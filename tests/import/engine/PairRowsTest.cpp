@@ -47,18 +47,21 @@ class PairRowsTest : public EngineTest {
     AddSegment(a, 2, 50, 60, 15);
     // A position that is no number: only SQL compares it as the file
     // expects (text sorts above every number), so this pair is read per line.
-    App().db->Execute("Insert into Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, "
-                      "SNPs) values (?, ?, 4, 3, 'n/a', 50, 9, 100)",
-                      {own, c});
+    App().db->Execute(
+        "Insert into Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, "
+        "SNPs) values (?, ?, 4, 3, 'n/a', 50, 9, 100)",
+        {own, c});
     // A link left behind by a segment deleted without its links names the
     // id the next new segment takes: that segment gets no second link.
     App().db->Execute("PRAGMA foreign_keys = OFF");
-    App().db->Execute("Insert into ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, "
-                      "isHidden) values (?, 4, ?, 'old', '', 0, 0)",
-                      {profile, a});
-    App().db->Execute("Insert into ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, "
-                      "isHidden) values (?, 'x', ?, 'text id', '', 0, 0)",
-                      {profile, a});
+    App().db->Execute(
+        "Insert into ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, "
+        "isHidden) values (?, 4, ?, 'old', '', 0, 0)",
+        {profile, a});
+    App().db->Execute(
+        "Insert into ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, "
+        "isHidden) values (?, 'x', ?, 'text id', '', 0, 0)",
+        {profile, a});
     App().db->Execute("PRAGMA foreign_keys = ON");
   }
   void TearDown() override {
@@ -66,9 +69,10 @@ class PairRowsTest : public EngineTest {
     EngineTest::TearDown();
   }
   void AddSegment(qint64 other, int chr, double start, double end, double cms) {
-    App().db->Execute("Insert into Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, "
-                      "SNPs, DateAdded) values (?, ?, 4, ?, ?, ?, ?, 700, '2020-01-01')",
-                      {own, other, chr, start, end, cms});
+    App().db->Execute(
+        "Insert into Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, "
+        "SNPs, DateAdded) values (?, ?, 4, ?, ?, ?, ?, 700, '2020-01-01')",
+        {own, other, chr, start, end, cms});
   }
 
   // Imports the lines (a null entry runs the step instead) in one
@@ -96,8 +100,8 @@ class PairRowsTest : public EngineTest {
 
 TEST_F(PairRowsTest, ReusedRowsStoreAndLogWhatFreshReadsDo) {
   const auto deleteChr5 = [] {
-    ASSERT_TRUE(App().db->Execute(
-        "Delete from ProfileToMatches where MatchId in (Select Id from Matches where Chr = 5)"));
+    ASSERT_TRUE(
+        App().db->Execute("Delete from ProfileToMatches where MatchId in (Select Id from Matches where Chr = 5)"));
     ASSERT_TRUE(App().db->Execute("Delete from Matches where Chr = 5"));
   };
   const auto forget = [this] { engine->ForgetStoredSegments(); };
@@ -120,8 +124,8 @@ TEST_F(PairRowsTest, ReusedRowsStoreAndLogWhatFreshReadsDo) {
       {"KIT4~NEW~4~10~20~8~400", {}},  // a new relative is added first
       {"KIT4~NEW~4~15~25~8~400", {}},
       {"KIT4~A~5~10~20~8~400", {}},
-      {nullptr, deleteChr5},          // a write of someone else's between two lines
-      {"KIT4~A~5~12~18~8~400", {}},   // nothing left to merge into
+      {nullptr, deleteChr5},         // a write of someone else's between two lines
+      {"KIT4~A~5~12~18~8~400", {}},  // nothing left to merge into
       {"KIT4~A~5~12~18~9~400", {}},
       {nullptr, forget},
       {"KIT4~A~5~11~19~9~400", {}},
@@ -151,10 +155,8 @@ TEST_F(PairRowsTest, ReusedRowsStoreAndLogWhatFreshReadsDo) {
   qint64 chr5 = 0;
   for (const QString& row : fresh.matches) chr5 += row.section('|', 4, 4) == "5" ? 1 : 0;
   EXPECT_EQ(chr5, 1);
-  EXPECT_TRUE(fresh.matches.contains(QString("12|%1|%2|4|5|11|19|9|400|%3|NULL|NULL")
-                                         .arg(own)
-                                         .arg(a)
-                                         .arg(QDate::currentDate().toString(Qt::ISODate))))
+  EXPECT_TRUE(fresh.matches.contains(
+      QString("12|%1|%2|4|5|11|19|9|400|%3|NULL|NULL").arg(own).arg(a).arg(QDate::currentDate().toString(Qt::ISODate))))
       << "the deleted row's id is taken again by the next line";
 }
 

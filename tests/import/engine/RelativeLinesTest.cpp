@@ -60,7 +60,8 @@ TEST_F(EngineTest, FormatRelativeCases) {
 
 TEST_F(EngineTest, ProfileKeyRule) {
   const qint64 otherOwn = AddRelative("Other Profile");
-  App().db->AddRow("Profiles", DatabaseRow().Set("Name", "Other").Set("ProfileInitials", "OP").Set("RelativeId", otherOwn));
+  App().db->AddRow("Profiles",
+                   DatabaseRow().Set("Name", "Other").Set("ProfileInitials", "OP").Set("RelativeId", otherOwn));
   AddKey(otherOwn, "OTHERKIT", 4);
   Configure("Relatives", "36:1;26:2;27:3", "CoA");
   EXPECT_EQ(engine->FormatRelative("KIT4~D-1~Ann")->ErrorMsg, "");

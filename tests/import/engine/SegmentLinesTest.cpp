@@ -106,8 +106,7 @@ TEST_F(EngineTest, ProfileKitAtEndOneAddsEndTwoAndEmailsMergeOnce) {
   EXPECT_EQ(engine->ToKeyRelativeId("NEW1"), m->RelativeId1);
 
   const qint64 known = Known("R1");
-  for (int i = 0; i < 2; ++i)
-    EXPECT_EQ(engine->FormatMatch("KIT4~R1~R~1~10~40~20~ann@example.org")->ErrorMsg, "");
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(engine->FormatMatch("KIT4~R1~R~1~10~40~20~ann@example.org")->ErrorMsg, "");
   EXPECT_EQ(Text("Select ContactEmail from Relatives where Id = ?", {known}), "ann@example.org");
   EXPECT_TRUE(Text("Select ContactEmail from Relatives where Id = ?", {own}).isEmpty());
 

@@ -79,9 +79,9 @@ TEST_F(EngineTest, LogRunWritesHeaderRejectedRecordsAndTrailer) {
   EXPECT_EQ(lines[1], R"("Too few columns","k","Ann",)");
   EXPECT_TRUE(QRegularExpression("^-----   Finished at " + stamp + "  -----$").match(lines[2]).hasMatch());
   // The trailer recorded the run in the import history.
-  EXPECT_EQ(Count("Select Added from ImportList where ProfileId = ? and TemplateName = ?",
-                  {profile, "Tool: Test Template"}),
-            1);
+  EXPECT_EQ(
+      Count("Select Added from ImportList where ProfileId = ? and TemplateName = ?", {profile, "Tool: Test Template"}),
+      1);
   EXPECT_TRUE(engine->ImportTitle.isEmpty());
 }
 
@@ -98,8 +98,7 @@ TEST_F(EngineTest, RecordValuesAreQuotedCleanedAndDefused) {
   const QStringList lines = LogLines();
   ASSERT_EQ(lines.size(), 4) << lines.join("\n").toStdString();
   EXPECT_EQ(lines[1], R"(" Added","x",)");
-  EXPECT_EQ(lines[2],
-            R"x("Key Blank","a;b","c;d","e;f","","say ""hi""","'=HYPERLINK(1)","-12.5","'@x","'+",)x");
+  EXPECT_EQ(lines[2], R"x("Key Blank","a;b","c;d","e;f","","say ""hi""","'=HYPERLINK(1)","-12.5","'@x","'+",)x");
   EXPECT_EQ(lines[3], R"("Database Error: disk full",)");
 }
 
@@ -182,9 +181,12 @@ TEST_F(EngineTest, ALineThatRaisesIsLoggedAbortedAndOnlyARelativeLineStopsTheImp
     qint64 added;
   } cases[] = {
       {"Relatives", "26:1;27:2", {"R-1~Ann", "R-2~Bob", "R-3~Cy"}, R"("Import Aborted","R-2","Bob",)", true, 2},
-      {"DNA Segments", "8:1;9:2;12:3;13:4;14:5;15:6",
+      {"DNA Segments",
+       "8:1;9:2;12:3;13:4;14:5;15:6",
        {"KIT4~S1~1~10~40~20", "KIT4~S1~2~10~40~20", "KIT4~S1~3~10~40~20"},
-       R"("Import Aborted","KIT4","S1","2","10","40","20",)", false, 3},
+       R"("Import Aborted","KIT4","S1","2","10","40","20",)",
+       false,
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);

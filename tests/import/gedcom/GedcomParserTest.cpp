@@ -20,7 +20,8 @@ TEST_F(GedcomParser, EventsTakeOnlyTheDatesAndPlacesDirectlyUnderThem) {
   EXPECT_EQ(Column(1, "ResidenceList"), "- Residence: 1870\n- Residence: \n- Residence: 1880 in Hull\n");
   // The person head inside the second family takes over its later lines.
   EXPECT_EQ(Column(2, "GivenName"), "Bob");
-  RowSetPtr m = importer.GetData("SELECT FatherId, MotherId, MarriageDate, MarriageLocation FROM Marriages ORDER BY Id");
+  RowSetPtr m =
+      importer.GetData("SELECT FatherId, MotherId, MarriageDate, MarriageLocation FROM Marriages ORDER BY Id");
   ASSERT_EQ(m->RowCount(), 2);
   EXPECT_EQ(m->At(0, 2).StringValue(), "");
   EXPECT_EQ(m->At(0, 3).StringValue(), "York");
@@ -32,9 +33,14 @@ TEST_F(GedcomParser, EventsTakeOnlyTheDatesAndPlacesDirectlyUnderThem) {
 // first "3 DATE" or "3 PLAC" anywhere in what is left, trimmed each time.
 TEST_F(GedcomParser, DateAndPlaceValuesLoseTheirTagsWherePutAnywhere) {
   const std::vector<std::pair<QString, QString>> cases = {
-      {"2 DATE ABT 1850 3 date X", "ABT 1850  X"}, {"2 date   1851  ", "1851"}, {"2 PLAC 3 PLACLeeds", "Leeds"},
-      {"2 PLAC x 3 plac", "x"},                     {" 2 DATE 1852", "1852"},      {QString::fromUtf8("2 DATE\u00A01853"), "1853"},
-      {"2 PLAC  York  2 PLAC Hull", "York  2 PLAC Hull"}, {"2 DATE", ""},
+      {"2 DATE ABT 1850 3 date X", "ABT 1850  X"},
+      {"2 date   1851  ", "1851"},
+      {"2 PLAC 3 PLACLeeds", "Leeds"},
+      {"2 PLAC x 3 plac", "x"},
+      {" 2 DATE 1852", "1852"},
+      {QString::fromUtf8("2 DATE\u00A01853"), "1853"},
+      {"2 PLAC  York  2 PLAC Hull", "York  2 PLAC Hull"},
+      {"2 DATE", ""},
   };
   QString records;
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -46,7 +52,8 @@ TEST_F(GedcomParser, DateAndPlaceValuesLoseTheirTagsWherePutAnywhere) {
   ASSERT_EQ(m->RowCount(), int(cases.size()));
   for (size_t i = 0; i < cases.size(); ++i) {
     const bool place = cases[i].first.contains("PLAC");
-    EXPECT_EQ(Column(qint64(i) + 1, place ? "BirthLocation" : "BirthDate"), cases[i].second) << cases[i].first.toStdString();
+    EXPECT_EQ(Column(qint64(i) + 1, place ? "BirthLocation" : "BirthDate"), cases[i].second)
+        << cases[i].first.toStdString();
     EXPECT_EQ(m->At(int(i), place ? 1 : 0).StringValue(), cases[i].second) << cases[i].first.toStdString();
   }
 }
@@ -77,22 +84,23 @@ TEST_F(GedcomParser, RowsCleanNamesAndDropRepeatedIds) {
 // level-0 head starts a record of its kind, and a record of another kind
 // (here a submitter and a source) takes nothing of the record before it.
 TEST_F(GedcomParser, EveryLevelZeroLineEndsTheRecordBeforeIt) {
-  const LoadOutcome o = Load(File("0 @1@ INDI\n1 NAME Tom /Carter/\n"
-                                  "0 @2@ INDI\n1 NAME John /Carter/\n"
-                                  "0 @3@ INDI\n1 SEX F\n"
-                                  "0 @SUB@ SUBM\n1 NAME Sam /Submitter/\n"
-                                  "0 @4@ INDI\n1 NAME Ann /Marsh/\n"
-                                  "0 @5@ INDI\n1 NAME William /Carter/\n"
-                                  "0 @FAMILY1@ FAM\n1 HUSB @2@\n1 WIFE @3@\n1 CHIL @1@\n1 MARR\n2 DATE 1948\n"
-                                  "0 @PARENTS@ FAM\n1 HUSB @5@\n1 CHIL @2@\n"
-                                  "0 @ADOPTIVE_PARENTS@ FAM\n1 WIFE @4@\n1 CHIL @2@\n"
-                                  "0 @S1@ SOUR\n1 DATA\n2 EVEN MARR\n3 DATE 1999\n3 PLAC Leeds"));
+  const LoadOutcome o =
+      Load(File("0 @1@ INDI\n1 NAME Tom /Carter/\n"
+                "0 @2@ INDI\n1 NAME John /Carter/\n"
+                "0 @3@ INDI\n1 SEX F\n"
+                "0 @SUB@ SUBM\n1 NAME Sam /Submitter/\n"
+                "0 @4@ INDI\n1 NAME Ann /Marsh/\n"
+                "0 @5@ INDI\n1 NAME William /Carter/\n"
+                "0 @FAMILY1@ FAM\n1 HUSB @2@\n1 WIFE @3@\n1 CHIL @1@\n1 MARR\n2 DATE 1948\n"
+                "0 @PARENTS@ FAM\n1 HUSB @5@\n1 CHIL @2@\n"
+                "0 @ADOPTIVE_PARENTS@ FAM\n1 WIFE @4@\n1 CHIL @2@\n"
+                "0 @S1@ SOUR\n1 DATA\n2 EVEN MARR\n3 DATE 1999\n3 PLAC Leeds"));
   ASSERT_TRUE(o.replaced) << o.messages.join("; ").toStdString();
   EXPECT_EQ(o.people, 5);
-  EXPECT_EQ(Lineage(), QStringList({"Tom Carter <- John Carter + _____ _____", "John Carter <- William Carter + Ann Marsh",
-                                    "_____ _____ <-  + ", "Ann Marsh <-  + ", "William Carter <-  + "}));
-  EXPECT_EQ(Couples(), QStringList({"John Carter + _____ _____, 1948, ", "William Carter + , , ",
-                                    " + Ann Marsh, , "}));
+  EXPECT_EQ(Lineage(),
+            QStringList({"Tom Carter <- John Carter + _____ _____", "John Carter <- William Carter + Ann Marsh",
+                         "_____ _____ <-  + ", "Ann Marsh <-  + ", "William Carter <-  + "}));
+  EXPECT_EQ(Couples(), QStringList({"John Carter + _____ _____, 1948, ", "William Carter + , , ", " + Ann Marsh, , "}));
   // The chosen person's father is his father, not his grandfather.
   const WriteOutcome w = Write(GedcomIdAt(0), own);
   ASSERT_TRUE(w.written) << w.error.toStdString();
@@ -219,8 +227,10 @@ QString Letters(int n) { return QString(QChar('A' + n % 26)) + QChar('a' + n / 2
 // A line of n generations above person 1 through fathers.
 QByteArray Line(int generations) {
   QString records;
-  for (int i = 1; i <= generations + 1; ++i) records += QString("0 @I%1@ INDI\n1 NAME %2 /Line/\n").arg(i).arg(Letters(i));
-  for (int i = 1; i <= generations; ++i) records += QString("0 @F%1@ FAM\n1 HUSB @I%2@\n1 CHIL @I%1@\n").arg(i).arg(i + 1);
+  for (int i = 1; i <= generations + 1; ++i)
+    records += QString("0 @I%1@ INDI\n1 NAME %2 /Line/\n").arg(i).arg(Letters(i));
+  for (int i = 1; i <= generations; ++i)
+    records += QString("0 @F%1@ FAM\n1 HUSB @I%2@\n1 CHIL @I%1@\n").arg(i).arg(i + 1);
   return GedcomTest::File(records);
 }
 
@@ -295,15 +305,16 @@ QStringList Dump(const QString& table, const QString& where = QString()) {
   RowSetPtr cols = App().db->Select(QString("PRAGMA table_info(%1)").arg(table));
   QStringList quoted;
   for (int r = 0; cols && r < cols->RowCount(); ++r) quoted << "quote(" + cols->At(r, "name").StringValue() + ")";
-  RowSetPtr rs = App().db->Select(
-      QString("Select %1 from %2 %3 order by Id").arg(quoted.join(" || '|' || "), table, where));
+  RowSetPtr rs =
+      App().db->Select(QString("Select %1 from %2 %3 order by Id").arg(quoted.join(" || '|' || "), table, where));
   QStringList out;
   for (int r = 0; rs && r < rs->RowCount(); ++r) out << rs->At(r, 0).StringValue().replace('\n', "\\n");
   return out;
 }
 
 // What the write and the naming store: Ahnentafels, Surnames, GroupColors, the two relatives.
-const char* const kNamed[4] = {R"(1|1|1|'Smith'|'Tom Smith'|'M'|0|''|0|''|0|''|'Tom Smith\n- Parents:  John Smyth and Mary Unbekannt\n'|'Smith'|'Smith-Mary Unbekannt'|0
+const char* const kNamed[4] = {
+    R"(1|1|1|'Smith'|'Tom Smith'|'M'|0|''|0|''|0|''|'Tom Smith\n- Parents:  John Smyth and Mary Unbekannt\n'|'Smith'|'Smith-Mary Unbekannt'|0
 2|1|3|'Unbekannt'|'Mary Unbekannt'|'F'|0|''|0|''|0|''|'Mary Unbekannt\n- Parents:  George Odale and Edith Brown\n- Spouse:  John Smyth\n'|''|'Odale-Brown'|0
 3|1|7|'Brown'|'Edith Brown'|'F'|0|''|0|''|0|''|'Edith Brown\n- Parents:  Sam Browne and Lucy Unbekannt\n- Spouse:  George Odale\n'|'Brown'|'Brown-Lucy Unbekannt7'|0
 4|1|15|'Unbekannt'|'Lucy Unbekannt'|'F'|0|''|0|''|0|''|'Lucy Unbekannt\n- Spouse:  Sam Browne\n'|''|'Unknown15'|0
@@ -329,12 +340,12 @@ const char* const kNamed[4] = {R"(1|1|1|'Smith'|'Tom Smith'|'M'|0|''|0|''|0|''|'
 24|2|4|'Smithe'|'Private'|'M'|0|''|0|''|0|''|'Private \n- Parents:  Private  and \n- Spouse:  Ann Brown\n'|'Smithe'|'Smithe-Unknown'|0
 25|2|8|'Smithe'|'Private'|'M'|0|''|0|''|0|''|'Private \n- Parents:  Old Smithe and \n'|'Smithe'|'Smithe-Unknown'|0
 26|2|16|'Smithe'|'Old Smithe'|'M'|0|''|0|''|0|''|'Old Smithe\n'|'Smithe'|''|0)",
-                              R"(1|'Unknown'|'Unbekannt'
+    R"(1|'Unknown'|'Unbekannt'
 2|'Smith'|'Smith,Smyth,Smythe'
 3|'Brown'|'Brown,Browne'
 4|'Odale'|'Odale'
 5|'Smithe'|'Smithe')",
-                              R"(1|'Brown-Grey'|'&h00FF0000'
+    R"(1|'Brown-Grey'|'&h00FF0000'
 2|'Smith-Mary Unbekannt'|'&h00EAEAEA'
 3|'Smithe-Brown'|'&h00EAEAEA'
 4|'Odale-Brown'|'&h00EAEAEA'
@@ -348,7 +359,7 @@ const char* const kNamed[4] = {R"(1|1|1|'Smith'|'Tom Smith'|'M'|0|''|0|''|0|''|'
 12|'Brown14'|'&h007930C2'
 13|'Unknown15'|'&h004E7CC2'
 14|'Smithe16'|'&h00C7199B')",
-                              R"(1|'Profile Person'|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0|NULL|1|1|NULL|1|NULL|NULL
+    R"(1|'Profile Person'|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0|NULL|1|1|NULL|1|NULL|NULL
 2|'Cousin'|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|0|NULL|1|1|NULL|0|NULL|NULL)"};
 
 // The names, standard surnames, private surnames, a mother's "Unknown", a
@@ -377,8 +388,9 @@ TEST_F(GedcomParser, LoadAncestorsStoresTheFinalNamesSurnamesAndColours) {
     for (int t = 0; t < 4; ++t) EXPECT_EQ(stored[t], expected[t]) << "run " << run << ", table " << t;
   }
   // A person met on two lines keeps, in the working copy, the number written last.
-  RowSetPtr seqs = importer.GetData("SELECT group_concat(GedcomId || '=' || Seq, ' ') FROM "
-                                    "(SELECT GedcomId, Seq FROM gAncestors ORDER BY Id)");
+  RowSetPtr seqs = importer.GetData(
+      "SELECT group_concat(GedcomId || '=' || Seq, ' ') FROM "
+      "(SELECT GedcomId, Seq FROM gAncestors ORDER BY Id)");
   EXPECT_EQ(seqs->At(0, 0).StringValue(), "1=1 2=2 3=3 4=4 5=5 6=6 7=7 8=8 9=16 10=10 11=11");
 }
 
@@ -397,14 +409,15 @@ TEST_F(GedcomParser, AFailedNamingKeepsTheWrittenEntries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
-    App().db->Execute(QString("Create trigger Refuse before insert on %1 Begin Select RAISE(ABORT, 'refused'); End")
-                          .arg(c.table));
+    App().db->Execute(
+        QString("Create trigger Refuse before insert on %1 Begin Select RAISE(ABORT, 'refused'); End").arg(c.table));
     ASSERT_TRUE(Load(Fixture("three-generations.ged")).replaced);
     messages->shown.clear();
     ASSERT_TRUE(Write(1, own).written);
-    RowSetPtr rs = App().db->Select("Select Seq || '|' || quote(Surname) || '|' || quote(StdSurname) || '|' || "
-                                    "quote(GroupName) from Ahnentafels where RelativeId = ? and Seq < 4 order by Seq",
-                                    {own});
+    RowSetPtr rs = App().db->Select(
+        "Select Seq || '|' || quote(Surname) || '|' || quote(StdSurname) || '|' || "
+        "quote(GroupName) from Ahnentafels where RelativeId = ? and Seq < 4 order by Seq",
+        {own});
     QStringList stored;
     for (int r = 0; rs && r < rs->RowCount(); ++r) stored << rs->At(r, 0).StringValue();
     EXPECT_EQ(stored.join(' ').toStdString(), c.entries);

@@ -35,26 +35,26 @@ TEST_F(GedcomRealFile, ReadsEveryPersonAndFamilyOfTheSample) {
   // PERSON1's father is in @PARENTS@ and his (adoptive) mother in
   // @ADOPTIVE_PARENTS@; his children's parents are he and his two wives.
   // The surnames are cleaned as every surname is ("2nd Wife" loses its digit).
-  EXPECT_EQ(Lineage(), QStringList({"given name Surname <- _____ Father + _____ Adoptive Mother",
-                                    "_____ Wife <-  + ", "_____ Child <- given name Surname + _____ Wife",
+  EXPECT_EQ(Lineage(), QStringList({"given name Surname <- _____ Father + _____ Adoptive Mother", "_____ Wife <-  + ",
+                                    "_____ Child <- given name Surname + _____ Wife",
                                     "_____ Child <- given name Surname + _____ Wife", "_____ Father <-  + ",
-                                    "_____ Adoptive Mother <-  + ",
-                                    "_____ Child <- given name Surname + _____ Nd Wife", "_____ Nd Wife <-  + "}));
+                                    "_____ Adoptive Mother <-  + ", "_____ Child <- given name Surname + _____ Nd Wife",
+                                    "_____ Nd Wife <-  + "}));
   // Of FAMILY1's many events only the marriage is kept.
-  EXPECT_EQ(Couples(), QStringList({"given name Surname + _____ Wife, 31 DEC 1997, The place",
-                                    "_____ Father + , , ", " + _____ Adoptive Mother, , ",
-                                    "given name Surname + _____ Nd Wife, , "}));
+  EXPECT_EQ(Couples(), QStringList({"given name Surname + _____ Wife, 31 DEC 1997, The place", "_____ Father + , , ",
+                                    " + _____ Adoptive Mother, , ", "given name Surname + _____ Nd Wife, , "}));
 
   // Five people's rows as stored, in file order: PERSON1, 2, 3, 5 and 6.
   // PERSON1's second name, the dates under his sources, christening,
   // burial and other events, and the submitter's name fill nothing.
-  const QStringList rows =
-      Lines("SELECT GivenName, Surname, Sex, BirthDate, BirthLocation, DeathDate, DeathLocation, ResidenceList "
-            "FROM Ancestors ORDER BY Id",
-            "%1|%2|%3|%4|%5|%6|%7|%8");
+  const QStringList rows = Lines(
+      "SELECT GivenName, Surname, Sex, BirthDate, BirthLocation, DeathDate, DeathLocation, ResidenceList "
+      "FROM Ancestors ORDER BY Id",
+      "%1|%2|%3|%4|%5|%6|%7|%8");
   ASSERT_EQ(rows.size(), 8);
-  EXPECT_EQ(rows[0], "given name|Surname|M|31 DEC 1997|The place|BET 31 DEC 1997 AND 1 JAN 1998|The place|"
-                     "- Residence: 31 DEC 1997 in The place\n");
+  EXPECT_EQ(rows[0],
+            "given name|Surname|M|31 DEC 1997|The place|BET 31 DEC 1997 AND 1 JAN 1998|The place|"
+            "- Residence: 31 DEC 1997 in The place\n");
   EXPECT_EQ(rows[1], "_____|Wife|F|||||");
   EXPECT_EQ(rows[2], "_____|Child||||||");
   EXPECT_EQ(rows[4], "_____|Father|M|||||");
@@ -66,7 +66,8 @@ TEST_F(GedcomRealFile, ReadsEveryPersonAndFamilyOfTheSample) {
   ASSERT_TRUE(w.written) << w.error.toStdString();
   EXPECT_EQ(w.entries, 5);
   QStringList names;
-  for (qint64 seq = 1; seq <= 5; ++seq) names << GroupDbField(own, seq, "Name") + "/" + GroupDbField(own, seq, "Surname");
+  for (qint64 seq = 1; seq <= 5; ++seq)
+    names << GroupDbField(own, seq, "Name") + "/" + GroupDbField(own, seq, "Surname");
   EXPECT_EQ(names, QStringList({"Child/Child", "given name Surname/Surname", "Wife/Wife", "Father/Father",
                                 "Adoptive Mother/Mother"}));
   EXPECT_EQ(GroupDbField(own, 2, "BirthYear"), "1997");

@@ -36,10 +36,15 @@ TEST(GedcomRecords, NameLinesSplitGivenNameAndSurname) {
     EXPECT_EQ(p.Surname, c.surname) << c.line;
   }
   const std::vector<std::pair<QString, QString>> values = {
-      {"2 GIVN  Ann   Maria ", "Ann Maria"}, {" 2 GIVN Ann", "Ann"}, {"2 givn Ann 2 GIVN x", "Ann 2 GIVN x"},
-      {"2 GIVN\tAnn  ", "Ann"},              {"2 GIVN", ""},         {"x 2 GIVN Wood", "x Wood"},
+      {"2 GIVN  Ann   Maria ", "Ann Maria"},
+      {" 2 GIVN Ann", "Ann"},
+      {"2 givn Ann 2 GIVN x", "Ann 2 GIVN x"},
+      {"2 GIVN\tAnn  ", "Ann"},
+      {"2 GIVN", ""},
+      {"x 2 GIVN Wood", "x Wood"},
   };
-  for (const auto& [line, value] : values) EXPECT_EQ(NoDoubleSpacesAfterTag(line, "2 GIVN"), value) << line.toStdString();
+  for (const auto& [line, value] : values)
+    EXPECT_EQ(NoDoubleSpacesAfterTag(line, "2 GIVN"), value) << line.toStdString();
   Individual p;
   p.SetSexField("1 SEX F ");
   EXPECT_EQ(p.Sex, "F");

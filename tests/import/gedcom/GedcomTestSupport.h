@@ -40,17 +40,19 @@ class GedcomTest : public RelativeDbTest {
   // person named "GivenName Surname"; a parent the file does not give, or
   // whose row is missing, is empty.
   QStringList Lineage() {
-    return Lines("SELECT a.GivenName || ' ' || a.Surname, f.GivenName || ' ' || f.Surname, "
-                 "m.GivenName || ' ' || m.Surname FROM Ancestors a LEFT JOIN Ancestors f ON f.GedcomId = a.FatherId "
-                 "LEFT JOIN Ancestors m ON m.GedcomId = a.MotherId ORDER BY a.Id",
-                 "%1 <- %2 + %3");
+    return Lines(
+        "SELECT a.GivenName || ' ' || a.Surname, f.GivenName || ' ' || f.Surname, "
+        "m.GivenName || ' ' || m.Surname FROM Ancestors a LEFT JOIN Ancestors f ON f.GedcomId = a.FatherId "
+        "LEFT JOIN Ancestors m ON m.GedcomId = a.MotherId ORDER BY a.Id",
+        "%1 <- %2 + %3");
   }
   // "husband + wife, date, place" of every family in file order.
   QStringList Couples() {
-    return Lines("SELECT f.GivenName || ' ' || f.Surname, m.GivenName || ' ' || m.Surname, c.MarriageDate, "
-                 "c.MarriageLocation FROM Marriages c LEFT JOIN Ancestors f ON f.GedcomId = c.FatherId "
-                 "LEFT JOIN Ancestors m ON m.GedcomId = c.MotherId ORDER BY c.Id",
-                 "%1 + %2, %3, %4");
+    return Lines(
+        "SELECT f.GivenName || ' ' || f.Surname, m.GivenName || ' ' || m.Surname, c.MarriageDate, "
+        "c.MarriageLocation FROM Marriages c LEFT JOIN Ancestors f ON f.GedcomId = c.FatherId "
+        "LEFT JOIN Ancestors m ON m.GedcomId = c.MotherId ORDER BY c.Id",
+        "%1 + %2, %3, %4");
   }
   // The GEDCOM id of the person at that place in the file, from 0.
   qint64 GedcomIdAt(int index) {

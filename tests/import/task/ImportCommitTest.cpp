@@ -4,17 +4,17 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <sys/resource.h>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
-#include <QTemporaryDir>
 #include <csignal>
-#include <sys/resource.h>
 
+#include "common/ImportFileLines.h"
 #include "core/Settings.h"
 #include "core/UserOptions.h"
 #include "import/engine/EngineFixture.h"
-#include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
 #include "model/ICWMethods.h"
 
@@ -209,7 +209,8 @@ TEST_F(ImportCommitTest, ChunkTotalsInSeveralCallsLeaveNoCommittedStateStale) {
   for (int r = 0; r < kRelatives; ++r) {
     Known(QString("G%1").arg(r));
     for (int k = 0; k < kPerPair; ++k)
-      bytes += QString("KIT4,G%1,%2,%3,%4,%5,3000\r\n").arg(r).arg(k + 1).arg(1000).arg(1900).arg(8 + r % 5 + k).toUtf8();
+      bytes +=
+          QString("KIT4,G%1,%2,%3,%4,%5,3000\r\n").arg(r).arg(k + 1).arg(1000).arg(1900).arg(8 + r % 5 + k).toUtf8();
   }
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -343,9 +344,8 @@ TEST_F(ImportCommitTest, TheImportsRowGoesInTheLastChunksCommit) {
 
     const auto& st = trace.statements;
     auto starts = [](const Traced& t, const char* prefix) { return t.sql.startsWith(prefix, Qt::CaseInsensitive); };
-    const auto removal = std::find_if(st.begin(), st.end(), [&](const Traced& t) {
-      return starts(t, "Delete from ImportsUnderWay");
-    });
+    const auto removal =
+        std::find_if(st.begin(), st.end(), [&](const Traced& t) { return starts(t, "Delete from ImportsUnderWay"); });
     ASSERT_NE(removal, st.end());
     EXPECT_TRUE(removal->inTransaction) << "the row is removed in a commit of its own";
     // The commit that holds the removal also holds the chunk's last segments,

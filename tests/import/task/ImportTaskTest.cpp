@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "common/ImportFileLines.h"
 #include "core/UserOptions.h"
 #include "import/engine/EngineFixture.h"
-#include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
 
 #include <sqlite3.h>
@@ -72,18 +72,26 @@ TEST_F(ImportTaskTest, ReadersCountEveryLineAndDispatchTheNonBlankOnes) {
   const struct {
     const char* name;
     bool header;
-    QByteArray file;      // empty: the pasted lines below
+    QByteArray file;  // empty: the pasted lines below
     QStringList pasted;
     qint64 progress;
     qint64 dispatched;
-    QString key;          // a key that must be stored, with its name
+    QString key;  // a key that must be stored, with its name
     QString name2;
   } cases[] = {
       {"header only", true, "Key,Name\r\n", {}, 1, 0, {}, {}},
       {"empty file", true, "", {}, 0, 0, {}, {}},
       {"blank lines", true, "Key,Name\nD-1,Ann\n\n   \r\nD-2,Bob\n", {}, 4, 2, "D-2", "Bob"},
       {"CR line ends", true, "Key,Name\rD-1,Ann\rD-3,Cy", {}, 2, 2, "D-3", "Cy"},
-      {"byte-order mark", false, "\xEF\xBB\xBF" "D-4,Di\n", {}, 1, 1, "D-4", "Di"},
+      {"byte-order mark",
+       false,
+       "\xEF\xBB\xBF"
+       "D-4,Di\n",
+       {},
+       1,
+       1,
+       "D-4",
+       "Di"},
       {"invalid UTF-8", false, "D-5,An\xFFn\n", {}, 1, 1, "D-5", QString("An") + QChar(0xFFFD) + "n"},
       {"tilde in a file", false, "D-6,~1850 Ed\n", {}, 1, 1, "D-6", "1850 Ed"},
       {"paste: header and one line", true, {}, {"D-7,Fay"}, 1, 1, "D-7", "Fay"},
@@ -250,8 +258,8 @@ TEST_F(ImportTaskTest, TwentyThreeAndMeEditsByProviderAndSource) {
 }
 
 TEST_F(ImportTaskTest, ProgressRateTextAndStopQuestionPosts) {
-  for (const auto& [count, rate] : std::vector<std::pair<qint64, qint64>>{
-           {0, 1}, {19, 1}, {20, 2}, {39, 2}, {100, 6}, {1000, 51}, {10000, 501}})
+  for (const auto& [count, rate] :
+       std::vector<std::pair<qint64, qint64>>{{0, 1}, {19, 1}, {20, 2}, {39, 2}, {100, 6}, {1000, 51}, {10000, 501}})
     EXPECT_EQ(ImportEngine::ToProgressRate(count), rate) << count;
 
   engine->ProgressSetup(2200);

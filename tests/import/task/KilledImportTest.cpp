@@ -21,13 +21,13 @@
 #include <sqlite3.h>
 
 #include "TestProject.h"
+#include "common/ImportFileLines.h"
 #include "core/App.h"
 #include "core/Database.h"
+#include "core/Profile.h"
 #include "core/UserOptions.h"
 #include "import/engine/ImportEngine.h"
-#include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
-#include "core/Profile.h"
 
 namespace {
 
@@ -196,9 +196,9 @@ void KillAndComplete(bool inCommit) {
   messages->shown.clear();
   ASSERT_TRUE(App().isConnected = App().OpenDatabase());
   // The open says which file stopped where, once.
-  EXPECT_EQ(messages->Texts(), QStringList{"The import of " + QDir::toNativeSeparators(file) +
-                                           " for Pat stopped after " + QLocale(QLocale::English).toString(stored) +
-                                           " lines.  Import the file again to complete it."});
+  EXPECT_EQ(messages->Texts(),
+            QStringList{"The import of " + QDir::toNativeSeparators(file) + " for Pat stopped after " +
+                        QLocale(QLocale::English).toString(stored) + " lines.  Import the file again to complete it."});
   EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
   EXPECT_EQ(App().db->Select("PRAGMA journal_mode")->ColumnAt(0).StringValue().toLower(), "truncate");
   EXPECT_FALSE(QFileInfo::exists(project.Path() + "-wal"));

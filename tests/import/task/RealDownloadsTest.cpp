@@ -3,12 +3,12 @@
 // the file through a template whose map fits the download's columns.
 // Expected counts and rows were taken from the files by hand.
 
+#include "common/ImportFileLines.h"
 #include "core/UserOptions.h"
 #include "import/BuiltinTemplates.h"
-#include "model/ProfileMethods.h"
 #include "import/engine/EngineFixture.h"
-#include "common/ImportFileLines.h"
 #include "import/task/ImportTask.h"
+#include "model/ProfileMethods.h"
 
 namespace {
 
@@ -170,9 +170,8 @@ TEST_F(RealDownloadsTest, FamilyTreeDnaMatchListSegmentsAndSharedMatches) {
     EXPECT_EQ(twice.keys, 1);
     EXPECT_DOUBLE_EQ(twice.cms, 19.29);
     const QStringList log = LogLines();
-    EXPECT_TRUE(log.contains(
-        R"("Same Key as Earlier Line","Qxqfxkx Yowbwfzhx","Qxqfxkx","","Yowbwfzhx","3/27/2023",)"
-        R"("4th Cousin - Remote","13.44","13.44","","Yowbwfzhf","","","","None","7 cM",)"))
+    EXPECT_TRUE(log.contains(R"("Same Key as Earlier Line","Qxqfxkx Yowbwfzhx","Qxqfxkx","","Yowbwfzhx","3/27/2023",)"
+                             R"("4th Cousin - Remote","13.44","13.44","","Yowbwfzhf","","","","None","7 cM",)"))
         << log.filter("Qxqfxkx").join("\n").toStdString();
   }
 
@@ -222,8 +221,8 @@ TEST_F(RealDownloadsTest, FamilyTreeDnaMatchListSegmentsAndSharedMatches) {
 
 TEST_F(RealDownloadsTest, GedmatchMatchListAndSegments) {
   // Every field after the first begins with a blank, the header too.
-  ASSERT_TRUE(Import("gedmatch/GEDmatch_match_data.csv", "Relatives", kGedmatchMatches, "GedMatch",
-                     "Find Profile in File"));
+  ASSERT_TRUE(
+      Import("gedmatch/GEDmatch_match_data.csv", "Relatives", kGedmatchMatches, "GedMatch", "Find Profile in File"));
   EXPECT_EQ(records, 1000);
   EXPECT_EQ(tallies.value("Added"), 1000) << Summary().toStdString();
   EXPECT_EQ(Outcomes(), 1000);
@@ -282,12 +281,12 @@ TEST_F(RealDownloadsTest, GedmatchKitAsTheProfilesPageStoresItFindsTheProfile) {
   for (MatchKey& k : App().Main().CurrentProfile->MatchKeys)
     if (k.Key == kGedmatchKit) k.Key = stored;
 
-  ASSERT_TRUE(Import("gedmatch/GEDmatch_match_data.csv", "Relatives", kGedmatchMatches, "FTDNA",
-                     "Find Profile in File"));
+  ASSERT_TRUE(
+      Import("gedmatch/GEDmatch_match_data.csv", "Relatives", kGedmatchMatches, "FTDNA", "Find Profile in File"));
   EXPECT_EQ(tallies.value("Skipped other Profile Relatives"), 1000) << Summary().toStdString();
 
-  ASSERT_TRUE(Import("gedmatch/GEDmatch_match_data.csv", "Relatives", kGedmatchMatches, "GedMatch",
-                     "Find Profile in File"));
+  ASSERT_TRUE(
+      Import("gedmatch/GEDmatch_match_data.csv", "Relatives", kGedmatchMatches, "GedMatch", "Find Profile in File"));
   EXPECT_EQ(tallies.value("Added"), 1000) << Summary().toStdString();
   EXPECT_EQ(Outcomes(), 1000);
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative p join MatchKeys k on k.RelativeId = p.RelativeId "

@@ -16,17 +16,31 @@ QString ListHtml(const QStringList& matchIds) {
     body += QStringLiteral("<a href=\"/m/compare/%1/compare/%2\">x</a>").arg(kListTestId.toLower(), id);
   return body + QStringLiteral("</html>");
 }
-const QStringList kCleanList = {"DNA Matches",  "Alpha Match",          "Paternal side",  "1212 cM | 17% shared DNA",
-                                "Common ancestor", "Beta Match",        "Unassigned",     "88 cM | 1% shared DNA",
-                                "Items per page", "50"};
+const QStringList kCleanList = {"DNA Matches",     "Alpha Match", "Paternal side", "1212 cM | 17% shared DNA",
+                                "Common ancestor", "Beta Match",  "Unassigned",    "88 cM | 1% shared DNA",
+                                "Items per page",  "50"};
 }  // namespace
 
 TEST(AncestryCleanUp, WorkedExamplesEntryByEntry) {
-  const QStringList icwInput = {"DNA Matches",    "You and Alpha Match", "Managed by Delta Match", "Half 2nd cousin",
-                                "Shared match:",  "Beta Match",          "Beta Match Show warning", "Paternal side",
-                                "4 segments",     "57 cM",               "Distant relationship",   "Gamma Match",
-                                "Both sides",     "Parent 2's side",     "12 segments",            "1,020 cM",
-                                "View tree",      "Items per page",      "50"};
+  const QStringList icwInput = {"DNA Matches",
+                                "You and Alpha Match",
+                                "Managed by Delta Match",
+                                "Half 2nd cousin",
+                                "Shared match:",
+                                "Beta Match",
+                                "Beta Match Show warning",
+                                "Paternal side",
+                                "4 segments",
+                                "57 cM",
+                                "Distant relationship",
+                                "Gamma Match",
+                                "Both sides",
+                                "Parent 2's side",
+                                "12 segments",
+                                "1,020 cM",
+                                "View tree",
+                                "Items per page",
+                                "50"};
   struct Case {
     const char* name;
     QStringList input;
@@ -34,10 +48,26 @@ TEST(AncestryCleanUp, WorkedExamplesEntryByEntry) {
     QStringList expected;
   } cases[] = {
       {"relatives",
-       {"DNA Matches", "Sort by relationship", "Alpha Match", "Alpha Match", "Paternal side", "Managed by Delta Match",
-        "2nd cousin", "1,212 cM | 17% shared DNA", "Common ancestor", "More options", "", "Beta Match profile photo",
-        "Beta Match Show warning", "Parent 1's side", "Public linked tree", "88 cM | 1% shared DNA", "View match",
-        "Compare", "Items per page", "50"},
+       {"DNA Matches",
+        "Sort by relationship",
+        "Alpha Match",
+        "Alpha Match",
+        "Paternal side",
+        "Managed by Delta Match",
+        "2nd cousin",
+        "1,212 cM | 17% shared DNA",
+        "Common ancestor",
+        "More options",
+        "",
+        "Beta Match profile photo",
+        "Beta Match Show warning",
+        "Parent 1's side",
+        "Public linked tree",
+        "88 cM | 1% shared DNA",
+        "View match",
+        "Compare",
+        "Items per page",
+        "50"},
        true,
        kCleanList},
       {"icws",
@@ -117,9 +147,9 @@ TEST_F(WebPasteTest, AncestryIdentificationFailures) {
   EXPECT_FALSE(page.GetAnProfileId(Clip("SourceURL:https://x/list/" + merged + "\r\n<html>", {"a"})));
   App().Options->UsePrimaryKey = false;
   EXPECT_TRUE(page.GetAnProfileId(Clip("SourceURL:https://x/list/" + merged + "\r\n<html>", {"a"})));
-  EXPECT_EQ(messages->Texts(), (QStringList{WebPaste::ErrMsgText("Profile not found", ""),
-                                            "Select the correct profile first",
-                                            "Cannot load data for a merged relative"}));
+  EXPECT_EQ(messages->Texts(),
+            (QStringList{WebPaste::ErrMsgText("Profile not found", ""), "Select the correct profile first",
+                         "Cannot load data for a merged relative"}));
 }
 
 TEST_F(WebPasteTest, AncestryBlanksCollapseOnACopyOnly) {
@@ -164,8 +194,7 @@ TEST_F(WebPasteTest, AncestryMatchListKeyRules) {
     QString message;  // empty: listed
   } cases[] = {
       {"a TRAITS first key is dropped", {"TRAITS-overview-0000000000000000000", kAlpha, kBeta}, ""},
-      {"a later TRAITS key is kept", {kAlpha, "TRAITS-overview-0000000000000000000", kBeta},
-       "Invalid clipboard data "},
+      {"a later TRAITS key is kept", {kAlpha, "TRAITS-overview-0000000000000000000", kBeta}, "Invalid clipboard data "},
       {"a link that comes back counts again", {kAlpha, kBeta, kAlpha}, "Invalid clipboard data "},
       {"no link of the profile", {}, "Invalid clipboard data"},
   };
@@ -196,7 +225,8 @@ TEST_F(WebPasteTest, AncestryPagesCutShortOrWithoutHtml) {
   EXPECT_EQ(messages->Texts(), QStringList{WebPaste::ErrMsgText("No relative data found", "")});
   // A shared-DNA line before any side line.
   messages->shown.clear();
-  page.Paste(1, Clip(ListHtml({kAlpha}), {"DNA Matches", "Zed", "88 cM | 1%", "Common ancestor", "Alpha", "Paternal side", "Items per page", "50"}));
+  page.Paste(1, Clip(ListHtml({kAlpha}), {"DNA Matches", "Zed", "88 cM | 1%", "Common ancestor", "Alpha",
+                                          "Paternal side", "Items per page", "50"}));
   EXPECT_EQ(messages->Texts().value(0), WebPaste::ErrMsgText("Invalid clipboard data", ""));
   // Plain text only.
   messages->shown.clear();

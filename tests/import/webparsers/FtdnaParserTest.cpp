@@ -60,25 +60,43 @@ TEST_F(WebPasteTest, FtdnaMatchListWalk) {
     QStringList keys;
   } cases[] = {
       {"a short name inside a longer one's chunk takes the last chunk",
-       Links({kJane + " Ann Lee", kBob + " Ann Leeward"}), Card("Ann Lee", "80", "20") + Card("Ann Leeward", "60", "10"),
-       {"Ann Lee", "Ann Leeward"}, {kBob, kBob}},
-      {"letter case is ignored in markers and names", Links({kJane + " JANE SMITH"}),
-       {"", "jane smith", "SHARED DNA", "50 cM", "longest block", "9 cM", "MATCH DATE: x"}, {"jane smith"}, {kJane}},
-      {"a name in no chunk is passed over", Links({kJane + " Jane"}), Card("Nobody", "50", "9") + Card("Jane", "40", "8"),
-       {"Jane"}, {kJane}},
-      {"two date lines add the relative once", Links({kJane + " Jane"}), Card("Jane", "50", "9") << "Match date: again",
-       {"Jane"}, {kJane}},
+       Links({kJane + " Ann Lee", kBob + " Ann Leeward"}),
+       Card("Ann Lee", "80", "20") + Card("Ann Leeward", "60", "10"),
+       {"Ann Lee", "Ann Leeward"},
+       {kBob, kBob}},
+      {"letter case is ignored in markers and names",
+       Links({kJane + " JANE SMITH"}),
+       {"", "jane smith", "SHARED DNA", "50 cM", "longest block", "9 cM", "MATCH DATE: x"},
+       {"jane smith"},
+       {kJane}},
+      {"a name in no chunk is passed over",
+       Links({kJane + " Jane"}),
+       Card("Nobody", "50", "9") + Card("Jane", "40", "8"),
+       {"Jane"},
+       {kJane}},
+      {"two date lines add the relative once",
+       Links({kJane + " Jane"}),
+       Card("Jane", "50", "9") << "Match date: again",
+       {"Jane"},
+       {kJane}},
       {"a name without a date line is replaced by the next",
-       Links({kJane + " Jane", kBob + " Bob"}), QStringList{"", "Jane", "Shared DNA", "50 cM"} + Card("Bob", "40", "8"),
-       {"Bob"}, {kBob}},
+       Links({kJane + " Jane", kBob + " Bob"}),
+       QStringList{"", "Jane", "Shared DNA", "50 cM"} + Card("Bob", "40", "8"),
+       {"Bob"},
+       {kBob}},
       {"a name holding a comma never matches", Links({kJane + " Smith, Jane"}), Card("Smith, Jane", "50", "9"), {}, {}},
       {"a date line the page source also holds is not a name",
        Links({kJane + " Jane 01/02/2023", kBob + " Bob 03/04/2023"}),
        {"Matches", "Jane", "Shared DNA", "50 cM", "Longest Block", "9 cM", "Match date:", "01/02/2023", "Bob",
         "Shared DNA", "40 cM", "Longest Block", "8 cM", "Match date:", "03/04/2023"},
-       {"Jane", "Bob"}, {kJane, kBob}},
-      {"a list ending in line ends is read whole", Links({kJane + " Jane"}), Card("Jane", "50", "9") << "" << "",
-       {"Jane"}, {kJane}},
+       {"Jane", "Bob"},
+       {kJane, kBob}},
+      {"a list ending in line ends is read whole",
+       Links({kJane + " Jane"}),
+       Card("Jane", "50", "9") << ""
+                               << "",
+       {"Jane"},
+       {kJane}},
   };
   for (const Case& c : cases) {
     messages->shown.clear();
@@ -145,8 +163,11 @@ TEST_F(WebPasteTest, FtdnaInCommonWithList) {
   const qint64 other = AddRelative("Other", kFT);
   AddKey(other, "MERGEDOWNER0000000000000", kFT, false);
   messages->shown.clear();
-  page.Paste(2, Clip(Links({"MERGEDOWNER0000000000000 Owner", kBob + " Bob"}),
-                     QString("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\n\r\nBob\r\nLongest Block\r\n9 cM").split("\r\n")));
+  page.Paste(
+      2,
+      Clip(
+          Links({"MERGEDOWNER0000000000000 Owner", kBob + " Bob"}),
+          QString("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\n\r\nBob\r\nLongest Block\r\n9 cM").split("\r\n")));
   EXPECT_EQ(messages->Texts(), QStringList{"Cannot add ICWs for a merged Relative"});
   EXPECT_TRUE(page.ICWs.empty());
 }
@@ -170,8 +191,7 @@ TEST_F(WebPasteTest, FtdnaChromosomeTable) {
   EXPECT_EQ(first.RelativeId2, jane);
   EXPECT_EQ(page.ICWs[1]->Chr, 23);
   EXPECT_EQ(page.ICWs[2]->MatchId2, kBob);
-  EXPECT_EQ(page.SegmentRows[0].Cells,
-            (QStringList{"Jane Smith", kJane, "7", "12.3", "23.5", "15.2", "1,234", ""}));
+  EXPECT_EQ(page.SegmentRows[0].Cells, (QStringList{"Jane Smith", kJane, "7", "12.3", "23.5", "15.2", "1,234", ""}));
   EXPECT_EQ(page.SegmentRows[0].Tag, jane);
   EXPECT_EQ(page.SegmentRows[2].Cells[7], "New");
 

@@ -10,8 +10,9 @@ using namespace webpaste_test;
 
 TEST_F(WebPasteTest, KeptFuzzInputsEndWithAReport) {
   const QDir dir(QStringLiteral(TARNWICK_FIXTURES "/fuzz"));
-  const QStringList files = dir.entryList({"paste-ancestry-*", "paste-23andme-*", "paste-ftdna-*", "paste-gedmatch-*",
-                                                "paste-myheritage-*"}, QDir::Files, QDir::Name);
+  const QStringList files =
+      dir.entryList({"paste-ancestry-*", "paste-23andme-*", "paste-ftdna-*", "paste-gedmatch-*", "paste-myheritage-*"},
+                    QDir::Files, QDir::Name);
   ASSERT_FALSE(files.isEmpty());
   for (const QString& name : files) {
     QFile f(dir.filePath(name));
@@ -19,9 +20,9 @@ TEST_F(WebPasteTest, KeptFuzzInputsEndWithAReport) {
     const PasteInput in = ToPasteInput(f.readAll());
     WebPaste replay;
     replay.PasteProfile = App().Main().CurrentProfile;
-    replay.SourceId = name.startsWith("paste-ancestry") ? kAn
-                      : name.startsWith("paste-ftdna")    ? 2
-                      : name.startsWith("paste-gedmatch") ? 3
+    replay.SourceId = name.startsWith("paste-ancestry")     ? kAn
+                      : name.startsWith("paste-ftdna")      ? 2
+                      : name.startsWith("paste-gedmatch")   ? 3
                       : name.startsWith("paste-myheritage") ? 6
                                                             : k23;
     App().db->Begin();

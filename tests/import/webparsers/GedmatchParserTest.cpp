@@ -154,7 +154,8 @@ TEST_F(GedmatchTest, OneToManyOnAProfileList) {
   ASSERT_GT(alice, 0);
   EXPECT_EQ(RelativeMethods::ToRelativeField(alice, "Sex"), "F");
   EXPECT_EQ(RelativeMethods::ToRelativeField(alice, "MaternalHaplogroup"), "H1");
-  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where ProfileId = ? and RelativeId = ?", {profile, alice}), 1);
+  EXPECT_EQ(Count("Select count(*) from ProfileToRelative where ProfileId = ? and RelativeId = ?", {profile, alice}),
+            1);
   EXPECT_EQ(page.ICWs[0]->ImportNote, "New");
   EXPECT_DOUBLE_EQ(page.ICWs[0]->cMS, 35.7);
   EXPECT_DOUBLE_EQ(page.ICWs[0]->LargestSegment, 12);
@@ -204,9 +205,9 @@ TEST_F(GedmatchTest, OneToManyOfAnotherPersonAndRefusedKits) {
 
   // No heading, a heading as the last line, a blank kit line (dropped, so
   // that a table row stands where the kit should).
-  for (const QStringList& lines : {QStringList{"GEDmatch", Row("K1", "A", "M", "1", "1")},
-                                   QStringList{"x", "One-to-many DNA comparison"},
-                                   QStringList{"One-to-many DNA comparison", " \t ", Row("K1", "A", "M", "1", "1")}}) {
+  for (const QStringList& lines :
+       {QStringList{"GEDmatch", Row("K1", "A", "M", "1", "1")}, QStringList{"x", "One-to-many DNA comparison"},
+        QStringList{"One-to-many DNA comparison", " \t ", Row("K1", "A", "M", "1", "1")}}) {
     messages->shown.clear();
     page.Paste(2, Clip(kHtml, lines));
     EXPECT_EQ(messages->Texts(), QStringList{WebPaste::ErrMsgText("Relative Key not found on page", "")});
@@ -243,7 +244,8 @@ TEST_F(GedmatchTest, OneToOneNumberStyleFromThePositions) {
       {"a word for a number", {"11\t69231796\t83487889\tabout 15\t2157"}},
       {"no chromosome number", {"X\t69231796\t83487889\t15.5\t2157"}},
   };
-  for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+  for (const QLocale& locale :
+       {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
     QLocale::setDefault(locale);
     const std::string where = locale.name().toStdString();
     for (const Read& r : reads) {
@@ -261,11 +263,13 @@ TEST_F(GedmatchTest, OneToOneNumberStyleFromThePositions) {
       EXPECT_DOUBLE_EQ(page.ICWs[1]->cMS, 7) << r.what << " " << where;
     }
     const qint64 stored = Relatives();
-    App().db->Execute("Delete from MatchKeys where MatchKey = ? or MatchKey = ?", {QString("A123456"), QString("T987654")});
+    App().db->Execute("Delete from MatchKeys where MatchKey = ? or MatchKey = ?",
+                      {QString("A123456"), QString("T987654")});
     for (const Refused& r : refusals) {
       messages->shown.clear();
       page.Paste(3, table(r.rows));
-      EXPECT_EQ(messages->Texts(), QStringList{WebPaste::ErrMsgText("Invalid clipboard data", "")}) << r.what << " " << where;
+      EXPECT_EQ(messages->Texts(), QStringList{WebPaste::ErrMsgText("Invalid clipboard data", "")})
+          << r.what << " " << where;
       EXPECT_TRUE(page.ICWs.empty()) << r.what << " " << where;
       EXPECT_TRUE(page.SegmentRows.empty()) << r.what << " " << where;
       // The heading's kits are not stored for a refused table.

@@ -23,8 +23,8 @@ QString ListHtml(const QStringList& pairs) {
   return html + QStringLiteral("</html>");
 }
 QStringList Card(const QString& name) {
-  return {name, "1.0% (70.0 cM)", "Shared DNA", "3", "Shared segments", "30.0 cM", "Largest segment",
-          "Review DNA Match", "View tree"};
+  return {name,      "1.0% (70.0 cM)",  "Shared DNA",       "3",        "Shared segments",
+          "30.0 cM", "Largest segment", "Review DNA Match", "View tree"};
 }
 }  // namespace
 
@@ -67,11 +67,15 @@ TEST_F(MyHeritageTest, ChecksBeforeAnyListIsCleared) {
     ClipboardData clip;
     QStringList texts;
   } cases[] = {
-      {1, Clip(ListHtml({kOtherProfile + "-" + kMatch1 + " First Match"}), Card("First Match") << "x"),
+      {1,
+       Clip(ListHtml({kOtherProfile + "-" + kMatch1 + " First Match"}), Card("First Match") << "x"),
        {WebPaste::ErrMsgText("Incorrect Profile", ".   Select correct profile on MH")}},
-      {3, Clip("SourceURL:x&match_ids=" + kProfileKey + "-", {"x"}), {WebPaste::ErrMsgText("Invalid clipboard data", "")}},
+      {3,
+       Clip("SourceURL:x&match_ids=" + kProfileKey + "-", {"x"}),
+       {WebPaste::ErrMsgText("Invalid clipboard data", "")}},
       // A failure of the walk: its own box, then the page's empty-list box.
-      {1, Clip("<html>no anchors</html>", {"x"}),
+      {1,
+       Clip("<html>no anchors</html>", {"x"}),
        {WebPaste::ErrMsgText("Invalid clipboard data", ""), WebPaste::ErrMsgText("No valid data found", "")}},
   };
   for (const Case& c : cases) {
@@ -124,8 +128,7 @@ TEST_F(MyHeritageTest, SegmentTable) {
   EXPECT_EQ(m.SNPs, 1234);
   EXPECT_EQ(m.RelativeData->RelativeName, "First Match");
   EXPECT_EQ(page.ICWs[1]->Chr, 23);
-  EXPECT_EQ(page.SegmentRows[0].Cells,
-            (QStringList{"First Match", kMatch1, "7", "12.3", "23.5", "15.2", "1,234", ""}));
+  EXPECT_EQ(page.SegmentRows[0].Cells, (QStringList{"First Match", kMatch1, "7", "12.3", "23.5", "15.2", "1,234", ""}));
   // 6.9 is below the minimum of 7; 7.0 is not.
   EXPECT_EQ(Cells(page.SegmentRows, 7), (QStringList{"", "< 7 cMs", ""}));
   EXPECT_EQ(page.SegmentRows[0].Tag, first);

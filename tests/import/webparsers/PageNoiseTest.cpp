@@ -19,15 +19,30 @@ constexpr qint64 kMH = 6;
 QString Num(double v) { return QString::number(v, 'g', 17); }
 
 QString Describe(const Relative& r) {
-  return QStringList{r.RelativeName, r.PrimaryKey,         r.Side,      Num(r.TotalCMS), QString::number(r.TotalSegments),
-                     Num(r.LargestSegment), r.MRCANote, r.Hint ? "hint" : ""}
+  return QStringList{r.RelativeName,
+                     r.PrimaryKey,
+                     r.Side,
+                     Num(r.TotalCMS),
+                     QString::number(r.TotalSegments),
+                     Num(r.LargestSegment),
+                     r.MRCANote,
+                     r.Hint ? "hint" : ""}
       .join('|');
 }
 
 QString Describe(const Match& m) {
-  QStringList parts = {m.MatchId1,         m.MatchId2,        QString::number(m.RelativeId1), QString::number(m.RelativeId2),
-                       QString::number(m.Chr), Num(m.StartPoint), Num(m.EndPoint),           Num(m.cMS),
-                       QString::number(m.SNPs), QString::number(m.NumSegments), m.ProfileSide, m.ImportNote};
+  QStringList parts = {m.MatchId1,
+                       m.MatchId2,
+                       QString::number(m.RelativeId1),
+                       QString::number(m.RelativeId2),
+                       QString::number(m.Chr),
+                       Num(m.StartPoint),
+                       Num(m.EndPoint),
+                       Num(m.cMS),
+                       QString::number(m.SNPs),
+                       QString::number(m.NumSegments),
+                       m.ProfileSide,
+                       m.ImportNote};
   if (m.RelativeData) parts << "data " + Describe(*m.RelativeData);
   return parts.join('|');
 }
@@ -127,16 +142,18 @@ TEST_F(PageNoiseTest, EveryFixtureReadsTheSameUnderEveryNoise) {
 TEST_F(PageNoiseTest, APageCutShortIsRefusedUnderNoise) {
   // A match list ending at its "Shared DNA" label: the noise does not turn
   // it into a row.
-  const QString html = "Version:0.9\r\nSourceURL:https://www.familytreedna.com/my/matches\r\n"
-                       "<a href=\"/profile?ekit=A1B2C3D4E5F6A7B8C9D0E1F2&p=1\">Jane</a>";
+  const QString html =
+      "Version:0.9\r\nSourceURL:https://www.familytreedna.com/my/matches\r\n"
+      "<a href=\"/profile?ekit=A1B2C3D4E5F6A7B8C9D0E1F2&p=1\">Jane</a>";
   const ClipboardData cut = Clip(html, {"Matches", "Jane", "Shared DNA"});
   for (const Noise& n : kNoise) {
     ClipboardData noisy = cut;
     noisy.Text = n.apply(cut.Text);
     const QStringList outcome = Outcome(kFT, 1, noisy);
     // The failure's own box comes first (the dispatch's report follows).
-    EXPECT_TRUE(outcome.filter(QRegularExpression("^messages ")).value(0).startsWith(
-        "messages " + WebPaste::ErrMsgText("Invalid clipboard data", "")))
+    EXPECT_TRUE(outcome.filter(QRegularExpression("^messages "))
+                    .value(0)
+                    .startsWith("messages " + WebPaste::ErrMsgText("Invalid clipboard data", "")))
         << n.what << ": " << outcome.join("\n").toStdString();
     EXPECT_FALSE(outcome.first().startsWith("row ")) << n.what;
   }

@@ -10,8 +10,8 @@ namespace {
 QString Links(const QStringList& entries) {
   QString html = QStringLiteral("Version:0.9\r\nSourceURL:https://you.23andme.com/family/relatives/\r\n<html>");
   for (const QString& e : entries)
-    html += QStringLiteral("<a href=\"https://you.23andme.com/profile/%1/\">%2</a>").arg(e.section(' ', 0, 0),
-                                                                                         e.section(' ', 1));
+    html += QStringLiteral("<a href=\"https://you.23andme.com/profile/%1/\">%2</a>")
+                .arg(e.section(' ', 0, 0), e.section(' ', 1));
   return html + QStringLiteral("</html>");
 }
 }  // namespace
@@ -31,9 +31,15 @@ TEST_F(WebPasteTest, TwentyThreeCountLines) {
       {{"A", "B", "C", "D", "DNA Shared, 3 segments"}, "C", 0.0, 0, ""},
       // A note between name and relationship (a blank line after it or
       // not): the line two above holds no link, so it is the note.
-      {{"C", "Shares great-grandparents", "", "D", "1.00% DNA Shared, 2 segments"}, "C", 74.4, 2,
+      {{"C", "Shares great-grandparents", "", "D", "1.00% DNA Shared, 2 segments"},
+       "C",
+       74.4,
+       2,
        "Shares great-grandparents"},
-      {{"C", "Shares great-grandparents", "D", "1.00% DNA Shared, 2 segments"}, "C", 74.4, 2,
+      {{"C", "Shares great-grandparents", "D", "1.00% DNA Shared, 2 segments"},
+       "C",
+       74.4,
+       2,
        "Shares great-grandparents"},
       // A "---" rule with text above it forces the fallback.
       {{"C", "Note", "X", "---", "1.00% DNA Shared, 2 segments"}, "C", 74.4, 2, "Note"},
@@ -128,12 +134,20 @@ TEST_F(WebPasteTest, TwentyThreeSharedViewRefusalsAndUnlinkedNames) {
     AddKey(owner, "primary" + QString::number(i), k23);
     AddKey(owner, key, k23, false);
     links << key + " Merged" + QString::number(i);
-    lines << "Merged" + QString::number(i) << "cousin" << "(1.0% you)" << "(0.5% page)";
+    lines << "Merged" + QString::number(i) << "cousin"
+          << "(1.0% you)"
+          << "(0.5% page)";
   }
   // A card whose name is in no link: passed over as a whole.
-  lines << "Nobody Linked" << "cousin" << "(2.0% you)" << "(1.0% page)";
+  lines << "Nobody Linked"
+        << "cousin"
+        << "(2.0% you)"
+        << "(1.0% page)";
   links << "g7g7g7g7g7g7g7g7 Last";
-  lines << "Last" << "cousin" << "(3.0% you)" << "(1.5% page)";
+  lines << "Last"
+        << "cousin"
+        << "(3.0% you)"
+        << "(1.5% page)";
   page.Paste(2, Clip(Links(links), lines));
   EXPECT_EQ(hooks.status, "3 merged relatives skipped");
   EXPECT_EQ(page.myICWs.size(), 4u);

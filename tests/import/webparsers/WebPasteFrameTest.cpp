@@ -23,8 +23,9 @@ TEST(WebPasteTextTest, ClipboardValueAndNumberForms) {
   EXPECT_EQ(WebPasteText::CollapseBlanks("a     b  c \t  d"), "a b c \t d");
   // Any line end; lines of only white space dropped; cells' tabs kept.
   const QChar nbsp(0x00A0), narrow(0x202F);
-  EXPECT_EQ(WebPasteText::PageLines(QString("a\r\n\r\nb\nc\rd\t\r\n \t") + nbsp + "\r\ne" + nbsp + "f" + narrow + "g\r\n"),
-            (QStringList{"a", "b", "c", "d\t", "e f g"}));
+  EXPECT_EQ(
+      WebPasteText::PageLines(QString("a\r\n\r\nb\nc\rd\t\r\n \t") + nbsp + "\r\ne" + nbsp + "f" + narrow + "g\r\n"),
+      (QStringList{"a", "b", "c", "d\t", "e f g"}));
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   EXPECT_EQ(WebPasteText::FormatOneDecimal(1234.56), "1234.6");
   EXPECT_EQ(WebPasteText::FormatOneDecimal(987), "987.0");
@@ -42,7 +43,8 @@ TEST_F(WebPasteTest, DispatchRefusalsAndTheErrorReport) {
 
   // The box: seven lines, eight with a hint.
   EXPECT_EQ(WebPaste::ErrMsgText("No valid data found", "").split("\r\n").size(), 7);
-  const QStringList withHint = WebPaste::ErrMsgText("Incorrect Profile", ".   Select correct profile on MH").split("\r\n");
+  const QStringList withHint =
+      WebPaste::ErrMsgText("Incorrect Profile", ".   Select correct profile on MH").split("\r\n");
   EXPECT_EQ(withHint, (QStringList{"Copy/Paste Error:  Incorrect Profile", "", "Did you:", "",
                                    ".   Select correct profile on MH", ".   Select the correct source?",
                                    ".   Use Chrome browser?", ".   Copy the entire page (Ctrl-A, Ctrl-C)?"}));
@@ -187,7 +189,7 @@ TEST_F(WebPasteTest, SaveSegments) {
     m->RelativeData->TotalCMS = 100;
     return m;
   };
-  page.ICWs = {segment(7.0, "", 1, "END2"),       segment(6.9, "", 2, "END2"),     segment(20, "Duplicate", 3, "END3"),
+  page.ICWs = {segment(7.0, "", 1, "END2"), segment(6.9, "", 2, "END2"), segment(20, "Duplicate", 3, "END3"),
                segment(20, "Merged", 4, "END4"), segment(12, "New", 5, "END2")};
   EXPECT_EQ(page.UpdateSegments(), WebPaste::Saved::Done);
   EXPECT_EQ(hooks.status, "2 added/updated");

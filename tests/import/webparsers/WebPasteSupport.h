@@ -12,8 +12,8 @@
 #include "TestSupport.h"
 #include "core/App.h"
 #include "core/MainHooks.h"
-#include "import/webparsers/WebPaste.h"
 #include "core/Profile.h"
+#include "import/webparsers/WebPaste.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << "[" << l.join(" | ").toStdString() << "]"; }

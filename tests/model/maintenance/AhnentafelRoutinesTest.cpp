@@ -89,12 +89,9 @@ TEST_F(AhnentafelRoutinesTest, RemoveAhnentafelsWithoutParents) {
     bool removed;
   };
   const Case cases[] = {
-      {"only Seq 1", {1}, true},
-      {"mother only", {1, 3}, false},
-      {"father only", {1, 2}, false},
-      {"grandparents without 2 or 3", {1, 4, 5, 6, 7}, true},
-      {"no Seq 1", {4, 5}, false},
-      {"two Seq 1 rows", {1, 1, 8}, true},
+      {"only Seq 1", {1}, true},      {"mother only", {1, 3}, false},
+      {"father only", {1, 2}, false}, {"grandparents without 2 or 3", {1, 4, 5, 6, 7}, true},
+      {"no Seq 1", {4, 5}, false},    {"two Seq 1 rows", {1, 1, 8}, true},
   };
   std::vector<qint64> ids;
   for (const Case& c : cases) ids.push_back(Tree(c.name, c.seqs));

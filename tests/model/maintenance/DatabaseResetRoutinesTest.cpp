@@ -6,9 +6,9 @@
 
 #include <QFile>
 
+#include "../MergeTestSupport.h"
 #include "../SegmentFixture.h"
 #include "core/TableStamps.h"
-#include "../MergeTestSupport.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
 
@@ -92,8 +92,8 @@ TEST_F(DatabaseResetRoutinesTest, DeleteAllRelativeDataKeepsTheProfilesAndTheWor
   ASSERT_TRUE(MaintenanceRoutines::DeleteAllRelativeData(&error)) << error.message.toStdString();
   EXPECT_EQ(Ids("SELECT Id FROM Relatives ORDER BY Id"), QStringLiteral("%1,%2,%3").arg(own1).arg(own2).arg(unflagged));
   EXPECT_EQ(Ids("SELECT MatchKey FROM MatchKeys"), "kit1");
-  for (const char* t : {"Ahnentafels", "ProfileToMatches", "Matches", "RelativeNotes", "RelativeLinks",
-                        "ProfileToRelative"})
+  for (const char* t :
+       {"Ahnentafels", "ProfileToMatches", "Matches", "RelativeNotes", "RelativeLinks", "ProfileToRelative"})
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM %1").arg(t)), 0) << t;
   EXPECT_EQ(Count("SELECT count(*) FROM Profiles"), 3);
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 2);  // the unflagged relative's with own1, and the profiles'
@@ -116,7 +116,8 @@ TEST_F(DatabaseResetRoutinesTest, DeleteAllRelativeDataRemovesNothingWhenAStatem
   const qint64 a = Person("A", false);
   Attach(a, p);
   const QString before = Snapshot();
-  ASSERT_TRUE(app.db->Execute("CREATE TEMP TRIGGER keep BEFORE DELETE ON Relatives BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+  ASSERT_TRUE(
+      app.db->Execute("CREATE TEMP TRIGGER keep BEFORE DELETE ON Relatives BEGIN SELECT RAISE(ABORT, 'kept'); END"));
   DatabaseError error;
   EXPECT_FALSE(MaintenanceRoutines::DeleteAllRelativeData(&error));
   EXPECT_EQ(error.message, "kept");
@@ -130,10 +131,12 @@ TEST_F(DatabaseResetRoutinesTest, DeleteAllRelativeDataStoppedHalfWayTakesEveryP
   for (qint64 r : {a, b}) Attach(r, p);
   Icw(a, b);
   // Enough segments that the deletes take several slices.
-  ASSERT_TRUE(app.db->Execute(QStringLiteral(
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
-      "INSERT INTO Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs) "
-      "SELECT %1, %2, 1 + i % 22, i, i + 5, 7.5 FROM n").arg(own).arg(a)));
+  ASSERT_TRUE(
+      app.db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                                     "INSERT INTO Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs) "
+                                     "SELECT %1, %2, 1 + i % 22, i, i + 5, 7.5 FROM n")
+                          .arg(own)
+                          .arg(a)));
   const auto before = DigestTables();
 
   MaintenanceRunner runner;
@@ -154,8 +157,8 @@ TEST_F(DatabaseResetRoutinesTest, DeleteAllRelativeDataStoppedHalfWayTakesEveryP
   // Run again to its end: what the one-shot deletes left.
   ASSERT_TRUE(MaintenanceRoutines::DeleteAllRelativeData(nullptr));
   EXPECT_EQ(Ids("SELECT Id FROM Relatives"), QString::number(own));
-  for (const char* t : {"Ahnentafels", "ProfileToMatches", "Matches", "RelativeNotes", "RelativeLinks",
-                        "ProfileToRelative", "ICWs"})
+  for (const char* t :
+       {"Ahnentafels", "ProfileToMatches", "Matches", "RelativeNotes", "RelativeLinks", "ProfileToRelative", "ICWs"})
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM %1").arg(t)), 0) << t;
 }
 
@@ -238,8 +241,8 @@ class FTDNAKeysTest : public DatabaseResetRoutinesTest {
     Key(Relative("Jane Doe", 2), 2, "K2", "Jane Doe");
     Key(Relative("Jane Doe", 2), 2, "K3", "jane  doe.");
     Key(Relative("Carl White", 1), 1, "K5", "Carl White");  // another source
-    Key(Relative("Other", 1), 1, "X9", "Other");             // a key known at another source
-    Key(Relative("Dr.", 2), 2, "K6", "Dr.");                 // a name that cleans to nothing
+    Key(Relative("Other", 1), 1, "X9", "Other");            // a key known at another source
+    Key(Relative("Dr.", 2), 2, "K6", "Dr.");                // a name that cleans to nothing
   }
   static QByteArray Line(const QByteArray& name, const QByteArray& key, int fields = 12) {
     QByteArray out = name;
@@ -257,22 +260,23 @@ class FTDNAKeysTest : public DatabaseResetRoutinesTest {
     const QList<QByteArray> lines = {
         "Full Name,Match Date,f3,f4,f5,f6,f7,f8,f9,f10,f11,Match Key",
         Line("\"Smith, John\"", "NEW1"),
-        Line("Bob Brown", "NEW2") + ",extra",                // 13 fields
-        Line("Bob Brown", "NEW6", 11),                       // 11 fields
+        Line("Bob Brown", "NEW2") + ",extra",  // 13 fields
+        Line("Bob Brown", "NEW6", 11),         // 11 fields
         "",
-        Line("Jane Doe", "NEW3"),                            // a repeated name
-        Line("Carl White", "NEW4"),                          // known at another source only
-        Line("\"Smith, John\"", "X9"),                       // key known at another source
-        Line("Bob Brown", "NEW2"),                           // the same key again
-        Line("Mr.", "NEW8"),                                 // a name that cleans to nothing
-        Line("\"Smith, John\"", " "),                        // no key
+        Line("Jane Doe", "NEW3"),       // a repeated name
+        Line("Carl White", "NEW4"),     // known at another source only
+        Line("\"Smith, John\"", "X9"),  // key known at another source
+        Line("Bob Brown", "NEW2"),      // the same key again
+        Line("Mr.", "NEW8"),            // a name that cleans to nothing
+        Line("\"Smith, John\"", " "),   // no key
         "   ",
     };
     return Write("\xEF\xBB\xBF" + lines.join("\r\n"));
   }
   QString NewKeys() {
-    return Ids("SELECT MatchKey || ':' || RelativeId || ':' || MatchSource || ':' || MatchName || ':' || isPrimaryKey "
-               "FROM MatchKeys WHERE MatchKey LIKE 'NEW%' ORDER BY MatchKey");
+    return Ids(
+        "SELECT MatchKey || ':' || RelativeId || ':' || MatchSource || ':' || MatchName || ':' || isPrimaryKey "
+        "FROM MatchKeys WHERE MatchKey LIKE 'NEW%' ORDER BY MatchKey");
   }
   qint64 john = -1, bob = -1;
 };
@@ -302,16 +306,18 @@ TEST_F(FTDNAKeysTest, NothingIsHalfAdded) {
        FTDNAKeysResult::FileFailed},
       {"not UTF-8 after a good line",
        [&] {
-         return Write(Line("Name", "Match Key") + "\n" + Line("Bob Brown", "NEW2") + "\n" + Line("Caf\xE9", "NEW7") +
-                          "\n",
-                      "latin1_Family_Finder_Matches.csv");
+         return Write(
+             Line("Name", "Match Key") + "\n" + Line("Bob Brown", "NEW2") + "\n" + Line("Caf\xE9", "NEW7") + "\n",
+             "latin1_Family_Finder_Matches.csv");
        },
        FTDNAKeysResult::FileFailed},
-      {"binary file", [&] { return Write(QByteArray("h\n\0\0", 4), "binary_Family_Finder_Matches.csv"); }, FTDNAKeysResult::FileFailed},
+      {"binary file", [&] { return Write(QByteArray("h\n\0\0", 4), "binary_Family_Finder_Matches.csv"); },
+       FTDNAKeysResult::FileFailed},
       {"an insert fails",
        [&] {
-         app.db->Execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON MatchKeys WHEN NEW.MatchKey = 'NEW2' "
-                         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+         app.db->Execute(
+             "CREATE TEMP TRIGGER refuse BEFORE INSERT ON MatchKeys WHEN NEW.MatchKey = 'NEW2' "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
          return good;
        },
        FTDNAKeysResult::DatabaseFailed},
@@ -353,13 +359,13 @@ TEST_F(FTDNAKeysTest, AListWithoutAKeyColumnIsRefusedWhole) {
     const char* text;
     bool key;
   };
-  const Heading headings[] = {{"Match Key", true}, {"MatchKey", true}, {"Kit Number", true}, {"ResultID", true},
-                              {"match_id", true},  {"mtDNA Haplogroup", false}, {"Middle Name", false},
-                              {"Notes", false},    {"", false}};
+  const Heading headings[] = {{"Match Key", true},    {"MatchKey", true}, {"Kit Number", true},
+                              {"ResultID", true},     {"match_id", true}, {"mtDNA Haplogroup", false},
+                              {"Middle Name", false}, {"Notes", false},   {"", false}};
   for (const Heading& h : headings) EXPECT_EQ(MaintenanceRoutines::IsKeyHeading(h.text), h.key) << h.text;
   // A header of fewer than twelve columns names no key either.
-  EXPECT_EQ(MaintenanceRoutines::AddFTDNAKeysFromFile(Write(Line("Name", "Key", 11) + "\n" + Line("Bob Brown", "NEW2"),
-                                                            "short_Family_Finder_Matches.csv"))
+  EXPECT_EQ(MaintenanceRoutines::AddFTDNAKeysFromFile(
+                Write(Line("Name", "Key", 11) + "\n" + Line("Bob Brown", "NEW2"), "short_Family_Finder_Matches.csv"))
                 .outcome,
             FTDNAKeysResult::FileFailed);
   EXPECT_EQ(NewKeys(), "");

@@ -34,8 +34,8 @@ class GroupRoutinesTest : public SegmentFixture {
     return r;
   }
   QString Group(qint64 r, int seq) {
-    auto rs = app.db->Select("SELECT GroupName FROM Ahnentafels WHERE RelativeId = ? AND Seq = ? ORDER BY Id",
-                             {r, seq});
+    auto rs =
+        app.db->Select("SELECT GroupName FROM Ahnentafels WHERE RelativeId = ? AND Seq = ? ORDER BY Id", {r, seq});
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : "(none)";
   }
   bool Locked(qint64 r) {
@@ -118,13 +118,16 @@ TEST_F(GroupRoutinesTest, AssociatedGroupsWalkDownFromTheFamilyGroup) {
   };
   const Case cases[] = {
       {"found on 12: entries 6, 3, 1",
-       Mrca("Adams-Baker", {{12, "Adams-Baker"}, {6, "Cole-Dunn"}, {3, "Cole-Evans"}, {1, "Fox-Gray"}, {7, "Side-Line"}}),
+       Mrca("Adams-Baker",
+            {{12, "Adams-Baker"}, {6, "Cole-Dunn"}, {3, "Cole-Evans"}, {1, "Fox-Gray"}, {7, "Side-Line"}}),
        3},
       {"found on 1: no pair", Mrca("Hill-Irwin", {{1, "Hill-Irwin"}, {2, "Up-Line"}}), 0},
       {"found on 2: the parents' couple", Mrca("Jay-King", {{2, "Jay-King"}, {1, "Lee-Moss"}}), 1},
-      {"missing entry 6 ends the walk", Mrca("Nash-Owen", {{24, "Nash-Owen"}, {12, "Park-Quinn"}, {3, "Ross-Shaw"}, {1, "Tate-Vale"}}), 1},
+      {"missing entry 6 ends the walk",
+       Mrca("Nash-Owen", {{24, "Nash-Owen"}, {12, "Park-Quinn"}, {3, "Ross-Shaw"}, {1, "Tate-Vale"}}), 1},
       {"counted, not written",
-       Mrca("Wade-York", {{16, "Wade-York"}, {8, "Unknown-Smith"}, {4, "A-B-C"}, {2, "Smith-smith"}, {1, "Private-Jones"}}),
+       Mrca("Wade-York",
+            {{16, "Wade-York"}, {8, "Unknown-Smith"}, {4, "A-B-C"}, {2, "Smith-smith"}, {1, "Private-Jones"}}),
        4},
       {"quotes and SQL text bound", Mrca("x' OR '1'='1", {{2, "x' OR '1'='1"}, {1, "O'Brien-Smith"}}), 1},
       {"entry 0 or below never walks", Mrca("Zero-Zed", {{0, "Zero-Zed"}, {-4, "Zero-Zed"}}), 0},
@@ -143,8 +146,8 @@ TEST_F(GroupRoutinesTest, AssociatedGroupsWalkDownFromTheFamilyGroup) {
   EXPECT_EQ(Run("MRCAAssociatedGroups"), total);
   EXPECT_EQ(runner.TotalRecords, -1);
   EXPECT_EQ(Table(), QStringList({"Cole-Dunn <- Adams-Baker", "Cole-Evans <- Adams-Baker", "First-One <- Two-Ones",
-                                  "Fox-Gray <- Adams-Baker", "Lee-Moss <- Jay-King",
-                                  "O'Brien-Smith <- x' OR '1'='1", "Park-Quinn <- Nash-Owen"}));
+                                  "Fox-Gray <- Adams-Baker", "Lee-Moss <- Jay-King", "O'Brien-Smith <- x' OR '1'='1",
+                                  "Park-Quinn <- Nash-Owen"}));
   EXPECT_EQ(Run("MRCAAssociatedGroups"), total);  // the same result again, not added to
   EXPECT_EQ(Table().size(), 7);
 
@@ -171,8 +174,9 @@ TEST_F(GroupRoutinesTest, AssociatedGroupsKeepTheOldRowsWhenNothingIsRebuilt) {
   SetCurrent(profile, own);
 
   // A failed insert: the delete is rolled back with it, and the run says so.
-  ASSERT_TRUE(app.db->Execute("CREATE TEMP TRIGGER failInsert BEFORE INSERT ON AssociatedGroups "
-                              "WHEN new.AssociatedGroup = 'Lee-Moss' BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+  ASSERT_TRUE(
+      app.db->Execute("CREATE TEMP TRIGGER failInsert BEFORE INSERT ON AssociatedGroups "
+                      "WHEN new.AssociatedGroup = 'Lee-Moss' BEGIN SELECT RAISE(ABORT, 'no room'); END"));
   runner.RunProfile = App().Main().CurrentProfile;
   runner.Start(-1, "MRCAAssociatedGroups", "Done");
   runner.RunToEnd();

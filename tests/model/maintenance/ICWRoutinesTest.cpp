@@ -45,8 +45,9 @@ class ICWRoutinesTest : public SegmentFixture {
   // The pair's rows as "lo-hi:cMs/segments/largest".
   QStringList Pairs() {
     QStringList out;
-    auto rs = app.db->Select("SELECT RelativeId1, RelativeId2, cMs, NumSegments, LargestSegment FROM ICWs "
-                             "ORDER BY RelativeId1, RelativeId2, Id");
+    auto rs = app.db->Select(
+        "SELECT RelativeId1, RelativeId2, cMs, NumSegments, LargestSegment FROM ICWs "
+        "ORDER BY RelativeId1, RelativeId2, Id");
     for (int i = 0; rs && i < rs->RowCount(); ++i)
       out << QStringLiteral("%1-%2:%3/%4/%5")
                  .arg(rs->At(i, 0).IntegerValue())
@@ -77,14 +78,22 @@ TEST_F(ICWRoutinesTest, ConversionKeepsOneRowPerPair) {
   const qint64 below = OldRow(b, c, 5.0, 1, 5.0, -1);
   SegmentLink(profile, reversed, c);  // a link to an old row goes with it
   Icw(a, own, 60.0);
-  Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", a).Set("DNAShared", 50.0)
-                               .Set("Segments", 2).Set("LargestSegment", 20.0));
+  Add("ProfileToRelative", DatabaseRow()
+                               .Set("ProfileId", profile)
+                               .Set("RelativeId", a)
+                               .Set("DNAShared", 50.0)
+                               .Set("Segments", 2)
+                               .Set("LargestSegment", 20.0));
   // A row of a profile that does not exist is passed over; the rest is converted.
   app.db->Execute("PRAGMA foreign_keys = OFF");
   Add("ProfileToRelative", DatabaseRow().Set("ProfileId", 999).Set("RelativeId", b).Set("DNAShared", 40.0));
   app.db->Execute("PRAGMA foreign_keys = ON");
-  Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", e).Set("DNAShared", 33.0)
-                               .Set("Segments", 3).Set("LargestSegment", 11.0));
+  Add("ProfileToRelative", DatabaseRow()
+                               .Set("ProfileId", profile)
+                               .Set("RelativeId", e)
+                               .Set("DNAShared", 33.0)
+                               .Set("Segments", 3)
+                               .Set("LargestSegment", 11.0));
 
   const qint64 total = MaintenanceRoutines::ConvertICWsTotal();
   EXPECT_EQ(total, 5 + 3);

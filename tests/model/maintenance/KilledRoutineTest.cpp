@@ -106,13 +106,13 @@ void MakeSegments(TestProject& project) {
     std::vector<qint64> relatives;
     for (int r = 0; r < kSegments / 20; ++r)
       relatives.push_back(db.AddRow("Relatives", DatabaseRow().Set("RelativeName", QString("R%1").arg(r))));
-    Statement seg = db.Prepare("Insert into Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs, SNPs, "
-                               "MatchSource) values (?, ?, ?, ?, ?, ?, 500, 4)");
+    Statement seg = db.Prepare(
+        "Insert into Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs, SNPs, "
+        "MatchSource) values (?, ?, ?, ?, ?, ?, 500, 4)");
     Statement link = db.Prepare("Insert into ProfileToMatches (ProfileId, MatchId, RelativeId) values (?, ?, ?)");
     for (int i = 0; i < kSegments; ++i) {
       seg.Reset();
-      seg.BindAll({pat.RelativeId, relatives[i / 20], i % 22 + 1, 1000.0 * i, 1000.0 * i + 5e6,
-                   i % 2 ? 3.5 : 12.5});
+      seg.BindAll({pat.RelativeId, relatives[i / 20], i % 22 + 1, 1000.0 * i, 1000.0 * i + 5e6, i % 2 ? 3.5 : 12.5});
       ASSERT_TRUE(seg.Execute());
       link.Reset();
       link.BindAll({pat.Id, db.LastInsertId(), relatives[i / 20]});
@@ -141,8 +141,9 @@ void KillAndCheck(const char* point, qint64 killAt, qint64 segments) {
   EXPECT_TRUE(db.Select("PRAGMA foreign_key_check")->IsEmpty());
   EXPECT_EQ(Count(db, "Select count(*) from Matches"), segments);
   EXPECT_EQ(Count(db, "Select count(*) from ProfileToMatches"), segments);
-  EXPECT_EQ(Count(db, "Select count(*) from Matches m where not exists "
-                      "(Select 1 from ProfileToMatches p where p.MatchId = m.Id)"),
+  EXPECT_EQ(Count(db,
+                  "Select count(*) from Matches m where not exists "
+                  "(Select 1 from ProfileToMatches p where p.MatchId = m.Id)"),
             0);
 }
 

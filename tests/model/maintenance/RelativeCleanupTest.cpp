@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kTables[] = {"Relatives",  "ProfileToRelative", "ProfileToMatches", "Matches",       "ICWs",
+const char* const kTables[] = {"Relatives", "ProfileToRelative", "ProfileToMatches", "Matches",       "ICWs",
                                "MatchKeys", "Ahnentafels",       "RelativeLinks",    "RelativeNotes", "Profiles"};
 
 class RelativeCleanupTest : public SegmentFixture {
@@ -32,8 +32,11 @@ class RelativeCleanupTest : public SegmentFixture {
     Add("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 1));
     Add("RelativeNotes", DatabaseRow().Set("RelativeId", r).Set("ResearchNotes", "n"));
     Add("RelativeLinks", DatabaseRow().Set("RelativeId", r).Set("ProfileId", profile).Set("TheURL", "u"));
-    Add("ICWs", DatabaseRow().Set("RelativeId1", std::min(r, partner)).Set("RelativeId2", std::max(r, partner))
-                    .Set("cMs", 20.0).Set("MatchSource", source));
+    Add("ICWs", DatabaseRow()
+                    .Set("RelativeId1", std::min(r, partner))
+                    .Set("RelativeId2", std::max(r, partner))
+                    .Set("cMs", 20.0)
+                    .Set("MatchSource", source));
     SegmentLink(profile, Segment(own, r, 1, 10.0, 20.0), r);
     return r;
   }

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlcipher/sqlite3.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <sqlcipher/sqlite3.h>
 
 #include <thread>
 
@@ -31,15 +31,15 @@ TEST(ChunkSizerTest, TheNextChunkFollowsTheTimeTheLastOneTook) {
     qint64 took;  // nanoseconds
     size_t next;
   } cases[] = {
-      {100, 400 * kMs, 2},    // far too slow: down at once to what fits
-      {100, 120 * kMs, 6},    // over 100 ms: much smaller
-      {100, 16 * kMs, 52},    // twice the target: about half
-      {100, 8 * kMs, 104},    // on target: kept
-      {100, 6 * kMs, 138},    // a little under: a little more
-      {100, 1 * kMs, 200},    // well under: grows back, a doubling at most
-      {300, 1 * kMs, 500},    // never above the ceiling
-      {4, 0, 8},              // too quick to time: a doubling
-      {3, 1000 * kMs, 1},     // never below the floor
+      {100, 400 * kMs, 2},  // far too slow: down at once to what fits
+      {100, 120 * kMs, 6},  // over 100 ms: much smaller
+      {100, 16 * kMs, 52},  // twice the target: about half
+      {100, 8 * kMs, 104},  // on target: kept
+      {100, 6 * kMs, 138},  // a little under: a little more
+      {100, 1 * kMs, 200},  // well under: grows back, a doubling at most
+      {300, 1 * kMs, 500},  // never above the ceiling
+      {4, 0, 8},            // too quick to time: a doubling
+      {3, 1000 * kMs, 1},   // never below the floor
   };
   for (const Case& c : cases) {
     ChunkSizer sizer(c.size, 1, 500);

@@ -47,7 +47,9 @@ class SegmentRoutinesTest : public SegmentFixture {
     for (int i = 0; rs && i < rs->RowCount(); ++i) ids.insert(rs->At(i, 0).IntegerValue());
     return ids;
   }
-  qint64 OrphanLinks() { return Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId NOT IN (SELECT Id FROM Matches)"); }
+  qint64 OrphanLinks() {
+    return Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId NOT IN (SELECT Id FROM Matches)");
+  }
   void Region(qint64 p, int chr, double start, double end) {
     auto fp = std::make_shared<FalsePositive>();
     fp->Chr = chr;
