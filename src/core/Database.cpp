@@ -551,9 +551,22 @@ bool Database::CheckpointWal() {
   return rs && !rs->IsEmpty() && rs->ColumnAt(0).IntegerValue() == 0;
 }
 
+namespace {
+
+// Never destroyed: a connection may close while the program's statics end.
+std::vector<std::function<void(sqlite3*)>>& ClosingListeners() {
+  static auto* listeners = new std::vector<std::function<void(sqlite3*)>>;
+  return *listeners;
+}
+
+}  // namespace
+
+void Database::OnClosing(std::function<void(sqlite3*)> release) { ClosingListeners().push_back(std::move(release)); }
+
 void Database::Close() {
   WaitReturned(db_);
   if (db_) {
+    for (const auto& release : ClosingListeners()) release(db_);
     // The last connection's close folds the WAL into the file and removes
     // it, unless a statement still open keeps the connection alive. Leaving
     // WAL mode does both now; the next open sets the user's mode again.

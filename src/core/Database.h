@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -171,6 +172,11 @@ class Database {
   // A private database that lives in memory only, without a key.
   bool OpenInMemory();
   void Close();
+  // What keeps statements of a connection across calls (the model's caches)
+  // is told just before that connection closes, so that it lets them go: a
+  // statement left would keep the closed connection, its file and its page
+  // cache alive until it is finalized.
+  static void OnClosing(std::function<void(sqlite3*)> release);
   bool IsOpen() const { return db_ != nullptr; }
   const QString& Path() const { return path_; }
   sqlite3* Handle() const { return db_; }

@@ -16,9 +16,16 @@ struct Cache {
   QHash<const char*, std::shared_ptr<Statement>> statements;
 };
 
+// Never destroyed, as the connection it serves may close while the
+// program's statics end; its statements go before that close.
 Cache& TheCache() {
-  static Cache cache;
-  return cache;
+  static Cache* cache = [] {
+    Database::OnClosing([](sqlite3* handle) {
+      if (TheCache().handle == handle) Clear();
+    });
+    return new Cache;
+  }();
+  return *cache;
 }
 
 // The kept statement for the text, reset and with its values bound.

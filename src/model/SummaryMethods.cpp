@@ -245,15 +245,23 @@ class LinkStatements {
       for (Statement& st : row) st = Statement();
     handle_ = nullptr;
   }
+  void ForgetFor(const void* handle) {
+    if (handle_ == handle) Forget();
+  }
 
  private:
   const void* handle_ = nullptr;
   Statement statements_[std::size(kGroupSizes)][2];
 };
 
+// Never destroyed, as the connection it serves may close while the
+// program's statics end; its statements go before that close.
 LinkStatements& TheLinkStatements() {
-  static LinkStatements statements;
-  return statements;
+  static LinkStatements* statements = [] {
+    Database::OnClosing([](sqlite3* handle) { TheLinkStatements().ForgetFor(handle); });
+    return new LinkStatements;
+  }();
+  return *statements;
 }
 
 // The link rows of up to kBatchGroup relatives per query (of one profile

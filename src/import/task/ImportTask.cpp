@@ -473,9 +473,9 @@ void ImportTask::End() {
   if (App().db && App().db->IsOpen()) ImportTrace::End(*App().db, traceId_);
   traceId_ = -1;
   engine_.FinishRun();
-  // The statements kept for the lines and the totals go now, while the
-  // connection is open: left, they would keep its close from ending, and the
-  // close would end (freeing its memory) inside a later slice.
+  // The statements kept for the lines and the totals go with the run; a
+  // close lets them go too (Database::OnClosing), but the project may stay
+  // open for long after.
   RelativeSql::Clear();
   ICWMethods::ForgetTotalsStatements();
   // No longer under way before the page's end step runs.
