@@ -12,9 +12,9 @@
 // import's chunks, twice: under the journal mode the
 // import runs in (WAL with synchronous NORMAL, folded back into the file at
 // the end, inside the timing as the import's is) and under the user's mode
-// (TRUNCATE); the faster is the baseline. The relative file runs three
-// times on both sides (below). The import runs as the program runs it, in
-// slices from the event loop, while a 10 ms timer on the same thread
+// (TRUNCATE); the faster is the baseline. Each file runs several times on
+// both sides, the fastest of each counting (below). The import runs as the
+// program runs it, in slices from the event loop, while a 10 ms timer on the same thread
 // measures the window's longest wait ("window pause", the end's commit,
 // fold and log trailer included); the longest slice and the longest COMMIT
 // are printed beside it.
@@ -170,7 +170,7 @@ const bool kFresh = qEnvironmentVariableIsSet("TARNWICK_BENCH_FRESH");
 struct Setup {
   QTemporaryDir dir;
   SyntheticInfo info;
-  QString importCopy, plainCopy, plainTruncateCopy;
+  QString pristine, importCopy, plainCopy, plainTruncateCopy;
   QStringList segmentLines, relativeLines;
   std::vector<SyntheticSegment> segments;
 };
@@ -266,6 +266,7 @@ bool Prepare(Setup& s) {
   // takes the wrong index.
   db.Execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
   App().db->Close();
+  s.pristine = s.dir.filePath("Synthetic.db");
   s.importCopy = s.dir.filePath("import.db");
   s.plainCopy = s.dir.filePath("plain.db");
   s.plainTruncateCopy = s.dir.filePath("plaintruncate.db");
@@ -514,10 +515,13 @@ double PlainRelatives(const Setup& s) {
   return kRelativeLines / (timer.nsecsElapsed() / 1e9);
 }
 
-// The relative file is short enough for a burst of other work on the
-// machine to double its time, so it runs kRelativeRounds times on both
-// sides, each time on a fresh copy of the database as the segment work left
-// it, and the fastest of each side counts.
+// A burst of other work on the machine can add a third to a run, so each
+// file runs several times on both sides and the fastest of each side
+// counts: the segment file kSegmentRounds times, each on a fresh copy of
+// the generated project; the relative file, short enough for such a burst
+// to double its time, kRelativeRounds times, each on a fresh copy of the
+// database as the first segment round left it.
+constexpr int kSegmentRounds = 2;
 constexpr int kRelativeRounds = 3;
 
 // A copy of the file for one round; the copy is removed when the round ends.
@@ -563,18 +567,51 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
     const auto relativeTemplate = Template(
         QStringLiteral("Relatives"), QStringLiteral("36:1;26:2;27:3;28:4;31:7;32:16;33:17;34:13;37:8;40:9;38:15;39:14;"
                                                     "41:5;42:18;47:6;48:10;29:12;49:11"));
-    if (!OpenCopy(s.importCopy)) return;
-    {
-      MakeProfileCurrent(s.info);
-      ImportEngine engine;
-      engine.LogFileAvailable = false;
-      segImport = RunImport(
-          engine, segFile, Template(QStringLiteral("DNA Segments"), QStringLiteral("8:1;9:2;12:3;13:4;14:5;15:6;16:7")),
-          &segAdded, &segFelt);
-      segImportT = gTook;
-      App().Main().CurrentProfile.reset();
+    const auto segmentTemplate =
+        Template(QStringLiteral("DNA Segments"), QStringLiteral("8:1;9:2;12:3;13:4;14:5;15:6;16:7"));
+    const struct {
+      QString path;
+      bool wal;
+      double* rate;
+      Took* took;
+    } segmentPlains[] = {{s.plainCopy, true, &segPlainWal, &segWalT},
+                         {s.plainTruncateCopy, false, &segPlainTruncate, &segTruncateT}};
+    // The rounds alternate the two sides, so that a burst of other work on
+    // the machine falls on both alike. The first round works on the copies
+    // the relative rounds start from; later ones on fresh copies.
+    for (int round = 0; round < kSegmentRounds; ++round) {
+      const QString importPath = round == 0 ? s.importCopy : RoundCopy(s.pristine, round);
+      if (importPath.isEmpty() || !OpenCopy(importPath)) return;
+      {
+        MakeProfileCurrent(s.info);
+        ImportEngine engine;
+        engine.LogFileAvailable = false;
+        qint64 added = 0;
+        Felt felt;
+        const double rate = RunImport(engine, segFile, segmentTemplate, &added, &felt);
+        if (rate > segImport) {
+          segImport = rate;
+          segAdded = added;
+          segImportT = gTook;
+        }
+        segFelt.Add(felt);
+        App().Main().CurrentProfile.reset();
+      }
+      CloseProject();
+      if (round > 0) QFile::remove(importPath);
+      for (const auto& p : segmentPlains) {
+        const QString path = round == 0 ? p.path : RoundCopy(s.pristine, round);
+        if (path.isEmpty() || !OpenCopy(path)) return;
+        gPlainWal = p.wal;
+        const double rate = PlainSegments(s);
+        if (rate > *p.rate) {
+          *p.rate = rate;
+          *p.took = gTook;
+        }
+        CloseProject();
+        if (round > 0) QFile::remove(path);
+      }
     }
-    CloseProject();
     for (int round = 0; round < kRelativeRounds; ++round) {
       const QString copy = RoundCopy(s.importCopy, round);
       if (copy.isEmpty() || !OpenCopy(copy)) return;
@@ -597,16 +634,12 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
     const struct {
       QString path;
       bool wal;
-      double *segRate, *relRate;
-      Took *segTook, *relTook;
-    } plains[] = {{s.plainCopy, true, &segPlainWal, &relPlainWal, &segWalT, &relWalT},
-                  {s.plainTruncateCopy, false, &segPlainTruncate, &relPlainTruncate, &segTruncateT, &relTruncateT}};
+      double* relRate;
+      Took* relTook;
+    } plains[] = {{s.plainCopy, true, &relPlainWal, &relWalT},
+                  {s.plainTruncateCopy, false, &relPlainTruncate, &relTruncateT}};
     for (const auto& p : plains) {
-      if (!OpenCopy(p.path)) return;
       gPlainWal = p.wal;
-      *p.segRate = PlainSegments(s);
-      *p.segTook = gTook;
-      CloseProject();
       for (int round = 0; round < kRelativeRounds; ++round) {
         const QString copy = RoundCopy(p.path, round);
         if (copy.isEmpty() || !OpenCopy(copy)) return;
@@ -630,10 +663,11 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   state.counters["window_pause_ms"] = static_cast<double>(std::max(segFelt.pause, relFelt.pause));
   std::printf(
       "segment file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
-      "window pause %lld ms, longest slice %lld ms, longest commit %lld ms\n",
+      "window pause %lld ms, longest slice %lld ms, longest commit %lld ms (fastest of %d rounds each; pauses "
+      "the longest of all rounds)\n",
       segImport, static_cast<long long>(segAdded), segPlain, segPlain / segImport,
       static_cast<long long>(segFelt.pause), static_cast<long long>(segFelt.slice),
-      static_cast<long long>(segFelt.commit));
+      static_cast<long long>(segFelt.commit), kSegmentRounds);
   std::printf(
       "relative file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
       "window pause %lld ms, longest slice %lld ms, longest commit %lld ms (fastest of %d rounds each; "
