@@ -166,6 +166,9 @@ const bool kPhases = qEnvironmentVariableIsSet("TARNWICK_BENCH_PHASES");
 // TARNWICK_BENCH_FRESH=1 has the segment writer read each line's pair afresh,
 // to compare the two in alternating runs on a busy machine.
 const bool kFresh = qEnvironmentVariableIsSet("TARNWICK_BENCH_FRESH");
+// TARNWICK_BENCH_RELATIVES=1 runs the relative file alone (no segment file on
+// either side), for profiling its import.
+const bool kRelativesOnly = qEnvironmentVariableIsSet("TARNWICK_BENCH_RELATIVES");
 
 struct Setup {
   QTemporaryDir dir;
@@ -486,6 +489,8 @@ double PlainRelatives(const Setup& s) {
       "values (?, ?, ?, ?, ?, ?, ?)");
   const QString today = QDate::currentDate().toString(Qt::ISODate);
   const auto& p = s.info.Profiles[0];
+  StatementTimes times;
+  if (kTrace) times.Install();
   QElapsedTimer timer;
   timer.start();
   const double cpu0 = ThreadCpuSeconds();
@@ -511,6 +516,10 @@ double PlainRelatives(const Setup& s) {
   db.Commit();
   EndJournalMode();
   gTook = {timer.nsecsElapsed() / 1e9, ThreadCpuSeconds() - cpu0};
+  if (kTrace) {
+    std::printf("plain relatives (%s): %.1f s in all\n", gPlainWal ? "wal" : "truncate", gTook.wall);
+    times.Print("plain relatives");
+  }
   return kRelativeLines / (timer.nsecsElapsed() / 1e9);
 }
 
@@ -564,7 +573,7 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
         QStringLiteral("Relatives"), QStringLiteral("36:1;26:2;27:3;28:4;31:7;32:16;33:17;34:13;37:8;40:9;38:15;39:14;"
                                                     "41:5;42:18;47:6;48:10;29:12;49:11"));
     if (!OpenCopy(s.importCopy)) return;
-    {
+    if (!kRelativesOnly) {
       MakeProfileCurrent(s.info);
       ImportEngine engine;
       engine.LogFileAvailable = false;
@@ -604,8 +613,10 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
     for (const auto& p : plains) {
       if (!OpenCopy(p.path)) return;
       gPlainWal = p.wal;
-      *p.segRate = PlainSegments(s);
-      *p.segTook = gTook;
+      if (!kRelativesOnly) {
+        *p.segRate = PlainSegments(s);
+        *p.segTook = gTook;
+      }
       CloseProject();
       for (int round = 0; round < kRelativeRounds; ++round) {
         const QString copy = RoundCopy(p.path, round);
