@@ -776,13 +776,18 @@ std::shared_ptr<Relative> ImportEngine::FormatRelative(const QString& line) {
   try {
     RunCache& c = Run();
     const UserOptions& o = Options();
-    QStringList fields = line.split(QLatin1Char('~'));
-    for (QString& f : fields) f = Utilities::RemoveDoubleSpaces(f);
+    // Each field with its double spaces made single and trimmed, as
+    // Utilities::RemoveDoubleSpaces gives it; most fields have none and are
+    // trimmed as views, so that each is copied once.
+    QStringList fields;
+    const QList<QStringView> views = QStringView(line).split(u'~');
+    fields.reserve(views.size());
+    for (const QStringView f : views)
+      fields.append(f.contains(u"  ") ? Utilities::RemoveDoubleSpaces(f.toString()) : f.trimmed().toString());
     if (fields.size() < ImportMinimumColumnCount) {
       r.ErrorMsg = QStringLiteral("Too few columns");
       return rec;
     }
-    for (QString& f : fields) f = f.trimmed();
     r.DataSource = c.sourceCode;
     r.StatusDate = Utilities::LocalNow();
     const auto& current = ImportProfile;
