@@ -291,7 +291,8 @@ bool Relative::AddProfileToRelative() {
                {row->at(1), row->at(2), row->at(3), row->at(4), row->at(0)});
     }
   } else if (ok) {
-    ok = InsertUndoable(QStringLiteral("Delete from ProfileToRelative where Id = ?"),
+    ok = InsertUndoable(
+             QStringLiteral("Delete from ProfileToRelative where Id = ?"),
              "Insert into ProfileToRelative (ProfileId, RelativeId, Relationship, Side, FamilyGroup, MRCANote, Hint) "
              "values (?, ?, ?, ?, '', ?, ?)",
              {ProfileId, Id, TotalCMS > 0 ? QVariant(RelativeMethods::CalcRelationship(TotalCMS)) : QVariant(), side,
@@ -417,7 +418,8 @@ qint64 Relative::AddRelativeToDatabase(const std::shared_ptr<Profile>& current, 
     // 7. A new relative.
     QString ethnicity = StoredEthnicity(Ethnicity);
     ethnicity.replace(QLatin1Char(';'), crlf);
-    const qint64 newId = InsertUndoable(QStringLiteral("Delete from Relatives where Id = ?"),
+    const qint64 newId = InsertUndoable(
+        QStringLiteral("Delete from Relatives where Id = ?"),
         "Insert into Relatives (RelativeName, Sex, MaternalHaplogroup, PaternalHaplogroup, Ethnicity, SurnameList, "
         "FamilyLocations, ContactName, ContactEmail, ContactPhone, DataSource, Status, StatusDate, AhnentafelLocked, "
         "UserDefined, isProfileRelative) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",

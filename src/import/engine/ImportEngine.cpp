@@ -267,7 +267,8 @@ void ImportEngine::LoadKeys(RunCache& c) {
   while (ok && st.Next()) {
     const QString key = FieldValue(st.ColumnValue(0)).StringValue();
     const FieldValue rel(st.ColumnValue(1));
-    rows.push_back({c.keyText.size(), key.size(),
+    rows.push_back({c.keyText.size(),
+                    key.size(),
                     {rel.IsNull() ? -1 : rel.IntegerValue(), FieldValue(st.ColumnValue(2)).BooleanValue()}});
     c.keyText += key;
   }
