@@ -166,6 +166,9 @@ const bool kPhases = qEnvironmentVariableIsSet("TARNWICK_BENCH_PHASES");
 // TARNWICK_BENCH_FRESH=1 has the segment writer read each line's pair afresh,
 // to compare the two in alternating runs on a busy machine.
 const bool kFresh = qEnvironmentVariableIsSet("TARNWICK_BENCH_FRESH");
+// TARNWICK_BENCH_RELATIVES=1 runs the relative file alone (no segment file on
+// either side), for profiling its import.
+const bool kRelativesOnly = qEnvironmentVariableIsSet("TARNWICK_BENCH_RELATIVES");
 
 struct Setup {
   QTemporaryDir dir;
@@ -449,6 +452,8 @@ double PlainSegments(const Setup& s) {
   QHash<qint64, qint64> profileOf;
   for (const auto& p : s.info.Profiles) profileOf.insert(p.RelativeId, p.Id);
   const QString today = QDate::currentDate().toString(Qt::ISODate);
+  StatementTimes times;
+  if (kTrace) times.Install();
   QElapsedTimer timer;
   timer.start();
   const double cpu0 = ThreadCpuSeconds();
@@ -466,6 +471,10 @@ double PlainSegments(const Setup& s) {
   db.Commit();
   EndJournalMode();
   gTook = {timer.nsecsElapsed() / 1e9, ThreadCpuSeconds() - cpu0};
+  if (kTrace) {
+    std::printf("plain segments (%s): %.1f s in all\n", gPlainWal ? "wal" : "truncate", gTook.wall);
+    times.Print("plain segments");
+  }
   return s.segments.size() / (timer.nsecsElapsed() / 1e9);
 }
 
@@ -487,6 +496,8 @@ double PlainRelatives(const Setup& s) {
       "values (?, ?, ?, ?, ?, ?, ?)");
   const QString today = QDate::currentDate().toString(Qt::ISODate);
   const auto& p = s.info.Profiles[0];
+  StatementTimes times;
+  if (kTrace) times.Install();
   QElapsedTimer timer;
   timer.start();
   const double cpu0 = ThreadCpuSeconds();
@@ -512,6 +523,10 @@ double PlainRelatives(const Setup& s) {
   db.Commit();
   EndJournalMode();
   gTook = {timer.nsecsElapsed() / 1e9, ThreadCpuSeconds() - cpu0};
+  if (kTrace) {
+    std::printf("plain relatives (%s): %.1f s in all\n", gPlainWal ? "wal" : "truncate", gTook.wall);
+    times.Print("plain relatives");
+  }
   return kRelativeLines / (timer.nsecsElapsed() / 1e9);
 }
 
@@ -536,12 +551,39 @@ void CloseProject() {
   App().isConnected = false;
 }
 
+// The fastest import of a file over its rounds, and what the window felt in
+// the worst of them.
+struct BestImport {
+  double rate = 0;
+  qint64 added = 0;
+  Took took;
+  Felt felt;
+};
+
+// One import of file on the database at path; false when it cannot open.
+bool ImportRound(const Setup& s, const QString& path, const QString& file, const std::shared_ptr<DataTemplate>& t,
+                 BestImport* best) {
+  if (path.isEmpty() || !OpenCopy(path)) return false;
+  MakeProfileCurrent(s.info);
+  {
+    ImportEngine engine;
+    engine.LogFileAvailable = false;
+    qint64 added = 0;
+    Felt felt;
+    const double rate = RunImport(engine, file, t, &added, &felt);
+    if (rate > best->rate) *best = {rate, added, gTook, best->felt};
+    best->felt.Add(felt);
+  }
+  App().Main().CurrentProfile.reset();
+  CloseProject();
+  return true;
+}
+
 void BM_ImportAgainstPlainInserts(benchmark::State& state) {
-  double segImport = 0, segPlain = 0, relImport = 0, relPlain = 0;
+  BestImport seg, rel;
+  double segPlain = 0, relPlain = 0;
   double segPlainWal = 0, segPlainTruncate = 0, relPlainWal = 0, relPlainTruncate = 0;
-  qint64 segAdded = 0, relAdded = 0;
-  Felt segFelt, relFelt;
-  Took segImportT, relImportT, segWalT, segTruncateT, relWalT, relTruncateT;
+  Took segWalT, segTruncateT, relWalT, relTruncateT;
   for (auto _ : state) {
     Setup s;
     if (!Prepare(s)) {
@@ -579,25 +621,9 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
     // The rounds alternate the two sides, so that a burst of other work on
     // the machine falls on both alike. The first round works on the copies
     // the relative rounds start from; later ones on fresh copies.
-    for (int round = 0; round < kSegmentRounds; ++round) {
+    for (int round = 0; !kRelativesOnly && round < kSegmentRounds; ++round) {
       const QString importPath = round == 0 ? s.importCopy : RoundCopy(s.pristine, round);
-      if (importPath.isEmpty() || !OpenCopy(importPath)) return;
-      {
-        MakeProfileCurrent(s.info);
-        ImportEngine engine;
-        engine.LogFileAvailable = false;
-        qint64 added = 0;
-        Felt felt;
-        const double rate = RunImport(engine, segFile, segmentTemplate, &added, &felt);
-        if (rate > segImport) {
-          segImport = rate;
-          segAdded = added;
-          segImportT = gTook;
-        }
-        segFelt.Add(felt);
-        App().Main().CurrentProfile.reset();
-      }
-      CloseProject();
+      if (!ImportRound(s, importPath, segFile, segmentTemplate, &seg)) return;
       if (round > 0) QFile::remove(importPath);
       for (const auto& p : segmentPlains) {
         const QString path = round == 0 ? p.path : RoundCopy(s.pristine, round);
@@ -614,21 +640,7 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
     }
     for (int round = 0; round < kRelativeRounds; ++round) {
       const QString copy = RoundCopy(s.importCopy, round);
-      if (copy.isEmpty() || !OpenCopy(copy)) return;
-      MakeProfileCurrent(s.info);
-      ImportEngine engine;
-      engine.LogFileAvailable = false;
-      qint64 added = 0;
-      Felt felt;
-      const double rate = RunImport(engine, relFile, relativeTemplate, &added, &felt);
-      if (rate > relImport) {
-        relImport = rate;
-        relAdded = added;
-        relImportT = gTook;
-      }
-      relFelt.Add(felt);
-      App().Main().CurrentProfile.reset();
-      CloseProject();
+      if (!ImportRound(s, copy, relFile, relativeTemplate, &rel)) return;
       QFile::remove(copy);
     }
     const struct {
@@ -655,26 +667,26 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
     segPlain = std::max(segPlainWal, segPlainTruncate);
     relPlain = std::max(relPlainWal, relPlainTruncate);
   }
-  state.counters["segment_lines_per_s"] = segImport;
+  state.counters["segment_lines_per_s"] = seg.rate;
   state.counters["segment_inserts_per_s"] = segPlain;
-  state.counters["relative_lines_per_s"] = relImport;
+  state.counters["relative_lines_per_s"] = rel.rate;
   state.counters["relative_inserts_per_s"] = relPlain;
-  state.counters["longest_slice_ms"] = static_cast<double>(std::max(segFelt.slice, relFelt.slice));
-  state.counters["window_pause_ms"] = static_cast<double>(std::max(segFelt.pause, relFelt.pause));
+  state.counters["longest_slice_ms"] = static_cast<double>(std::max(seg.felt.slice, rel.felt.slice));
+  state.counters["window_pause_ms"] = static_cast<double>(std::max(seg.felt.pause, rel.felt.pause));
   std::printf(
       "segment file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
       "window pause %lld ms, longest slice %lld ms, longest commit %lld ms (fastest of %d rounds each; pauses "
       "the longest of all rounds)\n",
-      segImport, static_cast<long long>(segAdded), segPlain, segPlain / segImport,
-      static_cast<long long>(segFelt.pause), static_cast<long long>(segFelt.slice),
-      static_cast<long long>(segFelt.commit), kSegmentRounds);
+      seg.rate, static_cast<long long>(seg.added), segPlain, segPlain / seg.rate,
+      static_cast<long long>(seg.felt.pause), static_cast<long long>(seg.felt.slice),
+      static_cast<long long>(seg.felt.commit), kSegmentRounds);
   std::printf(
       "relative file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
       "window pause %lld ms, longest slice %lld ms, longest commit %lld ms (fastest of %d rounds each; "
       "pauses the longest of all rounds)\n",
-      relImport, static_cast<long long>(relAdded), relPlain, relPlain / relImport,
-      static_cast<long long>(relFelt.pause), static_cast<long long>(relFelt.slice),
-      static_cast<long long>(relFelt.commit), kRelativeRounds);
+      rel.rate, static_cast<long long>(rel.added), relPlain, relPlain / rel.rate,
+      static_cast<long long>(rel.felt.pause), static_cast<long long>(rel.felt.slice),
+      static_cast<long long>(rel.felt.commit), kRelativeRounds);
   std::printf(
       "plain inserts, segments: %.0f rows/s in wal, %.0f in truncate; relatives: %.0f in wal, %.0f in "
       "truncate (the faster is the baseline)\n",
@@ -682,8 +694,8 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   std::printf(
       "wall/cpu seconds: segment import %.1f/%.1f, plain wal %.1f/%.1f, truncate %.1f/%.1f; relative import "
       "%.1f/%.1f, plain wal %.1f/%.1f, truncate %.1f/%.1f\n",
-      segImportT.wall, segImportT.cpu, segWalT.wall, segWalT.cpu, segTruncateT.wall, segTruncateT.cpu, relImportT.wall,
-      relImportT.cpu, relWalT.wall, relWalT.cpu, relTruncateT.wall, relTruncateT.cpu);
+      seg.took.wall, seg.took.cpu, segWalT.wall, segWalT.cpu, segTruncateT.wall, segTruncateT.cpu, rel.took.wall,
+      rel.took.cpu, relWalT.wall, relWalT.cpu, relTruncateT.wall, relTruncateT.cpu);
 }
 BENCHMARK(BM_ImportAgainstPlainInserts)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -25,11 +25,31 @@ void AppendCode(QString& text, uint code) {
 }
 
 QString Filter(const QString& text, const QString& allowed, bool keepDigits) {
-  QString result;
-  result.reserve(text.size());
+  const auto kept = [&](uint code) {
+    return (keepDigits && code >= '0' && code <= '9') || IsLetterCode(code) || code == ' ' || IsAllowed(code, allowed);
+  };
   const QChar* d = text.constData();
   const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
+  // Most texts keep every character as it stands: they are only trimmed, and
+  // not copied. The copy starts at the first character that goes or changes.
+  qsizetype i = 0;
+  while (i < n) {
+    const uint code = d[i].unicode();
+    if (!QChar::isSurrogate(code)) {
+      if (!kept(code)) break;
+      ++i;
+    } else if (QChar::isHighSurrogate(code) && i + 1 < n && d[i + 1].isLowSurrogate() &&
+               kept(QChar::surrogateToUcs4(d[i], d[i + 1]))) {
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  if (i == n) return Utilities::RemoveDoubleSpaces(text.trimmed());
+  QString result;
+  result.reserve(n);
+  result.append(d, i);
+  for (; i < n; ++i) {
     // The code points as toUcs4 gives them: a surrogate without its other
     // half reads as the replacement character.
     uint code = d[i].unicode();
@@ -41,9 +61,7 @@ QString Filter(const QString& text, const QString& allowed, bool keepDigits) {
         code = QChar::ReplacementCharacter;
       }
     }
-    const bool keep =
-        (keepDigits && code >= '0' && code <= '9') || IsLetterCode(code) || code == ' ' || IsAllowed(code, allowed);
-    if (keep) AppendCode(result, code);
+    if (kept(code)) AppendCode(result, code);
   }
   return Utilities::RemoveDoubleSpaces(result.trimmed());
 }

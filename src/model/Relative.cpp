@@ -50,10 +50,11 @@ void OnUndo(const QString& sql, const Params& params) {
   if (g_guard) g_guard->OnUndo(sql, params);
 }
 
-// Inserts a row and remembers how to take it out again.
-qint64 InsertUndoable(const char* table, const char* sql, const Params& params) {
+// Inserts a row and remembers how to take it out again: undo deletes the
+// row by its id (a literal, so that no text is built per row).
+qint64 InsertUndoable(const QString& undo, const char* sql, const Params& params) {
   const qint64 id = RelativeSql::Insert(sql, params);
-  if (id >= 0) OnUndo(QLatin1String("Delete from ") + QLatin1String(table) + QLatin1String(" where Id = ?"), {id});
+  if (id >= 0) OnUndo(undo, {id});
   return id;
 }
 
@@ -148,7 +149,7 @@ void ReportLastError(const QString& context) {
 
 // A key row for a key that has none at the source.
 bool InsertKeyRow(qint64 source, const QString& key, qint64 relativeId, const QString& name) {
-  return InsertUndoable("MatchKeys",
+  return InsertUndoable(QStringLiteral("Delete from MatchKeys where Id = ?"),
                         "Insert into MatchKeys (MatchSource, MatchKey, RelativeId, MatchName, isPrimaryKey) values (?, "
                         "?, ?, ?, 1)",
                         {source, key, relativeId, name}) >= 0;
@@ -291,7 +292,7 @@ bool Relative::AddProfileToRelative() {
     }
   } else if (ok) {
     ok = InsertUndoable(
-             "ProfileToRelative",
+             QStringLiteral("Delete from ProfileToRelative where Id = ?"),
              "Insert into ProfileToRelative (ProfileId, RelativeId, Relationship, Side, FamilyGroup, MRCANote, Hint) "
              "values (?, ?, ?, ?, '', ?, ?)",
              {ProfileId, Id, TotalCMS > 0 ? QVariant(RelativeMethods::CalcRelationship(TotalCMS)) : QVariant(), side,
@@ -418,7 +419,7 @@ qint64 Relative::AddRelativeToDatabase(const std::shared_ptr<Profile>& current, 
     QString ethnicity = StoredEthnicity(Ethnicity);
     ethnicity.replace(QLatin1Char(';'), crlf);
     const qint64 newId = InsertUndoable(
-        "Relatives",
+        QStringLiteral("Delete from Relatives where Id = ?"),
         "Insert into Relatives (RelativeName, Sex, MaternalHaplogroup, PaternalHaplogroup, Ethnicity, SurnameList, "
         "FamilyLocations, ContactName, ContactEmail, ContactPhone, DataSource, Status, StatusDate, AhnentafelLocked, "
         "UserDefined, isProfileRelative) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",

@@ -99,6 +99,8 @@ RecordGuard::RecordGuard() {
   // record may still open (and close) a savepoint of its own.
   ownTransaction_ = sqlite3_get_autocommit(app.db->Handle()) != 0 && app.db->TransactionDepth() == 0;
   active_ = ownTransaction_ ? app.db->Begin() : true;
+  // A new relative's record undoes three inserts.
+  if (active_ && !ownTransaction_) undo_.reserve(4);
 }
 
 RecordGuard::~RecordGuard() { Rollback(); }

@@ -45,6 +45,8 @@ TEST(StringFunctionsTest, FiltersKeepWhatTheyAllowAndTidyBlanks) {
       {false, "Robert'); DROP TABLE Relatives;--", "'", "Robert' DROP TABLE Relatives"},
       {false, "\t", "", ""},
       {true, "Ann \U0001F600 #2", "", "Ann \U0001F600 2"},  // a pair of surrogates stays whole
+      {true, " Ann  Lee 2 ", "", "Ann Lee 2"},              // every character kept: still tidied
+      {true, "Ann Lee#", "", "Ann Lee"},                    // the last one goes
   };
   for (const auto& c : cases) {
     const QString text = QString::fromUtf8(c.text);
@@ -52,6 +54,12 @@ TEST(StringFunctionsTest, FiltersKeepWhatTheyAllowAndTidyBlanks) {
     const QString got = c.alphanumeric ? toAlphanumeric(text, allowed) : toAlpha(text, allowed);
     EXPECT_EQ(got, QString::fromUtf8(c.expected)) << c.text;
   }
+  // A surrogate without its other half reads as the replacement character,
+  // also in a text whose other characters all stay.
+  const QString lone = QStringLiteral("Ann ") + QChar(char16_t(0xD83D)) + QStringLiteral(" Lee");
+  EXPECT_EQ(toAlphanumeric(lone, QString()), QStringLiteral("Ann \uFFFD Lee"));
+  EXPECT_EQ(toAlpha(lone + QChar(char16_t(0xDE00)) + QChar(char16_t(0xDE00)), QString()),
+            QStringLiteral("Ann \uFFFD Lee\uFFFD\uFFFD"));
 }
 
 TEST(StringFunctionsTest, QuoteRemovers) {

@@ -103,7 +103,13 @@ struct ImportEngine::RunCache {
   bool isMyHeritage = false;
   bool is23andMe = false;
   QString prefix23;
-  QHash<QString, KeyEntry> keys;
+  // The map holds views of the keys' text: the stored keys side by side in
+  // keyText, the keys this run added in addedKeys. A project's hundred
+  // thousand keys then cost two allocations instead of one each, to build
+  // and to free.
+  QString keyText;
+  QList<QString> addedKeys;
+  QHash<QStringView, KeyEntry> keys;
   QHash<qint64, qint64> profileOfRelative;
   QHash<QString, qint64> kitProfiles;  // kit key -> profile, filled as asked
   std::vector<MapEntry> entries;
@@ -229,20 +235,7 @@ void ImportEngine::PrepareRun() {
   }
   if (App().db && App().isConnected && !App().isClosing) {
     // The first stored row of each key at the source, as the lookups read it.
-    if (c->sourceCode != SourceMethods::UnknownSource) {
-      RowSetPtr rs = App().GetData(
-          QStringLiteral("Select MatchKey, RelativeId, isPrimaryKey from MatchKeys where MatchSource = ? Order By Id"),
-          {c->sourceCode});
-      if (rs) {
-        c->keys.reserve(rs->RowCount());
-        for (int i = 0; i < rs->RowCount(); ++i) {
-          const QString key = rs->At(i, 0).StringValue();
-          if (c->keys.contains(key)) continue;
-          const FieldValue rel = rs->At(i, 1);
-          c->keys.insert(key, {rel.IsNull() ? -1 : rel.IntegerValue(), rs->At(i, 2).BooleanValue()});
-        }
-      }
-    }
+    if (c->sourceCode != SourceMethods::UnknownSource) LoadKeys(*c);
     c->profileOfRelative = MatchMethods::ToProfileRelativeMap();
     if (const auto& p = ImportProfile) {
       c->profileRelativeId = p->RelativeId;
@@ -259,6 +252,40 @@ void ImportEngine::PrepareRun() {
     c->scope = std::make_unique<RelativeImportScope>();
   }
   run_ = std::move(c);
+}
+
+void ImportEngine::LoadKeys(RunCache& c) {
+  Database& db = *App().db;
+  Statement st = db.Prepare(
+      QStringLiteral("Select MatchKey, RelativeId, isPrimaryKey from MatchKeys where MatchSource = ? Order By Id"));
+  struct Row {
+    qsizetype at = 0, size = 0;
+    KeyEntry entry;
+  };
+  std::vector<Row> rows;
+  bool ok = st.IsValid() && st.BindAll({c.sourceCode});
+  while (ok && st.Next()) {
+    const QString key = FieldValue(st.ColumnValue(0)).StringValue();
+    const FieldValue rel(st.ColumnValue(1));
+    rows.push_back({c.keyText.size(),
+                    key.size(),
+                    {rel.IsNull() ? -1 : rel.IntegerValue(), FieldValue(st.ColumnValue(2)).BooleanValue()}});
+    c.keyText += key;
+  }
+  if (!ok || st.Failed()) {
+    // As a failed read of the rows: no keys, the error reported.
+    c.keyText.clear();
+    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db.LastError(), false);
+    return;
+  }
+  // Room for a key or two per line of a relative file.
+  const qsizetype added = ImportType == RelativeLines ? static_cast<qsizetype>(std::max<qint64>(TotalRecords, 0)) : 0;
+  c.keys.reserve(static_cast<qsizetype>(rows.size()) + added);
+  c.addedRelatives.reserve(added);
+  for (const Row& r : rows) {
+    const QStringView key(c.keyText.constData() + r.at, r.size);
+    if (!c.keys.contains(key)) c.keys.insert(key, r.entry);
+  }
 }
 
 void ImportEngine::FinishRun() { run_.reset(); }
@@ -288,7 +315,11 @@ bool ImportEngine::isKeyPrimary(const QString& key) {
 
 void ImportEngine::RememberKey(const QString& key, qint64 relativeId) {
   if (!run_ || key.isEmpty() || relativeId <= 0) return;
-  if (!run_->keys.contains(key)) run_->keys.insert(key, {relativeId, true});
+  RunCache& c = *run_;
+  if (c.keys.contains(key)) return;
+  // The map's key views the text of this copy, which keeps it.
+  c.addedKeys.append(key);
+  c.keys.insert(QStringView(c.addedKeys.constLast()), {relativeId, true});
 }
 
 bool ImportEngine::isProfileRelativeId(qint64 relativeId) { return Run().profileOfRelative.contains(relativeId); }
@@ -746,13 +777,18 @@ std::shared_ptr<Relative> ImportEngine::FormatRelative(const QString& line) {
   try {
     RunCache& c = Run();
     const UserOptions& o = Options();
-    QStringList fields = line.split(QLatin1Char('~'));
-    for (QString& f : fields) f = Utilities::RemoveDoubleSpaces(f);
+    // Each field with its double spaces made single and trimmed, as
+    // Utilities::RemoveDoubleSpaces gives it; most fields have none and are
+    // trimmed as views, so that each is copied once.
+    QStringList fields;
+    const QList<QStringView> views = QStringView(line).split(u'~');
+    fields.reserve(views.size());
+    for (const QStringView f : views)
+      fields.append(f.contains(u"  ") ? Utilities::RemoveDoubleSpaces(f.toString()) : f.trimmed().toString());
     if (fields.size() < ImportMinimumColumnCount) {
       r.ErrorMsg = QStringLiteral("Too few columns");
       return rec;
     }
-    for (QString& f : fields) f = f.trimmed();
     r.DataSource = c.sourceCode;
     r.StatusDate = Utilities::LocalNow();
     const auto& current = ImportProfile;

@@ -236,6 +236,8 @@ class ImportEngine {
   struct RunCache;
 
   RunCache& Run();
+  // The first stored row of each key at the run's source.
+  void LoadKeys(RunCache& c);
   void RememberKey(const QString& key, qint64 relativeId);
   bool isProfileRelativeId(qint64 relativeId);
   // True when the relative is the own relative of the profile a relative

@@ -18,16 +18,35 @@ using namespace StringFunctions;
 namespace {
 bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// The first match of what, in any case, becomes with. The matcher is kept
-// between lines (a search in any case is costly to set up); its pattern is
-// set again whenever what changes.
-void ReplaceFirst(QString& text, QStringMatcher& matcher, const QString& what, const QString& with) {
-  if (matcher.pattern() != what || matcher.caseSensitivity() != Qt::CaseInsensitive) {
-    matcher.setPattern(what);
-    matcher.setCaseSensitivity(Qt::CaseInsensitive);
+// True for a character that no other character matches in any case: a
+// digit or a sign of ASCII (a space, "/", ":").
+bool isCaseless(QChar c) { return c.unicode() < 128 && !c.isLetter(); }
+
+// The first match of what, in any case, becomes with. A match holds each
+// caseless character of what exactly where what has it, so only the places
+// where the first one stands are compared, and only where the others stand
+// too; a search in any case over the whole line for each edit of each line
+// costs more than the rest of its reading.
+void ReplaceFirst(QString& text, QStringView what, QStringView with) {
+  qsizetype anchor = 0;
+  while (anchor < what.size() && !isCaseless(what[anchor])) ++anchor;
+  if (anchor == what.size()) {
+    const qsizetype at = QStringView(text).indexOf(what, 0, Qt::CaseInsensitive);
+    if (at >= 0) text.replace(at, what.size(), with.data(), with.size());
+    return;
   }
-  const qsizetype at = matcher.indexIn(text);
-  if (at >= 0) text.replace(at, what.size(), with);
+  const QChar a = what[anchor];
+  for (qsizetype i = text.indexOf(a, anchor); i >= 0; i = text.indexOf(a, i + 1)) {
+    const qsizetype at = i - anchor;
+    if (at + what.size() > text.size()) return;
+    const QStringView place = QStringView(text).sliced(at, what.size());
+    bool fits = true;
+    for (qsizetype k = anchor + 1; k < what.size() && fits; ++k) fits = !isCaseless(what[k]) || place[k] == what[k];
+    if (fits && place.compare(what, Qt::CaseInsensitive) == 0) {
+      text.replace(at, what.size(), with.data(), with.size());
+      return;
+    }
+  }
 }
 
 // Pairs handed to one totals call: as many as took about a third of a slice
@@ -427,10 +446,10 @@ QString ImportTask::Mod23andMe(const QString& line) const {
   if (!t || !(Same(t->Provider, QStringLiteral("23andMe")) || Same(t->Provider, QStringLiteral("Pellhaven"))))
     return line;
   QString s = line;
-  ReplaceFirst(s, matchers_[0], QStringLiteral(" / "), QStringLiteral("~"));
-  ReplaceFirst(s, matchers_[1], QStringLiteral(" vs "), QStringLiteral("~"));
-  ReplaceFirst(s, matchers_[2], TemplateTestLine::ProfileLinkPrefix(), QString());
-  ReplaceFirst(s, matchers_[3], TemplateTestLine::MatchLinkPrefix(), QString());
+  ReplaceFirst(s, u" / ", u"~");
+  ReplaceFirst(s, u" vs ", u"~");
+  ReplaceFirst(s, TemplateTestLine::ProfileLinkPrefix(), {});
+  ReplaceFirst(s, TemplateTestLine::MatchLinkPrefix(), {});
   return s;
 }
 

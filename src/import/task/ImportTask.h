@@ -13,9 +13,7 @@
 #include <QElapsedTimer>
 #include <QPair>
 #include <QSet>
-#include <QStringMatcher>
 #include <QVector>
-#include <array>
 #include <functional>
 #include <memory>
 
@@ -110,5 +108,4 @@ class ImportTask : public CooperativeTask {
   bool lastCommitted_ = false;
   bool traceEnding_ = false;  // the last commit under way removes the record
   bool folded_ = false;
-  mutable std::array<QStringMatcher, 4> matchers_;  // Mod23andMe's searches
 };

@@ -16,6 +16,9 @@ TEST_F(EngineTest, FormatRelativeCases) {
     const char* name;
   } cases[] = {
       {"CoA", "26:1;27:2", "D-123~Ann  Smith", "", "D-123", "Ann Smith"},
+      // Blanks around a field go, a no-break space and a tab among them.
+      {"CoA", "26:1;27:2", " D-7 ~\u00a0Ann   Lee\t", "", "D-7", "Ann Lee"},
+      {"CoA", "26:1;27:2", "D-8~ \u00a0 ", "Name Blank", "D-8", ""},
       {"CoA", "26:1;27:5", "D-1~Ann~x~y", "Too few columns", "", ""},
       {"CoA", ";26;26:1:2;26:1;27:2", "D-1~Ann", "", "D-1", "Ann"},
       {"CoA", "26:0;27:2", "D-1~Ann", "FormatRelative bad data", "", ""},

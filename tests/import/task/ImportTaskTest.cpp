@@ -235,6 +235,11 @@ TEST_F(ImportTaskTest, TwentyThreeAndMeEditsByProviderAndSource) {
       {"Pellhaven", "Ann / Bob / Cy", "Ann~Bob / Cy"},
       {"23andMe", profile + "abc~" + compare + "xyz", "abc~xyz"},
       {"23andMe", "Ann VS Bob", "Ann~Bob"},
+      // The first place that matches in any case, past near misses and with
+      // the line ending inside a partial match.
+      {"23andMe", "Al vx Bo vS Cy vs", "Al vx Bo~Cy vs"},
+      {"23andMe", "Ann /Bob / Cy /", "Ann /Bob~Cy /"},
+      {"23andMe", "HTTPS://YOU.23andMe.COM/USER/?PROFILE=abc~x", "abc~x"},
       {"Tool", "Ann / Bob vs Cy", "Ann / Bob vs Cy"},
   };
   Configure("Relatives", kRelatives, "23andMe");
