@@ -77,6 +77,18 @@ const QString& Field(const QStringList& fields, qint64 index) {
   return fields[static_cast<qsizetype>(index)];
 }
 
+// The "~"-separated fields of a line, each with its double spaces made
+// single and trimmed, as Utilities::RemoveDoubleSpaces gives it; most fields
+// have none and are trimmed as views, so that each is copied once.
+QStringList SplitFields(const QString& line) {
+  QStringList fields;
+  const QList<QStringView> views = QStringView(line).split(u'~');
+  fields.reserve(views.size());
+  for (const QStringView f : views)
+    fields.append(f.contains(u"  ") ? Utilities::RemoveDoubleSpaces(f.toString()) : f.trimmed().toString());
+  return fields;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ ErrorMessage
@@ -606,13 +618,13 @@ MatchPtr ImportEngine::FormatMatch(const QString& rawLine) {
   try {
     RunCache& c = Run();
     const UserOptions& o = Options();
-    const QString line = Utilities::RemoveDoubleSpaces(rawLine);
-    QStringList fields = line.split(QLatin1Char('~'));
+    // Double spaces made single over the whole line first give the same
+    // fields: no run of spaces spans a separator.
+    const QStringList fields = SplitFields(rawLine);
     if (fields.size() < ImportMinimumColumnCount) {
       m->ErrorMsg = QStringLiteral("Too few columns");
       return m;
     }
-    for (QString& f : fields) f = f.trimmed();
     Relative& r = *m->RelativeData;
     m->MatchSource = c.sourceCode;
     r.DataSource = c.sourceCode;
@@ -777,14 +789,7 @@ std::shared_ptr<Relative> ImportEngine::FormatRelative(const QString& line) {
   try {
     RunCache& c = Run();
     const UserOptions& o = Options();
-    // Each field with its double spaces made single and trimmed, as
-    // Utilities::RemoveDoubleSpaces gives it; most fields have none and are
-    // trimmed as views, so that each is copied once.
-    QStringList fields;
-    const QList<QStringView> views = QStringView(line).split(u'~');
-    fields.reserve(views.size());
-    for (const QStringView f : views)
-      fields.append(f.contains(u"  ") ? Utilities::RemoveDoubleSpaces(f.toString()) : f.trimmed().toString());
+    const QStringList fields = SplitFields(line);
     if (fields.size() < ImportMinimumColumnCount) {
       r.ErrorMsg = QStringLiteral("Too few columns");
       return rec;

@@ -62,6 +62,17 @@ TEST_F(EngineTest, FormatMatchReasons) {
   EXPECT_DOUBLE_EQ(m->StartPoint, 15.6);
   EXPECT_DOUBLE_EQ(m->EndPoint, 99.0);
   EXPECT_EQ(m->Chr, 23);
+
+  // Blanks around a field go, a no-break space and a tab among them, and a
+  // run of spaces inside one becomes one.
+  m = engine->FormatMatch(" KIT2 ~\u00a0R2\t~ X ~15649999  ~  99000000~12\u00a0~ 500 ");
+  EXPECT_EQ(m->ErrorMsg, "");
+  EXPECT_EQ(m->MatchId1, "R2");
+  EXPECT_EQ(m->MatchId2, "KIT2");
+  EXPECT_DOUBLE_EQ(m->EndPoint, 99.0);
+  EXPECT_EQ(m->Chr, 23);
+  EXPECT_EQ(m->SNPs, 500);
+  EXPECT_EQ(engine->FormatMatch("KIT2~R2  ~X~1~  ~12~500")->ErrorMsg, "No Segment Endpoint");
 }
 
 TEST_F(EngineTest, KeysAndNames) {
