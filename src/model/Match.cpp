@@ -391,10 +391,13 @@ bool Match::MatchMerged(bool skipOnly, SegmentWriter* writer) {
   const double cms = cMS > first.cms ? cMS : first.cms;
   const qint64 snps = SNPs > first.snps ? SNPs : first.snps;
   const qint64 source = first.source != MatchSource ? 0 : first.source;
-  // Numbers read back as stored (REAL): an equal range writes the same row.
+  // Numbers read back as stored (REAL): an equal range writes the same row,
+  // and a row that would not change at all is left as it is (a file
+  // imported again re-reports every segment it holds).
   const bool sameRange = inMemory && start == first.start && end == first.end;
-  if (!(sameRange ? Run(d.widenValues, {cms, snps, source, first.id})
-                  : Run(d.widen, {start, end, cms, snps, source, first.id}))) {
+  const bool same = sameRange && cms == first.cms && snps == first.snps && source == first.source;
+  if (!same && !(sameRange ? Run(d.widenValues, {cms, snps, source, first.id})
+                           : Run(d.widen, {start, end, cms, snps, source, first.id}))) {
     d.Forget();
     ErrorMsg = QStringLiteral("Match Merge Error");
     return true;

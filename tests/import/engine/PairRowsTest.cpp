@@ -111,7 +111,8 @@ TEST_F(PairRowsTest, ReusedRowsStoreAndLogWhatFreshReadsDo) {
       {"KIT4~A~1~44.5~50~9~300", {}},  // overlaps only the widened end
       {"KIT4~A~3~5~15~8~400", {}},     // added
       {"KIT4~A~3~10~20~9~450", {}},    // merged into the row just added
-      {"KIT4~A~3~5~15~8~400", {}},     // the same line again
+      {"KIT4~A~3~5~15~8~400", {}},     // the same line again: nothing to change
+      {"KIT4~A~3~5~15~8~460", {}},     // the same range with more SNPs
       {"KIT4~A~3~10~20~3~450", {}},    // refused between two lines of the pair
       {"KIT4~A~3~100~120~8~400", {}},
       {"KIT4~A~2~60.04~70~8~400", {}},  // 60.04 is 60.0 at a tenth: touches, no overlap
@@ -144,8 +145,8 @@ TEST_F(PairRowsTest, ReusedRowsStoreAndLogWhatFreshReadsDo) {
   EXPECT_EQ(reused.rIds, fresh.rIds);
 
   // The fixture shows each path it means to: widening, the row just added,
-  // the text position, the deleted row, the refusals.
-  EXPECT_EQ(fresh.tally, QStringList({"Merged: 11", "Added: 12", "< Minimum cMs: 1", "Format Error: 1"}));
+  // a row left as it is, the text position, the deleted row, the refusals.
+  EXPECT_EQ(fresh.tally, QStringList({"Merged: 12", "Added: 12", "< Minimum cMs: 1", "Format Error: 1"}));
   EXPECT_TRUE(fresh.matches.contains(QString("1|%1|%2|4|1|10|50|25|900|2020-01-01|NULL|NULL").arg(own).arg(a)))
       << fresh.matches.join("\n").toStdString();
   EXPECT_TRUE(fresh.matches.contains(QString("3|%1|%2|4|3|n/a|50|9|100|NULL|NULL|NULL").arg(own).arg(c)));
