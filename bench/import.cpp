@@ -535,9 +535,10 @@ double PlainRelatives(const Setup& s) {
 // counts: the segment file kSegmentRounds times, each on a fresh copy of
 // the generated project; the relative file, short enough for such a burst
 // to double its time, kRelativeRounds times, each on a fresh copy of the
-// database as the first segment round left it.
+// database as the first segment round left it. The rounds alternate the two
+// sides, so that a burst of other work falls on both alike.
 constexpr int kSegmentRounds = 2;
-constexpr int kRelativeRounds = 3;
+constexpr int kRelativeRounds = 5;
 
 // A copy of the file for one round; the copy is removed when the round ends.
 QString RoundCopy(const QString& path, int round) {
@@ -618,9 +619,8 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       Took* took;
     } segmentPlains[] = {{s.plainCopy, true, &segPlainWal, &segWalT},
                          {s.plainTruncateCopy, false, &segPlainTruncate, &segTruncateT}};
-    // The rounds alternate the two sides, so that a burst of other work on
-    // the machine falls on both alike. The first round works on the copies
-    // the relative rounds start from; later ones on fresh copies.
+    // The first round works on the copies the relative rounds start from;
+    // later ones on fresh copies.
     for (int round = 0; !kRelativesOnly && round < kSegmentRounds; ++round) {
       const QString importPath = round == 0 ? s.importCopy : RoundCopy(s.pristine, round);
       if (!ImportRound(s, importPath, segFile, segmentTemplate, &seg)) return;
@@ -638,11 +638,6 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
         if (round > 0) QFile::remove(path);
       }
     }
-    for (int round = 0; round < kRelativeRounds; ++round) {
-      const QString copy = RoundCopy(s.importCopy, round);
-      if (!ImportRound(s, copy, relFile, relativeTemplate, &rel)) return;
-      QFile::remove(copy);
-    }
     const struct {
       QString path;
       bool wal;
@@ -650,18 +645,21 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
       Took* relTook;
     } plains[] = {{s.plainCopy, true, &relPlainWal, &relWalT},
                   {s.plainTruncateCopy, false, &relPlainTruncate, &relTruncateT}};
-    for (const auto& p : plains) {
-      gPlainWal = p.wal;
-      for (int round = 0; round < kRelativeRounds; ++round) {
-        const QString copy = RoundCopy(p.path, round);
-        if (copy.isEmpty() || !OpenCopy(copy)) return;
+    for (int round = 0; round < kRelativeRounds; ++round) {
+      const QString copy = RoundCopy(s.importCopy, round);
+      if (!ImportRound(s, copy, relFile, relativeTemplate, &rel)) return;
+      QFile::remove(copy);
+      for (const auto& p : plains) {
+        gPlainWal = p.wal;
+        const QString plainCopy = RoundCopy(p.path, round);
+        if (plainCopy.isEmpty() || !OpenCopy(plainCopy)) return;
         const double rate = PlainRelatives(s);
         if (rate > *p.relRate) {
           *p.relRate = rate;
           *p.relTook = gTook;
         }
         CloseProject();
-        QFile::remove(copy);
+        QFile::remove(plainCopy);
       }
     }
     segPlain = std::max(segPlainWal, segPlainTruncate);
