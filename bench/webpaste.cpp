@@ -324,6 +324,7 @@ void Parse(benchmark::State& state, ClipboardData (*page)(), qint64 source, int 
   for (auto _ : state) {
     App().db->Begin();
     WebPaste paste;
+    paste.PasteProfile = App().Main().CurrentProfile;
     paste.SourceId = source;
     paste.Paste(kind, clip);
     benchmark::DoNotOptimize(paste.ShownRows().size());
@@ -399,6 +400,7 @@ void BM_SaveRelativesRatio(benchmark::State& state) {
   for (auto _ : state) {
     App().db->Begin();
     WebPaste paste;
+    paste.PasteProfile = App().Main().CurrentProfile;
     paste.SourceId = k23;
     paste.Paste(1, TwentyThreeRelatives());
     QElapsedTimer timer;
@@ -422,6 +424,7 @@ void BM_SaveICWs(benchmark::State& state) {
   for (auto _ : state) {
     App().db->Begin();
     WebPaste paste;
+    paste.PasteProfile = App().Main().CurrentProfile;
     paste.SourceId = kAn;
     paste.Paste(2, AncestryShared());
     QElapsedTimer timer;
@@ -467,6 +470,7 @@ void BM_SaveSegmentsRatio(benchmark::State& state) {
   for (auto _ : state) {
     App().db->Begin();
     WebPaste paste;
+    paste.PasteProfile = App().Main().CurrentProfile;
     paste.SourceId = kFT;
     paste.Paste(3, FtTable());
     QElapsedTimer timer;
