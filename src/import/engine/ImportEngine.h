@@ -262,9 +262,9 @@ class ImportEngine {
 // The commit rule of an import: one transaction per 10 seconds of work or
 // 400,000 lines, whichever comes first, committed at the end and on abort.
 // Each commit writes every page its chunk changed, and segment lines change
-// pages all over the segment indexes: a commit of 200,000 lines costs less
-// than twice one of 50,000. The line bound keeps a chunk's changed pages
-// (at most about 1 KiB a line) within the enlarged cache.
+// pages all over the segment indexes: a commit of 200,000 lines costs about
+// twice one of 50,000, not four times. The line bound keeps a chunk's
+// changed pages (at most about 1 KiB a line) within the enlarged cache.
 // While it runs the file is in WAL mode with synchronous NORMAL (the
 // in-memory journaling preference keeps it so; otherwise the run switches
 // to it), so a commit appends to the WAL; Finish gives the file the user's
