@@ -14,10 +14,10 @@
 // the end, inside the timing as the import's is) and under the user's mode
 // (TRUNCATE); the faster is the baseline. Each file runs several times on
 // both sides, the fastest of each counting (below). The import runs as the
-// program runs it, in slices from the event loop, while a 10 ms timer on the same thread
-// measures the window's longest wait ("window pause", the end's commit,
-// fold and log trailer included); the longest slice and the longest COMMIT
-// are printed beside it.
+// program runs it, in slices from the event loop, while a 10 ms timer on the
+// same thread measures the window's longest wait ("window pause", the end's
+// commit, fold and log trailer included); the longest slice and the longest
+// COMMIT are printed beside it.
 
 #include <benchmark/benchmark.h>
 
@@ -580,6 +580,21 @@ bool ImportRound(const Setup& s, const QString& path, const QString& file, const
   return true;
 }
 
+// One run of a plain form on the database at path, in the journal mode of
+// wal; the fastest run is kept. False when it cannot open.
+bool PlainRound(const Setup& s, const QString& path, bool wal, double (*plain)(const Setup&), double* best,
+                Took* took) {
+  if (path.isEmpty() || !OpenCopy(path)) return false;
+  gPlainWal = wal;
+  const double rate = plain(s);
+  if (rate > *best) {
+    *best = rate;
+    *took = gTook;
+  }
+  CloseProject();
+  return true;
+}
+
 void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   BestImport seg, rel;
   double segPlain = 0, relPlain = 0;
@@ -615,50 +630,29 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
     const struct {
       QString path;
       bool wal;
-      double* rate;
-      Took* took;
-    } segmentPlains[] = {{s.plainCopy, true, &segPlainWal, &segWalT},
-                         {s.plainTruncateCopy, false, &segPlainTruncate, &segTruncateT}};
+      double *segRate, *relRate;
+      Took *segTook, *relTook;
+    } plains[] = {{s.plainCopy, true, &segPlainWal, &relPlainWal, &segWalT, &relWalT},
+                  {s.plainTruncateCopy, false, &segPlainTruncate, &relPlainTruncate, &segTruncateT, &relTruncateT}};
     // The first round works on the copies the relative rounds start from;
     // later ones on fresh copies.
     for (int round = 0; !kRelativesOnly && round < kSegmentRounds; ++round) {
       const QString importPath = round == 0 ? s.importCopy : RoundCopy(s.pristine, round);
       if (!ImportRound(s, importPath, segFile, segmentTemplate, &seg)) return;
       if (round > 0) QFile::remove(importPath);
-      for (const auto& p : segmentPlains) {
+      for (const auto& p : plains) {
         const QString path = round == 0 ? p.path : RoundCopy(s.pristine, round);
-        if (path.isEmpty() || !OpenCopy(path)) return;
-        gPlainWal = p.wal;
-        const double rate = PlainSegments(s);
-        if (rate > *p.rate) {
-          *p.rate = rate;
-          *p.took = gTook;
-        }
-        CloseProject();
+        if (!PlainRound(s, path, p.wal, &PlainSegments, p.segRate, p.segTook)) return;
         if (round > 0) QFile::remove(path);
       }
     }
-    const struct {
-      QString path;
-      bool wal;
-      double* relRate;
-      Took* relTook;
-    } plains[] = {{s.plainCopy, true, &relPlainWal, &relWalT},
-                  {s.plainTruncateCopy, false, &relPlainTruncate, &relTruncateT}};
     for (int round = 0; round < kRelativeRounds; ++round) {
       const QString copy = RoundCopy(s.importCopy, round);
       if (!ImportRound(s, copy, relFile, relativeTemplate, &rel)) return;
       QFile::remove(copy);
       for (const auto& p : plains) {
-        gPlainWal = p.wal;
         const QString plainCopy = RoundCopy(p.path, round);
-        if (plainCopy.isEmpty() || !OpenCopy(plainCopy)) return;
-        const double rate = PlainRelatives(s);
-        if (rate > *p.relRate) {
-          *p.relRate = rate;
-          *p.relTook = gTook;
-        }
-        CloseProject();
+        if (!PlainRound(s, plainCopy, p.wal, &PlainRelatives, p.relRate, p.relTook)) return;
         QFile::remove(plainCopy);
       }
     }
