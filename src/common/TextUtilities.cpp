@@ -41,7 +41,7 @@ QString PadRight(const QString& text, int width) {
 
 QString RemoveDoubleSpaces(const QString& text) {
   QString s = text;
-  while (s.contains(QLatin1String("  "))) s.replace(QLatin1String("  "), QLatin1String(" "));
+  while (s.contains(u"  ")) s.replace(QStringLiteral("  "), QStringLiteral(" "));
   return s.trimmed();
 }
 

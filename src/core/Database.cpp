@@ -242,9 +242,13 @@ bool Statement::Refused() {
 
 bool Statement::Bind(int position, const QVariant& value) {
   if (!stmt_ || Refused()) return false;
+  return BindValue(position, value, false);
+}
+
+bool Statement::BindValue(int position, const QVariant& value, bool unbound) {
   int rc;
   if (value.isNull() || !value.isValid()) {
-    rc = sqlite3_bind_null(stmt_, position);
+    rc = unbound ? SQLITE_OK : sqlite3_bind_null(stmt_, position);
   } else {
     switch (value.typeId()) {
       case QMetaType::Bool: rc = sqlite3_bind_int64(stmt_, position, value.toBool() ? 1 : 0); break;
@@ -270,8 +274,10 @@ bool Statement::Bind(int position, const QVariant& value) {
       default: {
         // Unbound first, so the buffer is rewritten only once SQLite has let
         // go of it; a position it refuses keeps its buffer and value.
-        rc = sqlite3_bind_null(stmt_, position);
-        if (rc != SQLITE_OK) break;
+        if (!unbound) {
+          rc = sqlite3_bind_null(stmt_, position);
+          if (rc != SQLITE_OK) break;
+        }
         QByteArray& t = TextBuffer(position);
         if (value.typeId() == QMetaType::QString) ToUtf8Into(*static_cast<const QString*>(value.constData()), t);
         else ToUtf8Into(value.toString(), t);
@@ -310,7 +316,7 @@ bool Statement::BindAll(const Params& values) {
   if (!stmt_ || Refused()) return false;
   sqlite3_clear_bindings(stmt_);
   for (int i = 0; i < values.size(); ++i) {
-    if (!Bind(i + 1, values[i])) return false;
+    if (!BindValue(i + 1, values[i], true)) return false;
   }
   return true;
 }

@@ -149,6 +149,9 @@ class Statement {
   bool BindTextBuffer(int position);
   // True for SQLITE_OK; otherwise the error is recorded.
   bool Ok(int rc);
+  // Bind without the checks; unbound: the position is NULL already (after
+  // sqlite3_clear_bindings), so SQLite holds no buffer of it.
+  bool BindValue(int position, const QVariant& value, bool unbound);
   // The connection is lent to another thread: the call fails (recorded).
   bool Refused();
 

@@ -10,8 +10,18 @@ QStringList& ToSortedList(QStringList& list) {
     list[i] = list[i].trimmed();
     if (list[i].isEmpty()) list.removeAt(i);
   }
-  std::stable_sort(list.begin(), list.end(),
-                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  const auto less = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+  // A list sorted once is often sorted again; checking costs no copy. A
+  // short list (a relative's few surnames or addresses) is sorted in place by
+  // insertion, after its equals, instead of through a buffer of its own.
+  if (!std::is_sorted(list.begin(), list.end(), less)) {
+    if (list.size() <= 16) {
+      for (auto it = list.begin(); it != list.end(); ++it)
+        std::rotate(std::upper_bound(list.begin(), it, *it, less), it, it + 1);
+    } else {
+      std::stable_sort(list.begin(), list.end(), less);
+    }
+  }
   for (qsizetype i = list.size() - 1; i >= 1; --i) {
     if (list[i].compare(list[i - 1], Qt::CaseInsensitive) == 0) list.removeAt(i);
   }

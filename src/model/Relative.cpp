@@ -203,10 +203,8 @@ void Relative::Constructor() {
 
 QString Relative::FormatEthnicity(const QString& text) const {
   QString s = text;
-  s.remove(QLatin1Char(' '));
-  s.remove(QLatin1Char('['));
-  s.remove(QLatin1Char(']'));
-  return s.split(QLatin1Char(',')).join(QStringLiteral("\r\n"));
+  s.removeIf([](QChar c) { return c == u' ' || c == u'[' || c == u']'; });
+  return s.replace(QLatin1Char(','), QLatin1String("\r\n"));
 }
 
 QString Relative::FormatLocations(const QString& text) const {
@@ -220,7 +218,10 @@ QString Relative::FormatLocations(const QString& text) const {
 
 QString Relative::FormatSurnameList(const QString& text) const {
   QString s = text;
-  for (QChar c : {QChar('|'), QChar('/'), QChar('\\'), QChar(',')}) s.replace(c, QLatin1Char(';'));
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const QChar c = s.at(i);
+    if (c == u'|' || c == u'/' || c == u'\\' || c == u',') s[i] = u';';  // copies on the first change only
+  }
   return StringFunctions::ToSortedListString(s, QStringLiteral(";"));
 }
 

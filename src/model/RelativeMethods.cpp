@@ -160,10 +160,10 @@ QString ToSideCode(const QString& text) {
 }
 
 QString toSortedSurnameList(const QString& surnames) {
-  const QString sorted = StringFunctions::ToSortedListString(surnames, QStringLiteral(";"));
-  if (sorted.isEmpty()) return QString();
-  QStringList items = sorted.split(QLatin1Char(';'));
-  for (QString& item : items) item = Utilities::ToTitleCase(item.trimmed());
+  // The sorted items are trimmed, none empty.
+  QStringList items = StringFunctions::ToSortedList(surnames, QStringLiteral(";"));
+  if (items.isEmpty()) return QString();
+  for (QString& item : items) item = Utilities::ToTitleCase(item);
   return items.join(QLatin1Char(';'));
 }
 

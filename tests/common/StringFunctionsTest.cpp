@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/StringFunctions.h"
 
 using namespace StringFunctions;
@@ -74,6 +76,18 @@ TEST(StringFunctionsTest, SortedListsTrimDropEmptiesAndDuplicates) {
   const QString one = ToSortedListString("Smith;SMITH", ";");
   EXPECT_EQ(one.compare("smith", Qt::CaseInsensitive), 0);
   EXPECT_FALSE(one.contains(';'));
+
+  // Of names equal but for case the first written is kept, in a short list
+  // (a relative's surnames) and a long one alike.
+  EXPECT_EQ(ToSortedListString("smith;Jones;SMITH;jones;Brown", ";"), "Brown;Jones;smith");
+  QStringList many{"W5"};
+  for (int i = 19; i >= 0; --i) many << QStringLiteral("w%1").arg(i);
+  ToSortedList(many);
+  EXPECT_EQ(many.size(), 20);
+  EXPECT_TRUE(many.contains("W5"));
+  EXPECT_FALSE(many.contains("w5"));
+  EXPECT_TRUE(std::is_sorted(many.begin(), many.end(),
+                             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }));
 
   QStringList blanks{" ", ""};
   QStringList& same = ToSortedList(blanks);

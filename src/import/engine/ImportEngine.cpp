@@ -79,13 +79,15 @@ const QString& Field(const QStringList& fields, qint64 index) {
 
 // The "~"-separated fields of a line, each with its double spaces made
 // single and trimmed, as Utilities::RemoveDoubleSpaces gives it; most fields
-// have none and are trimmed as views, so that each is copied once.
+// have none and are trimmed as views, so that each is copied once. A line
+// without a double space has no field with one.
 QStringList SplitFields(const QString& line) {
   QStringList fields;
-  const QList<QStringView> views = QStringView(line).split(u'~');
-  fields.reserve(views.size());
-  for (const QStringView f : views)
-    fields.append(f.contains(u"  ") ? Utilities::RemoveDoubleSpaces(f.toString()) : f.trimmed().toString());
+  fields.reserve(32);  // more than most lines have
+  const bool doubles = line.contains(u"  ");
+  for (const QStringView f : QStringTokenizer(line, u'~'))
+    fields.append(doubles && f.contains(u"  ") ? Utilities::RemoveDoubleSpaces(f.toString())
+                                               : f.trimmed().toString());
   return fields;
 }
 
