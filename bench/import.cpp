@@ -537,8 +537,8 @@ double PlainRelatives(const Setup& s) {
 // to double its time, kRelativeRounds times, each on a fresh copy of the
 // database as the first segment round left it. The rounds alternate the two
 // sides, so that a burst of other work falls on both alike.
-constexpr int kSegmentRounds = 2;
-constexpr int kRelativeRounds = 5;
+constexpr int kSegmentRounds = 3;
+constexpr int kRelativeRounds = 9;
 
 // A copy of the file for one round; the copy is removed when the round ends.
 QString RoundCopy(const QString& path, int round) {

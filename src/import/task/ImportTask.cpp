@@ -24,12 +24,19 @@ bool isCaseless(QChar c) { return c.unicode() < 128 && !c.isLetter(); }
 
 // The first match of what, in any case, becomes with. A match holds each
 // caseless character of what exactly where what has it, so only the places
-// where the first one stands are compared, and only where the others stand
+// where one of them stands are compared (not a space where what has
+// another: spaces stand in more places), and only where the others stand
 // too; a search in any case over the whole line for each edit of each line
 // costs more than the rest of its reading.
 void ReplaceFirst(QString& text, QStringView what, QStringView with) {
   qsizetype anchor = 0;
   while (anchor < what.size() && !isCaseless(what[anchor])) ++anchor;
+  for (qsizetype k = anchor; k < what.size(); ++k) {
+    if (isCaseless(what[k]) && what[k] != u' ') {
+      anchor = k;
+      break;
+    }
+  }
   if (anchor == what.size()) {
     const qsizetype at = QStringView(text).indexOf(what, 0, Qt::CaseInsensitive);
     if (at >= 0) text.replace(at, what.size(), with.data(), with.size());
@@ -41,7 +48,8 @@ void ReplaceFirst(QString& text, QStringView what, QStringView with) {
     if (at + what.size() > text.size()) return;
     const QStringView place = QStringView(text).sliced(at, what.size());
     bool fits = true;
-    for (qsizetype k = anchor + 1; k < what.size() && fits; ++k) fits = !isCaseless(what[k]) || place[k] == what[k];
+    for (qsizetype k = 0; k < what.size() && fits; ++k)
+      fits = k == anchor || !isCaseless(what[k]) || place[k] == what[k];
     if (fits && place.compare(what, Qt::CaseInsensitive) == 0) {
       text.replace(at, what.size(), with.data(), with.size());
       return;
