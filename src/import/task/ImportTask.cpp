@@ -29,14 +29,9 @@ bool isCaseless(QChar c) { return c.unicode() < 128 && !c.isLetter(); }
 // too; a search in any case over the whole line for each edit of each line
 // costs more than the rest of its reading.
 void ReplaceFirst(QString& text, QStringView what, QStringView with) {
-  qsizetype anchor = 0;
-  while (anchor < what.size() && !isCaseless(what[anchor])) ++anchor;
-  for (qsizetype k = anchor; k < what.size(); ++k) {
-    if (isCaseless(what[k]) && what[k] != u' ') {
-      anchor = k;
-      break;
-    }
-  }
+  const auto first = [&](auto fits) { return std::find_if(what.begin(), what.end(), fits) - what.begin(); };
+  qsizetype anchor = first([](QChar c) { return isCaseless(c) && c != u' '; });
+  if (anchor == what.size()) anchor = first(isCaseless);
   if (anchor == what.size()) {
     const qsizetype at = QStringView(text).indexOf(what, 0, Qt::CaseInsensitive);
     if (at >= 0) text.replace(at, what.size(), with.data(), with.size());
