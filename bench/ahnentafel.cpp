@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kOwnEntries = AhnentafelFixture::kOwnEntries;
-constexpr int kRelatives = AhnentafelFixture::kRelatives;
 constexpr int kRelativeEntries = AhnentafelFixture::kRelativeEntries;
 
 SyntheticInfo g_info;
@@ -132,7 +131,7 @@ int main(int argc, char** argv) {
   App().Main().CurrentProfile = profile;
   Prepare();
   std::printf("own ahnentafel %d entries, %lld groups; %d relatives of %d entries\n", kOwnEntries,
-              static_cast<long long>(g_groups.size()), kRelatives, kRelativeEntries);
+              static_cast<long long>(g_groups.size()), AhnentafelFixture::Relatives(), kRelativeEntries);
 
   benchmark::RegisterBenchmark("LoadRows/own2047", BM_LoadOwnRows)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LoadRows/relative63+paint", BM_LoadRelativeRows)->Unit(benchmark::kMillisecond);

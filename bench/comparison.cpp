@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
   Statement link = db.Prepare(
       QStringLiteral("INSERT INTO ProfileToRelative (ProfileId, RelativeId, Side, MRCANote) SELECT ?, ?, 'P', 'note' "
                      "WHERE NOT EXISTS (SELECT 1 FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = ?)"));
-  for (int i = 0; i < AhnentafelFixture::kRelatives; ++i) {
+  for (int i = 0; i < AhnentafelFixture::Relatives(); ++i) {
     const qint64 r = info.Relatives[size_t(i)];
     link.Reset();
     link.BindAll({g_bench->profile->Id, r, g_bench->profile->Id, r});
@@ -192,7 +192,10 @@ int main(int argc, char** argv) {
 
   benchmark::RegisterBenchmark("OpenComparison/Shared-Group", BM_OpenComparison)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("OneJoinedQuery/Shared-Group", BM_OneJoinedQuery)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Select", BM_Select)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Select", BM_Select)
+      ->Arg(200)
+      ->Arg(AhnentafelFixture::Relatives())
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LoadSurnames/50000ids", BM_LoadSurnames)->Iterations(4)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("PlainSurnames/oneQueryAndWrites", BM_PlainSurnames)
       ->Iterations(4)
@@ -205,7 +208,7 @@ int main(int argc, char** argv) {
   PrintFastest("opening the comparison (5,000 relatives)", g_open, &g_joined);
   PrintFastest("one joined query, same rows", g_joined);
   PrintFastest("selecting 200", g_select200);
-  PrintFastest("selecting all 5,000", g_selectAll);
+  PrintFastest("selecting all of them", g_selectAll);
   PrintFastest("LoadSurnames, 50,000 ids (1% writes)", g_load, &g_read);
   PrintFastest("one query of RelativeId, StdSurname + writes", g_read);
   PrintFastest("GetSurnameRelatives, most frequent surname", g_surnameRows);

@@ -15,6 +15,7 @@
 #include "core/App.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "shell/MainFrame.h"
+#include "support/GroupAncestors.h"
 #include "support/PageBench.h"
 #include "ui/ListBox.h"
 
@@ -22,37 +23,14 @@ namespace {
 
 PageBench* g_bench = nullptr;  // lives in main, so the window goes before the application
 GroupAnalysisContainer* g_page = nullptr;
+// Profile 0's relatives given ahnentafels: 5,000 at scale 1.
+const int kAncestorLists = 5000 * BenchScale();
 std::vector<qint64> g_ids;
 Fastest g_common, g_profile, g_plain, g_rows;
 
 bool Prepare(Database& db) {
   const SyntheticProfile& p = g_bench->info.Profiles[0];
-  RowSetPtr linked = db.Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? AND "
-                                              "RelativeId NOT IN (SELECT RelativeId FROM Profiles) "
-                                              "ORDER BY RelativeId LIMIT 5000"),
-                               {p.Id});
-  if (!linked || linked->RowCount() < 5000) return false;
-  if (!db.Begin()) return false;
-  Statement anc =
-      db.Prepare(QStringLiteral("INSERT INTO Ahnentafels (RelativeId, Seq, Name, GroupName) VALUES (?, ?, ?, ?)"));
-  unsigned x = 11;
-  auto next = [&x](unsigned n) {
-    x = x * 1103515245u + 12345u;
-    return (x >> 8) % n;
-  };
-  const std::vector<QString>& own = g_bench->info.Groups;
-  for (int i = 0; i < linked->RowCount(); ++i) {
-    const qint64 id = linked->At(i, 0).IntegerValue();
-    for (int seq = 1; seq <= 63; ++seq) {
-      const QString group =
-          next(5) == 0 ? own[next(static_cast<unsigned>(own.size()))] : QStringLiteral("Other%1-Couple").arg(next(300));
-      if (!anc.BindAll({id, seq, QStringLiteral("Person %1 of %2").arg(seq).arg(id % 97), group}) || !anc.Execute())
-        return false;
-      anc.Reset();
-    }
-  }
-  if (!db.Commit()) return false;
-  db.Execute(QStringLiteral("ANALYZE"));
+  if (!AddGroupAncestorLists(db, p.Id, g_bench->info.Groups, kAncestorLists)) return false;
   RowSetPtr all =
       db.Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"), {p.Id});
   if (!all) return false;

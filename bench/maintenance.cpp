@@ -663,7 +663,8 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
     }
     App().db->Close();
     std::printf("synthetic project: %d relatives, %d segments, %d old rows, %d unlinked, built in %.1f s\n",
-                spec.relatives, spec.segments, spec.oldFormatRows, spec.unlinkedSegments, build.elapsed() / 1000.0);
+                ScaledSpec(spec).relatives, ScaledSpec(spec).segments, spec.oldFormatRows, spec.unlinkedSegments,
+                build.elapsed() / 1000.0);
     UserOptions& o = *App().Options;
     o.ImportCMS = 4;  // about a fifth of the segments below it
     o.ImportSNPs = 300;

@@ -25,6 +25,8 @@ namespace {
 
 SyntheticInfo g_info;
 MRCAAnalysisContainer* g_page = nullptr;
+// Profile 0's relatives given ahnentafels: 5,000 at scale 1.
+const int kAncestorLists = 5000 * BenchScale();
 QString g_largestGroup, g_commonRegion;
 
 // Letters only: the standard form of a place keeps them as they are, so the
@@ -38,9 +40,9 @@ bool Prepare(Database& db) {
   const SyntheticProfile& p = g_info.Profiles[0];
   RowSetPtr linked = db.Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? AND "
                                               "RelativeId NOT IN (SELECT RelativeId FROM Profiles) "
-                                              "ORDER BY RelativeId LIMIT 5000"),
-                               {p.Id});
-  if (!linked || linked->RowCount() < 5000) return false;
+                                              "ORDER BY RelativeId LIMIT ?"),
+                               {p.Id, kAncestorLists});
+  if (!linked || linked->RowCount() < kAncestorLists) return false;
   if (!db.Begin()) return false;
   Statement anc = db.Prepare(QStringLiteral(
       "INSERT INTO Ahnentafels (RelativeId, Seq, Name, BirthPlace, DeathPlace, GroupName) VALUES (?, ?, ?, ?, ?, ?)"));

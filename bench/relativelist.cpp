@@ -39,6 +39,7 @@
 #include "support/PageBench.h"
 #include "support/SyntheticDb.h"
 #include "support/WindowPause.h"
+#include "support/YesMessages.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
 
@@ -314,18 +315,6 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
 // pages the cache spilled to the file before the commit. A second line
 // runs the action again with an Escape's Yes at half way: its window pause
 // and whether every table then equals the state before.
-
-// Answers every question "Yes", as the user who chose the action.
-class YesMessages : public MessageService {
- public:
-  void ShowMsg(QObject*, const QString& message, const QString&) override { last = message; }
-  bool YesNo(QObject*, const QString&, const QString&, const QString&) override { return true; }
-  int Ask(QObject*, const QString&, const QString&, const QString&, const QString&, const QString&,
-          const QString&) override {
-    return 0;
-  }
-  QString last;
-};
 
 class BulkBench {
  public:

@@ -475,8 +475,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "synthetic project failed: %s\n", error.toUtf8().constData());
     return 1;
   }
-  std::printf("synthetic project: %d relatives, %d segments, built in %.1f s\n", spec.relatives, spec.segments,
-              build.elapsed() / 1000.0);
+  std::printf("synthetic project: %d relatives, %d segments, built in %.1f s\n", ScaledSpec(spec).relatives,
+              ScaledSpec(spec).segments, build.elapsed() / 1000.0);
   auto profile = std::make_shared<Profile>();
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_info.Profiles[0].RelativeId;

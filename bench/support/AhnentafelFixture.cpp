@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int kOwnEntries = AhnentafelFixture::kOwnEntries;
-constexpr int kRelatives = AhnentafelFixture::kRelatives;
 constexpr int kRelativeEntries = AhnentafelFixture::kRelativeEntries;
 constexpr int kDocuments = 200;
 constexpr int kAssociated = 1000;
@@ -73,11 +72,11 @@ AhnentafelFixture PrepareAhnentafelFixture(const SyntheticInfo& info) {
   }
   db.AddRow(QStringLiteral("Narratives"),
             DatabaseRow().Set(QStringLiteral("ProfileId"), profileId).Set(QStringLiteral("GroupName"), kShared));
-  // 5,000 relatives of 63 entries; about a fifth of their values are the profile's.
+  // 5,000 relatives (at scale 1) of 63 entries; about a fifth of their values are the profile's.
   Statement add =
       db.Prepare(QStringLiteral("Insert into Ahnentafels (RelativeId, Seq, Name, StdSurname, BirthPlace, "
                                 "DeathPlace, GroupName) values (?, ?, ?, ?, ?, ?, ?)"));
-  for (int r = 0; r < kRelatives; ++r) {
+  for (int r = 0; r < AhnentafelFixture::Relatives(); ++r) {
     const qint64 rel = info.Relatives[r];
     for (int seq = 1; seq <= kRelativeEntries; ++seq) {
       const bool shared = (r + seq) % 5 == 0;

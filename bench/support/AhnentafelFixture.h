@@ -12,7 +12,7 @@
 
 struct AhnentafelFixture {
   static constexpr int kOwnEntries = 2047;
-  static constexpr int kRelatives = 5000;
+  static int Relatives() { return 5000 * BenchScale(); }  // 5,000 at scale 1
   static constexpr int kRelativeEntries = 63;
   qint64 own = -1;                                           // the first profile's own relative
   qint64 relative = -1;                                      // one of the 5,000

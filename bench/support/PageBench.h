@@ -104,8 +104,9 @@ class PageBench {
       std::fprintf(stderr, "synthetic project failed: %s\n", error.toUtf8().constData());
       return false;
     }
-    std::printf("synthetic project: %d relatives, %d segments, %d profile(s), built in %.1f s\n", spec.relatives,
-                spec.segments, spec.profiles, build.elapsed() / 1000.0);
+    const SyntheticSpec made = ScaledSpec(spec);
+    std::printf("synthetic project: %d relatives, %d segments, %d profile(s), built in %.1f s\n", made.relatives,
+                made.segments, made.profiles, build.elapsed() / 1000.0);
     App().ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
                      116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
     window = std::make_unique<MainWindow>();

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "core/App.h"
@@ -61,7 +63,39 @@ bool Fail(Database& db, QString* error) {
   return false;
 }
 
+bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QString* error);
+
+// The page cache while the rows go in and the indexes are built: the sort
+// of an index build spills to temporary files once it outgrows it.
+constexpr int kFillCacheKiB = 1 << 20;
+
 }  // namespace
+
+int BenchScale() {
+  static const int scale = [] {
+    const QByteArray text = qgetenv("TARNWICK_BENCH_SCALE").trimmed();
+    if (text.isEmpty()) return 1;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 1 || n > 100) {
+      std::fprintf(stderr,
+                   "TARNWICK_BENCH_SCALE takes a whole number from 1 to 100 (the project's size as a multiple "
+                   "of the usual one), not \"%s\"\n",
+                   text.constData());
+      std::exit(2);
+    }
+    return n;
+  }();
+  return scale;
+}
+
+SyntheticSpec ScaledSpec(SyntheticSpec spec) {
+  const int scale = BenchScale();
+  spec.relatives *= scale;
+  spec.segments *= scale;
+  spec.relativePairs *= scale;
+  return spec;
+}
 
 double SyntheticChromosomeLength(int chr) { return chr >= 1 && chr <= 23 ? kChrLength[chr] : 0; }
 
@@ -80,15 +114,50 @@ bool CreateSyntheticProject(const QString& folder, const SyntheticSpec& spec, Sy
   return FillSyntheticDb(*app.db, spec, info, error);
 }
 
-bool FillSyntheticDb(Database& db, const SyntheticSpec& spec, SyntheticInfo* info, QString* error) {
-  Rng r(spec.seed);
+// In one transaction: the secondary indexes the schema made are dropped,
+// the rows go in, and the indexes are made again from their stored
+// definitions, since an index built once from the whole table costs far
+// less than one kept up to date row by row.
+bool FillSyntheticDb(Database& db, const SyntheticSpec& given, SyntheticInfo* info, QString* error) {
+  const SyntheticSpec spec = ScaledSpec(given);
   SyntheticInfo local;
   SyntheticInfo& out = info ? *info : local;
   out = SyntheticInfo();
-  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  qint64 cache = 0;
+  if (RowSetPtr rs = db.Select(QStringLiteral("PRAGMA cache_size")); rs && !rs->IsEmpty())
+    cache = rs->ColumnAt(0).IntegerValue();
+  db.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kFillCacheKiB));
+  const auto done = [&](bool ok) {
+    if (cache != 0) db.Execute(QStringLiteral("PRAGMA cache_size = %1").arg(cache));
+    return ok;
+  };
 
   Transaction t(db);
-  if (!t.IsActive()) return Fail(db, error);
+  if (!t.IsActive()) return done(Fail(db, error));
+  std::vector<std::pair<QString, QString>> indexes;  // name, CREATE INDEX text
+  {
+    Statement st =
+        db.Prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT "
+                                  "NULL ORDER BY rowid"));
+    while (st.Next()) indexes.emplace_back(st.Text(0), st.Text(1));
+    if (!st.IsValid()) return done(Fail(db, error));
+  }
+  for (const auto& [name, sql] : indexes)
+    if (!db.Execute(QStringLiteral("DROP INDEX ") + Database::QuoteName(name))) return done(Fail(db, error));
+  if (!FillRows(db, spec, out, error)) return done(false);
+  for (const auto& [name, sql] : indexes)
+    if (!db.Execute(sql)) return done(Fail(db, error));
+  if (!t.Commit()) return done(Fail(db, error));
+  db.Execute(QStringLiteral("ANALYZE"));
+  return done(true);
+}
+
+namespace {
+
+bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QString* error) {
+  Rng r(spec.seed);
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+
   Statement rel =
       db.Prepare(QStringLiteral("INSERT INTO Relatives (RelativeName, SurnameList, FamilyLocations, ContactName, "
                                 "ContactEmail, Status, DataSource, "
@@ -248,10 +317,10 @@ bool FillSyntheticDb(Database& db, const SyntheticSpec& spec, SyntheticInfo* inf
     if (!run(seg, {s.RelativeId1, s.RelativeId2, s.MatchSource, s.Chr, s.StartPoint, s.EndPoint, s.cMs, s.SNPs, today}))
       return Fail(db, error);
   }
-  if (!t.Commit()) return Fail(db, error);
-  db.Execute(QStringLiteral("ANALYZE"));
   return true;
 }
+
+}  // namespace
 
 std::vector<SyntheticSegment> SyntheticImportBatch(Database& db, const SyntheticInfo& info, int count,
                                                    double overlapShare, unsigned seed) {

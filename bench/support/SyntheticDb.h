@@ -3,6 +3,10 @@
 // tests: relatives across the sources with keys and profile links, three
 // profiles, segments of realistic lengths on all 23 chromosomes, shared-match
 // totals, a few ancestral groups with painted (confirmed) segments.
+//
+// TARNWICK_BENCH_SCALE=N (a whole number from 1 to 100, 1 when unset)
+// multiplies the relatives, segments and relative pairs of every generated
+// project, and the ancestor lists the analysis benchmarks add.
 
 #include <QString>
 #include <QTemporaryDir>
@@ -10,6 +14,11 @@
 
 #include "core/Database.h"
 
+// The multiplier TARNWICK_BENCH_SCALE names. A value that is not a whole
+// number from 1 to 100 ends the program with a message saying so.
+int BenchScale();
+
+// The sizes below are those of scale 1; FillSyntheticDb multiplies them.
 struct SyntheticSpec {
   int relatives = 50000;
   int segments = 500000;
@@ -42,6 +51,10 @@ struct SyntheticInfo {
   std::vector<qint64> Relatives;  // ordinary relatives, ascending
   std::vector<QString> Groups;
 };
+
+// spec with its relatives, segments and pairs multiplied by BenchScale():
+// the sizes the generator makes.
+SyntheticSpec ScaledSpec(SyntheticSpec spec);
 
 // Chromosome lengths in megabases, index 1 to 23 (23 = X).
 double SyntheticChromosomeLength(int chr);

@@ -1,0 +1,538 @@
+// The long actions of a large project, on one synthetic project of the size
+// TARNWICK_BENCH_SCALE names, through the real main window, offscreen. Each
+// prints a row: its wall time, the window's longest pause (the probe of
+// support/WindowPause.h) and the process's peak resident memory while it
+// ran (VmHWM, reset before each action through /proc/self/clear_refs).
+//
+// The project is made once per scale and kept in TARNWICK_BENCH_SCALE_DIR
+// (else scale-projects beside this program) as Scale<N>.db; every action
+// runs on a copy of it. The starts run in a process of their own each (this
+// program again), as the program starts: the window shown, then the open of
+// the project its options file names, then the event loop.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include <sqlcipher/sqlite3.h>
+
+#include "core/App.h"
+#include "core/Profile.h"
+#include "core/Settings.h"
+#include "core/UserOptions.h"
+#include "model/maintenance/DatabaseDefrag.h"
+#include "model/maintenance/MaintenanceRunner.h"
+#include "pages/groupanalysis/GroupAnalysisContainer.h"
+#include "pages/mrca/MRCAAnalysisContainer.h"
+#include "pages/relativelist/RelativeListContainer.h"
+#include "pages/segmentlist/MatchControl.h"
+#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
+#include "support/GroupAncestors.h"
+#include "support/SyntheticDb.h"
+#include "support/WindowPause.h"
+#include "support/YesMessages.h"
+#include "ui/ListBox.h"
+
+namespace {
+
+// ---- Peak memory
+
+bool g_peakResets = false;
+
+void ResetPeak() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  g_peakResets = f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+double PeakMiB() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+
+// ---- Rows of figures
+
+void Row(const QString& action, double wallMs, qint64 pauseMs, double peak, const QString& note = QString()) {
+  std::printf("%-64s %9.0f ms %7lld ms %7.0f MiB%s  %s\n", action.toUtf8().constData(), wallMs,
+              static_cast<long long>(pauseMs), peak, g_peakResets ? "" : "*", note.toUtf8().constData());
+  std::fflush(stdout);
+}
+
+void NotDriven(const char* action, const char* why) { std::printf("%-64s not driven here: %s\n", action, why); }
+
+// Runs the event loop until done() holds (or limitMs passed).
+void Until(const std::function<bool()>& done, qint64 limitMs = 3'600'000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// When a list first shows rows and when its row count last changed, seen
+// by a 1 ms timer that also runs inside a fill's own turns of the event
+// loop. Wait() returns once the count has held for a second.
+class FillWatch {
+ public:
+  explicit FillWatch(ui::ListBox& list) : list_(list) {
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+  }
+  void Start() {
+    first_ = last_ = -1;
+    count_ = list_.RowCount();
+    clock_.start();
+    timer_.start();
+  }
+  void Wait() {
+    Look();
+    Until([this] { return clock_.elapsed() - std::max<qint64>(last_, 0) > 1000; });
+    timer_.stop();
+  }
+  qint64 First() const { return first_; }
+  qint64 Whole() const { return last_; }
+  int Rows() const { return list_.RowCount(); }
+
+ private:
+  void Look() {
+    const int n = list_.RowCount();
+    if (n > 0 && first_ < 0) first_ = clock_.elapsed();
+    if (n != count_) last_ = clock_.elapsed();
+    count_ = n;
+  }
+  ui::ListBox& list_;
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 first_ = -1, last_ = -1;
+  int count_ = 0;
+};
+
+// ---- The project
+
+QString ProjectPath() {
+  const QString keep = qEnvironmentVariable("TARNWICK_BENCH_SCALE_DIR");
+  const QString folder =
+      keep.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/scale-projects") : keep;
+  QDir().mkpath(folder);
+  return QDir(folder).filePath(QStringLiteral("Scale%1.db").arg(BenchScale()));
+}
+
+// Makes the project of this scale unless it is kept from an earlier run:
+// the generated shape with the group analysis' ancestor lists. A file is
+// kept only once it is whole (its ".ready" mark written after it).
+bool EnsureProject(const QString& path) {
+  const QString ready = path + QStringLiteral(".ready");
+  if (QFileInfo::exists(ready) && QFileInfo::exists(path)) {
+    std::printf("project %s kept from an earlier run\n", qPrintable(path));
+    return true;
+  }
+  QFile::remove(ready);
+  QTemporaryDir dir(QFileInfo(path).absolutePath() + QStringLiteral("/making-XXXXXX"));
+  SyntheticSpec spec;
+  SyntheticInfo info;
+  QString error;
+  QElapsedTimer t;
+  t.start();
+  if (!CreateSyntheticProject(dir.path(), spec, &info, &error)) {
+    std::fprintf(stderr, "synthetic project failed: %s\n", qPrintable(error));
+    return false;
+  }
+  const double generated = t.elapsed() / 1000.0;
+  if (!AddGroupAncestorLists(*App().db, info.Profiles[0].Id, info.Groups, 5000 * BenchScale())) {
+    std::fprintf(stderr, "ancestor lists failed: %s\n", qPrintable(App().db->ErrorMessage()));
+    return false;
+  }
+  App().db->Close();
+  App().db.reset();
+  const SyntheticSpec made = ScaledSpec(spec);
+  std::printf(
+      "project generated at scale %d (%d relatives, %d segments, %d pairs) in %.1f s, ancestor lists in %.1f s\n",
+      BenchScale(), made.relatives, made.segments, made.relativePairs, generated, t.elapsed() / 1000.0 - generated);
+  QFile::remove(path);
+  if (!QFile::rename(dir.filePath(QStringLiteral("Synthetic.db")), path)) return false;
+  QFile mark(ready);
+  return mark.open(QIODevice::WriteOnly);
+}
+
+bool Copy(const QString& from, const QString& to) {
+  for (const char* tail : {"", "-journal", "-wal", "-shm"}) QFile::remove(to + QLatin1String(tail));
+  return QFile::copy(from, to);
+}
+
+// The options file the program reads at its start, naming the project, in
+// the Documents folder of home.
+bool WriteOptions(const QString& home, const QString& project) {
+  const QString folder = home + QStringLiteral("/Documents/Tarnwick");
+  QDir().mkpath(folder);
+  QFile f(folder + QStringLiteral("/Options.txt"));
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+         f.write(
+             (QFileInfo(project).fileName() + '\n' + QFileInfo(project).absoluteFilePath() + "\nFalse\n").toUtf8()) > 0;
+}
+
+// Opens the file as App().db with the connection's settings.
+bool OpenQuietly(const QString& path) {
+  Application& app = App();
+  if (!app.Options) app.Options = std::make_unique<UserOptions>();
+  app.InitializeStaticArrays();
+  app.db = std::make_unique<Database>();
+  if (!app.db->Open(path, app.eKey, false)) return false;
+  app.isConnected = true;
+  return app.CreateDatabaseTables();
+}
+
+// The page the project opens on, stored as the program stores it.
+bool SetOpeningPage(const QString& path, Page page) {
+  if (!OpenQuietly(path)) return false;
+  SettingsMethods::LoadSettings();
+  App().Options->OpeningPage = PageNumber(page);
+  SettingsMethods::SaveSettings();
+  App().db->Close();
+  App().db.reset();
+  App().isConnected = false;
+  return true;
+}
+
+// A write under WAL left without a close, as a killed import leaves the
+// file: the WAL stays beside it. Runs in a process of its own.
+int LeaveOpen(const QString& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
+  const QByteArray key = App().eKey.toUtf8();
+  if (!key.isEmpty()) sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
+  const char* sql =
+      "PRAGMA journal_mode = WAL; BEGIN; UPDATE Matches SET DateAdded = DateAdded WHERE Id % 50 = 0; COMMIT;";
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+    return 1;
+  }
+  std::_Exit(0);
+}
+
+// ---- One start, in this process: the program's own sequence.
+
+int StartChild(const QString& kind, int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  SetMessageService(std::make_unique<YesMessages>());
+  ResetPeak();
+  QElapsedTimer clock;
+  clock.start();
+  qint64 firstPaint = -1;
+  MainWindow* watched = nullptr;
+  struct PaintSeen : QObject {
+    std::function<void(QObject*)> seen;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) seen(o);
+      return false;
+    }
+  } filter;
+  filter.seen = [&](QObject* o) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (firstPaint < 0 && watched && w && w->window() == watched) firstPaint = clock.elapsed();
+  };
+  qapp.installEventFilter(&filter);
+  WindowPauseProbe probe;
+  probe.Start();
+  MainWindow window;
+  watched = &window;
+  App().SetMainHooks(&window);
+  window.resize(1280, 760);
+  window.show();
+  App().Event_Open();
+  if (window.QuitRequested() || !App().isConnected) {
+    std::fprintf(stderr, "the start failed\n");
+    return 1;
+  }
+  if (kind == QLatin1String("segmentlist")) {
+    FillWatch fill(*window.Frame()->MatchPage()->MatchListBox);
+    fill.Start();
+    Until([&] { return firstPaint >= 0; });
+    fill.Wait();
+    const qint64 pause = probe.Stop();
+    Row(QStringLiteral("start, Chromosome Browser opening: first paint"), firstPaint, pause, PeakMiB(),
+        QStringLiteral("first turn %1 ms").arg(probe.FirstTurn()));
+    // A list filled before the event loop first ran was whole at the first paint.
+    Row(QStringLiteral("start, Chromosome Browser opening: list complete (%1 rows)").arg(fill.Rows()),
+        fill.Whole() < 0 ? firstPaint : fill.Whole() + 0.0, pause, PeakMiB(),
+        fill.Whole() < 0 ? QStringLiteral("whole before the first turn") : QString());
+  } else {
+    Until([&] { return firstPaint >= 0 && probe.FirstTurn() >= 0; });
+    const qint64 pause = probe.Stop();
+    Row(kind == QLatin1String("unclean") ? QStringLiteral("first start after an unclean end: first paint")
+                                         : QStringLiteral("start, relative list opening: first paint"),
+        firstPaint, pause, PeakMiB(), QStringLiteral("first turn of the event loop %1 ms").arg(probe.FirstTurn()));
+  }
+  App().SetMainHooks(nullptr);
+  return 0;
+}
+
+// Runs one start in a process of its own, on a fresh copy of the project.
+void Start(const QString& project, const QString& work, const QString& home, const QString& kind, Page page) {
+  const QString copy = work + QStringLiteral("/start.db");
+  if (!Copy(project, copy) || !SetOpeningPage(copy, page) || !WriteOptions(home, copy)) {
+    std::fprintf(stderr, "the start's copy failed\n");
+    return;
+  }
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedChannels);
+  if (kind == QLatin1String("unclean")) {
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--leave-open"), copy});
+    p.waitForFinished(-1);
+    if (!QFileInfo::exists(copy + QStringLiteral("-wal"))) {
+      std::fprintf(stderr, "no WAL was left beside the copy\n");
+      return;
+    }
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  std::fflush(stdout);
+  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start"), kind});
+  p.waitForFinished(-1);
+}
+
+// ---- The actions inside one running window
+
+class Session {
+ public:
+  Session(const QString& project, const QString& work) : project_(project), work_(work) {}
+
+  // A fresh copy opened as the program opens it, the window on the
+  // profiles page and the largest profile current.
+  bool Fresh() {
+    if (window_) {
+      App().Main().CurrentProfile.reset();
+      App().SetMainHooks(nullptr);
+      window_.reset();
+    }
+    if (App().db) App().db->Close();
+    const QString copy = work_ + QStringLiteral("/session.db");
+    if (!Copy(project_, copy)) return false;
+    Application& app = App();
+    app.Options = std::make_unique<UserOptions>();
+    app.Options->CurrentDatabase = QFileInfo(copy).fileName();
+    app.Options->dbFolder = QFileInfo(copy).absoluteFilePath();
+    window_ = std::make_unique<MainWindow>();
+    app.SetMainHooks(window_.get());
+    window_->resize(1280, 760);
+    window_->show();
+    app.ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
+                   116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
+    if (!(app.isConnected = app.OpenDatabase())) return false;
+    RowSetPtr largest = app.db->Select(
+        QStringLiteral("SELECT p.Id, p.RelativeId FROM Profiles p JOIN ProfileToMatches l ON l.ProfileId = p.Id "
+                       "GROUP BY p.Id ORDER BY count(*) DESC LIMIT 1"));
+    if (!largest || largest->IsEmpty()) return false;
+    auto profile = std::make_shared<Profile>();
+    profile->Id = largest->At(0, 0).IntegerValue();
+    profile->RelativeId = largest->At(0, 1).IntegerValue();
+    app.Main().CurrentProfile = profile;
+    Frame()->SelectPage(Page::Profiles);
+    QApplication::processEvents();
+    return true;
+  }
+
+  MainFrame* Frame() const { return window_->Frame(); }
+
+  // Work started by start(), run to its end by the event loop until done().
+  void Action(const QString& name, const std::function<void()>& start, const std::function<bool()>& done,
+              const std::function<QString()>& note = nullptr) {
+    ResetPeak();
+    WindowPauseProbe probe;
+    QElapsedTimer wall;
+    probe.Start();
+    wall.start();
+    start();
+    Until(done);
+    const double ms = wall.nsecsElapsed() / 1e6;
+    const qint64 pause = probe.Stop();
+    Row(name, ms, pause, PeakMiB(), note ? note() : QString());
+  }
+
+  // A list filled by start(): its first rows and its whole.
+  void Fill(const QString& name, ui::ListBox& list, const std::function<void()>& start) {
+    ResetPeak();
+    WindowPauseProbe probe;
+    FillWatch fill(list);
+    probe.Start();
+    fill.Start();
+    start();
+    fill.Wait();
+    const qint64 pause = probe.Stop();
+    const double peak = PeakMiB();
+    if (fill.Rows() == 0) {
+      Row(name + QStringLiteral(": no rows listed"), std::max<qint64>(fill.Whole(), 0), pause, peak);
+      return;
+    }
+    Row(name + QStringLiteral(": first rows"), fill.First(), pause, peak);
+    Row(name + QStringLiteral(": whole (%1 rows)").arg(fill.Rows()), fill.Whole(), pause, peak);
+  }
+
+  // A bulk action of the relative list's menu on the first share of the
+  // "All Sources" rows (all of them at 1), run to its end step.
+  void Bulk(const QString& caption, double share) {
+    if (!Fresh()) return;
+    MainFrame* frame = Frame();
+    frame->SelectPage(Page::RelativeList);
+    RelativeListContainer* page = frame->DetailedList();
+    Choose(page->SourceList(), QStringLiteral("All Sources"));
+    Until([&] { return !page->Processing; });
+    ui::ListBox& list = *page->RelativeListBox();
+    FillWatch settle(list);
+    settle.Start();
+    settle.Wait();
+    const int rows = static_cast<int>(list.RowCount() * share);
+    list.clearSelection();
+    if (share >= 1) list.selectAll();
+    else
+      for (int r = 0; r < rows; ++r) list.SetSelected(r, true);
+    Action(
+        QStringLiteral("\"%1\", %2 of %3 rows")
+            .arg(caption)
+            .arg(share >= 1 ? list.RowCount() : rows)
+            .arg(list.RowCount()),
+        [&] { page->ContextualMenuAction(caption); },
+        [&] { return page->LastMenuResult != RelativeListContainer::MenuResult::Running; });
+  }
+
+  static void Choose(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
+
+  QString Path() const { return work_ + QStringLiteral("/session.db"); }
+
+  ~Session() {
+    if (!window_) return;
+    App().Main().CurrentProfile.reset();
+    App().SetMainHooks(nullptr);
+    window_.reset();
+  }
+
+ private:
+  QString project_, work_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+void RunActions(const QString& project, const QString& work) {
+  Session s(project, work);
+  if (!s.Fresh()) {
+    std::fprintf(stderr, "the project could not be opened: %s\n", qPrintable(App().db->ErrorMessage()));
+    return;
+  }
+  MainFrame* frame = s.Frame();
+  RelativeListContainer* list = frame->DetailedList();
+  s.Action(
+      QStringLiteral("relative list opened (from the profiles page)"), [&] { frame->SelectPage(Page::RelativeList); },
+      [] { return true; });
+  s.Choose(list->SourceList(), QStringLiteral("Select Source"));
+  QApplication::processEvents();
+  s.Fill(QStringLiteral("relative list, \"All Sources\""), *list->RelativeListBox(),
+         [&] { s.Choose(list->SourceList(), QStringLiteral("All Sources")); });
+
+  frame->SelectPage(Page::Profiles);
+  MatchControl* browser = frame->MatchPage();
+  s.Fill(QStringLiteral("Chromosome Browser opened, largest profile"), *browser->MatchListBox,
+         [&] { frame->SelectPage(Page::SegmentList); });
+  s.Fill(QStringLiteral("Chromosome Browser, chromosome 1 listed again"), *browser->MatchListBox, [&] {
+    browser->btnChr->setCurrentIndex(browser->btnChr->findText(QStringLiteral("1")));
+    browser->AddMatches();
+  });
+
+  NotDriven("segment import of 100,000 lines",
+            "bench_import runs the import on the generated project of the same scale");
+  NotDriven("Search window \"Smith\"", "bench_search runs the search reads on the generated project");
+
+  frame->SelectPage(Page::MRCAAnalysis);
+  MRCAAnalysisContainer* mrca = frame->MRCAAnalysis();
+  s.Fill(QStringLiteral("MRCA analysis, associated groups view"), *mrca->RelativeListBox,
+         [&] { mrca->LoadAssociatedGroups(); });
+
+  std::vector<qint64> ids;
+  {
+    RowSetPtr all =
+        App().db->Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"),
+                         {App().Main().CurrentProfile->Id});
+    for (int i = 0; all && i < all->RowCount(); ++i) ids.push_back(all->At(i, 0).IntegerValue());
+  }
+  frame->SelectPage(Page::GroupAnalysis);
+  GroupAnalysisContainer* groups = frame->GroupAnalysis();
+  s.Fill(QStringLiteral("Group Analysis, the profile's %1 relatives, common mode").arg(ids.size()), *groups->GroupList,
+         [&] { groups->LoadRelatives(ids, -1); });
+
+  // The routine, as the routines panel runs it, on a fresh copy.
+  if (s.Fresh()) {
+    App().Options->ImportCMS = 4;
+    MaintenanceRunner runner;
+    runner.RunProfile = App().Main().CurrentProfile;
+    runner.CacheKiB = MaintenanceRunner::kBulkCacheKiB;
+    const qint64 before = App().db->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue();
+    s.Action(
+        QStringLiteral("\"Delete Chromosome data below Import Minimums\" (cMs < 4)"),
+        [&] { runner.Start(-1, QStringLiteral("DeleteChrBelowMinCMS"), QStringLiteral("Done")); },
+        [&] { return !runner.isRunning(); },
+        [&] {
+          return QStringLiteral("%1 segments deleted")
+              .arg(before -
+                   App().db->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue());
+        });
+  }
+
+  s.Bulk(QStringLiteral("Delete Selected Relatives"), 0.1);
+  s.Bulk(QStringLiteral("Compute Shared cMs"), 1);
+  s.Bulk(QStringLiteral("Remove Relatives < Minimum cMs"), 1);
+  s.Bulk(QStringLiteral("Delete Relatives without Chromosome Data"), 1);
+
+  // The defragmentation beside the window, on a fresh copy.
+  if (s.Fresh()) {
+    DatabaseDefrag defrag;
+    bool finished = false;
+    QObject::connect(&defrag, &DatabaseDefrag::Finished, [&] { finished = true; });
+    s.Action(
+        QStringLiteral("defragmentation"), [&] { defrag.Start(App().db->Path(), App().eKey); },
+        [&] { return finished; },
+        [&] { return defrag.Failed() ? QStringLiteral("failed: ") + defrag.Error().message : QString(); });
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  BenchScale();  // a bad value ends here, before anything is made
+  if (argc == 3 && QByteArray(argv[1]) == "--leave-open") {
+    App().InitializeApp();  // the program's key
+    return LeaveOpen(QString::fromLocal8Bit(argv[2]));
+  }
+  if (argc == 3 && QByteArray(argv[1]) == "--start") return StartChild(QString::fromLatin1(argv[2]), argc, argv);
+
+  QApplication qapp(argc, argv);
+  SetMessageService(std::make_unique<YesMessages>());
+  App().InitializeApp();  // the program's key and options: the starts open the file with them
+  const QString project = ProjectPath();
+  if (!EnsureProject(project)) return 1;
+  QTemporaryDir work(QFileInfo(project).absolutePath() + QStringLiteral("/run-XXXXXX"));
+  QTemporaryDir home;
+  std::printf("scale %d; peak memory is VmHWM%s\n", BenchScale(),
+              QFile(QStringLiteral("/proc/self/clear_refs")).open(QIODevice::WriteOnly)
+                  ? ", reset before each action"
+                  : " since the process started (marked *: /proc/self/clear_refs cannot be written)");
+  std::printf("%-64s %12s %10s %11s\n", "action", "wall", "pause", "peak");
+  Start(project, work.path(), home.path(), QStringLiteral("unclean"), Page::Profiles);
+  Start(project, work.path(), home.path(), QStringLiteral("relativelist"), Page::RelativeList);
+  Start(project, work.path(), home.path(), QStringLiteral("segmentlist"), Page::SegmentList);
+  RunActions(project, work.path());
+  return 0;
+}
