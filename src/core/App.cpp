@@ -36,8 +36,8 @@ bool Application::dbExecute(const QString& sql, const Params& params) {
   if (db->Execute(sql, params)) return true;
   const DatabaseError error = db->LastError();
   // A task's log takes the line even inside work that holds its errors.
-  if (const TaskState* task = tasks_.Reporter(); task && task->ErrorLog)
-    task->ErrorLog(QStringLiteral("Database Error: ") + error.message);
-  else FileMethods::myDatabaseException(QStringLiteral("dbExecute"), error, false);
+  if (const TaskState* task = tasks_.Reporter(); task && task->ErrorLog) {
+    if (!FileMethods::SaidReadOnly(error)) task->ErrorLog(QStringLiteral("Database Error: ") + error.message);
+  } else FileMethods::myDatabaseException(QStringLiteral("dbExecute"), error, false);
   return false;
 }

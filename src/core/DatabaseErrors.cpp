@@ -1,5 +1,10 @@
 #include "core/DatabaseErrors.h"
 
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "core/App.h"
 #include "core/Messages.h"
 
@@ -7,7 +12,10 @@ namespace FileMethods {
 
 namespace {
 HeldErrors* g_held = nullptr;
-}
+// The read-only sentence was said in this turn of the event loop: a command
+// whose writes all fail says it once.
+bool g_saidReadOnly = false;
+}  // namespace
 
 HeldErrors::HeldErrors() : outer_(g_held) { g_held = this; }
 HeldErrors::~HeldErrors() {
@@ -23,13 +31,30 @@ void HeldErrors::Hold(const DatabaseError& error) {
   if (!first_.IsError()) first_.code = -1;
 }
 
+bool RefusedAsReadOnly(const DatabaseError& error) { return error.code == SQLITE_READONLY; }
+
+bool SaidReadOnly(const DatabaseError& error) {
+  if (!RefusedAsReadOnly(error)) return false;
+  Application& app = App();
+  app.ReadOnly = true;
+  if (g_saidReadOnly) return true;
+  const QString sentence = app.ReadOnlyMessage();
+  ReportError(sentence, sentence);
+  if (QCoreApplication* loop = QCoreApplication::instance()) {
+    g_saidReadOnly = true;
+    QTimer::singleShot(0, loop, [] { g_saidReadOnly = false; });
+  }
+  return true;
+}
+
 void myDatabaseException(const QString& context, const DatabaseError& error, bool rollBack) {
   if (g_held) {
     g_held->Hold(error);
     return;
   }
-  ReportError(QStringLiteral("Database Error: ") + error.message,
-              context + QStringLiteral(" Database Error: ") + error.message);
+  if (!SaidReadOnly(error))
+    ReportError(QStringLiteral("Database Error: ") + error.message,
+                context + QStringLiteral(" Database Error: ") + error.message);
   Application& app = App();
   if (rollBack && app.db && app.db->TransactionDepth() > 0) app.db->Rollback();
 }

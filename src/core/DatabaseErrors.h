@@ -12,7 +12,16 @@ namespace FileMethods {
 // for a routine, which records its failure itself), otherwise a message
 // reading the context, " Database Error: " and the engine's message. With
 // rollBack the open transaction is rolled back.
+// A write the engine refused because the file cannot be written is said in
+// the open's plain read-only words instead, once for the command.
 void myDatabaseException(const QString& context, const DatabaseError& error, bool rollBack);
+// True when error is the engine's refusal of a write to a file it holds
+// read-only. The project counts as read-only from then on, and the open's
+// sentence is said (once until the event loop turns again; a task's log
+// takes it as its line).
+bool SaidReadOnly(const DatabaseError& error);
+// The same test without a word: error is the engine's read-only refusal.
+bool RefusedAsReadOnly(const DatabaseError& error);
 // The same choice for an error reported in words of its own: the line for
 // the task's log, or the message and its explanation.
 void ReportError(const QString& line, const QString& message, const QString& explanation = QString());

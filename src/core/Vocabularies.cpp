@@ -2,6 +2,7 @@
 // list, the fixed reference arrays, the surname dictionary and the palette.
 
 #include "core/Vocabularies.h"
+#include "core/DatabaseErrors.h"
 
 #include <algorithm>
 #include <array>
@@ -218,7 +219,8 @@ void Application::SaveMySurnames() {
   // One transaction: a failure leaves the table as it was, not half written.
   Transaction tx(*db);
   if (!tx.IsActive()) {
-    Utilities::ShowMsg(Main().Window(), QStringLiteral("Database Error: ") + db->ErrorMessage());
+    if (!FileMethods::SaidReadOnly(db->LastError()))
+      Utilities::ShowMsg(Main().Window(), QStringLiteral("Database Error: ") + db->ErrorMessage());
     return;
   }
   if (!dbExecute(QStringLiteral("Delete from Surnames"))) return;  // reported; rolled back
@@ -235,9 +237,10 @@ void Application::SaveMySurnames() {
   });
 
   auto fail = [&]() {
-    const QString message = QStringLiteral("Database Error: ") + db->ErrorMessage();
+    const DatabaseError error = db->LastError();
     tx.Rollback();
-    Utilities::ShowMsg(Main().Window(), message);
+    if (!FileMethods::SaidReadOnly(error))
+      Utilities::ShowMsg(Main().Window(), QStringLiteral("Database Error: ") + error.message);
   };
   size_t i = 0;
   while (i < pairs.size()) {

@@ -3,6 +3,7 @@
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/DatabaseErrors.h"
 #include "model/AhnentafelMethods.h"
 
 void Ahnentafel::Constructor() {
@@ -89,6 +90,7 @@ qint64 AhnentafelStore::Add(Ahnentafel& a) {
     storedName_ = name;
     return id;
   }
+  if (FileMethods::SaidReadOnly(db_->LastError())) return -1;
   const QString text = QStringLiteral("Database Error: ") + db_->ErrorMessage();
   FileMethods::ReportError(text, text);
   return -1;

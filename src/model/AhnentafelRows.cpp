@@ -10,6 +10,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/DatabaseErrors.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/Ahnentafel.h"
@@ -583,7 +584,8 @@ Outcome AddSequence(qint64 relativeId, qint64 seq, qint64 childId) {
             childName + (Utilities::isOdd(seq) ? QStringLiteral("'s mother") : QStringLiteral("'s father")));
   }
   if (!app.db || app.db->AddRow(QStringLiteral("Ahnentafels"), row) < 0) {
-    Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + (app.db ? app.db->ErrorMessage() : QString()));
+    if (!app.db || !FileMethods::SaidReadOnly(app.db->LastError()))
+      Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + (app.db ? app.db->ErrorMessage() : QString()));
     return Outcome::Failed;
   }
   return Outcome::Done;
@@ -820,7 +822,8 @@ void UpdateLists(qint64 relativeId) {
   if (!lists.surnames.isEmpty()) rel->SetColumn(QStringLiteral("SurnameList"), lists.surnames.join(QLatin1Char(';')));
   if (!lists.locations.isEmpty())
     rel->SetColumn(QStringLiteral("FamilyLocations"), lists.locations.join(QLatin1Char(';')));
-  if (!rel->SaveRow()) Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + App().db->ErrorMessage());
+  if (!rel->SaveRow() && !FileMethods::SaidReadOnly(App().db->LastError()))
+    Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + App().db->ErrorMessage());
 }
 
 bool UpdateLists(const std::vector<qint64>& relativeIds) {
@@ -869,7 +872,8 @@ bool UpdateLists(const std::vector<qint64>& relativeIds) {
                  "FamilyLocations = COALESCE((SELECT Locations FROM temp.AhnentafelLists t WHERE t.Id = Relatives.Id), "
                  "FamilyLocations) "
                  "WHERE Id IN (SELECT Id FROM temp.AhnentafelLists)"));
-  if (!ok) Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + db.ErrorMessage());
+  if (!ok && !FileMethods::SaidReadOnly(db.LastError()))
+    Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + db.ErrorMessage());
   return ok;
 }
 

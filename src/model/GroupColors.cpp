@@ -8,6 +8,7 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
+#include "core/DatabaseErrors.h"
 #include "core/Messages.h"
 #include "core/Sources.h"
 #include "model/GroupInternal.h"
@@ -99,9 +100,13 @@ QColor SetGroupColor(const std::shared_ptr<Profile>& current, const QString& gro
   if (seq == -1) return app.ColorBlack;
   const QColor color = ComputeGroupColor(seq);
   if (!color.isValid()) return app.ColorBlack;
-  if (!app.db || !app.isConnected) return color;
+  // A project that cannot be written shows the colour without keeping it.
+  if (!app.db || !app.isConnected || app.ReadOnly) return color;
 
-  auto fail = [&]() { ReportDatabaseError(QStringLiteral("SetGroupColor"), app.db->ErrorMessage()); };
+  auto fail = [&]() {
+    if (!FileMethods::SaidReadOnly(app.db->LastError()))
+      ReportDatabaseError(QStringLiteral("SetGroupColor"), app.db->ErrorMessage());
+  };
   RowSetPtr rs = app.db->Select(kFirstRowByName, {groupName});
   if (!rs) {
     fail();
@@ -151,7 +156,7 @@ QHash<QString, QColor> toGroupColors(const std::shared_ptr<Profile>& current, co
   if (app.db && app.isConnected && !app.isClosing) tx.emplace(*app.db);
   for (const QString& name : groupNames)
     if (!colors.contains(name)) colors.insert(name, toGroupColor(current, name));
-  if (tx && tx->IsActive() && !tx->Commit())
+  if (tx && tx->IsActive() && !tx->Commit() && !FileMethods::SaidReadOnly(app.db->LastError()))
     ReportDatabaseError(QStringLiteral("SetGroupColor"), app.db->ErrorMessage());
   return colors;
 }

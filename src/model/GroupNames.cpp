@@ -7,6 +7,7 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
+#include "core/DatabaseErrors.h"
 #include "core/Messages.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupInternal.h"
@@ -397,10 +398,10 @@ bool AssignGroupNames(const std::shared_ptr<Profile>& profile, qint64 relativeId
   // One pass, all or nothing: a failure leaves the old names and no lock.
   Transaction tx(db);
   auto fail = [&]() {
-    const QString message = QStringLiteral("Database Error: ") + db.ErrorMessage();
+    const DatabaseError error = db.LastError();
     tx.Rollback();
     ClearGroupColorCache();  // colours cached in this pass were rolled back
-    ReportDatabaseError(message);
+    if (!FileMethods::SaidReadOnly(error)) ReportDatabaseError(QStringLiteral("Database Error: ") + error.message);
     return false;
   };
   if (!tx.IsActive()) return fail();
@@ -511,10 +512,10 @@ bool NameNewEntries(const std::shared_ptr<Profile>& profile, qint64 relativeId, 
   for (size_t i = 0; ok && i < bySeqOrder.size(); ++i)
     ok = namer.Name(named, bySeqOrder[i]->seq, bySeqOrder[i]->stdSurname.toString(), nullptr, names[i]);
   if (!ok) {
-    const QString message = QStringLiteral("Database Error: ") + db.ErrorMessage();
+    const DatabaseError error = db.LastError();
     tx.Rollback();
     ClearGroupColorCache();
-    ReportDatabaseError(message);
+    if (!FileMethods::SaidReadOnly(error)) ReportDatabaseError(QStringLiteral("Database Error: ") + error.message);
     return true;  // names and surnames stored, no group names, no lock
   }
   if (RelativeMethods::SetRelativeField(relativeId, QStringLiteral("AhnentafelLocked"), QStringLiteral("True"), -1)
@@ -524,10 +525,10 @@ bool NameNewEntries(const std::shared_ptr<Profile>& profile, qint64 relativeId, 
     return true;
   }
   if (!tx.Commit()) {
-    const QString message = QStringLiteral("Database Error: ") + db.ErrorMessage();
+    const DatabaseError error = db.LastError();
     tx.Rollback();
     ClearGroupColorCache();
-    ReportDatabaseError(message);
+    if (!FileMethods::SaidReadOnly(error)) ReportDatabaseError(QStringLiteral("Database Error: ") + error.message);
     return true;
   }
   // A mother's "Unknown" cleared while her child was named.

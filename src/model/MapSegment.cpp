@@ -296,6 +296,8 @@ bool AddSegments2DB(const std::shared_ptr<Profile>& profile) {
   }
   Database* db = App().db.get();
   if (!db || !App().isConnected || App().isClosing) return false;
+  // A project that cannot be written shows the map it holds.
+  if (App().ReadOnly) return false;
   const qint64 p = profile->Id;
   const qint64 own = profile->RelativeId;
   struct Block {

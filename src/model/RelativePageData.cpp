@@ -255,11 +255,10 @@ std::vector<StatusRow> StatusRows() {
 bool MarkStatusByName(qint64 relativeId, const QString& statusName) {
   RowSetPtr rs = App().GetData(QStringLiteral("Select * from StatusCodes where StatusName = ?"), {statusName});
   if (!rs) return false;
+  if (App().RefuseWhenReadOnly()) return false;
   const qint64 code = rs->Column(QStringLiteral("StatusCode")).IntegerValue();
-  RelativeMethods::SetRelativeField(relativeId, QStringLiteral("StatusDate"),
-                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), -1);
-  RelativeMethods::SetRelativeField(relativeId, QStringLiteral("Status"), QString::number(code), code);
-  return true;
+  // The status and its date in one write: both kept, or neither.
+  return WriteStatus(relativeId, code, TodaySql());
 }
 
 // -------------------------------------------------------------- Match keys

@@ -102,7 +102,8 @@ struct StatusRow {
 // The status list by name; nothing when the table is empty or unreadable.
 std::vector<StatusRow> StatusRows();
 // Marks the relative with the status of this name, dated today; false when
-// no status has the name (nothing written).
+// no status has the name, the project is read-only (said) or the write
+// failed (reported): nothing was written.
 bool MarkStatusByName(qint64 relativeId, const QString& statusName);
 
 // ---- Match keys

@@ -18,6 +18,8 @@
 #include "core/Profile.h"
 #include "core/Settings.h"
 #include "model/MergeMethods.h"
+#include "model/RelativeMethods.h"
+#include "model/RelativePageData.h"
 
 namespace {
 
@@ -977,6 +979,54 @@ TEST_F(DatabaseLifecycleTest, ReadOnlyProjectIsSaidOnceAndRefusesWork) {
                                               "A.db is read-only, so changes to it will not be saved."}));
     app.db->Close();
   }
+  EXPECT_EQ(Bytes(a), before);
+}
+
+// A file the open took for writable (the rights said nothing) whose writes
+// the engine then refuses: the plain sentence of the open, once for the
+// command, never the engine's words, and the write reported as failed.
+TEST_F(DatabaseLifecycleTest, AWriteTheEngineRefusesIsSaidOnceInThePlainWordsAndFails) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Ann");
+  const qint64 pat = app.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Pat").Set("Status", 0));
+  RowSetPtr status = app.db->Select("Select StatusName from StatusCodes where StatusCode > 0 Order By StatusCode");
+  ASSERT_TRUE(status && !status->IsEmpty());
+  const QString statusName = status->At(0, 0).StringValue();
+  app.db->Close();
+  app.isConnected = false;
+  const QByteArray before = Bytes(a);
+  const std::string said = "A.db is read-only, so changes to it will not be saved.";
+  auto shown = [&] { return messages->Texts().join(" | ").toStdString(); };
+  {
+    ReadOnlyFile readOnly(a);
+    app.Options = std::make_unique<UserOptions>();
+    StartOn(a);
+    ASSERT_TRUE(app.ReadOnly);
+    app.ReadOnly = false;
+    messages->shown.clear();
+
+    // Two writes of one command: said once; the status is not shown as stored.
+    EXPECT_FALSE(RelativePageData::MarkStatusByName(pat, statusName));
+    EXPECT_TRUE(RelativeMethods::SetRelativeField(pat, "ContactPhone", "555", -1).isEmpty());
+    EXPECT_EQ(shown(), said);
+    EXPECT_TRUE(app.ReadOnly) << "the project counts as read-only from then on";
+
+    // The next command says it again, whichever way its write is reported.
+    QCoreApplication::processEvents();
+    app.ReadOnly = false;
+    EXPECT_FALSE(app.dbExecute("Update Relatives set ContactPhone = ? where Id = ?", {"556", pat}));
+    EXPECT_EQ(shown(), said + " | " + said);
+    QCoreApplication::processEvents();
+
+    // And a command refused before it writes says it the same way.
+    EXPECT_FALSE(RelativePageData::MarkStatusByName(pat, statusName));
+    EXPECT_EQ(shown(), said + " | " + said + " | " + said);
+    for (const QString& text : messages->Texts()) EXPECT_FALSE(text.contains("Database Error"));
+    app.db->Close();
+  }
+  app.ReadOnly = false;
   EXPECT_EQ(Bytes(a), before);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlcipher/sqlite3.h>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -17,13 +18,26 @@
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/App.h"
+#include "model/RelativeListData.h"
+#include "pages/ahnentafel/AhnentafelContainer.h"
+#include "pages/ahnentafel/AncestorContainer.h"
+#include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/confirmation/DocumentationControl.h"
+#include "pages/icw/ICWContainer.h"
+#include "pages/links/LinkControl.h"
+#include "pages/manualentry/NewRelativeAdd.h"
+#include "pages/mrca/MRCAAnalysisContainer.h"
 #include "pages/notes/NotesContainer.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
+#include "pages/preferences/SourceControl.h"
+#include "pages/preferences/StatusControl.h"
+#include "pages/profiles/ProfileControl.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
+#include "pages/segmentlist/MatchControl.h"
+#include "pages/templates/DataTemplateSetup.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramStart.h"
@@ -64,6 +78,42 @@ TEST(ReadOnlyProjectTest, CommandsThatWriteAreRefusedBeforeTheirQuestion) {
   add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", cousin).Set("Side", "M"));
   add("ICWs", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", cousin).Set("cMs", 40.0));
   add("RelativeNotes", DatabaseRow().Set("RelativeId", cousin).Set("ResearchNotes", "kept").Set("DateCreated", "2025"));
+  // A relative sharing matches with both, so that the shared-match panel lists a row.
+  const qint64 shared = add("Relatives", DatabaseRow()
+                                             .Set("RelativeName", "bo ray")
+                                             .Set("DataSource", 1)
+                                             .Set("Status", 0)
+                                             .Set("isProfileRelative", false));
+  add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", shared).Set("Side", "M"));
+  for (qint64 other : {own, cousin})
+    add("ICWs", DatabaseRow()
+                    .Set("RelativeId1", std::min(other, shared))
+                    .Set("RelativeId2", std::max(other, shared))
+                    .Set("cMs", 30.0)
+                    .Set("NumSegments", 1)
+                    .Set("MatchSource", 1));
+  // One segment of the cousin for the segment list, and the profile's own ancestors.
+  const qint64 match = add("Matches", DatabaseRow()
+                                          .Set("RelativeId1", own)
+                                          .Set("RelativeId2", cousin)
+                                          .Set("Chr", 1)
+                                          .Set("StartPoint", 10.0)
+                                          .Set("EndPoint", 40.0)
+                                          .Set("cMs", 20.0));
+  add("ProfileToMatches",
+      DatabaseRow().Set("ProfileId", profile).Set("MatchId", match).Set("RelativeId", cousin).Set("Side", "?"));
+  add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", "Own"));
+  add("Ahnentafels", DatabaseRow()
+                         .Set("RelativeId", own)
+                         .Set("Seq", 2)
+                         .Set("Name", "Dan Lee")
+                         .Set("StdSurname", "Lee")
+                         .Set("GroupName", "Lee-Moss")
+                         .Set("BirthPlace", "Town, County, State"));
+  // A status other than the cousin's, as a user would choose it.
+  RowSetPtr status = App().db->Select("Select StatusName from StatusCodes where StatusCode > 0 Order By StatusCode");
+  ASSERT_TRUE(status && !status->IsEmpty());
+  const QString statusName = status->At(0, 0).StringValue();
   project.Close();
   const QString said = QFileInfo(project.Path()).fileName() + " is read-only, so changes to it will not be saved.";
   const QByteArray before = Digest(project.Path());
@@ -81,8 +131,10 @@ TEST(ReadOnlyProjectTest, CommandsThatWriteAreRefusedBeforeTheirQuestion) {
     auto listed = [&] {
       frame->SelectPage(Page::RelativeList);
       list->SourceList()->setCurrentIndex(list->SourceList()->findText("All Sources"));
-      ASSERT_EQ(list->RelativeListBox()->RowCount(), 1);
-      list->RelativeListBox()->SetListIndex(0);
+      ASSERT_EQ(list->RelativeListBox()->RowCount(), 2);  // the cousin and the shared match
+      const int row = list->RelativeListBox()->RowTag(0).toLongLong() == cousin ? 0 : 1;
+      ASSERT_EQ(list->RelativeListBox()->RowTag(row).toLongLong(), cousin);
+      list->RelativeListBox()->SetListIndex(row);
     };
     auto shown = [&] {
       frame->SelectPage(Page::Relative);
@@ -148,6 +200,132 @@ TEST(ReadOnlyProjectTest, CommandsThatWriteAreRefusedBeforeTheirQuestion) {
          }},
         {"Reset Database", [&] { frame->OptionsPage()->DatabaseRoutines()->ResetDatabase(); }},
         {"Add New FTDNA Keys", [&] { frame->OptionsPage()->DatabaseRoutines()->AddFTDNAUniqueKeys(); }},
+        {"Mark Status of the relative list",
+         [&] {
+           ASSERT_NO_FATAL_FAILURE(listed());
+           list->ContextualMenuAction(statusName);
+           EXPECT_NE(list->RelativeListBox()->Cell(list->RelativeListBox()->ListIndex(), RelativeListData::ColStatus),
+                     statusName);
+         }},
+        {"Mark Status of the shared-match panel",
+         [&] {
+           ASSERT_NO_FATAL_FAILURE(shown());
+           ICWContainer* icw = page->ICWAnalysis;
+           if (page->RelativeTabs->currentIndex() != 5) page->RelativeTabs->setCurrentIndex(5);
+           else icw->LoadICWTable();
+           ASSERT_GT(icw->ICWListbox->RowCount(), 0);
+           icw->ICWListbox->SetListIndex(0);
+           const QString before = icw->ICWListbox->RowCells(0).join('|');
+           icw->MarkStatus(statusName);
+           EXPECT_EQ(icw->ICWListbox->RowCells(0).join('|'), before);
+         }},
+        {"Mark Status of the segment list",
+         [&] {
+           page->RelativeId = cousin;
+           frame->SelectPage(Page::SegmentList);
+           MatchControl* segments = frame->MatchPage();
+           ASSERT_GT(segments->MatchListBox->RowCount(), 0);
+           segments->MatchListBox->SetListIndex(0);
+           segments->MenuAction(statusName, true);
+         }},
+        {"Delete Selected DNA Segments",
+         [&] {
+           page->RelativeId = cousin;
+           frame->SelectPage(Page::SegmentList);
+           MatchControl* segments = frame->MatchPage();
+           ASSERT_GT(segments->MatchListBox->RowCount(), 0);
+           segments->MatchListBox->SetListIndex(0);
+           segments->MatchListBox->SetSelected(0, true);
+           segments->MenuAction("Delete Selected DNA Segments", false);
+         }},
+        {"status pop-up of the relative page",
+         [&] {
+           ASSERT_NO_FATAL_FAILURE(shown());
+           page->LoadStatus();
+           const int index = page->btnStatusSelect->findText(statusName);
+           ASSERT_GE(index, 0);
+           page->btnStatusSelect->setCurrentIndex(index);
+           EXPECT_NE(page->btnStatusSelect->currentText(), statusName);
+         }},
+        {"Hide cell of Status Settings",
+         [&] {
+           StatusControl* statuses = frame->OptionsPage()->StatusSettings();
+           statuses->LoadStatusBox();
+           statuses->StatusListBox_CellClick(0, 2);
+         }},
+        {"Reset Defaults of Status Settings",
+         [&] { frame->OptionsPage()->StatusSettings()->StatusListBox_ContextualMenuAction("Reset Defaults"); }},
+        {"Add False Positive Region",
+         [&] {
+           FalsePositiveControl* regions = frame->OptionsPage()->FalsePositives();
+           regions->fpChr->setText("3");
+           regions->fpStart->setText("10");
+           regions->fpEnd->setText("20");
+           regions->fpAdd_MouseUp();
+         }},
+        {"Set Default False Positives for this Profile",
+         [&] { frame->OptionsPage()->FalsePositives()->MenuAction("Set Default False Positives for this Profile"); }},
+        {"Activate Selected Templates",
+         [&] {
+           QAction item("Activate Selected Templates");
+           frame->OptionsPage()->DataTemplates()->TemplateList_ContextualMenuAction(&item);
+         }},
+        {"Activate All Templates",
+         [&] {
+           QAction item("Activate All Templates");
+           frame->OptionsPage()->DataTemplates()->TemplateList_ContextualMenuAction(&item);
+         }},
+        {"Source Settings colour cell",
+         [&] {
+           SourceControl* sources = frame->OptionsPage()->ManageSources();
+           sources->LoadSourceListBox();
+           sources->SourceListBox_CellClick(0, SourceControl::ColSwatch, 0, 0);
+         }},
+        {"Save Profile",
+         [&] {
+           frame->SelectPage(Page::Profiles);
+           frame->ProfilePage()->btnSave_MouseUp(0, 0);
+         }},
+        {"Delete Profile",
+         [&] {
+           frame->SelectPage(Page::Profiles);
+           QAction item("Delete Profile");
+           frame->ProfilePage()->ProfileListbox_ContextualMenuAction(&item);
+         }},
+        {"Add Relative",
+         [&] {
+           NewRelativeAdd add(window.get());
+           add.SaveRelativeData();
+         }},
+        {"Delete Family Tree Link",
+         [&] {
+           ASSERT_NO_FATAL_FAILURE(shown());
+           page->Links->FamilyTree_ContextualMenuAction("Delete Family Tree Link");
+         }},
+        {"Save DNA Profile Link",
+         [&] {
+           ASSERT_NO_FATAL_FAILURE(shown());
+           page->Links->TestingProfile_ContextualMenuAction("Save DNA Profile Link");
+         }},
+        {"group rename of the confirmation list",
+         [&] {
+           AncestorContainer* ancestors = frame->AncestorPage();
+           ancestors->ConfirmList->DeleteAllRows();
+           ancestors->ConfirmList->SetRowTag(ancestors->ConfirmList->AddRow({"Lee-Moss Renamed", "1"}), 1);
+           ancestors->ConfirmList_CellAction(0, 0);
+         }},
+        {"Add Relative to the ancestor list",
+         [&] {
+           frame->SelectPage(Page::Ancestors);
+           frame->AncestorPage()->Ancestors->RelativeListBox_ContextualMenuAction("Add Relative");
+         }},
+        {"Update Group Names of the ancestor list",
+         [&] {
+           frame->SelectPage(Page::Ancestors);
+           frame->AncestorPage()->Ancestors->RelativeListBox_ContextualMenuAction("Update Group Names");
+         }},
+        {"Add Regions from Profile",
+         [&] { frame->MRCAAnalysis()->RelativeListBox_ContextualMenuAction("Add Regions from Profile"); }},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.command);
@@ -161,6 +339,7 @@ TEST(ReadOnlyProjectTest, CommandsThatWriteAreRefusedBeforeTheirQuestion) {
       EXPECT_EQ(sqlite3_total_changes(App().db->Handle()), changes);
       EXPECT_TRUE(window->dialogs.isEmpty());
       window->dialogs.clear();
+      ASSERT_TRUE(App().isConnected);
     }
     App().SetMainHooks(nullptr);
     window.reset();

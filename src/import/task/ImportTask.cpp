@@ -6,6 +6,7 @@
 
 #include "common/ConvertToTabDelimitedLine.h"
 #include "core/App.h"
+#include "core/DatabaseErrors.h"
 #include "core/ImportTrace.h"
 #include "core/Profile.h"
 #include "import/TemplateTestLine.h"
@@ -358,7 +359,10 @@ void ImportTask::CloseChunk(const QElapsedTimer& slice) {
 
 void ImportTask::CommitFailed() {
   engine_.DropUncommittedCounts();
-  engine_.AddToLog(QStringLiteral("Database Error: ") + tx_.Error().message, QString(), LogRecord, 0);
+  engine_.AddToLog(FileMethods::RefusedAsReadOnly(tx_.Error())
+                       ? App().ReadOnlyMessage()
+                       : QStringLiteral("Database Error: ") + tx_.Error().message,
+                   QString(), LogRecord, 0);
   aborted_ = true;
   if (fileOpen_) file_.Close();
   fileOpen_ = false;

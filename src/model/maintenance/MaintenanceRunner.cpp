@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "core/App.h"
+#include "core/DatabaseErrors.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 
 const std::vector<RoutineEntry>& MaintenanceDispatchTable() {
@@ -235,6 +236,7 @@ QString MaintenanceRunner::OutcomeText() const {
 }
 
 QString MaintenanceRunner::ErrorText() const {
+  if (FileMethods::RefusedAsReadOnly(error_)) return App().ReadOnlyMessage();
   return ProgressType + QStringLiteral(" Database Error: ") + error_.message;
 }
 

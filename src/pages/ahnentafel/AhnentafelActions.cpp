@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
@@ -22,12 +23,41 @@
 
 using namespace AhnentafelRows;
 
-namespace {}  // namespace
+namespace {
+// The entries that change the project; a read-only one refuses them first.
+bool Writes(const QString& item) {
+  static const char* const kWriting[] = {"Link Parental Confirmation to Other Profiles",
+                                         "Link Document Ancestor Research to Other Profiles",
+                                         "Bold",
+                                         "not Bold",
+                                         "Decendants Bold",
+                                         "Decendants not Bold",
+                                         "Gedcom",
+                                         "One2Tree",
+                                         "Pedigree Thief",
+                                         "Add Relative",
+                                         "Add Father",
+                                         "Add Mother",
+                                         "Update Group Names",
+                                         "Update Maiden Names",
+                                         "Update Associated Groups",
+                                         "Set Relative Lists to Ahnentafel Values",
+                                         "Update Location Format",
+                                         "Unlock Ahnentafel",
+                                         "Lock Ahnentafel",
+                                         "Remove Entry",
+                                         "Remove Ancestors for Selected",
+                                         "Remove Unconnected Privates",
+                                         "Remove Ahnentafel"};
+  return std::any_of(std::begin(kWriting), std::end(kWriting), [&](const char* c) { return item == QLatin1String(c); });
+}
+}  // namespace
 
 bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
   const auto& profile = App().Main().CurrentProfile;
   PageHost* main = PageHost::Instance();
   if (!profile || !main) return false;
+  if (Writes(item) && App().RefuseWhenReadOnly()) return false;
   const int sel = SelectedIndex();
   const QString name = sel >= 0 ? RelativeListBox->Cell(sel, 1) : QString();
   const QString group = sel >= 0 ? RelativeListBox->Cell(sel, 7) : QString();

@@ -303,6 +303,7 @@ void AhnentafelContainer::StartEdit(int row, int column) {
 bool AhnentafelContainer::RelativeListBox_CellClick(int row, int column, int, int) {
   if (RelativeListBox->IsContextualClick() || !RelativeListBox->IsRow(row)) return false;
   if (column == 0 || column == 2 || column > 7) return false;
+  if (App().RefuseWhenReadOnly()) return true;
   StartEdit(row, column);
   return true;
 }
@@ -321,6 +322,7 @@ bool AhnentafelContainer::RelativeListBox_CellKeyDown(int row, int column, const
 void AhnentafelContainer::RelativeListBox_CellAction(int row, int column) {
   Row* r = RowAt(row);
   if (!r || column < 0 || column >= RelativeListBox->ColumnCount()) return;
+  if (App().RefuseWhenReadOnly()) return;
   AhnentafelRows::EditCell(App().Main().CurrentProfile, *r, column, RelativeListBox->Cell(row, column), ShownPage(),
                            oldGroup);
   ShowRow(row, *r);

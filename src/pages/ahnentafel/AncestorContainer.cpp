@@ -120,6 +120,7 @@ bool AncestorContainer::ConfirmList_ContextualMenuAction(const QString& item) {
   if (item == QLatin1String("Open Document")) {
     OpenConfirmationPage(ConfirmList->Cell(row, 0), 0);
   } else if (item == QLatin1String("Delete")) {
+    if (App().RefuseWhenReadOnly()) return true;
     if (AhnentafelRows::DeleteConfirmation(ConfirmList->RowTag(row).toLongLong(), ConfirmList->Cell(row, 0)) ==
         AhnentafelRows::Outcome::Done)
       LoadConfirmList();
@@ -130,12 +131,13 @@ bool AncestorContainer::ConfirmList_ContextualMenuAction(const QString& item) {
 bool AncestorContainer::ConfirmList_CellClick(int row, int column) {
   if (ConfirmList->IsContextualClick() || !ConfirmList->IsRow(row)) return false;
   ConfirmList->SetListIndex(row);
-  if (column == 0) ConfirmList->EditCell(row, 0);
+  if (column == 0 && !App().RefuseWhenReadOnly()) ConfirmList->EditCell(row, 0);
   return true;
 }
 
 void AncestorContainer::ConfirmList_CellAction(int row, int column) {
   if (column != 0 || !ConfirmList->IsRow(row)) return;
+  if (App().RefuseWhenReadOnly()) return;
   AhnentafelRows::RenameConfirmation(ConfirmList->RowTag(row).toLongLong(), ConfirmList->Cell(row, 0));
   LoadConfirmList();
 }

@@ -149,6 +149,7 @@ void FalsePositiveControl::fpAdd_MouseUp() {
   const auto profile = Current();
   if (!profile) return;
   if (fpChr->text().isEmpty() || fpStart->text().isEmpty() || fpEnd->text().isEmpty()) return;
+  if (App().RefuseWhenReadOnly()) return;
   App().Main().SetWaitCursor(true);
   const Regions::AddOutcome outcome = Regions::AddRegion(profile->Id, fpChr->text(), fpStart->text(), fpEnd->text());
   if (outcome == Regions::AddOutcome::Stored) {
@@ -178,6 +179,9 @@ bool FalsePositiveControl::FalsePositiveList_ContextualMenuAction(QAction* item)
 bool FalsePositiveControl::MenuAction(const QString& caption) {
   const auto profile = Current();
   if (!profile) return false;
+  const bool writes = caption == kReset || caption == kAddSegments || caption == kDeleteSegments ||
+                      caption == kDeleteOne || caption == kDeleteAll;
+  if (writes && App().RefuseWhenReadOnly()) return false;
   if (caption == kReset) {
     if (!Utilities::YesNo(this, QStringLiteral("Reset Profile False Positives"),
                           QStringLiteral("Do you want to reset the False Positive Regions for this Profile to the "

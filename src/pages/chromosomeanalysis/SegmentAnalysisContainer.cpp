@@ -292,6 +292,7 @@ bool SegmentAnalysisContainer::MatchListBox_CellClick(int row, int column, int, 
   if (!list.IsRow(row) || list.IsContextualClick()) return false;
   if (KindOf(list.RowDepth(row), list.RowTag(row)) != Kind::Partition) return false;
   if (column != ColGroup && column != ColAncestor && column != ColStart && column != ColEnd) return false;
+  if (App().RefuseWhenReadOnly()) return true;
   list.EditCell(row, column);
   return true;
 }
@@ -402,6 +403,9 @@ bool SegmentAnalysisContainer::MenuAction(const QString& caption) {
   if (!list.IsRow(row) || !Current()) return false;
   const Kind kind = KindOf(list.RowDepth(row), list.RowTag(row));
   auto is = [&](const char* text) { return caption == QLatin1String(text); };
+  const bool writes = is("Add User Partition") || is("Remove Segment Confirmation") || is("Mark Segment Confirmed") ||
+                      is("Delete User Partition");
+  if (writes && App().RefuseWhenReadOnly()) return false;
   if (is("Add User Partition")) {
     if (kind == Kind::Side) {
       AddUserPartition(Current(), list.RowCells(row));

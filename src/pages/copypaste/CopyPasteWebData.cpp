@@ -378,6 +378,7 @@ QString CopyPasteWebData::GetMHProfileKey() {
   return pair;
 }
 bool CopyPasteWebData::SaveGMKitRelatives(const QString& heading) {
+  if (App().RefuseWhenReadOnly()) return false;
   Data.PasteProfile = App().Main().CurrentProfile;
   const bool ok = Data.SaveGMKitRelatives(heading);
   ShowResults();
@@ -387,6 +388,7 @@ bool CopyPasteWebData::SaveGMKitRelatives(const QString& heading) {
 // ------------------------------------------------------------ saving
 
 void CopyPasteWebData::Save(WebPaste::Saved (WebPaste::*save)(), ui::CustomButton* button, ui::ListBox* list) {
+  if (App().RefuseWhenReadOnly()) return;
   WaitCursor wait;
   Data.PasteProfile = App().Main().CurrentProfile;
   const WebPaste::Saved r = (Data.*save)();

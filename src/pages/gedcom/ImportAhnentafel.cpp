@@ -159,7 +159,7 @@ bool ImportAhnentafel::LoadAhnentafel() {
 }
 
 void ImportAhnentafel::btnImport_Action() {
-  if (!LoadAhnentafel()) return;
+  if (App().RefuseWhenReadOnly() || !LoadAhnentafel()) return;
   if (SetRelativeLists->isChecked() && !SetRelativeLists->isHidden()) {
     if (PageHost* main = PageHost::Instance()) {
       const qint64 relative = main->RelativePage()->RelativeId;

@@ -320,7 +320,7 @@ bool GroupCompareContainer::RelativeListBox_ContextualMenuAction(const QString& 
     return true;
   }
   if (item == QLatin1String("Set Relative Family Group, Side & Status")) {
-    if (ids.empty()) return true;
+    if (ids.empty() || App().RefuseWhenReadOnly()) return true;
     if (!Utilities::YesNo(App().Main().Window(), QStringLiteral("Set Relative Data?"),
                           QStringLiteral("On Selected Relatives, do you want set the Family Group, Side, MRCA note "
                                          "and Status?"),

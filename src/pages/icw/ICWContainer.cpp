@@ -265,6 +265,7 @@ bool ICWContainer::ICWListbox_CompareRows(int row1, int row2, int column, int& r
 bool ICWContainer::ICWListbox_CellClick(int row, int column, int, int) {
   if (ICWListbox->IsContextualClick()) return false;
   if (!ICWListbox->IsRow(row) || !IsEditableColumn(column)) return false;
+  if (App().RefuseWhenReadOnly()) return true;
   ICWListbox->EditCell(row, column);
   return true;
 }
@@ -272,6 +273,7 @@ bool ICWContainer::ICWListbox_CellClick(int row, int column, int, int) {
 void ICWContainer::ICWListbox_CellAction(int row, int column) {
   if (!ICWListbox->IsRow(row) || column < 0 || column >= ICWListbox->ColumnCount()) return;
   if (!IsEditableColumn(column)) return;
+  if (App().RefuseWhenReadOnly()) return;
   const auto profile = Current();
   const qint64 profileId = profile ? profile->Id : -1;
   ICWListbox->SetCell(row, column, WriteEdit(column, RowRelative(row), profileId, ICWListbox->Cell(row, column)));
@@ -352,6 +354,9 @@ bool ICWContainer::ICWListbox_ContextualMenuAction(QAction* item) {
   const QString caption = item->text();
   auto is = [&caption](const char* text) { return caption == QLatin1String(text); };
   const int row = CurrentRow();
+  if ((is("Mark Profile Group for Selected") || is("Capitalize Relative Name") || is("Delete Selected ICWs")) &&
+      App().RefuseWhenReadOnly())
+    return true;
   PageHost* frame = PageHost::Instance();
   if (is("Mark Profile Group for Selected")) {
     MarkProfileGroup();

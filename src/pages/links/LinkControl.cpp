@@ -222,7 +222,8 @@ void LinkControl::FTSourceList_Change() {
     LastFTCode = *tag;
     return;
   }
-  if (FTChanged && LastFTCode >= 0) LinkMethods::StoreTreeLink(RelativeId, LastFTCode, FamilyTree->text());
+  if (FTChanged && LastFTCode >= 0 && !App().RefuseWhenReadOnly())
+    LinkMethods::StoreTreeLink(RelativeId, LastFTCode, FamilyTree->text());
   SetFTLink(*tag, RelativeId);
   FTChanged = false;
   LastFTCode = *tag;
@@ -231,6 +232,10 @@ void LinkControl::FTSourceList_Change() {
 bool LinkControl::SaveTreeLink(bool report) {
   const std::optional<qint64> tag = SelectedTag(FTSourceList);
   if (!tag) return true;
+  if (App().RefuseWhenReadOnly()) {
+    FTChanged = false;  // said once; not offered again at every step
+    return false;
+  }
   bool stored = false;
   if (!FamilyTree->text().trimmed().isEmpty()) {
     stored = LinkMethods::StoreTreeLink(RelativeId, *tag, FamilyTree->text());
@@ -268,6 +273,7 @@ bool LinkControl::FamilyTree_ContextualMenuAction(const QString& item) {
   if (item == QLatin1String("Save Family Tree Link")) {
     SaveTreeLink(true);
   } else if (item == QLatin1String("Delete Family Tree Link")) {
+    if (App().RefuseWhenReadOnly()) return false;
     const std::optional<qint64> tag = SelectedTag(FTSourceList);
     if (!tag || LinkMethods::DeleteTreeLink(RelativeId, *tag) != LinkMethods::DeleteResult::Deleted) return false;
     FamilyTree->clear();
@@ -290,7 +296,7 @@ void LinkControl::ProfileSourceList_Change() {
     LastProfileCode = *tag;
     return;
   }
-  if (ProfileLinkChanged && LastProfileCode >= 0) {
+  if (ProfileLinkChanged && LastProfileCode >= 0 && !App().RefuseWhenReadOnly()) {
     const QString text = TestingProfile->text();
     RelativeMethods::UpdateProfileLink(RelativeId, profile->Id, LastProfileCode, text, text.isEmpty());
   }
@@ -303,6 +309,10 @@ bool LinkControl::SaveProfileLink(bool report) {
   const std::optional<qint64> tag = SelectedTag(ProfileSourceList);
   const auto profile = Current();
   if (!tag || !profile) return true;
+  if (App().RefuseWhenReadOnly()) {
+    ProfileLinkChanged = false;
+    return false;
+  }
   const QString text = TestingProfile->text();
   if (!RelativeMethods::UpdateProfileLink(RelativeId, profile->Id, *tag, text, text.isEmpty())) return false;
   ProfileLinkChanged = false;
@@ -335,6 +345,7 @@ bool LinkControl::TestingProfile_ContextualMenuAction(const QString& item) {
   if (item == QLatin1String("Save DNA Profile Link")) {
     SaveProfileLink(true);
   } else if (item == QLatin1String("Delete DNA Profile Link")) {
+    if (App().RefuseWhenReadOnly()) return false;
     const std::optional<qint64> tag = SelectedTag(ProfileSourceList);
     const auto profile = Current();
     if (tag && profile &&

@@ -297,6 +297,7 @@ void NewRelativeAdd::btnNew_Action() {
 void NewRelativeAdd::btnSave_Action() { SaveRelativeData(); }
 
 void NewRelativeAdd::SaveRelativeData() {
+  if (App().RefuseWhenReadOnly()) return;
   ManualEntry::Form form = TakeForm();
   const ManualEntry::SaveOutcome out = ManualEntry::SaveRelativeData(form);
   ShowForm(form);
@@ -308,6 +309,7 @@ void NewRelativeAdd::SaveRelativeData() {
 }
 
 void NewRelativeAdd::SaveICWData() {
+  if (App().RefuseWhenReadOnly()) return;
   AddICWListbox->CommitEdit();
   ManualEntry::Form form = TakeForm();
   QString name = AddICWListbox->Cell(0, 0);
@@ -330,6 +332,7 @@ bool NewRelativeAdd::AddSegListbox_CellClick(int row, int column) {
     return true;
   }
   if (column != 4) return true;
+  if (App().RefuseWhenReadOnly()) return true;
   AddSegListbox->CommitEdit();
   ManualEntry::Form form = TakeForm();
   QStringList cells;

@@ -395,6 +395,7 @@ bool MergeContainer::MergeKeys_ContextualMenuAction(QAction* item) {
       all += MergeKeys->Cell(r, 0) + QLatin1Char(' ') + MergeKeys->Cell(r, 2) + eol;
     Utilities::ToClipboard(all);
   } else if (text == QLatin1String("Delete Source Key")) {
+    if (App().RefuseWhenReadOnly()) return true;
     if (!Utilities::YesNo(
             this, QStringLiteral("Delete Source Key?"),
             QStringLiteral("Delete ") + MergeKeys->Cell(sel, 2) + QStringLiteral(" as a source key for this relative?"),

@@ -342,6 +342,10 @@ bool MRCAAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& 
   ui::ListBox* list = RelativeListBox;
   const QString selectedText = list->Cell(list->ListIndex(), 0);
   PageHost* frame = PageHost::Instance();
+  const bool writes = SameText(item, QStringLiteral("Add Regions from Profile")) ||
+                      SameText(item, QStringLiteral("Delete All Regions")) ||
+                      SameText(item, QStringLiteral("Delete Region"));
+  if (writes && App().RefuseWhenReadOnly()) return false;
   if (SameText(item, QStringLiteral("Add Regions from Profile"))) {
     UpdateFromProfileLocations();
   } else if (SameText(item, QStringLiteral("Delete All Regions"))) {

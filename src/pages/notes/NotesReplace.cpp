@@ -96,6 +96,7 @@ void NotesReplace::btnCancel_Action() { reject(); }
 
 void NotesReplace::btnGo_Action() {
   using NotesMethods::ReplaceResult;
+  if (App().RefuseWhenReadOnly()) return;
   App().Main().SetWaitCursor(true);
   const ReplaceResult r = NotesMethods::ReplaceInAllNotes(OldValue->text(), NewValue->text());
   App().Main().SetWaitCursor(false);

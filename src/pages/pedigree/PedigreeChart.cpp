@@ -184,6 +184,7 @@ void PedigreeChart::btnSave_MouseUp(int, int) {
   // change of profile or relative nothing is written for the old one.
   const std::optional<qint64> host = HostRelative(isRelative);
   if (!host || *host != rId) return;
+  if (App().RefuseWhenReadOnly()) return;
   if (PedigreeRules::SaveEntry(rId, SeqSelected->text(), Typed(), filled_) != PedigreeRules::Saved::Written) return;
   if (AhnentafelContainer* list = Host(isRelative)) list->LoadListBox();
   const bool relative = RelativePageShown();

@@ -175,6 +175,7 @@ bool SettingsControl::EnableWindowResizing(bool withoutQuestionWhileOn) {
 }
 
 bool SettingsControl::SetupPrimaryKeys() {
+  if (App().RefuseWhenReadOnly()) return false;
   if (!Utilities::YesNo(this, QStringLiteral("Setup Primary Keys"),
                         QStringLiteral("Do you want to set up primary keys for Relative records?  Any key containing a "
                                        "space is assumed to be a name and will be considered a secondary key.  You can "

@@ -122,6 +122,9 @@ bool SourceControl::SourceListBox_CellClick(int row, int column, int, int) {
   if (!list_->IsRow(row) || list_->IsContextualClick()) return false;
   list_->SetListIndex(row);
   if (column != ColSwatch && IsProtected(row)) return false;
+  const bool writes = column == ColSwatch || column == ColShortName || column == ColName || column == ColSegmentData ||
+                      column == ColMegabases;
+  if (writes && App().RefuseWhenReadOnly()) return true;
 
   switch (column) {
     case ColSwatch: {
@@ -166,6 +169,7 @@ bool SourceControl::SourceListBox_CellClick(int row, int column, int, int) {
 
 void SourceControl::SourceListBox_CellAction(int row, int column) {
   if (!list_->IsRow(row) || (column != ColShortName && column != ColName)) return;
+  if (App().RefuseWhenReadOnly()) return;
   const qint64 id = list_->RowTag(row).toLongLong();
   const std::optional<SourceCommands::SourceRow> stored = SourceCommands::ReadSource(id);
   if (!stored) return;
@@ -203,6 +207,9 @@ bool SourceControl::SourceListBox_ContextualMenuAction(QAction* item) {
   const int row = list_->ListIndex();
   if (!App().Main().CurrentProfile || !list_->IsRow(row) || !item) return false;
   const QString command = item->text();
+  const bool writes = command == QLatin1String("Restore Defaults") || command == QLatin1String("Add Source") ||
+                      command == QLatin1String("Delete Source");
+  if (writes && App().RefuseWhenReadOnly()) return false;
   if (command == QLatin1String("Restore Defaults")) {
     RestoreDefaults();
   } else if (command == QLatin1String("Add Source")) {

@@ -75,6 +75,7 @@ void StatusControl::ResetStatus() {
 
 bool StatusControl::StatusListBox_CellClick(int row, int column) {
   if (list_->IsContextualClick() || !list_->IsRow(row)) return false;
+  if ((column == 1 || column == 2) && App().RefuseWhenReadOnly()) return true;
   if (column == 1) {
     if (!Utilities::StringToBoolean(list_->Cell(row, 3))) list_->EditCell(row, column);
     return true;
@@ -90,6 +91,7 @@ bool StatusControl::StatusListBox_CellClick(int row, int column) {
 
 void StatusControl::StatusListBox_CellAction(int row, int column) {
   if (!list_->IsRow(row) || column != 1) return;
+  if (App().RefuseWhenReadOnly()) return;
   if (!StatusCodeMethods::RenameStatus(list_->Cell(row, 0).toLongLong(), list_->Cell(row, 1))) return;
   LoadStatusBox();
   ClearRelativePageStatus();
@@ -114,6 +116,7 @@ bool StatusControl::StatusListBox_ConstructContextualMenu(QMenu& base) {
 bool StatusControl::StatusListBox_ContextualMenuAction(const QString& item) {
   const auto& profile = App().Main().CurrentProfile;
   if (!profile) return false;
+  if ((item == kReset || item == kAdd || item == kDelete) && App().RefuseWhenReadOnly()) return true;
   const int row = list_->ListIndex();
   // Only the reset may act without a selected row: the menu offers it then.
   if (item == kReset) {

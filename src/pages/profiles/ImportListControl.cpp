@@ -86,9 +86,10 @@ bool ImportListControl::ImportListbox_ConstructContextualMenu(QMenu& base, int x
 
 bool ImportListControl::ImportListbox_ContextualMenuAction(QAction* item) {
   if (!item || list_->SelectedRowCount() == 0) return false;
+  const QString text = item->text();
+  if (text.startsWith(QLatin1String("Delete ")) && App().RefuseWhenReadOnly()) return true;
   MainHooks& main = App().Main();
   main.SetWaitCursor(true);
-  const QString text = item->text();
   if (text == QLatin1String("Delete Selected Entries")) {
     // Rows go from the bottom up so the indexes above stay valid; a row
     // whose delete failed stays, so the list keeps matching the table.

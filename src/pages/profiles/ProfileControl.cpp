@@ -380,6 +380,7 @@ bool ProfileControl::ProfileKeyList_ConstructContextualMenu(QMenu& base, int, in
 bool ProfileControl::ProfileKeyList_ContextualMenuAction(QAction* item) {
   const int row = profileKeyList_->ListIndex();
   if (!item || row < 0) return false;
+  if (item->text() == QLatin1String("Remove Key") && App().RefuseWhenReadOnly()) return true;
   MainHooks& main = App().Main();
   main.SetWaitCursor(true);
   if (item->text() == QLatin1String("Copy Key")) {
@@ -445,6 +446,9 @@ bool ProfileControl::ProfileListbox_ContextualMenuAction(QAction* item) {
   if (!item) return true;
   const QString text = item->text();
   const int selected = profileListbox_->ListIndex();
+  const bool writes = text.startsWith(QLatin1String("Move Profile")) || text == QLatin1String("Add Profile") ||
+                      text == QLatin1String("Delete Profile") || text == QLatin1String("Link Segments to Profile");
+  if (writes && App().RefuseWhenReadOnly()) return true;
   if (text == QLatin1String("Move Profile to Top")) {
     MoveProfile(0);
   } else if (text == QLatin1String("Move Profile Up")) {
@@ -527,6 +531,7 @@ void ProfileControl::ProfileName_TextChange() { btnSave_->setEnabled(!profileNam
 void ProfileControl::SourceList_Change() { profileKey_->setFocus(); }
 
 void ProfileControl::btnSave_MouseUp(int, int) {
+  if (App().RefuseWhenReadOnly()) return;
   if (profileName_->text().isEmpty()) {
     Utilities::ShowMsg(Owner(), QStringLiteral("Profile Name is blank"));
     return;

@@ -768,6 +768,10 @@ void RelativeContainer::btnStatusSelect_Change() {
   const qint64 oldCode = RelativeRecord->Column(QStringLiteral("Status")).IntegerValue();
   const qint64 newCode = tag.toLongLong();
   if (oldCode == newCode) return;
+  if (App().RefuseWhenReadOnly()) {
+    SetStatus(oldCode);  // the pop-up shows what is stored
+    return;
+  }
   const qint64 id = RelativeRecord->Column(QStringLiteral("Id")).IntegerValue();
   if (App().Options && App().Options->AddStatusToNote) {
     // Typed edits are saved before the form is filled again.
@@ -796,6 +800,7 @@ bool RelativeContainer::StatusDate_ConstructContextualMenu(QMenu& base) {
 bool RelativeContainer::StatusDate_ContextualMenuAction(const QString& item) {
   if (item != QLatin1String("Today's Date")) return true;
   if (!RelativeRecord || RelativeRecord->AfterLastRow()) return false;
+  if (App().RefuseWhenReadOnly()) return true;
   const QString today = Data::TodaySql();
   if (!Data::WriteStatus(RelativeRecord->Column(QStringLiteral("Id")).IntegerValue(), std::nullopt, today)) return true;
   StatusDate->setText(today);
@@ -881,6 +886,7 @@ bool RelativeContainer::SourceList_ContextualMenuAction(QAction* item) {
     return true;
   }
   if (text == QLatin1String("Toggle as Primary Key")) {
+    if (App().RefuseWhenReadOnly()) return true;
     if (!Data::TogglePrimary(keyId)) return false;
     LoadRelativeKeys(RelativeId, SourceList);
     return true;
@@ -1093,6 +1099,8 @@ bool RelativeContainer::Note_ConstructContextualMenu(QMenu& base) {
 
 bool RelativeContainer::Note_ContextualMenuAction(const QString& item) {
   if (item == QLatin1String("Add MRCA to MRCA Note")) {
+    // Copied to the other profiles at once; the note itself waits for the save.
+    if (App().Options && App().Options->CopyMRCANote && App().RefuseWhenReadOnly()) return false;
     const QString line = AddCopyMRCANote(FamilyGroup->currentText(), App().Options && App().Options->CopyMRCANote);
     if (line.isEmpty()) return false;
     const QString old = Note->toPlainText();
@@ -1100,7 +1108,7 @@ bool RelativeContainer::Note_ContextualMenuAction(const QString& item) {
     return true;
   }
   if (item == QLatin1String("Copy MRCA Note to All Profiles"))
-    return Data::CopyNoteToAll(RelativeId, Note->toPlainText());
+    return !App().RefuseWhenReadOnly() && Data::CopyNoteToAll(RelativeId, Note->toPlainText());
   return false;
 }
 

@@ -683,10 +683,10 @@ bool RelativeListContainer::RelativeListBox_CellClick(int row, int column, int, 
   if (list_->IsContextualClick()) return false;
   if (!list_->IsRow(row)) return false;
   if (column >= ColSide && column <= ColLargest) {
-    list_->EditCell(row, column);
+    if (!App().RefuseWhenReadOnly()) list_->EditCell(row, column);
     return true;
   }
-  if (column == ColNote) list_->EditCell(row, column);
+  if (column == ColNote && !App().RefuseWhenReadOnly()) list_->EditCell(row, column);
   App().Main().SetStatus(RelativeMethods::ToRelativeProfileNames(list_->RowTag(row).toLongLong()));
   return false;
 }
@@ -695,6 +695,7 @@ void RelativeListContainer::RelativeListBox_CellAction(int row, int column) {
   if (!list_->IsRow(row) || column < 0 || column >= list_->ColumnCount()) return;
   // The name column stays read-only: no click makes it editable.
   if (!IsEditableColumn(column)) return;
+  if (App().RefuseWhenReadOnly()) return;
   const qint64 relative = list_->RowTag(row).toLongLong();
   const qint64 profile = Utilities::toInt(list_->Cell(row, ColProfileId));
   list_->SetCell(row, column, WriteEdit(column, relative, profile, list_->Cell(row, column), ShowMRCA));

@@ -133,6 +133,7 @@ void ReplaceAllFound::SearchForIt() {
     Utilities::ShowMsg(this, QStringLiteral("Cannot search for blank text"), QString());
     return;
   }
+  if (App().RefuseWhenReadOnly()) return;
   const QString row = btnSearchType->currentText();
   const QString question = QStringLiteral("Do you want to replace ALL occurances of the characters '") + find +
                            QStringLiteral("'  in ") + row + QStringLiteral(" with '") + ReplaceText->text() +

@@ -387,6 +387,7 @@ void MRCAControl::MatchList_Change() {
 bool MRCAControl::MatchList_CellClick(int row, int column, int, int) {
   if (!MatchList->IsRow(row) || MatchList->IsContextualClick()) return false;
   if (column != CellSide && column != CellGroup) return false;
+  if (App().RefuseWhenReadOnly()) return true;
   SelectedSide = MatchList->Cell(row, CellSide);
   SelectedGroup = CleanGroup(MatchList->Cell(row, CellGroup));
   SelectedConfirmed = Utilities::StringToBoolean(MatchList->Cell(row, CellConfirmed));
@@ -482,6 +483,12 @@ bool MRCAControl::MatchList_ContextualMenuAction(QAction* item) { return item &&
 
 bool MRCAControl::MenuAction(const QString& caption) {
   const auto is = [&](const char* c) { return caption == QLatin1String(c); };
+  const bool writes = is("Mark Family Group for All Profiles") || is("Delete Redundant Segments") ||
+                      is("Hide Segment") || is("Unhide Segment") || is("Delete Selected Segments") ||
+                      is("Mark Side, MRCA and Group for Selected") ||
+                      is("Mark Side, MRCA and Group for All Profiles") || is("Mark Side, MRCA and Group for Profile") ||
+                      is("Summarize Shared cMs by Profile");
+  if (writes && App().RefuseWhenReadOnly()) return false;
   const int row = MatchList->ListIndex();
   const qint64 relativeId = RelativeShown();
   if (is("Mark Family Group for All Profiles")) {

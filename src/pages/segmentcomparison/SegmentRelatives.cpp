@@ -288,7 +288,7 @@ void SegmentRelatives::OverlappingSegmentList_Change() {
 bool SegmentRelatives::OverlappingSegmentList_CellClick(int row, int column, int, int) {
   ui::ListBox* l = &list_;
   if (l->IsContextualClick() || !l->IsRow(row)) return false;
-  if (column == Cmp::ColNote) {
+  if (column == Cmp::ColNote && !App().RefuseWhenReadOnly()) {
     l->SetCellEditable(row, column, true);
     l->EditCell(row, column);
   }
@@ -361,6 +361,11 @@ bool SegmentRelatives::OverlappingSegmentList_ContextualMenuAction(QAction* item
 
 bool SegmentRelatives::RelativesMenuAction(const QString& caption) {
   const auto is = [&](const char* c) { return caption == QLatin1String(c); };
+  const bool writes = is("Mark side and group for Displayed Relatives") ||
+                      is("Mark side and group for All DNA Segments") ||
+                      is("Mark side and group for All DNA Segments with Side of '?'") ||
+                      is("Mark Family Group for All Relatives") || is("Delete Selected");
+  if (writes && App().RefuseWhenReadOnly()) return false;
   ui::ListBox* l = &list_;
   const qint64 openId = panel_.openRelative();
   const int selected = l->ListIndex();

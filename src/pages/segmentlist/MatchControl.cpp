@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <algorithm>
 
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
@@ -463,6 +464,7 @@ bool MatchControl::MatchListBox_CellClick(int row, int column, int, int) {
   if (!MatchListBox->IsRow(row) || MatchListBox->IsContextualClick()) return false;
   if (column != ColSide && column != ColGroup && column != ColGraphic) return false;
   if (column == ColGraphic && !App().Options->DisplayNotes) return false;
+  if (App().RefuseWhenReadOnly()) return true;
   editOld_ = MatchListBox->Cell(row, column);
   MatchListBox->EditCell(row, column);
   return true;
@@ -603,6 +605,18 @@ bool MatchControl::Command(const QString& caption) {
     lastCommandHandled_ = true;
     return false;
   };
+  static const char* const kWriting[] = {"Capitalize Name",
+                                         "Create Partition",
+                                         "Hide Selected DNA Segments",
+                                         "Unhide Selected DNA Segments",
+                                         "Mark Other Profiles for Selected Segments",
+                                         "Delete Selected DNA Segments",
+                                         "Mark Selected DNA segments",
+                                         "Mark Displayed DNA segments"};
+  if (std::any_of(std::begin(kWriting), std::end(kWriting),
+                  [&](const char* c) { return caption == QLatin1String(c); }) &&
+      app.RefuseWhenReadOnly())
+    return failed();
   auto display = [&](int mode, bool keepRow, bool reference, const QString& status) {
     if (keepRow) ScrollIndex = current;
     if (reference) SetRelativeData();

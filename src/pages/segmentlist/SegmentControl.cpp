@@ -75,11 +75,11 @@ bool SegmentControl::Event_ContextualMenuAction(const QString& caption) {
   if (caption == QLatin1String("Show DNA Segments")) {
     ShowMatches();
   } else if (caption == QLatin1String("Change Group Color")) {
-    if (!FalsePositive) {
+    if (!FalsePositive && !App().RefuseWhenReadOnly()) {
       ChangeColor();
       ResetDisplay();
     }
-  } else if (caption == QLatin1String("Reset All Group Colors")) {
+  } else if (caption == QLatin1String("Reset All Group Colors") && !App().RefuseWhenReadOnly()) {
     GroupMethods::ResetGrpColors(App().Main().CurrentProfile);
     ResetDisplay();
   }

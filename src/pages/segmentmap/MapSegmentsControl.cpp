@@ -301,10 +301,12 @@ void MapSegmentsControl::SegmentList_ContextualMenuAction(const QString& caption
     compare->GroupName->setText(SegmentList->Cell(row, 0));
     compare->AddRelatives();
   } else if (caption == QLatin1String("Change Group Color")) {
+    if (App().RefuseWhenReadOnly()) return;
     ChangeColor();
     ResetSegmentList();
     SegmentMap->ClearMap();
   } else if (caption == QLatin1String("Reset All Group Colors")) {
+    if (App().RefuseWhenReadOnly()) return;
     GroupMethods::ResetGrpColors(Current());
     ResetSegmentList();
     SegmentMap->ClearMap();

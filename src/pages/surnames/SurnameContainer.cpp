@@ -186,7 +186,7 @@ void SurnameContainer::NewSurname_KeyUp(int key) {
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
   const QString typed = newSurname_->text().trimmed();
   newSurname_->setText(typed);
-  if (typed.isEmpty()) return;
+  if (typed.isEmpty() || App().RefuseWhenReadOnly()) return;
   const QString standard = SurnameMethods::ToStandardSurname(typed);
   if (isCurrentSurname(standard)) {
     newSurname_->clear();
@@ -210,7 +210,7 @@ void SurnameContainer::NewAltSurname_KeyUp(int key) {
   if (!surnameList_->IsRow(row)) return;
   newAltSurname_->setText(SurnameMethods::ToAlternateSpelling(newAltSurname_->text()));
   const QString spelling = newAltSurname_->text();
-  if (spelling.isEmpty()) return;
+  if (spelling.isEmpty() || App().RefuseWhenReadOnly()) return;
   if (isCurrentSurname(spelling)) {
     newAltSurname_->clear();
     return;
@@ -262,6 +262,7 @@ bool SurnameContainer::SurnameList_ContextualMenuAction(QAction* item) {
   const int row = surnameList_->ListIndex();
   if (!item || !surnameList_->IsRow(row)) return false;
   const QString command = item->text();
+  if (command.startsWith(QLatin1String("Delete ")) && App().RefuseWhenReadOnly()) return true;
   if (command == QLatin1String("Copy Surname")) {
     Utilities::ToClipboard(surnameList_->Cell(row, 0));
   } else if (command == QLatin1String("Delete Entry")) {
@@ -298,6 +299,7 @@ bool SurnameContainer::AlternateNames_ConstructContextualMenu(QMenu& base, int x
 bool SurnameContainer::AlternateNames_ContextualMenuAction(QAction* item) {
   const int spelling = alternateNames_->ListIndex();
   if (!item || !alternateNames_->IsRow(spelling) || item->text() != QLatin1String("Delete Entry")) return false;
+  if (App().RefuseWhenReadOnly()) return true;
   const int row = surnameList_->ListIndex();
   alternateNames_->RemoveRow(spelling);
   UpdateAltSurnames();

@@ -200,6 +200,10 @@ void DataTemplateSetup::ActivateAll() {
 bool DataTemplateSetup::TemplateList_ContextualMenuAction(QAction* item) {
   const QString text = item ? item->text() : QString();
   QObject* window = App().Main().Window();
+  const bool writes =
+      text == QLatin1String("Activate Selected Templates") || text == QLatin1String("Activate All Templates") ||
+      text == QLatin1String("Remove All Templates") || text == QLatin1String("Remove Selected Templates");
+  if (writes && App().RefuseWhenReadOnly()) return false;
   if (text == QLatin1String("Add New Template")) {
     details_->ClearValues();
   } else if (text == QLatin1String("Activate Selected Templates")) {

@@ -317,6 +317,7 @@ QString TemplateControl::SaveProblem() const {
 bool TemplateControl::SaveTemplate() { return TemplateEditing::SaveTemplate(Values()); }
 
 void TemplateControl::btnSave_MouseUp() {
+  if (App().RefuseWhenReadOnly()) return;
   const QString problem = SaveProblem();
   if (!problem.isEmpty()) {
     Utilities::ShowMsg(App().Main().Window(), problem);
@@ -365,6 +366,7 @@ void TemplateControl::btnExportTemplate_MouseUp() {
 }
 
 void TemplateControl::btnImportTemplate_MouseUp() {
+  if (App().RefuseWhenReadOnly()) return;
   QObject* window = App().Main().Window();
   const QString invalid = QStringLiteral("Invalid template file");
   const auto fields = TemplateFiles::SplitFields(
