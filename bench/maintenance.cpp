@@ -30,6 +30,7 @@
 
 #include "core/App.h"
 #include "core/FalsePositive.h"
+#include "core/IntegrityCheck.h"
 #include "core/Profile.h"
 #include "core/Settings.h"
 #include "core/Sources.h"
@@ -155,6 +156,22 @@ struct Case {
   // Options of the case, set before each of its runs.
   std::function<void()> before = nullptr;
 };
+
+// The process's resident memory in MiB from /proc/self/status ("VmHWM": its
+// peak since the last reset, "VmRSS": now); -1 where there is none.
+double MemoryMiB(const char* field) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(field))
+      return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+  return -1;
+}
+// Starts the peak over from the memory held now.
+void ResetPeakMemory() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
 
 // ---- What the window feels: a 10 ms timer on this thread, beside the work.
 
@@ -806,6 +823,9 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       QObject::connect(&defrag, &DatabaseDefrag::Finished, [&] { finished = true; });
       QElapsedTimer open;
       qint64 openMs = 0, pause = 0;
+      App().db->ReleaseMemory();
+      const double before = MemoryMiB("VmRSS:");
+      ResetPeakMemory();
       const Times side = Time([&] {
         WindowProbe probe;
         open.start();
@@ -814,6 +834,7 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         probe.Until([&] { return finished; });
         pause = probe.PauseMillis();
       });
+      const double peak = MemoryMiB("VmHWM:"), after = MemoryMiB("VmRSS:");
       if (defrag.Failed()) std::fprintf(stderr, "defrag failed: %s\n", qPrintable(defrag.Error().message));
       const bool whole =
           App().db->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue() == rows &&
@@ -822,13 +843,59 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         state.SkipWithError("copy failed");
         return;
       }
+      App().db->ReleaseMemory();
+      ResetPeakMemory();
       const Times plain = Time([] { Exec(*App().db, QStringLiteral("Vacuum")); });
+      // The main connection keeps the library's temporary store (memory).
+      const double plainPeak = MemoryMiB("VmHWM:");
       std::printf(
           "%-42s %10.1f %10.1f %10.1f %10.1f %7.2f %9s %10lld %10s %10s   window pause %lld ms (%s 250), "
           "of it the keyed open %lld ms; data %s\n",
           afterRemoval ? "Defrag after tag 12" : "Defrag (tag 26)", side.wall, side.cpu, plain.wall, plain.cpu,
           side.wall / plain.wall, "-", static_cast<long long>(pause), "-", "-", static_cast<long long>(pause),
           pause < 250 ? "under" : "OVER", static_cast<long long>(openMs), whole ? "whole" : "NOT WHOLE");
+      std::printf(
+          "%-42s resident memory %.0f MiB before, peak %.0f MiB, %.0f MiB after it; the plain Vacuum's peak %.0f "
+          "MiB\n",
+          "", before, peak, after, plainPeak);
+      std::fflush(stdout);
+    }
+    // The check of the whole file after an unclean end: beside the window
+    // on its own connection with a cache sized to the file, against the
+    // same check on the main connection with the open's cache, and the
+    // quick check (pages only) there.
+    if (Wanted("Check after an unclean end")) {
+      if (!OpenCopy()) {
+        state.SkipWithError("copy failed");
+        return;
+      }
+      IntegrityCheck::FileCheck check;
+      bool finished = false;
+      QObject::connect(&check, &IntegrityCheck::FileCheck::Finished, [&] { finished = true; });
+      qint64 pause = 0;
+      const double before = MemoryMiB("VmRSS:");
+      ResetPeakMemory();
+      const Times side = Time([&] {
+        WindowProbe probe;
+        check.Start(App().db->Path(), App().eKey);
+        probe.Until([&] { return finished; });
+        pause = probe.PauseMillis();
+      });
+      const double peak = MemoryMiB("VmHWM:");
+      QString plainFault, quickFault;
+      const Times plain = Time([&] { plainFault = IntegrityCheck::FirstFault(*App().db, true); });
+      App().db->Close();
+      OpenCopy();
+      const Times quick = Time([&] { quickFault = IntegrityCheck::FirstFault(*App().db, false); });
+      std::printf(
+          "%-42s beside %.1f s (cache %lld MiB of a %lld MiB file), window pause %lld ms (%s 250), memory %.0f MiB "
+          "before, peak %.0f MiB; on the main connection %.1f s; quick_check %.1f s; %s\n",
+          "Check after an unclean end", side.wall / 1000, static_cast<long long>(check.CacheKiB() / 1024),
+          static_cast<long long>(QFileInfo(g_work).size() >> 20), static_cast<long long>(pause),
+          pause < 250 ? "under" : "OVER", before, peak, plain.wall / 1000, quick.wall / 1000,
+          check.Fault().isEmpty() && plainFault.isEmpty() && quickFault.isEmpty()
+              ? "ok"
+              : qPrintable(check.Fault() + plainFault));
       std::fflush(stdout);
     }
     App().db->Close();

@@ -23,6 +23,9 @@
 
 class Sources;
 struct FalsePositive;
+namespace IntegrityCheck {
+class FileCheck;
+}
 
 // A file-dialog filter. It lists the extension in both cases: file names are
 // matched case-sensitively on Linux, and downloads arrive as ".CSV" or ".GED".
@@ -66,6 +69,12 @@ class Application {
   // mode: "New", "Open", "Restore", "Backup" or "Decrypt"; with record the
   // choice (New, Open, Restore) becomes the recorded current database.
   virtual QString SelectDatabaseDialog(const QString& mode, bool record);
+  // The check of the whole file that the first open after an unclean end
+  // runs beside the window: under way, and cut short without a word (before
+  // the project closes or another opens).
+  bool FileCheckRunning() const;
+  void StopFileCheck();
+  IntegrityCheck::FileCheck* FileCheck() const { return check_.get(); }
 
   // Reads: the rows, or null when there is no row, no connection, the
   // program is closing, or an error (then db->LastFailed() is true).
@@ -195,6 +204,13 @@ class Application {
   MainHooks defaultHooks_;
   ProjectEvents events_;
   TaskList tasks_;
+  // From the start of the check to its end: the menu commands wait, the
+  // status line says so, and the main connection commits in WAL mode.
+  void StartFileCheck(const QString& path);
+  void EndFileCheck();
+  std::unique_ptr<IntegrityCheck::FileCheck> check_;
+  std::unique_ptr<TaskList::Hold> checkHold_;
+  QString checkStatus_;
   QString documentsOverride_;
 };
 

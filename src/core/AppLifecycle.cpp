@@ -222,6 +222,7 @@ QString Application::AskUser() {
 // ------------------------------------------------------ The project database
 
 bool Application::OpenDatabase() {
+  StopFileCheck();
   AppLoaded = false;
   MainHooks& main = Main();
   QString path;
@@ -249,7 +250,7 @@ bool Application::OpenDatabase() {
   ReadOnly =
       db->IsReadOnly() || !DurableFiles::CanWrite(path) || !DurableFiles::CanWrite(QFileInfo(path).absolutePath());
   if (!CreateDatabaseTables()) return false;
-  const QString damage = leftOpen || ImportTrace::Pending(*db) ? IntegrityCheck::FirstFault(*db, true) : QString();
+  const bool unclean = leftOpen || ImportTrace::Pending(*db);
   db->ClearError();
 
   main.SetWaitCursor(true);
@@ -281,12 +282,7 @@ bool Application::OpenDatabase() {
   FalsePositiveMethods::LoadFalsePositives();
   Q_EMIT Events().ProjectOpened();
   AppLoaded = true;
-  if (!damage.isEmpty())
-    Utilities::ShowMsg(
-        main.Window(),
-        QFileInfo(path).fileName() +
-            QStringLiteral(" was not closed properly, and a check of the whole file found it damaged: ") + damage,
-        QStringLiteral("Restore a backup with File > Restore Database before you go on working with it."));
+  if (unclean) StartFileCheck(path);
   // A read-only file keeps its record of a stopped import until it can be cleared.
   if (!ReadOnly)
     for (const QString& notice : ImportTrace::TakeInterrupted(*db)) Utilities::ShowMsg(main.Window(), notice);
@@ -332,6 +328,12 @@ void Application::SetInMemoryJournaling(bool enable, bool withoutQuestion) {
   // A file that cannot be written keeps its journal; the choice is only held.
   if (ReadOnly) {
     Options->UseMemoryJournal = enable;
+    return;
+  }
+  // The check's end sets the mode chosen.
+  if (FileCheckRunning()) {
+    Options->UseMemoryJournal = enable;
+    SettingsMethods::SaveSettings();
     return;
   }
   if (!SettingsMethods::ApplyJournalMode(enable)) {

@@ -480,7 +480,7 @@ void Database::SetErrorFromHandle(int code) {
   Error() = {code, msg};
 }
 
-bool Database::Open(const QString& path, const QString& key, bool create) {
+bool Database::Open(const QString& path, const QString& key, bool create, const QByteArray& vfs) {
   Close();
   Error() = {};
   // A connection is only ever used on the thread that opened it (the work
@@ -488,7 +488,8 @@ bool Database::Open(const QString& path, const QString& key, bool create) {
   // connection mutex is left out.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   sqlite3* handle = nullptr;
-  int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &handle, flags, nullptr);
+  int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &handle, flags,
+                           vfs.isEmpty() ? nullptr : vfs.constData());
   if (rc != SQLITE_OK) {
     Error() = {rc, handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc))};
     if (handle) sqlite3_close_v2(handle);

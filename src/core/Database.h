@@ -170,8 +170,9 @@ class Database {
 
   // Opens an existing file (or creates it when create is true) and applies
   // the pass phrase. A key that does not fit, or a file that is no
-  // database, fails here: the schema is read once to prove the key.
-  bool Open(const QString& path, const QString& key, bool create = false);
+  // database, fails here: the schema is read once to prove the key. vfs:
+  // the name of a registered VFS to open through, else the default one.
+  bool Open(const QString& path, const QString& key, bool create = false, const QByteArray& vfs = {});
   // A private database that lives in memory only, without a key.
   bool OpenInMemory();
   void Close();

@@ -526,6 +526,8 @@ void DisplayVersionMsg() {
 
 void MainWindowClosing() {
   Application& app = App();
+  // The check after an unclean end is cut short, without a word.
+  app.StopFileCheck();
   SettingsMethods::SaveSettings();
   if (app.isConnected) {
     app.dbExecute(QStringLiteral("PRAGMA analysis_limit=400"));

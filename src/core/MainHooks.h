@@ -18,6 +18,7 @@ class MainHooks {
   virtual void SetTitle(const QString&) {}
   virtual void SetVersionFooter(const QString&) {}
   virtual void SetStatus(const QString&) {}
+  virtual QString StatusText() const { return QString(); }
   // The main window hides while a box or window shows over it, and shows
   // again after (the calls nest).
   virtual void HideMainWindow() {}

@@ -104,6 +104,7 @@ void MainWindow::myProfile_Change() { frame_->myProfile_Change(); }
 void MainWindow::SetTitle(const QString& title) { setWindowTitle(title); }
 void MainWindow::SetVersionFooter(const QString& text) { frame_->VersionFooter()->setText(text); }
 void MainWindow::SetStatus(const QString& text) { frame_->Status()->setText(text); }
+QString MainWindow::StatusText() const { return frame_->StatusText(); }
 
 void MainWindow::HideMainWindow() {
   // Hiding nests: a box over a window that hid the main window keeps it

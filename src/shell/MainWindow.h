@@ -54,6 +54,7 @@ class MainWindow : public QMainWindow, public MainHooks {
   void SetTitle(const QString& title) override;
   void SetVersionFooter(const QString& text) override;
   void SetStatus(const QString& text) override;
+  QString StatusText() const override;
   void HideMainWindow() override;
   void ShowMainWindow() override;
   void SetWaitCursor(bool wait) override;

@@ -5,18 +5,24 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "LifecycleFixture.h"
 #include "core/DatabaseFiles.h"
 #include "core/DurableFiles.h"
 #include "core/ImportTrace.h"
+#include "core/IntegrityCheck.h"
 #include "core/Profile.h"
 #include "core/Settings.h"
+#include "core/Version.h"
 #include "model/MergeMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
@@ -699,6 +705,7 @@ TEST_F(DatabaseLifecycleTest, TheFirstOpenAfterAnUncleanEndChecksTheWholeFile) {
     for (int open = 1; open <= 2; ++open) {
       messages->shown.clear();
       StartOn(c.path);
+      WaitForFileCheck();
       for (const auto& m : messages->shown)
         if (m.message.contains("damaged")) damage << QString("%1: %2 | %3").arg(open).arg(m.message, m.explanation);
       app.db->Close();
@@ -715,6 +722,124 @@ TEST_F(DatabaseLifecycleTest, TheFirstOpenAfterAnUncleanEndChecksTheWholeFile) {
     EXPECT_TRUE(
         damage[0].endsWith("| Restore a backup with File > Restore Database before you go on working with it."));
   }
+}
+
+// Holds the check that an open after an unclean end runs beside the window
+// inside its statement, until released or stopped.
+class CheckHold {
+ public:
+  CheckHold() {
+    IntegrityCheck::FileCheck::WhileRunning = [this](const IntegrityCheck::FileCheck& check) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      entered_ = true;
+      changed_.notify_all();
+      while (!released_ && !check.Stopping()) changed_.wait_for(lock, std::chrono::milliseconds(5));
+    };
+  }
+  ~CheckHold() {
+    Release();
+    App().StopFileCheck();
+    IntegrityCheck::FileCheck::WhileRunning = nullptr;
+  }
+  void WaitEntered() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return entered_; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false, released_ = false;
+};
+
+// A project whose index no longer matches its table (only the whole check
+// sees it), as a killed session left it: with its WAL beside it.
+QString LeftOpenWithIndexFault(const QString& path, const QString& key) {
+  {
+    Database d;
+    EXPECT_TRUE(d.Open(path, key));
+    EXPECT_TRUE(
+        d.Execute("create table Shelf (Id INTEGER PRIMARY KEY, a TEXT, b TEXT); create index ShelfByA on Shelf (a); "
+                  "insert into Shelf (a, b) values ('x1', 'y1'), ('x2', 'y2'); PRAGMA writable_schema = ON; "
+                  "update sqlite_master set sql = 'CREATE INDEX ShelfByA on Shelf (b)' where name = 'ShelfByA'; "
+                  "PRAGMA writable_schema = OFF"));
+  }
+  const QString target = QFileInfo(path).absolutePath() + "/left-open.db";
+  Database d;
+  EXPECT_TRUE(d.Open(path, key));
+  EXPECT_TRUE(d.Execute("PRAGMA journal_mode = WAL"));
+  EXPECT_TRUE(d.Execute("insert into Profiles (Name) values ('W')"));
+  EXPECT_TRUE(QFile::copy(path, target));
+  EXPECT_TRUE(QFile::copy(path + "-wal", target + "-wal"));
+  return target;
+}
+
+// The open after an unclean end returns with the window working while the
+// check runs on its own connection: the event loop turns, the status line
+// says what is done, the menu commands wait, a commit of the window's
+// connection neither waits for the check nor is seen by it as a fault, and
+// the fault it finds is said once, after it.
+TEST_F(DatabaseLifecycleTest, TheCheckAfterAnUncleanEndRunsBesideTheOpenWindow) {
+  Application& app = App();
+  MakeProject(docs.File("base.db"), "Ann", 200);
+  const QString path = LeftOpenWithIndexFault(docs.File("base.db"), app.eKey);
+  CheckHold hold;
+  messages->shown.clear();
+  StartOn(path);
+  hold.WaitEntered();
+  ASSERT_TRUE(app.FileCheckRunning());
+  EXPECT_EQ(hooks.status, "Checking left-open.db after an unclean end…");
+  EXPECT_TRUE(app.ImportLocked());
+  bool turned = false;
+  QTimer::singleShot(0, [&] { turned = true; });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(turned);
+  ASSERT_TRUE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values ('During', 2)"))
+      << app.db->ErrorMessage().toStdString();
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+
+  hold.Release();
+  WaitForFileCheck();
+  ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join('|').toStdString();
+  EXPECT_TRUE(messages->shown[0].message.startsWith(
+      "left-open.db was not closed properly, and a check of the whole file found it damaged: "));
+  EXPECT_TRUE(messages->shown[0].message.contains("missing from index ShelfByA"));
+  EXPECT_EQ(hooks.status, Version::LegalNotice());
+  EXPECT_FALSE(app.ImportLocked());
+  EXPECT_EQ(app.db->JournalMode(), "truncate");
+  EXPECT_GE(app.FileCheck()->CacheKiB(), QFileInfo(path).size() / 1024);
+
+  Reopen(path);
+  EXPECT_FALSE(app.FileCheckRunning());
+  EXPECT_EQ(ProfileNamesIn(path, app.eKey), (QStringList{"Ann", "W", "During"}));
+}
+
+// Closing the window while the check runs cuts it short, without a word,
+// and leaves the file closed whole.
+TEST_F(DatabaseLifecycleTest, ClosingDuringTheCheckAfterAnUncleanEndStopsIt) {
+  Application& app = App();
+  MakeProject(docs.File("base.db"), "Ann", 200);
+  const QString path = LeftOpenWithIndexFault(docs.File("base.db"), app.eKey);
+  CheckHold hold;
+  StartOn(path);
+  hold.WaitEntered();
+  ASSERT_TRUE(app.FileCheckRunning());
+  messages->shown.clear();
+  DatabaseFiles::MainWindowClosing();
+  EXPECT_FALSE(app.FileCheckRunning());
+  EXPECT_TRUE(app.FileCheck()->Interrupted());
+  EXPECT_EQ(app.db->JournalMode(), "truncate");
+  EXPECT_TRUE(hooks.QuitRequested());
+  EXPECT_EQ(hooks.ExitCode(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+  EXPECT_EQ(QuickCheck(path, app.eKey), "ok");
 }
 
 // The child's side of the killed commands: on A.db, restores B.db over it

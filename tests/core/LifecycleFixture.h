@@ -47,6 +47,7 @@ class ScriptedHooks : public MainHooks {
   void SetTitle(const QString& t) override { title = t; }
   void SetVersionFooter(const QString& t) override { footer = t; }
   void SetStatus(const QString& t) override { status = t; }
+  QString StatusText() const override { return status; }
   void Quit(int code) override {
     quitCode = code;
     calls << QStringLiteral("Quit");
@@ -85,6 +86,7 @@ class LifecycleTest : public ::testing::Test {
   }
   void TearDown() override {
     Application& app = App();
+    app.StopFileCheck();
     app.db.reset();
     app.isConnected = app.AppLoaded = app.isClosing = app.ReadOnly = false;
     app.Options.reset();

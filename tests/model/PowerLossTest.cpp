@@ -115,6 +115,7 @@ class PowerLossTest : public ::testing::TestWithParam<bool> {
     app.Options->dbFolder = QDir::toNativeSeparators(path);
     messages->shown.clear();
     app.isConnected = app.OpenDatabase();
+    WaitForFileCheck();
     QByteArray digest;
     if (!app.isConnected) {
       *why = "it does not open: " + (app.db ? app.db->ErrorMessage() : QString());

@@ -97,3 +97,7 @@ qint64 KillChildAtProgress(const QString& test, const QProcessEnvironment& extra
   if (output) *output = QString::fromUtf8(child.readAllStandardOutput());
   return -1;
 }
+
+void WaitForFileCheck() {
+  while (App().FileCheckRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}

@@ -86,3 +86,7 @@ class ReadOnlyFile {
 // it printed is then in output).
 qint64 KillChildAtProgress(const QString& test, const QProcessEnvironment& extra, qint64 killAt,
                            QString* output = nullptr);
+
+// Turns the event loop until the check of the whole file that an open after
+// an unclean end started beside the window has ended (it may show a message).
+void WaitForFileCheck();

@@ -2,6 +2,10 @@
 
 #include <QMetaObject>
 
+#include <sqlite3.h>
+
+std::function<void()> DatabaseDefrag::WhileRunning;
+
 DatabaseDefrag::DatabaseDefrag(QObject* parent) : QObject(parent) {}
 
 DatabaseDefrag::~DatabaseDefrag() { worker_.Wait(); }
@@ -13,15 +17,25 @@ bool DatabaseDefrag::Start(const QString& path, const QString& key) {
   error_ = {};
   // Opened here: the connection's table stamps are kept on this thread. It
   // is used on the worker only until End, after the worker has returned.
+  temp_ = std::make_unique<TempFilesBeside>(path);
   db_ = std::make_unique<Database>();
-  if (!db_->Open(path, key)) {
+  if (!db_->Open(path, key, false, temp_->VfsName()) || !db_->Execute(QStringLiteral("PRAGMA temp_store = FILE"))) {
     failed_ = true;
     error_ = db_->LastError();
     db_.reset();
+    temp_.reset();
     QMetaObject::invokeMethod(
         this, [this] { End(); }, Qt::QueuedConnection);
     return true;
   }
+  if (WhileRunning)
+    sqlite3_progress_handler(
+        db_->Handle(), 1000,
+        [](void*) {
+          WhileRunning();
+          return 0;
+        },
+        nullptr);
   worker_.Start(*db_, [this](Database& db) {
     Run(db);
     QMetaObject::invokeMethod(
@@ -45,6 +59,7 @@ void DatabaseDefrag::End() {
   worker_.Wait();
   if (db_) db_->Close();
   db_.reset();
+  temp_.reset();
   running_ = false;
   Q_EMIT Finished();
 }

@@ -4,14 +4,18 @@
 // the window keeps painting while the file is rewritten. A Vacuum cannot be
 // sliced and needs the file to itself: from Start until Finished the main
 // connection holds no transaction and no unfinished statement, and nothing
-// uses it.
+// uses it. Its copy of the project is a temporary file on the project's
+// disk, not memory (the library keeps temporary databases in memory unless
+// told otherwise).
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include "core/Database.h"
+#include "core/TempFilesBeside.h"
 #include "core/WorkerStatement.h"
 
 class DatabaseDefrag : public QObject {
@@ -32,6 +36,9 @@ class DatabaseDefrag : public QObject {
   const DatabaseError& Error() const { return error_; }
   // The thread the last Vacuum ran on.
   std::thread::id RanOn() const { return ranOn_; }
+  // Called now and then on the Vacuum's thread while it runs, when set
+  // (tests look at its files there).
+  static std::function<void()> WhileRunning;
 
  Q_SIGNALS:
   void Finished();
@@ -40,6 +47,7 @@ class DatabaseDefrag : public QObject {
   void Run(Database& db);
   void End();
 
+  std::unique_ptr<TempFilesBeside> temp_;  // outlives db_
   std::unique_ptr<Database> db_;
   WorkerStatement worker_;
   bool running_ = false, failed_ = false;

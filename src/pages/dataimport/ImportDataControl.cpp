@@ -281,6 +281,8 @@ void ImportDataControl::ToggleMenuBar() {
 void ImportDataControl::StartImport(const QString& provider, const QString& description) {
   ImportEngine& e = *engine_;
   if (isImportRunning()) return;
+  // The menu commands wait while the project is held (the check after an unclean end).
+  if (App().ImportLocked()) return;
   if (App().RefuseWhenReadOnly()) return;
   e.rIds.clear();
   const auto profile = App().Main().CurrentProfile;

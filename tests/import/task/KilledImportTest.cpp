@@ -21,6 +21,7 @@
 #include <sqlite3.h>
 
 #include "TestProject.h"
+#include "TestSupport.h"
 #include "common/ImportFileLines.h"
 #include "core/App.h"
 #include "core/Database.h"
@@ -195,6 +196,7 @@ void KillAndComplete(bool inCommit) {
   App().Options->dbFolder = project.Path();
   messages->shown.clear();
   ASSERT_TRUE(App().isConnected = App().OpenDatabase());
+  WaitForFileCheck();
   // The open says which file stopped where, once.
   EXPECT_EQ(messages->Texts(),
             QStringList{"The import of " + QDir::toNativeSeparators(file) + " for Pat stopped after " +

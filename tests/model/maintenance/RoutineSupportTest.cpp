@@ -6,11 +6,15 @@
 
 #include <sqlcipher/sqlite3.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <atomic>
 
 #include <thread>
 
 #include "../SegmentFixture.h"
+#include "core/DurableFiles.h"
 #include "core/Settings.h"
 #include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRoutines.h"
@@ -193,6 +197,33 @@ TEST_F(DatabaseDefragTest, VacuumRunsOnAThreadOfItsOwnAndTheMainConnectionSeesIt
   // The file keeps its journal mode, and the connection writes as before.
   EXPECT_EQ(app.db->JournalMode(), "wal");
   EXPECT_TRUE(app.db->Execute("DELETE FROM Matches WHERE Id < 100"));
+}
+
+// The Vacuum builds its copy in a temporary file in the project's folder,
+// not in memory: a file of a partial name there, unlinked as it was opened,
+// so that nothing is left of it after the Vacuum (or a kill).
+TEST_F(DatabaseDefragTest, TheVacuumsCopyIsAFileOnTheProjectsDisk) {
+  Segments(60000);
+  const QString folder = QFileInfo(app.db->Path()).absolutePath();
+  std::atomic<bool> seen{false};
+  DatabaseDefrag::WhileRunning = [&] {
+    if (seen) return;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+      // An unlinked file's link ends in " (deleted)".
+      const QFileInfo target(fd.symLinkTarget().remove(QStringLiteral(" (deleted)")));
+      if (target.absolutePath() == folder && DurableFiles::IsPartName(target.fileName())) seen = true;
+    }
+  };
+  DatabaseDefrag defrag;
+  Defragment(defrag);
+  DatabaseDefrag::WhileRunning = nullptr;
+  EXPECT_FALSE(defrag.Failed()) << defrag.Error().message.toStdString();
+  EXPECT_TRUE(seen);
+  QStringList parts;
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+    if (DurableFiles::IsPartName(name)) parts << name;
+  EXPECT_TRUE(parts.isEmpty()) << parts.join(' ').toStdString();
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 60000);
 }
 
 // A reader elsewhere holds the file: the Vacuum fails with the engine's
