@@ -361,6 +361,29 @@ TEST_F(RelativeListMenuTest, MergeItemsHandTheCandidatesToTheMergeTab) {
   EXPECT_EQ(page->ContextualMenuAction("Merge Relatives with same Name"), Result::Stopped);
 }
 
+// The selected relative's address list, whatever blanks follow a ";",
+// finds the holders of its addresses only.
+TEST_F(RelativeListMenuTest, MergeBySameEmailSkipsPartsOfBlanksOnly) {
+  const qint64 a = Rel({.name = "Ann Lee", .cms = 60}), b = Rel({.name = "Bo Lee", .cms = 50});
+  const qint64 c = Rel({.name = "Cy Moe", .cms = 40}), d = Rel({.name = "Di Moe", .cms = 30});
+  App().db->Execute("Update Relatives set ContactEmail = 'ann_lee@x.com' where Id = ?", {b});
+  App().db->Execute("Update Relatives set ContactEmail = 'cy@z.com' where Id = ?", {c});
+  App().db->Execute("Update Relatives set ContactEmail = '' where Id = ?", {d});
+  RelativeContainer* relative = frame->RelativePage();
+  for (const char* stored : {"ann_lee@x.com;", "ann_lee@x.com;  ", "ann_lee@x.com; \t", "ann_lee@x.com;   ;  "}) {
+    SCOPED_TRACE(stored);
+    App().db->Execute("Update Relatives set ContactEmail = ? where Id = ?", {QString(stored), a});
+    frame->SelectPage(Page::RelativeList);
+    ChooseSource("All Sources");
+    Select({RowOf(a)});
+    EXPECT_EQ(page->ContextualMenuAction("Merge Relatives with same Email"), Result::Done);
+    QSet<qint64> listed;
+    for (int r = 0; r < relative->RelativeList->RowCount(); ++r)
+      listed << relative->RelativeList->RowTag(r).toLongLong();
+    EXPECT_EQ(listed, (QSet<qint64>{a, b}));
+  }
+}
+
 }  // namespace
 
 namespace {
