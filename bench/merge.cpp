@@ -2,7 +2,9 @@
 // the most segment and shared-match rows folded into another ordinary
 // relative, on a fresh copy of the project each iteration. Beside it the
 // same reads and writes done with plain prepared statements in one
-// transaction, and the segment listing of the merged relative.
+// transaction, and the segment listing of the merged relative. The merge
+// prints the window's longest pause (its commit runs beside the window)
+// and the time of its COMMIT.
 
 #include <benchmark/benchmark.h>
 
@@ -12,15 +14,21 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <limits>
+
+#include <sqlite3.h>
 
 #include "core/App.h"
 #include "core/Profile.h"
 #include "model/MergeMethods.h"
 #include "model/RelativeSql.h"
 #include "support/SyntheticDb.h"
+#include "support/WindowPause.h"
 
 namespace {
 
@@ -30,6 +38,10 @@ qint64 g_from = -1, g_to = -1;
 
 struct Fastest {
   double wall = 1e300, cpu = 1e300;
+  // The merge's: the window's longest pause (fastest and slowest run) and
+  // its COMMIT's time in the fastest run.
+  qint64 pause = std::numeric_limits<qint64>::max(), worstPause = 0;
+  double commit = 0;
 };
 Fastest g_merge, g_plain;
 
@@ -49,20 +61,39 @@ void FreshCopy() {
   App().isConnected = true;
 }
 
+// The time of the connection's COMMIT statements, whichever thread ran them.
+std::atomic<qint64> g_commitNs{0};
+int CommitTime(unsigned, void*, void* stmt, void* ns) {
+  const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+  if (sql && std::strcmp(sql, "COMMIT") == 0) g_commitNs += *static_cast<qint64*>(ns);
+  return 0;
+}
+
 template <typename Work>
 void Timed(benchmark::State& state, Fastest& fastest, Work&& work) {
+  WindowPauseProbe probe;
   for (auto _ : state) {
     state.PauseTiming();
     FreshCopy();
+    g_commitNs = 0;
+    sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_PROFILE, &CommitTime, nullptr);
+    probe.Start();
     state.ResumeTiming();
     QElapsedTimer wall;
     const double cpu = CpuMs();
     wall.start();
     const bool ok = work();
     const double w = wall.nsecsElapsed() / 1e6, c = CpuMs() - cpu;
+    state.PauseTiming();
+    const qint64 pause = probe.Stop();
+    sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+    state.ResumeTiming();
     if (!ok) state.SkipWithError("the merge did not go through");
+    if (w < fastest.wall) fastest.commit = g_commitNs / 1e6;
     fastest.wall = std::min(fastest.wall, w);
     fastest.cpu = std::min(fastest.cpu, c);
+    fastest.pause = std::min(fastest.pause, pause);
+    fastest.worstPause = std::max(fastest.worstPause, pause);
   }
 }
 
@@ -253,6 +284,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("FormatMatchString", BM_FormatMatchString)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  if (g_merge.wall < 1e300)
+    std::printf("merge: window pause %lld ms (slowest run %lld ms), COMMIT %.1f ms beside the window\n",
+                static_cast<long long>(g_merge.pause), static_cast<long long>(g_merge.worstPause), g_merge.commit);
   if (g_merge.wall < 1e300 && g_plain.wall < 1e300)
     std::printf(
         "merge %.1f ms wall (%.1f ms cpu), plain statements %.1f ms wall (%.1f ms cpu): ratio %.2f (cpu %.2f)\n",

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -284,8 +285,35 @@ class Transaction {
     if (active_) db_.Rollback();
     active_ = false;
   }
+  Database& Db() const { return db_; }
 
  private:
   Database& db_;
   bool active_ = false;
+};
+
+// The transaction of one call that may run inside a longer one: its own
+// when none is open; inside the one the caller holds (a task's, a bulk
+// action's) it joins that one without a savepoint, since a savepoint in a
+// long transaction journals again every page it changes that the
+// transaction changed before. After an error there the caller takes its
+// whole transaction back; Rollback and the destructor take back only a
+// transaction of its own.
+class CallTransaction {
+ public:
+  explicit CallTransaction(Database& db) {
+    if (db.TransactionDepth() == 0) own_.emplace(db);
+  }
+  CallTransaction(const CallTransaction&) = delete;
+  CallTransaction& operator=(const CallTransaction&) = delete;
+  bool IsActive() const { return !own_ || own_->IsActive(); }
+  // True when it joined the caller's transaction.
+  bool Joined() const { return !own_; }
+  bool Commit() { return !own_ || own_->Commit(); }
+  void Rollback() {
+    if (own_) own_->Rollback();
+  }
+
+ private:
+  std::optional<Transaction> own_;
 };

@@ -22,9 +22,15 @@ void Report(const QString& context) {
   if (App().db && App().db->LastFailed()) FileMethods::myDatabaseException(context, App().db->LastError(), false);
 }
 
-// The relative that owns the typed key at the source, by its first key
-// row; -1 when the key is not stored. Nothing when the read failed.
-std::optional<qint64> KnownKey(const QString& key, qint64 source) {
+// The typed key as the source's key rows hold it (a GEDmatch kit in the
+// stored form when a row holds that), the relative that owns it by its
+// first key row, or -1 when the key is not stored. Nothing when a read
+// failed.
+std::optional<qint64> KnownKey(QString& key, qint64 source) {
+  App().db->ClearError();
+  const QString held = ProfileMethods::ToHeldKitKey(source, key);
+  if (ReadState::LastReadFailed()) return std::nullopt;
+  key = held;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
       {key, source});
@@ -138,8 +144,9 @@ SaveOutcome SaveRelativeData(Form& form) {
   }
   QString status = form.status;
   QString name = form.name;
+  QString key = form.key;
   // The key save: a known key re-uses its relative and its stored name.
-  const std::optional<qint64> known = KnownKey(form.key, form.source);
+  const std::optional<qint64> known = KnownKey(key, form.source);
   if (!known) return out;  // the failed read is reported; nothing written
   if (*known >= 0) {
     name = RelativeMethods::ToRelativeField(*known, QStringLiteral("RelativeName"));
@@ -149,7 +156,7 @@ SaveOutcome SaveRelativeData(Form& form) {
     }
   }
   QString refusal;
-  const qint64 id = Upsert(name, form.key, form.source, form.profile, refusal);
+  const qint64 id = Upsert(name, key, form.source, form.profile, refusal);
   if (id < 1) {
     // A refusal names its reason; a database error has been reported.
     tx.Rollback();
@@ -202,7 +209,8 @@ IcwOutcome SaveICWData(Form& form, QString& nameCell, const QString& keyCell) {
   }
   QString status = form.status;
   QString name = nameCell;
-  const std::optional<qint64> known = KnownKey(keyCell, form.source);
+  QString key = keyCell;
+  const std::optional<qint64> known = KnownKey(key, form.source);
   if (!known) return out;
   qint64 other = -1;
   if (*known >= 0) {
@@ -214,7 +222,7 @@ IcwOutcome SaveICWData(Form& form, QString& nameCell, const QString& keyCell) {
     }
   } else {
     QString refusal;
-    other = Upsert(nameCell, keyCell, form.source, form.profile, refusal);
+    other = Upsert(nameCell, key, form.source, form.profile, refusal);
     if (other < 1) {
       tx.Rollback();
       if (!refusal.isEmpty()) form.status = refusal;

@@ -8,6 +8,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/CommitBeside.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"
@@ -184,7 +185,8 @@ MergeOutcome MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice) {
       if (!MergeP2R(from, to, choice)) return NoteFailure(held, "MergeP2R"), false;
       if (!RelativeMethods::DeleteRelative(from, false) || held.Any())
         return NoteFailure(held, "DeleteRelative"), false;
-      if (!tx.Commit()) return NoteFailure(held, "commit"), false;
+      // A merge of a relative with many segments commits many pages.
+      if (!CommitBeside(tx, QStringLiteral("Merge Relatives"))) return NoteFailure(held, "commit"), false;
       outcome = MergeOutcome::Merged;
       return true;
     };

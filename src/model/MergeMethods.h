@@ -54,10 +54,10 @@ enum class MergeOutcome {
   Failed,   // rolled back completely; the error was reported once
 };
 
-// The whole merge in one transaction. A failed step, a failed read, or a
-// service that reports failure rolls everything back, and the first error
-// is reported once with an empty context. The pages' lists are left to the
-// caller.
+// The whole merge in one transaction, committed beside the window
+// (CommitBeside). A failed step, a failed read, or a service that reports
+// failure rolls everything back, and the first error is reported once with
+// an empty context. The pages' lists are left to the caller.
 MergeOutcome MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice);
 
 // The moving steps, for use inside MergeRelatives' transaction: false when

@@ -7,6 +7,7 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "core/App.h"
+#include "core/CommitBeside.h"
 #include "core/UserOptions.h"
 
 namespace PreferenceList {
@@ -219,7 +220,7 @@ bool ClassifyPrimaryKeys() {
                                                  "and isPrimaryKey is not 0")) &&
                   app.db->Execute(QStringLiteral("Update MatchKeys set isPrimaryKey = 1 where (MatchKey is null or "
                                                  "instr(MatchKey, ' ') = 0) and isPrimaryKey is not 1")) &&
-                  tx.Commit();
+                  CommitBeside(tx, QStringLiteral("Setup Primary Keys"));
   if (!ok) {
     const DatabaseError error = app.db->LastError();
     tx.Rollback();

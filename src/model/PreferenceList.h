@@ -53,7 +53,8 @@ void ResetDefaults();
 
 // Marks every match key by its form: one holding a blank (U+0020) is taken
 // for a name and becomes secondary, every other key primary. One
-// transaction; false after a database error (reported, nothing changed).
+// transaction, committed beside the window (CommitBeside); false after a
+// database error (reported, nothing changed).
 bool ClassifyPrimaryKeys();
 
 }  // namespace PreferenceList

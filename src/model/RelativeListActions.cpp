@@ -108,27 +108,7 @@ std::optional<QSet<qint64>> LinkedElsewhere(Database& db, qint64 profileId) {
   return out;
 }
 
-// The transaction of one call: its own when none is open; inside the one
-// the caller holds (a bulk action's task) no savepoint, since a savepoint in
-// a long transaction copies again every page it changes that the
-// transaction changed before. After an error there the caller takes the
-// whole transaction back.
-class CallTransaction {
- public:
-  explicit CallTransaction(Database& db) {
-    if (db.TransactionDepth() == 0) own_.emplace(db);
-  }
-  bool IsActive() const { return !own_ || own_->IsActive(); }
-  bool Commit() { return !own_ || own_->Commit(); }
-  void Rollback() {
-    if (own_) own_->Rollback();
-  }
-
- private:
-  std::optional<Transaction> own_;
-};
-
-BulkResult Failed(Database& db, Transaction& tx) {
+BulkResult Failed(Database& db, CallTransaction& tx) {
   Report(db);
   tx.Rollback();
   return BulkResult{.Failed = true};
@@ -216,7 +196,7 @@ BulkResult DeleteRelativeNoSegments(qint64 profileId, qint64 source) {
 BulkResult DeleteRelativeNoSegments(qint64 profileId, const std::vector<qint64>& candidates) {
   Database* db = OpenDb();
   if (!db) return BulkResult{.Failed = true};
-  Transaction tx(*db);
+  CallTransaction tx(*db);
   if (!tx.IsActive()) return Failed(*db, tx);
   if (!FillIds(*db, candidates)) return Failed(*db, tx);
   // Which candidates have segment views at all, and which with this profile.
@@ -261,7 +241,7 @@ BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, co
                                       double minimumCms) {
   Database* db = OpenDb();
   if (!db) return BulkResult{.Failed = true};
-  Transaction tx(*db);
+  CallTransaction tx(*db);
   if (!tx.IsActive()) return Failed(*db, tx);
   db->ClearError();
   ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(candidates.begin(), candidates.end()));
@@ -315,7 +295,7 @@ BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, co
 std::optional<std::vector<qint64>> DeleteRelatives(const std::vector<qint64>& ids) {
   Database* db = OpenDb();
   if (!db) return std::nullopt;
-  Transaction tx(*db);
+  CallTransaction tx(*db);
   auto deleted = tx.IsActive() ? Deletable(*db, ids) : std::nullopt;
   if (!deleted || !RelativeMethods::DeleteCascade(*db, kIds) || !tx.Commit()) {
     Report(*db);
@@ -325,22 +305,10 @@ std::optional<std::vector<qint64>> DeleteRelatives(const std::vector<qint64>& id
   return deleted;
 }
 
-std::optional<std::vector<qint64>> DeleteRelativesInTransaction(const std::vector<qint64>& ids) {
-  Database* db = OpenDb();
-  if (!db) return std::nullopt;
-  if (db->TransactionDepth() == 0) return DeleteRelatives(ids);
-  auto deleted = Deletable(*db, ids);
-  if (!deleted || !RelativeMethods::DeleteCascade(*db, kIds)) {
-    Report(*db);
-    return std::nullopt;
-  }
-  return deleted;
-}
-
 std::optional<std::vector<qint64>> UnlinkRelatives(const std::vector<qint64>& ids, qint64 profileId) {
   Database* db = OpenDb();
   if (!db) return std::nullopt;
-  Transaction tx(*db);
+  CallTransaction tx(*db);
   std::optional<std::vector<qint64>> unlinked;
   if (tx.IsActive() && FillIds(*db, ids)) unlinked = Unlink(*db, ids, profileId);
   if (!unlinked || !tx.Commit()) {
@@ -378,7 +346,7 @@ std::optional<qint64> SourceSegmentCount(qint64 source, qint64 cap) {
 bool RemoveSegments(const std::vector<qint64>& segmentIds) {
   Database* db = OpenDb();
   if (!db) return false;
-  Transaction tx(*db);
+  CallTransaction tx(*db);
   const QString in = QStringLiteral(" IN ") + kIds;
   const bool ok = tx.IsActive() && FillIds(*db, segmentIds) &&
                   db->Execute(QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId") + in) &&
@@ -393,7 +361,7 @@ bool RemoveSegments(const std::vector<qint64>& segmentIds) {
 int RemoveSourceSegments(qint64 source) {
   Database* db = OpenDb();
   if (!db) return -1;
-  Transaction tx(*db);
+  CallTransaction tx(*db);
   if (!tx.IsActive()) {
     Report(*db);
     return -1;
@@ -585,21 +553,10 @@ bool WriteSegmentGroups(Database& db, const std::vector<SegmentGroup>& relatives
 bool SetSegmentsToGroups(const std::vector<SegmentGroup>& relatives) {
   Database* db = OpenDb();
   if (!db) return false;
-  Transaction tx(*db);
+  CallTransaction tx(*db);
   if (!tx.IsActive() || !WriteSegmentGroups(*db, relatives) || !tx.Commit()) {
     Report(*db);
     tx.Rollback();
-    return false;
-  }
-  return true;
-}
-
-bool SetSegmentsToGroupsInTransaction(const std::vector<SegmentGroup>& relatives) {
-  Database* db = OpenDb();
-  if (!db) return false;
-  if (db->TransactionDepth() == 0) return SetSegmentsToGroups(relatives);
-  if (!WriteSegmentGroups(*db, relatives)) {
-    Report(*db);
     return false;
   }
   return true;

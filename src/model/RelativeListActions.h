@@ -4,10 +4,10 @@
 // set and its writes in one transaction, and answers what the page shows.
 // A failed read stops an action before it writes anything; a failed write
 // rolls the whole action back. Errors are reported once, under the
-// context the caller names. Set the Side Values, both Mark Family Group
-// actions and Copy MRCA Note write in a transaction the caller has open (a
-// bulk action's task) without a savepoint of their own: after an error the
-// caller takes that whole transaction back.
+// context the caller names. Every writing action runs in a CallTransaction:
+// its own, or the one the caller has open (a bulk action's task, whose
+// chunks call it) without a savepoint: after an error there the caller
+// takes that whole transaction back.
 
 #include <QHash>
 #include <QList>
@@ -81,15 +81,9 @@ BulkResult DeleteRelativesBelowMinCMS(qint64 profileId, qint64 ownRelativeId, co
 
 // The delete cascade over many relatives in one transaction; a profile's own
 // record and an id without a Relatives row are skipped. The ids deleted, or
-// nothing after an error (rolled back, reported).
+// nothing after an error (reported; rolled back unless the caller's
+// transaction was joined).
 std::optional<std::vector<qint64>> DeleteRelatives(const std::vector<qint64>& ids);
-// The same inside the transaction the caller has open, without a savepoint
-// of its own: after an error the caller takes the whole transaction back.
-// (A savepoint inside a long transaction copies every page it changes that
-// the transaction changed before, which made a large delete in chunks
-// several times slower than its one-statement form.) With no transaction
-// open, DeleteRelatives.
-std::optional<std::vector<qint64>> DeleteRelativesInTransaction(const std::vector<qint64>& ids);
 
 // Removes the profile's link of each relative the profile sees no segment
 // of. The ids unlinked, or nothing after an error (rolled back, reported).
@@ -146,11 +140,6 @@ struct SegmentGroup {
 // profile's ahnentafel lacks); a relative at status 5 (MRCA found) also has
 // them confirmed. False after an error (rolled back, reported).
 bool SetSegmentsToGroups(const std::vector<SegmentGroup>& relatives);
-// The same inside the transaction the caller has open, without a savepoint
-// of its own (as DeleteRelativesInTransaction): after an error the caller
-// takes the whole transaction back. With no transaction open,
-// SetSegmentsToGroups.
-bool SetSegmentsToGroupsInTransaction(const std::vector<SegmentGroup>& relatives);
 
 // ---- Record edits
 

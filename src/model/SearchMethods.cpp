@@ -214,18 +214,24 @@ QStringList SearchTerms(const QString& text) {
   return joined.split(QLatin1Char(';'));
 }
 
-QString WithoutEmptyTerms(const QString& text) {
+QStringList NonEmptyTerms(const QString& text) {
   QStringList kept = SearchTerms(text);
-  kept.removeAll(QString());
-  return kept.join(QLatin1Char(';'));
+  kept.removeIf([](const QString& term) { return term.trimmed().isEmpty(); });
+  return kept;
 }
 
 std::vector<qint64> SearchResults(const std::shared_ptr<Profile>& profile, const QString& field, const QString& text,
                                   bool all, std::vector<qint64>& ids, bool segmentData) {
   if (!profile) return {};
   if (text.isEmpty()) return ids;
+  return SearchTermResults(profile, field, SearchTerms(text), all, ids, segmentData);
+}
+
+std::vector<qint64> SearchTermResults(const std::shared_ptr<Profile>& profile, const QString& field,
+                                      const QStringList& terms, bool all, std::vector<qint64>& ids, bool segmentData) {
+  if (!profile) return {};
+  if (terms.isEmpty()) return ids;
   const bool idsEmpty = ids.empty();
-  const QStringList terms = SearchTerms(text);
   const FieldQuery* f = FindField(field);
 
   auto patternOf = [](const QString& term) {

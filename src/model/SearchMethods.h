@@ -25,13 +25,19 @@ namespace SearchMethods {
 // list; any other name finds nobody.
 std::vector<qint64> SearchResults(const std::shared_ptr<Profile>& profile, const QString& field, const QString& text,
                                   bool all, std::vector<qint64>& ids, bool segmentData);
+// The same search by terms already split; no term at all finds nothing new
+// (ids as given).
+std::vector<qint64> SearchTermResults(const std::shared_ptr<Profile>& profile, const QString& field,
+                                      const QStringList& terms, bool all, std::vector<qint64>& ids, bool segmentData);
 
 // The terms of a search text: split at ";" after every "; " became ";".
 // Empty terms stay (a last empty term matches every value).
 QStringList SearchTerms(const QString& text);
-// The text with its empty terms left out, for searches by a stored value
-// such as an e-mail field ending in ";".
-QString WithoutEmptyTerms(const QString& text);
+// The terms of a text with its empty ones left out, a term of blanks only
+// being empty too: for searches by a stored value such as an e-mail field
+// ending in "; ". Searched as they stand (SearchTermResults): joined and
+// split again, a term would lose its blanks or turn into an empty one.
+QStringList NonEmptyTerms(const QString& text);
 
 // The integer value of the named column of every row, in row order, once each.
 std::vector<qint64> GetRelativeIds(const RowSetPtr& rows, const QString& column);

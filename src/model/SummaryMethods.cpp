@@ -339,22 +339,20 @@ void SummarizeSharedCMSBatch(const QVector<qint64>& relativeIds) {
   if (relativeIds.isEmpty() || !CanSummarize()) return;
   Database& db = *App().db;
   GroupTotals totals(db);
-  // One transaction for all the writes, unless the caller holds one.
-  std::optional<Transaction> tx;
-  if (db.TransactionDepth() == 0) tx.emplace(db);
+  // One transaction for all the writes, or the caller's.
+  CallTransaction tx(db);
   for (qsizetype from = 0; from < relativeIds.size(); from += kBatchGroup) {
     const int n = static_cast<int>(std::min<qsizetype>(kBatchGroup, relativeIds.size() - from));
     if (!totals.Write(relativeIds.constData() + from, n, std::nullopt)) return;
   }
-  if (tx) tx->Commit();
+  tx.Commit();
 }
 
 void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs) {
   if (pairs.isEmpty() || !CanSummarize()) return;
   Database& db = *App().db;
   GroupTotals totals(db);
-  std::optional<Transaction> tx;
-  if (db.TransactionDepth() == 0) tx.emplace(db);
+  CallTransaction tx(db);
   // One profile's relatives per query, through the (profile, relative) index.
   std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second < b.second : a.first < b.first;
@@ -369,7 +367,7 @@ void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs) {
     if (!totals.Write(ids.constData(), static_cast<int>(ids.size()), profile)) return;
     from += ids.size();
   }
-  if (tx) tx->Commit();
+  tx.Commit();
 }
 
 }  // namespace ICWMethods

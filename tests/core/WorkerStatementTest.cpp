@@ -10,7 +10,10 @@
 #include <atomic>
 #include <future>
 
+#include <sqlcipher/sqlite3.h>
+
 #include "TestSupport.h"
+#include "core/CommitBeside.h"
 #include "core/CooperativeTask.h"
 #include "core/Database.h"
 #include "core/WorkerStatement.h"
@@ -161,6 +164,73 @@ TEST_F(WorkerStatementTest, ATaskWaitsForItsWorkBesideAndGoesOnAfterIt) {
   EXPECT_EQ(task.slices, 2);
   EXPECT_FALSE(task.isRunning());
   EXPECT_EQ(Rows(), 1);
+}
+
+// A command's own COMMIT runs on a worker, unless it is a savepoint's
+// release or a task under way would find the connection lent.
+TEST_F(WorkerStatementTest, ACommandsCommitRunsBesideWhereItMay) {
+  struct Seen {
+    std::thread::id here = std::this_thread::get_id();
+    std::atomic<int> beside{0}, inPlace{0};
+  } seen;
+  sqlite3_commit_hook(
+      db.Handle(),
+      [](void* p) {
+        auto* s = static_cast<Seen*>(p);
+        ++(std::this_thread::get_id() == s->here ? s->inPlace : s->beside);
+        return 0;
+      },
+      &seen);
+  {
+    Transaction tx(db);
+    ASSERT_TRUE(db.Execute("INSERT INTO T (V) VALUES (1)"));
+    EXPECT_TRUE(CommitBeside(tx, "Command"));
+    EXPECT_FALSE(tx.IsActive());
+  }
+  EXPECT_EQ(seen.beside, 1);
+  EXPECT_EQ(seen.inPlace, 0);
+  EXPECT_FALSE(db.IsLent());
+  EXPECT_EQ(db.TransactionDepth(), 0);
+  EXPECT_EQ(Rows(), 1);
+
+  // Inside another transaction: the release of its savepoint, in place.
+  ASSERT_TRUE(db.Begin());
+  {
+    Transaction inner(db);
+    ASSERT_TRUE(db.Execute("INSERT INTO T (V) VALUES (2)"));
+    EXPECT_TRUE(CommitBeside(inner, "Command"));
+  }
+  EXPECT_EQ(db.TransactionDepth(), 1);
+  ASSERT_TRUE(db.Commit());
+  EXPECT_EQ(seen.beside, 1);
+  EXPECT_EQ(seen.inPlace, 1);
+
+  // A task under way: in place.
+  {
+    TaskUnderWay task(TaskKind::Import);
+    Transaction tx(db);
+    ASSERT_TRUE(db.Execute("INSERT INTO T (V) VALUES (3)"));
+    EXPECT_TRUE(CommitBeside(tx, "Command"));
+  }
+  EXPECT_EQ(seen.beside, 1);
+  EXPECT_EQ(seen.inPlace, 2);
+  EXPECT_EQ(Rows(), 3);
+
+  // A commit that fails beside the window answers false, rolled back.
+  ASSERT_TRUE(db.Execute("CREATE TABLE P (Id INTEGER PRIMARY KEY)"));
+  ASSERT_TRUE(db.Execute("CREATE TABLE C (P INTEGER REFERENCES P(Id) DEFERRABLE INITIALLY DEFERRED)"));
+  ASSERT_TRUE(db.Execute("PRAGMA foreign_keys = ON"));
+  {
+    Transaction tx(db);
+    ASSERT_TRUE(db.Execute("INSERT INTO T (V) VALUES (4)"));
+    ASSERT_TRUE(db.Execute("INSERT INTO C (P) VALUES (9)"));
+    EXPECT_FALSE(CommitBeside(tx, "Command"));
+    EXPECT_EQ(db.ErrorMessage(), "FOREIGN KEY constraint failed");
+  }
+  EXPECT_FALSE(db.IsLent());
+  EXPECT_EQ(db.TransactionDepth(), 0);
+  EXPECT_EQ(Rows(), 3);
+  sqlite3_commit_hook(db.Handle(), nullptr, nullptr);
 }
 
 TEST(CooperativeTaskTexts, StatusWords) {

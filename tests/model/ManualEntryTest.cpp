@@ -3,6 +3,7 @@
 
 #include "RelativeTestSupport.h"
 #include "model/ManualEntry.h"
+#include "model/SourceMethods.h"
 
 namespace {
 
@@ -148,6 +149,47 @@ TEST_F(ManualEntryTest, KeysAreStoredAndLookedUpWithTheirBlanks) {
   Form trimmed = Entry("Other", "KB");
   ASSERT_TRUE(ManualEntry::SaveRelativeData(trimmed).saved);
   EXPECT_NE(trimmed.rId, f.rId);
+}
+
+// GEDmatch kits are stored upper-cased: a kit typed in another case or with
+// blanks finds the stored one, as a shared match or as the relative.
+TEST_F(ManualEntryTest, AGedmatchKitTypedInAnotherFormFindsTheStoredKit) {
+  const qint64 gedmatch = SourceMethods::ToSourceCode("GedMatch");
+  ASSERT_EQ(gedmatch, 3);
+  const qint64 kit = AddRelativeRow("Kit Holder", gedmatch);
+  AddKey(kit, "VBDIGGHJF", gedmatch);
+  int n = 0;
+  for (const char* typed : {"VBdigghjf", "vbdigghjf", " VBDIGGHJF ", "VBDIGGHJF"}) {
+    SCOPED_TRACE(typed);
+    const qint64 relatives = Rows("Relatives"), keys = Rows("MatchKeys");
+    Form f = Entry("Typed Name", typed, gedmatch);
+    ASSERT_TRUE(ManualEntry::SaveRelativeData(f).saved) << f.status.toStdString();
+    EXPECT_EQ(f.rId, kit);
+    EXPECT_EQ(f.name, "Kit Holder");
+    EXPECT_EQ(Rows("Relatives"), relatives);
+    EXPECT_EQ(Rows("MatchKeys"), keys);
+
+    // The same kit typed as a shared match of another relative.
+    Form holder = Entry("Ada Lind", QString("AB-%1").arg(++n), gedmatch);
+    ASSERT_TRUE(ManualEntry::SaveRelativeData(holder).saved);
+    QString name = "Other Name";
+    ASSERT_TRUE(ManualEntry::SaveICWData(holder, name, typed).stored) << holder.status.toStdString();
+    EXPECT_EQ(holder.rId4icw, kit);
+    EXPECT_EQ(name, "Kit Holder");
+    EXPECT_EQ(Rows("Relatives"), relatives + 1);
+    EXPECT_EQ(Rows("MatchKeys"), keys + 1);
+  }
+
+  // Another source's keys stay exact; a kit no row holds in the stored form
+  // is kept as typed.
+  const qint64 other = AddRelativeRow("Upper Case", 1);
+  AddKey(other, "ABCDEF", 1);
+  Form exact = Entry("Lower Case", "abcdef", 1);
+  ASSERT_TRUE(ManualEntry::SaveRelativeData(exact).saved);
+  EXPECT_NE(exact.rId, other);
+  Form unknown = Entry("New Kit", "qq1234", gedmatch);
+  ASSERT_TRUE(ManualEntry::SaveRelativeData(unknown).saved);
+  EXPECT_EQ(Text("Select MatchKey from MatchKeys where RelativeId = ?", {unknown.rId}), "qq1234");
 }
 
 TEST_F(ManualEntryTest, RefusedOrFailedSavesAreNotReportedAsAdded) {

@@ -286,4 +286,38 @@ TEST_F(LinksPanelTest, EmailSearchListsThisProfilesRelativesWithEitherAddress) {
   EXPECT_EQ(page->RelativeList->RowCount(), 0);
 }
 
+// An address list ending in ";" and blanks, or a part of blanks only
+// between addresses, searches no empty address: the relatives with any
+// address at all are not listed.
+TEST_F(LinksPanelTest, EmailSearchSkipsPartsOfBlanksOnly) {
+  const qint64 ann = Linked("Ann", 1, "ann@x.org");
+  const qint64 cat = Linked("Cat", 1, "cat@y.org");
+  Linked("Dan", 1, "dan@x.org");
+  Linked("Blank", 1, " ");
+  Linked("Empty", 1, "");
+  Open(ann);
+  const struct {
+    const char* text;
+    QList<qint64> listed;
+  } cases[] = {
+      {"ann@x.org;", {ann}},
+      {"ann@x.org; ", {ann}},
+      {"ann@x.org;  ", {ann}},
+      {"ann@x.org;   ", {ann}},
+      {"ann@x.org;\t", {ann}},
+      {"ann@x.org;  ;cat@y.org", {ann, cat}},
+      {"cat@y.org; ;ann@x.org", {ann, cat}},
+      {";", {}},
+      {" ; ", {}},
+      {";  ;  ", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Links()->SearchEmail(c.text);
+    QList<qint64> listed;
+    for (int r = 0; r < page->RelativeList->RowCount(); ++r) listed << page->RelativeList->RowTag(r).toLongLong();
+    EXPECT_EQ(listed, c.listed);
+  }
+}
+
 }  // namespace

@@ -6,11 +6,13 @@
 #include <QPlainTextEdit>
 
 #include "../model/MergeTestSupport.h"
+#include "CommitWatch.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
 #include "model/SourceMethods.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
+#include "shell/MenuBar.h"
 #include "shell/ShellFixture.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
@@ -262,6 +264,39 @@ TEST_F(MergePanelTest, MergeFoldsTheCandidateAndReloadsTheKeptRelative) {
   panel->ResetMergeForm();
   Click(panel->btnMergeRelatives);
   EXPECT_EQ(ChangedTables(before, DigestTables()), QStringList());
+}
+
+// The merge's commit runs beside the window, which paints on, inert, and
+// says so; the outcome is that of the merge.
+TEST_F(MergePanelTest, TheMergeCommitsBesideTheWindow) {
+  Set(F, "ContactName", "Ann");
+  Open({T, F}, T, F);
+  QString status;
+  bool pageEnabled = true, menuEnabled = true, lent = false;
+  CommitWatch watch([&] {
+    status = frame->Status()->text();
+    pageEnabled = page->isEnabled();
+    menuEnabled = frame->MenuBar()->isEnabled();
+    lent = App().db->IsLent();
+  });
+  Click(panel->btnMergeRelatives);
+  EXPECT_EQ(watch.beside, 1);
+  EXPECT_EQ(watch.onWindowThread, 0);
+  ASSERT_TRUE(watch.Looked());
+  EXPECT_EQ(status, "Merge Relatives :  Saving changes...");
+  EXPECT_FALSE(pageEnabled);
+  EXPECT_FALSE(menuEnabled);
+  EXPECT_TRUE(lent);
+  // Afterwards: the merge kept, the window back.
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {F}), 0);
+  EXPECT_EQ(Count("Select count(*) from Relatives where Id = ? and ContactName = 'Ann'", {T}), 1);
+  EXPECT_EQ(Tags(page->RelativeList), QList<qint64>({T}));
+  EXPECT_TRUE(page->isEnabled());
+  EXPECT_TRUE(frame->MenuBar()->isEnabled());
+  EXPECT_FALSE(App().db->IsLent());
+  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_NE(frame->Status()->text(), "Merge Relatives :  Saving changes...");
 }
 
 TEST_F(MergePanelTest, AFailedMergeChangesNoRowAndNoList) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -361,6 +362,29 @@ TEST_F(RelativeListMenuTest, MergeItemsHandTheCandidatesToTheMergeTab) {
   EXPECT_EQ(page->ContextualMenuAction("Merge Relatives with same Name"), Result::Stopped);
 }
 
+// The selected relative's address list, whatever blanks follow a ";",
+// finds the holders of its addresses only.
+TEST_F(RelativeListMenuTest, MergeBySameEmailSkipsPartsOfBlanksOnly) {
+  const qint64 a = Rel({.name = "Ann Lee", .cms = 60}), b = Rel({.name = "Bo Lee", .cms = 50});
+  const qint64 c = Rel({.name = "Cy Moe", .cms = 40}), d = Rel({.name = "Di Moe", .cms = 30});
+  App().db->Execute("Update Relatives set ContactEmail = 'ann_lee@x.com' where Id = ?", {b});
+  App().db->Execute("Update Relatives set ContactEmail = 'cy@z.com' where Id = ?", {c});
+  App().db->Execute("Update Relatives set ContactEmail = '' where Id = ?", {d});
+  RelativeContainer* relative = frame->RelativePage();
+  for (const char* stored : {"ann_lee@x.com;", "ann_lee@x.com;  ", "ann_lee@x.com; \t", "ann_lee@x.com;   ;  "}) {
+    SCOPED_TRACE(stored);
+    App().db->Execute("Update Relatives set ContactEmail = ? where Id = ?", {QString(stored), a});
+    frame->SelectPage(Page::RelativeList);
+    ChooseSource("All Sources");
+    Select({RowOf(a)});
+    EXPECT_EQ(page->ContextualMenuAction("Merge Relatives with same Email"), Result::Done);
+    QSet<qint64> listed;
+    for (int r = 0; r < relative->RelativeList->RowCount(); ++r)
+      listed << relative->RelativeList->RowTag(r).toLongLong();
+    EXPECT_EQ(listed, (QSet<qint64>{a, b}));
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -643,6 +667,7 @@ TEST_F(RelativeListBulkTest, TasksLeaveWhatTheOneShotFormsLeave) {
       {"Remove Relatives < Minimum cMs", [&] { A::DeleteRelativesBelowMinCMS(profile, own, source, 7.0); }},
       {"Delete Relatives without Chromosome Data", [&] { A::DeleteRelativeNoSegments(profile, source); }},
       {"Remove Relative to Profile Association", [&] { A::UnlinkRelatives(ids, profile); }},
+      {"Remove DNA Segment Data for Selected Source", [&] { A::RemoveSourceSegments(source); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -668,29 +693,63 @@ TEST_F(RelativeListBulkTest, TasksLeaveWhatTheOneShotFormsLeave) {
   }
 }
 
-// Every chunk of the writing actions goes into the task's one transaction:
-// no statement of a run opens a savepoint.
+// Every chunk of every bulk action goes into the task's one transaction:
+// no statement of a run opens a savepoint. The deletions come last, in an
+// order that leaves work for each (the last two share the rows). The merge
+// hand-off reads only (its end step may write).
 TEST_F(RelativeListBulkTest, NoChunkOpensASavepoint) {
   Crowd(1500);
   QStringList statements;
   Trace(&statements);
-  for (const char* caption :
-       {"Set the Side Values", "Mark Family Group for Selected Relatives", "Mark Family Group from DNA Segments",
-        "Copy MRCA Note to All Profiles", "Mark DNA Segments with Side/Group", "Delete Selected Relatives"}) {
-    SCOPED_TRACE(caption);
+  struct Untrace {
+    ~Untrace() { Trace(nullptr); }
+  } untrace;
+  enum class Rows { All, Half };
+  const struct {
+    const char* caption;
+    bool writes;
+    Rows rows;
+  } cases[] = {
+      {"Set the Side Values", true, Rows::All},
+      {"Mark Family Group for Selected Relatives", true, Rows::All},
+      {"Mark Family Group from DNA Segments", true, Rows::All},
+      {"Copy MRCA Note to All Profiles", true, Rows::All},
+      {"Mark DNA Segments with Side/Group", true, Rows::All},
+      {"Compute Shared cMs", true, Rows::All},
+      {"Merge Selected Relatives", false, Rows::All},
+      {"Delete Relatives without Chromosome Data", true, Rows::All},
+      {"Remove Relatives < Minimum cMs", true, Rows::All},
+      {"Remove DNA Segment Data for Selected Source", true, Rows::All},
+      {"Delete Selected Relatives", true, Rows::Half},
+      {"Remove Relative to Profile Association", true, Rows::All},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    frame->SelectPage(Page::RelativeList);
+    ChooseSource(SourceMethods::ToSourceName(1));
     page->LoadRelatives();
-    SelectAll();
+    list->clearSelection();
+    const int rows = c.rows == Rows::All ? list->RowCount() : list->RowCount() / 2;
+    for (int r = 0; r < rows; ++r) list->SetSelected(r, true);
+    ASSERT_GT(list->SelectedRows().size(), RelativeListContainer::kAtOnce);
     statements.clear();
     messages->yesNoAnswers = {true};
-    ASSERT_EQ(page->ContextualMenuAction(caption), Result::Running);
+    ASSERT_EQ(page->ContextualMenuAction(c.caption), Result::Running);
     Pump();
     EXPECT_NE(page->LastMenuResult, Result::DatabaseError);
     EXPECT_TRUE(statements.contains("BEGIN"));
     EXPECT_TRUE(statements.contains("COMMIT"));
-    for (const QString& sql : statements)
-      EXPECT_FALSE(sql.trimmed().startsWith("SAVEPOINT", Qt::CaseInsensitive)) << sql.toStdString();
+    // Writes of the project's tables, not of the temporary id lists.
+    static const QRegularExpression write("^(INSERT|UPDATE|DELETE)\\b(?!( OR \\w+)? (INTO |FROM )?temp\\.)",
+                                          QRegularExpression::CaseInsensitiveOption);
+    int writes = 0;
+    for (const QString& sql : statements) {
+      const QString s = sql.trimmed();
+      EXPECT_FALSE(s.startsWith("SAVEPOINT", Qt::CaseInsensitive)) << sql.toStdString();
+      if (write.match(s).hasMatch()) ++writes;
+    }
+    if (c.writes) EXPECT_GT(writes, 0);
   }
-  Trace(nullptr);
 }
 
 TEST_F(RelativeListBulkTest, MergeOfALargeSelectionReadsInSlicesAndListsTheSameCandidates) {

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "CommitWatch.h"
 #include "ImportWindowsFixture.h"
 #include "core/Settings.h"
 #include "core/UserOptions.h"
@@ -16,6 +17,7 @@
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/preferences/SettingsControl.h"
 #include "pages/relativelist/RelativeListContainer.h"
+#include "shell/MenuBar.h"
 #include "ui/ListBox.h"
 
 namespace {
@@ -311,6 +313,61 @@ TEST_F(SettingsListTest, PrimaryKeySetupAsksFirst) {
   messages->yesNoAnswers = {true};
   EXPECT_TRUE(panel->SetupPrimaryKeys());
   EXPECT_EQ(primary(), 0);
+}
+
+// The set-up's commit runs beside the window, inert and saying so; a commit
+// that fails there is reported once and changes nothing.
+TEST_F(SettingsListTest, PrimaryKeySetupCommitsBesideTheWindow) {
+  for (const char* key : {"Ann Berg", "K-1", "Cy Moe"})
+    App().db->AddRow(
+        "MatchKeys",
+        DatabaseRow().Set("RelativeId", own).Set("MatchSource", 1).Set("MatchKey", key).Set("isPrimaryKey", 1));
+  auto marks = [] {
+    QStringList out;
+    for (RowSetPtr rs = App().db->Select("Select MatchKey, isPrimaryKey from MatchKeys order by Id");
+         rs && !rs->AfterLastRow(); rs->MoveToNextRow())
+      out << rs->ColumnAt(0).StringValue() + "=" + rs->ColumnAt(1).StringValue();
+    return out.join(' ');
+  };
+  QWidget* page = frame->OptionsPage();
+  QString status;
+  bool pageEnabled = true, menuEnabled = true;
+  {
+    CommitWatch watch([&] {
+      status = frame->Status()->text();
+      pageEnabled = page->isEnabled();
+      menuEnabled = frame->MenuBar()->isEnabled();
+    });
+    messages->yesNoAnswers = {true};
+    EXPECT_TRUE(panel->SetupPrimaryKeys());
+    EXPECT_EQ(watch.beside, 1);
+    EXPECT_EQ(watch.onWindowThread, 0);
+    EXPECT_TRUE(watch.Looked());
+  }
+  EXPECT_EQ(status, "Setup Primary Keys :  Saving changes...");
+  EXPECT_FALSE(pageEnabled);
+  EXPECT_FALSE(menuEnabled);
+  EXPECT_EQ(marks(), "Ann Berg=0 K-1=1 Cy Moe=0");
+  EXPECT_TRUE(page->isEnabled());
+  EXPECT_TRUE(frame->MenuBar()->isEnabled());
+  EXPECT_EQ(App().db->TransactionDepth(), 0);
+
+  // A link checked only at the commit, broken by the set-up's change.
+  App().db->Execute("Update MatchKeys set isPrimaryKey = 1");
+  ASSERT_TRUE(App().db->Execute(
+      "CREATE TABLE Probe (RelativeId INTEGER REFERENCES Relatives(Id) DEFERRABLE INITIALLY DEFERRED)"));
+  ASSERT_TRUE(App().db->Execute(
+      "CREATE TRIGGER BreakAtCommit AFTER UPDATE ON MatchKeys BEGIN INSERT INTO Probe VALUES (-1); END"));
+  const QString before = marks();
+  messages->shown.clear();
+  messages->yesNoAnswers = {true};
+  EXPECT_FALSE(panel->SetupPrimaryKeys());
+  EXPECT_EQ(marks(), before);
+  const QStringList errors = messages->Texts().filter("Database Error");
+  EXPECT_EQ(errors, QStringList{"SetupPrimaryKeys Database Error: FOREIGN KEY constraint failed"});
+  EXPECT_TRUE(page->isEnabled());
+  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_FALSE(App().db->IsLent());
 }
 
 }  // namespace

@@ -410,8 +410,8 @@ void LinkControl::SearchEmail(const QString& text) {
   page->MergeRelatives->ResetMergeForm();
   page->MergeRelatives->MergeFromList->DeleteAllRows();
   std::vector<qint64> none;
-  const std::vector<qint64> ids = SearchMethods::SearchResults(
-      Current(), QStringLiteral("ContactEmail"), SearchMethods::WithoutEmptyTerms(text), false, none, false);
+  const std::vector<qint64> ids = SearchMethods::SearchTermResults(
+      Current(), QStringLiteral("ContactEmail"), SearchMethods::NonEmptyTerms(text), false, none, false);
   const auto profile = Current();
   if (!profile || ids.empty()) return;
   for (const RelativePageData::ResultRow& r : RelativePageData::SearchResultRows(ids, false, profile->Id))

@@ -20,6 +20,7 @@
 #include "ui/Look.h"
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 
@@ -430,11 +431,14 @@ bool MergeContainer::MergeTheseTwo() {
   const qint64 from = MergeFrom, to = MergeTo;
   // Never a relative into itself, nor a profile's own record away.
   if (from == to || from < 0 || to < 0 || ProfileMethods::IsProfileRelative(from, false)) return false;
-  App().Main().SetWaitCursor(true);
   for (int r = 0; r < FieldListBox->RowCount(); ++r)
     if (FieldListBox->RowTag(r).toString() == QLatin1String("ContactEmail")) FieldListBox->SetCellCheck(r, 1, true);
+  // The page takes no command while the merge's commit runs beside it.
+  ui::TaskStatus busy;
+  QWidget* page = HostRelativePage();
+  busy.Begin(QString(), {}, PageHost::Instance(), page ? page : this);
   const MergeMethods::MergeOutcome outcome = MergeMethods::MergeRelatives(from, to, CurrentChoice());
-  App().Main().SetWaitCursor(false);
+  busy.End(QString());
   if (outcome != MergeMethods::MergeOutcome::Merged) return false;
   // Only a committed merge changes the lists.
   Q_EMIT App().Events().RelativeDeleted(from);

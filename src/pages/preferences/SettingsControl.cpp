@@ -9,12 +9,14 @@
 #include "core/Profile.h"
 #include "core/Settings.h"
 #include "model/PreferenceList.h"
+#include "pages/preferences/OptionsContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "ui/Form.h"
 #include "ui/ListBoxRoutines.h"
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
+#include "ui/TaskStatus.h"
 
 namespace {
 const QString kReset = QStringLiteral("Reset Default Preferences");
@@ -184,9 +186,13 @@ bool SettingsControl::SetupPrimaryKeys() {
                         QStringLiteral("If yes, data imports will only process the data associated with the primary "
                                        "key.")))
     return false;
-  App().Main().SetWaitCursor(true);
+  // The page takes no command while the commit runs beside it.
+  ui::TaskStatus busy;
+  PageHost* frame = PageHost::Instance();
+  QWidget* page = frame ? frame->OptionsPage() : nullptr;
+  busy.Begin(QString(), {}, frame, page ? page : this);
   const bool done = PreferenceList::ClassifyPrimaryKeys();
-  App().Main().SetWaitCursor(false);
+  busy.End(QString());
   return done;
 }
 

@@ -639,9 +639,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
     };
     auto routine = std::make_unique<ReadThenChunks>(
         readPairs, [relatives] { return relatives->size(); },
-        [relatives](size_t at, size_t n) {
-          return Actions::SetSegmentsToGroupsInTransaction(Part(*relatives, at, n));
-        });
+        [relatives](size_t at, size_t n) { return Actions::SetSegmentsToGroups(Part(*relatives, at, n)); });
     return RunBulk(caption, std::move(routine), static_cast<qint64>(rows->size()), rows->size() <= kAtOnce,
                    [] { return MenuResult::Done; });
   }
@@ -811,7 +809,7 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
         caption, ids->size(),
         [ids, deleted](size_t at, size_t n) {
           // The task's transaction takes a failed chunk back with the rest.
-          const auto part = Actions::DeleteRelativesInTransaction(Part(*ids, at, n));
+          const auto part = Actions::DeleteRelatives(Part(*ids, at, n));
           if (part) Append(*deleted, *part);
           return part.has_value();
         },
