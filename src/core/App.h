@@ -18,6 +18,7 @@
 #include "core/Database.h"
 #include "core/MainHooks.h"
 #include "core/ProjectEvents.h"
+#include "core/ProjectLock.h"
 #include "core/TaskState.h"
 #include "core/UserOptions.h"
 
@@ -92,7 +93,9 @@ class Application {
                              const QString& text);
 
   // ---- Schema and vocabularies
-  virtual bool CreateDatabaseTables();
+  // Brings the open database's schema up to date. A failure shows the
+  // engine's message, unless showErrors is false.
+  virtual bool CreateDatabaseTables(bool showErrors = true);
   virtual bool CreateIndex(const QString& name, const QString& definition);
   virtual bool AddColumn(const QString& column, const QString& table, const QString& declaredType);
   virtual bool RenameColumn(const QString& oldName, const QString& newName, const QString& table);
@@ -120,8 +123,11 @@ class Application {
   bool Privatize = false;
   bool UseInitialsLastName = false;
   bool UseResizeMyControls = false;
-  // The open project's file or folder cannot be written (set by every open).
+  // The open project's file or folder cannot be written, or another TNWK
+  // program has it open (set by every open).
   bool ReadOnly = false;
+  // Another TNWK program held the open project's lock at the open.
+  bool OpenElsewhere = false;
   // The one message that says so.
   QString ReadOnlyMessage() const;
   // Work that writes (an import, a merge, a routine) asks this first: when
@@ -191,6 +197,8 @@ class Application {
   void SetMainHooks(MainHooks* hooks) { hooks_ = hooks; }
   // ---- What this layer tells the pages
   ProjectEvents& Events() { return events_; }
+  // ---- The lock of the open project's file
+  ProjectLock& Lock() { return lock_; }
   // The segment list page's selectors as the settings read and save them;
   // the page keeps them as they change.
   MatchSelectors MatchPageSelectors;
@@ -200,9 +208,13 @@ class Application {
   void SetDocumentsFolder(const QString& path) { documentsOverride_ = path; }
 
  private:
+  bool CreateSchema();
+  void ShowSchemaError();
+  bool showSchemaErrors_ = true;
   MainHooks* hooks_ = nullptr;
   MainHooks defaultHooks_;
   ProjectEvents events_;
+  ProjectLock lock_;
   TaskList tasks_;
   // From the start of the check to its end: the menu commands wait, the
   // status line says so, and the main connection commits in WAL mode.

@@ -232,6 +232,21 @@ bool Application::OpenDatabase() {
     path = AskUser();
     if (path.isEmpty()) return false;
   }
+  // A file another TNWK program has open is opened here read-only, so that
+  // neither program writes over the other's work, or another is chosen.
+  OpenElsewhere = !Lock().Take(path);
+  while (OpenElsewhere) {
+    const int answer =
+        Messages().Ask(main.Window(), QStringLiteral("Database In Use"),
+                       QFileInfo(path).fileName() + QStringLiteral(" is open in another TNWK program."),
+                       QStringLiteral("Open it read-only here, so that nothing is saved to it, or choose another "
+                                      "database."),
+                       QStringLiteral("Read-only"), QStringLiteral("Choose Another"), QString());
+    if (answer != 1) break;
+    path = SelectDatabaseDialog(QStringLiteral("Open"), true);
+    if (path.isEmpty()) return false;
+    OpenElsewhere = !Lock().Take(path);
+  }
   bool created = false;
   if (!QFileInfo::exists(path)) {
     if (!CreateDatabase(path)) return false;
@@ -245,10 +260,12 @@ bool Application::OpenDatabase() {
   db = std::make_unique<Database>();
   if (!db->Open(path, eKey, created)) return false;
   isConnected = true;
+  // The engine refuses every change on a file that another program writes.
+  if (OpenElsewhere && !db->Execute(QStringLiteral("PRAGMA query_only = ON"))) return false;
   // A file that cannot be written may still open for writing until the
   // first write; the file's and the folder's rights tell at once.
-  ReadOnly =
-      db->IsReadOnly() || !DurableFiles::CanWrite(path) || !DurableFiles::CanWrite(QFileInfo(path).absolutePath());
+  ReadOnly = OpenElsewhere || db->IsReadOnly() || !DurableFiles::CanWrite(path) ||
+             !DurableFiles::CanWrite(QFileInfo(path).absolutePath());
   if (!CreateDatabaseTables()) return false;
   const bool unclean = leftOpen || ImportTrace::Pending(*db);
   db->ClearError();
@@ -294,6 +311,8 @@ bool Application::OpenDatabase() {
 
 QString Application::ReadOnlyMessage() const {
   const QString name = Options ? QFileInfo(Options->dbFolder).fileName() : QString();
+  if (OpenElsewhere)
+    return name + QStringLiteral(" is open in another TNWK program, so changes to it will not be saved here.");
   return name + QStringLiteral(" is read-only, so changes to it will not be saved.");
 }
 

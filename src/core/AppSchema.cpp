@@ -190,9 +190,6 @@ constexpr std::array kSchemaSteps{
          "WorkingKey INTEGER, NarrativeKey INTEGER, PRIMARY KEY (Id) );"),
 };
 
-// Schema operations show the engine's message alone.
-void ShowSchemaError(Application& app) { Utilities::ShowMsg(app.Main().Window(), app.db->ErrorMessage()); }
-
 // True when the column can be named in a query on the table. Only prepares:
 // no row is read, so the probe costs nothing on a large table.
 bool ColumnExists(Database& db, const QString& column, const QString& table) {
@@ -201,13 +198,26 @@ bool ColumnExists(Database& db, const QString& column, const QString& table) {
 
 }  // namespace
 
-bool Application::CreateDatabaseTables() {
+// Schema operations show the engine's message alone, unless the caller
+// says the failure in its own words.
+void Application::ShowSchemaError() {
+  if (showSchemaErrors_) Utilities::ShowMsg(Main().Window(), db->ErrorMessage());
+}
+
+bool Application::CreateDatabaseTables(bool showErrors) {
   if (!db) return false;
+  showSchemaErrors_ = showErrors;
+  const bool made = CreateSchema();
+  showSchemaErrors_ = true;
+  return made;
+}
+
+bool Application::CreateSchema() {
   for (const SchemaStep& step : kSchemaSteps) {
     switch (step.kind) {
       case StepKind::Statement:
         if (!db->Execute(QString::fromLatin1(step.a))) {
-          ShowSchemaError(*this);
+          ShowSchemaError();
           return false;
         }
         break;
@@ -228,7 +238,7 @@ bool Application::CreateIndex(const QString& name, const QString& definition) {
   if (!db) return true;
   if (db->Execute(QStringLiteral("create index if not exists ") + name + QStringLiteral(" on ") + definition))
     return false;
-  ShowSchemaError(*this);
+  ShowSchemaError();
   return true;
 }
 
@@ -239,7 +249,7 @@ bool Application::AddColumn(const QString& column, const QString& table, const Q
   if (db->Execute(QStringLiteral("Alter Table ") + table + QStringLiteral(" Add Column ") + column + ' ' +
                   declaredType))
     return false;
-  ShowSchemaError(*this);
+  ShowSchemaError();
   return true;
 }
 
@@ -251,7 +261,7 @@ bool Application::RenameColumn(const QString& oldName, const QString& newName, c
   if (db->Execute(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" RENAME COLUMN ") + oldName +
                   QStringLiteral(" To ") + newName + ';'))
     return false;
-  ShowSchemaError(*this);
+  ShowSchemaError();
   return true;
 }
 

@@ -1,9 +1,11 @@
 #include "core/DatabaseFiles.h"
 
+#include <sqlite3.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "core/App.h"
 #include "core/DatabaseNames.h"
@@ -66,7 +68,8 @@ bool KeepReplacedProject(const QString& project, QString* kept, QString* error) 
 // pass phrase, then renamed over the target in one step. With replaced, the
 // file at the target is first kept in the Backups folder and *replaced names
 // that copy.
-bool PlainCopy(const QString& source, const QString& destination, QString* error, QString* replaced = nullptr) {
+bool PlainCopy(const QString& source, const QString& destination, QString* error, QString* replaced = nullptr,
+               bool* unplayed = nullptr) {
   const QString part = DurableFiles::PartBeside(destination);
   if (!DurableFiles::CopyToPart(source, part, error)) return false;
   QString why;
@@ -80,7 +83,7 @@ bool PlainCopy(const QString& source, const QString& destination, QString* error
     QFile::remove(part);
     return false;
   }
-  if (!DurableFiles::Replace(part, destination, error)) {
+  if (!DurableFiles::Replace(part, destination, error, unplayed)) {
     // Only a rename that did not happen leaves the target as it was.
     if (QFileInfo::exists(part)) {
       QFile::remove(part);
@@ -144,13 +147,15 @@ bool DecryptedCopy(const QString& destination, QString* error) {
 // A new project with the whole schema, written in a partial file beside the
 // target, proven, flushed and renamed over the target in one step. The open
 // connection is left as it is.
-bool ReplaceWithNewProject(const QString& target, QString* error) {
+bool ReplaceWithNewProject(const QString& target, QString* error, bool* unplayed) {
   Application& app = App();
   const QString part = DurableFiles::PartBeside(target);
   std::unique_ptr<Database> open = std::move(app.db);
   app.db = std::make_unique<Database>();
-  bool built = app.db->Open(part, app.eKey, true) && app.CreateDatabaseTables();
-  if (!built && error) *error = app.db->ErrorMessage();
+  // The caller says a failure once, in its own words.
+  bool built = app.db->Open(part, app.eKey, true) && app.CreateDatabaseTables(false);
+  if (!built && error)
+    *error = app.db->LastError().code == SQLITE_FULL ? QStringLiteral("the disk is full") : app.db->ErrorMessage();
   app.db->Close();
   app.db = std::move(open);
   QString why;
@@ -160,7 +165,7 @@ bool ReplaceWithNewProject(const QString& target, QString* error) {
   }
   if (built && !DurableFiles::SyncFile(part, error)) built = false;
   if (built) DurableFiles::Step("new project built");
-  if (built && DurableFiles::Replace(part, target, error)) return true;
+  if (built && DurableFiles::Replace(part, target, error, unplayed)) return true;
   // A rename that happened puts the new project in place even when its
   // folder could not be flushed.
   if (built && !QFileInfo::exists(part)) return true;
@@ -239,6 +244,25 @@ void SayProjectDamaged(const QString& project, const QString& copy) {
 }
 
 QString OpenDatabaseFile() { return App().Options ? App().Options->dbFolder : QString(); }
+
+void SayNotClosed(const QString& target) {
+  Show(QFileInfo(target).fileName() + QStringLiteral(" was not closed properly."),
+       QStringLiteral("Open it once so that its last changes are saved, or choose another name."));
+}
+
+// A copy may not take the name of a file that another TNWK program has
+// open, nor of one beside which SQLite left changes that the next open
+// would play into the copy: said, and true. What holds nothing is removed.
+bool RefuseTarget(const QString& target) {
+  if (App().Lock().HeldElsewhere(target)) {
+    Show(QFileInfo(target).fileName() + QStringLiteral(" is open in another TNWK program."),
+         QStringLiteral("Close it there, or choose another name."));
+    return true;
+  }
+  if (DurableFiles::ClearLeftovers(target)) return false;
+  SayNotClosed(target);
+  return true;
+}
 
 }  // namespace
 
@@ -324,8 +348,9 @@ namespace {
 // of files that stay in place until the copy is whole are written (the
 // Backups folder, the backup folder), elsewhere those whose file is there.
 // One of the recorded project while that project is missing is kept, and
-// its path returned.
-QStringList RemovePartialCopies(const QString& folder, bool onlyCopies, const QString& recordedPath) {
+// its path returned. Those of the file named copyName go whatever the rule.
+QStringList RemovePartialCopies(const QString& folder, bool onlyCopies, const QString& recordedPath,
+                                const QString& copyName = QString()) {
   const QFileInfo recorded(recordedPath);
   const bool isFile = !recordedPath.isEmpty() && !recorded.isDir();
   const QDir dir(folder);
@@ -344,7 +369,7 @@ QStringList RemovePartialCopies(const QString& folder, bool onlyCopies, const QS
     const QString owner = dir.filePath(of);
     if (isFile && !recorded.exists() && DatabaseNames::SamePath(owner, recordedPath)) {
       if (part == name) kept << QDir::toNativeSeparators(dir.filePath(name));
-    } else if (onlyCopies || QFileInfo::exists(owner)) {
+    } else if (onlyCopies || QFileInfo::exists(owner) || (!copyName.isEmpty() && of == copyName)) {
       QFile::remove(dir.filePath(name));
     }
   }
@@ -375,12 +400,29 @@ void CleanUpPartialCopies(const QString& recordedPath) {
 }
 
 void CleanUpBackupFolder() {
-  const QString folder = ChosenBackupFolder();
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
-  const QString project = App().Options ? ProjectFolder(App().Options->dbFolder) : QString();
-  // A folder cleaned before the open keeps its own rule.
-  if (DatabaseNames::SamePath(folder, project) || DatabaseNames::SamePath(folder, BackupsFolder())) return;
-  RemovePartialCopies(folder, true, QString());
+  const Application& app = App();
+  const QString project = app.Options ? ProjectFolder(app.Options->dbFolder) : QString();
+  const QString backups = BackupsFolder();
+  const QString safety = app.Options ? app.Options->BackupLocation : QString();
+  QStringList folders{ChosenBackupFolder()};
+  if (!safety.isEmpty()) folders << QFileInfo(safety).absolutePath();
+  QStringList cleaned;
+  for (const QString& folder : folders) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) continue;
+    if (std::any_of(cleaned.begin(), cleaned.end(),
+                    [&](const QString& done) { return DatabaseNames::SamePath(done, folder); }))
+      continue;
+    cleaned << folder;
+    // A folder cleaned before the open keeps its own rule; the safety
+    // copy's own partial file goes there too, even before its first copy
+    // was made.
+    if (DatabaseNames::SamePath(folder, project) || DatabaseNames::SamePath(folder, backups)) {
+      if (!safety.isEmpty() && DatabaseNames::SamePath(folder, QFileInfo(safety).absolutePath()))
+        RemovePartialCopies(folder, false, app.Options->dbFolder, QFileInfo(safety).fileName());
+      continue;
+    }
+    RemovePartialCopies(folder, true, QString());
+  }
 }
 
 bool CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt) {
@@ -406,6 +448,9 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
     Show(QStringLiteral("Source and destination file cannot have the same name."));
     return false;
   }
+  // The open file is looked at once its connection is closed for the copy.
+  const bool replacesOpenFile = DatabaseNames::SamePath(target, app.Options->dbFolder);
+  if (!replacesOpenFile && RefuseTarget(target)) return false;
 
   app.db->CheckpointWal();  // a file in WAL mode is whole before it is copied
   QString error;
@@ -429,12 +474,13 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
   // The file is copied while no connection holds it. The project that a
   // restore replaces is kept in the Backups folder first.
   app.db->Close();
-  const bool replacesOpenFile = DatabaseNames::SamePath(target, app.Options->dbFolder);
   QString replaced;
-  const bool copied = PlainCopy(from, target, &error, replacesOpenFile ? &replaced : nullptr);
+  bool unplayed = false;
+  const bool copied = PlainCopy(from, target, &error, replacesOpenFile ? &replaced : nullptr, &unplayed);
   if (app.isClosing) {
     app.isConnected = false;
-    if (!copied && destination.isEmpty()) SayProjectDamaged(from, target);
+    if (unplayed) SayNotClosed(target);
+    else if (!copied && destination.isEmpty()) SayProjectDamaged(from, target);
     return copied;
   }
   app.isConnected = app.OpenDatabase();
@@ -465,7 +511,8 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
   if (!copied) {
     // A copy renamed into place whose folder could not be flushed is in use,
     // but nothing says it is done.
-    if (replaced.isEmpty()) Show(CopyFailedText(from, target), error);
+    if (unplayed) SayNotClosed(target);
+    else if (replaced.isEmpty()) Show(CopyFailedText(from, target), error);
     else Show(QFileInfo(target).fileName() + QStringLiteral(" may not be whole on the disk."), error);
     return false;
   }
@@ -535,6 +582,7 @@ void MainWindowClosing() {
   }
   app.isClosing = true;
   CopyDatabase(QString(), QString(), QString(), false);
+  app.Lock().Release();
   app.Main().EndProgram(0);
 }
 
@@ -549,16 +597,27 @@ bool FileNewDatabase() {
     return false;
   }
   // The file the user agreed to replace stays whole until a new project,
-  // built and proven beside it, takes its place in one rename.
-  if (QFileInfo::exists(file)) {
+  // built and proven beside it, takes its place in one rename; a new name
+  // gets its project the same way, where its folder can be written.
+  const bool exists = QFileInfo::exists(file);
+  const QFileInfo folder(QFileInfo(file).absolutePath());
+  bool refused = RefuseTarget(file);
+  if (!refused && (exists || (folder.isDir() && folder.isWritable()))) {
     QString error;
-    if (!ReplaceWithNewProject(file, &error)) {
-      Show(QFileInfo(file).fileName() + QStringLiteral(" cannot be replaced."), error);
-      bool reopened = false;
-      if (!ReturnTo(previousName, previousPath, &reopened)) return SwitchFailedFatally();
-      if (reopened) ResetPages();
-      return false;
-    }
+    bool unplayed = false;
+    refused = !ReplaceWithNewProject(file, &error, &unplayed);
+    if (unplayed) SayNotClosed(file);
+    else if (refused)
+      Show(QFileInfo(file).fileName() +
+               (exists ? QStringLiteral(" cannot be replaced: ") : QStringLiteral(" cannot be created: ")) + error +
+               '.',
+           QStringLiteral("The open database was not changed."));
+  }
+  if (refused) {
+    bool reopened = false;
+    if (!ReturnTo(previousName, previousPath, &reopened)) return SwitchFailedFatally();
+    if (reopened) ResetPages();
+    return false;
   }
   app.InitializeStaticArrays();
   return SwitchDatabases(file, previousName, previousPath);

@@ -33,8 +33,10 @@ QString ChosenBackupFolder();
 // recorded database itself is missing while such a file of it is there, the
 // file is kept and the user is told where it is.
 void CleanUpPartialCopies(const QString& recordedPath);
-// After the open at start-up: the partial copies that a backup stopped half
-// way left in the folder of the last backup are removed.
+// After the open at start-up, once the settings that name them are read:
+// the partial copies that a backup or the closing safety copy stopped half
+// way left in the folder of the last backup and in the safety copy's folder
+// are removed.
 void CleanUpBackupFolder();
 
 // Copies source to destination (empty source: the open database; empty

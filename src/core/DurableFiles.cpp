@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+#include <QtEndian>
 #include <cerrno>
 #include <cstring>
 
@@ -174,7 +175,84 @@ bool MakeFolder(const QString& folder, QString* error) {
   return true;
 }
 
-bool Replace(const QString& finished, const QString& target, QString* error) {
+namespace {
+
+quint32 Word(const uchar* p, bool bigEndian) {
+  return bigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+}
+
+// The WAL's running checksum over data (a multiple of 8 bytes).
+void Checksum(const uchar* data, qsizetype size, bool bigEndian, quint32& s1, quint32& s2) {
+  for (qsizetype i = 0; i + 8 <= size; i += 8) {
+    s1 += Word(data + i, bigEndian) + s2;
+    s2 += Word(data + i + 4, bigEndian) + s1;
+  }
+}
+
+// The WAL holds a commit that an open would play: a frame that ends a
+// transaction, belongs to this WAL (its salts are the header's) and is whole
+// (its checksum and every one before it hold). Read as SQLite's recovery does.
+bool WalHoldsCommit(QFile& wal) {
+  const QByteArray header = wal.read(32);
+  if (header.size() < 32) return false;
+  const auto* h = reinterpret_cast<const uchar*>(header.constData());
+  const quint32 magic = qFromBigEndian<quint32>(h);
+  if ((magic & 0xFFFFFFFEu) != 0x377F0682u) return false;
+  const bool bigEndian = (magic & 1u) != 0;
+  const quint32 pageSize = qFromBigEndian<quint32>(h + 8);
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return false;
+  quint32 s1 = 0, s2 = 0;
+  Checksum(h, 24, bigEndian, s1, s2);
+  if (s1 != qFromBigEndian<quint32>(h + 24) || s2 != qFromBigEndian<quint32>(h + 28)) return false;
+  for (;;) {
+    const QByteArray frame = wal.read(24 + pageSize);
+    if (frame.size() < static_cast<qsizetype>(24 + pageSize)) return false;
+    const auto* f = reinterpret_cast<const uchar*>(frame.constData());
+    if (std::memcmp(f + 8, h + 16, 8) != 0 || qFromBigEndian<quint32>(f) == 0) return false;
+    Checksum(f, 8, bigEndian, s1, s2);
+    Checksum(f + 24, pageSize, bigEndian, s1, s2);
+    if (s1 != qFromBigEndian<quint32>(f + 16) || s2 != qFromBigEndian<quint32>(f + 20)) return false;
+    if (qFromBigEndian<quint32>(f + 4) != 0) return true;
+  }
+}
+
+// A journal the next open rolls back into a file of that name: its header
+// is written (it is blanked or emptied when the transaction ends) and the
+// file it stands beside holds pages.
+bool JournalIsHot(QFile& journal, const QString& database) {
+  char first = 0;
+  return journal.getChar(&first) && first != 0 && QFileInfo(database).size() > 0;
+}
+
+}  // namespace
+
+bool ClearLeftovers(const QString& database) {
+  const QString journalPath = database + QStringLiteral("-journal");
+  const QString walPath = database + QStringLiteral("-wal");
+  const QString shmPath = database + QStringLiteral("-shm");
+  // One that cannot be read may hold anything.
+  QFile journal(journalPath);
+  if (journal.exists() && (!journal.open(QIODevice::ReadOnly) || JournalIsHot(journal, database))) return false;
+  QFile wal(walPath);
+  if (wal.exists() && (!wal.open(QIODevice::ReadOnly) || WalHoldsCommit(wal))) return false;
+  journal.close();
+  wal.close();
+  bool removed = false;
+  for (const QString& path : {journalPath, walPath, shmPath}) {
+    if (!QFileInfo::exists(path)) continue;
+    if (!QFile::remove(path)) return false;
+    removed = true;
+  }
+  if (removed) SyncFolder(QFileInfo(database).absolutePath(), nullptr);
+  return true;
+}
+
+bool Replace(const QString& finished, const QString& target, QString* error, bool* unplayed) {
+  if (!ClearLeftovers(target)) {
+    if (unplayed) *unplayed = true;
+    SetError(error, QStringLiteral("the file was not closed properly"));
+    return false;
+  }
 #ifdef Q_OS_WIN
   if (!MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(finished).utf16()),
                    reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(target).utf16()),

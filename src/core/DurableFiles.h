@@ -28,9 +28,21 @@ bool SyncFolder(const QString& folder, QString* error);
 // when the folder is there.
 bool MakeFolder(const QString& folder, QString* error = nullptr);
 
+// What SQLite left beside a database file whose connection did not close
+// (its -journal, -wal and -shm) is played into whatever file has that name
+// at the next open. Those that hold nothing to play (a journal whose header
+// is blank, a WAL without a whole commit, an index without its WAL) are
+// removed, and the answer is true. False, with nothing removed, when the
+// journal holds a transaction that the open would roll back into the file
+// or the WAL holds a commit that it would play into it: they may hold the
+// last work on the file.
+bool ClearLeftovers(const QString& database);
+
 // Puts the finished file in place of target in one step, replacing a file
-// already there, and flushes the folder.
-bool Replace(const QString& finished, const QString& target, QString* error);
+// already there, and flushes the folder. What SQLite left beside target is
+// cleared first; when it holds changes nothing is renamed, and unplayed
+// (when given) is set.
+bool Replace(const QString& finished, const QString& target, QString* error, bool* unplayed = nullptr);
 
 // This process may write the file or folder (false also on a read-only disk).
 bool CanWrite(const QString& path);

@@ -3,9 +3,12 @@
 #include <sys/mount.h>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -17,10 +20,12 @@
 
 #include "LifecycleFixture.h"
 #include "core/DatabaseFiles.h"
+#include "core/DatabaseNames.h"
 #include "core/DurableFiles.h"
 #include "core/ImportTrace.h"
 #include "core/IntegrityCheck.h"
 #include "core/Profile.h"
+#include "core/ProjectLock.h"
 #include "core/Settings.h"
 #include "core/Version.h"
 #include "model/MergeMethods.h"
@@ -1073,6 +1078,338 @@ TEST_F(DatabaseLifecycleTest, FullDiskDuringBackupAndRestoreChangesNothing) {
   EXPECT_TRUE(PartFiles(disk.Path()).isEmpty());
   EXPECT_TRUE(ReplacedCopies(Backups()).isEmpty());
   app.db->Close();
+}
+
+// What a killed session leaves beside a project: the file as it was at the
+// kill and the journal or WAL beside it, made by the program's own engine.
+struct Leftover {
+  QByteArray file, beside;
+  QString end;  // "-journal" or "-wal"
+};
+Leftover KilledProject(const QString& folder, const QString& key, bool wal) {
+  const QString work = QDir(folder).filePath("killed.db");
+  Database d;
+  EXPECT_TRUE(d.Open(work, key, true));
+  EXPECT_TRUE(d.Execute("create table Profiles (Id INTEGER PRIMARY KEY, Name TEXT)"));
+  // More rows than the page cache holds: the journal is synced, and pages
+  // reach the file, before the commit.
+  EXPECT_TRUE(
+      d.Execute(wal ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = TRUNCATE; PRAGMA cache_size = 10; BEGIN"));
+  EXPECT_TRUE(
+      d.Execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                "insert into Profiles (Name) select 'Profile number ' || i from n"));
+  Leftover out{Bytes(work), Bytes(work + (wal ? "-wal" : "-journal")), wal ? "-wal" : "-journal"};
+  d.Close();
+  return out;
+}
+
+void PutLeftover(const QString& target, const Leftover& left) {
+  WriteText(target, left.file);
+  WriteText(target + left.end, left.beside);
+}
+
+TEST_F(DatabaseLifecycleTest, ACopyRefusesANameWhoseJournalOrWalHoldsChangesAndClearsOneThatHoldsNone) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Ann");
+  QTemporaryDir made, madeWal;
+  const Leftover hot = KilledProject(made.path(), app.eKey, false);
+  const Leftover committed = KilledProject(madeWal.path(), app.eKey, true);
+  // The engine writes these headers in the clear even in an encrypted file.
+  ASSERT_EQ(hot.beside.left(8), QByteArray::fromHex("d9d505f920a163d7"));
+  ASSERT_EQ(committed.beside.left(4).toHex().left(7), QByteArray("377f068"));
+  ASSERT_GT(committed.beside.size(), 32 + 24 + 4096);
+  const qint32 pageSize = qFromBigEndian<qint32>(committed.beside.constData() + 8);
+  // Nothing to play: an emptied journal, one whose header was blanked, a
+  // WAL torn in its first frame, and one whose frames belong to an earlier
+  // WAL (other salts).
+  QByteArray blanked = hot.beside;
+  blanked.replace(0, 28, QByteArray(28, '\0'));
+  QByteArray otherSalts = committed.beside;
+  for (int i = 32; i + 24 <= otherSalts.size(); i += 24 + pageSize) otherSalts[i + 8] = char(otherSalts[i + 8] ^ 0x5a);
+  const struct {
+    const char* name;
+    Leftover left;
+    bool refused;
+  } leftovers[] = {
+      {"a journal holding a transaction", hot, true},
+      {"a WAL holding commits", committed, true},
+      {"an emptied journal", {hot.file, QByteArray(), "-journal"}, false},
+      {"a journal with a blank header", {hot.file, blanked, "-journal"}, false},
+      {"a WAL torn in its first frame", {hot.file, committed.beside.left(32 + 24 + pageSize / 2), "-wal"}, false},
+      {"a WAL of an earlier generation", {hot.file, otherSalts, "-wal"}, false},
+  };
+  enum Copy { NewDatabase, Backup, SaveAs, ClosingCopy };
+  for (const Copy copy : {NewDatabase, Backup, SaveAs, ClosingCopy}) {
+    for (const auto& c : leftovers) {
+      const char* copyName[] = {"New Database", "Backup", "Save As", "closing safety copy"};
+      SCOPED_TRACE(std::string(copyName[copy]) + " over " + c.name);
+      const QString target = docs.File("X.db");
+      for (const char* end : {"", "-journal", "-wal", "-shm"}) QFile::remove(target + end);
+      PutLeftover(target, c.left);
+      WriteText(target + "-shm", QByteArray(32768, '\0'));
+      const QByteArray before = Bytes(target);
+      messages->shown.clear();
+      ScriptedHooks closing;
+      switch (copy) {
+        case NewDatabase:
+          hooks.saveFiles = {target};
+          EXPECT_EQ(DatabaseFiles::FileNewDatabase(), !c.refused);
+          break;
+        case Backup:
+          hooks.saveFiles = {target};
+          DatabaseFiles::FileBackupDatabase();
+          break;
+        case SaveAs:
+          hooks.saveFiles = {target};
+          EXPECT_EQ(DatabaseFiles::FileSaveAs(), !c.refused);
+          break;
+        case ClosingCopy:
+          app.SetMainHooks(&closing);
+          app.Options->BackupLocation = target;
+          DatabaseFiles::MainWindowClosing();
+          EXPECT_TRUE(closing.QuitRequested());
+          app.SetMainHooks(&hooks);
+          app.isClosing = false;
+          break;
+      }
+      if (c.refused) {
+        EXPECT_EQ(messages->Texts(), QStringList{"X.db was not closed properly."});
+        ASSERT_FALSE(messages->shown.empty());
+        EXPECT_EQ(messages->shown.back().explanation,
+                  "Open it once so that its last changes are saved, or choose another name.");
+        EXPECT_EQ(Bytes(target), before);
+        EXPECT_EQ(Bytes(target + c.left.end), c.left.beside);
+        EXPECT_TRUE(QFileInfo::exists(target + "-shm"));
+      } else {
+        // A copy that is open here has its own emptied journal.
+        const bool opened = copy == NewDatabase || copy == SaveAs;
+        if (opened && c.left.end == "-journal") EXPECT_EQ(QFileInfo(target + c.left.end).size(), 0);
+        else EXPECT_FALSE(QFileInfo::exists(target + c.left.end));
+        EXPECT_FALSE(QFileInfo::exists(target + "-shm"));
+        for (const auto& m : messages->shown) EXPECT_FALSE(m.message.contains("not closed")) << m.message.toStdString();
+        if (copy == NewDatabase) {
+          ExpectOpenOn(target);
+          EXPECT_EQ(TableCountIn(target, app.eKey), 27);
+          EXPECT_TRUE(ProfileNamesIn(target, app.eKey).isEmpty());
+        } else {
+          if (copy == SaveAs) ExpectOpenOn(target);
+          EXPECT_EQ(ProfileNamesIn(target, app.eKey), QStringList{"Ann"});
+        }
+      }
+      EXPECT_TRUE(PartFiles(docs.Path()).isEmpty());
+      // Back to A.db for the next case.
+      if (!app.db || !app.db->IsOpen() || !DatabaseNames::SamePath(app.db->Path(), a)) {
+        if (app.db) app.db->Close();
+        app.Options = std::make_unique<UserOptions>();
+        StartOn(a);
+      }
+      app.Options->BackupLocation.clear();
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Leftovers that appear while the copy is written are looked at again just
+// before the rename.
+TEST_F(DatabaseLifecycleTest, ALeftoverThatAppearsDuringTheCopyStillStopsTheRename) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Ann");
+  QTemporaryDir made;
+  const Leftover hot = KilledProject(made.path(), app.eKey, false);
+  const QString target = docs.File("X.db");
+  WriteText(target, hot.file);
+  for (const char* step : {"copy proven", "new project built"}) {
+    SCOPED_TRACE(step);
+    QFile::remove(target + "-journal");
+    DurableFiles::StepHook = [&](const char* s) {
+      if (QByteArray(s) == step) WriteText(target + "-journal", hot.beside);
+    };
+    messages->shown.clear();
+    hooks.saveFiles = {target};
+    if (QByteArray(step) == "copy proven") DatabaseFiles::FileBackupDatabase();
+    else EXPECT_FALSE(DatabaseFiles::FileNewDatabase());
+    DurableFiles::StepHook = nullptr;
+    EXPECT_EQ(messages->Texts(), QStringList{"X.db was not closed properly."});
+    EXPECT_EQ(Bytes(target), hot.file);
+    EXPECT_EQ(Bytes(target + "-journal"), hot.beside);
+    EXPECT_TRUE(PartFiles(docs.Path()).isEmpty());
+    ExpectOpenOn(a);
+  }
+}
+
+// The child's side of the lock tests: holds the lock of the file and waits
+// to be killed.
+TEST_F(DatabaseLifecycleTest, DISABLED_ChildHoldsAProjectLock) {
+  const QString path = qEnvironmentVariable("TARNWICK_LOCK_FILE");
+  ASSERT_FALSE(path.isEmpty());
+  ProjectLock lock;
+  ASSERT_TRUE(lock.Take(path));
+  std::printf("locked\n");
+  std::fflush(stdout);
+  for (;;) QThread::sleep(1);
+}
+
+TEST_F(DatabaseLifecycleTest, AProjectOpenInAnotherProgramOpensReadOnlyOrAnotherIsChosen) {
+  Application& app = App();
+  const QString a = docs.File("A.db"), b = docs.File("B.db"), c = docs.File("C.db");
+  MakeProject(b, "Bea", 0);
+  MakeProject(c, "Cal", 0);
+  StartOn(a);
+  AddProfile("Ann");
+  const QString bLock = ProjectLock::LockPathOf(b);
+  EXPECT_EQ(bLock, docs.File(".B.db.lock"));
+
+  // Another program holds B.db: a child process, then a lock in this one.
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TARNWICK_LOCK_FILE", b);
+  child.setProcessEnvironment(env);
+  child.start(
+      QCoreApplication::applicationFilePath(),
+      {"--gtest_also_run_disabled_tests", "--gtest_filter=DatabaseLifecycleTest.DISABLED_ChildHoldsAProjectLock"});
+  ASSERT_TRUE(child.waitForStarted());
+  while (!child.readAllStandardOutput().contains("locked")) ASSERT_TRUE(child.waitForReadyRead(30000));
+
+  const QByteArray bBefore = Bytes(b);
+  messages->askAnswers = {0};  // Read-only
+  hooks.openFiles = {b};
+  EXPECT_TRUE(DatabaseFiles::FileOpenDatabase());
+  ExpectOpenOn(b);
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown[0].kind, "ask");
+  EXPECT_EQ(messages->shown[0].message, "B.db is open in another TNWK program.");
+  EXPECT_TRUE(
+      messages->Texts().contains("B.db is open in another TNWK program, so changes to it will not be saved here."));
+  EXPECT_TRUE(app.ReadOnly);
+  EXPECT_EQ(app.ReadOnlyMessage(), "B.db is open in another TNWK program, so changes to it will not be saved here.");
+  // The engine itself refuses a change, and A.db's lock was let go.
+  EXPECT_FALSE(app.db->Execute("insert into Profiles (Name, ProfileOrder) values ('Never', 1)"));
+  EXPECT_FALSE(QFileInfo::exists(ProjectLock::LockPathOf(a)));
+  DatabaseFiles::MainWindowClosing();
+  EXPECT_EQ(Bytes(b), bBefore);
+  EXPECT_EQ(ProfileNamesIn(b, app.eKey), QStringList{"Bea"});
+  // A copy may not take the name of the file the other program has open.
+  app.Options = std::make_unique<UserOptions>();
+  ScriptedHooks later;
+  app.SetMainHooks(&later);
+  app.isClosing = false;
+  StartOn(a);
+  messages->shown.clear();
+  later.saveFiles = {b};
+  DatabaseFiles::FileBackupDatabase();
+  EXPECT_EQ(messages->Texts(), QStringList{"B.db is open in another TNWK program."});
+  EXPECT_EQ(Bytes(b), bBefore);
+
+  // A lock whose program was killed is taken over without a word.
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished());
+  ASSERT_TRUE(QFileInfo::exists(bLock));
+  messages->shown.clear();
+  later.openFiles = {b};
+  EXPECT_TRUE(DatabaseFiles::FileOpenDatabase());
+  EXPECT_EQ(messages->Texts(), QStringList{"B.db opened"});
+  EXPECT_FALSE(app.ReadOnly);
+  ExpectOpenOn(b);
+  EXPECT_TRUE(app.Lock().Holds(b));
+
+  // Held in this process by someone else: Choose Another opens C.db.
+  later.openFiles = {a};
+  EXPECT_TRUE(DatabaseFiles::FileOpenDatabase());
+  EXPECT_FALSE(QFileInfo::exists(bLock));  // let go at the switch
+  QLockFile other(bLock);
+  ASSERT_TRUE(other.tryLock(0));
+  messages->shown.clear();
+  messages->askAnswers = {1};  // Choose Another
+  later.openFiles = {b, c};
+  EXPECT_TRUE(DatabaseFiles::FileOpenDatabase());
+  ExpectOpenOn(c);
+  EXPECT_FALSE(app.ReadOnly);
+  EXPECT_EQ(messages->shown.front().message, "B.db is open in another TNWK program.");
+  EXPECT_EQ(messages->Texts().last(), "C.db opened");
+  EXPECT_TRUE(OptionsText().startsWith("C.db\n"));
+  EXPECT_TRUE(app.Lock().Holds(c));
+  // The close lets go of the lock.
+  DatabaseFiles::MainWindowClosing();
+  EXPECT_FALSE(QFileInfo::exists(ProjectLock::LockPathOf(c)));
+  app.SetMainHooks(&hooks);
+}
+
+TEST_F(DatabaseLifecycleTest, StartUpRemovesWhatAStoppedClosingSafetyCopyLeftInItsFolder) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  const QString safe = docs.File("Safe");
+  ASSERT_TRUE(QDir().mkpath(safe));
+  const struct {
+    const char* name;
+    QString safety;
+  } cases[] = {{"in a folder of its own", QDir(safe).filePath("safety.db")},
+               {"beside the project, before its first copy", docs.File("safety.db")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.Options = std::make_unique<UserOptions>();
+    StartOn(a);
+    app.Options->BackupLocation = c.safety;
+    SettingsMethods::SaveSettings();
+    app.db->Close();
+    app.isConnected = false;
+    const QFileInfo info(c.safety);
+    const QString stopped = info.absoluteDir().filePath("." + info.fileName() + ".0123456789ab.part");
+    WriteText(stopped, QByteArray(100000, 'x'));
+    WriteOptions("A.db\n" + QFile::encodeName(a) + "\nFalse\n");
+    app.Options = std::make_unique<UserOptions>();
+    messages->shown.clear();
+    app.Event_Open();
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+    ExpectOpenOn(a);
+    EXPECT_EQ(app.Options->BackupLocation, c.safety);
+    EXPECT_FALSE(QFileInfo::exists(stopped));
+    app.db->Close();
+  }
+}
+
+TEST_F(DatabaseLifecycleTest, NewDatabaseOnAFullDiskSaysSoOnceInPlainWords) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  AddProfile("Ann");
+  SmallDisk disk(96 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small disk: " << disk.Why();
+  const QString full = disk.File("FULL.db");
+  {
+    Database d;
+    ASSERT_TRUE(d.Open(full, app.eKey, true));
+    ASSERT_TRUE(d.Execute("create table Kept (x INTEGER); insert into Kept values (1)"));
+  }
+  const QByteArray before = Bytes(full);
+  // The disk keeps a few pages free: too few for a new project.
+  {
+    QFile filler(disk.File("filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(4096, 'f')) == 4096) {
+    }
+    filler.close();
+    ASSERT_TRUE(filler.resize(std::max<qint64>(0, filler.size() - 12 * 1024)));
+  }
+  for (const QString& target : {full, disk.File("NEW.db")}) {
+    SCOPED_TRACE(target.toStdString());
+    messages->shown.clear();
+    hooks.saveFiles = {target};
+    EXPECT_FALSE(DatabaseFiles::FileNewDatabase());
+    ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join(" | ").toStdString();
+    EXPECT_EQ(messages->shown[0].message, QFileInfo(target).fileName() +
+                                              (target == full ? " cannot be replaced: " : " cannot be created: ") +
+                                              "the disk is full.");
+    EXPECT_EQ(messages->shown[0].explanation, "The open database was not changed.");
+    ExpectOpenOn(a);
+    EXPECT_EQ(ProfileNamesIn(a, app.eKey), QStringList{"Ann"});
+    EXPECT_TRUE(PartFiles(disk.Path()).isEmpty());
+  }
+  EXPECT_EQ(Bytes(full), before);
+  EXPECT_FALSE(QFileInfo::exists(disk.File("NEW.db")));
 }
 
 TEST_F(DatabaseLifecycleTest, ReadOnlyProjectIsSaidOnceAndRefusesWork) {

@@ -90,6 +90,7 @@ class LifecycleTest : public ::testing::Test {
     app.db.reset();
     app.isConnected = app.AppLoaded = app.isClosing = app.ReadOnly = false;
     app.Options.reset();
+    app.Lock().Release();  // while its folder is still there
     app.SetMainHooks(nullptr);
   }
 
