@@ -327,11 +327,17 @@ TEST_P(DocumentationCloseTest, ClosingAsksForTheChangedDocument) {
   }
 }
 
+std::string CaseName(const ::testing::TestParamInfo<CloseCase>& info) {
+  static const char* const kAnswers[] = {"BoxClosed", "Save", "Discard", "Cancel"};
+  return std::string(kAnswers[info.param.answer + 1]) + (info.param.byMenu ? "ByExit" : "ByCloseButton");
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, DocumentationCloseTest,
                          ::testing::Values(CloseCase{0, false, true, true}, CloseCase{0, true, true, true},
                                            CloseCase{1, false, false, true}, CloseCase{1, true, false, true},
                                            CloseCase{2, false, false, false}, CloseCase{2, true, false, false},
-                                           CloseCase{-1, false, false, false}));
+                                           CloseCase{-1, false, false, false}),
+                         CaseName);
 
 // Nothing changed, nothing asked: the program ends at once.
 TEST_F(DocumentationPageTest, ClosingWithTheDocumentUnchangedAsksNothing) {
