@@ -591,6 +591,8 @@ bool FileNewDatabase() {
   if (app.ImportLocked()) return false;
   const QString previousName = app.Options->CurrentDatabase;
   const QString previousPath = app.Options->dbFolder;
+  // Leaving the project: its changed documents are asked about first.
+  if (!app.Main().SaveOrDiscardChanges()) return false;
   const QString file = app.SelectDatabaseDialog(QStringLiteral("New"), true);
   if (file.isEmpty()) {
     if (!app.Main().QuitRequested()) Show(QStringLiteral("New database cancelled"));
@@ -628,6 +630,7 @@ bool FileOpenDatabase() {
   if (app.ImportLocked()) return false;
   const QString previousName = app.Options->CurrentDatabase;
   const QString previousPath = app.Options->dbFolder;
+  if (!app.Main().SaveOrDiscardChanges()) return false;
   const QString file = app.SelectDatabaseDialog(QStringLiteral("Open"), true);
   if (file.isEmpty()) {
     if (!app.Main().QuitRequested()) Show(QStringLiteral("Open database cancelled"));
@@ -671,7 +674,8 @@ bool FileQuit() {
   Application& app = App();
   if (app.ImportLocked()) return false;
   app.Main().Quit(0);
-  return true;
+  // The close may have been cancelled.
+  return app.Main().QuitRequested();
 }
 
 bool FileBackupDatabase() {
@@ -705,6 +709,7 @@ bool FileRestoreDatabase() {
   if (app.ImportLocked()) return false;
   const QString current = OpenDatabaseFile();
   if (!UsableFilePath(current)) return false;
+  if (!app.Main().SaveOrDiscardChanges()) return false;
   const QString backup = app.SelectDatabaseDialog(QStringLiteral("Restore"), false);
   if (backup.isEmpty()) return false;
   // The backup is proven to be a project before it replaces anything.

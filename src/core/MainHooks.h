@@ -27,6 +27,10 @@ class MainHooks {
   virtual void SetWaitCursor(bool) {}
   // Asks the application to end with this exit code.
   virtual void Quit(int) {}
+  // Before the open project is left for another: what the pages hold and
+  // have not stored (a changed document) is saved or dropped as the user
+  // answers. False when the user cancelled or a save failed: stay.
+  virtual bool SaveOrDiscardChanges() { return true; }
 
   // The current profile (null before one is chosen; Id -1 after a switch).
   std::shared_ptr<Profile> CurrentProfile;

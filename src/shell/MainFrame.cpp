@@ -20,6 +20,7 @@
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/ImportMenu.h"
+#include "model/maintenance/DatabaseDefrag.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
@@ -30,6 +31,8 @@
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
+#include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/OptionsContainer.h"
 #include "pages/profiles/ProfileControl.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
@@ -628,15 +631,45 @@ void MainFrame::Event_Open() {
 
 void MainFrame::StopRunningTask() {
   Application& app = App();
-  if (!app.ImportRunning() && !app.MaintenanceRunning()) return;
-  status_->setText(QStringLiteral("Updating database.  Please be patient."));
-  status_->repaint();
-  app.Tasks().RequestAbortAll();
-  while (app.ImportRunning() || app.MaintenanceRunning()) {
+  const auto tasks = [&app] { return app.ImportRunning() || app.MaintenanceRunning(); };
+  // The compaction cannot be stopped: a Vacuum needs the file to itself, so
+  // nothing is saved, closed or copied before it ends.
+  const DatabaseDefrag* defrag = OptionsPage() ? OptionsPage()->DatabaseRoutines()->Defrag() : nullptr;
+  const auto compacting = [defrag] { return defrag && defrag->isRunning(); };
+  if (!tasks() && !compacting()) return;
+  if (tasks()) app.Tasks().RequestAbortAll();
+  QString said;
+  while (tasks() || compacting()) {
+    const QString text = tasks() ? QStringLiteral("Updating database.  Please be patient.")
+                                 : QStringLiteral("Waiting for the database defrag to finish.  Please be patient.");
+    if (text != said) {
+      said = text;
+      status_->setText(text);
+      status_->repaint();
+    }
     QEventLoop wait;
     QTimer::singleShot(50, &wait, &QEventLoop::quit);
     wait.exec();
   }
+}
+
+bool MainFrame::AskAboutDocuments(bool mayCancel, std::vector<ui::NarrativeEditor*>* toSave) const {
+  for (ui::NarrativeEditor* page :
+       {static_cast<ui::NarrativeEditor*>(ConfirmationPage()), static_cast<ui::NarrativeEditor*>(Documentation())}) {
+    if (!page || !page->HasUnsavedDocument()) continue;
+    switch (page->AskToKeep(mayCancel)) {
+      case ui::NarrativeEditor::Keep::Save: toSave->push_back(page); break;
+      case ui::NarrativeEditor::Keep::Discard: break;
+      case ui::NarrativeEditor::Keep::Cancel: return false;
+    }
+  }
+  return true;
+}
+
+bool MainFrame::SaveDocuments(const std::vector<ui::NarrativeEditor*>& documents) {
+  bool all = true;
+  for (ui::NarrativeEditor* page : documents) all = page->SaveDocument() && all;
+  return all;
 }
 
 void MainFrame::Open(const QUrl& url) {

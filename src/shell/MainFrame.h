@@ -48,8 +48,9 @@ class SegmentAnalysisContainer;
 class SurnameAnalysisContainer;
 class SurnameContainer;
 namespace ui {
+class NarrativeEditor;
 class ResizeMyControls;
-}
+}  // namespace ui
 
 class MainFrame : public QWidget, public PageHost {
   Q_OBJECT
@@ -214,8 +215,14 @@ class MainFrame : public QWidget, public PageHost {
   void SetIcon();
   void Event_Open();
   // Before the database is closed: asks a running import or routine to
-  // stop and waits until it has.
+  // stop and waits until it has, and for a compaction under way to end.
   void StopRunningTask();
+  // Before the project is left: each document page's changed document is
+  // asked about in turn (Save, Discard, and Cancel when mayCancel), those
+  // to be saved put in *toSave. False on Cancel, and nothing asked after it.
+  bool AskAboutDocuments(bool mayCancel, std::vector<ui::NarrativeEditor*>* toSave) const;
+  // Saves them; false when one of them was not stored.
+  static bool SaveDocuments(const std::vector<ui::NarrativeEditor*>& documents);
   void ShowModal(QDialog* window) override;
 
   // Hands a web address to the browser (http and https only).

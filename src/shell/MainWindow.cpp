@@ -32,6 +32,7 @@
 #include "shell/MainFrame.h"
 #include "ui/CustomControls.h"
 #include "ui/GuiMessages.h"
+#include "ui/NarrativeEditor.h"
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   frame_ = new MainFrame(this);
@@ -147,8 +148,14 @@ void MainWindow::SetWaitCursor(bool wait) {
 }
 
 void MainWindow::Quit(int) {
-  if (!closing_) close();
+  // A close the user cancelled keeps the program.
+  if (!closing_ && !close()) return;
   QCoreApplication::exit(ExitCode());
+}
+
+bool MainWindow::SaveOrDiscardChanges() {
+  std::vector<ui::NarrativeEditor*> toSave;
+  return frame_->AskAboutDocuments(true, &toSave) && MainFrame::SaveDocuments(toSave);
 }
 
 QString MainWindow::GetOpenFile(const QString& title, const QString& filter, const QString& startFolder) {
@@ -262,11 +269,29 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // Asked before anything stops, so that Cancel leaves all as it was; a
+  // program that ends on its own offers no Cancel.
+  const bool ending = QuitRequested();
+  std::vector<ui::NarrativeEditor*> toSave;
+  if (!frame_->AskAboutDocuments(!ending, &toSave)) {
+    event->ignore();
+    return;
+  }
   closing_ = true;
+  // From here on nothing new starts (the compaction after a removal).
+  quitRequested = true;
   frame_->DataImport()->ClosePasteWindow();
-  // A running import or routine stops at its next slice before the
-  // database is optimised, closed and copied.
+  // A running import or routine stops at its next slice, and a compaction
+  // ends, before the database is optimised, closed and copied.
   frame_->StopRunningTask();
+  // Saved after the tasks ended, outside their transactions. One that was
+  // not stored keeps the program open (the save said why).
+  if (!MainFrame::SaveDocuments(toSave) && !ending) {
+    closing_ = false;
+    quitRequested = false;
+    event->ignore();
+    return;
+  }
   frame_->TheTimer()->stop();
   DatabaseFiles::MainWindowClosing();
   event->accept();

@@ -59,6 +59,7 @@ class MainWindow : public QMainWindow, public MainHooks {
   void ShowMainWindow() override;
   void SetWaitCursor(bool wait) override;
   void Quit(int exitCode) override;
+  bool SaveOrDiscardChanges() override;
   QString GetOpenFile(const QString& title, const QString& filter, const QString& startFolder) override;
   QString GetSaveFile(const QString& title, const QString& filter, const QString& startFolder,
                       const QString& suggestedName) override;

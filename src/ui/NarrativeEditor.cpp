@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QTextDocument>
 
+#include "core/App.h"
+#include "core/Messages.h"
 #include "ui/Form.h"
 #include "ui/RichTextArea.h"
 
@@ -10,6 +12,7 @@ namespace ui {
 
 void NarrativeEditor::BuildNarrativeEditor(QWidget* page, const Layout& layout) {
   Narrative = Add<RichTextArea>(page, page, QStringLiteral("Narrative"), layout.area);
+  kind_ = layout.kind;
   const struct {
     CustomButton** button;
     const char* name;
@@ -36,6 +39,23 @@ void NarrativeEditor::BuildNarrativeEditor(QWidget* page, const Layout& layout) 
   };
   // Style changes count too: a bold toggle is never dropped unasked.
   QObject::connect(Narrative->document(), &QTextDocument::contentsChanged, page, [this] { Narrative_TextChange(); });
+}
+
+NarrativeEditor::Keep NarrativeEditor::AskToKeep(bool mayCancel) const {
+  const int answer = Messages().Ask(App().Main().Window(), kind_ + QStringLiteral(" Changed"),
+                                    kind_ + QStringLiteral(" has changed.  Do you want to save it before closing?"),
+                                    QString(), QStringLiteral("Save"), QStringLiteral("Discard"),
+                                    mayCancel ? QStringLiteral("Cancel") : QString());
+  switch (answer) {
+    case 0: return Keep::Save;
+    case 1: return Keep::Discard;
+    default: return mayCancel ? Keep::Cancel : Keep::Save;
+  }
+}
+
+bool NarrativeEditor::SaveDocument() {
+  btnSave_MouseUp();
+  return !hasChanged;
 }
 
 void NarrativeEditor::MarkUnchanged() {

@@ -24,10 +24,12 @@ class NarrativeEditor {
     QString caption;
     QString tip;
   };
-  // Where each control goes, in the page's coordinates.
+  // Where each control goes, in the page's coordinates, and what the page
+  // calls its document in its questions ("Narrative").
   struct Layout {
     QRect area;
     Tool save, del, bold, italic, underline, left, center, right;
+    QString kind;
   };
 
   virtual ~NarrativeEditor() = default;
@@ -52,6 +54,17 @@ class NarrativeEditor {
   // On while the document holds edits not saved, styles included.
   bool hasChanged = false;
 
+  // ---- Leaving the project with the document changed
+  enum class Keep { Save, Discard, Cancel };
+  // A changed document that Save would store.
+  virtual bool HasUnsavedDocument() const { return hasChanged; }
+  // Asks "<kind> Changed" with Save, Discard and, when mayCancel, Cancel. A
+  // box left another way is Cancel, or Save when Cancel is not offered.
+  Keep AskToKeep(bool mayCancel) const;
+  // Stores it as the Save button does; false when it is still unsaved (the
+  // page said why).
+  bool SaveDocument();
+
   RichTextArea* Narrative = nullptr;
   CustomButton* btnSave = nullptr;
   CustomButton* btnDelete = nullptr;
@@ -67,6 +80,9 @@ class NarrativeEditor {
   void BuildNarrativeEditor(QWidget* page, const Layout& layout);
   // The document as loaded or stored: nothing to save.
   void MarkUnchanged();
+
+ private:
+  QString kind_;
 };
 
 }  // namespace ui

@@ -417,6 +417,46 @@ TEST_F(ConfirmationPageTest, UnsavedReportsAreNotDroppedUnasked) {
   EXPECT_EQ(page->Msg->text(), "Add narrative before saving");
 }
 
+// Closing with the report changed asks Save / Discard / Cancel; a Save
+// that cannot store it keeps the program open with the text, and the next
+// close stores it.
+TEST_F(ConfirmationPageTest, ClosingAsksForTheChangedReport) {
+  OpenFromAncestors("Smith-Jones");
+  QTextCursor c(page->Narrative->document());
+  c.movePosition(QTextCursor::End);
+  c.insertText("Both lines meet in Leeds");
+  ASSERT_TRUE(page->hasChanged);
+
+  App().db->Execute("Create Trigger failing Before Insert on Narratives Begin Select Raise(Abort, 'injected'); End");
+  messages->askAnswers = {0};
+  window->close();
+  ASSERT_GE(messages->shown.size(), 2u);
+  EXPECT_EQ(messages->shown[0].kind, "ask");
+  EXPECT_EQ(messages->shown[0].title, "Narrative Changed");
+  EXPECT_EQ(messages->shown[0].message, "Narrative has changed.  Do you want to save it before closing?");
+  EXPECT_TRUE(messages->Texts().last().startsWith("btnSave_MouseUp Database Error"))
+      << messages->Texts().last().toStdString();
+  EXPECT_FALSE(window->QuitRequested());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(page->hasChanged);
+  EXPECT_TRUE(Text().endsWith("Both lines meet in Leeds"));
+
+  ASSERT_TRUE(App().db->Execute("Drop Trigger failing"));
+  messages->shown.clear();
+  messages->askAnswers = {0};
+  window->close();
+  ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join(" | ").toStdString();
+  EXPECT_TRUE(window->QuitRequested());
+  Database db;
+  ASSERT_TRUE(db.Open(project->Path(), App().eKey));
+  RowSetPtr rs = db.Select("Select Narrative from Narratives");
+  ASSERT_TRUE(rs && !rs->IsEmpty());
+  QTextDocument stored;
+  Rtf::FromRtf(rs->ColumnAt(0).StringValue(), stored);
+  EXPECT_TRUE(stored.toPlainText().contains("Both lines meet in Leeds"));
+  App().isClosing = false;
+}
+
 TEST_F(ConfirmationPageTest, TheTextAreaKeepsItsSelectionAndTypesTabs) {
   OpenFromAncestors("Smith-Jones");
   ui::RichTextArea* area = page->Narrative;

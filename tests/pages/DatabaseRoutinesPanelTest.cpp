@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 #include "RoutinesPanelFixture.h"
@@ -35,6 +37,67 @@
 #include "ui/ListBox.h"
 
 namespace {
+
+// Stops work on a worker thread at a point of the test's choosing until
+// Release: the first call of Point() off the window's thread waits there.
+class WorkerHold {
+ public:
+  ~WorkerHold() { Release(); }
+  void Point() {
+    if (std::this_thread::get_id() == window_) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (held_) return;
+    held_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return released_; });
+  }
+  bool WaitHeld() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(60), [this] { return held_; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  const std::thread::id window_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false, released_ = false;
+};
+
+// Holds the Vacuum of the next connection opened (the compaction's) once
+// it has the file: inside its own transaction, on the worker.
+class VacuumHold : public WorkerHold {
+ public:
+  VacuumHold() {
+    instance_ = this;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Opened));
+  }
+  ~VacuumHold() {
+    Release();
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Opened));
+    instance_ = nullptr;
+  }
+
+ private:
+  static int Opened(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    if (instance_ && !instance_->db_) {
+      instance_->db_ = db;
+      sqlite3_progress_handler(db, 1, &Step, instance_);
+    }
+    return SQLITE_OK;
+  }
+  static int Step(void* p) {
+    auto* hold = static_cast<VacuumHold*>(p);
+    if (!sqlite3_get_autocommit(hold->db_)) hold->Point();
+    return 0;
+  }
+  static inline VacuumHold* instance_ = nullptr;
+  sqlite3* db_ = nullptr;
+};
 
 class DatabaseRoutinesPanelTest : public RoutinesPanelFixture<MainWindow> {
  protected:
@@ -187,7 +250,7 @@ TEST_F(DatabaseRoutinesPanelTest, TagTwelveCompactsAndResetsTheFilterEvenAfterNo
 }
 
 // The removal counts its rows against their total, and an Escape takes
-// every table back; the filter and the compaction follow all the same.
+// every table back; the filter follows all the same, the compaction not.
 TEST_F(DatabaseRoutinesPanelTest, TagTwelveShowsItsProgressAndEscapeTakesEverythingBack) {
   SmallSegments(30000);
   ASSERT_TRUE(App().db->Execute("INSERT INTO ICWs (RelativeId1, RelativeId2, cMs) VALUES (?, ?, 20)", {own, other}));
@@ -212,8 +275,32 @@ TEST_F(DatabaseRoutinesPanelTest, TagTwelveShowsItsProgressAndEscapeTakesEveryth
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 1);
   for (const auto& m : messages->shown) EXPECT_NE(m.message, "DNA Segments, Triangulation and ICW data removed.");
   EXPECT_EQ(Status(), "Stopped: nothing was changed");
+  // The file is as it was: it is not rewritten.
+  EXPECT_EQ(panel->Defrag()->RanOn(), std::thread::id());
   EXPECT_TRUE(MenuBarEnabled());
   EXPECT_FALSE(App().ImportLocked() || App().MaintenanceRunning());
+}
+
+// A removal that fails is taken back whole and says so; the file it left
+// as it was is not compacted.
+TEST_F(DatabaseRoutinesPanelTest, TagTwelveFailedStartsNoDefrag) {
+  SmallSegments(300);
+  ASSERT_TRUE(App().db->Execute("DELETE FROM ProfileToMatches WHERE Id % 2 = 0"));
+  const qint64 free = Count("PRAGMA freelist_count");
+  ASSERT_GT(free, 0);
+  ASSERT_TRUE(
+      App().db->Execute("Create Trigger failing Before Delete on Matches Begin Select Raise(Abort, 'injected'); End"));
+  messages->yesNoAnswers = {true};
+  DoubleClickTag("12");
+  RunOut();
+  EXPECT_TRUE(panel->ProcessData()->Failed());
+  EXPECT_EQ(messages->shown.back().message, "DatabaseRoutines Database Error: injected");
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 300);
+  EXPECT_EQ(panel->Defrag()->RanOn(), std::thread::id());
+  EXPECT_EQ(Count("PRAGMA freelist_count"), free);
+  EXPECT_NE(Status(), "*** Starting Database Defrag ***");
+  EXPECT_TRUE(MenuBarEnabled());
+  EXPECT_FALSE(App().ImportLocked());
 }
 
 // The compaction runs beside the window: the page is inert and the status
@@ -414,6 +501,80 @@ TEST_F(DatabaseRoutinesPanelTest, ClosingTheWindowStopsTheRoutineAndCommits) {
   auto check = App().db->Select("PRAGMA integrity_check");
   ASSERT_TRUE(check);
   EXPECT_EQ(check->ColumnAt(0).StringValue(), "ok");
+}
+
+// Closing while the compaction rewrites the file waits for it, saying so,
+// and then saves the settings of the run: no error, nothing left running.
+TEST_F(DatabaseRoutinesPanelTest, ClosingDuringTheDefragWaitsForItThenSavesTheSettings) {
+  SmallSegments(3000);
+  ASSERT_TRUE(App().db->Execute("DELETE FROM ProfileToMatches WHERE Id % 2 = 0"));
+  VacuumHold hold;
+  DoubleClickTag("26");
+  ASSERT_TRUE(hold.WaitHeld()) << "the Vacuum did not start";
+  App().Privatize = true;  // a setting of this run, stored by the close
+  QString statusWhileWaiting;
+  QTimer::singleShot(0, [&] {
+    statusWhileWaiting = Status();
+    hold.Release();
+  });
+  window->close();
+  hold.Release();
+  EXPECT_EQ(statusWhileWaiting, "Waiting for the database defrag to finish.  Please be patient.");
+  EXPECT_TRUE(window->QuitRequested());
+  EXPECT_FALSE(panel->Defrag()->isRunning());
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join(" | ").toStdString();
+  App().Privatize = false;
+
+  App().SetMainHooks(nullptr);
+  window.reset();
+  App().isClosing = false;
+  ASSERT_TRUE(project->Reopen());
+  EXPECT_EQ(Count("SELECT Privatize FROM Settings"), 1);
+  EXPECT_EQ(Count("PRAGMA freelist_count"), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 3000);
+  App().Privatize = false;
+}
+
+// Closing while tag 12's removal commits waits for the commit, which
+// keeps the removal, and starts no compaction after it.
+TEST_F(DatabaseRoutinesPanelTest, ClosingDuringTheRemovalsCommitStartsNoDefrag) {
+  SmallSegments(3000);
+  WorkerHold hold;
+  sqlite3_commit_hook(
+      App().db->Handle(),
+      [](void* p) {
+        static_cast<WorkerHold*>(p)->Point();
+        return 0;
+      },
+      &hold);
+  struct Unhook {
+    ~Unhook() {
+      if (App().db && App().db->IsOpen()) sqlite3_commit_hook(App().db->Handle(), nullptr, nullptr);
+    }
+  } unhook;
+  messages->yesNoAnswers = {true};
+  DoubleClickTag("12");
+  MaintenanceRunner& run = *panel->ProcessData();
+  QElapsedTimer t;
+  t.start();
+  while (!run.Saving() && run.isRunning() && t.elapsed() < 30000) QApplication::processEvents();
+  ASSERT_TRUE(run.Saving());
+  ASSERT_TRUE(hold.WaitHeld()) << "the removal did not commit";
+  QTimer::singleShot(0, [&] { hold.Release(); });
+  window->close();
+  hold.Release();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_TRUE(window->QuitRequested());
+  EXPECT_FALSE(run.isRunning());
+  EXPECT_FALSE(panel->Defrag()->isRunning());
+  EXPECT_EQ(panel->Defrag()->RanOn(), std::thread::id());
+  for (const auto& m : messages->shown) EXPECT_FALSE(m.message.contains("Database Error")) << m.message.toStdString();
+
+  App().SetMainHooks(nullptr);
+  window.reset();
+  App().isClosing = false;
+  ASSERT_TRUE(project->Reopen());
+  EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 0);
 }
 
 }  // namespace

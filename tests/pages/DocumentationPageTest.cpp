@@ -11,8 +11,10 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "TestSupport.h"
+#include "common/Rtf.h"
 #include "common/StyledDocument.h"
 #include "core/Profile.h"
 #include "model/ConfirmationData.h"
@@ -30,6 +32,13 @@ namespace {
 
 qint64 Add(const QString& table, const DatabaseRow& row) { return App().db->AddRow(table, row); }
 
+// The main window with the file the Open Database dialog answers.
+class OpeningWindow : public MainWindow {
+ public:
+  QString chosen;
+  QString GetOpenFile(const QString&, const QString&, const QString&) override { return chosen; }
+};
+
 class DocumentationPageTest : public ShellTest {
  protected:
   void SetUp() override {
@@ -41,7 +50,9 @@ class DocumentationPageTest : public ShellTest {
     Entry(1, "Profile Person", "Doe-Smith", "Profile Person\nb. 1970");
     Entry(3, "Mary Smith", "Smith-Jones", "Mary Smith\r\nb. 1942 Leeds\r\nm. 1965 York");
     Entry(6, "John Smith", "", "John Smith\nb. 1910\nd. 1980");
-    window = StartProgram<MainWindow>(*project);
+    auto opening = StartProgram<OpeningWindow>(*project);
+    opener = opening.get();
+    window = std::move(opening);
     Install();
     App().Main().SetCurrentProfile(profile);
     App().AppLoaded = true;
@@ -54,7 +65,26 @@ class DocumentationPageTest : public ShellTest {
     App().Privatize = false;
     DocumentationControl::PrintDialogs() = saved;
     ShellTest::TearDown();
+    App().isClosing = false;
     project.reset();
+  }
+  // Typed at the end of the document, as the user types.
+  void Type(const QString& text) {
+    QTextCursor c = page->Narrative->textCursor();
+    c.movePosition(QTextCursor::End);
+    page->Narrative->setTextCursor(c);
+    QTest::keyClicks(page->Narrative, text);
+  }
+  // The plain text of the profile's stored document of that ancestor, read
+  // from the file on a connection of its own; empty when none is stored.
+  QString Stored(const QString& path, qint64 seq) {
+    Database db;
+    if (!db.Open(path, App().eKey)) return "(the file did not open)";
+    RowSetPtr rs = db.Select("Select WorkingDocument from WorkingDocuments where Seq = ?", {seq});
+    if (!rs || rs->IsEmpty()) return QString();
+    QTextDocument doc;
+    Rtf::FromRtf(rs->ColumnAt(0).StringValue(), doc);
+    return doc.toPlainText();
   }
   void Entry(qint64 seq, const QString& name, const QString& group, const QString& summary) {
     Add("Ahnentafels", DatabaseRow()
@@ -99,6 +129,7 @@ class DocumentationPageTest : public ShellTest {
   std::unique_ptr<TestProject> project;
   MessageRecorder messages;
   DocumentationControl* page = nullptr;
+  OpeningWindow* opener = nullptr;
   std::function<bool(QPrinter&)> saved = DocumentationControl::PrintDialogs();
   qint64 own = -1, profile = -1, other = -1;
 };
@@ -258,6 +289,88 @@ TEST_F(DocumentationPageTest, PrintsToPdf) {
   QFile::remove(pdf);
   page->btnPrint_MouseUp();
   EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Closing the window, by its close button or File > Exit, with the
+// document changed asks first: Save stores it and the program ends, Discard
+// ends without it, Cancel keeps the program and the text.
+struct CloseCase {
+  int answer;  // 0 Save, 1 Discard, 2 Cancel, -1 the box closed
+  bool byMenu;
+  bool stored, ended;
+};
+
+class DocumentationCloseTest : public DocumentationPageTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(DocumentationCloseTest, ClosingAsksForTheChangedDocument) {
+  const CloseCase c = GetParam();
+  OpenFromAncestors(3);
+  Type("Census of 1951");
+  ASSERT_TRUE(page->hasChanged);
+  messages->askAnswers = {c.answer};
+  if (c.byMenu) EXPECT_EQ(window->_FileQuit_Action(), c.ended);
+  else window->close();
+  ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join(" | ").toStdString();
+  EXPECT_EQ(messages->shown[0].kind, "ask");
+  EXPECT_EQ(messages->shown[0].title, "Working Document Changed");
+  EXPECT_EQ(messages->shown[0].message, "Working Document has changed.  Do you want to save it before closing?");
+  EXPECT_EQ(window->QuitRequested(), c.ended);
+  EXPECT_EQ(window->isVisible(), !c.ended);
+  EXPECT_EQ(App().isClosing, c.ended);
+  EXPECT_EQ(Stored(project->Path(), 3).contains("Census of 1951"), c.stored)
+      << Stored(project->Path(), 3).toStdString();
+  if (!c.ended) {
+    EXPECT_TRUE(page->hasChanged);
+    EXPECT_TRUE(Text().endsWith("Census of 1951"));
+    EXPECT_EQ(frame->CurrentPage(), Page::Documentation);
+    EXPECT_TRUE(App().isConnected);
+  }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<CloseCase>& info) {
+  static const char* const kAnswers[] = {"BoxClosed", "Save", "Discard", "Cancel"};
+  return std::string(kAnswers[info.param.answer + 1]) + (info.param.byMenu ? "ByExit" : "ByCloseButton");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DocumentationCloseTest,
+                         ::testing::Values(CloseCase{0, false, true, true}, CloseCase{0, true, true, true},
+                                           CloseCase{1, false, false, true}, CloseCase{1, true, false, true},
+                                           CloseCase{2, false, false, false}, CloseCase{2, true, false, false},
+                                           CloseCase{-1, false, false, false}),
+                         CaseName);
+
+// Nothing changed, nothing asked: the program ends at once.
+TEST_F(DocumentationPageTest, ClosingWithTheDocumentUnchangedAsksNothing) {
+  OpenFromAncestors(3);
+  window->close();
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_TRUE(window->QuitRequested());
+}
+
+// Opening another project asks the same: Cancel stays on this one with the
+// text, Save stores it here before the other opens.
+TEST_F(DocumentationPageTest, OpeningAnotherProjectAsksForTheChangedDocument) {
+  OpenFromAncestors(3);
+  Type("Parish register");
+  const QString first = project->Path();
+  const QString other = project->Documents().File("Other.db");
+  ASSERT_TRUE(QFile::copy(first, other));
+  opener->chosen = other;
+
+  messages->askAnswers = {2};
+  EXPECT_FALSE(window->_FileOpenDatabase_Action());
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown.back().title, "Working Document Changed");
+  EXPECT_EQ(App().Options->CurrentDatabase, QFileInfo(first).fileName());
+  EXPECT_TRUE(page->hasChanged);
+  EXPECT_TRUE(Text().endsWith("Parish register"));
+
+  messages->askAnswers = {0};
+  EXPECT_TRUE(window->_FileOpenDatabase_Action());
+  EXPECT_EQ(App().Options->CurrentDatabase, "Other.db");
+  EXPECT_EQ(messages->Texts().last(), "Other.db opened");
+  EXPECT_TRUE(Stored(first, 3).contains("Parish register"));
+  EXPECT_FALSE(Stored(other, 3).contains("Parish register"));
 }
 
 }  // namespace

@@ -102,7 +102,8 @@ ConfirmAncestorsControl::ConfirmAncestorsControl(QWidget* parent)
              .underline = {{311, 625, 30, 22}, QStringLiteral("U"), QStringLiteral("Change selected text underlining")},
              .left = {{353, 625, 75, 22}, QStringLiteral("Left"), QStringLiteral("Align selected text left")},
              .center = {{429, 625, 75, 22}, QStringLiteral("Center"), QStringLiteral("Center selected text")},
-             .right = {{504, 625, 75, 22}, QStringLiteral("Right"), QStringLiteral("Align selected text right")}});
+             .right = {{504, 625, 75, 22}, QStringLiteral("Right"), QStringLiteral("Align selected text right")},
+             .kind = QStringLiteral("Narrative")});
 
   // ---- Wiring
   btnDNASegment->Action = [this](ui::CustomRadioButton*) { btnDNASegment_Action(); };
@@ -379,6 +380,10 @@ void ConfirmAncestorsControl::btnSave_MouseUp() {
   c.setPosition(SD::Paragraph(doc, SD::ParagraphCount(doc)).start);
   Narrative->setTextCursor(c);
   MarkUnchanged();
+}
+
+bool ConfirmAncestorsControl::HasUnsavedDocument() const {
+  return hasChanged && Seq >= 0 && SD::ParagraphCount(*Narrative->document()) > 0;
 }
 
 void ConfirmAncestorsControl::btnDelete_MouseUp() {

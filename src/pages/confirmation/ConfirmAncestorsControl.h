@@ -65,6 +65,8 @@ class ConfirmAncestorsControl : public PageContainer, public ui::NarrativeEditor
   bool Narrative_ContextualMenuAction(const QString& item) override;
   void btnSave_MouseUp() override;
   void btnDelete_MouseUp() override;
+  // A report of a couple with text: an emptied one cannot be saved.
+  bool HasUnsavedDocument() const override;
 
   bool byFamilyGroup = false;
   QString GroupName;

@@ -56,7 +56,8 @@ DocumentationControl::DocumentationControl(QWidget* parent)
                         .underline = {{656, 623, 30, 22}, QStringLiteral("U"), QStringLiteral("Underline")},
                         .left = {{728, 623, 60, 22}, QStringLiteral("Left"), QStringLiteral("Align Left")},
                         .center = {{789, 623, 60, 22}, QStringLiteral("Center"), QStringLiteral("Center")},
-                        .right = {{850, 623, 60, 22}, QStringLiteral("Right"), QStringLiteral("Align Right")}});
+                        .right = {{850, 623, 60, 22}, QStringLiteral("Right"), QStringLiteral("Align Right")},
+                        .kind = QStringLiteral("Working Document")});
   btnPrint = ui::AddButton(this, this, QStringLiteral("btnPrint"), {7, 623, 60, 22}, QStringLiteral("Print"));
   btnPrint->setVisible(false);
   btnPrint->setEnabled(false);

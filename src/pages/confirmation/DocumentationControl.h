@@ -41,6 +41,8 @@ class DocumentationControl : public PageContainer, public ui::NarrativeEditor {
   void btnSave_MouseUp() override;
   void btnDelete_MouseUp() override;
   void btnPrint_MouseUp();
+  // Only a loaded document can be saved.
+  bool HasUnsavedDocument() const override { return hasChanged && documentOpen_; }
   bool Narrative_ConstructContextualMenu(QMenu& base, int x, int y) override;
   bool Narrative_ContextualMenuAction(const QString& item) override;
 

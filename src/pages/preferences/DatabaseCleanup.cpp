@@ -231,7 +231,7 @@ void DatabaseCleanup::Launch(int tag) {
       return;
     case 12:
       // A removal that started does the rest at its end.
-      if (!RemoveAllSegmentsAndICWs()) AfterRemoveAll();
+      if (!RemoveAllSegmentsAndICWs()) AfterRemoveAll(true);
       return;
     case 13: DatabaseStats(); return;
     case 14:
@@ -421,10 +421,11 @@ void DatabaseCleanup::RemoveAllEnd() {
   if (runner_->Failed()) FileMethods::myDatabaseException(QStringLiteral("DatabaseRoutines"), runner_->Error(), false);
   else if (!runner_->Aborted())
     Utilities::ShowMsg(App().Main().Window(), QStringLiteral("DNA Segments, Triangulation and ICW data removed."));
-  AfterRemoveAll();
+  // A removal taken back left the file as it was: nothing to compact.
+  AfterRemoveAll(!runner_->Undone());
 }
 
-void DatabaseCleanup::AfterRemoveAll() {
+void DatabaseCleanup::AfterRemoveAll(bool compact) {
   if (PageHost* frame = PageHost::Instance()) {
     if (RelativeListContainer* list = frame->DetailedList(); list && list->SourceList()->count() > 0)
       list->SourceList()->setCurrentIndex(0);
@@ -432,12 +433,15 @@ void DatabaseCleanup::AfterRemoveAll() {
   // The status line the compaction borrows is given back after it.
   PageHost* frame = PageHost::Instance();
   const QString status = frame ? frame->StatusText() : QString();
-  Defragment([status] { App().Main().SetStatus(status); });
+  if (compact) Defragment([status] { App().Main().SetStatus(status); });
 }
 
 void DatabaseCleanup::Defragment(std::function<void()> then) {
   Application& app = App();
   if (defrag_->isRunning() || runner_->isRunning()) return;
+  // The program is ending: the close saves and copies the file next, and a
+  // Vacuum would hold it all that time.
+  if (app.Main().QuitRequested()) return;
   if (!app.db || !app.isConnected) {
     then();
     return;
@@ -454,7 +458,8 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
         defragStatus_.End(QString());
         // As the Vacuum through dbExecute reported it.
         if (defrag_->Failed()) FileMethods::myDatabaseException(QStringLiteral("dbExecute"), defrag_->Error(), false);
-        then();
+        // The close waited for it: no word of completion while the program ends.
+        if (!App().Main().QuitRequested()) then();
       },
       Qt::SingleShotConnection);
   defrag_->Start(app.db->Path(), app.eKey);

@@ -84,11 +84,12 @@ class DatabaseCleanup : public PageContainer {
   // After tag 12's removal: its message, or its error.
   void RemoveAllEnd();
   // What tag 12 does whatever the answer: the relative list's source filter
-  // back to its first entry, and the file compacted.
-  void AfterRemoveAll();
+  // back to its first entry, and the file compacted unless compact is false
+  // (a removal stopped or failed changed nothing).
+  void AfterRemoveAll(bool compact);
   // Compacts the project beside the window: the page and the menu bar inert
   // and the status line saying so until it ends; a failure is reported, then
-  // `then` runs.
+  // `then` runs. Nothing starts once the program is ending.
   void Defragment(std::function<void()> then);
 
   ui::FramedRectangle* rectangle8_;
