@@ -9,6 +9,7 @@
 
 #include "common/StringFunctions.h"
 #include "core/App.h"
+#include "core/Database.h"
 
 namespace Utilities {
 
@@ -267,6 +268,16 @@ QString ToPrivatizedName(const QString& name) {
   // The draw ignores letter case, so a capitalised copy of the name is
   // the same name.
   QString& shown = App().Pseudonyms[name.toCaseFolded()];
+  if (shown.isNull()) shown = ToPseudonym(name);
+  return shown;
+}
+
+QString ToPrivatizedRelativeName(qint64 relativeId, const QString& name) {
+  Application& app = App();
+  if (!app.Privatize) return name;
+  if (relativeId < 0) return ToPrivatizedName(name);
+  if (app.UseInitialsLastName) return ToInitialsLastName(name);
+  QString& shown = app.RelativePseudonyms[app.db ? app.db->Path() : QString()][relativeId];
   if (shown.isNull()) shown = ToPseudonym(name);
   return shown;
 }

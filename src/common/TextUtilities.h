@@ -46,6 +46,10 @@ QString ToTitleCase(const QString& text);
 // The name as privacy mode shows it; a pseudonym, once drawn, stays the
 // name's for the run.
 QString ToPrivatizedName(const QString& name);
+// A relative's name as privacy mode shows it: the random pseudonym is the
+// relative's (by its id) for the run, the same whether a page shows the
+// stored name or a cleaned one; without an id, the name's.
+QString ToPrivatizedRelativeName(qint64 relativeId, const QString& name);
 // The random pseudonym of a name (drawn from the application's generator).
 QString ToPseudonym(const QString& name);
 }  // namespace Utilities

@@ -162,6 +162,9 @@ class Application {
   // Privacy mode's pseudonym of each name, drawn once per run, so that one
   // person shows one made-up name on every page and after every reload.
   QHash<QString, QString> Pseudonyms;
+  // A relative's pseudonym, by the project's file and the relative's id:
+  // one for the run, whichever form of the name a page shows.
+  QHash<QString, QHash<qint64, QString>> RelativePseudonyms;
   FileType dbType, dbDecrypted, csvType, textType, gedcomType;
 
   // ---- Colour constants

@@ -297,7 +297,7 @@ std::vector<Row> SegmentRows(qint64 profileId, int chr, const QString& side, con
     Row r;
     r.Depth = 2;
     r.Tag = s.relative;
-    r.Cells[ColGroup] = Utilities::ToPrivatizedName(name);
+    r.Cells[ColGroup] = Utilities::ToPrivatizedRelativeName(s.relative, name);
     r.Cells[ColAncestor] = MRCANoteTail(note);
     r.Cells[ColSide] = s.side;
     r.Cells[ColGroupName] = s.group;

@@ -318,9 +318,9 @@ std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, c
     while (st.Next()) {
       const qint64 id = st.Int(0);
       if (linked.count(id)) continue;  // the first link row, as the single reads take it
-      linked.emplace(
-          id, Cells{Utilities::ToPrivatizedName(st.Text(1)), st.Text(4), RelativeMethods::ToStatusName(st.Int(2)),
-                    MRCAClusterData::FlattenNote(st.Text(5)), QString::number(st.Int(3))});
+      linked.emplace(id, Cells{Utilities::ToPrivatizedRelativeName(id, st.Text(1)), st.Text(4),
+                               RelativeMethods::ToStatusName(st.Int(2)), MRCAClusterData::FlattenNote(st.Text(5)),
+                               QString::number(st.Int(3))});
     }
     if (st.Failed()) {
       Report();

@@ -188,7 +188,7 @@ std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, c
     if (it == links.end()) continue;
     if (segmentOnly && !it->second.segments) continue;
     rows.push_back({id,
-                    {Utilities::ToPrivatizedName(it->second.name), it->second.side,
+                    {Utilities::ToPrivatizedRelativeName(id, it->second.name), it->second.side,
                      MRCAClusterData::FlattenNote(it->second.note)}});
   }
   return rows;
@@ -296,7 +296,7 @@ std::vector<DescendantRow> DescendantRows(const std::vector<qint64>& selected, c
   for (qint64 r : ids) {
     const qint64 s = startOf(r);  // 0 when the relative has no line: no row
     const Named& who = names[r];
-    const QString relative = Utilities::ToPrivatizedName(who.name);
+    const QString relative = Utilities::ToPrivatizedRelativeName(r, who.name);
     for (qint64 a : LineNumbers(s)) {
       const auto e = entries.find({r, a});
       if (e == entries.end()) continue;
@@ -332,7 +332,7 @@ std::vector<SegmentRow> SegmentRows(const std::shared_ptr<Profile>& current, con
   for (qint64 r : ids) {
     const auto it = byRelative.find(r);
     if (it == byRelative.end()) continue;
-    const QString name = Utilities::ToPrivatizedName(names[r].name);
+    const QString name = Utilities::ToPrivatizedRelativeName(r, names[r].name);
     for (QStringList& cells : it->second) {
       cells[0] = name;
       rows.push_back({r, std::move(cells)});

@@ -275,7 +275,7 @@ LoadResult LoadRows(qint64 relativeId, const std::shared_ptr<Profile>& profile, 
     // Built in place: a braced list would copy every cell once more.
     QStringList& cells = row.Cells;
     cells.reserve(CellCount);
-    cells.append(Utilities::ToPrivatizedName(storedName));
+    cells.append(Utilities::ToPrivatizedRelativeName(row.RelativeId, storedName));
     cells.append(RelativeMethods::CalcRelationship(cMs1));
     cells.append(texts.Number(st.Int(3)));
     cells.append(texts.CM(cMs1));

@@ -187,7 +187,7 @@ void FillFromSegmentRow(MapSegment& m, const RowSet& row, const ProfileAncestors
   for (size_t i = 0; i < m.rIds.size(); ++i) {
     if (i > 0) m.Notes += App().CRLF;
     const auto it = names.constFind(m.rIds[i]);
-    if (it != names.constEnd()) m.Notes += Utilities::ToPrivatizedName(it.value());
+    if (it != names.constEnd()) m.Notes += Utilities::ToPrivatizedRelativeName(m.rIds[i], it.value());
   }
 
   const qint64 seq = GroupSeq(ancestors, m.ProfileId, m.Grp);

@@ -834,7 +834,7 @@ QString ShowRelativeRelationships(qint64 relativeId, qint64 profileId) {
     if (segment.Int(0) != 0) entries.push_back({RelativeMethods::CalcRelationship(kept[i].second), kept[i].first});
   }
   const QString name = RelativeMethods::ToRelativeField(relativeId, QStringLiteral("RelativeName"));
-  QString text = Utilities::ToPrivatizedName(name) + QStringLiteral("'s Top DNA Relationships\n");
+  QString text = Utilities::ToPrivatizedRelativeName(relativeId, name) + QStringLiteral("'s Top DNA Relationships\n");
   const QString tab = QStringLiteral("\t");
   for (size_t i = 0; i < entries.size() && i < 32; ++i) {
     const Entry& e = entries[i];
@@ -843,11 +843,11 @@ QString ShowRelativeRelationships(qint64 relativeId, qint64 profileId) {
          QStringLiteral("SELECT ifnull(FamilyGroup, '') FROM ProfileToRelative WHERE RelativeId = ? AND ProfileId = ? "
                         "ORDER BY Id LIMIT 1"),
          {e.id, profileId}, [&](const Statement& st) { group = st.Text(0); });
-    text +=
-        QStringLiteral("\n(") + e.relationship.trimmed() + QStringLiteral(") ") + tab +
-        Utilities::PadRight(
-            Utilities::ToPrivatizedName(RelativeMethods::ToRelativeField(e.id, QStringLiteral("RelativeName"))), 30) +
-        tab + group;
+    text += QStringLiteral("\n(") + e.relationship.trimmed() + QStringLiteral(") ") + tab +
+            Utilities::PadRight(Utilities::ToPrivatizedRelativeName(
+                                    e.id, RelativeMethods::ToRelativeField(e.id, QStringLiteral("RelativeName"))),
+                                30) +
+            tab + group;
   }
   return text;
 }

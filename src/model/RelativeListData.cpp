@@ -535,9 +535,10 @@ QStringList BuildRowCells(const std::shared_ptr<Profile>& profile, const LinkRow
                              : QStringLiteral("New");
   QStringList cells;
   cells.reserve(ColumnCount);
-  cells << lookups.Initials.value(row.ProfileId) << Utilities::ToPrivatizedName(row.RelativeName) << row.Side
-        << row.FamilyGroup << row.Relationship << decimal(cms) << number(segments) << decimal(largest) << status
-        << cached->Shown << note << cached->Days << number(row.DataSource) << Flag(row.Hint) << Flag(row.HasAhnentafel)
+  cells << lookups.Initials.value(row.ProfileId)
+        << Utilities::ToPrivatizedRelativeName(row.RelativeId, row.RelativeName) << row.Side << row.FamilyGroup
+        << row.Relationship << decimal(cms) << number(segments) << decimal(largest) << status << cached->Shown << note
+        << cached->Days << number(row.DataSource) << Flag(row.Hint) << Flag(row.HasAhnentafel)
         << number(lookups.MutualPositions.value(row.RelativeId, -1)) << number(row.ProfileId) << Flag(row.isBold);
   return cells;
 }

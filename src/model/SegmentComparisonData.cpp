@@ -280,7 +280,7 @@ Listing ListOverlappingSegments(const ComparisonInputs& in, const std::vector<co
     ListRow row;
     row.Tag = link->RelativeId;
     row.Cells = EmptyCells();
-    row.Cells[ColName] = Utilities::ToPrivatizedName(f.Name);
+    row.Cells[ColName] = Utilities::ToPrivatizedRelativeName(link->RelativeId, f.Name);
     row.Cells[ColSide] = link->Side;
     row.Cells[ColChr] = QString::number(link->Chr);
     row.Cells[ColStart] = SegmentListData::OneDecimal(link->Start);
@@ -523,7 +523,7 @@ AllICWsResult ShowAllICWs(const std::shared_ptr<Profile>& profile, const AllICWs
     ListRow row;
     row.Tag = id;
     row.Cells = EmptyCells();
-    row.Cells[ColName] = Utilities::ToPrivatizedName(rs->At(i, 1).StringValue());
+    row.Cells[ColName] = Utilities::ToPrivatizedRelativeName(id, rs->At(i, 1).StringValue());
     row.Cells[ColSide] = QString::number(static_cast<qint64>(segments));
     row.Cells[ColCMs] = SegmentListData::OneDecimal(cms);
     row.Cells[ColRelationship] = RelativeMethods::CalcRelationship(cms);

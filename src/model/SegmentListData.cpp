@@ -495,7 +495,7 @@ QStringList RowCells(const SegmentRow& r, bool displayNotes, const QDateTime& no
   }
   QStringList c;
   c.reserve(ColumnCount);
-  c << r.ProfileInitials << Utilities::ToPrivatizedName(r.RelativeName) << r.Side << r.GroupName
+  c << r.ProfileInitials << Utilities::ToPrivatizedRelativeName(r.RelativeId, r.RelativeName) << r.Side << r.GroupName
     << QString::number(r.Chr) << OneDecimal(r.StartPoint) << OneDecimal(r.EndPoint) << OneDecimal(r.cMs)
     << StatusNameOf(r.HasRelative, r.Status) << QString::number(r.MatchSource)
     << (displayNotes ? FlattenNote(r.MRCANote) : QString()) << QString::number(r.RelativeId)

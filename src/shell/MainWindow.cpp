@@ -32,6 +32,7 @@
 #include "shell/MainFrame.h"
 #include "ui/CustomControls.h"
 #include "ui/GuiMessages.h"
+#include "ui/ModalFocus.h"
 #include "ui/NarrativeEditor.h"
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -63,6 +64,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(&events, &ProjectEvents::GroupsChanged, this, &MainWindow::ResetGroupPopups);
   connect(&events, &ProjectEvents::PageAsked, this,
           [this](int page) { frame_->SelectPage(PageOf(page).value_or(Page::Help)); });
+  // After every modal window and every switch the keyboard is the window's
+  // again, so that the menu's function keys act without a click.
+  modalFocus_ = std::make_unique<ui::ModalFocus>(this, [this] { return frame_->PageWidget(frame_->CurrentPage()); });
+  connect(&events, &ProjectEvents::ProjectSwitched, this, [this] { modalFocus_->ReturnToMainWindow(); });
   menuBar()->setEnabled(false);  // until a database is open
   frame_->Event_Open();
 }
@@ -160,13 +165,13 @@ bool MainWindow::SaveOrDiscardChanges() {
 
 QString MainWindow::GetOpenFile(const QString& title, const QString& filter, const QString& startFolder) {
   ui::HiddenWhileOpen hidden;
-  return QFileDialog::getOpenFileName(this, title, startFolder, filter);
+  return QFileDialog::getOpenFileName(ui::DialogOwner(), title, startFolder, filter);
 }
 
 QString MainWindow::GetSaveFile(const QString& title, const QString& filter, const QString& startFolder,
                                 const QString& suggestedName) {
   const QString start = startFolder.isEmpty() ? suggestedName : QDir(startFolder).filePath(suggestedName);
-  return QFileDialog::getSaveFileName(this, title, start, filter);
+  return QFileDialog::getSaveFileName(ui::DialogOwner(), title, start, filter);
 }
 
 void MainWindow::LoadProfileNames() { frame_->LoadProfileNames(); }

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
 #include "core/MainHooks.h"
 
@@ -15,6 +16,9 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTimer;
+namespace ui {
+class ModalFocus;
+}
 
 class MainWindow : public QMainWindow, public MainHooks {
   Q_OBJECT
@@ -106,4 +110,5 @@ class MainWindow : public QMainWindow, public MainHooks {
   // The control that had the focus when the window hid.
   QPointer<QWidget> focusBeforeHide_;
   int waitDepth_ = 0;
+  std::unique_ptr<ui::ModalFocus> modalFocus_;
 };

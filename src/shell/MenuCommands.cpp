@@ -1,8 +1,12 @@
 // The main window's menu commands and their binding to the items' names.
 
+#include <QAbstractItemView>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <stdexcept>
 
 #include "core/App.h"
@@ -95,7 +99,22 @@ bool MainFrame::_EditCut_Action() { return true; }
 bool MainFrame::_EditCopy_Action() { return true; }
 bool MainFrame::_EditPaste_Action() { return true; }
 bool MainFrame::_EditClear_Action() { return true; }
-bool MainFrame::_EditSelectAll_Action() { return true; }
+// A text field takes Ctrl+A itself; a list does not, so the menu's item
+// selects every row of the list that has the focus (a list of one
+// selection keeps its row).
+bool MainFrame::_EditSelectAll_Action() {
+  QWidget* focus = window() ? window()->focusWidget() : nullptr;
+  if (auto* list = qobject_cast<QAbstractItemView*>(focus)) {
+    list->selectAll();
+  } else if (auto* field = qobject_cast<QLineEdit*>(focus)) {
+    field->selectAll();
+  } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+    text->selectAll();
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+    plain->selectAll();
+  }
+  return true;
+}
 
 void MainFrame::LoadSearchResultsOnPage() {
   switch (CurrentPage()) {

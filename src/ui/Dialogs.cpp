@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/App.h"
+#include "ui/ModalFocus.h"
 
 namespace ui {
 
@@ -33,7 +34,7 @@ QString SaveFileDialog(const FileType& type, const QString& suggestedName) {
 
 QColor SelectColor(const QString& prompt, const QColor& start) {
   if (ColourChooser()) return ColourChooser()(prompt, start);
-  const QColor chosen = QColorDialog::getColor(start, nullptr, prompt);
+  const QColor chosen = QColorDialog::getColor(start, DialogOwner(), prompt);
   return chosen.isValid() ? chosen : start;
 }
 

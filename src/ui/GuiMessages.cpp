@@ -10,13 +10,14 @@
 
 #include "core/App.h"
 #include "ui/Look.h"
+#include "ui/ModalFocus.h"
 
 namespace ui {
 
 namespace {
 
 QMessageBox* NewBox(const QString& title, const QString& message, const QString& explanation) {
-  auto* box = new QMessageBox();
+  auto* box = new QMessageBox(DialogOwner());
   box->setAttribute(Qt::WA_DeleteOnClose, false);
   box->setWindowModality(Qt::ApplicationModal);
   box->setTextFormat(Qt::PlainText);
@@ -30,21 +31,14 @@ QMessageBox* NewBox(const QString& title, const QString& message, const QString&
 
 // A secondary window stays shown: hiding a modal window ends its loop, and
 // the window would be gone when the box closes. The main window comes back
-// unless a window that hid it is still open.
-// A box has no owner to hand the keyboard back to when it closes, so the
-// window that had it gets it again: the menu's keys would reach nothing
-// until the user clicked it.
-HiddenWhileOpen::HiddenWhileOpen()
-    : hide_(App().Options && App().Options->HideWindow), active_(QApplication::activeWindow()) {
-  if (active_) focus_ = active_->focusWidget();
+// unless a window that hid it is still open; the keyboard goes back to it
+// through ModalFocus.
+HiddenWhileOpen::HiddenWhileOpen() : hide_(App().Options && App().Options->HideWindow) {
   if (hide_) App().Main().HideMainWindow();
 }
 
 HiddenWhileOpen::~HiddenWhileOpen() {
   if (hide_) App().Main().ShowMainWindow();
-  if (!active_ || !active_->isVisible()) return;
-  active_->activateWindow();
-  if (focus_ && focus_->window() == active_) focus_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void GuiMessages::ShowMsg(QObject* window, const QString& message, const QString& explanation) {

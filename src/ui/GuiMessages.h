@@ -29,8 +29,6 @@ class HiddenWhileOpen {
 
  private:
   bool hide_;
-  QPointer<QWidget> active_;
-  QPointer<QWidget> focus_;
 };
 
 // Installs the dialog service; the main window calls it at start-up.

@@ -16,6 +16,7 @@
 #include "model/RelativeListData.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/preferences/SettingsControl.h"
+#include "pages/relative/SearchResults.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "shell/MenuBar.h"
 #include "ui/ListBox.h"
@@ -207,6 +208,7 @@ TEST_F(SettingsListTest, PrivacyModeAndItsFormOutlastAReopening) {
     // What a new run of the program starts with.
     App().Privatize = App().UseInitialsLastName = false;
     App().Pseudonyms.clear();
+    App().RelativePseudonyms.clear();
     window = StartProgram<FileAnsweringWindow>(*project);
     frame = window->Frame();
     App().AppLoaded = true;
@@ -249,6 +251,77 @@ TEST_F(SettingsListTest, PrivacyModeAndItsFormOutlastAReopening) {
   page->LoadRelativeRecord(cousin, -1);
   EXPECT_EQ(page->RelativeName->text(), shown);
   EXPECT_EQ(frame->myProfile()->itemText(0), profileShown);
+}
+
+// One made-up name per relative: the relative page's header, its results
+// (which show the name cleaned), its merge candidates and the relative list
+// agree; switching privacy on or off redraws the rows already on screen.
+TEST_F(SettingsListTest, OnePseudonymPerRelativeRedrawnWhenPrivacyIsSwitched) {
+  const qint64 dan = AddRelative("Ek, Dan Jr");
+  const qint64 bo = AddRelative("Lind, Bo Sr");
+  for (qint64 id : {dan, bo})
+    App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", id));
+  RelativeContainer* page = frame->RelativePage();
+  RelativeListContainer* relatives = frame->DetailedList();
+  ui::ListBox* listed = relatives->RelativeListBox();
+  ui::ListBox* results = page->RelativeList;
+  ui::ListBox* merge = page->MergeRelatives->MergeFromList;
+  auto rowOf = [](ui::ListBox* list, qint64 id) {
+    for (int r = 0; r < list->RowCount(); ++r)
+      if (list->RowTag(r).toLongLong() == id) return r;
+    return -1;
+  };
+  auto nameIn = [&](ui::ListBox* list, qint64 id, int column) {
+    const int r = rowOf(list, id);
+    return r < 0 ? QString("(no row)") : list->Cell(r, column);
+  };
+  auto showResults = [&] {
+    results->DeleteAllRows();
+    merge->DeleteAllRows();
+    std::vector<RelativePageData::ResultRow> found;
+    for (const auto& [id, name] : {std::pair{dan, "Ek, Dan Jr"}, std::pair{bo, "Lind, Bo Sr"}})
+      found.push_back({id, name, 1, profileId, "PP", false, "New"});
+    page->Results().AddRelativeListRows(found, true);
+  };
+  auto privacy = [this](std::deque<bool> answers) {
+    ShowPage(Page::Preferences);
+    panel = frame->OptionsPage()->Settings();
+    list = panel->SettingsList();
+    messages->yesNoAnswers = std::move(answers);
+    ASSERT_TRUE(Click(19));
+  };
+  // On screen before privacy: the relative list as a search left it (the
+  // source still unchosen), Dan's page with both in its results.
+  frame->SetSearchIds({dan, bo});
+  ShowPage(Page::RelativeList);
+  relatives->LoadSearchResults();
+  ShowPage(Page::Relative);
+  page->LoadRelativeRecord(dan, -1);
+  showResults();
+  ASSERT_EQ(nameIn(results, dan, 0), "Ek Dan");  // cleaned
+  ASSERT_EQ(nameIn(listed, dan, RelativeListData::ColRelative), "Ek, Dan Jr");
+  ASSERT_EQ(nameIn(merge, bo, 0), "Lind, Bo Sr");
+
+  ASSERT_NO_FATAL_FAILURE(privacy({false}));  // on, with made-up names
+  const QString danShown = page->RelativeName->text();
+  EXPECT_NE(danShown, "Ek, Dan Jr");
+  EXPECT_EQ(page->Relative_Name->text(), danShown);
+  EXPECT_EQ(nameIn(listed, dan, RelativeListData::ColRelative), danShown);
+  const QString boShown = nameIn(merge, bo, 0);
+  EXPECT_NE(boShown, "Lind, Bo Sr");
+  EXPECT_EQ(nameIn(listed, bo, RelativeListData::ColRelative), boShown);
+  showResults();
+  EXPECT_EQ(nameIn(results, dan, 0), danShown);
+  EXPECT_EQ(nameIn(results, bo, 0), boShown);
+  EXPECT_EQ(nameIn(merge, bo, 0), boShown);
+  page->LoadRelativeRecord(dan, -1);
+  EXPECT_EQ(page->RelativeName->text(), danShown);
+
+  ASSERT_NO_FATAL_FAILURE(privacy({}));  // off
+  EXPECT_EQ(page->RelativeName->text(), "Ek, Dan Jr");
+  EXPECT_EQ(nameIn(listed, dan, RelativeListData::ColRelative), "Ek, Dan Jr");
+  EXPECT_EQ(nameIn(listed, bo, RelativeListData::ColRelative), "Lind, Bo Sr");
+  EXPECT_EQ(nameIn(merge, bo, 0), "Lind, Bo Sr");
 }
 
 TEST_F(SettingsListTest, MaximisingWithoutResizingAsksAndRestoresOnNo) {

@@ -303,7 +303,7 @@ void WebPaste::DisplayRelativeList() {
     if (id == -1) status = QStringLiteral("New");
     if (!RelativeMethods::isPrimaryKey(r->PrimaryKey, SourceId)) status = QStringLiteral("Merged");
     PasteRow row;
-    row.Cells = {Utilities::ToPrivatizedName(r->RelativeName),
+    row.Cells = {Utilities::ToPrivatizedRelativeName(id, r->RelativeName),
                  r->PrimaryKey,
                  r->Side,
                  WebPasteText::FormatOneDecimal(r->TotalCMS),

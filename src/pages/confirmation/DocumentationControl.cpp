@@ -20,6 +20,7 @@
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "ui/Form.h"
 #include "ui/Look.h"
+#include "ui/ModalFocus.h"
 #include "ui/PageHost.h"
 #include "ui/PrinterSurface.h"
 #include "ui/ResizeMyControls.h"
@@ -36,8 +37,6 @@ const QStringList kSections = {
     QStringLiteral("Obituary"),  QStringLiteral("References"),   QStringLiteral("Research Notes")};
 const QStringList kConfidence = {QStringLiteral("Confident"), QStringLiteral("Circumstantial"),
                                  QStringLiteral("Speculative")};
-
-QWidget* MainWidget() { return qobject_cast<QWidget*>(App().Main().Window()); }
 
 }  // namespace
 
@@ -167,9 +166,9 @@ void DocumentationControl::btnDelete_MouseUp() {
 
 std::function<bool(QPrinter&)>& DocumentationControl::PrintDialogs() {
   static std::function<bool(QPrinter&)> dialogs = [](QPrinter& printer) {
-    QPageSetupDialog setup(&printer);
+    QPageSetupDialog setup(&printer, ui::DialogOwner());
     if (setup.exec() != QDialog::Accepted) return false;
-    QPrintDialog print(&printer, MainWidget());
+    QPrintDialog print(&printer, ui::DialogOwner());
     return print.exec() == QDialog::Accepted;
   };
   return dialogs;

@@ -443,7 +443,8 @@ void ICWContainer::MarkProfileGroup() {
 void ICWContainer::CapitalizeRelativeName() {
   const int row = CurrentRow();
   if (row < 0) return;
-  ICWListbox->SetCell(row, CellName, Utilities::ToPrivatizedName(CapitalizeName(RowRelative(row))));
+  ICWListbox->SetCell(row, CellName,
+                      Utilities::ToPrivatizedRelativeName(RowRelative(row), CapitalizeName(RowRelative(row))));
 }
 
 void ICWContainer::MergeSelectedRelatives() {

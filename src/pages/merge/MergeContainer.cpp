@@ -475,10 +475,11 @@ void MergeContainer::AddMergeListRow(qint64 relativeId, qint64 shownRelativeId) 
   if (relativeId == shownRelativeId) return;
   RowSetPtr rs = RelativeMethods::ToRelative(relativeId);
   if (!rs) return;
-  const int row =
-      MergeFromList->AddRow({Utilities::ToPrivatizedName(rs->Column(QStringLiteral("RelativeName")).StringValue()),
-                             rs->Column(QStringLiteral("DataSource")).StringValue()});
+  const QString name = rs->Column(QStringLiteral("RelativeName")).StringValue();
+  const int row = MergeFromList->AddRow(
+      {Utilities::ToPrivatizedRelativeName(relativeId, name), rs->Column(QStringLiteral("DataSource")).StringValue()});
   MergeFromList->SetRowTag(row, relativeId);
+  MergeFromList->SetCellTag(row, 0, name);
 }
 
 void MergeContainer::SetupMerge(const std::vector<qint64>& relativeIds) {

@@ -150,6 +150,9 @@ void SettingsControl::Privacy() {
   app.Main().LoadProfileNames();
   if (QComboBox* sources = main->DetailedList()->SourceList()) sources->setCurrentIndex(0);
   if (ui::ListBox* results = main->RelativePage()->RelativeList) results->DeleteAllRows();
+  // What is still on screen shows the names in the new form at once.
+  main->DetailedList()->RedrawNames();
+  main->RelativePage()->RedrawNames();
 }
 
 bool SettingsControl::EnableWindowResizing(bool withoutQuestionWhileOn) {

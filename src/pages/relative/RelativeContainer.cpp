@@ -41,6 +41,10 @@ namespace Data = RelativePageData;
 namespace {
 
 QString Priv(const QString& text) { return Utilities::ToPrivatizedName(text); }
+// The relative's own pseudonym, the one every list shows for it.
+QString PrivName(qint64 relativeId, const RowSet& r) {
+  return Utilities::ToPrivatizedRelativeName(relativeId, r.Column(QStringLiteral("RelativeName")).StringValue());
+}
 const QString kEol = RelativePageData::LineEnd();
 
 const ui::TextLook kCaption{.bold = true, .align = Qt::AlignCenter};
@@ -407,7 +411,7 @@ void RelativeContainer::LoadRelativeRecord(qint64 relativeId, qint64 segmentId) 
   RelativeId = relativeId;
   Data::PushHistory(LastRelative, relativeId);
   RelativeKey->setText(QString::number(RelativeId));
-  RelativeName->setText(Priv(RelativeRecord->Column(QStringLiteral("RelativeName")).StringValue()));
+  RelativeName->setText(PrivName(RelativeId, *RelativeRecord));
   // The lock written back is this relative's own.
   isLocked = RelativeRecord->Column(QStringLiteral("AhnentafelLocked")).BooleanValue();
   ethnicityEdited_ = false;
@@ -472,13 +476,30 @@ Data::Side RelativeContainer::SelectedSide() const {
   return Data::Side::None;
 }
 
+void RelativeContainer::RedrawNames() {
+  if (RelativeId >= 0 && RelativeRecord && !RelativeRecord->AfterLastRow()) {
+    ++filling_;
+    RelativeName->setText(PrivName(RelativeId, *RelativeRecord));
+    if (!didDataChange) Relative_Name->setText(PrivName(RelativeId, *RelativeRecord));
+    --filling_;
+  }
+  // The lists keep each row's name before privacy beside the cell.
+  for (ui::ListBox* list : {RelativeList, MergeRelatives->MergeFromList}) {
+    for (int row = 0; row < list->RowCount(); ++row) {
+      const QVariant name = list->CellTag(row, 0);
+      if (name.isValid())
+        list->SetCell(row, 0, Utilities::ToPrivatizedRelativeName(list->RowTag(row).toLongLong(), name.toString()));
+    }
+  }
+}
+
 void RelativeContainer::LoadRelativeBasics() {
   Relative_Name->setFocus();
   if (!RelativeRecord || RelativeRecord->AfterLastRow()) return;
   const RowSet& r = *RelativeRecord;
   ++filling_;
-  Relative_Name->setText(Priv(r.Column(QStringLiteral("RelativeName")).StringValue()));
-  RelativeName->setText(Priv(r.Column(QStringLiteral("RelativeName")).StringValue()));
+  Relative_Name->setText(PrivName(RelativeId, r));
+  RelativeName->setText(PrivName(RelativeId, r));
   Contact->setText(Priv(r.Column(QStringLiteral("ContactName")).StringValue()));
   Phone->setText(r.Column(QStringLiteral("ContactPhone")).StringValue());
   MaternalHaplogroup->setText(r.Column(QStringLiteral("MaternalHaplogroup")).StringValue());

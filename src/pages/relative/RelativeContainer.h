@@ -53,6 +53,9 @@ class RelativeContainer : public PageContainer {
   // ---- The record form
   void LoadRelativeBasics();
   void ClearRelativeForm();
+  // Privacy was switched: the names shown take its new form (a name being
+  // edited keeps what was typed).
+  void RedrawNames();
   virtual QString GetFamilyGroup() const;
   static void SetCheckBox(QCheckBox* box, const QString& text);
   static void ResetCheckBox(QCheckBox* box);

@@ -25,19 +25,23 @@ namespace {
 // A search result as a row of RelativeList, and as the merge panel's candidate.
 ui::ListBox::NewRow ResultListRow(const RelativePageData::ResultRow& r, bool clean) {
   ui::ListBox::NewRow n;
-  n.cells = {Utilities::ToPrivatizedName(clean ? RelativeMethods::toCleanName(r.name) : r.name),
+  // Under privacy the pseudonym is the relative's, the same as on its page.
+  const QString name = clean && !App().Privatize ? RelativeMethods::toCleanName(r.name) : r.name;
+  n.cells = {Utilities::ToPrivatizedRelativeName(r.relativeId, name),
              QString::number(r.dataSource),
              r.initials,
              QString::number(r.profileId),
              r.hasAhnentafel ? QStringLiteral("True") : QStringLiteral("False"),
              r.statusName};
   n.tag = r.relativeId;
+  n.cellTags.insert(0, name);
   return n;
 }
 ui::ListBox::NewRow MergeCandidateRow(const RelativePageData::ResultRow& r) {
   ui::ListBox::NewRow n;
-  n.cells = {Utilities::ToPrivatizedName(r.name), QString::number(r.dataSource)};
+  n.cells = {Utilities::ToPrivatizedRelativeName(r.relativeId, r.name), QString::number(r.dataSource)};
   n.tag = r.relativeId;
+  n.cellTags.insert(0, r.name);
   return n;
 }
 

@@ -521,6 +521,15 @@ void RelativeListContainer::ClearList() {
   ScrollIndex = 0;
 }
 
+void RelativeListContainer::RedrawNames() {
+  for (int row = 0; row < list_->RowCount(); ++row) {
+    const qint64 id = list_->RowTag(row).toLongLong();
+    const auto stored = storedNames_.constFind(id);
+    if (stored != storedNames_.constEnd())
+      list_->SetCell(row, RelativeListData::ColRelative, Utilities::ToPrivatizedRelativeName(id, *stored));
+  }
+}
+
 void RelativeListContainer::OnPageChange() {
   Processing = true;
   LoadStatusList();

@@ -121,6 +121,8 @@ class RelativeListContainer : public PageContainer {
   void LoadSegmentGroupRelatives();
   void LoadStatusList();
   void ClearList();
+  // Privacy was switched: each row's name takes its new form.
+  void RedrawNames();
   void OnPageChange() override;
   void OnProfileChange() override;
   void ShowRelativeRecord(const QString& unused = QString());

@@ -893,7 +893,9 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
   if (Is(caption, "Capitalize Relative Name")) {
     if (!hasCurrent) return MenuResult::Done;
     const auto name = Actions::CapitalizeRelativeName(list_->RowTag(current).toLongLong());
-    if (name) list_->SetCell(current, ColRelative, Utilities::ToPrivatizedName(*name));
+    if (name)
+      list_->SetCell(current, ColRelative,
+                     Utilities::ToPrivatizedRelativeName(list_->RowTag(current).toLongLong(), *name));
     return MenuResult::Done;
   }
   return std::nullopt;

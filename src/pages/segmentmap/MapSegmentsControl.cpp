@@ -234,8 +234,8 @@ void MapSegmentsControl::SegmentList_ExpandRow(int row) {
       for (qint64 relative : painted.rIds) {
         RowSetPtr rs = MatchMethods::ToMatches(relative);
         if (!rs) continue;
-        const QString name =
-            Utilities::ToPrivatizedName(RelativeMethods::ToRelativeField(relative, QStringLiteral("RelativeName")));
+        const QString name = Utilities::ToPrivatizedRelativeName(
+            relative, RelativeMethods::ToRelativeField(relative, QStringLiteral("RelativeName")));
         const QString ancestor = AhnentafelMethods::GetAncestorName(relative, painted.Grp);
         for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
           const qint64 r1 = rs->Column(QStringLiteral("RelativeId1")).IntegerValue();
