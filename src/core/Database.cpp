@@ -694,6 +694,10 @@ qint64 Database::LastInsertId() const { return db_ && !OtherThread() ? sqlite3_l
 
 int Database::Changes() const { return db_ && !OtherThread() ? sqlite3_changes(db_) : 0; }
 
+bool Database::Autocommit() const { return !db_ || OtherThread() || sqlite3_get_autocommit(db_) != 0; }
+
+qint64 Database::TotalChanges() const { return db_ && !OtherThread() ? sqlite3_total_changes(db_) : -1; }
+
 bool Database::Rekey(const QString& key) {
   if (!db_ || Refuses()) return false;
   const QByteArray k = key.toUtf8();

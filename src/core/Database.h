@@ -229,6 +229,8 @@ class Database {
   bool IsLent() const { return lent_.load(std::memory_order_acquire); }
   // True (and the refusal recorded) on a thread that may not use it now.
   bool Refuses();
+  // While lent, a thread other than the borrower (which may not use it now).
+  bool OtherThread() const { return IsLent() && std::this_thread::get_id() != borrower_; }
   // Waits until the connection of this handle, when lent to another
   // thread, is back.
   static void WaitReturned(sqlite3* handle);
@@ -237,7 +239,16 @@ class Database {
   bool Begin();
   bool Commit();
   bool Rollback();
-  int TransactionDepth() const { return depth_; }
+  // Atomic: a COMMIT lent to a worker changes it while the window's thread
+  // may ask.
+  int TransactionDepth() const { return depth_.load(); }
+  // No transaction is open on the connection (SQLite's autocommit mode);
+  // true as well while it is lent to another thread, whose use of it is
+  // refused then.
+  bool Autocommit() const;
+  // Rows changed through the connection since it opened; -1 while it is
+  // lent to another thread, or closed.
+  qint64 TotalChanges() const;
 
   const DatabaseError& LastError() const { return OtherThread() ? refused_ : lastError_; }
   QString ErrorMessage() const { return LastError().message; }
@@ -252,15 +263,13 @@ class Database {
   static QString QuoteName(const QString& name);
 
  private:
-  // While lent, a thread other than the borrower.
-  bool OtherThread() const { return IsLent() && std::this_thread::get_id() != borrower_; }
   // The error of this thread's last call: a refused thread has its own.
   DatabaseError& Error() { return OtherThread() ? refused_ : lastError_; }
 
   sqlite3* db_ = nullptr;
   QString path_;
   DatabaseError lastError_;
-  int depth_ = 0;
+  std::atomic<int> depth_{0};
   std::atomic<bool> lent_{false};
   std::thread::id borrower_;  // set before lent_, read after it
   DatabaseError refused_;     // written by refused threads only

@@ -1,5 +1,7 @@
 #include "core/TableStamps.h"
 
+#include "core/Database.h"
+
 #include <sqlite3.h>
 
 #include <QByteArray>
@@ -29,6 +31,8 @@ struct Connection {
   // Written by the rollback hook, on whichever thread holds the connection
   // (a task's rollback runs on a worker).
   std::atomic<quint64> rolledBack{0};
+  // The rest only on the thread that holds the connection: Of answers no
+  // other, and the end of a loan orders the borrower's changes before it.
   std::vector<Table> tables;
   size_t last = 0;      // rows mostly change in one table at a time
   QByteArray dropping;  // the table of the DROP TABLE being prepared
@@ -110,6 +114,9 @@ void SavepointRolledBack(const Database& db) {
 }
 
 quint64 Of(const Database& db, const char* table) {
+  // The hooks of a connection lent to a worker change its tables there; the
+  // loan's end orders them before any use here.
+  if (db.OtherThread()) return 0;
   Connection* c = Of(db);
   if (!c) return 0;
   Table& t = c->Get(table);

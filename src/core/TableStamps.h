@@ -13,7 +13,8 @@ struct sqlite3;
 
 namespace TableStamps {
 
-// The table's stamp on the connection; 0 when it is not open.
+// The table's stamp on the connection; 0 when it is not open, or lent to
+// another thread.
 quint64 Of(const Database& db, const char* table);
 
 // Called by Database only.

@@ -1,10 +1,13 @@
 #include "core/WorkerStatement.h"
 
 #include <QElapsedTimer>
+#include <memory>
+#include <system_error>
 
 #include <sqlite3.h>
 
 #include "core/Database.h"
+#include "core/Threads.h"
 
 WorkerStatement::~WorkerStatement() { Wait(); }
 
@@ -13,32 +16,38 @@ void WorkerStatement::Start(Database& db, Work work) {
   busy_ = true;
   returned_ = false;
   result_ = false;
-  if (sqlite3_threadsafe() == 0) {
-    QElapsedTimer t;
-    t.start();
-    result_ = work(db);
-    millis_ = t.elapsed();
-    returned_ = true;
-    return;
-  }
-  // The thread waits for the loan before it touches the connection.
-  std::unique_lock<std::mutex> lock(mutex_);
-  thread_ = std::thread([this, &db, work = std::move(work)] {
-    { std::unique_lock<std::mutex> wait(mutex_); }
-    QElapsedTimer t;
-    t.start();
-    const bool ok = work(db);
-    const qint64 ms = t.elapsed();
-    db.Return();
-    {
-      std::lock_guard<std::mutex> l(mutex_);
-      result_ = ok;
-      millis_ = ms;
-      returned_ = true;
+  // Shared, so that the work is still here when no thread could be had.
+  auto shared = std::make_shared<Work>(std::move(work));
+  if (sqlite3_threadsafe() != 0) {
+    // The thread waits for the loan before it touches the connection.
+    std::unique_lock<std::mutex> lock(mutex_);
+    try {
+      thread_ = Threads::Start([this, &db, shared] {
+        { std::unique_lock<std::mutex> wait(mutex_); }
+        QElapsedTimer t;
+        t.start();
+        const bool ok = (*shared)(db);
+        const qint64 ms = t.elapsed();
+        db.Return();
+        {
+          std::lock_guard<std::mutex> l(mutex_);
+          result_ = ok;
+          millis_ = ms;
+          returned_ = true;
+        }
+        done_.notify_all();
+      });
+      db.LendTo(thread_.get_id());
+      return;
+    } catch (const std::system_error&) {
+      // The system gave no thread: the work runs here instead.
     }
-    done_.notify_all();
-  });
-  db.LendTo(thread_.get_id());
+  }
+  QElapsedTimer t;
+  t.start();
+  result_ = (*shared)(db);
+  millis_ = t.elapsed();
+  returned_ = true;
 }
 
 bool WorkerStatement::Returned() {

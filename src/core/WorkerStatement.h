@@ -4,7 +4,8 @@
 // the window's thread keeps painting meanwhile. The connection is lent to
 // that thread until the work returns (Database::LendTo): a use of it from the
 // window's thread in that time is refused, not queued. Where the library was
-// built without thread support the work runs at once on the caller's thread.
+// built without thread support, or the system gives no thread, the work
+// runs at once on the caller's thread.
 
 #include <QtGlobal>
 #include <condition_variable>

@@ -79,7 +79,7 @@ struct SegmentWriter::Impl {
   bool boundKnown = false;
   qint64 linkBound = 0;
   qint64 unlinkedId = -1;  // the row being added, known to have no links
-  int changes = 0;
+  qint64 changes = 0;
   bool inTransaction = false;
 
   sqlite3* Handle() const { return handle; }
@@ -92,14 +92,19 @@ struct SegmentWriter::Impl {
   }
   // Called before each use: what another write may have changed is dropped,
   // and so is all after a rollback of the transaction (which counts no change).
+  // Read through the database, which answers nothing of a connection lent
+  // to another thread: what is kept is then dropped.
   void Check() {
-    const bool open = sqlite3_get_autocommit(Handle()) == 0;
-    if (changes != sqlite3_total_changes(Handle()) || (inTransaction && !open)) Forget();
+    const Database& db = *App().db;
+    const bool open = !db.Autocommit();
+    const qint64 now = db.TotalChanges();
+    if (now < 0 || changes != now || (inTransaction && !open)) Forget();
   }
   // After the writer's own writes, with what it knows brought up to date.
   void Resync() {
-    changes = sqlite3_total_changes(Handle());
-    inTransaction = sqlite3_get_autocommit(Handle()) == 0;
+    const Database& db = *App().db;
+    changes = db.TotalChanges();
+    inTransaction = !db.Autocommit();
   }
   bool HoldsPair(qint64 r1, qint64 r2) const { return pair.loaded && pair.r1 == r1 && pair.r2 == r2; }
   bool Load(qint64 r1, qint64 r2) {
@@ -270,7 +275,7 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
     FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), db->LastError(), false);
     return false;
   }
-  const bool undo = sqlite3_get_autocommit(db->Handle()) == 0;
+  const bool undo = !db->Autocommit();
   if (!undo && !Run(d.savepoint, {})) {
     FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), db->LastError(), false);
     return false;

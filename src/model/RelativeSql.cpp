@@ -94,10 +94,12 @@ void Clear() {
 
 RecordGuard::RecordGuard() {
   Application& app = App();
-  if (!app.isConnected || !app.db || !app.db->IsOpen()) return;
+  // A connection lent to a worker is refused here (recorded), before
+  // anything of it is read.
+  if (!app.isConnected || !app.db || !app.db->IsOpen() || app.db->Refuses()) return;
   // Through the database's own nesting, so that a writer called inside the
   // record may still open (and close) a savepoint of its own.
-  ownTransaction_ = sqlite3_get_autocommit(app.db->Handle()) != 0 && app.db->TransactionDepth() == 0;
+  ownTransaction_ = app.db->Autocommit() && app.db->TransactionDepth() == 0;
   active_ = ownTransaction_ ? app.db->Begin() : true;
   // A new relative's record undoes three inserts.
   if (active_ && !ownTransaction_) undo_.reserve(4);

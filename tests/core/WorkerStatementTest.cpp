@@ -16,6 +16,8 @@
 #include "core/CommitBeside.h"
 #include "core/CooperativeTask.h"
 #include "core/Database.h"
+#include "core/TableStamps.h"
+#include "core/Threads.h"
 #include "core/WorkerStatement.h"
 
 namespace {
@@ -65,6 +67,9 @@ TEST_F(WorkerStatementTest, WhileTheCommitRunsBesideEveryUseFromThisThreadIsRefu
   EXPECT_TRUE(kept.Failed());
   EXPECT_EQ(db.AddRow("T", DatabaseRow().Set("V", 4)), -1);
   EXPECT_EQ(db.TransactionDepth(), 1);  // the refused Commit changed nothing
+  // What the connection knows of itself is not read from here either.
+  EXPECT_EQ(db.TotalChanges(), -1);
+  EXPECT_EQ(TableStamps::Of(db, "T"), 0u);
   EXPECT_FALSE(worker.Returned());
   go.set_value();
   EXPECT_TRUE(worker.Wait());
@@ -74,6 +79,9 @@ TEST_F(WorkerStatementTest, WhileTheCommitRunsBesideEveryUseFromThisThreadIsRefu
   // insert added nothing, and the connection answers again.
   EXPECT_EQ(db.TransactionDepth(), 0);
   EXPECT_FALSE(db.LastFailed());
+  EXPECT_EQ(db.TotalChanges(), 2);
+  EXPECT_TRUE(db.Autocommit());
+  EXPECT_NE(TableStamps::Of(db, "T"), 0u);
   EXPECT_EQ(Rows(), 2);
   kept.Reset();
   ASSERT_TRUE(kept.Next());
@@ -108,6 +116,67 @@ TEST_F(WorkerStatementTest, CloseWaitsForTheConnectionToComeBack) {
   EXPECT_FALSE(db.IsOpen());
   EXPECT_TRUE(worker.Wait());
   ASSERT_TRUE(db.Open(docs.File("w.db"), "secret"));
+  EXPECT_EQ(Rows(), 1);
+}
+
+// Rows the worker writes move the stamps of tables this thread has not
+// asked for yet, while this thread keeps asking for them (and for the
+// depth of the worker's transaction).
+TEST_F(WorkerStatementTest, StampsAskedForWhileTheWorkerWritesAreRefusedAndMoveAfter) {
+  const quint64 before = TableStamps::Of(db, "T");
+  std::atomic<bool> written{false};
+  WorkerStatement worker;
+  worker.Start(db, [&](Database& d) {
+    bool ok = d.Begin();
+    for (int i = 0; i < 40 && ok; ++i) {
+      ok = d.Execute(QString("CREATE TABLE N%1 (V INTEGER)").arg(i)) &&
+           d.Execute(QString("INSERT INTO N%1 (V) VALUES (1)").arg(i)) && d.Execute("INSERT INTO T (V) VALUES (1)");
+    }
+    written = true;
+    return ok && d.Commit();
+  });
+  int refused = 0;
+  int depths = 0;  // of other than 0 or 1
+  while (!worker.Returned()) {
+    const int depth = db.TransactionDepth();
+    if (depth != 0 && depth != 1) ++depths;
+    for (int i = 0; i < 40; ++i) {
+      const QByteArray name = "N" + QByteArray::number(i);
+      if (TableStamps::Of(db, name.constData()) == 0) ++refused;
+    }
+  }
+  EXPECT_TRUE(worker.Wait());
+  EXPECT_TRUE(written);
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(depths, 0);
+  EXPECT_GT(TableStamps::Of(db, "T"), before);
+  EXPECT_NE(TableStamps::Of(db, "N39"), 0u);
+  EXPECT_EQ(Rows(), 40);
+}
+
+// Sets the system's refusal of new threads for one scope.
+struct NoThreads {
+  NoThreads() { Threads::RefuseForTests = true; }
+  ~NoThreads() { Threads::RefuseForTests = false; }
+};
+
+TEST_F(WorkerStatementTest, WhenTheSystemGivesNoThreadTheWorkRunsHere) {
+  NoThreads none;
+  ASSERT_TRUE(db.Begin());
+  ASSERT_TRUE(db.Execute("INSERT INTO T (V) VALUES (1)"));
+  const std::thread::id here = std::this_thread::get_id();
+  std::thread::id ranOn;
+  WorkerStatement worker;
+  worker.Start(db, [&](Database& d) {
+    ranOn = std::this_thread::get_id();
+    return d.Commit();
+  });
+  EXPECT_EQ(ranOn, here);
+  EXPECT_FALSE(db.IsLent());
+  EXPECT_TRUE(worker.Returned());
+  EXPECT_TRUE(worker.Wait());
+  EXPECT_FALSE(worker.Busy());
+  EXPECT_EQ(db.TransactionDepth(), 0);
   EXPECT_EQ(Rows(), 1);
 }
 
@@ -231,6 +300,19 @@ TEST_F(WorkerStatementTest, ACommandsCommitRunsBesideWhereItMay) {
   EXPECT_EQ(db.TransactionDepth(), 0);
   EXPECT_EQ(Rows(), 3);
   sqlite3_commit_hook(db.Handle(), nullptr, nullptr);
+}
+
+TEST_F(WorkerStatementTest, WhenTheSystemGivesNoThreadATaskStillEndsWithItsWorkDone) {
+  NoThreads none;
+  BesideTask task(db);
+  task.go.set_value();
+  task.Run();
+  task.RunToEnd();
+  EXPECT_TRUE(task.committed);
+  EXPECT_TRUE(task.answer);
+  EXPECT_EQ(task.slices, 2);
+  EXPECT_FALSE(task.isRunning());
+  EXPECT_EQ(Rows(), 1);
 }
 
 TEST(CooperativeTaskTexts, StatusWords) {

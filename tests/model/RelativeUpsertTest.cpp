@@ -2,12 +2,42 @@
 
 #include "RelativeTestSupport.h"
 #include "common/TextUtilities.h"
+#include "core/WorkerStatement.h"
 #include "model/AhnentafelMethods.h"
 #include "model/RelativeMethods.h"
+#include "model/RelativeSql.h"
+
+#include <future>
 
 namespace {
 
 using RelativeUpsertTest = RelativeDbTest;
+
+// A record begun while a commit holds the connection on a worker is refused
+// before it reads anything of the connection, and is not taken as begun.
+TEST_F(RelativeUpsertTest, ARecordBegunWhileTheConnectionIsLentIsRefused) {
+  Database& db = *App().db;
+  ASSERT_TRUE(db.Begin());
+  std::promise<void> go;
+  std::shared_future<void> release = go.get_future().share();
+  WorkerStatement worker;
+  worker.Start(db, [release](Database& d) {
+    release.wait();
+    return d.Commit();
+  });
+  {
+    RelativeSql::RecordGuard refused;
+    EXPECT_FALSE(refused.IsActive());
+    EXPECT_FALSE(refused.Release());
+    EXPECT_EQ(db.ErrorMessage(), QString::fromLatin1(Database::kLentMessage));
+  }
+  go.set_value();
+  EXPECT_TRUE(worker.Wait());
+  RelativeSql::RecordGuard after;
+  EXPECT_TRUE(after.IsActive());
+  EXPECT_TRUE(after.Release());
+  EXPECT_EQ(db.TransactionDepth(), 0);
+}
 
 TEST_F(RelativeUpsertTest, NewRelativeIsStoredWithKeysLinkTotalsAndLog) {
   Relative r = Person("K1", "  Mary-Ann   O'Neil #3 ", 150.0);

@@ -1089,8 +1089,12 @@ bool ImportTransaction::Committed(bool ok) {
     if (error_.message.isEmpty()) error_ = {1, QStringLiteral("cannot commit - no transaction is active")};
     return false;
   }
-  if (checkpointer_.Ready()) {
-    if (!ownCheckpointsOff_) ownCheckpointsOff_ = db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+  // While the checkpoints' connection still opens, its first checkpoint
+  // waits for it, and so does every second commit: the WAL starts over as
+  // soon as it can, however long the open takes.
+  const bool ready = checkpointer_.Ready();
+  if (ready || checkpointer_.Opening()) {
+    if (ready && !ownCheckpointsOff_) ownCheckpointsOff_ = db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
     checkpointer_.Request();
     if (++commitsSinceWait_ >= 2) {
       commitsSinceWait_ = 0;

@@ -1,9 +1,11 @@
 #include "import/engine/WalCheckpointer.h"
 
 #include "core/SqlFunctions.h"
+#include "core/Threads.h"
 
 #include <QFileInfo>
 #include <chrono>
+#include <system_error>
 
 #include <sqlite3.h>
 
@@ -12,7 +14,13 @@ WalCheckpointer::~WalCheckpointer() { Stop(); }
 void WalCheckpointer::Start(const QString& path, const QString& key) {
   Stop();
   wanted_ = busy_ = quit_ = ready_ = false;
-  thread_ = std::thread([this, path, key] { Loop(path, key); });
+  opening_ = true;
+  try {
+    thread_ = Threads::Start([this, path, key] { Loop(path, key); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the commits keep their own checkpoints.
+    opening_ = false;
+  }
 }
 
 bool WalCheckpointer::Ready() {
@@ -20,10 +28,15 @@ bool WalCheckpointer::Ready() {
   return ready_;
 }
 
+bool WalCheckpointer::Opening() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return opening_;
+}
+
 void WalCheckpointer::Request() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!ready_) return;
+    if (!ready_ && !opening_) return;
     wanted_ = true;
   }
   wake_.notify_one();
@@ -42,7 +55,7 @@ void WalCheckpointer::Stop() {
   }
   wake_.notify_one();
   thread_.join();
-  ready_ = false;
+  ready_ = opening_ = false;
 }
 
 void WalCheckpointer::Loop(const QString& path, QString key) {
@@ -64,6 +77,7 @@ void WalCheckpointer::Loop(const QString& path, QString key) {
   db_ = handle;
   std::unique_lock<std::mutex> lock(mutex_);
   ready_ = db_ != nullptr;
+  opening_ = false;
   for (;;) {
     wake_.wait(lock, [this] { return wanted_ || quit_; });
     if (quit_ || !db_) break;

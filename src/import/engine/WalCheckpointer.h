@@ -21,12 +21,17 @@ class WalCheckpointer {
   WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
   // Starts the thread, which opens the second connection (the key's
-  // derivation then costs this thread nothing).
+  // derivation then costs this thread nothing). When the system gives no
+  // thread there are no background checkpoints (neither Ready nor Opening).
   void Start(const QString& path, const QString& key);
   // The connection is open and checkpoints may be asked for; false while it
   // opens, and for good when it could not be opened.
   bool Ready();
-  // Asks for a checkpoint of everything committed so far.
+  // The thread is still opening its connection.
+  bool Opening();
+  // Asks for a checkpoint of everything committed so far; one asked for
+  // while the connection opens runs as soon as it is open (and is dropped
+  // when it cannot be opened).
   void Request();
   // Waits up to millis for the checkpoints asked for to end; true once none
   // is pending.
@@ -42,5 +47,5 @@ class WalCheckpointer {
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
-  bool wanted_ = false, busy_ = false, quit_ = false;
+  bool wanted_ = false, busy_ = false, quit_ = false, opening_ = false;
 };

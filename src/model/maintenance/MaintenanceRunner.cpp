@@ -94,7 +94,7 @@ void MaintenanceRunner::BeginRun() {
     return;
   }
   inTransaction_ = app.db->Begin();
-  changesAtBegin_ = sqlite3_total_changes(app.db->Handle());
+  changesAtBegin_ = app.db->TotalChanges();
   if (!inTransaction_) {
     Fail(app.db->LastError());
     return;
@@ -140,7 +140,7 @@ void MaintenanceRunner::Close() {
   // The commit or rollback of a long routine can take seconds: it runs
   // beside the window, and the status line says what the wait is (a routine
   // that changed nothing has nothing to save or undo, and ends at once).
-  const bool changed = sqlite3_total_changes(app.db->Handle()) != changesAtBegin_;
+  const bool changed = app.db->TotalChanges() != changesAtBegin_;
   const QString cache = std::exchange(cacheBefore_, QString());
   auto error = std::make_shared<DatabaseError>();
   WorkerStatement::Work work = [discard, cache, error](Database& db) {

@@ -149,7 +149,7 @@ class MaintenanceRunner : public CooperativeTask {
   bool undone_ = false;
   QElapsedTimer commit_;
   bool inTransaction_ = false;
-  int changesAtBegin_ = 0;
+  qint64 changesAtBegin_ = 0;
   QString cacheBefore_;  // the cache_size to set back, when it was raised
   bool failed_ = false;
   bool aborted_ = false;

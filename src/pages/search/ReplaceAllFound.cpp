@@ -112,7 +112,8 @@ void ReplaceAllFound::btnSearchType_Change() {
 
 bool ReplaceAllFound::eventFilter(QObject* watched, QEvent* e) {
   auto* field = qobject_cast<QLineEdit*>(watched);
-  if (field && (field == SearchText || field == ReplaceText)) {
+  const bool keys = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+  if (keys && field && (field == SearchText || field == ReplaceText)) {
     auto* key = static_cast<QKeyEvent*>(e);
     if (e->type() == QEvent::KeyPress && SearchRelatives::SearchText_KeyDown(key->key())) return true;
     if (e->type() == QEvent::KeyRelease && key->text().startsWith(QLatin1Char('"')))

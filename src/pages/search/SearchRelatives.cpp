@@ -136,7 +136,7 @@ void SearchRelatives::CheckBoxAction(ui::CustomCheckBox* box) {
 }
 
 bool SearchRelatives::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == SearchText) {
+  if (watched == SearchText && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
     auto* key = static_cast<QKeyEvent*>(e);
     if (e->type() == QEvent::KeyPress && SearchText_KeyDown(key->key())) return true;
     if (e->type() == QEvent::KeyRelease)

@@ -130,7 +130,7 @@ TEST(GedcomLines, RefusesUtf16AndOverlongLinesAndCountsBadBytes) {
                    "0\0 \0H\0")
                 .status,
             FilterResult::NotUtf8);
-  EXPECT_EQ(Filter(QByteArray("0\0 \0H\0E\0A\0D\0\n\0", 16)).status, FilterResult::NotUtf8);
+  EXPECT_EQ(Filter(QByteArray("0\0 \0H\0E\0A\0D\0\n\0", 14)).status, FilterResult::NotUtf8);
 
   QByteArray longFile = "0 HEAD\n2 VERS 5.5.1\n1 NOTE ";
   longFile += QByteArray(kMaxLineBytes + 10, 'x');

@@ -7,12 +7,12 @@
 #include <sys/resource.h>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <csignal>
 
 #include "common/ImportFileLines.h"
 #include "core/Settings.h"
+#include "core/Threads.h"
 #include "core/UserOptions.h"
 #include "import/engine/EngineFixture.h"
 #include "import/task/ImportTask.h"
@@ -172,21 +172,15 @@ TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeAndCacheC
 
 // The checkpoints run beside the import, and every second commit waits for
 // its own, so that the WAL starts over: it never holds much more than two
-// chunks, however many the file has.
+// chunks, however many the file has, and however long the checkpoints'
+// connection takes to open (chunks this short all commit before it is open).
 TEST_F(ImportCommitTest, TheWalStartsOverWhileTheImportRuns) {
   ASSERT_NO_FATAL_FAILURE(Fresh(false));
   constexpr int kSmallChunk = 10;
   ImportTransaction::MaxLines = kSmallChunk;
   std::vector<qint64> sizes;  // the WAL's size, from the first commit on
-  bool waited = false;
   engine->OnPosted = [&] {
     if (!task->isRunning()) return;
-    // The checkpoints' connection opens on its thread at the start; chunks
-    // this short would all commit before it is ready.
-    if (!waited) {
-      waited = true;
-      QThread::msleep(300);
-    }
     if (engine->Progress > kSmallChunk + 1) sizes.push_back(QFileInfo(project.Path() + "-wal").size());
   };
   EXPECT_TRUE(EndedWith(Run(), "Finish"));
@@ -196,6 +190,27 @@ TEST_F(ImportCommitTest, TheWalStartsOverWhileTheImportRuns) {
   EXPECT_LT(largest, 4 * first) << "the WAL grew with every chunk";
   EXPECT_FALSE(QFileInfo::exists(project.Path() + "-wal"));
   EXPECT_EQ(Count("Select count(*) from Matches"), kLines);
+}
+
+// Where the system gives no thread, each commit, the checkpoints and the
+// fold run on the window's thread: the import ends with every line stored,
+// under either journaling choice.
+TEST_F(ImportCommitTest, WithoutThreadsTheImportRunsItsCommitsHereAndEnds) {
+  for (const bool inMemory : {false, true}) {
+    SCOPED_TRACE(inMemory);
+    ASSERT_NO_FATAL_FAILURE(Fresh(inMemory));
+    Threads::RefuseForTests = true;
+    const QList<QVariantMap> posted = Run();
+    Threads::RefuseForTests = false;
+    EXPECT_TRUE(EndedWith(posted, "Finish"));
+    EXPECT_FALSE(task->isRunning());
+    EXPECT_FALSE(App().db->IsLent());
+    EXPECT_EQ(Count("Select count(*) from Matches"), kLines);
+    EXPECT_EQ(Tally("Added"), kLines);
+    EXPECT_EQ(Count(kStaleTotals, {profile, own, own}), 0);
+    EXPECT_EQ(JournalMode(*App().db), inMemory ? "wal" : "truncate");
+  }
+  App().Options->UseMemoryJournal = false;
 }
 
 // More relatives per chunk than one totals call takes: the chunk's totals,
