@@ -111,7 +111,11 @@ constexpr std::array kSchemaSteps{
          "PRIMARY KEY (Id) );"),
     Column("NumSegments", "Matches", "Integer"),
     Column("LargestSegment", "Matches", "Integer"),
-    Index("overlapIndex", "Matches (Chr, StartPoint, EndPoint)"),
+    // A chromosome in position order comes from this index alone, with no
+    // row fetched by its rowid, out of order, for every listed segment (it
+    // replaces the index of the position columns only).
+    Exec("Drop Index if exists overlapIndex"),
+    Index("overlapCover", "Matches (Chr, StartPoint, EndPoint, RelativeId1, RelativeId2, MatchSource, cMs, DateAdded)"),
     Index("r1Index", "Matches (RelativeId1)"),
     Index("r2Index", "Matches (RelativeId2)"),
     Index("icwIndex", "Matches (RelativeId1,RelativeId2)"),
@@ -128,7 +132,10 @@ constexpr std::array kSchemaSteps{
     Index("PtMIndex", "ProfileToMatches (ProfileId, RelativeId)"),
     Index("RtMIndex", "ProfileToMatches (RelativeId)"),
     Index("MapIndex", "ProfileToMatches (ProfileId, isConfirmed)"),
-    Index("M2MIndex", "ProfileToMatches (MatchId)"),
+    // A segment's links from the index alone (it replaces the index of
+    // MatchId only).
+    Exec("Drop Index if exists M2MIndex"),
+    Index("M2MCover", "ProfileToMatches (MatchId, ProfileId, RelativeId, Side, GroupName, isConfirmed, isHidden)"),
 
     Exec("create table if not exists ProfileToRelative ( Id INTEGER, ProfileId INTEGER, RelativeId INTEGER, "
          "DNAShared REAL, LargestSegment REAL, Segments INTEGER, Relationship TEXT, Side TEXT, FamilyGroup TEXT, "
@@ -188,6 +195,17 @@ constexpr std::array kSchemaSteps{
 
     Exec("create table if not exists DocumentPointers ( Id INTEGER, ProfileId INTEGER, GroupName TEXT, "
          "WorkingKey INTEGER, NarrativeKey INTEGER, PRIMARY KEY (Id) );"),
+
+    // What each profile's painted blocks were last built from, so that a
+    // start rebuilds them only when the profile's confirmed links changed.
+    Exec("create table if not exists SegmentMapDigests ( ProfileId INTEGER, Digest TEXT, Blocks INTEGER, "
+         "PRIMARY KEY (ProfileId) );"),
+
+    // Few links carry a group: their names come from these entries only.
+    Index("GroupLinkIdx", "ProfileToMatches (ProfileId, GroupName) WHERE Length(GroupName) > 0"),
+    // The one relative that holds the false-positive regions; the query
+    // repeats the term, as a partial index needs.
+    Index("PseudoRelIdx", "Relatives (RelativeName) WHERE RelativeName = 'False_Positive_Region'"),
 };
 
 // True when the column can be named in a query on the table. Only prepares:

@@ -27,9 +27,9 @@ bool Connected() { return App().isConnected && App().db && App().db->IsOpen(); }
 
 }  // namespace
 
-// No index holds the names, so the id found is kept for the connection and
-// proven by its key on later calls: one row read instead of every relative.
-// That there is none is kept until the Relatives table changes.
+// The id found is kept for the connection and proven by its key on later
+// calls; that there is none is kept until the Relatives table changes. The
+// search itself reads a partial index that holds the pseudo-relative alone.
 qint64 PseudoRelativeId() {
   static const void* knownConnection = nullptr;
   static qint64 known = -1;
@@ -45,8 +45,10 @@ qint64 PseudoRelativeId() {
   known = -1;
   const quint64 stamp = db ? TableStamps::Of(*db, "Relatives") : 0;
   if (stamp != 0 && stamp == noneAtStamp) return -1;
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select Id from Relatives where RelativeName = ? Order By Id"), {kPseudoRelative});
+  // The name stands in the text, not bound: only the same term as the
+  // index's own lets the planner take that index.
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("Select Id from Relatives where RelativeName = 'False_Positive_Region' Order By Id"));
   if (rs) {
     known = rs->ColumnAt(0).IntegerValue();
     knownConnection = connection;

@@ -1,13 +1,17 @@
 // Group colours: generated once from the group's place in the current
 // profile's ahnentafel, then kept by name in GroupColors.
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <cmath>
-#include <optional>
+#include <utility>
+#include <vector>
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
+#include "core/CooperativeTask.h"
 #include "core/DatabaseErrors.h"
 #include "core/Messages.h"
 #include "core/Sources.h"
@@ -149,17 +153,141 @@ QColor toGroupColor(const std::shared_ptr<Profile>& current, const QString& grou
   return SetGroupColor(current, name);
 }
 
+namespace {
+
+// The colours a list placed for the first time, stored after it is shown:
+// the rows are written in the next slice, and their commit (a sync of the
+// journal and the file) runs beside the window. A connection in someone
+// else's transaction is waited for, never joined; a project switched or
+// closed meanwhile gets nothing (the colours are generated again there).
+class ColorStore final : public CooperativeTask {
+ public:
+  ColorStore() : CooperativeTask(TaskKind::Maintenance, QCoreApplication::instance()) {
+    isHeld = [] {
+      const Database* db = App().db.get();
+      return db && db->TransactionDepth() > 0;
+    };
+  }
+
+  void Add(Database* db, const QString& name, const QColor& color) {
+    if (db != db_) pending_.clear();
+    db_ = db;
+    pending_.emplace_back(name, color);
+    if (!isRunning()) StartSlices();
+  }
+
+ protected:
+  void RunSlice(const QElapsedTimer&) override {
+    Application& app = App();
+    std::vector<std::pair<QString, QColor>> rows = std::exchange(pending_, {});
+    Database* db = app.db.get();
+    if (!db || db != db_ || !app.isConnected || app.isClosing || app.ReadOnly || rows.empty()) {
+      EndSlices();
+      return;
+    }
+    auto fail = [this, db] {
+      if (!FileMethods::SaidReadOnly(db->LastError()))
+        ReportDatabaseError(QStringLiteral("SetGroupColor"), db->ErrorMessage());
+    };
+    if (!db->Begin()) {
+      fail();
+      EndSlices();
+      return;
+    }
+    for (const auto& [name, color] : rows) {
+      RowSetPtr rs = db->Select(kFirstRowByName, {name});
+      bool ok = rs != nullptr;
+      if (ok && !rs->IsEmpty()) {
+        ok = db->Execute(QStringLiteral("Update GroupColors set ColorMe = ? where Id = ?"),
+                         {ColorToText(color), rs->ColumnAt(0).IntegerValue()});
+      } else if (ok) {
+        DatabaseRow row;
+        row.Set(QStringLiteral("GroupName"), name).Set(QStringLiteral("ColorMe"), ColorToText(color));
+        ok = db->AddRow(QStringLiteral("GroupColors"), row) >= 0;
+      }
+      if (!ok) {
+        fail();
+        db->Rollback();
+        EndSlices();
+        return;
+      }
+    }
+    auto error = std::make_shared<DatabaseError>();
+    RunBeside(
+        *db,
+        [error](Database& d) {
+          const bool ok = d.Commit();  // a failed commit has rolled back
+          if (!ok) *error = d.LastError();
+          return ok;
+        },
+        [this, error](bool ok) {
+          if (!ok && !FileMethods::SaidReadOnly(*error))
+            ReportDatabaseError(QStringLiteral("SetGroupColor"), error->message);
+          // Colours placed while the commit ran go in the next one.
+          if (pending_.empty()) EndSlices();
+        });
+  }
+
+ private:
+  Database* db_ = nullptr;
+  std::vector<std::pair<QString, QColor>> pending_;
+};
+
+ColorStore* Store() {
+  // Owned by the application object: it ends with the event loop it runs on.
+  static QPointer<ColorStore> store;
+  if (!store) store = new ColorStore;
+  return store;
+}
+
+}  // namespace
+
 QHash<QString, QColor> toGroupColors(const std::shared_ptr<Profile>& current, const QStringList& groupNames) {
   QHash<QString, QColor> colors;
   Application& app = App();
-  std::optional<Transaction> tx;
-  if (app.db && app.isConnected && !app.isClosing) tx.emplace(*app.db);
-  for (const QString& name : groupNames)
-    if (!colors.contains(name)) colors.insert(name, toGroupColor(current, name));
-  if (tx && tx->IsActive() && !tx->Commit() && !FileMethods::SaidReadOnly(app.db->LastError()))
-    ReportDatabaseError(QStringLiteral("SetGroupColor"), app.db->ErrorMessage());
+  const bool connected = app.db && app.isConnected && !app.isClosing;
+  ColorCache& cache = Cache();
+  for (const QString& given : groupNames) {
+    if (colors.contains(given)) continue;
+    QColor color = app.ColorBlack;
+    const QString name = StringFunctions::toAlphanumeric(given, QStringLiteral("-"));
+    if (name.isEmpty() || !connected) {
+      colors.insert(given, color);
+      continue;
+    }
+    if (const auto hit = cache.colors.constFind(name); hit != cache.colors.constEnd()) {
+      colors.insert(given, *hit);
+      continue;
+    }
+    RowSetPtr rs = app.db->Select(kFirstRowByName, {name});
+    if (rs && !rs->IsEmpty()) {
+      color = TextToColor(rs->ColumnAt(1).StringValue());
+      if (!color.isValid()) color = app.ColorBlack;
+      cache.colors.insert(name, color);
+    } else if (rs) {
+      // Not cached when nothing is placed: another profile may place the group.
+      const qint64 seq = toGroupSeq(current ? current->Id : -1, name);
+      const QColor placed = seq == -1 ? QColor() : ComputeGroupColor(seq);
+      if (placed.isValid()) {
+        color = placed;
+        // A project that cannot be written shows the colour without keeping it.
+        if (!app.ReadOnly) {
+          cache.colors.insert(name, color);
+          Store()->Add(app.db.get(), name, color);
+        }
+      }
+    }
+    colors.insert(given, color);
+  }
   return colors;
 }
+
+bool ColorsBeingStored() {
+  const ColorStore* store = Store();
+  return store->isRunning();
+}
+
+void FinishStoringColors() { Store()->RunToEnd(); }
 
 qint64 toGroupId(const QString& groupName) {
   if (groupName.isEmpty() || !App().db || !App().isConnected) return -1;

@@ -145,9 +145,14 @@ QColor ComputeGroupColor(qint64 seq);
 // profile's ahnentafel and stored on first use; black when it cannot be had.
 // Cached by name.
 QColor toGroupColor(const std::shared_ptr<Profile>& profile, const QString& groupName);
-// toGroupColor of each name, the colours placed for the first time stored in
-// one transaction (one commit, not one per group).
+// toGroupColor of each name, read and placed in memory; the colours placed
+// for the first time are stored afterwards, in one transaction whose commit
+// runs beside the window.
 QHash<QString, QColor> toGroupColors(const std::shared_ptr<Profile>& profile, const QStringList& groupNames);
+// Colours of toGroupColors are waiting to be stored, or their commit runs.
+bool ColorsBeingStored();
+// Stores them now, waiting for the commit.
+void FinishStoringColors();
 // Generates the colour from the profile's ahnentafel and stores it.
 QColor SetGroupColor(const std::shared_ptr<Profile>& profile, const QString& groupName);
 qint64 toGroupId(const QString& groupName);

@@ -12,8 +12,9 @@ QStringList ToGroupChoices(const std::shared_ptr<Profile>& current, const QStrin
   QStringList choices;
   if (!current) return choices;
   const bool family = controlName == QLatin1String("FamilyGroup");
-  // A profile's segment groups take a scan of its links: the list is kept
-  // until the table changes.
+  // A profile's segment groups come from the index of the links that carry
+  // a group (the term Length(GroupName) > 0 is the index's own); the list is
+  // kept until the table changes.
   struct Kept {
     quint64 stamp = 0;
     QStringList choices;

@@ -1,5 +1,6 @@
 #include "model/MapSegment.h"
 
+#include <QCryptographicHash>
 #include <algorithm>
 
 #include "common/FileMethods.h"
@@ -84,6 +85,11 @@ void MapSegment::AddToDatabase(const std::shared_ptr<Profile>& p) {
       {p->Id, Chr});
   if (!rs && db->LastFailed()) return;  // reported; a failed read is not an empty one
   const QString relative = QString::number(RelativeId);
+  // The blocks no longer are what their links build: the next check rebuilds them.
+  if (!db->Execute(QStringLiteral("DELETE FROM SegmentMapDigests WHERE ProfileId = ?"), {p->Id})) {
+    FileMethods::myDatabaseException(QStringLiteral("MapSegment/AddToDatabase"), db->LastError(), false);
+    return;
+  }
   if (rs) {
     for (int i = 0; i < rs->RowCount(); ++i) {
       if (rs->At(i, 1).StringValue().compare(Grp, Qt::CaseInsensitive) != 0) continue;
@@ -371,6 +377,33 @@ bool AddSegments2DB(const std::shared_ptr<Profile>& profile) {
     linksRead = true;
   }
 
+  // What the blocks are built from, in the order read: when the stored map
+  // was built from the same and still holds its blocks, nothing is written.
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  for (const Block& b : blocks)
+    hash.addData(QStringList({b.side, b.group, QString::number(b.chr), QString::number(b.start, 'g', 17),
+                              QString::number(b.end, 'g', 17), b.ids.join(',')})
+                     .join(QChar(0x1f))
+                     .toUtf8()
+                     .append('\x1e'));
+  const QString digest = QString::fromLatin1(hash.result().toHex());
+  const qint64 blockCount = static_cast<qint64>(blocks.size());
+  if (unconfirm.empty()) {
+    RowSetPtr kept =
+        db->Select(QStringLiteral("SELECT Digest, Blocks FROM SegmentMapDigests WHERE ProfileId = ?"), {p});
+    if (!kept && db->LastFailed()) return fail(QStringLiteral("AddSegments2DB"));
+    if (kept && !kept->IsEmpty() && kept->ColumnAt(0).StringValue() == digest &&
+        kept->ColumnAt(1).IntegerValue() == blockCount) {
+      RowSetPtr held = db->Select(QStringLiteral("SELECT count(*) FROM Segments WHERE ProfileId = ?"), {p});
+      if (!held) return fail(QStringLiteral("AddSegments2DB"));
+      if (held->ColumnAt(0).IntegerValue() == blockCount) {
+        App().UpdateMapSegments = false;
+        clearExpansion();
+        return true;
+      }
+    }
+  }
+
   Transaction t(*db);
   if (!t.IsActive()) return fail(QStringLiteral("AddSegments2DB"));
   if (!db->Execute(QStringLiteral("DELETE FROM Segments WHERE ProfileId = ?"), {p}))
@@ -392,6 +425,10 @@ bool AddSegments2DB(const std::shared_ptr<Profile>& profile) {
         return fail(QStringLiteral("AddSegments2DB"));
     }
   }
+  if (!db->Execute(QStringLiteral("INSERT OR REPLACE INTO SegmentMapDigests (ProfileId, Digest, Blocks) "
+                                  "VALUES (?, ?, ?)"),
+                   {p, digest, blockCount}))
+    return fail(QStringLiteral("AddSegments2DB"));
   if (!t.Commit()) return fail(QStringLiteral("AddSegments2DB"));
   // Only a complete rebuild makes the map current.
   App().UpdateMapSegments = false;

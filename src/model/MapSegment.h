@@ -75,7 +75,10 @@ class MapSegment {
 namespace MatchMethods {
 // Rebuilds the profile's painted blocks from its confirmed segments,
 // in one transaction: after an error the blocks stay as they were and the
-// map stays marked for rebuilding. True when the rebuild completed.
+// map stays marked for rebuilding. The digest of what they were built from
+// is kept with them: when the links give the same blocks again and the
+// stored ones are all there, nothing is written. True when the map is
+// current.
 bool AddSegments2DB(const std::shared_ptr<Profile>& profile);
 // The profile's block ids on a chromosome (0 = all) in display
 // order, rebuilding first when the blocks are stale.

@@ -15,7 +15,7 @@
 namespace {
 
 // "+Chr" keeps the planner on the pair's index: a file without planner
-// statistics would otherwise search overlapIndex by chromosome and start,
+// statistics would otherwise search the position index by chromosome and start,
 // walking about half of that chromosome's segments for every line.
 const char* const kOverlapSql =
     "SELECT Id, StartPoint, EndPoint, cMs, SNPs, MatchSource FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ? "

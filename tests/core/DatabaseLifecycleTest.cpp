@@ -265,8 +265,8 @@ TEST_F(DatabaseLifecycleTest, RecordedEmptyFileGetsTheWholeSchemaEncrypted) {
   EXPECT_EQ(hooks.title, "Tarnwick (Empty.db)");
   EXPECT_EQ(hooks.footer, "TNWK 2026r02");
   auto count = [&](const char* sql) { return app.GetData(sql)->ColumnAt(0).IntegerValue(); };
-  EXPECT_EQ(count("select count(*) from sqlite_master where type = 'table'"), 27);
-  EXPECT_EQ(count("select count(*) from sqlite_master where type = 'index' and name not like 'sqlite_%'"), 31);
+  EXPECT_EQ(count("select count(*) from sqlite_master where type = 'table'"), 28);
+  EXPECT_EQ(count("select count(*) from sqlite_master where type = 'index' and name not like 'sqlite_%'"), 33);
   EXPECT_EQ(count("select count(*) from StatusCodes"), 16);
   EXPECT_EQ(count("select count(*) from Sources"), 7);
   app.db->Close();
@@ -998,7 +998,7 @@ TEST_F(DatabaseLifecycleTest, AnEmptyFileOpenedIsSaidToBeANewProject) {
   ASSERT_FALSE(messages->shown.empty());
   EXPECT_EQ(messages->shown.back().message, "Empty.db opened");
   EXPECT_EQ(messages->shown.back().explanation, "The file was empty, so it is now a new project.");
-  EXPECT_EQ(app.GetData("select count(*) from sqlite_master where type = 'table'")->ColumnAt(0).IntegerValue(), 27);
+  EXPECT_EQ(app.GetData("select count(*) from sqlite_master where type = 'table'")->ColumnAt(0).IntegerValue(), 28);
   // A project that holds data opens with the plain words.
   hooks.openFiles = {a};
   EXPECT_TRUE(DatabaseFiles::FileOpenDatabase());

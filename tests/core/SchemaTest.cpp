@@ -59,6 +59,7 @@ const QStringList kTables{"AssociatedGroups",
                           "RelativeLinks",
                           "RelativeNotes",
                           "Relatives",
+                          "SegmentMapDigests",
                           "Segments",
                           "Settings",
                           "Sources",
@@ -67,11 +68,12 @@ const QStringList kTables{"AssociatedGroups",
                           "Templates",
                           "WorkingDocuments"};
 
-const QStringList kIndexes{
-    "aGroupIdx",    "RAIndex",   "GAIndex",    "SurnameIndex", "bpIndex",    "dpIndex",   "gapIndex", "ColorIdx",
-    "LocationIdx",  "RegionIdx", "mkIndex",    "relmkIndex",   "relmsIndex", "r1ICW",     "r2ICW",    "pairICW",
-    "overlapIndex", "r1Index",   "r2Index",    "icwIndex",     "PtMIndex",   "RtMIndex",  "MapIndex", "M2MIndex",
-    "PTRIndex",     "RTPIndex",  "NotesIndex", "emailIndex",   "LinkIndex",  "ChrSegIdx", "SegGrpIdx"};
+const QStringList kIndexes{"aGroupIdx",  "RAIndex",      "GAIndex",     "SurnameIndex", "bpIndex",      "dpIndex",
+                           "gapIndex",   "ColorIdx",     "LocationIdx", "RegionIdx",    "mkIndex",      "relmkIndex",
+                           "relmsIndex", "r1ICW",        "r2ICW",       "pairICW",      "overlapCover", "r1Index",
+                           "r2Index",    "icwIndex",     "PtMIndex",    "RtMIndex",     "MapIndex",     "M2MCover",
+                           "PTRIndex",   "RTPIndex",     "NotesIndex",  "emailIndex",   "LinkIndex",    "ChrSegIdx",
+                           "SegGrpIdx",  "GroupLinkIdx", "PseudoRelIdx"};
 
 QStringList Sorted(QStringList l) {
   l.sort(Qt::CaseInsensitive);
@@ -110,7 +112,7 @@ TEST(SchemaTest, FreshFileGetsEveryTableIndexAndDefaultAndStaysEncrypted) {
   EXPECT_FALSE(plain.Open(project.Path(), QString()));
   // A new file written through the schema routine reads back whole.
   ASSERT_TRUE(project.Reopen()) << App().db->ErrorMessage().toStdString();
-  EXPECT_EQ(Names("table").size(), 27);
+  EXPECT_EQ(Names("table").size(), 28);
   EXPECT_EQ(App().db->Select("SELECT count(*) FROM StatusCodes")->At(0, 0).IntegerValue(), 16);
   EXPECT_EQ(App().db->Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
 }
@@ -211,12 +213,64 @@ TEST(SchemaTest, OlderLayoutGainsUpgradeColumnsWithTheirDeclaredTypes) {
 
   EXPECT_FALSE(Names("table").contains("GroupNames"));
   EXPECT_FALSE(Names("index").contains("ICWsIndex"));
-  EXPECT_EQ(Names("table").size(), 27);
-  EXPECT_EQ(Names("index").size(), 31);
+  EXPECT_EQ(Names("table").size(), 28);
+  EXPECT_EQ(Names("index").size(), 33);
   // An existing file gains the pair index, and the pair lookup takes it.
   auto plan = db.Select("EXPLAIN QUERY PLAN SELECT Id FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ?", {1, 2});
   ASSERT_TRUE(plan && !plan->IsEmpty());
   EXPECT_TRUE(plan->At(0, 3).StringValue().contains("pairICW")) << plan->At(0, 3).StringValue().toStdString();
+}
+
+// The plan's detail lines of a statement, joined.
+QString Plan(const QString& sql, const Params& params = {}) {
+  auto rs = App().db->Select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+  QStringList lines;
+  for (int i = 0; rs && i < rs->RowCount(); ++i) lines << rs->At(i, 3).StringValue();
+  return lines.join(QStringLiteral(" | "));
+}
+
+TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTakeThem) {
+  MessageRecorder messages;
+  TestProject project(TestProject::Bare);
+  Database& db = project.Db();
+  ASSERT_TRUE(db.Execute(
+      "create table Matches ( Id INTEGER, RelativeId1 INTEGER, RelativeId2 INTEGER, MatchSource INTEGER, Chr INTEGER, "
+      "  StartPoint REAL, EndPoint REAL, cMs Real, SNPs INTEGER, DateAdded TEXT, PRIMARY KEY (Id) );"
+      "create index overlapIndex on Matches (Chr, StartPoint, EndPoint);"
+      "create table ProfileToMatches ( Id INTEGER, ProfileId INTEGER, MatchId INTEGER, RelativeId INTEGER, "
+      "  Side TEXT, GroupName TEXT, isConfirmed INTEGER, isHidden INTEGER, PRIMARY KEY (Id) );"
+      "create index M2MIndex on ProfileToMatches (MatchId);"
+      "insert into Matches (Chr, StartPoint, EndPoint) values (1, 5, 9);"
+      "insert into ProfileToMatches (ProfileId, MatchId, GroupName) values (1, 1, 'Smith');"))
+      << db.ErrorMessage().toStdString();
+  ASSERT_TRUE(App().CreateDatabaseTables());
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
+  const QStringList indexes = Names("index");
+  for (const char* gone : {"overlapIndex", "M2MIndex"}) EXPECT_FALSE(indexes.contains(gone)) << gone;
+  for (const char* gained : {"overlapCover", "M2MCover", "GroupLinkIdx", "PseudoRelIdx"})
+    EXPECT_TRUE(indexes.contains(gained)) << gained;
+  EXPECT_TRUE(Names("table").contains("SegmentMapDigests"));
+  EXPECT_EQ(db.Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
+
+  // The Chromosome Browser's read of a chromosome fetches no table row.
+  const QString browser = Plan(
+      "SELECT l.ProfileId, l.MatchId, l.RelativeId, l.Side, l.GroupName, l.isConfirmed, l.isHidden, m.RelativeId1, "
+      "m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, m.EndPoint, m.cMs, m.DateAdded, m.Id FROM Matches m CROSS "
+      "JOIN ProfileToMatches l ON l.MatchId = m.Id WHERE m.Chr = ? AND l.ProfileId = ? ORDER BY m.Chr, m.StartPoint, "
+      "m.EndPoint",
+      {1, 1});
+  EXPECT_TRUE(browser.contains("COVERING INDEX overlapCover")) << browser.toStdString();
+  EXPECT_TRUE(browser.contains("COVERING INDEX M2MCover")) << browser.toStdString();
+  EXPECT_FALSE(browser.contains("TEMP B-TREE")) << browser.toStdString();
+  // The group names read only the links that carry one, in name order.
+  const QString groups = Plan(
+      "Select distinct GroupName from ProfileToMatches where ProfileId = ? and Length(GroupName) > 0 Order By "
+      "GroupName",
+      {1});
+  EXPECT_TRUE(groups.contains("COVERING INDEX GroupLinkIdx")) << groups.toStdString();
+  EXPECT_FALSE(groups.contains("TEMP B-TREE")) << groups.toStdString();
+  const QString pseudo = Plan("Select Id from Relatives where RelativeName = 'False_Positive_Region' Order By Id");
+  EXPECT_TRUE(pseudo.contains("PseudoRelIdx")) << pseudo.toStdString();
 }
 
 TEST(SchemaTest, FourteenReferencesAndTheyAreEnforced) {
@@ -265,20 +319,20 @@ TEST(SchemaTest, FourteenReferencesAndTheyAreEnforced) {
 TEST(SchemaTest, FailedStepStopsWithOneMessageAndNextRunContinues) {
   MessageRecorder messages;
   TestProject project(TestProject::Bare);
-  ASSERT_TRUE(project.Db().Execute("create table overlapIndex (Id INTEGER)"));
+  ASSERT_TRUE(project.Db().Execute("create table overlapCover (Id INTEGER)"));
   EXPECT_FALSE(App().CreateDatabaseTables());
   ASSERT_EQ(messages->Texts().size(), 1u);
-  EXPECT_EQ(messages->Texts()[0], "there is already a table named overlapIndex");
+  EXPECT_EQ(messages->Texts()[0], "there is already a table named overlapCover");
   QStringList tables = Names("table");
   EXPECT_TRUE(tables.contains("Matches"));
   EXPECT_TRUE(tables.contains("ICWs"));
   EXPECT_FALSE(tables.contains("Profiles"));
   EXPECT_FALSE(tables.contains("DocumentPointers"));
 
-  ASSERT_TRUE(project.Db().Execute("drop table overlapIndex"));
+  ASSERT_TRUE(project.Db().Execute("drop table overlapCover"));
   EXPECT_TRUE(App().CreateDatabaseTables());
-  EXPECT_EQ(Names("table").size(), 27);
-  EXPECT_EQ(Names("index").size(), 31);
+  EXPECT_EQ(Names("table").size(), 28);
+  EXPECT_EQ(Names("index").size(), 33);
   EXPECT_EQ(messages->Texts().size(), 1u);
 }
 

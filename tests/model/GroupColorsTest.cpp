@@ -1,5 +1,8 @@
 #include <sqlcipher/sqlite3.h>
 
+#include <thread>
+#include <vector>
+
 #include "GroupTestSupport.h"
 
 using namespace GroupMethods;
@@ -141,22 +144,36 @@ TEST_F(GroupColorsTest, ResetAsksThenRegeneratesTheCurrentProfilesGroups) {
 }  // namespace
 
 namespace {
-int CountCommits(void* n) {
-  ++*static_cast<int*>(n);
+struct Commits {
+  int count = 0;
+  std::vector<std::thread::id> threads;
+};
+int CountCommits(void* p) {
+  auto* c = static_cast<Commits*>(p);
+  ++c->count;
+  c->threads.push_back(std::this_thread::get_id());
   return 0;
 }
 }  // namespace
 
-TEST_F(GroupColorsTest, ColoursOfAListPlacedForTheFirstTimeAreStoredInOneCommit) {
+TEST_F(GroupColorsTest, ColoursOfAListPlacedForTheFirstTimeAreStoredInOneCommitBesideTheWindow) {
   AddEntry(own, 9, "", "", "Hall-Lee");
   AddEntry(own, 12, "", "", "Moe-Ray");
   AddEntry(own, 13, "", "", "Nye-Ost");
-  int commits = 0;
+  Commits commits;
   sqlite3_commit_hook(App().db->Handle(), &CountCommits, &commits);
   const QHash<QString, QColor> colors =
       toGroupColors(App().Main().CurrentProfile, {"Hall-Lee", "Moe-Ray", "Hall-Lee", "Nye-Ost", ""});
+  // The list has its colours before anything is written.
+  EXPECT_EQ(commits.count, 0);
+  EXPECT_EQ(Count("Select count(*) from GroupColors"), 0);
+  EXPECT_TRUE(ColorsBeingStored());
+  FinishStoringColors();
+  EXPECT_FALSE(ColorsBeingStored());
   sqlite3_commit_hook(App().db->Handle(), nullptr, nullptr);
-  EXPECT_EQ(commits, 1);
+  EXPECT_EQ(commits.count, 1);
+  ASSERT_EQ(commits.threads.size(), 1u);
+  EXPECT_NE(commits.threads[0], std::this_thread::get_id());
   EXPECT_EQ(colors.size(), 4);
   EXPECT_EQ(colors.value("Hall-Lee"), ComputeGroupColor(9));
   EXPECT_EQ(colors.value("Nye-Ost"), ComputeGroupColor(13));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include <sqlite3.h>
+
 #include "SegmentFixture.h"
 #include "model/MapSegment.h"
 
@@ -164,6 +166,51 @@ TEST_F(MapSegmentTest, RebuildJoinsOverlapsPerGroupAndResolvesSides) {
   // A second rebuild gives the same blocks, not twice as many.
   ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
   EXPECT_EQ(Blocks().size(), 4u);
+}
+
+TEST_F(MapSegmentTest, TheMapIsRebuiltOnlyWhenWhatItIsBuiltFromChanged) {
+  qint64 r1 = 0;
+  const qint64 first = Painted(1, 10, 20, "Smith-Jones", "M", true, &r1);
+  Painted(2, 30, 40, "Brown-Green", "P");
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  const auto built = Blocks();
+  ASSERT_EQ(built.size(), 2u);
+  auto writes = [&] { return sqlite3_total_changes(app.db->Handle()); };
+  // Nothing changed: proven current without a write, and so after a reopen.
+  for (bool reopen : {false, true}) {
+    if (reopen) {
+      ASSERT_TRUE(project->Reopen());
+      SetCurrent(profile, own);
+    }
+    const int before = writes();
+    const int cleared = hooks.cleared;
+    app.UpdateMapSegments = true;
+    EXPECT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile)) << reopen;
+    EXPECT_EQ(writes(), before) << reopen;
+    EXPECT_FALSE(app.UpdateMapSegments);
+    EXPECT_EQ(hooks.cleared, cleared + 1);  // the links were read, as a rebuild reads them
+    EXPECT_EQ(Blocks(), built);
+  }
+  // A confirmed link changed before the end of a session: the next start rebuilds.
+  ASSERT_TRUE(app.db->Execute("UPDATE ProfileToMatches SET GroupName = 'Brown-Green' WHERE Id = ?", {first}));
+  ASSERT_TRUE(project->Reopen());
+  SetCurrent(profile, own);
+  app.UpdateMapSegments = true;
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  EXPECT_EQ(Blocks(), (std::vector<BlockRow>{{"M", "Brown-Green", 1, 10, 20, QString::number(r1)}, built[1]}));
+  // The segment of a confirmed link moved; then a block went missing.
+  ASSERT_TRUE(app.db->Execute(
+      "UPDATE Matches SET EndPoint = 25 WHERE Id = (SELECT MatchId FROM ProfileToMatches WHERE Id = ?)", {first}));
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  EXPECT_EQ(Blocks().front().end, 25);
+  ASSERT_TRUE(app.db->Execute("DELETE FROM Segments WHERE ProfileId = ? AND Chr = 2", {profile}));
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  EXPECT_EQ(Blocks().size(), 2u);
+  // A link confirmed anew.
+  Painted(3, 1, 5, "Brown-Green", "P");
+  ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+  EXPECT_EQ(Blocks().size(), 3u);
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
 }
 
 TEST_F(MapSegmentTest, RebuildOfAProfileWithoutLinksOnlyDeletesItsBlocks) {

@@ -2,6 +2,7 @@
 // geometry, menu tree and data actions against a real project database.
 
 #include <QSet>
+#include <tuple>
 
 #include "SegmentFixture.h"
 #include "model/GroupMethods.h"
@@ -222,6 +223,41 @@ TEST_F(SegmentListDataTest, AChromosomeReadInPartsGivesTheRowsOfOneRead) {
   EXPECT_FALSE(empty.Next(none, 1));
   EXPECT_FALSE(empty.Read());
   EXPECT_TRUE(none.empty());
+}
+
+TEST_F(SegmentListDataTest, TheCoveringIndexesListWhatTheNarrowOnesListed) {
+  // Two profiles' links on the same segments, groups, sides, and starts out of id order.
+  const double starts[] = {40, 5, 120.5, 5, 77, 3};
+  for (int i = 0; i < 6; ++i) {
+    const qint64 m = Seg(QString("R%1").arg(i), 1, starts[i], starts[i] + 10 + i, i % 2 ? "M" : "?", 7 + i);
+    const qint64 r = Relative(QString("B%1").arg(i));
+    SegmentLink(profileB, m, r, "P", "Smith-Jones", true);
+  }
+  app.db->Execute(
+      "UPDATE ProfileToMatches SET GroupName = 'Hall-Lee', isConfirmed = 1 WHERE ProfileId = ? AND Id % 3 = 0",
+      {profileA});
+  Seg("Other chromosome", 2, 1, 9);
+  auto listed = [&] {
+    std::vector<std::tuple<qint64, qint64, qint64, QString, QString, double, double, double, QString>> out;
+    for (int mode : {int(AllSegments), int(Overlapping)}) {
+      LoadRequest q = Request();
+      q.Mode = mode;
+      q.Chr = 1;
+      q.StartPoint = 4;
+      q.EndPoint = 60;
+      for (const SegmentRow& r : LoadSegments(q))
+        out.emplace_back(r.MatchId, r.ProfileId, r.RelativeId, r.Side, r.GroupName, r.StartPoint, r.EndPoint, r.cMs,
+                         r.RelativeName);
+    }
+    return out;
+  };
+  const auto covered = listed();
+  ASSERT_EQ(covered.size(), 6u + 4u);
+  ASSERT_TRUE(
+      app.db->Execute("DROP INDEX overlapCover; DROP INDEX M2MCover; "
+                      "CREATE INDEX overlapIndex ON Matches (Chr, StartPoint, EndPoint); "
+                      "CREATE INDEX M2MIndex ON ProfileToMatches (MatchId)"));
+  EXPECT_EQ(listed(), covered);
 }
 
 TEST_F(SegmentListDataTest, SelectionLandsOnTheOpenRelativesLastRow) {

@@ -15,6 +15,7 @@
 #include "StatementCounter.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
+#include "model/GroupMethods.h"
 #include "model/SegmentListData.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentlist/MatchControl.h"
@@ -232,6 +233,8 @@ TEST_F(SegmentListPageTest, RepaintRunsNoStatement) {
   page->btnDupName->setChecked(true);
   ShowPage(Page::SegmentList);
   ASSERT_EQ(page->MatchListBox->RowCount(), 20);
+  // The colours the fill placed are stored beside the window, apart from painting.
+  GroupMethods::FinishStoringColors();
   int statements = 0;
   {
     StatementCounter counter;

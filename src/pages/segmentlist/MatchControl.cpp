@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SegmentListData.h"
+#include "model/maintenance/RoutineSupport.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
@@ -36,8 +38,10 @@ using namespace SegmentListData;
 
 namespace {
 
-// Segment links read for one part of a chromosome between two turns of the window.
-constexpr size_t kLinksPerPart = 2000;
+// Segment links read for one part of a chromosome between two turns of the
+// window: the first part, and the bounds of the later ones, whose size
+// follows the time the last one took to read and list.
+constexpr size_t kFirstLinks = 500, kFewestLinks = 100, kMostLinks = 50000;
 const QString kWarning = QStringLiteral("Warning:  This may have unintended results so backup before using.");
 const QString kEscape = QStringLiteral(" (Use ESC to return to full display).");
 
@@ -320,10 +324,13 @@ void MatchControl::AddMatches() {
     // time, the window answering in between.
     SegmentReader reader(q);
     std::vector<SegmentRow> rows;
-    while (reader.Next(rows, kLinksPerPart)) {
+    MaintenanceRoutines::ChunkSizer part(kFirstLinks, kFewestLinks, kMostLinks);
+    QElapsedTimer took;
+    for (took.start(); reader.Next(rows, part.Size()); took.start()) {
       AppendListRows(rows);
       rows.clear();
       if (reader.Done()) break;
+      part.Took(part.Size(), took.nsecsElapsed());
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     if (!reader.Read()) return;
