@@ -1191,7 +1191,7 @@ TEST_F(DatabaseLifecycleTest, ACopyRefusesANameWhoseJournalOrWalHoldsChangesAndC
         for (const auto& m : messages->shown) EXPECT_FALSE(m.message.contains("not closed")) << m.message.toStdString();
         if (copy == NewDatabase) {
           ExpectOpenOn(target);
-          EXPECT_EQ(TableCountIn(target, app.eKey), 27);
+          EXPECT_EQ(TableCountIn(target, app.eKey), 28);
           EXPECT_TRUE(ProfileNamesIn(target, app.eKey).isEmpty());
         } else {
           if (copy == SaveAs) ExpectOpenOn(target);
