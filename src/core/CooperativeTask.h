@@ -5,7 +5,8 @@
 // maintenance routines are such tasks; tests run them to the end at once.
 // What cannot be sliced (a commit, a rollback, a checkpoint) runs beside
 // the window on a worker thread that holds the connection meanwhile
-// (RunBeside); no slice runs until it has returned. From its start to its
+// (RunBeside); until it has returned only RunAside's slices run, which
+// leave the connection alone. From its start to its
 // end a task is under way in App().Tasks(), with its own stop request and
 // error report (TaskState); the errors met in its slices are its own.
 
