@@ -11,7 +11,7 @@ CooperativeTask::CooperativeTask(TaskKind kind, QObject* parent) : QObject(paren
       Arm(50);
       return;
     }
-    if (Step()) Arm(worker_.Busy() ? kBesidePollMillis : 0);
+    if (Step()) Arm(worker_.Busy() && !aside_ ? kBesidePollMillis : 0);
   });
 }
 
@@ -40,8 +40,17 @@ void CooperativeTask::WaitBeside() {
 
 bool CooperativeTask::Step() {
   if (!running_) return false;
+  aside_ = false;
   if (worker_.Busy()) {
-    if (draining_ || worker_.Returned()) WaitBeside();
+    if (draining_ || worker_.Returned()) {
+      WaitBeside();
+      return running_;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    TaskList::Slice own(*this);
+    aside_ = RunAside(slice);
+    longestSlice_ = std::max(longestSlice_, slice.elapsed());
     return running_;
   }
   QElapsedTimer slice;

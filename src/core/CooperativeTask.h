@@ -5,7 +5,8 @@
 // maintenance routines are such tasks; tests run them to the end at once.
 // What cannot be sliced (a commit, a rollback, a checkpoint) runs beside
 // the window on a worker thread that holds the connection meanwhile
-// (RunBeside); no slice runs until it has returned. From its start to its
+// (RunBeside); until it has returned only RunAside's slices run, which
+// leave the connection alone. From its start to its
 // end a task is under way in App().Tasks(), with its own stop request and
 // error report (TaskState); the errors met in its slices are its own.
 
@@ -43,6 +44,8 @@ class CooperativeTask : public QObject, public TaskState {
   qint64 LongestSliceMillis() const { return longestSlice_; }
   // A statement of the task runs beside the window now.
   bool RunsBeside() const { return worker_.Busy(); }
+  // The statement beside the window has returned (what follows it is due).
+  bool BesideReturned() { return worker_.Returned(); }
   // Waits for a statement beside the window and runs what follows it.
   void WaitBeside();
 
@@ -58,6 +61,13 @@ class CooperativeTask : public QObject, public TaskState {
   void StartSlices();
   // The work of one slice; it calls EndSlices once the task is over.
   virtual void RunSlice(const QElapsedTimer& slice) = 0;
+  // The work of a slice while a statement runs beside the window: only what
+  // needs no connection (it is lent). True while there is more of it, so
+  // that the next such slice follows at once rather than at the next look.
+  virtual bool RunAside(const QElapsedTimer& slice) {
+    (void)slice;
+    return false;
+  }
   // The task is over: no longer under way, its hold on the project given up.
   void EndSlices();
   // Runs work on db on a worker thread that holds the connection until it
@@ -74,6 +84,7 @@ class CooperativeTask : public QObject, public TaskState {
   QTimer timer_;
   bool running_ = false;
   bool draining_ = false;  // in RunToEnd: the work beside is waited for
+  bool aside_ = false;     // RunAside has more to do
   qint64 longestSlice_ = 0;
   WorkerStatement worker_;
   std::function<void(bool)> then_;

@@ -86,8 +86,7 @@ QStringList SplitFields(const QString& line) {
   fields.reserve(32);  // more than most lines have
   const bool doubles = line.contains(u"  ");
   for (const QStringView f : QStringTokenizer(line, u'~'))
-    fields.append(doubles && f.contains(u"  ") ? Utilities::RemoveDoubleSpaces(f.toString())
-                                               : f.trimmed().toString());
+    fields.append(doubles && f.contains(u"  ") ? Utilities::RemoveDoubleSpaces(f.toString()) : f.trimmed().toString());
   return fields;
 }
 
@@ -118,11 +117,13 @@ struct ImportEngine::RunCache {
   bool is23andMe = false;
   QString prefix23;
   // The map holds views of the keys' text: the stored keys side by side in
-  // keyText, the keys this run added in addedKeys. A project's hundred
-  // thousand keys then cost two allocations instead of one each, to build
-  // and to free.
-  QString keyText;
+  // one text per part of the read, the keys this run added in addedKeys. A
+  // project's hundred thousand keys then cost a few allocations instead of
+  // one each, to build and to free.
+  QList<QString> keyTexts;
   QList<QString> addedKeys;
+  bool readKeys = false;                                  // the key read has parts left
+  qint64 keysAfter = std::numeric_limits<qint64>::min();  // the last key row's Id read
   QHash<QStringView, KeyEntry> keys;
   QHash<qint64, qint64> profileOfRelative;
   QHash<QString, qint64> kitProfiles;  // kit key -> profile, filled as asked
@@ -232,77 +233,119 @@ ImportEngine::StartResult ImportEngine::StartComputations(const std::shared_ptr<
 // ------------------------------------------------------------ per-run caches
 
 void ImportEngine::PrepareRun() {
-  auto c = std::make_unique<RunCache>();
-  c->sourceCode = SourceMethods::ToSourceCode(MatchSource);
-  if (const Sources* s = SourceByName(MatchSource)) c->divideBasePairs = s->DivideBasePairs;
-  c->isMyHeritage = Same(MatchSource, QStringLiteral("MyHeritage"));
-  c->is23andMe = Same(MatchSource, QStringLiteral("23andMe"));
-  c->prefix23 = RelativeMethods::Hosts().Site23 + QStringLiteral("/profile/");
-  // The map entries once, with the skip rules and in map order.
-  for (const QString& e : anArray) {
-    const QStringList parts = e.split(QLatin1Char(':'));
-    if (parts.size() != 2) continue;
-    MapEntry m;
-    m.key = Trunc(Num(parts[0]));
-    m.index = Trunc(Num(parts[1]) - 1.0);
-    c->entries.push_back(m);
+  while (!PrepareRunPart(nullptr)) {
   }
-  if (App().db && App().isConnected && !App().isClosing) {
-    // The first stored row of each key at the source, as the lookups read it.
-    if (c->sourceCode != SourceMethods::UnknownSource) LoadKeys(*c);
-    c->profileOfRelative = MatchMethods::ToProfileRelativeMap();
-    if (const auto& p = ImportProfile) {
-      c->profileRelativeId = p->RelativeId;
-      for (const MatchKey& k : p->MatchKeys) {
-        if (k.MatchSource == c->sourceCode) {
-          c->profileKitKey = k.Key;
-          break;
-        }
-      }
-      c->profileName = RelativeMethods::ToRelativeField(p->RelativeId, QStringLiteral("RelativeName"));
-    }
-    c->writer = std::make_unique<SegmentWriter>();
-    c->writer->RecordChangedTotals(&ChangedTotals);
-    c->scope = std::make_unique<RelativeImportScope>();
-  }
-  run_ = std::move(c);
 }
 
-void ImportEngine::LoadKeys(RunCache& c) {
+bool ImportEngine::PrepareRunPart(const QElapsedTimer* slice) {
+  if (!pending_) {
+    run_.reset();
+    auto c = std::make_unique<RunCache>();
+    c->sourceCode = SourceMethods::ToSourceCode(MatchSource);
+    if (const Sources* s = SourceByName(MatchSource)) c->divideBasePairs = s->DivideBasePairs;
+    c->isMyHeritage = Same(MatchSource, QStringLiteral("MyHeritage"));
+    c->is23andMe = Same(MatchSource, QStringLiteral("23andMe"));
+    c->prefix23 = RelativeMethods::Hosts().Site23 + QStringLiteral("/profile/");
+    // The map entries once, with the skip rules and in map order.
+    for (const QString& e : anArray) {
+      const QStringList parts = e.split(QLatin1Char(':'));
+      if (parts.size() != 2) continue;
+      MapEntry m;
+      m.key = Trunc(Num(parts[0]));
+      m.index = Trunc(Num(parts[1]) - 1.0);
+      c->entries.push_back(m);
+    }
+    c->readKeys = App().db && App().isConnected && !App().isClosing && c->sourceCode != SourceMethods::UnknownSource;
+    if (c->readKeys) {
+      // Room for a key or two per line of a relative file.
+      const qsizetype added =
+          ImportType == RelativeLines ? static_cast<qsizetype>(std::max<qint64>(TotalRecords, 0)) : 0;
+      c->keys.reserve(added);
+      c->addedRelatives.reserve(added);
+    }
+    pending_ = std::move(c);
+  }
+  RunCache& c = *pending_;
+  while (c.readKeys && !LoadKeys(c, slice))
+    if (slice) return false;
+  FinishPrepare(c);
+  run_ = std::move(pending_);
+  return true;
+}
+
+void ImportEngine::FinishPrepare(RunCache& c) {
+  if (!App().db || !App().isConnected || App().isClosing) return;
+  c.profileOfRelative = MatchMethods::ToProfileRelativeMap();
+  if (const auto& p = ImportProfile) {
+    c.profileRelativeId = p->RelativeId;
+    for (const MatchKey& k : p->MatchKeys) {
+      if (k.MatchSource == c.sourceCode) {
+        c.profileKitKey = k.Key;
+        break;
+      }
+    }
+    c.profileName = RelativeMethods::ToRelativeField(p->RelativeId, QStringLiteral("RelativeName"));
+  }
+  c.writer = std::make_unique<SegmentWriter>();
+  c.writer->RecordChangedTotals(&ChangedTotals);
+  c.scope = std::make_unique<RelativeImportScope>();
+}
+
+bool ImportEngine::LoadKeys(RunCache& c, const QElapsedTimer* slice) {
   Database& db = *App().db;
+  // Each part a statement of its own from the last Id read, so that the
+  // event loop runs between parts with no read left open. The index on the
+  // source holds each row's Id after it: the part starts with a seek.
   Statement st = db.Prepare(
-      QStringLiteral("Select MatchKey, RelativeId, isPrimaryKey from MatchKeys where MatchSource = ? Order By Id"));
+      QStringLiteral("Select MatchKey, RelativeId, isPrimaryKey, Id from MatchKeys where MatchSource = ? and Id > ? "
+                     "Order By Id"));
   struct Row {
     qsizetype at = 0, size = 0;
     KeyEntry entry;
   };
   std::vector<Row> rows;
-  bool ok = st.IsValid() && st.BindAll({c.sourceCode});
+  QString text;
+  bool ok = st.IsValid() && st.BindAll({c.sourceCode, c.keysAfter});
+  bool more = false;
   while (ok && st.Next()) {
     const QString key = FieldValue(st.ColumnValue(0)).StringValue();
     const FieldValue rel(st.ColumnValue(1));
-    rows.push_back({c.keyText.size(),
+    rows.push_back({text.size(),
                     key.size(),
                     {rel.IsNull() ? -1 : rel.IntegerValue(), FieldValue(st.ColumnValue(2)).BooleanValue()}});
-    c.keyText += key;
+    text += key;
+    c.keysAfter = st.Int(3);
+    if (static_cast<qint64>(rows.size()) >= KeyPartRows ||
+        (slice && rows.size() % 256 == 0 && slice->elapsed() >= CooperativeTask::kSliceMillis)) {
+      more = true;
+      break;
+    }
   }
   if (!ok || st.Failed()) {
     // As a failed read of the rows: no keys, the error reported.
-    c.keyText.clear();
+    c.keys.clear();
+    c.keyTexts.clear();
+    c.readKeys = false;
     FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db.LastError(), false);
-    return;
+    return true;
   }
-  // Room for a key or two per line of a relative file.
-  const qsizetype added = ImportType == RelativeLines ? static_cast<qsizetype>(std::max<qint64>(TotalRecords, 0)) : 0;
-  c.keys.reserve(static_cast<qsizetype>(rows.size()) + added);
-  c.addedRelatives.reserve(added);
+  st = Statement();
+  // The views point into the part's own text, which no later part changes.
+  c.keyTexts.append(std::move(text));
+  const QString& kept = c.keyTexts.constLast();
   for (const Row& r : rows) {
-    const QStringView key(c.keyText.constData() + r.at, r.size);
+    const QStringView key(kept.constData() + r.at, r.size);
     if (!c.keys.contains(key)) c.keys.insert(key, r.entry);
   }
+  if (more) return false;
+  c.readKeys = false;
+  return true;
 }
 
-void ImportEngine::FinishRun() { run_.reset(); }
+void ImportEngine::FinishRun() {
+  pending_.reset();
+  run_.reset();
+}
 
 void ImportEngine::ForgetStoredSegments() {
   if (run_ && run_->writer) run_->writer->ForgetStoredRows();

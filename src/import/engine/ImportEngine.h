@@ -38,6 +38,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -166,6 +167,14 @@ class ImportEngine {
   // the line routines call it themselves when it has not run. FinishRun
   // drops them (before the connection closes).
   void PrepareRun();
+  // The same a part at a time: the source's keys are read in parts of about
+  // a slice (of at most KeyPartRows rows) from where the last part ended;
+  // true once everything is read (the rest with the last part). A call
+  // without a slice reads the rest at once.
+  bool PrepareRunPart(const QElapsedTimer* slice);
+  // Rows per part of the key read; only a test that must see a part end
+  // at a given row lowers it.
+  static inline qint64 KeyPartRows = std::numeric_limits<qint64>::max();
   void FinishRun();
   bool isPrepared() const { return run_ != nullptr; }
   // The segment writer re-reads the stored segments it keeps; the task calls
@@ -236,8 +245,11 @@ class ImportEngine {
   struct RunCache;
 
   RunCache& Run();
-  // The first stored row of each key at the run's source.
-  void LoadKeys(RunCache& c);
+  // The first stored row of each key at the run's source, read in parts
+  // (PrepareRunPart); true once the last part is read or the read failed.
+  bool LoadKeys(RunCache& c, const QElapsedTimer* slice);
+  // The rest of the caches after the keys.
+  void FinishPrepare(RunCache& c);
   void RememberKey(const QString& key, qint64 relativeId);
   bool isProfileRelativeId(qint64 relativeId);
   // True when the relative is the own relative of the profile a relative
@@ -249,6 +261,7 @@ class ImportEngine {
   void CloseLog();
 
   std::unique_ptr<RunCache> run_;
+  std::unique_ptr<RunCache> pending_;  // the caches being read in parts
   // Set while the upsert stores a relative line that repeats a key.
   std::optional<QString> repeatedLine_;
   std::unique_ptr<QFile> log_;

@@ -92,6 +92,7 @@ void ImportTask::ImportData_Run() {
   aborted_ = false;
   phase_ = Phase::Reading;
   pasteIndex_ = 0;
+  DropAhead();
   finishIds_.clear();
   finishPairs_.clear();
   finishIndex_ = 0;
@@ -110,6 +111,11 @@ void ImportTask::PrepareRun() {
   prepared_ = true;
   HoldProject();
   engine_.PrepareRun();
+}
+
+void ImportTask::PrepareRunPart(const QElapsedTimer& slice) {
+  HoldProject();
+  prepared_ = engine_.PrepareRunPart(&slice);
 }
 
 void ImportTask::BeginRun() {
@@ -172,9 +178,9 @@ void ImportTask::OpenRun() {
 
 void ImportTask::RunSlice(const QElapsedTimer& slice) {
   // On a large project each of the two start steps takes a good part of a
-  // slice: they get one each.
+  // slice or more: the caches get slices of their own, then the start.
   if (!prepared_) {
-    PrepareRun();
+    PrepareRunPart(slice);
     return;
   }
   if (!begun_) {
@@ -186,18 +192,18 @@ void ImportTask::RunSlice(const QElapsedTimer& slice) {
     return;
   }
   // After a commit the next writes may wait for its checkpoint (the event
-  // loop runs meanwhile).
-  if (tx_.Holding(kSliceMillis)) return;
+  // loop runs meanwhile); the next lines are read meanwhile.
+  if (tx_.Holding(0)) {
+    if (!ReadAheadFor(slice)) tx_.Holding(static_cast<int>(std::max<qint64>(kSliceMillis - slice.elapsed(), 0)));
+    return;
+  }
   if (closing_) {
     CloseChunk(slice);
     return;
   }
   // Between slices the user's own work may have written to the project.
   engine_.ForgetStoredSegments();
-  if (phase_ == Phase::Reading) {
-    if (engine_.isCSV) ProcessCSV(slice);
-    else ProcessCopyPaste(slice);
-  }
+  if (phase_ == Phase::Reading) ReadLines(slice);
   if (phase_ == Phase::FinishUp && slice.elapsed() < kSliceMillis) ProcessFinishUp(slice);
 }
 
@@ -259,6 +265,7 @@ bool ImportTask::StopDue() const { return AbortRequested() || engine_.StopReques
 
 void ImportTask::Abort() {
   aborted_ = true;
+  DropAhead();
   if (fileOpen_) file_.Close();
   fileOpen_ = false;
   // Totals are safe to recompute; group names are not given to a tree the
@@ -364,6 +371,7 @@ void ImportTask::CommitFailed() {
                        : QStringLiteral("Database Error: ") + tx_.Error().message,
                    QString(), LogRecord, 0);
   aborted_ = true;
+  DropAhead();
   if (fileOpen_) file_.Close();
   fileOpen_ = false;
   engine_.rIds.clear();
@@ -381,71 +389,120 @@ QString ImportTask::ToConvertedLine(QString raw, bool fromFile) {
   return ImportLines::ConvertToTabDelimitedLine(raw).trimmed();
 }
 
-void ImportTask::ProcessCSV(const QElapsedTimer& slice) {
-  const bool header = engine_.CurrentTemplate && engine_.CurrentTemplate->HasHeaderRow;
-  QString raw;
-  while (slice.elapsed() < kSliceMillis) {
-    if (StopDue()) {
-      Abort();
-      return;
-    }
-    if (!file_.ReadLine(raw)) {
-      if (file_.Failed()) {
-        engine_.AddToLog(QStringLiteral("Cannot read import file"), engine_.ImportFile, LogRecord, 0);
-        Abort();
-        return;
-      }
-      file_.Close();
-      fileOpen_ = false;
-      EnterFinishUp();
-      return;
-    }
-    // The header row is the file's first line only.
-    if (engine_.Progress == 0 && header && !file_.ReadLine(raw)) {
-      if (file_.Failed()) continue;  // reported at the next read
+bool ImportTask::ReadAhead() {
+  if (inputEnded_) return false;
+  AheadLine a;
+  if (engine_.isCSV) {
+    const bool header = engine_.CurrentTemplate && engine_.CurrentTemplate->HasHeaderRow;
+    QString raw;
+    bool read = file_.ReadLine(raw);
+    // The header row is the file's first line only; the count is the
+    // progress the line will have once it is handled.
+    if (read && header && engine_.Progress + LinesAhead() == 0 && !file_.ReadLine(raw)) {
+      read = !file_.Failed();  // a file of its header alone gives one blank line
       raw.clear();
     }
-    ++engine_.Progress;
-    if (file_.TooLong()) {
-      // Refused on its own, so that the import goes on with the next line.
-      engine_.AddToLog(TooLongText(), QStringLiteral("Line ") + QString::number(engine_.Progress + (header ? 1 : 0)),
-                       LogRecord, engine_.Progress);
+    if (!read) {
+      a.kind = file_.Failed() ? AheadLine::ReadFailed : AheadLine::End;
+    } else if (file_.TooLong()) {
+      a.kind = AheadLine::TooLong;
     } else {
-      const QString line = ToConvertedLine(raw, true);
-      if (!line.isEmpty()) ProcessLine(line);
+      a.line = ToConvertedLine(raw, true);
     }
-    if (!AfterLine()) return;
+  } else if (pasteIndex_ >= engine_.Lines.size()) {
+    a.kind = AheadLine::End;
+  } else {
+    const QString& raw = engine_.Lines.at(pasteIndex_++);
+    a.number = pasteIndex_;
+    if (raw.size() > ImportFileLines::kMaxLineChars) a.kind = AheadLine::TooLong;
+    else a.line = ToConvertedLine(raw, false);
   }
+  if (a.kind == AheadLine::Line && !a.line.isEmpty()) a.line = Prepared(a.line);
+  inputEnded_ = a.kind == AheadLine::End || a.kind == AheadLine::ReadFailed;
+  ahead_.push_back(std::move(a));
+  return !inputEnded_;
 }
 
-void ImportTask::ProcessCopyPaste(const QElapsedTimer& slice) {
+ImportTask::AheadLine ImportTask::NextLine() {
+  if (ahead_.empty()) ReadAhead();
+  AheadLine a = std::move(ahead_.front());
+  ahead_.pop_front();
+  return a;
+}
+
+void ImportTask::DropAhead() {
+  ahead_.clear();
+  inputEnded_ = false;
+}
+
+bool ImportTask::ReadAheadFor(const QElapsedTimer& slice) {
+  if (phase_ != Phase::Reading || (engine_.isCSV && !fileOpen_)) return false;
+  int sinceLook = 0;
+  while (LinesAhead() < kMaxAhead && slice.elapsed() < kSliceMillis) {
+    if (!ReadAhead()) return false;
+    // Once the statement beside is back, its continuation is due.
+    if (++sinceLook == 64) {
+      sinceLook = 0;
+      if (RunsBeside() && BesideReturned()) return true;
+    }
+  }
+  return LinesAhead() < kMaxAhead;
+}
+
+bool ImportTask::RunAside(const QElapsedTimer& slice) {
+  // Only a chunk's commit: the trace's and the end's have no lines after them.
+  return begun_ && ReadAheadFor(slice);
+}
+
+void ImportTask::ReadLines(const QElapsedTimer& slice) {
+  const bool header = engine_.CurrentTemplate && engine_.CurrentTemplate->HasHeaderRow;
   while (slice.elapsed() < kSliceMillis) {
     if (StopDue()) {
       Abort();
       return;
     }
-    if (pasteIndex_ >= engine_.Lines.size()) {
-      engine_.Lines.clear();
+    AheadLine a = NextLine();
+    if (a.kind == AheadLine::ReadFailed) {
+      engine_.AddToLog(QStringLiteral("Cannot read import file"), engine_.ImportFile, LogRecord, 0);
+      Abort();
+      return;
+    }
+    if (a.kind == AheadLine::End) {
+      if (engine_.isCSV) {
+        file_.Close();
+        fileOpen_ = false;
+      } else {
+        engine_.Lines.clear();
+      }
+      DropAhead();
       EnterFinishUp();
       return;
     }
-    const QString& raw = engine_.Lines.at(pasteIndex_++);
-    if (raw.size() > ImportFileLines::kMaxLineChars) {
-      engine_.AddToLog(TooLongText(), QStringLiteral("Line ") + QString::number(pasteIndex_), LogRecord,
-                       engine_.Progress + 1);
+    if (a.kind == AheadLine::TooLong) {
+      // Refused on its own, so that the import goes on with the next line.
+      if (engine_.isCSV)
+        engine_.AddToLog(TooLongText(),
+                         QStringLiteral("Line ") + QString::number(engine_.Progress + 1 + (header ? 1 : 0)), LogRecord,
+                         engine_.Progress + 1);
+      else
+        engine_.AddToLog(TooLongText(), QStringLiteral("Line ") + QString::number(a.number), LogRecord,
+                         engine_.Progress + 1);
+      ++engine_.Progress;
     } else {
-      const QString line = ToConvertedLine(raw, false);
-      if (!line.isEmpty()) ProcessLine(line);
+      // A file's line counts before its routine runs, a pasted one after.
+      if (engine_.isCSV) ++engine_.Progress;
+      if (!a.line.isEmpty()) engine_.ProcessLine(a.line);
+      if (!engine_.isCSV) ++engine_.Progress;
     }
-    ++engine_.Progress;
     if (!AfterLine()) return;
   }
 }
 
-void ImportTask::ProcessLine(const QString& line) {
+void ImportTask::ProcessLine(const QString& line) { engine_.ProcessLine(Prepared(line)); }
+
+QString ImportTask::Prepared(const QString& line) const {
   const DataTemplate* t = engine_.CurrentTemplate.get();
-  if (t && Same(t->DataSource, QStringLiteral("23andMe"))) engine_.ProcessLine(Mod23andMe(line));
-  else engine_.ProcessLine(line);
+  return t && Same(t->DataSource, QStringLiteral("23andMe")) ? Mod23andMe(line) : line;
 }
 
 QString ImportTask::Mod23andMe(const QString& line) const {
@@ -492,6 +549,7 @@ void ImportTask::ProcessFinishUp(const QElapsedTimer& slice) {
 }
 
 void ImportTask::End() {
+  DropAhead();
   if (fileOpen_) file_.Close();
   fileOpen_ = false;
   if (!tx_.Finish() && tx_.Failed()) CommitFailed();

@@ -14,6 +14,7 @@
 #include <QPair>
 #include <QSet>
 #include <QVector>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,9 @@ class ImportTask : public CooperativeTask {
 
   // The dispatch of one converted line, with the 23andMe edits first.
   void ProcessLine(const QString& line);
+  // A converted line as the line routines take it: with the 23andMe edits
+  // at that source.
+  QString Prepared(const QString& line) const;
   // The 23andMe edits of a converted line (Provider 23andMe or Pellhaven).
   QString Mod23andMe(const QString& line) const;
   // One raw line as the line routines take it; a file line's "~" would
@@ -46,14 +50,41 @@ class ImportTask : public CooperativeTask {
   // The import log's reason for a line over ImportFileLines::kMaxLineChars.
   static QString TooLongText();
 
+  // Lines read and converted ahead while a chunk's commit runs beside the
+  // window, not yet handed to the line routines; at most kMaxAhead.
+  qsizetype LinesAhead() const { return static_cast<qsizetype>(ahead_.size()); }
+  static constexpr qsizetype kMaxAhead = 400000;
+
  private:
+  // One input line as read, before the line routines: converted (with the
+  // 23andMe edits), refused as too long, or the end of the input or a read
+  // error. number is a pasted line's own, 1-based.
+  struct AheadLine {
+    enum Kind { Line, TooLong, End, ReadFailed };
+    Kind kind = Line;
+    QString line;
+    qsizetype number = 0;
+  };
+  // Reads and converts the next input line: none of it touches the
+  // connection. False once the input has given its end (or failed).
+  bool ReadAhead();
+  // The next line in input order, read now when none is ahead.
+  AheadLine NextLine();
+  void DropAhead();
+  // While a chunk commits beside the window, or the writes wait for its
+  // checkpoint: the next lines, read and converted until the slice is up.
+  bool RunAside(const QElapsedTimer& slice) override;
+  bool ReadAheadFor(const QElapsedTimer& slice);
+
   enum class Phase { Reading, FinishUp, Ended };
-  // The readers and the finish-up, each until the slice is used up.
-  void ProcessCSV(const QElapsedTimer& slice);
-  void ProcessCopyPaste(const QElapsedTimer& slice);
+  // The reader (of the file or the pasted lines) and the finish-up, each
+  // until the slice is used up.
+  void ReadLines(const QElapsedTimer& slice);
   void ProcessFinishUp(const QElapsedTimer& slice);
-  // The run's caches (the source's keys among them), read in the first slice.
+  // The run's caches (the source's keys among them): at once, or in the
+  // first slices a part at a time.
   void PrepareRun();
+  void PrepareRunPart(const QElapsedTimer& slice);
   // The rest of the start in the next: the trace (committed beside the
   // window), then in OpenRun the transaction and the file.
   void BeginRun();
@@ -108,4 +139,7 @@ class ImportTask : public CooperativeTask {
   bool lastCommitted_ = false;
   bool traceEnding_ = false;  // the last commit under way removes the record
   bool folded_ = false;
+  std::deque<AheadLine> ahead_;
+  bool inputEnded_ = false;  // the end of the input (or its read error) is ahead
+  qint64 linesRead_ = 0;     // input lines read, ahead or handled (the header row not counted)
 };

@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -193,42 +195,54 @@ class ById {
 };
 
 // One prepared statement run over a chunk of ids bound into its IN list
-// ("%1" in the text stands for the list). A statement per chunk rather than
-// per id: on the segment tables, with their foreign keys, each statement's
-// own start and end are a large part of a one-row delete.
+// ("%1" in the text stands for the list). A statement per part of a chunk
+// rather than per id: on the segment tables, with their foreign keys, each
+// statement's own start and end are a large part of a one-row delete. The
+// chunk's size is the caller's (the time the last one took, up to kSize);
+// it runs as statements of kPerStatement ids and one each of the powers of
+// two its rest is made of, each prepared once, so that a chunk of any size
+// prepares nothing new after the first few.
 class ByIdChunk {
  public:
-  static constexpr size_t kSize = 100;
+  static constexpr size_t kSize = 4096;
+  static constexpr size_t kPerStatement = 128;
 
   bool Prepare(MaintenanceRunner& run, const QString& sql) {
     sql_ = sql;
-    full_ = Make(kSize);
-    return run.Check(full_.IsValid());
+    for (Statement& st : byWidth_) st = Statement();
+    return run.Check(Width(kPerStatement).IsValid());
   }
-  // Runs it over ids[0, n), n at most kSize.
+  // Runs it over ids[0, n), in order.
   bool Run(const qint64* ids, size_t n) {
-    if (n != kSize && (!rest_.IsValid() || restSize_ != n)) {
-      rest_ = Make(n);
-      restSize_ = n;
+    while (n > 0) {
+      const size_t take = std::min(kPerStatement, std::bit_floor(n));
+      Statement& st = Width(take);
+      if (!st.IsValid()) return false;
+      st.Reset();
+      for (size_t i = 0; i < take; ++i)
+        if (!st.Bind(static_cast<int>(i) + 1, ids[i])) return false;
+      if (!st.Execute()) return false;
+      ids += take;
+      n -= take;
     }
-    Statement& st = n == kSize ? full_ : rest_;
-    if (!st.IsValid()) return false;
-    st.Reset();
-    for (size_t i = 0; i < n; ++i)
-      if (!st.Bind(static_cast<int>(i) + 1, ids[i])) return false;
-    return st.Execute();
+    return true;
   }
 
  private:
-  Statement Make(size_t n) const {
-    QString list(static_cast<qsizetype>(n * 2 - 1), QLatin1Char(','));
-    for (size_t i = 0; i < n; ++i) list[static_cast<qsizetype>(i * 2)] = QLatin1Char('?');
-    return App().db->Prepare(sql_.arg(list));
+  static constexpr int kWidths = std::countr_zero(kPerStatement) + 1;
+
+  Statement& Width(size_t n) {
+    Statement& st = byWidth_[static_cast<size_t>(std::countr_zero(n))];
+    if (!st.IsValid()) {
+      QString list(static_cast<qsizetype>(n * 2 - 1), QLatin1Char(','));
+      for (size_t i = 0; i < n; ++i) list[static_cast<qsizetype>(i * 2)] = QLatin1Char('?');
+      st = App().db->Prepare(sql_.arg(list));
+    }
+    return st;
   }
 
   QString sql_;
-  Statement full_, rest_;
-  size_t restSize_ = 0;
+  std::array<Statement, kWidths> byWidth_;
 };
 
 // Reads candidate ids (column 0 of the read opened in Begin), then applies

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 
 #include <thread>
@@ -94,6 +95,78 @@ class RoutineSupportTest : public SegmentFixture {
     return seen.runs;
   }
 };
+
+// A chunk of ids of any size runs as statements of 128 ids and of the
+// powers of two its rest is made of, each prepared once, and changes
+// exactly the ids given.
+TEST_F(RoutineSupportTest, ChunksOfIdsOfAnySizeRunEachIdOnce) {
+  Segments(2000);
+  MaintenanceRunner runner;  // not started: only its failure record
+  MaintenanceRoutines::ByIdChunk del;
+  ASSERT_TRUE(del.Prepare(runner, "DELETE FROM Matches WHERE Id IN (%1)"));
+  struct Case {
+    size_t n;
+    QList<int> widths;  // the statements' lists, in order
+  } cases[] = {{1, {1}}, {7, {4, 2, 1}}, {128, {128}}, {300, {128, 128, 32, 8, 4}}, {129, {128, 1}}};
+  qint64 next = 1, left = 2000;
+  for (const Case& c : cases) {
+    std::vector<qint64> ids;
+    for (size_t i = 0; i < c.n; ++i) ids.push_back(next + 2 * static_cast<qint64>(i));  // every other id
+    QList<int> widths;
+    const QStringList runs = Traced([&] { ASSERT_TRUE(del.Run(ids.data(), ids.size())); }, "DELETE FROM Matches");
+    for (const QString& r : runs) widths << static_cast<int>(r.count(',')) + 1;
+    EXPECT_EQ(widths, c.widths) << c.n;
+    left -= static_cast<qint64>(c.n);
+    EXPECT_EQ(Count("SELECT count(*) FROM Matches"), left) << c.n;
+    EXPECT_EQ(Count("SELECT count(*) FROM Matches WHERE Id >= ? AND Id < ? AND (Id - ?) % 2 = 0",
+                    {next, next + 2 * static_cast<qint64>(c.n), next}),
+              0)
+        << c.n;
+    next += 2 * static_cast<qint64>(c.n);
+  }
+}
+
+// A routine's chunk follows the time the last one took, past the hundred ids
+// a chunk once was: quick chunks grow a doubling at a time up to the ceiling,
+// a slow one makes the next small at once.
+TEST_F(RoutineSupportTest, ARoutinesChunksFollowTheTimeTheLastOneTook) {
+  Segments(6000);
+  auto chunks = std::make_shared<std::vector<size_t>>();
+  struct Recorder : MaintenanceRoutines::CollectThenApply {
+    std::shared_ptr<std::vector<size_t>> chunks;
+    size_t slowAt = 0;  // the chunk that waits, 0 for none
+    void Begin(MaintenanceRunner& run) override { read_.Open(run, "SELECT Id FROM Matches ORDER BY Id"); }
+    size_t ChunkSize() const override { return MaintenanceRoutines::ByIdChunk::kSize; }
+    bool Apply(MaintenanceRunner&, qint64) override { return true; }
+    bool ApplyChunk(MaintenanceRunner&, const qint64*, size_t n) override {
+      chunks->push_back(n);
+      // As a chunk of a statement that met a cache spill.
+      if (chunks->size() == slowAt) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      return true;
+    }
+  };
+  auto routine = std::make_unique<Recorder>();
+  routine->chunks = chunks;
+  routine->slowAt = 8;
+  MaintenanceRunner runner;
+  runner.Start(std::move(routine), 6000, "Recorder", "Done");
+  runner.RunToEnd();
+  ASSERT_FALSE(runner.Failed());
+  const std::vector<size_t>& n = *chunks;
+  ASSERT_GT(n.size(), 9u);
+  size_t sum = 0;
+  for (size_t k : n) sum += k;
+  EXPECT_EQ(sum, 6000u);
+  // From the first few ids, growing while quick: past the old hundred. A
+  // busy machine may slow a chunk and hold the growth back, so only the
+  // bound is asked, not each doubling.
+  EXPECT_EQ(n[0], MaintenanceRoutines::ChunkSizer::kFirst);
+  EXPECT_GT(*std::max_element(n.begin(), n.end()), MaintenanceRoutines::ByIdChunk::kPerStatement);
+  // The slow chunk (at least 60 ms against a target of about 8) cuts the
+  // next to well under a fifth of it, however long the others took.
+  ASSERT_GT(n[7], 5u);
+  EXPECT_LT(n[8] * 5, n[7]);
+}
 
 // A read that finds nothing still ends its step after a window of rows: the
 // pruning of a table where no segment is below the minimum reads it in many
