@@ -438,6 +438,7 @@ class RelativeListBulkTest : public RelativeListMenuTest {
                                .arg(kin),
                            {own}));
     ChooseSource("All Sources");
+    page->FinishFill();
     ASSERT_GE(list->RowCount(), n);
   }
   void SelectAll() { list->selectAll(); }
@@ -648,6 +649,7 @@ TEST_F(RelativeListBulkTest, TasksLeaveWhatTheOneShotFormsLeave) {
     SCOPED_TRACE(c.caption);
     ChooseSource(SourceMethods::ToSourceName(source));
     page->LoadRelatives();
+    page->FinishFill();
     SelectAll();
     ids = Tags();
     groups.clear();
@@ -679,6 +681,7 @@ TEST_F(RelativeListBulkTest, NoChunkOpensASavepoint) {
         "Copy MRCA Note to All Profiles", "Mark DNA Segments with Side/Group", "Delete Selected Relatives"}) {
     SCOPED_TRACE(caption);
     page->LoadRelatives();
+    page->FinishFill();
     SelectAll();
     statements.clear();
     messages->yesNoAnswers = {true};
