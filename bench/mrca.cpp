@@ -199,6 +199,10 @@ void PrintRatios() {
   const Timing profileGroups = Millis(LoadProfileGroups);
   std::printf("LoadProfileGroups %.2f ms (CPU %.2f), %d rows (target under 100 ms)\n", profileGroups.wall,
               profileGroups.cpu, g_page->RelativeListBox->RowCount());
+  // The associated groups view starts from the relatives at status 5.
+  const Timing associated = Millis([] { g_page->LoadAssociatedGroups(); });
+  std::printf("LoadAssociatedGroups %.2f ms (CPU %.2f), %d rows\n", associated.wall, associated.cpu,
+              g_page->RelativeListBox->RowCount());
   const Expansion common = TimeExpansion(ExpandCommonRegion, [] { g_page->LoadRegions(); });
   const Timing scan = Millis(PlainRegionScan), region = common.beyondLoad;
   std::printf(

@@ -151,7 +151,10 @@ void BM_PageLoad(benchmark::State& state, QString source, bool names) {
   g_page->btnDupNames()->setChecked(names);
   g_page->Processing = false;
   Choose(g_page->SourceList(), source);
-  for (auto _ : state) g_page->LoadRelatives();
+  for (auto _ : state) {
+    g_page->LoadRelatives();
+    g_page->FinishFill();
+  }
   state.counters["rows"] = g_page->RelativeListBox()->RowCount();
   g_page->Processing = true;
   g_page->btnDupNames()->setChecked(false);
@@ -245,6 +248,7 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
   // The bulk actions run on the generated project (BulkFigures).
   Choose(page.SourceList(), QStringLiteral("All Sources"));
   page.LoadRelatives();
+  page.FinishFill();
   ui::ListBox& list = *page.RelativeListBox();
 
   // The filters, the e-mail list and the duplicate names, each with the list
@@ -269,6 +273,7 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
     Timing t;
     for (int i = 0; i < 3; ++i) {
       page.LoadRelatives();
+      page.FinishFill();
       list.SetSelected(1, true);
       const Timing one = Kept([&] { page.ContextualMenuAction(QString::fromLatin1(caption)); }, 1);
       t.wall = std::min(t.wall, one.wall);
@@ -277,6 +282,7 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
     Under(caption, t, 1.0, list.RowCount());
   }
   page.LoadRelatives();
+  page.FinishFill();
   list.SetSelected(1, true);
   const Timing email = Kept(
       [&] {
@@ -291,6 +297,7 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
   std::printf("(the list held %d rows before each filter)\n", rows);
   db.Rollback();
   page.LoadRelatives();
+  page.FinishFill();
 
   // The report for the relative with the most segment partners.
   qint64 busiest = -1;
@@ -622,7 +629,18 @@ int main(int argc, char** argv) {
   const double joined = Seconds([&] { joinedRows = LoadRelatives(AllFilters(), nullptr).Rows.size(); });
   const double plain = Seconds([&] { plainRows = PlainForm(candidates).size(); });
   Choose(page.SourceList(), QStringLiteral("All Sources"));
-  const double pageLoad = Seconds([&] { page.LoadRelatives(); });
+  // The first part comes before LoadRelatives returns; the whole when the
+  // rest of the parts have run.
+  int firstListed = 0;
+  const double firstRows = Seconds([&] {
+    page.LoadRelatives();
+    firstListed = page.RelativeListBox()->RowCount();
+  });
+  page.FinishFill();
+  const double pageLoad = Seconds([&] {
+    page.LoadRelatives();
+    page.FinishFill();
+  });
   const int listed = page.RelativeListBox()->RowCount();
   const qint64 refreshed = page.RelativeListBox()->RowTag(listed / 2).toLongLong();
   const double refresh = Seconds([&] { page.UpdateRelativeListRow(refreshed, true, -1); });
@@ -649,6 +667,7 @@ int main(int argc, char** argv) {
   std::printf("list query, joined:            %zu rows in %.3f s\n", joinedRows, joined);
   std::printf("same reads, prepared per row:  %zu rows in %.3f s  (joined is %.1fx faster)\n", plainRows, plain,
               plain / joined);
+  std::printf("page load, first part listed:  %d rows in %.3f s\n", firstListed, firstRows);
   std::printf("page load into the list box:   %d rows in %.3f s  (%s 1 s)\n", listed, pageLoad,
               pageLoad < 1.0 ? "under" : "OVER");
   std::printf("per-candidate path:            %d rows in %.3f s = %.3f ms/row; joined %.4f ms/row: ratio %.0fx\n",

@@ -103,6 +103,10 @@ constexpr std::array kSchemaSteps{
     // indexes it walks every row of a profile's own relative whenever that
     // relative is the end the planner picks.
     Index("pairICW", "ICWs (RelativeId1, RelativeId2)"),
+    // The relative list reads a profile's partners largest total first,
+    // from each id column, without a sort before its first row.
+    Index("r1cMsICW", "ICWs (RelativeId1, cMs)"),
+    Index("r2cMsICW", "ICWs (RelativeId2, cMs)"),
 
     Exec("create table if not exists Matches ( Id INTEGER, RelativeId1 INTEGER, RelativeId2 INTEGER, "
          "MatchSource INTEGER, Chr INTEGER, StartPoint REAL, EndPoint REAL, cMs Real, SNPs INTEGER, "
@@ -157,6 +161,8 @@ constexpr std::array kSchemaSteps{
     Column("isBold", "Relatives", "Integer"),
     Column("DuplicateNameDate", "Relatives", "Text"),
     Index("emailIndex", "Relatives (ContactEmail)"),
+    // The MRCA page's views start from the few relatives of one status.
+    Index("StatusIndex", "Relatives (Status)"),
 
     Exec("create table if not exists RelativeLinks ( Id INTEGER, ProfileId INTEGER, RelativeId INTEGER, "
          "DataSource INTEGER, TheURL TEXT, TypeURL TEXT, FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), "

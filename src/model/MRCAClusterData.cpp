@@ -303,10 +303,13 @@ QList<qint64> SegmentMRCARelatives(const std::shared_ptr<Profile>& current, cons
 
 std::optional<std::vector<ClusterRow>> AssociatedGroupClusters(const std::shared_ptr<Profile>& current) {
   if (!current) return std::nullopt;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT p.RelativeId, p.FamilyGroup FROM ProfileToRelative p LEFT OUTER JOIN Relatives r "
-                     "ON r.Id = p.RelativeId WHERE p.ProfileId = ? AND r.Status = 5"),
-      {current->Id});
+  // From the few relatives at status 5 (StatusIndex) to their links, rather
+  // than from every link of the profile to its relative; the ids come in
+  // the same order either way.
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("SELECT p.RelativeId, p.FamilyGroup FROM Relatives r CROSS JOIN ProfileToRelative p "
+                                   "ON p.RelativeId = r.Id AND p.ProfileId = ? WHERE r.Status = 5"),
+                    {current->Id});
   if (!rs || rs->IsEmpty()) return std::nullopt;
   const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
   QStringList families;
@@ -318,7 +321,7 @@ std::optional<std::vector<ClusterRow>> AssociatedGroupClusters(const std::shared
   // Every group name the ahnentafels of those relatives record.
   RowSetPtr held = App().GetData(
       QStringLiteral(
-          "SELECT DISTINCT a.GroupName FROM ProfileToRelative p CROSS JOIN Relatives r ON r.Id = p.RelativeId "
+          "SELECT DISTINCT a.GroupName FROM Relatives r CROSS JOIN ProfileToRelative p ON p.RelativeId = r.Id "
           "CROSS JOIN Ahnentafels a ON a.RelativeId = p.RelativeId WHERE p.ProfileId = ? AND r.Status = 5 "
           "AND p.RelativeId NOT IN (SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL)"),
       {current->Id});

@@ -110,6 +110,30 @@ struct LoadResult {
 // "RelativeList/LoadRelatives".
 LoadResult LoadRelatives(const ListFilters& filters, const RelativeMethods::DuplicateNames* names);
 
+// LoadRelatives a part at a time, so that a page shows the first rows
+// before the rest is read: the statements stay open between parts and give
+// the partners largest total first, equal totals by relative id, as
+// LoadRelatives lists them. A part ends after `rows` rows read; the rows of
+// a run of equal totals are listed when the whole run is read, so a part
+// may list fewer rows than it read. The reader stops (Done) when the
+// project closes in between.
+class RelativeReader {
+ public:
+  RelativeReader(const ListFilters& filters, const RelativeMethods::DuplicateNames* names);
+  ~RelativeReader();
+  RelativeReader(const RelativeReader&) = delete;
+  RelativeReader& operator=(const RelativeReader&) = delete;
+  // Appends the rows of the next part; false once nothing is left.
+  bool Next(std::vector<LinkRow>& out, size_t rows);
+  bool Done() const;
+  // A database error was reported; what was read before it was given.
+  bool Failed() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
 // The profile's relatives at status 0 whose status date is at most
 // showNewDays from now, of one source (9999: every source).
 std::vector<LinkRow> LoadRecentAdds(qint64 profileId, qint64 source, qint64 showNewDays, const QDateTime& now);

@@ -16,6 +16,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "common/ListRoutines.h"
+
 namespace ui {
 
 namespace {
@@ -847,9 +849,23 @@ double ListBox::SortValue(int row, int column, double (*value)(const QString& ce
   return IsRow(row) ? values.rows[size_t(row)] : value(QString());
 }
 
+const std::u32string& ListBox::SortKey(int row, int column) {
+  static const std::u32string none;
+  if (column < 0 || !IsRow(row)) return none;
+  if (size_t(column) >= sortKeys_.size()) sortKeys_.resize(size_t(column) + 1);
+  std::vector<std::u32string>& keys = sortKeys_[size_t(column)];
+  if (keys.size() != model_->rows.size()) {
+    keys.clear();
+    keys.reserve(model_->rows.size());
+    for (const Row& r : model_->rows) keys.push_back(Utilities::TextSortKey(r.cells.value(column)));
+  }
+  return keys[size_t(row)];
+}
+
 void ListBox::ForgetColumnFacts() {
   decisions_.clear();
   sortValues_.clear();
+  sortKeys_.clear();
 }
 
 void ListBox::Sort() {

@@ -68,12 +68,12 @@ const QStringList kTables{"AssociatedGroups",
                           "Templates",
                           "WorkingDocuments"};
 
-const QStringList kIndexes{"aGroupIdx",  "RAIndex",      "GAIndex",     "SurnameIndex", "bpIndex",      "dpIndex",
-                           "gapIndex",   "ColorIdx",     "LocationIdx", "RegionIdx",    "mkIndex",      "relmkIndex",
-                           "relmsIndex", "r1ICW",        "r2ICW",       "pairICW",      "overlapCover", "r1Index",
-                           "r2Index",    "icwIndex",     "PtMIndex",    "RtMIndex",     "MapIndex",     "M2MCover",
-                           "PTRIndex",   "RTPIndex",     "NotesIndex",  "emailIndex",   "LinkIndex",    "ChrSegIdx",
-                           "SegGrpIdx",  "GroupLinkIdx", "PseudoRelIdx"};
+const QStringList kIndexes{
+    "aGroupIdx",   "RAIndex",   "GAIndex",      "SurnameIndex", "bpIndex",    "dpIndex",    "gapIndex",   "ColorIdx",
+    "LocationIdx", "RegionIdx", "mkIndex",      "relmkIndex",   "relmsIndex", "r1ICW",      "r2ICW",      "pairICW",
+    "r1cMsICW",    "r2cMsICW",  "StatusIndex",  "overlapCover", "r1Index",    "r2Index",    "icwIndex",   "PtMIndex",
+    "RtMIndex",    "MapIndex",  "M2MCover",     "PTRIndex",     "RTPIndex",   "NotesIndex", "emailIndex", "LinkIndex",
+    "ChrSegIdx",   "SegGrpIdx", "GroupLinkIdx", "PseudoRelIdx"};
 
 QStringList Sorted(QStringList l) {
   l.sort(Qt::CaseInsensitive);
@@ -214,7 +214,7 @@ TEST(SchemaTest, OlderLayoutGainsUpgradeColumnsWithTheirDeclaredTypes) {
   EXPECT_FALSE(Names("table").contains("GroupNames"));
   EXPECT_FALSE(Names("index").contains("ICWsIndex"));
   EXPECT_EQ(Names("table").size(), 28);
-  EXPECT_EQ(Names("index").size(), 33);
+  EXPECT_EQ(Names("index").size(), 36);
   // An existing file gains the pair index, and the pair lookup takes it.
   auto plan = db.Select("EXPLAIN QUERY PLAN SELECT Id FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ?", {1, 2});
   ASSERT_TRUE(plan && !plan->IsEmpty());
@@ -332,7 +332,7 @@ TEST(SchemaTest, FailedStepStopsWithOneMessageAndNextRunContinues) {
   ASSERT_TRUE(project.Db().Execute("drop table overlapCover"));
   EXPECT_TRUE(App().CreateDatabaseTables());
   EXPECT_EQ(Names("table").size(), 28);
-  EXPECT_EQ(Names("index").size(), 33);
+  EXPECT_EQ(Names("index").size(), 36);
   EXPECT_EQ(messages->Texts().size(), 1u);
 }
 

@@ -110,6 +110,107 @@ TEST_F(RelativeListDataTest, FullListFiltersInOneQuery) {
   EXPECT_TRUE(messages->shown.empty());
 }
 
+// Equal totals by relative id, whichever id column holds the pair; a
+// relative with two links by its first; a pair stored both ways, or twice,
+// by its first row in range.
+TEST_F(RelativeListDataTest, PartnerOrderWithTiesRepeatedLinksAndRepeatedPairs) {
+  Rel({.name = "Tie1", .cms = 100, .ownInColumn2 = true});
+  Rel({.name = "Tie2", .cms = 100});
+  Rel({.name = "Tie3", .cms = 100, .ownInColumn2 = true});
+  const qint64 dup = Rel({.name = "Dup", .cms = 110, .side = "M"});
+  Link(dup, profile, "P");
+  const qint64 both = Rel({.name = "BothWays", .cms = 80, .side = "P"});
+  Pair(own, both, 150, 3, 10.5, true);
+  const qint64 twice = Rel({.name = "Twice", .cms = 60, .side = "P"});
+  Pair(own, twice, 70, 3, 10.5);
+  const QString ownName = "Profile Person";
+  struct Case {
+    const char* what;
+    std::function<void(ListFilters&)> set;
+    QStringList expected;
+    double bothWays, twiceCMs;  // the totals listed (-1: not listed)
+  };
+  const std::vector<Case> cases = {
+      {"the range of the fixture",
+       [](ListFilters&) {},
+       {ownName, "Pat", "Mat", "Ind", "Dup", "Tie1", "Tie2", "Tie3", "Empty", "BothWays", "Twice", "Min"},
+       80,
+       60},
+      {"the first row of a pair below the minimum",
+       [](ListFilters& f) { f.MinCMS = 65; },
+       {ownName, "Pat", "Mat", "Ind", "Dup", "Tie1", "Tie2", "Tie3", "Empty", "BothWays", "Twice"},
+       80,
+       70},
+      {"the first column's row below the minimum: the second's, tied with Mat",
+       [](ListFilters& f) { f.MinCMS = 85; },
+       {ownName, "Pat", "Mat", "BothWays", "Ind", "Dup", "Tie1", "Tie2", "Tie3", "Empty"},
+       150,
+       -1},
+      {"no range",
+       [](ListFilters& f) { f.MaxCMS = 0; },
+       {ownName, "Both", "Above", "Pat", "Mat", "Ind", "Dup", "Tie1", "Tie2", "Tie3", "Empty", "BothWays", "Twice",
+        "Min", "Below"},
+       80,
+       60},
+      {"paternal only: the first link's M leaves Dup out",
+       [](ListFilters& f) {
+         f.Maternal = false;
+         f.Unknown = false;
+       },
+       {"Pat", "BothWays", "Twice"},
+       80,
+       60},
+      {"maternal only",
+       [](ListFilters& f) {
+         f.Paternal = false;
+         f.Unknown = false;
+       },
+       {"Mat", "Dup"},
+       -1,
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListFilters f = Filters();
+    c.set(f);
+    const LoadResult result = LoadRelatives(f, nullptr);
+    EXPECT_FALSE(result.Failed);
+    EXPECT_EQ(Names(result.Rows), c.expected);
+    for (const LinkRow& row : result.Rows) {
+      if (row.RelativeId == both) {
+        EXPECT_EQ(row.cMs, c.bothWays);
+      } else if (row.RelativeId == twice) {
+        EXPECT_EQ(row.cMs, c.twiceCMs);
+      } else if (row.RelativeId == dup) {
+        EXPECT_EQ(row.Side, "M");
+      }
+    }
+  }
+}
+
+TEST_F(RelativeListDataTest, ReaderGivesTheFirstPartBeforeTheWholeIsRead) {
+  for (const char* name : {"Tie1", "Tie2", "Tie3"}) Rel({.name = name, .cms = 100});
+  const ListFilters f = Filters();
+  const LoadResult whole = LoadRelatives(f, nullptr);
+  RelativeReader reader(f, nullptr);
+  std::vector<LinkRow> rows;
+  ASSERT_TRUE(reader.Next(rows, 2));
+  EXPECT_FALSE(reader.Done());
+  EXPECT_EQ(Names(rows), (QStringList{"Profile Person", "Pat"}));
+  // A run of equal totals is listed once it is read whole, over parts.
+  ASSERT_TRUE(reader.Next(rows, 1));
+  ASSERT_TRUE(reader.Next(rows, 1));
+  ASSERT_TRUE(reader.Next(rows, 2));
+  EXPECT_EQ(Names(rows).mid(2), (QStringList{"Mat", "Ind"}));
+  ASSERT_TRUE(reader.Next(rows, 1));
+  EXPECT_EQ(Names(rows).mid(2), (QStringList{"Mat", "Ind", "Tie1", "Tie2", "Tie3"}));
+  while (reader.Next(rows, 1)) {
+  }
+  EXPECT_TRUE(reader.Done());
+  EXPECT_FALSE(reader.Failed());
+  EXPECT_EQ(Names(rows), Names(whole.Rows));
+}
+
 TEST_F(RelativeListDataTest, DuplicateNamesUseTheStoredNameAndRunLast) {
   // Another relative holds a key named like "Pat".
   const qint64 other = AddRelativeRow("Someone");

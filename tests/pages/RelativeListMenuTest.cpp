@@ -462,6 +462,7 @@ class RelativeListBulkTest : public RelativeListMenuTest {
                                .arg(kin),
                            {own}));
     ChooseSource("All Sources");
+    page->FinishFill();
     ASSERT_GE(list->RowCount(), n);
   }
   void SelectAll() { list->selectAll(); }
@@ -673,6 +674,7 @@ TEST_F(RelativeListBulkTest, TasksLeaveWhatTheOneShotFormsLeave) {
     SCOPED_TRACE(c.caption);
     ChooseSource(SourceMethods::ToSourceName(source));
     page->LoadRelatives();
+    page->FinishFill();
     SelectAll();
     ids = Tags();
     groups.clear();
@@ -728,6 +730,7 @@ TEST_F(RelativeListBulkTest, NoChunkOpensASavepoint) {
     frame->SelectPage(Page::RelativeList);
     ChooseSource(SourceMethods::ToSourceName(1));
     page->LoadRelatives();
+    page->FinishFill();
     list->clearSelection();
     const int rows = c.rows == Rows::All ? list->RowCount() : list->RowCount() / 2;
     for (int r = 0; r < rows; ++r) list->SetSelected(r, true);

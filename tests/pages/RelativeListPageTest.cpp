@@ -258,6 +258,48 @@ TEST_F(RelativeListPageTest, WheelAndProcessingKeepTheFiltersQuiet) {
   EXPECT_EQ(Status(), "2 Relatives Listed");
 }
 
+TEST_F(RelativeListPageTest, ListFillsAPartAtATimeAndAReloadEndsTheFillUnderWay) {
+  {
+    Transaction t(*App().db);
+    for (int i = 0; i < 700; ++i)
+      Rel({.name = QString("R%1").arg(i, 3, 10, QChar('0')), .cms = 30.0 + i / 10.0, .side = i % 2 ? "M" : "P"});
+    ASSERT_TRUE(t.Commit());
+  }
+  ChooseSource("All Sources");
+  // The first rows are listed when the load returns; the rest follow.
+  ASSERT_TRUE(page->Filling());
+  const int first = list->RowCount();
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, 701);
+  EXPECT_TRUE(page->FillNextPart());
+  EXPECT_GT(list->RowCount(), first);
+  ASSERT_TRUE(page->Filling());
+  // A filter changed meanwhile starts a new fill; the old one adds nothing.
+  page->btnMaternal()->setChecked(false);
+  ASSERT_TRUE(page->Filling());
+  page->FinishFill();
+  EXPECT_FALSE(page->Filling());
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ListFilters f;
+  f.ProfileId = profile;
+  f.OwnRelativeId = own;
+  f.MinCMS = page->MinCMS;
+  f.MaxCMS = page->MaxCMS;
+  f.Source = SourceMethods::AllSourcesTag;
+  f.Maternal = false;
+  QStringList expected;
+  for (const LinkRow& row : LoadRelatives(f, nullptr).Rows) expected << row.RelativeName;
+  ASSERT_EQ(expected.size(), 351);  // the profile's own relative and the 350 paternal ones
+  EXPECT_EQ(Column(ColRelative), expected);
+  EXPECT_EQ(Status(), "351 Relatives Listed");
+  // The event loop alone brings a fill to its end.
+  page->btnMaternal()->setChecked(true);
+  ASSERT_TRUE(page->Filling());
+  for (int i = 0; i < 1000 && page->Filling(); ++i) QApplication::processEvents();
+  EXPECT_FALSE(page->Filling());
+  EXPECT_EQ(list->RowCount(), 701);
+}
+
 TEST_F(RelativeListPageTest, GroupListAndRecentAdds) {
   const qint64 ann = Rel({.name = "Ann", .cms = 60, .side = "B", .status = 0, .statusDate = Day(0)});
   Rel({.name = "Bob", .cms = 70, .side = "P", .status = 0, .statusDate = Day(-3)});
@@ -590,10 +632,17 @@ TEST_F(RelativeListPageTest, LongLoadsLetTimedWorkRun) {
   for (int i = 0; i < 1200; ++i) Rel({.name = QString("R%1").arg(i), .cms = 30});
   App().db->Commit();
   int timerRan = 0;
-  QTimer::singleShot(0, [&] { ++timerRan; });
+  bool ranDuringTheFill = false;
+  QTimer::singleShot(0, [&] {
+    ++timerRan;
+    ranDuringTheFill = page->Filling();
+  });
+  // One run of equal totals, read over several parts.
   ChooseSource("All Sources");
+  for (int i = 0; i < 1000 && page->Filling(); ++i) QApplication::processEvents();
   EXPECT_EQ(list->RowCount(), 1201);
   EXPECT_EQ(timerRan, 1);
+  EXPECT_TRUE(ranDuringTheFill);
 }
 
 }  // namespace

@@ -72,6 +72,39 @@ TEST(ListboxSort, ValuesReadOnceAreForgottenWhenRowsOrCellsChange) {
   EXPECT_EQ(Utilities::ListboxSort(list, 0, 1, 0), -1);
 }
 
+// A text column compares by keys made once per row; they order the rows as
+// the cells compare ignoring case, and follow the cells' changes.
+TEST(ListboxSort, TextKeysCompareAsTheCellsAndFollowTheirChanges) {
+  const QStringList cells = {"Émile",
+                             "émile",
+                             "Zoë",
+                             "zoe",
+                             "ß",
+                             "SS",
+                             "Ab",
+                             "ab",
+                             "a",
+                             "",
+                             "Ω",
+                             "ω",
+                             QString::fromUcs4(U"\U00010400x"),
+                             QString::fromUcs4(U"\U00010428y")};
+  ListBox list;
+  list.SetColumnCount(1);
+  for (const QString& c : cells) list.AddRow({c});
+  for (int i = 0; i < cells.size(); ++i)
+    for (int j = 0; j < cells.size(); ++j) {
+      const int c = QString::compare(cells[i], cells[j], Qt::CaseInsensitive);
+      EXPECT_EQ(Utilities::ListboxSort(list, i, j, 0), c < 0 ? -1 : (c > 0 ? 1 : 0))
+          << cells[i].toStdString() << " vs " << cells[j].toStdString();
+    }
+  list.SetCell(0, 0, "zzz");
+  EXPECT_EQ(Utilities::ListboxSort(list, 0, 2, 0), 1);  // "zzz" after "Zoë" now
+  list.RemoveRow(0);
+  list.AddRow({"Aa"});
+  EXPECT_EQ(Utilities::ListboxSort(list, list.LastIndex(), 0, 0), -1);  // "Aa" before "émile"
+}
+
 TEST(PaintBackground, AlternatesGreyAndWhiteAndShowsTheSelection) {
   ListBox list;
   list.SetColumnCount(1);

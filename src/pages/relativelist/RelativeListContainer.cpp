@@ -2,11 +2,13 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 
@@ -342,6 +344,7 @@ void RelativeListContainer::UpdateRelativeListRow(qint64 relativeId, bool flag, 
 // ------------------------------------------------------------ Loading
 
 void RelativeListContainer::LoadRelatives() {
+  StopFill();
   Application& app = App();
   const auto profile = app.Main().CurrentProfile;
   if (!app.AppLoaded || !profile || profile->Id < 0) return;
@@ -380,17 +383,64 @@ void RelativeListContainer::LoadRelatives() {
   f.DupNames = btnDupNames_->isChecked();
   if (f.DupNames) PrepareNames();
   PrepareRows();
-  // A database error was reported; the rows read before it stay listed.
-  const LoadResult result = RelativeListData::LoadRelatives(f, &names_);
-  int count = 0;
-  for (const LinkRow& link : result.Rows) {
-    AddRelativeListRow(link, true);
-    Utilities::YieldFill(++count);
-  }
-  if (ScrollIndex >= 0 && ScrollIndex < list_->RowCount()) list_->ScrollToRow(ScrollIndex);
+  fill_ = std::make_unique<Fill>(f, &names_, list_->SortedColumn(), list_->SortDirection());
+  FillNextPart();
   Processing = false;
-  app.Main().SetStatus(QString::number(list_->LastIndex() + 1) + QStringLiteral(" Relatives Listed"));
   app.Main().SetWaitCursor(false);
+}
+
+bool RelativeListContainer::FillNextPart() {
+  if (!fill_) return false;
+  Fill& fill = *fill_;
+  const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
+  QElapsedTimer took;
+  took.start();
+  std::vector<LinkRow> links;
+  const size_t asked = fill.rows.Size();
+  const bool more = fill.reader.Next(links, asked) && !fill.reader.Done();
+  if (profile && !links.empty()) {
+    std::vector<ui::ListBox::NewRow> rows;
+    rows.reserve(links.size());
+    for (const LinkRow& link : links) {
+      ui::ListBox::NewRow row;
+      row.cells = BuildRowCells(profile, link, lookups_, now_);
+      row.tag = QString::number(link.RelativeId);
+      storedNames_.insert(link.RelativeId, link.RelativeName);
+      rows.push_back(std::move(row));
+    }
+    list_->AppendRows(std::move(rows));
+  }
+  fill.rows.Took(asked, took.nsecsElapsed());
+  if (!more) {
+    EndOfFill();
+    return false;
+  }
+  // The next part in a later turn, unless this fill has ended by then.
+  const quint64 serial = fillSerial_;
+  QTimer::singleShot(0, this, [this, serial] {
+    if (fill_ && fillSerial_ == serial) FillNextPart();
+  });
+  return true;
+}
+
+void RelativeListContainer::FinishFill() {
+  while (FillNextPart()) {
+  }
+}
+
+void RelativeListContainer::StopFill() {
+  fill_.reset();
+  ++fillSerial_;
+}
+
+void RelativeListContainer::EndOfFill() {
+  // A column chosen while the rows came in sorts the whole list now.
+  const bool resort =
+      fill_ && (list_->SortedColumn() != fill_->sortColumn || list_->SortDirection() != fill_->sortOrder);
+  StopFill();
+  if (resort && list_->SortedColumn() >= 0) list_->Sort();
+  if (ScrollIndex >= 0 && ScrollIndex < list_->RowCount()) list_->ScrollToRow(ScrollIndex);
+  App().Main().SetStatus(QString::number(list_->LastIndex() + 1) + QStringLiteral(" Relatives Listed"));
 }
 
 void RelativeListContainer::LoadSearchResults() {
@@ -438,6 +488,7 @@ void RelativeListContainer::LoadSearchResults() {
 }
 
 void RelativeListContainer::LoadRecentAdds() {
+  StopFill();
   list_->DeleteAllRows();
   storedNames_.clear();
   if (sourceList_->currentIndex() <= 0) return;
@@ -457,6 +508,7 @@ void RelativeListContainer::LoadRecentAdds() {
 }
 
 void RelativeListContainer::LoadSegmentGroupRelatives() {
+  StopFill();
   // A group list is never narrowed by source: the source goes back to its
   // first row, which clears the list and the status; the group stays.
   if (sourceList_->currentIndex() > 0) {
@@ -505,6 +557,7 @@ void RelativeListContainer::LoadStatusList() {
 }
 
 void RelativeListContainer::ClearList() {
+  StopFill();
   SourceMethods::LoadSources(sourceList_, true);
   list_->DeleteAllRows();
   storedNames_.clear();

@@ -16,6 +16,7 @@
 #include "model/RelativeListActions.h"
 #include "model/RelativeListData.h"
 #include "model/RelativeMethods.h"
+#include "model/maintenance/RoutineSupport.h"
 #include "pages/PageContainer.h"
 #include "ui/ListBox.h"
 #include "ui/TaskStatus.h"
@@ -115,7 +116,17 @@ class RelativeListContainer : public PageContainer {
   void btnReload_MouseUp(int x, int y);
 
   // ---- Loading
+  // Lists the first part of the relatives before it returns; the rest
+  // follows a part at a time in later turns of the event loop, each part
+  // sized by the time the last one took. A new load, or any other fill of
+  // the list, ends the one under way.
   void LoadRelatives();
+  bool Filling() const { return fill_ != nullptr; }
+  // Lists the next part of the fill under way; false when none is left.
+  bool FillNextPart();
+  // Lists the rest of the fill under way at once: an action over the
+  // listed relatives needs them all.
+  void FinishFill();
   void LoadSearchResults();
   void LoadRecentAdds();
   void LoadSegmentGroupRelatives();
@@ -195,6 +206,23 @@ class RelativeListContainer : public PageContainer {
   MenuResult NoSegmentsItem();
   MenuResult RunSourceDeletion(const QString& caption,
                                const std::function<RelativeListActions::BulkResult(const std::vector<qint64>&)>& chunk);
+
+  // The reader and the pace of a fill under way.
+  struct Fill {
+    Fill(const RelativeListData::ListFilters& filters, const RelativeMethods::DuplicateNames* names, int column,
+         Qt::SortOrder order)
+        : reader(filters, names), sortColumn(column), sortOrder(order) {}
+    RelativeListData::RelativeReader reader;
+    // The first part is small, so that the first rows show at once.
+    MaintenanceRoutines::ChunkSizer rows{200, 50, size_t{1} << 20};
+    int sortColumn;
+    Qt::SortOrder sortOrder;
+  };
+  std::unique_ptr<Fill> fill_;
+  quint64 fillSerial_ = 0;
+  // Ends the fill under way, its rows so far staying listed.
+  void StopFill();
+  void EndOfFill();
 
   // The lookups rows are built with, read afresh for the next rows.
   void PrepareRows();

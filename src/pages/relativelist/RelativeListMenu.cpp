@@ -201,6 +201,8 @@ bool RelativeListContainer::RelativeListBox_ContextualMenuAction(QAction* item) 
 
 MenuResult RelativeListContainer::ContextualMenuAction(const QString& caption) {
   if (!App().Main().CurrentProfile) return LastMenuResult = MenuResult::NoProfile;
+  // Every action works on the whole list.
+  FinishFill();
   // One task at a time holds the connection's transaction.
   const Application& app = App();
   if (app.MaintenanceRunning() || app.ImportRunning() || bulkStatus_.Active())
