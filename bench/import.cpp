@@ -49,6 +49,7 @@
 #include "import/task/ImportTask.h"
 #include "support/PauseTrace.h"
 #include "support/SyntheticDb.h"
+#include "support/SyntheticImportFile.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ namespace {
 const bool kSmall = qEnvironmentVariableIsSet("TARNWICK_BENCH_SMALL");
 const int kSegmentLines = kSmall ? 50000 : 500000;
 const int kRelativeLines = kSmall ? 5000 : 50000;
-constexpr qint64 kSource = 1;  // 23andMe: positions in base pairs
+constexpr qint64 kSource = SyntheticImportFile::kSource;
 
 // The longest COMMIT of the running import, on whichever thread it ran.
 std::atomic<qint64> gLongestCommitNanos{0};
@@ -213,47 +214,12 @@ bool Prepare(Setup& s) {
   }
   Database& db = *App().db;
   // Every relative gets a key at the import's source.
-  db.Execute(QStringLiteral("INSERT INTO MatchKeys (MatchSource, MatchKey, MatchName, RelativeId, isPrimaryKey) "
-                            "SELECT ?, 'S-' || Id, '', Id, 1 FROM Relatives WHERE Id NOT IN "
-                            "(SELECT RelativeId FROM MatchKeys WHERE MatchSource = ?)"),
-             {kSource, kSource});
-  QHash<qint64, QString> keyOf;
-  RowSetPtr rs = db.Select(
-      QStringLiteral("SELECT RelativeId, MatchKey FROM MatchKeys WHERE MatchSource = ? Order By Id"), {kSource});
-  for (int i = 0; rs && i < rs->RowCount(); ++i) {
-    const qint64 id = rs->At(i, 0).IntegerValue();
-    if (!keyOf.contains(id)) keyOf.insert(id, rs->At(i, 1).StringValue());
-  }
+  const QHash<qint64, QString> keyOf = SyntheticImportFile::KeysAtSource(db, kSource);
   s.segments = SyntheticImportBatch(db, s.info, kSegmentLines, 0.2, 7);
-  // A download lists each match's segments together; the matches come in an
-  // order unrelated to the relatives' ids (here: as first drawn).
-  // TARNWICK_BENCH_SCATTERED=1 keeps the drawn order instead.
-  if (!qEnvironmentVariableIsSet("TARNWICK_BENCH_SCATTERED")) {
-    QHash<QPair<qint64, qint64>, qsizetype> groupOf;
-    std::vector<std::vector<SyntheticSegment>> groups;
-    for (const SyntheticSegment& g : s.segments) {
-      const auto pair = qMakePair(std::min(g.RelativeId1, g.RelativeId2), std::max(g.RelativeId1, g.RelativeId2));
-      auto it = groupOf.find(pair);
-      if (it == groupOf.end()) {
-        it = groupOf.insert(pair, static_cast<qsizetype>(groups.size()));
-        groups.emplace_back();
-      }
-      groups[static_cast<size_t>(*it)].push_back(g);
-    }
-    s.segments.clear();
-    for (const auto& group : groups) s.segments.insert(s.segments.end(), group.begin(), group.end());
-  }
-  s.segmentLines.reserve(kSegmentLines);
-  for (const SyntheticSegment& g : s.segments) {
-    const QString raw = QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
-                            .arg(keyOf.value(g.RelativeId1), keyOf.value(g.RelativeId2))
-                            .arg(g.Chr == 23 ? QStringLiteral("X") : QString::number(g.Chr))
-                            .arg(qint64(g.StartPoint * 1e6))
-                            .arg(qint64(g.EndPoint * 1e6))
-                            .arg(g.cMs, 0, 'f', 2)
-                            .arg(g.SNPs);
-    s.segmentLines << raw;
-  }
+  // TARNWICK_BENCH_SCATTERED=1 keeps the drawn order instead of a
+  // download's.
+  if (!qEnvironmentVariableIsSet("TARNWICK_BENCH_SCATTERED")) SyntheticImportFile::GroupByPair(s.segments);
+  s.segmentLines = SyntheticImportFile::SegmentLines(s.segments, keyOf);
   for (int i = 0; i < kRelativeLines; ++i) {
     s.relativeLines << QStringLiteral(
                            "KIT-0,NEW-%1,\"Relative %1, Jr\",Contact %1,F,M,r%1@mail.test,H1,R2,%2,%3,%4,,,note "
@@ -279,30 +245,7 @@ bool Prepare(Setup& s) {
 }
 
 std::shared_ptr<DataTemplate> Template(const QString& table, const QString& map) {
-  auto t = std::make_shared<DataTemplate>();
-  t->Provider = QStringLiteral("Pellhaven");
-  t->DataSource = QStringLiteral("23andMe");
-  t->Description = table;
-  t->DatabaseTable = table;
-  t->InputType = QStringLiteral(".csv");
-  t->ProfileLocation = QStringLiteral("Not Applicable");
-  t->InputColumns = map;
-  return t;
-}
-
-bool WriteCsv(const QString& path, const QString& header, const QStringList& lines) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  QByteArray bytes = header.toUtf8() + "\r\n";
-  for (const QString& l : lines) {
-    bytes += l.toUtf8();
-    bytes += "\r\n";
-    if (bytes.size() > (1 << 20)) {
-      f.write(bytes);
-      bytes.clear();
-    }
-  }
-  return f.write(bytes) == bytes.size();
+  return std::make_shared<DataTemplate>(SyntheticImportFile::Template(table, map));
 }
 
 // A 10 ms timer on the window's thread: the longest time between two of
@@ -367,16 +310,7 @@ Took gTook;
 
 double RunImport(ImportEngine& engine, const QString& path, const std::shared_ptr<DataTemplate>& t, qint64* added,
                  Felt* felt) {
-  App().db->AddRow(QStringLiteral("Templates"), DatabaseRow()
-                                                    .Set("Provider", t->Provider)
-                                                    .Set("DataSource", t->DataSource)
-                                                    .Set("Description", t->Description)
-                                                    .Set("DatabaseTable", t->DatabaseTable)
-                                                    .Set("InputColumns", t->InputColumns)
-                                                    .Set("InputType", t->InputType)
-                                                    .Set("ProfileLocation", t->ProfileLocation)
-                                                    .Set("HasHeaderRow", true)
-                                                    .Set("RecordImport", true));
+  SyntheticImportFile::AddTemplateRow(*App().db, *t);
   QElapsedTimer timer;
   timer.start();
   const double cpu0 = ThreadCpuSeconds();
@@ -614,19 +548,19 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
     SegmentWriter::ReusePairRows = !kFresh;
     const QString segFile = s.dir.filePath("segments.csv");
     const QString relFile = s.dir.filePath("relatives.csv");
-    if (!WriteCsv(segFile, QStringLiteral("Key1,Key2,Chr,Start,End,cMs,SNPs"), s.segmentLines) ||
-        !WriteCsv(relFile,
-                  QStringLiteral("Kit,Key,Name,Contact,Sex,Side,Email,mtDNA,yDNA,cMs,Segments,Largest,,,"
-                                 "Notes,Ethnicity,Locations,Surnames"),
-                  s.relativeLines)) {
+    if (!SyntheticImportFile::WriteCsv(segFile, SyntheticImportFile::kSegmentHeader, s.segmentLines) ||
+        !SyntheticImportFile::WriteCsv(
+            relFile,
+            QStringLiteral("Kit,Key,Name,Contact,Sex,Side,Email,mtDNA,yDNA,cMs,Segments,Largest,,,"
+                           "Notes,Ethnicity,Locations,Surnames"),
+            s.relativeLines)) {
       state.SkipWithError("cannot write the import files");
       return;
     }
     const auto relativeTemplate = Template(
         QStringLiteral("Relatives"), QStringLiteral("36:1;26:2;27:3;28:4;31:7;32:16;33:17;34:13;37:8;40:9;38:15;39:14;"
                                                     "41:5;42:18;47:6;48:10;29:12;49:11"));
-    const auto segmentTemplate =
-        Template(QStringLiteral("DNA Segments"), QStringLiteral("8:1;9:2;12:3;13:4;14:5;15:6;16:7"));
+    const auto segmentTemplate = Template(QStringLiteral("DNA Segments"), SyntheticImportFile::kSegmentMap);
     const struct {
       QString path;
       bool wal;

@@ -18,29 +18,41 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include <sqlcipher/sqlite3.h>
 
 #include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectEvents.h"
 #include "core/Settings.h"
 #include "core/UserOptions.h"
+#include "import/engine/ImportEngine.h"
 #include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRunner.h"
+#include "pages/dataimport/ImportDataControl.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
+#include "pages/merge/MergeContainer.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
+#include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
+#include "pages/search/SearchRelatives.h"
+#include "pages/search/SearchWindows.h"
 #include "pages/segmentlist/MatchControl.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "support/GroupAncestors.h"
 #include "support/SyntheticDb.h"
+#include "support/SyntheticImportFile.h"
 #include "support/WindowPause.h"
 #include "support/YesMessages.h"
 #include "ui/ListBox.h"
@@ -72,7 +84,22 @@ void Row(const QString& action, double wallMs, qint64 pauseMs, double peak, cons
   std::fflush(stdout);
 }
 
-void NotDriven(const char* action, const char* why) { std::printf("%-64s not driven here: %s\n", action, why); }
+// A left click in the middle of a widget, as the user makes it.
+void Click(QWidget* w) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+}
+
+// The event loop for a while, for work a click left to later turns.
+void Settle(qint64 ms = 1500) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
 
 // Runs the event loop until done() holds (or limitMs passed).
 void Until(const std::function<bool()>& done, qint64 limitMs = 3'600'000) {
@@ -132,15 +159,29 @@ QString ProjectPath() {
 // Makes the project of this scale unless it is kept from an earlier run:
 // the generated shape with the group analysis' ancestor lists. A file is
 // kept only once it is whole (its ".ready" mark written after it).
+// The generated shape; a kept file whose mark names another is made again.
+const QByteArray kShape = "found MRCAs 5%";
+
+SyntheticSpec ProjectSpec() {
+  SyntheticSpec spec;
+  // Found MRCAs with family groups, for the MRCA page's associated groups.
+  spec.foundShare = 0.05;
+  return spec;
+}
+
 bool EnsureProject(const QString& path) {
   const QString ready = path + QStringLiteral(".ready");
   if (QFileInfo::exists(ready) && QFileInfo::exists(path)) {
-    std::printf("project %s kept from an earlier run\n", qPrintable(path));
-    return true;
+    QFile mark(ready);
+    if (mark.open(QIODevice::ReadOnly) && mark.readAll() == kShape) {
+      std::printf("project %s kept from an earlier run\n", qPrintable(path));
+      return true;
+    }
+    std::printf("project %s was made in another shape: made again\n", qPrintable(path));
   }
   QFile::remove(ready);
   QTemporaryDir dir(QFileInfo(path).absolutePath() + QStringLiteral("/making-XXXXXX"));
-  SyntheticSpec spec;
+  const SyntheticSpec spec = ProjectSpec();
   SyntheticInfo info;
   QString error;
   QElapsedTimer t;
@@ -163,7 +204,7 @@ bool EnsureProject(const QString& path) {
   QFile::remove(path);
   if (!QFile::rename(dir.filePath(QStringLiteral("Synthetic.db")), path)) return false;
   QFile mark(ready);
-  return mark.open(QIODevice::WriteOnly);
+  return mark.open(QIODevice::WriteOnly) && mark.write(kShape) == kShape.size();
 }
 
 bool Copy(const QString& from, const QString& to) {
@@ -337,10 +378,8 @@ class Session {
         QStringLiteral("SELECT p.Id, p.RelativeId FROM Profiles p JOIN ProfileToMatches l ON l.ProfileId = p.Id "
                        "GROUP BY p.Id ORDER BY count(*) DESC LIMIT 1"));
     if (!largest || largest->IsEmpty()) return false;
-    auto profile = std::make_shared<Profile>();
-    profile->Id = largest->At(0, 0).IntegerValue();
-    profile->RelativeId = largest->At(0, 1).IntegerValue();
-    app.Main().CurrentProfile = profile;
+    app.Main().SetCurrentProfile(largest->At(0, 0).IntegerValue());
+    if (!app.Main().CurrentProfile || app.Main().CurrentProfile->Id != largest->At(0, 0).IntegerValue()) return false;
     Frame()->SelectPage(Page::Profiles);
     QApplication::processEvents();
     return true;
@@ -360,6 +399,7 @@ class Session {
     Until(done);
     const double ms = wall.nsecsElapsed() / 1e6;
     const qint64 pause = probe.Stop();
+    lastWallMs_ = ms;
     Row(name, ms, pause, PeakMiB(), note ? note() : QString());
   }
 
@@ -379,7 +419,8 @@ class Session {
       return;
     }
     Row(name + QStringLiteral(": first rows"), fill.First(), pause, peak);
-    Row(name + QStringLiteral(": whole (%1 rows)").arg(fill.Rows()), fill.Whole(), pause, peak);
+    // A list whose count changed only once was whole at its first rows.
+    Row(name + QStringLiteral(": whole (%1 rows)").arg(fill.Rows()), std::max(fill.Whole(), fill.First()), pause, peak);
   }
 
   // A bulk action of the relative list's menu on the first share of the
@@ -411,6 +452,137 @@ class Session {
 
   static void Choose(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
 
+  // The search icon's window, "Search Surnames" for text in the current
+  // profile, answered by a click on Search; the results listed on the
+  // relative list. Timed from that click to the end of the list's fill.
+  void Search(const QString& text) {
+    MainFrame* frame = Frame();
+    frame->SelectPage(Page::RelativeList);
+    RelativeListContainer* page = frame->DetailedList();
+    Settle(500);
+    ResetPeak();
+    WindowPauseProbe probe;
+    QElapsedTimer wall;
+    bool clicked = false;
+    QTimer fill;
+    fill.setInterval(5);
+    QObject::connect(&fill, &QTimer::timeout, [&] {
+      auto* window = qobject_cast<SearchRelatives*>(QApplication::activeModalWidget());
+      if (!window || clicked) return;
+      clicked = true;
+      Choose(window->btnSearchType, QStringLiteral("Search Surnames"));
+      window->CurrentProfile->setChecked(true);
+      window->SearchText->setText(text);
+      probe.Start();
+      wall.start();
+      Click(window->btnSearch);
+    });
+    fill.start();
+    frame->SearchPage_MouseUp();
+    fill.stop();
+    const double ms = clicked ? wall.nsecsElapsed() / 1e6 : 0;
+    const qint64 pause = clicked ? probe.Stop() : 0;
+    Row(QStringLiteral("Search window \"%1\" (surnames), current profile: click to list filled (%2 rows)")
+            .arg(text)
+            .arg(page->RelativeListBox()->RowCount()),
+        ms, pause, PeakMiB(), clicked ? QString() : QStringLiteral("the window never opened"));
+  }
+
+  // The segment import of lines lines through the import page, as the menu
+  // item starts it, on a fresh copy: every relative given a key at the
+  // template's source, the file made from the project's own relatives.
+  void Import(int lines) {
+    if (!Fresh()) return;
+    namespace F = SyntheticImportFile;
+    Database& db = *App().db;
+    const SyntheticInfo info = ReadSyntheticInfo(db);
+    const QHash<qint64, QString> keyOf = F::KeysAtSource(db, F::kSource);
+    std::vector<SyntheticSegment> segments = SyntheticImportBatch(db, info, lines, 0.2, 7);
+    F::GroupByPair(segments);
+    const QString file = work_ + QStringLiteral("/segments.csv");
+    const DataTemplate t = F::Template(QStringLiteral("DNA Segments"), F::kSegmentMap);
+    if (!F::WriteCsv(file, F::kSegmentHeader, F::SegmentLines(segments, keyOf)) || !F::AddTemplateRow(db, t)) {
+      std::fprintf(stderr, "the import file could not be made\n");
+      return;
+    }
+    // Every generated segment passes the thresholds.
+    App().Options->ImportCMS = 0;
+    App().Options->ImportXCMS = 0;
+    App().Options->ImportSNPs = 0;
+    ImportDataControl* page = Frame()->DataImport();
+    page->ChooseFile = [file](const QString&) { return file; };
+    // The key reads of the run: the step time of its reads of MatchKeys.
+    struct KeyReads {
+      std::atomic<qint64> nanos{0};
+      std::atomic<int> count{0};
+    } keys;
+    sqlite3_trace_v2(
+        db.Handle(), SQLITE_TRACE_PROFILE,
+        [](unsigned, void* self, void* stmt, void* nanos) {
+          const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+          if (sql && strncasecmp(sql, "select", 6) == 0 && strcasestr(sql, "from MatchKeys")) {
+            auto* k = static_cast<KeyReads*>(self);
+            k->nanos += *static_cast<sqlite3_int64*>(nanos);
+            ++k->count;
+          }
+          return 0;
+        },
+        &keys);
+    Action(
+        QStringLiteral("segment import of %1 lines (import page)").arg(lines),
+        [&] { Q_EMIT Frame()->ImportTemplateChosen(t.Description, t.Provider); }, [&] { return !page->isEndPending(); },
+        [&] {
+          return QStringLiteral("%1 lines/s; key read %2 ms (%3 reads); %4 added")
+              .arg(lines / std::max(1e-9, lastWallMs_ / 1000.0), 0, 'f', 0)
+              .arg(keys.nanos / 1e6, 0, 'f', 0)
+              .arg(keys.count.load())
+              .arg(page->Engine().RecordsAdded);
+        });
+    sqlite3_trace_v2(db.Handle(), 0, nullptr, nullptr);
+  }
+
+  // The merge tab's click: the profile's relative with the most segments
+  // folded into the one with the next most.
+  void Merge() {
+    if (!Fresh()) return;
+    RowSetPtr pair = App().db->Select(
+        QStringLiteral("SELECT RelativeId, count(*) n FROM ProfileToMatches WHERE ProfileId = ? GROUP BY RelativeId "
+                       "ORDER BY n DESC LIMIT 2"),
+        {App().Main().CurrentProfile->Id});
+    if (!pair || pair->RowCount() < 2) return;
+    const qint64 from = pair->At(0, 0).IntegerValue(), to = pair->At(1, 0).IntegerValue();
+    RelativeContainer* page = Frame()->RelativePage();
+    MergeContainer* panel = page->MergeRelatives;
+    panel->SetupMerge({to, from});
+    const auto select = [](ui::ListBox* list, qint64 id) {
+      for (int r = 0; r < list->RowCount(); ++r)
+        if (list->RowTag(r).toLongLong() == id) return list->SetListIndex(r), true;
+      return false;
+    };
+    if (!select(page->RelativeList, to) || !select(panel->MergeFromList, from)) {
+      std::fprintf(stderr, "the merge pair could not be chosen\n");
+      return;
+    }
+    Settle(500);
+    bool merged = false;
+    const QMetaObject::Connection seen =
+        QObject::connect(&App().Events(), &ProjectEvents::RelativeDeleted, [&](qint64 id) { merged |= id == from; });
+    Action(
+        QStringLiteral("click: merge (%1 segments into %2)")
+            .arg(pair->At(0, 1).IntegerValue())
+            .arg(pair->At(1, 1).IntegerValue()),
+        [&] { Click(panel->btnMergeRelatives); }, [&] { return merged; },
+        [&] { return merged ? QString() : QStringLiteral("no merge"); });
+    QObject::disconnect(seen);
+  }
+
+  // A click whose work runs in the turn it lands in (and what it leaves
+  // to later turns, let run before the next).
+  void ClickCheck(const QString& name, const std::function<void()>& click) {
+    Action(name, click, [] { return true; });
+    Settle();
+  }
+
   QString Path() const { return work_ + QStringLiteral("/session.db"); }
 
   ~Session() {
@@ -423,7 +595,40 @@ class Session {
  private:
   QString project_, work_;
   std::unique_ptr<MainWindow> window_;
+  double lastWallMs_ = 0;  // of the last Action, for its note
 };
+
+// The clicks that should be answered at once: page switches from the
+// profiles page, the relative list's sort by Relationship, the merge.
+void ClickChecks(Session& s) {
+  if (!s.Fresh()) return;
+  MainFrame* frame = s.Frame();
+  const struct {
+    Page page;
+    const char* name;
+  } pages[] = {{Page::RelativeList, "Relative List"},   {Page::SegmentList, "Chromosome Browser"},
+               {Page::SegmentMap, "Segment Map"},       {Page::MRCAAnalysis, "MRCA Analysis"},
+               {Page::GroupAnalysis, "Group Analysis"}, {Page::Surnames, "Surnames"},
+               {Page::DataImport, "Import Data"},       {Page::Preferences, "Preferences"}};
+  for (const auto& p : pages) {
+    s.ClickCheck(QStringLiteral("click: page switch, profiles to %1").arg(QLatin1String(p.name)),
+                 [&] { frame->SelectPage(p.page); });
+    frame->SelectPage(Page::Profiles);
+    Settle(500);
+  }
+  frame->SelectPage(Page::RelativeList);
+  RelativeListContainer* list = frame->DetailedList();
+  Session::Choose(list->SourceList(), QStringLiteral("All Sources"));
+  FillWatch settle(*list->RelativeListBox());
+  settle.Start();
+  settle.Wait();
+  for (int i = 0; i < 2; ++i)
+    s.ClickCheck(QStringLiteral("click: relative list sort by Relationship (%1 rows)%2")
+                     .arg(list->RelativeListBox()->RowCount())
+                     .arg(i ? QStringLiteral(", again") : QString()),
+                 [&] { Q_EMIT list->RelativeListBox()->header()->sectionClicked(RelativeListData::ColRelationship); });
+  s.Merge();
+}
 
 void RunActions(const QString& project, const QString& work) {
   Session s(project, work);
@@ -450,9 +655,7 @@ void RunActions(const QString& project, const QString& work) {
     browser->AddMatches();
   });
 
-  NotDriven("segment import of 100,000 lines",
-            "bench_import runs the import on the generated project of the same scale");
-  NotDriven("Search window \"Smith\"", "bench_search runs the search reads on the generated project");
+  s.Search(QStringLiteral("Smith"));
 
   frame->SelectPage(Page::MRCAAnalysis);
   MRCAAnalysisContainer* mrca = frame->MRCAAnalysis();
@@ -470,6 +673,8 @@ void RunActions(const QString& project, const QString& work) {
   GroupAnalysisContainer* groups = frame->GroupAnalysis();
   s.Fill(QStringLiteral("Group Analysis, the profile's %1 relatives, common mode").arg(ids.size()), *groups->GroupList,
          [&] { groups->LoadRelatives(ids, -1); });
+
+  s.Import(100000);
 
   // The routine, as the routines panel runs it, on a fresh copy.
   if (s.Fresh()) {
@@ -493,6 +698,8 @@ void RunActions(const QString& project, const QString& work) {
   s.Bulk(QStringLiteral("Compute Shared cMs"), 1);
   s.Bulk(QStringLiteral("Remove Relatives < Minimum cMs"), 1);
   s.Bulk(QStringLiteral("Delete Relatives without Chromosome Data"), 1);
+
+  ClickChecks(s);
 
   // The defragmentation beside the window, on a fresh copy.
   if (s.Fresh()) {
@@ -520,11 +727,15 @@ int main(int argc, char** argv) {
 
   QApplication qapp(argc, argv);
   SetMessageService(std::make_unique<YesMessages>());
+  RegisterSearchWindows();
+  // The program's folder (options, import log) inside a home of its own.
+  QTemporaryDir home;
+  QDir().mkpath(home.filePath(QStringLiteral("Documents")));
+  App().SetDocumentsFolder(home.filePath(QStringLiteral("Documents")));
   App().InitializeApp();  // the program's key and options: the starts open the file with them
   const QString project = ProjectPath();
   if (!EnsureProject(project)) return 1;
   QTemporaryDir work(QFileInfo(project).absolutePath() + QStringLiteral("/run-XXXXXX"));
-  QTemporaryDir home;
   std::printf("scale %d; peak memory is VmHWM%s\n", BenchScale(),
               QFile(QStringLiteral("/proc/self/clear_refs")).open(QIODevice::WriteOnly)
                   ? ", reset before each action"

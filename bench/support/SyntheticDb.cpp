@@ -162,7 +162,7 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QStri
       db.Prepare(QStringLiteral("INSERT INTO Relatives (RelativeName, SurnameList, FamilyLocations, ContactName, "
                                 "ContactEmail, Status, DataSource, "
                                 "AhnentafelLocked, MaternalHaplogroup, PaternalHaplogroup, UserDefined) VALUES (?, ?, "
-                                "?, ?, ?, 0, ?, 0, ?, ?, '')"));
+                                "?, ?, ?, ?, ?, 0, ?, ?, '')"));
   Statement key = db.Prepare(QStringLiteral(
       "INSERT INTO MatchKeys (MatchSource, MatchKey, MatchName, RelativeId, isPrimaryKey) VALUES (?, ?, ?, ?, 1)"));
   Statement prof = db.Prepare(QStringLiteral("INSERT INTO Profiles (ProfileInitials, RelativeId) VALUES (?, ?)"));
@@ -190,7 +190,8 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QStri
   // Profiles with their own relative records and ahnentafels.
   for (int p = 0; p < spec.profiles; ++p) {
     const QString name = QStringLiteral("Profile %1 %2").arg(kGiven[p % 20]).arg(kSurname[p % 32]);
-    if (!run(rel, {name, QString(), QString(), QString(), QString(), 1, QString(), QString()})) return Fail(db, error);
+    if (!run(rel, {name, QString(), QString(), QString(), QString(), 0, 1, QString(), QString()}))
+      return Fail(db, error);
     SyntheticProfile sp;
     sp.RelativeId = db.LastInsertId();
     if (!run(key, {1, QStringLiteral("KIT-%1").arg(p), name, sp.RelativeId})) return Fail(db, error);
@@ -215,7 +216,10 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QStri
   // Relatives across the sources, each with a key and 1 to 3 profile links.
   std::vector<std::vector<qint64>> ofProfile(out.Profiles.size());
   out.Relatives.reserve(static_cast<size_t>(spec.relatives));
+  Rng f(spec.seed ^ 0xF00Du);
   for (int i = 0; i < spec.relatives; ++i) {
+    const bool found = spec.foundShare > 0 && f.Chance(spec.foundShare);
+    const QString family = found ? out.Groups[static_cast<size_t>(f.Int(0, 5))] : QString();
     const QString given = QString::fromLatin1(kGiven[r.Int(0, 19)]);
     const QString surname = QString::fromLatin1(kSurname[r.Int(0, 31)]);
     const QString surnames =
@@ -224,8 +228,8 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QStri
     const int source = kSources[r.Int(0, 3)];
     if (!run(rel, {given + ' ' + surname + ' ' + QString::number(i), surnames,
                    QStringLiteral("County %1").arg(r.Int(1, 300)), given,
-                   given.toLower() + QString::number(i) + "@mail.test", source, QStringLiteral("H%1").arg(r.Int(1, 40)),
-                   QStringLiteral("R%1").arg(r.Int(1, 40))}))
+                   given.toLower() + QString::number(i) + "@mail.test", found ? 5 : 0, source,
+                   QStringLiteral("H%1").arg(r.Int(1, 40)), QStringLiteral("R%1").arg(r.Int(1, 40))}))
       return Fail(db, error);
     const qint64 id = db.LastInsertId();
     out.Relatives.push_back(id);
@@ -236,7 +240,7 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QStri
       if (p != first && !r.Chance(0.25)) continue;
       ofProfile[static_cast<size_t>(p)].push_back(id);
       const double cm = std::round(r.Real(8, 200) * 10) / 10;
-      if (!run(p2r, {out.Profiles[static_cast<size_t>(p)].Id, id, cm, QStringLiteral("?"), QString(),
+      if (!run(p2r, {out.Profiles[static_cast<size_t>(p)].Id, id, cm, QStringLiteral("?"), family,
                      r.Chance(0.05) ? QStringLiteral("note %1").arg(i) : QString()}))
         return Fail(db, error);
       if (!run(icw, {std::min(id, out.Profiles[static_cast<size_t>(p)].RelativeId),
@@ -321,6 +325,23 @@ bool FillRows(Database& db, const SyntheticSpec& spec, SyntheticInfo& out, QStri
 }
 
 }  // namespace
+
+SyntheticInfo ReadSyntheticInfo(Database& db) {
+  SyntheticInfo info;
+  Statement profiles = db.Prepare(QStringLiteral("SELECT Id, RelativeId FROM Profiles ORDER BY Id"));
+  while (profiles.Next()) info.Profiles.push_back({profiles.Int(0), profiles.Int(1)});
+  Statement relatives = db.Prepare(
+      QStringLiteral("SELECT Id FROM Relatives WHERE Id NOT IN (SELECT RelativeId FROM Profiles) ORDER BY Id"));
+  while (relatives.Next()) info.Relatives.push_back(relatives.Int(0));
+  if (info.Profiles.empty()) return info;
+  Statement groups = db.Prepare(
+      QStringLiteral("SELECT GroupName FROM Ahnentafels WHERE RelativeId = ? AND GroupName <> '' ORDER BY Seq"));
+  groups.BindAll({info.Profiles[0].RelativeId});
+  while (groups.Next())
+    if (std::find(info.Groups.begin(), info.Groups.end(), groups.Text(0)) == info.Groups.end())
+      info.Groups.push_back(groups.Text(0));
+  return info;
+}
 
 std::vector<SyntheticSegment> SyntheticImportBatch(Database& db, const SyntheticInfo& info, int count,
                                                    double overlapShare, unsigned seed) {

@@ -31,6 +31,10 @@ struct SyntheticSpec {
   int oldFormatRows = 0;         // shared-match rows of the old format (Matches, Chr 0)
   int falsePositiveRegions = 0;  // regions per profile
   int unlinkedSegments = 0;      // further segments between two relatives that no profile sees
+  // Share of the ordinary relatives marked found MRCAs (Status 5), each
+  // profile link of theirs given one of the groups as its family group;
+  // drawn from a generator of its own, so that every other row stays.
+  double foundShare = 0;
 };
 
 struct SyntheticProfile {
@@ -65,6 +69,11 @@ bool CreateSyntheticProject(const QString& folder, const SyntheticSpec& spec, Sy
 
 // Fills an open project database (schema present) through `db`.
 bool FillSyntheticDb(Database& db, const SyntheticSpec& spec, SyntheticInfo* info, QString* error);
+
+// What a generated project kept from an earlier run holds: its profiles,
+// its ordinary relatives and the groups of its first profile's ahnentafel
+// (in the order FillSyntheticDb gives them).
+SyntheticInfo ReadSyntheticInfo(Database& db);
 
 // `count` further segments between the profiles' own relatives and their
 // relatives: about `overlapShare` of them re-report a stored segment (so
