@@ -3,6 +3,8 @@
 
 #include <QStandardPaths>
 
+#include <sqlite3.h>
+
 #include "core/DatabaseErrors.h"
 #include "core/FalsePositive.h"
 #include "core/Sources.h"
@@ -12,7 +14,21 @@ Application& App() {
   return instance;
 }
 
-Application::Application() : eKey(QStringLiteral("it+we=all")) {}
+namespace {
+
+// The cipher library registers its own clean-up to run at exit when it is
+// first used. Used here, before this object is whole, that clean-up runs
+// after this object's destructor, which may still close a project (and fold
+// its WAL) when the program ends without closing it first.
+void StartTheCipherFirst() {
+  sqlite3* probe = nullptr;
+  if (sqlite3_open(":memory:", &probe) == SQLITE_OK) sqlite3_key(probe, "k", 1);
+  sqlite3_close(probe);
+}
+
+}  // namespace
+
+Application::Application() : eKey(QStringLiteral("it+we=all")) { StartTheCipherFirst(); }
 
 Application::~Application() = default;
 

@@ -876,6 +876,39 @@ TEST_F(DatabaseLifecycleTest, DISABLED_ChildRunsACommandAndIsKilled) {
   std::printf("done %d %d\n", step, done ? 1 : 0);
 }
 
+// The child's side of a program that ends with its project open in WAL
+// mode: the project is closed as the program's objects go, at exit.
+TEST_F(DatabaseLifecycleTest, DISABLED_ChildEndsWithItsProjectOpen) {
+  const QString path = qEnvironmentVariable("TARNWICK_OPEN_PROJECT");
+  ASSERT_FALSE(path.isEmpty());
+  StartOn(path);
+  auto mode = App().db->Select("PRAGMA journal_mode = WAL");
+  ASSERT_TRUE(mode && !mode->IsEmpty());
+  ASSERT_EQ(mode->ColumnAt(0).StringValue(), "wal");
+  AddProfile("Left open");
+  if (HasFailure()) return;
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+TEST_F(DatabaseLifecycleTest, AProgramThatEndsWithItsProjectOpenEndsCleanlyAndKeepsItsWork) {
+  const QString path = docs.File("Open.db");
+  MakeProject(path, "", 0);
+  App().Lock().Release();  // the child is the program that opens it
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TARNWICK_OPEN_PROJECT", path);
+  child.setProcessEnvironment(env);
+  child.start(
+      QCoreApplication::applicationFilePath(),
+      {"--gtest_also_run_disabled_tests", "--gtest_filter=DatabaseLifecycleTest.DISABLED_ChildEndsWithItsProjectOpen"});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
+  EXPECT_EQ(child.exitCode(), 0);
+  EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+  EXPECT_EQ(ProfileNamesIn(path, App().eKey), QStringList{"Left open"});
+}
+
 TEST_F(DatabaseLifecycleTest, RestoreKilledBetweenFileStepsLeavesAWholeProject) {
   Application& app = App();
   const QString live = docs.File("Live.db"), saved = docs.File("Saved.db");
