@@ -23,6 +23,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "support/SyntheticDb.h"
+#include "support/WindowPause.h"
 #include "ui/ListBox.h"
 
 namespace {
@@ -151,6 +152,41 @@ int main(int argc, char** argv) {
     Report(all ? "advanced, all" : "advanced, any", ids.size(), ours, plain, 3);
   }
 
+  std::printf("--- the Search window's \"Smith\", current profile, through the relative list page\n");
+  {
+    MainFrame* frame = window.Frame();
+    RelativeListContainer* page = frame->DetailedList();
+    page->resize(1240, 650);
+    frame->SetAllProfiles(false);
+    qint64 first = -1, whole = -1, pause = 0;
+    int firstRows = 0;
+    for (int round = 0; round < 3; ++round) {
+      WindowPauseProbe probe;
+      QElapsedTimer clock;
+      probe.Start();
+      clock.start();
+      std::vector<qint64> none;
+      frame->SetSearchIds(SearchMethods::SearchResults(App().Main().CurrentProfile, QStringLiteral("SurnameList"),
+                                                       QStringLiteral("Smith"), true, none, false));
+      page->LoadSearchResults();
+      const qint64 shown = clock.elapsed();
+      const int rows = page->RelativeListBox()->RowCount();
+      // The rest of the fill, if any, runs in later turns.
+      while (page->Filling()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      const qint64 done = clock.elapsed();
+      const qint64 held = probe.Stop();
+      if (first < 0 || held < pause) {
+        pause = held;
+        first = shown;
+        whole = done;
+        firstRows = rows;
+      }
+    }
+    std::printf("Search \"Smith\": first %d rows listed at %lld ms, whole (%d rows) at %lld ms, window pause %lld ms\n",
+                firstRows, static_cast<long long>(first), page->RelativeListBox()->RowCount(),
+                static_cast<long long>(whole), static_cast<long long>(pause));
+  }
+
   std::printf("--- (c) the relative list lists every relative found by \"%%%%\", against one joined query\n");
   app.Options->ProfileSpecificSearch = false;
   std::vector<qint64> everyone;
@@ -164,8 +200,26 @@ int main(int argc, char** argv) {
   frame->SetAllProfiles(true);
   RelativeListContainer* page = frame->DetailedList();
   page->resize(1240, 650);
-  const Timing listing = Measure([&] { page->LoadSearchResults(); });
+  const Timing listing = Measure([&] {
+    page->LoadSearchResults();
+    page->FinishFill();
+  });
   const int listed = page->RelativeListBox()->RowCount();
+  {
+    // The same list filled by the event loop, as the window fills it.
+    WindowPauseProbe probe;
+    QElapsedTimer clock;
+    probe.Start();
+    clock.start();
+    page->LoadSearchResults();
+    const qint64 first = clock.elapsed();
+    const int firstRows = page->RelativeListBox()->RowCount();
+    while (page->Filling()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qint64 whole = clock.elapsed();
+    std::printf("page 7, %d rows through the event loop: first %d at %lld ms, whole at %lld ms, window pause %lld ms\n",
+                page->RelativeListBox()->RowCount(), firstRows, static_cast<long long>(first),
+                static_cast<long long>(whole), static_cast<long long>(probe.Stop()));
+  }
   // The plain form reads what the page shows: every link with its relative
   // and the pair's first shared-match row for the totals, in the order the
   // table gives them (an ORDER BY would only slow it).

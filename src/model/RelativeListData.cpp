@@ -537,10 +537,13 @@ std::vector<LinkRow> LoadProfileLinks(const std::vector<qint64>& ids, qint64 pro
   return rows;
 }
 
-std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profileId) {
+namespace {
+
+// The links of ids[from, to), each id listed once already: their place in
+// the whole list is their index.
+std::vector<LinkRow> LinksOf(Database* db, const std::vector<qint64>& ids, size_t from, size_t to, qint64 profileId) {
   std::vector<LinkRow> rows;
-  Database* db = OpenDb();
-  if (!db || ids.empty()) return rows;
+  if (from >= to) return rows;
   const QString context = QStringLiteral("RelativeList/LoadLinks");
   // The ids, each once, in a temporary table with their place in the list:
   // one query reads the links of the whole list.
@@ -550,9 +553,10 @@ std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profile
                   QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ListedIds (Id INTEGER PRIMARY KEY, Seq INTEGER)")) &&
               db->Execute(QStringLiteral("DELETE FROM temp.ListedIds"));
     // A repeated id keeps its first place.
-    ok = ok && BatchInsert::InsertRows(
-                   *db, QStringLiteral("INSERT OR IGNORE INTO temp.ListedIds (Id, Seq)"), 2, ids.size(),
-                   [&](size_t row, int column) { return column == 0 ? ids[row] : static_cast<qint64>(row); });
+    ok = ok && BatchInsert::InsertRows(*db, QStringLiteral("INSERT OR IGNORE INTO temp.ListedIds (Id, Seq)"), 2,
+                                       to - from, [&](size_t row, int column) {
+                                         return column == 0 ? ids[from + row] : static_cast<qint64>(from + row);
+                                       });
     if (!ok || !t.Commit()) {
       FileMethods::myDatabaseException(context, db->LastError(), false);
       return rows;
@@ -585,7 +589,7 @@ std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profile
   std::vector<LinkRow> read;
   // Most relatives have one or two links: room for two each spares moving
   // the rows read so far.
-  const size_t expected = profileId >= 0 ? ids.size() : 2 * ids.size();
+  const size_t expected = profileId >= 0 ? to - from : 2 * (to - from);
   read.reserve(expected);
   places.reserve(expected);
   constexpr int c = kLinkColumnCount;
@@ -624,6 +628,46 @@ std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profile
     rows.erase(std::unique(rows.begin(), rows.end(),
                            [](const LinkRow& a, const LinkRow& b) { return a.RelativeId == b.RelativeId; }),
                rows.end());
+  return rows;
+}
+
+}  // namespace
+
+LinkReader::LinkReader(const std::vector<qint64>& ids, qint64 profileId) : profile_(profileId) {
+  // A relative named twice keeps its first place.
+  QSet<qint64> seen;
+  seen.reserve(static_cast<qsizetype>(ids.size()));
+  ids_.reserve(ids.size());
+  for (qint64 id : ids)
+    if (!seen.contains(id)) {
+      seen.insert(id);
+      ids_.push_back(id);
+    }
+  db_ = OpenDb();
+}
+
+bool LinkReader::Done() const { return at_ >= ids_.size() || !db_; }
+
+bool LinkReader::Next(std::vector<LinkRow>& out, size_t ids) {
+  if (Done()) return false;
+  // The project may have closed while the page waited between parts.
+  if (OpenDb() != db_) {
+    db_ = nullptr;
+    return false;
+  }
+  const size_t to = at_ + std::min(std::max<size_t>(ids, 1), ids_.size() - at_);
+  std::vector<LinkRow> rows = LinksOf(db_, ids_, at_, to, profile_);
+  at_ = to;
+  if (out.empty()) out.swap(rows);
+  else out.insert(out.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  return true;
+}
+
+std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profileId) {
+  std::vector<LinkRow> rows;
+  LinkReader reader(ids, profileId);
+  while (reader.Next(rows, std::numeric_limits<size_t>::max())) {
+  }
   return rows;
 }
 

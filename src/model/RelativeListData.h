@@ -150,6 +150,23 @@ std::vector<LinkRow> LoadLinks(qint64 relativeId, qint64 profileId);
 // the ids reads the links with their totals.
 std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profileId);
 
+// LoadLinksFor a part at a time, in the same order: each part reads the
+// links of the next ids, so that a page lists the first rows before the
+// rest is read. The reader stops (Done) when the project closes in between.
+class LinkReader {
+ public:
+  LinkReader(const std::vector<qint64>& ids, qint64 profileId);
+  // Appends the links of up to `ids` more relatives; false once none is left.
+  bool Next(std::vector<LinkRow>& out, size_t ids);
+  bool Done() const;
+
+ private:
+  std::vector<qint64> ids_;
+  qint64 profile_;
+  size_t at_ = 0;
+  Database* db_ = nullptr;
+};
+
 // The profile's first link of each of the ids, read with one query, in link
 // order; ids without a link are left out.
 std::vector<LinkRow> LoadProfileLinks(const std::vector<qint64>& ids, qint64 profileId);

@@ -573,6 +573,102 @@ TEST_F(RelativeListPageTest, SearchListGivesTheRowsOfTheOneRelativeReader) {
   }
 }
 
+// The search list, the recent adds and a group list fill a part at a
+// time too: the first rows before the rest, the same rows and order in the
+// end, and a new list ends the fill under way.
+TEST_F(RelativeListPageTest, SearchRecentAndGroupListsFillAPartAtATime) {
+  const qint64 own2 = AddRelativeRow("Second");
+  const qint64 profile2 = AddProfile("Second", "CD", own2);
+  std::vector<qint64> ids;
+  {
+    Transaction t(*App().db);
+    for (int i = 0; i < 1000; ++i) {
+      // Totals in runs of ties, every tenth relative linked to two profiles.
+      const qint64 id = Rel({.name = QString("S%1").arg(i, 3, 10, QChar('0')),
+                             .cms = 30.0 + i % 7,
+                             .side = i % 2 ? "M" : "P",
+                             .status = 0,
+                             .statusDate = Day(0)});
+      if (i % 10 == 0) {
+        Link(id, profile2, "P");
+        Pair(own2, id, 80 - i % 5, 2, 9);
+      }
+      App().db->AddRow("ProfileToMatches",
+                       DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id).Set("GroupName", "Part-Group"));
+      ids.push_back(id);
+      if (i % 50 == 0) ids.push_back(ids.front());  // named again: listed once, in its first place
+    }
+    ASSERT_TRUE(t.Commit());
+  }
+  std::reverse(ids.begin(), ids.end());
+  auto rows = [&] {
+    QStringList out;
+    for (int r = 0; r <= list->LastIndex(); ++r) out << list->RowCells(r).join('|') + " " + list->RowTag(r).toString();
+    return out;
+  };
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all profiles" : "current profile");
+    frame->SetAllProfiles(all);
+    QSet<qint64> seen;
+    list->DeleteAllRows();
+    for (const qint64 id : ids) {
+      if (seen.contains(id)) continue;
+      seen.insert(id);
+      for (const LinkRow& link : LoadLinks(id, all ? -1 : profile)) page->AddSearchRow(link);
+    }
+    list->Sort();
+    const QStringList expected = rows();
+    ASSERT_EQ(expected.size(), all ? 1100 : 1000);
+
+    frame->SetSearchIds(ids);
+    page->LoadSearchResults();
+    ASSERT_TRUE(page->Filling());
+    const int first = list->RowCount();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, expected.size());
+    EXPECT_TRUE(page->FillNextPart());
+    EXPECT_GT(list->RowCount(), first);
+    ASSERT_TRUE(page->Filling());
+    // A new search starts afresh; the old fill adds nothing more.
+    page->LoadSearchResults();
+    for (int i = 0; i < 1000 && page->Filling(); ++i) QApplication::processEvents();
+    EXPECT_FALSE(page->Filling());
+    EXPECT_EQ(rows(), expected);
+  }
+
+  App().Options->ShowNewDays = 3;
+  ChooseSource("All Sources");
+  page->FinishFill();
+  QStringList recent;
+  for (const LinkRow& link : LoadRecentAdds(profile, SourceMethods::AllSourcesTag, 3, QDateTime::currentDateTime()))
+    recent << link.RelativeName;
+  ASSERT_EQ(recent.size(), 1000);
+  page->LoadRecentAdds();
+  ASSERT_TRUE(page->Filling());
+  EXPECT_GT(list->RowCount(), 0);
+  EXPECT_LT(list->RowCount(), 1000);
+  page->FinishFill();
+  EXPECT_EQ(Column(ColRelative), recent);
+
+  // The group list ends the recent adds' fill and sorts its own rows once read.
+  page->LoadRecentAdds();
+  ASSERT_TRUE(page->Filling());
+  page->btnSelectGroup()->clear();
+  page->LoadRelatives();  // refills the group pop-up
+  page->FinishFill();
+  const int group = page->btnSelectGroup()->findText("Part-Group");
+  ASSERT_GT(group, 0);
+  page->btnSelectGroup()->setCurrentIndex(group);
+  ASSERT_TRUE(page->Filling());
+  EXPECT_LT(list->RowCount(), 1000);
+  for (int i = 0; i < 1000 && page->Filling(); ++i) QApplication::processEvents();
+  ASSERT_EQ(list->RowCount(), 1000);
+  const QStringList grouped = rows();
+  list->Sort();
+  EXPECT_EQ(rows(), grouped);
+  EXPECT_EQ(Status(), "Displaying Relatives with Part-Group DNA segment");
+}
+
 TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   const qint64 ann = Rel({.name = "Ann", .cms = 60});
   const qint64 bob = Rel({.name = "Bob", .cms = 50});

@@ -2,13 +2,11 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QTimer>
 #include <algorithm>
 #include <climits>
 
@@ -217,55 +215,6 @@ void RelativeListContainer::PrepareNames() {
   namesLoaded_ = true;
 }
 
-bool RelativeListContainer::PresortRows(std::vector<ui::ListBox::NewRow>& rows) const {
-  // The list compares these columns by value when every cell is a number
-  // (RelativeListBox_CompareRows); a stable sort by the same values gives
-  // its order. Any other column is left to the list.
-  const int column = list_->SortedColumn();
-  if (column < ColCMs || column > ColLargest || rows.size() < 2) return false;
-  // The totals repeat: each distinct text is judged and read once.
-  QHash<QString, size_t> slotOf;
-  QStringList distinct;
-  std::vector<double> values;
-  std::vector<std::pair<double, size_t>> keys;
-  keys.reserve(rows.size());
-  std::vector<size_t> slots;
-  slots.reserve(rows.size());
-  for (const ui::ListBox::NewRow& row : rows) {
-    static const QString none;
-    const QString& text = column < row.cells.size() ? row.cells.at(column) : none;
-    auto it = slotOf.constFind(text);
-    if (it == slotOf.constEnd()) {
-      it = slotOf.insert(text, values.size());
-      distinct << text;
-      values.push_back(Utilities::SortNumber(text));
-    }
-    slots.push_back(*it);
-  }
-  // The column's verdict hangs only on which texts it holds.
-  if (!Utilities::IsNumericColumn(distinct)) return false;
-  for (size_t i = 0; i < rows.size(); ++i) keys.emplace_back(values[slots[i]], i);
-  const bool descending = list_->SortDirection() == Qt::DescendingOrder;
-  std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
-    return descending ? a.first > b.first : a.first < b.first;
-  });
-  // The rows move along the cycles of the order, each once.
-  std::vector<bool> placed(rows.size(), false);
-  for (size_t start = 0; start < rows.size(); ++start) {
-    if (placed[start]) continue;
-    ui::ListBox::NewRow first = std::move(rows[start]);
-    size_t at = start;
-    for (size_t from = keys[at].second; from != start; from = keys[at].second) {
-      rows[at] = std::move(rows[from]);
-      placed[at] = true;
-      at = from;
-    }
-    rows[at] = std::move(first);
-    placed[at] = true;
-  }
-  return true;
-}
-
 // ------------------------------------------------------------ Rows
 
 void RelativeListContainer::AddRelativeListRow(const LinkRow& link, bool flag) {
@@ -384,53 +333,41 @@ void RelativeListContainer::LoadRelatives() {
   if (f.DupNames) PrepareNames();
   PrepareRows();
   fill_ = std::make_unique<Fill>(f, &names_, list_->SortedColumn(), list_->SortDirection());
-  FillNextPart();
+  parts_.Start([this](size_t rows) { return RelativesPart(rows); }, [this] { EndOfFill(); });
   Processing = false;
   app.Main().SetWaitCursor(false);
 }
 
-bool RelativeListContainer::FillNextPart() {
+bool RelativeListContainer::RelativesPart(size_t rows) {
   if (!fill_) return false;
-  Fill& fill = *fill_;
   const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
-  QElapsedTimer took;
-  took.start();
   std::vector<LinkRow> links;
-  const size_t asked = fill.rows.Size();
-  const bool more = fill.reader.Next(links, asked) && !fill.reader.Done();
+  const bool more = fill_->reader.Next(links, rows) && !fill_->reader.Done();
   if (profile && !links.empty()) {
-    std::vector<ui::ListBox::NewRow> rows;
-    rows.reserve(links.size());
+    std::vector<ui::ListBox::NewRow> added;
+    added.reserve(links.size());
     for (const LinkRow& link : links) {
       ui::ListBox::NewRow row;
       row.cells = BuildRowCells(profile, link, lookups_, now_);
       row.tag = QString::number(link.RelativeId);
       storedNames_.insert(link.RelativeId, link.RelativeName);
-      rows.push_back(std::move(row));
+      added.push_back(std::move(row));
     }
-    list_->AppendRows(std::move(rows));
+    list_->AppendRows(std::move(added));
   }
-  fill.rows.Took(asked, took.nsecsElapsed());
-  if (!more) {
-    EndOfFill();
-    return false;
-  }
-  // The next part in a later turn, unless this fill has ended by then.
-  const quint64 serial = fillSerial_;
-  QTimer::singleShot(0, this, [this, serial] {
-    if (fill_ && fillSerial_ == serial) FillNextPart();
-  });
-  return true;
+  return more;
 }
 
-void RelativeListContainer::FinishFill() {
-  while (FillNextPart()) {
-  }
-}
+bool RelativeListContainer::FillNextPart() { return parts_.Next(); }
+
+void RelativeListContainer::FinishFill() { parts_.Finish(); }
 
 void RelativeListContainer::StopFill() {
+  parts_.Stop();
   fill_.reset();
-  ++fillSerial_;
+  search_.reset();
+  given_.clear();
+  givenAt_ = 0;
 }
 
 void RelativeListContainer::EndOfFill() {
@@ -443,6 +380,33 @@ void RelativeListContainer::EndOfFill() {
   App().Main().SetStatus(QString::number(list_->LastIndex() + 1) + QStringLiteral(" Relatives Listed"));
 }
 
+void RelativeListContainer::FillWith(std::vector<LinkRow> links, std::function<void()> end) {
+  given_ = std::move(links);
+  givenAt_ = 0;
+  parts_.Start(
+      [this](size_t rows) {
+        const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
+        const size_t to = std::min(given_.size(), givenAt_ + rows);
+        std::vector<ui::ListBox::NewRow> added;
+        added.reserve(to - givenAt_);
+        for (; givenAt_ < to && profile; ++givenAt_) {
+          const LinkRow& link = given_[givenAt_];
+          ui::ListBox::NewRow row;
+          row.cells = BuildRowCells(profile, link, lookups_, now_);
+          row.tag = QString::number(link.RelativeId);
+          storedNames_.insert(link.RelativeId, link.RelativeName);
+          added.push_back(std::move(row));
+        }
+        list_->AppendRows(std::move(added));
+        return profile && givenAt_ < given_.size();
+      },
+      [this, end = std::move(end)] {
+        given_.clear();
+        givenAt_ = 0;
+        if (end) end();
+      });
+}
+
 void RelativeListContainer::LoadSearchResults() {
   Application& app = App();
   if (!app.AppLoaded) return;
@@ -452,39 +416,41 @@ void RelativeListContainer::LoadSearchResults() {
   if (!frame) return;
   const qint64 profile = CurrentProfileId();
   if (!frame->AllProfiles() && profile < 0) return;
-  app.Main().SetWaitCursor(true);
   PrepareRows();
   if (btnDupNames_->isChecked()) PrepareNames();
-  int count = 0;
-  // The rows go into the list in one insertion.
-  const std::vector<LinkRow> links =
-      RelativeListData::LoadLinksFor(frame->SearchIds(), frame->AllProfiles() ? -1 : profile);
-  std::vector<ui::ListBox::NewRow> rows;
-  rows.reserve(links.size());
-  storedNames_.reserve(static_cast<qsizetype>(links.size()));
-  if (app.Main().CurrentProfile) {
-    for (size_t i = 0; i < links.size(); ++i) {
-      const LinkRow& link = links[i];
-      ui::ListBox::NewRow row;
-      row.cells = BuildRowCells(App().Main().CurrentProfile, link, lookups_, now_);
-      // The links of one relative come together and share its tag.
-      if (i > 0 && link.RelativeId == links[i - 1].RelativeId) {
-        row.tag = rows.back().tag;
-      } else {
-        row.tag = QString::number(link.RelativeId);
-        storedNames_.insert(link.RelativeId, link.RelativeName);
-      }
-      rows.push_back(std::move(row));
-      Utilities::YieldFill(++count);
+  search_ = std::make_unique<SearchFill>(frame->SearchIds(), frame->AllProfiles() ? -1 : profile);
+  // The rows come in the order of the found ids; the list's sort puts the
+  // whole in its order at the end.
+  parts_.Start([this](size_t rows) { return SearchPart(rows); },
+               [this] {
+                 search_.reset();
+                 list_->Sort();
+               });
+}
+
+bool RelativeListContainer::SearchPart(size_t rows) {
+  if (!search_) return false;
+  SearchFill& fill = *search_;
+  std::vector<LinkRow> links;
+  const bool more = fill.reader.Next(links, rows) && !fill.reader.Done();
+  const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
+  if (!profile) return false;
+  std::vector<ui::ListBox::NewRow> added;
+  added.reserve(links.size());
+  for (const LinkRow& link : links) {
+    ui::ListBox::NewRow row;
+    row.cells = BuildRowCells(profile, link, lookups_, now_);
+    // The links of one relative come together and share its tag.
+    if (link.RelativeId != fill.lastId) {
+      fill.lastId = link.RelativeId;
+      fill.lastTag = QString::number(link.RelativeId);
+      storedNames_.insert(link.RelativeId, link.RelativeName);
     }
+    row.tag = fill.lastTag;
+    added.push_back(std::move(row));
   }
-  // Sorted on the data when the list sorts by a total (as it does unless
-  // the user chose another column): sorting the filled list costs more.
-  const bool sorted = PresortRows(rows);
-  list_->AppendRows(std::move(rows));
-  if (sorted) list_->ShowSorted();
-  else list_->Sort();
-  app.Main().SetWaitCursor(false);
+  list_->AppendRows(std::move(added));
+  return more;
 }
 
 void RelativeListContainer::LoadRecentAdds() {
@@ -498,12 +464,7 @@ void RelativeListContainer::LoadRecentAdds() {
   const qint64 days = Options() ? Options()->ShowNewDays : 0;
   PrepareRows();
   if (btnDupNames_->isChecked()) PrepareNames();
-  int count = 0;
-  for (const LinkRow& link :
-       RelativeListData::LoadRecentAdds(profile, TagOf(sourceList_), days, QDateTime::currentDateTime())) {
-    AddRelativeListRow(link, true);
-    Utilities::YieldFill(++count);
-  }
+  FillWith(RelativeListData::LoadRecentAdds(profile, TagOf(sourceList_), days, QDateTime::currentDateTime()), nullptr);
   App().Main().SetWaitCursor(false);
 }
 
@@ -524,14 +485,9 @@ void RelativeListContainer::LoadSegmentGroupRelatives() {
   storedNames_.clear();
   PrepareRows();
   if (btnDupNames_->isChecked()) PrepareNames();
-  int count = 0;
-  for (const LinkRow& link :
-       RelativeListData::LoadGroupRelatives(CurrentProfileId(), group, status, btnMaternal_->isChecked(),
-                                            btnPaternal_->isChecked(), btnUnknown_->isChecked())) {
-    AddRelativeListRow(link, true);
-    Utilities::YieldFill(++count);
-  }
-  list_->Sort();
+  FillWith(RelativeListData::LoadGroupRelatives(CurrentProfileId(), group, status, btnMaternal_->isChecked(),
+                                                btnPaternal_->isChecked(), btnUnknown_->isChecked()),
+           [this] { list_->Sort(); });
   App().Main().SetStatus(QStringLiteral("Displaying Relatives with ") + group + QStringLiteral(" DNA segment"));
   App().Main().SetWaitCursor(false);
 }

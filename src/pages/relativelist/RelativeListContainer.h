@@ -16,9 +16,9 @@
 #include "model/RelativeListActions.h"
 #include "model/RelativeListData.h"
 #include "model/RelativeMethods.h"
-#include "model/maintenance/RoutineSupport.h"
 #include "pages/PageContainer.h"
 #include "ui/ListBox.h"
+#include "ui/PartFill.h"
 #include "ui/TaskStatus.h"
 
 class QComboBox;
@@ -116,12 +116,12 @@ class RelativeListContainer : public PageContainer {
   void btnReload_MouseUp(int x, int y);
 
   // ---- Loading
-  // Lists the first part of the relatives before it returns; the rest
-  // follows a part at a time in later turns of the event loop, each part
-  // sized by the time the last one took. A new load, or any other fill of
-  // the list, ends the one under way.
+  // Each load lists its first part before it returns; the rest follows a
+  // part at a time in later turns of the event loop, each part sized by the
+  // time the last one took. A new load, or any other fill of the list, ends
+  // the one under way.
   void LoadRelatives();
-  bool Filling() const { return fill_ != nullptr; }
+  bool Filling() const { return parts_.Active(); }
   // Lists the next part of the fill under way; false when none is left.
   bool FillNextPart();
   // Lists the rest of the fill under way at once: an action over the
@@ -207,28 +207,38 @@ class RelativeListContainer : public PageContainer {
   MenuResult RunSourceDeletion(const QString& caption,
                                const std::function<RelativeListActions::BulkResult(const std::vector<qint64>&)>& chunk);
 
-  // The reader and the pace of a fill under way.
+  // The reader of the fill under way and the sort it started under.
   struct Fill {
     Fill(const RelativeListData::ListFilters& filters, const RelativeMethods::DuplicateNames* names, int column,
          Qt::SortOrder order)
         : reader(filters, names), sortColumn(column), sortOrder(order) {}
     RelativeListData::RelativeReader reader;
-    // The first part is small, so that the first rows show at once.
-    MaintenanceRoutines::ChunkSizer rows{200, 50, size_t{1} << 20};
     int sortColumn;
     Qt::SortOrder sortOrder;
   };
   std::unique_ptr<Fill> fill_;
-  quint64 fillSerial_ = 0;
+  // The search results' reader, and the tag of the last relative listed.
+  struct SearchFill {
+    SearchFill(std::vector<qint64> ids, qint64 profile) : reader(std::move(ids), profile) {}
+    RelativeListData::LinkReader reader;
+    qint64 lastId = -1;
+    QVariant lastTag;
+  };
+  std::unique_ptr<SearchFill> search_;
+  // The rows given to a fill that reads nothing more (recent adds, a group).
+  std::vector<RelativeListData::LinkRow> given_;
+  size_t givenAt_ = 0;
+  ui::PartFill parts_{this};
   // Ends the fill under way, its rows so far staying listed.
   void StopFill();
+  bool RelativesPart(size_t rows);
   void EndOfFill();
+  bool SearchPart(size_t rows);
+  // Lists the rows a part at a time; end runs after the last.
+  void FillWith(std::vector<RelativeListData::LinkRow> links, std::function<void()> end);
 
   // The lookups rows are built with, read afresh for the next rows.
   void PrepareRows();
-  // Puts new rows in the order the list's sort gives them when it sorts by
-  // a total column; false for any other column, which the list sorts.
-  bool PresortRows(std::vector<ui::ListBox::NewRow>& rows) const;
   // The duplicate-name cache of the rows listed, read when "Names" is on.
   void PrepareNames();
   qint64 OpenRelativeId() const;

@@ -1,0 +1,52 @@
+#include "ui/PartFill.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <utility>
+
+namespace ui {
+
+void PartFill::Start(Part part, End end) {
+  Stop();
+  part_ = std::move(part);
+  end_ = std::move(end);
+  sizer_ = MaintenanceRoutines::ChunkSizer(kFirst, kFloor, kCeiling);
+  Next();
+}
+
+bool PartFill::Next() {
+  if (!part_) return false;
+  const quint64 serial = serial_;
+  QElapsedTimer took;
+  took.start();
+  const size_t asked = sizer_.Size();
+  // Held here: the part may end its fill, which drops part_.
+  const Part part = part_;
+  const bool more = part(asked);
+  // The part itself may have ended this fill, or started another.
+  if (serial != serial_) return false;
+  sizer_.Took(asked, took.nsecsElapsed());
+  if (!more) {
+    End end = std::move(end_);
+    Stop();
+    if (end) end();
+    return false;
+  }
+  QTimer::singleShot(0, owner_, [this, serial] {
+    if (serial_ == serial) Next();
+  });
+  return true;
+}
+
+void PartFill::Finish() {
+  while (Next()) {
+  }
+}
+
+void PartFill::Stop() {
+  part_ = nullptr;
+  end_ = nullptr;
+  ++serial_;
+}
+
+}  // namespace ui

@@ -1,0 +1,46 @@
+#pragma once
+// A list filled a part at a time: the first part at once, each next one in a
+// later turn of the event loop (a 0-ms timer), each sized from the time the
+// last one took. Starting a fill, or Stop, ends the one under way; the rows
+// it listed stay.
+
+#include <QObject>
+#include <cstddef>
+#include <functional>
+
+#include "model/maintenance/RoutineSupport.h"
+
+namespace ui {
+
+class PartFill {
+ public:
+  // Lists at most `rows` more rows; false when nothing is left.
+  using Part = std::function<bool(size_t rows)>;
+  // Runs once after the last part.
+  using End = std::function<void()>;
+  // The first part is small, so that the first rows show at once.
+  static constexpr size_t kFirst = 200, kFloor = 50, kCeiling = size_t{1} << 20;
+
+  // The timers run in owner's thread and die with it.
+  explicit PartFill(QObject* owner) : owner_(owner) {}
+  PartFill(const PartFill&) = delete;
+  PartFill& operator=(const PartFill&) = delete;
+
+  // Ends the fill under way, then runs the first part of this one.
+  void Start(Part part, End end = nullptr);
+  bool Active() const { return static_cast<bool>(part_); }
+  // Runs the next part now; false once the fill has ended.
+  bool Next();
+  // Runs the rest now: work over the whole list needs every row.
+  void Finish();
+  void Stop();
+
+ private:
+  QObject* owner_;
+  Part part_;
+  End end_;
+  MaintenanceRoutines::ChunkSizer sizer_{kFirst, kFloor, kCeiling};
+  quint64 serial_ = 0;
+};
+
+}  // namespace ui
