@@ -187,6 +187,11 @@ int main(int argc, char** argv) {
   g_ref.start = ref->At(0, 1).DoubleValue();
   g_ref.end = ref->At(0, 2).DoubleValue();
   MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 1);  // rebuilds the painted blocks once
+  if (RowSetPtr kept = App().db->Select(
+          QStringLiteral("SELECT Blocks, Digest FROM SegmentMapDigests WHERE ProfileId = ?"), {profile->Id});
+      kept && !kept->IsEmpty())
+    std::printf("segment map: %lld blocks, digest %s\n", static_cast<long long>(kept->ColumnAt(0).IntegerValue()),
+                qPrintable(kept->ColumnAt(1).StringValue()));
   RowSetPtr painted = App().db->Select(
       QStringLiteral(
           "SELECT Chr, count(*) AS n FROM Segments WHERE ProfileId = ? GROUP BY Chr ORDER BY n DESC LIMIT 1"),
@@ -257,6 +262,30 @@ int main(int argc, char** argv) {
         "Chromosome Browser opened (%d rows): first turn of the window after %lld ms, window pause %lld ms, "
         "whole %lld ms\n",
         g_page->MatchListBox->RowCount(), pause.FirstTurn(), pause.Longest(), wholeMs);
+  }
+  // The page opened as after a start, when the map is checked against the
+  // profile's links: proven current, then rebuilt (its digest forgotten).
+  for (bool rebuild : {false, true}) {
+    window->Frame()->SelectPage(Page::Profiles);
+    if (rebuild) App().db->Execute(QStringLiteral("DELETE FROM SegmentMapDigests WHERE ProfileId = ?"), {profile->Id});
+    App().UpdateMapSegments = true;
+    int shown = 0;
+    QObject told;
+    QObject::connect(&App().Events(), &ProjectEvents::SegmentMapRebuilt, &told, [&shown] { ++shown; });
+    WindowPauseProbe pause;
+    QElapsedTimer whole;
+    pause.Start();
+    whole.start();
+    window->Frame()->SelectPage(Page::SegmentList);
+    const qint64 listedMs = whole.elapsed();
+    while (shown == 0 && whole.elapsed() < 120000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const qint64 mappedMs = whole.elapsed();
+    pause.Stop();
+    std::printf(
+        "Chromosome Browser opened after a start, map %s (%d rows): first turn of the window after %lld ms, "
+        "listed after %lld ms, map shown after %lld ms, window pause %lld ms\n",
+        rebuild ? "rebuilt" : "checked", g_page->MatchListBox->RowCount(), pause.FirstTurn(), listedMs, mappedMs,
+        pause.Longest());
   }
   std::printf("statements run by a repaint of the list: %d\n", CountRepaintStatements());
   return 0;

@@ -1,14 +1,22 @@
 #include "model/MapSegment.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
+#include <limits>
+#include <tuple>
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/CommitBeside.h"
 #include "core/Profile.h"
 #include "model/GroupMethods.h"
 #include "model/ProfileMethods.h"
+#include "model/maintenance/RoutineSupport.h"
 
 namespace {
 
@@ -295,151 +303,388 @@ QString MapSegmentSortKey(const QString& side, qint64 generation, qint64 chr, do
          QString::asprintf("%02lld %05.1f %05.1f  ", static_cast<long long>(chr), start, end) + group;
 }
 
-bool AddSegments2DB(const std::shared_ptr<Profile>& profile) {
-  if (!profile) {
-    App().UpdateMapSegments = false;
-    return false;
-  }
-  Database* db = App().db.get();
-  if (!db || !App().isConnected || App().isClosing) return false;
-  // A project that cannot be written shows the map it holds.
-  if (App().ReadOnly) return false;
-  const qint64 p = profile->Id;
-  const qint64 own = profile->RelativeId;
-  struct Block {
-    QString side, group, lowerGroup;
-    qint64 chr;
-    double start, end;
-    QStringList ids;
-  };
-  std::vector<Block> blocks;                    // in creation order
-  QHash<QString, std::vector<size_t>> byGroup;  // chr + lower group -> blocks
-  std::vector<qint64> unconfirm;
-  bool linksRead = false;
-  // The map page forgets its expanded side and group once the profile's
-  // links have been read, whether the rebuild then succeeds or not.
-  auto clearExpansion = [&] {
-    if (!blocks.empty() || !unconfirm.empty() ||
-        App().GetData(QStringLiteral("SELECT Id FROM ProfileToMatches WHERE ProfileId = ? LIMIT 1"), {p}))
-      Q_EMIT App().Events().SegmentMapRebuilt();
-  };
-  auto fail = [&](const QString& context) {
-    FileMethods::myDatabaseException(context, db->LastError(), false);
-    if (linksRead) clearExpansion();
-    return false;
-  };
+}  // namespace MatchMethods
 
-  {
-    Statement q = db->Prepare(QStringLiteral(
-        "SELECT ProfileToMatches.Id, ProfileToMatches.isConfirmed, ProfileToMatches.GroupName, ProfileToMatches.Side, "
-        "Matches.Chr, Matches.StartPoint, Matches.EndPoint, Matches.RelativeId1, Matches.RelativeId2 "
-        "FROM ProfileToMatches LEFT OUTER JOIN Matches ON ProfileToMatches.MatchId = Matches.Id "
+namespace {
+
+// The rebuild of a profile's painted blocks from its confirmed links, in
+// steps that can run in one call or a slice at a time: the links are read
+// in the order of the index (no sort holds the first step), ordered in
+// memory by position, joined into blocks, and compared with the digest of
+// what the stored blocks were built from; only a changed map is written.
+class MapBuild {
+ public:
+  explicit MapBuild(std::shared_ptr<Profile> profile) : profile_(std::move(profile)) {}
+
+  const std::shared_ptr<Profile>& Of() const { return profile_; }
+  bool LinksRead() const { return linksRead_; }
+
+  bool Prepare(Database& db) {
+    q_ = db.Prepare(QStringLiteral(
+        "SELECT ProfileToMatches.Id, ProfileToMatches.isConfirmed, ProfileToMatches.GroupName, "
+        "ProfileToMatches.Side, Matches.Chr, Matches.StartPoint, Matches.EndPoint, Matches.RelativeId1, "
+        "Matches.RelativeId2 FROM ProfileToMatches LEFT OUTER JOIN Matches ON ProfileToMatches.MatchId = Matches.Id "
         // Two ranges of the (ProfileId, isConfirmed) index rather than a scan of the profile's links.
-        "WHERE ProfileToMatches.ProfileId = ? AND (ProfileToMatches.isConfirmed > 0 OR ProfileToMatches.isConfirmed < "
-        "0) "
-        "ORDER BY Matches.Chr, Matches.StartPoint, Matches.EndPoint"));
-    if (!q.IsValid() || !q.BindAll({p})) return fail(QStringLiteral("AddSegments2DB"));
-    while (q.Next()) {
-      if (!FieldValue(q.ColumnValue(1)).BooleanValue()) continue;
-      const QString group = q.Text(2).trimmed();
+        "WHERE ProfileToMatches.ProfileId = ? AND (ProfileToMatches.isConfirmed > 0 OR "
+        "ProfileToMatches.isConfirmed < 0)"));
+    return q_.IsValid() && q_.BindAll({profile_->Id});
+  }
+
+  enum class Read { More, Done, Failed };
+  // Reads up to n links; every link once Done.
+  Read ReadLinks(size_t n) {
+    const qint64 own = profile_->RelativeId;
+    for (size_t i = 0; i < n; ++i) {
+      if (!q_.Next()) {
+        if (q_.Failed()) return Read::Failed;
+        q_ = Statement();
+        linksRead_ = true;
+        return Read::Done;
+      }
+      if (!FieldValue(q_.ColumnValue(1)).BooleanValue()) continue;
+      const QString group = q_.Text(2).trimmed();
       if (group.isEmpty()) {
-        unconfirm.push_back(q.Int(0));
+        unconfirm_.push_back(q_.Int(0));
         continue;
       }
-      const QString side = q.Text(3).trimmed();
+      const QString side = q_.Text(3).trimmed();
       if (side.compare(QLatin1String("M"), Qt::CaseInsensitive) != 0 &&
           side.compare(QLatin1String("P"), Qt::CaseInsensitive) != 0)
         continue;
-      const qint64 chr = q.Int(4);
-      const double start = q.Double(5), end = q.Double(6);
-      const qint64 r1 = q.Int(7), r2 = q.Int(8);
-      const QString relative = QString::number(r1 == own ? r2 : r1);
-      const QString lower = group.toLower();
-      const QString key = QString::number(chr) + '|' + lower;
-      auto& list = byGroup[key];
+      Link l;
+      l.chrNull = q_.ColumnValue(4).isNull();
+      l.startNull = q_.ColumnValue(5).isNull();
+      l.endNull = q_.ColumnValue(6).isNull();
+      l.chr = q_.Int(4);
+      l.start = q_.Double(5);
+      l.end = q_.Double(6);
+      const qint64 r1 = q_.Int(7), r2 = q_.Int(8);
+      l.relative = QString::number(r1 == own ? r2 : r1);
+      l.side = side;
+      l.group = group;
+      links_.push_back(std::move(l));
+    }
+    return Read::More;
+  }
+
+  // Joins the links, in the order of their positions (none first), into
+  // blocks, and takes the digest of what the blocks are built from.
+  void Build() {
+    auto key = [](const Link& l) {
+      return std::make_tuple(!l.chrNull, l.chrNull ? 0 : l.chr, !l.startNull, l.startNull ? 0.0 : l.start, !l.endNull,
+                             l.endNull ? 0.0 : l.end);
+    };
+    std::stable_sort(links_.begin(), links_.end(), [&](const Link& a, const Link& b) { return key(a) < key(b); });
+    QHash<QString, std::vector<size_t>> byGroup;  // chr + lower group -> blocks
+    for (const Link& l : links_) {
+      auto& list = byGroup[QString::number(l.chr) + '|' + l.group.toLower()];
       bool merged = false;
       for (size_t index : list) {
-        Block& b = blocks[index];
-        if (b.start < end && b.end > start) {
-          b.start = std::min(b.start, start);
-          b.end = std::max(b.end, end);
-          if (!b.ids.contains(relative)) b.ids.append(relative);
+        Block& b = blocks_[index];
+        if (b.start < l.end && b.end > l.start) {
+          b.start = std::min(b.start, l.start);
+          b.end = std::max(b.end, l.end);
+          if (!b.ids.contains(l.relative)) b.ids.append(l.relative);
           merged = true;
           break;
         }
       }
       if (!merged) {
-        list.push_back(blocks.size());
-        blocks.push_back({side, group, lower, chr, start, end, {relative}});
+        list.push_back(blocks_.size());
+        blocks_.push_back({l.side, l.group, l.chr, l.start, l.end, {l.relative}});
       }
     }
-    if (q.Failed()) return fail(QStringLiteral("AddSegments2DB"));
-    linksRead = true;
+    links_ = {};
+    // What the blocks are built from, in the order built: when the stored
+    // map was built from the same and still holds its blocks, nothing is
+    // written.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const Block& b : blocks_)
+      hash.addData(QStringList({b.side, b.group, QString::number(b.chr), QString::number(b.start, 'g', 17),
+                                QString::number(b.end, 'g', 17), b.ids.join(',')})
+                       .join(QChar(0x1f))
+                       .toUtf8()
+                       .append('\x1e'));
+    digest_ = QString::fromLatin1(hash.result().toHex());
   }
 
-  // What the blocks are built from, in the order read: when the stored map
-  // was built from the same and still holds its blocks, nothing is written.
-  QCryptographicHash hash(QCryptographicHash::Sha1);
-  for (const Block& b : blocks)
-    hash.addData(QStringList({b.side, b.group, QString::number(b.chr), QString::number(b.start, 'g', 17),
-                              QString::number(b.end, 'g', 17), b.ids.join(',')})
-                     .join(QChar(0x1f))
-                     .toUtf8()
-                     .append('\x1e'));
-  const QString digest = QString::fromLatin1(hash.result().toHex());
-  const qint64 blockCount = static_cast<qint64>(blocks.size());
-  if (unconfirm.empty()) {
-    RowSetPtr kept =
-        db->Select(QStringLiteral("SELECT Digest, Blocks FROM SegmentMapDigests WHERE ProfileId = ?"), {p});
-    if (!kept && db->LastFailed()) return fail(QStringLiteral("AddSegments2DB"));
-    if (kept && !kept->IsEmpty() && kept->ColumnAt(0).StringValue() == digest &&
-        kept->ColumnAt(1).IntegerValue() == blockCount) {
-      RowSetPtr held = db->Select(QStringLiteral("SELECT count(*) FROM Segments WHERE ProfileId = ?"), {p});
-      if (!held) return fail(QStringLiteral("AddSegments2DB"));
-      if (held->ColumnAt(0).IntegerValue() == blockCount) {
-        App().UpdateMapSegments = false;
-        clearExpansion();
-        return true;
-      }
-    }
+  enum class Stored { Current, Stale, Failed };
+  Stored Compare(Database& db) const {
+    if (!unconfirm_.empty()) return Stored::Stale;
+    const qint64 p = profile_->Id;
+    RowSetPtr kept = db.Select(QStringLiteral("SELECT Digest, Blocks FROM SegmentMapDigests WHERE ProfileId = ?"), {p});
+    if (!kept && db.LastFailed()) return Stored::Failed;
+    if (!kept || kept->IsEmpty() || kept->ColumnAt(0).StringValue() != digest_ ||
+        kept->ColumnAt(1).IntegerValue() != BlockCount())
+      return Stored::Stale;
+    RowSetPtr held = db.Select(QStringLiteral("SELECT count(*) FROM Segments WHERE ProfileId = ?"), {p});
+    if (!held) return Stored::Failed;
+    return held->ColumnAt(0).IntegerValue() == BlockCount() ? Stored::Current : Stored::Stale;
   }
 
-  Transaction t(*db);
-  if (!t.IsActive()) return fail(QStringLiteral("AddSegments2DB"));
-  if (!db->Execute(QStringLiteral("DELETE FROM Segments WHERE ProfileId = ?"), {p}))
-    return fail(QStringLiteral("AddSegments2DB"));
-  {
-    Statement un = db->Prepare(QStringLiteral("UPDATE ProfileToMatches SET isConfirmed = 0 WHERE Id = ?"));
-    if (!un.IsValid()) return fail(QStringLiteral("AddSegments2DB"));
-    for (qint64 id : unconfirm) {
+  // The blocks, the links left without a group unconfirmed and the digest,
+  // written in the caller's transaction.
+  bool Write(Database& db) const {
+    const qint64 p = profile_->Id;
+    if (!db.Execute(QStringLiteral("DELETE FROM Segments WHERE ProfileId = ?"), {p})) return false;
+    Statement un = db.Prepare(QStringLiteral("UPDATE ProfileToMatches SET isConfirmed = 0 WHERE Id = ?"));
+    if (!un.IsValid()) return false;
+    for (qint64 id : unconfirm_) {
       un.Reset();
-      if (!un.BindAll({id}) || !un.Execute()) return fail(QStringLiteral("AddSegments2DB"));
+      if (!un.BindAll({id}) || !un.Execute()) return false;
     }
-    Statement ins = db->Prepare(QStringLiteral(
+    Statement ins = db.Prepare(QStringLiteral(
         "INSERT INTO Segments (ProfileId, Side, Chr, StartPoint, EndPoint, GroupName, isConfirmed, RelativeIds) "
         "VALUES (?, ?, ?, ?, ?, ?, 0, ?)"));
-    if (!ins.IsValid()) return fail(QStringLiteral("AddSegments2DB"));
-    for (const Block& b : blocks) {
+    if (!ins.IsValid()) return false;
+    for (const Block& b : blocks_) {
       ins.Reset();
-      if (!ins.BindAll({p, b.side, b.chr, b.start, b.end, b.group, b.ids.join(',')}) || !ins.Execute())
-        return fail(QStringLiteral("AddSegments2DB"));
+      if (!ins.BindAll({p, b.side, b.chr, b.start, b.end, b.group, b.ids.join(',')}) || !ins.Execute()) return false;
+    }
+    return db.Execute(QStringLiteral("INSERT OR REPLACE INTO SegmentMapDigests (ProfileId, Digest, Blocks) "
+                                     "VALUES (?, ?, ?)"),
+                      {p, digest_, BlockCount()});
+  }
+
+  // The map page forgets its expanded side and group once the profile's
+  // links have been read, whether the rebuild then succeeds or not.
+  void SayRebuilt() const {
+    if (!blocks_.empty() || !unconfirm_.empty() ||
+        App().GetData(QStringLiteral("SELECT Id FROM ProfileToMatches WHERE ProfileId = ? LIMIT 1"), {profile_->Id}))
+      Q_EMIT App().Events().SegmentMapRebuilt();
+  }
+
+  // The open read ends (its connection closes, or the check is dropped).
+  void Drop() { q_ = Statement(); }
+
+ private:
+  struct Link {
+    qint64 chr = 0;
+    double start = 0, end = 0;
+    bool chrNull = false, startNull = false, endNull = false;
+    QString side, group, relative;
+  };
+  struct Block {
+    QString side, group;
+    qint64 chr;
+    double start, end;
+    QStringList ids;
+  };
+  qint64 BlockCount() const { return static_cast<qint64>(blocks_.size()); }
+
+  std::shared_ptr<Profile> profile_;
+  Statement q_;
+  bool linksRead_ = false;
+  std::vector<Link> links_;    // in the order read
+  std::vector<Block> blocks_;  // in creation order
+  std::vector<qint64> unconfirm_;
+  QString digest_;
+};
+
+// Whether the map may be written now: a project that cannot be written
+// shows the map it holds.
+bool MayRebuild() {
+  const Application& app = App();
+  return app.db && app.isConnected && !app.isClosing && !app.ReadOnly;
+}
+
+// The check of the current profile's map, a slice at a time with the event
+// loop between: the links are read in parts sized by the time the last one
+// took, and a map that changed is written in one slice and committed beside
+// the window. It claims the stale mark as it starts: a change of the links
+// meanwhile marks the map stale again, and the check reads them afresh.
+class MapCheck final : public QObject {
+ public:
+  MapCheck() : QObject(QCoreApplication::instance()) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { Slice(); });
+  }
+
+  // Its connection closes: the open read goes first.
+  void Closing(sqlite3* handle) {
+    if (build_ && db_ && db_->Handle() == handle) Stop();
+  }
+
+  bool Running() const { return build_ != nullptr; }
+  bool Checks(const std::shared_ptr<Profile>& p) const { return build_ && build_->Of()->Id == p->Id; }
+
+  void Start(const std::shared_ptr<Profile>& profile) {
+    Stop();
+    db_ = App().db.get();
+    build_ = std::make_unique<MapBuild>(profile);
+    App().UpdateMapSegments = false;
+    part_ = MaintenanceRoutines::ChunkSizer(kFirstLinks, kFewestLinks, kMostLinks);
+    if (!build_->Prepare(*db_)) {
+      Fail();
+      return;
+    }
+    timer_.start(0);
+  }
+
+  // Ends the check where it stands; the map stays to be checked.
+  void Stop() {
+    if (!build_) return;
+    timer_.stop();
+    build_.reset();
+    App().UpdateMapSegments = true;
+  }
+
+  // Runs the next slice now; true while the check goes on.
+  bool Step() {
+    timer_.stop();
+    Slice();
+    return Running();
+  }
+
+ private:
+  static constexpr size_t kFirstLinks = 2000, kFewestLinks = 200, kMostLinks = 200000;
+
+  void Slice() {
+    Application& app = App();
+    if (!build_) return;
+    if (app.db.get() != db_ || !MayRebuild()) {
+      Stop();
+      return;
+    }
+    // The connection is lent to a commit beside the window.
+    if (db_->IsLent()) {
+      timer_.start(kWaitMillis);
+      return;
+    }
+    if (!build_->LinksRead()) {
+      QElapsedTimer took;
+      took.start();
+      const size_t n = part_.Size();
+      switch (build_->ReadLinks(n)) {
+        case MapBuild::Read::Failed: Fail(); return;
+        case MapBuild::Read::More:
+          part_.Took(n, took.nsecsElapsed());
+          timer_.start(0);
+          return;
+        case MapBuild::Read::Done: break;
+      }
+    }
+    if (app.UpdateMapSegments) {
+      // The links changed while they were read: read them again.
+      const std::shared_ptr<Profile> profile = build_->Of();
+      Start(profile);
+      return;
+    }
+    // Someone else's transaction is open between its steps: the map is
+    // written after it, never inside it.
+    if (db_->TransactionDepth() > 0) {
+      timer_.start(kWaitMillis);
+      return;
+    }
+    std::unique_ptr<MapBuild> build = std::move(build_);
+    build->Build();
+    switch (build->Compare(*db_)) {
+      case MapBuild::Stored::Failed: return Failed(*build);
+      case MapBuild::Stored::Current: break;
+      case MapBuild::Stored::Stale: {
+        Transaction t(*db_);
+        if (!t.IsActive() || !build->Write(*db_)) return Failed(*build);
+        // The status line says the commit while it runs, then what it said before.
+        MainHooks& main = App().Main();
+        const QString said = main.StatusText();
+        const bool committed = CommitBeside(t, QStringLiteral("Segment map"));
+        if (main.StatusText().isEmpty() && !said.isEmpty()) main.SetStatus(said);
+        if (!committed) return Failed(*build);
+        break;
+      }
+    }
+    build->SayRebuilt();
+  }
+
+  void Fail() {
+    std::unique_ptr<MapBuild> build = std::move(build_);
+    Failed(*build);
+  }
+  void Failed(const MapBuild& build) {
+    timer_.stop();
+    FileMethods::myDatabaseException(QStringLiteral("AddSegments2DB"), db_->LastError(), false);
+    App().UpdateMapSegments = true;
+    if (build.LinksRead()) build.SayRebuilt();
+  }
+
+  static constexpr int kWaitMillis = 50;
+  QTimer timer_;
+  Database* db_ = nullptr;
+  std::unique_ptr<MapBuild> build_;
+  MaintenanceRoutines::ChunkSizer part_{kFirstLinks, kFewestLinks, kMostLinks};
+};
+
+MapCheck& Check() {
+  // Owned by the application object: it ends with the event loop it runs on.
+  static QPointer<MapCheck> check;
+  static const bool listening = [] {
+    Database::OnClosing([](sqlite3* handle) {
+      if (check) check->Closing(handle);
+    });
+    return true;
+  }();
+  Q_UNUSED(listening);
+  if (!check) check = new MapCheck;
+  return *check;
+}
+
+}  // namespace
+
+namespace MatchMethods {
+
+bool AddSegments2DB(const std::shared_ptr<Profile>& profile) {
+  if (!profile) {
+    App().UpdateMapSegments = false;
+    return false;
+  }
+  if (!MayRebuild()) return false;
+  // A check under way reads the same links: this call reads them afresh.
+  Check().Stop();
+  Database& db = *App().db;
+  MapBuild build(profile);
+  auto fail = [&] {
+    FileMethods::myDatabaseException(QStringLiteral("AddSegments2DB"), db.LastError(), false);
+    if (build.LinksRead()) build.SayRebuilt();
+    return false;
+  };
+  if (!build.Prepare(db) || build.ReadLinks(std::numeric_limits<size_t>::max()) != MapBuild::Read::Done) return fail();
+  build.Build();
+  switch (build.Compare(db)) {
+    case MapBuild::Stored::Failed: return fail();
+    case MapBuild::Stored::Current: break;
+    case MapBuild::Stored::Stale: {
+      Transaction t(db);
+      if (!t.IsActive() || !build.Write(db) || !t.Commit()) return fail();
+      break;
     }
   }
-  if (!db->Execute(QStringLiteral("INSERT OR REPLACE INTO SegmentMapDigests (ProfileId, Digest, Blocks) "
-                                  "VALUES (?, ?, ?)"),
-                   {p, digest, blockCount}))
-    return fail(QStringLiteral("AddSegments2DB"));
-  if (!t.Commit()) return fail(QStringLiteral("AddSegments2DB"));
   // Only a complete rebuild makes the map current.
   App().UpdateMapSegments = false;
-  clearExpansion();
+  build.SayRebuilt();
   return true;
 }
 
-std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, int chr) {
+bool CheckSegmentMap(const std::shared_ptr<Profile>& profile) {
+  MapCheck& check = Check();
+  if (!profile || profile->Id <= 0 || !MayRebuild()) return false;
+  if (check.Checks(profile)) return true;
+  if (!App().UpdateMapSegments && !check.Running()) return false;
+  check.Start(profile);
+  return check.Checks(profile);
+}
+
+bool SegmentMapChecking() { return Check().Running(); }
+
+void StopSegmentMapCheck() { Check().Stop(); }
+
+bool SegmentMapStale() { return App().UpdateMapSegments || Check().Running(); }
+
+bool StepSegmentMapCheck() { return Check().Running() && Check().Step(); }
+
+std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, int chr, bool rebuildWhenStale) {
   std::vector<qint64> out;
   if (!profile) return out;
-  if (App().UpdateMapSegments) AddSegments2DB(profile);
+  if (rebuildWhenStale && SegmentMapStale()) AddSegments2DB(profile);
   RowSetPtr rs =
       chr == 0 ? App().GetData(QStringLiteral("SELECT Id, Side, Chr, StartPoint, EndPoint, GroupName FROM Segments "
                                               "WHERE ProfileId = ?"),

@@ -80,9 +80,24 @@ namespace MatchMethods {
 // stored ones are all there, nothing is written. True when the map is
 // current.
 bool AddSegments2DB(const std::shared_ptr<Profile>& profile);
+// Checks the profile's map as AddSegments2DB does, a slice at a time with
+// the window's event loop between; a changed map is committed beside the
+// window. SegmentMapRebuilt says when it is done. True while the check of
+// that profile is under way; false when the stored map may be read now
+// (current, or a project that cannot be written).
+bool CheckSegmentMap(const std::shared_ptr<Profile>& profile);
+// A check of CheckSegmentMap is under way.
+bool SegmentMapChecking();
+// Ends a check under way (its profile is no longer current); the map stays
+// to be checked.
+void StopSegmentMapCheck();
+// The map may not be what the links build: marked stale, or being checked.
+bool SegmentMapStale();
+// Runs the check's next slice now; true while it goes on.
+bool StepSegmentMapCheck();
 // The profile's block ids on a chromosome (0 = all) in display
-// order, rebuilding first when the blocks are stale.
-std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, int chr);
+// order, rebuilding first when the blocks are stale (unless told not to).
+std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, int chr, bool rebuildWhenStale = true);
 // The groups of the profile's blocks on the side (letter case ignored), in
 // descending order of name; a group equal, letter case ignored, to the one
 // listed before it is left out.

@@ -365,3 +365,133 @@ TEST_F(MapSegmentTest, BatchLoadFillsWhatOneRowLoadFillsInTheOrderGiven) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- The check beside the window
+
+class MapCheckTest : public MapSegmentTest {
+ protected:
+  // More links than the check's first part reads: overlapping runs of two
+  // groups in both letter cases, segments at the same place with other
+  // relatives, links without a group, unconfirmed and unpainted ones.
+  void ManyLinks() {
+    Transaction t(*app.db);
+    for (int i = 0; i < 1400; ++i) {
+      const int chr = 1 + i % 23;
+      const double start = (i * 7) % 200;
+      const qint64 l = Painted(chr, start, start + 4 + i % 5, i % 3 ? "Smith-Jones" : "smith-JONES", i % 2 ? "M" : "P",
+                               true, i == 0 ? &firstRelative : nullptr);
+      if (i == 0) firstLink = l;
+      Painted(chr, start, start + 4 + i % 5, "Brown-Green", "P");  // the same place, another relative
+      if (i % 50 == 0) blank.push_back(Painted(chr, start, start + 1, " ", "M"));
+      if (i % 7 == 0) Painted(chr, start, start + 2, "Smith-Jones", "B");
+      if (i % 11 == 0) Painted(chr, start, start + 2, "Smith-Jones", "M", false);
+    }
+    ASSERT_TRUE(t.Commit());
+  }
+  // Steps the check to its end; the number of slices it took.
+  int StepToEnd() {
+    int slices = 1;
+    while (MatchMethods::StepSegmentMapCheck()) ++slices;
+    return slices;
+  }
+  QString Digest() {
+    auto rs = app.db->Select("SELECT Digest || '/' || Blocks FROM SegmentMapDigests WHERE ProfileId = ?", {profile});
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString();
+  }
+  // The map the one-turn rebuild makes of the links as they are now.
+  std::vector<BlockRow> OneTurnMap() {
+    EXPECT_TRUE(app.db->Execute("DELETE FROM SegmentMapDigests"));
+    EXPECT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+    return Blocks();
+  }
+  std::vector<qint64> blank;
+  qint64 firstLink = 0, firstRelative = 0;  // read in the check's first part
+};
+
+TEST_F(MapCheckTest, TheCheckInSlicesBuildsTheMapOfTheOneTurnRebuildAndProvesItCurrent) {
+  ManyLinks();
+  app.UpdateMapSegments = true;
+  ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
+  EXPECT_TRUE(MatchMethods::SegmentMapChecking());
+  EXPECT_TRUE(MatchMethods::SegmentMapStale());
+  EXPECT_TRUE(Blocks().empty());  // nothing is written before every link is read
+  EXPECT_GE(StepToEnd(), 2);
+  EXPECT_FALSE(MatchMethods::SegmentMapStale());
+  EXPECT_EQ(hooks.cleared, 1);
+  for (qint64 id : blank) EXPECT_EQ(Count("SELECT isConfirmed FROM ProfileToMatches WHERE Id = ?", {id}), 0);
+  const auto sliced = Blocks();
+  const QString digest = Digest();
+  ASSERT_GT(sliced.size(), 23u);
+  EXPECT_FALSE(digest.isEmpty());
+  EXPECT_EQ(OneTurnMap(), sliced);
+  EXPECT_EQ(Digest(), digest);
+
+  // Checked again without a change: proven current, nothing written.
+  const int before = sqlite3_total_changes(app.db->Handle());
+  app.UpdateMapSegments = true;
+  ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
+  StepToEnd();
+  EXPECT_EQ(sqlite3_total_changes(app.db->Handle()), before);
+  EXPECT_FALSE(MatchMethods::SegmentMapStale());
+  EXPECT_EQ(Blocks(), sliced);
+  // A current map is not checked at all; a project that cannot be written
+  // is shown as it is stored.
+  EXPECT_FALSE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
+  app.UpdateMapSegments = true;
+  app.ReadOnly = true;
+  EXPECT_FALSE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
+  EXPECT_FALSE(MatchMethods::SegmentMapChecking());
+  app.ReadOnly = false;
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
+}
+
+TEST_F(MapCheckTest, ALinkChangedDuringTheCheckIsInTheMap) {
+  ManyLinks();
+  const qint64 link = firstLink, moved = firstRelative;
+  app.UpdateMapSegments = true;
+  ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
+  ASSERT_TRUE(MatchMethods::StepSegmentMapCheck());
+  // An edit as the pages make it: the link changes and the map is marked.
+  ASSERT_TRUE(app.db->Execute("UPDATE ProfileToMatches SET GroupName = 'Moved-Group' WHERE Id = ?", {link}));
+  app.UpdateMapSegments = true;
+  StepToEnd();
+  EXPECT_FALSE(MatchMethods::SegmentMapStale());
+  const auto checked = Blocks();
+  EXPECT_EQ(
+      std::count_if(checked.begin(), checked.end(),
+                    [&](const BlockRow& b) { return b.group == "Moved-Group" && b.ids == QString::number(moved); }),
+      1);
+  EXPECT_EQ(OneTurnMap(), checked);
+
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
+}
+
+TEST_F(MapCheckTest, ClosingOrSwitchingTheProjectDuringTheCheckEndsItCleanly) {
+  ManyLinks();
+  for (bool byOneTurn : {false, true}) {
+    app.UpdateMapSegments = true;
+    ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile)) << byOneTurn;
+    ASSERT_TRUE(MatchMethods::StepSegmentMapCheck());
+    if (byOneTurn) {
+      // Another page's rebuild in one turn takes the check's place.
+      ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
+      EXPECT_FALSE(MatchMethods::SegmentMapChecking());
+      EXPECT_FALSE(app.UpdateMapSegments);
+      EXPECT_FALSE(Blocks().empty());
+      continue;
+    }
+    ASSERT_TRUE(project->Reopen());
+    SetCurrent(profile, own);
+    EXPECT_FALSE(MatchMethods::SegmentMapChecking());
+    EXPECT_TRUE(app.UpdateMapSegments);  // still to be checked
+    EXPECT_FALSE(MatchMethods::StepSegmentMapCheck());
+    EXPECT_TRUE(Blocks().empty());
+    EXPECT_TRUE(Digest().isEmpty());
+    // The reopened project is checked from the start.
+    ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
+    StepToEnd();
+    EXPECT_FALSE(Blocks().empty());
+    EXPECT_FALSE(app.UpdateMapSegments);
+  }
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
+}

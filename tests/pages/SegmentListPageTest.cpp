@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "core/Profile.h"
 #include "model/GroupMethods.h"
+#include "model/MapSegment.h"
 #include "model/SegmentListData.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentlist/MatchControl.h"
@@ -342,7 +343,10 @@ TEST_F(SegmentListPageTest, DeleteActsOnTheSelectionAndRedrawsTheStrip) {
   EXPECT_EQ(Count("SELECT count(*) FROM Matches WHERE Id = ?", {gone}), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM Matches WHERE Id = ?", {keep}), 1);
   EXPECT_EQ(page->ChrMap->Chr, 1);
-  EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE Id = ?", {stale}), 0);  // rebuilt before it showed
+  EXPECT_EQ(page->ChrMap->MaternalSegments.size(), 1u);  // the stale block is never shown
+  while (MatchMethods::StepSegmentMapCheck()) {
+  }
+  EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE Id = ?", {stale}), 0);  // rebuilt by the check
   EXPECT_EQ(page->ChrMap->MaternalSegments.size(), 1u);
   EXPECT_EQ(Names(), QStringList({"Keep"}));
 }
@@ -370,6 +374,67 @@ TEST_F(SegmentListPageTest, ProfileChangeOnAnotherPageOnlyResetsTheMode) {
   EXPECT_EQ(page->DisplayOption, AllSegments);
   EXPECT_EQ(page->MatchListBox->RowCount(), 0);
   EXPECT_EQ(page->ChrMap->Chr, -1);
+}
+
+TEST_F(SegmentListPageTest, TheFirstRowsAreListedBeforeTheMapIsCheckedAndItsBlocksFollow) {
+  Seg("Ann", 1, 10, 40, "M");
+  Seg("Bob", 1, 30, 60, "M");
+  Seg("Cid", 1, 80, 90, "P");
+  ASSERT_TRUE(App().db->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, GroupName = 'Smith-Jones'"));
+  App().UpdateMapSegments = true;        // as after a start
+  frame->SelectPage(Page::SegmentList);  // before any turn of the event loop
+  EXPECT_EQ(Names(), (QStringList{"Ann", "Bob", "Cid"}));
+  EXPECT_TRUE(MatchMethods::SegmentMapChecking());
+  SegmentMapContainer* strip = page->ChrMap;
+  EXPECT_EQ(strip->MaternalSegments.size(), 1u);  // the chromosome only, until the check is done
+  EXPECT_EQ(strip->PaternalSegments.size(), 1u);
+  while (MatchMethods::StepSegmentMapCheck()) {
+  }
+  EXPECT_FALSE(App().UpdateMapSegments);
+  ASSERT_EQ(strip->MaternalSegments.size(), 2u);  // Ann and Bob in one block
+  EXPECT_EQ(strip->PaternalSegments.size(), 2u);
+  EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE ProfileId = ?", {profile}), 2);
+  // Another profile made current during its check: the check follows it
+  // while the page is shown, and ends when it is not.
+  const qint64 own2 = Add("Relatives", DatabaseRow().Set("RelativeName", "Own2"));
+  const qint64 profile2 = Add("Profiles", DatabaseRow().Set("ProfileInitials", "BB").Set("RelativeId", own2));
+  ASSERT_TRUE(
+      App().db->Execute("UPDATE ProfileToMatches SET ProfileId = ? WHERE RelativeId IN (SELECT Id FROM "
+                        "Relatives WHERE RelativeName = 'Cid')",
+                        {profile2}));
+  const auto first = App().Main().CurrentProfile;
+  auto second = std::make_shared<Profile>();
+  second->Id = profile2;
+  second->RelativeId = own2;
+  App().UpdateMapSegments = true;
+  ASSERT_TRUE(MatchMethods::CheckSegmentMap(first));  // its read opened, not yet stepped
+  App().Main().CurrentProfile = second;
+  App().UpdateMapSegments = true;
+  page->OnProfileChange();
+  while (MatchMethods::StepSegmentMapCheck()) {
+  }
+  EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE ProfileId = ?", {profile2}), 1);
+  EXPECT_EQ(strip->PaternalSegments.size(), 2u);
+  EXPECT_FALSE(App().UpdateMapSegments);
+  ShowPage(Page::Profiles);
+  App().Main().CurrentProfile = first;
+  App().UpdateMapSegments = true;
+  ASSERT_TRUE(MatchMethods::CheckSegmentMap(second));
+  page->OnProfileChange();
+  EXPECT_FALSE(MatchMethods::SegmentMapChecking());
+  EXPECT_TRUE(App().UpdateMapSegments);
+  EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE ProfileId = ?", {profile}), 2);  // not yet rebuilt
+  frame->SelectPage(Page::SegmentList);
+  while (MatchMethods::StepSegmentMapCheck()) {
+  }
+  EXPECT_EQ(strip->MaternalSegments.size(), 2u);
+  EXPECT_EQ(strip->PaternalSegments.size(), 1u);  // Cid's block went with the link
+  // Shown again with the map current: the blocks at once, no check.
+  ShowPage(Page::Profiles);
+  ShowPage(Page::SegmentList);
+  EXPECT_FALSE(MatchMethods::SegmentMapChecking());
+  EXPECT_EQ(strip->MaternalSegments.size(), 2u);
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
 }
 
 TEST_F(SegmentListPageTest, StripBlocksAndShowMatches) {

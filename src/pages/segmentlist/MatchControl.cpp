@@ -15,6 +15,7 @@
 #include "core/Profile.h"
 #include "model/Gap.h"
 #include "model/GroupMethods.h"
+#include "model/MapSegment.h"
 #include "model/Match.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
@@ -206,6 +207,10 @@ void MatchControl::KeepSelectors() {
     connect(sides[i], &QCheckBox::toggled, this, [i](bool on) { App().MatchPageSelectors.Sides[i] = on; });
   }
   ProjectEvents& events = App().Events();
+  // The strip's blocks come when the map's check beside the window is done.
+  connect(&events, &ProjectEvents::SegmentMapRebuilt, this, [this] {
+    if (PageShown() && !MatchMethods::SegmentMapChecking()) ChrMap->AddMapSegments(false);
+  });
   connect(&events, &ProjectEvents::MatchSelectorsRead, this, [this] {
     const MatchSelectors& read = App().MatchPageSelectors;
     btnChr->setCurrentIndex(read.ChromosomeRow);
@@ -410,7 +415,9 @@ void MatchControl::OnProfileChange() {
   SourceMethods::LoadSources(SelectSource, false);
   if (PageShown()) {
     AddMatches();
-    ChrMap->AddMapSegments();
+    ChrMap->AddMapSegments();  // checks the new profile's map
+  } else {
+    MatchMethods::StopSegmentMapCheck();
   }
 }
 

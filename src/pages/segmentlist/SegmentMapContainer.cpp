@@ -41,14 +41,17 @@ void SegmentMapContainer::Event_Resized() {
   AddMapSegments();
 }
 
-void SegmentMapContainer::AddMapSegments() {
-  if (!App().Main().CurrentProfile) return;
+void SegmentMapContainer::AddMapSegments(bool check) {
+  const auto& profile = App().Main().CurrentProfile;
+  if (!profile) return;
   ClearMap();
   Chr = page_->btnChr->currentIndex() + 1;
   if (Chr < 1 || Chr > 23) return;
   AddParentSegments();
-  for (qint64 id : MatchMethods::SelectMapSegments(App().Main().CurrentProfile, static_cast<int>(Chr)))
-    AddSegment(id, false, QStringLiteral("B"));
+  if (!check || !MatchMethods::CheckSegmentMap(profile)) {
+    for (qint64 id : MatchMethods::SelectMapSegments(profile, static_cast<int>(Chr), check))
+      AddSegment(id, false, QStringLiteral("B"));
+  }
   for (qint64 id : MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile), static_cast<int>(Chr))) {
     AddSegment(id, true, QStringLiteral("P"));
     AddSegment(id, true, QStringLiteral("M"));

@@ -31,7 +31,10 @@ class SegmentMapContainer : public PageContainer {
 
   void Event_Open() override;
   void Event_Resized() override;
-  virtual void AddMapSegments();
+  // The strip of the chromosome. A map to be checked against its links is
+  // checked beside the window's turns (unless told not to, when the stored
+  // blocks are shown): the blocks are placed when the check is done.
+  virtual void AddMapSegments(bool check = true);
   virtual void AddParentSegments();
   virtual void AddSegment(qint64 id, bool isFP, const QString& side);
   virtual void ClearMap();

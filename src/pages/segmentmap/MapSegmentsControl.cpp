@@ -144,7 +144,7 @@ void MapSegmentsControl::ResetSegmentList() {
   SegmentList->InsertRow(1, {QStringLiteral("Maternal")}, 0, true);
   // A rebuild forgets the expansion (its ids and groups may be gone), so
   // the rows below are reopened only when no rebuild ran.
-  if (App().UpdateMapSegments) MatchMethods::AddSegments2DB(Current());
+  if (MatchMethods::SegmentMapStale()) MatchMethods::AddSegments2DB(Current());
   if (ExpandSide == QLatin1String("P")) SegmentList->SetRowExpanded(0, true);
   else if (ExpandSide == QLatin1String("M")) SegmentList->SetRowExpanded(1, true);
   if (ExpandGroup.isEmpty()) return;
