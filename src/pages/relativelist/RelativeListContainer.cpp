@@ -338,6 +338,14 @@ void RelativeListContainer::LoadRelatives() {
   app.Main().SetWaitCursor(false);
 }
 
+ui::ListBox::NewRow RelativeListContainer::ListRow(const std::shared_ptr<Profile>& profile, const LinkRow& link) {
+  ui::ListBox::NewRow row;
+  row.cells = BuildRowCells(profile, link, lookups_, now_);
+  row.tag = QString::number(link.RelativeId);
+  storedNames_.insert(link.RelativeId, link.RelativeName);
+  return row;
+}
+
 bool RelativeListContainer::RelativesPart(size_t rows) {
   if (!fill_) return false;
   const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
@@ -346,13 +354,7 @@ bool RelativeListContainer::RelativesPart(size_t rows) {
   if (profile && !links.empty()) {
     std::vector<ui::ListBox::NewRow> added;
     added.reserve(links.size());
-    for (const LinkRow& link : links) {
-      ui::ListBox::NewRow row;
-      row.cells = BuildRowCells(profile, link, lookups_, now_);
-      row.tag = QString::number(link.RelativeId);
-      storedNames_.insert(link.RelativeId, link.RelativeName);
-      added.push_back(std::move(row));
-    }
+    for (const LinkRow& link : links) added.push_back(ListRow(profile, link));
     list_->AppendRows(std::move(added));
   }
   return more;
@@ -389,14 +391,7 @@ void RelativeListContainer::FillWith(std::vector<LinkRow> links, std::function<v
         const size_t to = std::min(given_.size(), givenAt_ + rows);
         std::vector<ui::ListBox::NewRow> added;
         added.reserve(to - givenAt_);
-        for (; givenAt_ < to && profile; ++givenAt_) {
-          const LinkRow& link = given_[givenAt_];
-          ui::ListBox::NewRow row;
-          row.cells = BuildRowCells(profile, link, lookups_, now_);
-          row.tag = QString::number(link.RelativeId);
-          storedNames_.insert(link.RelativeId, link.RelativeName);
-          added.push_back(std::move(row));
-        }
+        for (; givenAt_ < to && profile; ++givenAt_) added.push_back(ListRow(profile, given_[givenAt_]));
         list_->AppendRows(std::move(added));
         return profile && givenAt_ < given_.size();
       },

@@ -231,6 +231,8 @@ class RelativeListContainer : public PageContainer {
   ui::PartFill parts_{this};
   // Ends the fill under way, its rows so far staying listed.
   void StopFill();
+  // One row of the list for a link, its stored name kept for redraws.
+  ui::ListBox::NewRow ListRow(const std::shared_ptr<Profile>& profile, const RelativeListData::LinkRow& link);
   bool RelativesPart(size_t rows);
   void EndOfFill();
   bool SearchPart(size_t rows);
