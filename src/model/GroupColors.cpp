@@ -98,6 +98,28 @@ QColor ComputeGroupColor(qint64 seq) {
   return GroupColorFormula(seq, GroupColorDraw(seq));
 }
 
+namespace {
+
+// The group's colour row written: its first row by name changed, or a new one.
+bool WriteGroupColor(Database& db, const QString& name, const QColor& color) {
+  RowSetPtr rs = db.Select(kFirstRowByName, {name});
+  if (!rs) return false;
+  if (!rs->IsEmpty())
+    return db.Execute(QStringLiteral("Update GroupColors set ColorMe = ? where Id = ?"),
+                      {ColorToText(color), rs->ColumnAt(0).IntegerValue()});
+  DatabaseRow row;
+  row.Set(QStringLiteral("GroupName"), name).Set(QStringLiteral("ColorMe"), ColorToText(color));
+  return db.AddRow(QStringLiteral("GroupColors"), row) >= 0;
+}
+
+void ReportColorError(const DatabaseError& error) {
+  if (!FileMethods::SaidReadOnly(error)) ReportDatabaseError(QStringLiteral("SetGroupColor"), error.message);
+}
+
+void ReportColorError(Database& db) { ReportColorError(db.LastError()); }
+
+}  // namespace
+
 QColor SetGroupColor(const std::shared_ptr<Profile>& current, const QString& groupName) {
   Application& app = App();
   const qint64 seq = toGroupSeq(current ? current->Id : -1, groupName);
@@ -107,26 +129,8 @@ QColor SetGroupColor(const std::shared_ptr<Profile>& current, const QString& gro
   // A project that cannot be written shows the colour without keeping it.
   if (!app.db || !app.isConnected || app.ReadOnly) return color;
 
-  auto fail = [&]() {
-    if (!FileMethods::SaidReadOnly(app.db->LastError()))
-      ReportDatabaseError(QStringLiteral("SetGroupColor"), app.db->ErrorMessage());
-  };
-  RowSetPtr rs = app.db->Select(kFirstRowByName, {groupName});
-  if (!rs) {
-    fail();
-    return color;
-  }
-  bool ok;
-  if (!rs->IsEmpty()) {
-    ok = app.db->Execute(QStringLiteral("Update GroupColors set ColorMe = ? where Id = ?"),
-                         {ColorToText(color), rs->ColumnAt(0).IntegerValue()});
-  } else {
-    DatabaseRow row;
-    row.Set(QStringLiteral("GroupName"), groupName).Set(QStringLiteral("ColorMe"), ColorToText(color));
-    ok = app.db->AddRow(QStringLiteral("GroupColors"), row) >= 0;
-  }
-  if (!ok) {
-    fail();
+  if (!WriteGroupColor(*app.db, groupName, color)) {
+    ReportColorError(*app.db);
     return color;
   }
   CacheColor(groupName, color);
@@ -185,28 +189,14 @@ class ColorStore final : public CooperativeTask {
       EndSlices();
       return;
     }
-    auto fail = [this, db] {
-      if (!FileMethods::SaidReadOnly(db->LastError()))
-        ReportDatabaseError(QStringLiteral("SetGroupColor"), db->ErrorMessage());
-    };
     if (!db->Begin()) {
-      fail();
+      ReportColorError(*db);
       EndSlices();
       return;
     }
     for (const auto& [name, color] : rows) {
-      RowSetPtr rs = db->Select(kFirstRowByName, {name});
-      bool ok = rs != nullptr;
-      if (ok && !rs->IsEmpty()) {
-        ok = db->Execute(QStringLiteral("Update GroupColors set ColorMe = ? where Id = ?"),
-                         {ColorToText(color), rs->ColumnAt(0).IntegerValue()});
-      } else if (ok) {
-        DatabaseRow row;
-        row.Set(QStringLiteral("GroupName"), name).Set(QStringLiteral("ColorMe"), ColorToText(color));
-        ok = db->AddRow(QStringLiteral("GroupColors"), row) >= 0;
-      }
-      if (!ok) {
-        fail();
+      if (!WriteGroupColor(*db, name, color)) {
+        ReportColorError(*db);
         db->Rollback();
         EndSlices();
         return;
@@ -221,8 +211,7 @@ class ColorStore final : public CooperativeTask {
           return ok;
         },
         [this, error](bool ok) {
-          if (!ok && !FileMethods::SaidReadOnly(*error))
-            ReportDatabaseError(QStringLiteral("SetGroupColor"), error->message);
+          if (!ok) ReportColorError(*error);
           // Colours placed while the commit ran go in the next one.
           if (pending_.empty()) EndSlices();
         });
