@@ -146,6 +146,14 @@ class FillWatch {
   int count_ = 0;
 };
 
+// TARNWICK_BENCH_SCALE_ONLY, a comma-separated list of groups (starts,
+// lists, search, mrca, groups, import, minimums, bulk, clicks, defrag),
+// runs only those; unset runs all.
+bool Wanted(const char* group) {
+  const QString only = qEnvironmentVariable("TARNWICK_BENCH_SCALE_ONLY");
+  return only.isEmpty() || only.split(QLatin1Char(',')).contains(QLatin1String(group));
+}
+
 // ---- The project
 
 QString ProjectPath() {
@@ -638,78 +646,97 @@ void RunActions(const QString& project, const QString& work) {
   }
   MainFrame* frame = s.Frame();
   RelativeListContainer* list = frame->DetailedList();
-  s.Action(
-      QStringLiteral("relative list opened (from the profiles page)"), [&] { frame->SelectPage(Page::RelativeList); },
-      [] { return true; });
-  s.Choose(list->SourceList(), QStringLiteral("Select Source"));
-  QApplication::processEvents();
-  s.Fill(QStringLiteral("relative list, \"All Sources\""), *list->RelativeListBox(),
-         [&] { s.Choose(list->SourceList(), QStringLiteral("All Sources")); });
-
-  frame->SelectPage(Page::Profiles);
-  MatchControl* browser = frame->MatchPage();
-  s.Fill(QStringLiteral("Chromosome Browser opened, largest profile"), *browser->MatchListBox,
-         [&] { frame->SelectPage(Page::SegmentList); });
-  s.Fill(QStringLiteral("Chromosome Browser, chromosome 1 listed again"), *browser->MatchListBox, [&] {
-    browser->btnChr->setCurrentIndex(browser->btnChr->findText(QStringLiteral("1")));
-    browser->AddMatches();
-  });
-
-  s.Search(QStringLiteral("Smith"));
-
-  frame->SelectPage(Page::MRCAAnalysis);
-  MRCAAnalysisContainer* mrca = frame->MRCAAnalysis();
-  s.Fill(QStringLiteral("MRCA analysis, associated groups view"), *mrca->RelativeListBox,
-         [&] { mrca->LoadAssociatedGroups(); });
-
-  std::vector<qint64> ids;
-  {
-    RowSetPtr all =
-        App().db->Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"),
-                         {App().Main().CurrentProfile->Id});
-    for (int i = 0; all && i < all->RowCount(); ++i) ids.push_back(all->At(i, 0).IntegerValue());
-  }
-  frame->SelectPage(Page::GroupAnalysis);
-  GroupAnalysisContainer* groups = frame->GroupAnalysis();
-  s.Fill(QStringLiteral("Group Analysis, the profile's %1 relatives, common mode").arg(ids.size()), *groups->GroupList,
-         [&] { groups->LoadRelatives(ids, -1); });
-
-  s.Import(100000);
-
-  // The routine, as the routines panel runs it, on a fresh copy.
-  if (s.Fresh()) {
-    App().Options->ImportCMS = 4;
-    MaintenanceRunner runner;
-    runner.RunProfile = App().Main().CurrentProfile;
-    runner.CacheKiB = MaintenanceRunner::kBulkCacheKiB;
-    const qint64 before = App().db->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue();
+  if (Wanted("lists")) {
     s.Action(
-        QStringLiteral("\"Delete Chromosome data below Import Minimums\" (cMs < 4)"),
-        [&] { runner.Start(-1, QStringLiteral("DeleteChrBelowMinCMS"), QStringLiteral("Done")); },
-        [&] { return !runner.isRunning(); },
-        [&] {
-          return QStringLiteral("%1 segments deleted")
-              .arg(before -
-                   App().db->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue());
-        });
+        QStringLiteral("relative list opened (from the profiles page)"), [&] { frame->SelectPage(Page::RelativeList); },
+        [] { return true; });
+    s.Choose(list->SourceList(), QStringLiteral("Select Source"));
+    QApplication::processEvents();
+    s.Fill(QStringLiteral("relative list, \"All Sources\""), *list->RelativeListBox(),
+           [&] { s.Choose(list->SourceList(), QStringLiteral("All Sources")); });
+
+    frame->SelectPage(Page::Profiles);
+    MatchControl* browser = frame->MatchPage();
+    s.Fill(QStringLiteral("Chromosome Browser opened, largest profile"), *browser->MatchListBox,
+           [&] { frame->SelectPage(Page::SegmentList); });
+    s.Fill(QStringLiteral("Chromosome Browser, chromosome 1 listed again"), *browser->MatchListBox, [&] {
+      browser->btnChr->setCurrentIndex(browser->btnChr->findText(QStringLiteral("1")));
+      browser->AddMatches();
+    });
   }
 
-  s.Bulk(QStringLiteral("Delete Selected Relatives"), 0.1);
-  s.Bulk(QStringLiteral("Compute Shared cMs"), 1);
-  s.Bulk(QStringLiteral("Remove Relatives < Minimum cMs"), 1);
-  s.Bulk(QStringLiteral("Delete Relatives without Chromosome Data"), 1);
+  if (Wanted("search")) {
+    s.Search(QStringLiteral("Smith"));
+  }
 
-  ClickChecks(s);
+  if (Wanted("mrca")) {
+    frame->SelectPage(Page::MRCAAnalysis);
+    MRCAAnalysisContainer* mrca = frame->MRCAAnalysis();
+    s.Fill(QStringLiteral("MRCA analysis, associated groups view"), *mrca->RelativeListBox,
+           [&] { mrca->LoadAssociatedGroups(); });
+  }
 
-  // The defragmentation beside the window, on a fresh copy.
-  if (s.Fresh()) {
-    DatabaseDefrag defrag;
-    bool finished = false;
-    QObject::connect(&defrag, &DatabaseDefrag::Finished, [&] { finished = true; });
-    s.Action(
-        QStringLiteral("defragmentation"), [&] { defrag.Start(App().db->Path(), App().eKey); },
-        [&] { return finished; },
-        [&] { return defrag.Failed() ? QStringLiteral("failed: ") + defrag.Error().message : QString(); });
+  if (Wanted("groups")) {
+    std::vector<qint64> ids;
+    {
+      RowSetPtr all =
+          App().db->Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"),
+                           {App().Main().CurrentProfile->Id});
+      for (int i = 0; all && i < all->RowCount(); ++i) ids.push_back(all->At(i, 0).IntegerValue());
+    }
+    frame->SelectPage(Page::GroupAnalysis);
+    GroupAnalysisContainer* groups = frame->GroupAnalysis();
+    s.Fill(QStringLiteral("Group Analysis, the profile's %1 relatives, common mode").arg(ids.size()),
+           *groups->GroupList, [&] { groups->LoadRelatives(ids, -1); });
+  }
+
+  if (Wanted("import")) {
+    s.Import(100000);
+  }
+
+  if (Wanted("minimums")) {
+    // The routine, as the routines panel runs it, on a fresh copy.
+    if (s.Fresh()) {
+      App().Options->ImportCMS = 4;
+      MaintenanceRunner runner;
+      runner.RunProfile = App().Main().CurrentProfile;
+      runner.CacheKiB = MaintenanceRunner::kBulkCacheKiB;
+      const qint64 before =
+          App().db->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue();
+      s.Action(
+          QStringLiteral("\"Delete Chromosome data below Import Minimums\" (cMs < 4)"),
+          [&] { runner.Start(-1, QStringLiteral("DeleteChrBelowMinCMS"), QStringLiteral("Done")); },
+          [&] { return !runner.isRunning(); },
+          [&] {
+            return QStringLiteral("%1 segments deleted")
+                .arg(before -
+                     App().db->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue());
+          });
+    }
+  }
+
+  if (Wanted("bulk")) {
+    s.Bulk(QStringLiteral("Delete Selected Relatives"), 0.1);
+    s.Bulk(QStringLiteral("Compute Shared cMs"), 1);
+    s.Bulk(QStringLiteral("Remove Relatives < Minimum cMs"), 1);
+    s.Bulk(QStringLiteral("Delete Relatives without Chromosome Data"), 1);
+  }
+
+  if (Wanted("clicks")) {
+    ClickChecks(s);
+  }
+
+  if (Wanted("defrag")) {
+    // The defragmentation beside the window, on a fresh copy.
+    if (s.Fresh()) {
+      DatabaseDefrag defrag;
+      bool finished = false;
+      QObject::connect(&defrag, &DatabaseDefrag::Finished, [&] { finished = true; });
+      s.Action(
+          QStringLiteral("defragmentation"), [&] { defrag.Start(App().db->Path(), App().eKey); },
+          [&] { return finished; },
+          [&] { return defrag.Failed() ? QStringLiteral("failed: ") + defrag.Error().message : QString(); });
+    }
   }
 }
 
@@ -741,9 +768,11 @@ int main(int argc, char** argv) {
                   ? ", reset before each action"
                   : " since the process started (marked *: /proc/self/clear_refs cannot be written)");
   std::printf("%-64s %12s %10s %11s\n", "action", "wall", "pause", "peak");
-  Start(project, work.path(), home.path(), QStringLiteral("unclean"), Page::Profiles);
-  Start(project, work.path(), home.path(), QStringLiteral("relativelist"), Page::RelativeList);
-  Start(project, work.path(), home.path(), QStringLiteral("segmentlist"), Page::SegmentList);
+  if (Wanted("starts")) {
+    Start(project, work.path(), home.path(), QStringLiteral("unclean"), Page::Profiles);
+    Start(project, work.path(), home.path(), QStringLiteral("relativelist"), Page::RelativeList);
+    Start(project, work.path(), home.path(), QStringLiteral("segmentlist"), Page::SegmentList);
+  }
   RunActions(project, work.path());
   return 0;
 }
