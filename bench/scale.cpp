@@ -774,5 +774,8 @@ int main(int argc, char** argv) {
     Start(project, work.path(), home.path(), QStringLiteral("segmentlist"), Page::SegmentList);
   }
   RunActions(project, work.path());
+  // Let go of the last copy before its folder is removed.
+  if (App().db) App().db->Close();
+  App().Lock().Release();
   return 0;
 }
