@@ -686,8 +686,11 @@ void RunActions(const QString& project, const QString& work) {
     }
     frame->SelectPage(Page::GroupAnalysis);
     GroupAnalysisContainer* groups = frame->GroupAnalysis();
-    s.Fill(QStringLiteral("Group Analysis, the profile's %1 relatives, common mode").arg(ids.size()),
-           *groups->GroupList, [&] { groups->LoadRelatives(ids, -1); });
+    // The group list comes whole once every ancestor list is read.
+    s.Action(
+        QStringLiteral("Group Analysis, the profile's %1 relatives, common mode").arg(ids.size()),
+        [&] { groups->LoadRelatives(ids, -1); }, [&] { return !groups->Loading(); },
+        [&] { return QStringLiteral("%1 groups listed").arg(groups->GroupList->RowCount()); });
   }
 
   if (Wanted("import")) {
