@@ -638,6 +638,17 @@ void ClickChecks(Session& s) {
   s.Merge();
 }
 
+// The MRCA page's other views, each filled as its menu command fills it.
+void MrcaViews(Session& s) {
+  MainFrame* frame = s.Frame();
+  frame->SelectPage(Page::MRCAAnalysis);
+  MRCAAnalysisContainer* mrca = frame->MRCAAnalysis();
+  s.Fill(QStringLiteral("MRCA analysis, segment MRCAs view"), *mrca->RelativeListBox, [&] { mrca->LoadMRCAGroups(); });
+  s.Fill(QStringLiteral("MRCA analysis, profile groups view"), *mrca->RelativeListBox,
+         [&] { mrca->LoadProfileGroups(); });
+  s.Fill(QStringLiteral("MRCA analysis, regions view"), *mrca->RelativeListBox, [&] { mrca->LoadRegions(); });
+}
+
 void RunActions(const QString& project, const QString& work) {
   Session s(project, work);
   if (!s.Fresh()) {
@@ -675,6 +686,8 @@ void RunActions(const QString& project, const QString& work) {
     s.Fill(QStringLiteral("MRCA analysis, associated groups view"), *mrca->RelativeListBox,
            [&] { mrca->LoadAssociatedGroups(); });
   }
+
+  if (Wanted("mrcaviews")) MrcaViews(s);
 
   if (Wanted("groups")) {
     std::vector<qint64> ids;
