@@ -742,6 +742,17 @@ void ClickChecks(Session& s) {
   s.Merge();
 }
 
+// The MRCA page's other views, each filled as its menu command fills it.
+void MrcaViews(Session& s) {
+  MainFrame* frame = s.Frame();
+  frame->SelectPage(Page::MRCAAnalysis);
+  MRCAAnalysisContainer* mrca = frame->MRCAAnalysis();
+  s.Fill(QStringLiteral("MRCA analysis, segment MRCAs view"), *mrca->RelativeListBox, [&] { mrca->LoadMRCAGroups(); });
+  s.Fill(QStringLiteral("MRCA analysis, profile groups view"), *mrca->RelativeListBox,
+         [&] { mrca->LoadProfileGroups(); });
+  s.Fill(QStringLiteral("MRCA analysis, regions view"), *mrca->RelativeListBox, [&] { mrca->LoadRegions(); });
+}
+
 void RunActions(const QString& project, const QString& work) {
   Session s(project, work);
   if (!s.Fresh()) {
@@ -780,6 +791,8 @@ void RunActions(const QString& project, const QString& work) {
            [&] { mrca->LoadAssociatedGroups(); });
   }
 
+  if (Wanted("mrcaviews")) MrcaViews(s);
+
   if (Wanted("groups")) {
     std::vector<qint64> ids;
     {
@@ -790,8 +803,11 @@ void RunActions(const QString& project, const QString& work) {
     }
     frame->SelectPage(Page::GroupAnalysis);
     GroupAnalysisContainer* groups = frame->GroupAnalysis();
-    s.Fill(QStringLiteral("Group Analysis, the profile's %1 relatives, common mode").arg(ids.size()),
-           *groups->GroupList, [&] { groups->LoadRelatives(ids, -1); });
+    // The group list comes whole once every ancestor list is read.
+    s.Action(
+        QStringLiteral("Group Analysis, the profile's %1 relatives, common mode").arg(ids.size()),
+        [&] { groups->LoadRelatives(ids, -1); }, [&] { return !groups->Loading(); },
+        [&] { return QStringLiteral("%1 groups listed").arg(groups->GroupList->RowCount()); });
   }
 
   if (Wanted("import")) {
