@@ -20,6 +20,7 @@ class PartFill {
   using End = std::function<void()>;
   // The first part is small, so that the first rows show at once.
   static constexpr size_t kFirst = 200, kFloor = 50, kCeiling = size_t{1} << 20;
+  static constexpr int kWaitMillis = 10;
 
   // The timers run in owner's thread and die with it.
   explicit PartFill(QObject* owner) : owner_(owner) {}
@@ -34,6 +35,9 @@ class PartFill {
   // Runs the rest now: work over the whole list needs every row.
   void Finish();
   void Stop();
+  // Called by a part that could list nothing now (what it reads is busy):
+  // the next part runs a little later, of the same size.
+  void Wait() { waiting_ = true; }
 
  private:
   QObject* owner_;
@@ -41,6 +45,7 @@ class PartFill {
   End end_;
   MaintenanceRoutines::ChunkSizer sizer_{kFirst, kFloor, kCeiling};
   quint64 serial_ = 0;
+  bool waiting_ = false;
 };
 
 }  // namespace ui
