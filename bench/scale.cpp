@@ -667,7 +667,12 @@ void MapPages(Session& s) {
     frame->SelectPage(Page::Profiles);
     stale(written);
     s.Action(
-        QStringLiteral("Chromosome Analysis, map %1").arg(after), [&] { frame->SelectPage(Page::ChromosomeAnalysis); },
+        QStringLiteral("Chromosome Analysis, map %1").arg(after),
+        [&] {
+          frame->SelectPage(Page::ChromosomeAnalysis);
+          // A page that keeps its rows is built again as a profile change asks.
+          if (!MatchMethods::SegmentMapChecking() && MatchMethods::SegmentMapStale()) analysis->AddParentalGroups();
+        },
         [&] { return current() && analysis->MatchListBox->RowCount() > 0; },
         [&] { return QStringLiteral("%1 rows").arg(analysis->MatchListBox->RowCount()); });
     Settle(500);
