@@ -39,8 +39,10 @@
 #include "core/Settings.h"
 #include "core/UserOptions.h"
 #include "import/engine/ImportEngine.h"
+#include "model/MapSegment.h"
 #include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRunner.h"
+#include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/dataimport/ImportDataControl.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/merge/MergeContainer.h"
@@ -50,6 +52,7 @@
 #include "pages/search/SearchRelatives.h"
 #include "pages/search/SearchWindows.h"
 #include "pages/segmentlist/MatchControl.h"
+#include "pages/segmentmap/MapSegmentsControl.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "support/GroupAncestors.h"
@@ -149,8 +152,8 @@ class FillWatch {
 };
 
 // TARNWICK_BENCH_SCALE_ONLY, a comma-separated list of groups (starts,
-// lists, search, mrca, groups, import, minimums, bulk, clicks, defrag, older,
-// quickcheck),
+// lists, search, mrca, mrcaviews, groups, import, minimums, bulk, clicks, maps,
+// defrag, older, quickcheck),
 // runs only those; unset runs all.
 bool Wanted(const char* group) {
   const QString only = qEnvironmentVariable("TARNWICK_BENCH_SCALE_ONLY");
@@ -753,6 +756,44 @@ void MrcaViews(Session& s) {
   s.Fill(QStringLiteral("MRCA analysis, regions view"), *mrca->RelativeListBox, [&] { mrca->LoadRegions(); });
 }
 
+// The segment map page and Chromosome Analysis opened on the largest
+// profile: as after a start (the map checked against its links), and after
+// a change of the links (the map written again). Timed until the map is
+// current and the page's list shows it.
+void MapPages(Session& s) {
+  if (!s.Fresh()) return;
+  MainFrame* frame = s.Frame();
+  const qint64 profile = App().Main().CurrentProfile->Id;
+  const auto stale = [&](bool written) {
+    App().UpdateMapSegments = true;
+    if (written) App().db->Execute(QStringLiteral("DELETE FROM SegmentMapDigests WHERE ProfileId = ?"), {profile});
+  };
+  const auto current = [] { return !MatchMethods::SegmentMapStale(); };
+  MapSegmentsControl* map = frame->MapSegmentsPage();
+  SegmentAnalysisContainer* analysis = frame->SegmentAnalysis();
+  for (const bool written : {false, true}) {
+    const QString after = written ? QStringLiteral("after a change of its links") : QStringLiteral("after a start");
+    frame->SelectPage(Page::Profiles);
+    stale(written);
+    s.Action(
+        QStringLiteral("segment map page (F9), map %1").arg(after), [&] { frame->SelectPage(Page::SegmentMap); },
+        [&] { return current() && map->SegmentList->RowCount() > 0; });
+    Settle(500);
+    frame->SelectPage(Page::Profiles);
+    stale(written);
+    s.Action(
+        QStringLiteral("Chromosome Analysis, map %1").arg(after),
+        [&] {
+          frame->SelectPage(Page::ChromosomeAnalysis);
+          // A page that keeps its rows is built again as a profile change asks.
+          if (!MatchMethods::SegmentMapChecking() && MatchMethods::SegmentMapStale()) analysis->AddParentalGroups();
+        },
+        [&] { return current() && analysis->MatchListBox->RowCount() > 0; },
+        [&] { return QStringLiteral("%1 rows").arg(analysis->MatchListBox->RowCount()); });
+    Settle(500);
+  }
+}
+
 void RunActions(const QString& project, const QString& work) {
   Session s(project, work);
   if (!s.Fresh()) {
@@ -845,6 +886,8 @@ void RunActions(const QString& project, const QString& work) {
   if (Wanted("clicks")) {
     ClickChecks(s);
   }
+
+  if (Wanted("maps")) MapPages(s);
 
   if (Wanted("defrag")) {
     // The defragmentation beside the window, on a fresh copy.

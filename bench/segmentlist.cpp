@@ -62,7 +62,11 @@ void SetMode(int mode) {
 
 void BM_Chromosome1(benchmark::State& state) {
   SetMode(0);
-  for (auto _ : state) Timed(g_loadFastest, [] { g_page->AddMatches(); });
+  for (auto _ : state)
+    Timed(g_loadFastest, [] {
+      g_page->AddMatches();
+      g_page->FinishList();
+    });
   state.counters["rows"] = g_page->MatchListBox->RowCount();
 }
 
@@ -71,7 +75,10 @@ void BM_Chromosome1WithSource(benchmark::State& state) {
   g_page->Processing = true;
   g_page->SelectSource->setCurrentIndex(1);
   g_page->Processing = false;
-  for (auto _ : state) g_page->AddMatches();
+  for (auto _ : state) {
+    g_page->AddMatches();
+    g_page->FinishList();
+  }
   state.counters["rows"] = g_page->MatchListBox->RowCount();
   g_page->Processing = true;
   g_page->SelectSource->setCurrentIndex(0);
@@ -83,7 +90,10 @@ void BM_Chromosome1New(benchmark::State& state) {
   g_page->Processing = true;
   g_page->btnNew->setChecked(true);
   g_page->Processing = false;
-  for (auto _ : state) g_page->AddMatches();
+  for (auto _ : state) {
+    g_page->AddMatches();
+    g_page->FinishList();
+  }
   state.counters["rows"] = g_page->MatchListBox->RowCount();
   g_page->Processing = true;
   g_page->btnNew->setChecked(false);
@@ -92,7 +102,10 @@ void BM_Chromosome1New(benchmark::State& state) {
 
 void BM_Mode(benchmark::State& state) {
   SetMode(static_cast<int>(state.range(0)));
-  for (auto _ : state) g_page->AddMatches();
+  for (auto _ : state) {
+    g_page->AddMatches();
+    g_page->FinishList();
+  }
   state.counters["rows"] = g_page->MatchListBox->RowCount();
 }
 
@@ -241,6 +254,7 @@ int main(int argc, char** argv) {
     pause.Start();
     whole.start();
     g_page->AddMatches();
+    g_page->FinishList();
     const qint64 wholeMs = whole.elapsed();
     pause.Stop();
     std::printf(

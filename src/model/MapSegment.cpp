@@ -537,7 +537,9 @@ class MapCheck final : public QObject {
   }
 
  private:
-  static constexpr size_t kFirstLinks = 2000, kFewestLinks = 200, kMostLinks = 200000;
+  // The first part is small: on a large project every link read is a page
+  // read of its segment, and the list's first rows wait behind it.
+  static constexpr size_t kFirstLinks = 200, kFewestLinks = 50, kMostLinks = 200000;
 
   void Slice() {
     Application& app = App();
@@ -680,6 +682,10 @@ void StopSegmentMapCheck() { Check().Stop(); }
 bool SegmentMapStale() { return App().UpdateMapSegments || Check().Running(); }
 
 bool StepSegmentMapCheck() { return Check().Running() && Check().Step(); }
+
+void FinishSegmentMapCheck() {
+  while (StepSegmentMapCheck()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, int chr, bool rebuildWhenStale) {
   std::vector<qint64> out;

@@ -95,6 +95,9 @@ void StopSegmentMapCheck();
 bool SegmentMapStale();
 // Runs the check's next slice now; true while it goes on.
 bool StepSegmentMapCheck();
+// Runs the check under way to its end now, the event loop turning between
+// its slices without user input: for a command that needs the current map.
+void FinishSegmentMapCheck();
 // The profile's block ids on a chromosome (0 = all) in display
 // order, rebuilding first when the blocks are stale (unless told not to).
 std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, int chr, bool rebuildWhenStale = true);

@@ -22,9 +22,16 @@ bool PartFill::Next() {
   const size_t asked = sizer_.Size();
   // Held here: the part may end its fill, which drops part_.
   const Part part = part_;
+  waiting_ = false;
   const bool more = part(asked);
   // The part itself may have ended this fill, or started another.
   if (serial != serial_) return false;
+  if (std::exchange(waiting_, false)) {
+    QTimer::singleShot(kWaitMillis, owner_, [this, serial] {
+      if (serial_ == serial) Next();
+    });
+    return true;
+  }
   sizer_.Took(asked, took.nsecsElapsed());
   if (!more) {
     End end = std::move(end_);

@@ -24,6 +24,7 @@ class PartFill {
   // every row listed so far and a repaint, in the next turn: parts much
   // shorter than that make a long list's cost per row grow with its length.
   static constexpr qint64 kPartNanos = 40'000'000;
+  static constexpr int kWaitMillis = 10;
 
   // The timers run in owner's thread and die with it.
   explicit PartFill(QObject* owner) : owner_(owner) {}
@@ -38,6 +39,9 @@ class PartFill {
   // Runs the rest now: work over the whole list needs every row.
   void Finish();
   void Stop();
+  // Called by a part that could list nothing now (what it reads is busy):
+  // the next part runs a little later, of the same size.
+  void Wait() { waiting_ = true; }
 
  private:
   QObject* owner_;
@@ -45,6 +49,7 @@ class PartFill {
   End end_;
   MaintenanceRoutines::ChunkSizer sizer_{kFirst, kFloor, kCeiling, kPartNanos};
   quint64 serial_ = 0;
+  bool waiting_ = false;
 };
 
 }  // namespace ui

@@ -16,6 +16,7 @@
 #include "core/Profile.h"
 #include "model/ChromosomeAnalysisData.h"
 #include "model/GroupMethods.h"
+#include "model/MapSegment.h"
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
@@ -188,6 +189,43 @@ TEST_F(ChromosomeAnalysisPageTest, SideRowsAndTheirExpansionOnAProjectWithoutSet
   EXPECT_EQ(List().RowCount(), 2);
   EXPECT_FALSE(List().RowExpanded(0));
   EXPECT_FALSE(List().RowExpanded(1));
+}
+
+TEST_F(ChromosomeAnalysisPageTest, AStaleMapIsCheckedBesideTheWindowsTurnsAndGivesTheRebuiltGroups) {
+  App().Options->AnalysisChr = 1;
+  Entry(2, "Smith", "John Smith");
+  // Two confirmed paternal links of one group, no block stored yet.
+  for (const double start : {30.0, 35.0}) {
+    const qint64 r = Add("Relatives", DatabaseRow().Set("RelativeName", "Kin").Set("Status", 1));
+    const qint64 m = Add("Matches", DatabaseRow()
+                                        .Set("RelativeId1", own)
+                                        .Set("RelativeId2", r)
+                                        .Set("Chr", 1)
+                                        .Set("StartPoint", start)
+                                        .Set("EndPoint", start + 10)
+                                        .Set("cMs", 12.0));
+    Add("ProfileToMatches", DatabaseRow()
+                                .Set("ProfileId", profile)
+                                .Set("MatchId", m)
+                                .Set("RelativeId", r)
+                                .Set("Side", "P")
+                                .Set("GroupName", "Jones")
+                                .Set("isConfirmed", true));
+  }
+  App().Main().SetCurrentProfile(profile);
+  App().UpdateMapSegments = true;  // as after a start
+  window->show();
+  frame->SelectPage(Page::ChromosomeAnalysis);
+  // The side rows at once; the map is not rebuilt in the switch's turn.
+  EXPECT_EQ(List().RowCount(), 2);
+  EXPECT_TRUE(MatchMethods::SegmentMapChecking());
+  EXPECT_EQ(Count("Select count(*) from Segments"), 0);
+  // Opened before the check is done: the rows come from the rebuilt map.
+  List().SetRowExpanded(SideRow("P"), true);
+  EXPECT_FALSE(MatchMethods::SegmentMapChecking());
+  EXPECT_EQ(Count("Select count(*) from Segments"), 1);
+  EXPECT_EQ(Children(SideRow("P")), QStringList({"--- Gap --- 0.0-30.0", "Jones 30.0-45.0", "--- Gap --- 45.0-250.0"}));
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
 }
 
 TEST_F(ChromosomeAnalysisPageTest, PaintColoursBarsAndNoStatementOnRepaint) {

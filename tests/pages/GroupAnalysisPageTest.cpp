@@ -424,6 +424,7 @@ TEST_F(GroupAnalysisPageTest, SegmentListHandsOverInProfileMode) {
   EXPECT_EQ(page->GroupList->RowCells(0), (QStringList{"Smith-Jones", "2"}));
   EXPECT_EQ(page->GroupList->RowCount(), 1);
   frame->SelectPage(Page::SegmentList);
+  segments->FinishList();
   segments->MatchListBox->SetListIndex(0);
   segments->MenuAction("Compare Ahnentafel Groups", false);
   EXPECT_FALSE(page->ProfileOnly);

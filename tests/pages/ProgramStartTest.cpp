@@ -7,6 +7,8 @@
 
 #include "TestSupport.h"
 #include "core/DatabaseFiles.h"
+#include "core/Settings.h"
+#include "model/SegmentListData.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/segmentlist/MatchControl.h"
 #include "shell/ShellFixture.h"
@@ -81,8 +83,39 @@ TEST_F(ProgramStartTest, ChromosomeBrowserOpensOnChromosomeOne) {
   MatchControl* page = frame->MatchPage();
   EXPECT_EQ(page->btnChr->currentIndex(), 0);
   EXPECT_EQ(page->btnChr->currentText(), "1");
+  page->FinishList();
   EXPECT_EQ(page->MatchListBox->RowCount(), 1);
   EXPECT_TRUE(page->btnMaternal->isChecked() && page->btnPaternal->isChecked() && page->btnUnknown->isChecked());
+}
+
+// Opened on the chromosome browser, the project lists nothing before the
+// window's first turn, and the whole chromosome after it.
+TEST_F(ProgramStartTest, AChromosomeBrowserOpeningPageListsFromTheEventLoop) {
+  for (int i = 0; i < 3; ++i) {
+    const qint64 other = Add("Relatives", DatabaseRow().Set("RelativeName", QString("Cousin%1").arg(i)));
+    const qint64 match = Add("Matches", DatabaseRow()
+                                            .Set("RelativeId1", own)
+                                            .Set("RelativeId2", other)
+                                            .Set("Chr", 1)
+                                            .Set("StartPoint", 10.0 * (3 - i))
+                                            .Set("EndPoint", 50.0)
+                                            .Set("cMs", 25.0));
+    Add("ProfileToMatches",
+        DatabaseRow().Set("ProfileId", profile).Set("MatchId", match).Set("RelativeId", other).Set("Side", "P"));
+  }
+  App().Options->OpeningPage = PageNumber(Page::SegmentList);
+  SettingsMethods::SaveSettings();
+  // The start's open, before the event loop runs.
+  App().db->Close();
+  ASSERT_TRUE(App().isConnected = App().OpenDatabase());
+  DatabaseFiles::DisplayVersionMsg();  // the opening page, as the start shows it
+  MatchControl* page = frame->MatchPage();
+  ASSERT_EQ(frame->CurrentPage(), Page::SegmentList);
+  EXPECT_EQ(page->MatchListBox->RowCount(), 0);
+  while (page->Listing()) QApplication::processEvents();
+  ASSERT_EQ(page->MatchListBox->RowCount(), 3);
+  EXPECT_EQ(page->MatchListBox->Cell(0, SegmentListData::ColStart), "10.0");
+  EXPECT_EQ(page->MatchListBox->Cell(2, SegmentListData::ColStart), "30.0");
 }
 
 // Every page comes up on the new project without a message.

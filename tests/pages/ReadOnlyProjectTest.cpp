@@ -224,6 +224,7 @@ TEST(ReadOnlyProjectTest, CommandsThatWriteAreRefusedBeforeTheirQuestion) {
            page->RelativeId = cousin;
            frame->SelectPage(Page::SegmentList);
            MatchControl* segments = frame->MatchPage();
+           segments->FinishList();
            ASSERT_GT(segments->MatchListBox->RowCount(), 0);
            segments->MatchListBox->SetListIndex(0);
            segments->MenuAction(statusName, true);
@@ -233,6 +234,7 @@ TEST(ReadOnlyProjectTest, CommandsThatWriteAreRefusedBeforeTheirQuestion) {
            page->RelativeId = cousin;
            frame->SelectPage(Page::SegmentList);
            MatchControl* segments = frame->MatchPage();
+           segments->FinishList();
            ASSERT_GT(segments->MatchListBox->RowCount(), 0);
            segments->MatchListBox->SetListIndex(0);
            segments->MatchListBox->SetSelected(0, true);

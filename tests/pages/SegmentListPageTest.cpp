@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QMenu>
 #include <QTimer>
@@ -90,9 +91,11 @@ class SegmentListPageTest : public ProjectShellTest {
                                .Set("RelativeIds", "")
                                .Set("isConfirmed", true));
   }
+  // Shown, with its list whole.
   void ShowPage(Page p) {
     frame->SelectPage(p);
     QApplication::processEvents();
+    page->FinishList();
   }
   QStringList Names() const {
     QStringList names;
@@ -126,6 +129,7 @@ TEST_F(SegmentListPageTest, LoadSelectsTheOpenRelativesLastRowAndWritesTheStatus
       DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", open).Set("Side", "?"));
   frame->RelativePage()->RelativeId = open;
   ShowPage(Page::SegmentList);
+  page->FinishList();
   ASSERT_EQ(page->MatchListBox->RowCount(), 13);
   EXPECT_EQ(page->MatchListBox->Cell(3, ColRelativeId).toLongLong(), open);
   EXPECT_EQ(page->MatchListBox->Cell(8, ColRelativeId).toLongLong(), open);
@@ -138,34 +142,57 @@ TEST_F(SegmentListPageTest, LoadSelectsTheOpenRelativesLastRowAndWritesTheStatus
   App().Main().SetStatus("caller");
   page->DisplayOption = UniqueToProfile;
   page->AddMatches();
+  page->FinishList();
   EXPECT_EQ(frame->Status()->text(), "caller");
   EXPECT_EQ(page->MatchListBox->RowCount(), 13);
 }
 
-TEST_F(SegmentListPageTest, AChromosomeOfManyPartsListsEveryRowInOrderWithTheWindowAnsweringBetween) {
-  constexpr int kRows = 4500;  // more than two parts
+TEST_F(SegmentListPageTest, AChromosomeOfManyPartsListsTheRowsOfOneReadInTheirOrderFromTheEventLoop) {
+  constexpr int kRows = 4500;  // many parts
   {
     Transaction t(*App().db);
-    for (int i = 0; i < kRows; ++i) Seg(QString("R%1").arg(i, 4, 10, QChar('0')), 1, 1 + (i % 2200) * 0.1, 240);
+    // Starts that show the same tenth in different orders of start and end,
+    // so that a part ending inside a shown start would change the order.
+    for (int i = 0; i < kRows; ++i)
+      Seg(QString("R%1").arg(i, 4, 10, QChar('0')), 1, 1 + (i % 2200) * 0.1 + (i % 3) * 0.02, 240 - (i % 7));
     ASSERT_TRUE(t.Commit());
   }
-  int turns = 0;
-  QTimer probe;
-  QObject::connect(&probe, &QTimer::timeout, [&] { ++turns; });
-  probe.start(0);
-  ShowPage(Page::SegmentList);
-  probe.stop();
+  frame->SelectPage(Page::SegmentList);
+  // The switch itself lists nothing: every part comes from the event loop.
+  EXPECT_EQ(page->MatchListBox->RowCount(), 0);
+  EXPECT_TRUE(page->Listing());
+  EXPECT_FALSE(page->Processing);
+  QSet<int> counts;
+  for (int turns = 0; page->Listing() && turns < 100000; ++turns) {
+    QApplication::processEvents();
+    counts.insert(page->MatchListBox->RowCount());
+  }
   ASSERT_EQ(page->MatchListBox->RowCount(), kRows);
-  EXPECT_GT(turns, 2);
-  for (int r = 1; r < kRows; ++r) {
-    const double before = page->MatchListBox->Cell(r - 1, ColStart).toDouble();
-    const double now = page->MatchListBox->Cell(r, ColStart).toDouble();
-    if (now < before) {
-      ADD_FAILURE() << "row " << r << " starts before row " << r - 1;
+  EXPECT_GT(counts.size(), 2);  // shown in more than two steps
+  // The same rows in the same order as the whole read at once.
+  LoadRequest q;
+  q.ProfileId = profile;
+  q.ProfileRelativeId = own;
+  q.ChrRow = 0;
+  q.WithNotes = false;
+  const std::vector<SegmentRow> whole = LoadSegments(q);
+  ASSERT_EQ(whole.size(), static_cast<size_t>(kRows));
+  for (int r = 0; r < kRows; ++r) {
+    if (page->MatchListBox->RowTag(r).toLongLong() != whole[static_cast<size_t>(r)].MatchId) {
+      ADD_FAILURE() << "row " << r << " is not the one read at once";
       break;
     }
   }
-  EXPECT_FALSE(page->Processing);
+  // A command over the list lists the rest first.
+  page->AddMatches();
+  QApplication::processEvents();
+  EXPECT_TRUE(page->Listing());
+  page->FinishList();
+  page->MatchListBox->SetListIndex(0);
+  page->MenuAction("Copy Displayed Segments to Clipboard", false);
+  EXPECT_EQ(QApplication::clipboard()->text().count('\n'), kRows);
+  page->FinishList();  // the command's own reload
+  EXPECT_EQ(page->MatchListBox->RowCount(), kRows);
 }
 
 TEST_F(SegmentListPageTest, FilterChangesReloadUnlessProcessing) {
@@ -174,9 +201,11 @@ TEST_F(SegmentListPageTest, FilterChangesReloadUnlessProcessing) {
   ShowPage(Page::SegmentList);
   EXPECT_EQ(Names(), QStringList({"Mom", "Dad"}));
   page->btnMaternal->setChecked(false);
+  page->FinishList();
   EXPECT_EQ(Names(), QStringList({"Dad"}));
   page->Processing = true;
   page->btnPaternal->setChecked(false);
+  page->FinishList();
   EXPECT_EQ(Names(), QStringList({"Dad"}));
   page->Processing = false;
   // Choosing a chromosome goes back to the plain list of it.
@@ -315,12 +344,14 @@ TEST_F(SegmentListPageTest, AStatusNamedLikeACommandSetsTheStatus) {
   qint64 r = -1;
   Seg("Ann", 1, 10, 40, "?", &r);
   ShowPage(Page::SegmentList);
+  page->FinishList();
   page->MatchListBox->SetListIndex(0);
   const bool notes = App().Options->DisplayNotes;
   EXPECT_TRUE(page->MenuAction("Toggle Notes display", true));
   EXPECT_EQ(App().Options->DisplayNotes, notes);
   EXPECT_EQ(Count("SELECT Status FROM Relatives WHERE Id = ?", {r}), 40);
   // From the Display submenu it is the command.
+  page->FinishList();
   page->MatchListBox->SetListIndex(0);
   EXPECT_TRUE(page->MenuAction("Toggle Notes display", false));
   EXPECT_NE(App().Options->DisplayNotes, notes);
@@ -348,16 +379,19 @@ TEST_F(SegmentListPageTest, DeleteActsOnTheSelectionAndRedrawsTheStrip) {
   }
   EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE Id = ?", {stale}), 0);  // rebuilt by the check
   EXPECT_EQ(page->ChrMap->MaternalSegments.size(), 1u);
+  page->FinishList();  // the reload after the delete
   EXPECT_EQ(Names(), QStringList({"Keep"}));
 }
 
 TEST_F(SegmentListPageTest, PartitionWithBothSidesTickedStoresNothing) {
   Seg("P1", 1, 10, 40, "P");
   ShowPage(Page::SegmentList);
+  page->FinishList();
   page->MatchListBox->SetListIndex(0);
   EXPECT_FALSE(page->MenuAction("Create Partition", false));
   EXPECT_EQ(messages->Texts().last(), "Select either Maternal or Paternal, not both.");
   page->btnMaternal->setChecked(false);
+  page->FinishList();
   page->MatchListBox->SetListIndex(0);
   EXPECT_TRUE(page->MenuAction("Create Partition", false));
   EXPECT_EQ(Count("SELECT count(*) FROM Gaps WHERE Side = 'P' AND Chr = 1"), 1);
@@ -383,6 +417,7 @@ TEST_F(SegmentListPageTest, TheFirstRowsAreListedBeforeTheMapIsCheckedAndItsBloc
   ASSERT_TRUE(App().db->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, GroupName = 'Smith-Jones'"));
   App().UpdateMapSegments = true;        // as after a start
   frame->SelectPage(Page::SegmentList);  // before any turn of the event loop
+  page->FinishList();
   EXPECT_EQ(Names(), (QStringList{"Ann", "Bob", "Cid"}));
   EXPECT_TRUE(MatchMethods::SegmentMapChecking());
   SegmentMapContainer* strip = page->ChrMap;
@@ -460,6 +495,7 @@ TEST_F(SegmentListPageTest, StripBlocksAndShowMatches) {
   SegmentControl made;
   made.sId = paternal;
   made.ShowMatches();
+  page->FinishList();
   EXPECT_EQ(page->btnChr->currentIndex(), 1);
   EXPECT_FALSE(page->btnMaternal->isChecked());
   EXPECT_TRUE(page->btnPaternal->isChecked());

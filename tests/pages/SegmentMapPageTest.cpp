@@ -302,7 +302,7 @@ TEST_F(SegmentMapPageTest, ExpandingListsGroupsSegmentsAndOverlappingRelatives) 
   EXPECT_EQ(frame->CurrentPage(), Page::Relative);
 }
 
-TEST_F(SegmentMapPageTest, ARebuildForgetsTheExpansion) {
+TEST_F(SegmentMapPageTest, AStaleMapIsCheckedBesideTheWindowsTurnsAndTheRebuildForgetsTheExpansion) {
   const qint64 r = Relative("Ann");
   const qint64 m = Shared(own, r, 1, 1.0, 9.0);
   App().db->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, Side = 'M', GroupName = 'Kin' WHERE MatchId = ?",
@@ -310,9 +310,28 @@ TEST_F(SegmentMapPageTest, ARebuildForgetsTheExpansion) {
   App().UpdateMapSegments = true;
   page->ExpandSide = "M";
   page->ExpandGroup = "Kin";
-  ShowMap();
-  EXPECT_FALSE(App().UpdateMapSegments);
+  frame->SelectPage(Page::SegmentMap);
+  // Nothing is rebuilt in the switch's own turn.
+  EXPECT_TRUE(MatchMethods::SegmentMapChecking());
+  EXPECT_EQ(Count("SELECT count(*) FROM Segments"), 0);
   EXPECT_EQ(List().RowCount(), 2);  // reopened nothing
+  // Opened while the check runs: the groups of the rebuilt map.
+  List().SetRowExpanded(1, true);
+  EXPECT_FALSE(MatchMethods::SegmentMapChecking());
+  EXPECT_FALSE(App().UpdateMapSegments);
+  EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE GroupName = 'Kin' AND Side = 'M'"), 1);
+  ASSERT_EQ(List().RowCount(), 3);
+  EXPECT_EQ(List().Cell(2, 0), "Kin");
+  EXPECT_EQ(page->ExpandSide, "M");  // the side opened after the rebuild
+  EXPECT_TRUE(page->ExpandGroup.isEmpty());
+
+  // Shown again when stale, checked to its end: the expansion is forgotten.
+  page->ExpandGroup = "Kin";
+  App().UpdateMapSegments = true;
+  frame->SelectPage(Page::Profiles);
+  ShowMap();
+  MatchMethods::FinishSegmentMapCheck();
+  EXPECT_EQ(List().RowCount(), 2);
   EXPECT_TRUE(page->ExpandSide.isEmpty());
   EXPECT_TRUE(page->ExpandGroup.isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "core/Profile.h"
 #include "model/CurrentProfile.h"
 #include "model/GroupMethods.h"
+#include "model/MapSegment.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(ProfileSwitchTest, SelectorListsProfilesInDisplayOrderAndSwitchesOnChoice
   selector->setCurrentIndex(0);  // the current one: nothing changes
   EXPECT_EQ(frame->LastPage().Pages(), (std::vector<int>{1, 7}));
   // The switch marks the painted segments stale, and the chromosome
-  // analysis page, told of the change, has them rebuilt at once.
+  // analysis page, told of the change, has them rebuilt a slice at a time.
   const qint64 cousin = Db().AddRow("Relatives", DatabaseRow().Set("RelativeName", "Cousin"));
   const qint64 match = Db().AddRow("Matches", DatabaseRow()
                                                   .Set("RelativeId1", std::min(RelativeOf(zed), cousin))
@@ -78,6 +79,8 @@ TEST_F(ProfileSwitchTest, SelectorListsProfilesInDisplayOrderAndSwitchesOnChoice
   App().UpdateMapSegments = false;
   selector->setCurrentIndex(1);
   EXPECT_EQ(frame->CurrentProfile()->Id, zed);
+  EXPECT_TRUE(MatchMethods::SegmentMapChecking());
+  MatchMethods::FinishSegmentMapCheck();
   EXPECT_EQ(Db().Select("select count(*) from Segments where ProfileId = ?", {zed})->ColumnAt(0).IntegerValue(), 1);
   EXPECT_FALSE(App().UpdateMapSegments);
   // The history holds the page on view alone.

@@ -75,6 +75,10 @@ SegmentAnalysisContainer::SegmentAnalysisContainer(QWidget* parent) : PageContai
   };
   list->ContextualMenuAction = [this](QAction* item) { return MatchListBox_ContextualMenuAction(item); };
   MatchListBox_Open();
+  // A map checked beside the window gives its blocks when it is done.
+  connect(&App().Events(), &ProjectEvents::SegmentMapRebuilt, this, [this] {
+    if (mapPending_ && !MatchMethods::SegmentMapChecking()) TakeMap();
+  });
 }
 
 SegmentAnalysisContainer::~SegmentAnalysisContainer() = default;
@@ -100,6 +104,7 @@ void SegmentAnalysisContainer::OnProfileChange() { AddParentalGroups(); }
 void SegmentAnalysisContainer::ClearPage() {
   MatchListBox->DeleteAllRows();
   sIds.clear();
+  mapPending_ = false;
   CurrentExpandedRow = -1;
   confirmations_.Clear();
   groupColors_.clear();
@@ -113,11 +118,24 @@ void SegmentAnalysisContainer::AddParentalGroups() {
   Chr = ShownChromosome(App().Options->AnalysisChr);
   StartPoint = 0.0;
   EndPoint = ChromosomeLength(static_cast<int>(Chr));
-  sIds = MatchMethods::SelectMapSegments(Current(), static_cast<int>(Chr));
+  // A stale map is checked a slice at a time; the rows do not wait for it.
+  mapPending_ = true;
+  if (!MatchMethods::CheckSegmentMap(profile)) TakeMap();
   for (const Row& r : SideRows(profile->RelativeId, static_cast<int>(Chr))) Insert(MatchListBox->RowCount(), r);
   MatchListBox->Sort();
   confirmations_.Load(profile->Id, static_cast<int>(Chr));
   App().Main().SetWaitCursor(false);
+}
+
+void SegmentAnalysisContainer::TakeMap() {
+  mapPending_ = false;
+  sIds = MatchMethods::SelectMapSegments(Current(), static_cast<int>(Chr), false);
+}
+
+void SegmentAnalysisContainer::EnsureMap() {
+  if (!mapPending_) return;
+  MatchMethods::FinishSegmentMapCheck();
+  if (mapPending_) TakeMap();  // the check ended without a word (no links, or stopped)
 }
 
 // ---------------------------------------------------------------- row builders
@@ -165,6 +183,7 @@ void SegmentAnalysisContainer::MatchListBox_ExpandRow(int row) {
   if (!Ready() || !MatchListBox->IsRow(row)) return;
   Group = MatchListBox->Cell(row, ColGroup);
   App().Main().SetWaitCursor(true);
+  EnsureMap();
   // A colour changed on another page shows from the next expansion on.
   groupColors_.clear();
   for (int r = 0; r < MatchListBox->RowCount(); ++r) ResolveColor(MatchListBox->Cell(r, ColGroupName));

@@ -83,6 +83,10 @@ class SegmentAnalysisContainer : public PageContainer {
   void ExpandGroup(int row);
   int SideRowOf(int row) const;
   void Rebuild(int sideRow);
+  // The blocks of the shown chromosome, once the map is current.
+  void TakeMap();
+  void EnsureMap();
+  bool mapPending_ = false;
   ChromosomeAnalysisData::Confirmations confirmations_;
   QHash<QString, QColor> groupColors_;
 };

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <algorithm>
 
 #include "common/StringFunctions.h"
@@ -20,7 +21,6 @@
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SegmentListData.h"
-#include "model/maintenance/RoutineSupport.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
@@ -39,10 +39,6 @@ using namespace SegmentListData;
 
 namespace {
 
-// Segment links read for one part of a chromosome between two turns of the
-// window: the first part, and the bounds of the later ones, whose size
-// follows the time the last one took to read and list.
-constexpr size_t kFirstLinks = 500, kFewestLinks = 100, kMostLinks = 50000;
 const QString kWarning = QStringLiteral("Warning:  This may have unintended results so backup before using.");
 const QString kEscape = QStringLiteral(" (Use ESC to return to full display).");
 
@@ -299,6 +295,7 @@ void MatchControl::AddMatches() {
   Application& app = App();
   if (!app.AppLoaded || !app.Main().CurrentProfile || btnChr->currentIndex() < 0 || !PageShown()) return;
   Host().SetAllProfiles(false);
+  StopList();
   LoadGuard guard(Processing);
   SetGraphHeading();
   Processing = true;
@@ -315,6 +312,7 @@ void MatchControl::AddMatches() {
     q.WithNotes = app.Options->DisplayNotes;
     if (DisplayOption == AllSegments) ui::RestoreStatus();
     MatchListBox->DeleteAllRows();
+    MatchListBox->SetSortedColumn(-1);
     if (SelectSource->count() == 0) SourceMethods::LoadSources(SelectSource, false);
     Filters& f = q.filters;
     f.Maternal = btnMaternal->isChecked();
@@ -325,26 +323,58 @@ void MatchControl::AddMatches() {
     f.New = btnNew->isChecked();
     f.SourceCode = SelectSource->currentIndex() >= 0 ? SelectSource->currentData().toInt() : -1;
     f.MinCMSRow = qMax(0, SelectMinCMS->currentIndex());
-    // A whole chromosome of a large profile is read and shown a part at a
-    // time, the window answering in between.
-    SegmentReader reader(q);
-    std::vector<SegmentRow> rows;
-    MaintenanceRoutines::ChunkSizer part(kFirstLinks, kFewestLinks, kMostLinks);
-    QElapsedTimer took;
-    for (took.start(); reader.Next(rows, part.Size()); took.start()) {
-      AppendListRows(rows);
-      rows.clear();
-      if (reader.Done()) break;
-      part.Took(part.Size(), took.nsecsElapsed());
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (!reader.Read()) return;
+    reader_ = std::make_unique<SegmentReader>(q);
   } catch (...) {
     Utilities::ShowMsg(Owner(), QStringLiteral("Error:  Soft landing"), QString());
+    return;
   }
-  MatchListBox->SetSortedColumn(-1);
+  groupColors_.clear();
+  profileMap_ = MatchMethods::ToProfileRelativeMap();
+  // A whole chromosome of a large profile is read and shown a part at a
+  // time from the event loop, the first part too: a load asked for before
+  // the window is first painted (the opening page) cannot hold the paint.
+  QTimer::singleShot(0, this, [this, serial = ++listSerial_] {
+    if (serial == listSerial_ && reader_ && !parts_.Active()) StartParts();
+  });
+}
+
+void MatchControl::StartParts() {
+  parts_.Start([this](size_t links) { return ListPart(links); }, [this] { EndOfList(); });
+}
+
+bool MatchControl::ListPart(size_t links) {
+  if (!reader_) return false;
+  // The connection is lent to a commit beside the window (the map's, the
+  // colours'): the next part waits for it.
+  if (App().db && App().db->IsLent()) {
+    parts_.Wait();
+    return true;
+  }
+  std::vector<SegmentRow> rows;
+  const bool more = reader_->Next(rows, links) && !reader_->Done();
+  if (!rows.empty()) {
+    // The bars' colours are resolved as their groups arrive, so painting reads nothing.
+    QStringList groups;
+    for (const SegmentRow& r : rows)
+      if (!groupColors_.contains(r.GroupName) && !groups.contains(r.GroupName)) groups << r.GroupName;
+    if (!groups.isEmpty()) groupColors_.insert(GroupMethods::toGroupColors(App().Main().CurrentProfile, groups));
+    MatchListBox->AppendRows(ListRows(rows));
+  }
+  return more;
+}
+
+void MatchControl::EndOfList() {
+  const bool read = reader_ && reader_->Read();
+  reader_.reset();
+  if (!read) return;
+  // A column chosen while the rows came in sorts the whole list now.
+  if (MatchListBox->SortedColumn() >= 0) MatchListBox->Sort();
   MatchListBox->setFocus();
-  PreparePainting();
+  duplicatesLoaded_ = btnDupName->isChecked();
+  if (duplicatesLoaded_) {
+    if (!duplicates_) duplicates_ = std::make_unique<RelativeMethods::DuplicateNames>();
+    duplicates_->Load();
+  }
   std::vector<qint64> relatives;
   relatives.reserve(static_cast<size_t>(MatchListBox->RowCount()));
   for (int r = 0; r < MatchListBox->RowCount(); ++r)
@@ -352,6 +382,19 @@ void MatchControl::AddMatches() {
   ScrollIndex = SelectionAfterLoad(relatives, OpenRelative(), ScrollIndex);
   MatchListBox->SetListIndex(ScrollIndex);
   if (ScrollIndex >= 0) MatchListBox->ScrollToRow(ScrollIndex);
+}
+
+void MatchControl::FinishList() {
+  if (reader_ && !parts_.Active()) StartParts();
+  parts_.Finish();
+}
+
+bool MatchControl::Listing() const { return reader_ != nullptr; }
+
+void MatchControl::StopList() {
+  ++listSerial_;
+  parts_.Stop();
+  reader_.reset();
 }
 
 namespace {
@@ -369,6 +412,16 @@ ui::ListBox::NewRow ListRow(const SegmentRow& r, bool notes, const QDateTime& no
   return row;
 }
 }  // namespace
+
+std::vector<ui::ListBox::NewRow> MatchControl::ListRows(const std::vector<SegmentRow>& rows) {
+  const bool notes = App().Options->DisplayNotes;
+  const QDateTime now = QDateTime::currentDateTime();
+  QHash<QString, QString> days;
+  std::vector<ui::ListBox::NewRow> out;
+  out.reserve(rows.size());
+  for (const SegmentRow& r : rows) out.push_back(ListRow(r, notes, now, &days));
+  return out;
+}
 
 void MatchControl::AddMatchListRow(const SegmentRow& r) {
   MatchListBox->AppendRows({ListRow(r, App().Options->DisplayNotes, QDateTime::currentDateTime(), nullptr)});
@@ -393,6 +446,7 @@ void MatchControl::AppendListRows(const std::vector<SegmentRow>& rows) {
 void MatchControl::LoadSearchResults() {
   Application& app = App();
   if (!app.AppLoaded || !PageHost::Instance()) return;
+  StopList();
   MatchListBox->DeleteAllRows();
   const auto& profile = app.Main().CurrentProfile;
   const std::vector<SegmentRow> rows = SearchResultRows(Host().SearchIds(), Host().AllProfiles(),
@@ -421,7 +475,10 @@ void MatchControl::OnProfileChange() {
   }
 }
 
-void MatchControl::ClearList() { MatchListBox->DeleteAllRows(); }
+void MatchControl::ClearList() {
+  StopList();
+  MatchListBox->DeleteAllRows();
+}
 
 void MatchControl::SetRelativeData() {
   const int row = MatchListBox->ListIndex();
@@ -577,6 +634,7 @@ std::vector<qint64> MatchControl::Tags(const std::vector<int>& rows) const {
 }
 
 bool MatchControl::MenuAction(const QString& caption, bool statusItem) {
+  FinishList();  // a command over the list needs every row
   const int current = MatchListBox->ListIndex();
   if (current < 0 || current > MatchListBox->LastIndex()) return false;
   if (!App().Main().CurrentProfile) return false;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "pages/PageContainer.h"
+#include "ui/ListBox.h"
+#include "ui/PartFill.h"
 
 class QAction;
 class QComboBox;
@@ -23,7 +25,8 @@ class DuplicateNames;
 }
 namespace SegmentListData {
 struct SegmentRow;
-}
+class SegmentReader;
+}  // namespace SegmentListData
 namespace ui {
 class CellGraphics;
 class CustomCheckBox;
@@ -76,6 +79,11 @@ class MatchControl : public PageContainer {
   virtual void ShowRelativeRecord(const QString& unused);
   // Clears the list (database switch).
   void ClearList();
+  // Lists the rest of the load under way now: work over the whole list
+  // needs every row.
+  void FinishList();
+  // A load is under way: its parts come in later turns of the event loop.
+  bool Listing() const;
 
   // ---- Handlers
   void btnChr_Open();
@@ -105,12 +113,20 @@ class MatchControl : public PageContainer {
 
  private:
   void AppendListRows(const std::vector<SegmentListData::SegmentRow>& rows);
+  std::vector<ui::ListBox::NewRow> ListRows(const std::vector<SegmentListData::SegmentRow>& rows);
+  void StartParts();
+  bool ListPart(size_t links);
+  void EndOfList();
+  void StopList();
   std::vector<int> SelectedRows() const;
   std::vector<qint64> Tags(const std::vector<int>& rows) const;
   void ResolveGroupColor(const QString& group);
   void PreparePainting();
   bool Command(const QString& caption);
 
+  std::unique_ptr<SegmentListData::SegmentReader> reader_;
+  ui::PartFill parts_{this};
+  quint64 listSerial_ = 0;
   QHash<QString, QColor> groupColors_;
   QHash<qint64, qint64> profileMap_;
   std::unique_ptr<RelativeMethods::DuplicateNames> duplicates_;

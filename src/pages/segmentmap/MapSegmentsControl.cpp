@@ -143,8 +143,9 @@ void MapSegmentsControl::ResetSegmentList() {
   SegmentList->InsertRow(0, {QStringLiteral("Paternal")}, 0, true);
   SegmentList->InsertRow(1, {QStringLiteral("Maternal")}, 0, true);
   // A rebuild forgets the expansion (its ids and groups may be gone), so
-  // the rows below are reopened only when no rebuild ran.
-  if (MatchMethods::SegmentMapStale()) MatchMethods::AddSegments2DB(Current());
+  // the rows below are reopened only when the map is current. A stale map
+  // is checked a slice at a time beside the window's turns.
+  if (MatchMethods::SegmentMapStale() && MatchMethods::CheckSegmentMap(Current())) return;
   if (ExpandSide == QLatin1String("P")) SegmentList->SetRowExpanded(0, true);
   else if (ExpandSide == QLatin1String("M")) SegmentList->SetRowExpanded(1, true);
   if (ExpandGroup.isEmpty()) return;
@@ -195,6 +196,8 @@ void MapSegmentsControl::SegmentList_ExpandRow(int row) {
   if (!App().AppLoaded) return;
   const auto profile = Current();
   if (!profile) return;
+  // The rows below come from the current map.
+  MatchMethods::FinishSegmentMapCheck();
   ui::ListBox& list = *SegmentList;
   switch (list.RowDepth(row)) {
     case SideRow: {
@@ -325,6 +328,7 @@ void MapSegmentsControl::ChangeColor() {
 void MapSegmentsControl::MapSelectedGroups() {
   const auto profile = Current();
   if (!profile) return;
+  MatchMethods::FinishSegmentMapCheck();
   sIds.clear();
   QSet<qint64> seen;
   for (int r = 0; r < SegmentList->RowCount(); ++r) {
