@@ -291,6 +291,11 @@ ListBox::ListBox(QWidget* parent) : QTreeView(parent), model_(new ListBoxModel(t
   // to the style's minimum and pushes nothing past the list's edge.
   header()->setMinimumSectionSize(1);
   header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // The heading never shows the rows' selection, yet each of its paints
+  // asks the view's selection whether every row of each column is in it: a
+  // walk of the rows against every selected range, seconds for a long
+  // selection of rows picked one at a time. It gets a selection of its own.
+  header()->setSelectionModel(new QItemSelectionModel(model_, header()));
   connect(header(), &QHeaderView::sectionClicked, this, [this](int c) { HeaderClicked(c); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     viewport()->update();
