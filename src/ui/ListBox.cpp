@@ -705,10 +705,21 @@ std::vector<quint64> ListBox::SelectedIds() const {
 }
 
 void ListBox::RestoreSelection(const std::vector<quint64>& ids) {
+  // Looked up, not searched for at every row; neighbouring rows make one range.
+  std::vector<quint64> wanted(ids);
+  std::sort(wanted.begin(), wanted.end());
   QItemSelection sel;
-  for (int r = 0; r < RowCount(); ++r)
-    if (std::find(ids.begin(), ids.end(), model_->rows[r].id) != ids.end())
-      sel.select(model_->index(r, 0), model_->index(r, ColumnCount() - 1));
+  const int last = ColumnCount() - 1;
+  for (int r = 0; r < RowCount();) {
+    if (!std::binary_search(wanted.begin(), wanted.end(), model_->rows[r].id)) {
+      ++r;
+      continue;
+    }
+    int end = r + 1;
+    while (end < RowCount() && std::binary_search(wanted.begin(), wanted.end(), model_->rows[end].id)) ++end;
+    sel.select(model_->index(r, 0), model_->index(end - 1, last));
+    r = end;
+  }
   selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 

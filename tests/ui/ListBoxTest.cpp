@@ -452,6 +452,20 @@ TEST(ListBox, TheHeadingKeepsNoneOfTheRowsSelection) {
   EXPECT_FALSE(heading->hasSelection());
 }
 
+// After a sort the selected rows that stand together are one range again.
+TEST(ListBox, ASortGivesNeighbouringSelectedRowsOneRange) {
+  ListBox list;
+  list.SetColumnCount(1);
+  list.SetMultipleSelection(true);
+  for (const char* t : {"e", "d", "c", "b", "a", "f"}) list.AddRow({t});
+  for (int r = 0; r < 5; ++r) list.SetSelected(r, true);
+  list.SetSortedColumn(0);
+  list.Sort();
+  EXPECT_EQ(list.SelectedRows(), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(list.Cell(5, 0), "f");
+  EXPECT_EQ(list.selectionModel()->selection().size(), 1);
+}
+
 TEST(ListBox, PaintHooksDecideBackgroundAndTextStyle) {
   ShownList s(2);
   s.list.SetColumnWidths("50%,*");
