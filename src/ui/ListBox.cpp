@@ -293,6 +293,11 @@ ListBox::ListBox(QWidget* parent) : QTreeView(parent), model_(new ListBoxModel(t
   // to the style's minimum and pushes nothing past the list's edge.
   header()->setMinimumSectionSize(1);
   header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // The heading never shows the rows' selection, yet each of its paints
+  // asks the view's selection whether every row of each column is in it: a
+  // walk of the rows against every selected range, seconds for a long
+  // selection of rows picked one at a time. It gets a selection of its own.
+  header()->setSelectionModel(new QItemSelectionModel(model_, header()));
   connect(header(), &QHeaderView::sectionClicked, this, [this](int c) { HeaderClicked(c); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     viewport()->update();
@@ -702,10 +707,21 @@ std::vector<quint64> ListBox::SelectedIds() const {
 }
 
 void ListBox::RestoreSelection(const std::vector<quint64>& ids) {
+  // Looked up, not searched for at every row; neighbouring rows make one range.
+  std::vector<quint64> wanted(ids);
+  std::sort(wanted.begin(), wanted.end());
   QItemSelection sel;
-  for (int r = 0; r < RowCount(); ++r)
-    if (std::find(ids.begin(), ids.end(), model_->rows[r].id) != ids.end())
-      sel.select(model_->index(r, 0), model_->index(r, ColumnCount() - 1));
+  const int last = ColumnCount() - 1;
+  for (int r = 0; r < RowCount();) {
+    if (!std::binary_search(wanted.begin(), wanted.end(), model_->rows[r].id)) {
+      ++r;
+      continue;
+    }
+    int end = r + 1;
+    while (end < RowCount() && std::binary_search(wanted.begin(), wanted.end(), model_->rows[end].id)) ++end;
+    sel.select(model_->index(r, 0), model_->index(end - 1, last));
+    r = end;
+  }
   selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
@@ -851,23 +867,46 @@ double ListBox::SortValue(int row, int column, double (*value)(const QString& ce
   return IsRow(row) ? values.rows[size_t(row)] : value(QString());
 }
 
-const std::u32string& ListBox::SortKey(int row, int column) {
-  static const std::u32string none;
-  if (column < 0 || !IsRow(row)) return none;
-  if (size_t(column) >= sortKeys_.size()) sortKeys_.resize(size_t(column) + 1);
-  std::vector<std::u32string>& keys = sortKeys_[size_t(column)];
-  if (keys.size() != model_->rows.size()) {
-    keys.clear();
-    keys.reserve(model_->rows.size());
-    for (const Row& r : model_->rows) keys.push_back(Utilities::TextSortKey(r.cells.value(column)));
+int ListBox::SortRank(int row, int column) {
+  if (column < 0 || !IsRow(row)) return -1;
+  if (size_t(column) >= sortRanks_.size()) sortRanks_.resize(size_t(column) + 1);
+  std::vector<int>& ranks = sortRanks_[size_t(column)];
+  if (ranks.size() != model_->rows.size()) {
+    // A long list holds few distinct texts in most columns: each gets its
+    // key once, and the keys are ordered once.
+    QHash<QString, int> distinct;
+    std::vector<int> textOf;
+    textOf.reserve(model_->rows.size());
+    std::vector<std::u32string> keys;
+    for (const Row& r : model_->rows) {
+      const QString cell = r.cells.value(column);
+      auto it = distinct.constFind(cell);
+      if (it == distinct.constEnd()) {
+        it = distinct.insert(cell, int(keys.size()));
+        keys.push_back(Utilities::TextSortKey(cell));
+      }
+      textOf.push_back(it.value());
+    }
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    // Equal keys (texts that differ in letter case only) share a place.
+    std::vector<int> place(keys.size());
+    for (size_t i = 0, at = 0; i < order.size(); ++i) {
+      if (i > 0 && keys[size_t(order[i])] != keys[size_t(order[i - 1])]) at = i;
+      place[size_t(order[i])] = int(at);
+    }
+    ranks.clear();
+    ranks.reserve(textOf.size());
+    for (int t : textOf) ranks.push_back(place[size_t(t)]);
   }
-  return keys[size_t(row)];
+  return ranks[size_t(row)];
 }
 
 void ListBox::ForgetColumnFacts() {
   decisions_.clear();
   sortValues_.clear();
-  sortKeys_.clear();
+  sortRanks_.clear();
 }
 
 void ListBox::Sort() {
@@ -916,7 +955,8 @@ void ListBox::Sort() {
   sortLevel(0, RowCount(), minDepth, order);
   std::vector<Row> sorted;
   sorted.reserve(order.size());
-  for (int i : order) sorted.push_back(model_->rows[i]);
+  // Moved: the rows are replaced whole below, with no turn between.
+  for (int i : order) sorted.push_back(std::move(model_->rows[i]));
   // Sorting keeps the selection; it is no change of it.
   sorting_ = true;
   model_->Replace(std::move(sorted));

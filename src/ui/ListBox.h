@@ -182,9 +182,11 @@ class ListBox : public QTreeView {
   // column at its first use (a sort compares each row many times) and
   // forgotten with the decisions.
   double SortValue(int row, int column, double (*value)(const QString& cell));
-  // The same for the key a text cell sorts by (Utilities::TextSortKey):
-  // each row's key is made once per sort, not at every comparison.
-  const std::u32string& SortKey(int row, int column);
+  // The same for the key a text cell sorts by (Utilities::TextSortKey), as
+  // its place among the column's keys: rows compare as their keys do, each
+  // distinct text's key made and compared once per sort, not at every
+  // comparison.
+  int SortRank(int row, int column);
   QStringList ColumnTexts(int column) const;
 
   // ---- Contextual menus
@@ -264,8 +266,8 @@ class ListBox : public QTreeView {
     double (*value)(const QString&) = nullptr;
     std::vector<double> rows;
   };
-  std::vector<SortValues> sortValues_;                 // by column
-  std::vector<std::vector<std::u32string>> sortKeys_;  // by column, empty until used
+  std::vector<SortValues> sortValues_;       // by column
+  std::vector<std::vector<int>> sortRanks_;  // by column, empty until used
   int lastAdded_ = -1;
   int expanding_ = -1;  // the row whose ExpandRow hook runs
   int insertAt_ = -1;   // where that hook's next row goes

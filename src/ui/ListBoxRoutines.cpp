@@ -17,8 +17,7 @@ int ListboxSort(ui::ListBox& list, int row1, int row2, int column) {
   if (!list.IsRow(row1) || !list.IsRow(row2) || column < 0 || column >= list.ColumnCount()) return 0;
   const bool numeric = list.ColumnDecision(column, [](const QStringList& cells) { return IsNumericColumn(cells); });
   if (!numeric) {
-    const std::u32string& a = list.SortKey(row1, column);
-    const std::u32string& b = list.SortKey(row2, column);
+    const int a = list.SortRank(row1, column), b = list.SortRank(row2, column);
     return a < b ? -1 : (a > b ? 1 : 0);
   }
   return CompareNumbers(list.SortValue(row1, column, &SortNumber), list.SortValue(row2, column, &SortNumber));

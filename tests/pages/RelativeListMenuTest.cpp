@@ -755,6 +755,36 @@ TEST_F(RelativeListBulkTest, NoChunkOpensASavepoint) {
   }
 }
 
+// A long selection picked a row at a time (a range each): the selected
+// relatives go in every table as the one-shot form takes them, and the list
+// shows the others in their order, nothing reloaded.
+TEST_F(RelativeListBulkTest, DeleteOfRowsPickedOneAtATimeLeavesTheOthersListed) {
+  Crowd(1500);
+  list->clearSelection();
+  std::vector<qint64> picked, others;
+  for (int r = 0; r < list->RowCount(); ++r) {
+    const qint64 id = list->RowTag(r).toLongLong();
+    // Every row of the first two thirds but every seventh, and the own record.
+    if ((r < list->RowCount() * 2 / 3 && r % 7 != 3) || id == own) {
+      list->SetSelected(r, true);
+      picked.push_back(id);
+    }
+    if (id == own || !(r < list->RowCount() * 2 / 3 && r % 7 != 3)) others.push_back(id);
+  }
+  ASSERT_GT(list->SelectedRows().size(), RelativeListContainer::kAtOnce);
+  const QString expected = OneShot([&] { RelativeListActions::DeleteRelatives(picked); });
+  messages->shown.clear();
+  messages->yesNoAnswers = {true};
+  ASSERT_EQ(page->ContextualMenuAction("Delete Selected Relatives"), Result::Running);
+  Pump();
+  EXPECT_EQ(page->LastMenuResult, Result::Done);
+  EXPECT_TRUE(Dump() == expected) << FirstDifference(Dump(), expected);
+  EXPECT_EQ(Tags(), others);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Delete Relatives?");
+  EXPECT_EQ(frame->Status()->text(), "Finished:  Processed " + MaintenanceRunner::Grouped(qint64(picked.size())));
+}
+
 TEST_F(RelativeListBulkTest, MergeOfALargeSelectionReadsInSlicesAndListsTheSameCandidates) {
   Crowd(1500);
   SelectAll();

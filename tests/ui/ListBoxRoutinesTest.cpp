@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <algorithm>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "common/ListRoutines.h"
 #include "ui/Dialogs.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
@@ -54,6 +56,63 @@ TEST(ListboxSort, SortsThroughTheHookByValueAndForgetsTheDecisionWhenCellsChange
   list.SetCell(0, 0, "none");  // now a text column
   list.Sort();
   EXPECT_EQ(order(), QStringList({"1,500", "100", "25.5", "9", "none"}));
+}
+
+// A text column of many repeated texts sorts as its texts' keys compare
+// (letter case aside, ties in their order), then by a second column, as
+// the relative list sorts relationships; a changed cell counts at once.
+TEST(ListboxSort, RepeatedTextsSortByTheirKeysThenTheNextColumn) {
+  ListBox list;
+  list.SetColumnCount(2);
+  const QStringList texts = {"2nd Cousin", "Half Sibling", "2nd cousin",   "Émile",         "emile", "",
+                             "Zed",        "Parent",       "half sibling", "1st Cousin 1R", "Émile"};
+  for (int i = 0; i < 200; ++i) {
+    list.AddRow({texts[i % texts.size()], QString::number((i * 37) % 11)});
+    list.SetRowTag(i, i);
+  }
+  list.CompareRows = [&](int a, int b, int column, int& result) {
+    result = Utilities::ListboxSort(list, a, b, 0);
+    if (result == 0) result = Utilities::ListboxSort(list, a, b, 1);
+    return true;
+  };
+  auto expected = [&] {
+    std::vector<int> rows(size_t(list.RowCount()));
+    for (int r = 0; r < list.RowCount(); ++r) rows[size_t(r)] = list.RowTag(r).toInt();
+    std::vector<std::pair<QString, QString>> cells;
+    for (int r = 0; r < list.RowCount(); ++r) cells.emplace_back(list.Cell(r, 0), list.Cell(r, 1));
+    std::vector<int> at(rows.size());
+    for (size_t i = 0; i < at.size(); ++i) at[i] = int(i);
+    std::stable_sort(at.begin(), at.end(), [&](int a, int b) {
+      const auto ka = Utilities::TextSortKey(cells[size_t(a)].first),
+                 kb = Utilities::TextSortKey(cells[size_t(b)].first);
+      if (ka != kb) return ka < kb;
+      return cells[size_t(a)].second.toInt() < cells[size_t(b)].second.toInt();
+    });
+    std::vector<int> tags;
+    for (int i : at) tags.push_back(rows[size_t(i)]);
+    return tags;
+  };
+  auto tags = [&] {
+    std::vector<int> out;
+    for (int r = 0; r < list.RowCount(); ++r) out.push_back(list.RowTag(r).toInt());
+    return out;
+  };
+  list.SetSortedColumn(0);
+  std::vector<int> want = expected();
+  list.Sort();
+  EXPECT_EQ(tags(), want);
+  EXPECT_EQ(list.Cell(0, 0), "");
+  list.SetCell(0, 0, "zz");
+  want = expected();
+  list.Sort();
+  EXPECT_EQ(tags(), want);
+  // After every "Zed", before the accented names.
+  const QStringList column = [&] {
+    QStringList out;
+    for (int r = 0; r < list.RowCount(); ++r) out << list.Cell(r, 0);
+    return out;
+  }();
+  EXPECT_EQ(column.indexOf("zz"), column.lastIndexOf("Zed") + 1);
 }
 
 TEST(ListboxSort, ValuesReadOnceAreForgottenWhenRowsOrCellsChange) {

@@ -422,6 +422,50 @@ TEST(ListBox, SelectedRowsFromOverlappingAndPartialRanges) {
   EXPECT_EQ(list.SelectedRowCount(), 4);
 }
 
+// Rows selected one at a time make one range each. The heading paints
+// without asking about them (its question walks every row against every
+// range): it keeps a selection of its own, which the rows never reach.
+TEST(ListBox, TheHeadingKeepsNoneOfTheRowsSelection) {
+  ShownList shown(3);
+  ListBox& list = shown.list;
+  list.SetMultipleSelection(true);
+  for (int i = 0; i < 50; ++i) list.AddRow({QString::number(i), "a", "b"});
+  for (int r = 0; r < 20; ++r) list.SetSelected(r, true);
+  QItemSelectionModel* heading = list.header()->selectionModel();
+  ASSERT_NE(heading, nullptr);
+  EXPECT_NE(heading, list.selectionModel());
+  EXPECT_FALSE(heading->hasSelection());
+  list.selectAll();
+  EXPECT_FALSE(heading->hasSelection());
+  EXPECT_EQ(list.SelectedRowCount(), 50);
+  list.clearSelection();
+  for (int r = 0; r < 20; ++r) list.SetSelected(r, true);
+  list.header()->repaint();
+  std::vector<int> first20(20);
+  for (int r = 0; r < 20; ++r) first20[size_t(r)] = r;
+  EXPECT_EQ(list.SelectedRows(), first20);
+  // Clicking a heading still sorts, the selection following its rows.
+  list.SetColumnSortDirection(0, Qt::DescendingOrder);
+  Q_EMIT list.header()->sectionClicked(0);
+  EXPECT_EQ(list.Cell(0, 0), "9");
+  EXPECT_EQ(list.SelectedRowCount(), 20);
+  EXPECT_FALSE(heading->hasSelection());
+}
+
+// After a sort the selected rows that stand together are one range again.
+TEST(ListBox, ASortGivesNeighbouringSelectedRowsOneRange) {
+  ListBox list;
+  list.SetColumnCount(1);
+  list.SetMultipleSelection(true);
+  for (const char* t : {"e", "d", "c", "b", "a", "f"}) list.AddRow({t});
+  for (int r = 0; r < 5; ++r) list.SetSelected(r, true);
+  list.SetSortedColumn(0);
+  list.Sort();
+  EXPECT_EQ(list.SelectedRows(), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(list.Cell(5, 0), "f");
+  EXPECT_EQ(list.selectionModel()->selection().size(), 1);
+}
+
 TEST(ListBox, PaintHooksDecideBackgroundAndTextStyle) {
   ShownList s(2);
   s.list.SetColumnWidths("50%,*");
