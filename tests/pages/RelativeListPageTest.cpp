@@ -274,6 +274,8 @@ TEST_F(RelativeListPageTest, ListFillsAPartAtATimeAndAReloadEndsTheFillUnderWay)
   EXPECT_TRUE(page->FillNextPart());
   EXPECT_GT(list->RowCount(), first);
   ASSERT_TRUE(page->Filling());
+  // Meanwhile the status line says how far the list has come.
+  EXPECT_EQ(Status(), QString("%1 Relatives Listed…").arg(list->RowCount()));
   // A filter changed meanwhile starts a new fill; the old one adds nothing.
   page->btnMaternal()->setChecked(false);
   ASSERT_TRUE(page->Filling());

@@ -357,6 +357,8 @@ bool RelativeListContainer::RelativesPart(size_t rows) {
     for (const LinkRow& link : links) added.push_back(ListRow(profile, link));
     list_->AppendRows(std::move(added));
   }
+  // A long list says how far it has come; its end step says the total.
+  if (more) App().Main().SetStatus(QString::number(list_->RowCount()) + QStringLiteral(" Relatives Listed…"));
   return more;
 }
 
