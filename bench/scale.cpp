@@ -569,7 +569,8 @@ class Session {
 
   // The search icon's window, "Search Surnames" for text in the current
   // profile, answered by a click on Search; the results listed on the
-  // relative list. Timed from that click to the end of the list's fill.
+  // relative list. Timed from that click to the first rows listed and to
+  // the end of the list's fill (the scan's and the rows' parts).
   void Search(const QString& text) {
     MainFrame* frame = Frame();
     frame->SelectPage(Page::RelativeList);
@@ -577,6 +578,7 @@ class Session {
     Settle(500);
     ResetPeak();
     WindowPauseProbe probe;
+    FillWatch rows(*page->RelativeListBox());
     QElapsedTimer wall;
     bool clicked = false;
     QTimer fill;
@@ -589,18 +591,26 @@ class Session {
       window->CurrentProfile->setChecked(true);
       window->SearchText->setText(text);
       probe.Start();
+      rows.Start();
       wall.start();
       Click(window->btnSearch);
     });
     fill.start();
     frame->SearchPage_MouseUp();
     fill.stop();
-    const double ms = clicked ? wall.nsecsElapsed() / 1e6 : 0;
-    const qint64 pause = clicked ? probe.Stop() : 0;
-    Row(QStringLiteral("Search window \"%1\" (surnames), current profile: click to list filled (%2 rows)")
-            .arg(text)
-            .arg(page->RelativeListBox()->RowCount()),
-        ms, pause, PeakMiB(), clicked ? QString() : QStringLiteral("the window never opened"));
+    if (!clicked) {
+      Row(QStringLiteral("Search window \"%1\" (surnames), current profile").arg(text), 0, 0, PeakMiB(),
+          QStringLiteral("the window never opened"));
+      return;
+    }
+    Until([&] { return !page->Filling(); });
+    const double whole = wall.nsecsElapsed() / 1e6;
+    rows.Wait();
+    const qint64 pause = probe.Stop();
+    const double peak = PeakMiB();
+    const QString name = QStringLiteral("Search window \"%1\" (surnames), current profile").arg(text);
+    Row(name + QStringLiteral(": first rows"), std::max<qint64>(rows.First(), 0), pause, peak);
+    Row(name + QStringLiteral(": whole (%1 rows)").arg(page->RelativeListBox()->RowCount()), whole, pause, peak);
   }
 
   // The segment import of lines lines through the import page, as the menu

@@ -648,6 +648,8 @@ LinkReader::LinkReader(const std::vector<qint64>& ids, qint64 profileId) : profi
 
 bool LinkReader::Done() const { return at_ >= ids_.size() || !db_; }
 
+void LinkReader::Add(const std::vector<qint64>& ids) { ids_.insert(ids_.end(), ids.begin(), ids.end()); }
+
 bool LinkReader::Next(std::vector<LinkRow>& out, size_t ids) {
   if (Done()) return false;
   // The project may have closed while the page waited between parts.

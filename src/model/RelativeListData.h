@@ -159,6 +159,12 @@ class LinkReader {
   // Appends the links of up to `ids` more relatives; false once none is left.
   bool Next(std::vector<LinkRow>& out, size_t ids);
   bool Done() const;
+  // More ids to read after those given, none of them given before.
+  void Add(const std::vector<qint64>& ids);
+  // The project it read was closed.
+  bool Closed() const { return !db_; }
+  // The ids given and not read yet.
+  size_t Pending() const { return ids_.size() - at_; }
 
  private:
   std::vector<qint64> ids_;

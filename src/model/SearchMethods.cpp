@@ -1,5 +1,6 @@
 #include "model/SearchMethods.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <algorithm>
 
@@ -70,25 +71,37 @@ void ReportSearchError() {
 
 bool SearchProfileOnly() { return App().Options ? App().Options->ProfileSpecificSearch : true; }
 
+// A window of ids: only the ids in (lo, hi] are read.
+struct IdWindow {
+  qint64 lo, hi;
+};
+
 // The ids of the rows that match any of the terms, once each: one statement
 // for a chunk of terms, so that a pasted list of hundreds stays within the
 // engine's limit of bound values. With the SurnameList branch a row counts
 // only when one entry of its list equals one of the terms.
 bool MatchIds(qint64 profileId, const FieldQuery& f, const QStringList& terms, const QStringList& patterns,
-              std::vector<qint64>& out) {
+              std::vector<qint64>& out, const IdWindow* window = nullptr) {
   Database* db = App().db.get();
   if (!db || !db->IsOpen() || !App().isConnected || App().isClosing) return false;
   Params lead;
   QStringList where;
+  const QString key = QString::fromLatin1(f.order);
+  const QString inWindow = key + QStringLiteral(" > ? AND ") + key + QStringLiteral(" <= ?");
   if (f.profileScoped && SearchProfileOnly()) {
     where << QStringLiteral("ProfileId = ?");
     lead << profileId;
   } else if (SearchProfileOnly()) {
-    // Only the current profile's relatives, in the same statement.
-    where << QString::fromLatin1(f.order) + QStringLiteral(
-                                                " IN (SELECT RelativeId FROM ProfileToRelative WHERE "
-                                                "ProfileId = ?)");
+    // Only the current profile's relatives, in the same statement; a window
+    // limits the profile's list too, so that it is not read whole each time.
+    where << key + QStringLiteral(" IN (SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ?") +
+                 (window ? QStringLiteral(" AND RelativeId > ? AND RelativeId <= ?)") : QStringLiteral(")"));
     lead << profileId;
+    if (window) lead << window->lo << window->hi;
+  }
+  if (window) {
+    where << inWindow;
+    lead << window->lo << window->hi;
   }
   if (f.fixed) where << QString::fromLatin1(f.fixed);
   const bool surnames = qstrcmp(f.field, "SurnameList") == 0;
@@ -171,6 +184,110 @@ const ReplaceField kReplace[] = {
     {"Segment Group Name", "ProfileToMatches", "GroupName", "RelativeId"},
 };
 
+// The search of SearchTermResults, in a window of ids when one is given;
+// failed is set when a statement could not read.
+std::vector<qint64> TermResults(const std::shared_ptr<Profile>& profile, const QString& field, const QStringList& terms,
+                                bool all, std::vector<qint64>& ids, bool segmentData, const IdWindow* window,
+                                bool& failed) {
+  if (!profile) return {};
+  if (terms.isEmpty()) return ids;
+  const bool idsEmpty = ids.empty();
+  const FieldQuery* f = FindField(field);
+
+  auto patternOf = [](const QString& term) {
+    if (term.contains('%'))
+      return SqlLower(StringFunctions::NoQuote(StringFunctions::toAlphanumeric(term, QStringLiteral("-%"))));
+    // As typed: "_" stands for any one character.
+    return QLatin1Char('%') + SqlLower(term) + QLatin1Char('%');
+  };
+  std::vector<qint64> running;
+  QSet<qint64> runningSet;
+  if (!all) {
+    // Any term is enough: the union of the terms' rows.
+    QStringList patterns;
+    for (const QString& term : terms) patterns << patternOf(term);
+    if (f && !MatchIds(profile->Id, *f, terms, patterns, running, window)) failed = true;
+    runningSet = QSet<qint64>(running.begin(), running.end());
+  } else {
+    bool first = true;
+    for (const QString& term : terms) {
+      std::vector<qint64> termIds;
+      if (f && !MatchIds(profile->Id, *f, {term}, {patternOf(term)}, termIds, window)) {
+        termIds.clear();
+        failed = true;
+      }
+      if (first) {
+        running = termIds;
+      } else {
+        // Every term must match: a term that finds nobody leaves nobody.
+        const QSet<qint64> termSet(termIds.begin(), termIds.end());
+        RemoveFromEnd(running, [&](qint64 id) { return termSet.contains(id); });
+      }
+      first = false;
+    }
+    runningSet = QSet<qint64>(running.begin(), running.end());
+  }
+  std::sort(running.begin(), running.end());
+
+  std::vector<qint64> result;
+  if (idsEmpty || !all) {
+    result = running;
+  } else {
+    RemoveFromEnd(ids, [&](qint64 id) { return runningSet.contains(id); });
+    result = ids;
+  }
+  std::sort(result.begin(), result.end());
+
+  // The current-profile limit is part of every term's statement (MatchIds).
+  if (segmentData && !result.empty()) {
+    // Relatives whose source has no segment data; source 0, NULL or a
+    // missing row stay.
+    Database* db = App().db.get();
+    QSet<qint64> without;
+    constexpr size_t kChunk = 400;
+    for (size_t from = 0; db && from < result.size(); from += kChunk) {
+      const size_t n = std::min(kChunk, result.size() - from);
+      QString marks;
+      Params params;
+      for (size_t i = 0; i < n; ++i) {
+        marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        params << result[from + i];
+      }
+      Statement st = db->Prepare(QStringLiteral("SELECT Id, DataSource FROM Relatives WHERE Id IN (") + marks + ')');
+      if (!st.IsValid() || !st.BindAll(params)) {
+        ReportSearchError();
+        failed = true;
+        continue;
+      }
+      while (st.Next()) {
+        const qint64 code = st.Int(1);
+        if (code != 0 && !SourceMethods::HasSegmentData(static_cast<int>(code))) without.insert(st.Int(0));
+      }
+      if (st.Failed()) {
+        ReportSearchError();
+        failed = true;
+      }
+    }
+    RemoveFromEnd(result, [&](qint64 id) { return !without.contains(id); });
+  }
+
+  if (idsEmpty) return result;
+  if (!all) {
+    QSet<qint64> have(ids.begin(), ids.end());
+    for (qint64 id : result) {
+      if (!have.contains(id)) {
+        have.insert(id);
+        ids.push_back(id);
+      }
+    }
+  } else {
+    const QSet<qint64> keep(result.begin(), result.end());
+    RemoveFromEnd(ids, [&](qint64 id) { return keep.contains(id); });
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
 }  // namespace
 
 namespace SearchMethods {
@@ -229,96 +346,76 @@ std::vector<qint64> SearchResults(const std::shared_ptr<Profile>& profile, const
 
 std::vector<qint64> SearchTermResults(const std::shared_ptr<Profile>& profile, const QString& field,
                                       const QStringList& terms, bool all, std::vector<qint64>& ids, bool segmentData) {
-  if (!profile) return {};
-  if (terms.isEmpty()) return ids;
-  const bool idsEmpty = ids.empty();
-  const FieldQuery* f = FindField(field);
+  bool failed = false;
+  return TermResults(profile, field, terms, all, ids, segmentData, nullptr, failed);
+}
 
-  auto patternOf = [](const QString& term) {
-    if (term.contains('%'))
-      return SqlLower(StringFunctions::NoQuote(StringFunctions::toAlphanumeric(term, QStringLiteral("-%"))));
-    // As typed: "_" stands for any one character.
-    return QLatin1Char('%') + SqlLower(term) + QLatin1Char('%');
+SearchScan::SearchScan(std::shared_ptr<Profile> profile, QString field, const QString& text, bool segmentData)
+    : profile_(std::move(profile)), field_(std::move(field)), segmentData_(segmentData) {
+  if (!profile_ || text.isEmpty() || !FindField(field_)) done_ = true;
+  else terms_ = SearchTerms(text);
+}
+
+void SearchScan::SetWidth(size_t first, size_t ceiling) {
+  width_ = MaintenanceRoutines::ChunkSizer(first, 1, ceiling, kWindowNanos);
+}
+
+// The windows run from the smallest key of the field's table to its largest:
+// each table has an index that starts with that key.
+bool SearchScan::Open() {
+  opened_ = true;
+  db_ = App().db.get();
+  const FieldQuery* f = FindField(field_);
+  if (!db_ || !db_->IsOpen() || !App().isConnected || App().isClosing || !f) return false;
+  const QString select = QString::fromLatin1(f->select);
+  const QString table = select.mid(select.indexOf(QLatin1String(" FROM ")) + 6);
+  const QString key = QString::fromLatin1(f->order);
+  auto bound = [&](const char* which, qint64& value) {
+    Statement st = db_->Prepare(QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(which), key, table));
+    if (!st.IsValid() || !st.Next()) {
+      ReportSearchError();
+      return false;
+    }
+    if (st.ColumnValue(0).isNull()) return false;  // an empty table: nothing to find
+    value = st.Int(0);
+    return true;
   };
-  std::vector<qint64> running;
-  QSet<qint64> runningSet;
-  if (!all) {
-    // Any term is enough: the union of the terms' rows.
-    QStringList patterns;
-    for (const QString& term : terms) patterns << patternOf(term);
-    if (f) MatchIds(profile->Id, *f, terms, patterns, running);
-    runningSet = QSet<qint64>(running.begin(), running.end());
-  } else {
-    bool first = true;
-    for (const QString& term : terms) {
-      std::vector<qint64> termIds;
-      if (f && !MatchIds(profile->Id, *f, {term}, {patternOf(term)}, termIds)) termIds.clear();
-      if (first) {
-        running = termIds;
-      } else {
-        // Every term must match: a term that finds nobody leaves nobody.
-        const QSet<qint64> termSet(termIds.begin(), termIds.end());
-        RemoveFromEnd(running, [&](qint64 id) { return termSet.contains(id); });
-      }
-      first = false;
-    }
-    runningSet = QSet<qint64>(running.begin(), running.end());
-  }
-  std::sort(running.begin(), running.end());
+  qint64 low = 0;
+  if (!bound("min", low) || !bound("max", max_)) return false;
+  lo_ = low - 1;
+  return true;
+}
 
-  std::vector<qint64> result;
-  if (idsEmpty || !all) {
-    result = running;
-  } else {
-    RemoveFromEnd(ids, [&](qint64 id) { return runningSet.contains(id); });
-    result = ids;
+bool SearchScan::Next() {
+  if (done_) return false;
+  if (!opened_ && !Open()) {
+    done_ = true;
+    return false;
   }
-  std::sort(result.begin(), result.end());
+  // The project it searched was closed or another one opened.
+  if (App().db.get() != db_ || !db_->IsOpen() || !App().isConnected) {
+    done_ = true;
+    return false;
+  }
+  QElapsedTimer took;
+  took.start();
+  const qint64 width = static_cast<qint64>(width_.Size());
+  const IdWindow window{lo_, max_ - lo_ <= width ? max_ : lo_ + width};
+  std::vector<qint64> none;
+  bool failed = false;
+  const std::vector<qint64> hits = TermResults(profile_, field_, terms_, true, none, segmentData_, &window, failed);
+  ++windows_;
+  width_.Took(static_cast<size_t>(width), took.nsecsElapsed());
+  lo_ = window.hi;
+  found_.insert(found_.end(), hits.begin(), hits.end());
+  // A window that could not read was said once; the scan ends there.
+  if (failed || lo_ >= max_) done_ = true;
+  return !done_;
+}
 
-  // The current-profile limit is part of every term's statement (MatchIds).
-  if (segmentData && !result.empty()) {
-    // Relatives whose source has no segment data; source 0, NULL or a
-    // missing row stay.
-    Database* db = App().db.get();
-    QSet<qint64> without;
-    constexpr size_t kChunk = 400;
-    for (size_t from = 0; db && from < result.size(); from += kChunk) {
-      const size_t n = std::min(kChunk, result.size() - from);
-      QString marks;
-      Params params;
-      for (size_t i = 0; i < n; ++i) {
-        marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-        params << result[from + i];
-      }
-      Statement st = db->Prepare(QStringLiteral("SELECT Id, DataSource FROM Relatives WHERE Id IN (") + marks + ')');
-      if (!st.IsValid() || !st.BindAll(params)) {
-        ReportSearchError();
-        continue;
-      }
-      while (st.Next()) {
-        const qint64 code = st.Int(1);
-        if (code != 0 && !SourceMethods::HasSegmentData(static_cast<int>(code))) without.insert(st.Int(0));
-      }
-      if (st.Failed()) ReportSearchError();
-    }
-    RemoveFromEnd(result, [&](qint64 id) { return !without.contains(id); });
+void SearchScan::Finish() {
+  while (Next()) {
   }
-
-  if (idsEmpty) return result;
-  if (!all) {
-    QSet<qint64> have(ids.begin(), ids.end());
-    for (qint64 id : result) {
-      if (!have.contains(id)) {
-        have.insert(id);
-        ids.push_back(id);
-      }
-    }
-  } else {
-    const QSet<qint64> keep(result.begin(), result.end());
-    RemoveFromEnd(ids, [&](qint64 id) { return keep.contains(id); });
-  }
-  std::sort(ids.begin(), ids.end());
-  return ids;
 }
 
 bool SearchSelectionRows(const std::shared_ptr<Profile>& profile, const QString& field, const QString& value,

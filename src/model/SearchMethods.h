@@ -10,6 +10,7 @@
 
 #include "core/Database.h"
 #include "model/RelativePageData.h"
+#include "model/maintenance/RoutineSupport.h"
 
 class Profile;
 
@@ -29,6 +30,48 @@ std::vector<qint64> SearchResults(const std::shared_ptr<Profile>& profile, const
 // (ids as given).
 std::vector<qint64> SearchTermResults(const std::shared_ptr<Profile>& profile, const QString& field,
                                       const QStringList& terms, bool all, std::vector<qint64>& ids, bool segmentData);
+
+// The search SearchResults makes with every term to match and no ids given,
+// a window of ids at a time: each window's hits are those of the whole
+// search in that window, so the hits so far are the whole search's first
+// ones, in its order. Each window is sized from the time the last took.
+class SearchScan {
+ public:
+  static constexpr qint64 kWindowNanos = 10'000'000;
+  static constexpr size_t kFirstWidth = 4096, kMaxWidth = size_t{1} << 40;
+
+  SearchScan(std::shared_ptr<Profile> profile, QString field, const QString& text, bool segmentData);
+  SearchScan(const SearchScan&) = delete;
+  SearchScan& operator=(const SearchScan&) = delete;
+
+  // Scans the next window; false once nothing is left (then Done()).
+  bool Next();
+  // Every window to the end.
+  void Finish();
+  // Nothing left to scan: the hits are whole, or the scan failed (said
+  // once), or the project it searched was closed.
+  bool Done() const { return done_; }
+  // The hits so far, ascending.
+  const std::vector<qint64>& Found() const { return found_; }
+  // How many windows were scanned.
+  int Windows() const { return windows_; }
+  // Narrows the windows (tests: a scan of many small windows).
+  void SetWidth(size_t first, size_t ceiling);
+
+ private:
+  bool Open();
+
+  std::shared_ptr<Profile> profile_;
+  QString field_;
+  QStringList terms_;
+  bool segmentData_;
+  Database* db_ = nullptr;
+  bool opened_ = false, done_ = false;
+  qint64 lo_ = 0, max_ = 0;
+  int windows_ = 0;
+  MaintenanceRoutines::ChunkSizer width_{kFirstWidth, 1, kMaxWidth, kWindowNanos};
+  std::vector<qint64> found_;
+};
 
 // The terms of a search text: split at ";" after every "; " became ";".
 // Empty terms stay (a last empty term matches every value).

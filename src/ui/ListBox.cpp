@@ -950,9 +950,24 @@ void ListBox::Sort() {
   };
   std::vector<int> order;
   order.reserve(RowCount());
-  int minDepth = RowCount() ? model_->rows[0].depth : 0;
-  for (const Row& r : model_->rows) minDepth = qMin(minDepth, r.depth);
-  sortLevel(0, RowCount(), minDepth, order);
+  int minDepth = RowCount() ? model_->rows[0].depth : 0, maxDepth = minDepth;
+  for (const Row& r : model_->rows) {
+    minDepth = qMin(minDepth, r.depth);
+    maxDepth = qMax(maxDepth, r.depth);
+  }
+  std::vector<double> numbers;
+  if (minDepth == maxDepth && RowSortNumbers && RowSortNumbers(column, numbers) && numbers.size() == texts.size()) {
+    // One level, one number per row: the same stable order.
+    for (int r = 0; r < RowCount(); ++r) order.push_back(r);
+    if (descending)
+      std::stable_sort(order.begin(), order.end(),
+                       [&](int a, int b) { return numbers[size_t(a)] > numbers[size_t(b)]; });
+    else
+      std::stable_sort(order.begin(), order.end(),
+                       [&](int a, int b) { return numbers[size_t(a)] < numbers[size_t(b)]; });
+  } else {
+    sortLevel(0, RowCount(), minDepth, order);
+  }
   std::vector<Row> sorted;
   sorted.reserve(order.size());
   // Moved: the rows are replaced whole below, with no turn between.

@@ -221,6 +221,11 @@ class ListBox : public QTreeView {
   std::function<bool(int row, int column, const QString& key)> CellKeyDown;
   // True when it set result (-1, 0, 1); otherwise text ignoring letter case.
   std::function<bool(int row1, int row2, int column, int& result)> CompareRows;
+  // When a column's order is that of one number per row (as CompareRows
+  // gives it), the numbers of every row, so that a sort of a long list
+  // compares them rather than asking CompareRows at every comparison; false
+  // leaves the column to CompareRows.
+  std::function<bool(int column, std::vector<double>& keys)> RowSortNumbers;
   std::function<bool(QMenu& base, int x, int y)> ConstructContextualMenu;
   std::function<bool(QAction* item)> ContextualMenuAction;
   std::function<void(int row)> ExpandRow;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/CurrentProfile.h"
+#include "model/SearchMethods.h"
 #include "ui/Page.h"
 #include "ui/PageHistory.h"
 
@@ -83,8 +84,28 @@ class PageHost {
 
   // ---- State shared by navigation, profile switching and search
   // The relatives the last search found, and whether with every profile's.
-  const std::vector<qint64>& SearchIds() const { return searchIds_; }
-  void SetSearchIds(std::vector<qint64> ids) { searchIds_ = std::move(ids); }
+  // A search still scanning is scanned to its end first.
+  const std::vector<qint64>& SearchIds() const {
+    if (scan_) {
+      scan_->Finish();
+      searchIds_ = scan_->Found();
+      scan_.reset();
+    }
+    return searchIds_;
+  }
+  // A new search replaces the last one, and ends its scan.
+  void SetSearchIds(std::vector<qint64> ids) {
+    scan_.reset();
+    searchIds_ = std::move(ids);
+  }
+  // A search whose ids are still to be read: the relative list scans it a
+  // window at a time while it lists the rows (SearchScan()); whoever asks
+  // for SearchIds() first has it scanned to its end.
+  void SetSearchScan(std::shared_ptr<SearchMethods::SearchScan> scan) {
+    searchIds_.clear();
+    scan_ = std::move(scan);
+  }
+  const std::shared_ptr<SearchMethods::SearchScan>& SearchScan() const { return scan_; }
   bool AllProfiles() const { return allProfiles_; }
   void SetAllProfiles(bool all) { allProfiles_ = all; }
   // The pages shown, for back and forward.
@@ -123,7 +144,8 @@ class PageHost {
   void SetResizeRatio(double ratio) { resizeRatio_ = ratio; }
 
  private:
-  std::vector<qint64> searchIds_;
+  mutable std::vector<qint64> searchIds_;
+  mutable std::shared_ptr<SearchMethods::SearchScan> scan_;
   bool allProfiles_ = false;
   PageHistory lastPage_;
   CurrentProfile::AncestorTables profileTables_;

@@ -406,3 +406,84 @@ TEST_F(SearchTest, AdvancedSearchCombinesCriteriaInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scan of a search, a few ids per window; its hits and its windows.
+std::pair<Ids, int> Scanned(const QString& field, const QString& text, bool segments, size_t width) {
+  SearchMethods::SearchScan scan(App().Main().CurrentProfile, field, text, segments);
+  scan.SetWidth(width, width);
+  scan.Finish();
+  EXPECT_TRUE(scan.Done());
+  return {scan.Found(), scan.Windows()};
+}
+
+}  // namespace
+
+TEST_F(SearchTest, AScanInSmallWindowsFindsWhatTheWholeSearchFinds) {
+  qint64 own2 = 0;
+  const qint64 other = MakeProfile("CD", &own2);
+  std::vector<qint64> people;
+  for (int i = 0; i < 30; ++i) {
+    const bool linked = i % 4 != 3;
+    const qint64 id =
+        Person(QStringLiteral("Person %1 %2").arg(i).arg(i % 3 ? "Smith" : "Jones"),
+               i % 2 ? QStringLiteral("Smith; Brown") : QStringLiteral("Brown"), i % 5 == 0 ? 4 : 1, linked);
+    if (i % 3 == 0) Link(other, id);
+    people.push_back(id);
+    Add("RelativeNotes", DatabaseRow().Set("RelativeId", id).Set("ResearchNotes", i % 2 ? "wrote" : "called"));
+    const qint64 m = Segment(own, id, 1, 1 + i, 10 + i);
+    if (linked) SegmentLink(profile, m, id, "M", i % 3 ? "Red" : "Blue");
+    app.db->Execute("UPDATE ProfileToRelative SET MRCANote = ? WHERE RelativeId = ?",
+                    {i % 2 ? "reunion" : "letter", id});
+  }
+  // A gap in the ids, as deletions leave.
+  app.db->Execute("DELETE FROM Relatives WHERE Id BETWEEN ? AND ?", {people[10], people[14]});
+  struct Case {
+    const char* field;
+    const char* text;
+    bool profileOnly, segments;
+  } cases[] = {
+      {"RelativeName", "smith", true, false},
+      {"RelativeName", "smith", false, false},
+      {"RelativeName", "smith", true, true},
+      {"RelativeName", "person;smith", true, false},
+      {"RelativeName", "smith;jones", true, false},
+      {"SurnameList", "smith", true, false},
+      {"SurnameList", "brown;smith", false, true},
+      {"RelativeNotes", "wrote", true, false},
+      {"GroupName", "red", true, false},
+      {"GroupName", "re", false, false},
+      {"MRCANote", "reunion", true, false},
+      {"MRCANote", "reunion", false, false},
+      {"RelativeName", "nobody", true, false},
+      {"RelativeName", "", true, false},
+      {"Status", "1", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 \"%2\" profile %3 segments %4")
+                     .arg(c.field, c.text)
+                     .arg(c.profileOnly)
+                     .arg(c.segments)
+                     .toStdString());
+    app.Options->ProfileSpecificSearch = c.profileOnly;
+    const Ids whole = Find(c.field, c.text, true, c.segments);
+    for (size_t width : {size_t{1}, size_t{3}, size_t{1} << 30}) {
+      const auto [found, windows] = Scanned(c.field, c.text, c.segments, width);
+      EXPECT_EQ(found, whole) << "width " << width;
+      if (width == 1 && !QByteArray(c.text).isEmpty() && QByteArray(c.field) != "Status") EXPECT_GT(windows, 20);
+    }
+  }
+  EXPECT_FALSE(Find("RelativeName", "smith", true).empty());
+  EXPECT_TRUE(messages->Texts().isEmpty());
+
+  // A scan that cannot read says so once and ends.
+  app.Options->ProfileSpecificSearch = true;
+  ASSERT_TRUE(app.db->Execute("ALTER TABLE RelativeNotes RENAME TO NotesGone"));
+  SearchMethods::SearchScan scan(App().Main().CurrentProfile, "RelativeNotes", "wrote", false);
+  scan.SetWidth(1, 1);
+  scan.Finish();
+  EXPECT_TRUE(scan.Done());
+  EXPECT_TRUE(scan.Found().empty());
+  EXPECT_EQ(messages->Texts().size(), 1);
+}

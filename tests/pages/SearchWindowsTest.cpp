@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "LinksPanelTest.h"
+#include "model/SearchMethods.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/search/AdvanceSearch.h"
 #include "pages/search/ReplaceAllFound.h"
@@ -202,6 +203,93 @@ TEST_F(SearchWindowsTest, AdvancedSearchPresetsFromTheOptionsAndCombinesCriteria
                                 EXPECT_TRUE(w->hasSegments->isChecked());
                                 EXPECT_TRUE(w->CurrentProfile->isChecked());
                               });
+}
+
+// The search window's scan runs a window of ids at a time while the list
+// fills; the rows, their order and the ids other pages read are those of
+// the whole search, and a new search or leaving the page ends a scan.
+TEST_F(SearchWindowsTest, AScanInWindowsListsTheWholeSearchsRowsAndANewSearchEndsIt) {
+  Ids smiths, joneses;
+  for (int i = 0; i < 320; ++i) {
+    if (i % 5 == 0) joneses.push_back(Linked(QStringLiteral("Jones %1").arg(i)));
+    else smiths.push_back(Linked(QStringLiteral("Smith %1").arg(319 - i)));
+  }
+  App().Options->ProfileSpecificSearch = true;
+  frame->SelectPage(Page::RelativeList);
+  RelativeListContainer* list = frame->DetailedList();
+  ui::ListBox* box = list->RelativeListBox();
+  auto rows = [&] {
+    std::vector<std::pair<QVariant, QStringList>> all;
+    for (int r = 0; r < box->RowCount(); ++r) all.emplace_back(box->RowTag(r), box->RowCells(r));
+    return all;
+  };
+  auto narrow = [&](const QString& text) {
+    auto scan = std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, "RelativeName", text, false);
+    scan->SetWidth(1, 1);
+    return scan;
+  };
+  auto settle = [&] {
+    for (int i = 0; i < 2000 && list->Filling(); ++i) QApplication::processEvents();
+    EXPECT_FALSE(list->Filling());
+  };
+
+  // The rows of the whole search listed from its ids.
+  Ids none;
+  const Ids whole =
+      SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "smith", true, none, false);
+  ASSERT_EQ(whole, smiths);
+  frame->SetSearchIds(whole);
+  list->LoadSearchResults();
+  list->FinishFill();
+  const auto expected = rows();
+  ASSERT_EQ(expected.size(), smiths.size());
+
+  // The same search scanned one id per window: the first part lists some
+  // rows before the scan is through.
+  auto scan = narrow("smith");
+  frame->SetSearchScan(scan);
+  EXPECT_TRUE(frame->SearchScan());
+  list->LoadSearchResults();
+  EXPECT_FALSE(scan->Done());
+  EXPECT_GT(box->RowCount(), 0);
+  EXPECT_LT(box->RowCount(), static_cast<int>(smiths.size()));
+  settle();
+  EXPECT_TRUE(scan->Done());
+  EXPECT_GT(scan->Windows(), 300);
+  EXPECT_EQ(rows(), expected);
+  EXPECT_FALSE(frame->SearchScan());
+  EXPECT_EQ(frame->SearchIds(), whole);
+
+  // A second search started while the first scans ends the first.
+  auto first = narrow("smith");
+  frame->SetSearchScan(first);
+  list->LoadSearchResults();
+  ASSERT_FALSE(first->Done());
+  const int firstWindows = first->Windows();
+  frame->SetSearchScan(narrow("jones"));
+  list->LoadSearchResults();
+  settle();
+  EXPECT_EQ(first->Windows(), firstWindows);
+  EXPECT_EQ(frame->SearchIds(), joneses);
+  Ids listed;
+  for (int r = 0; r < box->RowCount(); ++r) listed.push_back(box->RowTag(r).toLongLong());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, joneses);
+
+  // Leaving the page ends the scan; the ids asked for later are the whole
+  // search's, scanned then.
+  auto left = narrow("smith");
+  frame->SetSearchScan(left);
+  list->LoadSearchResults();
+  ASSERT_FALSE(left->Done());
+  const int leftWindows = left->Windows();
+  frame->SelectPage(Page::Relative);
+  for (int i = 0; i < 50; ++i) QApplication::processEvents();
+  EXPECT_FALSE(list->Filling());
+  EXPECT_EQ(left->Windows(), leftWindows);
+  EXPECT_EQ(frame->SearchIds(), whole);
+  EXPECT_TRUE(left->Done());
+  EXPECT_TRUE(messages->Texts().isEmpty());
 }
 
 }  // namespace

@@ -223,6 +223,69 @@ TEST(ListBox, SortUsesTheCompareHookAndTextOtherwise) {
   EXPECT_EQ(Column(list, 0).mid(0, 2).join(",").toLower(), "alice,alice");
 }
 
+// A column whose order is one number per row sorts by those numbers, asked
+// once per sort, into the order the compare hook gives: equal rows keep
+// their order both ways; a column the numbers refuse, or a list with rows
+// beneath a folder, goes to the hook.
+TEST(ListBox, SortByRowNumbersGivesTheHooksOrderWithoutComparingEachPair) {
+  auto fill = [](ListBox& list) {
+    list.SetColumnCount(2);
+    const QStringList numbers = {"10", "9", "100", "9", "10", "-1"};
+    for (int i = 0; i < numbers.size(); ++i) {
+      list.AddRow({QStringLiteral("r%1").arg(i), numbers[i]});
+      list.SetRowTag(i, i);
+    }
+    list.SetSortedColumn(1);
+  };
+  int compared = 0, asked = 0;
+  auto hook = [&](ListBox& list) {
+    list.CompareRows = [&list, &compared](int a, int b, int column, int& result) {
+      if (column != 1) return false;
+      ++compared;
+      const int x = list.Cell(a, 1).toInt(), y = list.Cell(b, 1).toInt();
+      result = x < y ? -1 : (x > y ? 1 : 0);
+      return true;
+    };
+  };
+  auto tags = [](ListBox& list) {
+    QList<int> t;
+    for (int r = 0; r < list.RowCount(); ++r) t << list.RowTag(r).toInt();
+    return t;
+  };
+  for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+    ListBox byHook, byNumbers;
+    fill(byHook);
+    fill(byNumbers);
+    hook(byHook);
+    hook(byNumbers);
+    byNumbers.RowSortNumbers = [&](int column, std::vector<double>& keys) {
+      ++asked;
+      if (column != 1) return false;
+      for (int r = 0; r < byNumbers.RowCount(); ++r) keys.push_back(byNumbers.Cell(r, 1).toDouble());
+      return true;
+    };
+    byHook.SetSortDirection(order);
+    byNumbers.SetSortDirection(order);
+    byHook.Sort();
+    compared = 0;
+    asked = 0;
+    byNumbers.Sort();
+    EXPECT_EQ(tags(byNumbers), tags(byHook));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(compared, 0);
+  }
+  EXPECT_EQ(QList<int>({5, 1, 3, 0, 4, 2}), [&] {
+    ListBox list;
+    fill(list);
+    list.RowSortNumbers = [&](int, std::vector<double>& keys) {
+      for (int r = 0; r < list.RowCount(); ++r) keys.push_back(list.Cell(r, 1).toDouble());
+      return true;
+    };
+    list.Sort();
+    return tags(list);
+  }());
+}
+
 TEST(ListBox, SortKeepsSelectionAndRowsBeneathTheirFolder) {
   ListBox list;
   list.SetColumnCount(1);

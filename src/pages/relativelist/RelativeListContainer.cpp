@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
+#include <QHideEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -166,6 +168,9 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(pa
   list_->CellAction = [this](int row, int column) { RelativeListBox_CellAction(row, column); };
   list_->CompareRows = [this](int row1, int row2, int column, int& result) {
     return RelativeListBox_CompareRows(row1, row2, column, result);
+  };
+  list_->RowSortNumbers = [this](int column, std::vector<double>& keys) {
+    return RelativeListBox_SortNumbers(column, keys);
   };
   list_->DoubleClick = [this] { RelativeListBox_DoubleClick(); };
   list_->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
@@ -415,21 +420,53 @@ void RelativeListContainer::LoadSearchResults() {
   if (!frame->AllProfiles() && profile < 0) return;
   PrepareRows();
   if (btnDupNames_->isChecked()) PrepareNames();
-  search_ = std::make_unique<SearchFill>(frame->SearchIds(), frame->AllProfiles() ? -1 : profile);
+  // A search still scanning is listed as its windows find the relatives;
+  // the whole list of ids is the search's once the scan has ended.
+  std::shared_ptr<SearchMethods::SearchScan> scan = frame->SearchScan();
+  search_ = std::make_unique<SearchFill>(scan ? std::vector<qint64>() : frame->SearchIds(),
+                                         frame->AllProfiles() ? -1 : profile);
+  search_->scan = std::move(scan);
   // The rows come in the order of the found ids; the list's sort puts the
   // whole in its order at the end.
   parts_.Start([this](size_t rows) { return SearchPart(rows); },
-               [this] {
+               [this, frame] {
+                 if (search_ && search_->scan && frame->SearchScan() == search_->scan) frame->SearchIds();
                  search_.reset();
                  list_->Sort();
                });
 }
 
+void RelativeListContainer::hideEvent(QHideEvent* e) {
+  // Leaving the page ends a scan under way; whoever asks for the search's
+  // ids later has it scanned to its end.
+  if (!e->spontaneous() && search_ && search_->scan && !search_->scan->Done()) StopFill();
+  PageContainer::hideEvent(e);
+}
+
 bool RelativeListContainer::SearchPart(size_t rows) {
   if (!search_) return false;
   SearchFill& fill = *search_;
+  if (fill.scan) {
+    // Windows of the scan until a part's worth of relatives is waiting or
+    // the scan's share of the part is spent.
+    QElapsedTimer took;
+    took.start();
+    const std::vector<qint64>& found = fill.scan->Found();
+    while (!fill.scan->Done() && fill.reader.Pending() + (found.size() - fill.given) < rows &&
+           took.nsecsElapsed() < kScanNanos)
+      fill.scan->Next();
+    if (found.size() > fill.given) {
+      fill.reader.Add(std::vector<qint64>(found.begin() + static_cast<std::ptrdiff_t>(fill.given), found.end()));
+      fill.given = found.size();
+    }
+  }
   std::vector<LinkRow> links;
-  const bool more = fill.reader.Next(links, rows) && !fill.reader.Done();
+  fill.reader.Next(links, rows);
+  // After the first part, the part that lists the last rows is not the
+  // last: the end step's sort of a long list gets a turn of its own.
+  const bool later = fill.parts++ > 0;
+  const bool more =
+      !fill.reader.Closed() && (!fill.reader.Done() || (fill.scan && !fill.scan->Done()) || (later && !links.empty()));
   const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
   if (!profile) return false;
   std::vector<ui::ListBox::NewRow> added;
@@ -728,6 +765,18 @@ bool RelativeListContainer::RelativeListBox_CompareRows(int row1, int row2, int 
     return true;
   }
   return false;
+}
+
+bool RelativeListContainer::RelativeListBox_SortNumbers(int column, std::vector<double>& keys) {
+  // The totals' columns compare their numbers when the column is numeric
+  // (Utilities::ListboxSort); the Relationship column has two keys.
+  if (column < ColCMs || column > ColLargest || list_->RowCount() == 0) return false;
+  if (!list_->ColumnDecision(column, [](const QStringList& cells) { return Utilities::IsNumericColumn(cells); }))
+    return false;
+  keys.clear();
+  keys.reserve(static_cast<size_t>(list_->RowCount()));
+  for (int r = 0; r < list_->RowCount(); ++r) keys.push_back(list_->SortValue(r, column, &Utilities::SortNumber));
+  return true;
 }
 
 void RelativeListContainer::RelativeListBox_DoubleClick() {

@@ -16,6 +16,7 @@
 #include "model/RelativeListActions.h"
 #include "model/RelativeListData.h"
 #include "model/RelativeMethods.h"
+#include "model/SearchMethods.h"
 #include "pages/PageContainer.h"
 #include "ui/ListBox.h"
 #include "ui/PartFill.h"
@@ -111,6 +112,7 @@ class RelativeListContainer : public PageContainer {
   bool RelativeListBox_CellClick(int row, int column, int x, int y);
   void RelativeListBox_CellAction(int row, int column);
   bool RelativeListBox_CompareRows(int row1, int row2, int column, int& result);
+  bool RelativeListBox_SortNumbers(int column, std::vector<double>& keys);
   void RelativeListBox_DoubleClick();
   void RelativeListBox_Open();
   void btnReload_MouseUp(int x, int y);
@@ -180,6 +182,7 @@ class RelativeListContainer : public PageContainer {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   MenuResult RunMenuItem(const QString& caption);
@@ -217,13 +220,20 @@ class RelativeListContainer : public PageContainer {
     Qt::SortOrder sortOrder;
   };
   std::unique_ptr<Fill> fill_;
-  // The search results' reader, and the tag of the last relative listed.
+  // The search results' reader, and the tag of the last relative listed;
+  // with a search still scanning, the scan, and how many of its hits the
+  // reader has been given.
   struct SearchFill {
     SearchFill(std::vector<qint64> ids, qint64 profile) : reader(std::move(ids), profile) {}
     RelativeListData::LinkReader reader;
     qint64 lastId = -1;
     QVariant lastTag;
+    std::shared_ptr<SearchMethods::SearchScan> scan;
+    size_t given = 0;
+    int parts = 0;
   };
+  // The time a part gives the scan, the rest going to the rows.
+  static constexpr qint64 kScanNanos = ui::PartFill::kPartNanos / 2;
   std::unique_ptr<SearchFill> search_;
   // The rows given to a fill that reads nothing more (recent adds, a group).
   std::vector<RelativeListData::LinkRow> given_;

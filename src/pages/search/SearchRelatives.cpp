@@ -156,12 +156,11 @@ void SearchRelatives::SearchForIt() {
   if (frame) {
     frame->SetAllProfiles(!CurrentProfile->isChecked());
     App().Main().SetWaitCursor(true);
-    frame->SetSearchIds({});
-    // A database error is reported by the engine; the window still closes.
-    std::vector<qint64> found = frame->SearchIds();
-    frame->SetSearchIds(SearchMethods::SearchResults(App().Main().CurrentProfile,
-                                                     FieldOf(btnSearchType->currentIndex()), text, true, found,
-                                                     hasSegments->isChecked()));
+    // Scanned a window at a time by the page that lists the results (or at
+    // once by the first that asks for the ids). A database error is
+    // reported by the engine; the window still closes.
+    frame->SetSearchScan(std::make_shared<SearchMethods::SearchScan>(
+        App().Main().CurrentProfile, FieldOf(btnSearchType->currentIndex()), text, hasSegments->isChecked()));
   }
   accept();
 }
