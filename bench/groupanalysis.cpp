@@ -28,6 +28,12 @@ const int kAncestorLists = 5000 * BenchScale();
 std::vector<qint64> g_ids;
 Fastest g_common, g_profile, g_plain, g_rows;
 
+// A hand-off read to its end: the page reads in parts between turns.
+void Load(int mode) {
+  g_page->LoadRelatives(g_ids, mode);
+  while (g_page->Loading()) QCoreApplication::processEvents();
+}
+
 bool Prepare(Database& db) {
   const SyntheticProfile& p = g_bench->info.Profiles[0];
   if (!AddGroupAncestorLists(db, p.Id, g_bench->info.Groups, kAncestorLists)) return false;
@@ -39,13 +45,13 @@ bool Prepare(Database& db) {
 }
 
 void BM_CommonGroups(benchmark::State& state) {
-  for (auto _ : state) Timed(g_common, [] { g_page->LoadRelatives(g_ids, -1); });
+  for (auto _ : state) Timed(g_common, [] { Load(-1); });
   state.counters["groups"] = g_page->GroupList->RowCount();
   state.counters["entries"] = g_page->Entries.size();
 }
 
 void BM_ProfileGroups(benchmark::State& state) {
-  for (auto _ : state) Timed(g_profile, [] { g_page->LoadRelatives(g_ids, 0); });
+  for (auto _ : state) Timed(g_profile, [] { Load(0); });
   state.counters["groups"] = g_page->GroupList->RowCount();
 }
 
@@ -71,7 +77,7 @@ void BM_PlainQuery(benchmark::State& state) {
 
 // Selecting the first (most common) group fills the relatives list.
 void BM_GroupRelatives(benchmark::State& state) {
-  g_page->LoadRelatives(g_ids, -1);
+  Load(-1);
   ui::ListBox* list = g_page->GroupList;
   for (auto _ : state) {
     state.PauseTiming();
@@ -97,7 +103,7 @@ int main(int argc, char** argv) {
   }
   MainFrame* frame = bench.window->Frame();
   g_page = frame->GroupAnalysis();
-  g_page->LoadRelatives(g_ids, -1);
+  Load(-1);
   std::printf("%zu ids handed over; %d groups listed, most common %s (%s entries)\n", g_ids.size(),
               g_page->GroupList->RowCount(), qPrintable(g_page->GroupList->Cell(0, 0)),
               qPrintable(g_page->GroupList->Cell(0, 1)));

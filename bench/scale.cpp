@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include "core/App.h"
+#include "core/IntegrityCheck.h"
 #include "core/Profile.h"
 #include "core/ProjectEvents.h"
 #include "core/Settings.h"
@@ -147,7 +149,8 @@ class FillWatch {
 };
 
 // TARNWICK_BENCH_SCALE_ONLY, a comma-separated list of groups (starts,
-// lists, search, mrca, groups, import, minimums, bulk, clicks, defrag),
+// lists, search, mrca, groups, import, minimums, bulk, clicks, defrag, older,
+// quickcheck),
 // runs only those; unset runs all.
 bool Wanted(const char* group) {
   const QString only = qEnvironmentVariable("TARNWICK_BENCH_SCALE_ONLY");
@@ -270,6 +273,104 @@ int LeaveOpen(const QString& path) {
   std::_Exit(0);
 }
 
+// The indexes this version added, and the narrow ones they replaced.
+const char* const kNewIndexes[] = {"overlapCover", "M2MCover",     "r1cMsICW",    "r2cMsICW",
+                                   "StatusIndex",  "GroupLinkIdx", "PseudoRelIdx"};
+
+// The file as an earlier version left it: without this version's indexes,
+// with the narrow ones they replaced, and no schema mark. Runs in the
+// bench's process on a copy.
+bool MakeOlder(const QString& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return false;
+  const QByteArray key = App().eKey.toUtf8();
+  if (!key.isEmpty()) sqlite3_key(db, key.constData(), static_cast<int>(key.size()));
+  QByteArray sql = "PRAGMA cache_size = -262144; PRAGMA temp_store = FILE; BEGIN;";
+  for (const char* name : kNewIndexes) sql += QByteArray("DROP INDEX IF EXISTS ") + name + ';';
+  sql +=
+      "CREATE INDEX IF NOT EXISTS overlapIndex ON Matches (Chr, StartPoint, EndPoint);"
+      "CREATE INDEX IF NOT EXISTS M2MIndex ON ProfileToMatches (MatchId);"
+      "PRAGMA user_version = 0; COMMIT;";
+  const bool made = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!made) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+  sqlite3_close(db);
+  return made;
+}
+
+// After the first paint of an older file: the wall time until every new
+// index exists, and the window's longest pause meanwhile.
+void OlderUpgradeRow(const QElapsedTimer& clock) {
+  WindowPauseProbe probe;
+  probe.Start();
+  const qint64 from = clock.elapsed();
+  QString names;
+  for (const char* name : kNewIndexes) names += (names.isEmpty() ? "'" : ",'") + QString::fromLatin1(name) + "'";
+  const QString count =
+      QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN (%1)").arg(names);
+  const auto built = [&] {
+    RowSetPtr rs = App().db->Select(count);
+    return rs && !rs->IsEmpty() && rs->ColumnAt(0).IntegerValue() == int(std::size(kNewIndexes));
+  };
+  QElapsedTimer poll;
+  poll.start();
+  Until([&] {
+    if (poll.elapsed() < 100) return false;
+    poll.restart();
+    return built();
+  });
+  const qint64 pause = probe.Stop();
+  Row(QStringLiteral("first start of an older file: its indexes built"), clock.elapsed(), pause, PeakMiB(),
+      QStringLiteral("%1 ms after the first paint's row").arg(clock.elapsed() - from));
+}
+
+// After the first paint of a start after an unclean end: the wall time
+// until the whole check beside the window has ended, and the window's
+// longest pause meanwhile.
+void UncleanCheckRow(const QElapsedTimer& clock) {
+  WindowPauseProbe probe;
+  probe.Start();
+  const qint64 from = clock.elapsed();
+  Until([] { return !App().FileCheckRunning(); });
+  const qint64 pause = probe.Stop();
+  Row(QStringLiteral("first start after an unclean end: whole check ended"), clock.elapsed(), pause, PeakMiB(),
+      QStringLiteral("%1 ms after the first paint's row").arg(clock.elapsed() - from));
+}
+
+// quick_check of the project on a connection of its own with the page cache
+// the whole check takes, for comparison with the whole check.
+void QuickCheckRow(const QString& project) {
+  Database db;
+  if (!db.Open(project, App().eKey)) return;
+  const qint64 kib = std::clamp<qint64>(QFileInfo(project).size() / 1024 + 1, 2000, 256 * 1024);
+  db.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
+  ResetPeak();
+  QElapsedTimer t;
+  t.start();
+  const QString fault = IntegrityCheck::FirstFault(db, false);
+  Row(QStringLiteral("quick_check of the project (its own connection)"), t.elapsed(), 0, PeakMiB(),
+      fault.isEmpty() ? QStringLiteral("ok") : fault);
+}
+
+// A start of a copy made older, the opening page the relative list.
+void StartOlder(const QString& project, const QString& work, const QString& home) {
+  const QString copy = work + QStringLiteral("/start.db");
+  if (!Copy(project, copy) || !SetOpeningPage(copy, Page::RelativeList) || !MakeOlder(copy) ||
+      !WriteOptions(home, copy)) {
+    std::fprintf(stderr, "the older copy failed\n");
+    return;
+  }
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedChannels);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  std::fflush(stdout);
+  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start"), QStringLiteral("older")});
+  p.waitForFinished(-1);
+}
+
 // ---- One start, in this process: the program's own sequence.
 
 int StartChild(const QString& kind, int argc, char** argv) {
@@ -320,8 +421,11 @@ int StartChild(const QString& kind, int argc, char** argv) {
     Until([&] { return firstPaint >= 0 && probe.FirstTurn() >= 0; });
     const qint64 pause = probe.Stop();
     Row(kind == QLatin1String("unclean") ? QStringLiteral("first start after an unclean end: first paint")
+        : kind == QLatin1String("older") ? QStringLiteral("first start of an older file: first paint")
                                          : QStringLiteral("start, relative list opening: first paint"),
         firstPaint, pause, PeakMiB(), QStringLiteral("first turn of the event loop %1 ms").arg(probe.FirstTurn()));
+    if (kind == QLatin1String("older")) OlderUpgradeRow(clock);
+    if (kind == QLatin1String("unclean")) UncleanCheckRow(clock);
   }
   App().SetMainHooks(nullptr);
   return 0;
@@ -638,6 +742,17 @@ void ClickChecks(Session& s) {
   s.Merge();
 }
 
+// The MRCA page's other views, each filled as its menu command fills it.
+void MrcaViews(Session& s) {
+  MainFrame* frame = s.Frame();
+  frame->SelectPage(Page::MRCAAnalysis);
+  MRCAAnalysisContainer* mrca = frame->MRCAAnalysis();
+  s.Fill(QStringLiteral("MRCA analysis, segment MRCAs view"), *mrca->RelativeListBox, [&] { mrca->LoadMRCAGroups(); });
+  s.Fill(QStringLiteral("MRCA analysis, profile groups view"), *mrca->RelativeListBox,
+         [&] { mrca->LoadProfileGroups(); });
+  s.Fill(QStringLiteral("MRCA analysis, regions view"), *mrca->RelativeListBox, [&] { mrca->LoadRegions(); });
+}
+
 void RunActions(const QString& project, const QString& work) {
   Session s(project, work);
   if (!s.Fresh()) {
@@ -676,6 +791,8 @@ void RunActions(const QString& project, const QString& work) {
            [&] { mrca->LoadAssociatedGroups(); });
   }
 
+  if (Wanted("mrcaviews")) MrcaViews(s);
+
   if (Wanted("groups")) {
     std::vector<qint64> ids;
     {
@@ -686,8 +803,11 @@ void RunActions(const QString& project, const QString& work) {
     }
     frame->SelectPage(Page::GroupAnalysis);
     GroupAnalysisContainer* groups = frame->GroupAnalysis();
-    s.Fill(QStringLiteral("Group Analysis, the profile's %1 relatives, common mode").arg(ids.size()),
-           *groups->GroupList, [&] { groups->LoadRelatives(ids, -1); });
+    // The group list comes whole once every ancestor list is read.
+    s.Action(
+        QStringLiteral("Group Analysis, the profile's %1 relatives, common mode").arg(ids.size()),
+        [&] { groups->LoadRelatives(ids, -1); }, [&] { return !groups->Loading(); },
+        [&] { return QStringLiteral("%1 groups listed").arg(groups->GroupList->RowCount()); });
   }
 
   if (Wanted("import")) {
@@ -773,6 +893,11 @@ int main(int argc, char** argv) {
     Start(project, work.path(), home.path(), QStringLiteral("relativelist"), Page::RelativeList);
     Start(project, work.path(), home.path(), QStringLiteral("segmentlist"), Page::SegmentList);
   }
+  if (Wanted("older")) StartOlder(project, work.path(), home.path());
+  if (Wanted("quickcheck")) QuickCheckRow(project);
   RunActions(project, work.path());
+  // Let go of the last copy before its folder is removed.
+  if (App().db) App().db->Close();
+  App().Lock().Release();
   return 0;
 }

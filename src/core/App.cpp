@@ -1,4 +1,5 @@
 #include "core/App.h"
+#include "core/IndexBuild.h"
 #include "core/IntegrityCheck.h"
 
 #include <QStandardPaths>

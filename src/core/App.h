@@ -22,6 +22,7 @@
 #include "core/TaskState.h"
 #include "core/UserOptions.h"
 
+class IndexBuild;
 class Sources;
 struct FalsePositive;
 namespace IntegrityCheck {
@@ -76,6 +77,15 @@ class Application {
   bool FileCheckRunning() const;
   void StopFileCheck();
   IntegrityCheck::FileCheck* FileCheck() const { return check_.get(); }
+  // The indexes that the open of a file of an earlier version found
+  // missing, built beside the window after the open (after the check of an
+  // unclean end, when one runs): under way, and cut short without a word
+  // (the next open builds what is still missing).
+  bool IndexBuildRunning() const;
+  void StopIndexBuild();
+  IndexBuild* IndexBuilder() const { return build_.get(); }
+  // What the open left to that build: its statements, in order.
+  const QStringList& PendingIndexes() const { return pendingIndexes_; }
 
   // Reads: the rows, or null when there is no row, no connection, the
   // program is closing, or an error (then db->LastFailed() is true).
@@ -96,6 +106,12 @@ class Application {
   // Brings the open database's schema up to date. A failure shows the
   // engine's message, unless showErrors is false.
   virtual bool CreateDatabaseTables(bool showErrors = true);
+  // The file's schema mark (PRAGMA user_version) once every index of this
+  // version exists in it.
+  static constexpr int kSchemaMark = 1;
+  // An index missing from a table of at least this many rows is built
+  // beside the window after the open; a smaller one at once.
+  static constexpr int kIndexBesideRows = 10000;
   virtual bool CreateIndex(const QString& name, const QString& definition);
   virtual bool AddColumn(const QString& column, const QString& table, const QString& declaredType);
   virtual bool RenameColumn(const QString& oldName, const QString& newName, const QString& table);
@@ -214,6 +230,10 @@ class Application {
   bool CreateSchema();
   void ShowSchemaError();
   bool showSchemaErrors_ = true;
+  // While set (the open of an existing file), an index missing from a file
+  // whose mark is old joins pendingIndexes_ instead of being built.
+  bool deferIndexes_ = false;
+  QStringList pendingIndexes_;
   MainHooks* hooks_ = nullptr;
   MainHooks defaultHooks_;
   ProjectEvents events_;
@@ -226,6 +246,18 @@ class Application {
   std::unique_ptr<IntegrityCheck::FileCheck> check_;
   std::unique_ptr<TaskList::Hold> checkHold_;
   QString checkStatus_;
+  // From the open (queued after it, or after the check) to the build's end:
+  // the menu commands wait, the status line says so, the main connection
+  // runs in WAL mode and its writes are refused in plain words.
+  void StartIndexBuild(const QString& path);
+  void EndIndexBuild();
+  // WAL mode for the main connection while another reads or writes beside
+  // it; false when the file cannot take it.
+  bool EnterWal();
+  void RestoreJournalMode();
+  std::unique_ptr<IndexBuild> build_;
+  std::unique_ptr<TaskList::Hold> buildHold_;
+  QString buildStatus_;
   QString documentsOverride_;
 };
 

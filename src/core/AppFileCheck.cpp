@@ -1,9 +1,13 @@
-// The check of the whole file after an unclean end, run beside the window.
+// The work that the open of a project leaves to run beside the window: the
+// check of the whole file after an unclean end, and the indexes that a file
+// of an earlier version lacks.
 #include <QFileInfo>
+#include <QMetaObject>
 
 #include <sqlite3.h>
 
 #include "core/App.h"
+#include "core/IndexBuild.h"
 #include "core/IntegrityCheck.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -19,23 +23,35 @@ void ShowDamage(const QString& path, const QString& fault) {
                      QStringLiteral("Restore a backup with File > Restore Database before you go on working with it."));
 }
 
+void ShowIndexFault(const QString& name, const QString& fault) {
+  Utilities::ShowMsg(App().Main().Window(), name + QStringLiteral(" could not be updated for this version: ") + fault,
+                     QStringLiteral("It works as before, some lists more slowly; the update is tried again at its "
+                                    "next open."));
+}
+
 }  // namespace
+
+bool Application::EnterWal() {
+  if (db->JournalMode() == QLatin1String("wal")) return true;
+  RowSetPtr rs = db->Select(QStringLiteral("PRAGMA journal_mode = WAL"));
+  if (rs && !rs->IsEmpty() && !rs->ColumnAt(0).StringValue().compare(QLatin1String("wal"), Qt::CaseInsensitive))
+    return true;
+  db->ClearError();
+  return false;
+}
 
 void Application::StartFileCheck(const QString& path) {
   // The check holds one read of the file from its start to its end. Under a
   // rollback journal every commit of the window's connection would wait for
   // it; in WAL mode (crash-safe, and the synchronous setting kept) they go
   // on beside it and it does not see them.
-  if (!ReadOnly && db->JournalMode() != QLatin1String("wal")) {
-    RowSetPtr rs = db->Select(QStringLiteral("PRAGMA journal_mode = WAL"));
-    if (!rs || rs->IsEmpty() || rs->ColumnAt(0).StringValue().compare(QLatin1String("wal"), Qt::CaseInsensitive)) {
-      // A file that cannot take WAL mode is checked before it is used.
-      db->ClearError();
-      const QString fault = IntegrityCheck::FirstFault(*db, true);
-      db->ClearError();
-      if (!fault.isEmpty()) ShowDamage(path, fault);
-      return;
-    }
+  if (!ReadOnly && !EnterWal()) {
+    // A file that cannot take WAL mode is checked before it is used.
+    const QString fault = IntegrityCheck::FirstFault(*db, true);
+    db->ClearError();
+    if (!fault.isEmpty()) ShowDamage(path, fault);
+    StartIndexBuild(path);
+    return;
   }
   if (!check_) check_ = std::make_unique<IntegrityCheck::FileCheck>();
   // An import, a file command or a change of the journal mode waits for it.
@@ -47,7 +63,11 @@ void Application::StartFileCheck(const QString& path) {
       [this, path] {
         const QString fault = check_->Fault();
         EndFileCheck();
-        if (!fault.isEmpty()) ShowDamage(path, fault);
+        if (!fault.isEmpty()) {
+          ShowDamage(path, fault);
+          return;
+        }
+        StartIndexBuild(path);
       },
       Qt::SingleShotConnection);
   check_->Start(path, eKey);
@@ -67,6 +87,10 @@ void Application::StopFileCheck() {
 void Application::EndFileCheck() {
   checkHold_.reset();
   if (Main().StatusText() == checkStatus_) Main().SetStatus(Version::LegalNotice());
+  RestoreJournalMode();
+}
+
+void Application::RestoreJournalMode() {
   // The user's journal mode again, now that no other connection reads the
   // file. Inside a task's transaction or its commit beside the window the
   // file keeps WAL mode until the project closes; the next open sets it.
@@ -76,4 +100,70 @@ void Application::EndFileCheck() {
     SettingsMethods::ApplyJournalMode(Options->UseMemoryJournal);
     db->SetError(kept.code, kept.message);
   }
+}
+
+// ---- The indexes of this version, built beside the window
+
+void Application::StartIndexBuild(const QString& path) {
+  if (pendingIndexes_.isEmpty() || ReadOnly || !db || !db->IsOpen()) return;
+  build_ = std::make_unique<IndexBuild>();
+  const QString name = QFileInfo(path).fileName();
+  buildStatus_ = QStringLiteral("Updating ") + name + QStringLiteral(" for this version…");
+  Main().SetStatus(buildStatus_);
+  // An import, a routine or a file command waits for it.
+  buildHold_ = std::make_unique<TaskList::Hold>();
+  // Started in a later turn: the open's own writes (the settings, the
+  // sources) and the first paint come first. Each index holds the file's
+  // write lock while it is built; the window's reads go on beside it in WAL
+  // mode, and a write meanwhile is refused in these words.
+  IndexBuild* build = build_.get();
+  QMetaObject::invokeMethod(
+      build,
+      [this, build, path, name] {
+        if (build_.get() != build) return;  // stopped before it began
+        if (!EnterWal()) {
+          // A file that cannot take WAL mode gets its indexes in place.
+          bool built = true;
+          for (const QString& statement : pendingIndexes_) built = built && db->Execute(statement);
+          if (built) db->Execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaMark));
+          const QString fault = built ? QString() : db->ErrorMessage();
+          db->ClearError();
+          EndIndexBuild();
+          if (!fault.isEmpty()) ShowIndexFault(name, fault);
+          return;
+        }
+        db->SetBusyNote(name + QStringLiteral(" is being updated for this version: try again once the status line no "
+                                              "longer says so."));
+        QObject::connect(
+            build_.get(), &IndexBuild::Finished, build_.get(),
+            [this, name] {
+              const QString fault = build_->Fault();
+              if (fault.isEmpty()) pendingIndexes_.clear();
+              EndIndexBuild();
+              if (!fault.isEmpty()) ShowIndexFault(name, fault);
+            },
+            Qt::SingleShotConnection);
+        build_->Start(path, eKey, pendingIndexes_, kSchemaMark);
+      },
+      Qt::QueuedConnection);
+}
+
+bool Application::IndexBuildRunning() const { return buildHold_ != nullptr; }
+
+void Application::StopIndexBuild() {
+  if (!buildHold_) return;
+  if (build_) {
+    build_->Stop();
+    QObject::disconnect(build_.get(), &IndexBuild::Finished, nullptr, nullptr);
+  }
+  EndIndexBuild();
+}
+
+void Application::EndIndexBuild() {
+  buildHold_.reset();
+  // Deleted later: this may run inside a slot of the build.
+  if (build_) build_.release()->deleteLater();
+  if (db) db->SetBusyNote(QString());
+  if (Main().StatusText() == buildStatus_) Main().SetStatus(Version::LegalNotice());
+  RestoreJournalMode();
 }

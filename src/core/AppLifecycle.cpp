@@ -223,6 +223,8 @@ QString Application::AskUser() {
 
 bool Application::OpenDatabase() {
   StopFileCheck();
+  StopIndexBuild();
+  pendingIndexes_.clear();
   AppLoaded = false;
   MainHooks& main = Main();
   QString path;
@@ -266,7 +268,12 @@ bool Application::OpenDatabase() {
   // first write; the file's and the folder's rights tell at once.
   ReadOnly = OpenElsewhere || db->IsReadOnly() || !DurableFiles::CanWrite(path) ||
              !DurableFiles::CanWrite(QFileInfo(path).absolutePath());
-  if (!CreateDatabaseTables()) return false;
+  // The indexes a file of an earlier version lacks are built beside the
+  // window once it is open: on a large project they take minutes.
+  deferIndexes_ = !created;
+  const bool schema = CreateDatabaseTables();
+  deferIndexes_ = false;
+  if (!schema) return false;
   const bool unclean = leftOpen || ImportTrace::Pending(*db);
   db->ClearError();
 
@@ -299,7 +306,9 @@ bool Application::OpenDatabase() {
   FalsePositiveMethods::LoadFalsePositives();
   Q_EMIT Events().ProjectOpened();
   AppLoaded = true;
+  // The indexes follow the check when one runs.
   if (unclean) StartFileCheck(path);
+  else StartIndexBuild(path);
   // A read-only file keeps its record of a stopped import until it can be cleared.
   if (!ReadOnly)
     for (const QString& notice : ImportTrace::TakeInterrupted(*db)) Utilities::ShowMsg(main.Window(), notice);
@@ -349,8 +358,8 @@ void Application::SetInMemoryJournaling(bool enable, bool withoutQuestion) {
     Options->UseMemoryJournal = enable;
     return;
   }
-  // The check's end sets the mode chosen.
-  if (FileCheckRunning()) {
+  // The end of the check or of the indexes' build sets the mode chosen.
+  if (FileCheckRunning() || IndexBuildRunning()) {
     Options->UseMemoryJournal = enable;
     SettingsMethods::SaveSettings();
     return;

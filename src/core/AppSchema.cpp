@@ -11,12 +11,12 @@
 
 namespace {
 
-enum class StepKind { Statement, Index, Column };
+enum class StepKind { Statement, Index, Column, Replaced };
 
 struct SchemaStep {
   StepKind kind;
-  const char* a;  // statement text, index name, or column
-  const char* b;  // index definition, or table
+  const char* a;  // statement text, index name, column, or replaced index
+  const char* b;  // index definition, table, or the index that replaces it
   const char* c;  // declared type of an added column
 };
 
@@ -27,6 +27,9 @@ constexpr SchemaStep Index(const char* name, const char* definition) {
 constexpr SchemaStep Column(const char* column, const char* table, const char* type) {
   return {StepKind::Column, column, table, type};
 }
+// The old index goes once the one that replaces it exists, so that the
+// reads keep a narrow index while the wide one is built.
+constexpr SchemaStep Replaced(const char* old, const char* by) { return {StepKind::Replaced, old, by, nullptr}; }
 
 // In the order they run: within a table, the create, an old object's drop,
 // the upgrades, then the indexes.
@@ -118,8 +121,8 @@ constexpr std::array kSchemaSteps{
     // A chromosome in position order comes from this index alone, with no
     // row fetched by its rowid, out of order, for every listed segment (it
     // replaces the index of the position columns only).
-    Exec("Drop Index if exists overlapIndex"),
     Index("overlapCover", "Matches (Chr, StartPoint, EndPoint, RelativeId1, RelativeId2, MatchSource, cMs, DateAdded)"),
+    Replaced("overlapIndex", "overlapCover"),
     Index("r1Index", "Matches (RelativeId1)"),
     Index("r2Index", "Matches (RelativeId2)"),
     Index("icwIndex", "Matches (RelativeId1,RelativeId2)"),
@@ -138,8 +141,8 @@ constexpr std::array kSchemaSteps{
     Index("MapIndex", "ProfileToMatches (ProfileId, isConfirmed)"),
     // A segment's links from the index alone (it replaces the index of
     // MatchId only).
-    Exec("Drop Index if exists M2MIndex"),
     Index("M2MCover", "ProfileToMatches (MatchId, ProfileId, RelativeId, Side, GroupName, isConfirmed, isHidden)"),
+    Replaced("M2MIndex", "M2MCover"),
 
     Exec("create table if not exists ProfileToRelative ( Id INTEGER, ProfileId INTEGER, RelativeId INTEGER, "
          "DNAShared REAL, LargestSegment REAL, Segments INTEGER, Relationship TEXT, Side TEXT, FamilyGroup TEXT, "
@@ -220,6 +223,24 @@ bool ColumnExists(Database& db, const QString& column, const QString& table) {
   return db.Prepare(QStringLiteral("Select ") + column + QStringLiteral(" from ") + table).IsValid();
 }
 
+bool IndexExists(Database& db, const QString& name) {
+  RowSetPtr rs = db.Select(QStringLiteral("Select 1 from sqlite_master where type = 'index' and name = ?"), {name});
+  return rs && !rs->IsEmpty();
+}
+
+// The table holds enough rows that building an index on it can be felt.
+bool LargeTable(Database& db, const QString& definition) {
+  const QString table = definition.section(QLatin1Char(' '), 0, 0);
+  RowSetPtr rs = db.Select(QStringLiteral("Select count(*) from (Select 1 from ") + table +
+                           QStringLiteral(" Limit %1)").arg(Application::kIndexBesideRows));
+  return rs && !rs->IsEmpty() && rs->ColumnAt(0).IntegerValue() >= Application::kIndexBesideRows;
+}
+
+int SchemaMark(Database& db) {
+  RowSetPtr rs = db.Select(QStringLiteral("PRAGMA user_version"));
+  return rs && !rs->IsEmpty() ? static_cast<int>(rs->ColumnAt(0).IntegerValue()) : 0;
+}
+
 }  // namespace
 
 // Schema operations show the engine's message alone, unless the caller
@@ -237,6 +258,10 @@ bool Application::CreateDatabaseTables(bool showErrors) {
 }
 
 bool Application::CreateSchema() {
+  pendingIndexes_.clear();
+  // A file whose mark is current has every index: nothing is looked up.
+  const bool defer = deferIndexes_ && SchemaMark(*db) < kSchemaMark;
+  QStringList deferred;
   for (const SchemaStep& step : kSchemaSteps) {
     switch (step.kind) {
       case StepKind::Statement:
@@ -246,14 +271,37 @@ bool Application::CreateSchema() {
         }
         break;
       case StepKind::Index:
+        // An index missing from a large table of a file of an earlier
+        // version is built beside the window after the open (StartIndexBuild).
+        if (defer && !IndexExists(*db, QString::fromLatin1(step.a)) && LargeTable(*db, QString::fromLatin1(step.b))) {
+          deferred << QString::fromLatin1(step.a);
+          pendingIndexes_ << QStringLiteral("create index if not exists ") + QString::fromLatin1(step.a) +
+                                 QStringLiteral(" on ") + QString::fromLatin1(step.b);
+          break;
+        }
         if (CreateIndex(QString::fromLatin1(step.a), QString::fromLatin1(step.b))) return false;
         break;
+      case StepKind::Replaced: {
+        const QString drop = QStringLiteral("Drop Index if exists ") + QString::fromLatin1(step.a);
+        if (deferred.contains(QString::fromLatin1(step.b))) {
+          pendingIndexes_ << drop;
+        } else if (!db->Execute(drop)) {
+          ShowSchemaError();
+          return false;
+        }
+        break;
+      }
       case StepKind::Column:
         if (AddColumn(QString::fromLatin1(step.a), QString::fromLatin1(step.b), QString::fromLatin1(step.c)))
           return false;
         break;
     }
   }
+  // The mark says that every index of this version exists. A file that
+  // cannot be written keeps its old mark.
+  if (pendingIndexes_.isEmpty() && SchemaMark(*db) < kSchemaMark &&
+      !db->Execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaMark)))
+    db->ClearError();
   return true;
 }
 

@@ -477,6 +477,7 @@ void Database::ReleaseMemory() {
 void Database::SetErrorFromHandle(int code) {
   QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
   if (msg.isEmpty() || msg == QLatin1String("not an error")) msg = QString::fromUtf8(sqlite3_errstr(code));
+  if (code == SQLITE_BUSY && !busyNote_.isEmpty()) msg = busyNote_;
   Error() = {code, msg};
 }
 
@@ -617,7 +618,9 @@ bool Database::Execute(const QString& sql, const Params& params) {
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-      Error() = {rc, err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc))};
+      Error() = {rc, rc == SQLITE_BUSY && !busyNote_.isEmpty() ? busyNote_
+                     : err                                     ? QString::fromUtf8(err)
+                                                               : QString::fromUtf8(sqlite3_errstr(rc))};
       sqlite3_free(err);
       return false;
     }

@@ -257,6 +257,10 @@ class Database {
 
   // Called by Statement and RowSet.
   void SetError(int code, const QString& message) { Error() = {code, message}; }
+  // The message that a statement refused because another connection holds
+  // the file's write lock gives instead of the engine's own (empty: the
+  // engine's).
+  void SetBusyNote(const QString& note) { busyNote_ = note; }
   void SetErrorFromHandle(int code);
 
   // Quotes a table or column name that comes from a fixed list in the code.
@@ -269,6 +273,7 @@ class Database {
   sqlite3* db_ = nullptr;
   QString path_;
   DatabaseError lastError_;
+  QString busyNote_;
   std::atomic<int> depth_{0};
   std::atomic<bool> lent_{false};
   std::thread::id borrower_;  // set before lent_, read after it

@@ -573,8 +573,10 @@ void DisplayVersionMsg() {
 
 void MainWindowClosing() {
   Application& app = App();
-  // The check after an unclean end is cut short, without a word.
+  // The check after an unclean end and the indexes' build are cut short,
+  // without a word.
   app.StopFileCheck();
+  app.StopIndexBuild();
   SettingsMethods::SaveSettings();
   if (app.isConnected) {
     app.dbExecute(QStringLiteral("PRAGMA analysis_limit=400"));

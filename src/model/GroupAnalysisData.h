@@ -16,17 +16,16 @@ class Profile;
 namespace GroupAnalysisData {
 
 // One group entry: an ahnentafel row of a relative whose GroupName names
-// the couple at 2n and 2n + 1 above the row's person n.
+// the couple at 2n and 2n + 1 above the row's person n. Its texts are
+// places in the pools of its Entries, which every entry holding the same
+// text shares.
 struct Entry {
-  QString group;  // the GroupName as stored
-  int key = -1;   // index of the group's case-folded name in Entries::keys
   qint64 relativeId = -1;
-  QString father;  // Name of entry 2n, empty when there is none
-  QString mother;  // Name of entry 2n + 1
   qint64 generation = 0;
-  QString dataKey;  // the data text, case-folded
-  // "id~father~mother~generation"
-  QString Data() const;
+  int key = -1;     // index of the group's case-folded name in Entries::keys
+  int group = -1;   // the GroupName as stored: index in Entries::groups
+  int father = -1;  // Name of entry 2n: index in Entries::names, -1 when there is none
+  int mother = -1;  // Name of entry 2n + 1
 };
 
 // The entries, ordered by group name (letter case ignored), then by their
@@ -35,9 +34,17 @@ struct Entries {
   std::vector<Entry> list;
   QStringList keys;           // case-folded group names
   QHash<QString, int> keyOf;  // case-folded name -> index in keys
+  QStringList groups;         // the group names as stored
+  QStringList names;          // the names as stored
+  QStringList folded;         // the names case-folded, at the same places
   int size() const { return static_cast<int>(list.size()); }
   // The key of a group name, -1 when no entry carries it.
   int KeyOf(const QString& group) const;
+  const QString& Group(const Entry& e) const { return groups[e.group]; }
+  QString Father(const Entry& e) const { return e.father < 0 ? QString() : names[e.father]; }
+  QString Mother(const Entry& e) const { return e.mother < 0 ? QString() : names[e.mother]; }
+  // "id~father~mother~generation"
+  QString Data(const Entry& e) const;
 };
 
 // Whether a group name is ever collected: not empty, not "* End of Line *"
@@ -56,6 +63,30 @@ QStringList ProfileGroups(const std::shared_ptr<Profile>& profile);
 // it: the one whose data text sorts first, as the group list counts them.
 // A failed read is reported and the other relatives are still read.
 Entries CollectEntries(const std::vector<qint64>& relativeIds, bool profileOnly, const QStringList& profileGroups);
+
+// CollectEntries a part at a time, with the same entries in the same
+// order: each part reads the ancestor lists of the next relatives or, once
+// all are read, orders the next groups' entries. It stops (Done, no
+// entries) when the project closes in between.
+class EntryCollector {
+ public:
+  EntryCollector(const std::vector<qint64>& relativeIds, bool profileOnly, const QStringList& profileGroups);
+  ~EntryCollector();
+  EntryCollector(const EntryCollector&) = delete;
+  EntryCollector& operator=(const EntryCollector&) = delete;
+  // Up to `work` more relatives read or entries ordered; false once the
+  // entries are whole.
+  bool Next(size_t work);
+  bool Done() const;
+  // How much is done, 0 to 100.
+  int Percent() const;
+  // The entries, once Done.
+  Entries Take();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 struct GroupRow {
   QString name;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <limits>
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
@@ -301,39 +302,122 @@ QList<qint64> SegmentMRCARelatives(const std::shared_ptr<Profile>& current, cons
 
 // ------------------------------------------------------------ view 2
 
-std::optional<std::vector<ClusterRow>> AssociatedGroupClusters(const std::shared_ptr<Profile>& current) {
-  if (!current) return std::nullopt;
-  // From the few relatives at status 5 (StatusIndex) to their links, rather
-  // than from every link of the profile to its relative; the ids come in
-  // the same order either way.
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("SELECT p.RelativeId, p.FamilyGroup FROM Relatives r CROSS JOIN ProfileToRelative p "
-                                   "ON p.RelativeId = r.Id AND p.ProfileId = ? WHERE r.Status = 5"),
-                    {current->Id});
-  if (!rs || rs->IsEmpty()) return std::nullopt;
-  const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
+struct AssociatedGroupReader::State {
+  qint64 profileId = -1, ownRelativeId = -1;
+  Database* db = nullptr;
+  enum class Stage { Links, Groups, Done } stage = Stage::Done;
+  Statement links;
+  bool anyLink = false, failed = false;
+  QSet<qint64> own;
   QStringList families;
-  for (int i = 0; i < rs->RowCount(); ++i) {
-    if (own.contains(rs->At(i, 0).IntegerValue())) continue;
-    AddLocation(families, rs->At(i, 1).StringValue());
+  std::vector<qint64> holders;  // the status-5 relatives, each once
+  QSet<qint64> seen;
+  size_t read = 0;
+  QSet<QString> recorded;  // every group name their ahnentafels record
+
+  bool Open() {
+    Application& app = App();
+    return app.db.get() == db && db && db->IsOpen() && app.isConnected && !app.isClosing;
   }
-  SortNames(families);
-  // Every group name the ahnentafels of those relatives record.
-  RowSetPtr held = App().GetData(
-      QStringLiteral(
-          "SELECT DISTINCT a.GroupName FROM Relatives r CROSS JOIN ProfileToRelative p ON p.RelativeId = r.Id "
-          "CROSS JOIN Ahnentafels a ON a.RelativeId = p.RelativeId WHERE p.ProfileId = ? AND r.Status = 5 "
-          "AND p.RelativeId NOT IN (SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL)"),
-      {current->Id});
-  QSet<QString> recorded;
-  for (int i = 0; held && i < held->RowCount(); ++i) recorded.insert(held->At(i, 0).StringValue());
-  const std::vector<OwnEntry> ownEntries = OwnAhnentafel(current->RelativeId);
+  void Fail() {
+    failed = true;
+    stage = Stage::Done;
+  }
+};
+
+AssociatedGroupReader::AssociatedGroupReader(const std::shared_ptr<Profile>& current) : s_(std::make_unique<State>()) {
+  State& s = *s_;
+  if (!current || !App().isConnected || !App().db || !App().db->IsOpen()) return;
+  s.db = App().db.get();
+  s.profileId = current->Id;
+  s.ownRelativeId = current->RelativeId;
+  // From the few relatives at status 5 (StatusIndex) to their links, rather
+  // than from every link of the profile to its relative.
+  s.links =
+      s.db->Prepare(QStringLiteral("SELECT p.RelativeId, p.FamilyGroup FROM Relatives r CROSS JOIN ProfileToRelative p "
+                                   "ON p.RelativeId = r.Id AND p.ProfileId = ? WHERE r.Status = 5"));
+  if (!s.links.IsValid() || !s.links.BindAll({s.profileId})) {
+    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), s.db->LastError(), false);
+    return;
+  }
+  s.own = ProfileMethods::ProfileRelativeIds();
+  s.stage = State::Stage::Links;
+}
+
+AssociatedGroupReader::~AssociatedGroupReader() = default;
+
+bool AssociatedGroupReader::Done() const { return s_->stage == State::Stage::Done; }
+
+bool AssociatedGroupReader::Next(size_t work) {
+  State& s = *s_;
+  size_t done = 0;
+  while (done < work && s.stage != State::Stage::Done) {
+    // The project may have closed while the page waited between parts.
+    if (!s.Open()) {
+      s.Fail();
+      break;
+    }
+    if (s.stage == State::Stage::Links) {
+      bool more = false;
+      while (done < work && (more = s.links.Next())) {
+        ++done;
+        s.anyLink = true;
+        const qint64 id = s.links.Int(0);
+        if (s.own.contains(id)) continue;
+        AddLocation(s.families, s.links.Text(1));
+        if (!s.seen.contains(id)) {
+          s.seen.insert(id);
+          s.holders.push_back(id);
+        }
+      }
+      if (more) continue;
+      if (s.links.Failed()) {
+        FileMethods::myDatabaseException(QStringLiteral("App.GetData"), s.db->LastError(), false);
+        s.Fail();
+        break;
+      }
+      s.links = Statement();
+      s.stage = s.anyLink ? State::Stage::Groups : State::Stage::Done;
+      SortNames(s.families);
+      continue;
+    }
+    // Well below the 999 values one statement binds.
+    constexpr size_t kIds = 500;
+    const size_t to = std::min({s.holders.size(), s.read + kIds, s.read + std::max<size_t>(work - done, 1)});
+    if (s.read < to) {
+      Params params;
+      for (size_t i = s.read; i < to; ++i) params << s.holders[i];
+      QString marks = QStringLiteral("?,").repeated(static_cast<int>(to - s.read));
+      marks.chop(1);
+      RowSetPtr held = s.db->Select(
+          QStringLiteral("SELECT DISTINCT GroupName FROM Ahnentafels WHERE RelativeId IN (%1)").arg(marks), params);
+      if (!held) FileMethods::myDatabaseException(QStringLiteral("App.GetData"), s.db->LastError(), false);
+      for (int i = 0; held && i < held->RowCount(); ++i) s.recorded.insert(held->At(i, 0).StringValue());
+      done += to - s.read;
+      s.read = to;
+    }
+    if (s.read == s.holders.size()) s.stage = State::Stage::Done;
+  }
+  return s.stage != State::Stage::Done;
+}
+
+std::optional<std::vector<ClusterRow>> AssociatedGroupReader::Rows() const {
+  const State& s = *s_;
+  if (!s.anyLink || s.failed || s.stage != State::Stage::Done) return std::nullopt;
+  const std::vector<OwnEntry> ownEntries = OwnAhnentafel(s.ownRelativeId);
   std::vector<ClusterRow> rows;
-  for (const QString& f : families) {
-    if (f.isEmpty() || !recorded.contains(f)) continue;
+  for (const QString& f : s.families) {
+    if (f.isEmpty() || !s.recorded.contains(f)) continue;
     rows.push_back({f, QString(), SideAndGeneration(Side(ownEntries, f), Generation(ownEntries, f))});
   }
   return rows;
+}
+
+std::optional<std::vector<ClusterRow>> AssociatedGroupClusters(const std::shared_ptr<Profile>& current) {
+  AssociatedGroupReader reader(current);
+  while (reader.Next(std::numeric_limits<size_t>::max())) {
+  }
+  return reader.Rows();
 }
 
 QStringList GetGrpRelatives(const std::shared_ptr<Profile>& current, const QString& group) {

@@ -79,6 +79,26 @@ QList<qint64> SegmentMRCARelatives(const std::shared_ptr<Profile>& profile, cons
 // records) that one of those relatives' ahnentafels records. nullopt when
 // the profile has no status-5 relative.
 std::optional<std::vector<ClusterRow>> AssociatedGroupClusters(const std::shared_ptr<Profile>& profile);
+// AssociatedGroupClusters a part at a time, with the same rows: each part
+// reads the next links of status-5 relatives or, once all are read, the
+// group names of the next relatives' ahnentafels. It stops (Done, no rows)
+// when the project closes in between.
+class AssociatedGroupReader {
+ public:
+  explicit AssociatedGroupReader(const std::shared_ptr<Profile>& profile);
+  ~AssociatedGroupReader();
+  AssociatedGroupReader(const AssociatedGroupReader&) = delete;
+  AssociatedGroupReader& operator=(const AssociatedGroupReader&) = delete;
+  // Up to `work` more links or relatives read; false once all are.
+  bool Next(size_t work);
+  bool Done() const;
+  // The rows, once Done: as AssociatedGroupClusters gives them.
+  std::optional<std::vector<ClusterRow>> Rows() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 // The associated groups of an MRCA group, in ascending text order, after the
 // name tests; nullopt when no status-5 relative carries the group.
 std::optional<QStringList> AssociatedGroups(const std::shared_ptr<Profile>& profile, const QString& mrcaGroup);

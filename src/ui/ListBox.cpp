@@ -78,7 +78,9 @@ class ListBoxModel : public QAbstractItemModel {
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     if (!index.isValid()) return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // The rows are flat (a folder's rows are rows of their own): saying so
+    // spares the view a child count per row at every layout.
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (rows[index.row()].editable.contains(index.column())) f |= Qt::ItemIsEditable;
     return f;
   }

@@ -10,7 +10,7 @@ void PartFill::Start(Part part, End end) {
   Stop();
   part_ = std::move(part);
   end_ = std::move(end);
-  sizer_ = MaintenanceRoutines::ChunkSizer(kFirst, kFloor, kCeiling);
+  sizer_ = MaintenanceRoutines::ChunkSizer(kFirst, kFloor, kCeiling, kPartNanos);
   Next();
 }
 

@@ -20,6 +20,10 @@ class PartFill {
   using End = std::function<void()>;
   // The first part is small, so that the first rows show at once.
   static constexpr size_t kFirst = 200, kFloor = 50, kCeiling = size_t{1} << 20;
+  // The time a part is sized to. Each part also costs the view a layout of
+  // every row listed so far and a repaint, in the next turn: parts much
+  // shorter than that make a long list's cost per row grow with its length.
+  static constexpr qint64 kPartNanos = 40'000'000;
 
   // The timers run in owner's thread and die with it.
   explicit PartFill(QObject* owner) : owner_(owner) {}
@@ -39,7 +43,7 @@ class PartFill {
   QObject* owner_;
   Part part_;
   End end_;
-  MaintenanceRoutines::ChunkSizer sizer_{kFirst, kFloor, kCeiling};
+  MaintenanceRoutines::ChunkSizer sizer_{kFirst, kFloor, kCeiling, kPartNanos};
   quint64 serial_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // exporting the project database on real files.
 #include <sys/mount.h>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
@@ -23,6 +24,7 @@
 #include "core/DatabaseNames.h"
 #include "core/DurableFiles.h"
 #include "core/ImportTrace.h"
+#include "core/IndexBuild.h"
 #include "core/IntegrityCheck.h"
 #include "core/Profile.h"
 #include "core/ProjectLock.h"
@@ -845,6 +847,213 @@ TEST_F(DatabaseLifecycleTest, ClosingDuringTheCheckAfterAnUncleanEndStopsIt) {
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
   EXPECT_EQ(QuickCheck(path, app.eKey), "ok");
+}
+
+// Holds the build of an older file's indexes inside the given statement
+// (its write lock taken), until released or stopped.
+class BuildHold {
+ public:
+  explicit BuildHold(int at) {
+    IndexBuild::WhileRunning = [this, at](const IndexBuild& build, int statement) {
+      if (statement != at) return;
+      std::unique_lock<std::mutex> lock(mutex_);
+      entered_ = true;
+      changed_.notify_all();
+      while (!released_ && !build.Stopping()) changed_.wait_for(lock, std::chrono::milliseconds(5));
+    };
+  }
+  ~BuildHold() {
+    Release();
+    App().StopIndexBuild();
+    IndexBuild::WhileRunning = nullptr;
+  }
+  // Turns the event loop (the build starts in a later turn) until held.
+  bool WaitEntered() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (entered_) return true;
+      }
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return false;
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false, released_ = false;
+};
+
+const QStringList kIndexesOfThisVersion{"overlapCover", "M2MCover",     "r1cMsICW",    "r2cMsICW",
+                                        "StatusIndex",  "GroupLinkIdx", "PseudoRelIdx"};
+
+QStringList IndexesIn(Database& db) {
+  QStringList out;
+  auto rs = db.Select("select name from sqlite_master where type = 'index' and name not like 'sqlite_%' order by name");
+  for (int r = 0; rs && r < rs->RowCount(); ++r) out << rs->At(r, 0).StringValue();
+  return out;
+}
+
+qint64 SchemaMarkOf(Database& db) { return db.Select("PRAGMA user_version")->ColumnAt(0).IntegerValue(); }
+
+// A chromosome's segments with their links, in position order: the rows
+// the Chromosome Browser's read gives, whichever index it takes.
+QStringList ChromosomeRows(Database& db) {
+  QStringList out;
+  auto rs = db.Select(
+      "SELECT m.Id, m.StartPoint, l.GroupName FROM Matches m CROSS JOIN ProfileToMatches l ON l.MatchId = m.Id "
+      "WHERE m.Chr = 3 AND l.ProfileId = 1 ORDER BY m.Chr, m.StartPoint, m.EndPoint, m.Id");
+  for (int r = 0; rs && r < rs->RowCount(); ++r)
+    out << rs->At(r, 0).StringValue() + ":" + rs->At(r, 1).StringValue() + ":" + rs->At(r, 2).StringValue();
+  return out;
+}
+
+void WaitForIndexBuild() {
+  while (App().IndexBuildRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+class OlderFileTest : public DatabaseLifecycleTest {
+ protected:
+  // A project as an earlier version left it: tables large enough that their
+  // indexes are built beside the window, without this version's indexes,
+  // with the narrow ones they replaced, and no schema mark.
+  QString MakeOlder(const QString& name) {
+    Application& app = App();
+    const QString path = docs.File(name);
+    MakeProject(path, "Ann", 0);
+    Database d;
+    EXPECT_TRUE(d.Open(path, app.eKey));
+    const QString rows = QString("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ")
+                             .arg(Application::kIndexBesideRows + 500);
+    EXPECT_TRUE(d.Execute(rows + "insert into Relatives (RelativeName, Status) select 'Relative ' || i, i % 7 from n;" +
+                          rows +
+                          "insert into Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs) "
+                          "select 1, i, 1, 1 + i % 22, (i * 7919) % 100000, (i * 7919) % 100000 + 500, i % 50 from n;" +
+                          rows +
+                          "insert into ProfileToMatches (ProfileId, MatchId, RelativeId, GroupName) "
+                          "select 1, i, i, case when i % 9 = 0 then 'Smith' else '' end from n;" +
+                          rows + "insert into ICWs (RelativeId1, RelativeId2, cMs) select i, i + 1, i % 80 from n;"))
+        << d.ErrorMessage().toStdString();
+    for (const QString& index : kIndexesOfThisVersion) EXPECT_TRUE(d.Execute("drop index " + index));
+    EXPECT_TRUE(
+        d.Execute("create index overlapIndex on Matches (Chr, StartPoint, EndPoint); "
+                  "create index M2MIndex on ProfileToMatches (MatchId); PRAGMA user_version = 0"));
+    return path;
+  }
+};
+
+// The first open of an older file returns with the window working while the
+// indexes of this version are built on a connection of their own: the event
+// loop turns, the status line says what is done, the menu commands wait,
+// the reads give the same rows through the narrow indexes kept meanwhile, a
+// write is refused in plain words; the schema mark is set only once every
+// index exists, and nothing is said.
+TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWindow) {
+  Application& app = App();
+  const QString path = MakeOlder("older.db");
+  QStringList expected;
+  {
+    Database d;
+    ASSERT_TRUE(d.Open(path, app.eKey));
+    expected = ChromosomeRows(d);
+  }
+  ASSERT_GT(expected.size(), 100);
+  BuildHold hold(2);
+  messages->shown.clear();
+  StartOn(path);
+  EXPECT_EQ(app.PendingIndexes().size(), kIndexesOfThisVersion.size() + 2);  // and the two drops
+  EXPECT_TRUE(app.IndexBuildRunning());
+  EXPECT_EQ(hooks.status, "Updating older.db for this version…");
+  EXPECT_TRUE(app.ImportLocked());
+  ASSERT_TRUE(hold.WaitEntered());
+  bool turned = false;
+  QTimer::singleShot(0, [&] { turned = true; });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(turned);
+  const QStringList during = IndexesIn(*app.db);
+  EXPECT_TRUE(during.contains("overlapIndex"));
+  EXPECT_TRUE(during.contains("M2MIndex"));
+  EXPECT_FALSE(during.contains("PseudoRelIdx"));
+  EXPECT_EQ(SchemaMarkOf(*app.db), 0);
+  EXPECT_EQ(ChromosomeRows(*app.db), expected);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_FALSE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values ('During', 2)"));
+  EXPECT_EQ(messages->Texts(), QStringList{"dbExecute Database Error: older.db is being updated for this version: "
+                                           "try again once the status line no longer says so."});
+  messages->shown.clear();
+
+  hold.Release();
+  WaitForIndexBuild();
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_EQ(hooks.status, Version::LegalNotice());
+  EXPECT_FALSE(app.ImportLocked());
+  EXPECT_EQ(app.db->JournalMode(), "truncate");
+  const QStringList after = IndexesIn(*app.db);
+  for (const QString& index : kIndexesOfThisVersion) EXPECT_TRUE(after.contains(index)) << index.toStdString();
+  EXPECT_FALSE(after.contains("overlapIndex"));
+  EXPECT_FALSE(after.contains("M2MIndex"));
+  EXPECT_EQ(SchemaMarkOf(*app.db), Application::kSchemaMark);
+  EXPECT_EQ(ChromosomeRows(*app.db), expected);
+  ASSERT_TRUE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values ('After', 2)"))
+      << app.db->ErrorMessage().toStdString();
+
+  // The next open builds nothing.
+  Reopen(path);
+  EXPECT_TRUE(app.PendingIndexes().isEmpty());
+  EXPECT_FALSE(app.IndexBuildRunning());
+  EXPECT_EQ(QuickCheck(path, app.eKey), "ok");
+}
+
+// Closing the window in the middle of the build cuts the index under way
+// short without a word; the mark stays old, and the next start builds only
+// what is still missing, then sets it.
+TEST_F(OlderFileTest, ABuildCutShortByTheCloseIsCompletedByTheNextStart) {
+  Application& app = App();
+  const QString path = MakeOlder("older.db");
+  {
+    BuildHold hold(2);
+    StartOn(path);
+    ASSERT_TRUE(hold.WaitEntered());
+    messages->shown.clear();
+    DatabaseFiles::MainWindowClosing();
+    EXPECT_FALSE(app.IndexBuildRunning());
+    EXPECT_TRUE(hooks.QuitRequested());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  }
+  app.db->Close();
+  app.isConnected = false;
+  QStringList built;
+  {
+    Database d;
+    ASSERT_TRUE(d.Open(path, app.eKey));
+    EXPECT_EQ(SchemaMarkOf(d), 0);
+    for (const QString& index : IndexesIn(d))
+      if (kIndexesOfThisVersion.contains(index)) built << index;
+  }
+  EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+  EXPECT_EQ(QuickCheck(path, app.eKey), "ok");
+  // The statements before the one cut short ran to their end.
+  EXPECT_GE(built.size(), 2) << built.join(',').toStdString();
+  EXPECT_LT(built.size(), kIndexesOfThisVersion.size()) << built.join(',').toStdString();
+
+  app.Options = std::make_unique<UserOptions>();
+  StartOn(path);
+  for (const QString& statement : app.PendingIndexes())
+    for (const QString& index : built) EXPECT_FALSE(statement.contains(" " + index + " ")) << statement.toStdString();
+  WaitForIndexBuild();
+  const QStringList after = IndexesIn(*app.db);
+  for (const QString& index : kIndexesOfThisVersion) EXPECT_TRUE(after.contains(index)) << index.toStdString();
+  EXPECT_EQ(SchemaMarkOf(*app.db), Application::kSchemaMark);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
 // The child's side of the killed commands: on A.db, restores B.db over it

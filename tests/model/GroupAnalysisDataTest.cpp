@@ -34,9 +34,12 @@ class GroupAnalysisTest : public GroupDbTest {
     for (const auto& r : rows) out << QString("%1:%2%3").arg(r.name).arg(r.count).arg(r.bold ? ":b" : "");
     return out;
   }
+  static QStringList GroupRows(const D::Entries& entries, bool profileOnly) {
+    return Shown(D::GroupRows(entries, profileOnly, {}));
+  }
   static QStringList Groups(const D::Entries& entries) {
     QStringList out;
-    for (const auto& e : entries.list) out << e.group;
+    for (const auto& e : entries.list) out << entries.Group(e);
     return out;
   }
 };
@@ -162,9 +165,9 @@ TEST_F(GroupAnalysisTest, Entries) {
 
   D::Entries one = D::CollectEntries({a}, false, {});
   ASSERT_EQ(one.size(), 2);
-  EXPECT_EQ(one.list[0].group, "Brown-Green");
-  EXPECT_EQ(one.list[0].Data(), QString("%1~~Cora Green~4").arg(a));
-  EXPECT_EQ(one.list[1].Data(), QString("%1~John Smith~Mary Jones~2").arg(a));
+  EXPECT_EQ(one.Group(one.list[0]), "Brown-Green");
+  EXPECT_EQ(one.Data(one.list[0]), QString("%1~~Cora Green~4").arg(a));
+  EXPECT_EQ(one.Data(one.list[1]), QString("%1~John Smith~Mary Jones~2").arg(a));
 
   // Passed three times: the same entries, one relative.
   D::Entries thrice = D::CollectEntries({a, b, a, a}, false, {});
@@ -175,6 +178,63 @@ TEST_F(GroupAnalysisTest, Entries) {
   // Profile mode keeps the groups of the list given, whatever their case.
   EXPECT_EQ(Groups(D::CollectEntries({a, b}, true, {"SMITH-JONES", "Jones-PRIVATE"})), QStringList{"Smith-Jones"});
   EXPECT_TRUE(D::CollectEntries({}, false, {}).list.empty());
+}
+
+// Read a part at a time, down to one relative or one entry per part, the
+// entries are those of one read, in the order of their group (letter case
+// ignored) and data text: ids of one to three digits, letter cases,
+// accents, a "~" inside a name and a number held twice.
+TEST_F(GroupAnalysisTest, EntriesReadInPartsKeepTheirOrder) {
+  const QStringList groups = {"Smith-Jones", "smith-JONES", "Brown-Green", "Émile-Ölund", "Able-Baker"};
+  const QStringList fathers = {"John", "JOHN", "Émile", "a~b", "Al", ""};
+  std::vector<qint64> ids;
+  for (int i = 0; i < 120; ++i) {
+    const qint64 r = AddRelativeRow(QString("R%1").arg(i));
+    ids.push_back(r);
+    for (int seq = 1; seq <= 6; ++seq) {
+      if ((i + seq) % 4 == 0) continue;
+      Couple(r, seq, groups[(i * seq) % groups.size()], fathers[(i + seq) % fathers.size()] + (i % 2 ? "" : "x"),
+             (i * 7 + seq) % 3 == 0 ? QString("~c") : QString("Mary %1").arg(seq % 2));
+    }
+    if (i % 5 == 0) AddEntry(r, 2, "Second of two", QString(), "Brown-Green");
+  }
+  ids.push_back(ids[3]);  // handed twice
+  for (const bool profileOnly : {false, true}) {
+    const QStringList wanted = {"SMITH-JONES", "Able-Baker"};
+    const D::Entries whole = D::CollectEntries(ids, profileOnly, wanted);
+    ASSERT_GT(whole.size(), 100) << profileOnly;
+    for (size_t i = 1; i < whole.list.size(); ++i) {
+      const D::Entry &a = whole.list[i - 1], &b = whole.list[i];
+      const QString ka = whole.keys[a.key], kb = whole.keys[b.key];
+      ASSERT_TRUE(ka < kb || (ka == kb && whole.Data(a).toCaseFolded() < whole.Data(b).toCaseFolded()))
+          << profileOnly << " " << whole.Data(a).toStdString() << " / " << whole.Data(b).toStdString();
+    }
+    for (const size_t part : {size_t{1}, size_t{3}, size_t{50}}) {
+      D::EntryCollector collector(ids, profileOnly, wanted);
+      int parts = 0, percent = 0;
+      while (collector.Next(part)) {
+        ++parts;
+        EXPECT_GE(collector.Percent(), percent);
+        percent = collector.Percent();
+      }
+      EXPECT_GE(parts, static_cast<int>(120 / part)) << part;
+      const D::Entries taken = collector.Take();
+      ASSERT_EQ(taken.size(), whole.size()) << part;
+      for (size_t i = 0; i < whole.list.size(); ++i) {
+        ASSERT_EQ(taken.Data(taken.list[i]), whole.Data(whole.list[i])) << part << " " << i;
+        ASSERT_EQ(taken.Group(taken.list[i]), whole.Group(whole.list[i])) << part << " " << i;
+      }
+      EXPECT_EQ(GroupRows(taken, profileOnly), GroupRows(whole, profileOnly)) << part;
+    }
+  }
+  // A project closed between parts ends the read with no entries.
+  D::EntryCollector collector(ids, false, {});
+  ASSERT_TRUE(collector.Next(1));
+  App().isConnected = false;
+  EXPECT_FALSE(collector.Next(1));
+  App().isConnected = true;
+  EXPECT_TRUE(collector.Done());
+  EXPECT_EQ(collector.Take().size(), 0);
 }
 
 TEST_F(GroupAnalysisTest, ProfileGroupsNeedAProfile) {

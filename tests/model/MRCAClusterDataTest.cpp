@@ -309,6 +309,36 @@ TEST_F(AssociatedGroupsTest, AssociatedGroupsPassTheNameTestsAndNeedTwoRelatives
   EXPECT_FALSE(Ids(M::RelativeRows(App().Main().CurrentProfile, ids, "M", 2)).contains(q));
 }
 
+TEST_F(AssociatedGroupsTest, ReadInPartsTheSameRowsInTheSameOrder) {
+  // More found MRCAs, with family groups in other letter cases (the first
+  // spelling read is kept) and more relatives than one part reads.
+  for (int i = 0; i < 30; ++i) {
+    const qint64 r = Relative(QString("Found %1").arg(i), 5);
+    const QString family = i % 3 == 0 ? "mom-line" : QString("Line%1-Far").arg(i % 7);
+    Link(r, "M", family);
+    if (i % 2 == 0) Entry(r, 4, family);
+  }
+  const auto whole = M::AssociatedGroupClusters(App().Main().CurrentProfile);
+  ASSERT_TRUE(whole);
+  ASSERT_GT(whole->size(), 3u);
+  for (size_t part : {size_t{1}, size_t{2}, size_t{7}}) {
+    M::AssociatedGroupReader reader(App().Main().CurrentProfile);
+    int parts = 0;
+    while (reader.Next(part)) ++parts;
+    EXPECT_GE(parts, static_cast<int>(30 / part)) << part;
+    ASSERT_TRUE(reader.Rows()) << part;
+    EXPECT_EQ(Names(*reader.Rows()), Names(*whole)) << part;
+  }
+  // A project closed between parts ends the read with no rows.
+  M::AssociatedGroupReader reader(App().Main().CurrentProfile);
+  ASSERT_TRUE(reader.Next(1));
+  App().isConnected = false;
+  EXPECT_FALSE(reader.Next(1));
+  App().isConnected = true;
+  EXPECT_TRUE(reader.Done());
+  EXPECT_FALSE(reader.Rows());
+}
+
 TEST_F(AssociatedGroupsTest, NoFoundMRCAGivesNoClusters) {
   App().db->Execute("Update Relatives set Status = 0");
   EXPECT_FALSE(M::AssociatedGroupClusters(App().Main().CurrentProfile));

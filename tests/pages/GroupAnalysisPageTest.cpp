@@ -340,6 +340,56 @@ TEST_F(GroupAnalysisPageTest, GroupMenuAndDoubleClickOpenTheComparison) {
   EXPECT_EQ(compare->GroupName->text(), "Brown-Green");
 }
 
+// Many relatives are read a part at a time: the window turns between the
+// parts, the status line says how far the read is, and the group list comes
+// whole at the end. A second load ends the first; so does leaving the page.
+TEST_F(GroupAnalysisPageTest, ManyRelativesAreReadInPartsAndANewLoadEndsTheLast) {
+  std::vector<qint64> many;
+  for (int i = 0; i < 300; ++i) {
+    const qint64 r = Relative(QString("Many %1").arg(i));
+    Link(r);
+    Couple(r, 1 + i % 2, i % 3 ? "Big-Group" : "Other-Group", QString("Many%1").arg(i % 4));
+    many.push_back(r);
+  }
+  auto runEvents = [&] {
+    for (int i = 0; i < 2000 && page->Loading(); ++i) QApplication::processEvents();
+  };
+  page->LoadRelatives(many, -1);
+  EXPECT_TRUE(page->Loading());
+  EXPECT_EQ(page->GroupList->RowCount(), 0);
+  EXPECT_TRUE(window->StatusText().startsWith("Reading ancestor lists...")) << window->StatusText().toStdString();
+  runEvents();
+  ASSERT_FALSE(page->Loading());
+  EXPECT_EQ(Column(page->GroupList, 0), (QStringList{"Big-Group", "Other-Group"}));
+  EXPECT_EQ(Column(page->GroupList, 1), (QStringList{"200", "100"}));
+  EXPECT_EQ(window->StatusText(), ui::DefaultStatusText());
+  // The same entries as one read gives.
+  const GroupAnalysisData::Entries whole = GroupAnalysisData::CollectEntries(many, false, {});
+  ASSERT_EQ(page->Entries.size(), whole.size());
+  for (int i = 0; i < whole.size(); ++i)
+    ASSERT_EQ(page->Entries.Data(page->Entries.list[i]), whole.Data(whole.list[i]));
+
+  // A second load while the first reads: only the second's groups.
+  page->LoadRelatives(many, -1);
+  ASSERT_TRUE(page->Loading());
+  LoadAll();
+  EXPECT_FALSE(page->Loading());
+  runEvents();
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  EXPECT_EQ(Column(page->GroupList, 0), (QStringList{"Smith-Jones", "Brown-Green"}));
+
+  // Leaving the page ends the read; the lists stay empty.
+  page->LoadRelatives(many, -1);
+  ASSERT_TRUE(page->Loading());
+  frame->SelectPage(Page::Profiles);
+  EXPECT_FALSE(page->Loading());
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  EXPECT_EQ(page->GroupList->RowCount(), 0);
+  EXPECT_EQ(page->Entries.size(), 0);
+  EXPECT_EQ(window->StatusText(), ui::DefaultStatusText());
+  EXPECT_TRUE(messages->shown.empty());
+}
+
 TEST_F(GroupAnalysisPageTest, ProfileChangeAndDatabaseSwitchEmptyThePage) {
   LoadAll();
   Select(page->GroupList, "Smith-Jones");

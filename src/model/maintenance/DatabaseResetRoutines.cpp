@@ -25,18 +25,30 @@ namespace {
 // test unknown, so it is left out.
 const char* const kOwnRelatives = "(SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL)";
 
-// One table's rows that match a condition (none: every row), read by rowid
-// and then deleted a chunk at a time: a whole table by rowid ranges, the
-// rows of a condition by their rowids (a condition repeated in each chunk's
-// statement would run its subquery again for every chunk).
+// One table's rows that match a condition (none: every row), counted and
+// then read a window of rowids at a time, and deleted a chunk at a time: a
+// whole table by rowid ranges, the rows of a condition by their rowids. A
+// condition never names a subquery of many rows (it would be built again
+// for every window and every chunk): a relative is tested by its key.
 class TablePart : public CollectThenApply {
  public:
   TablePart(QString table, QString where, std::shared_ptr<qint64> removed = nullptr)
       : table_(std::move(table)), where_(std::move(where)), removed_(std::move(removed)) {}
 
-  QString CountSql() const { return QStringLiteral("SELECT count(*) FROM ") + table_ + Where(); }
+  // Counts a window at a time into *total, until the slice is over; true
+  // once every row is counted or the count failed (then run.Failed()).
+  bool Count(MaintenanceRunner& run, const QElapsedTimer& slice, qint64* total) {
+    if (!counting_) {
+      counting_ = true;
+      if (!count_.OpenWindowed(run, QStringLiteral("SELECT count(*) FROM ") + table_ + Where(), {}, table_,
+                               QStringLiteral("rowid")))
+        return true;
+    }
+    return count_.Read(run, slice, [total](Statement& st) { *total += st.Int(0); });
+  }
   void Begin(MaintenanceRunner& run) override {
-    if (!read_.Open(run, QStringLiteral("SELECT rowid FROM ") + table_ + Where() + QStringLiteral(" ORDER BY rowid")))
+    if (!read_.OpenWindowed(run, QStringLiteral("SELECT rowid FROM ") + table_ + Where(), {}, table_,
+                            QStringLiteral("rowid")))
       return;
     if (where_.isEmpty()) {
       range_ =
@@ -66,27 +78,36 @@ class TablePart : public CollectThenApply {
   }
 
  private:
-  QString Where() const { return where_.isEmpty() ? QString() : QStringLiteral(" WHERE (") + where_ + ')'; }
+  // With the window's bounds after it.
+  QString Where() const {
+    return (where_.isEmpty() ? QStringLiteral(" WHERE")
+                             : QStringLiteral(" WHERE (") + where_ + QStringLiteral(") AND")) +
+           QStringLiteral(" rowid > ? AND rowid <= ?");
+  }
 
   QString table_, where_;
   std::shared_ptr<qint64> removed_;
+  SlicedRead count_;
+  bool counting_ = false;
   Statement range_;
   ByIdChunk byIds_;
 };
 
 // Tables emptied (or their rows of a condition deleted) in order, all or
-// nothing: an Escape takes every part back. The parts are counted first, one
-// a slice, so the status line shows "n of N".
+// nothing: an Escape takes every part back. The parts are counted first, in
+// slices, so the status line shows "n of N".
 class TablesInOrder : public MaintenanceRoutine {
  public:
   bool KeepsStoppedWork() const override { return false; }
 
   bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
     if (counted_ < parts_.size()) {
-      qint64 n = 0;
-      if (!ReadCount(run, parts_[counted_]->CountSql(), &n)) return true;
-      total_ += n;
-      if (++counted_ < parts_.size()) return false;
+      while (counted_ < parts_.size()) {
+        if (run.SliceOver(slice)) return false;
+        if (!parts_[counted_]->Count(run, slice, &total_)) return false;
+        if (run.Failed()) return true;
+        ++counted_;
+      }
       run.TotalRecords = total_;
       run.ProgressUpdate();
     }
@@ -123,14 +144,19 @@ class DeleteAllRelativeDataRoutine : public TablesInOrder {
     const QString own = QLatin1String(kOwnRelatives);
     // The ordinary relatives the Relatives part removes. Their shared
     // matches go first: the foreign keys refuse the delete otherwise.
-    const QString doomed =
-        QStringLiteral("(SELECT Id FROM Relatives WHERE isProfileRelative = 0 AND Id NOT IN %1)").arg(own);
-    Add("ICWs", QStringLiteral("RelativeId1 IN %1 OR RelativeId2 IN %1").arg(doomed));
+    const QString doomed = QStringLiteral("isProfileRelative = 0 AND Id NOT IN %1").arg(own);
+    const auto doomedPartner = [&](const char* column) {
+      return QStringLiteral(
+                 "EXISTS (SELECT 1 FROM Relatives r WHERE r.Id = ICWs.%1 AND r.isProfileRelative = 0 AND "
+                 "r.Id NOT IN %2)")
+          .arg(QLatin1String(column), own);
+    };
+    Add("ICWs", doomedPartner("RelativeId1") + QStringLiteral(" OR ") + doomedPartner("RelativeId2"));
     Add("MatchKeys", QStringLiteral("RelativeId IS NULL OR RelativeId NOT IN %1").arg(own));
     for (const char* table :
          {"Ahnentafels", "ProfileToMatches", "Matches", "RelativeNotes", "RelativeLinks", "ProfileToRelative"})
       Add(table);
-    Add("Relatives", QStringLiteral("isProfileRelative = 0 AND Id NOT IN %1").arg(own), std::move(relativesRemoved));
+    Add("Relatives", doomed, std::move(relativesRemoved));
   }
 };
 

@@ -73,6 +73,9 @@ void MaintenanceRunner::Start(std::unique_ptr<MaintenanceRoutine> routine, qint6
   aborted_ = false;
   undone_ = false;
   commitMillis_ = 0;
+  cacheBytes_ = 0;
+  flushes_ = 0;
+  flushed_ = false;
   error_ = {};
   posted_.clear();
   StartSlices();
@@ -99,17 +102,19 @@ void MaintenanceRunner::BeginRun() {
     Fail(app.db->LastError());
     return;
   }
-  if (CacheKiB > 0) {
-    // cache_size is pages when positive, KiB when negative.
-    RowSetPtr size = app.db->Select(QStringLiteral("PRAGMA cache_size"));
-    RowSetPtr page = app.db->Select(QStringLiteral("PRAGMA page_size"));
-    if (size && page && !size->IsEmpty() && !page->IsEmpty()) {
-      const qint64 now = size->ColumnAt(0).IntegerValue();
-      const qint64 kib = now < 0 ? -now : now * page->ColumnAt(0).IntegerValue() / 1024;
-      if (kib < CacheKiB && app.db->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB)))
-        cacheBefore_ = QString::number(now);
+  // cache_size is pages when positive, KiB when negative.
+  RowSetPtr size = app.db->Select(QStringLiteral("PRAGMA cache_size"));
+  RowSetPtr page = app.db->Select(QStringLiteral("PRAGMA page_size"));
+  if (size && page && !size->IsEmpty() && !page->IsEmpty()) {
+    const qint64 now = size->ColumnAt(0).IntegerValue();
+    qint64 kib = now < 0 ? -now : now * page->ColumnAt(0).IntegerValue() / 1024;
+    if (CacheKiB > 0 && kib < CacheKiB && app.db->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB))) {
+      cacheBefore_ = QString::number(now);
+      kib = CacheKiB;
     }
+    cacheBytes_ = kib * 1024;
   }
+  sinceFlush_.start();
   routine_->Begin(*this);
 }
 
@@ -118,6 +123,12 @@ void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
   try {
     if (!begun_) BeginRun();
     if (AbortRequested() && !failed_ && routine_) aborted_ = true;
+    // A slice of work follows each flush.
+    if (!failed_ && !aborted_ && !std::exchange(flushed_, false) && FlushDue()) {
+      Flush();
+      flushed_ = true;
+      return;
+    }
     done = !routine_ || failed_ || aborted_ || routine_->Step(*this, slice);
     if (!done && AbortRequested()) aborted_ = true;
   } catch (const std::exception& e) {
@@ -127,6 +138,28 @@ void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
   }
   if (!(done || failed_ || aborted_)) return;
   Close();
+}
+
+bool MaintenanceRunner::FlushDue() const {
+  if (!inTransaction_ || !routine_ || cacheBytes_ <= 0 || sinceFlush_.elapsed() < FlushAfterMillis) return false;
+  int used = 0, highest = 0;
+  if (sqlite3_db_status(App().db->Handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK) return false;
+  return qint64{used} * 2 >= cacheBytes_;
+}
+
+void MaintenanceRunner::Flush() {
+  auto error = std::make_shared<DatabaseError>();
+  WorkerStatement::Work work = [error](Database& db) {
+    const int rc = sqlite3_db_cacheflush(db.Handle());
+    if (rc != SQLITE_OK) *error = {rc, QString::fromUtf8(sqlite3_errmsg(db.Handle()))};
+    return rc == SQLITE_OK;
+  };
+  RunBeside(*App().db, std::move(work), [this, error](bool ok) {
+    ++flushes_;
+    sinceFlush_.start();
+    // A failure ends the run at the next slice, which rolls it back.
+    if (!ok) Fail(error->IsError() ? *error : DatabaseError{1, QStringLiteral("the cache could not be written")});
+  });
 }
 
 void MaintenanceRunner::Close() {

@@ -72,6 +72,12 @@ class MaintenanceRunner : public CooperativeTask {
   // the file and reads them back, which made a large delete several times
   // slower than its one-statement form.
   qint64 CacheKiB = 0;
+  // Once the run's pages fill half the page cache, its changed pages are
+  // written to the file beside the window (the journal synced first) at
+  // most this often, so that the cache always has clean pages to give up: a
+  // cache full of changed pages writes one out, after a sync of the journal,
+  // for each page it reads, in the middle of a slice.
+  qint64 FlushAfterMillis = 1000;
 
   // Sets the progress state as a start does and starts the slices of the
   // routine the dispatch table gives for the name (none: it ends at once).
@@ -110,6 +116,8 @@ class MaintenanceRunner : public CooperativeTask {
   bool Undone() const { return undone_; }
   // How long the last run's commit (or rollback) took, for the benchmarks.
   qint64 CommitMillis() const { return commitMillis_; }
+  // How often the last run's changed pages were written out before its end.
+  int Flushes() const { return flushes_; }
 
   // ---- The status texts
   // "<type> :  <label> <count>[ of <total>]     (ESC to Abort)".
@@ -135,6 +143,10 @@ class MaintenanceRunner : public CooperativeTask {
  private:
   void RunSlice(const QElapsedTimer& slice) override;
   void BeginRun();
+  // Whether the changed pages are due to be written out now.
+  bool FlushDue() const;
+  // Writes them out beside the window; the next slice follows.
+  void Flush();
   // Commits or rolls back the run's transaction beside the window, then End.
   void Close();
   void End();
@@ -154,6 +166,10 @@ class MaintenanceRunner : public CooperativeTask {
   bool failed_ = false;
   bool aborted_ = false;
   qint64 commitMillis_ = 0;
+  qint64 cacheBytes_ = 0;  // the page cache's size while the run's transaction is open
+  QElapsedTimer sinceFlush_;
+  int flushes_ = 0;
+  bool flushed_ = false;  // the last slice was a flush
   DatabaseError error_;
   QList<QVariantMap> posted_;
 };

@@ -39,15 +39,16 @@ class ChunkSizer {
   // Where a chunk of costly items starts.
   static constexpr size_t kFirst = 4;
 
-  ChunkSizer(size_t first, size_t floor, size_t ceiling)
+  ChunkSizer(size_t first, size_t floor, size_t ceiling, qint64 targetNanos = kTargetNanos)
       : floor_(std::max<size_t>(floor, 1)),
         ceiling_(std::max(ceiling, floor_)),
-        size_(std::clamp(first, floor_, ceiling_)) {}
+        size_(std::clamp(first, floor_, ceiling_)),
+        target_(std::max<qint64>(targetNanos, 1)) {}
   size_t Size() const { return size_; }
   // A chunk of n took nanos: the size of the next one.
   size_t Took(size_t n, qint64 nanos) {
     const double took = static_cast<double>(std::max<qint64>(nanos, 1));
-    const double fits = static_cast<double>(kTargetNanos) * static_cast<double>(std::max<size_t>(n, 1)) / took;
+    const double fits = static_cast<double>(target_) * static_cast<double>(std::max<size_t>(n, 1)) / took;
     const size_t grown = size_ > ceiling_ / 2 ? ceiling_ : size_ * 2;
     const double cap = static_cast<double>(std::max(floor_, grown));
     size_ = std::max(floor_, static_cast<size_t>(std::min(fits, cap)));
@@ -56,6 +57,7 @@ class ChunkSizer {
 
  private:
   size_t floor_, ceiling_, size_;
+  qint64 target_;
 };
 
 // The keys of a table (its rowid, or an indexed integer column) a window

@@ -1,6 +1,7 @@
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 
 #include <QAction>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMenu>
 
@@ -101,13 +102,51 @@ void GroupAnalysisContainer::GroupList_Open() { GroupList->SetColumnAlignment(1,
 
 void GroupAnalysisContainer::LoadRelatives(const std::vector<qint64>& relativeIds, int profileIndex) {
   if (PageHost* frame = PageHost::Instance()) frame->SelectPage(Page::GroupAnalysis);
+  StopLoad();
   ProfileOnly = profileIndex >= 0;
   RelativeListBox->DeleteAllRows();
   GroupList->DeleteAllRows();
-  WaitCursor wait;
+  // The last load's entries go first, rather than stay beside the next.
+  Entries = D::Entries();
   if (ProfileOnly) LoadProfileGroups();
-  Entries = D::CollectEntries(relativeIds, ProfileOnly, ProfileGroups);
-  LoadGroupNames();
+  // The group list is ordered by count, which needs every entry: it comes
+  // at the end, the parts before it show their progress.
+  auto collector = std::make_shared<D::EntryCollector>(relativeIds, ProfileOnly, ProfileGroups);
+  parts_.Start(
+      [this, collector](size_t work) {
+        if (collector->Next(work)) {
+          ShowProgress(collector->Percent());
+          return true;
+        }
+        Entries = collector->Take();
+        return false;
+      },
+      [this] {
+        EndProgress();
+        LoadGroupNames();
+      });
+}
+
+void GroupAnalysisContainer::StopLoad() {
+  parts_.Stop();
+  EndProgress();
+}
+
+void GroupAnalysisContainer::ShowProgress(int percent) {
+  progressShown_ = true;
+  App().Main().SetStatus(QStringLiteral("Reading ancestor lists... %1%").arg(percent));
+}
+
+void GroupAnalysisContainer::EndProgress() {
+  if (!progressShown_) return;
+  progressShown_ = false;
+  ui::RestoreStatus();
+}
+
+void GroupAnalysisContainer::hideEvent(QHideEvent* e) {
+  // Another page shown; a minimized window keeps its load.
+  if (!e->spontaneous()) StopLoad();
+  PageContainer::hideEvent(e);
 }
 
 void GroupAnalysisContainer::LoadProfileGroups() { ProfileGroups = D::ProfileGroups(App().Main().CurrentProfile); }
@@ -139,6 +178,7 @@ void GroupAnalysisContainer::GetGrpRelatives(const QString& name) {
 }
 
 void GroupAnalysisContainer::OnProfileChange() {
+  StopLoad();
   RelativeListBox->DeleteAllRows();
   GroupList->DeleteAllRows();
 }

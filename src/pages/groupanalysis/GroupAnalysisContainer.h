@@ -10,6 +10,7 @@
 
 #include "model/GroupAnalysisData.h"
 #include "pages/PageContainer.h"
+#include "ui/PartFill.h"
 
 class QMenu;
 
@@ -25,8 +26,15 @@ class GroupAnalysisContainer : public PageContainer {
  public:
   explicit GroupAnalysisContainer(QWidget* parent = nullptr);
   // Shows this page and lists the groups of the relatives' ahnentafels;
-  // profileIndex 0 or more selects profile-groups mode.
+  // profileIndex 0 or more selects profile-groups mode. The ancestor lists
+  // are read a part at a time with the event loop between, their progress
+  // in the status line; the group list comes once all are read. A new
+  // load, leaving the page, a profile change or a database switch ends
+  // the one under way.
   virtual void LoadRelatives(const std::vector<qint64>& relativeIds, int profileIndex);
+  bool Loading() const { return parts_.Active(); }
+  // Ends the load under way; its lists stay empty.
+  void StopLoad();
 
   // ---- Handlers
   bool RelativeListBox_CellBackgroundPaint(ui::CellGraphics& g, int row, int column);
@@ -63,7 +71,15 @@ class GroupAnalysisContainer : public PageContainer {
   ui::ListBox* RelativeListBox = nullptr;
   ui::ListBox* GroupList = nullptr;
 
+ protected:
+  void hideEvent(QHideEvent* e) override;
+
  private:
   // Page 15 on the selected group.
   void CompareSelectedGroup();
+  void ShowProgress(int percent);
+  void EndProgress();
+
+  ui::PartFill parts_{this};
+  bool progressShown_ = false;
 };

@@ -1,5 +1,7 @@
 #include "pages/mrca/MRCAAnalysisContainer.h"
 
+#include <QHideEvent>
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -169,7 +171,13 @@ void MRCAAnalysisContainer::ReopenExpandedRow() {
 
 // ---- Rows
 
+void MRCAAnalysisContainer::StopRead() {
+  if (parts_.Active()) ui::RestoreStatus();
+  parts_.Stop();
+}
+
 void MRCAAnalysisContainer::StartView(int view, const QString& heading0, const QString& heading1) {
+  StopRead();
   TypeView = view;
   RelativeListBox->DeleteAllRows();
   RelativeListBox->SetHeading(0, heading0);
@@ -232,13 +240,19 @@ bool MRCAAnalysisContainer::GroupFound(const QString& group) {
 void MRCAAnalysisContainer::LoadAssociatedGroups() {
   StartView(2, QStringLiteral("MRCA Group"), QStringLiteral("Segments"));
   fgs.clear();
-  const auto rows = M::AssociatedGroupClusters(App().Main().CurrentProfile);
-  if (!rows || rows->empty()) return;
-  for (const M::ClusterRow& r : *rows) {
-    fgs << r.name;
-    AddClusterRow(r.name, QString(), r.side);
-  }
-  ReopenExpandedRow();
+  auto reader = std::make_shared<M::AssociatedGroupReader>(App().Main().CurrentProfile);
+  App().Main().SetStatus(QStringLiteral("Reading associated groups..."));
+  parts_.Start([reader](size_t work) { return reader->Next(work); },
+               [this, reader] {
+                 ui::RestoreStatus();
+                 const auto rows = reader->Rows();
+                 if (!rows || rows->empty()) return;
+                 for (const M::ClusterRow& r : *rows) {
+                   fgs << r.name;
+                   AddClusterRow(r.name, QString(), r.side);
+                 }
+                 ReopenExpandedRow();
+               });
 }
 
 void MRCAAnalysisContainer::ExpandMRCAGrp(int row, const QString& group) {
@@ -417,7 +431,14 @@ void MRCAAnalysisContainer::ScrollTo(const QString& text) {
   }
 }
 
+void MRCAAnalysisContainer::hideEvent(QHideEvent* e) {
+  // Another page shown; a minimized window keeps its read.
+  if (!e->spontaneous()) StopRead();
+  PageContainer::hideEvent(e);
+}
+
 void MRCAAnalysisContainer::ClearForSwitch() {
+  StopRead();
   RelativeListBox->DeleteAllRows();
   ExpandedRow = -1;
   rIds.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pages/PageContainer.h"
+#include "ui/PartFill.h"
 
 class QAction;
 class QLabel;
@@ -52,7 +53,11 @@ class MRCAAnalysisContainer : public PageContainer {
   QString GetGroupSide(const QString& group);
   QStringList GetGrpRelatives(const QString& group);
   bool GroupFound(const QString& group);
+  // Reads a part at a time with the event loop between; the rows come once
+  // all is read (their order needs every link). Another view, leaving the
+  // page or a switch ends the read under way.
   void LoadAssociatedGroups();
+  bool Loading() const { return parts_.Active(); }
   void LoadMRCAGroups();
   void LoadProfileGroups();
   void LoadRegions();
@@ -73,10 +78,17 @@ class MRCAAnalysisContainer : public PageContainer {
   QLabel* Purpose = nullptr;
   ui::ListBox* RelativeListBox = nullptr;
 
+ protected:
+  void hideEvent(QHideEvent* e) override;
+
  private:
   int View() const { return TypeView == 0 ? 1 : TypeView; }
   void StartView(int view, const QString& heading0, const QString& heading1);
   void AddClusterRow(const QString& name, const QString& gen, const QString& side);
   void AddRelativeRows(int row, const QList<qint64>& ids, const QString& side, bool linkedOnly = false);
   void ReopenExpandedRow();
+  // Ends the read of view 2 under way.
+  void StopRead();
+
+  ui::PartFill parts_{this};
 };

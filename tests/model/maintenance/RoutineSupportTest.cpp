@@ -51,6 +51,11 @@ TEST(ChunkSizerTest, TheNextChunkFollowsTheTimeTheLastOneTook) {
     ASSERT_EQ(sizer.Size(), c.size);
     EXPECT_EQ(sizer.Took(c.size, c.took), c.next) << c.size << " took " << c.took / kMs << " ms";
   }
+  // A chunk sized to a longer target of its own: on that target it is kept,
+  // where the usual target would have cut it to a fifth.
+  ChunkSizer longer(100, 1, 500, 40 * kMs);
+  EXPECT_EQ(longer.Took(100, 40 * kMs), 100u);
+  EXPECT_EQ(longer.Took(100, 80 * kMs), 50u);
   // A last chunk cut short by the end of the work is judged by its own size.
   ChunkSizer tail(200, 1, 500);
   EXPECT_EQ(tail.Took(10, 8 * kMs), 10u);

@@ -149,6 +149,44 @@ TEST_F(SegmentRoutinesTest, PruningManySegmentsGoesByChunksInOneTransaction) {
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId IS NOT NULL"), 50);
 }
 
+// With a page cache too small for the run, its changed pages are written to
+// the file before its end: a failure still takes the whole run back, and a
+// run to its end deletes the same rows.
+TEST_F(SegmentRoutinesTest, PruningWhoseChangedPagesAreWrittenOutMidRun) {
+  QSet<qint64> kept;
+  qint64 refused = -1;
+  ASSERT_TRUE(app.db->Begin());
+  for (int i = 0; i < 3000; ++i) {
+    const bool small = i % 3 != 0;
+    const qint64 id = Seg(1 + i % 22, small ? 6.0 : 8.0, 500, 10.0, 20.0);
+    if (!small) kept.insert(id);
+    if (small && i > 2900) refused = id;
+  }
+  ASSERT_TRUE(app.db->Commit());
+  const QSet<qint64> all = Ids();
+  ASSERT_TRUE(app.db->Execute("PRAGMA cache_size = -64"));
+  runner.FlushAfterMillis = 0;
+
+  ASSERT_TRUE(app.db->Execute(QString("CREATE TRIGGER refuse BEFORE DELETE ON Matches WHEN old.Id = %1 "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                  .arg(refused)));
+  runner.Start(-1, "DeleteChrBelowMinCMS", "Segments Deleted");
+  runner.RunToEnd();
+  EXPECT_TRUE(runner.Failed());
+  EXPECT_GT(runner.Flushes(), 0);
+  EXPECT_EQ(Ids(), all);
+  EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId IS NOT NULL"), 3000);
+
+  ASSERT_TRUE(app.db->Execute("DROP TRIGGER refuse"));
+  EXPECT_EQ(Run("DeleteChrBelowMinCMS"), 2000);
+  EXPECT_GT(runner.Flushes(), 0);
+  EXPECT_EQ(Ids(), kept);
+  EXPECT_EQ(OrphanLinks(), 0);
+  auto check = app.db->Select("PRAGMA integrity_check");
+  ASSERT_TRUE(check && !check->IsEmpty());
+  EXPECT_EQ(check->ColumnAt(0).StringValue(), "ok");
+}
+
 TEST_F(SegmentRoutinesTest, FalsePositiveRegionsHideOrDelete) {
   Region(profile, 3, 10.0, 20.0);
   const qint64 inside = Seg(3, 10.0, 500, 12.0, 18.0);

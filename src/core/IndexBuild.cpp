@@ -1,0 +1,95 @@
+#include "core/IndexBuild.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+#include <algorithm>
+
+#include <sqlite3.h>
+
+#include "core/Database.h"
+#include "core/TempFilesBeside.h"
+
+std::function<void(const IndexBuild&, int)> IndexBuild::WhileRunning;
+
+IndexBuild::IndexBuild(QObject* parent) : QObject(parent) {}
+
+IndexBuild::~IndexBuild() { Stop(); }
+
+void IndexBuild::Start(const QString& path, const QString& key, const QStringList& statements, int mark) {
+  Stop();
+  const int run = ++run_;
+  running_ = true;
+  stopping_ = false;
+  done_ = 0;
+  fault_.clear();
+  // The sort of a large index spills to files on the project's disk, not to
+  // memory (the library keeps temporary data in memory by default).
+  temp_ = std::make_unique<TempFilesBeside>(path);
+  db_ = std::make_unique<Database>();
+  if (!db_->Open(path, key, false, temp_->VfsName()) || !db_->Execute(QStringLiteral("PRAGMA temp_store = FILE"))) {
+    fault_ = db_->ErrorMessage();
+    db_.reset();
+    QMetaObject::invokeMethod(
+        this, [this, run] { End(run); }, Qt::QueuedConnection);
+    return;
+  }
+  // The sort's memory follows the page cache; a cache near the file's size
+  // keeps the table's pages read once.
+  const qint64 fileKiB = QFileInfo(path).size() / 1024 + 1;
+  db_->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(std::clamp<qint64>(fileKiB, 2000, kMostCacheKiB)));
+  // A stop asked just before a statement begins would be lost by an
+  // interrupt alone; the handler sees it within a thousand steps.
+  current_ = held_ = -1;
+  sqlite3_progress_handler(
+      db_->Handle(), 1000,
+      [](void* self) {
+        auto* build = static_cast<IndexBuild*>(self);
+        if (WhileRunning && build->held_ != build->current_) {
+          build->held_ = build->current_;
+          WhileRunning(*build, build->current_);
+        }
+        return build->stopping_.load() ? 1 : 0;
+      },
+      this);
+  worker_.Start(*db_, [this, run, statements, mark](Database& db) {
+    for (int i = 0; i < statements.size() && !stopping_.load(); ++i) {
+      current_ = i;
+      if (!db.Execute(statements[i])) {
+        if (!stopping_.load()) fault_ = db.ErrorMessage();
+        break;
+      }
+      done_.fetch_add(1);
+    }
+    // The mark says the schema is whole only once every statement has run.
+    if (done_.load() == statements.size() && !stopping_.load() &&
+        !db.Execute(QStringLiteral("PRAGMA user_version = %1").arg(mark)))
+      fault_ = db.ErrorMessage();
+    QMetaObject::invokeMethod(
+        this, [this, run] { End(run); }, Qt::QueuedConnection);
+    return fault_.isEmpty();
+  });
+}
+
+void IndexBuild::Stop() {
+  if (!running_) return;
+  // Safe from another thread while the connection is open: the statement
+  // under way ends with SQLITE_INTERRUPT and is rolled back.
+  stopping_ = true;
+  if (db_) sqlite3_interrupt(db_->Handle());
+  worker_.Wait();
+  if (db_) db_->Close();
+  db_.reset();
+  temp_.reset();
+  fault_.clear();
+  running_ = false;
+}
+
+void IndexBuild::End(int run) {
+  if (!running_ || run != run_) return;
+  worker_.Wait();
+  if (db_) db_->Close();
+  db_.reset();
+  temp_.reset();
+  running_ = false;
+  Q_EMIT Finished();
+}

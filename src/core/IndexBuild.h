@@ -1,0 +1,67 @@
+#pragma once
+// The indexes that a file of an earlier version lacks, built beside the
+// window on a connection of its own (opened keyed as the project is, its
+// sorts in temporary files beside the project), one statement at a time.
+// Each CREATE INDEX commits on its own, so a build cut short by a close or a
+// kill loses nothing: the next open finds what is still missing and builds
+// only that. The file's schema mark is written after the last statement,
+// never before every one has run.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "core/WorkerStatement.h"
+
+class Database;
+class TempFilesBeside;
+
+class IndexBuild : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr qint64 kMostCacheKiB = 256 * 1024;
+
+  explicit IndexBuild(QObject* parent = nullptr);
+  // Stops a build under way.
+  ~IndexBuild() override;
+
+  // Opens the file and runs the statements in order, then sets the schema
+  // mark (PRAGMA user_version) to mark; Finished follows on this object's
+  // thread (also when the open or a statement failed) unless Stop comes
+  // first.
+  void Start(const QString& path, const QString& key, const QStringList& statements, int mark);
+  bool isRunning() const { return running_; }
+  // Cuts the build short (the statement under way is undone) and waits for
+  // its thread; no Finished follows.
+  void Stop();
+  // After Finished: the engine's message of the statement that failed;
+  // empty when every statement ran and the mark was set.
+  const QString& Fault() const { return fault_; }
+  // How many statements have run to their end.
+  int Done() const { return done_.load(); }
+
+  bool Stopping() const { return stopping_.load(); }
+  // Called once per statement on the build's thread while it runs, holding
+  // the file's write lock, when set (tests hold the build there).
+  static std::function<void(const IndexBuild&, int statement)> WhileRunning;
+
+ Q_SIGNALS:
+  void Finished();
+
+ private:
+  void End(int run);
+
+  std::unique_ptr<TempFilesBeside> temp_;
+  std::unique_ptr<Database> db_;
+  WorkerStatement worker_;
+  bool running_ = false;
+  int run_ = 0;  // the build a queued end belongs to
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> done_{0};
+  int current_ = -1, held_ = -1;  // the statement under way, and the last one held
+  QString fault_;
+};
