@@ -471,8 +471,10 @@ double PlainRelatives(const Setup& s) {
 // to double its time, kRelativeRounds times, each on a fresh copy of the
 // database as the first segment round left it. The rounds alternate the two
 // sides, so that a burst of other work falls on both alike.
-constexpr int kSegmentRounds = 3;
-constexpr int kRelativeRounds = 9;
+// On a project several times the usual size a segment round takes minutes
+// and each copy gigabytes: one segment round and three relative rounds.
+const int kSegmentRounds = BenchScale() > 1 ? 1 : 3;
+const int kRelativeRounds = BenchScale() > 1 ? 3 : 9;
 
 // A copy of the file for one round; the copy is removed when the round ends.
 QString RoundCopy(const QString& path, int round) {
@@ -599,6 +601,7 @@ void BM_ImportAgainstPlainInserts(benchmark::State& state) {
   state.counters["relative_inserts_per_s"] = relPlain;
   state.counters["longest_slice_ms"] = static_cast<double>(std::max(seg.felt.slice, rel.felt.slice));
   state.counters["window_pause_ms"] = static_cast<double>(std::max(seg.felt.pause, rel.felt.pause));
+  std::printf("scale %d\n", BenchScale());
   std::printf(
       "segment file: %.0f lines/s (%lld added), plain inserts: %.0f rows/s, plain/import ratio: %.2f, "
       "window pause %lld ms, longest slice %lld ms, longest commit %lld ms (fastest of %d rounds each; pauses "

@@ -29,6 +29,10 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -640,11 +644,22 @@ class Session {
     struct KeyReads {
       std::atomic<qint64> nanos{0};
       std::atomic<int> count{0};
+      // TARNWICK_BENCH_SCALE_TRACE=1: every statement's step time too, by
+      // its text (the chunk commits run on another thread).
+      const bool all = qEnvironmentVariableIsSet("TARNWICK_BENCH_SCALE_TRACE");
+      std::mutex m;
+      std::map<std::string, std::pair<qint64, int>> byText;
     } keys;
     sqlite3_trace_v2(
         db.Handle(), SQLITE_TRACE_PROFILE,
         [](unsigned, void* self, void* stmt, void* nanos) {
           const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+          if (auto* k = static_cast<KeyReads*>(self); sql && k->all) {
+            const std::lock_guard<std::mutex> held(k->m);
+            auto& e = k->byText[std::string(sql).substr(0, 90)];
+            e.first += *static_cast<sqlite3_int64*>(nanos);
+            ++e.second;
+          }
           if (sql && strncasecmp(sql, "select", 6) == 0 && strcasestr(sql, "from MatchKeys")) {
             auto* k = static_cast<KeyReads*>(self);
             k->nanos += *static_cast<sqlite3_int64*>(nanos);
@@ -664,6 +679,11 @@ class Session {
               .arg(page->Engine().RecordsAdded);
         });
     sqlite3_trace_v2(db.Handle(), 0, nullptr, nullptr);
+    std::vector<std::pair<qint64, std::string>> top;
+    for (const auto& [text, took] : keys.byText) top.push_back({took.first, text + " x" + std::to_string(took.second)});
+    std::sort(top.rbegin(), top.rend());
+    for (size_t i = 0; i < top.size() && i < 14; ++i)
+      std::printf("  statement %8.2f s  %s\n", top[i].first / 1e9, top[i].second.c_str());
   }
 
   // The merge tab's click: the profile's relative with the most segments
