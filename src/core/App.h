@@ -234,6 +234,10 @@ class Application {
   // whose mark is old joins pendingIndexes_ instead of being built.
   bool deferIndexes_ = false;
   QStringList pendingIndexes_;
+  // While set (the open of a file to be checked), the file stays in the mode
+  // the check needs: the switch back to the user's journal mode, which copies
+  // the WAL into the file, waits for the check's end.
+  bool keepWal_ = false;
   MainHooks* hooks_ = nullptr;
   MainHooks defaultHooks_;
   ProjectEvents events_;

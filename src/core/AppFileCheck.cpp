@@ -15,6 +15,9 @@
 
 namespace {
 
+// The library's own default.
+constexpr int kWalAutoCheckpointPages = 1000;
+
 void ShowDamage(const QString& path, const QString& fault) {
   Utilities::ShowMsg(App().Main().Window(),
                      QFileInfo(path).fileName() +
@@ -50,6 +53,7 @@ void Application::StartFileCheck(const QString& path) {
     const QString fault = IntegrityCheck::FirstFault(*db, true);
     db->ClearError();
     if (!fault.isEmpty()) ShowDamage(path, fault);
+    RestoreJournalMode();
     StartIndexBuild(path);
     return;
   }
@@ -97,6 +101,7 @@ void Application::RestoreJournalMode() {
   if (db && db->IsOpen() && !ReadOnly && Options && !db->IsLent() && db->TransactionDepth() == 0 &&
       sqlite3_get_autocommit(db->Handle())) {
     const DatabaseError kept = db->LastError();
+    db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(kWalAutoCheckpointPages));
     SettingsMethods::ApplyJournalMode(Options->UseMemoryJournal);
     db->SetError(kept.code, kept.message);
   }

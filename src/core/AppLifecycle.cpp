@@ -225,6 +225,7 @@ bool Application::OpenDatabase() {
   StopFileCheck();
   StopIndexBuild();
   pendingIndexes_.clear();
+  keepWal_ = false;
   AppLoaded = false;
   MainHooks& main = Main();
   QString path;
@@ -276,6 +277,12 @@ bool Application::OpenDatabase() {
   if (!schema) return false;
   const bool unclean = leftOpen || ImportTrace::Pending(*db);
   db->ClearError();
+  // A killed session's WAL is copied into the file after the check, beside
+  // the window, rather than here before the first paint.
+  keepWal_ = unclean && !ReadOnly;
+  // Nor by the first commit here, which would copy the whole WAL in as its
+  // automatic checkpoint; the check's end does it beside the window.
+  if (keepWal_) db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
 
   main.SetWaitCursor(true);
   // The vocabularies report their own read errors; a database that cannot
@@ -302,13 +309,14 @@ bool Application::OpenDatabase() {
   SettingsMethods::LoadSettings();
   // A file that a killed import left in WAL mode (it opens with the WAL
   // replayed) gets the user's journal mode back, with or without a Settings row.
-  if (!ReadOnly) SettingsMethods::ApplyJournalMode(Options->UseMemoryJournal);
+  if (!ReadOnly && !keepWal_) SettingsMethods::ApplyJournalMode(Options->UseMemoryJournal);
   FalsePositiveMethods::LoadFalsePositives();
   Q_EMIT Events().ProjectOpened();
   AppLoaded = true;
   // The indexes follow the check when one runs.
   if (unclean) StartFileCheck(path);
   else StartIndexBuild(path);
+  keepWal_ = false;
   // A read-only file keeps its record of a stopped import until it can be cleared.
   if (!ReadOnly)
     for (const QString& notice : ImportTrace::TakeInterrupted(*db)) Utilities::ShowMsg(main.Window(), notice);
@@ -359,6 +367,10 @@ void Application::SetInMemoryJournaling(bool enable, bool withoutQuestion) {
     return;
   }
   // The end of the check or of the indexes' build sets the mode chosen.
+  if (keepWal_) {
+    Options->UseMemoryJournal = enable;
+    return;
+  }
   if (FileCheckRunning() || IndexBuildRunning()) {
     Options->UseMemoryJournal = enable;
     SettingsMethods::SaveSettings();

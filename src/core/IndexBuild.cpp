@@ -64,6 +64,9 @@ void IndexBuild::Start(const QString& path, const QString& key, const QStringLis
     if (done_.load() == statements.size() && !stopping_.load() &&
         !db.Execute(QStringLiteral("PRAGMA user_version = %1").arg(mark)))
       fault_ = db.ErrorMessage();
+    // The new indexes' pages are copied from the WAL into the file here, so
+    // that the window's switch back to its journal mode has little to copy.
+    if (fault_.isEmpty() && !stopping_.load()) db.Execute(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
     QMetaObject::invokeMethod(
         this, [this, run] { End(run); }, Qt::QueuedConnection);
     return fault_.isEmpty();

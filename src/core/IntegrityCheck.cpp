@@ -79,6 +79,10 @@ void FileCheck::Start(const QString& path, const QString& key) {
     const QString fault = FirstFault(db, true);
     interrupted_ = db.LastError().code == SQLITE_INTERRUPT;
     fault_ = interrupted_ ? QString() : fault;
+    // The WAL a killed session left (and what the window wrote since) is
+    // copied into a sound file here, not by the window's switch back to its
+    // journal mode.
+    if (!interrupted_ && fault_.isEmpty()) db.Execute(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
     QMetaObject::invokeMethod(
         this, [this, run] { End(run); }, Qt::QueuedConnection);
     return fault_.isEmpty();

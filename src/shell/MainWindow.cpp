@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include "core/App.h"
@@ -62,8 +63,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(&events, &ProjectEvents::RelativesCleared, this, &MainWindow::ClearRelativePages);
   connect(&events, &ProjectEvents::RelativeDeleted, this, &MainWindow::RelativeDeleted);
   connect(&events, &ProjectEvents::GroupsChanged, this, &MainWindow::ResetGroupPopups);
-  connect(&events, &ProjectEvents::PageAsked, this,
-          [this](int page) { frame_->SelectPage(PageOf(page).value_or(Page::Help)); });
+  connect(&events, &ProjectEvents::PageAsked, this, [this](int number) {
+    const Page page = PageOf(number).value_or(Page::Help);
+    // At a start the window is drawn before the opening page, whose fill
+    // may take a while: a page asked before its first paint waits for it.
+    const QWindow* handle = windowHandle();
+    if (isVisible() && handle && !handle->isExposed()) {
+      heldPage_ = page;
+      return;
+    }
+    heldPage_.reset();
+    frame_->SelectPage(page);
+  });
   // After every modal window and every switch the keyboard is the window's
   // again, so that the menu's function keys act without a click.
   modalFocus_ = std::make_unique<ui::ModalFocus>(this, [this] { return frame_->PageWidget(frame_->CurrentPage()); });
@@ -267,6 +278,26 @@ void MainWindow::changeEvent(QEvent* event) {
     const bool resizing = settings ? settings->EnableWindowResizing(true) : EnableWindowResizing(true);
     if (!resizing && !QuitRequested()) QTimer::singleShot(0, this, [this] { showNormal(); });
   }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The expose draws the window; the page held follows in a later turn.
+  if (event->type() == QEvent::Expose && heldPage_ && watched == windowHandle())
+    QMetaObject::invokeMethod(this, &MainWindow::ShowHeldPage, Qt::QueuedConnection);
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ShowHeldPage() {
+  const QWindow* handle = windowHandle();
+  if (!heldPage_ || (handle && !handle->isExposed())) return;
+  const Page page = *heldPage_;
+  heldPage_.reset();
+  frame_->SelectPage(page);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -7,8 +7,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 #include "core/MainHooks.h"
+#include "ui/Page.h"
 
 class MainFrame;
 class QComboBox;
@@ -100,6 +102,8 @@ class MainWindow : public QMainWindow, public MainHooks {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   MainFrame* frame_ = nullptr;
@@ -111,4 +115,7 @@ class MainWindow : public QMainWindow, public MainHooks {
   QPointer<QWidget> focusBeforeHide_;
   int waitDepth_ = 0;
   std::unique_ptr<ui::ModalFocus> modalFocus_;
+  // The page asked for while the window was shown but not yet drawn.
+  std::optional<Page> heldPage_;
+  void ShowHeldPage();
 };

@@ -795,11 +795,17 @@ TEST_F(DatabaseLifecycleTest, TheCheckAfterAnUncleanEndRunsBesideTheOpenWindow) 
   Application& app = App();
   MakeProject(docs.File("base.db"), "Ann", 200);
   const QString path = LeftOpenWithIndexFault(docs.File("base.db"), app.eKey);
+  const qint64 leftWal = QFileInfo(path + "-wal").size();
+  ASSERT_GT(leftWal, 0);
   CheckHold hold;
   messages->shown.clear();
   StartOn(path);
   hold.WaitEntered();
   ASSERT_TRUE(app.FileCheckRunning());
+  // The killed session's WAL is left for the check to read, not copied into
+  // the file on the window's thread before its first paint.
+  EXPECT_EQ(app.db->JournalMode(), "wal");
+  EXPECT_GE(QFileInfo(path + "-wal").size(), leftWal);
   EXPECT_EQ(hooks.status, "Checking left-open.db after an unclean end…");
   EXPECT_TRUE(app.ImportLocked());
   bool turned = false;

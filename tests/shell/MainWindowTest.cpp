@@ -14,6 +14,7 @@
 
 #include "core/LifecycleFixture.h"
 #include "core/Profile.h"
+#include "core/Settings.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "ui/Dialogs.h"
@@ -218,6 +219,53 @@ TEST_F(MainWindowTest, OpeningAndSwitchingRefillTheWindow) {
   ASSERT_TRUE(window->CurrentProfile);
   EXPECT_EQ(window->CurrentProfile->ProfileName, "Bea");
   EXPECT_EQ(messages->Texts().last(), "B.db opened");
+}
+
+// A start as the program makes it: the window shown, then Event_Open. The
+// window paints, and its event loop turns, before the opening page the
+// project records is shown and filled.
+TEST_F(MainWindowTest, TheWindowPaintsBeforeTheOpeningPageIsShown) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  app.Options->CurrentDatabase = "A.db";
+  app.Options->dbFolder = a;
+  ASSERT_TRUE(app.isConnected = app.OpenDatabase());
+  app.Options->OpeningPage = PageNumber(Page::RelativeList);
+  SettingsMethods::SaveSettings();
+  app.db->Close();
+  app.isConnected = false;
+  WriteOptions("A.db\n" + QFile::encodeName(a) + "\nFalse\n");
+
+  window = std::make_unique<RecordingWindow>();
+  app.SetMainHooks(window.get());
+  struct PaintSeen : QObject {
+    QWidget* watched = nullptr;
+    bool painted = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (e->type() == QEvent::Paint && w && w->window() == watched) painted = true;
+      return false;
+    }
+  } seen;
+  seen.watched = window.get();
+  qApp->installEventFilter(&seen);
+  bool paintedAtShow = false, turnedAtShow = false, turned = false;
+  QObject::connect(window->myPagePanel, &QStackedWidget::currentChanged, window.get(), [&](int page) {
+    if (page != PageNumber(Page::RelativeList)) return;
+    paintedAtShow = seen.painted;
+    turnedAtShow = turned;
+  });
+  QTimer::singleShot(0, [&] { turned = true; });
+  window->show();
+  app.Event_Open();
+  ASSERT_TRUE(app.isConnected);
+  EXPECT_NE(window->myPagePanel->currentIndex(), PageNumber(Page::RelativeList));
+  for (int i = 0; i < 100 && window->myPagePanel->currentIndex() != PageNumber(Page::RelativeList); ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  qApp->removeEventFilter(&seen);
+  EXPECT_EQ(window->myPagePanel->currentIndex(), PageNumber(Page::RelativeList));
+  EXPECT_TRUE(paintedAtShow);
+  EXPECT_TRUE(turnedAtShow);
 }
 
 TEST_F(MainWindowTest, ClosingSavesCopiesAndQuits) {
