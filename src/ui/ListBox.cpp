@@ -903,6 +903,26 @@ int ListBox::SortRank(int row, int column) {
   return ranks[size_t(row)];
 }
 
+std::vector<int> ListBox::SortPlaces(int column) {
+  std::vector<int> places(model_->rows.size(), 0);
+  if (column < 0 || column >= ColumnCount()) return places;
+  const bool numeric =
+      ColumnDecision(column, [](const QStringList& cells) { return Utilities::IsNumericColumn(cells); });
+  if (!numeric) {
+    for (size_t r = 0; r < places.size(); ++r) places[r] = SortRank(int(r), column);
+    return places;
+  }
+  std::vector<double> values(places.size());
+  for (size_t r = 0; r < values.size(); ++r) values[r] = SortValue(int(r), column, &Utilities::SortNumber);
+  // Equal values share a place, as CompareNumbers has them equal.
+  std::vector<double> distinct = values;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  for (size_t r = 0; r < values.size(); ++r)
+    places[r] = int(std::lower_bound(distinct.begin(), distinct.end(), values[r]) - distinct.begin());
+  return places;
+}
+
 void ListBox::ForgetColumnFacts() {
   decisions_.clear();
   sortValues_.clear();
@@ -915,14 +935,35 @@ void ListBox::Sort() {
   const std::vector<quint64> selected = SelectedIds();
   ForgetColumnFacts();
   const bool descending = sortOrder_ == Qt::DescendingOrder;
-  // The column's texts side by side: a long list compares them without
-  // walking every row's cells each time.
+  // Columns the page sorts by: one integer key per row, each column's place
+  // folded in after the ones before it.
+  const std::vector<int> keyColumns = SortColumns ? SortColumns(column) : std::vector<int>();
+  const qint64 rowCount = qint64(model_->rows.size());
+  std::vector<qint64> keys;
+  for (size_t k = 0; k < keyColumns.size(); ++k) {
+    const std::vector<int> places = SortPlaces(keyColumns[k]);
+    keys.resize(places.size(), 0);
+    // Places stay below the row count, and so does each key once ranked again.
+    for (size_t r = 0; r < keys.size(); ++r) keys[r] = keys[r] * rowCount + places[r];
+    if (k + 1 < keyColumns.size()) {
+      std::vector<qint64> distinct = keys;
+      std::sort(distinct.begin(), distinct.end());
+      distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+      for (qint64& key : keys) key = std::lower_bound(distinct.begin(), distinct.end(), key) - distinct.begin();
+    }
+  }
+  // Otherwise the column's texts side by side: a long list compares them
+  // without walking every row's cells each time.
   std::vector<QString> texts;
-  texts.reserve(model_->rows.size());
-  for (const Row& r : model_->rows) texts.push_back(r.cells.value(column));
+  if (keyColumns.empty()) {
+    texts.reserve(model_->rows.size());
+    for (const Row& r : model_->rows) texts.push_back(r.cells.value(column));
+  }
   auto compare = [&](int a, int b) {
     int result = 0;
-    if (!(CompareRows && CompareRows(a, b, column, result)))
+    if (!keyColumns.empty())
+      result = keys[size_t(a)] < keys[size_t(b)] ? -1 : (keys[size_t(a)] > keys[size_t(b)] ? 1 : 0);
+    else if (!(CompareRows && CompareRows(a, b, column, result)))
       result = QString::compare(texts[size_t(a)], texts[size_t(b)], Qt::CaseInsensitive);
     return descending ? -result : result;
   };

@@ -167,6 +167,7 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(pa
   list_->CompareRows = [this](int row1, int row2, int column, int& result) {
     return RelativeListBox_CompareRows(row1, row2, column, result);
   };
+  list_->SortColumns = [](int column) { return RelativeListBox_SortColumns(column); };
   list_->DoubleClick = [this] { RelativeListBox_DoubleClick(); };
   list_->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return RelativeListBox_ConstructContextualMenu(base, x, y);
@@ -714,18 +715,20 @@ void RelativeListContainer::RelativeListBox_CellAction(int row, int column) {
   list_->SetCell(row, column, WriteEdit(column, relative, profile, list_->Cell(row, column), ShowMRCA));
 }
 
+std::vector<int> RelativeListContainer::RelativeListBox_SortColumns(int column) {
+  if (column == ColRelationship) return {ColRelationship, ColSegs};
+  if (column >= ColCMs && column <= ColLargest) return {column};
+  return {};
+}
+
 bool RelativeListContainer::RelativeListBox_CompareRows(int row1, int row2, int column, int& result) {
   if (!list_->IsRow(row1) || !list_->IsRow(row2) || column < 0 || column >= list_->ColumnCount()) return false;
-  if (column == ColRelationship) {
-    result = Utilities::ListboxSort(*list_, row1, row2, ColRelationship);
-    if (result == 0) result = Utilities::ListboxSort(*list_, row1, row2, ColSegs);
-    return true;
-  }
-  if (column >= ColCMs && column <= ColLargest) {
-    result = Utilities::ListboxSort(*list_, row1, row2, column);
-    return true;
-  }
-  return false;
+  const std::vector<int> columns = RelativeListBox_SortColumns(column);
+  if (columns.empty()) return false;
+  result = 0;
+  for (size_t i = 0; i < columns.size() && result == 0; ++i)
+    result = Utilities::ListboxSort(*list_, row1, row2, columns[i]);
+  return true;
 }
 
 void RelativeListContainer::RelativeListBox_DoubleClick() {
