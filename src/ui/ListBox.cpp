@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -14,7 +15,9 @@
 #include <QSet>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "common/ListRoutines.h"
 
@@ -132,8 +135,9 @@ class ListBoxModel : public QAbstractItemModel {
 
   void Replace(std::vector<Row> newRows) {
     beginResetModel();
-    rows = std::move(newRows);
+    std::vector<Row> old = std::exchange(rows, std::move(newRows));
     endResetModel();
+    Release(std::move(old));
   }
 
   void SetColumns(int count) {
@@ -142,6 +146,32 @@ class ListBoxModel : public QAbstractItemModel {
     columns = qMax(0, count);
     while (headings.size() < columns) headings.append(QString());
     endResetModel();
+  }
+
+  // Freeing a long list's rows takes long (every cell a string of its own):
+  // they go a slice of time at a time from the event loop, so clearing a list
+  // holds the window no longer than a part of a fill does.
+  void Release(std::vector<Row> old) {
+    if (old.size() < kReleaseAtOnce) return;
+    const bool idle = released_.empty();
+    released_.push_back(std::move(old));
+    if (idle) QTimer::singleShot(0, this, [this] { ReleaseSome(); });
+  }
+
+  void ReleaseSome() {
+    QElapsedTimer took;
+    took.start();
+    while (!released_.empty()) {
+      std::vector<Row>& last = released_.back();
+      while (!last.empty()) {
+        for (int i = 0; i < 256 && !last.empty(); ++i) last.pop_back();
+        if (took.elapsed() >= kReleaseSliceMillis) {
+          QTimer::singleShot(0, this, [this] { ReleaseSome(); });
+          return;
+        }
+      }
+      released_.pop_back();
+    }
   }
 
   void HeadingsChanged() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, qMax(0, columns - 1)); }
@@ -154,7 +184,10 @@ class ListBoxModel : public QAbstractItemModel {
   quint64 nextId = 0;
 
  private:
+  static constexpr size_t kReleaseAtOnce = 4096;
+  static constexpr qint64 kReleaseSliceMillis = 10;
   ListBox* list_;
+  std::vector<std::vector<Row>> released_;  // rows cleared, still to be freed
 };
 
 // ---------------------------------------------------------------- delegate

@@ -518,4 +518,58 @@ TEST(ListBox, CellToolTipsFallBackToTheListsAndGridLinesAreDrawn) {
   EXPECT_NE(image.pixelColor(cell.right(), cell.center().y()), base);
 }
 
+// A long list cleared is empty at once and refills the same, whether its
+// old rows are still being freed from the event loop or not; a clear while
+// they are, and a sort of the refilled rows, change nothing of that.
+TEST(ListBox, ALongListClearedIsEmptyAtOnceAndRefillsTheSame) {
+  ShownList shown(3);
+  ListBox& list = shown.list;
+  auto rows = [](int count, const QString& mark) {
+    std::vector<ListBox::NewRow> out;
+    for (int i = 0; i < count; ++i)
+      out.push_back({{mark + QString::number(i), QString::number(count - i), QString(i % 2 ? "x" : "")}, i, {}, {}});
+    return out;
+  };
+  auto expectRows = [&](int count, const QString& mark) {
+    ASSERT_EQ(list.RowCount(), count);
+    for (int r : {0, count / 2, count - 1}) {
+      EXPECT_EQ(list.Cell(r, 0), mark + QString::number(r));
+      EXPECT_EQ(list.Cell(r, 1), QString::number(count - r));
+      EXPECT_EQ(list.RowTag(r).toInt(), r);
+    }
+  };
+  list.SetMultipleSelection(true);
+  list.AppendRows(rows(20000, "a"));
+  list.SetSelected(3, true);
+  list.SetSelected(19999, true);
+  ASSERT_EQ(list.SelectedRowCount(), 2);
+
+  list.DeleteAllRows();
+  EXPECT_EQ(list.RowCount(), 0);
+  EXPECT_EQ(list.SelectedRowCount(), 0);
+  EXPECT_EQ(list.model()->rowCount(), 0);
+  EXPECT_FALSE(list.selectionModel()->hasSelection());
+  EXPECT_EQ(list.Cell(0, 0), QString());
+
+  // Refilled before the event loop turns, cleared again, refilled again.
+  list.AppendRows(rows(20000, "b"));
+  expectRows(20000, "b");
+  list.DeleteAllRows();
+  list.AppendRows(rows(15000, "c"));
+  expectRows(15000, "c");
+  EXPECT_EQ(list.SelectedRowCount(), 0);
+  for (int i = 0; i < 200; ++i) QApplication::processEvents();
+  expectRows(15000, "c");
+  EXPECT_EQ(list.model()->rowCount(), 15000);
+
+  // The refilled rows sort and select as rows of a fresh list.
+  list.SetSortedColumn(1);
+  list.Sort();
+  EXPECT_EQ(list.Cell(0, 1), "1");
+  EXPECT_EQ(list.Cell(14999, 1), "9999");  // as text
+  list.SetSelected(0, true);
+  EXPECT_EQ(list.SelectedRowCount(), 1);
+  EXPECT_EQ(list.RowTag(0).toInt(), 14999);
+}
+
 }  // namespace
