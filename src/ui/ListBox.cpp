@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -14,7 +15,9 @@
 #include <QSet>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "common/ListRoutines.h"
 
@@ -132,8 +135,9 @@ class ListBoxModel : public QAbstractItemModel {
 
   void Replace(std::vector<Row> newRows) {
     beginResetModel();
-    rows = std::move(newRows);
+    std::vector<Row> old = std::exchange(rows, std::move(newRows));
     endResetModel();
+    Release(std::move(old));
   }
 
   void SetColumns(int count) {
@@ -142,6 +146,32 @@ class ListBoxModel : public QAbstractItemModel {
     columns = qMax(0, count);
     while (headings.size() < columns) headings.append(QString());
     endResetModel();
+  }
+
+  // Freeing a long list's rows takes long (every cell a string of its own):
+  // they go a slice of time at a time from the event loop, so clearing a list
+  // holds the window no longer than a part of a fill does.
+  void Release(std::vector<Row> old) {
+    if (old.size() < kReleaseAtOnce) return;
+    const bool idle = released_.empty();
+    released_.push_back(std::move(old));
+    if (idle) QTimer::singleShot(0, this, [this] { ReleaseSome(); });
+  }
+
+  void ReleaseSome() {
+    QElapsedTimer took;
+    took.start();
+    while (!released_.empty()) {
+      std::vector<Row>& last = released_.back();
+      while (!last.empty()) {
+        for (int i = 0; i < 256 && !last.empty(); ++i) last.pop_back();
+        if (took.elapsed() >= kReleaseSliceMillis) {
+          QTimer::singleShot(0, this, [this] { ReleaseSome(); });
+          return;
+        }
+      }
+      released_.pop_back();
+    }
   }
 
   void HeadingsChanged() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, qMax(0, columns - 1)); }
@@ -154,7 +184,10 @@ class ListBoxModel : public QAbstractItemModel {
   quint64 nextId = 0;
 
  private:
+  static constexpr size_t kReleaseAtOnce = 4096;
+  static constexpr qint64 kReleaseSliceMillis = 10;
   ListBox* list_;
+  std::vector<std::vector<Row>> released_;  // rows cleared, still to be freed
 };
 
 // ---------------------------------------------------------------- delegate
@@ -903,6 +936,26 @@ int ListBox::SortRank(int row, int column) {
   return ranks[size_t(row)];
 }
 
+std::vector<int> ListBox::SortPlaces(int column) {
+  std::vector<int> places(model_->rows.size(), 0);
+  if (column < 0 || column >= ColumnCount()) return places;
+  const bool numeric =
+      ColumnDecision(column, [](const QStringList& cells) { return Utilities::IsNumericColumn(cells); });
+  if (!numeric) {
+    for (size_t r = 0; r < places.size(); ++r) places[r] = SortRank(int(r), column);
+    return places;
+  }
+  std::vector<double> values(places.size());
+  for (size_t r = 0; r < values.size(); ++r) values[r] = SortValue(int(r), column, &Utilities::SortNumber);
+  // Equal values share a place, as CompareNumbers has them equal.
+  std::vector<double> distinct = values;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  for (size_t r = 0; r < values.size(); ++r)
+    places[r] = int(std::lower_bound(distinct.begin(), distinct.end(), values[r]) - distinct.begin());
+  return places;
+}
+
 void ListBox::ForgetColumnFacts() {
   decisions_.clear();
   sortValues_.clear();
@@ -915,14 +968,35 @@ void ListBox::Sort() {
   const std::vector<quint64> selected = SelectedIds();
   ForgetColumnFacts();
   const bool descending = sortOrder_ == Qt::DescendingOrder;
-  // The column's texts side by side: a long list compares them without
-  // walking every row's cells each time.
+  // Columns the page sorts by: one integer key per row, each column's place
+  // folded in after the ones before it.
+  const std::vector<int> keyColumns = SortColumns ? SortColumns(column) : std::vector<int>();
+  const qint64 rowCount = qint64(model_->rows.size());
+  std::vector<qint64> keys;
+  for (size_t k = 0; k < keyColumns.size(); ++k) {
+    const std::vector<int> places = SortPlaces(keyColumns[k]);
+    keys.resize(places.size(), 0);
+    // Places stay below the row count, and so does each key once ranked again.
+    for (size_t r = 0; r < keys.size(); ++r) keys[r] = keys[r] * rowCount + places[r];
+    if (k + 1 < keyColumns.size()) {
+      std::vector<qint64> distinct = keys;
+      std::sort(distinct.begin(), distinct.end());
+      distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+      for (qint64& key : keys) key = std::lower_bound(distinct.begin(), distinct.end(), key) - distinct.begin();
+    }
+  }
+  // Otherwise the column's texts side by side: a long list compares them
+  // without walking every row's cells each time.
   std::vector<QString> texts;
-  texts.reserve(model_->rows.size());
-  for (const Row& r : model_->rows) texts.push_back(r.cells.value(column));
+  if (keyColumns.empty()) {
+    texts.reserve(model_->rows.size());
+    for (const Row& r : model_->rows) texts.push_back(r.cells.value(column));
+  }
   auto compare = [&](int a, int b) {
     int result = 0;
-    if (!(CompareRows && CompareRows(a, b, column, result)))
+    if (!keyColumns.empty())
+      result = keys[size_t(a)] < keys[size_t(b)] ? -1 : (keys[size_t(a)] > keys[size_t(b)] ? 1 : 0);
+    else if (!(CompareRows && CompareRows(a, b, column, result)))
       result = QString::compare(texts[size_t(a)], texts[size_t(b)], Qt::CaseInsensitive);
     return descending ? -result : result;
   };
@@ -950,24 +1024,9 @@ void ListBox::Sort() {
   };
   std::vector<int> order;
   order.reserve(RowCount());
-  int minDepth = RowCount() ? model_->rows[0].depth : 0, maxDepth = minDepth;
-  for (const Row& r : model_->rows) {
-    minDepth = qMin(minDepth, r.depth);
-    maxDepth = qMax(maxDepth, r.depth);
-  }
-  std::vector<double> numbers;
-  if (minDepth == maxDepth && RowSortNumbers && RowSortNumbers(column, numbers) && numbers.size() == texts.size()) {
-    // One level, one number per row: the same stable order.
-    for (int r = 0; r < RowCount(); ++r) order.push_back(r);
-    if (descending)
-      std::stable_sort(order.begin(), order.end(),
-                       [&](int a, int b) { return numbers[size_t(a)] > numbers[size_t(b)]; });
-    else
-      std::stable_sort(order.begin(), order.end(),
-                       [&](int a, int b) { return numbers[size_t(a)] < numbers[size_t(b)]; });
-  } else {
-    sortLevel(0, RowCount(), minDepth, order);
-  }
+  int minDepth = RowCount() ? model_->rows[0].depth : 0;
+  for (const Row& r : model_->rows) minDepth = qMin(minDepth, r.depth);
+  sortLevel(0, RowCount(), minDepth, order);
   std::vector<Row> sorted;
   sorted.reserve(order.size());
   // Moved: the rows are replaced whole below, with no turn between.

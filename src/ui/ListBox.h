@@ -187,6 +187,10 @@ class ListBox : public QTreeView {
   // distinct text's key made and compared once per sort, not at every
   // comparison.
   int SortRank(int row, int column);
+  // Every row's place in the column as Utilities::ListboxSort orders it
+  // (numbers by value when the whole column holds numbers, else text by
+  // SortRank): rows compare as their places do.
+  std::vector<int> SortPlaces(int column);
   QStringList ColumnTexts(int column) const;
 
   // ---- Contextual menus
@@ -221,11 +225,10 @@ class ListBox : public QTreeView {
   std::function<bool(int row, int column, const QString& key)> CellKeyDown;
   // True when it set result (-1, 0, 1); otherwise text ignoring letter case.
   std::function<bool(int row1, int row2, int column, int& result)> CompareRows;
-  // When a column's order is that of one number per row (as CompareRows
-  // gives it), the numbers of every row, so that a sort of a long list
-  // compares them rather than asking CompareRows at every comparison; false
-  // leaves the column to CompareRows.
-  std::function<bool(int column, std::vector<double>& keys)> RowSortNumbers;
+  // The columns a sort by the column compares in turn, each by SortPlaces;
+  // empty leaves the sort to CompareRows. Each row's key is then worked out
+  // once, not at each of the sort's comparisons.
+  std::function<std::vector<int>(int column)> SortColumns;
   std::function<bool(QMenu& base, int x, int y)> ConstructContextualMenu;
   std::function<bool(QAction* item)> ContextualMenuAction;
   std::function<void(int row)> ExpandRow;

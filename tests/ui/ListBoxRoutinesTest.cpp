@@ -164,6 +164,87 @@ TEST(ListboxSort, TextKeysCompareAsTheCellsAndFollowTheirChanges) {
   EXPECT_EQ(Utilities::ListboxSort(list, list.LastIndex(), 0, 0), -1);  // "Aa" before "émile"
 }
 
+// A sort by the columns a page names orders rows exactly as a compare hook
+// that runs ListboxSort over the same columns in turn: ties kept in their
+// order, letter case and accents, numbers with separators, blanks, a column
+// of numbers and text, a column past the last, both directions, a sort after
+// a sort and after a changed cell.
+TEST(ListboxSort, SortColumnsOrderRowsAsTheCompareHookDoes) {
+  const QStringList relationships = {"2nd Cousin", "Half Sibling", "2nd cousin", "Émile",        "emile",
+                                     "",           "Zed",          "Parent",     "half sibling", "1st Cousin 1R",
+                                     "ÉMILE",      "straße",       "STRASSE",    "   "};
+  const QStringList numbers = {"12", "", "1,234", "-2", "0.5", "12.0", "7", "", "1234", "3"};
+  const QStringList mixed = {"5", "n/a", "10", "", "9", "N/A"};
+  auto fill = [&](ListBox& list) {
+    list.SetColumnCount(4);
+    for (int i = 0; i < 400; ++i) {
+      list.AddRow({relationships[(i * 7) % relationships.size()], numbers[(i * 13) % numbers.size()],
+                   mixed[(i * 5) % mixed.size()], QString::number((i * 31) % 17)});
+      list.SetRowTag(i, i);
+    }
+  };
+  auto tags = [](ListBox& list) {
+    std::vector<int> out;
+    for (int r = 0; r < list.RowCount(); ++r) out.push_back(list.RowTag(r).toInt());
+    return out;
+  };
+  const std::vector<std::vector<int>> specs = {{0, 1}, {1}, {2}, {3, 0, 1}, {0, 2, 3}, {0, 9, 1}, {1, 3}};
+  for (const std::vector<int>& spec : specs) {
+    SCOPED_TRACE(::testing::PrintToString(spec));
+    ListBox hook, keys;
+    fill(hook);
+    fill(keys);
+    hook.CompareRows = [&](int a, int b, int, int& result) {
+      result = 0;
+      for (size_t i = 0; i < spec.size() && result == 0; ++i) result = Utilities::ListboxSort(hook, a, b, spec[i]);
+      return true;
+    };
+    int keyCalls = 0;
+    keys.CompareRows = [&](int, int, int, int&) {
+      ADD_FAILURE() << "the hook runs although the columns are named";
+      return false;
+    };
+    keys.SortColumns = [&](int) {
+      ++keyCalls;
+      return spec;
+    };
+    for (ListBox* list : {&hook, &keys}) list->SetSortedColumn(0);
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder, Qt::AscendingOrder}) {
+      for (ListBox* list : {&hook, &keys}) {
+        list->SetSortDirection(order);
+        list->Sort();
+      }
+      EXPECT_EQ(tags(keys), tags(hook));
+    }
+    EXPECT_EQ(keyCalls, 3);
+    // A changed cell counts at once.
+    for (ListBox* list : {&hook, &keys}) {
+      list->SetCell(5, spec[0] == 9 ? 0 : spec[0], "zz top");
+      list->SetCell(9, 1, "n/a");  // the number column compares as text now
+      list->Sort();
+    }
+    EXPECT_EQ(tags(keys), tags(hook));
+  }
+}
+
+// With no columns named the sort falls back to the hook, then to the text.
+TEST(ListboxSort, NoSortColumnsLeaveTheSortToTheHook) {
+  ListBox list;
+  list.SetColumnCount(1);
+  for (const char* t : {"b", "A", "c"}) list.AddRow({t});
+  list.SortColumns = [](int) { return std::vector<int>(); };
+  list.CompareRows = [&](int a, int b, int, int& result) {
+    result = -QString::compare(list.Cell(a, 0), list.Cell(b, 0), Qt::CaseInsensitive);
+    return true;
+  };
+  list.SetSortedColumn(0);
+  list.Sort();
+  EXPECT_EQ(list.ColumnTexts(0), QStringList({"c", "b", "A"}));
+  list.CompareRows = nullptr;
+  list.Sort();
+  EXPECT_EQ(list.ColumnTexts(0), QStringList({"A", "b", "c"}));
+}
+
 TEST(PaintBackground, AlternatesGreyAndWhiteAndShowsTheSelection) {
   ListBox list;
   list.SetColumnCount(1);

@@ -227,65 +227,6 @@ TEST(ListBox, SortUsesTheCompareHookAndTextOtherwise) {
 // once per sort, into the order the compare hook gives: equal rows keep
 // their order both ways; a column the numbers refuse, or a list with rows
 // beneath a folder, goes to the hook.
-TEST(ListBox, SortByRowNumbersGivesTheHooksOrderWithoutComparingEachPair) {
-  auto fill = [](ListBox& list) {
-    list.SetColumnCount(2);
-    const QStringList numbers = {"10", "9", "100", "9", "10", "-1"};
-    for (int i = 0; i < numbers.size(); ++i) {
-      list.AddRow({QStringLiteral("r%1").arg(i), numbers[i]});
-      list.SetRowTag(i, i);
-    }
-    list.SetSortedColumn(1);
-  };
-  int compared = 0, asked = 0;
-  auto hook = [&](ListBox& list) {
-    list.CompareRows = [&list, &compared](int a, int b, int column, int& result) {
-      if (column != 1) return false;
-      ++compared;
-      const int x = list.Cell(a, 1).toInt(), y = list.Cell(b, 1).toInt();
-      result = x < y ? -1 : (x > y ? 1 : 0);
-      return true;
-    };
-  };
-  auto tags = [](ListBox& list) {
-    QList<int> t;
-    for (int r = 0; r < list.RowCount(); ++r) t << list.RowTag(r).toInt();
-    return t;
-  };
-  for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-    ListBox byHook, byNumbers;
-    fill(byHook);
-    fill(byNumbers);
-    hook(byHook);
-    hook(byNumbers);
-    byNumbers.RowSortNumbers = [&](int column, std::vector<double>& keys) {
-      ++asked;
-      if (column != 1) return false;
-      for (int r = 0; r < byNumbers.RowCount(); ++r) keys.push_back(byNumbers.Cell(r, 1).toDouble());
-      return true;
-    };
-    byHook.SetSortDirection(order);
-    byNumbers.SetSortDirection(order);
-    byHook.Sort();
-    compared = 0;
-    asked = 0;
-    byNumbers.Sort();
-    EXPECT_EQ(tags(byNumbers), tags(byHook));
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(compared, 0);
-  }
-  EXPECT_EQ(QList<int>({5, 1, 3, 0, 4, 2}), [&] {
-    ListBox list;
-    fill(list);
-    list.RowSortNumbers = [&](int, std::vector<double>& keys) {
-      for (int r = 0; r < list.RowCount(); ++r) keys.push_back(list.Cell(r, 1).toDouble());
-      return true;
-    };
-    list.Sort();
-    return tags(list);
-  }());
-}
-
 TEST(ListBox, SortKeepsSelectionAndRowsBeneathTheirFolder) {
   ListBox list;
   list.SetColumnCount(1);
@@ -579,6 +520,60 @@ TEST(ListBox, CellToolTipsFallBackToTheListsAndGridLinesAreDrawn) {
   const QImage image = s.list.viewport()->grab().toImage();
   EXPECT_NE(image.pixelColor(cell.center().x(), cell.bottom()), base);
   EXPECT_NE(image.pixelColor(cell.right(), cell.center().y()), base);
+}
+
+// A long list cleared is empty at once and refills the same, whether its
+// old rows are still being freed from the event loop or not; a clear while
+// they are, and a sort of the refilled rows, change nothing of that.
+TEST(ListBox, ALongListClearedIsEmptyAtOnceAndRefillsTheSame) {
+  ShownList shown(3);
+  ListBox& list = shown.list;
+  auto rows = [](int count, const QString& mark) {
+    std::vector<ListBox::NewRow> out;
+    for (int i = 0; i < count; ++i)
+      out.push_back({{mark + QString::number(i), QString::number(count - i), QString(i % 2 ? "x" : "")}, i, {}, {}});
+    return out;
+  };
+  auto expectRows = [&](int count, const QString& mark) {
+    ASSERT_EQ(list.RowCount(), count);
+    for (int r : {0, count / 2, count - 1}) {
+      EXPECT_EQ(list.Cell(r, 0), mark + QString::number(r));
+      EXPECT_EQ(list.Cell(r, 1), QString::number(count - r));
+      EXPECT_EQ(list.RowTag(r).toInt(), r);
+    }
+  };
+  list.SetMultipleSelection(true);
+  list.AppendRows(rows(20000, "a"));
+  list.SetSelected(3, true);
+  list.SetSelected(19999, true);
+  ASSERT_EQ(list.SelectedRowCount(), 2);
+
+  list.DeleteAllRows();
+  EXPECT_EQ(list.RowCount(), 0);
+  EXPECT_EQ(list.SelectedRowCount(), 0);
+  EXPECT_EQ(list.model()->rowCount(), 0);
+  EXPECT_FALSE(list.selectionModel()->hasSelection());
+  EXPECT_EQ(list.Cell(0, 0), QString());
+
+  // Refilled before the event loop turns, cleared again, refilled again.
+  list.AppendRows(rows(20000, "b"));
+  expectRows(20000, "b");
+  list.DeleteAllRows();
+  list.AppendRows(rows(15000, "c"));
+  expectRows(15000, "c");
+  EXPECT_EQ(list.SelectedRowCount(), 0);
+  for (int i = 0; i < 200; ++i) QApplication::processEvents();
+  expectRows(15000, "c");
+  EXPECT_EQ(list.model()->rowCount(), 15000);
+
+  // The refilled rows sort and select as rows of a fresh list.
+  list.SetSortedColumn(1);
+  list.Sort();
+  EXPECT_EQ(list.Cell(0, 1), "1");
+  EXPECT_EQ(list.Cell(14999, 1), "9999");  // as text
+  list.SetSelected(0, true);
+  EXPECT_EQ(list.SelectedRowCount(), 1);
+  EXPECT_EQ(list.RowTag(0).toInt(), 14999);
 }
 
 }  // namespace

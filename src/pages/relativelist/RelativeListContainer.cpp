@@ -169,9 +169,7 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(pa
   list_->CompareRows = [this](int row1, int row2, int column, int& result) {
     return RelativeListBox_CompareRows(row1, row2, column, result);
   };
-  list_->RowSortNumbers = [this](int column, std::vector<double>& keys) {
-    return RelativeListBox_SortNumbers(column, keys);
-  };
+  list_->SortColumns = [](int column) { return RelativeListBox_SortColumns(column); };
   list_->DoubleClick = [this] { RelativeListBox_DoubleClick(); };
   list_->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return RelativeListBox_ConstructContextualMenu(base, x, y);
@@ -753,29 +751,19 @@ void RelativeListContainer::RelativeListBox_CellAction(int row, int column) {
   list_->SetCell(row, column, WriteEdit(column, relative, profile, list_->Cell(row, column), ShowMRCA));
 }
 
-bool RelativeListContainer::RelativeListBox_CompareRows(int row1, int row2, int column, int& result) {
-  if (!list_->IsRow(row1) || !list_->IsRow(row2) || column < 0 || column >= list_->ColumnCount()) return false;
-  if (column == ColRelationship) {
-    result = Utilities::ListboxSort(*list_, row1, row2, ColRelationship);
-    if (result == 0) result = Utilities::ListboxSort(*list_, row1, row2, ColSegs);
-    return true;
-  }
-  if (column >= ColCMs && column <= ColLargest) {
-    result = Utilities::ListboxSort(*list_, row1, row2, column);
-    return true;
-  }
-  return false;
+std::vector<int> RelativeListContainer::RelativeListBox_SortColumns(int column) {
+  if (column == ColRelationship) return {ColRelationship, ColSegs};
+  if (column >= ColCMs && column <= ColLargest) return {column};
+  return {};
 }
 
-bool RelativeListContainer::RelativeListBox_SortNumbers(int column, std::vector<double>& keys) {
-  // The totals' columns compare their numbers when the column is numeric
-  // (Utilities::ListboxSort); the Relationship column has two keys.
-  if (column < ColCMs || column > ColLargest || list_->RowCount() == 0) return false;
-  if (!list_->ColumnDecision(column, [](const QStringList& cells) { return Utilities::IsNumericColumn(cells); }))
-    return false;
-  keys.clear();
-  keys.reserve(static_cast<size_t>(list_->RowCount()));
-  for (int r = 0; r < list_->RowCount(); ++r) keys.push_back(list_->SortValue(r, column, &Utilities::SortNumber));
+bool RelativeListContainer::RelativeListBox_CompareRows(int row1, int row2, int column, int& result) {
+  if (!list_->IsRow(row1) || !list_->IsRow(row2) || column < 0 || column >= list_->ColumnCount()) return false;
+  const std::vector<int> columns = RelativeListBox_SortColumns(column);
+  if (columns.empty()) return false;
+  result = 0;
+  for (size_t i = 0; i < columns.size() && result == 0; ++i)
+    result = Utilities::ListboxSort(*list_, row1, row2, columns[i]);
   return true;
 }
 

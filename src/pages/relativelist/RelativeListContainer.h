@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/CooperativeTask.h"
 #include "model/RelativeListActions.h"
@@ -112,7 +113,8 @@ class RelativeListContainer : public PageContainer {
   bool RelativeListBox_CellClick(int row, int column, int x, int y);
   void RelativeListBox_CellAction(int row, int column);
   bool RelativeListBox_CompareRows(int row1, int row2, int column, int& result);
-  bool RelativeListBox_SortNumbers(int column, std::vector<double>& keys);
+  // The columns a sort by the column compares in turn (none: by its text).
+  static std::vector<int> RelativeListBox_SortColumns(int column);
   void RelativeListBox_DoubleClick();
   void RelativeListBox_Open();
   void btnReload_MouseUp(int x, int y);
