@@ -841,6 +841,55 @@ TEST_F(RelativeListBulkTest, FailureInsideUndoesAllAndSaysSoOnce) {
   }
 }
 
+// With the changed pages written to the file after every slice, the delete
+// still takes away exactly what the one-shot form does, and a failure late in
+// the run still takes back the pages already written.
+TEST_F(RelativeListBulkTest, DeleteWhosePagesAreWrittenOutMidRunStaysWhole) {
+  Crowd(3000);
+  SelectAll();
+  const std::vector<qint64> ids = Tags();
+  const QString before = Dump();
+  const QString deletedState = OneShot([&] { RelativeListActions::DeleteRelatives(ids); });
+  const qint64 late = Count("SELECT max(Id) FROM ProfileToMatches");
+  ASSERT_TRUE(App().db->Execute(QString("CREATE TRIGGER KeepLinks BEFORE DELETE ON ProfileToMatches WHEN OLD.Id = %1 "
+                                        "BEGIN SELECT RAISE(ABORT, 'links are kept'); END")
+                                    .arg(late)));
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    if (pass == 1) {
+      // The runner exists after the first run: from now on a small cache,
+      // due for a flush at every slice.
+      Run().CacheKiB = 0;
+      Run().FlushAfterMillis = 0;
+      ASSERT_TRUE(App().db->Execute("PRAGMA cache_size = -64"));
+    }
+    if (pass == 2) ASSERT_TRUE(App().db->Execute("DROP TRIGGER KeepLinks"));
+    SelectAll();
+    messages->shown.clear();
+    messages->yesNoAnswers = {true};
+    ASSERT_EQ(page->ContextualMenuAction("Delete Selected Relatives"), Result::Running);
+    Pump();
+    if (pass > 0) EXPECT_GT(Run().Flushes(), 0);
+    if (pass < 2) {
+      EXPECT_EQ(page->LastMenuResult, Result::DatabaseError);
+      ASSERT_FALSE(messages->shown.empty());
+      EXPECT_EQ(messages->shown.back().message, "RelativeListBox/MenuAction Database Error: links are kept");
+      EXPECT_EQ(Dump(), before);
+      EXPECT_EQ(Tags(), ids);
+    } else {
+      EXPECT_EQ(page->LastMenuResult, Result::Done);
+      EXPECT_EQ(Dump(), deletedState) << FirstDifference(Dump(), deletedState);
+      EXPECT_EQ(Tags(), std::vector<qint64>{own});
+      EXPECT_EQ(frame->Status()->text(),
+                "Finished:  Processed " + MaintenanceRunner::Grouped(static_cast<qint64>(ids.size())));
+    }
+    EXPECT_EQ(App().db->TransactionDepth(), 0);
+  }
+  auto check = App().db->Select("PRAGMA integrity_check");
+  ASSERT_TRUE(check && !check->IsEmpty());
+  EXPECT_EQ(check->ColumnAt(0).StringValue(), "ok");
+}
+
 // The commit is the last step that can fail: the outcome comes after it.
 TEST_F(RelativeListBulkTest, AFailedCommitUndoesAllAndIsNotReportedAsDone) {
   Crowd(1500);
