@@ -358,14 +358,9 @@ void QuickCheckRow(const QString& project) {
       fault.isEmpty() ? QStringLiteral("ok") : fault);
 }
 
-// A start of a copy made older, the opening page the relative list.
-void StartOlder(const QString& project, const QString& work, const QString& home) {
-  const QString copy = work + QStringLiteral("/start.db");
-  if (!Copy(project, copy) || !SetOpeningPage(copy, Page::RelativeList) || !MakeOlder(copy) ||
-      !WriteOptions(home, copy)) {
-    std::fprintf(stderr, "the older copy failed\n");
-    return;
-  }
+// Runs this program again as a start of the given kind, in the home whose
+// options file names the copy, and waits for it.
+void RunStartChild(const QString& home, const QString& kind) {
   QProcess p;
   p.setProcessChannelMode(QProcess::ForwardedChannels);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -374,8 +369,19 @@ void StartOlder(const QString& project, const QString& work, const QString& home
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   p.setProcessEnvironment(env);
   std::fflush(stdout);
-  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start"), QStringLiteral("older")});
+  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start"), kind});
   p.waitForFinished(-1);
+}
+
+// A start of a copy made older, the opening page the relative list.
+void StartOlder(const QString& project, const QString& work, const QString& home) {
+  const QString copy = work + QStringLiteral("/start.db");
+  if (!Copy(project, copy) || !SetOpeningPage(copy, Page::RelativeList) || !MakeOlder(copy) ||
+      !WriteOptions(home, copy)) {
+    std::fprintf(stderr, "the older copy failed\n");
+    return;
+  }
+  RunStartChild(home, QStringLiteral("older"));
 }
 
 // ---- One start, in this process: the program's own sequence.
@@ -455,14 +461,7 @@ void Start(const QString& project, const QString& work, const QString& home, con
       return;
     }
   }
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), home);
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  p.setProcessEnvironment(env);
-  std::fflush(stdout);
-  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start"), kind});
-  p.waitForFinished(-1);
+  RunStartChild(home, kind);
 }
 
 // ---- The actions inside one running window

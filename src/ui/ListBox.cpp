@@ -900,6 +900,22 @@ double ListBox::SortValue(int row, int column, double (*value)(const QString& ce
   return IsRow(row) ? values.rows[size_t(row)] : value(QString());
 }
 
+namespace {
+
+// Each value's place among the distinct values, equal values sharing one.
+template <typename T>
+std::vector<qint64> DenseRanks(const std::vector<T>& values) {
+  std::vector<T> distinct = values;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  std::vector<qint64> ranks;
+  ranks.reserve(values.size());
+  for (const T& v : values) ranks.push_back(std::lower_bound(distinct.begin(), distinct.end(), v) - distinct.begin());
+  return ranks;
+}
+
+}  // namespace
+
 int ListBox::SortRank(int row, int column) {
   if (column < 0 || !IsRow(row)) return -1;
   if (size_t(column) >= sortRanks_.size()) sortRanks_.resize(size_t(column) + 1);
@@ -948,11 +964,8 @@ std::vector<int> ListBox::SortPlaces(int column) {
   std::vector<double> values(places.size());
   for (size_t r = 0; r < values.size(); ++r) values[r] = SortValue(int(r), column, &Utilities::SortNumber);
   // Equal values share a place, as CompareNumbers has them equal.
-  std::vector<double> distinct = values;
-  std::sort(distinct.begin(), distinct.end());
-  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  for (size_t r = 0; r < values.size(); ++r)
-    places[r] = int(std::lower_bound(distinct.begin(), distinct.end(), values[r]) - distinct.begin());
+  const std::vector<qint64> ranks = DenseRanks(values);
+  for (size_t r = 0; r < places.size(); ++r) places[r] = int(ranks[r]);
   return places;
 }
 
@@ -978,12 +991,7 @@ void ListBox::Sort() {
     keys.resize(places.size(), 0);
     // Places stay below the row count, and so does each key once ranked again.
     for (size_t r = 0; r < keys.size(); ++r) keys[r] = keys[r] * rowCount + places[r];
-    if (k + 1 < keyColumns.size()) {
-      std::vector<qint64> distinct = keys;
-      std::sort(distinct.begin(), distinct.end());
-      distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-      for (qint64& key : keys) key = std::lower_bound(distinct.begin(), distinct.end(), key) - distinct.begin();
-    }
+    if (k + 1 < keyColumns.size()) keys = DenseRanks(keys);
   }
   // Otherwise the column's texts side by side: a long list compares them
   // without walking every row's cells each time.
