@@ -888,7 +888,9 @@ void OtherLists(Session& s) {
   RelativeListContainer* page = frame->DetailedList();
   ui::ListBox& list = *page->RelativeListBox();
   for (const char* caption :
-       {"Show Relatives with Hints", "Show Relatives Unique to this Profile", "Show Relatives on Multiple Profiles"}) {
+       {"Show Relatives with Hints", "Show Relatives Unique to this Profile", "Show Relatives on Multiple Profiles",
+        "Show Relatives having Identical Names", "Show MRCA Relatives with Unassigned DNA segments",
+        "Show Relatives ICW", "Show Relatives with same Email"}) {
     Session::Choose(page->SourceList(), QStringLiteral("Select Source"));
     QApplication::processEvents();
     Session::Choose(page->SourceList(), QStringLiteral("All Sources"));
@@ -896,6 +898,8 @@ void OtherLists(Session& s) {
     settle.Start();
     settle.Wait();
     const int before = list.RowCount();
+    list.clearSelection();
+    list.SetListIndex(0);  // the relative of the largest cMs, for the views of one relative
     s.Fill(QStringLiteral("relative list \"%1\" over %2 rows").arg(QLatin1String(caption)).arg(before), list,
            [&] { page->ContextualMenuAction(QLatin1String(caption)); });
   }
