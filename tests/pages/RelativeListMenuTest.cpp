@@ -380,6 +380,31 @@ TEST_F(RelativeListMenuTest, FiltersOfTheListKeepTheWholeListsRowsInOrderAPartAt
   EXPECT_EQ(rows(), before);
 }
 
+// The relatives of the same address are read a window at a time and listed
+// by cMs, largest first, once all are read.
+TEST_F(RelativeListMenuTest, SameEmailListsEveryRelativeOfTheAddressByCMs) {
+  auto person = [&](const QString& name, double cms, const QString& email) {
+    const qint64 id = Rel({.name = name, .cms = cms});
+    App().db->Execute("Update Relatives set ContactEmail = ? where Id = ?", {email, id});
+    return id;
+  };
+  const qint64 me = person("Me", 40, "a@x.com");
+  const qint64 big = person("Big", 90, "A@X.com");
+  person("Other", 70, "b@y.com");
+  const qint64 small = person("Small", 20, "a@x.com");
+  ChooseSource("All Sources");
+  page->FinishFill();
+  Select({RowOf(me)});
+  EXPECT_EQ(page->ContextualMenuAction("Show Relatives with same Email"), Result::Done);
+  for (int i = 0; i < 1000 && page->Filling(); ++i) QApplication::processEvents();
+  EXPECT_FALSE(page->Filling());
+  QList<qint64> listed;
+  for (int r = 0; r < list->RowCount(); ++r) listed << list->RowTag(r).toLongLong();
+  EXPECT_EQ(listed, (QList<qint64>{big, me, small}));
+  EXPECT_EQ(list->SortedColumn(), ColCMs);
+  EXPECT_TRUE(messages->Texts().isEmpty());
+}
+
 TEST_F(RelativeListMenuTest, MarkingWritesTheCellsOfLinkedRowsOnly) {
   const qint64 a = Rel({.name = "Ann", .cms = 60, .side = "M"}), b = Rel({.name = "Bob", .cms = 50});
   App().db->Execute("Update ProfileToRelative set FamilyGroup = 'O''Hara-Lee' where RelativeId = ?", {a});

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTabWidget>
 #include <algorithm>
@@ -516,11 +517,34 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
       Utilities::ShowMsg(Owner(), QStringLiteral("Email blank or missing"));
       return MenuResult::Stopped;
     }
-    FillWithLinks(Actions::ProfileLinks(Actions::SameEmail(relative, email), profile));
-    SortBy = ColCMs;
-    list_->SetSortedColumn(ColCMs);
-    list_->SetSortDirection(Qt::DescendingOrder);
-    list_->Sort();
+    // Read a window of links at a time, each window's relatives listed as
+    // they come; sorted by cMs once all are read.
+    list_->DeleteAllRows();
+    storedNames_.clear();
+    PrepareRows();
+    auto reader = std::make_shared<Actions::SameEmailReader>(relative, email);
+    auto listed = std::make_shared<size_t>(0);
+    auto parts = std::make_shared<int>(0);
+    parts_.Start(
+        [this, reader, listed, parts, profile](size_t) {
+          QElapsedTimer took;
+          took.start();
+          while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next();
+          const std::vector<qint64>& ids = reader->Ids();
+          const std::vector<qint64> fresh(ids.begin() + static_cast<std::ptrdiff_t>(*listed), ids.end());
+          *listed = ids.size();
+          for (const LinkRow& link : Actions::ProfileLinks(fresh, profile)) AddRelativeListRow(link, true);
+          // After the first part, the part that lists the last rows is not
+          // the last: the sort gets a turn of its own.
+          const bool later = (*parts)++ > 0;
+          return !reader->Done() || (later && !fresh.empty());
+        },
+        [this] {
+          SortBy = ColCMs;
+          list_->SetSortedColumn(ColCMs);
+          list_->SetSortDirection(Qt::DescendingOrder);
+          list_->Sort();
+        });
     return MenuResult::Done;
   }
   if (Is(caption, "Open the Relative's page")) {
