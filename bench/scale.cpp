@@ -53,6 +53,7 @@
 #include "pages/mrca/MRCAAnalysisContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
+#include "pages/search/AdvanceSearch.h"
 #include "pages/search/SearchRelatives.h"
 #include "pages/search/SearchWindows.h"
 #include "pages/segmentlist/MatchControl.h"
@@ -157,7 +158,7 @@ class FillWatch {
 
 // TARNWICK_BENCH_SCALE_ONLY, a comma-separated list of groups (starts,
 // lists, search, mrca, mrcaviews, groups, import, minimums, bulk, clicks, maps,
-// defrag, older, quickcheck),
+// defrag, older, quickcheck, others),
 // runs only those; unset runs all.
 bool Wanted(const char* group) {
   const QString only = qEnvironmentVariable("TARNWICK_BENCH_SCALE_ONLY");
@@ -823,6 +824,87 @@ void MapPages(Session& s) {
   }
 }
 
+// The searches and filters that are not the relative list's own search: the
+// search icon's window from the Chromosome Browser and from a relative's page,
+// the advanced search, and the relative list's display filters over "All
+// Sources". Each is timed from its click to its list's first rows and to the
+// end of its fill.
+void OtherLists(Session& s) {
+  if (!s.Fresh()) return;
+  MainFrame* frame = s.Frame();
+  const auto searchFrom = [&](const QString& name, Page page, ui::ListBox& list, bool advanced) {
+    frame->SelectPage(page);
+    Settle(1500);
+    ResetPeak();
+    WindowPauseProbe probe;
+    FillWatch rows(list);
+    bool clicked = false;
+    QTimer fill;
+    fill.setInterval(5);
+    QObject::connect(&fill, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || clicked) return;
+      if (auto* window = qobject_cast<SearchRelatives*>(modal)) {
+        clicked = true;
+        Session::Choose(window->btnSearchType, QStringLiteral("Search Surnames"));
+        window->CurrentProfile->setChecked(true);
+        window->SearchText->setText(QStringLiteral("Smith"));
+        probe.Start();
+        rows.Start();
+        Click(window->btnSearch);
+      } else if (auto* advance = qobject_cast<AdvanceSearch*>(modal)) {
+        clicked = true;
+        advance->CurrentProfile->setChecked(true);
+        advance->SurnameList->setText(QStringLiteral("Smith"));
+        probe.Start();
+        rows.Start();
+        Click(advance->btnSearch);
+      }
+    });
+    fill.start();
+    if (advanced) frame->SearchPage_ContextualMenuAction(QStringLiteral("Advanced Search"));
+    else frame->SearchPage_MouseUp();
+    fill.stop();
+    if (!clicked) {
+      Row(name, 0, 0, PeakMiB(), QStringLiteral("the window never opened"));
+      return;
+    }
+    rows.Wait();
+    const qint64 pause = probe.Stop();
+    const double peak = PeakMiB();
+    Row(name + QStringLiteral(": first rows"), std::max<qint64>(rows.First(), 0), pause, peak);
+    Row(name + QStringLiteral(": whole (%1 rows)").arg(list.RowCount()), std::max(rows.Whole(), rows.First()), pause,
+        peak);
+  };
+  searchFrom(QStringLiteral("Search window \"Smith\" from the Chromosome Browser"), Page::SegmentList,
+             *frame->MatchPage()->MatchListBox, false);
+  RelativeContainer* relative = frame->RelativePage();
+  relative->RelativeId = App().Main().CurrentProfile->RelativeId;
+  searchFrom(QStringLiteral("Search window \"Smith\" from a relative's page"), Page::Relative, *relative->RelativeList,
+             false);
+  searchFrom(QStringLiteral("Advanced search surnames \"Smith\", relative list"), Page::RelativeList,
+             *frame->DetailedList()->RelativeListBox(), true);
+
+  RelativeListContainer* page = frame->DetailedList();
+  ui::ListBox& list = *page->RelativeListBox();
+  for (const char* caption :
+       {"Show Relatives with Hints", "Show Relatives Unique to this Profile", "Show Relatives on Multiple Profiles",
+        "Show Relatives having Identical Names", "Show MRCA Relatives with Unassigned DNA segments",
+        "Show Relatives ICW", "Show Relatives with same Email"}) {
+    Session::Choose(page->SourceList(), QStringLiteral("Select Source"));
+    QApplication::processEvents();
+    Session::Choose(page->SourceList(), QStringLiteral("All Sources"));
+    FillWatch settle(list);
+    settle.Start();
+    settle.Wait();
+    const int before = list.RowCount();
+    list.clearSelection();
+    list.SetListIndex(0);  // the relative of the largest cMs, for the views of one relative
+    s.Fill(QStringLiteral("relative list \"%1\" over %2 rows").arg(QLatin1String(caption)).arg(before), list,
+           [&] { page->ContextualMenuAction(QLatin1String(caption)); });
+  }
+}
+
 void RunActions(const QString& project, const QString& work) {
   Session s(project, work);
   if (!s.Fresh()) {
@@ -917,6 +999,8 @@ void RunActions(const QString& project, const QString& work) {
   }
 
   if (Wanted("maps")) MapPages(s);
+
+  if (Wanted("others")) OtherLists(s);
 
   if (Wanted("defrag")) {
     // The defragmentation beside the window, on a fresh copy.

@@ -1,7 +1,9 @@
 #include "model/RelativeListActions.h"
 
+#include <QElapsedTimer>
 #include <QVector>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "common/FileMethods.h"
@@ -706,6 +708,83 @@ std::vector<qint64> SameEmail(qint64 relativeId, const QString& email) {
       Report(*db);
   }
   return ids;
+}
+
+namespace {
+
+const QString kSameEmailSql = QStringLiteral(
+    "SELECT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON p.RelativeId = r.Id "
+    "WHERE lower(r.ContactEmail) LIKE lower(?) ESCAPE '\\' ");
+
+}  // namespace
+
+SameEmailReader::SameEmailReader(qint64 relativeId, const QString& email) {
+  if (email.isEmpty()) {
+    done_ = true;
+    return;
+  }
+  ids_.push_back(relativeId);
+  seen_.insert(relativeId);
+  for (const QString& address : email.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    if (!address.trimmed().isEmpty()) addresses_ << address;
+  if (addresses_.isEmpty()) done_ = true;
+}
+
+void SameEmailReader::SetWidth(size_t first, size_t ceiling) {
+  width_ = MaintenanceRoutines::ChunkSizer(first, 1, ceiling, kWindowNanos);
+}
+
+bool SameEmailReader::Open() {
+  opened_ = true;
+  db_ = OpenDb();
+  if (!db_) return false;
+  std::optional<qint64> bounds[2];
+  for (int i = 0; i < 2; ++i) {
+    // One statement each: only a lone min() or max() is read off the key.
+    Statement st = db_->Prepare(i ? QStringLiteral("SELECT max(Id) FROM ProfileToRelative")
+                                  : QStringLiteral("SELECT min(Id) FROM ProfileToRelative"));
+    if (!st.IsValid() || !st.Next()) {
+      Report(*db_);
+      return false;
+    }
+    if (!st.ColumnValue(0).isNull()) bounds[i] = st.Int(0);
+  }
+  if (!bounds[0] || !bounds[1]) return false;  // no links: nobody else
+  low_ = lo_ = *bounds[0] - 1;
+  max_ = *bounds[1];
+  return true;
+}
+
+bool SameEmailReader::Next() {
+  if (done_) return false;
+  // Nothing to read, or the project it read was closed or another one opened.
+  if ((!opened_ && !Open()) || OpenDb() != db_) {
+    done_ = true;
+    return false;
+  }
+  QElapsedTimer took;
+  took.start();
+  const qint64 width = static_cast<qint64>(width_.Size());
+  const qint64 hi = max_ - lo_ <= width ? max_ : lo_ + width;
+  const bool ok = Read(*db_, kSameEmailSql + QStringLiteral("AND p.Id > ? AND p.Id <= ? ORDER BY p.Id"),
+                       {EscapeLike(addresses_[address_]), lo_, hi}, [&](const Statement& st) {
+                         if (!seen_.contains(st.Int(0))) {
+                           seen_.insert(st.Int(0));
+                           ids_.push_back(st.Int(0));
+                         }
+                       });
+  width_.Took(static_cast<size_t>(width), took.nsecsElapsed());
+  lo_ = hi;
+  if (!ok) {
+    Report(*db_);
+    lo_ = max_;  // this address ends here, as the whole read's would
+  }
+  if (lo_ >= max_) {
+    // The next address reads every window again.
+    lo_ = low_;
+    if (++address_ >= addresses_.size()) done_ = true;
+  }
+  return !done_;
 }
 
 std::vector<LinkRow> ProfileLinks(const std::vector<qint64>& ids, qint64 profileId) {

@@ -20,6 +20,7 @@
 
 #include "model/RelativeListData.h"
 #include "model/RelativePageData.h"
+#include "model/maintenance/RoutineSupport.h"
 
 class MaintenanceRunner;
 class QElapsedTimer;
@@ -181,6 +182,34 @@ QString EscapeLike(const QString& text);
 // e-mail equals one of the relative's addresses (split at ";"), ignoring
 // letter case; each once. Empty when the relative has no e-mail.
 std::vector<qint64> SameEmail(qint64 relativeId, const QString& email);
+// The same read a window of ProfileToRelative's ids at a time, each window
+// sized from the time the last took: the ids so far are the whole read's
+// first ones, in its order. A window that cannot read is reported; the
+// read goes on with the next address, as SameEmail does.
+class SameEmailReader {
+ public:
+  static constexpr qint64 kWindowNanos = 10'000'000;
+
+  SameEmailReader(qint64 relativeId, const QString& email);
+  // Reads the next window; false once nothing is left.
+  bool Next();
+  bool Done() const { return done_; }
+  const std::vector<qint64>& Ids() const { return ids_; }
+  // Narrows the windows (tests: a read of many small windows).
+  void SetWidth(size_t first, size_t ceiling);
+
+ private:
+  bool Open();
+
+  QStringList addresses_;
+  int address_ = 0;
+  qint64 lo_ = 0, low_ = 0, max_ = 0;
+  bool opened_ = false, done_ = false;
+  Database* db_ = nullptr;
+  MaintenanceRoutines::ChunkSizer width_{4096, 1, size_t{1} << 40, kWindowNanos};
+  QSet<qint64> seen_;
+  std::vector<qint64> ids_;
+};
 
 // The profile's links of the ids, the first per relative, in the order of
 // the ids; ids without a link are left out.

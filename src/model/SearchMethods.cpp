@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
@@ -351,39 +352,55 @@ std::vector<qint64> SearchTermResults(const std::shared_ptr<Profile>& profile, c
 }
 
 SearchScan::SearchScan(std::shared_ptr<Profile> profile, QString field, const QString& text, bool segmentData)
-    : profile_(std::move(profile)), field_(std::move(field)), segmentData_(segmentData) {
-  if (!profile_ || text.isEmpty() || !FindField(field_)) done_ = true;
-  else terms_ = SearchTerms(text);
+    : profile_(std::move(profile)), segmentData_(segmentData) {
+  if (!profile_ || text.isEmpty() || !FindField(field)) done_ = true;
+  else criteria_.push_back({std::move(field), SearchTerms(text)});
+}
+
+SearchScan::SearchScan(std::shared_ptr<Profile> profile, const QStringList& advancedTexts, bool all, bool segmentData)
+    : profile_(std::move(profile)), all_(all), advanced_(true), segmentData_(segmentData) {
+  const QStringList& fields = AdvancedFields();
+  // An empty text leaves the hits as they are: only the filled ones search.
+  for (int i = 0; i < fields.size() && i < advancedTexts.size(); ++i)
+    if (!advancedTexts[i].isEmpty()) criteria_.push_back({fields[i], SearchTerms(advancedTexts[i])});
+  if (!profile_ || criteria_.empty()) done_ = true;
 }
 
 void SearchScan::SetWidth(size_t first, size_t ceiling) {
   width_ = MaintenanceRoutines::ChunkSizer(first, 1, ceiling, kWindowNanos);
 }
 
-// The windows run from the smallest key of the field's table to its largest:
-// each table has an index that starts with that key.
+// The windows run from the smallest key of the fields' tables to their
+// largest: each table has an index that starts with that key.
 bool SearchScan::Open() {
   opened_ = true;
   db_ = App().db.get();
-  const FieldQuery* f = FindField(field_);
-  if (!db_ || !db_->IsOpen() || !App().isConnected || App().isClosing || !f) return false;
-  const QString select = QString::fromLatin1(f->select);
-  const QString table = select.mid(select.indexOf(QLatin1String(" FROM ")) + 6);
-  const QString key = QString::fromLatin1(f->order);
-  auto bound = [&](const char* which, qint64& value) {
-    Statement st = db_->Prepare(QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(which), key, table));
-    if (!st.IsValid() || !st.Next()) {
-      ReportSearchError();
-      return false;
+  if (!db_ || !db_->IsOpen() || !App().isConnected || App().isClosing) return false;
+  bool any = false;
+  for (const Criterion& c : criteria_) {
+    const FieldQuery* f = FindField(c.field);
+    if (!f) continue;
+    const QString select = QString::fromLatin1(f->select);
+    const QString table = select.mid(select.indexOf(QLatin1String(" FROM ")) + 6);
+    const QString key = QString::fromLatin1(f->order);
+    // One statement each: only a lone min() or max() is read off the index.
+    std::optional<qint64> bounds[2];
+    for (int i = 0; i < 2; ++i) {
+      Statement st =
+          db_->Prepare(QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(i ? "max" : "min"), key, table));
+      if (!st.IsValid() || !st.Next()) {
+        ReportSearchError();
+        return false;
+      }
+      if (!st.ColumnValue(0).isNull()) bounds[i] = st.Int(0);
     }
-    if (st.ColumnValue(0).isNull()) return false;  // an empty table: nothing to find
-    value = st.Int(0);
-    return true;
-  };
-  qint64 low = 0;
-  if (!bound("min", low) || !bound("max", max_)) return false;
-  lo_ = low - 1;
-  return true;
+    if (!bounds[0] || !bounds[1]) continue;  // an empty table: nothing to find there
+    const qint64 low = *bounds[0], high = *bounds[1];
+    lo_ = any ? std::min(lo_, low - 1) : low - 1;
+    max_ = any ? std::max(max_, high) : high;
+    any = true;
+  }
+  return any;
 }
 
 bool SearchScan::Next() {
@@ -403,7 +420,16 @@ bool SearchScan::Next() {
   const IdWindow window{lo_, max_ - lo_ <= width ? max_ : lo_ + width};
   std::vector<qint64> none;
   bool failed = false;
-  const std::vector<qint64> hits = TermResults(profile_, field_, terms_, true, none, segmentData_, &window, failed);
+  std::vector<qint64> hits;
+  if (!advanced_) {
+    hits = TermResults(profile_, criteria_[0].field, criteria_[0].terms, true, none, segmentData_, &window, failed);
+  } else {
+    // As AdvancedSearch, inside the window: the hits accumulate field by field.
+    for (const Criterion& c : criteria_) {
+      hits = TermResults(profile_, c.field, c.terms, all_, hits, segmentData_, &window, failed);
+      if (all_ && hits.empty()) break;
+    }
+  }
   ++windows_;
   width_.Took(static_cast<size_t>(width), took.nsecsElapsed());
   lo_ = window.hi;
@@ -417,6 +443,25 @@ void SearchScan::Finish() {
   while (Next()) {
   }
 }
+
+std::vector<qint64> SearchIdParts::Take(size_t n, qint64 scanNanos) {
+  if (scan_) {
+    QElapsedTimer took;
+    took.start();
+    while (!scan_->Done() && scan_->Found().size() - taken_ < n) {
+      scan_->Next();
+      if (took.nsecsElapsed() >= scanNanos) break;
+    }
+  }
+  const std::vector<qint64>& from = Source();
+  const size_t to = std::min(from.size(), taken_ + n);
+  std::vector<qint64> out(from.begin() + static_cast<std::ptrdiff_t>(taken_),
+                          from.begin() + static_cast<std::ptrdiff_t>(to));
+  taken_ = to;
+  return out;
+}
+
+bool SearchIdParts::Done() const { return taken_ >= Source().size() && (!scan_ || scan_->Done()); }
 
 bool SearchSelectionRows(const std::shared_ptr<Profile>& profile, const QString& field, const QString& value,
                          std::vector<RelativePageData::ResultRow>& rows) {

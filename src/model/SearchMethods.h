@@ -41,6 +41,8 @@ class SearchScan {
   static constexpr size_t kFirstWidth = 4096, kMaxWidth = size_t{1} << 40;
 
   SearchScan(std::shared_ptr<Profile> profile, QString field, const QString& text, bool segmentData);
+  // The advanced search (AdvancedSearch) of the same texts, a window at a time.
+  SearchScan(std::shared_ptr<Profile> profile, const QStringList& advancedTexts, bool all, bool segmentData);
   SearchScan(const SearchScan&) = delete;
   SearchScan& operator=(const SearchScan&) = delete;
 
@@ -61,9 +63,15 @@ class SearchScan {
  private:
   bool Open();
 
+  // One field's terms; the advanced search has one for each filled text.
+  struct Criterion {
+    QString field;
+    QStringList terms;
+  };
+
   std::shared_ptr<Profile> profile_;
-  QString field_;
-  QStringList terms_;
+  std::vector<Criterion> criteria_;
+  bool all_ = true, advanced_ = false;
   bool segmentData_;
   Database* db_ = nullptr;
   bool opened_ = false, done_ = false;
@@ -71,6 +79,30 @@ class SearchScan {
   int windows_ = 0;
   MaintenanceRoutines::ChunkSizer width_{kFirstWidth, 1, kMaxWidth, kWindowNanos};
   std::vector<qint64> found_;
+};
+
+// The ids of a search taken a part at a time, in the search's order: those
+// its scan has found so far, its windows scanned as the parts need them, or
+// the whole list of ids when it is already known.
+class SearchIdParts {
+ public:
+  SearchIdParts(std::shared_ptr<SearchScan> scan, std::vector<qint64> ids)
+      : scan_(std::move(scan)), ids_(std::move(ids)) {}
+
+  // Up to n more ids: windows of the scan are read until n are waiting or
+  // scanNanos have passed (at least one window), so that a part may bring
+  // fewer, or none, while the scan goes on.
+  std::vector<qint64> Take(size_t n, qint64 scanNanos);
+  // Every id taken, and the scan at its end.
+  bool Done() const;
+  const std::shared_ptr<SearchScan>& Scan() const { return scan_; }
+
+ private:
+  const std::vector<qint64>& Source() const { return scan_ ? scan_->Found() : ids_; }
+
+  std::shared_ptr<SearchScan> scan_;
+  std::vector<qint64> ids_;
+  size_t taken_ = 0;
 };
 
 // The terms of a search text: split at ";" after every "; " became ";".

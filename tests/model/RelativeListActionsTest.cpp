@@ -263,6 +263,55 @@ TEST_F(RelativeListActionsTest, SameEmailMatchesAddressesLiterally) {
   EXPECT_TRUE(A::SameEmail(me, "").empty());
 }
 
+// The read of the same addresses a few links at a time finds what the whole
+// read finds, in its order; each window reads only its own links.
+TEST_F(RelativeListActionsTest, SameEmailInSmallWindowsFindsWhatTheWholeReadFinds) {
+  auto person = [&](const QString& name, const QString& email) {
+    const qint64 id = Rel({.name = name});
+    App().db->Execute("Update Relatives set ContactEmail = ? where Id = ?", {email, id});
+    return id;
+  };
+  const qint64 me = person("Me", "a@x.com;B@y.com");
+  for (int i = 0; i < 40; ++i) person(QString("P%1").arg(i), i % 3 == 0 ? "A@X.com" : i % 3 == 1 ? "b@y.com" : "c@z");
+  // Relatives linked twice, and a link listed before its relative's first.
+  const qint64 twice = person("Twice", "b@y.com");
+  Link(twice, profile, "?");
+  Link(me, profile, "?");
+  for (const QString email : {"a@x.com;B@y.com", "B@y.com; ;a@x.com", "c@z", "nobody@q", "", " ; "}) {
+    SCOPED_TRACE(email.toStdString());
+    const std::vector<qint64> whole = A::SameEmail(me, email);
+    for (size_t width : {size_t{1}, size_t{3}, size_t{1} << 30}) {
+      A::SameEmailReader reader(me, email);
+      reader.SetWidth(width, width);
+      int windows = 0;
+      while (reader.Next()) ASSERT_LT(++windows, 10000);
+      EXPECT_TRUE(reader.Done());
+      EXPECT_EQ(reader.Ids(), whole) << "width " << width;
+      if (width == 1 && email == "c@z") EXPECT_GT(windows, 40);
+    }
+  }
+  ASSERT_GT(A::SameEmail(me, "a@x.com;B@y.com").size(), 20u);
+
+  // A window is a range of the links' keys, read in their order.
+  RowSetPtr plan = App().db->Select(
+      "EXPLAIN QUERY PLAN SELECT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON p.RelativeId = r.Id "
+      "WHERE lower(r.ContactEmail) LIKE lower(?) ESCAPE '\\' AND p.Id > ? AND p.Id <= ? ORDER BY p.Id",
+      {"a@x.com", 0, 10});
+  ASSERT_TRUE(plan && !plan->IsEmpty());
+  EXPECT_TRUE(plan->At(0, plan->ColumnIndex("detail")).StringValue().contains("rowid>? AND rowid<?"))
+      << plan->At(0, plan->ColumnIndex("detail")).StringValue().toStdString();
+
+  // A window that cannot read is said once, and the read ends.
+  ASSERT_TRUE(App().db->Execute("ALTER TABLE Relatives RENAME TO RelativesGone"));
+  A::SameEmailReader failing(me, "a@x.com");
+  failing.SetWidth(1, 1);
+  int windows = 0;
+  while (failing.Next()) ASSERT_LT(++windows, 10000);
+  EXPECT_EQ(failing.Ids(), std::vector<qint64>{me});
+  EXPECT_EQ(messages->Texts().size(), 1);
+  ASSERT_TRUE(App().db->Execute("ALTER TABLE RelativesGone RENAME TO Relatives"));
+}
+
 TEST_F(RelativeListActionsTest, IdenticalNamesPairNeighboursWithACommonChromosome) {
   auto named = [&](const QString& name, std::initializer_list<int> chromosomes) {
     const qint64 id = Rel({.name = name});

@@ -487,3 +487,93 @@ TEST_F(SearchTest, AScanInSmallWindowsFindsWhatTheWholeSearchFinds) {
   EXPECT_TRUE(scan.Found().empty());
   EXPECT_EQ(messages->Texts().size(), 1);
 }
+
+// The advanced search scanned a window of ids at a time finds what the
+// whole search finds, field by field in the same order; the ids come out
+// a part at a time in that order.
+TEST_F(SearchTest, AnAdvancedScanInSmallWindowsFindsWhatTheWholeAdvancedSearchFinds) {
+  qint64 own2 = 0;
+  const qint64 other = MakeProfile("CD", &own2);
+  std::vector<qint64> people;
+  for (int i = 0; i < 40; ++i) {
+    const qint64 id =
+        Person(QStringLiteral("Person %1 %2").arg(i).arg(i % 3 ? "Smith" : "Jones"),
+               i % 2 ? QStringLiteral("Jones; Brown") : QStringLiteral("Brown"), i % 5 == 0 ? 4 : 1, i % 4 != 3);
+    if (i % 3 == 0) Link(other, id);
+    people.push_back(id);
+    if (i % 4 == 0) Add("RelativeNotes", DatabaseRow().Set("RelativeId", id).Set("ResearchNotes", "wrote"));
+    const qint64 m = Segment(own, id, 1, 1 + i, 10 + i);
+    if (i % 4 != 3) SegmentLink(profile, m, id, "M", i % 3 ? "Red" : "Blue");
+  }
+  // A gap in the ids, as deletions leave; notes of relatives past the last.
+  app.db->Execute("DELETE FROM Relatives WHERE Id BETWEEN ? AND ?", {people[10], people[14]});
+  Add("RelativeNotes", DatabaseRow().Set("RelativeId", people.back() + 50).Set("ResearchNotes", "wrote"));
+  auto texts = [](std::initializer_list<std::pair<int, QString>> filled) {
+    QStringList t;
+    for (int i = 0; i < SearchMethods::AdvancedCriteriaCount; ++i) t << QString();
+    for (const auto& [index, text] : filled) t[index] = text;
+    return t;
+  };
+  struct Case {
+    QStringList texts;
+    bool all, profileOnly, segments;
+  } cases[] = {
+      {texts({{0, "smith"}}), true, true, false},
+      {texts({{0, "smith"}, {2, "Jones"}}), true, true, false},
+      {texts({{0, "smith"}, {2, "Jones"}}), false, true, false},
+      {texts({{0, "smith"}, {2, "Jones"}}), false, false, true},
+      {texts({{0, "zzz"}, {2, "Jones"}}), true, true, false},
+      {texts({{0, "zzz"}, {2, "Jones"}}), false, true, false},
+      {texts({{6, "wrote"}, {8, "red"}}), true, false, false},
+      {texts({{6, "wrote"}, {8, "blue"}}), false, false, false},
+      {texts({{2, "Jones;Brown"}, {0, "person"}}), true, true, true},
+      {texts({}), true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 all %2 profile %3 segments %4")
+                     .arg(c.texts.join('|'))
+                     .arg(c.all)
+                     .arg(c.profileOnly)
+                     .arg(c.segments)
+                     .toStdString());
+    app.Options->ProfileSpecificSearch = c.profileOnly;
+    const Ids whole = SearchMethods::AdvancedSearch(App().Main().CurrentProfile, c.texts, c.all, c.segments);
+    for (size_t width : {size_t{1}, size_t{3}, size_t{1} << 30}) {
+      SearchMethods::SearchScan scan(App().Main().CurrentProfile, c.texts, c.all, c.segments);
+      scan.SetWidth(width, width);
+      scan.Finish();
+      EXPECT_TRUE(scan.Done());
+      EXPECT_EQ(scan.Found(), whole) << "width " << width;
+    }
+  }
+  app.Options->ProfileSpecificSearch = false;
+  ASSERT_FALSE(SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts({{0, "smith"}}), true, false).empty());
+
+  // Taken a few at a time, the ids are the whole scan's, in its order,
+  // while windows are scanned only as the parts need them.
+  const Ids whole = SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts({{0, "smith"}}), true, false);
+  auto scan =
+      std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, texts({{0, "smith"}}), true, false);
+  scan->SetWidth(1, 1);
+  SearchMethods::SearchIdParts parts(scan, {});
+  Ids taken;
+  int takes = 0;
+  while (!parts.Done()) {
+    const Ids part = parts.Take(4, qint64{1} << 40);
+    EXPECT_LE(part.size(), 4u);
+    taken.insert(taken.end(), part.begin(), part.end());
+    if (++takes == 1) EXPECT_FALSE(scan->Done());
+    ASSERT_LT(takes, 1000);
+  }
+  EXPECT_EQ(taken, whole);
+  EXPECT_TRUE(scan->Done());
+  // Ids already known come in parts the same way.
+  SearchMethods::SearchIdParts known(nullptr, whole);
+  Ids again;
+  while (!known.Done()) {
+    const Ids part = known.Take(5, 0);
+    again.insert(again.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(again, whole);
+  EXPECT_TRUE(messages->Texts().isEmpty());
+}

@@ -310,6 +310,101 @@ TEST_F(RelativeListMenuTest, SharedMatchViewsNarrowAndStartAfresh) {
   EXPECT_EQ(list->RowCount(), 4);
 }
 
+// The filters of the listed rows judge them a part at a time, then list the
+// kept ones again in parts: the same rows in the same order as a filter of
+// the whole list at once; one that cannot read leaves the list as it was.
+TEST_F(RelativeListMenuTest, FiltersOfTheListKeepTheWholeListsRowsInOrderAPartAtATime) {
+  const qint64 otherOwn = Rel({.name = "Other Own", .cms = -1});
+  const qint64 other =
+      App().db->AddRow("Profiles", DatabaseRow().Set("ProfileInitials", "OT").Set("RelativeId", otherOwn));
+  {
+    Transaction t(*App().db);
+    for (int i = 0; i < 900; ++i) {
+      const qint64 id = Rel({.name = QString("R%1").arg(i % 53), .cms = 10.0 + i % 200, .hint = i % 7 == 0});
+      if (i % 3 == 0) Link(id, other, "?");
+    }
+    ASSERT_TRUE(t.Commit());
+  }
+  auto rows = [&] {
+    std::vector<std::pair<QVariant, QStringList>> all;
+    for (int r = 0; r < list->RowCount(); ++r) all.emplace_back(list->RowTag(r), list->RowCells(r));
+    return all;
+  };
+  auto whole = [&] {
+    ChooseSource("Select Source");
+    ChooseSource("All Sources");
+    page->FinishFill();
+    return rows();
+  };
+  std::vector<qint64> ids;
+  for (const auto& row : whole()) ids.push_back(row.first.toLongLong());
+  ASSERT_GT(ids.size(), 900u);
+  struct Case {
+    const char* caption;
+    std::function<bool(qint64 id, const QStringList& cells)> keep;
+  };
+  const auto elsewhere = RelativeListActions::KeepByProfiles(ids, profile, false);
+  ASSERT_TRUE(elsewhere);
+  const Case cases[] = {
+      {"Show Relatives with Hints", [](qint64, const QStringList& c) { return c[ColHint].toLower() == "true"; }},
+      {"Show Relatives on Multiple Profiles", [&](qint64 id, const QStringList&) { return elsewhere->contains(id); }},
+      {"Show Relatives Unique to this Profile",
+       [&](qint64 id, const QStringList&) { return !elsewhere->contains(id); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    std::vector<std::pair<QVariant, QStringList>> expected;
+    for (const auto& row : whole())
+      if (c.keep(row.first.toLongLong(), row.second)) expected.push_back(row);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_LT(expected.size(), ids.size());
+    const auto before = rows();
+    EXPECT_EQ(page->ContextualMenuAction(c.caption), Result::Done);
+    // The first part judged only the first rows: the list is as it was.
+    EXPECT_TRUE(page->Filling());
+    EXPECT_EQ(rows(), before);
+    for (int i = 0; i < 5000 && page->Filling(); ++i) QApplication::processEvents();
+    EXPECT_FALSE(page->Filling());
+    EXPECT_EQ(rows(), expected);
+  }
+
+  // A filter that cannot read says so once and changes nothing.
+  const auto before = whole();
+  ASSERT_TRUE(App().db->Execute("ALTER TABLE ProfileToRelative RENAME TO LinksGone"));
+  messages->shown.clear();
+  EXPECT_EQ(page->ContextualMenuAction("Show Relatives Unique to this Profile"), Result::DatabaseError);
+  for (int i = 0; i < 50; ++i) QApplication::processEvents();
+  EXPECT_FALSE(page->Filling());
+  EXPECT_EQ(messages->Texts().size(), 1);
+  ASSERT_TRUE(App().db->Execute("ALTER TABLE LinksGone RENAME TO ProfileToRelative"));
+  EXPECT_EQ(rows(), before);
+}
+
+// The relatives of the same address are read a window at a time and listed
+// by cMs, largest first, once all are read.
+TEST_F(RelativeListMenuTest, SameEmailListsEveryRelativeOfTheAddressByCMs) {
+  auto person = [&](const QString& name, double cms, const QString& email) {
+    const qint64 id = Rel({.name = name, .cms = cms});
+    App().db->Execute("Update Relatives set ContactEmail = ? where Id = ?", {email, id});
+    return id;
+  };
+  const qint64 me = person("Me", 40, "a@x.com");
+  const qint64 big = person("Big", 90, "A@X.com");
+  person("Other", 70, "b@y.com");
+  const qint64 small = person("Small", 20, "a@x.com");
+  ChooseSource("All Sources");
+  page->FinishFill();
+  Select({RowOf(me)});
+  EXPECT_EQ(page->ContextualMenuAction("Show Relatives with same Email"), Result::Done);
+  for (int i = 0; i < 1000 && page->Filling(); ++i) QApplication::processEvents();
+  EXPECT_FALSE(page->Filling());
+  QList<qint64> listed;
+  for (int r = 0; r < list->RowCount(); ++r) listed << list->RowTag(r).toLongLong();
+  EXPECT_EQ(listed, (QList<qint64>{big, me, small}));
+  EXPECT_EQ(list->SortedColumn(), ColCMs);
+  EXPECT_TRUE(messages->Texts().isEmpty());
+}
+
 TEST_F(RelativeListMenuTest, MarkingWritesTheCellsOfLinkedRowsOnly) {
   const qint64 a = Rel({.name = "Ann", .cms = 60, .side = "M"}), b = Rel({.name = "Bob", .cms = 50});
   App().db->Execute("Update ProfileToRelative set FamilyGroup = 'O''Hara-Lee' where RelativeId = ?", {a});

@@ -14,6 +14,7 @@
 #include "core/UserOptions.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
+#include "model/SearchMethods.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/ShellFixture.h"
 #include "ui/ListBox.h"
@@ -688,6 +689,70 @@ TEST_F(RelativePageTest, ProfileChangeClearsAnUnlinkedRelativeAndTheGroupPromptS
   RelativeContainer::SetCheckBox(&box, "  ");
   EXPECT_FALSE(box.isEnabled());
   EXPECT_EQ(box.text(), "r2Box");
+}
+
+// Search results of a scan still under way come a part at a time: both
+// lists end with the rows, order and selection of the whole search listed
+// at once; a list filled by another command ends the fill.
+TEST_F(RelativePageTest, SearchResultsOfAScanComeInPartsAsTheWholeSearchListsThem) {
+  std::vector<qint64> smiths;
+  for (int i = 0; i < 600; ++i) {
+    const qint64 id = Linked(QStringLiteral("%1 %2").arg(i % 4 ? "Smith" : "Jones").arg(i % 37));
+    if (i % 4) smiths.push_back(id);
+  }
+  App().Options->ProfileSpecificSearch = true;
+  auto rows = [&] {
+    std::vector<std::pair<QVariant, QStringList>> all;
+    for (ui::ListBox* list : {page->RelativeList, page->MergeRelatives->MergeFromList})
+      for (int r = 0; r < list->RowCount(); ++r) all.emplace_back(list->RowTag(r), list->RowCells(r));
+    return all;
+  };
+  auto narrow = [&] {
+    auto scan =
+        std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, "RelativeName", "smith", false);
+    scan->SetWidth(1, 1);
+    return scan;
+  };
+  std::vector<qint64> none;
+  const std::vector<qint64> whole =
+      SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "smith", true, none, false);
+  ASSERT_EQ(whole, smiths);
+  frame->SetSearchIds(whole);
+  frame->SetAllProfiles(false);
+  page->SelectedRelative = 7;
+  page->Results().LoadSearchResults();
+  page->Results().FinishFill();
+  const auto expected = rows();
+  ASSERT_EQ(expected.size(), 2 * smiths.size());
+  EXPECT_EQ(page->RelativeList->ListIndex(), 7);
+
+  for (ui::ListBox* list : {page->RelativeList, page->MergeRelatives->MergeFromList}) list->DeleteAllRows();
+  auto scan = narrow();
+  frame->SetSearchScan(scan);
+  page->SelectedRelative = 7;
+  page->Results().LoadSearchResults();
+  EXPECT_FALSE(scan->Done());
+  EXPECT_GT(page->RelativeList->RowCount(), 0);
+  EXPECT_LT(page->RelativeList->RowCount(), static_cast<int>(smiths.size()));
+  EXPECT_TRUE(page->Results().Filling());
+  for (int i = 0; i < 5000 && page->Results().Filling(); ++i) QApplication::processEvents();
+  EXPECT_FALSE(page->Results().Filling());
+  EXPECT_EQ(rows(), expected);
+  EXPECT_EQ(page->RelativeList->ListIndex(), 7);
+  EXPECT_EQ(page->RelativeList->ColumnWidths(), "100%,0,0,0,0");
+  EXPECT_FALSE(frame->SearchScan());
+  EXPECT_EQ(frame->SearchIds(), whole);
+
+  // The list cleared by another command mid-fill stays as that command
+  // left it.
+  auto ended = narrow();
+  frame->SetSearchScan(ended);
+  page->Results().LoadSearchResults();
+  ASSERT_FALSE(ended->Done());
+  page->RelativeList->DeleteAllRows();
+  for (int i = 0; i < 100; ++i) QApplication::processEvents();
+  EXPECT_FALSE(page->Results().Filling());
+  EXPECT_EQ(page->RelativeList->RowCount(), 0);
 }
 
 }  // namespace

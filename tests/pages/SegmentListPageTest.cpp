@@ -18,6 +18,7 @@
 #include "core/Profile.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
+#include "model/SearchMethods.h"
 #include "model/SegmentListData.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentlist/MatchControl.h"
@@ -563,6 +564,83 @@ TEST_F(SegmentListPageTest, ColourCancelStoresNothingAndFalsePositiveBlocksIgnor
   EXPECT_EQ(Count("SELECT count(*) FROM GroupColors"), rows);
   auto rs = App().db->Select("SELECT ColorMe FROM GroupColors WHERE GroupName = 'Brown-Black'");
   EXPECT_EQ(rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString(), stored);
+}
+
+// Search results of a scan still under way come a part at a time: the
+// rows, their order and the ids the pages read afterwards are those of the
+// whole search listed at once; a reload of the chromosome ends the fill.
+TEST_F(SegmentListPageTest, SearchResultsOfAScanComeInPartsAsTheWholeSearchListsThem) {
+  std::vector<qint64> smiths;
+  {
+    Transaction t(*App().db);
+    for (int i = 0; i < 600; ++i) {
+      qint64 r = -1;
+      Seg(QString("%1 %2").arg(i % 4 ? "Smith" : "Jones").arg(599 - i), 1 + i % 3, 10 + i % 50, 60 + i % 70, "?", &r);
+      if (i % 5 == 0) {
+        // A second segment, listed after the first.
+        const qint64 m = Add("Matches", DatabaseRow()
+                                            .Set("RelativeId1", own)
+                                            .Set("RelativeId2", r)
+                                            .Set("Chr", 7)
+                                            .Set("StartPoint", 5.0)
+                                            .Set("EndPoint", 25.0)
+                                            .Set("cMs", 9.0));
+        Add("ProfileToMatches",
+            DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", r).Set("Side", "?"));
+      }
+      if (i % 4) smiths.push_back(r);
+    }
+    ASSERT_TRUE(t.Commit());
+  }
+  App().Options->ProfileSpecificSearch = true;
+  ShowPage(Page::SegmentList);
+  const int chromosome = page->MatchListBox->RowCount();
+  auto rows = [&] {
+    std::vector<std::pair<QVariant, QStringList>> all;
+    for (int r = 0; r < page->MatchListBox->RowCount(); ++r)
+      all.emplace_back(page->MatchListBox->RowTag(r), page->MatchListBox->RowCells(r));
+    return all;
+  };
+  auto narrow = [&] {
+    auto scan =
+        std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, "RelativeName", "smith", false);
+    scan->SetWidth(1, 1);
+    return scan;
+  };
+  std::vector<qint64> none;
+  const std::vector<qint64> whole =
+      SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "smith", true, none, false);
+  ASSERT_EQ(whole, smiths);
+  frame->SetSearchIds(whole);
+  page->LoadSearchResults();
+  page->FinishList();
+  const auto expected = rows();
+  ASSERT_EQ(expected.size(), smiths.size() + 90);
+
+  auto scan = narrow();
+  frame->SetSearchScan(scan);
+  page->LoadSearchResults();
+  EXPECT_FALSE(scan->Done());
+  EXPECT_GT(page->MatchListBox->RowCount(), 0);
+  EXPECT_LT(page->MatchListBox->RowCount(), static_cast<int>(expected.size()));
+  EXPECT_TRUE(page->Listing());
+  for (int i = 0; i < 5000 && page->Listing(); ++i) QApplication::processEvents();
+  EXPECT_FALSE(page->Listing());
+  EXPECT_EQ(rows(), expected);
+  EXPECT_FALSE(frame->SearchScan());
+  EXPECT_EQ(frame->SearchIds(), whole);
+
+  // A reload of the chromosome ends the search's fill.
+  auto ended = narrow();
+  frame->SetSearchScan(ended);
+  page->LoadSearchResults();
+  ASSERT_FALSE(ended->Done());
+  const int windows = ended->Windows();
+  page->AddMatches();
+  page->FinishList();
+  EXPECT_EQ(ended->Windows(), windows);
+  EXPECT_EQ(page->MatchListBox->RowCount(), chromosome);
+  EXPECT_TRUE(messages->Texts().isEmpty());
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ ui::ListBox::NewRow MergeCandidateRow(const RelativePageData::ResultRow& r) {
 
 }  // namespace
 
-SearchResults::SearchResults(RelativeContainer& page) : page_(page) {
+SearchResults::SearchResults(RelativeContainer& page) : page_(page), parts_(&page) {
   ui::ListBox* list = page_.RelativeList;
   list->CellBackgroundPaint = [this](ui::CellGraphics& g, int row, int column) {
     return RelativeList_CellBackgroundPaint(g, row, column);
@@ -62,25 +62,63 @@ SearchResults::SearchResults(RelativeContainer& page) : page_(page) {
   list->Change = [this] { RelativeList_Change(); };
 }
 
+SearchResults::~SearchResults() = default;
+
 void SearchResults::LoadSearchResults() {
   if (!App().AppLoaded) return;
-  const Work work(working_);
-  page_.RelativeList->DeleteAllRows();
+  StopFill();
+  {
+    const Work work(working_);
+    page_.RelativeList->DeleteAllRows();
+  }
   PageHost* frame = PageHost::Instance();
   if (!frame) return;
-  const std::vector<qint64> ids = frame->SearchIds();
-  const bool all = frame->AllProfiles();
-  if (!ids.empty())
-    page_.RelativeList->SetColumnWidths(all ? QStringLiteral("75%,0,*,0,0") : QStringLiteral("100%,0,0,0,0"));
+  // A search still scanning is listed as its windows find the relatives;
+  // the lists' sort puts the whole in its order at the end.
+  const std::shared_ptr<SearchMethods::SearchScan> scan = frame->SearchScan();
+  search_ = std::make_unique<SearchMethods::SearchIdParts>(scan, scan ? std::vector<qint64>() : frame->SearchIds());
+  searchAll_ = frame->AllProfiles();
   const auto profile = PageContainer::Current();
-  // Both lists take their new rows in one insertion each.
-  std::vector<ui::ListBox::NewRow> rows, candidates;
-  for (const Data::ResultRow& r : Data::SearchResultRows(ids, all, profile ? profile->Id : -1)) {
-    rows.push_back(ResultListRow(r, false));
-    if (r.relativeId != page_.RelativeId) candidates.push_back(MergeCandidateRow(r));
+  searchProfile_ = profile ? profile->Id : -1;
+  listed_ = 0;
+  parts_.Start([this](size_t relatives) { return SearchPart(relatives); }, [this] { EndOfSearch(); });
+}
+
+bool SearchResults::SearchPart(size_t relatives) {
+  if (!search_) return false;
+  // The list was emptied or filled by another command: this fill ends.
+  if (page_.RelativeList->RowCount() != listed_) {
+    search_.reset();
+    return false;
   }
-  page_.RelativeList->AppendRows(std::move(rows));
-  page_.MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
+  const std::vector<qint64> ids = search_->Take(relatives, ui::PartFill::kPartNanos / 2);
+  if (!ids.empty()) {
+    if (!widthsSet_)
+      page_.RelativeList->SetColumnWidths(searchAll_ ? QStringLiteral("75%,0,*,0,0") : QStringLiteral("100%,0,0,0,0"));
+    widthsSet_ = true;
+    std::vector<ui::ListBox::NewRow> rows, candidates;
+    for (const Data::ResultRow& r : Data::SearchResultRows(ids, searchAll_, searchProfile_)) {
+      rows.push_back(ResultListRow(r, false));
+      if (r.relativeId != page_.RelativeId) candidates.push_back(MergeCandidateRow(r));
+    }
+    const Work work(working_);
+    page_.RelativeList->AppendRows(std::move(rows));
+    page_.MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
+    listed_ = page_.RelativeList->RowCount();
+  }
+  // After the first part, the part that lists the last rows is not the
+  // last: the end step's sort gets a turn of its own.
+  const bool later = partsListed_++ > 0;
+  return !search_->Done() || (later && !ids.empty());
+}
+
+void SearchResults::EndOfSearch() {
+  if (!search_) return;
+  // The scan's ids become the search's for the pages that ask next.
+  PageHost* frame = PageHost::Instance();
+  if (search_->Scan() && frame && frame->SearchScan() == search_->Scan()) frame->SearchIds();
+  search_.reset();
+  const Work work(working_);
   for (ui::ListBox* list : {page_.RelativeList, page_.MergeRelatives->MergeFromList}) {
     list->SetColumnSortDirection(0, Qt::AscendingOrder);
     list->SetSortDirection(Qt::AscendingOrder);
@@ -91,6 +129,17 @@ void SearchResults::LoadSearchResults() {
   App().Main().SetWaitCursor(false);
 }
 
+bool SearchResults::Filling() const { return parts_.Active(); }
+
+void SearchResults::FinishFill() { parts_.Finish(); }
+
+void SearchResults::StopFill() {
+  parts_.Stop();
+  search_.reset();
+  widthsSet_ = false;
+  partsListed_ = 0;
+}
+
 void SearchResults::AddRelativeListRow(const RowSetPtr& rows, bool clean) {
   if (!rows || rows->AfterLastRow()) return;
   AddRelativeListRow(Data::ResultFromJoin(rows), clean);
@@ -99,6 +148,7 @@ void SearchResults::AddRelativeListRow(const RowSetPtr& rows, bool clean) {
 void SearchResults::AddRelativeListRow(const Data::ResultRow& r, bool clean) { AddRelativeListRows({r}, clean); }
 
 void SearchResults::AddRelativeListRows(const std::vector<Data::ResultRow>& found, bool clean) {
+  StopFill();
   // A long list goes in a chunk of rows at a time, the event loop running
   // between them, as the relative list's own load does.
   const size_t chunk = Utilities::kRowsPerYield;
@@ -227,6 +277,7 @@ void SearchResults::UpdateRelativeList() {
 void SearchResults::SearchSelection(const QString& field, const QString& text) {
   std::vector<Data::ResultRow> rows;
   if (!SearchMethods::SearchSelectionRows(PageContainer::Current(), field, text, rows)) return;
+  StopFill();
   const Work work(working_);
   page_.RelativeList->DeleteAllRows();
   page_.MergeRelatives->ResetMergeForm();

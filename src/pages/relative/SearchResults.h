@@ -3,15 +3,20 @@
 // right-click search or a comparison left on the page (its RelativeList),
 // with the merge panel's candidates taken from the same rows.
 
+#include <memory>
 #include <vector>
 
 #include "core/Database.h"
 #include "model/RelativePageData.h"
+#include "ui/PartFill.h"
 
 class QAction;
 class QMenu;
 class QString;
 class RelativeContainer;
+namespace SearchMethods {
+class SearchIdParts;
+}
 namespace ui {
 class CellGraphics;
 }
@@ -24,10 +29,18 @@ class SearchResults {
 
   // Takes over the handlers of the page's RelativeList.
   explicit SearchResults(RelativeContainer& page);
+  ~SearchResults();
   SearchResults(const SearchResults&) = delete;
   SearchResults& operator=(const SearchResults&) = delete;
 
+  // The search's relatives, a part at a time with the event loop between
+  // (the first part at once); sorted by name once all are listed.
   void LoadSearchResults();
+  bool Filling() const;
+  // Lists the rest now.
+  void FinishFill();
+  // Ends the fill under way; the rows it listed stay.
+  void StopFill();
   void AddRelativeListRow(const RowSetPtr& rows, bool clean);
   void AddRelativeListRow(const RelativePageData::ResultRow& row, bool clean);
   // The same for many rows, one insertion into each list.
@@ -53,6 +66,14 @@ class SearchResults {
     int& count_;
   };
 
+  bool SearchPart(size_t relatives);
+  void EndOfSearch();
+
   RelativeContainer& page_;
   int working_ = 0;
+  ui::PartFill parts_;
+  std::unique_ptr<SearchMethods::SearchIdParts> search_;
+  bool searchAll_ = false, widthsSet_ = false;
+  qint64 searchProfile_ = -1;
+  int listed_ = 0, partsListed_ = 0;
 };

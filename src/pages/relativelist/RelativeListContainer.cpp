@@ -373,6 +373,7 @@ void RelativeListContainer::StopFill() {
   parts_.Stop();
   fill_.reset();
   search_.reset();
+  keeping_.reset();
   given_.clear();
   givenAt_ = 0;
 }

@@ -197,6 +197,13 @@ class RelativeListContainer : public PageContainer {
   std::vector<qint64> ListedIds() const;
   // Refills the list with the rows whose relatives are kept, in order.
   void KeepRows(const std::function<bool(int row)>& keep);
+  // The same a part at a time: keep(from, kept) judges the rows from `from`
+  // on, one flag each in kept (its size says how many); once every row is
+  // judged, the kept ones are listed again in parts. False from keep: a
+  // database error, which keep reported; the list stays as it was. False
+  // when the first part failed so.
+  using KeepPart = std::function<bool(int from, std::vector<char>& kept)>;
+  bool KeepRowsInParts(KeepPart keep);
   void FillWithLinks(const std::vector<RelativeListData::LinkRow>& links);
   void ForgetDeleted(const std::vector<qint64>& ids);
   void CloseBulkRun(const RelativeListActions::BulkResult& result);
@@ -240,6 +247,18 @@ class RelativeListContainer : public PageContainer {
   // The rows given to a fill that reads nothing more (recent adds, a group).
   std::vector<RelativeListData::LinkRow> given_;
   size_t givenAt_ = 0;
+  // A filter of the listed rows: those judged so far, the kept ones, and
+  // how many of them are listed again.
+  struct KeepFill {
+    KeepPart keep;
+    int rows = 0, judged = 0;
+    std::vector<ui::ListBox::NewRow> kept;
+    bool listing = false;
+    size_t listed = 0;
+  };
+  std::unique_ptr<KeepFill> keeping_;
+  bool keepFailed_ = false;
+  bool KeepPartOfRows(size_t rows);
   ui::PartFill parts_{this};
   // Ends the fill under way, its rows so far staying listed.
   void StopFill();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTabWidget>
 #include <algorithm>
@@ -355,6 +356,59 @@ void RelativeListContainer::KeepRows(const std::function<bool(int row)>& keep) {
   list_->AppendRows(std::move(rows));
 }
 
+bool RelativeListContainer::KeepRowsInParts(KeepPart keep) {
+  keeping_ = std::make_unique<KeepFill>();
+  keeping_->keep = std::move(keep);
+  keeping_->rows = list_->RowCount();
+  keepFailed_ = false;
+  parts_.Start([this](size_t rows) { return KeepPartOfRows(rows); });
+  return !keepFailed_;
+}
+
+bool RelativeListContainer::KeepPartOfRows(size_t rows) {
+  if (!keeping_) return false;
+  KeepFill& k = *keeping_;
+  if (!k.listing) {
+    // Another command changed the list meanwhile: the filter ends.
+    if (list_->RowCount() != k.rows) {
+      keeping_.reset();
+      return false;
+    }
+    std::vector<char> flags(std::min(rows, static_cast<size_t>(k.rows - k.judged)));
+    if (!k.keep(k.judged, flags)) {
+      keeping_.reset();
+      keepFailed_ = true;
+      return false;
+    }
+    for (size_t i = 0; i < flags.size(); ++i) {
+      const int row = k.judged + static_cast<int>(i);
+      if (flags[i]) k.kept.push_back({list_->RowCells(row), list_->RowTag(row), {}, {}});
+    }
+    k.judged += static_cast<int>(flags.size());
+    if (k.judged < k.rows) return true;
+    if (static_cast<int>(k.kept.size()) == k.rows) {
+      keeping_.reset();  // every row stays
+      return false;
+    }
+    list_->DeleteAllRows();
+    k.listing = true;
+    if (k.kept.empty()) {
+      keeping_.reset();
+      return false;
+    }
+    return true;
+  }
+  const size_t to = std::min(k.kept.size(), k.listed + rows);
+  std::vector<ui::ListBox::NewRow> added(
+      std::make_move_iterator(k.kept.begin() + static_cast<std::ptrdiff_t>(k.listed)),
+      std::make_move_iterator(k.kept.begin() + static_cast<std::ptrdiff_t>(to)));
+  list_->AppendRows(std::move(added));
+  k.listed = to;
+  if (k.listed < k.kept.size()) return true;
+  keeping_.reset();
+  return false;
+}
+
 void RelativeListContainer::FillWithLinks(const std::vector<LinkRow>& links) {
   list_->DeleteAllRows();
   storedNames_.clear();
@@ -377,7 +431,11 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
   PageHost* frame = PageHost::Instance();
 
   if (Is(caption, "Show Relatives with Hints")) {
-    KeepRows([this](int row) { return list_->Cell(row, ColHint).toLower() == QLatin1String("true"); });
+    KeepRowsInParts([this](int from, std::vector<char>& kept) {
+      for (size_t i = 0; i < kept.size(); ++i)
+        kept[i] = list_->Cell(from + static_cast<int>(i), ColHint).toLower() == QLatin1String("true");
+      return true;
+    });
     return MenuResult::Done;
   }
   if (Is(caption, "Toggle MRCA/User Defined")) {
@@ -428,10 +486,16 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
   const bool unique = Is(caption, "Show Relatives Unique to this Profile");
   if (unique || Is(caption, "Show Relatives on Multiple Profiles")) {
     SetCursor(true);
-    const auto keep = Actions::KeepByProfiles(ListedIds(), profile, unique);
-    if (!keep) return MenuResult::DatabaseError;
-    KeepRows([&](int row) { return keep->contains(list_->RowTag(row).toLongLong()); });
-    return MenuResult::Done;
+    // Each relative is judged by its own links: a part's ids at a time.
+    const bool read = KeepRowsInParts([this, profile, unique](int from, std::vector<char>& kept) {
+      std::vector<qint64> ids(kept.size());
+      for (size_t i = 0; i < ids.size(); ++i) ids[i] = list_->RowTag(from + static_cast<int>(i)).toLongLong();
+      const auto keep = Actions::KeepByProfiles(ids, profile, unique);
+      if (!keep) return false;
+      for (size_t i = 0; i < ids.size(); ++i) kept[i] = keep->contains(ids[i]);
+      return true;
+    });
+    return read ? MenuResult::Done : MenuResult::DatabaseError;
   }
   if (Is(caption, "Show Mutually ICW for Selected")) {
     MutuallyICW = true;
@@ -453,11 +517,34 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
       Utilities::ShowMsg(Owner(), QStringLiteral("Email blank or missing"));
       return MenuResult::Stopped;
     }
-    FillWithLinks(Actions::ProfileLinks(Actions::SameEmail(relative, email), profile));
-    SortBy = ColCMs;
-    list_->SetSortedColumn(ColCMs);
-    list_->SetSortDirection(Qt::DescendingOrder);
-    list_->Sort();
+    // Read a window of links at a time, each window's relatives listed as
+    // they come; sorted by cMs once all are read.
+    list_->DeleteAllRows();
+    storedNames_.clear();
+    PrepareRows();
+    auto reader = std::make_shared<Actions::SameEmailReader>(relative, email);
+    auto listed = std::make_shared<size_t>(0);
+    auto parts = std::make_shared<int>(0);
+    parts_.Start(
+        [this, reader, listed, parts, profile](size_t) {
+          QElapsedTimer took;
+          took.start();
+          while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next();
+          const std::vector<qint64>& ids = reader->Ids();
+          const std::vector<qint64> fresh(ids.begin() + static_cast<std::ptrdiff_t>(*listed), ids.end());
+          *listed = ids.size();
+          for (const LinkRow& link : Actions::ProfileLinks(fresh, profile)) AddRelativeListRow(link, true);
+          // After the first part, the part that lists the last rows is not
+          // the last: the sort gets a turn of its own.
+          const bool later = (*parts)++ > 0;
+          return !reader->Done() || (later && !fresh.empty());
+        },
+        [this] {
+          SortBy = ColCMs;
+          list_->SetSortedColumn(ColCMs);
+          list_->SetSortDirection(Qt::DescendingOrder);
+          list_->Sort();
+        });
     return MenuResult::Done;
   }
   if (Is(caption, "Open the Relative's page")) {

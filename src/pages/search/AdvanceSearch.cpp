@@ -142,9 +142,10 @@ void AdvanceSearch::LoadSearchResults() {
   if (!frame) return;
   frame->SetAllProfiles(!CurrentProfile->isChecked());
   App().Main().SetWaitCursor(true);
-  frame->SetSearchIds({});
   QStringList texts;
   for (const QLineEdit* field : Criteria()) texts << field->text();
-  frame->SetSearchIds(
-      SearchMethods::AdvancedSearch(App().Main().CurrentProfile, texts, btnAll->isChecked(), hasSegments->isChecked()));
+  // Scanned a window at a time by the page that lists the results (or at
+  // once by the first that asks for the ids).
+  frame->SetSearchScan(std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, texts,
+                                                                   btnAll->isChecked(), hasSegments->isChecked()));
 }

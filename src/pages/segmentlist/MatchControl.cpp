@@ -20,6 +20,7 @@
 #include "model/Match.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
+#include "model/SearchMethods.h"
 #include "model/SegmentListData.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
@@ -389,12 +390,13 @@ void MatchControl::FinishList() {
   parts_.Finish();
 }
 
-bool MatchControl::Listing() const { return reader_ != nullptr; }
+bool MatchControl::Listing() const { return reader_ != nullptr || search_ != nullptr; }
 
 void MatchControl::StopList() {
   ++listSerial_;
   parts_.Stop();
   reader_.reset();
+  search_.reset();
 }
 
 namespace {
@@ -427,34 +429,46 @@ void MatchControl::AddMatchListRow(const SegmentRow& r) {
   MatchListBox->AppendRows({ListRow(r, App().Options->DisplayNotes, QDateTime::currentDateTime(), nullptr)});
 }
 
-void MatchControl::AppendListRows(const std::vector<SegmentRow>& rows) {
-  const bool notes = App().Options->DisplayNotes;
-  const QDateTime now = QDateTime::currentDateTime();
-  QHash<QString, QString> days;
-  constexpr size_t kSlice = 1000;
-  for (size_t from = 0; from < rows.size(); from += kSlice) {
-    std::vector<ui::ListBox::NewRow> slice;
-    const size_t to = std::min(rows.size(), from + kSlice);
-    slice.reserve(to - from);
-    for (size_t i = from; i < to; ++i) slice.push_back(ListRow(rows[i], notes, now, &days));
-    MatchListBox->AppendRows(std::move(slice));
-    // Let a running import or routine go on between slices.
-    if (to < rows.size()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
-}
-
 void MatchControl::LoadSearchResults() {
   Application& app = App();
   if (!app.AppLoaded || !PageHost::Instance()) return;
   StopList();
   MatchListBox->DeleteAllRows();
+  // A search still scanning is listed as its windows find the relatives,
+  // the segments of a part of them at a time.
+  const std::shared_ptr<SearchMethods::SearchScan> scan = Host().SearchScan();
+  search_ = std::make_unique<SearchMethods::SearchIdParts>(scan, scan ? std::vector<qint64>() : Host().SearchIds());
   const auto& profile = app.Main().CurrentProfile;
-  const std::vector<SegmentRow> rows = SearchResultRows(Host().SearchIds(), Host().AllProfiles(),
-                                                        profile ? profile->Id : -1, profile ? profile->RelativeId : -1);
-  AppendListRows(rows);
+  searchAll_ = Host().AllProfiles();
+  searchProfile_ = profile ? profile->Id : -1;
+  searchProfileRelative_ = profile ? profile->RelativeId : -1;
+  searchParts_ = 0;
+  parts_.Start([this](size_t relatives) { return SearchPart(relatives); }, [this] { EndOfSearch(); });
+}
+
+bool MatchControl::SearchPart(size_t relatives) {
+  if (!search_) return false;
+  if (App().db && App().db->IsLent()) {
+    parts_.Wait();
+    return true;
+  }
+  const std::vector<qint64> ids = search_->Take(relatives, ui::PartFill::kPartNanos / 2);
+  if (!ids.empty())
+    MatchListBox->AppendRows(ListRows(SearchResultRows(ids, searchAll_, searchProfile_, searchProfileRelative_)));
+  // After the first part, the part that lists the last rows is not the
+  // last: the end step's sort and colours get a turn of their own.
+  const bool later = searchParts_++ > 0;
+  return !search_->Done() || (later && !ids.empty());
+}
+
+void MatchControl::EndOfSearch() {
+  if (!search_) return;
+  // The scan's ids become the search's for the pages that ask next.
+  if (search_->Scan() && PageHost::Instance() && Host().SearchScan() == search_->Scan()) Host().SearchIds();
+  search_.reset();
   if (MatchListBox->SortedColumn() >= 0) MatchListBox->Sort();
   PreparePainting();
-  app.Main().SetWaitCursor(false);
+  App().Main().SetWaitCursor(false);
 }
 
 void MatchControl::OnPageChange() {

@@ -23,6 +23,9 @@ class SegmentMapContainer;
 namespace RelativeMethods {
 class DuplicateNames;
 }
+namespace SearchMethods {
+class SearchIdParts;
+}
 namespace SegmentListData {
 struct SegmentRow;
 class SegmentReader;
@@ -112,11 +115,12 @@ class MatchControl : public PageContainer {
   QColor BarColor(const QString& group) const;
 
  private:
-  void AppendListRows(const std::vector<SegmentListData::SegmentRow>& rows);
   std::vector<ui::ListBox::NewRow> ListRows(const std::vector<SegmentListData::SegmentRow>& rows);
   void StartParts();
   bool ListPart(size_t links);
   void EndOfList();
+  bool SearchPart(size_t relatives);
+  void EndOfSearch();
   void StopList();
   std::vector<int> SelectedRows() const;
   std::vector<qint64> Tags(const std::vector<int>& rows) const;
@@ -125,6 +129,11 @@ class MatchControl : public PageContainer {
   bool Command(const QString& caption);
 
   std::unique_ptr<SegmentListData::SegmentReader> reader_;
+  // The search results under way: their ids, and the profile they list.
+  std::unique_ptr<SearchMethods::SearchIdParts> search_;
+  bool searchAll_ = false;
+  qint64 searchProfile_ = -1, searchProfileRelative_ = -1;
+  int searchParts_ = 0;
   ui::PartFill parts_{this};
   quint64 listSerial_ = 0;
   QHash<QString, QColor> groupColors_;
