@@ -343,16 +343,15 @@ std::vector<qint64> RelativeListContainer::ListedIds() const {
   return ids;
 }
 
+// The rows stay where they are and the rest leave in one pass: a copy of a
+// long list's kept rows, added back whole, held the window for its length.
 void RelativeListContainer::KeepRows(const std::function<bool(int row)>& keep) {
-  std::vector<ui::ListBox::NewRow> rows;
-  for (int row = 0; row < list_->RowCount(); ++row) {
-    if (!keep(row)) continue;
-    rows.push_back({list_->RowCells(row), list_->RowTag(row), {}, {}});
-    Utilities::YieldFill(row + 1);
-  }
-  if (static_cast<int>(rows.size()) == list_->RowCount()) return;
-  list_->DeleteAllRows();
-  list_->AppendRows(std::move(rows));
+  std::vector<char> kept(static_cast<size_t>(list_->RowCount()), 0);
+  size_t count = 0;
+  for (int row = 0; row < list_->RowCount(); ++row)
+    if (keep(row)) kept[static_cast<size_t>(row)] = 1, ++count;
+  if (count == kept.size()) return;
+  list_->KeepRows(kept);
 }
 
 void RelativeListContainer::FillWithLinks(const std::vector<LinkRow>& links) {
