@@ -874,7 +874,10 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
         });
   }
   if (Is(caption, "Compute Shared cMs")) {
+    // Each relative's totals are its own: in id order the reads of its links
+    // and segments walk neighbouring pages, not the whole file per chunk.
     auto ids = std::make_shared<std::vector<qint64>>(ListedIds());
+    std::sort(ids->begin(), ids->end());
     return RunBulk(
         caption, ids->size(), [ids](size_t at, size_t n) { return Actions::SummarizeSharedCMs(Part(*ids, at, n)); },
         [this] {
