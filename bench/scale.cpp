@@ -467,6 +467,57 @@ void Start(const QString& project, const QString& work, const QString& home, con
 
 // ---- The actions inside one running window
 
+// TARNWICK_BENCH_SCALE_TRACE=1: the statements of an action on the window's
+// connection by step time, with the page cache's misses and writes.
+class StatementTotals {
+ public:
+  explicit StatementTotals(sqlite3* db) : db_(qEnvironmentVariableIsSet("TARNWICK_BENCH_SCALE_TRACE") ? db : nullptr) {
+    if (!db_) return;
+    Counters(&misses_, &writes_);
+    sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE, &StatementTotals::Hit, this);
+  }
+  ~StatementTotals() {
+    if (!db_) return;
+    sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+    int misses = 0, writes = 0;
+    Counters(&misses, &writes);
+    std::printf("  cache misses %d, writes %d\n", misses - misses_, writes - writes_);
+    std::vector<std::pair<qint64, std::string>> top;
+    for (const auto& [text, took] : byText_)
+      top.push_back({took.total, text + " x" + std::to_string(took.count) + ", longest " +
+                                     std::to_string(took.longest / 1000000) + " ms"});
+    std::sort(top.rbegin(), top.rend());
+    for (size_t i = 0; i < top.size() && i < 14; ++i)
+      std::printf("  statement %8.2f s  %s\n", top[i].first / 1e9, top[i].second.c_str());
+  }
+
+ private:
+  void Counters(int* misses, int* writes) const {
+    int high = 0;
+    sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_MISS, misses, &high, 0);
+    sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_WRITE, writes, &high, 0);
+  }
+  static int Hit(unsigned, void* self, void* stmt, void* nanos) {
+    auto* me = static_cast<StatementTotals*>(self);
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+    const std::lock_guard<std::mutex> held(me->m_);
+    Took& e = me->byText_[sql ? std::string(sql).substr(0, 100) : std::string("?")];
+    const qint64 took = *static_cast<sqlite3_int64*>(nanos);
+    e.total += took;
+    e.longest = std::max(e.longest, took);
+    ++e.count;
+    return 0;
+  }
+  struct Took {
+    qint64 total = 0, longest = 0;
+    int count = 0;
+  };
+  sqlite3* db_;
+  int misses_ = 0, writes_ = 0;
+  std::mutex m_;
+  std::map<std::string, Took> byText_;
+};
+
 class Session {
  public:
   Session(const QString& project, const QString& work) : project_(project), work_(work) {}
@@ -560,6 +611,7 @@ class Session {
     if (share >= 1) list.selectAll();
     else
       for (int r = 0; r < rows; ++r) list.SetSelected(r, true);
+    const StatementTotals traced(App().db->Handle());
     Action(
         QStringLiteral("\"%1\", %2 of %3 rows")
             .arg(caption)
@@ -975,6 +1027,7 @@ void RunActions(const QString& project, const QString& work) {
       runner.CacheKiB = MaintenanceRunner::kBulkCacheKiB;
       const qint64 before =
           App().db->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue();
+      const StatementTotals traced(App().db->Handle());
       s.Action(
           QStringLiteral("\"Delete Chromosome data below Import Minimums\" (cMs < 4)"),
           [&] { runner.Start(-1, QStringLiteral("DeleteChrBelowMinCMS"), QStringLiteral("Done")); },

@@ -140,6 +140,25 @@ class ListBoxModel : public QAbstractItemModel {
     Release(std::move(old));
   }
 
+  // The rows whose flag is set stay, in their order, moved in one pass
+  // rather than copied into a new list; the others are freed as Replace's.
+  void Keep(const std::vector<char>& keep) {
+    beginResetModel();
+    std::vector<Row> gone;
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (i < keep.size() && keep[i]) {
+        if (kept != i) rows[kept] = std::move(rows[i]);
+        ++kept;
+      } else {
+        gone.push_back(std::move(rows[i]));
+      }
+    }
+    rows.resize(kept);
+    endResetModel();
+    Release(std::move(gone));
+  }
+
   void SetColumns(int count) {
     if (count == columns) return;
     beginResetModel();
@@ -501,6 +520,12 @@ void ListBox::RemoveRow(int row) {
 void ListBox::DeleteAllRows() {
   model_->Replace({});
   lastAdded_ = -1;
+  ForgetColumnFacts();
+}
+
+void ListBox::KeepRows(const std::vector<char>& keep) {
+  model_->Keep(keep);
+  lastAdded_ = RowCount() - 1;
   ForgetColumnFacts();
 }
 

@@ -97,6 +97,9 @@ class ListBox : public QTreeView {
   void InsertRows(int row, std::vector<NewRow> rows, int depth = 0);
   void RemoveRow(int row);
   void DeleteAllRows();
+  // Keeps row r where keep[r] is set (rows past keep's end go), in their
+  // order; as after DeleteAllRows and AppendRows, nothing stays selected.
+  void KeepRows(const std::vector<char>& keep);
   int RowCount() const;
   int LastIndex() const { return RowCount() - 1; }
   int LastAddedRowIndex() const { return lastAdded_; }

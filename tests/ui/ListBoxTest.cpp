@@ -30,6 +30,12 @@ struct ShownList {
   int Width(int column) { return list.header()->sectionSize(column); }
 };
 
+int RowOfTag(ListBox& list, int tag) {
+  for (int r = 0; r < list.RowCount(); ++r)
+    if (list.RowTag(r).toInt() == tag) return r;
+  return -1;
+}
+
 QStringList Column(ListBox& list, int column) {
   QStringList out;
   for (int r = 0; r < list.RowCount(); ++r) out << list.Cell(r, column);
@@ -574,6 +580,56 @@ TEST(ListBox, ALongListClearedIsEmptyAtOnceAndRefillsTheSame) {
   list.SetSelected(0, true);
   EXPECT_EQ(list.SelectedRowCount(), 1);
   EXPECT_EQ(list.RowTag(0).toInt(), 14999);
+}
+
+TEST(ListBox, KeepRowsLeavesTheRestInOrderWithTheirOwnCells) {
+  ShownList shown(2);
+  ListBox& list = shown.list;
+  list.SetMultipleSelection(true);
+  std::vector<ListBox::NewRow> rows;
+  for (int i = 0; i < 6000; ++i) rows.push_back({{QString::number(i), QString(i % 3 ? "" : "third")}, i, {}, {}});
+  list.AppendRows(std::move(rows));
+  list.SetCellToolTip(RowOfTag(list, 3), 1, "tip of 3");
+  list.SetCellTag(RowOfTag(list, 4), 0, 44);
+  list.SetSelected(3, true);
+  list.SetSortedColumn(0);
+  list.Sort();  // as text: its kept ranks must not outlive the rows that go
+  ASSERT_EQ(list.Cell(1, 0), "1");
+  // The odd rows below 5000 stay.
+  std::vector<char> keep(6000, 0);
+  for (int r = 0; r < list.RowCount(); ++r) {
+    const int tag = list.RowTag(r).toInt();
+    keep[static_cast<size_t>(r)] = tag % 2 == 1 && tag < 5000;
+  }
+  list.KeepRows(keep);
+  ASSERT_EQ(list.RowCount(), 2500);
+  EXPECT_EQ(list.model()->rowCount(), 2500);
+  EXPECT_EQ(list.LastAddedRowIndex(), 2499);
+  EXPECT_FALSE(list.selectionModel()->hasSelection());
+  bool inOrder = true;
+  for (int r = 0; r < list.RowCount(); ++r) {
+    const int tag = list.RowTag(r).toInt();
+    inOrder = inOrder && tag % 2 == 1 && tag < 5000 && list.Cell(r, 0) == QString::number(tag) &&
+              (tag % 3 == 0) == (list.Cell(r, 1) == "third") && (r == 0 || list.Cell(r - 1, 0) < list.Cell(r, 0));
+  }
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(list.CellToolTip(RowOfTag(list, 3), 1), "tip of 3");
+  EXPECT_EQ(RowOfTag(list, 4), -1);
+  EXPECT_EQ(list.CellTag(RowOfTag(list, 5), 0), QVariant());
+  // What is left sorts afresh; the rows that went are freed meanwhile.
+  list.SetSortDirection(Qt::DescendingOrder);
+  list.Sort();
+  EXPECT_EQ(list.Cell(0, 0), "999");
+  EXPECT_EQ(list.Cell(2499, 0), "1");
+  for (int i = 0; i < 50; ++i) QApplication::processEvents();
+  // Rows past the flags' end go; every flag set keeps every row.
+  list.KeepRows(std::vector<char>(10, 1));
+  EXPECT_EQ(Column(list, 0).mid(0, 2), QStringList({"999", "997"}));
+  EXPECT_EQ(list.RowCount(), 10);
+  list.KeepRows(std::vector<char>(10, 1));
+  EXPECT_EQ(list.RowCount(), 10);
+  list.KeepRows({});
+  EXPECT_EQ(list.RowCount(), 0);
 }
 
 }  // namespace

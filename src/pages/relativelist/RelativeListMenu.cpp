@@ -344,16 +344,15 @@ std::vector<qint64> RelativeListContainer::ListedIds() const {
   return ids;
 }
 
+// The rows stay where they are and the rest leave in one pass: a copy of a
+// long list's kept rows, added back whole, held the window for its length.
 void RelativeListContainer::KeepRows(const std::function<bool(int row)>& keep) {
-  std::vector<ui::ListBox::NewRow> rows;
-  for (int row = 0; row < list_->RowCount(); ++row) {
-    if (!keep(row)) continue;
-    rows.push_back({list_->RowCells(row), list_->RowTag(row), {}, {}});
-    Utilities::YieldFill(row + 1);
-  }
-  if (static_cast<int>(rows.size()) == list_->RowCount()) return;
-  list_->DeleteAllRows();
-  list_->AppendRows(std::move(rows));
+  std::vector<char> kept(static_cast<size_t>(list_->RowCount()), 0);
+  size_t count = 0;
+  for (int row = 0; row < list_->RowCount(); ++row)
+    if (keep(row)) kept[static_cast<size_t>(row)] = 1, ++count;
+  if (count == kept.size()) return;
+  list_->KeepRows(kept);
 }
 
 bool RelativeListContainer::KeepRowsInParts(KeepPart keep) {
@@ -962,7 +961,10 @@ std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& capti
         });
   }
   if (Is(caption, "Compute Shared cMs")) {
+    // Each relative's totals are its own: in id order the reads of its links
+    // and segments walk neighbouring pages, not the whole file per chunk.
     auto ids = std::make_shared<std::vector<qint64>>(ListedIds());
+    std::sort(ids->begin(), ids->end());
     return RunBulk(
         caption, ids->size(), [ids](size_t at, size_t n) { return Actions::SummarizeSharedCMs(Part(*ids, at, n)); },
         [this] {
