@@ -195,11 +195,11 @@ class RelativeListContainer : public PageContainer {
   std::vector<qint64> SelectedIds() const;
   std::vector<qint64> SelectedIdsInKeyOrder() const;
   std::vector<qint64> ListedIds() const;
-  // Refills the list with the rows whose relatives are kept, in order.
+  // Keeps only the rows whose relatives are kept, in their order.
   void KeepRows(const std::function<bool(int row)>& keep);
   // The same a part at a time: keep(from, kept) judges the rows from `from`
   // on, one flag each in kept (its size says how many); once every row is
-  // judged, the kept ones are listed again in parts. False from keep: a
+  // judged, the others leave in one pass. False from keep: a
   // database error, which keep reported; the list stays as it was. False
   // when the first part failed so.
   using KeepPart = std::function<bool(int from, std::vector<char>& kept)>;
@@ -247,14 +247,11 @@ class RelativeListContainer : public PageContainer {
   // The rows given to a fill that reads nothing more (recent adds, a group).
   std::vector<RelativeListData::LinkRow> given_;
   size_t givenAt_ = 0;
-  // A filter of the listed rows: those judged so far, the kept ones, and
-  // how many of them are listed again.
+  // A filter of the listed rows: the flags of those judged so far.
   struct KeepFill {
     KeepPart keep;
     int rows = 0, judged = 0;
-    std::vector<ui::ListBox::NewRow> kept;
-    bool listing = false;
-    size_t listed = 0;
+    std::vector<char> flags;
   };
   std::unique_ptr<KeepFill> keeping_;
   bool keepFailed_ = false;

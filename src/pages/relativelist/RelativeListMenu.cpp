@@ -367,43 +367,22 @@ bool RelativeListContainer::KeepRowsInParts(KeepPart keep) {
 bool RelativeListContainer::KeepPartOfRows(size_t rows) {
   if (!keeping_) return false;
   KeepFill& k = *keeping_;
-  if (!k.listing) {
-    // Another command changed the list meanwhile: the filter ends.
-    if (list_->RowCount() != k.rows) {
-      keeping_.reset();
-      return false;
-    }
-    std::vector<char> flags(std::min(rows, static_cast<size_t>(k.rows - k.judged)));
-    if (!k.keep(k.judged, flags)) {
-      keeping_.reset();
-      keepFailed_ = true;
-      return false;
-    }
-    for (size_t i = 0; i < flags.size(); ++i) {
-      const int row = k.judged + static_cast<int>(i);
-      if (flags[i]) k.kept.push_back({list_->RowCells(row), list_->RowTag(row), {}, {}});
-    }
-    k.judged += static_cast<int>(flags.size());
-    if (k.judged < k.rows) return true;
-    if (static_cast<int>(k.kept.size()) == k.rows) {
-      keeping_.reset();  // every row stays
-      return false;
-    }
-    list_->DeleteAllRows();
-    k.listing = true;
-    if (k.kept.empty()) {
-      keeping_.reset();
-      return false;
-    }
-    return true;
+  // Another command changed the list meanwhile: the filter ends.
+  if (list_->RowCount() != k.rows) {
+    keeping_.reset();
+    return false;
   }
-  const size_t to = std::min(k.kept.size(), k.listed + rows);
-  std::vector<ui::ListBox::NewRow> added(
-      std::make_move_iterator(k.kept.begin() + static_cast<std::ptrdiff_t>(k.listed)),
-      std::make_move_iterator(k.kept.begin() + static_cast<std::ptrdiff_t>(to)));
-  list_->AppendRows(std::move(added));
-  k.listed = to;
-  if (k.listed < k.kept.size()) return true;
+  std::vector<char> flags(std::min(rows, static_cast<size_t>(k.rows - k.judged)));
+  if (!k.keep(k.judged, flags)) {
+    keeping_.reset();
+    keepFailed_ = true;
+    return false;
+  }
+  k.flags.insert(k.flags.end(), flags.begin(), flags.end());
+  k.judged += static_cast<int>(flags.size());
+  if (k.judged < k.rows) return true;
+  // The kept rows stay where they are, with their own cells, in one pass.
+  if (std::find(k.flags.begin(), k.flags.end(), 0) != k.flags.end()) list_->KeepRows(k.flags);
   keeping_.reset();
   return false;
 }
