@@ -441,7 +441,7 @@ bool AssociatedGroupReader::Next(size_t work) {
     }
     // Well below the 999 values one statement binds.
     constexpr size_t kIds = 500;
-    const size_t to = std::min({s.holders.size(), s.read + kIds, s.read + std::max<size_t>(work - done, 1)});
+    const size_t to = std::min(s.holders.size(), s.read + std::min(kIds, std::max<size_t>(work - done, 1)));
     if (s.read < to) {
       Params params;
       for (size_t i = s.read; i < to; ++i) params << s.holders[i];
@@ -455,6 +455,9 @@ bool AssociatedGroupReader::Next(size_t work) {
       s.read = to;
     }
     if (s.read == s.holders.size()) s.stage = State::Stage::Done;
+    // One query a part: the holders' trees differ in size (most have
+    // none), so the time of each, not their count, sizes the next.
+    break;
   }
   return s.stage != State::Stage::Done;
 }

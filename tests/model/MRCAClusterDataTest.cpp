@@ -1,6 +1,8 @@
 // The MRCA analysis page's clusters and relative rows against a real project.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "GroupTestSupport.h"
 #include "model/AhnentafelMethods.h"
 #include "model/AhnentafelRows.h"
@@ -351,6 +353,19 @@ TEST_F(AssociatedGroupsTest, ReadInPartsTheSameRowsInTheSameOrder) {
     ASSERT_TRUE(reader.Rows()) << part;
     EXPECT_EQ(Names(*reader.Rows()), Names(*whole)) << part;
   }
+  // However much a part may do, it reads the trees of one chunk of holders
+  // at most: their sizes differ too much for a count to bound its time.
+  {
+    Transaction t(*App().db);
+    for (int i = 0; i < 520; ++i) Link(Relative(QString("More %1").arg(i), 5), "M", "mom-line");
+    ASSERT_TRUE(t.Commit());
+  }
+  M::AssociatedGroupReader big(App().Main().CurrentProfile);
+  int calls = 1;
+  while (big.Next(std::numeric_limits<size_t>::max())) ++calls;
+  EXPECT_EQ(calls, 2);
+  ASSERT_TRUE(big.Rows());
+  EXPECT_EQ(Names(*big.Rows()), Names(*whole));
   // A project closed between parts ends the read with no rows.
   M::AssociatedGroupReader reader(App().Main().CurrentProfile);
   ASSERT_TRUE(reader.Next(1));
