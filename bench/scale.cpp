@@ -157,8 +157,8 @@ class FillWatch {
 };
 
 // TARNWICK_BENCH_SCALE_ONLY, a comma-separated list of groups (starts,
-// lists, search, mrca, mrcaviews, groups, import, minimums, bulk, clicks, maps,
-// defrag, older, quickcheck, others),
+// lists, search, mrca, mrcaviews, groups, groupclicks, import, minimums, bulk,
+// clicks, maps, defrag, older, quickcheck, others),
 // runs only those; unset runs all.
 bool Wanted(const char* group) {
   const QString only = qEnvironmentVariable("TARNWICK_BENCH_SCALE_ONLY");
@@ -957,6 +957,61 @@ void OtherLists(Session& s) {
   }
 }
 
+// The clicks on a listed group: Group Analysis' largest group (its
+// relatives listed and sorted), and on the MRCA page's associated groups
+// view a cluster expanded (its associated groups worked out), then the
+// associated group of its own name (its relatives listed).
+void GroupClicks(Session& s) {
+  MainFrame* frame = s.Frame();
+  GroupAnalysisContainer* groups = frame->GroupAnalysis();
+  if (groups->GroupList->RowCount() == 0) {
+    std::vector<qint64> ids;
+    RowSetPtr all =
+        App().db->Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"),
+                         {App().Main().CurrentProfile->Id});
+    for (int i = 0; all && i < all->RowCount(); ++i) ids.push_back(all->At(i, 0).IntegerValue());
+    groups->LoadRelatives(ids, -1);
+    Until([&] { return !groups->Loading(); });
+  }
+  if (groups->GroupList->RowCount() > 0) {
+    s.Action(
+        QStringLiteral("Group Analysis, click on the largest group (%1 entries)").arg(groups->GroupList->Cell(0, 1)),
+        [&] { groups->GroupList->SetListIndex(0); }, [] { return true; },
+        [&] { return QStringLiteral("%1 rows").arg(groups->RelativeListBox->RowCount()); });
+    Settle(500);
+  }
+  frame->SelectPage(Page::MRCAAnalysis);
+  MRCAAnalysisContainer* mrca = frame->MRCAAnalysis();
+  mrca->LoadAssociatedGroups();
+  Until([&] { return !mrca->Loading(); });
+  ui::ListBox& list = *mrca->RelativeListBox;
+  if (list.RowCount() == 0) return;
+  // The first cluster, then its own name among its associated groups (the
+  // found MRCAs' family group: the most relatives).
+  const QString cluster = list.Cell(0, 0);
+  const auto at = [&](const QString& text, int depth) {
+    for (int row = 0; row < list.RowCount(); ++row)
+      if (list.RowDepth(row) == depth && list.Cell(row, 0) == text) return row;
+    return -1;
+  };
+  const auto beneath = [&](int row) {
+    int n = 0;
+    while (row >= 0 && row + 1 + n < list.RowCount() && list.RowDepth(row + 1 + n) > list.RowDepth(row)) ++n;
+    return n;
+  };
+  Settle(500);
+  s.Action(
+      QStringLiteral("MRCA analysis, associated groups view: a cluster expanded"),
+      [&] { list.SetRowExpanded(at(cluster, 0), true); }, [] { return true; },
+      [&] { return QStringLiteral("%1 associated groups").arg(beneath(at(cluster, 0))); });
+  if (at(cluster, 1) < 0) return;
+  Settle(500);
+  s.Action(
+      QStringLiteral("MRCA analysis, associated groups view: an associated group expanded"),
+      [&] { list.SetRowExpanded(at(cluster, 1), true); }, [] { return true; },
+      [&] { return QStringLiteral("%1 relative rows").arg(beneath(at(cluster, 1))); });
+}
+
 void RunActions(const QString& project, const QString& work) {
   Session s(project, work);
   if (!s.Fresh()) {
@@ -1013,6 +1068,8 @@ void RunActions(const QString& project, const QString& work) {
         [&] { groups->LoadRelatives(ids, -1); }, [&] { return !groups->Loading(); },
         [&] { return QStringLiteral("%1 groups listed").arg(groups->GroupList->RowCount()); });
   }
+
+  if (Wanted("groupclicks")) GroupClicks(s);
 
   if (Wanted("import")) {
     s.Import(100000);

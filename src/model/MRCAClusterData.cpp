@@ -122,6 +122,64 @@ QList<std::pair<qint64, QString>> LinkedHolders(qint64 profileId, const QString&
   return holders;
 }
 
+// Whether two relatives or more linked to the profile hold exactly the
+// group (a blank group is held by none); the read ends at the second.
+bool HeldByTwo(qint64 profileId, const QString& group) {
+  if (group.trimmed().isEmpty()) return false;
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT a.RelativeId FROM Ahnentafels a CROSS JOIN "
+                     "ProfileToRelative p ON p.ProfileId = ? AND p.RelativeId = a.RelativeId WHERE a.GroupName = ? "
+                     "LIMIT 2)"),
+      {profileId, group});
+  return rs && !rs->IsEmpty() && rs->ColumnAt(0).IntegerValue() >= 2;
+}
+
+// For each relative whose ahnentafel holds exactly the group: the group,
+// then the group names of the entries from it down to the relative (seq
+// halved in turn), as GroupMethods::GetAssociatedGroups lists them; the
+// entry holding it is its first by Seq. A relative without it is left out.
+// Read a chunk of relatives per query.
+QHash<qint64, QStringList> DescendantGroups(const std::vector<qint64>& relativeIds, const QString& group) {
+  QHash<qint64, QStringList> lines;
+  std::vector<qint64> ids = relativeIds;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  constexpr size_t kIds = 500;  // well below the 999 values one statement binds
+  for (size_t from = 0; from < ids.size(); from += kIds) {
+    const size_t to = std::min(ids.size(), from + kIds);
+    Params params;
+    for (size_t i = from; i < to; ++i) params << ids[i];
+    QString marks = QStringLiteral("?,").repeated(static_cast<int>(to - from));
+    marks.chop(1);
+    RowSetPtr rs = App().GetData(QStringLiteral("SELECT RelativeId, Seq, GroupName FROM Ahnentafels "
+                                                "WHERE RelativeId IN (%1) ORDER BY RelativeId, Seq, Id")
+                                     .arg(marks),
+                                 params);
+    if (!rs) continue;
+    for (int i = 0; i < rs->RowCount();) {
+      const qint64 id = rs->At(i, 0).IntegerValue();
+      // The relative's entries, the first row of each number.
+      QHash<qint64, QString> bySeq;
+      qint64 start = -1;
+      for (; i < rs->RowCount() && rs->At(i, 0).IntegerValue() == id; ++i) {
+        const qint64 seq = rs->At(i, 1).IntegerValue();
+        const QString name = rs->At(i, 2).StringValue();
+        if (start < 0 && !rs->At(i, 2).IsNull() && name == group) start = seq;
+        if (!bySeq.contains(seq)) bySeq.insert(seq, name);
+      }
+      if (start < 0) continue;
+      QStringList line{group};
+      for (qint64 n = start; n > 1;) {
+        n /= 2;
+        const auto it = bySeq.constFind(n);
+        if (it != bySeq.constEnd()) line << *it;
+      }
+      lines.insert(id, line);
+    }
+  }
+  return lines;
+}
+
 QString TwoDigits(qint64 n) {
   const QString digits = QString::number(n < 0 ? -n : n).rightJustified(2, QLatin1Char('0'));
   return n < 0 ? QStringLiteral("-") + digits : digits;
@@ -383,7 +441,7 @@ bool AssociatedGroupReader::Next(size_t work) {
     }
     // Well below the 999 values one statement binds.
     constexpr size_t kIds = 500;
-    const size_t to = std::min({s.holders.size(), s.read + kIds, s.read + std::max<size_t>(work - done, 1)});
+    const size_t to = std::min(s.holders.size(), s.read + std::min(kIds, std::max<size_t>(work - done, 1)));
     if (s.read < to) {
       Params params;
       for (size_t i = s.read; i < to; ++i) params << s.holders[i];
@@ -397,6 +455,9 @@ bool AssociatedGroupReader::Next(size_t work) {
       s.read = to;
     }
     if (s.read == s.holders.size()) s.stage = State::Stage::Done;
+    // One query a part: the holders' trees differ in size (most have
+    // none), so the time of each, not their count, sizes the next.
+    break;
   }
   return s.stage != State::Stage::Done;
 }
@@ -431,22 +492,34 @@ QStringList GetGrpRelatives(const std::shared_ptr<Profile>& current, const QStri
 std::optional<QStringList> AssociatedGroups(const std::shared_ptr<Profile>& current, const QString& mrcaGroup) {
   QStringList names;
   if (!current) return std::nullopt;
+  // From the few relatives at status 5 (StatusIndex) to their links, rather
+  // than from every link of the profile to its relative.
   RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT p.RelativeId FROM ProfileToRelative p LEFT OUTER JOIN Relatives r ON r.Id = p.RelativeId "
-                     "WHERE p.ProfileId = ? AND p.FamilyGroup = ? AND r.Status = 5"),
+      QStringLiteral("SELECT p.RelativeId FROM Relatives r CROSS JOIN ProfileToRelative p ON p.RelativeId = r.Id "
+                     "AND p.ProfileId = ? WHERE r.Status = 5 AND p.FamilyGroup = ? ORDER BY p.RelativeId, p.Id"),
       {current->Id, mrcaGroup});
   if (!rs || rs->IsEmpty()) return std::nullopt;
+  std::vector<qint64> holders;
+  holders.reserve(static_cast<size_t>(rs->RowCount()));
+  for (int i = 0; i < rs->RowCount(); ++i) holders.push_back(rs->At(i, 0).IntegerValue());
+  const QHash<qint64, QStringList> lines = DescendantGroups(holders, mrcaGroup);
+  // Each spelling once (letter case ignored), the first met kept.
   QStringList fgs;
-  for (int i = 0; i < rs->RowCount(); ++i)
-    for (const QString& g : GroupMethods::GetAssociatedGroups(rs->At(i, 0).IntegerValue(), mrcaGroup, false))
-      AddLocation(fgs, g);
+  QSet<QString> met;
+  for (const qint64 id : holders) {
+    for (const QString& g : lines.value(id, QStringList{mrcaGroup})) {
+      if (g.isEmpty() || met.contains(g.toCaseFolded())) continue;
+      met.insert(g.toCaseFolded());
+      fgs << g;
+    }
+  }
   SortNames(fgs);
   for (const QString& name : fgs) {
     const QString lower = name.toLower();
     if (lower.contains(QLatin1String("private")) || lower.contains(QLatin1String("unknown"))) continue;
     const QStringList halves = name.split(QLatin1Char('-'));
     if (halves.size() > 1 && SameText(halves[0], halves[1])) continue;
-    if (!SameText(name, mrcaGroup) && GetGrpRelatives(current, name).size() < 2) continue;
+    if (!SameText(name, mrcaGroup) && !HeldByTwo(current->Id, name)) continue;
     names << name;
   }
   return names;

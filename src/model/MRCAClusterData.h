@@ -89,7 +89,8 @@ class AssociatedGroupReader {
   ~AssociatedGroupReader();
   AssociatedGroupReader(const AssociatedGroupReader&) = delete;
   AssociatedGroupReader& operator=(const AssociatedGroupReader&) = delete;
-  // Up to `work` more links or relatives read; false once all are.
+  // Up to `work` more links or relatives read, the trees of one chunk of
+  // relatives at most; false once all are.
   bool Next(size_t work);
   bool Done() const;
   // The rows, once Done: as AssociatedGroupClusters gives them.

@@ -1,6 +1,8 @@
 // The MRCA analysis page's clusters and relative rows against a real project.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "GroupTestSupport.h"
 #include "model/AhnentafelMethods.h"
 #include "model/AhnentafelRows.h"
@@ -309,6 +311,28 @@ TEST_F(AssociatedGroupsTest, AssociatedGroupsPassTheNameTestsAndNeedTwoRelatives
   EXPECT_FALSE(Ids(M::RelativeRows(App().Main().CurrentProfile, ids, "M", 2)).contains(q));
 }
 
+TEST_F(AssociatedGroupsTest, EachHoldersLineFromItsFirstEntryOfTheGroupAndTwoLinkedHoldersPerName) {
+  const qint64 a = Relative("A", 5), b = Relative("B", 5), u = Relative("Unlinked");
+  Link(a, "M", "Deep-Line");
+  Link(b, "M", "Deep-Line");
+  // a holds the group twice: its line runs down from the first entry (9),
+  // so entry 8 is not on it.
+  Entry(a, 9, "Deep-Line");
+  Entry(a, 16, "Deep-Line");
+  Entry(a, 8, "Off-Line");
+  Entry(a, 4, "Upper-Pair");
+  Entry(a, 2, "Lower-Pair");
+  Entry(a, 5, "Lower-Pair");  // the same relative twice: one holder
+  Entry(a, 1, "Self-Only");
+  Entry(u, 7, "Self-Only");  // a holder not linked to the profile
+  Entry(q, 7, "Upper-Pair");
+  Entry(q, 3, "Off-Line");
+  // b's line repeats a name in another letter case: a's spelling stays.
+  Entry(b, 6, "Deep-Line");
+  Entry(b, 3, "UPPER-pair");
+  EXPECT_EQ(M::AssociatedGroups(App().Main().CurrentProfile, "Deep-Line"), QStringList({"Deep-Line", "Upper-Pair"}));
+}
+
 TEST_F(AssociatedGroupsTest, ReadInPartsTheSameRowsInTheSameOrder) {
   // More found MRCAs, with family groups in other letter cases (the first
   // spelling read is kept) and more relatives than one part reads.
@@ -329,6 +353,19 @@ TEST_F(AssociatedGroupsTest, ReadInPartsTheSameRowsInTheSameOrder) {
     ASSERT_TRUE(reader.Rows()) << part;
     EXPECT_EQ(Names(*reader.Rows()), Names(*whole)) << part;
   }
+  // However much a part may do, it reads the trees of one chunk of holders
+  // at most: their sizes differ too much for a count to bound its time.
+  {
+    Transaction t(*App().db);
+    for (int i = 0; i < 520; ++i) Link(Relative(QString("More %1").arg(i), 5), "M", "mom-line");
+    ASSERT_TRUE(t.Commit());
+  }
+  M::AssociatedGroupReader big(App().Main().CurrentProfile);
+  int calls = 1;
+  while (big.Next(std::numeric_limits<size_t>::max())) ++calls;
+  EXPECT_EQ(calls, 2);
+  ASSERT_TRUE(big.Rows());
+  EXPECT_EQ(Names(*big.Rows()), Names(*whole));
   // A project closed between parts ends the read with no rows.
   M::AssociatedGroupReader reader(App().Main().CurrentProfile);
   ASSERT_TRUE(reader.Next(1));
