@@ -282,7 +282,7 @@ int LeaveOpen(const QString& path) {
 }
 
 // The indexes this version added, and the narrow ones they replaced.
-const char* const kNewIndexes[] = {"overlapCover", "M2MCover",     "r1cMsICW",    "r2cMsICW",
+const char* const kNewIndexes[] = {"overlapCover", "M2MCover",     "r1cMsCover",  "r2cMsCover",
                                    "StatusIndex",  "GroupLinkIdx", "PseudoRelIdx"};
 
 // The file as an earlier version left it: without this version's indexes,
@@ -298,6 +298,8 @@ bool MakeOlder(const QString& path) {
   sql +=
       "CREATE INDEX IF NOT EXISTS overlapIndex ON Matches (Chr, StartPoint, EndPoint);"
       "CREATE INDEX IF NOT EXISTS M2MIndex ON ProfileToMatches (MatchId);"
+      "CREATE INDEX IF NOT EXISTS r1cMsICW ON ICWs (RelativeId1, cMs);"
+      "CREATE INDEX IF NOT EXISTS r2cMsICW ON ICWs (RelativeId2, cMs);"
       "PRAGMA user_version = 0; COMMIT;";
   const bool made = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!made) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
@@ -544,6 +546,9 @@ class Session {
     app.ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
                    116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};
     if (!(app.isConnected = app.OpenDatabase())) return false;
+    // A kept project of an earlier version gains its new indexes first: the
+    // actions are measured on a file of this version.
+    Until([] { return !App().IndexBuildRunning(); });
     RowSetPtr largest = app.db->Select(
         QStringLiteral("SELECT p.Id, p.RelativeId FROM Profiles p JOIN ProfileToMatches l ON l.ProfileId = p.Id "
                        "GROUP BY p.Id ORDER BY count(*) DESC LIMIT 1"));

@@ -107,9 +107,14 @@ constexpr std::array kSchemaSteps{
     // relative is the end the planner picks.
     Index("pairICW", "ICWs (RelativeId1, RelativeId2)"),
     // The relative list reads a profile's partners largest total first,
-    // from each id column, without a sort before its first row.
-    Index("r1cMsICW", "ICWs (RelativeId1, cMs)"),
-    Index("r2cMsICW", "ICWs (RelativeId2, cMs)"),
+    // from each id column, without a sort before its first row, and takes
+    // the pair's totals from the index: no table row is fetched by its
+    // rowid, out of order, for every listed relative (they replace the
+    // indexes of the two leading columns only).
+    Index("r1cMsCover", "ICWs (RelativeId1, cMs, RelativeId2, NumSegments, LargestSegment)"),
+    Index("r2cMsCover", "ICWs (RelativeId2, cMs, RelativeId1, NumSegments, LargestSegment)"),
+    Replaced("r1cMsICW", "r1cMsCover"),
+    Replaced("r2cMsICW", "r2cMsCover"),
 
     Exec("create table if not exists Matches ( Id INTEGER, RelativeId1 INTEGER, RelativeId2 INTEGER, "
          "MatchSource INTEGER, Chr INTEGER, StartPoint REAL, EndPoint REAL, cMs Real, SNPs INTEGER, "

@@ -90,7 +90,11 @@ void IndexBuild::Stop() {
 void IndexBuild::End(int run) {
   if (!running_ || run != run_) return;
   worker_.Wait();
-  if (db_) db_->Close();
+  // The build's large cache goes back to the system, not only to the heap.
+  if (db_) {
+    db_->ReleaseMemory();
+    db_->Close();
+  }
   db_.reset();
   temp_.reset();
   running_ = false;

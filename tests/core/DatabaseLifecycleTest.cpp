@@ -898,7 +898,7 @@ class BuildHold {
   bool entered_ = false, released_ = false;
 };
 
-const QStringList kIndexesOfThisVersion{"overlapCover", "M2MCover",     "r1cMsICW",    "r2cMsICW",
+const QStringList kIndexesOfThisVersion{"overlapCover", "M2MCover",     "r1cMsCover",  "r2cMsCover",
                                         "StatusIndex",  "GroupLinkIdx", "PseudoRelIdx"};
 
 QStringList IndexesIn(Database& db) {
@@ -951,7 +951,9 @@ class OlderFileTest : public DatabaseLifecycleTest {
     for (const QString& index : kIndexesOfThisVersion) EXPECT_TRUE(d.Execute("drop index " + index));
     EXPECT_TRUE(
         d.Execute("create index overlapIndex on Matches (Chr, StartPoint, EndPoint); "
-                  "create index M2MIndex on ProfileToMatches (MatchId); PRAGMA user_version = 0"));
+                  "create index M2MIndex on ProfileToMatches (MatchId); "
+                  "create index r1cMsICW on ICWs (RelativeId1, cMs); create index r2cMsICW on ICWs (RelativeId2, cMs); "
+                  "PRAGMA user_version = 0"));
     return path;
   }
 };
@@ -972,10 +974,13 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
     expected = ChromosomeRows(d);
   }
   ASSERT_GT(expected.size(), 100);
-  BuildHold hold(2);
+  // Held inside the build of overlapCover, after the two ICWs covers and
+  // the drops of what they replace.
+  BuildHold hold(4);
   messages->shown.clear();
   StartOn(path);
-  EXPECT_EQ(app.PendingIndexes().size(), kIndexesOfThisVersion.size() + 2);  // and the two drops
+  // and the drops of the four narrow indexes they replace
+  EXPECT_EQ(app.PendingIndexes().size(), kIndexesOfThisVersion.size() + 4);
   EXPECT_TRUE(app.IndexBuildRunning());
   EXPECT_EQ(hooks.status, "Updating older.db for this version…");
   EXPECT_TRUE(app.ImportLocked());
@@ -987,6 +992,8 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   const QStringList during = IndexesIn(*app.db);
   EXPECT_TRUE(during.contains("overlapIndex"));
   EXPECT_TRUE(during.contains("M2MIndex"));
+  EXPECT_TRUE(during.contains("r1cMsCover"));
+  EXPECT_FALSE(during.contains("r1cMsICW"));
   EXPECT_FALSE(during.contains("PseudoRelIdx"));
   EXPECT_EQ(SchemaMarkOf(*app.db), 0);
   EXPECT_EQ(ChromosomeRows(*app.db), expected);
@@ -1004,8 +1011,8 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   EXPECT_EQ(app.db->JournalMode(), "truncate");
   const QStringList after = IndexesIn(*app.db);
   for (const QString& index : kIndexesOfThisVersion) EXPECT_TRUE(after.contains(index)) << index.toStdString();
-  EXPECT_FALSE(after.contains("overlapIndex"));
-  EXPECT_FALSE(after.contains("M2MIndex"));
+  for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW"})
+    EXPECT_FALSE(after.contains(gone)) << gone;
   EXPECT_EQ(SchemaMarkOf(*app.db), Application::kSchemaMark);
   EXPECT_EQ(ChromosomeRows(*app.db), expected);
   ASSERT_TRUE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values ('After', 2)"))
@@ -1025,7 +1032,7 @@ TEST_F(OlderFileTest, ABuildCutShortByTheCloseIsCompletedByTheNextStart) {
   Application& app = App();
   const QString path = MakeOlder("older.db");
   {
-    BuildHold hold(2);
+    BuildHold hold(4);
     StartOn(path);
     ASSERT_TRUE(hold.WaitEntered());
     messages->shown.clear();

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <set>
+#include <tuple>
 
 #include "TestProject.h"
 #include "core/App.h"
@@ -69,11 +70,11 @@ const QStringList kTables{"AssociatedGroups",
                           "WorkingDocuments"};
 
 const QStringList kIndexes{
-    "aGroupIdx",   "RAIndex",   "GAIndex",      "SurnameIndex", "bpIndex",    "dpIndex",    "gapIndex",   "ColorIdx",
-    "LocationIdx", "RegionIdx", "mkIndex",      "relmkIndex",   "relmsIndex", "r1ICW",      "r2ICW",      "pairICW",
-    "r1cMsICW",    "r2cMsICW",  "StatusIndex",  "overlapCover", "r1Index",    "r2Index",    "icwIndex",   "PtMIndex",
-    "RtMIndex",    "MapIndex",  "M2MCover",     "PTRIndex",     "RTPIndex",   "NotesIndex", "emailIndex", "LinkIndex",
-    "ChrSegIdx",   "SegGrpIdx", "GroupLinkIdx", "PseudoRelIdx"};
+    "aGroupIdx",   "RAIndex",    "GAIndex",      "SurnameIndex", "bpIndex",    "dpIndex",    "gapIndex",   "ColorIdx",
+    "LocationIdx", "RegionIdx",  "mkIndex",      "relmkIndex",   "relmsIndex", "r1ICW",      "r2ICW",      "pairICW",
+    "r1cMsCover",  "r2cMsCover", "StatusIndex",  "overlapCover", "r1Index",    "r2Index",    "icwIndex",   "PtMIndex",
+    "RtMIndex",    "MapIndex",   "M2MCover",     "PTRIndex",     "RTPIndex",   "NotesIndex", "emailIndex", "LinkIndex",
+    "ChrSegIdx",   "SegGrpIdx",  "GroupLinkIdx", "PseudoRelIdx"};
 
 QStringList Sorted(QStringList l) {
   l.sort(Qt::CaseInsensitive);
@@ -240,14 +241,19 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
       "create table ProfileToMatches ( Id INTEGER, ProfileId INTEGER, MatchId INTEGER, RelativeId INTEGER, "
       "  Side TEXT, GroupName TEXT, isConfirmed INTEGER, isHidden INTEGER, PRIMARY KEY (Id) );"
       "create index M2MIndex on ProfileToMatches (MatchId);"
+      "create table ICWs ( Id INTEGER, RelativeId1 INTEGER, RelativeId2 INTEGER, MatchSource INTEGER, cMs Real, "
+      "  NumSegments INTEGER, LargestSegment Real, DateAdded TEXT, PRIMARY KEY (Id) );"
+      "create index r1cMsICW on ICWs (RelativeId1, cMs);"
+      "create index r2cMsICW on ICWs (RelativeId2, cMs);"
       "insert into Matches (Chr, StartPoint, EndPoint) values (1, 5, 9);"
       "insert into ProfileToMatches (ProfileId, MatchId, GroupName) values (1, 1, 'Smith');"))
       << db.ErrorMessage().toStdString();
   ASSERT_TRUE(App().CreateDatabaseTables());
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
   const QStringList indexes = Names("index");
-  for (const char* gone : {"overlapIndex", "M2MIndex"}) EXPECT_FALSE(indexes.contains(gone)) << gone;
-  for (const char* gained : {"overlapCover", "M2MCover", "GroupLinkIdx", "PseudoRelIdx"})
+  for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW"})
+    EXPECT_FALSE(indexes.contains(gone)) << gone;
+  for (const char* gained : {"overlapCover", "M2MCover", "r1cMsCover", "r2cMsCover", "GroupLinkIdx", "PseudoRelIdx"})
     EXPECT_TRUE(indexes.contains(gained)) << gained;
   EXPECT_TRUE(Names("table").contains("SegmentMapDigests"));
   EXPECT_EQ(db.Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
@@ -269,6 +275,18 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
       {1});
   EXPECT_TRUE(groups.contains("COVERING INDEX GroupLinkIdx")) << groups.toStdString();
   EXPECT_FALSE(groups.contains("TEMP B-TREE")) << groups.toStdString();
+  // The relative list's partners, largest total first from either id
+  // column, with the pair's totals, fetch no table row and sort nothing.
+  for (const auto& [own, partner, index] : {std::tuple{"RelativeId1", "RelativeId2", "r1cMsCover"},
+                                            std::tuple{"RelativeId2", "RelativeId1", "r2cMsCover"}}) {
+    const QString partners =
+        Plan(QStringLiteral("SELECT i.%2, i.cMs, i.NumSegments, i.LargestSegment, i.Id FROM ICWs i "
+                            "WHERE i.%1 = ? AND i.cMs >= ? AND i.cMs <= ? ORDER BY i.cMs DESC")
+                 .arg(own, partner),
+             {1, 7, 3000});
+    EXPECT_TRUE(partners.contains(QStringLiteral("COVERING INDEX ") + index)) << partners.toStdString();
+    EXPECT_FALSE(partners.contains("TEMP B-TREE")) << partners.toStdString();
+  }
   const QString pseudo = Plan("Select Id from Relatives where RelativeName = 'False_Positive_Region' Order By Id");
   EXPECT_TRUE(pseudo.contains("PseudoRelIdx")) << pseudo.toStdString();
 }
