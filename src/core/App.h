@@ -86,6 +86,9 @@ class Application {
   IndexBuild* IndexBuilder() const { return build_.get(); }
   // What the open left to that build: its statements, in order.
   const QStringList& PendingIndexes() const { return pendingIndexes_; }
+  // True while that build runs and has not yet made the named index: a read
+  // that needs it can wait for it rather than sort a large table.
+  bool IndexPending(const QString& name) const;
 
   // Reads: the rows, or null when there is no row, no connection, the
   // program is closing, or an error (then db->LastFailed() is true).

@@ -262,6 +262,12 @@ bool Application::CreateSchema() {
   // A file whose mark is current has every index: nothing is looked up.
   const bool defer = deferIndexes_ && SchemaMark(*db) < kSchemaMark;
   QStringList deferred;
+  // An index that replaces a narrower one is built last: the reads keep the
+  // narrow one meanwhile, and the pages wait for the others, which have
+  // nothing in their place.
+  QStringList replacing, late;
+  for (const SchemaStep& step : kSchemaSteps)
+    if (step.kind == StepKind::Replaced) replacing << QString::fromLatin1(step.b);
   for (const SchemaStep& step : kSchemaSteps) {
     switch (step.kind) {
       case StepKind::Statement:
@@ -275,8 +281,9 @@ bool Application::CreateSchema() {
         // version is built beside the window after the open (StartIndexBuild).
         if (defer && !IndexExists(*db, QString::fromLatin1(step.a)) && LargeTable(*db, QString::fromLatin1(step.b))) {
           deferred << QString::fromLatin1(step.a);
-          pendingIndexes_ << QStringLiteral("create index if not exists ") + QString::fromLatin1(step.a) +
-                                 QStringLiteral(" on ") + QString::fromLatin1(step.b);
+          (replacing.contains(QString::fromLatin1(step.a)) ? late : pendingIndexes_)
+              << QStringLiteral("create index if not exists ") + QString::fromLatin1(step.a) + QStringLiteral(" on ") +
+                     QString::fromLatin1(step.b);
           break;
         }
         if (CreateIndex(QString::fromLatin1(step.a), QString::fromLatin1(step.b))) return false;
@@ -284,7 +291,7 @@ bool Application::CreateSchema() {
       case StepKind::Replaced: {
         const QString drop = QStringLiteral("Drop Index if exists ") + QString::fromLatin1(step.a);
         if (deferred.contains(QString::fromLatin1(step.b))) {
-          pendingIndexes_ << drop;
+          late << drop;
         } else if (!db->Execute(drop)) {
           ShowSchemaError();
           return false;
@@ -297,6 +304,7 @@ bool Application::CreateSchema() {
         break;
     }
   }
+  pendingIndexes_ << late;
   // The mark says that every index of this version exists. A file that
   // cannot be written keeps its old mark.
   if (pendingIndexes_.isEmpty() && SchemaMark(*db) < kSchemaMark &&

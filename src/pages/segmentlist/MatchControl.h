@@ -125,6 +125,9 @@ class MatchControl : public PageContainer {
   bool Command(const QString& caption);
 
   std::unique_ptr<SegmentListData::SegmentReader> reader_;
+  // The list waited for an older file's update: the strip is drawn again
+  // when it ends, with what the update made readable.
+  bool waitedForUpdate_ = false;
   ui::PartFill parts_{this};
   quint64 listSerial_ = 0;
   QHash<QString, QColor> groupColors_;
