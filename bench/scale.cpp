@@ -333,9 +333,9 @@ void OlderUpgradeRow(const QElapsedTimer& clock) {
 }
 
 // An older file's pages while its indexes are built beside the window: the
-// opening relative list's fill (timed from the first paint's row), a switch
-// to the Chromosome Browser, to the MRCA page's associated groups, and the
-// relative list's "All Sources". Each row's note says how many of the
+// opening relative list's fill (timed from the first paint's row), its
+// "All Sources", then a switch to the Chromosome Browser and to the MRCA
+// page's associated groups. Each row's note says how many of the
 // build's statements had run at its start and at its end.
 void OlderPagesRows(MainWindow& window) {
   MainFrame* frame = window.Frame();
@@ -366,6 +366,10 @@ void OlderPagesRows(MainWindow& window) {
   fill(
       QStringLiteral("older file: the opening relative list"), *list->RelativeListBox(), [] {},
       [&] { return list->Filling(); });
+  fill(
+      QStringLiteral("older file: relative list, \"All Sources\""), *list->RelativeListBox(),
+      [&] { list->SourceList()->setCurrentIndex(list->SourceList()->findText(QStringLiteral("All Sources"))); },
+      [&] { return list->Filling(); });
   MatchControl* browser = frame->MatchPage();
   fill(
       QStringLiteral("older file: Chromosome Browser opened"), *browser->MatchListBox,
@@ -378,11 +382,6 @@ void OlderPagesRows(MainWindow& window) {
         mrca->LoadAssociatedGroups();
       },
       [&] { return mrca->Loading(); });
-  frame->SelectPage(Page::RelativeList);
-  fill(
-      QStringLiteral("older file: relative list, \"All Sources\""), *list->RelativeListBox(),
-      [&] { list->SourceList()->setCurrentIndex(list->SourceList()->findText(QStringLiteral("All Sources"))); },
-      [&] { return list->Filling(); });
 }
 
 // After the first paint of a start after an unclean end: the wall time
