@@ -37,6 +37,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include "core/App.h"
+#include "core/IndexBuild.h"
 #include "core/IntegrityCheck.h"
 #include "core/Profile.h"
 #include "core/ProjectEvents.h"
@@ -308,7 +309,8 @@ bool MakeOlder(const QString& path) {
 }
 
 // After the first paint of an older file: the wall time until every new
-// index exists, and the window's longest pause meanwhile.
+// index exists and the build has ended (the file back in its journal
+// mode), and the window's longest pause meanwhile.
 void OlderUpgradeRow(const QElapsedTimer& clock) {
   WindowPauseProbe probe;
   probe.Start();
@@ -326,11 +328,63 @@ void OlderUpgradeRow(const QElapsedTimer& clock) {
   Until([&] {
     if (poll.elapsed() < 100) return false;
     poll.restart();
-    return built();
+    return built() && !App().IndexBuildRunning();
   });
   const qint64 pause = probe.Stop();
   Row(QStringLiteral("first start of an older file: its indexes built"), clock.elapsed(), pause, PeakMiB(),
       QStringLiteral("%1 ms after the first paint's row").arg(clock.elapsed() - from));
+}
+
+// An older file's pages while its indexes are built beside the window: the
+// opening relative list's fill (timed from the first paint's row), its
+// "All Sources", then a switch to the Chromosome Browser and to the MRCA
+// page's associated groups. Each row's note says how many of the
+// build's statements had run at its start and at its end.
+void OlderPagesRows(MainWindow& window) {
+  MainFrame* frame = window.Frame();
+  const auto built = [] {
+    IndexBuild* build = App().IndexBuilder();
+    return App().IndexBuildRunning() && build
+               ? QStringLiteral("%1 of %2 statements run").arg(build->Done()).arg(App().PendingIndexes().size())
+               : QStringLiteral("the build's end");
+  };
+  const auto fill = [&](const QString& name, ui::ListBox& list, const std::function<void()>& start,
+                        const std::function<bool()>& filling) {
+    ResetPeak();
+    const QString before = built();
+    WindowPauseProbe probe;
+    FillWatch watch(list);
+    probe.Start();
+    watch.Start();
+    start();
+    Until([&] { return !filling(); });
+    watch.Wait();
+    const qint64 pause = probe.Stop();
+    const QString note = QStringLiteral("from %1 to %2").arg(before, built());
+    Row(name + QStringLiteral(": first rows"), watch.First(), pause, PeakMiB(), note);
+    Row(name + QStringLiteral(": whole (%1 rows)").arg(watch.Rows()), std::max(watch.Whole(), watch.First()), pause,
+        PeakMiB(), note);
+  };
+  RelativeListContainer* list = frame->DetailedList();
+  fill(
+      QStringLiteral("older file: the opening relative list"), *list->RelativeListBox(), [] {},
+      [&] { return list->Filling(); });
+  fill(
+      QStringLiteral("older file: relative list, \"All Sources\""), *list->RelativeListBox(),
+      [&] { list->SourceList()->setCurrentIndex(list->SourceList()->findText(QStringLiteral("All Sources"))); },
+      [&] { return list->Filling(); });
+  MatchControl* browser = frame->MatchPage();
+  fill(
+      QStringLiteral("older file: Chromosome Browser opened"), *browser->MatchListBox,
+      [&] { frame->SelectPage(Page::SegmentList); }, [&] { return browser->Listing(); });
+  MRCAAnalysisContainer* mrca = frame->MRCAAnalysis();
+  fill(
+      QStringLiteral("older file: MRCA page, associated groups view"), *mrca->RelativeListBox,
+      [&] {
+        frame->SelectPage(Page::MRCAAnalysis);
+        mrca->LoadAssociatedGroups();
+      },
+      [&] { return mrca->Loading(); });
 }
 
 // After the first paint of a start after an unclean end: the wall time
@@ -440,7 +494,10 @@ int StartChild(const QString& kind, int argc, char** argv) {
         : kind == QLatin1String("older") ? QStringLiteral("first start of an older file: first paint")
                                          : QStringLiteral("start, relative list opening: first paint"),
         firstPaint, pause, PeakMiB(), QStringLiteral("first turn of the event loop %1 ms").arg(probe.FirstTurn()));
-    if (kind == QLatin1String("older")) OlderUpgradeRow(clock);
+    if (kind == QLatin1String("older")) {
+      OlderPagesRows(window);
+      OlderUpgradeRow(clock);
+    }
     if (kind == QLatin1String("unclean")) UncleanCheckRow(clock);
   }
   App().SetMainHooks(nullptr);

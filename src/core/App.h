@@ -86,6 +86,12 @@ class Application {
   IndexBuild* IndexBuilder() const { return build_.get(); }
   // What the open left to that build: its statements, in order.
   const QStringList& PendingIndexes() const { return pendingIndexes_; }
+  // True while that build runs and has not yet made the named index: a read
+  // that needs it can wait for it rather than sort a large table.
+  bool IndexPending(const QString& name) const;
+  // The same, unless a narrower index that gives the same order stands in
+  // for it until it is made (a file of the version before).
+  bool IndexReadPending(const QString& name) const { return IndexPending(name) && !standIns_.contains(name); }
 
   // Reads: the rows, or null when there is no row, no connection, the
   // program is closing, or an error (then db->LastFailed() is true).
@@ -234,6 +240,8 @@ class Application {
   // whose mark is old joins pendingIndexes_ instead of being built.
   bool deferIndexes_ = false;
   QStringList pendingIndexes_;
+  // The deferred indexes whose narrower one stays in the file until they exist.
+  QStringList standIns_;
   // While set (the open of a file to be checked), the file stays in the mode
   // the check needs: the switch back to the user's journal mode, which copies
   // the WAL into the file, waits for the check's end.

@@ -155,6 +155,14 @@ void Application::StartIndexBuild(const QString& path) {
 
 bool Application::IndexBuildRunning() const { return buildHold_ != nullptr; }
 
+bool Application::IndexPending(const QString& name) const {
+  if (!buildHold_) return false;
+  const QString made = QStringLiteral("create index if not exists ") + name + QStringLiteral(" on ");
+  for (int i = 0; i < pendingIndexes_.size(); ++i)
+    if (pendingIndexes_[i].startsWith(made)) return !build_ || build_->Done() <= i;
+  return false;
+}
+
 void Application::StopIndexBuild() {
   if (!buildHold_) return;
   if (build_) {

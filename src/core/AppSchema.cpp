@@ -267,6 +267,14 @@ bool Application::CreateSchema() {
   // A file whose mark is current has every index: nothing is looked up.
   const bool defer = deferIndexes_ && SchemaMark(*db) < kSchemaMark;
   QStringList deferred;
+  // An index that replaces a narrower one the file has is built last: the
+  // reads keep the narrow one meanwhile, and the pages wait for the others,
+  // which have nothing in their place.
+  standIns_.clear();
+  QStringList replacing, late;
+  for (const SchemaStep& step : kSchemaSteps)
+    if (step.kind == StepKind::Replaced && defer && IndexExists(*db, QString::fromLatin1(step.a)))
+      replacing << QString::fromLatin1(step.b);
   for (const SchemaStep& step : kSchemaSteps) {
     switch (step.kind) {
       case StepKind::Statement:
@@ -280,8 +288,10 @@ bool Application::CreateSchema() {
         // version is built beside the window after the open (StartIndexBuild).
         if (defer && !IndexExists(*db, QString::fromLatin1(step.a)) && LargeTable(*db, QString::fromLatin1(step.b))) {
           deferred << QString::fromLatin1(step.a);
-          pendingIndexes_ << QStringLiteral("create index if not exists ") + QString::fromLatin1(step.a) +
-                                 QStringLiteral(" on ") + QString::fromLatin1(step.b);
+          if (replacing.contains(QString::fromLatin1(step.a))) standIns_ << QString::fromLatin1(step.a);
+          (replacing.contains(QString::fromLatin1(step.a)) ? late : pendingIndexes_)
+              << QStringLiteral("create index if not exists ") + QString::fromLatin1(step.a) + QStringLiteral(" on ") +
+                     QString::fromLatin1(step.b);
           break;
         }
         if (CreateIndex(QString::fromLatin1(step.a), QString::fromLatin1(step.b))) return false;
@@ -289,7 +299,7 @@ bool Application::CreateSchema() {
       case StepKind::Replaced: {
         const QString drop = QStringLiteral("Drop Index if exists ") + QString::fromLatin1(step.a);
         if (deferred.contains(QString::fromLatin1(step.b))) {
-          pendingIndexes_ << drop;
+          late << drop;
         } else if (!db->Execute(drop)) {
           ShowSchemaError();
           return false;
@@ -302,6 +312,7 @@ bool Application::CreateSchema() {
         break;
     }
   }
+  pendingIndexes_ << late;
   // The mark says that every index of this version exists. A file that
   // cannot be written keeps its old mark.
   if (pendingIndexes_.isEmpty() && SchemaMark(*db) < kSchemaMark &&

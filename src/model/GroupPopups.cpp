@@ -24,6 +24,11 @@ QStringList ToGroupChoices(const std::shared_ptr<Profile>& current, const QStrin
   const QPair<bool, qint64> key(family, current->Id);
   const auto hit = kept.constFind(key);
   if (stamp != 0 && hit != kept.constEnd() && hit->stamp == stamp) return hit->choices;
+  // Without that index the names come from every link of the profile: on
+  // an older file, while the index is built beside the window, the
+  // pop-up lists no group yet (and keeps nothing), rather than hold the
+  // window.
+  if (!family && App().IndexPending(QStringLiteral("GroupLinkIdx"))) return choices;
   // The distinct names only: a profile can have many thousand segments.
   RowSetPtr rs = App().GetData(
       family ? QStringLiteral("Select distinct FamilyGroup from ProfileToRelative where ProfileId = ? and "

@@ -365,7 +365,7 @@ struct AssociatedGroupReader::State {
   Database* db = nullptr;
   enum class Stage { Links, Groups, Done } stage = Stage::Done;
   Statement links;
-  bool anyLink = false, failed = false;
+  bool anyLink = false, failed = false, waiting = false;
   QSet<qint64> own;
   QStringList families;
   std::vector<qint64> holders;  // the status-5 relatives, each once
@@ -389,15 +389,6 @@ AssociatedGroupReader::AssociatedGroupReader(const std::shared_ptr<Profile>& cur
   s.db = App().db.get();
   s.profileId = current->Id;
   s.ownRelativeId = current->RelativeId;
-  // From the few relatives at status 5 (StatusIndex) to their links, rather
-  // than from every link of the profile to its relative.
-  s.links =
-      s.db->Prepare(QStringLiteral("SELECT p.RelativeId, p.FamilyGroup FROM Relatives r CROSS JOIN ProfileToRelative p "
-                                   "ON p.RelativeId = r.Id AND p.ProfileId = ? WHERE r.Status = 5"));
-  if (!s.links.IsValid() || !s.links.BindAll({s.profileId})) {
-    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), s.db->LastError(), false);
-    return;
-  }
   s.own = ProfileMethods::ProfileRelativeIds();
   s.stage = State::Stage::Links;
 }
@@ -405,6 +396,7 @@ AssociatedGroupReader::AssociatedGroupReader(const std::shared_ptr<Profile>& cur
 AssociatedGroupReader::~AssociatedGroupReader() = default;
 
 bool AssociatedGroupReader::Done() const { return s_->stage == State::Stage::Done; }
+bool AssociatedGroupReader::Waiting() const { return s_->waiting; }
 
 bool AssociatedGroupReader::Next(size_t work) {
   State& s = *s_;
@@ -414,6 +406,22 @@ bool AssociatedGroupReader::Next(size_t work) {
     if (!s.Open()) {
       s.Fail();
       break;
+    }
+    if (s.stage == State::Stage::Links && !s.links.IsValid()) {
+      // The plan is chosen when the statement is made, so the wait comes
+      // before it.
+      s.waiting = App().IndexPending(QStringLiteral("StatusIndex"));
+      if (s.waiting) return true;
+      // From the few relatives at status 5 (StatusIndex) to their links,
+      // rather than from every link of the profile to its relative.
+      s.links = s.db->Prepare(
+          QStringLiteral("SELECT p.RelativeId, p.FamilyGroup FROM Relatives r CROSS JOIN ProfileToRelative p "
+                         "ON p.RelativeId = r.Id AND p.ProfileId = ? WHERE r.Status = 5"));
+      if (!s.links.IsValid() || !s.links.BindAll({s.profileId})) {
+        FileMethods::myDatabaseException(QStringLiteral("App.GetData"), s.db->LastError(), false);
+        s.Fail();
+        break;
+      }
     }
     if (s.stage == State::Stage::Links) {
       bool more = false;

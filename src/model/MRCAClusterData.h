@@ -93,6 +93,10 @@ class AssociatedGroupReader {
   // relatives at most; false once all are.
   bool Next(size_t work);
   bool Done() const;
+  // On a file of an earlier version the status index may still be coming
+  // from the build beside the window; without it the first read scans
+  // every relative. Until it exists Next reads nothing and this is true.
+  bool Waiting() const;
   // The rows, once Done: as AssociatedGroupClusters gives them.
   std::optional<std::vector<ClusterRow>> Rows() const;
 

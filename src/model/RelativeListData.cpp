@@ -244,6 +244,7 @@ struct RelativeReader::State {
   Database* db = nullptr;
   enum class Stage { Own, Partners, Done } stage = Stage::Own;
   bool failed = false;
+  bool waiting = false, withoutWaiting = false;
   struct Pending {
     LinkRow row;
     qint64 linkId = 0;
@@ -297,6 +298,8 @@ RelativeReader::~RelativeReader() = default;
 
 bool RelativeReader::Done() const { return s_->stage == State::Stage::Done; }
 bool RelativeReader::Failed() const { return s_->failed; }
+bool RelativeReader::Waiting() const { return s_->waiting; }
+void RelativeReader::ReadWithoutWaiting() { s_->withoutWaiting = true; }
 
 namespace {
 
@@ -430,6 +433,12 @@ bool RelativeReader::Next(std::vector<LinkRow>& out, size_t rows) {
   }
   size_t read = 0;
   if (s.stage == State::Stage::Own) {
+    // The plans are chosen when the statements are made, so the wait comes
+    // before the first of them.
+    const Application& app = App();
+    s.waiting = !s.withoutWaiting && (app.IndexReadPending(QStringLiteral("r1cMsCover")) ||
+                                      app.IndexReadPending(QStringLiteral("r2cMsCover")));
+    if (s.waiting) return true;
     if (!s.ReadOwn(out)) {
       s.failed = true;
       s.stage = State::Stage::Done;
@@ -447,6 +456,7 @@ bool RelativeReader::Next(std::vector<LinkRow>& out, size_t rows) {
 LoadResult LoadRelatives(const ListFilters& f, const RelativeMethods::DuplicateNames* names) {
   LoadResult result;
   RelativeReader reader(f, names);
+  reader.ReadWithoutWaiting();
   while (reader.Next(result.Rows, std::numeric_limits<size_t>::max())) {
   }
   result.Failed = reader.Failed();

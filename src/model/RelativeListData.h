@@ -128,6 +128,13 @@ class RelativeReader {
   bool Done() const;
   // A database error was reported; what was read before it was given.
   bool Failed() const;
+  // On a file of an earlier version the indexes that give the partners in
+  // order may still be coming from the build beside the window; without
+  // them each statement sorts every partner before its first row. Until
+  // they exist Next reads nothing and Waiting is true, unless the reader is
+  // told to read without them.
+  bool Waiting() const;
+  void ReadWithoutWaiting();
 
  private:
   struct State;

@@ -289,6 +289,7 @@ struct SegmentReader::State {
   Statement st;
   bool ordered = false;  // the statement gives the rows in list order
   bool started = false;
+  bool waiting = false, withoutWaiting = false;
   bool done = false;
   bool read = false;
   bool failed = false;
@@ -319,6 +320,8 @@ SegmentReader::~SegmentReader() = default;
 
 bool SegmentReader::Read() const { return s_->read; }
 bool SegmentReader::Done() const { return s_->done; }
+bool SegmentReader::Waiting() const { return s_->waiting; }
+void SegmentReader::ReadWithoutWaiting() { s_->withoutWaiting = true; }
 
 bool SegmentReader::Start() {
   State& s = *s_;
@@ -350,6 +353,12 @@ bool SegmentReader::Start() {
 bool SegmentReader::Next(std::vector<SegmentRow>& out, size_t links) {
   State& s = *s_;
   if (s.done) return false;
+  // The plan is chosen when the statement is made, so the wait comes before it.
+  if (!s.started) {
+    s.waiting = !s.withoutWaiting &&
+                (App().IndexPending(QStringLiteral("overlapCover")) || App().IndexPending(QStringLiteral("M2MCover")));
+    if (s.waiting) return true;
+  }
   if (!s.started && !Start()) {
     s.done = s.failed = true;
     return false;
@@ -406,6 +415,7 @@ bool SegmentReader::Next(std::vector<SegmentRow>& out, size_t links) {
 std::vector<SegmentRow> LoadSegments(const LoadRequest& q, bool* read) {
   std::vector<SegmentRow> rows;
   SegmentReader reader(q);
+  reader.ReadWithoutWaiting();
   while (reader.Next(rows, std::numeric_limits<size_t>::max())) {
   }
   if (read) *read = reader.Read();

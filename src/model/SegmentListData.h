@@ -139,6 +139,13 @@ class SegmentReader {
   // Whether a segment link was read: false as LoadSegments' `read`.
   bool Read() const;
   bool Done() const;
+  // On a file of an earlier version the indexes that give a chromosome in
+  // position order with its links may still be coming from the build
+  // beside the window; without them each row and link is fetched out of
+  // order. Until they exist Next reads nothing and Waiting is true, unless
+  // told to read without them.
+  bool Waiting() const;
+  void ReadWithoutWaiting();
 
  private:
   struct State;

@@ -161,6 +161,10 @@ std::vector<qint64> GetFPSegments(qint64 profileId, int chr) { return GetFPSegme
 
 QHash<int, std::vector<qint64>> GetFPSegmentsByChr(qint64 profileId) {
   QHash<int, std::vector<qint64>> byChr;
+  // Without its index the pseudo-relative is found by a scan of every
+  // relative: while an older file's update builds it beside the window the
+  // regions are left out of the drawing, which the list's fill draws again.
+  if (App().IndexPending(QStringLiteral("PseudoRelIdx"))) return byChr;
   const qint64 pseudo = FalsePositiveRegions::PseudoRelativeId();
   if (pseudo < 0) return byChr;
   RowSetPtr rs = App().GetData(

@@ -974,9 +974,10 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
     expected = ChromosomeRows(d);
   }
   ASSERT_GT(expected.size(), 100);
-  // Held inside the build of overlapCover, after the two ICWs covers and
-  // the drops of what they replace.
-  BuildHold hold(4);
+  // Held inside the build of overlapCover: after the three indexes with
+  // nothing in their place, then the two ICWs covers and the drops of the
+  // narrow ones that served meanwhile.
+  BuildHold hold(7);
   messages->shown.clear();
   StartOn(path);
   // and the drops of the four narrow indexes they replace
@@ -994,7 +995,8 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   EXPECT_TRUE(during.contains("M2MIndex"));
   EXPECT_TRUE(during.contains("r1cMsCover"));
   EXPECT_FALSE(during.contains("r1cMsICW"));
-  EXPECT_FALSE(during.contains("PseudoRelIdx"));
+  EXPECT_TRUE(during.contains("PseudoRelIdx"));
+  EXPECT_FALSE(during.contains("overlapCover"));
   EXPECT_EQ(SchemaMarkOf(*app.db), 0);
   EXPECT_EQ(ChromosomeRows(*app.db), expected);
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
@@ -1831,7 +1833,6 @@ TEST_F(DatabaseLifecycleTest, DecryptedExportOpensWithoutKeyAndLeavesTheOpenFile
 }
 
 TEST_F(DatabaseLifecycleTest, DecryptedExportOfAProjectClosedAndOpenedAgain) {
-  Application& app = App();
   const QString a = docs.File("A.db");
   StartOn(a);
   AddProfile("Ann");

@@ -3,6 +3,7 @@
 #include <QHideEvent>
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 
@@ -242,17 +243,32 @@ void MRCAAnalysisContainer::LoadAssociatedGroups() {
   fgs.clear();
   auto reader = std::make_shared<M::AssociatedGroupReader>(App().Main().CurrentProfile);
   App().Main().SetStatus(QStringLiteral("Reading associated groups..."));
-  parts_.Start([reader](size_t work) { return reader->Next(work); },
-               [this, reader] {
-                 ui::RestoreStatus();
-                 const auto rows = reader->Rows();
-                 if (!rows || rows->empty()) return;
-                 for (const M::ClusterRow& r : *rows) {
-                   fgs << r.name;
-                   AddClusterRow(r.name, QString(), r.side);
-                 }
-                 ReopenExpandedRow();
-               });
+  parts_.Start(
+      [this, reader](size_t work) {
+        const bool more = reader->Next(work);
+        // An older file's update beside the window makes the index the
+        // view reads; the view fills as soon as it exists.
+        const QLatin1String waits("The associated groups are read once ");
+        if (reader->Waiting()) {
+          const QString note =
+              waits + QFileInfo(App().db->Path()).fileName() + QStringLiteral(" is updated for this version…");
+          if (App().Main().StatusText() != note) App().Main().SetStatus(note);
+          parts_.Wait();
+        } else if (App().Main().StatusText().startsWith(waits)) {
+          App().Main().SetStatus(QStringLiteral("Reading associated groups..."));
+        }
+        return more;
+      },
+      [this, reader] {
+        ui::RestoreStatus();
+        const auto rows = reader->Rows();
+        if (!rows || rows->empty()) return;
+        for (const M::ClusterRow& r : *rows) {
+          fgs << r.name;
+          AddClusterRow(r.name, QString(), r.side);
+        }
+        ReopenExpandedRow();
+      });
 }
 
 void MRCAAnalysisContainer::ExpandMRCAGrp(int row, const QString& group) {

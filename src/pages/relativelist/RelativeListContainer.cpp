@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHideEvent>
 #include <QLabel>
@@ -354,6 +355,15 @@ bool RelativeListContainer::RelativesPart(size_t rows) {
   const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
   std::vector<LinkRow> links;
   const bool more = fill_->reader.Next(links, rows) && !fill_->reader.Done();
+  if (fill_->reader.Waiting()) {
+    // An older file's update beside the window makes what the list reads
+    // in order; the list fills as soon as that part of it is done.
+    const QString note = QStringLiteral("The list fills once ") + QFileInfo(App().db->Path()).fileName() +
+                         QStringLiteral(" is updated for this version…");
+    if (App().Main().StatusText() != note) App().Main().SetStatus(note);
+    parts_.Wait();
+    return true;
+  }
   if (profile && !links.empty()) {
     std::vector<ui::ListBox::NewRow> added;
     added.reserve(links.size());
@@ -367,7 +377,11 @@ bool RelativeListContainer::RelativesPart(size_t rows) {
 
 bool RelativeListContainer::FillNextPart() { return parts_.Next(); }
 
-void RelativeListContainer::FinishFill() { parts_.Finish(); }
+void RelativeListContainer::FinishFill() {
+  // Work over the whole list reads it now, with or without the update.
+  if (fill_) fill_->reader.ReadWithoutWaiting();
+  parts_.Finish();
+}
 
 void RelativeListContainer::StopFill() {
   parts_.Stop();

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -353,6 +354,17 @@ bool MatchControl::ListPart(size_t links) {
   }
   std::vector<SegmentRow> rows;
   const bool more = reader_->Next(rows, links) && !reader_->Done();
+  // An older file's update beside the window makes the indexes the list
+  // reads in order; the list fills as soon as they exist.
+  const QLatin1String waits("The segments are listed once ");
+  if (reader_->Waiting()) {
+    const QString note =
+        waits + QFileInfo(App().db->Path()).fileName() + QStringLiteral(" is updated for this version…");
+    if (App().Main().StatusText() != note) App().Main().SetStatus(note);
+    parts_.Wait();
+    return true;
+  }
+  if (App().Main().StatusText().startsWith(waits)) ui::RestoreStatus();
   if (!rows.empty()) {
     // The bars' colours are resolved as their groups arrive, so painting reads nothing.
     QStringList groups;
@@ -386,6 +398,8 @@ void MatchControl::EndOfList() {
 }
 
 void MatchControl::FinishList() {
+  // A command over the list reads it now, with or without the update.
+  if (reader_) reader_->ReadWithoutWaiting();
   if (reader_ && !parts_.Active()) StartParts();
   parts_.Finish();
 }

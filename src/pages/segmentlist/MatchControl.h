@@ -134,6 +134,9 @@ class MatchControl : public PageContainer {
   bool searchAll_ = false;
   qint64 searchProfile_ = -1, searchProfileRelative_ = -1;
   int searchParts_ = 0;
+  // The list waited for an older file's update: the strip is drawn again
+  // when it ends, with what the update made readable.
+  bool waitedForUpdate_ = false;
   ui::PartFill parts_{this};
   quint64 listSerial_ = 0;
   QHash<QString, QColor> groupColors_;
