@@ -1036,10 +1036,8 @@ void GroupClicks(Session& s) {
     Until([&] { return !groups->Loading(); });
   }
   if (groups->GroupList->RowCount() > 0) {
-    s.Action(
-        QStringLiteral("Group Analysis, click on the largest group (%1 entries)").arg(groups->GroupList->Cell(0, 1)),
-        [&] { groups->GroupList->SetListIndex(0); }, [] { return true; },
-        [&] { return QStringLiteral("%1 rows").arg(groups->RelativeListBox->RowCount()); });
+    s.Fill(QStringLiteral("Group Analysis, click on the largest group (%1 entries)").arg(groups->GroupList->Cell(0, 1)),
+           *groups->RelativeListBox, [&] { groups->GroupList->SetListIndex(0); });
     Settle(500);
   }
   frame->SelectPage(Page::MRCAAnalysis);

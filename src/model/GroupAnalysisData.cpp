@@ -552,24 +552,64 @@ qint64 UniqueRelatives(const Entries& entries, const QString& group) {
   return key < 0 ? 0 : static_cast<qint64>(ids.size());
 }
 
-std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, const Entries& entries,
-                                      const QString& group) {
-  std::vector<RelativeRow> rows;
-  const int key = entries.KeyOf(group);
-  if (!current || key < 0 || !Connected()) return rows;
-  std::vector<qint64> ids;
-  std::unordered_set<qint64> seen;
-  for (const Entry& e : entries.list)
-    if (e.key == key && seen.insert(e.relativeId).second) ids.push_back(e.relativeId);
-
+struct RelativeRowReader::State {
+  // The group's entries in entry order, their texts taken out of the pools.
+  struct Held {
+    qint64 relativeId;
+    qint64 generation;
+    QString father, mother;
+  };
   struct Cells {
     QString name, side, status, note, source;
   };
+  qint64 profileId = -1;
+  std::vector<Held> held;
+  // The relatives in the order first met, and the entry where each is first met.
+  std::vector<qint64> ids;
+  std::vector<size_t> firstAt;
   std::unordered_map<qint64, Cells> linked;
-  for (size_t from = 0; from < ids.size(); from += kChunk) {
-    const size_t to = std::min(ids.size(), from + kChunk);
-    Params params{current->Id};
-    for (size_t i = from; i < to; ++i) params << ids[i];
+  size_t nextId = 0, nextEntry = 0;
+  bool done = false, failed = false;
+};
+
+RelativeRowReader::RelativeRowReader(const std::shared_ptr<Profile>& current, const Entries& entries,
+                                     const QString& group)
+    : s_(std::make_unique<State>()) {
+  const int key = entries.KeyOf(group);
+  if (!current || key < 0 || !Connected()) {
+    s_->done = true;
+    return;
+  }
+  s_->profileId = current->Id;
+  std::unordered_set<qint64> seen;
+  for (const Entry& e : entries.list) {
+    if (e.key != key) continue;
+    if (seen.insert(e.relativeId).second) {
+      s_->ids.push_back(e.relativeId);
+      s_->firstAt.push_back(s_->held.size());
+    }
+    s_->held.push_back({e.relativeId, e.generation, entries.Father(e), entries.Mother(e)});
+  }
+  s_->done = s_->held.empty();
+}
+
+RelativeRowReader::~RelativeRowReader() = default;
+
+bool RelativeRowReader::Done() const { return s_->done; }
+bool RelativeRowReader::Failed() const { return s_->failed; }
+
+bool RelativeRowReader::Next(size_t relatives, std::vector<RelativeRow>& out) {
+  State& s = *s_;
+  if (s.done) return false;
+  if (!Connected()) {
+    s.done = true;
+    return false;
+  }
+  const size_t end = std::min(s.ids.size(), s.nextId + std::max<size_t>(1, relatives));
+  for (size_t from = s.nextId; from < end; from += kChunk) {
+    const size_t to = std::min(end, from + kChunk);
+    Params params{s.profileId};
+    for (size_t i = from; i < to; ++i) params << s.ids[i];
     Statement st =
         App().db->Prepare(QStringLiteral("SELECT r.Id, r.RelativeName, r.Status, r.DataSource, t.Side, t.MRCANote "
                                          "FROM ProfileToRelative t JOIN Relatives r ON r.Id = t.RelativeId "
@@ -577,29 +617,44 @@ std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, c
                               .arg(Marks(to - from)));
     if (!st.IsValid() || !st.BindAll(params)) {
       Report();
-      return {};
+      s.done = s.failed = true;
+      return false;
     }
     while (st.Next()) {
       const qint64 id = st.Int(0);
-      if (linked.count(id)) continue;  // the first link row, as the single reads take it
-      linked.emplace(id, Cells{Utilities::ToPrivatizedRelativeName(id, st.Text(1)), st.Text(4),
-                               RelativeMethods::ToStatusName(st.Int(2)), MRCAClusterData::FlattenNote(st.Text(5)),
-                               QString::number(st.Int(3))});
+      if (s.linked.count(id)) continue;  // the first link row, as the single reads take it
+      s.linked.emplace(id, State::Cells{Utilities::ToPrivatizedRelativeName(id, st.Text(1)), st.Text(4),
+                                        RelativeMethods::ToStatusName(st.Int(2)),
+                                        MRCAClusterData::FlattenNote(st.Text(5)), QString::number(st.Int(3))});
     }
     if (st.Failed()) {
       Report();
-      return {};
+      s.done = s.failed = true;
+      return false;
     }
   }
-  for (const Entry& e : entries.list) {
-    if (e.key != key) continue;
-    const auto it = linked.find(e.relativeId);
-    if (it == linked.end()) continue;
-    const Cells& c = it->second;
-    rows.push_back({e.relativeId,
-                    {c.name, c.side, entries.Father(e), entries.Mother(e), QString::number(e.generation), c.status,
-                     c.note, c.source}});
+  s.nextId = end;
+  // Every entry before the next unread relative's first one has its cells.
+  const size_t last = end < s.ids.size() ? s.firstAt[end] : s.held.size();
+  for (; s.nextEntry < last; ++s.nextEntry) {
+    const State::Held& e = s.held[s.nextEntry];
+    const auto it = s.linked.find(e.relativeId);
+    if (it == s.linked.end()) continue;
+    const State::Cells& c = it->second;
+    out.push_back({e.relativeId,
+                   {c.name, c.side, e.father, e.mother, QString::number(e.generation), c.status, c.note, c.source}});
   }
+  s.done = s.nextEntry >= s.held.size();
+  return !s.done;
+}
+
+std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, const Entries& entries,
+                                      const QString& group) {
+  RelativeRowReader reader(current, entries, group);
+  std::vector<RelativeRow> rows;
+  while (reader.Next(std::numeric_limits<size_t>::max(), rows)) {
+  }
+  if (reader.Failed()) return {};
   return rows;
 }
 

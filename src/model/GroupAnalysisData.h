@@ -112,6 +112,27 @@ struct RelativeRow {
 std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& profile, const Entries& entries,
                                       const QString& group);
 
+// RelativeRows a part at a time, with the same rows in the same order: each
+// part reads the cells of the next relatives and gives the rows they
+// complete. The group's entries are taken at the start; a failed read is
+// reported once and ends it (Failed).
+class RelativeRowReader {
+ public:
+  RelativeRowReader(const std::shared_ptr<Profile>& profile, const Entries& entries, const QString& group);
+  ~RelativeRowReader();
+  RelativeRowReader(const RelativeRowReader&) = delete;
+  RelativeRowReader& operator=(const RelativeRowReader&) = delete;
+  // Reads up to `relatives` more relatives and appends the rows now whole;
+  // false once every row is given, the read failed or the project closed.
+  bool Next(size_t relatives, std::vector<RelativeRow>& out);
+  bool Done() const;
+  bool Failed() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
 // The name the export proposes: the group without characters a file name
 // cannot hold, or "xxx" (the list's own name) when nothing is left.
 QString ExportName(const QString& group);

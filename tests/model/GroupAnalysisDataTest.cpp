@@ -275,6 +275,46 @@ TEST_F(GroupAnalysisTest, RelativeRows) {
   EXPECT_TRUE(D::RelativeRows(App().Main().CurrentProfile, entries, "Smith-Jones").empty());
 }
 
+// Read a few relatives at a time, a group's rows come out as one read
+// gives them: in entry order, relatives of other profiles left out, a
+// relative's couples in the group each a row.
+TEST_F(GroupAnalysisTest, RelativeRowsReadInPartsKeepTheirOrder) {
+  const qint64 other = AddProfile("Other Person", "OP", AddRelativeRow("Other Person"));
+  std::vector<qint64> ids;
+  for (int i = 0; i < 40; ++i) {
+    const qint64 r = AddRelativeRow(i % 3 ? QString("Same Name") : QString("same name %1").arg(i % 2));
+    ids.push_back(r);
+    Link(r, i % 7 == 3 ? other : profile, i % 2 ? "P" : "M");
+    Couple(r, 1 + i % 2, i % 2 ? "Smith-Jones" : "smith-JONES", i % 4 ? "John" : "JOHN", "Mary");
+    if (i % 5 == 0) Couple(r, 5, "SMITH-jones", "Tom", "-");
+    if (i % 6 == 0) Couple(r, 6, "Brown-Green");
+  }
+  const D::Entries entries = D::CollectEntries(ids, false, {});
+  const auto whole = D::RelativeRows(App().Main().CurrentProfile, entries, "Smith-Jones");
+  ASSERT_EQ(whole.size(), 34u + 7u);  // the relatives of this profile, and 7 of them twice
+  for (const size_t part : {size_t{1}, size_t{3}, size_t{500}}) {
+    D::RelativeRowReader reader(App().Main().CurrentProfile, entries, "Smith-Jones");
+    std::vector<D::RelativeRow> rows;
+    int parts = 0;
+    while (reader.Next(part, rows)) ++parts;
+    EXPECT_FALSE(reader.Failed());
+    EXPECT_GE(parts, static_cast<int>(39 / part)) << part;
+    ASSERT_EQ(rows.size(), whole.size()) << part;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_EQ(rows[i].relativeId, whole[i].relativeId) << part << " " << i;
+      ASSERT_EQ(rows[i].cells, whole[i].cells) << part << " " << i;
+    }
+  }
+  // A project closed between parts ends the read.
+  D::RelativeRowReader reader(App().Main().CurrentProfile, entries, "Smith-Jones");
+  std::vector<D::RelativeRow> rows;
+  ASSERT_TRUE(reader.Next(1, rows));
+  App().isConnected = false;
+  EXPECT_FALSE(reader.Next(1, rows));
+  App().isConnected = true;
+  EXPECT_TRUE(reader.Done());
+}
+
 TEST_F(GroupAnalysisTest, ExportNameAndMenus) {
   const std::vector<std::pair<QString, QString>> names = {{"Smith-Jones", "Smith-Jones"},
                                                           {"Smith/Jones", "SmithJones"},

@@ -390,6 +390,67 @@ TEST_F(GroupAnalysisPageTest, ManyRelativesAreReadInPartsAndANewLoadEndsTheLast)
   EXPECT_TRUE(messages->shown.empty());
 }
 
+// A large group's relatives are listed a part at a time and sorted once
+// whole, in the order one read and a case-blind name sort give (names that
+// differ in letter case only keep their entry order). A click on another
+// group ends the listing under way; leaving the page empties it.
+TEST_F(GroupAnalysisPageTest, AGroupsRelativesAreListedInPartsAndANewClickEndsTheLast) {
+  std::vector<qint64> many;
+  const QStringList names = {"Dana", "dana", "DANA", "Eli", "abe", "Abe"};
+  for (int i = 0; i < 450; ++i) {
+    const qint64 r = Relative(names[i % names.size()]);
+    Link(r);
+    Couple(r, 1, i % 3 ? "Big-Group" : "Other-Group", QString("Many%1").arg(i % 4));
+    many.push_back(r);
+  }
+  page->LoadRelatives(many, -1);
+  for (int i = 0; i < 2000 && page->Loading(); ++i) QApplication::processEvents();
+  ASSERT_FALSE(page->Loading());
+  ASSERT_EQ(Column(page->GroupList, 0), (QStringList{"Big-Group", "Other-Group"}));
+  auto finish = [&] {
+    for (int i = 0; i < 2000 && page->ListingRelatives(); ++i) QApplication::processEvents();
+    ASSERT_FALSE(page->ListingRelatives());
+  };
+  ui::ListBox* rel = page->RelativeListBox;
+  std::vector<GroupAnalysisData::RelativeRow> wanted =
+      GroupAnalysisData::RelativeRows(App().Main().CurrentProfile, page->Entries, "Big-Group");
+  ASSERT_EQ(wanted.size(), 300u);
+  std::stable_sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) {
+    return QString::compare(a.cells[0], b.cells[0], Qt::CaseInsensitive) > 0;
+  });
+
+  Select(page->GroupList, "Big-Group");
+  EXPECT_TRUE(page->ListingRelatives());
+  EXPECT_GT(rel->RowCount(), 0);
+  EXPECT_LT(rel->RowCount(), 300);
+  finish();
+  ASSERT_EQ(rel->RowCount(), 300);
+  for (int r = 0; r < 300; ++r) {
+    ASSERT_EQ(rel->RowTag(r).toLongLong(), wanted[size_t(r)].relativeId) << r;
+    ASSERT_EQ(rel->RowCells(r), wanted[size_t(r)].cells) << r;
+  }
+
+  // Another group clicked while the first is listed: only its rows.
+  page->GroupList->SetListIndex(-1);
+  Select(page->GroupList, "Big-Group");
+  ASSERT_TRUE(page->ListingRelatives());
+  Select(page->GroupList, "Other-Group");
+  finish();
+  EXPECT_EQ(rel->RowCount(), 150);
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  EXPECT_EQ(rel->RowCount(), 150);
+
+  // Leaving the page ends the listing and leaves no part of it.
+  page->GroupList->SetListIndex(-1);
+  Select(page->GroupList, "Big-Group");
+  ASSERT_TRUE(page->ListingRelatives());
+  frame->SelectPage(Page::Profiles);
+  EXPECT_FALSE(page->ListingRelatives());
+  EXPECT_EQ(rel->RowCount(), 0);
+  EXPECT_FALSE(page->GroupList->IsRow(page->GroupList->ListIndex()));
+  EXPECT_TRUE(messages->shown.empty());
+}
+
 TEST_F(GroupAnalysisPageTest, ProfileChangeAndDatabaseSwitchEmptyThePage) {
   LoadAll();
   Select(page->GroupList, "Smith-Jones");

@@ -19,11 +19,8 @@
 #include "ui/Look.h"
 #include "ui/PageHost.h"
 #include "ui/ResizeMyControls.h"
-#include "ui/WaitCursor.h"
 
 namespace D = GroupAnalysisData;
-
-using ui::WaitCursor;
 
 namespace {
 // The group list's widths, the count column widened when a count needs it.
@@ -56,6 +53,7 @@ GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent)
   rel->CompareRows = [this](int a, int b, int column, int& result) {
     return RelativeListBox_CompareRows(a, b, column, result);
   };
+  rel->SortColumns = [](int column) { return RelativeListBox_SortColumns(column); };
   rel->DoubleClick = [this] { RelativeListBox_DoubleClick(); };
   rel->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return RelativeListBox_ConstructContextualMenu(base, x, y);
@@ -128,6 +126,7 @@ void GroupAnalysisContainer::LoadRelatives(const std::vector<qint64>& relativeId
 }
 
 void GroupAnalysisContainer::StopLoad() {
+  StopRows();
   parts_.Stop();
   EndProgress();
 }
@@ -168,13 +167,33 @@ void GroupAnalysisContainer::LoadGroupNames() {
 qint64 GroupAnalysisContainer::UniqueRelatives(const QString& name) const { return D::UniqueRelatives(Entries, name); }
 
 void GroupAnalysisContainer::GetGrpRelatives(const QString& name) {
-  WaitCursor wait;
+  rowFill_.Stop();
   RelativeListBox->DeleteAllRows();
-  std::vector<ui::ListBox::NewRow> rows;
-  for (D::RelativeRow& r : D::RelativeRows(App().Main().CurrentProfile, Entries, name))
-    rows.push_back({std::move(r.cells), r.relativeId, {}, {}});
-  RelativeListBox->AppendRows(std::move(rows));
-  RelativeListBox->Sort();
+  // The rows come a part at a time in entry order and are sorted once whole.
+  auto reader = std::make_shared<D::RelativeRowReader>(App().Main().CurrentProfile, Entries, name);
+  rowFill_.Start(
+      [this, reader](size_t relatives) {
+        std::vector<D::RelativeRow> part;
+        const bool more = reader->Next(relatives, part);
+        std::vector<ui::ListBox::NewRow> rows;
+        rows.reserve(part.size());
+        for (D::RelativeRow& r : part) rows.push_back({std::move(r.cells), r.relativeId, {}, {}});
+        RelativeListBox->AppendRows(std::move(rows));
+        return more;
+      },
+      [this, reader] {
+        if (reader->Failed()) RelativeListBox->DeleteAllRows();
+        else RelativeListBox->Sort();
+      });
+}
+
+void GroupAnalysisContainer::StopRows() {
+  if (!rowFill_.Active()) return;
+  rowFill_.Stop();
+  // A part of a group's relatives, unsorted, is no list to leave: the group
+  // is chosen again to list them.
+  RelativeListBox->DeleteAllRows();
+  GroupList->SetListIndex(-1);
 }
 
 void GroupAnalysisContainer::OnProfileChange() {
@@ -259,19 +278,24 @@ bool GroupAnalysisContainer::RelativeListBox_CellTextPaint(ui::CellGraphics& g, 
   return false;
 }
 
+std::vector<int> GroupAnalysisContainer::RelativeListBox_SortColumns(int column) {
+  // The names by their text keys; status ties broken by the note. The
+  // generation and source columns keep the plain text order.
+  if (column >= 0 && column <= 3) return {column};
+  if (column == 5) return {5, 6};
+  if (column == 6) return {6};
+  return {};
+}
+
 bool GroupAnalysisContainer::RelativeListBox_CompareRows(int row1, int row2, int column, int& result) {
   ui::ListBox& list = *RelativeListBox;
   if (!list.IsRow(row1) || !list.IsRow(row2) || column >= list.ColumnCount()) return false;
-  if (column == 5) {
-    result = Utilities::ListboxSort(list, row1, row2, 5);
-    if (result == 0) result = Utilities::ListboxSort(list, row1, row2, 6);
-    return true;
-  }
-  if (column == 6) {
-    result = Utilities::ListboxSort(list, row1, row2, 6);
-    return true;
-  }
-  return false;
+  const std::vector<int> columns = RelativeListBox_SortColumns(column);
+  if (columns.empty()) return false;
+  result = 0;
+  for (size_t i = 0; i < columns.size() && result == 0; ++i)
+    result = Utilities::ListboxSort(list, row1, row2, columns[i]);
+  return true;
 }
 
 void GroupAnalysisContainer::RelativeListBox_DoubleClick() { ShowRelativeRecord(QString()); }

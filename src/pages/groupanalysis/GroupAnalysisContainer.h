@@ -33,6 +33,8 @@ class GroupAnalysisContainer : public PageContainer {
   // the one under way.
   virtual void LoadRelatives(const std::vector<qint64>& relativeIds, int profileIndex);
   bool Loading() const { return parts_.Active(); }
+  // The chosen group's relatives are still being listed.
+  bool ListingRelatives() const { return rowFill_.Active(); }
   // Ends the load under way; its lists stay empty.
   void StopLoad();
 
@@ -42,6 +44,7 @@ class GroupAnalysisContainer : public PageContainer {
   bool RelativeListBox_ContextualMenuAction(const QString& item);
   bool RelativeListBox_ConstructContextualMenu(QMenu& base, int x, int y);
   bool RelativeListBox_CompareRows(int row1, int row2, int column, int& result);
+  static std::vector<int> RelativeListBox_SortColumns(int column);
   void RelativeListBox_DoubleClick();
   void RelativeListBox_Open();
   bool GroupList_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
@@ -54,6 +57,9 @@ class GroupAnalysisContainer : public PageContainer {
   bool GroupList_CompareRows(int row1, int row2, int column, int& result);
 
   // ---- Methods
+  // Lists the group's relatives a part at a time, sorted once all are
+  // listed; a new group, a load, leaving the page or a profile change ends
+  // the listing under way.
   void GetGrpRelatives(const QString& name);
   void LoadGroupNames();
   void LoadProfileGroups();
@@ -79,7 +85,10 @@ class GroupAnalysisContainer : public PageContainer {
   void CompareSelectedGroup();
   void ShowProgress(int percent);
   void EndProgress();
+  // Ends the listing of a group's relatives under way, and empties it.
+  void StopRows();
 
   ui::PartFill parts_{this};
+  ui::PartFill rowFill_{this};
   bool progressShown_ = false;
 };
