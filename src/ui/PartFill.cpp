@@ -1,8 +1,12 @@
 #include "ui/PartFill.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
 #include <utility>
+
+#include "core/App.h"
+#include "core/Database.h"
 
 namespace ui {
 
@@ -48,6 +52,13 @@ bool PartFill::Next() {
 void PartFill::Finish() {
   while (Next()) {
   }
+}
+
+void PartFill::WaitForUpdate(const QString& lead) {
+  Application& app = App();
+  const QString note = lead + QFileInfo(app.db->Path()).fileName() + QStringLiteral(" is updated for this version…");
+  if (app.Main().StatusText() != note) app.Main().SetStatus(note);
+  Wait();
 }
 
 void PartFill::Stop() {

@@ -5,6 +5,7 @@
 // it listed stay.
 
 #include <QObject>
+#include <QString>
 #include <cstddef>
 #include <functional>
 
@@ -42,6 +43,10 @@ class PartFill {
   // Called by a part that could list nothing now (what it reads is busy):
   // the next part runs a little later, of the same size.
   void Wait() { waiting_ = true; }
+  // The same for a part whose read waits for an older file's update beside
+  // the window: the status line says "<lead><file> is updated for this
+  // version…" meanwhile.
+  void WaitForUpdate(const QString& lead);
 
  private:
   QObject* owner_;

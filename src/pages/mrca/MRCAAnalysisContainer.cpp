@@ -3,7 +3,6 @@
 #include <QHideEvent>
 
 #include <QAction>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 
@@ -250,10 +249,7 @@ void MRCAAnalysisContainer::LoadAssociatedGroups() {
         // view reads; the view fills as soon as it exists.
         const QLatin1String waits("The associated groups are read once ");
         if (reader->Waiting()) {
-          const QString note =
-              waits + QFileInfo(App().db->Path()).fileName() + QStringLiteral(" is updated for this version…");
-          if (App().Main().StatusText() != note) App().Main().SetStatus(note);
-          parts_.Wait();
+          parts_.WaitForUpdate(waits);
         } else if (App().Main().StatusText().startsWith(waits)) {
           App().Main().SetStatus(QStringLiteral("Reading associated groups..."));
         }

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHideEvent>
 #include <QLabel>
@@ -358,10 +357,7 @@ bool RelativeListContainer::RelativesPart(size_t rows) {
   if (fill_->reader.Waiting()) {
     // An older file's update beside the window makes what the list reads
     // in order; the list fills as soon as that part of it is done.
-    const QString note = QStringLiteral("The list fills once ") + QFileInfo(App().db->Path()).fileName() +
-                         QStringLiteral(" is updated for this version…");
-    if (App().Main().StatusText() != note) App().Main().SetStatus(note);
-    parts_.Wait();
+    parts_.WaitForUpdate(QStringLiteral("The list fills once "));
     return true;
   }
   if (profile && !links.empty()) {

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -358,10 +357,7 @@ bool MatchControl::ListPart(size_t links) {
   // reads in order; the list fills as soon as they exist.
   const QLatin1String waits("The segments are listed once ");
   if (reader_->Waiting()) {
-    const QString note =
-        waits + QFileInfo(App().db->Path()).fileName() + QStringLiteral(" is updated for this version…");
-    if (App().Main().StatusText() != note) App().Main().SetStatus(note);
-    parts_.Wait();
+    parts_.WaitForUpdate(waits);
     return true;
   }
   if (App().Main().StatusText().startsWith(waits)) ui::RestoreStatus();
