@@ -788,17 +788,9 @@ bool SameEmailReader::Next() {
 }
 
 std::vector<LinkRow> ProfileLinks(const std::vector<qint64>& ids, qint64 profileId) {
-  std::vector<LinkRow> rows;
-  if (ids.empty()) return rows;
-  QHash<qint64, LinkRow> byId;
-  for (LinkRow& row : RelativeListData::LoadProfileLinks(ids, profileId)) byId.insert(row.RelativeId, std::move(row));
-  for (qint64 id : ids) {
-    auto it = byId.find(id);
-    if (it == byId.end()) continue;
-    rows.push_back(std::move(*it));
-    byId.erase(it);
-  }
-  return rows;
+  // Read by id: the profile may have far more links than the ids name.
+  if (ids.empty() || profileId < 0) return {};
+  return RelativeListData::LoadLinksFor(ids, profileId);
 }
 
 std::vector<RelativePageData::ResultRow> MergeCandidates(const std::vector<qint64>& ids, qint64 profileId) {

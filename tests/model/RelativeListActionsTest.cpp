@@ -312,6 +312,54 @@ TEST_F(RelativeListActionsTest, SameEmailInSmallWindowsFindsWhatTheWholeReadFind
   ASSERT_TRUE(App().db->Execute("ALTER TABLE RelativesGone RENAME TO Relatives"));
 }
 
+// The views' rows read by id give what the read of every link of the
+// profile gave: the first link per relative, its totals (the own relative
+// at 0), in the order of the ids, each once, ids off the profile left out.
+TEST_F(RelativeListActionsTest, ProfileLinksByIdKeepTheWholeReadsRows) {
+  const qint64 tieA = Rel({.name = "Tie", .cms = 40}), tieB = Rel({.name = "Tie", .cms = 40});
+  const qint64 twice = Rel({.name = "Twice", .side = "M"});
+  Link(twice, profile, "P");
+  const qint64 both = RelFor({.name = "Both", .cms = 90}, other, otherOwn);
+  Link(both, profile, "P");
+  Link(both, profile, "M");
+  Pair(own, both, 33, 2, 7);
+  const qint64 reversed = Rel({.name = "Reversed", .cms = 61, .ownInColumn2 = true});
+  Pair(own, reversed, 99, 9, 9);  // the first row with the lower id first counts
+  const qint64 elsewhere = RelFor({.name = "Elsewhere"}, other, otherOwn);
+  const qint64 loose = AddRelativeRow("No Link");
+  const std::vector<qint64> ids = {tieB, twice, elsewhere, tieA, own, both, twice, reversed, loose, tieB};
+  auto text = [](const RelativeListData::LinkRow& r) {
+    return QString("%1/%2 %3 %4 %5 %6 %7 %8")
+        .arg(r.ProfileId)
+        .arg(r.RelativeId)
+        .arg(r.RelativeName, r.Side)
+        .arg(r.HasTotals)
+        .arg(r.cMs)
+        .arg(r.Segments)
+        .arg(r.Largest);
+  };
+  QStringList expected, read;
+  QSet<qint64> seen;
+  for (const qint64 id : ids) {
+    if (seen.contains(id)) continue;
+    seen.insert(id);
+    for (const RelativeListData::LinkRow& r : RelativeListData::LoadLinks(id, profile)) expected << text(r);
+  }
+  std::vector<qint64> order;
+  for (const RelativeListData::LinkRow& r : A::ProfileLinks(ids, profile)) {
+    read << text(r);
+    order.push_back(r.RelativeId);
+  }
+  EXPECT_EQ(read, expected);
+  ASSERT_EQ(order, (std::vector<qint64>{tieB, twice, tieA, own, both, reversed}));
+  EXPECT_EQ(read[1], QString("%1/%2 Twice M 1 50 3 10.5").arg(profile).arg(twice));
+  EXPECT_EQ(read[3], QString("%1/%2 Profile Person ? 1 0 0 0").arg(profile).arg(own));
+  EXPECT_EQ(read[4], QString("%1/%2 Both P 1 33 2 7").arg(profile).arg(both));
+  EXPECT_EQ(read[5], QString("%1/%2 Reversed ? 1 99 9 9").arg(profile).arg(reversed));
+  EXPECT_TRUE(A::ProfileLinks(ids, -1).empty());
+  EXPECT_TRUE(A::ProfileLinks({}, profile).empty());
+}
+
 TEST_F(RelativeListActionsTest, IdenticalNamesPairNeighboursWithACommonChromosome) {
   auto named = [&](const QString& name, std::initializer_list<int> chromosomes) {
     const qint64 id = Rel({.name = name});
