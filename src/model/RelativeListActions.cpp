@@ -648,31 +648,38 @@ std::optional<QSet<qint64>> KeepByProfiles(const std::vector<qint64>& ids, qint6
   return keep;
 }
 
-MRCAView MRCAWithUnassigned(qint64 profileId) {
-  MRCAView view;
+std::optional<std::vector<qint64>> MRCARelatives(qint64 profileId) {
   Database* db = OpenDb();
-  if (!db) return view;
+  if (!db) return std::nullopt;
   std::vector<qint64> mrca;
-  QSet<qint64> qualifying;
-  const bool ok =
-      Read(*db,
-           QStringLiteral(
-               "SELECT DISTINCT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON r.Id = p.RelativeId "
-               "WHERE p.ProfileId = ? AND r.Status = 5"),
-           {profileId}, [&](const Statement& st) { mrca.push_back(st.Int(0)); }) &&
-      Read(*db,
-           QStringLiteral("SELECT DISTINCT m.RelativeId FROM ProfileToMatches m JOIN ProfileToRelative p ON "
-                          "p.RelativeId = m.RelativeId JOIN Relatives r ON r.Id = p.RelativeId WHERE p.ProfileId = ? "
-                          "AND r.Status = 5 AND ifnull(m.isConfirmed, 0) = 0 AND upper(ifnull(m.Side, '')) <> 'I'"),
-           {profileId}, [&](const Statement& st) { qualifying.insert(st.Int(0)); });
-  if (!ok) {
+  if (!Read(*db,
+            QStringLiteral(
+                "SELECT DISTINCT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON r.Id = p.RelativeId "
+                "WHERE p.ProfileId = ? AND r.Status = 5"),
+            {profileId}, [&](const Statement& st) { mrca.push_back(st.Int(0)); })) {
     Report(*db);
-    return view;
+    return std::nullopt;
   }
-  view.AnyMRCA = !mrca.empty();
-  std::erase_if(mrca, [&](qint64 id) { return !qualifying.contains(id); });
-  view.Rows = ProfileLinks(mrca, profileId);
-  return view;
+  return mrca;
+}
+
+std::optional<std::vector<qint64>> WithUnassignedSegments(const std::vector<qint64>& ids) {
+  Database* db = OpenDb();
+  if (!db) return std::nullopt;
+  Transaction tx(*db);  // the temporary table only
+  QSet<qint64> qualifying;
+  if (!tx.IsActive() || !FillIds(*db, ids) ||
+      !Read(*db,
+            QStringLiteral("SELECT DISTINCT RelativeId FROM ProfileToMatches WHERE RelativeId IN ") + kIds +
+                QStringLiteral(" AND ifnull(isConfirmed, 0) = 0 AND upper(ifnull(Side, '')) <> 'I'"),
+            {}, [&](const Statement& st) { qualifying.insert(st.Int(0)); })) {
+    Report(*db);
+    return std::nullopt;
+  }
+  tx.Commit();
+  std::vector<qint64> kept = ids;
+  std::erase_if(kept, [&](qint64 id) { return !qualifying.contains(id); });
+  return kept;
 }
 
 QString EscapeLike(const QString& text) {
@@ -788,17 +795,9 @@ bool SameEmailReader::Next() {
 }
 
 std::vector<LinkRow> ProfileLinks(const std::vector<qint64>& ids, qint64 profileId) {
-  std::vector<LinkRow> rows;
-  if (ids.empty()) return rows;
-  QHash<qint64, LinkRow> byId;
-  for (LinkRow& row : RelativeListData::LoadProfileLinks(ids, profileId)) byId.insert(row.RelativeId, std::move(row));
-  for (qint64 id : ids) {
-    auto it = byId.find(id);
-    if (it == byId.end()) continue;
-    rows.push_back(std::move(*it));
-    byId.erase(it);
-  }
-  return rows;
+  // Read by id: the profile may have far more links than the ids name.
+  if (ids.empty() || profileId < 0) return {};
+  return RelativeListData::LoadLinksFor(ids, profileId);
 }
 
 std::vector<RelativePageData::ResultRow> MergeCandidates(const std::vector<qint64>& ids, qint64 profileId) {

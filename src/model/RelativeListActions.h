@@ -167,13 +167,12 @@ std::optional<QString> CapitalizeRelativeName(qint64 relativeId);
 // both. Nothing on a failed read.
 std::optional<QSet<qint64>> KeepByProfiles(const std::vector<qint64>& ids, qint64 profileId, bool unique);
 
-struct MRCAView {
-  bool AnyMRCA = false;  // the profile has a relative at status 5
-  std::vector<RelativeListData::LinkRow> Rows;
-};
 // The profile's MRCA relatives with an unconfirmed segment view not marked
-// "I", in any profile.
-MRCAView MRCAWithUnassigned(qint64 profileId);
+// "I", in any profile, read in two steps so that the second can go a part
+// at a time: the profile's relatives at status 5 (nothing on a failed
+// read), then those of some of them with such a view, in the order given.
+std::optional<std::vector<qint64>> MRCARelatives(qint64 profileId);
+std::optional<std::vector<qint64>> WithUnassignedSegments(const std::vector<qint64>& ids);
 
 // Escapes LIKE's wildcards and the escape character itself, for ESCAPE '\'.
 QString EscapeLike(const QString& text);

@@ -528,25 +528,6 @@ std::vector<LinkRow> LoadLinks(qint64 relativeId, qint64 profileId) {
   return rows;
 }
 
-std::vector<LinkRow> LoadProfileLinks(const std::vector<qint64>& ids, qint64 profileId) {
-  std::vector<LinkRow> rows;
-  Database* db = OpenDb();
-  if (!db || profileId < 0 || ids.empty()) return rows;
-  const QSet<qint64> wanted(ids.begin(), ids.end());
-  const QString sql = QStringLiteral("SELECT ") + kLinkColumns + kLinkFrom +
-                      QStringLiteral(" WHERE p.ProfileId = :profile ORDER BY p.Id");
-  const QString context = QStringLiteral("RelativeList/LoadLinks");
-  RunLinks(*db, sql, {profileId}, context, [&](const Statement& st) {
-    if (wanted.contains(st.Int(1))) rows.push_back(ReadLink(st));
-  });
-  KeepFirstPerRelative(rows);
-  const qint64 own = ProfileMethods::GetProfileRelativeId(profileId);
-  for (LinkRow& row : rows)
-    if (row.RelativeId == own) row.HasTotals = true;
-  AttachTotals(*db, rows, context);
-  return rows;
-}
-
 namespace {
 
 // The links of ids[from, to), each id listed once already: their place in

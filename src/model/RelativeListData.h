@@ -180,10 +180,6 @@ class LinkReader {
   Database* db_ = nullptr;
 };
 
-// The profile's first link of each of the ids, read with one query, in link
-// order; ids without a link are left out.
-std::vector<LinkRow> LoadProfileLinks(const std::vector<qint64>& ids, qint64 profileId);
-
 // What rows are built with, read once per list.
 struct RowLookups {
   QHash<qint64, QString> Initials;     // profile id -> initials

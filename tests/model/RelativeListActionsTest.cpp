@@ -312,6 +312,54 @@ TEST_F(RelativeListActionsTest, SameEmailInSmallWindowsFindsWhatTheWholeReadFind
   ASSERT_TRUE(App().db->Execute("ALTER TABLE RelativesGone RENAME TO Relatives"));
 }
 
+// The views' rows read by id give what the read of every link of the
+// profile gave: the first link per relative, its totals (the own relative
+// at 0), in the order of the ids, each once, ids off the profile left out.
+TEST_F(RelativeListActionsTest, ProfileLinksByIdKeepTheWholeReadsRows) {
+  const qint64 tieA = Rel({.name = "Tie", .cms = 40}), tieB = Rel({.name = "Tie", .cms = 40});
+  const qint64 twice = Rel({.name = "Twice", .side = "M"});
+  Link(twice, profile, "P");
+  const qint64 both = RelFor({.name = "Both", .cms = 90}, other, otherOwn);
+  Link(both, profile, "P");
+  Link(both, profile, "M");
+  Pair(own, both, 33, 2, 7);
+  const qint64 reversed = Rel({.name = "Reversed", .cms = 61, .ownInColumn2 = true});
+  Pair(own, reversed, 99, 9, 9);  // the first row with the lower id first counts
+  const qint64 elsewhere = RelFor({.name = "Elsewhere"}, other, otherOwn);
+  const qint64 loose = AddRelativeRow("No Link");
+  const std::vector<qint64> ids = {tieB, twice, elsewhere, tieA, own, both, twice, reversed, loose, tieB};
+  auto text = [](const RelativeListData::LinkRow& r) {
+    return QString("%1/%2 %3 %4 %5 %6 %7 %8")
+        .arg(r.ProfileId)
+        .arg(r.RelativeId)
+        .arg(r.RelativeName, r.Side)
+        .arg(r.HasTotals)
+        .arg(r.cMs)
+        .arg(r.Segments)
+        .arg(r.Largest);
+  };
+  QStringList expected, read;
+  QSet<qint64> seen;
+  for (const qint64 id : ids) {
+    if (seen.contains(id)) continue;
+    seen.insert(id);
+    for (const RelativeListData::LinkRow& r : RelativeListData::LoadLinks(id, profile)) expected << text(r);
+  }
+  std::vector<qint64> order;
+  for (const RelativeListData::LinkRow& r : A::ProfileLinks(ids, profile)) {
+    read << text(r);
+    order.push_back(r.RelativeId);
+  }
+  EXPECT_EQ(read, expected);
+  ASSERT_EQ(order, (std::vector<qint64>{tieB, twice, tieA, own, both, reversed}));
+  EXPECT_EQ(read[1], QString("%1/%2 Twice M 1 50 3 10.5").arg(profile).arg(twice));
+  EXPECT_EQ(read[3], QString("%1/%2 Profile Person ? 1 0 0 0").arg(profile).arg(own));
+  EXPECT_EQ(read[4], QString("%1/%2 Both P 1 33 2 7").arg(profile).arg(both));
+  EXPECT_EQ(read[5], QString("%1/%2 Reversed ? 1 99 9 9").arg(profile).arg(reversed));
+  EXPECT_TRUE(A::ProfileLinks(ids, -1).empty());
+  EXPECT_TRUE(A::ProfileLinks({}, profile).empty());
+}
+
 TEST_F(RelativeListActionsTest, IdenticalNamesPairNeighboursWithACommonChromosome) {
   auto named = [&](const QString& name, std::initializer_list<int> chromosomes) {
     const qint64 id = Rel({.name = name});
@@ -393,17 +441,51 @@ TEST_F(RelativeListActionsTest, ViewsOfProfilesAndMrcaRelatives) {
   const qint64 loose = AddRelativeRow("No Link");
   EXPECT_EQ(*A::KeepByProfiles({only, both, loose}, profile, true), (QSet<qint64>{only, loose}));
   EXPECT_EQ(*A::KeepByProfiles({only, both, loose}, profile, false), (QSet<qint64>{both, loose}));
-  EXPECT_FALSE(A::MRCAWithUnassigned(profile).AnyMRCA);
+  EXPECT_EQ(A::MRCARelatives(profile), std::vector<qint64>{});
   const qint64 identical = Rel({.name = "Identical", .status = 5});
   Segment(profile, identical, 1, 20, 1, "i");
   const qint64 theirs = Rel({.name = "Theirs", .status = 5});
   Segment(profile, theirs, 1, 20, 1, "M");
   App().db->Execute("Update ProfileToMatches set isConfirmed = 1 where RelativeId = ?", {theirs});
-  Segment(other, theirs, 2, 20, 1, "M");
-  const A::MRCAView view = A::MRCAWithUnassigned(profile);
-  EXPECT_TRUE(view.AnyMRCA);
-  ASSERT_EQ(view.Rows.size(), 1u);
-  EXPECT_EQ(view.Rows[0].RelativeId, theirs);
+  Segment(other, theirs, 2, 20, 1, "M");  // unassigned on the other profile only
+  const qint64 twice = Rel({.name = "Twice", .status = 5});
+  Link(twice, profile, "M");
+  Segment(profile, twice, 3);
+  Segment(profile, twice, 4);
+  const qint64 bare = Rel({.name = "Bare", .status = 5});  // no segment at all
+  const qint64 notMrca = Rel({.name = "Not MRCA"});
+  Segment(profile, notMrca, 5);
+  const std::optional<std::vector<qint64>> mrca = A::MRCARelatives(profile);
+  ASSERT_TRUE(mrca);
+  EXPECT_EQ(Sorted(*mrca), Sorted({identical, theirs, twice, bare}));
+  // The single read the parts replace, in its order.
+  std::vector<qint64> whole;
+  RowSetPtr rs = App().db->Select(
+      "SELECT DISTINCT m.RelativeId FROM ProfileToMatches m JOIN ProfileToRelative p ON p.RelativeId = m.RelativeId "
+      "JOIN Relatives r ON r.Id = p.RelativeId WHERE p.ProfileId = ? AND r.Status = 5 AND ifnull(m.isConfirmed, 0) = 0 "
+      "AND upper(ifnull(m.Side, '')) <> 'I'",
+      {profile});
+  QSet<qint64> qualifying;
+  for (int i = 0; rs && i < rs->RowCount(); ++i) qualifying.insert(rs->At(i, 0).IntegerValue());
+  for (qint64 id : *mrca)
+    if (qualifying.contains(id)) whole.push_back(id);
+  ASSERT_EQ(Sorted(whole), Sorted({theirs, twice}));
+  for (size_t width : {size_t{1}, size_t{3}, mrca->size()}) {
+    std::vector<qint64> parts;
+    for (size_t at = 0; at < mrca->size(); at += width) {
+      const std::vector<qint64> window(mrca->begin() + static_cast<std::ptrdiff_t>(at),
+                                       mrca->begin() + static_cast<std::ptrdiff_t>(std::min(at + width, mrca->size())));
+      const auto kept = A::WithUnassignedSegments(window);
+      ASSERT_TRUE(kept);
+      parts.insert(parts.end(), kept->begin(), kept->end());
+    }
+    EXPECT_EQ(parts, whole) << width;
+  }
+  // A failed read is said, and gives nothing.
+  ASSERT_TRUE(App().db->Execute("ALTER TABLE ProfileToMatches RENAME TO Gone"));
+  EXPECT_FALSE(A::WithUnassignedSegments(*mrca));
+  EXPECT_EQ(messages->Texts().size(), 1);
+  ASSERT_TRUE(App().db->Execute("ALTER TABLE Gone RENAME TO ProfileToMatches"));
 }
 
 }  // namespace

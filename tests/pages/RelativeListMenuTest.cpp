@@ -405,6 +405,44 @@ TEST_F(RelativeListMenuTest, SameEmailListsEveryRelativeOfTheAddressByCMs) {
   EXPECT_TRUE(messages->Texts().isEmpty());
 }
 
+// More MRCA relatives than the first part reads: every one with an
+// unassigned segment view is listed once, sorted by cMs at the end.
+TEST_F(RelativeListMenuTest, MrcaViewListsEveryQualifyingRelativeAcrossParts) {
+  auto view = [&](qint64 relative, bool confirmed, const QString& side) {
+    const qint64 match = App().db->AddRow(
+        "Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", relative).Set("Chr", 1).Set("cMs", 10.0));
+    ASSERT_GT(match, 0);
+    App().db->AddRow("ProfileToMatches", DatabaseRow()
+                                             .Set("ProfileId", profile)
+                                             .Set("MatchId", match)
+                                             .Set("RelativeId", relative)
+                                             .Set("Side", side)
+                                             .Set("isConfirmed", confirmed));
+  };
+  std::vector<std::pair<double, qint64>> expected;
+  for (int i = 0; i < 220; ++i) {
+    const qint64 id = Rel({.name = QString("M%1").arg(i), .cms = 10.0 + i, .status = i % 5 == 4 ? 1 : 5});
+    view(id, i % 3 == 0, i % 7 == 0 ? "I" : "M");
+    if (i % 5 != 4 && i % 3 != 0 && i % 7 != 0) expected.emplace_back(-(10.0 + i), id);
+    if (i % 11 == 0) Link(id, profile, "P");  // a second link lists it once
+  }
+  std::sort(expected.begin(), expected.end());
+  ChooseSource("All Sources");
+  page->FinishFill();
+  EXPECT_EQ(page->ContextualMenuAction("Show MRCA Relatives with Unassigned DNA segments"), Result::Done);
+  for (int i = 0; i < 1000 && page->Filling(); ++i) QApplication::processEvents();
+  ASSERT_FALSE(page->Filling());
+  QList<qint64> listed, wanted;
+  for (int r = 0; r < list->RowCount(); ++r) listed << list->RowTag(r).toLongLong();
+  for (const auto& e : expected) wanted << e.second;
+  EXPECT_EQ(listed, wanted);
+  EXPECT_EQ(list->SortedColumn(), ColCMs);
+  EXPECT_TRUE(messages->Texts().isEmpty());
+  // Without an MRCA relative the view stops.
+  App().db->Execute("Update Relatives set Status = 1");
+  EXPECT_EQ(page->ContextualMenuAction("Show MRCA Relatives with Unassigned DNA segments"), Result::Stopped);
+}
+
 TEST_F(RelativeListMenuTest, MarkingWritesTheCellsOfLinkedRowsOnly) {
   const qint64 a = Rel({.name = "Ann", .cms = 60, .side = "M"}), b = Rel({.name = "Bob", .cms = 50});
   App().db->Execute("Update ProfileToRelative set FamilyGroup = 'O''Hara-Lee' where RelativeId = ?", {a});

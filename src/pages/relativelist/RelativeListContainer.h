@@ -266,6 +266,11 @@ class RelativeListContainer : public PageContainer {
   bool SearchPart(size_t rows);
   // Lists the rows a part at a time; end runs after the last.
   void FillWith(std::vector<RelativeListData::LinkRow> links, std::function<void()> end);
+  // Lists the profile's links of the ids, read a part of the ids at a time,
+  // in their order, each part's ids narrowed by keep first (if given;
+  // nothing on a failed read); end runs after the last part.
+  using KeepIds = std::function<std::optional<std::vector<qint64>>(const std::vector<qint64>& ids)>;
+  void FillWithIds(const std::vector<qint64>& ids, qint64 profile, KeepIds keep, std::function<void()> end);
 
   // The lookups rows are built with, read afresh for the next rows.
   void PrepareRows();

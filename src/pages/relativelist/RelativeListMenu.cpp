@@ -398,6 +398,61 @@ void RelativeListContainer::FillWithLinks(const std::vector<LinkRow>& links) {
   }
 }
 
+void RelativeListContainer::FillWithIds(const std::vector<qint64>& ids, qint64 profile, KeepIds keep,
+                                        std::function<void()> end) {
+  list_->DeleteAllRows();
+  storedNames_.clear();
+  PrepareRows();
+  struct State {
+    std::vector<qint64> ids;
+    size_t at = 0;
+    KeepIds keep;
+    RelativeListData::LinkReader reader;
+    int parts = 0;
+  };
+  // A relative named twice keeps its first place; without a profile nothing
+  // is listed.
+  std::vector<qint64> once;
+  if (profile >= 0) {
+    QSet<qint64> seen;
+    for (qint64 id : ids)
+      if (!seen.contains(id)) {
+        seen.insert(id);
+        once.push_back(id);
+      }
+  }
+  auto state = std::make_shared<State>(State{std::move(once), 0, std::move(keep), {{}, profile}, 0});
+  parts_.Start(
+      [this, state](size_t rows) {
+        State& s = *state;
+        if (s.at < s.ids.size()) {
+          const size_t to = s.at + std::min(rows, s.ids.size() - s.at);
+          std::vector<qint64> window(s.ids.begin() + static_cast<std::ptrdiff_t>(s.at),
+                                     s.ids.begin() + static_cast<std::ptrdiff_t>(to));
+          s.at = to;
+          if (s.keep) {
+            std::optional<std::vector<qint64>> kept = s.keep(window);
+            if (!kept) return false;  // said by the read
+            window = std::move(*kept);
+          }
+          s.reader.Add(window);
+        }
+        std::vector<LinkRow> links;
+        s.reader.Next(links, rows);
+        const std::shared_ptr<Profile> current = App().Main().CurrentProfile;
+        if (!current || s.reader.Closed()) return false;
+        std::vector<ui::ListBox::NewRow> added;
+        added.reserve(links.size());
+        for (const LinkRow& link : links) added.push_back(ListRow(current, link));
+        list_->AppendRows(std::move(added));
+        // After the first part, the part that lists the last rows is not
+        // the last: the end step's sort gets a turn of its own.
+        const bool later = s.parts++ > 0;
+        return s.at < s.ids.size() || !s.reader.Done() || (later && !links.empty());
+      },
+      std::move(end));
+}
+
 // ------------------------------------------------------------ Display
 
 std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& caption) {
@@ -427,13 +482,16 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
     return MenuResult::DoneAtOnce;
   }
   if (Is(caption, "Show MRCA Relatives with Unassigned DNA segments")) {
-    const Actions::MRCAView view = Actions::MRCAWithUnassigned(profile);
-    if (!view.AnyMRCA) return MenuResult::Stopped;
-    FillWithLinks(view.Rows);
-    SortBy = ColCMs;
-    list_->SetSortedColumn(ColCMs);
-    list_->SetSortDirection(Qt::DescendingOrder);
-    list_->Sort();
+    // The MRCA relatives are read at once; which of them have an unassigned
+    // segment, and their rows, a part at a time.
+    const std::optional<std::vector<qint64>> mrca = Actions::MRCARelatives(profile);
+    if (!mrca || mrca->empty()) return MenuResult::Stopped;
+    FillWithIds(*mrca, profile, &Actions::WithUnassignedSegments, [this] {
+      SortBy = ColCMs;
+      list_->SetSortedColumn(ColCMs);
+      list_->SetSortDirection(Qt::DescendingOrder);
+      list_->Sort();
+    });
     return MenuResult::Done;
   }
   if (Is(caption, "Show Relative's Top Relationships")) {
@@ -590,8 +648,8 @@ bool RelativeListContainer::ShowRelativesICW(bool rowFlag, bool mutual) {
     MutuallyICWs.clear();
   }
   const QList<qint64> sorted = StringFunctions::ToSortedIntegerList(QList<qint64>(shared.begin(), shared.end()));
-  FillWithLinks(Actions::ProfileLinks(std::vector<qint64>(sorted.begin(), sorted.end()), CurrentProfileId()));
-  list_->Sort();
+  FillWithIds(std::vector<qint64>(sorted.begin(), sorted.end()), CurrentProfileId(), nullptr,
+              [this] { list_->Sort(); });
   return true;
 }
 
