@@ -10,10 +10,12 @@
 
 namespace ui {
 
-void PartFill::Start(Part part, End end) {
+void PartFill::Start(Part part, End end, EndTurn endTurn) {
   Stop();
   part_ = std::move(part);
   end_ = std::move(end);
+  endTurn_ = endTurn;
+  partsRun_ = 0;
   sizer_ = MaintenanceRoutines::ChunkSizer(kFirst, kFloor, kCeiling, kPartNanos);
   Next();
 }
@@ -37,7 +39,12 @@ bool PartFill::Next() {
     return true;
   }
   sizer_.Took(asked, took.nsecsElapsed());
-  if (!more) {
+  ++partsRun_;
+  if (!more && endTurn_ == EndTurn::OwnTurn && partsRun_ > 1) {
+    // The end step follows in the next turn, the fill under way till then.
+    endTurn_ = EndTurn::AfterLastPart;
+    part_ = [](size_t) { return false; };
+  } else if (!more) {
     End end = std::move(end_);
     Stop();
     if (end) end();

@@ -19,6 +19,10 @@ class PartFill {
   using Part = std::function<bool(size_t rows)>;
   // Runs once after the last part.
   using End = std::function<void()>;
+  // Where End runs: right after the last part, or, when the fill took more
+  // than one part, in a turn of its own (an end step that sorts a long list
+  // costs a part's time of its own).
+  enum class EndTurn { AfterLastPart, OwnTurn };
   // The first part is small, so that the first rows show at once.
   static constexpr size_t kFirst = 200, kFloor = 50, kCeiling = size_t{1} << 20;
   // The time a part is sized to. Each part also costs the view a layout of
@@ -33,7 +37,7 @@ class PartFill {
   PartFill& operator=(const PartFill&) = delete;
 
   // Ends the fill under way, then runs the first part of this one.
-  void Start(Part part, End end = nullptr);
+  void Start(Part part, End end = nullptr, EndTurn endTurn = EndTurn::AfterLastPart);
   bool Active() const { return static_cast<bool>(part_); }
   // Runs the next part now; false once the fill has ended.
   bool Next();
@@ -55,6 +59,8 @@ class PartFill {
   MaintenanceRoutines::ChunkSizer sizer_{kFirst, kFloor, kCeiling, kPartNanos};
   quint64 serial_ = 0;
   bool waiting_ = false;
+  EndTurn endTurn_ = EndTurn::AfterLastPart;
+  int partsRun_ = 0;
 };
 
 }  // namespace ui

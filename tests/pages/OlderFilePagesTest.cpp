@@ -145,10 +145,11 @@ class OlderFilePagesTest : public ::testing::Test {
     for (const char* index :
          {"overlapCover", "M2MCover", "r1cMsCover", "r2cMsCover", "StatusIndex", "GroupLinkIdx", "PseudoRelIdx"})
       ASSERT_TRUE(db.Execute(QString("drop index ") + index));
-    if (narrowIndexes)
+    if (narrowIndexes) {
       ASSERT_TRUE(
           db.Execute("create index r1cMsICW on ICWs (RelativeId1, cMs); "
                      "create index r2cMsICW on ICWs (RelativeId2, cMs)"));
+    }
     ASSERT_TRUE(
         db.Execute("create index overlapIndex on Matches (Chr, StartPoint, EndPoint); "
                    "create index M2MIndex on ProfileToMatches (MatchId); PRAGMA user_version = 0"));

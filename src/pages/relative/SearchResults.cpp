@@ -81,7 +81,9 @@ void SearchResults::LoadSearchResults() {
   const auto profile = PageContainer::Current();
   searchProfile_ = profile ? profile->Id : -1;
   listed_ = 0;
-  parts_.Start([this](size_t relatives) { return SearchPart(relatives); }, [this] { EndOfSearch(); });
+  // The end step's sort gets a turn of its own.
+  parts_.Start([this](size_t relatives) { return SearchPart(relatives); }, [this] { EndOfSearch(); },
+               ui::PartFill::EndTurn::OwnTurn);
 }
 
 bool SearchResults::SearchPart(size_t relatives) {
@@ -106,10 +108,7 @@ bool SearchResults::SearchPart(size_t relatives) {
     page_.MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
     listed_ = page_.RelativeList->RowCount();
   }
-  // After the first part, the part that lists the last rows is not the
-  // last: the end step's sort gets a turn of its own.
-  const bool later = partsListed_++ > 0;
-  return !search_->Done() || (later && !ids.empty());
+  return !search_->Done();
 }
 
 void SearchResults::EndOfSearch() {
@@ -137,7 +136,6 @@ void SearchResults::StopFill() {
   parts_.Stop();
   search_.reset();
   widthsSet_ = false;
-  partsListed_ = 0;
 }
 
 void SearchResults::AddRelativeListRow(const RowSetPtr& rows, bool clean) {

@@ -75,5 +75,5 @@ class SearchResults {
   std::unique_ptr<SearchMethods::SearchIdParts> search_;
   bool searchAll_ = false, widthsSet_ = false;
   qint64 searchProfile_ = -1;
-  int listed_ = 0, partsListed_ = 0;
+  int listed_ = 0;
 };

@@ -437,12 +437,14 @@ void RelativeListContainer::LoadSearchResults() {
   search_->scan = std::move(scan);
   // The rows come in the order of the found ids; the list's sort puts the
   // whole in its order at the end.
+  // The end step's sort of a long list gets a turn of its own.
   parts_.Start([this](size_t rows) { return SearchPart(rows); },
                [this, frame] {
                  if (search_ && search_->scan && frame->SearchScan() == search_->scan) frame->SearchIds();
                  search_.reset();
                  list_->Sort();
-               });
+               },
+               ui::PartFill::EndTurn::OwnTurn);
 }
 
 void RelativeListContainer::hideEvent(QHideEvent* e) {
@@ -471,11 +473,7 @@ bool RelativeListContainer::SearchPart(size_t rows) {
   }
   std::vector<LinkRow> links;
   fill.reader.Next(links, rows);
-  // After the first part, the part that lists the last rows is not the
-  // last: the end step's sort of a long list gets a turn of its own.
-  const bool later = fill.parts++ > 0;
-  const bool more =
-      !fill.reader.Closed() && (!fill.reader.Done() || (fill.scan && !fill.scan->Done()) || (later && !links.empty()));
+  const bool more = !fill.reader.Closed() && (!fill.reader.Done() || (fill.scan && !fill.scan->Done()));
   const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
   if (!profile) return false;
   std::vector<ui::ListBox::NewRow> added;

@@ -239,7 +239,6 @@ class RelativeListContainer : public PageContainer {
     QVariant lastTag;
     std::shared_ptr<SearchMethods::SearchScan> scan;
     size_t given = 0;
-    int parts = 0;
   };
   // The time a part gives the scan, the rest going to the rows.
   static constexpr qint64 kScanNanos = ui::PartFill::kPartNanos / 2;

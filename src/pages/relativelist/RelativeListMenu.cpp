@@ -408,7 +408,6 @@ void RelativeListContainer::FillWithIds(const std::vector<qint64>& ids, qint64 p
     size_t at = 0;
     KeepIds keep;
     RelativeListData::LinkReader reader;
-    int parts = 0;
   };
   // A relative named twice keeps its first place; without a profile nothing
   // is listed.
@@ -421,7 +420,7 @@ void RelativeListContainer::FillWithIds(const std::vector<qint64>& ids, qint64 p
         once.push_back(id);
       }
   }
-  auto state = std::make_shared<State>(State{std::move(once), 0, std::move(keep), {{}, profile}, 0});
+  auto state = std::make_shared<State>(State{std::move(once), 0, std::move(keep), {{}, profile}});
   parts_.Start(
       [this, state](size_t rows) {
         State& s = *state;
@@ -445,12 +444,10 @@ void RelativeListContainer::FillWithIds(const std::vector<qint64>& ids, qint64 p
         added.reserve(links.size());
         for (const LinkRow& link : links) added.push_back(ListRow(current, link));
         list_->AppendRows(std::move(added));
-        // After the first part, the part that lists the last rows is not
-        // the last: the end step's sort gets a turn of its own.
-        const bool later = s.parts++ > 0;
-        return s.at < s.ids.size() || !s.reader.Done() || (later && !links.empty());
+        return s.at < s.ids.size() || !s.reader.Done();
       },
-      std::move(end));
+      // The end step's sort gets a turn of its own.
+      std::move(end), ui::PartFill::EndTurn::OwnTurn);
 }
 
 // ------------------------------------------------------------ Display
@@ -560,9 +557,8 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
     PrepareRows();
     auto reader = std::make_shared<Actions::SameEmailReader>(relative, email);
     auto listed = std::make_shared<size_t>(0);
-    auto parts = std::make_shared<int>(0);
     parts_.Start(
-        [this, reader, listed, parts, profile](size_t) {
+        [this, reader, listed, profile](size_t) {
           QElapsedTimer took;
           took.start();
           while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next();
@@ -570,17 +566,16 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
           const std::vector<qint64> fresh(ids.begin() + static_cast<std::ptrdiff_t>(*listed), ids.end());
           *listed = ids.size();
           for (const LinkRow& link : Actions::ProfileLinks(fresh, profile)) AddRelativeListRow(link, true);
-          // After the first part, the part that lists the last rows is not
-          // the last: the sort gets a turn of its own.
-          const bool later = (*parts)++ > 0;
-          return !reader->Done() || (later && !fresh.empty());
+          return !reader->Done();
         },
+        // The sort gets a turn of its own.
         [this] {
           SortBy = ColCMs;
           list_->SetSortedColumn(ColCMs);
           list_->SetSortDirection(Qt::DescendingOrder);
           list_->Sort();
-        });
+        },
+        ui::PartFill::EndTurn::OwnTurn);
     return MenuResult::Done;
   }
   if (Is(caption, "Open the Relative's page")) {

@@ -452,8 +452,9 @@ void MatchControl::LoadSearchResults() {
   searchAll_ = Host().AllProfiles();
   searchProfile_ = profile ? profile->Id : -1;
   searchProfileRelative_ = profile ? profile->RelativeId : -1;
-  searchParts_ = 0;
-  parts_.Start([this](size_t relatives) { return SearchPart(relatives); }, [this] { EndOfSearch(); });
+  // The end step's sort and colours get a turn of their own.
+  parts_.Start([this](size_t relatives) { return SearchPart(relatives); }, [this] { EndOfSearch(); },
+               ui::PartFill::EndTurn::OwnTurn);
 }
 
 bool MatchControl::SearchPart(size_t relatives) {
@@ -465,10 +466,7 @@ bool MatchControl::SearchPart(size_t relatives) {
   const std::vector<qint64> ids = search_->Take(relatives, ui::PartFill::kPartNanos / 2);
   if (!ids.empty())
     MatchListBox->AppendRows(ListRows(SearchResultRows(ids, searchAll_, searchProfile_, searchProfileRelative_)));
-  // After the first part, the part that lists the last rows is not the
-  // last: the end step's sort and colours get a turn of their own.
-  const bool later = searchParts_++ > 0;
-  return !search_->Done() || (later && !ids.empty());
+  return !search_->Done();
 }
 
 void MatchControl::EndOfSearch() {

@@ -133,7 +133,6 @@ class MatchControl : public PageContainer {
   std::unique_ptr<SearchMethods::SearchIdParts> search_;
   bool searchAll_ = false;
   qint64 searchProfile_ = -1, searchProfileRelative_ = -1;
-  int searchParts_ = 0;
   // The list waited for an older file's update: the strip is drawn again
   // when it ends, with what the update made readable.
   bool waitedForUpdate_ = false;
