@@ -25,14 +25,6 @@ void Show(const QString& message, const QString& explanation = QString()) {
   Utilities::ShowMsg(Window(), message, explanation);
 }
 
-// A path that can name a file: absolute, in a folder that exists.
-bool UsableFilePath(const QString& path) {
-  if (path.trimmed().isEmpty()) return false;
-  const QFileInfo info(path);
-  if (!info.isAbsolute() || info.isDir()) return false;
-  return info.absoluteDir().exists();
-}
-
 bool HasPlainHeader(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return false;
@@ -144,6 +136,42 @@ bool DecryptedCopy(const QString& destination, QString* error) {
   return true;
 }
 
+QString CopyFailedText(const QString& from, const QString& target) {
+  return QFileInfo(from).fileName() + QStringLiteral(" could not be copied to ") + QFileInfo(target).fileName() +
+         QStringLiteral(".  The open database was not changed.");
+}
+
+QString KeptBeforeRestoreText(const QString& replaced) {
+  return QStringLiteral("The database as it was before the restore is kept at ") + QDir::toNativeSeparators(replaced) +
+         '.';
+}
+
+// The safety copy refused the project because the project itself is
+// damaged: said once, with the fault and the copy kept instead, so that no
+// one goes on working believing the copy is current.
+void SayProjectDamaged(const QString& project, const QString& copy) {
+  QString why;
+  if (TestOpenProject(project, &why)) return;  // the copy failed, not the project
+  const QFileInfo kept(copy);
+  Show(QStringLiteral("The safety copy of ") + QFileInfo(project).fileName() + QStringLiteral(" was not made: ") + why +
+           '.',
+       (kept.isFile()
+            ? QStringLiteral("The safety copy at ") + QDir::toNativeSeparators(copy) + QStringLiteral(" is from ") +
+                  kept.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(".  ")
+            : QStringLiteral("There is no safety copy at ") + QDir::toNativeSeparators(copy) + QStringLiteral(".  ")) +
+           QStringLiteral("Restore a backup with File > Restore Database."));
+}
+
+}  // namespace
+
+// A path that can name a file: absolute, in a folder that exists.
+bool UsableFilePath(const QString& path) {
+  if (path.trimmed().isEmpty()) return false;
+  const QFileInfo info(path);
+  if (!info.isAbsolute() || info.isDir()) return false;
+  return info.absoluteDir().exists();
+}
+
 // A new project with the whole schema, written in a partial file beside the
 // target, proven, flushed and renamed over the target in one step. The open
 // connection is left as it is.
@@ -175,7 +203,7 @@ bool ReplaceWithNewProject(const QString& target, QString* error, bool* unplayed
 
 // Makes the named database the recorded and open one again after a refused
 // or failed switch. False when even that fails.
-bool ReturnTo(const QString& name, const QString& path, bool* reopened = nullptr) {
+bool ReturnTo(const QString& name, const QString& path, bool* reopened) {
   Application& app = App();
   const bool stillOpen = app.db && app.db->IsOpen() && DatabaseNames::SamePath(app.db->Path(), path);
   app.Options = std::make_unique<UserOptions>();
@@ -217,32 +245,6 @@ bool SwitchFailedFatally() {
   return false;
 }
 
-QString CopyFailedText(const QString& from, const QString& target) {
-  return QFileInfo(from).fileName() + QStringLiteral(" could not be copied to ") + QFileInfo(target).fileName() +
-         QStringLiteral(".  The open database was not changed.");
-}
-
-QString KeptBeforeRestoreText(const QString& replaced) {
-  return QStringLiteral("The database as it was before the restore is kept at ") + QDir::toNativeSeparators(replaced) +
-         '.';
-}
-
-// The safety copy refused the project because the project itself is
-// damaged: said once, with the fault and the copy kept instead, so that no
-// one goes on working believing the copy is current.
-void SayProjectDamaged(const QString& project, const QString& copy) {
-  QString why;
-  if (TestOpenProject(project, &why)) return;  // the copy failed, not the project
-  const QFileInfo kept(copy);
-  Show(QStringLiteral("The safety copy of ") + QFileInfo(project).fileName() + QStringLiteral(" was not made: ") + why +
-           '.',
-       (kept.isFile()
-            ? QStringLiteral("The safety copy at ") + QDir::toNativeSeparators(copy) + QStringLiteral(" is from ") +
-                  kept.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(".  ")
-            : QStringLiteral("There is no safety copy at ") + QDir::toNativeSeparators(copy) + QStringLiteral(".  ")) +
-           QStringLiteral("Restore a backup with File > Restore Database."));
-}
-
 QString OpenDatabaseFile() { return App().Options ? App().Options->dbFolder : QString(); }
 
 void SayNotClosed(const QString& target) {
@@ -263,8 +265,6 @@ bool RefuseTarget(const QString& target) {
   SayNotClosed(target);
   return true;
 }
-
-}  // namespace
 
 namespace {
 
@@ -586,143 +586,6 @@ void MainWindowClosing() {
   CopyDatabase(QString(), QString(), QString(), false);
   app.Lock().Release();
   app.Main().EndProgram(0);
-}
-
-bool FileNewDatabase() {
-  Application& app = App();
-  if (app.ImportLocked()) return false;
-  const QString previousName = app.Options->CurrentDatabase;
-  const QString previousPath = app.Options->dbFolder;
-  // Leaving the project: its changed documents are asked about first.
-  if (!app.Main().SaveOrDiscardChanges()) return false;
-  const QString file = app.SelectDatabaseDialog(QStringLiteral("New"), true);
-  if (file.isEmpty()) {
-    if (!app.Main().QuitRequested()) Show(QStringLiteral("New database cancelled"));
-    return false;
-  }
-  // The file the user agreed to replace stays whole until a new project,
-  // built and proven beside it, takes its place in one rename; a new name
-  // gets its project the same way, where its folder can be written.
-  const bool exists = QFileInfo::exists(file);
-  const QFileInfo folder(QFileInfo(file).absolutePath());
-  bool refused = RefuseTarget(file);
-  if (!refused && (exists || (folder.isDir() && folder.isWritable()))) {
-    QString error;
-    bool unplayed = false;
-    refused = !ReplaceWithNewProject(file, &error, &unplayed);
-    if (unplayed) SayNotClosed(file);
-    else if (refused)
-      Show(QFileInfo(file).fileName() +
-               (exists ? QStringLiteral(" cannot be replaced: ") : QStringLiteral(" cannot be created: ")) + error +
-               '.',
-           QStringLiteral("The open database was not changed."));
-  }
-  if (refused) {
-    bool reopened = false;
-    if (!ReturnTo(previousName, previousPath, &reopened)) return SwitchFailedFatally();
-    if (reopened) ResetPages();
-    return false;
-  }
-  app.InitializeStaticArrays();
-  return SwitchDatabases(file, previousName, previousPath);
-}
-
-bool FileOpenDatabase() {
-  Application& app = App();
-  if (app.ImportLocked()) return false;
-  const QString previousName = app.Options->CurrentDatabase;
-  const QString previousPath = app.Options->dbFolder;
-  if (!app.Main().SaveOrDiscardChanges()) return false;
-  const QString file = app.SelectDatabaseDialog(QStringLiteral("Open"), true);
-  if (file.isEmpty()) {
-    if (!app.Main().QuitRequested()) Show(QStringLiteral("Open database cancelled"));
-    return false;
-  }
-  // An empty file opens as a new project, as a recorded one does at start-up,
-  // and the user is told, since it may be a copy that failed elsewhere.
-  const bool wasEmpty = QFileInfo(file).isFile() && QFileInfo(file).size() == 0;
-  if (!SwitchDatabases(file, previousName, previousPath)) return false;
-  Show(app.Options->CurrentDatabase + QStringLiteral(" opened"),
-       wasEmpty ? QStringLiteral("The file was empty, so it is now a new project.") : QString());
-  return true;
-}
-
-bool FileSaveAs() {
-  Application& app = App();
-  if (app.ImportLocked()) return false;
-  const QString file = app.SelectDatabaseDialog(QStringLiteral("New"), false);
-  if (file.isEmpty()) return false;
-  const QString previousName = app.Options->CurrentDatabase;
-  const QString previousPath = app.Options->dbFolder;
-  const QString name = QFileInfo(file).fileName();
-  if (!CopyDatabase(name + QStringLiteral(" opened"), previousPath, file, false)) return false;
-  app.Options = std::make_unique<UserOptions>();
-  app.Options->CurrentDatabase = name;
-  app.Options->dbFolder = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-  if (app.db) app.db->Close();
-  app.isConnected = app.OpenDatabase();
-  if (app.Main().QuitRequested()) return false;
-  if (!app.isConnected) {
-    Show(name + QStringLiteral(" could not be opened.  The previous database is opened again."));
-    if (!ReturnTo(previousName, previousPath)) return SwitchFailedFatally();
-    return false;
-  }
-  app.Options->BackupLocation.clear();
-  app.SaveOptions();
-  return true;
-}
-
-bool FileQuit() {
-  Application& app = App();
-  if (app.ImportLocked()) return false;
-  app.Main().Quit(0);
-  // The close may have been cancelled.
-  return app.Main().QuitRequested();
-}
-
-bool FileBackupDatabase() {
-  Application& app = App();
-  if (app.ImportLocked()) return false;
-  if (!UsableFilePath(OpenDatabaseFile())) return false;
-  const QString file = app.SelectDatabaseDialog(QStringLiteral("Backup"), false);
-  if (file.isEmpty()) return false;
-  CopyDatabase(app.Options->CurrentDatabase + QStringLiteral(" backed up"), app.Options->dbFolder, file, false);
-  return false;
-}
-
-bool FileDecryptDatabase() {
-  Application& app = App();
-  if (app.ImportLocked()) return false;
-  if (!UsableFilePath(OpenDatabaseFile())) return false;
-  if (!Utilities::YesNo(Window(), QStringLiteral("Export Decryp edDatabase?"),
-                        QStringLiteral("Do you want to export a decrypted copy of the TNWK database?"),
-                        QStringLiteral("If yes, then the database will be copied without an encryption key and will NO "
-                                       "longer be accessible by TNWK."))) {
-    return false;
-  }
-  const QString file = app.SelectDatabaseDialog(QStringLiteral("Decrypt"), false);
-  if (file.isEmpty()) return false;
-  CopyDatabase(QFileInfo(file).fileName() + QStringLiteral(" decrypted"), app.Options->dbFolder, file, true);
-  return false;
-}
-
-bool FileRestoreDatabase() {
-  Application& app = App();
-  if (app.ImportLocked()) return false;
-  const QString current = OpenDatabaseFile();
-  if (!UsableFilePath(current)) return false;
-  if (!app.Main().SaveOrDiscardChanges()) return false;
-  const QString backup = app.SelectDatabaseDialog(QStringLiteral("Restore"), false);
-  if (backup.isEmpty()) return false;
-  // The backup is proven to be a project before it replaces anything.
-  QString why;
-  if (!TestOpenProject(backup, &why)) {
-    ShowRefused(backup, why);
-    return false;
-  }
-  if (!CopyDatabase(QStringLiteral("Database restored"), backup, current, false)) return false;
-  SwitchDatabases(current, app.Options->CurrentDatabase, current);
-  return true;
 }
 
 }  // namespace DatabaseFiles

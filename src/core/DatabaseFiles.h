@@ -1,6 +1,7 @@
 #pragma once
 // Copying, switching, backing up, restoring and exporting the project
-// database file, and the File menu commands built on them. The open
+// database file, and the steps the File menu's commands (shell/FileCommands)
+// are built of. The open
 // database is never put at risk: a file is proven before it is used, copies
 // go to a temporary file beside the target that is flushed and renamed into
 // place in one step, the project a restore replaces is kept in the Backups
@@ -58,14 +59,32 @@ void DisplayVersionMsg();
 // closing mark, automatic backup copy, quit.
 void MainWindowClosing();
 
-// File menu commands. Each does nothing while ImportLocked() holds; the
-// result tells whether the command was carried out.
-bool FileNewDatabase();
-bool FileOpenDatabase();
-bool FileSaveAs();
-bool FileQuit();
-bool FileBackupDatabase();
-bool FileRestoreDatabase();
-bool FileDecryptDatabase();
+// ---- The steps of the File menu's commands.
+// A path that can name a file: absolute, in a folder that exists.
+bool UsableFilePath(const QString& path);
+// The open database's file as the options record it; empty without options.
+QString OpenDatabaseFile();
+// A new project with the whole schema, written in a partial file beside the
+// target, proven, flushed and renamed over the target in one step. The open
+// connection is left as it is; unplayed is set when SQLite left changes
+// beside the target, so that nothing was renamed.
+bool ReplaceWithNewProject(const QString& target, QString* error, bool* unplayed);
+// Makes the named database the recorded and open one again after a refused
+// or failed switch. False when even that fails; reopened tells whether it was
+// opened again rather than left open.
+bool ReturnTo(const QString& name, const QString& path, bool* reopened = nullptr);
+// Tells the window and the pages that the project was opened again, as a
+// switch does: the current profile cleared, the Import Data menu and the
+// profile names read afresh, the first profile selected.
+void ResetPages();
+// Says that no database can be opened and ends the program; false.
+bool SwitchFailedFatally();
+// Says that the target was not closed properly: its last changes wait
+// beside it.
+void SayNotClosed(const QString& target);
+// A copy may not take the name of a file that another TNWK program has
+// open, nor of one beside which SQLite left changes that the next open
+// would play into the copy: said, and true. What holds nothing is removed.
+bool RefuseTarget(const QString& target);
 
 }  // namespace DatabaseFiles

@@ -2,15 +2,12 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QSysInfo>
 #include <QTimer>
@@ -19,7 +16,6 @@
 #include "core/App.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
-#include "model/ImportMenu.h"
 #include "model/maintenance/DatabaseDefrag.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
@@ -50,7 +46,6 @@
 #include "ui/Navigation.h"
 #include "ui/Notice.h"
 #include "ui/ResizeMyControls.h"
-#include "ui/WaitCursor.h"
 
 namespace {
 MainFrame* g_frame = nullptr;
@@ -62,10 +57,6 @@ QFont Georgia(bool bold = false, bool italic = false) {
   return f;
 }
 
-// A stored text as a menu caption: an "&" in it is no access key.
-QString ShownAsStored(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
-
-using ui::WaitCursor;
 }  // namespace
 
 // ---------------------------------------------------------------- MainFrame
@@ -252,332 +243,6 @@ void MainFrame::resizeEvent(QResizeEvent* e) {
 void MainFrame::SetPageTitle(const QString& title) { pageName_->setText(title); }
 QString MainFrame::StatusText() const { return status_->text(); }
 void MainFrame::SetPagesEnabled(bool enabled) { pages_->setEnabled(enabled); }
-
-// ------------------------------------------------------------ Page accessors
-
-QWidget* MainFrame::PageWidget(Page page) const {
-  const std::optional<Page> shown = PageOf(PageNumber(page));
-  return shown && pageRegistry_ ? pageRegistry_->At(*shown) : nullptr;
-}
-Page MainFrame::CurrentPage() const { return PageOf(pages_->currentIndex()).value_or(Page::Help); }
-
-template <class T>
-T* MainFrame::PageAs(Page page) const {
-  return pageRegistry_ ? pageRegistry_->Get<T>(page) : nullptr;
-}
-
-AboutPage* MainFrame::HelpPage() const { return PageAs<AboutPage>(Page::Help); }
-ProfileControl* MainFrame::ProfilePage() const { return PageAs<ProfileControl>(Page::Profiles); }
-MatchControl* MainFrame::MatchPage() const { return PageAs<MatchControl>(Page::SegmentList); }
-RelativeContainer* MainFrame::RelativePage() const { return PageAs<RelativeContainer>(Page::Relative); }
-AncestorContainer* MainFrame::AncestorPage() const { return PageAs<AncestorContainer>(Page::Ancestors); }
-MapSegmentsControl* MainFrame::MapSegmentsPage() const { return PageAs<MapSegmentsControl>(Page::SegmentMap); }
-OptionsContainer* MainFrame::OptionsPage() const { return PageAs<OptionsContainer>(Page::Preferences); }
-RelativeListContainer* MainFrame::DetailedList() const { return PageAs<RelativeListContainer>(Page::RelativeList); }
-ImportDataControl* MainFrame::DataImport() const { return PageAs<ImportDataControl>(Page::DataImport); }
-MRCAAnalysisContainer* MainFrame::MRCAAnalysis() const { return PageAs<MRCAAnalysisContainer>(Page::MRCAAnalysis); }
-ConfirmAncestorsControl* MainFrame::ConfirmationPage() const {
-  return PageAs<ConfirmAncestorsControl>(Page::Confirmation);
-}
-DocumentationControl* MainFrame::Documentation() const { return PageAs<DocumentationControl>(Page::Documentation); }
-SurnameContainer* MainFrame::Surnames() const { return PageAs<SurnameContainer>(Page::Surnames); }
-GroupAnalysisContainer* MainFrame::GroupAnalysis() const { return PageAs<GroupAnalysisContainer>(Page::GroupAnalysis); }
-SurnameAnalysisContainer* MainFrame::SurnameAnalysis() const {
-  return PageAs<SurnameAnalysisContainer>(Page::SurnameAnalysis);
-}
-GroupCompareContainer* MainFrame::GroupCompare() const { return PageAs<GroupCompareContainer>(Page::GroupCompare); }
-SegmentAnalysisContainer* MainFrame::SegmentAnalysis() const {
-  return PageAs<SegmentAnalysisContainer>(Page::ChromosomeAnalysis);
-}
-CopyPasteWebData* MainFrame::CopyPasteWeb() const { return PageAs<CopyPasteWebData>(Page::CopyPaste); }
-
-QString MainFrame::PageTitle(Page page) {
-  static const char* const titles[kPageCount] = {"",
-                                                 "Profiles",
-                                                 "Chromosome Browser",
-                                                 "Relative Details",
-                                                 "Profile's Ancestors",
-                                                 "Segment Map",
-                                                 "Preferences",
-                                                 "Relative List",
-                                                 "Data Import",
-                                                 "",
-                                                 "Parental Confirmation",
-                                                 "Ancestor Documentation",
-                                                 "Manage Surnames",
-                                                 "Group Analysis",
-                                                 "Surname Analysis",
-                                                 "Relative Comparison",
-                                                 "Chromosome Analysis",
-                                                 "Copy/Paste Web Data"};
-  const std::optional<Page> titled = PageOf(PageNumber(page));
-  return titled ? QString::fromUtf8(titles[PageNumber(*titled)]) : QString();
-}
-
-// ------------------------------------------------------------ Page switching
-
-void MainFrame::SelectPage(Page page) {
-  // A value cast from a number no page has shows nothing.
-  if (!PageOf(PageNumber(page))) return;
-  if (page == Page::Help && CurrentPage() == Page::Help) {
-    // No change event for the page already shown (the first start): the
-    // help page is prepared all the same, so the title names its panel.
-    PageChange();
-    return;
-  }
-  pages_->setCurrentIndex(PageNumber(page));
-}
-
-void MainFrame::myPagePanel_Change() { PageChange(); }
-
-void MainFrame::PageChange() {
-  WaitCursor wait;
-  RelativePage()->CheckForChange();
-  AddImportMenu();
-  History().Record(PageNumber(CurrentPage()));
-
-  const Page page = CurrentPage();
-  UserOptions* options = App().Options.get();
-  const qint64 openingTab = options ? options->OpeningTab : -1;
-  switch (page) {
-    case Page::Help:
-      // The help page titles itself after its panel; on its first panel
-      // already, the title is refreshed here.
-      if (HelpPage()->AboutTabs()->currentIndex() == 0) HelpPage()->AboutTabs_Change();
-      else HelpPage()->AboutTabs()->setCurrentIndex(0);
-      break;
-    case Page::Relative:
-      pageName_->setText(PageTitle(Page::Relative));
-      if (openingTab >= 0) RelativePage()->RelativeTabs->setCurrentIndex(static_cast<int>(openingTab));
-      RelativePage()->OnPageChange();
-      break;
-    case Page::Preferences:
-      pageName_->setText(PageTitle(Page::Preferences));
-      if (openingTab >= 0) OptionsPage()->OptionTabs()->setCurrentIndex(static_cast<int>(openingTab));
-      OptionsPage()->OnPageChange();
-      break;
-    case Page::MRCAAnalysis: {
-      MRCAAnalysisContainer* mrca = MRCAAnalysis();
-      switch (mrca->TypeView) {
-        case 0:
-        case 1:
-          pageName_->setText(QStringLiteral("MRCAs Found on Segments"));
-          mrca->Purpose->setText(QStringLiteral(
-              "The purpose of this page is to show Relatives with segment data for a particular MRCA group.  "
-              "Based on segment group assignments."));
-          mrca->LoadMRCAGroups();
-          break;
-        case 2:
-          pageName_->setText(QStringLiteral("MRCA Associated Groups"));
-          mrca->Purpose->setText(QStringLiteral(
-              "The purpose of this page is to identify 'possible' MRCAs related through associated groups.  "
-              "Based on family group assignments."));
-          mrca->LoadAssociatedGroups();
-          break;
-        case 3:
-          pageName_->setText(QStringLiteral("Relative Groups ICW Profile Groups"));
-          mrca->Purpose->setText(QStringLiteral(
-              "The purpose of this page is to identify relatives with an ahnentafel group ICW one of the profile "
-              "groups."));
-          break;
-        case 4:
-          pageName_->setText(QStringLiteral("Relatives By Region"));
-          mrca->Purpose->setText(QStringLiteral(
-              "The purpose of this page is to identify relatives having ancestors from Regions of Interest."));
-          break;
-        default: break;
-      }
-      break;
-    }
-    case Page::Surnames:
-      pageName_->setText(PageTitle(Page::Surnames));
-      Surnames()->LoadMySurnames();
-      break;
-    case Page::ChromosomeAnalysis:
-      pageName_->setText(PageTitle(Page::ChromosomeAnalysis));
-      if (SegmentAnalysis()->MatchListBox->RowCount() == 0) SegmentAnalysis()->AddParentalGroups();
-      break;
-    default:
-      pageName_->setText(PageTitle(page));
-      switch (page) {
-        case Page::Profiles: ProfilePage()->OnPageChange(); break;
-        case Page::SegmentList: MatchPage()->OnPageChange(); break;
-        case Page::Ancestors: AncestorPage()->OnPageChange(); break;
-        case Page::SegmentMap: MapSegmentsPage()->OnPageChange(); break;
-        case Page::RelativeList: DetailedList()->OnPageChange(); break;
-        case Page::CopyPaste: CopyPasteWeb()->OnPageChange(); break;
-        default: break;
-      }
-      break;
-  }
-
-  if (options && page != Page::Confirmation && page != Page::Documentation) {
-    options->OpeningPage = PageNumber(page);
-    options->OpeningTab = -1;
-  }
-}
-
-void MainFrame::RelativePageCheck(Page page, int tab) {
-  if (CurrentPage() != page) SelectPage(page);
-  QTabWidget* tabs = RelativePage()->RelativeTabs;
-  if (tabs->currentIndex() != tab) tabs->setCurrentIndex(tab);
-}
-
-void MainFrame::BackForward(bool back) {
-  const Page page = CurrentPage();
-  if (page == Page::Confirmation && ConfirmationPage()->hasChanged &&
-      !Utilities::YesNo(window_, QStringLiteral("Narrative Changed"),
-                        QStringLiteral("Narrative has changed.  Do you want to close without saving?"))) {
-    return;
-  }
-  if (page == Page::Documentation && Documentation()->hasChanged &&
-      !Utilities::YesNo(window_, QStringLiteral("Working Document Changed"),
-                        QStringLiteral("Working Document has changed.  Do you want to close without saving?"))) {
-    return;
-  }
-  if (LastPage().IsEmpty()) return;
-  const int target = back ? History().Back() : History().Forward();
-  if (const std::optional<Page> shown = PageOf(target)) SelectPage(*shown);
-}
-
-// ---------------------------------------------------------------------- Keys
-
-void MainFrame::TheTimer_Action() {
-  Application& app = App();
-  if (!app.IsAppActive) {
-    keys_->Clear();
-    return;
-  }
-  const bool arrows = app.Options && app.Options->UseArrowKeys;
-  if (arrows) {
-    if (keys_->Take(KeyRecorder::Left)) {
-      if (CurrentPage() == Page::Relative && !KeyLeftHit) {
-        KeyLeftHit = true;
-        RelativePage()->UpDown(true);
-        KeyLeftHit = false;
-      }
-      return;
-    }
-    if (keys_->Take(KeyRecorder::Right)) {
-      if (CurrentPage() == Page::Relative && !KeyRightHit) {
-        KeyRightHit = true;
-        RelativePage()->UpDown(false);
-        KeyRightHit = false;
-      }
-      return;
-    }
-    if (keys_->Take(KeyRecorder::Down)) {
-      if (!KeyDownHit) {
-        KeyDownHit = true;
-        BackForward(true);
-        KeyDownHit = false;
-      }
-      return;
-    }
-    if (keys_->Take(KeyRecorder::Up)) {
-      if (!KeyUpHit) {
-        KeyUpHit = true;
-        BackForward(false);
-        KeyUpHit = false;
-      }
-      return;
-    }
-  } else {
-    // Arrow presses made while navigation is off are not kept for later.
-    keys_->Take(KeyRecorder::Left);
-    keys_->Take(KeyRecorder::Right);
-    keys_->Take(KeyRecorder::Down);
-    keys_->Take(KeyRecorder::Up);
-  }
-  if (ESCHit || !keys_->Take(KeyRecorder::Escape)) return;
-  EscapeKey();
-}
-
-void MainFrame::EscapeKey() {
-  Application& app = App();
-  // A task's commit or rollback runs beside the window: nothing is left to stop.
-  if (app.db && app.db->IsLent()) return;
-  ESCHit = true;
-  SetAllProfiles(false);
-  // The stop reaches the one task asked about, at its next slice; it gives
-  // up the lock when it has stopped.
-  if (TaskState* import = app.Tasks().Find(TaskKind::Import)) {
-    if (Utilities::YesNo(window_, QStringLiteral("Abort Import?"), QStringLiteral("Stop data import?"),
-                         QStringLiteral("If yes, then not all of the import records will be processed.")) &&
-        app.Tasks().Contains(import)) {
-      import->RequestAbort();
-    }
-    ESCHit = false;
-    return;
-  }
-  if (TaskState* routine = app.Tasks().Find(TaskKind::Maintenance)) {
-    if (Utilities::YesNo(window_, QStringLiteral("Abort Routine?"),
-                         QStringLiteral("Stop running the Database Routine?")) &&
-        app.Tasks().Contains(routine)) {
-      routine->RequestAbort();
-    }
-    ESCHit = false;
-    return;
-  }
-  switch (CurrentPage()) {
-    case Page::SegmentList:
-      MatchPage()->DisplayOption = 0;
-      MatchPage()->AddMatches();
-      break;
-    case Page::Relative:
-      RelativePage()->AhnentafelPage->btnBoth->setChecked(true);
-      RelativePage()->ICWAnalysis->btnBoth->setChecked(true);
-      break;
-    case Page::Ancestors: AncestorPage()->Ancestors->btnBoth->setChecked(true); break;
-    case Page::RelativeList: DetailedList()->ClearList(); break;
-    default: break;
-  }
-  status_->setText(NoticeText());
-  ESCHit = false;
-}
-
-// ---------------------------------------------------------- Import Data menu
-
-void MainFrame::AddImportMenu() {
-  auto* menu = new QMenu(QStringLiteral("Import Data"));
-  menu->setObjectName(QStringLiteral("Import Data"));
-  menu->menuAction()->setObjectName(QStringLiteral("Import Data"));
-  const QString context = window_ ? window_->windowTitle() : QString();
-  if (auto providers = ImportMenu::Build(context)) {
-    for (const ImportMenu::ProviderMenu& provider : *providers) {
-      QMenu* sub = menu->addMenu(QStringLiteral("From ") + ShownAsStored(provider.Provider));
-      for (const ImportMenu::Entry& entry : provider.Entries) {
-        if (entry.Separator) {
-          sub->addSeparator();
-          continue;
-        }
-        QAction* item = sub->addAction(ShownAsStored(entry.Description));
-        item->setObjectName(QStringLiteral("ImportMenuItem"));
-        item->setData(entry.Provider);
-        const QString description = entry.Description;
-        const QString tag = entry.Provider;
-        connect(item, &QAction::triggered, this,
-                [this, description, tag] { Q_EMIT ImportTemplateChosen(description, tag); });
-      }
-      menu->addSeparator();
-    }
-    QAction* results = menu->addAction(QStringLiteral("Import Results Page"));
-    results->setObjectName(QStringLiteral("ImportResultsMenuItem"));
-    connect(results, &QAction::triggered, this, [this] { SelectPage(Page::DataImport); });
-  }
-  menuBar_->ReplaceImportMenu(menu);
-}
-
-void MainFrame::ToggleMenuBar() {
-  const bool show = menuBar_->isHidden();
-  menuBar_->setVisible(show);
-  // The saved size is the frame's; the bar, when shown, comes on top of it.
-  if (window_) {
-    window_->resize(DataImport()->SaveWidth, DataImport()->SaveHeight + (show ? menuBar_->sizeHint().height() : 0));
-  }
-}
-
-void MainFrame::SetMenuBarEnabled(bool enabled) { menuBar_->setEnabled(enabled); }
 
 // ------------------------------------------------------------ Other services
 

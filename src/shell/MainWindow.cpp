@@ -30,6 +30,7 @@
 #include "pages/segmentlist/MatchControl.h"
 #include "pages/segmentmap/MapControl.h"
 #include "pages/segmentmap/MapSegmentsControl.h"
+#include "shell/FileCommands.h"
 #include "shell/MainFrame.h"
 #include "ui/CustomControls.h"
 #include "ui/GuiMessages.h"

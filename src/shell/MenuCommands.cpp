@@ -1,9 +1,11 @@
-// The main window's menu commands and their binding to the items' names.
+// The main window's menu commands and their binding to the items' names,
+// the Import Data menu and the menu bar shown or hidden.
 
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -12,7 +14,9 @@
 #include "core/App.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
+#include "model/ImportMenu.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
+#include "pages/dataimport/ImportDataControl.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/relative/RelativeContainer.h"
@@ -21,6 +25,13 @@
 #include "shell/MainFrame.h"
 #include "ui/HelpLinks.h"
 #include "ui/ListBox.h"
+
+namespace {
+
+// A stored text as a menu caption: an "&" in it is no access key.
+QString ShownAsStored(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+}  // namespace
 
 const QStringList& MainFrame::FileCommandNames() {
   static const QStringList names = {QStringLiteral("FileSaveAs"),
@@ -373,3 +384,46 @@ void MainFrame::SearchPage_ContextualMenuAction(const QString& item) {
   OpenWindow(Windows().AdvanceSearch);
   LoadSearchResultsOnPage();
 }
+
+// ---------------------------------------------------------- Import Data menu
+
+void MainFrame::AddImportMenu() {
+  auto* menu = new QMenu(QStringLiteral("Import Data"));
+  menu->setObjectName(QStringLiteral("Import Data"));
+  menu->menuAction()->setObjectName(QStringLiteral("Import Data"));
+  const QString context = window_ ? window_->windowTitle() : QString();
+  if (auto providers = ImportMenu::Build(context)) {
+    for (const ImportMenu::ProviderMenu& provider : *providers) {
+      QMenu* sub = menu->addMenu(QStringLiteral("From ") + ShownAsStored(provider.Provider));
+      for (const ImportMenu::Entry& entry : provider.Entries) {
+        if (entry.Separator) {
+          sub->addSeparator();
+          continue;
+        }
+        QAction* item = sub->addAction(ShownAsStored(entry.Description));
+        item->setObjectName(QStringLiteral("ImportMenuItem"));
+        item->setData(entry.Provider);
+        const QString description = entry.Description;
+        const QString tag = entry.Provider;
+        connect(item, &QAction::triggered, this,
+                [this, description, tag] { Q_EMIT ImportTemplateChosen(description, tag); });
+      }
+      menu->addSeparator();
+    }
+    QAction* results = menu->addAction(QStringLiteral("Import Results Page"));
+    results->setObjectName(QStringLiteral("ImportResultsMenuItem"));
+    connect(results, &QAction::triggered, this, [this] { SelectPage(Page::DataImport); });
+  }
+  menuBar_->ReplaceImportMenu(menu);
+}
+
+void MainFrame::ToggleMenuBar() {
+  const bool show = menuBar_->isHidden();
+  menuBar_->setVisible(show);
+  // The saved size is the frame's; the bar, when shown, comes on top of it.
+  if (window_) {
+    window_->resize(DataImport()->SaveWidth, DataImport()->SaveHeight + (show ? menuBar_->sizeHint().height() : 0));
+  }
+}
+
+void MainFrame::SetMenuBarEnabled(bool enabled) { menuBar_->setEnabled(enabled); }

@@ -21,6 +21,7 @@
 #include "common/ImportFileLines.h"
 #include "core/CooperativeTask.h"
 #include "import/engine/ImportEngine.h"
+#include "import/engine/ImportTransaction.h"
 
 // Recomputes the shared-cM totals of these (relative, profile) pairs.
 void SummarizeSharedTotals(const QVector<QPair<qint64, qint64>>& pairs);

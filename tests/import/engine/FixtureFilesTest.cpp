@@ -7,6 +7,7 @@
 
 #include "EngineFixture.h"
 #include "common/ConvertToTabDelimitedLine.h"
+#include "import/engine/ImportTransaction.h"
 #include "model/MatchMethods.h"
 #include "model/RelativeMethods.h"
 

@@ -19,13 +19,13 @@
 #include <cstring>
 #include <mutex>
 
-#include "LifecycleFixture.h"
 #include "core/DatabaseFiles.h"
 #include "core/DatabaseNames.h"
 #include "core/DurableFiles.h"
 #include "core/ImportTrace.h"
 #include "core/IndexBuild.h"
 #include "core/IntegrityCheck.h"
+#include "core/LifecycleFixture.h"
 #include "core/Profile.h"
 #include "core/ProjectLock.h"
 #include "core/Settings.h"
@@ -33,6 +33,7 @@
 #include "model/MergeMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
+#include "shell/FileCommands.h"
 
 namespace {
 
