@@ -142,15 +142,19 @@ class FillWatch {
   qint64 First() const { return first_; }
   qint64 Whole() const { return last_; }
   int Rows() const { return list_.RowCount(); }
+  // A fill that reads long before its rows change: it is under way while
+  // busy says so.
+  void Busy(std::function<bool()> busy) { busy_ = std::move(busy); }
 
  private:
   void Look() {
     const int n = list_.RowCount();
     if (n > 0 && first_ < 0) first_ = clock_.elapsed();
-    if (n != count_) last_ = clock_.elapsed();
+    if (n != count_ || (busy_ && busy_())) last_ = clock_.elapsed();
     count_ = n;
   }
   ui::ListBox& list_;
+  std::function<bool()> busy_;
   QTimer timer_;
   QElapsedTimer clock_;
   qint64 first_ = -1, last_ = -1;
@@ -636,10 +640,12 @@ class Session {
   }
 
   // A list filled by start(): its first rows and its whole.
-  void Fill(const QString& name, ui::ListBox& list, const std::function<void()>& start) {
+  void Fill(const QString& name, ui::ListBox& list, const std::function<void()>& start,
+            std::function<bool()> busy = nullptr) {
     ResetPeak();
     WindowPauseProbe probe;
     FillWatch fill(list);
+    fill.Busy(std::move(busy));
     probe.Start();
     fill.Start();
     start();
@@ -1014,8 +1020,9 @@ void OtherLists(Session& s) {
     const int before = list.RowCount();
     list.clearSelection();
     list.SetListIndex(0);  // the relative of the largest cMs, for the views of one relative
-    s.Fill(QStringLiteral("relative list \"%1\" over %2 rows").arg(QLatin1String(caption)).arg(before), list,
-           [&] { page->ContextualMenuAction(QLatin1String(caption)); });
+    s.Fill(
+        QStringLiteral("relative list \"%1\" over %2 rows").arg(QLatin1String(caption)).arg(before), list,
+        [&] { page->ContextualMenuAction(QLatin1String(caption)); }, [&] { return page->Filling(); });
   }
 }
 

@@ -719,6 +719,25 @@ std::vector<qint64> SameEmail(qint64 relativeId, const QString& email) {
 
 namespace {
 
+// ProfileToRelative's smallest and largest id, unset without links; false
+// after a failed read (reported).
+bool LinkIdBounds(Database& db, std::optional<std::pair<qint64, qint64>>& bounds) {
+  bounds.reset();
+  std::optional<qint64> ends[2];
+  for (int i = 0; i < 2; ++i) {
+    // One statement each: only a lone min() or max() is read off the key.
+    Statement st = db.Prepare(i ? QStringLiteral("SELECT max(Id) FROM ProfileToRelative")
+                                : QStringLiteral("SELECT min(Id) FROM ProfileToRelative"));
+    if (!st.IsValid() || !st.Next()) {
+      Report(db);
+      return false;
+    }
+    if (!st.ColumnValue(0).isNull()) ends[i] = st.Int(0);
+  }
+  if (ends[0] && ends[1]) bounds.emplace(*ends[0], *ends[1]);
+  return true;
+}
+
 const QString kSameEmailSql = QStringLiteral(
     "SELECT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON p.RelativeId = r.Id "
     "WHERE lower(r.ContactEmail) LIKE lower(?) ESCAPE '\\' ");
@@ -744,21 +763,11 @@ void SameEmailReader::SetWidth(size_t first, size_t ceiling) {
 bool SameEmailReader::Open() {
   opened_ = true;
   db_ = OpenDb();
-  if (!db_) return false;
-  std::optional<qint64> bounds[2];
-  for (int i = 0; i < 2; ++i) {
-    // One statement each: only a lone min() or max() is read off the key.
-    Statement st = db_->Prepare(i ? QStringLiteral("SELECT max(Id) FROM ProfileToRelative")
-                                  : QStringLiteral("SELECT min(Id) FROM ProfileToRelative"));
-    if (!st.IsValid() || !st.Next()) {
-      Report(*db_);
-      return false;
-    }
-    if (!st.ColumnValue(0).isNull()) bounds[i] = st.Int(0);
-  }
-  if (!bounds[0] || !bounds[1]) return false;  // no links: nobody else
-  low_ = lo_ = *bounds[0] - 1;
-  max_ = *bounds[1];
+  std::optional<std::pair<qint64, qint64>> bounds;
+  // No links: nobody else.
+  if (!db_ || !LinkIdBounds(*db_, bounds) || !bounds) return false;
+  low_ = lo_ = bounds->first - 1;
+  max_ = bounds->second;
   return true;
 }
 
@@ -813,51 +822,99 @@ std::vector<RelativePageData::ResultRow> MergeCandidates(const std::vector<qint6
 QString NameKey(const QString& name) { return RelativeMethods::toCleanName(name).toLower(); }
 
 std::vector<LinkRow> RelativesWithIdenticalNames(qint64 profileId, const NameOptions& options) {
-  Database* db = OpenDb();
-  if (!db || profileId < 0) return {};
-  struct Candidate {
-    QString key;
-    qint64 id;
-  };
-  std::vector<Candidate> candidates;
-  QSet<QString> segmentKeys;
-  QHash<qint64, bool> hasSegments;  // source -> segment data
-  auto segmentData = [&](qint64 source) {
-    auto it = hasSegments.constFind(source);
-    if (it == hasSegments.constEnd())
-      it = hasSegments.insert(source, SourceMethods::HasSegmentData(static_cast<int>(source)));
-    return *it;
-  };
-  const bool ok = Read(
-      *db,
-      QStringLiteral("SELECT p.RelativeId, r.RelativeName, r.DataSource, ifnull(r.DuplicateNameDate, '') FROM "
-                     "ProfileToRelative p LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id WHERE p.ProfileId = ? "
-                     "ORDER BY p.Id"),
-      {profileId}, [&](const Statement& st) {
-        if (options.SkipReviewed && !st.Text(3).isEmpty()) return;
-        const QString key = NameKey(st.Text(1));
-        if (key.size() <= 3 || !key.contains(QLatin1Char(' '))) return;
-        const bool segments = segmentData(st.Int(2));
-        if (options.AllSources || segments) candidates.push_back({key, st.Int(0)});
-        if (options.SegmentNamesOnly && segments) segmentKeys.insert(key);
-      });
+  IdenticalNamesReader reader(profileId, options);
+  reader.SetWidth(size_t{1} << 40, size_t{1} << 40);
+  while (reader.Next()) {
+  }
+  std::vector<qint64> ids = reader.Ids();
+  std::sort(ids.begin(), ids.end());
+  return ProfileLinks(ids, profileId);
+}
+
+namespace {
+
+// Bound to the profile, then the window ("Id > ? AND Id <= ?"). The profile
+// is no index term: its index would have each window scan all its links.
+const QString kIdenticalNamesSql = QStringLiteral(
+    "SELECT p.RelativeId, r.RelativeName, r.DataSource, ifnull(r.DuplicateNameDate, '') FROM ProfileToRelative p "
+    "LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id WHERE +p.ProfileId = ? AND p.Id > ? AND p.Id <= ? "
+    "ORDER BY p.Id");
+
+}  // namespace
+
+IdenticalNamesReader::IdenticalNamesReader(qint64 profileId, const NameOptions& options)
+    : profileId_(profileId), options_(options) {
+  if (profileId < 0) done_ = true;
+}
+
+void IdenticalNamesReader::SetWidth(size_t first, size_t ceiling) {
+  width_ = MaintenanceRoutines::ChunkSizer(first, 1, ceiling, kWindowNanos);
+}
+
+void IdenticalNamesReader::Found(qint64 relativeId, const QString& key) {
+  if (seen_.contains(relativeId)) return;
+  seen_.insert(relativeId);
+  if (options_.SegmentNamesOnly && !segmentKeys_.contains(key)) held_[key].append(relativeId);
+  else ids_.push_back(relativeId);
+}
+
+void IdenticalNamesReader::Judge(qint64 relativeId, const QString& name, qint64 source) {
+  const QString key = NameKey(name);
+  if (key.size() <= 3 || !key.contains(QLatin1Char(' '))) return;
+  auto known = hasSegments_.constFind(source);
+  if (known == hasSegments_.constEnd())
+    known = hasSegments_.insert(source, SourceMethods::HasSegmentData(static_cast<int>(source)));
+  const bool segments = *known;
+  if (options_.SegmentNamesOnly && segments && !segmentKeys_.contains(key)) {
+    segmentKeys_.insert(key);
+    for (qint64 id : held_.take(key)) ids_.push_back(id);
+  }
+  if (!options_.AllSources && !segments) return;
+  const auto last = last_.constFind(key);
+  if (last != last_.constEnd() && RelativeMethods::hasCommomChr(relativeId, *last)) {
+    const qint64 before = *last;
+    Found(relativeId, key);
+    Found(before, key);
+  }
+  last_.insert(key, relativeId);
+}
+
+bool IdenticalNamesReader::Next() {
+  if (done_) return false;
+  if (!opened_) {
+    opened_ = true;
+    db_ = OpenDb();
+    std::optional<std::pair<qint64, qint64>> bounds;
+    if (db_ && !LinkIdBounds(*db_, bounds)) failed_ = true;
+    if (!db_ || !bounds) {
+      done_ = true;
+      return false;
+    }
+    lo_ = bounds->first - 1;
+    max_ = bounds->second;
+  }
+  // The project it read was closed or another one opened.
+  if (OpenDb() != db_) {
+    done_ = true;
+    return false;
+  }
+  QElapsedTimer took;
+  took.start();
+  const qint64 width = static_cast<qint64>(width_.Size());
+  const qint64 hi = max_ - lo_ <= width ? max_ : lo_ + width;
+  const bool ok = Read(*db_, kIdenticalNamesSql, {profileId_, lo_, hi}, [&](const Statement& st) {
+    if (options_.SkipReviewed && !st.Text(3).isEmpty()) return;
+    Judge(st.Int(0), st.Text(1), st.Int(2));
+  });
+  width_.Took(static_cast<size_t>(width), took.nsecsElapsed());
+  lo_ = hi;
   if (!ok) {
-    Report(*db);
-    return {};
+    Report(*db_);
+    failed_ = true;
+    ids_.clear();
   }
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
-  QList<qint64> pairs;
-  for (size_t n = candidates.size(); n-- > 1;) {
-    if (candidates[n].key == candidates[n - 1].key &&
-        RelativeMethods::hasCommomChr(candidates[n].id, candidates[n - 1].id))
-      pairs << candidates[n].id << candidates[n - 1].id;
-  }
-  const QList<qint64> sorted = StringFunctions::ToSortedIntegerList(pairs);
-  std::vector<LinkRow> rows = ProfileLinks(std::vector<qint64>(sorted.begin(), sorted.end()), profileId);
-  if (options.SegmentNamesOnly)
-    std::erase_if(rows, [&](const LinkRow& row) { return !segmentKeys.contains(NameKey(row.RelativeName)); });
-  return rows;
+  if (!ok || lo_ >= max_) done_ = true;
+  return !done_;
 }
 
 QString ShowRelativeRelationships(qint64 relativeId, qint64 profileId) {

@@ -1003,8 +1003,9 @@ void ListBox::ForgetColumnFacts() {
 void ListBox::Sort() {
   const int column = sortColumn_;
   if (column < 0 || column >= ColumnCount() || RowCount() < 2) return;
+  // The column facts stay: every change of a cell or a row forgets them,
+  // and a sort takes them along below.
   const std::vector<quint64> selected = SelectedIds();
-  ForgetColumnFacts();
   const bool descending = sortOrder_ == Qt::DescendingOrder;
   // Columns the page sorts by: one integer key per row, each column's place
   // folded in after the ones before it.
@@ -1016,7 +1017,7 @@ void ListBox::Sort() {
     keys.resize(places.size(), 0);
     // Places stay below the row count, and so does each key once ranked again.
     for (size_t r = 0; r < keys.size(); ++r) keys[r] = keys[r] * rowCount + places[r];
-    if (k + 1 < keyColumns.size()) keys = DenseRanks(keys);
+    if (k > 0 && k + 1 < keyColumns.size()) keys = DenseRanks(keys);
   }
   // Otherwise the column's texts side by side: a long list compares them
   // without walking every row's cells each time.
@@ -1064,10 +1065,23 @@ void ListBox::Sort() {
   sorted.reserve(order.size());
   // Moved: the rows are replaced whole below, with no turn between.
   for (int i : order) sorted.push_back(std::move(model_->rows[i]));
+  // Each row's facts move with it: the next sort of the same rows works
+  // none of them out again.
+  const auto follow = [&](auto& perRow) {
+    if (perRow.size() != order.size()) return false;
+    std::remove_reference_t<decltype(perRow)> moved;
+    moved.reserve(order.size());
+    for (int i : order) moved.push_back(perRow[size_t(i)]);
+    perRow = std::move(moved);
+    return true;
+  };
+  for (SortValues& values : sortValues_)
+    if (!follow(values.rows)) values = SortValues();
+  for (std::vector<int>& ranks : sortRanks_)
+    if (!follow(ranks)) ranks.clear();
   // Sorting keeps the selection; it is no change of it.
   sorting_ = true;
   model_->Replace(std::move(sorted));
-  ForgetColumnFacts();
   RestoreSelection(selected);
   sorting_ = false;
   ShowSorted();

@@ -401,6 +401,80 @@ TEST_F(RelativeListActionsTest, IdenticalNamesOfSourcesWithoutSegments) {
   EXPECT_EQ(ids({.AllSources = true, .SegmentNamesOnly = true}), Sorted({noData, withData}));
 }
 
+// Read a few links at a time, the judgement is the whole read's: a name's
+// neighbour may sit windows back, a relative held for its name's segment
+// data gets it in a later window, and names differing only in letter case,
+// blanks or a dropped title pair as they do in one read.
+TEST_F(RelativeListActionsTest, IdenticalNamesInSmallWindowsFindWhatTheWholeReadFinds) {
+  auto named = [&](const QString& name, std::initializer_list<int> chromosomes, qint64 source = 1) {
+    const qint64 id = Rel({.name = name, .source = source});
+    for (int chr : chromosomes) Segment(profile, id, chr);
+    return id;
+  };
+  const qint64 held1 = named("Ann Brown", {}, 5), held2 = named("ANN BROWN", {}, 5);
+  for (int i = 0; i < 6; ++i) named(QString("Filler %1 Name").arg(i), {1});
+  named("Tom  Lee", {1});
+  const qint64 tom2 = named("Tom Lee", {2}), tom3 = named("tom lee Sr", {2});
+  const qint64 late = named("ann brown", {4});  // the name's first segment data
+  const qint64 reviewed = named("Mr. Tom Lee", {2});
+  App().db->Execute("Update Relatives set DuplicateNameDate = '2024/01/01' where Id = ?", {reviewed});
+  const qint64 twice = named("Cy Dee", {6});
+  named("Jo Ek", {8});
+  Link(twice, profile, "?");  // paired with its own earlier link
+  named("Jo Ek", {9});        // no common chromosome with the one before
+
+  const A::NameOptions all{.AllSources = true};
+  auto ids = [&](const A::NameOptions& o) {
+    std::vector<qint64> out;
+    for (const auto& row : A::RelativesWithIdenticalNames(profile, o)) out.push_back(row.RelativeId);
+    return out;
+  };
+  // The first "Tom Lee" shares no chromosome with its neighbour.
+  EXPECT_EQ(ids(all), Sorted({held1, held2, tom2, tom3, late, reviewed, twice}));
+  EXPECT_EQ(ids({.AllSources = true, .SegmentNamesOnly = true, .SkipReviewed = true}),
+            Sorted({held1, held2, tom2, tom3, late, twice}));
+  EXPECT_EQ(ids({}), Sorted({tom2, tom3, reviewed, twice}));
+  for (const bool sources : {false, true})
+    for (const bool segmentNames : {false, true})
+      for (const bool skip : {false, true}) {
+        const A::NameOptions o{.AllSources = sources, .SegmentNamesOnly = segmentNames, .SkipReviewed = skip};
+        const std::vector<qint64> whole = ids(o);
+        for (size_t width : {size_t{1}, size_t{3}, size_t{1} << 30}) {
+          SCOPED_TRACE(QString("%1%2%3 width %4").arg(sources).arg(segmentNames).arg(skip).arg(width).toStdString());
+          A::IdenticalNamesReader reader(profile, o);
+          reader.SetWidth(width, width);
+          int windows = 0;
+          while (reader.Next()) ASSERT_LT(++windows, 10000);
+          EXPECT_TRUE(reader.Done());
+          EXPECT_FALSE(reader.Failed());
+          EXPECT_EQ(Sorted(reader.Ids()), whole);
+          if (width == 1) EXPECT_GT(windows, 15);
+        }
+      }
+
+  // A window is a range of the links' keys, read in their order.
+  RowSetPtr plan = App().db->Select(
+      "EXPLAIN QUERY PLAN SELECT p.RelativeId, r.RelativeName, r.DataSource, ifnull(r.DuplicateNameDate, '') FROM "
+      "ProfileToRelative p LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id WHERE +p.ProfileId = ? AND p.Id > ? "
+      "AND p.Id <= ? ORDER BY p.Id",
+      {profile, 0, 10});
+  ASSERT_TRUE(plan && !plan->IsEmpty());
+  EXPECT_TRUE(plan->At(0, plan->ColumnIndex("detail")).StringValue().contains("rowid>? AND rowid<?"))
+      << plan->At(0, plan->ColumnIndex("detail")).StringValue().toStdString();
+
+  // A window that cannot read is said once and ends the read with nobody.
+  A::IdenticalNamesReader failing(profile, all);
+  failing.SetWidth(3, 3);
+  ASSERT_TRUE(failing.Next());
+  ASSERT_TRUE(App().db->Execute("ALTER TABLE Relatives RENAME TO RelativesGone"));
+  int windows = 0;
+  while (failing.Next()) ASSERT_LT(++windows, 10000);
+  EXPECT_TRUE(failing.Failed());
+  EXPECT_TRUE(failing.Ids().empty());
+  EXPECT_EQ(messages->Texts().size(), 1);
+  ASSERT_TRUE(App().db->Execute("ALTER TABLE RelativesGone RENAME TO Relatives"));
+}
+
 TEST_F(RelativeListActionsTest, TopRelationshipsKeepThirtyTwoCloseOnes) {
   const qint64 subject = Rel({.name = "Subject"});
   ASSERT_EQ(A::ShowRelativeRelationships(subject, profile), "");

@@ -405,6 +405,42 @@ TEST_F(RelativeListMenuTest, SameEmailListsEveryRelativeOfTheAddressByCMs) {
   EXPECT_TRUE(messages->Texts().isEmpty());
 }
 
+// Relatives of one name are found in link order, not by id; once all are
+// read they are listed as one read lists them: by cleaned name, equal names
+// in the order of their ids.
+TEST_F(RelativeListMenuTest, IdenticalNamesListInTheOrderOfOneRead) {
+  auto named = [&](const QString& name, int chr) {
+    const qint64 id = Rel({.name = name});
+    const qint64 match = App().db->AddRow(
+        "Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", id).Set("Chr", chr).Set("cMs", 10.0));
+    App().db->AddRow("ProfileToMatches", DatabaseRow()
+                                             .Set("ProfileId", profile)
+                                             .Set("MatchId", match)
+                                             .Set("RelativeId", id)
+                                             .Set("Side", "?")
+                                             .Set("isConfirmed", false));
+    return id;
+  };
+  const qint64 tom = named("Tom Lee", 1), al = named("Al Bo", 3);
+  const qint64 al2 = named("al  bo", 3), tom2 = named("TOM LEE Jr", 1);
+  named("Al Bo Lee", 3);
+  ChooseSource("All Sources");
+  page->FinishFill();
+  messages->yesNoAnswers = {false, false};
+  EXPECT_EQ(page->ContextualMenuAction("Show Relatives having Identical Names"), Result::DoneAtOnce);
+  for (int i = 0; i < 1000 && page->Filling(); ++i) QApplication::processEvents();
+  ASSERT_FALSE(page->Filling());
+  QList<qint64> listed;
+  QStringList names;
+  for (int r = 0; r < list->RowCount(); ++r) {
+    listed << list->RowTag(r).toLongLong();
+    names << list->Cell(r, ColRelative);
+  }
+  EXPECT_EQ(listed, (QList<qint64>{al, al2, tom, tom2}));
+  EXPECT_EQ(names, (QStringList{"Al Bo", "al bo", "Tom Lee", "TOM LEE"}));
+  EXPECT_EQ(list->SortedColumn(), ColRelative);
+}
+
 // More MRCA relatives than the first part reads: every one with an
 // unassigned segment view is listed once, sorted by cMs at the end.
 TEST_F(RelativeListMenuTest, MrcaViewListsEveryQualifyingRelativeAcrossParts) {

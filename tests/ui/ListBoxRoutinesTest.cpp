@@ -227,6 +227,44 @@ TEST(ListboxSort, SortColumnsOrderRowsAsTheCompareHookDoes) {
   }
 }
 
+// Each row's sort facts travel with it through a sort: the sorts after it,
+// by the same columns or others, either way, order the rows as a list that
+// works every fact out afresh does.
+TEST(ListboxSort, ASortAfterASortOrdersAsAFreshList) {
+  const QStringList texts = {"Parent", "2nd Cousin", "half sibling", "", "Zed", "1st cousin", "Half Sibling"};
+  const auto columns = [](int column) {
+    return column == 0 ? std::vector<int>{0} : column == 1 ? std::vector<int>{1, 2} : std::vector<int>{2, 0};
+  };
+  ListBox list;
+  list.SetColumnCount(3);
+  list.SortColumns = columns;
+  for (int i = 0; i < 300; ++i) {
+    list.AddRow({QString::number((i * 37) % 101), texts[(i * 11) % texts.size()], QString::number((i * 7) % 13)});
+    list.SetRowTag(i, i);
+  }
+  const std::pair<int, Qt::SortOrder> steps[] = {{1, Qt::AscendingOrder},
+                                                 {0, Qt::DescendingOrder},
+                                                 {1, Qt::DescendingOrder},
+                                                 {2, Qt::AscendingOrder},
+                                                 {1, Qt::AscendingOrder}};
+  for (const auto& [column, order] : steps) {
+    SCOPED_TRACE(column);
+    ListBox fresh;
+    fresh.SetColumnCount(3);
+    fresh.SortColumns = columns;
+    for (int r = 0; r < list.RowCount(); ++r) {
+      fresh.AddRow(list.RowCells(r));
+      fresh.SetRowTag(r, list.RowTag(r));
+    }
+    for (ListBox* l : {&list, &fresh}) {
+      l->SetSortedColumn(column);
+      l->SetSortDirection(order);
+      l->Sort();
+    }
+    for (int r = 0; r < list.RowCount(); ++r) ASSERT_EQ(list.RowTag(r), fresh.RowTag(r)) << "row " << r;
+  }
+}
+
 // With no columns named the sort falls back to the hook, then to the text.
 TEST(ListboxSort, NoSortColumnsLeaveTheSortToTheHook) {
   ListBox list;

@@ -165,6 +165,7 @@ class RelativeListContainer : public PageContainer {
   // The dispatch by caption, as the menu-action event runs it.
   MenuResult ContextualMenuAction(const QString& caption);
 
+  // Lists them a window of links at a time, sorted by name at the end.
   void RelativesWithIdenticalNames();
   void ShowRelativeRelationships(qint64 relativeId);
   // False when it stopped early (no selected row).
@@ -270,6 +271,9 @@ class RelativeListContainer : public PageContainer {
   // nothing on a failed read); end runs after the last part.
   using KeepIds = std::function<std::optional<std::vector<qint64>>(const std::vector<qint64>& ids)>;
   void FillWithIds(const std::vector<qint64>& ids, qint64 profile, KeepIds keep, std::function<void()> end);
+  // Puts rows listed as they were found in their relatives' order, which a
+  // stable sort then keeps among equal cells.
+  void InRelativeOrder();
 
   // The lookups rows are built with, read afresh for the next rows.
   void PrepareRows();

@@ -607,14 +607,59 @@ void RelativeListContainer::RelativesWithIdenticalNames() {
   storedNames_.clear();
   const qint64 profile = CurrentProfileId();
   if (profile < 0) return;
-  SetCursor(true);
-  FillWithLinks(Actions::RelativesWithIdenticalNames(profile, options));
-  for (int row = 0; row < list_->RowCount(); ++row)
-    list_->SetCell(row, ColRelative, RelativeMethods::toCleanName(list_->Cell(row, ColRelative)));
-  SortBy = ColRelative;
-  list_->SetSortedColumn(ColRelative);
-  list_->Sort();
-  SetCursor(false);
+  // Read a window of links at a time, the relatives found listed as they
+  // come; sorted by name once all are read.
+  PrepareRows();
+  auto reader = std::make_shared<Actions::IdenticalNamesReader>(profile, options);
+  auto listed = std::make_shared<size_t>(0);
+  parts_.Start(
+      [this, reader, listed, profile](size_t) {
+        QElapsedTimer took;
+        took.start();
+        while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next();
+        if (reader->Failed()) {
+          // Said by the read; as the whole read, it lists nobody.
+          list_->DeleteAllRows();
+          storedNames_.clear();
+          return false;
+        }
+        const std::vector<qint64>& ids = reader->Ids();
+        const std::vector<qint64> fresh(ids.begin() + static_cast<std::ptrdiff_t>(*listed), ids.end());
+        *listed = ids.size();
+        for (const LinkRow& link : Actions::ProfileLinks(fresh, profile)) {
+          AddRelativeListRow(link, true);
+          const int row = list_->LastIndex();
+          list_->SetCell(row, ColRelative, RelativeMethods::toCleanName(list_->Cell(row, ColRelative)));
+        }
+        return !reader->Done();
+      },
+      // The sort gets a turn of its own.
+      [this] {
+        if (list_->RowCount() == 0) return;
+        InRelativeOrder();
+        SortBy = ColRelative;
+        list_->SetSortedColumn(ColRelative);
+        list_->Sort();
+      },
+      ui::PartFill::EndTurn::OwnTurn);
+}
+
+void RelativeListContainer::InRelativeOrder() {
+  const int count = list_->RowCount();
+  std::vector<std::pair<qint64, int>> order;  // relative, row
+  order.reserve(static_cast<size_t>(count));
+  for (int row = 0; row < count; ++row) order.emplace_back(list_->RowTag(row).toLongLong(), row);
+  if (std::is_sorted(order.begin(), order.end())) return;
+  std::sort(order.begin(), order.end());
+  QSet<qint64> selected;
+  for (int row : list_->SelectedRows()) selected.insert(list_->RowTag(row).toLongLong());
+  std::vector<ui::ListBox::NewRow> rows;
+  rows.reserve(order.size());
+  for (const auto& [relative, row] : order) rows.push_back({list_->RowCells(row), list_->RowTag(row), {}, {}});
+  list_->DeleteAllRows();
+  list_->AppendRows(std::move(rows));
+  for (int row = 0; row < count && !selected.isEmpty(); ++row)
+    if (selected.contains(list_->RowTag(row).toLongLong())) list_->SetSelected(row, true);
 }
 
 void RelativeListContainer::ShowRelativeRelationships(qint64 relativeId) {
