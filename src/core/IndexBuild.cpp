@@ -33,8 +33,9 @@ void IndexBuild::Start(const QString& path, const QString& key, const QStringLis
         this, [this, run] { End(run); }, Qt::QueuedConnection);
     return;
   }
-  // The sort's memory follows the page cache; a cache near the file's size
-  // keeps the table's pages read once.
+  // The sort's memory follows the page cache. Each index reads its table in
+  // order, once, so a larger cache saves little time and adds its size
+  // twice to the program's peak while the window reads beside the build.
   const qint64 fileKiB = QFileInfo(path).size() / 1024 + 1;
   db_->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(std::clamp<qint64>(fileKiB, 2000, kMostCacheKiB)));
   // A stop asked just before a statement begins would be lost by an

@@ -23,7 +23,9 @@ class IndexBuild : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr qint64 kMostCacheKiB = 256 * 1024;
+  // The build's page cache at most. Its sorts take as much again, and both
+  // sit beside the window's own lists and cache while the pages read.
+  static constexpr qint64 kMostCacheKiB = 64 * 1024;
 
   explicit IndexBuild(QObject* parent = nullptr);
   // Stops a build under way.

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSet>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -28,20 +27,48 @@ constexpr int kIndent = 16;    // per depth level
 constexpr int kExpander = 14;  // the folder's open/closed mark
 constexpr int kPadding = 3;
 
+// What a cell has beyond its text. Few cells have any, so a row keeps a
+// short list of those cells: a table per kind in every row cost kilobytes a
+// row, most of a long list's memory.
+enum CellFlag : quint8 { kAligned = 1, kEditable = 2, kCheckBox = 4, kChecked = 8, kBold = 16 };
+struct CellExtra {
+  int column = 0;
+  int alignment = 0;
+  quint8 flags = 0;
+  QVariant tag;
+  QString toolTip;
+};
+
 struct Row {
   quint64 id = 0;
   QStringList cells;
   QVariant tag;
-  QHash<int, QVariant> cellTags;
-  QHash<int, QString> toolTips;
-  QHash<int, int> alignments;
-  QSet<int> editable;
-  QSet<int> checkBoxes;
-  QSet<int> checked;
-  QSet<int> bold;
+  std::vector<CellExtra> extras;
   int depth = 0;
   bool folder = false;
   bool expanded = false;
+
+  const CellExtra* Extra(int column) const {
+    for (const CellExtra& e : extras)
+      if (e.column == column) return &e;
+    return nullptr;
+  }
+  CellExtra& ExtraAt(int column) {
+    for (CellExtra& e : extras)
+      if (e.column == column) return e;
+    CellExtra& e = extras.emplace_back();
+    e.column = column;
+    return e;
+  }
+  bool Has(int column, CellFlag flag) const {
+    const CellExtra* e = Extra(column);
+    return e && (e->flags & flag);
+  }
+  void Set(int column, CellFlag flag, bool on) {
+    if (!on && !Extra(column)) return;
+    CellExtra& e = ExtraAt(column);
+    e.flags = on ? quint8(e.flags | flag) : quint8(e.flags & ~flag);
+  }
 };
 }  // namespace
 
@@ -66,7 +93,8 @@ class ListBoxModel : public QAbstractItemModel {
       case Qt::DisplayRole:
       case Qt::EditRole: return r.cells.value(index.column());
       case Qt::ToolTipRole: {
-        const QString t = r.toolTips.value(index.column());
+        const CellExtra* e = r.Extra(index.column());
+        const QString t = e ? e->toolTip : QString();
         return t.isEmpty() ? (list_->ListToolTip().isEmpty() ? QVariant() : QVariant(list_->ListToolTip())) : t;
       }
       default: return {};
@@ -84,7 +112,7 @@ class ListBoxModel : public QAbstractItemModel {
     // The rows are flat (a folder's rows are rows of their own): saying so
     // spares the view a child count per row at every layout.
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (rows[index.row()].editable.contains(index.column())) f |= Qt::ItemIsEditable;
+    if (rows[index.row()].Has(index.column(), kEditable)) f |= Qt::ItemIsEditable;
     return f;
   }
 
@@ -498,8 +526,9 @@ void ListBox::InsertRows(int row, std::vector<NewRow> rows, int depth) {
     r.cells = std::move(n.cells);
     while (r.cells.size() < ColumnCount()) r.cells.append(QString());
     r.tag = std::move(n.tag);
-    r.cellTags = std::move(n.cellTags);
-    r.toolTips = std::move(n.toolTips);
+    r.extras.reserve(n.cellTags.size() + n.toolTips.size());
+    for (auto& [column, tag] : n.cellTags) r.ExtraAt(column).tag = std::move(tag);
+    for (auto& [column, tip] : n.toolTips) r.ExtraAt(column).toolTip = std::move(tip);
     r.depth = qMax(0, depth);
     more.push_back(std::move(r));
   }
@@ -551,55 +580,56 @@ void ListBox::SetRowTag(int row, const QVariant& tag) {
 }
 
 QVariant ListBox::CellTag(int row, int column) const {
-  return IsRow(row) ? model_->rows[row].cellTags.value(column) : QVariant();
+  const CellExtra* e = IsRow(row) ? model_->rows[row].Extra(column) : nullptr;
+  return e ? e->tag : QVariant();
 }
 
 void ListBox::SetCellTag(int row, int column, const QVariant& tag) {
-  if (IsRow(row)) model_->rows[row].cellTags[column] = tag;
+  if (IsRow(row)) model_->rows[row].ExtraAt(column).tag = tag;
 }
 
 QString ListBox::CellToolTip(int row, int column) const {
-  return IsRow(row) ? model_->rows[row].toolTips.value(column) : QString();
+  const CellExtra* e = IsRow(row) ? model_->rows[row].Extra(column) : nullptr;
+  return e ? e->toolTip : QString();
 }
 
 void ListBox::SetCellToolTip(int row, int column, const QString& text) {
-  if (IsRow(row)) model_->rows[row].toolTips[column] = text;
+  if (IsRow(row)) model_->rows[row].ExtraAt(column).toolTip = text;
 }
 
 void ListBox::SetCellAlignment(int row, int column, Qt::Alignment alignment) {
   if (!IsRow(row)) return;
-  model_->rows[row].alignments[column] = int(alignment);
+  CellExtra& e = model_->rows[row].ExtraAt(column);
+  e.alignment = int(alignment);
+  e.flags |= kAligned;
   model_->RowChanged(row);
 }
 
 void ListBox::SetCellCheckBox(int row, int column, bool isCheckBox) {
   if (!IsRow(row)) return;
-  if (isCheckBox) model_->rows[row].checkBoxes.insert(column);
-  else model_->rows[row].checkBoxes.remove(column);
+  model_->rows[row].Set(column, kCheckBox, isCheckBox);
   model_->RowChanged(row);
 }
 
 bool ListBox::CellIsCheckBox(int row, int column) const {
-  return IsRow(row) && model_->rows[row].checkBoxes.contains(column);
+  return IsRow(row) && model_->rows[row].Has(column, kCheckBox);
 }
 
-bool ListBox::CellCheck(int row, int column) const { return IsRow(row) && model_->rows[row].checked.contains(column); }
+bool ListBox::CellCheck(int row, int column) const { return IsRow(row) && model_->rows[row].Has(column, kChecked); }
 
 void ListBox::SetCellCheck(int row, int column, bool checked) {
   if (!IsRow(row) || CellCheck(row, column) == checked) return;
-  if (checked) model_->rows[row].checked.insert(column);
-  else model_->rows[row].checked.remove(column);
+  model_->rows[row].Set(column, kChecked, checked);
   model_->RowChanged(row);
 }
 
 void ListBox::SetCellBold(int row, int column, bool bold) {
   if (!IsRow(row) || CellBold(row, column) == bold) return;
-  if (bold) model_->rows[row].bold.insert(column);
-  else model_->rows[row].bold.remove(column);
+  model_->rows[row].Set(column, kBold, bold);
   model_->RowChanged(row);
 }
 
-bool ListBox::CellBold(int row, int column) const { return IsRow(row) && model_->rows[row].bold.contains(column); }
+bool ListBox::CellBold(int row, int column) const { return IsRow(row) && model_->rows[row].Has(column, kBold); }
 
 // ---- Hierarchy
 
@@ -640,13 +670,10 @@ bool ListBox::ExpanderHit(int row, int column, const QPoint& cellPos) const {
 
 void ListBox::SetCellEditable(int row, int column, bool editable) {
   if (!IsRow(row)) return;
-  if (editable) model_->rows[row].editable.insert(column);
-  else model_->rows[row].editable.remove(column);
+  model_->rows[row].Set(column, kEditable, editable);
 }
 
-bool ListBox::CellEditable(int row, int column) const {
-  return IsRow(row) && model_->rows[row].editable.contains(column);
-}
+bool ListBox::CellEditable(int row, int column) const { return IsRow(row) && model_->rows[row].Has(column, kEditable); }
 
 void ListBox::EditCell(int row, int column) {
   if (!IsRow(row) || column < 0 || column >= ColumnCount()) return;
@@ -830,8 +857,8 @@ void ListBox::PaintCell(QPainter* painter, const QRect& rect, int row, int colum
   // The cell under the open editor, which need not be the current one.
   const bool editing = editor_ && row == pendingRow_ && column == pendingColumn_;
   Qt::Alignment align = ColumnAlignment(column);
-  if (IsRow(row) && model_->rows[row].alignments.contains(column))
-    align = Qt::Alignment(model_->rows[row].alignments.value(column));
+  if (const CellExtra* e = IsRow(row) ? model_->rows[row].Extra(column) : nullptr; e && (e->flags & kAligned))
+    align = Qt::Alignment(e->alignment);
   if (!(align & Qt::AlignVertical_Mask)) align |= Qt::AlignVCenter;
   const QFontMetrics fm(font());
   const int baseline = (rect.height() + fm.ascent() - fm.descent()) / 2;

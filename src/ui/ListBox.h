@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -85,12 +86,41 @@ class ListBox : public QTreeView {
   int AddRow(const QStringList& cells = {});
   int AddFolder(const QStringList& cells = {});
   void InsertRow(int row, const QStringList& cells, int depth = 0, bool folder = false);
+  // A few values by column: a new row's cell tags or tool tips. A row has
+  // one or two, so a short list, not a table of its own for each row.
+  template <typename T>
+  class ByColumn {
+   public:
+    // Replaces the column's value when it has one.
+    void insert(int column, T value) {
+      for (auto& item : items_)
+        if (item.first == column) {
+          item.second = std::move(value);
+          return;
+        }
+      items_.emplace_back(column, std::move(value));
+    }
+    T value(int column) const {
+      for (const auto& item : items_)
+        if (item.first == column) return item.second;
+      return T();
+    }
+    size_t size() const { return items_.size(); }
+    bool isEmpty() const { return items_.empty(); }
+    auto begin() { return items_.begin(); }
+    auto end() { return items_.end(); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+   private:
+    std::vector<std::pair<int, T>> items_;
+  };
   // Appends many plain rows at once (a long list loads in one insertion).
   struct NewRow {
     QStringList cells;
     QVariant tag;
-    QHash<int, QVariant> cellTags;
-    QHash<int, QString> toolTips;
+    ByColumn<QVariant> cellTags;
+    ByColumn<QString> toolTips;
   };
   void AppendRows(std::vector<NewRow> rows);
   // Inserts plain rows of one depth at once, in the order given, from row on.

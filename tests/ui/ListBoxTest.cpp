@@ -124,6 +124,64 @@ TEST(ListBox, RowsCellsHeadingsAndTags) {
   EXPECT_EQ(list.LastIndex(), -1);
 }
 
+// A cell's tag, tip, tick, check box, bold and editing are its own: setting
+// or clearing one leaves the others of that cell and of its neighbours, and
+// all of them travel with the row through a sort.
+TEST(ListBox, EachCellKeepsItsOwnTagTipAndStatesThroughASort) {
+  ListBox list;
+  list.SetColumnCount(3);
+  ListBox::NewRow b{{"b", "x", "y"}, 2, {}, {}};
+  b.cellTags.insert(1, 21);
+  b.cellTags.insert(1, 22);  // a second value for a column replaces the first
+  b.toolTips.insert(1, "tip b1");
+  b.toolTips.insert(2, "tip b2");
+  list.AppendRows({ListBox::NewRow{{"c", "", ""}, 3, {}, {}}, b});
+  list.AddRow({"a"});
+  list.SetRowTag(2, 1);
+  list.SetCellCheckBox(2, 0, true);
+  list.SetCellCheck(2, 0, true);
+  list.SetCellBold(2, 1, true);
+  list.SetCellEditable(2, 2, true);
+  list.SetCellTag(2, 0, "a0");
+  list.SetCellCheckBox(0, 1, false);  // clearing what a cell never had
+  list.SetCellBold(1, 1, true);
+  list.SetCellBold(1, 1, false);  // cleared: the cell keeps its tag and tip
+
+  list.SetSortedColumn(0);
+  list.Sort();
+  ASSERT_EQ(Column(list, 0), QStringList({"a", "b", "c"}));
+  struct Expected {
+    int row, column;
+    QVariant tag;
+    QString tip;
+    bool checkBox, checked, bold, editable;
+  };
+  const Expected table[] = {
+      {0, 0, "a0", "", true, true, false, false},       {0, 1, {}, "", false, false, true, false},
+      {0, 2, {}, "", false, false, false, true},        {1, 0, {}, "", false, false, false, false},
+      {1, 1, 22, "tip b1", false, false, false, false}, {1, 2, {}, "tip b2", false, false, false, false},
+      {2, 0, {}, "", false, false, false, false},       {2, 1, {}, "", false, false, false, false},
+  };
+  for (const Expected& e : table) {
+    SCOPED_TRACE(QString("row %1, column %2").arg(e.row).arg(e.column).toStdString());
+    EXPECT_EQ(list.CellTag(e.row, e.column), e.tag);
+    EXPECT_EQ(list.CellToolTip(e.row, e.column), e.tip);
+    EXPECT_EQ(list.model()->data(list.model()->index(e.row, e.column), Qt::ToolTipRole).toString(), e.tip);
+    EXPECT_EQ(list.CellIsCheckBox(e.row, e.column), e.checkBox);
+    EXPECT_EQ(list.CellCheck(e.row, e.column), e.checked);
+    EXPECT_EQ(list.CellBold(e.row, e.column), e.bold);
+    EXPECT_EQ(list.CellEditable(e.row, e.column), e.editable);
+    EXPECT_EQ(list.model()->flags(list.model()->index(e.row, e.column)).testFlag(Qt::ItemIsEditable), e.editable);
+  }
+  // A tick taken off keeps the box and the tag; the box taken off keeps the tag.
+  list.SetCellCheck(0, 0, false);
+  EXPECT_TRUE(list.CellIsCheckBox(0, 0));
+  list.SetCellCheckBox(0, 0, false);
+  EXPECT_FALSE(list.CellIsCheckBox(0, 0));
+  EXPECT_EQ(list.CellTag(0, 0).toString(), "a0");
+  EXPECT_EQ(list.RowTag(0).toInt(), 1);
+}
+
 TEST(ListBox, ExpandingAFolderInsertsItsRowsAndCollapsingRemovesThem) {
   ListBox list;
   list.SetColumnCount(2);
