@@ -1066,10 +1066,17 @@ void GroupClicks(Session& s) {
       [&] { return QStringLiteral("%1 associated groups").arg(beneath(at(cluster, 0))); });
   if (at(cluster, 1) < 0) return;
   Settle(500);
+  qint64 firstRows = -1;
   s.Action(
       QStringLiteral("MRCA analysis, associated groups view: an associated group expanded"),
-      [&] { list.SetRowExpanded(at(cluster, 1), true); }, [] { return true; },
-      [&] { return QStringLiteral("%1 relative rows").arg(beneath(at(cluster, 1))); });
+      [&] {
+        QElapsedTimer first;
+        first.start();
+        list.SetRowExpanded(at(cluster, 1), true);
+        firstRows = first.elapsed();
+      },
+      [&] { return !mrca->Expanding(); },
+      [&] { return QStringLiteral("%1 relative rows, the first %2 ms").arg(beneath(at(cluster, 1))).arg(firstRows); });
 }
 
 void RunActions(const QString& project, const QString& work) {
