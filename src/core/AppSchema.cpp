@@ -55,6 +55,8 @@ constexpr std::array kSchemaSteps{
          "FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), PRIMARY KEY (Id) );"),
     Index("RAIndex", "Ahnentafels (RelativeId, Seq)"),
     Index("GAIndex", "Ahnentafels (GroupName)"),
+    // A group's holders in entry order without a fetch of each entry.
+    Index("GACover", "Ahnentafels (GroupName, Id, RelativeId)"),
     Index("SurnameIndex", "Ahnentafels (StdSurname)"),
     Index("bpIndex", "Ahnentafels (BirthPlace)"),
     Index("dpIndex", "Ahnentafels (DeathPlace)"),

@@ -74,7 +74,7 @@ const QStringList kIndexes{
     "LocationIdx", "RegionIdx",  "mkIndex",      "relmkIndex",   "relmsIndex", "r1ICW",      "r2ICW",      "pairICW",
     "r1cMsCover",  "r2cMsCover", "StatusIndex",  "overlapCover", "r1Index",    "r2Index",    "icwIndex",   "PtMIndex",
     "RtMIndex",    "MapIndex",   "M2MCover",     "PTRIndex",     "RTPIndex",   "NotesIndex", "emailIndex", "LinkIndex",
-    "ChrSegIdx",   "SegGrpIdx",  "GroupLinkIdx", "PseudoRelIdx"};
+    "ChrSegIdx",   "SegGrpIdx",  "GroupLinkIdx", "PseudoRelIdx", "GACover"};
 
 QStringList Sorted(QStringList l) {
   l.sort(Qt::CaseInsensitive);
@@ -215,7 +215,7 @@ TEST(SchemaTest, OlderLayoutGainsUpgradeColumnsWithTheirDeclaredTypes) {
   EXPECT_FALSE(Names("table").contains("GroupNames"));
   EXPECT_FALSE(Names("index").contains("ICWsIndex"));
   EXPECT_EQ(Names("table").size(), 28);
-  EXPECT_EQ(Names("index").size(), 36);
+  EXPECT_EQ(Names("index").size(), 37);
   // An existing file gains the pair index, and the pair lookup takes it.
   auto plan = db.Select("EXPLAIN QUERY PLAN SELECT Id FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ?", {1, 2});
   ASSERT_TRUE(plan && !plan->IsEmpty());
@@ -253,7 +253,8 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
   const QStringList indexes = Names("index");
   for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW"})
     EXPECT_FALSE(indexes.contains(gone)) << gone;
-  for (const char* gained : {"overlapCover", "M2MCover", "r1cMsCover", "r2cMsCover", "GroupLinkIdx", "PseudoRelIdx"})
+  for (const char* gained :
+       {"overlapCover", "M2MCover", "r1cMsCover", "r2cMsCover", "GroupLinkIdx", "PseudoRelIdx", "GACover"})
     EXPECT_TRUE(indexes.contains(gained)) << gained;
   EXPECT_TRUE(Names("table").contains("SegmentMapDigests"));
   EXPECT_EQ(db.Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
@@ -287,6 +288,13 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
     EXPECT_TRUE(partners.contains(QStringLiteral("COVERING INDEX ") + index)) << partners.toStdString();
     EXPECT_FALSE(partners.contains("TEMP B-TREE")) << partners.toStdString();
   }
+  // A group's holders come in entry order from the index alone.
+  const QString holders = Plan(
+      "SELECT a.RelativeId, a.GroupName FROM Ahnentafels a CROSS JOIN ProfileToRelative p ON p.ProfileId = ? AND "
+      "p.RelativeId = a.RelativeId WHERE a.GroupName = ? ORDER BY a.Id",
+      {1, "Smith"});
+  EXPECT_TRUE(holders.contains("COVERING INDEX GACover")) << holders.toStdString();
+  EXPECT_FALSE(holders.contains("TEMP B-TREE")) << holders.toStdString();
   const QString pseudo = Plan("Select Id from Relatives where RelativeName = 'False_Positive_Region' Order By Id");
   EXPECT_TRUE(pseudo.contains("PseudoRelIdx")) << pseudo.toStdString();
 }
@@ -350,7 +358,7 @@ TEST(SchemaTest, FailedStepStopsWithOneMessageAndNextRunContinues) {
   ASSERT_TRUE(project.Db().Execute("drop table overlapCover"));
   EXPECT_TRUE(App().CreateDatabaseTables());
   EXPECT_EQ(Names("table").size(), 28);
-  EXPECT_EQ(Names("index").size(), 36);
+  EXPECT_EQ(Names("index").size(), 37);
   EXPECT_EQ(messages->Texts().size(), 1u);
 }
 
