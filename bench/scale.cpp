@@ -1066,17 +1066,25 @@ void GroupClicks(Session& s) {
       [&] { return QStringLiteral("%1 associated groups").arg(beneath(at(cluster, 0))); });
   if (at(cluster, 1) < 0) return;
   Settle(500);
-  qint64 firstRows = -1;
-  s.Action(
-      QStringLiteral("MRCA analysis, associated groups view: an associated group expanded"),
-      [&] {
-        QElapsedTimer first;
-        first.start();
-        list.SetRowExpanded(at(cluster, 1), true);
-        firstRows = first.elapsed();
-      },
-      [&] { return !mrca->Expanding(); },
-      [&] { return QStringLiteral("%1 relative rows, the first %2 ms").arg(beneath(at(cluster, 1))).arg(firstRows); });
+  // Again once collapsed, with the pages it reads in the cache (an older
+  // file's index build at the open empties it).
+  for (const char* again : {"", " again"}) {
+    qint64 firstRows = -1;
+    s.Action(
+        QStringLiteral("MRCA analysis, associated groups view: an associated group expanded%1").arg(again),
+        [&] {
+          QElapsedTimer first;
+          first.start();
+          list.SetRowExpanded(at(cluster, 1), true);
+          firstRows = first.elapsed();
+        },
+        [&] { return !mrca->Expanding(); },
+        [&] {
+          return QStringLiteral("%1 relative rows, the first %2 ms").arg(beneath(at(cluster, 1))).arg(firstRows);
+        });
+    list.SetRowExpanded(at(cluster, 1), false);
+    Settle(500);
+  }
 }
 
 void RunActions(const QString& project, const QString& work) {
