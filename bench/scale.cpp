@@ -301,6 +301,7 @@ bool MakeOlder(const QString& path) {
       "CREATE INDEX IF NOT EXISTS M2MIndex ON ProfileToMatches (MatchId);"
       "CREATE INDEX IF NOT EXISTS r1cMsICW ON ICWs (RelativeId1, cMs);"
       "CREATE INDEX IF NOT EXISTS r2cMsICW ON ICWs (RelativeId2, cMs);"
+      "CREATE INDEX IF NOT EXISTS GAIndex ON Ahnentafels (GroupName);"
       "PRAGMA user_version = 0; COMMIT;";
   const bool made = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!made) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
