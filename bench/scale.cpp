@@ -287,8 +287,8 @@ int LeaveOpen(const QString& path) {
 }
 
 // The indexes this version added, and the narrow ones they replaced.
-const char* const kNewIndexes[] = {"overlapCover", "M2MCover",     "r1cMsCover",  "r2cMsCover",
-                                   "StatusIndex",  "GroupLinkIdx", "PseudoRelIdx"};
+const char* const kNewIndexes[] = {"overlapCover", "M2MCover",     "r1cMsCover",   "r2cMsCover",
+                                   "StatusIndex",  "GroupLinkIdx", "PseudoRelIdx", "GACover"};
 
 // The file as an earlier version left it: without this version's indexes,
 // with the narrow ones they replaced, and no schema mark. Runs in the
@@ -305,6 +305,7 @@ bool MakeOlder(const QString& path) {
       "CREATE INDEX IF NOT EXISTS M2MIndex ON ProfileToMatches (MatchId);"
       "CREATE INDEX IF NOT EXISTS r1cMsICW ON ICWs (RelativeId1, cMs);"
       "CREATE INDEX IF NOT EXISTS r2cMsICW ON ICWs (RelativeId2, cMs);"
+      "CREATE INDEX IF NOT EXISTS GAIndex ON Ahnentafels (GroupName);"
       "PRAGMA user_version = 0; COMMIT;";
   const bool made = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!made) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
@@ -1073,10 +1074,25 @@ void GroupClicks(Session& s) {
       [&] { return QStringLiteral("%1 associated groups").arg(beneath(at(cluster, 0))); });
   if (at(cluster, 1) < 0) return;
   Settle(500);
-  s.Action(
-      QStringLiteral("MRCA analysis, associated groups view: an associated group expanded"),
-      [&] { list.SetRowExpanded(at(cluster, 1), true); }, [] { return true; },
-      [&] { return QStringLiteral("%1 relative rows").arg(beneath(at(cluster, 1))); });
+  // Again once collapsed, with the pages it reads in the cache (an older
+  // file's index build at the open empties it).
+  for (const char* again : {"", " again"}) {
+    qint64 firstRows = -1;
+    s.Action(
+        QStringLiteral("MRCA analysis, associated groups view: an associated group expanded%1").arg(again),
+        [&] {
+          QElapsedTimer first;
+          first.start();
+          list.SetRowExpanded(at(cluster, 1), true);
+          firstRows = first.elapsed();
+        },
+        [&] { return !mrca->Expanding(); },
+        [&] {
+          return QStringLiteral("%1 relative rows, the first %2 ms").arg(beneath(at(cluster, 1))).arg(firstRows);
+        });
+    list.SetRowExpanded(at(cluster, 1), false);
+    Settle(500);
+  }
 }
 
 void RunActions(const QString& project, const QString& work) {

@@ -54,7 +54,10 @@ constexpr std::array kSchemaSteps{
          "DeathYear INTEGER, DeathPlace TEXT, EventSummary TEXT, StdSurname TEXT, GroupName TEXT, isBold INTEGER, "
          "FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), PRIMARY KEY (Id) );"),
     Index("RAIndex", "Ahnentafels (RelativeId, Seq)"),
-    Index("GAIndex", "Ahnentafels (GroupName)"),
+    // A group's holders in entry order from the index alone, without a
+    // fetch of each entry (it replaces the index of GroupName only).
+    Index("GACover", "Ahnentafels (GroupName, Id, RelativeId)"),
+    Replaced("GAIndex", "GACover"),
     Index("SurnameIndex", "Ahnentafels (StdSurname)"),
     Index("bpIndex", "Ahnentafels (BirthPlace)"),
     Index("dpIndex", "Ahnentafels (DeathPlace)"),

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include "common/FileMethods.h"
@@ -544,6 +545,81 @@ QList<qint64> AssociatedGroupRelatives(const std::shared_ptr<Profile>& current, 
     if (!own.contains(id)) ids << id;
   }
   return ids;
+}
+
+bool ListedBefore(qint64 a, qint64 b) {
+  // Every "group~id" entry carries the same group (matched exactly), so
+  // their text order is that of the ids' digits.
+  char da[24], db[24];
+  const char* ea = std::to_chars(da, da + sizeof da, a).ptr;
+  const char* eb = std::to_chars(db, db + sizeof db, b).ptr;
+  return std::lexicographical_compare(static_cast<const char*>(da), ea, static_cast<const char*>(db), eb);
+}
+
+struct AssociatedRelativeReader::State {
+  Database* db = nullptr;
+  std::shared_ptr<Profile> profile;
+  QString group, side;
+  QSet<qint64> own, seen;
+  qint64 after = std::numeric_limits<qint64>::min();  // the last entry read
+  bool done = true;
+
+  bool Open() const {
+    const Application& app = App();
+    return app.db.get() == db && db && db->IsOpen() && app.isConnected && !app.isClosing;
+  }
+};
+
+AssociatedRelativeReader::AssociatedRelativeReader(const std::shared_ptr<Profile>& current, const QString& group,
+                                                   const QString& clusterSide)
+    : s_(std::make_unique<State>()) {
+  State& s = *s_;
+  if (!current || group.trimmed().isEmpty() || !App().isConnected || !App().db || !App().db->IsOpen()) return;
+  s.db = App().db.get();
+  s.profile = current;
+  s.group = group;
+  s.side = clusterSide;
+  s.own = ProfileMethods::ProfileRelativeIds();
+  s.done = false;
+}
+
+AssociatedRelativeReader::~AssociatedRelativeReader() = default;
+
+bool AssociatedRelativeReader::Done() const { return s_->done; }
+
+bool AssociatedRelativeReader::Next(size_t entries, std::vector<RelativeRow>& rows) {
+  State& s = *s_;
+  if (s.done) return false;
+  // The project may have closed between parts.
+  if (!s.Open()) {
+    s.done = true;
+    return false;
+  }
+  const qint64 limit = static_cast<qint64>(std::clamp<size_t>(entries, 1, 1u << 20));
+  // A window of entries, not of links: entries of relatives linked to other
+  // profiles cost the window its time too.
+  RowSetPtr window = s.db->Select(
+      QStringLiteral("SELECT a.Id, a.RelativeId, EXISTS (SELECT 1 FROM ProfileToRelative p WHERE p.ProfileId = ? "
+                     "AND p.RelativeId = a.RelativeId) FROM Ahnentafels a WHERE a.GroupName = ? AND a.Id > ? "
+                     "ORDER BY a.Id LIMIT ?"),
+      {s.profile->Id, s.group, s.after, limit});
+  if (!window) {
+    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), s.db->LastError(), false);
+    s.done = true;
+    return false;
+  }
+  QList<qint64> met;
+  for (int i = 0; i < window->RowCount(); ++i) {
+    s.after = window->At(i, 0).IntegerValue();
+    const qint64 id = window->At(i, 1).IntegerValue();
+    if (!window->At(i, 2).BooleanValue() || s.seen.contains(id)) continue;
+    s.seen.insert(id);
+    if (!s.own.contains(id)) met << id;
+  }
+  if (window->RowCount() < limit) s.done = true;
+  std::vector<RelativeRow> read = RelativeRows(s.profile, met, s.side, 2);
+  rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+  return !s.done;
 }
 
 // ------------------------------------------------------------ view 3

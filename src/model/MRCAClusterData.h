@@ -114,6 +114,30 @@ QStringList GetGrpRelatives(const std::shared_ptr<Profile>& profile, const QStri
 // text order, profiles' own records left out.
 QList<qint64> AssociatedGroupRelatives(const std::shared_ptr<Profile>& profile, const QString& group);
 
+// Whether AssociatedGroupRelatives lists relative a before relative b.
+bool ListedBefore(qint64 a, qint64 b);
+// The rows AssociatedGroupRelatives and RelativeRows give for a group, a
+// part at a time: each part reads the next window of the group's entries in
+// entry order and the cells of the relatives met in it for the first time.
+// The parts' rows together are the whole read's, in the order met rather
+// than the order listed (ListedBefore). It stops (Done) when the project
+// closes in between or a read fails.
+class AssociatedRelativeReader {
+ public:
+  AssociatedRelativeReader(const std::shared_ptr<Profile>& profile, const QString& group, const QString& clusterSide);
+  ~AssociatedRelativeReader();
+  AssociatedRelativeReader(const AssociatedRelativeReader&) = delete;
+  AssociatedRelativeReader& operator=(const AssociatedRelativeReader&) = delete;
+  // Up to `entries` more entries read, their new relatives' rows added to
+  // rows; false once all are.
+  bool Next(size_t entries, std::vector<RelativeRow>& rows);
+  bool Done() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
 // ---- ICW Profile Group (view 3)
 
 // The sorted names of the profile's own ahnentafel that pass the tests

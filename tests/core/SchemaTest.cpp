@@ -69,12 +69,12 @@ const QStringList kTables{"AssociatedGroups",
                           "Templates",
                           "WorkingDocuments"};
 
-const QStringList kIndexes{
-    "aGroupIdx",   "RAIndex",    "GAIndex",      "SurnameIndex", "bpIndex",    "dpIndex",    "gapIndex",   "ColorIdx",
-    "LocationIdx", "RegionIdx",  "mkIndex",      "relmkIndex",   "relmsIndex", "r1ICW",      "r2ICW",      "pairICW",
-    "r1cMsCover",  "r2cMsCover", "StatusIndex",  "overlapCover", "r1Index",    "r2Index",    "icwIndex",   "PtMIndex",
-    "RtMIndex",    "MapIndex",   "M2MCover",     "PTRIndex",     "RTPIndex",   "NotesIndex", "emailIndex", "LinkIndex",
-    "ChrSegIdx",   "SegGrpIdx",  "GroupLinkIdx", "PseudoRelIdx"};
+const QStringList kIndexes{"aGroupIdx",    "RAIndex",     "SurnameIndex", "bpIndex",      "dpIndex",      "gapIndex",
+                           "ColorIdx",     "LocationIdx", "RegionIdx",    "mkIndex",      "relmkIndex",   "relmsIndex",
+                           "r1ICW",        "r2ICW",       "pairICW",      "r1cMsCover",   "r2cMsCover",   "StatusIndex",
+                           "overlapCover", "r1Index",     "r2Index",      "icwIndex",     "PtMIndex",     "RtMIndex",
+                           "MapIndex",     "M2MCover",    "PTRIndex",     "RTPIndex",     "NotesIndex",   "emailIndex",
+                           "LinkIndex",    "ChrSegIdx",   "SegGrpIdx",    "GroupLinkIdx", "PseudoRelIdx", "GACover"};
 
 QStringList Sorted(QStringList l) {
   l.sort(Qt::CaseInsensitive);
@@ -245,15 +245,20 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
       "  NumSegments INTEGER, LargestSegment Real, DateAdded TEXT, PRIMARY KEY (Id) );"
       "create index r1cMsICW on ICWs (RelativeId1, cMs);"
       "create index r2cMsICW on ICWs (RelativeId2, cMs);"
+      "create table Ahnentafels ( Id INTEGER, RelativeId INTEGER, Seq INTEGER, Surname TEXT, Name TEXT, Sex TEXT, "
+      "  BirthYear INTEGER, BirthPlace TEXT, MarriageYear INTEGER, MarriagePlace TEXT, DeathYear INTEGER, "
+      "  DeathPlace TEXT, EventSummary TEXT, StdSurname TEXT, GroupName TEXT, isBold INTEGER, PRIMARY KEY (Id) );"
+      "create index GAIndex on Ahnentafels (GroupName);"
       "insert into Matches (Chr, StartPoint, EndPoint) values (1, 5, 9);"
       "insert into ProfileToMatches (ProfileId, MatchId, GroupName) values (1, 1, 'Smith');"))
       << db.ErrorMessage().toStdString();
   ASSERT_TRUE(App().CreateDatabaseTables());
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
   const QStringList indexes = Names("index");
-  for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW"})
+  for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW", "GAIndex"})
     EXPECT_FALSE(indexes.contains(gone)) << gone;
-  for (const char* gained : {"overlapCover", "M2MCover", "r1cMsCover", "r2cMsCover", "GroupLinkIdx", "PseudoRelIdx"})
+  for (const char* gained :
+       {"overlapCover", "M2MCover", "r1cMsCover", "r2cMsCover", "GroupLinkIdx", "PseudoRelIdx", "GACover"})
     EXPECT_TRUE(indexes.contains(gained)) << gained;
   EXPECT_TRUE(Names("table").contains("SegmentMapDigests"));
   EXPECT_EQ(db.Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
@@ -287,6 +292,20 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
     EXPECT_TRUE(partners.contains(QStringLiteral("COVERING INDEX ") + index)) << partners.toStdString();
     EXPECT_FALSE(partners.contains("TEMP B-TREE")) << partners.toStdString();
   }
+  // A group's holders come in entry order from the index alone.
+  const QString holders = Plan(
+      "SELECT a.RelativeId, a.GroupName FROM Ahnentafels a CROSS JOIN ProfileToRelative p ON p.ProfileId = ? AND "
+      "p.RelativeId = a.RelativeId WHERE a.GroupName = ? ORDER BY a.Id",
+      {1, "Smith"});
+  EXPECT_TRUE(holders.contains("COVERING INDEX GACover")) << holders.toStdString();
+  EXPECT_FALSE(holders.contains("TEMP B-TREE")) << holders.toStdString();
+  // So does each window of them, from where the last one ended.
+  const QString window = Plan(
+      "SELECT a.Id, a.RelativeId, EXISTS (SELECT 1 FROM ProfileToRelative p WHERE p.ProfileId = ? AND p.RelativeId = "
+      "a.RelativeId) FROM Ahnentafels a WHERE a.GroupName = ? AND a.Id > ? ORDER BY a.Id LIMIT ?",
+      {1, "Smith", 0, 100});
+  EXPECT_TRUE(window.contains("COVERING INDEX GACover (GroupName=? AND Id>?)")) << window.toStdString();
+  EXPECT_FALSE(window.contains("TEMP B-TREE")) << window.toStdString();
   const QString pseudo = Plan("Select Id from Relatives where RelativeName = 'False_Positive_Region' Order By Id");
   EXPECT_TRUE(pseudo.contains("PseudoRelIdx")) << pseudo.toStdString();
 }

@@ -1,6 +1,7 @@
 // The MRCA analysis page's clusters and relative rows against a real project.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "GroupTestSupport.h"
@@ -374,6 +375,67 @@ TEST_F(AssociatedGroupsTest, ReadInPartsTheSameRowsInTheSameOrder) {
   App().isConnected = true;
   EXPECT_TRUE(reader.Done());
   EXPECT_FALSE(reader.Rows());
+}
+
+TEST_F(AssociatedGroupsTest, AGroupsRelativesReadInWindowsAreTheWholeReadsRows) {
+  // Holders whose ids sort otherwise as text ("100" before "11" before
+  // "9"), two entries of one holder, a holder linked twice, one of the other
+  // side, one not linked, a profile's own record and a spelling in another
+  // letter case, between entries of other groups.
+  QList<qint64> holders;
+  for (int i = 0; i < 12; ++i) holders << Relative(QString("Holder %1").arg(i));
+  for (qint64 id : {100, 1000}) {
+    App().db->AddRow("Relatives", DatabaseRow().Set("Id", id).Set("RelativeName", QString("At %1").arg(id)));
+    holders << id;
+  }
+  for (int i = 0; i < holders.size(); ++i) {
+    const qint64 r = holders[i];
+    Link(r, i == 4 ? "P" : (i % 3 == 0 ? "M" : ""), "", i % 2 ? "same note" : "");
+    if (i < 6) SharedCM(r, i < 3 ? 40 : 25.5);  // ties the sort keeps in its order
+    Entry(r, 8 + i, "Wide-Group");
+    Entry(r, 2, "Other-Group");
+  }
+  Link(holders[5], "M");
+  Entry(holders[2], 30, "Wide-Group");
+  Entry(holders[7], 9, "wide-group");
+  const qint64 unlinked = Relative("Nobody's");
+  Entry(unlinked, 8, "Wide-Group");
+  Entry(otherOwn, 8, "Wide-Group");
+
+  const auto profile = App().Main().CurrentProfile;
+  const QList<qint64> listed = M::AssociatedGroupRelatives(profile, "Wide-Group");
+  const std::vector<M::RelativeRow> whole = M::RelativeRows(profile, listed, "M", 2);
+  ASSERT_EQ(whole.size(), holders.size() - 1);  // the other side's left out
+  for (size_t window : {size_t{1}, size_t{3}, size_t{1000}}) {
+    M::AssociatedRelativeReader reader(profile, "Wide-Group", "M");
+    std::vector<M::RelativeRow> rows;
+    int parts = 1;
+    while (reader.Next(window, rows)) ++parts;
+    EXPECT_TRUE(reader.Done());
+    EXPECT_GE(parts, window == 1 ? 16 : 1) << window;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const M::RelativeRow& a, const M::RelativeRow& b) { return M::ListedBefore(a.id, b.id); });
+    ASSERT_EQ(Ids(rows), Ids(whole)) << window;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].cells, whole[i].cells) << window << " " << i;
+      EXPECT_EQ(rows[i].linked, whole[i].linked);
+    }
+  }
+  EXPECT_TRUE(M::ListedBefore(100, 11) && M::ListedBefore(11, 9) && M::ListedBefore(100, 1000));
+
+  // A blank group lists nothing; a project closed between parts ends the
+  // read with what it had.
+  std::vector<M::RelativeRow> rows;
+  EXPECT_FALSE(M::AssociatedRelativeReader(profile, " ", "").Next(10, rows));
+  EXPECT_TRUE(rows.empty());
+  M::AssociatedRelativeReader reader(profile, "Wide-Group", "");
+  ASSERT_TRUE(reader.Next(1, rows));
+  ASSERT_EQ(rows.size(), 1u);
+  App().isConnected = false;
+  EXPECT_FALSE(reader.Next(10, rows));
+  App().isConnected = true;
+  EXPECT_TRUE(reader.Done());
+  EXPECT_EQ(rows.size(), 1u);
 }
 
 TEST_F(AssociatedGroupsTest, NoFoundMRCAGivesNoClusters) {

@@ -4,11 +4,14 @@
 // double click, the context menu and the profile change.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <functional>
+#include <string>
 #include <tuple>
 
 #include "TestProject.h"
@@ -16,6 +19,7 @@
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/Profile.h"
+#include "model/MRCAClusterData.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
 #include "pages/relative/RelativeContainer.h"
@@ -209,6 +213,115 @@ TEST_F(MRCAAnalysisPageTest, AssociatedGroupsSortByNameThenRelativesByCM) {
   page->RelativeListBox_DoubleClick();
   EXPECT_EQ(frame->CurrentPage(), Page::Relative);
   EXPECT_EQ(frame->RelativePage()->RelativeId, ann);
+}
+
+// An associated group with more relatives than one part lists: ties of cM
+// and note, ids whose text order differs from their numeric one, some of
+// the other side.
+class MRCALargeGroupTest : public MRCAAnalysisPageTest {
+ protected:
+  void FillProject() override {
+    MRCAAnalysisPageTest::FillProject();
+    for (int i = 0; i < 450; ++i) {
+      const qint64 r = Relative(QString("Kin %1").arg(i % 37));
+      Add("ProfileToRelative", DatabaseRow()
+                                   .Set("ProfileId", pat)
+                                   .Set("RelativeId", r)
+                                   .Set("Side", i % 5 == 0 ? "M" : (i % 5 == 1 ? "P" : ""))
+                                   .Set("MRCANote", i % 3 == 0 ? "note" : ""));
+      Entry(r, 6, "Mid-Couple");
+      if (i % 4 != 0)
+        Add("ICWs", DatabaseRow()
+                        .Set("RelativeId1", std::min(patOwn, r))
+                        .Set("RelativeId2", std::max(patOwn, r))
+                        .Set("cMs", 10.0 * (i % 6)));
+    }
+  }
+  struct Listed {
+    qint64 id;
+    QStringList cells;
+    bool operator==(const Listed&) const = default;
+  };
+  std::vector<Listed> Beneath(int row) const {
+    std::vector<Listed> rows;
+    for (int r = row + 1; r < list->RowCount() && list->RowDepth(r) > list->RowDepth(row); ++r)
+      rows.push_back({list->RowTag(r).toLongLong(), list->RowCells(r)});
+    return rows;
+  }
+  void Settle() {
+    for (int i = 0; i < 5000 && page->Expanding(); ++i) QApplication::processEvents();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  }
+};
+
+TEST_F(MRCALargeGroupTest, ALargeGroupListsInPartsTheRowsOfTheWholeReadInItsOrder) {
+  frame->Registry().Dispatch("AnalysisGroupsAssociatedwithMRCAs", 1);
+  Expand("Able-Baker");
+  int mid = RowOf("Mid-Couple");
+  ASSERT_GE(mid, 0);
+  // The rows as one read lists them: each below the group, then sorted.
+  for (qint64 id : MRCAClusterData::AssociatedGroupRelatives(App().Main().CurrentProfile, "Mid-Couple"))
+    page->AddRelativeRow(mid + 1, id, list->Cell(mid, 7));
+  list->SetSortedColumn(5);
+  list->Sort();
+  const std::vector<Listed> whole = Beneath(mid);
+  ASSERT_GT(whole.size(), 300u);
+  page->LoadAssociatedGroups();  // opens its cluster again
+  mid = RowOf("Mid-Couple");
+  ASSERT_TRUE(list->RowExpanded(0) && mid > 0 && Beneath(mid).empty());
+
+  list->SetRowExpanded(mid, true);
+  EXPECT_TRUE(page->Expanding());
+  const size_t first = Beneath(mid).size();
+  EXPECT_GT(first, 0u);
+  EXPECT_LT(first, whole.size());
+  Settle();
+  EXPECT_FALSE(page->Expanding());
+  EXPECT_EQ(list->SortedColumn(), 5);
+  EXPECT_TRUE(Beneath(mid) == whole);
+}
+
+TEST_F(MRCALargeGroupTest, ACollapseAnotherExpansionViewOrPageEndsTheListingWithNoStrayRows) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"collapse of the group", [this] { list->SetRowExpanded(RowOf("Mid-Couple"), false); }},
+      {"collapse of its cluster", [this] { list->SetRowExpanded(0, false); }},
+      {"another group expanded", [this] { list->SetRowExpanded(1, true); }},
+      {"a sort by a heading", [this] { list->Sort(); }},
+      {"another view", [this] { frame->Registry().Dispatch("AnalysisSegmentMRCAs", 1); }},
+      {"another page", [this] { frame->SelectPage(Page::Profiles); }},
+  };
+  window->show();  // a page hidden by another is one shown before
+  for (const Case& c : cases) {
+    frame->Registry().Dispatch("AnalysisGroupsAssociatedwithMRCAs", 1);
+    if (!list->RowExpanded(0)) Expand("Able-Baker");
+    list->SetRowExpanded(RowOf("Mid-Couple"), true);
+    ASSERT_TRUE(page->Expanding()) << c.what;
+    c.act();
+    Settle();
+    EXPECT_FALSE(page->Expanding()) << c.what;
+    const int mid = RowOf("Mid-Couple");
+    const int rows = list->RowCount();
+    if (std::string(c.what) == "a sort by a heading") {
+      // The listing goes on beneath the group where the sort put it.
+      ASSERT_GE(mid, 0);
+      EXPECT_TRUE(list->RowExpanded(mid));
+      EXPECT_GT(Beneath(mid).size(), 300u) << c.what;
+    } else if (mid >= 0) {
+      EXPECT_FALSE(list->RowExpanded(mid)) << c.what;
+      EXPECT_TRUE(Beneath(mid).empty()) << c.what;
+    }
+    // Nothing more comes later.
+    for (int i = 0; i < 50; ++i) QApplication::processEvents();
+    EXPECT_EQ(list->RowCount(), rows) << c.what;
+    if (std::string(c.what) == "another group expanded") {
+      EXPECT_EQ(Column0().mid(1, 4), QStringList({"Able-Baker", "Ann", "Dee", "Mid-Couple"}));
+    }
+    frame->SelectPage(Page::MRCAAnalysis);
+  }
 }
 
 TEST_F(MRCAAnalysisPageTest, ProfileGroupsAndRegionsExpandSortedByCM) {

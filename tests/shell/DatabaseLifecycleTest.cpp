@@ -899,8 +899,8 @@ class BuildHold {
   bool entered_ = false, released_ = false;
 };
 
-const QStringList kIndexesOfThisVersion{"overlapCover", "M2MCover",     "r1cMsCover",  "r2cMsCover",
-                                        "StatusIndex",  "GroupLinkIdx", "PseudoRelIdx"};
+const QStringList kIndexesOfThisVersion{"overlapCover", "M2MCover",     "r1cMsCover",   "r2cMsCover",
+                                        "StatusIndex",  "GroupLinkIdx", "PseudoRelIdx", "GACover"};
 
 QStringList IndexesIn(Database& db) {
   QStringList out;
@@ -940,21 +940,23 @@ class OlderFileTest : public DatabaseLifecycleTest {
     EXPECT_TRUE(d.Open(path, app.eKey));
     const QString rows = QString("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ")
                              .arg(Application::kIndexBesideRows + 500);
-    EXPECT_TRUE(d.Execute(rows + "insert into Relatives (RelativeName, Status) select 'Relative ' || i, i % 7 from n;" +
-                          rows +
-                          "insert into Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs) "
-                          "select 1, i, 1, 1 + i % 22, (i * 7919) % 100000, (i * 7919) % 100000 + 500, i % 50 from n;" +
-                          rows +
-                          "insert into ProfileToMatches (ProfileId, MatchId, RelativeId, GroupName) "
-                          "select 1, i, i, case when i % 9 = 0 then 'Smith' else '' end from n;" +
-                          rows + "insert into ICWs (RelativeId1, RelativeId2, cMs) select i, i + 1, i % 80 from n;"))
+    EXPECT_TRUE(
+        d.Execute(rows + "insert into Relatives (RelativeName, Status) select 'Relative ' || i, i % 7 from n;" + rows +
+                  "insert into Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs) "
+                  "select 1, i, 1, 1 + i % 22, (i * 7919) % 100000, (i * 7919) % 100000 + 500, i % 50 from n;" +
+                  rows +
+                  "insert into ProfileToMatches (ProfileId, MatchId, RelativeId, GroupName) "
+                  "select 1, i, i, case when i % 9 = 0 then 'Smith' else '' end from n;" +
+                  rows + "insert into ICWs (RelativeId1, RelativeId2, cMs) select i, i + 1, i % 80 from n;" + rows +
+                  "insert into Ahnentafels (RelativeId, Seq, GroupName) "
+                  "select i, 1, case when i % 9 = 0 then 'Smith' else '' end from n;"))
         << d.ErrorMessage().toStdString();
     for (const QString& index : kIndexesOfThisVersion) EXPECT_TRUE(d.Execute("drop index " + index));
     EXPECT_TRUE(
         d.Execute("create index overlapIndex on Matches (Chr, StartPoint, EndPoint); "
                   "create index M2MIndex on ProfileToMatches (MatchId); "
                   "create index r1cMsICW on ICWs (RelativeId1, cMs); create index r2cMsICW on ICWs (RelativeId2, cMs); "
-                  "PRAGMA user_version = 0"));
+                  "create index GAIndex on Ahnentafels (GroupName); PRAGMA user_version = 0"));
     return path;
   }
 };
@@ -976,13 +978,13 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   }
   ASSERT_GT(expected.size(), 100);
   // Held inside the build of overlapCover: after the three indexes with
-  // nothing in their place, then the two ICWs covers and the drops of the
-  // narrow ones that served meanwhile.
-  BuildHold hold(7);
+  // nothing in their place, then the group cover, the two ICWs covers and
+  // the drops of the narrow ones that served meanwhile.
+  BuildHold hold(9);
   messages->shown.clear();
   StartOn(path);
-  // and the drops of the four narrow indexes they replace
-  EXPECT_EQ(app.PendingIndexes().size(), kIndexesOfThisVersion.size() + 4);
+  // and the drops of the five narrow indexes they replace
+  EXPECT_EQ(app.PendingIndexes().size(), kIndexesOfThisVersion.size() + 5);
   EXPECT_TRUE(app.IndexBuildRunning());
   EXPECT_EQ(hooks.status, "Updating older.db for this version…");
   EXPECT_TRUE(app.ImportLocked());
@@ -996,6 +998,8 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   EXPECT_TRUE(during.contains("M2MIndex"));
   EXPECT_TRUE(during.contains("r1cMsCover"));
   EXPECT_FALSE(during.contains("r1cMsICW"));
+  EXPECT_TRUE(during.contains("GACover"));
+  EXPECT_FALSE(during.contains("GAIndex"));
   EXPECT_TRUE(during.contains("PseudoRelIdx"));
   EXPECT_FALSE(during.contains("overlapCover"));
   EXPECT_EQ(SchemaMarkOf(*app.db), 0);
@@ -1014,7 +1018,7 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   EXPECT_EQ(app.db->JournalMode(), "truncate");
   const QStringList after = IndexesIn(*app.db);
   for (const QString& index : kIndexesOfThisVersion) EXPECT_TRUE(after.contains(index)) << index.toStdString();
-  for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW"})
+  for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW", "GAIndex"})
     EXPECT_FALSE(after.contains(gone)) << gone;
   EXPECT_EQ(SchemaMarkOf(*app.db), Application::kSchemaMark);
   EXPECT_EQ(ChromosomeRows(*app.db), expected);
@@ -1035,7 +1039,7 @@ TEST_F(OlderFileTest, ABuildCutShortByTheCloseIsCompletedByTheNextStart) {
   Application& app = App();
   const QString path = MakeOlder("older.db");
   {
-    BuildHold hold(4);
+    BuildHold hold(5);
     StartOn(path);
     ASSERT_TRUE(hold.WaitEntered());
     messages->shown.clear();

@@ -1,6 +1,8 @@
 #include "pages/mrca/MRCAAnalysisContainer.h"
 
 #include <QHideEvent>
+#include <algorithm>
+#include <numeric>
 
 #include <QAction>
 #include <QLabel>
@@ -70,6 +72,7 @@ MRCAAnalysisContainer::MRCAAnalysisContainer(QWidget* parent)
     return RelativeListBox_CompareRows(a, b, column, result);
   };
   list->ExpandRow = [this](int row) { RelativeListBox_ExpandRow(row); };
+  list->CollapseRow = [this](int row) { RelativeListBox_CollapseRow(row); };
   list->DoubleClick = [this] { RelativeListBox_DoubleClick(); };
   list->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return RelativeListBox_ConstructContextualMenu(base, x, y);
@@ -119,6 +122,14 @@ bool MRCAAnalysisContainer::RelativeListBox_CompareRows(int row1, int row2, int 
   if (column == 1 || column == 5) {
     result = Utilities::ListboxSort(list, row1, row2, column);
     if (result == 0) result = Utilities::ListboxSort(list, row1, row2, column == 1 ? 0 : 6);
+    const int a = row1 - ties_.first, b = row2 - ties_.first, n = int(ties_.place.size());
+    if (result == 0 && ties_.first >= 0 && a >= 0 && a < n && b >= 0 && b < n) {
+      // Equal rows keep the order they would have stood in: the last
+      // listed first.
+      const int pa = ties_.place[size_t(a)], pb = ties_.place[size_t(b)];
+      result = pa < pb ? -1 : (pa > pb ? 1 : 0);
+      if (list.SortDirection() != Qt::DescendingOrder) result = -result;
+    }
     return true;
   }
   return false;
@@ -131,6 +142,11 @@ void MRCAAnalysisContainer::RelativeListBox_ExpandRow(int row) {
   const QString text = list->Cell(row, 0);
   WaitCursor wait;
   const int depth = list->RowDepth(row);
+  // Another expansion ends the listing under way, which closes its group.
+  const int listing = ExpansionRow();
+  const int listed = expansion_ ? expansion_->rows : 0;
+  StopRead();
+  if (listing >= 0 && listing < row) row -= listed;
   if (depth == 0) {
     if (list->IsRow(ExpandedRow) && ExpandedRow != row) {
       list->SetRowExpanded(ExpandedRow, false);
@@ -152,6 +168,7 @@ void MRCAAnalysisContainer::RelativeListBox_ExpandRow(int row) {
         sortColumn = 0;
       } else {
         ExpandAssociatedGroup(row, text);
+        return;  // sorted once all its rows are listed
       }
       break;
     case 3: ExpandProfileGrp(row, text); break;
@@ -165,6 +182,16 @@ void MRCAAnalysisContainer::RelativeListBox_ExpandRow(int row) {
   list->Sort();
 }
 
+void MRCAAnalysisContainer::RelativeListBox_CollapseRow(int row) {
+  if (!expansion_) return;
+  // The group's own rows or its cluster's go: its listing ends with them.
+  const int listing = ExpansionRow();
+  if (listing < 0 || row == listing || RelativeListBox->RowDepth(row) == 0) {
+    parts_.Stop();
+    expansion_.reset();
+  }
+}
+
 void MRCAAnalysisContainer::ReopenExpandedRow() {
   if (RelativeListBox->IsRow(ExpandedRow)) RelativeListBox->SetRowExpanded(ExpandedRow, true);
 }
@@ -172,8 +199,25 @@ void MRCAAnalysisContainer::ReopenExpandedRow() {
 // ---- Rows
 
 void MRCAAnalysisContainer::StopRead() {
-  if (parts_.Active()) ui::RestoreStatus();
+  if (parts_.Active() && !expansion_) ui::RestoreStatus();
+  const int listing = ExpansionRow();
   parts_.Stop();
+  expansion_.reset();
+  // No group stands open with only some of its relatives.
+  if (listing >= 0) RelativeListBox->SetRowExpanded(listing, false);
+}
+
+int MRCAAnalysisContainer::ExpansionRow() const {
+  if (!expansion_) return -1;
+  const ui::ListBox& list = *RelativeListBox;
+  // Found again each time: a sort by a heading moves the rows.
+  for (int r = 0; r < list.RowCount(); ++r) {
+    if (list.RowDepth(r) != 1 || !list.RowExpanded(r) || list.Cell(r, 0) != expansion_->group) continue;
+    int beneath = 0;
+    while (r + 1 + beneath < list.RowCount() && list.RowDepth(r + 1 + beneath) > 1) ++beneath;
+    return beneath == expansion_->rows ? r : -1;
+  }
+  return -1;
 }
 
 void MRCAAnalysisContainer::StartView(int view, const QString& heading0, const QString& heading1) {
@@ -282,9 +326,57 @@ void MRCAAnalysisContainer::ExpandMRCAGrp(int row, const QString& group) {
 }
 
 void MRCAAnalysisContainer::ExpandAssociatedGroup(int row, const QString& group) {
-  AddRelativeRows(row + 1, M::AssociatedGroupRelatives(App().Main().CurrentProfile, group),
-                  RelativeListBox->Cell(row, kHiddenSide));
+  StopRead();
+  if (!RelativeListBox->IsRow(row)) return;
+  auto reader = std::make_shared<M::AssociatedRelativeReader>(App().Main().CurrentProfile, group,
+                                                              RelativeListBox->Cell(row, kHiddenSide));
+  expansion_ = Expansion{group, 0};
+  parts_.Start(
+      [this, reader](size_t entries) {
+        const int at = ExpansionRow();
+        if (at < 0) {
+          // The list changed beneath the group some other way.
+          parts_.Stop();
+          expansion_.reset();
+          return false;
+        }
+        std::vector<M::RelativeRow> rows;
+        const bool more = reader->Next(entries, rows);
+        std::vector<ui::ListBox::NewRow> added;
+        added.reserve(rows.size());
+        for (M::RelativeRow& r : rows) added.push_back({std::move(r.cells), r.id, {}, {}});
+        const int count = int(added.size());
+        // In the order read, below those listed before; the sort at the end
+        // puts them in the order of the whole read.
+        RelativeListBox->InsertRows(at + 1 + expansion_->rows, std::move(added), 2);
+        expansion_->rows += count;
+        return more;
+      },
+      [this] { EndOfExpansion(); }, ui::PartFill::EndTurn::OwnTurn);
+  // The first part is listed by now.
   ScrollTo(group);
+}
+
+void MRCAAnalysisContainer::EndOfExpansion() {
+  const int at = ExpansionRow();
+  const int count = expansion_ ? expansion_->rows : 0;
+  expansion_.reset();
+  if (at < 0) return;
+  ui::ListBox* list = RelativeListBox;
+  // The whole read stood its rows in reverse of the order listed before its
+  // sort, and the sort keeps equal rows in place: they keep that order.
+  std::vector<qint64> ids(size_t(count), 0);
+  for (int i = 0; i < count; ++i) ids[size_t(i)] = list->RowTag(at + 1 + i).toLongLong();
+  std::vector<int> order(static_cast<size_t>(count));
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&ids](int a, int b) { return M::ListedBefore(ids[size_t(a)], ids[size_t(b)]); });
+  ties_.first = at + 1;
+  ties_.place.assign(size_t(count), 0);
+  for (int k = 0; k < count; ++k) ties_.place[size_t(order[size_t(k)])] = k;
+  list->SetSortedColumn(5);
+  list->Sort();
+  ties_ = Ties();
 }
 
 QStringList MRCAAnalysisContainer::GetGrpRelatives(const QString& group) {
@@ -420,6 +512,7 @@ void MRCAAnalysisContainer::ShowRelativeRecord(qint64 relativeId) {
 }
 
 void MRCAAnalysisContainer::OnProfileChange() {
+  StopRead();
   RelativeListBox->DeleteAllRows();
   ExpandedRow = -1;
   PageHost* frame = PageHost::Instance();

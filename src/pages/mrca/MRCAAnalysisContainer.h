@@ -42,10 +42,16 @@ class MRCAAnalysisContainer : public PageContainer {
   void RelativeListBox_DoubleClick();
   void RelativeListBox_Open();
   void RelativeListBox_ExpandRow(int row);
+  void RelativeListBox_CollapseRow(int row);
 
   // ---- Views
   void AddRelativeRow(int row, qint64 relativeId, const QString& side);
+  // Lists the group's relatives a part at a time with the event loop
+  // between and sorts them once all are listed. A collapse of the group or
+  // its cluster, another expansion, another view or leaving the page ends
+  // the listing; the group then stands collapsed again.
   void ExpandAssociatedGroup(int row, const QString& group);
+  bool Expanding() const { return expansion_.has_value(); }
   void ExpandMRCAGrp(int row, const QString& group);
   void ExpandProfileGrp(int row, const QString& group);
   void ExpandRegion(int row, const QString& region);
@@ -87,8 +93,24 @@ class MRCAAnalysisContainer : public PageContainer {
   void AddClusterRow(const QString& name, const QString& gen, const QString& side);
   void AddRelativeRows(int row, const QList<qint64>& ids, const QString& side, bool linkedOnly = false);
   void ReopenExpandedRow();
-  // Ends the read of view 2 under way.
+  // Ends the read of view 2 or the expansion under way.
   void StopRead();
+  // The row of the associated group whose relatives are being listed, with
+  // only the rows listed so far beneath it; -1 when none is.
+  int ExpansionRow() const;
+  void EndOfExpansion();
 
   ui::PartFill parts_{this};
+  struct Expansion {
+    QString group;
+    int rows = 0;  // listed beneath it so far
+  };
+  std::optional<Expansion> expansion_;
+  // During the expansion's sort: the place of each of its rows (from
+  // first on) in the order the rows stood before a sort of the whole read,
+  // for rows the sort's columns do not tell apart.
+  struct Ties {
+    int first = -1;
+    std::vector<int> place;
+  } ties_;
 };
