@@ -114,7 +114,7 @@ class Application {
   virtual bool CreateDatabaseTables(bool showErrors = true);
   // The file's schema mark (PRAGMA user_version) once every index of this
   // version exists in it.
-  static constexpr int kSchemaMark = 2;
+  static constexpr int kSchemaMark = 3;
   // An index missing from a table of at least this many rows is built
   // beside the window after the open; a smaller one at once.
   static constexpr int kIndexBesideRows = 10000;

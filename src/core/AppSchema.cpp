@@ -148,6 +148,16 @@ constexpr std::array kSchemaSteps{
     // MatchId only).
     Index("M2MCover", "ProfileToMatches (MatchId, ProfileId, RelativeId, Side, GroupName, isConfirmed, isHidden)"),
     Replaced("M2MIndex", "M2MCover"),
+    // The Chromosome Browser seeks each segment's link of one profile: in
+    // this order the profile's links lie together and stay in the page
+    // cache on a large project, where M2MCover spreads them among every
+    // profile's. Partial (every link with a segment id) so that only that
+    // read, which repeats the term, takes it: the other reads of a
+    // profile's links keep their plans and their order. A term the planner
+    // can use as a range, such as MatchId > 0, would be taken for one.
+    Index("PtMCover",
+          "ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, isHidden) "
+          "WHERE MatchId = MatchId"),
 
     Exec("create table if not exists ProfileToRelative ( Id INTEGER, ProfileId INTEGER, RelativeId INTEGER, "
          "DNAShared REAL, LargestSegment REAL, Segments INTEGER, Relationship TEXT, Side TEXT, FamilyGroup TEXT, "

@@ -119,6 +119,11 @@ bool ForIdChunks(const std::vector<qint64>& ids, const char* sql, const Params& 
   return true;
 }
 
+bool HasIndex(Database& db, const QString& name) {
+  RowSetPtr rs = db.Select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {name});
+  return rs && !rs->IsEmpty();
+}
+
 std::vector<qint64> Ascending(std::vector<qint64> ids) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -333,18 +338,27 @@ bool SegmentReader::Start() {
   // Matches leads: the chromosome-position index, then each segment's links.
   // A whole chromosome comes in the index's order, so its parts can be
   // shown as they are read.
-  QString sql = QString::fromLatin1(kSegmentColumns) +
-                QStringLiteral(" FROM Matches m CROSS JOIN ProfileToMatches l ON l.MatchId = m.Id ");
+  s.db = App().db.get();
+  // Each segment's link is sought among the profile's own links, which lie
+  // together in PtMCover; the planner would take M2MCover, whose links of
+  // every profile outgrow the page cache of a large project. A file still
+  // building it reads through M2MCover: the rows are the same. The repeated
+  // term is the partial index's own, true of every link that joins.
+  const bool ownLinks = HasIndex(*s.db, QStringLiteral("PtMCover"));
+  s.db->ClearError();
+  QString sql =
+      QString::fromLatin1(kSegmentColumns) + QStringLiteral(" FROM Matches m CROSS JOIN ProfileToMatches l ") +
+      (ownLinks ? QStringLiteral("INDEXED BY PtMCover ") : QString()) + QStringLiteral("ON l.MatchId = m.Id ");
+  const QString ownTerm = ownLinks ? QStringLiteral(" AND l.MatchId = l.MatchId") : QString();
   Params params;
   if (s.ordered) {
-    sql += QStringLiteral("WHERE m.Chr = ? AND l.ProfileId = ? ORDER BY m.Chr, m.StartPoint, m.EndPoint");
+    sql += QStringLiteral("WHERE m.Chr = ? AND l.ProfileId = ?") + ownTerm +
+           QStringLiteral(" ORDER BY m.Chr, m.StartPoint, m.EndPoint");
     params << q.ChrRow + 1 << q.ProfileId;
   } else {
-    sql += QStringLiteral("WHERE m.Chr = ? AND m.StartPoint < ? AND m.EndPoint > ? AND l.ProfileId = ?");
+    sql += QStringLiteral("WHERE m.Chr = ? AND m.StartPoint < ? AND m.EndPoint > ? AND l.ProfileId = ?") + ownTerm;
     params << q.Chr << MatchMethods::ToTenth(q.EndPoint) << MatchMethods::ToTenth(q.StartPoint) << q.ProfileId;
   }
-  s.db = App().db.get();
-  s.db->ClearError();
   s.st = s.db->Prepare(sql);
   if (!s.st.IsValid() || !s.st.BindAll(params)) return ReportRead(*s.db);
   return true;
