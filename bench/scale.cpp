@@ -283,8 +283,8 @@ int LeaveOpen(const QString& path) {
 }
 
 // The indexes this version added, and the narrow ones they replaced.
-const char* const kNewIndexes[] = {"overlapCover", "M2MCover",    "PtMCover",     "r1cMsCover",
-                                   "r2cMsCover",   "StatusIndex", "GroupLinkIdx", "PseudoRelIdx"};
+const char* const kNewIndexes[] = {"overlapCover", "M2MCover",    "PtMCover", "PtRCover",     "r1cMsCover",
+                                   "r2cMsCover",   "StatusIndex", "RelCover", "GroupLinkIdx", "PseudoRelIdx"};
 
 // The file as an earlier version left it: without this version's indexes,
 // with the narrow ones they replaced, and no schema mark. Runs in the

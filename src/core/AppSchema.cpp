@@ -166,6 +166,14 @@ constexpr std::array kSchemaSteps{
     Column("Hint", "ProfileToRelative", "Integer"),
     Index("PTRIndex", "ProfileToRelative (ProfileId, RelativeId)"),
     Index("RTPIndex", "ProfileToRelative (RelativeId, ProfileId)"),
+    // A profile's relatives' link columns from the index alone, for the
+    // relative list's partners and the Chromosome Browser's notes: on a
+    // large project the table's rows, read in the list's order, are each a
+    // page read. Partial, as PtMCover, so that only the reads that repeat
+    // the term take it.
+    Index("PtRCover",
+          "ProfileToRelative (ProfileId, RelativeId, Side, FamilyGroup, Relationship, Hint, MRCANote) "
+          "WHERE RelativeId = RelativeId"),
 
     Exec("create table if not exists RelativeNotes ( Id INTEGER, RelativeId INTEGER, DateCreated TEXT, "
          "DateUpdated TEXT, ResearchNotes TEXT, PRIMARY KEY (Id) );"),
@@ -181,6 +189,10 @@ constexpr std::array kSchemaSteps{
     Index("emailIndex", "Relatives (ContactEmail)"),
     // The MRCA page's views start from the few relatives of one status.
     Index("StatusIndex", "Relatives (Status)"),
+    // The columns the lists show of a relative, a fraction of its row: the
+    // lists' look-ups by id stay in the page cache. Partial, as PtMCover.
+    Index("RelCover",
+          "Relatives (Id, RelativeName, Status, StatusDate, DataSource, isBold, UserDefined) WHERE Id = Id"),
 
     Exec("create table if not exists RelativeLinks ( Id INTEGER, ProfileId INTEGER, RelativeId INTEGER, "
          "DataSource INTEGER, TheURL TEXT, TypeURL TEXT, FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), "

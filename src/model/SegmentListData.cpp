@@ -119,11 +119,6 @@ bool ForIdChunks(const std::vector<qint64>& ids, const char* sql, const Params& 
   return true;
 }
 
-bool HasIndex(Database& db, const QString& name) {
-  RowSetPtr rs = db.Select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {name});
-  return rs && !rs->IsEmpty();
-}
-
 std::vector<qint64> Ascending(std::vector<qint64> ids) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -156,11 +151,21 @@ bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& oth
     QString Name;
     qint64 Status = 0;
   };
+  // The covering indexes, when the file has them (an older one may be
+  // building them), keep these look-ups out of the tables' wide rows; each
+  // query repeats its partial index's term.
+  const bool relCover = db.HasIndex(QStringLiteral("RelCover"));
+  const bool ptrCover = db.HasIndex(QStringLiteral("PtRCover"));
+  db.ClearError();
   QHash<qint64, Person> people;
   people.reserve(static_cast<qsizetype>(everyone.size()));
-  if (!ForIdChunks(everyone, "SELECT Id, RelativeName, Status FROM Relatives WHERE Id IN (%1)", {}, [&](Statement& st) {
-        people.insert(st.Int(0), {st.Text(1), st.Int(2)});
-      }))
+  if (!ForIdChunks(everyone,
+                   relCover ? "SELECT Id, RelativeName, Status FROM Relatives INDEXED BY RelCover WHERE Id IN (%1) AND "
+                              "Id = Id"
+                            : "SELECT Id, RelativeName, Status FROM Relatives WHERE Id IN (%1)",
+                   {}, [&](Statement& st) {
+                     people.insert(st.Int(0), {st.Text(1), st.Int(2)});
+                   }))
     return false;
 
   QSet<qint64> ahnentafels;
@@ -178,8 +183,12 @@ bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& oth
     const bool ok =
         what.OneProfile
             ? ForIdChunks(own,
-                          "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE ProfileId = ? AND "
-                          "RelativeId IN (%1) ORDER BY Id",
+                          ptrCover
+                              ? "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative INDEXED BY "
+                                "PtRCover WHERE ProfileId = ? AND RelativeId IN (%1) AND RelativeId = RelativeId "
+                                "ORDER BY Id"
+                              : "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE ProfileId = ? "
+                                "AND RelativeId IN (%1) ORDER BY Id",
                           {what.ProfileId}, take)
             : ForIdChunks(own,
                           "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE RelativeId IN (%1) "
@@ -344,7 +353,7 @@ bool SegmentReader::Start() {
   // every profile outgrow the page cache of a large project. A file still
   // building it reads through M2MCover: the rows are the same. The repeated
   // term is the partial index's own, true of every link that joins.
-  const bool ownLinks = HasIndex(*s.db, QStringLiteral("PtMCover"));
+  const bool ownLinks = s.db->HasIndex(QStringLiteral("PtMCover"));
   s.db->ClearError();
   QString sql =
       QString::fromLatin1(kSegmentColumns) + QStringLiteral(" FROM Matches m CROSS JOIN ProfileToMatches l ") +

@@ -69,12 +69,13 @@ const QStringList kTables{"AssociatedGroups",
                           "Templates",
                           "WorkingDocuments"};
 
-const QStringList kIndexes{
-    "aGroupIdx",   "RAIndex",    "GAIndex",     "SurnameIndex", "bpIndex",     "dpIndex",  "gapIndex",   "ColorIdx",
-    "LocationIdx", "RegionIdx",  "mkIndex",     "relmkIndex",   "relmsIndex",  "r1ICW",    "r2ICW",      "pairICW",
-    "r1cMsCover",  "r2cMsCover", "StatusIndex", "overlapCover", "r1Index",     "r2Index",  "icwIndex",   "PtMIndex",
-    "RtMIndex",    "MapIndex",   "M2MCover",    "PtMCover",     "PTRIndex",    "RTPIndex", "NotesIndex", "emailIndex",
-    "LinkIndex",   "ChrSegIdx",  "SegGrpIdx",   "GroupLinkIdx", "PseudoRelIdx"};
+const QStringList kIndexes{"aGroupIdx",   "RAIndex",      "GAIndex",      "SurnameIndex", "bpIndex",    "dpIndex",
+                           "gapIndex",    "ColorIdx",     "LocationIdx",  "RegionIdx",    "mkIndex",    "relmkIndex",
+                           "relmsIndex",  "r1ICW",        "r2ICW",        "pairICW",      "r1cMsCover", "r2cMsCover",
+                           "StatusIndex", "RelCover",     "overlapCover", "r1Index",      "r2Index",    "icwIndex",
+                           "PtMIndex",    "RtMIndex",     "MapIndex",     "M2MCover",     "PtMCover",   "PTRIndex",
+                           "PtRCover",    "RTPIndex",     "NotesIndex",   "emailIndex",   "LinkIndex",  "ChrSegIdx",
+                           "SegGrpIdx",   "GroupLinkIdx", "PseudoRelIdx"};
 
 QStringList Sorted(QStringList l) {
   l.sort(Qt::CaseInsensitive);
@@ -215,7 +216,7 @@ TEST(SchemaTest, OlderLayoutGainsUpgradeColumnsWithTheirDeclaredTypes) {
   EXPECT_FALSE(Names("table").contains("GroupNames"));
   EXPECT_FALSE(Names("index").contains("ICWsIndex"));
   EXPECT_EQ(Names("table").size(), 28);
-  EXPECT_EQ(Names("index").size(), 37);
+  EXPECT_EQ(Names("index").size(), 39);
   // An existing file gains the pair index, and the pair lookup takes it.
   auto plan = db.Select("EXPLAIN QUERY PLAN SELECT Id FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ?", {1, 2});
   ASSERT_TRUE(plan && !plan->IsEmpty());
@@ -253,8 +254,8 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
   const QStringList indexes = Names("index");
   for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW"})
     EXPECT_FALSE(indexes.contains(gone)) << gone;
-  for (const char* gained :
-       {"overlapCover", "M2MCover", "PtMCover", "r1cMsCover", "r2cMsCover", "GroupLinkIdx", "PseudoRelIdx"})
+  for (const char* gained : {"overlapCover", "M2MCover", "PtMCover", "PtRCover", "r1cMsCover", "r2cMsCover", "RelCover",
+                             "GroupLinkIdx", "PseudoRelIdx"})
     EXPECT_TRUE(indexes.contains(gained)) << gained;
   EXPECT_TRUE(Names("table").contains("SegmentMapDigests"));
   EXPECT_EQ(db.Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
@@ -280,6 +281,24 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
         "SELECT Id FROM ProfileToMatches WHERE ProfileId = ? and MatchId = ? LIMIT 1"}) {
     const QString plan = Plan(links, {1, 1});
     EXPECT_FALSE(plan.contains("PtMCover")) << links << ": " << plan.toStdString();
+  }
+  // The relative list's partners take a link and a relative from the
+  // covering indexes; no other read of them does.
+  const QString partner = Plan(
+      "SELECT p.Side, p.FamilyGroup, p.Relationship, p.Hint, p.MRCANote, p.Id, r.RelativeName, r.Status, "
+      "r.StatusDate, r.DataSource, r.isBold, r.UserDefined FROM ICWs i CROSS JOIN ProfileToRelative p INDEXED BY "
+      "PtRCover ON p.ProfileId = ?2 AND p.RelativeId = i.RelativeId2 AND p.RelativeId = p.RelativeId LEFT OUTER JOIN "
+      "Relatives r INDEXED BY RelCover ON p.RelativeId = r.Id AND r.Id = r.Id WHERE i.RelativeId1 = ?1 ORDER BY "
+      "i.cMs DESC",
+      {1, 1});
+  EXPECT_TRUE(partner.contains("COVERING INDEX PtRCover (ProfileId=? AND RelativeId=?)")) << partner.toStdString();
+  EXPECT_TRUE(partner.contains("COVERING INDEX RelCover (Id=?)")) << partner.toStdString();
+  for (const char* other : {"SELECT RelativeId, Side FROM ProfileToRelative WHERE ProfileId = ?",
+                            "SELECT Id, MRCANote FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = ?",
+                            "SELECT Id, RelativeName, Status FROM Relatives WHERE Id IN (?, ?)",
+                            "SELECT Id, RelativeName FROM Relatives ORDER BY Id"}) {
+    const QString plan = Plan(other, {1, 1});
+    EXPECT_FALSE(plan.contains("PtRCover") || plan.contains("RelCover")) << other << ": " << plan.toStdString();
   }
   // The group names read only the links that carry one, in name order.
   const QString groups = Plan(
@@ -363,7 +382,7 @@ TEST(SchemaTest, FailedStepStopsWithOneMessageAndNextRunContinues) {
   ASSERT_TRUE(project.Db().Execute("drop table overlapCover"));
   EXPECT_TRUE(App().CreateDatabaseTables());
   EXPECT_EQ(Names("table").size(), 28);
-  EXPECT_EQ(Names("index").size(), 37);
+  EXPECT_EQ(Names("index").size(), 39);
   EXPECT_EQ(messages->Texts().size(), 1u);
 }
 
