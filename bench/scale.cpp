@@ -287,8 +287,9 @@ int LeaveOpen(const QString& path) {
 }
 
 // The indexes this version added, and the narrow ones they replaced.
-const char* const kNewIndexes[] = {"overlapCover", "M2MCover",     "r1cMsCover",   "r2cMsCover",
-                                   "StatusIndex",  "GroupLinkIdx", "PseudoRelIdx", "GACover"};
+const char* const kNewIndexes[] = {"overlapCover", "M2MCover",     "PtMCover",    "PtRCover",
+                                   "r1cMsCover",   "r2cMsCover",   "StatusIndex", "RelCover",
+                                   "GroupLinkIdx", "PseudoRelIdx", "GACover"};
 
 // The file as an earlier version left it: without this version's indexes,
 // with the narrow ones they replaced, and no schema mark. Runs in the

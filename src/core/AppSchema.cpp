@@ -151,6 +151,16 @@ constexpr std::array kSchemaSteps{
     // MatchId only).
     Index("M2MCover", "ProfileToMatches (MatchId, ProfileId, RelativeId, Side, GroupName, isConfirmed, isHidden)"),
     Replaced("M2MIndex", "M2MCover"),
+    // The Chromosome Browser seeks each segment's link of one profile: in
+    // this order the profile's links lie together and stay in the page
+    // cache on a large project, where M2MCover spreads them among every
+    // profile's. Partial (every link with a segment id) so that only that
+    // read, which repeats the term, takes it: the other reads of a
+    // profile's links keep their plans and their order. A term the planner
+    // can use as a range, such as MatchId > 0, would be taken for one.
+    Index("PtMCover",
+          "ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, isHidden) "
+          "WHERE MatchId = MatchId"),
 
     Exec("create table if not exists ProfileToRelative ( Id INTEGER, ProfileId INTEGER, RelativeId INTEGER, "
          "DNAShared REAL, LargestSegment REAL, Segments INTEGER, Relationship TEXT, Side TEXT, FamilyGroup TEXT, "
@@ -159,6 +169,14 @@ constexpr std::array kSchemaSteps{
     Column("Hint", "ProfileToRelative", "Integer"),
     Index("PTRIndex", "ProfileToRelative (ProfileId, RelativeId)"),
     Index("RTPIndex", "ProfileToRelative (RelativeId, ProfileId)"),
+    // A profile's relatives' link columns from the index alone, for the
+    // relative list's partners and the Chromosome Browser's notes: on a
+    // large project the table's rows, read in the list's order, are each a
+    // page read. Partial, as PtMCover, so that only the reads that repeat
+    // the term take it.
+    Index("PtRCover",
+          "ProfileToRelative (ProfileId, RelativeId, Side, FamilyGroup, Relationship, Hint, MRCANote) "
+          "WHERE RelativeId = RelativeId"),
 
     Exec("create table if not exists RelativeNotes ( Id INTEGER, RelativeId INTEGER, DateCreated TEXT, "
          "DateUpdated TEXT, ResearchNotes TEXT, PRIMARY KEY (Id) );"),
@@ -174,6 +192,10 @@ constexpr std::array kSchemaSteps{
     Index("emailIndex", "Relatives (ContactEmail)"),
     // The MRCA page's views start from the few relatives of one status.
     Index("StatusIndex", "Relatives (Status)"),
+    // The columns the lists show of a relative, a fraction of its row: the
+    // lists' look-ups by id stay in the page cache. Partial, as PtMCover.
+    Index("RelCover",
+          "Relatives (Id, RelativeName, Status, StatusDate, DataSource, isBold, UserDefined) WHERE Id = Id"),
 
     Exec("create table if not exists RelativeLinks ( Id INTEGER, ProfileId INTEGER, RelativeId INTEGER, "
          "DataSource INTEGER, TheURL TEXT, TypeURL TEXT, FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), "

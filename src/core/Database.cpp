@@ -548,6 +548,11 @@ QString Database::JournalMode() {
   return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue().toLower() : QString();
 }
 
+bool Database::HasIndex(const QString& name) {
+  RowSetPtr rs = Select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {name});
+  return rs && !rs->IsEmpty();
+}
+
 bool Database::CheckpointWal() {
   if (!db_ || Refuses()) return false;
   const QString mode = JournalMode();

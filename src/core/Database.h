@@ -204,6 +204,8 @@ class Database {
 
   // The file's journal mode in lower case ("wal", "truncate"); empty on error.
   QString JournalMode();
+  // True when the file has the named index (a read may name it).
+  bool HasIndex(const QString& name);
   // In WAL mode, copies every committed page of the WAL into the file and
   // empties the WAL, so that the file alone holds the whole project (a copy
   // of it is whole). True at once in any other mode; false when a reader

@@ -347,11 +347,22 @@ bool RelativeReader::State::OpenPartners() {
   // the order is then of that number, which no index gives.
   const QString order = ranged ? QStringLiteral(" ORDER BY i.cMs DESC")
                                : QStringLiteral(" ORDER BY CAST(coalesce(i.cMs, 0) AS REAL) DESC");
+  // Each partner's link and relative from the covering indexes, when the
+  // file has them (an older one may be building them): the tables' rows,
+  // read in the list's order, are each a page read on a large project. The
+  // repeated terms are the partial indexes' own, true of every row.
+  const bool covers = db->HasIndex(QStringLiteral("PtRCover")) && db->HasIndex(QStringLiteral("RelCover"));
+  db->ClearError();
   const QString head = QStringLiteral("SELECT ") + kLinkColumns +
                        QStringLiteral(
                            ", i.cMs, i.NumSegments, i.LargestSegment, p.Id FROM ICWs i CROSS JOIN "
-                           "ProfileToRelative p ON p.ProfileId = ?2 AND p.RelativeId = i.");
-  const QString tail = QStringLiteral(" LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id");
+                           "ProfileToRelative p ") +
+                       (covers ? QStringLiteral("INDEXED BY PtRCover ") : QString()) +
+                       QStringLiteral("ON p.ProfileId = ?2 AND p.RelativeId = i.");
+  const QString tail = covers ? QStringLiteral(
+                                    " AND p.RelativeId = p.RelativeId LEFT OUTER JOIN Relatives r INDEXED "
+                                    "BY RelCover ON p.RelativeId = r.Id AND r.Id = r.Id")
+                              : QStringLiteral(" LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id");
   const QString first = head + QStringLiteral("RelativeId2") + tail + QStringLiteral(" WHERE i.RelativeId1 = ?1") +
                         range(QStringLiteral("i")) +
                         QStringLiteral(

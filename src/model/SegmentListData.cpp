@@ -151,11 +151,21 @@ bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& oth
     QString Name;
     qint64 Status = 0;
   };
+  // The covering indexes, when the file has them (an older one may be
+  // building them), keep these look-ups out of the tables' wide rows; each
+  // query repeats its partial index's term.
+  const bool relCover = db.HasIndex(QStringLiteral("RelCover"));
+  const bool ptrCover = db.HasIndex(QStringLiteral("PtRCover"));
+  db.ClearError();
   QHash<qint64, Person> people;
   people.reserve(static_cast<qsizetype>(everyone.size()));
-  if (!ForIdChunks(everyone, "SELECT Id, RelativeName, Status FROM Relatives WHERE Id IN (%1)", {}, [&](Statement& st) {
-        people.insert(st.Int(0), {st.Text(1), st.Int(2)});
-      }))
+  if (!ForIdChunks(everyone,
+                   relCover ? "SELECT Id, RelativeName, Status FROM Relatives INDEXED BY RelCover WHERE Id IN (%1) AND "
+                              "Id = Id"
+                            : "SELECT Id, RelativeName, Status FROM Relatives WHERE Id IN (%1)",
+                   {}, [&](Statement& st) {
+                     people.insert(st.Int(0), {st.Text(1), st.Int(2)});
+                   }))
     return false;
 
   QSet<qint64> ahnentafels;
@@ -173,8 +183,12 @@ bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& oth
     const bool ok =
         what.OneProfile
             ? ForIdChunks(own,
-                          "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE ProfileId = ? AND "
-                          "RelativeId IN (%1) ORDER BY Id",
+                          ptrCover
+                              ? "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative INDEXED BY "
+                                "PtRCover WHERE ProfileId = ? AND RelativeId IN (%1) AND RelativeId = RelativeId "
+                                "ORDER BY Id"
+                              : "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE ProfileId = ? "
+                                "AND RelativeId IN (%1) ORDER BY Id",
                           {what.ProfileId}, take)
             : ForIdChunks(own,
                           "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE RelativeId IN (%1) "
@@ -333,18 +347,27 @@ bool SegmentReader::Start() {
   // Matches leads: the chromosome-position index, then each segment's links.
   // A whole chromosome comes in the index's order, so its parts can be
   // shown as they are read.
-  QString sql = QString::fromLatin1(kSegmentColumns) +
-                QStringLiteral(" FROM Matches m CROSS JOIN ProfileToMatches l ON l.MatchId = m.Id ");
+  s.db = App().db.get();
+  // Each segment's link is sought among the profile's own links, which lie
+  // together in PtMCover; the planner would take M2MCover, whose links of
+  // every profile outgrow the page cache of a large project. A file still
+  // building it reads through M2MCover: the rows are the same. The repeated
+  // term is the partial index's own, true of every link that joins.
+  const bool ownLinks = s.db->HasIndex(QStringLiteral("PtMCover"));
+  s.db->ClearError();
+  QString sql =
+      QString::fromLatin1(kSegmentColumns) + QStringLiteral(" FROM Matches m CROSS JOIN ProfileToMatches l ") +
+      (ownLinks ? QStringLiteral("INDEXED BY PtMCover ") : QString()) + QStringLiteral("ON l.MatchId = m.Id ");
+  const QString ownTerm = ownLinks ? QStringLiteral(" AND l.MatchId = l.MatchId") : QString();
   Params params;
   if (s.ordered) {
-    sql += QStringLiteral("WHERE m.Chr = ? AND l.ProfileId = ? ORDER BY m.Chr, m.StartPoint, m.EndPoint");
+    sql += QStringLiteral("WHERE m.Chr = ? AND l.ProfileId = ?") + ownTerm +
+           QStringLiteral(" ORDER BY m.Chr, m.StartPoint, m.EndPoint");
     params << q.ChrRow + 1 << q.ProfileId;
   } else {
-    sql += QStringLiteral("WHERE m.Chr = ? AND m.StartPoint < ? AND m.EndPoint > ? AND l.ProfileId = ?");
+    sql += QStringLiteral("WHERE m.Chr = ? AND m.StartPoint < ? AND m.EndPoint > ? AND l.ProfileId = ?") + ownTerm;
     params << q.Chr << MatchMethods::ToTenth(q.EndPoint) << MatchMethods::ToTenth(q.StartPoint) << q.ProfileId;
   }
-  s.db = App().db.get();
-  s.db->ClearError();
   s.st = s.db->Prepare(sql);
   if (!s.st.IsValid() || !s.st.BindAll(params)) return ReportRead(*s.db);
   return true;

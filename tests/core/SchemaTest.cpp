@@ -69,12 +69,13 @@ const QStringList kTables{"AssociatedGroups",
                           "Templates",
                           "WorkingDocuments"};
 
-const QStringList kIndexes{"aGroupIdx",    "RAIndex",     "SurnameIndex", "bpIndex",      "dpIndex",      "gapIndex",
-                           "ColorIdx",     "LocationIdx", "RegionIdx",    "mkIndex",      "relmkIndex",   "relmsIndex",
-                           "r1ICW",        "r2ICW",       "pairICW",      "r1cMsCover",   "r2cMsCover",   "StatusIndex",
-                           "overlapCover", "r1Index",     "r2Index",      "icwIndex",     "PtMIndex",     "RtMIndex",
-                           "MapIndex",     "M2MCover",    "PTRIndex",     "RTPIndex",     "NotesIndex",   "emailIndex",
-                           "LinkIndex",    "ChrSegIdx",   "SegGrpIdx",    "GroupLinkIdx", "PseudoRelIdx", "GACover"};
+const QStringList kIndexes{"aGroupIdx",    "RAIndex",      "SurnameIndex", "bpIndex",    "dpIndex",    "gapIndex",
+                           "ColorIdx",     "LocationIdx",  "RegionIdx",    "mkIndex",    "relmkIndex", "relmsIndex",
+                           "r1ICW",        "r2ICW",        "pairICW",      "r1cMsCover", "r2cMsCover", "StatusIndex",
+                           "RelCover",     "overlapCover", "r1Index",      "r2Index",    "icwIndex",   "PtMIndex",
+                           "RtMIndex",     "MapIndex",     "M2MCover",     "PtMCover",   "PTRIndex",   "PtRCover",
+                           "RTPIndex",     "NotesIndex",   "emailIndex",   "LinkIndex",  "ChrSegIdx",  "SegGrpIdx",
+                           "GroupLinkIdx", "PseudoRelIdx", "GACover"};
 
 QStringList Sorted(QStringList l) {
   l.sort(Qt::CaseInsensitive);
@@ -215,7 +216,7 @@ TEST(SchemaTest, OlderLayoutGainsUpgradeColumnsWithTheirDeclaredTypes) {
   EXPECT_FALSE(Names("table").contains("GroupNames"));
   EXPECT_FALSE(Names("index").contains("ICWsIndex"));
   EXPECT_EQ(Names("table").size(), 28);
-  EXPECT_EQ(Names("index").size(), 36);
+  EXPECT_EQ(Names("index").size(), 39);
   // An existing file gains the pair index, and the pair lookup takes it.
   auto plan = db.Select("EXPLAIN QUERY PLAN SELECT Id FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ?", {1, 2});
   ASSERT_TRUE(plan && !plan->IsEmpty());
@@ -257,22 +258,52 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
   const QStringList indexes = Names("index");
   for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW", "GAIndex"})
     EXPECT_FALSE(indexes.contains(gone)) << gone;
-  for (const char* gained :
-       {"overlapCover", "M2MCover", "r1cMsCover", "r2cMsCover", "GroupLinkIdx", "PseudoRelIdx", "GACover"})
+  for (const char* gained : {"overlapCover", "M2MCover", "PtMCover", "PtRCover", "r1cMsCover", "r2cMsCover", "RelCover",
+                             "GroupLinkIdx", "PseudoRelIdx", "GACover"})
     EXPECT_TRUE(indexes.contains(gained)) << gained;
   EXPECT_TRUE(Names("table").contains("SegmentMapDigests"));
   EXPECT_EQ(db.Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
 
-  // The Chromosome Browser's read of a chromosome fetches no table row.
+  // The Chromosome Browser's read of a chromosome fetches no table row,
+  // and seeks each link among the profile's own.
   const QString browser = Plan(
       "SELECT l.ProfileId, l.MatchId, l.RelativeId, l.Side, l.GroupName, l.isConfirmed, l.isHidden, m.RelativeId1, "
       "m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, m.EndPoint, m.cMs, m.DateAdded, m.Id FROM Matches m CROSS "
-      "JOIN ProfileToMatches l ON l.MatchId = m.Id WHERE m.Chr = ? AND l.ProfileId = ? ORDER BY m.Chr, m.StartPoint, "
-      "m.EndPoint",
+      "JOIN ProfileToMatches l INDEXED BY PtMCover ON l.MatchId = m.Id WHERE m.Chr = ? AND l.ProfileId = ? AND "
+      "l.MatchId = l.MatchId ORDER BY m.Chr, m.StartPoint, m.EndPoint",
       {1, 1});
   EXPECT_TRUE(browser.contains("COVERING INDEX overlapCover")) << browser.toStdString();
-  EXPECT_TRUE(browser.contains("COVERING INDEX M2MCover")) << browser.toStdString();
+  EXPECT_TRUE(browser.contains("COVERING INDEX PtMCover (ProfileId=? AND MatchId=?)")) << browser.toStdString();
   EXPECT_FALSE(browser.contains("TEMP B-TREE")) << browser.toStdString();
+  // No other read of a profile's links is drawn to it: they keep the
+  // index, and so the order, they had.
+  for (const char* links :
+       {"SELECT RelativeId, Side, GroupName FROM ProfileToMatches WHERE ProfileId = ?",
+        "SELECT ProfileToMatches.RelativeId, Matches.Chr FROM ProfileToMatches CROSS JOIN Matches ON "
+        "ProfileToMatches.MatchId = Matches.Id WHERE ProfileToMatches.ProfileId = ? AND "
+        "(ProfileToMatches.isConfirmed > 0 OR ProfileToMatches.isConfirmed < 0)",
+        "SELECT Id FROM ProfileToMatches WHERE ProfileId = ? and MatchId = ? LIMIT 1"}) {
+    const QString plan = Plan(links, {1, 1});
+    EXPECT_FALSE(plan.contains("PtMCover")) << links << ": " << plan.toStdString();
+  }
+  // The relative list's partners take a link and a relative from the
+  // covering indexes; no other read of them does.
+  const QString partner = Plan(
+      "SELECT p.Side, p.FamilyGroup, p.Relationship, p.Hint, p.MRCANote, p.Id, r.RelativeName, r.Status, "
+      "r.StatusDate, r.DataSource, r.isBold, r.UserDefined FROM ICWs i CROSS JOIN ProfileToRelative p INDEXED BY "
+      "PtRCover ON p.ProfileId = ?2 AND p.RelativeId = i.RelativeId2 AND p.RelativeId = p.RelativeId LEFT OUTER JOIN "
+      "Relatives r INDEXED BY RelCover ON p.RelativeId = r.Id AND r.Id = r.Id WHERE i.RelativeId1 = ?1 ORDER BY "
+      "i.cMs DESC",
+      {1, 1});
+  EXPECT_TRUE(partner.contains("COVERING INDEX PtRCover (ProfileId=? AND RelativeId=?)")) << partner.toStdString();
+  EXPECT_TRUE(partner.contains("COVERING INDEX RelCover (Id=?)")) << partner.toStdString();
+  for (const char* other : {"SELECT RelativeId, Side FROM ProfileToRelative WHERE ProfileId = ?",
+                            "SELECT Id, MRCANote FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = ?",
+                            "SELECT Id, RelativeName, Status FROM Relatives WHERE Id IN (?, ?)",
+                            "SELECT Id, RelativeName FROM Relatives ORDER BY Id"}) {
+    const QString plan = Plan(other, {1, 1});
+    EXPECT_FALSE(plan.contains("PtRCover") || plan.contains("RelCover")) << other << ": " << plan.toStdString();
+  }
   // The group names read only the links that carry one, in name order.
   const QString groups = Plan(
       "Select distinct GroupName from ProfileToMatches where ProfileId = ? and Length(GroupName) > 0 Order By "
@@ -369,7 +400,7 @@ TEST(SchemaTest, FailedStepStopsWithOneMessageAndNextRunContinues) {
   ASSERT_TRUE(project.Db().Execute("drop table overlapCover"));
   EXPECT_TRUE(App().CreateDatabaseTables());
   EXPECT_EQ(Names("table").size(), 28);
-  EXPECT_EQ(Names("index").size(), 36);
+  EXPECT_EQ(Names("index").size(), 39);
   EXPECT_EQ(messages->Texts().size(), 1u);
 }
 

@@ -169,6 +169,39 @@ TEST_F(RelativeListDataTest, PartnerOrderWithTiesRepeatedLinksAndRepeatedPairs) 
        -1,
        -1},
   };
+  // Every listed column of every case, whole and read in parts of 1 and 3.
+  auto listed = [&] {
+    QStringList out;
+    for (const Case& c : cases) {
+      ListFilters f = Filters();
+      c.set(f);
+      for (size_t part : {size_t(0), size_t(1), size_t(3)}) {
+        std::vector<LinkRow> rows;
+        if (part == 0) {
+          rows = LoadRelatives(f, nullptr).Rows;
+        } else {
+          RelativeReader reader(f, nullptr);
+          while (reader.Next(rows, part)) {
+          }
+        }
+        for (const LinkRow& r : rows)
+          out << QStringList{QString::number(r.RelativeId),
+                             r.RelativeName,
+                             r.Side,
+                             r.FamilyGroup,
+                             r.Relationship,
+                             QString::number(r.Status),
+                             r.StatusDate,
+                             QString::number(r.cMs),
+                             r.MRCANote,
+                             QString::number(r.Segments),
+                             QString::number(r.Largest)}
+                     .join('|');
+        out << "--";
+      }
+    }
+    return out;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ListFilters f = Filters();
@@ -186,6 +219,11 @@ TEST_F(RelativeListDataTest, PartnerOrderWithTiesRepeatedLinksAndRepeatedPairs) 
       }
     }
   }
+  // The same rows, in the same order, from the tables' rows, as a file
+  // still building the covering indexes gives them.
+  const QStringList covered = listed();
+  ASSERT_TRUE(App().db->Execute("DROP INDEX PtRCover; DROP INDEX RelCover"));
+  EXPECT_EQ(listed(), covered);
 }
 
 TEST_F(RelativeListDataTest, ReaderGivesTheFirstPartBeforeTheWholeIsRead) {

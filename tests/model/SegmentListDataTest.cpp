@@ -236,23 +236,44 @@ TEST_F(SegmentListDataTest, TheCoveringIndexesListWhatTheNarrowOnesListed) {
   app.db->Execute(
       "UPDATE ProfileToMatches SET GroupName = 'Hall-Lee', isConfirmed = 1 WHERE ProfileId = ? AND Id % 3 = 0",
       {profileA});
+  // Ties: a segment at the very positions of another, and a segment with
+  // two links of profile A.
+  Seg("Same place", 1, 5, 16, "P", 8);
+  const qint64 twice = Seg("Twice", 1, 40, 50, "M", 9);
+  SegmentLink(profileA, twice, Relative("Twice again"), "P");
   Seg("Other chromosome", 2, 1, 9);
+  using Listed = std::vector<std::tuple<qint64, qint64, qint64, QString, QString, double, double, double, QString>>;
+  auto take = [](const std::vector<SegmentRow>& rows, Listed& out) {
+    for (const SegmentRow& r : rows)
+      out.emplace_back(r.MatchId, r.ProfileId, r.RelativeId, r.Side, r.GroupName, r.StartPoint, r.EndPoint, r.cMs,
+                       r.RelativeName);
+  };
   auto listed = [&] {
-    std::vector<std::tuple<qint64, qint64, qint64, QString, QString, double, double, double, QString>> out;
+    Listed out;
     for (int mode : {int(AllSegments), int(Overlapping)}) {
       LoadRequest q = Request();
       q.Mode = mode;
       q.Chr = 1;
       q.StartPoint = 4;
       q.EndPoint = 60;
-      for (const SegmentRow& r : LoadSegments(q))
-        out.emplace_back(r.MatchId, r.ProfileId, r.RelativeId, r.Side, r.GroupName, r.StartPoint, r.EndPoint, r.cMs,
-                         r.RelativeName);
+      take(LoadSegments(q), out);
+      // The same rows read in small parts, as the page reads them.
+      for (size_t links : {size_t(1), size_t(3)}) {
+        SegmentReader reader(q);
+        std::vector<SegmentRow> parts;
+        while (reader.Next(parts, links)) {
+        }
+        take(parts, out);
+      }
     }
     return out;
   };
   const auto covered = listed();
-  ASSERT_EQ(covered.size(), 6u + 4u);
+  ASSERT_EQ(covered.size(), 3 * (9u + 7u));
+  // Through the index of every profile's links, as a file still building
+  // the profile's own gives them.
+  ASSERT_TRUE(app.db->Execute("DROP INDEX PtMCover"));
+  EXPECT_EQ(listed(), covered);
   ASSERT_TRUE(
       app.db->Execute("DROP INDEX overlapCover; DROP INDEX M2MCover; "
                       "CREATE INDEX overlapIndex ON Matches (Chr, StartPoint, EndPoint); "

@@ -142,8 +142,8 @@ class OlderFilePagesTest : public ::testing::Test {
             .arg(profile)))
         << db.ErrorMessage().toStdString();
     // As an earlier version left the file.
-    for (const char* index : {"overlapCover", "M2MCover", "r1cMsCover", "r2cMsCover", "StatusIndex", "GroupLinkIdx",
-                              "PseudoRelIdx", "GACover"})
+    for (const char* index : {"overlapCover", "M2MCover", "PtMCover", "r1cMsCover", "r2cMsCover", "StatusIndex",
+                              "GroupLinkIdx", "PseudoRelIdx", "GACover"})
       ASSERT_TRUE(db.Execute(QString("drop index ") + index));
     if (narrowIndexes) {
       ASSERT_TRUE(
@@ -209,11 +209,12 @@ class NarrowIndexesFilePagesTest : public OlderFilePagesTest {
   }
 };
 
-// The build's statements: the two ordered shared-total indexes, the status
-// index, the group-link index, the pseudo-relative index, the drops of the
-// shared totals' narrow indexes, then the wide position index (and the drop
-// of the one it replaces), the wide link index (and its drop).
-constexpr int kSecondTotals = 1, kPosition = 7, kLinks = 9;
+// The build's statements: the two ordered shared-total indexes, the
+// profile's link index, the status index, the group-link index, the
+// pseudo-relative index, the drops of the shared totals' narrow indexes,
+// then the wide position index (and the drop of the one it replaces), the
+// wide link index (and its drop).
+constexpr int kSecondTotals = 1, kPosition = 8, kLinks = 10;
 
 TEST_F(OlderFilePagesTest, TheRelativeListWaitsForItsOrderedIndexesThenListsWhatItListsAfterTheBuild) {
   BuildHolds holds({kSecondTotals, kPosition});

@@ -269,7 +269,7 @@ TEST_F(DatabaseLifecycleTest, RecordedEmptyFileGetsTheWholeSchemaEncrypted) {
   EXPECT_EQ(hooks.footer, "TNWK 2026r02");
   auto count = [&](const char* sql) { return app.GetData(sql)->ColumnAt(0).IntegerValue(); };
   EXPECT_EQ(count("select count(*) from sqlite_master where type = 'table'"), 28);
-  EXPECT_EQ(count("select count(*) from sqlite_master where type = 'index' and name not like 'sqlite_%'"), 36);
+  EXPECT_EQ(count("select count(*) from sqlite_master where type = 'index' and name not like 'sqlite_%'"), 39);
   EXPECT_EQ(count("select count(*) from StatusCodes"), 16);
   EXPECT_EQ(count("select count(*) from Sources"), 7);
   app.db->Close();
@@ -899,8 +899,9 @@ class BuildHold {
   bool entered_ = false, released_ = false;
 };
 
-const QStringList kIndexesOfThisVersion{"overlapCover", "M2MCover",     "r1cMsCover",   "r2cMsCover",
-                                        "StatusIndex",  "GroupLinkIdx", "PseudoRelIdx", "GACover"};
+// (The project's few links to profiles have their covering index at once.)
+const QStringList kIndexesOfThisVersion{"overlapCover", "M2MCover", "PtMCover",     "r1cMsCover",   "r2cMsCover",
+                                        "StatusIndex",  "RelCover", "GroupLinkIdx", "PseudoRelIdx", "GACover"};
 
 QStringList IndexesIn(Database& db) {
   QStringList out;
@@ -977,10 +978,10 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
     expected = ChromosomeRows(d);
   }
   ASSERT_GT(expected.size(), 100);
-  // Held inside the build of overlapCover: after the three indexes with
+  // Held inside the build of overlapCover: after the five indexes with
   // nothing in their place, then the group cover, the two ICWs covers and
   // the drops of the narrow ones that served meanwhile.
-  BuildHold hold(9);
+  BuildHold hold(11);
   messages->shown.clear();
   StartOn(path);
   // and the drops of the five narrow indexes they replace
