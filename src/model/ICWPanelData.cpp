@@ -26,13 +26,6 @@ namespace ICWPanelData {
 
 namespace {
 
-Database* OpenDb() {
-  Application& app = App();
-  Database* db = app.db.get();
-  if (!db || !db->IsOpen() || !app.isConnected || app.isClosing) return nullptr;
-  return db;
-}
-
 bool Is(const QString& text, const char* word) { return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
 
 // The pairs of the relative shown (?1) in their stored order, lower id

@@ -110,13 +110,6 @@ LinkRow ReadLink(const Statement& st) {
 
 namespace {
 
-Database* OpenDb() {
-  Application& app = App();
-  Database* db = app.db.get();
-  if (!db || !db->IsOpen() || !app.isConnected || app.isClosing) return nullptr;
-  return db;
-}
-
 // Runs a link query; each row goes to keep, which says whether it stays.
 // False after a database error, reported under context.
 template <class Keep>
