@@ -320,19 +320,6 @@ Background ChooseBackground(bool isRow, bool selected, const QStringList& cells,
   return Background::Parity;
 }
 
-QColor BackgroundColour(Background background, int row) {
-  const Application& app = App();
-  switch (background) {
-    case Background::Selected: return app.ColorSelected;
-    case Background::Mutual:
-    case Background::ShownRelative: return app.ColorPurple;
-    case Background::MissingSegments: return app.ColorYellow;
-    case Background::Parity: return row % 2 == 0 ? app.ColorLightGrey : app.ColorWhite;
-    case Background::None: break;
-  }
-  return app.ColorWhite;
-}
-
 bool IsValidGroup(const QString& group, const QStringList& validGroups) {
   const QString g = group.trimmed();
   return g.isEmpty() || validGroups.contains(g, Qt::CaseInsensitive);

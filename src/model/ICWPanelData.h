@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "model/RowColours.h"
+
 class Profile;
 
 namespace ICWPanelData {
@@ -90,12 +92,12 @@ LoadResult LoadRows(qint64 relativeId, const std::shared_ptr<Profile>& profile, 
                     LinkReading reading = LinkReading::BySize);
 
 // ---- Painting
-enum class Background { None, Selected, Mutual, ShownRelative, MissingSegments, Parity };
+using RowColours::Background;
+using RowColours::BackgroundColour;
 // The first rule that applies: selected, marked mutual, the relative shown,
 // no segments though the source of cell 12 has segment data, else parity.
 Background ChooseBackground(bool isRow, bool selected, const QStringList& cells, qint64 rowRelativeId,
                             qint64 shownRelativeId, bool hasSegments);
-QColor BackgroundColour(Background background, int row);
 
 struct TextStyle {
   QColor Colour;

@@ -737,18 +737,6 @@ Background ChooseBackground(bool selected, const QStringList& cells, const QStri
   return Background::Plain;
 }
 
-QColor BackgroundColour(Background background, int row) {
-  const Application& app = App();
-  switch (background) {
-    case Background::Selected: return app.ColorSelected;
-    case Background::Mutual: return app.ColorPurple;
-    case Background::OpenRelative: return app.ColorRose;
-    case Background::New: return app.ColorYellow;
-    case Background::Plain: break;
-  }
-  return row % 2 == 0 ? app.ColorLightGrey : app.ColorWhite;
-}
-
 TextStyle ChooseTextStyle(int column, const QStringList& cells, bool duplicateName) {
   TextStyle style;
   style.Colour = SourceMethods::ColorMe(Utilities::toNumber(cells.value(ColSource)));
