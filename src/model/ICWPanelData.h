@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/RowColours.h"
+#include "model/SideFilter.h"
 
 class Profile;
 
@@ -39,14 +40,9 @@ constexpr int kColumnCount = 11;
 inline const QString kColumnWidths = QStringLiteral("15%, 8%,5%,5%,10%,4%,5%,5%,6%,*,0");
 QStringList Headings();
 
-// The nine check boxes and the source pop-up.
-struct Filters {
-  bool Maternal = true;
-  bool Paternal = true;
-  bool Both = true;
-  bool Unknown = true;
-  bool IBS = true;
-  bool MRCA = false;
+// The six side boxes (MRCA: the relative's status is MRCA), three more
+// check boxes and the source pop-up.
+struct Filters : SideFilter {
   bool New = false;
   bool DupName = false;
   bool NoTree = false;
