@@ -44,6 +44,7 @@
 #include "support/PauseTrace.h"
 #include "support/SyntheticAhnentafel.h"
 #include "support/SyntheticDb.h"
+#include "support/TableDigests.h"
 
 namespace {
 
@@ -262,30 +263,6 @@ bool KeepsStoppedWork(const Case& c) {
   return true;
 }
 
-// Every table's rows, hashed in rowid order.
-QMap<QString, QByteArray> TableDigests() {
-  QMap<QString, QByteArray> out;
-  Database& db = *App().db;
-  QStringList tables;
-  Statement names = db.Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-  while (names.Next()) tables << names.Text(0);
-  for (const QString& t : tables) {
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    Statement st = db.Prepare(QStringLiteral("SELECT * FROM ") + Database::QuoteName(t));
-    qint64 rows = 0;
-    while (st.Next()) {
-      ++rows;
-      for (int i = 0; i < st.ColumnCount(); ++i) {
-        const QByteArrayView bytes = st.TextBytes(i);
-        h.addData(bytes.isNull() ? QByteArrayView("\x01") : bytes);
-        h.addData("\x1f");
-      }
-    }
-    out.insert(t, h.result() + QByteArray::number(rows));
-  }
-  return out;
-}
-
 const char* kBelowMinimums =
     "Chr > 0 AND (ifnull(cMs, 0) < 4.0 OR (ifnull(SNPs, 0) > 0 AND ifnull(SNPs, 0) < 300.0) OR "
     "ifnull(EndPoint, 0) - ifnull(StartPoint, 0) < 2.0)";
@@ -445,13 +422,13 @@ bool RunCases(const std::vector<Case>& cases, const QString& base) {
     // Escape at half way, on a fresh copy.
     if (!OpenCopy(base)) return false;
     set();
-    const auto before = TableDigests();
+    const auto before = TableDigests(true);
     MaintenanceRunner stopped;
     stopped.ans = c.ans;
     qint64 stopWork = 0;
     const qint64 stopPause =
         RunAsTheWindowDoes(stopped, c, c.total(), static_cast<qint64>(routine.wall / 2), &stopWork);
-    const bool same = TableDigests() == before;
+    const bool same = TableDigests(true) == before;
     const bool keeps = KeepsStoppedWork(c);
     const char* tables = same    ? "every table as before"
                          : keeps ? "tables changed: this routine keeps what a stopped run did"
@@ -779,7 +756,7 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         state.SkipWithError("copy failed");
         return;
       }
-      const auto before = TableDigests();
+      const auto before = TableDigests(true);
       MaintenanceRunner stopped;
       qint64 stopWork = 0;
       const qint64 stopPause = RunAsTheWindowDoes(stopped, bulk, -1, static_cast<qint64>(routine.wall / 4), &stopWork);
@@ -788,7 +765,7 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
           "ms; %s\n",
           "", static_cast<long long>(stopPause), stopPause < 250 ? "under" : "OVER",
           stopped.Aborted() ? "rollback" : "it ended first; commit", static_cast<long long>(stopped.CommitMillis()),
-          static_cast<long long>(stopWork), TableDigests() == before ? "every table as before" : "TABLES CHANGED");
+          static_cast<long long>(stopWork), TableDigests(true) == before ? "every table as before" : "TABLES CHANGED");
       std::fflush(stdout);
     }
     // "Remove all DNA Segment, Triangulation and ICW data" (tag 12), then the
