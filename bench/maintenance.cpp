@@ -45,6 +45,7 @@
 #include "support/SyntheticAhnentafel.h"
 #include "support/SyntheticDb.h"
 #include "support/TableDigests.h"
+#include "support/WindowPause.h"
 
 namespace {
 
@@ -190,70 +191,30 @@ bool Wanted(const char* label) {
 // TARNWICK_BENCH_PAUSES=1: what ran in each run's longest pause.
 const bool kPauses = PauseTraceWanted();
 
-class WindowProbe {
- public:
-  static constexpr int kInterval = 10;
-  // stopAfter >= 0: Escape answered Yes that many ms after the start.
-  explicit WindowProbe(qint64 stopAfter = -1) : stopAfter_(stopAfter) {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kInterval);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    if (kPauses) trace_.Install(App().db->Handle());
-    clock_.start();
-    timer_.start();
-  }
-  ~WindowProbe() { trace_.Remove(); }
-  // Runs the event loop until done() holds.
-  void Until(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    Tick();
-    timer_.stop();
-    if (kPauses) {
-      trace_.Remove();
-      trace_.Print();
-    }
-  }
-  // The longest the timer was held up past its interval.
-  qint64 PauseMillis() const { return std::max<qint64>(0, longest_ - kInterval); }
-  // The same for the gaps that ended while working() held: the work's own
-  // slices, without the commit's.
-  std::function<bool()> working;
-  qint64 WorkPauseMillis() const { return std::max<qint64>(0, longestWork_ - kInterval); }
-
- private:
-  void Tick() {
-    const qint64 now = clock_.elapsed();
-    const bool longest = now - last_ > longest_;
-    longest_ = std::max(longest_, now - last_);
-    if (kPauses) trace_.GapEnded(longest, now - last_);
-    if (working && working()) longestWork_ = std::max(longestWork_, now - last_);
-    last_ = now;
-    if (stopAfter_ >= 0 && now >= stopAfter_) {
-      App().Tasks().RequestAbortAll();  // Escape answered Yes
-      stopAfter_ = -1;
-    }
-  }
-  QTimer timer_;
-  QElapsedTimer clock_;
-  PauseTrace trace_;
-  qint64 last_ = 0, longest_ = 0, longestWork_ = 0, stopAfter_;
-};
-
 // Starts the case's routine and lets the event loop run its slices to the
 // end, the probe beside it; the window pause, and in *work the longest pause
 // of the slices before the commit's.
 qint64 RunAsTheWindowDoes(MaintenanceRunner& runner, const Case& c, qint64 total, qint64 stopAfter = -1,
                           qint64* work = nullptr) {
-  WindowProbe probe(stopAfter);
+  WindowPauseProbe probe;
+  if (kPauses) probe.TraceOn(App().db->Handle());
   probe.working = [&runner] { return runner.isRunning() && !runner.Saving(); };
+  // stopAfter >= 0: Escape answered Yes that many ms after the start.
+  probe.onTick = [stopAfter](qint64 now) mutable {
+    if (stopAfter >= 0 && now >= stopAfter) {
+      App().Tasks().RequestAbortAll();  // Escape answered Yes
+      stopAfter = -1;
+    }
+  };
+  probe.Start();
   runner.RunProfile = App().Main().CurrentProfile;
   // The routines panel's cache, as the window runs them.
   runner.CacheKiB = MaintenanceRunner::kBulkCacheKiB;
   if (c.make) runner.Start(c.make(), total, QLatin1String(c.routine), QStringLiteral("Done"));
   else runner.Start(total, QLatin1String(c.routine), QStringLiteral("Done"));
   probe.Until([&] { return !runner.isRunning(); });
-  if (work) *work = probe.WorkPauseMillis();
-  return probe.PauseMillis();
+  if (work) *work = probe.WorkLongest();
+  return probe.Longest();
 }
 
 bool KeepsStoppedWork(const Case& c) {
@@ -804,12 +765,13 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       const double before = MemoryMiB("VmRSS:");
       ResetPeakMemory();
       const Times side = Time([&] {
-        WindowProbe probe;
+        WindowPauseProbe probe;
+        if (kPauses) probe.TraceOn(App().db->Handle());
+        probe.Start();
         open.start();
         defrag.Start(App().db->Path(), App().eKey);
         openMs = open.elapsed();
-        probe.Until([&] { return finished; });
-        pause = probe.PauseMillis();
+        pause = probe.Until([&] { return finished; });
       });
       const double peak = MemoryMiB("VmHWM:"), after = MemoryMiB("VmRSS:");
       if (defrag.Failed()) std::fprintf(stderr, "defrag failed: %s\n", qPrintable(defrag.Error().message));
@@ -853,10 +815,11 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       const double before = MemoryMiB("VmRSS:");
       ResetPeakMemory();
       const Times side = Time([&] {
-        WindowProbe probe;
+        WindowPauseProbe probe;
+        if (kPauses) probe.TraceOn(App().db->Handle());
+        probe.Start();
         check.Start(App().db->Path(), App().eKey);
-        probe.Until([&] { return finished; });
-        pause = probe.PauseMillis();
+        pause = probe.Until([&] { return finished; });
       });
       const double peak = MemoryMiB("VmHWM:");
       QString plainFault, quickFault;
