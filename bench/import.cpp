@@ -50,6 +50,7 @@
 #include "support/PauseTrace.h"
 #include "support/SyntheticDb.h"
 #include "support/SyntheticImportFile.h"
+#include "support/WindowPause.h"
 
 namespace {
 
@@ -248,49 +249,6 @@ std::shared_ptr<DataTemplate> Template(const QString& table, const QString& map)
   return std::make_shared<DataTemplate>(SyntheticImportFile::Template(table, map));
 }
 
-// A 10 ms timer on the window's thread: the longest time between two of
-// its ticks is the longest the window would have waited.
-class WindowProbe {
- public:
-  WindowProbe() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const qint64 gap = since_.restart();
-      if (traced_) trace_.GapEnded(gap > longest_, gap);
-      longest_ = std::max(longest_, gap);
-      if (onTick) onTick();
-    });
-  }
-  void Start() {
-    longest_ = 0;
-    traced_ = PauseTraceWanted() && !kTrace && !kPhases;
-    if (traced_) trace_.Install(App().db->Handle(), &CommitOnly);
-    since_.start();
-    timer_.start();
-  }
-  // The longest pause, the time since the last tick included.
-  qint64 Stop() {
-    timer_.stop();
-    const qint64 gap = since_.elapsed();
-    if (traced_) {
-      trace_.GapEnded(gap > longest_, gap);
-      trace_.Remove();
-      trace_.Print();
-    }
-    longest_ = std::max(longest_, gap);
-    return longest_;
-  }
-  std::function<void()> onTick;
-
- private:
-  PauseTrace trace_;
-  bool traced_ = false;
-  QTimer timer_;
-  QElapsedTimer since_;
-  qint64 longest_ = 0;
-};
-
 // What the window felt during one import, in milliseconds.
 struct Felt {
   qint64 slice = 0, pause = 0, commit = 0;
@@ -331,10 +289,13 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   if (kTrace) times.Install();
   else if (kPhases) phases.Install();
   else sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_PROFILE, &CommitOnly, nullptr);
-  WindowProbe probe;
+  // The longest time between two of the probe's turns is the longest the
+  // window would have waited.
+  WindowPauseProbe probe;
+  if (PauseTraceWanted() && !kTrace && !kPhases) probe.TraceOn(App().db->Handle(), &CommitOnly);
   QEventLoop loop;
   ImportTask task(engine);
-  probe.onTick = [&] {
+  probe.onTick = [&](qint64) {
     if (!task.isRunning()) loop.quit();
   };
   probe.Start();
@@ -342,7 +303,8 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   loop.exec();
   engine.TakePosted();
   engine.AddToLog(QString(), QStringLiteral("Completed"), StringFunctions::LogTrailer, 1);
-  felt->pause = probe.Stop();
+  probe.StopNow();
+  felt->pause = probe.LongestGap();
   const double rate = count / (timer.nsecsElapsed() / 1e9);
   gTook = {timer.nsecsElapsed() / 1e9, ThreadCpuSeconds() - cpu0};
   if (kTrace) {

@@ -44,6 +44,8 @@
 #include "support/PauseTrace.h"
 #include "support/SyntheticAhnentafel.h"
 #include "support/SyntheticDb.h"
+#include "support/TableDigests.h"
+#include "support/WindowPause.h"
 
 namespace {
 
@@ -189,70 +191,30 @@ bool Wanted(const char* label) {
 // TARNWICK_BENCH_PAUSES=1: what ran in each run's longest pause.
 const bool kPauses = PauseTraceWanted();
 
-class WindowProbe {
- public:
-  static constexpr int kInterval = 10;
-  // stopAfter >= 0: Escape answered Yes that many ms after the start.
-  explicit WindowProbe(qint64 stopAfter = -1) : stopAfter_(stopAfter) {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kInterval);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    if (kPauses) trace_.Install(App().db->Handle());
-    clock_.start();
-    timer_.start();
-  }
-  ~WindowProbe() { trace_.Remove(); }
-  // Runs the event loop until done() holds.
-  void Until(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    Tick();
-    timer_.stop();
-    if (kPauses) {
-      trace_.Remove();
-      trace_.Print();
-    }
-  }
-  // The longest the timer was held up past its interval.
-  qint64 PauseMillis() const { return std::max<qint64>(0, longest_ - kInterval); }
-  // The same for the gaps that ended while working() held: the work's own
-  // slices, without the commit's.
-  std::function<bool()> working;
-  qint64 WorkPauseMillis() const { return std::max<qint64>(0, longestWork_ - kInterval); }
-
- private:
-  void Tick() {
-    const qint64 now = clock_.elapsed();
-    const bool longest = now - last_ > longest_;
-    longest_ = std::max(longest_, now - last_);
-    if (kPauses) trace_.GapEnded(longest, now - last_);
-    if (working && working()) longestWork_ = std::max(longestWork_, now - last_);
-    last_ = now;
-    if (stopAfter_ >= 0 && now >= stopAfter_) {
-      App().Tasks().RequestAbortAll();  // Escape answered Yes
-      stopAfter_ = -1;
-    }
-  }
-  QTimer timer_;
-  QElapsedTimer clock_;
-  PauseTrace trace_;
-  qint64 last_ = 0, longest_ = 0, longestWork_ = 0, stopAfter_;
-};
-
 // Starts the case's routine and lets the event loop run its slices to the
 // end, the probe beside it; the window pause, and in *work the longest pause
 // of the slices before the commit's.
 qint64 RunAsTheWindowDoes(MaintenanceRunner& runner, const Case& c, qint64 total, qint64 stopAfter = -1,
                           qint64* work = nullptr) {
-  WindowProbe probe(stopAfter);
+  WindowPauseProbe probe;
+  if (kPauses) probe.TraceOn(App().db->Handle());
   probe.working = [&runner] { return runner.isRunning() && !runner.Saving(); };
+  // stopAfter >= 0: Escape answered Yes that many ms after the start.
+  probe.onTick = [stopAfter](qint64 now) mutable {
+    if (stopAfter >= 0 && now >= stopAfter) {
+      App().Tasks().RequestAbortAll();  // Escape answered Yes
+      stopAfter = -1;
+    }
+  };
+  probe.Start();
   runner.RunProfile = App().Main().CurrentProfile;
   // The routines panel's cache, as the window runs them.
   runner.CacheKiB = MaintenanceRunner::kBulkCacheKiB;
   if (c.make) runner.Start(c.make(), total, QLatin1String(c.routine), QStringLiteral("Done"));
   else runner.Start(total, QLatin1String(c.routine), QStringLiteral("Done"));
   probe.Until([&] { return !runner.isRunning(); });
-  if (work) *work = probe.WorkPauseMillis();
-  return probe.PauseMillis();
+  if (work) *work = probe.WorkLongest();
+  return probe.Longest();
 }
 
 bool KeepsStoppedWork(const Case& c) {
@@ -260,30 +222,6 @@ bool KeepsStoppedWork(const Case& c) {
   for (const RoutineEntry& e : MaintenanceDispatchTable())
     if (e.Name == QLatin1String(c.routine) && e.Make) return e.Make()->KeepsStoppedWork();
   return true;
-}
-
-// Every table's rows, hashed in rowid order.
-QMap<QString, QByteArray> TableDigests() {
-  QMap<QString, QByteArray> out;
-  Database& db = *App().db;
-  QStringList tables;
-  Statement names = db.Prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-  while (names.Next()) tables << names.Text(0);
-  for (const QString& t : tables) {
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    Statement st = db.Prepare(QStringLiteral("SELECT * FROM ") + Database::QuoteName(t));
-    qint64 rows = 0;
-    while (st.Next()) {
-      ++rows;
-      for (int i = 0; i < st.ColumnCount(); ++i) {
-        const QByteArrayView bytes = st.TextBytes(i);
-        h.addData(bytes.isNull() ? QByteArrayView("\x01") : bytes);
-        h.addData("\x1f");
-      }
-    }
-    out.insert(t, h.result() + QByteArray::number(rows));
-  }
-  return out;
 }
 
 const char* kBelowMinimums =
@@ -445,13 +383,13 @@ bool RunCases(const std::vector<Case>& cases, const QString& base) {
     // Escape at half way, on a fresh copy.
     if (!OpenCopy(base)) return false;
     set();
-    const auto before = TableDigests();
+    const auto before = TableDigests(true);
     MaintenanceRunner stopped;
     stopped.ans = c.ans;
     qint64 stopWork = 0;
     const qint64 stopPause =
         RunAsTheWindowDoes(stopped, c, c.total(), static_cast<qint64>(routine.wall / 2), &stopWork);
-    const bool same = TableDigests() == before;
+    const bool same = TableDigests(true) == before;
     const bool keeps = KeepsStoppedWork(c);
     const char* tables = same    ? "every table as before"
                          : keeps ? "tables changed: this routine keeps what a stopped run did"
@@ -779,7 +717,7 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         state.SkipWithError("copy failed");
         return;
       }
-      const auto before = TableDigests();
+      const auto before = TableDigests(true);
       MaintenanceRunner stopped;
       qint64 stopWork = 0;
       const qint64 stopPause = RunAsTheWindowDoes(stopped, bulk, -1, static_cast<qint64>(routine.wall / 4), &stopWork);
@@ -788,7 +726,7 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
           "ms; %s\n",
           "", static_cast<long long>(stopPause), stopPause < 250 ? "under" : "OVER",
           stopped.Aborted() ? "rollback" : "it ended first; commit", static_cast<long long>(stopped.CommitMillis()),
-          static_cast<long long>(stopWork), TableDigests() == before ? "every table as before" : "TABLES CHANGED");
+          static_cast<long long>(stopWork), TableDigests(true) == before ? "every table as before" : "TABLES CHANGED");
       std::fflush(stdout);
     }
     // "Remove all DNA Segment, Triangulation and ICW data" (tag 12), then the
@@ -827,12 +765,13 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       const double before = MemoryMiB("VmRSS:");
       ResetPeakMemory();
       const Times side = Time([&] {
-        WindowProbe probe;
+        WindowPauseProbe probe;
+        if (kPauses) probe.TraceOn(App().db->Handle());
+        probe.Start();
         open.start();
         defrag.Start(App().db->Path(), App().eKey);
         openMs = open.elapsed();
-        probe.Until([&] { return finished; });
-        pause = probe.PauseMillis();
+        pause = probe.Until([&] { return finished; });
       });
       const double peak = MemoryMiB("VmHWM:"), after = MemoryMiB("VmRSS:");
       if (defrag.Failed()) std::fprintf(stderr, "defrag failed: %s\n", qPrintable(defrag.Error().message));
@@ -876,10 +815,11 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       const double before = MemoryMiB("VmRSS:");
       ResetPeakMemory();
       const Times side = Time([&] {
-        WindowProbe probe;
+        WindowPauseProbe probe;
+        if (kPauses) probe.TraceOn(App().db->Handle());
+        probe.Start();
         check.Start(App().db->Path(), App().eKey);
-        probe.Until([&] { return finished; });
-        pause = probe.PauseMillis();
+        pause = probe.Until([&] { return finished; });
       });
       const double peak = MemoryMiB("VmHWM:");
       QString plainFault, quickFault;

@@ -38,6 +38,7 @@
 #include "shell/MainFrame.h"
 #include "support/PageBench.h"
 #include "support/SyntheticDb.h"
+#include "support/TableDigests.h"
 #include "support/WindowPause.h"
 #include "support/YesMessages.h"
 #include "ui/CustomControls.h"
@@ -430,7 +431,7 @@ class BulkBench {
       const QSignalBlocker quiet(page_->SourceList());
       Choose(page_->SourceList(), QString::fromLatin1(source));
     }
-    if (before_.isEmpty()) before_ = TablesDigest();
+    if (before_.isEmpty()) before_ = TableDigests(false);
     WindowPauseProbe probe;
     QElapsedTimer wall;
     wall.start();
@@ -449,38 +450,13 @@ class BulkBench {
       if (undoing < 0 && run->Undoing()) undoing = wall.elapsed();
     }
     const qint64 pause = probe.Stop();
-    const bool same = TablesDigest() == before_;
+    const bool same = TableDigests(false) == before_;
     std::printf("%-42s Escape at half: window pause %4lld ms (%s 250), undone in %lld ms; every table %s\n", caption,
                 static_cast<long long>(pause), pause < 250 ? "under" : "OVER",
                 static_cast<long long>(undoing < 0 ? -1 : wall.elapsed() - undoing),
                 same ? "equals the state before" : "DIFFERS from the state before");
     messages_->last.clear();
     std::fflush(stdout);
-  }
-
-  // Every row of every table, digested: equal digests, equal contents.
-  static QStringList TablesDigest() {
-    QStringList out;
-    Database& db = *App().db;
-    RowSetPtr tables =
-        db.Select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                                 "ORDER BY name"));
-    for (; tables && !tables->AfterLastRow(); tables->MoveToNextRow()) {
-      const QString name = tables->ColumnAt(0).StringValue();
-      Statement st = db.Prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(Database::QuoteName(name)));
-      QCryptographicHash hash(QCryptographicHash::Sha1);
-      qint64 n = 0;
-      while (st.Next()) {
-        ++n;
-        for (int c = 0; c < st.ColumnCount(); ++c) {
-          const QByteArrayView bytes = st.TextBytes(c);
-          hash.addData(bytes.isNull() ? QByteArrayView("\x01N") : bytes);
-          hash.addData(QByteArrayView("\x00", 1));
-        }
-      }
-      out << name + ' ' + QString::number(n) + ' ' + QString::fromLatin1(hash.result().toHex());
-    }
-    return out;
   }
 
   static double RssMiB() {
@@ -504,7 +480,7 @@ class BulkBench {
   PageBench bench_;
   QString path_, pristine_;
   YesMessages* messages_ = nullptr;
-  QStringList before_;  // the tables of a fresh copy
+  QMap<QString, QByteArray> before_;  // the tables of a fresh copy
   RelativeListContainer* page_ = nullptr;
   std::vector<qint64> ids_;
 };

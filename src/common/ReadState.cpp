@@ -5,9 +5,8 @@
 namespace ReadState {
 
 bool LastReadFailed() {
-  const Application& app = App();
-  if (!app.isConnected || app.isClosing || !app.db || !app.db->IsOpen()) return true;
-  return app.db->LastFailed();
+  const Database* db = OpenDb();
+  return !db || db->LastFailed();
 }
 
 }  // namespace ReadState

@@ -15,6 +15,13 @@ Application& App() {
   return instance;
 }
 
+Database* OpenDb() {
+  Application& app = App();
+  Database* db = app.db.get();
+  if (!db || !db->IsOpen() || !app.isConnected || app.isClosing) return nullptr;
+  return db;
+}
+
 namespace {
 
 // The cipher library registers its own clean-up to run at exit when it is
@@ -39,7 +46,7 @@ QString Application::DocumentsFolder() const {
 }
 
 RowSetPtr Application::GetData(const QString& sql, const Params& params) {
-  if (!isConnected || isClosing || !db) return nullptr;
+  if (!OpenDb()) return nullptr;
   RowSetPtr rs = db->Select(sql, params);
   if (!rs) {
     FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db->LastError(), false);

@@ -275,3 +275,7 @@ class Application {
 
 // The one application object. Created on first use.
 Application& App();
+
+// The open project's connection, or null while none is open, the last open
+// failed or the program is closing: the guard of every read and write.
+Database* OpenDb();

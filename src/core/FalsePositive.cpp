@@ -10,7 +10,7 @@ namespace FalsePositiveMethods {
 void LoadFalsePositives() {
   Application& app = App();
   app.FalsePositives.clear();
-  if (!app.isConnected || app.isClosing || !app.db || !app.db->IsOpen()) return;
+  if (!OpenDb()) return;
   RowSetPtr rs = app.db->Select(QStringLiteral("Select * from FalsePositiveSegments"));
   if (!rs) {
     FileMethods::myDatabaseException(QStringLiteral("LoadFalsePositives"), app.db->LastError(), false);

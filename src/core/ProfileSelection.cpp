@@ -8,7 +8,7 @@ namespace ProfileSelection {
 std::vector<ProfileEntry> ProfileNames(QString* error) {
   std::vector<ProfileEntry> out;
   Application& app = App();
-  if (!app.isConnected || app.isClosing || !app.db || !app.db->IsOpen()) return out;
+  if (!OpenDb()) return out;
   RowSetPtr rs = app.db->Select(QStringLiteral("SELECT * FROM Profiles Order By ProfileOrder"));
   if (!rs) {
     if (error) *error = app.db->ErrorMessage();

@@ -66,7 +66,7 @@ bool Sources::AddToDatabase(bool writeColor, bool updateExisting) {
   Application& app = App();
   RowSetPtr rs = app.GetData(QStringLiteral("Select * from Sources where SourceCode = ?"), {SourceCode});
   // A failed read is not an empty one: inserting then could duplicate the row.
-  if (!rs && (!app.db || app.db->LastFailed() || !app.isConnected || app.isClosing)) return false;
+  if (!rs && (!OpenDb() || app.db->LastFailed())) return false;
 
   if (rs) {
     if (!updateExisting) return true;

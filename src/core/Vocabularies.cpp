@@ -42,7 +42,7 @@ constexpr std::array<DefaultStatus, Vocabularies::DefaultStatusCount> kDefaultSt
 
 // Nothing came back and it was not for want of rows: no connection, closing,
 // or a reported error. Callers that would write defaults stop then.
-bool ReadFailed(const Application& app) { return !app.isConnected || app.isClosing || !app.db || app.db->LastFailed(); }
+bool ReadFailed(const Application& app) { return !OpenDb() || app.db->LastFailed(); }
 
 // Reads the status rows into App().StatusCodes; false when there was none.
 bool LoadStatusNames(Application& app) {

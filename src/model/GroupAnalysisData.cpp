@@ -37,14 +37,6 @@ QString Marks(size_t n) {
 
 constexpr size_t kChunk = 500;  // well below the 999 values one statement binds
 
-// The open project, or null while none is (or it is closing).
-Database* OpenDb() {
-  Application& app = App();
-  Database* db = app.db.get();
-  if (!db || !db->IsOpen() || !app.isConnected || app.isClosing) return nullptr;
-  return db;
-}
-
 int CompareText(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
 
 // A name case-folded. Plain ASCII, the common case, folds here: only A to

@@ -144,7 +144,7 @@ QColor toGroupColor(const std::shared_ptr<Profile>& current, const QString& grou
   ColorCache& cache = Cache();
   const auto hit = cache.colors.constFind(name);
   if (hit != cache.colors.constEnd()) return *hit;
-  if (!app.db || !app.isConnected || app.isClosing) return app.ColorBlack;
+  if (!OpenDb()) return app.ColorBlack;
   RowSetPtr rs = app.db->Select(kFirstRowByName, {name});
   if (!rs) return app.ColorBlack;  // not reported: a lookup never interrupts painting
   if (!rs->IsEmpty()) {
@@ -184,8 +184,8 @@ class ColorStore final : public CooperativeTask {
   void RunSlice(const QElapsedTimer&) override {
     Application& app = App();
     std::vector<std::pair<QString, QColor>> rows = std::exchange(pending_, {});
-    Database* db = app.db.get();
-    if (!db || db != db_ || !app.isConnected || app.isClosing || app.ReadOnly || rows.empty()) {
+    Database* db = OpenDb();
+    if (!db || db != db_ || app.ReadOnly || rows.empty()) {
       EndSlices();
       return;
     }
@@ -234,7 +234,7 @@ ColorStore* Store() {
 QHash<QString, QColor> toGroupColors(const std::shared_ptr<Profile>& current, const QStringList& groupNames) {
   QHash<QString, QColor> colors;
   Application& app = App();
-  const bool connected = app.db && app.isConnected && !app.isClosing;
+  const bool connected = OpenDb() != nullptr;
   ColorCache& cache = Cache();
   for (const QString& given : groupNames) {
     if (colors.contains(given)) continue;

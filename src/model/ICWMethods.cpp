@@ -18,8 +18,8 @@ std::vector<qint64> ToICWs(qint64 relativeId, double minimumCm, double maximumCm
   const QString range = ranged ? QStringLiteral(" and cMs >= ? and cMs <= ?") : QString();
   std::vector<std::pair<qint64, qint64>> partners;  // (id, whole cM)
   QSet<qint64> seen;
-  Database* db = App().db.get();
-  if (!db || !db->IsOpen() || !App().isConnected || App().isClosing) return {relativeId};
+  Database* db = OpenDb();
+  if (!db) return {relativeId};
   // Streamed rather than materialised: a profile's own relative has a row
   // with every one of its relatives.
   auto collect = [&](const char* idColumn, const char* byColumn) {

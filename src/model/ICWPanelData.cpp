@@ -26,13 +26,6 @@ namespace ICWPanelData {
 
 namespace {
 
-Database* OpenDb() {
-  Application& app = App();
-  Database* db = app.db.get();
-  if (!db || !db->IsOpen() || !app.isConnected || app.isClosing) return nullptr;
-  return db;
-}
-
 bool Is(const QString& text, const char* word) { return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
 
 // The pairs of the relative shown (?1) in their stored order, lower id
@@ -325,19 +318,6 @@ Background ChooseBackground(bool isRow, bool selected, const QStringList& cells,
   if (!hasSegments && SourceMethods::HasSegmentData(cells.value(CellSource).toInt()))
     return Background::MissingSegments;
   return Background::Parity;
-}
-
-QColor BackgroundColour(Background background, int row) {
-  const Application& app = App();
-  switch (background) {
-    case Background::Selected: return app.ColorSelected;
-    case Background::Mutual:
-    case Background::ShownRelative: return app.ColorPurple;
-    case Background::MissingSegments: return app.ColorYellow;
-    case Background::Parity: return row % 2 == 0 ? app.ColorLightGrey : app.ColorWhite;
-    case Background::None: break;
-  }
-  return app.ColorWhite;
 }
 
 bool IsValidGroup(const QString& group, const QStringList& validGroups) {

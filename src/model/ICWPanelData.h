@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "model/RowColours.h"
+#include "model/SideFilter.h"
+
 class Profile;
 
 namespace ICWPanelData {
@@ -37,14 +40,9 @@ constexpr int kColumnCount = 11;
 inline const QString kColumnWidths = QStringLiteral("15%, 8%,5%,5%,10%,4%,5%,5%,6%,*,0");
 QStringList Headings();
 
-// The nine check boxes and the source pop-up.
-struct Filters {
-  bool Maternal = true;
-  bool Paternal = true;
-  bool Both = true;
-  bool Unknown = true;
-  bool IBS = true;
-  bool MRCA = false;
+// The six side boxes (MRCA: the relative's status is MRCA), three more
+// check boxes and the source pop-up.
+struct Filters : SideFilter {
   bool New = false;
   bool DupName = false;
   bool NoTree = false;
@@ -90,12 +88,12 @@ LoadResult LoadRows(qint64 relativeId, const std::shared_ptr<Profile>& profile, 
                     LinkReading reading = LinkReading::BySize);
 
 // ---- Painting
-enum class Background { None, Selected, Mutual, ShownRelative, MissingSegments, Parity };
+using RowColours::Background;
+using RowColours::BackgroundColour;
 // The first rule that applies: selected, marked mutual, the relative shown,
 // no segments though the source of cell 12 has segment data, else parity.
 Background ChooseBackground(bool isRow, bool selected, const QStringList& cells, qint64 rowRelativeId,
                             qint64 shownRelativeId, bool hasSegments);
-QColor BackgroundColour(Background background, int row);
 
 struct TextStyle {
   QColor Colour;

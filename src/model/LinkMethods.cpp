@@ -88,13 +88,6 @@ QString MailToAddress(const QString& field, const QString& subject, const QStrin
 
 namespace {
 
-Database* OpenDb() {
-  Application& app = App();
-  Database* db = app.db.get();
-  if (!db || !db->IsOpen() || !app.isConnected || app.isClosing) return nullptr;
-  return db;
-}
-
 void Report(const QString& context) {
   if (Database* db = App().db.get()) FileMethods::myDatabaseException(context, db->LastError(), false);
 }

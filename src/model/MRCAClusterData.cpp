@@ -374,10 +374,7 @@ struct AssociatedGroupReader::State {
   size_t read = 0;
   QSet<QString> recorded;  // every group name their ahnentafels record
 
-  bool Open() {
-    Application& app = App();
-    return app.db.get() == db && db && db->IsOpen() && app.isConnected && !app.isClosing;
-  }
+  bool Open() { return db && OpenDb() == db; }
   void Fail() {
     failed = true;
     stage = Stage::Done;

@@ -20,10 +20,7 @@ namespace MRCAPanelData {
 
 namespace {
 
-bool Connected() {
-  const Application& app = App();
-  return app.db && app.db->IsOpen() && app.isConnected && !app.isClosing;
-}
+bool Connected() { return OpenDb() != nullptr; }
 
 void Report() { FileMethods::myDatabaseException(kPlace, App().db->LastError(), false); }
 

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "model/SideFilter.h"
+
 namespace MRCAPanelData {
 
 // Cells of a segment-list row; cells 11 and 12 lie past the 11 shown columns.
@@ -63,14 +65,7 @@ QStringList RowCells(const SegmentRow& row);
 
 // --------------------------------------------------------------- side filter
 // The six check boxes of the relatives list.
-struct SideFilter {
-  bool Maternal = true;
-  bool Paternal = true;
-  bool Both = true;
-  bool Unknown = true;
-  bool IBS = true;
-  bool MRCA = false;
-};
+using ::SideFilter;
 // Whether a listed row of that side passes; isMRCA is the confirmed mark of
 // its segment (modes 1 to 3) or "the relative's status is MRCA" (mode 11).
 bool SideFilterShows(const SideFilter& filter, const QString& side, bool isMRCA);

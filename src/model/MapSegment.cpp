@@ -85,8 +85,8 @@ qint64 GroupSeq(const ProfileAncestors& current, qint64 profileId, const QString
 
 void MapSegment::AddToDatabase(const std::shared_ptr<Profile>& p) {
   if (!p) return;
-  Database* db = App().db.get();
-  if (!db || !App().isConnected || App().isClosing) return;
+  Database* db = OpenDb();
+  if (!db) return;
   RowSetPtr rs = App().GetData(
       QStringLiteral("SELECT Id, GroupName, StartPoint, EndPoint, RelativeIds FROM Segments WHERE ProfileId = ? "
                      "and Chr = ? ORDER BY Id"),
@@ -485,7 +485,7 @@ class MapBuild {
 // shows the map it holds.
 bool MayRebuild() {
   const Application& app = App();
-  return app.db && app.isConnected && !app.isClosing && !app.ReadOnly;
+  return OpenDb() && !app.ReadOnly;
 }
 
 // The check of the current profile's map, a slice at a time with the event

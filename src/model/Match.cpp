@@ -44,7 +44,7 @@ const char* const kLinkInsertSql =
     "INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, isHidden) "
     "VALUES (?, ?, ?, ?, '', ?, 0)";
 
-bool Connected() { return App().db && App().db->IsOpen() && App().isConnected && !App().isClosing; }
+bool Connected() { return OpenDb() != nullptr; }
 
 // Runs a statement that returns no rows and resets it.
 bool Run(Statement& st, const Params& values) {

@@ -14,7 +14,7 @@ RowSetPtr ToMatches(qint64 relativeId) {
 
 bool DeleteMatch(qint64 matchId) {
   Application& app = App();
-  if (!app.db || !app.db->IsOpen() || !app.isConnected || app.isClosing) return false;
+  if (!OpenDb()) return false;
   // The links and the segment go together: a segment that could not be
   // deleted keeps its links.
   Transaction t(*app.db);

@@ -100,7 +100,7 @@ QString JoinedValue(const QString& fieldName, const QString& keptValue, const QS
 
 MergeOutcome MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice) {
   Application& app = App();
-  if (!app.db || !app.isConnected || app.isClosing) return MergeOutcome::Refused;
+  if (!OpenDb()) return MergeOutcome::Refused;
   if (from == to || from < 0 || to < 0) return MergeOutcome::Refused;
   if (app.RefuseWhenReadOnly()) return MergeOutcome::Refused;
   Database& db = Db();

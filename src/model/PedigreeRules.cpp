@@ -116,7 +116,7 @@ Saved SaveEntry(qint64 relativeId, const QString& seqText, const EntryFields& ty
   bool numeric = false;
   const qint64 seq = seqText.toLongLong(&numeric);
   Application& app = App();
-  if (!numeric || seq < 1 || !app.isConnected || app.isClosing || !app.db) return Saved::Skipped;
+  if (!numeric || seq < 1 || !OpenDb()) return Saved::Skipped;
   Database& db = *app.db;
   Transaction tx(db);
   bool ok = tx.IsActive();

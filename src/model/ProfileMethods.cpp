@@ -155,7 +155,7 @@ bool IsProfileRelative(qint64 relativeId, bool showMessage) {
 QSet<qint64> ProfileRelativeIds(const QString& errorContext) {
   QSet<qint64> ids;
   Application& app = App();
-  if (!app.isConnected || app.isClosing || !app.db) return ids;
+  if (!OpenDb()) return ids;
   RowSetPtr rs = app.db->Select(QStringLiteral("SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL"));
   if (!rs) {
     FileMethods::myDatabaseException(errorContext, app.db->LastError(), false);

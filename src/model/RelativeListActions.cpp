@@ -23,13 +23,6 @@ using RelativeListData::LinkRow;
 
 namespace {
 
-Database* OpenDb() {
-  Application& app = App();
-  Database* db = app.db.get();
-  if (!db || !db->IsOpen() || !app.isConnected || app.isClosing) return nullptr;
-  return db;
-}
-
 void Report(Database& db) { FileMethods::myDatabaseException(kMenuContext, db.LastError(), false); }
 
 // The ids an action works on, in a temporary table the set statements join.

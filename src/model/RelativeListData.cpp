@@ -110,13 +110,6 @@ LinkRow ReadLink(const Statement& st) {
 
 namespace {
 
-Database* OpenDb() {
-  Application& app = App();
-  Database* db = app.db.get();
-  if (!db || !db->IsOpen() || !app.isConnected || app.isClosing) return nullptr;
-  return db;
-}
-
 // Runs a link query; each row goes to keep, which says whether it stays.
 // False after a database error, reported under context.
 template <class Keep>
@@ -753,18 +746,6 @@ Background ChooseBackground(bool selected, const QStringList& cells, const QStri
       days <= showNewDays)
     return Background::New;
   return Background::Plain;
-}
-
-QColor BackgroundColour(Background background, int row) {
-  const Application& app = App();
-  switch (background) {
-    case Background::Selected: return app.ColorSelected;
-    case Background::Mutual: return app.ColorPurple;
-    case Background::OpenRelative: return app.ColorRose;
-    case Background::New: return app.ColorYellow;
-    case Background::Plain: break;
-  }
-  return row % 2 == 0 ? app.ColorLightGrey : app.ColorWhite;
 }
 
 TextStyle ChooseTextStyle(int column, const QStringList& cells, bool duplicateName) {

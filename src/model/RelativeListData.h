@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/Database.h"
+#include "model/RowColours.h"
 
 class Profile;
 
@@ -210,13 +211,13 @@ QStringList BuildRowCells(const std::shared_ptr<Profile>& profile, const LinkRow
                           const QDateTime& now);
 
 // ---- Painting
-enum class Background { Selected, Mutual, OpenRelative, New, Plain };
+using RowColours::Background;
+using RowColours::BackgroundColour;
 // The first rule that applies: selected, a mutual shared match, the
 // relative open on the relative page, a recent "New" status, else plain
 // (alternating).
 Background ChooseBackground(bool selected, const QStringList& cells, const QString& rowTag, qint64 openRelativeId,
                             qint64 showNewDays);
-QColor BackgroundColour(Background background, int row);
 
 struct TextStyle {
   QColor Colour;

@@ -31,7 +31,7 @@ Cache& TheCache() {
 // The kept statement for the text, reset and with its values bound.
 Statement* Prepared(const char* sql, const Params& params) {
   Application& app = App();
-  if (!app.isConnected || app.isClosing || !app.db || !app.db->IsOpen()) {
+  if (!OpenDb()) {
     Clear();
     if (app.db) app.db->SetError(21, QStringLiteral("no database is open"));
     return nullptr;

@@ -83,8 +83,8 @@ struct IdWindow {
 // only when one entry of its list equals one of the terms.
 bool MatchIds(qint64 profileId, const FieldQuery& f, const QStringList& terms, const QStringList& patterns,
               std::vector<qint64>& out, const IdWindow* window = nullptr) {
-  Database* db = App().db.get();
-  if (!db || !db->IsOpen() || !App().isConnected || App().isClosing) return false;
+  Database* db = OpenDb();
+  if (!db) return false;
   Params lead;
   QStringList where;
   const QString key = QString::fromLatin1(f.order);
@@ -374,8 +374,8 @@ void SearchScan::SetWidth(size_t first, size_t ceiling) {
 // largest: each table has an index that starts with that key.
 bool SearchScan::Open() {
   opened_ = true;
-  db_ = App().db.get();
-  if (!db_ || !db_->IsOpen() || !App().isConnected || App().isClosing) return false;
+  db_ = OpenDb();
+  if (!db_) return false;
   bool any = false;
   for (const Criterion& c : criteria_) {
     const FieldQuery* f = FindField(c.field);

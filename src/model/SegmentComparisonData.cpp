@@ -128,7 +128,7 @@ const RelativeMethods::DuplicateNames& KeptKeyNames::Current() {
   if (stamp != 0 && stamp == stamp_) return names_;
   names_.Load();
   // A read that failed, or found no open project, is tried again next time.
-  const bool read = app.isConnected && !app.isClosing && app.db && !app.db->LastFailed();
+  const bool read = OpenDb() && !app.db->LastFailed();
   stamp_ = read ? stamp : 0;
   return names_;
 }

@@ -43,10 +43,7 @@ const char* const kSegmentColumns =
     "SELECT l.ProfileId, l.MatchId, l.RelativeId, l.Side, l.GroupName, l.isConfirmed, l.isHidden, "
     "m.RelativeId1, m.RelativeId2, m.MatchSource, m.Chr, m.StartPoint, m.EndPoint, m.cMs, m.DateAdded, m.Id";
 
-bool Connected() {
-  const Application& app = App();
-  return app.isConnected && !app.isClosing && app.db;
-}
+bool Connected() { return OpenDb() != nullptr; }
 
 bool ReportRead(Database& db) {
   FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db.LastError(), false);
@@ -666,7 +663,7 @@ namespace {
 // is reported under the menu action.
 bool InTransaction(const std::function<bool(Database&)>& work) {
   Application& app = App();
-  if (!app.db || !app.isConnected || app.isClosing) return false;
+  if (!OpenDb()) return false;
   Database& db = *app.db;
   Transaction t(db);
   if (!t.IsActive() || !work(db) || !t.Commit()) {

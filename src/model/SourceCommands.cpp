@@ -12,8 +12,8 @@ namespace SourceCommands {
 namespace {
 
 bool ReadFailed() {
-  Application& app = App();
-  return !app.isConnected || app.isClosing || !app.db || app.db->LastFailed();
+  const Database* db = OpenDb();
+  return !db || db->LastFailed();
 }
 
 bool IsDefaultCode(qint64 code) { return code >= 0 && code <= 6; }

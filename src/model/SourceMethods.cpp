@@ -68,7 +68,7 @@ bool NoSegmentData(int code) {
 std::optional<std::vector<std::shared_ptr<Sources>>> GetSources() {
   std::vector<std::shared_ptr<Sources>> list;
   Application& app = App();
-  if (!app.isConnected || app.isClosing || !app.db) return list;
+  if (!OpenDb()) return list;
   RowSetPtr rs = app.db->Select(QStringLiteral("Select * from Sources Order By SourceName"));
   if (!rs) {
     FileMethods::myDatabaseException(QStringLiteral("GetSources"), app.db->LastError(), false);

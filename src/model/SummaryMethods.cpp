@@ -17,8 +17,8 @@ namespace {
 // Nothing came back and that was no answer: no connection, closing, or a
 // database error.
 bool ReadFailed(const RowSetPtr& rs) {
-  const Application& app = App();
-  return !rs && (!app.db || !app.isConnected || app.isClosing || app.db->LastFailed());
+  const Database* db = OpenDb();
+  return !rs && (!db || db->LastFailed());
 }
 
 }  // namespace
@@ -326,10 +326,7 @@ class GroupTotals {
   std::vector<ProfileTotals> group_;
 };
 
-bool CanSummarize() {
-  const Application& app = App();
-  return app.db && app.isConnected && !app.isClosing;
-}
+bool CanSummarize() { return OpenDb() != nullptr; }
 
 }  // namespace
 

@@ -43,7 +43,7 @@ QStringList SplitAlternates(const QString& alternateList) {
 
 std::optional<std::vector<SurnameRow>> LoadSurnameRows() {
   Application& app = App();
-  if (!app.db || !app.isConnected || app.isClosing) return std::nullopt;
+  if (!OpenDb()) return std::nullopt;
   RowSetPtr rs = app.db->Select(QStringLiteral("Select Id, Surname, AlternateList from Surnames"));
   if (!rs) {
     FileMethods::myDatabaseException(QStringLiteral("App.GetData"), app.db->LastError(), false);

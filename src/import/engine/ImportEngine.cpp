@@ -199,7 +199,7 @@ bool ImportEngine::PrepareRunPart(const QElapsedTimer* slice) {
       m.index = Trunc(Num(parts[1]) - 1.0);
       c->entries.push_back(m);
     }
-    c->readKeys = App().db && App().isConnected && !App().isClosing && c->sourceCode != SourceMethods::UnknownSource;
+    c->readKeys = OpenDb() && c->sourceCode != SourceMethods::UnknownSource;
     if (c->readKeys) {
       // Room for a key or two per line of a relative file.
       const qsizetype added =
@@ -218,7 +218,7 @@ bool ImportEngine::PrepareRunPart(const QElapsedTimer* slice) {
 }
 
 void ImportEngine::FinishPrepare(RunCache& c) {
-  if (!App().db || !App().isConnected || App().isClosing) return;
+  if (!OpenDb()) return;
   c.profileOfRelative = MatchMethods::ToProfileRelativeMap();
   if (const auto& p = ImportProfile) {
     c.profileRelativeId = p->RelativeId;

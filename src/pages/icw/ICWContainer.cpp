@@ -11,6 +11,7 @@
 #include "core/Profile.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
+#include "pages/SideBoxes.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
 #include "pages/relative/RelativeContainer.h"
@@ -167,12 +168,7 @@ void ICWContainer::ShowPlain(const QString& text) {
 
 Filters ICWContainer::CurrentFilters() const {
   Filters f;
-  f.Maternal = btnMaternal->isChecked();
-  f.Paternal = btnPaternal->isChecked();
-  f.Both = btnBoth->isChecked();
-  f.Unknown = btnUnknown->isChecked();
-  f.IBS = btnIBS->isChecked();
-  f.MRCA = btnMRCA->isChecked();
+  static_cast<SideFilter&>(f) = SideBoxes{btnMaternal, btnPaternal, btnBoth, btnUnknown, btnIBS, btnMRCA}.Read();
   f.New = btnNew->isChecked();
   f.DupName = btnDupName->isChecked();
   f.NoTree = btnNoTree->isChecked();

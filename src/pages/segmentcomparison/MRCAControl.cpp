@@ -19,6 +19,7 @@
 #include "model/MatchMethods.h"
 #include "model/ProfileMethods.h"
 #include "model/SourceMethods.h"
+#include "pages/SideBoxes.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentlist/MatchControl.h"
 #include "ui/CustomControls.h"
@@ -222,14 +223,7 @@ qint64 MRCAControl::ProfileOfRow(int row) const { return ToId(MatchList->Cell(ro
 qint64 MRCAControl::SegmentOfRow(int row) const { return MatchList->RowTag(row).toLongLong(); }
 
 MRCAPanelData::SideFilter MRCAControl::CurrentSideFilter() const {
-  SideFilter f;
-  f.Maternal = btnMaternal->isChecked();
-  f.Paternal = btnPaternal->isChecked();
-  f.Both = btnBoth->isChecked();
-  f.Unknown = btnUnknown->isChecked();
-  f.IBS = btnIBS->isChecked();
-  f.MRCA = btnMRCA->isChecked();
-  return f;
+  return SideBoxes{btnMaternal, btnPaternal, btnBoth, btnUnknown, btnIBS, btnMRCA}.Read();
 }
 
 void MRCAControl::TakeMarks(int row) {
