@@ -289,7 +289,7 @@ int LeaveOpen(const QString& path) {
 // The indexes this version added, and the narrow ones they replaced.
 const char* const kNewIndexes[] = {"overlapCover", "M2MCover",     "PtMCover",    "PtRCover",
                                    "r1cMsCover",   "r2cMsCover",   "StatusIndex", "RelCover",
-                                   "GroupLinkIdx", "PseudoRelIdx", "GACover"};
+                                   "GroupLinkIdx", "PseudoRelIdx", "GACover",     "MapCover"};
 
 // The file as an earlier version left it: without this version's indexes,
 // with the narrow ones they replaced, and no schema mark. Runs in the
@@ -307,6 +307,7 @@ bool MakeOlder(const QString& path) {
       "CREATE INDEX IF NOT EXISTS r1cMsICW ON ICWs (RelativeId1, cMs);"
       "CREATE INDEX IF NOT EXISTS r2cMsICW ON ICWs (RelativeId2, cMs);"
       "CREATE INDEX IF NOT EXISTS GAIndex ON Ahnentafels (GroupName);"
+      "CREATE INDEX IF NOT EXISTS MapIndex ON ProfileToMatches (ProfileId, isConfirmed);"
       "PRAGMA user_version = 0; COMMIT;";
   const bool made = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!made) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));

@@ -146,7 +146,17 @@ constexpr std::array kSchemaSteps{
          "FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), PRIMARY KEY (Id) );"),
     Index("PtMIndex", "ProfileToMatches (ProfileId, RelativeId)"),
     Index("RtMIndex", "ProfileToMatches (RelativeId)"),
-    Index("MapIndex", "ProfileToMatches (ProfileId, isConfirmed)"),
+    // A profile's confirmed links with the columns their reads take, from
+    // the index alone: on a large project they lie among the profile's
+    // million others, each a page read of the table (it replaces the index
+    // of (ProfileId, isConfirmed) only). Id after the mark keeps each
+    // mark's links in the order they were added. Partial, on the term those
+    // reads repeat, so that it holds only confirmed links and no other read
+    // of a profile's links is drawn to it from the order it has.
+    Index("MapCover",
+          "ProfileToMatches (ProfileId, isConfirmed, Id, GroupName, RelativeId, Side, MatchId) "
+          "WHERE isConfirmed > 0 OR isConfirmed < 0"),
+    Replaced("MapIndex", "MapCover"),
     // A segment's links from the index alone (it replaces the index of
     // MatchId only).
     Index("M2MCover", "ProfileToMatches (MatchId, ProfileId, RelativeId, Side, GroupName, isConfirmed, isHidden)"),

@@ -303,7 +303,7 @@ std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, c
 std::optional<std::vector<ClusterRow>> SegmentMRCAClusters(const std::shared_ptr<Profile>& current) {
   if (!current) return std::nullopt;
   // Each spelling once with its first confirmed link, through the
-  // (ProfileId, isConfirmed) index; the mark is read as a Boolean as
+  // confirmed links' covering index; the mark is read as a Boolean as
   // everywhere else, so each stored form of it is grouped apart.
   RowSetPtr rs = App().GetData(
       QStringLiteral("SELECT GroupName, isConfirmed, MIN(Id) FROM ProfileToMatches WHERE ProfileId = ? AND "
@@ -343,7 +343,7 @@ QList<qint64> SegmentMRCARelatives(const std::shared_ptr<Profile>& current, cons
   QList<qint64> ids;
   if (!current) return ids;
   // "+Id": ordering by the key would scan the whole table in key order
-  // rather than seek the profile's confirmed links through MapIndex.
+  // rather than seek the profile's confirmed links through MapCover.
   RowSetPtr rs =
       App().GetData(QStringLiteral("SELECT RelativeId, isConfirmed FROM ProfileToMatches WHERE ProfileId = ? AND "
                                    "(isConfirmed > 0 OR isConfirmed < 0) AND lower(GroupName) = lower(?) ORDER BY +Id"),

@@ -73,7 +73,7 @@ const QStringList kIndexes{"aGroupIdx",    "RAIndex",      "SurnameIndex", "bpIn
                            "ColorIdx",     "LocationIdx",  "RegionIdx",    "mkIndex",    "relmkIndex", "relmsIndex",
                            "r1ICW",        "r2ICW",        "pairICW",      "r1cMsCover", "r2cMsCover", "StatusIndex",
                            "RelCover",     "overlapCover", "r1Index",      "r2Index",    "icwIndex",   "PtMIndex",
-                           "RtMIndex",     "MapIndex",     "M2MCover",     "PtMCover",   "PTRIndex",   "PtRCover",
+                           "RtMIndex",     "MapCover",     "M2MCover",     "PtMCover",   "PTRIndex",   "PtRCover",
                            "RTPIndex",     "NotesIndex",   "emailIndex",   "LinkIndex",  "ChrSegIdx",  "SegGrpIdx",
                            "GroupLinkIdx", "PseudoRelIdx", "GACover"};
 
@@ -242,6 +242,7 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
       "create table ProfileToMatches ( Id INTEGER, ProfileId INTEGER, MatchId INTEGER, RelativeId INTEGER, "
       "  Side TEXT, GroupName TEXT, isConfirmed INTEGER, isHidden INTEGER, PRIMARY KEY (Id) );"
       "create index M2MIndex on ProfileToMatches (MatchId);"
+      "create index MapIndex on ProfileToMatches (ProfileId, isConfirmed);"
       "create table ICWs ( Id INTEGER, RelativeId1 INTEGER, RelativeId2 INTEGER, MatchSource INTEGER, cMs Real, "
       "  NumSegments INTEGER, LargestSegment Real, DateAdded TEXT, PRIMARY KEY (Id) );"
       "create index r1cMsICW on ICWs (RelativeId1, cMs);"
@@ -256,10 +257,10 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
   ASSERT_TRUE(App().CreateDatabaseTables());
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
   const QStringList indexes = Names("index");
-  for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW", "GAIndex"})
+  for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW", "GAIndex", "MapIndex"})
     EXPECT_FALSE(indexes.contains(gone)) << gone;
   for (const char* gained : {"overlapCover", "M2MCover", "PtMCover", "PtRCover", "r1cMsCover", "r2cMsCover", "RelCover",
-                             "GroupLinkIdx", "PseudoRelIdx", "GACover"})
+                             "GroupLinkIdx", "PseudoRelIdx", "GACover", "MapCover"})
     EXPECT_TRUE(indexes.contains(gained)) << gained;
   EXPECT_TRUE(Names("table").contains("SegmentMapDigests"));
   EXPECT_EQ(db.Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
@@ -337,6 +338,41 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
       {1, "Smith", 0, 100});
   EXPECT_TRUE(window.contains("COVERING INDEX GACover (GroupName=? AND Id>?)")) << window.toStdString();
   EXPECT_FALSE(window.contains("TEMP B-TREE")) << window.toStdString();
+  // The reads of a profile's confirmed links fetch no link row: the MRCA
+  // page's groups, a group's relatives, the segment map's links, Chromosome
+  // Analysis and the confirmation lists.
+  const char* const confirmed[] = {
+      "SELECT GroupName, isConfirmed, MIN(Id) FROM ProfileToMatches WHERE ProfileId = ? AND (isConfirmed > 0 OR "
+      "isConfirmed < 0) GROUP BY GroupName, isConfirmed",
+      "SELECT RelativeId, isConfirmed FROM ProfileToMatches WHERE ProfileId = ? AND (isConfirmed > 0 OR isConfirmed < "
+      "0) AND lower(GroupName) = lower('Smith') ORDER BY +Id",
+      "SELECT ProfileToMatches.Id, ProfileToMatches.isConfirmed, ProfileToMatches.GroupName, ProfileToMatches.Side, "
+      "Matches.Chr, Matches.StartPoint, Matches.EndPoint, Matches.RelativeId1, Matches.RelativeId2 FROM "
+      "ProfileToMatches LEFT OUTER JOIN Matches ON ProfileToMatches.MatchId = Matches.Id WHERE "
+      "ProfileToMatches.ProfileId = ? AND (ProfileToMatches.isConfirmed > 0 OR ProfileToMatches.isConfirmed < 0)",
+      "SELECT ProfileToMatches.RelativeId, ProfileToMatches.isConfirmed, ProfileToMatches.Side, "
+      "ProfileToMatches.GroupName, Matches.Chr, Matches.StartPoint, Matches.EndPoint, Matches.cMs, Matches.MatchSource "
+      "FROM ProfileToMatches CROSS JOIN Matches ON ProfileToMatches.MatchId = Matches.Id WHERE "
+      "ProfileToMatches.ProfileId = ? AND (ProfileToMatches.isConfirmed > 0 OR ProfileToMatches.isConfirmed < 0) AND "
+      "Matches.Chr = 1 AND Matches.StartPoint < 9 AND Matches.EndPoint > 5",
+      "Select ProfileToMatches.RelativeId, ProfileToRelative.Id, ProfileToRelative.Side, Relatives.RelativeName, "
+      "ProfileToRelative.MRCANote from ProfileToMatches Left Outer Join ProfileToRelative on "
+      "ProfileToRelative.RelativeId = ProfileToMatches.RelativeId and ProfileToRelative.ProfileId = "
+      "ProfileToMatches.ProfileId Left Outer Join Relatives on Relatives.Id = ProfileToMatches.RelativeId where "
+      "ProfileToMatches.ProfileId = ? and (ProfileToMatches.isConfirmed > 0 or ProfileToMatches.isConfirmed < 0) and "
+      "lower(ProfileToMatches.GroupName) = lower('Smith') order by +ProfileToMatches.Id, ProfileToRelative.Id",
+      "Select ProfileToMatches.RelativeId, ProfileToMatches.GroupName, ProfileToMatches.Side, Matches.Chr, "
+      "Matches.StartPoint, Matches.EndPoint, Matches.cMs, Relatives.RelativeName from ProfileToMatches Cross Join "
+      "Matches on ProfileToMatches.MatchId = Matches.Id Left Outer Join Relatives on Relatives.Id = "
+      "ProfileToMatches.RelativeId where ProfileToMatches.ProfileId = ? and (ProfileToMatches.isConfirmed > 0 or "
+      "ProfileToMatches.isConfirmed < 0) order by Matches.Chr, Matches.StartPoint, ProfileToMatches.Id"};
+  for (const char* read : confirmed) {
+    const QString plan = Plan(read, {1});
+    EXPECT_TRUE(plan.contains("COVERING INDEX MapCover (ProfileId=?")) << read << ": " << plan.toStdString();
+  }
+  // A read of a profile's links without that term keeps its index.
+  const QString links = Plan("SELECT RelativeId, Side, GroupName FROM ProfileToMatches WHERE ProfileId = ?", {1});
+  EXPECT_FALSE(links.contains("MapCover")) << links.toStdString();
   const QString pseudo = Plan("Select Id from Relatives where RelativeName = 'False_Positive_Region' Order By Id");
   EXPECT_TRUE(pseudo.contains("PseudoRelIdx")) << pseudo.toStdString();
 }

@@ -228,6 +228,46 @@ TEST_F(MRCAClusterTest, EmptyGroupNameIsAClusterInTheSegmentView) {
   EXPECT_FALSE(M::SegmentMRCAClusters(App().Main().CurrentProfile));
 }
 
+// The reads take the profile's confirmed links from their covering index;
+// they give what the links' rows give: every stored form of the mark, ties
+// of one group, empty and missing names.
+TEST_F(MRCAClusterTest, SegmentClustersReadFromTheConfirmedLinksIndexAreTheRowsOnes) {
+  const qint64 a = Relative("A"), b = Relative("B"), c = Relative("C"), d = Relative("D");
+  Entry(own, 4, "Able-Baker");
+  Segment(b, "smith-jones", 1);
+  Segment(a, "Smith-Jones", 1);
+  Segment(a, "Smith-Jones", 1);
+  Segment(c, "Able-Baker", -1);
+  Segment(d, "Able-Baker", "True", true);
+  Segment(c, "", 1);
+  Segment(d, "No-Name", 1);
+  ASSERT_TRUE(App().db->Execute("Update ProfileToMatches set GroupName = NULL where GroupName = 'No-Name'"));
+  Segment(a, "Text-False", "False");
+  Segment(b, "Unconfirmed", 0);
+  Segment(b, "No-Mark", QVariant());
+  struct Read {
+    QStringList clusters;
+    QList<QList<qint64>> relatives;
+  };
+  const auto read = [] {
+    Read r;
+    const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile);
+    if (!rows) return r;
+    r.clusters = Names(*rows);
+    for (const auto& row : *rows) r.relatives << M::SegmentMRCARelatives(App().Main().CurrentProfile, row.name);
+    return r;
+  };
+  const Read covered = read();
+  // The empty name's group is the first link's of the two that read as
+  // one; "False" stored as text is no confirmation.
+  EXPECT_EQ(covered.clusters, QStringList({"|-1|P", "smith-jones|-1|?", "Able-Baker|3|P"}));
+  EXPECT_EQ(covered.relatives, QList<QList<qint64>>({{c}, {b, a}, {c, d}}));
+  ASSERT_TRUE(App().db->Execute("Drop Index MapCover"));
+  const Read fromRows = read();
+  EXPECT_EQ(fromRows.clusters, covered.clusters);
+  EXPECT_EQ(fromRows.relatives, covered.relatives);
+}
+
 TEST_F(MRCAClusterTest, GroupSideCombinesTheEntriesThatContainTheGroup) {
   struct Case {
     std::vector<qint64> seqs;

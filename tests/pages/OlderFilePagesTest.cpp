@@ -143,7 +143,7 @@ class OlderFilePagesTest : public ::testing::Test {
         << db.ErrorMessage().toStdString();
     // As an earlier version left the file.
     for (const char* index : {"overlapCover", "M2MCover", "PtMCover", "r1cMsCover", "r2cMsCover", "StatusIndex",
-                              "GroupLinkIdx", "PseudoRelIdx", "GACover"})
+                              "GroupLinkIdx", "PseudoRelIdx", "GACover", "MapCover"})
       ASSERT_TRUE(db.Execute(QString("drop index ") + index));
     if (narrowIndexes) {
       ASSERT_TRUE(
@@ -153,7 +153,7 @@ class OlderFilePagesTest : public ::testing::Test {
     ASSERT_TRUE(db.Execute(
         "create index overlapIndex on Matches (Chr, StartPoint, EndPoint); "
         "create index M2MIndex on ProfileToMatches (MatchId); create index GAIndex on Ahnentafels (GroupName); "
-        "PRAGMA user_version = 0"));
+        "create index MapIndex on ProfileToMatches (ProfileId, isConfirmed); PRAGMA user_version = 0"));
     project->Close();
     app.ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
                    116, 108, 102, 91,  82,  78,  64,  63,  49,  52,  155};

@@ -900,8 +900,9 @@ class BuildHold {
 };
 
 // (The project's few links to profiles have their covering index at once.)
-const QStringList kIndexesOfThisVersion{"overlapCover", "M2MCover", "PtMCover",     "r1cMsCover",   "r2cMsCover",
-                                        "StatusIndex",  "RelCover", "GroupLinkIdx", "PseudoRelIdx", "GACover"};
+const QStringList kIndexesOfThisVersion{"overlapCover", "M2MCover",    "PtMCover", "r1cMsCover",
+                                        "r2cMsCover",   "StatusIndex", "RelCover", "GroupLinkIdx",
+                                        "PseudoRelIdx", "GACover",     "MapCover"};
 
 QStringList IndexesIn(Database& db) {
   QStringList out;
@@ -957,7 +958,8 @@ class OlderFileTest : public DatabaseLifecycleTest {
         d.Execute("create index overlapIndex on Matches (Chr, StartPoint, EndPoint); "
                   "create index M2MIndex on ProfileToMatches (MatchId); "
                   "create index r1cMsICW on ICWs (RelativeId1, cMs); create index r2cMsICW on ICWs (RelativeId2, cMs); "
-                  "create index GAIndex on Ahnentafels (GroupName); PRAGMA user_version = 0"));
+                  "create index GAIndex on Ahnentafels (GroupName); "
+                  "create index MapIndex on ProfileToMatches (ProfileId, isConfirmed); PRAGMA user_version = 0"));
     return path;
   }
 };
@@ -984,8 +986,8 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   BuildHold hold(11);
   messages->shown.clear();
   StartOn(path);
-  // and the drops of the five narrow indexes they replace
-  EXPECT_EQ(app.PendingIndexes().size(), kIndexesOfThisVersion.size() + 5);
+  // and the drops of the six narrow indexes they replace
+  EXPECT_EQ(app.PendingIndexes().size(), kIndexesOfThisVersion.size() + 6);
   EXPECT_TRUE(app.IndexBuildRunning());
   EXPECT_EQ(hooks.status, "Updating older.db for this version…");
   EXPECT_TRUE(app.ImportLocked());
@@ -1003,6 +1005,8 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   EXPECT_FALSE(during.contains("GAIndex"));
   EXPECT_TRUE(during.contains("PseudoRelIdx"));
   EXPECT_FALSE(during.contains("overlapCover"));
+  EXPECT_TRUE(during.contains("MapIndex"));
+  EXPECT_FALSE(during.contains("MapCover"));
   EXPECT_EQ(SchemaMarkOf(*app.db), 0);
   EXPECT_EQ(ChromosomeRows(*app.db), expected);
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
@@ -1019,7 +1023,7 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   EXPECT_EQ(app.db->JournalMode(), "truncate");
   const QStringList after = IndexesIn(*app.db);
   for (const QString& index : kIndexesOfThisVersion) EXPECT_TRUE(after.contains(index)) << index.toStdString();
-  for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW", "GAIndex"})
+  for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW", "GAIndex", "MapIndex"})
     EXPECT_FALSE(after.contains(gone)) << gone;
   EXPECT_EQ(SchemaMarkOf(*app.db), Application::kSchemaMark);
   EXPECT_EQ(ChromosomeRows(*app.db), expected);
