@@ -263,11 +263,6 @@ bool ColumnExists(Database& db, const QString& column, const QString& table) {
   return db.Prepare(QStringLiteral("Select ") + column + QStringLiteral(" from ") + table).IsValid();
 }
 
-bool IndexExists(Database& db, const QString& name) {
-  RowSetPtr rs = db.Select(QStringLiteral("Select 1 from sqlite_master where type = 'index' and name = ?"), {name});
-  return rs && !rs->IsEmpty();
-}
-
 // The table holds enough rows that building an index on it can be felt.
 bool LargeTable(Database& db, const QString& definition) {
   const QString table = definition.section(QLatin1Char(' '), 0, 0);
@@ -308,7 +303,7 @@ bool Application::CreateSchema() {
   standIns_.clear();
   QStringList replacing, late;
   for (const SchemaStep& step : kSchemaSteps)
-    if (step.kind == StepKind::Replaced && defer && IndexExists(*db, QString::fromLatin1(step.a)))
+    if (step.kind == StepKind::Replaced && defer && db->HasIndex(QString::fromLatin1(step.a)))
       replacing << QString::fromLatin1(step.b);
   for (const SchemaStep& step : kSchemaSteps) {
     switch (step.kind) {
@@ -321,7 +316,7 @@ bool Application::CreateSchema() {
       case StepKind::Index:
         // An index missing from a large table of a file of an earlier
         // version is built beside the window after the open (StartIndexBuild).
-        if (defer && !IndexExists(*db, QString::fromLatin1(step.a)) && LargeTable(*db, QString::fromLatin1(step.b))) {
+        if (defer && !db->HasIndex(QString::fromLatin1(step.a)) && LargeTable(*db, QString::fromLatin1(step.b))) {
           deferred << QString::fromLatin1(step.a);
           if (replacing.contains(QString::fromLatin1(step.a))) standIns_ << QString::fromLatin1(step.a);
           (replacing.contains(QString::fromLatin1(step.a)) ? late : pendingIndexes_)
