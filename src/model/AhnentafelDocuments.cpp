@@ -213,7 +213,7 @@ bool RenameConfirmation(qint64 narrativeId, const QString& group) {
 qint64 ConfirmationSeq(const std::shared_ptr<Profile>& profile, const QString& group) {
   if (!profile) return -1;
   RowSetPtr rs = App().GetData(QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = "
-                                              "lower(?) Order By Seq"),
+                                              "lower(?) Order By Seq, Id"),
                                {profile->RelativeId, group});
   return rs ? rs->At(0, 0).IntegerValue() : -1;
 }

@@ -279,7 +279,8 @@ QString GetAhnentafelField(qint64 relativeId, qint64 seq, const QString& column)
 }
 
 QString GetAncestorName(qint64 relativeId, const QString& groupName) {
-  return FirstText(App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ?"),
+  return FirstText(App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? "
+                                                "Order By Seq, Id Limit 1"),
                                  {relativeId, groupName}),
                    QStringLiteral("Name"));
 }

@@ -156,12 +156,13 @@ std::vector<Row> PartitionRows(qint64 profileId, int chr, const QString& side, d
 }
 
 GroupLookup::GroupLookup(qint64 ownRelativeId) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select Seq, GroupName, Name from Ahnentafels where RelativeId = ?"),
+  RowSetPtr rs = App().GetData(QStringLiteral("Select Seq, GroupName, Name from Ahnentafels where RelativeId = ? "
+                                              "Order By Seq, Id"),
                                {ownRelativeId});
   if (!rs) return;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const QString group = rs->ColumnAt(1).StringValue();
-    // The first row wins, as the single-row lookups take it.
+    // The entry lowest in Seq wins, as the single-row lookups take it.
     const QString lower = group.toLower();
     if (!seqByLower_.contains(lower)) seqByLower_.insert(lower, rs->ColumnAt(0).IntegerValue());
     if (!nameByGroup_.contains(group)) nameByGroup_.insert(group, rs->ColumnAt(2).StringValue());
@@ -482,7 +483,8 @@ int ChromosomeItem(const QString& caption) {
 
 qint64 ConfirmationSeq(qint64 ownRelativeId, const QString& group) {
   RowSetPtr rs =
-      App().GetData(QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?)"),
+      App().GetData(QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) "
+                                   "Order By Seq, Id Limit 1"),
                     {ownRelativeId, group});
   return rs ? rs->ColumnAt(0).IntegerValue() : -1;
 }

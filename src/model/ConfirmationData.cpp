@@ -399,7 +399,7 @@ void AddProfileAncestors(const std::shared_ptr<Profile>& p, QTextDocument& doc, 
   if (!p) return;
   RowSetPtr rs =
       App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) "
-                                   "order by Id limit 1"),
+                                   "order by Seq, Id limit 1"),
                     {p->RelativeId, group});
   if (!rs) return;
   const Entry found = EntryFrom(*rs);
@@ -435,11 +435,11 @@ void AddSelectedRelatives(const std::shared_ptr<Profile>& p, QTextDocument& doc,
                         RelativeMethods::ToRelativeNote(p, row.id) + QLatin1Char('\n'));
     // The page's group exactly as held, then the row's group in any case.
     RowSetPtr rs = App().GetData(
-        QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? order by Id limit 1"),
+        QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? order by Seq, Id limit 1"),
         {row.id, group});
     if (!rs)
       rs = App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = "
-                                        "lower(?) order by Id limit 1"),
+                                        "lower(?) order by Seq, Id limit 1"),
                          {row.id, row.cells.value(1)});
     if (!rs) continue;
     const Entry e = EntryFrom(*rs);

@@ -58,7 +58,9 @@ qint64 ToGeneration(const QString& groupName, qint64 profileId) {
   const qint64 relativeId = ProfileMethods::GetProfileRelativeId(profileId);
   if (relativeId < 0) return -1;
   RowSetPtr rs = App().GetData(
-      QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) Limit 1"),
+      QStringLiteral(
+          "Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) Order By Seq, Id "
+          "Limit 1"),
       {relativeId, groupName});
   if (!rs) return -1;
   return ToGeneration(rs->ColumnAt(0).IntegerValue());
@@ -80,9 +82,9 @@ QString toSequenceSide(qint64 seq) {
 qint64 toGroupSeq(qint64 profileId, const QString& groupName) {
   const qint64 relativeId = ProfileMethods::GetProfileRelativeId(profileId);
   if (relativeId < 0) return -1;
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
-                    {relativeId, groupName});
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and GroupName = ? Order By Seq, Id Limit 1"),
+      {relativeId, groupName});
   if (!rs) return -1;
   return rs->ColumnAt(0).IntegerValue();
 }

@@ -36,9 +36,9 @@ QStringList GetAncestorGroups(const std::shared_ptr<Profile>& current, qint64 se
 QStringList GetAssociatedGroups(qint64 relativeId, const QString& groupName, bool profileOnly) {
   QStringList list{groupName};
   if (profileOnly && ProfileMethods::IsProfileRelative(relativeId, false)) return list;
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
-                    {relativeId, groupName});
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and GroupName = ? Order By Seq, Id Limit 1"),
+      {relativeId, groupName});
   if (!rs) return list;
   qint64 n = rs->ColumnAt(0).IntegerValue();
   if (n <= 1) return list;
@@ -56,9 +56,9 @@ QStringList& GetAssociatedGrpData(const std::shared_ptr<Profile>& current, const
   QStringList& list = sn();
   list.clear();
   if (!current || groupName.trimmed().isEmpty()) return list;
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
-                    {current->RelativeId, groupName});
+  RowSetPtr rs = App().GetData(
+      QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? Order By Seq, Id Limit 1"),
+      {current->RelativeId, groupName});
   if (!rs) return list;
   const qint64 s = rs->Column(QStringLiteral("Seq")).IntegerValue();
   if (s < 1) return list;

@@ -190,11 +190,12 @@ QString MRCAPath(qint64 relativeId, const QString& group, qint64 shownRelativeId
   block += kTab + QString(58, QLatin1Char('-')) + eol;
   block += kTab + coupleText + eol;
   RowSetPtr found =
-      App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? Order By Seq"),
+      App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? Order By Seq, Id"),
                     {relativeId, group});
   if (!found)
     found = App().GetData(
-        QStringLiteral("Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) Order By Seq"),
+        QStringLiteral(
+            "Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) Order By Seq, Id"),
         {relativeId, group});
   if (!found) return block;
   block += FormatLine(*found, shownRelativeId);

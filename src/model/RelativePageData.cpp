@@ -454,7 +454,7 @@ bool AppendToNotes(qint64 relativeId, const QString& line, bool replace) {
 QString AddCopyMRCANote(qint64 relativeId, const QString& group, bool copy) {
   if (!AhnentafelMethods::hasAhnentafel(relativeId)) return QString();
   RowSetPtr child = App().GetData(
-      QStringLiteral("Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) Order By Seq"),
+      QStringLiteral("Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) Order By Seq, Id"),
       {relativeId, group});
   if (!child) return QString();
   const qint64 s = child->Column(QStringLiteral("Seq")).IntegerValue();
