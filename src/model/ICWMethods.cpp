@@ -25,7 +25,7 @@ std::vector<qint64> ToICWs(qint64 relativeId, double minimumCm, double maximumCm
   auto collect = [&](const char* idColumn, const char* byColumn) {
     Params params{relativeId};
     if (ranged) params << std::round(minimumCm) << std::round(maximumCm);
-    Statement st = db->Prepare(QStringLiteral("SELECT %1, cMs FROM ICWs WHERE %2 = ?%3 ORDER BY cMs DESC")
+    Statement st = db->Prepare(QStringLiteral("SELECT %1, cMs FROM ICWs WHERE %2 = ?%3 ORDER BY cMs DESC, Id")
                                    .arg(QLatin1String(idColumn), QLatin1String(byColumn), range));
     if (!st.IsValid() || !st.BindAll(params)) {
       FileMethods::myDatabaseException(QStringLiteral("ToICWs"), db->LastError(), false);

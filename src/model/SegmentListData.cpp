@@ -357,12 +357,16 @@ bool SegmentReader::Start() {
       (ownLinks ? QStringLiteral("INDEXED BY PtMCover ") : QString()) + QStringLiteral("ON l.MatchId = m.Id ");
   const QString ownTerm = ownLinks ? QStringLiteral(" AND l.MatchId = l.MatchId") : QString();
   Params params;
+  // Equal positions in the order of the segments' ids, then their links':
+  // the index's later columns would order them otherwise, and a file
+  // without it by the table's order.
   if (s.ordered) {
     sql += QStringLiteral("WHERE m.Chr = ? AND l.ProfileId = ?") + ownTerm +
-           QStringLiteral(" ORDER BY m.Chr, m.StartPoint, m.EndPoint");
+           QStringLiteral(" ORDER BY m.Chr, m.StartPoint, m.EndPoint, m.Id, l.Id");
     params << q.ChrRow + 1 << q.ProfileId;
   } else {
-    sql += QStringLiteral("WHERE m.Chr = ? AND m.StartPoint < ? AND m.EndPoint > ? AND l.ProfileId = ?") + ownTerm;
+    sql += QStringLiteral("WHERE m.Chr = ? AND m.StartPoint < ? AND m.EndPoint > ? AND l.ProfileId = ?") + ownTerm +
+           QStringLiteral(" ORDER BY m.StartPoint, m.EndPoint, m.Id, l.Id");
     params << q.Chr << MatchMethods::ToTenth(q.EndPoint) << MatchMethods::ToTenth(q.StartPoint) << q.ProfileId;
   }
   s.st = s.db->Prepare(sql);
