@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "core/App.h"
+#include "core/CommitBeside.h"
 #include "core/DatabaseErrors.h"
 #include "core/DatabaseFiles.h"
 #include "core/DatabaseNames.h"
@@ -390,6 +391,7 @@ void Application::SetInMemoryJournaling(bool enable, bool withoutQuestion) {
 QString Application::SelectDatabaseDialog(const QString& mode, bool record) {
   MainHooks& main = Main();
   try {
+    WaitForLoan(db.get());
     SettingsMethods::SaveSettings();
     if (mode != QLatin1String("Backup")) DatabaseFiles::CopyDatabase(QString(), QString(), QString(), false);
     if (main.QuitRequested()) return QString();
@@ -424,6 +426,8 @@ QString Application::SelectDatabaseDialog(const QString& mode, bool record) {
         openForm ? main.GetOpenFile(title, filter, start) : main.GetSaveFile(title, filter, start, suggested);
     if (path.isEmpty()) return QString();
     path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    // A statement beside the window may have started while the dialog was open.
+    WaitForLoan(db.get());
 
     if (mode == QLatin1String("Backup")) {
       Options->BackupDirectory = QDir::toNativeSeparators(QFileInfo(path).absolutePath());

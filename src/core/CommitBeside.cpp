@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 
 #include "core/App.h"
 #include "core/CooperativeTask.h"
@@ -12,15 +13,32 @@
 
 namespace {
 
-// How often the event loop looks whether the commit returned.
+// How often the event loop looks whether the statement beside it returned.
 constexpr int kPollMillis = 10;
 
-bool MayRunBeside(const Database& db) {
+bool OnEventLoopThread() {
   const QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread()) return false;
+  return app && QThread::currentThread() == app->thread();
+}
+
+bool MayRunBeside(const Database& db) {
+  if (!OnEventLoopThread()) return false;
   if (db.TransactionDepth() != 1 || db.IsLent()) return false;
   const TaskList& tasks = App().Tasks();
   return !tasks.Reporter() && !tasks.ProjectHeld();
+}
+
+// Turns the event loop without user input until done answers true.
+void TurnEventLoopUntil(const std::function<bool()>& done) {
+  if (done()) return;
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(kPollMillis);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  poll.start();
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace
@@ -36,17 +54,17 @@ bool CommitBeside(Transaction& tx, const QString& name) {
   WorkerStatement worker;
   // Only the worker touches tx until it has returned.
   worker.Start(db, [&tx](Database&) { return tx.Commit(); });
-  if (!worker.Returned()) {
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(kPollMillis);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (worker.Returned()) loop.quit();
-    });
-    poll.start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  }
+  TurnEventLoopUntil([&worker] { return worker.Returned(); });
   const bool ok = worker.Wait();
   app.Main().SetStatus(QString());
   return ok;
+}
+
+void WaitForLoan(Database* db) {
+  if (!db || !db->OtherThread()) return;
+  if (!OnEventLoopThread()) {
+    Database::WaitReturned(db->Handle());
+    return;
+  }
+  TurnEventLoopUntil([db] { return !db->OtherThread(); });
 }

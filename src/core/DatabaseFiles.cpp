@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/App.h"
+#include "core/CommitBeside.h"
 #include "core/DatabaseNames.h"
 #include "core/DurableFiles.h"
 #include "core/IntegrityCheck.h"
@@ -205,6 +206,7 @@ bool ReplaceWithNewProject(const QString& target, QString* error, bool* unplayed
 // or failed switch. False when even that fails.
 bool ReturnTo(const QString& name, const QString& path, bool* reopened) {
   Application& app = App();
+  WaitForLoan(app.db.get());
   const bool stillOpen = app.db && app.db->IsOpen() && DatabaseNames::SamePath(app.db->Path(), path);
   app.Options = std::make_unique<UserOptions>();
   app.Options->CurrentDatabase = name;
@@ -224,6 +226,9 @@ bool ReturnTo(const QString& name, const QString& path, bool* reopened) {
 
 void ResetPages() {
   Application& app = App();
+  // The pages read the project again: a statement beside the window gives
+  // the connection back first.
+  WaitForLoan(app.db.get());
   MainHooks& main = app.Main();
   Q_EMIT app.Events().ProjectSwitching();
   main.CurrentProfile = std::make_shared<Profile>();
@@ -428,6 +433,10 @@ void CleanUpBackupFolder() {
 bool CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt) {
   Application& app = App();
   if (!app.isConnected || !app.db) return false;
+  // The settings are saved and the file copied once a statement beside the
+  // window has given the connection back (a box shown before may have let
+  // one start).
+  WaitForLoan(app.db.get());
   SettingsMethods::SaveSettings();
 
   QString target = destination;
@@ -523,6 +532,7 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
 
 bool SwitchDatabases(const QString& file, const QString& previousName, const QString& previousPath) {
   Application& app = App();
+  WaitForLoan(app.db.get());
   // Prove the file before the open database is closed for it.
   QString why;
   const bool exists = QFileInfo::exists(file);

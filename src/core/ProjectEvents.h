@@ -36,7 +36,9 @@ class ProjectEvents : public QObject {
   void GroupsChanged();
   // The profile's segment map was built again, or its rebuild failed once
   // the links were read: the map page forgets the side and group it expands.
-  void SegmentMapRebuilt();
+  // linksChanged: the rebuild also unconfirmed links (those left without a
+  // group), so rows read before it show them confirmed.
+  void SegmentMapRebuilt(bool linksChanged);
 
   // ---- The project
   // Another project is opened in place of the last: the pages empty what

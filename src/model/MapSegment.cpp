@@ -447,11 +447,12 @@ class MapBuild {
   }
 
   // The map page forgets its expanded side and group once the profile's
-  // links have been read, whether the rebuild then succeeds or not.
-  void SayRebuilt() const {
+  // links have been read, whether the rebuild then succeeds or not; wrote:
+  // what Write wrote was committed.
+  void SayRebuilt(bool wrote) const {
     if (!blocks_.empty() || !unconfirm_.empty() ||
         App().GetData(QStringLiteral("SELECT Id FROM ProfileToMatches WHERE ProfileId = ? LIMIT 1"), {profile_->Id}))
-      Q_EMIT App().Events().SegmentMapRebuilt();
+      Q_EMIT App().Events().SegmentMapRebuilt(wrote && !unconfirm_.empty());
   }
 
   // The open read ends (its connection closes, or the check is dropped).
@@ -580,6 +581,7 @@ class MapCheck final : public QObject {
     }
     std::unique_ptr<MapBuild> build = std::move(build_);
     build->Build();
+    bool wrote = false;
     switch (build->Compare(*db_)) {
       case MapBuild::Stored::Failed: return Failed(*build);
       case MapBuild::Stored::Current: break;
@@ -592,10 +594,11 @@ class MapCheck final : public QObject {
         const bool committed = CommitBeside(t, QStringLiteral("Segment map"));
         if (main.StatusText().isEmpty() && !said.isEmpty()) main.SetStatus(said);
         if (!committed) return Failed(*build);
+        wrote = true;
         break;
       }
     }
-    build->SayRebuilt();
+    build->SayRebuilt(wrote);
   }
 
   void Fail() {
@@ -606,7 +609,7 @@ class MapCheck final : public QObject {
     timer_.stop();
     FileMethods::myDatabaseException(QStringLiteral("AddSegments2DB"), db_->LastError(), false);
     App().UpdateMapSegments = true;
-    if (build.LinksRead()) build.SayRebuilt();
+    if (build.LinksRead()) build.SayRebuilt(false);
   }
 
   static constexpr int kWaitMillis = 50;
@@ -646,23 +649,25 @@ bool AddSegments2DB(const std::shared_ptr<Profile>& profile) {
   MapBuild build(profile);
   auto fail = [&] {
     FileMethods::myDatabaseException(QStringLiteral("AddSegments2DB"), db.LastError(), false);
-    if (build.LinksRead()) build.SayRebuilt();
+    if (build.LinksRead()) build.SayRebuilt(false);
     return false;
   };
   if (!build.Prepare(db) || build.ReadLinks(std::numeric_limits<size_t>::max()) != MapBuild::Read::Done) return fail();
   build.Build();
+  bool wrote = false;
   switch (build.Compare(db)) {
     case MapBuild::Stored::Failed: return fail();
     case MapBuild::Stored::Current: break;
     case MapBuild::Stored::Stale: {
       Transaction t(db);
       if (!t.IsActive() || !build.Write(db) || !t.Commit()) return fail();
+      wrote = true;
       break;
     }
   }
   // Only a complete rebuild makes the map current.
   App().UpdateMapSegments = false;
-  build.SayRebuilt();
+  build.SayRebuilt(wrote);
   return true;
 }
 

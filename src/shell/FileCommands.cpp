@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "core/App.h"
+#include "core/CommitBeside.h"
 #include "core/DatabaseFiles.h"
 #include "core/Messages.h"
 
@@ -19,11 +20,21 @@ void Show(const QString& message, const QString& explanation = QString()) {
   Utilities::ShowMsg(Window(), message, explanation);
 }
 
+// A command refused while the project is held; otherwise it starts once a
+// statement beside the window has given the connection back, so that none
+// of its reads meets the loan.
+bool Refused() {
+  Application& app = App();
+  if (app.ImportLocked()) return true;
+  WaitForLoan(app.db.get());
+  return false;
+}
+
 }  // namespace
 
 bool FileNewDatabase() {
   Application& app = App();
-  if (app.ImportLocked()) return false;
+  if (Refused()) return false;
   const QString previousName = app.Options->CurrentDatabase;
   const QString previousPath = app.Options->dbFolder;
   // Leaving the project: its changed documents are asked about first.
@@ -62,7 +73,7 @@ bool FileNewDatabase() {
 
 bool FileOpenDatabase() {
   Application& app = App();
-  if (app.ImportLocked()) return false;
+  if (Refused()) return false;
   const QString previousName = app.Options->CurrentDatabase;
   const QString previousPath = app.Options->dbFolder;
   if (!app.Main().SaveOrDiscardChanges()) return false;
@@ -82,7 +93,7 @@ bool FileOpenDatabase() {
 
 bool FileSaveAs() {
   Application& app = App();
-  if (app.ImportLocked()) return false;
+  if (Refused()) return false;
   const QString file = app.SelectDatabaseDialog(QStringLiteral("New"), false);
   if (file.isEmpty()) return false;
   const QString previousName = app.Options->CurrentDatabase;
@@ -107,7 +118,7 @@ bool FileSaveAs() {
 
 bool FileQuit() {
   Application& app = App();
-  if (app.ImportLocked()) return false;
+  if (Refused()) return false;
   app.Main().Quit(0);
   // The close may have been cancelled.
   return app.Main().QuitRequested();
@@ -115,7 +126,7 @@ bool FileQuit() {
 
 bool FileBackupDatabase() {
   Application& app = App();
-  if (app.ImportLocked()) return false;
+  if (Refused()) return false;
   if (!UsableFilePath(OpenDatabaseFile())) return false;
   const QString file = app.SelectDatabaseDialog(QStringLiteral("Backup"), false);
   if (file.isEmpty()) return false;
@@ -125,7 +136,7 @@ bool FileBackupDatabase() {
 
 bool FileDecryptDatabase() {
   Application& app = App();
-  if (app.ImportLocked()) return false;
+  if (Refused()) return false;
   if (!UsableFilePath(OpenDatabaseFile())) return false;
   if (!Utilities::YesNo(Window(), QStringLiteral("Export Decryp edDatabase?"),
                         QStringLiteral("Do you want to export a decrypted copy of the TNWK database?"),
@@ -141,7 +152,7 @@ bool FileDecryptDatabase() {
 
 bool FileRestoreDatabase() {
   Application& app = App();
-  if (app.ImportLocked()) return false;
+  if (Refused()) return false;
   const QString current = OpenDatabaseFile();
   if (!UsableFilePath(current)) return false;
   if (!app.Main().SaveOrDiscardChanges()) return false;

@@ -14,6 +14,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/CommitBeside.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/maintenance/DatabaseDefrag.h"
@@ -332,6 +333,8 @@ bool MainFrame::AskAboutDocuments(bool mayCancel, std::vector<ui::NarrativeEdito
 }
 
 bool MainFrame::SaveDocuments(const std::vector<ui::NarrativeEditor*>& documents) {
+  // The question before may have let a statement beside the window start.
+  if (!documents.empty()) WaitForLoan(App().db.get());
   bool all = true;
   for (ui::NarrativeEditor* page : documents) all = page->SaveDocument() && all;
   return all;

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "core/App.h"
+#include "core/CommitBeside.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "model/ImportMenu.h"
@@ -388,6 +389,9 @@ void MainFrame::SearchPage_ContextualMenuAction(const QString& item) {
 // ---------------------------------------------------------- Import Data menu
 
 void MainFrame::AddImportMenu() {
+  // Built from the Templates table once no statement beside the window
+  // holds the connection: a refused read would leave it empty, and greyed.
+  WaitForLoan(App().db.get());
   auto* menu = new QMenu(QStringLiteral("Import Data"));
   menu->setObjectName(QStringLiteral("Import Data"));
   menu->menuAction()->setObjectName(QStringLiteral("Import Data"));

@@ -3,6 +3,7 @@
 
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/CommitBeside.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "pages/ahnentafel/AncestorContainer.h"
@@ -115,6 +116,9 @@ void MainFrame::myPagePanel_Change() { PageChange(); }
 
 void MainFrame::PageChange() {
   WaitCursor wait;
+  // The page shown reads the project: a statement beside the window (the
+  // map's or the colours' commit) gives the connection back first.
+  WaitForLoan(App().db.get());
   RelativePage()->CheckForChange();
   AddImportMenu();
   History().Record(PageNumber(CurrentPage()));

@@ -473,6 +473,69 @@ TEST_F(SegmentListPageTest, TheFirstRowsAreListedBeforeTheMapIsCheckedAndItsBloc
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
 }
 
+// Links confirmed without a group are unconfirmed by the map's check. The
+// rows listed before it ends, of the chromosome shown at the page's opening
+// or of one chosen during the check, are read again once it has: with the
+// MRCA filter the row leaves the list. A check that changes no link lists
+// nothing again.
+TEST_F(SegmentListPageTest, RowsListedDuringTheMapCheckAreReadAgainWhenItUnconfirmsTheirLinks) {
+  Seg("Ann", 1, 10, 40, "M");
+  Seg("Bob", 1, 30, 60, "M");
+  Seg("Cid", 2, 80, 90, "P");
+  Seg("Dee", 2, 20, 50, "P");
+  const struct {
+    const char* what;
+    int chrRow;  // chosen while the check runs; -1 keeps chromosome 1
+    bool mrca;
+    QStringList before, after;
+  } cases[] = {
+      {"the chromosome shown at the opening", -1, false, {"Ann", "Bob"}, {"Ann", "Bob"}},
+      {"a chromosome chosen during the check", 1, false, {"Dee", "Cid"}, {"Dee", "Cid"}},
+      {"the MRCA filter", -1, true, {"Ann", "Bob"}, {"Ann"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowPage(Page::Profiles);
+    page->btnChr->setCurrentIndex(0);
+    page->btnMRCA->setChecked(c.mrca);
+    // Every link confirmed, Bob's and Cid's without a group.
+    ASSERT_TRUE(App().db->Execute(
+        "UPDATE ProfileToMatches SET isConfirmed = 1, GroupName = CASE WHEN RelativeId IN (SELECT Id FROM Relatives "
+        "WHERE RelativeName IN ('Bob', 'Cid')) THEN '' ELSE 'Smith-Jones' END"));
+    App().UpdateMapSegments = true;  // as after a start
+    frame->SelectPage(Page::SegmentList);
+    ASSERT_TRUE(MatchMethods::SegmentMapChecking());
+    if (c.chrRow >= 0) page->btnChr->setCurrentIndex(c.chrRow);
+    page->FinishList();
+    ASSERT_TRUE(MatchMethods::SegmentMapChecking());
+    ASSERT_EQ(Names(), c.before);
+    for (int r = 0; r < page->MatchListBox->RowCount(); ++r)
+      EXPECT_EQ(page->MatchListBox->Cell(r, ColConfirmed), "True");
+    page->MatchListBox->SetListIndex(0);
+    while (MatchMethods::StepSegmentMapCheck()) {
+    }
+    EXPECT_TRUE(page->Listing());
+    page->FinishList();
+    ASSERT_EQ(Names(), c.after);
+    for (int r = 0; r < page->MatchListBox->RowCount(); ++r) {
+      const QString name = page->MatchListBox->Cell(r, ColRelative);
+      const bool grouped = name == "Ann" || name == "Dee";
+      EXPECT_EQ(page->MatchListBox->Cell(r, ColConfirmed), grouped ? "True" : "False") << name.toStdString();
+    }
+    EXPECT_EQ(page->MatchListBox->ListIndex(), 0);
+  }
+  // Checked again with nothing to unconfirm: the rows stay as listed.
+  App().UpdateMapSegments = true;
+  ShowPage(Page::Profiles);
+  frame->SelectPage(Page::SegmentList);
+  page->FinishList();
+  ASSERT_TRUE(MatchMethods::SegmentMapChecking());
+  while (MatchMethods::StepSegmentMapCheck()) {
+  }
+  EXPECT_FALSE(page->Listing());
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
+}
+
 TEST_F(SegmentListPageTest, StripBlocksAndShowMatches) {
   Seg("Ann", 2, 10, 40, "P");
   const qint64 paternal = Painted("P", 2, 10.0, 35.5, "Smith-Jones");

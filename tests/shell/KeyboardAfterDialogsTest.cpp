@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <functional>
 
+#include "AnsweredDialogs.h"
 #include "ShellFixture.h"
 #include "core/DatabaseFiles.h"
 #include "core/Messages.h"
@@ -25,40 +26,8 @@
 
 namespace {
 
-class KeyboardAfterDialogsTest : public ProjectShellTest {
+class KeyboardAfterDialogsTest : public AnsweredShellTest {
  protected:
-  void SetUp() override {
-    ProjectShellTest::SetUp();
-    ui::InstallGuiMessages();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    // Every dialog is answered once it shows: a file dialog with the next
-    // path given (cancelled without one), a box with its default button,
-    // any other dialog cancelled.
-    answering.setInterval(5);
-    QObject::connect(&answering, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || !modal->isVisible()) return;
-      seen << modal->metaObject()->className();
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        box->defaultButton()->click();
-      } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-        if (paths.isEmpty()) {
-          files->reject();
-        } else {
-          files->selectFile(paths.takeFirst());
-          static_cast<QDialog*>(files)->accept();  // the dialog's own accept, as its button
-        }
-      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        dialog->reject();
-      }
-    });
-    answering.start();
-  }
-  void TearDown() override {
-    answering.stop();
-    ProjectShellTest::TearDown();
-  }
   // A key pressed as the user presses it: to the window that has the
   // keyboard, or to nothing.
   bool Press(Qt::Key key) {
@@ -70,9 +39,8 @@ class KeyboardAfterDialogsTest : public ProjectShellTest {
     return true;
   }
 
-  QTimer answering;
-  QStringList paths;
-  QStringList seen;
+  QStringList& paths = answers.paths;
+  QStringList& seen = answers.seen;
 };
 
 // Each kind of modal window, and each File command that switches the

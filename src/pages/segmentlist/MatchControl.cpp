@@ -204,9 +204,13 @@ void MatchControl::KeepSelectors() {
     connect(sides[i], &QCheckBox::toggled, this, [i](bool on) { App().MatchPageSelectors.Sides[i] = on; });
   }
   ProjectEvents& events = App().Events();
-  // The strip's blocks come when the map's check beside the window is done.
-  connect(&events, &ProjectEvents::SegmentMapRebuilt, this, [this] {
-    if (PageShown() && !MatchMethods::SegmentMapChecking()) ChrMap->AddMapSegments(false);
+  // The strip's blocks come when the map's check beside the window is done;
+  // links it unconfirmed meanwhile are shown confirmed in the rows read
+  // before, which are read again.
+  connect(&events, &ProjectEvents::SegmentMapRebuilt, this, [this](bool linksChanged) {
+    if (!PageShown() || MatchMethods::SegmentMapChecking()) return;
+    ChrMap->AddMapSegments(false);
+    if (linksChanged) ListAgain();
   });
   connect(&events, &ProjectEvents::MatchSelectorsRead, this, [this] {
     const MatchSelectors& read = App().MatchPageSelectors;
@@ -297,6 +301,7 @@ void MatchControl::AddMatches() {
   if (!app.AppLoaded || !app.Main().CurrentProfile || btnChr->currentIndex() < 0 || !PageShown()) return;
   Host().SetAllProfiles(false);
   StopList();
+  listsSearch_ = false;
   LoadGuard guard(Processing);
   SetGraphHeading();
   Processing = true;
@@ -337,6 +342,13 @@ void MatchControl::AddMatches() {
   QTimer::singleShot(0, this, [this, serial = ++listSerial_] {
     if (serial == listSerial_ && reader_ && !parts_.Active()) StartParts();
   });
+}
+
+void MatchControl::ListAgain() {
+  if (!Listing() && MatchListBox->RowCount() == 0) return;
+  ScrollIndex = MatchListBox->ListIndex();
+  if (listsSearch_) LoadSearchResults();
+  else AddMatches();
 }
 
 void MatchControl::StartParts() {
@@ -443,6 +455,7 @@ void MatchControl::LoadSearchResults() {
   Application& app = App();
   if (!app.AppLoaded || !PageHost::Instance()) return;
   StopList();
+  listsSearch_ = true;
   MatchListBox->DeleteAllRows();
   // A search still scanning is listed as its windows find the relatives,
   // the segments of a part of them at a time.

@@ -122,6 +122,8 @@ class MatchControl : public PageContainer {
   bool SearchPart(size_t relatives);
   void EndOfSearch();
   void StopList();
+  // The rows on show read again, by the load that listed them.
+  void ListAgain();
   std::vector<int> SelectedRows() const;
   std::vector<qint64> Tags(const std::vector<int>& rows) const;
   void ResolveGroupColor(const QString& group);
@@ -136,6 +138,8 @@ class MatchControl : public PageContainer {
   // The list waited for an older file's update: the strip is drawn again
   // when it ends, with what the update made readable.
   bool waitedForUpdate_ = false;
+  // The list holds search results (LoadSearchResults), not a load of AddMatches.
+  bool listsSearch_ = false;
   ui::PartFill parts_{this};
   quint64 listSerial_ = 0;
   QHash<QString, QColor> groupColors_;

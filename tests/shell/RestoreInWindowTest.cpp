@@ -1,0 +1,143 @@
+// File > Restore Database in the main window, with its real dialogs, while
+// a statement beside the window holds the project connection: no read of
+// the command or of the page it leaves shown meets the loan, and that page
+// shows the restored project.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "AnsweredDialogs.h"
+#include "ShellFixture.h"
+#include "core/WorkerStatement.h"
+#include "shell/HelpPage.h"
+#include "ui/GuiMessages.h"
+
+namespace {
+
+// The project connection lent to a statement beside the window, as the
+// colours' or the map's commit lends it, until the window's event loop
+// turns once after Release(): a read made in the turn that asked still
+// meets the loan. A window's thread that blocks on the loan instead gets
+// it back after a bound, so that a fault fails the test rather than hangs it.
+class LoanBeside {
+ public:
+  LoanBeside() {
+    look_.setInterval(1);
+    QObject::connect(&look_, &QTimer::timeout, [this] {
+      look_.stop();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        go_ = true;
+      }
+      released_.notify_all();
+    });
+  }
+  ~LoanBeside() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      go_ = true;
+    }
+    released_.notify_all();
+    worker_.Wait();
+  }
+  void Lend() {
+    worker_.Start(*App().db, [this](Database&) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      released_.wait_for(lock, std::chrono::seconds(3), [this] { return go_; });
+      return true;
+    });
+  }
+  void Release() { look_.start(); }
+  bool Lent() { return worker_.Busy() && !worker_.Returned(); }
+  bool Started() const { return worker_.Busy(); }
+
+ private:
+  WorkerStatement worker_;
+  QTimer look_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool go_ = false;
+};
+
+// Calls then() as the widget is shown.
+class ShownWatch : public QObject {
+ public:
+  ShownWatch(QWidget* widget, std::function<void()> then) : then_(std::move(then)) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show && then_) std::exchange(then_, {})();
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+};
+
+class RestoreInWindowTest : public AnsweredShellTest {
+ protected:
+  QStringList ProfileNames() const {
+    QStringList names;
+    for (int i = 0; i < frame->myProfile()->count(); ++i) names << frame->myProfile()->itemText(i);
+    return names;
+  }
+};
+
+}  // namespace
+
+// The loan starts as the command is chosen, while its file dialog is open,
+// or after it returned and before the Introduction page it asked for is
+// shown (the window shown again after the last box is drawn first).
+TEST_F(RestoreInWindowTest, NoReadMeetsAStatementBesideTheWindowAndTheRestoredProjectIsShown) {
+  Application& app = App();
+  // The backup: a profile and an active template.
+  Add("Profiles", DatabaseRow().Set("Name", "Kept").Set("ProfileOrder", 1));
+  Add("Templates",
+      DatabaseRow().Set("Provider", "FTDNA").Set("DataSource", "Family Finder").Set("Description", "Matches"));
+  ASSERT_TRUE(app.db->CheckpointWal());
+  const QString backup = project->Documents().File("Kept.db");
+  ASSERT_TRUE(QFile::copy(project->Path(), backup));
+  enum When { AtTheStart, InTheFileDialog, BeforeTheIntroduction };
+  for (const When when : {AtTheStart, InTheFileDialog, BeforeTheIntroduction}) {
+    SCOPED_TRACE(when);
+    // Later work without a template, on a page of the project.
+    ASSERT_TRUE(app.db->Execute("DELETE FROM Templates"));
+    ASSERT_TRUE(app.db->Execute("UPDATE Profiles SET Name = 'Later'"));
+    frame->LoadProfileNames();
+    frame->SelectPage(Page::Profiles);
+    ASSERT_FALSE(window->ImportMenu()->isEnabled());
+    answers.boxes.clear();
+    answers.paths = {backup};
+    LoanBeside loan;
+    answers.onShown = [&](QWidget* modal) {
+      if (when != InTheFileDialog || !qobject_cast<QFileDialog*>(modal) || loan.Started()) return;
+      loan.Lend();
+      loan.Release();
+    };
+    std::unique_ptr<ShownWatch> introduction;
+    if (when == AtTheStart) {
+      loan.Lend();
+      loan.Release();
+    }
+    frame->Registry().Dispatch("FileRestoreDatabase", 0);
+    if (when == BeforeTheIntroduction) {
+      ASSERT_NE(frame->CurrentPage(), Page::Help) << "the Introduction page came in the command's own turn";
+      loan.Lend();
+      introduction = std::make_unique<ShownWatch>(frame->HelpPage(), [&] { loan.Release(); });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loan.Started() && !loan.Lent() && frame->CurrentPage() == Page::Help; }));
+    QApplication::processEvents();
+    EXPECT_TRUE(answers.boxes.contains("Database restored")) << answers.boxes.join("|").toStdString();
+    for (const QString& box : answers.boxes) EXPECT_FALSE(box.contains("Database Error")) << box.toStdString();
+    EXPECT_EQ(ProfileNames(), QStringList{"Kept"});
+    QMenu* import = window->ImportMenu();
+    ASSERT_TRUE(import);
+    EXPECT_TRUE(import->isEnabled());
+    EXPECT_FALSE(import->actions().isEmpty());
+  }
+}
