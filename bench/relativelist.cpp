@@ -165,7 +165,10 @@ void BM_PageLoad(benchmark::State& state, QString source, bool names) {
 void BM_RecentAdds(benchmark::State& state) {
   Choose(g_page->SourceList(), QStringLiteral("All Sources"));
   App().Options->ShowNewDays = 7;
-  for (auto _ : state) g_page->LoadRecentAdds();
+  for (auto _ : state) {
+    g_page->LoadRecentAdds();
+    g_page->FinishFill();
+  }
   state.counters["rows"] = g_page->RelativeListBox()->RowCount();
 }
 
@@ -175,6 +178,7 @@ void BM_GroupList(benchmark::State& state) {
     QComboBox* groups = g_page->btnSelectGroup();
     groups->setCurrentIndex(0);
     groups->setCurrentIndex(1);
+    g_page->FinishFill();
   }
   state.counters["rows"] = g_page->RelativeListBox()->RowCount();
 }
@@ -357,9 +361,11 @@ class BulkBench {
     ui::ListBox& list = *page_->RelativeListBox();
     Choose(page_->SourceList(), QStringLiteral("Select Source"));
     Choose(page_->SourceList(), QStringLiteral("All Sources"));
-    QApplication::processEvents();
-    // All rows at once, as Ctrl+A selects them.
+    // The whole list, as the user sees it once its fill has ended; then
+    // every row, as Ctrl+A selects them.
+    while (page_->Filling()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     list.selectAll();
+    if (list.SelectedRowCount() != list.RowCount()) return false;
     ids_.clear();
     for (int row = 0; row < list.RowCount(); ++row) ids_.push_back(list.RowTag(row).toLongLong());
     return !ids_.empty();

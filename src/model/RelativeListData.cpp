@@ -536,7 +536,8 @@ namespace {
 
 // The links of ids[from, to), each id listed once already: their place in
 // the whole list is their index.
-std::vector<LinkRow> LinksOf(Database* db, const std::vector<qint64>& ids, size_t from, size_t to, qint64 profileId) {
+std::vector<LinkRow> LinksOf(Database* db, const std::vector<qint64>& ids, size_t from, size_t to, qint64 profileId,
+                             bool& failed) {
   std::vector<LinkRow> rows;
   if (from >= to) return rows;
   const QString context = QStringLiteral("RelativeList/LoadLinks");
@@ -554,6 +555,7 @@ std::vector<LinkRow> LinksOf(Database* db, const std::vector<qint64>& ids, size_
                                        });
     if (!ok || !t.Commit()) {
       FileMethods::myDatabaseException(context, db->LastError(), false);
+      failed = true;
       return rows;
     }
   }
@@ -592,7 +594,7 @@ std::vector<LinkRow> LinksOf(Database* db, const std::vector<qint64>& ids, size_
   auto text = [&](const Statement& s, int column) {
     return repeated[static_cast<size_t>(column == 7 ? 3 : column - 3)].Read(s, column);
   };
-  RunLinks(*db, sql, params, context, [&](const Statement& st) {
+  failed = !RunLinks(*db, sql, params, context, [&](const Statement& st) {
     LinkRow& row = read.emplace_back();
     ReadOwnColumns(st, row, text);
     // A relative's links come one after another: the relative's columns of
@@ -641,7 +643,7 @@ LinkReader::LinkReader(const std::vector<qint64>& ids, qint64 profileId) : profi
   db_ = OpenDb();
 }
 
-bool LinkReader::Done() const { return at_ >= ids_.size() || !db_; }
+bool LinkReader::Done() const { return at_ >= ids_.size() || !db_ || failed_; }
 
 void LinkReader::Add(const std::vector<qint64>& ids) { ids_.insert(ids_.end(), ids.begin(), ids.end()); }
 
@@ -653,7 +655,7 @@ bool LinkReader::Next(std::vector<LinkRow>& out, size_t ids) {
     return false;
   }
   const size_t to = at_ + std::min(std::max<size_t>(ids, 1), ids_.size() - at_);
-  std::vector<LinkRow> rows = LinksOf(db_, ids_, at_, to, profile_);
+  std::vector<LinkRow> rows = LinksOf(db_, ids_, at_, to, profile_, failed_);
   at_ = to;
   if (out.empty()) out.swap(rows);
   else out.insert(out.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));

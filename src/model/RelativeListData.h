@@ -173,12 +173,15 @@ class LinkReader {
   bool Closed() const { return !db_; }
   // The ids given and not read yet.
   size_t Pending() const { return ids_.size() - at_; }
+  // A read failed (reported): nothing more is read.
+  bool Failed() const { return failed_; }
 
  private:
   std::vector<qint64> ids_;
   qint64 profile_;
   size_t at_ = 0;
   Database* db_ = nullptr;
+  bool failed_ = false;
 };
 
 // What rows are built with, read once per list.

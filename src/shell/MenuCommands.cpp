@@ -113,7 +113,8 @@ bool MainFrame::_EditPaste_Action() { return true; }
 bool MainFrame::_EditClear_Action() { return true; }
 // A text field takes Ctrl+A itself; a list does not, so the menu's item
 // selects every row of the list that has the focus (a list of one
-// selection keeps its row).
+// selection keeps its row); a list filling in parts lists the rest first
+// (ui::ListBox::selectAll).
 bool MainFrame::_EditSelectAll_Action() {
   QWidget* focus = window() ? window()->focusWidget() : nullptr;
   if (auto* list = qobject_cast<QAbstractItemView*>(focus)) {

@@ -1213,6 +1213,11 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* e) {
   QTreeView::mouseDoubleClickEvent(e);
 }
 
+void ListBox::selectAll() {
+  if (FinishFill) FinishFill();
+  QTreeView::selectAll();
+}
+
 void ListBox::keyPressEvent(QKeyEvent* e) {
   const int row = ListIndex();
   if (RowIsFolder(row) && (e->key() == Qt::Key_Right || e->key() == Qt::Key_Left)) {

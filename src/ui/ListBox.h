@@ -182,6 +182,9 @@ class ListBox : public QTreeView {
   int SelectedRowCount() const;
   // The fully selected rows, in row order.
   std::vector<int> SelectedRows() const;
+  // Select All (Ctrl+A, Edit > Select All): with a fill under way, the rest
+  // is listed first (FinishFill), so every row of the whole list is selected.
+  void selectAll() override;
   void ScrollToRow(int row);
 
   // ---- Look
@@ -269,6 +272,8 @@ class ListBox : public QTreeView {
   std::function<bool(int column)> HeaderPressed;  // true: no sort
   std::function<void()> Change;
   std::function<void()> DoubleClick;
+  // Lists the rest of a fill under way at once (set by a list filled in parts).
+  std::function<void()> FinishFill;
 
   // Used by the list's model and delegate.
   void PaintCell(QPainter* painter, const QRect& rect, int row, int column, bool selected);

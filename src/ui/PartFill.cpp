@@ -29,7 +29,11 @@ bool PartFill::Next() {
   // Held here: the part may end its fill, which drops part_.
   const Part part = part_;
   waiting_ = false;
-  const bool more = part(asked);
+  // A part never meets the connection lent to a commit beside the window:
+  // it runs once the commit has given it back.
+  const bool lent = ConnectionLent();
+  const bool more = lent || part(asked);
+  if (lent) waiting_ = true;
   // The part itself may have ended this fill, or started another.
   if (serial != serial_) return false;
   if (std::exchange(waiting_, false)) {
@@ -56,8 +60,16 @@ bool PartFill::Next() {
   return true;
 }
 
+bool PartFill::ConnectionLent() {
+  const Application& app = App();
+  return app.db && app.db->OtherThread();
+}
+
 void PartFill::Finish() {
-  while (Next()) {
+  // Each part here waits for a loan to end: the command needs every row now.
+  while (Active()) {
+    if (ConnectionLent()) Database::WaitReturned(App().db->Handle());
+    if (!Next()) break;
   }
 }
 

@@ -2,7 +2,8 @@
 // A list filled a part at a time: the first part at once, each next one in a
 // later turn of the event loop (a 0-ms timer), each sized from the time the
 // last one took. Starting a fill, or Stop, ends the one under way; the rows
-// it listed stay.
+// it listed stay. While the project's connection is lent to a commit beside
+// the window, no part runs: the next one waits for it to come back.
 
 #include <QObject>
 #include <QString>
@@ -44,6 +45,8 @@ class PartFill {
   // Runs the rest now: work over the whole list needs every row.
   void Finish();
   void Stop();
+  // The project's connection is lent to another thread now.
+  static bool ConnectionLent();
   // Called by a part that could list nothing now (what it reads is busy):
   // the next part runs a little later, of the same size.
   void Wait() { waiting_ = true; }

@@ -17,8 +17,10 @@
 #include <QKeyEvent>
 #include <QThread>
 #include <atomic>
+#include <future>
 #include "shell/MenuBar.h"
 
+#include "core/WorkerStatement.h"
 #include "model/ICWMethods.h"
 #include "model/RelativeListActions.h"
 #include "model/RelativeListData.h"
@@ -1174,4 +1176,150 @@ TEST_F(RelativeListBulkTest, TheStartReadsNoCandidates) {
     EXPECT_EQ(page->LastMenuResult, Result::Done);
   }
   Trace(nullptr);
+}
+
+// ---- Fills in parts: every action over the list acts on the whole list
+
+// The cM sort of the recent adds is the fill's end step: the whole list is
+// in order, not its first part.
+TEST_F(RelativeListBulkTest, RecentAddsAreSortedWholeByCMs) {
+  Crowd(600);
+  ASSERT_TRUE(
+      App().db->Execute("UPDATE Relatives SET Status = 0, StatusDate = ? WHERE RelativeName LIKE 'Kin %'", {Day(0)}));
+  App().Options->ShowNewDays = 7;
+  list->SetListIndex(0);
+  EXPECT_EQ(page->ContextualMenuAction("Show Recent Relative Adds"), Result::Done);
+  for (int i = 0; i < 1000 && page->Filling(); ++i) QApplication::processEvents();
+  ASSERT_FALSE(page->Filling());
+  ASSERT_EQ(list->RowCount(), 600);
+  EXPECT_EQ(list->SortedColumn(), ColCMs);
+  for (int r = 1; r < list->RowCount(); ++r)
+    ASSERT_GE(list->Cell(r - 1, ColCMs).toDouble(), list->Cell(r, ColCMs).toDouble()) << "row " << r;
+}
+
+// Select All while the list fills lists the rest first and selects it all.
+TEST_F(RelativeListBulkTest, SelectAllDuringAFillSelectsTheWholeList) {
+  Crowd(1500);
+  const int whole = list->RowCount();
+  ChooseSource("Select Source");
+  ChooseSource("All Sources");
+  ASSERT_TRUE(page->Filling());
+  ASSERT_LT(list->RowCount(), whole);
+  list->setFocus();
+  ASSERT_EQ(window->focusWidget(), list);
+  frame->_EditSelectAll_Action();
+  EXPECT_FALSE(page->Filling());
+  EXPECT_EQ(list->RowCount(), whole);
+  EXPECT_EQ(list->SelectedRowCount(), whole);
+}
+
+namespace {
+// The project's connection lent to a worker thread, as a commit beside the
+// window has it, until Give.
+class Loan {
+ public:
+  Loan() {
+    // Bounded: a read that waits for the connection on this thread (a
+    // statement's finalize) would otherwise never let the test go on.
+    worker_.Start(*App().db, [gate = gate_.get_future().share()](Database&) {
+      gate.wait_for(std::chrono::seconds(10));
+      return true;
+    });
+  }
+  ~Loan() { Give(); }
+  void Give() {
+    if (given_) return;
+    given_ = true;
+    gate_.set_value();
+    worker_.Wait();
+  }
+
+ private:
+  std::promise<void> gate_;
+  WorkerStatement worker_;
+  bool given_ = false;
+};
+}  // namespace
+
+// A part that comes while the connection is lent waits for it: no message,
+// and the whole list once the loan ends.
+TEST_F(RelativeListBulkTest, EveryFillWaitsForALentConnectionAndListsTheWhole) {
+  Crowd(2100);
+  RelativeContainer* relative = frame->RelativePage();
+  std::vector<qint64> ids;
+  for (int r = 0; r < list->RowCount(); ++r) ids.push_back(list->RowTag(r).toLongLong());
+  // Each row's tag and cells, one text a row (a difference prints short).
+  auto rowsOf = [](ui::ListBox* box) {
+    QStringList all;
+    for (int r = 0; r < box->RowCount(); ++r) all << box->RowTag(r).toString() + '|' + box->RowCells(r).join('|');
+    return all;
+  };
+  struct Case {
+    const char* fill;
+    std::function<void()> start;
+    std::function<bool()> filling;
+    ui::ListBox* box;
+  };
+  auto listFilling = [&] { return page->Filling(); };
+  const Case cases[] = {
+      {"the list",
+       [&] {
+         ChooseSource("Select Source");
+         ChooseSource("All Sources");
+       },
+       listFilling, list},
+      {"the search results",
+       [&] {
+         frame->SetSearchIds(ids);
+         page->LoadSearchResults();
+       },
+       listFilling, list},
+      {"the MRCA relatives with unassigned segments",
+       [&] {
+         ChooseSource("All Sources");
+         page->ContextualMenuAction("Show MRCA Relatives with Unassigned DNA segments");
+       },
+       listFilling, list},
+      {"the relatives on several profiles",
+       [&] {
+         ChooseSource("Select Source");
+         ChooseSource("All Sources");
+         page->ContextualMenuAction("Show Relatives on Multiple Profiles");
+       },
+       listFilling, list},
+      {"the relative page's search results",
+       [&] {
+         frame->SetSearchIds(ids);
+         relative->Results().LoadSearchResults();
+       },
+       [&] { return relative->Results().Filling(); }, relative->RelativeList},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fill);
+    auto settle = [&] {
+      // A part that waited comes back on a timer: the loop waits for it.
+      for (int i = 0; i < 5000 && c.filling(); ++i) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      ASSERT_FALSE(c.filling()) << c.box->RowCount();
+    };
+    c.start();
+    settle();
+    const auto whole = rowsOf(c.box);
+    ASSERT_GT(whole.size(), 200);
+    messages->shown.clear();
+    c.start();
+    ASSERT_TRUE(c.filling());
+    const int first = c.box->RowCount();
+    {
+      Loan loan;
+      // The next part's turn comes, and more, while the connection is lent.
+      for (int i = 0; i < 8 && c.filling(); ++i) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      EXPECT_TRUE(c.filling());
+      EXPECT_EQ(c.box->RowCount(), first);
+    }
+    settle();
+    const QStringList listed = rowsOf(c.box);
+    EXPECT_EQ(listed.size(), whole.size());
+    EXPECT_TRUE(listed == whole);
+    EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join('\n').toStdString();
+  }
 }

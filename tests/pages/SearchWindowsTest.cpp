@@ -290,6 +290,29 @@ TEST_F(SearchWindowsTest, AScanInWindowsListsTheWholeSearchsRowsAndANewSearchEnd
   EXPECT_EQ(frame->SearchIds(), whole);
   EXPECT_TRUE(left->Done());
   EXPECT_TRUE(messages->Texts().isEmpty());
+
+  // Back on the page, a search left mid-scan is listed whole, whether the
+  // ids were scanned meanwhile or not; the status line never keeps the count
+  // of the fill before.
+  for (const bool askedMeanwhile : {true, false}) {
+    SCOPED_TRACE(askedMeanwhile ? "ids asked for meanwhile" : "scan left as it was");
+    frame->SelectPage(Page::RelativeList);
+    settle();
+    App().Main().SetStatus(QStringLiteral("25087 Relatives Listed"));
+    auto again = narrow("smith");
+    frame->SetSearchScan(again);
+    list->LoadSearchResults();
+    EXPECT_NE(frame->Status()->text(), "25087 Relatives Listed");
+    ASSERT_FALSE(again->Done());
+    frame->SelectPage(Page::Relative);
+    for (int i = 0; i < 50; ++i) QApplication::processEvents();
+    if (askedMeanwhile) EXPECT_EQ(frame->SearchIds(), whole);
+    frame->SelectPage(Page::RelativeList);
+    settle();
+    EXPECT_EQ(rows(), expected);
+    EXPECT_FALSE(frame->Status()->text().endsWith("Relatives Listed"));
+  }
+  EXPECT_TRUE(messages->Texts().isEmpty());
 }
 
 }  // namespace

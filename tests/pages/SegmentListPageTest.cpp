@@ -196,6 +196,42 @@ TEST_F(SegmentListPageTest, AChromosomeOfManyPartsListsTheRowsOfOneReadInTheirOr
   EXPECT_EQ(page->MatchListBox->RowCount(), kRows);
 }
 
+// Rows the user selects while the list fills stay selected at its end, and
+// Select All during a fill lists the rest first and selects every row.
+TEST_F(SegmentListPageTest, ASelectionMadeWhileTheListFillsIsTheUsersAndSelectAllTakesTheWhole) {
+  constexpr int kRows = 1500;
+  {
+    Transaction t(*App().db);
+    for (int i = 0; i < kRows; ++i) Seg(QString("R%1").arg(i, 4, 10, QChar('0')), 1, 1 + i * 0.1, 240);
+    ASSERT_TRUE(t.Commit());
+  }
+  ui::ListBox* list = page->MatchListBox;
+  frame->SelectPage(Page::SegmentList);
+  for (int turns = 0; list->RowCount() == 0 && turns < 1000; ++turns) QApplication::processEvents();
+  ASSERT_TRUE(page->Listing());
+  ASSERT_LT(list->RowCount(), kRows);
+  list->SetSelected(1, true);
+  list->SetSelected(2, true);
+  const QVariant one = list->RowTag(1), two = list->RowTag(2);
+  for (int turns = 0; page->Listing() && turns < 100000; ++turns) QApplication::processEvents();
+  ASSERT_EQ(list->RowCount(), kRows);
+  std::vector<QVariant> selected;
+  for (int r : list->SelectedRows()) selected.push_back(list->RowTag(r));
+  EXPECT_EQ(selected, (std::vector<QVariant>{one, two}));
+
+  page->AddMatches();
+  for (int turns = 0; list->RowCount() == 0 && turns < 1000; ++turns) QApplication::processEvents();
+  ASSERT_TRUE(page->Listing());
+  ASSERT_LT(list->RowCount(), kRows);
+  list->setFocus();
+  ASSERT_EQ(window->focusWidget(), list);
+  frame->_EditSelectAll_Action();
+  EXPECT_FALSE(page->Listing());
+  EXPECT_EQ(list->RowCount(), kRows);
+  EXPECT_EQ(list->SelectedRowCount(), kRows);
+  EXPECT_TRUE(messages->Texts().isEmpty());
+}
+
 TEST_F(SegmentListPageTest, FilterChangesReloadUnlessProcessing) {
   Seg("Mom", 1, 10, 40, "M");
   Seg("Dad", 1, 12, 40, "P");

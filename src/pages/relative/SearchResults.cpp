@@ -60,6 +60,7 @@ SearchResults::SearchResults(RelativeContainer& page) : page_(page), parts_(&pag
   };
   list->ContextualMenuAction = [this](QAction* a) { return RelativeList_ContextualMenuAction(a); };
   list->Change = [this] { RelativeList_Change(); };
+  list->FinishFill = [this] { FinishFill(); };
 }
 
 SearchResults::~SearchResults() = default;

@@ -171,6 +171,7 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(pa
   };
   list_->SortColumns = [](int column) { return RelativeListBox_SortColumns(column); };
   list_->DoubleClick = [this] { RelativeListBox_DoubleClick(); };
+  list_->FinishFill = [this] { FinishFill(); };
   list_->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return RelativeListBox_ConstructContextualMenu(base, x, y);
   };
@@ -354,6 +355,7 @@ bool RelativeListContainer::RelativesPart(size_t rows) {
   const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
   std::vector<LinkRow> links;
   const bool more = fill_->reader.Next(links, rows) && !fill_->reader.Done();
+  if (fill_->reader.Failed()) return FailFill();
   if (fill_->reader.Waiting()) {
     // An older file's update beside the window makes what the list reads
     // in order; the list fills as soon as that part of it is done.
@@ -380,12 +382,27 @@ void RelativeListContainer::FinishFill() {
 }
 
 void RelativeListContainer::StopFill() {
+  // The count a fill said is that fill's: a list filled after it starts
+  // without it.
+  const QString status = App().Main().StatusText();
+  if (status.endsWith(QLatin1String(" Relatives Listed")) || status.endsWith(QLatin1String(" Relatives Listed…")))
+    ui::RestoreStatus();
+  searchLeft_ = false;
   parts_.Stop();
   fill_.reset();
   search_.reset();
   keeping_.reset();
   given_.clear();
   givenAt_ = 0;
+}
+
+bool RelativeListContainer::FailFill() {
+  // What was listed is a part of the list: nothing stays to look whole. The
+  // read said its error.
+  StopFill();
+  list_->DeleteAllRows();
+  storedNames_.clear();
+  return false;
 }
 
 void RelativeListContainer::EndOfFill() {
@@ -398,11 +415,14 @@ void RelativeListContainer::EndOfFill() {
   App().Main().SetStatus(QString::number(list_->LastIndex() + 1) + QStringLiteral(" Relatives Listed"));
 }
 
-void RelativeListContainer::FillWith(std::vector<LinkRow> links, std::function<void()> end) {
-  given_ = std::move(links);
+void RelativeListContainer::FillWith(std::function<std::vector<LinkRow>()> read, std::function<void()> end) {
+  given_.clear();
   givenAt_ = 0;
   parts_.Start(
-      [this](size_t rows) {
+      // The rows are read in the first part, which waits for the connection
+      // as every part does.
+      [this, read = std::move(read)](size_t rows) mutable {
+        if (read) given_ = std::exchange(read, nullptr)();
         const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
         const size_t to = std::min(given_.size(), givenAt_ + rows);
         std::vector<ui::ListBox::NewRow> added;
@@ -450,8 +470,17 @@ void RelativeListContainer::LoadSearchResults() {
 void RelativeListContainer::hideEvent(QHideEvent* e) {
   // Leaving the page ends a scan under way; whoever asks for the search's
   // ids later has it scanned to its end.
-  if (!e->spontaneous() && search_ && search_->scan && !search_->scan->Done()) StopFill();
+  // Back on the page, the search is listed again, to its end.
+  if (!e->spontaneous() && search_ && search_->scan && !search_->scan->Done()) {
+    StopFill();
+    searchLeft_ = true;
+  }
   PageContainer::hideEvent(e);
+}
+
+void RelativeListContainer::showEvent(QShowEvent* e) {
+  PageContainer::showEvent(e);
+  if (!e->spontaneous() && std::exchange(searchLeft_, false)) LoadSearchResults();
 }
 
 bool RelativeListContainer::SearchPart(size_t rows) {
@@ -473,6 +502,7 @@ bool RelativeListContainer::SearchPart(size_t rows) {
   }
   std::vector<LinkRow> links;
   fill.reader.Next(links, rows);
+  if (fill.reader.Failed()) return FailFill();
   const bool more = !fill.reader.Closed() && (!fill.reader.Done() || (fill.scan && !fill.scan->Done()));
   const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
   if (!profile) return false;
@@ -494,7 +524,7 @@ bool RelativeListContainer::SearchPart(size_t rows) {
   return more;
 }
 
-void RelativeListContainer::LoadRecentAdds() {
+void RelativeListContainer::LoadRecentAdds(std::function<void()> end) {
   StopFill();
   list_->DeleteAllRows();
   storedNames_.clear();
@@ -505,7 +535,10 @@ void RelativeListContainer::LoadRecentAdds() {
   const qint64 days = Options() ? Options()->ShowNewDays : 0;
   PrepareRows();
   if (btnDupNames_->isChecked()) PrepareNames();
-  FillWith(RelativeListData::LoadRecentAdds(profile, TagOf(sourceList_), days, QDateTime::currentDateTime()), nullptr);
+  const qint64 source = TagOf(sourceList_);
+  FillWith([profile, source,
+            days] { return RelativeListData::LoadRecentAdds(profile, source, days, QDateTime::currentDateTime()); },
+           std::move(end));
   App().Main().SetWaitCursor(false);
 }
 
@@ -526,9 +559,12 @@ void RelativeListContainer::LoadSegmentGroupRelatives() {
   storedNames_.clear();
   PrepareRows();
   if (btnDupNames_->isChecked()) PrepareNames();
-  FillWith(RelativeListData::LoadGroupRelatives(CurrentProfileId(), group, status, btnMaternal_->isChecked(),
-                                                btnPaternal_->isChecked(), btnUnknown_->isChecked()),
-           [this] { list_->Sort(); });
+  FillWith(
+      [profile = CurrentProfileId(), group, status, maternal = btnMaternal_->isChecked(),
+       paternal = btnPaternal_->isChecked(), unknown = btnUnknown_->isChecked()] {
+        return RelativeListData::LoadGroupRelatives(profile, group, status, maternal, paternal, unknown);
+      },
+      [this] { list_->Sort(); });
   App().Main().SetStatus(QStringLiteral("Displaying Relatives with ") + group + QStringLiteral(" DNA segment"));
   App().Main().SetWaitCursor(false);
 }

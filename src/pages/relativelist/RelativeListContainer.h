@@ -132,7 +132,8 @@ class RelativeListContainer : public PageContainer {
   // listed relatives needs them all.
   void FinishFill();
   void LoadSearchResults();
-  void LoadRecentAdds();
+  // end runs once the whole list is listed (the menu's sort).
+  void LoadRecentAdds(std::function<void()> end = nullptr);
   void LoadSegmentGroupRelatives();
   void LoadStatusList();
   void ClearList();
@@ -186,6 +187,7 @@ class RelativeListContainer : public PageContainer {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
   void hideEvent(QHideEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   MenuResult RunMenuItem(const QString& caption);
@@ -259,13 +261,18 @@ class RelativeListContainer : public PageContainer {
   ui::PartFill parts_{this};
   // Ends the fill under way, its rows so far staying listed.
   void StopFill();
+  // A part's read failed: the fill ends and its rows leave. False.
+  bool FailFill();
+  // A search left while it scanned, listed again when the page shows.
+  bool searchLeft_ = false;
   // One row of the list for a link, its stored name kept for redraws.
   ui::ListBox::NewRow ListRow(const std::shared_ptr<Profile>& profile, const RelativeListData::LinkRow& link);
   bool RelativesPart(size_t rows);
   void EndOfFill();
   bool SearchPart(size_t rows);
-  // Lists the rows a part at a time; end runs after the last.
-  void FillWith(std::vector<RelativeListData::LinkRow> links, std::function<void()> end);
+  // Lists the rows read reads (in the first part) a part at a time; end
+  // runs after the last.
+  void FillWith(std::function<std::vector<RelativeListData::LinkRow>()> read, std::function<void()> end);
   // Lists the profile's links of the ids, read a part of the ids at a time,
   // in their order, each part's ids narrowed by keep first (if given;
   // nothing on a failed read); end runs after the last part.

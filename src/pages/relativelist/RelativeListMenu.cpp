@@ -356,6 +356,7 @@ void RelativeListContainer::KeepRows(const std::function<bool(int row)>& keep) {
 }
 
 bool RelativeListContainer::KeepRowsInParts(KeepPart keep) {
+  StopFill();
   keeping_ = std::make_unique<KeepFill>();
   keeping_->keep = std::move(keep);
   keeping_->rows = list_->RowCount();
@@ -400,6 +401,7 @@ void RelativeListContainer::FillWithLinks(const std::vector<LinkRow>& links) {
 
 void RelativeListContainer::FillWithIds(const std::vector<qint64>& ids, qint64 profile, KeepIds keep,
                                         std::function<void()> end) {
+  StopFill();
   list_->DeleteAllRows();
   storedNames_.clear();
   PrepareRows();
@@ -431,13 +433,14 @@ void RelativeListContainer::FillWithIds(const std::vector<qint64>& ids, qint64 p
           s.at = to;
           if (s.keep) {
             std::optional<std::vector<qint64>> kept = s.keep(window);
-            if (!kept) return false;  // said by the read
+            if (!kept) return FailFill();  // said by the read
             window = std::move(*kept);
           }
           s.reader.Add(window);
         }
         std::vector<LinkRow> links;
         s.reader.Next(links, rows);
+        if (s.reader.Failed()) return FailFill();
         const std::shared_ptr<Profile> current = App().Main().CurrentProfile;
         if (!current || s.reader.Closed()) return false;
         std::vector<ui::ListBox::NewRow> added;
@@ -552,6 +555,7 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
     }
     // Read a window of links at a time, each window's relatives listed as
     // they come; sorted by cMs once all are read.
+    StopFill();
     list_->DeleteAllRows();
     storedNames_.clear();
     PrepareRows();
@@ -583,10 +587,12 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
     return MenuResult::Done;
   }
   if (Is(caption, "Show Recent Relative Adds")) {
-    LoadRecentAdds();
-    list_->SetSortedColumn(ColCMs);
-    list_->SetSortDirection(Qt::DescendingOrder);
-    list_->Sort();
+    // The sort is the fill's end step: it orders the whole list.
+    LoadRecentAdds([this] {
+      list_->SetSortedColumn(ColCMs);
+      list_->SetSortDirection(Qt::DescendingOrder);
+      list_->Sort();
+    });
     return MenuResult::Done;
   }
   Q_UNUSED(app);
@@ -603,6 +609,7 @@ void RelativeListContainer::RelativesWithIdenticalNames() {
                          QStringLiteral("Only show relatives where at least 1 name has segment data?"));
   options.SkipReviewed = Utilities::YesNo(Owner(), QStringLiteral("Skip Reviewed?"),
                                           QStringLiteral("Skip Relatives already reviewed for duplicates?"));
+  StopFill();
   list_->DeleteAllRows();
   storedNames_.clear();
   const qint64 profile = CurrentProfileId();

@@ -156,6 +156,7 @@ MatchControl::MatchControl(QWidget* parent) : PageContainer(parent, {.design = {
   list->CellAction = [this](int r, int c) { MatchListBox_CellAction(r, c); };
   list->CompareRows = [this](int a, int b, int c, int& result) { return MatchListBox_CompareRows(a, b, c, result); };
   list->DoubleClick = [this] { MatchListBox_DoubleClick(); };
+  list->FinishFill = [this] { FinishList(); };
   list->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
     return MatchListBox_ConstructContextualMenu(base, x, y);
   };
@@ -357,12 +358,6 @@ void MatchControl::StartParts() {
 
 bool MatchControl::ListPart(size_t links) {
   if (!reader_) return false;
-  // The connection is lent to a commit beside the window (the map's, the
-  // colours'): the next part waits for it.
-  if (App().db && App().db->IsLent()) {
-    parts_.Wait();
-    return true;
-  }
   std::vector<SegmentRow> rows;
   const bool more = reader_->Next(rows, links) && !reader_->Done();
   // An older file's update beside the window makes the indexes the list
@@ -401,6 +396,9 @@ void MatchControl::EndOfList() {
   for (int r = 0; r < MatchListBox->RowCount(); ++r)
     relatives.push_back(MatchListBox->Cell(r, ColRelativeId).toLongLong());
   ScrollIndex = SelectionAfterLoad(relatives, OpenRelative(), ScrollIndex);
+  // The list was emptied when it began: rows selected since are the user's,
+  // made while it filled, and they stay selected.
+  if (MatchListBox->SelectedRowCount() > 0) return;
   MatchListBox->SetListIndex(ScrollIndex);
   if (ScrollIndex >= 0) MatchListBox->ScrollToRow(ScrollIndex);
 }
@@ -472,10 +470,6 @@ void MatchControl::LoadSearchResults() {
 
 bool MatchControl::SearchPart(size_t relatives) {
   if (!search_) return false;
-  if (App().db && App().db->IsLent()) {
-    parts_.Wait();
-    return true;
-  }
   const std::vector<qint64> ids = search_->Take(relatives, ui::PartFill::kPartNanos / 2);
   if (!ids.empty())
     MatchListBox->AppendRows(ListRows(SearchResultRows(ids, searchAll_, searchProfile_, searchProfileRelative_)));
