@@ -285,6 +285,8 @@ bool Probe(const QString& path, bool project, QString* error) {
     if (error) *error = probe.ErrorMessage();
     return false;
   }
+  // A file another program has open in WAL mode keeps its mode at the close.
+  probe.SetQueryOnly();
   if (TableCount(probe) < 0) {
     if (error) *error = probe.ErrorMessage();
     return false;
@@ -428,6 +430,9 @@ void CleanUpBackupFolder() {
 bool CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt) {
   Application& app = App();
   if (!app.isConnected || !app.db) return false;
+  // A project another program has open is that program's to copy: its WAL
+  // holds what its file does not.
+  if (destination.isEmpty() && app.OpenElsewhere) return false;
   SettingsMethods::SaveSettings();
 
   QString target = destination;

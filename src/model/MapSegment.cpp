@@ -584,6 +584,11 @@ class MapCheck final : public QObject {
       case MapBuild::Stored::Failed: return Failed(*build);
       case MapBuild::Stored::Current: break;
       case MapBuild::Stored::Stale: {
+        if (app.OwnWritesWait()) {
+          build_ = std::move(build);
+          timer_.start(kWaitMillis);
+          return;
+        }
         Transaction t(*db_);
         if (!t.IsActive() || !build->Write(*db_)) return Failed(*build);
         // The status line says the commit while it runs, then what it said before.
@@ -640,6 +645,11 @@ bool AddSegments2DB(const std::shared_ptr<Profile>& profile) {
     return false;
   }
   if (!MayRebuild()) return false;
+  // The map is written after the check or the build beside the window.
+  if (App().OwnWritesWait()) {
+    CheckSegmentMap(profile);
+    return false;
+  }
   // A check under way reads the same links: this call reads them afresh.
   Check().Stop();
   Database& db = *App().db;
