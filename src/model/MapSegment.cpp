@@ -9,6 +9,8 @@
 #include <limits>
 #include <tuple>
 
+#include <sqlite3.h>
+
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
@@ -590,7 +592,17 @@ class MapCheck final : public QObject {
           return;
         }
         Transaction t(*db_);
-        if (!t.IsActive() || !build->Write(*db_)) return Failed(*build);
+        if (!t.IsActive() || !build->Write(*db_)) {
+          // Another connection holds the file's write lock: the map is
+          // written once it lets go, as after the build.
+          if (db_->LastError().code == SQLITE_BUSY) {
+            t.Rollback();
+            build_ = std::move(build);
+            timer_.start(kWaitMillis);
+            return;
+          }
+          return Failed(*build);
+        }
         // The status line says the commit while it runs, then what it said before.
         MainHooks& main = App().Main();
         const QString said = main.StatusText();
