@@ -62,7 +62,7 @@ bool Application::dbExecute(const QString& sql, const Params& params) {
   const DatabaseError error = db->LastError();
   // A task's log takes the line even inside work that holds its errors.
   if (const TaskState* task = tasks_.Reporter(); task && task->ErrorLog) {
-    if (!FileMethods::SaidReadOnly(error)) task->ErrorLog(QStringLiteral("Database Error: ") + error.message);
+    if (!FileMethods::SaidPlainly(error)) task->ErrorLog(QStringLiteral("Database Error: ") + error.message);
   } else FileMethods::myDatabaseException(QStringLiteral("dbExecute"), error, false);
   return false;
 }

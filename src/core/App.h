@@ -82,6 +82,10 @@ class Application {
   // unclean end, when one runs): under way, and cut short without a word
   // (the next open builds what is still missing).
   bool IndexBuildRunning() const;
+  // While the check or the build runs beside the window, the writes the
+  // program makes of its own accord (the segment map, the group colours)
+  // wait for its end, as the reads that need an index wait for it.
+  bool OwnWritesWait() const { return FileCheckRunning() || IndexBuildRunning(); }
   void StopIndexBuild();
   IndexBuild* IndexBuilder() const { return build_.get(); }
   // What the open left to that build: its statements, in order.
@@ -155,6 +159,11 @@ class Application {
   // Work that writes (an import, a merge, a routine) asks this first: when
   // the project is read-only it shows ReadOnlyMessage and answers true.
   bool RefuseWhenReadOnly();
+  // While the check or the build runs beside the window: the sentence that
+  // says so and asks to wait (empty otherwise), and the same refusal as
+  // RefuseWhenReadOnly for the work that writes to the whole file.
+  QString BesideWorkMessage() const;
+  bool RefuseWhileBesideWork();
   // Can hold the open notes replace window; nothing assigns it yet.
   QPointer<QObject> ReplaceWindow;
 

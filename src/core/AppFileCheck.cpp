@@ -137,8 +137,7 @@ void Application::StartIndexBuild(const QString& path) {
           if (!fault.isEmpty()) ShowIndexFault(name, fault);
           return;
         }
-        db->SetBusyNote(name + QStringLiteral(" is being updated for this version: try again once the status line no "
-                                              "longer says so."));
+        db->SetBusyNote(BesideWorkMessage());
         QObject::connect(
             build_.get(), &IndexBuild::Finished, build_.get(),
             [this, name] {

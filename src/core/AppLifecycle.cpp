@@ -259,24 +259,28 @@ bool Application::OpenDatabase() {
   }
 
   // The open's own test reads the schema only; after a session that did not
-  // end with the file closed, every page and index is read once.
-  const bool leftOpen = !created && IntegrityCheck::LeftOpen(path);
+  // end with the file closed, every page and index is read once. The WAL of
+  // a file that another program has open is that program's, not the trace
+  // of an unclean end.
+  const bool leftOpen = !created && !OpenElsewhere && IntegrityCheck::LeftOpen(path);
   db = std::make_unique<Database>();
-  if (!db->Open(path, eKey, created)) return false;
+  // The engine neither writes nor checkpoints a file that another program
+  // writes.
+  if (!db->Open(path, eKey, created, {}, OpenElsewhere)) return false;
   isConnected = true;
-  // The engine refuses every change on a file that another program writes.
-  if (OpenElsewhere && !db->Execute(QStringLiteral("PRAGMA query_only = ON"))) return false;
   // A file that cannot be written may still open for writing until the
   // first write; the file's and the folder's rights tell at once.
   ReadOnly = OpenElsewhere || db->IsReadOnly() || !DurableFiles::CanWrite(path) ||
              !DurableFiles::CanWrite(QFileInfo(path).absolutePath());
+  // Nothing here changes a file that is not ours to write, nor its journal mode.
+  if (ReadOnly && !db->SetQueryOnly()) return false;
   // The indexes a file of an earlier version lacks are built beside the
   // window once it is open: on a large project they take minutes.
   deferIndexes_ = !created;
   const bool schema = CreateDatabaseTables();
   deferIndexes_ = false;
   if (!schema) return false;
-  const bool unclean = leftOpen || ImportTrace::Pending(*db);
+  const bool unclean = !OpenElsewhere && (leftOpen || ImportTrace::Pending(*db));
   db->ClearError();
   // A killed session's WAL is copied into the file after the check, beside
   // the window, rather than here before the first paint.
@@ -337,6 +341,21 @@ QString Application::ReadOnlyMessage() const {
 bool Application::RefuseWhenReadOnly() {
   if (!ReadOnly || !isConnected) return false;
   Utilities::ShowMsg(Main().Window(), ReadOnlyMessage());
+  return true;
+}
+
+QString Application::BesideWorkMessage() const {
+  const QString name = Options ? QFileInfo(Options->dbFolder).fileName() : QString();
+  const QString wait = QStringLiteral(": try again once the status line no longer says so.");
+  if (IndexBuildRunning()) return name + QStringLiteral(" is being updated for this version") + wait;
+  if (FileCheckRunning()) return name + QStringLiteral(" is being checked after an unclean end") + wait;
+  return QString();
+}
+
+bool Application::RefuseWhileBesideWork() {
+  const QString message = BesideWorkMessage();
+  if (message.isEmpty()) return false;
+  Utilities::ShowMsg(Main().Window(), message);
   return true;
 }
 

@@ -294,13 +294,26 @@ bool Application::CreateDatabaseTables(bool showErrors) {
 
 bool Application::CreateSchema() {
   pendingIndexes_.clear();
+  standIns_.clear();
+  // A file that is read-only here, or that another program has open, keeps
+  // its schema as it is: only the connection's own settings are made. It
+  // is read with the indexes it has; the reads take another way where one
+  // is missing.
+  if (db->QueryOnly() || db->IsReadOnly()) {
+    for (const SchemaStep& step : kSchemaSteps)
+      if (step.kind == StepKind::Statement && QLatin1String(step.a).startsWith(QLatin1String("PRAGMA")) &&
+          !db->Execute(QString::fromLatin1(step.a))) {
+        ShowSchemaError();
+        return false;
+      }
+    return true;
+  }
   // A file whose mark is current has every index: nothing is looked up.
   const bool defer = deferIndexes_ && SchemaMark(*db) < kSchemaMark;
   QStringList deferred;
   // An index that replaces a narrower one the file has is built last: the
   // reads keep the narrow one meanwhile, and the pages wait for the others,
   // which have nothing in their place.
-  standIns_.clear();
   QStringList replacing, late;
   for (const SchemaStep& step : kSchemaSteps)
     if (step.kind == StepKind::Replaced && defer && db->HasIndex(QString::fromLatin1(step.a)))

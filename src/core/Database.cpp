@@ -481,13 +481,14 @@ void Database::SetErrorFromHandle(int code) {
   Error() = {code, msg};
 }
 
-bool Database::Open(const QString& path, const QString& key, bool create, const QByteArray& vfs) {
+bool Database::Open(const QString& path, const QString& key, bool create, const QByteArray& vfs, bool readOnly) {
   Close();
   Error() = {};
   // A connection is only ever used on the thread that opened it (the work
   // runs as slices on the user-interface thread), so SQLite's per-call
   // connection mutex is left out.
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0)) |
+                    SQLITE_OPEN_NOMUTEX;
   sqlite3* handle = nullptr;
   int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &handle, flags,
                            vfs.isEmpty() ? nullptr : vfs.constData());
@@ -543,6 +544,12 @@ bool Database::OpenInMemory() {
 
 bool Database::IsReadOnly() const { return db_ && !OtherThread() && sqlite3_db_readonly(db_, "main") == 1; }
 
+bool Database::SetQueryOnly() {
+  if (!Execute(QStringLiteral("PRAGMA query_only = ON"))) return false;
+  queryOnly_ = true;
+  return true;
+}
+
 QString Database::JournalMode() {
   RowSetPtr rs = Select(QStringLiteral("PRAGMA journal_mode"));
   return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue().toLower() : QString();
@@ -558,6 +565,8 @@ bool Database::CheckpointWal() {
   const QString mode = JournalMode();
   if (mode.isEmpty()) return false;
   if (mode != QLatin1String("wal")) return true;
+  // The checkpoint writes the file: not from a connection that leaves it as it is.
+  if (queryOnly_ || IsReadOnly()) return false;
   // One row: busy (1 when a reader held part of the WAL back), the WAL's
   // pages, the pages copied.
   RowSetPtr rs = Select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -583,7 +592,7 @@ void Database::Close() {
     // The last connection's close folds the WAL into the file and removes
     // it, unless a statement still open keeps the connection alive. Leaving
     // WAL mode does both now; the next open sets the user's mode again.
-    if (depth_ == 0 && path_ != QLatin1String(":memory:")) {
+    if (depth_ == 0 && path_ != QLatin1String(":memory:") && !queryOnly_ && !IsReadOnly()) {
       const DatabaseError kept = Error();
       if (JournalMode() == QLatin1String("wal")) Select(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
       Error() = kept;
@@ -593,6 +602,7 @@ void Database::Close() {
     TableStamps::Closed(*this);
   }
   depth_ = 0;
+  queryOnly_ = false;
 }
 
 Statement Database::Prepare(const QString& sql) {

@@ -173,7 +173,10 @@ class Database {
   // the pass phrase. A key that does not fit, or a file that is no
   // database, fails here: the schema is read once to prove the key. vfs:
   // the name of a registered VFS to open through, else the default one.
-  bool Open(const QString& path, const QString& key, bool create = false, const QByteArray& vfs = {});
+  // readOnly: the engine opens the file for reading only (no write, no
+  // checkpoint, no change of its journal mode reaches it).
+  bool Open(const QString& path, const QString& key, bool create = false, const QByteArray& vfs = {},
+            bool readOnly = false);
   // A private database that lives in memory only, without a key.
   bool OpenInMemory();
   void Close();
@@ -187,6 +190,11 @@ class Database {
   sqlite3* Handle() const { return db_; }
   // The engine opened the file for reading only (the file cannot be written).
   bool IsReadOnly() const;
+  // The engine refuses every change through this connection from now on
+  // (PRAGMA query_only), and the connection leaves the file as it found it:
+  // no checkpoint of its WAL, no change of its journal mode at the close.
+  bool SetQueryOnly();
+  bool QueryOnly() const { return queryOnly_; }
 
   Statement Prepare(const QString& sql);
   // Runs one statement with values, or a script of several without.
@@ -263,6 +271,7 @@ class Database {
   // the file's write lock gives instead of the engine's own (empty: the
   // engine's).
   void SetBusyNote(const QString& note) { busyNote_ = note; }
+  const QString& BusyNote() const { return busyNote_; }
   void SetErrorFromHandle(int code);
 
   // Quotes a table or column name that comes from a fixed list in the code.
@@ -276,6 +285,7 @@ class Database {
   QString path_;
   DatabaseError lastError_;
   QString busyNote_;
+  bool queryOnly_ = false;
   std::atomic<int> depth_{0};
   std::atomic<bool> lent_{false};
   std::thread::id borrower_;  // set before lent_, read after it

@@ -12,9 +12,18 @@ namespace FileMethods {
 
 namespace {
 HeldErrors* g_held = nullptr;
-// The read-only sentence was said in this turn of the event loop: a command
-// whose writes all fail says it once.
-bool g_saidReadOnly = false;
+// The plain sentence said in this turn of the event loop: a command whose
+// writes all fail says it once.
+QString g_said;
+
+void SayOnce(const QString& sentence) {
+  if (g_said == sentence) return;
+  ReportError(sentence, sentence);
+  if (QCoreApplication* loop = QCoreApplication::instance()) {
+    g_said = sentence;
+    QTimer::singleShot(0, loop, [] { g_said.clear(); });
+  }
+}
 }  // namespace
 
 HeldErrors::HeldErrors() : outer_(g_held) { g_held = this; }
@@ -37,13 +46,16 @@ bool SaidReadOnly(const DatabaseError& error) {
   if (!RefusedAsReadOnly(error)) return false;
   Application& app = App();
   app.ReadOnly = true;
-  if (g_saidReadOnly) return true;
-  const QString sentence = app.ReadOnlyMessage();
-  ReportError(sentence, sentence);
-  if (QCoreApplication* loop = QCoreApplication::instance()) {
-    g_saidReadOnly = true;
-    QTimer::singleShot(0, loop, [] { g_saidReadOnly = false; });
-  }
+  SayOnce(app.ReadOnlyMessage());
+  return true;
+}
+
+bool SaidPlainly(const DatabaseError& error) {
+  if (SaidReadOnly(error)) return true;
+  const Application& app = App();
+  if (error.code != SQLITE_BUSY || !app.db || app.db->BusyNote().isEmpty() || error.message != app.db->BusyNote())
+    return false;
+  SayOnce(error.message);
   return true;
 }
 
@@ -52,7 +64,7 @@ void myDatabaseException(const QString& context, const DatabaseError& error, boo
     g_held->Hold(error);
     return;
   }
-  if (!SaidReadOnly(error))
+  if (!SaidPlainly(error))
     ReportError(QStringLiteral("Database Error: ") + error.message,
                 context + QStringLiteral(" Database Error: ") + error.message);
   Application& app = App();

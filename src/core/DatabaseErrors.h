@@ -20,6 +20,11 @@ void myDatabaseException(const QString& context, const DatabaseError& error, boo
 // sentence is said (once until the event loop turns again; a task's log
 // takes it as its line).
 bool SaidReadOnly(const DatabaseError& error);
+// The same for every refusal that has words of its own: the read-only one,
+// and a write refused while the file is being updated for this version,
+// whose sentence (the connection's busy note) is said as it stands, without
+// "Database Error:" (once until the event loop turns again).
+bool SaidPlainly(const DatabaseError& error);
 // The same test without a word: error is the engine's read-only refusal.
 bool RefusedAsReadOnly(const DatabaseError& error);
 // The same choice for an error reported in words of its own: the line for

@@ -290,6 +290,8 @@ bool Probe(const QString& path, bool project, QString* error) {
     if (error) *error = probe.ErrorMessage();
     return false;
   }
+  // A file another program has open in WAL mode keeps its mode at the close.
+  probe.SetQueryOnly();
   if (TableCount(probe) < 0) {
     if (error) *error = probe.ErrorMessage();
     return false;
@@ -433,6 +435,9 @@ void CleanUpBackupFolder() {
 bool CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt) {
   Application& app = App();
   if (!app.isConnected || !app.db) return false;
+  // A project another program has open is that program's to copy: its WAL
+  // holds what its file does not.
+  if (destination.isEmpty() && app.OpenElsewhere) return false;
   // The settings are saved and the file copied once a statement beside the
   // window has given the connection back (a box shown before may have let
   // one start).

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -10,6 +12,10 @@
 #include "core/TempFilesBeside.h"
 
 std::function<void(const IndexBuild&, int)> IndexBuild::WhileRunning;
+
+namespace {
+constexpr int kBusyStepMillis = 10;
+}  // namespace
 
 IndexBuild::IndexBuild(QObject* parent) : QObject(parent) {}
 
@@ -50,6 +56,20 @@ void IndexBuild::Start(const QString& path, const QString& key, const QStringLis
           WhileRunning(*build, build->current_);
         }
         return build->stopping_.load() ? 1 : 0;
+      },
+      this);
+  // A write of the window's connection that took the write lock between
+  // two statements is waited for, not taken for a failure of the build; a
+  // stop ends the wait.
+  busyWaits_ = 0;
+  sqlite3_busy_handler(
+      db_->Handle(),
+      [](void* self, int tries) {
+        auto* build = static_cast<IndexBuild*>(self);
+        if (build->stopping_.load() || tries * kBusyStepMillis >= kMostBusyWaitMillis) return 0;
+        build->busyWaits_.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMillis));
+        return 1;
       },
       this);
   worker_.Start(*db_, [this, run, statements, mark](Database& db) {

@@ -23,6 +23,10 @@ class IndexBuild : public QObject {
   Q_OBJECT
 
  public:
+  // How long a statement waits at most for the file's write lock that a
+  // write of the window's connection holds, before the build gives up.
+  static constexpr int kMostBusyWaitMillis = 60000;
+
   // The build's page cache at most. Its sorts take as much again, and both
   // sit beside the window's own lists and cache while the pages read.
   static constexpr qint64 kMostCacheKiB = 64 * 1024;
@@ -46,6 +50,9 @@ class IndexBuild : public QObject {
   // How many statements have run to their end.
   int Done() const { return done_.load(); }
 
+  // How many times a statement found the file's write lock taken and waited.
+  int BusyWaits() const { return busyWaits_.load(); }
+
   bool Stopping() const { return stopping_.load(); }
   // Called once per statement on the build's thread while it runs, holding
   // the file's write lock, when set (tests hold the build there).
@@ -64,6 +71,7 @@ class IndexBuild : public QObject {
   int run_ = 0;  // the build a queued end belongs to
   std::atomic<bool> stopping_{false};
   std::atomic<int> done_{0};
+  std::atomic<int> busyWaits_{0};
   int current_ = -1, held_ = -1;  // the statement under way, and the last one held
   QString fault_;
 };

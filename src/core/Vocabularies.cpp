@@ -219,7 +219,7 @@ void Application::SaveMySurnames() {
   // One transaction: a failure leaves the table as it was, not half written.
   Transaction tx(*db);
   if (!tx.IsActive()) {
-    if (!FileMethods::SaidReadOnly(db->LastError()))
+    if (!FileMethods::SaidPlainly(db->LastError()))
       Utilities::ShowMsg(Main().Window(), QStringLiteral("Database Error: ") + db->ErrorMessage());
     return;
   }
@@ -239,7 +239,7 @@ void Application::SaveMySurnames() {
   auto fail = [&]() {
     const DatabaseError error = db->LastError();
     tx.Rollback();
-    if (!FileMethods::SaidReadOnly(error))
+    if (!FileMethods::SaidPlainly(error))
       Utilities::ShowMsg(Main().Window(), QStringLiteral("Database Error: ") + error.message);
   };
   size_t i = 0;

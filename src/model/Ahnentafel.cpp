@@ -90,7 +90,7 @@ qint64 AhnentafelStore::Add(Ahnentafel& a) {
     storedName_ = name;
     return id;
   }
-  if (FileMethods::SaidReadOnly(db_->LastError())) return -1;
+  if (FileMethods::SaidPlainly(db_->LastError())) return -1;
   const QString text = QStringLiteral("Database Error: ") + db_->ErrorMessage();
   FileMethods::ReportError(text, text);
   return -1;

@@ -108,7 +108,7 @@ Outcome AddSequence(qint64 relativeId, qint64 seq, qint64 childId) {
             childName + (Utilities::isOdd(seq) ? QStringLiteral("'s mother") : QStringLiteral("'s father")));
   }
   if (!app.db || app.db->AddRow(QStringLiteral("Ahnentafels"), row) < 0) {
-    if (!app.db || !FileMethods::SaidReadOnly(app.db->LastError()))
+    if (!app.db || !FileMethods::SaidPlainly(app.db->LastError()))
       Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + (app.db ? app.db->ErrorMessage() : QString()));
     return Outcome::Failed;
   }
@@ -298,7 +298,7 @@ void UpdateLists(qint64 relativeId) {
   if (!lists.surnames.isEmpty()) rel->SetColumn(QStringLiteral("SurnameList"), lists.surnames.join(QLatin1Char(';')));
   if (!lists.locations.isEmpty())
     rel->SetColumn(QStringLiteral("FamilyLocations"), lists.locations.join(QLatin1Char(';')));
-  if (!rel->SaveRow() && !FileMethods::SaidReadOnly(App().db->LastError()))
+  if (!rel->SaveRow() && !FileMethods::SaidPlainly(App().db->LastError()))
     Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + App().db->ErrorMessage());
 }
 
@@ -348,7 +348,7 @@ bool UpdateLists(const std::vector<qint64>& relativeIds) {
                  "FamilyLocations = COALESCE((SELECT Locations FROM temp.AhnentafelLists t WHERE t.Id = Relatives.Id), "
                  "FamilyLocations) "
                  "WHERE Id IN (SELECT Id FROM temp.AhnentafelLists)"));
-  if (!ok && !FileMethods::SaidReadOnly(db.LastError()))
+  if (!ok && !FileMethods::SaidPlainly(db.LastError()))
     Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + db.ErrorMessage());
   return ok;
 }

@@ -380,7 +380,7 @@ bool UpdateDocumentPointers(const std::shared_ptr<Profile>& current, const QStri
         .Set(QStringLiteral("NarrativeKey"), narrativeKey >= 0 ? narrativeKey : qint64(-1));
     ok = App().db->AddRow(QStringLiteral("DocumentPointers"), row) >= 0;
   }
-  if (!ok && showError && !FileMethods::SaidReadOnly(App().db->LastError())) {
+  if (!ok && showError && !FileMethods::SaidPlainly(App().db->LastError())) {
     Utilities::ShowMsg(App().Main().Window(), QStringLiteral("UpdateDocumentPointers ") + App().db->ErrorMessage());
   }
   return ok;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -113,10 +114,14 @@ bool WriteGroupColor(Database& db, const QString& name, const QColor& color) {
 }
 
 void ReportColorError(const DatabaseError& error) {
-  if (!FileMethods::SaidReadOnly(error)) ReportDatabaseError(QStringLiteral("SetGroupColor"), error.message);
+  if (!FileMethods::SaidPlainly(error)) ReportDatabaseError(QStringLiteral("SetGroupColor"), error.message);
 }
 
 void ReportColorError(Database& db) { ReportColorError(db.LastError()); }
+
+// The colour stored in a later slice, once no transaction or work beside
+// the window holds it back.
+void StoreLater(Database* db, const QString& name, const QColor& color);
 
 }  // namespace
 
@@ -128,6 +133,12 @@ QColor SetGroupColor(const std::shared_ptr<Profile>& current, const QString& gro
   if (!color.isValid()) return app.ColorBlack;
   // A project that cannot be written shows the colour without keeping it.
   if (!app.db || !app.isConnected || app.ReadOnly) return color;
+  // Kept once the check or the build beside the window has ended.
+  if (app.OwnWritesWait()) {
+    CacheColor(groupName, color);
+    StoreLater(app.db.get(), groupName, color);
+    return color;
+  }
 
   if (!WriteGroupColor(*app.db, groupName, color)) {
     ReportColorError(*app.db);
@@ -164,6 +175,8 @@ namespace {
 // journal and the file) runs beside the window. A connection in someone
 // else's transaction is waited for, never joined; a project switched or
 // closed meanwhile gets nothing (the colours are generated again there).
+// While the check or the build runs beside the window the task does not
+// start: the colours wait for its end.
 class ColorStore final : public CooperativeTask {
  public:
   ColorStore() : CooperativeTask(TaskKind::Maintenance, QCoreApplication::instance()) {
@@ -171,14 +184,18 @@ class ColorStore final : public CooperativeTask {
       const Database* db = App().db.get();
       return db && db->TransactionDepth() > 0;
     };
+    waiting_.setSingleShot(true);
+    connect(&waiting_, &QTimer::timeout, this, [this] { Begin(); });
   }
 
   void Add(Database* db, const QString& name, const QColor& color) {
     if (db != db_) pending_.clear();
     db_ = db;
     pending_.emplace_back(name, color);
-    if (!isRunning()) StartSlices();
+    Begin();
   }
+
+  bool Waiting() const { return waiting_.isActive(); }
 
  protected:
   void RunSlice(const QElapsedTimer&) override {
@@ -218,8 +235,19 @@ class ColorStore final : public CooperativeTask {
   }
 
  private:
+  void Begin() {
+    if (isRunning() || pending_.empty()) return;
+    if (App().OwnWritesWait()) {
+      waiting_.start(kWaitMillis);
+      return;
+    }
+    StartSlices();
+  }
+
+  static constexpr int kWaitMillis = 50;
   Database* db_ = nullptr;
   std::vector<std::pair<QString, QColor>> pending_;
+  QTimer waiting_;
 };
 
 ColorStore* Store() {
@@ -228,6 +256,8 @@ ColorStore* Store() {
   if (!store) store = new ColorStore;
   return store;
 }
+
+void StoreLater(Database* db, const QString& name, const QColor& color) { Store()->Add(db, name, color); }
 
 }  // namespace
 
@@ -273,7 +303,7 @@ QHash<QString, QColor> toGroupColors(const std::shared_ptr<Profile>& current, co
 
 bool ColorsBeingStored() {
   const ColorStore* store = Store();
-  return store->isRunning();
+  return store->isRunning() || store->Waiting();
 }
 
 void FinishStoringColors() { Store()->RunToEnd(); }

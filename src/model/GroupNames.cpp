@@ -401,7 +401,7 @@ bool AssignGroupNames(const std::shared_ptr<Profile>& profile, qint64 relativeId
     const DatabaseError error = db.LastError();
     tx.Rollback();
     ClearGroupColorCache();  // colours cached in this pass were rolled back
-    if (!FileMethods::SaidReadOnly(error)) ReportDatabaseError(QStringLiteral("Database Error: ") + error.message);
+    if (!FileMethods::SaidPlainly(error)) ReportDatabaseError(QStringLiteral("Database Error: ") + error.message);
     return false;
   };
   if (!tx.IsActive()) return fail();
@@ -515,7 +515,7 @@ bool NameNewEntries(const std::shared_ptr<Profile>& profile, qint64 relativeId, 
     const DatabaseError error = db.LastError();
     tx.Rollback();
     ClearGroupColorCache();
-    if (!FileMethods::SaidReadOnly(error)) ReportDatabaseError(QStringLiteral("Database Error: ") + error.message);
+    if (!FileMethods::SaidPlainly(error)) ReportDatabaseError(QStringLiteral("Database Error: ") + error.message);
     return true;  // names and surnames stored, no group names, no lock
   }
   if (RelativeMethods::SetRelativeField(relativeId, QStringLiteral("AhnentafelLocked"), QStringLiteral("True"), -1)
@@ -528,7 +528,7 @@ bool NameNewEntries(const std::shared_ptr<Profile>& profile, qint64 relativeId, 
     const DatabaseError error = db.LastError();
     tx.Rollback();
     ClearGroupColorCache();
-    if (!FileMethods::SaidReadOnly(error)) ReportDatabaseError(QStringLiteral("Database Error: ") + error.message);
+    if (!FileMethods::SaidPlainly(error)) ReportDatabaseError(QStringLiteral("Database Error: ") + error.message);
     return true;
   }
   // A mother's "Unknown" cleared while her child was named.

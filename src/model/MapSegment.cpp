@@ -9,6 +9,8 @@
 #include <limits>
 #include <tuple>
 
+#include <sqlite3.h>
+
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
@@ -586,8 +588,23 @@ class MapCheck final : public QObject {
       case MapBuild::Stored::Failed: return Failed(*build);
       case MapBuild::Stored::Current: break;
       case MapBuild::Stored::Stale: {
+        if (app.OwnWritesWait()) {
+          build_ = std::move(build);
+          timer_.start(kWaitMillis);
+          return;
+        }
         Transaction t(*db_);
-        if (!t.IsActive() || !build->Write(*db_)) return Failed(*build);
+        if (!t.IsActive() || !build->Write(*db_)) {
+          // Another connection holds the file's write lock: the map is
+          // written once it lets go, as after the build.
+          if (db_->LastError().code == SQLITE_BUSY) {
+            t.Rollback();
+            build_ = std::move(build);
+            timer_.start(kWaitMillis);
+            return;
+          }
+          return Failed(*build);
+        }
         // The status line says the commit while it runs, then what it said before.
         MainHooks& main = App().Main();
         const QString said = main.StatusText();
@@ -643,6 +660,11 @@ bool AddSegments2DB(const std::shared_ptr<Profile>& profile) {
     return false;
   }
   if (!MayRebuild()) return false;
+  // The map is written after the check or the build beside the window.
+  if (App().OwnWritesWait()) {
+    CheckSegmentMap(profile);
+    return false;
+  }
   // A check under way reads the same links: this call reads them afresh.
   Check().Stop();
   Database& db = *App().db;

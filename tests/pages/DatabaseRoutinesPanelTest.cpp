@@ -336,8 +336,8 @@ TEST_F(DatabaseRoutinesPanelTest, TheDefragRunsBesideTheWindow) {
   EXPECT_FALSE(App().ImportLocked());
 }
 
-// A Vacuum that cannot have the file says so, as the Vacuum of the
-// connection said it, and the page is given back.
+// A Vacuum that cannot have the file says so in plain words, with no word
+// of completion, and the page is given back.
 TEST_F(DatabaseRoutinesPanelTest, AFailedDefragIsSaid) {
   SmallSegments(100);
   Database reader;
@@ -347,9 +347,7 @@ TEST_F(DatabaseRoutinesPanelTest, AFailedDefragIsSaid) {
   DoubleClickTag("26");
   RunOut();
   reader.Execute("COMMIT");
-  ASSERT_EQ(messages->shown.size(), 2u);
-  EXPECT_EQ(messages->shown[0].message, "dbExecute Database Error: database is locked");
-  EXPECT_EQ(messages->shown[1].message, "Database Defrag Complete");
+  EXPECT_EQ(messages->Texts(), QStringList{"The database could not be defragmented: database is locked"});
   EXPECT_TRUE(frame->OptionsPage()->isEnabled());
   EXPECT_FALSE(App().ImportLocked());
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 100);

@@ -15,14 +15,20 @@
 #include <set>
 
 #include "TestProject.h"
+#include "TestSupport.h"
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/IndexBuild.h"
 #include "core/Profile.h"
 #include "core/UserOptions.h"
+#include "model/GroupMethods.h"
+#include "model/MapSegment.h"
 #include "model/RelativeListData.h"
 #include "model/SegmentMethods.h"
+#include "model/maintenance/DatabaseDefrag.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
+#include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/OptionsContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/segmentlist/MatchControl.h"
 #include "shell/MainFrame.h"
@@ -340,6 +346,41 @@ TEST_F(OlderFilePagesTest, TheBrowserAndTheAssociatedGroupsWaitForTheirIndexes) 
   ASSERT_TRUE(Until([&] { return !browser->Listing(); }));
   EXPECT_EQ(Rows(*browser->MatchListBox, columns), during);
   EXPECT_EQ(MatchMethods::GetFPSegmentsByChr(profile).value(2).size(), 1u);
+}
+
+// While the build runs, a routine and the defragmentation are refused in
+// plain words before their question (the counts, which only read, are
+// given); once it has ended, the defragmentation runs and says it is done.
+TEST_F(OlderFilePagesTest, RoutinesAndTheDefragAreRefusedInPlainWordsWhileTheBuildRuns) {
+  MessageRecorder messages;
+  BuildHolds holds({0});
+  Start();
+  ASSERT_TRUE(holds.WaitHeldAt(0));
+  DatabaseCleanup* panel = frame->OptionsPage()->DatabaseRoutines();
+  const QString refused =
+      "Project.db is being updated for this version: try again once the status line no longer says so.";
+  for (int tag : {0, 12, 26}) {
+    SCOPED_TRACE(tag);
+    messages->shown.clear();
+    messages->yesNoAnswers = {true, true};
+    panel->Launch(tag);
+    Turns();
+    EXPECT_EQ(messages->Texts(), QStringList{refused});
+    EXPECT_FALSE(panel->Defrag()->isRunning());
+  }
+  messages->shown.clear();
+  panel->Launch(13);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_NE(messages->shown[0].message, refused);
+
+  holds.Release(0);
+  ASSERT_TRUE(Until([] {
+    return !App().IndexBuildRunning() && !MatchMethods::SegmentMapChecking() && !GroupMethods::ColorsBeingStored();
+  }));
+  messages->shown.clear();
+  panel->Launch(26);
+  ASSERT_TRUE(Until([&] { return !panel->Defrag()->isRunning() && !App().ImportLocked(); }));
+  EXPECT_EQ(messages->Texts(), QStringList{"Database Defrag Complete"});
 }
 
 }  // namespace

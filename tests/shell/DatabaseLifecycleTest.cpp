@@ -30,6 +30,8 @@
 #include "core/ProjectLock.h"
 #include "core/Settings.h"
 #include "core/Version.h"
+#include "model/GroupMethods.h"
+#include "model/MapSegment.h"
 #include "model/MergeMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
@@ -1011,7 +1013,7 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   EXPECT_EQ(ChromosomeRows(*app.db), expected);
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   EXPECT_FALSE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values ('During', 2)"));
-  EXPECT_EQ(messages->Texts(), QStringList{"dbExecute Database Error: older.db is being updated for this version: "
+  EXPECT_EQ(messages->Texts(), QStringList{"older.db is being updated for this version: "
                                            "try again once the status line no longer says so."});
   messages->shown.clear();
 
@@ -1079,6 +1081,154 @@ TEST_F(OlderFileTest, ABuildCutShortByTheCloseIsCompletedByTheNextStart) {
   for (const QString& index : kIndexesOfThisVersion) EXPECT_TRUE(after.contains(index)) << index.toStdString();
   EXPECT_EQ(SchemaMarkOf(*app.db), Application::kSchemaMark);
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
+// A write of another connection holds the file's write lock when a statement
+// of the build begins: the statement waits for it, and the build goes on to
+// its end rather than failing with "database is locked".
+TEST_F(OlderFileTest, AStatementThatFindsTheWriteLockTakenWaitsForItAndTheBuildEnds) {
+  Application& app = App();
+  const QString path = MakeOlder("older.db");
+  Database writer;
+  ASSERT_TRUE(writer.Open(path, app.eKey));
+  ASSERT_EQ(writer.Select("PRAGMA journal_mode = WAL")->ColumnAt(0).StringValue(), "wal");
+  ASSERT_TRUE(writer.Execute("BEGIN IMMEDIATE"));
+  ASSERT_TRUE(writer.Execute("insert into Profiles (Name, ProfileOrder) values ('Meanwhile', 2)"));
+  IndexBuild build;
+  bool finished = false;
+  QObject::connect(&build, &IndexBuild::Finished, [&] { finished = true; });
+  build.Start(path, app.eKey,
+              {"create index if not exists overlapCover on Matches (Chr, StartPoint, EndPoint)",
+               "drop index if exists overlapIndex"},
+              Application::kSchemaMark);
+  while (!finished && build.BusyWaits() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_FALSE(finished) << build.Fault().toStdString();
+  ASSERT_TRUE(writer.Execute("COMMIT"));
+  while (!finished) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  EXPECT_TRUE(build.Fault().isEmpty()) << build.Fault().toStdString();
+  EXPECT_TRUE(writer.HasIndex("overlapCover"));
+  EXPECT_FALSE(writer.HasIndex("overlapIndex"));
+  EXPECT_EQ(SchemaMarkOf(writer), Application::kSchemaMark);
+  EXPECT_EQ(writer.Select("select count(*) from Profiles where Name = 'Meanwhile'")->ColumnAt(0).IntegerValue(), 1);
+}
+
+// While the build holds the file, the writes the program makes of its own
+// accord (the segment map, the group colours) wait for its end and say
+// nothing; a user's write is refused in the plain sentence alone. Once the
+// build has ended they are written.
+TEST_F(OlderFileTest, TheProgramsOwnWritesWaitForTheBuildAndAUsersWriteIsRefusedPlainly) {
+  Application& app = App();
+  const QString path = MakeOlder("older.db");
+  qint64 own = -1;
+  {
+    Database d;
+    ASSERT_TRUE(d.Open(path, app.eKey));
+    own = d.Select("select min(Id) from Relatives")->ColumnAt(0).IntegerValue();
+    ASSERT_TRUE(d.Execute("update Profiles set RelativeId = ? where Id = 1", {own}));
+    ASSERT_TRUE(
+        d.Execute("insert into Ahnentafels (RelativeId, Seq, GroupName) values (?, 9, 'Hall-Lee'), "
+                  "(?, 12, 'Moe-Ray')",
+                  {own, own}));
+  }
+  auto ann = std::make_shared<Profile>();
+  ann->Id = 1;
+  ann->RelativeId = own;
+  BuildHold hold(0);
+  StartOn(path);
+  ASSERT_TRUE(hold.WaitEntered());
+  messages->shown.clear();
+
+  EXPECT_EQ(GroupMethods::SetGroupColor(ann, "Hall-Lee"), GroupMethods::ComputeGroupColor(9));
+  EXPECT_EQ(GroupMethods::toGroupColors(ann, {"Moe-Ray"}).value("Moe-Ray"), GroupMethods::ComputeGroupColor(12));
+  app.UpdateMapSegments = true;
+  EXPECT_FALSE(MatchMethods::AddSegments2DB(ann));
+  ASSERT_TRUE(MatchMethods::SegmentMapChecking());
+  for (int i = 0; i < 5; ++i) MatchMethods::StepSegmentMapCheck();
+  EXPECT_TRUE(MatchMethods::SegmentMapChecking());
+  EXPECT_TRUE(GroupMethods::ColorsBeingStored());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+
+  const QString refused =
+      "older.db is being updated for this version: try again once the status line no longer says so.";
+  EXPECT_FALSE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values ('During', 2)"));
+  EXPECT_FALSE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values ('During', 3)"));
+  EXPECT_EQ(messages->Texts(), QStringList{refused});
+  messages->shown.clear();
+
+  hold.Release();
+  WaitForIndexBuild();
+  while (MatchMethods::SegmentMapChecking() || GroupMethods::ColorsBeingStored())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_EQ(SchemaMarkOf(*app.db), Application::kSchemaMark);
+  EXPECT_FALSE(app.UpdateMapSegments);
+  EXPECT_EQ(app.db->Select("select count(*) from SegmentMapDigests where ProfileId = 1")->ColumnAt(0).IntegerValue(),
+            1);
+  EXPECT_EQ(app.db->Select("select count(*) from GroupColors where GroupName in ('Hall-Lee', 'Moe-Ray')")
+                ->ColumnAt(0)
+                .IntegerValue(),
+            2);
+}
+
+// A file of an earlier version that this program may not write opens with
+// the indexes it has: no index is made or dropped, no column added, its
+// schema mark stays, nothing is built beside the window, the reads give
+// the rows they gave, and the one sentence says why nothing is saved.
+TEST_F(OlderFileTest, AnOlderFileThatCannotBeWrittenOpensWithTheIndexesItHas) {
+  Application& app = App();
+  for (const bool elsewhere : {true, false}) {
+    SCOPED_TRACE(elsewhere ? "open in another program" : "a read-only file in a folder without write rights");
+    const QString name = elsewhere ? "held.db" : "readonly.db";
+    const QString path = MakeOlder(name);
+    QStringList indexes, rows;
+    {
+      Database d;
+      ASSERT_TRUE(d.Open(path, app.eKey));
+      // Few entries: their covering index would be made at once, and the
+      // narrow one dropped.
+      ASSERT_TRUE(d.Execute("delete from Ahnentafels where Id > 100"));
+      // and a column of this version missing
+      ASSERT_TRUE(
+          d.Execute("drop table Templates; create table Templates ( Id INTEGER, Provider TEXT, "
+                    "PRIMARY KEY (Id) )"));
+      indexes = IndexesIn(d);
+      rows = ChromosomeRows(d);
+    }
+    ASSERT_TRUE(indexes.contains("GAIndex"));
+    ASSERT_FALSE(indexes.contains("GACover"));
+    const QByteArray before = Bytes(path);
+    messages->shown.clear();
+    app.Options = std::make_unique<UserOptions>();
+    {
+      ProjectLock other;
+      std::unique_ptr<ReadOnlyFile> readOnly;
+      app.Lock().Release();
+      if (elsewhere) {
+        ASSERT_TRUE(other.Take(path));
+        messages->askAnswers = {0};  // Read-only
+      } else {
+        readOnly = std::make_unique<ReadOnlyFile>(path);
+        // Root writes any file: the case above covers the same open.
+        if (DurableFiles::CanWrite(path)) GTEST_SKIP() << "this process may write a file of mode 444";
+      }
+      StartOn(path);
+      EXPECT_TRUE(app.ReadOnly);
+      const QString sentence = elsewhere
+                                   ? name + " is open in another TNWK program, so changes to it will not be saved here."
+                                   : name + " is read-only, so changes to it will not be saved.";
+      EXPECT_EQ(messages->Texts().last(), sentence);
+      EXPECT_EQ(messages->Texts().size(), elsewhere ? 2 : 1) << messages->Texts().join('|').toStdString();
+      EXPECT_FALSE(app.IndexBuildRunning());
+      EXPECT_TRUE(app.PendingIndexes().isEmpty());
+      EXPECT_EQ(IndexesIn(*app.db), indexes);
+      EXPECT_EQ(SchemaMarkOf(*app.db), 0);
+      EXPECT_EQ(ChromosomeRows(*app.db), rows);
+      app.db->Close();
+      app.isConnected = false;
+    }
+    EXPECT_EQ(Bytes(path), before);
+  }
 }
 
 // The child's side of the killed commands: on A.db, restores B.db over it
@@ -1603,6 +1753,51 @@ TEST_F(DatabaseLifecycleTest, AProjectOpenInAnotherProgramOpensReadOnlyOrAnother
   DatabaseFiles::MainWindowClosing();
   EXPECT_FALSE(QFileInfo::exists(ProjectLock::LockPathOf(c)));
   app.SetMainHooks(&hooks);
+}
+
+// Another program has the project open in WAL mode, with changes its WAL
+// holds and the file not yet: its WAL is no trace of an unclean end, so
+// nothing is checked and the status line says nothing of a check; this
+// program reads the other's changes, and neither its open, its close nor
+// the closing safety copy changes a byte of the file or its WAL.
+TEST_F(DatabaseLifecycleTest, AProjectAnotherProgramHasOpenInWalModeIsNeitherCheckedNorWritten) {
+  Application& app = App();
+  const QString b = docs.File("B.db");
+  MakeProject(b, "Bea", 0);
+  app.Lock().Release();
+  ProjectLock elsewhere;
+  ASSERT_TRUE(elsewhere.Take(b));
+  Database other;
+  ASSERT_TRUE(other.Open(b, app.eKey));
+  ASSERT_EQ(other.Select("PRAGMA journal_mode = WAL")->ColumnAt(0).StringValue(), "wal");
+  ASSERT_TRUE(other.Execute("PRAGMA wal_autocheckpoint = 0"));
+  ASSERT_TRUE(other.Execute("insert into Profiles (Name, ProfileOrder) values ('Cal', 2)"));
+  const QByteArray file = Bytes(b), wal = Bytes(b + "-wal");
+  ASSERT_FALSE(wal.isEmpty());
+
+  app.Options = std::make_unique<UserOptions>();
+  messages->shown.clear();
+  messages->askAnswers = {0};  // Read-only
+  StartOn(b);
+  EXPECT_TRUE(app.ReadOnly);
+  EXPECT_FALSE(app.FileCheckRunning());
+  EXPECT_EQ(messages->Texts(),
+            (QStringList{"B.db is open in another TNWK program.",
+                         "B.db is open in another TNWK program, so changes to it will not be saved here."}));
+  EXPECT_EQ(app.db->Select("select count(*) from Profiles where Name = 'Cal'")->ColumnAt(0).IntegerValue(), 1);
+  app.Options->BackupLocation = docs.File("safety.db");
+  QCoreApplication::processEvents();
+  EXPECT_NE(hooks.status, "Checking B.db after an unclean end…");
+  messages->shown.clear();
+  DatabaseFiles::MainWindowClosing();
+  if (app.db) app.db->Close();
+  app.isConnected = false;
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(docs.File("safety.db")));
+  EXPECT_EQ(Bytes(b), file);
+  EXPECT_EQ(Bytes(b + "-wal"), wal);
+  EXPECT_EQ(other.JournalMode(), "wal");
+  EXPECT_EQ(other.Select("select count(*) from Profiles")->ColumnAt(0).IntegerValue(), 2);
 }
 
 TEST_F(DatabaseLifecycleTest, StartUpRemovesWhatAStoppedClosingSafetyCopyLeftInItsFolder) {

@@ -140,6 +140,8 @@ void DatabaseCleanup::DatabaseRoutines_DoubleClick() {
 void DatabaseCleanup::Launch(int tag) {
   if (runner_->isRunning()) return;
   if (tag != 13 && App().RefuseWhenReadOnly()) return;  // 13 only reads the counts
+  // Nothing that writes starts while the check or the build runs beside the window.
+  if (tag != 13 && App().RefuseWhileBesideWork()) return;
   const UserOptions& o = *App().Options;
   switch (tag) {
     case 0:
@@ -287,8 +289,8 @@ void DatabaseCleanup::Launch(int tag) {
       ProgressSetup(-1, QStringLiteral("RemoveAhnentafelsWithoutParents"), QStringLiteral("Ahnentafels Deleted"));
       return;
     case 26:
-      Defragment([] {
-        Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Database Defrag Complete"));
+      Defragment([this] {
+        if (!defrag_->Failed()) Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Database Defrag Complete"));
         App().Main().SetStatus(ui::DefaultStatusText());
       });
       return;
@@ -446,6 +448,7 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
     then();
     return;
   }
+  if (app.RefuseWhileBesideWork()) return;
   // Nothing on this thread uses the connection until the end: the page and
   // the menu bar are inert, and the lock keeps the menu commands idle.
   app.Main().SetStatus(kStartingDefrag);
@@ -456,8 +459,9 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
       [this, then = std::move(then), hold]() mutable {
         hold.reset();
         defragStatus_.End(QString());
-        // As the Vacuum through dbExecute reported it.
-        if (defrag_->Failed()) FileMethods::myDatabaseException(QStringLiteral("dbExecute"), defrag_->Error(), false);
+        if (defrag_->Failed() && !FileMethods::SaidPlainly(defrag_->Error()))
+          Utilities::ShowMsg(App().Main().Window(),
+                             QStringLiteral("The database could not be defragmented: ") + defrag_->Error().message);
         // The close waited for it: no word of completion while the program ends.
         if (!App().Main().QuitRequested()) then();
       },
