@@ -448,10 +448,10 @@ QString SegmentListText(qint64 relativeId) {
   RowSetPtr rs = MatchMethods::ToMatches(relativeId);
   if (!rs || rs->IsEmpty()) return QString();
   // Privacy mode hides the name here as everywhere else.
-  QString text =
-      QStringLiteral("Segment list for ") +
-      Utilities::ToPrivatizedName(RelativeMethods::ToRelativeField(relativeId, QStringLiteral("RelativeName"))) +
-      QStringLiteral("\n\n");
+  QString text = QStringLiteral("Segment list for ") +
+                 Utilities::ToPrivatizedRelativeName(
+                     relativeId, RelativeMethods::ToRelativeField(relativeId, QStringLiteral("RelativeName"))) +
+                 QStringLiteral("\n\n");
   QHash<qint64, QString> initials;
   for (int i = 0; i < rs->RowCount(); ++i) {
     const qint64 profile = rs->At(i, QStringLiteral("ProfileId")).IntegerValue();

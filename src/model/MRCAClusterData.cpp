@@ -281,7 +281,7 @@ std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, c
       Read r;
       const bool hasRelative = !rs->At(i, 1).IsNull();
       r.linked = !rs->At(i, 4).IsNull();
-      r.cells << Utilities::ToPrivatizedName(rs->At(i, 2).StringValue())
+      r.cells << Utilities::ToPrivatizedRelativeName(id, rs->At(i, 2).StringValue())
               << (typeView != 1 && rs->At(i, 9).IntegerValue() != 0 ? QStringLiteral("Yes") : QString())
               << rs->At(i, 5).StringValue() << rs->At(i, 6).StringValue()
               << (hasRelative ? RelativeMethods::ToStatusName(rs->At(i, 3).IntegerValue()) : QString())

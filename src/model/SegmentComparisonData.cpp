@@ -611,7 +611,8 @@ std::optional<QString> TriangulationReport(qint64 relativeId, const QString& rel
     const qint64 other = r1 == relativeId ? rs->At(i, c2).IntegerValue() : r1;
     auto name = names.constFind(other);
     if (name == names.constEnd())
-      name = names.insert(other, RelativeMethods::ToRelativeField(other, QStringLiteral("RelativeName")));
+      name = names.insert(other, Utilities::ToPrivatizedRelativeName(
+                                     other, RelativeMethods::ToRelativeField(other, QStringLiteral("RelativeName"))));
     text += Utilities::PadRight(*name, 30) + QLatin1Char(' ') +
             Utilities::PadLeft(SourceMethods::ToSourceName(static_cast<int>(rs->At(i, cSource).IntegerValue())), 8) +
             QStringLiteral(" Chr ") + QString::number(rs->At(i, cChr).IntegerValue()) + QLatin1Char(' ') +

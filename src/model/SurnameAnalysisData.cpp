@@ -218,11 +218,11 @@ std::vector<AncestorRow> AncestorRows(const std::shared_ptr<Profile>& current, c
   std::unordered_set<qint64> listed;  // a relative with two links to the profile still lists each entry once
   while (st.Next()) {
     if (!carriers.count(st.Int(1)) || !listed.insert(st.Int(0)).second) continue;
-    rows.push_back(
-        {st.Int(1),
-         {Utilities::ToPrivatizedName(st.Text(8)), st.Text(2), GroupCompareData::FormatYear(st.Int(3)), st.Text(4),
-          GroupCompareData::FormatYear(st.Int(5)), st.Text(6), st.Text(7), MRCAClusterData::FlattenNote(st.Text(11)),
-          QString::number(st.Int(9)), st.Text(10), QString::number(st.Int(0))}});
+    rows.push_back({st.Int(1),
+                    {Utilities::ToPrivatizedRelativeName(st.Int(1), st.Text(8)), st.Text(2),
+                     GroupCompareData::FormatYear(st.Int(3)), st.Text(4), GroupCompareData::FormatYear(st.Int(5)),
+                     st.Text(6), st.Text(7), MRCAClusterData::FlattenNote(st.Text(11)), QString::number(st.Int(9)),
+                     st.Text(10), QString::number(st.Int(0))}});
   }
   if (st.Failed()) {
     Report();

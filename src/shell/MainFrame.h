@@ -191,6 +191,9 @@ class MainFrame : public QWidget, public PageHost {
   // ---- Profiles
   void LoadProfileNames();
   void myProfile_Change();
+  // Before the profile changes: the document pages' changed documents are
+  // asked about as at close; false on Cancel or a Save that did not store.
+  bool KeepDocumentsForProfileChange();
   void OnProfileChange();
   void SetCurrentProfile(qint64 profileId);
   void SetProfile(qint64 profileId);

@@ -34,6 +34,7 @@
 #include "shell/MainFrame.h"
 #include "ui/CustomControls.h"
 #include "ui/GuiMessages.h"
+#include "ui/ListBox.h"
 #include "ui/ModalFocus.h"
 #include "ui/NarrativeEditor.h"
 
@@ -171,6 +172,8 @@ void MainWindow::Quit(int) {
 }
 
 bool MainWindow::SaveOrDiscardChanges() {
+  // A cell still being edited is stored before the project is left.
+  ui::ListBox::CommitOpenEdits();
   std::vector<ui::NarrativeEditor*> toSave;
   return frame_->AskAboutDocuments(true, &toSave) && MainFrame::SaveDocuments(toSave);
 }
@@ -321,6 +324,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // A running import or routine stops at its next slice, and a compaction
   // ends, before the database is optimised, closed and copied.
   frame_->StopRunningTask();
+  // A cell still being edited is stored as Return stores it, before the
+  // relative page's form and the settings are saved.
+  ui::ListBox::CommitOpenEdits();
   // Saved after the tasks ended, outside their transactions. One that was
   // not stored keeps the program open (the save said why).
   if (!MainFrame::SaveDocuments(toSave) && !ending) {

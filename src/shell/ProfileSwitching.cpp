@@ -70,9 +70,27 @@ void MainFrame::myProfile_Change() {
   if (row < 0) return;
   const qint64 id = profile_->itemData(row).toLongLong();
   if (CurrentProfile() && CurrentProfile()->Id == id) return;
+  if (!KeepDocumentsForProfileChange()) {
+    // Cancel, or a Save that did not store: the profile stays, and so does the text.
+    const QSignalBlocker block(profile_);
+    SetProfile(CurrentProfile()->Id);
+    SetProfileChangeRefused(true);
+    return;
+  }
   OnProfileChange();
   for (Page page : ProfileChangePages()) Tell(page);
   PageChange();
+}
+
+bool MainFrame::KeepDocumentsForProfileChange() {
+  // A profile that was removed takes its documents with it: nothing to keep.
+  const std::shared_ptr<Profile>& current = CurrentProfile();
+  if (!current || current->Id < 0 ||
+      std::find(profileIds_.begin(), profileIds_.end(), current->Id) == profileIds_.end())
+    return true;
+  // Asked and saved while the profile they belong to is still the current one.
+  std::vector<ui::NarrativeEditor*> toSave;
+  return AskAboutDocuments(true, &toSave) && SaveDocuments(toSave);
 }
 
 void MainFrame::OnProfileChange() {
@@ -111,6 +129,7 @@ void MainFrame::SetCurrentProfile(qint64 profileId) {
 }
 
 void MainFrame::SetProfile(qint64 profileId) {
+  SetProfileChangeRefused(false);
   for (size_t i = 0; i < profileIds_.size(); ++i) {
     if (profileIds_[i] == profileId) {
       profile_->setCurrentIndex(static_cast<int>(i));

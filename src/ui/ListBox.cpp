@@ -712,6 +712,16 @@ void ListBox::CommitEdit() {
   closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+void ListBox::CommitOpenEdits() {
+  // Collected first: a commit hook may reload a list or rebuild a page.
+  QList<QPointer<ListBox>> open;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    for (ListBox* list : top->findChildren<ListBox*>())
+      if (list->ActiveEditor()) open << list;
+  for (const QPointer<ListBox>& list : open)
+    if (list) list->CommitEdit();
+}
+
 void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   // Tab ends the edit where it is. The view would move on from its current
   // cell, which an edited cell need not be, and scroll to a row far away.

@@ -171,6 +171,9 @@ class ListBox : public QTreeView {
   QLineEdit* ActiveEditor() const { return editor_.data(); }
   // Ends the open in-place edit as Return would (the commit hook runs).
   void CommitEdit();
+  // Commits the open in-place edit of every list in every window, before
+  // the project is left: typed text is kept as Return keeps it.
+  static void CommitOpenEdits();
 
   // ---- Selection
   void SetMultipleSelection(bool multiple);

@@ -119,6 +119,9 @@ class PageHost {
   void SetProfileTables(CurrentProfile::AncestorTables tables) { profileTables_ = std::move(tables); }
   // The scale the window-resizing helper last applied to the main window.
   double ResizeRatio() const { return resizeRatio_; }
+  // Whether the last profile selected (MainHooks::SetProfile) was refused:
+  // the user kept a changed document there, or its Save did not store it.
+  bool ProfileChangeRefused() const { return profileChangeRefused_; }
 
   // The windows of other subsystems that the commands open. Each makes a
   // new window; an empty one means that window is not part of the program
@@ -142,6 +145,7 @@ class PageHost {
   PageHost();
   PageHistory& History() { return lastPage_; }
   void SetResizeRatio(double ratio) { resizeRatio_ = ratio; }
+  void SetProfileChangeRefused(bool refused) { profileChangeRefused_ = refused; }
 
  private:
   mutable std::vector<qint64> searchIds_;
@@ -150,6 +154,7 @@ class PageHost {
   PageHistory lastPage_;
   CurrentProfile::AncestorTables profileTables_;
   double resizeRatio_ = 1.0;
+  bool profileChangeRefused_ = false;
 };
 
 // The hosting main window; only valid while it exists.

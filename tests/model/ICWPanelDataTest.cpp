@@ -525,6 +525,21 @@ TEST_F(ICWPanelDataTest, MenuTexts) {
     EXPECT_EQ(LastNameSearchText(name), search) << name.toStdString();
 }
 
+// Privacy mode names the relative by the pseudonym every page shows for it.
+TEST_F(ICWPanelDataTest, SegmentListTextNamesTheRelativesOwnPseudonym) {
+  const qint64 twin = Relative("Shown Relative");
+  SegmentLink(profile, Segment(own, r, 5, 10.4, 20.6, 12.5), r);
+  SegmentLink(profile, Segment(own, twin, 5, 10.4, 20.6, 12.5), twin);
+  app.Privatize = true;
+  app.UseInitialsLastName = false;
+  const QString shownR = Utilities::ToPrivatizedRelativeName(r, "Shown Relative");
+  const QString shownTwin = Utilities::ToPrivatizedRelativeName(twin, "Shown Relative");
+  const QString textR = SegmentListText(r), textTwin = SegmentListText(twin);
+  app.Privatize = false;
+  EXPECT_TRUE(textR.startsWith("Segment list for " + shownR + "\n")) << textR.toStdString();
+  EXPECT_TRUE(textTwin.startsWith("Segment list for " + shownTwin + "\n")) << textTwin.toStdString();
+}
+
 TEST_F(ICWPanelDataTest, CapitalizeAndDelete) {
   const qint64 x = Relative("JOHN o'NEIL smith");
   app.Privatize = true;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "GroupTestSupport.h"
+#include "common/TextUtilities.h"
 #include "model/AhnentafelMethods.h"
 #include "model/AhnentafelRows.h"
 #include "model/CurrentProfile.h"
@@ -129,6 +130,24 @@ TEST_F(MRCAClusterTest, RelativeRowCellsFormatTheirValues) {
   EXPECT_EQ(M::RelativeRows(App().Main().CurrentProfile, {a}, "", 1)[0].cells[1], "");
   EXPECT_EQ(M::FormatCM(0.45), ".5");
   EXPECT_EQ(M::FormatCM(7), "7.0");
+}
+
+// Privacy mode shows each relative under the pseudonym every page shows for
+// it, also beside another relative of the same name.
+TEST_F(MRCAClusterTest, RelativeRowsShowEachRelativesOwnPseudonym) {
+  const qint64 a = Relative("Ann Bell"), b = Relative("Ann Bell");
+  Link(a);
+  Link(b);
+  App().Privatize = true;
+  App().UseInitialsLastName = false;
+  const QString shownA = Utilities::ToPrivatizedRelativeName(a, "Ann Bell");
+  const QString shownB = Utilities::ToPrivatizedRelativeName(b, "Ann Bell");
+  const auto rows = M::RelativeRows(App().Main().CurrentProfile, {a, b}, "", 2);
+  App().Privatize = false;
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].cells[0], shownA);
+  EXPECT_EQ(rows[1].cells[0], shownB);
+  EXPECT_NE(shownA, "Ann Bell");
 }
 
 TEST_F(MRCAClusterTest, BatchReadAgreesWithTheSingleRowServices) {

@@ -5,6 +5,7 @@
 
 #include "SegmentFixture.h"
 #include "StatementCounter.h"
+#include "common/TextUtilities.h"
 #include "model/ProfilePageData.h"
 #include "model/Relative.h"
 #include "model/RelativeMethods.h"
@@ -509,6 +510,24 @@ TEST_F(SegmentComparisonTest, TriangulationReportNamesTheOtherRelativeAndSkipsEm
                 "Ann Stored" +
                 QString(20, ' ') + " Heritage Chr 2 5.0-18.0 9.3 cMS\r\n");
   EXPECT_FALSE(TriangulationReport(Relative("Lonely"), "L"));
+}
+
+// The report copied in privacy mode names no one by the stored name: each
+// other relative by the pseudonym every page shows for it.
+TEST_F(SegmentComparisonTest, TriangulationReportInPrivacyModeHoldsThePseudonyms) {
+  const qint64 a = Relative("Ann Stored"), b = Relative("Ann Stored");
+  Segment(open, a, 2, 5, 18, 9, 6);
+  Segment(open, b, 3, 5, 18, 9, 6);
+  App().Privatize = true;
+  App().UseInitialsLastName = false;
+  const QString shownA = Utilities::ToPrivatizedRelativeName(a, "Ann Stored");
+  const QString shownB = Utilities::ToPrivatizedRelativeName(b, "Ann Stored");
+  const std::optional<QString> text = TriangulationReport(open, "Shown Open");
+  App().Privatize = false;
+  ASSERT_TRUE(text);
+  EXPECT_FALSE(text->contains("Ann Stored")) << text->toStdString();
+  EXPECT_TRUE(text->contains(Utilities::PadRight(shownA, 30) + " Heritage Chr 2")) << text->toStdString();
+  EXPECT_TRUE(text->contains(Utilities::PadRight(shownB, 30) + " Heritage Chr 3")) << text->toStdString();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "GroupTestSupport.h"
+#include "common/TextUtilities.h"
 #include "model/AhnentafelMethods.h"
 #include "model/SurnameAnalysisData.h"
 
@@ -180,6 +181,28 @@ TEST_F(SurnameAnalysisTest, AncestorRows) {
   // Without a current profile nothing is listed.
   App().Main().CurrentProfile.reset();
   EXPECT_TRUE(D::AncestorRows(App().Main().CurrentProfile, *entries, "Smith").empty());
+}
+
+// Privacy mode shows each carrier under the pseudonym every page shows for
+// it, also beside another relative of the same name.
+TEST_F(SurnameAnalysisTest, AncestorRowsShowEachRelativesOwnPseudonym) {
+  const qint64 a = AddRelativeRow("Ann Bell"), b = AddRelativeRow("Ann Bell");
+  Link(a);
+  Link(b);
+  Entry(a, "John Smith", "Smith", "Smith");
+  Entry(b, "Jim Smith", "Smith", "Smith");
+  auto entries = D::CollectEntries({a, b});
+  ASSERT_TRUE(entries);
+  App().Privatize = true;
+  App().UseInitialsLastName = false;
+  const QString shownA = Utilities::ToPrivatizedRelativeName(a, "Ann Bell");
+  const QString shownB = Utilities::ToPrivatizedRelativeName(b, "Ann Bell");
+  const auto rows = D::AncestorRows(App().Main().CurrentProfile, *entries, "Smith");
+  App().Privatize = false;
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].cells[0], rows[0].relativeId == a ? shownA : shownB);
+  EXPECT_EQ(rows[1].cells[0], rows[1].relativeId == a ? shownA : shownB);
+  EXPECT_NE(rows[0].relativeId, rows[1].relativeId);
 }
 
 TEST_F(SurnameAnalysisTest, MenuItems) {

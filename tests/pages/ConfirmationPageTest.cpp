@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -415,6 +416,42 @@ TEST_F(ConfirmationPageTest, UnsavedReportsAreNotDroppedUnasked) {
   EXPECT_EQ(messages->shown.size(), asked);
   page->btnSave_MouseUp();
   EXPECT_EQ(page->Msg->text(), "Add narrative before saving");
+}
+
+// Another profile chosen with the report changed asks as the close does:
+// Cancel keeps the profile, the page and the text; Discard switches.
+TEST_F(ConfirmationPageTest, ChoosingAnotherProfileAsksForTheChangedReport) {
+  const qint64 other =
+      Add("Profiles", DatabaseRow().Set("Name", "Other").Set("RelativeId", cousin).Set("ProfileOrder", 2));
+  window->LoadProfileNames();
+  OpenFromAncestors("Smith-Jones");
+  QTextCursor c(page->Narrative->document());
+  c.movePosition(QTextCursor::End);
+  c.insertText("Both lines meet in Leeds");
+  ASSERT_TRUE(page->hasChanged);
+  QComboBox* selector = frame->myProfile();
+  const int otherRow = selector->findData(other);
+  ASSERT_GE(otherRow, 0);
+
+  messages->askAnswers = {2};
+  selector->setCurrentIndex(otherRow);
+  QApplication::processEvents();
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].title, "Narrative Changed");
+  EXPECT_EQ(App().Main().CurrentProfile->Id, profile);
+  EXPECT_EQ(selector->currentData().toLongLong(), profile);
+  EXPECT_EQ(frame->CurrentPage(), Page::Confirmation);
+  EXPECT_TRUE(page->hasChanged);
+  EXPECT_TRUE(Text().endsWith("Both lines meet in Leeds"));
+
+  messages->askAnswers = {1};
+  selector->setCurrentIndex(otherRow);
+  QApplication::processEvents();
+  ASSERT_EQ(messages->shown.size(), 2u);
+  EXPECT_EQ(App().Main().CurrentProfile->Id, other);
+  EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);
+  EXPECT_TRUE(Text().isEmpty());
+  EXPECT_EQ(App().db->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 0);
 }
 
 // Closing with the report changed asks Save / Discard / Cancel; a Save

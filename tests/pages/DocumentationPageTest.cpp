@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -338,6 +339,59 @@ INSTANTIATE_TEST_SUITE_P(Answers, DocumentationCloseTest,
                                            CloseCase{2, false, false, false}, CloseCase{2, true, false, false},
                                            CloseCase{-1, false, false, false}),
                          CaseName);
+
+// Another profile chosen in the selector with the document changed asks as
+// the close does: Save stores it under its own profile and switches,
+// Discard switches without it, Cancel (or a Save that cannot store it)
+// keeps the profile, the page and the text.
+struct ProfileCase {
+  const char* name;
+  int answer;  // 0 Save, 1 Discard, 2 Cancel
+  bool saveFails;
+  bool stored, switched;
+};
+
+class DocumentationProfileTest : public DocumentationPageTest, public ::testing::WithParamInterface<ProfileCase> {};
+
+TEST_P(DocumentationProfileTest, ChoosingAnotherProfileAsksForTheChangedDocument) {
+  const ProfileCase c = GetParam();
+  OpenFromAncestors(3);
+  Type("Census of 1951");
+  if (c.saveFails)
+    for (const char* op : {"Insert", "Update"})
+      ASSERT_TRUE(App().db->Execute(QString("Create Trigger failing%1 Before %1 on WorkingDocuments Begin Select "
+                                            "Raise(Abort, 'injected'); End")
+                                        .arg(op)));
+  messages->askAnswers = {c.answer};
+  QComboBox* selector = frame->myProfile();
+  ASSERT_EQ(selector->itemData(1).toLongLong(), other);
+  selector->setCurrentIndex(1);
+  QApplication::processEvents();
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown[0].kind, "ask");
+  EXPECT_EQ(messages->shown[0].title, "Working Document Changed");
+  EXPECT_EQ(messages->shown[0].message, "Working Document has changed.  Do you want to save it before closing?");
+  EXPECT_EQ(messages->shown.size(), c.saveFails ? 2u : 1u) << messages->Texts().join(" | ").toStdString();
+  EXPECT_EQ(Stored(project->Path(), 3).contains("Census of 1951"), c.stored);
+  const qint64 expected = c.switched ? other : profile;
+  EXPECT_EQ(App().Main().CurrentProfile->Id, expected);
+  EXPECT_EQ(selector->currentData().toLongLong(), expected);
+  if (c.switched) {
+    EXPECT_TRUE(Text().isEmpty());
+    EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);
+  } else {
+    EXPECT_TRUE(page->hasChanged);
+    EXPECT_TRUE(Text().endsWith("Census of 1951"));
+    EXPECT_EQ(frame->CurrentPage(), Page::Documentation);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DocumentationProfileTest,
+                         ::testing::Values(ProfileCase{"Save", 0, false, true, true},
+                                           ProfileCase{"Discard", 1, false, false, true},
+                                           ProfileCase{"Cancel", 2, false, false, false},
+                                           ProfileCase{"SaveThatFails", 0, true, false, false}),
+                         [](const ::testing::TestParamInfo<ProfileCase>& info) { return info.param.name; });
 
 // Nothing changed, nothing asked: the program ends at once.
 TEST_F(DocumentationPageTest, ClosingWithTheDocumentUnchangedAsksNothing) {

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 #include <tuple>
@@ -21,6 +22,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include "StatementCounter.h"
+#include "TestSupport.h"
 #include "common/TextUtilities.h"
 #include "core/UserOptions.h"
 #include "model/RelativeListData.h"
@@ -38,10 +40,17 @@ namespace {
 
 using namespace RelativeListData;
 
+// The main window whose file dialogs are cancelled.
+class NoFileChosenWindow : public MainWindow {
+ public:
+  QString GetOpenFile(const QString&, const QString&, const QString&) override { return QString(); }
+  QString GetSaveFile(const QString&, const QString&, const QString&, const QString&) override { return QString(); }
+};
+
 class RelativeListPageTest : public RelativeListFixture {
  protected:
   void SetUp() override {
-    window = StartProgram<MainWindow>(project);
+    window = StartProgram<NoFileChosenWindow>(project);
     RelativeListFixture::SetUp();
     Link(own, profile, "?");
     window->LoadProfileNames();
@@ -422,6 +431,41 @@ TEST_F(RelativeListPageTest, EditsAndClicks) {
   list->SetCell(annRow, ColRelative, "Renamed");
   page->RelativeListBox_CellAction(annRow, ColRelative);
   EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {ann}), "Ann");
+}
+
+// A cell still being edited when the project is left is stored first, as
+// Return stores it: File > New, Open and Restore (each then cancelled at
+// its file dialog) and the close.
+TEST_F(RelativeListPageTest, ACellBeingEditedIsStoredBeforeTheProjectIsLeft) {
+  MessageRecorder messages;
+  const qint64 ann = Rel({.name = "Ann", .cms = 60});
+  ChooseSource("All Sources");
+  auto stored = [&] {
+    Database db;  // its own connection: the close ends the window's
+    if (!db.Open(project.Path(), App().eKey)) return QString("(the file did not open)");
+    RowSetPtr rs =
+        db.Select("Select Relationship from ProfileToRelative where RelativeId = ? and ProfileId = ?", {ann, profile});
+    return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString();
+  };
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"New", [&] { window->_FileNewDatabase_Action(); }},
+      {"Open", [&] { window->_FileOpenDatabase_Action(); }},
+      {"Restore", [&] { window->_FileRestoreDatabase_Action(); }},
+      {"Close", [&] { window->close(); }}};
+  for (const auto& [name, leave] : commands) {
+    const int row = RowOf("Ann");
+    ASSERT_GE(row, 0) << name;
+    Press(row, ColRelationship);
+    ASSERT_NE(list->ActiveEditor(), nullptr) << name;
+    const QString typed = QString("2C1R by %1").arg(name);
+    list->ActiveEditor()->selectAll();
+    QTest::keyClicks(list->ActiveEditor(), typed);
+    leave();
+    EXPECT_EQ(list->ActiveEditor(), nullptr) << name;
+    EXPECT_EQ(stored(), typed) << name;
+  }
+  EXPECT_TRUE(window->QuitRequested());
+  App().isClosing = false;
 }
 
 // A right click on the Family Group cell being edited: the edit is stored

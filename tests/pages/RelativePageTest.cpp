@@ -10,6 +10,7 @@
 
 #include "StatementCounter.h"
 #include "TestSupport.h"
+#include "common/TextUtilities.h"
 #include "core/Profile.h"
 #include "core/UserOptions.h"
 #include "model/RelativeMethods.h"
@@ -350,6 +351,26 @@ TEST_F(RelativePageTest, StatusChangesWriteTheNoteAndOpeningNeverWrites) {
   EXPECT_TRUE(messages->shown[0].message.startsWith("Relative Details Database Error: "));
   EXPECT_EQ(page->RelativeId, id);
   App().db->Execute("Drop Trigger NoStatus");
+}
+
+// Privacy mode: a key that is the relative's name, and every match name,
+// show the pseudonym of the page's header; a kit keeps a pseudonym of its own.
+TEST_F(RelativePageTest, KeysPaneShowsTheHeadersPseudonymForTheName) {
+  const qint64 id = Linked("Ann Lee");
+  AddKey(id, "ANN LEE", 2, true, "Ann Lee");
+  AddKey(id, "A123456", 3, false, "Ann  Lee");
+  App().Privatize = true;
+  App().UseInitialsLastName = false;
+  page->LoadRelativeRecord(id, -1);
+  const QString header = page->RelativeName->text();
+  EXPECT_NE(header, "Ann Lee");
+  ui::ListBox* keys = page->SourceList;
+  ASSERT_EQ(keys->RowCount(), 2);
+  EXPECT_EQ(keys->Cell(0, 0), "FT");
+  EXPECT_EQ(keys->Cell(0, 2), header);
+  EXPECT_EQ(keys->CellToolTip(0, 2), header);
+  EXPECT_EQ(keys->Cell(1, 2), Utilities::ToPrivatizedName("A123456"));
+  EXPECT_EQ(keys->CellToolTip(1, 2), header);
 }
 
 TEST_F(RelativePageTest, KeysListMenuCopiesTogglesDeletesAndComparesAtGedmatch) {

@@ -29,6 +29,10 @@ namespace Data = RelativePageData;
 namespace {
 
 QString Priv(const QString& text) { return Utilities::ToPrivatizedName(text); }
+
+bool SameName(const QString& a, const QString& b) {
+  return !a.trimmed().isEmpty() && a.simplified().compare(b.simplified(), Qt::CaseInsensitive) == 0;
+}
 const QString kEol = RelativePageData::LineEnd();
 
 }  // namespace
@@ -37,11 +41,18 @@ const QString kEol = RelativePageData::LineEnd();
 
 void RelativeContainer::LoadRelativeKeys(qint64 relativeId, ui::ListBox* list) {
   list->DeleteAllRows();
+  // A key that is the relative's name (a source without unique keys) shows
+  // the relative's own pseudonym, as the header does; other keys their own.
+  const QString name =
+      App().Privatize ? RelativeMethods::ToRelativeField(relativeId, QStringLiteral("RelativeName")) : QString();
   for (const Data::KeyRow& k : Data::RelativeKeys(relativeId)) {
-    const int row = list->AddRow({k.shortName, QString::number(k.source), Priv(k.key)});
+    const bool isName = SameName(k.key, k.matchName) || SameName(k.key, name);
+    const QString key = isName ? Utilities::ToPrivatizedRelativeName(relativeId, k.key) : Priv(k.key);
+    const int row = list->AddRow({k.shortName, QString::number(k.source), key});
     list->SetRowTag(row, k.id);
     list->SetCellTag(row, 2, k.primary);
-    list->SetCellToolTip(row, 2, Priv(k.matchName));
+    list->SetCellToolTip(
+        row, 2, k.matchName.isEmpty() ? QString() : Utilities::ToPrivatizedRelativeName(relativeId, k.matchName));
   }
   if (ScrollToKey >= 0 && ScrollToKey < list->RowCount()) list->ScrollToRow(static_cast<int>(ScrollToKey));
 }

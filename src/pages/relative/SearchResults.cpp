@@ -184,7 +184,11 @@ void SearchResults::RelativeList_Change() {
   const qint64 id = page_.RelativeList->RowTag(row).toLongLong();
   const qint64 profileId = page_.RelativeList->Cell(row, 3).toLongLong();
   const auto profile = PageContainer::Current();
-  if (profile && profile->Id != profileId) App().Main().SetProfile(profileId);
+  if (profile && profile->Id != profileId) {
+    App().Main().SetProfile(profileId);
+    // Cancelled to keep a changed document: the profile and the page stay.
+    if (PageHost* host = PageHost::Instance(); host && host->ProfileChangeRefused()) return;
+  }
   const QString name = page_.RelativeList->Cell(row, 0);
   page_.LoadRelativeRecord(id, -1);
   page_.LoadRelativeKeys(id, page_.SourceList);

@@ -644,7 +644,11 @@ void RelativeListContainer::ShowRelativeRecord(const QString&) {
   ScrollIndex = row;
   SelectedRelative = list_->RowTag(row).toLongLong();
   const qint64 profile = Utilities::toInt(list_->Cell(row, ColProfileId));
-  if (profile != CurrentProfileId()) App().Main().SetProfile(profile);
+  if (profile != CurrentProfileId()) {
+    App().Main().SetProfile(profile);
+    // Cancelled to keep a changed document: the profile and the page stay.
+    if (PageHost* host = PageHost::Instance(); host && host->ProfileChangeRefused()) return;
+  }
   if (PageHost* frame = PageHost::Instance()) {
     frame->RelativePage()->RelativeId = SelectedRelative;
     frame->SelectPage(Page::Relative);
