@@ -79,6 +79,8 @@ void MainFrame::AddMenuHandlers(QObject* window) {
   for (int i = 0; i < FileCommandNames().size(); ++i) {
     registry_.Register(FileCommandNames()[i], [main, i](int) {
       const auto& command = main->FileCommands[i];
+      // Quit stops the check after an unclean end; the others wait for its pages.
+      if (command && FileCommandNames()[i] != QLatin1String("FileQuit") && App().RefuseWhileChecked()) return false;
       return command ? command() : false;
     });
   }
