@@ -33,7 +33,8 @@ class CheckBesideWindowTest : public ShellTest {
     project->Close();
     // A check that began on the file and did not end.
     IntegrityCheck::MarkOwed(project->Path());
-    hold = std::make_unique<CheckHold>();
+    hold = std::make_unique<CheckHold>(
+        std::initializer_list<CheckHold::Part>{CheckHold::Part::Pages, CheckHold::Part::Whole});
     window = StartProgram<MainWindow>(*project);
     Install();
   }
@@ -63,17 +64,25 @@ TEST_F(CheckBesideWindowTest, PagesSwitchAndWorkThatWritesWaitsOnlyForThePages) 
 
   (*messages).shown.clear();
   EXPECT_FALSE(frame->Registry().Dispatch("FileBackupDatabase", 0));
-  EXPECT_EQ((*messages).Texts(), QStringList{name + " is being checked after an unclean end: try again in a moment, "
-                                                    "once its pages have been read."});
+  EXPECT_EQ((*messages).Texts(), QStringList{name + " is being checked after an unclean end: try again once the "
+                                                    "status line no longer says so."});
   CountingTask task;
   task.Start();
   // Its first slice is due at once.
   for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
   EXPECT_EQ(task.slices, 0);
 
+  // Once the pages have been read the task goes on beside the whole check;
+  // the file commands still wait.
   hold->Release();
+  hold->WaitEntered();
   while (task.isRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
   EXPECT_EQ(task.slices, 3);
+  ASSERT_TRUE(app.FileCheckRunning());
+  (*messages).shown.clear();
+  EXPECT_FALSE(frame->Registry().Dispatch("FileBackupDatabase", 0));
+  EXPECT_EQ((*messages).shown.size(), 1u);
+  hold->Release();
   while (app.FileCheckRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
   EXPECT_EQ(app.Main().StatusText(), Version::LegalNotice());
   EXPECT_FALSE(IntegrityCheck::LeftOpen(project->Path()));
