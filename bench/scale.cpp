@@ -401,10 +401,35 @@ void UncleanCheckRow(const QElapsedTimer& clock) {
   WindowPauseProbe probe;
   probe.Start();
   const qint64 from = clock.elapsed();
+  Until([] { return !App().FileCheckHolds(); });
+  Row(QStringLiteral("first start after an unclean end: pages read, writes go on"), clock.elapsed(), probe.Stop(),
+      PeakMiB(), QStringLiteral("%1 ms after the first paint's row").arg(clock.elapsed() - from));
+  probe.Start();
   Until([] { return !App().FileCheckRunning(); });
   const qint64 pause = probe.Stop();
   Row(QStringLiteral("first start after an unclean end: whole check ended"), clock.elapsed(), pause, PeakMiB(),
       QStringLiteral("%1 ms after the first paint's row").arg(clock.elapsed() - from));
+}
+
+// A start after an unclean end whose check is stopped, as a close or a
+// switch stops it: in the walk of its pages (at once after the first
+// paint), then, opened again (the check is owed again), in the whole check.
+// The wall time of each stop: the window waits that long.
+void UncleanStopRows() {
+  auto stop = [](const QString& where) {
+    QElapsedTimer t;
+    t.start();
+    const bool cut = App().StopFileCheck();
+    Row(QStringLiteral("stop of the check after an unclean end, ") + where, t.elapsed(), t.elapsed(), PeakMiB(),
+        cut ? QStringLiteral("cut short") : QStringLiteral("it had ended"));
+  };
+  stop(QStringLiteral("in its pages"));
+  App().isConnected = App().OpenDatabase();
+  Until([] { return !App().FileCheckHolds(); });
+  QElapsedTimer into;
+  into.start();
+  Until([&] { return into.elapsed() >= 2000 || !App().FileCheckRunning(); });
+  stop(QStringLiteral("2 s into the whole check"));
 }
 
 // quick_check of the project on a connection of its own with the page cache
@@ -497,15 +522,16 @@ int StartChild(const QString& kind, int argc, char** argv) {
   } else {
     Until([&] { return firstPaint >= 0 && probe.FirstTurn() >= 0; });
     const qint64 pause = probe.Stop();
-    Row(kind == QLatin1String("unclean") ? QStringLiteral("first start after an unclean end: first paint")
-        : kind == QLatin1String("older") ? QStringLiteral("first start of an older file: first paint")
-                                         : QStringLiteral("start, relative list opening: first paint"),
+    Row(kind.startsWith(QLatin1String("unclean")) ? QStringLiteral("first start after an unclean end: first paint")
+        : kind == QLatin1String("older")          ? QStringLiteral("first start of an older file: first paint")
+                                                  : QStringLiteral("start, relative list opening: first paint"),
         firstPaint, pause, PeakMiB(), QStringLiteral("first turn of the event loop %1 ms").arg(probe.FirstTurn()));
     if (kind == QLatin1String("older")) {
       OlderPagesRows(window);
       OlderUpgradeRow(clock);
     }
     if (kind == QLatin1String("unclean")) UncleanCheckRow(clock);
+    if (kind == QLatin1String("uncleanstop")) UncleanStopRows();
   }
   App().SetMainHooks(nullptr);
   return 0;
@@ -520,7 +546,7 @@ void Start(const QString& project, const QString& work, const QString& home, con
   }
   QProcess p;
   p.setProcessChannelMode(QProcess::ForwardedChannels);
-  if (kind == QLatin1String("unclean")) {
+  if (kind.startsWith(QLatin1String("unclean"))) {
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--leave-open"), copy});
     p.waitForFinished(-1);
     if (!QFileInfo::exists(copy + QStringLiteral("-wal"))) {
@@ -1241,6 +1267,7 @@ int main(int argc, char** argv) {
   std::printf("%-64s %12s %10s %11s\n", "action", "wall", "pause", "peak");
   if (Wanted("starts")) {
     Start(project, work.path(), home.path(), QStringLiteral("unclean"), Page::Profiles);
+    Start(project, work.path(), home.path(), QStringLiteral("uncleanstop"), Page::Profiles);
     Start(project, work.path(), home.path(), QStringLiteral("relativelist"), Page::RelativeList);
     Start(project, work.path(), home.path(), QStringLiteral("segmentlist"), Page::SegmentList);
   }

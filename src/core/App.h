@@ -72,10 +72,16 @@ class Application {
   // choice (New, Open, Restore) becomes the recorded current database.
   virtual QString SelectDatabaseDialog(const QString& mode, bool record);
   // The check of the whole file that the first open after an unclean end
-  // runs beside the window: under way, and cut short without a word (before
-  // the project closes or another opens).
+  // runs beside the window: under way, and cut short (before the project
+  // closes or another opens), which says that the next open checks again;
+  // true when one was cut short.
   bool FileCheckRunning() const;
-  void StopFileCheck();
+  bool StopFileCheck();
+  // Until that check has read every page, work that writes (an import, a
+  // routine, a file command) waits: FileCheckHolds says so, and
+  // RefuseWhileChecked says it in plain words and answers true.
+  bool FileCheckHolds() const { return checkHolds_; }
+  bool RefuseWhileChecked();
   IntegrityCheck::FileCheck* FileCheck() const { return check_.get(); }
   // The indexes that the open of a file of an earlier version found
   // missing, built beside the window after the open (after the check of an
@@ -260,13 +266,14 @@ class Application {
   ProjectEvents events_;
   ProjectLock lock_;
   TaskList tasks_;
-  // From the start of the check to its end: the menu commands wait, the
-  // status line says so, and the main connection commits in WAL mode.
+  // From the start of the check to its end the status line says so and the
+  // main connection commits in WAL mode; work that writes waits until the
+  // pages have been read.
   void StartFileCheck(const QString& path);
   void EndFileCheck();
   std::unique_ptr<IntegrityCheck::FileCheck> check_;
-  std::unique_ptr<TaskList::Hold> checkHold_;
-  QString checkStatus_;
+  bool checkHolds_ = false;
+  QString checkPath_, checkStatus_;
   // From the open (queued after it, or after the check) to the build's end:
   // the menu commands wait, the status line says so, the main connection
   // runs in WAL mode and its writes are refused in plain words.

@@ -44,6 +44,9 @@ bool Application::EnterWal() {
 }
 
 void Application::StartFileCheck(const QString& path) {
+  // Owed until it has said its result: a close, a switch or a kill before
+  // then leaves it to the next open. A read-only open writes nothing beside.
+  if (!ReadOnly) IntegrityCheck::MarkOwed(path);
   // The check holds one read of the file from its start to its end. Under a
   // rollback journal every commit of the window's connection would wait for
   // it; in WAL mode (crash-safe, and the synchronous setting kept) they go
@@ -52,21 +55,28 @@ void Application::StartFileCheck(const QString& path) {
     // A file that cannot take WAL mode is checked before it is used.
     const QString fault = IntegrityCheck::FirstFault(*db, true);
     db->ClearError();
+    IntegrityCheck::ClearOwed(path);
     if (!fault.isEmpty()) ShowDamage(path, fault);
     RestoreJournalMode();
     StartIndexBuild(path);
     return;
   }
   if (!check_) check_ = std::make_unique<IntegrityCheck::FileCheck>();
-  // An import, a file command or a change of the journal mode waits for it.
-  checkHold_ = std::make_unique<TaskList::Hold>();
+  // Until every page has read back whole, work that writes waits for it;
+  // reads, lists and page switches go on beside it from the start.
+  checkHolds_ = true;
+  checkPath_ = path;
   checkStatus_ = QStringLiteral("Checking ") + QFileInfo(path).fileName() + QStringLiteral(" after an unclean end…");
   Main().SetStatus(checkStatus_);
+  QObject::connect(
+      check_.get(), &IntegrityCheck::FileCheck::PagesChecked, check_.get(), [this] { checkHolds_ = false; },
+      Qt::SingleShotConnection);
   QObject::connect(
       check_.get(), &IntegrityCheck::FileCheck::Finished, check_.get(),
       [this, path] {
         const QString fault = check_->Fault();
         EndFileCheck();
+        if (!ReadOnly) IntegrityCheck::ClearOwed(path);
         if (!fault.isEmpty()) {
           ShowDamage(path, fault);
           return;
@@ -79,17 +89,29 @@ void Application::StartFileCheck(const QString& path) {
 
 bool Application::FileCheckRunning() const { return check_ && check_->isRunning(); }
 
-void Application::StopFileCheck() {
-  if (!checkHold_) return;
-  if (check_) {
-    check_->Stop();
-    QObject::disconnect(check_.get(), &IntegrityCheck::FileCheck::Finished, nullptr, nullptr);
-  }
+bool Application::RefuseWhileChecked() {
+  if (!checkHolds_) return false;
+  Utilities::ShowMsg(Main().Window(), QFileInfo(checkPath_).fileName() +
+                                          QStringLiteral(" is being checked after an unclean end: try again in a "
+                                                         "moment, once its pages have been read."));
+  return true;
+}
+
+bool Application::StopFileCheck() {
+  if (!check_ || !check_->isRunning()) return false;
+  check_->Stop();
+  QObject::disconnect(check_.get(), nullptr, nullptr, nullptr);
   EndFileCheck();
+  // The mark stays: the next open checks the file again.
+  if (!ReadOnly && !isClosing)
+    Utilities::ShowMsg(Main().Window(), QStringLiteral("The check of ") + QFileInfo(checkPath_).fileName() +
+                                            QStringLiteral(" after an unclean end was cut short: it runs again when "
+                                                           "the file is next opened."));
+  return true;
 }
 
 void Application::EndFileCheck() {
-  checkHold_.reset();
+  checkHolds_ = false;
   if (Main().StatusText() == checkStatus_) Main().SetStatus(Version::LegalNotice());
   RestoreJournalMode();
 }

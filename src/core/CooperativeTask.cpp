@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/App.h"
+
 CooperativeTask::CooperativeTask(TaskKind kind, QObject* parent) : QObject(parent), TaskState(kind) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] {
     if (!running_) return;
-    if (isHeld && isHeld()) {
+    // Nor while the check after an unclean end reads the file's pages.
+    if ((isHeld && isHeld()) || App().FileCheckHolds()) {
       Arm(50);
       return;
     }

@@ -15,9 +15,18 @@ class Database;
 namespace IntegrityCheck {
 
 // A journal holding a transaction, or a WAL, beside the file: the program
-// or the machine stopped while the file was open. Looked at before the file
-// is opened, since the open rolls the one back and folds the other in.
+// or the machine stopped while the file was open; or a check of the whole
+// file began and did not end. Looked at before the file is opened, since
+// the open rolls the one back and folds the other in.
 bool LeftOpen(const QString& path);
+
+// The mark of a check owed: an empty file beside the project (".NAME.check"),
+// made when the check begins and removed when it has said its result, so
+// that a check cut short by a close, a switch or a kill runs again at the
+// next open. It holds nothing of the project.
+QString OwedMarkOf(const QString& path);
+void MarkOwed(const QString& path);
+void ClearOwed(const QString& path);
 
 // The first fault that the whole check (integrity_check: pages, and every
 // index against its table) or the quick one (quick_check: pages) names;
@@ -27,14 +36,18 @@ QString FirstFault(Database& db, bool whole);
 
 // The whole check of a project run beside the window: on a connection of
 // its own, opened keyed as the project is, with a page cache sized to the
-// file (within kMostCacheKiB), on a thread of its own. The check reads one
-// snapshot of the file: commits of other connections meanwhile neither wait
-// for it in WAL mode nor change what it sees.
+// file (within kMostCacheKiB), on a thread of its own. It reads one snapshot
+// of the file, first its pages (the quick check), then the whole: commits of
+// other connections meanwhile neither wait for it in WAL mode nor change
+// what it sees. A stop ends it at its next read of the file or its next
+// steps, also inside the walk of a b-tree that the engine makes in one step.
 class FileCheck : public QObject {
   Q_OBJECT
 
  public:
   static constexpr qint64 kMostCacheKiB = 256 * 1024;
+  // The part of the check under way.
+  enum class Part { Pages, Whole };
 
   explicit FileCheck(QObject* parent = nullptr);
   // Stops a check under way.
@@ -45,7 +58,7 @@ class FileCheck : public QObject {
   void Start(const QString& path, const QString& key);
   bool isRunning() const { return running_; }
   // Cuts a check under way short and waits for its thread; no Finished
-  // follows.
+  // follows. Nothing of the file is written after it is asked.
   void Stop();
   bool Stopping() const { return stopping_.load(); }
   // After Finished: the first fault, as FirstFault gives it; empty when the
@@ -56,21 +69,29 @@ class FileCheck : public QObject {
   // The page cache the check had, in KiB.
   qint64 CacheKiB() const { return cacheKiB_; }
 
-  // Called once on the check's thread while its statement runs, when set
-  // (tests hold the check there).
-  static std::function<void(const FileCheck&)> WhileRunning;
+  // Called on the check's thread before each read of the file while a part
+  // runs, when set (tests hold the check there: inside the part's one step).
+  static std::function<void(const FileCheck&, Part)> WhileRunning;
+
+  struct ReadStop;
 
  Q_SIGNALS:
+  // Every page read back whole; the rest of the check goes on.
+  void PagesChecked();
   void Finished();
 
  private:
   void End(int run);
+  void EndOfPages(int run);
 
+  // Declared before the connection, which it outlives.
+  std::unique_ptr<ReadStop> reads_;
   std::unique_ptr<Database> db_;
   WorkerStatement worker_;
-  bool running_ = false, interrupted_ = false, held_ = false;
+  bool running_ = false, interrupted_ = false;
   int run_ = 0;  // the check a queued end belongs to
   std::atomic<bool> stopping_{false};
+  std::atomic<int> part_{-1};  // the Part under way, or -1
   QString fault_;
   qint64 cacheKiB_ = 0;
 };

@@ -80,6 +80,16 @@ void MainFrame::AddMenuHandlers(QObject* window) {
   for (int i = 0; i < FileCommandNames().size(); ++i) {
     registry_.Register(FileCommandNames()[i], [main, i](int) {
       const auto& command = main->FileCommands[i];
+      // They copy, replace or leave the file that the check after an unclean
+      // end reads, with the window's commits since held back in its WAL:
+      // they wait for all of it. Quit stops it.
+      if (command && FileCommandNames()[i] != QLatin1String("FileQuit") && App().FileCheckRunning()) {
+        Utilities::ShowMsg(App().Main().Window(),
+                           App().Options->CurrentDatabase +
+                               QStringLiteral(" is being checked after an unclean end: try again once the status line "
+                                              "no longer says so."));
+        return false;
+      }
       return command ? command() : false;
     });
   }

@@ -35,6 +35,7 @@
 #include "model/MergeMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
+#include "shell/FileCheckHold.h"
 #include "shell/FileCommands.h"
 
 namespace {
@@ -734,39 +735,6 @@ TEST_F(DatabaseLifecycleTest, TheFirstOpenAfterAnUncleanEndChecksTheWholeFile) {
   }
 }
 
-// Holds the check that an open after an unclean end runs beside the window
-// inside its statement, until released or stopped.
-class CheckHold {
- public:
-  CheckHold() {
-    IntegrityCheck::FileCheck::WhileRunning = [this](const IntegrityCheck::FileCheck& check) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      entered_ = true;
-      changed_.notify_all();
-      while (!released_ && !check.Stopping()) changed_.wait_for(lock, std::chrono::milliseconds(5));
-    };
-  }
-  ~CheckHold() {
-    Release();
-    App().StopFileCheck();
-    IntegrityCheck::FileCheck::WhileRunning = nullptr;
-  }
-  void WaitEntered() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return entered_; });
-  }
-  void Release() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool entered_ = false, released_ = false;
-};
-
 // A project whose index no longer matches its table (only the whole check
 // sees it), as a killed session left it: with its WAL beside it.
 QString LeftOpenWithIndexFault(const QString& path, const QString& key) {
@@ -791,16 +759,17 @@ QString LeftOpenWithIndexFault(const QString& path, const QString& key) {
 
 // The open after an unclean end returns with the window working while the
 // check runs on its own connection: the event loop turns, the status line
-// says what is done, the menu commands wait, a commit of the window's
-// connection neither waits for the check nor is seen by it as a fault, and
-// the fault it finds is said once, after it.
+// says what is done, work that writes waits in plain words until the pages
+// have been read and not after, a commit of the window's connection neither
+// waits for the check nor is seen by it as a fault, and the fault it finds
+// is said once, after it.
 TEST_F(DatabaseLifecycleTest, TheCheckAfterAnUncleanEndRunsBesideTheOpenWindow) {
   Application& app = App();
   MakeProject(docs.File("base.db"), "Ann", 200);
   const QString path = LeftOpenWithIndexFault(docs.File("base.db"), app.eKey);
   const qint64 leftWal = QFileInfo(path + "-wal").size();
   ASSERT_GT(leftWal, 0);
-  CheckHold hold;
+  CheckHold hold({CheckHold::Part::Pages, CheckHold::Part::Whole});
   messages->shown.clear();
   StartOn(path);
   hold.WaitEntered();
@@ -810,13 +779,27 @@ TEST_F(DatabaseLifecycleTest, TheCheckAfterAnUncleanEndRunsBesideTheOpenWindow) 
   EXPECT_EQ(app.db->JournalMode(), "wal");
   EXPECT_GE(QFileInfo(path + "-wal").size(), leftWal);
   EXPECT_EQ(hooks.status, "Checking left-open.db after an unclean end…");
-  EXPECT_TRUE(app.ImportLocked());
+  EXPECT_FALSE(app.ImportLocked());
+  EXPECT_TRUE(app.FileCheckHolds());
+  EXPECT_TRUE(app.RefuseWhileChecked());
+  ASSERT_EQ(messages->Texts(), QStringList{"left-open.db is being checked after an unclean end: try again in a moment, "
+                                           "once its pages have been read."});
+  messages->shown.clear();
   bool turned = false;
   QTimer::singleShot(0, [&] { turned = true; });
   QCoreApplication::processEvents();
   EXPECT_TRUE(turned);
   ASSERT_TRUE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values ('During', 2)"))
       << app.db->ErrorMessage().toStdString();
+
+  // The pages read back whole: the rest of the check goes on beside work
+  // that writes.
+  hold.Release();
+  hold.WaitEntered();
+  while (app.FileCheckHolds()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  EXPECT_TRUE(app.FileCheckRunning());
+  EXPECT_FALSE(app.RefuseWhileChecked());
+  EXPECT_EQ(hooks.status, "Checking left-open.db after an unclean end…");
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 
   hold.Release();
@@ -826,7 +809,6 @@ TEST_F(DatabaseLifecycleTest, TheCheckAfterAnUncleanEndRunsBesideTheOpenWindow) 
       "left-open.db was not closed properly, and a check of the whole file found it damaged: "));
   EXPECT_TRUE(messages->shown[0].message.contains("missing from index ShelfByA"));
   EXPECT_EQ(hooks.status, Version::LegalNotice());
-  EXPECT_FALSE(app.ImportLocked());
   EXPECT_EQ(app.db->JournalMode(), "truncate");
   EXPECT_GE(app.FileCheck()->CacheKiB(), QFileInfo(path).size() / 1024);
 
@@ -835,27 +817,98 @@ TEST_F(DatabaseLifecycleTest, TheCheckAfterAnUncleanEndRunsBesideTheOpenWindow) 
   EXPECT_EQ(ProfileNamesIn(path, app.eKey), (QStringList{"Ann", "W", "During"}));
 }
 
-// Closing the window while the check runs cuts it short, without a word,
-// and leaves the file closed whole.
-TEST_F(DatabaseLifecycleTest, ClosingDuringTheCheckAfterAnUncleanEndStopsIt) {
+// Closing the window while the check runs cuts it short inside the walk
+// that the engine makes in one step (it reads nothing more), says that it
+// runs again, and leaves the file closed whole; the next start checks the
+// whole file and says what it finds, the start after it checks nothing.
+TEST_F(DatabaseLifecycleTest, ACheckCutShortByTheCloseRunsAgainAtTheNextStart) {
   Application& app = App();
   MakeProject(docs.File("base.db"), "Ann", 200);
   const QString path = LeftOpenWithIndexFault(docs.File("base.db"), app.eKey);
-  CheckHold hold;
-  StartOn(path);
-  hold.WaitEntered();
-  ASSERT_TRUE(app.FileCheckRunning());
+  for (const auto part : {CheckHold::Part::Pages, CheckHold::Part::Whole}) {
+    SCOPED_TRACE(part == CheckHold::Part::Pages ? "in its pages" : "in the whole check");
+    {
+      CheckHold hold({CheckHold::Part::Pages, CheckHold::Part::Whole});
+      StartOn(path);
+      ASSERT_TRUE(app.FileCheckRunning());
+      hold.WaitEntered();
+      if (part == CheckHold::Part::Whole) {
+        hold.Release();
+        hold.WaitEntered();
+      }
+      ASSERT_TRUE(app.FileCheckRunning());
+      messages->shown.clear();
+      DatabaseFiles::MainWindowClosing();
+      EXPECT_FALSE(app.FileCheckRunning());
+      EXPECT_TRUE(app.FileCheck()->Interrupted());
+      EXPECT_EQ(hold.ReadsAfterStop(), 0);
+      EXPECT_EQ(messages->Texts(), QStringList{"The check of left-open.db after an unclean end was cut short: it runs "
+                                               "again when the file is next opened."});
+      EXPECT_EQ(app.db->JournalMode(), "truncate");
+      EXPECT_TRUE(hooks.QuitRequested());
+      EXPECT_EQ(hooks.ExitCode(), 0);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(messages->shown.size(), 1u) << messages->Texts().join('|').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+    EXPECT_EQ(QuickCheck(path, app.eKey), "ok");
+    EXPECT_TRUE(IntegrityCheck::LeftOpen(path));
+    app.db->Close();
+    app.isClosing = false;
+  }
+
   messages->shown.clear();
-  DatabaseFiles::MainWindowClosing();
+  Reopen(path);
+  EXPECT_TRUE(app.FileCheckRunning());
+  WaitForFileCheck();
+  ASSERT_EQ(messages->shown.size(), 1u) << messages->Texts().join('|').toStdString();
+  EXPECT_TRUE(messages->shown[0].message.contains("missing from index ShelfByA"));
+  EXPECT_FALSE(IntegrityCheck::LeftOpen(path));
+  messages->shown.clear();
+  Reopen(path);
   EXPECT_FALSE(app.FileCheckRunning());
-  EXPECT_TRUE(app.FileCheck()->Interrupted());
-  EXPECT_EQ(app.db->JournalMode(), "truncate");
-  EXPECT_TRUE(hooks.QuitRequested());
-  EXPECT_EQ(hooks.ExitCode(), 0);
-  QCoreApplication::processEvents();
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
-  EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
-  EXPECT_EQ(QuickCheck(path, app.eKey), "ok");
+}
+
+// A check stopped at any point ends at once, cut short: no Finished, no
+// read of the file once asked, nothing written to the file or its WAL, and
+// the window's connection, open beside it, unaffected.
+TEST_F(DatabaseLifecycleTest, AStoppedCheckEndsCutShortAndLeavesTheFileAsItWas) {
+  Application& app = App();
+  MakeProject(docs.File("base.db"), "Ann", 400);
+  const QString path = LeftOpenWithIndexFault(docs.File("base.db"), app.eKey);
+  Database window;
+  ASSERT_TRUE(window.Open(path, app.eKey));
+  ASSERT_EQ(window.JournalMode(), "wal");
+  const QByteArray file = Bytes(path), wal = Bytes(path + "-wal");
+  const struct {
+    const char* name;
+    std::vector<CheckHold::Part> held;  // the stop comes once held at the last
+  } cases[] = {{"before its first step", {}},
+               {"in the walk of its pages", {CheckHold::Part::Pages}},
+               {"in the walk of the whole check", {CheckHold::Part::Pages, CheckHold::Part::Whole}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckHold hold({CheckHold::Part::Pages, CheckHold::Part::Whole});
+    IntegrityCheck::FileCheck check;
+    bool finished = false;
+    QObject::connect(&check, &IntegrityCheck::FileCheck::Finished, [&] { finished = true; });
+    check.Start(path, app.eKey);
+    for (size_t i = 0; i < c.held.size(); ++i) {
+      if (i > 0) hold.Release();
+      hold.WaitEntered();
+    }
+    check.Stop();
+    EXPECT_FALSE(check.isRunning());
+    EXPECT_TRUE(check.Interrupted());
+    EXPECT_TRUE(check.Fault().isEmpty());
+    EXPECT_EQ(hold.ReadsAfterStop(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(Bytes(path), file);
+    EXPECT_EQ(Bytes(path + "-wal"), wal);
+    EXPECT_TRUE(window.Select("select count(*) from Relatives")) << window.ErrorMessage().toStdString();
+  }
 }
 
 // Holds the build of an older file's indexes inside the given statement

@@ -281,8 +281,9 @@ void ImportDataControl::ToggleMenuBar() {
 void ImportDataControl::StartImport(const QString& provider, const QString& description) {
   ImportEngine& e = *engine_;
   if (isImportRunning()) return;
-  // The menu commands wait while the project is held (the check after an unclean end).
-  if (App().ImportLocked()) return;
+  // The menu commands wait while the project is held; an import waits for
+  // the check after an unclean end to read the file's pages.
+  if (App().ImportLocked() || App().RefuseWhileChecked()) return;
   if (App().RefuseWhenReadOnly()) return;
   e.rIds.clear();
   const auto profile = App().Main().CurrentProfile;
