@@ -82,6 +82,7 @@ class Application {
   // RefuseWhileChecked says it in plain words and answers true.
   bool FileCheckHolds() const { return checkHolds_; }
   bool RefuseWhileChecked();
+  QString CheckHoldMessage() const;
   IntegrityCheck::FileCheck* FileCheck() const { return check_.get(); }
   // The indexes that the open of a file of an earlier version found
   // missing, built beside the window after the open (after the check of an
@@ -91,7 +92,8 @@ class Application {
   // While the check or the build runs beside the window, the writes the
   // program makes of its own accord (the segment map, the group colours)
   // wait for its end, as the reads that need an index wait for it.
-  bool OwnWritesWait() const { return FileCheckRunning() || IndexBuildRunning(); }
+  // A check's whole-file part reads its own snapshot: writes go on beside it.
+  bool OwnWritesWait() const { return checkHolds_ || IndexBuildRunning(); }
   void StopIndexBuild();
   IndexBuild* IndexBuilder() const { return build_.get(); }
   // What the open left to that build: its statements, in order.
@@ -165,11 +167,13 @@ class Application {
   // Work that writes (an import, a merge, a routine) asks this first: when
   // the project is read-only it shows ReadOnlyMessage and answers true.
   bool RefuseWhenReadOnly();
-  // While the check or the build runs beside the window: the sentence that
-  // says so and asks to wait (empty otherwise), and the same refusal as
-  // RefuseWhenReadOnly for the work that writes to the whole file.
-  QString BesideWorkMessage() const;
-  bool RefuseWhileBesideWork();
+  // While the build runs beside the window, or the check has not yet read
+  // every page: the sentence that says so and asks to wait (empty
+  // otherwise), and the same refusal as RefuseWhenReadOnly for the work
+  // that writes. wholeCheck: the work rewrites the whole file (the Vacuum),
+  // and waits for the whole check too.
+  QString BesideWorkMessage(bool wholeCheck = false) const;
+  bool RefuseWhileBesideWork(bool wholeCheck = false);
   // Can hold the open notes replace window; nothing assigns it yet.
   QPointer<QObject> ReplaceWindow;
 

@@ -89,11 +89,15 @@ void Application::StartFileCheck(const QString& path) {
 
 bool Application::FileCheckRunning() const { return check_ && check_->isRunning(); }
 
+QString Application::CheckHoldMessage() const {
+  return QFileInfo(checkPath_).fileName() +
+         QStringLiteral(
+             " is being checked after an unclean end: try again in a moment, once its pages have been read.");
+}
+
 bool Application::RefuseWhileChecked() {
   if (!checkHolds_) return false;
-  Utilities::ShowMsg(Main().Window(), QFileInfo(checkPath_).fileName() +
-                                          QStringLiteral(" is being checked after an unclean end: try again in a "
-                                                         "moment, once its pages have been read."));
+  Utilities::ShowMsg(Main().Window(), CheckHoldMessage());
   return true;
 }
 

@@ -344,16 +344,17 @@ bool Application::RefuseWhenReadOnly() {
   return true;
 }
 
-QString Application::BesideWorkMessage() const {
+QString Application::BesideWorkMessage(bool wholeCheck) const {
   const QString name = Options ? QFileInfo(Options->dbFolder).fileName() : QString();
   const QString wait = QStringLiteral(": try again once the status line no longer says so.");
   if (IndexBuildRunning()) return name + QStringLiteral(" is being updated for this version") + wait;
-  if (FileCheckRunning()) return name + QStringLiteral(" is being checked after an unclean end") + wait;
+  if (checkHolds_) return CheckHoldMessage();
+  if (wholeCheck && FileCheckRunning()) return name + QStringLiteral(" is being checked after an unclean end") + wait;
   return QString();
 }
 
-bool Application::RefuseWhileBesideWork() {
-  const QString message = BesideWorkMessage();
+bool Application::RefuseWhileBesideWork(bool wholeCheck) {
+  const QString message = BesideWorkMessage(wholeCheck);
   if (message.isEmpty()) return false;
   Utilities::ShowMsg(Main().Window(), message);
   return true;

@@ -140,8 +140,9 @@ void DatabaseCleanup::DatabaseRoutines_DoubleClick() {
 void DatabaseCleanup::Launch(int tag) {
   if (runner_->isRunning()) return;
   if (tag != 13 && App().RefuseWhenReadOnly()) return;  // 13 only reads the counts
-  // Nothing that writes starts while the check or the build runs beside the window.
-  if (tag != 13 && App().RefuseWhileBesideWork()) return;
+  // Nothing that writes starts while the check or the build runs beside the
+  // window; what ends in a Vacuum (12, 26) waits for the whole check.
+  if (tag != 13 && App().RefuseWhileBesideWork(tag == 12 || tag == 26)) return;
   const UserOptions& o = *App().Options;
   switch (tag) {
     case 0:
@@ -448,7 +449,7 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
     then();
     return;
   }
-  if (app.RefuseWhileBesideWork()) return;
+  if (app.RefuseWhileBesideWork(true)) return;
   // Nothing on this thread uses the connection until the end: the page and
   // the menu bar are inert, and the lock keeps the menu commands idle.
   app.Main().SetStatus(kStartingDefrag);
