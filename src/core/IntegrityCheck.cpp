@@ -37,7 +37,12 @@ QString FirstFault(Database& db, bool whole) {
 
 std::function<void(const FileCheck&)> FileCheck::WhileRunning;
 
-FileCheck::FileCheck(QObject* parent) : QObject(parent) {}
+FileCheck::FileCheck(QObject* parent) : QObject(parent) {
+  // An end queued before a Stop finds nothing running, or ends a later
+  // check whose worker has returned too.
+  connect(
+      this, &FileCheck::Returned, this, [this] { End(returned_.load()); }, Qt::QueuedConnection);
+}
 
 FileCheck::~FileCheck() { Stop(); }
 
@@ -83,8 +88,8 @@ void FileCheck::Start(const QString& path, const QString& key) {
     // copied into a sound file here, not by the window's switch back to its
     // journal mode.
     if (!interrupted_ && fault_.isEmpty()) db.Execute(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-    QMetaObject::invokeMethod(
-        this, [this, run] { End(run); }, Qt::QueuedConnection);
+    returned_.store(run);
+    Q_EMIT Returned(QPrivateSignal());
     return fault_.isEmpty();
   });
 }

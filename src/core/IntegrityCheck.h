@@ -62,6 +62,9 @@ class FileCheck : public QObject {
 
  Q_SIGNALS:
   void Finished();
+  // The worker has returned; End follows on this object's thread (a signal,
+  // as IndexBuild::Returned is).
+  void Returned(QPrivateSignal);
 
  private:
   void End(int run);
@@ -69,7 +72,8 @@ class FileCheck : public QObject {
   std::unique_ptr<Database> db_;
   WorkerStatement worker_;
   bool running_ = false, interrupted_ = false, held_ = false;
-  int run_ = 0;  // the check a queued end belongs to
+  int run_ = 0;                   // the check a queued end belongs to
+  std::atomic<int> returned_{0};  // the check whose worker has returned
   std::atomic<bool> stopping_{false};
   QString fault_;
   qint64 cacheKiB_ = 0;
