@@ -17,7 +17,12 @@ namespace {
 constexpr int kBusyStepMillis = 10;
 }  // namespace
 
-IndexBuild::IndexBuild(QObject* parent) : QObject(parent) {}
+IndexBuild::IndexBuild(QObject* parent) : QObject(parent) {
+  // An end queued before a Stop finds nothing running, or ends a later
+  // build whose worker has returned too.
+  connect(
+      this, &IndexBuild::Returned, this, [this] { End(returned_.load()); }, Qt::QueuedConnection);
+}
 
 IndexBuild::~IndexBuild() { Stop(); }
 
@@ -88,8 +93,8 @@ void IndexBuild::Start(const QString& path, const QString& key, const QStringLis
     // The new indexes' pages are copied from the WAL into the file here, so
     // that the window's switch back to its journal mode has little to copy.
     if (fault_.isEmpty() && !stopping_.load()) db.Execute(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-    QMetaObject::invokeMethod(
-        this, [this, run] { End(run); }, Qt::QueuedConnection);
+    returned_.store(run);
+    Q_EMIT Returned(QPrivateSignal());
     return fault_.isEmpty();
   });
 }

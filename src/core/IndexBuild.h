@@ -60,6 +60,11 @@ class IndexBuild : public QObject {
 
  Q_SIGNALS:
   void Finished();
+  // The worker has returned: emitted on its thread, End follows on this
+  // object's. A signal rather than a functor posted from the worker, so
+  // that nothing the worker wrote crosses in Qt's event queue, whose lock
+  // the thread checks cannot see.
+  void Returned(QPrivateSignal);
 
  private:
   void End(int run);
@@ -68,7 +73,8 @@ class IndexBuild : public QObject {
   std::unique_ptr<Database> db_;
   WorkerStatement worker_;
   bool running_ = false;
-  int run_ = 0;  // the build a queued end belongs to
+  int run_ = 0;                   // the build a queued end belongs to
+  std::atomic<int> returned_{0};  // the build whose worker has returned
   std::atomic<bool> stopping_{false};
   std::atomic<int> done_{0};
   std::atomic<int> busyWaits_{0};

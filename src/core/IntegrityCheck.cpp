@@ -167,7 +167,14 @@ struct FileCheck::ReadStop {
 
 std::function<void(const FileCheck&, FileCheck::Part)> FileCheck::WhileRunning;
 
-FileCheck::FileCheck(QObject* parent) : QObject(parent), reads_(std::make_unique<ReadStop>(this)) {}
+FileCheck::FileCheck(QObject* parent) : QObject(parent), reads_(std::make_unique<ReadStop>(this)) {
+  // An end queued before a Stop finds nothing running, or ends a later
+  // check whose worker has returned too.
+  connect(
+      this, &FileCheck::Returned, this, [this] { End(returned_.load()); }, Qt::QueuedConnection);
+  connect(
+      this, &FileCheck::PagesRead, this, [this] { EndOfPages(pagesRead_.load()); }, Qt::QueuedConnection);
+}
 
 FileCheck::~FileCheck() { Stop(); }
 
@@ -205,8 +212,8 @@ void FileCheck::Start(const QString& path, const QString& key) {
     QString fault = FirstFault(db, false);
     part_ = -1;
     if (fault.isEmpty() && !stopping_.load()) {
-      QMetaObject::invokeMethod(
-          this, [this, run] { EndOfPages(run); }, Qt::QueuedConnection);
+      pagesRead_.store(run);
+      Q_EMIT PagesRead(QPrivateSignal());
       // The pages are read again (the cache is dropped), so that the walk
       // of each b-tree meets a read, where a stop is seen, at every page.
       sqlite3_db_release_memory(db.Handle());
@@ -221,8 +228,8 @@ void FileCheck::Start(const QString& path, const QString& key) {
     // copied into a sound file here, not by the window's switch back to its
     // journal mode.
     if (!stopping_.load() && fault_.isEmpty()) db.Execute(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-    QMetaObject::invokeMethod(
-        this, [this, run] { End(run); }, Qt::QueuedConnection);
+    returned_.store(run);
+    Q_EMIT Returned(QPrivateSignal());
     return fault_.isEmpty();
   });
 }

@@ -79,6 +79,11 @@ class FileCheck : public QObject {
   // Every page read back whole; the rest of the check goes on.
   void PagesChecked();
   void Finished();
+  // The worker has returned; End follows on this object's thread (a signal,
+  // as IndexBuild::Returned is).
+  void Returned(QPrivateSignal);
+  // The worker has read every page; EndOfPages follows here.
+  void PagesRead(QPrivateSignal);
 
  private:
   void End(int run);
@@ -89,7 +94,9 @@ class FileCheck : public QObject {
   std::unique_ptr<Database> db_;
   WorkerStatement worker_;
   bool running_ = false, interrupted_ = false;
-  int run_ = 0;  // the check a queued end belongs to
+  int run_ = 0;                    // the check a queued end belongs to
+  std::atomic<int> returned_{0};   // the check whose worker has returned
+  std::atomic<int> pagesRead_{0};  // the check whose pages were read
   std::atomic<bool> stopping_{false};
   std::atomic<int> part_{-1};  // the Part under way, or -1
   QString fault_;

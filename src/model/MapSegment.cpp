@@ -637,17 +637,20 @@ class MapCheck final : public QObject {
 };
 
 MapCheck& Check() {
-  // Owned by the application object: it ends with the event loop it runs on.
-  static QPointer<MapCheck> check;
+  // The check is owned by the application object: it ends with the event
+  // loop it runs on. The pointer to it is never destroyed, as the project's
+  // connection may close, and its listener read the pointer, while the
+  // program's statics end.
+  static auto* check = new QPointer<MapCheck>;
   static const bool listening = [] {
     Database::OnClosing([](sqlite3* handle) {
-      if (check) check->Closing(handle);
+      if (*check) (*check)->Closing(handle);
     });
     return true;
   }();
   Q_UNUSED(listening);
-  if (!check) check = new MapCheck;
-  return *check;
+  if (!*check) *check = new MapCheck;
+  return **check;
 }
 
 }  // namespace

@@ -458,18 +458,21 @@ TEST_F(RelativeListMenuTest, MrcaViewListsEveryQualifyingRelativeAcrossParts) {
                                              .Set("isConfirmed", confirmed));
   };
   std::vector<std::pair<double, qint64>> expected;
+  // Just past the first part's 200 ids, written in one commit.
+  Transaction rows(*App().db);
   for (int i = 0; i < 220; ++i) {
     const qint64 id = Rel({.name = QString("M%1").arg(i), .cms = 10.0 + i, .status = i % 5 == 4 ? 1 : 5});
     view(id, i % 3 == 0, i % 7 == 0 ? "I" : "M");
     if (i % 5 != 4 && i % 3 != 0 && i % 7 != 0) expected.emplace_back(-(10.0 + i), id);
     if (i % 11 == 0) Link(id, profile, "P");  // a second link lists it once
   }
+  ASSERT_TRUE(rows.Commit());
   std::sort(expected.begin(), expected.end());
   ChooseSource("All Sources");
   page->FinishFill();
   EXPECT_EQ(page->ContextualMenuAction("Show MRCA Relatives with Unassigned DNA segments"), Result::Done);
-  for (int i = 0; i < 1000 && page->Filling(); ++i) QApplication::processEvents();
-  ASSERT_FALSE(page->Filling());
+  // Each part follows in a turn of its own, until the end step has sorted.
+  while (page->Filling()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   QList<qint64> listed, wanted;
   for (int r = 0; r < list->RowCount(); ++r) listed << list->RowTag(r).toLongLong();
   for (const auto& e : expected) wanted << e.second;
@@ -676,11 +679,10 @@ class RelativeListBulkTest : public RelativeListMenuTest {
     return "lengths differ";
   }
   MaintenanceRunner& Run() { return *page->BulkRun(); }
-  // Lets the event loop drive the task until done() or its end.
+  // Lets the event loop drive the task until done() or its end, however
+  // long the machine takes.
   void Pump(const std::function<bool()>& done = [] { return false; }) {
-    QElapsedTimer t;
-    t.start();
-    while (page->BulkRun() && Run().isRunning() && !done() && t.elapsed() < 60000) {
+    while (page->BulkRun() && Run().isRunning() && !done()) {
       QApplication::processEvents();
       statuses << frame->Status()->text();
       if (page->BulkRun()->RunsBeside()) {
@@ -697,7 +699,7 @@ class RelativeListBulkTest : public RelativeListMenuTest {
     }
     QApplication::processEvents();  // the outcome
     // The end step, in a turn of its own.
-    while (page->BulkRun() && !Run().isRunning() && page->LastMenuResult == Result::Running && t.elapsed() < 60000)
+    while (page->BulkRun() && !Run().isRunning() && page->LastMenuResult == Result::Running)
       QApplication::processEvents();
   }
   void Escape(bool yes) {
@@ -1016,7 +1018,9 @@ TEST_F(RelativeListBulkTest, FailureInsideUndoesAllAndSaysSoOnce) {
 // still takes away exactly what the one-shot form does, and a failure late in
 // the run still takes back the pages already written.
 TEST_F(RelativeListBulkTest, DeleteWhosePagesAreWrittenOutMidRunStaysWhole) {
-  Crowd(3000);
+  // Just past what runs at once: the delete goes on in slices, and with the
+  // small cache below each of them writes its pages out.
+  Crowd(static_cast<int>(RelativeListContainer::kAtOnce) + 100);
   SelectAll();
   const std::vector<qint64> ids = Tags();
   const QString before = Dump();

@@ -6,7 +6,9 @@
 
 std::function<void()> DatabaseDefrag::WhileRunning;
 
-DatabaseDefrag::DatabaseDefrag(QObject* parent) : QObject(parent) {}
+DatabaseDefrag::DatabaseDefrag(QObject* parent) : QObject(parent) {
+  connect(this, &DatabaseDefrag::Returned, this, &DatabaseDefrag::End, Qt::QueuedConnection);
+}
 
 DatabaseDefrag::~DatabaseDefrag() { worker_.Wait(); }
 
@@ -38,8 +40,7 @@ bool DatabaseDefrag::Start(const QString& path, const QString& key) {
         nullptr);
   worker_.Start(*db_, [this](Database& db) {
     Run(db);
-    QMetaObject::invokeMethod(
-        this, [this] { End(); }, Qt::QueuedConnection);
+    Q_EMIT Returned(QPrivateSignal());
     return !failed_;
   });
   return true;

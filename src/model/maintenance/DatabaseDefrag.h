@@ -42,6 +42,9 @@ class DatabaseDefrag : public QObject {
 
  Q_SIGNALS:
   void Finished();
+  // The worker has returned; End follows on this object's thread (a signal,
+  // as IndexBuild::Returned is).
+  void Returned(QPrivateSignal);
 
  private:
   void Run(Database& db);
