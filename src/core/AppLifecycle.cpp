@@ -255,6 +255,8 @@ bool Application::OpenDatabase() {
     if (!CreateDatabase(path)) return false;
     path = Options->dbFolder;
     created = true;
+    // The new file's lock now follows the file itself too.
+    OpenElsewhere = !Lock().Take(path);
   }
 
   // The open's own test reads the schema only; after a session that did not

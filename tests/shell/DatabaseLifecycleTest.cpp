@@ -1605,6 +1605,25 @@ TEST_F(DatabaseLifecycleTest, AProjectOpenInAnotherProgramOpensReadOnlyOrAnother
   app.SetMainHooks(&hooks);
 }
 
+// Another name of a file held elsewhere is the same file: it opens read-only.
+TEST_F(DatabaseLifecycleTest, AProjectHeldElsewhereIsHeldUnderALinkToIt) {
+  Application& app = App();
+  const QString a = docs.File("A.db"), b = docs.File("B.db");
+  MakeProject(b, "Bea", 0);
+  StartOn(a);
+  ASSERT_TRUE(QFile::link(b, docs.File("Link.db")));
+  ProjectLock other;
+  ASSERT_TRUE(other.Take(b));
+  messages->shown.clear();
+  messages->askAnswers = {0};  // Read-only
+  hooks.openFiles = {docs.File("Link.db")};
+  EXPECT_TRUE(DatabaseFiles::FileOpenDatabase());
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown[0].message, "Link.db is open in another TNWK program.");
+  EXPECT_TRUE(app.ReadOnly);
+  EXPECT_FALSE(app.Lock().Holds(b));
+}
+
 TEST_F(DatabaseLifecycleTest, StartUpRemovesWhatAStoppedClosingSafetyCopyLeftInItsFolder) {
   Application& app = App();
   const QString a = docs.File("A.db");
