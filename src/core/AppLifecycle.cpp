@@ -16,6 +16,7 @@
 #include "core/FalsePositive.h"
 #include "core/ImportTrace.h"
 #include "core/IntegrityCheck.h"
+#include "core/KitKeys.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "core/Settings.h"
@@ -299,6 +300,9 @@ bool Application::OpenDatabase() {
     main.SetWaitCursor(false);
     return false;
   }
+  // GEDmatch kits an earlier version kept as typed or imported take the one
+  // form the look-ups compare in; a file that cannot be written keeps them.
+  if (!ReadOnly && !KitKeys::StoreInOneForm(*db)) db->ClearError();
   main.SetTitle(QStringLiteral("Tarnwick (") + QFileInfo(path).fileName() + ')');
   main.SetVersionFooter(Version::Footer());
   main.SetStatus(Version::LegalNotice());

@@ -31,6 +31,7 @@
 #include "core/Settings.h"
 #include "core/Version.h"
 #include "model/MergeMethods.h"
+#include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
 #include "shell/FileCommands.h"
@@ -1728,6 +1729,54 @@ TEST_F(DatabaseLifecycleTest, ReadOnlyProjectIsSaidOnceAndRefusesWork) {
     app.db->Close();
   }
   EXPECT_EQ(Bytes(a), before);
+}
+
+// GEDmatch kits an earlier version kept as typed or imported take their one
+// form at the open, so the exact, indexed look-ups find them in any case; a
+// file that cannot be written is left as it is and still finds a kit
+// written as it was stored.
+TEST_F(DatabaseLifecycleTest, AnOlderFilesGedmatchKitsOpenInTheirOneForm) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  const qint64 pat = app.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Pat"));
+  const auto key = [&](const char* k, qint64 source) {
+    app.db->AddRow(
+        "MatchKeys",
+        DatabaseRow().Set("RelativeId", pat).Set("MatchKey", k).Set("MatchSource", source).Set("isPrimaryKey", true));
+  };
+  key("EPfhbcijd", 3);
+  key(" xq77 ", 3);
+  key("Kab7", 4);
+  app.db->Close();
+  app.isConnected = false;
+  const auto keys = [&] {
+    RowSetPtr rs = app.db->Select(
+        "Select group_concat(MatchKey, '|') from (Select MatchKey from MatchKeys where "
+        "RelativeId = ? Order By Id)",
+        {pat});
+    return rs ? rs->ColumnAt(0).StringValue() : QString();
+  };
+  {
+    ReadOnlyFile readOnly(a);
+    const QByteArray before = Bytes(a);
+    app.Options = std::make_unique<UserOptions>();
+    StartOn(a);
+    ASSERT_TRUE(app.ReadOnly);
+    EXPECT_EQ(keys(), "EPfhbcijd| xq77 |Kab7");
+    EXPECT_EQ(ProfileMethods::ToHeldKitKey(3, "EPfhbcijd"), "EPfhbcijd");
+    EXPECT_EQ(ProfileMethods::ToHeldKitKey(3, "epfhbcijd"), "EPFHBCIJD");
+    app.db->Close();
+    app.isConnected = false;
+    EXPECT_EQ(Bytes(a), before);
+  }
+  app.Options = std::make_unique<UserOptions>();
+  StartOn(a);
+  ASSERT_FALSE(app.ReadOnly);
+  EXPECT_EQ(keys(), "EPFHBCIJD|XQ77|Kab7");
+  EXPECT_EQ(RelativeMethods::ToRelativeId("epfhbcijd", 3), pat);
+  EXPECT_EQ(RelativeMethods::ToRelativeId(" Xq77", 3), pat);
+  EXPECT_EQ(RelativeMethods::ToRelativeId("kab7", 4), -1);
 }
 
 // A file the open took for writable (the rights said nothing) whose writes
