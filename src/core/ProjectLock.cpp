@@ -7,6 +7,7 @@
 #include "core/DatabaseNames.h"
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #endif
 
@@ -37,7 +38,21 @@ QString CanonicalOf(const QString& path) {
 // named after the file's device and inode. Empty where the file does not
 // exist (yet).
 QString IdentityLockOf(const QString& path) {
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
+  // The birth time tells a file from a later one given the inode of a file
+  // deleted while its lock is held.
+  struct statx st {};
+  if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_INO | STATX_BTIME, &st) != 0) return QString();
+  const QString born = (st.stx_mask & STATX_BTIME)
+                           ? QStringLiteral("-%1.%2").arg(st.stx_btime.tv_sec).arg(st.stx_btime.tv_nsec)
+                           : QString();
+  return QDir(QDir::tempPath())
+      .filePath(QStringLiteral("tnwk-project-%1.%2-%3%4.lock")
+                    .arg(st.stx_dev_major)
+                    .arg(st.stx_dev_minor)
+                    .arg(static_cast<qulonglong>(st.stx_ino))
+                    .arg(born));
+#elif defined(Q_OS_UNIX)
   struct stat st {};
   if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
   return QDir(QDir::tempPath())
