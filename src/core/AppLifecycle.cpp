@@ -17,6 +17,7 @@
 #include "core/FalsePositive.h"
 #include "core/ImportTrace.h"
 #include "core/IntegrityCheck.h"
+#include "core/KitKeys.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "core/Settings.h"
@@ -256,6 +257,8 @@ bool Application::OpenDatabase() {
     if (!CreateDatabase(path)) return false;
     path = Options->dbFolder;
     created = true;
+    // The new file's lock now follows the file itself too.
+    OpenElsewhere = !Lock().Take(path);
   }
 
   // The open's own test reads the schema only; after a session that did not
@@ -302,6 +305,9 @@ bool Application::OpenDatabase() {
     main.SetWaitCursor(false);
     return false;
   }
+  // GEDmatch kits an earlier version kept as typed or imported take the one
+  // form the look-ups compare in; a file that cannot be written keeps them.
+  if (!ReadOnly && !KitKeys::StoreInOneForm(*db)) db->ClearError();
   main.SetTitle(QStringLiteral("Tarnwick (") + QFileInfo(path).fileName() + ')');
   main.SetVersionFooter(Version::Footer());
   main.SetStatus(Version::LegalNotice());

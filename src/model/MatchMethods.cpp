@@ -2,6 +2,7 @@
 
 #include "common/FileMethods.h"
 #include "core/App.h"
+#include "core/KitKeys.h"
 
 namespace MatchMethods {
 
@@ -51,8 +52,9 @@ QString toMatchKey(qint64 relativeId, qint64 source) {
 
 qint64 ToMatchKeyRelativeId(const QString& key, qint64 source) {
   if (source == -1) return -1;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT * FROM MatchKeys WHERE MatchKey = ? and MatchSource = ? Order By Id"), {key, source});
+  RowSetPtr rs =
+      App().GetData(QStringLiteral("SELECT * FROM MatchKeys WHERE MatchKey = ? and MatchSource = ? Order By Id"),
+                    {KitKeys::Form(source, key), source});
   if (!rs) return -1;
   return rs->Column(QStringLiteral("RelativeId")).IntegerValue();
 }

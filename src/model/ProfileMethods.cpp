@@ -5,6 +5,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/KitKeys.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "core/ProfileSelection.h"
@@ -44,17 +45,19 @@ qint64 ToProfileId(const QString& kitKey) {
   return toProfileId(rs->Column(QStringLiteral("RelativeId")).IntegerValue());
 }
 
-QString ToStoredKitKey(const QString& sourceName, const QString& key) {
-  if (sourceName.compare(QLatin1String("GedMatch"), Qt::CaseInsensitive) != 0) return key;
-  return key.trimmed().toUpper();
-}
+QString ToStoredKitKey(const QString& sourceName, const QString& key) { return KitKeys::Form(sourceName, key); }
 
 QString ToHeldKitKey(qint64 sourceCode, const QString& key) {
-  const QString stored = ToStoredKitKey(SourceMethods::ToSourceName(static_cast<int>(sourceCode)), key);
-  if (stored == key || stored.isEmpty()) return key;
+  const QString stored = KitKeys::Form(sourceCode, key);
+  if (stored == key || stored.isEmpty() || !App().ReadOnly) return stored.isEmpty() ? key : stored;
+  // A file the open could not bring into the one form may still hold the
+  // kit as it was written.
   const RowSetPtr rs = App().GetData(
       QStringLiteral("Select Id from MatchKeys where MatchKey = ? and MatchSource = ? Limit 1"), {stored, sourceCode});
-  return rs ? stored : key;
+  if (rs || ReadState::LastReadFailed()) return stored;
+  const RowSetPtr written = App().GetData(
+      QStringLiteral("Select Id from MatchKeys where MatchKey = ? and MatchSource = ? Limit 1"), {key, sourceCode});
+  return written ? key : stored;
 }
 
 RowSetPtr ToProfile(const QString& text, int selector) {

@@ -26,9 +26,10 @@ qint64 ToProfileId(const QString& kitKey);
 // upper-cased and without surrounding blanks, at any other source exactly
 // as given. The source is named as the source list names it.
 QString ToStoredKitKey(const QString& sourceName, const QString& key);
-// A kit from a file or a copied page as the source's key rows hold it: the
-// stored form when a row of the source holds that, otherwise the kit as
-// written. Only GEDmatch kits can differ; other sources' keys are exact.
+// A kit from a file, a copied page or the keyboard as the source's key rows
+// hold it: the stored form (on a file the open could not bring into that
+// form, the kit as written when only that is stored). Only GEDmatch kits can
+// differ; other sources' keys are exact.
 QString ToHeldKitKey(qint64 sourceCode, const QString& key);
 // The profile row by name (selector 0) or by decimal id (selector 5).
 RowSetPtr ToProfile(const QString& text, int selector);

@@ -5,6 +5,7 @@
 #include "common/FileMethods.h"
 #include "core/App.h"
 #include "core/Database.h"
+#include "core/KitKeys.h"
 #include "core/MainHooks.h"
 #include "core/Profile.h"
 #include "core/UserOptions.h"
@@ -124,7 +125,7 @@ std::optional<KeyHolder> FindKeyHolder(const QString& key, int source) {
   RowSetPtr rs = App().GetData(
       QStringLiteral(
           "Select Id, RelativeId, MatchName from MatchKeys where MatchSource = ? and MatchKey = ? Order By Id"),
-      {source, key});
+      {source, KitKeys::Form(source, key)});
   if (!rs && App().db->LastFailed()) return std::nullopt;
   KeyHolder h;
   if (rs) {
@@ -157,7 +158,8 @@ bool MoveKeyRows(const std::vector<qint64>& rowIds, qint64 relativeId) {
   return tx.Commit();
 }
 
-void AddMatchKeys(qint64 relativeId, int source, const QString& key) {
+void AddMatchKeys(qint64 relativeId, int source, const QString& typedKey) {
+  const QString key = KitKeys::Form(source, typedKey);
   if (!Connected() || key.isEmpty() || relativeId == -1) return;
   if (RelativeMethods::ToRelativeId(key, source) != -1) return;
   if (App().db->LastFailed()) return;  // a failed lookup is no free key

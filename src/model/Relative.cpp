@@ -10,6 +10,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/KitKeys.h"
 #include "core/Profile.h"
 #include "core/Sources.h"
 #include "model/AhnentafelMethods.h"
@@ -225,7 +226,8 @@ QString Relative::FormatSurnameList(const QString& text) const {
   return StringFunctions::ToSortedListString(s, QStringLiteral(";"));
 }
 
-bool Relative::AddMatchKeyRecord(qint64 source, const QString& key, const QString& name) {
+bool Relative::AddMatchKeyRecord(qint64 source, const QString& typedKey, const QString& name) {
+  const QString key = KitKeys::Form(source, typedKey);
   if (key.isEmpty() || Id == -1) return false;
   bool ok = false;
   const auto row = RelativeSql::First(
@@ -251,8 +253,9 @@ bool Relative::AddMatchKeyRecord(qint64 source, const QString& key, const QStrin
 bool Relative::UpdateKeyName(const QString& key, qint64 source, const QString& name) {
   if (name.isEmpty()) return true;
   bool ok = false;
-  const auto row = RelativeSql::First(
-      "Select Id, MatchName from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id", {key, source}, &ok);
+  const auto row =
+      RelativeSql::First("Select Id, MatchName from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id",
+                         {KitKeys::Form(source, key), source}, &ok);
   if (!ok) return false;
   if (!row) return true;
   if (!RelativeSql::Run("Update MatchKeys set MatchName = ? where Id = ?", {name, row->at(0)})) return false;
@@ -322,6 +325,8 @@ qint64 Relative::AddRelativeToDatabase(const std::shared_ptr<Profile>& current, 
     ErrorMsg = QStringLiteral("Source not found");
     return -1;
   }
+  // A GEDmatch kit is stored and found in its one form.
+  PrimaryKey = KitKeys::Form(DataSource, PrimaryKey);
   // 1 and 3: one read of the key's first row gives both the primary-key
   // test and the relative that owns the key at this source.
   bool ok = false;

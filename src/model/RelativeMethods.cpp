@@ -9,6 +9,7 @@
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/KitKeys.h"
 #include "core/Profile.h"
 #include "core/Sources.h"
 #include "model/AhnentafelMethods.h"
@@ -146,7 +147,7 @@ qint64 ToRelativeId(const QString& key, qint64 source) {
                 QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? Order By MatchSource, Id"), {key})
           : App().GetData(
                 QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
-                {key, source});
+                {KitKeys::Form(source, key), source});
   if (!rs) return -1;
   const FieldValue v = rs->ColumnAt(0);
   return v.IsNull() ? -1 : v.IntegerValue();
@@ -228,7 +229,7 @@ bool isPrimaryKey(const QString& key, qint64 source) {
   if (!App().Options || !App().Options->UsePrimaryKey) return true;
   RowSetPtr rs = App().GetData(
       QStringLiteral("Select isPrimaryKey from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
-      {key, source});
+      {KitKeys::Form(source, key), source});
   if (!rs) return true;
   return rs->ColumnAt(0).BooleanValue();
 }

@@ -180,8 +180,7 @@ TEST_F(ManualEntryTest, AGedmatchKitTypedInAnotherFormFindsTheStoredKit) {
     EXPECT_EQ(Rows("MatchKeys"), keys + 1);
   }
 
-  // Another source's keys stay exact; a kit no row holds in the stored form
-  // is kept as typed.
+  // Another source's keys stay exact; a new kit is stored in the one form.
   const qint64 other = AddRelativeRow("Upper Case", 1);
   AddKey(other, "ABCDEF", 1);
   Form exact = Entry("Lower Case", "abcdef", 1);
@@ -189,7 +188,7 @@ TEST_F(ManualEntryTest, AGedmatchKitTypedInAnotherFormFindsTheStoredKit) {
   EXPECT_NE(exact.rId, other);
   Form unknown = Entry("New Kit", "qq1234", gedmatch);
   ASSERT_TRUE(ManualEntry::SaveRelativeData(unknown).saved);
-  EXPECT_EQ(Text("Select MatchKey from MatchKeys where RelativeId = ?", {unknown.rId}), "qq1234");
+  EXPECT_EQ(Text("Select MatchKey from MatchKeys where RelativeId = ?", {unknown.rId}), "QQ1234");
 }
 
 TEST_F(ManualEntryTest, RefusedOrFailedSavesAreNotReportedAsAdded) {

@@ -414,6 +414,10 @@ class TemplateFilesPageTest : public TemplatesPageTest {
     }
     return path;
   }
+  static QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
   QString Import(const QString& path) {
     main->openPath = path;
     messages->shown.clear();
@@ -460,6 +464,41 @@ TEST_F(TemplateFilesPageTest, ExportThenImportIntoAnotherDatabase) {
   EXPECT_EQ(rs->Column("HasHeaderRow").IntegerValue(), 0);
   EXPECT_EQ(rs->Column("RecordImport").IntegerValue(), 0);
   EXPECT_EQ(main->Status(), "Template activated");
+}
+
+// Save empties the editor: Export then writes the template it stored; an
+// editor that stands for no template exports nothing.
+TEST_F(TemplateFilesPageTest, ExportRightAfterSaveWritesTheSavedTemplate) {
+  TemplateControl& e = Editor();
+  main->savePath = File("none.txt");
+  e.btnExportTemplate_MouseUp();
+  EXPECT_EQ(messages->Texts().last(), "Select a template to export");
+  EXPECT_FALSE(QFile::exists(main->savePath));
+
+  Select("2: Load 23andMe ICW");
+  e.DataDesc()->setText("2: Saved ICW");
+  e.btnSave_MouseUp();
+  ASSERT_EQ(messages->Texts().last(), "Template saved");
+  ASSERT_EQ(e.SelectSource()->currentIndex(), 0);
+  main->savePath = File("saved.txt");
+  e.btnExportTemplate_MouseUp();
+  EXPECT_EQ(messages->Texts().last(), "Data template saved");
+  const QString code = QString::number(e.SelectSource()->itemData(e.SelectSource()->findText("23andMe")).toLongLong());
+  const QByteArray saved = Bytes(main->savePath);
+  EXPECT_TRUE(saved.startsWith(("529Renew|" + code + "|23andMe|2: Saved ICW|.csv|ICWs|").toUtf8())) << saved.data();
+  EXPECT_TRUE(saved.endsWith("|Not Applicable|8:1;9:2;15:3;60:4;61:5|True")) << saved.data();
+  // The same file as the stored template, selected, exports.
+  Select("2: Saved ICW");
+  main->savePath = File("selected.txt");
+  e.btnExportTemplate_MouseUp();
+  EXPECT_EQ(Bytes(main->savePath), saved);
+
+  // A new template started after it stands for nothing yet.
+  ASSERT_TRUE(Run("Add New Template"));
+  main->savePath = File("new.txt");
+  e.btnExportTemplate_MouseUp();
+  EXPECT_EQ(messages->Texts().last(), "Select a template to export");
+  EXPECT_FALSE(QFile::exists(main->savePath));
 }
 
 TEST_F(TemplateFilesPageTest, RefusedFilesStoreNothing) {

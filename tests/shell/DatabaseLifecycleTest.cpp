@@ -33,6 +33,7 @@
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
 #include "model/MergeMethods.h"
+#include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
 #include "shell/FileCheckHold.h"
@@ -1853,6 +1854,25 @@ TEST_F(DatabaseLifecycleTest, AProjectAnotherProgramHasOpenInWalModeIsNeitherChe
   EXPECT_EQ(other.Select("select count(*) from Profiles")->ColumnAt(0).IntegerValue(), 2);
 }
 
+// Another name of a file held elsewhere is the same file: it opens read-only.
+TEST_F(DatabaseLifecycleTest, AProjectHeldElsewhereIsHeldUnderALinkToIt) {
+  Application& app = App();
+  const QString a = docs.File("A.db"), b = docs.File("B.db");
+  MakeProject(b, "Bea", 0);
+  StartOn(a);
+  ASSERT_TRUE(QFile::link(b, docs.File("Link.db")));
+  ProjectLock other;
+  ASSERT_TRUE(other.Take(b));
+  messages->shown.clear();
+  messages->askAnswers = {0};  // Read-only
+  hooks.openFiles = {docs.File("Link.db")};
+  EXPECT_TRUE(DatabaseFiles::FileOpenDatabase());
+  ASSERT_FALSE(messages->shown.empty());
+  EXPECT_EQ(messages->shown[0].message, "Link.db is open in another TNWK program.");
+  EXPECT_TRUE(app.ReadOnly);
+  EXPECT_FALSE(app.Lock().Holds(b));
+}
+
 TEST_F(DatabaseLifecycleTest, StartUpRemovesWhatAStoppedClosingSafetyCopyLeftInItsFolder) {
   Application& app = App();
   const QString a = docs.File("A.db");
@@ -1957,6 +1977,54 @@ TEST_F(DatabaseLifecycleTest, ReadOnlyProjectIsSaidOnceAndRefusesWork) {
     app.db->Close();
   }
   EXPECT_EQ(Bytes(a), before);
+}
+
+// GEDmatch kits an earlier version kept as typed or imported take their one
+// form at the open, so the exact, indexed look-ups find them in any case; a
+// file that cannot be written is left as it is and still finds a kit
+// written as it was stored.
+TEST_F(DatabaseLifecycleTest, AnOlderFilesGedmatchKitsOpenInTheirOneForm) {
+  Application& app = App();
+  const QString a = docs.File("A.db");
+  StartOn(a);
+  const qint64 pat = app.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Pat"));
+  const auto key = [&](const char* k, qint64 source) {
+    app.db->AddRow(
+        "MatchKeys",
+        DatabaseRow().Set("RelativeId", pat).Set("MatchKey", k).Set("MatchSource", source).Set("isPrimaryKey", true));
+  };
+  key("EPfhbcijd", 3);
+  key(" xq77 ", 3);
+  key("Kab7", 4);
+  app.db->Close();
+  app.isConnected = false;
+  const auto keys = [&] {
+    RowSetPtr rs = app.db->Select(
+        "Select group_concat(MatchKey, '|') from (Select MatchKey from MatchKeys where "
+        "RelativeId = ? Order By Id)",
+        {pat});
+    return rs ? rs->ColumnAt(0).StringValue() : QString();
+  };
+  {
+    ReadOnlyFile readOnly(a);
+    const QByteArray before = Bytes(a);
+    app.Options = std::make_unique<UserOptions>();
+    StartOn(a);
+    ASSERT_TRUE(app.ReadOnly);
+    EXPECT_EQ(keys(), "EPfhbcijd| xq77 |Kab7");
+    EXPECT_EQ(ProfileMethods::ToHeldKitKey(3, "EPfhbcijd"), "EPfhbcijd");
+    EXPECT_EQ(ProfileMethods::ToHeldKitKey(3, "epfhbcijd"), "EPFHBCIJD");
+    app.db->Close();
+    app.isConnected = false;
+    EXPECT_EQ(Bytes(a), before);
+  }
+  app.Options = std::make_unique<UserOptions>();
+  StartOn(a);
+  ASSERT_FALSE(app.ReadOnly);
+  EXPECT_EQ(keys(), "EPFHBCIJD|XQ77|Kab7");
+  EXPECT_EQ(RelativeMethods::ToRelativeId("epfhbcijd", 3), pat);
+  EXPECT_EQ(RelativeMethods::ToRelativeId(" Xq77", 3), pat);
+  EXPECT_EQ(RelativeMethods::ToRelativeId("kab7", 4), -1);
 }
 
 // A file the open took for writable (the rights said nothing) whose writes

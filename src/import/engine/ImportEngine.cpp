@@ -342,13 +342,15 @@ qint64 ImportEngine::ToKitProfileId(const QString& key) {
   return id;
 }
 
-// A GEDmatch kit as a key row holds it: the profiles page stores a kit
-// upper-cased ("VBdigghjf" as "VBDIGGHJF"), files and pages write it as the
-// company shows it. The stored form when the source holds it, otherwise the
-// kit as written; other sources' keys are exact.
+// A GEDmatch kit as a key row holds it: trimmed and upper-cased ("VBdigghjf"
+// as "VBDIGGHJF"), whatever case the file writes; other sources' keys are
+// exact. A row an older file kept as written, which the open could not
+// rewrite, is still found.
 QString ImportEngine::ToHeldKey(const QString& key) {
   const QString stored = ProfileMethods::ToStoredKitKey(MatchSource, key);
-  return stored != key && Run().keys.contains(stored) ? stored : key;
+  if (stored == key || stored.isEmpty()) return key;
+  const RunCache& c = Run();
+  return !c.keys.contains(stored) && c.keys.contains(key) ? key : stored;
 }
 
 // ---------------------------------------------------------------- progress

@@ -257,6 +257,7 @@ void TemplateControl::ClearValues() {
   subMenu_->setFocus();
   // A new template starts from no stored map, not the last one loaded.
   RowIndex = -1;
+  saved_.reset();
 }
 
 // ------------------------------------------------- loading, joining, saving
@@ -274,6 +275,7 @@ void TemplateControl::SelectMatching(QComboBox* popup, const QString& text, int 
 void TemplateControl::GetTemplateParms() {
   dataList_->DeleteAllRows();
   typed_.clear();
+  saved_.reset();
   RowIndex = manager_ ? manager_->TemplateList()->ListIndex() : -1;
   if (RowIndex < 0) return;
   ui::ListBox* list = manager_->TemplateList();
@@ -323,9 +325,11 @@ void TemplateControl::btnSave_MouseUp() {
     Utilities::ShowMsg(App().Main().Window(), problem);
     return;
   }
+  const TemplateFiles::FileRecord record = ShownRecord();
   if (!SaveTemplate()) return;
   if (manager_) manager_->UpdateTemplateList();
   ClearValues();
+  saved_ = record;
   Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Template saved"));
 }
 
@@ -347,15 +351,31 @@ void TemplateControl::btnTest_MouseUp() {
 
 // ----------------------------------------------------------- template files
 
-void TemplateControl::btnExportTemplate_MouseUp() {
+TemplateFiles::FileRecord TemplateControl::ShownRecord() const {
   const TemplateValues v = Values();
   const QVariant tag = selectSource_->currentData();
-  TemplateFiles::FileRecord r{
-      v.Provider,     QString::number(selectSource_->currentIndex() >= 0 && tag.isValid() ? tag.toLongLong() : -1),
-      v.DataSource,   v.Description,
-      v.InputType,    v.DatabaseTable,
-      v.Instructions, v.ProfileLocation,
-      v.InputColumns, v.HasHeaderRow};
+  return {v.Provider,     QString::number(selectSource_->currentIndex() >= 0 && tag.isValid() ? tag.toLongLong() : -1),
+          v.DataSource,   v.Description,
+          v.InputType,    v.DatabaseTable,
+          v.Instructions, v.ProfileLocation,
+          v.InputColumns, v.HasHeaderRow};
+}
+
+bool TemplateControl::ShowsNothing() const {
+  for (QComboBox* popup : {selectTable_, selectSource_, selectInputType_, selectProfileLocation_})
+    if (popup->currentIndex() > 0) return false;
+  return subMenu_->text().isEmpty() && dataDesc_->text().isEmpty() && instructions_->toPlainText().isEmpty();
+}
+
+void TemplateControl::btnExportTemplate_MouseUp() {
+  // An editor a Save emptied stands for the template it stored; an empty one
+  // that stands for none has nothing to export.
+  const bool empty = ShowsNothing();
+  if (empty && !saved_) {
+    Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Select a template to export"));
+    return;
+  }
+  const TemplateFiles::FileRecord r = empty ? *saved_ : ShownRecord();
 
   Utilities::ToClipboard(TemplateFiles::CodeLine(r));
   if (!App().WriteTextFile(TemplateFiles::SuggestedFileName(r.Description), QStringLiteral("Save Import Data Template"),
@@ -385,6 +405,7 @@ void TemplateControl::btnImportTemplate_MouseUp() {
   }
   RowIndex = -1;
   typed_.clear();
+  saved_.reset();
   subMenu_->setText(f[0]);
   const auto expectedCode = TemplateFiles::SourceCodeField(f[1]);
   if (selectSource_->count() > 0) selectSource_->setCurrentIndex(0);

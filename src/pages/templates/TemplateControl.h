@@ -4,10 +4,12 @@
 // columns with a test line, and Save, Export and Import.
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "import/ImportItem.h"
 #include "import/TemplateEditing.h"
+#include "import/TemplateFiles.h"
 #include "pages/PageContainer.h"
 
 class QComboBox;
@@ -101,6 +103,10 @@ class TemplateControl : public PageContainer {
 
  private:
   QString StoredMap() const;
+  // The template file's record of what the editor shows.
+  TemplateFiles::FileRecord ShownRecord() const;
+  // Nothing chosen or typed: the editor as a Save or a new template leaves it.
+  bool ShowsNothing() const;
   // The message of the first Save check that fails, or empty.
   QString SaveProblem() const;
   static void SelectMatching(QComboBox* popup, const QString& text, int from, bool fallBackToFirst);
@@ -128,4 +134,7 @@ class TemplateControl : public PageContainer {
   // The columns typed since the template was loaded or the editor emptied;
   // a refill of the grid keeps them.
   TemplateEditing::TypedColumns typed_;
+  // The template the last Save stored, while the editor it emptied stays so:
+  // what Export writes then.
+  std::optional<TemplateFiles::FileRecord> saved_;
 };

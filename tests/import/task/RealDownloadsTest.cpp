@@ -227,26 +227,30 @@ TEST_F(RealDownloadsTest, GedmatchMatchListAndSegments) {
   EXPECT_EQ(tallies.value("Added"), 1000) << Summary().toStdString();
   EXPECT_EQ(Outcomes(), 1000);
   {
-    const Person first = ByKey("EPfhbcijd", kGedmatch);
+    // Each kit is stored in its one form, whatever case the file writes.
+    EXPECT_EQ(Count("Select count(*) from MatchKeys where MatchSource = ? and MatchKey <> upper(trim(MatchKey))",
+                    {kGedmatch}),
+              1);  // the profile's own kit, as the fixture stored it
+    const Person first = ByKey("EPFHBCIJD", kGedmatch);
     EXPECT_EQ(first.name, "Glexkkx DiXrzhifze");
     EXPECT_EQ(first.email, "coxkqfh.gxkqpbwkxj.zw");
     EXPECT_DOUBLE_EQ(first.cms, 53.649);
     EXPECT_DOUBLE_EQ(first.largest, 20.196);
     EXPECT_EQ(first.user, "MyHeritage");
-    const Person second = ByKey("TKdecigja", kGedmatch);
+    const Person second = ByKey("TKDECIGJA", kGedmatch);
     EXPECT_EQ(second.name, "Gbkkfcbo Dltfk Eraplk");
     EXPECT_DOUBLE_EQ(second.cms, 35.853);
     EXPECT_EQ(second.user, "23andMe");
     // A free-text company of question marks keeps nothing of it.
-    const Person unknown = ByKey("YRidibgid", kGedmatch);
+    const Person unknown = ByKey("YRIDIBGID", kGedmatch);
     EXPECT_EQ(unknown.name, "uppppppp");
     EXPECT_DOUBLE_EQ(unknown.cms, 26.232);
     EXPECT_EQ(unknown.user, "");
-    const Person blank = ByKey("QJhhiieed", kGedmatch);
+    const Person blank = ByKey("QJHHIIEED", kGedmatch);
     EXPECT_EQ(blank.name, "Jfzexbi Exoofp");
     EXPECT_EQ(blank.user, "");
     // The last row: no autosomal total; 0 is no value and passes.
-    const Person last = ByKey("XDjeeidcd", kGedmatch);
+    const Person last = ByKey("XDJEEIDCD", kGedmatch);
     EXPECT_EQ(last.name, "Ybqe Yxbobkolaq");
     EXPECT_DOUBLE_EQ(last.cms, 0.0);
   }
@@ -260,14 +264,14 @@ TEST_F(RealDownloadsTest, GedmatchMatchListAndSegments) {
   EXPECT_EQ(Outcomes(), 1883 + 2) << Summary().toStdString();
   EXPECT_EQ(Count("Select count(*) from Matches"), 1748);
   EXPECT_EQ(Count("Select count(*) from Matches where Chr = 23"), 145 - 135);
-  EXPECT_EQ(Segments("EPfhbcijd", kGedmatch, 5), (std::vector<Segment>{{5, 154.8, 169.7, 20.2, 3037}}));
-  EXPECT_EQ(Segments("TKdecigja", kGedmatch, 18),
+  EXPECT_EQ(Segments("EPFHBCIJD", kGedmatch, 5), (std::vector<Segment>{{5, 154.8, 169.7, 20.2, 3037}}));
+  EXPECT_EQ(Segments("TKDECIGJA", kGedmatch, 18),
             (std::vector<Segment>{{18, 7.4, 9.7, 8.2, 371}, {18, 71.2, 73.7, 8.4, 469}}));
-  EXPECT_EQ(Segments("CSebebfeg", kGedmatch, 23), (std::vector<Segment>{{23, 42.3, 48.5, 10.6, 359}}));
-  EXPECT_EQ(Segments("MYhggdbgd", kGedmatch, 1), (std::vector<Segment>{{1, 0.7, 3.0, 7.5, 319}}));
+  EXPECT_EQ(Segments("CSEBEBFEG", kGedmatch, 23), (std::vector<Segment>{{23, 42.3, 48.5, 10.6, 359}}));
+  EXPECT_EQ(Segments("MYHGGDBGD", kGedmatch, 1), (std::vector<Segment>{{1, 0.7, 3.0, 7.5, 319}}));
   // A kit the match list does not hold becomes a relative of the profile.
-  EXPECT_EQ(ByKey("UDjgbeaei", kGedmatch).name, "uJ");
-  EXPECT_EQ(Segments("UDjgbeaei", kGedmatch, 15), (std::vector<Segment>{{15, 27.7, 31.2, 7.7, 318}}));
+  EXPECT_EQ(ByKey("UDJGBEAEI", kGedmatch).name, "uJ");
+  EXPECT_EQ(Segments("UDJGBEAEI", kGedmatch, 15), (std::vector<Segment>{{15, 27.7, 31.2, 7.7, 318}}));
 }
 
 // The profiles page stores a typed GEDmatch kit upper-cased and without

@@ -136,7 +136,7 @@ TEST_F(GedmatchTest, KitsAreLookedUpInTheFormTheProfilesPageStores) {
   const qint64 other = AddRelative("Other Source", kAn);
   AddKey(other, "ZZTOP1", kAn);
   EXPECT_EQ(ProfileMethods::ToHeldKitKey(kAn, "ZZtop1"), "ZZtop1");
-  EXPECT_EQ(ProfileMethods::ToHeldKitKey(kGM, "ZZtop1"), "ZZtop1");  // no GEDmatch row holds it
+  EXPECT_EQ(ProfileMethods::ToHeldKitKey(kGM, "ZZtop1"), "ZZTOP1");  // a new kit takes the one form too
   EXPECT_EQ(ProfileMethods::ToHeldKitKey(kGM, " VBdigghjf"), "VBDIGGHJF");
 }
 
