@@ -165,7 +165,10 @@ void BM_PageLoad(benchmark::State& state, QString source, bool names) {
 void BM_RecentAdds(benchmark::State& state) {
   Choose(g_page->SourceList(), QStringLiteral("All Sources"));
   App().Options->ShowNewDays = 7;
-  for (auto _ : state) g_page->LoadRecentAdds();
+  for (auto _ : state) {
+    g_page->LoadRecentAdds();
+    g_page->FinishFill();
+  }
   state.counters["rows"] = g_page->RelativeListBox()->RowCount();
 }
 
@@ -175,6 +178,7 @@ void BM_GroupList(benchmark::State& state) {
     QComboBox* groups = g_page->btnSelectGroup();
     groups->setCurrentIndex(0);
     groups->setCurrentIndex(1);
+    g_page->FinishFill();
   }
   state.counters["rows"] = g_page->RelativeListBox()->RowCount();
 }
@@ -276,7 +280,13 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
       page.LoadRelatives();
       page.FinishFill();
       list.SetSelected(1, true);
-      const Timing one = Kept([&] { page.ContextualMenuAction(QString::fromLatin1(caption)); }, 1);
+      // Timed to the end of the refill the filter starts.
+      const Timing one = Kept(
+          [&] {
+            page.ContextualMenuAction(QString::fromLatin1(caption));
+            page.FinishFill();
+          },
+          1);
       t.wall = std::min(t.wall, one.wall);
       t.cpu = std::min(t.cpu, one.cpu);
     }
@@ -290,10 +300,14 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
         list.clearSelection();
         list.SetSelected(1, true);
         page.ContextualMenuAction(QStringLiteral("Show Relatives with same Email"));
+        page.FinishFill();
       },
       1);
   Under("Show Relatives with same Email", email, 1.0, list.RowCount());
-  const Timing names = Kept([&] { page.RelativesWithIdenticalNames(); });
+  const Timing names = Kept([&] {
+    page.RelativesWithIdenticalNames();
+    page.FinishFill();
+  });
   Under("RelativesWithIdenticalNames", names, 1.0, list.RowCount());
   std::printf("(the list held %d rows before each filter)\n", rows);
   db.Rollback();
