@@ -200,7 +200,11 @@ void PrintRatios() {
   std::printf("LoadProfileGroups %.2f ms (CPU %.2f), %d rows (target under 100 ms)\n", profileGroups.wall,
               profileGroups.cpu, g_page->RelativeListBox->RowCount());
   // The associated groups view starts from the relatives at status 5.
-  const Timing associated = Millis([] { g_page->LoadAssociatedGroups(); });
+  // Timed to the end of its fill.
+  const Timing associated = Millis([] {
+    g_page->LoadAssociatedGroups();
+    while (g_page->Loading()) QCoreApplication::processEvents();
+  });
   std::printf("LoadAssociatedGroups %.2f ms (CPU %.2f), %d rows\n", associated.wall, associated.cpu,
               g_page->RelativeListBox->RowCount());
   const Expansion common = TimeExpansion(ExpandCommonRegion, [] { g_page->LoadRegions(); });

@@ -280,7 +280,13 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
       page.LoadRelatives();
       page.FinishFill();
       list.SetSelected(1, true);
-      const Timing one = Kept([&] { page.ContextualMenuAction(QString::fromLatin1(caption)); }, 1);
+      // Timed to the end of the refill the filter starts.
+      const Timing one = Kept(
+          [&] {
+            page.ContextualMenuAction(QString::fromLatin1(caption));
+            page.FinishFill();
+          },
+          1);
       t.wall = std::min(t.wall, one.wall);
       t.cpu = std::min(t.cpu, one.cpu);
     }
@@ -294,10 +300,14 @@ void ActionFigures(RelativeListContainer& page, const Profile& profile) {
         list.clearSelection();
         list.SetSelected(1, true);
         page.ContextualMenuAction(QStringLiteral("Show Relatives with same Email"));
+        page.FinishFill();
       },
       1);
   Under("Show Relatives with same Email", email, 1.0, list.RowCount());
-  const Timing names = Kept([&] { page.RelativesWithIdenticalNames(); });
+  const Timing names = Kept([&] {
+    page.RelativesWithIdenticalNames();
+    page.FinishFill();
+  });
   Under("RelativesWithIdenticalNames", names, 1.0, list.RowCount());
   std::printf("(the list held %d rows before each filter)\n", rows);
   db.Rollback();

@@ -35,6 +35,7 @@ void Fill(const std::vector<qint64>& ids, bool all) {
   frame->SetAllProfiles(all);
   g_page->MergeRelatives->MergeFromList->DeleteAllRows();  // candidates add up otherwise
   g_page->Results().LoadSearchResults();
+  g_page->Results().FinishFill();
 }
 
 // The fill as it was first built: the same reads, a widget insertion per

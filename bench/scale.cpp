@@ -45,6 +45,8 @@
 #include "core/UserOptions.h"
 #include "import/engine/ImportEngine.h"
 #include "model/MapSegment.h"
+#include "model/RelativeListData.h"
+#include "model/SourceMethods.h"
 #include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
@@ -88,6 +90,37 @@ double PeakMiB() {
 }
 
 // ---- Rows of figures
+
+// The rows "All Sources" listed beside the model's reader and a plain
+// count of what it lists: the own relative when linked, then every other
+// relative linked to the profile with a shared-match row with it in range.
+void AllSourcesCounts(int listed) {
+  Application& app = App();
+  RelativeListData::ListFilters f;
+  f.ProfileId = app.Main().CurrentProfile->Id;
+  f.OwnRelativeId = app.Main().CurrentProfile->RelativeId;
+  f.MinCMS = app.Options->MinimumTotalCMS;
+  f.MaxCMS = app.Options->MaxTotalCMS;
+  f.Source = SourceMethods::AllSourcesTag;
+  const size_t read = RelativeListData::LoadRelatives(f, nullptr).Rows.size();
+  const bool ranged = f.MaxCMS > 0;
+  const QString range = ranged ? QStringLiteral(" AND i.cMs >= ?3 AND i.cMs <= ?4") : QString();
+  Params params{f.OwnRelativeId, f.ProfileId};
+  if (ranged) params << f.MinCMS << f.MaxCMS;
+  RowSetPtr plain = app.db->Select(
+      QStringLiteral("SELECT (SELECT count(*) FROM (SELECT DISTINCT CASE WHEN i.RelativeId1 = ?1 THEN i.RelativeId2 "
+                     "ELSE i.RelativeId1 END r FROM ICWs i WHERE (i.RelativeId1 = ?1 OR i.RelativeId2 = ?1)") +
+          range +
+          QStringLiteral(") c WHERE c.r <> ?1 AND EXISTS (SELECT 1 FROM ProfileToRelative p WHERE p.ProfileId = ?2 AND "
+                         "p.RelativeId = c.r)) + EXISTS (SELECT 1 FROM ProfileToRelative p WHERE p.ProfileId = ?2 AND "
+                         "p.RelativeId = ?1)"),
+      params);
+  const qint64 counted = plain && !plain->IsEmpty() ? plain->At(0, 0).IntegerValue() : -1;
+  std::printf("\"All Sources\": %d rows listed, %zu read by the list's reader, %lld by a plain count (%s)\n", listed,
+              read, static_cast<long long>(counted),
+              listed == counted && read == static_cast<size_t>(counted) ? "equal" : "DIFFERENT");
+  std::fflush(stdout);
+}
 
 void Row(const QString& action, double wallMs, qint64 pauseMs, double peak, const QString& note = QString()) {
   std::printf("%-64s %9.0f ms %7lld ms %7.0f MiB%s  %s\n", action.toUtf8().constData(), wallMs,
@@ -135,8 +168,13 @@ class FillWatch {
     timer_.start();
   }
   void Wait() {
-    Look();
-    Until([this] { return clock_.elapsed() - std::max<qint64>(last_, 0) > 1000; });
+    // Judged after a look of its own: a turn longer than the second (a
+    // layout of a long list) would otherwise end the wait before the part
+    // that follows it.
+    Until([this] {
+      Look();
+      return clock_.elapsed() - std::max<qint64>(last_, 0) > 1000;
+    });
     timer_.stop();
   }
   qint64 First() const { return first_; }
@@ -700,9 +738,7 @@ class Session {
     Choose(page->SourceList(), QStringLiteral("All Sources"));
     Until([&] { return !page->Processing; });
     ui::ListBox& list = *page->RelativeListBox();
-    FillWatch settle(list);
-    settle.Start();
-    settle.Wait();
+    Until([&] { return !page->Filling(); });
     const int rows = static_cast<int>(list.RowCount() * share);
     list.clearSelection();
     if (share >= 1) list.selectAll();
@@ -913,9 +949,7 @@ void ClickChecks(Session& s) {
   frame->SelectPage(Page::RelativeList);
   RelativeListContainer* list = frame->DetailedList();
   Session::Choose(list->SourceList(), QStringLiteral("All Sources"));
-  FillWatch settle(*list->RelativeListBox());
-  settle.Start();
-  settle.Wait();
+  Until([&] { return !list->Filling(); });
   for (int i = 0; i < 2; ++i)
     s.ClickCheck(QStringLiteral("click: relative list sort by Relationship (%1 rows)%2")
                      .arg(list->RelativeListBox()->RowCount())
@@ -1043,9 +1077,7 @@ void OtherLists(Session& s) {
     Session::Choose(page->SourceList(), QStringLiteral("Select Source"));
     QApplication::processEvents();
     Session::Choose(page->SourceList(), QStringLiteral("All Sources"));
-    FillWatch settle(list);
-    settle.Start();
-    settle.Wait();
+    Until([&] { return !page->Filling(); });
     const int before = list.RowCount();
     list.clearSelection();
     list.SetListIndex(0);  // the relative of the largest cMs, for the views of one relative
@@ -1137,17 +1169,23 @@ void RunActions(const QString& project, const QString& work) {
         [] { return true; });
     s.Choose(list->SourceList(), QStringLiteral("Select Source"));
     QApplication::processEvents();
-    s.Fill(QStringLiteral("relative list, \"All Sources\""), *list->RelativeListBox(),
-           [&] { s.Choose(list->SourceList(), QStringLiteral("All Sources")); });
+    s.Fill(
+        QStringLiteral("relative list, \"All Sources\""), *list->RelativeListBox(),
+        [&] { s.Choose(list->SourceList(), QStringLiteral("All Sources")); }, [&] { return list->Filling(); });
+    AllSourcesCounts(list->RelativeListBox()->RowCount());
 
     frame->SelectPage(Page::Profiles);
     MatchControl* browser = frame->MatchPage();
-    s.Fill(QStringLiteral("Chromosome Browser opened, largest profile"), *browser->MatchListBox,
-           [&] { frame->SelectPage(Page::SegmentList); });
-    s.Fill(QStringLiteral("Chromosome Browser, chromosome 1 listed again"), *browser->MatchListBox, [&] {
-      browser->btnChr->setCurrentIndex(browser->btnChr->findText(QStringLiteral("1")));
-      browser->AddMatches();
-    });
+    s.Fill(
+        QStringLiteral("Chromosome Browser opened, largest profile"), *browser->MatchListBox,
+        [&] { frame->SelectPage(Page::SegmentList); }, [&] { return browser->Listing(); });
+    s.Fill(
+        QStringLiteral("Chromosome Browser, chromosome 1 listed again"), *browser->MatchListBox,
+        [&] {
+          browser->btnChr->setCurrentIndex(browser->btnChr->findText(QStringLiteral("1")));
+          browser->AddMatches();
+        },
+        [&] { return browser->Listing(); });
   }
 
   if (Wanted("search")) {
@@ -1157,8 +1195,9 @@ void RunActions(const QString& project, const QString& work) {
   if (Wanted("mrca")) {
     frame->SelectPage(Page::MRCAAnalysis);
     MRCAAnalysisContainer* mrca = frame->MRCAAnalysis();
-    s.Fill(QStringLiteral("MRCA analysis, associated groups view"), *mrca->RelativeListBox,
-           [&] { mrca->LoadAssociatedGroups(); });
+    s.Fill(
+        QStringLiteral("MRCA analysis, associated groups view"), *mrca->RelativeListBox,
+        [&] { mrca->LoadAssociatedGroups(); }, [&] { return mrca->Loading(); });
   }
 
   if (Wanted("mrcaviews")) MrcaViews(s);

@@ -114,6 +114,7 @@ void BM_SearchResults(benchmark::State& state) {
   for (auto _ : state) {
     Main().SetAllProfiles(true);
     g_page->LoadSearchResults();
+    g_page->FinishList();
   }
   state.counters["rows"] = g_page->MatchListBox->RowCount();
   Main().SetAllProfiles(false);
