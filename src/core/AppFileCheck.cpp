@@ -104,7 +104,9 @@ bool Application::RefuseWhileChecked() {
 bool Application::StopFileCheck() {
   if (!check_ || !check_->isRunning()) return false;
   check_->Stop();
-  QObject::disconnect(check_.get(), nullptr, nullptr, nullptr);
+  // Only the window's own listeners: the check keeps its connection to its end.
+  QObject::disconnect(check_.get(), &IntegrityCheck::FileCheck::Finished, nullptr, nullptr);
+  QObject::disconnect(check_.get(), &IntegrityCheck::FileCheck::PagesChecked, nullptr, nullptr);
   EndFileCheck();
   // The mark stays: the next open checks the file again.
   if (!ReadOnly && !isClosing)

@@ -9,6 +9,9 @@
 #include "core/CooperativeTask.h"
 #include "core/IntegrityCheck.h"
 #include "core/Version.h"
+#include "model/maintenance/DatabaseDefrag.h"
+#include "pages/preferences/DatabaseCleanup.h"
+#include "pages/preferences/OptionsContainer.h"
 #include "shell/FileCheckHold.h"
 
 namespace {
@@ -86,6 +89,50 @@ TEST_F(CheckBesideWindowTest, PagesSwitchAndWorkThatWritesWaitsOnlyForThePages) 
   while (app.FileCheckRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
   EXPECT_EQ(app.Main().StatusText(), Version::LegalNotice());
   EXPECT_FALSE(IntegrityCheck::LeftOpen(project->Path()));
+}
+
+// A routine waits for the pages only, as the tasks' slices do; what ends in a
+// Vacuum (12, 26) rewrites the whole file and waits for the whole check.
+TEST_F(CheckBesideWindowTest, RoutinesWaitForThePagesAndTheVacuumForTheWholeCheck) {
+  Application& app = App();
+  hold->WaitEntered();
+  DatabaseCleanup* panel = frame->OptionsPage()->DatabaseRoutines();
+  const QString name = QFileInfo(project->Path()).fileName();
+  const QString pages =
+      name + " is being checked after an unclean end: try again in a moment, once its pages have been read.";
+  const QString whole =
+      name + " is being checked after an unclean end: try again once the status line no longer says so.";
+  struct Case {
+    int tag;
+    QString duringPages, duringWhole;  // the refusal, or empty where it goes on to its question
+  };
+  const Case cases[] = {{0, pages, ""}, {12, pages, whole}, {26, pages, whole}};
+  for (const bool wholePart : {false, true}) {
+    if (wholePart) {
+      hold->Release();
+      hold->WaitEntered();
+      // The end of the pages reaches the window as a queued signal.
+      while (app.FileCheckHolds()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    EXPECT_EQ(app.OwnWritesWait(), !wholePart);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "tag " << c.tag << (wholePart ? ", whole check" : ", pages"));
+      (*messages).shown.clear();
+      (*messages).yesNoAnswers = {false};  // the routine's question, if it is asked, is answered No
+      panel->Launch(c.tag);
+      const QString refusal = wholePart ? c.duringWhole : c.duringPages;
+      if (refusal.isEmpty()) {
+        ASSERT_EQ((*messages).shown.size(), 1u);
+        EXPECT_FALSE((*messages).shown[0].message.contains("being checked"));
+      } else {
+        EXPECT_EQ((*messages).Texts(), QStringList{refusal});
+      }
+      EXPECT_FALSE(panel->Defrag()->isRunning());
+    }
+  }
+  hold->Release();
+  while (app.FileCheckRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  EXPECT_FALSE(app.OwnWritesWait());
 }
 
 }  // namespace
