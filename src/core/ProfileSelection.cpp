@@ -15,7 +15,9 @@ std::vector<ProfileEntry> ProfileNames(QString* error) {
     return out;
   }
   for (int r = 0; r < rs->RowCount(); ++r) {
-    out.push_back({rs->At(r, QStringLiteral("Id")).IntegerValue(), rs->At(r, QStringLiteral("Name")).StringValue()});
+    const FieldValue own = rs->At(r, QStringLiteral("RelativeId"));
+    out.push_back({rs->At(r, QStringLiteral("Id")).IntegerValue(), rs->At(r, QStringLiteral("Name")).StringValue(),
+                   own.IsNull() ? -1 : own.IntegerValue()});
   }
   return out;
 }

@@ -12,6 +12,7 @@ namespace ProfileSelection {
 struct ProfileEntry {
   qint64 Id = -1;
   QString Name;
+  qint64 RelativeId = -1;  // the profile's own relative, whose pseudonym the name takes
 };
 
 // The profiles in display order (ProfileOrder). On a database error the

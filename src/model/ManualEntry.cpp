@@ -5,6 +5,7 @@
 
 #include "common/FileMethods.h"
 #include "common/ReadState.h"
+#include "common/TextUtilities.h"
 #include "core/App.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"
@@ -163,7 +164,7 @@ SaveOutcome SaveRelativeData(Form& form) {
     if (!refusal.isEmpty()) form.status = refusal;
     return out;
   }
-  status = name + QStringLiteral(" added");
+  status = Utilities::ToPrivatizedRelativeName(id, name) + QStringLiteral(" added");
   const IcwWrite icw = AddICW(ProfileMethods::GetProfileRelativeId(form.profile), id, form.source, status);
   if (icw == IcwWrite::Failed) {
     Report(context);

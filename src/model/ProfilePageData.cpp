@@ -23,12 +23,13 @@ QVariant OwnRelative(qint64 relativeId) { return relativeId >= 0 ? QVariant(rela
 
 std::optional<std::vector<ProfileEntry>> ProfileList() {
   if (!Connected()) return std::nullopt;
-  RowSetPtr rs = App().GetData(QStringLiteral("SELECT Id, Name FROM Profiles Order By ProfileOrder"));
+  RowSetPtr rs = App().GetData(QStringLiteral("SELECT Id, Name, RelativeId FROM Profiles Order By ProfileOrder"));
   if (!rs && App().db->LastFailed()) return std::nullopt;
   std::vector<ProfileEntry> out;
   if (rs) {
     for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
-      out.push_back({rs->ColumnAt(0).IntegerValue(), rs->ColumnAt(1).StringValue()});
+      out.push_back({rs->ColumnAt(0).IntegerValue(), rs->ColumnAt(1).StringValue(),
+                     rs->ColumnAt(2).IsNull() ? -1 : rs->ColumnAt(2).IntegerValue()});
   }
   return out;
 }

@@ -15,7 +15,8 @@ namespace ProfilePageData {
 // ---- Profiles
 struct ProfileEntry {
   qint64 id = -1;
-  QString name;  // as stored
+  QString name;            // as stored
+  qint64 relativeId = -1;  // the profile's own relative, whose pseudonym the name takes
 };
 // Every profile in display order; nothing after a database error (reported).
 std::optional<std::vector<ProfileEntry>> ProfileList();

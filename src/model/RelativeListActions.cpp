@@ -757,8 +757,12 @@ bool SameEmailReader::Open() {
   opened_ = true;
   db_ = OpenDb();
   std::optional<std::pair<qint64, qint64>> bounds;
-  // No links: nobody else.
-  if (!db_ || !LinkIdBounds(*db_, bounds) || !bounds) return false;
+  if (!db_) return false;
+  if (!LinkIdBounds(*db_, bounds)) {
+    failed_ = true;
+    return false;
+  }
+  if (!bounds) return false;  // no links: nobody else
   low_ = lo_ = bounds->first - 1;
   max_ = bounds->second;
   return true;
@@ -786,6 +790,7 @@ bool SameEmailReader::Next() {
   lo_ = hi;
   if (!ok) {
     Report(*db_);
+    failed_ = true;
     lo_ = max_;  // this address ends here, as the whole read's would
   }
   if (lo_ >= max_) {
@@ -796,10 +801,10 @@ bool SameEmailReader::Next() {
   return !done_;
 }
 
-std::vector<LinkRow> ProfileLinks(const std::vector<qint64>& ids, qint64 profileId) {
+std::vector<LinkRow> ProfileLinks(const std::vector<qint64>& ids, qint64 profileId, bool* failed) {
   // Read by id: the profile may have far more links than the ids name.
   if (ids.empty() || profileId < 0) return {};
-  return RelativeListData::LoadLinksFor(ids, profileId);
+  return RelativeListData::LoadLinksFor(ids, profileId, failed);
 }
 
 std::vector<RelativePageData::ResultRow> MergeCandidates(const std::vector<qint64>& ids, qint64 profileId) {

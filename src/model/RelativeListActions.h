@@ -193,6 +193,8 @@ class SameEmailReader {
   // Reads the next window; false once nothing is left.
   bool Next();
   bool Done() const { return done_; }
+  // A window could not be read (reported): Ids() are a part only.
+  bool Failed() const { return failed_; }
   const std::vector<qint64>& Ids() const { return ids_; }
   // Narrows the windows (tests: a read of many small windows).
   void SetWidth(size_t first, size_t ceiling);
@@ -203,7 +205,7 @@ class SameEmailReader {
   QStringList addresses_;
   int address_ = 0;
   qint64 lo_ = 0, low_ = 0, max_ = 0;
-  bool opened_ = false, done_ = false;
+  bool opened_ = false, done_ = false, failed_ = false;
   Database* db_ = nullptr;
   MaintenanceRoutines::ChunkSizer width_{4096, 1, size_t{1} << 40, kWindowNanos};
   QSet<qint64> seen_;
@@ -212,7 +214,8 @@ class SameEmailReader {
 
 // The profile's links of the ids, the first per relative, in the order of
 // the ids; ids without a link are left out.
-std::vector<RelativeListData::LinkRow> ProfileLinks(const std::vector<qint64>& ids, qint64 profileId);
+std::vector<RelativeListData::LinkRow> ProfileLinks(const std::vector<qint64>& ids, qint64 profileId,
+                                                    bool* failed = nullptr);
 
 // The relative page's result row of each id, the relative's first link
 // with the profile, in the order of the ids (an id given twice gives its

@@ -662,11 +662,12 @@ bool LinkReader::Next(std::vector<LinkRow>& out, size_t ids) {
   return true;
 }
 
-std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profileId) {
+std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profileId, bool* failed) {
   std::vector<LinkRow> rows;
   LinkReader reader(ids, profileId);
   while (reader.Next(rows, std::numeric_limits<size_t>::max())) {
   }
+  if (failed && reader.Failed()) *failed = true;
   return rows;
 }
 

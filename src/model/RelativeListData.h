@@ -156,7 +156,8 @@ std::vector<LinkRow> LoadLinks(qint64 relativeId, qint64 profileId);
 // LoadLinks for many relatives at once, in the order of ids (a relative
 // named twice is listed once): one joined query over a temporary table of
 // the ids reads the links with their totals.
-std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profileId);
+// A read that fails is reported and sets *failed (when given).
+std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profileId, bool* failed = nullptr);
 
 // LoadLinksFor a part at a time, in the same order: each part reads the
 // links of the next ids, so that a page lists the first rows before the

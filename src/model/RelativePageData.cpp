@@ -361,7 +361,8 @@ ResultRow ResultFromJoin(const RowSetPtr& row) {
   return r;
 }
 
-std::vector<ResultRow> SearchResultRows(const std::vector<qint64>& ids, bool allProfiles, qint64 currentProfileId) {
+std::vector<ResultRow> SearchResultRows(const std::vector<qint64>& ids, bool allProfiles, qint64 currentProfileId,
+                                        bool* failed) {
   std::vector<ResultRow> out;
   if (!Connected() || ids.empty()) return out;
   QHash<qint64, ResultRow> found;
@@ -391,6 +392,7 @@ std::vector<ResultRow> SearchResultRows(const std::vector<qint64>& ids, bool all
     Statement st = App().db->Prepare(sql);
     if (!st.IsValid() || !st.BindAll(params)) {
       Report();
+      if (failed) *failed = true;
       continue;
     }
     while (st.Next()) {
@@ -405,7 +407,10 @@ std::vector<ResultRow> SearchResultRows(const std::vector<qint64>& ids, bool all
       r.hasAhnentafel = st.Int(5) != 0;
       found.insert(id, r);
     }
-    if (st.Failed()) Report();
+    if (st.Failed()) {
+      Report();
+      if (failed) *failed = true;
+    }
   }
   QHash<qint64, QString> initials;
   for (qint64 id : ids) {

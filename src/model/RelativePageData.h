@@ -143,8 +143,10 @@ struct ResultRow {
 };
 // One row per id that has a link (to the current profile unless
 // allProfiles), in the ids' order; the first link by RelativeId order. One
-// query per chunk of ids; initials read once per profile.
-std::vector<ResultRow> SearchResultRows(const std::vector<qint64>& ids, bool allProfiles, qint64 currentProfileId);
+// query per chunk of ids; initials read once per profile. A chunk that
+// cannot be read is reported and sets *failed (when given).
+std::vector<ResultRow> SearchResultRows(const std::vector<qint64>& ids, bool allProfiles, qint64 currentProfileId,
+                                        bool* failed = nullptr);
 // The same rows from an already read join row (the right-click searches).
 ResultRow ResultFromJoin(const RowSetPtr& row);
 

@@ -443,10 +443,10 @@ bool MarkEverySegment(const std::vector<SegmentToMark>& segments, const Comparis
 AllICWsResult ShowAllICWs(const std::shared_ptr<Profile>& profile, const AllICWsInputs& in, MutualState& state) {
   AllICWsResult out;
   if (!profile) return out;
+  const QString profileName = Utilities::ToPrivatizedRelativeName(profile->RelativeId, profile->ProfileName);
   out.List.Caption =
-      in.Mutual
-          ? QStringLiteral("Relatives Mutually ICW ") + profile->ProfileName + QStringLiteral(" and Selected Relatives")
-          : QStringLiteral("All Relatives ICW ") + profile->ProfileName + QStringLiteral(" and ") + in.OpenRelativeName;
+      in.Mutual ? QStringLiteral("Relatives Mutually ICW ") + profileName + QStringLiteral(" and Selected Relatives")
+                : QStringLiteral("All Relatives ICW ") + profileName + QStringLiteral(" and ") + in.OpenRelativeName;
   std::vector<qint64> ids;
   if (!in.Mutual) {
     state.MutualrIds.clear();

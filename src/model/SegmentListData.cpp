@@ -331,6 +331,7 @@ SegmentReader::~SegmentReader() = default;
 
 bool SegmentReader::Read() const { return s_->read; }
 bool SegmentReader::Done() const { return s_->done; }
+bool SegmentReader::Failed() const { return s_->failed; }
 bool SegmentReader::Waiting() const { return s_->waiting; }
 void SegmentReader::ReadWithoutWaiting() { s_->withoutWaiting = true; }
 
@@ -455,7 +456,7 @@ int SelectionAfterLoad(const std::vector<qint64>& rowRelatives, qint64 openRelat
 }
 
 std::vector<SegmentRow> SearchResultRows(const std::vector<qint64>& ids, bool allProfiles, qint64 profileId,
-                                         qint64 profileRelativeId) {
+                                         qint64 profileRelativeId, bool* failed) {
   std::vector<SegmentRow> out;
   std::vector<qint64> outOthers;
   constexpr size_t kChunk = 400;  // well under the engine's limit of bound values
@@ -481,7 +482,10 @@ std::vector<SegmentRow> SearchResultRows(const std::vector<qint64>& ids, bool al
     sql += QStringLiteral(" ORDER BY l.Id");
     std::vector<SegmentRow> chunk;
     std::vector<qint64> others;
-    if (!ReadSegments(sql, params, profileRelativeId, chunk, others)) continue;  // reported; the next ids still come
+    if (!ReadSegments(sql, params, profileRelativeId, chunk, others)) {
+      if (failed) *failed = true;
+      continue;  // reported; the next ids still come
+    }
     QHash<qint64, std::vector<size_t>> byRelative;
     for (size_t i = 0; i < chunk.size(); ++i) byRelative[chunk[i].RelativeId].push_back(i);
     for (size_t i = from; i < to; ++i) {
@@ -496,7 +500,10 @@ std::vector<SegmentRow> SearchResultRows(const std::vector<qint64>& ids, bool al
   RelativeReads what;
   what.OneProfile = !allProfiles;
   what.ProfileId = profileId;
-  if (!JoinRelatives(out, outOthers, what)) out.clear();
+  if (!JoinRelatives(out, outOthers, what)) {
+    out.clear();
+    if (failed) *failed = true;
+  }
   return out;
 }
 

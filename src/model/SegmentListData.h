@@ -139,6 +139,8 @@ class SegmentReader {
   // Whether a segment link was read: false as LoadSegments' `read`.
   bool Read() const;
   bool Done() const;
+  // A read failed (reported): the rows given so far are a part only.
+  bool Failed() const;
   // On a file of an earlier version the indexes that give a chromosome in
   // position order with its links may still be coming from the build
   // beside the window; without them each row and link is fetched out of
@@ -175,9 +177,10 @@ void SortRows(std::vector<SegmentRow>& rows);
 int SelectionAfterLoad(const std::vector<qint64>& rowRelatives, qint64 openRelative, int scrollIndex);
 
 // The segments of the found relatives, of every profile or of one, in the
-// order of the ids; read in chunks of ids.
+// order of the ids; read in chunks of ids. A read that fails is reported
+// and sets *failed (when given).
 std::vector<SegmentRow> SearchResultRows(const std::vector<qint64>& relativeIds, bool allProfiles, qint64 profileId,
-                                         qint64 profileRelativeId);
+                                         qint64 profileRelativeId, bool* failed = nullptr);
 
 // ---- Rows
 // The 16 cells of a list row. The note stands in the graphic column only

@@ -9,6 +9,7 @@
 #include "core/CommitBeside.h"
 #include "core/DatabaseFiles.h"
 #include "core/Messages.h"
+#include "ui/ListBox.h"
 
 namespace DatabaseFiles {
 
@@ -27,6 +28,14 @@ bool Refused() {
   Application& app = App();
   if (app.ImportLocked()) return true;
   WaitForLoan(app.db.get());
+  return false;
+}
+
+// A command that copies the project stores a list cell still being edited
+// first, as Return does, so that the copy holds it.
+bool RefusedBeforeCopy() {
+  if (Refused()) return true;
+  ui::ListBox::CommitOpenEdits();
   return false;
 }
 
@@ -93,7 +102,7 @@ bool FileOpenDatabase() {
 
 bool FileSaveAs() {
   Application& app = App();
-  if (Refused()) return false;
+  if (RefusedBeforeCopy()) return false;
   const QString file = app.SelectDatabaseDialog(QStringLiteral("New"), false);
   if (file.isEmpty()) return false;
   const QString previousName = app.Options->CurrentDatabase;
@@ -126,7 +135,7 @@ bool FileQuit() {
 
 bool FileBackupDatabase() {
   Application& app = App();
-  if (Refused()) return false;
+  if (RefusedBeforeCopy()) return false;
   if (!UsableFilePath(OpenDatabaseFile())) return false;
   const QString file = app.SelectDatabaseDialog(QStringLiteral("Backup"), false);
   if (file.isEmpty()) return false;
@@ -136,7 +145,7 @@ bool FileBackupDatabase() {
 
 bool FileDecryptDatabase() {
   Application& app = App();
-  if (Refused()) return false;
+  if (RefusedBeforeCopy()) return false;
   if (!UsableFilePath(OpenDatabaseFile())) return false;
   if (!Utilities::YesNo(Window(), QStringLiteral("Export Decryp edDatabase?"),
                         QStringLiteral("Do you want to export a decrypted copy of the TNWK database?"),

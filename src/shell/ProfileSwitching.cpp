@@ -23,7 +23,7 @@ void MainFrame::LoadProfileNames() {
     profile_->setEnabled(false);
     profileIds_.clear();
     for (const ProfileSelection::ProfileEntry& p : ProfileSelection::ProfileNames(&error)) {
-      profile_->addItem(Utilities::ToPrivatizedName(p.Name), QVariant::fromValue(p.Id));
+      profile_->addItem(Utilities::ToPrivatizedRelativeName(p.RelativeId, p.Name), QVariant::fromValue(p.Id));
       profileIds_.push_back(p.Id);
       profile_->setEnabled(true);
       profile_->setVisible(true);

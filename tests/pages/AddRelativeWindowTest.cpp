@@ -12,8 +12,10 @@
 #include <QTimer>
 
 #include "ImportWindowsFixture.h"
+#include "common/TextUtilities.h"
 #include "model/ICWMethods.h"
 #include "pages/manualentry/NewRelativeAdd.h"
+#include "pages/profiles/ProfileControl.h"
 #include "shell/MenuBar.h"
 #include "ui/ListBox.h"
 
@@ -262,6 +264,50 @@ TEST_F(AddRelativeWindowTest, WithoutACurrentProfileTheSaveAsksForOne) {
     EXPECT_EQ(w->Status->text(), "Select Profile");
     EXPECT_FALSE(w->AddSegListbox->isEnabled());
   });
+}
+
+}  // namespace
+
+namespace {
+
+// Under privacy a stored relative's name shows as its pseudonym, and a
+// profile's name as its own relative's, in the window, the selector and
+// the profile list; what a save stores is the stored name, never the one
+// shown.
+TEST_F(AddRelativeWindowTest, UnderPrivacyNamesShowTheRelativesPseudonymAndTheStoredNameIsKept) {
+  const qint64 r = ShownRelative(false);
+  App().Privatize = true;
+  const QString shown = Utilities::ToPrivatizedRelativeName(r, "Cara Dahl");
+  const QString profileShown = Utilities::ToPrivatizedRelativeName(own, "Profile Person");
+  ASSERT_NE(shown, "Cara Dahl");
+  ASSERT_NE(profileShown, "Profile Person");
+  window->LoadProfileNames();
+  EXPECT_EQ(frame->myProfile()->currentText(), profileShown);
+  ShowPage(Page::Profiles);
+  ASSERT_EQ(frame->ProfilePage()->ProfileListbox()->RowCount(), 1);
+  EXPECT_EQ(frame->ProfilePage()->ProfileListbox()->Cell(0, 0), profileShown);
+  ShowPage(Page::Relative);
+  frame->RelativePage()->LoadRelativeRecord(r, -1);
+  Open([&](NewRelativeAdd* w) {
+    EXPECT_EQ(w->ProfileList->itemText(w->ProfileList->findData(profileId)), profileShown);
+    EXPECT_EQ(w->RelativeName->text(), shown);
+    EXPECT_FALSE(w->RelativeName->isEnabled());
+    w->btnSave->click();
+    EXPECT_EQ(w->Status->text(), shown + " added");
+    EXPECT_EQ(w->RelativeName->text(), shown);
+  });
+  App().Privatize = false;
+  EXPECT_EQ(App().db->Select("Select RelativeName from Relatives where Id = ?", {r})->ColumnAt(0).StringValue(),
+            "Cara Dahl");
+  EXPECT_EQ(
+      App().db->Select("Select count(*) from Relatives where RelativeName = ?", {shown})->ColumnAt(0).IntegerValue(),
+      0);
+  EXPECT_EQ(
+      App()
+          .db->Select("Select count(*) from ProfileToRelative where RelativeId = ? and ProfileId = ?", {r, profileId})
+          ->ColumnAt(0)
+          .IntegerValue(),
+      1);
 }
 
 }  // namespace

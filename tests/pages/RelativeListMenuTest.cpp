@@ -20,6 +20,7 @@
 #include <future>
 #include "shell/MenuBar.h"
 
+#include "ReadSeam.h"
 #include "core/WorkerStatement.h"
 #include "model/ICWMethods.h"
 #include "model/RelativeListActions.h"
@@ -1325,5 +1326,93 @@ TEST_F(RelativeListBulkTest, EveryFillWaitsForALentConnectionAndListsTheWhole) {
     EXPECT_EQ(listed.size(), whole.size());
     EXPECT_TRUE(listed == whole);
     EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join('\n').toStdString();
+  }
+}
+
+// A part whose read fails ends its fill with the list empty and the error
+// said: the rows listed before it never stay to look whole.
+TEST_F(RelativeListBulkTest, AFillWhosePartCannotBeReadEndsEmpty) {
+  Crowd(2100);
+  RelativeContainer* relative = frame->RelativePage();
+  Database& db = *App().db;
+  // A tenth of the crowd shares an address and three pairs share a name,
+  // all in the links' first window; one pair of each comes in the next.
+  const qint64 asked = list->RowTag(0).toLongLong();
+  ASSERT_TRUE(db.Execute(
+      "UPDATE Relatives SET ContactEmail = 'kin@x.com' WHERE (RelativeName LIKE 'Kin %' AND Id % 10 = 1) OR Id = ?",
+      {asked}));
+  ASSERT_TRUE(
+      db.Execute("UPDATE Relatives SET RelativeName = 'Twin ' || (Id / 2) WHERE RelativeName LIKE 'Kin %' "
+                 "AND Id BETWEEN 100 AND 105"));
+  RowSetPtr last = db.Select("SELECT max(Id) FROM ProfileToRelative");
+  ASSERT_TRUE(last && last->ColumnAt(0).IntegerValue() < 4000);
+  for (int k = 0; k < 2; ++k) {
+    const qint64 late = Rel({.name = "Late Twin"});
+    ASSERT_TRUE(db.Execute("UPDATE Relatives SET ContactEmail = 'kin@x.com' WHERE Id = ?", {late}));
+    ASSERT_TRUE(db.Execute("UPDATE ProfileToRelative SET Id = ? WHERE RelativeId = ?", {4100 + k, late}));
+    const qint64 match = db.AddRow(
+        "Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", late).Set("Chr", 1).Set("cMs", 10.0));
+    db.AddRow("ProfileToMatches", DatabaseRow()
+                                      .Set("ProfileId", profile)
+                                      .Set("MatchId", match)
+                                      .Set("RelativeId", late)
+                                      .Set("Side", "?")
+                                      .Set("isConfirmed", false));
+  }
+  std::vector<qint64> ids;
+  for (int r = 0; r < list->RowCount(); ++r) ids.push_back(list->RowTag(r).toLongLong());
+  auto listFilling = [&] { return page->Filling(); };
+  struct Case {
+    const char* fill;
+    const char* refused;
+    bool windows;  // read in windows of the links, each part as long as a scan
+    std::function<void()> start;
+    std::function<bool()> filling;
+    std::vector<ui::ListBox*> boxes;
+  };
+  auto sameEmail = [&] {
+    list->SetListIndex(RowOf(asked));
+    page->ContextualMenuAction("Show Relatives with same Email");
+  };
+  auto identicalNames = [&] {
+    messages->yesNoAnswers = {false, false};
+    page->ContextualMenuAction("Show Relatives having Identical Names");
+  };
+  const Case cases[] = {
+      {"the relative page's search results",
+       "Relatives",
+       false,
+       [&] {
+         frame->SetSearchIds(ids);
+         relative->Results().LoadSearchResults();
+       },
+       [&] { return relative->Results().Filling(); },
+       {relative->RelativeList, relative->MergeRelatives->MergeFromList}},
+      {"the same email, its window", "Relatives", true, sameEmail, listFilling, {list}},
+      {"the same email, the links", "Profiles", true, sameEmail, listFilling, {list}},
+      {"the identical names, the links", "Profiles", true, identicalNames, listFilling, {list}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fill) + ", " + c.refused + " refused");
+    // The whole list again, the last case having emptied it.
+    ChooseSource("Select Source");
+    ChooseSource("All Sources");
+    page->FinishFill();
+    messages->shown.clear();
+    ReadSeam seam;
+    // Longer than a part's scan: each part reads one window.
+    if (c.windows) seam.Slow(ui::PartFill::kPartNanos / 2'000'000 + 5);
+    c.start();
+    seam.Slow(0);
+    ASSERT_TRUE(c.filling()) << c.boxes.front()->RowCount() << " " << messages->Texts().join('|').toStdString();
+    ASSERT_GT(c.boxes.front()->RowCount(), 0);
+    seam.Refuse(c.refused);
+    for (int i = 0; i < 5000 && c.filling(); ++i) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_FALSE(c.filling());
+    for (ui::ListBox* box : c.boxes) EXPECT_EQ(box->RowCount(), 0);
+    EXPECT_FALSE(messages->Texts().isEmpty());
+    // The relative list's count is not left beside a part of it.
+    if (c.boxes.front() == list)
+      EXPECT_FALSE(frame->Status()->text().endsWith("Relatives Listed")) << frame->Status()->text().toStdString();
   }
 }

@@ -40,11 +40,13 @@ namespace {
 
 using namespace RelativeListData;
 
-// The main window whose file dialogs are cancelled.
+// The main window whose file dialogs are cancelled, save dialogs choosing
+// saveFile when it is set.
 class NoFileChosenWindow : public MainWindow {
  public:
   QString GetOpenFile(const QString&, const QString&, const QString&) override { return QString(); }
-  QString GetSaveFile(const QString&, const QString&, const QString&, const QString&) override { return QString(); }
+  QString GetSaveFile(const QString&, const QString&, const QString&, const QString&) override { return saveFile; }
+  QString saveFile;
 };
 
 class RelativeListPageTest : public RelativeListFixture {
@@ -466,6 +468,52 @@ TEST_F(RelativeListPageTest, ACellBeingEditedIsStoredBeforeTheProjectIsLeft) {
   }
   EXPECT_TRUE(window->QuitRequested());
   App().isClosing = false;
+}
+
+// A cell still being edited when the project is copied is in the copy:
+// File > Backup, Decrypt and Save As store it first, as Return does.
+TEST_F(RelativeListPageTest, ACellBeingEditedIsInTheCopyOfTheProject) {
+  MessageRecorder messages;
+  const qint64 ann = Rel({.name = "Ann", .cms = 60});
+  ChooseSource("All Sources");
+  auto& chooser = static_cast<NoFileChosenWindow&>(*window);
+  const TempDocuments copies;
+  struct Command {
+    const char* name;
+    QString file, key;
+    std::function<void()> run;
+  };
+  const Command commands[] = {
+      {"Backup", copies.File("Backup.db"), App().eKey, [&] { window->_FileBackupDatabase_Action(); }},
+      {"Decrypt", copies.File("Plain.db"), QString(),
+       [&] {
+         messages->yesNoAnswers = {true};
+         window->_FileDecryptDatabase_Action();
+       }},
+      // Last: the copy is the project from then on.
+      {"Save As", copies.File("Copy.db"), App().eKey, [&] { window->_FileSaveAs_Action(); }},
+  };
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    const int row = RowOf("Ann");
+    ASSERT_GE(row, 0);
+    Press(row, ColRelationship);
+    ASSERT_NE(list->ActiveEditor(), nullptr);
+    const QString typed = QString("2C1R by %1").arg(c.name);
+    list->ActiveEditor()->selectAll();
+    QTest::keyClicks(list->ActiveEditor(), typed);
+    chooser.saveFile = c.file;
+    c.run();
+    chooser.saveFile.clear();
+    EXPECT_EQ(list->ActiveEditor(), nullptr);
+    Database copy;
+    ASSERT_TRUE(copy.Open(c.file, c.key)) << messages->Texts().join('|').toStdString();
+    RowSetPtr rs = copy.Select("Select Relationship from ProfileToRelative where RelativeId = ? and ProfileId = ?",
+                               {ann, profile});
+    ASSERT_TRUE(rs && !rs->IsEmpty());
+    EXPECT_EQ(rs->ColumnAt(0).StringValue(), typed);
+  }
+  ASSERT_EQ(App().db->Path(), copies.File("Copy.db"));
 }
 
 // A right click on the Family Group cell being edited: the edit is stored

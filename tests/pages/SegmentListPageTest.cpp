@@ -13,6 +13,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include "ReadSeam.h"
 #include "StatementCounter.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
@@ -230,6 +231,51 @@ TEST_F(SegmentListPageTest, ASelectionMadeWhileTheListFillsIsTheUsersAndSelectAl
   EXPECT_EQ(list->RowCount(), kRows);
   EXPECT_EQ(list->SelectedRowCount(), kRows);
   EXPECT_TRUE(messages->Texts().isEmpty());
+}
+
+// A part whose read fails ends the fill with the list empty and the error
+// said: the rows listed before it never stay to look whole.
+TEST_F(SegmentListPageTest, AFillWhosePartCannotBeReadEndsEmpty) {
+  constexpr int kRows = 1500;
+  std::vector<qint64> relatives;
+  {
+    Transaction t(*App().db);
+    for (int i = 0; i < kRows; ++i) {
+      qint64 r = -1;
+      Seg(QString("R%1").arg(i, 4, 10, QChar('0')), 1, 1 + i * 0.1, 240, "?", &r);
+      relatives.push_back(r);
+    }
+    ASSERT_TRUE(t.Commit());
+  }
+  ShowPage(Page::SegmentList);
+  ASSERT_EQ(page->MatchListBox->RowCount(), kRows);
+  const std::pair<const char*, std::function<void()>> fills[] = {
+      {"the chromosome",
+       [&] {
+         page->AddMatches();
+         for (int turns = 0; page->MatchListBox->RowCount() == 0 && turns < 1000; ++turns)
+           QApplication::processEvents();
+       }},
+      {"the search results",
+       [&] {
+         frame->SetSearchIds(relatives);
+         page->LoadSearchResults();
+       }},
+  };
+  for (const auto& [fill, start] : fills) {
+    SCOPED_TRACE(fill);
+    messages->shown.clear();
+    ReadSeam seam;
+    start();
+    ASSERT_TRUE(page->Listing());
+    ASSERT_GT(page->MatchListBox->RowCount(), 0);
+    ASSERT_LT(page->MatchListBox->RowCount(), kRows);
+    seam.Refuse("Relatives");
+    for (int turns = 0; page->Listing() && turns < 100000; ++turns) QApplication::processEvents();
+    EXPECT_FALSE(page->Listing());
+    EXPECT_EQ(page->MatchListBox->RowCount(), 0);
+    EXPECT_FALSE(messages->Texts().isEmpty());
+  }
 }
 
 TEST_F(SegmentListPageTest, FilterChangesReloadUnlessProcessing) {

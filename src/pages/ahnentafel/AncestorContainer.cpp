@@ -63,7 +63,7 @@ void AncestorContainer::Prepare() {
   PedigreeChart* chart = Ancestors->ThePedigree;
   if (Ancestors->AhnentafelTabs->currentIndex() == 1 && chart->rId != profile->RelativeId)
     chart->AddAncestorSeqs(profile->RelativeId, 1);
-  RelativeName->setText(Utilities::ToPrivatizedName(profile->ProfileName));
+  RelativeName->setText(Utilities::ToPrivatizedRelativeName(profile->RelativeId, profile->ProfileName));
   LoadConfirmList();
 }
 

@@ -14,6 +14,7 @@
 
 #include "common/FileMethods.h"
 #include "common/ImportFileLines.h"
+#include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
@@ -325,7 +326,8 @@ void ImportDataControl::StartImport(const QString& provider, const QString& desc
 
   const bool relatives = Same(t.DatabaseTable, QStringLiteral("Relatives"));
   auto confirm = [&] {
-    const QString question = QStringLiteral("Load data into ") + profile->ProfileName +
+    const QString question = QStringLiteral("Load data into ") +
+                             Utilities::ToPrivatizedRelativeName(profile->RelativeId, profile->ProfileName) +
                              (relatives ? QStringLiteral(" Profile?") : QStringLiteral("?"));
     return Utilities::YesNo(App().Main().Window(), QStringLiteral("Use Current Profile"), question);
   };
@@ -347,7 +349,8 @@ void ImportDataControl::StartImport(const QString& provider, const QString& desc
     count = e.Lines.size() - 1;
   } else {
     QString title = t.Description;
-    if (e.UseCurrentProfile) title += QStringLiteral(" for ") + profile->ProfileName;
+    if (e.UseCurrentProfile)
+      title += QStringLiteral(" for ") + Utilities::ToPrivatizedRelativeName(profile->RelativeId, profile->ProfileName);
     e.ImportFile = ChooseFile ? ChooseFile(title) : QString();
     if (e.ImportFile.isEmpty()) {
       ToggleMenuBar();

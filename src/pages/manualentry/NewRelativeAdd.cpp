@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
@@ -140,6 +141,8 @@ NewRelativeAdd::NewRelativeAdd(QWidget* parent) : PageWindow(parent, {.openAfter
   RelativeKey = AddField(r, QStringLiteral("RelativeKey"), QRect(256, 69, 222, 22),
                          QStringLiteral("Enter Relative Key"), QStringLiteral("Relative Key"));
   RelativeKey->setFocusPolicy(Qt::ClickFocus);
+  // A name the user types is the form's own.
+  connect(RelativeName, &QLineEdit::textEdited, this, [this] { shownName_ = QString(); });
   btnSave = AddPushButton(r, QStringLiteral("btnSave"), QRect(485, 69, 80, 22), QStringLiteral("Save"));
   btnSave->setEnabled(false);
   Separator2 = ui::AddSeparator(r, this, QStringLiteral("Separator2"), QRect(100, 106, 400, 4));
@@ -217,7 +220,8 @@ void NewRelativeAdd::Event_Open() {
   ProfileList->clear();
   ProfileList->addItem(QStringLiteral("Select Profile"), qint64(-1));
   if (const auto profiles = ProfilePageData::ProfileList())
-    for (const ProfilePageData::ProfileEntry& p : *profiles) ProfileList->addItem(p.name, p.id);
+    for (const ProfilePageData::ProfileEntry& p : *profiles)
+      ProfileList->addItem(Utilities::ToPrivatizedRelativeName(p.relativeId, p.name), p.id);
   ProfileList->setCurrentIndex(0);
   PageHost* main = PageHost::Instance();
   const auto& current = App().Main().CurrentProfile;
@@ -272,7 +276,7 @@ void NewRelativeAdd::GetRelative(qint64 profile) {
   if (source >= 0) SourceList->setCurrentIndex(source);
   const int row = ProfileList->findData(profile);
   if (row >= 0) ProfileList->setCurrentIndex(row);
-  RelativeName->setText(RelativeMethods::ToRelativeField(rId, QStringLiteral("RelativeName")));
+  ShowStoredName(rId, RelativeMethods::ToRelativeField(rId, QStringLiteral("RelativeName")));
   RelativeName->setEnabled(false);
   RelativeKey->setText(key->key);
   RelativeKey->setEnabled(false);
@@ -387,7 +391,7 @@ ManualEntry::Form NewRelativeAdd::TakeForm() const {
   ManualEntry::Form form;
   form.rId = rId;
   form.rId4icw = rId4icw;
-  form.name = RelativeName->text();
+  form.name = FormName();
   form.key = RelativeKey->text();
   form.sourceIndex = SourceList->currentIndex();
   form.source = form.sourceIndex >= 0 ? SourceList->currentData().toLongLong() : -1;
@@ -399,8 +403,20 @@ ManualEntry::Form NewRelativeAdd::TakeForm() const {
 void NewRelativeAdd::ShowForm(const ManualEntry::Form& form) {
   rId = form.rId;
   rId4icw = form.rId4icw;
-  if (RelativeName->text() != form.name) RelativeName->setText(form.name);
+  // A known key's relative brings its stored name.
+  if (FormName() != form.name) ShowStoredName(form.rId, form.name);
   Status->setText(form.status);
+}
+
+void NewRelativeAdd::ShowStoredName(qint64 relativeId, const QString& name) {
+  storedName_ = name;
+  shownName_ = Utilities::ToPrivatizedRelativeName(relativeId, name);
+  RelativeName->setText(shownName_);
+}
+
+QString NewRelativeAdd::FormName() const {
+  const QString text = RelativeName->text();
+  return !shownName_.isNull() && text == shownName_ ? storedName_ : text;
 }
 
 void NewRelativeAdd::NewSegmentRow() {

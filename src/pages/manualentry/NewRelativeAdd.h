@@ -78,6 +78,11 @@ class NewRelativeAdd : public PageWindow {
  private:
   ManualEntry::Form TakeForm() const;
   void ShowForm(const ManualEntry::Form& form);
+  // A stored relative's name in RelativeName, as privacy mode shows it; the
+  // form takes the stored name back while the field shows that text.
+  void ShowStoredName(qint64 relativeId, const QString& name);
+  QString FormName() const;
+  QString storedName_, shownName_;
   void NewSegmentRow();
   void NewICWRow();
   void SetGrids(bool enabled);

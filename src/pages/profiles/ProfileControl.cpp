@@ -200,7 +200,7 @@ void ProfileControl::LoadProfileList() {
   if (!profiles || profiles->empty()) return;
   int selected = -1;
   for (const ProfilePageData::ProfileEntry& p : *profiles) {
-    const int row = profileListbox_->AddRow({Utilities::ToPrivatizedName(p.name)});
+    const int row = profileListbox_->AddRow({Utilities::ToPrivatizedRelativeName(p.relativeId, p.name)});
     profileListbox_->SetRowTag(row, p.id);
     if (p.id == ProfileId) selected = row;
   }
@@ -233,7 +233,7 @@ void ProfileControl::LoadProfile() {
   }
   loadedProfileId_ = ProfileId;
   storedName_ = fields->name;
-  shownName_ = Utilities::ToPrivatizedName(fields->name);
+  shownName_ = Utilities::ToPrivatizedRelativeName(fields->relativeId, fields->name);
   profileName_->setText(shownName_);
   initials_->setText(fields->initials);
   pComments_->setPlainText(fields->comments);
@@ -316,10 +316,12 @@ bool ProfileControl::SaveKey() {
       const qint64 owner = ProfileMethods::toProfileId(holder->relativeId);
       if (owner < 0 && App().db->LastFailed()) return false;  // reported; no sure answer, no adoption
       if (owner >= 0 && owner != ProfileId) {
-        Utilities::ShowMsg(Owner(),
-                           QStringLiteral("That match key belongs to the profile ") +
-                               Utilities::ToPrivatizedName(ProfileMethods::ToProfileName(owner)) + QStringLiteral("."),
-                           QStringLiteral("Enter a key of this profile's own kit."));
+        Utilities::ShowMsg(
+            Owner(),
+            QStringLiteral("That match key belongs to the profile ") +
+                Utilities::ToPrivatizedRelativeName(holder->relativeId, ProfileMethods::ToProfileName(owner)) +
+                QStringLiteral("."),
+            QStringLiteral("Enter a key of this profile's own kit."));
         return false;
       }
       RelativeId = holder->relativeId;

@@ -99,12 +99,21 @@ bool SearchResults::SearchPart(size_t relatives) {
     if (!widthsSet_)
       page_.RelativeList->SetColumnWidths(searchAll_ ? QStringLiteral("75%,0,*,0,0") : QStringLiteral("100%,0,0,0,0"));
     widthsSet_ = true;
+    bool failed = false;
+    const std::vector<Data::ResultRow> found = Data::SearchResultRows(ids, searchAll_, searchProfile_, &failed);
+    const Work work(working_);
+    if (failed) {
+      // Said by the read. What was listed is a part: nothing stays to look whole.
+      StopFill();
+      page_.RelativeList->DeleteAllRows();
+      page_.MergeRelatives->MergeFromList->DeleteAllRows();
+      return false;
+    }
     std::vector<ui::ListBox::NewRow> rows, candidates;
-    for (const Data::ResultRow& r : Data::SearchResultRows(ids, searchAll_, searchProfile_)) {
+    for (const Data::ResultRow& r : found) {
       rows.push_back(ResultListRow(r, false));
       if (r.relativeId != page_.RelativeId) candidates.push_back(MergeCandidateRow(r));
     }
-    const Work work(working_);
     page_.RelativeList->AppendRows(std::move(rows));
     page_.MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
     listed_ = page_.RelativeList->RowCount();

@@ -566,10 +566,14 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
           QElapsedTimer took;
           took.start();
           while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next();
+          if (reader->Failed()) return FailFill();  // said by the read
           const std::vector<qint64>& ids = reader->Ids();
           const std::vector<qint64> fresh(ids.begin() + static_cast<std::ptrdiff_t>(*listed), ids.end());
           *listed = ids.size();
-          for (const LinkRow& link : Actions::ProfileLinks(fresh, profile)) AddRelativeListRow(link, true);
+          bool failed = false;
+          const std::vector<LinkRow> links = Actions::ProfileLinks(fresh, profile, &failed);
+          if (failed) return FailFill();
+          for (const LinkRow& link : links) AddRelativeListRow(link, true);
           return !reader->Done();
         },
         // The sort gets a turn of its own.
@@ -624,16 +628,15 @@ void RelativeListContainer::RelativesWithIdenticalNames() {
         QElapsedTimer took;
         took.start();
         while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next();
-        if (reader->Failed()) {
-          // Said by the read; as the whole read, it lists nobody.
-          list_->DeleteAllRows();
-          storedNames_.clear();
-          return false;
-        }
+        // Said by the read; as the whole read, it lists nobody.
+        if (reader->Failed()) return FailFill();
         const std::vector<qint64>& ids = reader->Ids();
         const std::vector<qint64> fresh(ids.begin() + static_cast<std::ptrdiff_t>(*listed), ids.end());
         *listed = ids.size();
-        for (const LinkRow& link : Actions::ProfileLinks(fresh, profile)) {
+        bool failed = false;
+        const std::vector<LinkRow> links = Actions::ProfileLinks(fresh, profile, &failed);
+        if (failed) return FailFill();
+        for (const LinkRow& link : links) {
           AddRelativeListRow(link, true);
           const int row = list_->LastIndex();
           list_->SetCell(row, ColRelative, RelativeMethods::toCleanName(list_->Cell(row, ColRelative)));

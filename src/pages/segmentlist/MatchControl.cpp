@@ -360,6 +360,7 @@ bool MatchControl::ListPart(size_t links) {
   if (!reader_) return false;
   std::vector<SegmentRow> rows;
   const bool more = reader_->Next(rows, links) && !reader_->Done();
+  if (reader_->Failed()) return FailList();
   // An older file's update beside the window makes the indexes the list
   // reads in order; the list fills as soon as they exist.
   const QLatin1String waits("The segments are listed once ");
@@ -419,6 +420,13 @@ void MatchControl::StopList() {
   search_.reset();
 }
 
+bool MatchControl::FailList() {
+  // Said by the read. What was listed is a part: nothing stays to look whole.
+  StopList();
+  MatchListBox->DeleteAllRows();
+  return false;
+}
+
 namespace {
 // One list row: the cells, the segment's id as the tag, the row's own
 // profile (its edits go to that profile's links) and the two cell tips.
@@ -471,8 +479,13 @@ void MatchControl::LoadSearchResults() {
 bool MatchControl::SearchPart(size_t relatives) {
   if (!search_) return false;
   const std::vector<qint64> ids = search_->Take(relatives, ui::PartFill::kPartNanos / 2);
-  if (!ids.empty())
-    MatchListBox->AppendRows(ListRows(SearchResultRows(ids, searchAll_, searchProfile_, searchProfileRelative_)));
+  if (!ids.empty()) {
+    bool failed = false;
+    const std::vector<SegmentRow> rows =
+        SearchResultRows(ids, searchAll_, searchProfile_, searchProfileRelative_, &failed);
+    if (failed) return FailList();
+    MatchListBox->AppendRows(ListRows(rows));
+  }
   return !search_->Done();
 }
 

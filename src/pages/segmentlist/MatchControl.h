@@ -122,6 +122,8 @@ class MatchControl : public PageContainer {
   bool SearchPart(size_t relatives);
   void EndOfSearch();
   void StopList();
+  // A part's read failed: the list ends empty. False.
+  bool FailList();
   // The rows on show read again, by the load that listed them.
   void ListAgain();
   std::vector<int> SelectedRows() const;
