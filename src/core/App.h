@@ -126,10 +126,13 @@ class Application {
   virtual bool CreateDatabaseTables(bool showErrors = true);
   // The file's schema mark (PRAGMA user_version) once every index of this
   // version exists in it.
-  static constexpr int kSchemaMark = 3;
+  static constexpr int kSchemaMark = 4;
   // An index missing from a table of at least this many rows is built
   // beside the window after the open; a smaller one at once.
   static constexpr int kIndexBesideRows = 10000;
+  // The main connection's page cache for a file of this size.
+  static constexpr qint64 kLeastCacheKiB = 80000, kMostCacheKiB = 256 * 1024;
+  static qint64 MainCacheKiB(qint64 fileBytes);
   virtual bool CreateIndex(const QString& name, const QString& definition);
   virtual bool AddColumn(const QString& column, const QString& table, const QString& declaredType);
   virtual bool RenameColumn(const QString& oldName, const QString& newName, const QString& table);

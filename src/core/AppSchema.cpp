@@ -4,6 +4,8 @@
 // older layout to the current schema. The names and declared types below are
 // the stored format of every project file.
 
+#include <QFileInfo>
+#include <algorithm>
 #include <array>
 
 #include "core/App.h"
@@ -37,10 +39,7 @@ constexpr std::array kSchemaSteps{
     Exec("PRAGMA foreign_keys = ON"),
     // No "PRAGMA page_size = 4096": under the cipher's fixed page size it
     // leaves a new file unreadable, so the file keeps the cipher's page size.
-    // The cache is therefore given in KiB: the 81,920,000 bytes that 20000
-    // pages of 4096 bytes would hold (20000 of the cipher's 1 KiB pages hold
-    // less than one chromosome's segments of a large project).
-    Exec("PRAGMA cache_size = -80000"),
+    // The cache is therefore given in KiB (SetCacheSize).
 
     Exec("create table if not exists Conversion ( Id INTEGER, Step INTEGER, Description TEXT, Completed INTEGER, "
          "ElapsedTime INTEGER, PRIMARY KEY (Id) );"),
@@ -54,6 +53,11 @@ constexpr std::array kSchemaSteps{
          "DeathYear INTEGER, DeathPlace TEXT, EventSummary TEXT, StdSurname TEXT, GroupName TEXT, isBold INTEGER, "
          "FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), PRIMARY KEY (Id) );"),
     Index("RAIndex", "Ahnentafels (RelativeId, Seq)"),
+    // Whether a relative has an ahnentafel, for the lists' rows: one entry a
+    // relative, where RAIndex holds every ancestor's and outgrows the page
+    // cache of a large project. Seq is a column of it so that the reads,
+    // which repeat the term, take it from the index alone.
+    Index("AhnRootIdx", "Ahnentafels (RelativeId, Seq) WHERE Seq = 1"),
     // A group's holders in entry order from the index alone, without a
     // fetch of each entry (it replaces the index of GroupName only).
     Index("GACover", "Ahnentafels (GroupName, Id, RelativeId)"),
@@ -271,12 +275,25 @@ bool LargeTable(Database& db, const QString& definition) {
   return rs && !rs->IsEmpty() && rs->ColumnAt(0).IntegerValue() >= Application::kIndexBesideRows;
 }
 
+bool SetCacheSize(Database& db) {
+  return db.Execute(
+      QStringLiteral("PRAGMA cache_size = -%1").arg(Application::MainCacheKiB(QFileInfo(db.Path()).size())));
+}
+
 int SchemaMark(Database& db) {
   RowSetPtr rs = db.Select(QStringLiteral("PRAGMA user_version"));
   return rs && !rs->IsEmpty() ? static_cast<int>(rs->ColumnAt(0).IntegerValue()) : 0;
 }
 
 }  // namespace
+
+// The cache holds the whole file, within a bound: a list read again on a
+// large project then reads no page from the disk, and the program's peak
+// stays under a GiB beside the largest list's rows. Pages are taken as they
+// are read, so a small file costs only what it uses.
+qint64 Application::MainCacheKiB(qint64 fileBytes) {
+  return std::clamp<qint64>(fileBytes / 1024 + 1, kLeastCacheKiB, kMostCacheKiB);
+}
 
 // Schema operations show the engine's message alone, unless the caller
 // says the failure in its own words.
@@ -299,6 +316,10 @@ bool Application::CreateSchema() {
   // its schema as it is: only the connection's own settings are made. It
   // is read with the indexes it has; the reads take another way where one
   // is missing.
+  if (!SetCacheSize(*db)) {
+    ShowSchemaError();
+    return false;
+  }
   if (db->QueryOnly() || db->IsReadOnly()) {
     for (const SchemaStep& step : kSchemaSteps)
       if (step.kind == StepKind::Statement && QLatin1String(step.a).startsWith(QLatin1String("PRAGMA")) &&

@@ -153,6 +153,7 @@ bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& oth
   // query repeats its partial index's term.
   const bool relCover = db.HasIndex(QStringLiteral("RelCover"));
   const bool ptrCover = db.HasIndex(QStringLiteral("PtRCover"));
+  const bool rootIndex = db.HasIndex(QStringLiteral("AhnRootIdx"));
   db.ClearError();
   QHash<qint64, Person> people;
   people.reserve(static_cast<qsizetype>(everyone.size()));
@@ -166,8 +167,11 @@ bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& oth
     return false;
 
   QSet<qint64> ahnentafels;
-  if (!ForIdChunks(own, "SELECT DISTINCT RelativeId FROM Ahnentafels WHERE RelativeId IN (%1) AND Seq = 1", {},
-                   [&](Statement& st) { ahnentafels.insert(st.Int(0)); }))
+  if (!ForIdChunks(own,
+                   rootIndex ? "SELECT DISTINCT RelativeId FROM Ahnentafels INDEXED BY AhnRootIdx WHERE RelativeId "
+                               "IN (%1) AND Seq = 1"
+                             : "SELECT DISTINCT RelativeId FROM Ahnentafels WHERE RelativeId IN (%1) AND Seq = 1",
+                   {}, [&](Statement& st) { ahnentafels.insert(st.Int(0)); }))
     return false;
 
   // A relative's note per profile: the first by Id, as stored.

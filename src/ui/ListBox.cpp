@@ -112,7 +112,9 @@ class ListBoxModel : public QAbstractItemModel {
     // The rows are flat (a folder's rows are rows of their own): saying so
     // spares the view a child count per row at every layout.
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (rows[index.row()].Has(index.column(), kEditable)) f |= Qt::ItemIsEditable;
+    // The view asks every row's flags at each layout, after every part of a
+    // fill: a list that never had an editable cell answers without its rows.
+    if (editableCells && rows[index.row()].Has(index.column(), kEditable)) f |= Qt::ItemIsEditable;
     return f;
   }
 
@@ -229,6 +231,7 @@ class ListBoxModel : public QAbstractItemModel {
   QStringList headings;
   QHash<int, int> columnAlignment;
   quint64 nextId = 0;
+  bool editableCells = false;  // a cell was made editable once
 
  private:
   static constexpr size_t kReleaseAtOnce = 4096;
@@ -670,6 +673,7 @@ bool ListBox::ExpanderHit(int row, int column, const QPoint& cellPos) const {
 
 void ListBox::SetCellEditable(int row, int column, bool editable) {
   if (!IsRow(row)) return;
+  if (editable) model_->editableCells = true;
   model_->rows[row].Set(column, kEditable, editable);
 }
 

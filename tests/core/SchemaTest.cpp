@@ -75,7 +75,7 @@ const QStringList kIndexes{"aGroupIdx",    "RAIndex",      "SurnameIndex", "bpIn
                            "RelCover",     "overlapCover", "r1Index",      "r2Index",    "icwIndex",   "PtMIndex",
                            "RtMIndex",     "MapCover",     "M2MCover",     "PtMCover",   "PTRIndex",   "PtRCover",
                            "RTPIndex",     "NotesIndex",   "emailIndex",   "LinkIndex",  "ChrSegIdx",  "SegGrpIdx",
-                           "GroupLinkIdx", "PseudoRelIdx", "GACover"};
+                           "GroupLinkIdx", "PseudoRelIdx", "GACover",      "AhnRootIdx"};
 
 QStringList Sorted(QStringList l) {
   l.sort(Qt::CaseInsensitive);
@@ -104,6 +104,10 @@ TEST(SchemaTest, FreshFileGetsEveryTableIndexAndDefaultAndStaysEncrypted) {
   // The pragmas hold on this connection.
   EXPECT_EQ(App().db->Select("PRAGMA foreign_keys")->At(0, 0).IntegerValue(), 1);
   EXPECT_EQ(App().db->Select("PRAGMA cache_size")->At(0, 0).IntegerValue(), -80000);
+  // A larger file is held whole, within the bound.
+  for (const auto& [bytes, kib] :
+       {std::pair<qint64, qint64>{0, 80000}, {200 * 1024 * 1024LL, 200 * 1024 + 1}, {2100 * 1024 * 1024LL, 256 * 1024}})
+    EXPECT_EQ(Application::MainCacheKiB(bytes), kib) << bytes;
 
   project.Close();
   QFile f(project.Path());
@@ -216,7 +220,7 @@ TEST(SchemaTest, OlderLayoutGainsUpgradeColumnsWithTheirDeclaredTypes) {
   EXPECT_FALSE(Names("table").contains("GroupNames"));
   EXPECT_FALSE(Names("index").contains("ICWsIndex"));
   EXPECT_EQ(Names("table").size(), 28);
-  EXPECT_EQ(Names("index").size(), 39);
+  EXPECT_EQ(Names("index").size(), 40);
   // An existing file gains the pair index, and the pair lookup takes it.
   auto plan = db.Select("EXPLAIN QUERY PLAN SELECT Id FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ?", {1, 2});
   ASSERT_TRUE(plan && !plan->IsEmpty());
@@ -260,7 +264,7 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
   for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW", "GAIndex", "MapIndex"})
     EXPECT_FALSE(indexes.contains(gone)) << gone;
   for (const char* gained : {"overlapCover", "M2MCover", "PtMCover", "PtRCover", "r1cMsCover", "r2cMsCover", "RelCover",
-                             "GroupLinkIdx", "PseudoRelIdx", "GACover", "MapCover"})
+                             "GroupLinkIdx", "PseudoRelIdx", "GACover", "MapCover", "AhnRootIdx"})
     EXPECT_TRUE(indexes.contains(gained)) << gained;
   EXPECT_TRUE(Names("table").contains("SegmentMapDigests"));
   EXPECT_EQ(db.Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
@@ -373,6 +377,11 @@ TEST(SchemaTest, AnOlderFileTradesItsNarrowIndexesForCoveringOnesAndTheReadsTake
   // A read of a profile's links without that term keeps its index.
   const QString links = Plan("SELECT RelativeId, Side, GroupName FROM ProfileToMatches WHERE ProfileId = ?", {1});
   EXPECT_FALSE(links.contains("MapCover")) << links.toStdString();
+  // Whether a listed relative has an ahnentafel, from the one entry each.
+  const QString roots =
+      Plan("SELECT DISTINCT RelativeId FROM Ahnentafels INDEXED BY AhnRootIdx WHERE RelativeId IN (?, ?) AND Seq = 1",
+           {1, 2});
+  EXPECT_TRUE(roots.contains("COVERING INDEX AhnRootIdx")) << roots.toStdString();
   const QString pseudo = Plan("Select Id from Relatives where RelativeName = 'False_Positive_Region' Order By Id");
   EXPECT_TRUE(pseudo.contains("PseudoRelIdx")) << pseudo.toStdString();
 }
@@ -436,7 +445,7 @@ TEST(SchemaTest, FailedStepStopsWithOneMessageAndNextRunContinues) {
   ASSERT_TRUE(project.Db().Execute("drop table overlapCover"));
   EXPECT_TRUE(App().CreateDatabaseTables());
   EXPECT_EQ(Names("table").size(), 28);
-  EXPECT_EQ(Names("index").size(), 39);
+  EXPECT_EQ(Names("index").size(), 40);
   EXPECT_EQ(messages->Texts().size(), 1u);
 }
 

@@ -2,6 +2,7 @@
 // on a file with this version's indexes and on the same file as an earlier
 // version left it (the reads then go without them).
 
+#include <QRegularExpression>
 #include <functional>
 
 #include "SegmentFixture.h"
@@ -30,6 +31,10 @@ class IndexOrderTest : public SegmentFixture {
                                    .Set("Side", "?")
                                    .Set("MRCANote", QString("note %1").arg(i)));
       if (i % 2 == 0) Link(other, *r);
+      // Some relatives with an ahnentafel; one with ancestors only, and
+      // one with its first entry twice.
+      if (i % 3 != 1) Add("Ahnentafels", DatabaseRow().Set("RelativeId", *r).Set("Seq", i % 3 == 0 ? 1 : 2));
+      if (i == 3) Add("Ahnentafels", DatabaseRow().Set("RelativeId", *r).Set("Seq", 1));
       // Equal totals, some pairs stored with the partner first.
       const bool reversed = i % 3 == 0;
       Add("ICWs", DatabaseRow()
@@ -65,12 +70,13 @@ class IndexOrderTest : public SegmentFixture {
       }
       QStringList out;
       for (const auto& r : rows)
-        out << QString("%1 %2 %3 %4 %5")
+        out << QString("%1 %2 %3 %4 %5 %6")
                    .arg(r.MatchId)
                    .arg(r.RelativeName)
                    .arg(r.StartPoint)
                    .arg(r.cMs)
-                   .arg(r.MRCANote);
+                   .arg(r.MRCANote)
+                   .arg(r.HasAhnentafel ? "ahnentafel" : "none");
       lists.emplace_back(name, out);
     };
     segments("Chromosome Browser, a whole chromosome", SegmentListData::AllSegments, 1000);
@@ -104,10 +110,13 @@ class IndexOrderTest : public SegmentFixture {
 TEST_F(IndexOrderTest, EveryListIsTheSameWithAndWithoutThisVersionsIndexes) {
   const auto with = Lists();
   for (const auto& [name, rows] : with) ASSERT_GE(rows.size(), 6) << name;
+  // The browser's rows say which relatives have an ahnentafel.
+  EXPECT_EQ(with[0].second.filter(QRegularExpression(" ahnentafel$")).size(), 4);
+  EXPECT_EQ(with[0].second.filter(QRegularExpression(" none$")).size(), 8);
   // As an earlier version left the file: its narrow indexes, none of the
   // covering ones.
   for (const char* index : {"overlapCover", "M2MCover", "PtMCover", "PtRCover", "RelCover", "r1cMsCover", "r2cMsCover",
-                            "GACover", "MapCover", "GroupLinkIdx", "PseudoRelIdx", "StatusIndex"})
+                            "GACover", "MapCover", "GroupLinkIdx", "PseudoRelIdx", "StatusIndex", "AhnRootIdx"})
     ASSERT_TRUE(app.db->Execute(QString("DROP INDEX ") + index)) << index;
   ASSERT_TRUE(app.db->Execute(
       "CREATE INDEX overlapIndex ON Matches (Chr, StartPoint, EndPoint); "

@@ -273,7 +273,7 @@ TEST_F(DatabaseLifecycleTest, RecordedEmptyFileGetsTheWholeSchemaEncrypted) {
   EXPECT_EQ(hooks.footer, "TNWK 2026r02");
   auto count = [&](const char* sql) { return app.GetData(sql)->ColumnAt(0).IntegerValue(); };
   EXPECT_EQ(count("select count(*) from sqlite_master where type = 'table'"), 28);
-  EXPECT_EQ(count("select count(*) from sqlite_master where type = 'index' and name not like 'sqlite_%'"), 39);
+  EXPECT_EQ(count("select count(*) from sqlite_master where type = 'index' and name not like 'sqlite_%'"), 40);
   EXPECT_EQ(count("select count(*) from StatusCodes"), 16);
   EXPECT_EQ(count("select count(*) from Sources"), 7);
   app.db->Close();
