@@ -37,6 +37,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include "core/App.h"
+#include "core/DatabaseFiles.h"
 #include "core/IndexBuild.h"
 #include "core/IntegrityCheck.h"
 #include "core/Profile.h"
@@ -200,6 +201,7 @@ class FillWatch {
 };
 
 // TARNWICK_BENCH_SCALE_ONLY, a comma-separated list of groups (starts,
+// stops: the starts whose check after an unclean end is stopped,
 // lists, search, mrca, mrcaviews, groups, groupclicks, import, minimums, bulk,
 // clicks, maps, defrag, older, quickcheck, others),
 // runs only those; unset runs all.
@@ -449,6 +451,16 @@ void UncleanCheckRow(const QElapsedTimer& clock) {
       QStringLiteral("%1 ms after the first paint's row").arg(clock.elapsed() - from));
 }
 
+// Waits until the check after an unclean end is 2 s into its whole check
+// (or has ended); says which.
+QString IntoWholeCheck() {
+  Until([] { return !App().FileCheckHolds(); });
+  QElapsedTimer into;
+  into.start();
+  Until([&] { return into.elapsed() >= 2000 || !App().FileCheckRunning(); });
+  return App().FileCheckRunning() ? QStringLiteral("cut short") : QStringLiteral("it had ended");
+}
+
 // A start after an unclean end whose check is stopped, as a close or a
 // switch stops it: in the walk of its pages (at once after the first
 // paint), then, opened again (the check is owed again), in the whole check.
@@ -463,11 +475,40 @@ void UncleanStopRows() {
   };
   stop(QStringLiteral("in its pages"));
   App().isConnected = App().OpenDatabase();
-  Until([] { return !App().FileCheckHolds(); });
-  QElapsedTimer into;
-  into.start();
-  Until([&] { return into.elapsed() >= 2000 || !App().FileCheckRunning(); });
+  IntoWholeCheck();
   stop(QStringLiteral("2 s into the whole check"));
+}
+
+// A start after an unclean end, left 2 s into the whole check for another
+// project (a new one, then, after the way back, the same one again), or
+// closed with the window: the wall time until the window is back, or until
+// the file is closed as the program's exit closes it.
+void UncleanLeaveRows(MainWindow& window, bool close) {
+  Application& app = App();
+  const QString name = app.Options->CurrentDatabase, path = app.Options->dbFolder;
+  auto wal = [path] {
+    return QFileInfo::exists(path + QStringLiteral("-wal")) ? QStringLiteral(", its WAL kept for the next open")
+                                                            : QStringLiteral(", its WAL folded");
+  };
+  QString note = IntoWholeCheck();
+  QElapsedTimer t;
+  t.start();
+  if (close) {
+    window.close();
+    if (app.db) app.db->Close();
+    Row(QStringLiteral("close of the window 2 s into the whole check"), t.elapsed(), t.elapsed(), PeakMiB(),
+        note + wal());
+    return;
+  }
+  const QString other = QFileInfo(path).absoluteDir().filePath(QStringLiteral("other.db"));
+  for (const QString& what : {QStringLiteral("to a new project"), QStringLiteral("to that project again")}) {
+    t.start();
+    const bool switched = DatabaseFiles::SwitchDatabases(other, name, path);
+    Row(QStringLiteral("project switch 2 s into the whole check, ") + what, t.elapsed(), t.elapsed(), PeakMiB(),
+        switched ? note + wal() : QStringLiteral("the switch failed"));
+    if (!switched || !DatabaseFiles::SwitchDatabases(path, app.Options->CurrentDatabase, app.Options->dbFolder)) return;
+    note = IntoWholeCheck();
+  }
 }
 
 // quick_check of the project on a connection of its own with the page cache
@@ -570,6 +611,8 @@ int StartChild(const QString& kind, int argc, char** argv) {
     }
     if (kind == QLatin1String("unclean")) UncleanCheckRow(clock);
     if (kind == QLatin1String("uncleanstop")) UncleanStopRows();
+    if (kind == QLatin1String("uncleanswitch")) UncleanLeaveRows(window, false);
+    if (kind == QLatin1String("uncleanclose")) UncleanLeaveRows(window, true);
   }
   App().SetMainHooks(nullptr);
   return 0;
@@ -1311,9 +1354,13 @@ int main(int argc, char** argv) {
                   ? ", reset before each action"
                   : " since the process started (marked *: /proc/self/clear_refs cannot be written)");
   std::printf("%-64s %12s %10s %11s\n", "action", "wall", "pause", "peak");
-  if (Wanted("starts")) {
-    Start(project, work.path(), home.path(), QStringLiteral("unclean"), Page::Profiles);
+  if (Wanted("starts")) Start(project, work.path(), home.path(), QStringLiteral("unclean"), Page::Profiles);
+  if (Wanted("starts") || Wanted("stops")) {
     Start(project, work.path(), home.path(), QStringLiteral("uncleanstop"), Page::Profiles);
+    Start(project, work.path(), home.path(), QStringLiteral("uncleanswitch"), Page::Profiles);
+    Start(project, work.path(), home.path(), QStringLiteral("uncleanclose"), Page::Profiles);
+  }
+  if (Wanted("starts")) {
     Start(project, work.path(), home.path(), QStringLiteral("relativelist"), Page::RelativeList);
     Start(project, work.path(), home.path(), QStringLiteral("segmentlist"), Page::SegmentList);
   }

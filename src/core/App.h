@@ -125,7 +125,8 @@ class Application {
   // engine's message, unless showErrors is false.
   virtual bool CreateDatabaseTables(bool showErrors = true);
   // The file's schema mark (PRAGMA user_version) once every index of this
-  // version exists in it.
+  // version exists in it. From 4 on, its GEDmatch kits are in their one
+  // form too: the open brings them into it once, below that mark.
   static constexpr int kSchemaMark = 4;
   // An index missing from a table of at least this many rows is built
   // beside the window after the open; a smaller one at once.
@@ -277,7 +278,9 @@ class Application {
   // main connection commits in WAL mode; work that writes waits until the
   // pages have been read.
   void StartFileCheck(const QString& path);
-  void EndFileCheck();
+  // The hold and the status line end; the user's journal mode again unless
+  // the project closes next.
+  void EndFileCheck(bool restoreJournal = true);
   std::unique_ptr<IntegrityCheck::FileCheck> check_;
   bool checkHolds_ = false;
   QString checkPath_, checkStatus_;

@@ -107,7 +107,11 @@ bool Application::StopFileCheck() {
   // Only the window's own listeners: the check keeps its connection to its end.
   QObject::disconnect(check_.get(), &IntegrityCheck::FileCheck::Finished, nullptr, nullptr);
   QObject::disconnect(check_.get(), &IntegrityCheck::FileCheck::PagesChecked, nullptr, nullptr);
-  EndFileCheck();
+  // The project closes next. A killed session's WAL, which the check's end
+  // folds beside the window, stays for the next open's check: a fold here,
+  // or at the close, would hold the window for as long as it grows.
+  if (db && db->IsOpen()) db->LeaveWalAtClose();
+  EndFileCheck(false);
   // The mark stays: the next open checks the file again.
   if (!ReadOnly && !isClosing)
     Utilities::ShowMsg(Main().Window(), QStringLiteral("The check of ") + QFileInfo(checkPath_).fileName() +
@@ -116,10 +120,10 @@ bool Application::StopFileCheck() {
   return true;
 }
 
-void Application::EndFileCheck() {
+void Application::EndFileCheck(bool restoreJournal) {
   checkHolds_ = false;
   if (Main().StatusText() == checkStatus_) Main().SetStatus(Version::LegalNotice());
-  RestoreJournalMode();
+  if (restoreJournal) RestoreJournalMode();
 }
 
 void Application::RestoreJournalMode() {

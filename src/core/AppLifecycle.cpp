@@ -266,6 +266,13 @@ bool Application::OpenDatabase() {
   // a file that another program has open is that program's, not the trace
   // of an unclean end.
   const bool leftOpen = !created && !OpenElsewhere && IntegrityCheck::LeftOpen(path);
+  // The open rolls a hot journal back (and a WAL may be folded later):
+  // once that evidence of the unclean end is gone, only the mark says that
+  // the check is owed, so it is made first. A file that cannot be written
+  // gets none, as it gets no check.
+  const bool marked = leftOpen && !QFileInfo::exists(IntegrityCheck::OwedMarkOf(path)) &&
+                      DurableFiles::CanWrite(path) && DurableFiles::CanWrite(QFileInfo(path).absolutePath());
+  if (marked) IntegrityCheck::MarkOwed(path);
   db = std::make_unique<Database>();
   // The engine neither writes nor checkpoints a file that another program
   // writes.
@@ -275,11 +282,16 @@ bool Application::OpenDatabase() {
   // first write; the file's and the folder's rights tell at once.
   ReadOnly = OpenElsewhere || db->IsReadOnly() || !DurableFiles::CanWrite(path) ||
              !DurableFiles::CanWrite(QFileInfo(path).absolutePath());
+  if (ReadOnly && marked) IntegrityCheck::ClearOwed(path);
   // Nothing here changes a file that is not ours to write, nor its journal mode.
   if (ReadOnly && !db->SetQueryOnly()) return false;
   // The indexes a file of an earlier version lacks are built beside the
   // window once it is open: on a large project they take minutes.
   deferIndexes_ = !created;
+  // The mark as the last version to open the file left it.
+  RowSetPtr markRead = db->Select(QStringLiteral("PRAGMA user_version"));
+  const qint64 markBefore = markRead && !markRead->IsEmpty() ? markRead->ColumnAt(0).IntegerValue() : 0;
+  markRead.reset();
   const bool schema = CreateDatabaseTables();
   deferIndexes_ = false;
   if (!schema) return false;
@@ -306,8 +318,14 @@ bool Application::OpenDatabase() {
     return false;
   }
   // GEDmatch kits an earlier version kept as typed or imported take the one
-  // form the look-ups compare in; a file that cannot be written keeps them.
-  if (!ReadOnly && !KitKeys::StoreInOneForm(*db)) db->ClearError();
+  // form the look-ups compare in, once: every write of this version stores
+  // that form, and the read of every kit grows with the file. A file that
+  // cannot be written keeps them; one whose rewrite failed keeps its old
+  // mark, so that the next open tries again.
+  if (!ReadOnly && markBefore < kSchemaMark && !KitKeys::StoreInOneForm(*db)) {
+    db->ClearError();
+    if (!db->Execute(QStringLiteral("PRAGMA user_version = %1").arg(markBefore))) db->ClearError();
+  }
   main.SetTitle(QStringLiteral("Tarnwick (") + QFileInfo(path).fileName() + ')');
   main.SetVersionFooter(Version::Footer());
   main.SetStatus(Version::LegalNotice());

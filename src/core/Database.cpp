@@ -1,5 +1,6 @@
 #include "core/Database.h"
 
+#include "core/DurableFiles.h"
 #include "core/SqlFunctions.h"
 #include "core/TableStamps.h"
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -585,24 +587,72 @@ std::vector<std::function<void(sqlite3*)>>& ClosingListeners() {
 
 void Database::OnClosing(std::function<void(sqlite3*)> release) { ClosingListeners().push_back(std::move(release)); }
 
+namespace {
+
+// The library's close of a file's last connection in this process copies
+// the WAL into the file; a shared lock on the file held meanwhile by another
+// handle of the process keeps it from doing so, and so from removing the
+// WAL. Taken through the default VFS, which counts the locks of every handle
+// on one file together.
+class WalKeeper {
+ public:
+  explicit WalKeeper(sqlite3* db) {
+    const char* name = sqlite3_db_filename(db, "main");
+    vfs_ = sqlite3_vfs_find(nullptr);
+    if (!name || !*name || !vfs_) return;
+    // The WAL's frames are on the disk before it is left to the next open.
+    const QString wal = QString::fromUtf8(name) + QStringLiteral("-wal");
+    if (QFileInfo::exists(wal)) DurableFiles::SyncFile(wal, nullptr);
+    room_.resize(size_t(vfs_->szOsFile));
+    auto* file = reinterpret_cast<sqlite3_file*>(room_.data());
+    int flags = 0;
+    if (vfs_->xOpen(vfs_, name, file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &flags) != SQLITE_OK) {
+      if (file->pMethods) file->pMethods->xClose(file);
+      return;
+    }
+    file_ = file;
+    locked_ = file_->pMethods->xLock(file_, SQLITE_LOCK_SHARED) == SQLITE_OK;
+  }
+  ~WalKeeper() {
+    if (!file_) return;
+    if (locked_) file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE);
+    file_->pMethods->xClose(file_);
+  }
+  WalKeeper(const WalKeeper&) = delete;
+  WalKeeper& operator=(const WalKeeper&) = delete;
+
+ private:
+  sqlite3_vfs* vfs_ = nullptr;
+  std::vector<char> room_;
+  sqlite3_file* file_ = nullptr;
+  bool locked_ = false;
+};
+
+}  // namespace
+
 void Database::Close() {
   WaitReturned(db_);
   if (db_) {
     for (const auto& release : ClosingListeners()) release(db_);
+    const bool leaveWal = leaveWal_ && path_ != QLatin1String(":memory:");
     // The last connection's close folds the WAL into the file and removes
     // it, unless a statement still open keeps the connection alive. Leaving
     // WAL mode does both now; the next open sets the user's mode again.
-    if (depth_ == 0 && path_ != QLatin1String(":memory:") && !queryOnly_ && !IsReadOnly()) {
+    if (!leaveWal && depth_ == 0 && path_ != QLatin1String(":memory:") && !queryOnly_ && !IsReadOnly()) {
       const DatabaseError kept = Error();
       if (JournalMode() == QLatin1String("wal")) Select(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
       Error() = kept;
     }
-    sqlite3_close_v2(db_);
+    {
+      std::unique_ptr<WalKeeper> keeper = leaveWal ? std::make_unique<WalKeeper>(db_) : nullptr;
+      sqlite3_close_v2(db_);
+    }
     db_ = nullptr;
     TableStamps::Closed(*this);
   }
   depth_ = 0;
   queryOnly_ = false;
+  leaveWal_ = false;
 }
 
 Statement Database::Prepare(const QString& sql) {

@@ -195,6 +195,10 @@ class Database {
   // no checkpoint of its WAL, no change of its journal mode at the close.
   bool SetQueryOnly();
   bool QueryOnly() const { return queryOnly_; }
+  // The next Close leaves a WAL beside the file as it is, flushed to the
+  // disk, for the next open to replay and fold: no checkpoint, no change of
+  // the journal mode (a large WAL's fold would hold the caller).
+  void LeaveWalAtClose() { leaveWal_ = true; }
 
   Statement Prepare(const QString& sql);
   // Runs one statement with values, or a script of several without.
@@ -286,6 +290,7 @@ class Database {
   DatabaseError lastError_;
   QString busyNote_;
   bool queryOnly_ = false;
+  bool leaveWal_ = false;
   std::atomic<int> depth_{0};
   std::atomic<bool> lent_{false};
   std::thread::id borrower_;  // set before lent_, read after it

@@ -290,8 +290,11 @@ bool Probe(const QString& path, bool project, QString* error) {
     if (error) *error = probe.ErrorMessage();
     return false;
   }
-  // A file another program has open in WAL mode keeps its mode at the close.
+  // A file another program has open in WAL mode keeps its mode at the close,
+  // and a WAL a close left for the next open stays for it: a probe folds
+  // nothing on the window's thread.
   probe.SetQueryOnly();
+  probe.LeaveWalAtClose();
   if (TableCount(probe) < 0) {
     if (error) *error = probe.ErrorMessage();
     return false;
@@ -559,6 +562,9 @@ bool SwitchDatabases(const QString& file, const QString& previousName, const QSt
     return false;
   }
 
+  // A check under way is stopped first, so that the close leaves its WAL
+  // for the next open rather than fold it here.
+  app.StopFileCheck();
   if (app.db) app.db->Close();
   app.isConnected = false;
   app.Options = std::make_unique<UserOptions>();

@@ -90,9 +90,11 @@ void IndexBuild::Start(const QString& path, const QString& key, const QStringLis
     if (done_.load() == statements.size() && !stopping_.load() &&
         !db.Execute(QStringLiteral("PRAGMA user_version = %1").arg(mark)))
       fault_ = db.ErrorMessage();
-    // The new indexes' pages are copied from the WAL into the file here, so
-    // that the window's switch back to its journal mode has little to copy.
-    if (fault_.isEmpty() && !stopping_.load()) db.Execute(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    // The new indexes' pages are copied from the WAL into the file here, and
+    // the WAL emptied once the window's reads allow (the busy handler waits
+    // for them), so that the window's switch back to its journal mode has
+    // nothing to copy. Readers that stay leave the rest to that switch.
+    if (fault_.isEmpty() && !stopping_.load()) db.Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     returned_.store(run);
     Q_EMIT Returned(QPrivateSignal());
     return fault_.isEmpty();

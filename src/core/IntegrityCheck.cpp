@@ -225,9 +225,9 @@ void FileCheck::Start(const QString& path, const QString& key) {
     interrupted_ = stopping_.load();
     fault_ = interrupted_ ? QString() : fault;
     // The WAL a killed session left (and what the window wrote since) is
-    // copied into a sound file here, not by the window's switch back to its
-    // journal mode.
-    if (!stopping_.load() && fault_.isEmpty()) db.Execute(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    // copied into a sound file here, and emptied when no reader of the window
+    // holds it, not by the window's switch back to its journal mode.
+    if (!stopping_.load() && fault_.isEmpty()) db.Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     returned_.store(run);
     Q_EMIT Returned(QPrivateSignal());
     return fault_.isEmpty();
@@ -241,6 +241,8 @@ void FileCheck::Stop() {
   stopping_ = true;
   if (db_) sqlite3_interrupt(db_->Handle());
   worker_.Wait();
+  // Closed last, it would fold the WAL on the caller's thread.
+  if (db_) db_->LeaveWalAtClose();
   if (db_) db_->Close();
   db_.reset();
   fault_.clear();

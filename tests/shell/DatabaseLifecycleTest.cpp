@@ -706,17 +706,25 @@ TEST_F(DatabaseLifecycleTest, TheFirstOpenAfterAnUncleanEndChecksTheWholeFile) {
     const char* name;
     QString path;
     bool unclean;
-  } cases[] = {{"a record of an import under way", import, true},
-               {"a WAL", docs.File("wal.db"), true},
-               {"a journal holding a transaction", docs.File("journal.db"), true},
-               {"a clean end", clean, false}};
+    bool besideFile;  // its sign is a file beside the project, which the open removes
+  } cases[] = {{"a record of an import under way", import, true, false},
+               {"a WAL", docs.File("wal.db"), true, true},
+               {"a journal holding a transaction", docs.File("journal.db"), true, true},
+               {"a clean end", clean, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString name = QFileInfo(c.path).fileName();
     QStringList damage;
     for (int open = 1; open <= 2; ++open) {
       messages->shown.clear();
+      // A kill once the open has replayed the file and before its check
+      // starts still leaves the check owed.
+      bool owedWhenOpened = false;
+      const QMetaObject::Connection opened = QObject::connect(
+          &app.Events(), &ProjectEvents::ProjectOpened, [&] { owedWhenOpened = IntegrityCheck::LeftOpen(c.path); });
       StartOn(c.path);
+      QObject::disconnect(opened);
+      if (open == 1 && c.besideFile) EXPECT_TRUE(owedWhenOpened);
       WaitForFileCheck();
       for (const auto& m : messages->shown)
         if (m.message.contains("damaged")) damage << QString("%1: %2 | %3").arg(open).arg(m.message, m.explanation);
@@ -818,43 +826,64 @@ TEST_F(DatabaseLifecycleTest, TheCheckAfterAnUncleanEndRunsBesideTheOpenWindow) 
   EXPECT_EQ(ProfileNamesIn(path, app.eKey), (QStringList{"Ann", "W", "During"}));
 }
 
-// Closing the window while the check runs cuts it short inside the walk
-// that the engine makes in one step (it reads nothing more), says that it
-// runs again, and leaves the file closed whole; the next start checks the
-// whole file and says what it finds, the start after it checks nothing.
+// Closing the window, or switching to another project, while the check
+// runs cuts it short inside the walk that the engine makes in one step (it
+// reads nothing more), says that it runs again, and waits for no fold of the
+// WAL: the file stays as the killed session left it, and its WAL, with what
+// the window committed meanwhile, is left for the next open. The next start
+// checks the whole file and says what it finds, keeping every commit; the
+// start after it checks nothing.
 TEST_F(DatabaseLifecycleTest, ACheckCutShortByTheCloseRunsAgainAtTheNextStart) {
   Application& app = App();
   MakeProject(docs.File("base.db"), "Ann", 200);
   const QString path = LeftOpenWithIndexFault(docs.File("base.db"), app.eKey);
-  for (const auto part : {CheckHold::Part::Pages, CheckHold::Part::Whole}) {
-    SCOPED_TRACE(part == CheckHold::Part::Pages ? "in its pages" : "in the whole check");
+  const struct {
+    const char* name;
+    CheckHold::Part part;
+    bool close;  // else a switch to another project
+  } cases[] = {{"switched away in the whole check", CheckHold::Part::Whole, false},
+               {"closed in its pages", CheckHold::Part::Pages, true},
+               {"closed in the whole check", CheckHold::Part::Whole, true}};
+  QStringList committed{"Ann", "W"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     {
       CheckHold hold({CheckHold::Part::Pages, CheckHold::Part::Whole});
       StartOn(path);
       ASSERT_TRUE(app.FileCheckRunning());
       hold.WaitEntered();
-      if (part == CheckHold::Part::Whole) {
+      const QByteArray file = Bytes(path);
+      committed << QString::fromLatin1(c.name);
+      ASSERT_TRUE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values (?, 2)", {committed.last()}))
+          << app.db->ErrorMessage().toStdString();
+      if (c.part == CheckHold::Part::Whole) {
         hold.Release();
         hold.WaitEntered();
       }
       ASSERT_TRUE(app.FileCheckRunning());
       messages->shown.clear();
-      DatabaseFiles::MainWindowClosing();
+      if (c.close) {
+        DatabaseFiles::MainWindowClosing();
+        EXPECT_TRUE(hooks.QuitRequested());
+        EXPECT_EQ(hooks.ExitCode(), 0);
+        EXPECT_EQ(app.db->JournalMode(), "wal");
+      } else {
+        EXPECT_TRUE(DatabaseFiles::SwitchDatabases(docs.File("other.db"), "left-open.db", path));
+        EXPECT_EQ(app.Options->dbFolder, docs.File("other.db"));
+      }
       EXPECT_FALSE(app.FileCheckRunning());
       EXPECT_TRUE(app.FileCheck()->Interrupted());
       EXPECT_EQ(hold.ReadsAfterStop(), 0);
       EXPECT_EQ(messages->Texts(), QStringList{"The check of left-open.db after an unclean end was cut short: it runs "
                                                "again when the file is next opened."});
-      EXPECT_EQ(app.db->JournalMode(), "truncate");
-      EXPECT_TRUE(hooks.QuitRequested());
-      EXPECT_EQ(hooks.ExitCode(), 0);
       QCoreApplication::processEvents();
       EXPECT_EQ(messages->shown.size(), 1u) << messages->Texts().join('|').toStdString();
+      // The program's exit closes the project.
+      app.db->Close();
+      EXPECT_EQ(Bytes(path), file);
+      EXPECT_TRUE(QFileInfo::exists(path + "-wal"));
     }
-    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
-    EXPECT_EQ(QuickCheck(path, app.eKey), "ok");
     EXPECT_TRUE(IntegrityCheck::LeftOpen(path));
-    app.db->Close();
     app.isClosing = false;
   }
 
@@ -869,6 +898,8 @@ TEST_F(DatabaseLifecycleTest, ACheckCutShortByTheCloseRunsAgainAtTheNextStart) {
   Reopen(path);
   EXPECT_FALSE(app.FileCheckRunning());
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+  app.db->Close();
+  EXPECT_EQ(ProfileNamesIn(path, app.eKey), committed);
 }
 
 // A check stopped at any point ends at once, cut short: no Finished, no
@@ -1996,6 +2027,8 @@ TEST_F(DatabaseLifecycleTest, AnOlderFilesGedmatchKitsOpenInTheirOneForm) {
   key("EPfhbcijd", 3);
   key(" xq77 ", 3);
   key("Kab7", 4);
+  // The mark an earlier version left.
+  ASSERT_TRUE(app.db->Execute("PRAGMA user_version = 3"));
   app.db->Close();
   app.isConnected = false;
   const auto keys = [&] {
@@ -2025,6 +2058,15 @@ TEST_F(DatabaseLifecycleTest, AnOlderFilesGedmatchKitsOpenInTheirOneForm) {
   EXPECT_EQ(RelativeMethods::ToRelativeId("epfhbcijd", 3), pat);
   EXPECT_EQ(RelativeMethods::ToRelativeId(" Xq77", 3), pat);
   EXPECT_EQ(RelativeMethods::ToRelativeId("kab7", 4), -1);
+
+  // Once: a file this version has marked is not read for its kits again.
+  EXPECT_EQ(SchemaMarkOf(*app.db), Application::kSchemaMark);
+  key("zz12", 3);
+  app.db->Close();
+  app.isConnected = false;
+  app.Options = std::make_unique<UserOptions>();
+  StartOn(a);
+  EXPECT_EQ(keys(), "EPFHBCIJD|XQ77|Kab7|zz12");
 }
 
 // A file the open took for writable (the rights said nothing) whose writes
