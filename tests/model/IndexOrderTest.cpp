@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "PartReads.h"
 #include "SegmentFixture.h"
 #include "model/ICWMethods.h"
 #include "model/RelativeListData.h"
@@ -61,7 +62,7 @@ class IndexOrderTest : public SegmentFixture {
       SegmentListData::SegmentReader reader(q);
       reader.ReadWithoutWaiting();
       std::vector<SegmentListData::SegmentRow> rows;
-      while (reader.Next(rows, part)) {
+      while (NextInto(reader, rows, part)) {
       }
       QStringList out;
       for (const auto& r : rows)
