@@ -438,7 +438,7 @@ EntryCollector::EntryCollector(const std::vector<qint64>& relativeIds, bool prof
     : s_(std::make_unique<State>()) {
   State& s = *s_;
   s.profileOnly = profileOnly;
-  s.db = OpenDb();
+  s.db = Db();
   if (!s.db || relativeIds.empty()) return;
   const QSet<qint64> own = ProfileMethods::ProfileRelativeIds(GroupCompareData::kErrorContext);
   // In the order of the index the reads walk; the order read in leaves no
@@ -453,7 +453,7 @@ EntryCollector::EntryCollector(const std::vector<qint64>& relativeIds, bool prof
 
 EntryCollector::~EntryCollector() = default;
 
-bool EntryCollector::Done() const { return s_->stage == State::Stage::Done; }
+bool EntryCollector::Exhausted() const { return s_->stage == State::Stage::Done; }
 
 int EntryCollector::Percent() const {
   const State& s = *s_;
@@ -465,15 +465,10 @@ int EntryCollector::Percent() const {
   return 100;
 }
 
-bool EntryCollector::Next(size_t work) {
+bool EntryCollector::Part(size_t work) {
   State& s = *s_;
   size_t done = 0;
   while (done < work && s.stage != State::Stage::Done) {
-    // The project may have closed while the page waited between parts.
-    if (OpenDb() != s.db) {
-      s.Stop();
-      break;
-    }
     if (s.stage == State::Stage::Read) {
       const size_t count = std::min({kChunk, work - done, s.ids.size() - s.read});
       s.ReadChunk(count);
@@ -499,7 +494,8 @@ bool EntryCollector::Next(size_t work) {
 }
 
 Entries EntryCollector::Take() {
-  Entries taken = std::move(s_->entries);
+  // A project closed in between leaves no entries.
+  Entries taken = Closed() ? Entries() : std::move(s_->entries);
   s_->Stop();
   return taken;
 }
@@ -561,14 +557,14 @@ struct RelativeRowReader::State {
   std::vector<size_t> firstAt;
   std::unordered_map<qint64, Cells> linked;
   size_t nextId = 0, nextEntry = 0;
-  bool done = false, failed = false;
+  bool done = false;
 };
 
 RelativeRowReader::RelativeRowReader(const std::shared_ptr<Profile>& current, const Entries& entries,
                                      const QString& group)
     : s_(std::make_unique<State>()) {
   const int key = entries.KeyOf(group);
-  if (!current || key < 0 || !Connected()) {
+  if (!current || key < 0 || Closed()) {
     s_->done = true;
     return;
   }
@@ -587,29 +583,24 @@ RelativeRowReader::RelativeRowReader(const std::shared_ptr<Profile>& current, co
 
 RelativeRowReader::~RelativeRowReader() = default;
 
-bool RelativeRowReader::Done() const { return s_->done; }
-bool RelativeRowReader::Failed() const { return s_->failed; }
+bool RelativeRowReader::Exhausted() const { return s_->done; }
 
-bool RelativeRowReader::Next(size_t relatives, std::vector<RelativeRow>& out) {
+bool RelativeRowReader::Part(size_t relatives) {
   State& s = *s_;
-  if (s.done) return false;
-  if (!Connected()) {
-    s.done = true;
-    return false;
-  }
+  std::vector<RelativeRow>& out = rows_;
   const size_t end = std::min(s.ids.size(), s.nextId + std::max<size_t>(1, relatives));
   for (size_t from = s.nextId; from < end; from += kChunk) {
     const size_t to = std::min(end, from + kChunk);
     Params params{s.profileId};
     for (size_t i = from; i < to; ++i) params << s.ids[i];
     Statement st =
-        App().db->Prepare(QStringLiteral("SELECT r.Id, r.RelativeName, r.Status, r.DataSource, t.Side, t.MRCANote "
-                                         "FROM ProfileToRelative t JOIN Relatives r ON r.Id = t.RelativeId "
-                                         "WHERE t.ProfileId = ? AND t.RelativeId IN (%1) ORDER BY t.Id")
-                              .arg(Marks(to - from)));
+        Db()->Prepare(QStringLiteral("SELECT r.Id, r.RelativeName, r.Status, r.DataSource, t.Side, t.MRCANote "
+                                     "FROM ProfileToRelative t JOIN Relatives r ON r.Id = t.RelativeId "
+                                     "WHERE t.ProfileId = ? AND t.RelativeId IN (%1) ORDER BY t.Id")
+                          .arg(Marks(to - from)));
     if (!st.IsValid() || !st.BindAll(params)) {
       Report();
-      s.done = s.failed = true;
+      Fail();
       return false;
     }
     while (st.Next()) {
@@ -621,7 +612,7 @@ bool RelativeRowReader::Next(size_t relatives, std::vector<RelativeRow>& out) {
     }
     if (st.Failed()) {
       Report();
-      s.done = s.failed = true;
+      Fail();
       return false;
     }
   }
@@ -643,11 +634,10 @@ bool RelativeRowReader::Next(size_t relatives, std::vector<RelativeRow>& out) {
 std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, const Entries& entries,
                                       const QString& group) {
   RelativeRowReader reader(current, entries, group);
-  std::vector<RelativeRow> rows;
-  while (reader.Next(std::numeric_limits<size_t>::max(), rows)) {
+  while (reader.Next(std::numeric_limits<size_t>::max())) {
   }
   if (reader.Failed()) return {};
-  return rows;
+  return reader.Take();
 }
 
 QString ExportName(const QString& group) {

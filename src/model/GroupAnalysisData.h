@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/PartReader.h"
+
 class Profile;
 
 namespace GroupAnalysisData {
@@ -64,26 +66,23 @@ QStringList ProfileGroups(const std::shared_ptr<Profile>& profile);
 // A failed read is reported and the other relatives are still read.
 Entries CollectEntries(const std::vector<qint64>& relativeIds, bool profileOnly, const QStringList& profileGroups);
 
-// CollectEntries a part at a time, with the same entries in the same
-// order: each part reads the ancestor lists of the next relatives or, once
-// all are read, orders the next groups' entries. It stops (Done, no
-// entries) when the project closes in between.
-class EntryCollector {
+// CollectEntries a part at a time (a PartReader of relatives read or
+// entries ordered), with the same entries in the same order: each part
+// reads the ancestor lists of the next relatives or, once all are read,
+// orders the next groups' entries. A project closed in between leaves no
+// entries.
+class EntryCollector : public PartReader {
  public:
   EntryCollector(const std::vector<qint64>& relativeIds, bool profileOnly, const QStringList& profileGroups);
-  ~EntryCollector();
-  EntryCollector(const EntryCollector&) = delete;
-  EntryCollector& operator=(const EntryCollector&) = delete;
-  // Up to `work` more relatives read or entries ordered; false once the
-  // entries are whole.
-  bool Next(size_t work);
-  bool Done() const;
+  ~EntryCollector() override;
   // How much is done, 0 to 100.
   int Percent() const;
   // The entries, once Done.
   Entries Take();
 
  private:
+  bool Part(size_t work) override;
+  bool Exhausted() const override;
   struct State;
   std::unique_ptr<State> s_;
 };
@@ -112,23 +111,18 @@ struct RelativeRow {
 std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& profile, const Entries& entries,
                                       const QString& group);
 
-// RelativeRows a part at a time, with the same rows in the same order: each
-// part reads the cells of the next relatives and gives the rows they
-// complete. The group's entries are taken at the start; a failed read is
-// reported once and ends it (Failed).
-class RelativeRowReader {
+// RelativeRows a part at a time (a PartReader of relatives), with the same
+// rows in the same order: each part reads the cells of the next relatives
+// and gives the rows they complete. The group's entries are taken at the
+// start.
+class RelativeRowReader : public PartRowReader<RelativeRow> {
  public:
   RelativeRowReader(const std::shared_ptr<Profile>& profile, const Entries& entries, const QString& group);
-  ~RelativeRowReader();
-  RelativeRowReader(const RelativeRowReader&) = delete;
-  RelativeRowReader& operator=(const RelativeRowReader&) = delete;
-  // Reads up to `relatives` more relatives and appends the rows now whole;
-  // false once every row is given, the read failed or the project closed.
-  bool Next(size_t relatives, std::vector<RelativeRow>& out);
-  bool Done() const;
-  bool Failed() const;
+  ~RelativeRowReader() override;
 
  private:
+  bool Part(size_t relatives) override;
+  bool Exhausted() const override;
   struct State;
   std::unique_ptr<State> s_;
 };

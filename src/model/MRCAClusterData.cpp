@@ -363,28 +363,20 @@ QList<qint64> SegmentMRCARelatives(const std::shared_ptr<Profile>& current, cons
 
 struct AssociatedGroupReader::State {
   qint64 profileId = -1, ownRelativeId = -1;
-  Database* db = nullptr;
   enum class Stage { Links, Groups, Done } stage = Stage::Done;
   Statement links;
-  bool anyLink = false, failed = false, waiting = false;
+  bool anyLink = false, waiting = false;
   QSet<qint64> own;
   QStringList families;
   std::vector<qint64> holders;  // the status-5 relatives, each once
   QSet<qint64> seen;
   size_t read = 0;
   QSet<QString> recorded;  // every group name their ahnentafels record
-
-  bool Open() { return db && OpenDb() == db; }
-  void Fail() {
-    failed = true;
-    stage = Stage::Done;
-  }
 };
 
 AssociatedGroupReader::AssociatedGroupReader(const std::shared_ptr<Profile>& current) : s_(std::make_unique<State>()) {
   State& s = *s_;
-  if (!current || !App().isConnected || !App().db || !App().db->IsOpen()) return;
-  s.db = App().db.get();
+  if (!current || Closed()) return;
   s.profileId = current->Id;
   s.ownRelativeId = current->RelativeId;
   s.own = ProfileMethods::ProfileRelativeIds();
@@ -393,18 +385,14 @@ AssociatedGroupReader::AssociatedGroupReader(const std::shared_ptr<Profile>& cur
 
 AssociatedGroupReader::~AssociatedGroupReader() = default;
 
-bool AssociatedGroupReader::Done() const { return s_->stage == State::Stage::Done; }
+bool AssociatedGroupReader::Exhausted() const { return s_->stage == State::Stage::Done; }
 bool AssociatedGroupReader::Waiting() const { return s_->waiting; }
 
-bool AssociatedGroupReader::Next(size_t work) {
+bool AssociatedGroupReader::Part(size_t work) {
   State& s = *s_;
+  Database* db = Db();
   size_t done = 0;
-  while (done < work && s.stage != State::Stage::Done) {
-    // The project may have closed while the page waited between parts.
-    if (!s.Open()) {
-      s.Fail();
-      break;
-    }
+  while (done < work && !Done()) {
     if (s.stage == State::Stage::Links && !s.links.IsValid()) {
       // The plan is chosen when the statement is made, so the wait comes
       // before it.
@@ -412,12 +400,12 @@ bool AssociatedGroupReader::Next(size_t work) {
       if (s.waiting) return true;
       // From the few relatives at status 5 (StatusIndex) to their links,
       // rather than from every link of the profile to its relative.
-      s.links = s.db->Prepare(
+      s.links = db->Prepare(
           QStringLiteral("SELECT p.RelativeId, p.FamilyGroup FROM Relatives r CROSS JOIN ProfileToRelative p "
                          "ON p.RelativeId = r.Id AND p.ProfileId = ? WHERE r.Status = 5"));
       if (!s.links.IsValid() || !s.links.BindAll({s.profileId})) {
-        FileMethods::myDatabaseException(QStringLiteral("App.GetData"), s.db->LastError(), false);
-        s.Fail();
+        FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db->LastError(), false);
+        Fail();
         break;
       }
     }
@@ -436,8 +424,8 @@ bool AssociatedGroupReader::Next(size_t work) {
       }
       if (more) continue;
       if (s.links.Failed()) {
-        FileMethods::myDatabaseException(QStringLiteral("App.GetData"), s.db->LastError(), false);
-        s.Fail();
+        FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db->LastError(), false);
+        Fail();
         break;
       }
       s.links = Statement();
@@ -453,9 +441,9 @@ bool AssociatedGroupReader::Next(size_t work) {
       for (size_t i = s.read; i < to; ++i) params << s.holders[i];
       QString marks = QStringLiteral("?,").repeated(static_cast<int>(to - s.read));
       marks.chop(1);
-      RowSetPtr held = s.db->Select(
+      RowSetPtr held = db->Select(
           QStringLiteral("SELECT DISTINCT GroupName FROM Ahnentafels WHERE RelativeId IN (%1)").arg(marks), params);
-      if (!held) FileMethods::myDatabaseException(QStringLiteral("App.GetData"), s.db->LastError(), false);
+      if (!held) FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db->LastError(), false);
       for (int i = 0; held && i < held->RowCount(); ++i) s.recorded.insert(held->At(i, 0).StringValue());
       done += to - s.read;
       s.read = to;
@@ -465,12 +453,12 @@ bool AssociatedGroupReader::Next(size_t work) {
     // none), so the time of each, not their count, sizes the next.
     break;
   }
-  return s.stage != State::Stage::Done;
+  return !Done();
 }
 
 std::optional<std::vector<ClusterRow>> AssociatedGroupReader::Rows() const {
   const State& s = *s_;
-  if (!s.anyLink || s.failed || s.stage != State::Stage::Done) return std::nullopt;
+  if (!s.anyLink || Failed() || s.stage != State::Stage::Done) return std::nullopt;
   const std::vector<OwnEntry> ownEntries = OwnAhnentafel(s.ownRelativeId);
   std::vector<ClusterRow> rows;
   for (const QString& f : s.families) {
@@ -531,19 +519,6 @@ std::optional<QStringList> AssociatedGroups(const std::shared_ptr<Profile>& curr
   return names;
 }
 
-QList<qint64> AssociatedGroupRelatives(const std::shared_ptr<Profile>& current, const QString& group) {
-  QList<qint64> ids;
-  QStringList entries = GetGrpRelatives(current, group);
-  if (entries.isEmpty()) return ids;
-  SortNames(entries);
-  const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
-  for (const QString& e : entries) {
-    const qint64 id = e.mid(e.lastIndexOf(QLatin1Char('~')) + 1).toLongLong();
-    if (!own.contains(id)) ids << id;
-  }
-  return ids;
-}
-
 bool ListedBefore(qint64 a, qint64 b) {
   // Every "group~id" entry carries the same group (matched exactly), so
   // their text order is that of the ids' digits.
@@ -554,25 +529,18 @@ bool ListedBefore(qint64 a, qint64 b) {
 }
 
 struct AssociatedRelativeReader::State {
-  Database* db = nullptr;
   std::shared_ptr<Profile> profile;
   QString group, side;
   QSet<qint64> own, seen;
   qint64 after = std::numeric_limits<qint64>::min();  // the last entry read
   bool done = true;
-
-  bool Open() const {
-    const Application& app = App();
-    return app.db.get() == db && db && db->IsOpen() && app.isConnected && !app.isClosing;
-  }
 };
 
 AssociatedRelativeReader::AssociatedRelativeReader(const std::shared_ptr<Profile>& current, const QString& group,
                                                    const QString& clusterSide)
     : s_(std::make_unique<State>()) {
   State& s = *s_;
-  if (!current || group.trimmed().isEmpty() || !App().isConnected || !App().db || !App().db->IsOpen()) return;
-  s.db = App().db.get();
+  if (!current || group.trimmed().isEmpty() || Closed()) return;
   s.profile = current;
   s.group = group;
   s.side = clusterSide;
@@ -582,27 +550,21 @@ AssociatedRelativeReader::AssociatedRelativeReader(const std::shared_ptr<Profile
 
 AssociatedRelativeReader::~AssociatedRelativeReader() = default;
 
-bool AssociatedRelativeReader::Done() const { return s_->done; }
+bool AssociatedRelativeReader::Exhausted() const { return s_->done; }
 
-bool AssociatedRelativeReader::Next(size_t entries, std::vector<RelativeRow>& rows) {
+bool AssociatedRelativeReader::Part(size_t entries) {
   State& s = *s_;
-  if (s.done) return false;
-  // The project may have closed between parts.
-  if (!s.Open()) {
-    s.done = true;
-    return false;
-  }
   const qint64 limit = static_cast<qint64>(std::clamp<size_t>(entries, 1, 1u << 20));
   // A window of entries, not of links: entries of relatives linked to other
   // profiles cost the window its time too.
-  RowSetPtr window = s.db->Select(
+  RowSetPtr window = Db()->Select(
       QStringLiteral("SELECT a.Id, a.RelativeId, EXISTS (SELECT 1 FROM ProfileToRelative p WHERE p.ProfileId = ? "
                      "AND p.RelativeId = a.RelativeId) FROM Ahnentafels a WHERE a.GroupName = ? AND a.Id > ? "
                      "ORDER BY a.Id LIMIT ?"),
       {s.profile->Id, s.group, s.after, limit});
   if (!window) {
-    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), s.db->LastError(), false);
-    s.done = true;
+    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), Db()->LastError(), false);
+    Fail();
     return false;
   }
   QList<qint64> met;
@@ -615,7 +577,7 @@ bool AssociatedRelativeReader::Next(size_t entries, std::vector<RelativeRow>& ro
   }
   if (window->RowCount() < limit) s.done = true;
   std::vector<RelativeRow> read = RelativeRows(s.profile, met, s.side, 2);
-  rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+  rows_.insert(rows_.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
   return !s.done;
 }
 

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/PartReader.h"
+
 class Profile;
 
 namespace MRCAClusterData {
@@ -79,20 +81,14 @@ QList<qint64> SegmentMRCARelatives(const std::shared_ptr<Profile>& profile, cons
 // records) that one of those relatives' ahnentafels records. nullopt when
 // the profile has no status-5 relative.
 std::optional<std::vector<ClusterRow>> AssociatedGroupClusters(const std::shared_ptr<Profile>& profile);
-// AssociatedGroupClusters a part at a time, with the same rows: each part
-// reads the next links of status-5 relatives or, once all are read, the
-// group names of the next relatives' ahnentafels. It stops (Done, no rows)
-// when the project closes in between.
-class AssociatedGroupReader {
+// AssociatedGroupClusters a part at a time (a PartReader of links or
+// relatives), with the same rows: each part reads the next links of
+// status-5 relatives or, once all are read, the group names of the next
+// relatives' ahnentafels, the trees of one chunk of relatives at most.
+class AssociatedGroupReader : public PartReader {
  public:
   explicit AssociatedGroupReader(const std::shared_ptr<Profile>& profile);
-  ~AssociatedGroupReader();
-  AssociatedGroupReader(const AssociatedGroupReader&) = delete;
-  AssociatedGroupReader& operator=(const AssociatedGroupReader&) = delete;
-  // Up to `work` more links or relatives read, the trees of one chunk of
-  // relatives at most; false once all are.
-  bool Next(size_t work);
-  bool Done() const;
+  ~AssociatedGroupReader() override;
   // On a file of an earlier version the status index may still be coming
   // from the build beside the window; without it the first read scans
   // every relative. Until it exists Next reads nothing and this is true.
@@ -101,6 +97,8 @@ class AssociatedGroupReader {
   std::optional<std::vector<ClusterRow>> Rows() const;
 
  private:
+  bool Part(size_t work) override;
+  bool Exhausted() const override;
   struct State;
   std::unique_ptr<State> s_;
 };
@@ -110,30 +108,23 @@ std::optional<QStringList> AssociatedGroups(const std::shared_ptr<Profile>& prof
 // "group~id" for each relative of the current profile whose ahnentafel holds
 // exactly the group, in the order first met; empty for a blank group.
 QStringList GetGrpRelatives(const std::shared_ptr<Profile>& profile, const QString& group);
-// The relatives listed under an associated group row: GetGrpRelatives in
-// text order, profiles' own records left out.
-QList<qint64> AssociatedGroupRelatives(const std::shared_ptr<Profile>& profile, const QString& group);
-
-// Whether AssociatedGroupRelatives lists relative a before relative b.
+// Whether the relatives listed under an associated group row (its
+// "group~id" entries in text order) list relative a before relative b.
 bool ListedBefore(qint64 a, qint64 b);
-// The rows AssociatedGroupRelatives and RelativeRows give for a group, a
-// part at a time: each part reads the next window of the group's entries in
-// entry order and the cells of the relatives met in it for the first time.
-// The parts' rows together are the whole read's, in the order met rather
-// than the order listed (ListedBefore). It stops (Done) when the project
-// closes in between or a read fails.
-class AssociatedRelativeReader {
+// The rows of the relatives listed under an associated group row, a part
+// at a time (a PartReader of entries): each part reads the next window of
+// the group's entries in entry order and the cells of the relatives met in
+// it for the first time, profiles' own records left out. The parts' rows
+// together are the whole group's, in the order met rather than the order
+// listed (ListedBefore).
+class AssociatedRelativeReader : public PartRowReader<RelativeRow> {
  public:
   AssociatedRelativeReader(const std::shared_ptr<Profile>& profile, const QString& group, const QString& clusterSide);
-  ~AssociatedRelativeReader();
-  AssociatedRelativeReader(const AssociatedRelativeReader&) = delete;
-  AssociatedRelativeReader& operator=(const AssociatedRelativeReader&) = delete;
-  // Up to `entries` more entries read, their new relatives' rows added to
-  // rows; false once all are.
-  bool Next(size_t entries, std::vector<RelativeRow>& rows);
-  bool Done() const;
+  ~AssociatedRelativeReader() override;
 
  private:
+  bool Part(size_t entries) override;
+  bool Exhausted() const override;
   struct State;
   std::unique_ptr<State> s_;
 };

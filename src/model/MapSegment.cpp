@@ -14,11 +14,11 @@
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
+#include "core/ChunkSizer.h"
 #include "core/CommitBeside.h"
 #include "core/Profile.h"
 #include "model/GroupMethods.h"
 #include "model/ProfileMethods.h"
-#include "model/maintenance/RoutineSupport.h"
 
 namespace {
 
@@ -516,7 +516,7 @@ class MapCheck final : public QObject {
     db_ = App().db.get();
     build_ = std::make_unique<MapBuild>(profile);
     App().UpdateMapSegments = false;
-    part_ = MaintenanceRoutines::ChunkSizer(kFirstLinks, kFewestLinks, kMostLinks);
+    part_ = ChunkSizer(kFirstLinks, kFewestLinks, kMostLinks);
     if (!build_->Prepare(*db_)) {
       Fail();
       return;
@@ -633,7 +633,7 @@ class MapCheck final : public QObject {
   QTimer timer_;
   Database* db_ = nullptr;
   std::unique_ptr<MapBuild> build_;
-  MaintenanceRoutines::ChunkSizer part_{kFirstLinks, kFewestLinks, kMostLinks};
+  ChunkSizer part_{kFirstLinks, kFewestLinks, kMostLinks};
 };
 
 MapCheck& Check() {

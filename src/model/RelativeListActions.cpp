@@ -685,31 +685,6 @@ QString EscapeLike(const QString& text) {
   return out;
 }
 
-std::vector<qint64> SameEmail(qint64 relativeId, const QString& email) {
-  std::vector<qint64> ids;
-  if (email.isEmpty()) return ids;
-  ids.push_back(relativeId);
-  Database* db = OpenDb();
-  if (!db) return ids;
-  QSet<qint64> seen{relativeId};
-  // An empty part ("a@x.com;", "a@x.com; ") would match every relative with
-  // no address or a blank one; blanks around a real address stay part of it.
-  for (const QString& address : email.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    if (address.trimmed().isEmpty()) continue;
-    if (!Read(*db,
-              QStringLiteral("SELECT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON p.RelativeId = r.Id "
-                             "WHERE lower(r.ContactEmail) LIKE lower(?) ESCAPE '\\' ORDER BY p.Id"),
-              {EscapeLike(address)}, [&](const Statement& st) {
-                if (!seen.contains(st.Int(0))) {
-                  seen.insert(st.Int(0));
-                  ids.push_back(st.Int(0));
-                }
-              }))
-      Report(*db);
-  }
-  return ids;
-}
-
 namespace {
 
 // ProfileToRelative's smallest and largest id, unset without links; false
@@ -749,17 +724,13 @@ SameEmailReader::SameEmailReader(qint64 relativeId, const QString& email) {
   if (addresses_.isEmpty()) done_ = true;
 }
 
-void SameEmailReader::SetWidth(size_t first, size_t ceiling) {
-  width_ = MaintenanceRoutines::ChunkSizer(first, 1, ceiling, kWindowNanos);
-}
+void SameEmailReader::SetWidth(size_t first, size_t ceiling) { width_ = ChunkSizer(first, 1, ceiling, kWindowNanos); }
 
 bool SameEmailReader::Open() {
   opened_ = true;
-  db_ = OpenDb();
   std::optional<std::pair<qint64, qint64>> bounds;
-  if (!db_) return false;
-  if (!LinkIdBounds(*db_, bounds)) {
-    failed_ = true;
+  if (!LinkIdBounds(*Db(), bounds)) {
+    Fail();
     return false;
   }
   if (!bounds) return false;  // no links: nobody else
@@ -768,35 +739,36 @@ bool SameEmailReader::Open() {
   return true;
 }
 
-bool SameEmailReader::Next() {
-  if (done_) return false;
-  // Nothing to read, or the project it read was closed or another one opened.
-  if ((!opened_ && !Open()) || OpenDb() != db_) {
+bool SameEmailReader::Part(size_t windows) {
+  if (!opened_ && !Open()) {
     done_ = true;
     return false;
   }
-  QElapsedTimer took;
-  took.start();
-  const qint64 width = static_cast<qint64>(width_.Size());
-  const qint64 hi = max_ - lo_ <= width ? max_ : lo_ + width;
-  const bool ok = Read(*db_, kSameEmailSql + QStringLiteral("AND p.Id > ? AND p.Id <= ? ORDER BY p.Id"),
-                       {EscapeLike(addresses_[address_]), lo_, hi}, [&](const Statement& st) {
-                         if (!seen_.contains(st.Int(0))) {
-                           seen_.insert(st.Int(0));
-                           ids_.push_back(st.Int(0));
-                         }
-                       });
-  width_.Took(static_cast<size_t>(width), took.nsecsElapsed());
-  lo_ = hi;
-  if (!ok) {
-    Report(*db_);
-    failed_ = true;
-    lo_ = max_;  // this address ends here, as the whole read's would
-  }
-  if (lo_ >= max_) {
-    // The next address reads every window again.
-    lo_ = low_;
-    if (++address_ >= addresses_.size()) done_ = true;
+  for (size_t i = 0; i < std::max<size_t>(windows, 1) && !done_; ++i) {
+    QElapsedTimer took;
+    took.start();
+    const qint64 width = static_cast<qint64>(width_.Size());
+    const qint64 hi = max_ - lo_ <= width ? max_ : lo_ + width;
+    const bool ok = Read(*Db(), kSameEmailSql + QStringLiteral("AND p.Id > ? AND p.Id <= ? ORDER BY p.Id"),
+                         {EscapeLike(addresses_[address_]), lo_, hi}, [&](const Statement& st) {
+                           if (!seen_.contains(st.Int(0))) {
+                             seen_.insert(st.Int(0));
+                             ids_.push_back(st.Int(0));
+                           }
+                         });
+    width_.Took(static_cast<size_t>(width), took.nsecsElapsed());
+    lo_ = hi;
+    if (!ok) {
+      // Reported; what was found is a part only, and the reader ends.
+      Report(*Db());
+      Fail();
+      return false;
+    }
+    if (lo_ >= max_) {
+      // The next address reads every window again.
+      lo_ = low_;
+      if (++address_ >= addresses_.size()) done_ = true;
+    }
   }
   return !done_;
 }
@@ -822,7 +794,7 @@ QString NameKey(const QString& name) { return RelativeMethods::toCleanName(name)
 std::vector<LinkRow> RelativesWithIdenticalNames(qint64 profileId, const NameOptions& options) {
   IdenticalNamesReader reader(profileId, options);
   reader.SetWidth(size_t{1} << 40, size_t{1} << 40);
-  while (reader.Next()) {
+  while (reader.Next(1)) {
   }
   std::vector<qint64> ids = reader.Ids();
   std::sort(ids.begin(), ids.end());
@@ -846,7 +818,7 @@ IdenticalNamesReader::IdenticalNamesReader(qint64 profileId, const NameOptions& 
 }
 
 void IdenticalNamesReader::SetWidth(size_t first, size_t ceiling) {
-  width_ = MaintenanceRoutines::ChunkSizer(first, 1, ceiling, kWindowNanos);
+  width_ = ChunkSizer(first, 1, ceiling, kWindowNanos);
 }
 
 void IdenticalNamesReader::Found(qint64 relativeId, const QString& key) {
@@ -877,41 +849,37 @@ void IdenticalNamesReader::Judge(qint64 relativeId, const QString& name, qint64 
   last_.insert(key, relativeId);
 }
 
-bool IdenticalNamesReader::Next() {
-  if (done_) return false;
+bool IdenticalNamesReader::Part(size_t windows) {
+  Database& db = *Db();
   if (!opened_) {
     opened_ = true;
-    db_ = OpenDb();
     std::optional<std::pair<qint64, qint64>> bounds;
-    if (db_ && !LinkIdBounds(*db_, bounds)) failed_ = true;
-    if (!db_ || !bounds) {
+    if (!LinkIdBounds(db, bounds)) Fail();
+    if (!bounds) {
       done_ = true;
       return false;
     }
     lo_ = bounds->first - 1;
     max_ = bounds->second;
   }
-  // The project it read was closed or another one opened.
-  if (OpenDb() != db_) {
-    done_ = true;
-    return false;
+  for (size_t i = 0; i < std::max<size_t>(windows, 1) && !done_; ++i) {
+    QElapsedTimer took;
+    took.start();
+    const qint64 width = static_cast<qint64>(width_.Size());
+    const qint64 hi = max_ - lo_ <= width ? max_ : lo_ + width;
+    const bool ok = Read(db, kIdenticalNamesSql, {profileId_, lo_, hi}, [&](const Statement& st) {
+      if (options_.SkipReviewed && !st.Text(3).isEmpty()) return;
+      Judge(st.Int(0), st.Text(1), st.Int(2));
+    });
+    width_.Took(static_cast<size_t>(width), took.nsecsElapsed());
+    lo_ = hi;
+    if (!ok) {
+      Report(db);
+      Fail();
+      ids_.clear();
+    }
+    if (!ok || lo_ >= max_) done_ = true;
   }
-  QElapsedTimer took;
-  took.start();
-  const qint64 width = static_cast<qint64>(width_.Size());
-  const qint64 hi = max_ - lo_ <= width ? max_ : lo_ + width;
-  const bool ok = Read(*db_, kIdenticalNamesSql, {profileId_, lo_, hi}, [&](const Statement& st) {
-    if (options_.SkipReviewed && !st.Text(3).isEmpty()) return;
-    Judge(st.Int(0), st.Text(1), st.Int(2));
-  });
-  width_.Took(static_cast<size_t>(width), took.nsecsElapsed());
-  lo_ = hi;
-  if (!ok) {
-    Report(*db_);
-    failed_ = true;
-    ids_.clear();
-  }
-  if (!ok || lo_ >= max_) done_ = true;
   return !done_;
 }
 

@@ -18,9 +18,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/ChunkSizer.h"
 #include "model/RelativeListData.h"
 #include "model/RelativePageData.h"
-#include "model/maintenance/RoutineSupport.h"
 
 class MaintenanceRunner;
 class QElapsedTimer;
@@ -179,35 +179,30 @@ QString EscapeLike(const QString& text);
 
 // The relative first, then every relative (of any profile) whose contact
 // e-mail equals one of the relative's addresses (split at ";"), ignoring
-// letter case; each once. Empty when the relative has no e-mail.
-std::vector<qint64> SameEmail(qint64 relativeId, const QString& email);
-// The same read a window of ProfileToRelative's ids at a time, each window
-// sized from the time the last took: the ids so far are the whole read's
-// first ones, in its order. A window that cannot read is reported; the
-// read goes on with the next address, as SameEmail does.
-class SameEmailReader {
+// letter case; each once. None when the relative has no e-mail. A
+// PartReader of windows of ProfileToRelative's ids, each window sized from
+// the time the last took: the ids so far are the whole read's first ones,
+// in its order. A window that cannot read is reported; the read goes on
+// with the next address.
+class SameEmailReader : public PartReader {
  public:
   static constexpr qint64 kWindowNanos = 10'000'000;
 
   SameEmailReader(qint64 relativeId, const QString& email);
-  // Reads the next window; false once nothing is left.
-  bool Next();
-  bool Done() const { return done_; }
-  // A window could not be read (reported): Ids() are a part only.
-  bool Failed() const { return failed_; }
   const std::vector<qint64>& Ids() const { return ids_; }
   // Narrows the windows (tests: a read of many small windows).
   void SetWidth(size_t first, size_t ceiling);
 
  private:
+  bool Part(size_t windows) override;
+  bool Exhausted() const override { return done_; }
   bool Open();
 
   QStringList addresses_;
   int address_ = 0;
   qint64 lo_ = 0, low_ = 0, max_ = 0;
-  bool opened_ = false, done_ = false, failed_ = false;
-  Database* db_ = nullptr;
-  MaintenanceRoutines::ChunkSizer width_{4096, 1, size_t{1} << 40, kWindowNanos};
+  bool opened_ = false, done_ = false;
+  ChunkSizer width_{4096, 1, size_t{1} << 40, kWindowNanos};
   QSet<qint64> seen_;
   std::vector<qint64> ids_;
 };
@@ -232,37 +227,35 @@ QString NameKey(const QString& name);
 // The profile's relatives whose keys equal a neighbour's in key order and
 // whose pair passes the common-chromosome test, as list links by id.
 std::vector<RelativeListData::LinkRow> RelativesWithIdenticalNames(qint64 profileId, const NameOptions& options);
-// The same judgement a window of ProfileToRelative's ids at a time, each
-// window sized from the time the last took. A key's neighbour in key order
+// The same judgement a window of ProfileToRelative's ids at a time (a
+// PartReader of windows), each window sized from the time the last took. A key's neighbour in key order
 // is the last link of that key read before it, so each pair is judged once
 // its second link is read. Ids() holds each relative found so far once, in
 // the order found; with SegmentNamesOnly a relative waits there until a
 // link of its key has segment data. Once done, Ids() sorted are the whole
 // read's relatives.
-class IdenticalNamesReader {
+// A window that could not be read (reported) fails it: the whole read
+// lists nothing.
+class IdenticalNamesReader : public PartReader {
  public:
   static constexpr qint64 kWindowNanos = 10'000'000;
 
   IdenticalNamesReader(qint64 profileId, const NameOptions& options);
-  // Reads the next window; false once nothing is left.
-  bool Next();
-  bool Done() const { return done_; }
-  // A window could not be read (reported): the whole read lists nothing.
-  bool Failed() const { return failed_; }
   const std::vector<qint64>& Ids() const { return ids_; }
   // Narrows the windows (tests: a read of many small windows).
   void SetWidth(size_t first, size_t ceiling);
 
  private:
+  bool Part(size_t windows) override;
+  bool Exhausted() const override { return done_; }
   void Judge(qint64 relativeId, const QString& name, qint64 source);
   void Found(qint64 relativeId, const QString& key);
 
   qint64 profileId_;
   NameOptions options_;
   qint64 lo_ = 0, max_ = 0;
-  bool opened_ = false, done_ = false, failed_ = false;
-  Database* db_ = nullptr;
-  MaintenanceRoutines::ChunkSizer width_{4096, 1, size_t{1} << 40, kWindowNanos};
+  bool opened_ = false, done_ = false;
+  ChunkSizer width_{4096, 1, size_t{1} << 40, kWindowNanos};
   QHash<QString, qint64> last_;         // key -> its last candidate read
   QSet<QString> segmentKeys_;           // keys with a link of segment data
   QHash<QString, QList<qint64>> held_;  // found, waiting for their key's segment data

@@ -277,20 +277,19 @@ struct RelativeReader::State {
   double runCMs = 0;
   std::vector<Pending> run;
   size_t ReadRun(std::vector<LinkRow>& out, size_t budget);
+  bool Read(std::vector<LinkRow>& out, size_t rows);
 };
 
 RelativeReader::RelativeReader(const ListFilters& filters, const RelativeMethods::DuplicateNames* names)
     : s_(std::make_unique<State>()) {
   s_->filters = filters;
   s_->names = names;
-  s_->db = OpenDb();
-  if (!s_->db) s_->stage = State::Stage::Done;
+  s_->db = Db();
 }
 
 RelativeReader::~RelativeReader() = default;
 
-bool RelativeReader::Done() const { return s_->stage == State::Stage::Done; }
-bool RelativeReader::Failed() const { return s_->failed; }
+bool RelativeReader::Exhausted() const { return s_->stage == State::Stage::Done; }
 bool RelativeReader::Waiting() const { return s_->waiting; }
 void RelativeReader::ReadWithoutWaiting() { s_->withoutWaiting = true; }
 
@@ -427,14 +426,14 @@ size_t RelativeReader::State::ReadRun(std::vector<LinkRow>& out, size_t budget) 
   return read;
 }
 
-bool RelativeReader::Next(std::vector<LinkRow>& out, size_t rows) {
-  State& s = *s_;
-  if (s.stage == State::Stage::Done) return false;
-  // The project may have closed while the page waited between parts.
-  if (OpenDb() != s.db) {
-    s.stage = State::Stage::Done;
-    return false;
-  }
+bool RelativeReader::Part(size_t rows) {
+  const bool more = s_->Read(rows_, rows);
+  if (s_->failed) Fail();
+  return more;
+}
+
+bool RelativeReader::State::Read(std::vector<LinkRow>& out, size_t rows) {
+  State& s = *this;
   size_t read = 0;
   if (s.stage == State::Stage::Own) {
     // The plans are chosen when the statements are made, so the wait comes
@@ -461,8 +460,9 @@ LoadResult LoadRelatives(const ListFilters& f, const RelativeMethods::DuplicateN
   LoadResult result;
   RelativeReader reader(f, names);
   reader.ReadWithoutWaiting();
-  while (reader.Next(result.Rows, std::numeric_limits<size_t>::max())) {
+  while (reader.Next(std::numeric_limits<size_t>::max())) {
   }
+  result.Rows = reader.Take();
   result.Failed = reader.Failed();
   return result;
 }
@@ -640,35 +640,28 @@ LinkReader::LinkReader(const std::vector<qint64>& ids, qint64 profileId) : profi
       seen.insert(id);
       ids_.push_back(id);
     }
-  db_ = OpenDb();
 }
-
-bool LinkReader::Done() const { return at_ >= ids_.size() || !db_ || failed_; }
 
 void LinkReader::Add(const std::vector<qint64>& ids) { ids_.insert(ids_.end(), ids.begin(), ids.end()); }
 
-bool LinkReader::Next(std::vector<LinkRow>& out, size_t ids) {
-  if (Done()) return false;
-  // The project may have closed while the page waited between parts.
-  if (OpenDb() != db_) {
-    db_ = nullptr;
-    return false;
-  }
+bool LinkReader::Part(size_t ids) {
   const size_t to = at_ + std::min(std::max<size_t>(ids, 1), ids_.size() - at_);
-  std::vector<LinkRow> rows = LinksOf(db_, ids_, at_, to, profile_, failed_);
+  bool failed = false;
+  std::vector<LinkRow> rows = LinksOf(Db(), ids_, at_, to, profile_, failed);
+  if (failed) Fail();
   at_ = to;
-  if (out.empty()) out.swap(rows);
-  else out.insert(out.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  if (rows_.empty()) rows_.swap(rows);
+  else rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
   return true;
 }
 
 std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profileId, bool* failed) {
   std::vector<LinkRow> rows;
   LinkReader reader(ids, profileId);
-  while (reader.Next(rows, std::numeric_limits<size_t>::max())) {
+  while (reader.Next(std::numeric_limits<size_t>::max())) {
   }
   if (failed && reader.Failed()) *failed = true;
-  return rows;
+  return reader.Take();
 }
 
 void RowLookups::Load(const QList<qint64>& mutualrIds, bool showMRCA) {

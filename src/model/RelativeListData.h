@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/Database.h"
+#include "core/PartReader.h"
 #include "model/RowColours.h"
 
 class Profile;
@@ -111,24 +112,17 @@ struct LoadResult {
 // "RelativeList/LoadRelatives".
 LoadResult LoadRelatives(const ListFilters& filters, const RelativeMethods::DuplicateNames* names);
 
-// LoadRelatives a part at a time, so that a page shows the first rows
-// before the rest is read: the statements stay open between parts and give
-// the partners largest total first, equal totals by relative id, as
-// LoadRelatives lists them. A part ends after `rows` rows read; the rows of
-// a run of equal totals are listed when the whole run is read, so a part
-// may list fewer rows than it read. The reader stops (Done) when the
-// project closes in between.
-class RelativeReader {
+// LoadRelatives a part at a time (a PartReader of rows), so that a page
+// shows the first rows before the rest is read: the statements stay open
+// between parts and give the partners largest total first, equal totals by
+// relative id, as LoadRelatives lists them. A part ends after `rows` rows
+// read; the rows of a run of equal totals are listed when the whole run is
+// read, so a part may list fewer rows than it read. After a database error
+// (reported, Failed) what was read before it is given.
+class RelativeReader : public PartRowReader<LinkRow> {
  public:
   RelativeReader(const ListFilters& filters, const RelativeMethods::DuplicateNames* names);
-  ~RelativeReader();
-  RelativeReader(const RelativeReader&) = delete;
-  RelativeReader& operator=(const RelativeReader&) = delete;
-  // Appends the rows of the next part; false once nothing is left.
-  bool Next(std::vector<LinkRow>& out, size_t rows);
-  bool Done() const;
-  // A database error was reported; what was read before it was given.
-  bool Failed() const;
+  ~RelativeReader() override;
   // On a file of an earlier version the indexes that give the partners in
   // order may still be coming from the build beside the window; without
   // them each statement sorts every partner before its first row. Until
@@ -138,6 +132,8 @@ class RelativeReader {
   void ReadWithoutWaiting();
 
  private:
+  bool Part(size_t rows) override;
+  bool Exhausted() const override;
   struct State;
   std::unique_ptr<State> s_;
 };
@@ -159,30 +155,24 @@ std::vector<LinkRow> LoadLinks(qint64 relativeId, qint64 profileId);
 // A read that fails is reported and sets *failed (when given).
 std::vector<LinkRow> LoadLinksFor(const std::vector<qint64>& ids, qint64 profileId, bool* failed = nullptr);
 
-// LoadLinksFor a part at a time, in the same order: each part reads the
-// links of the next ids, so that a page lists the first rows before the
-// rest is read. The reader stops (Done) when the project closes in between.
-class LinkReader {
+// LoadLinksFor a part at a time (a PartReader of ids), in the same order:
+// each part reads the links of the next ids, so that a page lists the first
+// rows before the rest is read. A read that fails (reported) ends it.
+class LinkReader : public PartRowReader<LinkRow> {
  public:
   LinkReader(const std::vector<qint64>& ids, qint64 profileId);
-  // Appends the links of up to `ids` more relatives; false once none is left.
-  bool Next(std::vector<LinkRow>& out, size_t ids);
-  bool Done() const;
   // More ids to read after those given, none of them given before.
   void Add(const std::vector<qint64>& ids);
-  // The project it read was closed.
-  bool Closed() const { return !db_; }
   // The ids given and not read yet.
   size_t Pending() const { return ids_.size() - at_; }
-  // A read failed (reported): nothing more is read.
-  bool Failed() const { return failed_; }
 
  private:
+  bool Part(size_t ids) override;
+  bool Exhausted() const override { return at_ >= ids_.size(); }
+
   std::vector<qint64> ids_;
   qint64 profile_;
   size_t at_ = 0;
-  Database* db_ = nullptr;
-  bool failed_ = false;
 };
 
 // What rows are built with, read once per list.

@@ -366,16 +366,12 @@ SearchScan::SearchScan(std::shared_ptr<Profile> profile, const QStringList& adva
   if (!profile_ || criteria_.empty()) done_ = true;
 }
 
-void SearchScan::SetWidth(size_t first, size_t ceiling) {
-  width_ = MaintenanceRoutines::ChunkSizer(first, 1, ceiling, kWindowNanos);
-}
+void SearchScan::SetWidth(size_t first, size_t ceiling) { width_ = ChunkSizer(first, 1, ceiling, kWindowNanos); }
 
 // The windows run from the smallest key of the fields' tables to their
 // largest: each table has an index that starts with that key.
 bool SearchScan::Open() {
   opened_ = true;
-  db_ = OpenDb();
-  if (!db_) return false;
   bool any = false;
   for (const Criterion& c : criteria_) {
     const FieldQuery* f = FindField(c.field);
@@ -387,9 +383,10 @@ bool SearchScan::Open() {
     std::optional<qint64> bounds[2];
     for (int i = 0; i < 2; ++i) {
       Statement st =
-          db_->Prepare(QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(i ? "max" : "min"), key, table));
+          Db()->Prepare(QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(i ? "max" : "min"), key, table));
       if (!st.IsValid() || !st.Next()) {
         ReportSearchError();
+        Fail();
         return false;
       }
       if (!st.ColumnValue(0).isNull()) bounds[i] = st.Int(0);
@@ -403,17 +400,16 @@ bool SearchScan::Open() {
   return any;
 }
 
-bool SearchScan::Next() {
-  if (done_) return false;
+bool SearchScan::Part(size_t windows) {
   if (!opened_ && !Open()) {
     done_ = true;
     return false;
   }
-  // The project it searched was closed or another one opened.
-  if (App().db.get() != db_ || !db_->IsOpen() || !App().isConnected) {
-    done_ = true;
-    return false;
-  }
+  for (size_t i = 0; i < std::max<size_t>(windows, 1) && !Done(); ++i) Window();
+  return !Done();
+}
+
+void SearchScan::Window() {
   QElapsedTimer took;
   took.start();
   const qint64 width = static_cast<qint64>(width_.Size());
@@ -435,12 +431,12 @@ bool SearchScan::Next() {
   lo_ = window.hi;
   found_.insert(found_.end(), hits.begin(), hits.end());
   // A window that could not read was said once; the scan ends there.
-  if (failed || lo_ >= max_) done_ = true;
-  return !done_;
+  if (failed) Fail();
+  if (lo_ >= max_) done_ = true;
 }
 
 void SearchScan::Finish() {
-  while (Next()) {
+  while (Next(1)) {
   }
 }
 
@@ -449,7 +445,7 @@ std::vector<qint64> SearchIdParts::Take(size_t n, qint64 scanNanos) {
     QElapsedTimer took;
     took.start();
     while (!scan_->Done() && scan_->Found().size() - taken_ < n) {
-      scan_->Next();
+      scan_->Next(1);
       if (took.nsecsElapsed() >= scanNanos) break;
     }
   }

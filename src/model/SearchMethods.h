@@ -8,9 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/ChunkSizer.h"
 #include "core/Database.h"
+#include "core/PartReader.h"
 #include "model/RelativePageData.h"
-#include "model/maintenance/RoutineSupport.h"
 
 class Profile;
 
@@ -34,8 +35,9 @@ std::vector<qint64> SearchTermResults(const std::shared_ptr<Profile>& profile, c
 // The search SearchResults makes with every term to match and no ids given,
 // a window of ids at a time: each window's hits are those of the whole
 // search in that window, so the hits so far are the whole search's first
-// ones, in its order. Each window is sized from the time the last took.
-class SearchScan {
+// ones, in its order. Each window is sized from the time the last took: a
+// PartReader of windows.
+class SearchScan : public PartReader {
  public:
   static constexpr qint64 kWindowNanos = 10'000'000;
   static constexpr size_t kFirstWidth = 4096, kMaxWidth = size_t{1} << 40;
@@ -46,13 +48,9 @@ class SearchScan {
   SearchScan(const SearchScan&) = delete;
   SearchScan& operator=(const SearchScan&) = delete;
 
-  // Scans the next window; false once nothing is left (then Done()).
-  bool Next();
-  // Every window to the end.
+  // Every window to the end. Done once the hits are whole, or the scan
+  // failed (said once), or the project it searched was closed.
   void Finish();
-  // Nothing left to scan: the hits are whole, or the scan failed (said
-  // once), or the project it searched was closed.
-  bool Done() const { return done_; }
   // The hits so far, ascending.
   const std::vector<qint64>& Found() const { return found_; }
   // How many windows were scanned.
@@ -61,7 +59,10 @@ class SearchScan {
   void SetWidth(size_t first, size_t ceiling);
 
  private:
+  bool Part(size_t windows) override;
+  bool Exhausted() const override { return done_; }
   bool Open();
+  void Window();
 
   // One field's terms; the advanced search has one for each filled text.
   struct Criterion {
@@ -73,11 +74,10 @@ class SearchScan {
   std::vector<Criterion> criteria_;
   bool all_ = true, advanced_ = false;
   bool segmentData_;
-  Database* db_ = nullptr;
   bool opened_ = false, done_ = false;
   qint64 lo_ = 0, max_ = 0;
   int windows_ = 0;
-  MaintenanceRoutines::ChunkSizer width_{kFirstWidth, 1, kMaxWidth, kWindowNanos};
+  ChunkSizer width_{kFirstWidth, 1, kMaxWidth, kWindowNanos};
   std::vector<qint64> found_;
 };
 

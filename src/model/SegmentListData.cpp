@@ -300,14 +300,12 @@ struct SegmentReader::State {
   LoadRequest request;
   FilterContext context;
   RelativeReads what;
-  Database* db = nullptr;
   Statement st;
   bool ordered = false;  // the statement gives the rows in list order
   bool started = false;
   bool waiting = false, withoutWaiting = false;
   bool done = false;
   bool read = false;
-  bool failed = false;
   // The first link of the next part, read ahead to find where a part may end.
   std::vector<SegmentRow> ahead;
   std::vector<qint64> aheadOthers;
@@ -334,8 +332,7 @@ SegmentReader::SegmentReader(const LoadRequest& q) : s_(std::make_unique<State>(
 SegmentReader::~SegmentReader() = default;
 
 bool SegmentReader::Read() const { return s_->read; }
-bool SegmentReader::Done() const { return s_->done; }
-bool SegmentReader::Failed() const { return s_->failed; }
+bool SegmentReader::Exhausted() const { return s_->done; }
 bool SegmentReader::Waiting() const { return s_->waiting; }
 void SegmentReader::ReadWithoutWaiting() { s_->withoutWaiting = true; }
 
@@ -343,20 +340,19 @@ bool SegmentReader::Start() {
   State& s = *s_;
   const LoadRequest& q = s.request;
   s.started = true;
-  if (!Connected()) return false;
   s.context.HiddenNames = HiddenStatusNames();
   s.ordered = q.Mode == AllSegments || q.Mode == UniqueToProfile;
   // Matches leads: the chromosome-position index, then each segment's links.
   // A whole chromosome comes in the index's order, so its parts can be
   // shown as they are read.
-  s.db = App().db.get();
+  Database* db = Db();
   // Each segment's link is sought among the profile's own links, which lie
   // together in PtMCover; the planner would take M2MCover, whose links of
   // every profile outgrow the page cache of a large project. A file still
   // building it reads through M2MCover: the rows are the same. The repeated
   // term is the partial index's own, true of every link that joins.
-  const bool ownLinks = s.db->HasIndex(QStringLiteral("PtMCover"));
-  s.db->ClearError();
+  const bool ownLinks = db->HasIndex(QStringLiteral("PtMCover"));
+  db->ClearError();
   QString sql =
       QString::fromLatin1(kSegmentColumns) + QStringLiteral(" FROM Matches m CROSS JOIN ProfileToMatches l ") +
       (ownLinks ? QStringLiteral("INDEXED BY PtMCover ") : QString()) + QStringLiteral("ON l.MatchId = m.Id ");
@@ -374,14 +370,14 @@ bool SegmentReader::Start() {
            QStringLiteral(" ORDER BY m.StartPoint, m.EndPoint, m.Id, l.Id");
     params << q.Chr << MatchMethods::ToTenth(q.EndPoint) << MatchMethods::ToTenth(q.StartPoint) << q.ProfileId;
   }
-  s.st = s.db->Prepare(sql);
-  if (!s.st.IsValid() || !s.st.BindAll(params)) return ReportRead(*s.db);
+  s.st = db->Prepare(sql);
+  if (!s.st.IsValid() || !s.st.BindAll(params)) return ReportRead(*db);
   return true;
 }
 
-bool SegmentReader::Next(std::vector<SegmentRow>& out, size_t links) {
+bool SegmentReader::Part(size_t links) {
   State& s = *s_;
-  if (s.done) return false;
+  std::vector<SegmentRow>& out = rows_;
   // The plan is chosen when the statement is made, so the wait comes before it.
   if (!s.started) {
     s.waiting = !s.withoutWaiting &&
@@ -389,12 +385,7 @@ bool SegmentReader::Next(std::vector<SegmentRow>& out, size_t links) {
     if (s.waiting) return true;
   }
   if (!s.started && !Start()) {
-    s.done = s.failed = true;
-    return false;
-  }
-  // The project may have closed while the page waited between parts.
-  if (!Connected() || App().db.get() != s.db) {
-    s.done = true;
+    Fail();
     return false;
   }
   std::vector<SegmentRow> part = std::move(s.ahead);
@@ -415,15 +406,12 @@ bool SegmentReader::Next(std::vector<SegmentRow>& out, size_t links) {
       break;
     }
   }
-  if (s.st.Failed()) s.failed = !ReportRead(*s.db);
-  if (s.failed) {
-    s.done = true;
-    return false;
-  }
+  if (s.st.Failed() && !ReportRead(*Db())) Fail();
+  if (Failed()) return false;
   if (s.ahead.empty()) s.done = true;
   if (part.empty()) return false;
   if (!JoinRelatives(part, others, s.what)) {
-    s.done = s.failed = true;
+    Fail();
     return false;
   }
   if (!s.read) {
@@ -445,8 +433,9 @@ std::vector<SegmentRow> LoadSegments(const LoadRequest& q, bool* read) {
   std::vector<SegmentRow> rows;
   SegmentReader reader(q);
   reader.ReadWithoutWaiting();
-  while (reader.Next(rows, std::numeric_limits<size_t>::max())) {
+  while (reader.Next(std::numeric_limits<size_t>::max())) {
   }
+  rows = reader.Take();
   if (read) *read = reader.Read();
   return rows;
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/PartReader.h"
 #include "model/Gap.h"
 
 namespace RelativeMethods {
@@ -123,24 +124,16 @@ QSet<QString> HiddenStatusNames();
 // no row set (nothing matched, or a reported database error).
 std::vector<SegmentRow> LoadSegments(const LoadRequest& request, bool* read = nullptr);
 
-// A load read a part at a time, each part filtered and in list order, so a
-// page can show the first rows of a whole chromosome before the rest is read.
-// The parts of the other modes come as one. The reader keeps its statement
-// between parts; it stops when the project closes in between.
-class SegmentReader {
+// A load read a part at a time (a PartReader of segment links), each part
+// filtered and in list order, so a page can show the first rows of a whole
+// chromosome before the rest is read. The parts of the other modes come as
+// one. The reader keeps its statement between parts.
+class SegmentReader : public PartRowReader<SegmentRow> {
  public:
   explicit SegmentReader(const LoadRequest& request);
-  ~SegmentReader();
-  SegmentReader(const SegmentReader&) = delete;
-  SegmentReader& operator=(const SegmentReader&) = delete;
-  // Appends the rows of the next part of about `links` segment links read;
-  // false once nothing is left (or the read failed, reported).
-  bool Next(std::vector<SegmentRow>& out, size_t links);
+  ~SegmentReader() override;
   // Whether a segment link was read: false as LoadSegments' `read`.
   bool Read() const;
-  bool Done() const;
-  // A read failed (reported): the rows given so far are a part only.
-  bool Failed() const;
   // On a file of an earlier version the indexes that give a chromosome in
   // position order with its links may still be coming from the build
   // beside the window; without them each row and link is fetched out of
@@ -150,6 +143,8 @@ class SegmentReader {
   void ReadWithoutWaiting();
 
  private:
+  bool Part(size_t links) override;
+  bool Exhausted() const override;
   struct State;
   bool Start();
   std::unique_ptr<State> s_;

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "common/ListRoutines.h"
+#include "ui/ListBoxRoutines.h"
 
 namespace ui {
 
@@ -1039,6 +1040,17 @@ void ListBox::ForgetColumnFacts() {
   decisions_.clear();
   sortValues_.clear();
   sortRanks_.clear();
+}
+
+int ListBox::RowOrder(int row1, int row2, int column) {
+  if (!IsRow(row1) || !IsRow(row2) || column < 0 || column >= ColumnCount()) return 0;
+  const std::vector<int> columns = SortColumns ? SortColumns(column) : std::vector<int>();
+  int result = 0;
+  for (size_t i = 0; i < columns.size() && result == 0; ++i)
+    result = Utilities::ListboxSort(*this, row1, row2, columns[i]);
+  if (columns.empty() && !(CompareRows && CompareRows(row1, row2, column, result)))
+    result = QString::compare(Cell(row1, column), Cell(row2, column), Qt::CaseInsensitive);
+  return result;
 }
 
 void ListBox::Sort() {

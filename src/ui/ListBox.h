@@ -211,6 +211,10 @@ class ListBox : public QTreeView {
   // Sorts the rows by the sorted column; folder rows keep their rows
   // beneath them, which are sorted among themselves.
   void Sort();
+  // How a sort by the column orders the two rows, ascending (-1, 0, 1): by
+  // the page's SortColumns in turn, else by CompareRows, else by their
+  // texts ignoring letter case.
+  int RowOrder(int row1, int row2, int column);
   // Shows the sort indicator over rows the caller already put in the order
   // Sort gives (a long list sorted on its data before it was filled).
   void ShowSorted();

@@ -61,8 +61,4 @@ void ToClipboard(const QString& text) {
   App().Main().SetStatus(QStringLiteral("Data copied to Clipboard"));
 }
 
-void YieldFill(int rows) {
-  if (rows > 0 && rows % kRowsPerYield == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 }  // namespace Utilities

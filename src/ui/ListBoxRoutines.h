@@ -29,10 +29,5 @@ bool PaintSourceRowText(ui::ListBox& list, ui::CellGraphics& g, int row);
 void ExportCSV(ui::ListBox& list, const QString& name);
 // Puts the text on the clipboard and says so in the status line.
 void ToClipboard(const QString& text);
-// The rows a long fill adds between two turns of the event loop.
-constexpr int kRowsPerYield = 1000;
-// Lets the event loop run (repaints, timers; user input waits) once every
-// kRowsPerYield rows of a fill; rows: how many it has added so far.
-void YieldFill(int rows);
 
 }  // namespace Utilities

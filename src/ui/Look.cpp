@@ -1,11 +1,13 @@
 #include "ui/Look.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QWidget>
 
 #include "core/App.h"
+#include "core/Database.h"
 #include "core/Version.h"
 
 namespace ui {
@@ -20,6 +22,22 @@ void FillWithPageBackground(QWidget* widget) {
 QString DefaultStatusText() { return Version::LegalNotice(); }
 
 void RestoreStatus() { App().Main().SetStatus(DefaultStatusText()); }
+
+void StatusNote::Say(const QString& text) {
+  said_ = text;
+  if (App().Main().StatusText() != text) App().Main().SetStatus(text);
+}
+
+void StatusNote::TakeBack() {
+  if (!said_.isEmpty() && App().Main().StatusText() == said_) RestoreStatus();
+  said_.clear();
+}
+
+void ShowUpdateNote(const QString& lead) {
+  Application& app = App();
+  const QString note = lead + QFileInfo(app.db->Path()).fileName() + QStringLiteral(" is updated for this version…");
+  if (app.Main().StatusText() != note) app.Main().SetStatus(note);
+}
 
 qreal SystemPointSize() {
   const QFont f = QApplication::font();

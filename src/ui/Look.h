@@ -28,6 +28,21 @@ inline const QColor kHoverFrame{0x09, 0x44, 0x6B};
 QString DefaultStatusText();
 // Writes the resting text into the status line.
 void RestoreStatus();
+// A text of the status line with an owner (a page's fill count, its note
+// that it waits): taken back only while the status line still shows it,
+// so that the owner never clears what someone else said after it.
+class StatusNote {
+ public:
+  void Say(const QString& text);
+  // Restores the resting text if the status line shows what Say said.
+  void TakeBack();
+
+ private:
+  QString said_;
+};
+// Says that a fill's read waits for an older file's update beside the
+// window: "<lead><file> is updated for this version…".
+void ShowUpdateNote(const QString& lead);
 
 // Paints the widget's own background in the page colour.
 void FillWithPageBackground(QWidget* widget);

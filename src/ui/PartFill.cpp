@@ -1,7 +1,6 @@
 #include "ui/PartFill.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTimer>
 #include <utility>
 
@@ -16,7 +15,7 @@ void PartFill::Start(Part part, End end, EndTurn endTurn) {
   end_ = std::move(end);
   endTurn_ = endTurn;
   partsRun_ = 0;
-  sizer_ = MaintenanceRoutines::ChunkSizer(kFirst, kFloor, kCeiling, kPartNanos);
+  sizer_ = ChunkSizer(kFirst, kFloor, kCeiling, kPartNanos);
   Next();
 }
 
@@ -71,13 +70,6 @@ void PartFill::Finish() {
     if (ConnectionLent()) Database::WaitReturned(App().db->Handle());
     if (!Next()) break;
   }
-}
-
-void PartFill::WaitForUpdate(const QString& lead) {
-  Application& app = App();
-  const QString note = lead + QFileInfo(app.db->Path()).fileName() + QStringLiteral(" is updated for this version…");
-  if (app.Main().StatusText() != note) app.Main().SetStatus(note);
-  Wait();
 }
 
 void PartFill::Stop() {

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "model/maintenance/RoutineSupport.h"
+#include "core/ChunkSizer.h"
 
 namespace ui {
 
@@ -47,19 +47,17 @@ class PartFill {
   void Stop();
   // The project's connection is lent to another thread now.
   static bool ConnectionLent();
-  // Called by a part that could list nothing now (what it reads is busy):
-  // the next part runs a little later, of the same size.
+  // Called by a part that could list nothing now (what it reads is busy,
+  // or waits for an older file's update beside the window): the next part
+  // runs a little later, of the same size. What the status line says
+  // meanwhile is the caller's.
   void Wait() { waiting_ = true; }
-  // The same for a part whose read waits for an older file's update beside
-  // the window: the status line says "<lead><file> is updated for this
-  // version…" meanwhile.
-  void WaitForUpdate(const QString& lead);
 
  private:
   QObject* owner_;
   Part part_;
   End end_;
-  MaintenanceRoutines::ChunkSizer sizer_{kFirst, kFloor, kCeiling, kPartNanos};
+  ChunkSizer sizer_{kFirst, kFloor, kCeiling, kPartNanos};
   quint64 serial_ = 0;
   bool waiting_ = false;
   EndTurn endTurn_ = EndTurn::AfterLastPart;

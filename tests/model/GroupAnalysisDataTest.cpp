@@ -6,6 +6,7 @@
 #include <map>
 
 #include "GroupTestSupport.h"
+#include "PartReads.h"
 #include "model/GroupAnalysisData.h"
 
 namespace D = GroupAnalysisData;
@@ -296,7 +297,7 @@ TEST_F(GroupAnalysisTest, RelativeRowsReadInPartsKeepTheirOrder) {
     D::RelativeRowReader reader(App().Main().CurrentProfile, entries, "Smith-Jones");
     std::vector<D::RelativeRow> rows;
     int parts = 0;
-    while (reader.Next(part, rows)) ++parts;
+    while (NextInto(reader, rows, part)) ++parts;
     EXPECT_FALSE(reader.Failed());
     EXPECT_GE(parts, static_cast<int>(39 / part)) << part;
     ASSERT_EQ(rows.size(), whole.size()) << part;
@@ -308,9 +309,9 @@ TEST_F(GroupAnalysisTest, RelativeRowsReadInPartsKeepTheirOrder) {
   // A project closed between parts ends the read.
   D::RelativeRowReader reader(App().Main().CurrentProfile, entries, "Smith-Jones");
   std::vector<D::RelativeRow> rows;
-  ASSERT_TRUE(reader.Next(1, rows));
+  ASSERT_TRUE(NextInto(reader, rows, 1));
   App().isConnected = false;
-  EXPECT_FALSE(reader.Next(1, rows));
+  EXPECT_FALSE(NextInto(reader, rows, 1));
   App().isConnected = true;
   EXPECT_TRUE(reader.Done());
 }

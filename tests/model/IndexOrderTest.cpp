@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <functional>
 
+#include "PartReads.h"
 #include "SegmentFixture.h"
 #include "model/ICWMethods.h"
 #include "model/RelativeListData.h"
@@ -66,7 +67,7 @@ class IndexOrderTest : public SegmentFixture {
       SegmentListData::SegmentReader reader(q);
       reader.ReadWithoutWaiting();
       std::vector<SegmentListData::SegmentRow> rows;
-      while (reader.Next(rows, part)) {
+      while (NextInto(reader, rows, part)) {
       }
       QStringList out;
       for (const auto& r : rows)

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "GroupTestSupport.h"
+#include "PartReads.h"
+#include "WholeReads.h"
 #include "common/TextUtilities.h"
 #include "model/AhnentafelMethods.h"
 #include "model/AhnentafelRows.h"
@@ -364,7 +366,7 @@ TEST_F(AssociatedGroupsTest, AssociatedGroupsPassTheNameTestsAndNeedTwoRelatives
                          "Mid-Couple~" + QString::number(w), "Mid-Couple~" + QString::number(otherOwn)}));
   EXPECT_TRUE(M::GetGrpRelatives(App().Main().CurrentProfile, "  ").isEmpty());
   // Under the associated row: no profile's own record, no opposite side.
-  const QList<qint64> ids = M::AssociatedGroupRelatives(App().Main().CurrentProfile, "Mid-Couple");
+  const QList<qint64> ids = WholeReads::AssociatedGroupRelatives(App().Main().CurrentProfile, "Mid-Couple");
   EXPECT_EQ(ids.size(), 3);
   EXPECT_FALSE(ids.contains(otherOwn));
   EXPECT_EQ(Ids(M::RelativeRows(App().Main().CurrentProfile, ids, "M", 2)).size(), 2);
@@ -462,14 +464,14 @@ TEST_F(AssociatedGroupsTest, AGroupsRelativesReadInWindowsAreTheWholeReadsRows) 
   Entry(otherOwn, 8, "Wide-Group");
 
   const auto profile = App().Main().CurrentProfile;
-  const QList<qint64> listed = M::AssociatedGroupRelatives(profile, "Wide-Group");
+  const QList<qint64> listed = WholeReads::AssociatedGroupRelatives(profile, "Wide-Group");
   const std::vector<M::RelativeRow> whole = M::RelativeRows(profile, listed, "M", 2);
   ASSERT_EQ(whole.size(), holders.size() - 1);  // the other side's left out
   for (size_t window : {size_t{1}, size_t{3}, size_t{1000}}) {
     M::AssociatedRelativeReader reader(profile, "Wide-Group", "M");
     std::vector<M::RelativeRow> rows;
     int parts = 1;
-    while (reader.Next(window, rows)) ++parts;
+    while (NextInto(reader, rows, window)) ++parts;
     EXPECT_TRUE(reader.Done());
     EXPECT_GE(parts, window == 1 ? 16 : 1) << window;
     std::stable_sort(rows.begin(), rows.end(),
@@ -485,13 +487,14 @@ TEST_F(AssociatedGroupsTest, AGroupsRelativesReadInWindowsAreTheWholeReadsRows) 
   // A blank group lists nothing; a project closed between parts ends the
   // read with what it had.
   std::vector<M::RelativeRow> rows;
-  EXPECT_FALSE(M::AssociatedRelativeReader(profile, " ", "").Next(10, rows));
+  M::AssociatedRelativeReader blank(profile, " ", "");
+  EXPECT_FALSE(NextInto(blank, rows, 10));
   EXPECT_TRUE(rows.empty());
   M::AssociatedRelativeReader reader(profile, "Wide-Group", "");
-  ASSERT_TRUE(reader.Next(1, rows));
+  ASSERT_TRUE(NextInto(reader, rows, 1));
   ASSERT_EQ(rows.size(), 1u);
   App().isConnected = false;
-  EXPECT_FALSE(reader.Next(10, rows));
+  EXPECT_FALSE(NextInto(reader, rows, 10));
   App().isConnected = true;
   EXPECT_TRUE(reader.Done());
   EXPECT_EQ(rows.size(), 1u);

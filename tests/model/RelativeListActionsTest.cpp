@@ -3,12 +3,16 @@
 // and the views' queries.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "RelativeListFixture.h"
+#include "WholeReads.h"
 #include "core/UserOptions.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeListActions.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
+#include "model/SearchMethods.h"
 #include "model/maintenance/MaintenanceRunner.h"
 
 namespace {
@@ -239,6 +243,14 @@ TEST_F(RelativeListActionsTest, RecordEditsUseWhatIsStored) {
   EXPECT_FALSE(A::CapitalizeRelativeName(987654));
 }
 
+// The ids SameEmailReader finds, read to the end.
+std::vector<qint64> SameEmailIds(qint64 relativeId, const QString& email) {
+  A::SameEmailReader reader(relativeId, email);
+  while (reader.Next(1)) {
+  }
+  return reader.Ids();
+}
+
 TEST_F(RelativeListActionsTest, SameEmailMatchesAddressesLiterally) {
   auto person = [&](const QString& name, const QString& email) {
     const qint64 id = Rel({.name = name});
@@ -253,14 +265,41 @@ TEST_F(RelativeListActionsTest, SameEmailMatchesAddressesLiterally) {
   person("Blank", "");
   person("Blanks", " ");
   person("Tab", "\t");
-  EXPECT_EQ(A::SameEmail(me, "a_b@x.com;B@y.com"), (std::vector<qint64>{me, same, second}));
+  EXPECT_EQ(SameEmailIds(me, "a_b@x.com;B@y.com"), (std::vector<qint64>{me, same, second}));
   // Empty parts of the list match no relative without an address.
-  EXPECT_EQ(A::SameEmail(me, ";a_b@x.com;;B@y.com;"), (std::vector<qint64>{me, same, second}));
+  EXPECT_EQ(SameEmailIds(me, ";a_b@x.com;;B@y.com;"), (std::vector<qint64>{me, same, second}));
   // So do parts of blanks only; blanks around an address stay part of it.
-  EXPECT_EQ(A::SameEmail(me, "a_b@x.com; ;\t;B@y.com; "), (std::vector<qint64>{me, same, second}));
-  EXPECT_EQ(A::SameEmail(me, " b@y.com"), (std::vector<qint64>{me}));
+  EXPECT_EQ(SameEmailIds(me, "a_b@x.com; ;\t;B@y.com; "), (std::vector<qint64>{me, same, second}));
+  EXPECT_EQ(SameEmailIds(me, " b@y.com"), (std::vector<qint64>{me}));
   EXPECT_EQ(A::EscapeLike("50%_\\"), "50\\%\\_\\\\");
-  EXPECT_TRUE(A::SameEmail(me, "").empty());
+  EXPECT_TRUE(SameEmailIds(me, "").empty());
+}
+
+// A part reader reads the project open when it was made, and nothing of
+// one opened after it: the scans made while none was open find nobody.
+TEST_F(RelativeListActionsTest, APartReaderMadeWithoutAProjectReadsNoneOpenedLater) {
+  const qint64 me = Rel({.name = "Kin Me"});
+  const qint64 same = Rel({.name = "Kin Same"});
+  for (qint64 id : {me, same}) App().db->Execute("Update Relatives set ContactEmail = 'a@x.com' where Id = ?", {id});
+  ASSERT_EQ(WholeReads::SameEmail(me, "a@x.com"), (std::vector<qint64>{me, same}));
+  project.Close();
+  A::SameEmailReader email(me, "a@x.com");
+  SearchMethods::SearchScan scan(App().Main().CurrentProfile, "RelativeName", "Kin", false);
+  A::IdenticalNamesReader names(profile, A::NameOptions{.AllSources = true});
+  RelativeListData::LinkReader links({me, same}, profile);
+  ASSERT_TRUE(project.Reopen());
+  for (PartReader* reader : std::initializer_list<PartReader*>{&email, &scan, &names, &links}) {
+    EXPECT_FALSE(reader->Next(std::numeric_limits<size_t>::max()));
+    EXPECT_TRUE(reader->Done() && reader->Closed());
+    EXPECT_FALSE(reader->Failed());
+  }
+  EXPECT_EQ(email.Ids(), std::vector<qint64>{me});
+  EXPECT_TRUE(scan.Found().empty());
+  EXPECT_TRUE(links.Take().empty());
+  // Made now, the same scan finds both.
+  SearchMethods::SearchScan again(App().Main().CurrentProfile, "RelativeName", "Kin", false);
+  again.Finish();
+  EXPECT_EQ(again.Found(), (std::vector<qint64>{me, same}));
 }
 
 // The read of the same addresses a few links at a time finds what the whole
@@ -279,18 +318,18 @@ TEST_F(RelativeListActionsTest, SameEmailInSmallWindowsFindsWhatTheWholeReadFind
   Link(me, profile, "?");
   for (const QString email : {"a@x.com;B@y.com", "B@y.com; ;a@x.com", "c@z", "nobody@q", "", " ; "}) {
     SCOPED_TRACE(email.toStdString());
-    const std::vector<qint64> whole = A::SameEmail(me, email);
+    const std::vector<qint64> whole = WholeReads::SameEmail(me, email);
     for (size_t width : {size_t{1}, size_t{3}, size_t{1} << 30}) {
       A::SameEmailReader reader(me, email);
       reader.SetWidth(width, width);
       int windows = 0;
-      while (reader.Next()) ASSERT_LT(++windows, 10000);
+      while (reader.Next(1)) ASSERT_LT(++windows, 10000);
       EXPECT_TRUE(reader.Done());
       EXPECT_EQ(reader.Ids(), whole) << "width " << width;
       if (width == 1 && email == "c@z") EXPECT_GT(windows, 40);
     }
   }
-  ASSERT_GT(A::SameEmail(me, "a@x.com;B@y.com").size(), 20u);
+  ASSERT_GT(WholeReads::SameEmail(me, "a@x.com;B@y.com").size(), 20u);
 
   // A window is a range of the links' keys, read in their order.
   RowSetPtr plan = App().db->Select(
@@ -306,7 +345,7 @@ TEST_F(RelativeListActionsTest, SameEmailInSmallWindowsFindsWhatTheWholeReadFind
   A::SameEmailReader failing(me, "a@x.com");
   failing.SetWidth(1, 1);
   int windows = 0;
-  while (failing.Next()) ASSERT_LT(++windows, 10000);
+  while (failing.Next(1)) ASSERT_LT(++windows, 10000);
   EXPECT_EQ(failing.Ids(), std::vector<qint64>{me});
   EXPECT_EQ(messages->Texts().size(), 1);
   ASSERT_TRUE(App().db->Execute("ALTER TABLE RelativesGone RENAME TO Relatives"));
@@ -444,7 +483,7 @@ TEST_F(RelativeListActionsTest, IdenticalNamesInSmallWindowsFindWhatTheWholeRead
           A::IdenticalNamesReader reader(profile, o);
           reader.SetWidth(width, width);
           int windows = 0;
-          while (reader.Next()) ASSERT_LT(++windows, 10000);
+          while (reader.Next(1)) ASSERT_LT(++windows, 10000);
           EXPECT_TRUE(reader.Done());
           EXPECT_FALSE(reader.Failed());
           EXPECT_EQ(Sorted(reader.Ids()), whole);
@@ -465,10 +504,10 @@ TEST_F(RelativeListActionsTest, IdenticalNamesInSmallWindowsFindWhatTheWholeRead
   // A window that cannot read is said once and ends the read with nobody.
   A::IdenticalNamesReader failing(profile, all);
   failing.SetWidth(3, 3);
-  ASSERT_TRUE(failing.Next());
+  ASSERT_TRUE(failing.Next(1));
   ASSERT_TRUE(App().db->Execute("ALTER TABLE Relatives RENAME TO RelativesGone"));
   int windows = 0;
-  while (failing.Next()) ASSERT_LT(++windows, 10000);
+  while (failing.Next(1)) ASSERT_LT(++windows, 10000);
   EXPECT_TRUE(failing.Failed());
   EXPECT_TRUE(failing.Ids().empty());
   EXPECT_EQ(messages->Texts().size(), 1);

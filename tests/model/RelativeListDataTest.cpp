@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "PartReads.h"
 #include "RelativeListFixture.h"
 #include "model/RelativeListData.h"
 #include "model/RelativeMethods.h"
@@ -181,7 +182,7 @@ TEST_F(RelativeListDataTest, PartnerOrderWithTiesRepeatedLinksAndRepeatedPairs) 
           rows = LoadRelatives(f, nullptr).Rows;
         } else {
           RelativeReader reader(f, nullptr);
-          while (reader.Next(rows, part)) {
+          while (NextInto(reader, rows, part)) {
           }
         }
         for (const LinkRow& r : rows)
@@ -232,17 +233,17 @@ TEST_F(RelativeListDataTest, ReaderGivesTheFirstPartBeforeTheWholeIsRead) {
   const LoadResult whole = LoadRelatives(f, nullptr);
   RelativeReader reader(f, nullptr);
   std::vector<LinkRow> rows;
-  ASSERT_TRUE(reader.Next(rows, 2));
+  ASSERT_TRUE(NextInto(reader, rows, 2));
   EXPECT_FALSE(reader.Done());
   EXPECT_EQ(Names(rows), (QStringList{"Profile Person", "Pat"}));
   // A run of equal totals is listed once it is read whole, over parts.
-  ASSERT_TRUE(reader.Next(rows, 1));
-  ASSERT_TRUE(reader.Next(rows, 1));
-  ASSERT_TRUE(reader.Next(rows, 2));
+  ASSERT_TRUE(NextInto(reader, rows, 1));
+  ASSERT_TRUE(NextInto(reader, rows, 1));
+  ASSERT_TRUE(NextInto(reader, rows, 2));
   EXPECT_EQ(Names(rows).mid(2), (QStringList{"Mat", "Ind"}));
-  ASSERT_TRUE(reader.Next(rows, 1));
+  ASSERT_TRUE(NextInto(reader, rows, 1));
   EXPECT_EQ(Names(rows).mid(2), (QStringList{"Mat", "Ind", "Tie1", "Tie2", "Tie3"}));
-  while (reader.Next(rows, 1)) {
+  while (NextInto(reader, rows, 1)) {
   }
   EXPECT_TRUE(reader.Done());
   EXPECT_FALSE(reader.Failed());

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <tuple>
 
+#include "PartReads.h"
 #include "SegmentFixture.h"
 #include "model/GroupMethods.h"
 #include "model/SegmentListData.h"
@@ -210,7 +211,7 @@ TEST_F(SegmentListDataTest, AChromosomeReadInPartsGivesTheRowsOfOneRead) {
       SegmentReader reader(q);
       std::vector<SegmentRow> parts;
       int count = 0;
-      while (reader.Next(parts, links)) ++count;
+      while (NextInto(reader, parts, links)) ++count;
       EXPECT_TRUE(reader.Read());
       EXPECT_EQ(ids(parts), ids(whole)) << "mode " << mode << ", parts of " << links;
       EXPECT_GT(count, 1) << links;
@@ -220,7 +221,7 @@ TEST_F(SegmentListDataTest, AChromosomeReadInPartsGivesTheRowsOfOneRead) {
   // A chromosome without segments reads nothing, as LoadSegments' `read` says.
   SegmentReader empty(Request(5));
   std::vector<SegmentRow> none;
-  EXPECT_FALSE(empty.Next(none, 1));
+  EXPECT_FALSE(NextInto(empty, none, 1));
   EXPECT_FALSE(empty.Read());
   EXPECT_TRUE(none.empty());
 }
@@ -261,7 +262,7 @@ TEST_F(SegmentListDataTest, TheCoveringIndexesListWhatTheNarrowOnesListed) {
       for (size_t links : {size_t(1), size_t(3)}) {
         SegmentReader reader(q);
         std::vector<SegmentRow> parts;
-        while (reader.Next(parts, links)) {
+        while (NextInto(reader, parts, links)) {
         }
         take(parts, out);
       }

@@ -16,6 +16,7 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
+#include "WholeReads.h"
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/Profile.h"
@@ -260,7 +261,7 @@ TEST_F(MRCALargeGroupTest, ALargeGroupListsInPartsTheRowsOfTheWholeReadInItsOrde
   int mid = RowOf("Mid-Couple");
   ASSERT_GE(mid, 0);
   // The rows as one read lists them: each below the group, then sorted.
-  for (qint64 id : MRCAClusterData::AssociatedGroupRelatives(App().Main().CurrentProfile, "Mid-Couple"))
+  for (qint64 id : WholeReads::AssociatedGroupRelatives(App().Main().CurrentProfile, "Mid-Couple"))
     page->AddRelativeRow(mid + 1, id, list->Cell(mid, 7));
   list->SetSortedColumn(5);
   list->Sort();

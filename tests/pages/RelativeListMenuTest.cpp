@@ -1146,6 +1146,7 @@ TEST_F(RelativeListMenuTest, TheMergePagesLongFillYields) {
   int rowsWhenFired = -1;
   QTimer::singleShot(0, [&] { rowsWhenFired = relative->RelativeList->RowCount(); });
   relative->Results().AddRelativeListRows(found, true);
+  while (relative->Results().Filling()) QCoreApplication::processEvents();
   EXPECT_GT(rowsWhenFired, 0) << "the timer did not fire during the fill";
   EXPECT_LT(rowsWhenFired, static_cast<int>(found.size()));
   ASSERT_EQ(relative->RelativeList->RowCount(), static_cast<int>(found.size()));

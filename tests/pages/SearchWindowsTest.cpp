@@ -298,11 +298,15 @@ TEST_F(SearchWindowsTest, AScanInWindowsListsTheWholeSearchsRowsAndANewSearchEnd
     SCOPED_TRACE(askedMeanwhile ? "ids asked for meanwhile" : "scan left as it was");
     frame->SelectPage(Page::RelativeList);
     settle();
-    App().Main().SetStatus(QStringLiteral("25087 Relatives Listed"));
+    // The count of the list's own fill before.
+    list->SourceList()->setCurrentIndex(list->SourceList()->count() - 1);
+    settle();
+    const QString counted = frame->Status()->text();
+    ASSERT_TRUE(counted.endsWith(" Relatives Listed"));
     auto again = narrow("smith");
     frame->SetSearchScan(again);
     list->LoadSearchResults();
-    EXPECT_NE(frame->Status()->text(), "25087 Relatives Listed");
+    EXPECT_NE(frame->Status()->text(), counted);
     ASSERT_FALSE(again->Done());
     frame->SelectPage(Page::Relative);
     for (int i = 0; i < 50; ++i) QApplication::processEvents();

@@ -50,9 +50,6 @@ GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent)
   rel->CellTextPaint = [this](ui::CellGraphics& g, int row, int column, int x, int y) {
     return RelativeListBox_CellTextPaint(g, row, column, x, y);
   };
-  rel->CompareRows = [this](int a, int b, int column, int& result) {
-    return RelativeListBox_CompareRows(a, b, column, result);
-  };
   rel->SortColumns = [](int column) { return RelativeListBox_SortColumns(column); };
   rel->DoubleClick = [this] { RelativeListBox_DoubleClick(); };
   rel->ConstructContextualMenu = [this](QMenu& base, int x, int y) {
@@ -173,8 +170,8 @@ void GroupAnalysisContainer::GetGrpRelatives(const QString& name) {
   auto reader = std::make_shared<D::RelativeRowReader>(App().Main().CurrentProfile, Entries, name);
   rowFill_.Start(
       [this, reader](size_t relatives) {
-        std::vector<D::RelativeRow> part;
-        const bool more = reader->Next(relatives, part);
+        const bool more = reader->Next(relatives);
+        std::vector<D::RelativeRow> part = reader->Take();
         std::vector<ui::ListBox::NewRow> rows;
         rows.reserve(part.size());
         for (D::RelativeRow& r : part) rows.push_back({std::move(r.cells), r.relativeId, {}, {}});
@@ -285,17 +282,6 @@ std::vector<int> GroupAnalysisContainer::RelativeListBox_SortColumns(int column)
   if (column == 5) return {5, 6};
   if (column == 6) return {6};
   return {};
-}
-
-bool GroupAnalysisContainer::RelativeListBox_CompareRows(int row1, int row2, int column, int& result) {
-  ui::ListBox& list = *RelativeListBox;
-  if (!list.IsRow(row1) || !list.IsRow(row2) || column >= list.ColumnCount()) return false;
-  const std::vector<int> columns = RelativeListBox_SortColumns(column);
-  if (columns.empty()) return false;
-  result = 0;
-  for (size_t i = 0; i < columns.size() && result == 0; ++i)
-    result = Utilities::ListboxSort(list, row1, row2, columns[i]);
-  return true;
 }
 
 void GroupAnalysisContainer::RelativeListBox_DoubleClick() { ShowRelativeRecord(QString()); }

@@ -43,7 +43,6 @@ class GroupAnalysisContainer : public PageContainer {
   bool RelativeListBox_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
   bool RelativeListBox_ContextualMenuAction(const QString& item);
   bool RelativeListBox_ConstructContextualMenu(QMenu& base, int x, int y);
-  bool RelativeListBox_CompareRows(int row1, int row2, int column, int& result);
   static std::vector<int> RelativeListBox_SortColumns(int column);
   void RelativeListBox_DoubleClick();
   void RelativeListBox_Open();

@@ -293,7 +293,8 @@ void MRCAAnalysisContainer::LoadAssociatedGroups() {
         // view reads; the view fills as soon as it exists.
         const QLatin1String waits("The associated groups are read once ");
         if (reader->Waiting()) {
-          parts_.WaitForUpdate(waits);
+          ui::ShowUpdateNote(waits);
+          parts_.Wait();
         } else if (App().Main().StatusText().startsWith(waits)) {
           App().Main().SetStatus(QStringLiteral("Reading associated groups..."));
         }
@@ -340,8 +341,8 @@ void MRCAAnalysisContainer::ExpandAssociatedGroup(int row, const QString& group)
           expansion_.reset();
           return false;
         }
-        std::vector<M::RelativeRow> rows;
-        const bool more = reader->Next(entries, rows);
+        const bool more = reader->Next(entries);
+        std::vector<M::RelativeRow> rows = reader->Take();
         std::vector<ui::ListBox::NewRow> added;
         added.reserve(rows.size());
         for (M::RelativeRow& r : rows) added.push_back({std::move(r.cells), r.id, {}, {}});

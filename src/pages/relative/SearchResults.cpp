@@ -157,23 +157,29 @@ void SearchResults::AddRelativeListRow(const Data::ResultRow& r, bool clean) { A
 
 void SearchResults::AddRelativeListRows(const std::vector<Data::ResultRow>& found, bool clean) {
   StopFill();
-  // A long list goes in a chunk of rows at a time, the event loop running
-  // between them, as the relative list's own load does.
-  const size_t chunk = Utilities::kRowsPerYield;
-  for (size_t at = 0; at < found.size(); at += chunk) {
-    const size_t end = std::min(found.size(), at + chunk);
+  // A long list goes in a part at a time, as the relative list's own load
+  // does: the first part at once.
+  auto given = std::make_shared<const std::vector<Data::ResultRow>>(found);
+  auto at = std::make_shared<size_t>(0);
+  auto listed = std::make_shared<int>(page_.RelativeList->RowCount());
+  parts_.Start([this, given, at, listed, clean](size_t n) {
+    // The list was emptied or filled by another command: this fill ends.
+    if (page_.RelativeList->RowCount() != *listed) return false;
+    const size_t end = std::min(given->size(), *at + n);
     std::vector<ui::ListBox::NewRow> rows, candidates;
-    rows.reserve(end - at);
-    for (size_t i = at; i < end; ++i) {
-      const Data::ResultRow& r = found[i];
+    rows.reserve(end - *at);
+    for (size_t i = *at; i < end; ++i) {
+      const Data::ResultRow& r = (*given)[i];
       rows.push_back(ResultListRow(r, clean));
       // The merge candidate comes from the same row.
       if (r.relativeId != page_.RelativeId) candidates.push_back(MergeCandidateRow(r));
     }
     page_.RelativeList->AppendRows(std::move(rows));
     if (!candidates.empty()) page_.MergeRelatives->MergeFromList->AppendRows(std::move(candidates));
-    if (end < found.size()) Utilities::YieldFill(static_cast<int>(end));
-  }
+    *at = end;
+    *listed = page_.RelativeList->RowCount();
+    return end < given->size();
+  });
 }
 
 void SearchResults::ScrollRelatives() {

@@ -43,7 +43,8 @@ class SearchResults {
   void StopFill();
   void AddRelativeListRow(const RowSetPtr& rows, bool clean);
   void AddRelativeListRow(const RelativePageData::ResultRow& row, bool clean);
-  // The same for many rows, one insertion into each list.
+  // The same for many rows, a part at a time (the first at once), one
+  // insertion into each list a part.
   void AddRelativeListRows(const std::vector<RelativePageData::ResultRow>& rows, bool clean);
   void ScrollRelatives();
   void UpdateRelativeList();

@@ -166,9 +166,6 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : PageContainer(pa
   };
   list_->CellClick = [this](int row, int column, int x, int y) { return RelativeListBox_CellClick(row, column, x, y); };
   list_->CellAction = [this](int row, int column) { RelativeListBox_CellAction(row, column); };
-  list_->CompareRows = [this](int row1, int row2, int column, int& result) {
-    return RelativeListBox_CompareRows(row1, row2, column, result);
-  };
   list_->SortColumns = [](int column) { return RelativeListBox_SortColumns(column); };
   list_->DoubleClick = [this] { RelativeListBox_DoubleClick(); };
   list_->FinishFill = [this] { FinishFill(); };
@@ -265,11 +262,7 @@ void RelativeListContainer::UpdateRelativeListRow(qint64 relativeId, bool flag, 
   list_->SetSortedColumn(ColCMs);
   list_->SetSortDirection(Qt::DescendingOrder);
   // cM before cM, as the sort orders them (largest first).
-  auto before = [this](int a, int b) {
-    int result = 0;
-    RelativeListBox_CompareRows(a, b, ColCMs, result);
-    return result > 0;
-  };
+  auto before = [this](int a, int b) { return list_->RowOrder(a, b, ColCMs) > 0; };
   bool sorted = true;
   for (int row = 1; sorted && row <= list_->LastIndex(); ++row) sorted = !before(row, row - 1);
   for (const LinkRow& link : RelativeListData::LoadLinks(relativeId, profileId)) {
@@ -353,13 +346,14 @@ ui::ListBox::NewRow RelativeListContainer::ListRow(const std::shared_ptr<Profile
 bool RelativeListContainer::RelativesPart(size_t rows) {
   if (!fill_) return false;
   const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
-  std::vector<LinkRow> links;
-  const bool more = fill_->reader.Next(links, rows) && !fill_->reader.Done();
+  const bool more = fill_->reader.Next(rows) && !fill_->reader.Done();
+  std::vector<LinkRow> links = fill_->reader.Take();
   if (fill_->reader.Failed()) return FailFill();
   if (fill_->reader.Waiting()) {
     // An older file's update beside the window makes what the list reads
     // in order; the list fills as soon as that part of it is done.
-    parts_.WaitForUpdate(QStringLiteral("The list fills once "));
+    ui::ShowUpdateNote(QStringLiteral("The list fills once "));
+    parts_.Wait();
     return true;
   }
   if (profile && !links.empty()) {
@@ -369,7 +363,7 @@ bool RelativeListContainer::RelativesPart(size_t rows) {
     list_->AppendRows(std::move(added));
   }
   // A long list says how far it has come; its end step says the total.
-  if (more) App().Main().SetStatus(QString::number(list_->RowCount()) + QStringLiteral(" Relatives Listed…"));
+  if (more) listedNote_.Say(QString::number(list_->RowCount()) + QStringLiteral(" Relatives Listed…"));
   return more;
 }
 
@@ -384,9 +378,7 @@ void RelativeListContainer::FinishFill() {
 void RelativeListContainer::StopFill() {
   // The count a fill said is that fill's: a list filled after it starts
   // without it.
-  const QString status = App().Main().StatusText();
-  if (status.endsWith(QLatin1String(" Relatives Listed")) || status.endsWith(QLatin1String(" Relatives Listed…")))
-    ui::RestoreStatus();
+  listedNote_.TakeBack();
   searchLeft_ = false;
   parts_.Stop();
   fill_.reset();
@@ -412,7 +404,7 @@ void RelativeListContainer::EndOfFill() {
   StopFill();
   if (resort && list_->SortedColumn() >= 0) list_->Sort();
   if (ScrollIndex >= 0 && ScrollIndex < list_->RowCount()) list_->ScrollToRow(ScrollIndex);
-  App().Main().SetStatus(QString::number(list_->LastIndex() + 1) + QStringLiteral(" Relatives Listed"));
+  listedNote_.Say(QString::number(list_->LastIndex() + 1) + QStringLiteral(" Relatives Listed"));
 }
 
 void RelativeListContainer::FillWith(std::function<std::vector<LinkRow>()> read, std::function<void()> end) {
@@ -494,14 +486,14 @@ bool RelativeListContainer::SearchPart(size_t rows) {
     const std::vector<qint64>& found = fill.scan->Found();
     while (!fill.scan->Done() && fill.reader.Pending() + (found.size() - fill.given) < rows &&
            took.nsecsElapsed() < kScanNanos)
-      fill.scan->Next();
+      fill.scan->Next(1);
     if (found.size() > fill.given) {
       fill.reader.Add(std::vector<qint64>(found.begin() + static_cast<std::ptrdiff_t>(fill.given), found.end()));
       fill.given = found.size();
     }
   }
-  std::vector<LinkRow> links;
-  fill.reader.Next(links, rows);
+  fill.reader.Next(rows);
+  std::vector<LinkRow> links = fill.reader.Take();
   if (fill.reader.Failed()) return FailFill();
   const bool more = !fill.reader.Closed() && (!fill.reader.Done() || (fill.scan && !fill.scan->Done()));
   const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
@@ -804,16 +796,6 @@ std::vector<int> RelativeListContainer::RelativeListBox_SortColumns(int column) 
   if (column == ColRelationship) return {ColRelationship, ColSegs};
   if (column >= ColCMs && column <= ColLargest) return {column};
   return {};
-}
-
-bool RelativeListContainer::RelativeListBox_CompareRows(int row1, int row2, int column, int& result) {
-  if (!list_->IsRow(row1) || !list_->IsRow(row2) || column < 0 || column >= list_->ColumnCount()) return false;
-  const std::vector<int> columns = RelativeListBox_SortColumns(column);
-  if (columns.empty()) return false;
-  result = 0;
-  for (size_t i = 0; i < columns.size() && result == 0; ++i)
-    result = Utilities::ListboxSort(*list_, row1, row2, columns[i]);
-  return true;
 }
 
 void RelativeListContainer::RelativeListBox_DoubleClick() {

@@ -20,6 +20,7 @@
 #include "model/SearchMethods.h"
 #include "pages/PageContainer.h"
 #include "ui/ListBox.h"
+#include "ui/Look.h"
 #include "ui/PartFill.h"
 #include "ui/TaskStatus.h"
 
@@ -112,7 +113,6 @@ class RelativeListContainer : public PageContainer {
   bool RelativeListBox_CellTextPaint(ui::CellGraphics& g, int row, int column, int x, int y);
   bool RelativeListBox_CellClick(int row, int column, int x, int y);
   void RelativeListBox_CellAction(int row, int column);
-  bool RelativeListBox_CompareRows(int row1, int row2, int column, int& result);
   // The columns a sort by the column compares in turn (none: by its text).
   static std::vector<int> RelativeListBox_SortColumns(int column);
   void RelativeListBox_DoubleClick();
@@ -207,7 +207,6 @@ class RelativeListContainer : public PageContainer {
   // when the first part failed so.
   using KeepPart = std::function<bool(int from, std::vector<char>& kept)>;
   bool KeepRowsInParts(KeepPart keep);
-  void FillWithLinks(const std::vector<RelativeListData::LinkRow>& links);
   void ForgetDeleted(const std::vector<qint64>& ids);
   void CloseBulkRun(const RelativeListActions::BulkResult& result);
   // Runs work(at, n) over `total` items as the caption's task; done() gives
@@ -259,6 +258,8 @@ class RelativeListContainer : public PageContainer {
   bool keepFailed_ = false;
   bool KeepPartOfRows(size_t rows);
   ui::PartFill parts_{this};
+  // The status line's count of the rows listed, said by the fill.
+  ui::StatusNote listedNote_;
   // Ends the fill under way, its rows so far staying listed.
   void StopFill();
   // A part's read failed: the fill ends and its rows leave. False.

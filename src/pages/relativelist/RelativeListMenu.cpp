@@ -388,17 +388,6 @@ bool RelativeListContainer::KeepPartOfRows(size_t rows) {
   return false;
 }
 
-void RelativeListContainer::FillWithLinks(const std::vector<LinkRow>& links) {
-  list_->DeleteAllRows();
-  storedNames_.clear();
-  PrepareRows();
-  int count = 0;
-  for (const LinkRow& link : links) {
-    AddRelativeListRow(link, true);
-    Utilities::YieldFill(++count);
-  }
-}
-
 void RelativeListContainer::FillWithIds(const std::vector<qint64>& ids, qint64 profile, KeepIds keep,
                                         std::function<void()> end) {
   StopFill();
@@ -406,6 +395,8 @@ void RelativeListContainer::FillWithIds(const std::vector<qint64>& ids, qint64 p
   storedNames_.clear();
   PrepareRows();
   struct State {
+    State(std::vector<qint64> once, KeepIds keepIds, qint64 profileId)
+        : ids(std::move(once)), keep(std::move(keepIds)), reader({}, profileId) {}
     std::vector<qint64> ids;
     size_t at = 0;
     KeepIds keep;
@@ -422,7 +413,7 @@ void RelativeListContainer::FillWithIds(const std::vector<qint64>& ids, qint64 p
         once.push_back(id);
       }
   }
-  auto state = std::make_shared<State>(State{std::move(once), 0, std::move(keep), {{}, profile}});
+  auto state = std::make_shared<State>(std::move(once), std::move(keep), profile);
   parts_.Start(
       [this, state](size_t rows) {
         State& s = *state;
@@ -438,8 +429,8 @@ void RelativeListContainer::FillWithIds(const std::vector<qint64>& ids, qint64 p
           }
           s.reader.Add(window);
         }
-        std::vector<LinkRow> links;
-        s.reader.Next(links, rows);
+        s.reader.Next(rows);
+        std::vector<LinkRow> links = s.reader.Take();
         if (s.reader.Failed()) return FailFill();
         const std::shared_ptr<Profile> current = App().Main().CurrentProfile;
         if (!current || s.reader.Closed()) return false;
@@ -565,7 +556,7 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
         [this, reader, listed, profile](size_t) {
           QElapsedTimer took;
           took.start();
-          while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next();
+          while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next(1);
           if (reader->Failed()) return FailFill();  // said by the read
           const std::vector<qint64>& ids = reader->Ids();
           const std::vector<qint64> fresh(ids.begin() + static_cast<std::ptrdiff_t>(*listed), ids.end());
@@ -627,7 +618,7 @@ void RelativeListContainer::RelativesWithIdenticalNames() {
       [this, reader, listed, profile](size_t) {
         QElapsedTimer took;
         took.start();
-        while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next();
+        while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next(1);
         // Said by the read; as the whole read, it lists nobody.
         if (reader->Failed()) return FailFill();
         const std::vector<qint64>& ids = reader->Ids();
@@ -858,7 +849,9 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
           page->MergeRelatives->ResetMergeForm();
           page->RelativeList->DeleteAllRows();
           ShowRelativeRecord(QString());
+          // The end step lists every candidate before the merge page shows.
           page->Results().AddRelativeListRows(*found, true);
+          page->Results().FinishFill();
           showMergeTab();
           return MenuResult::Done;
         });

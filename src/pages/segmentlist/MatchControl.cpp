@@ -358,14 +358,15 @@ void MatchControl::StartParts() {
 
 bool MatchControl::ListPart(size_t links) {
   if (!reader_) return false;
-  std::vector<SegmentRow> rows;
-  const bool more = reader_->Next(rows, links) && !reader_->Done();
+  const bool more = reader_->Next(links) && !reader_->Done();
   if (reader_->Failed()) return FailList();
+  std::vector<SegmentRow> rows = reader_->Take();
   // An older file's update beside the window makes the indexes the list
   // reads in order; the list fills as soon as they exist.
   const QLatin1String waits("The segments are listed once ");
   if (reader_->Waiting()) {
-    parts_.WaitForUpdate(waits);
+    ui::ShowUpdateNote(waits);
+    parts_.Wait();
     return true;
   }
   if (App().Main().StatusText().startsWith(waits)) ui::RestoreStatus();

@@ -1,0 +1,16 @@
+#include "core/PartReader.h"
+
+#include "core/App.h"
+
+PartReader::PartReader() : db_(OpenDb()) { closed_ = !db_; }
+
+bool PartReader::Next(size_t work) {
+  if (Done()) return false;
+  // The project may have closed while the page waited between parts.
+  if (OpenDb() != db_) {
+    db_ = nullptr;
+    closed_ = true;
+    return false;
+  }
+  return Part(work);
+}

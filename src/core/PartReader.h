@@ -1,0 +1,53 @@
+#pragma once
+// What every reader that reads "a part at a time" keeps. Next(work) reads
+// about `work` units more (each reader names its unit: rows, links,
+// relatives, entries, windows of ids) and is false once nothing is left.
+// A reader reads the project open when it was made: once that one is
+// closed, or another opened, Next reads nothing and the reader is Done and
+// Closed. A read that fails is reported by the reader and ends it (Done
+// and Failed). The rows a part gives wait in the reader for Take.
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+class Database;
+
+class PartReader {
+ public:
+  PartReader(const PartReader&) = delete;
+  PartReader& operator=(const PartReader&) = delete;
+  virtual ~PartReader() = default;
+
+  bool Next(size_t work);
+  bool Done() const { return closed_ || failed_ || Exhausted(); }
+  bool Failed() const { return failed_; }
+  // The project it read was closed (or none was open when it was made).
+  bool Closed() const { return closed_; }
+
+ protected:
+  PartReader();
+  // The project it reads, open while Part runs; null once Closed.
+  Database* Db() const { return db_; }
+  // Reads the next part; false once nothing is left. Runs only while the
+  // reader is not Done and its project is still open.
+  virtual bool Part(size_t work) = 0;
+  // Every part is read.
+  virtual bool Exhausted() const = 0;
+  void Fail() { failed_ = true; }
+
+ private:
+  Database* db_ = nullptr;
+  bool closed_ = false, failed_ = false;
+};
+
+// A part reader whose parts give rows.
+template <typename Row>
+class PartRowReader : public PartReader {
+ public:
+  // The rows the parts gave since the last Take, in order.
+  std::vector<Row> Take() { return std::exchange(rows_, {}); }
+
+ protected:
+  std::vector<Row> rows_;
+};
