@@ -833,9 +833,9 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
           "Check after an unclean end", side.wall / 1000, static_cast<long long>(check.CacheKiB() / 1024),
           static_cast<long long>(QFileInfo(g_work).size() >> 20), static_cast<long long>(pause),
           pause < 250 ? "under" : "OVER", before, peak, plain.wall / 1000, quick.wall / 1000,
-          check.Fault().isEmpty() && plainFault.isEmpty() && quickFault.isEmpty()
+          check.Error().message.isEmpty() && plainFault.isEmpty() && quickFault.isEmpty()
               ? "ok"
-              : qPrintable(check.Fault() + plainFault));
+              : qPrintable(check.Error().message + plainFault));
       std::fflush(stdout);
     }
     App().db->Close();

@@ -74,7 +74,7 @@ void Application::StartFileCheck(const QString& path) {
   QObject::connect(
       check_.get(), &IntegrityCheck::FileCheck::Finished, check_.get(),
       [this, path] {
-        const QString fault = check_->Fault();
+        const QString fault = check_->Error().message;
         EndFileCheck();
         if (!ReadOnly) IntegrityCheck::ClearOwed(path);
         if (!fault.isEmpty()) {
@@ -173,7 +173,7 @@ void Application::StartIndexBuild(const QString& path) {
         QObject::connect(
             build_.get(), &IndexBuild::Finished, build_.get(),
             [this, name] {
-              const QString fault = build_->Fault();
+              const QString fault = build_->Error().message;
               if (fault.isEmpty()) pendingIndexes_.clear();
               EndIndexBuild();
               if (!fault.isEmpty()) ShowIndexFault(name, fault);

@@ -442,7 +442,12 @@ void Database::Return() {
   {
     std::lock_guard<std::mutex> lock(loans.mutex);
     lent_.store(false, std::memory_order_release);
-    const auto it = std::find_if(loans.out.begin(), loans.out.end(), [this](const auto& l) { return l.first == db_; });
+    auto it = std::find_if(loans.out.begin(), loans.out.end(), [this](const auto& l) { return l.first == db_; });
+    // Lent before it was open (a connection beside the window opens on its
+    // worker): the loan was recorded without a handle.
+    if (it == loans.out.end())
+      it = std::find_if(loans.out.begin(), loans.out.end(),
+                        [this](const auto& l) { return !l.first && l.second == borrower_; });
     if (it != loans.out.end()) {
       loans.out.erase(it);
       loans.count.fetch_sub(1);

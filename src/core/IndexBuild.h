@@ -7,19 +7,16 @@
 // only that. The file's schema mark is written after the last statement,
 // never before every one has run.
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <functional>
-#include <memory>
 
-#include "core/WorkerStatement.h"
+#include "core/ConnectionBeside.h"
 
-class Database;
-class TempFilesBeside;
-
-class IndexBuild : public QObject {
+// A ConnectionBeside; its failure is the engine's error of the statement
+// that failed.
+class IndexBuild : public ConnectionBeside {
   Q_OBJECT
 
  public:
@@ -35,49 +32,30 @@ class IndexBuild : public QObject {
   // Stops a build under way.
   ~IndexBuild() override;
 
-  // Opens the file and runs the statements in order, then sets the schema
-  // mark (PRAGMA user_version) to mark; Finished follows on this object's
-  // thread (also when the open or a statement failed) unless Stop comes
-  // first.
-  void Start(const QString& path, const QString& key, const QStringList& statements, int mark);
-  bool isRunning() const { return running_; }
-  // Cuts the build short (the statement under way is undone) and waits for
-  // its thread; no Finished follows.
-  void Stop();
-  // After Finished: the engine's message of the statement that failed;
-  // empty when every statement ran and the mark was set.
-  const QString& Fault() const { return fault_; }
+  // Runs the statements in order, then sets the schema mark (PRAGMA
+  // user_version) to mark; false while a build runs. A stop undoes the
+  // statement under way.
+  bool Start(const QString& path, const QString& key, const QStringList& statements, int mark);
   // How many statements have run to their end.
   int Done() const { return done_.load(); }
 
   // How many times a statement found the file's write lock taken and waited.
   int BusyWaits() const { return busyWaits_.load(); }
 
-  bool Stopping() const { return stopping_.load(); }
   // Called once per statement on the build's thread while it runs, holding
   // the file's write lock, when set (tests hold the build there).
   static std::function<void(const IndexBuild&, int statement)> WhileRunning;
 
- Q_SIGNALS:
-  void Finished();
-  // The worker has returned: emitted on its thread, End follows on this
-  // object's. A signal rather than a functor posted from the worker, so
-  // that nothing the worker wrote crosses in Qt's event queue, whose lock
-  // the thread checks cannot see.
-  void Returned(QPrivateSignal);
+ protected:
+  void Body(Database& db) override;
+  void OnSteps() override;
+  void BeforeClose(Database& db) override;
 
  private:
-  void End(int run);
-
-  std::unique_ptr<TempFilesBeside> temp_;
-  std::unique_ptr<Database> db_;
-  WorkerStatement worker_;
-  bool running_ = false;
-  int run_ = 0;                   // the build a queued end belongs to
-  std::atomic<int> returned_{0};  // the build whose worker has returned
-  std::atomic<bool> stopping_{false};
+  QStringList statements_;
+  int mark_ = 0;
+  qint64 cacheKiB_ = 0;
   std::atomic<int> done_{0};
   std::atomic<int> busyWaits_{0};
   int current_ = -1, held_ = -1;  // the statement under way, and the last one held
-  QString fault_;
 };

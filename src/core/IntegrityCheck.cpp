@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <algorithm>
 
 #include <sqlite3.h>
@@ -77,10 +76,10 @@ struct FileCheck::ReadStop {
   static int Close(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
   static int Read(sqlite3_file* f, void* to, int n, sqlite3_int64 at) {
     FileCheck* check = reinterpret_cast<File*>(f)->check;
-    if (check->stopping_.load()) return SQLITE_IOERR_READ;
+    if (check->Stopping()) return SQLITE_IOERR_READ;
     if (WhileRunning && check->part_.load() >= 0) {
       WhileRunning(*check, static_cast<Part>(check->part_.load()));
-      if (check->stopping_.load()) return SQLITE_IOERR_READ;
+      if (check->Stopping()) return SQLITE_IOERR_READ;
     }
     return Real(f)->pMethods->xRead(Real(f), to, n, at);
   }
@@ -167,101 +166,59 @@ struct FileCheck::ReadStop {
 
 std::function<void(const FileCheck&, FileCheck::Part)> FileCheck::WhileRunning;
 
-FileCheck::FileCheck(QObject* parent) : QObject(parent), reads_(std::make_unique<ReadStop>(this)) {
-  // An end queued before a Stop finds nothing running, or ends a later
-  // check whose worker has returned too.
-  connect(
-      this, &FileCheck::Returned, this, [this] { End(returned_.load()); }, Qt::QueuedConnection);
-  connect(
-      this, &FileCheck::PagesRead, this, [this] { EndOfPages(pagesRead_.load()); }, Qt::QueuedConnection);
-}
+FileCheck::FileCheck(QObject* parent) : ConnectionBeside(parent), reads_(std::make_unique<ReadStop>(this)) {}
 
 FileCheck::~FileCheck() { Stop(); }
 
-void FileCheck::Start(const QString& path, const QString& key) {
-  Stop();
-  const int run = ++run_;
-  running_ = true;
-  interrupted_ = false;
-  stopping_ = false;
+bool FileCheck::Start(const QString& path, const QString& key) {
+  if (isRunning()) return false;
   part_ = -1;
-  fault_.clear();
-  // Opened here: the connection's table stamps are kept on this thread. It
-  // is used on the worker only until End or Stop, after the worker returned.
-  db_ = std::make_unique<Database>();
-  if (!db_->Open(path, key, false, reads_->registered ? reads_->name : QByteArray())) {
-    fault_ = db_->ErrorMessage();
-    db_.reset();
-    QMetaObject::invokeMethod(
-        this, [this, run] { End(run); }, Qt::QueuedConnection);
-    return;
-  }
   // The whole check probes every index for every row: once the file
   // outgrows the cache, nearly every probe is a read and a decryption.
   const qint64 fileKiB = (QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size()) / 1024 + 1;
   cacheKiB_ = std::clamp<qint64>(fileKiB, 2000, kMostCacheKiB);
-  db_->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB_));
-  // A stop asked before a statement's first step would be lost by an
-  // interrupt alone (each statement forgets one asked while none ran).
-  sqlite3_progress_handler(
-      db_->Handle(), 100, [](void* self) { return static_cast<FileCheck*>(self)->stopping_.load() ? 1 : 0; }, this);
-  worker_.Start(*db_, [this, run](Database& db) {
-    // Both parts read one snapshot.
-    db.Execute(QStringLiteral("BEGIN"));
-    part_ = int(Part::Pages);
-    QString fault = FirstFault(db, false);
+  // The progress handler ends a statement's steps at a stop; the reads end
+  // the walk of a b-tree.
+  Setup setup;
+  setup.vfs = reads_->registered ? reads_->name : QByteArray();
+  setup.progressSteps = 100;
+  return Begin(path, key, setup);
+}
+
+void FileCheck::Body(Database& db) {
+  db.Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB_));
+  // Both parts read one snapshot.
+  db.Execute(QStringLiteral("BEGIN"));
+  part_ = int(Part::Pages);
+  QString fault = FirstFault(db, false);
+  part_ = -1;
+  if (fault.isEmpty() && !Stopping()) {
+    pagesRead_.store(Serial());
+    Tell();
+    // The pages are read again (the cache is dropped), so that the walk
+    // of each b-tree meets a read, where a stop is seen, at every page.
+    sqlite3_db_release_memory(db.Handle());
+    part_ = int(Part::Whole);
+    fault = FirstFault(db, true);
     part_ = -1;
-    if (fault.isEmpty() && !stopping_.load()) {
-      pagesRead_.store(run);
-      Q_EMIT PagesRead(QPrivateSignal());
-      // The pages are read again (the cache is dropped), so that the walk
-      // of each b-tree meets a read, where a stop is seen, at every page.
-      sqlite3_db_release_memory(db.Handle());
-      part_ = int(Part::Whole);
-      fault = FirstFault(db, true);
-      part_ = -1;
-    }
-    db.Execute(QStringLiteral("COMMIT"));
-    interrupted_ = stopping_.load();
-    fault_ = interrupted_ ? QString() : fault;
-    // The WAL a killed session left (and what the window wrote since) is
-    // copied into a sound file here, and emptied when no reader of the window
-    // holds it, not by the window's switch back to its journal mode.
-    if (!stopping_.load() && fault_.isEmpty()) db.Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    returned_.store(run);
-    Q_EMIT Returned(QPrivateSignal());
-    return fault_.isEmpty();
-  });
+  }
+  const int code = db.LastError().IsError() ? db.LastError().code : SQLITE_CORRUPT;
+  db.Execute(QStringLiteral("COMMIT"));
+  if (Stopping()) return;
+  if (!fault.isEmpty()) {
+    Fail({code, fault});
+    return;
+  }
+  // The WAL a killed session left (and what the window wrote since) is
+  // copied into a sound file here, and emptied when no reader of the window
+  // holds it, not by the window's switch back to its journal mode.
+  CheckpointWal(db, Copy::Whole);
 }
 
-void FileCheck::Stop() {
-  if (!running_) return;
-  // Seen by the progress handler at the statement's next steps and by the
-  // next read of the file; the interrupt ends a step under way.
-  stopping_ = true;
-  if (db_) sqlite3_interrupt(db_->Handle());
-  worker_.Wait();
-  // Closed last, it would fold the WAL on the caller's thread.
-  if (db_) db_->LeaveWalAtClose();
-  if (db_) db_->Close();
-  db_.reset();
-  fault_.clear();
-  interrupted_ = true;
-  running_ = false;
-}
-
-void FileCheck::EndOfPages(int run) {
-  if (running_ && run == run_) Q_EMIT PagesChecked();
-}
-
-void FileCheck::End(int run) {
-  // After a Stop the queued end finds nothing running, or a later check.
-  if (!running_ || run != run_) return;
-  worker_.Wait();
-  if (db_) db_->Close();
-  db_.reset();
-  running_ = false;
-  Q_EMIT Finished();
+void FileCheck::Heard() {
+  if (pagesRead_.load() != Serial() || pagesSaid_ == Serial()) return;
+  pagesSaid_ = Serial();
+  Q_EMIT PagesChecked();
 }
 
 }  // namespace IntegrityCheck

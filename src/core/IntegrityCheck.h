@@ -2,13 +2,12 @@
 // The checks of every page of a project file, and the signs that the last
 // session on a file did not end with the file closed.
 
-#include <QObject>
 #include <QString>
 #include <atomic>
 #include <functional>
 #include <memory>
 
-#include "core/WorkerStatement.h"
+#include "core/ConnectionBeside.h"
 
 class Database;
 
@@ -34,14 +33,15 @@ void ClearOwed(const QString& path);
 // message.
 QString FirstFault(Database& db, bool whole);
 
-// The whole check of a project run beside the window: on a connection of
-// its own, opened keyed as the project is, with a page cache sized to the
-// file (within kMostCacheKiB), on a thread of its own. It reads one snapshot
-// of the file, first its pages (the quick check), then the whole: commits of
-// other connections meanwhile neither wait for it in WAL mode nor change
-// what it sees. A stop ends it at its next read of the file or its next
-// steps, also inside the walk of a b-tree that the engine makes in one step.
-class FileCheck : public QObject {
+// The whole check of a project run beside the window (a ConnectionBeside),
+// with a page cache sized to the file (within kMostCacheKiB). It reads one
+// snapshot of the file, first its pages (the quick check), then the whole:
+// commits of other connections meanwhile neither wait for it in WAL mode nor
+// change what it sees. A stop ends it at its next read of the file or its
+// next steps, also inside the walk of a b-tree that the engine makes in one
+// step. Its failure is the first fault, as FirstFault gives it (the engine's
+// code, or SQLITE_CORRUPT for a fault the check names).
+class FileCheck : public ConnectionBeside {
   Q_OBJECT
 
  public:
@@ -53,20 +53,9 @@ class FileCheck : public QObject {
   // Stops a check under way.
   ~FileCheck() override;
 
-  // Opens the file and starts the check; Finished follows on this object's
-  // thread (also when the open failed) unless Stop comes first.
-  void Start(const QString& path, const QString& key);
-  bool isRunning() const { return running_; }
-  // Cuts a check under way short and waits for its thread; no Finished
-  // follows. Nothing of the file is written after it is asked.
-  void Stop();
-  bool Stopping() const { return stopping_.load(); }
-  // After Finished: the first fault, as FirstFault gives it; empty when the
-  // file passed.
-  const QString& Fault() const { return fault_; }
-  // The last check was cut short by Stop before it ended.
-  bool Interrupted() const { return interrupted_; }
-  // The page cache the check had, in KiB.
+  // Starts the check; false while one runs.
+  bool Start(const QString& path, const QString& key);
+  // The page cache the check has, in KiB.
   qint64 CacheKiB() const { return cacheKiB_; }
 
   // Called on the check's thread before each read of the file while a part
@@ -78,28 +67,20 @@ class FileCheck : public QObject {
  Q_SIGNALS:
   // Every page read back whole; the rest of the check goes on.
   void PagesChecked();
-  void Finished();
-  // The worker has returned; End follows on this object's thread (a signal,
-  // as IndexBuild::Returned is).
-  void Returned(QPrivateSignal);
-  // The worker has read every page; EndOfPages follows here.
-  void PagesRead(QPrivateSignal);
+
+ protected:
+  void Body(Database& db) override;
+  void Heard() override;
+  // Closed last, it would fold the WAL on the window's thread.
+  void BeforeStoppedClose(Database& db) override { db.LeaveWalAtClose(); }
 
  private:
-  void End(int run);
-  void EndOfPages(int run);
-
-  // Declared before the connection, which it outlives.
+  // The connection through it is closed at the end, at a stop and by the
+  // destructor's stop, before it goes.
   std::unique_ptr<ReadStop> reads_;
-  std::unique_ptr<Database> db_;
-  WorkerStatement worker_;
-  bool running_ = false, interrupted_ = false;
-  int run_ = 0;                    // the check a queued end belongs to
-  std::atomic<int> returned_{0};   // the check whose worker has returned
   std::atomic<int> pagesRead_{0};  // the check whose pages were read
-  std::atomic<bool> stopping_{false};
-  std::atomic<int> part_{-1};  // the Part under way, or -1
-  QString fault_;
+  int pagesSaid_ = 0;              // the check whose PagesChecked came
+  std::atomic<int> part_{-1};      // the Part under way, or -1
   qint64 cacheKiB_ = 0;
 };
 

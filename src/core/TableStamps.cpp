@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -55,15 +56,22 @@ struct Connection {
   }
 };
 
-// Connections live on the user-interface thread. The map is never
-// destroyed: the application object is, after the static objects, and its
-// database still runs a statement (and so the hooks) when it closes.
+// Each connection's entry is used by the thread that holds the connection;
+// the map itself under a lock, since a connection beside the window opens
+// on its worker. The map is never destroyed: the application object is,
+// after the static objects, and its database still runs a statement (and so
+// the hooks) when it closes.
 std::unordered_map<const Database*, std::unique_ptr<Connection>>& Connections() {
   static auto* map = new std::unordered_map<const Database*, std::unique_ptr<Connection>>;
   return *map;
 }
+std::mutex& ConnectionsLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
 
 Connection* Of(const Database& db) {
+  std::lock_guard<std::mutex> lock(ConnectionsLock());
   const auto it = Connections().find(&db);
   return it == Connections().end() ? nullptr : it->second.get();
 }
@@ -74,7 +82,10 @@ void Opened(const Database& db, sqlite3* handle) {
   auto c = std::make_unique<Connection>();
   c->opened = Next();
   Connection* self = c.get();
-  Connections()[&db] = std::move(c);
+  {
+    std::lock_guard<std::mutex> lock(ConnectionsLock());
+    Connections()[&db] = std::move(c);
+  }
   sqlite3_update_hook(
       handle,
       [](void* p, int, const char*, const char* table, sqlite3_int64) {
@@ -107,7 +118,10 @@ void Opened(const Database& db, sqlite3* handle) {
       self);
 }
 
-void Closed(const Database& db) { Connections().erase(&db); }
+void Closed(const Database& db) {
+  std::lock_guard<std::mutex> lock(ConnectionsLock());
+  Connections().erase(&db);
+}
 
 void SavepointRolledBack(const Database& db) {
   if (Connection* c = Of(db)) c->rolledBack = Next();

@@ -933,7 +933,7 @@ TEST_F(DatabaseLifecycleTest, AStoppedCheckEndsCutShortAndLeavesTheFileAsItWas) 
     check.Stop();
     EXPECT_FALSE(check.isRunning());
     EXPECT_TRUE(check.Interrupted());
-    EXPECT_TRUE(check.Fault().isEmpty());
+    EXPECT_FALSE(check.Failed());
     EXPECT_EQ(hold.ReadsAfterStop(), 0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(finished);
@@ -1187,10 +1187,10 @@ TEST_F(OlderFileTest, AStatementThatFindsTheWriteLockTakenWaitsForItAndTheBuildE
                "drop index if exists overlapIndex"},
               Application::kSchemaMark);
   while (!finished && build.BusyWaits() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  ASSERT_FALSE(finished) << build.Fault().toStdString();
+  ASSERT_FALSE(finished) << build.Error().message.toStdString();
   ASSERT_TRUE(writer.Execute("COMMIT"));
   while (!finished) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  EXPECT_TRUE(build.Fault().isEmpty()) << build.Fault().toStdString();
+  EXPECT_FALSE(build.Failed()) << build.Error().message.toStdString();
   EXPECT_TRUE(writer.HasIndex("overlapCover"));
   EXPECT_FALSE(writer.HasIndex("overlapIndex"));
   EXPECT_EQ(SchemaMarkOf(writer), Application::kSchemaMark);
