@@ -1033,9 +1033,8 @@ TEST_F(RelativeListBulkTest, DeleteWhosePagesAreWrittenOutMidRunStaysWhole) {
     SCOPED_TRACE(pass);
     if (pass == 1) {
       // The runner exists after the first run: from now on a small cache,
-      // due for a flush at every slice.
+      // which the delete's changed pages fill many times over.
       Run().CacheKiB = 0;
-      Run().FlushAfterMillis = 0;
       ASSERT_TRUE(App().db->Execute("PRAGMA cache_size = -64"));
     }
     if (pass == 2) ASSERT_TRUE(App().db->Execute("DROP TRIGGER KeepLinks"));
