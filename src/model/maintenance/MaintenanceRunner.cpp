@@ -123,6 +123,7 @@ void MaintenanceRunner::BeginRun() {
          mode->ColumnAt(0).StringValue().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
   // Each cached page carries a header of a few hundred bytes besides its data.
   dirt_.Begin(Counters(), cacheBytes_ / (pageBytes_ + 256));
+  sinceFlush_.start();
   routine_->Begin(*this);
 }
 
@@ -200,7 +201,7 @@ qint64 MaintenanceRunner::DirtRoom() const {
   return dirt_.Room(Counters());
 }
 
-qint64 MaintenanceRunner::Dirt() const { return Flushing() ? dirt_.Dirt(Counters()) : 0; }
+qint64 MaintenanceRunner::Dirt() const { return Gauged() ? dirt_.Dirt(Counters()) : 0; }
 
 bool MaintenanceRunner::FlushDue() const { return Flushing() && dirt_.Due(Counters()); }
 
@@ -215,6 +216,7 @@ void MaintenanceRunner::Flush() {
   RunBeside(*App().db, std::move(work), [this, error, before](bool ok) {
     ++flushes_;
     dirt_.Flushed(before, Counters());
+    sinceFlush_.start();
     // A failure ends the run at the next slice, which rolls it back.
     if (!ok) Fail(error->IsError() ? *error : DatabaseError{1, QStringLiteral("the cache could not be written")});
   });

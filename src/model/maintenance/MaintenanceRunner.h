@@ -116,6 +116,9 @@ class MaintenanceRunner : public CooperativeTask {
   // (the journal synced first) before the next slice, so that the cache
   // always has clean pages to give up. Null: read off the connection.
   std::function<PageCounters()> ReadPageCounters;
+  // A flush comes at most this often: a small cache would otherwise sync
+  // the journal every few pages, where its own spills sync it less often.
+  qint64 FlushAfterMillis = 1000;
 
   // Sets the progress state as a start does and starts the slices of the
   // routine the dispatch table gives for the name (none: it ends at once).
@@ -138,7 +141,8 @@ class MaintenanceRunner : public CooperativeTask {
   bool SliceOver(const QElapsedTimer& slice) const;
   // The pages the run may still change before its next flush; a chunk is
   // sized to fit, and at 0 the slice ends so that the flush comes first.
-  // Without a flush to come, as many as any chunk changes.
+  // Without a flush to come (none before FlushAfterMillis), as many as any
+  // chunk changes.
   qint64 DirtRoom() const;
   // The pages changed since the last flush, as judged (0 without a flush to come).
   qint64 Dirt() const;
@@ -189,7 +193,9 @@ class MaintenanceRunner : public CooperativeTask {
   void BeginRun();
   // Whether the changed pages are due to be written out now.
   bool FlushDue() const;
-  bool Flushing() const { return inTransaction_ && routine_ && cacheBytes_ > 0; }
+  // The run's changed pages are gauged; a flush may come now.
+  bool Gauged() const { return inTransaction_ && routine_ && cacheBytes_ > 0; }
+  bool Flushing() const { return Gauged() && sinceFlush_.isValid() && sinceFlush_.elapsed() >= FlushAfterMillis; }
   PageCounters Counters() const;
   // Writes them out beside the window; the next slice follows.
   void Flush();
@@ -214,6 +220,7 @@ class MaintenanceRunner : public CooperativeTask {
   qint64 commitMillis_ = 0;
   qint64 cacheBytes_ = 0;  // the page cache's size while the run's transaction is open
   DirtGauge dirt_;
+  QElapsedTimer sinceFlush_;
   bool wal_ = false;
   qint64 pageBytes_ = 1024;
   int flushes_ = 0;

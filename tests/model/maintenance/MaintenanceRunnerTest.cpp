@@ -256,13 +256,13 @@ TEST(DirtGaugeTest, AFlushIsDueOnPagesChangedSinceTheLastFlushNotOnPagesRead) {
 // after the reads.
 class ReadThenDelete : public MaintenanceRoutine {
  public:
-  explicit ReadThenDelete(int reads) : reads_(reads) {}
+  ReadThenDelete(int reads, int* flushesAfterReads) : reads_(reads), flushesAfterReads_(flushesAfterReads) {}
   bool Step(MaintenanceRunner& run, const QElapsedTimer&) override {
     if (reads_ > 0) {
       --reads_;
       RowSetPtr rs = App().db->Select(QStringLiteral("SELECT sum(length(b)) FROM Big"));
       if (!run.Check(rs != nullptr)) return true;
-      if (reads_ == 0) flushesAfterReads = run.Flushes();
+      if (reads_ == 0) *flushesAfterReads_ = run.Flushes();
       return false;
     }
     if (!run.Check(App().db->Execute(QStringLiteral("DELETE FROM Big WHERE a > ? AND a <= ?"), {at_, at_ + 100})))
@@ -270,10 +270,10 @@ class ReadThenDelete : public MaintenanceRoutine {
     at_ += 100;
     return at_ >= 3000;
   }
-  int flushesAfterReads = -1;
 
  private:
   int reads_;
+  int* flushesAfterReads_;
   qint64 at_ = 0;
 };
 
@@ -285,11 +285,11 @@ TEST_F(MaintenanceRunnerTest, ChangedPagesAreWrittenOutBeforeTheyFillTheCacheAnd
                                      "< 3000) INSERT INTO Big SELECT x, hex(randomblob(40)) FROM c")));
   // A cache of 64 KiB; the table takes some 300 pages of 1 KiB.
   ASSERT_TRUE(app.db->Execute(QStringLiteral("PRAGMA cache_size = -64")));
-  auto routine = std::make_unique<ReadThenDelete>(20);
-  ReadThenDelete& body = *routine;
-  Run(std::move(routine));
+  runner.FlushAfterMillis = 0;
+  int flushesAfterReads = -1;
+  Run(std::make_unique<ReadThenDelete>(20, &flushesAfterReads));
   EXPECT_FALSE(runner.Failed()) << runner.ErrorText().toStdString();
-  EXPECT_EQ(body.flushesAfterReads, 0);
+  EXPECT_EQ(flushesAfterReads, 0);
   EXPECT_GT(runner.Flushes(), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM Big"), 0);
 }
@@ -300,6 +300,7 @@ TEST_F(MaintenanceRunnerTest, ChangedPagesAreWrittenOutBeforeTheyFillTheCacheAnd
 // whenever the room is used up.
 TEST_F(MaintenanceRunnerTest, ChunksFitThePagesLeftBeforeTheNextFlush) {
   ASSERT_TRUE(app.db->Execute(QStringLiteral("PRAGMA cache_size = -64")));
+  runner.FlushAfterMillis = 0;
   qint64 items = 0;
   runner.ReadPageCounters = [&] { return PageCounters{.Written = 0, .Journaled = items * 10, .Changes = items}; };
   std::vector<size_t> chunks;

@@ -198,6 +198,7 @@ TEST_F(SegmentRoutinesTest, PruningWhoseChangedPagesAreWrittenOutMidRun) {
   ASSERT_TRUE(app.db->Commit());
   const QSet<qint64> all = Ids();
   ASSERT_TRUE(app.db->Execute("PRAGMA cache_size = -64"));
+  runner.FlushAfterMillis = 0;
 
   ASSERT_TRUE(app.db->Execute(QString("CREATE TRIGGER refuse BEFORE DELETE ON Matches WHEN old.Id = %1 "
                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")
