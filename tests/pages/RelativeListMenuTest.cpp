@@ -1034,7 +1034,8 @@ TEST_F(RelativeListBulkTest, DeleteWhosePagesAreWrittenOutMidRunStaysWhole) {
     SCOPED_TRACE(pass);
     if (pass == 1) {
       // The runner exists after the first run: from now on a small cache,
-      // due for a flush at every slice.
+      // which the delete's changed pages fill many times over, and no wait
+      // between flushes.
       Run().CacheKiB = 0;
       Run().FlushAfterMillis = 0;
       ASSERT_TRUE(App().db->Execute("PRAGMA cache_size = -64"));

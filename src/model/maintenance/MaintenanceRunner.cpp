@@ -1,7 +1,10 @@
 #include "model/maintenance/MaintenanceRunner.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <limits>
 
 #include <sqlite3.h>
 
@@ -113,7 +116,13 @@ void MaintenanceRunner::BeginRun() {
       kib = CacheKiB;
     }
     cacheBytes_ = kib * 1024;
+    pageBytes_ = std::max<qint64>(page->ColumnAt(0).IntegerValue(), 512);
   }
+  RowSetPtr mode = app.db->Select(QStringLiteral("PRAGMA journal_mode"));
+  wal_ = mode && !mode->IsEmpty() &&
+         mode->ColumnAt(0).StringValue().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+  // Each cached page carries a header of a few hundred bytes besides its data.
+  dirt_.Begin(Counters(), cacheBytes_ / (pageBytes_ + 256));
   sinceFlush_.start();
   routine_->Begin(*this);
 }
@@ -140,12 +149,61 @@ void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
   Close();
 }
 
-bool MaintenanceRunner::FlushDue() const {
-  if (!inTransaction_ || !routine_ || cacheBytes_ <= 0 || sinceFlush_.elapsed() < FlushAfterMillis) return false;
-  int used = 0, highest = 0;
-  if (sqlite3_db_status(App().db->Handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK) return false;
-  return qint64{used} * 2 >= cacheBytes_;
+void DirtGauge::Begin(const PageCounters& now, qint64 cachePages) {
+  last_ = now;
+  perChange_ = -1;
+  budget_ = std::max<qint64>(cachePages / 2, 1);
 }
+
+qint64 DirtGauge::Dirt(const PageCounters& now) const {
+  const qint64 changes = now.Changes - last_.Changes;
+  if (changes <= 0) return 0;
+  const qint64 journaled = now.Journaled >= 0 && last_.Journaled >= 0 ? now.Journaled - last_.Journaled : 0;
+  // Without a journal to show the first pages, a guess on the safe side
+  // until a flush has shown the pages per row.
+  const double perChange = perChange_ >= 0 ? perChange_ : (now.Journaled < 0 ? kFirstPagesPerChange : 0);
+  return std::max(journaled, static_cast<qint64>(std::ceil(perChange * static_cast<double>(changes))));
+}
+
+qint64 DirtGauge::Room(const PageCounters& now) const {
+  // Pages written outside a flush: the cache was full of changed pages.
+  if (now.Written > last_.Written) return 0;
+  return std::max<qint64>(budget_ - Dirt(now), 0);
+}
+
+void DirtGauge::Flushed(const PageCounters& before, const PageCounters& after) {
+  const qint64 changes = before.Changes - last_.Changes;
+  if (changes > 0) perChange_ = static_cast<double>(after.Written - last_.Written) / static_cast<double>(changes);
+  last_ = after;
+}
+
+PageCounters MaintenanceRunner::Counters() const {
+  if (ReadPageCounters) return ReadPageCounters();
+  sqlite3* db = App().db->Handle();
+  PageCounters c;
+  int now = 0, highest = 0;
+  if (sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &now, &highest, 0) == SQLITE_OK) c.Written = now;
+  c.Changes = sqlite3_total_changes(db);
+  if (!wal_) {
+    // A journal record is the page and 8 bytes; no journal yet is none.
+    sqlite3_file* journal = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal ||
+        !journal->pMethods || journal->pMethods->xFileSize(journal, &size) != SQLITE_OK)
+      size = 0;
+    c.Journaled = size / (pageBytes_ + 8);
+  }
+  return c;
+}
+
+qint64 MaintenanceRunner::DirtRoom() const {
+  if (!Flushing()) return std::numeric_limits<qint64>::max();
+  return dirt_.Room(Counters());
+}
+
+qint64 MaintenanceRunner::Dirt() const { return Gauged() ? dirt_.Dirt(Counters()) : 0; }
+
+bool MaintenanceRunner::FlushDue() const { return Flushing() && dirt_.Due(Counters()); }
 
 void MaintenanceRunner::Flush() {
   auto error = std::make_shared<DatabaseError>();
@@ -154,8 +212,10 @@ void MaintenanceRunner::Flush() {
     if (rc != SQLITE_OK) *error = {rc, QString::fromUtf8(sqlite3_errmsg(db.Handle()))};
     return rc == SQLITE_OK;
   };
-  RunBeside(*App().db, std::move(work), [this, error](bool ok) {
+  const PageCounters before = Counters();
+  RunBeside(*App().db, std::move(work), [this, error, before](bool ok) {
     ++flushes_;
+    dirt_.Flushed(before, Counters());
     sinceFlush_.start();
     // A failure ends the run at the next slice, which rolls it back.
     if (!ok) Fail(error->IsError() ? *error : DatabaseError{1, QStringLiteral("the cache could not be written")});

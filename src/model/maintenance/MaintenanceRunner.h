@@ -37,6 +37,45 @@ class MaintenanceRoutine {
   virtual bool KeepsStoppedWork() const { return true; }
 };
 
+// What the connection shows of the pages a transaction has changed: the
+// pages it has written to the file, the pages its rollback journal holds
+// (each page changed for the first time in the transaction; -1 in WAL mode,
+// which journals nothing before the write) and the rows it has changed.
+struct PageCounters {
+  qint64 Written = 0;
+  qint64 Journaled = -1;
+  qint64 Changes = 0;
+};
+
+// When a run's changed pages are written out. A page cache full of changed
+// pages writes one out for each page it reads, after a sync of the journal,
+// in the middle of a statement; clean pages are only given up. SQLite shows
+// no count of the changed pages, so they are judged: the pages the journal
+// took since the last flush, or the rows changed since then at the pages per
+// row the last flush wrote (a page changed again after a flush is not
+// journaled again), whichever is more. A flush is due once they reach half
+// the cache, or at once when the connection wrote pages out itself.
+class DirtGauge {
+ public:
+  // Pages per changed row before a flush has shown it, without a journal.
+  static constexpr qint64 kFirstPagesPerChange = 16;
+
+  // The run's transaction begins with a page cache of cachePages.
+  void Begin(const PageCounters& now, qint64 cachePages);
+  // The pages changed since the last flush, as judged.
+  qint64 Dirt(const PageCounters& now) const;
+  // The pages that may still be changed before a flush is due (0: due).
+  qint64 Room(const PageCounters& now) const;
+  bool Due(const PageCounters& now) const { return Room(now) <= 0; }
+  // A flush ran: the counters before and after it.
+  void Flushed(const PageCounters& before, const PageCounters& after);
+
+ private:
+  PageCounters last_;  // after the last flush, or at the begin
+  double perChange_ = -1;
+  qint64 budget_ = 0;
+};
+
 using RoutineFactory = std::function<std::unique_ptr<MaintenanceRoutine>()>;
 
 struct RoutineEntry {
@@ -72,11 +111,13 @@ class MaintenanceRunner : public CooperativeTask {
   // the file and reads them back, which made a large delete several times
   // slower than its one-statement form.
   qint64 CacheKiB = 0;
-  // Once the run's pages fill half the page cache, its changed pages are
-  // written to the file beside the window (the journal synced first) at
-  // most this often, so that the cache always has clean pages to give up: a
-  // cache full of changed pages writes one out, after a sync of the journal,
-  // for each page it reads, in the middle of a slice.
+  // Once the run has changed about half the page cache's pages since the
+  // last flush (DirtGauge), they are written to the file beside the window
+  // (the journal synced first) before the next slice, so that the cache
+  // always has clean pages to give up. Null: read off the connection.
+  std::function<PageCounters()> ReadPageCounters;
+  // A flush comes at most this often: a small cache would otherwise sync
+  // the journal every few pages, where its own spills sync it less often.
   qint64 FlushAfterMillis = 1000;
 
   // Sets the progress state as a start does and starts the slices of the
@@ -98,6 +139,13 @@ class MaintenanceRunner : public CooperativeTask {
   }
   // True once the slice is used up or a stop was asked for.
   bool SliceOver(const QElapsedTimer& slice) const;
+  // The pages the run may still change before its next flush; a chunk is
+  // sized to fit, and at 0 the slice ends so that the flush comes first.
+  // Without a flush to come (none before FlushAfterMillis), as many as any
+  // chunk changes.
+  qint64 DirtRoom() const;
+  // The pages changed since the last flush, as judged (0 without a flush to come).
+  qint64 Dirt() const;
   // Records the first failure (the routine is then rolled back); true so a
   // Step can `return run.Fail(...)`.
   bool Fail(const DatabaseError& error);
@@ -145,6 +193,10 @@ class MaintenanceRunner : public CooperativeTask {
   void BeginRun();
   // Whether the changed pages are due to be written out now.
   bool FlushDue() const;
+  // The run's changed pages are gauged; a flush may come now.
+  bool Gauged() const { return inTransaction_ && routine_ && cacheBytes_ > 0; }
+  bool Flushing() const { return Gauged() && sinceFlush_.isValid() && sinceFlush_.elapsed() >= FlushAfterMillis; }
+  PageCounters Counters() const;
   // Writes them out beside the window; the next slice follows.
   void Flush();
   // Commits or rolls back the run's transaction beside the window, then End.
@@ -167,7 +219,10 @@ class MaintenanceRunner : public CooperativeTask {
   bool aborted_ = false;
   qint64 commitMillis_ = 0;
   qint64 cacheBytes_ = 0;  // the page cache's size while the run's transaction is open
+  DirtGauge dirt_;
   QElapsedTimer sinceFlush_;
+  bool wal_ = false;
+  qint64 pageBytes_ = 1024;
   int flushes_ = 0;
   bool flushed_ = false;  // the last slice was a flush
   DatabaseError error_;

@@ -152,6 +152,30 @@ class SlicedRead {
   qint64 windowNanos_ = 0;
 };
 
+// Chunks sized by the pages they change as well as by time: a chunk fits
+// the pages the run may still change before its next flush, at the pages
+// per item the last chunk changed, and none starts once they are used up
+// (the slice ends, and the flush comes first).
+class DirtFit {
+ public:
+  // How many of n items the next chunk takes; 0: end the slice.
+  size_t Take(const MaintenanceRunner& run, size_t n) {
+    const qint64 room = run.DirtRoom();
+    if (room <= 0) return 0;
+    before_ = run.Dirt();
+    if (perItem_ <= 0) return n;
+    return std::clamp<size_t>(static_cast<size_t>(static_cast<double>(room) / perItem_), 1, n);
+  }
+  // The chunk of n items is done.
+  void Took(const MaintenanceRunner& run, size_t n) {
+    perItem_ = static_cast<double>(run.Dirt() - before_) / static_cast<double>(std::max<size_t>(n, 1));
+  }
+
+ private:
+  qint64 before_ = 0;
+  double perItem_ = 0;
+};
+
 // One prepared statement run with one bound id.
 class ById {
  public:
@@ -236,12 +260,14 @@ class CollectThenApply : public MaintenanceRoutine {
     if (!sizer_) sizer_.emplace(ChunkSizer::kFirst, 1, ChunkSize());
     while (next_ < ids_.size()) {
       if (run.SliceOver(slice)) return false;
-      const size_t n = std::min(sizer_->Size(), ids_.size() - next_);
+      const size_t n = fit_.Take(run, std::min(sizer_->Size(), ids_.size() - next_));
+      if (n == 0) return false;
       const size_t at = next_;
       next_ += n;
       const qint64 started = slice.nsecsElapsed();
       if (!ApplyChunk(run, &ids_[at], n)) return run.Check(false);
       sizer_->Took(n, slice.nsecsElapsed() - started);
+      fit_.Took(run, n);
     }
     return true;
   }
@@ -265,6 +291,7 @@ class CollectThenApply : public MaintenanceRoutine {
   size_t next_ = 0;
   bool collected_ = false;
   std::optional<ChunkSizer> sizer_;
+  DirtFit fit_;
 };
 
 // An all-or-nothing body over `total` items given up front (a selection),
@@ -283,10 +310,12 @@ class ChunkedWork : public MaintenanceRoutine {
   bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
     while (next_ < total_) {
       if (run.SliceOver(slice)) return false;
-      const size_t n = std::min(chunk_.Size(), total_ - next_);
+      const size_t n = fit_.Take(run, std::min(chunk_.Size(), total_ - next_));
+      if (n == 0) return false;
       const qint64 started = slice.nsecsElapsed();
       if (!work_(next_, n)) return run.Check(false);
       chunk_.Took(n, slice.nsecsElapsed() - started);
+      fit_.Took(run, n);
       next_ += n;
       for (size_t i = 0; i < n; ++i) run.Count();
     }
@@ -298,6 +327,7 @@ class ChunkedWork : public MaintenanceRoutine {
   Work work_;
   size_t next_ = 0;
   ChunkSizer chunk_{kFirstChunk, 1, kMaxChunk};
+  DirtFit fit_;
 };
 
 }  // namespace MaintenanceRoutines

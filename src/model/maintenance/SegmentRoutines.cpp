@@ -27,10 +27,11 @@ class SegmentDeletion : public CollectThenApply {
   virtual void OpenRead(MaintenanceRunner& run) = 0;
   // The candidates of a condition on the segment rows, read a window of ids
   // at a time: a condition that few rows meet would otherwise hold one step
-  // over the whole table.
+  // over the whole table. In id order, whatever index the condition could
+  // use, so that a chunk's ids share the table's pages.
   void Open(MaintenanceRunner& run, const QString& select, const Params& params) {
-    read_.OpenWindowed(run, select + QStringLiteral(" AND Id > ? AND Id <= ?"), params, QStringLiteral("Matches"),
-                       QStringLiteral("Id"));
+    read_.OpenWindowed(run, select + QStringLiteral(" AND Id > ? AND Id <= ? ORDER BY Id"), params,
+                       QStringLiteral("Matches"), QStringLiteral("Id"));
   }
   bool Apply(MaintenanceRunner& run, qint64 id) override { return ApplyChunk(run, &id, 1); }
   size_t ChunkSize() const override { return ByIdChunk::kSize; }

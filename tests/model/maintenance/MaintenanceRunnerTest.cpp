@@ -1,11 +1,16 @@
 // The routine runner: posting rule, status texts, the end on an unknown
 // name, Escape keeping the work done, a failing statement rolling the
-// whole routine back, and two runners that keep to their own state.
+// whole routine back, two runners that keep to their own state, and the
+// rule that writes a run's changed pages out before they fill the cache.
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "../SegmentFixture.h"
 #include "model/maintenance/MaintenanceRunner.h"
+#include "model/maintenance/RoutineSupport.h"
 
 namespace {
 
@@ -186,6 +191,139 @@ TEST_F(MaintenanceRunnerTest, ADatabaseErrorInARoutinesSliceIsTheRoutinesNotTheI
   ASSERT_EQ(logged.size(), 1);
   EXPECT_TRUE(logged[0].startsWith("Database Error: no such table"));
   app.ImportLog = nullptr;
+}
+
+// The gauge over a cache of 100 pages (a flush is due at 50 changed pages).
+TEST(DirtGaugeTest, AFlushIsDueOnPagesChangedSinceTheLastFlushNotOnPagesRead) {
+  const PageCounters journal{.Written = 7, .Journaled = 3, .Changes = 40};
+  const PageCounters wal{.Written = 7, .Journaled = -1, .Changes = 40};
+  struct Case {
+    const char* what;
+    PageCounters begin;
+    std::optional<std::pair<PageCounters, PageCounters>> flush;  // before and after it
+    PageCounters now;
+    qint64 dirt;
+    bool due;
+  };
+  const Case cases[] = {
+      // Pages read fill the cache; nothing is changed, nothing is due.
+      {"clean reads", journal, {}, journal, 0, false},
+      {"a few pages journaled", journal, {}, {.Written = 7, .Journaled = 23, .Changes = 90}, 20, false},
+      {"half the cache journaled", journal, {}, {.Written = 7, .Journaled = 53, .Changes = 90}, 50, true},
+      // Rows changed on pages already changed: no new page.
+      {"the same pages again", journal, {}, {.Written = 7, .Journaled = 4, .Changes = 5000}, 1, false},
+      // The connection wrote pages out itself: the cache is full of them.
+      {"a spill", journal, {}, {.Written = 8, .Journaled = 4, .Changes = 41}, 1, true},
+      // The flush wrote 30 pages for 60 rows: half a page a row, though the
+      // journal does not show pages changed again after the flush.
+      {"pages changed again after a flush",
+       journal,
+       std::pair{PageCounters{.Written = 7, .Journaled = 33, .Changes = 100},
+                 PageCounters{.Written = 37, .Journaled = 33, .Changes = 100}},
+       {.Written = 37, .Journaled = 33, .Changes = 200},
+       50,
+       true},
+      {"fewer rows since that flush",
+       journal,
+       std::pair{PageCounters{.Written = 7, .Journaled = 33, .Changes = 100},
+                 PageCounters{.Written = 37, .Journaled = 33, .Changes = 100}},
+       {.Written = 37, .Journaled = 40, .Changes = 120},
+       10,
+       false},
+      // Without a journal the pages per row start high, until a flush shows them.
+      {"no journal, three rows", wal, {}, {.Written = 7, .Journaled = -1, .Changes = 43}, 48, false},
+      {"no journal, four rows", wal, {}, {.Written = 7, .Journaled = -1, .Changes = 44}, 64, true},
+      {"no journal, after a flush",
+       wal,
+       std::pair{PageCounters{.Written = 7, .Journaled = -1, .Changes = 140},
+                 PageCounters{.Written = 57, .Journaled = -1, .Changes = 140}},
+       {.Written = 57, .Journaled = -1, .Changes = 240},
+       50,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DirtGauge gauge;
+    gauge.Begin(c.begin, 100);
+    if (c.flush) gauge.Flushed(c.flush->first, c.flush->second);
+    EXPECT_EQ(gauge.Dirt(c.now), c.dirt);
+    EXPECT_EQ(gauge.Due(c.now), c.due);
+  }
+}
+
+// Reads a table several times the cache, a slice a read, then deletes its rows
+// a slice a chunk: the runner flushes after the deletes' changed pages, never
+// after the reads.
+class ReadThenDelete : public MaintenanceRoutine {
+ public:
+  ReadThenDelete(int reads, int* flushesAfterReads) : reads_(reads), flushesAfterReads_(flushesAfterReads) {}
+  bool Step(MaintenanceRunner& run, const QElapsedTimer&) override {
+    if (reads_ > 0) {
+      --reads_;
+      RowSetPtr rs = App().db->Select(QStringLiteral("SELECT sum(length(b)) FROM Big"));
+      if (!run.Check(rs != nullptr)) return true;
+      if (reads_ == 0) *flushesAfterReads_ = run.Flushes();
+      return false;
+    }
+    if (!run.Check(App().db->Execute(QStringLiteral("DELETE FROM Big WHERE a > ? AND a <= ?"), {at_, at_ + 100})))
+      return true;
+    at_ += 100;
+    return at_ >= 3000;
+  }
+
+ private:
+  int reads_;
+  int* flushesAfterReads_;
+  qint64 at_ = 0;
+};
+
+TEST_F(MaintenanceRunnerTest, ChangedPagesAreWrittenOutBeforeTheyFillTheCacheAndReadPagesNever) {
+  ASSERT_TRUE(app.db->Execute(QStringLiteral("CREATE TABLE Big (a INTEGER PRIMARY KEY, b TEXT)")));
+  ASSERT_TRUE(app.db->Execute(QStringLiteral("CREATE INDEX BigB ON Big (b)")));
+  ASSERT_TRUE(
+      app.db->Execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x "
+                                     "< 3000) INSERT INTO Big SELECT x, hex(randomblob(40)) FROM c")));
+  // A cache of 64 KiB; the table takes some 300 pages of 1 KiB.
+  ASSERT_TRUE(app.db->Execute(QStringLiteral("PRAGMA cache_size = -64")));
+  runner.FlushAfterMillis = 0;
+  int flushesAfterReads = -1;
+  Run(std::make_unique<ReadThenDelete>(20, &flushesAfterReads));
+  EXPECT_FALSE(runner.Failed()) << runner.ErrorText().toStdString();
+  EXPECT_EQ(flushesAfterReads, 0);
+  EXPECT_GT(runner.Flushes(), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM Big"), 0);
+}
+
+// Through the seam: each item changes ten pages of its own, and the cache
+// of 64 KiB has room for some 25 before a flush. The first chunk shows the
+// pages per item; every chunk after it fits the room left, and a flush comes
+// whenever the room is used up.
+TEST_F(MaintenanceRunnerTest, ChunksFitThePagesLeftBeforeTheNextFlush) {
+  ASSERT_TRUE(app.db->Execute(QStringLiteral("PRAGMA cache_size = -64")));
+  runner.FlushAfterMillis = 0;
+  qint64 items = 0;
+  runner.ReadPageCounters = [&] { return PageCounters{.Written = 0, .Journaled = items * 10, .Changes = items}; };
+  std::vector<size_t> chunks;
+  std::vector<int> flushesAt;
+  Run(std::make_unique<MaintenanceRoutines::ChunkedWork>(60, [&](size_t, size_t n) {
+    chunks.push_back(n);
+    flushesAt.push_back(runner.Flushes());
+    items += static_cast<qint64>(n);
+    return true;
+  }));
+  EXPECT_FALSE(runner.Failed()) << runner.ErrorText().toStdString();
+  ASSERT_GT(chunks.size(), 2u);
+  EXPECT_EQ(chunks[0], MaintenanceRoutines::ChunkedWork::kFirstChunk);
+  qint64 sinceFlush = 0;
+  for (size_t i = 1; i < chunks.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LE(chunks[i], 2u);
+    sinceFlush = flushesAt[i] != flushesAt[i - 1] ? 0 : sinceFlush;
+    sinceFlush += static_cast<qint64>(chunks[i]) * 10;
+    EXPECT_LE(sinceFlush, 30);
+  }
+  EXPECT_GE(runner.Flushes(), 18);
+  EXPECT_EQ(runner.Progress, 60);
 }
 
 }  // namespace

@@ -191,8 +191,8 @@ TEST_F(RoutineSupportTest, AReadThatFindsNothingStepsThroughBoundedWindows) {
   EXPECT_EQ(runner.TotalRecords, 0);
   ASSERT_GT(runs.size(), 3) << runs.join('\n').toStdString();
   // Each run is bound to a window of ids, the first of about a thousand.
-  EXPECT_TRUE(runs.first().endsWith("Id > 0 AND Id <= 1024")) << runs.first().toStdString();
-  EXPECT_TRUE(runs.last().endsWith("<= 20000")) << runs.last().toStdString();
+  EXPECT_TRUE(runs.first().endsWith("Id > 0 AND Id <= 1024 ORDER BY Id")) << runs.first().toStdString();
+  EXPECT_TRUE(runs.last().endsWith("<= 20000 ORDER BY Id")) << runs.last().toStdString();
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 20000);
 }
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSet>
+
+#include <sqlite3.h>
 
 #include "../SegmentFixture.h"
 #include "core/FalsePositive.h"
@@ -152,6 +155,36 @@ TEST_F(SegmentRoutinesTest, PruningManySegmentsGoesByChunksInOneTransaction) {
 // With a page cache too small for the run, its changed pages are written to
 // the file before its end: a failure still takes the whole run back, and a
 // run to its end deletes the same rows.
+// The deletes take the candidates in id order, even where an index on the
+// condition's column would hand them over in its own order.
+TEST_F(SegmentRoutinesTest, PruningDeletesInIdOrder) {
+  std::vector<qint64> below;
+  ASSERT_TRUE(app.db->Begin());
+  for (int i = 0; i < 600; ++i) {
+    // The smaller the later: the cMs order runs against the ids.
+    const qint64 id = Seg(1 + i % 22, i % 2 ? 3.0 - i / 1000.0 : 9.0, 500, 10.0, 20.0);
+    if (i % 2) below.push_back(id);
+  }
+  ASSERT_TRUE(app.db->Commit());
+  ASSERT_TRUE(app.db->Execute("CREATE INDEX MatchesCms ON Matches (cMs)"));
+  std::vector<qint64> deleted;
+  sqlite3_trace_v2(
+      app.db->Handle(), SQLITE_TRACE_STMT,
+      [](unsigned, void* out, void* stmt, void*) {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+        const QString text = QString::fromUtf8(sql);
+        sqlite3_free(sql);
+        if (!text.startsWith("DELETE FROM Matches WHERE Id IN (")) return 0;
+        for (const QRegularExpressionMatch& m : QRegularExpression("\\d+").globalMatch(text))
+          static_cast<std::vector<qint64>*>(out)->push_back(m.captured().toLongLong());
+        return 0;
+      },
+      &deleted);
+  EXPECT_EQ(Run("DeleteChrBelowMinCMS"), 300);
+  sqlite3_trace_v2(app.db->Handle(), 0, nullptr, nullptr);
+  EXPECT_EQ(deleted, below);
+}
+
 TEST_F(SegmentRoutinesTest, PruningWhoseChangedPagesAreWrittenOutMidRun) {
   QSet<qint64> kept;
   qint64 refused = -1;
