@@ -333,11 +333,18 @@ void ImportTask::ChunkTotals() {
 void ImportTask::SliceTotals(const QElapsedTimer& slice) {
   if (engine_.ImportType != SegmentLines || engine_.ChangedTotals.isEmpty()) return;
   const qint64 started = slice.nsecsElapsed();
-  const QVector<QPair<qint64, qint64>> pairs = TakeChanged();
+  // The last line's pair may go on in the next slice's lines: its totals
+  // wait until the file has moved on, so that they are read once.
+  const qsizetype lineIds = engine_.rIds.size();
+  const qint64 last1 = lineIds > 0 ? engine_.rIds.at(lineIds - 1) : -1;
+  const qint64 last2 = lineIds > 1 ? engine_.rIds.at(lineIds - 2) : -1;
+  QVector<QPair<qint64, qint64>> pairs, waiting;
+  for (const auto& p : TakeChanged()) (p.first == last1 || p.first == last2 ? waiting : pairs).push_back(p);
   qsizetype index = 0;
-  SummarizeSome(pairs, index, slice);
+  if (!pairs.isEmpty()) SummarizeSome(pairs, index, slice);
   // What one call should not take goes to the next slice, or the chunk's end.
   for (qsizetype i = index; i < pairs.size(); ++i) engine_.ChangedTotals.insert(pairs[i]);
+  for (const auto& p : waiting) engine_.ChangedTotals.insert(p);
   sliceTotalsNanos_ = slice.nsecsElapsed() - started;
 }
 
