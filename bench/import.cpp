@@ -17,12 +17,15 @@
 // program runs it, in slices from the event loop, while a 10 ms timer on the
 // same thread measures the window's longest wait ("window pause", the end's
 // commit, fold and log trailer included); the longest slice and the longest
-// COMMIT are printed beside it.
+// COMMIT are printed beside it. With TARNWICK_BENCH_SCALE_DIR set, the
+// project is a copy of the one bench_scale keeps there for the scale
+// (TARNWICK_BENCH_SCALE), when it is whole, rather than one generated here.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -201,6 +204,37 @@ void MakeProfileCurrent(const SyntheticInfo& info) {
   App().Main().CurrentProfile = p;
 }
 
+// The project bench_scale keeps for this scale in TARNWICK_BENCH_SCALE_DIR,
+// once its ".ready" mark says it is whole; empty when there is none (then
+// the project is generated here). Only a copy of it is ever opened.
+QString KeptProject() {
+  const QString folder = qEnvironmentVariable("TARNWICK_BENCH_SCALE_DIR");
+  if (folder.isEmpty() || kSmall) return QString();
+  const QString path = QDir(folder).filePath(QStringLiteral("Scale%1.db").arg(BenchScale()));
+  return QFileInfo::exists(path) && QFileInfo::exists(path + QStringLiteral(".ready")) ? path : QString();
+}
+
+bool OpenKeptCopy(Setup& s, const QString& kept) {
+  const QString copy = s.dir.filePath("Synthetic.db");
+  if (!QFile::copy(kept, copy)) {
+    std::fprintf(stderr, "cannot copy %s\n", qPrintable(kept));
+    return false;
+  }
+  Application& app = App();
+  if (!app.Options) app.Options = std::make_unique<UserOptions>();
+  app.InitializeStaticArrays();
+  app.isClosing = false;
+  app.AppLoaded = true;
+  if (!OpenCopy(copy)) {
+    std::fprintf(stderr, "cannot open the copy of %s\n", qPrintable(kept));
+    return false;
+  }
+  app.SetupStatusCodes();
+  s.info = ReadSyntheticInfo(*app.db);
+  std::printf("project: a copy of %s\n", qPrintable(kept));
+  return !s.info.Profiles.empty();
+}
+
 bool Prepare(Setup& s) {
   QString error;
   SyntheticSpec spec;
@@ -209,7 +243,9 @@ bool Prepare(Setup& s) {
     spec.segments /= 10;
     spec.relativePairs /= 10;
   }
-  if (!CreateSyntheticProject(s.dir.path(), spec, &s.info, &error)) {
+  if (const QString kept = KeptProject(); !kept.isEmpty()) {
+    if (!OpenKeptCopy(s, kept)) return false;
+  } else if (!CreateSyntheticProject(s.dir.path(), spec, &s.info, &error)) {
     std::fprintf(stderr, "synthetic project: %s\n", qPrintable(error));
     return false;
   }

@@ -102,6 +102,7 @@ void ImportTask::ImportData_Run() {
   closingPairs_.clear();
   closingIndex_ = 0;
   totalsCall_ = kFirstTotalsCall;
+  sliceTotalsNanos_ = 0;
   lastCommitted_ = false;
   folded_ = false;
   StartSlices();
@@ -329,6 +330,24 @@ void ImportTask::ChunkTotals() {
   if (!pairs.isEmpty()) SummarizeSharedTotals(pairs);
 }
 
+void ImportTask::SliceTotals(const QElapsedTimer& slice) {
+  if (engine_.ImportType != SegmentLines || engine_.ChangedTotals.isEmpty()) return;
+  const qint64 started = slice.nsecsElapsed();
+  // The last line's pair may go on in the next slice's lines: its totals
+  // wait until the file has moved on, so that they are read once.
+  const qsizetype lineIds = engine_.rIds.size();
+  const qint64 last1 = lineIds > 0 ? engine_.rIds.at(lineIds - 1) : -1;
+  const qint64 last2 = lineIds > 1 ? engine_.rIds.at(lineIds - 2) : -1;
+  QVector<QPair<qint64, qint64>> pairs, waiting;
+  for (const auto& p : TakeChanged()) (p.first == last1 || p.first == last2 ? waiting : pairs).push_back(p);
+  qsizetype index = 0;
+  if (!pairs.isEmpty()) SummarizeSome(pairs, index, slice);
+  // What one call should not take goes to the next slice, or the chunk's end.
+  for (qsizetype i = index; i < pairs.size(); ++i) engine_.ChangedTotals.insert(pairs[i]);
+  for (const auto& p : waiting) engine_.ChangedTotals.insert(p);
+  sliceTotalsNanos_ = slice.nsecsElapsed() - started;
+}
+
 bool ImportTask::AfterLine() {
   if (!tx_.LineCounted()) return true;
   // The chunk is due: its totals go in the next slices, its commit after them.
@@ -456,7 +475,9 @@ bool ImportTask::RunAside(const QElapsedTimer& slice) {
 
 void ImportTask::ReadLines(const QElapsedTimer& slice) {
   const bool header = engine_.CurrentTemplate && engine_.CurrentTemplate->HasHeaderRow;
-  while (slice.elapsed() < kSliceMillis) {
+  // The lines leave room for their totals, as long as the last ones took.
+  const qint64 linesNanos = kSliceMillis * 1000000 - std::min<qint64>(sliceTotalsNanos_, kSliceMillis * 1000000 / 2);
+  while (slice.nsecsElapsed() < linesNanos) {
     if (StopDue()) {
       Abort();
       return;
@@ -496,6 +517,7 @@ void ImportTask::ReadLines(const QElapsedTimer& slice) {
     }
     if (!AfterLine()) return;
   }
+  SliceTotals(slice);
 }
 
 void ImportTask::ProcessLine(const QString& line) { engine_.ProcessLine(Prepared(line)); }

@@ -4,8 +4,10 @@
 // loop runs again (repaints, Escape) before a 0-ms timer starts the next
 // slice. One transaction stays open across slices; the engine's commit rule
 // closes it. Each commit of a segment import carries the totals of the
-// pairs its chunk changed, so every committed state is consistent; they
-// run in slices of their own, and the commit (with the fold of the WAL at
+// pairs its chunk changed, so every committed state is consistent: each
+// slice ends with the totals of the pairs its lines changed (their segments'
+// pages still in the cache), what a chunk's last lines changed runs in
+// slices of its own, and the commit (with the fold of the WAL at
 // the end) beside the window, after a "Saving" post. The task never opens a dialog; it talks to
 // the page through the engine's posted updates ("Finish" or "Aborted" at its
 // end).
@@ -101,6 +103,10 @@ class ImportTask : public CooperativeTask {
   QVector<QPair<qint64, qint64>> UnsummedPairs() const;
   // Brings the chunk's remaining totals up to date before it commits.
   void ChunkTotals();
+  // The totals of the pairs a slice's lines changed, at the slice's end,
+  // while the pages of their segments are still in the cache: one call,
+  // sized as SummarizeSome sizes it.
+  void SliceTotals(const QElapsedTimer& slice);
   // One call of the totals of pairs from index on, sized by the time the
   // last one took; index moves past what it handled.
   void SummarizeSome(const QVector<QPair<qint64, qint64>>& pairs, qsizetype& index, const QElapsedTimer& slice);
@@ -125,7 +131,8 @@ class ImportTask : public CooperativeTask {
   qint64 traceId_ = -1;  // the project's record that this file's import runs
   Phase phase_ = Phase::Ended;
   bool prepared_ = false;
-  qsizetype totalsCall_ = 0;  // pairs for the next totals call
+  qsizetype totalsCall_ = 0;     // pairs for the next totals call
+  qint64 sliceTotalsNanos_ = 0;  // what the last slice's totals took
   bool begun_ = false;
   bool aborted_ = false;
   bool fileOpen_ = false;

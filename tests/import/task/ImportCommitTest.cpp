@@ -323,6 +323,61 @@ TEST_F(ImportCommitTest, EveryProfilesTotalsEndAsOnePassOverTheRelativesLeavesTh
   EXPECT_EQ(Icws(), imported);
 }
 
+// The totals an import in chunks leaves equal those of one pass over the
+// same rows: pairs with segments stored before, with totals from a match
+// list (replaced by their segments' sums), pairs whose lines span two
+// chunks, X segments (in the largest, not the sum), and lines the import
+// skips as duplicates of stored ones or of an earlier line of the file.
+TEST_F(ImportCommitTest, TotalsOfAnImportInChunksEqualOnePassOverTheSameRows) {
+  ASSERT_NO_FATAL_FAILURE(Fresh(false));
+  Database& db = *App().db;
+  const qint64 c = Known("C");
+  for (const char* key : {"A", "D"}) Known(key);
+  ASSERT_NO_FATAL_FAILURE(
+      WriteFile("KIT4,A,1,1000,1900,10,3000\r\nKIT4,A,2,1000,1900,11,3000\r\nKIT4,D,3,1000,1900,12,3000\r\n"));
+  ASSERT_TRUE(EndedWith(Run(), "Finish"));
+  // Totals from a match list: C's without segments, D's over its segment.
+  db.Execute("Update ICWs set cMs = 99, NumSegments = 9, LargestSegment = 50");
+  db.AddRow("ICWs", DatabaseRow()
+                        .Set("RelativeId1", std::min(c, own))
+                        .Set("RelativeId2", std::max(c, own))
+                        .Set("MatchSource", 4)
+                        .Set("cMs", 99)
+                        .Set("NumSegments", 9)
+                        .Set("LargestSegment", 50));
+
+  QByteArray lines =
+      "KIT4,A,1,1000,1900,10,3000\r\n"  // as stored: skipped
+      "KIT4,A,2,1000,2000,13,3000\r\n"  // widens a stored segment
+      "KIT4,A,4,1000,1900,7.25,3000\r\n"
+      "KIT4,A,4,1000,1900,7.25,3000\r\n"  // the line before again
+      "KIT4,D,5,1000,1900,8.5,3000\r\n"
+      "KIT4,C,6,1000,1900,9.75,3000\r\n";
+  // Seven segments a pair against chunks of 1,000 lines: pairs span chunks,
+  // and a chunk's lines take several slices.
+  ImportTransaction::MaxLines = 1000;
+  for (int r = 0; r < 300; ++r) {
+    Known(QString("S%1").arg(r));
+    for (int k = 0; k < 7; ++k)
+      lines += QString("KIT4,S%1,%2,%3,%4,%5,3000\r\n")
+                   .arg(r)
+                   .arg(k == 6 ? 23 : k + 1)
+                   .arg(1000 + 10 * r)
+                   .arg(1900 + 10 * r)
+                   .arg(0.1 * (r % 9) + 7.3 + k)
+                   .toUtf8();
+  }
+  ASSERT_NO_FATAL_FAILURE(WriteFile(lines));
+  ASSERT_TRUE(EndedWith(Run(), "Finish"));
+  const QStringList imported = Icws();
+  OnePassOverEveryone();
+  EXPECT_EQ(Icws(), imported);
+  EXPECT_EQ(Count(kStaleTotals, {profile, own, own}), 0);
+  EXPECT_EQ(Count("Select NumSegments from ICWs where RelativeId1 = ? and RelativeId2 = ?",
+                  {std::min(c, own), std::max(c, own)}),
+            1);
+}
+
 // The row that marks the import as under way goes in the last chunk's
 // commit, completed or stopped: no moment has the whole import committed
 // with its row still there, to be told as stopped at the next open.
