@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "core/App.h"
 #include "core/Messages.h"
+#include "core/ProjectDatabase.h"
 
 namespace {
 

@@ -60,22 +60,20 @@ bool PartFill::Next() {
   return true;
 }
 
-bool PartFill::ConnectionLent() {
-  const Application& app = App();
-  return app.db && app.db->OtherThread();
-}
+bool PartFill::ConnectionLent() { return App().Project().IsLent(); }
 
 void PartFill::Finish() {
   // Each part here waits for a loan to end: the command needs every row now.
   while (Active()) {
-    if (ConnectionLent()) Database::WaitReturned(App().db->Handle());
+    if (ConnectionLent()) App().Project().WaitReturned();
     if (!Next()) break;
   }
 }
 
 void PartFill::WaitForUpdate(const QString& lead) {
   Application& app = App();
-  const QString note = lead + QFileInfo(app.db->Path()).fileName() + QStringLiteral(" is updated for this version…");
+  const QString note =
+      lead + QFileInfo(app.Project().Path()).fileName() + QStringLiteral(" is updated for this version…");
   if (app.Main().StatusText() != note) app.Main().SetStatus(note);
   Wait();
 }

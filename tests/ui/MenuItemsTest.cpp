@@ -8,8 +8,8 @@
 
 #include "TestProject.h"
 #include "UiTestSupport.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 #include "model/RelativeMethods.h"
 #include "ui/MenuItems.h"
@@ -42,7 +42,7 @@ class MenuItemsTest : public ::testing::Test {
   }
   void TearDown() override { ui::SetURLOpener(nullptr); }
   void Exec(const QString& sql, const Params& params = {}) {
-    ASSERT_TRUE(App().db->Execute(sql, params)) << App().db->ErrorMessage().toStdString();
+    ASSERT_TRUE(Db()->Execute(sql, params)) << Db()->ErrorMessage().toStdString();
   }
 
   TestProject project;
@@ -104,7 +104,7 @@ TEST_F(MenuItemsTest, MarkStatusListsStatusesAndChoosingOneMarksTheRelative) {
   QMenu* menu = Utilities::StatusMenuItem();
   EXPECT_EQ(menu->title(), "Mark Status");
   QStringList names = Captions(menu);
-  RowSetPtr rs = App().GetData("Select * from StatusCodes Order By StatusName");
+  RowSetPtr rs = GetData("Select * from StatusCodes Order By StatusName");
   ASSERT_TRUE(rs);
   ASSERT_EQ(names.size(), rs->RowCount());
   const QString name = names.last();
@@ -112,13 +112,13 @@ TEST_F(MenuItemsTest, MarkStatusListsStatusesAndChoosingOneMarksTheRelative) {
   const qint64 code = rs->Column("StatusCode").IntegerValue();
 
   EXPECT_EQ(Utilities::StatusItemSelected(1, name), name);
-  RowSetPtr rel = App().GetData("Select Status, StatusDate from Relatives where Id = 1");
+  RowSetPtr rel = GetData("Select Status, StatusDate from Relatives where Id = 1");
   EXPECT_EQ(rel->Column("Status").IntegerValue(), code);
   EXPECT_EQ(rel->Column("StatusDate").StringValue(), QDate::currentDate().toString("yyyy-MM-dd"));
 
   // A website caption names no status: nothing changes.
   EXPECT_EQ(Utilities::StatusItemSelected(3, "Open 23 Website for : x"), "");
-  RowSetPtr other = App().GetData("Select Status from Relatives where Id = 3");
+  RowSetPtr other = GetData("Select Status from Relatives where Id = 3");
   EXPECT_TRUE(other->Column("Status").IsNull());
 }
 

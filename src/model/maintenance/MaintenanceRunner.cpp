@@ -5,8 +5,8 @@
 
 #include <sqlite3.h>
 
-#include "core/App.h"
 #include "core/DatabaseErrors.h"
+#include "core/ProjectDatabase.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 
 const std::vector<RoutineEntry>& MaintenanceDispatchTable() {
@@ -92,23 +92,23 @@ void MaintenanceRunner::BeginRun() {
   Application& app = App();
   HoldProject();
   if (!routine_) return;
-  if (!app.db || !app.isConnected) {
+  if (!Db() || !app.isConnected) {
     Fail({1, QStringLiteral("no database is open")});
     return;
   }
-  inTransaction_ = app.db->Begin();
-  changesAtBegin_ = app.db->TotalChanges();
+  inTransaction_ = Db()->Begin();
+  changesAtBegin_ = Db()->TotalChanges();
   if (!inTransaction_) {
-    Fail(app.db->LastError());
+    Fail(Db()->LastError());
     return;
   }
   // cache_size is pages when positive, KiB when negative.
-  RowSetPtr size = app.db->Select(QStringLiteral("PRAGMA cache_size"));
-  RowSetPtr page = app.db->Select(QStringLiteral("PRAGMA page_size"));
+  RowSetPtr size = Db()->Select(QStringLiteral("PRAGMA cache_size"));
+  RowSetPtr page = Db()->Select(QStringLiteral("PRAGMA page_size"));
   if (size && page && !size->IsEmpty() && !page->IsEmpty()) {
     const qint64 now = size->ColumnAt(0).IntegerValue();
     qint64 kib = now < 0 ? -now : now * page->ColumnAt(0).IntegerValue() / 1024;
-    if (CacheKiB > 0 && kib < CacheKiB && app.db->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB))) {
+    if (CacheKiB > 0 && kib < CacheKiB && Db()->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB))) {
       cacheBefore_ = QString::number(now);
       kib = CacheKiB;
     }
@@ -143,7 +143,7 @@ void MaintenanceRunner::RunSlice(const QElapsedTimer& slice) {
 bool MaintenanceRunner::FlushDue() const {
   if (!inTransaction_ || !routine_ || cacheBytes_ <= 0 || sinceFlush_.elapsed() < FlushAfterMillis) return false;
   int used = 0, highest = 0;
-  if (sqlite3_db_status(App().db->Handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK) return false;
+  if (sqlite3_db_status(Db()->Handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK) return false;
   return qint64{used} * 2 >= cacheBytes_;
 }
 
@@ -154,7 +154,7 @@ void MaintenanceRunner::Flush() {
     if (rc != SQLITE_OK) *error = {rc, QString::fromUtf8(sqlite3_errmsg(db.Handle()))};
     return rc == SQLITE_OK;
   };
-  RunBeside(*App().db, std::move(work), [this, error](bool ok) {
+  RunBeside(*Db(), std::move(work), [this, error](bool ok) {
     ++flushes_;
     sinceFlush_.start();
     // A failure ends the run at the next slice, which rolls it back.
@@ -163,8 +163,7 @@ void MaintenanceRunner::Flush() {
 }
 
 void MaintenanceRunner::Close() {
-  Application& app = App();
-  if (!inTransaction_ || !app.db) {
+  if (!inTransaction_ || !Db()) {
     End();
     return;
   }
@@ -173,7 +172,7 @@ void MaintenanceRunner::Close() {
   // The commit or rollback of a long routine can take seconds: it runs
   // beside the window, and the status line says what the wait is (a routine
   // that changed nothing has nothing to save or undo, and ends at once).
-  const bool changed = app.db->TotalChanges() != changesAtBegin_;
+  const bool changed = Db()->TotalChanges() != changesAtBegin_;
   const QString cache = std::exchange(cacheBefore_, QString());
   auto error = std::make_shared<DatabaseError>();
   WorkerStatement::Work work = [discard, cache, error](Database& db) {
@@ -195,14 +194,14 @@ void MaintenanceRunner::Close() {
   };
   commit_.start();
   if (!changed) {
-    then(work(*app.db));
+    then(work(*Db()));
     return;
   }
   if (discard) undoing_ = true;
   else saving_ = true;
   Post({{discard ? QStringLiteral("Undoing") : QStringLiteral("Saving"), true},
         {QStringLiteral("UpdateType"), ProgressType}});
-  RunBeside(*app.db, std::move(work), std::move(then));
+  RunBeside(*Db(), std::move(work), std::move(then));
 }
 
 bool MaintenanceRunner::Discards() const { return failed_ || (aborted_ && routine_ && !routine_->KeepsStoppedWork()); }
@@ -240,8 +239,7 @@ bool MaintenanceRunner::Fail(const DatabaseError& error) {
 
 bool MaintenanceRunner::Check(bool ok) {
   if (!ok) {
-    const Application& app = App();
-    Fail(app.db ? app.db->LastError() : DatabaseError{1, QStringLiteral("no database is open")});
+    Fail(Db() ? Db()->LastError() : DatabaseError{1, QStringLiteral("no database is open")});
   }
   return ok;
 }

@@ -470,8 +470,8 @@ bool CopyPasteWebData::DataListBox_ContextualMenuAction(QAction* item) {
     const qint64 id = TagOf(dataListBox_, row);
     if (id < 0) continue;
     RowSetPtr rs = RelativeMethods::ToP2Relative(App().Main().CurrentProfile, id);
-    if (!rs && App().db && App().db->LastFailed()) {
-      FileMethods::myDatabaseException(QStringLiteral("CopyPasteWeb"), App().db->LastError(), false);
+    if (!rs && App().Project().LastFailed()) {
+      FileMethods::myDatabaseException(QStringLiteral("CopyPasteWeb"), App().Project().LastError(), false);
       break;
     }
     if (AddRelativeListRow) AddRelativeListRow(rs, true);

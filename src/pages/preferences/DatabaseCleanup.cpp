@@ -445,7 +445,7 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
   // The program is ending: the close saves and copies the file next, and a
   // Vacuum would hold it all that time.
   if (app.Main().QuitRequested()) return;
-  if (!app.db || !app.isConnected) {
+  if (!app.Project().IsOpen() || !app.isConnected) {
     then();
     return;
   }
@@ -467,7 +467,7 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
         if (!App().Main().QuitRequested()) then();
       },
       Qt::SingleShotConnection);
-  defrag_->Start(app.db->Path(), app.eKey);
+  defrag_->Start(app.Project().Path(), app.eKey);
 }
 
 bool DatabaseCleanup::DeleteRelativeChrData() {

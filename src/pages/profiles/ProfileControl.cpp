@@ -314,7 +314,7 @@ bool ProfileControl::SaveKey() {
     if (RelativeId == -1) {
       // Two profiles never share one own relative.
       const qint64 owner = ProfileMethods::toProfileId(holder->relativeId);
-      if (owner < 0 && App().db->LastFailed()) return false;  // reported; no sure answer, no adoption
+      if (owner < 0 && App().Project().LastFailed()) return false;  // reported; no sure answer, no adoption
       if (owner >= 0 && owner != ProfileId) {
         Utilities::ShowMsg(Owner(),
                            QStringLiteral("That match key belongs to the profile ") +

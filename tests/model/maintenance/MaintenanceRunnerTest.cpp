@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/maintenance/MaintenanceRunner.h"
 
 namespace {
@@ -15,7 +16,7 @@ class FakeRoutine : public MaintenanceRoutine {
  public:
   FakeRoutine(int records, int abortAt = -1) : records_(records), abortAt_(abortAt) {}
   void Begin(MaintenanceRunner& run) override {
-    insert_ = App().db->Prepare(QStringLiteral("INSERT INTO Work (x) VALUES (?)"));
+    insert_ = Db()->Prepare(QStringLiteral("INSERT INTO Work (x) VALUES (?)"));
     run.Check(insert_.IsValid());
     run.ProgressUpdate();
   }
@@ -42,7 +43,7 @@ class CountingRoutine : public MaintenanceRoutine {
  public:
   explicit CountingRoutine(int records, bool read = false) : records_(records), read_(read) {}
   bool Step(MaintenanceRunner& run, const QElapsedTimer&) override {
-    if (read_) App().GetData(QStringLiteral("SELECT x FROM NoSuchTable"));
+    if (read_) GetData(QStringLiteral("SELECT x FROM NoSuchTable"));
     run.Count();
     return ++done_ >= records_;
   }
@@ -56,10 +57,10 @@ class MaintenanceRunnerTest : public SegmentFixture {
  protected:
   void SetUp() override {
     SegmentFixture::SetUp();
-    ASSERT_TRUE(app.db->Execute(QStringLiteral("CREATE TABLE Work (x INTEGER)")));
+    ASSERT_TRUE(Db()->Execute(QStringLiteral("CREATE TABLE Work (x INTEGER)")));
     runner.OnPosted = [this] {
       postedAt.push_back(runner.Progress);
-      if (runner.Saving()) depthWhenSaving = app.db->TransactionDepth();
+      if (runner.Saving()) depthWhenSaving = Db()->TransactionDepth();
     };
   }
   void Run(std::unique_ptr<MaintenanceRoutine> routine, const QString& name = QStringLiteral("Fake")) {
@@ -91,7 +92,7 @@ TEST_F(MaintenanceRunnerTest, PostsEveryThousandRecordsAndEndsWithTheCount) {
   EXPECT_EQ(runner.FinishedText(), "Finished:  Rows Written 2,500");
   EXPECT_EQ(depthWhenSaving, 1);
   EXPECT_EQ(Count("SELECT count(*) FROM Work"), 2500);
-  EXPECT_EQ(app.db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   EXPECT_FALSE(app.ImportLocked() || app.MaintenanceRunning() || runner.AbortRequested());
 }
 
@@ -125,13 +126,13 @@ TEST_F(MaintenanceRunnerTest, AbortKeepsTheWorkDoneAndClearsTheLocks) {
   EXPECT_TRUE(runner.Aborted());
   EXPECT_EQ(runner.FinishedText(), "Finished:  Rows Written 1,500");
   // Committed: the rows stay once the transaction is closed.
-  EXPECT_EQ(app.db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM Work"), 1500);
   EXPECT_FALSE(app.ImportLocked() || app.MaintenanceRunning() || runner.AbortRequested());
 }
 
 TEST_F(MaintenanceRunnerTest, FailingStatementRollsTheRoutineBackWhole) {
-  ASSERT_TRUE(app.db->Execute(QStringLiteral(
+  ASSERT_TRUE(Db()->Execute(QStringLiteral(
       "CREATE TRIGGER NoHundred BEFORE INSERT ON Work WHEN NEW.x = 100 BEGIN SELECT RAISE(ABORT, 'no hundred'); END")));
   Run(std::make_unique<FakeRoutine>(2500));
   EXPECT_TRUE(runner.Failed());
@@ -142,7 +143,7 @@ TEST_F(MaintenanceRunnerTest, FailingStatementRollsTheRoutineBackWhole) {
   // No dialog from inside the run.
   EXPECT_TRUE(messages->shown.empty());
   EXPECT_FALSE(app.ImportLocked() || app.MaintenanceRunning());
-  EXPECT_EQ(app.db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 TEST_F(MaintenanceRunnerTest, TwoRunnersKeepTheirOwnStopAndNeitherEndsTheOther) {
@@ -170,7 +171,7 @@ TEST_F(MaintenanceRunnerTest, TwoRunnersKeepTheirOwnStopAndNeitherEndsTheOther) 
   EXPECT_EQ(list.Progress, 1);
   EXPECT_EQ(list.TakePosted().last().firstKey(), "Aborted");
   EXPECT_FALSE(app.MaintenanceRunning() || app.ImportLocked());
-  EXPECT_EQ(app.db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 TEST_F(MaintenanceRunnerTest, ADatabaseErrorInARoutinesSliceIsTheRoutinesNotTheImportsUnderWay) {
@@ -182,7 +183,7 @@ TEST_F(MaintenanceRunnerTest, ADatabaseErrorInARoutinesSliceIsTheRoutinesNotTheI
   EXPECT_TRUE(logged.isEmpty()) << logged.join(" | ").toStdString();
   EXPECT_TRUE(messages->shown.empty());
   // Outside the routine's slices the import under way reports it, in its log.
-  app.GetData(QStringLiteral("SELECT x FROM NoSuchTable"));
+  GetData(QStringLiteral("SELECT x FROM NoSuchTable"));
   ASSERT_EQ(logged.size(), 1);
   EXPECT_TRUE(logged[0].startsWith("Database Error: no such table"));
   app.ImportLog = nullptr;
