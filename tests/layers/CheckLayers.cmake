@@ -2,7 +2,8 @@
 # or one before it in the order that ARCHITECTURE.md lists (its numbered list
 # of folders, bottom layer first), that the fuzz targets use only the lower
 # library (the folders up to import/), that model/ and import/ never read
-# the window's current profile, and that pages/ and ui/ run no SQL of their
+# the window's current profile (nor pages/ and ui/ but through the pages'
+# base), and that pages/ and ui/ run no SQL of their
 # own: no call of GetData or dbExecute, and no Execute, Select or Prepare
 # given SQL text (a literal, or an argument list that goes on to the next
 # line). Above import/ nothing includes core/ProjectDatabase.h, the project's
@@ -212,7 +213,12 @@ foreach(file IN LISTS files)
     endif()
   endforeach()
   # The lower layer takes the profile as an argument: no read of the window's.
-  if(folder STREQUAL "model" OR folder STREQUAL "import")
+  # A page reads it through its base alone, a widget is given it: only the
+  # base (pages/PageContainer.cpp) and the window's own accessor
+  # (ui/PageHost.cpp) read it there.
+  set(profileReaders "src/pages/PageContainer.cpp" "src/ui/PageHost.cpp")
+  if(folder STREQUAL "model" OR folder STREQUAL "import"
+     OR ((folder STREQUAL "pages" OR folder STREQUAL "ui") AND NOT file IN_LIST profileReaders))
     code_lines("${source}" "(\\.|->)[ \t]*CurrentProfile([^A-Za-z0-9_]|$)" reads)
     foreach(read IN LISTS reads)
       string(STRIP "${read}" read)

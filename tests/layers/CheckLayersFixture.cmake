@@ -32,7 +32,8 @@ set(expected
   "src/ui/Inline.inl: #include \"pages/Page.h\" points up from ui to pages"
   "src/pch_upper.h: #include \"pages/Page.h\" points up from ui to pages"
   "src/pch_upper.h: #include \"core/ProjectDatabase.h\" hands the project's statements above the lower library"
-  "src/pch_lower.h: #include \"model/Records.h\" points up from core to model")
+  "src/pch_lower.h: #include \"model/Records.h\" points up from core to model"
+  "src/pages/Query.cpp: reads the window's current profile: qint64 Owner() { return App().Main().CurrentProfile->Id")
 set(missing 0)
 foreach(line IN LISTS expected)
   string(FIND "${text}" "${line}" at)

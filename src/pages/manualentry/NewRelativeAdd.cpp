@@ -220,7 +220,7 @@ void NewRelativeAdd::Event_Open() {
     for (const ProfilePageData::ProfileEntry& p : *profiles) ProfileList->addItem(p.name, p.id);
   ProfileList->setCurrentIndex(0);
   PageHost* main = PageHost::Instance();
-  const auto& current = App().Main().CurrentProfile;
+  const auto& current = Current();
   const qint64 profile = current ? current->Id : -1;
   // Without a current profile no profile can be chosen for a shown
   // relative: the window starts as for a new one.

@@ -348,7 +348,7 @@ bool DatabaseCleanup::PrepareRun() {
       QString(), [this](const QVariantMap& set) { return runner_->ProgressText(set); }, PageHost::Instance(), Inert());
   App().Main().SetStatus(QStringLiteral("Initializing..."));
   runner_->ans = ans;
-  runner_->RunProfile = App().Main().CurrentProfile;
+  runner_->RunProfile = Current();
   if (QWidget* w = window()) w->repaint();
   runner_->TakePosted();  // nothing of an earlier run reaches this one's end
   endPending_ = true;
@@ -395,7 +395,7 @@ void DatabaseCleanup::ProgressEnd() {
 void DatabaseCleanup::AssignUnlockedAhnentafelGroupNames() {
   if (runner_->isRunning()) return;  // the connection's transaction is that run's
   MaintenanceRunner now;
-  now.RunProfile = App().Main().CurrentProfile;
+  now.RunProfile = Current();
   now.Start(-1, QStringLiteral("AssignUnlockedAhnentafelGroupNames"), QStringLiteral("Processed"));
   now.RunToEnd();
   if (now.Failed()) Utilities::ShowMsg(App().Main().Window(), now.ErrorText());

@@ -337,8 +337,7 @@ bool ProfileControl::SaveKey() {
     }
   } else if (RelativeId == -1) {
     QString error;
-    const qint64 created =
-        ProfilePageData::CreateProfileRelative(App().Main().CurrentProfile, NameToStore(), key, source, &error);
+    const qint64 created = ProfilePageData::CreateProfileRelative(Current(), NameToStore(), key, source, &error);
     if (created < 0) {
       Utilities::ShowMsg(Owner(), QStringLiteral("The profile's relative was not created"), error);
       return false;
@@ -394,7 +393,7 @@ bool ProfileControl::ProfileKeyList_ContextualMenuAction(QAction* item) {
 }
 
 bool ProfileControl::ProfileKeyList_CellTextPaint(ui::CellGraphics& g, int row, int, int, int) {
-  if (!App().Main().CurrentProfile || !profileKeyList_->IsRow(row)) return false;
+  if (!Current() || !profileKeyList_->IsRow(row)) return false;
   g.ForeColor = SourceMethods::toSourceColor(profileKeyList_->Cell(row, 2).toInt());
   return false;
 }
@@ -514,7 +513,7 @@ void ProfileControl::DeleteProfile() {
   const qint64 id = profileListbox_->RowTag(row).toLongLong();
   // Deletes in one transaction and reloads the selector (and, through the
   // main window, this list).
-  ProfileMethods::DeleteProfile(id, App().Main().CurrentProfile);
+  ProfileMethods::DeleteProfile(id, Current());
   LoadProfileList();
   ClearForm();
 }
@@ -547,5 +546,5 @@ void ProfileControl::btnSave_MouseUp(int, int) {
   main.LoadProfileNames();
   sourceList_->setEnabled(true);
   profileKey_->setEnabled(true);
-  if (!main.CurrentProfile || main.CurrentProfile->Id < 0) main.SetProfile(ProfileId);
+  if (!Current() || Current()->Id < 0) main.SetProfile(ProfileId);
 }
