@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelRows.h"
 #include "support/AhnentafelFixture.h"
 #include "support/SyntheticDb.h"
@@ -69,8 +69,8 @@ void BM_LinkConfirmation(benchmark::State& state) {
   int updated = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    App().db->Execute(QStringLiteral("Delete from DocumentPointers where GroupName = ? and ProfileId <> ?"),
-                      {kShared, g_info.Profiles[0].Id});
+    Db()->Execute(QStringLiteral("Delete from DocumentPointers where GroupName = ? and ProfileId <> ?"),
+                  {kShared, g_info.Profiles[0].Id});
     state.ResumeTiming();
     updated = AhnentafelRows::LinkConfirmation(App().Main().CurrentProfile, kShared);
   }
@@ -94,7 +94,7 @@ void BM_UpdateLocationFormat(benchmark::State& state) {
 // The fastest plain form of the same writes: the rows' places, read in one
 // query, written back by prepared UPDATEs in one transaction.
 void BM_PlainPlaceUpdates(benchmark::State& state) {
-  Database& db = *App().db;
+  Database& db = *Db();
   for (auto _ : state) {
     const double t0 = CpuMs();
     RowSetPtr rs = db.Select(

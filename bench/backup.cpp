@@ -13,9 +13,9 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "core/App.h"
 #include "core/DatabaseFiles.h"
 #include "core/DurableFiles.h"
+#include "core/ProjectDatabase.h"
 #include "support/SyntheticDb.h"
 
 namespace {
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "synthetic project: %s\n", error.toUtf8().constData());
     return 1;
   }
-  g_project = App().db->Path();
-  App().db->Close();
+  g_project = Db()->Path();
+  Db()->Close();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   std::printf("project %.1f MB; fastest: plain copy %.0f ms, flushed copy %.0f ms (%.2fx), whole proof %.0f ms\n",

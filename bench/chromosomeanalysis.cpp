@@ -15,9 +15,9 @@
 #include <QLineEdit>  // ListBox.h reaches its editor through a QPointer
 #include <cstdio>
 
-#include "core/App.h"
 #include "core/FalsePositive.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/ChromosomeAnalysisData.h"
 #include "model/FalsePositiveRegions.h"
 #include "model/MapSegment.h"
@@ -91,7 +91,7 @@ void BM_AddFP2Profile(benchmark::State& state) {
 
 // The same Matches and ProfileToMatches rows as plain prepared inserts.
 void BM_PlainFPInserts(benchmark::State& state) {
-  Database& db = *App().db;
+  Database& db = *Db();
   RowSetPtr rs = db.Select(QStringLiteral("Select Id from Relatives where RelativeName = 'False_Positive_Region'"));
   const qint64 pseudo = rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   const qint64 own = g_profile->RelativeId;
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
   MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 1);  // rebuilds the painted blocks once
 
   // Ten partitions and ten confirmations on chromosome 1 for the run.
-  Database& db = *App().db;
+  Database& db = *Db();
   // Ten of each: five per side, spread along the chromosome.
   for (int i = 0; i < 20; ++i) {
     const QString name = QStringLiteral("Bench %1").arg(i);

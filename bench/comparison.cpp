@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <cstdio>
 
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
 #include "model/SurnameAnalysisData.h"
@@ -51,7 +51,7 @@ void BM_OneJoinedQuery(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state)
     Timed(g_joined, [&] {
-      Statement st = App().db->Prepare(
+      Statement st = Db()->Prepare(
           QStringLiteral("SELECT DISTINCT r.Id, r.RelativeName, t.Side, t.MRCANote FROM Ahnentafels a "
                          "JOIN ProfileToRelative t ON t.RelativeId = a.RelativeId AND t.ProfileId = ? "
                          "JOIN Relatives r ON r.Id = a.RelativeId WHERE lower(a.GroupName) = lower(?) "
@@ -86,7 +86,7 @@ void BM_Select(benchmark::State& state) {
 // Blanks the standard surname of 1% of the entries of the handed-over
 // relatives; the count of blanked entries, which the load writes back.
 int BlankStandardSurnames() {
-  Database& db = *App().db;
+  Database& db = *Db();
   db.Execute(QStringLiteral("UPDATE Ahnentafels SET StdSurname = '' WHERE Id % 100 = 0 AND RelativeId >= ? AND "
                             "RelativeId NOT IN (SELECT RelativeId FROM Profiles)"),
              {g_bench->info.Relatives.front()});
@@ -109,7 +109,7 @@ void BM_LoadSurnames(benchmark::State& state) {
 // The plain form of the same work: one query reading RelativeId and
 // StdSurname of the same rows, and the same writes in one transaction.
 void BM_PlainSurnames(benchmark::State& state) {
-  Database& db = *App().db;
+  Database& db = *Db();
   size_t n = 0;
   int writes = 0;
   for (auto _ : state) {
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   App().AppLoaded = true;
   const SyntheticInfo& info = g_bench->info;
   PrepareAhnentafelFixture(info);
-  Database& db = *App().db;
+  Database& db = *Db();
   // The surname load stores the standard form of Surname where it is missing.
   db.Execute(QStringLiteral("UPDATE Ahnentafels SET Surname = StdSurname WHERE Surname IS NULL"));
   // Every one of the 5,000 is the profile's relative.

@@ -20,8 +20,8 @@
 
 #include "common/Rtf.h"
 #include "common/StyledDocument.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/ConfirmationData.h"
 #include "support/AhnentafelFixture.h"
 #include "support/SyntheticDb.h"
@@ -45,7 +45,7 @@ qint64 ProfileId() { return App().Main().CurrentProfile->Id; }
 
 // Confirmed segments of the profile take groups of its own tree.
 void GiveTreeGroups() {
-  Database& db = *App().db;
+  Database& db = *Db();
   RowSetPtr rs = db.Select(QStringLiteral("Select Id from ProfileToMatches where ProfileId = ? and isConfirmed <> 0"),
                            {ProfileId()});
   db.Begin();
@@ -64,7 +64,7 @@ void Prepare() {
     if (!g.isEmpty()) g_treeGroups << g;
   GiveTreeGroups();
   g_groupNames = C::AssociatedGroups(App().Main().CurrentProfile, 1);
-  RowSetPtr most = App().db->Select(
+  RowSetPtr most = Db()->Select(
       QStringLiteral("Select RelativeId, count(*) from ProfileToMatches where ProfileId = ? group by RelativeId "
                      "order by 2 desc limit 1"),
       {ProfileId()});
@@ -73,15 +73,15 @@ void Prepare() {
   // the one that shares the most of its shared matches with it, so the
   // common list has rows.
   const qint64 own = App().Main().CurrentProfile->RelativeId;
-  RowSetPtr icw = App().db->Select(
+  RowSetPtr icw = Db()->Select(
       QStringLiteral("Select id, count(*) from (Select RelativeId1 as id from ICWs union all Select RelativeId2 from "
                      "ICWs) where id <> ? group by id order by 2 desc limit 1"),
       {own});
   if (icw && !icw->IsEmpty()) {
     const qint64 top = icw->ColumnAt(0).IntegerValue();
     Statement partners =
-        App().db->Prepare(QStringLiteral("Select RelativeId2 from ICWs where RelativeId1 = ?1 union all Select "
-                                         "RelativeId1 from ICWs where RelativeId2 = ?1"));
+        Db()->Prepare(QStringLiteral("Select RelativeId2 from ICWs where RelativeId1 = ?1 union all Select "
+                                     "RelativeId1 from ICWs where RelativeId2 = ?1"));
     auto partnersOf = [&](qint64 id) {
       std::vector<qint64> out;
       partners.Reset();
@@ -104,7 +104,7 @@ void Prepare() {
     // Half the common relatives carry one of the associated groups as their
     // family group, as the list keeps only those.
     const std::vector<qint64> common = C::CommonICWRelatives(App().Main().CurrentProfile, g_icwPair);
-    Database& db = *App().db;
+    Database& db = *Db();
     db.Begin();
     Statement family = db.Prepare(
         QStringLiteral("Update ProfileToRelative set FamilyGroup = ? where ProfileId = ? and RelativeId = ?"));
@@ -181,7 +181,7 @@ void BM_SegmentSelfJoin(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state) {
     const double t0 = CpuMs();
-    RowSetPtr rs = App().db->Select(
+    RowSetPtr rs = Db()->Select(
         QStringLiteral("Select op.RelativeId, op.GroupName, op.Side, om.Chr, om.StartPoint, om.EndPoint, om.cMs "
                        "from ProfileToMatches sp Cross Join Matches sm on sp.MatchId = sm.Id "
                        "Join Matches om on om.Chr = sm.Chr and om.StartPoint < round(sm.EndPoint * 10) / 10.0 "

@@ -13,8 +13,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "import/ahnentafel/PastedAhnentafel.h"
 #include "import/gedcom/GedcomImporter.h"
 #include "model/AhnentafelRows.h"
@@ -87,7 +87,7 @@ qint64 g_scratch = -1;
 class GeneratedState {
  public:
   void Save() {
-    Database& db = *App().db;
+    Database& db = *Db();
     db.Execute(QStringLiteral("Create temp table BenchAhnentafels as Select * from Ahnentafels where RelativeId in "
                               "(?, ?)"),
                {g_own, g_scratch});
@@ -99,7 +99,7 @@ class GeneratedState {
     lastColour_ = rs ? rs->At(0, 0).IntegerValue() : 0;
   }
   void Restore() {
-    Database& db = *App().db;
+    Database& db = *Db();
     db.Begin();
     db.Execute(QStringLiteral("Delete from Ahnentafels where RelativeId in (?, ?)"), {g_own, g_scratch});
     db.Execute(QStringLiteral("Insert into Ahnentafels Select * from temp.BenchAhnentafels"));
@@ -115,7 +115,7 @@ class GeneratedState {
   }
   qint64 LastColour() const { return lastColour_; }
   qint64 ColoursAdded() const {
-    RowSetPtr rs = App().db->Select(QStringLiteral("Select count(*) from GroupColors where Id > ?"), {lastColour_});
+    RowSetPtr rs = Db()->Select(QStringLiteral("Select count(*) from GroupColors where Id > ?"), {lastColour_});
     return rs ? rs->At(0, 0).IntegerValue() : -1;
   }
 
@@ -161,7 +161,7 @@ void CaptureStoredRows() {
   g_loaded->ImportProfile = App().Main().CurrentProfile;
   g_loaded->LoadAncestors();
   auto capture = [](const QString& sql, const Params& params, std::vector<QVariantList>& out) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     for (int r = 0; rs && r < rs->RowCount(); ++r) {
       QVariantList row;
       for (int c = 0; c < rs->ColumnCount(); ++c) row << rs->At(r, c).Value();
@@ -184,7 +184,7 @@ int g_plainWriteRuns = 0;
 // transaction.
 template <typename Write>
 void TimedPlainWrite(benchmark::State& state, double& ms, int& runs, Write write) {
-  Database& db = *App().db;
+  Database& db = *Db();
   for (auto _ : state) {
     state.PauseTiming();
     g_generated.Restore();

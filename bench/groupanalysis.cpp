@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <cstdio>
 
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "shell/MainFrame.h"
 #include "support/GroupAncestors.h"
@@ -60,9 +60,9 @@ void BM_PlainQuery(benchmark::State& state) {
   size_t n = 0;
   for (auto _ : state)
     Timed(g_plain, [&] {
-      Statement st = App().db->Prepare(
-          QStringLiteral("SELECT RelativeId, Seq, Name, GroupName FROM Ahnentafels WHERE RelativeId IN "
-                         "(SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ?)"));
+      Statement st =
+          Db()->Prepare(QStringLiteral("SELECT RelativeId, Seq, Name, GroupName FROM Ahnentafels WHERE RelativeId IN "
+                                       "(SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ?)"));
       st.BindAll({g_bench->profile->Id});
       struct Row {
         qint64 id, seq;
@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
   g_bench = &bench;
   if (!bench.Open("TARNWICK_BENCH_GROUPANALYSIS_DB", SyntheticSpec{})) return 1;
   App().AppLoaded = true;
-  if (!Prepare(*App().db)) {
-    std::fprintf(stderr, "setup failed: %s\n", App().db->ErrorMessage().toUtf8().constData());
+  if (!Prepare(*Db())) {
+    std::fprintf(stderr, "setup failed: %s\n", Db()->ErrorMessage().toUtf8().constData());
     return 1;
   }
   MainFrame* frame = bench.window->Frame();

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
 #include "support/SyntheticAhnentafel.h"
 #include "support/SyntheticDb.h"
@@ -64,11 +64,11 @@ int main(int argc, char** argv) {
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_info.Profiles[0].RelativeId;
   App().Main().CurrentProfile = profile;
-  App().db->Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {profile->RelativeId});
+  Db()->Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {profile->RelativeId});
   AddSyntheticAhnentafel(profile->RelativeId, kEntries);
   GroupMethods::AssignGroupNames(App().Main().CurrentProfile, profile->RelativeId);
   RowSetPtr rs =
-      App().db->Select(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"), {profile->RelativeId});
+      Db()->Select(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"), {profile->RelativeId});
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) g_groups << rs->ColumnAt(0).StringValue();
   std::printf("ahnentafel of %d entries, %lld groups\n", kEntries, static_cast<long long>(g_groups.size()));
 

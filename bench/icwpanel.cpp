@@ -16,8 +16,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
 #include "model/ICWPanelData.h"
 #include "model/RelativeMethods.h"
@@ -46,7 +46,7 @@ size_t Rows(qint64 relative, ICWPanelData::LinkReading reading = ICWPanelData::L
 // The rows read per candidate, as single-row lookups do it, with the
 // statements prepared once and the reads inside one transaction.
 size_t RowsPerCandidate(qint64 relative) {
-  Database& db = *App().db;
+  Database& db = *Db();
   Transaction tx(db);
   Statement pair =
       db.Prepare("SELECT cMs, NumSegments, MatchSource FROM ICWs WHERE RelativeId1 = ? AND RelativeId2 = ?");
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
   App().AppLoaded = true;
 
   // The ordinary relative (no profile's own) with the most shared-match rows.
-  RowSetPtr rs = App().db->Select(QStringLiteral(
+  RowSetPtr rs = Db()->Select(QStringLiteral(
       "SELECT id, count(*) n FROM (SELECT RelativeId1 id FROM ICWs UNION ALL SELECT RelativeId2 FROM ICWs) "
       "WHERE id NOT IN (SELECT RelativeId FROM Profiles) GROUP BY id ORDER BY n DESC LIMIT 1"));
   g_ordinary = rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : g_info.Relatives[0];

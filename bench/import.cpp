@@ -45,8 +45,8 @@
 #include <sqlite3.h>
 
 #include "common/ImportFileLines.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 #include "import/engine/ImportEngine.h"
 #include "import/task/ImportTask.h"
@@ -94,9 +94,9 @@ struct StatementTimes {
     e.nanos += *static_cast<sqlite3_int64*>(nanos);
     return 0;
   }
-  void Install() { sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_PROFILE, &StatementTimes::Hit, this); }
+  void Install() { sqlite3_trace_v2(Db()->Handle(), SQLITE_TRACE_PROFILE, &StatementTimes::Hit, this); }
   void Print(const char* title) {
-    sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+    sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr);
     std::vector<std::pair<std::string, Entry>> rows(byText.begin(), byText.end());
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second.nanos > b.second.nanos; });
     std::printf("-- %s: statements by step time\n", title);
@@ -160,12 +160,12 @@ struct CommitPhases {
     return 0;
   }
   void Install() {
-    walPath = App().db->Path() + QStringLiteral("-wal");
+    walPath = Db()->Path() + QStringLiteral("-wal");
     sinceCommit.start();
     cpuAtCommit = ThreadCpuSeconds();
-    sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &CommitPhases::Hit, this);
+    sqlite3_trace_v2(Db()->Handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &CommitPhases::Hit, this);
   }
-  void Remove() { sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr); }
+  void Remove() { sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr); }
 };
 const bool kPhases = qEnvironmentVariableIsSet("TARNWICK_BENCH_PHASES");
 // TARNWICK_BENCH_FRESH=1 has the segment writer read each line's pair afresh,
@@ -185,9 +185,9 @@ struct Setup {
 
 bool OpenCopy(const QString& path) {
   Application& app = App();
-  if (app.db) app.db->Close();
-  app.db = std::make_unique<Database>();
-  if (!app.db->Open(path, app.eKey, false)) return false;
+  if (Db()) Db()->Close();
+  Db() = std::make_unique<Database>();
+  if (!Db()->Open(path, app.eKey, false)) return false;
   app.isConnected = true;
   // The PRAGMAs of a real open (page cache included).
   app.CreateDatabaseTables();
@@ -230,7 +230,7 @@ bool OpenKeptCopy(Setup& s, const QString& kept) {
     return false;
   }
   app.SetupStatusCodes();
-  s.info = ReadSyntheticInfo(*app.db);
+  s.info = ReadSyntheticInfo(*Db());
   std::printf("project: a copy of %s\n", qPrintable(kept));
   return !s.info.Profiles.empty();
 }
@@ -249,7 +249,7 @@ bool Prepare(Setup& s) {
     std::fprintf(stderr, "synthetic project: %s\n", qPrintable(error));
     return false;
   }
-  Database& db = *App().db;
+  Database& db = *Db();
   // Every relative gets a key at the import's source.
   const QHash<qint64, QString> keyOf = SyntheticImportFile::KeysAtSource(db, kSource);
   s.segments = SyntheticImportBatch(db, s.info, kSegmentLines, 0.2, 7);
@@ -271,7 +271,7 @@ bool Prepare(Setup& s) {
   // never runs ANALYZE); the synthetic builder's would hide a query that
   // takes the wrong index.
   db.Execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
-  App().db->Close();
+  Db()->Close();
   s.pristine = s.dir.filePath("Synthetic.db");
   s.importCopy = s.dir.filePath("import.db");
   s.plainCopy = s.dir.filePath("plain.db");
@@ -304,11 +304,11 @@ Took gTook;
 
 double RunImport(ImportEngine& engine, const QString& path, const std::shared_ptr<DataTemplate>& t, qint64* added,
                  Felt* felt) {
-  SyntheticImportFile::AddTemplateRow(*App().db, *t);
+  SyntheticImportFile::AddTemplateRow(*Db(), *t);
   QElapsedTimer timer;
   timer.start();
   const double cpu0 = ThreadCpuSeconds();
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Templates where Description = ?"), {t->Description});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Templates where Description = ?"), {t->Description});
   engine.CurrentTemplate = std::make_shared<DataTemplate>(rs.get());
   rs.reset();
   engine.rIds.clear();
@@ -324,11 +324,11 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   gLongestCommitNanos = 0;
   if (kTrace) times.Install();
   else if (kPhases) phases.Install();
-  else sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_PROFILE, &CommitOnly, nullptr);
+  else sqlite3_trace_v2(Db()->Handle(), SQLITE_TRACE_PROFILE, &CommitOnly, nullptr);
   // The longest time between two of the probe's turns is the longest the
   // window would have waited.
   WindowPauseProbe probe;
-  if (PauseTraceWanted() && !kTrace && !kPhases) probe.TraceOn(App().db->Handle(), &CommitOnly);
+  if (PauseTraceWanted() && !kTrace && !kPhases) probe.TraceOn(Db()->Handle(), &CommitOnly);
   QEventLoop loop;
   ImportTask task(engine);
   probe.onTick = [&](qint64) {
@@ -349,7 +349,7 @@ double RunImport(ImportEngine& engine, const QString& path, const std::shared_pt
   } else if (kPhases) {
     phases.Remove();
   } else {
-    sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+    sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr);
   }
   *added = engine.RecordsAdded;
   felt->slice = task.LongestSliceMillis();
@@ -373,7 +373,7 @@ void PlainJournalMode(Database& db) {
 void EndJournalMode() { SettingsMethods::ApplyJournalMode(App().Options->UseMemoryJournal); }
 
 double PlainSegments(const Setup& s) {
-  Database& db = *App().db;
+  Database& db = *Db();
   PlainJournalMode(db);
   Statement seg = db.Prepare(
       "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs, DateAdded) "
@@ -411,7 +411,7 @@ double PlainSegments(const Setup& s) {
 }
 
 double PlainRelatives(const Setup& s) {
-  Database& db = *App().db;
+  Database& db = *Db();
   PlainJournalMode(db);
   Statement relative = db.Prepare(
       "Insert into Relatives (RelativeName, Sex, MaternalHaplogroup, PaternalHaplogroup, Ethnicity, SurnameList, "
@@ -482,7 +482,7 @@ QString RoundCopy(const QString& path, int round) {
 }
 
 void CloseProject() {
-  if (App().db) App().db->Close();
+  if (Db()) Db()->Close();
   App().isConnected = false;
 }
 

@@ -28,10 +28,10 @@
 #include <functional>
 #include <random>
 
-#include "core/App.h"
 #include "core/FalsePositive.h"
 #include "core/IntegrityCheck.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 #include "core/Sources.h"
 #include "model/GroupMethods.h"
@@ -75,10 +75,10 @@ SyntheticInfo g_info;
 // the program's database.
 bool OpenCopy(const QString& base = g_base) {
   Application& app = App();
-  if (app.db) app.db->Close();
+  if (Db()) Db()->Close();
   QFile::remove(g_work);
   if (!QFile::copy(base, g_work)) return false;
-  if (!app.db->Open(g_work, app.eKey)) return false;
+  if (!Db()->Open(g_work, app.eKey)) return false;
   app.isConnected = true;
   // The PRAGMAs of a real open: the page cache and the user's journal mode.
   app.CreateDatabaseTables();
@@ -99,7 +99,7 @@ void Exec(Database& db, const QString& sql, const Params& params = {}) {
 // window's runner has while its transaction is open.
 template <typename Work>
 Times Plain(Work&& work) {
-  Database& db = *App().db;
+  Database& db = *Db();
   const QString before = db.Select(QStringLiteral("PRAGMA cache_size"))->ColumnAt(0).StringValue();
   Exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(MaintenanceRunner::kBulkCacheKiB));
   const Times took = Time([&] {
@@ -197,7 +197,7 @@ const bool kPauses = PauseTraceWanted();
 qint64 RunAsTheWindowDoes(MaintenanceRunner& runner, const Case& c, qint64 total, qint64 stopAfter = -1,
                           qint64* work = nullptr) {
   WindowPauseProbe probe;
-  if (kPauses) probe.TraceOn(App().db->Handle());
+  if (kPauses) probe.TraceOn(Db()->Handle());
   probe.working = [&runner] { return runner.isRunning() && !runner.Saving(); };
   // stopAfter >= 0: Escape answered Yes that many ms after the start.
   probe.onTick = [stopAfter](qint64 now) mutable {
@@ -582,8 +582,8 @@ bool RunCleanupCases() {
   if (!QFile::copy(g_base, g_cleanupBase) || !OpenCopy(g_cleanupBase)) return false;
   QElapsedTimer build;
   build.start();
-  if (!AddCleanupExtras(*App().db)) return false;
-  App().db->Close();
+  if (!AddCleanupExtras(*Db())) return false;
+  Db()->Close();
   QFile::remove(g_cleanupBase);
   if (!QFile::copy(g_work, g_cleanupBase)) return false;
   std::printf(
@@ -612,11 +612,11 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
     QElapsedTimer build;
     build.start();
     QFile::remove(g_base);
-    if (!CreateSyntheticProject(folder, spec, &g_info, &error) || !AddWrongSidePairs(*App().db)) {
+    if (!CreateSyntheticProject(folder, spec, &g_info, &error) || !AddWrongSidePairs(*Db())) {
       state.SkipWithError(qPrintable(error));
       return;
     }
-    App().db->Close();
+    Db()->Close();
     std::printf("synthetic project: %d relatives, %d segments, %d old rows, %d unlinked, built in %.1f s\n",
                 ScaledSpec(spec).relatives, ScaledSpec(spec).segments, spec.oldFormatRows, spec.unlinkedSegments,
                 build.elapsed() / 1000.0);
@@ -640,7 +640,7 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       }
       bool classified = false;
       const Times keys = Time([&] { classified = PreferenceList::ClassifyPrimaryKeys(); });
-      if (!classified) std::fprintf(stderr, "SetupPrimaryKeys failed: %s\n", qPrintable(App().db->ErrorMessage()));
+      if (!classified) std::fprintf(stderr, "SetupPrimaryKeys failed: %s\n", qPrintable(Db()->ErrorMessage()));
       if (!OpenCopy()) {
         state.SkipWithError("copy failed");
         return;
@@ -661,7 +661,7 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
     // deletes with the shared matches in one transaction.
     if (Wanted("DeleteRelativeChrData")) {
       const auto markRelatives = [] {
-        return App().db->Execute(QStringLiteral(
+        return Db()->Execute(QStringLiteral(
             "UPDATE Relatives SET isProfileRelative = CASE WHEN Id IN (SELECT RelativeId FROM Profiles) THEN 1 "
             "WHEN Id % 10 = 0 THEN NULL ELSE 0 END"));
       };
@@ -693,8 +693,7 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
           static_cast<long long>(bulkWork), static_cast<long long>(restPause), restPause < 250 ? "under" : "OVER",
           static_cast<long long>(runner.CommitMillis()), static_cast<long long>(restWork));
       if (runner.Failed()) std::fprintf(stderr, "DeleteRelativeNoProfile failed: %s\n", qPrintable(runner.ErrorText()));
-      const qint64 left =
-          App().db->Select(QStringLiteral("SELECT count(*) FROM Relatives"))->ColumnAt(0).IntegerValue();
+      const qint64 left = Db()->Select(QStringLiteral("SELECT count(*) FROM Relatives"))->ColumnAt(0).IntegerValue();
       if (!OpenCopy() || !markRelatives()) {
         state.SkipWithError("copy failed");
         return;
@@ -748,43 +747,43 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
         if (!OpenCopy()) return false;
         if (afterRemoval)
           for (const char* t : {"ProfileToMatches", "Matches", "ICWs"})
-            Exec(*App().db, QStringLiteral("DELETE FROM ") + QLatin1String(t));
+            Exec(*Db(), QStringLiteral("DELETE FROM ") + QLatin1String(t));
         return true;
       };
       if (!prepare()) {
         state.SkipWithError("copy failed");
         return;
       }
-      const qint64 rows = App().db->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue();
+      const qint64 rows = Db()->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue();
       DatabaseDefrag defrag;
       bool finished = false;
       QObject::connect(&defrag, &DatabaseDefrag::Finished, [&] { finished = true; });
       QElapsedTimer open;
       qint64 openMs = 0, pause = 0;
-      App().db->ReleaseMemory();
+      Db()->ReleaseMemory();
       const double before = MemoryMiB("VmRSS:");
       ResetPeakMemory();
       const Times side = Time([&] {
         WindowPauseProbe probe;
-        if (kPauses) probe.TraceOn(App().db->Handle());
+        if (kPauses) probe.TraceOn(Db()->Handle());
         probe.Start();
         open.start();
-        defrag.Start(App().db->Path(), App().eKey);
+        defrag.Start(Db()->Path(), App().eKey);
         openMs = open.elapsed();
         pause = probe.Until([&] { return finished; });
       });
       const double peak = MemoryMiB("VmHWM:"), after = MemoryMiB("VmRSS:");
       if (defrag.Failed()) std::fprintf(stderr, "defrag failed: %s\n", qPrintable(defrag.Error().message));
       const bool whole =
-          App().db->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue() == rows &&
-          App().db->Select(QStringLiteral("PRAGMA quick_check"))->ColumnAt(0).StringValue() == QLatin1String("ok");
+          Db()->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue() == rows &&
+          Db()->Select(QStringLiteral("PRAGMA quick_check"))->ColumnAt(0).StringValue() == QLatin1String("ok");
       if (!prepare()) {
         state.SkipWithError("copy failed");
         return;
       }
-      App().db->ReleaseMemory();
+      Db()->ReleaseMemory();
       ResetPeakMemory();
-      const Times plain = Time([] { Exec(*App().db, QStringLiteral("Vacuum")); });
+      const Times plain = Time([] { Exec(*Db(), QStringLiteral("Vacuum")); });
       // The main connection keeps the library's temporary store (memory).
       const double plainPeak = MemoryMiB("VmHWM:");
       std::printf(
@@ -816,17 +815,17 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
       ResetPeakMemory();
       const Times side = Time([&] {
         WindowPauseProbe probe;
-        if (kPauses) probe.TraceOn(App().db->Handle());
+        if (kPauses) probe.TraceOn(Db()->Handle());
         probe.Start();
-        check.Start(App().db->Path(), App().eKey);
+        check.Start(Db()->Path(), App().eKey);
         pause = probe.Until([&] { return finished; });
       });
       const double peak = MemoryMiB("VmHWM:");
       QString plainFault, quickFault;
-      const Times plain = Time([&] { plainFault = IntegrityCheck::FirstFault(*App().db, true); });
-      App().db->Close();
+      const Times plain = Time([&] { plainFault = IntegrityCheck::FirstFault(*Db(), true); });
+      Db()->Close();
       OpenCopy();
-      const Times quick = Time([&] { quickFault = IntegrityCheck::FirstFault(*App().db, false); });
+      const Times quick = Time([&] { quickFault = IntegrityCheck::FirstFault(*Db(), false); });
       std::printf(
           "%-42s beside %.1f s (cache %lld MiB of a %lld MiB file), window pause %lld ms (%s 250), memory %.0f MiB "
           "before, peak %.0f MiB; on the main connection %.1f s; quick_check %.1f s; %s\n",
@@ -838,7 +837,7 @@ void BM_MaintenanceAgainstPlainStatements(benchmark::State& state) {
               : qPrintable(check.Error().message + plainFault));
       std::fflush(stdout);
     }
-    App().db->Close();
+    Db()->Close();
     QFile::remove(g_work);
   }
 }

@@ -23,8 +23,8 @@
 
 #include <sqlite3.h>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/MergeMethods.h"
 #include "model/RelativeSql.h"
 #include "support/SyntheticDb.h"
@@ -53,11 +53,11 @@ double CpuMs() {
 
 // A fresh copy of the project as the open database.
 void FreshCopy() {
-  App().db->Close();
+  Db()->Close();
   RelativeSql::Clear();
   QFile::remove(g_work);
   QFile::copy(g_master, g_work);
-  App().db->Open(g_work, App().eKey);
+  Db()->Open(g_work, App().eKey);
   App().isConnected = true;
 }
 
@@ -76,7 +76,7 @@ void Timed(benchmark::State& state, Fastest& fastest, Work&& work) {
     state.PauseTiming();
     FreshCopy();
     g_commitNs = 0;
-    sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_PROFILE, &CommitTime, nullptr);
+    sqlite3_trace_v2(Db()->Handle(), SQLITE_TRACE_PROFILE, &CommitTime, nullptr);
     probe.Start();
     state.ResumeTiming();
     QElapsedTimer wall;
@@ -86,7 +86,7 @@ void Timed(benchmark::State& state, Fastest& fastest, Work&& work) {
     const double w = wall.nsecsElapsed() / 1e6, c = CpuMs() - cpu;
     state.PauseTiming();
     const qint64 pause = probe.Stop();
-    sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+    sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr);
     state.ResumeTiming();
     if (!ok) state.SkipWithError("the merge did not go through");
     if (w < fastest.wall) fastest.commit = g_commitNs / 1e6;
@@ -106,7 +106,7 @@ void BM_Merge(benchmark::State& state) {
 
 // The same statements the merge runs, prepared once, in one transaction.
 bool PlainMerge() {
-  Database& db = *App().db;
+  Database& db = *Db();
   const qint64 F = g_from, T = g_to;
   Transaction tx(db);
   auto one = [&](const char* sql, const Params& p) {
@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
   // The ordinary relative with the most segment and shared-match rows, and another one.
   QString own;
   for (const SyntheticProfile& p : g_info.Profiles) own += (own.isEmpty() ? "" : ",") + QString::number(p.RelativeId);
-  RowSetPtr rs = App().db->Select(
+  RowSetPtr rs = Db()->Select(
       QStringLiteral(
           "Select r, count(*) as n from (Select RelativeId1 as r from Matches union all Select RelativeId2 from "
           "Matches "
@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
   std::printf("merging relative %lld (%lld segment and shared-match rows) into %lld (%lld)\n",
               static_cast<long long>(g_from), static_cast<long long>(rs->At(0, 1).IntegerValue()),
               static_cast<long long>(g_to), static_cast<long long>(rs->At(1, 1).IntegerValue()));
-  g_master = App().db->Path();
+  g_master = Db()->Path();
   g_work = dir.filePath(QStringLiteral("Work.db"));
 
   benchmark::RegisterBenchmark("MergeRelatives/SamePerson", BM_Merge)->Unit(benchmark::kMillisecond)->Iterations(8);
@@ -291,6 +291,6 @@ int main(int argc, char** argv) {
     std::printf(
         "merge %.1f ms wall (%.1f ms cpu), plain statements %.1f ms wall (%.1f ms cpu): ratio %.2f (cpu %.2f)\n",
         g_merge.wall, g_merge.cpu, g_plain.wall, g_plain.cpu, g_merge.wall / g_plain.wall, g_merge.cpu / g_plain.cpu);
-  App().db->Close();
+  Db()->Close();
   return 0;
 }

@@ -14,8 +14,8 @@
 #include <ctime>
 #include <functional>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/MRCAClusterData.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
 #include "support/SyntheticDb.h"
@@ -113,14 +113,14 @@ void ExpandCommonRegion() {
 
 void PlainDistinctGroups() {
   benchmark::DoNotOptimize(
-      App().db->Select(QStringLiteral("SELECT DISTINCT GroupName FROM ProfileToMatches WHERE ProfileId = ? AND "
-                                      "(isConfirmed > 0 OR isConfirmed < 0)"),
-                       {g_info.Profiles[0].Id}));
+      Db()->Select(QStringLiteral("SELECT DISTINCT GroupName FROM ProfileToMatches WHERE ProfileId = ? AND "
+                                  "(isConfirmed > 0 OR isConfirmed < 0)"),
+                   {g_info.Profiles[0].Id}));
 }
 
 void PlainJoinedCells() {
   const SyntheticProfile& p = g_info.Profiles[0];
-  benchmark::DoNotOptimize(App().db->Select(
+  benchmark::DoNotOptimize(Db()->Select(
       QStringLiteral(
           "SELECT r.Id, r.RelativeName, r.Status, l.Side, l.FamilyGroup, l.MRCANote, "
           "(SELECT cMs FROM ICWs WHERE RelativeId1 = min(r.Id, ?2) AND RelativeId2 = max(r.Id, ?2) LIMIT 1), "
@@ -134,7 +134,7 @@ void PlainJoinedCells() {
 
 void PlainRegionScan() {
   const QString pattern = QLatin1Char('%') + g_commonRegion + QLatin1Char('%');
-  benchmark::DoNotOptimize(App().db->Select(
+  benchmark::DoNotOptimize(Db()->Select(
       QStringLiteral("SELECT RelativeId, BirthPlace, DeathPlace FROM Ahnentafels WHERE BirthPlace LIKE ? OR "
                      "DeathPlace LIKE ?"),
       {pattern, pattern}));
@@ -238,11 +238,11 @@ int main(int argc, char** argv) {
   App().Main().CurrentProfile = profile;
   App().AppLoaded = true;
   // Without a message service installed, "8 Generations?" is answered No.
-  if (!Prepare(*App().db)) {
-    std::fprintf(stderr, "setup failed: %s\n", App().db->ErrorMessage().toUtf8().constData());
+  if (!Prepare(*Db())) {
+    std::fprintf(stderr, "setup failed: %s\n", Db()->ErrorMessage().toUtf8().constData());
     return 1;
   }
-  RowSetPtr largest = App().db->Select(
+  RowSetPtr largest = Db()->Select(
       QStringLiteral("SELECT GroupName, count(DISTINCT RelativeId) n FROM ProfileToMatches WHERE ProfileId = ? AND "
                      "(isConfirmed > 0 OR isConfirmed < 0) GROUP BY GroupName ORDER BY n DESC LIMIT 1"),
       {profile->Id});

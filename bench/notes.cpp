@@ -14,8 +14,8 @@
 #include <ctime>
 #include <vector>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/FamilyComparisonData.h"
 #include "model/NotesMethods.h"
 #include "support/SyntheticAhnentafel.h"
@@ -40,7 +40,7 @@ QString Letters(int k) {
 
 // Puts "smith" back where the last run wrote "Smyth".
 void Restore() {
-  Database& db = *App().db;
+  Database& db = *Db();
   db.Execute(QStringLiteral("Update RelativeNotes set ResearchNotes = replace(ResearchNotes, 'Smyth', 'smith')"));
   db.Execute(QStringLiteral("Update ProfileToRelative set MRCANote = replace(MRCANote, 'Smyth', 'smith')"));
 }
@@ -48,7 +48,7 @@ void Restore() {
 // One SELECT per table, the test and replacement in memory, the changed
 // rows written by one prepared UPDATE per table in one transaction.
 int PlainReplace(const QString& oldValue, const QString& newValue) {
-  Database& db = *App().db;
+  Database& db = *Db();
   int count = 0;
   db.Begin();
   for (const auto& [select, update] :
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "synthetic project failed: %s\n", error.toUtf8().constData());
     return 1;
   }
-  Database& db = *App().db;
+  Database& db = *Db();
   auto profile = std::make_shared<Profile>();
   profile->Id = g_info.Profiles[0].Id;
   profile->RelativeId = g_info.Profiles[0].RelativeId;

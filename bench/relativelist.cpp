@@ -22,9 +22,9 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "core/App.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 #include "core/UserOptions.h"
 #include "model/AhnentafelMethods.h"
@@ -67,7 +67,7 @@ void Choose(QComboBox* box, const QString& text) { box->setCurrentIndex(box->fin
 // The same reads as the joined query, as plain prepared statements in one
 // transaction: the candidates, then each one's link, in memory.
 std::vector<LinkRow> PlainForm(const std::vector<qint64>& candidates) {
-  Database& db = *App().db;
+  Database& db = *Db();
   const ListFilters f = AllFilters();
   std::vector<LinkRow> rows;
   rows.reserve(candidates.size());
@@ -106,10 +106,10 @@ int PerCandidatePath(const std::vector<qint64>& candidates) {
   list.DeleteAllRows();
   const QDateTime now = QDateTime::currentDateTime();
   for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
-    RowSetPtr rs = App().GetData(
-        QStringLiteral("Select * from ProfileToRelative Left Outer Join Relatives on "
-                       "ProfileToRelative.RelativeId=Relatives.Id where (ProfileId = ? and RelativeId = ?)"),
-        {f.ProfileId, *it});
+    RowSetPtr rs =
+        GetData(QStringLiteral("Select * from ProfileToRelative Left Outer Join Relatives on "
+                               "ProfileToRelative.RelativeId=Relatives.Id where (ProfileId = ? and RelativeId = ?)"),
+                {f.ProfileId, *it});
     if (!rs) continue;
     LinkRow row;
     row.ProfileId = rs->Column(QStringLiteral("ProfileId")).IntegerValue();
@@ -209,7 +209,7 @@ void Under(const char* what, const Timing& t, double limit, int rows) {
 
 // The delete cascade as plain set statements over the ids, in one transaction.
 void PlainCascade(const std::vector<qint64>& ids, const std::vector<qint64>& unlink, qint64 profileId) {
-  Database& db = *App().db;
+  Database& db = *Db();
   Transaction tx(db);
   db.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS PlainIds (Id INTEGER PRIMARY KEY)"));
   db.Execute(QStringLiteral("DELETE FROM temp.PlainIds"));
@@ -247,7 +247,7 @@ void PlainCascade(const std::vector<qint64>& ids, const std::vector<qint64>& unl
 
 void ActionFigures(RelativeListContainer& page, const Profile& profile) {
   namespace A = RelativeListActions;
-  Database& db = *App().db;
+  Database& db = *Db();
   std::printf("\n-- context menu actions\n");
 
   // The bulk actions run on the generated project (BulkFigures).
@@ -343,9 +343,9 @@ class BulkBench {
   bool Open() {
     SyntheticSpec spec;  // 50,000 relatives, 500,000 segments, 3 profiles
     if (!bench_.Open("TARNWICK_BULK_BENCH_DIR", spec)) return false;
-    path_ = App().db->Path();
+    path_ = Db()->Path();
     pristine_ = path_ + QStringLiteral(".pristine");
-    App().db->Close();
+    Db()->Close();
     QFile::remove(pristine_);
     if (!QFile::copy(path_, pristine_)) return false;
     auto messages = std::make_unique<YesMessages>();
@@ -357,14 +357,14 @@ class BulkBench {
   // The project as generated, the list page showing all of profile 0's rows.
   bool Fresh() {
     Application& app = App();
-    app.db = std::make_unique<Database>();
+    Db() = std::make_unique<Database>();
     QFile::remove(path_);
-    if (!QFile::copy(pristine_, path_) || !app.db->Open(path_, app.eKey, false)) return false;
+    if (!QFile::copy(pristine_, path_) || !Db()->Open(path_, app.eKey, false)) return false;
     app.isConnected = true;
     // The connection as the program opens it: foreign keys on, its page
     // cache, the user's journal mode.
     if (!app.CreateDatabaseTables() || !SettingsMethods::ApplyJournalMode(app.Options->UseMemoryJournal)) return false;
-    app.db->Execute(QStringLiteral("UPDATE Relatives SET ContactEmail = 'kin' || (Id % 500) || '@example.com'"));
+    Db()->Execute(QStringLiteral("UPDATE Relatives SET ContactEmail = 'kin' || (Id % 500) || '@example.com'"));
     MainFrame* frame = MainFrame::Instance();
     frame->SelectPage(Page::RelativeList);
     page_ = frame->DetailedList();
@@ -397,7 +397,7 @@ class BulkBench {
     }
     // Pages written to the file before the commit: the cache spilling.
     int spilled = 0, high = 0;
-    sqlite3_db_status(App().db->Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &spilled, &high, 1);
+    sqlite3_db_status(Db()->Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &spilled, &high, 1);
     const int rows = page_->RelativeListBox()->RowCount();
     const double rssBefore = RssMiB();
     WindowPauseProbe probe;
@@ -409,7 +409,7 @@ class BulkBench {
     while (page_->LastMenuResult == RelativeListContainer::MenuResult::Running) {
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
       if (MaintenanceRunner* run = page_->BulkRun(); run && run->isRunning() && !run->RunsBeside())
-        sqlite3_db_status(App().db->Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &spilled, &high, 0);
+        sqlite3_db_status(Db()->Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &spilled, &high, 0);
     }
     const double seconds = wall.nsecsElapsed() / 1e9;
     const qint64 pause = probe.Stop();
@@ -417,10 +417,10 @@ class BulkBench {
     MaintenanceRunner* run = page_->BulkRun();
     const bool tasked = result == RelativeListContainer::MenuResult::Running && run;
     const qint64 commit = tasked ? run->CommitMillis() : 0;
-    const QString journal = App().db->JournalMode();
+    const QString journal = Db()->JournalMode();
     // The plain form on a fresh copy, with the page cache the task had.
     Fresh();
-    App().db->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(RelativeListContainer::kBulkCacheKiB));
+    Db()->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(RelativeListContainer::kBulkCacheKiB));
     QElapsedTimer t;
     t.start();
     plain();
@@ -504,7 +504,7 @@ class BulkBench {
 // The plain form of a one-shot action: the action itself in one transaction.
 template <typename Work>
 void InOne(Work&& work) {
-  Transaction tx(*App().db);
+  Transaction tx(*Db());
   work();
   tx.Commit();
 }
@@ -516,13 +516,13 @@ void BulkFigures() {
     std::fprintf(stderr, "the generated project could not be opened\n");
     return;
   }
-  Database& db = *App().db;
+  Database& db = *Db();
   const qint64 profile = b.CurrentProfile().Id, own = b.CurrentProfile().RelativeId;
   std::printf("\n-- bulk actions through the menu, %zu rows selected\n", b.Ids().size());
   // Profiles' own records are never deleted.
   auto deletable = [&] {
     std::vector<qint64> out;
-    RowSetPtr owners = App().db->Select(QStringLiteral("SELECT RelativeId FROM Profiles"));
+    RowSetPtr owners = Db()->Select(QStringLiteral("SELECT RelativeId FROM Profiles"));
     QSet<qint64> skip;
     for (; owners && !owners->AfterLastRow(); owners->MoveToNextRow()) skip.insert(owners->ColumnAt(0).IntegerValue());
     for (qint64 id : b.Ids())
@@ -534,10 +534,10 @@ void BulkFigures() {
   const QByteArray oneName = one.toLatin1();
   b.AsUser("Remove DNA Segment Data for Selected Source", oneName.constData(), -1, [&] {
     InOne([&] {
-      App().db->Execute(QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE "
-                                       "MatchSource = ?)"),
-                        {1});
-      App().db->Execute(QStringLiteral("DELETE FROM Matches WHERE MatchSource = ?"), {1});
+      Db()->Execute(QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId IN (SELECT Id FROM Matches WHERE "
+                                   "MatchSource = ?)"),
+                    {1});
+      Db()->Execute(QStringLiteral("DELETE FROM Matches WHERE MatchSource = ?"), {1});
     });
   });
   b.AsUser("Compute Shared cMs", nullptr, -1, [&] {
@@ -593,7 +593,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // A realistic mix of sides, statuses and recent dates.
-  Database& db = *App().db;
+  Database& db = *Db();
   db.Execute(
       QStringLiteral("UPDATE ProfileToRelative SET Side = CASE Id % 5 WHEN 0 THEN 'M' WHEN 1 THEN 'P' "
                      "WHEN 2 THEN 'B' WHEN 3 THEN '?' ELSE '' END"));

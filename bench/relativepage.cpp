@@ -11,8 +11,8 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
@@ -63,9 +63,9 @@ void FillPerId(const std::vector<qint64>& ids, bool all) {
   const QString join = QStringLiteral(
       "Select * from ProfileToRelative Left Outer Join Relatives on ProfileToRelative.RelativeId=Relatives.Id where ");
   for (qint64 id : ids) {
-    RowSetPtr rs = all ? App().GetData(join + QStringLiteral("RelativeId = ? Order By RelativeId"), {id})
-                       : App().GetData(join + QStringLiteral("ProfileId = ? and RelativeId = ? Order By RelativeId"),
-                                       {g_info.Profiles[0].Id, id});
+    RowSetPtr rs = all ? GetData(join + QStringLiteral("RelativeId = ? Order By RelativeId"), {id})
+                       : GetData(join + QStringLiteral("ProfileId = ? and RelativeId = ? Order By RelativeId"),
+                                 {g_info.Profiles[0].Id, id});
     if (!rs) continue;
     RelativePageData::ResultRow r = RelativePageData::ResultFromJoin(rs);
     const int row = g_page->RelativeList->AddRow({r.name, QString::number(r.dataSource), r.initials});
@@ -106,9 +106,9 @@ void BM_SearchResultsPerId(benchmark::State& state) {
 void BM_OpenReads(benchmark::State& state) {
   const SyntheticProfile& p = g_info.Profiles[0];
   // The relative of this profile with the most segments.
-  RowSetPtr rs = App().db->Select(QStringLiteral("Select RelativeId2, count(*) n from Matches where RelativeId1 = ? "
-                                                 "group by RelativeId2 order by n desc limit 1"),
-                                  {p.RelativeId});
+  RowSetPtr rs = Db()->Select(QStringLiteral("Select RelativeId2, count(*) n from Matches where RelativeId1 = ? "
+                                             "group by RelativeId2 order by n desc limit 1"),
+                              {p.RelativeId});
   const qint64 id = rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : g_ids[0];
   for (auto _ : state) {
     RelativePageData::OpenResult o = RelativePageData::OpenRelative(id, App().Main().CurrentProfile);

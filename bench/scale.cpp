@@ -41,6 +41,7 @@
 #include "core/IndexBuild.h"
 #include "core/IntegrityCheck.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/ProjectEvents.h"
 #include "core/Settings.h"
 #include "core/UserOptions.h"
@@ -108,7 +109,7 @@ void AllSourcesCounts(int listed) {
   const QString range = ranged ? QStringLiteral(" AND i.cMs >= ?3 AND i.cMs <= ?4") : QString();
   Params params{f.OwnRelativeId, f.ProfileId};
   if (ranged) params << f.MinCMS << f.MaxCMS;
-  RowSetPtr plain = app.db->Select(
+  RowSetPtr plain = Db()->Select(
       QStringLiteral("SELECT (SELECT count(*) FROM (SELECT DISTINCT CASE WHEN i.RelativeId1 = ?1 THEN i.RelativeId2 "
                      "ELSE i.RelativeId1 END r FROM ICWs i WHERE (i.RelativeId1 = ?1 OR i.RelativeId2 = ?1)") +
           range +
@@ -255,12 +256,12 @@ bool EnsureProject(const QString& path) {
     return false;
   }
   const double generated = t.elapsed() / 1000.0;
-  if (!AddGroupAncestorLists(*App().db, info.Profiles[0].Id, info.Groups, 5000 * BenchScale())) {
-    std::fprintf(stderr, "ancestor lists failed: %s\n", qPrintable(App().db->ErrorMessage()));
+  if (!AddGroupAncestorLists(*Db(), info.Profiles[0].Id, info.Groups, 5000 * BenchScale())) {
+    std::fprintf(stderr, "ancestor lists failed: %s\n", qPrintable(Db()->ErrorMessage()));
     return false;
   }
-  App().db->Close();
-  App().db.reset();
+  Db()->Close();
+  Db().reset();
   const SyntheticSpec made = ScaledSpec(spec);
   std::printf(
       "project generated at scale %d (%d relatives, %d segments, %d pairs) in %.1f s, ancestor lists in %.1f s\n",
@@ -287,13 +288,13 @@ bool WriteOptions(const QString& home, const QString& project) {
              (QFileInfo(project).fileName() + '\n' + QFileInfo(project).absoluteFilePath() + "\nFalse\n").toUtf8()) > 0;
 }
 
-// Opens the file as App().db with the connection's settings.
+// Opens the file as Db() with the connection's settings.
 bool OpenQuietly(const QString& path) {
   Application& app = App();
   if (!app.Options) app.Options = std::make_unique<UserOptions>();
   app.InitializeStaticArrays();
-  app.db = std::make_unique<Database>();
-  if (!app.db->Open(path, app.eKey, false)) return false;
+  Db() = std::make_unique<Database>();
+  if (!Db()->Open(path, app.eKey, false)) return false;
   app.isConnected = true;
   return app.CreateDatabaseTables();
 }
@@ -304,8 +305,8 @@ bool SetOpeningPage(const QString& path, Page page) {
   SettingsMethods::LoadSettings();
   App().Options->OpeningPage = PageNumber(page);
   SettingsMethods::SaveSettings();
-  App().db->Close();
-  App().db.reset();
+  Db()->Close();
+  Db().reset();
   App().isConnected = false;
   return true;
 }
@@ -367,7 +368,7 @@ void OlderUpgradeRow(const QElapsedTimer& clock) {
   const QString count =
       QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN (%1)").arg(names);
   const auto built = [&] {
-    RowSetPtr rs = App().db->Select(count);
+    RowSetPtr rs = Db()->Select(count);
     return rs && !rs->IsEmpty() && rs->ColumnAt(0).IntegerValue() == int(std::size(kNewIndexes));
   };
   QElapsedTimer poll;
@@ -495,7 +496,7 @@ void UncleanLeaveRows(MainWindow& window, bool close) {
   t.start();
   if (close) {
     window.close();
-    if (app.db) app.db->Close();
+    if (Db()) Db()->Close();
     Row(QStringLiteral("close of the window 2 s into the whole check"), t.elapsed(), t.elapsed(), PeakMiB(),
         note + wal());
     return;
@@ -703,7 +704,7 @@ class Session {
       App().SetMainHooks(nullptr);
       window_.reset();
     }
-    if (App().db) App().db->Close();
+    if (Db()) Db()->Close();
     const QString copy = work_ + QStringLiteral("/session.db");
     if (!Copy(project_, copy)) return false;
     Application& app = App();
@@ -720,7 +721,7 @@ class Session {
     // A kept project of an earlier version gains its new indexes first: the
     // actions are measured on a file of this version.
     Until([] { return !App().IndexBuildRunning(); });
-    RowSetPtr largest = app.db->Select(
+    RowSetPtr largest = Db()->Select(
         QStringLiteral("SELECT p.Id, p.RelativeId FROM Profiles p JOIN ProfileToMatches l ON l.ProfileId = p.Id "
                        "GROUP BY p.Id ORDER BY count(*) DESC LIMIT 1"));
     if (!largest || largest->IsEmpty()) return false;
@@ -787,7 +788,7 @@ class Session {
     if (share >= 1) list.selectAll();
     else
       for (int r = 0; r < rows; ++r) list.SetSelected(r, true);
-    const StatementTotals traced(App().db->Handle());
+    const StatementTotals traced(Db()->Handle());
     Action(
         QStringLiteral("\"%1\", %2 of %3 rows")
             .arg(caption)
@@ -851,7 +852,7 @@ class Session {
   void Import(int lines) {
     if (!Fresh()) return;
     namespace F = SyntheticImportFile;
-    Database& db = *App().db;
+    Database& db = *Db();
     const SyntheticInfo info = ReadSyntheticInfo(db);
     const QHash<qint64, QString> keyOf = F::KeysAtSource(db, F::kSource);
     std::vector<SyntheticSegment> segments = SyntheticImportBatch(db, info, lines, 0.2, 7);
@@ -918,7 +919,7 @@ class Session {
   // folded into the one with the next most.
   void Merge() {
     if (!Fresh()) return;
-    RowSetPtr pair = App().db->Select(
+    RowSetPtr pair = Db()->Select(
         QStringLiteral("SELECT RelativeId, count(*) n FROM ProfileToMatches WHERE ProfileId = ? GROUP BY RelativeId "
                        "ORDER BY n DESC LIMIT 2"),
         {App().Main().CurrentProfile->Id});
@@ -1022,7 +1023,7 @@ void MapPages(Session& s) {
   const qint64 profile = App().Main().CurrentProfile->Id;
   const auto stale = [&](bool written) {
     App().UpdateMapSegments = true;
-    if (written) App().db->Execute(QStringLiteral("DELETE FROM SegmentMapDigests WHERE ProfileId = ?"), {profile});
+    if (written) Db()->Execute(QStringLiteral("DELETE FROM SegmentMapDigests WHERE ProfileId = ?"), {profile});
   };
   const auto current = [] { return !MatchMethods::SegmentMapStale(); };
   MapSegmentsControl* map = frame->MapSegmentsPage();
@@ -1140,8 +1141,8 @@ void GroupClicks(Session& s) {
   if (groups->GroupList->RowCount() == 0) {
     std::vector<qint64> ids;
     RowSetPtr all =
-        App().db->Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"),
-                         {App().Main().CurrentProfile->Id});
+        Db()->Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"),
+                     {App().Main().CurrentProfile->Id});
     for (int i = 0; all && i < all->RowCount(); ++i) ids.push_back(all->At(i, 0).IntegerValue());
     groups->LoadRelatives(ids, -1);
     Until([&] { return !groups->Loading(); });
@@ -1201,7 +1202,7 @@ void GroupClicks(Session& s) {
 void RunActions(const QString& project, const QString& work) {
   Session s(project, work);
   if (!s.Fresh()) {
-    std::fprintf(stderr, "the project could not be opened: %s\n", qPrintable(App().db->ErrorMessage()));
+    std::fprintf(stderr, "the project could not be opened: %s\n", qPrintable(Db()->ErrorMessage()));
     return;
   }
   MainFrame* frame = s.Frame();
@@ -1256,8 +1257,8 @@ void RunActions(const QString& project, const QString& work) {
     std::vector<qint64> ids;
     {
       RowSetPtr all =
-          App().db->Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"),
-                           {App().Main().CurrentProfile->Id});
+          Db()->Select(QStringLiteral("SELECT RelativeId FROM ProfileToRelative WHERE ProfileId = ? ORDER BY Id"),
+                       {App().Main().CurrentProfile->Id});
       for (int i = 0; all && i < all->RowCount(); ++i) ids.push_back(all->At(i, 0).IntegerValue());
     }
     frame->SelectPage(Page::GroupAnalysis);
@@ -1282,17 +1283,15 @@ void RunActions(const QString& project, const QString& work) {
       MaintenanceRunner runner;
       runner.RunProfile = App().Main().CurrentProfile;
       runner.CacheKiB = MaintenanceRunner::kBulkCacheKiB;
-      const qint64 before =
-          App().db->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue();
-      const StatementTotals traced(App().db->Handle());
+      const qint64 before = Db()->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue();
+      const StatementTotals traced(Db()->Handle());
       s.Action(
           QStringLiteral("\"Delete Chromosome data below Import Minimums\" (cMs < 4)"),
           [&] { runner.Start(-1, QStringLiteral("DeleteChrBelowMinCMS"), QStringLiteral("Done")); },
           [&] { return !runner.isRunning(); },
           [&] {
             return QStringLiteral("%1 segments deleted")
-                .arg(before -
-                     App().db->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue());
+                .arg(before - Db()->Select(QStringLiteral("SELECT count(*) FROM Matches"))->ColumnAt(0).IntegerValue());
           });
     }
   }
@@ -1319,8 +1318,7 @@ void RunActions(const QString& project, const QString& work) {
       bool finished = false;
       QObject::connect(&defrag, &DatabaseDefrag::Finished, [&] { finished = true; });
       s.Action(
-          QStringLiteral("defragmentation"), [&] { defrag.Start(App().db->Path(), App().eKey); },
-          [&] { return finished; },
+          QStringLiteral("defragmentation"), [&] { defrag.Start(Db()->Path(), App().eKey); }, [&] { return finished; },
           [&] { return defrag.Failed() ? QStringLiteral("failed: ") + defrag.Error().message : QString(); });
     }
   }
@@ -1368,7 +1366,7 @@ int main(int argc, char** argv) {
   if (Wanted("quickcheck")) QuickCheckRow(project);
   RunActions(project, work.path());
   // Let go of the last copy before its folder is removed.
-  if (App().db) App().db->Close();
+  if (Db()) Db()->Close();
   App().Lock().Release();
   return 0;
 }

@@ -14,8 +14,8 @@
 #include <ctime>
 #include <functional>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "model/RelativeListData.h"
 #include "model/SearchMethods.h"
@@ -54,7 +54,7 @@ Timing Measure(const std::function<void()>& work, int repeats = 3) {
 
 // One prepared query of ids, DISTINCT, as the plain form of a search.
 size_t PlainIds(const QString& sql, const Params& params) {
-  Statement st = App().db->Prepare(sql);
+  Statement st = Db()->Prepare(sql);
   st.BindAll(params);
   size_t n = 0;
   while (st.Next()) ++n;
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Application& app = App();
-  Database& db = *app.db;
+  Database& db = *Db();
   app.isConnected = true;
   app.AppLoaded = true;
   app.Options->ProfileSpecificSearch = true;

@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
@@ -194,19 +194,19 @@ int main(int argc, char** argv) {
 
   // A reference segment in the middle of chromosome 1, and the chromosome
   // with the most painted blocks.
-  RowSetPtr ref = App().db->Select(
+  RowSetPtr ref = Db()->Select(
       QStringLiteral("SELECT l.RelativeId, m.StartPoint, m.EndPoint FROM Matches m JOIN ProfileToMatches l ON "
                      "l.MatchId = m.Id WHERE m.Chr = 1 AND m.StartPoint > 100 ORDER BY m.StartPoint LIMIT 1"));
   g_ref.relative = ref->At(0, 0).IntegerValue();
   g_ref.start = ref->At(0, 1).DoubleValue();
   g_ref.end = ref->At(0, 2).DoubleValue();
   MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 1);  // rebuilds the painted blocks once
-  if (RowSetPtr kept = App().db->Select(
-          QStringLiteral("SELECT Blocks, Digest FROM SegmentMapDigests WHERE ProfileId = ?"), {profile->Id});
+  if (RowSetPtr kept = Db()->Select(QStringLiteral("SELECT Blocks, Digest FROM SegmentMapDigests WHERE ProfileId = ?"),
+                                    {profile->Id});
       kept && !kept->IsEmpty())
     std::printf("segment map: %lld blocks, digest %s\n", static_cast<long long>(kept->ColumnAt(0).IntegerValue()),
                 qPrintable(kept->ColumnAt(1).StringValue()));
-  RowSetPtr painted = App().db->Select(
+  RowSetPtr painted = Db()->Select(
       QStringLiteral(
           "SELECT Chr, count(*) AS n FROM Segments WHERE ProfileId = ? GROUP BY Chr ORDER BY n DESC LIMIT 1"),
       {profile->Id});
@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
   // profile's links: proven current, then rebuilt (its digest forgotten).
   for (bool rebuild : {false, true}) {
     window->Frame()->SelectPage(Page::Profiles);
-    if (rebuild) App().db->Execute(QStringLiteral("DELETE FROM SegmentMapDigests WHERE ProfileId = ?"), {profile->Id});
+    if (rebuild) Db()->Execute(QStringLiteral("DELETE FROM SegmentMapDigests WHERE ProfileId = ?"), {profile->Id});
     App().UpdateMapSegments = true;
     int shown = 0;
     QObject told;

@@ -14,8 +14,8 @@
 #include <QLineEdit>
 #include <cstdio>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "pages/segmentlist/SegmentControl.h"
 #include "pages/segmentmap/ChrSegmentContainer.h"
 #include "pages/segmentmap/MapControl.h"
@@ -66,7 +66,7 @@ void BM_PlainSelect(benchmark::State& state) {
 }
 
 void AddRegions(qint64 profile, qint64 own) {
-  Database& db = *App().db;
+  Database& db = *Db();
   const qint64 fpr = db.AddRow(QStringLiteral("Relatives"), DatabaseRow().Set(QStringLiteral("RelativeName"),
                                                                               QStringLiteral("False_Positive_Region")));
   Transaction t(db);

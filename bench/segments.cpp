@@ -14,10 +14,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "core/App.h"
 #include "core/MainHooks.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
 #include "model/MRCAPanelData.h"
 #include "model/MapSegment.h"
@@ -41,7 +41,7 @@ constexpr int kImportCount = 100000;
 constexpr int kChunk = 5000;
 
 void PickProbes() {
-  Database& db = *App().db;
+  Database& db = *Db();
   const auto& p = g_info.Profiles[0];
   RowSetPtr rs = db.Select(QStringLiteral("SELECT m.RelativeId1, m.RelativeId2, m.Chr, m.StartPoint, m.EndPoint FROM "
                                           "Matches m JOIN ProfileToMatches l ON l.MatchId = m.Id WHERE l.ProfileId = ? "
@@ -142,9 +142,9 @@ void BM_SearchThreeTerms(benchmark::State& state) {
 // links, against the same join stepped through one prepared statement.
 qint64 BusiestRelative() {
   RowSetPtr rs =
-      App().db->Select(QStringLiteral("SELECT RelativeId, count(*) AS n FROM ProfileToMatches WHERE RelativeId NOT IN "
-                                      "(SELECT RelativeId FROM Profiles) "
-                                      "GROUP BY RelativeId ORDER BY n DESC LIMIT 1"));
+      Db()->Select(QStringLiteral("SELECT RelativeId, count(*) AS n FROM ProfileToMatches WHERE RelativeId NOT IN "
+                                  "(SELECT RelativeId FROM Profiles) "
+                                  "GROUP BY RelativeId ORDER BY n DESC LIMIT 1"));
   return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
 }
 qint64 g_busiest = -1;
@@ -168,7 +168,7 @@ void BM_MRCALoadSegmentRowsPlain(benchmark::State& state) {
   QElapsedTimer t;
   t.start();
   for (auto _ : state) {
-    Statement q = App().db->Prepare(QStringLiteral(
+    Statement q = Db()->Prepare(QStringLiteral(
         "Select L.MatchId, L.ProfileId, L.Side, L.GroupName, L.isConfirmed, L.isHidden, M.Chr, M.StartPoint, "
         "M.EndPoint, M.cMs, M.MatchSource, M.SNPs, P.ProfileInitials, P.Name from ProfileToMatches L Left Outer Join "
         "Matches M on L.MatchId = M.Id Left Outer Join Profiles P on P.Id = L.ProfileId where L.RelativeId = ? and "
@@ -189,7 +189,7 @@ void BM_MRCALoadSegmentRowsPlain(benchmark::State& state) {
 // The shared-match view for the ordinary relative with the most partners,
 // against its one candidate query stepped through a prepared statement.
 qint64 MostPartners() {
-  RowSetPtr rs = App().db->Select(QStringLiteral(
+  RowSetPtr rs = Db()->Select(QStringLiteral(
       "SELECT r, count(*) AS n FROM (SELECT RelativeId1 AS r FROM ICWs UNION ALL SELECT RelativeId2 FROM ICWs) "
       "WHERE r NOT IN (SELECT RelativeId FROM Profiles) GROUP BY r ORDER BY n DESC LIMIT 1"));
   return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
@@ -219,8 +219,8 @@ void BM_ShowAllICWsPlain(benchmark::State& state) {
   QElapsedTimer t;
   t.start();
   for (auto _ : state) {
-    Transaction tx(*App().db);
-    Statement q = App().db->Prepare(QStringLiteral(
+    Transaction tx(*Db());
+    Statement q = Db()->Prepare(QStringLiteral(
         "SELECT r.Id, r.RelativeName, r.Status, r.DataSource, "
         "EXISTS (SELECT 1 FROM Ahnentafels WHERE RelativeId = r.Id AND Seq = 1), "
         "p.Side, p.FamilyGroup, p.MRCANote, i.cMs, i.NumSegments, i.Id FROM Relatives r "
@@ -352,12 +352,12 @@ void BM_MarkEverySegment(benchmark::State& state) {
 }
 
 qint64 MaxMatchId() {
-  RowSetPtr rs = App().db->Select(QStringLiteral("SELECT max(Id) FROM Matches"));
+  RowSetPtr rs = Db()->Select(QStringLiteral("SELECT max(Id) FROM Matches"));
   return rs ? rs->ColumnAt(0).IntegerValue() : 0;
 }
 
 void BM_PlainInsert100k(benchmark::State& state) {
-  Database& db = *App().db;
+  Database& db = *Db();
   for (auto _ : state) {
     const qint64 before = MaxMatchId();
     QElapsedTimer timer;
@@ -386,7 +386,7 @@ void BM_PlainInsert100k(benchmark::State& state) {
 }
 
 void BM_ImportMergeOrAdd100k(benchmark::State& state) {
-  Database& db = *App().db;
+  Database& db = *Db();
   int merged = 0, added = 0;
   for (auto _ : state) {
     merged = added = 0;
@@ -427,8 +427,7 @@ constexpr int kSummarySample = 2000;
 double g_perRelativeMs = 0, g_batchMs = 0, g_batchAllMs = 0;
 
 void LoadSummaryIds() {
-  RowSetPtr rs =
-      App().db->Select(QStringLiteral("SELECT DISTINCT RelativeId FROM ProfileToMatches ORDER BY RelativeId"));
+  RowSetPtr rs = Db()->Select(QStringLiteral("SELECT DISTINCT RelativeId FROM ProfileToMatches ORDER BY RelativeId"));
   for (int i = 0; rs && i < rs->RowCount(); ++i) g_summaryIds.push_back(rs->At(i, 0).IntegerValue());
 }
 
@@ -437,7 +436,7 @@ void BM_SummarizePerRelative(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    Transaction t(*App().db);
+    Transaction t(*Db());
     for (size_t i = 0; i < n; ++i) ICWMethods::SummarizeSharedCMS(g_summaryIds[i], false);
     t.Commit();
     const double seconds = timer.nsecsElapsed() / 1e9;
@@ -484,7 +483,7 @@ int main(int argc, char** argv) {
   PickProbes();
   g_busiest = BusiestRelative();
   g_mostPartners = MostPartners();
-  g_batch = SyntheticImportBatch(*App().db, g_info, kImportCount, 0.2, 99);
+  g_batch = SyntheticImportBatch(*Db(), g_info, kImportCount, 0.2, 99);
   LoadSummaryIds();
   App().AppLoaded = true;
   g_hooks.shown = g_busiest;
@@ -581,6 +580,6 @@ int main(int argc, char** argv) {
                 g_panelRows / g_plainRows, g_panelRows, g_plainRows);
   App().SetMainHooks(nullptr);
   App().Main().CurrentProfile.reset();
-  App().db.reset();
+  Db().reset();
   return 0;
 }

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/Relative.h"
 
 namespace {
@@ -25,17 +25,17 @@ struct Project {
 
   Project() {
     Application& app = App();
-    if (app.db) app.db->Close();
+    if (Db()) Db()->Close();
     app.Options = std::make_unique<UserOptions>();
     app.InitializeStaticArrays();
-    app.db = std::make_unique<Database>();
-    app.db->Open(dir.filePath("bench.db"), app.eKey, true);
+    Db() = std::make_unique<Database>();
+    Db()->Open(dir.filePath("bench.db"), app.eKey, true);
     app.isConnected = true;
     app.CreateDatabaseTables();
     app.SetupStatusCodes();
     app.SetupSources();
-    ownId = app.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Profile").Set("isProfileRelative", true));
-    profileId = app.db->AddRow(
+    ownId = Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Profile").Set("isProfileRelative", true));
+    profileId = Db()->AddRow(
         "Profiles", DatabaseRow().Set("Name", "Profile").Set("ProfileInitials", "PR").Set("RelativeId", ownId));
     auto p = std::make_shared<Profile>();
     p->Id = profileId;
@@ -44,7 +44,7 @@ struct Project {
   }
   ~Project() {
     App().Main().CurrentProfile.reset();
-    App().db->Close();
+    Db()->Close();
     App().isConnected = false;
   }
 };
@@ -58,7 +58,7 @@ double RunUpserts(bool reimport = false) {
   QElapsedTimer timer;
   timer.start();
   RelativeImportScope scope;
-  Database& db = *App().db;
+  Database& db = *Db();
   for (int pass = 0; pass < (reimport ? 2 : 1); ++pass) {
     if (pass == 1) timer.restart();
     db.Begin();
@@ -88,7 +88,7 @@ double RunPlainInserts() {
   Project project;
   QElapsedTimer timer;
   timer.start();
-  Database& db = *App().db;
+  Database& db = *Db();
   Statement relative = db.Prepare(
       "Insert into Relatives (RelativeName, DataSource, Status, StatusDate, AhnentafelLocked, isProfileRelative) "
       "values (?, ?, 0, ?, 0, 0)");

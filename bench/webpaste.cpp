@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "import/webparsers/WebPaste.h"
 #include "support/SyntheticDb.h"
 
@@ -279,37 +279,37 @@ struct World {
                                       {kOwnFt, kFT},
                                       {kOwnGm, kGM},
                                       {kOwnMh, kMH}})
-      App().db->AddRow("MatchKeys", DatabaseRow()
-                                        .Set("RelativeId", p.RelativeId)
-                                        .Set("MatchKey", key)
-                                        .Set("MatchSource", source)
-                                        .Set("isPrimaryKey", true));
+      Db()->AddRow("MatchKeys", DatabaseRow()
+                                    .Set("RelativeId", p.RelativeId)
+                                    .Set("MatchKey", key)
+                                    .Set("MatchSource", source)
+                                    .Set("isPrimaryKey", true));
     auto profile = std::make_shared<Profile>();
     profile->Id = p.Id;
     profile->RelativeId = p.RelativeId;
     App().Main().CurrentProfile = profile;
     // Half the one-to-many kits and the first FamilyTreeDNA and MyHeritage
     // matches are known relatives.
-    App().db->Begin();
+    Db()->Begin();
     for (int i = 0; i < kGmRows; i += 2)
-      App().db->AddRow("MatchKeys", DatabaseRow()
-                                        .Set("RelativeId", info.Relatives[static_cast<size_t>(i)])
-                                        .Set("MatchKey", GmKit(i))
-                                        .Set("MatchSource", kGM)
-                                        .Set("isPrimaryKey", true));
+      Db()->AddRow("MatchKeys", DatabaseRow()
+                                    .Set("RelativeId", info.Relatives[static_cast<size_t>(i)])
+                                    .Set("MatchKey", GmKit(i))
+                                    .Set("MatchSource", kGM)
+                                    .Set("isPrimaryKey", true));
     for (int i = 0; i < 30; ++i) {
-      App().db->AddRow("MatchKeys", DatabaseRow()
-                                        .Set("RelativeId", info.Relatives[static_cast<size_t>(2000 + i)])
-                                        .Set("MatchKey", FtKey(i))
-                                        .Set("MatchSource", kFT)
-                                        .Set("isPrimaryKey", true));
+      Db()->AddRow("MatchKeys", DatabaseRow()
+                                    .Set("RelativeId", info.Relatives[static_cast<size_t>(2000 + i)])
+                                    .Set("MatchKey", FtKey(i))
+                                    .Set("MatchSource", kFT)
+                                    .Set("isPrimaryKey", true));
     }
-    App().db->AddRow("MatchKeys", DatabaseRow()
-                                      .Set("RelativeId", info.Relatives[3000])
-                                      .Set("MatchKey", MhKey(0))
-                                      .Set("MatchSource", kMH)
-                                      .Set("isPrimaryKey", true));
-    App().db->Commit();
+    Db()->AddRow("MatchKeys", DatabaseRow()
+                                  .Set("RelativeId", info.Relatives[3000])
+                                  .Set("MatchKey", MhKey(0))
+                                  .Set("MatchSource", kMH)
+                                  .Set("isPrimaryKey", true));
+    Db()->Commit();
   }
 };
 
@@ -322,14 +322,14 @@ void Parse(benchmark::State& state, ClipboardData (*page)(), qint64 source, int 
   TheWorld();
   const ClipboardData clip = page();
   for (auto _ : state) {
-    App().db->Begin();
+    Db()->Begin();
     WebPaste paste;
     paste.PasteProfile = App().Main().CurrentProfile;
     paste.SourceId = source;
     paste.Paste(kind, clip);
     benchmark::DoNotOptimize(paste.ShownRows().size());
     if (paste.ShownRows().size() < rows) state.SkipWithError("rows missing");
-    App().db->Rollback();
+    Db()->Rollback();
   }
 }
 void BM_AncestryList(benchmark::State& s) { Parse(s, AncestryList, kAn, 1); }
@@ -359,7 +359,7 @@ BENCHMARK(BM_MhTable)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Plain prepared inserts of the rows a relative save writes for new people.
 double PlainInserts(const std::vector<std::shared_ptr<Relative>>& people, qint64 profileId, qint64 own) {
-  Database& db = *App().db;
+  Database& db = *Db();
   QElapsedTimer timer;
   timer.start();
   db.Begin();
@@ -398,7 +398,7 @@ double PlainInserts(const std::vector<std::shared_ptr<Relative>>& people, qint64
 void BM_SaveRelativesRatio(benchmark::State& state) {
   World& w = TheWorld();
   for (auto _ : state) {
-    App().db->Begin();
+    Db()->Begin();
     WebPaste paste;
     paste.PasteProfile = App().Main().CurrentProfile;
     paste.SourceId = k23;
@@ -407,7 +407,7 @@ void BM_SaveRelativesRatio(benchmark::State& state) {
     timer.start();
     paste.UpdateRelatives();
     const double saveMs = timer.nsecsElapsed() / 1e6;
-    App().db->Rollback();
+    Db()->Rollback();
     const double plainMs =
         PlainInserts(paste.Relatives, w.info.Profiles.front().Id, w.info.Profiles.front().RelativeId);
     state.counters["save_ms"] = saveMs;
@@ -422,7 +422,7 @@ BENCHMARK(BM_SaveRelativesRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_SaveICWs(benchmark::State& state) {
   TheWorld();
   for (auto _ : state) {
-    App().db->Begin();
+    Db()->Begin();
     WebPaste paste;
     paste.PasteProfile = App().Main().CurrentProfile;
     paste.SourceId = kAn;
@@ -431,7 +431,7 @@ void BM_SaveICWs(benchmark::State& state) {
     timer.start();
     paste.UpdateICWs();
     state.counters["save_ms"] = timer.nsecsElapsed() / 1e6;
-    App().db->Rollback();
+    Db()->Rollback();
   }
 }
 BENCHMARK(BM_SaveICWs)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -439,7 +439,7 @@ BENCHMARK(BM_SaveICWs)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Plain prepared inserts of the rows a segment save writes: the segment and
 // the profile's link to it.
 double PlainSegmentInserts(const std::vector<MatchPtr>& segments, qint64 profileId) {
-  Database& db = *App().db;
+  Database& db = *Db();
   QElapsedTimer timer;
   timer.start();
   db.Begin();
@@ -468,7 +468,7 @@ double PlainSegmentInserts(const std::vector<MatchPtr>& segments, qint64 profile
 void BM_SaveSegmentsRatio(benchmark::State& state) {
   World& w = TheWorld();
   for (auto _ : state) {
-    App().db->Begin();
+    Db()->Begin();
     WebPaste paste;
     paste.PasteProfile = App().Main().CurrentProfile;
     paste.SourceId = kFT;
@@ -478,7 +478,7 @@ void BM_SaveSegmentsRatio(benchmark::State& state) {
     paste.UpdateSegments();
     const double saveMs = timer.nsecsElapsed() / 1e6;
     const std::vector<MatchPtr> saved = paste.ICWs;
-    App().db->Rollback();
+    Db()->Rollback();
     const double plainMs = PlainSegmentInserts(saved, w.info.Profiles.front().Id);
     state.counters["save_ms"] = saveMs;
     state.counters["plain_ms"] = plainMs;

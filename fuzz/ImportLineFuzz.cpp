@@ -6,6 +6,7 @@
 
 #include "FuzzProject.h"
 #include "ImportLineRun.h"
+#include "core/ProjectDatabase.h"
 
 namespace {
 ImportEngine* g_engine = nullptr;
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Database& db = *App().db;
+  Database& db = *Db();
   db.Begin();
   import_fuzz::RunImportLine(*g_engine, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   db.Rollback();

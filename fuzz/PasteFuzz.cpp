@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "FuzzProject.h"
+#include "core/ProjectDatabase.h"
 #include "import/webparsers/PasteInput.h"
 #include "import/webparsers/WebPaste.h"
 
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const PasteInput in = ToPasteInput(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-  Database& db = *App().db;
+  Database& db = *Db();
   db.Begin();
   WebPaste page;
   page.SourceId = PASTE_SOURCE;

@@ -1,7 +1,7 @@
 #include "support/AhnentafelFixture.h"
 
-#include "core/App.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
 #include "support/SyntheticAhnentafel.h"
 
@@ -14,7 +14,7 @@ constexpr int kAssociated = 1000;
 
 QStringList Distinct(qint64 own, const QString& column) {
   QStringList out;
-  RowSetPtr rs = App().db->Select(
+  RowSetPtr rs = Db()->Select(
       QStringLiteral("Select distinct %1 from Ahnentafels where RelativeId = ? and %1 <> ''").arg(column), {own});
   for (int i = 0; rs && i < rs->RowCount(); ++i) out << rs->At(i, 0).StringValue();
   return out;
@@ -26,7 +26,7 @@ QString SharedGroup() { return QStringLiteral("Shared-Group"); }
 
 AhnentafelFixture PrepareAhnentafelFixture(const SyntheticInfo& info) {
   AhnentafelFixture f;
-  Database& db = *App().db;
+  Database& db = *Db();
   const qint64 profileId = info.Profiles[0].Id;
   const qint64 own = f.own = info.Profiles[0].RelativeId;
   const QString kShared = SharedGroup();

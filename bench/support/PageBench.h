@@ -17,8 +17,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "shell/MainWindow.h"
 #include "support/SyntheticDb.h"
 
@@ -58,7 +58,7 @@ inline void PrintFastest(const char* what, const Fastest& t, const Fastest* agai
 // The plain form of a read: the statement prepared and stepped through in
 // one transaction, one column of each row touched, timed. The row count.
 inline size_t PlainRead(Fastest& fastest, const QString& sql, const Params& params, int column) {
-  Database& db = *App().db;
+  Database& db = *Db();
   size_t rows = 0;
   Timed(fastest, [&] {
     Transaction t(db);
@@ -78,14 +78,14 @@ template <typename Work>
 int CountStatements(Work&& work) {
   int statements = 0;
   sqlite3_trace_v2(
-      App().db->Handle(), SQLITE_TRACE_STMT,
+      Db()->Handle(), SQLITE_TRACE_STMT,
       [](unsigned, void* counter, void*, void*) {
         ++*static_cast<int*>(counter);
         return 0;
       },
       &statements);
   work();
-  sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+  sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr);
   return statements;
 }
 

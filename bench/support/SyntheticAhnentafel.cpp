@@ -1,10 +1,10 @@
 #include "support/SyntheticAhnentafel.h"
 
-#include "core/App.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 
 void AddSyntheticAhnentafel(qint64 relativeId, int count) {
-  Database& db = *App().db;
+  Database& db = *Db();
   db.Begin();
   static const char* kSurnames[] = {"Smith", "Jones", "Brown", "Hall", "Lee", "Moore", "Clark", "Baker"};
   for (int seq = 1; seq <= count; ++seq) {

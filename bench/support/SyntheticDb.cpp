@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 
 namespace {
 
@@ -103,15 +103,15 @@ bool CreateSyntheticProject(const QString& folder, const SyntheticSpec& spec, Sy
   Application& app = App();
   if (!app.Options) app.Options = std::make_unique<UserOptions>();
   app.InitializeStaticArrays();
-  app.db = std::make_unique<Database>();
-  if (!app.db->Open(folder + QStringLiteral("/Synthetic.db"), app.eKey, true)) return Fail(*app.db, error);
+  Db() = std::make_unique<Database>();
+  if (!Db()->Open(folder + QStringLiteral("/Synthetic.db"), app.eKey, true)) return Fail(*Db(), error);
   app.isConnected = true;
   app.isClosing = false;
-  if (!app.CreateDatabaseTables()) return Fail(*app.db, error);
+  if (!app.CreateDatabaseTables()) return Fail(*Db(), error);
   app.SetupStatusCodes();
   app.SetupSources();
   app.AppLoaded = true;
-  return FillSyntheticDb(*app.db, spec, info, error);
+  return FillSyntheticDb(*Db(), spec, info, error);
 }
 
 // In one transaction: the secondary indexes the schema made are dropped,

@@ -63,7 +63,7 @@ SyntheticSpec ScaledSpec(SyntheticSpec spec);
 // Chromosome lengths in megabases, index 1 to 23 (23 = X).
 double SyntheticChromosomeLength(int chr);
 
-// Opens a new project database in `folder` as App().db with the schema and
+// Opens a new project database in `folder` as Db() with the schema and
 // the default sources, then fills it. False with the database's message.
 bool CreateSyntheticProject(const QString& folder, const SyntheticSpec& spec, SyntheticInfo* info, QString* error);
 

@@ -3,11 +3,11 @@
 #include <QCryptographicHash>
 #include <QStringList>
 
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 
 QMap<QString, QByteArray> TableDigests(bool withEngineTables) {
   QMap<QString, QByteArray> out;
-  Database& db = *App().db;
+  Database& db = *Db();
   QStringList tables;
   Statement names = db.Prepare(
       withEngineTables ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")

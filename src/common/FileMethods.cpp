@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 
 namespace FileMethods {
 
@@ -42,6 +42,6 @@ void SetPermissions(const QString& file) {
 
 namespace Utilities {
 
-void Vacuum() { App().dbExecute(QStringLiteral("Vacuum")); }
+void Vacuum() { dbExecute(QStringLiteral("Vacuum")); }
 
 }  // namespace Utilities

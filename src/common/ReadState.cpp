@@ -1,6 +1,6 @@
 #include "common/ReadState.h"
 
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 
 namespace ReadState {
 

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "common/StringFunctions.h"
-#include "core/App.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 
 namespace Utilities {
 
@@ -277,7 +277,7 @@ QString ToPrivatizedRelativeName(qint64 relativeId, const QString& name) {
   if (!app.Privatize) return name;
   if (relativeId < 0) return ToPrivatizedName(name);
   if (app.UseInitialsLastName) return ToInitialsLastName(name);
-  QString& shown = app.RelativePseudonyms[app.db ? app.db->Path() : QString()][relativeId];
+  QString& shown = app.RelativePseudonyms[Db() ? Db()->Path() : QString()][relativeId];
   if (shown.isNull()) shown = ToPseudonym(name);
   return shown;
 }

@@ -1,6 +1,7 @@
 #include "core/App.h"
 #include "core/IndexBuild.h"
 #include "core/IntegrityCheck.h"
+#include "core/ProjectDatabase.h"
 
 #include <QStandardPaths>
 
@@ -15,9 +16,11 @@ Application& App() {
   return instance;
 }
 
+std::unique_ptr<Database>& Db() { return App().db; }
+
 Database* OpenDb() {
   Application& app = App();
-  Database* db = app.db.get();
+  Database* db = Db().get();
   if (!db || !db->IsOpen() || !app.isConnected || app.isClosing) return nullptr;
   return db;
 }
@@ -45,8 +48,9 @@ QString Application::DocumentsFolder() const {
   return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-RowSetPtr Application::GetData(const QString& sql, const Params& params) {
+RowSetPtr GetData(const QString& sql, const Params& params) {
   if (!OpenDb()) return nullptr;
+  const std::unique_ptr<Database>& db = Db();
   RowSetPtr rs = db->Select(sql, params);
   if (!rs) {
     FileMethods::myDatabaseException(QStringLiteral("App.GetData"), db->LastError(), false);
@@ -56,12 +60,17 @@ RowSetPtr Application::GetData(const QString& sql, const Params& params) {
   return rs;
 }
 
-bool Application::dbExecute(const QString& sql, const Params& params) {
+void Application::CloseConnection() {
+  if (db) db->Close();
+}
+
+bool dbExecute(const QString& sql, const Params& params) {
+  const std::unique_ptr<Database>& db = Db();
   if (!db) return false;
   if (db->Execute(sql, params)) return true;
   const DatabaseError error = db->LastError();
   // A task's log takes the line even inside work that holds its errors.
-  if (const TaskState* task = tasks_.Reporter(); task && task->ErrorLog) {
+  if (const TaskState* task = App().Tasks().Reporter(); task && task->ErrorLog) {
     if (!FileMethods::SaidPlainly(error)) task->ErrorLog(QStringLiteral("Database Error: ") + error.message);
   } else FileMethods::myDatabaseException(QStringLiteral("dbExecute"), error, false);
   return false;

@@ -39,6 +39,26 @@ struct FileType {
   }
 };
 
+// The project's connection as the upper layer sees it: its file, whether it
+// is lent to a statement beside the window and its last error; no statement.
+class ProjectView {
+ public:
+  explicit ProjectView(const std::unique_ptr<Database>& db) : db_(db) {}
+  bool IsOpen() const { return db_ != nullptr; }
+  QString Path() const { return db_ ? db_->Path() : QString(); }
+  // Lent to a thread other than the caller's.
+  bool IsLent() const { return db_ && db_->OtherThread(); }
+  bool LastFailed() const { return db_ && db_->LastFailed(); }
+  DatabaseError LastError() const { return db_ ? db_->LastError() : DatabaseError{}; }
+  // Blocks until a loan of the connection to another thread has ended.
+  void WaitReturned() const {
+    if (db_) Database::WaitReturned(db_->Handle());
+  }
+
+ private:
+  const std::unique_ptr<Database>& db_;
+};
+
 class Application {
  public:
   Application();
@@ -105,11 +125,13 @@ class Application {
   // for it until it is made (a file of the version before).
   bool IndexReadPending(const QString& name) const { return IndexPending(name) && !standIns_.contains(name); }
 
-  // Reads: the rows, or null when there is no row, no connection, the
-  // program is closing, or an error (then db->LastFailed() is true).
-  virtual RowSetPtr GetData(const QString& sql, const Params& params = {});
-  // Statements without rows: true when it ran.
-  virtual bool dbExecute(const QString& sql, const Params& params = {});
+  // What the upper layer knows of the project's connection; its statements
+  // (Db(), GetData, dbExecute, OpenDb) are the lower layer's alone
+  // (core/ProjectDatabase.h).
+  const ProjectView& Project() const { return view_; }
+  // The shell's switch of the project closes the connection before it
+  // opens the next file.
+  void CloseConnection();
 
   // ---- Whole text files, chosen in the main window's dialogs that start in
   // the database's folder. ReadTextFile gives the UTF-8 text, or empty when
@@ -147,8 +169,7 @@ class Application {
   virtual QColor GetColor(int index) const;
   virtual int RandomGen();
 
-  // ---- Connection and options
-  std::unique_ptr<Database> db;
+  // ---- Options
   QString eKey;  // from the settings; defaults to the built-in pass phrase
   std::unique_ptr<UserOptions> Options;
 
@@ -256,6 +277,9 @@ class Application {
   void SetDocumentsFolder(const QString& path) { documentsOverride_ = path; }
 
  private:
+  friend std::unique_ptr<Database>& Db();
+  std::unique_ptr<Database> db;
+  ProjectView view_{db};
   bool CreateSchema();
   void ShowSchemaError();
   bool showSchemaErrors_ = true;
@@ -301,7 +325,3 @@ class Application {
 
 // The one application object. Created on first use.
 Application& App();
-
-// The open project's connection, or null while none is open, the last open
-// failed or the program is closing: the guard of every read and write.
-Database* OpenDb();

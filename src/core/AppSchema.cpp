@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 
-#include "core/App.h"
 #include "core/Messages.h"
+#include "core/ProjectDatabase.h"
 
 namespace {
 

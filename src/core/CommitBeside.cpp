@@ -9,6 +9,7 @@
 #include "core/App.h"
 #include "core/CooperativeTask.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 #include "core/WorkerStatement.h"
 
 namespace {
@@ -59,6 +60,8 @@ bool CommitBeside(Transaction& tx, const QString& name) {
   app.Main().SetStatus(QString());
   return ok;
 }
+
+void WaitForLoan() { WaitForLoan(Db().get()); }
 
 void WaitForLoan(Database* db) {
   if (!db || !db->OtherThread()) return;

@@ -25,3 +25,5 @@ bool CommitBeside(Transaction& tx, const QString& name);
 // lent to another thread, or null; where no event loop runs, it blocks
 // until then.
 void WaitForLoan(Database* db);
+// The same for the open project's connection.
+void WaitForLoan();

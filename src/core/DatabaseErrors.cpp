@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "core/App.h"
 #include "core/Messages.h"
+#include "core/ProjectDatabase.h"
 
 namespace FileMethods {
 
@@ -52,8 +52,7 @@ bool SaidReadOnly(const DatabaseError& error) {
 
 bool SaidPlainly(const DatabaseError& error) {
   if (SaidReadOnly(error)) return true;
-  const Application& app = App();
-  if (error.code != SQLITE_BUSY || !app.db || app.db->BusyNote().isEmpty() || error.message != app.db->BusyNote())
+  if (error.code != SQLITE_BUSY || !Db() || Db()->BusyNote().isEmpty() || error.message != Db()->BusyNote())
     return false;
   SayOnce(error.message);
   return true;
@@ -67,8 +66,7 @@ void myDatabaseException(const QString& context, const DatabaseError& error, boo
   if (!SaidPlainly(error))
     ReportError(QStringLiteral("Database Error: ") + error.message,
                 context + QStringLiteral(" Database Error: ") + error.message);
-  Application& app = App();
-  if (rollBack && app.db && app.db->TransactionDepth() > 0) app.db->Rollback();
+  if (rollBack && Db() && Db()->TransactionDepth() > 0) Db()->Rollback();
 }
 
 void ReportError(const QString& line, const QString& message, const QString& explanation) {

@@ -7,13 +7,13 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "core/App.h"
 #include "core/CommitBeside.h"
 #include "core/DatabaseNames.h"
 #include "core/DurableFiles.h"
 #include "core/IntegrityCheck.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 
 namespace DatabaseFiles {
@@ -93,8 +93,7 @@ bool PlainCopy(const QString& source, const QString& destination, QString* error
 // The decrypted export: SQLCipher's export into an attached plain database
 // in a new file; the open database keeps its key throughout.
 bool DecryptedCopy(const QString& destination, QString* error) {
-  Application& app = App();
-  Database& db = *app.db;
+  Database& db = *Db();
   const QString part = DurableFiles::PartBeside(destination);
   // ATTACH opens with the connection's flags, and a project opened from the
   // disk has no right to create: the empty file is made here.
@@ -179,14 +178,14 @@ bool UsableFilePath(const QString& path) {
 bool ReplaceWithNewProject(const QString& target, QString* error, bool* unplayed) {
   Application& app = App();
   const QString part = DurableFiles::PartBeside(target);
-  std::unique_ptr<Database> open = std::move(app.db);
-  app.db = std::make_unique<Database>();
+  std::unique_ptr<Database> open = std::move(Db());
+  Db() = std::make_unique<Database>();
   // The caller says a failure once, in its own words.
-  bool built = app.db->Open(part, app.eKey, true) && app.CreateDatabaseTables(false);
+  bool built = Db()->Open(part, app.eKey, true) && app.CreateDatabaseTables(false);
   if (!built && error)
-    *error = app.db->LastError().code == SQLITE_FULL ? QStringLiteral("the disk is full") : app.db->ErrorMessage();
-  app.db->Close();
-  app.db = std::move(open);
+    *error = Db()->LastError().code == SQLITE_FULL ? QStringLiteral("the disk is full") : Db()->ErrorMessage();
+  Db()->Close();
+  Db() = std::move(open);
   QString why;
   if (built && !TestOpenProject(part, &why)) {
     built = false;
@@ -206,8 +205,8 @@ bool ReplaceWithNewProject(const QString& target, QString* error, bool* unplayed
 // or failed switch. False when even that fails.
 bool ReturnTo(const QString& name, const QString& path, bool* reopened) {
   Application& app = App();
-  WaitForLoan(app.db.get());
-  const bool stillOpen = app.db && app.db->IsOpen() && DatabaseNames::SamePath(app.db->Path(), path);
+  WaitForLoan(Db().get());
+  const bool stillOpen = Db() && Db()->IsOpen() && DatabaseNames::SamePath(Db()->Path(), path);
   app.Options = std::make_unique<UserOptions>();
   app.Options->CurrentDatabase = name;
   app.Options->dbFolder = path;
@@ -228,7 +227,7 @@ void ResetPages() {
   Application& app = App();
   // The pages read the project again: a statement beside the window gives
   // the connection back first.
-  WaitForLoan(app.db.get());
+  WaitForLoan(Db().get());
   MainHooks& main = app.Main();
   Q_EMIT app.Events().ProjectSwitching();
   main.CurrentProfile = std::make_shared<Profile>();
@@ -437,14 +436,14 @@ void CleanUpBackupFolder() {
 
 bool CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt) {
   Application& app = App();
-  if (!app.isConnected || !app.db) return false;
+  if (!app.isConnected || !Db()) return false;
   // A project another program has open is that program's to copy: its WAL
   // holds what its file does not.
   if (destination.isEmpty() && app.OpenElsewhere) return false;
   // The settings are saved and the file copied once a statement beside the
   // window has given the connection back (a box shown before may have let
   // one start).
-  WaitForLoan(app.db.get());
+  WaitForLoan(Db().get());
   SettingsMethods::SaveSettings();
 
   QString target = destination;
@@ -469,12 +468,12 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
   const bool replacesOpenFile = DatabaseNames::SamePath(target, app.Options->dbFolder);
   if (!replacesOpenFile && RefuseTarget(target)) return false;
 
-  app.db->CheckpointWal();  // a file in WAL mode is whole before it is copied
+  Db()->CheckpointWal();  // a file in WAL mode is whole before it is copied
   QString error;
   if (decrypt) {
     app.Main().SetWaitCursor(true);
     // The export reads the open database itself.
-    const bool ok = app.db->IsOpen() && DatabaseNames::SamePath(from, app.db->Path()) && DecryptedCopy(target, &error);
+    const bool ok = Db()->IsOpen() && DatabaseNames::SamePath(from, Db()->Path()) && DecryptedCopy(target, &error);
     app.Main().SetWaitCursor(false);
     if (!ok) {
       if (error.isEmpty()) error = QStringLiteral("only the open database can be exported");
@@ -490,7 +489,7 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
 
   // The file is copied while no connection holds it. The project that a
   // restore replaces is kept in the Backups folder first.
-  app.db->Close();
+  Db()->Close();
   QString replaced;
   bool unplayed = false;
   const bool copied = PlainCopy(from, target, &error, replacesOpenFile ? &replaced : nullptr, &unplayed);
@@ -505,7 +504,7 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
     // The copy does not open: the kept project goes back, and its copy in
     // the Backups folder is no longer needed. A connection that the failed
     // open left on the copy is closed first.
-    if (app.db) app.db->Close();
+    if (Db()) Db()->Close();
     QString why;
     if (PlainCopy(replaced, target, &why)) {
       app.isConnected = app.OpenDatabase();
@@ -540,7 +539,7 @@ bool CopyDatabase(const QString& message, const QString& source, const QString& 
 
 bool SwitchDatabases(const QString& file, const QString& previousName, const QString& previousPath) {
   Application& app = App();
-  WaitForLoan(app.db.get());
+  WaitForLoan(Db().get());
   // Prove the file before the open database is closed for it.
   QString why;
   const bool exists = QFileInfo::exists(file);
@@ -565,7 +564,7 @@ bool SwitchDatabases(const QString& file, const QString& previousName, const QSt
   // A check under way is stopped first, so that the close leaves its WAL
   // for the next open rather than fold it here.
   app.StopFileCheck();
-  if (app.db) app.db->Close();
+  if (Db()) Db()->Close();
   app.isConnected = false;
   app.Options = std::make_unique<UserOptions>();
   app.Options->CurrentDatabase = QFileInfo(file).fileName();
@@ -600,8 +599,8 @@ void MainWindowClosing() {
   app.StopIndexBuild();
   SettingsMethods::SaveSettings();
   if (app.isConnected) {
-    app.dbExecute(QStringLiteral("PRAGMA analysis_limit=400"));
-    app.dbExecute(QStringLiteral("PRAGMA optimize"));
+    dbExecute(QStringLiteral("PRAGMA analysis_limit=400"));
+    dbExecute(QStringLiteral("PRAGMA optimize"));
   }
   app.isClosing = true;
   CopyDatabase(QString(), QString(), QString(), false);

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/App.h"
 #include "core/DatabaseErrors.h"
+#include "core/ProjectDatabase.h"
 
 namespace FalsePositiveMethods {
 
@@ -11,9 +11,9 @@ void LoadFalsePositives() {
   Application& app = App();
   app.FalsePositives.clear();
   if (!OpenDb()) return;
-  RowSetPtr rs = app.db->Select(QStringLiteral("Select * from FalsePositiveSegments"));
+  RowSetPtr rs = Db()->Select(QStringLiteral("Select * from FalsePositiveSegments"));
   if (!rs) {
-    FileMethods::myDatabaseException(QStringLiteral("LoadFalsePositives"), app.db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("LoadFalsePositives"), Db()->LastError(), false);
     return;
   }
   for (int r = 0; r < rs->RowCount(); ++r) {

@@ -1,6 +1,6 @@
 #include "core/PartReader.h"
 
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 
 PartReader::PartReader() : db_(OpenDb()) { closed_ = !db_; }
 

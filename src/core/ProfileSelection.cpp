@@ -1,17 +1,16 @@
 #include "core/ProfileSelection.h"
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 
 namespace ProfileSelection {
 
 std::vector<ProfileEntry> ProfileNames(QString* error) {
   std::vector<ProfileEntry> out;
-  Application& app = App();
   if (!OpenDb()) return out;
-  RowSetPtr rs = app.db->Select(QStringLiteral("SELECT * FROM Profiles Order By ProfileOrder"));
+  RowSetPtr rs = Db()->Select(QStringLiteral("SELECT * FROM Profiles Order By ProfileOrder"));
   if (!rs) {
-    if (error) *error = app.db->ErrorMessage();
+    if (error) *error = Db()->ErrorMessage();
     return out;
   }
   for (int r = 0; r < rs->RowCount(); ++r) {
@@ -23,8 +22,7 @@ std::vector<ProfileEntry> ProfileNames(QString* error) {
 }
 
 std::shared_ptr<Profile> LoadProfile(qint64 profileId) {
-  Application& app = App();
-  RowSetPtr rs = app.GetData(QStringLiteral("Select * from Profiles where Id = ?"), {profileId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Profiles where Id = ?"), {profileId});
   if (!rs) return nullptr;
   auto profile = std::make_shared<Profile>();
   profile->Id = rs->Column(QStringLiteral("Id")).IntegerValue();
@@ -33,7 +31,7 @@ std::shared_ptr<Profile> LoadProfile(qint64 profileId) {
   profile->RelativeId =
       rs->Column(QStringLiteral("RelativeId")).IsNull() ? -1 : rs->Column(QStringLiteral("RelativeId")).IntegerValue();
   if (profile->RelativeId >= 0) {
-    RowSetPtr keys = app.GetData(
+    RowSetPtr keys = GetData(
         QStringLiteral("Select * from MatchKeys where RelativeId = ? and isPrimaryKey = 1 Order By MatchSource, Id"),
         {profile->RelativeId});
     for (int r = 0; keys && r < keys->RowCount(); ++r) {

@@ -4,8 +4,8 @@
 
 #include <sqlite3.h>
 
-#include "core/App.h"
 #include "core/DatabaseErrors.h"
+#include "core/ProjectDatabase.h"
 
 namespace SettingsMethods {
 
@@ -81,9 +81,9 @@ QStringList SplitOptionList(const QString& stored) {
 
 void LoadSettings() {
   Application& app = App();
-  RowSetPtr rs = app.GetData(QStringLiteral("Select * from Settings"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Settings"));
   // A failed read has been reported and changes nothing.
-  if (!app.isConnected || !app.Options || (!rs && app.db && app.db->LastFailed())) return;
+  if (!app.isConnected || !app.Options || (!rs && Db() && Db()->LastFailed())) return;
   UserOptions& o = *app.Options;
   // A project that was never closed has no row yet: its options are the
   // defaults, applied to the pages as a stored row's are, and nothing is
@@ -108,17 +108,16 @@ void LoadSettings() {
 
 void LoadPrivacy() {
   Application& app = App();
-  if (!app.isConnected || !app.db) return;
-  RowSetPtr rs = app.GetData(QStringLiteral("Select Privatize from Settings"));
+  if (!app.isConnected || !Db()) return;
+  RowSetPtr rs = GetData(QStringLiteral("Select Privatize from Settings"));
   // A failed read has been reported and changes nothing.
-  if (!rs && app.db->LastFailed()) return;
+  if (!rs && Db()->LastFailed()) return;
   ReadPrivacy(app, rs && !rs->AfterLastRow() ? rs.get() : nullptr);
 }
 
 bool ApplyJournalMode(bool inMemory) {
-  Application& app = App();
-  if (!app.db || !app.db->IsOpen()) return false;
-  Database& db = *app.db;
+  if (!Db() || !Db()->IsOpen()) return false;
+  Database& db = *Db();
   // Both modes leave a whole file after a crash at any moment. WAL makes a
   // commit an append (and NORMAL is safe there); the rollback journal needs
   // FULL, since NORMAL can lose a commit's consistency on a power cut.
@@ -143,9 +142,9 @@ void SaveSettings() {
   o.UpdateMatchPageOptions();
   o.UpdateDisplayOptions();
   o.UpdateImportOptions();
-  if (app.isClosing || !app.db || app.ReadOnly) return;
+  if (app.isClosing || !Db() || app.ReadOnly) return;
 
-  RowSetPtr rs = app.GetData(QStringLiteral("Select * from Settings"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Settings"));
   if (rs && !rs->AfterLastRow()) {
     rs->EditRow();
     rs->SetColumn(QStringLiteral("BackupLocation"), o.BackupLocation);
@@ -155,11 +154,11 @@ void SaveSettings() {
     rs->SetColumn(QStringLiteral("Privatize"), PrivacyCode(app));
     rs->SetColumn(QStringLiteral("BackupFolder"), o.BackupDirectory);
     rs->SetColumn(QStringLiteral("Version"), o.VersionNotes);
-    if (!rs->SaveRow()) FileMethods::myDatabaseException(QStringLiteral("SaveSettings"), app.db->LastError(), false);
+    if (!rs->SaveRow()) FileMethods::myDatabaseException(QStringLiteral("SaveSettings"), Db()->LastError(), false);
     return;
   }
   // A failed read has been reported; adding a row then could duplicate it.
-  if (app.db->LastFailed()) return;
+  if (Db()->LastFailed()) return;
   DatabaseRow row;
   row.Set(QStringLiteral("BackupLocation"), o.BackupLocation);
   row.Set(QStringLiteral("DisplayOptions"), JoinOptionList(o.DisplayOptions));
@@ -169,8 +168,8 @@ void SaveSettings() {
   row.Set(QStringLiteral("BackupFolder"), QDir::toNativeSeparators(app.GetDefaultFolder()));
   row.Set(QStringLiteral("Version"), o.VersionNotes);
   row.Set(QStringLiteral("NewFormat"), 1);
-  if (app.db->AddRow(QStringLiteral("Settings"), row) < 0) {
-    FileMethods::myDatabaseException(QStringLiteral("SaveSettings"), app.db->LastError(), false);
+  if (Db()->AddRow(QStringLiteral("Settings"), row) < 0) {
+    FileMethods::myDatabaseException(QStringLiteral("SaveSettings"), Db()->LastError(), false);
   }
 }
 

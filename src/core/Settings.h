@@ -23,7 +23,7 @@ void LoadPrivacy();
 void SaveSettings();
 
 // The journal mode and synchronous setting of the in-memory journaling
-// choice on App().db, without a question or a save: on, WAL with synchronous
+// choice on Db(), without a question or a save: on, WAL with synchronous
 // NORMAL; off, TRUNCATE with synchronous FULL. False on a database error or
 // when the file keeps its mode. Leaving WAL mode this way folds the WAL back
 // into the file.

@@ -1,7 +1,7 @@
 #include "core/Sources.h"
 
-#include "core/App.h"
 #include "core/DatabaseErrors.h"
+#include "core/ProjectDatabase.h"
 
 Sources::Sources(int sourceCode, const QString& name, const QString& shortName, const QColor& colorMe, bool noDelete,
                  bool divideBasePairs, bool hasSegmentData)
@@ -63,10 +63,9 @@ std::optional<QColor> Sources::ParseColor(const QString& text) {
 }
 
 bool Sources::AddToDatabase(bool writeColor, bool updateExisting) {
-  Application& app = App();
-  RowSetPtr rs = app.GetData(QStringLiteral("Select * from Sources where SourceCode = ?"), {SourceCode});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Sources where SourceCode = ?"), {SourceCode});
   // A failed read is not an empty one: inserting then could duplicate the row.
-  if (!rs && (!OpenDb() || app.db->LastFailed())) return false;
+  if (!rs && (!OpenDb() || Db()->LastFailed())) return false;
 
   if (rs) {
     if (!updateExisting) return true;
@@ -78,12 +77,12 @@ bool Sources::AddToDatabase(bool writeColor, bool updateExisting) {
     rs->SetColumn(QStringLiteral("HasSegmentData"), HasSegmentData);
     rs->SetColumn(QStringLiteral("DivideBasePairs"), DivideBasePairs);
     if (rs->SaveRow()) return true;
-    FileMethods::myDatabaseException(QStringLiteral("Sources/AddToDatabase"), app.db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("Sources/AddToDatabase"), Db()->LastError(), false);
     return false;
   }
 
   if (SourceCode == -1) {
-    RowSetPtr max = app.GetData(QStringLiteral("Select MAX(SourceCode) From Sources"));
+    RowSetPtr max = GetData(QStringLiteral("Select MAX(SourceCode) From Sources"));
     if (!max) return false;  // the aggregate always gives a row, so this is a reported failure
     SourceCode = static_cast<int>(max->Column(QStringLiteral("MAX(SourceCode)")).IntegerValue()) + 1;
   }
@@ -96,7 +95,7 @@ bool Sources::AddToDatabase(bool writeColor, bool updateExisting) {
       .Set(QStringLiteral("NoDelete"), NoDelete)
       .Set(QStringLiteral("HasSegmentData"), HasSegmentData)
       .Set(QStringLiteral("DivideBasePairs"), DivideBasePairs);
-  if (app.db->AddRow(QStringLiteral("Sources"), row) >= 0) return true;
-  FileMethods::myDatabaseException(QStringLiteral("Sources/AddToDatabase"), app.db->LastError(), false);
+  if (Db()->AddRow(QStringLiteral("Sources"), row) >= 0) return true;
+  FileMethods::myDatabaseException(QStringLiteral("Sources/AddToDatabase"), Db()->LastError(), false);
   return false;
 }

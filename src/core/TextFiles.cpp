@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "core/App.h"
 #include "core/DatabaseNames.h"
+#include "core/ProjectDatabase.h"
 
 namespace TextFiles {
 
@@ -43,9 +43,9 @@ namespace {
 // True when the table and the column are in the schema.
 bool IsSchemaColumn(const QString& table, const QString& column) {
   RowSetPtr tables =
-      App().GetData(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
+      GetData(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
   if (!tables) return false;
-  RowSetPtr cols = App().GetData(QStringLiteral("PRAGMA table_info(") + Database::QuoteName(table) + ')');
+  RowSetPtr cols = GetData(QStringLiteral("PRAGMA table_info(") + Database::QuoteName(table) + ')');
   if (!cols) return false;
   for (int r = 0; r < cols->RowCount(); ++r) {
     if (cols->At(r, QStringLiteral("name")).StringValue().compare(column, Qt::CaseInsensitive) == 0) return true;
@@ -60,9 +60,8 @@ bool RemoveQuotes(const QString& table, const QString& column) {
   const QString t = Database::QuoteName(table);
   const QString c = Database::QuoteName(column);
   // One statement for the whole column rather than a save per row.
-  return App().db &&
-         App().db->Execute(QStringLiteral("Update %1 Set %2 = replace(%2, ?, '') where instr(%2, ?) > 0").arg(t, c),
-                           {QStringLiteral("\""), QStringLiteral("\"")});
+  return Db() && Db()->Execute(QStringLiteral("Update %1 Set %2 = replace(%2, ?, '') where instr(%2, ?) > 0").arg(t, c),
+                               {QStringLiteral("\""), QStringLiteral("\"")});
 }
 
 }  // namespace TextFiles

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <array>
 
-#include "core/App.h"
 #include "core/FalsePositive.h"
 #include "core/Messages.h"
+#include "core/ProjectDatabase.h"
 #include "core/SortedLists.h"
 #include "core/Sources.h"
 
@@ -42,12 +42,12 @@ constexpr std::array<DefaultStatus, Vocabularies::DefaultStatusCount> kDefaultSt
 
 // Nothing came back and it was not for want of rows: no connection, closing,
 // or a reported error. Callers that would write defaults stop then.
-bool ReadFailed(const Application& app) { return !OpenDb() || app.db->LastFailed(); }
+bool ReadFailed(const Application& app) { return !OpenDb() || Db()->LastFailed(); }
 
 // Reads the status rows into App().StatusCodes; false when there was none.
 bool LoadStatusNames(Application& app) {
   app.StatusCodes.clear();
-  RowSetPtr rs = app.GetData(QStringLiteral("Select * from StatusCodes Order By StatusCode DESC"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from StatusCodes Order By StatusCode DESC"));
   if (!rs) return false;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const qint64 code = rs->Column(QStringLiteral("StatusCode")).IntegerValue();

@@ -1,8 +1,8 @@
 #include "import/BuiltinTemplates.h"
 
 #include "common/ReadState.h"
-#include "core/App.h"
 #include "core/Messages.h"
+#include "core/ProjectDatabase.h"
 #include "import/TemplateEditing.h"
 
 namespace BuiltinTemplates {
@@ -177,7 +177,7 @@ QStringList Records() {
 }
 
 bool IsSaved(const QString& description) {
-  return App().GetData(QStringLiteral("Select Id from Templates where Description = ?"), {description}) != nullptr;
+  return GetData(QStringLiteral("Select Id from Templates where Description = ?"), {description}) != nullptr;
 }
 
 }  // namespace BuiltinTemplates
@@ -190,8 +190,7 @@ bool AddTemplateToDatabase(const QString& record) {
     Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Invalid Template"));
     return false;
   }
-  Application& app = App();
-  RowSetPtr old = app.GetData(QStringLiteral("Select Id from Templates where Description = ?"), {f[2]});
+  RowSetPtr old = GetData(QStringLiteral("Select Id from Templates where Description = ?"), {f[2]});
   // A failed look-up would leave two templates of one description.
   if (!old && ReadState::LastReadFailed()) return false;
   TemplateValues v{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], Utilities::StringToBoolean(f[8]), true};

@@ -3,7 +3,7 @@
 #include "common/FileMethods.h"
 #include "common/ReadState.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 
 namespace TemplateEditing {
 
@@ -81,7 +81,7 @@ QString CheckTemplate(const TemplateValues& values, bool sourceChosen, bool data
 
 bool SaveTemplate(const TemplateValues& v) {
   Application& app = App();
-  RowSetPtr all = app.GetData(QStringLiteral("Select Id, Description from Templates order by Id"));
+  RowSetPtr all = GetData(QStringLiteral("Select Id, Description from Templates order by Id"));
   // A failed read is already reported; adding now could leave two rows.
   if (!all && ReadState::LastReadFailed()) return false;
   qint64 oldId = -1;
@@ -99,8 +99,8 @@ bool SaveTemplate(const TemplateValues& v) {
 }
 
 bool StoreTemplate(const TemplateValues& v, qint64 oldId, const QString& place) {
-  if (!App().db) return false;
-  Database& db = *App().db;
+  if (!Db()) return false;
+  Database& db = *Db();
   Transaction tx(db);
   DatabaseRow row;
   row.Set(QStringLiteral("Provider"), v.Provider)
@@ -127,7 +127,7 @@ bool StoreTemplate(const TemplateValues& v, qint64 oldId, const QString& place) 
 
 std::vector<DataTemplate> SavedTemplates() {
   std::vector<DataTemplate> out;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Templates"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Templates"));
   if (!rs) return out;
   out.reserve(static_cast<size_t>(rs->RowCount()));
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) out.emplace_back(rs.get());
@@ -135,16 +135,16 @@ std::vector<DataTemplate> SavedTemplates() {
 }
 
 std::optional<DataTemplate> TemplateByDescription(const QString& description) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Templates where Description = ?"), {description});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Templates where Description = ?"), {description});
   if (!rs || rs->IsEmpty()) return std::nullopt;
   return DataTemplate(rs.get());
 }
 
-bool RemoveAllTemplates() { return App().dbExecute(QStringLiteral("Delete from Templates")); }
+bool RemoveAllTemplates() { return dbExecute(QStringLiteral("Delete from Templates")); }
 
 bool RemoveTemplates(const std::vector<qint64>& ids) {
   bool all = true;
-  for (qint64 id : ids) all = App().dbExecute(QStringLiteral("Delete from Templates where Id = ?"), {id}) && all;
+  for (qint64 id : ids) all = dbExecute(QStringLiteral("Delete from Templates where Id = ?"), {id}) && all;
   return all;
 }
 

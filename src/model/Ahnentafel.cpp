@@ -2,8 +2,8 @@
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/DatabaseErrors.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 
 void Ahnentafel::Constructor() {
@@ -14,7 +14,7 @@ void Ahnentafel::Constructor() {
 }
 
 qint64 Ahnentafel::AddtoDatabase(qint64 relativeId) {
-  AhnentafelStore store(App().db.get(), relativeId);
+  AhnentafelStore store(Db().get(), relativeId);
   return store.Add(*this);
 }
 

@@ -1,10 +1,10 @@
 #include "model/AhnentafelRows.h"
 
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/DatabaseErrors.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelRowSupport.h"
 
 namespace AhnentafelRows {
@@ -13,11 +13,10 @@ namespace AhnentafelRows {
 
 bool DocumentIndex::Load(qint64 profileId) {
   *this = DocumentIndex();
-  Application& app = App();
-  RowSetPtr p = app.GetData(
-      QStringLiteral(
-          "Select GroupName, WorkingKey, NarrativeKey from DocumentPointers where ProfileId = ? Order By Id"),
-      {profileId});
+  RowSetPtr p =
+      GetData(QStringLiteral(
+                  "Select GroupName, WorkingKey, NarrativeKey from DocumentPointers where ProfileId = ? Order By Id"),
+              {profileId});
   if (ReadFailed(p)) return false;
   for (int i = 0; p && i < p->RowCount(); ++i) {
     const QString g = p->At(i, 0).StringValue().toLower();
@@ -26,7 +25,7 @@ bool DocumentIndex::Load(qint64 profileId) {
     narrativePointer_.insert(g, p->At(i, 2).IsNull() ? -1 : p->At(i, 2).IntegerValue());
     workingPointer_.insert(g, p->At(i, 1).IsNull() ? -1 : p->At(i, 1).IntegerValue());
   }
-  RowSetPtr n = app.GetData(QStringLiteral("Select Id, ProfileId, GroupName from Narratives Order By Id"));
+  RowSetPtr n = GetData(QStringLiteral("Select Id, ProfileId, GroupName from Narratives Order By Id"));
   if (ReadFailed(n)) return false;
   for (int i = 0; n && i < n->RowCount(); ++i) {
     const qint64 id = n->At(i, 0).IntegerValue();
@@ -35,7 +34,7 @@ bool DocumentIndex::Load(qint64 profileId) {
     const QString g = n->At(i, 2).StringValue().toLower();
     if ((owner == profileId || owner == -1) && !ownNarrative_.contains(g)) ownNarrative_.insert(g, id);
   }
-  RowSetPtr w = app.GetData(QStringLiteral("Select Id, ProfileId, Seq from WorkingDocuments Order By Id"));
+  RowSetPtr w = GetData(QStringLiteral("Select Id, ProfileId, Seq from WorkingDocuments Order By Id"));
   if (ReadFailed(w)) return false;
   for (int i = 0; w && i < w->RowCount(); ++i) {
     const qint64 id = w->At(i, 0).IntegerValue();
@@ -63,9 +62,9 @@ qint64 DocumentIndex::DocumentationId(const QString& group, qint64 seq) const {
 namespace {
 // The profile's first pointer row for the group.
 RowSetPtr Pointer(qint64 profileId, const QString& group) {
-  return App().GetData(QStringLiteral("Select * from DocumentPointers where ProfileId = ? and "
-                                      "lower(GroupName) = lower(?) Order By Id"),
-                       {profileId, group});
+  return GetData(QStringLiteral("Select * from DocumentPointers where ProfileId = ? and "
+                                "lower(GroupName) = lower(?) Order By Id"),
+                 {profileId, group});
 }
 }  // namespace
 
@@ -74,11 +73,11 @@ RowSetPtr GetNarrative(const std::shared_ptr<Profile>& profile, const QString& g
   RowSetPtr ptr = Pointer(p, group);
   if (ptr && !ptr->Column(QStringLiteral("NarrativeKey")).IsNull()) {
     const qint64 key = ptr->Column(QStringLiteral("NarrativeKey")).IntegerValue();
-    if (key >= 0) return App().GetData(QStringLiteral("Select * from Narratives where Id = ?"), {key});
+    if (key >= 0) return GetData(QStringLiteral("Select * from Narratives where Id = ?"), {key});
   }
-  return App().GetData(QStringLiteral("Select * from Narratives where (ProfileId = -1 or ProfileId = ?) and "
-                                      "lower(GroupName) = lower(?) Order By Id"),
-                       {p, group});
+  return GetData(QStringLiteral("Select * from Narratives where (ProfileId = -1 or ProfileId = ?) and "
+                                "lower(GroupName) = lower(?) Order By Id"),
+                 {p, group});
 }
 
 RowSetPtr GetDocumentation(const std::shared_ptr<Profile>& profile, const QString& group, qint64 seq) {
@@ -86,10 +85,10 @@ RowSetPtr GetDocumentation(const std::shared_ptr<Profile>& profile, const QStrin
   RowSetPtr ptr = group.trimmed().isEmpty() ? nullptr : Pointer(p, group);
   if (ptr && !ptr->Column(QStringLiteral("WorkingKey")).IsNull()) {
     const qint64 key = ptr->Column(QStringLiteral("WorkingKey")).IntegerValue();
-    if (key >= 0) return App().GetData(QStringLiteral("Select * from WorkingDocuments where Id = ?"), {key});
+    if (key >= 0) return GetData(QStringLiteral("Select * from WorkingDocuments where Id = ?"), {key});
   }
-  return App().GetData(QStringLiteral("Select * from WorkingDocuments where ProfileId = ? and Seq = ? Order By Id"),
-                       {p, seq});
+  return GetData(QStringLiteral("Select * from WorkingDocuments where ProfileId = ? and Seq = ? Order By Id"),
+                 {p, seq});
 }
 
 // ---------------------------------------------------------------- documents
@@ -98,7 +97,7 @@ namespace {
 // Profiles by their own relative, read once.
 QHash<qint64, qint64> ProfilesByRelative() {
   QHash<qint64, qint64> map;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select Id, RelativeId from Profiles Order By Id"));
+  RowSetPtr rs = GetData(QStringLiteral("Select Id, RelativeId from Profiles Order By Id"));
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
     const qint64 rel = rs->At(i, 1).IntegerValue();
     if (!map.contains(rel)) map.insert(rel, rs->At(i, 0).IntegerValue());
@@ -121,14 +120,14 @@ int Link(const std::shared_ptr<Profile>& profile, const QString& group, qint64 s
     Utilities::ShowMsg(Owner(), QStringLiteral("0 profiles updated"));
     return 0;
   }
-  RowSetPtr entries = App().GetData(QStringLiteral("Select RelativeId from Ahnentafels where GroupName = ?"), {group});
+  RowSetPtr entries = GetData(QStringLiteral("Select RelativeId from Ahnentafels where GroupName = ?"), {group});
   if (!entries) return -1;
   const QHash<qint64, qint64> profiles = ProfilesByRelative();
   int count = 0;
   const QString keyColumn = report ? QStringLiteral("NarrativeKey") : QStringLiteral("WorkingKey");
   const Outcome o =
       InTransaction(report ? QStringLiteral("LinkConfirmation") : QStringLiteral("LinkDocumentation"), [&](bool&) {
-        Database& db = *App().db;
+        Database& db = *Db();
         for (int i = 0; i < entries->RowCount(); ++i) {
           const qint64 p = profiles.value(entries->At(i, 0).IntegerValue(), -1);
           if (p < 0) continue;
@@ -189,7 +188,7 @@ std::vector<ConfirmRow> ConfirmListRows(const std::shared_ptr<Profile>& profile,
 }
 
 Outcome DeleteConfirmation(qint64 narrativeId, const QString& group) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select Id from Narratives where Id = ?"), {narrativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select Id from Narratives where Id = ?"), {narrativeId});
   if (!rs) return Outcome::Declined;
   if (!Utilities::YesNo(Owner(), QStringLiteral("Delete Document?"),
                         QStringLiteral("Delete the confirmation document of ") + group + QStringLiteral("?"),
@@ -203,18 +202,18 @@ Outcome DeleteConfirmation(qint64 narrativeId, const QString& group) {
 }
 
 bool RenameConfirmation(qint64 narrativeId, const QString& group) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select Id from Narratives where Id = ?"), {narrativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select Id from Narratives where Id = ?"), {narrativeId});
   if (!rs) return false;
   if (Execute(QStringLiteral("Update Narratives set GroupName = ? where Id = ?"), {group, narrativeId})) return true;
-  FileMethods::myDatabaseException(QStringLiteral("ConfirmList"), App().db->LastError(), false);
+  FileMethods::myDatabaseException(QStringLiteral("ConfirmList"), Db()->LastError(), false);
   return false;
 }
 
 qint64 ConfirmationSeq(const std::shared_ptr<Profile>& profile, const QString& group) {
   if (!profile) return -1;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = "
-                                              "lower(?) Order By Seq, Id"),
-                               {profile->RelativeId, group});
+  RowSetPtr rs = GetData(QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = "
+                                        "lower(?) Order By Seq, Id"),
+                         {profile->RelativeId, group});
   return rs ? rs->At(0, 0).IntegerValue() : -1;
 }
 

@@ -5,10 +5,10 @@
 
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/DatabaseErrors.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/Ahnentafel.h"
 #include "model/AhnentafelMethods.h"
 #include "model/AhnentafelRowSupport.h"
@@ -74,17 +74,16 @@ void EditCell(const std::shared_ptr<Profile>& profile, Row& row, int column, con
 // ------------------------------------------------------------------- adding
 
 Outcome AddSequence(qint64 relativeId, qint64 seq, qint64 childId) {
-  Application& app = App();
   QString childName;
   if (childId >= 0) {
-    RowSetPtr child = app.GetData(QStringLiteral("Select * from Ahnentafels where Id = ?"), {childId});
+    RowSetPtr child = GetData(QStringLiteral("Select * from Ahnentafels where Id = ?"), {childId});
     if (!child) return Outcome::Failed;
     childName = child->Column(QStringLiteral("Name")).StringValue();
   } else if (seq != 1) {
     return Outcome::Failed;  // a parent needs the child it is named after
   }
   RowSetPtr present =
-      app.GetData(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, seq});
+      GetData(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, seq});
   if (ReadFailed(present)) return Outcome::Failed;
   if (present) {
     Utilities::ShowMsg(Owner(), QStringLiteral("Ahnentafel is already present for sequence # ") + QString::number(seq) +
@@ -107,9 +106,9 @@ Outcome AddSequence(qint64 relativeId, qint64 seq, qint64 childId) {
     row.Set(QStringLiteral("Name"),
             childName + (Utilities::isOdd(seq) ? QStringLiteral("'s mother") : QStringLiteral("'s father")));
   }
-  if (!app.db || app.db->AddRow(QStringLiteral("Ahnentafels"), row) < 0) {
-    if (!app.db || !FileMethods::SaidPlainly(app.db->LastError()))
-      Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + (app.db ? app.db->ErrorMessage() : QString()));
+  if (!Db() || Db()->AddRow(QStringLiteral("Ahnentafels"), row) < 0) {
+    if (!Db() || !FileMethods::SaidPlainly(Db()->LastError()))
+      Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + (Db() ? Db()->ErrorMessage() : QString()));
     return Outcome::Failed;
   }
   return Outcome::Done;
@@ -186,7 +185,7 @@ Outcome SaveAhnentafel(Rows& rows, qint64 relativeId, bool replaceAll) {
   const Outcome o = InTransaction(QStringLiteral("SaveAhnentafel"), [&](bool& reported) {
     if (replaceAll && !Execute(QStringLiteral("Delete from Ahnentafels where RelativeId = ?"), {relativeId}))
       return false;
-    AhnentafelStore store(App().db.get(), relativeId, replaceAll);
+    AhnentafelStore store(Db().get(), relativeId, replaceAll);
     for (int i = int(saved.size()) - 1; i >= 0; --i) {
       Row& r = saved[i];
       if (r.cells[0].size() > 5) {
@@ -233,7 +232,7 @@ Outcome UpdateMaidenNames(const std::shared_ptr<Profile>& profile, Rows& rows, q
       her.storedName = name;
       her.cells[1] = Utilities::ToPrivatizedName(name);
     }
-    if (!App().db) return false;
+    if (!Db()) return false;
     GroupMethods::AssignGroupNames(profile, relativeId);
     return true;
   });
@@ -242,12 +241,12 @@ Outcome UpdateMaidenNames(const std::shared_ptr<Profile>& profile, Rows& rows, q
 }
 
 Outcome UpdateLocationFormat(qint64 relativeId) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select Id, BirthPlace, MarriagePlace, DeathPlace from Ahnentafels where RelativeId = ?"),
-      {relativeId});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select Id, BirthPlace, MarriagePlace, DeathPlace from Ahnentafels where RelativeId = ?"),
+              {relativeId});
   if (!rs) return ReadFailed(rs) ? Outcome::Failed : Outcome::Done;
   return InTransaction(QStringLiteral("UpdateLocationFormat"), [&](bool&) {
-    Statement st = App().db->Prepare(
+    Statement st = Db()->Prepare(
         QStringLiteral("Update Ahnentafels set BirthPlace = ?, MarriagePlace = ?, DeathPlace = ? where Id = ?"));
     if (!st.IsValid()) return false;
     for (int i = 0; i < rs->RowCount(); ++i) {
@@ -287,8 +286,8 @@ struct Lists {
 void UpdateLists(qint64 relativeId) {
   RowSetPtr rel = RelativeMethods::ToRelative(relativeId);
   if (!rel) return;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select Surname, BirthPlace, DeathPlace from Ahnentafels where RelativeId = ?"), {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select Surname, BirthPlace, DeathPlace from Ahnentafels where RelativeId = ?"),
+                         {relativeId});
   if (!rs) return;
   Lists lists;
   for (int i = 0; i < rs->RowCount(); ++i)
@@ -298,12 +297,12 @@ void UpdateLists(qint64 relativeId) {
   if (!lists.surnames.isEmpty()) rel->SetColumn(QStringLiteral("SurnameList"), lists.surnames.join(QLatin1Char(';')));
   if (!lists.locations.isEmpty())
     rel->SetColumn(QStringLiteral("FamilyLocations"), lists.locations.join(QLatin1Char(';')));
-  if (!rel->SaveRow() && !FileMethods::SaidPlainly(App().db->LastError()))
-    Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + App().db->ErrorMessage());
+  if (!rel->SaveRow() && !FileMethods::SaidPlainly(Db()->LastError()))
+    Utilities::ShowMsg(Owner(), QStringLiteral("Database Error: ") + Db()->ErrorMessage());
 }
 
 bool UpdateLists(const std::vector<qint64>& relativeIds) {
-  Database& db = *App().db;
+  Database& db = *Db();
   // The ids into a temporary table, the entries of all of them in one read,
   // and the new lists back in one update joined to that table.
   bool ok =
@@ -370,11 +369,11 @@ Outcome UpdateAssociatedGroups(const Rows& rows, int selected, const QStringList
         const QString a = it->cells[7];
         if (!a.isEmpty() && !a.contains(QLatin1String("Unknown"), Qt::CaseInsensitive) &&
             !a.contains(QLatin1String("Private"), Qt::CaseInsensitive)) {
-          RowSetPtr found = App().db->Select(
+          RowSetPtr found = Db()->Select(
               QStringLiteral("Select Id from AssociatedGroups where MRCAGroup = ? and AssociatedGroup = ?"), {m, a});
           if (!found) return false;
           if (found->IsEmpty() &&
-              App().db->AddRow(
+              Db()->AddRow(
                   QStringLiteral("AssociatedGroups"),
                   DatabaseRow().Set(QStringLiteral("AssociatedGroup"), a).Set(QStringLiteral("MRCAGroup"), m)) < 0)
             return false;
@@ -389,8 +388,8 @@ Outcome UpdateAssociatedGroups(const Rows& rows, int selected, const QStringList
 QStringList toAncestorNames(const std::shared_ptr<Profile>& profile) {
   QStringList keys;
   if (!profile) return keys;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT Name, BirthYear, DeathYear FROM Ahnentafels Where RelativeId = ?"), {profile->RelativeId});
+  RowSetPtr rs = GetData(QStringLiteral("SELECT Name, BirthYear, DeathYear FROM Ahnentafels Where RelativeId = ?"),
+                         {profile->RelativeId});
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
     keys << Utilities::RemoveDoubleSpaces(rs->At(i, 0).StringValue() + QLatin1Char('~') +
                                           QString::number(rs->At(i, 1).IntegerValue()) + QLatin1Char('~') +

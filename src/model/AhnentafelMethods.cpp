@@ -5,10 +5,10 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/DatabaseErrors.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/RelativeMethods.h"
 
 namespace AhnentafelMethods {
@@ -218,7 +218,7 @@ QString ToFamilyLocations(const QString& text) {
 }
 
 bool isRegion(const QString& place) {
-  return App().GetData(QStringLiteral("Select * from Locations where Location = ?"), {place}) != nullptr;
+  return GetData(QStringLiteral("Select * from Locations where Location = ?"), {place}) != nullptr;
 }
 
 // ---- Field access and lookups
@@ -274,14 +274,13 @@ QString GetAhnentafelField(qint64 relativeId, qint64 seq, const QString& column)
   const QString name = AhnentafelColumn(column);
   if (name.isEmpty()) return QString();
   return FirstText(
-      App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, seq}),
-      name);
+      GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, seq}), name);
 }
 
 QString GetAncestorName(qint64 relativeId, const QString& groupName) {
-  return FirstText(App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? "
-                                                "Order By Seq, Id Limit 1"),
-                                 {relativeId, groupName}),
+  return FirstText(GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? "
+                                          "Order By Seq, Id Limit 1"),
+                           {relativeId, groupName}),
                    QStringLiteral("Name"));
 }
 
@@ -289,7 +288,7 @@ QString toAncestorName(const std::shared_ptr<Profile>& profile, qint64 seq) {
   qint64 relativeId = -1;
   if (!ProfileOwnRelative(profile, &relativeId)) return QString();
   return FirstText(
-      App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, seq}),
+      GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, seq}),
       QStringLiteral("Name"));
 }
 
@@ -300,7 +299,7 @@ QString toAncestorName(const std::shared_ptr<Profile>& profile, const QString& g
 }
 
 bool hasAhnentafel(qint64 relativeId) {
-  return App().GetData(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and Seq = 1"), {relativeId}) !=
+  return GetData(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and Seq = 1"), {relativeId}) !=
          nullptr;
 }
 
@@ -310,7 +309,7 @@ bool isLocked(qint64 relativeId) {
 }
 
 QString isAssociatedGroup(const QString& groupName) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from AssociatedGroups where AssociatedGroup = ?"), {groupName});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from AssociatedGroups where AssociatedGroup = ?"), {groupName});
   QString joined;
   if (!rs) return joined;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -323,14 +322,13 @@ QString isAssociatedGroup(const QString& groupName) {
 QStringList toProfileGroups(const std::shared_ptr<Profile>& profile) {
   qint64 relativeId = -1;
   if (!ProfileOwnRelative(profile, &relativeId)) return {};
-  return DistinctSorted(
-      App().GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"), {relativeId}),
-      QStringLiteral("GroupName"));
+  return DistinctSorted(GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"), {relativeId}),
+                        QStringLiteral("GroupName"));
 }
 
 QStringList toSurnames(qint64 relativeId) {
   return DistinctSorted(
-      App().GetData(QStringLiteral("Select StdSurname from Ahnentafels where RelativeId = ?"), {relativeId}),
+      GetData(QStringLiteral("Select StdSurname from Ahnentafels where RelativeId = ?"), {relativeId}),
       QStringLiteral("StdSurname"));
 }
 
@@ -338,7 +336,7 @@ QString SetAhnentafelField(qint64 rowId, const QString& column, const QString& v
   if (rowId < 0) return value;
   const QString name = AhnentafelColumn(column);
   if (name.isEmpty() || name == QLatin1String("Id")) return QString();  // no column of the table to write
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Ahnentafels where Id = ?"), {rowId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Ahnentafels where Id = ?"), {rowId});
   if (!rs) return value;
   rs->EditRow();
   if (name.contains(QLatin1String("Seq"), Qt::CaseInsensitive) ||
@@ -348,7 +346,7 @@ QString SetAhnentafelField(qint64 rowId, const QString& column, const QString& v
     rs->SetColumn(name, value);
   }
   if (!rs->SaveRow()) {
-    FileMethods::myDatabaseException(QStringLiteral("SetAhnentafelField"), App().db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("SetAhnentafelField"), Db()->LastError(), false);
     return QString();
   }
   return value;
@@ -357,15 +355,15 @@ QString SetAhnentafelField(qint64 rowId, const QString& column, const QString& v
 bool UpdateDocumentPointers(const std::shared_ptr<Profile>& current, const QString& groupName, qint64 workingKey,
                             qint64 narrativeKey, bool showError) {
   // A pointer of no profile (just after a database switch) would never be read.
-  if (!current || current->Id < 0 || !App().db) return false;
+  if (!current || current->Id < 0 || !Db()) return false;
   // Every ungrouped ancestor would share one pointer with an empty group;
   // their documents are found by (profile, Seq) instead.
   if (groupName.trimmed().isEmpty()) return true;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select * from DocumentPointers where ProfileId = ? and lower(GroupName) = lower(?)"),
-      {current->Id, groupName});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select * from DocumentPointers where ProfileId = ? and lower(GroupName) = lower(?)"),
+              {current->Id, groupName});
   // A failed read is not a missing row: adding one would duplicate the pointer.
-  if (!rs && App().db->LastFailed()) return false;
+  if (!rs && Db()->LastFailed()) return false;
   bool ok = false;
   if (rs) {
     rs->EditRow();
@@ -378,10 +376,10 @@ bool UpdateDocumentPointers(const std::shared_ptr<Profile>& current, const QStri
         .Set(QStringLiteral("GroupName"), groupName)
         .Set(QStringLiteral("WorkingKey"), workingKey >= 0 ? workingKey : qint64(-1))
         .Set(QStringLiteral("NarrativeKey"), narrativeKey >= 0 ? narrativeKey : qint64(-1));
-    ok = App().db->AddRow(QStringLiteral("DocumentPointers"), row) >= 0;
+    ok = Db()->AddRow(QStringLiteral("DocumentPointers"), row) >= 0;
   }
-  if (!ok && showError && !FileMethods::SaidPlainly(App().db->LastError())) {
-    Utilities::ShowMsg(App().Main().Window(), QStringLiteral("UpdateDocumentPointers ") + App().db->ErrorMessage());
+  if (!ok && showError && !FileMethods::SaidPlainly(Db()->LastError())) {
+    Utilities::ShowMsg(App().Main().Window(), QStringLiteral("UpdateDocumentPointers ") + Db()->ErrorMessage());
   }
   return ok;
 }

@@ -7,10 +7,10 @@
 #include <numeric>
 
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/DatabaseErrors.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/AhnentafelRowSupport.h"
 #include "model/GroupMethods.h"
@@ -45,23 +45,22 @@ bool CanDouble(qint64 e, qint64 limit) { return e > 0 && e <= limit / 2; }
 // when the step says it failed. A step that reported its own error passes
 // reported = true.
 Outcome InTransaction(const QString& context, const std::function<bool(bool& reported)>& step) {
-  Application& app = App();
-  if (!app.db) return Outcome::Failed;
-  Transaction tx(*app.db);
+  if (!Db()) return Outcome::Failed;
+  Transaction tx(*Db());
   bool reported = false;
   if (step(reported)) {
     if (tx.Commit()) return Outcome::Done;
   }
-  const DatabaseError error = app.db->LastError();
+  const DatabaseError error = Db()->LastError();
   tx.Rollback();
   if (!reported) FileMethods::myDatabaseException(context, error, false);
   return Outcome::Failed;
 }
 
-bool Execute(const QString& sql, const Params& params) { return App().db && App().db->Execute(sql, params); }
+bool Execute(const QString& sql, const Params& params) { return Db() && Db()->Execute(sql, params); }
 
 // A read that failed, as opposed to one that found nothing.
-bool ReadFailed(const RowSetPtr& rs) { return !rs && App().db && App().db->LastFailed(); }
+bool ReadFailed(const RowSetPtr& rs) { return !rs && Db() && Db()->LastFailed(); }
 
 qint64 Row::Seq() const { return Utilities::toInt(cells[0]); }
 
@@ -161,7 +160,7 @@ bool StoredBold(const FieldValue& v) {
 
 Rows LoadRows(LoadContext& ctx) {
   Rows rows;
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("Select Id, Seq, Name, StdSurname, BirthYear, BirthPlace, DeathYear, DeathPlace, GroupName, "
                      "isBold from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"),
       {ctx.relativeId});
@@ -179,11 +178,10 @@ Rows LoadRows(LoadContext& ctx) {
 }
 
 qint64 StoredEntryCount(qint64 relativeId) {
-  if (!App().db) return -1;
-  RowSetPtr rs =
-      App().db->Select(QStringLiteral("Select count(*) from Ahnentafels where RelativeId = ?"), {relativeId});
+  if (!Db()) return -1;
+  RowSetPtr rs = Db()->Select(QStringLiteral("Select count(*) from Ahnentafels where RelativeId = ?"), {relativeId});
   if (!rs) {
-    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), App().db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), Db()->LastError(), false);
     return -1;
   }
   return rs->IsEmpty() ? 0 : rs->At(0, 0).IntegerValue();
@@ -292,14 +290,12 @@ bool IsRelativeMale(RowSet& seqOne) {
   seqOne.EditRow();
   seqOne.SetColumn(QStringLiteral("Sex"), male ? QStringLiteral("M") : QStringLiteral("F"));
   // The filter still follows the answer when it cannot be kept.
-  if (!seqOne.SaveRow())
-    FileMethods::myDatabaseException(QStringLiteral("isRelativeMale"), App().db->LastError(), false);
+  if (!seqOne.SaveRow()) FileMethods::myDatabaseException(QStringLiteral("isRelativeMale"), Db()->LastError(), false);
   return male;
 }
 
 bool ShowXList(Rows& rows, qint64 relativeId) {
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = 1"), {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = 1"), {relativeId});
   if (!rs) return false;
   XPath(rows, IsRelativeMale(*rs));
   return true;
@@ -350,8 +346,8 @@ void ShowDirectLine(Rows& rows, int selected) {
 
 void ShowGroupsICW(const std::shared_ptr<Profile>& profile, Rows& rows) {
   QSet<QString> groups;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"),
-                               {Profile::RelativeIdOf(profile)});
+  RowSetPtr rs = GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"),
+                         {Profile::RelativeIdOf(profile)});
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
     const QString g = rs->At(i, 0).StringValue();
     if (!g.isEmpty()) groups.insert(g.toLower());

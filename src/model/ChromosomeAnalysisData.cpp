@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/Database.h"
 #include "core/FalsePositive.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/Gap.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
@@ -99,9 +99,9 @@ std::vector<Row> SideRows(qint64 ownRelativeId, int chr) {
     bool found = false;
     QString group, name;
   } father, mother;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select Seq, GroupName, Name from Ahnentafels where RelativeId = ? and Seq in (2, 3)"),
-      {ownRelativeId});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select Seq, GroupName, Name from Ahnentafels where RelativeId = ? and Seq in (2, 3)"),
+              {ownRelativeId});
   if (rs) {
     for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
       Entry& e = rs->ColumnAt(0).IntegerValue() == 2 ? father : mother;
@@ -131,7 +131,7 @@ std::vector<Row> SideRows(qint64 ownRelativeId, int chr) {
 
 std::vector<Row> PartitionRows(qint64 profileId, int chr, const QString& side, double start, double end) {
   std::vector<Row> out;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Gaps where ProfileId = ? and Chr = ?"), {profileId, chr});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Gaps where ProfileId = ? and Chr = ?"), {profileId, chr});
   if (!rs) return out;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     if (rs->Column(QStringLiteral("Confirmed")).BooleanValue()) continue;
@@ -156,9 +156,9 @@ std::vector<Row> PartitionRows(qint64 profileId, int chr, const QString& side, d
 }
 
 GroupLookup::GroupLookup(qint64 ownRelativeId) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select Seq, GroupName, Name from Ahnentafels where RelativeId = ? "
-                                              "Order By Seq, Id"),
-                               {ownRelativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select Seq, GroupName, Name from Ahnentafels where RelativeId = ? "
+                                        "Order By Seq, Id"),
+                         {ownRelativeId});
   if (!rs) return;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const QString group = rs->ColumnAt(1).StringValue();
@@ -243,7 +243,7 @@ std::vector<Row> SegmentRows(qint64 profileId, int chr, const QString& side, con
   std::vector<Row> out;
   // The overlap test of MatchMethods::ToOverlappingSegments, led by the
   // profile's confirmed links instead of every segment of the range.
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("SELECT ProfileToMatches.RelativeId, ProfileToMatches.isConfirmed, ProfileToMatches.Side, "
                      "ProfileToMatches.GroupName, Matches.Chr, Matches.StartPoint, Matches.EndPoint, Matches.cMs, "
                      "Matches.MatchSource FROM ProfileToMatches CROSS JOIN Matches ON ProfileToMatches.MatchId = "
@@ -286,7 +286,7 @@ std::vector<Row> SegmentRows(qint64 profileId, int chr, const QString& side, con
       params.push_back(ids[from + i]);
     }
     sql += ')';
-    RowSetPtr names = App().GetData(sql, params);
+    RowSetPtr names = GetData(sql, params);
     if (!names) continue;
     for (names->MoveToFirstRow(); !names->AfterLastRow(); names->MoveToNextRow()) {
       const qint64 id = names->ColumnAt(0).IntegerValue();
@@ -370,10 +370,10 @@ QRect Bar(int depth, const QStringList& cells, int chr, double ratio) {
 
 void Confirmations::Load(qint64 profileId, int chr) {
   keys_.clear();
-  RowSetPtr rs = App().GetData(
-      QStringLiteral(
-          "Select GroupName, Chr, StartPoint, EndPoint, Confirmed from Gaps where ProfileId = ? and Chr = ?"),
-      {profileId, chr});
+  RowSetPtr rs =
+      GetData(QStringLiteral(
+                  "Select GroupName, Chr, StartPoint, EndPoint, Confirmed from Gaps where ProfileId = ? and Chr = ?"),
+              {profileId, chr});
   if (!rs) return;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     if (!rs->ColumnAt(4).BooleanValue()) continue;
@@ -389,7 +389,7 @@ bool Confirmations::Has(const QString& ancestor, const QStringList& cells) const
 }
 
 bool RemoveConfirmation(qint64 profileId, const QString& ancestor, const QStringList& cells) {
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("Select Id, Chr, StartPoint, EndPoint, Confirmed from Gaps where ProfileId = ? and GroupName = ?"),
       {profileId, ancestor});
   if (!rs) return false;
@@ -399,14 +399,14 @@ bool RemoveConfirmation(qint64 profileId, const QString& ancestor, const QString
     if (!rs->ColumnAt(4).BooleanValue() || rs->ColumnAt(1).IntegerValue() != chr ||
         rs->ColumnAt(2).DoubleValue() != s || rs->ColumnAt(3).DoubleValue() != e)
       continue;
-    return App().dbExecute(QStringLiteral("Delete from Gaps where Id = ?"), {rs->ColumnAt(0).IntegerValue()});
+    return dbExecute(QStringLiteral("Delete from Gaps where Id = ?"), {rs->ColumnAt(0).IntegerValue()});
   }
   return false;
 }
 
 bool MarkSegmentConfirmed(const std::shared_ptr<Profile>& profile, const QString& ancestor, const QStringList& cells) {
-  if (!App().db || !App().db->IsOpen()) return false;
-  Transaction t(*App().db);
+  if (!Db() || !Db()->IsOpen()) return false;
+  Transaction t(*Db());
   if (!t.IsActive()) return false;
   RemoveConfirmation(Profile::IdOf(profile), ancestor, cells);
   Gap gap(0, 0, QStringLiteral("?"), QString());
@@ -433,8 +433,7 @@ bool AddUserPartition(const std::shared_ptr<Profile>& profile, const QStringList
 }
 
 QString UpdateGapField(qint64 id, const QString& field, const QString& value) {
-  if (id < 0 || !App().GetData(QStringLiteral("Select Id from Gaps where Id = ?"), {id}))
-    return QStringLiteral("Not found");
+  if (id < 0 || !GetData(QStringLiteral("Select Id from Gaps where Id = ?"), {id})) return QStringLiteral("Not found");
   DatabaseRow row;
   if (field == QLatin1String("GapName") || field == QLatin1String("Ancestor")) {
     row.Set(field, value);
@@ -445,11 +444,11 @@ QString UpdateGapField(qint64 id, const QString& field, const QString& value) {
   } else {
     return value;
   }
-  if (!App().db->UpdateRow(QStringLiteral("Gaps"), id, row)) return QStringLiteral("Not found");
+  if (!Db()->UpdateRow(QStringLiteral("Gaps"), id, row)) return QStringLiteral("Not found");
   return value;
 }
 
-bool DeletePartition(qint64 id) { return App().dbExecute(QStringLiteral("Delete from Gaps where Id = ?"), {id}); }
+bool DeletePartition(qint64 id) { return dbExecute(QStringLiteral("Delete from Gaps where Id = ?"), {id}); }
 
 // ---------------------------------------------------------------- actions
 
@@ -483,9 +482,9 @@ int ChromosomeItem(const QString& caption) {
 
 qint64 ConfirmationSeq(qint64 ownRelativeId, const QString& group) {
   RowSetPtr rs =
-      App().GetData(QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) "
-                                   "Order By Seq, Id Limit 1"),
-                    {ownRelativeId, group});
+      GetData(QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) "
+                             "Order By Seq, Id Limit 1"),
+              {ownRelativeId, group});
   return rs ? rs->ColumnAt(0).IntegerValue() : -1;
 }
 

@@ -17,8 +17,8 @@
 #include "common/Rtf.h"
 #include "common/StyledDocument.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
 #include "model/Match.h"
@@ -68,7 +68,7 @@ void FormatHeadingBeforeLast(QTextDocument& doc, bool bold, bool italic, bool un
 }
 
 bool ReportFailure(const QString& context) {
-  FileMethods::myDatabaseException(context, App().db->LastError(), false);
+  FileMethods::myDatabaseException(context, Db()->LastError(), false);
   return false;
 }
 
@@ -85,10 +85,10 @@ Entry EntryFrom(const RowSet& rs) {
 // The relative's entries by number, read once; the first of a number wins.
 QHash<qint64, Entry> Entries(qint64 relativeId) {
   QHash<qint64, Entry> out;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select Seq, Name, GroupName, BirthYear, DeathYear from Ahnentafels where RelativeId = ? "
-                     "order by Seq, Id"),
-      {relativeId});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select Seq, Name, GroupName, BirthYear, DeathYear from Ahnentafels where RelativeId = ? "
+                             "order by Seq, Id"),
+              {relativeId});
   if (!rs) return out;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     Entry e = EntryFrom(*rs);
@@ -116,22 +116,22 @@ QString Format1(double v) { return QString::number(v, 'f', 1); }
 
 QString ReturnGroupName(const std::shared_ptr<Profile>& p, qint64 seq) {
   if (!p) return QString();
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ? and Seq = ? order by Id limit 1"),
-      {p->RelativeId, seq});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ? and Seq = ? order by Id limit 1"),
+              {p->RelativeId, seq});
   return rs ? Lower(rs->ColumnAt(0).StringValue()) : QString();
 }
 
 QHash<qint64, QString> ProfileGroups(const std::shared_ptr<Profile>& p, bool* ok) {
   QHash<qint64, QString> out;
   if (ok) *ok = false;
-  if (!p || !App().db) return out;
+  if (!p || !Db()) return out;
   // By number, then Id: the (RelativeId, Seq) index gives that order and
   // the first of a number is still its lowest Id. "order by Id" alone lets
   // the planner walk the whole table in Id order.
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select Seq, GroupName from Ahnentafels where RelativeId = ? order by Seq, Id"), {p->RelativeId});
-  if (!rs && App().db->LastFailed()) return out;
+  RowSetPtr rs = GetData(QStringLiteral("Select Seq, GroupName from Ahnentafels where RelativeId = ? order by Seq, Id"),
+                         {p->RelativeId});
+  if (!rs && Db()->LastFailed()) return out;
   if (ok) *ok = true;
   if (!rs) return out;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -185,7 +185,7 @@ std::vector<ListRow> SegmentRelatives(const std::shared_ptr<Profile>& p, const Q
   // Only confirmed links count, so the (ProfileId, isConfirmed) index leads
   // (the "+" keeps the planner from walking the table in Id order instead);
   // the side, name and note come with them.
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral(
           "Select ProfileToMatches.RelativeId, ProfileToRelative.Id, ProfileToRelative.Side, "
           "Relatives.RelativeName, ProfileToRelative.MRCANote from ProfileToMatches "
@@ -214,13 +214,13 @@ std::vector<ListRow> SegmentRelatives(const std::shared_ptr<Profile>& p, const Q
 std::vector<ListRow> FamilyGroupRelatives(const std::shared_ptr<Profile>& p, const QString& group) {
   std::vector<ListRow> rows;
   if (!p) return rows;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select ProfileToRelative.RelativeId, ProfileToRelative.Side, Relatives.RelativeName, "
-                     "ProfileToRelative.MRCANote from ProfileToRelative Left Outer Join Relatives "
-                     "on ProfileToRelative.RelativeId = Relatives.Id where ProfileToRelative.ProfileId = ? "
-                     "and lower(ProfileToRelative.FamilyGroup) = lower(?) and Relatives.Status = 5 "
-                     "order by ProfileToRelative.Id"),
-      {p->Id, group});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select ProfileToRelative.RelativeId, ProfileToRelative.Side, Relatives.RelativeName, "
+                             "ProfileToRelative.MRCANote from ProfileToRelative Left Outer Join Relatives "
+                             "on ProfileToRelative.RelativeId = Relatives.Id where ProfileToRelative.ProfileId = ? "
+                             "and lower(ProfileToRelative.FamilyGroup) = lower(?) and Relatives.Status = 5 "
+                             "order by ProfileToRelative.Id"),
+              {p->Id, group});
   if (!rs) return rows;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const QString side = rs->ColumnAt(1).StringValue().toUpper();
@@ -241,11 +241,11 @@ std::vector<ListRow> TriangulatedSegments(const std::shared_ptr<Profile>& p, qin
   std::vector<ListRow> rows;
   if (!p) return rows;
   RowSetPtr own =
-      App().GetData(QStringLiteral("Select Matches.Chr, Matches.StartPoint, Matches.EndPoint from ProfileToMatches "
-                                   "Left Outer Join Matches on ProfileToMatches.MatchId = Matches.Id "
-                                   "where ProfileToMatches.ProfileId = ? and ProfileToMatches.RelativeId = ? "
-                                   "order by ProfileToMatches.Id"),
-                    {p->Id, relativeId});
+      GetData(QStringLiteral("Select Matches.Chr, Matches.StartPoint, Matches.EndPoint from ProfileToMatches "
+                             "Left Outer Join Matches on ProfileToMatches.MatchId = Matches.Id "
+                             "where ProfileToMatches.ProfileId = ? and ProfileToMatches.RelativeId = ? "
+                             "order by ProfileToMatches.Id"),
+              {p->Id, relativeId});
   if (!own) return rows;
 
   // The profile's confirmed segments of the associated groups, read once
@@ -258,15 +258,15 @@ std::vector<ListRow> TriangulatedSegments(const std::shared_ptr<Profile>& p, qin
     qint64 id;
   };
   QHash<int, std::vector<Candidate>> byChr;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select ProfileToMatches.RelativeId, ProfileToMatches.GroupName, ProfileToMatches.Side, "
-                     "Matches.Chr, Matches.StartPoint, Matches.EndPoint, Matches.cMs, Relatives.RelativeName "
-                     "from ProfileToMatches Cross Join Matches on ProfileToMatches.MatchId = Matches.Id "
-                     "Left Outer Join Relatives on Relatives.Id = ProfileToMatches.RelativeId "
-                     "where ProfileToMatches.ProfileId = ? and (ProfileToMatches.isConfirmed > 0 or "
-                     "ProfileToMatches.isConfirmed < 0) "
-                     "order by Matches.Chr, Matches.StartPoint, ProfileToMatches.Id"),
-      {p->Id});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select ProfileToMatches.RelativeId, ProfileToMatches.GroupName, ProfileToMatches.Side, "
+                             "Matches.Chr, Matches.StartPoint, Matches.EndPoint, Matches.cMs, Relatives.RelativeName "
+                             "from ProfileToMatches Cross Join Matches on ProfileToMatches.MatchId = Matches.Id "
+                             "Left Outer Join Relatives on Relatives.Id = ProfileToMatches.RelativeId "
+                             "where ProfileToMatches.ProfileId = ? and (ProfileToMatches.isConfirmed > 0 or "
+                             "ProfileToMatches.isConfirmed < 0) "
+                             "order by Matches.Chr, Matches.StartPoint, ProfileToMatches.Id"),
+              {p->Id});
   if (!rs) return rows;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const QString group = rs->ColumnAt(1).StringValue();
@@ -310,11 +310,10 @@ std::vector<qint64> CommonICWRelatives(const std::shared_ptr<Profile>& p, const 
                    "Select RelativeId1 from ICWs where RelativeId2 = ?%1 union all Select ?%1)")
                    .arg(params.size());
     }
-    RowSetPtr rs =
-        App().GetData(QStringLiteral("Select distinct RelativeId from ProfileToRelative where ProfileId = ?1 "
-                                     "and RelativeId in (%1) order by RelativeId")
-                          .arg(terms.join(QStringLiteral(" intersect "))),
-                      params);
+    RowSetPtr rs = GetData(QStringLiteral("Select distinct RelativeId from ProfileToRelative where ProfileId = ?1 "
+                                          "and RelativeId in (%1) order by RelativeId")
+                               .arg(terms.join(QStringLiteral(" intersect "))),
+                           params);
     std::vector<qint64> ids;
     for (int i = 0; rs && i < rs->RowCount(); ++i) ids.push_back(rs->At(i, 0).IntegerValue());
     if (from == 0) {
@@ -344,7 +343,7 @@ std::vector<ListRow> ICWRelativeRows(const std::shared_ptr<Profile>& p, const st
       params << ids[i];
       marks << QStringLiteral("?");
     }
-    RowSetPtr rs = App().GetData(
+    RowSetPtr rs = GetData(
         QStringLiteral("Select ProfileToRelative.RelativeId, ProfileToRelative.FamilyGroup, "
                        "ProfileToRelative.MRCANote, Relatives.RelativeName, Relatives.Status from ProfileToRelative "
                        "Left Outer Join Relatives on ProfileToRelative.RelativeId = Relatives.Id "
@@ -376,8 +375,8 @@ std::vector<ListRow> ICWRelativeRows(const std::shared_ptr<Profile>& p, const st
 
 bool ReadEntry(qint64 relativeId, qint64 seq, Entry& out) {
   RowSetPtr rs =
-      App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ? order by Id limit 1"),
-                    {relativeId, seq});
+      GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ? order by Id limit 1"),
+              {relativeId, seq});
   if (!rs) return false;
   out = EntryFrom(*rs);
   return true;
@@ -398,9 +397,9 @@ void AddNarrativeTitle(QTextDocument& doc, const QString& title, const QString& 
 void AddProfileAncestors(const std::shared_ptr<Profile>& p, QTextDocument& doc, const QString& group) {
   if (!p) return;
   RowSetPtr rs =
-      App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) "
-                                   "order by Seq, Id limit 1"),
-                    {p->RelativeId, group});
+      GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) "
+                             "order by Seq, Id limit 1"),
+              {p->RelativeId, group});
   if (!rs) return;
   const Entry found = EntryFrom(*rs);
   const QHash<qint64, Entry> entries = Entries(p->RelativeId);
@@ -434,13 +433,13 @@ void AddSelectedRelatives(const std::shared_ptr<Profile>& p, QTextDocument& doc,
     SD::Append(doc, Utilities::ToInitialsLastName(row.cells.value(0)) + QLatin1Char('\t') +
                         RelativeMethods::ToRelativeNote(p, row.id) + QLatin1Char('\n'));
     // The page's group exactly as held, then the row's group in any case.
-    RowSetPtr rs = App().GetData(
+    RowSetPtr rs = GetData(
         QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? order by Seq, Id limit 1"),
         {row.id, group});
     if (!rs)
-      rs = App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = "
-                                        "lower(?) order by Seq, Id limit 1"),
-                         {row.id, row.cells.value(1)});
+      rs = GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = "
+                                  "lower(?) order by Seq, Id limit 1"),
+                   {row.id, row.cells.value(1)});
     if (!rs) continue;
     const Entry e = EntryFrom(*rs);
     FormatLine(doc, e);
@@ -613,17 +612,16 @@ qint64 LoadNarrative(const std::shared_ptr<Profile>& p, QTextDocument& doc, cons
     RowSetPtr pointer =
         group.trimmed().isEmpty()
             ? nullptr
-            : App().GetData(
+            : GetData(
                   QStringLiteral("Select NarrativeKey from DocumentPointers where ProfileId = ? and lower(GroupName) = "
                                  "lower(?) order by Id limit 1"),
                   {p->Id, group});
     if (pointer && !pointer->ColumnAt(0).IsNull() && pointer->ColumnAt(0).IntegerValue() >= 0)
-      report =
-          App().GetData(QStringLiteral("Select * from Narratives where Id = ?"), {pointer->ColumnAt(0).IntegerValue()});
+      report = GetData(QStringLiteral("Select * from Narratives where Id = ?"), {pointer->ColumnAt(0).IntegerValue()});
     if (!report)
-      report = App().GetData(QStringLiteral("Select * from Narratives where (ProfileId = -1 or ProfileId = ?) and "
-                                            "lower(GroupName) = lower(?) order by Id limit 1"),
-                             {p->Id, group});
+      report = GetData(QStringLiteral("Select * from Narratives where (ProfileId = -1 or ProfileId = ?) and "
+                                      "lower(GroupName) = lower(?) order by Id limit 1"),
+                       {p->Id, group});
   }
   if (!report) {
     AddNarrativeTitle(doc, title, ancestor);
@@ -647,7 +645,7 @@ qint64 LoadNarrative(const std::shared_ptr<Profile>& p, QTextDocument& doc, cons
 SaveResult SaveNarrative(const std::shared_ptr<Profile>& p, const QTextDocument& doc, const QString& group,
                          qint64 narrativeId, const QString& context) {
   SaveResult result;
-  Database* db = App().db.get();
+  Database* db = Db().get();
   if (!p || !db || !App().isConnected) return result;
   const QString rtf = Rtf::ToRtf(doc);
   const QString alignments = SD::NarrativeAlignments::Encode(doc);
@@ -678,7 +676,7 @@ SaveResult SaveNarrative(const std::shared_ptr<Profile>& p, const QTextDocument&
 }
 
 bool DeleteNarrative(qint64 narrativeId, const QString& context) {
-  Database* db = App().db.get();
+  Database* db = Db().get();
   if (!db || !App().isConnected) return false;
   if (narrativeId < 0) return true;
   Transaction t(*db);
@@ -713,18 +711,18 @@ qint64 LoadWorkingDocument(const std::shared_ptr<Profile>& p, QTextDocument& doc
     RowSetPtr pointer =
         group.trimmed().isEmpty()
             ? nullptr
-            : App().GetData(
+            : GetData(
                   QStringLiteral("Select WorkingKey from DocumentPointers where ProfileId = ? and lower(GroupName) = "
                                  "lower(?) order by Id limit 1"),
                   {p->Id, group});
     if (pointer && !pointer->ColumnAt(0).IsNull() && pointer->ColumnAt(0).IntegerValue() >= 0)
-      row = App().GetData(QStringLiteral("Select * from WorkingDocuments where Id = ?"),
-                          {pointer->ColumnAt(0).IntegerValue()});
+      row =
+          GetData(QStringLiteral("Select * from WorkingDocuments where Id = ?"), {pointer->ColumnAt(0).IntegerValue()});
     // A pointer that names no row counts as none: the lookup by number.
     if (!row)
-      row = App().GetData(
-          QStringLiteral("Select * from WorkingDocuments where ProfileId = ? and Seq = ? order by Id limit 1"),
-          {p->Id, seq});
+      row =
+          GetData(QStringLiteral("Select * from WorkingDocuments where ProfileId = ? and Seq = ? order by Id limit 1"),
+                  {p->Id, seq});
   }
   if (!row) {
     AddWorkingTitle(doc, ancestor);
@@ -740,7 +738,7 @@ qint64 LoadWorkingDocument(const std::shared_ptr<Profile>& p, QTextDocument& doc
 SaveResult SaveWorkingDocument(const std::shared_ptr<Profile>& p, const QTextDocument& doc, qint64 workingId,
                                qint64 seq, const QString& group, const QString& ancestor, const QString& context) {
   SaveResult result;
-  Database* db = App().db.get();
+  Database* db = Db().get();
   if (!p || !db || !App().isConnected) return result;
   Transaction t(*db);
   if (!t.IsActive()) return ReportFailure(context), result;
@@ -771,7 +769,7 @@ SaveResult SaveWorkingDocument(const std::shared_ptr<Profile>& p, const QTextDoc
 }
 
 bool DeleteWorkingDocument(qint64 workingId, const QString& context) {
-  Database* db = App().db.get();
+  Database* db = Db().get();
   if (!db || !App().isConnected) return false;
   if (workingId < 0) return true;
   Transaction t(*db);
@@ -787,7 +785,7 @@ bool DeleteWorkingDocument(qint64 workingId, const QString& context) {
 
 bool EventSummary(const std::shared_ptr<Profile>& p, qint64 seq, QString* summary) {
   if (!p) return false;
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("Select EventSummary from Ahnentafels where RelativeId = ? and Seq = ? order by Id limit 1"),
       {p->RelativeId, seq});
   if (!rs) return false;

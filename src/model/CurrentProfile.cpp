@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
 
@@ -11,7 +11,7 @@ namespace CurrentProfile {
 AncestorTables BuildTables(qint64 relativeId) {
   AncestorTables t;
   if (relativeId < 0) return t;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ?"), {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ?"), {relativeId});
   if (!rs) return t;
   // One Locations lookup per distinct key, however many entries share it;
   // places are keyed as the stored regions are.

@@ -1,20 +1,20 @@
 #include "model/FalsePositiveMethods.h"
 
 #include "common/FileMethods.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 
 namespace FalsePositiveMethods {
 
 bool AddToDatabase(const FalsePositive& region) {
-  if (!App().db || !App().db->IsOpen()) return false;
-  const qint64 id = App().db->AddRow(QStringLiteral("FalsePositiveSegments"),
-                                     DatabaseRow()
-                                         .Set(QStringLiteral("Chr"), region.Chr)
-                                         .Set(QStringLiteral("ProfileId"), region.ProfileId)
-                                         .Set(QStringLiteral("StartPoint"), region.StartPoint)
-                                         .Set(QStringLiteral("EndPoint"), region.EndPoint));
+  if (!Db() || !Db()->IsOpen()) return false;
+  const qint64 id =
+      Db()->AddRow(QStringLiteral("FalsePositiveSegments"), DatabaseRow()
+                                                                .Set(QStringLiteral("Chr"), region.Chr)
+                                                                .Set(QStringLiteral("ProfileId"), region.ProfileId)
+                                                                .Set(QStringLiteral("StartPoint"), region.StartPoint)
+                                                                .Set(QStringLiteral("EndPoint"), region.EndPoint));
   if (id > 0) return true;
-  FileMethods::myDatabaseException(QStringLiteral("FalsePositive Add"), App().db->LastError(), false);
+  FileMethods::myDatabaseException(QStringLiteral("FalsePositive Add"), Db()->LastError(), false);
   return false;
 }
 

@@ -5,10 +5,10 @@
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/Database.h"
 #include "core/FalsePositive.h"
 #include "core/Messages.h"
+#include "core/ProjectDatabase.h"
 #include "core/TableStamps.h"
 #include "model/FalsePositiveMethods.h"
 #include "model/Match.h"
@@ -23,7 +23,7 @@ const QString kMenuContext = QStringLiteral("FalsePositiveList/MenuAction");
 
 QObject* Window() { return App().Main().Window(); }
 
-bool Connected() { return App().isConnected && App().db && App().db->IsOpen(); }
+bool Connected() { return App().isConnected && Db() && Db()->IsOpen(); }
 
 }  // namespace
 
@@ -34,11 +34,10 @@ qint64 PseudoRelativeId() {
   static const void* knownConnection = nullptr;
   static qint64 known = -1;
   static quint64 noneAtStamp = 0;
-  Database* db = App().db.get();
+  Database* db = Db().get();
   const void* connection = db ? static_cast<const void*>(db->Handle()) : nullptr;
   if (known > 0 && connection && connection == knownConnection) {
-    if (App().GetData(QStringLiteral("Select Id from Relatives where Id = ? and RelativeName = ?"),
-                      {known, kPseudoRelative}))
+    if (GetData(QStringLiteral("Select Id from Relatives where Id = ? and RelativeName = ?"), {known, kPseudoRelative}))
       return known;
     if (db->LastFailed()) return -2;
   }
@@ -47,8 +46,8 @@ qint64 PseudoRelativeId() {
   if (stamp != 0 && stamp == noneAtStamp) return -1;
   // The name stands in the text, not bound: only the same term as the
   // index's own lets the planner take that index.
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select Id from Relatives where RelativeName = 'False_Positive_Region' Order By Id"));
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select Id from Relatives where RelativeName = 'False_Positive_Region' Order By Id"));
   if (rs) {
     known = rs->ColumnAt(0).IntegerValue();
     knownConnection = connection;
@@ -61,21 +60,20 @@ qint64 PseudoRelativeId() {
 
 namespace {
 
-void ReportFailure() { FileMethods::myDatabaseException(kMenuContext, App().db->LastError(), false); }
+void ReportFailure() { FileMethods::myDatabaseException(kMenuContext, Db()->LastError(), false); }
 
 // Deletes the profile's segments with the pseudo-relative; the count
 // deleted, -1 after a database error (the caller rolls back).
 int DeleteSegments(qint64 profileId, qint64 pseudo) {
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select MatchId from ProfileToMatches where ProfileId = ? and RelativeId = ?"),
-                    {profileId, pseudo});
-  if (!rs) return App().db->LastFailed() ? -1 : 0;
+  RowSetPtr rs = GetData(QStringLiteral("Select MatchId from ProfileToMatches where ProfileId = ? and RelativeId = ?"),
+                         {profileId, pseudo});
+  if (!rs) return Db()->LastFailed() ? -1 : 0;
   std::vector<qint64> ids;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) ids.push_back(rs->ColumnAt(0).IntegerValue());
   for (qint64 id : ids) {
-    App().db->ClearError();
+    Db()->ClearError();
     MatchMethods::DeleteMatch(id);
-    if (App().db->LastFailed()) return -1;
+    if (Db()->LastFailed()) return -1;
   }
   return static_cast<int>(ids.size());
 }
@@ -146,9 +144,9 @@ AddOutcome AddRegion(qint64 profileId, const QString& chr, const QString& start,
 
 bool ResetToDefaults(qint64 profileId) {
   if (!Connected()) return false;
-  Transaction t(*App().db);
-  bool ok = t.IsActive() &&
-            App().dbExecute(QStringLiteral("Delete from FalsePositiveSegments where ProfileId = ?"), {profileId});
+  Transaction t(*Db());
+  bool ok =
+      t.IsActive() && dbExecute(QStringLiteral("Delete from FalsePositiveSegments where ProfileId = ?"), {profileId});
   for (const auto& d : App().FalsePositiveDefault) {
     if (!ok) break;
     if (d)
@@ -164,16 +162,16 @@ bool ResetToDefaults(qint64 profileId) {
 }
 
 bool DeleteRegion(qint64 regionId) {
-  return App().dbExecute(QStringLiteral("Delete from FalsePositiveSegments where Id = ?"), {regionId});
+  return dbExecute(QStringLiteral("Delete from FalsePositiveSegments where Id = ?"), {regionId});
 }
 
 bool DeleteAllRegions(qint64 profileId) {
-  return App().dbExecute(QStringLiteral("Delete from FalsePositiveSegments where ProfileId = ?"), {profileId});
+  return dbExecute(QStringLiteral("Delete from FalsePositiveSegments where ProfileId = ?"), {profileId});
 }
 
 bool AddFP2Profile(const std::vector<Region>& regions, qint64 profileId, qint64 ownRelativeId) {
   if (!Connected()) return false;
-  Database& db = *App().db;
+  Database& db = *Db();
   Transaction t(db);
   if (!t.IsActive()) {
     ReportFailure();
@@ -217,13 +215,12 @@ bool AddFP2Profile(const std::vector<Region>& regions, qint64 profileId, qint64 
     m.SNPs = 200;
     if (!m.MatchMerged(true, &writer)) m.AddMatchToDatabase(&writer);
   }
-  const bool linked =
-      App().GetData(QStringLiteral("Select Id from ProfileToMatches where ProfileId = ? and RelativeId = ?"),
-                    {profileId, pseudo}) != nullptr;
-  if (linked && !App().dbExecute(
-                    QStringLiteral("Update ProfileToMatches set Side = ?, GroupName = ?, isConfirmed = ?, isHidden = ? "
-                                   "where ProfileId = ? and RelativeId = ?"),
-                    {QStringLiteral("B"), QStringLiteral("FPR"), true, true, profileId, pseudo})) {
+  const bool linked = GetData(QStringLiteral("Select Id from ProfileToMatches where ProfileId = ? and RelativeId = ?"),
+                              {profileId, pseudo}) != nullptr;
+  if (linked &&
+      !dbExecute(QStringLiteral("Update ProfileToMatches set Side = ?, GroupName = ?, isConfirmed = ?, isHidden = ? "
+                                "where ProfileId = ? and RelativeId = ?"),
+                 {QStringLiteral("B"), QStringLiteral("FPR"), true, true, profileId, pseudo})) {
     t.Rollback();
     ReportFailure();
     return false;
@@ -240,7 +237,7 @@ bool DeleteFPfromProfile(qint64 profileId, bool announce) {
   if (!Connected()) return false;
   const qint64 pseudo = PseudoRelativeId();
   if (pseudo < 0) return false;
-  Transaction t(*App().db);
+  Transaction t(*Db());
   const int deleted = t.IsActive() ? DeleteSegments(profileId, pseudo) : -1;
   if (deleted < 0 || (deleted > 0 && !t.Commit())) {
     t.Rollback();

@@ -5,7 +5,7 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
 #include "model/RelativePageData.h"
@@ -42,7 +42,7 @@ QString SurnameBoxText(const QString& stored) {
 
 bool ProfileSurnames::Load(qint64 profileRelativeId) {
   bySurname_.clear();
-  Database* db = App().db.get();
+  Database* db = Db().get();
   if (!db || !App().isConnected) return false;
   Statement s = db->Prepare(QStringLiteral("Select Id, Seq, StdSurname from Ahnentafels where RelativeId = ?"));
   if (!s.IsValid() || !s.Bind(1, profileRelativeId)) return false;
@@ -78,7 +78,7 @@ QStringList CommonSurnames(const std::shared_ptr<Profile>& current, const QStrin
   QStringList collected;
   ProfileSurnames profile;
   if (!profile.Load(profileRelativeId)) {
-    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), App().db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), Db()->LastError(), false);
     return collected;
   }
   const bool byGroup = !familyGroup.isEmpty();
@@ -109,7 +109,7 @@ QStringList CommonSurnames(const std::shared_ptr<Profile>& current, const QStrin
 std::vector<AncestorRow> RelativeAncestors(qint64 relativeId) {
   std::vector<AncestorRow> rows;
   if (relativeId < 0) return rows;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ?"), {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ?"), {relativeId});
   if (!rs) return rows;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const QString name = rs->Column(QStringLiteral("Name")).StringValue();
@@ -145,7 +145,7 @@ QString RegionsText(const QString& storedLocations, bool hasAncestors, const QSt
 
 std::vector<ConnectionRow> Connections(qint64 profileRelativeId, const QString& stdSurname) {
   std::vector<ConnectionRow> rows;
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("Select Id, Seq, Name from Ahnentafels where RelativeId = ? and lower(StdSurname) = lower(?)"),
       {profileRelativeId, stdSurname});
   if (!rs) return rows;
@@ -208,9 +208,9 @@ std::optional<Person> ToPerson(const RowSetPtr& rs) {
 }
 RowSetPtr BySeq(qint64 relativeId, qint64 seq) {
   if (seq < 1) return nullptr;
-  return App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, seq});
+  return GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, seq});
 }
-RowSetPtr ById(qint64 id) { return App().GetData(QStringLiteral("Select * from Ahnentafels where Id = ?"), {id}); }
+RowSetPtr ById(qint64 id) { return GetData(QStringLiteral("Select * from Ahnentafels where Id = ?"), {id}); }
 }  // namespace
 
 QString EntryDetails(qint64 profileRelativeId, qint64 entryId, const QString& nameLine) {

@@ -1,9 +1,9 @@
 #include "model/Gap.h"
 
 #include "common/FileMethods.h"
-#include "core/App.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 
 bool Gap::AddGapToDatabase(const std::shared_ptr<Profile>& profile) {
   QObject* window = App().Main().Window();
@@ -16,17 +16,17 @@ bool Gap::AddGapToDatabase(const std::shared_ptr<Profile>& profile) {
     Utilities::ShowMsg(window, QStringLiteral("Side must be either M or P"));
     return false;
   }
-  if (!profile || !App().db) return false;
-  const qint64 id = App().db->AddRow(QStringLiteral("Gaps"), DatabaseRow()
-                                                                 .Set(QStringLiteral("ProfileId"), profile->Id)
-                                                                 .Set(QStringLiteral("GapName"), Grp)
-                                                                 .Set(QStringLiteral("Side"), Side)
-                                                                 .Set(QStringLiteral("Chr"), Chr)
-                                                                 .Set(QStringLiteral("StartPoint"), StartPoint)
-                                                                 .Set(QStringLiteral("EndPoint"), EndPoint)
-                                                                 .Set(QStringLiteral("GroupName"), Grp)
-                                                                 .Set(QStringLiteral("Confirmed"), Confirmed));
+  if (!profile || !Db()) return false;
+  const qint64 id = Db()->AddRow(QStringLiteral("Gaps"), DatabaseRow()
+                                                             .Set(QStringLiteral("ProfileId"), profile->Id)
+                                                             .Set(QStringLiteral("GapName"), Grp)
+                                                             .Set(QStringLiteral("Side"), Side)
+                                                             .Set(QStringLiteral("Chr"), Chr)
+                                                             .Set(QStringLiteral("StartPoint"), StartPoint)
+                                                             .Set(QStringLiteral("EndPoint"), EndPoint)
+                                                             .Set(QStringLiteral("GroupName"), Grp)
+                                                             .Set(QStringLiteral("Confirmed"), Confirmed));
   if (id > 0) return true;
-  FileMethods::myDatabaseException(QStringLiteral("AddGapToDatabase"), App().db->LastError(), false);
+  FileMethods::myDatabaseException(QStringLiteral("AddGapToDatabase"), Db()->LastError(), false);
   return false;
 }

@@ -11,9 +11,9 @@
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/Database.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
 #include "model/GroupMethods.h"
@@ -25,9 +25,9 @@ namespace GroupAnalysisData {
 
 namespace {
 
-bool Connected() { return App().isConnected && App().db && App().db->IsOpen(); }
+bool Connected() { return App().isConnected && Db() && Db()->IsOpen(); }
 
-void Report() { FileMethods::myDatabaseException(QStringLiteral("App.GetData"), App().db->LastError(), false); }
+void Report() { FileMethods::myDatabaseException(QStringLiteral("App.GetData"), Db()->LastError(), false); }
 
 QString Marks(size_t n) {
   QString marks = QStringLiteral("?,").repeated(static_cast<int>(n));
@@ -223,7 +223,7 @@ QStringList ProfileGroups(const std::shared_ptr<Profile>& current) {
   QStringList groups;
   if (!current || !Connected()) return groups;
   RowSetPtr rs =
-      App().GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"), {current->RelativeId});
+      GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ?"), {current->RelativeId});
   if (!rs) return groups;
   for (int i = 0; i < rs->RowCount(); ++i) {
     const QString g = rs->At(i, 0).StringValue();

@@ -15,6 +15,7 @@
 #include "core/CooperativeTask.h"
 #include "core/DatabaseErrors.h"
 #include "core/Messages.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"
@@ -35,7 +36,7 @@ struct ColorCache {
 
 ColorCache& Cache() {
   static ColorCache cache;
-  const Database* db = App().db.get();
+  const Database* db = Db().get();
   const QString path = db ? db->Path() : QString();
   if (cache.db != db || cache.path != path) {
     cache.colors.clear();
@@ -132,16 +133,16 @@ QColor SetGroupColor(const std::shared_ptr<Profile>& current, const QString& gro
   const QColor color = ComputeGroupColor(seq);
   if (!color.isValid()) return app.ColorBlack;
   // A project that cannot be written shows the colour without keeping it.
-  if (!app.db || !app.isConnected || app.ReadOnly) return color;
+  if (!Db() || !app.isConnected || app.ReadOnly) return color;
   // Kept once the check or the build beside the window has ended.
   if (app.OwnWritesWait()) {
     CacheColor(groupName, color);
-    StoreLater(app.db.get(), groupName, color);
+    StoreLater(Db().get(), groupName, color);
     return color;
   }
 
-  if (!WriteGroupColor(*app.db, groupName, color)) {
-    ReportColorError(*app.db);
+  if (!WriteGroupColor(*Db(), groupName, color)) {
+    ReportColorError(*Db());
     return color;
   }
   CacheColor(groupName, color);
@@ -156,7 +157,7 @@ QColor toGroupColor(const std::shared_ptr<Profile>& current, const QString& grou
   const auto hit = cache.colors.constFind(name);
   if (hit != cache.colors.constEnd()) return *hit;
   if (!OpenDb()) return app.ColorBlack;
-  RowSetPtr rs = app.db->Select(kFirstRowByName, {name});
+  RowSetPtr rs = Db()->Select(kFirstRowByName, {name});
   if (!rs) return app.ColorBlack;  // not reported: a lookup never interrupts painting
   if (!rs->IsEmpty()) {
     QColor color = TextToColor(rs->ColumnAt(1).StringValue());
@@ -181,7 +182,7 @@ class ColorStore final : public CooperativeTask {
  public:
   ColorStore() : CooperativeTask(TaskKind::Maintenance, QCoreApplication::instance()) {
     isHeld = [] {
-      const Database* db = App().db.get();
+      const Database* db = Db().get();
       return db && db->TransactionDepth() > 0;
     };
     waiting_.setSingleShot(true);
@@ -278,7 +279,7 @@ QHash<QString, QColor> toGroupColors(const std::shared_ptr<Profile>& current, co
       colors.insert(given, *hit);
       continue;
     }
-    RowSetPtr rs = app.db->Select(kFirstRowByName, {name});
+    RowSetPtr rs = Db()->Select(kFirstRowByName, {name});
     if (rs && !rs->IsEmpty()) {
       color = TextToColor(rs->ColumnAt(1).StringValue());
       if (!color.isValid()) color = app.ColorBlack;
@@ -292,7 +293,7 @@ QHash<QString, QColor> toGroupColors(const std::shared_ptr<Profile>& current, co
         // A project that cannot be written shows the colour without keeping it.
         if (!app.ReadOnly) {
           cache.colors.insert(name, color);
-          Store()->Add(app.db.get(), name, color);
+          Store()->Add(Db().get(), name, color);
         }
       }
     }
@@ -309,8 +310,8 @@ bool ColorsBeingStored() {
 void FinishStoringColors() { Store()->RunToEnd(); }
 
 qint64 toGroupId(const QString& groupName) {
-  if (groupName.isEmpty() || !App().db || !App().isConnected) return -1;
-  RowSetPtr rs = App().db->Select(kFirstRowByName, {groupName});
+  if (groupName.isEmpty() || !Db() || !App().isConnected) return -1;
+  RowSetPtr rs = Db()->Select(kFirstRowByName, {groupName});
   if (!rs || rs->IsEmpty()) return -1;
   return rs->ColumnAt(0).IntegerValue();
 }
@@ -318,31 +319,30 @@ qint64 toGroupId(const QString& groupName) {
 namespace {
 
 bool StoreById(qint64 id, const QColor& color) {
-  Application& app = App();
-  RowSetPtr rs = app.GetData(QStringLiteral("Select Id from GroupColors where Id = ?"), {id});
+  RowSetPtr rs = GetData(QStringLiteral("Select Id from GroupColors where Id = ?"), {id});
   if (!rs) return false;
   ClearGroupColorCache();
-  if (app.db->Execute(QStringLiteral("Update GroupColors set ColorMe = ? where Id = ?"), {ColorToText(color), id}))
+  if (Db()->Execute(QStringLiteral("Update GroupColors set ColorMe = ? where Id = ?"), {ColorToText(color), id}))
     return true;
-  FileMethods::myDatabaseException(QStringLiteral("Globals/UpdateGroup"), app.db->LastError(), false);
+  FileMethods::myDatabaseException(QStringLiteral("Globals/UpdateGroup"), Db()->LastError(), false);
   return false;
 }
 
 bool StoreByName(const QString& groupName, const QColor& color) {
   Application& app = App();
-  if (!app.db || !app.isConnected) return false;
+  if (!Db() || !app.isConnected) return false;
   ClearGroupColorCache();
-  RowSetPtr rs = app.db->Select(kFirstRowByName, {groupName});
+  RowSetPtr rs = Db()->Select(kFirstRowByName, {groupName});
   bool ok = rs != nullptr;
   if (ok && !rs->IsEmpty()) {
-    ok = app.db->Execute(QStringLiteral("Update GroupColors set ColorMe = ? where Id = ?"),
-                         {ColorToText(color), rs->ColumnAt(0).IntegerValue()});
+    ok = Db()->Execute(QStringLiteral("Update GroupColors set ColorMe = ? where Id = ?"),
+                       {ColorToText(color), rs->ColumnAt(0).IntegerValue()});
   } else if (ok) {
     DatabaseRow row;
     row.Set(QStringLiteral("GroupName"), groupName).Set(QStringLiteral("ColorMe"), ColorToText(color));
-    ok = app.db->AddRow(QStringLiteral("GroupColors"), row) >= 0;
+    ok = Db()->AddRow(QStringLiteral("GroupColors"), row) >= 0;
   }
-  if (!ok) FileMethods::myDatabaseException(QStringLiteral("Globals/UpdateGroup"), app.db->LastError(), false);
+  if (!ok) FileMethods::myDatabaseException(QStringLiteral("Globals/UpdateGroup"), Db()->LastError(), false);
   return ok;
 }
 
@@ -371,13 +371,13 @@ void ResetGrpColors(const std::shared_ptr<Profile>& current) {
                         QStringLiteral("Note that this will change the group colors for all profiles")))
     return;
   ClearGroupColorCache();
-  app.dbExecute(QStringLiteral("Delete from GroupColors"));
-  if (!current || !app.db) return;
-  RowSetPtr rs = app.GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ? Order By Seq"),
-                             {current->RelativeId});
+  dbExecute(QStringLiteral("Delete from GroupColors"));
+  if (!current || !Db()) return;
+  RowSetPtr rs = GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ? Order By Seq"),
+                         {current->RelativeId});
   if (!rs) return;
   // One transaction keeps the many small writes fast.
-  Transaction tx(*app.db);
+  Transaction tx(*Db());
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const QString name = rs->ColumnAt(0).StringValue();
     if (name.isEmpty()) continue;  // no group; lookups never ask for a blank name

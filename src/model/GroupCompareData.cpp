@@ -8,9 +8,9 @@
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/Database.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
 #include "model/MRCAClusterData.h"
 #include "model/ProfileMethods.h"
@@ -23,10 +23,10 @@ const QString kErrorContext = QStringLiteral("Relative Comparison");
 
 namespace {
 
-bool Connected() { return App().isConnected && App().db && App().db->IsOpen(); }
+bool Connected() { return App().isConnected && Db() && Db()->IsOpen(); }
 
 bool ReportRead() {
-  FileMethods::myDatabaseException(kErrorContext, App().db->LastError(), false);
+  FileMethods::myDatabaseException(kErrorContext, Db()->LastError(), false);
   return false;
 }
 
@@ -34,7 +34,7 @@ bool ReportRead() {
 // values one statement binds); leading values are bound first.
 bool ForChunks(const std::vector<qint64>& ids, const QString& sql, const Params& leading,
                const std::function<void(Statement&)>& take) {
-  Database& db = *App().db;
+  Database& db = *Db();
   constexpr size_t kChunk = 500;
   for (size_t from = 0; from < ids.size(); from += kChunk) {
     const size_t to = std::min(ids.size(), from + kChunk);
@@ -98,7 +98,7 @@ QString FormatYear(qint64 year) { return year == 0 ? QString() : QString::number
 std::vector<qint64> GroupRelatives(const std::shared_ptr<Profile>& current, const QString& group) {
   std::vector<qint64> ids;
   if (!current || !Connected()) return ids;
-  Statement st = App().db->Prepare(QStringLiteral(
+  Statement st = Db()->Prepare(QStringLiteral(
       "SELECT a.RelativeId, EXISTS (SELECT 1 FROM ProfileToRelative t WHERE t.RelativeId = a.RelativeId AND "
       "t.ProfileId = ?) FROM Ahnentafels a WHERE lower(a.GroupName) = lower(?) ORDER BY a.Id"));
   if (!st.IsValid() || !st.BindAll({current->Id, group})) {
@@ -231,7 +231,7 @@ std::vector<DescendantRow> DescendantRows(const std::vector<qint64>& selected, c
   } else if (!ancestorMode) {
     // The group's spellings (any letter case) from the group index, then
     // their rows through it.
-    Database& db = *App().db;
+    Database& db = *Db();
     QStringList spellings;
     Statement names = db.Prepare(QStringLiteral("SELECT DISTINCT GroupName FROM Ahnentafels WHERE GroupName <> ''"));
     while (names.Next())
@@ -273,8 +273,8 @@ std::vector<DescendantRow> DescendantRows(const std::vector<qint64>& selected, c
   std::unordered_map<Key, Entry, KeyHash> entries;
   {
     Statement entry =
-        App().db->Prepare(QStringLiteral("SELECT Name, BirthYear, BirthPlace, DeathYear, DeathPlace FROM Ahnentafels "
-                                         "WHERE RelativeId = ? AND Seq = ? ORDER BY Id LIMIT 1"));
+        Db()->Prepare(QStringLiteral("SELECT Name, BirthYear, BirthPlace, DeathYear, DeathPlace FROM Ahnentafels "
+                                     "WHERE RelativeId = ? AND Seq = ? ORDER BY Id LIMIT 1"));
     const auto read = [&](const Key& key) {
       if (entries.count(key)) return true;
       entry.Reset();
@@ -370,9 +370,9 @@ QStringList MenuItems(bool rowSelected, bool profileGroup) {
 bool SetGroupFields(const std::shared_ptr<Profile>& current, const std::vector<qint64>& relativeIds,
                     const QString& group) {
   if (!current || !Connected()) return false;
-  Database& db = *App().db;
+  Database& db = *Db();
   db.ClearError();
-  RowSetPtr entry = App().GetData(
+  RowSetPtr entry = GetData(
       QStringLiteral("SELECT Seq, GroupName FROM Ahnentafels WHERE RelativeId = ? AND lower(GroupName) = lower(?) "
                      "ORDER BY Seq, Id"),
       {current->RelativeId, group});

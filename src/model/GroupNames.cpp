@@ -9,6 +9,7 @@
 #include "common/TextUtilities.h"
 #include "core/DatabaseErrors.h"
 #include "core/Messages.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"
@@ -24,12 +25,12 @@ namespace {
 const QString kEOL = QStringLiteral("EOL");
 
 RowSetPtr EntryRow(qint64 relativeId, qint64 seq) {
-  return App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ? Limit 1"),
-                       {relativeId, seq});
+  return GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ? Limit 1"),
+                 {relativeId, seq});
 }
 
 // A read that failed, as opposed to one that found nothing.
-bool ReadFailed() { return App().db && App().db->LastFailed(); }
+bool ReadFailed() { return Db() && Db()->LastFailed(); }
 
 }  // namespace
 
@@ -83,7 +84,7 @@ QString GetGroupNames(qint64 relativeId, qint64 seq) {
                                    rs->Column(QStringLiteral("StdSurname")).StringValue(),
                                    rs->Column(QStringLiteral("Name")).StringValue()});
   }
-  return GroupNameOf(parents, seq, App().db.get());
+  return GroupNameOf(parents, seq, Db().get());
 }
 
 QString GetParentalData(qint64 relativeId, qint64 seq) {
@@ -105,7 +106,7 @@ QString GetParentalData(qint64 relativeId, qint64 seq) {
 void FixPrivateSurnames(qint64 relativeId) {
   // Only a name of seven characters can read "private"; the test itself
   // stays here, where letter case follows Unicode.
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("Select * from Ahnentafels where RelativeId = ? and length(Name) = 7 Order By Seq"), {relativeId});
   if (!rs) return;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -122,9 +123,8 @@ void FixPrivateSurnames(qint64 relativeId) {
 }
 
 bool isGrpDuplicate(const QString& groupName, qint64 relativeId) {
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
-                    {relativeId, groupName});
+  RowSetPtr rs = GetData(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and GroupName = ? Limit 1"),
+                         {relativeId, groupName});
   return rs != nullptr;
 }
 
@@ -145,9 +145,8 @@ QString toGrpTitleCase(const QString& groupName) {
 
 QString GetStdSurname(const std::shared_ptr<Profile>& current, qint64 seq) {
   if (!current) return QString();
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select StdSurname from Ahnentafels where RelativeId = ? and Seq = ? Limit 1"),
-                    {current->RelativeId, seq});
+  RowSetPtr rs = GetData(QStringLiteral("Select StdSurname from Ahnentafels where RelativeId = ? and Seq = ? Limit 1"),
+                         {current->RelativeId, seq});
   if (!rs) return QString();
   return rs->ColumnAt(0).StringValue().toLower();
 }
@@ -381,19 +380,18 @@ QString ParentalSurname(QHash<qint64, NewEntry*>& bySeq, qint64 seq) {
 }  // namespace
 
 bool AssignGroupNames(const std::shared_ptr<Profile>& profile, qint64 relativeId) {
-  Application& app = App();
   // Names built on a failed surname pass would be stale and lock the
   // ahnentafel against the next import.
   if (!UpdateStdSurnameList(profile, relativeId)) return false;
   FixPrivateSurnames(relativeId);
-  if (!app.db) return false;
+  if (!Db()) return false;
 
-  RowSetPtr rs = app.GetData(QStringLiteral("Select Id, Seq, StdSurname, Name from Ahnentafels where RelativeId = ? "
-                                            "Order By RelativeId, Seq"),
-                             {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select Id, Seq, StdSurname, Name from Ahnentafels where RelativeId = ? "
+                                        "Order By RelativeId, Seq"),
+                         {relativeId});
   if (!rs) return !ReadFailed();
   const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
-  Database& db = *app.db;
+  Database& db = *Db();
 
   // One pass, all or nothing: a failure leaves the old names and no lock.
   Transaction tx(db);
@@ -454,8 +452,8 @@ bool NameNewEntries(const std::shared_ptr<Profile>& profile, qint64 relativeId, 
   Application& app = App();
   // Without a profile the surname pass leaves the stored fields as
   // they are; the stored form of that is the caller's own.
-  if (!profile || !app.db || entries.empty()) return false;
-  Database& db = *app.db;
+  if (!profile || !Db() || entries.empty()) return false;
+  Database& db = *Db();
   app.LoadMySurnames();
   const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
   std::vector<NewEntry*> bySeqOrder;
@@ -546,24 +544,24 @@ bool UpdateStdSurnameList(const std::shared_ptr<Profile>& profile, qint64 relati
   Application& app = App();
   if (!profile) return true;
   app.LoadMySurnames();
-  if (!app.db) return true;
+  if (!Db()) return true;
   RowSetPtr rs =
-      app.GetData(QStringLiteral("Select Id, Seq, Name from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"),
-                  {relativeId});
+      GetData(QStringLiteral("Select Id, Seq, Name from Ahnentafels where RelativeId = ? Order By RelativeId, Seq"),
+              {relativeId});
   if (!rs) return !ReadFailed();
   const bool isProfile = ProfileMethods::IsProfileRelative(relativeId, false);
 
-  Transaction tx(*app.db);
+  Transaction tx(*Db());
   auto fail = [&]() {
-    const DatabaseError error = app.db->LastError();
+    const DatabaseError error = Db()->LastError();
     tx.Rollback();
     FileMethods::myDatabaseException(QStringLiteral("UpdateStdSurnameList"), error, false);
     return false;
   };
   if (!tx.IsActive()) return fail();
-  SurnamePass pass(*app.db, isProfile);
+  SurnamePass pass(*Db(), isProfile);
   Statement save =
-      app.db->Prepare(QStringLiteral("Update Ahnentafels set Name = ?, Surname = ?, StdSurname = ? where Id = ?"));
+      Db()->Prepare(QStringLiteral("Update Ahnentafels set Name = ?, Surname = ?, StdSurname = ? where Id = ?"));
   if (!pass.Load() || !save.IsValid()) return fail();
   const int seqCol = rs->ColumnIndex(QStringLiteral("Seq"));
   const int nameCol = rs->ColumnIndex(QStringLiteral("Name"));

@@ -1,5 +1,6 @@
 // The group choices of the pop-ups, and the region check.
 
+#include "core/ProjectDatabase.h"
 #include "core/TableStamps.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"
@@ -20,7 +21,7 @@ QStringList ToGroupChoices(const std::shared_ptr<Profile>& current, const QStrin
     QStringList choices;
   };
   static QHash<QPair<bool, qint64>, Kept> kept;
-  const quint64 stamp = App().db ? TableStamps::Of(*App().db, family ? "ProfileToRelative" : "ProfileToMatches") : 0;
+  const quint64 stamp = Db() ? TableStamps::Of(*Db(), family ? "ProfileToRelative" : "ProfileToMatches") : 0;
   const QPair<bool, qint64> key(family, current->Id);
   const auto hit = kept.constFind(key);
   if (stamp != 0 && hit != kept.constEnd() && hit->stamp == stamp) return hit->choices;
@@ -30,14 +31,14 @@ QStringList ToGroupChoices(const std::shared_ptr<Profile>& current, const QStrin
   // window.
   if (!family && App().IndexPending(QStringLiteral("GroupLinkIdx"))) return choices;
   // The distinct names only: a profile can have many thousand segments.
-  RowSetPtr rs = App().GetData(
-      family ? QStringLiteral("Select distinct FamilyGroup from ProfileToRelative where ProfileId = ? and "
-                              "Length(FamilyGroup) > 0 Order By FamilyGroup")
-             : QStringLiteral("Select distinct GroupName from ProfileToMatches where ProfileId = ? and "
-                              "Length(GroupName) > 0 Order By GroupName"),
-      {current->Id});
+  RowSetPtr rs =
+      GetData(family ? QStringLiteral("Select distinct FamilyGroup from ProfileToRelative where ProfileId = ? and "
+                                      "Length(FamilyGroup) > 0 Order By FamilyGroup")
+                     : QStringLiteral("Select distinct GroupName from ProfileToMatches where ProfileId = ? and "
+                                      "Length(GroupName) > 0 Order By GroupName"),
+              {current->Id});
   if (!rs) {
-    if (stamp != 0 && !App().db->LastFailed()) kept.insert(key, {stamp, choices});
+    if (stamp != 0 && !Db()->LastFailed()) kept.insert(key, {stamp, choices});
     return choices;
   }
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -71,7 +72,7 @@ void ResetGroups() { Q_EMIT App().Events().GroupsChanged(); }
 
 bool isValidRegion(const QString& region) {
   if (region.split(QLatin1Char(',')).size() != 3) return false;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select Id from Locations where Location = ? Limit 1"), {region});
+  RowSetPtr rs = GetData(QStringLiteral("Select Id from Locations where Location = ? Limit 1"), {region});
   return rs != nullptr;
 }
 

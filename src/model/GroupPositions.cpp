@@ -1,6 +1,7 @@
 // Generation and side of ahnentafel numbers, and where a group sits.
 
 #include "core/DatabaseErrors.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"
 #include "model/ProfileMethods.h"
@@ -28,7 +29,7 @@ QString AhnentafelColumn(const QString& name) {
 
 QHash<qint64, Entry> LoadEntries(qint64 relativeId) {
   QHash<qint64, Entry> entries;
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("Select Id, Seq, GroupName from Ahnentafels where RelativeId = ? Order By Seq, Id"), {relativeId});
   if (!rs) return entries;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -57,11 +58,11 @@ qint64 ToGeneration(qint64 seq) {
 qint64 ToGeneration(const QString& groupName, qint64 profileId) {
   const qint64 relativeId = ProfileMethods::GetProfileRelativeId(profileId);
   if (relativeId < 0) return -1;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral(
-          "Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) Order By Seq, Id "
-          "Limit 1"),
-      {relativeId, groupName});
+  RowSetPtr rs =
+      GetData(QStringLiteral(
+                  "Select Seq from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) Order By Seq, Id "
+                  "Limit 1"),
+              {relativeId, groupName});
   if (!rs) return -1;
   return ToGeneration(rs->ColumnAt(0).IntegerValue());
 }
@@ -82,7 +83,7 @@ QString toSequenceSide(qint64 seq) {
 qint64 toGroupSeq(qint64 profileId, const QString& groupName) {
   const qint64 relativeId = ProfileMethods::GetProfileRelativeId(profileId);
   if (relativeId < 0) return -1;
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and GroupName = ? Order By Seq, Id Limit 1"),
       {relativeId, groupName});
   if (!rs) return -1;
@@ -96,8 +97,8 @@ QString toGroupSide(const QString& groupName, qint64 profileId) {
 }
 
 QString toGrpName(qint64 relativeId, qint64 seq) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ? and Seq = ? Limit 1"), {relativeId, seq});
+  RowSetPtr rs = GetData(QStringLiteral("Select GroupName from Ahnentafels where RelativeId = ? and Seq = ? Limit 1"),
+                         {relativeId, seq});
   if (!rs) return QString();
   return rs->ColumnAt(0).StringValue();
 }

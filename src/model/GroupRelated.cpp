@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "common/StringFunctions.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"
 #include "model/ProfileMethods.h"
@@ -36,7 +37,7 @@ QStringList GetAncestorGroups(const std::shared_ptr<Profile>& current, qint64 se
 QStringList GetAssociatedGroups(qint64 relativeId, const QString& groupName, bool profileOnly) {
   QStringList list{groupName};
   if (profileOnly && ProfileMethods::IsProfileRelative(relativeId, false)) return list;
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("Select Seq from Ahnentafels where RelativeId = ? and GroupName = ? Order By Seq, Id Limit 1"),
       {relativeId, groupName});
   if (!rs) return list;
@@ -56,7 +57,7 @@ QStringList& GetAssociatedGrpData(const std::shared_ptr<Profile>& current, const
   QStringList& list = sn();
   list.clear();
   if (!current || groupName.trimmed().isEmpty()) return list;
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? Order By Seq, Id Limit 1"),
       {current->RelativeId, groupName});
   if (!rs) return list;
@@ -104,8 +105,8 @@ QList<qint64> GetGroupRelatives(const std::shared_ptr<Profile>& current, const Q
   QSet<qint64> seen;
   if (!current) return ids;
   RowSetPtr rs =
-      App().GetData(QStringLiteral("Select RelativeId from ProfileToMatches where ProfileId = ? and GroupName = ?"),
-                    {current->Id, groupName});
+      GetData(QStringLiteral("Select RelativeId from ProfileToMatches where ProfileId = ? and GroupName = ?"),
+              {current->Id, groupName});
   if (!rs) return ids;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const qint64 id = rs->ColumnAt(0).IntegerValue();

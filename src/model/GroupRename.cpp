@@ -3,6 +3,7 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "core/Messages.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupInternal.h"
 #include "model/GroupMethods.h"
 #include "model/ProfileMethods.h"
@@ -14,7 +15,7 @@ using namespace detail;
 bool ChangeDBGroupName(const std::shared_ptr<Profile>& current, const QString& table, const QString& column,
                        const QString& oldName, const QString& newName) {
   Application& app = App();
-  if (!current || !app.db || !app.isConnected) return false;
+  if (!current || !Db() || !app.isConnected) return false;
   // The statement text comes from this fixed list only.
   struct Target {
     const char* table;
@@ -36,9 +37,9 @@ bool ChangeDBGroupName(const std::shared_ptr<Profile>& current, const QString& t
     if (table.compare(QLatin1String(t.table), Qt::CaseInsensitive) != 0 ||
         column.compare(QLatin1String(t.column), Qt::CaseInsensitive) != 0)
       continue;
-    return app.db->Execute(QLatin1String(t.sql), {newName, t.byRelative ? current->RelativeId : current->Id, oldName});
+    return Db()->Execute(QLatin1String(t.sql), {newName, t.byRelative ? current->RelativeId : current->Id, oldName});
   }
-  app.db->SetError(1, QStringLiteral("no group column ") + table + QLatin1Char('.') + column);
+  Db()->SetError(1, QStringLiteral("no group column ") + table + QLatin1Char('.') + column);
   return false;
 }
 
@@ -52,18 +53,18 @@ QString ChangeGrpName(const std::shared_ptr<Profile>& current, const QString& ol
     Utilities::ShowMsg(app.Main().Window(), QStringLiteral("Group name must not be blank"));
     return oldName;
   }
-  if (!current || !app.db) return oldName;
+  if (!current || !Db()) return oldName;
   if (isGrpDuplicate(cleaned, ProfileMethods::GetProfileRelativeId(current->Id))) {
     Utilities::ShowMsg(app.Main().Window(),
                        QStringLiteral("Cannot change group name as it is already being used by this Profile"));
     return oldName;
   }
-  if (app.db->LastFailed()) return oldName;  // the duplicate test could not be read (reported)
+  if (Db()->LastFailed()) return oldName;  // the duplicate test could not be read (reported)
 
   app.Main().SetWaitCursor(true);
   // Every table or none: a half-renamed group would split its segments from
   // its entries.
-  Transaction tx(*app.db);
+  Transaction tx(*Db());
   bool ok = tx.IsActive();
   if (ok) {
     const std::pair<const char*, const char*> steps[] = {{"ProfileToMatches", "GroupName"},
@@ -77,9 +78,9 @@ QString ChangeGrpName(const std::shared_ptr<Profile>& current, const QString& ol
       }
     }
   }
-  const DatabaseError error = app.db->LastError();
+  const DatabaseError error = Db()->LastError();
   if (ok) ok = tx.Commit();
-  const DatabaseError commitError = app.db->LastError();
+  const DatabaseError commitError = Db()->LastError();
   if (!ok) tx.Rollback();
   app.Main().SetWaitCursor(false);
   ClearGroupColorCache();

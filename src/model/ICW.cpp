@@ -5,8 +5,8 @@
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeSql.h"
@@ -102,8 +102,8 @@ bool UpdateICW(qint64 relativeId1, qint64 relativeId2, qint64 numSegments, doubl
 }
 
 RowSetPtr ToICW(qint64 a, qint64 b) {
-  return App().GetData(QStringLiteral("Select * FROM ICWs Where RelativeId1 = ? and RelativeId2 = ? Order By Id"),
-                       {std::min(a, b), std::max(a, b)});
+  return GetData(QStringLiteral("Select * FROM ICWs Where RelativeId1 = ? and RelativeId2 = ? Order By Id"),
+                 {std::min(a, b), std::max(a, b)});
 }
 
 qint64 HasAnICW(qint64 a, qint64 b) {
@@ -112,8 +112,8 @@ qint64 HasAnICW(qint64 a, qint64 b) {
 }
 
 void DeleteICW(qint64 a, qint64 b) {
-  App().dbExecute(QStringLiteral("Delete from ICWs Where RelativeId1 = ? and RelativeId2 = ?"),
-                  {std::min(a, b), std::max(a, b)});
+  dbExecute(QStringLiteral("Delete from ICWs Where RelativeId1 = ? and RelativeId2 = ?"),
+            {std::min(a, b), std::max(a, b)});
 }
 
 QString SetICWField(qint64 relativeId, const QString& field, const QString& value, qint64 profileId) {
@@ -139,7 +139,7 @@ QString SetICWField(qint64 relativeId, const QString& field, const QString& valu
   const qint64 other = ProfileMethods::GetProfileRelativeId(profileId);
   RowSetPtr rs = ToICW(relativeId, other);
   if (!rs) return value;
-  Database* db = App().db.get();
+  Database* db = Db().get();
   if (!db->Execute(QStringLiteral("Update ICWs set %1 = ? where Id = ?").arg(QLatin1String(column->first)),
                    {stored, rs->Column(QStringLiteral("Id")).IntegerValue()})) {
     FileMethods::myDatabaseException(QStringLiteral("SetICWField"), db->LastError(), false);

@@ -6,7 +6,7 @@
 
 #include "common/FileMethods.h"
 #include "common/ReadState.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/Match.h"
 #include "model/SegmentMethods.h"
 #include "model/SourceMethods.h"
@@ -61,7 +61,7 @@ int RemoveICWsNotShared(qint64 relativeId) {
   for (const auto& [byColumn, otherColumn] :
        {std::pair<const char*, const char*>{"RelativeId1", "RelativeId2"}, {"RelativeId2", "RelativeId1"}}) {
     RowSetPtr rs =
-        App().GetData(QStringLiteral("SELECT * FROM Matches WHERE %1 = ?").arg(QLatin1String(byColumn)), {relativeId});
+        GetData(QStringLiteral("SELECT * FROM Matches WHERE %1 = ?").arg(QLatin1String(byColumn)), {relativeId});
     if (!rs && ReadState::LastReadFailed()) return 0;
     for (int i = 0; rs && i < rs->RowCount(); ++i) {
       rs->MoveTo(i);
@@ -91,14 +91,13 @@ int RemoveICWsNotShared(qint64 relativeId) {
                  partners.end());
   if (partners.empty()) return 0;
 
-  Database* db = App().db.get();
+  Database* db = Db().get();
   Transaction t(*db);
   if (!t.IsActive()) return 0;
   int removed = 0;
   for (qint64 partner : partners) {
-    RowSetPtr rs =
-        App().GetData(QStringLiteral("SELECT Id, MatchSource FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ?"),
-                      {std::min(relativeId, partner), std::max(relativeId, partner)});
+    RowSetPtr rs = GetData(QStringLiteral("SELECT Id, MatchSource FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ?"),
+                           {std::min(relativeId, partner), std::max(relativeId, partner)});
     for (int i = 0; rs && i < rs->RowCount(); ++i) {
       const qint64 source = rs->At(i, 1).IntegerValue();
       if (source <= 0 || !SourceMethods::HasSegmentData(static_cast<int>(source))) continue;

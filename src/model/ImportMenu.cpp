@@ -1,7 +1,7 @@
 #include "model/ImportMenu.h"
 
 #include "common/FileMethods.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 
 namespace ImportMenu {
 
@@ -26,9 +26,8 @@ QStringList SortedDistinct(QStringList names) {
 }  // namespace
 
 std::optional<ProviderMenu> BuildProvider(const QString& provider, const QString& errorContext) {
-  Application& app = App();
-  RowSetPtr rs = app.GetData(
-      QStringLiteral("Select * from Templates where Provider = ? Order By DataSource, Description"), {provider});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Templates where Provider = ? Order By DataSource, Description"),
+                         {provider});
   if (!rs) return std::nullopt;
   ProviderMenu menu;
   menu.Provider = provider;
@@ -44,7 +43,7 @@ std::optional<ProviderMenu> BuildProvider(const QString& provider, const QString
     if (description.trimmed().isEmpty()) {
       // RemoveRow drops the row from the set and leaves the cursor on the next one.
       if (!rs->RemoveRow()) {
-        FileMethods::myDatabaseException(errorContext, app.db->LastError(), false);
+        FileMethods::myDatabaseException(errorContext, Db()->LastError(), false);
         return std::nullopt;
       }
       continue;
@@ -57,7 +56,7 @@ std::optional<ProviderMenu> BuildProvider(const QString& provider, const QString
 }
 
 std::optional<std::vector<ProviderMenu>> Build(const QString& errorContext) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Templates Order By Provider"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Templates Order By Provider"));
   if (!rs) return std::nullopt;
   QStringList providers;
   for (int r = 0; r < rs->RowCount(); ++r) providers << rs->At(r, QStringLiteral("Provider")).StringValue();

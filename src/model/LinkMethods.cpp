@@ -5,7 +5,7 @@
 #include "common/FileMethods.h"
 #include "common/ReadState.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/SourceMethods.h"
 
 namespace LinkMethods {
@@ -89,7 +89,7 @@ QString MailToAddress(const QString& field, const QString& subject, const QStrin
 namespace {
 
 void Report(const QString& context) {
-  if (Database* db = App().db.get()) FileMethods::myDatabaseException(context, db->LastError(), false);
+  if (Database* db = Db().get()) FileMethods::myDatabaseException(context, db->LastError(), false);
 }
 
 // The id of the first stored row, -1 when none, nothing after an error.
@@ -174,12 +174,12 @@ DeleteResult DeleteProfileLink(qint64 relativeId, qint64 profileId, qint64 sourc
 std::optional<QString> StoredLink(qint64 relativeId, qint64 profileId, qint64 source) {
   const bool tree = profileId == -1;
   RowSetPtr rs =
-      tree ? App().GetData(QStringLiteral("Select TheURL from RelativeLinks where RelativeId = ? and DataSource = ? "
-                                          "and TypeURL = 'Tree' Order By Id"),
-                           {relativeId, source})
-           : App().GetData(QStringLiteral("Select TheURL from RelativeLinks where RelativeId = ? and ProfileId = ? and "
-                                          "DataSource = ? and TypeURL = 'Profile' Order By Id"),
-                           {relativeId, profileId, source});
+      tree ? GetData(QStringLiteral("Select TheURL from RelativeLinks where RelativeId = ? and DataSource = ? "
+                                    "and TypeURL = 'Tree' Order By Id"),
+                     {relativeId, source})
+           : GetData(QStringLiteral("Select TheURL from RelativeLinks where RelativeId = ? and ProfileId = ? and "
+                                    "DataSource = ? and TypeURL = 'Profile' Order By Id"),
+                     {relativeId, profileId, source});
   if (!rs || rs->AfterLastRow()) return std::nullopt;
   return rs->ColumnAt(0).StringValue();
 }

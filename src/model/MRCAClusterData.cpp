@@ -9,10 +9,10 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/Database.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/SqlFunctions.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
@@ -51,10 +51,9 @@ struct OwnEntry {
 // The profile's own ahnentafel in the order its index gives (by Seq).
 std::vector<OwnEntry> OwnAhnentafel(qint64 relativeId) {
   std::vector<OwnEntry> entries;
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("SELECT Seq, GroupName, BirthPlace, MarriagePlace, DeathPlace FROM Ahnentafels "
-                                   "WHERE RelativeId = ? ORDER BY Seq, Id"),
-                    {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("SELECT Seq, GroupName, BirthPlace, MarriagePlace, DeathPlace FROM Ahnentafels "
+                                        "WHERE RelativeId = ? ORDER BY Seq, Id"),
+                         {relativeId});
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
     OwnEntry e;
     e.seq = rs->At(i, 0).IntegerValue();
@@ -95,7 +94,7 @@ QSet<QString> FoundGroups(qint64 profileId, qint64 ownRelativeId, const QString*
   QSet<QString> found;
   const QString names = only ? QStringLiteral("SELECT ? AS GroupName")
                              : QStringLiteral("SELECT DISTINCT GroupName FROM Ahnentafels WHERE RelativeId = ?");
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("SELECT g.GroupName FROM (") + names +
           QStringLiteral(") g WHERE EXISTS (SELECT 1 FROM Ahnentafels a CROSS JOIN ProfileToRelative p "
                          "ON p.ProfileId = ? AND p.RelativeId = a.RelativeId WHERE a.GroupName = g.GroupName "
@@ -109,10 +108,10 @@ QSet<QString> FoundGroups(qint64 profileId, qint64 ownRelativeId, const QString*
 // each once, in the order of their entries; with the entry's name.
 QList<std::pair<qint64, QString>> LinkedHolders(qint64 profileId, const QString& group) {
   QList<std::pair<qint64, QString>> holders;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT a.RelativeId, a.GroupName FROM Ahnentafels a CROSS JOIN ProfileToRelative p "
-                     "ON p.ProfileId = ? AND p.RelativeId = a.RelativeId WHERE a.GroupName = ? ORDER BY a.Id"),
-      {profileId, group});
+  RowSetPtr rs =
+      GetData(QStringLiteral("SELECT a.RelativeId, a.GroupName FROM Ahnentafels a CROSS JOIN ProfileToRelative p "
+                             "ON p.ProfileId = ? AND p.RelativeId = a.RelativeId WHERE a.GroupName = ? ORDER BY a.Id"),
+              {profileId, group});
   QSet<qint64> seen;
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
     const qint64 id = rs->At(i, 0).IntegerValue();
@@ -127,7 +126,7 @@ QList<std::pair<qint64, QString>> LinkedHolders(qint64 profileId, const QString&
 // group (a blank group is held by none); the read ends at the second.
 bool HeldByTwo(qint64 profileId, const QString& group) {
   if (group.trimmed().isEmpty()) return false;
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT a.RelativeId FROM Ahnentafels a CROSS JOIN "
                      "ProfileToRelative p ON p.ProfileId = ? AND p.RelativeId = a.RelativeId WHERE a.GroupName = ? "
                      "LIMIT 2)"),
@@ -152,10 +151,10 @@ QHash<qint64, QStringList> DescendantGroups(const std::vector<qint64>& relativeI
     for (size_t i = from; i < to; ++i) params << ids[i];
     QString marks = QStringLiteral("?,").repeated(static_cast<int>(to - from));
     marks.chop(1);
-    RowSetPtr rs = App().GetData(QStringLiteral("SELECT RelativeId, Seq, GroupName FROM Ahnentafels "
-                                                "WHERE RelativeId IN (%1) ORDER BY RelativeId, Seq, Id")
-                                     .arg(marks),
-                                 params);
+    RowSetPtr rs = GetData(QStringLiteral("SELECT RelativeId, Seq, GroupName FROM Ahnentafels "
+                                          "WHERE RelativeId IN (%1) ORDER BY RelativeId, Seq, Id")
+                               .arg(marks),
+                           params);
     if (!rs) continue;
     for (int i = 0; i < rs->RowCount();) {
       const qint64 id = rs->At(i, 0).IntegerValue();
@@ -263,18 +262,18 @@ std::vector<RelativeRow> RelativeRows(const std::shared_ptr<Profile>& current, c
       values << QStringLiteral("(?%1)").arg(i + 3);
       params.push_back(ids[from + i]);
     }
-    RowSetPtr rs = App().GetData(
-        QStringLiteral("WITH ids(Id) AS (VALUES ") + values.join(QLatin1Char(',')) +
-            QStringLiteral(
-                ") SELECT ids.Id, r.Id, r.RelativeName, r.Status, p.Id, p.Side, p.FamilyGroup, p.MRCANote, "
-                "(SELECT cMs FROM ICWs WHERE RelativeId1 = min(ids.Id, ?2) AND RelativeId2 = max(ids.Id, ?2) "
-                "ORDER BY Id LIMIT 1), "
-                "EXISTS (SELECT 1 FROM Matches WHERE Chr > 0 AND RelativeId1 = min(ids.Id, ?2) AND "
-                "RelativeId2 = max(ids.Id, ?2)) "
-                "FROM ids LEFT OUTER JOIN Relatives r ON r.Id = ids.Id "
-                "LEFT OUTER JOIN ProfileToRelative p ON p.ProfileId = ?1 AND p.RelativeId = ids.Id "
-                "ORDER BY ids.Id, p.Id"),
-        params);
+    RowSetPtr rs =
+        GetData(QStringLiteral("WITH ids(Id) AS (VALUES ") + values.join(QLatin1Char(',')) +
+                    QStringLiteral(
+                        ") SELECT ids.Id, r.Id, r.RelativeName, r.Status, p.Id, p.Side, p.FamilyGroup, p.MRCANote, "
+                        "(SELECT cMs FROM ICWs WHERE RelativeId1 = min(ids.Id, ?2) AND RelativeId2 = max(ids.Id, ?2) "
+                        "ORDER BY Id LIMIT 1), "
+                        "EXISTS (SELECT 1 FROM Matches WHERE Chr > 0 AND RelativeId1 = min(ids.Id, ?2) AND "
+                        "RelativeId2 = max(ids.Id, ?2)) "
+                        "FROM ids LEFT OUTER JOIN Relatives r ON r.Id = ids.Id "
+                        "LEFT OUTER JOIN ProfileToRelative p ON p.ProfileId = ?1 AND p.RelativeId = ids.Id "
+                        "ORDER BY ids.Id, p.Id"),
+                params);
     for (int i = 0; rs && i < rs->RowCount(); ++i) {
       const qint64 id = rs->At(i, 0).IntegerValue();
       if (read.contains(id)) continue;  // a second link row of the pair
@@ -305,10 +304,10 @@ std::optional<std::vector<ClusterRow>> SegmentMRCAClusters(const std::shared_ptr
   // Each spelling once with its first confirmed link, through the
   // confirmed links' covering index; the mark is read as a Boolean as
   // everywhere else, so each stored form of it is grouped apart.
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT GroupName, isConfirmed, MIN(Id) FROM ProfileToMatches WHERE ProfileId = ? AND "
-                     "(isConfirmed > 0 OR isConfirmed < 0) GROUP BY GroupName, isConfirmed"),
-      {current->Id});
+  RowSetPtr rs =
+      GetData(QStringLiteral("SELECT GroupName, isConfirmed, MIN(Id) FROM ProfileToMatches WHERE ProfileId = ? AND "
+                             "(isConfirmed > 0 OR isConfirmed < 0) GROUP BY GroupName, isConfirmed"),
+              {current->Id});
   if (!rs) return std::nullopt;
   std::vector<std::pair<qint64, QString>> firstLinks;
   for (int i = 0; i < rs->RowCount(); ++i)
@@ -345,9 +344,9 @@ QList<qint64> SegmentMRCARelatives(const std::shared_ptr<Profile>& current, cons
   // "+Id": ordering by the key would scan the whole table in key order
   // rather than seek the profile's confirmed links through MapCover.
   RowSetPtr rs =
-      App().GetData(QStringLiteral("SELECT RelativeId, isConfirmed FROM ProfileToMatches WHERE ProfileId = ? AND "
-                                   "(isConfirmed > 0 OR isConfirmed < 0) AND lower(GroupName) = lower(?) ORDER BY +Id"),
-                    {current->Id, group});
+      GetData(QStringLiteral("SELECT RelativeId, isConfirmed FROM ProfileToMatches WHERE ProfileId = ? AND "
+                             "(isConfirmed > 0 OR isConfirmed < 0) AND lower(GroupName) = lower(?) ORDER BY +Id"),
+              {current->Id, group});
   QSet<qint64> seen;
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
     if (!rs->At(i, 1).BooleanValue()) continue;
@@ -488,7 +487,7 @@ std::optional<QStringList> AssociatedGroups(const std::shared_ptr<Profile>& curr
   if (!current) return std::nullopt;
   // From the few relatives at status 5 (StatusIndex) to their links, rather
   // than from every link of the profile to its relative.
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("SELECT p.RelativeId FROM Relatives r CROSS JOIN ProfileToRelative p ON p.RelativeId = r.Id "
                      "AND p.ProfileId = ? WHERE r.Status = 5 AND p.FamilyGroup = ? ORDER BY p.RelativeId, p.Id"),
       {current->Id, mrcaGroup});
@@ -613,8 +612,7 @@ std::vector<ClusterRow> ProfileGroupClusters(const std::shared_ptr<Profile>& cur
 std::optional<QList<qint64>> ProfileGroupRelatives(const std::shared_ptr<Profile>& current, const QString& group) {
   QList<qint64> ids;
   if (!current) return std::nullopt;
-  if (!App().GetData(QStringLiteral("SELECT 1 FROM Ahnentafels WHERE GroupName = ? LIMIT 1"), {group}))
-    return std::nullopt;
+  if (!GetData(QStringLiteral("SELECT 1 FROM Ahnentafels WHERE GroupName = ? LIMIT 1"), {group})) return std::nullopt;
   const QSet<qint64> own = ProfileMethods::ProfileRelativeIds();
   for (const auto& holder : LinkedHolders(current->Id, group))
     if (!own.contains(holder.first)) ids << holder.first;
@@ -645,7 +643,7 @@ std::optional<std::vector<ClusterRow>> RegionClusters(const std::shared_ptr<Prof
       }
     }
   }
-  RowSetPtr rs = App().GetData(QStringLiteral("SELECT Region FROM Locations ORDER BY Region"));
+  RowSetPtr rs = GetData(QStringLiteral("SELECT Region FROM Locations ORDER BY Region"));
   if (!rs || rs->IsEmpty()) return std::nullopt;
   std::vector<ClusterRow> rows;
   for (int i = 0; i < rs->RowCount(); ++i) {
@@ -659,8 +657,8 @@ std::optional<std::vector<ClusterRow>> RegionClusters(const std::shared_ptr<Prof
 
 QList<qint64> RegionCandidates(const QString& region) {
   QList<qint64> ids;
-  if (!App().db || !App().isConnected) return ids;
-  Database& db = *App().db;
+  if (!Db() || !App().isConnected) return ids;
+  Database& db = *Db();
   auto failed = [&db, &ids] {
     FileMethods::myDatabaseException(QStringLiteral("RegionCandidates"), db.LastError(), false);
     ids.clear();
@@ -722,7 +720,7 @@ AddRegionsResult UpdateFromProfileLocations(const std::shared_ptr<Profile>& curr
       AddLocation(locations, AhnentafelMethods::toStdLocation(place.trimmed(), false));
   }
   SortNames(locations);
-  Database& db = *App().db;
+  Database& db = *Db();
   Transaction tx(db);
   auto fail = [&db] {
     FileMethods::myDatabaseException(QStringLiteral("UpdateFromProfileLocations"), db.LastError(), false);
@@ -748,9 +746,9 @@ AddRegionsResult UpdateFromProfileLocations(const std::shared_ptr<Profile>& curr
 }
 
 bool DeleteRegion(const QString& region) {
-  return App().dbExecute(QStringLiteral("DELETE FROM Locations WHERE Region = ?"), {region});
+  return dbExecute(QStringLiteral("DELETE FROM Locations WHERE Region = ?"), {region});
 }
 
-bool DeleteAllRegions() { return App().dbExecute(QStringLiteral("Delete from Locations")); }
+bool DeleteAllRegions() { return dbExecute(QStringLiteral("Delete from Locations")); }
 
 }  // namespace MRCAClusterData

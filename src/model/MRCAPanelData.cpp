@@ -8,8 +8,8 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
 #include "model/Match.h"
 #include "model/MatchMethods.h"
@@ -22,7 +22,7 @@ namespace {
 
 bool Connected() { return OpenDb() != nullptr; }
 
-void Report() { FileMethods::myDatabaseException(kPlace, App().db->LastError(), false); }
+void Report() { FileMethods::myDatabaseException(kPlace, Db()->LastError(), false); }
 
 bool Is(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
@@ -38,7 +38,7 @@ bool SkipListed(const ListedRelative& r) {
 // transaction takes it back). Either failure sets *failed.
 class SaveBatch {
  public:
-  explicit SaveBatch(bool* failed = nullptr) : t_(*App().db), failed_(failed) {}
+  explicit SaveBatch(bool* failed = nullptr) : t_(*Db()), failed_(failed) {}
   ~SaveBatch() {
     if (t_.IsActive() && !t_.Commit()) Fail();
   }
@@ -66,14 +66,14 @@ std::vector<SegmentRow> LoadSegmentRows(qint64 relativeId, bool* failed) {
   if (failed) *failed = false;
   std::vector<SegmentRow> rows;
   if (!Connected()) return rows;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select L.MatchId, L.ProfileId, L.Side, L.GroupName, L.isConfirmed, L.isHidden, M.Chr, "
-                     "M.StartPoint, M.EndPoint, M.cMs, M.MatchSource, M.SNPs, P.ProfileInitials, P.Name "
-                     "from ProfileToMatches L Left Outer Join Matches M on L.MatchId = M.Id "
-                     "Left Outer Join Profiles P on P.Id = L.ProfileId where L.RelativeId = ? and M.Chr > 0"),
-      {relativeId});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select L.MatchId, L.ProfileId, L.Side, L.GroupName, L.isConfirmed, L.isHidden, M.Chr, "
+                             "M.StartPoint, M.EndPoint, M.cMs, M.MatchSource, M.SNPs, P.ProfileInitials, P.Name "
+                             "from ProfileToMatches L Left Outer Join Matches M on L.MatchId = M.Id "
+                             "Left Outer Join Profiles P on P.Id = L.ProfileId where L.RelativeId = ? and M.Chr > 0"),
+              {relativeId});
   if (!rs) {
-    if (failed) *failed = App().db->LastFailed();
+    if (failed) *failed = Db()->LastFailed();
     return rows;
   }
   rows.reserve(static_cast<size_t>(rs->RowCount()));
@@ -133,9 +133,9 @@ bool SideFilterShows(const SideFilter& f, const QString& side, bool isMRCA) {
 
 std::vector<AncestorRow> LoadAncestorRows(qint64 ownRelativeId) {
   std::vector<AncestorRow> rows;
-  RowSetPtr rs = App().GetData(QStringLiteral("SELECT Id, Seq, Surname, Name, BirthYear, GroupName FROM Ahnentafels "
-                                              "Where RelativeId = ? Order By StdSurname, Name"),
-                               {ownRelativeId});
+  RowSetPtr rs = GetData(QStringLiteral("SELECT Id, Seq, Surname, Name, BirthYear, GroupName FROM Ahnentafels "
+                                        "Where RelativeId = ? Order By StdSurname, Name"),
+                         {ownRelativeId});
   if (!rs) return rows;
   for (int i = 0; i < rs->RowCount(); ++i) {
     rows.push_back({rs->At(i, 0).IntegerValue(), rs->At(i, 1).IntegerValue(), rs->At(i, 2).StringValue(),
@@ -174,14 +174,14 @@ AncestorOffer OfferAncestors(const std::vector<AncestorRow>& rows, const QString
 }
 
 std::optional<QString> AncestorGroup(qint64 ahnentafelId) {
-  RowSetPtr rs = App().GetData(QStringLiteral("SELECT GroupName FROM Ahnentafels Where Id = ?"), {ahnentafelId});
+  RowSetPtr rs = GetData(QStringLiteral("SELECT GroupName FROM Ahnentafels Where Id = ?"), {ahnentafelId});
   if (!rs) return std::nullopt;
   return rs->ColumnAt(0).StringValue();
 }
 
 RenameResult RenameAncestorGroup(qint64 ahnentafelId, qint64 ownRelativeId, const QString& name) {
   if (GroupMethods::isGrpDuplicate(name, ownRelativeId)) return RenameResult::Duplicate;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Ahnentafels where Id = ?"), {ahnentafelId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Ahnentafels where Id = ?"), {ahnentafelId});
   if (!rs) return RenameResult::NotFound;
   rs->EditRow();
   rs->SetColumn(QStringLiteral("GroupName"), name);
@@ -261,15 +261,15 @@ int MarkSideGroup(MarkScope scope, qint64 relativeId, qint64 profileId, qint64 m
   RowSetPtr rs;
   switch (scope) {
     case MarkScope::Segment:
-      rs = App().GetData(QStringLiteral("Select * from ProfileToMatches where RelativeId = ? and MatchId = ?"),
-                         {relativeId, matchId});
+      rs = GetData(QStringLiteral("Select * from ProfileToMatches where RelativeId = ? and MatchId = ?"),
+                   {relativeId, matchId});
       break;
     case MarkScope::Profile:
-      rs = App().GetData(QStringLiteral("Select * from ProfileToMatches where ProfileId = ? and RelativeId = ?"),
-                         {profileId, relativeId});
+      rs = GetData(QStringLiteral("Select * from ProfileToMatches where ProfileId = ? and RelativeId = ?"),
+                   {profileId, relativeId});
       break;
     case MarkScope::AllProfiles:
-      rs = App().GetData(QStringLiteral("Select * from ProfileToMatches where RelativeId = ?"), {relativeId});
+      rs = GetData(QStringLiteral("Select * from ProfileToMatches where RelativeId = ?"), {relativeId});
       break;
   }
   if (!rs) return 0;
@@ -296,8 +296,8 @@ int MarkSideGroup(MarkScope scope, qint64 relativeId, qint64 profileId, qint64 m
 }
 
 std::optional<QString> SaveSideGroup(qint64 profileId, qint64 matchId, const QString& group) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from ProfileToMatches where ProfileId = ? and MatchId = ?"),
-                               {profileId, matchId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from ProfileToMatches where ProfileId = ? and MatchId = ?"),
+                         {profileId, matchId});
   if (!rs) return std::nullopt;
   const QString side = GroupMethods::toGroupSide(group, rs->Column(QStringLiteral("ProfileId")).IntegerValue());
   rs->EditRow();
@@ -313,8 +313,8 @@ std::optional<QString> SaveSideGroup(qint64 profileId, qint64 matchId, const QSt
 }
 
 bool MarkFamilyGroup(qint64 profileId, qint64 relativeId, const QString& group) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"),
-                               {profileId, relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"),
+                         {profileId, relativeId});
   if (!rs) return false;
   if (!rs->Column(QStringLiteral("FamilyGroup")).StringValue().trimmed().isEmpty()) return false;
   rs->EditRow();
@@ -336,8 +336,8 @@ int SetSideGroup(const std::vector<ListedRelative>& listed, const QString& segme
   for (const ListedRelative& r : listed) {
     if (SkipListed(r)) continue;
     if (onlyUndetermined && r.Side != QLatin1String("?")) continue;
-    RowSetPtr rs = App().GetData(QStringLiteral("Select * from ProfileToMatches where RelativeId = ? and MatchId = ?"),
-                                 {r.RelativeId, r.MatchId});
+    RowSetPtr rs = GetData(QStringLiteral("Select * from ProfileToMatches where RelativeId = ? and MatchId = ?"),
+                           {r.RelativeId, r.MatchId});
     if (!rs) continue;
     rs->EditRow();
     rs->SetColumn(QStringLiteral("Side"), segmentSide);
@@ -374,9 +374,8 @@ void MarkFamilyGroupForAll(qint64 relativeId, const std::vector<FamilyMark>& row
   if (!Connected()) return;
   SaveBatch batch;
   for (const FamilyMark& m : rows) {
-    RowSetPtr rs =
-        App().GetData(QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"),
-                      {m.ProfileId, relativeId});
+    RowSetPtr rs = GetData(QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"),
+                           {m.ProfileId, relativeId});
     if (!rs) continue;
     rs->EditRow();
     if (!m.Group.trimmed().isEmpty()) rs->SetColumn(QStringLiteral("FamilyGroup"), m.Group);
@@ -386,8 +385,8 @@ void MarkFamilyGroupForAll(qint64 relativeId, const std::vector<FamilyMark>& row
 }
 
 bool SetSegmentHidden(qint64 profileId, qint64 matchId, bool hidden) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from ProfileToMatches where ProfileId = ? and MatchId = ?"),
-                               {profileId, matchId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from ProfileToMatches where ProfileId = ? and MatchId = ?"),
+                         {profileId, matchId});
   if (!rs) return false;
   rs->EditRow();
   rs->SetColumn(QStringLiteral("isHidden"), hidden);

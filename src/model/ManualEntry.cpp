@@ -6,7 +6,7 @@
 #include "common/FileMethods.h"
 #include "common/ReadState.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"
 #include "model/ProfileMethods.h"
@@ -20,7 +20,7 @@ namespace {
 const QString kSelectProfile = QStringLiteral("Select Profile");
 
 void Report(const QString& context) {
-  if (App().db && App().db->LastFailed()) FileMethods::myDatabaseException(context, App().db->LastError(), false);
+  if (Db() && Db()->LastFailed()) FileMethods::myDatabaseException(context, Db()->LastError(), false);
 }
 
 // The typed key as the source's key rows hold it (a GEDmatch kit in the
@@ -28,13 +28,13 @@ void Report(const QString& context) {
 // first key row, or -1 when the key is not stored. Nothing when a read
 // failed.
 std::optional<qint64> KnownKey(QString& key, qint64 source) {
-  App().db->ClearError();
+  Db()->ClearError();
   const QString held = ProfileMethods::ToHeldKitKey(source, key);
   if (ReadState::LastReadFailed()) return std::nullopt;
   key = held;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
-      {key, source});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
+              {key, source});
   if (!rs) {
     if (ReadState::LastReadFailed()) return std::nullopt;
     return qint64(-1);
@@ -79,8 +79,8 @@ bool VerifySegment(int chr, double start, double end, double cms) {
 }
 
 std::optional<StoredKey> FirstKey(qint64 relativeId) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select MatchSource, MatchKey from MatchKeys where RelativeId = ? Order By Id"), {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select MatchSource, MatchKey from MatchKeys where RelativeId = ? Order By Id"),
+                         {relativeId});
   if (!rs) return std::nullopt;
   return StoredKey{rs->Column(QStringLiteral("MatchSource")).IntegerValue(),
                    rs->Column(QStringLiteral("MatchKey")).StringValue()};
@@ -90,14 +90,14 @@ bool SaveP2R(qint64 profile, qint64 relative, QString& status) {
   if (ProfileMethods::ToProfileToRelative(relative, profile)) return true;
   if (ReadState::LastReadFailed()) return false;
   const qint64 id =
-      App().db->AddRow(QStringLiteral("ProfileToRelative"), DatabaseRow()
-                                                                .Set(QStringLiteral("ProfileId"), profile)
-                                                                .Set(QStringLiteral("RelativeId"), relative)
-                                                                .Set(QStringLiteral("Relationship"), QString(""))
-                                                                .Set(QStringLiteral("Side"), QString(""))
-                                                                .Set(QStringLiteral("FamilyGroup"), QString(""))
-                                                                .Set(QStringLiteral("MRCANote"), QString(""))
-                                                                .Set(QStringLiteral("Hint"), false));
+      Db()->AddRow(QStringLiteral("ProfileToRelative"), DatabaseRow()
+                                                            .Set(QStringLiteral("ProfileId"), profile)
+                                                            .Set(QStringLiteral("RelativeId"), relative)
+                                                            .Set(QStringLiteral("Relationship"), QString(""))
+                                                            .Set(QStringLiteral("Side"), QString(""))
+                                                            .Set(QStringLiteral("FamilyGroup"), QString(""))
+                                                            .Set(QStringLiteral("MRCANote"), QString(""))
+                                                            .Set(QStringLiteral("Hint"), false));
   if (id < 0) return false;
   status = QStringLiteral("Relative added to Profile's List");
   return true;
@@ -106,12 +106,12 @@ bool SaveP2R(qint64 profile, qint64 relative, QString& status) {
 IcwWrite AddICW(qint64 a, qint64 b, qint64 source, QString& status) {
   if (ICWMethods::HasAnICW(a, b) != -1) return IcwWrite::Exists;
   if (ReadState::LastReadFailed()) return IcwWrite::Failed;
-  App().db->ClearError();
+  Db()->ClearError();
   if (ICWMethods::UpdateICW(a, b, 0, 0.0, 0.0, source, false)) {
     status = QStringLiteral("ICW Added");
     return IcwWrite::Written;
   }
-  if (App().db->LastFailed()) return IcwWrite::Failed;
+  if (Db()->LastFailed()) return IcwWrite::Failed;
   status = QStringLiteral("Error adding ICW");
   return IcwWrite::Refused;
 }
@@ -135,10 +135,10 @@ SaveOutcome SaveRelativeData(Form& form) {
     form.status = kSelectProfile;
     return out;
   }
-  if (!App().isConnected || !App().db) return out;
+  if (!App().isConnected || !Db()) return out;
   const QString context = QStringLiteral("NewRelativeAdd/Save");
 
-  Transaction tx(*App().db);
+  Transaction tx(*Db());
   if (!tx.IsActive()) {
     Report(context);
     return out;
@@ -200,10 +200,10 @@ IcwOutcome SaveICWData(Form& form, QString& nameCell, const QString& keyCell) {
     form.status = kSelectProfile;
     return out;
   }
-  if (!App().isConnected || !App().db) return out;
+  if (!App().isConnected || !Db()) return out;
   const QString context = QStringLiteral("NewRelativeAdd/SaveICW");
 
-  Transaction tx(*App().db);
+  Transaction tx(*Db());
   if (!tx.IsActive()) {
     Report(context);
     return out;

@@ -13,10 +13,10 @@
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/ChunkSizer.h"
 #include "core/CommitBeside.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
 #include "model/ProfileMethods.h"
 
@@ -30,7 +30,7 @@ class ProfileAncestors {
     profileId_ = p->Id;
     const qint64 own = ProfileMethods::GetProfileRelativeId(p->Id);
     if (own < 0) return;
-    RowSetPtr rs = App().GetData(
+    RowSetPtr rs = GetData(
         QStringLiteral("SELECT Seq, Name, GroupName FROM Ahnentafels WHERE RelativeId = ? ORDER BY Seq, Id"), {own});
     if (!rs) return;
     for (int i = 0; i < rs->RowCount(); ++i) {
@@ -75,9 +75,9 @@ QString OneDecimal(double v) { return QString::number(v, 'f', 1); }
 // that group; -1 when there is none.
 qint64 GroupSeq(const ProfileAncestors& current, qint64 profileId, const QString& group) {
   if (current.ProfileId() >= 0 && current.ProfileId() == profileId) return current.Seq(group);
-  RowSetPtr rs = App().GetData(QStringLiteral("SELECT a.Seq FROM Profiles p JOIN Ahnentafels a ON a.RelativeId = "
-                                              "p.RelativeId WHERE p.Id = ? AND a.GroupName = ? ORDER BY a.Seq, a.Id"),
-                               {profileId, group});
+  RowSetPtr rs = GetData(QStringLiteral("SELECT a.Seq FROM Profiles p JOIN Ahnentafels a ON a.RelativeId = "
+                                        "p.RelativeId WHERE p.Id = ? AND a.GroupName = ? ORDER BY a.Seq, a.Id"),
+                         {profileId, group});
   return rs ? rs->ColumnAt(0).IntegerValue() : -1;
 }
 
@@ -89,7 +89,7 @@ void MapSegment::AddToDatabase(const std::shared_ptr<Profile>& p) {
   if (!p) return;
   Database* db = OpenDb();
   if (!db) return;
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("SELECT Id, GroupName, StartPoint, EndPoint, RelativeIds FROM Segments WHERE ProfileId = ? "
                      "and Chr = ? ORDER BY Id"),
       {p->Id, Chr});
@@ -131,12 +131,11 @@ QColor MapSegment::SegmentColor(const std::shared_ptr<Profile>& profile) const {
 }
 
 void MapSegment::GetMapSegment(const std::shared_ptr<Profile>& profile, qint64 id) {
-  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Segments WHERE Id = ?"), {id}))
-    SetMapSegment(profile, *rs);
+  if (RowSetPtr rs = GetData(QStringLiteral("SELECT * FROM Segments WHERE Id = ?"), {id})) SetMapSegment(profile, *rs);
 }
 
 void MapSegment::GetMapFPRSegment(const std::shared_ptr<Profile>& profile, qint64 id) {
-  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Matches WHERE Id = ?"), {id}))
+  if (RowSetPtr rs = GetData(QStringLiteral("SELECT * FROM Matches WHERE Id = ?"), {id}))
     SetFPRMapSegment(profile, *rs);
 }
 
@@ -155,8 +154,7 @@ void ForChunksById(const QString& selectPrefix, const std::vector<qint64>& ids, 
       params << ids[at + i];
       marks << QStringLiteral("?");
     }
-    RowSetPtr rs =
-        App().GetData(selectPrefix + QStringLiteral(" IN (") + marks.join(',') + QStringLiteral(")"), params);
+    RowSetPtr rs = GetData(selectPrefix + QStringLiteral(" IN (") + marks.join(',') + QStringLiteral(")"), params);
     if (rs) visit(rs);
   }
 }
@@ -453,7 +451,7 @@ class MapBuild {
   // what Write wrote was committed.
   void SayRebuilt(bool wrote) const {
     if (!blocks_.empty() || !unconfirm_.empty() ||
-        App().GetData(QStringLiteral("SELECT Id FROM ProfileToMatches WHERE ProfileId = ? LIMIT 1"), {profile_->Id}))
+        GetData(QStringLiteral("SELECT Id FROM ProfileToMatches WHERE ProfileId = ? LIMIT 1"), {profile_->Id}))
       Q_EMIT App().Events().SegmentMapRebuilt(wrote && !unconfirm_.empty());
   }
 
@@ -513,7 +511,7 @@ class MapCheck final : public QObject {
 
   void Start(const std::shared_ptr<Profile>& profile) {
     Stop();
-    db_ = App().db.get();
+    db_ = Db().get();
     build_ = std::make_unique<MapBuild>(profile);
     App().UpdateMapSegments = false;
     part_ = ChunkSizer(kFirstLinks, kFewestLinks, kMostLinks);
@@ -547,7 +545,7 @@ class MapCheck final : public QObject {
   void Slice() {
     Application& app = App();
     if (!build_) return;
-    if (app.db.get() != db_ || !MayRebuild()) {
+    if (Db().get() != db_ || !MayRebuild()) {
       Stop();
       return;
     }
@@ -670,7 +668,7 @@ bool AddSegments2DB(const std::shared_ptr<Profile>& profile) {
   }
   // A check under way reads the same links: this call reads them afresh.
   Check().Stop();
-  Database& db = *App().db;
+  Database& db = *Db();
   MapBuild build(profile);
   auto fail = [&] {
     FileMethods::myDatabaseException(QStringLiteral("AddSegments2DB"), db.LastError(), false);
@@ -721,11 +719,11 @@ std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, i
   std::vector<qint64> out;
   if (!profile) return out;
   if (rebuildWhenStale && SegmentMapStale()) AddSegments2DB(profile);
-  RowSetPtr rs =
-      chr == 0 ? App().GetData(QStringLiteral("SELECT Id, Side, Chr, StartPoint, EndPoint, GroupName FROM Segments "
+  RowSetPtr rs = chr == 0
+                     ? GetData(QStringLiteral("SELECT Id, Side, Chr, StartPoint, EndPoint, GroupName FROM Segments "
                                               "WHERE ProfileId = ?"),
                                {profile->Id})
-               : App().GetData(QStringLiteral("SELECT Id, Side, Chr, StartPoint, EndPoint, GroupName FROM Segments "
+                     : GetData(QStringLiteral("SELECT Id, Side, Chr, StartPoint, EndPoint, GroupName FROM Segments "
                                               "WHERE ProfileId = ? and Chr = ?"),
                                {profile->Id, chr});
   if (!rs) return out;
@@ -749,7 +747,7 @@ std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, i
 
 QStringList SideGroups(qint64 profileId, const QString& side) {
   QStringList groups;
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("SELECT GroupName, Side FROM Segments WHERE ProfileId = ? ORDER BY GroupName DESC"), {profileId});
   if (!rs) return groups;
   QString last;
@@ -766,7 +764,7 @@ QStringList SideGroups(qint64 profileId, const QString& side) {
 std::vector<GroupBlock> GroupBlocks(qint64 profileId, const QString& group) {
   std::vector<GroupBlock> blocks;
   RowSetPtr rs =
-      App().GetData(QStringLiteral("SELECT * FROM Segments WHERE ProfileId = ? AND GroupName = ?"), {profileId, group});
+      GetData(QStringLiteral("SELECT * FROM Segments WHERE ProfileId = ? AND GroupName = ?"), {profileId, group});
   if (!rs) return blocks;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
     blocks.push_back({rs->Column(QStringLiteral("Id")).IntegerValue(), rs->Column(QStringLiteral("Side")).StringValue(),
@@ -780,7 +778,7 @@ std::vector<GroupBlock> GroupBlocks(qint64 profileId, const QString& group) {
 namespace {
 std::vector<qint64> BlockIds(const QString& sql, const Params& params) {
   std::vector<qint64> ids;
-  RowSetPtr rs = App().GetData(sql, params);
+  RowSetPtr rs = GetData(sql, params);
   for (int i = 0; rs && i < rs->RowCount(); ++i) ids.push_back(rs->At(i, 0).IntegerValue());
   return ids;
 }

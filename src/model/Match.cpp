@@ -8,8 +8,8 @@
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/Relative.h"
 
 namespace {
@@ -95,14 +95,14 @@ struct SegmentWriter::Impl {
   // Read through the database, which answers nothing of a connection lent
   // to another thread: what is kept is then dropped.
   void Check() {
-    const Database& db = *App().db;
+    const Database& db = *Db();
     const bool open = !db.Autocommit();
     const qint64 now = db.TotalChanges();
     if (now < 0 || changes != now || (inTransaction && !open)) Forget();
   }
   // After the writer's own writes, with what it knows brought up to date.
   void Resync() {
-    const Database& db = *App().db;
+    const Database& db = *Db();
     changes = db.TotalChanges();
     inTransaction = !db.Autocommit();
   }
@@ -152,7 +152,7 @@ struct SegmentWriter::Impl {
 
 SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
   if (!Connected()) return;
-  Database& db = *App().db;
+  Database& db = *Db();
   bool ok = false;
   profiles_ = MatchMethods::ToProfileRelativeMap(&ok);
   if (!ok) return;
@@ -179,9 +179,7 @@ SegmentWriter::~SegmentWriter() = default;
 
 void SegmentWriter::ForgetStoredRows() { d_->Forget(); }
 
-bool SegmentWriter::IsValid() const {
-  return valid_ && App().db && App().db->IsOpen() && App().db->Handle() == handle_;
-}
+bool SegmentWriter::IsValid() const { return valid_ && Db() && Db()->IsOpen() && Db()->Handle() == handle_; }
 
 namespace MatchMethods {
 
@@ -191,7 +189,7 @@ QHash<qint64, qint64> ToProfileRelativeMap(bool* ok) {
   QHash<qint64, qint64> map;
   if (ok) *ok = false;
   if (!Connected()) return map;
-  RowSetPtr rs = App().db->Select(QStringLiteral("SELECT Id, RelativeId FROM Profiles ORDER BY Id"));
+  RowSetPtr rs = Db()->Select(QStringLiteral("SELECT Id, RelativeId FROM Profiles ORDER BY Id"));
   if (!rs) return map;
   for (int i = 0; i < rs->RowCount(); ++i) {
     const FieldValue rel = rs->At(i, 1);
@@ -259,7 +257,7 @@ bool Match::AddMatchToDatabase(SegmentWriter* writer) {
     own = std::make_unique<SegmentWriter>();
     writer = own.get();
   }
-  Database* db = App().db.get();
+  Database* db = Db().get();
   if (!writer->IsValid()) {
     if (db && db->LastFailed())
       FileMethods::myDatabaseException(QStringLiteral("AddMatchToDatabase"), db->LastError(), false);

@@ -106,7 +106,7 @@ struct BasicMatch {
 };
 
 // Prepared statements and the profile map of the segment write path, kept
-// for a run of many segments (an import chunk). Built on App().db; drop it
+// for a run of many segments (an import chunk). Built on Db(); drop it
 // before the connection closes. Profiles are read once, at construction.
 class SegmentWriter {
  public:
@@ -115,7 +115,7 @@ class SegmentWriter {
   SegmentWriter(const SegmentWriter&) = delete;
   SegmentWriter& operator=(const SegmentWriter&) = delete;
 
-  // False when a statement could not be prepared, or when App().db is no
+  // False when a statement could not be prepared, or when Db() is no
   // longer the connection the statements were prepared on.
   bool IsValid() const;
   // The id of the profile whose own relative the id is, or -1.
@@ -151,6 +151,6 @@ namespace MatchMethods {
 // tests compare it.
 double ToTenth(double value);
 // Profiles' own relatives: RelativeId -> the profile's Id (the first profile
-// when two share one). Empty on error (then App().db->LastFailed()).
+// when two share one). Empty on error (then Db()->LastFailed()).
 QHash<qint64, qint64> ToProfileRelativeMap(bool* ok = nullptr);
 }  // namespace MatchMethods

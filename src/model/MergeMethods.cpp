@@ -7,8 +7,8 @@
 #include "common/ReadState.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/CommitBeside.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"
@@ -21,13 +21,11 @@ namespace {
 
 const QString kEol = QStringLiteral("\r\n");
 
-Database& Db() { return *App().db; }
-
 // A step failed without a reported database error: keep the engine's last
 // message when there is one, else say which step.
 void NoteFailure(FileMethods::HeldErrors& held, const char* step) {
   if (held.Any()) return;
-  DatabaseError e = Db().LastError();
+  DatabaseError e = Db()->LastError();
   if (!e.IsError()) e = {-1, QStringLiteral("%1 failed").arg(QLatin1String(step))};
   held.Hold(e);
 }
@@ -35,7 +33,7 @@ void NoteFailure(FileMethods::HeldErrors& held, const char* step) {
 // The row of a relative: nothing when there is none; ok false when the
 // read failed.
 RowSetPtr RelativeRow(qint64 id, bool* ok) {
-  RowSetPtr rs = Db().Select(QStringLiteral("Select * from Relatives where Id = ?"), {id});
+  RowSetPtr rs = Db()->Select(QStringLiteral("Select * from Relatives where Id = ?"), {id});
   *ok = rs != nullptr;
   if (!rs || rs->IsEmpty()) return nullptr;
   return rs;
@@ -48,7 +46,7 @@ bool IsValueField(const QString& name) {
 }
 
 bool MoveNotes(qint64 from, qint64 to, const QString& fromName) {
-  Database& db = Db();
+  Database& db = *Db();
   RowSetPtr notes = db.Select(QStringLiteral("Select Id, ResearchNotes from RelativeNotes where RelativeId = ? "
                                              "Order By DateCreated DESC, DateUpdated DESC"),
                               {from});
@@ -103,7 +101,7 @@ MergeOutcome MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice) {
   if (!OpenDb()) return MergeOutcome::Refused;
   if (from == to || from < 0 || to < 0) return MergeOutcome::Refused;
   if (app.RefuseWhenReadOnly()) return MergeOutcome::Refused;
-  Database& db = Db();
+  Database& db = *Db();
   DatabaseError error;
   MergeOutcome outcome = MergeOutcome::Refused;
   {
@@ -116,7 +114,7 @@ MergeOutcome MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice) {
       if (!ok) return false;
       if (!f || !t) return true;  // gone meanwhile: nothing to merge
       const bool fromIsProfile =
-          app.GetData(QStringLiteral("Select Id from Profiles where RelativeId = ?"), {from}) != nullptr;
+          GetData(QStringLiteral("Select Id from Profiles where RelativeId = ?"), {from}) != nullptr;
       if (held.Any()) return false;
       if (fromIsProfile) return true;
 
@@ -207,7 +205,7 @@ MergeOutcome MergeRelatives(qint64 from, qint64 to, const MergeChoice& choice) {
 
 bool MergeAhnentafel(qint64 from, qint64 to) {
   if (from == to) return true;
-  Database& db = Db();
+  Database& db = *Db();
   RowSetPtr own =
       db.Select(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and Seq = 1 Limit 1"), {from});
   if (!own) return false;
@@ -231,7 +229,7 @@ bool MergeLinks(qint64 from, qint64 to, const MergeChoice& choice) {
   } else if (ReadState::LastReadFailed()) {
     return false;
   }
-  RowSetPtr profiles = Db().Select(QStringLiteral("Select Id from Profiles Order By Id"));
+  RowSetPtr profiles = Db()->Select(QStringLiteral("Select Id from Profiles Order By Id"));
   if (!profiles) return false;
   for (int p = 0; p < profiles->RowCount(); ++p) {
     const qint64 profileId = profiles->At(p, 0).IntegerValue();
@@ -255,7 +253,7 @@ bool MergeLinks(qint64 from, qint64 to, const MergeChoice& choice) {
 
 bool MergeMatches(qint64 from, qint64 to, const MergeChoice& choice) {
   if (!choice.SamePerson() || from == to) return true;
-  Database& db = Db();
+  Database& db = *Db();
   RowSetPtr segments =
       db.Select(QStringLiteral("Select Id, RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs "
                                "from Matches where RelativeId1 = ?1 OR RelativeId2 = ?1 Order By Id"),
@@ -370,7 +368,7 @@ bool MergeMatches(qint64 from, qint64 to, const MergeChoice& choice) {
 
 bool MergeP2R(qint64 from, qint64 to, const MergeChoice& choice) {
   if (from == to || !choice.SamePerson()) return true;
-  Database& db = Db();
+  Database& db = *Db();
   RowSetPtr links =
       db.Select(QStringLiteral("Select * from ProfileToRelative where RelativeId = ? Order By Id"), {from});
   if (!links) return false;
@@ -396,10 +394,10 @@ bool MergeP2R(qint64 from, qint64 to, const MergeChoice& choice) {
 // ------------------------------------------------------ the form's values
 
 QString GetRelativeNote(qint64 relativeId) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select ResearchNotes from RelativeNotes where RelativeId = ? "
-                                              "Order By trim(ifnull(ResearchNotes, ''), ' ' || char(9, 10, 13)) = '', "
-                                              "DateCreated DESC, DateUpdated DESC Limit 1"),
-                               {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select ResearchNotes from RelativeNotes where RelativeId = ? "
+                                        "Order By trim(ifnull(ResearchNotes, ''), ' ' || char(9, 10, 13)) = '', "
+                                        "DateCreated DESC, DateUpdated DESC Limit 1"),
+                         {relativeId});
   return rs ? rs->ColumnAt(0).StringValue() : QString();
 }
 
@@ -412,15 +410,15 @@ QString GetRelativeValue(qint64 relativeId, const QString& fieldName) {
 }
 
 QString FormatMatchString(qint64 relativeId) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select ProfileToMatches.ProfileId, Chr, StartPoint, EndPoint, cMs, Side, GroupName "
-                     "from ProfileToMatches Left Outer Join Matches on ProfileToMatches.MatchId = Matches.Id "
-                     "WHERE ProfileToMatches.RelativeId = ? Order By Chr, StartPoint, EndPoint"),
-      {relativeId});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select ProfileToMatches.ProfileId, Chr, StartPoint, EndPoint, cMs, Side, GroupName "
+                             "from ProfileToMatches Left Outer Join Matches on ProfileToMatches.MatchId = Matches.Id "
+                             "WHERE ProfileToMatches.RelativeId = ? Order By Chr, StartPoint, EndPoint"),
+              {relativeId});
   if (!rs) return QString();
   // The initials once per listing, not once per line.
   QHash<qint64, QString> initials;
-  if (RowSetPtr p = App().GetData(QStringLiteral("Select Id, ProfileInitials from Profiles")))
+  if (RowSetPtr p = GetData(QStringLiteral("Select Id, ProfileInitials from Profiles")))
     for (int i = 0; i < p->RowCount(); ++i) initials.insert(p->At(i, 0).IntegerValue(), p->At(i, 1).StringValue());
   auto whole = [](double v) { return QString::number(std::llround(v)); };
   QStringList lines;

@@ -7,7 +7,7 @@
 
 #include "common/FileMethods.h"
 #include "common/ReadState.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/RelativePageData.h"
 
 namespace NotesMethods {
@@ -15,12 +15,12 @@ namespace NotesMethods {
 namespace {
 const QString kPagesContext = QStringLiteral("Research Notes");
 QString Now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-void ReportPages() { FileMethods::myDatabaseException(kPagesContext, App().db->LastError(), false); }
+void ReportPages() { FileMethods::myDatabaseException(kPagesContext, Db()->LastError(), false); }
 }  // namespace
 
 std::optional<qint64> PageCount(qint64 relativeId) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select Count(*) as NumPages from RelativeNotes where RelativeId = ?"),
-                               {relativeId});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select Count(*) as NumPages from RelativeNotes where RelativeId = ?"), {relativeId});
   if (!rs) {
     if (ReadState::LastReadFailed()) return std::nullopt;
     return 0;
@@ -29,7 +29,7 @@ std::optional<qint64> PageCount(qint64 relativeId) {
 }
 
 qint64 NewestWrittenPage(qint64 relativeId, qint64 pageCount) {
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("Select ResearchNotes from RelativeNotes where RelativeId = ? Order By DateCreated, DateUpdated"),
       {relativeId});
   for (int i = rs ? rs->RowCount() - 1 : -1; i >= 0; --i)
@@ -38,9 +38,9 @@ qint64 NewestWrittenPage(qint64 relativeId, qint64 pageCount) {
 }
 
 std::optional<NotePage> PageAt(qint64 relativeId, qint64 page) {
-  RowSetPtr notes = App().GetData(
-      QStringLiteral("Select * from RelativeNotes where RelativeId = ? Order By DateCreated, DateUpdated"),
-      {relativeId});
+  RowSetPtr notes =
+      GetData(QStringLiteral("Select * from RelativeNotes where RelativeId = ? Order By DateCreated, DateUpdated"),
+              {relativeId});
   if (!notes) return std::nullopt;
   // A strip built before the pages changed may name a page that is gone.
   const int row = static_cast<int>(std::clamp<qint64>(page - 1, 0, notes->RowCount() - 1));
@@ -50,23 +50,22 @@ std::optional<NotePage> PageAt(qint64 relativeId, qint64 page) {
 }
 
 qint64 AddPage(qint64 relativeId) {
-  Application& app = App();
-  if (!app.db) return -1;
+  if (!Db()) return -1;
   const QString now = Now();
   const qint64 added =
-      app.db->AddRow(QStringLiteral("RelativeNotes"), DatabaseRow()
-                                                          .Set(QStringLiteral("RelativeId"), relativeId)
-                                                          .Set(QStringLiteral("DateCreated"), now)
-                                                          .Set(QStringLiteral("DateUpdated"), now)
-                                                          .Set(QStringLiteral("ResearchNotes"), QString()));
+      Db()->AddRow(QStringLiteral("RelativeNotes"), DatabaseRow()
+                                                        .Set(QStringLiteral("RelativeId"), relativeId)
+                                                        .Set(QStringLiteral("DateCreated"), now)
+                                                        .Set(QStringLiteral("DateUpdated"), now)
+                                                        .Set(QStringLiteral("ResearchNotes"), QString()));
   if (added < 0) ReportPages();
   return added;
 }
 
 bool SavePage(qint64 pageId, qint64 relativeId, const QString& text) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from RelativeNotes where Id = ?"), {pageId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from RelativeNotes where Id = ?"), {pageId});
   if (!rs || rs->Column(QStringLiteral("RelativeId")).IntegerValue() != relativeId) return false;
-  if (App().db->UpdateRow(
+  if (Db()->UpdateRow(
           QStringLiteral("RelativeNotes"), pageId,
           DatabaseRow().Set(QStringLiteral("ResearchNotes"), text).Set(QStringLiteral("DateUpdated"), Now())))
     return true;
@@ -74,17 +73,14 @@ bool SavePage(qint64 pageId, qint64 relativeId, const QString& text) {
   return false;
 }
 
-bool DeletePage(qint64 pageId) {
-  return App().dbExecute(QStringLiteral("Delete from RelativeNotes where Id = ?"), {pageId});
-}
+bool DeletePage(qint64 pageId) { return dbExecute(QStringLiteral("Delete from RelativeNotes where Id = ?"), {pageId}); }
 
 bool RemoveBlanks(qint64 relativeId) {
   // trim() with these four characters is the panel's idea of a blank page;
   // a NULL text counts as empty.
-  return App().dbExecute(
-      QStringLiteral("Delete from RelativeNotes where RelativeId = ? and "
-                     "trim(coalesce(ResearchNotes, ''), ' ' || char(9) || char(10) || char(13)) = ''"),
-      {relativeId});
+  return dbExecute(QStringLiteral("Delete from RelativeNotes where RelativeId = ? and "
+                                  "trim(coalesce(ResearchNotes, ''), ' ' || char(9) || char(10) || char(13)) = ''"),
+                   {relativeId});
 }
 
 namespace {
@@ -131,12 +127,11 @@ ReplaceResult ReplaceInAllNotes(const QString& oldValue, const QString& newValue
     result.outcome = ReplaceResult::EmptyOldValue;
     return result;
   }
-  Application& app = App();
-  if (!app.GetData(QStringLiteral("Select Id from Relatives Limit 1"))) {
+  if (!GetData(QStringLiteral("Select Id from Relatives Limit 1"))) {
     result.outcome = ReplaceResult::NoRelatives;
     return result;
   }
-  Database& db = *app.db;
+  Database& db = *Db();
   std::vector<Change> pages;
   std::vector<Change> mrca;
   Transaction t(db);
@@ -165,7 +160,7 @@ namespace {
 const QString kTab = QStringLiteral("\t");
 
 RowSetPtr Entry(qint64 relativeId, qint64 seq) {
-  return App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, seq});
+  return GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, seq});
 }
 }  // namespace
 
@@ -190,13 +185,13 @@ QString MRCAPath(qint64 relativeId, const QString& group, qint64 shownRelativeId
   block += kTab + QString(58, QLatin1Char('-')) + eol;
   block += kTab + coupleText + eol;
   RowSetPtr found =
-      App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? Order By Seq, Id"),
-                    {relativeId, group});
+      GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and GroupName = ? Order By Seq, Id"),
+              {relativeId, group});
   if (!found)
-    found = App().GetData(
-        QStringLiteral(
-            "Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) Order By Seq, Id"),
-        {relativeId, group});
+    found =
+        GetData(QStringLiteral(
+                    "Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) Order By Seq, Id"),
+                {relativeId, group});
   if (!found) return block;
   block += FormatLine(*found, shownRelativeId);
   // Down to the relative: each step halves the number, so the walk ends.

@@ -5,7 +5,7 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 
 namespace PedigreeRules {
@@ -78,7 +78,7 @@ Click TestChild(qint64 relativeId, qint64 seq) {
   const qint64 child = ChildSeq(seq);
   if (child < 1) return Click::Open;
   RowSetPtr rs =
-      App().GetData(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, child});
+      GetData(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, child});
   return rs && !rs->AfterLastRow() ? Click::Open : Click::Refused;
 }
 
@@ -115,9 +115,8 @@ DatabaseRow EntryColumns(const EntryFields& typed, const EntryFields* filled) {
 Saved SaveEntry(qint64 relativeId, const QString& seqText, const EntryFields& typed, const EntryFields& filled) {
   bool numeric = false;
   const qint64 seq = seqText.toLongLong(&numeric);
-  Application& app = App();
   if (!numeric || seq < 1 || !OpenDb()) return Saved::Skipped;
-  Database& db = *app.db;
+  Database& db = *Db();
   Transaction tx(db);
   bool ok = tx.IsActive();
   RowSetPtr found;

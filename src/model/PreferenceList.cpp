@@ -6,8 +6,8 @@
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
-#include "core/App.h"
 #include "core/CommitBeside.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 
 namespace PreferenceList {
@@ -211,18 +211,18 @@ void ResetDefaults() {
 
 bool ClassifyPrimaryKeys() {
   Application& app = App();
-  if (!app.isConnected || !app.db) return false;
-  Transaction tx(*app.db);
+  if (!app.isConnected || !Db()) return false;
+  Transaction tx(*Db());
   // Only the keys whose mark changes are written: on a large project the
   // rewrite of every row held the window for a quarter of a second.
   const bool ok = tx.IsActive() &&
-                  app.db->Execute(QStringLiteral("Update MatchKeys set isPrimaryKey = 0 where instr(MatchKey, ' ') > 0 "
-                                                 "and isPrimaryKey is not 0")) &&
-                  app.db->Execute(QStringLiteral("Update MatchKeys set isPrimaryKey = 1 where (MatchKey is null or "
-                                                 "instr(MatchKey, ' ') = 0) and isPrimaryKey is not 1")) &&
+                  Db()->Execute(QStringLiteral("Update MatchKeys set isPrimaryKey = 0 where instr(MatchKey, ' ') > 0 "
+                                               "and isPrimaryKey is not 0")) &&
+                  Db()->Execute(QStringLiteral("Update MatchKeys set isPrimaryKey = 1 where (MatchKey is null or "
+                                               "instr(MatchKey, ' ') = 0) and isPrimaryKey is not 1")) &&
                   CommitBeside(tx, QStringLiteral("Setup Primary Keys"));
   if (!ok) {
-    const DatabaseError error = app.db->LastError();
+    const DatabaseError error = Db()->LastError();
     tx.Rollback();
     FileMethods::myDatabaseException(QStringLiteral("SetupPrimaryKeys"), error, false);
   }

@@ -4,11 +4,11 @@
 #include "common/ReadState.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/KitKeys.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "core/ProfileSelection.h"
+#include "core/ProjectDatabase.h"
 #include "core/Version.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ICWMethods.h"
@@ -20,7 +20,7 @@ namespace ProfileMethods {
 namespace {
 
 RowSetPtr ProfileRow(qint64 profileId) {
-  return App().GetData(QStringLiteral("Select * from Profiles where Id = ?"), {profileId});
+  return GetData(QStringLiteral("Select * from Profiles where Id = ?"), {profileId});
 }
 
 }  // namespace
@@ -33,14 +33,13 @@ qint64 GetProfileRelativeId(qint64 profileId) {
 }
 
 qint64 toProfileId(qint64 relativeId) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Profiles where RelativeId = ?"), {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Profiles where RelativeId = ?"), {relativeId});
   if (!rs) return -1;
   return rs->Column(QStringLiteral("Id")).IntegerValue();
 }
 
 qint64 ToProfileId(const QString& kitKey) {
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? Order By Id"), {kitKey});
+  RowSetPtr rs = GetData(QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? Order By Id"), {kitKey});
   if (!rs) return -1;
   return toProfileId(rs->Column(QStringLiteral("RelativeId")).IntegerValue());
 }
@@ -52,17 +51,17 @@ QString ToHeldKitKey(qint64 sourceCode, const QString& key) {
   if (stored == key || stored.isEmpty() || !App().ReadOnly) return stored.isEmpty() ? key : stored;
   // A file the open could not bring into the one form may still hold the
   // kit as it was written.
-  const RowSetPtr rs = App().GetData(
+  const RowSetPtr rs = GetData(
       QStringLiteral("Select Id from MatchKeys where MatchKey = ? and MatchSource = ? Limit 1"), {stored, sourceCode});
   if (rs || ReadState::LastReadFailed()) return stored;
-  const RowSetPtr written = App().GetData(
+  const RowSetPtr written = GetData(
       QStringLiteral("Select Id from MatchKeys where MatchKey = ? and MatchSource = ? Limit 1"), {key, sourceCode});
   return written ? key : stored;
 }
 
 RowSetPtr ToProfile(const QString& text, int selector) {
   const QString value = text.trimmed();
-  if (selector == 0) return App().GetData(QStringLiteral("Select * from Profiles where Name = ?"), {value});
+  if (selector == 0) return GetData(QStringLiteral("Select * from Profiles where Name = ?"), {value});
   if (selector == 5) {
     bool ok = false;
     const qint64 id = value.toLongLong(&ok);
@@ -89,8 +88,7 @@ bool ToProfileImportExistingOnly(qint64 profileId) {
 }
 
 bool IsOnlyProfile(qint64 relativeId, qint64 profileId) {
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select ProfileId from ProfileToRelative where RelativeId = ?"), {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select ProfileId from ProfileToRelative where RelativeId = ?"), {relativeId});
   // A read that failed says nothing about the other profiles.
   if (!rs) return !ReadState::LastReadFailed();
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -103,8 +101,8 @@ namespace {
 
 QString LinkText(qint64 profileId, qint64 relativeId, const QString& column) {
   if (profileId < 0) return QString();
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"),
-                               {profileId, relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from ProfileToRelative where ProfileId = ? and RelativeId = ?"),
+                         {profileId, relativeId});
   return rs ? rs->Column(column).StringValue() : QString();
 }
 
@@ -121,8 +119,7 @@ QString GetProfileSide(qint64 profileId, qint64 relativeId) {
 std::vector<qint64> GetProfileRelatives(const std::shared_ptr<Profile>& profile, bool applyMinimum) {
   std::vector<qint64> ids;
   if (!profile) return ids;
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select RelativeId from ProfileToRelative where ProfileId = ?"), {profile->Id});
+  RowSetPtr rs = GetData(QStringLiteral("Select RelativeId from ProfileToRelative where ProfileId = ?"), {profile->Id});
   if (!rs) return ids;
   const double minimum = App().Options ? static_cast<double>(App().Options->MinimumTotalCMS) : 0.0;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -139,14 +136,14 @@ std::vector<qint64> GetProfileRelatives(const std::shared_ptr<Profile>& profile,
 
 bool IsCurrentProfilesRelative(const std::shared_ptr<Profile>& current, qint64 relativeId) {
   if (!current) return false;
-  return App().GetData(QStringLiteral("Select ProfileToRelative.Id from ProfileToRelative left outer join Relatives "
-                                      "on Relatives.Id = ProfileToRelative.RelativeId "
-                                      "where ProfileToRelative.ProfileId = ? and ProfileToRelative.RelativeId = ?"),
-                       {current->Id, relativeId}) != nullptr;
+  return GetData(QStringLiteral("Select ProfileToRelative.Id from ProfileToRelative left outer join Relatives "
+                                "on Relatives.Id = ProfileToRelative.RelativeId "
+                                "where ProfileToRelative.ProfileId = ? and ProfileToRelative.RelativeId = ?"),
+                 {current->Id, relativeId}) != nullptr;
 }
 
 bool IsProfileRelative(qint64 relativeId, bool showMessage) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Profiles where RelativeId = ?"), {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Profiles where RelativeId = ?"), {relativeId});
   if (!rs) return false;
   if (showMessage) {
     Utilities::ShowMsg(App().Main().Window(),
@@ -157,11 +154,10 @@ bool IsProfileRelative(qint64 relativeId, bool showMessage) {
 
 QSet<qint64> ProfileRelativeIds(const QString& errorContext) {
   QSet<qint64> ids;
-  Application& app = App();
   if (!OpenDb()) return ids;
-  RowSetPtr rs = app.db->Select(QStringLiteral("SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL"));
+  RowSetPtr rs = Db()->Select(QStringLiteral("SELECT RelativeId FROM Profiles WHERE RelativeId IS NOT NULL"));
   if (!rs) {
-    FileMethods::myDatabaseException(errorContext, app.db->LastError(), false);
+    FileMethods::myDatabaseException(errorContext, Db()->LastError(), false);
     return ids;
   }
   for (int i = 0; i < rs->RowCount(); ++i) ids.insert(rs->At(i, 0).IntegerValue());
@@ -170,25 +166,24 @@ QSet<qint64> ProfileRelativeIds(const QString& errorContext) {
 
 bool isProfileGroup(const std::shared_ptr<Profile>& current, const QString& groupName) {
   if (!current) return false;
-  return App().GetData(
-             QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?)"),
-             {current->RelativeId, groupName}) != nullptr;
+  return GetData(QStringLiteral("Select Id from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?)"),
+                 {current->RelativeId, groupName}) != nullptr;
 }
 
 bool isProfileSurname(const std::shared_ptr<Profile>& current, const QString& surname) {
   if (!current) return false;
   const QString std = Utilities::ToTitleCase(AhnentafelMethods::ToStdSurname(surname));
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and StdSurname = ?"),
-                               {current->RelativeId, std});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and StdSurname = ?"),
+                         {current->RelativeId, std});
   return rs != nullptr;
 }
 
 RowSetPtr ToProfileToRelative(qint64 relativeId, qint64 profileId) {
   if (profileId < 0) {
-    return App().GetData(QStringLiteral("Select * from ProfileToRelative where RelativeId = ?"), {relativeId});
+    return GetData(QStringLiteral("Select * from ProfileToRelative where RelativeId = ?"), {relativeId});
   }
-  return App().GetData(QStringLiteral("Select * from ProfileToRelative where RelativeId = ? and ProfileId = ?"),
-                       {relativeId, profileId});
+  return GetData(QStringLiteral("Select * from ProfileToRelative where RelativeId = ? and ProfileId = ?"),
+                 {relativeId, profileId});
 }
 
 QString SetP2RField(qint64 relativeId, const QString& column, const QString& value, qint64 profileId) {
@@ -205,7 +200,7 @@ QString SetP2RField(qint64 relativeId, const QString& column, const QString& val
   rs->EditRow();
   rs->SetColumn(name, value);
   if (!rs->SaveRow()) {
-    FileMethods::myDatabaseException(QStringLiteral("SetP2RField"), App().db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("SetP2RField"), Db()->LastError(), false);
     return QString();
   }
   return value;
@@ -220,8 +215,8 @@ QString SetProfile2MatchField(qint64 profileId, qint64 matchId, const QString& c
     if (c.compare(column, Qt::CaseInsensitive) == 0) name = c;
   }
   if (name.isEmpty()) return QString();
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from ProfileToMatches where ProfileId = ? and MatchId = ?"),
-                               {profileId, matchId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from ProfileToMatches where ProfileId = ? and MatchId = ?"),
+                         {profileId, matchId});
   if (!rs) return QString();
   QString result = value;
   rs->EditRow();
@@ -235,7 +230,7 @@ QString SetProfile2MatchField(qint64 profileId, qint64 matchId, const QString& c
     rs->SetColumn(name, value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
   }
   if (!rs->SaveRow()) {
-    FileMethods::myDatabaseException(QStringLiteral("SetProfile2MatchField"), App().db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("SetProfile2MatchField"), Db()->LastError(), false);
     return QString();
   }
   return result;
@@ -243,15 +238,14 @@ QString SetProfile2MatchField(qint64 profileId, qint64 matchId, const QString& c
 
 bool RemoveRTP(qint64 relativeId, qint64 profileId) {
   if (profileId < 0) return false;
-  RowSetPtr segments =
-      App().GetData(QStringLiteral("Select Id from ProfileToMatches where ProfileId = ? and RelativeId = ?"),
-                    {profileId, relativeId});
+  RowSetPtr segments = GetData(QStringLiteral("Select Id from ProfileToMatches where ProfileId = ? and RelativeId = ?"),
+                               {profileId, relativeId});
   // The profile still sees a segment of the relative, or that could not be read.
-  if (segments || App().db->LastFailed()) return false;
+  if (segments || Db()->LastFailed()) return false;
   RowSetPtr link = ToProfileToRelative(relativeId, profileId);
   if (!link) return false;
-  return App().dbExecute(QStringLiteral("Delete from ProfileToRelative where Id = ?"),
-                         {link->Column(QStringLiteral("Id")).IntegerValue()});
+  return dbExecute(QStringLiteral("Delete from ProfileToRelative where Id = ?"),
+                   {link->Column(QStringLiteral("Id")).IntegerValue()});
 }
 
 // ---- Profile deletion
@@ -260,18 +254,17 @@ namespace {
 
 // Every statement of the delete; false at the first failure (reported).
 bool DeleteProfileRows(qint64 profileId) {
-  Application& app = App();
   RowSetPtr profile = ProfileRow(profileId);
-  if (!profile && app.db->LastFailed()) return false;
+  if (!profile && Db()->LastFailed()) return false;
   if (profile) {
     // The person's own relative stays, as an ordinary relative.
     RowSetPtr own = RelativeMethods::ToRelative(profile->Column(QStringLiteral("RelativeId")).IntegerValue());
-    if (!own && app.db->LastFailed()) return false;
+    if (!own && Db()->LastFailed()) return false;
     if (own) {
       own->EditRow();
       own->SetColumn(QStringLiteral("isProfileRelative"), false);
       if (!own->SaveRow()) {
-        FileMethods::myDatabaseException(QStringLiteral("DeleteProfile"), app.db->LastError(), false);
+        FileMethods::myDatabaseException(QStringLiteral("DeleteProfile"), Db()->LastError(), false);
         return false;
       }
     }
@@ -287,7 +280,7 @@ bool DeleteProfileRows(qint64 profileId) {
                                       "DELETE FROM Narratives WHERE ProfileId = ?",
                                       "DELETE FROM Profiles WHERE Id = ?"};
   for (const char* sql : kStatements) {
-    if (!app.dbExecute(QString::fromLatin1(sql), {profileId})) return false;
+    if (!dbExecute(QString::fromLatin1(sql), {profileId})) return false;
   }
   return true;
 }
@@ -296,18 +289,18 @@ bool DeleteProfileRows(qint64 profileId) {
 
 bool DeleteProfile(qint64 profileId, const std::shared_ptr<Profile>& current) {
   Application& app = App();
-  if (!app.db || !app.isConnected) return false;
+  if (!Db() || !app.isConnected) return false;
   MainHooks& main = app.Main();
   const bool wasCurrent = current && current->Id == profileId;
   main.SetWaitCursor(true);
   bool ok = false;
   {
-    Transaction tx(*app.db);
+    Transaction tx(*Db());
     if (!tx.IsActive()) {
-      FileMethods::myDatabaseException(QStringLiteral("DeleteProfile"), app.db->LastError(), false);
+      FileMethods::myDatabaseException(QStringLiteral("DeleteProfile"), Db()->LastError(), false);
     } else if (DeleteProfileRows(profileId)) {
       ok = tx.Commit();
-      if (!ok) FileMethods::myDatabaseException(QStringLiteral("DeleteProfile"), app.db->LastError(), false);
+      if (!ok) FileMethods::myDatabaseException(QStringLiteral("DeleteProfile"), Db()->LastError(), false);
     }
   }  // a failed delete is rolled back here
   Q_EMIT app.Events().ProfilesChanged();
@@ -330,21 +323,20 @@ namespace {
 
 // Adds one link row; the add-row operation does not report its own error.
 bool AddLinkRow(const QString& table, const DatabaseRow& row) {
-  if (App().db->AddRow(table, row) >= 0) return true;
-  FileMethods::myDatabaseException(QStringLiteral("LinkProfileSegments"), App().db->LastError(), false);
+  if (Db()->AddRow(table, row) >= 0) return true;
+  FileMethods::myDatabaseException(QStringLiteral("LinkProfileSegments"), Db()->LastError(), false);
   return false;
 }
 
 // Adds a segment link for every segment of the rows that has none yet.
 bool AddP2M(qint64 profileId, const RowSetPtr& segments, qint64 relativeId) {
-  Application& app = App();
-  if (!segments) return !app.db->LastFailed();
+  if (!segments) return !Db()->LastFailed();
   for (segments->MoveToFirstRow(); !segments->AfterLastRow(); segments->MoveToNextRow()) {
     const qint64 matchId = segments->Column(QStringLiteral("Id")).IntegerValue();
-    RowSetPtr link = app.GetData(QStringLiteral("Select Id from ProfileToMatches where ProfileId = ? and MatchId = ?"),
-                                 {profileId, matchId});
+    RowSetPtr link = GetData(QStringLiteral("Select Id from ProfileToMatches where ProfileId = ? and MatchId = ?"),
+                             {profileId, matchId});
     if (link) continue;
-    if (app.db->LastFailed()) return false;
+    if (Db()->LastFailed()) return false;
     DatabaseRow row;
     row.Set(QStringLiteral("ProfileId"), profileId)
         .Set(QStringLiteral("MatchId"), matchId)
@@ -361,12 +353,11 @@ bool AddP2M(qint64 profileId, const RowSetPtr& segments, qint64 relativeId) {
 // The profile's own relative and every relative at the other end of one of
 // its segments (any chromosome), ascending, each once.
 bool Candidates(qint64 relativeId, QList<qint64>* ids) {
-  Application& app = App();
   ids->append(relativeId);
-  RowSetPtr rs = app.GetData(QStringLiteral("Select RelativeId2 from Matches where RelativeId1 = ? Union All "
-                                            "Select RelativeId1 from Matches where RelativeId2 = ?"),
-                             {relativeId, relativeId});
-  if (!rs && app.db->LastFailed()) return false;
+  RowSetPtr rs = GetData(QStringLiteral("Select RelativeId2 from Matches where RelativeId1 = ? Union All "
+                                        "Select RelativeId1 from Matches where RelativeId2 = ?"),
+                         {relativeId, relativeId});
+  if (!rs && Db()->LastFailed()) return false;
   if (rs) {
     for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) ids->append(rs->ColumnAt(0).IntegerValue());
   }
@@ -392,10 +383,10 @@ qint64 LinkAll(qint64 profileId, qint64 relativeId, const std::function<void(qin
 
   qint64 linked = 0;
   for (qint64 id : ids) {
-    RowSetPtr link = app.GetData(
-        QStringLiteral("Select Id from ProfileToRelative where ProfileId = ? and RelativeId = ?"), {profileId, id});
+    RowSetPtr link = GetData(QStringLiteral("Select Id from ProfileToRelative where ProfileId = ? and RelativeId = ?"),
+                             {profileId, id});
     if (!link) {
-      if (app.db->LastFailed()) return -1;
+      if (Db()->LastFailed()) return -1;
       DatabaseRow row;
       row.Set(QStringLiteral("ProfileId"), profileId)
           .Set(QStringLiteral("RelativeId"), id)
@@ -411,15 +402,15 @@ qint64 LinkAll(qint64 profileId, qint64 relativeId, const std::function<void(qin
   for (qint64 id : ids) {
     if (id != relativeId) {
       const RowSetPtr forward =
-          app.GetData(QStringLiteral("Select Id from Matches where Chr > 0 and RelativeId1 = ? and RelativeId2 = ?"),
-                      {relativeId, id});
+          GetData(QStringLiteral("Select Id from Matches where Chr > 0 and RelativeId1 = ? and RelativeId2 = ?"),
+                  {relativeId, id});
       if (!AddP2M(profileId, forward, id)) return -1;
       const RowSetPtr backward =
-          app.GetData(QStringLiteral("Select Id from Matches where Chr > 0 and RelativeId2 = ? and RelativeId1 = ?"),
-                      {relativeId, id});
+          GetData(QStringLiteral("Select Id from Matches where Chr > 0 and RelativeId2 = ? and RelativeId1 = ?"),
+                  {relativeId, id});
       if (!AddP2M(profileId, backward, id)) return -1;
       if (summarize) summarize(id);
-      if (app.db->LastFailed()) return -1;
+      if (Db()->LastFailed()) return -1;
     }
     step();
   }
@@ -432,19 +423,19 @@ qint64 LinkProfileSegments(qint64 profileId, qint64 relativeId, const std::funct
                            const LinkProgress& progress) {
   if (profileId == -1 || relativeId == -1) return -1;
   Application& app = App();
-  if (!app.db || !app.isConnected) return -1;
+  if (!Db() || !app.isConnected) return -1;
   MainHooks& main = app.Main();
   main.SetWaitCursor(true);
   qint64 linked = -1;
   {
     // Every failure inside the run has been reported where it happened.
-    Transaction tx(*app.db);
+    Transaction tx(*Db());
     if (!tx.IsActive()) {
-      FileMethods::myDatabaseException(QStringLiteral("LinkProfileSegments"), app.db->LastError(), false);
+      FileMethods::myDatabaseException(QStringLiteral("LinkProfileSegments"), Db()->LastError(), false);
     } else {
       linked = LinkAll(profileId, relativeId, summarize, progress);
       if (linked >= 0 && !tx.Commit()) {
-        FileMethods::myDatabaseException(QStringLiteral("LinkProfileSegments"), app.db->LastError(), false);
+        FileMethods::myDatabaseException(QStringLiteral("LinkProfileSegments"), Db()->LastError(), false);
         linked = -1;
       }
     }

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "common/FileMethods.h"
-#include "core/App.h"
 #include "core/Database.h"
 #include "core/KitKeys.h"
 #include "core/MainHooks.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "model/Relative.h"
 #include "model/RelativeMethods.h"
@@ -15,16 +15,16 @@
 namespace ProfilePageData {
 
 namespace {
-void Report(const QString& context) { FileMethods::myDatabaseException(context, App().db->LastError(), false); }
-bool Connected() { return App().isConnected && App().db; }
+void Report(const QString& context) { FileMethods::myDatabaseException(context, Db()->LastError(), false); }
+bool Connected() { return App().isConnected && Db(); }
 // RelativeId refers to Relatives: "none" is stored as NULL, never as -1.
 QVariant OwnRelative(qint64 relativeId) { return relativeId >= 0 ? QVariant(relativeId) : QVariant(); }
 }  // namespace
 
 std::optional<std::vector<ProfileEntry>> ProfileList() {
   if (!Connected()) return std::nullopt;
-  RowSetPtr rs = App().GetData(QStringLiteral("SELECT Id, Name, RelativeId FROM Profiles Order By ProfileOrder"));
-  if (!rs && App().db->LastFailed()) return std::nullopt;
+  RowSetPtr rs = GetData(QStringLiteral("SELECT Id, Name, RelativeId FROM Profiles Order By ProfileOrder"));
+  if (!rs && Db()->LastFailed()) return std::nullopt;
   std::vector<ProfileEntry> out;
   if (rs) {
     for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
@@ -36,7 +36,7 @@ std::optional<std::vector<ProfileEntry>> ProfileList() {
 
 std::optional<ProfileFields> ReadProfile(qint64 profileId) {
   if (!Connected()) return std::nullopt;
-  RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM Profiles WHERE Id = ?"), {profileId});
+  RowSetPtr rs = GetData(QStringLiteral("SELECT * FROM Profiles WHERE Id = ?"), {profileId});
   if (!rs) return std::nullopt;
   ProfileFields f;
   f.name = rs->Column(QStringLiteral("Name")).StringValue();
@@ -50,16 +50,15 @@ std::optional<ProfileFields> ReadProfile(qint64 profileId) {
 
 qint64 NextProfileOrder(int listedRows) {
   qint64 next = listedRows + 1;
-  RowSetPtr rs = App().GetData(QStringLiteral("SELECT Max(ProfileOrder) FROM Profiles"));
+  RowSetPtr rs = GetData(QStringLiteral("SELECT Max(ProfileOrder) FROM Profiles"));
   if (rs && !rs->ColumnAt(0).IsNull()) next = std::max(next, rs->ColumnAt(0).IntegerValue() + 1);
   return next;
 }
 
 SaveOutcome SaveProfileRow(qint64& profileId, qint64& relativeId, const ProfileFields& form, int listedRows) {
   if (!Connected()) return SaveOutcome::Failed;
-  Application& app = App();
-  RowSetPtr rs = app.GetData(QStringLiteral("SELECT * FROM Profiles WHERE Id = ?"), {profileId});
-  if (!rs && app.db->LastFailed()) return SaveOutcome::Failed;  // reported by GetData
+  RowSetPtr rs = GetData(QStringLiteral("SELECT * FROM Profiles WHERE Id = ?"), {profileId});
+  if (!rs && Db()->LastFailed()) return SaveOutcome::Failed;  // reported by GetData
   SaveOutcome outcome;
   if (rs) {
     rs->EditRow();
@@ -86,7 +85,7 @@ SaveOutcome SaveProfileRow(qint64& profileId, qint64& relativeId, const ProfileF
         .Set(QStringLiteral("ImportExistingOnly"), form.existingOnly)
         .Set(QStringLiteral("RelativeId"), OwnRelative(relativeId))
         .Set(QStringLiteral("ProfileOrder"), NextProfileOrder(listedRows));
-    const qint64 id = app.db->AddRow(QStringLiteral("Profiles"), row);
+    const qint64 id = Db()->AddRow(QStringLiteral("Profiles"), row);
     if (id < 0) {
       Report(QString());
       return SaveOutcome::Failed;
@@ -101,15 +100,14 @@ SaveOutcome SaveProfileRow(qint64& profileId, qint64& relativeId, const ProfileF
 
 bool RenumberProfiles(const std::vector<qint64>& ids) {
   if (!Connected()) return false;
-  Application& app = App();
-  Transaction tx(*app.db);
+  Transaction tx(*Db());
   if (!tx.IsActive()) {
     Report(QString());
     return false;
   }
   for (size_t i = 0; i < ids.size(); ++i) {
-    if (!app.db->Execute(QStringLiteral("UPDATE Profiles SET ProfileOrder = ? WHERE Id = ?"),
-                         {static_cast<qint64>(i), ids[i]})) {
+    if (!Db()->Execute(QStringLiteral("UPDATE Profiles SET ProfileOrder = ? WHERE Id = ?"),
+                       {static_cast<qint64>(i), ids[i]})) {
       Report(QString());
       return false;
     }
@@ -123,11 +121,11 @@ bool RenumberProfiles(const std::vector<qint64>& ids) {
 
 std::optional<KeyHolder> FindKeyHolder(const QString& key, int source) {
   if (!Connected()) return std::nullopt;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral(
-          "Select Id, RelativeId, MatchName from MatchKeys where MatchSource = ? and MatchKey = ? Order By Id"),
-      {source, KitKeys::Form(source, key)});
-  if (!rs && App().db->LastFailed()) return std::nullopt;
+  RowSetPtr rs =
+      GetData(QStringLiteral(
+                  "Select Id, RelativeId, MatchName from MatchKeys where MatchSource = ? and MatchKey = ? Order By Id"),
+              {source, KitKeys::Form(source, key)});
+  if (!rs && Db()->LastFailed()) return std::nullopt;
   KeyHolder h;
   if (rs) {
     h.relativeId = rs->ColumnAt(1).IntegerValue();
@@ -140,21 +138,19 @@ std::optional<KeyHolder> FindKeyHolder(const QString& key, int source) {
 
 bool HasKeyAtSource(qint64 relativeId, int source) {
   if (!Connected() || relativeId < 0) return false;
-  return App().GetData(QStringLiteral("Select Id from MatchKeys where RelativeId = ? and MatchSource = ?"),
-                       {relativeId, source}) != nullptr;
+  return GetData(QStringLiteral("Select Id from MatchKeys where RelativeId = ? and MatchSource = ?"),
+                 {relativeId, source}) != nullptr;
 }
 
 bool MarkPrimary(qint64 matchKeyId) {
-  return App().dbExecute(QStringLiteral("Update MatchKeys set isPrimaryKey = 1 where Id = ?"), {matchKeyId});
+  return dbExecute(QStringLiteral("Update MatchKeys set isPrimaryKey = 1 where Id = ?"), {matchKeyId});
 }
 
 bool MoveKeyRows(const std::vector<qint64>& rowIds, qint64 relativeId) {
   if (!Connected()) return false;
-  Application& app = App();
-  Transaction tx(*app.db);
+  Transaction tx(*Db());
   for (qint64 id : rowIds) {
-    if (!app.dbExecute(QStringLiteral("Update MatchKeys set RelativeId = ? where Id = ?"), {relativeId, id}))
-      return false;
+    if (!dbExecute(QStringLiteral("Update MatchKeys set RelativeId = ? where Id = ?"), {relativeId, id})) return false;
   }
   return tx.Commit();
 }
@@ -163,19 +159,19 @@ void AddMatchKeys(qint64 relativeId, int source, const QString& typedKey) {
   const QString key = KitKeys::Form(source, typedKey);
   if (!Connected() || key.isEmpty() || relativeId == -1) return;
   if (RelativeMethods::ToRelativeId(key, source) != -1) return;
-  if (App().db->LastFailed()) return;  // a failed lookup is no free key
+  if (Db()->LastFailed()) return;  // a failed lookup is no free key
   DatabaseRow row;
   row.Set(QStringLiteral("MatchSource"), source)
       .Set(QStringLiteral("MatchKey"), key)
       .Set(QStringLiteral("RelativeId"), relativeId)
       .Set(QStringLiteral("isPrimaryKey"), true);
-  if (App().db->AddRow(QStringLiteral("MatchKeys"), row) < 0) Report(QStringLiteral("Profile/Add Match Key"));
+  if (Db()->AddRow(QStringLiteral("MatchKeys"), row) < 0) Report(QStringLiteral("Profile/Add Match Key"));
 }
 
 std::vector<KitKey> ProfileKeys(qint64 relativeId) {
   std::vector<KitKey> out;
   if (!Connected() || relativeId < 0) return out;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from MatchKeys where RelativeId = ?"), {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from MatchKeys where RelativeId = ?"), {relativeId});
   if (!rs) return out;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     const int source = static_cast<int>(rs->Column(QStringLiteral("MatchSource")).IntegerValue());
@@ -187,7 +183,7 @@ std::vector<KitKey> ProfileKeys(qint64 relativeId) {
 }
 
 bool RemoveKey(qint64 matchKeyId) {
-  return App().dbExecute(QStringLiteral("Delete from MatchKeys where Id = ?"), {matchKeyId});
+  return dbExecute(QStringLiteral("Delete from MatchKeys where Id = ?"), {matchKeyId});
 }
 
 qint64 CreateProfileRelative(const std::shared_ptr<Profile>& current, const QString& name, const QString& key,
@@ -218,7 +214,7 @@ qint64 CreateProfileRelative(const std::shared_ptr<Profile>& current, const QStr
 std::vector<ImportEntry> ImportHistory(qint64 profileId) {
   std::vector<ImportEntry> out;
   if (!Connected()) return out;
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("Select * from ImportList where ProfileId = ? Order By ProfileId, ImportDate DESC"), {profileId});
   if (!rs) return out;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -231,7 +227,7 @@ std::vector<ImportEntry> ImportHistory(qint64 profileId) {
 }
 
 bool DeleteImportEntry(qint64 entryId) {
-  return App().dbExecute(QStringLiteral("Delete from ImportList where Id = ?"), {entryId});
+  return dbExecute(QStringLiteral("Delete from ImportList where Id = ?"), {entryId});
 }
 
 }  // namespace ProfilePageData

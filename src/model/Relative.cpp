@@ -9,9 +9,9 @@
 #include "common/ReadState.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/KitKeys.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ICW.h"
@@ -143,9 +143,8 @@ bool SourceKnown(qint64 code) {
 // Reports the database's last error under the context; an empty context
 // means the failing routine reported it already.
 void ReportLastError(const QString& context) {
-  Application& app = App();
   if (context.isEmpty()) return;
-  if (app.db && app.db->LastFailed()) FileMethods::myDatabaseException(context, app.db->LastError(), false);
+  if (Db() && Db()->LastFailed()) FileMethods::myDatabaseException(context, Db()->LastError(), false);
 }
 
 // A key row for a key that has none at the source.
@@ -265,7 +264,6 @@ bool Relative::UpdateKeyName(const QString& key, qint64 source, const QString& n
 
 bool Relative::AddProfileToRelative() {
   if (ProfileId == -1) return true;  // no profile to link to
-  Application& app = App();
   const QString side = Side.isEmpty() ? QString() : RelativeMethods::ToSideCode(Side);
   const bool newWithoutLinks = isNewWithoutLinks(Id);
   bool ok = newWithoutLinks;
@@ -303,7 +301,7 @@ bool Relative::AddProfileToRelative() {
               StringFunctions::NoDoubleQuote(MRCANote), Hint}) >= 0;
   }
   if (!ok) {
-    FileMethods::myDatabaseException(QStringLiteral("Relative/AddProfileToRelative"), app.db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("Relative/AddProfileToRelative"), Db()->LastError(), false);
     return false;
   }
   const std::optional<ProfileInfo> info = LookupProfile(ProfileId);
@@ -317,7 +315,7 @@ bool Relative::AddProfileToRelative() {
 
 qint64 Relative::AddRelativeToDatabase(const std::shared_ptr<Profile>& current, bool noProfileLink) {
   Application& app = App();
-  if (!app.isConnected || !app.db || !app.Options) return -1;
+  if (!app.isConnected || !Db() || !app.Options) return -1;
   const UserOptions& options = *app.Options;
 
   // A code the database does not know would file the person nowhere.

@@ -9,7 +9,7 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelRows.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
@@ -581,7 +581,7 @@ bool CopyMRCANote(const std::vector<qint64>& ids, qint64 profileId) {
 }
 
 bool SummarizeSharedCMs(const std::vector<qint64>& ids) {
-  Database* db = App().db.get();
+  Database* db = Db().get();
   if (!db) return false;
   db->ClearError();
   ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(ids.begin(), ids.end()));
@@ -589,7 +589,7 @@ bool SummarizeSharedCMs(const std::vector<qint64>& ids) {
 }
 
 bool SetListsToAhnentafel(const std::vector<qint64>& ids) {
-  Database* db = App().db.get();
+  Database* db = Db().get();
   if (!db) return false;
   Transaction tx(*db);
   // The writer showed its error; the transaction takes back what it wrote.

@@ -10,7 +10,7 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/BatchInsert.h"
 #include "model/ICWMethods.h"
 #include "model/InPlaceEdit.h"
@@ -676,7 +676,7 @@ void RowLookups::Load(const QList<qint64>& mutualrIds, bool showMRCA) {
   for (int i = 0; i < mutualrIds.size(); ++i) {
     if (!MutualPositions.contains(mutualrIds[i])) MutualPositions.insert(mutualrIds[i], i);
   }
-  RowSetPtr rs = App().GetData(QStringLiteral("SELECT Id, ProfileInitials, RelativeId FROM Profiles ORDER BY Id"));
+  RowSetPtr rs = GetData(QStringLiteral("SELECT Id, ProfileInitials, RelativeId FROM Profiles ORDER BY Id"));
   for (int i = 0; rs && i < rs->RowCount(); ++i) {
     const qint64 id = rs->At(i, 0).IntegerValue();
     if (Initials.contains(id)) continue;

@@ -8,9 +8,9 @@
 #include "common/ReadState.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/KitKeys.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 #include "model/AhnentafelMethods.h"
 #include "model/MatchMethods.h"
@@ -59,17 +59,17 @@ const ColumnDef* FindColumn(const QString& column) {
 // ------------------------------------------------------------ row readers
 
 RowSetPtr ToRelative(qint64 relativeId) {
-  return App().GetData(QStringLiteral("Select * from Relatives WHERE Id = ?"), {relativeId});
+  return GetData(QStringLiteral("Select * from Relatives WHERE Id = ?"), {relativeId});
 }
 
 RowSetPtr ToRelativeAhnentafel(qint64 relativeId) {
-  return App().GetData(QStringLiteral("SELECT * from Ahnentafels WHERE RelativeId = ? Order By Seq, Id"), {relativeId});
+  return GetData(QStringLiteral("SELECT * from Ahnentafels WHERE RelativeId = ? Order By Seq, Id"), {relativeId});
 }
 
 RowSetPtr ToP2Relative(const std::shared_ptr<Profile>& current, qint64 relativeId) {
   if (!current) return nullptr;
-  return App().GetData(kJoinP2R + QStringLiteral("WHERE ProfileToRelative.RelativeId = ? and ProfileId = ?"),
-                       {relativeId, current->Id});
+  return GetData(kJoinP2R + QStringLiteral("WHERE ProfileToRelative.RelativeId = ? and ProfileId = ?"),
+                 {relativeId, current->Id});
 }
 
 RowSetPtr ToRelativeLinks(qint64 relativeId, qint64 profileId, qint64 source) {
@@ -85,7 +85,7 @@ RowSetPtr ToRelativeLinks(qint64 relativeId, qint64 profileId, qint64 source) {
     sql += QStringLiteral(" and DataSource = ?");
     params << source;
   }
-  return App().GetData(sql, params);
+  return GetData(sql, params);
 }
 
 QString ToRelativeField(qint64 relativeId, const QString& field) {
@@ -101,8 +101,8 @@ QString ToRelativeField(qint64 relativeId, const QString& field) {
 
 QString ToP2RelativeField(const std::shared_ptr<Profile>& current, qint64 relativeId, const QString& field) {
   if (!current) return QString();
-  RowSetPtr rs = App().GetData(kJoinP2R + QStringLiteral("WHERE ProfileId = ? and ProfileToRelative.RelativeId = ?"),
-                               {current->Id, relativeId});
+  RowSetPtr rs = GetData(kJoinP2R + QStringLiteral("WHERE ProfileId = ? and ProfileToRelative.RelativeId = ?"),
+                         {current->Id, relativeId});
   if (!rs) return QString();
   if (field.compare(QLatin1String("AhnentafelLocked"), Qt::CaseInsensitive) == 0)
     return rs->Column(field).BooleanValue() ? QStringLiteral("True") : QStringLiteral("False");
@@ -143,9 +143,9 @@ QString ToRelativeProfileNames(qint64 relativeId) {
 qint64 ToRelativeId(const QString& key, qint64 source) {
   RowSetPtr rs =
       source == -1
-          ? App().GetData(
-                QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? Order By MatchSource, Id"), {key})
-          : App().GetData(
+          ? GetData(QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? Order By MatchSource, Id"),
+                    {key})
+          : GetData(
                 QStringLiteral("Select RelativeId from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
                 {KitKeys::Form(source, key), source});
   if (!rs) return -1;
@@ -212,7 +212,7 @@ QString SetRelativeField(qint64 relativeId, const QString& column, const QString
   rs->EditRow();
   rs->SetColumn(name, value);
   if (!rs->SaveRow()) {
-    FileMethods::myDatabaseException(QStringLiteral("SetRelativeField"), App().db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("SetRelativeField"), Db()->LastError(), false);
     return QString();
   }
   return textValue;
@@ -227,21 +227,20 @@ QString SetRelativeSide(qint64 relativeId, const QString& side, qint64 profileId
 
 bool isPrimaryKey(const QString& key, qint64 source) {
   if (!App().Options || !App().Options->UsePrimaryKey) return true;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("Select isPrimaryKey from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
-      {KitKeys::Form(source, key), source});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select isPrimaryKey from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
+              {KitKeys::Form(source, key), source});
   if (!rs) return true;
   return rs->ColumnAt(0).BooleanValue();
 }
 
 bool IsSource(qint64 relativeId, qint64 source) {
-  return App().GetData(QStringLiteral("Select Id from MatchKeys where RelativeId = ? and MatchSource = ?"),
-                       {relativeId, source}) != nullptr;
+  return GetData(QStringLiteral("Select Id from MatchKeys where RelativeId = ? and MatchSource = ?"),
+                 {relativeId, source}) != nullptr;
 }
 
 bool hasDuplicateName(const QString& name, qint64 relativeId) {
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select RelativeId from MatchKeys where lower(MatchName) = lower(?)"), {name});
+  RowSetPtr rs = GetData(QStringLiteral("Select RelativeId from MatchKeys where lower(MatchName) = lower(?)"), {name});
   if (!rs) return false;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
     if (rs->ColumnAt(0).IntegerValue() != relativeId) return true;
@@ -251,7 +250,7 @@ bool hasDuplicateName(const QString& name, qint64 relativeId) {
 
 void DuplicateNames::Load() {
   owners_.clear();
-  RowSetPtr rs = App().GetData(QStringLiteral("Select MatchName, RelativeId from MatchKeys"));
+  RowSetPtr rs = GetData(QStringLiteral("Select MatchName, RelativeId from MatchKeys"));
   if (!rs) return;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
     owners_[rs->ColumnAt(0).StringValue().toLower()].insert(rs->ColumnAt(1).IntegerValue());
@@ -320,11 +319,11 @@ bool DeleteRelative(qint64 relativeId, bool refresh) {
   if (!rs && ReadState::LastReadFailed()) return false;
   bool deleted = false;
   if (rs) {
-    Transaction tx(*app.db);
-    bool ok = tx.IsActive() && DeleteCascade(*app.db, QStringLiteral("(?1)"), {relativeId});
+    Transaction tx(*Db());
+    bool ok = tx.IsActive() && DeleteCascade(*Db(), QStringLiteral("(?1)"), {relativeId});
     if (ok) ok = tx.Commit();
     if (!ok) {
-      const DatabaseError error = app.db->LastError();
+      const DatabaseError error = Db()->LastError();
       tx.Rollback();
       FileMethods::myDatabaseException(QStringLiteral("DeleteRelative"), error, false);
       return false;
@@ -336,14 +335,13 @@ bool DeleteRelative(qint64 relativeId, bool refresh) {
 }
 
 qint64 DeleteRelatives(const std::vector<qint64>& relativeIds, DatabaseError* error) {
-  Application& app = App();
   // Below the smallest limit on bound values SQLite builds have.
   constexpr size_t kChunk = 500;
   auto failed = [&]() {
-    if (error) *error = app.db->LastError();
+    if (error) *error = Db()->LastError();
     return qint64{-1};
   };
-  Transaction tx(*app.db);
+  Transaction tx(*Db());
   if (!tx.IsActive()) return failed();
   qint64 deleted = 0;
   for (size_t at = 0; at < relativeIds.size(); at += kChunk) {
@@ -356,10 +354,10 @@ qint64 DeleteRelatives(const std::vector<qint64>& relativeIds, DatabaseError* er
     }
     const QString list = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     // The relatives that exist and are no profile's own record.
-    RowSetPtr rs = app.db->Select(QStringLiteral("Select r.Id from Relatives r where r.Id in %1 and not exists "
-                                                 "(Select 1 from Profiles p where p.RelativeId = r.Id)")
-                                      .arg(list),
-                                  given);
+    RowSetPtr rs = Db()->Select(QStringLiteral("Select r.Id from Relatives r where r.Id in %1 and not exists "
+                                               "(Select 1 from Profiles p where p.RelativeId = r.Id)")
+                                    .arg(list),
+                                given);
     if (!rs) return failed();
     if (rs->RowCount() == 0) continue;
     Params ids;
@@ -369,7 +367,7 @@ qint64 DeleteRelatives(const std::vector<qint64>& relativeIds, DatabaseError* er
       marks << QStringLiteral("?%1").arg(i + 1);
     }
     const QString idList = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    if (!DeleteCascade(*app.db, idList, ids)) return failed();
+    if (!DeleteCascade(*Db(), idList, ids)) return failed();
     deleted += rs->RowCount();
   }
   if (!tx.Commit()) return failed();
@@ -483,14 +481,13 @@ void SaveFTLink(qint64 relativeId, qint64 source, const QString& address, bool r
       source = 0;
     }
   }
-  Application& app = App();
   RowSetPtr rs = ToRelativeLinks(relativeId, -1, source);
   if (rs) {
     if (!replace) return;
     rs->EditRow();
     rs->SetColumn(QStringLiteral("TheURL"),
                   Utilities::UpdateValueIfEmpty(rs->Column(QStringLiteral("TheURL")).StringValue(), address, true));
-    if (!rs->SaveRow()) FileMethods::myDatabaseException(QStringLiteral("SaveFTLink"), app.db->LastError(), false);
+    if (!rs->SaveRow()) FileMethods::myDatabaseException(QStringLiteral("SaveFTLink"), Db()->LastError(), false);
     return;
   }
   if (ReadState::LastReadFailed()) return;
@@ -500,13 +497,12 @@ void SaveFTLink(qint64 relativeId, qint64 source, const QString& address, bool r
       .Set(QStringLiteral("DataSource"), source)
       .Set(QStringLiteral("TheURL"), address)
       .Set(QStringLiteral("TypeURL"), QStringLiteral("Tree"));
-  if (app.db->AddRow(QStringLiteral("RelativeLinks"), row) < 0)
-    FileMethods::myDatabaseException(QStringLiteral("SaveFTLink"), app.db->LastError(), false);
+  if (Db()->AddRow(QStringLiteral("RelativeLinks"), row) < 0)
+    FileMethods::myDatabaseException(QStringLiteral("SaveFTLink"), Db()->LastError(), false);
 }
 
 bool UpdateProfileLink(qint64 relativeId, qint64 profileId, qint64 source, const QString& address, bool remove) {
-  Application& app = App();
-  RowSetPtr rs = app.GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("Select * from RelativeLinks where ProfileId = ? and RelativeId = ? and DataSource = ? and "
                      "TypeURL = 'Profile'"),
       {profileId, relativeId, source});
@@ -528,9 +524,9 @@ bool UpdateProfileLink(qint64 relativeId, qint64 profileId, qint64 source, const
         .Set(QStringLiteral("DataSource"), source)
         .Set(QStringLiteral("TheURL"), address)
         .Set(QStringLiteral("TypeURL"), QStringLiteral("Profile"));
-    ok = app.db->AddRow(QStringLiteral("RelativeLinks"), row) >= 0;
+    ok = Db()->AddRow(QStringLiteral("RelativeLinks"), row) >= 0;
   }
-  if (!ok) FileMethods::myDatabaseException(QStringLiteral("UpdateProfileLink"), app.db->LastError(), false);
+  if (!ok) FileMethods::myDatabaseException(QStringLiteral("UpdateProfileLink"), Db()->LastError(), false);
   return ok;
 }
 

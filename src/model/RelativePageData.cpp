@@ -10,8 +10,8 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/ICWMethods.h"
 #include "model/ProfileMethods.h"
@@ -21,8 +21,8 @@
 namespace RelativePageData {
 
 namespace {
-void Report() { FileMethods::myDatabaseException(PageTitle(), App().db->LastError(), false); }
-bool Connected() { return App().isConnected && App().db; }
+void Report() { FileMethods::myDatabaseException(PageTitle(), Db()->LastError(), false); }
+bool Connected() { return App().isConnected && Db(); }
 constexpr int kChunk = 999;  // the most bound values one statement takes
 }  // namespace
 
@@ -183,7 +183,7 @@ SaveColumns SaveMapping(const FormSnapshot& f, const QString& allowedChars) {
 
 bool SaveRecord(qint64 relativeId, qint64 p2rId, const SaveColumns& columns, const std::function<bool()>& extra) {
   if (!Connected()) return false;
-  Database& db = *App().db;
+  Database& db = *Db();
   Transaction tx(db);
   bool ok = tx.IsActive() && db.UpdateRow(QStringLiteral("Relatives"), relativeId, columns.relative);
   if (ok && p2rId >= 0) ok = db.UpdateRow(QStringLiteral("ProfileToRelative"), p2rId, columns.p2r);
@@ -199,7 +199,7 @@ bool SaveRecord(qint64 relativeId, qint64 p2rId, const SaveColumns& columns, con
 
 bool AddProfileToRelative(qint64 relativeId, qint64 profileId) {
   if (!Connected() || profileId < 0) return false;
-  Database& db = *App().db;
+  Database& db = *Db();
   RowSetPtr found = db.Select(QStringLiteral("Select Id from ProfileToRelative where ProfileId = ? and RelativeId = ?"),
                               {profileId, relativeId});
   if (!found) {  // a failed read is no missing row
@@ -237,14 +237,14 @@ bool WriteStatus(qint64 relativeId, std::optional<qint64> code, const QString& d
   DatabaseRow row;
   row.Set(QStringLiteral("StatusDate"), date);
   if (code) row.Set(QStringLiteral("Status"), *code);
-  if (App().db->UpdateRow(QStringLiteral("Relatives"), relativeId, row)) return true;
+  if (Db()->UpdateRow(QStringLiteral("Relatives"), relativeId, row)) return true;
   Report();
   return false;
 }
 
 std::vector<StatusRow> StatusRows() {
   std::vector<StatusRow> out;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from StatusCodes Order By StatusName"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from StatusCodes Order By StatusName"));
   if (!rs) return out;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
     out.push_back({rs->Column(QStringLiteral("StatusName")).StringValue(),
@@ -253,7 +253,7 @@ std::vector<StatusRow> StatusRows() {
 }
 
 bool MarkStatusByName(qint64 relativeId, const QString& statusName) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from StatusCodes where StatusName = ?"), {statusName});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from StatusCodes where StatusName = ?"), {statusName});
   if (!rs) return false;
   if (App().RefuseWhenReadOnly()) return false;
   const qint64 code = rs->Column(QStringLiteral("StatusCode")).IntegerValue();
@@ -278,7 +278,7 @@ KeyRow ToKeyRow(const RowSet& rs, int row) {
 
 std::vector<KeyRow> RelativeKeys(qint64 relativeId) {
   std::vector<KeyRow> out;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * From MatchKeys Where RelativeId = ?"), {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * From MatchKeys Where RelativeId = ?"), {relativeId});
   if (!rs) return out;
   for (int i = 0; i < rs->RowCount(); ++i) out.push_back(ToKeyRow(*rs, i));
   std::stable_sort(out.begin(), out.end(), [](const KeyRow& a, const KeyRow& b) {
@@ -296,15 +296,15 @@ std::vector<KeyRow> KeysRead(RowSetPtr rs) {
 }  // namespace
 
 std::vector<KeyRow> KeysOfRelative(qint64 relativeId) {
-  return KeysRead(App().GetData(QStringLiteral("Select * from MatchKeys where RelativeId = ?"), {relativeId}));
+  return KeysRead(GetData(QStringLiteral("Select * from MatchKeys where RelativeId = ?"), {relativeId}));
 }
 
 std::vector<KeyRow> KeysNamed(const QString& key) {
-  return KeysRead(App().GetData(QStringLiteral("Select * from MatchKeys where MatchKey = ?"), {key}));
+  return KeysRead(GetData(QStringLiteral("Select * from MatchKeys where MatchKey = ?"), {key}));
 }
 
 std::optional<KeyRow> KeyById(qint64 keyId) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from MatchKeys where Id = ?"), {keyId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from MatchKeys where Id = ?"), {keyId});
   if (!rs) return std::nullopt;
   return ToKeyRow(*rs, 0);
 }
@@ -312,8 +312,8 @@ std::optional<KeyRow> KeyById(qint64 keyId) {
 bool TogglePrimary(qint64 keyId) {
   const auto key = KeyById(keyId);
   if (!key) return false;
-  if (App().db->UpdateRow(QStringLiteral("MatchKeys"), keyId,
-                          DatabaseRow().Set(QStringLiteral("isPrimaryKey"), !key->primary)))
+  if (Db()->UpdateRow(QStringLiteral("MatchKeys"), keyId,
+                      DatabaseRow().Set(QStringLiteral("isPrimaryKey"), !key->primary)))
     return true;
   Report();
   return false;
@@ -321,14 +321,14 @@ bool TogglePrimary(qint64 keyId) {
 
 bool DeleteKey(qint64 keyId, const QString& place) {
   if (!KeyById(keyId)) return false;
-  if (App().db->DeleteRow(QStringLiteral("MatchKeys"), keyId)) return true;
-  FileMethods::myDatabaseException(place, App().db->LastError(), false);
+  if (Db()->DeleteRow(QStringLiteral("MatchKeys"), keyId)) return true;
+  FileMethods::myDatabaseException(place, Db()->LastError(), false);
   return false;
 }
 
 std::optional<QString> ProfileGedmatchKit(qint64 profileRelativeId) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from MatchKeys where RelativeId = ? and MatchSource = 3"),
-                               {profileRelativeId});
+  RowSetPtr rs =
+      GetData(QStringLiteral("Select * from MatchKeys where RelativeId = ? and MatchSource = 3"), {profileRelativeId});
   if (!rs) return std::nullopt;
   return rs->Column(QStringLiteral("MatchKey")).StringValue();
 }
@@ -389,7 +389,7 @@ std::vector<ResultRow> SearchResultRows(const std::vector<qint64>& ids, bool all
       params << currentProfileId;
     }
     sql += QStringLiteral(" Order By ProfileToRelative.RelativeId, ProfileToRelative.Id");
-    Statement st = App().db->Prepare(sql);
+    Statement st = Db()->Prepare(sql);
     if (!st.IsValid() || !st.BindAll(params)) {
       Report();
       if (failed) *failed = true;
@@ -430,13 +430,13 @@ std::vector<ResultRow> SearchResultRows(const std::vector<qint64>& ids, bool all
 
 namespace {
 RowSetPtr Ancestor(qint64 relativeId, qint64 seq) {
-  return App().GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, seq});
+  return GetData(QStringLiteral("Select * from Ahnentafels where RelativeId = ? and Seq = ?"), {relativeId, seq});
 }
 
 bool AppendToNotes(qint64 relativeId, const QString& line, bool replace) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from ProfileToRelative where RelativeId = ?"), {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from ProfileToRelative where RelativeId = ?"), {relativeId});
   if (!rs) return false;
-  Database& db = *App().db;
+  Database& db = *Db();
   Transaction tx(db);
   for (int i = 0; i < rs->RowCount(); ++i) {
     QString note = line;
@@ -458,7 +458,7 @@ bool AppendToNotes(qint64 relativeId, const QString& line, bool replace) {
 
 QString AddCopyMRCANote(qint64 relativeId, const QString& group, bool copy) {
   if (!AhnentafelMethods::hasAhnentafel(relativeId)) return QString();
-  RowSetPtr child = App().GetData(
+  RowSetPtr child = GetData(
       QStringLiteral("Select * from Ahnentafels where RelativeId = ? and lower(GroupName) = lower(?) Order By Seq, Id"),
       {relativeId, group});
   if (!child) return QString();

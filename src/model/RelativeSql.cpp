@@ -3,7 +3,7 @@
 #include <QHash>
 #include <memory>
 
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 
 #include <sqlite3.h>
 
@@ -30,20 +30,19 @@ Cache& TheCache() {
 
 // The kept statement for the text, reset and with its values bound.
 Statement* Prepared(const char* sql, const Params& params) {
-  Application& app = App();
   if (!OpenDb()) {
     Clear();
-    if (app.db) app.db->SetError(21, QStringLiteral("no database is open"));
+    if (Db()) Db()->SetError(21, QStringLiteral("no database is open"));
     return nullptr;
   }
   Cache& cache = TheCache();
-  if (cache.handle != app.db->Handle()) {
+  if (cache.handle != Db()->Handle()) {
     cache.statements.clear();
-    cache.handle = app.db->Handle();
+    cache.handle = Db()->Handle();
   }
   std::shared_ptr<Statement>& st = cache.statements[sql];
   if (!st) {
-    st = std::make_shared<Statement>(app.db->Prepare(QString::fromUtf8(sql)));
+    st = std::make_shared<Statement>(Db()->Prepare(QString::fromUtf8(sql)));
     if (!st->IsValid()) {
       st.reset();
       cache.statements.remove(sql);
@@ -84,7 +83,7 @@ bool Run(const char* sql, const Params& params) {
 
 qint64 Insert(const char* sql, const Params& params) {
   if (!Run(sql, params)) return -1;
-  return App().db->LastInsertId();
+  return Db()->LastInsertId();
 }
 
 void Clear() {
@@ -96,11 +95,11 @@ RecordGuard::RecordGuard() {
   Application& app = App();
   // A connection lent to a worker is refused here (recorded), before
   // anything of it is read.
-  if (!app.isConnected || !app.db || !app.db->IsOpen() || app.db->Refuses()) return;
+  if (!app.isConnected || !Db() || !Db()->IsOpen() || Db()->Refuses()) return;
   // Through the database's own nesting, so that a writer called inside the
   // record may still open (and close) a savepoint of its own.
-  ownTransaction_ = app.db->Autocommit() && app.db->TransactionDepth() == 0;
-  active_ = ownTransaction_ ? app.db->Begin() : true;
+  ownTransaction_ = Db()->Autocommit() && Db()->TransactionDepth() == 0;
+  active_ = ownTransaction_ ? Db()->Begin() : true;
   // A new relative's record undoes three inserts.
   if (active_ && !ownTransaction_) undo_.reserve(4);
 }
@@ -116,20 +115,20 @@ bool RecordGuard::Release() {
   active_ = false;
   undo_.clear();
   if (!ownTransaction_) return true;
-  return App().db && App().db->Commit();  // a failed commit is rolled back there
+  return Db() && Db()->Commit();  // a failed commit is rolled back there
 }
 
 void RecordGuard::Rollback() {
   if (!active_) return;
   active_ = false;
-  const DatabaseError error = App().db ? App().db->LastError() : DatabaseError{};
+  const DatabaseError error = Db() ? Db()->LastError() : DatabaseError{};
   if (ownTransaction_) {
-    if (App().db) App().db->Rollback();
+    if (Db()) Db()->Rollback();
   } else {
-    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) App().db->Execute(it->first, it->second);
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) Db()->Execute(it->first, it->second);
     undo_.clear();
   }
-  if (App().db && error.IsError()) App().db->SetError(error.code, error.message);
+  if (Db() && error.IsError()) Db()->SetError(error.code, error.message);
 }
 
 }  // namespace RelativeSql

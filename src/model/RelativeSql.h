@@ -12,7 +12,7 @@
 
 namespace RelativeSql {
 // The first row of a query; nothing when there is none. False in ok when
-// the query failed (the error is left in App().db->LastError()).
+// the query failed (the error is left in Db()->LastError()).
 std::optional<QVariantList> First(const char* sql, const Params& params, bool* ok);
 // Runs a statement without rows; false on failure.
 bool Run(const char* sql, const Params& params);

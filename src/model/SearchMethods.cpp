@@ -7,8 +7,8 @@
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 #include "core/SqlFunctions.h"
 #include "model/BatchInsert.h"
@@ -67,7 +67,7 @@ const FieldQuery* FindField(const QString& field) {
 
 // A search that could not read is said so; it is not a search that found nobody.
 void ReportSearchError() {
-  FileMethods::myDatabaseException(QStringLiteral("SearchResults"), App().db->LastError(), false);
+  FileMethods::myDatabaseException(QStringLiteral("SearchResults"), Db()->LastError(), false);
 }
 
 bool SearchProfileOnly() { return App().Options ? App().Options->ProfileSpecificSearch : true; }
@@ -243,7 +243,7 @@ std::vector<qint64> TermResults(const std::shared_ptr<Profile>& profile, const Q
   if (segmentData && !result.empty()) {
     // Relatives whose source has no segment data; source 0, NULL or a
     // missing row stay.
-    Database* db = App().db.get();
+    Database* db = Db().get();
     QSet<qint64> without;
     constexpr size_t kChunk = 400;
     for (size_t from = 0; db && from < result.size(); from += kChunk) {
@@ -516,7 +516,7 @@ ReplaceResult ReplaceAllValues(const std::vector<qint64>& ids, const QString& ca
   const ReplaceField* field = nullptr;
   for (const auto& f : kReplace)
     if (caption.compare(QLatin1String(f.caption), Qt::CaseInsensitive) == 0) field = &f;
-  Database* db = App().db.get();
+  Database* db = Db().get();
   if (!field || find.isEmpty() || ids.empty() || !db || !App().isConnected) return result;
   const QString table = QString::fromLatin1(field->table);
   const QString column = QString::fromLatin1(field->column);

@@ -12,8 +12,8 @@
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/TableStamps.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"
@@ -79,7 +79,7 @@ void ReadCandidateFacts(const ComparisonInputs& in, const std::vector<qint64>& c
       marks += i ? QStringLiteral(",?") : QStringLiteral("?");
       params << ids[from + i];
     }
-    RowSetPtr rs = App().GetData(
+    RowSetPtr rs = GetData(
         QStringLiteral("SELECT r.Id, r.RelativeName, r.Status, "
                        "(SELECT MRCANote FROM ProfileToRelative WHERE ProfileId = ? AND RelativeId = r.Id LIMIT 1), "
                        "EXISTS (SELECT 1 FROM Ahnentafels WHERE RelativeId = r.Id AND Seq = 1), "
@@ -103,11 +103,11 @@ void ReadCandidateFacts(const ComparisonInputs& in, const std::vector<qint64>& c
 // The open relative's segments on the chromosome, by partner: one read.
 QHash<qint64, std::vector<std::pair<double, double>>> PartnerSegments(qint64 relativeId, int chr) {
   QHash<qint64, std::vector<std::pair<double, double>>> byPartner;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral(
-          "SELECT RelativeId2, StartPoint, EndPoint FROM Matches WHERE RelativeId1 = ? AND Chr = ? "
-          "UNION ALL SELECT RelativeId1, StartPoint, EndPoint FROM Matches WHERE RelativeId2 = ? AND Chr = ?"),
-      {relativeId, chr, relativeId, chr});
+  RowSetPtr rs =
+      GetData(QStringLiteral(
+                  "SELECT RelativeId2, StartPoint, EndPoint FROM Matches WHERE RelativeId1 = ? AND Chr = ? "
+                  "UNION ALL SELECT RelativeId1, StartPoint, EndPoint FROM Matches WHERE RelativeId2 = ? AND Chr = ?"),
+              {relativeId, chr, relativeId, chr});
   for (int i = 0; rs && i < rs->RowCount(); ++i)
     byPartner[rs->At(i, 0).IntegerValue()].emplace_back(rs->At(i, 1).DoubleValue(), rs->At(i, 2).DoubleValue());
   return byPartner;
@@ -123,12 +123,11 @@ QString NoteText(const QString& note) {
 }
 
 const RelativeMethods::DuplicateNames& KeptKeyNames::Current() {
-  Application& app = App();
-  const quint64 stamp = app.db ? TableStamps::Of(*app.db, "MatchKeys") : 0;
+  const quint64 stamp = Db() ? TableStamps::Of(*Db(), "MatchKeys") : 0;
   if (stamp != 0 && stamp == stamp_) return names_;
   names_.Load();
   // A read that failed, or found no open project, is tried again next time.
-  const bool read = OpenDb() && !app.db->LastFailed();
+  const bool read = OpenDb() && !Db()->LastFailed();
   stamp_ = read ? stamp : 0;
   return names_;
 }
@@ -172,7 +171,7 @@ std::vector<OverlapRow> ReadOverlapRows(const std::vector<qint64>& profileIds, i
     params << p;
   }
   params << chr << below << above;
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("SELECT ProfileToMatches.Id, ProfileId, ProfileToMatches.RelativeId, ProfileToMatches.MatchId, "
                      "Side, GroupName, isConfirmed, Chr, StartPoint, EndPoint, cMs, MatchSource FROM Matches CROSS "
                      "JOIN ProfileToMatches ON ProfileToMatches.MatchId = Matches.Id WHERE ProfileId IN (") +
@@ -309,7 +308,7 @@ std::vector<const OverlapRow*> Pointers(const std::vector<OverlapRow>& rows) {
 }  // namespace
 
 std::optional<SegmentPlace> PlaceOfSegment(qint64 matchId) {
-  RowSetPtr at = App().GetData(QStringLiteral("Select Chr, StartPoint, EndPoint from Matches where Id = ?"), {matchId});
+  RowSetPtr at = GetData(QStringLiteral("Select Chr, StartPoint, EndPoint from Matches where Id = ?"), {matchId});
   if (!at) return std::nullopt;
   return SegmentPlace{static_cast<int>(at->ColumnAt(0).IntegerValue()), at->ColumnAt(1).DoubleValue(),
                       at->ColumnAt(2).DoubleValue()};
@@ -333,11 +332,10 @@ std::vector<MRCAPanelData::ListedRelative> ListedRelatives(const std::vector<Lis
 
 bool MarkEverySegment(const std::vector<SegmentToMark>& segments, const ComparisonInputs& common, MarkEvery mark) {
   if (common.Mode < OverlappingRelatives || common.Mode > ICWOnSegment || segments.empty()) return true;
-  Application& app = App();
-  if (!app.db || !app.db->IsOpen()) return false;
-  Transaction tx(*app.db);
+  if (!Db() || !Db()->IsOpen()) return false;
+  Transaction tx(*Db());
   if (!tx.IsActive()) {
-    FileMethods::myDatabaseException(MRCAPanelData::kPlace, app.db->LastError(), false);
+    FileMethods::myDatabaseException(MRCAPanelData::kPlace, Db()->LastError(), false);
     return false;
   }
   // Each segment's inputs; a segment that is gone lists nothing.
@@ -436,7 +434,7 @@ bool MarkEverySegment(const std::vector<SegmentToMark>& segments, const Comparis
     if (failed) return false;  // the transaction takes everything back
   }
   if (tx.Commit()) return true;
-  FileMethods::myDatabaseException(MRCAPanelData::kPlace, app.db->LastError(), false);
+  FileMethods::myDatabaseException(MRCAPanelData::kPlace, Db()->LastError(), false);
   return false;
 }
 
@@ -482,19 +480,19 @@ AllICWsResult ShowAllICWs(const std::shared_ptr<Profile>& profile, const AllICWs
   // Every candidate's record, link fields and stored totals in one query:
   // the candidates are the partners of one relative, and that relative.
   const qint64 partnersOf = in.Mutual ? in.Rows[in.SelectedRow].Tag : in.OpenRelativeId;
-  RowSetPtr rs = App().GetData(
-      QStringLiteral(
-          "SELECT r.Id, r.RelativeName, r.Status, r.DataSource, "
-          "EXISTS (SELECT 1 FROM Ahnentafels WHERE RelativeId = r.Id AND Seq = 1), "
-          "p.Side, p.FamilyGroup, p.MRCANote, i.cMs, i.NumSegments, i.Id "
-          "FROM Relatives r "
-          "LEFT JOIN ProfileToRelative p ON p.Id = (SELECT Id FROM ProfileToRelative WHERE ProfileId = ? AND "
-          "RelativeId = r.Id LIMIT 1) "
-          "LEFT JOIN ICWs i ON i.Id = (SELECT Id FROM ICWs WHERE RelativeId1 = min(r.Id, ?) AND "
-          "RelativeId2 = max(r.Id, ?) ORDER BY Id LIMIT 1) "
-          "WHERE r.Id IN (SELECT RelativeId2 FROM ICWs WHERE RelativeId1 = ? UNION "
-          "SELECT RelativeId1 FROM ICWs WHERE RelativeId2 = ? UNION SELECT ?)"),
-      {profile->Id, own, own, partnersOf, partnersOf, partnersOf});
+  RowSetPtr rs =
+      GetData(QStringLiteral(
+                  "SELECT r.Id, r.RelativeName, r.Status, r.DataSource, "
+                  "EXISTS (SELECT 1 FROM Ahnentafels WHERE RelativeId = r.Id AND Seq = 1), "
+                  "p.Side, p.FamilyGroup, p.MRCANote, i.cMs, i.NumSegments, i.Id "
+                  "FROM Relatives r "
+                  "LEFT JOIN ProfileToRelative p ON p.Id = (SELECT Id FROM ProfileToRelative WHERE ProfileId = ? AND "
+                  "RelativeId = r.Id LIMIT 1) "
+                  "LEFT JOIN ICWs i ON i.Id = (SELECT Id FROM ICWs WHERE RelativeId1 = min(r.Id, ?) AND "
+                  "RelativeId2 = max(r.Id, ?) ORDER BY Id LIMIT 1) "
+                  "WHERE r.Id IN (SELECT RelativeId2 FROM ICWs WHERE RelativeId1 = ? UNION "
+                  "SELECT RelativeId1 FROM ICWs WHERE RelativeId2 = ? UNION SELECT ?)"),
+              {profile->Id, own, own, partnersOf, partnersOf, partnersOf});
   QHash<qint64, int> at;
   for (int i = 0; rs && i < rs->RowCount(); ++i) at.insert(rs->At(i, 0).IntegerValue(), i);
 
@@ -544,7 +542,7 @@ AllICWsResult ShowAllICWs(const std::shared_ptr<Profile>& profile, const AllICWs
 Listing ProfileListing(qint64 relativeId, const QString& relativeName) {
   Listing out;
   RowSetPtr links =
-      App().GetData(QStringLiteral("Select * from ProfileToRelative where RelativeId = ? Order By Id"), {relativeId});
+      GetData(QStringLiteral("Select * from ProfileToRelative where RelativeId = ? Order By Id"), {relativeId});
   if (!links || links->RowCount() == 0) return out;
   const QString status = RelativeMethods::ToRelativeStatus(relativeId);
   const QLocale grouped(QLocale::English, QLocale::UnitedStates);

@@ -7,8 +7,8 @@
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/FalsePositive.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
 #include "model/Match.h"
@@ -80,7 +80,7 @@ void TakeSegment(const Statement& st, qint64 profileRelativeId, std::vector<Segm
 bool ReadSegments(const QString& sql, const Params& params, qint64 profileRelativeId, std::vector<SegmentRow>& out,
                   std::vector<qint64>& otherIds) {
   if (!Connected()) return false;
-  Database& db = *App().db;
+  Database& db = *Db();
   db.ClearError();
   Statement st = db.Prepare(sql);
   if (!st.IsValid() || !st.BindAll(params)) return ReportRead(db);
@@ -94,7 +94,7 @@ bool ReadSegments(const QString& sql, const Params& params, qint64 profileRelati
 // are bound before the ids.
 bool ForIdChunks(const std::vector<qint64>& ids, const char* sql, const Params& leading,
                  const std::function<void(Statement&)>& take) {
-  Database& db = *App().db;
+  Database& db = *Db();
   constexpr size_t kChunk = 500;
   QString marks;
   int marked = -1;
@@ -135,7 +135,7 @@ struct RelativeReads {
 bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& otherIds, const RelativeReads& what) {
   if (rows.empty()) return true;
   if (!Connected()) return false;
-  Database& db = *App().db;
+  Database& db = *Db();
   std::vector<qint64> own;
   own.reserve(rows.size());
   for (const SegmentRow& r : rows) own.push_back(r.RelativeId);
@@ -248,7 +248,7 @@ double MinimumCM(int row) { return row <= 0 ? 0.0 : 5.0 * row + 5.0; }
 
 QSet<QString> HiddenStatusNames() {
   QSet<QString> names;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select StatusName, isHidden from StatusCodes"));
+  RowSetPtr rs = GetData(QStringLiteral("Select StatusName, isHidden from StatusCodes"));
   if (!rs) return names;
   for (int i = 0; i < rs->RowCount(); ++i)
     if (rs->At(i, 1).BooleanValue()) names.insert(rs->At(i, 0).StringValue().toLower());
@@ -666,9 +666,8 @@ namespace {
 // Runs the writes in one transaction; a database error rolls them back and
 // is reported under the menu action.
 bool InTransaction(const std::function<bool(Database&)>& work) {
-  Application& app = App();
   if (!OpenDb()) return false;
-  Database& db = *app.db;
+  Database& db = *Db();
   Transaction t(db);
   if (!t.IsActive() || !work(db) || !t.Commit()) {
     const DatabaseError error = db.LastError();
@@ -727,7 +726,7 @@ bool MarkSegments(qint64 profileId, const std::vector<qint64>& matchIds, const Q
 bool MarkOtherProfiles(const std::vector<OtherProfileMark>& marks) {
   const bool ok = InTransaction([&](Database& db) {
     for (const OtherProfileMark& mark : marks) {
-      RowSetPtr rs = App().GetData(
+      RowSetPtr rs = GetData(
           QStringLiteral("Select l.ProfileId, l.MatchId, m.Chr, m.StartPoint, m.EndPoint from ProfileToMatches l "
                          "Left Outer Join Matches m on l.MatchId = m.Id where l.RelativeId = ?"),
           {mark.RelativeId});
@@ -789,23 +788,22 @@ QString CopyText(const std::vector<QStringList>& rows) {
 }
 
 bool CapitalizeName(qint64 relativeId) {
-  Application& app = App();
-  if (!app.db) return false;
-  RowSetPtr rs = app.GetData(QStringLiteral("Select RelativeName from Relatives where Id = ?"), {relativeId});
+  if (!Db()) return false;
+  RowSetPtr rs = GetData(QStringLiteral("Select RelativeName from Relatives where Id = ?"), {relativeId});
   if (!rs) return false;
   const QString name = Utilities::ToTitleCase(rs->ColumnAt(0).StringValue());
-  app.db->ClearError();
+  Db()->ClearError();
   RelativeMethods::SetRelativeField(relativeId, QStringLiteral("RelativeName"), name, -1);
-  return !app.db->LastFailed();
+  return !Db()->LastFailed();
 }
 
 QString StoreSegmentField(qint64 profileId, qint64 matchId, const QString& field, const QString& text, bool* failed) {
   Application& app = App();
   if (failed) *failed = false;
-  if (!app.db) return QString();
-  app.db->ClearError();
+  if (!Db()) return QString();
+  Db()->ClearError();
   const QString stored = ProfileMethods::SetProfile2MatchField(profileId, matchId, field, text);
-  if (stored.isEmpty() && app.db->LastFailed()) {
+  if (stored.isEmpty() && Db()->LastFailed()) {
     if (failed) *failed = true;
     return QString();
   }

@@ -4,9 +4,9 @@
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
-#include "core/App.h"
 #include "core/FalsePositive.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 #include "model/FalsePositiveRegions.h"
 #include "model/GroupMethods.h"
@@ -35,7 +35,7 @@ RowSetPtr ToOverlappingSegments(qint64 profileId, int chr, double start, double 
   // The range tests name Matches columns, so a link without its segment row
   // can never qualify: the inner join gives the rows of the outer join, and
   // lets the chromosome-position index lead.
-  return App().GetData(
+  return GetData(
       QStringLiteral("SELECT ProfileToMatches.*, Matches.* FROM Matches CROSS JOIN ProfileToMatches "
                      "ON ProfileToMatches.MatchId = Matches.Id WHERE ProfileId = ? AND Chr = ? AND StartPoint < ? "
                      "AND EndPoint > ?"),
@@ -49,9 +49,9 @@ bool SegmentTriangulates(double s, double e, double rS, double rE, double t) {
 bool isTriangulated(qint64 a, qint64 b, int chr, double s, double e) {
   if (a == b) return true;
   const qint64 lo = std::min(a, b), hi = std::max(a, b);
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT Chr, StartPoint, EndPoint FROM Matches WHERE RelativeId1 = ? AND RelativeId2 = ?"),
-      {lo, hi});
+  RowSetPtr rs =
+      GetData(QStringLiteral("SELECT Chr, StartPoint, EndPoint FROM Matches WHERE RelativeId1 = ? AND RelativeId2 = ?"),
+              {lo, hi});
   if (!rs) return false;
   const double t = Threshold();
   for (int i = 0; i < rs->RowCount(); ++i) {
@@ -63,15 +63,14 @@ bool isTriangulated(qint64 a, qint64 b, int chr, double s, double e) {
 
 bool HasSegments(qint64 a, qint64 b) {
   const qint64 lo = std::min(a, b), hi = std::max(a, b);
-  return App().GetData(
-             QStringLiteral("SELECT Id FROM Matches WHERE Chr > 0 and RelativeId1 = ? and RelativeId2 = ? LIMIT 1"),
-             {lo, hi}) != nullptr;
+  return GetData(QStringLiteral("SELECT Id FROM Matches WHERE Chr > 0 and RelativeId1 = ? and RelativeId2 = ? LIMIT 1"),
+                 {lo, hi}) != nullptr;
 }
 
 bool HasTriangulation(qint64 a, qint64 b) { return HasSegments(a, b); }
 
 RowSetPtr ToTriangulation(qint64 relativeId) {
-  return App().GetData(
+  return GetData(
       QStringLiteral(
           "SELECT * FROM Matches WHERE RelativeId1 = ? OR RelativeId2 = ? ORDER BY Chr, StartPoint, EndPoint ASC"),
       {relativeId, relativeId});
@@ -81,12 +80,12 @@ std::vector<qint64> toTriangulations(qint64 relativeId, int chr) {
   std::vector<qint64> list{relativeId};
   const bool all = chr == -1 || chr == 0;
   if (RowSetPtr rs =
-          App().GetData(QStringLiteral("SELECT RelativeId2, Chr FROM Matches WHERE RelativeId1 = ?"), {relativeId})) {
+          GetData(QStringLiteral("SELECT RelativeId2, Chr FROM Matches WHERE RelativeId1 = ?"), {relativeId})) {
     for (int i = 0; i < rs->RowCount(); ++i)
       if (all || rs->At(i, 1).IntegerValue() == chr) list.push_back(rs->At(i, 0).IntegerValue());
   }
   if (RowSetPtr rs =
-          App().GetData(QStringLiteral("SELECT RelativeId1, Chr FROM Matches WHERE RelativeId2 = ?"), {relativeId})) {
+          GetData(QStringLiteral("SELECT RelativeId1, Chr FROM Matches WHERE RelativeId2 = ?"), {relativeId})) {
     for (int i = 0; i < rs->RowCount(); ++i)
       if (all || rs->At(i, 1).IntegerValue() == chr) list.push_back(rs->At(i, 0).IntegerValue());
   }
@@ -96,15 +95,15 @@ std::vector<qint64> toTriangulations(qint64 relativeId, int chr) {
 bool isDuplicate(const Match& m) {
   qint64 a = m.RelativeId1, b = m.RelativeId2;
   if (b < a) std::swap(a, b);
-  return App().GetData(QStringLiteral("SELECT Id FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ? and Chr = ? "
-                                      "and StartPoint < ? and EndPoint > ? LIMIT 1"),
-                       {a, b, m.Chr, ToTenth(m.EndPoint), ToTenth(m.StartPoint)}) != nullptr;
+  return GetData(QStringLiteral("SELECT Id FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ? and Chr = ? "
+                                "and StartPoint < ? and EndPoint > ? LIMIT 1"),
+                 {a, b, m.Chr, ToTenth(m.EndPoint), ToTenth(m.StartPoint)}) != nullptr;
 }
 
 void MarkSegment(qint64 profileId, qint64 matchId, const QString& groupName, const QString& side) {
   const QString group = StringFunctions::toAlphanumeric(groupName, QStringLiteral("-"));
-  RowSetPtr rs = App().GetData(QStringLiteral("SELECT * FROM ProfileToMatches WHERE ProfileId = ? and MatchId = ?"),
-                               {profileId, matchId});
+  RowSetPtr rs = GetData(QStringLiteral("SELECT * FROM ProfileToMatches WHERE ProfileId = ? and MatchId = ?"),
+                         {profileId, matchId});
   if (!rs) return;
   const QString newSide =
       side.isEmpty() ? GroupMethods::toGroupSide(group, profileId) : RelativeMethods::ToSideCode(side);
@@ -117,7 +116,7 @@ void MarkSegment(qint64 profileId, qint64 matchId, const QString& groupName, con
     rs->SetColumn(QStringLiteral("Side"), QStringLiteral("?"));
     rs->SetColumn(QStringLiteral("GroupName"), QString());
   }
-  if (!rs->SaveRow()) FileMethods::myDatabaseException(QStringLiteral("MarkSegment"), App().db->LastError(), false);
+  if (!rs->SaveRow()) FileMethods::myDatabaseException(QStringLiteral("MarkSegment"), Db()->LastError(), false);
 }
 
 double BasePairValue(const QString& sourceName, double value) {
@@ -167,7 +166,7 @@ QHash<int, std::vector<qint64>> GetFPSegmentsByChr(qint64 profileId) {
   if (App().IndexPending(QStringLiteral("PseudoRelIdx"))) return byChr;
   const qint64 pseudo = FalsePositiveRegions::PseudoRelativeId();
   if (pseudo < 0) return byChr;
-  RowSetPtr rs = App().GetData(
+  RowSetPtr rs = GetData(
       QStringLiteral("SELECT ProfileToMatches.MatchId, Matches.Chr FROM ProfileToMatches LEFT OUTER JOIN Matches ON "
                      "ProfileToMatches.MatchId = Matches.Id WHERE ProfileId = ? and RelativeId = ?"),
       {profileId, pseudo});

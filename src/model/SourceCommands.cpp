@@ -4,7 +4,7 @@
 #include <QSet>
 
 #include "common/FileMethods.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 
 namespace SourceCommands {
@@ -21,14 +21,13 @@ bool IsDefaultCode(qint64 code) { return code >= 0 && code <= 6; }
 // True when any record refers to the source by its code, or a template by
 // its name.
 std::optional<bool> InUse(qint64 code, const QString& name) {
-  RowSetPtr rs =
-      App().GetData(QStringLiteral("Select (Exists(Select 1 from MatchKeys where MatchSource = ?1) or "
-                                   "Exists(Select 1 from Matches where MatchSource = ?1) or "
-                                   "Exists(Select 1 from ICWs where MatchSource = ?1) or "
-                                   "Exists(Select 1 from Relatives where DataSource = ?1) or "
-                                   "Exists(Select 1 from RelativeLinks where DataSource = ?1) or "
-                                   "Exists(Select 1 from Templates where lower(DataSource) = lower(?2))) as Used"),
-                    {code, name});
+  RowSetPtr rs = GetData(QStringLiteral("Select (Exists(Select 1 from MatchKeys where MatchSource = ?1) or "
+                                        "Exists(Select 1 from Matches where MatchSource = ?1) or "
+                                        "Exists(Select 1 from ICWs where MatchSource = ?1) or "
+                                        "Exists(Select 1 from Relatives where DataSource = ?1) or "
+                                        "Exists(Select 1 from RelativeLinks where DataSource = ?1) or "
+                                        "Exists(Select 1 from Templates where lower(DataSource) = lower(?2))) as Used"),
+                         {code, name});
   if (!rs) return std::nullopt;
   return rs->Column(QStringLiteral("Used")).BooleanValue();
 }
@@ -37,7 +36,7 @@ std::optional<bool> InUse(qint64 code, const QString& name) {
 
 int AddSource() {
   Application& app = App();
-  RowSetPtr rs = app.GetData(QStringLiteral("Select SourceCode, SourceName from Sources"));
+  RowSetPtr rs = GetData(QStringLiteral("Select SourceCode, SourceName from Sources"));
   if (!rs && ReadFailed()) return -1;
   QSet<qint64> used;
   QSet<QString> names;
@@ -60,8 +59,8 @@ int AddSource() {
         .Set(QStringLiteral("NoDelete"), false)
         .Set(QStringLiteral("HasSegmentData"), true)
         .Set(QStringLiteral("DivideBasePairs"), true);
-    if (app.db->AddRow(QStringLiteral("Sources"), row) >= 0) return code;
-    FileMethods::myDatabaseException(QStringLiteral("Sources/AddSource"), app.db->LastError(), false);
+    if (Db()->AddRow(QStringLiteral("Sources"), row) >= 0) return code;
+    FileMethods::myDatabaseException(QStringLiteral("Sources/AddSource"), Db()->LastError(), false);
     return -1;
   }
   return -1;
@@ -69,10 +68,10 @@ int AddSource() {
 
 bool DeleteSource(qint64 sourceRowId, int sourceCode) {
   Application& app = App();
-  if (!app.isConnected || !app.db) return false;
-  Transaction tx(*app.db);
+  if (!app.isConnected || !Db()) return false;
+  Transaction tx(*Db());
   if (!tx.IsActive()) {
-    FileMethods::myDatabaseException(QStringLiteral("Delete Source"), app.db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("Delete Source"), Db()->LastError(), false);
     return false;
   }
   // The relatives of the source, without the profiles' own records, which
@@ -111,15 +110,15 @@ bool DeleteSource(qint64 sourceRowId, int sourceCode) {
       {QStringLiteral("Delete from Sources where Id = ?"), {sourceRowId}},
   };
   for (const Step& step : steps)
-    if (!app.dbExecute(step.sql, step.params)) return false;  // reported; the transaction rolls back
+    if (!dbExecute(step.sql, step.params)) return false;  // reported; the transaction rolls back
 
   std::vector<qint64> deleted;
-  if (RowSetPtr rs = app.GetData(QStringLiteral("Select Id from temp.SourceRelatives")))
+  if (RowSetPtr rs = GetData(QStringLiteral("Select Id from temp.SourceRelatives")))
     for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
       deleted.push_back(rs->Column(QStringLiteral("Id")).IntegerValue());
-  app.dbExecute(QStringLiteral("Delete from temp.SourceRelatives"));
+  dbExecute(QStringLiteral("Delete from temp.SourceRelatives"));
   if (!tx.Commit()) {
-    FileMethods::myDatabaseException(QStringLiteral("Delete Source"), app.db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("Delete Source"), Db()->LastError(), false);
     return false;
   }
   // The pages drop the deleted relatives from their lists.
@@ -128,7 +127,7 @@ bool DeleteSource(qint64 sourceRowId, int sourceCode) {
 }
 
 std::optional<QStringList> SourcesRestoreRemoves() {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Sources Order By SourceName"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Sources Order By SourceName"));
   if (!rs) {
     if (ReadFailed()) return std::nullopt;
     return QStringList();
@@ -147,8 +146,8 @@ std::optional<QStringList> SourcesRestoreRemoves() {
 
 bool RestoreDefaults() {
   Application& app = App();
-  if (!app.isConnected || !app.db) return false;
-  RowSetPtr before = app.GetData(QStringLiteral("Select * from Sources Order By SourceCode"));
+  if (!app.isConnected || !Db()) return false;
+  RowSetPtr before = GetData(QStringLiteral("Select * from Sources Order By SourceCode"));
   if (!before && ReadFailed()) return false;
 
   // Sources the user added that records still use stay, exactly as stored.
@@ -171,14 +170,14 @@ bool RestoreDefaults() {
     }
   }
 
-  Transaction tx(*app.db);
-  if (!tx.IsActive() || !app.dbExecute(QStringLiteral("Delete from Sources"))) return false;
+  Transaction tx(*Db());
+  if (!tx.IsActive() || !dbExecute(QStringLiteral("Delete from Sources"))) return false;
   app.SetupSources();  // the table is empty: it writes the seven defaults and loads them
-  RowSetPtr written = app.GetData(QStringLiteral("Select count(*) as n from Sources where SourceCode between 0 and 6"));
+  RowSetPtr written = GetData(QStringLiteral("Select count(*) as n from Sources where SourceCode between 0 and 6"));
   if (!written || written->Column(QStringLiteral("n")).IntegerValue() != 7) return false;
   for (const DatabaseRow& row : kept) {
-    if (app.db->AddRow(QStringLiteral("Sources"), row) < 0) {
-      FileMethods::myDatabaseException(QStringLiteral("Restore Defaults"), app.db->LastError(), false);
+    if (Db()->AddRow(QStringLiteral("Sources"), row) < 0) {
+      FileMethods::myDatabaseException(QStringLiteral("Restore Defaults"), Db()->LastError(), false);
       return false;
     }
   }
@@ -186,11 +185,11 @@ bool RestoreDefaults() {
     if (!IsDefaultCode(s->SourceCode) || !defaultNames.contains(s->SourceCode)) continue;
     const QString old = defaultNames.value(s->SourceCode);
     if (old == s->Name) continue;
-    if (!app.dbExecute(QStringLiteral("Update Templates set DataSource = ? where DataSource = ?"), {s->Name, old}))
+    if (!dbExecute(QStringLiteral("Update Templates set DataSource = ? where DataSource = ?"), {s->Name, old}))
       return false;
   }
   if (!tx.Commit()) {
-    FileMethods::myDatabaseException(QStringLiteral("Restore Defaults"), app.db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("Restore Defaults"), Db()->LastError(), false);
     return false;
   }
   return true;
@@ -214,17 +213,16 @@ SourceRow ToSourceRow(const RowSet& rs) {
 // One column of the source's row; false after a database error, reported
 // under place.
 bool WriteColumn(qint64 id, const QString& column, const QVariant& value, const QString& place) {
-  Application& app = App();
-  if (!app.db) return false;
-  if (app.db->UpdateRow(QStringLiteral("Sources"), id, DatabaseRow().Set(column, value))) return true;
-  FileMethods::myDatabaseException(place, app.db->LastError(), false);
+  if (!Db()) return false;
+  if (Db()->UpdateRow(QStringLiteral("Sources"), id, DatabaseRow().Set(column, value))) return true;
+  FileMethods::myDatabaseException(place, Db()->LastError(), false);
   return false;
 }
 
 }  // namespace
 
 std::optional<std::vector<SourceRow>> ListedSources() {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Sources Order By SourceName"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Sources Order By SourceName"));
   if (!rs) return std::nullopt;
   std::vector<SourceRow> rows;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
@@ -235,15 +233,14 @@ std::optional<std::vector<SourceRow>> ListedSources() {
 }
 
 std::optional<SourceRow> ReadSource(qint64 id) {
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from Sources where Id = ?"), {id});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Sources where Id = ?"), {id});
   if (!rs) return std::nullopt;
   return ToSourceRow(*rs);
 }
 
 bool NameIsDupBlank(const QString& name) {
   if (name.trimmed().isEmpty()) return true;
-  return App().GetData(QStringLiteral("Select Id from Sources where lower(SourceName) = ?"), {name.toLower()}) !=
-         nullptr;
+  return GetData(QStringLiteral("Select Id from Sources where lower(SourceName) = ?"), {name.toLower()}) != nullptr;
 }
 
 bool SetSourceColor(qint64 id, const QColor& color) {
@@ -261,20 +258,19 @@ bool SetShortName(qint64 id, const QString& shortName) {
 }
 
 bool RenameSource(qint64 id, const QString& oldName, const QString& name) {
-  Application& app = App();
-  if (!app.db) return false;
+  if (!Db()) return false;
   const QString place = QStringLiteral("Sources/Rename");
-  Transaction tx(*app.db);
+  Transaction tx(*Db());
   if (!tx.IsActive()) {
-    FileMethods::myDatabaseException(place, app.db->LastError(), false);
+    FileMethods::myDatabaseException(place, Db()->LastError(), false);
     return false;
   }
   // Templates name their source by its name: they follow the rename.
-  if (!app.dbExecute(QStringLiteral("Update Templates set DataSource = ? where DataSource = ?"), {name, oldName}))
+  if (!dbExecute(QStringLiteral("Update Templates set DataSource = ? where DataSource = ?"), {name, oldName}))
     return false;
   if (!WriteColumn(id, QStringLiteral("SourceName"), name, place)) return false;
   if (tx.Commit()) return true;
-  FileMethods::myDatabaseException(place, app.db->LastError(), false);
+  FileMethods::myDatabaseException(place, Db()->LastError(), false);
   return false;
 }
 

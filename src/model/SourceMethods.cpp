@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/FileMethods.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 
 namespace SourceMethods {
@@ -67,11 +67,10 @@ bool NoSegmentData(int code) {
 
 std::optional<std::vector<std::shared_ptr<Sources>>> GetSources() {
   std::vector<std::shared_ptr<Sources>> list;
-  Application& app = App();
   if (!OpenDb()) return list;
-  RowSetPtr rs = app.db->Select(QStringLiteral("Select * from Sources Order By SourceName"));
+  RowSetPtr rs = Db()->Select(QStringLiteral("Select * from Sources Order By SourceName"));
   if (!rs) {
-    FileMethods::myDatabaseException(QStringLiteral("GetSources"), app.db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("GetSources"), Db()->LastError(), false);
     return std::nullopt;
   }
   // The SQL order is the engine's (letter case counts), so names that differ
@@ -99,7 +98,7 @@ std::vector<PopupEntry> SourcePopupEntries(bool includeAll) {
 }
 
 bool IsStoredSourceName(const QString& name) {
-  return App().GetData(QStringLiteral("Select * from Sources where SourceName = ?"), {name}) != nullptr;
+  return GetData(QStringLiteral("Select * from Sources where SourceName = ?"), {name}) != nullptr;
 }
 
 }  // namespace SourceMethods

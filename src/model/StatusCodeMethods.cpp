@@ -2,7 +2,7 @@
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 
 namespace StatusCodeMethods {
 
@@ -10,11 +10,11 @@ namespace {
 // Runs one write on the status row of the code; false without such a row.
 bool UpdateStatus(qint64 code, const QString& sql, const QVariant& value, const QString& context) {
   Application& app = App();
-  if (!app.isConnected || !app.db) return false;
-  RowSetPtr rs = app.GetData(QStringLiteral("Select Id from StatusCodes where StatusCode = ?"), {code});
+  if (!app.isConnected || !Db()) return false;
+  RowSetPtr rs = GetData(QStringLiteral("Select Id from StatusCodes where StatusCode = ?"), {code});
   if (!rs) return false;
-  if (!app.db->Execute(sql, {value, code})) {
-    FileMethods::myDatabaseException(context, app.db->LastError(), false);
+  if (!Db()->Execute(sql, {value, code})) {
+    FileMethods::myDatabaseException(context, Db()->LastError(), false);
     return false;
   }
   app.SetupStatusCodes();
@@ -24,7 +24,7 @@ bool UpdateStatus(qint64 code, const QString& sql, const QVariant& value, const 
 
 std::vector<StatusRow> ToStatusRows() {
   std::vector<StatusRow> rows;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * from StatusCodes Order By StatusCode"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * from StatusCodes Order By StatusCode"));
   if (!rs) return rows;
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
     rows.push_back({rs->Column(QStringLiteral("StatusCode")).IntegerValue(),
@@ -46,10 +46,10 @@ bool SetStatusHidden(qint64 code, bool hidden) {
 
 qint64 AddStatus() {
   Application& app = App();
-  if (!app.isConnected || !app.db) return -1;
-  RowSetPtr rs = app.db->Select(QStringLiteral("Select StatusCode from StatusCodes where StatusCode between 1 and 99"));
+  if (!app.isConnected || !Db()) return -1;
+  RowSetPtr rs = Db()->Select(QStringLiteral("Select StatusCode from StatusCodes where StatusCode between 1 and 99"));
   if (!rs) {
-    FileMethods::myDatabaseException(QStringLiteral("StatusControl/AddStatus"), app.db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("StatusControl/AddStatus"), Db()->LastError(), false);
     return -1;
   }
   QSet<qint64> used;
@@ -57,13 +57,13 @@ qint64 AddStatus() {
   for (qint64 code = 1; code <= 99; ++code) {
     if (used.contains(code)) continue;
     const qint64 id =
-        app.db->AddRow(QStringLiteral("StatusCodes"), DatabaseRow()
-                                                          .Set(QStringLiteral("StatusCode"), code)
-                                                          .Set(QStringLiteral("StatusName"), QStringLiteral("Name Me"))
-                                                          .Set(QStringLiteral("NoDelete"), false)
-                                                          .Set(QStringLiteral("isHidden"), false));
+        Db()->AddRow(QStringLiteral("StatusCodes"), DatabaseRow()
+                                                        .Set(QStringLiteral("StatusCode"), code)
+                                                        .Set(QStringLiteral("StatusName"), QStringLiteral("Name Me"))
+                                                        .Set(QStringLiteral("NoDelete"), false)
+                                                        .Set(QStringLiteral("isHidden"), false));
     if (id < 0) {
-      FileMethods::myDatabaseException(QStringLiteral("StatusControl/AddStatus"), app.db->LastError(), false);
+      FileMethods::myDatabaseException(QStringLiteral("StatusControl/AddStatus"), Db()->LastError(), false);
       return -1;
     }
     // The pages read names through the rebuilt list.
@@ -75,16 +75,15 @@ qint64 AddStatus() {
 
 bool DeleteStatus(qint64 code) {
   Application& app = App();
-  if (!app.isConnected || !app.db) return false;
+  if (!app.isConnected || !Db()) return false;
   const QString today = Utilities::LocalToday().toString(QStringLiteral("yyyy-MM-dd"));
-  Transaction tx(*app.db);
+  Transaction tx(*Db());
   const bool ok = tx.IsActive() &&
-                  app.db->Execute(QStringLiteral("Update Relatives set Status = 0, StatusDate = ? where Status = ?"),
-                                  {today, code}) &&
-                  app.db->Execute(QStringLiteral("Delete from StatusCodes where StatusCode = ?"), {code}) &&
-                  tx.Commit();
+                  Db()->Execute(QStringLiteral("Update Relatives set Status = 0, StatusDate = ? where Status = ?"),
+                                {today, code}) &&
+                  Db()->Execute(QStringLiteral("Delete from StatusCodes where StatusCode = ?"), {code}) && tx.Commit();
   if (!ok) {
-    const DatabaseError error = app.db->LastError();
+    const DatabaseError error = Db()->LastError();
     tx.Rollback();
     FileMethods::myDatabaseException(QStringLiteral("StatusControl/DeleteStatus"), error, false);
     return false;
@@ -95,8 +94,8 @@ bool DeleteStatus(qint64 code) {
 
 void ResetDefaults() {
   Application& app = App();
-  if (!app.isConnected || !app.db) return;
-  if (!app.dbExecute(QStringLiteral("Delete from StatusCodes"))) return;
+  if (!app.isConnected || !Db()) return;
+  if (!dbExecute(QStringLiteral("Delete from StatusCodes"))) return;
   app.SetupStatusCodes();
 }
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "common/FileMethods.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SummaryMethods.h"
@@ -38,7 +38,7 @@ struct PairTotals {
 
 PairTotals ReadPairTotals(qint64 lo, qint64 hi) {
   PairTotals t;
-  RowSetPtr stored = App().GetData(
+  RowSetPtr stored = GetData(
       QStringLiteral("SELECT cMs, NumSegments, LargestSegment FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ? "
                      "ORDER BY Id LIMIT 1"),
       {lo, hi});
@@ -50,7 +50,7 @@ PairTotals ReadPairTotals(qint64 lo, qint64 hi) {
   }
   t.failed = ReadFailed(stored);
   if (t.failed) return t;
-  RowSetPtr segments = App().GetData(
+  RowSetPtr segments = GetData(
       QStringLiteral("SELECT cMs, MatchSource FROM Matches WHERE RelativeId1 = ? and RelativeId2 = ?"), {lo, hi});
   t.failed = ReadFailed(segments);
   if (t.failed) return t;
@@ -86,13 +86,13 @@ std::array<double, 3> ToICWValues(const std::shared_ptr<Profile>& profile, qint6
   if (!profile || (lo != profile->RelativeId && hi != profile->RelativeId)) return values;
   const qint64 other = lo == profile->RelativeId ? hi : lo;
   RowSetPtr link =
-      App().GetData(QStringLiteral("SELECT Id FROM ProfileToRelative WHERE RelativeId = ? AND ProfileId = ? LIMIT 1"),
-                    {other, profile->Id});
+      GetData(QStringLiteral("SELECT Id FROM ProfileToRelative WHERE RelativeId = ? AND ProfileId = ? LIMIT 1"),
+              {other, profile->Id});
   if (link || ReadFailed(link)) return values;
-  if (App().db->AddRow(
+  if (Db()->AddRow(
           QStringLiteral("ProfileToRelative"),
           DatabaseRow().Set(QStringLiteral("ProfileId"), profile->Id).Set(QStringLiteral("RelativeId"), other)) < 0)
-    FileMethods::myDatabaseException(QStringLiteral("ToICWValues"), App().db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("ToICWValues"), Db()->LastError(), false);
   return values;
 }
 
@@ -105,16 +105,16 @@ double toSegmentsShared(const std::shared_ptr<Profile>& profile, qint64 a, qint6
 }
 
 double toSharedDNA(qint64 a, qint64 b) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT cMs FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ? ORDER BY Id LIMIT 1"),
-      {std::min(a, b), std::max(a, b)});
+  RowSetPtr rs =
+      GetData(QStringLiteral("SELECT cMs FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ? ORDER BY Id LIMIT 1"),
+              {std::min(a, b), std::max(a, b)});
   return rs ? rs->ColumnAt(0).DoubleValue() : 0.0;
 }
 
 QString toRelationship(qint64 a, qint64 b) {
-  RowSetPtr rs = App().GetData(
-      QStringLiteral("SELECT cMs FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ? ORDER BY Id LIMIT 1"),
-      {std::min(a, b), std::max(a, b)});
+  RowSetPtr rs =
+      GetData(QStringLiteral("SELECT cMs FROM ICWs WHERE RelativeId1 = ? and RelativeId2 = ? ORDER BY Id LIMIT 1"),
+              {std::min(a, b), std::max(a, b)});
   return rs ? RelativeMethods::CalcRelationship(rs->ColumnAt(0).DoubleValue()) : QString();
 }
 
@@ -123,7 +123,7 @@ namespace {
 // The profiles' own relatives, read once per summary.
 QHash<qint64, qint64> ProfileOwnRelatives() {
   QHash<qint64, qint64> ownRelative;
-  if (RowSetPtr profiles = App().GetData(QStringLiteral("SELECT Id, RelativeId FROM Profiles"))) {
+  if (RowSetPtr profiles = GetData(QStringLiteral("SELECT Id, RelativeId FROM Profiles"))) {
     for (int i = 0; i < profiles->RowCount(); ++i)
       if (!ownRelative.contains(profiles->At(i, 0).IntegerValue()))
         ownRelative.insert(profiles->At(i, 0).IntegerValue(), profiles->At(i, 1).IntegerValue());
@@ -178,8 +178,7 @@ constexpr int kBatchGroup = 500;
 }  // namespace
 
 void SummarizeSharedCMS(qint64 relativeId, bool refreshRow) {
-  RowSetPtr rs =
-      App().GetData(QLatin1String(kLinkRows) + QStringLiteral("= ?") + QLatin1String(kLinkOrder), {relativeId});
+  RowSetPtr rs = GetData(QLatin1String(kLinkRows) + QStringLiteral("= ?") + QLatin1String(kLinkOrder), {relativeId});
   if (rs) {
     const QHash<qint64, qint64> ownRelative = ProfileOwnRelatives();
     ProfileTotals t;
@@ -334,7 +333,7 @@ void ForgetTotalsStatements() { TheLinkStatements().Forget(); }
 
 void SummarizeSharedCMSBatch(const QVector<qint64>& relativeIds) {
   if (relativeIds.isEmpty() || !CanSummarize()) return;
-  Database& db = *App().db;
+  Database& db = *Db();
   GroupTotals totals(db);
   // One transaction for all the writes, or the caller's.
   CallTransaction tx(db);
@@ -347,7 +346,7 @@ void SummarizeSharedCMSBatch(const QVector<qint64>& relativeIds) {
 
 void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs) {
   if (pairs.isEmpty() || !CanSummarize()) return;
-  Database& db = *App().db;
+  Database& db = *Db();
   GroupTotals totals(db);
   CallTransaction tx(db);
   // One profile's relatives per query, through the (profile, relative) index.
@@ -372,7 +371,7 @@ void SummarizeSharedCMSPairs(QVector<QPair<qint64, qint64>> pairs) {
 namespace RelativeMethods {
 
 RowSetPtr ToRelativeListRow(qint64 relativeId, qint64 profileId) {
-  return App().GetData(
+  return GetData(
       QStringLiteral("SELECT * FROM ProfileToRelative LEFT OUTER JOIN Relatives ON ProfileToRelative.RelativeId = "
                      "Relatives.Id WHERE ProfileId = ? and RelativeId = ?"),
       {profileId, relativeId});

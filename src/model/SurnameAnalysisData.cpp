@@ -11,9 +11,9 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/Database.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupCompareData.h"
 #include "model/MRCAClusterData.h"
@@ -23,10 +23,10 @@ namespace SurnameAnalysisData {
 
 namespace {
 
-bool Connected() { return App().isConnected && App().db && App().db->IsOpen(); }
+bool Connected() { return App().isConnected && Db() && Db()->IsOpen(); }
 
 // The page's title is empty, so the message reads " Database Error: ...".
-void Report() { FileMethods::myDatabaseException(QString(), App().db->LastError(), false); }
+void Report() { FileMethods::myDatabaseException(QString(), Db()->LastError(), false); }
 
 QString Marks(size_t n) {
   QString marks = QStringLiteral("?,").repeated(static_cast<int>(n));
@@ -51,7 +51,7 @@ void Reorder(Entries& entries, const std::vector<size_t>& order) {
 
 std::optional<Entries> CollectEntries(const std::vector<qint64>& relativeIds) {
   if (!Connected()) return std::nullopt;
-  Database& db = *App().db;
+  Database& db = *Db();
   const QSet<qint64> own = ProfileMethods::ProfileRelativeIds(GroupCompareData::kErrorContext);
   std::vector<qint64> distinct;
   std::unordered_map<qint64, int> times;
@@ -205,7 +205,7 @@ std::vector<AncestorRow> AncestorRows(const std::shared_ptr<Profile>& current, c
 
   // One read of the surname's entries through its index, kept for the
   // carriers: the same rows as a read per group of ids, and in Id order.
-  Statement st = App().db->Prepare(
+  Statement st = Db()->Prepare(
       QStringLiteral("SELECT a.Id, a.RelativeId, a.Name, a.BirthYear, a.BirthPlace, a.DeathYear, a.DeathPlace, "
                      "a.GroupName, r.RelativeName, r.DataSource, t.FamilyGroup, t.MRCANote "
                      "FROM Ahnentafels a JOIN ProfileToRelative t ON t.RelativeId = a.RelativeId AND t.ProfileId = ? "

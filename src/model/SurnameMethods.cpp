@@ -5,7 +5,7 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 
 namespace SurnameMethods {
 
@@ -42,11 +42,10 @@ QStringList SplitAlternates(const QString& alternateList) {
 }
 
 std::optional<std::vector<SurnameRow>> LoadSurnameRows() {
-  Application& app = App();
   if (!OpenDb()) return std::nullopt;
-  RowSetPtr rs = app.db->Select(QStringLiteral("Select Id, Surname, AlternateList from Surnames"));
+  RowSetPtr rs = Db()->Select(QStringLiteral("Select Id, Surname, AlternateList from Surnames"));
   if (!rs) {
-    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), app.db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("App.GetData"), Db()->LastError(), false);
     return std::nullopt;
   }
   std::vector<SurnameRow> rows;
@@ -57,28 +56,26 @@ std::optional<std::vector<SurnameRow>> LoadSurnameRows() {
 }
 
 qint64 AddStandardSurname(const QString& standard, const QString& typed) {
-  Application& app = App();
-  if (!app.db) return -1;
+  if (!Db()) return -1;
   DatabaseRow row;
   row.Set(QStringLiteral("Surname"), standard).Set(QStringLiteral("AlternateList"), NewAlternateList(standard, typed));
-  const qint64 id = app.db->AddRow(QStringLiteral("Surnames"), row);
-  if (id < 0) FileMethods::myDatabaseException(QStringLiteral("Surnames"), app.db->LastError(), false);
+  const qint64 id = Db()->AddRow(QStringLiteral("Surnames"), row);
+  if (id < 0) FileMethods::myDatabaseException(QStringLiteral("Surnames"), Db()->LastError(), false);
   return id;
 }
 
 bool SaveAlternates(qint64 id, const QString& alternateList) {
-  Application& app = App();
-  RowSetPtr rs = app.GetData(QStringLiteral("Select * from Surnames where Id = ?"), {id});
+  RowSetPtr rs = GetData(QStringLiteral("Select * from Surnames where Id = ?"), {id});
   if (!rs) return false;
   rs->EditRow();
   rs->SetColumn(QStringLiteral("AlternateList"), alternateList);
   if (rs->SaveRow()) return true;
-  FileMethods::myDatabaseException(QStringLiteral("Surnames"), app.db->LastError(), false);
+  FileMethods::myDatabaseException(QStringLiteral("Surnames"), Db()->LastError(), false);
   return false;
 }
 
-bool DeleteSurname(qint64 id) { return App().dbExecute(QStringLiteral("Delete from Surnames where Id = ?"), {id}); }
+bool DeleteSurname(qint64 id) { return dbExecute(QStringLiteral("Delete from Surnames where Id = ?"), {id}); }
 
-bool DeleteAllSurnames() { return App().dbExecute(QStringLiteral("Delete from Surnames")); }
+bool DeleteAllSurnames() { return dbExecute(QStringLiteral("Delete from Surnames")); }
 
 }  // namespace SurnameMethods

@@ -27,7 +27,7 @@ void Show(const QString& message, const QString& explanation = QString()) {
 bool Refused() {
   Application& app = App();
   if (app.ImportLocked()) return true;
-  WaitForLoan(app.db.get());
+  WaitForLoan();
   return false;
 }
 
@@ -112,7 +112,7 @@ bool FileSaveAs() {
   app.Options = std::make_unique<UserOptions>();
   app.Options->CurrentDatabase = name;
   app.Options->dbFolder = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-  if (app.db) app.db->Close();
+  app.CloseConnection();
   app.isConnected = app.OpenDatabase();
   if (app.Main().QuitRequested()) return false;
   if (!app.isConnected) {

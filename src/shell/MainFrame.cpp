@@ -334,7 +334,7 @@ bool MainFrame::AskAboutDocuments(bool mayCancel, std::vector<ui::NarrativeEdito
 
 bool MainFrame::SaveDocuments(const std::vector<ui::NarrativeEditor*>& documents) {
   // The question before may have let a statement beside the window start.
-  if (!documents.empty()) WaitForLoan(App().db.get());
+  if (!documents.empty()) WaitForLoan();
   bool all = true;
   for (ui::NarrativeEditor* page : documents) all = page->SaveDocument() && all;
   return all;

@@ -402,7 +402,7 @@ void MainFrame::SearchPage_ContextualMenuAction(const QString& item) {
 void MainFrame::AddImportMenu() {
   // Built from the Templates table once no statement beside the window
   // holds the connection: a refused read would leave it empty, and greyed.
-  WaitForLoan(App().db.get());
+  WaitForLoan();
   auto* menu = new QMenu(QStringLiteral("Import Data"));
   menu->setObjectName(QStringLiteral("Import Data"));
   menu->menuAction()->setObjectName(QStringLiteral("Import Data"));

@@ -118,7 +118,7 @@ void MainFrame::PageChange() {
   WaitCursor wait;
   // The page shown reads the project: a statement beside the window (the
   // map's or the colours' commit) gives the connection back first.
-  WaitForLoan(App().db.get());
+  WaitForLoan();
   RelativePage()->CheckForChange();
   AddImportMenu();
   History().Record(PageNumber(CurrentPage()));

@@ -37,7 +37,8 @@ void MainFrame::LoadProfileNames() {
   }
   if (!app.isConnected) return;
 
-  std::shared_ptr<Profile>& current = CurrentProfile();
+  // The profile switch is the one writer of the current profile.
+  std::shared_ptr<Profile>& current = app.Main().CurrentProfile;
   // A current profile that is no longer in the table gives way: no page
   // may go on using its id.
   const bool removed = current && current->Id >= 0 &&
@@ -124,7 +125,7 @@ void MainFrame::SetCurrentProfile(qint64 profileId) {
   if (profileId < 0) return;
   std::shared_ptr<Profile> profile = ProfileSelection::LoadProfile(profileId);
   if (!profile) return;
-  CurrentProfile() = std::move(profile);
+  App().Main().CurrentProfile = std::move(profile);
   SetProfileTables();
 }
 

@@ -73,7 +73,7 @@ void MainFrame::TheTimer_Action() {
 void MainFrame::EscapeKey() {
   Application& app = App();
   // A task's commit or rollback runs beside the window: nothing is left to stop.
-  if (app.db && app.db->IsLent()) return;
+  if (app.Project().IsLent()) return;
   ESCHit = true;
   SetAllProfiles(false);
   // The stop reaches the one task asked about, at its next slice; it gives

@@ -22,11 +22,12 @@ class GroupComboBox : public GroupMethods::GroupPopup {
   QComboBox* box_;
 };
 
-// Fills the box through GroupMethods::LoadGroups; the box's object name
-// chooses what it lists ("FamilyGroup": family groups, else segment groups).
-inline void LoadGroups(QComboBox* box) {
+// Fills the box through GroupMethods::LoadGroups with the groups of profile;
+// the box's object name chooses what it lists ("FamilyGroup": family
+// groups, else segment groups).
+inline void LoadGroups(QComboBox* box, const std::shared_ptr<Profile>& profile) {
   GroupComboBox popup(box);
-  GroupMethods::LoadGroups(App().Main().CurrentProfile, popup);
+  GroupMethods::LoadGroups(profile, popup);
 }
 
 }  // namespace ui

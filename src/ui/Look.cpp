@@ -35,7 +35,8 @@ void StatusNote::TakeBack() {
 
 void ShowUpdateNote(const QString& lead) {
   Application& app = App();
-  const QString note = lead + QFileInfo(app.db->Path()).fileName() + QStringLiteral(" is updated for this version…");
+  const QString note =
+      lead + QFileInfo(app.Project().Path()).fileName() + QStringLiteral(" is updated for this version…");
   if (app.Main().StatusText() != note) app.Main().SetStatus(note);
 }
 

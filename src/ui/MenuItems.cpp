@@ -58,24 +58,24 @@ QMenu* OpenWebsiteItem(const QString& key, QWidget* parent) {
   return OpenMenu(RelativePageData::KeysNamed(key), false, parent);
 }
 
-void OpenWebsiteSelected(const QString& caption) {
+void OpenWebsiteSelected(const QString& caption, const std::shared_ptr<Profile>& profile) {
   if (!caption.contains(kSeparator)) return;
   const QStringList parts = caption.split(kSeparator);
   const QString head = parts.value(0), value = parts.value(1);
   if (Is(head, "Open 23 Website for")) {
-    ui::OpenURL(RelativeMethods::GetURL(App().Main().CurrentProfile, QStringLiteral("23"), value));
+    ui::OpenURL(RelativeMethods::GetURL(profile, QStringLiteral("23"), value));
   } else if (Is(head, "Open An Website for")) {
-    ui::OpenURL(RelativeMethods::GetURL(App().Main().CurrentProfile, QStringLiteral("An"), value));
+    ui::OpenURL(RelativeMethods::GetURL(profile, QStringLiteral("An"), value));
   } else if (Is(head, "Open FT Website for")) {
-    const QString url = RelativeMethods::GetURL(App().Main().CurrentProfile, QStringLiteral("FT"), value);
+    const QString url = RelativeMethods::GetURL(profile, QStringLiteral("FT"), value);
     if (url.isEmpty()) return;
     // The match page is found by the relative's name, which the user pastes.
     ToClipboard(value);
     ui::OpenURL(url);
   } else if (Is(head, "Open MH Website for")) {
-    ui::OpenURL(RelativeMethods::GetURL(App().Main().CurrentProfile, QStringLiteral("MH"), value));
+    ui::OpenURL(RelativeMethods::GetURL(profile, QStringLiteral("MH"), value));
   } else if (Is(head, "Show MH Segments for")) {
-    const QString url = RelativeMethods::GetMHSegmentsURL(App().Main().CurrentProfile, value);
+    const QString url = RelativeMethods::GetMHSegmentsURL(profile, value);
     if (!url.isEmpty()) ui::OpenURL(url);
     if (PageHost* host = PageHost::Instance()) host->SelectPage(Page::CopyPaste);
   }

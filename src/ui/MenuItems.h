@@ -4,10 +4,12 @@
 // Entries carry no tag: they are known by their captions.
 
 #include <QString>
+#include <memory>
 
 class QMenu;
 class QAction;
 class QWidget;
+class Profile;
 
 namespace Utilities {
 
@@ -16,8 +18,9 @@ namespace Utilities {
 QMenu* OpenWebsiteItem(qint64 relativeId, QWidget* parent = nullptr);
 // The same for every kit whose key equals the text, primary or not.
 QMenu* OpenWebsiteItem(const QString& key, QWidget* parent = nullptr);
-// Opens what a website entry names; any other caption is ignored.
-void OpenWebsiteSelected(const QString& caption);
+// Opens what a website entry names, for the profile the page shows; any
+// other caption is ignored.
+void OpenWebsiteSelected(const QString& caption, const std::shared_ptr<Profile>& profile);
 // "Mark Status" with one entry per status, by name.
 QMenu* StatusMenuItem(QWidget* parent = nullptr);
 // Marks the relative with the status the entry names and returns the

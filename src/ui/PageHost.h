@@ -69,8 +69,9 @@ class PageHost {
   virtual void SelectPage(Page page) = 0;
 
   // ---- The current profile: the one the lower layer keeps
-  // (App().Main().CurrentProfile), which also switches it.
-  std::shared_ptr<Profile>& CurrentProfile();
+  // (App().Main().CurrentProfile), read here; the shell's profile switch
+  // writes it there. Pages read it through their base's Current().
+  const std::shared_ptr<Profile>& CurrentProfile() const;
 
   // ---- Menu bar and windows
   // The import takes the bar off the window while it runs and puts it back

@@ -59,15 +59,12 @@ bool PartFill::Next() {
   return true;
 }
 
-bool PartFill::ConnectionLent() {
-  const Application& app = App();
-  return app.db && app.db->OtherThread();
-}
+bool PartFill::ConnectionLent() { return App().Project().IsLent(); }
 
 void PartFill::Finish() {
   // Each part here waits for a loan to end: the command needs every row now.
   while (Active()) {
-    if (ConnectionLent()) Database::WaitReturned(App().db->Handle());
+    if (ConnectionLent()) App().Project().WaitReturned();
     if (!Next()) break;
   }
 }

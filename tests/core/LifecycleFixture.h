@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "TestSupport.h"
-#include "core/App.h"
 #include "core/MainHooks.h"
+#include "core/ProjectDatabase.h"
 
 // Scripts the file dialogs and records what the lower layer asks of the window.
 class ScriptedHooks : public MainHooks {
@@ -76,7 +76,7 @@ class LifecycleTest : public ::testing::Test {
   void SetUp() override {
     Application& app = App();
     app.SetMainHooks(&hooks);
-    app.db.reset();
+    Db().reset();
     app.isConnected = app.AppLoaded = app.isClosing = app.ReadOnly = false;
     app.IsAppActive = true;
     app.UseResizeMyControls = app.Privatize = false;
@@ -87,7 +87,7 @@ class LifecycleTest : public ::testing::Test {
   void TearDown() override {
     Application& app = App();
     app.StopFileCheck();
-    app.db.reset();
+    Db().reset();
     app.isConnected = app.AppLoaded = app.isClosing = app.ReadOnly = false;
     app.Options.reset();
     app.Lock().Release();  // while its folder is still there

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "TestProject.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 
 namespace {
@@ -14,15 +14,15 @@ std::string S(const QString& s) { return s.toStdString(); }
 
 QStringList Names(const QString& type) {
   QStringList out;
-  auto rs = App().db->Select("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' ORDER BY name",
-                             {type});
+  auto rs =
+      Db()->Select("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' ORDER BY name", {type});
   for (int i = 0; rs && i < rs->RowCount(); ++i) out << rs->At(i, 0).StringValue();
   return out;
 }
 
 // One column of PRAGMA table_info (this engine has no pragma functions).
 FieldValue ColumnInfo(const QString& table, const QString& column, const char* field) {
-  auto rs = App().db->Select("PRAGMA table_info(" + Database::QuoteName(table) + ")");
+  auto rs = Db()->Select("PRAGMA table_info(" + Database::QuoteName(table) + ")");
   for (int i = 0; rs && i < rs->RowCount(); ++i)
     if (rs->At(i, "name").StringValue() == column) return rs->At(i, field);
   return FieldValue(QVariant("<missing>"));
@@ -34,7 +34,7 @@ std::string DeclaredType(const QString& table, const QString& column) {
 }
 
 QString SchemaText() {
-  auto rs = App().db->Select("SELECT type || name || ifnull(sql, '') FROM sqlite_master ORDER BY type, name");
+  auto rs = Db()->Select("SELECT type || name || ifnull(sql, '') FROM sqlite_master ORDER BY type, name");
   QString all;
   for (int i = 0; rs && i < rs->RowCount(); ++i) all += rs->At(i, 0).StringValue() + "\n";
   return all;
@@ -90,20 +90,20 @@ TEST(SchemaTest, FreshFileGetsEveryTableIndexAndDefaultAndStaysEncrypted) {
   EXPECT_EQ(Sorted(Names("index")), Sorted(kIndexes));
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
 
-  auto status = App().db->Select("SELECT StatusCode FROM StatusCodes ORDER BY Id");
+  auto status = Db()->Select("SELECT StatusCode FROM StatusCodes ORDER BY Id");
   ASSERT_TRUE(status);
   ASSERT_EQ(status->RowCount(), 16);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(status->At(i, 0).IntegerValue(), i);
   EXPECT_EQ(App().StatusCodes.size(), 16);
 
-  auto sources = App().db->Select("SELECT SourceCode FROM Sources ORDER BY Id");
+  auto sources = Db()->Select("SELECT SourceCode FROM Sources ORDER BY Id");
   ASSERT_TRUE(sources);
   ASSERT_EQ(sources->RowCount(), 7);
   ASSERT_EQ(App().SourceList.size(), 7u);
 
   // The pragmas hold on this connection.
-  EXPECT_EQ(App().db->Select("PRAGMA foreign_keys")->At(0, 0).IntegerValue(), 1);
-  EXPECT_EQ(App().db->Select("PRAGMA cache_size")->At(0, 0).IntegerValue(), -80000);
+  EXPECT_EQ(Db()->Select("PRAGMA foreign_keys")->At(0, 0).IntegerValue(), 1);
+  EXPECT_EQ(Db()->Select("PRAGMA cache_size")->At(0, 0).IntegerValue(), -80000);
   // A larger file is held whole, within the bound.
   for (const auto& [bytes, kib] :
        {std::pair<qint64, qint64>{0, 80000}, {200 * 1024 * 1024LL, 200 * 1024 + 1}, {2100 * 1024 * 1024LL, 256 * 1024}})
@@ -117,10 +117,10 @@ TEST(SchemaTest, FreshFileGetsEveryTableIndexAndDefaultAndStaysEncrypted) {
   Database plain;
   EXPECT_FALSE(plain.Open(project.Path(), QString()));
   // A new file written through the schema routine reads back whole.
-  ASSERT_TRUE(project.Reopen()) << App().db->ErrorMessage().toStdString();
+  ASSERT_TRUE(project.Reopen()) << Db()->ErrorMessage().toStdString();
   EXPECT_EQ(Names("table").size(), 28);
-  EXPECT_EQ(App().db->Select("SELECT count(*) FROM StatusCodes")->At(0, 0).IntegerValue(), 16);
-  EXPECT_EQ(App().db->Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
+  EXPECT_EQ(Db()->Select("SELECT count(*) FROM StatusCodes")->At(0, 0).IntegerValue(), 16);
+  EXPECT_EQ(Db()->Select("PRAGMA integrity_check")->At(0, 0).StringValue().toStdString(), "ok");
 }
 
 TEST(SchemaTest, CreatedColumnsCarryTheCreateTypesWithoutDefaults) {
@@ -130,20 +130,20 @@ TEST(SchemaTest, CreatedColumnsCarryTheCreateTypesWithoutDefaults) {
   EXPECT_EQ(DeclaredType("Gaps", "Ancestor"), "TEXT");
   EXPECT_EQ(DeclaredType("WorkingDocuments", "GroupName"), "TEXT");
   // Created, not upgraded: no default on Confirmed and RecordImport.
-  ASSERT_GT(App().db->AddRow("Gaps", DatabaseRow().Set("GapName", "g")), 0);
-  ASSERT_GT(App().db->AddRow("Templates", DatabaseRow().Set("Provider", "p")), 0);
-  EXPECT_TRUE(App().db->Select("SELECT Confirmed FROM Gaps")->At(0, 0).IsNull());
-  EXPECT_TRUE(App().db->Select("SELECT RecordImport FROM Templates")->At(0, 0).IsNull());
+  ASSERT_GT(Db()->AddRow("Gaps", DatabaseRow().Set("GapName", "g")), 0);
+  ASSERT_GT(Db()->AddRow("Templates", DatabaseRow().Set("Provider", "p")), 0);
+  EXPECT_TRUE(Db()->Select("SELECT Confirmed FROM Gaps")->At(0, 0).IsNull());
+  EXPECT_TRUE(Db()->Select("SELECT RecordImport FROM Templates")->At(0, 0).IsNull());
 }
 
 TEST(SchemaTest, SecondRunChangesNothing) {
   MessageRecorder messages;
   TestProject project;
   const QString before = SchemaText();
-  ASSERT_GT(App().db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Ann")), 0);
+  ASSERT_GT(Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Ann")), 0);
   EXPECT_TRUE(App().CreateDatabaseTables());
   EXPECT_EQ(SchemaText(), before);
-  EXPECT_EQ(App().db->Select("SELECT count(*) FROM Relatives")->At(0, 0).IntegerValue(), 1);
+  EXPECT_EQ(Db()->Select("SELECT count(*) FROM Relatives")->At(0, 0).IntegerValue(), 1);
   EXPECT_TRUE(messages->Texts().isEmpty());
 }
 
@@ -229,7 +229,7 @@ TEST(SchemaTest, OlderLayoutGainsUpgradeColumnsWithTheirDeclaredTypes) {
 
 // The plan's detail lines of a statement, joined.
 QString Plan(const QString& sql, const Params& params = {}) {
-  auto rs = App().db->Select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+  auto rs = Db()->Select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
   QStringList lines;
   for (int i = 0; rs && i < rs->RowCount(); ++i) lines << rs->At(i, 3).StringValue();
   return lines.join(QStringLiteral(" | "));
@@ -456,7 +456,7 @@ TEST(SchemaTest, SchemaOperationErrorPaths) {
 
   // An index name already in use keeps its old definition.
   EXPECT_FALSE(app.CreateIndex("r1Index", "Matches (Chr)"));
-  auto sql = app.db->Select("SELECT sql FROM sqlite_master WHERE name = 'r1Index'");
+  auto sql = Db()->Select("SELECT sql FROM sqlite_master WHERE name = 'r1Index'");
   EXPECT_TRUE(sql->At(0, 0).StringValue().contains("RelativeId1"));
   EXPECT_TRUE(app.CreateIndex("badIdx", "NoSuchTable (X)"));
 
@@ -480,14 +480,14 @@ TEST(SchemaTest, OldFormatSharedMatchesAreReportedOncePerCheck) {
   App().AddICWsFromMatches();
   EXPECT_TRUE(messages->Texts().isEmpty());
 
-  for (int i = 0; i < 3; ++i) ASSERT_GT(App().db->AddRow("Matches", DatabaseRow().Set("Chr", 0)), 0);
-  ASSERT_GT(App().db->AddRow("Matches", DatabaseRow().Set("Chr", 5)), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_GT(Db()->AddRow("Matches", DatabaseRow().Set("Chr", 0)), 0);
+  ASSERT_GT(Db()->AddRow("Matches", DatabaseRow().Set("Chr", 5)), 0);
   App().AddICWsFromMatches();
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_EQ(messages->Texts()[0],
             "There are ICWs that require conversion.  Backup then use the F10 database cleanup routine before "
             "continuing.  Data will not be processed correctly until this routine completes.");
-  EXPECT_EQ(App().db->Select("SELECT count(*) FROM Matches WHERE Chr = 0")->At(0, 0).IntegerValue(), 3);
+  EXPECT_EQ(Db()->Select("SELECT count(*) FROM Matches WHERE Chr = 0")->At(0, 0).IntegerValue(), 3);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Settings row: loading, saving and the journaling switch, on a real
 // encrypted file holding the Settings table.
 #include "LifecycleFixture.h"
+#include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 
 namespace {
@@ -10,18 +11,18 @@ class SettingsRowTest : public LifecycleTest {
   void SetUp() override {
     LifecycleTest::SetUp();
     Application& app = App();
-    app.db = std::make_unique<Database>();
-    ASSERT_TRUE(app.db->Open(docs.File("s.db"), app.eKey, true));
-    ASSERT_TRUE(app.db->Execute(
+    Db() = std::make_unique<Database>();
+    ASSERT_TRUE(Db()->Open(docs.File("s.db"), app.eKey, true));
+    ASSERT_TRUE(Db()->Execute(
         "create table if not exists Settings ( Id INTEGER, Version INTEGER, NewFormat INTEGER, BackupLocation TEXT, "
         "DisplayOptions TEXT, FormLetter TEXT, ReplyLetter TEXT, ImportOptions TEXT, MatchPageOptions TEXT, "
         "Privatize INTEGER, BackupFolder TEXT, ImportFolder TEXT, PRIMARY KEY (Id) );"));
     app.isConnected = true;
   }
-  int Rows() { return static_cast<int>(App().db->Select("select count(*) from Settings")->ColumnAt(0).IntegerValue()); }
-  QString JournalMode() { return App().db->Select("PRAGMA journal_mode")->ColumnAt(0).StringValue(); }
+  int Rows() { return static_cast<int>(Db()->Select("select count(*) from Settings")->ColumnAt(0).IntegerValue()); }
+  QString JournalMode() { return Db()->Select("PRAGMA journal_mode")->ColumnAt(0).StringValue(); }
   // 1 NORMAL, 2 FULL.
-  qint64 Synchronous() { return App().db->Select("PRAGMA synchronous")->ColumnAt(0).IntegerValue(); }
+  qint64 Synchronous() { return Db()->Select("PRAGMA synchronous")->ColumnAt(0).IntegerValue(); }
 };
 
 TEST_F(SettingsRowTest, LoadingWithoutARowChangesNothing) {
@@ -40,7 +41,7 @@ TEST_F(SettingsRowTest, FirstSaveAddsTheRowLaterSavesEditIt) {
   App().Privatize = true;
   SettingsMethods::SaveSettings();
   ASSERT_EQ(Rows(), 1);
-  auto rs = App().db->Select("select * from Settings");
+  auto rs = Db()->Select("select * from Settings");
   EXPECT_EQ(rs->Column("NewFormat").IntegerValue(), 1);
   EXPECT_EQ(rs->Column("BackupFolder").StringValue(), QDir::toNativeSeparators(DataFolder()));
   EXPECT_TRUE(rs->Column("FormLetter").IsNull());
@@ -53,7 +54,7 @@ TEST_F(SettingsRowTest, FirstSaveAddsTheRowLaterSavesEditIt) {
   o.BackupDirectory = "";
   SettingsMethods::SaveSettings();
   ASSERT_EQ(Rows(), 1);
-  rs = App().db->Select("select * from Settings");
+  rs = Db()->Select("select * from Settings");
   EXPECT_EQ(rs->Column("BackupFolder").StringValue(), "");
   EXPECT_EQ(rs->Column("NewFormat").IntegerValue(), 1);
 }
@@ -84,7 +85,7 @@ TEST_F(SettingsRowTest, PreferencesRoundTripWithCommasInTexts) {
 }
 
 TEST_F(SettingsRowTest, PlainRowOfAnOlderWriterLoads) {
-  ASSERT_TRUE(App().db->Execute(
+  ASSERT_TRUE(Db()->Execute(
       "insert into Settings (Version, DisplayOptions, ImportOptions, MatchPageOptions, BackupFolder) values "
       "(NULL, '5,6,0,3,TRUE,,0,0,17', '8,300,10,true,False,True', '', '/bk/')"));
   SettingsMethods::LoadSettings();
@@ -100,8 +101,7 @@ TEST_F(SettingsRowTest, PlainRowOfAnOlderWriterLoads) {
   EXPECT_TRUE(o.UseMemoryJournal);
   EXPECT_EQ(JournalMode(), "wal");
   EXPECT_TRUE(messages->shown.empty());
-  EXPECT_TRUE(App()
-                  .db->Select("select ImportOptions from Settings")
+  EXPECT_TRUE(Db()->Select("select ImportOptions from Settings")
                   ->ColumnAt(0)
                   .StringValue()
                   .startsWith("8,300,10,True,False,True,0,"));
@@ -109,8 +109,8 @@ TEST_F(SettingsRowTest, PlainRowOfAnOlderWriterLoads) {
 
 TEST_F(SettingsRowTest, DisplayEntryDecidesDisplayNotes) {
   ASSERT_TRUE(
-      App().db->Execute("insert into Settings (DisplayOptions, MatchPageOptions) values ('5,5,0,0,False', "
-                        "'0,False,False,False,False,-7,True')"));
+      Db()->Execute("insert into Settings (DisplayOptions, MatchPageOptions) values ('5,5,0,0,False', "
+                    "'0,False,False,False,False,-7,True')"));
   SettingsMethods::LoadSettings();
   EXPECT_FALSE(App().Options->DisplayNotes);
 }

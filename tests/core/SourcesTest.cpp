@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "TestProject.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 
 namespace {
 
 std::string S(const QString& s) { return s.toStdString(); }
 
-RowSetPtr SourceRows() { return App().db->Select("SELECT * FROM Sources ORDER BY SourceCode, Id"); }
+RowSetPtr SourceRows() { return Db()->Select("SELECT * FROM Sources ORDER BY SourceCode, Id"); }
 
-qint64 Count(const QString& sql) { return App().db->Select(sql)->At(0, 0).IntegerValue(); }
+qint64 Count(const QString& sql) { return Db()->Select(sql)->At(0, 0).IntegerValue(); }
 
 struct DefaultSource {
   int code;
@@ -128,7 +128,7 @@ TEST(SourcesTest, ColourTextForms) {
 TEST(SourcesTest, AddToDatabaseFlags) {
   TestProject project;
   auto stored = [](int code, const char* column) {
-    return App().db->Select("SELECT * FROM Sources WHERE SourceCode = ?", {code})->Column(column).StringValue();
+    return Db()->Select("SELECT * FROM Sources WHERE SourceCode = ?", {code})->Column(column).StringValue();
   };
 
   // Leave alone (False, False): an existing row is not written, a missing one is inserted with its colour.
@@ -178,11 +178,10 @@ TEST(SourcesTest, SaveSourcesUpdatesProtectedAndOnlyInsertsOthers) {
   list.push_back(std::make_shared<Sources>(12, "Extra", "EX", QColor(4, 5, 6), false, true, true));
   App().SaveSources();
   auto name = [](int code) {
-    return S(App().db->Select("SELECT SourceName FROM Sources WHERE SourceCode = ?", {code})->At(0, 0).StringValue());
+    return S(Db()->Select("SELECT SourceName FROM Sources WHERE SourceCode = ?", {code})->At(0, 0).StringValue());
   };
   EXPECT_EQ(name(1), "23 and Me");
-  EXPECT_EQ(S(App().db->Select("SELECT ColorMe FROM Sources WHERE SourceCode = 1")->At(0, 0).StringValue()),
-            "&h00055705");
+  EXPECT_EQ(S(Db()->Select("SELECT ColorMe FROM Sources WHERE SourceCode = 1")->At(0, 0).StringValue()), "&h00055705");
   EXPECT_EQ(name(2), "FTDNA");
   EXPECT_EQ(name(12), "Extra");
   EXPECT_EQ(Count("SELECT count(*) FROM Sources"), 8);
@@ -194,7 +193,7 @@ TEST(SourcesTest, UnreadableTableGetsNoDefaults) {
   TestProject project;
   ASSERT_TRUE(project.Db().Execute("ALTER TABLE Sources RENAME TO SourcesOld"));
   App().SetupSources();
-  EXPECT_TRUE(App().db->LastFailed());  // the open sees the failure
+  EXPECT_TRUE(Db()->LastFailed());  // the open sees the failure
   EXPECT_TRUE(App().SourceList.empty());
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_TRUE(messages->Texts()[0].startsWith("App.GetData Database Error: no such table: Sources"));

@@ -3,6 +3,7 @@
 
 #include "LifecycleFixture.h"
 #include "core/DatabaseFiles.h"
+#include "core/ProjectDatabase.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_F(StartupTest, CancelledDialogsRecordNothingButSaveAndCopyFirst) {
   // The backup dialog makes no automatic copy.
   EXPECT_TRUE(app.SelectDatabaseDialog("Backup", false).isEmpty());
   EXPECT_FALSE(QFileInfo::exists(docs.File("auto.db")));
-  EXPECT_EQ(app.GetData("select BackupLocation from Settings")->ColumnAt(0).StringValue(), docs.File("auto.db"));
+  EXPECT_EQ(GetData("select BackupLocation from Settings")->ColumnAt(0).StringValue(), docs.File("auto.db"));
 
   // Every other mode does, then records nothing when cancelled.
   EXPECT_TRUE(app.SelectDatabaseDialog("Open", true).isEmpty());

@@ -3,21 +3,21 @@
 #include <set>
 
 #include "TestProject.h"
-#include "core/App.h"
 #include "core/FalsePositive.h"
+#include "core/ProjectDatabase.h"
 #include "core/Vocabularies.h"
 
 namespace {
 
 std::string S(const QString& s) { return s.toStdString(); }
 
-qint64 Count(const QString& sql) { return App().db->Select(sql)->At(0, 0).IntegerValue(); }
+qint64 Count(const QString& sql) { return Db()->Select(sql)->At(0, 0).IntegerValue(); }
 
 // ------------------------------------------------------------ status codes
 
 TEST(StatusCodesTest, NewDatabaseGetsTheSixteenDefaultsWithTheirFlags) {
   TestProject project;
-  auto rows = App().db->Select("SELECT StatusCode, StatusName, NoDelete, isHidden FROM StatusCodes ORDER BY Id");
+  auto rows = Db()->Select("SELECT StatusCode, StatusName, NoDelete, isHidden FROM StatusCodes ORDER BY Id");
   ASSERT_EQ(rows->RowCount(), 16);
   const std::set<std::string> protectedNames{"New", "Emailed", "MRCA", "Tagged"};
   const std::set<std::string> hiddenNames{"Adopted", "No Reply", "No Sharing", "No Tree", "No Info"};
@@ -57,7 +57,7 @@ TEST(StatusCodesTest, ArrayIsSizedByTheHighestCode) {
   EXPECT_FALSE(App().StatusCodes.contains("Negative"));
 
   // Only code 3: four entries, no defaults written.
-  ASSERT_TRUE(App().db->Execute("DELETE FROM StatusCodes WHERE StatusCode <> 3"));
+  ASSERT_TRUE(Db()->Execute("DELETE FROM StatusCodes WHERE StatusCode <> 3"));
   App().SetupStatusCodes();
   ASSERT_EQ(App().StatusCodes.size(), 4);
   EXPECT_EQ(App().StatusCodes.join("|").toStdString(), "|||No Info");
@@ -74,7 +74,7 @@ TEST(StatusCodesTest, EmptiedTableGetsTheDefaultsAgainAndAFailedReadWritesNothin
 
   ASSERT_TRUE(project.Db().Execute("ALTER TABLE StatusCodes RENAME TO OldCodes"));
   App().SetupStatusCodes();
-  EXPECT_TRUE(App().db->LastFailed());  // the open sees the failure
+  EXPECT_TRUE(Db()->LastFailed());  // the open sees the failure
   EXPECT_TRUE(App().StatusCodes.isEmpty());
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_TRUE(messages->Texts()[0].startsWith("App.GetData Database Error:"));
@@ -156,7 +156,7 @@ TEST(PaletteTest, RandomGenDrawsTwoToEighteen) {
 // -------------------------------------------------------- surname dictionary
 
 void AddSurnameRow(const QString& surname, const QString& alternates) {
-  ASSERT_GT(App().db->AddRow("Surnames", DatabaseRow().Set("Surname", surname).Set("AlternateList", alternates)), 0);
+  ASSERT_GT(Db()->AddRow("Surnames", DatabaseRow().Set("Surname", surname).Set("AlternateList", alternates)), 0);
 }
 
 std::map<std::string, std::string> Dictionary() {
@@ -198,7 +198,7 @@ TEST(SurnamesTest, SaveGroupsByStandardSurnameAndLoadsBackTheSameKeys) {
   const auto loaded = Dictionary();
   App().SaveMySurnames();
 
-  auto rows = App().db->Select("SELECT Surname, AlternateList FROM Surnames ORDER BY Surname");
+  auto rows = Db()->Select("SELECT Surname, AlternateList FROM Surnames ORDER BY Surname");
   ASSERT_EQ(rows->RowCount(), 2);
   EXPECT_EQ(S(rows->At(0, 0).StringValue()), "Smith");
   QStringList spellings = rows->At(0, 1).StringValue().split(", ");
@@ -249,7 +249,7 @@ TEST(SurnamesTest, FailedSaveRollsBackAndShowsTheError) {
   App().SaveMySurnames();
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_EQ(S(messages->Texts()[0]), "Database Error: refused");
-  auto rows = App().db->Select("SELECT Surname FROM Surnames");
+  auto rows = Db()->Select("SELECT Surname FROM Surnames");
   ASSERT_EQ(rows->RowCount(), 1);
   EXPECT_EQ(S(rows->At(0, 0).StringValue()), "Old");
   EXPECT_EQ(project.Db().TransactionDepth(), 0);

@@ -2,7 +2,7 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "import/BuiltinTemplates.h"
 
 namespace {
@@ -12,16 +12,16 @@ class BuiltinTemplatesTest : public ::testing::Test {
   MessageRecorder messages;
   TestProject project;
   qint64 Count(const QString& where = QString(), const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(QStringLiteral("Select count(*) from Templates ") + where, params);
+    RowSetPtr rs = Db()->Select(QStringLiteral("Select count(*) from Templates ") + where, params);
     return rs ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   qint64 IdOf(const QString& description) {
-    RowSetPtr rs = App().db->Select(QStringLiteral("Select Id from Templates where Description = ?"), {description});
+    RowSetPtr rs = Db()->Select(QStringLiteral("Select Id from Templates where Description = ?"), {description});
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   qint64 Add(const QString& description, const QString& provider = QStringLiteral("mine")) {
-    return App().db->AddRow(QStringLiteral("Templates"),
-                            DatabaseRow().Set("Description", description).Set("Provider", provider));
+    return Db()->AddRow(QStringLiteral("Templates"),
+                        DatabaseRow().Set("Description", description).Set("Provider", provider));
   }
   static QString Record(const QString& description) {
     return QStringLiteral("P|GedMatch|") + description + QStringLiteral("|.csv|Relatives|i|Not Applicable|26:1|true");
@@ -54,7 +54,7 @@ TEST_F(BuiltinTemplatesTest, ActivatingAllOnAnEmptyTableStoresEachRecordFieldByF
                            "DatabaseTable", "Instructions", "ProfileLocation", "InputColumns"};
   for (int i = 0; i < records.size(); ++i) {
     const QStringList f = records[i].split('|');
-    RowSetPtr rs = App().db->Select(QStringLiteral("Select * from Templates where Description = ?"), {f[2]});
+    RowSetPtr rs = Db()->Select(QStringLiteral("Select * from Templates where Description = ?"), {f[2]});
     ASSERT_TRUE(rs && rs->RowCount() == 1) << i;
     for (int c = 0; c < 8; ++c) EXPECT_EQ(rs->Column(QLatin1String(columns[c])).StringValue(), f[c]) << i << columns[c];
     EXPECT_EQ(rs->Column("HasHeaderRow").IntegerValue(), i == 5 || (i >= 6 && i <= 7) || (i >= 11 && i <= 14) ? 0 : 1)
@@ -103,14 +103,14 @@ TEST_F(BuiltinTemplatesTest, DescriptionMatchesExactlyAndOnlyItself) {
 
 TEST_F(BuiltinTemplatesTest, FailedAddKeepsTheOldTemplate) {
   const qint64 old = Add(QStringLiteral("keep me"));
-  ASSERT_TRUE(App().db->Execute(
+  ASSERT_TRUE(Db()->Execute(
       QStringLiteral("create trigger refuse before insert on Templates begin select raise(abort, 'refused'); end")));
   EXPECT_FALSE(StringFunctions::AddTemplateToDatabase(Record(QStringLiteral("keep me"))));
   EXPECT_EQ(IdOf(QStringLiteral("keep me")), old);
   EXPECT_EQ(Count(), 1);
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_TRUE(messages->Texts()[0].startsWith(QStringLiteral("AddTemplateToDatabase Database Error: ")));
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 }  // namespace

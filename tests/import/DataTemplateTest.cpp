@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestProject.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "import/DataTemplate.h"
 
 namespace {
@@ -19,7 +19,7 @@ TEST(DataTemplate, DefaultsFromNothingAndFromNoRows) {
   ExpectDefaults(DataTemplate());
   ExpectDefaults(DataTemplate(nullptr));
   TestProject project;
-  RowSetPtr none = App().db->Select(QStringLiteral("Select * from Templates"));
+  RowSetPtr none = Db()->Select(QStringLiteral("Select * from Templates"));
   ASSERT_NE(none, nullptr);
   ExpectDefaults(DataTemplate(none.get()));
 }
@@ -74,7 +74,7 @@ TEST(DataTemplate, UpgradedDatabaseRecordsImports) {
       "PRIMARY KEY (Id))")));
   ASSERT_TRUE(db.Execute(QStringLiteral("insert into Templates (Description) values ('old')")));
   ASSERT_TRUE(project.Reopen(true));
-  RowSetPtr rs = App().db->Select(QStringLiteral("Select * from Templates"));
+  RowSetPtr rs = Db()->Select(QStringLiteral("Select * from Templates"));
   ASSERT_NE(rs, nullptr);
   EXPECT_TRUE(DataTemplate(rs.get()).SaveStats);
 }

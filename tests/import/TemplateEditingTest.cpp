@@ -3,7 +3,7 @@
 #include "ImportTestSupport.h"
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "import/TemplateEditing.h"
 
 namespace {
@@ -108,7 +108,7 @@ class TemplateSaveTest : public ::testing::Test {
     v.RecordImport = false;
     return v;
   }
-  RowSetPtr All() { return App().db->Select(QStringLiteral("Select * from Templates order by Id")); }
+  RowSetPtr All() { return Db()->Select(QStringLiteral("Select * from Templates order by Id")); }
 };
 
 TEST_F(TemplateSaveTest, ReplacesRegardlessOfLetterCaseWithANewId) {
@@ -131,7 +131,7 @@ TEST_F(TemplateSaveTest, ReplacesRegardlessOfLetterCaseWithANewId) {
 
 TEST_F(TemplateSaveTest, FailedAddKeepsTheOldRowAndReportsOnce) {
   ASSERT_TRUE(TemplateEditing::SaveTemplate(Values(QStringLiteral("keep"))));
-  ASSERT_TRUE(App().db->Execute(
+  ASSERT_TRUE(Db()->Execute(
       QStringLiteral("create trigger refuse before insert on Templates begin select raise(abort, 'refused'); end")));
   EXPECT_FALSE(TemplateEditing::SaveTemplate(Values(QStringLiteral("KEEP"))));
   RowSetPtr rs = All();
@@ -160,15 +160,15 @@ TEST_F(TemplateSaveTest, StoredTemplatesAreReadByDescriptionAndRemovedAllOrByIds
 
   ASSERT_TRUE(TemplateEditing::SaveTemplate(Values("four")));
   ASSERT_TRUE(
-      App().db->Execute(QStringLiteral("create trigger refuse before delete on Templates when old.Description = 'Two' "
-                                       "begin select raise(abort, 'refused'); end")));
+      Db()->Execute(QStringLiteral("create trigger refuse before delete on Templates when old.Description = 'Two' "
+                                   "begin select raise(abort, 'refused'); end")));
   // Each removal on its own: the others still go.
   EXPECT_FALSE(TemplateEditing::RemoveTemplates({saved[1].Id, TemplateEditing::TemplateByDescription("four")->Id}));
   ASSERT_EQ(TemplateEditing::SavedTemplates().size(), 1u);
   EXPECT_FALSE(TemplateEditing::RemoveAllTemplates());
   EXPECT_EQ(TemplateEditing::SavedTemplates().size(), 1u);
   EXPECT_EQ(messages->shown.size(), 2u);
-  ASSERT_TRUE(App().db->Execute(QStringLiteral("drop trigger refuse")));
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("drop trigger refuse")));
   EXPECT_TRUE(TemplateEditing::RemoveAllTemplates());
   EXPECT_TRUE(TemplateEditing::SavedTemplates().empty());
 }

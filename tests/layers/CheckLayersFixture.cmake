@@ -24,7 +24,16 @@ set(expected
   "src/pages/Query.cpp: runs SQL, which belongs in model/ or import/: RowSetPtr Read(qint64 id) { return App().GetData(\"Select Id from Relatives where Id = ?\", {id})"
   "src/ui/Menu.cpp: runs SQL, which belongs in model/ or import/: return App().dbExecute("
   "src/ui/Menu.cpp: runs SQL, which belongs in model/ or import/: if (!app.dbExecute(step.sql, step.params)) return false"
-  "src/ui/Menu.cpp: runs SQL, which belongs in model/ or import/: RowSetPtr rs = db.Select(QStringLiteral(\"Select Id from Sources\"))")
+  "src/ui/Menu.cpp: runs SQL, which belongs in model/ or import/: RowSetPtr rs = db.Select(QStringLiteral(\"Select Id from Sources\"))"
+  "src/pages/Query.cpp: runs SQL, which belongs in model/ or import/: RowSetPtr Again(const QString& sql) { return App().GetData(sql)"
+  "src/pages/Query.cpp: runs SQL, which belongs in model/ or import/: QString Path() { return QStringLiteral(\"a//b\") + App().dbExecute(sql)"
+  "src/pages/Query.cpp: #include QUERY_HEADER names no literal path, which this check cannot follow"
+  "src/pages/Query.cpp: #include \"core/ProjectDatabase.h\" hands the project's statements above the lower library"
+  "src/ui/Inline.inl: #include \"pages/Page.h\" points up from ui to pages"
+  "src/pch_upper.h: #include \"pages/Page.h\" points up from ui to pages"
+  "src/pch_upper.h: #include \"core/ProjectDatabase.h\" hands the project's statements above the lower library"
+  "src/pch_lower.h: #include \"model/Records.h\" points up from core to model"
+  "src/pages/Query.cpp: reads the window's current profile: qint64 Owner() { return App().Main().CurrentProfile->Id")
 set(missing 0)
 foreach(line IN LISTS expected)
   string(FIND "${text}" "${line}" at)

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "GroupTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "model/AhnentafelMethods.h"
 #include "model/AhnentafelRows.h"
@@ -46,15 +47,15 @@ class AhnentafelRowsTest : public GroupDbTest {
   }
   std::vector<qint64> StoredSeqs(qint64 relativeId) {
     std::vector<qint64> v;
-    RowSetPtr rs = App().db->Select("Select Seq from Ahnentafels where RelativeId = ? Order By Seq", {relativeId});
+    RowSetPtr rs = Db()->Select("Select Seq from Ahnentafels where RelativeId = ? Order By Seq", {relativeId});
     for (int i = 0; rs && i < rs->RowCount(); ++i) v.push_back(rs->At(i, 0).IntegerValue());
     return v;
   }
   // Makes every later insert of the numbered entry fail.
   void FailInsertOf(qint64 seq) {
-    ASSERT_TRUE(App().db->Execute(QString("Create Trigger failing Before Insert On Ahnentafels When NEW.Seq = %1 "
-                                          "Begin Select Raise(Abort, 'injected'); End")
-                                      .arg(seq)));
+    ASSERT_TRUE(Db()->Execute(QString("Create Trigger failing Before Insert On Ahnentafels When NEW.Seq = %1 "
+                                      "Begin Select Raise(Abort, 'injected'); End")
+                                  .arg(seq)));
   }
 
   LoadContext ctx;
@@ -127,11 +128,11 @@ TEST_F(AhnentafelRowsTest, XListAsksOnceAndTakesLowerCaseSex) {
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_EQ(messages->shown[0].message, "Is the person listed at sequence #1 Male?");
 
-  App().db->Execute("Update Ahnentafels set Sex = 'f' where Seq = 1");
+  Db()->Execute("Update Ahnentafels set Sex = 'f' where Seq = 1");
   rows = Load(own);
   ASSERT_TRUE(ShowXList(rows, own));
   EXPECT_EQ(Seqs(rows), V({1, 2, 3, 5, 6, 7}));
-  App().db->Execute("Update Ahnentafels set Sex = 'm' where Seq = 1");
+  Db()->Execute("Update Ahnentafels set Sex = 'm' where Seq = 1");
   rows = Load(own);
   ASSERT_TRUE(ShowXList(rows, own));
   EXPECT_EQ(Seqs(rows), V({1, 3, 6, 7}));
@@ -146,8 +147,7 @@ TEST_F(AhnentafelRowsTest, XListAsksOnceAndTakesLowerCaseSex) {
 
 TEST_F(AhnentafelRowsTest, XListFollowsTheAnswerWhenItCannotBeStored) {
   Fill(own, Range(1, 3));
-  App().db->Execute(
-      "Create Trigger nosex Before Update Of Sex On Ahnentafels Begin Select Raise(Abort, 'locked'); End");
+  Db()->Execute("Create Trigger nosex Before Update Of Sex On Ahnentafels Begin Select Raise(Abort, 'locked'); End");
   Rows rows = Load(own);
   messages->yesNoAnswers = {false};
   ASSERT_TRUE(ShowXList(rows, own));
@@ -168,7 +168,7 @@ TEST_F(AhnentafelRowsTest, RemoveAncestorsDeletesByNumberRangesInOneTransaction)
       {{1, 2, 3, 8}, 2, true, {1, 2, 3}},
   };
   for (const Case& c : cases) {
-    App().db->Execute("Delete from Ahnentafels");
+    Db()->Execute("Delete from Ahnentafels");
     Fill(own, c.entries);
     Rows rows = Load(own);
     EXPECT_EQ(RemoveAncestors(rows, IndexOfSeq(rows, c.selected), c.keep), Outcome::Done);
@@ -177,9 +177,9 @@ TEST_F(AhnentafelRowsTest, RemoveAncestorsDeletesByNumberRangesInOneTransaction)
   }
 
   // A failure part way keeps every entry.
-  App().db->Execute("Delete from Ahnentafels");
+  Db()->Execute("Delete from Ahnentafels");
   Fill(own, Range(1, 7));
-  App().db->Execute(
+  Db()->Execute(
       "Create Trigger nodelete Before Delete On Ahnentafels When OLD.Seq = 4 "
       "Begin Select Raise(Abort, 'injected'); End");
   Rows rows = Load(own);
@@ -191,7 +191,7 @@ TEST_F(AhnentafelRowsTest, RemoveAncestorsDeletesByNumberRangesInOneTransaction)
 
 TEST_F(AhnentafelRowsTest, WalksEndForNumbersBelowOne) {
   Fill(own, {0, 1, 2, 3});
-  App().db->Execute("Update Ahnentafels set isBold = 'False'");
+  Db()->Execute("Update Ahnentafels set isBold = 'False'");
   Rows rows = Load(own);
   rows.push_back(rows[0]);
   rows.back().cells[0] = "#";
@@ -217,7 +217,7 @@ TEST_F(AhnentafelRowsTest, SetBoldMarksAndStoresTheLineOfDescent) {
   Rows rows = Load(own);
   SetBold(rows, IndexOfSeq(rows, 13), true);
   EXPECT_EQ(NameBold(rows), V({1, 3, 6, 13}));
-  RowSetPtr rs = App().db->Select("Select Seq from Ahnentafels where isBold = 'True' Order By Seq");
+  RowSetPtr rs = Db()->Select("Select Seq from Ahnentafels where isBold = 'True' Order By Seq");
   V stored;
   for (int i = 0; i < rs->RowCount(); ++i) stored.push_back(rs->At(i, 0).IntegerValue());
   EXPECT_EQ(stored, V({1, 3, 6, 13}));
@@ -236,10 +236,10 @@ TEST_F(AhnentafelRowsTest, CopyDescendantLines) {
   AddEntry(rel, 4, "William Smith");
   AddEntry(rel, 5, "Ann Brown");
   AddEntry(rel, 2, "George Smith");
-  App().db->Execute("Update Ahnentafels set BirthYear = 1820, DeathYear = 1890 where Seq = 8");
-  App().db->Execute("Update Ahnentafels set BirthYear = 1825 where Seq = 9");
-  App().db->Execute("Update Ahnentafels set BirthYear = 1850, DeathYear = 1920 where Seq = 4");
-  App().db->Execute("Update Ahnentafels set BirthYear = 1880, DeathYear = 1950 where Seq = 2");
+  Db()->Execute("Update Ahnentafels set BirthYear = 1820, DeathYear = 1890 where Seq = 8");
+  Db()->Execute("Update Ahnentafels set BirthYear = 1825 where Seq = 9");
+  Db()->Execute("Update Ahnentafels set BirthYear = 1850, DeathYear = 1920 where Seq = 4");
+  Db()->Execute("Update Ahnentafels set BirthYear = 1880, DeathYear = 1950 where Seq = 2");
   Rows rows = Load(rel);
   const QString name = RelativeMethods::ToRelativeField(rel, "RelativeName");
   EXPECT_EQ(CopyAhnentafelTree(rows, IndexOfSeq(rows, 8), name),
@@ -270,10 +270,10 @@ TEST_F(AhnentafelRowsTest, RowsCarryYearsFlagsAndMarks) {
   AddEntry(rel, 10, "Ten", "Smith", "Smith-Jones");
   AddEntry(rel, 9, "Nine", "Unknown", "Other-Group");
   AddEntry(rel, 2, "Two", "Smith");
-  App().db->Execute(
+  Db()->Execute(
       "Update Ahnentafels set BirthYear = -1, DeathYear = NULL, BirthPlace = 'Town, Kent, England' "
       "where Seq = 10");
-  App().db->Execute("Update Ahnentafels set isBold = 'True' where Seq = 2");
+  Db()->Execute("Update Ahnentafels set isBold = 'True' where Seq = 2");
   ctx = MakeContext(App().Main().CurrentProfile, rel, {"smith", "Unknown"}, {"Town, Kent, England"}, {"SMITH-JONES"},
                     {}, {});
   Rows rows = LoadRows(ctx);
@@ -311,8 +311,8 @@ TEST_F(AhnentafelRowsTest, PaintRules) {
   AddEntry(rel, 1, "One", "", "Both-Lines");
   AddEntry(rel, 4, "Four", "", "Mrca-Child");
   AddEntry(rel, 6, "Six", "", "Mum-Group");
-  app.db->AddRow("AssociatedGroups", DatabaseRow().Set("AssociatedGroup", "Mrca-Child").Set("MRCAGroup", "A-B"));
-  app.db->AddRow("AssociatedGroups", DatabaseRow().Set("AssociatedGroup", "Mrca-Child").Set("MRCAGroup", "C-D"));
+  Db()->AddRow("AssociatedGroups", DatabaseRow().Set("AssociatedGroup", "Mrca-Child").Set("MRCAGroup", "A-B"));
+  Db()->AddRow("AssociatedGroups", DatabaseRow().Set("AssociatedGroup", "Mrca-Child").Set("MRCAGroup", "C-D"));
   ctx = MakeContext(App().Main().CurrentProfile, rel, {}, {}, {}, {"Both-Lines", "Mum-Group"}, {"Both-Lines"});
   Rows rows = LoadRows(ctx);
   EXPECT_EQ(Paint(rows[0], 0, 1, false, ctx).color, app.ColorBlack);
@@ -332,11 +332,11 @@ TEST_F(AhnentafelRowsTest, PaintRules) {
   EXPECT_EQ(doc.background, app.ColorPurple);
   EXPECT_TRUE(doc.underline);
   // The associated-group answer is asked once per load.
-  app.db->Execute("Delete from AssociatedGroups");
+  Db()->Execute("Delete from AssociatedGroups");
   EXPECT_EQ(Paint(rows[1], 1, 7, false, ctx).tip, "A-B or C-D");
   // A profile's own ahnentafel never shows gold.
   AddEntry(own, 4, "Four", "", "Mrca-Child");
-  app.db->AddRow("AssociatedGroups", DatabaseRow().Set("AssociatedGroup", "Mrca-Child").Set("MRCAGroup", "A-B"));
+  Db()->AddRow("AssociatedGroups", DatabaseRow().Set("AssociatedGroup", "Mrca-Child").Set("MRCAGroup", "A-B"));
   ctx = MakeContext(App().Main().CurrentProfile, own, {}, {}, {}, {}, {});
   rows = LoadRows(ctx);
   EXPECT_EQ(Paint(rows[0], 0, 7, false, ctx).color, app.ColorBlack);
@@ -360,18 +360,18 @@ TEST_F(AhnentafelRowsTest, NameSearchNarrowsByPartOfTheShownName) {
 class DocumentsTest : public AhnentafelRowsTest {
  protected:
   qint64 Narrative(qint64 profileId, const QString& group) {
-    return App().db->AddRow("Narratives", DatabaseRow().Set("ProfileId", profileId).Set("GroupName", group));
+    return Db()->AddRow("Narratives", DatabaseRow().Set("ProfileId", profileId).Set("GroupName", group));
   }
   qint64 Working(qint64 profileId, qint64 seq, const QString& group = "") {
-    return App().db->AddRow("WorkingDocuments",
-                            DatabaseRow().Set("ProfileId", profileId).Set("Seq", seq).Set("GroupName", group));
+    return Db()->AddRow("WorkingDocuments",
+                        DatabaseRow().Set("ProfileId", profileId).Set("Seq", seq).Set("GroupName", group));
   }
   qint64 Pointer(qint64 profileId, const QString& group, qint64 working, qint64 narrative) {
-    return App().db->AddRow("DocumentPointers", DatabaseRow()
-                                                    .Set("ProfileId", profileId)
-                                                    .Set("GroupName", group)
-                                                    .Set("WorkingKey", working)
-                                                    .Set("NarrativeKey", narrative));
+    return Db()->AddRow("DocumentPointers", DatabaseRow()
+                                                .Set("ProfileId", profileId)
+                                                .Set("GroupName", group)
+                                                .Set("WorkingKey", working)
+                                                .Set("NarrativeKey", narrative));
   }
   static qint64 IdOf(const RowSetPtr& rs) { return rs ? rs->Column("Id").IntegerValue() : -1; }
 };
@@ -382,8 +382,7 @@ TEST_F(DocumentsTest, LookupsFollowPointersBeforeTheFallback) {
   const qint64 mine = Narrative(profile, "Smith-Jones");
   const qint64 common = Narrative(-1, "Common-Group");
   const qint64 theirs = Narrative(other, "Pointed-Group");
-  ASSERT_EQ(App().db->AddRow("WorkingDocuments", DatabaseRow().Set("Id", 12).Set("ProfileId", other).Set("Seq", 40)),
-            12);
+  ASSERT_EQ(Db()->AddRow("WorkingDocuments", DatabaseRow().Set("Id", 12).Set("ProfileId", other).Set("Seq", 40)), 12);
   const qint64 myDoc = Working(profile, 5, "Anything");
   Pointer(profile, "Keyed-Group", 12, -1);
   Pointer(profile, "Pointed-Group", -1, theirs);
@@ -585,7 +584,7 @@ TEST_F(AhnentafelRowsTest, EditsAreStoredOnTheEntry) {
 
 TEST_F(AhnentafelRowsTest, APrivatizedNameLeftUnchangedStoresNothing) {
   AddEntry(own, 1, "Mary Ann Jones", "Jones");
-  App().db->Execute("Update Ahnentafels set Surname = 'Kept', StdSurname = 'Kept'");
+  Db()->Execute("Update Ahnentafels set Surname = 'Kept', StdSurname = 'Kept'");
   App().Privatize = true;
   Rows rows = Load(own);
   const QString shown = rows[0].cells[1];
@@ -598,7 +597,7 @@ TEST_F(AhnentafelRowsTest, APrivatizedNameLeftUnchangedStoresNothing) {
 
 TEST_F(AhnentafelRowsTest, AFailedNameWriteLeavesTheSurnames) {
   AddEntry(own, 1, "Old Name", "Old");
-  App().db->Execute("Create Trigger noname Before Update Of Name On Ahnentafels Begin Select Raise(Abort, 'x'); End");
+  Db()->Execute("Create Trigger noname Before Update Of Name On Ahnentafels Begin Select Raise(Abort, 'x'); End");
   Rows rows = Load(own);
   EditCell(App().Main().CurrentProfile, rows[0], 1, "New Person", 3, QString());
   EXPECT_EQ(Field(own, 1, "Name"), "Old Name");
@@ -658,7 +657,7 @@ TEST_F(AhnentafelRowsTest, SaveAhnentafelStoresTheRowsInOneTransaction) {
   EXPECT_EQ(SaveAhnentafel(replace, own, true), Outcome::Failed);
   EXPECT_EQ(StoredSeqs(own), V({1, 2, 3, 10, 20, 21, 99999}));
   EXPECT_EQ(replace[0].tag, -1);
-  App().db->Execute("Drop Trigger failing");
+  Db()->Execute("Drop Trigger failing");
   EXPECT_EQ(SaveAhnentafel(replace, own, true), Outcome::Done);
   EXPECT_EQ(StoredSeqs(own), V({1, 2, 3, 4}));
 
@@ -678,8 +677,8 @@ TEST_F(AhnentafelRowsTest, SaveAhnentafelStoresTheRowsInOneTransaction) {
 
 TEST_F(AhnentafelRowsTest, RemovePrivatesUsesTheStoredName) {
   for (bool privacy : {false, true}) {
-    App().db->Execute("Delete from Ahnentafels");
-    App().db->Execute("Update Relatives set AhnentafelLocked = 1");
+    Db()->Execute("Delete from Ahnentafels");
+    Db()->Execute("Update Relatives set AhnentafelLocked = 1");
     App().Privatize = false;
     AddEntry(own, 1, "John");
     AddEntry(own, 2, "Private");
@@ -695,7 +694,7 @@ TEST_F(AhnentafelRowsTest, RemovePrivatesUsesTheStoredName) {
     EXPECT_EQ(rows.size(), 4u);
     EXPECT_TRUE(AhnentafelMethods::isLocked(own));
   }
-  App().db->Execute("Delete from Ahnentafels");
+  Db()->Execute("Delete from Ahnentafels");
   AddEntry(own, 1, "Private");
   Rows rows = Load(own);
   EXPECT_EQ(RemovePrivates(rows, own), Outcome::Done);
@@ -705,17 +704,17 @@ TEST_F(AhnentafelRowsTest, RemovePrivatesUsesTheStoredName) {
 
 TEST_F(AhnentafelRowsTest, DeleteAhnentafelAsksAndUnlocks) {
   Fill(own, Range(1, 3));
-  App().db->Execute("Update Relatives set AhnentafelLocked = 1");
+  Db()->Execute("Update Relatives set AhnentafelLocked = 1");
   messages->yesNoAnswers = {false};
   EXPECT_EQ(DeleteAhnentafel(own), Outcome::Declined);
   EXPECT_EQ(StoredEntryCount(own), 3);
-  App().db->Execute(
+  Db()->Execute(
       "Create Trigger nounlock Before Update Of AhnentafelLocked On Relatives Begin "
       "Select Raise(Abort, 'x'); End");
   messages->yesNoAnswers = {true};
   EXPECT_EQ(DeleteAhnentafel(own), Outcome::Failed);
   EXPECT_EQ(StoredEntryCount(own), 3);  // rolled back with the failed unlock
-  App().db->Execute("Drop Trigger nounlock");
+  Db()->Execute("Drop Trigger nounlock");
   messages->yesNoAnswers = {true};
   EXPECT_EQ(DeleteAhnentafel(own), Outcome::Done);
   EXPECT_EQ(StoredEntryCount(own), 0);
@@ -739,13 +738,13 @@ TEST_F(AhnentafelRowsTest, MaidenNamesAndLocationsAndLists) {
   EXPECT_EQ(Field(own, 7, "Name"), "Sue");  // same surname
   App().Privatize = false;
 
-  App().db->Execute("Update Ahnentafels set BirthPlace = 'springfield, il', DeathPlace = '' where Seq = 1");
+  Db()->Execute("Update Ahnentafels set BirthPlace = 'springfield, il', DeathPlace = '' where Seq = 1");
   EXPECT_EQ(UpdateLocationFormat(own), Outcome::Done);
   EXPECT_EQ(Field(own, 1, "BirthPlace"), AhnentafelMethods::toStdLocation("springfield, il", true));
   EXPECT_EQ(Field(own, 1, "DeathPlace"), "");
 
   const qint64 rel = AddRelativeRow("Lists");
-  App().db->Execute("Update Relatives set SurnameList = 'old', FamilyLocations = 'kept' where Id = ?", {rel});
+  Db()->Execute("Update Relatives set SurnameList = 'old', FamilyLocations = 'kept' where Id = ?", {rel});
   AddEntry(rel, 1, "A", " Zed ");
   AddEntry(rel, 2, "B", "Able");
   AddEntry(rel, 3, "C", "Zed");
@@ -770,22 +769,22 @@ TEST_F(AhnentafelRowsTest, ListsOfManyRelativesAtOnceMatchTheOneByOneForm) {
   std::vector<qint64> ids;
   for (const Person& p : people) {
     const qint64 id = AddRelativeRow(p.name);
-    App().db->Execute("Update Relatives set SurnameList = 'old', FamilyLocations = 'kept' where Id = ?", {id});
+    Db()->Execute("Update Relatives set SurnameList = 'old', FamilyLocations = 'kept' where Id = ?", {id});
     qint64 seq = 0;
     for (const auto& e : p.entries) {
       const qint64 entry = AddEntry(id, ++seq, "E", e[0]);
-      App().db->Execute("Update Ahnentafels set BirthPlace = ?, DeathPlace = ? where Id = ?", {e[1], e[2], entry});
+      Db()->Execute("Update Ahnentafels set BirthPlace = ?, DeathPlace = ? where Id = ?", {e[1], e[2], entry});
     }
     ids.push_back(id);
   }
   // A relative not asked for keeps its lists.
   const qint64 other = AddRelativeRow("not listed");
-  App().db->Execute("Update Relatives set SurnameList = 'old', FamilyLocations = 'kept' where Id = ?", {other});
+  Db()->Execute("Update Relatives set SurnameList = 'old', FamilyLocations = 'kept' where Id = ?", {other});
   AddEntry(other, 1, "E", "Other");
   ids.push_back(ids.front());  // an id twice counts once
   auto lists = [&] {
     QStringList out;
-    RowSetPtr rs = App().db->Select("Select Id, SurnameList, FamilyLocations from Relatives Order By Id");
+    RowSetPtr rs = Db()->Select("Select Id, SurnameList, FamilyLocations from Relatives Order By Id");
     for (int i = 0; rs && i < rs->RowCount(); ++i)
       out << rs->At(i, 0).StringValue() + "|" + rs->At(i, 1).StringValue() + "|" + rs->At(i, 2).StringValue();
     return out;
@@ -794,7 +793,7 @@ TEST_F(AhnentafelRowsTest, ListsOfManyRelativesAtOnceMatchTheOneByOneForm) {
   for (qint64 id : ids) UpdateLists(id);
   const QStringList oneByOne = lists();
   ASSERT_NE(oneByOne, before);
-  App().db->Execute("Update Relatives set SurnameList = 'old', FamilyLocations = 'kept' where Id <> ?", {own});
+  Db()->Execute("Update Relatives set SurnameList = 'old', FamilyLocations = 'kept' where Id <> ?", {own});
   ASSERT_EQ(lists(), before);
   ASSERT_TRUE(UpdateLists(ids));
   EXPECT_EQ(lists(), oneByOne);
@@ -805,13 +804,13 @@ TEST_F(AhnentafelRowsTest, ListsOfManyRelativesAtOnceMatchTheOneByOneForm) {
 
 TEST_F(AhnentafelRowsTest, AssociatedGroupsAlongTheLineOnce) {
   Fill(own, Range(1, 15));
-  App().db->Execute("Update Ahnentafels set GroupName = 'G' || Seq");
-  App().db->Execute("Update Ahnentafels set GroupName = 'Unknown-X' where Seq = 2");
+  Db()->Execute("Update Ahnentafels set GroupName = 'G' || Seq");
+  Db()->Execute("Update Ahnentafels set GroupName = 'Unknown-X' where Seq = 2");
   Rows rows = Load(own);
   const int eight = IndexOfSeq(rows, 8);
   EXPECT_EQ(UpdateAssociatedGroups(rows, eight, {}, {"G8"}), Outcome::Done);
   EXPECT_EQ(UpdateAssociatedGroups(rows, eight, {}, {"G8"}), Outcome::Done);
-  RowSetPtr rs = App().db->Select("Select AssociatedGroup from AssociatedGroups where MRCAGroup = 'G8' Order By Id");
+  RowSetPtr rs = Db()->Select("Select AssociatedGroup from AssociatedGroups where MRCAGroup = 'G8' Order By Id");
   ASSERT_TRUE(rs);
   QStringList pairs;
   for (int i = 0; i < rs->RowCount(); ++i) pairs << rs->At(i, 0).StringValue();
@@ -824,7 +823,7 @@ TEST_F(AhnentafelRowsTest, AssociatedGroupsAlongTheLineOnce) {
 TEST_F(AhnentafelRowsTest, ProfileComparisonsUseStoredNames) {
   AddEntry(own, 1, "John  Smith");
   AddEntry(own, 2, "Will Brown", "", "Brown-Grey");
-  App().db->Execute("Update Ahnentafels set BirthYear = 1850, DeathYear = 1900 where Seq = 2");
+  Db()->Execute("Update Ahnentafels set BirthYear = 1850, DeathYear = 1900 where Seq = 2");
   EXPECT_EQ(toAncestorNames(App().Main().CurrentProfile), QStringList({"John Smith~0~0", "Will Brown~1850~1900"}));
 
   const qint64 rel = AddRelativeRow("Cousin");
@@ -838,8 +837,8 @@ TEST_F(AhnentafelRowsTest, ProfileComparisonsUseStoredNames) {
                  {5, "Nobody", 1850, 1900}};
   for (const Entry& e : entries) {
     AddEntry(rel, e.seq, e.name, "", e.seq == 2 ? "BROWN-GREY" : "");
-    App().db->Execute("Update Ahnentafels set BirthYear = ?, DeathYear = ? where RelativeId = ? and Seq = ?",
-                      {e.born, e.died, rel, e.seq});
+    Db()->Execute("Update Ahnentafels set BirthYear = ?, DeathYear = ? where RelativeId = ? and Seq = ?",
+                  {e.born, e.died, rel, e.seq});
   }
   App().Privatize = true;
   Rows rows = Load(rel);

@@ -1,4 +1,5 @@
 #include "RelativeTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "model/Ahnentafel.h"
 #include "model/AhnentafelMethods.h"
 
@@ -51,7 +52,7 @@ TEST_F(AhnentafelTest, NamesAreCleanedInTheRecordAndTheRow) {
   Ahnentafel marked = Entry(5, "mary ann o'neil (ggm)", "O'Neil", 1850, 1910);
   marked.BirthPlace = "Springfield, Sangamon County, Illinois, United States";
   marked.AddtoDatabase(own);
-  RowSetPtr rs = App().db->Select("Select * from Ahnentafels where Seq = 5");
+  RowSetPtr rs = Db()->Select("Select * from Ahnentafels where Seq = 5");
   ASSERT_TRUE(rs && !rs->IsEmpty());
   EXPECT_EQ(rs->Column("Name").StringValue(), "Mary Ann Oneil");
   EXPECT_EQ(rs->Column("Surname").StringValue(), "Oneil");
@@ -65,7 +66,7 @@ TEST_F(AhnentafelTest, NamesAreCleanedInTheRecordAndTheRow) {
 TEST_F(AhnentafelTest, RepeatedNumberUpdatesTheOneRow) {
   Entry(2, "John Smith", "Smith", 1850).AddtoDatabase(own);
   const qint64 id = Count("Select Id from Ahnentafels where RelativeId = ? and Seq = 2", {own});
-  App().db->Execute("Update Ahnentafels set StdSurname = 'Smith', GroupName = 'Smith-Jones', Sex = 'M', isBold = 1");
+  Db()->Execute("Update Ahnentafels set StdSurname = 'Smith', GroupName = 'Smith-Jones', Sex = 'M', isBold = 1");
   Entry(2, "Jon Smyth", "Smyth", 1851, 1900).AddtoDatabase(own);
   // Another relative's entry 2 is its own row.
   const qint64 other = AddRelativeRow("Other");
@@ -73,7 +74,7 @@ TEST_F(AhnentafelTest, RepeatedNumberUpdatesTheOneRow) {
 
   EXPECT_EQ(Count("Select count(*) from Ahnentafels where RelativeId = ?", {own}), 1);
   EXPECT_EQ(Count("Select count(*) from Ahnentafels where RelativeId = ?", {other}), 1);
-  RowSetPtr rs = App().db->Select("Select * from Ahnentafels where RelativeId = ?", {own});
+  RowSetPtr rs = Db()->Select("Select * from Ahnentafels where RelativeId = ?", {own});
   ASSERT_TRUE(rs && !rs->IsEmpty());
   EXPECT_EQ(rs->Column("Id").IntegerValue(), id);
   EXPECT_EQ(rs->Column("Name").StringValue(), "Jon Smyth");
@@ -125,12 +126,12 @@ TEST(AhnentafelRecord, AncestorString) {
 
 qint64 AddEntry(qint64 relativeId, qint64 seq, const QString& name, const QString& std = QString(),
                 const QString& group = QString()) {
-  return App().db->AddRow("Ahnentafels", DatabaseRow()
-                                             .Set("RelativeId", relativeId)
-                                             .Set("Seq", seq)
-                                             .Set("Name", name)
-                                             .Set("StdSurname", std)
-                                             .Set("GroupName", group));
+  return Db()->AddRow("Ahnentafels", DatabaseRow()
+                                         .Set("RelativeId", relativeId)
+                                         .Set("Seq", seq)
+                                         .Set("Name", name)
+                                         .Set("StdSurname", std)
+                                         .Set("GroupName", group));
 }
 
 TEST_F(AhnentafelTest, SetFieldStoresYearsAsWholeNumbers) {
@@ -178,12 +179,12 @@ TEST_F(AhnentafelTest, LookupsOfTheProfileAndOfARelative) {
   EXPECT_EQ(toProfileGroups(App().Main().CurrentProfile), QStringList({"", "Smith-Jones"}));
 
   EXPECT_FALSE(isLocked(r));
-  App().db->Execute("Update Relatives set AhnentafelLocked = 1 where Id = ?", {r});
+  Db()->Execute("Update Relatives set AhnentafelLocked = 1 where Id = ?", {r});
   EXPECT_TRUE(isLocked(r));
   EXPECT_FALSE(isLocked(999999));
 
-  App().db->AddRow("AssociatedGroups", DatabaseRow().Set("AssociatedGroup", "Ab-Cd").Set("MRCAGroup", "Smith-Jones"));
-  App().db->AddRow("AssociatedGroups", DatabaseRow().Set("AssociatedGroup", "Ab-Cd").Set("MRCAGroup", "Brown-Green"));
+  Db()->AddRow("AssociatedGroups", DatabaseRow().Set("AssociatedGroup", "Ab-Cd").Set("MRCAGroup", "Smith-Jones"));
+  Db()->AddRow("AssociatedGroups", DatabaseRow().Set("AssociatedGroup", "Ab-Cd").Set("MRCAGroup", "Brown-Green"));
   EXPECT_EQ(isAssociatedGroup("Ab-Cd"), "Smith-Jones or Brown-Green");
   EXPECT_EQ(isAssociatedGroup("Ab-Cd\" or 1=1"), "");
 
@@ -200,7 +201,7 @@ TEST_F(AhnentafelTest, DocumentPointersOneRowPerProfileAndGroup) {
   UpdateDocumentPointers(App().Main().CurrentProfile, "Smith-Jones", -1, 12);
   UpdateDocumentPointers(App().Main().CurrentProfile, "SMITH-JONES", 7, -1);
   EXPECT_EQ(Count("Select count(*) from DocumentPointers"), 1);
-  RowSetPtr rs = App().db->Select("Select * from DocumentPointers");
+  RowSetPtr rs = Db()->Select("Select * from DocumentPointers");
   EXPECT_EQ(rs->Column("GroupName").StringValue(), "Smith-Jones");
   EXPECT_EQ(rs->Column("ProfileId").IntegerValue(), profile);
   EXPECT_EQ(rs->Column("WorkingKey").IntegerValue(), 7);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/ChromosomeAnalysisData.h"
 #include "model/MapSegment.h"
 
@@ -222,7 +223,7 @@ TEST_F(ChromosomeAnalysisDataTest, SegmentRowsUnderAConfirmedGroup) {
                  const QString& note = QString()) {
     const qint64 r = Relative(name);
     const qint64 link = Link(profile, r);
-    if (!note.isEmpty()) app.db->UpdateRow("ProfileToRelative", link, DatabaseRow().Set("MRCANote", note));
+    if (!note.isEmpty()) Db()->UpdateRow("ProfileToRelative", link, DatabaseRow().Set("MRCANote", note));
     SegmentLink(profile, Segment(own, r, 1, s, e, 12.5, 2), r, side, group, confirmed);
     return r;
   };
@@ -235,7 +236,7 @@ TEST_F(ChromosomeAnalysisDataTest, SegmentRowsUnderAConfirmedGroup) {
   const qint64 text = Relative("Text flag");
   Link(profile, text);
   const qint64 textLink = SegmentLink(profile, Segment(own, text, 1, 21, 29), text, "P", "Jones", false);
-  app.db->UpdateRow("ProfileToMatches", textLink, DatabaseRow().Set("isConfirmed", "True"));
+  Db()->UpdateRow("ProfileToMatches", textLink, DatabaseRow().Set("isConfirmed", "True"));
   std::vector<Row> rows = SegmentRows(profile, 1, "P", "jones", 15, 40);
   ASSERT_EQ(rows.size(), 2u);
   std::erase_if(rows, [&](const Row& r) { return r.Tag.toLongLong() == text; });
@@ -294,7 +295,7 @@ TEST_F(ChromosomeAnalysisDataTest, PartitionEditsAndTheWholeSidePartition) {
   side[ColStart] = "0.0";
   side[ColEnd] = "160.0";
   ASSERT_TRUE(AddUserPartition(App().Main().CurrentProfile, side));
-  auto rs = app.db->Select("Select * from Gaps");
+  auto rs = Db()->Select("Select * from Gaps");
   ASSERT_EQ(rs->RowCount(), 1);
   const qint64 id = rs->Column("Id").IntegerValue();
   EXPECT_EQ(rs->Column("GapName").StringValue(), "Smith");
@@ -305,7 +306,7 @@ TEST_F(ChromosomeAnalysisDataTest, PartitionEditsAndTheWholeSidePartition) {
   EXPECT_EQ(UpdateGapField(id, "StartPoint", "abc"), "abc");  // not a number: nothing stored
   EXPECT_EQ(UpdateGapField(id, "GapName", "O'Hara"), "O'Hara");
   EXPECT_EQ(UpdateGapField(id, "Side", "M"), "M");  // not an editable field
-  rs = app.db->Select("Select * from Gaps");
+  rs = Db()->Select("Select * from Gaps");
   EXPECT_EQ(rs->Column("EndPoint").DoubleValue(), 12.34);
   EXPECT_EQ(rs->Column("StartPoint").DoubleValue(), 0.0);
   EXPECT_EQ(rs->Column("GapName").StringValue(), "O'Hara");

@@ -12,6 +12,7 @@
 #include "GroupTestSupport.h"
 #include "common/Rtf.h"
 #include "common/StyledDocument.h"
+#include "core/ProjectDatabase.h"
 #include "model/ConfirmationData.h"
 
 namespace C = ConfirmationData;
@@ -27,51 +28,51 @@ class ConfirmationDataTest : public GroupDbTest {
   }
   static qint64 Entry(qint64 relative, qint64 seq, const QString& name, const QString& group = QString(),
                       qint64 born = 0, qint64 died = 0) {
-    return App().db->AddRow("Ahnentafels", DatabaseRow()
-                                               .Set("RelativeId", relative)
-                                               .Set("Seq", seq)
-                                               .Set("Name", name)
-                                               .Set("GroupName", group)
-                                               .Set("BirthYear", born)
-                                               .Set("DeathYear", died));
+    return Db()->AddRow("Ahnentafels", DatabaseRow()
+                                           .Set("RelativeId", relative)
+                                           .Set("Seq", seq)
+                                           .Set("Name", name)
+                                           .Set("GroupName", group)
+                                           .Set("BirthYear", born)
+                                           .Set("DeathYear", died));
   }
   qint64 Relative(const QString& name, const QString& side = "M", qint64 status = 0, const QString& family = "",
                   const QString& note = "", bool link = true) {
     const qint64 id = AddRelativeRow(name);
-    App().db->Execute("Update Relatives set Status = ? where Id = ?", {status, id});
+    Db()->Execute("Update Relatives set Status = ? where Id = ?", {status, id});
     if (link)
-      App().db->AddRow("ProfileToRelative", DatabaseRow()
-                                                .Set("ProfileId", profile)
-                                                .Set("RelativeId", id)
-                                                .Set("Side", side)
-                                                .Set("FamilyGroup", family)
-                                                .Set("MRCANote", note));
+      Db()->AddRow("ProfileToRelative", DatabaseRow()
+                                            .Set("ProfileId", profile)
+                                            .Set("RelativeId", id)
+                                            .Set("Side", side)
+                                            .Set("FamilyGroup", family)
+                                            .Set("MRCANote", note));
     return id;
   }
   qint64 Segment(qint64 relative, int chr, double start, double end, const QString& group = "", bool confirmed = false,
                  double cms = 10) {
-    const qint64 match = App().db->AddRow("Matches", DatabaseRow()
-                                                         .Set("RelativeId1", std::min(own, relative))
-                                                         .Set("RelativeId2", std::max(own, relative))
-                                                         .Set("Chr", chr)
-                                                         .Set("StartPoint", start)
-                                                         .Set("EndPoint", end)
-                                                         .Set("cMs", cms));
-    return App().db->AddRow("ProfileToMatches", DatabaseRow()
-                                                    .Set("ProfileId", profile)
-                                                    .Set("MatchId", match)
-                                                    .Set("RelativeId", relative)
-                                                    .Set("Side", "M")
-                                                    .Set("GroupName", group)
-                                                    .Set("isConfirmed", confirmed)
-                                                    .Set("isHidden", false));
+    const qint64 match = Db()->AddRow("Matches", DatabaseRow()
+                                                     .Set("RelativeId1", std::min(own, relative))
+                                                     .Set("RelativeId2", std::max(own, relative))
+                                                     .Set("Chr", chr)
+                                                     .Set("StartPoint", start)
+                                                     .Set("EndPoint", end)
+                                                     .Set("cMs", cms));
+    return Db()->AddRow("ProfileToMatches", DatabaseRow()
+                                                .Set("ProfileId", profile)
+                                                .Set("MatchId", match)
+                                                .Set("RelativeId", relative)
+                                                .Set("Side", "M")
+                                                .Set("GroupName", group)
+                                                .Set("isConfirmed", confirmed)
+                                                .Set("isHidden", false));
   }
   static void Icw(qint64 a, qint64 b) {
-    App().db->AddRow("ICWs", DatabaseRow()
-                                 .Set("RelativeId1", std::min(a, b))
-                                 .Set("RelativeId2", std::max(a, b))
-                                 .Set("cMs", 20)
-                                 .Set("MatchSource", 1));
+    Db()->AddRow("ICWs", DatabaseRow()
+                             .Set("RelativeId1", std::min(a, b))
+                             .Set("RelativeId2", std::max(a, b))
+                             .Set("cMs", 20)
+                             .Set("MatchSource", 1));
   }
   // Entries 1..last of the profile, entry n in group "g<n>".
   void Tree(qint64 last) {
@@ -166,15 +167,15 @@ TEST_F(ConfirmationDataTest, GroupsWithCapitalsOutsideAscii) {
   for (const char* stored : {"Öberg-Åkesson", "Østby-Łukasz", "Émile-Straße", "ÖBERG-ÅKESSON"}) {
     SCOPED_TRACE(stored);
     const QString group = QString::fromUtf8(stored);
-    App().db->Execute("Delete from ProfileToMatches");
-    App().db->Execute("Delete from ProfileToRelative where RelativeId <> ?", {own});
+    Db()->Execute("Delete from ProfileToMatches");
+    Db()->Execute("Delete from ProfileToRelative where RelativeId <> ?", {own});
     const qint64 seg = Relative("Sven Segment");
     const qint64 fam = Relative("Frida Family", "M", 5, group);
     Segment(seg, 1, 10, 20, group, true);
     EXPECT_EQ(Ids(C::SegmentRelatives(App().Main().CurrentProfile, group.toLower())), (std::vector<qint64>{seg}));
     EXPECT_EQ(Ids(C::FamilyGroupRelatives(App().Main().CurrentProfile, group.toLower())), (std::vector<qint64>{fam}));
     // The report's profile line finds the couple's entry too.
-    App().db->Execute("Delete from Ahnentafels");
+    Db()->Execute("Delete from Ahnentafels");
     Entry(own, 3, "Karin", group, 1800);
     QTextDocument doc;
     C::AddProfileAncestors(App().Main().CurrentProfile, doc, group.toLower());
@@ -279,7 +280,7 @@ TEST_F(ConfirmationDataTest, ProfileAncestorsByTable) {
       {"no entry holds the group", {{5, "Other-One"}}, ""},
   };
   for (const Case& k : cases) {
-    App().db->Execute("Delete from Ahnentafels");
+    Db()->Execute("Delete from Ahnentafels");
     for (const auto& [seq, group] : k.entries) Entry(own, seq, QString("P%1").arg(seq), group, 1800);
     QTextDocument doc;
     C::AddProfileAncestors(App().Main().CurrentProfile, doc, "smith-jones");
@@ -453,11 +454,11 @@ TEST_F(ConfirmationDataTest, ReportStorageByTable) {
   App().Main().CurrentProfile = pb;
   QTextDocument other;
   EXPECT_EQ(load(other), -1);
-  App().db->AddRow("DocumentPointers", DatabaseRow()
-                                           .Set("ProfileId", b)
-                                           .Set("GroupName", "Smith-Jones")
-                                           .Set("WorkingKey", 77)
-                                           .Set("NarrativeKey", first.id));
+  Db()->AddRow("DocumentPointers", DatabaseRow()
+                                       .Set("ProfileId", b)
+                                       .Set("GroupName", "Smith-Jones")
+                                       .Set("WorkingKey", 77)
+                                       .Set("NarrativeKey", first.id));
   EXPECT_EQ(load(other), first.id);
   EXPECT_EQ(other.toPlainText(), doc.toPlainText());
   EXPECT_EQ(Styles(other), Styles(doc));
@@ -473,11 +474,11 @@ TEST_F(ConfirmationDataTest, ReportStorageByTable) {
 
   // A report of every profile (-1): found through the fallback after a
   // pointer of -1, the pointer repaired; it keeps -1 when saved.
-  const qint64 common = App().db->AddRow("Narratives", DatabaseRow()
-                                                           .Set("ProfileId", -1)
-                                                           .Set("GroupName", "SMITH-JONES")
-                                                           .Set("Narrative", rtf)
-                                                           .Set("ColumnAlignments", "C~L~L"));
+  const qint64 common = Db()->AddRow("Narratives", DatabaseRow()
+                                                       .Set("ProfileId", -1)
+                                                       .Set("GroupName", "SMITH-JONES")
+                                                       .Set("Narrative", rtf)
+                                                       .Set("ColumnAlignments", "C~L~L"));
   EXPECT_EQ(load(other), common);
   EXPECT_EQ(other.toPlainText(), "Smith-Jones\nStored\n");
   EXPECT_EQ(Styles(other), "L C");
@@ -486,7 +487,7 @@ TEST_F(ConfirmationDataTest, ReportStorageByTable) {
   EXPECT_EQ(Count("Select ProfileId from Narratives where Id = ?", {common}), -1);
 
   // A dangling key falls back too, and is repaired.
-  App().db->Execute("Update DocumentPointers set NarrativeKey = 4242 where ProfileId = ?", {b});
+  Db()->Execute("Update DocumentPointers set NarrativeKey = 4242 where ProfileId = ?", {b});
   EXPECT_EQ(load(other), common);
   EXPECT_EQ(Count("Select NarrativeKey from DocumentPointers where ProfileId = ?", {b}), common);
   App().Main().CurrentProfile = profileA;
@@ -506,13 +507,13 @@ TEST_F(ConfirmationDataTest, OldPlainTextReports) {
       {"a tilde starts a line", "T\rA\rx~name row", "T\nA\nx\nname row\n", "Cb Cb L Lb"},
   };
   for (const Case& k : cases) {
-    App().db->Execute("Delete from Narratives");
-    App().db->Execute("Delete from DocumentPointers");
-    App().db->AddRow("Narratives", DatabaseRow()
-                                       .Set("ProfileId", profile)
-                                       .Set("GroupName", "Smith-Jones")
-                                       .Set("Narrative", k.stored)
-                                       .Set("ColumnAlignments", ""));
+    Db()->Execute("Delete from Narratives");
+    Db()->Execute("Delete from DocumentPointers");
+    Db()->AddRow("Narratives", DatabaseRow()
+                                   .Set("ProfileId", profile)
+                                   .Set("GroupName", "Smith-Jones")
+                                   .Set("Narrative", k.stored)
+                                   .Set("ColumnAlignments", ""));
     QTextDocument doc;
     EXPECT_GT(C::LoadNarrative(App().Main().CurrentProfile, doc, "smith-jones", "T", "A"), 0) << k.what;
     EXPECT_EQ(doc.toPlainText(), k.text) << k.what;
@@ -523,8 +524,7 @@ TEST_F(ConfirmationDataTest, OldPlainTextReports) {
 }
 
 TEST_F(ConfirmationDataTest, AFailedPointerWriteLeavesNoReport) {
-  App().db->Execute(
-      "Create Trigger failing Before Insert on DocumentPointers Begin Select Raise(Abort, 'injected'); End");
+  Db()->Execute("Create Trigger failing Before Insert on DocumentPointers Begin Select Raise(Abort, 'injected'); End");
   QTextDocument doc;
   SD::Append(doc, "Report\n");
   const C::SaveResult r = C::SaveNarrative(App().Main().CurrentProfile, doc, "smith-jones", -1, "btnSave_MouseUp");
@@ -563,7 +563,7 @@ TEST_F(ConfirmationDataTest, ResearchDocumentStorage) {
   EXPECT_EQ(Styles(back), "Cb Cb L R");
 
   // A shared document saved through this profile keeps its owner, number and name.
-  App().db->Execute("Update WorkingDocuments set ProfileId = 99, Seq = 3, AncestorName = 'Owner Name'");
+  Db()->Execute("Update WorkingDocuments set ProfileId = 99, Seq = 3, AncestorName = 'Owner Name'");
   C::SaveWorkingDocument(App().Main().CurrentProfile, back, first.id, 12, "Smith-Jones", "Other Name", "x");
   EXPECT_EQ(Text("Select ProfileId || '|' || Seq || '|' || AncestorName from WorkingDocuments"), "99|3|Owner Name");
 
@@ -574,7 +574,7 @@ TEST_F(ConfirmationDataTest, ResearchDocumentStorage) {
     qint64 seq;
     bool found;
   };
-  App().db->Execute("Update WorkingDocuments set ProfileId = ?, Seq = 12", {profile});
+  Db()->Execute("Update WorkingDocuments set ProfileId = ?, Seq = 12", {profile});
   const std::vector<Case> cases = {
       {"pointer", first.id, 5, true},
       {"pointer -1, by number", -1, 12, true},
@@ -582,7 +582,7 @@ TEST_F(ConfirmationDataTest, ResearchDocumentStorage) {
       {"pointer -1, no such number", -1, 13, false},
   };
   for (const Case& k : cases) {
-    App().db->Execute("Update DocumentPointers set WorkingKey = ?", {k.key});
+    Db()->Execute("Update DocumentPointers set WorkingKey = ?", {k.key});
     QTextDocument d;
     EXPECT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile, d, k.seq, "Smith-Jones", "New") >= 0, k.found)
         << k.what;
@@ -601,8 +601,8 @@ TEST_F(ConfirmationDataTest, ResearchDocumentStorage) {
 TEST_F(ConfirmationDataTest, UngroupedAncestorsKeepTheirOwnDocuments) {
   for (const bool oldEmptyPointer : {false, true}) {
     SCOPED_TRACE(oldEmptyPointer ? "file with an empty-group pointer" : "fresh file");
-    App().db->Execute("Delete from WorkingDocuments");
-    App().db->Execute("Delete from DocumentPointers");
+    Db()->Execute("Delete from WorkingDocuments");
+    Db()->Execute("Delete from DocumentPointers");
     QTextDocument a;
     ASSERT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile, a, 16, "", "Entry Sixteen"), -1);
     SD::Append(a, "Sixteen's notes\n");
@@ -610,11 +610,11 @@ TEST_F(ConfirmationDataTest, UngroupedAncestorsKeepTheirOwnDocuments) {
         C::SaveWorkingDocument(App().Main().CurrentProfile, a, -1, 16, "", "Entry Sixteen", "x");
     ASSERT_TRUE(sixteen.ok);
     if (oldEmptyPointer)
-      App().db->AddRow("DocumentPointers", DatabaseRow()
-                                               .Set("ProfileId", profile)
-                                               .Set("GroupName", "")
-                                               .Set("WorkingKey", sixteen.id)
-                                               .Set("NarrativeKey", -1));
+      Db()->AddRow("DocumentPointers", DatabaseRow()
+                                           .Set("ProfileId", profile)
+                                           .Set("GroupName", "")
+                                           .Set("WorkingKey", sixteen.id)
+                                           .Set("NarrativeKey", -1));
 
     QTextDocument b;
     EXPECT_EQ(C::LoadWorkingDocument(App().Main().CurrentProfile, b, 17, "", "Entry Seventeen"), -1);
@@ -653,10 +653,9 @@ TEST_F(ConfirmationDataTest, TimelineFromTheEventSummary) {
       {"null", QVariant(), ""},
   };
   for (const Case& k : cases) {
-    App().db->Execute("Delete from Ahnentafels");
-    App().db->AddRow(
-        "Ahnentafels",
-        DatabaseRow().Set("RelativeId", own).Set("Seq", 6).Set("Name", "John").Set("EventSummary", k.summary));
+    Db()->Execute("Delete from Ahnentafels");
+    Db()->AddRow("Ahnentafels",
+                 DatabaseRow().Set("RelativeId", own).Set("Seq", 6).Set("Name", "John").Set("EventSummary", k.summary));
     QString summary;
     ASSERT_TRUE(C::EventSummary(App().Main().CurrentProfile, 6, &summary)) << k.what;
     QTextDocument doc;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/FalsePositiveRegions.h"
 
 using namespace FalsePositiveRegions;
@@ -95,7 +96,7 @@ TEST_F(FalsePositiveRegionsTest, AddAsSegmentsThenAgainThenDelete) {
   ASSERT_TRUE(AddFP2Profile(regions, profile, own));
   ASSERT_TRUE(AddFP2Profile(regions, profile, own));
   EXPECT_EQ(PseudoCount(), 1);
-  auto rs = app.db->Select("Select DataSource, Id from Relatives where RelativeName = 'False_Positive_Region'");
+  auto rs = Db()->Select("Select DataSource, Id from Relatives where RelativeName = 'False_Positive_Region'");
   EXPECT_EQ(rs->ColumnAt(0).IntegerValue(), 0);
   const qint64 pseudo = rs->ColumnAt(1).IntegerValue();
   EXPECT_EQ(Count("Select count(*) from Matches where cMs = 7.0 and SNPs = 200 and RelativeId1 = ? and RelativeId2 = ?",
@@ -120,14 +121,14 @@ TEST_F(FalsePositiveRegionsTest, AddAsSegmentsThenAgainThenDelete) {
   // The pseudo-relative removed (as a cleanup routine does), then renamed:
   // each next run stores its segments with a pseudo-relative of that name.
   auto pseudoNow = [&] {
-    auto r = app.db->Select("Select Id from Relatives where RelativeName = 'False_Positive_Region'");
+    auto r = Db()->Select("Select Id from Relatives where RelativeName = 'False_Positive_Region'");
     return r && !r->IsEmpty() ? r->ColumnAt(0).IntegerValue() : -1;
   };
-  ASSERT_TRUE(app.db->Execute("Delete from Relatives where Id = ?", {pseudo}));
+  ASSERT_TRUE(Db()->Execute("Delete from Relatives where Id = ?", {pseudo}));
   ASSERT_TRUE(AddFP2Profile(regions, profile, own));
   const qint64 second = pseudoNow();
   EXPECT_EQ(Count("Select count(*) from ProfileToMatches where RelativeId = ?", {second}), 3);
-  ASSERT_TRUE(app.db->Execute("Update Relatives set RelativeName = 'Renamed' where Id = ?", {second}));
+  ASSERT_TRUE(Db()->Execute("Update Relatives set RelativeName = 'Renamed' where Id = ?", {second}));
   ASSERT_TRUE(AddFP2Profile(regions, profile, own));
   const qint64 third = pseudoNow();
   EXPECT_NE(third, second);
@@ -147,11 +148,10 @@ TEST_F(FalsePositiveRegionsTest, OverlapsBadChromosomesIdOrderAndOtherProfiles) 
   SetCurrent(later, laterOwn);
   ASSERT_TRUE(
       AddFP2Profile({{"1", "10", "20"}, {"1", "15", "30"}, {"0", "1", "2"}, {"24", "1", "2"}}, later, laterOwn));
-  const qint64 pseudo = app.db->Select("Select Id from Relatives where RelativeName = 'False_Positive_Region'")
-                            ->ColumnAt(0)
-                            .IntegerValue();
+  const qint64 pseudo =
+      Db()->Select("Select Id from Relatives where RelativeName = 'False_Positive_Region'")->ColumnAt(0).IntegerValue();
   ASSERT_LT(pseudo, laterOwn);
-  auto rs = app.db->Select("Select RelativeId1, RelativeId2, StartPoint, Chr from Matches");
+  auto rs = Db()->Select("Select RelativeId1, RelativeId2, StartPoint, Chr from Matches");
   ASSERT_EQ(rs->RowCount(), 1);  // the overlapping second region and chromosomes 0 and 24 are not stored
   EXPECT_EQ(rs->ColumnAt(0).IntegerValue(), pseudo);
   EXPECT_EQ(rs->ColumnAt(1).IntegerValue(), laterOwn);

@@ -2,6 +2,7 @@
 
 #include "SegmentFixture.h"
 #include "StatementCounter.h"
+#include "core/ProjectDatabase.h"
 #include "model/FalsePositiveMethods.h"
 #include "model/FalsePositiveRegions.h"
 #include "model/Gap.h"
@@ -66,12 +67,12 @@ TEST_F(FalsePositiveTest, RegionIsStoredInMegabases) {
   FalsePositive fp(7, 3, 89392096.0, 95019980.0, -1);
   EXPECT_DOUBLE_EQ(fp.StartPoint, 89.392096);
   ASSERT_TRUE(FalsePositiveMethods::AddToDatabase(fp));
-  auto rs = app.db->Select("SELECT * FROM FalsePositiveSegments");
+  auto rs = Db()->Select("SELECT * FROM FalsePositiveSegments");
   ASSERT_EQ(rs->RowCount(), 1);
   EXPECT_DOUBLE_EQ(rs->Column("StartPoint").DoubleValue(), 89.392096);
   EXPECT_EQ(rs->Column("Chr").IntegerValue(), 7);
   EXPECT_EQ(fp.Id, -1);
-  ASSERT_TRUE(app.db->Execute("DROP TABLE FalsePositiveSegments"));
+  ASSERT_TRUE(Db()->Execute("DROP TABLE FalsePositiveSegments"));
   EXPECT_FALSE(FalsePositiveMethods::AddToDatabase(fp));
   ASSERT_FALSE(messages->Texts().isEmpty());
   EXPECT_TRUE(messages->Texts().last().startsWith("FalsePositive Add Database Error: "));
@@ -112,7 +113,7 @@ TEST_F(FalsePositiveTest, PseudoRelativeIsLookedUpByNameOnlyWhenRelativesChanged
     EXPECT_EQ(known.count, 2);  // the kept id proven by its key, then its segments
   }
   // Renamed away: looked up again, and none found.
-  ASSERT_TRUE(app.db->Execute("UPDATE Relatives SET RelativeName = 'Someone' WHERE Id = ?", {fpr}));
+  ASSERT_TRUE(Db()->Execute("UPDATE Relatives SET RelativeName = 'Someone' WHERE Id = ?", {fpr}));
   EXPECT_EQ(FalsePositiveRegions::PseudoRelativeId(), -1);
   EXPECT_TRUE(MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile), 1).empty());
 }
@@ -129,7 +130,7 @@ TEST_F(FalsePositiveTest, PartitionNeedsAChromosomeAndASide) {
   g.Confirmed = true;
   g.Ancestor = "not stored";
   ASSERT_TRUE(g.AddGapToDatabase(App().Main().CurrentProfile));
-  auto rs = app.db->Select("SELECT * FROM Gaps");
+  auto rs = Db()->Select("SELECT * FROM Gaps");
   ASSERT_EQ(rs->RowCount(), 1);
   EXPECT_EQ(rs->Column("ProfileId").IntegerValue(), p);
   EXPECT_EQ(rs->Column("Side").StringValue(), "m");
@@ -139,7 +140,7 @@ TEST_F(FalsePositiveTest, PartitionNeedsAChromosomeAndASide) {
   EXPECT_TRUE(rs->Column("Ancestor").IsNull());
 
   // A partition the database refuses is reported, not dropped in silence.
-  ASSERT_TRUE(app.db->Execute("DROP TABLE Gaps"));
+  ASSERT_TRUE(Db()->Execute("DROP TABLE Gaps"));
   messages->shown.clear();
   EXPECT_FALSE(g.AddGapToDatabase(App().Main().CurrentProfile));
   ASSERT_EQ(messages->shown.size(), 1u);
@@ -165,7 +166,7 @@ TEST_F(FalsePositiveTest, MarkSegmentSetsSideAndCleanGroupUnlessConfirmed) {
   const qint64 m = Segment(own, x, 1, 1, 10);
   const qint64 link = SegmentLink(p, m, x);
   auto read = [&] {
-    auto rs = app.db->Select("SELECT Side, GroupName FROM ProfileToMatches WHERE Id = ?", {link});
+    auto rs = Db()->Select("SELECT Side, GroupName FROM ProfileToMatches WHERE Id = ?", {link});
     return std::make_pair(rs->ColumnAt(0).StringValue(), rs->ColumnAt(1).StringValue());
   };
   MatchMethods::MarkSegment(p, m, "Smith-Jones (1850)", "m");
@@ -180,7 +181,7 @@ TEST_F(FalsePositiveTest, MarkSegmentSetsSideAndCleanGroupUnlessConfirmed) {
   EXPECT_EQ(read(), std::make_pair(QString("?"), QString()));
   MatchMethods::MarkSegment(p, m, "Nowhere", "x");
   EXPECT_EQ(read(), std::make_pair(QString("?"), QString("Nowhere")));
-  app.db->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, Side = 'M', GroupName = 'Kept'");
+  Db()->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, Side = 'M', GroupName = 'Kept'");
   MatchMethods::MarkSegment(p, m, "Smith-Jones", "P");
   EXPECT_EQ(read(), std::make_pair(QString("M"), QString("Kept")));
   MatchMethods::MarkSegment(p + 1, m, "Smith-Jones", "P");  // no link for that profile

@@ -1,4 +1,5 @@
 #include "RelativeTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/FamilyComparisonData.h"
 
@@ -19,13 +20,13 @@ class FamilyComparisonDataTest : public RelativeDbTest {
 
   qint64 Entry(qint64 relativeId, qint64 seq, const QString& name, const QString& surname,
                const QString& group = QString()) {
-    return App().db->AddRow("Ahnentafels", DatabaseRow()
-                                               .Set("RelativeId", relativeId)
-                                               .Set("Seq", seq)
-                                               .Set("Name", name)
-                                               .Set("Surname", surname)
-                                               .Set("StdSurname", surname)
-                                               .Set("GroupName", group));
+    return Db()->AddRow("Ahnentafels", DatabaseRow()
+                                           .Set("RelativeId", relativeId)
+                                           .Set("Seq", seq)
+                                           .Set("Name", name)
+                                           .Set("Surname", surname)
+                                           .Set("StdSurname", surname)
+                                           .Set("GroupName", group));
   }
   void ProfileTree() {
     Entry(own, 1, "Pat Self", "Self");
@@ -87,16 +88,16 @@ TEST_F(FamilyComparisonDataTest, TheLabelAndArgumentsFollowTheStoredLink) {
 
 TEST_F(FamilyComparisonDataTest, AncestorRowsSkipUnnamedAndSortBySurname) {
   const qint64 r = AddRelativeRow("Rel");
-  App().db->AddRow("Ahnentafels", DatabaseRow()
-                                      .Set("RelativeId", r)
-                                      .Set("Seq", 2)
-                                      .Set("Name", "Zed Young")
-                                      .Set("Surname", "Young")
-                                      .Set("StdSurname", "Young")
-                                      .Set("BirthYear", 1900)
-                                      .Set("BirthPlace", "Ulm")
-                                      .Set("DeathYear", 0)
-                                      .Set("DeathPlace", "Bonn"));
+  Db()->AddRow("Ahnentafels", DatabaseRow()
+                                  .Set("RelativeId", r)
+                                  .Set("Seq", 2)
+                                  .Set("Name", "Zed Young")
+                                  .Set("Surname", "Young")
+                                  .Set("StdSurname", "Young")
+                                  .Set("BirthYear", 1900)
+                                  .Set("BirthPlace", "Ulm")
+                                  .Set("DeathYear", 0)
+                                  .Set("DeathPlace", "Bonn"));
   Entry(r, 3, "Ann Abel", "Abel");
   Entry(r, 4, "Private", "Young");
   Entry(r, 5, "", "Young");
@@ -159,15 +160,15 @@ TEST_F(FamilyComparisonDataTest, DetailsOfTheChosenAncestor) {
 }
 
 TEST_F(FamilyComparisonDataTest, EntryDetailsReadTheNeighboursFromTheProfilesTree) {
-  const qint64 anna = App().db->AddRow("Ahnentafels", DatabaseRow()
-                                                          .Set("RelativeId", own)
-                                                          .Set("Seq", 10)
-                                                          .Set("Name", "Anna Berg")
-                                                          .Set("BirthYear", 1820)
-                                                          .Set("BirthPlace", "Ulm")
-                                                          .Set("DeathYear", 1890)
-                                                          .Set("MarriageYear", 1845)
-                                                          .Set("EventSummary", "b. 1820~d. 1890"));
+  const qint64 anna = Db()->AddRow("Ahnentafels", DatabaseRow()
+                                                      .Set("RelativeId", own)
+                                                      .Set("Seq", 10)
+                                                      .Set("Name", "Anna Berg")
+                                                      .Set("BirthYear", 1820)
+                                                      .Set("BirthPlace", "Ulm")
+                                                      .Set("DeathYear", 1890)
+                                                      .Set("MarriageYear", 1845)
+                                                      .Set("EventSummary", "b. 1820~d. 1890"));
   Entry(own, 20, "Karl Berg", "Berg");
   Entry(own, 21, "Lena Holt", "Holt");
   Entry(own, 11, "Per Lund", "Lund");

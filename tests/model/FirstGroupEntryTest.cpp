@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include "GroupTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/AhnentafelRows.h"
 #include "model/ChromosomeAnalysisData.h"
@@ -48,10 +49,10 @@ TEST_F(FirstGroupEntryTest, EveryReaderStartsAtTheEntryLowestInSeq) {
   // line's group only when two relatives hold it).
   const qint64 cousin = AddRelativeRow("Cousin");
   const qint64 other = AddRelativeRow("Other");
-  App().db->Execute("Update Relatives set Status = 5 where Id = ?", {cousin});
+  Db()->Execute("Update Relatives set Status = 5 where Id = ?", {cousin});
   for (qint64 r : {cousin, other})
-    App().db->AddRow("ProfileToRelative",
-                     DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("FamilyGroup", kGroup));
+    Db()->AddRow("ProfileToRelative",
+                 DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("FamilyGroup", kGroup));
   for (const auto& [seq, group] : {std::pair{2, "Two-Line"}, {3, "Three-Line"}, {4, "Four-Line"}, {6, "Six-Line"}})
     AddEntry(other, seq, "", "", group);
   const auto& current = App().Main().CurrentProfile;
@@ -61,10 +62,10 @@ TEST_F(FirstGroupEntryTest, EveryReaderStartsAtTheEntryLowestInSeq) {
     bool dropRelativeIndex;  // the group index then leads every look-up
   } plans[] = {{"the file's indexes", false}, {"without RAIndex", true}};
   for (const auto& plan : plans) {
-    if (plan.dropRelativeIndex) ASSERT_TRUE(App().db->Execute("DROP INDEX RAIndex"));
+    if (plan.dropRelativeIndex) ASSERT_TRUE(Db()->Execute("DROP INDEX RAIndex"));
     for (const bool twelveFirst : {true, false}) {
       SCOPED_TRACE(std::string(plan.plan) + (twelveFirst ? ", Seq 12 written first" : ", Seq 9 written first"));
-      ASSERT_TRUE(App().db->Execute("DELETE FROM Ahnentafels WHERE RelativeId IN (?, ?)", {own, cousin}));
+      ASSERT_TRUE(Db()->Execute("DELETE FROM Ahnentafels WHERE RelativeId IN (?, ?)", {own, cousin}));
       Tree(own, twelveFirst);
       Tree(cousin, twelveFirst);
 

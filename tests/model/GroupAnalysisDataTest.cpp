@@ -7,6 +7,7 @@
 
 #include "GroupTestSupport.h"
 #include "PartReads.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupAnalysisData.h"
 
 namespace D = GroupAnalysisData;
@@ -26,7 +27,7 @@ class GroupAnalysisTest : public GroupDbTest {
     if (mother != "-") AddEntry(relative, 2 * seq + 1, mother);
   }
   void Link(qint64 relative, qint64 toProfile, const QString& side = QString(), const QString& note = QString()) {
-    App().db->AddRow(
+    Db()->AddRow(
         "ProfileToRelative",
         DatabaseRow().Set("ProfileId", toProfile).Set("RelativeId", relative).Set("Side", side).Set("MRCANote", note));
   }
@@ -143,7 +144,7 @@ TEST_F(GroupAnalysisTest, GroupRows) {
        {"Smith-Jones:2", "Unknown-Jones:1"}},
   };
   for (const Case& c : cases) {
-    App().db->Execute("Delete from Ahnentafels");
+    Db()->Execute("Delete from Ahnentafels");
     std::map<char, qint64> ids{{'o', own}};
     for (char k : {'a', 'b', 'c'}) ids[k] = AddRelativeRow(QString("%1 %2").arg(c.what).arg(k));
     for (const C& e : c.couples) Couple(ids[e.relative], e.seq, e.group, e.father, e.mother);
@@ -250,7 +251,7 @@ TEST_F(GroupAnalysisTest, ProfileGroupsNeedAProfile) {
 TEST_F(GroupAnalysisTest, RelativeRows) {
   const qint64 ann = AddRelativeRow("Ann", 3), bob = AddRelativeRow("Bob"), elsewhere = AddRelativeRow("Elsewhere");
   const qint64 gone = AddRelativeRow("Gone");
-  App().db->Execute("Update Relatives set Status = 99 where Id = ?", {ann});
+  Db()->Execute("Update Relatives set Status = 99 where Id = ?", {ann});
   Link(ann, profile, "P", "one\r\ntwo");
   Link(bob, profile);
   const qint64 other = AddProfile("Other Person", "OP", AddRelativeRow("Other Person"));
@@ -260,8 +261,8 @@ TEST_F(GroupAnalysisTest, RelativeRows) {
   Couple(ann, 3, "Smith-Jones", "Tom", "-");
   D::Entries entries = D::CollectEntries({ann, bob, elsewhere, gone}, false, {});
   for (const char* table : {"ProfileToRelative", "Ahnentafels"})
-    App().db->Execute(QString("Delete from %1 where RelativeId = ?").arg(table), {gone});
-  ASSERT_TRUE(App().db->Execute("Delete from Relatives where Id = ?", {gone}));
+    Db()->Execute(QString("Delete from %1 where RelativeId = ?").arg(table), {gone});
+  ASSERT_TRUE(Db()->Execute("Delete from Relatives where Id = ?", {gone}));
 
   EXPECT_EQ(D::UniqueRelatives(entries, "Smith-Jones"), 4);
   const auto rows = D::RelativeRows(App().Main().CurrentProfile, entries, "SMITH-JONES");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GroupTestSupport.h"
+#include "core/ProjectDatabase.h"
 
 using namespace GroupMethods;
 
@@ -69,16 +70,15 @@ TEST_F(GroupColorsTest, GeneratedOnceAndStoredByCleanedName) {
 }
 
 TEST_F(GroupColorsTest, FirstRowWinsBadTextIsBlackAndCacheServesRepeats) {
-  App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "A-B").Set("ColorMe", "&h00010203"));
-  const qint64 second =
-      App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "A-B").Set("ColorMe", "&h00FFFFFF"));
-  App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "C-D").Set("ColorMe", "not a colour"));
+  Db()->AddRow("GroupColors", DatabaseRow().Set("GroupName", "A-B").Set("ColorMe", "&h00010203"));
+  const qint64 second = Db()->AddRow("GroupColors", DatabaseRow().Set("GroupName", "A-B").Set("ColorMe", "&h00FFFFFF"));
+  Db()->AddRow("GroupColors", DatabaseRow().Set("GroupName", "C-D").Set("ColorMe", "not a colour"));
   EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "A-B"), QColor(1, 2, 3));
   EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "C-D"), App().ColorBlack);
   EXPECT_LT(toGroupId("A-B"), second);
 
   // Painting asks again and again: served without reading the table.
-  App().db->Execute("Update GroupColors set ColorMe = '&h00000099'");
+  Db()->Execute("Update GroupColors set ColorMe = '&h00000099'");
   EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "A-B"), QColor(1, 2, 3));
   // A user's colour replaces the cached one; by name the first row changes.
   UpdateGroup("A-B", QColor(9, 9, 9));
@@ -134,7 +134,7 @@ TEST_F(GroupColorsTest, ResetAsksThenRegeneratesTheCurrentProfilesGroups) {
   messages->yesNoAnswers = {true};
   ResetGrpColors(App().Main().CurrentProfile);
   QStringList rows;
-  RowSetPtr rs = App().db->Select("Select GroupName, ColorMe from GroupColors Order By Id");
+  RowSetPtr rs = Db()->Select("Select GroupName, ColorMe from GroupColors Order By Id");
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
     rows << rs->ColumnAt(0).StringValue() + "=" + rs->ColumnAt(1).StringValue();
   EXPECT_EQ(rows, QStringList({"Smith-Jones=&h00EAEAEA", "Hall-Lee=" + ColorToText(ComputeGroupColor(12))}));
@@ -161,7 +161,7 @@ TEST_F(GroupColorsTest, ColoursOfAListPlacedForTheFirstTimeAreStoredInOneCommitB
   AddEntry(own, 12, "", "", "Moe-Ray");
   AddEntry(own, 13, "", "", "Nye-Ost");
   Commits commits;
-  sqlite3_commit_hook(App().db->Handle(), &CountCommits, &commits);
+  sqlite3_commit_hook(Db()->Handle(), &CountCommits, &commits);
   const QHash<QString, QColor> colors =
       toGroupColors(App().Main().CurrentProfile, {"Hall-Lee", "Moe-Ray", "Hall-Lee", "Nye-Ost", ""});
   // The list has its colours before anything is written.
@@ -170,7 +170,7 @@ TEST_F(GroupColorsTest, ColoursOfAListPlacedForTheFirstTimeAreStoredInOneCommitB
   EXPECT_TRUE(ColorsBeingStored());
   FinishStoringColors();
   EXPECT_FALSE(ColorsBeingStored());
-  sqlite3_commit_hook(App().db->Handle(), nullptr, nullptr);
+  sqlite3_commit_hook(Db()->Handle(), nullptr, nullptr);
   EXPECT_EQ(commits.count, 1);
   ASSERT_EQ(commits.threads.size(), 1u);
   EXPECT_NE(commits.threads[0], std::this_thread::get_id());

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "GroupTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupCompareData.h"
 #include "model/RelativePageData.h"
 
@@ -18,38 +19,38 @@ class GroupCompareTest : public GroupDbTest {
  protected:
   static qint64 Entry(qint64 relative, const QVariant& seq, const QVariant& name, const QString& group = QString(),
                       const QVariant& born = 0) {
-    return App().db->AddRow("Ahnentafels", DatabaseRow()
-                                               .Set("RelativeId", relative)
-                                               .Set("Seq", seq)
-                                               .Set("Name", name)
-                                               .Set("GroupName", group)
-                                               .Set("BirthYear", born)
-                                               .Set("BirthPlace", "Leeds")
-                                               .Set("DeathYear", 0));
+    return Db()->AddRow("Ahnentafels", DatabaseRow()
+                                           .Set("RelativeId", relative)
+                                           .Set("Seq", seq)
+                                           .Set("Name", name)
+                                           .Set("GroupName", group)
+                                           .Set("BirthYear", born)
+                                           .Set("BirthPlace", "Leeds")
+                                           .Set("DeathYear", 0));
   }
   static void Link(qint64 profileId, qint64 relative, const QString& side = "P", const QString& note = QString()) {
-    App().db->AddRow(
+    Db()->AddRow(
         "ProfileToRelative",
         DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", relative).Set("Side", side).Set("MRCANote", note));
   }
   void Segment(qint64 profileId, qint64 relative, int chr, double start, bool matchRow = true) {
     qint64 match = 999999;
     if (matchRow)
-      match = App().db->AddRow("Matches", DatabaseRow()
-                                              .Set("RelativeId1", std::min(own, relative))
-                                              .Set("RelativeId2", std::max(own, relative))
-                                              .Set("Chr", chr)
-                                              .Set("StartPoint", start)
-                                              .Set("EndPoint", start + 12.345)
-                                              .Set("cMs", 0.04));
-    App().db->Execute("PRAGMA foreign_keys = OFF");
-    App().db->AddRow("ProfileToMatches", DatabaseRow()
-                                             .Set("ProfileId", profileId)
-                                             .Set("MatchId", match)
-                                             .Set("RelativeId", relative)
-                                             .Set("GroupName", "Smith-Jones")
-                                             .Set("Side", "M"));
-    App().db->Execute("PRAGMA foreign_keys = ON");
+      match = Db()->AddRow("Matches", DatabaseRow()
+                                          .Set("RelativeId1", std::min(own, relative))
+                                          .Set("RelativeId2", std::max(own, relative))
+                                          .Set("Chr", chr)
+                                          .Set("StartPoint", start)
+                                          .Set("EndPoint", start + 12.345)
+                                          .Set("cMs", 0.04));
+    Db()->Execute("PRAGMA foreign_keys = OFF");
+    Db()->AddRow("ProfileToMatches", DatabaseRow()
+                                         .Set("ProfileId", profileId)
+                                         .Set("MatchId", match)
+                                         .Set("RelativeId", relative)
+                                         .Set("GroupName", "Smith-Jones")
+                                         .Set("Side", "M"));
+    Db()->Execute("PRAGMA foreign_keys = ON");
   }
   static std::vector<qint64> Seqs(const std::vector<D::DescendantRow>& rows) {
     std::vector<qint64> out;
@@ -268,13 +269,13 @@ TEST_F(SetGroupFieldsTest, WritesTheFourValues) {
 
 TEST_F(SetGroupFieldsTest, AFailureHalfWayUndoesEverything) {
   const QString first = Fields(ids[0]), second = Fields(ids[1]);
-  App().db->Execute(QString("Create Trigger failStatus Before Update on Relatives When new.Id = %1 "
-                            "Begin Select raise(abort, 'injected'); End")
-                        .arg(ids[1]));
+  Db()->Execute(QString("Create Trigger failStatus Before Update on Relatives When new.Id = %1 "
+                        "Begin Select raise(abort, 'injected'); End")
+                    .arg(ids[1]));
   EXPECT_FALSE(D::SetGroupFields(App().Main().CurrentProfile, ids, "Smith-Jones"));
   EXPECT_EQ(Fields(ids[0]), first);
   EXPECT_EQ(Fields(ids[1]), second);
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   ASSERT_FALSE(messages->Texts().isEmpty());
   EXPECT_TRUE(messages->Texts().last().contains("injected"));
   // Without an entry of the group in the profile's tree nothing is written.

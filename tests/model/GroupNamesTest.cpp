@@ -1,4 +1,5 @@
 #include "GroupTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 
 using namespace GroupMethods;
@@ -17,13 +18,13 @@ void AddFamily(qint64 r) {
 
 TEST_F(GroupNamesTest, ProfileAhnentafelNamesEveryEntryOnceWithOneColourRowPerName) {
   AddFamily(own);
-  App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "Smith-Jones").Set("ColorMe", "&h00FF0000"));
+  Db()->AddRow("GroupColors", DatabaseRow().Set("GroupName", "Smith-Jones").Set("ColorMe", "&h00FF0000"));
   const QStringList expected = {"1=Smith-Jones", "2=Smith-Brown",   "3=Smith-Brown3", "4=Smith4",
                                 "5=Brown5",      "6=Smith-Unknown", "7=Brown7",       "12=Smith12"};
   for (int run = 0; run < 2; ++run) {
     AssignGroupNames(App().Main().CurrentProfile, own);
     QStringList names;
-    RowSetPtr rs = App().db->Select("Select Seq, GroupName from Ahnentafels where RelativeId = ? Order By Seq", {own});
+    RowSetPtr rs = Db()->Select("Select Seq, GroupName from Ahnentafels where RelativeId = ? Order By Seq", {own});
     for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
       names << rs->ColumnAt(0).StringValue() + "=" + rs->ColumnAt(1).StringValue();
     EXPECT_EQ(names, expected) << "run " << run;
@@ -81,7 +82,7 @@ TEST_F(GroupNamesTest, GroupNameFormsOfAnEntry) {
     EXPECT_EQ(GetGroupNames(r, c.seq), QString(c.name)) << c.seq;
   EXPECT_EQ(Field(r, 17, "StdSurname"), "");
   // With the option off "Unknown" stays.
-  App().db->Execute("Update Ahnentafels set StdSurname = 'Unknown' where Seq = 17");
+  Db()->Execute("Update Ahnentafels set StdSurname = 'Unknown' where Seq = 17");
   App().Options->AssumeSingleNameIsSurname = false;
   EXPECT_EQ(GetGroupNames(r, 8), "Unknown-Unknown");
   EXPECT_EQ(GetGroupNames(r, 0), "");
@@ -108,7 +109,7 @@ TEST_F(GroupNamesTest, PrivateEntriesTakeTheirFathersLineSurname) {
 }
 
 TEST_F(GroupNamesTest, FatherRuleAndSpellingsFiledUnderTheirStandardSurname) {
-  App().db->AddRow("Surnames", DatabaseRow().Set("Surname", "Jones").Set("AlternateList", "Jones, Jonas"));
+  Db()->AddRow("Surnames", DatabaseRow().Set("Surname", "Jones").Set("AlternateList", "Jones, Jonas"));
   const char* names[][2] = {{"1", "Tom Smith"}, {"2", "John Smyth"}, {"3", "Mary Jones"},   {"6", "Bill Sanders"},
                             {"7", "Ann LNU"},   {"10", "Ed Miller"}, {"12", "Joe Sanders"}, {"13", "Sue UNKNOWN"}};
   for (const auto& n : names) AddEntry(own, QString(n[0]).toLongLong(), n[1]);
@@ -121,7 +122,7 @@ TEST_F(GroupNamesTest, FatherRuleAndSpellingsFiledUnderTheirStandardSurname) {
   EXPECT_EQ(Field(own, 12, "StdSurname"), "Sanders");
   EXPECT_EQ(Field(own, 13, "StdSurname"), "");
   QStringList rows;
-  RowSetPtr rs = App().db->Select("Select Surname, AlternateList from Surnames Order By Surname");
+  RowSetPtr rs = Db()->Select("Select Surname, AlternateList from Surnames Order By Surname");
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
     rows << rs->ColumnAt(0).StringValue() + ":" + rs->ColumnAt(1).StringValue();
   // LNU and UNKNOWN are not filed; the page's ", " list comes back bare.
@@ -139,7 +140,7 @@ TEST_F(GroupNamesTest, FatherRuleAndSpellingsFiledUnderTheirStandardSurname) {
   // No current profile: nothing at all, not even a dictionary rebuild.
   App().MySurnames = {{"Marker", "Marker"}};
   App().Main().CurrentProfile.reset();
-  App().db->Execute("Update Ahnentafels set Name = 'X  Y' where Id = ?", {AddEntry(r, 2, "")});
+  Db()->Execute("Update Ahnentafels set Name = 'X  Y' where Id = ?", {AddEntry(r, 2, "")});
   ASSERT_TRUE(UpdateStdSurnameList(App().Main().CurrentProfile, r));
   EXPECT_EQ(Field(r, 2, "Name"), "X  Y");
   EXPECT_EQ(App().MySurnames.size(), 1);
@@ -193,7 +194,7 @@ namespace {
 
 TEST_F(GroupNamesTest, DatabaseErrorsLeaveTheAhnentafelAsItWas) {
   AddFamily(own);
-  App().db->Execute("Create Trigger NoNewSurname Before Insert On Surnames Begin Select Raise(Abort, 'full'); End");
+  Db()->Execute("Create Trigger NoNewSurname Before Insert On Surnames Begin Select Raise(Abort, 'full'); End");
   EXPECT_FALSE(UpdateStdSurnameList(App().Main().CurrentProfile, own));
   EXPECT_EQ(messages->Texts(), QStringList({"UpdateStdSurnameList Database Error: full"}));
   EXPECT_EQ(Field(own, 1, "StdSurname"), "");  // nothing of the pass kept
@@ -205,8 +206,8 @@ TEST_F(GroupNamesTest, DatabaseErrorsLeaveTheAhnentafelAsItWas) {
   EXPECT_TRUE(Value("Select AhnentafelLocked from Relatives where Id = ?", {own}).isNull());
 
   messages->shown.clear();
-  App().db->Execute("Drop Trigger NoNewSurname");
-  App().db->Execute("Create Trigger NoColour Before Insert On GroupColors Begin Select Raise(Abort, 'blocked'); End");
+  Db()->Execute("Drop Trigger NoNewSurname");
+  Db()->Execute("Create Trigger NoColour Before Insert On GroupColors Begin Select Raise(Abort, 'blocked'); End");
   AssignGroupNames(App().Main().CurrentProfile, own);
   EXPECT_EQ(messages->Texts(), QStringList({"Database Error: blocked"}));
   EXPECT_EQ(Count("Select count(*) from Ahnentafels where GroupName <> ''"), 0);
@@ -215,8 +216,8 @@ TEST_F(GroupNamesTest, DatabaseErrorsLeaveTheAhnentafelAsItWas) {
   // A failure after some colours were stored: the rolled-back colours are
   // not served from memory either.
   messages->shown.clear();
-  App().db->Execute("Drop Trigger NoColour");
-  App().db->Execute(
+  Db()->Execute("Drop Trigger NoColour");
+  Db()->Execute(
       "Create Trigger NoName12 Before Update On Ahnentafels When new.Seq = 12 And new.GroupName <> '' "
       "Begin Select Raise(Abort, 'late'); End");
   AssignGroupNames(App().Main().CurrentProfile, own);
@@ -241,8 +242,8 @@ TEST_F(GroupNamesTest, OnePassSeesTheFirstRowOfANumberAndTheMothersClearedSurnam
   AddEntry(own, 0, "Zero Entry", "", "Old name");
   AssignGroupNames(App().Main().CurrentProfile, own);
   QStringList names;
-  RowSetPtr rs = App().db->Select(
-      "Select Seq, GroupName, StdSurname from Ahnentafels where RelativeId = ? Order By Seq, Id", {own});
+  RowSetPtr rs =
+      Db()->Select("Select Seq, GroupName, StdSurname from Ahnentafels where RelativeId = ? Order By Seq, Id", {own});
   for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
     names << rs->ColumnAt(0).StringValue() + "=" + rs->ColumnAt(1).StringValue() + "/" + rs->ColumnAt(2).StringValue();
   EXPECT_EQ(names, QStringList({"0=/Entry", "1=Smith-Jane Unknown/Smith", "2=Smith2/Smith", "3=Hall-Ray/",

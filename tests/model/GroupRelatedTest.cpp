@@ -1,5 +1,6 @@
 #include "GroupTestSupport.h"
 #include "StatementCounter.h"
+#include "core/ProjectDatabase.h"
 
 using namespace GroupMethods;
 
@@ -58,10 +59,10 @@ TEST_F(GroupRelatedTest, GroupRelativesOncePerRelative) {
   const qint64 a = AddRelativeRow("A");
   const qint64 b = AddRelativeRow("B");
   for (qint64 r : {a, b, a, a})
-    App().db->AddRow("ProfileToMatches",
-                     DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("GroupName", "Smith-Jones"));
-  App().db->AddRow("ProfileToMatches",
-                   DatabaseRow().Set("ProfileId", profile + 1).Set("RelativeId", own).Set("GroupName", "Smith-Jones"));
+    Db()->AddRow("ProfileToMatches",
+                 DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("GroupName", "Smith-Jones"));
+  Db()->AddRow("ProfileToMatches",
+               DatabaseRow().Set("ProfileId", profile + 1).Set("RelativeId", own).Set("GroupName", "Smith-Jones"));
   EXPECT_EQ(GetGroupRelatives(App().Main().CurrentProfile, "Smith-Jones"), QList<qint64>({a, b}));
   EXPECT_TRUE(GetGroupRelatives(App().Main().CurrentProfile, "smith-jones").isEmpty());
   App().Main().CurrentProfile.reset();
@@ -85,10 +86,9 @@ struct FakePopup : GroupPopup {
 TEST_F(GroupRelatedTest, PopupsListDistinctGroupsOnce) {
   const qint64 r = AddRelativeRow("A");
   for (const char* g : {"Smith-Jones", "Hall-Lee", "Smith-Jones", "", "hall-lee", "Abel-Zed"})
-    App().db->AddRow("ProfileToMatches",
-                     DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("GroupName", g));
-  App().db->AddRow("ProfileToRelative",
-                   DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("FamilyGroup", "Hall-Lee"));
+    Db()->AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("GroupName", g));
+  Db()->AddRow("ProfileToRelative",
+               DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("FamilyGroup", "Hall-Lee"));
 
   FakePopup segments("btnSelectGroup");
   LoadGroups(App().Main().CurrentProfile, segments);
@@ -107,11 +107,11 @@ TEST_F(GroupRelatedTest, PopupsListDistinctGroupsOnce) {
               QStringList({"Abel-Zed", "Hall-Lee", "Smith-Jones", "hall-lee"}));
     EXPECT_EQ(again.count, 0);
   }
-  const qint64 added = App().db->AddRow(
+  const qint64 added = Db()->AddRow(
       "ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("GroupName", "Berg-Ek"));
   EXPECT_EQ(ToGroupChoices(App().Main().CurrentProfile, "Anything"),
             QStringList({"Abel-Zed", "Berg-Ek", "Hall-Lee", "Smith-Jones", "hall-lee"}));
-  App().db->Execute("DELETE FROM ProfileToMatches WHERE Id = ?", {added});
+  Db()->Execute("DELETE FROM ProfileToMatches WHERE Id = ?", {added});
 
   FakePopup family("FamilyGroup");
   LoadGroups(App().Main().CurrentProfile, family);
@@ -128,9 +128,9 @@ TEST_F(GroupRelatedTest, PopupsListDistinctGroupsOnce) {
 }
 
 TEST_F(GroupRelatedTest, RegionsAreThreeExactParts) {
-  App().db->AddRow("Locations", DatabaseRow().Set("Location", "Sangamon, Illinois, USA"));
-  App().db->AddRow("Locations", DatabaseRow().Set("Location", "Kent,England"));
-  App().db->AddRow("Locations", DatabaseRow().Set("Location", "Cork , Munster , Ireland"));
+  Db()->AddRow("Locations", DatabaseRow().Set("Location", "Sangamon, Illinois, USA"));
+  Db()->AddRow("Locations", DatabaseRow().Set("Location", "Kent,England"));
+  Db()->AddRow("Locations", DatabaseRow().Set("Location", "Cork , Munster , Ireland"));
   EXPECT_TRUE(isValidRegion("Sangamon, Illinois, USA"));
   EXPECT_FALSE(isValidRegion("Kent,England"));
   EXPECT_FALSE(isValidRegion("A, Sangamon, Illinois, USA"));

@@ -1,4 +1,5 @@
 #include "GroupTestSupport.h"
+#include "core/ProjectDatabase.h"
 
 using namespace GroupMethods;
 
@@ -14,13 +15,13 @@ class GroupRenameTest : public GroupDbTest {
     AddEntry(own, 3, "", "", "SMITH-JONES");
     const qint64 cousin = AddRelativeRow("Cousin");
     for (qint64 p : {profile, other}) {
-      App().db->AddRow("ProfileToMatches",
-                       DatabaseRow().Set("ProfileId", p).Set("RelativeId", cousin).Set("GroupName", "smith-jones"));
-      App().db->AddRow("Narratives", DatabaseRow().Set("ProfileId", p).Set("GroupName", "Smith-Jones"));
-      App().db->AddRow("ProfileToRelative",
-                       DatabaseRow().Set("ProfileId", p).Set("RelativeId", cousin).Set("FamilyGroup", "Smith-Jones"));
+      Db()->AddRow("ProfileToMatches",
+                   DatabaseRow().Set("ProfileId", p).Set("RelativeId", cousin).Set("GroupName", "smith-jones"));
+      Db()->AddRow("Narratives", DatabaseRow().Set("ProfileId", p).Set("GroupName", "Smith-Jones"));
+      Db()->AddRow("ProfileToRelative",
+                   DatabaseRow().Set("ProfileId", p).Set("RelativeId", cousin).Set("FamilyGroup", "Smith-Jones"));
     }
-    App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "Smith-Jones").Set("ColorMe", "&h00010203"));
+    Db()->AddRow("GroupColors", DatabaseRow().Set("GroupName", "Smith-Jones").Set("ColorMe", "&h00010203"));
   }
   // The group of every row of interest, profile rows first.
   QString Where() {
@@ -62,7 +63,7 @@ TEST_F(GroupRenameTest, RefusalsChangeNothing) {
 
 TEST_F(GroupRenameTest, RenameReachesEveryTableOfTheCurrentProfileOnly) {
   EXPECT_EQ(toGroupColor(App().Main().CurrentProfile, "Smith-Jones"), QColor(1, 2, 3));  // now cached
-  App().db->Execute("Update GroupColors set ColorMe = '&h00040506'");
+  Db()->Execute("Update GroupColors set ColorMe = '&h00040506'");
   EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile, "Smith-Jones", " Smyth /  Jones-O'Neil "), "Smyth Jones-ONeil");
   EXPECT_EQ(Where(),
             "Smyth Jones-ONeil|smith-jones|Smyth Jones-ONeil|Smith-Jones|Smyth Jones-ONeil|Smith-Jones|"
@@ -80,7 +81,7 @@ TEST_F(GroupRenameTest, RenameReachesEveryTableOfTheCurrentProfileOnly) {
 
 TEST_F(GroupRenameTest, FailureInOneTableChangesNoTableAndIsReported) {
   const QString before = Where();
-  App().db->Execute("Create Trigger NoRename Before Update On Ahnentafels Begin Select Raise(Abort, 'blocked'); End");
+  Db()->Execute("Create Trigger NoRename Before Update On Ahnentafels Begin Select Raise(Abort, 'blocked'); End");
   EXPECT_EQ(ChangeGrpName(App().Main().CurrentProfile, "Smith-Jones", "Smyth-Jones"), "Smith-Jones");
   EXPECT_EQ(Where(), before);
   EXPECT_EQ(messages->Texts(), QStringList({"ChangeDBGroupName Database Error: blocked"}));

@@ -2,6 +2,7 @@
 // A project with a current profile and helpers to write ahnentafel entries.
 
 #include "RelativeTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
 
 #include <ostream>
@@ -21,10 +22,10 @@ class GroupDbTest : public RelativeDbTest {
     DatabaseRow row;
     row.Set("RelativeId", relativeId).Set("Seq", seq).Set("Name", name).Set("StdSurname", stdSurname);
     row.Set("Surname", stdSurname).Set("GroupName", group);
-    return App().db->AddRow("Ahnentafels", row);
+    return Db()->AddRow("Ahnentafels", row);
   }
   static QString Field(qint64 relativeId, qint64 seq, const QString& column) {
-    RowSetPtr rs = App().db->Select("Select * from Ahnentafels where RelativeId = ? and Seq = ?", {relativeId, seq});
+    RowSetPtr rs = Db()->Select("Select * from Ahnentafels where RelativeId = ? and Seq = ?", {relativeId, seq});
     return rs && !rs->IsEmpty() ? rs->Column(column).StringValue() : QString("<none>");
   }
 };

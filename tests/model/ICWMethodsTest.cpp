@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(ICWMethodsTest, PruningKeepsPartnersSharingAnOverlappingSegment) {
   Pair(r, combined, 11, 0);
 
   EXPECT_EQ(ICWMethods::RemoveICWsNotShared(r), 1);
-  const auto left = app.db->Select("SELECT RelativeId1, RelativeId2 FROM ICWs ORDER BY Id");
+  const auto left = Db()->Select("SELECT RelativeId1, RelativeId2 FROM ICWs ORDER BY Id");
   ASSERT_EQ(left->RowCount(), 4);
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs WHERE RelativeId2 = ? OR RelativeId1 = ?", {toucher, toucher}), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs WHERE ? IN (RelativeId1, RelativeId2)", {own}), 1);
@@ -79,7 +80,7 @@ TEST_F(ICWMethodsTest, AFailedOverlapReadRemovesNothing) {
   SegmentLink(p, Segment(own, sharer, 5, 30, 60), sharer);
   Pair(r, sharer, 20, 2);
   // The segments of R still read, the overlap search cannot.
-  ASSERT_TRUE(app.db->Execute("ALTER TABLE ProfileToMatches RENAME TO ProfileToMatchesAway"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE ProfileToMatches RENAME TO ProfileToMatchesAway"));
   EXPECT_EQ(ICWMethods::RemoveICWsNotShared(r), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs WHERE RelativeId1 = ? AND RelativeId2 = ?",
                   {std::min(r, sharer), std::max(r, sharer)}),
@@ -103,7 +104,7 @@ TEST_F(ICWMethodsTest, PairRowIsFoundEditedAndDeletedWithTheIdsInEitherOrder) {
   EXPECT_EQ(ICWMethods::HasAnICW(s, own), -1);
 
   auto stored = [&](const char* column) {
-    return app.db->Select(QStringLiteral("SELECT %1, typeof(%1) FROM ICWs WHERE Id = ?").arg(column), {id});
+    return Db()->Select(QStringLiteral("SELECT %1, typeof(%1) FROM ICWs WHERE Id = ?").arg(column), {id});
   };
   // The edit overwrites, without keep-maximum; the field name's case does not matter.
   EXPECT_EQ(ICWMethods::SetICWField(r, "numsegments", "2", profile), "2");
@@ -143,9 +144,9 @@ TEST_F(ICWMethodsTest, UpdateICWSaysWhetherItWroteARow) {
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 0);
 
   auto totals = [&] {
-    RowSetPtr rs = app.db->Select(QStringLiteral("SELECT cMs || ' ' || NumSegments || ' ' || LargestSegment || ' ' || "
-                                                 "MatchSource FROM ICWs WHERE RelativeId1 = ? AND RelativeId2 = ?"),
-                                  {a, b});
+    RowSetPtr rs = Db()->Select(QStringLiteral("SELECT cMs || ' ' || NumSegments || ' ' || LargestSegment || ' ' || "
+                                               "MatchSource FROM ICWs WHERE RelativeId1 = ? AND RelativeId2 = ?"),
+                                {a, b});
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString();
   };
   EXPECT_TRUE(ICWMethods::UpdateICW(b, a, 2, 30.0, 12.5, 1, false));  // added, the lower id first
@@ -156,7 +157,7 @@ TEST_F(ICWMethodsTest, UpdateICWSaysWhetherItWroteARow) {
   EXPECT_EQ(totals(), "20.0 1 8.0 0");
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs"), 1);
 
-  ASSERT_TRUE(app.db->Execute(QStringLiteral("ALTER TABLE ICWs RENAME TO ICWsOld")));
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("ALTER TABLE ICWs RENAME TO ICWsOld")));
   EXPECT_FALSE(ICWMethods::UpdateICW(a, b, 9, 90.0, 45.0, 1, false));
   EXPECT_EQ(Count("SELECT count(*) FROM ICWsOld"), 1);
 }

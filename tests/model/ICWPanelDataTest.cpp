@@ -3,6 +3,7 @@
 #include "SegmentFixture.h"
 #include "StatementCounter.h"
 #include "common/TextUtilities.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWPanelData.h"
 #include "model/SourceMethods.h"
 
@@ -52,7 +53,7 @@ class ICWPanelDataTest : public SegmentFixture {
     return ids;
   }
   void SetStatus(qint64 relative, int code) {
-    app.db->Execute("Update Relatives set Status = ? where Id = ?", {code, relative});
+    Db()->Execute("Update Relatives set Status = ? where Id = ?", {code, relative});
   }
 
   qint64 own = -1, profile = -1, r = -1;
@@ -94,9 +95,9 @@ TEST_F(ICWPanelDataTest, ShownRelativeAsProfileRelativeAndMissingRecord) {
   const qint64 a = Member("a", 40, 40);
   Pair(r, a, 10);  // a second row of the same pair: the first one stored counts
   const qint64 ghost = Member("ghost", 25, 30);
-  app.db->Execute("PRAGMA foreign_keys = OFF");
-  app.db->Execute("Delete from Relatives where Id = ?", {ghost});
-  app.db->Execute("PRAGMA foreign_keys = ON");
+  Db()->Execute("PRAGMA foreign_keys = OFF");
+  Db()->Execute("Delete from Relatives where Id = ?", {ghost});
+  Db()->Execute("PRAGMA foreign_keys = ON");
   LoadResult result = Load();
   ASSERT_EQ(Ids(result), (std::vector<qint64>{ghost, a}));
   EXPECT_EQ(result.Rows[0].Cells[CellName], "");
@@ -220,7 +221,7 @@ TEST_F(ICWPanelDataTest, LinksProbedOrReadAtOnceGiveTheSameRows) {
   const qint64 other = MakeProfile("QQ", &otherOwn);
   const qint64 twice = Member("Linked Twice", 40, 41);
   Linked(twice, "P", "second group", "second note", true);
-  app.db->Execute(
+  Db()->Execute(
       "Update ProfileToRelative set FamilyGroup = 'first', MRCANote = 'first note' "
       "where Id = (select min(Id) from ProfileToRelative where RelativeId = ?)",
       {twice});
@@ -247,9 +248,9 @@ TEST_F(ICWPanelDataTest, LinksProbedOrReadAtOnceGiveTheSameRows) {
     Pair(own, x, 33);
     Linked(x, "I", "own group");
   }
-  app.db->Execute("PRAGMA foreign_keys = OFF");
-  app.db->Execute("Delete from Relatives where Id = ?", {ghost});
-  app.db->Execute("PRAGMA foreign_keys = ON");
+  Db()->Execute("PRAGMA foreign_keys = OFF");
+  Db()->Execute("Delete from Relatives where Id = ?", {ghost});
+  Db()->Execute("PRAGMA foreign_keys = ON");
 
   auto same = [](const LoadResult& a, const LoadResult& b) {
     ASSERT_EQ(a.Rows.size(), b.Rows.size());
@@ -316,7 +317,7 @@ TEST_F(ICWPanelDataTest, SegmentFactCountsOnlyRealChromosomesWithTheProfilesOwnR
   Segment(own, total, 0, 0, 0);
   Segment(own, both, 0, 0, 0);
   Segment(own, both, 7, 10, 20);
-  app.db->Execute("Update Matches set Chr = NULL where Id = ?", {Segment(own, blank, 4, 10, 20)});
+  Db()->Execute("Update Matches set Chr = NULL where Id = ?", {Segment(own, blank, 4, 10, 20)});
   Segment(own, negative, -1, 10, 20);
   Segment(r, withR, 5, 10, 20);
   auto facts = [&] {
@@ -329,7 +330,7 @@ TEST_F(ICWPanelDataTest, SegmentFactCountsOnlyRealChromosomesWithTheProfilesOwnR
                                               {negative, false}, {none, false},  {withR, false}};
   for (const auto& [id, has] : expected) EXPECT_EQ(mixed.value(id, !has), has) << id;
   // Without any row that is no segment, the pair alone decides.
-  app.db->Execute("Delete from Matches where Chr is null or Chr <= 0");
+  Db()->Execute("Delete from Matches where Chr is null or Chr <= 0");
   const QHash<qint64, bool> plain = facts();
   for (qint64 id : {real, both}) EXPECT_TRUE(plain.value(id)) << id;
   for (qint64 id : {total, blank, negative, none, withR}) EXPECT_FALSE(plain.value(id, true)) << id;
@@ -433,11 +434,12 @@ TEST_F(ICWPanelDataTest, TextStyles) {
 TEST_F(ICWPanelDataTest, EditsStoreThroughTheSetters) {
   const qint64 x = Member("x", 30, 44.0);
   auto stored = [&](const char* column) {
-    RowSetPtr rs = app.db->Select(QString("Select %1 from ProfileToRelative where RelativeId = ?").arg(column), {x});
+    RowSetPtr rs = Db()->Select(QString("Select %1 from ProfileToRelative where RelativeId = ?").arg(column), {x});
     return rs->ColumnAt(0).StringValue();
   };
   auto pairCm = [&] {
-    return app.db->Select("Select cMs from ICWs where RelativeId1 = ? and RelativeId2 = ?", {own, x})
+    return Db()
+        ->Select("Select cMs from ICWs where RelativeId1 = ? and RelativeId2 = ?", {own, x})
         ->ColumnAt(0)
         .DoubleValue();
   };
@@ -503,7 +505,7 @@ TEST_F(ICWPanelDataTest, SharedSegmentsUseStrictOverlapOfTheCurrentProfile) {
   EXPECT_EQ(SharedSegments(rows, r, other, true).Keep, (std::vector<bool>(5, false)));
   EXPECT_EQ(SharedSegments(rows, r, other, false).Keep, (std::vector<bool>{true, true, true, true, false}));
   // A listed relative no longer paired with the relative shown is read alone.
-  app.db->Execute("Delete from ICWs where RelativeId2 = ? or RelativeId1 = ?", {overlapping, overlapping});
+  Db()->Execute("Delete from ICWs where RelativeId2 = ? or RelativeId1 = ?", {overlapping, overlapping});
   EXPECT_EQ(SharedSegments(rows, r, profile, true).Keep, (std::vector<bool>{false, true, false, false, false}));
 
   EXPECT_TRUE(SharedSegments(rows, none, profile, true).NoComparison);
@@ -555,15 +557,15 @@ TEST_F(ICWPanelDataTest, CapitalizeAndDelete) {
   Pair(r, keep, 10);
   Pair(a, b, 10);
   // A refused delete undoes the whole batch and is reported.
-  ASSERT_TRUE(app.db->Execute(QString("CREATE TRIGGER refuse BEFORE DELETE ON ICWs WHEN old.RelativeId2 = %1 OR "
-                                      "old.RelativeId1 = %1 BEGIN SELECT RAISE(ABORT, 'pair kept'); END")
-                                  .arg(b)));
+  ASSERT_TRUE(Db()->Execute(QString("CREATE TRIGGER refuse BEFORE DELETE ON ICWs WHEN old.RelativeId2 = %1 OR "
+                                    "old.RelativeId1 = %1 BEGIN SELECT RAISE(ABORT, 'pair kept'); END")
+                                .arg(b)));
   EXPECT_FALSE(DeleteICWs({a, b}, r));
   EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ? or RelativeId2 = ?", {r, r}), 3);
   ASSERT_FALSE(messages->Texts().isEmpty());
   EXPECT_TRUE(messages->Texts().last().startsWith("DeleteICW Database Error: "));
-  EXPECT_EQ(app.db->TransactionDepth(), 0);
-  app.db->Execute("DROP TRIGGER refuse");
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
+  Db()->Execute("DROP TRIGGER refuse");
 
   EXPECT_TRUE(DeleteICWs({a, b}, r));
   EXPECT_EQ(Count("Select count(*) from ICWs where RelativeId1 = ? or RelativeId2 = ?", {r, r}), 1);

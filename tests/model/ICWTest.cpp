@@ -1,4 +1,5 @@
 #include "RelativeTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICW.h"
 
 namespace {
@@ -12,7 +13,7 @@ class ICWTest : public RelativeDbTest {
     qint64 source;
   };
   Totals Stored(qint64 a, qint64 b) {
-    RowSetPtr rs = App().db->Select(
+    RowSetPtr rs = Db()->Select(
         "Select cMs, NumSegments, LargestSegment, MatchSource from ICWs where RelativeId1 = ? and RelativeId2 = ?",
         {a, b});
     EXPECT_TRUE(rs && rs->RowCount() == 1);

@@ -7,6 +7,7 @@
 
 #include "PartReads.h"
 #include "SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
 #include "model/RelativeListData.h"
 #include "model/SegmentListData.h"
@@ -118,13 +119,13 @@ TEST_F(IndexOrderTest, EveryListIsTheSameWithAndWithoutThisVersionsIndexes) {
   // covering ones.
   for (const char* index : {"overlapCover", "M2MCover", "PtMCover", "PtRCover", "RelCover", "r1cMsCover", "r2cMsCover",
                             "GACover", "MapCover", "GroupLinkIdx", "PseudoRelIdx", "StatusIndex", "AhnRootIdx"})
-    ASSERT_TRUE(app.db->Execute(QString("DROP INDEX ") + index)) << index;
-  ASSERT_TRUE(app.db->Execute(
+    ASSERT_TRUE(Db()->Execute(QString("DROP INDEX ") + index)) << index;
+  ASSERT_TRUE(Db()->Execute(
       "CREATE INDEX overlapIndex ON Matches (Chr, StartPoint, EndPoint); "
       "CREATE INDEX M2MIndex ON ProfileToMatches (MatchId); CREATE INDEX GAIndex ON Ahnentafels (GroupName); "
       "CREATE INDEX MapIndex ON ProfileToMatches (ProfileId, isConfirmed); "
       "CREATE INDEX r1cMsICW ON ICWs (RelativeId1, cMs); CREATE INDEX r2cMsICW ON ICWs (RelativeId2, cMs)"));
-  ASSERT_FALSE(app.db->HasIndex("PtMCover"));
+  ASSERT_FALSE(Db()->HasIndex("PtMCover"));
   const auto without = Lists();
   ASSERT_EQ(without.size(), with.size());
   for (size_t i = 0; i < with.size(); ++i) EXPECT_EQ(without[i].second, with[i].second) << with[i].first;

@@ -7,7 +7,7 @@
 #include <sqlite3.h>
 
 #include "TestProject.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
 #include "model/RelativeSql.h"
 
@@ -19,7 +19,7 @@ TEST(KeptStatementsTest, AClosedConnectionKeepsNoneOfTheModelsStatements) {
   RelativeSql::First("SELECT count(*) FROM Relatives", {}, &ok);
   ASSERT_TRUE(ok);
   ICWMethods::SummarizeSharedCMSBatch({1, 2});
-  App().db->Close();
+  Db()->Close();
   const sqlite3_int64 afterClose = sqlite3_memory_used();
   // Had a statement survived the close, letting it go now would end the
   // connection and give its memory back.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/LinkMethods.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(StoredLinkTest, DeletesRemoveTheFirstRowAndReportFailures) {
   EXPECT_EQ(LinkMethods::DeleteProfileLink(r, 8, 2), LinkMethods::DeleteResult::NotFound);
   EXPECT_EQ(LinkMethods::DeleteProfileLink(r, 7, 2), LinkMethods::DeleteResult::Deleted);
   ASSERT_TRUE(
-      app.db->Execute("CREATE TRIGGER nodel BEFORE DELETE ON RelativeLinks BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+      Db()->Execute("CREATE TRIGGER nodel BEFORE DELETE ON RelativeLinks BEGIN SELECT RAISE(ABORT, 'kept'); END"));
   EXPECT_EQ(LinkMethods::DeleteTreeLink(r, 2), LinkMethods::DeleteResult::Failed);
   ASSERT_FALSE(messages->Texts().isEmpty());
   EXPECT_TRUE(messages->Texts().last().startsWith("DeleteTreeLink Database Error: "));

@@ -8,6 +8,7 @@
 #include "PartReads.h"
 #include "WholeReads.h"
 #include "common/TextUtilities.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/AhnentafelRows.h"
 #include "model/CurrentProfile.h"
@@ -26,17 +27,17 @@ class MRCAClusterTest : public GroupDbTest {
  protected:
   qint64 Relative(const QString& name, int status = 0) {
     const qint64 id = AddRelativeRow(name);
-    App().db->Execute("Update Relatives set Status = ? where Id = ?", {status, id});
+    Db()->Execute("Update Relatives set Status = ? where Id = ?", {status, id});
     return id;
   }
   static void Link(qint64 profileId, qint64 relativeId, const QString& side = QString(),
                    const QString& family = QString(), const QString& note = QString()) {
-    App().db->AddRow("ProfileToRelative", DatabaseRow()
-                                              .Set("ProfileId", profileId)
-                                              .Set("RelativeId", relativeId)
-                                              .Set("Side", side)
-                                              .Set("FamilyGroup", family)
-                                              .Set("MRCANote", note));
+    Db()->AddRow("ProfileToRelative", DatabaseRow()
+                                          .Set("ProfileId", profileId)
+                                          .Set("RelativeId", relativeId)
+                                          .Set("Side", side)
+                                          .Set("FamilyGroup", family)
+                                          .Set("MRCANote", note));
   }
   void Link(qint64 relativeId, const QString& side = QString(), const QString& family = QString(),
             const QString& note = QString()) {
@@ -44,35 +45,35 @@ class MRCAClusterTest : public GroupDbTest {
   }
   static qint64 Entry(qint64 relativeId, qint64 seq, const QVariant& group, const QString& birth = QString(),
                       const QString& death = QString(), const QString& marriage = QString()) {
-    return App().db->AddRow("Ahnentafels", DatabaseRow()
-                                               .Set("RelativeId", relativeId)
-                                               .Set("Seq", seq)
-                                               .Set("GroupName", group)
-                                               .Set("BirthPlace", birth)
-                                               .Set("DeathPlace", death)
-                                               .Set("MarriagePlace", marriage));
+    return Db()->AddRow("Ahnentafels", DatabaseRow()
+                                           .Set("RelativeId", relativeId)
+                                           .Set("Seq", seq)
+                                           .Set("GroupName", group)
+                                           .Set("BirthPlace", birth)
+                                           .Set("DeathPlace", death)
+                                           .Set("MarriagePlace", marriage));
   }
   // A segment between the profile and the relative, assigned to the group.
   void Segment(qint64 relativeId, const QString& group, const QVariant& confirmed, bool hidden = false) {
-    const qint64 match = App().db->AddRow("Matches", DatabaseRow()
-                                                         .Set("RelativeId1", std::min(own, relativeId))
-                                                         .Set("RelativeId2", std::max(own, relativeId))
-                                                         .Set("Chr", 1)
-                                                         .Set("StartPoint", 1.0)
-                                                         .Set("EndPoint", 20.0));
-    App().db->AddRow("ProfileToMatches", DatabaseRow()
-                                             .Set("ProfileId", profile)
-                                             .Set("MatchId", match)
-                                             .Set("RelativeId", relativeId)
-                                             .Set("GroupName", group)
-                                             .Set("isConfirmed", confirmed)
-                                             .Set("isHidden", hidden));
+    const qint64 match = Db()->AddRow("Matches", DatabaseRow()
+                                                     .Set("RelativeId1", std::min(own, relativeId))
+                                                     .Set("RelativeId2", std::max(own, relativeId))
+                                                     .Set("Chr", 1)
+                                                     .Set("StartPoint", 1.0)
+                                                     .Set("EndPoint", 20.0));
+    Db()->AddRow("ProfileToMatches", DatabaseRow()
+                                         .Set("ProfileId", profile)
+                                         .Set("MatchId", match)
+                                         .Set("RelativeId", relativeId)
+                                         .Set("GroupName", group)
+                                         .Set("isConfirmed", confirmed)
+                                         .Set("isHidden", hidden));
   }
   void SharedCM(qint64 relativeId, double cms) {
-    App().db->AddRow("ICWs", DatabaseRow()
-                                 .Set("RelativeId1", std::min(own, relativeId))
-                                 .Set("RelativeId2", std::max(own, relativeId))
-                                 .Set("cMs", cms));
+    Db()->AddRow("ICWs", DatabaseRow()
+                             .Set("RelativeId1", std::min(own, relativeId))
+                             .Set("RelativeId2", std::max(own, relativeId))
+                             .Set("cMs", cms));
   }
   static QStringList Names(const std::vector<M::ClusterRow>& rows) {
     QStringList names;
@@ -164,7 +165,7 @@ TEST_F(MRCAClusterTest, BatchReadAgreesWithTheSingleRowServices) {
     if (i == 1 || i == 4) Segment(r, "X-Y", 0);
   }
   // A segment with Chr 0 stands for none.
-  App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", ids[5]).Set("Chr", 0));
+  Db()->AddRow("Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", ids[5]).Set("Chr", 0));
   const auto rows = M::RelativeRows(App().Main().CurrentProfile, ids, "", 2);
   ASSERT_EQ(rows.size(), ids.size());
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -228,7 +229,7 @@ TEST_F(MRCAClusterTest, SpellingsApartInNonAsciiCapitalsAreOneCluster) {
       {"Łoś-Ørsted", "łoś-ørsted"}, {"Öberg-Åkesson", "ÖBERG-ÅKESSON"}, {"émile-Ek", "Émile-ek"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
-    App().db->Execute("Delete from ProfileToMatches");
+    Db()->Execute("Delete from ProfileToMatches");
     const qint64 a = Relative("A"), b = Relative("B");
     Segment(a, QString::fromUtf8(c.first), 1);
     Segment(b, QString::fromUtf8(c.second), 1);
@@ -245,7 +246,7 @@ TEST_F(MRCAClusterTest, EmptyGroupNameIsAClusterInTheSegmentView) {
   ASSERT_TRUE(rows);
   EXPECT_EQ(Names(*rows), QStringList({"|-1|?"}));
   // No links at all: nothing to list.
-  App().db->Execute("Delete from ProfileToMatches");
+  Db()->Execute("Delete from ProfileToMatches");
   EXPECT_FALSE(M::SegmentMRCAClusters(App().Main().CurrentProfile));
 }
 
@@ -262,7 +263,7 @@ TEST_F(MRCAClusterTest, SegmentClustersReadFromTheConfirmedLinksIndexAreTheRowsO
   Segment(d, "Able-Baker", "True", true);
   Segment(c, "", 1);
   Segment(d, "No-Name", 1);
-  ASSERT_TRUE(App().db->Execute("Update ProfileToMatches set GroupName = NULL where GroupName = 'No-Name'"));
+  ASSERT_TRUE(Db()->Execute("Update ProfileToMatches set GroupName = NULL where GroupName = 'No-Name'"));
   Segment(a, "Text-False", "False");
   Segment(b, "Unconfirmed", 0);
   Segment(b, "No-Mark", QVariant());
@@ -283,7 +284,7 @@ TEST_F(MRCAClusterTest, SegmentClustersReadFromTheConfirmedLinksIndexAreTheRowsO
   // one; "False" stored as text is no confirmation.
   EXPECT_EQ(covered.clusters, QStringList({"|-1|P", "smith-jones|-1|?", "Able-Baker|3|P"}));
   EXPECT_EQ(covered.relatives, QList<QList<qint64>>({{c}, {b, a}, {c, d}}));
-  ASSERT_TRUE(App().db->Execute("Drop Index MapCover"));
+  ASSERT_TRUE(Db()->Execute("Drop Index MapCover"));
   const Read fromRows = read();
   EXPECT_EQ(fromRows.clusters, covered.clusters);
   EXPECT_EQ(fromRows.relatives, covered.relatives);
@@ -296,12 +297,12 @@ TEST_F(MRCAClusterTest, GroupSideCombinesTheEntriesThatContainTheGroup) {
   };
   const Case cases[] = {{{1}, "B"}, {{4, 5}, "P"}, {{7}, "M"}, {{4, 6}, "B"}, {{}, "?"}};
   for (const Case& c : cases) {
-    App().db->Execute("Delete from Ahnentafels");
+    Db()->Execute("Delete from Ahnentafels");
     for (qint64 s : c.seqs) Entry(own, s, s == 5 ? "Smith-Jones 2" : "smith-jones");
     EXPECT_EQ(M::GroupSide(App().Main().CurrentProfile, "Smith-Jones"), c.side) << c.seqs.size();
   }
   // A relative's own tree does not count, only the profile's.
-  App().db->Execute("Delete from Ahnentafels");
+  Db()->Execute("Delete from Ahnentafels");
   Entry(Relative("R"), 4, "Smith-Jones");
   EXPECT_EQ(M::GroupSide(App().Main().CurrentProfile, "Smith-Jones"), "?");
 }
@@ -418,7 +419,7 @@ TEST_F(AssociatedGroupsTest, ReadInPartsTheSameRowsInTheSameOrder) {
   // However much a part may do, it reads the trees of one chunk of holders
   // at most: their sizes differ too much for a count to bound its time.
   {
-    Transaction t(*App().db);
+    Transaction t(*Db());
     for (int i = 0; i < 520; ++i) Link(Relative(QString("More %1").arg(i), 5), "M", "mom-line");
     ASSERT_TRUE(t.Commit());
   }
@@ -446,7 +447,7 @@ TEST_F(AssociatedGroupsTest, AGroupsRelativesReadInWindowsAreTheWholeReadsRows) 
   QList<qint64> holders;
   for (int i = 0; i < 12; ++i) holders << Relative(QString("Holder %1").arg(i));
   for (qint64 id : {100, 1000}) {
-    App().db->AddRow("Relatives", DatabaseRow().Set("Id", id).Set("RelativeName", QString("At %1").arg(id)));
+    Db()->AddRow("Relatives", DatabaseRow().Set("Id", id).Set("RelativeName", QString("At %1").arg(id)));
     holders << id;
   }
   for (int i = 0; i < holders.size(); ++i) {
@@ -501,7 +502,7 @@ TEST_F(AssociatedGroupsTest, AGroupsRelativesReadInWindowsAreTheWholeReadsRows) 
 }
 
 TEST_F(AssociatedGroupsTest, NoFoundMRCAGivesNoClusters) {
-  App().db->Execute("Update Relatives set Status = 0");
+  Db()->Execute("Update Relatives set Status = 0");
   EXPECT_FALSE(M::AssociatedGroupClusters(App().Main().CurrentProfile));
 }
 
@@ -560,7 +561,7 @@ TEST_F(MRCAClusterTest, ProfileGroupRelativesAreLinkedNonProfileHoldersOnce) {
   Link(own);
   EXPECT_EQ(M::ProfileGroupRelatives(App().Main().CurrentProfile, "Group-One"), QList<qint64>({c, a}));
   EXPECT_EQ(M::ProfileGroupRelatives(App().Main().CurrentProfile, "Nobody-Holds"), std::nullopt);
-  App().db->Execute("Delete from Ahnentafels where RelativeId = ?", {own});
+  Db()->Execute("Delete from Ahnentafels where RelativeId = ?", {own});
   EXPECT_FALSE(M::ProfileGroupNames(App().Main().CurrentProfile));
 }
 
@@ -575,7 +576,7 @@ TEST_F(MRCAClusterTest, RegionClustersCarryTheSideTheyAreMetOn) {
   Entry(own, 8, "", "", "", "Wed, Marriage Shire, M State, Land");
   for (const char* r : {"County, State, Country", "p shire, p state, land", "Both Shire, Some State, Land",
                         "Marriage Shire, M State, Land", "Never, Met, Here"})
-    App().db->AddRow("Locations", DatabaseRow().Set("Location", r).Set("Region", r));
+    Db()->AddRow("Locations", DatabaseRow().Set("Location", r).Set("Region", r));
   const auto rows = M::RegionClusters(App().Main().CurrentProfile);
   ASSERT_TRUE(rows);
   EXPECT_EQ(Names(*rows),
@@ -614,8 +615,8 @@ TEST_F(MRCAClusterTest, RegionsAddedFromTheProfileAreKeyedAlikeEverywhere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.place);
-    App().db->Execute("Delete from Ahnentafels");
-    App().db->Execute("Delete from Locations");
+    Db()->Execute("Delete from Ahnentafels");
+    Db()->Execute("Delete from Locations");
     const qint64 rel = Relative(QString("Rel ") + c.place);
     Entry(own, 2, "", QString::fromUtf8(c.place));
     Entry(rel, 4, "", "", QString::fromUtf8(c.place));
@@ -654,7 +655,7 @@ TEST_F(MRCAClusterTest, AddingRegionsStoresEachRegionOfThreePartsOnce) {
   EXPECT_EQ(messages->shown[0].message, "Do you only want to add locations for the 8 most recent generations.");
   auto regions = [] {
     QStringList list;
-    RowSetPtr rs = App().db->Select("Select Location, City, Region from Locations Order By Id");
+    RowSetPtr rs = Db()->Select("Select Location, City, Region from Locations Order By Id");
     for (int i = 0; rs && i < rs->RowCount(); ++i)
       list << rs->At(i, 0).StringValue() + "|" + rs->At(i, 1).StringValue() + "|" + rs->At(i, 2).StringValue();
     return list;
@@ -669,7 +670,7 @@ TEST_F(MRCAClusterTest, AddingRegionsStoresEachRegionOfThreePartsOnce) {
   M::UpdateFromProfileLocations(App().Main().CurrentProfile);
   EXPECT_EQ(regions().size(), 3);
   // Without entries nothing is asked.
-  App().db->Execute("Delete from Ahnentafels");
+  Db()->Execute("Delete from Ahnentafels");
   messages->shown.clear();
   EXPECT_EQ(M::UpdateFromProfileLocations(App().Main().CurrentProfile), M::AddRegionsResult::NoEntries);
   EXPECT_TRUE(messages->shown.empty());
@@ -679,7 +680,7 @@ TEST_F(MRCAClusterTest, AFailedRegionInsertKeepsNothingAndSaysSo) {
   Entry(own, 1, "", "A, B, C, D");
   Entry(own, 2, "", "X, Y, Z, W");
   // The second insert fails.
-  App().db->Execute(
+  Db()->Execute(
       "CREATE TRIGGER NoY BEFORE INSERT ON Locations WHEN NEW.Region = 'Y, Z, W' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   messages->yesNoAnswers = {false};
@@ -688,12 +689,12 @@ TEST_F(MRCAClusterTest, AFailedRegionInsertKeepsNothingAndSaysSo) {
   ASSERT_FALSE(messages->Texts().isEmpty());
   EXPECT_TRUE(messages->Texts().last().startsWith("UpdateFromProfileLocations Database Error:"))
       << messages->Texts().last().toStdString();
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 TEST_F(MRCAClusterTest, RegionDeletionsBindTheRegion) {
   for (const char* r : {"O'Hara, Q, R", "Other, Q, R"})
-    App().db->AddRow("Locations", DatabaseRow().Set("Location", r).Set("Region", r));
+    Db()->AddRow("Locations", DatabaseRow().Set("Location", r).Set("Region", r));
   EXPECT_TRUE(M::DeleteRegion("O'Hara, Q, R"));
   EXPECT_EQ(Text("Select group_concat(Region) from Locations"), "Other, Q, R");
   EXPECT_TRUE(M::DeleteAllRegions());

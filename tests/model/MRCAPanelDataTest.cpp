@@ -6,6 +6,7 @@
 
 #include "SegmentFixture.h"
 #include "common/ListRoutines.h"
+#include "core/ProjectDatabase.h"
 #include "model/MRCAPanelData.h"
 #include "model/MatchMethods.h"
 
@@ -42,15 +43,15 @@ class MRCAPanelDataTest : public SegmentFixture {
     return m;
   }
   QString Link2(qint64 profile, qint64 match, const char* column) {
-    auto rs = app.db->Select(QStringLiteral("Select %1 from ProfileToMatches where ProfileId = ? and MatchId = ?")
-                                 .arg(QLatin1String(column)),
-                             {profile, match});
+    auto rs = Db()->Select(QStringLiteral("Select %1 from ProfileToMatches where ProfileId = ? and MatchId = ?")
+                               .arg(QLatin1String(column)),
+                           {profile, match});
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("<none>");
   }
   QString P2R(qint64 profile, const char* column) {
-    auto rs = app.db->Select(QStringLiteral("Select %1 from ProfileToRelative where ProfileId = ? and RelativeId = ?")
-                                 .arg(QLatin1String(column)),
-                             {profile, relative});
+    auto rs = Db()->Select(QStringLiteral("Select %1 from ProfileToRelative where ProfileId = ? and RelativeId = ?")
+                               .arg(QLatin1String(column)),
+                           {profile, relative});
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("<none>");
   }
 
@@ -62,12 +63,12 @@ TEST_F(MRCAPanelDataTest, RowsCoverEveryProfileAndSkipChromosomeZeroAndLostSegme
   Seg({profileA}, 0, 0, 0);  // an old totals row
   // Rows an older program left behind: a link whose segment is gone, and
   // a link of a deleted profile.
-  ASSERT_TRUE(app.db->Execute(QStringLiteral("PRAGMA foreign_keys = OFF")));
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("PRAGMA foreign_keys = OFF")));
   SegmentLink(profileA, 999999, relative);
   const qint64 gone = Add("Profiles", DatabaseRow().Set("ProfileInitials", "ZZ"));
   SegmentLink(gone, both, relative);
-  app.db->Execute(QStringLiteral("Delete from Profiles where Id = ?"), {gone});
-  app.db->Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+  Db()->Execute(QStringLiteral("Delete from Profiles where Id = ?"), {gone});
+  Db()->Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
 
   std::vector<SegmentRow> rows = LoadSegmentRows(relative);
   ASSERT_EQ(rows.size(), 3u);
@@ -190,9 +191,9 @@ TEST_F(MRCAPanelDataTest, RedundantSegmentsAreDeletedByStoredTenthsAndOnlyRealDe
   // A delete the database refuses keeps the segment and is not counted.
   const qint64 kept = Seg({profileA}, 3, 20.0, 30.0);
   Seg({profileA}, 3, 10.0, 50.0);
-  ASSERT_TRUE(app.db->Execute(QStringLiteral("Create Trigger keep Before Delete On Matches When old.Id = %1 "
-                                             "Begin Select Raise(Abort, 'kept'); End")
-                                  .arg(kept)));
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("Create Trigger keep Before Delete On Matches When old.Id = %1 "
+                                           "Begin Select Raise(Abort, 'kept'); End")
+                                .arg(kept)));
   EXPECT_EQ(DeleteRedundantSegments(relative, {}), 0);
   EXPECT_EQ(Count("Select count(*) from Matches where Id = ?", {kept}), 1);
   EXPECT_EQ(Count("Select count(*) from ProfileToMatches where MatchId = ?", {kept}), 1);
@@ -253,7 +254,7 @@ TEST_F(MRCAPanelDataTest, SaveSideGroupAndTheFamilyGroupItFills) {
   EXPECT_EQ(Link2(profileA, m, "GroupName"), "O'Neil \"Jr\"");
   EXPECT_EQ(SaveSideGroup(profileB, m, "Smith-Jones"), std::nullopt);  // B has no link
 
-  app.db->Execute(QStringLiteral("Update ProfileToRelative set FamilyGroup = '  ' where ProfileId = ?"), {profileA});
+  Db()->Execute(QStringLiteral("Update ProfileToRelative set FamilyGroup = '  ' where ProfileId = ?"), {profileA});
   EXPECT_TRUE(MarkFamilyGroup(profileA, relative, "Smith-Jones"));
   EXPECT_EQ(P2R(profileA, "FamilyGroup"), "Smith-Jones");
   EXPECT_EQ(P2R(profileA, "Side"), "P");
@@ -289,18 +290,18 @@ TEST_F(MRCAPanelDataTest, RelativesListWritersSkipWhatTheyMustNot) {
   EXPECT_EQ(side(mrca) + side(both) + side(ownB), "000");
   EXPECT_EQ(Count("Select count(*) from ProfileToMatches where RelativeId = ? and isConfirmed = 1", {known}), 0);
 
-  app.db->Execute(QStringLiteral("Update ProfileToRelative set FamilyGroup = 'Old' where RelativeId = ?"), {plain});
+  Db()->Execute(QStringLiteral("Update ProfileToRelative set FamilyGroup = 'Old' where RelativeId = ?"), {plain});
   listed[3].Group = "Not-There";
   EXPECT_EQ(SetFamilyGroup(listed, "?", profileA), 0);
   EXPECT_EQ(SetFamilyGroup(listed, "M", profileA), 1);
   auto rs =
-      app.db->Select(QStringLiteral("Select FamilyGroup, Side from ProfileToRelative where RelativeId = ?"), {plain});
+      Db()->Select(QStringLiteral("Select FamilyGroup, Side from ProfileToRelative where RelativeId = ?"), {plain});
   EXPECT_EQ(rs->ColumnAt(0).StringValue(), "Smith-Jones");  // replaced
   EXPECT_EQ(rs->ColumnAt(1).StringValue(), "P");
 }
 
 TEST_F(MRCAPanelDataTest, FamilyGroupForAllTakesEachProfilesLastRows) {
-  app.db->Execute(QStringLiteral("Update ProfileToRelative set FamilyGroup = 'Kept' where ProfileId = ?"), {profileB});
+  Db()->Execute(QStringLiteral("Update ProfileToRelative set FamilyGroup = 'Kept' where ProfileId = ?"), {profileB});
   MarkFamilyGroupForAll(
       relative, {{profileA, "M", "Baker-Miller"}, {profileA, "P", " "}, {profileB, "I", ""}, {424242, "M", "Nobody"}});
   EXPECT_EQ(P2R(profileA, "FamilyGroup"), "Baker-Miller");

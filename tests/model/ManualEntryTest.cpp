@@ -2,6 +2,7 @@
 // shared matches and segments, against a real project database.
 
 #include "RelativeTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "model/ManualEntry.h"
 #include "model/SourceMethods.h"
 
@@ -34,7 +35,7 @@ class ManualEntryTest : public RelativeDbTest {
     return f;
   }
   static QString IcwRow(qint64 a, qint64 b) {
-    RowSetPtr rs = App().db->Select(
+    RowSetPtr rs = Db()->Select(
         "Select RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment from ICWs "
         "where (RelativeId1 = ? and RelativeId2 = ?) or (RelativeId1 = ? and RelativeId2 = ?)",
         {a, b, b, a});
@@ -193,13 +194,13 @@ TEST_F(ManualEntryTest, AGedmatchKitTypedInAnotherFormFindsTheStoredKit) {
 
 TEST_F(ManualEntryTest, RefusedOrFailedSavesAreNotReportedAsAdded) {
   // The profile imports known relatives only: the upsert's reason is shown.
-  App().db->Execute("Update Profiles set ImportExistingOnly = 1 where Id = ?", {profile});
+  Db()->Execute("Update Profiles set ImportExistingOnly = 1 where Id = ?", {profile});
   Form refused = Entry("Ada", "NEW-1");
   refused.status = "earlier";
   EXPECT_FALSE(ManualEntry::SaveRelativeData(refused).saved);
   EXPECT_EQ(refused.status, "New Relative Skipped");
   EXPECT_EQ(refused.rId, -1);
-  App().db->Execute("Update Profiles set ImportExistingOnly = 0 where Id = ?", {profile});
+  Db()->Execute("Update Profiles set ImportExistingOnly = 0 where Id = ?", {profile});
 
   // A key stored only as another relative's secondary key.
   const qint64 holder = AddRelativeRow("Holder");
@@ -214,8 +215,8 @@ TEST_F(ManualEntryTest, RefusedOrFailedSavesAreNotReportedAsAdded) {
   const qint64 known = AddRelativeRow("Known");
   AddKey(known, "K-9", 1);
   const QString stored = Snapshot();
-  ASSERT_TRUE(App().db->Execute(
-      "CREATE TRIGGER nokeys BEFORE UPDATE ON MatchKeys BEGIN SELECT RAISE(ABORT, 'keys locked'); END"));
+  ASSERT_TRUE(
+      Db()->Execute("CREATE TRIGGER nokeys BEFORE UPDATE ON MatchKeys BEGIN SELECT RAISE(ABORT, 'keys locked'); END"));
   Form failing = Entry("Known", "K-9");
   EXPECT_FALSE(ManualEntry::SaveRelativeData(failing).saved);
   EXPECT_EQ(failing.rId, -1);
@@ -223,10 +224,10 @@ TEST_F(ManualEntryTest, RefusedOrFailedSavesAreNotReportedAsAdded) {
   EXPECT_EQ(Snapshot(), stored);
   ASSERT_FALSE(messages->Texts().isEmpty());
   EXPECT_TRUE(messages->Texts().last().contains("keys locked"));
-  App().db->Execute("DROP TRIGGER nokeys");
+  Db()->Execute("DROP TRIGGER nokeys");
 
   // The window's own write fails: reported with its context, nothing kept.
-  ASSERT_TRUE(App().db->Execute(
+  ASSERT_TRUE(Db()->Execute(
       "CREATE TRIGGER nolinks BEFORE INSERT ON ProfileToRelative BEGIN SELECT RAISE(ABORT, 'no links'); END"));
   EXPECT_FALSE(ManualEntry::SaveRelativeData(failing).saved);
   EXPECT_TRUE(messages->Texts().last().startsWith("NewRelativeAdd/Save")) << messages->Texts().last().toStdString();
@@ -274,18 +275,18 @@ TEST_F(ManualEntryTest, SharedMatchesFindOrCreateTheOtherRelative) {
   // yet: the shared match writes their totals, not zeros.
   const qint64 segmented = AddRelativeRow("Segment Holder");
   AddKey(segmented, "S-1", 1);
-  App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", segmented));
+  Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", segmented));
   for (const double cms : {20.0, 7.5}) {
-    const qint64 m = App().db->AddRow("Matches", DatabaseRow()
-                                                     .Set("RelativeId1", own)
-                                                     .Set("RelativeId2", segmented)
-                                                     .Set("Chr", 3)
-                                                     .Set("StartPoint", cms)
-                                                     .Set("EndPoint", cms + 10)
-                                                     .Set("cMs", cms)
-                                                     .Set("MatchSource", 1));
-    App().db->AddRow("ProfileToMatches",
-                     DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", segmented));
+    const qint64 m = Db()->AddRow("Matches", DatabaseRow()
+                                                 .Set("RelativeId1", own)
+                                                 .Set("RelativeId2", segmented)
+                                                 .Set("Chr", 3)
+                                                 .Set("StartPoint", cms)
+                                                 .Set("EndPoint", cms + 10)
+                                                 .Set("cMs", cms)
+                                                 .Set("MatchSource", 1));
+    Db()->AddRow("ProfileToMatches",
+                 DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", segmented));
   }
   QString holder = "S";
   ASSERT_TRUE(ManualEntry::SaveICWData(f, holder, "S-1").stored);
@@ -346,8 +347,8 @@ TEST_F(ManualEntryTest, SegmentsAreCheckedAndStoredOnceBetweenRelativeAndProfile
 
   ASSERT_EQ(ManualEntry::AddSegment(f, {"1", "0", "12.5", "10"}), ManualEntry::SegmentResult::Added);
   EXPECT_EQ(f.status, "Segment Added");
-  RowSetPtr rs = App().db->Select(
-      "Select RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs from Matches");
+  RowSetPtr rs =
+      Db()->Select("Select RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs from Matches");
   ASSERT_TRUE(rs && rs->RowCount() == 1);
   EXPECT_EQ(rs->ColumnAt(0).IntegerValue(), own);
   EXPECT_EQ(rs->ColumnAt(1).IntegerValue(), f.rId);
@@ -360,8 +361,8 @@ TEST_F(ManualEntryTest, SegmentsAreCheckedAndStoredOnceBetweenRelativeAndProfile
   EXPECT_EQ(IcwRow(own, f.rId), QString("%1/%2/0/10/1/10").arg(own).arg(f.rId));
   ASSERT_EQ(ManualEntry::AddSegment(f, {"2", "5", "40", "32.5"}), ManualEntry::SegmentResult::Added);
   EXPECT_EQ(IcwRow(own, f.rId), QString("%1/%2/0/42.5/2/32.5").arg(own).arg(f.rId));
-  App().db->Execute("Delete from ProfileToMatches where MatchId = (Select max(Id) from Matches)");
-  App().db->Execute("Delete from Matches where Id = (Select max(Id) from Matches)");
+  Db()->Execute("Delete from ProfileToMatches where MatchId = (Select max(Id) from Matches)");
+  Db()->Execute("Delete from Matches where Id = (Select max(Id) from Matches)");
 
   // The same segment again is folded into the stored one.
   f.status.clear();

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/MapSegment.h"
 
 namespace {
@@ -48,7 +49,7 @@ class MapSegmentTest : public SegmentFixture {
   };
   std::vector<BlockRow> Blocks() {
     std::vector<BlockRow> out;
-    auto rs = app.db->Select("SELECT * FROM Segments WHERE ProfileId = ? ORDER BY Id", {profile});
+    auto rs = Db()->Select("SELECT * FROM Segments WHERE ProfileId = ? ORDER BY Id", {profile});
     for (int i = 0; rs && i < rs->RowCount(); ++i)
       out.push_back({rs->At(i, "Side").StringValue(), rs->At(i, "GroupName").StringValue(),
                      static_cast<int>(rs->At(i, "Chr").IntegerValue()), rs->At(i, "StartPoint").DoubleValue(),
@@ -175,7 +176,7 @@ TEST_F(MapSegmentTest, TheMapIsRebuiltOnlyWhenWhatItIsBuiltFromChanged) {
   ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
   const auto built = Blocks();
   ASSERT_EQ(built.size(), 2u);
-  auto writes = [&] { return sqlite3_total_changes(app.db->Handle()); };
+  auto writes = [&] { return sqlite3_total_changes(Db()->Handle()); };
   // Nothing changed: proven current without a write, and so after a reopen.
   for (bool reopen : {false, true}) {
     if (reopen) {
@@ -192,18 +193,18 @@ TEST_F(MapSegmentTest, TheMapIsRebuiltOnlyWhenWhatItIsBuiltFromChanged) {
     EXPECT_EQ(Blocks(), built);
   }
   // A confirmed link changed before the end of a session: the next start rebuilds.
-  ASSERT_TRUE(app.db->Execute("UPDATE ProfileToMatches SET GroupName = 'Brown-Green' WHERE Id = ?", {first}));
+  ASSERT_TRUE(Db()->Execute("UPDATE ProfileToMatches SET GroupName = 'Brown-Green' WHERE Id = ?", {first}));
   ASSERT_TRUE(project->Reopen());
   SetCurrent(profile, own);
   app.UpdateMapSegments = true;
   ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
   EXPECT_EQ(Blocks(), (std::vector<BlockRow>{{"M", "Brown-Green", 1, 10, 20, QString::number(r1)}, built[1]}));
   // The segment of a confirmed link moved; then a block went missing.
-  ASSERT_TRUE(app.db->Execute(
+  ASSERT_TRUE(Db()->Execute(
       "UPDATE Matches SET EndPoint = 25 WHERE Id = (SELECT MatchId FROM ProfileToMatches WHERE Id = ?)", {first}));
   ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
   EXPECT_EQ(Blocks().front().end, 25);
-  ASSERT_TRUE(app.db->Execute("DELETE FROM Segments WHERE ProfileId = ? AND Chr = 2", {profile}));
+  ASSERT_TRUE(Db()->Execute("DELETE FROM Segments WHERE ProfileId = ? AND Chr = 2", {profile}));
   ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
   EXPECT_EQ(Blocks().size(), 2u);
   // A link confirmed anew.
@@ -231,8 +232,8 @@ TEST_F(MapSegmentTest, FailedRebuildKeepsTheOldBlocksAndStaysStale) {
   Painted(1, 50, 60, "Smith-Jones");
   app.UpdateMapSegments = true;
   ASSERT_TRUE(
-      app.db->Execute("CREATE TRIGGER noblock BEFORE INSERT ON Segments BEGIN "
-                      "SELECT RAISE(ABORT, 'blocks refused'); END"));
+      Db()->Execute("CREATE TRIGGER noblock BEFORE INSERT ON Segments BEGIN "
+                    "SELECT RAISE(ABORT, 'blocks refused'); END"));
   const int cleared = hooks.cleared;
   EXPECT_FALSE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
   EXPECT_EQ(Blocks(), before);
@@ -274,7 +275,7 @@ TEST_F(MapSegmentTest, LoadedBlockCarriesNamesAncestorsAndHoverText) {
   Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 5).Set("Name", "Mary Jones"));
   Painted(1, 10, 20.04, "Smith-Jones", "M", true, &rel);
   ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
-  app.db->Execute("UPDATE Segments SET RelativeIds = RelativeIds || ',99999'");
+  Db()->Execute("UPDATE Segments SET RelativeIds = RelativeIds || ',99999'");
   MapSegment s;
   s.GetMapSegment(App().Main().CurrentProfile, MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 1).at(0));
   EXPECT_EQ(s.Generation, 2);
@@ -287,21 +288,21 @@ TEST_F(MapSegmentTest, LoadedBlockCarriesNamesAncestorsAndHoverText) {
   Add("GroupColors", DatabaseRow().Set("GroupName", "Smith-Jones").Set("ColorMe", "&h00102030"));
   EXPECT_EQ(s.SegmentColor(App().Main().CurrentProfile), QColor(0x10, 0x20, 0x30));
 
-  app.db->Execute("DELETE FROM Ahnentafels WHERE Seq = 5");
+  Db()->Execute("DELETE FROM Ahnentafels WHERE Seq = 5");
   MapSegment half;
   half.GetMapSegment(App().Main().CurrentProfile, s.Id);
   EXPECT_EQ(half.ToolTipData, "Chr 1 - 10.0 to 20.0:  John Smith [Smith-Jones]");
-  app.db->Execute("UPDATE Segments SET GroupName = 'Elsewhere'");
+  Db()->Execute("UPDATE Segments SET GroupName = 'Elsewhere'");
   MapSegment none;
   none.GetMapSegment(App().Main().CurrentProfile, s.Id);
   EXPECT_EQ(none.Generation, -1);
   EXPECT_EQ(none.ToolTipData, "Chr 1 - 10.0 to 20.0:   [Elsewhere]");
-  app.db->Execute("UPDATE Segments SET GroupName = ''");
+  Db()->Execute("UPDATE Segments SET GroupName = ''");
   MapSegment empty;
   empty.GetMapSegment(App().Main().CurrentProfile, s.Id);
   EXPECT_EQ(empty.ToolTipData, "Chr 1 - 10.0 to 20.0:  ");
 
-  app.db->Execute("UPDATE Relatives SET RelativeName = 'Margaret Thompson' WHERE Id = ?", {rel});
+  Db()->Execute("UPDATE Relatives SET RelativeName = 'Margaret Thompson' WHERE Id = ?", {rel});
   app.Privatize = true;  // names shown as privacy mode shows them
   MapSegment hidden;
   hidden.GetMapSegment(App().Main().CurrentProfile, s.Id);
@@ -374,7 +375,7 @@ class MapCheckTest : public MapSegmentTest {
   // groups in both letter cases, segments at the same place with other
   // relatives, links without a group, unconfirmed and unpainted ones.
   void ManyLinks() {
-    Transaction t(*app.db);
+    Transaction t(*Db());
     for (int i = 0; i < 1400; ++i) {
       const int chr = 1 + i % 23;
       const double start = (i * 7) % 200;
@@ -395,12 +396,12 @@ class MapCheckTest : public MapSegmentTest {
     return slices;
   }
   QString Digest() {
-    auto rs = app.db->Select("SELECT Digest || '/' || Blocks FROM SegmentMapDigests WHERE ProfileId = ?", {profile});
+    auto rs = Db()->Select("SELECT Digest || '/' || Blocks FROM SegmentMapDigests WHERE ProfileId = ?", {profile});
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString();
   }
   // The map the one-turn rebuild makes of the links as they are now.
   std::vector<BlockRow> OneTurnMap() {
-    EXPECT_TRUE(app.db->Execute("DELETE FROM SegmentMapDigests"));
+    EXPECT_TRUE(Db()->Execute("DELETE FROM SegmentMapDigests"));
     EXPECT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
     return Blocks();
   }
@@ -427,11 +428,11 @@ TEST_F(MapCheckTest, TheCheckInSlicesBuildsTheMapOfTheOneTurnRebuildAndProvesItC
   EXPECT_EQ(Digest(), digest);
 
   // Checked again without a change: proven current, nothing written.
-  const int before = sqlite3_total_changes(app.db->Handle());
+  const int before = sqlite3_total_changes(Db()->Handle());
   app.UpdateMapSegments = true;
   ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
   StepToEnd();
-  EXPECT_EQ(sqlite3_total_changes(app.db->Handle()), before);
+  EXPECT_EQ(sqlite3_total_changes(Db()->Handle()), before);
   EXPECT_FALSE(MatchMethods::SegmentMapStale());
   EXPECT_EQ(Blocks(), sliced);
   // A current map is not checked at all; a project that cannot be written
@@ -452,7 +453,7 @@ TEST_F(MapCheckTest, ALinkChangedDuringTheCheckIsInTheMap) {
   ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
   ASSERT_TRUE(MatchMethods::StepSegmentMapCheck());
   // An edit as the pages make it: the link changes and the map is marked.
-  ASSERT_TRUE(app.db->Execute("UPDATE ProfileToMatches SET GroupName = 'Moved-Group' WHERE Id = ?", {link}));
+  ASSERT_TRUE(Db()->Execute("UPDATE ProfileToMatches SET GroupName = 'Moved-Group' WHERE Id = ?", {link}));
   app.UpdateMapSegments = true;
   StepToEnd();
   EXPECT_FALSE(MatchMethods::SegmentMapStale());

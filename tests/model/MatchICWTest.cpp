@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/Match.h"
 
 namespace {
@@ -20,7 +21,7 @@ TEST_F(MatchICWTest, SharedMatchLineCreatesTheUnknownEndAndKeepsTheLargestSegmen
   line.LargestSegment = 17.6;
   line.UpdateICWData(App().Main().CurrentProfile, false);
   ASSERT_GT(line.RelativeId2, 0);
-  auto icw = app.db->Select("SELECT * FROM ICWs");
+  auto icw = Db()->Select("SELECT * FROM ICWs");
   ASSERT_EQ(icw->RowCount(), 1);
   EXPECT_EQ(icw->Column("RelativeId1").IntegerValue(), std::min(own, line.RelativeId2));
   EXPECT_DOUBLE_EQ(icw->Column("LargestSegment").DoubleValue(), 17.6);
@@ -53,7 +54,7 @@ TEST_F(MatchICWTest, KnownEndsKeepTheMaximumOfEachTotalWhateverTheirOrder) {
   };
   report(nine, four, 50.0, 3, 20.0, 2);  // given as (9, 4): stored as (4, 9)
   report(four, nine, 40.0, 5, 25.5, 6);
-  auto rows = app.db->Select("SELECT * FROM ICWs");
+  auto rows = Db()->Select("SELECT * FROM ICWs");
   ASSERT_EQ(rows->RowCount(), 1);
   EXPECT_EQ(rows->Column("RelativeId1").IntegerValue(), four);
   EXPECT_EQ(rows->Column("RelativeId2").IntegerValue(), nine);

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/Match.h"
 #include "model/MatchMethods.h"
 #include "model/SegmentMethods.h"
@@ -74,13 +75,13 @@ TEST_F(MatchTest, StoredSegmentIsLinkedToEachProfileEnd) {
   m.SideProfileId = p1;
   m.DateAdded = QDateTime(QDate(1999, 1, 2), QTime(3, 4));
   ASSERT_TRUE(m.AddMatchToDatabase());
-  auto link = app.db->Select("SELECT * FROM ProfileToMatches");
+  auto link = Db()->Select("SELECT * FROM ProfileToMatches");
   ASSERT_EQ(link->RowCount(), 1);
   EXPECT_EQ(link->Column("ProfileId").IntegerValue(), p2);
   EXPECT_EQ(link->Column("RelativeId").IntegerValue(), x);
   EXPECT_EQ(link->Column("Side").StringValue(), "?");  // not the current profile
   EXPECT_FALSE(link->Column("isConfirmed").BooleanValue());
-  auto row = app.db->Select("SELECT * FROM Matches");
+  auto row = Db()->Select("SELECT * FROM Matches");
   EXPECT_EQ(row->Column("DateAdded").StringValue(), QDate::currentDate().toString(Qt::ISODate));
   EXPECT_EQ(row->Column("RelativeId1").IntegerValue(), std::min(x, own2));
   // The link points at the row just inserted.
@@ -90,7 +91,7 @@ TEST_F(MatchTest, StoredSegmentIsLinkedToEachProfileEnd) {
   both.ProfileSide = "P";
   both.SideProfileId = p1;
   ASSERT_TRUE(both.AddMatchToDatabase());
-  auto links = app.db->Select(
+  auto links = Db()->Select(
       "SELECT ProfileId, RelativeId, Side FROM ProfileToMatches WHERE MatchId = "
       "(SELECT max(Id) FROM Matches) ORDER BY ProfileId");
   ASSERT_EQ(links->RowCount(), 2);
@@ -117,7 +118,7 @@ TEST_F(MatchTest, LinksFollowTheNewRowAfterAnEarlierRowWasDeleted) {
   const qint64 p = MakeProfile("AB", &own, true);
   const qint64 x = Relative("X");
   const qint64 old = Segment(own, x, 1, 1, 2);
-  ASSERT_TRUE(app.db->Execute("DELETE FROM Matches WHERE Id = ?", {old}));
+  ASSERT_TRUE(Db()->Execute("DELETE FROM Matches WHERE Id = ?", {old}));
   Match m = Seg(own, x, 2, 1, 9);
   ASSERT_TRUE(m.AddMatchToDatabase());
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches p JOIN Matches m ON p.MatchId = m.Id WHERE p.ProfileId = ? "
@@ -140,8 +141,8 @@ TEST_F(MatchTest, DatabaseErrorLeavesNothingAndIsReported) {
   // A link that cannot be written takes the segment row with it.
   const qint64 x = Relative("X");
   ASSERT_TRUE(
-      app.db->Execute("CREATE TRIGGER nolink BEFORE INSERT ON ProfileToMatches BEGIN "
-                      "SELECT RAISE(ABORT, 'links refused'); END"));
+      Db()->Execute("CREATE TRIGGER nolink BEFORE INSERT ON ProfileToMatches BEGIN "
+                    "SELECT RAISE(ABORT, 'links refused'); END"));
   Match m = Seg(own, x, 1, 1, 10);
   EXPECT_FALSE(m.AddMatchToDatabase());
   EXPECT_EQ(Rows("Matches"), 0);
@@ -200,13 +201,13 @@ TEST_F(MatchTest, MergeWidensTheFirstOverlappingRowOnly) {
   Match m = Seg(a, b, 3, 5, 15, 12, 700, 3);
   ASSERT_TRUE(m.MatchMerged(false));
   EXPECT_EQ(m.ErrorMsg, "Merged");
-  auto rs = app.db->Select("SELECT * FROM Matches WHERE Id = ?", {stored});
+  auto rs = Db()->Select("SELECT * FROM Matches WHERE Id = ?", {stored});
   EXPECT_DOUBLE_EQ(rs->Column("StartPoint").DoubleValue(), 5.0);
   EXPECT_DOUBLE_EQ(rs->Column("EndPoint").DoubleValue(), 20.0);
   EXPECT_DOUBLE_EQ(rs->Column("cMs").DoubleValue(), 12.0);
   EXPECT_EQ(rs->Column("SNPs").IntegerValue(), 900);
   EXPECT_EQ(rs->Column("MatchSource").IntegerValue(), 0);
-  auto other = app.db->Select("SELECT StartPoint, EndPoint FROM Matches WHERE Id = ?", {second});
+  auto other = Db()->Select("SELECT StartPoint, EndPoint FROM Matches WHERE Id = ?", {second});
   EXPECT_DOUBLE_EQ(other->ColumnAt(0).DoubleValue(), 14.0);
   EXPECT_EQ(Rows("Matches"), 2);
 }
@@ -216,7 +217,7 @@ TEST_F(MatchTest, MergeKeepsTheSourceWhenBothAgree) {
   const qint64 stored = Segment(a, b, 3, 10, 20, 8, 2, 900);
   Match inside = Seg(a, b, 3, 12, 18, 4, 100, 2);
   ASSERT_TRUE(inside.MatchMerged(false));
-  auto rs = app.db->Select("SELECT * FROM Matches WHERE Id = ?", {stored});
+  auto rs = Db()->Select("SELECT * FROM Matches WHERE Id = ?", {stored});
   EXPECT_EQ(rs->Column("MatchSource").IntegerValue(), 2);
   EXPECT_DOUBLE_EQ(rs->Column("StartPoint").DoubleValue(), 10.0);
   EXPECT_DOUBLE_EQ(rs->Column("cMs").DoubleValue(), 8.0);
@@ -232,7 +233,7 @@ TEST_F(MatchTest, SkipOnlyNotesTheOverlapAndAddsMissingLinks) {
   ASSERT_TRUE(m.MatchMerged(true));
   EXPECT_EQ(m.ErrorMsg, "Segment Skipped");
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE ProfileId = ? AND MatchId IN (?, ?)", {p, s1, s2}), 2);
-  EXPECT_DOUBLE_EQ(app.db->Select("SELECT cMs FROM Matches WHERE Id = ?", {s1})->ColumnAt(0).DoubleValue(), 10.0);
+  EXPECT_DOUBLE_EQ(Db()->Select("SELECT cMs FROM Matches WHERE Id = ?", {s1})->ColumnAt(0).DoubleValue(), 10.0);
 }
 
 TEST_F(MatchTest, MergeNeedsTheStoredOrderAndTheSameChromosome) {
@@ -251,11 +252,11 @@ TEST_F(MatchTest, FailedOverlapLookupIsNeverFollowedByAnInsert) {
   SegmentWriter writer;
   ASSERT_TRUE(writer.IsValid());
   // The lookup breaks: every read of Matches now fails.
-  ASSERT_TRUE(app.db->Execute("ALTER TABLE Matches RENAME TO MatchesGone"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE Matches RENAME TO MatchesGone"));
   Match m = Seg(a, b, 3, 12, 25);
   EXPECT_TRUE(m.MatchMerged(false, &writer));
   EXPECT_EQ(m.ErrorMsg, "Match Merge Error");
-  ASSERT_TRUE(app.db->Execute("ALTER TABLE MatchesGone RENAME TO Matches"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE MatchesGone RENAME TO Matches"));
   EXPECT_EQ(Rows("Matches"), 1);
 }
 
@@ -271,15 +272,15 @@ TEST_F(MatchTest, DeletedSegmentTakesItsLinksOrKeepsThemAll) {
 
   // The segment row cannot go: its links stay with it.
   ASSERT_TRUE(
-      app.db->Execute("CREATE TRIGGER keep BEFORE DELETE ON Matches BEGIN "
-                      "SELECT RAISE(ABORT, 'segment kept'); END"));
+      Db()->Execute("CREATE TRIGGER keep BEFORE DELETE ON Matches BEGIN "
+                    "SELECT RAISE(ABORT, 'segment kept'); END"));
   MatchMethods::DeleteMatch(m);
   EXPECT_EQ(Rows("Matches"), 2);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ?", {m}), 2);
   ASSERT_FALSE(messages->Texts().isEmpty());
   EXPECT_TRUE(messages->Texts().last().contains("segment kept"));
 
-  ASSERT_TRUE(app.db->Execute("DROP TRIGGER keep"));
+  ASSERT_TRUE(Db()->Execute("DROP TRIGGER keep"));
   MatchMethods::DeleteMatch(m);
   EXPECT_EQ(Rows("Matches"), 1);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ?", {m}), 0);

@@ -2,6 +2,7 @@
 
 #include "MergeTestSupport.h"
 #include "SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/MergeMethods.h"
 
 using namespace MergeMethods;
@@ -25,7 +26,7 @@ class MergeMethodsTest : public SegmentFixture {
 
   qint64 Person(const QString& name, qint64 source) { return Relative(name, source); }
   void Set(qint64 id, const QString& column, const QVariant& value) {
-    ASSERT_TRUE(app.db->Execute(QStringLiteral("Update Relatives set %1 = ? where Id = ?").arg(column), {value, id}));
+    ASSERT_TRUE(Db()->Execute(QStringLiteral("Update Relatives set %1 = ? where Id = ?").arg(column), {value, id}));
   }
   qint64 Key(qint64 relative, const QString& key, bool primary, qint64 source = 1) {
     return Add("MatchKeys", DatabaseRow()
@@ -80,7 +81,7 @@ class MergeMethodsTest : public SegmentFixture {
         DatabaseRow().Set("RelativeId", relative).Set("Seq", seq).Set("Name", name).Set("GroupName", "G" + name));
   }
   QString Value(const QString& sql, const Params& params = {}) {
-    auto rs = app.db->Select(sql, params);
+    auto rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("<none>");
   }
 
@@ -246,9 +247,9 @@ TEST_F(MergeMethodsTest, AWidenedSegmentTakesTheMarksItsKeptLinkLacks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    app.db->Execute("Delete from Relatives where Id in (?, ?)", {F, T});
-    app.db->Execute("Delete from Matches");
-    app.db->Execute("Delete from ProfileToMatches");
+    Db()->Execute("Delete from Relatives where Id in (?, ?)", {F, T});
+    Db()->Execute("Delete from Matches");
+    Db()->Execute("Delete from ProfileToMatches");
     F = Person("Ann Smith", 1);
     T = Person("A. Smith", 2);
     const qint64 kept = Segment(T, own1, 7, 12.3, 40, 20, 2);
@@ -389,16 +390,16 @@ TEST_F(MergeMethodsTest, AFailureAtAnyStepRollsEverythingBack) {
   const MergeChoice all = Choice(MergeChoice::Mode::SamePerson, {"RelativeName", "ResearchNotes", "Ahnentafel"});
   for (const char* step : steps) {
     SCOPED_TRACE(step);
-    ASSERT_TRUE(app.db->Execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE %1 BEGIN SELECT RAISE(ABORT, "
-                                               "'injected'); END")
-                                    .arg(QLatin1String(step))));
+    ASSERT_TRUE(Db()->Execute(QStringLiteral("CREATE TEMP TRIGGER injected BEFORE %1 BEGIN SELECT RAISE(ABORT, "
+                                             "'injected'); END")
+                                  .arg(QLatin1String(step))));
     const auto before = DigestTables();
     messages->shown.clear();
     EXPECT_EQ(MergeRelatives(F, T, all), MergeOutcome::Failed);
     EXPECT_EQ(ChangedTables(before, DigestTables()), QStringList());
     ASSERT_EQ(messages->Texts(), QStringList({" Database Error: injected"}));
-    EXPECT_EQ(app.db->TransactionDepth(), 0);
-    ASSERT_TRUE(app.db->Execute("DROP TRIGGER injected"));
+    EXPECT_EQ(Db()->TransactionDepth(), 0);
+    ASSERT_TRUE(Db()->Execute("DROP TRIGGER injected"));
   }
   // And without a trigger the same merge goes through.
   EXPECT_EQ(MergeRelatives(F, T, all), MergeOutcome::Merged);
@@ -407,7 +408,7 @@ TEST_F(MergeMethodsTest, AFailureAtAnyStepRollsEverythingBack) {
 
 TEST_F(MergeMethodsTest, ListingsAreFixedPitchLinesSortedAsText) {
   Set(own1, "RelativeName", "own");
-  ASSERT_TRUE(app.db->Execute("Update Profiles set ProfileInitials = 'LongInitials' where Id = ?", {p2}));
+  ASSERT_TRUE(Db()->Execute("Update Profiles set ProfileInitials = 'LongInitials' where Id = ?", {p2}));
   const qint64 a = Segment(F, own1, 7, 12.3, 45.6, 23.4);
   SegmentLink(p1, a, F, "M", "Hill-Wood");
   const qint64 b = Segment(F, own1, 7, 5, 150, 60);

@@ -7,8 +7,8 @@
 #include <QMap>
 #include <QStringList>
 
-#include "core/App.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 
 struct TableDigest {
   int rows = -1;
@@ -26,7 +26,7 @@ inline const QStringList& MergeTables() {
 inline QMap<QString, TableDigest> DigestTables() {
   QMap<QString, TableDigest> out;
   for (const QString& table : MergeTables()) {
-    RowSetPtr rs = App().db->Select(QStringLiteral("Select * from %1 Order By Id").arg(table));
+    RowSetPtr rs = Db()->Select(QStringLiteral("Select * from %1 Order By Id").arg(table));
     TableDigest d;
     if (rs) {
       QCryptographicHash h(QCryptographicHash::Sha1);

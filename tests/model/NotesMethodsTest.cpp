@@ -1,6 +1,7 @@
 #include <QDateTime>
 
 #include "RelativeTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "model/NotesMethods.h"
 
 namespace {
@@ -8,32 +9,31 @@ namespace {
 class NotesMethodsTest : public RelativeDbTest {
  protected:
   qint64 Page(qint64 relativeId, const QString& text) {
-    return App().db->AddRow("RelativeNotes", DatabaseRow()
-                                                 .Set("RelativeId", relativeId)
-                                                 .Set("DateCreated", "2024-03-05 14:02:11")
-                                                 .Set("DateUpdated", "2024-03-05 14:02:11")
-                                                 .Set("ResearchNotes", text));
+    return Db()->AddRow("RelativeNotes", DatabaseRow()
+                                             .Set("RelativeId", relativeId)
+                                             .Set("DateCreated", "2024-03-05 14:02:11")
+                                             .Set("DateUpdated", "2024-03-05 14:02:11")
+                                             .Set("ResearchNotes", text));
   }
   qint64 Link(qint64 relativeId, qint64 profileId, const QString& note) {
-    return App().db->AddRow(
-        "ProfileToRelative",
-        DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", relativeId).Set("MRCANote", note));
+    return Db()->AddRow("ProfileToRelative",
+                        DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", relativeId).Set("MRCANote", note));
   }
   void Entry(qint64 relativeId, qint64 seq, const QString& name, qint64 born = 0, qint64 died = 0,
              const QString& group = QString()) {
-    App().db->AddRow("Ahnentafels", DatabaseRow()
-                                        .Set("RelativeId", relativeId)
-                                        .Set("Seq", seq)
-                                        .Set("Name", name)
-                                        .Set("BirthYear", born)
-                                        .Set("DeathYear", died)
-                                        .Set("GroupName", group));
+    Db()->AddRow("Ahnentafels", DatabaseRow()
+                                    .Set("RelativeId", relativeId)
+                                    .Set("Seq", seq)
+                                    .Set("Name", name)
+                                    .Set("BirthYear", born)
+                                    .Set("DeathYear", died)
+                                    .Set("GroupName", group));
   }
   static QString Notes() {
     QStringList all;
-    RowSetPtr rs = App().db->Select("Select ResearchNotes from RelativeNotes Order By Id");
+    RowSetPtr rs = Db()->Select("Select ResearchNotes from RelativeNotes Order By Id");
     for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) all << rs->ColumnAt(0).StringValue();
-    rs = App().db->Select("Select MRCANote from ProfileToRelative Order By Id");
+    rs = Db()->Select("Select MRCANote from ProfileToRelative Order By Id");
     for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) all << rs->ColumnAt(0).StringValue();
     return all.join('|');
   }
@@ -43,11 +43,11 @@ TEST_F(NotesMethodsTest, PagesGoInStripOrderAndTheNewestWrittenOneIsFound) {
   const qint64 r = AddRelativeRow("Ann");
   const qint64 bare = AddRelativeRow("Bo");
   auto dated = [](qint64 relativeId, const QString& created, const QString& text) {
-    return App().db->AddRow("RelativeNotes", DatabaseRow()
-                                                 .Set("RelativeId", relativeId)
-                                                 .Set("DateCreated", created)
-                                                 .Set("DateUpdated", created)
-                                                 .Set("ResearchNotes", text));
+    return Db()->AddRow("RelativeNotes", DatabaseRow()
+                                             .Set("RelativeId", relativeId)
+                                             .Set("DateCreated", created)
+                                             .Set("DateUpdated", created)
+                                             .Set("ResearchNotes", text));
   };
   // Stored out of their order: the strip follows the dates.
   const qint64 third = dated(r, "2024-03-01 10:00:00", " \n\t");
@@ -100,8 +100,8 @@ TEST_F(NotesMethodsTest, APageIsAddedWrittenOnlyAsTheRelativesOwnAndDeleted) {
   EXPECT_EQ(Text("Select ResearchNotes from RelativeNotes where Id = ?", {id}), "typed");
   EXPECT_TRUE(messages->shown.empty());
 
-  App().db->Execute("Create trigger Refuse before update on RelativeNotes begin select raise(abort, 'no'); end");
-  App().db->Execute("Create trigger RefuseAdd before insert on RelativeNotes begin select raise(abort, 'no'); end");
+  Db()->Execute("Create trigger Refuse before update on RelativeNotes begin select raise(abort, 'no'); end");
+  Db()->Execute("Create trigger RefuseAdd before insert on RelativeNotes begin select raise(abort, 'no'); end");
   EXPECT_FALSE(NotesMethods::SavePage(id, r, "lost?"));
   EXPECT_EQ(NotesMethods::AddPage(r), -1);
   ASSERT_EQ(messages->shown.size(), 2u);
@@ -119,7 +119,7 @@ TEST_F(NotesMethodsTest, RemoveBlanksDeletesOnlyTheRelativesWhiteSpacePages) {
   Page(r, "");
   const qint64 kept = Page(r, "  kept\n");
   Page(other, "   ");
-  App().db->Execute("Insert into RelativeNotes (RelativeId, ResearchNotes) values (?, NULL)", {r});
+  Db()->Execute("Insert into RelativeNotes (RelativeId, ResearchNotes) values (?, NULL)", {r});
   ASSERT_TRUE(NotesMethods::RemoveBlanks(r));
   EXPECT_EQ(Count("Select count(*) from RelativeNotes where RelativeId = ?", {r}), 1);
   EXPECT_EQ(Count("Select Id from RelativeNotes where RelativeId = ?", {r}), kept);
@@ -169,8 +169,8 @@ TEST_F(NotesMethodsTest, ReplaceCountsChangedNotesIgnoringCase) {
   const qint64 second = AddProfile("Second", "SE", AddRelativeRow("Second Person"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    App().db->Execute("Delete from RelativeNotes");
-    App().db->Execute("Delete from ProfileToRelative");
+    Db()->Execute("Delete from RelativeNotes");
+    Db()->Execute("Delete from ProfileToRelative");
     const qint64 r = AddRelativeRow("Relative");
     for (const QString& p : c.pages) Page(r, p);
     for (qsizetype i = 0; i < c.mrca.size(); ++i) Link(r, i == 0 ? profile : second, c.mrca[i]);
@@ -183,8 +183,8 @@ TEST_F(NotesMethodsTest, ReplaceCountsChangedNotesIgnoringCase) {
 }
 
 TEST_F(NotesMethodsTest, ReplaceWithoutRelativesFindsNone) {
-  App().db->Execute("Delete from Profiles");
-  App().db->Execute("Delete from Relatives");
+  Db()->Execute("Delete from Profiles");
+  Db()->Execute("Delete from Relatives");
   EXPECT_EQ(NotesMethods::ReplaceInAllNotes("a", "b").outcome, NotesMethods::ReplaceResult::NoRelatives);
 }
 
@@ -194,7 +194,7 @@ TEST_F(NotesMethodsTest, AnErrorMidRunLeavesEveryNoteAsBefore) {
   Page(r, "smith two");
   Link(r, profile, "smith three");
   // The pages are written first; the MRCA note's update then fails.
-  ASSERT_TRUE(App().db->Execute(
+  ASSERT_TRUE(Db()->Execute(
       "Create Trigger NoMRCA before update on ProfileToRelative begin select raise(abort, 'injected'); end"));
   const auto result = NotesMethods::ReplaceInAllNotes("smith", "Jones");
   EXPECT_EQ(result.outcome, NotesMethods::ReplaceResult::Failed);
@@ -202,7 +202,7 @@ TEST_F(NotesMethodsTest, AnErrorMidRunLeavesEveryNoteAsBefore) {
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_TRUE(messages->Texts()[0].startsWith("NotesReplace/btnGo/Pressed Database Error: "))
       << messages->Texts()[0].toStdString();
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 // ------------------------------------------------------------- MRCA path
@@ -240,8 +240,8 @@ TEST_F(MRCAPathTest, ThePathRunsFromTheGroupsEntryDownToTheParent) {
 }
 
 TEST_F(MRCAPathTest, OddAhnentafels) {
-  App().db->Execute("Update Ahnentafels set GroupName = 'Self-Group' where RelativeId = ? and Seq = 1", {r});
-  App().db->Execute("Update Ahnentafels set GroupName = 'Dad-Group' where RelativeId = ? and Seq = 2", {r});
+  Db()->Execute("Update Ahnentafels set GroupName = 'Self-Group' where RelativeId = ? and Seq = 1", {r});
+  Db()->Execute("Update Ahnentafels set GroupName = 'Dad-Group' where RelativeId = ? and Seq = 2", {r});
   struct Case {
     const char* name;
     QString group, couple, expected;
@@ -260,7 +260,7 @@ TEST_F(MRCAPathTest, OddAhnentafels) {
 }
 
 TEST_F(MRCAPathTest, AMissingSpouseOrGenerationShortensThePath) {
-  App().db->Execute("Delete from Ahnentafels where RelativeId = ? and Seq in (6, 13)", {r});
+  Db()->Execute("Delete from Ahnentafels where RelativeId = ? and Seq in (6, 13)", {r});
   EXPECT_EQ(Path("Berg-Holt", "x"), Head("x") + "\tChild (1890-1960) \n\n");
   const qint64 bare = AddRelativeRow("No Tree");
   EXPECT_EQ(NotesText::MRCAPath(bare, "Berg-Holt", bare, "", "Rel Name"), Head(""));

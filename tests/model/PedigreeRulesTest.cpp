@@ -1,6 +1,7 @@
 #include <limits>
 
 #include "GroupTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "model/AhnentafelMethods.h"
 #include "model/PedigreeRules.h"
@@ -90,11 +91,11 @@ class PedigreeRulesTest : public GroupDbTest {
  protected:
   void TearDown() override { App().Options->FormatStdLocation = false; }
   static qint64 Count(qint64 relativeId) {
-    RowSetPtr rs = App().db->Select("Select count(*) from Ahnentafels where RelativeId = ?", {relativeId});
+    RowSetPtr rs = Db()->Select("Select count(*) from Ahnentafels where RelativeId = ?", {relativeId});
     return rs->At(0, 0).IntegerValue();
   }
   static RowSetPtr Entry(qint64 relativeId, qint64 seq) {
-    return App().db->Select("Select * from Ahnentafels where RelativeId = ? and Seq = ?", {relativeId, seq});
+    return Db()->Select("Select * from Ahnentafels where RelativeId = ? and Seq = ?", {relativeId, seq});
   }
   static EntryFields Fields(const QString& name, const QString& surname, const QString& birth = QString(),
                             const QString& birthPlace = QString(), const QString& death = QString(),
@@ -187,16 +188,16 @@ TEST_F(PedigreeRulesTest, AnExistingRowGetsOnlyTheColumnsWhoseFieldChanged) {
   };
   qint64 seq = 2;
   for (const Stored& s : stored) {
-    App().db->AddRow("Ahnentafels", DatabaseRow()
-                                        .Set("RelativeId", own)
-                                        .Set("Seq", seq)
-                                        .Set("Name", s.name)
-                                        .Set("Surname", s.surname)
-                                        .Set("StdSurname", s.stdSurname)
-                                        .Set("BirthYear", 1820)
-                                        .Set("BirthPlace", "Boston")
-                                        .Set("DeathYear", 1890)
-                                        .Set("GroupName", "Kept"));
+    Db()->AddRow("Ahnentafels", DatabaseRow()
+                                    .Set("RelativeId", own)
+                                    .Set("Seq", seq)
+                                    .Set("Name", s.name)
+                                    .Set("Surname", s.surname)
+                                    .Set("StdSurname", s.stdSurname)
+                                    .Set("BirthYear", 1820)
+                                    .Set("BirthPlace", "Boston")
+                                    .Set("DeathYear", 1890)
+                                    .Set("GroupName", "Kept"));
     ASSERT_EQ(SaveEntry(own, QString::number(seq), s.filled, s.filled), Saved::Written);
     EntryFields born = s.filled;
     born.birth = "1821";
@@ -231,11 +232,11 @@ TEST_F(PedigreeRulesTest, AFailedWriteIsReportedAndLeavesTheRowAsItWas) {
   MessageRecorder messages;
   AddEntry(own, 4, "Old Name", "Name");
   ASSERT_TRUE(
-      App().db->Execute("Create Trigger failing Before Update On Ahnentafels "
-                        "Begin Select Raise(Abort, 'injected'); End"));
+      Db()->Execute("Create Trigger failing Before Update On Ahnentafels "
+                    "Begin Select Raise(Abort, 'injected'); End"));
   ASSERT_TRUE(
-      App().db->Execute("Create Trigger failingAdd Before Insert On Ahnentafels "
-                        "Begin Select Raise(Abort, 'injected'); End"));
+      Db()->Execute("Create Trigger failingAdd Before Insert On Ahnentafels "
+                    "Begin Select Raise(Abort, 'injected'); End"));
   EXPECT_EQ(SaveEntry(own, "4", Fields("New", "Person"), Fields("Old", "Name")), Saved::Failed);
   EXPECT_EQ(SaveEntry(own, "5", Fields("New", "Person"), {}), Saved::Failed);
   EXPECT_EQ(Field(own, 4, "Name"), "Old Name");
@@ -244,7 +245,7 @@ TEST_F(PedigreeRulesTest, AFailedWriteIsReportedAndLeavesTheRowAsItWas) {
   EXPECT_TRUE(messages->Texts()[0].startsWith("btnSave_MouseUp Database Error: "))
       << messages->Texts()[0].toStdString();
   EXPECT_TRUE(messages->Texts()[1].contains("injected"));
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 }  // namespace

@@ -21,9 +21,9 @@
 #include "PowerLossVfs.h"
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
 #include "core/Database.h"
 #include "core/IntegrityCheck.h"
+#include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 #include "core/UserOptions.h"
 #include "model/MergeMethods.h"
@@ -109,7 +109,7 @@ class PowerLossTest : public ::testing::TestWithParam<bool> {
   // with why when it does not open whole, or says anything as it opens.
   QByteArray OpenAsTheProgram(const QString& path, QString* why) {
     Application& app = App();
-    if (app.db) app.db->Close();
+    if (Db()) Db()->Close();
     app.Options = std::make_unique<UserOptions>();
     app.Options->CurrentDatabase = QFileInfo(path).fileName();
     app.Options->dbFolder = QDir::toNativeSeparators(path);
@@ -118,16 +118,16 @@ class PowerLossTest : public ::testing::TestWithParam<bool> {
     WaitForFileCheck();
     QByteArray digest;
     if (!app.isConnected) {
-      *why = "it does not open: " + (app.db ? app.db->ErrorMessage() : QString());
+      *why = "it does not open: " + (Db() ? Db()->ErrorMessage() : QString());
     } else if (!messages->shown.empty()) {
       *why = "the open says: " + messages->Texts().join(" | ");
-    } else if (const QString fault = IntegrityCheck::FirstFault(*app.db, true); !fault.isEmpty()) {
+    } else if (const QString fault = IntegrityCheck::FirstFault(*Db(), true); !fault.isEmpty()) {
       *why = "integrity_check: " + fault;
     } else {
-      digest = Contents(*app.db);
-      if (digest.isEmpty()) *why = "its tables cannot be read: " + app.db->ErrorMessage();
+      digest = Contents(*Db());
+      if (digest.isEmpty()) *why = "its tables cannot be read: " + Db()->ErrorMessage();
     }
-    if (app.db) app.db->Close();
+    if (Db()) Db()->Close();
     app.isConnected = false;
     return digest;
   }
@@ -154,14 +154,14 @@ class PowerLossTest : public ::testing::TestWithParam<bool> {
     app.Options->dbFolder = QDir::toNativeSeparators(path);
     app.isConnected = app.OpenDatabase();
     ASSERT_TRUE(app.isConnected);
-    ASSERT_EQ(app.db->JournalMode(), inMemory ? "wal" : "truncate");
+    ASSERT_EQ(Db()->JournalMode(), inMemory ? "wal" : "truncate");
     // A cache smaller than the work, so that pages reach the file before
     // the commit, as a long routine's do on a large project.
-    ASSERT_TRUE(app.db->Execute("PRAGMA cache_size = 50"));
+    ASSERT_TRUE(Db()->Execute("PRAGMA cache_size = 50"));
     disk.StartNoting();
     work();
     disk.NoteMoment();
-    app.db->Close();  // in WAL mode, the fold of the WAL and its syncs
+    Db()->Close();  // in WAL mode, the fold of the WAL and its syncs
     disk.NoteMoment();
     disk.StopNoting();
     disk.Detach();
@@ -215,7 +215,7 @@ class PowerLossTest : public ::testing::TestWithParam<bool> {
   }
 
   qint64 Count(const QString& sql) {
-    RowSetPtr rs = App().db->Select(sql);
+    RowSetPtr rs = Db()->Select(sql);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
 

@@ -1,4 +1,5 @@
 #include "RelativeTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "core/Version.h"
 #include "model/ProfileMethods.h"
 
@@ -19,7 +20,7 @@ TEST_F(ProfileMethodsTest, Lookups) {
   EXPECT_FALSE(ToProfileImportExistingOnly(9999));
   const qint64 ownB = AddRelativeRow("B");
   EXPECT_TRUE(ToProfileImportExistingOnly(AddProfile("B", "B", ownB, true)));
-  App().db->Execute("Update Profiles set ImportExistingOnly = NULL where Id = ?", {profile});
+  Db()->Execute("Update Profiles set ImportExistingOnly = NULL where Id = ?", {profile});
   EXPECT_FALSE(ToProfileImportExistingOnly(profile));
 }
 
@@ -27,8 +28,8 @@ TEST_F(ProfileMethodsTest, SetP2RFieldWritesOnlyTheNamedProfilesLink) {
   const qint64 r = AddRelativeRow("A");
   const qint64 ownB = AddRelativeRow("B");
   const qint64 pb = AddProfile("B", "B", ownB);
-  App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r));
-  App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", pb).Set("RelativeId", r));
+  Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r));
+  Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", pb).Set("RelativeId", r));
   EXPECT_EQ(SetP2RField(r, "MRCANote", "John & Mary \"Smith\"", Profile::IdOf(App().Main().CurrentProfile)),
             "John & Mary \"Smith\"");
   EXPECT_EQ(Text("Select MRCANote from ProfileToRelative where ProfileId = ?", {profile}), "John & Mary \"Smith\"");
@@ -48,7 +49,7 @@ TEST_F(ProfileMethodsTest, SetP2RFieldWritesOnlyTheNamedProfilesLink) {
 
 TEST_F(ProfileMethodsTest, ProfileSurnamesByStandardForm) {
   App().MySurnames = {{"Smith", "Smith"}, {"Smyth", "Smith"}};
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 2).Set("StdSurname", "Smith"));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 2).Set("StdSurname", "Smith"));
   EXPECT_TRUE(isProfileSurname(App().Main().CurrentProfile, "SMITH"));
   EXPECT_TRUE(isProfileSurname(App().Main().CurrentProfile, "smyth"));
   EXPECT_FALSE(isProfileSurname(App().Main().CurrentProfile, "Jones\""));
@@ -57,28 +58,28 @@ TEST_F(ProfileMethodsTest, ProfileSurnamesByStandardForm) {
 }
 
 qint64 AddSegment(qint64 r1, qint64 r2, qint64 chr) {
-  return App().db->AddRow("Matches", DatabaseRow()
-                                         .Set("RelativeId1", r1)
-                                         .Set("RelativeId2", r2)
-                                         .Set("Chr", chr)
-                                         .Set("StartPoint", 1.0)
-                                         .Set("EndPoint", 2.0)
-                                         .Set("cMs", 10.0));
+  return Db()->AddRow("Matches", DatabaseRow()
+                                     .Set("RelativeId1", r1)
+                                     .Set("RelativeId2", r2)
+                                     .Set("Chr", chr)
+                                     .Set("StartPoint", 1.0)
+                                     .Set("EndPoint", 2.0)
+                                     .Set("cMs", 10.0));
 }
 qint64 LinkRelative(qint64 profileId, qint64 relativeId, const QString& side = QString()) {
-  return App().db->AddRow("ProfileToRelative",
-                          DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", relativeId).Set("Side", side));
+  return Db()->AddRow("ProfileToRelative",
+                      DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", relativeId).Set("Side", side));
 }
 qint64 LinkSegment(qint64 profileId, qint64 matchId, qint64 relativeId, const QString& side = "?",
                    bool confirmed = false) {
-  return App().db->AddRow("ProfileToMatches", DatabaseRow()
-                                                  .Set("ProfileId", profileId)
-                                                  .Set("MatchId", matchId)
-                                                  .Set("RelativeId", relativeId)
-                                                  .Set("Side", side)
-                                                  .Set("GroupName", "")
-                                                  .Set("isConfirmed", confirmed)
-                                                  .Set("isHidden", false));
+  return Db()->AddRow("ProfileToMatches", DatabaseRow()
+                                              .Set("ProfileId", profileId)
+                                              .Set("MatchId", matchId)
+                                              .Set("RelativeId", relativeId)
+                                              .Set("Side", side)
+                                              .Set("GroupName", "")
+                                              .Set("isConfirmed", confirmed)
+                                              .Set("isHidden", false));
 }
 
 // Counts the relative-list reloads and keeps the default profile handling.
@@ -142,7 +143,7 @@ TEST_F(ProfileMethodsTest, OnlyProfileOfARelative) {
 
 TEST_F(ProfileMethodsTest, LinkReadersAndTests) {
   const qint64 r = AddRelativeRow("A");
-  App().db->AddRow(
+  Db()->AddRow(
       "ProfileToRelative",
       DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("Side", "M").Set("MRCANote", "Smith-Jones"));
   const qint64 unlinked = AddRelativeRow("B");
@@ -152,7 +153,7 @@ TEST_F(ProfileMethodsTest, LinkReadersAndTests) {
   EXPECT_TRUE(IsCurrentProfilesRelative(App().Main().CurrentProfile, r));
   EXPECT_FALSE(IsCurrentProfilesRelative(App().Main().CurrentProfile, unlinked));
 
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 2).Set("GroupName", "Smith-Jones"));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 2).Set("GroupName", "Smith-Jones"));
   EXPECT_TRUE(isProfileGroup(App().Main().CurrentProfile, "smith-jones"));
   EXPECT_FALSE(isProfileGroup(App().Main().CurrentProfile, "Smith-Jones\" or \"1\"=\"1"));
 
@@ -173,11 +174,11 @@ TEST_F(ProfileMethodsTest, ProfileRelativeIdsReadsEveryOwnRecord) {
   const qint64 ownB = AddRelativeRow("B");
   AddProfile("B", "B", ownB);
   const qint64 none = AddProfile("C", "C", AddRelativeRow("C"));
-  ASSERT_TRUE(App().db->Execute("Update Profiles set RelativeId = NULL where Id = ?", {none}));
+  ASSERT_TRUE(Db()->Execute("Update Profiles set RelativeId = NULL where Id = ?", {none}));
   EXPECT_EQ(ProfileRelativeIds(), QSet<qint64>({own, ownB}));
   EXPECT_TRUE(messages->shown.empty());
 
-  ASSERT_TRUE(App().db->Execute("ALTER TABLE Profiles RENAME TO ProfilesOld"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE Profiles RENAME TO ProfilesOld"));
   EXPECT_TRUE(ProfileRelativeIds().isEmpty());
   EXPECT_TRUE(ProfileRelativeIds("Relative Comparison").isEmpty());
   const QStringList texts = messages->Texts();
@@ -220,7 +221,7 @@ TEST_F(ProfileMethodsTest, ProfileRelativesWithTheMinimum) {
   LinkRelative(AddProfile("B", "B", AddRelativeRow("B")), other);
   const std::pair<qint64, double> totals[] = {{at20, 20.0}, {at0, 0.0}, {below, 19.9}, {other, 50.0}};
   for (const auto& [r, cm] : totals)
-    App().db->AddRow("ICWs", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", r).Set("cMs", cm));
+    Db()->AddRow("ICWs", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", r).Set("cMs", cm));
   AddSegment(own, segments10, 1);
   for (qint64 chr : {1, 2, 3}) AddSegment(own, segments30, chr);
   EXPECT_EQ(GetProfileRelatives(App().Main().CurrentProfile, false),
@@ -235,7 +236,7 @@ TEST_F(ProfileMethodsTest, RemoveLinkOnlyWithoutSegments) {
   LinkRelative(profile, r);
   const qint64 segmentLink = LinkSegment(profile, AddSegment(own, r, 1), r);
   EXPECT_FALSE(RemoveRTP(r, Profile::IdOf(App().Main().CurrentProfile)));
-  App().db->Execute("Delete from ProfileToMatches where Id = ?", {segmentLink});
+  Db()->Execute("Delete from ProfileToMatches where Id = ?", {segmentLink});
   App().Main().CurrentProfile->Id = -1;  // just after a database switch
   EXPECT_FALSE(RemoveRTP(r, Profile::IdOf(App().Main().CurrentProfile)));
   App().Main().CurrentProfile->Id = profile;
@@ -256,8 +257,8 @@ class ProfileDeletionTest : public ProfileHooksTest {
     LinkSegment(p, match, relative);
     for (const char* table : {"Gaps", "FalsePositiveSegments", "ImportList", "WorkingDocuments", "Narratives",
                               "Segments", "DocumentPointers"})
-      App().db->AddRow(table, DatabaseRow().Set("ProfileId", p));
-    App().db->AddRow("RelativeLinks", DatabaseRow().Set("ProfileId", p).Set("RelativeId", relative));
+      Db()->AddRow(table, DatabaseRow().Set("ProfileId", p));
+    Db()->AddRow("RelativeLinks", DatabaseRow().Set("ProfileId", p).Set("RelativeId", relative));
   }
   static QString ProfileRows(qint64 p) {
     QStringList parts;
@@ -272,11 +273,11 @@ TEST_F(ProfileDeletionTest, ClearsTheProfilesRowsAndKeepsThePerson) {
   const qint64 r = AddRelativeRow("Match");
   const qint64 ownB = AddRelativeRow("Second");
   const qint64 pb = AddProfile("Second", "S", ownB);
-  App().db->Execute("Update Profiles set ProfileOrder = Id");
+  Db()->Execute("Update Profiles set ProfileOrder = Id");
   FillProfileRows(profile, r);
   FillProfileRows(pb, r);
   AddKey(own, "KIT-1", 1);
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", "Profile Person"));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", "Profile Person"));
   const QString secondBefore = ProfileRows(pb);
 
   EXPECT_TRUE(DeleteProfile(profile, App().Main().CurrentProfile));
@@ -306,9 +307,9 @@ TEST_F(ProfileDeletionTest, ClearsTheProfilesRowsAndKeepsThePerson) {
 
 TEST_F(ProfileDeletionTest, OtherProfileStaysCurrentAndMissingRowsAreNoError) {
   const qint64 pb = AddProfile("Second", "S", AddRelativeRow("Second"));
-  App().db->Execute("PRAGMA foreign_keys = OFF");
-  App().db->Execute("Update Profiles set RelativeId = 999999 where Id = ?", {pb});  // its relative is gone
-  App().db->Execute("PRAGMA foreign_keys = ON");
+  Db()->Execute("PRAGMA foreign_keys = OFF");
+  Db()->Execute("Update Profiles set RelativeId = 999999 where Id = ?", {pb});  // its relative is gone
+  Db()->Execute("PRAGMA foreign_keys = ON");
   EXPECT_TRUE(DeleteProfile(pb, App().Main().CurrentProfile));
   EXPECT_TRUE(DeleteProfile(pb + 50, App().Main().CurrentProfile));  // no such profile: nothing to delete
   EXPECT_EQ(App().Main().CurrentProfile->Id, profile);
@@ -318,7 +319,7 @@ TEST_F(ProfileDeletionTest, OtherProfileStaysCurrentAndMissingRowsAreNoError) {
 TEST_F(ProfileDeletionTest, DatabaseErrorUndoesTheWholeDelete) {
   FillProfileRows(profile, AddRelativeRow("Match"));
   const QString before = ProfileRows(profile);
-  ASSERT_TRUE(App().db->Execute(
+  ASSERT_TRUE(Db()->Execute(
       "Create Trigger KeepNarratives Before Delete On Narratives Begin Select Raise(Abort, 'kept'); End"));
   EXPECT_FALSE(DeleteProfile(profile, App().Main().CurrentProfile));
   EXPECT_EQ(ProfileRows(profile), before);
@@ -328,7 +329,7 @@ TEST_F(ProfileDeletionTest, DatabaseErrorUndoesTheWholeDelete) {
   EXPECT_TRUE(messages->Texts()[0].contains("kept"));
   EXPECT_FALSE(App().Main().QuitRequested());
   EXPECT_EQ(App().Main().CurrentProfile->Id, profile);
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 // ---- Linking existing segments
@@ -360,12 +361,12 @@ TEST_F(ProfileLinkingTest, LinksWhatIsMissingOnceAndCountsRelatives) {
   EXPECT_EQ(messages->Texts(), QStringList({"3 relatives connected to profile"}));
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where ProfileId = ?", {profile}), 4);
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {d}), 0);
-  RowSetPtr link = App().db->Select("Select * from ProfileToRelative where RelativeId = ?", {a});
+  RowSetPtr link = Db()->Select("Select * from ProfileToRelative where RelativeId = ?", {a});
   EXPECT_EQ(link->Column("Side").Value(), QVariant(QString("")));
   EXPECT_TRUE(link->Column("DNAShared").IsNull());
   EXPECT_TRUE(link->Column("Relationship").IsNull());
   for (qint64 m : {a1, a2, a3}) {
-    RowSetPtr s = App().db->Select("Select * from ProfileToMatches where MatchId = ?", {m});
+    RowSetPtr s = Db()->Select("Select * from ProfileToMatches where MatchId = ?", {m});
     ASSERT_EQ(s->RowCount(), 1) << m;
     EXPECT_EQ(s->Column("RelativeId").IntegerValue(), a);
     EXPECT_EQ(s->Column("Side").StringValue(), "?");
@@ -398,14 +399,14 @@ TEST_F(ProfileLinkingTest, NoProfileOrADatabaseError) {
   EXPECT_TRUE(messages->shown.empty());
   EXPECT_EQ(hooks.relativeListReloads, 0);
 
-  ASSERT_TRUE(App().db->Execute(
+  ASSERT_TRUE(Db()->Execute(
       "Create Trigger NoSegmentLinks Before Insert On ProfileToMatches Begin Select Raise(Abort, 'refused'); End"));
   EXPECT_EQ(LinkProfileSegments(profile, own, Summarize()), -1);
   EXPECT_EQ(Snapshot(), before);  // the relative links of the first pass are undone too
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_TRUE(messages->Texts()[0].contains("refused"));
   EXPECT_FALSE(messages->Texts()[0].contains("connected"));
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   EXPECT_EQ(hooks.status, Version::LegalNotice());  // not left blank
 }
 

@@ -1,4 +1,5 @@
 #include "RelativeTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "model/ProfilePageData.h"
 
@@ -12,7 +13,7 @@ TEST_F(ProfilePageDataTest, NewProfilesNeverShareADisplayPosition) {
   // The fixture's profile has no position yet: one listed row gives 2.
   EXPECT_EQ(NextProfileOrder(1), 2);
   // After deletions the stored positions can run past the number listed.
-  App().db->Execute("Update Profiles set ProfileOrder = 5");
+  Db()->Execute("Update Profiles set ProfileOrder = 5");
   EXPECT_EQ(NextProfileOrder(1), 6);
   EXPECT_EQ(NextProfileOrder(9), 10);
 }
@@ -27,7 +28,7 @@ TEST_F(ProfilePageDataTest, SaveKeepsAStoredOwnRelativeAndFillsAMissingOne) {
   EXPECT_EQ(Count("Select RelativeId from Profiles where Id = ?", {profile}), own);
 
   const qint64 other = AddRelativeRow("Other");
-  ASSERT_TRUE(App().db->Execute("Update Profiles set RelativeId = NULL where Id = ?", {profile}));
+  ASSERT_TRUE(Db()->Execute("Update Profiles set RelativeId = NULL where Id = ?", {profile}));
   rel = other;
   EXPECT_EQ(SaveProfileRow(id, rel, form, 1), SaveOutcome::Updated);
   EXPECT_EQ(Count("Select RelativeId from Profiles where Id = ?", {profile}), other);
@@ -49,8 +50,8 @@ TEST_F(ProfilePageDataTest, RenumberPassesOverMissingProfilesAndUndoesAFailure) 
   ASSERT_TRUE(RenumberProfiles({b, 777, profile}));
   EXPECT_EQ(Count("Select ProfileOrder from Profiles where Id = ?", {b}), 0);
   EXPECT_EQ(Count("Select ProfileOrder from Profiles where Id = ?", {profile}), 2);
-  App().db->Execute("Create Trigger NoMove Before Update On Profiles When new.Id = " + QString::number(profile) +
-                    " Begin Select RAISE(ABORT, 'no'); End");
+  Db()->Execute("Create Trigger NoMove Before Update On Profiles When new.Id = " + QString::number(profile) +
+                " Begin Select RAISE(ABORT, 'no'); End");
   EXPECT_FALSE(RenumberProfiles({profile, b}));
   EXPECT_EQ(Count("Select ProfileOrder from Profiles where Id = ?", {b}), 0);  // rolled back
   EXPECT_EQ(messages->shown.size(), 1u);
@@ -81,7 +82,7 @@ TEST_F(ProfilePageDataTest, KeyHolderIsFoundByTheKeyAsTyped) {
 
 TEST_F(ProfilePageDataTest, TheProfilesOwnRelativeIsCreatedWhateverTheImportOptions) {
   App().Options->ImportAddRelatives = false;
-  App().db->Execute("Update Profiles set ImportExistingOnly = 1");
+  Db()->Execute("Update Profiles set ImportExistingOnly = 1");
   const auto current = App().Main().CurrentProfile;
   QString error;
   const qint64 id = CreateProfileRelative(App().Main().CurrentProfile, "Tested Person", "tp1", 1, &error);
@@ -100,7 +101,7 @@ TEST_F(ProfilePageDataTest, ImportHistoryNewestFirstPerProfile) {
   const qint64 b = AddProfile("B", "B", AddRelativeRow("B"));
   for (auto [p, date] : std::vector<std::pair<qint64, QString>>{
            {profile, "2024-01-01 10:00:00"}, {b, "2026-01-01 10:00:00"}, {profile, "2025-01-01 10:00:00"}})
-    App().db->AddRow("ImportList", DatabaseRow().Set("ProfileId", p).Set("ImportDate", date).Set("Added", 1));
+    Db()->AddRow("ImportList", DatabaseRow().Set("ProfileId", p).Set("ImportDate", date).Set("Added", 1));
   const auto rows = ImportHistory(profile);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].importDate, "2025-01-01 10:00:00");

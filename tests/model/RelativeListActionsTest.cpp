@@ -7,6 +7,7 @@
 
 #include "RelativeListFixture.h"
 #include "WholeReads.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeListActions.h"
@@ -32,20 +33,20 @@ class RelativeListActionsTest : public RelativeListFixture {
   qint64 Segment(qint64 profileId, qint64 relative, int chr, double cms = 20, qint64 source = 1,
                  const QString& side = "?", double start = 1000) {
     const qint64 partner = profileId == profile ? own : otherOwn;
-    const qint64 match = App().db->AddRow("Matches", DatabaseRow()
-                                                         .Set("RelativeId1", std::min(partner, relative))
-                                                         .Set("RelativeId2", std::max(partner, relative))
-                                                         .Set("Chr", chr)
-                                                         .Set("StartPoint", start)
-                                                         .Set("EndPoint", start + 5000)
-                                                         .Set("cMs", cms)
-                                                         .Set("MatchSource", source));
-    App().db->AddRow("ProfileToMatches", DatabaseRow()
-                                             .Set("ProfileId", profileId)
-                                             .Set("MatchId", match)
-                                             .Set("RelativeId", relative)
-                                             .Set("Side", side)
-                                             .Set("isConfirmed", false));
+    const qint64 match = Db()->AddRow("Matches", DatabaseRow()
+                                                     .Set("RelativeId1", std::min(partner, relative))
+                                                     .Set("RelativeId2", std::max(partner, relative))
+                                                     .Set("Chr", chr)
+                                                     .Set("StartPoint", start)
+                                                     .Set("EndPoint", start + 5000)
+                                                     .Set("cMs", cms)
+                                                     .Set("MatchSource", source));
+    Db()->AddRow("ProfileToMatches", DatabaseRow()
+                                         .Set("ProfileId", profileId)
+                                         .Set("MatchId", match)
+                                         .Set("RelativeId", relative)
+                                         .Set("Side", side)
+                                         .Set("isConfirmed", false));
     return match;
   }
   static bool Exists(qint64 relative) { return Count("Select count(*) from Relatives where Id = ?", {relative}) == 1; }
@@ -132,14 +133,14 @@ TEST_F(RelativeListActionsTest, FailedReadOrWriteLeavesEveryTableAsItWas) {
   Link(kept, other, "?");
   const QString before = Snapshot();
   // A read that fails: the segment views cannot be read.
-  ASSERT_TRUE(App().db->Execute("ALTER TABLE ProfileToMatches RENAME TO Hidden"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE ProfileToMatches RENAME TO Hidden"));
   EXPECT_TRUE(A::DeleteRelativeNoSegments(profile, 1).Failed);
-  ASSERT_TRUE(App().db->Execute("ALTER TABLE Hidden RENAME TO ProfileToMatches"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE Hidden RENAME TO ProfileToMatches"));
   EXPECT_EQ(Snapshot(), before);
   // A write that fails after the unlinking was done.
   ASSERT_TRUE(
-      App().db->Execute("CREATE TRIGGER keep BEFORE DELETE ON Relatives BEGIN "
-                        "SELECT RAISE(ABORT, 'kept'); END"));
+      Db()->Execute("CREATE TRIGGER keep BEFORE DELETE ON Relatives BEGIN "
+                    "SELECT RAISE(ABORT, 'kept'); END"));
   EXPECT_TRUE(A::DeleteRelativesBelowMinCMS(profile, own, 1, 7).Failed);
   EXPECT_TRUE(A::DeleteRelativeNoSegments(profile, 1).Failed);
   EXPECT_FALSE(A::DeleteRelatives({kept}));
@@ -149,13 +150,13 @@ TEST_F(RelativeListActionsTest, FailedReadOrWriteLeavesEveryTableAsItWas) {
 
 TEST_F(RelativeListActionsTest, ProfileServicesAnswerSafelyAfterAFailedRead) {
   const qint64 r = Rel({.name = "R"});
-  ASSERT_TRUE(App().db->Execute("ALTER TABLE ProfileToRelative RENAME TO Hidden"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE ProfileToRelative RENAME TO Hidden"));
   EXPECT_FALSE(ProfileMethods::IsOnlyProfile(r, profile));
-  ASSERT_TRUE(App().db->Execute("ALTER TABLE Hidden RENAME TO ProfileToRelative"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE Hidden RENAME TO ProfileToRelative"));
   EXPECT_TRUE(ProfileMethods::IsOnlyProfile(r, profile));
   ASSERT_TRUE(
-      App().db->Execute("CREATE TRIGGER keep BEFORE DELETE ON ProfileToRelative BEGIN "
-                        "SELECT RAISE(ABORT, 'kept'); END"));
+      Db()->Execute("CREATE TRIGGER keep BEFORE DELETE ON ProfileToRelative BEGIN "
+                    "SELECT RAISE(ABORT, 'kept'); END"));
   EXPECT_FALSE(ProfileMethods::RemoveRTP(r, profile));
   EXPECT_TRUE(LinkedTo(r, profile));
 }
@@ -202,13 +203,13 @@ TEST_F(RelativeListActionsTest, SideValuesComeFromThisProfilesSegmentsOnly) {
 
 TEST_F(RelativeListActionsTest, SegmentsTakeTheGroupAndItsSidePerProfile) {
   // The group stands on the father's side of this profile only.
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 4).Set("GroupName", "Smith-Jones"));
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("GroupName", ""));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 4).Set("GroupName", "Smith-Jones"));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("GroupName", ""));
   const qint64 mrca = Rel({.name = "Mrca", .status = 5}), plain = Rel({.name = "Plain"});
   Segment(profile, mrca, 1);
   Segment(other, mrca, 2);
   Segment(profile, plain, 3);
-  App().db->Execute("Update ProfileToMatches set isConfirmed = 1 where RelativeId = ?", {plain});
+  Db()->Execute("Update ProfileToMatches set isConfirmed = 1 where RelativeId = ?", {plain});
   ASSERT_TRUE(A::SetSegmentsToGroups({{mrca, "Smith-Jones"}}));
   auto side = [&](qint64 r, qint64 p) {
     return Text("Select Side from ProfileToMatches where RelativeId = ? and ProfileId = ?", {r, p});
@@ -229,8 +230,8 @@ TEST_F(RelativeListActionsTest, SegmentsTakeTheGroupAndItsSidePerProfile) {
 TEST_F(RelativeListActionsTest, RecordEditsUseWhatIsStored) {
   const qint64 r = Rel({.name = "mary o'NEIL"});
   Link(r, other, "?");
-  App().db->Execute("Update ProfileToRelative set MRCANote = ? where RelativeId = ? and ProfileId = ?",
-                    {QString("line one\nline 'two'"), r, profile});
+  Db()->Execute("Update ProfileToRelative set MRCANote = ? where RelativeId = ? and ProfileId = ?",
+                {QString("line one\nline 'two'"), r, profile});
   ASSERT_TRUE(A::CopyMRCANote({r}, profile));
   EXPECT_EQ(Text("Select MRCANote from ProfileToRelative where RelativeId = ? and ProfileId = ?", {r, other}),
             "line one\nline 'two'");
@@ -254,7 +255,7 @@ std::vector<qint64> SameEmailIds(qint64 relativeId, const QString& email) {
 TEST_F(RelativeListActionsTest, SameEmailMatchesAddressesLiterally) {
   auto person = [&](const QString& name, const QString& email) {
     const qint64 id = Rel({.name = name});
-    App().db->Execute("Update Relatives set ContactEmail = ? where Id = ?", {email, id});
+    Db()->Execute("Update Relatives set ContactEmail = ? where Id = ?", {email, id});
     return id;
   };
   const qint64 me = person("Me", "a_b@x.com;B@y.com");
@@ -280,7 +281,7 @@ TEST_F(RelativeListActionsTest, SameEmailMatchesAddressesLiterally) {
 TEST_F(RelativeListActionsTest, APartReaderMadeWithoutAProjectReadsNoneOpenedLater) {
   const qint64 me = Rel({.name = "Kin Me"});
   const qint64 same = Rel({.name = "Kin Same"});
-  for (qint64 id : {me, same}) App().db->Execute("Update Relatives set ContactEmail = 'a@x.com' where Id = ?", {id});
+  for (qint64 id : {me, same}) Db()->Execute("Update Relatives set ContactEmail = 'a@x.com' where Id = ?", {id});
   ASSERT_EQ(WholeReads::SameEmail(me, "a@x.com"), (std::vector<qint64>{me, same}));
   project.Close();
   A::SameEmailReader email(me, "a@x.com");
@@ -307,7 +308,7 @@ TEST_F(RelativeListActionsTest, APartReaderMadeWithoutAProjectReadsNoneOpenedLat
 TEST_F(RelativeListActionsTest, SameEmailInSmallWindowsFindsWhatTheWholeReadFinds) {
   auto person = [&](const QString& name, const QString& email) {
     const qint64 id = Rel({.name = name});
-    App().db->Execute("Update Relatives set ContactEmail = ? where Id = ?", {email, id});
+    Db()->Execute("Update Relatives set ContactEmail = ? where Id = ?", {email, id});
     return id;
   };
   const qint64 me = person("Me", "a@x.com;B@y.com");
@@ -332,7 +333,7 @@ TEST_F(RelativeListActionsTest, SameEmailInSmallWindowsFindsWhatTheWholeReadFind
   ASSERT_GT(WholeReads::SameEmail(me, "a@x.com;B@y.com").size(), 20u);
 
   // A window is a range of the links' keys, read in their order.
-  RowSetPtr plan = App().db->Select(
+  RowSetPtr plan = Db()->Select(
       "EXPLAIN QUERY PLAN SELECT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON p.RelativeId = r.Id "
       "WHERE lower(r.ContactEmail) LIKE lower(?) ESCAPE '\\' AND p.Id > ? AND p.Id <= ? ORDER BY p.Id",
       {"a@x.com", 0, 10});
@@ -341,14 +342,14 @@ TEST_F(RelativeListActionsTest, SameEmailInSmallWindowsFindsWhatTheWholeReadFind
       << plan->At(0, plan->ColumnIndex("detail")).StringValue().toStdString();
 
   // A window that cannot read is said once, and the read ends.
-  ASSERT_TRUE(App().db->Execute("ALTER TABLE Relatives RENAME TO RelativesGone"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE Relatives RENAME TO RelativesGone"));
   A::SameEmailReader failing(me, "a@x.com");
   failing.SetWidth(1, 1);
   int windows = 0;
   while (failing.Next(1)) ASSERT_LT(++windows, 10000);
   EXPECT_EQ(failing.Ids(), std::vector<qint64>{me});
   EXPECT_EQ(messages->Texts().size(), 1);
-  ASSERT_TRUE(App().db->Execute("ALTER TABLE RelativesGone RENAME TO Relatives"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE RelativesGone RENAME TO Relatives"));
 }
 
 // The views' rows read by id give what the read of every link of the
@@ -419,7 +420,7 @@ TEST_F(RelativeListActionsTest, IdenticalNamesPairNeighboursWithACommonChromosom
   for (const auto& row : A::RelativesWithIdenticalNames(profile, {})) ids.push_back(row.RelativeId);
   EXPECT_EQ(ids, Sorted({jr, plain, dr, mary, al1, al2}));
   // Reviewed relatives pair with no one.
-  App().db->Execute("Update Relatives set DuplicateNameDate = '2024/01/01' where Id = ?", {jr});
+  Db()->Execute("Update Relatives set DuplicateNameDate = '2024/01/01' where Id = ?", {jr});
   ids.clear();
   for (const auto& row : A::RelativesWithIdenticalNames(profile, {.SkipReviewed = true})) ids.push_back(row.RelativeId);
   EXPECT_EQ(ids, Sorted({dr, mary, al1, al2}));
@@ -456,7 +457,7 @@ TEST_F(RelativeListActionsTest, IdenticalNamesInSmallWindowsFindWhatTheWholeRead
   const qint64 tom2 = named("Tom Lee", {2}), tom3 = named("tom lee Sr", {2});
   const qint64 late = named("ann brown", {4});  // the name's first segment data
   const qint64 reviewed = named("Mr. Tom Lee", {2});
-  App().db->Execute("Update Relatives set DuplicateNameDate = '2024/01/01' where Id = ?", {reviewed});
+  Db()->Execute("Update Relatives set DuplicateNameDate = '2024/01/01' where Id = ?", {reviewed});
   const qint64 twice = named("Cy Dee", {6});
   named("Jo Ek", {8});
   Link(twice, profile, "?");  // paired with its own earlier link
@@ -492,7 +493,7 @@ TEST_F(RelativeListActionsTest, IdenticalNamesInSmallWindowsFindWhatTheWholeRead
       }
 
   // A window is a range of the links' keys, read in their order.
-  RowSetPtr plan = App().db->Select(
+  RowSetPtr plan = Db()->Select(
       "EXPLAIN QUERY PLAN SELECT p.RelativeId, r.RelativeName, r.DataSource, ifnull(r.DuplicateNameDate, '') FROM "
       "ProfileToRelative p LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id WHERE +p.ProfileId = ? AND p.Id > ? "
       "AND p.Id <= ? ORDER BY p.Id",
@@ -505,13 +506,13 @@ TEST_F(RelativeListActionsTest, IdenticalNamesInSmallWindowsFindWhatTheWholeRead
   A::IdenticalNamesReader failing(profile, all);
   failing.SetWidth(3, 3);
   ASSERT_TRUE(failing.Next(1));
-  ASSERT_TRUE(App().db->Execute("ALTER TABLE Relatives RENAME TO RelativesGone"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE Relatives RENAME TO RelativesGone"));
   int windows = 0;
   while (failing.Next(1)) ASSERT_LT(++windows, 10000);
   EXPECT_TRUE(failing.Failed());
   EXPECT_TRUE(failing.Ids().empty());
   EXPECT_EQ(messages->Texts().size(), 1);
-  ASSERT_TRUE(App().db->Execute("ALTER TABLE RelativesGone RENAME TO Relatives"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE RelativesGone RENAME TO Relatives"));
 }
 
 TEST_F(RelativeListActionsTest, TopRelationshipsKeepThirtyTwoCloseOnes) {
@@ -521,23 +522,23 @@ TEST_F(RelativeListActionsTest, TopRelationshipsKeepThirtyTwoCloseOnes) {
   for (int i = 0; i < 40; ++i) {
     const qint64 p = Rel({.name = QString("Partner %1 with a rather long name").arg(i, 2, 10, QChar('0')), .cms = -1});
     partners.push_back(p);
-    App().db->AddRow("Matches", DatabaseRow()
-                                    .Set("RelativeId1", std::min(subject, p))
-                                    .Set("RelativeId2", std::max(subject, p))
-                                    .Set("Chr", 1 + i % 22)
-                                    .Set("cMs", 10.0));
+    Db()->AddRow("Matches", DatabaseRow()
+                                .Set("RelativeId1", std::min(subject, p))
+                                .Set("RelativeId2", std::max(subject, p))
+                                .Set("Chr", 1 + i % 22)
+                                .Set("cMs", 10.0));
     Pair(std::min(subject, p), std::max(subject, p), i == 39 ? 2000 : 100 + i, 1, 10);
   }
-  App().db->Execute("Update ProfileToRelative set FamilyGroup = 'Smith-Jones' where RelativeId = ?", {partners[39]});
-  App().db->Execute("Update Relatives set RelativeName = 'Al' where Id = ?", {partners[1]});
+  Db()->Execute("Update ProfileToRelative set FamilyGroup = 'Smith-Jones' where RelativeId = ?", {partners[39]});
+  Db()->Execute("Update Relatives set RelativeName = 'Al' where Id = ?", {partners[1]});
   const qint64 distant = Rel({.name = "Distant", .cms = -1});
-  App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", subject).Set("RelativeId2", distant).Set("Chr", 2));
+  Db()->AddRow("Matches", DatabaseRow().Set("RelativeId1", subject).Set("RelativeId2", distant).Set("Chr", 2));
   Pair(subject, distant, 71.9, 1, 10);
   // Close by total but without a segment, or with an old-format row only.
   const qint64 noSegment = Rel({.name = "No Segment", .cms = -1}), oldRow = Rel({.name = "Old Row", .cms = -1});
   Pair(std::min(subject, noSegment), std::max(subject, noSegment), 3000, 1, 10);
   Pair(std::min(subject, oldRow), std::max(subject, oldRow), 3000, 1, 10);
-  App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", subject).Set("RelativeId2", oldRow).Set("Chr", 0));
+  Db()->AddRow("Matches", DatabaseRow().Set("RelativeId1", subject).Set("RelativeId2", oldRow).Set("Chr", 0));
   const QStringList lines = A::ShowRelativeRelationships(subject, profile).split('\n');
   ASSERT_EQ(lines.size(), 2 + 32);
   EXPECT_EQ(lines[0], "Subject's Top DNA Relationships");
@@ -559,7 +560,7 @@ TEST_F(RelativeListActionsTest, ViewsOfProfilesAndMrcaRelatives) {
   Segment(profile, identical, 1, 20, 1, "i");
   const qint64 theirs = Rel({.name = "Theirs", .status = 5});
   Segment(profile, theirs, 1, 20, 1, "M");
-  App().db->Execute("Update ProfileToMatches set isConfirmed = 1 where RelativeId = ?", {theirs});
+  Db()->Execute("Update ProfileToMatches set isConfirmed = 1 where RelativeId = ?", {theirs});
   Segment(other, theirs, 2, 20, 1, "M");  // unassigned on the other profile only
   const qint64 twice = Rel({.name = "Twice", .status = 5});
   Link(twice, profile, "M");
@@ -573,7 +574,7 @@ TEST_F(RelativeListActionsTest, ViewsOfProfilesAndMrcaRelatives) {
   EXPECT_EQ(Sorted(*mrca), Sorted({identical, theirs, twice, bare}));
   // The single read the parts replace, in its order.
   std::vector<qint64> whole;
-  RowSetPtr rs = App().db->Select(
+  RowSetPtr rs = Db()->Select(
       "SELECT DISTINCT m.RelativeId FROM ProfileToMatches m JOIN ProfileToRelative p ON p.RelativeId = m.RelativeId "
       "JOIN Relatives r ON r.Id = p.RelativeId WHERE p.ProfileId = ? AND r.Status = 5 AND ifnull(m.isConfirmed, 0) = 0 "
       "AND upper(ifnull(m.Side, '')) <> 'I'",
@@ -595,10 +596,10 @@ TEST_F(RelativeListActionsTest, ViewsOfProfilesAndMrcaRelatives) {
     EXPECT_EQ(parts, whole) << width;
   }
   // A failed read is said, and gives nothing.
-  ASSERT_TRUE(App().db->Execute("ALTER TABLE ProfileToMatches RENAME TO Gone"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE ProfileToMatches RENAME TO Gone"));
   EXPECT_FALSE(A::WithUnassignedSegments(*mrca));
   EXPECT_EQ(messages->Texts().size(), 1);
-  ASSERT_TRUE(App().db->Execute("ALTER TABLE Gone RENAME TO ProfileToMatches"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE Gone RENAME TO ProfileToMatches"));
 }
 
 }  // namespace
@@ -612,7 +613,7 @@ TEST_F(RelativeListActionsTest, MergeCandidatesMatchThePerRelativeReads) {
   const qint64 theirs = RelFor({.name = "Theirs"}, other, otherOwn);
   Link(b, profile, "M");  // a second link of the profile: the first one counts
   Link(a, other, "P");
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", b).Set("Seq", 1));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", b).Set("Seq", 1));
   const std::vector<qint64> ids = {b, theirs, a, b, 999999};
   std::vector<RelativePageData::ResultRow> perRow;
   for (qint64 id : ids)
@@ -667,32 +668,32 @@ TEST_F(RelativeListActionsTest, ListsFromAhnentafelsAreWrittenAllOrNothing) {
   std::vector<qint64> ids;
   for (const char* surname : {"Zed", "Able"}) {
     const qint64 id = AddRelativeRow(surname);
-    App().db->Execute("Update Relatives set SurnameList = 'old', FamilyLocations = 'kept' where Id = ?", {id});
-    App().db->AddRow("Ahnentafels", DatabaseRow()
-                                        .Set("RelativeId", id)
-                                        .Set("Seq", 1)
-                                        .Set("Name", "E")
-                                        .Set("Surname", surname)
-                                        .Set("BirthPlace", "York"));
+    Db()->Execute("Update Relatives set SurnameList = 'old', FamilyLocations = 'kept' where Id = ?", {id});
+    Db()->AddRow("Ahnentafels", DatabaseRow()
+                                    .Set("RelativeId", id)
+                                    .Set("Seq", 1)
+                                    .Set("Name", "E")
+                                    .Set("Surname", surname)
+                                    .Set("BirthPlace", "York"));
     ids.push_back(id);
   }
   auto lists = [] {
     QStringList out;
-    RowSetPtr rs = App().db->Select("Select SurnameList, FamilyLocations from Relatives Order By Id");
+    RowSetPtr rs = Db()->Select("Select SurnameList, FamilyLocations from Relatives Order By Id");
     for (int i = 0; rs && i < rs->RowCount(); ++i) out << rs->At(i, 0).StringValue() + "|" + rs->At(i, 1).StringValue();
     return out;
   };
   const QStringList before = lists();
   // The second relative's write is refused: the first one's is taken back.
-  App().db->Execute(QStringLiteral("Create trigger Refuse before update of SurnameList on Relatives when new.Id = %1 "
-                                   "begin select raise(abort, 'no'); end")
-                        .arg(ids[1]));
+  Db()->Execute(QStringLiteral("Create trigger Refuse before update of SurnameList on Relatives when new.Id = %1 "
+                               "begin select raise(abort, 'no'); end")
+                    .arg(ids[1]));
   EXPECT_FALSE(A::SetListsToAhnentafel(ids));
   EXPECT_EQ(lists(), before);
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   EXPECT_FALSE(messages->shown.empty());
 
-  App().db->Execute("Drop trigger Refuse");
+  Db()->Execute("Drop trigger Refuse");
   ASSERT_TRUE(A::SetListsToAhnentafel(ids));
   EXPECT_EQ(Text("Select SurnameList || '/' || FamilyLocations from Relatives where Id = ?", {ids[0]}), "Zed/York");
   EXPECT_EQ(Text("Select SurnameList || '/' || FamilyLocations from Relatives where Id = ?", {ids[1]}), "Able/York");
@@ -705,9 +706,9 @@ TEST_F(RelativeListActionsTest, SharedCMsOfAChunkSayWhetherTheyWereWritten) {
   EXPECT_TRUE(A::SummarizeSharedCMs({r}));
   EXPECT_GT(Count("Select count(*) from ICWs where RelativeId1 = ? or RelativeId2 = ?", {r, r}), 0);
   // The segment links cannot be read: the chunk fails.
-  App().db->Execute("Alter Table ProfileToMatches Rename To LinksGone");
+  Db()->Execute("Alter Table ProfileToMatches Rename To LinksGone");
   EXPECT_FALSE(A::SummarizeSharedCMs({r}));
-  App().db->Execute("Alter Table LinksGone Rename To ProfileToMatches");
+  Db()->Execute("Alter Table LinksGone Rename To ProfileToMatches");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "PartReads.h"
 #include "RelativeListFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/RelativeListData.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
@@ -223,7 +224,7 @@ TEST_F(RelativeListDataTest, PartnerOrderWithTiesRepeatedLinksAndRepeatedPairs) 
   // The same rows, in the same order, from the tables' rows, as a file
   // still building the covering indexes gives them.
   const QStringList covered = listed();
-  ASSERT_TRUE(App().db->Execute("DROP INDEX PtRCover; DROP INDEX RelCover"));
+  ASSERT_TRUE(Db()->Execute("DROP INDEX PtRCover; DROP INDEX RelCover"));
   EXPECT_EQ(listed(), covered);
 }
 
@@ -265,7 +266,7 @@ TEST_F(RelativeListDataTest, DuplicateNamesUseTheStoredNameAndRunLast) {
 }
 
 TEST_F(RelativeListDataTest, DatabaseErrorIsReportedAndKeepsTheRowsRead) {
-  ASSERT_TRUE(App().db->Execute("DROP TABLE ICWs"));
+  ASSERT_TRUE(Db()->Execute("DROP TABLE ICWs"));
   const LoadResult r = LoadRelatives(Filters(), nullptr);
   EXPECT_TRUE(r.Failed);
   EXPECT_EQ(Names(r.Rows), QStringList{"Profile Person"});
@@ -297,8 +298,8 @@ TEST_F(RelativeListDataTest, RecentAddsAndGroupLists) {
   // A group: three segments of one relative give one row; side B passes
   // with paternal or maternal whatever unknown says.
   auto segment = [&](qint64 relativeId, const QString& group) {
-    App().db->AddRow("ProfileToMatches",
-                     DatabaseRow().Set("ProfileId", profile).Set("RelativeId", relativeId).Set("GroupName", group));
+    Db()->AddRow("ProfileToMatches",
+                 DatabaseRow().Set("ProfileId", profile).Set("RelativeId", relativeId).Set("GroupName", group));
   };
   const qint64 both = Count("Select Id from Relatives where RelativeName = 'Both'");
   const qint64 mat = Count("Select Id from Relatives where RelativeName = 'Mat'");

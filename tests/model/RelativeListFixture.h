@@ -6,6 +6,7 @@
 #include <QDate>
 
 #include "RelativeTestSupport.h"
+#include "core/ProjectDatabase.h"
 
 struct RelSpec {
   QString name;
@@ -22,30 +23,30 @@ class RelativeListFixture : public RelativeDbTest {
  protected:
   qint64 Rel(const RelSpec& s) { return RelFor(s, profile, own); }
   qint64 RelFor(const RelSpec& s, qint64 profileId, qint64 ownRelative) {
-    const qint64 id = App().db->AddRow("Relatives", DatabaseRow()
-                                                        .Set("RelativeName", s.name)
-                                                        .Set("DataSource", s.source)
-                                                        .Set("Status", s.status)
-                                                        .Set("StatusDate", s.statusDate)
-                                                        .Set("isProfileRelative", false));
+    const qint64 id = Db()->AddRow("Relatives", DatabaseRow()
+                                                    .Set("RelativeName", s.name)
+                                                    .Set("DataSource", s.source)
+                                                    .Set("Status", s.status)
+                                                    .Set("StatusDate", s.statusDate)
+                                                    .Set("isProfileRelative", false));
     AddKey(id, "K-" + s.name, s.source, true, s.name);
     Link(id, profileId, s.side, s.hint);
     if (s.cms >= 0) Pair(ownRelative, id, s.cms, 3, 10.5, s.ownInColumn2);
     return id;
   }
   static void Link(qint64 relativeId, qint64 profileId, const QString& side, bool hint = false) {
-    App().db->AddRow(
+    Db()->AddRow(
         "ProfileToRelative",
         DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", relativeId).Set("Side", side).Set("Hint", hint));
   }
   static void Pair(qint64 ownRelative, qint64 other, double cms, qint64 segs, double largest, bool reversed = false) {
-    App().db->AddRow("ICWs", DatabaseRow()
-                                 .Set("RelativeId1", reversed ? other : ownRelative)
-                                 .Set("RelativeId2", reversed ? ownRelative : other)
-                                 .Set("cMs", cms)
-                                 .Set("NumSegments", segs)
-                                 .Set("LargestSegment", largest)
-                                 .Set("MatchSource", 1));
+    Db()->AddRow("ICWs", DatabaseRow()
+                             .Set("RelativeId1", reversed ? other : ownRelative)
+                             .Set("RelativeId2", reversed ? ownRelative : other)
+                             .Set("cMs", cms)
+                             .Set("NumSegments", segs)
+                             .Set("LargestSegment", largest)
+                             .Set("MatchSource", 1));
   }
   static QString Day(int offset) { return QDate::currentDate().addDays(offset).toString("yyyy/MM/dd"); }
 };

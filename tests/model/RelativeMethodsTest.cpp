@@ -1,4 +1,5 @@
 #include "RelativeTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "model/MatchMethods.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
@@ -10,27 +11,27 @@ namespace {
 class RelativeMethodsTest : public RelativeDbTest {
  protected:
   qint64 AddMatch(qint64 r1, qint64 r2, int chr, double start = 10, double end = 20) {
-    return App().db->AddRow("Matches", DatabaseRow()
-                                           .Set("RelativeId1", r1)
-                                           .Set("RelativeId2", r2)
-                                           .Set("MatchSource", 1)
-                                           .Set("Chr", chr)
-                                           .Set("StartPoint", start)
-                                           .Set("EndPoint", end)
-                                           .Set("cMs", 12.0));
+    return Db()->AddRow("Matches", DatabaseRow()
+                                       .Set("RelativeId1", r1)
+                                       .Set("RelativeId2", r2)
+                                       .Set("MatchSource", 1)
+                                       .Set("Chr", chr)
+                                       .Set("StartPoint", start)
+                                       .Set("EndPoint", end)
+                                       .Set("cMs", 12.0));
   }
   qint64 LinkMatch(qint64 matchId, qint64 relativeId, qint64 profileId) {
-    return App().db->AddRow("ProfileToMatches", DatabaseRow()
-                                                    .Set("ProfileId", profileId)
-                                                    .Set("MatchId", matchId)
-                                                    .Set("RelativeId", relativeId)
-                                                    .Set("Side", "?"));
+    return Db()->AddRow("ProfileToMatches", DatabaseRow()
+                                                .Set("ProfileId", profileId)
+                                                .Set("MatchId", matchId)
+                                                .Set("RelativeId", relativeId)
+                                                .Set("Side", "?"));
   }
 };
 
 TEST_F(RelativeMethodsTest, FieldReadersGiveNeutralValues) {
   const qint64 r = AddRelativeRow("Ann");
-  App().db->Execute("Update Relatives set Status = NULL, AhnentafelLocked = 1 where Id = ?", {r});
+  Db()->Execute("Update Relatives set Status = NULL, AhnentafelLocked = 1 where Id = ?", {r});
   EXPECT_EQ(ToRelativeField(r, "RelativeName"), "Ann");
   EXPECT_EQ(ToRelativeField(r, "Status"), "0");
   EXPECT_EQ(ToRelativeField(r, "AhnentafelLocked"), "True");
@@ -42,15 +43,15 @@ TEST_F(RelativeMethodsTest, FieldReadersGiveNeutralValues) {
   EXPECT_EQ(ToStatusName(-1), "New");
   EXPECT_EQ(ToStatusName(App().StatusCodes.size()), "New");
 
-  App().db->AddRow("ProfileToRelative",
-                   DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("MRCANote", "  n  "));
+  Db()->AddRow("ProfileToRelative",
+               DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("MRCANote", "  n  "));
   EXPECT_EQ(ToP2RelativeField(App().Main().CurrentProfile, r, "Status"), "");
   EXPECT_EQ(ToRelativeNote(App().Main().CurrentProfile, r), "n");
   EXPECT_EQ(ToRelativeProfileId(own), profile);
   EXPECT_EQ(ToRelativeProfileId(r), -1);
   const qint64 ownB = AddRelativeRow("B");
   const qint64 pb = AddProfile("B", "AB", ownB);
-  App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", pb).Set("RelativeId", r));
+  Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", pb).Set("RelativeId", r));
   EXPECT_EQ(ToRelativeProfileNames(r), "Profiles: AB, PP");
   EXPECT_EQ(ToRelativeProfileNames(ownB), "Profiles: ");
 
@@ -130,7 +131,7 @@ TEST_F(RelativeMethodsTest, SetRelativeFieldStoresByColumnType) {
 
 TEST_F(RelativeMethodsTest, SetRelativeSideWritesACode) {
   const qint64 r = AddRelativeRow("Ann");
-  App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r));
+  Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r));
   const std::pair<const char*, const char*> cases[] = {{"m", "M"}, {"", "?"}, {"MP", "?"}, {"x", "?"}, {"i", "I"}};
   for (const auto& [in, out] : cases) {
     EXPECT_EQ(SetRelativeSide(r, in, profile), out) << in;
@@ -159,17 +160,17 @@ TEST_F(RelativeMethodsTest, DeleteCascadeRemovesEveryTraceInOneGo) {
   const qint64 r = AddRelativeRow("Gone");
   const qint64 other = AddRelativeRow("Stays");
   AddKey(r, "G1", 1);
-  App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r));
+  Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r));
   // A segment between the relative and another, seen by the profile through
   // the other relative's link only.
   const qint64 m = AddMatch(r, other, 4);
   LinkMatch(m, other, profile);
   LinkMatch(AddMatch(own, r, 5), r, profile);
-  App().db->AddRow("ICWs", DatabaseRow().Set("RelativeId1", other).Set("RelativeId2", r).Set("cMs", 9.0));
-  App().db->AddRow("ICWs", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", other).Set("cMs", 9.0));
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 1));
-  App().db->AddRow("RelativeLinks", DatabaseRow().Set("RelativeId", r).Set("TypeURL", "Tree"));
-  App().db->AddRow("RelativeNotes", DatabaseRow().Set("RelativeId", r).Set("ResearchNotes", "n"));
+  Db()->AddRow("ICWs", DatabaseRow().Set("RelativeId1", other).Set("RelativeId2", r).Set("cMs", 9.0));
+  Db()->AddRow("ICWs", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", other).Set("cMs", 9.0));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 1));
+  Db()->AddRow("RelativeLinks", DatabaseRow().Set("RelativeId", r).Set("TypeURL", "Tree"));
+  Db()->AddRow("RelativeNotes", DatabaseRow().Set("RelativeId", r).Set("ResearchNotes", "n"));
   qint64 dropped = -1;
   MainHooks hooks;
   QObject told;
@@ -211,24 +212,24 @@ TEST_F(RelativeMethodsTest, DeleteRefusesAProfilesOwnRelative) {
 
 TEST_F(RelativeMethodsTest, DeleteStopsWhenItCannotTellAProfilesRelative) {
   const qint64 r = AddRelativeRow("Maybe");
-  App().db->Execute("Alter Table Profiles Rename To ProfilesAway");
+  Db()->Execute("Alter Table Profiles Rename To ProfilesAway");
   EXPECT_FALSE(DeleteRelative(r, false));
-  App().db->Execute("Alter Table ProfilesAway Rename To Profiles");
+  Db()->Execute("Alter Table ProfilesAway Rename To Profiles");
   EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {r}), 1);
 }
 
 TEST_F(RelativeMethodsTest, AFailingDeleteChangesNothing) {
   const qint64 r = AddRelativeRow("Kept");
   AddKey(r, "K1", 1);
-  App().db->AddRow("RelativeNotes", DatabaseRow().Set("RelativeId", r).Set("ResearchNotes", "n"));
-  App().db->Execute(
+  Db()->AddRow("RelativeNotes", DatabaseRow().Set("RelativeId", r).Set("ResearchNotes", "n"));
+  Db()->Execute(
       "Create Trigger KeepNotes Before Delete On RelativeNotes Begin Select Raise(Abort, 'notes are locked'); End");
   const QString before = Snapshot();
   EXPECT_FALSE(DeleteRelative(r, false));
   EXPECT_EQ(Snapshot(), before);
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_TRUE(messages->Texts()[0].startsWith("DeleteRelative Database Error: "));
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   // An id without a row deletes nothing and still refreshes the lists.
   EXPECT_FALSE(DeleteRelative(987654, true));
 }

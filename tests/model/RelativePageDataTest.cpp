@@ -2,6 +2,7 @@
 #include <QUrlQuery>
 
 #include "RelativeTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
@@ -153,7 +154,7 @@ TEST(RelativePageSave, MappingCleansEachColumnAndLeavesOutWhatTheFormDoesNotHold
 
 TEST_F(RelativePageDataTest, OpeningNeedsBothRowsAndLinksASharingRelative) {
   const qint64 linked = AddRelativeRow("Linked");
-  App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", linked));
+  Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", linked));
   EXPECT_TRUE(OpenRelative(linked, App().Main().CurrentProfile).Opened());
   EXPECT_FALSE(OpenRelative(9999, App().Main().CurrentProfile).relative);
   const qint64 stranger = AddRelativeRow("Stranger");
@@ -162,11 +163,11 @@ TEST_F(RelativePageDataTest, OpeningNeedsBothRowsAndLinksASharingRelative) {
   EXPECT_FALSE(r.p2r);
 
   // A segment shared with the profile's own relative links it on opening.
-  App().db->AddRow("Matches", DatabaseRow()
-                                  .Set("RelativeId1", std::min(own, stranger))
-                                  .Set("RelativeId2", std::max(own, stranger))
-                                  .Set("Chr", 3)
-                                  .Set("cMs", 12.5));
+  Db()->AddRow("Matches", DatabaseRow()
+                              .Set("RelativeId1", std::min(own, stranger))
+                              .Set("RelativeId2", std::max(own, stranger))
+                              .Set("Chr", 3)
+                              .Set("cMs", 12.5));
   r = OpenRelative(stranger, App().Main().CurrentProfile);
   EXPECT_TRUE(r.Opened());
   EXPECT_DOUBLE_EQ(r.icw[0], 12.5);
@@ -175,32 +176,30 @@ TEST_F(RelativePageDataTest, OpeningNeedsBothRowsAndLinksASharingRelative) {
 TEST_F(RelativePageDataTest, NewRelativeTest) {
   const qint64 id = AddRelativeRow("N");
   const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-  App().db->Execute("Update Relatives set StatusDate = ? where Id = ?", {today, id});
+  Db()->Execute("Update Relatives set StatusDate = ? where Id = ?", {today, id});
   EXPECT_TRUE(isNewRelative(RelativeMethods::ToRelative(id), QDateTime::currentDateTime(), 0));
-  App().db->Execute("Update Relatives set Status = 5 where Id = ?", {id});
+  Db()->Execute("Update Relatives set Status = 5 where Id = ?", {id});
   EXPECT_FALSE(isNewRelative(RelativeMethods::ToRelative(id), QDateTime::currentDateTime(), 9999));
 }
 
 TEST_F(RelativePageDataTest, RelationshipEstimateIsStoredOnlyWhenEmpty) {
   const qint64 id = AddRelativeRow("R");
-  const qint64 link =
-      App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id));
+  const qint64 link = Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id));
   QString shown;
   ASSERT_TRUE(FillRelationship(ProfileMethods::ToProfileToRelative(id, profile), 250, shown));
   EXPECT_EQ(shown, "2nd Cousin");
   EXPECT_EQ(Text("Select Relationship from ProfileToRelative where Id = ?", {link}), "2nd Cousin");
-  App().db->Execute("Update ProfileToRelative set Relationship = 'Uncle' where Id = ?", {link});
+  Db()->Execute("Update ProfileToRelative set Relationship = 'Uncle' where Id = ?", {link});
   ASSERT_TRUE(FillRelationship(ProfileMethods::ToProfileToRelative(id, profile), 250, shown));
   EXPECT_EQ(shown, "Uncle");
-  App().db->Execute("Update ProfileToRelative set Relationship = '' where Id = ?", {link});
+  Db()->Execute("Update ProfileToRelative set Relationship = '' where Id = ?", {link});
   ASSERT_TRUE(FillRelationship(ProfileMethods::ToProfileToRelative(id, profile), 0, shown));
   EXPECT_EQ(shown, "");
 }
 
 TEST_F(RelativePageDataTest, SaveIsAllOrNothingAndValuesAreBound) {
   const qint64 id = AddRelativeRow("Before");
-  const qint64 link =
-      App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id));
+  const qint64 link = Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id));
   FormSnapshot f;
   f.relativeName = "Robert'); Drop Table Relatives;--";
   f.familyGroup = "50% \"Smith\" 'x'";
@@ -211,15 +210,14 @@ TEST_F(RelativePageDataTest, SaveIsAllOrNothingAndValuesAreBound) {
   EXPECT_EQ(Text("Select FamilyGroup from ProfileToRelative where Id = ?", {link}), "50% \"Smith\" 'x'");
   EXPECT_EQ(Text("Select Side from ProfileToRelative where Id = ?", {link}), "M");
 
-  App().db->Execute(
-      "Create Temp Trigger NoSave Before Update On ProfileToRelative Begin Select RAISE(ABORT, 'no'); End");
+  Db()->Execute("Create Temp Trigger NoSave Before Update On ProfileToRelative Begin Select RAISE(ABORT, 'no'); End");
   f.relativeName = "After";
   f.note = "changed";
   EXPECT_FALSE(SaveRecord(id, link, SaveMapping(f, UserOptions().AllowedChars)));
   EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {id}), "Robert') Drop Table Relatives--");
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_TRUE(messages->shown[0].message.startsWith("Relative Details Database Error: "));
-  App().db->Execute("Drop Trigger NoSave");
+  Db()->Execute("Drop Trigger NoSave");
   // The links run inside the same transaction.
   EXPECT_FALSE(SaveRecord(id, link, SaveMapping(f, UserOptions().AllowedChars), [] { return false; }));
   EXPECT_EQ(Text("Select MRCANote from ProfileToRelative where Id = ?", {link}), "n");
@@ -231,9 +229,9 @@ TEST_F(RelativePageDataTest, AddProfileToRelativeAddsOneLinkAndNoneAfterAFailedR
   EXPECT_FALSE(AddProfileToRelative(id, profile));
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {id}), 1);
   const qint64 other = AddRelativeRow("Q");
-  App().db->Execute("Alter Table ProfileToRelative Rename To P2RGone");
+  Db()->Execute("Alter Table ProfileToRelative Rename To P2RGone");
   EXPECT_FALSE(AddProfileToRelative(other, profile));
-  App().db->Execute("Alter Table P2RGone Rename To ProfileToRelative");
+  Db()->Execute("Alter Table P2RGone Rename To ProfileToRelative");
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {other}), 0);
 }
 
@@ -245,7 +243,7 @@ TEST_F(RelativePageDataTest, StatusWritesAndAnEmptyStatusTable) {
   ASSERT_TRUE(WriteStatus(id, 3, "2025-03-15"));
   EXPECT_EQ(Count("Select Status from Relatives where Id = ?", {id}), 3);
   EXPECT_FALSE(StatusRows().empty());
-  App().db->Execute("Delete from StatusCodes");
+  Db()->Execute("Delete from StatusCodes");
   EXPECT_TRUE(StatusRows().empty());
 }
 
@@ -280,7 +278,7 @@ TEST_F(RelativePageDataTest, KeysSortToggleDeleteAndTheGedmatchAddress) {
 
 TEST_F(RelativePageDataTest, AStatusIsMarkedByItsNameOnly) {
   const qint64 id = AddRelativeRow("S");
-  App().db->Execute("Update Relatives set StatusDate = '2001-01-01' where Id = ?", {id});
+  Db()->Execute("Update Relatives set StatusDate = '2001-01-01' where Id = ?", {id});
   const qint64 code = Count("Select StatusCode from StatusCodes where StatusCode > 0 Order By StatusCode");
   const QString name = Text("Select StatusName from StatusCodes where StatusCode = ?", {code});
   ASSERT_FALSE(name.isEmpty());
@@ -312,7 +310,7 @@ TEST_F(RelativePageDataTest, KeysInStoredOrderByRelativeOrByTextAndADeleteReport
   std::vector<KeyRow> keys = KeysNamed("MHKEY");
   ASSERT_EQ(keys.size(), 1u);
 
-  App().db->Execute("Create trigger Refuse before delete on MatchKeys begin select raise(abort, 'no'); end");
+  Db()->Execute("Create trigger Refuse before delete on MatchKeys begin select raise(abort, 'no'); end");
   for (const auto& [place, shown] : std::vector<std::pair<std::optional<QString>, QString>>{
            {std::nullopt, "Relative Details Database Error: "}, {QString(), " Database Error: "}}) {
     messages->shown.clear();
@@ -330,8 +328,8 @@ TEST_F(RelativePageDataTest, SearchRowsKeepTheIdOrderAndTheProfileScope) {
   const qint64 b = AddRelativeRow("Bob");
   const qint64 c = AddRelativeRow("Cy");  // linked to the other profile only
   for (auto [p, r] : {std::pair{profile, a}, {profile, b}, {other, b}, {other, c}})
-    App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", p).Set("RelativeId", r));
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", b).Set("Seq", 1).Set("Name", "Bob"));
+    Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", p).Set("RelativeId", r));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", b).Set("Seq", 1).Set("Name", "Bob"));
 
   std::vector<ResultRow> rows = SearchResultRows({b, 9999, c, a}, false, profile);
   ASSERT_EQ(rows.size(), 2u);
@@ -358,8 +356,8 @@ TEST_F(RelativePageDataTest, SearchRowsKeepTheIdOrderAndTheProfileScope) {
 TEST_F(RelativePageDataTest, CoupleLineAndTheCopyToOtherProfiles) {
   const qint64 id = AddRelativeRow("William Smith");
   auto anc = [&](qint64 seq, const QString& name, const QString& group = {}) {
-    App().db->AddRow("Ahnentafels",
-                     DatabaseRow().Set("RelativeId", id).Set("Seq", seq).Set("Name", name).Set("GroupName", group));
+    Db()->AddRow("Ahnentafels",
+                 DatabaseRow().Set("RelativeId", id).Set("Seq", seq).Set("Name", name).Set("GroupName", group));
   };
   EXPECT_EQ(AddCopyMRCANote(id, "Smith", false), "");  // no ahnentafel
   anc(1, "Me");
@@ -373,9 +371,9 @@ TEST_F(RelativePageDataTest, CoupleLineAndTheCopyToOtherProfiles) {
 
   const qint64 otherOwn = AddRelativeRow("Other Person");
   const qint64 other = AddProfile("Other", "OT", otherOwn);
-  const qint64 mine = App().db->AddRow(
-      "ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id).Set("MRCANote", ""));
-  const qint64 theirs = App().db->AddRow(
+  const qint64 mine = Db()->AddRow("ProfileToRelative",
+                                   DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id).Set("MRCANote", ""));
+  const qint64 theirs = Db()->AddRow(
       "ProfileToRelative", DatabaseRow().Set("ProfileId", other).Set("RelativeId", id).Set("MRCANote", "Keep this"));
   AddCopyMRCANote(id, "smith \"o'neil\"", true);
   const QString line = "John Smith m. Mary Jones thru William Smith";

@@ -6,8 +6,8 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/Relative.h"
 
 class RelativeDbTest : public ::testing::Test {
@@ -24,30 +24,30 @@ class RelativeDbTest : public ::testing::Test {
   }
 
   static qint64 AddRelativeRow(const QString& name, qint64 source = 1) {
-    return App().db->AddRow("Relatives", DatabaseRow()
-                                             .Set("RelativeName", name)
-                                             .Set("DataSource", source)
-                                             .Set("Status", 0)
-                                             .Set("isProfileRelative", false));
+    return Db()->AddRow("Relatives", DatabaseRow()
+                                         .Set("RelativeName", name)
+                                         .Set("DataSource", source)
+                                         .Set("Status", 0)
+                                         .Set("isProfileRelative", false));
   }
   static qint64 AddProfile(const QString& name, const QString& initials, qint64 ownRelative,
                            bool existingOnly = false) {
-    const qint64 id = App().db->AddRow("Profiles", DatabaseRow()
-                                                       .Set("Name", name)
-                                                       .Set("ProfileInitials", initials)
-                                                       .Set("RelativeId", ownRelative)
-                                                       .Set("ImportExistingOnly", existingOnly));
-    App().db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {ownRelative});
+    const qint64 id = Db()->AddRow("Profiles", DatabaseRow()
+                                                   .Set("Name", name)
+                                                   .Set("ProfileInitials", initials)
+                                                   .Set("RelativeId", ownRelative)
+                                                   .Set("ImportExistingOnly", existingOnly));
+    Db()->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {ownRelative});
     return id;
   }
   static void AddKey(qint64 relativeId, const QString& key, qint64 source, bool primary = true,
                      const QString& name = QString()) {
-    App().db->AddRow("MatchKeys", DatabaseRow()
-                                      .Set("RelativeId", relativeId)
-                                      .Set("MatchKey", key)
-                                      .Set("MatchSource", source)
-                                      .Set("MatchName", name)
-                                      .Set("isPrimaryKey", primary));
+    Db()->AddRow("MatchKeys", DatabaseRow()
+                                  .Set("RelativeId", relativeId)
+                                  .Set("MatchKey", key)
+                                  .Set("MatchSource", source)
+                                  .Set("MatchName", name)
+                                  .Set("isPrimaryKey", primary));
   }
   // A filled record as an importer hands it over.
   static Relative Person(const QString& key, const QString& name, double cms = 50.0, qint64 source = 1) {
@@ -60,11 +60,11 @@ class RelativeDbTest : public ::testing::Test {
     return r;
   }
   static qint64 Count(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   static QVariant Value(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).Value() : QVariant();
   }
   static QString Text(const QString& sql, const Params& params = {}) { return Value(sql, params).toString(); }

@@ -2,6 +2,7 @@
 
 #include "RelativeTestSupport.h"
 #include "common/TextUtilities.h"
+#include "core/ProjectDatabase.h"
 #include "core/WorkerStatement.h"
 #include "model/AhnentafelMethods.h"
 #include "model/RelativeMethods.h"
@@ -16,7 +17,7 @@ using RelativeUpsertTest = RelativeDbTest;
 // A record begun while a commit holds the connection on a worker is refused
 // before it reads anything of the connection, and is not taken as begun.
 TEST_F(RelativeUpsertTest, ARecordBegunWhileTheConnectionIsLentIsRefused) {
-  Database& db = *App().db;
+  Database& db = *Db();
   ASSERT_TRUE(db.Begin());
   std::promise<void> go;
   std::shared_future<void> release = go.get_future().share();
@@ -171,7 +172,7 @@ TEST_F(RelativeUpsertTest, KnownRelativeFillsEmptyValuesAndReplacesOnlyWithTheOp
   first.Status = 3;
   const qint64 id = first.AddRelativeToDatabase(App().Main().CurrentProfile, false);
   ASSERT_GT(id, 0);
-  App().db->Execute("Update Relatives set AhnentafelLocked = 1, StatusDate = '01/02/2003' where Id = ?", {id});
+  Db()->Execute("Update Relatives set AhnentafelLocked = 1, StatusDate = '01/02/2003' where Id = ?", {id});
 
   Relative second = Person("K1", "Ann Smyth");
   second.SurnameList = "Jones";
@@ -217,7 +218,7 @@ TEST_F(RelativeUpsertTest, AnotherCompanyMakesTheRelativeCombined) {
 TEST_F(RelativeUpsertTest, ImportNeverClearsIsProfileRelative) {
   const qint64 kitOwner = AddRelativeRow("Kit");
   AddKey(kitOwner, "KIT", 1);
-  App().db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {kitOwner});
+  Db()->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {kitOwner});
   Relative r = Person("KIT", "Kit");
   r.isProfileRelative = false;
   EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile, false), kitOwner);
@@ -305,7 +306,7 @@ TEST_F(RelativeUpsertTest, ProfileLinkKeepsWhatIsStoredAndTotalsKeepTheMaximum) 
   third.AddRelativeToDatabase(App().Main().CurrentProfile, false);
   EXPECT_EQ(Text("Select Relationship from ProfileToRelative where RelativeId = ?", {id}), "3rd Cousin");
   EXPECT_EQ(Count("Select Hint from ProfileToRelative where RelativeId = ?", {id}), 1);
-  RowSetPtr icw = App().db->Select("Select cMs, NumSegments, LargestSegment from ICWs where RelativeId2 = ?", {id});
+  RowSetPtr icw = Db()->Select("Select cMs, NumSegments, LargestSegment from ICWs where RelativeId2 = ?", {id});
   ASSERT_TRUE(icw && !icw->IsEmpty());
   EXPECT_DOUBLE_EQ(icw->ColumnAt(0).DoubleValue(), 2000.0);
   EXPECT_EQ(icw->ColumnAt(1).IntegerValue(), 5);
@@ -327,7 +328,7 @@ TEST_F(RelativeUpsertTest, HostileTextIsStoredAsText) {
 
 TEST_F(RelativeUpsertTest, ADatabaseErrorLeavesNoHalfWrittenRelative) {
   // Keys can no longer be written: the relative's row must not stay behind.
-  App().db->Execute("Create Trigger NoKeys Before Insert On MatchKeys Begin Select Raise(Abort, 'keys refused'); End");
+  Db()->Execute("Create Trigger NoKeys Before Insert On MatchKeys Begin Select Raise(Abort, 'keys refused'); End");
   const QString before = Snapshot();
   Relative r = Person("K1", "N");
   EXPECT_EQ(r.AddRelativeToDatabase(App().Main().CurrentProfile, false), -1);
@@ -343,10 +344,10 @@ TEST_F(RelativeUpsertTest, InsideAnImportTransactionAFailureUndoesThePersonOnly)
   known.SurnameList = "Smith";
   const qint64 knownId = known.AddRelativeToDatabase(App().Main().CurrentProfile, false);
   ASSERT_GT(knownId, 0);
-  App().db->Execute(
+  Db()->Execute(
       "Create Trigger NoLinks Before Insert On ProfileToRelative Begin Select Raise(Abort, 'links refused'); End");
   App().Options->ReplaceData = true;
-  ASSERT_TRUE(App().db->Begin());
+  ASSERT_TRUE(Db()->Begin());
   Relative before = Person("K-ok", "Fine");  // stored before the failures, kept after them
   before.AddRelativeToDatabase(App().Main().CurrentProfile, true);
   const QString snapshot = Snapshot();
@@ -365,7 +366,7 @@ TEST_F(RelativeUpsertTest, InsideAnImportTransactionAFailureUndoesThePersonOnly)
   again.SurnameList = "Jones";
   EXPECT_EQ(again.AddRelativeToDatabase(App().Main().CurrentProfile, false), -1);
   EXPECT_EQ(Snapshot(), snapshot2);
-  ASSERT_TRUE(App().db->Commit());
+  ASSERT_TRUE(Db()->Commit());
   EXPECT_EQ(Text("Select RelativeName from Relatives where Id = ?", {knownId}), "Known Name");
   EXPECT_EQ(Text("Select SurnameList from Relatives where Id = ?", {knownId}), "Smith");
   EXPECT_EQ(Text("Select MatchName from MatchKeys where MatchKey = 'K0'"), "Known Name");
@@ -376,7 +377,7 @@ TEST_F(RelativeUpsertTest, InsideAnImportTransactionAFailureUndoesThePersonOnly)
 
 TEST_F(RelativeUpsertTest, AFailedLookupNeverAddsARelative) {
   // The key lookup fails: the person must not be added as new.
-  App().db->Execute("Alter Table MatchKeys Rename To MatchKeysAway");
+  Db()->Execute("Alter Table MatchKeys Rename To MatchKeysAway");
   App().Options->UsePrimaryKey = false;
   const QString before = QString::number(Count("Select count(*) from Relatives"));
   Relative r = Person("K1", "N");
@@ -399,7 +400,7 @@ struct ProfileReads {
 
 TEST_F(RelativeUpsertTest, ImportScopeReadsTheProfileOnce) {
   {
-    ProfileReads reads(App().db->Handle());
+    ProfileReads reads(Db()->Handle());
     RelativeImportScope scope;
     for (int i = 0; i < 3; ++i) {
       Relative r = Person(QString("K%1").arg(i), "N", 30.0);
@@ -415,16 +416,16 @@ TEST_F(RelativeUpsertTest, ImportScopeReadsTheProfileOnce) {
 // keys) are still found and completed, never doubled.
 TEST_F(RelativeUpsertTest, InAnImportScopeANewRelativeMeetsRowsLeftUnderItsId) {
   const qint64 next = Count("Select max(Id) from Relatives") + 1;
-  App().db->Execute("PRAGMA foreign_keys = OFF");
-  App().db->Execute(
+  Db()->Execute("PRAGMA foreign_keys = OFF");
+  Db()->Execute(
       "Insert into ProfileToRelative (ProfileId, RelativeId, Relationship, Side, MRCANote) "
       "values (?, ?, 'Half Sibling', 'P', 'left')",
       {profile, next});
-  App().db->Execute(
+  Db()->Execute(
       "Insert into ICWs (RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment) "
       "values (?, ?, 1, 900, 30, 80)",
       {own, next});
-  App().db->Execute("PRAGMA foreign_keys = ON");
+  Db()->Execute("PRAGMA foreign_keys = ON");
   {
     RelativeImportScope scope;
     Relative left = Person("K1", "Left", 50.0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/SearchMethods.h"
 
 namespace {
@@ -139,8 +140,8 @@ TEST_F(SearchTest, EachFieldReadsItsOwnTable) {
   const qint64 other = MakeProfile("CD", &own2);
   const qint64 r = Person("Plain");
   Link(other, r);
-  app.db->Execute("UPDATE ProfileToRelative SET MRCANote = 'met at reunion' WHERE ProfileId = ? AND RelativeId = ?",
-                  {other, r});
+  Db()->Execute("UPDATE ProfileToRelative SET MRCANote = 'met at reunion' WHERE ProfileId = ? AND RelativeId = ?",
+                {other, r});
   Add("Ahnentafels",
       DatabaseRow().Set("RelativeId", r).Set("Seq", 2).Set("Name", "Old Man").Set("DeathPlace", "Cork, Ireland"));
   Add("MatchKeys", DatabaseRow().Set("RelativeId", r).Set("MatchKey", "K\"1'2").Set("MatchName", "Plainly"));
@@ -167,7 +168,7 @@ TEST_F(SearchTest, EachFieldReadsItsOwnTable) {
   EXPECT_TRUE(messages->Texts().isEmpty());
 
   // A search that cannot read says so instead of finding nobody in silence.
-  ASSERT_TRUE(app.db->Execute("ALTER TABLE RelativeNotes RENAME TO NotesGone"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE RelativeNotes RENAME TO NotesGone"));
   EXPECT_EQ(Find("RelativeNotes", "may"), Ids{});
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_TRUE(messages->Texts()[0].startsWith("SearchResults Database Error: "));
@@ -184,10 +185,9 @@ TEST_F(SearchTest, EveryFieldFoldsCapitalsOutsideAscii) {
     static const QStringList relativeColumns = {"ContactName",        "ContactEmail",       "FamilyLocations",
                                                 "MaternalHaplogroup", "PaternalHaplogroup", "UserDefined"};
     if (relativeColumns.contains(field))
-      app.db->Execute(QStringLiteral("UPDATE Relatives SET %1 = ? WHERE Id = ?").arg(field), {value, r});
+      Db()->Execute(QStringLiteral("UPDATE Relatives SET %1 = ? WHERE Id = ?").arg(field), {value, r});
     else if (field == "MRCANote" || field == "FamilyGroup")
-      app.db->Execute(QStringLiteral("UPDATE ProfileToRelative SET %1 = ? WHERE RelativeId = ?").arg(field),
-                      {value, r});
+      Db()->Execute(QStringLiteral("UPDATE ProfileToRelative SET %1 = ? WHERE RelativeId = ?").arg(field), {value, r});
     else if (field == "AhnentafelGroups")
       Add("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 2).Set("GroupName", value));
     else if (field == "Ahnentafel")
@@ -263,9 +263,9 @@ TEST_F(SearchTest, ReplaceAllChangesEveryOccurrenceInOneTransaction) {
   const qint64 a = Person("A", "Smith;Smithson");
   const qint64 b = Person("B", "SMITH");
   Link(other, a);
-  app.db->Execute("UPDATE ProfileToRelative SET FamilyGroup = 'smith-x' WHERE RelativeId = ?", {a});
+  Db()->Execute("UPDATE ProfileToRelative SET FamilyGroup = 'smith-x' WHERE RelativeId = ?", {a});
   auto surnames = [&](qint64 id) {
-    return app.db->Select("SELECT SurnameList FROM Relatives WHERE Id = ?", {id})->ColumnAt(0).StringValue();
+    return Db()->Select("SELECT SurnameList FROM Relatives WHERE Id = ?", {id})->ColumnAt(0).StringValue();
   };
   auto r = SearchMethods::ReplaceAllValues({a, b}, "surname", "smith", "Smyth");
   EXPECT_TRUE(r.ok);
@@ -282,8 +282,8 @@ TEST_F(SearchTest, ReplaceAllChangesEveryOccurrenceInOneTransaction) {
   EXPECT_EQ(SearchMethods::ReplaceAllValues({a}, "Surname", "", "x").rowsChanged, 0);
 
   // A failure part-way changes nothing and is reported.
-  ASSERT_TRUE(app.db->Execute("CREATE TRIGGER nob BEFORE UPDATE ON Relatives WHEN OLD.Id = " + QString::number(b) +
-                              " BEGIN SELECT RAISE(ABORT, 'row refused'); END"));
+  ASSERT_TRUE(Db()->Execute("CREATE TRIGGER nob BEFORE UPDATE ON Relatives WHEN OLD.Id = " + QString::number(b) +
+                            " BEGIN SELECT RAISE(ABORT, 'row refused'); END"));
   r = SearchMethods::ReplaceAllValues({a, b}, "Surname", "smyth", "Smith");
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.rowsChanged, 0);
@@ -315,7 +315,7 @@ TEST_F(SearchTest, SurnameReplaceChangesWholeEntriesOnly) {
   const qint64 a = Person("A", "Hill;Churchill");
   const qint64 b = Person("B", "hill | Hillman|HILL");
   auto surnames = [&](qint64 id) {
-    return app.db->Select("SELECT SurnameList FROM Relatives WHERE Id = ?", {id})->ColumnAt(0).StringValue();
+    return Db()->Select("SELECT SurnameList FROM Relatives WHERE Id = ?", {id})->ColumnAt(0).StringValue();
   };
   const Ids found = Find("SurnameList", "Hill", true);
   EXPECT_EQ(found, (Ids{a, b}));
@@ -331,11 +331,10 @@ TEST_F(SearchTest, ProfileLimitedReplaceChangesOnlyThatProfilesRows) {
   const qint64 other = MakeProfile("CD", &own2);
   const qint64 r = Person("Plain");
   Link(other, r);
-  app.db->Execute("UPDATE ProfileToRelative SET MRCANote = 'via Ross line' WHERE RelativeId = ?", {r});
+  Db()->Execute("UPDATE ProfileToRelative SET MRCANote = 'via Ross line' WHERE RelativeId = ?", {r});
   auto notes = [&] {
     QStringList out;
-    RowSetPtr rs =
-        app.db->Select("SELECT MRCANote FROM ProfileToRelative WHERE RelativeId = ? ORDER BY ProfileId", {r});
+    RowSetPtr rs = Db()->Select("SELECT MRCANote FROM ProfileToRelative WHERE RelativeId = ? ORDER BY ProfileId", {r});
     for (int i = 0; i < rs->RowCount(); ++i) out << rs->At(i, 0).StringValue();
     return out;
   };
@@ -356,12 +355,12 @@ TEST_F(SearchTest, ReplaceOfFewOrManyRelativesChangesTheSameRows) {
     people.push_back(Person(QString("Ross %1").arg(i)));
     Link(other, people.back());
   }
-  app.db->Execute("UPDATE ProfileToRelative SET MRCANote = 'via Ross line'");
+  Db()->Execute("UPDATE ProfileToRelative SET MRCANote = 'via Ross line'");
   const QString unlisted = "SELECT count(*) FROM ProfileToRelative WHERE MRCANote = 'via Ross line' AND RelativeId = ";
   for (const size_t listed : {size_t(1), size_t(20)}) {
     SCOPED_TRACE(listed);
-    app.db->Execute("UPDATE ProfileToRelative SET MRCANote = 'via Ross line'");
-    app.db->Execute("UPDATE Relatives SET RelativeName = 'Ross ' || Id");
+    Db()->Execute("UPDATE ProfileToRelative SET MRCANote = 'via Ross line'");
+    Db()->Execute("UPDATE Relatives SET RelativeName = 'Ross ' || Id");
     const Ids ids(people.begin(), people.begin() + static_cast<std::ptrdiff_t>(listed));
     auto r = SearchMethods::ReplaceAllValues(ids, "MRCA Note", "ROSS", "Rose", profile);
     EXPECT_EQ(r.rowsChanged, static_cast<int>(listed));
@@ -434,11 +433,10 @@ TEST_F(SearchTest, AScanInSmallWindowsFindsWhatTheWholeSearchFinds) {
     Add("RelativeNotes", DatabaseRow().Set("RelativeId", id).Set("ResearchNotes", i % 2 ? "wrote" : "called"));
     const qint64 m = Segment(own, id, 1, 1 + i, 10 + i);
     if (linked) SegmentLink(profile, m, id, "M", i % 3 ? "Red" : "Blue");
-    app.db->Execute("UPDATE ProfileToRelative SET MRCANote = ? WHERE RelativeId = ?",
-                    {i % 2 ? "reunion" : "letter", id});
+    Db()->Execute("UPDATE ProfileToRelative SET MRCANote = ? WHERE RelativeId = ?", {i % 2 ? "reunion" : "letter", id});
   }
   // A gap in the ids, as deletions leave.
-  app.db->Execute("DELETE FROM Relatives WHERE Id BETWEEN ? AND ?", {people[10], people[14]});
+  Db()->Execute("DELETE FROM Relatives WHERE Id BETWEEN ? AND ?", {people[10], people[14]});
   struct Case {
     const char* field;
     const char* text;
@@ -479,7 +477,7 @@ TEST_F(SearchTest, AScanInSmallWindowsFindsWhatTheWholeSearchFinds) {
 
   // A scan that cannot read says so once and ends.
   app.Options->ProfileSpecificSearch = true;
-  ASSERT_TRUE(app.db->Execute("ALTER TABLE RelativeNotes RENAME TO NotesGone"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE RelativeNotes RENAME TO NotesGone"));
   SearchMethods::SearchScan scan(App().Main().CurrentProfile, "RelativeNotes", "wrote", false);
   scan.SetWidth(1, 1);
   scan.Finish();
@@ -506,7 +504,7 @@ TEST_F(SearchTest, AnAdvancedScanInSmallWindowsFindsWhatTheWholeAdvancedSearchFi
     if (i % 4 != 3) SegmentLink(profile, m, id, "M", i % 3 ? "Red" : "Blue");
   }
   // A gap in the ids, as deletions leave; notes of relatives past the last.
-  app.db->Execute("DELETE FROM Relatives WHERE Id BETWEEN ? AND ?", {people[10], people[14]});
+  Db()->Execute("DELETE FROM Relatives WHERE Id BETWEEN ? AND ?", {people[10], people[14]});
   Add("RelativeNotes", DatabaseRow().Set("RelativeId", people.back() + 50).Set("ResearchNotes", "wrote"));
   auto texts = [](std::initializer_list<std::pair<int, QString>> filled) {
     QStringList t;

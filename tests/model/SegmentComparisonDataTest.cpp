@@ -6,6 +6,7 @@
 #include "SegmentFixture.h"
 #include "StatementCounter.h"
 #include "common/TextUtilities.h"
+#include "core/ProjectDatabase.h"
 #include "model/ProfilePageData.h"
 #include "model/Relative.h"
 #include "model/RelativeMethods.h"
@@ -117,11 +118,11 @@ TEST_F(SegmentComparisonTest, ExclusionsApplyToEveryRowTheOpenRelativesIncluded)
 // The facts of the candidates are read for the relatives the listing found:
 // more of them than one statement binds still get every name and status.
 TEST_F(SegmentComparisonTest, EveryCandidateOfALongListingGetsItsFacts) {
-  Transaction t(*App().db);
+  Transaction t(*Db());
   std::vector<qint64> ids;
   for (int i = 0; i < 1203; ++i) {
     const qint64 r = Relative(QString("R%1").arg(i));
-    App().db->Execute("Update Relatives set Status = ? where Id = ?", {i % 3, r});
+    Db()->Execute("Update Relatives set Status = ? where Id = ?", {i % 3, r});
     Linked(r, 21, 29);
     ids.push_back(r);
   }
@@ -276,7 +277,7 @@ TEST_F(AllICWsTest, RowsShowDerivedTotalsFiltersAndNotesWithoutWriting) {
                                .Set("Side", "M")
                                .Set("FamilyGroup", "G1")
                                .Set("MRCANote", "~"));
-  ASSERT_TRUE(app.db->Execute("UPDATE Relatives SET Status = 5 WHERE Id = ?", {mrca}));
+  ASSERT_TRUE(Db()->Execute("UPDATE Relatives SET Status = 5 WHERE Id = ?", {mrca}));
   const qint64 writes = Writes();
 
   AllICWsResult r = Run(false);
@@ -365,19 +366,19 @@ TEST_F(SegmentComparisonTest, ProfileListingShowsEachLinkedProfileWithoutWriting
   app.Main().CurrentProfile->ProfileName = "AB";
   qint64 own2 = 0;
   const qint64 profile2 = MakeProfile("CD", &own2);
-  app.db->Execute("Update Profiles set Name = 'Anne' where Id = ?", {profile});
-  app.db->Execute("Update Profiles set Name = 'Carl' where Id = ?", {profile2});
+  Db()->Execute("Update Profiles set Name = 'Anne' where Id = ?", {profile});
+  Db()->Execute("Update Profiles set Name = 'Carl' where Id = ?", {profile2});
   const qint64 x = Relative("X");
-  app.db->Execute("Update Relatives set Status = 5 where Id = ?", {x});
+  Db()->Execute("Update Relatives set Status = 5 where Id = ?", {x});
   const qint64 link1 = Link(profile, x);
-  app.db->Execute("Update ProfileToRelative set Side = 'P', FamilyGroup = 'Gray', MRCANote = 'a~b~c' where Id = ?",
-                  {link1});
+  Db()->Execute("Update ProfileToRelative set Side = 'P', FamilyGroup = 'Gray', MRCANote = 'a~b~c' where Id = ?",
+                {link1});
   Segment(own, x, 3, 1, 20, 12.5);  // no totals row: worked out from the segments
   Segment(own, x, 4, 1, 20, 7.5);
   // A link to a profile that is gone.
-  app.db->Execute("PRAGMA foreign_keys = OFF");
+  Db()->Execute("PRAGMA foreign_keys = OFF");
   Link(profile2 + 50, x);
-  app.db->Execute("PRAGMA foreign_keys = ON");
+  Db()->Execute("PRAGMA foreign_keys = ON");
   Link(profile2, x);
   Shares(x, own2, 1234.5, 1500);
   const qint64 before = Count("SELECT (SELECT count(*) FROM ICWs) * 1000 + (SELECT count(*) FROM ProfileToRelative)");
@@ -449,7 +450,7 @@ TEST_F(SegmentComparisonTest, KeptKeyNamesAreReadAgainAfterEveryKeyWrite) {
   ASSERT_TRUE(imported.UpdateKeyName("B1", 2, "Jon Smith"));
   EXPECT_FALSE(kept.Current().Has("John Smith", a)) << "a key renamed by an import";
   ASSERT_TRUE(kept.Current().Has("Jon Smith", c));
-  RowSetPtr b1 = App().db->Select("Select Id from MatchKeys where MatchKey = 'B1'");
+  RowSetPtr b1 = Db()->Select("Select Id from MatchKeys where MatchKey = 'B1'");
   ASSERT_TRUE(RelativePageData::DeleteKey(b1->ColumnAt(0).IntegerValue()));
   EXPECT_FALSE(kept.Current().Has("Jon Smith", c)) << "a key deleted on the relative page";
   ASSERT_TRUE(ProfilePageData::MoveKeyRows({key(c, "C1", "John Smith")}, a));
@@ -459,7 +460,7 @@ TEST_F(SegmentComparisonTest, KeptKeyNamesAreReadAgainAfterEveryKeyWrite) {
   ASSERT_TRUE(RelativeMethods::DeleteRelative(b, false));
   EXPECT_FALSE(kept.Current().Has("John Smith", a)) << "a relative deleted with its keys";
   {
-    Transaction t(*App().db);
+    Transaction t(*Db());
     key(c, "C2", "John Smith");
     EXPECT_TRUE(kept.Current().Has("John Smith", a)) << "read inside the transaction";
   }

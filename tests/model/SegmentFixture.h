@@ -8,9 +8,9 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
 #include "core/FalsePositive.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 
 // Readable failure output for texts.
@@ -86,12 +86,12 @@ class SegmentFixture : public ::testing::Test {
                                        .Set("isHidden", false));
   }
   qint64 Add(const QString& table, const DatabaseRow& row) {
-    const qint64 id = app.db->AddRow(table, row);
-    EXPECT_GT(id, 0) << table.toStdString() << ": " << app.db->ErrorMessage().toStdString();
+    const qint64 id = Db()->AddRow(table, row);
+    EXPECT_GT(id, 0) << table.toStdString() << ": " << Db()->ErrorMessage().toStdString();
     return id;
   }
   qint64 Count(const QString& sql, const Params& params = {}) {
-    auto rs = app.db->Select(sql, params);
+    auto rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
 

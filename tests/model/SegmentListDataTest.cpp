@@ -6,6 +6,7 @@
 
 #include "PartReads.h"
 #include "SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
 #include "model/SegmentListData.h"
 
@@ -27,7 +28,7 @@ class SegmentListDataTest : public SegmentFixture {
   qint64 Seg(const QString& name, int chr, double start, double end, const QString& side = "?", double cms = 12,
              qint64 source = 1, qint64 status = 1) {
     const qint64 r = Relative(name);
-    app.db->Execute("UPDATE Relatives SET Status = ? WHERE Id = ?", {status, r});
+    Db()->Execute("UPDATE Relatives SET Status = ? WHERE Id = ?", {status, r});
     Link(profileA, r);
     const qint64 m = Segment(ownA, r, chr, start, end, cms, source);
     SegmentLink(profileA, m, r, side);
@@ -68,9 +69,9 @@ TEST_F(SegmentListDataTest, FiltersSelectByTheirRules) {
   Seg("B", 1, 13, 20, "B");
   Seg("I", 1, 14, 20, "I");
   const qint64 hid = Seg("Hid", 1, 15, 20, "M");
-  app.db->Execute("UPDATE ProfileToMatches SET isHidden = 1 WHERE MatchId = ?", {hid});
+  Db()->Execute("UPDATE ProfileToMatches SET isHidden = 1 WHERE MatchId = ?", {hid});
   const qint64 conf = Seg("Conf", 1, 16, 20, "M");
-  app.db->Execute("UPDATE ProfileToMatches SET isConfirmed = 1 WHERE MatchId = ?", {conf});
+  Db()->Execute("UPDATE ProfileToMatches SET isConfirmed = 1 WHERE MatchId = ?", {conf});
   Seg("New", 1, 17, 20, "M", 12, 1, 0);
   Seg("NoReply", 1, 18, 20, "M", 12, 1, 2);  // a hidden status
   Seg("Src2", 1, 19, 30, "M", 12, 2);
@@ -234,7 +235,7 @@ TEST_F(SegmentListDataTest, TheCoveringIndexesListWhatTheNarrowOnesListed) {
     const qint64 r = Relative(QString("B%1").arg(i));
     SegmentLink(profileB, m, r, "P", "Smith-Jones", true);
   }
-  app.db->Execute(
+  Db()->Execute(
       "UPDATE ProfileToMatches SET GroupName = 'Hall-Lee', isConfirmed = 1 WHERE ProfileId = ? AND Id % 3 = 0",
       {profileA});
   // Ties: a segment at the very positions of another, and a segment with
@@ -273,12 +274,12 @@ TEST_F(SegmentListDataTest, TheCoveringIndexesListWhatTheNarrowOnesListed) {
   ASSERT_EQ(covered.size(), 3 * (9u + 7u));
   // Through the index of every profile's links, as a file still building
   // the profile's own gives them.
-  ASSERT_TRUE(app.db->Execute("DROP INDEX PtMCover"));
+  ASSERT_TRUE(Db()->Execute("DROP INDEX PtMCover"));
   EXPECT_EQ(listed(), covered);
   ASSERT_TRUE(
-      app.db->Execute("DROP INDEX overlapCover; DROP INDEX M2MCover; "
-                      "CREATE INDEX overlapIndex ON Matches (Chr, StartPoint, EndPoint); "
-                      "CREATE INDEX M2MIndex ON ProfileToMatches (MatchId)"));
+      Db()->Execute("DROP INDEX overlapCover; DROP INDEX M2MCover; "
+                    "CREATE INDEX overlapIndex ON Matches (Chr, StartPoint, EndPoint); "
+                    "CREATE INDEX M2MIndex ON ProfileToMatches (MatchId)"));
   EXPECT_EQ(listed(), covered);
 }
 
@@ -297,12 +298,12 @@ TEST_F(SegmentListDataTest, SelectionLandsOnTheOpenRelativesLastRow) {
 TEST_F(SegmentListDataTest, RelativeDataReachesEveryRowAcrossChunksOfIds) {
   constexpr int kRelatives = 1201;
   {
-    Transaction t(*app.db);
+    Transaction t(*Db());
     for (int i = 0; i < kRelatives; ++i) {
       const qint64 m = Seg(QString("R%1").arg(i), 1, 10 + i * 0.01, 40, "?", 12, 1, i % 16);
       const qint64 r = Count("SELECT RelativeId FROM ProfileToMatches WHERE MatchId = ?", {m});
       if (i % 3 == 0)
-        app.db->Execute("UPDATE ProfileToRelative SET MRCANote = ? WHERE RelativeId = ?", {QString("n%1").arg(i), r});
+        Db()->Execute("UPDATE ProfileToRelative SET MRCANote = ? WHERE RelativeId = ?", {QString("n%1").arg(i), r});
       if (i % 7 == 0) Add("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 1));
       if (i % 5 == 0) Link(profileB, r);
     }
@@ -363,7 +364,7 @@ TEST_F(SegmentListDataTest, SearchRowsOfAnotherProfileCarryItsNoteAndTakeItsEdit
   const qint64 r = Relative("Shared");
   Link(profileA, r);
   Link(profileB, r);
-  app.db->Execute("UPDATE ProfileToRelative SET MRCANote = 'note ' || ProfileId WHERE RelativeId = ?", {r});
+  Db()->Execute("UPDATE ProfileToRelative SET MRCANote = 'note ' || ProfileId WHERE RelativeId = ?", {r});
   const qint64 m = Segment(ownA, r, 3, 10, 30);
   SegmentLink(profileA, m, r, "?");
   SegmentLink(profileB, m, r, "?");
@@ -402,7 +403,7 @@ TEST_F(SegmentListDataTest, SideAndGroupEditsNormaliseOrKeepTheText) {
     EXPECT_TRUE(app.UpdateMapSegments);
   }
   // A database error is reported and flagged, so the cell keeps its text.
-  app.db->Execute("CREATE TRIGGER refuse BEFORE UPDATE ON ProfileToMatches BEGIN SELECT RAISE(ABORT, 'no'); END");
+  Db()->Execute("CREATE TRIGGER refuse BEFORE UPDATE ON ProfileToMatches BEGIN SELECT RAISE(ABORT, 'no'); END");
   bool failed = false;
   EXPECT_EQ(StoreSegmentField(profileA, m, "Side", "P", &failed), "");
   EXPECT_TRUE(failed);
@@ -528,7 +529,7 @@ TEST_F(SegmentListDataTest, PartitionsSpanTheSelectedSidesOfCloseEnoughGroups) {
 TEST_F(SegmentListDataTest, MarkingsSkipConfirmedRowsAndRunInOneTransaction) {
   const qint64 a = Seg("A", 1, 10, 20, "?");
   const qint64 b = Seg("B", 1, 30, 40, "?");
-  app.db->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, Side = 'P', GroupName = 'Keep' WHERE MatchId = ?", {b});
+  Db()->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, Side = 'P', GroupName = 'Keep' WHERE MatchId = ?", {b});
   app.UpdateMapSegments = false;
   ASSERT_TRUE(MarkSegments(profileA, {a, b}, "Smith-Jones", "M"));
   EXPECT_TRUE(app.UpdateMapSegments);
@@ -543,9 +544,9 @@ TEST_F(SegmentListDataTest, MarkingsSkipConfirmedRowsAndRunInOneTransaction) {
 
   // A refused write undoes the rows before it.
   const qint64 c = Seg("C", 1, 50, 60, "?");
-  app.db->Execute(QString("CREATE TRIGGER refuse BEFORE UPDATE ON ProfileToMatches WHEN NEW.MatchId = %1 "
-                          "BEGIN SELECT RAISE(ABORT, 'no'); END")
-                      .arg(c));
+  Db()->Execute(QString("CREATE TRIGGER refuse BEFORE UPDATE ON ProfileToMatches WHEN NEW.MatchId = %1 "
+                        "BEGIN SELECT RAISE(ABORT, 'no'); END")
+                    .arg(c));
   EXPECT_FALSE(MarkSegments(profileA, {a, c}, "Other", "P"));
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ? AND Side = '?'", {a}), 1);
   EXPECT_TRUE(messages->Texts().last().startsWith("MatchListBox/MenuAction Database Error: "));
@@ -578,7 +579,7 @@ TEST_F(SegmentListDataTest, OtherProfilesTakeTheSideOfTheirOwnAhnentafel) {
 TEST_F(SegmentListDataTest, HideAndUnhideTouchOnlyTheCurrentProfile) {
   const qint64 m = Seg("H", 1, 10, 20);
   SegmentLink(profileB, m, Count("SELECT RelativeId FROM ProfileToMatches WHERE MatchId = ?", {m}));
-  app.db->Execute("UPDATE ProfileToMatches SET isHidden = 1 WHERE ProfileId = ?", {profileB});
+  Db()->Execute("UPDATE ProfileToMatches SET isHidden = 1 WHERE ProfileId = ?", {profileB});
   ASSERT_TRUE(SetHidden(profileA, {m}, true));
   EXPECT_EQ(Count("SELECT isHidden FROM ProfileToMatches WHERE ProfileId = ?", {profileA}), 1);
   ASSERT_TRUE(SetHidden(profileA, {m}, false));
@@ -590,15 +591,15 @@ TEST_F(SegmentListDataTest, DeleteIsAllOrNothingAndMarksTheMaps) {
   const qint64 a = Seg("A", 1, 10, 20);
   const qint64 b = Seg("B", 1, 30, 40);
   SegmentLink(profileB, a, Count("SELECT RelativeId FROM ProfileToMatches WHERE MatchId = ?", {a}));
-  app.db->Execute(QString("CREATE TRIGGER refuse BEFORE DELETE ON Matches WHEN OLD.Id = %1 "
-                          "BEGIN SELECT RAISE(ABORT, 'no'); END")
-                      .arg(b));
+  Db()->Execute(QString("CREATE TRIGGER refuse BEFORE DELETE ON Matches WHEN OLD.Id = %1 "
+                        "BEGIN SELECT RAISE(ABORT, 'no'); END")
+                    .arg(b));
   app.UpdateMapSegments = false;
   EXPECT_FALSE(DeleteSegments({a, b}));
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 2);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches"), 3);
   EXPECT_FALSE(app.UpdateMapSegments);
-  app.db->Execute("DROP TRIGGER refuse");
+  Db()->Execute("DROP TRIGGER refuse");
   EXPECT_TRUE(DeleteSegments({a}));
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 1);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ?", {a}), 0);  // every profile's link
@@ -624,7 +625,7 @@ TEST_F(SegmentListDataTest, CopyTextAndCapitalize) {
   app.Privatize = true;  // the stored name is used, never the displayed one
   EXPECT_TRUE(CapitalizeName(r));
   app.Privatize = false;
-  auto rs = app.db->Select("SELECT RelativeName FROM Relatives WHERE Id = ?", {r});
+  auto rs = Db()->Select("SELECT RelativeName FROM Relatives WHERE Id = ?", {r});
   EXPECT_EQ(rs->ColumnAt(0).StringValue(), "Mary O'neil Smith");
 }
 

@@ -8,8 +8,8 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 #include "model/SourceCommands.h"
 
@@ -19,14 +19,14 @@ using namespace SourceCommands;
 
 class SourceCommandsTest : public ::testing::Test {
  protected:
-  static void Exec(const QString& sql) { ASSERT_TRUE(App().db->Execute(sql)) << sql.toStdString(); }
-  static qint64 Count(const QString& sql) { return App().db->Select(sql)->At(0, 0).IntegerValue(); }
+  static void Exec(const QString& sql) { ASSERT_TRUE(Db()->Execute(sql)) << sql.toStdString(); }
+  static qint64 Count(const QString& sql) { return Db()->Select(sql)->At(0, 0).IntegerValue(); }
   static qint64 IdOf(int code) {
     return Count(QStringLiteral("Select Id from Sources where SourceCode = %1").arg(code));
   }
   static QVariant Stored(const char* column, int code) {
-    return App()
-        .db->Select(QStringLiteral("Select %1 from Sources where SourceCode = ?").arg(QLatin1String(column)), {code})
+    return Db()
+        ->Select(QStringLiteral("Select %1 from Sources where SourceCode = ?").arg(QLatin1String(column)), {code})
         ->At(0, 0)
         .Value();
   }
@@ -35,7 +35,7 @@ class SourceCommandsTest : public ::testing::Test {
     QStringList out;
     for (const char* table : {"Sources", "Templates", "Relatives", "MatchKeys", "Matches", "ProfileToMatches", "ICWs",
                               "RelativeLinks", "RelativeNotes", "Ahnentafels", "ProfileToRelative"}) {
-      RowSetPtr rs = App().db->Select(QStringLiteral("Select * from %1 Order By Id").arg(QLatin1String(table)));
+      RowSetPtr rs = Db()->Select(QStringLiteral("Select * from %1 Order By Id").arg(QLatin1String(table)));
       for (int r = 0; r < rs->RowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < rs->ColumnCount(); ++c) cells << rs->At(r, c).StringValue();
@@ -178,7 +178,7 @@ TEST_F(SourceTransactionsTest, AStepThatFailsMidwayLeavesEveryRowAsBefore) {
     EXPECT_EQ(Rows(), before);
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_TRUE(messages->shown[0].message.contains("refused"));
-    EXPECT_EQ(App().db->TransactionDepth(), 0);
+    EXPECT_EQ(Db()->TransactionDepth(), 0);
     Exec("Drop trigger Refuse");
   }
 
@@ -189,9 +189,8 @@ TEST_F(SourceTransactionsTest, AStepThatFailsMidwayLeavesEveryRowAsBefore) {
   EXPECT_EQ(Count("Select count(*) from Sources where SourceCode = 7"), 1);
   EXPECT_EQ(Count("Select count(*) from Sources where SourceCode = 8"), 0);
   ASSERT_TRUE(DeleteSource(IdOf(2), 2));
-  EXPECT_EQ(
-      App().db->Select("Select group_concat(Id) from (Select Id from Relatives Order By Id)")->At(0, 0).StringValue(),
-      "2,3,5");
+  EXPECT_EQ(Db()->Select("Select group_concat(Id) from (Select Id from Relatives Order By Id)")->At(0, 0).StringValue(),
+            "2,3,5");
   EXPECT_EQ(Count("Select count(*) from Matches"), 1);
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestProject.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 #include "model/SourceMethods.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 std::string S(const QString& s) { return s.toStdString(); }
 
-qint64 Count(const QString& sql) { return App().db->Select(sql)->At(0, 0).IntegerValue(); }
+qint64 Count(const QString& sql) { return Db()->Select(sql)->At(0, 0).IntegerValue(); }
 
 TEST(SourceMethodsTest, LookupsOnTheDefaultList) {
   TestProject project;
@@ -116,7 +116,7 @@ TEST(SourceMethodsTest, AStoredNameIsFoundInTheTableExactlyAsWritten) {
   EXPECT_FALSE(SourceMethods::IsStoredSourceName("ftdna"));
   EXPECT_FALSE(SourceMethods::IsStoredSourceName("FTDNA "));
   // The table, not the list in memory.
-  ASSERT_TRUE(App().db->Execute("Update Sources set SourceName = 'Family Tree' where SourceCode = 2"));
+  ASSERT_TRUE(Db()->Execute("Update Sources set SourceName = 'Family Tree' where SourceCode = 2"));
   EXPECT_FALSE(SourceMethods::IsStoredSourceName("FTDNA"));
   EXPECT_TRUE(SourceMethods::IsStoredSourceName("Family Tree"));
 }

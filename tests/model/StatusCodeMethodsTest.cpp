@@ -5,8 +5,8 @@
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 #include "model/RelativeMethods.h"
 #include "model/StatusCodeMethods.h"
 
@@ -22,11 +22,11 @@ class StatusCodeMethodsTest : public ::testing::Test {
     return out;
   }
   static qint64 AddRelative(qint64 status) {
-    return App().db->AddRow(
-        "Relatives", DatabaseRow().Set("RelativeName", "R").Set("Status", status).Set("StatusDate", "01/02/2020"));
+    return Db()->AddRow("Relatives",
+                        DatabaseRow().Set("RelativeName", "R").Set("Status", status).Set("StatusDate", "01/02/2020"));
   }
   static QString StatusOf(qint64 relative) {
-    RowSetPtr rs = App().db->Select("Select Status, StatusDate from Relatives where Id = ?", {relative});
+    RowSetPtr rs = Db()->Select("Select Status, StatusDate from Relatives where Id = ?", {relative});
     return rs->ColumnAt(0).StringValue() + " " + rs->ColumnAt(1).StringValue();
   }
   MessageRecorder messages;
@@ -53,7 +53,7 @@ TEST_F(StatusCodeMethodsTest, AddTakesTheFirstFreeCodeAndNamesItAtOnce) {
   ASSERT_TRUE(StatusCodeMethods::DeleteStatus(4));
   EXPECT_EQ(StatusCodeMethods::AddStatus(), 4);
   for (qint64 c = 18; c <= 99; ++c)
-    App().db->AddRow("StatusCodes", DatabaseRow().Set("StatusCode", c).Set("StatusName", "x"));
+    Db()->AddRow("StatusCodes", DatabaseRow().Set("StatusCode", c).Set("StatusName", "x"));
   const qsizetype before = Codes().size();
   EXPECT_EQ(StatusCodeMethods::AddStatus(), -1);
   EXPECT_EQ(Codes().size(), before);
@@ -72,8 +72,7 @@ TEST_F(StatusCodeMethodsTest, DeleteResetsItsRelativesToNewInOneGo) {
 
   // A write that fails leaves the relatives and the status as they were.
   const qint64 d = AddRelative(8);
-  ASSERT_TRUE(
-      App().db->Execute("CREATE TRIGGER keep BEFORE DELETE ON StatusCodes BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+  ASSERT_TRUE(Db()->Execute("CREATE TRIGGER keep BEFORE DELETE ON StatusCodes BEGIN SELECT RAISE(ABORT, 'kept'); END"));
   EXPECT_FALSE(StatusCodeMethods::DeleteStatus(8));
   EXPECT_EQ(StatusOf(d), "8 01/02/2020");
   EXPECT_TRUE(Codes().contains(8));

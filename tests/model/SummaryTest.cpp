@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
 #include "model/SummaryMethods.h"
 
@@ -34,7 +35,7 @@ class SummaryTest : public SegmentFixture {
     app.SetMainHooks(nullptr);
   }
   Values Stored(qint64 a, qint64 b, qint64* source = nullptr) {
-    auto rs = app.db->Select(
+    auto rs = Db()->Select(
         "SELECT cMs, NumSegments, LargestSegment, MatchSource FROM ICWs WHERE RelativeId1 = ? "
         "AND RelativeId2 = ?",
         {std::min(a, b), std::max(a, b)});
@@ -91,9 +92,9 @@ TEST_F(SummaryTest, EmptyPairsAreStoredOnlyWhenAsked) {
 TEST_F(SummaryTest, FailedReadStoresNothing) {
   const qint64 x = Relative("X");
   Segment(own, x, 1, 1, 10, 10);
-  ASSERT_TRUE(app.db->Execute("ALTER TABLE ICWs RENAME TO ICWsGone"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE ICWs RENAME TO ICWsGone"));
   EXPECT_EQ(ICWMethods::ToICWValues(App().Main().CurrentProfile, x, own, false), (Values{0, 0, 0}));
-  ASSERT_TRUE(app.db->Execute("ALTER TABLE ICWsGone RENAME TO ICWs"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE ICWsGone RENAME TO ICWs"));
   EXPECT_EQ(Icws(), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToRelative"), 0);
 }
@@ -126,7 +127,7 @@ TEST_F(SummaryTest, StoredOnlyLookupsNeverWrite) {
     const char* name;
   };
   for (const Case c : {Case{0, ""}, Case{17.9, "Distant Cousin"}, Case{18, "4th Cousin"}, Case{1139, "Close Family"}}) {
-    app.db->Execute("DELETE FROM ICWs");
+    Db()->Execute("DELETE FROM ICWs");
     Add("ICWs",
         DatabaseRow().Set("RelativeId1", std::min(own, x)).Set("RelativeId2", std::max(own, x)).Set("cMs", c.cms));
     EXPECT_EQ(ICWMethods::toRelationship(own, x), c.name) << c.cms;
@@ -176,9 +177,9 @@ TEST_F(SummaryTest, SummaryOfARelativeWithoutSegmentsWritesNothingButStillRefres
 TEST_F(SummaryTest, LinkWithoutItsSegmentCountsAsAnEmptySegment) {
   const qint64 r = Relative("R");
   SegmentLink(profile, Segment(own, r, 4, 1, 10, 12, 1), r);
-  app.db->Execute("PRAGMA foreign_keys = OFF");
+  Db()->Execute("PRAGMA foreign_keys = OFF");
   SegmentLink(profile, 424242, r);
-  app.db->Execute("PRAGMA foreign_keys = ON");
+  Db()->Execute("PRAGMA foreign_keys = ON");
   ICWMethods::SummarizeSharedCMS(r, false);
   EXPECT_EQ(Stored(r, own), (Values{12, 2, 12}));
 }
@@ -232,37 +233,37 @@ TEST_F(SummaryTest, BatchStoresWhatThePerRelativeCallStores) {
   // A link whose segment is gone, and a link of a profile that is gone.
   const qint64 odd = Relative("odd");
   linked(profile2, own2, odd, 1, 6, 2);
-  app.db->Execute("PRAGMA foreign_keys = OFF");
+  Db()->Execute("PRAGMA foreign_keys = OFF");
   SegmentLink(profile2, 424242, odd);
   SegmentLink(profile + 1000, Segment(own, odd, 2, 1, 10, 8, 1), odd);
-  app.db->Execute("PRAGMA foreign_keys = ON");
+  Db()->Execute("PRAGMA foreign_keys = ON");
   ids.push_back(odd);
   // One profile's own relative seen by the other profile.
   linked(profile2, own2, own, 9, 13, 4);
   ids.push_back(own);
   // Enough relatives to fill more than two groups of bound ids.
-  ASSERT_TRUE(app.db->Begin());
+  ASSERT_TRUE(Db()->Begin());
   for (int i = 0; i < 1100; ++i) {
     const qint64 r = Relative(QStringLiteral("R%1").arg(i));
     linked(i % 3 ? profile : profile2, i % 3 ? own : own2, r, 1 + i % 23, 5 + i % 7, i % 4);
     if (i % 5 == 0) linked(profile, own, r, 2, 3.5, 2);
     ids.push_back(r);
   }
-  ASSERT_TRUE(app.db->Commit());
+  ASSERT_TRUE(Db()->Commit());
   std::sort(ids.begin(), ids.end());
   ids.push_back(ids.back());       // a repeated id
   ids.push_back(ids.back() + 50);  // an id without a relative
 
-  const QStringList before = IcwRows(*app.db);
-  ASSERT_TRUE(app.db->Begin());
+  const QStringList before = IcwRows(*Db());
+  ASSERT_TRUE(Db()->Begin());
   for (const qint64 id : ids) ICWMethods::SummarizeSharedCMS(id, false);
-  const QStringList perRelative = IcwRows(*app.db);
-  ASSERT_TRUE(app.db->Rollback());
-  ASSERT_EQ(IcwRows(*app.db), before);
+  const QStringList perRelative = IcwRows(*Db());
+  ASSERT_TRUE(Db()->Rollback());
+  ASSERT_EQ(IcwRows(*Db()), before);
 
   ICWMethods::SummarizeSharedCMSBatch(QVector<qint64>(ids.begin(), ids.end()));
-  EXPECT_EQ(app.db->TransactionDepth(), 0);
-  const QStringList batch = IcwRows(*app.db);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
+  const QStringList batch = IcwRows(*Db());
   EXPECT_EQ(batch, perRelative);
   // The fixture reaches what it is meant to: a pair per relative and profile
   // seen, the untouched row, and the overwritten one.

@@ -6,6 +6,7 @@
 
 #include "GroupTestSupport.h"
 #include "common/TextUtilities.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/SurnameAnalysisData.h"
 
@@ -17,23 +18,23 @@ class SurnameAnalysisTest : public GroupDbTest {
  protected:
   static qint64 Entry(qint64 relative, const QString& name, const QString& surname, const QVariant& std,
                       qint64 seq = 2) {
-    return App().db->AddRow("Ahnentafels", DatabaseRow()
-                                               .Set("RelativeId", relative)
-                                               .Set("Seq", seq)
-                                               .Set("Name", name)
-                                               .Set("Surname", surname)
-                                               .Set("StdSurname", std)
-                                               .Set("BirthYear", 1850)
-                                               .Set("DeathYear", 0)
-                                               .Set("BirthPlace", "Leeds")
-                                               .Set("GroupName", "Smith-Jones"));
+    return Db()->AddRow("Ahnentafels", DatabaseRow()
+                                           .Set("RelativeId", relative)
+                                           .Set("Seq", seq)
+                                           .Set("Name", name)
+                                           .Set("Surname", surname)
+                                           .Set("StdSurname", std)
+                                           .Set("BirthYear", 1850)
+                                           .Set("DeathYear", 0)
+                                           .Set("BirthPlace", "Leeds")
+                                           .Set("GroupName", "Smith-Jones"));
   }
   void Link(qint64 relative, const QString& note = QString(), const QString& family = QString()) {
-    App().db->AddRow("ProfileToRelative", DatabaseRow()
-                                              .Set("ProfileId", profile)
-                                              .Set("RelativeId", relative)
-                                              .Set("MRCANote", note)
-                                              .Set("FamilyGroup", family));
+    Db()->AddRow("ProfileToRelative", DatabaseRow()
+                                          .Set("ProfileId", profile)
+                                          .Set("RelativeId", relative)
+                                          .Set("MRCANote", note)
+                                          .Set("FamilyGroup", family));
   }
   static QStringList Shown(const std::vector<D::SurnameRow>& rows) {
     QStringList out;
@@ -101,7 +102,7 @@ TEST_F(SurnameAnalysisTest, SharedSurnamesAndCounts) {
        {"Brown:2", "Smith:2:b"}},
   };
   for (const Case& c : cases) {
-    App().db->Execute("Delete from Ahnentafels");
+    Db()->Execute("Delete from Ahnentafels");
     std::map<char, qint64> ids{{'o', own}};
     for (char k : {'a', 'b', 'c'}) ids[k] = AddRelativeRow(QString("%1 %2").arg(c.what).arg(k));
     for (const E& e : c.entries) Entry(ids[e.relative], e.name, e.surname, e.std);
@@ -114,14 +115,14 @@ TEST_F(SurnameAnalysisTest, SharedSurnamesAndCounts) {
   }
   // The missing standard surname is stored; the entry without a name stays
   // as it was.
-  App().db->Execute("Delete from Ahnentafels");
+  Db()->Execute("Delete from Ahnentafels");
   const qint64 a = AddRelativeRow("Stored");
   const qint64 row = Entry(a, "A1", "smith", QVariant());
   const qint64 unnamed = Entry(a, "", "Jones", QVariant());
   ASSERT_TRUE(D::CollectEntries({a, a}));
   EXPECT_EQ(Text("Select StdSurname from Ahnentafels where Id = ?", {row}), AhnentafelMethods::ToStdSurname("smith"));
   EXPECT_TRUE(Value("Select StdSurname from Ahnentafels where Id = ?", {unnamed}).isNull());
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 TEST_F(SurnameAnalysisTest, EntriesComeBySurnameIgnoringCaseAndKeepTheirOrderWithinOne) {
@@ -146,15 +147,15 @@ TEST_F(SurnameAnalysisTest, AFailedWriteStopsTheLoad) {
   const qint64 a = AddRelativeRow("A"), b = AddRelativeRow("B");
   const qint64 first = Entry(a, "A1", "Smith", "");
   const qint64 second = Entry(b, "B1", "Brown", "");
-  App().db->Execute(QString("Create Trigger failStd Before Update on Ahnentafels When new.Id = %1 "
-                            "Begin Select raise(abort, 'injected'); End")
-                        .arg(second));
+  Db()->Execute(QString("Create Trigger failStd Before Update on Ahnentafels When new.Id = %1 "
+                        "Begin Select raise(abort, 'injected'); End")
+                    .arg(second));
   EXPECT_FALSE(D::CollectEntries({a, b}));
   // The first write was undone with the failed one.
   EXPECT_EQ(Text("Select ifnull(StdSurname, '') from Ahnentafels where Id = ?", {first}), "");
   ASSERT_EQ(messages->Texts().size(), 1);
   EXPECT_TRUE(messages->Texts()[0].startsWith(" Database Error: ")) << messages->Texts()[0].toStdString();
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 TEST_F(SurnameAnalysisTest, AncestorRows) {

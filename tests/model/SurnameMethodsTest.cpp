@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestProject.h"
-#include "core/App.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 #include "model/SurnameMethods.h"
 
 using namespace SurnameMethods;
@@ -35,20 +35,19 @@ TEST(SurnameRows, OneRowOrEveryRowIsDeletedAndAFailureSaysSo) {
   const qint64 jones = AddStandardSurname("Jones", "jones");
   AddStandardSurname("Brown", "brown");
   ASSERT_GT(smith, 0);
-  auto count = [] { return App().db->Select("Select count(*) from Surnames")->At(0, 0).IntegerValue(); };
+  auto count = [] { return Db()->Select("Select count(*) from Surnames")->At(0, 0).IntegerValue(); };
   EXPECT_TRUE(DeleteSurname(smith));
   EXPECT_EQ(count(), 2);
   EXPECT_TRUE(DeleteSurname(smith));  // gone already: nothing to do
   EXPECT_EQ(count(), 2);
 
-  ASSERT_TRUE(
-      App().db->Execute("Create trigger Refuse before delete on Surnames begin select raise(abort, 'no'); end"));
+  ASSERT_TRUE(Db()->Execute("Create trigger Refuse before delete on Surnames begin select raise(abort, 'no'); end"));
   EXPECT_FALSE(DeleteSurname(jones));
   EXPECT_FALSE(DeleteAllSurnames());
   EXPECT_EQ(count(), 2);
   EXPECT_EQ(messages->shown.size(), 2u);
 
-  ASSERT_TRUE(App().db->Execute("Drop trigger Refuse"));
+  ASSERT_TRUE(Db()->Execute("Drop trigger Refuse"));
   EXPECT_TRUE(DeleteAllSurnames());
   EXPECT_EQ(count(), 0);
 }

@@ -13,6 +13,7 @@
 
 #include "ImportWindowsFixture.h"
 #include "common/TextUtilities.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
 #include "pages/manualentry/NewRelativeAdd.h"
 #include "pages/profiles/ProfileControl.h"
@@ -61,17 +62,17 @@ class AddRelativeWindowTest : public ImportWindowTest {
   // A relative with a key at source 1 on the relative page.
   qint64 ShownRelative(bool linked) {
     const qint64 r = AddRelative("Cara Dahl");
-    App().db->AddRow("MatchKeys", DatabaseRow()
-                                      .Set("RelativeId", r)
-                                      .Set("MatchKey", "CD-9")
-                                      .Set("MatchSource", 2)
-                                      .Set("MatchName", "Cara Dahl")
-                                      .Set("isPrimaryKey", true));
-    App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", r));
+    Db()->AddRow("MatchKeys", DatabaseRow()
+                                  .Set("RelativeId", r)
+                                  .Set("MatchKey", "CD-9")
+                                  .Set("MatchSource", 2)
+                                  .Set("MatchName", "Cara Dahl")
+                                  .Set("isPrimaryKey", true));
+    Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", r));
     ShowPage(Page::Relative);
     frame->RelativePage()->LoadRelativeRecord(r, -1);
     EXPECT_EQ(frame->RelativePage()->RelativeId, r);
-    if (!linked) App().db->Execute("Delete from ProfileToRelative where RelativeId = ?", {r});
+    if (!linked) Db()->Execute("Delete from ProfileToRelative where RelativeId = ?", {r});
     return r;
   }
 };
@@ -144,7 +145,7 @@ TEST_F(AddRelativeWindowTest, OpensEmptySavesByReturnAndStartsANewEntry) {
     EXPECT_EQ(w->pId, -1);
     EXPECT_EQ(w->sc, -1);
   });
-  EXPECT_EQ(App().db->Select("Select count(*) from Relatives")->ColumnAt(0).IntegerValue(), 2);
+  EXPECT_EQ(Db()->Select("Select count(*) from Relatives")->ColumnAt(0).IntegerValue(), 2);
   // Closed after New: the relative page stays as it was.
   EXPECT_EQ(frame->RelativePage()->RelativeId, -1);
 
@@ -223,12 +224,11 @@ TEST_F(AddRelativeWindowTest, OpensOnTheRelativeShownOnTheRelativePage) {
       EXPECT_EQ(QColor(image.pixel(cell.left() + 2, cell.center().y())), App().ColorBottomRight);
     }
   });
-  EXPECT_EQ(App()
-                .db->Select("Select count(*) from Matches where RelativeId1 = ? and RelativeId2 = ?", {own, r})
+  EXPECT_EQ(Db()->Select("Select count(*) from Matches where RelativeId1 = ? and RelativeId2 = ?", {own, r})
                 ->ColumnAt(0)
                 .IntegerValue(),
             1);
-  EXPECT_EQ(ICWMethods::HasAnICW(r, App().db->Select("Select max(Id) from Relatives")->ColumnAt(0).IntegerValue()) > 0,
+  EXPECT_EQ(ICWMethods::HasAnICW(r, Db()->Select("Select max(Id) from Relatives")->ColumnAt(0).IntegerValue()) > 0,
             true);
 }
 
@@ -244,15 +244,14 @@ TEST_F(AddRelativeWindowTest, AShownRelativeNotInTheProfilesListCanBeAdded) {
     EXPECT_FALSE(w->btnSave->isEnabled());
   });
   EXPECT_EQ(
-      App()
-          .db->Select("Select count(*) from ProfileToRelative where RelativeId = ? and ProfileId = ?", {r, profileId})
+      Db()->Select("Select count(*) from ProfileToRelative where RelativeId = ? and ProfileId = ?", {r, profileId})
           ->ColumnAt(0)
           .IntegerValue(),
       1);
 }
 
 TEST_F(AddRelativeWindowTest, WithoutACurrentProfileTheSaveAsksForOne) {
-  App().db->Execute("Delete from Profiles");
+  Db()->Execute("Delete from Profiles");
   App().Main().CurrentProfile.reset();
   Open([&](NewRelativeAdd* w) {
     EXPECT_EQ(w->ProfileList->count(), 1);
@@ -297,14 +296,12 @@ TEST_F(AddRelativeWindowTest, UnderPrivacyNamesShowTheRelativesPseudonymAndTheSt
     EXPECT_EQ(w->RelativeName->text(), shown);
   });
   App().Privatize = false;
-  EXPECT_EQ(App().db->Select("Select RelativeName from Relatives where Id = ?", {r})->ColumnAt(0).StringValue(),
+  EXPECT_EQ(Db()->Select("Select RelativeName from Relatives where Id = ?", {r})->ColumnAt(0).StringValue(),
             "Cara Dahl");
+  EXPECT_EQ(Db()->Select("Select count(*) from Relatives where RelativeName = ?", {shown})->ColumnAt(0).IntegerValue(),
+            0);
   EXPECT_EQ(
-      App().db->Select("Select count(*) from Relatives where RelativeName = ?", {shown})->ColumnAt(0).IntegerValue(),
-      0);
-  EXPECT_EQ(
-      App()
-          .db->Select("Select count(*) from ProfileToRelative where RelativeId = ? and ProfileId = ?", {r, profileId})
+      Db()->Select("Select count(*) from ProfileToRelative where RelativeId = ? and ProfileId = ?", {r, profileId})
           ->ColumnAt(0)
           .IntegerValue(),
       1);

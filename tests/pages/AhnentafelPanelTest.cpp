@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
@@ -22,7 +23,7 @@ class AhnentafelPanelTest : public ProjectShellTest {
   void SetUp() override {
     ProjectShellTest::SetUp();
     own = AddRelative("Profile Person");
-    profileId = App().db->AddRow("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own));
+    profileId = Db()->AddRow("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own));
     auto p = std::make_shared<Profile>();
     p->Id = profileId;
     p->RelativeId = own;
@@ -38,15 +39,15 @@ class AhnentafelPanelTest : public ProjectShellTest {
     ProjectShellTest::TearDown();
   }
   static qint64 AddRelative(const QString& name) {
-    return App().db->AddRow("Relatives", DatabaseRow().Set("RelativeName", name).Set("DataSource", 1).Set("Status", 0));
+    return Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", name).Set("DataSource", 1).Set("Status", 0));
   }
   static qint64 Entry(qint64 relativeId, qint64 seq, const QString& name, const QString& group = QString()) {
-    return App().db->AddRow("Ahnentafels", DatabaseRow()
-                                               .Set("RelativeId", relativeId)
-                                               .Set("Seq", seq)
-                                               .Set("Name", name)
-                                               .Set("StdSurname", name.section(' ', -1))
-                                               .Set("GroupName", group));
+    return Db()->AddRow("Ahnentafels", DatabaseRow()
+                                           .Set("RelativeId", relativeId)
+                                           .Set("Seq", seq)
+                                           .Set("Name", name)
+                                           .Set("StdSurname", name.section(' ', -1))
+                                           .Set("GroupName", group));
   }
   static QString Column(const ui::ListBox& list, int column) {
     QStringList t;
@@ -75,7 +76,7 @@ class AhnentafelPanelTest : public ProjectShellTest {
     QApplication::processEvents();
   }
   static QString Stored(qint64 relativeId, qint64 seq, const QString& column) {
-    RowSetPtr rs = App().db->Select("Select * from Ahnentafels where RelativeId = ? and Seq = ?", {relativeId, seq});
+    RowSetPtr rs = Db()->Select("Select * from Ahnentafels where RelativeId = ? and Seq = ?", {relativeId, seq});
     return rs && !rs->IsEmpty() ? rs->Column(column).StringValue() : QString("<none>");
   }
 
@@ -170,7 +171,7 @@ TEST_F(AhnentafelPanelTest, PasteOnAListEmptiedByAViewKeepsTheStoredEntries) {
   EXPECT_EQ(Stored(own, 2, "Name"), "Tom Smith");
 
   // A cancelled import names no group and locks nothing.
-  App().db->Execute("Delete from Ahnentafels");
+  Db()->Execute("Delete from Ahnentafels");
   Ancestors()->LoadListBox();
   Ancestors()->CopyPasteAhnentafel("Pedigree Thief");
   EXPECT_EQ(made, 1);
@@ -231,10 +232,10 @@ TEST_F(AhnentafelPanelTest, ContextMenusFollowThePage) {
 TEST_F(AhnentafelPanelTest, MenuActionsOfTheAncestorsPage) {
   Entry(own, 1, "John Smith", "Smith-Jones");
   Entry(own, 2, "Tom Smith");
-  App().db->Execute("Update Ahnentafels set BirthPlace = 'Leeds' where Seq = 2");
-  App().db->Execute("Update Relatives set SurnameList = 'Old' where Id = ?", {own});
+  Db()->Execute("Update Ahnentafels set BirthPlace = 'Leeds' where Seq = 2");
+  Db()->Execute("Update Relatives set SurnameList = 'Old' where Id = ?", {own});
   const qint64 report =
-      App().db->AddRow("Narratives", DatabaseRow().Set("ProfileId", profileId).Set("GroupName", "smith-jones"));
+      Db()->AddRow("Narratives", DatabaseRow().Set("ProfileId", profileId).Set("GroupName", "smith-jones"));
   ShowAncestorsPage();
   AncestorContainer* page = frame->AncestorPage();
   ASSERT_EQ(page->ConfirmList->RowCount(), 1);
@@ -251,7 +252,7 @@ TEST_F(AhnentafelPanelTest, MenuActionsOfTheAncestorsPage) {
   frame->RelativePage()->RelativeId = AddRelative("Someone Else");
   messages->yesNoAnswers = {true};
   EXPECT_TRUE(Ancestors()->RelativeListBox_ContextualMenuAction("Set Relative Lists to Ahnentafel Values"));
-  RowSetPtr rel = App().db->Select("Select SurnameList, FamilyLocations from Relatives where Id = ?", {own});
+  RowSetPtr rel = Db()->Select("Select SurnameList, FamilyLocations from Relatives where Id = ?", {own});
   EXPECT_EQ(rel->Column("FamilyLocations").StringValue(), "Leeds");
 
   // "Open Document" on a group of the profile goes to page 10.
@@ -287,8 +288,8 @@ TEST_F(AhnentafelPanelTest, ThePedigreeChartOpensOnTheSelectedEntryAndClosesBack
 TEST_F(AhnentafelPanelTest, AFailedDeleteReloadsAndKeepsTheLock) {
   Entry(own, 1, "John Smith");
   Entry(own, 2, "Tom Smith");
-  App().db->Execute("Update Relatives set AhnentafelLocked = 1 where Id = ?", {own});
-  App().db->Execute(
+  Db()->Execute("Update Relatives set AhnentafelLocked = 1 where Id = ?", {own});
+  Db()->Execute(
       "Create Trigger nodelete Before Delete On Ahnentafels When OLD.Seq = 2 "
       "Begin Select Raise(Abort, 'injected'); End");
   ShowAncestorsPage();

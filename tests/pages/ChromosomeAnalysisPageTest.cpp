@@ -14,6 +14,7 @@
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/ChromosomeAnalysisData.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
@@ -57,12 +58,12 @@ class ChromosomeAnalysisPageTest : public ::testing::Test {
     project.reset();
   }
   qint64 Add(const QString& table, const DatabaseRow& row) {
-    const qint64 id = App().db->AddRow(table, row);
-    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
+    const qint64 id = Db()->AddRow(table, row);
+    EXPECT_GT(id, 0) << Db()->ErrorMessage().toStdString();
     return id;
   }
   qint64 Count(const QString& sql, const Params& params = {}) {
-    auto rs = App().db->Select(sql, params);
+    auto rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   void Entry(qint64 seq, const QString& group, const QString& name) {
@@ -365,7 +366,7 @@ TEST_F(ChromosomeAnalysisPageTest, ChromosomeChoiceAndUserPartitions) {
   int p = SideRow("P");
   List().SetListIndex(p);
   ASSERT_TRUE(page->MenuAction("Add User Partition"));
-  auto rs = App().db->Select("Select * from Gaps");
+  auto rs = Db()->Select("Select * from Gaps");
   ASSERT_EQ(rs->RowCount(), 1);
   EXPECT_EQ(rs->Column("GapName").StringValue(), "Smith");
   EXPECT_EQ(rs->Column("Side").StringValue(), "P");
@@ -380,7 +381,7 @@ TEST_F(ChromosomeAnalysisPageTest, ChromosomeChoiceAndUserPartitions) {
   EXPECT_FALSE(page->MatchListBox_CellClick(part, ColSide, 0, 0));
   List().SetCell(part, ColEnd, "12.34");
   page->MatchListBox_CellAction(part, ColEnd);
-  EXPECT_EQ(App().db->Select("Select EndPoint from Gaps")->ColumnAt(0).DoubleValue(), 12.34);
+  EXPECT_EQ(Db()->Select("Select EndPoint from Gaps")->ColumnAt(0).DoubleValue(), 12.34);
   p = SideRow("P");
   ASSERT_EQ(Children(p), QStringList({"Smith 0.0-12.3"}));
   part = p + 1;
@@ -537,7 +538,7 @@ TEST_F(ChromosomeAnalysisPageTest, RegionsShownAsSegmentsFromTheListOrder) {
   panel->FalsePositiveList->SetListIndex(0);
   EXPECT_TRUE(panel->MenuAction("Add False Positive Segments to Chromosome Browser"));
   EXPECT_EQ(Count("Select count(*) from Matches"), 2);
-  EXPECT_EQ(App().db->Select("Select EndPoint from Matches where Chr = 1")->ColumnAt(0).DoubleValue(), 20.0);
+  EXPECT_EQ(Db()->Select("Select EndPoint from Matches where Chr = 1")->ColumnAt(0).DoubleValue(), 20.0);
   EXPECT_TRUE(panel->MenuAction("Delete False Positive Segments from Chromosome Browser"));
   EXPECT_EQ(Count("Select count(*) from Matches"), 0);
   EXPECT_EQ(messages->Texts(), QStringList({"Added", "Deleted"}));

@@ -18,6 +18,7 @@
 #include "common/Rtf.h"
 #include "common/StyledDocument.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/ConfirmationData.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
@@ -32,7 +33,7 @@ namespace SD = StyledDocument;
 
 namespace {
 
-qint64 Add(const QString& table, const DatabaseRow& row) { return App().db->AddRow(table, row); }
+qint64 Add(const QString& table, const DatabaseRow& row) { return Db()->AddRow(table, row); }
 
 class ConfirmationPageTest : public ShellTest {
  protected:
@@ -180,7 +181,7 @@ TEST_F(ConfirmationPageTest, OpensFromTheAncestorsPageOnTheCouple) {
   EXPECT_EQ(page->NarrativeId, -1);
   EXPECT_EQ(Column(page->RelativeListBox, 0), (QStringList{"C Cousin", "S Second"}));
   EXPECT_FALSE(page->MRCAOnly->isVisible());
-  EXPECT_EQ(App().db->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 0);
+  EXPECT_EQ(Db()->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 0);
 
   // The associated groups do not depend on what the Ancestors list shows.
   ui::ListBox* ancestors = frame->AncestorPage()->Ancestors->RelativeListBox;
@@ -400,7 +401,7 @@ TEST_F(ConfirmationPageTest, UnsavedReportsAreNotDroppedUnasked) {
   EXPECT_TRUE(page->hasChanged);
 
   // A failed save keeps the text and the flag.
-  App().db->Execute("Create Trigger failing Before Insert on Narratives Begin Select Raise(Abort, 'injected'); End");
+  Db()->Execute("Create Trigger failing Before Insert on Narratives Begin Select Raise(Abort, 'injected'); End");
   page->btnSave_MouseUp();
   EXPECT_TRUE(page->hasChanged);
   EXPECT_NE(page->Msg->text(), "Narrative Saved");
@@ -451,7 +452,7 @@ TEST_F(ConfirmationPageTest, ChoosingAnotherProfileAsksForTheChangedReport) {
   EXPECT_EQ(App().Main().CurrentProfile->Id, other);
   EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);
   EXPECT_TRUE(Text().isEmpty());
-  EXPECT_EQ(App().db->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 0);
+  EXPECT_EQ(Db()->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 0);
 }
 
 // Closing with the report changed asks Save / Discard / Cancel; a Save
@@ -464,7 +465,7 @@ TEST_F(ConfirmationPageTest, ClosingAsksForTheChangedReport) {
   c.insertText("Both lines meet in Leeds");
   ASSERT_TRUE(page->hasChanged);
 
-  App().db->Execute("Create Trigger failing Before Insert on Narratives Begin Select Raise(Abort, 'injected'); End");
+  Db()->Execute("Create Trigger failing Before Insert on Narratives Begin Select Raise(Abort, 'injected'); End");
   messages->askAnswers = {0};
   window->close();
   ASSERT_GE(messages->shown.size(), 2u);
@@ -478,7 +479,7 @@ TEST_F(ConfirmationPageTest, ClosingAsksForTheChangedReport) {
   EXPECT_TRUE(page->hasChanged);
   EXPECT_TRUE(Text().endsWith("Both lines meet in Leeds"));
 
-  ASSERT_TRUE(App().db->Execute("Drop Trigger failing"));
+  ASSERT_TRUE(Db()->Execute("Drop Trigger failing"));
   messages->shown.clear();
   messages->askAnswers = {0};
   window->close();
@@ -538,11 +539,11 @@ TEST_F(ConfirmationPageTest, DeleteAsksAndGoesBackToTheAncestors) {
   messages->yesNoAnswers = {false};
   page->btnDelete_MouseUp();
   EXPECT_EQ(frame->CurrentPage(), Page::Confirmation);
-  EXPECT_EQ(App().db->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 1);
+  EXPECT_EQ(Db()->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 1);
   messages->yesNoAnswers = {true};
   page->btnDelete_MouseUp();
   EXPECT_EQ(frame->CurrentPage(), Page::Ancestors);
-  EXPECT_EQ(App().db->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 0);
+  EXPECT_EQ(Db()->Select("Select count(*) from Narratives")->ColumnAt(0).IntegerValue(), 0);
   EXPECT_EQ(page->NarrativeId, id);
   EXPECT_EQ(messages->shown.back().title, "Delete Document?");
 }

@@ -15,9 +15,9 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
 #include "core/Database.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 #include "core/UserOptions.h"
 #include "pages/copypaste/CopyPasteWebData.h"
@@ -38,8 +38,8 @@ class CopyPasteWebDataTest : public ::testing::Test {
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     App().SetMainHooks(&hooks);
-    own = App().db->AddRow("Relatives", DatabaseRow().Set("RelativeName", QString("Me")).Set("DataSource", 1));
-    profile = App().db->AddRow("Profiles", DatabaseRow().Set("Name", QString("Me")).Set("RelativeId", own));
+    own = Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", QString("Me")).Set("DataSource", 1));
+    profile = Db()->AddRow("Profiles", DatabaseRow().Set("Name", QString("Me")).Set("RelativeId", own));
     auto p = std::make_shared<Profile>();
     p->Id = profile;
     p->RelativeId = own;

@@ -14,8 +14,8 @@
 #include "RoutinesPanelFixture.h"
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
@@ -76,7 +76,7 @@ class DatabaseResetPanelTest : public RoutinesPanelFixture<DialogWindow> {
   }
   QString Column(const QString& sql) {
     QStringList out;
-    auto rs = App().db->Select(sql);
+    auto rs = Db()->Select(sql);
     for (int i = 0; rs && i < rs->RowCount(); ++i) out << rs->At(i, 0).StringValue();
     return out.join(',');
   }
@@ -148,12 +148,12 @@ TEST_F(DatabaseResetPanelTest, DeleteAllRelativeAndChromosomeDataWithSharedMatch
 }
 
 TEST_F(DatabaseResetPanelTest, TheBulkHalfShowsItsProgressAndEscapeTakesItAllBack) {
-  ASSERT_TRUE(App().db->Execute(
-      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
-                     "INSERT INTO Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs) "
-                     "SELECT %1, %2, 1 + i % 22, i, i + 5, 7.5 FROM n")
-          .arg(own)
-          .arg(relatives[0])));
+  ASSERT_TRUE(
+      Db()->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                                   "INSERT INTO Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs) "
+                                   "SELECT %1, %2, 1 + i % 22, i, i + 5, 7.5 FROM n")
+                        .arg(own)
+                        .arg(relatives[0])));
   const QString before = Counts();
   frame->History().Record(3);
   messages->yesNoAnswers = {true};
@@ -181,7 +181,7 @@ TEST_F(DatabaseResetPanelTest, TheBulkHalfShowsItsProgressAndEscapeTakesItAllBac
   EXPECT_FALSE(frame->LastPage().IsEmpty());
   EXPECT_EQ(frame->Status()->text(), "Stopped: nothing was changed");
   EXPECT_TRUE(frame->OptionsPage()->isEnabled());
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 TEST_F(DatabaseResetPanelTest, ResetEmptiesTheDataTablesAndTheCurrentProfileGivesWay) {
@@ -196,9 +196,8 @@ TEST_F(DatabaseResetPanelTest, ResetEmptiesTheDataTablesAndTheCurrentProfileGive
   EXPECT_EQ(Column("SELECT count(*) FROM Relatives"), "4");
 
   // A failure rolls every drop back; the panel stays and says why.
-  ASSERT_TRUE(
-      App().db->Execute("CREATE TABLE Pin (Id INTEGER PRIMARY KEY, RelativeId INTEGER REFERENCES Relatives(Id))"));
-  ASSERT_TRUE(App().db->Execute("INSERT INTO Pin (RelativeId) VALUES (?)", {own}));
+  ASSERT_TRUE(Db()->Execute("CREATE TABLE Pin (Id INTEGER PRIMARY KEY, RelativeId INTEGER REFERENCES Relatives(Id))"));
+  ASSERT_TRUE(Db()->Execute("INSERT INTO Pin (RelativeId) VALUES (?)", {own}));
   const QString before = Counts();
   messages->shown.clear();
   messages->yesNoAnswers = {true};
@@ -212,7 +211,7 @@ TEST_F(DatabaseResetPanelTest, ResetEmptiesTheDataTablesAndTheCurrentProfileGive
   EXPECT_EQ(frame->OptionsPage()->DatabaseRoutines(), panel);
   EXPECT_TRUE(panel->isVisibleTo(window.get()));
 
-  ASSERT_TRUE(App().db->Execute("DROP TABLE Pin"));
+  ASSERT_TRUE(Db()->Execute("DROP TABLE Pin"));
   messages->shown.clear();
   messages->yesNoAnswers = {true};
   panel->ResetDatabase();

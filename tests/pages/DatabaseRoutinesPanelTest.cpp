@@ -24,8 +24,8 @@
 #include "RoutinesPanelFixture.h"
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
@@ -110,20 +110,20 @@ class DatabaseRoutinesPanelTest : public RoutinesPanelFixture<MainWindow> {
     ASSERT_NO_FATAL_FAILURE(OpenPanel());
   }
   qint64 Count(const QString& sql, const Params& params = {}) {
-    auto rs = App().db->Select(sql, params);
+    auto rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   // n segments of 5 cM (below the minimum of 7), each seen by the profile.
   void SmallSegments(int n) {
-    ASSERT_TRUE(App().db->Execute(
+    ASSERT_TRUE(Db()->Execute(
         "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
         "INSERT INTO Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs) "
         "SELECT ?, ?, 1, 1 + i % 22, i % 100, i % 100 + 10, 5.0, 900 FROM k",
         {n, own, other}));
     ASSERT_TRUE(
-        App().db->Execute("INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, isHidden) SELECT ?, Id, "
-                          "?, '?', 0 FROM Matches",
-                          {profile, other}));
+        Db()->Execute("INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, isHidden) SELECT ?, Id, "
+                      "?, '?', 0 FROM Matches",
+                      {profile, other}));
   }
   int RowOfTag(const QString& tag) {
     for (int r = 0; r < panel->DatabaseRoutines()->RowCount(); ++r)
@@ -218,7 +218,7 @@ TEST_F(DatabaseRoutinesPanelTest, NoStartsNothing) {
 
 TEST_F(DatabaseRoutinesPanelTest, TagTwelveCompactsAndResetsTheFilterEvenAfterNo) {
   SmallSegments(3000);
-  ASSERT_TRUE(App().db->Execute("DELETE FROM ProfileToMatches WHERE Id % 2 = 0"));
+  ASSERT_TRUE(Db()->Execute("DELETE FROM ProfileToMatches WHERE Id % 2 = 0"));
   ASSERT_GT(Count("PRAGMA freelist_count"), 0);
   QComboBox* filter = frame->DetailedList()->SourceList();
   if (filter->count() < 2) filter->addItems({"A", "B"});
@@ -253,7 +253,7 @@ TEST_F(DatabaseRoutinesPanelTest, TagTwelveCompactsAndResetsTheFilterEvenAfterNo
 // every table back; the filter follows all the same, the compaction not.
 TEST_F(DatabaseRoutinesPanelTest, TagTwelveShowsItsProgressAndEscapeTakesEverythingBack) {
   SmallSegments(30000);
-  ASSERT_TRUE(App().db->Execute("INSERT INTO ICWs (RelativeId1, RelativeId2, cMs) VALUES (?, ?, 20)", {own, other}));
+  ASSERT_TRUE(Db()->Execute("INSERT INTO ICWs (RelativeId1, RelativeId2, cMs) VALUES (?, ?, 20)", {own, other}));
   messages->yesNoAnswers = {true};
   DoubleClickTag("12");
   MaintenanceRunner& run = *panel->ProcessData();
@@ -285,11 +285,11 @@ TEST_F(DatabaseRoutinesPanelTest, TagTwelveShowsItsProgressAndEscapeTakesEveryth
 // as it was is not compacted.
 TEST_F(DatabaseRoutinesPanelTest, TagTwelveFailedStartsNoDefrag) {
   SmallSegments(300);
-  ASSERT_TRUE(App().db->Execute("DELETE FROM ProfileToMatches WHERE Id % 2 = 0"));
+  ASSERT_TRUE(Db()->Execute("DELETE FROM ProfileToMatches WHERE Id % 2 = 0"));
   const qint64 free = Count("PRAGMA freelist_count");
   ASSERT_GT(free, 0);
   ASSERT_TRUE(
-      App().db->Execute("Create Trigger failing Before Delete on Matches Begin Select Raise(Abort, 'injected'); End"));
+      Db()->Execute("Create Trigger failing Before Delete on Matches Begin Select Raise(Abort, 'injected'); End"));
   messages->yesNoAnswers = {true};
   DoubleClickTag("12");
   RunOut();
@@ -308,7 +308,7 @@ TEST_F(DatabaseRoutinesPanelTest, TagTwelveFailedStartsNoDefrag) {
 // whole after it.
 TEST_F(DatabaseRoutinesPanelTest, TheDefragRunsBesideTheWindow) {
   SmallSegments(20000);
-  ASSERT_TRUE(App().db->Execute("DELETE FROM ProfileToMatches WHERE Id % 3 = 0"));
+  ASSERT_TRUE(Db()->Execute("DELETE FROM ProfileToMatches WHERE Id % 3 = 0"));
   const qint64 links = Count("SELECT count(*) FROM ProfileToMatches");
   int ticks = 0;
   QTimer probe;
@@ -330,7 +330,7 @@ TEST_F(DatabaseRoutinesPanelTest, TheDefragRunsBesideTheWindow) {
   EXPECT_EQ(Count("PRAGMA freelist_count"), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches"), links);
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 20000);
-  EXPECT_EQ(App().db->Select("PRAGMA quick_check")->ColumnAt(0).StringValue(), "ok");
+  EXPECT_EQ(Db()->Select("PRAGMA quick_check")->ColumnAt(0).StringValue(), "ok");
   EXPECT_TRUE(MenuBarEnabled());
   EXPECT_TRUE(frame->OptionsPage()->isEnabled());
   EXPECT_FALSE(App().ImportLocked());
@@ -341,7 +341,7 @@ TEST_F(DatabaseRoutinesPanelTest, TheDefragRunsBesideTheWindow) {
 TEST_F(DatabaseRoutinesPanelTest, AFailedDefragIsSaid) {
   SmallSegments(100);
   Database reader;
-  ASSERT_TRUE(reader.Open(App().db->Path(), App().eKey));
+  ASSERT_TRUE(reader.Open(Db()->Path(), App().eKey));
   ASSERT_TRUE(reader.Execute("BEGIN"));
   ASSERT_TRUE(reader.Select("SELECT count(*) FROM Matches"));
   DoubleClickTag("26");
@@ -370,7 +370,7 @@ TEST_F(DatabaseRoutinesPanelTest, RunShowsProgressAndEscapeStopsItKeepingTheWork
   ASSERT_TRUE(run.isRunning()) << "the routine ended before the stop";
   EXPECT_TRUE(App().ImportLocked());
   // The routine's transaction keeps the pages it changes in memory.
-  const auto cacheSize = [] { return App().db->Select("PRAGMA cache_size")->ColumnAt(0).IntegerValue(); };
+  const auto cacheSize = [] { return Db()->Select("PRAGMA cache_size")->ColumnAt(0).IntegerValue(); };
   EXPECT_EQ(cacheSize(), -CooperativeTask::kBulkCacheKiB);
   EXPECT_TRUE(Status().startsWith("DeleteMatchesBelowMinimums :  Segments Deleted ")) << Status().toStdString();
   EXPECT_TRUE(Status().endsWith("     (ESC to Abort)"));
@@ -388,7 +388,7 @@ TEST_F(DatabaseRoutinesPanelTest, RunShowsProgressAndEscapeStopsItKeepingTheWork
   EXPECT_TRUE(MenuBarEnabled());
   EXPECT_TRUE(frame->OptionsPage()->isEnabled());
   EXPECT_FALSE(App().ImportLocked() || App().MaintenanceRunning());
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   EXPECT_EQ(cacheSize(), -80000) << "the open's cache is set back after the commit";
 
   // Run again: only the rest is left to delete.
@@ -412,7 +412,7 @@ TEST_F(DatabaseRoutinesPanelTest, StatusLineSaysTheRoutineIsSavingWhileItsCommit
     int onWindowThread = 0, pageEnabled = 0;
   } seen{frame->Status(), frame->OptionsPage(), std::this_thread::get_id(), {}};
   sqlite3_commit_hook(
-      App().db->Handle(),
+      Db()->Handle(),
       [](void* p) {
         auto* s = static_cast<Seen*>(p);
         s->atCommit << s->status->text();
@@ -424,7 +424,7 @@ TEST_F(DatabaseRoutinesPanelTest, StatusLineSaysTheRoutineIsSavingWhileItsCommit
   messages->yesNoAnswers = {true};
   DoubleClickTag("4");
   RunOut();
-  sqlite3_commit_hook(App().db->Handle(), nullptr, nullptr);
+  sqlite3_commit_hook(Db()->Handle(), nullptr, nullptr);
   EXPECT_EQ(seen.atCommit, QStringList{"DeleteMatchesBelowMinimums :  Saving changes..."});
   EXPECT_EQ(seen.onWindowThread, 0);
   EXPECT_EQ(seen.pageEnabled, 0);
@@ -455,14 +455,14 @@ TEST_F(DatabaseRoutinesPanelTest, FullDiskKeepsTheProjectAsItWas) {
     if (m.message.contains("Database Error")) errors << m.message;
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].startsWith("DeleteMatchesBelowMinimums Database Error: ")) << errors[0].toStdString();
-  EXPECT_EQ(App().db->Select("PRAGMA integrity_check")->ColumnAt(0).StringValue(), "ok");
+  EXPECT_EQ(Db()->Select("PRAGMA integrity_check")->ColumnAt(0).StringValue(), "ok");
 }
 
 TEST_F(DatabaseRoutinesPanelTest, FailedRoutineKeepsNothingAndSaysSoOnceAfterTheEnd) {
   SmallSegments(50);
   ASSERT_TRUE(
-      App().db->Execute("CREATE TRIGGER KeepLinks BEFORE DELETE ON ProfileToMatches WHEN OLD.MatchId = 40 "
-                        "BEGIN SELECT RAISE(ABORT, 'links are kept'); END"));
+      Db()->Execute("CREATE TRIGGER KeepLinks BEFORE DELETE ON ProfileToMatches WHEN OLD.MatchId = 40 "
+                    "BEGIN SELECT RAISE(ABORT, 'links are kept'); END"));
   messages->yesNoAnswers = {true};
   DoubleClickTag("4");
   RunOut();
@@ -496,7 +496,7 @@ TEST_F(DatabaseRoutinesPanelTest, ClosingTheWindowStopsTheRoutineAndCommits) {
   const qint64 left = Count("SELECT count(*) FROM Matches");
   EXPECT_GT(left, 0);
   EXPECT_LT(left, 30000);
-  auto check = App().db->Select("PRAGMA integrity_check");
+  auto check = Db()->Select("PRAGMA integrity_check");
   ASSERT_TRUE(check);
   EXPECT_EQ(check->ColumnAt(0).StringValue(), "ok");
 }
@@ -505,7 +505,7 @@ TEST_F(DatabaseRoutinesPanelTest, ClosingTheWindowStopsTheRoutineAndCommits) {
 // and then saves the settings of the run: no error, nothing left running.
 TEST_F(DatabaseRoutinesPanelTest, ClosingDuringTheDefragWaitsForItThenSavesTheSettings) {
   SmallSegments(3000);
-  ASSERT_TRUE(App().db->Execute("DELETE FROM ProfileToMatches WHERE Id % 2 = 0"));
+  ASSERT_TRUE(Db()->Execute("DELETE FROM ProfileToMatches WHERE Id % 2 = 0"));
   VacuumHold hold;
   DoubleClickTag("26");
   ASSERT_TRUE(hold.WaitHeld()) << "the Vacuum did not start";
@@ -539,7 +539,7 @@ TEST_F(DatabaseRoutinesPanelTest, ClosingDuringTheRemovalsCommitStartsNoDefrag) 
   SmallSegments(3000);
   WorkerHold hold;
   sqlite3_commit_hook(
-      App().db->Handle(),
+      Db()->Handle(),
       [](void* p) {
         static_cast<WorkerHold*>(p)->Point();
         return 0;
@@ -547,7 +547,7 @@ TEST_F(DatabaseRoutinesPanelTest, ClosingDuringTheRemovalsCommitStartsNoDefrag) 
       &hold);
   struct Unhook {
     ~Unhook() {
-      if (App().db && App().db->IsOpen()) sqlite3_commit_hook(App().db->Handle(), nullptr, nullptr);
+      if (Db() && Db()->IsOpen()) sqlite3_commit_hook(Db()->Handle(), nullptr, nullptr);
     }
   } unhook;
   messages->yesNoAnswers = {true};

@@ -18,6 +18,7 @@
 #include "common/Rtf.h"
 #include "common/StyledDocument.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/ConfirmationData.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
@@ -31,7 +32,7 @@ namespace SD = StyledDocument;
 
 namespace {
 
-qint64 Add(const QString& table, const DatabaseRow& row) { return App().db->AddRow(table, row); }
+qint64 Add(const QString& table, const DatabaseRow& row) { return Db()->AddRow(table, row); }
 
 // The main window with the file the Open Database dialog answers.
 class OpeningWindow : public MainWindow {
@@ -125,7 +126,7 @@ class DocumentationPageTest : public ShellTest {
     }
     return out.join(' ');
   }
-  qint64 Count(const QString& sql) { return App().db->Select(sql)->ColumnAt(0).IntegerValue(); }
+  qint64 Count(const QString& sql) { return Db()->Select(sql)->ColumnAt(0).IntegerValue(); }
 
   std::unique_ptr<TestProject> project;
   MessageRecorder messages;
@@ -162,7 +163,7 @@ TEST_F(DocumentationPageTest, ANewDocumentFromTheAncestorsPage) {
   EXPECT_EQ(page->WorkingId, id);
   EXPECT_EQ(Count("Select count(*) from WorkingDocuments"), 1);
   EXPECT_EQ(Count("Select count(*) from DocumentPointers"), 1);
-  EXPECT_EQ(App().db->Select("Select AncestorName from WorkingDocuments")->ColumnAt(0).StringValue(), "Mary Smith");
+  EXPECT_EQ(Db()->Select("Select AncestorName from WorkingDocuments")->ColumnAt(0).StringValue(), "Mary Smith");
   EXPECT_FALSE(page->hasChanged);
 }
 
@@ -359,9 +360,9 @@ TEST_P(DocumentationProfileTest, ChoosingAnotherProfileAsksForTheChangedDocument
   Type("Census of 1951");
   if (c.saveFails)
     for (const char* op : {"Insert", "Update"})
-      ASSERT_TRUE(App().db->Execute(QString("Create Trigger failing%1 Before %1 on WorkingDocuments Begin Select "
-                                            "Raise(Abort, 'injected'); End")
-                                        .arg(op)));
+      ASSERT_TRUE(Db()->Execute(QString("Create Trigger failing%1 Before %1 on WorkingDocuments Begin Select "
+                                        "Raise(Abort, 'injected'); End")
+                                    .arg(op)));
   messages->askAnswers = {c.answer};
   QComboBox* selector = frame->myProfile();
   ASSERT_EQ(selector->itemData(1).toLongLong(), other);

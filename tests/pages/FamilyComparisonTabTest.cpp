@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "TestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "model/AhnentafelMethods.h"
 #include "pages/relative/RelativeContainer.h"
@@ -22,7 +23,7 @@ class FamilyComparisonTabTest : public ProjectShellTest {
     own = AddRelative("Profile Person");
     profile = Add("Profiles",
                   DatabaseRow().Set("Name", "Profile Person").Set("ProfileInitials", "PP").Set("RelativeId", own));
-    App().db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
+    Db()->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
     Entry(own, 1, "Pat Self", "Self");
     Entry(own, 2, "Frank Paterson", "Paterson");
     Entry(own, 3, "Mary Maddox", "Maddox", 1850, "Ulm");
@@ -34,7 +35,7 @@ class FamilyComparisonTabTest : public ProjectShellTest {
     page = frame->RelativePage();
     frame->SelectPage(Page::Relative);
     rel = AddRelative("Ann Lee");
-    App().db->Execute(
+    Db()->Execute(
         "Update Relatives set SurnameList = 'Zed;Maddox;Paterson', "
         "FamilyLocations = 'Ulm, Bavaria, Germany;Bergen, Norway' where Id = ?",
         {rel});
@@ -62,7 +63,7 @@ class FamilyComparisonTabTest : public ProjectShellTest {
                                   .Set("BirthPlace", place));
   }
   QString Text(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString("<none>");
   }
   void OpenTab() {
@@ -118,13 +119,13 @@ TEST_F(FamilyComparisonTabTest, EditedSurnamesAreStoredAndTheFilteredRegionsAreN
 }
 
 TEST_F(FamilyComparisonTabTest, ARelativeWithoutAncestorsShowsEveryRegionAndAnEmptyListIsRebuilt) {
-  App().db->Execute("Delete from Ahnentafels where RelativeId = ?", {rel});
+  Db()->Execute("Delete from Ahnentafels where RelativeId = ?", {rel});
   OpenTab();
   const QStringList all = AhnentafelRegion("Ulm, Bavaria, Germany;Bergen, Norway").split(';');
   EXPECT_EQ(page->FamilyLocations->toPlainText(), all.join('\n'));
 
   // An empty stored list is built from the relative's tree first.
-  App().db->Execute("Update Relatives set SurnameList = '' where Id = ?", {rel});
+  Db()->Execute("Update Relatives set SurnameList = '' where Id = ?", {rel});
   Entry(rel, 2, "Zed Zed", "Zed", 1900, "Bergen, Norway");
   page->LoadRelativeRecord(rel, -1);  // opened while the tab is shown
   EXPECT_EQ(Text("Select SurnameList from Relatives where Id = ?", {rel}), "Zed");

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "ImportWindowsFixture.h"
+#include "core/ProjectDatabase.h"
 #include "pages/gedcom/GedcomImport.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(GedcomImportTest, RelativeListFollowsThePageInFront) {
 }
 
 TEST_F(GedcomImportTest, WritesOnlyAfterThePairingIsConfirmed) {
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", "Old"));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", "Old"));
   ShowPage(Page::Ancestors);
   window->nextFile = kFamily;
   auto w = Open(window.get());
@@ -90,7 +91,7 @@ TEST_F(GedcomImportTest, WritesOnlyAfterThePairingIsConfirmed) {
 
   // Now locked by the group names: one more question, and No keeps it.
   messages->yesNoAnswers = {true, false};
-  App().db->Execute("Update Ahnentafels set Name = 'Edited' where RelativeId = ? and Seq = 1", {own});
+  Db()->Execute("Update Ahnentafels set Name = 'Edited' where RelativeId = ? and Seq = 1", {own});
   w->btnSaveAncestors_MouseUp();
   EXPECT_EQ(messages->shown.back().title, "Ahnentafel locked");
   EXPECT_EQ(Entries(own).first(), "1=Edited");

@@ -15,6 +15,7 @@
 
 #include "TestSupport.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
 #include "pages/groupanalysis/AnalysisLists.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-qint64 Add(const QString& table, const DatabaseRow& row) { return App().db->AddRow(table, row); }
+qint64 Add(const QString& table, const DatabaseRow& row) { return Db()->AddRow(table, row); }
 
 class GroupAnalysisPageTest : public ShellTest {
  protected:
@@ -299,7 +300,7 @@ TEST_F(GroupAnalysisPageTest, RelativeMenuMergeOpenAndExport) {
 
   // A group whose name holds a separator proposes a name without it; with
   // no group selected the list's own name.
-  App().db->Execute("Update Ahnentafels set GroupName = 'Smith/Jones-Brown' where lower(GroupName) = 'smith-jones'");
+  Db()->Execute("Update Ahnentafels set GroupName = 'Smith/Jones-Brown' where lower(GroupName) = 'smith-jones'");
   LoadAll();
   Select(page->GroupList, "Smith/Jones-Brown");
   page->RelativeListBox->SetListIndex(0);

@@ -13,6 +13,7 @@
 #include "StatementCounter.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupCompareData.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-qint64 Add(const QString& table, const DatabaseRow& row) { return App().db->AddRow(table, row); }
+qint64 Add(const QString& table, const DatabaseRow& row) { return Db()->AddRow(table, row); }
 
 class ComparisonPagesTest : public ShellTest {
  protected:
@@ -163,7 +164,7 @@ TEST_F(ComparisonPagesTest, OpenedOnAGroupListsLinesAndSegments) {
 }
 
 TEST_F(ComparisonPagesTest, BandsArePaintedWithoutQueries) {
-  App().db->Execute("Insert into ProfileToRelative (ProfileId, RelativeId, Side) values (?, ?, 'B')", {profile, own});
+  Db()->Execute("Insert into ProfileToRelative (ProfileId, RelativeId, Side) values (?, ?, 'B')", {profile, own});
   compare->btnAll->setChecked(true);
   OpenOnGroup("Smith-Jones");
   compare->RelativeListBox->selectAll();
@@ -202,7 +203,7 @@ TEST_F(ComparisonPagesTest, MenuMergeAndSet) {
   EXPECT_TRUE(messages->shown[0].explanation.endsWith("associated with Smith-Jones"));
   EXPECT_EQ(Column(compare->RelativeListBox, 1), (QStringList{"P", "P"}));
   EXPECT_EQ(Column(compare->RelativeListBox, 2).first(), "Ann Grandfather m. Ann Grandmother thru Ann Mother");
-  RowSetPtr rs = App().db->Select(
+  RowSetPtr rs = Db()->Select(
       "Select FamilyGroup, Status from ProfileToRelative join Relatives on "
       "Relatives.Id = RelativeId where RelativeId = ? and ProfileId = ?",
       {ids[1], profile});

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "common/TextUtilities.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "model/ICWPanelData.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
@@ -26,7 +27,7 @@ class ICWPanelTest : public ProjectShellTest {
   void SetUp() override {
     ProjectShellTest::SetUp();
     own = AddRelative("Profile Person");
-    profile = App().db->AddRow(
+    profile = Db()->AddRow(
         "Profiles", DatabaseRow().Set("Name", "Profile Person").Set("ProfileInitials", "PP").Set("RelativeId", own));
     App().Main().SetCurrentProfile(profile);
     App().AppLoaded = true;
@@ -44,26 +45,26 @@ class ICWPanelTest : public ProjectShellTest {
   }
 
   static qint64 AddRelative(const QString& name, qint64 source = 1) {
-    return App().db->AddRow("Relatives",
-                            DatabaseRow().Set("RelativeName", name).Set("DataSource", source).Set("Status", 0));
+    return Db()->AddRow("Relatives",
+                        DatabaseRow().Set("RelativeName", name).Set("DataSource", source).Set("Status", 0));
   }
   qint64 Linked(const QString& name, const QString& side = "M", const QString& group = "") {
     const qint64 id = AddRelative(name);
-    App().db->AddRow("ProfileToRelative", DatabaseRow()
-                                              .Set("ProfileId", profile)
-                                              .Set("RelativeId", id)
-                                              .Set("Side", side)
-                                              .Set("FamilyGroup", group)
-                                              .Set("MRCANote", ""));
+    Db()->AddRow("ProfileToRelative", DatabaseRow()
+                                          .Set("ProfileId", profile)
+                                          .Set("RelativeId", id)
+                                          .Set("Side", side)
+                                          .Set("FamilyGroup", group)
+                                          .Set("MRCANote", ""));
     return id;
   }
   static void Pair(qint64 a, qint64 b, double cms, qint64 segments = 1, qint64 source = 1) {
-    App().db->AddRow("ICWs", DatabaseRow()
-                                 .Set("RelativeId1", std::min(a, b))
-                                 .Set("RelativeId2", std::max(a, b))
-                                 .Set("cMs", cms)
-                                 .Set("NumSegments", segments)
-                                 .Set("MatchSource", source));
+    Db()->AddRow("ICWs", DatabaseRow()
+                             .Set("RelativeId1", std::min(a, b))
+                             .Set("RelativeId2", std::max(a, b))
+                             .Set("cMs", cms)
+                             .Set("NumSegments", segments)
+                             .Set("MatchSource", source));
   }
   qint64 Member(const QString& name, double withShown, double withProfile, qint64 segments = 1,
                 const QString& side = "M") {
@@ -107,11 +108,11 @@ class ICWPanelTest : public ProjectShellTest {
     return items;
   }
   static qint64 Int(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   static QString Text(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString("<none>");
   }
 
@@ -200,7 +201,7 @@ TEST_F(ICWPanelTest, LoadSortsAndFiltersAndTheBoxesReload) {
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(panel->SourceList, &wheel);
   EXPECT_EQ(panel->SourceList->currentIndex(), before);
-  App().db->AddRow("MatchKeys", DatabaseRow().Set("RelativeId", a).Set("MatchKey", "ka").Set("MatchSource", 2));
+  Db()->AddRow("MatchKeys", DatabaseRow().Set("RelativeId", a).Set("MatchKey", "ka").Set("MatchSource", 2));
   panel->SourceList->setCurrentIndex(panel->SourceList->findData(2));
   EXPECT_EQ(panel->SourceIndex, 2);
   EXPECT_EQ(Column(CellName), (QStringList{"A"}));
@@ -246,7 +247,7 @@ TEST_F(ICWPanelTest, MenuEntriesAndSubMenus) {
   Open();
   EXPECT_TRUE(MenuAt(0).isEmpty());  // nothing selected
   list->SetListIndex(RowOf(x));
-  App().db->Execute("Delete from StatusCodes");
+  Db()->Execute("Delete from StatusCodes");
   const QStringList items = MenuAt(RowOf(x));
   EXPECT_EQ(items, (QStringList{"Relative's Ahnentafel",
                                 "Relative's Segment List",
@@ -270,7 +271,7 @@ TEST_F(ICWPanelTest, MenuEntriesAndSubMenus) {
                                 "-",
                                 "Delete Selected ICWs",
                                 "-"}));
-  App().db->AddRow(
+  Db()->AddRow(
       "MatchKeys",
       DatabaseRow().Set("RelativeId", x).Set("MatchKey", "KIT1").Set("MatchSource", 1).Set("isPrimaryKey", true));
   EXPECT_EQ(MenuAt(RowOf(x)).last(), "Open");
@@ -310,8 +311,8 @@ TEST_F(ICWPanelTest, SearchesStatusAndSegmentList) {
 
 TEST_F(ICWPanelTest, MarkProfileGroupSkipsMrca) {
   const qint64 a = Member("A", 40, 40, 1, "P"), b = Member("B", 30, 30, 1, "M"), m = Member("M", 20, 20, 1, "M");
-  App().db->Execute("Update ProfileToRelative set FamilyGroup = 'Old-Group' where RelativeId in (?, ?)", {b, m});
-  App().db->Execute("Update Relatives set Status = 5 where Id = ?", {m});
+  Db()->Execute("Update ProfileToRelative set FamilyGroup = 'Old-Group' where RelativeId in (?, ?)", {b, m});
+  Db()->Execute("Update Relatives set Status = 5 where Id = ?", {m});
   Open();
   list->SetCell(RowOf(m), CellStatus, "mrca");
   Select({a, b, m});
@@ -396,7 +397,7 @@ TEST_F(ICWPanelTest, OpeningCapitalizingAndComparing) {
 
   // Every row goes, selected or not: the couple both hold is listed.
   for (qint64 r : {shown, other})
-    App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 1).Set("GroupName", "Smith-Jones"));
+    Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", r).Set("Seq", 1).Set("GroupName", "Smith-Jones"));
   Choose("Compare Ahnentafel Groups");
   EXPECT_EQ(frame->CurrentPage(), Page::GroupAnalysis);
   ui::ListBox* groups = frame->GroupAnalysis()->GroupList;

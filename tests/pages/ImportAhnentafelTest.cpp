@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "ImportWindowsFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "pages/gedcom/ImportAhnentafel.h"
 #include "pages/gedcom/ImportWindows.h"
@@ -50,8 +51,8 @@ TEST_F(ImportAhnentafelTest, PastedListReplacesTheWholeAhnentafel) {
 }
 
 TEST_F(ImportAhnentafelTest, APasteWithoutNumberedLinesChangesNothing) {
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", "Kept One"));
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 2).Set("Name", "Kept Two"));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", "Kept One"));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 2).Set("Name", "Kept Two"));
   ShowPage(Page::Ancestors);
   Ancestors()->RelativeListBox->SetListIndex(0);
   messages->yesNoAnswers = {true};

@@ -13,7 +13,7 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "import/engine/ImportEngine.h"
 #include "pages/dataimport/ImportDataControl.h"
 #include "shell/MainFrame.h"
@@ -212,7 +212,7 @@ TEST_F(ImportDataPageTest, OpenLogFileButton) {
 // Inside the program's window: a profile switch wipes the page.
 TEST(ImportDataPageInWindow, ProfileSwitchClearsThePage) {
   TestProject project;
-  Database& db = *App().db;
+  Database& db = *Db();
   for (int i = 1; i <= 2; ++i) {
     const QString name = QStringLiteral("Profile %1").arg(i);
     const qint64 rel = db.AddRow("Relatives", DatabaseRow().Set("RelativeName", name));

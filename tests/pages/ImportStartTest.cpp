@@ -18,8 +18,8 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "import/engine/ImportEngine.h"
 #include "import/task/ImportTask.h"
@@ -65,17 +65,17 @@ class ImportStartTest : public ::testing::Test {
 
   void AddTemplate(const QString& description, const QString& table, const QString& map, const QString& input = ".csv",
                    const QString& location = "Not Applicable", bool header = true, bool record = true) {
-    App().db->AddRow("Templates", DatabaseRow()
-                                      .Set("Provider", "Tool")
-                                      .Set("DataSource", "CoA")
-                                      .Set("Description", description)
-                                      .Set("DatabaseTable", table)
-                                      .Set("InputColumns", map)
-                                      .Set("Instructions", "Step one~Step two")
-                                      .Set("InputType", input)
-                                      .Set("ProfileLocation", location)
-                                      .Set("HasHeaderRow", header)
-                                      .Set("RecordImport", record));
+    Db()->AddRow("Templates", DatabaseRow()
+                                  .Set("Provider", "Tool")
+                                  .Set("DataSource", "CoA")
+                                  .Set("Description", description)
+                                  .Set("DatabaseTable", table)
+                                  .Set("InputColumns", map)
+                                  .Set("Instructions", "Step one~Step two")
+                                  .Set("InputType", input)
+                                  .Set("ProfileLocation", location)
+                                  .Set("HasHeaderRow", header)
+                                  .Set("RecordImport", record));
   }
   QString LogPath() const { return ImportEngine::LogFilePath(); }
   QStringList LogLines() const {
@@ -100,7 +100,7 @@ class ImportStartTest : public ::testing::Test {
       QThread::msleep(2);
     }
   }
-  qint64 Count(const QString& sql) { return App().db->Select(sql)->ColumnAt(0).IntegerValue(); }
+  qint64 Count(const QString& sql) { return Db()->Select(sql)->ColumnAt(0).IntegerValue(); }
 
   MessageRecorder messages;
   TestProject project;
@@ -391,7 +391,7 @@ TEST_F(ImportStartTest, NoSliceRunsWhileAModalWindowIsOpen) {
 
 TEST_F(ImportStartTest, AnAhnentafelImportNamesTheUnlockedTreesOfTheDatabase) {
   AddTemplate("Trees", "Ahnentafel", "1:1;2:2;3:3;51:4;52:5;4:6;6:7;5:8;7:9");
-  Database& db = *App().db;
+  Database& db = *Db();
   // A tree with a key in the file, and two the import does not touch.
   auto relative = [&](const QString& name, const QVariant& locked) {
     const qint64 r = db.AddRow(
@@ -436,7 +436,7 @@ TEST_F(ImportStartTest, AnAhnentafelImportNamesTheUnlockedTreesOfTheDatabase) {
   EXPECT_TRUE(routines->TakePosted().isEmpty());
   EXPECT_FALSE(App().MaintenanceRunning());
   EXPECT_FALSE(App().ImportLocked());
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   EXPECT_TRUE(messages->shown.empty());
 }
 

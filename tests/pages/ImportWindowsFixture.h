@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/ShellFixture.h"
@@ -25,7 +26,7 @@ class ImportWindowTest : public ::testing::Test {
     window = StartProgram<FileAnsweringWindow>(*project);
     frame = window->Frame();
     own = AddRelative("Profile Person");
-    profileId = App().db->AddRow("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own));
+    profileId = Db()->AddRow("Profiles", DatabaseRow().Set("Name", "Profile Person").Set("RelativeId", own));
     auto p = std::make_shared<Profile>();
     p->Id = profileId;
     p->RelativeId = own;
@@ -42,12 +43,11 @@ class ImportWindowTest : public ::testing::Test {
     project.reset();
   }
   static qint64 AddRelative(const QString& name) {
-    return App().db->AddRow("Relatives", DatabaseRow().Set("RelativeName", name).Set("DataSource", 1).Set("Status", 0));
+    return Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", name).Set("DataSource", 1).Set("Status", 0));
   }
   static QStringList Entries(qint64 relativeId) {
     QStringList out;
-    RowSetPtr rs =
-        App().db->Select("Select Seq, Name from Ahnentafels where RelativeId = ? order by Seq", {relativeId});
+    RowSetPtr rs = Db()->Select("Select Seq, Name from Ahnentafels where RelativeId = ? order by Seq", {relativeId});
     for (int r = 0; rs && r < rs->RowCount(); ++r) out << rs->At(r, 0).StringValue() + "=" + rs->At(r, 1).StringValue();
     return out;
   }

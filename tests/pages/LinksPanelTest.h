@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shell/ShellFixture.h"
@@ -48,7 +49,7 @@ class RelativeShellTest : public ProjectShellTest {
   qint64 AddProfile(const QString& name, const QString& initials, qint64 ownRelative) {
     const qint64 id = Add(
         "Profiles", DatabaseRow().Set("Name", name).Set("ProfileInitials", initials).Set("RelativeId", ownRelative));
-    App().db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {ownRelative});
+    Db()->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {ownRelative});
     return id;
   }
   qint64 Linked(const QString& name, qint64 source = 1, const QString& email = QString(), qint64 profileId = -1) {
@@ -65,7 +66,7 @@ class RelativeShellTest : public ProjectShellTest {
     QApplication::processEvents();
   }
   static QString Text(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString("<none>");
   }
 

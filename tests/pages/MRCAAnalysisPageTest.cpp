@@ -20,6 +20,7 @@
 #include "core/App.h"
 #include "core/Database.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/MRCAClusterData.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-qint64 Add(const QString& table, const DatabaseRow& row) { return App().db->AddRow(table, row); }
+qint64 Add(const QString& table, const DatabaseRow& row) { return Db()->AddRow(table, row); }
 
 class MRCAAnalysisPageTest : public ::testing::Test {
  protected:
@@ -133,7 +134,7 @@ class MRCAAnalysisPageTest : public ::testing::Test {
 };
 
 TEST_F(MRCAAnalysisPageTest, SegmentMRCAsOnAProjectWithoutSettingsRow) {
-  RowSetPtr settings = App().db->Select("Select count(*) from Settings");
+  RowSetPtr settings = Db()->Select("Select count(*) from Settings");
   ASSERT_TRUE(settings);
   EXPECT_EQ(settings->ColumnAt(0).IntegerValue(), 0);
   ASSERT_TRUE(App().Main().CurrentProfile);
@@ -396,7 +397,7 @@ TEST_F(MRCAAnalysisPageTest, RegionCommandsAskWhereTheyShould) {
   EXPECT_EQ(messages->shown[0].title, "Delete All Regions?");
   EXPECT_EQ(messages->shown[0].message, "Do you want to delete all Regions?");
   EXPECT_EQ(list->RowCount(), 1);
-  EXPECT_EQ(App().db->Select("Select count(*) from Locations")->ColumnAt(0).IntegerValue(), 1);
+  EXPECT_EQ(Db()->Select("Select count(*) from Locations")->ColumnAt(0).IntegerValue(), 1);
 
   // Adding regions asks about generations and reloads the view.
   messages->yesNoAnswers = {true};
@@ -409,7 +410,7 @@ TEST_F(MRCAAnalysisPageTest, RegionCommandsAskWhereTheyShould) {
   EXPECT_TRUE(page->RelativeListBox_ContextualMenuAction("Delete Region"));
   EXPECT_EQ(list->RowCount(), 0);
   EXPECT_EQ(page->ExpandedRow, -1);
-  EXPECT_EQ(App().db->Select("Select count(*) from Locations")->ColumnAt(0).IntegerValue(), 0);
+  EXPECT_EQ(Db()->Select("Select count(*) from Locations")->ColumnAt(0).IntegerValue(), 0);
 
   // Without a current profile the commands do nothing.
   App().Main().CurrentProfile.reset();

@@ -19,6 +19,7 @@
 #include "MRCAShellFixture.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/SourceMethods.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"
@@ -54,9 +55,9 @@ class MRCAPanelTest : public MRCAShellTest {
     list = panel->MatchList;
   }
   QString Stored(qint64 profile, qint64 match, const char* column) {
-    auto rs = App().db->Select(QStringLiteral("Select %1 from ProfileToMatches where ProfileId = ? and MatchId = ?")
-                                   .arg(QLatin1String(column)),
-                               {profile, match});
+    auto rs = Db()->Select(QStringLiteral("Select %1 from ProfileToMatches where ProfileId = ? and MatchId = ?")
+                               .arg(QLatin1String(column)),
+                           {profile, match});
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("<none>");
   }
   qint64 Ancestor(qint64 own, qint64 seq, const QString& surname, const QString& name, qint64 year,
@@ -170,7 +171,7 @@ TEST_F(MRCAPanelTest, LoadSortsEveryProfilesLinksAndSelectsBySegmentThenPosition
   Select(4);
   panel->LoadMatches(-1);
   EXPECT_EQ(list->ListIndex(), 4);
-  App().db->Execute("Delete from ProfileToMatches where MatchId <> ?", {two});
+  Db()->Execute("Delete from ProfileToMatches where MatchId <> ?", {two});
   panel->SelectedMatch = 4;
   panel->LoadMatches(-1);
   EXPECT_EQ(list->RowCount(), 2);
@@ -213,7 +214,7 @@ TEST_F(MRCAPanelTest, SelectingEnablesTheBoxShowsSnpsAndLeavesTheMutualMode) {
   // A relative without segments leaves no box for a row that is gone.
   Select(0);
   ASSERT_TRUE(panel->MRCABox->isEnabled());
-  App().db->Execute("Delete from ProfileToMatches");
+  Db()->Execute("Delete from ProfileToMatches");
   Open();
   EXPECT_EQ(list->RowCount(), 0);
   EXPECT_FALSE(panel->MRCABox->isEnabled());
@@ -245,8 +246,8 @@ TEST_F(MRCAPanelTest, InPlaceEditsFollowTheEditRules) {
   EXPECT_EQ(Stored(profileB, m, "Side"), "M");
   EXPECT_EQ(Stored(profileB, m, "isConfirmed"), "1");
 
-  App().db->Execute("Update ProfileToMatches set GroupName = 'Gray/White', isConfirmed = 1 where ProfileId = ?",
-                    {profileA});
+  Db()->Execute("Update ProfileToMatches set GroupName = 'Gray/White', isConfirmed = 1 where ProfileId = ?",
+                {profileA});
   panel->LoadMatches(-1);
   const int again = RowOf(profileA, m);
   edit(again, CellGroup, nullptr);  // left as it was, but holds "/"
@@ -262,7 +263,7 @@ TEST_F(MRCAPanelTest, InPlaceEditsFollowTheEditRules) {
 TEST_F(MRCAPanelTest, MarkingForSelectedWritesTheCurrentRowsMarks) {
   std::vector<qint64> segs;
   for (int i = 0; i < 10; ++i) segs.push_back(Seg({profileA}, 1, i * 10, i * 10 + 5, "?", ""));
-  App().db->Execute(
+  Db()->Execute(
       "Update ProfileToMatches set Side = 'P', GroupName = 'Smith-Jones (2)', isConfirmed = 1 "
       "where MatchId = ?",
       {segs[3]});
@@ -317,7 +318,7 @@ TEST_F(MRCAPanelTest, FamilyGroupForAllProfilesAndTheSaveFillOnlyABlankFamilyGro
   Open();
   Select(0);
   EXPECT_TRUE(panel->MenuAction("Mark Family Group for All Profiles"));
-  auto rs = App().db->Select(
+  auto rs = Db()->Select(
       "Select ProfileId, FamilyGroup, Side from ProfileToRelative where RelativeId = ? "
       "Order By ProfileId",
       {relative});

@@ -20,6 +20,7 @@
 #include "StatementCounter.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/Relative.h"
 #include "model/RelativePageData.h"
 #include "model/SegmentComparisonData.h"
@@ -57,7 +58,7 @@ class MRCARelativesTest : public MRCAShellTest {
     list = panel->OverlappingSegmentList;
   }
   QString Text(const QString& sql, const Params& params = {}) {
-    auto rs = App().db->Select(sql, params);
+    auto rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QStringLiteral("<none>");
   }
   // A relative linked to the profile.
@@ -466,14 +467,14 @@ class StatementLog {
  public:
   StatementLog() {
     sqlite3_trace_v2(
-        App().db->Handle(), SQLITE_TRACE_STMT,
+        Db()->Handle(), SQLITE_TRACE_STMT,
         [](unsigned, void* self, void*, void* sql) {
           static_cast<StatementLog*>(self)->texts << QString::fromUtf8(static_cast<const char*>(sql));
           return 0;
         },
         this);
   }
-  ~StatementLog() { sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr); }
+  ~StatementLog() { sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr); }
   QStringList texts;
 };
 
@@ -497,7 +498,7 @@ TEST_F(MRCARelativesTest, KeyNamesAreKeptBetweenClicksAndFollowKeyEdits) {
   ASSERT_TRUE(imported.AddMatchKeyRecord(1, "k3", "DORA TWO"));
   panel->MatchList_Change();
   EXPECT_EQ(Look(RowOf(two), ColName), "i") << "another relative's key carries the name now";
-  RowSetPtr k3 = App().db->Select("Select Id from MatchKeys where MatchKey = 'k3'");
+  RowSetPtr k3 = Db()->Select("Select Id from MatchKeys where MatchKey = 'k3'");
   ASSERT_TRUE(RelativePageData::DeleteKey(k3->ColumnAt(0).IntegerValue()));
   panel->MatchList_Change();
   EXPECT_EQ(Look(RowOf(two), ColName), "");
@@ -515,13 +516,13 @@ class MRCAMarkEveryTest : public MRCARelativesTest {
     Seg(open, 32, 70, 25, "M", "Blue");
     Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 4).Set("GroupName", "Gray"));
     Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 6).Set("GroupName", "Blue"));
-    App().db->Execute("Update ProfileToMatches set GroupName = 'Gray' where MatchId = ?", {mOne});
-    App().db->Execute("Update ProfileToMatches set GroupName = 'Blue' where MatchId = ?", {mThree});
+    Db()->Execute("Update ProfileToMatches set GroupName = 'Gray' where MatchId = ?", {mOne});
+    Db()->Execute("Update ProfileToMatches set GroupName = 'Blue' where MatchId = ?", {mThree});
     four = Person("Fay Four");
     Seg(four, 12, 30, 9, "M", "Gray");
     Seg(four, 40, 65, 12, "P", "Blue");
     const qint64 mrca = Person("Gus Mrca");
-    App().db->Execute("Update Relatives set Status = 2 where Id = ?", {mrca});
+    Db()->Execute("Update Relatives set Status = 2 where Id = ?", {mrca});
     Seg(mrca, 20, 60, 15, "?", "Gray");
     Shares(open, four);
     Pair(open, four, 1, 41, 64);
@@ -548,7 +549,7 @@ class MRCAMarkEveryTest : public MRCARelativesTest {
     for (const char* sql :
          {"Select Id, ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed from ProfileToMatches order by Id",
           "Select Id, ProfileId, RelativeId, Side, FamilyGroup from ProfileToRelative order by Id"}) {
-      auto rs = App().db->Select(sql);
+      auto rs = Db()->Select(sql);
       for (int i = 0; rs && i < rs->RowCount(); ++i) {
         QStringList cells;
         for (int c = 0; c < rs->ColumnCount(); ++c) cells << rs->At(i, c).StringValue();
@@ -598,14 +599,14 @@ TEST_F(MRCAMarkEveryTest, WritesWhatTheSegmentBySegmentWalkWrote) {
       // Each case runs in a transaction of its own, taken back at its end.
       QString expected;
       {
-        Transaction undo(*App().db);
+        Transaction undo(*Db());
         panel->MatchList->SetListIndex(0);
         panel->Relatives().RelativesMenuAction(show);
         OldWalk(caption);
         expected = Rows();
       }
       ASSERT_EQ(Rows(), before);
-      Transaction undo(*App().db);
+      Transaction undo(*Db());
       panel->MatchList->SetListIndex(0);
       panel->Relatives().RelativesMenuAction(show);
       int fills = 0;
@@ -630,14 +631,14 @@ TEST_F(MRCAMarkEveryTest, AFailedSaveLeavesNothingWritten) {
   Open();
   panel->Relatives().RelativesMenuAction("Show Overlapping Relatives");
   const QString before = Rows();
-  ASSERT_TRUE(App().db->Execute(QString("Create Trigger refuse Before Update On ProfileToMatches When Old.MatchId = %1 "
-                                        "Begin Select Raise(Abort, 'refused'); End")
-                                    .arg(mThree)));
+  ASSERT_TRUE(Db()->Execute(QString("Create Trigger refuse Before Update On ProfileToMatches When Old.MatchId = %1 "
+                                    "Begin Select Raise(Abort, 'refused'); End")
+                                .arg(mThree)));
   messages->yesNoAnswers = {true};
   panel->Relatives().RelativesMenuAction("Mark side and group for All DNA Segments");
   EXPECT_EQ(Rows(), before);
   EXPECT_TRUE(messages->Texts().filter("refused").size() == 1) << messages->Texts().join("|").toStdString();
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 // In the profiles listing and with the list hidden no row lists a relative

@@ -9,6 +9,7 @@
 #include "CommitWatch.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/SourceMethods.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
@@ -27,7 +28,7 @@ class MergePanelTest : public ProjectShellTest {
     ProjectShellTest::SetUp();
     own = Person("Profile Person", 1);
     profile = Add("Profiles", DatabaseRow().Set("Name", "Profile").Set("ProfileInitials", "PP").Set("RelativeId", own));
-    App().db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
+    Db()->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
     Link(own);
     App().Main().SetCurrentProfile(profile);
     App().AppLoaded = true;
@@ -51,7 +52,7 @@ class MergePanelTest : public ProjectShellTest {
     Add("ProfileToRelative", DatabaseRow().Set("ProfileId", profile).Set("RelativeId", relative).Set("Side", "?"));
   }
   void Set(qint64 id, const QString& column, const QVariant& value) {
-    ASSERT_TRUE(App().db->Execute(QStringLiteral("Update Relatives set %1 = ? where Id = ?").arg(column), {value, id}));
+    ASSERT_TRUE(Db()->Execute(QStringLiteral("Update Relatives set %1 = ? where Id = ?").arg(column), {value, id}));
   }
   // The relatives as search results, the kept one opened, the candidate chosen.
   void Open(const std::vector<qint64>& listed, qint64 kept, qint64 candidate = -1) {
@@ -179,7 +180,7 @@ TEST_F(MergePanelTest, CandidatesLeaveOutTheKeptAndProfileRecordsAndTheLastNameM
   panel->MergeFrom = T;
   EXPECT_FALSE(panel->MergeTheseTwo());
   panel->MergeFrom = own;
-  panel->FromRelative = App().db->Select("Select * from Relatives where Id = ?", {own});
+  panel->FromRelative = Db()->Select("Select * from Relatives where Id = ?", {own});
   EXPECT_FALSE(panel->MergeTheseTwo());
   EXPECT_EQ(Count("Select count(*) from Relatives"), 4);
 }
@@ -203,7 +204,7 @@ TEST_F(MergePanelTest, HandedOverRelativesOfOtherProfilesAreLeftOut) {
 TEST_F(MergePanelTest, TheMergedNoteIsWhatTheNotesShow) {
   for (const bool oldEmptyPage : {false, true}) {
     SCOPED_TRACE(oldEmptyPage ? "kept relative with an empty page" : "kept relative without notes");
-    App().db->Execute("Delete from RelativeNotes");
+    Db()->Execute("Delete from RelativeNotes");
     if (oldEmptyPage)
       Add("RelativeNotes", DatabaseRow()
                                .Set("RelativeId", T)
@@ -277,7 +278,7 @@ TEST_F(MergePanelTest, TheMergeCommitsBesideTheWindow) {
     status = frame->Status()->text();
     pageEnabled = page->isEnabled();
     menuEnabled = frame->MenuBar()->isEnabled();
-    lent = App().db->IsLent();
+    lent = Db()->IsLent();
   });
   Click(panel->btnMergeRelatives);
   EXPECT_EQ(watch.beside, 1);
@@ -294,14 +295,14 @@ TEST_F(MergePanelTest, TheMergeCommitsBesideTheWindow) {
   EXPECT_EQ(Tags(page->RelativeList), QList<qint64>({T}));
   EXPECT_TRUE(page->isEnabled());
   EXPECT_TRUE(frame->MenuBar()->isEnabled());
-  EXPECT_FALSE(App().db->IsLent());
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_FALSE(Db()->IsLent());
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   EXPECT_NE(frame->Status()->text(), "Merge Relatives :  Saving changes...");
 }
 
 TEST_F(MergePanelTest, AFailedMergeChangesNoRowAndNoList) {
   Open({T, F}, T, F);
-  ASSERT_TRUE(App().db->Execute(
+  ASSERT_TRUE(Db()->Execute(
       "CREATE TEMP TRIGGER injected BEFORE DELETE ON Relatives BEGIN SELECT RAISE(ABORT, 'injected'); END"));
   const auto before = DigestTables();
   Click(panel->btnMergeRelatives);
@@ -309,7 +310,7 @@ TEST_F(MergePanelTest, AFailedMergeChangesNoRowAndNoList) {
   EXPECT_EQ(messages->Texts(), QStringList({" Database Error: injected"}));
   EXPECT_EQ(Tags(page->RelativeList), QList<qint64>({T, F}));
   EXPECT_EQ(Tags(panel->MergeFromList), QList<qint64>({F}));
-  App().db->Execute("DROP TRIGGER injected");
+  Db()->Execute("DROP TRIGGER injected");
 }
 
 TEST_F(MergePanelTest, TheCandidatesKeysCanBeCopiedAndOneDetached) {
@@ -353,7 +354,7 @@ TEST_F(MergePanelTest, TheCandidatesKeysCanBeCopiedAndOneDetached) {
 
   // A key deleted elsewhere meanwhile: nothing is deleted, the list stays.
   keys->SetListIndex(0);
-  App().db->Execute("Delete from MatchKeys where Id = ?", {keys->RowTag(0)});
+  Db()->Execute("Delete from MatchKeys where Id = ?", {keys->RowTag(0)});
   keys->SetCell(0, 2, "stale");
   messages->yesNoAnswers = {true};
   panel->MergeKeys_ContextualMenuAction(&remove);
@@ -363,8 +364,8 @@ TEST_F(MergePanelTest, TheCandidatesKeysCanBeCopiedAndOneDetached) {
 
 TEST_F(MergePanelTest, AutoMergeAndAKeptRelativeThatIsGone) {
   Set(F, "MaternalHaplogroup", "H1a");
-  panel->AutoMerge(App().db->Select("Select * from Relatives where Id = ?", {F}),
-                   App().db->Select("Select * from Relatives where Id = ?", {T}));
+  panel->AutoMerge(Db()->Select("Select * from Relatives where Id = ?", {F}),
+                   Db()->Select("Select * from Relatives where Id = ?", {T}));
   EXPECT_EQ(Count("Select count(*) from Relatives where Id = ?", {F}), 0);
   EXPECT_EQ(Count("Select count(*) from Relatives where Id = ? and MaternalHaplogroup = 'H1a'", {T}), 1);
 

@@ -9,6 +9,7 @@
 #include <QSyntaxHighlighter>
 
 #include "TestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "model/RelativePageData.h"
 #include "pages/notes/NotesContainer.h"
@@ -55,7 +56,7 @@ class NotesPanelTest : public ProjectShellTest {
                                     .Set("ResearchNotes", text));
   }
   QString Text(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString("<none>");
   }
   QStringList Strip() const {
@@ -105,7 +106,7 @@ TEST_F(NotesPanelTest, TheControlsOfThePanel) {
 TEST_F(NotesPanelTest, ARelativeWithoutPagesGetsOneEmptyPage) {
   const qint64 id = Linked("Ann");
   page->LoadRelativeRecord(id, -1);
-  RowSetPtr rs = App().db->Select("Select * from RelativeNotes where RelativeId = ?", {id});
+  RowSetPtr rs = Db()->Select("Select * from RelativeNotes where RelativeId = ?", {id});
   ASSERT_EQ(rs->RowCount(), 1);
   EXPECT_EQ(rs->Column("ResearchNotes").StringValue(), "");
   EXPECT_FALSE(rs->Column("ResearchNotes").IsNull());
@@ -130,14 +131,14 @@ TEST_F(NotesPanelTest, PagesAreShownNewestFirstAndTheStripMovesTheBoldMark) {
   notes->PageBox_CellClick(0, 0);
   EXPECT_EQ(notes->MyNotes->toPlainText(), "first");
   EXPECT_EQ(notes->BoldPage(), 0);
-  RowSetPtr third = App().db->Select("Select * from RelativeNotes where ResearchNotes = 'third more'");
+  RowSetPtr third = Db()->Select("Select * from RelativeNotes where ResearchNotes = 'third more'");
   ASSERT_EQ(third->RowCount(), 1);
   EXPECT_EQ(third->Column("DateCreated").StringValue(), "2024-03-01 10:00:00");
   EXPECT_NE(third->Column("DateUpdated").StringValue(), "2024-03-01 10:00:00");
 
   // A page removed elsewhere: the next save writes nothing; a stale cell
   // shows the nearest page.
-  App().db->Execute("Delete from RelativeNotes where ResearchNotes = 'first'");
+  Db()->Execute("Delete from RelativeNotes where ResearchNotes = 'first'");
   Type("lost");
   notes->SaveNotes();
   EXPECT_FALSE(notes->NoteChanged);
@@ -169,7 +170,7 @@ TEST_F(NotesPanelTest, DeletingPagesAndRemovingBlanks) {
   Click(notes->btnDelete);
   EXPECT_EQ(Text("Select count(*) from RelativeNotes where RelativeId = ?", {id}), "1");
 
-  App().db->Execute("Delete from RelativeNotes");
+  Db()->Execute("Delete from RelativeNotes");
   Page(id, "2024-01-01 10:00:00", "  \t ");
   Page(id, "2024-01-02 10:00:00", "\r\n\r\n");
   page->LoadRelativeRecord(id, -1);
@@ -187,13 +188,13 @@ TEST_F(NotesPanelTest, DeletingPagesAndRemovingBlanks) {
 TEST_F(NotesPanelTest, AFailedCountAddsNoPage) {
   const qint64 id = ThreePages();
   page->LoadRelativeRecord(id, -1);
-  App().db->Execute("Alter Table RelativeNotes Rename To RelativeNotesAway");
+  Db()->Execute("Alter Table RelativeNotes Rename To RelativeNotesAway");
   notes->LoadNotes();
   EXPECT_EQ(notes->NotesId, -1);
   EXPECT_EQ(notes->MyNotes->toPlainText(), "");
   Type("typed");
   notes->SaveNotes();
-  App().db->Execute("Alter Table RelativeNotesAway Rename To RelativeNotes");
+  Db()->Execute("Alter Table RelativeNotesAway Rename To RelativeNotes");
   EXPECT_EQ(Text("Select group_concat(ResearchNotes, '|') from RelativeNotes where RelativeId = ?", {id}),
             "first|second|third");
   EXPECT_FALSE(messages->shown.empty());  // the read's own report

@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "pages/ahnentafel/AncestorContainer.h"
 #include "pages/pedigree/PedigreeChart.h"
 #include "pages/pedigree/PedigreeContainer.h"
@@ -36,34 +37,31 @@ class PedigreeChartTest : public ProjectShellTest {
     ProjectShellTest::TearDown();
   }
   static qint64 AddProfile(const QString& name, int order, qint64* profile = nullptr) {
-    const qint64 rel = App().db->AddRow("Relatives", DatabaseRow().Set("RelativeName", name).Set("DataSource", 1));
-    const qint64 id = App().db->AddRow("Profiles", DatabaseRow()
-                                                       .Set("Name", name)
-                                                       .Set("ProfileInitials", name.left(1))
-                                                       .Set("ProfileOrder", order)
-                                                       .Set("RelativeId", rel));
+    const qint64 rel = Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", name).Set("DataSource", 1));
+    const qint64 id = Db()->AddRow("Profiles", DatabaseRow()
+                                                   .Set("Name", name)
+                                                   .Set("ProfileInitials", name.left(1))
+                                                   .Set("ProfileOrder", order)
+                                                   .Set("RelativeId", rel));
     if (profile) *profile = id;
     return rel;
   }
   static qint64 Entry(qint64 relativeId, qint64 seq, const QString& name, const QString& std = QString(),
                       qint64 born = 0, const QString& birthPlace = QString()) {
-    return App().db->AddRow("Ahnentafels", DatabaseRow()
-                                               .Set("RelativeId", relativeId)
-                                               .Set("Seq", seq)
-                                               .Set("Name", name)
-                                               .Set("Surname", std.isEmpty() ? name.section(' ', -1) : std)
-                                               .Set("StdSurname", std.isEmpty() ? name.section(' ', -1) : std)
-                                               .Set("BirthYear", born)
-                                               .Set("BirthPlace", birthPlace));
+    return Db()->AddRow("Ahnentafels", DatabaseRow()
+                                           .Set("RelativeId", relativeId)
+                                           .Set("Seq", seq)
+                                           .Set("Name", name)
+                                           .Set("Surname", std.isEmpty() ? name.section(' ', -1) : std)
+                                           .Set("StdSurname", std.isEmpty() ? name.section(' ', -1) : std)
+                                           .Set("BirthYear", born)
+                                           .Set("BirthPlace", birthPlace));
   }
   static qint64 Count(qint64 relativeId) {
-    return App()
-        .db->Select("Select count(*) from Ahnentafels where RelativeId = ?", {relativeId})
-        ->At(0, 0)
-        .IntegerValue();
+    return Db()->Select("Select count(*) from Ahnentafels where RelativeId = ?", {relativeId})->At(0, 0).IntegerValue();
   }
   static QString Stored(qint64 relativeId, qint64 seq, const QString& column) {
-    RowSetPtr rs = App().db->Select("Select * from Ahnentafels where RelativeId = ? and Seq = ?", {relativeId, seq});
+    RowSetPtr rs = Db()->Select("Select * from Ahnentafels where RelativeId = ? and Seq = ?", {relativeId, seq});
     return rs && !rs->IsEmpty() ? rs->Column(column).StringValue() : QString("<none>");
   }
 
@@ -171,8 +169,8 @@ TEST_F(PedigreeChartTest, BeforeAnyFillTheChartStandsAtItsDesignPlaces) {
 
 TEST_F(PedigreeChartTest, TheListMenuOpensEachPagesOwnChartAtTheChosenEntry) {
   SmallTree();
-  const qint64 cousin = App().db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Cousin").Set("DataSource", 1));
-  App().db->AddRow(
+  const qint64 cousin = Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Cousin").Set("DataSource", 1));
+  Db()->AddRow(
       "ProfileToRelative",
       DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", cousin).Set("Side", "M").Set("Relationship", ""));
   Entry(cousin, 1, "Cousin One", "One");
@@ -413,8 +411,8 @@ TEST_F(PedigreeChartTest, AFailedSaveKeepsTheTypedValuesAndTheList) {
   PedigreeChart* c = Chart();
   ClickBox(c, 2);
   ASSERT_TRUE(
-      App().db->Execute("Create Trigger failing Before Update On Ahnentafels "
-                        "Begin Select Raise(Abort, 'injected'); End"));
+      Db()->Execute("Create Trigger failing Before Update On Ahnentafels "
+                    "Begin Select Raise(Abort, 'injected'); End"));
   c->Name->setText("Thomas");
   Ancestors()->RelativeListBox->DeleteAllRows();  // a reload would fill it again
   LeftClick(c->btnSave, {10, 10});

@@ -12,10 +12,10 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
 #include "core/Database.h"
 #include "core/Profile.h"
 #include "core/ProfileSelection.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "pages/profiles/ImportListControl.h"
 #include "pages/profiles/ProfileControl.h"
@@ -59,15 +59,15 @@ class ProfileControlTest : public ::testing::Test {
   }
 
   qint64 Int(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   QString Text(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString("<none>");
   }
   void Exec(const QString& sql, const Params& params = {}) {
-    ASSERT_TRUE(App().db->Execute(sql, params)) << App().db->ErrorMessage().toStdString();
+    ASSERT_TRUE(Db()->Execute(sql, params)) << Db()->ErrorMessage().toStdString();
   }
   bool Menu(ui::ListBox* list, const QString& caption) {
     QAction item(caption);
@@ -115,13 +115,13 @@ class ProfileControlTest : public ::testing::Test {
     return out;
   }
   qint64 AddMatch(const QString& name, int source, const QString& key) {
-    const qint64 id = App().db->AddRow("Relatives", DatabaseRow().Set("RelativeName", name));
-    App().db->AddRow("MatchKeys", DatabaseRow()
-                                      .Set("RelativeId", id)
-                                      .Set("MatchSource", source)
-                                      .Set("MatchKey", key)
-                                      .Set("MatchName", name)
-                                      .Set("isPrimaryKey", true));
+    const qint64 id = Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", name));
+    Db()->AddRow("MatchKeys", DatabaseRow()
+                                  .Set("RelativeId", id)
+                                  .Set("MatchSource", source)
+                                  .Set("MatchKey", key)
+                                  .Set("MatchName", name)
+                                  .Set("isPrimaryKey", true));
     return id;
   }
 
@@ -240,8 +240,8 @@ TEST_F(ProfileControlTest, KeyHeldByAMatchAsksMergeRelatives) {
   const qint64 ann = NewProfile("Ann", "AN", "23andMe", "k1");
   const qint64 own = Int("Select RelativeId from Profiles where Id = ?", {ann});
   const qint64 cousin = AddMatch("Cousin Carl", 2, "m1");
-  App().db->AddRow("MatchKeys", DatabaseRow().Set("RelativeId", cousin).Set("MatchSource", 1).Set("MatchKey", "c2"));
-  App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", ann).Set("RelativeId", cousin));
+  Db()->AddRow("MatchKeys", DatabaseRow().Set("RelativeId", cousin).Set("MatchSource", 1).Set("MatchKey", "c2"));
+  Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", ann).Set("RelativeId", cousin));
   for (bool answer : {false, true}) {
     messages->shown.clear();
     messages->yesNoAnswers = {answer};
@@ -280,7 +280,7 @@ TEST_F(ProfileControlTest, EditsTypedWithANewKeyAreSavedTogether) {
 
 TEST_F(ProfileControlTest, NewProfileAdoptsARelativeWithItsAncestorsButNotAnotherProfilesOwn) {
   const qint64 person = AddMatch("Dora", 1, "d1");
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", person).Set("Seq", 2).Set("Surname", "Smith"));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", person).Set("Seq", 2).Set("Surname", "Smith"));
   const qint64 dora = NewProfile("Dora", "DO", "23andMe", "d1");
   EXPECT_EQ(Int("Select RelativeId from Profiles where Id = ?", {dora}), person);
   EXPECT_EQ(Int("Select count(*) from Ahnentafels where RelativeId = ?", {person}), 1);
@@ -408,8 +408,8 @@ TEST_F(ProfileControlTest, LinkSegmentsMenuLinksTheFormsProfile) {
   const qint64 own = Int("Select RelativeId from Profiles where Id = ?", {ann});
   const qint64 match = AddMatch("Match", 1, "m9");
   for (double cms : {20.5, 7.5})
-    App().db->AddRow("Matches",
-                     DatabaseRow().Set("RelativeId1", match).Set("RelativeId2", own).Set("Chr", 4).Set("cMs", cms));
+    Db()->AddRow("Matches",
+                 DatabaseRow().Set("RelativeId1", match).Set("RelativeId2", own).Set("Chr", 4).Set("cMs", cms));
   Select("Ann");
   messages->shown.clear();
   Menu(page->ProfileListbox(), "Link Segments to Profile");
@@ -435,7 +435,7 @@ TEST_F(ProfileControlTest, DoubleClickMakesTheProfileCurrentAndAMissingRowIsRepo
   EXPECT_EQ(hooks.CurrentProfile->Id, bob);
   EXPECT_EQ(page->ImportList()->ImportListbox()->RowCount(), 0);
 
-  App().db->AddRow("ImportList", DatabaseRow().Set("ProfileId", ann).Set("ImportDate", "2025-01-01 00:00:00"));
+  Db()->AddRow("ImportList", DatabaseRow().Set("ProfileId", ann).Set("ImportDate", "2025-01-01 00:00:00"));
   Select("Ann");
   page->ClearForm();  // the history keeps the last profile loaded
   EXPECT_EQ(page->ImportList()->ImportListbox()->RowCount(), 1);
@@ -455,12 +455,12 @@ TEST_F(ProfileControlTest, DoubleClickMakesTheProfileCurrentAndAMissingRowIsRepo
 class ImportHistoryTest : public ProfileControlTest {
  protected:
   qint64 Entry(qint64 profile, const QString& date, qint64 added) {
-    return App().db->AddRow("ImportList", DatabaseRow()
-                                              .Set("ProfileId", profile)
-                                              .Set("TemplateName", "FTDNA: Matches " + date)
-                                              .Set("ImportDate", date)
-                                              .Set("Added", added)
-                                              .Set("ElapsedTime", 1));
+    return Db()->AddRow("ImportList", DatabaseRow()
+                                          .Set("ProfileId", profile)
+                                          .Set("TemplateName", "FTDNA: Matches " + date)
+                                          .Set("ImportDate", date)
+                                          .Set("Added", added)
+                                          .Set("ElapsedTime", 1));
   }
   ui::ListBox* List() { return page->ImportList()->ImportListbox(); }
   qint64 Left(qint64 profile) { return Int("Select count(*) from ImportList where ProfileId = ?", {profile}); }
@@ -603,12 +603,12 @@ TEST_F(ProfileControlTest, PageImage) {
   page->ProfileKey()->setText("a123456");
   Save();
   NewProfile("Bob Example", "BE", "FTDNA", "B100200");
-  App().db->AddRow("ImportList", DatabaseRow()
-                                     .Set("ProfileId", Int("Select Id from Profiles where Name = 'Ann Example'"))
-                                     .Set("TemplateName", "23andMe: DNA Relatives")
-                                     .Set("ImportDate", "2025-03-01 09:00:00")
-                                     .Set("Added", 1520)
-                                     .Set("ElapsedTime", 2));
+  Db()->AddRow("ImportList", DatabaseRow()
+                                 .Set("ProfileId", Int("Select Id from Profiles where Name = 'Ann Example'"))
+                                 .Set("TemplateName", "23andMe: DNA Relatives")
+                                 .Set("ImportDate", "2025-03-01 09:00:00")
+                                 .Set("Added", 1520)
+                                 .Set("ElapsedTime", 2));
   Select("Ann Example");
   QApplication::processEvents();
   const QImage image = page->grab().toImage();

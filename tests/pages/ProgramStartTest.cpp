@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "core/DatabaseFiles.h"
+#include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 #include "model/SegmentListData.h"
 #include "pages/relativelist/RelativeListContainer.h"
@@ -35,7 +36,7 @@ class ProgramStartTest : public ProjectShellTest {
   }
   QStringList StatusNames() {
     QStringList out{"Select Status"};
-    RowSetPtr rs = App().db->Select("Select StatusName from StatusCodes Order By StatusName");
+    RowSetPtr rs = Db()->Select("Select StatusName from StatusCodes Order By StatusName");
     for (int r = 0; rs && r < rs->RowCount(); ++r) out << rs->At(r, 0).StringValue();
     return out;
   }
@@ -106,7 +107,7 @@ TEST_F(ProgramStartTest, AChromosomeBrowserOpeningPageListsFromTheEventLoop) {
   App().Options->OpeningPage = PageNumber(Page::SegmentList);
   SettingsMethods::SaveSettings();
   // The start's open, before the event loop runs.
-  App().db->Close();
+  Db()->Close();
   ASSERT_TRUE(App().isConnected = App().OpenDatabase());
   DatabaseFiles::DisplayVersionMsg();  // the opening page, as the start shows it
   MatchControl* page = frame->MatchPage();

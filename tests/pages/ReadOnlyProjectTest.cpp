@@ -17,7 +17,7 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/RelativeListData.h"
 #include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/ahnentafel/AncestorContainer.h"
@@ -66,7 +66,7 @@ QByteArray Digest(const QString& path) {
 TEST(ReadOnlyProjectTest, CommandsThatWriteAreRefusedBeforeTheirQuestion) {
   MessageRecorder messages;
   TestProject project;
-  auto add = [](const QString& table, const DatabaseRow& row) { return App().db->AddRow(table, row); };
+  auto add = [](const QString& table, const DatabaseRow& row) { return Db()->AddRow(table, row); };
   const qint64 own = add("Relatives", DatabaseRow().Set("RelativeName", "Own").Set("isProfileRelative", true));
   const qint64 profile =
       add("Profiles", DatabaseRow().Set("Name", "Own").Set("ProfileInitials", "OW").Set("RelativeId", own));
@@ -111,7 +111,7 @@ TEST(ReadOnlyProjectTest, CommandsThatWriteAreRefusedBeforeTheirQuestion) {
                          .Set("GroupName", "Lee-Moss")
                          .Set("BirthPlace", "Town, County, State"));
   // A status other than the cousin's, as a user would choose it.
-  RowSetPtr status = App().db->Select("Select StatusName from StatusCodes where StatusCode > 0 Order By StatusCode");
+  RowSetPtr status = Db()->Select("Select StatusName from StatusCodes where StatusCode > 0 Order By StatusCode");
   ASSERT_TRUE(status && !status->IsEmpty());
   const QString statusName = status->At(0, 0).StringValue();
   project.Close();
@@ -331,14 +331,14 @@ TEST(ReadOnlyProjectTest, CommandsThatWriteAreRefusedBeforeTheirQuestion) {
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.command);
-      const int changes = sqlite3_total_changes(App().db->Handle());
+      const int changes = sqlite3_total_changes(Db()->Handle());
       messages->shown.clear();
       messages->yesNoAnswers = {true, true, true};
       c.run();
       QApplication::processEvents();
       EXPECT_EQ(messages->Texts().join(" | ").toStdString(), said.toStdString());
       EXPECT_EQ(messages->yesNoAnswers.size(), 3u) << "a question was asked";
-      EXPECT_EQ(sqlite3_total_changes(App().db->Handle()), changes);
+      EXPECT_EQ(sqlite3_total_changes(Db()->Handle()), changes);
       EXPECT_TRUE(window->dialogs.isEmpty());
       window->dialogs.clear();
       ASSERT_TRUE(App().isConnected);

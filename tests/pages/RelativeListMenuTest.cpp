@@ -18,6 +18,7 @@
 #include <QThread>
 #include <atomic>
 #include <future>
+#include "core/ProjectDatabase.h"
 #include "shell/MenuBar.h"
 
 #include "ReadSeam.h"
@@ -172,7 +173,7 @@ TEST_F(RelativeListMenuTest, MenuFollowsSelectionSourceAndProfiles) {
   }
 
   // An empty status table still gives the (empty) status submenu.
-  App().db->Execute("Delete from StatusCodes");
+  Db()->Execute("Delete from StatusCodes");
   EXPECT_TRUE(Top(Menu()).contains("Mark Status"));
   EXPECT_TRUE(Under(Menu(), "Mark Status").isEmpty());
   // The profile's own relative holds no key: no "Open".
@@ -190,7 +191,7 @@ TEST_F(RelativeListMenuTest, MenuFollowsSelectionSourceAndProfiles) {
 TEST_F(RelativeListMenuTest, DispatchFrameStatusAndProfile) {
   const qint64 a = Rel({.name = "Ann", .cms = 60}), b = Rel({.name = "Bob", .cms = 50});
   ChooseSource("All Sources");
-  App().db->AddRow("StatusCodes", DatabaseRow().Set("StatusCode", 77).Set("StatusName", "Compute Shared cMs"));
+  Db()->AddRow("StatusCodes", DatabaseRow().Set("StatusCode", 77).Set("StatusName", "Compute Shared cMs"));
   // A status named like an action runs the action.
   Select({RowOf(a), RowOf(b)});
   const int first = list->ListIndex();
@@ -227,10 +228,9 @@ TEST_F(RelativeListMenuTest, RemovalsThroughTheMenu) {
   const qint64 a = Rel({.name = "Ann", .cms = 60}), b = Rel({.name = "Bob", .cms = 50});
   const qint64 c = Rel({.name = "Cy", .cms = 40});
   for (int chr : {1, 2, 3}) {
-    const qint64 m = App().db->AddRow(
+    const qint64 m = Db()->AddRow(
         "Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", c).Set("Chr", chr).Set("MatchSource", 2));
-    App().db->AddRow("ProfileToMatches",
-                     DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", c));
+    Db()->AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", c));
   }
   ChooseSource("All Sources");
   // "Select Source": no relative qualifies.
@@ -318,10 +318,9 @@ TEST_F(RelativeListMenuTest, SharedMatchViewsNarrowAndStartAfresh) {
 // the whole list at once; one that cannot read leaves the list as it was.
 TEST_F(RelativeListMenuTest, FiltersOfTheListKeepTheWholeListsRowsInOrderAPartAtATime) {
   const qint64 otherOwn = Rel({.name = "Other Own", .cms = -1});
-  const qint64 other =
-      App().db->AddRow("Profiles", DatabaseRow().Set("ProfileInitials", "OT").Set("RelativeId", otherOwn));
+  const qint64 other = Db()->AddRow("Profiles", DatabaseRow().Set("ProfileInitials", "OT").Set("RelativeId", otherOwn));
   {
-    Transaction t(*App().db);
+    Transaction t(*Db());
     for (int i = 0; i < 900; ++i) {
       const qint64 id = Rel({.name = QString("R%1").arg(i % 53), .cms = 10.0 + i % 200, .hint = i % 7 == 0});
       if (i % 3 == 0) Link(id, other, "?");
@@ -373,13 +372,13 @@ TEST_F(RelativeListMenuTest, FiltersOfTheListKeepTheWholeListsRowsInOrderAPartAt
 
   // A filter that cannot read says so once and changes nothing.
   const auto before = whole();
-  ASSERT_TRUE(App().db->Execute("ALTER TABLE ProfileToRelative RENAME TO LinksGone"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE ProfileToRelative RENAME TO LinksGone"));
   messages->shown.clear();
   EXPECT_EQ(page->ContextualMenuAction("Show Relatives Unique to this Profile"), Result::DatabaseError);
   for (int i = 0; i < 50; ++i) QApplication::processEvents();
   EXPECT_FALSE(page->Filling());
   EXPECT_EQ(messages->Texts().size(), 1);
-  ASSERT_TRUE(App().db->Execute("ALTER TABLE LinksGone RENAME TO ProfileToRelative"));
+  ASSERT_TRUE(Db()->Execute("ALTER TABLE LinksGone RENAME TO ProfileToRelative"));
   EXPECT_EQ(rows(), before);
 }
 
@@ -388,7 +387,7 @@ TEST_F(RelativeListMenuTest, FiltersOfTheListKeepTheWholeListsRowsInOrderAPartAt
 TEST_F(RelativeListMenuTest, SameEmailListsEveryRelativeOfTheAddressByCMs) {
   auto person = [&](const QString& name, double cms, const QString& email) {
     const qint64 id = Rel({.name = name, .cms = cms});
-    App().db->Execute("Update Relatives set ContactEmail = ? where Id = ?", {email, id});
+    Db()->Execute("Update Relatives set ContactEmail = ? where Id = ?", {email, id});
     return id;
   };
   const qint64 me = person("Me", 40, "a@x.com");
@@ -414,14 +413,14 @@ TEST_F(RelativeListMenuTest, SameEmailListsEveryRelativeOfTheAddressByCMs) {
 TEST_F(RelativeListMenuTest, IdenticalNamesListInTheOrderOfOneRead) {
   auto named = [&](const QString& name, int chr) {
     const qint64 id = Rel({.name = name});
-    const qint64 match = App().db->AddRow(
+    const qint64 match = Db()->AddRow(
         "Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", id).Set("Chr", chr).Set("cMs", 10.0));
-    App().db->AddRow("ProfileToMatches", DatabaseRow()
-                                             .Set("ProfileId", profile)
-                                             .Set("MatchId", match)
-                                             .Set("RelativeId", id)
-                                             .Set("Side", "?")
-                                             .Set("isConfirmed", false));
+    Db()->AddRow("ProfileToMatches", DatabaseRow()
+                                         .Set("ProfileId", profile)
+                                         .Set("MatchId", match)
+                                         .Set("RelativeId", id)
+                                         .Set("Side", "?")
+                                         .Set("isConfirmed", false));
     return id;
   };
   const qint64 tom = named("Tom Lee", 1), al = named("Al Bo", 3);
@@ -448,19 +447,19 @@ TEST_F(RelativeListMenuTest, IdenticalNamesListInTheOrderOfOneRead) {
 // unassigned segment view is listed once, sorted by cMs at the end.
 TEST_F(RelativeListMenuTest, MrcaViewListsEveryQualifyingRelativeAcrossParts) {
   auto view = [&](qint64 relative, bool confirmed, const QString& side) {
-    const qint64 match = App().db->AddRow(
+    const qint64 match = Db()->AddRow(
         "Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", relative).Set("Chr", 1).Set("cMs", 10.0));
     ASSERT_GT(match, 0);
-    App().db->AddRow("ProfileToMatches", DatabaseRow()
-                                             .Set("ProfileId", profile)
-                                             .Set("MatchId", match)
-                                             .Set("RelativeId", relative)
-                                             .Set("Side", side)
-                                             .Set("isConfirmed", confirmed));
+    Db()->AddRow("ProfileToMatches", DatabaseRow()
+                                         .Set("ProfileId", profile)
+                                         .Set("MatchId", match)
+                                         .Set("RelativeId", relative)
+                                         .Set("Side", side)
+                                         .Set("isConfirmed", confirmed));
   };
   std::vector<std::pair<double, qint64>> expected;
   // Just past the first part's 200 ids, written in one commit.
-  Transaction rows(*App().db);
+  Transaction rows(*Db());
   for (int i = 0; i < 220; ++i) {
     const qint64 id = Rel({.name = QString("M%1").arg(i), .cms = 10.0 + i, .status = i % 5 == 4 ? 1 : 5});
     view(id, i % 3 == 0, i % 7 == 0 ? "I" : "M");
@@ -481,13 +480,13 @@ TEST_F(RelativeListMenuTest, MrcaViewListsEveryQualifyingRelativeAcrossParts) {
   EXPECT_EQ(list->SortedColumn(), ColCMs);
   EXPECT_TRUE(messages->Texts().isEmpty());
   // Without an MRCA relative the view stops.
-  App().db->Execute("Update Relatives set Status = 1");
+  Db()->Execute("Update Relatives set Status = 1");
   EXPECT_EQ(page->ContextualMenuAction("Show MRCA Relatives with Unassigned DNA segments"), Result::Stopped);
 }
 
 TEST_F(RelativeListMenuTest, MarkingWritesTheCellsOfLinkedRowsOnly) {
   const qint64 a = Rel({.name = "Ann", .cms = 60, .side = "M"}), b = Rel({.name = "Bob", .cms = 50});
-  App().db->Execute("Update ProfileToRelative set FamilyGroup = 'O''Hara-Lee' where RelativeId = ?", {a});
+  Db()->Execute("Update ProfileToRelative set FamilyGroup = 'O''Hara-Lee' where RelativeId = ?", {a});
   ChooseSource("All Sources");
   Select({RowOf(a), RowOf(b)});
   ASSERT_EQ(list->Cell(RowOf(a), ColFamilyGroup), "O'Hara-Lee");
@@ -506,9 +505,9 @@ TEST_F(RelativeListMenuTest, MergeItemsHandTheCandidatesToTheMergeTab) {
   const qint64 a = Rel({.name = "Ann Lee", .cms = 60}), b = Rel({.name = "Ann Lee", .cms = 50});
   const qint64 c = Rel({.name = "Cy Moe", .cms = 40});
   // A stored address list ending in ";" searches no empty address.
-  App().db->Execute("Update Relatives set ContactEmail = 'ann_lee@x.com;' where Id = ?", {a});
-  App().db->Execute("Update Relatives set ContactEmail = 'ann_lee@x.com' where Id = ?", {b});
-  App().db->Execute("Update Relatives set ContactEmail = '' where Id <> ? and Id <> ?", {a, b});
+  Db()->Execute("Update Relatives set ContactEmail = 'ann_lee@x.com;' where Id = ?", {a});
+  Db()->Execute("Update Relatives set ContactEmail = 'ann_lee@x.com' where Id = ?", {b});
+  Db()->Execute("Update Relatives set ContactEmail = '' where Id <> ? and Id <> ?", {a, b});
   ChooseSource("All Sources");
   RelativeContainer* relative = frame->RelativePage();
   // No e-mail: a status text, and the list stays shown.
@@ -542,13 +541,13 @@ TEST_F(RelativeListMenuTest, MergeItemsHandTheCandidatesToTheMergeTab) {
 TEST_F(RelativeListMenuTest, MergeBySameEmailSkipsPartsOfBlanksOnly) {
   const qint64 a = Rel({.name = "Ann Lee", .cms = 60}), b = Rel({.name = "Bo Lee", .cms = 50});
   const qint64 c = Rel({.name = "Cy Moe", .cms = 40}), d = Rel({.name = "Di Moe", .cms = 30});
-  App().db->Execute("Update Relatives set ContactEmail = 'ann_lee@x.com' where Id = ?", {b});
-  App().db->Execute("Update Relatives set ContactEmail = 'cy@z.com' where Id = ?", {c});
-  App().db->Execute("Update Relatives set ContactEmail = '' where Id = ?", {d});
+  Db()->Execute("Update Relatives set ContactEmail = 'ann_lee@x.com' where Id = ?", {b});
+  Db()->Execute("Update Relatives set ContactEmail = 'cy@z.com' where Id = ?", {c});
+  Db()->Execute("Update Relatives set ContactEmail = '' where Id = ?", {d});
   RelativeContainer* relative = frame->RelativePage();
   for (const char* stored : {"ann_lee@x.com;", "ann_lee@x.com;  ", "ann_lee@x.com; \t", "ann_lee@x.com;   ;  "}) {
     SCOPED_TRACE(stored);
-    App().db->Execute("Update Relatives set ContactEmail = ? where Id = ?", {QString(stored), a});
+    Db()->Execute("Update Relatives set ContactEmail = ? where Id = ?", {QString(stored), a});
     frame->SelectPage(Page::RelativeList);
     ChooseSource("All Sources");
     Select({RowOf(a)});
@@ -569,9 +568,8 @@ TEST_F(RelativeListMenuTest, IdenticalNamesShowCleanedNamesByName) {
   Rel({.name = "Cy Moe", .cms = 40});
   for (qint64 id : {a, b}) {
     const qint64 m =
-        App().db->AddRow("Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", id).Set("Chr", 4));
-    App().db->AddRow("ProfileToMatches",
-                     DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", id));
+        Db()->AddRow("Matches", DatabaseRow().Set("RelativeId1", own).Set("RelativeId2", id).Set("Chr", 4));
+    Db()->AddRow("ProfileToMatches", DatabaseRow().Set("ProfileId", profile).Set("MatchId", m).Set("RelativeId", id));
   }
   ChooseSource("All Sources");
   messages->yesNoAnswers = {false, false};
@@ -596,7 +594,7 @@ class RelativeListBulkTest : public RelativeListMenuTest {
   void Crowd(int n) {
     own2 = AddRelativeRow("Second Person");
     profile2 = AddProfile("Second Person", "SP", own2);
-    Database& db = *App().db;
+    Database& db = *Db();
     const char* const kin = "RelativeName LIKE 'Kin %'";
     ASSERT_TRUE(
         db.Execute("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
@@ -644,12 +642,12 @@ class RelativeListBulkTest : public RelativeListMenuTest {
   // Every row of every table, to prove a state equal to another.
   static QString Dump() {
     QStringList out;
-    RowSetPtr tables = App().db->Select(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    RowSetPtr tables =
+        Db()->Select("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
     for (; tables && !tables->AfterLastRow(); tables->MoveToNextRow()) {
       const QString t = tables->ColumnAt(0).StringValue();
       // Rewritten totals may take new row ids; a pair's rows keep their order.
-      Statement st = App().db->Prepare(
+      Statement st = Db()->Prepare(
           t == "ICWs" ? QString("SELECT RelativeId1, RelativeId2, cMs, NumSegments, LargestSegment, MatchSource FROM "
                                 "ICWs ORDER BY RelativeId1, RelativeId2, Id")
                       : QString("SELECT * FROM \"%1\" ORDER BY rowid").arg(t));
@@ -664,10 +662,10 @@ class RelativeListBulkTest : public RelativeListMenuTest {
   }
   // The state the one-shot form leaves, taken inside a transaction undone after.
   static QString OneShot(const std::function<void()>& action) {
-    EXPECT_TRUE(App().db->Begin());
+    EXPECT_TRUE(Db()->Begin());
     action();
     QString state = Dump();
-    EXPECT_TRUE(App().db->Rollback());
+    EXPECT_TRUE(Db()->Rollback());
     return state;
   }
   static std::string FirstDifference(const QString& a, const QString& b) {
@@ -692,8 +690,8 @@ class RelativeListBulkTest : public RelativeListMenuTest {
         if (page->isEnabled() || frame->MenuBar()->isEnabled()) ++enabledBeside;
         // A commit held at the gate holds the connection: a read from this
         // thread is refused, not queued; then the gate opens.
-        if (!commitGate && App().db->IsLent()) {
-          if (!App().db->Select("SELECT 1") && App().db->ErrorMessage() == Database::kLentMessage) ++refusedBeside;
+        if (!commitGate && Db()->IsLent()) {
+          if (!Db()->Select("SELECT 1") && Db()->ErrorMessage() == Database::kLentMessage) ++refusedBeside;
           commitGate = true;
         }
       }
@@ -725,7 +723,7 @@ class RelativeListBulkTest : public RelativeListMenuTest {
   void HoldCommits(bool hold) {
     commitGate = !hold;
     sqlite3_commit_hook(
-        App().db->Handle(),
+        Db()->Handle(),
         hold ? +[](void* gate) {
           QElapsedTimer t;
           t.start();
@@ -739,11 +737,11 @@ class RelativeListBulkTest : public RelativeListMenuTest {
   // Every statement the connection runs goes into *out (null: no more).
   static void Trace(QStringList* out) {
     if (!out) {
-      sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+      sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr);
       return;
     }
     sqlite3_trace_v2(
-        App().db->Handle(), SQLITE_TRACE_STMT,
+        Db()->Handle(), SQLITE_TRACE_STMT,
         [](unsigned, void* to, void*, void* sql) {
           static_cast<QStringList*>(to)->append(QString::fromUtf8(static_cast<const char*>(sql)));
           return 0;
@@ -759,7 +757,7 @@ TEST_F(RelativeListBulkTest, DeleteRunsInSlicesAndEscapeYesUndoesItWhole) {
   const QString before = Dump();
   const QString deletedState = OneShot([&] { RelativeListActions::DeleteRelatives(ids); });
   ASSERT_NE(deletedState, before);
-  auto cacheSize = [] { return App().db->Select("PRAGMA cache_size")->ColumnAt(0).IntegerValue(); };
+  auto cacheSize = [] { return Db()->Select("PRAGMA cache_size")->ColumnAt(0).IntegerValue(); };
   const qint64 cache = cacheSize();
   ASSERT_LT(-cache, RelativeListContainer::kBulkCacheKiB);
 
@@ -800,7 +798,7 @@ TEST_F(RelativeListBulkTest, DeleteRunsInSlicesAndEscapeYesUndoesItWhole) {
   EXPECT_TRUE(page->isEnabled());
   EXPECT_TRUE(frame->MenuBar()->isEnabled());
   EXPECT_FALSE(App().MaintenanceRunning() || App().ImportLocked());
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   EXPECT_EQ(cacheSize(), cache);
 
   // Run to its end, it leaves what the one-shot form leaves, its commit
@@ -857,14 +855,14 @@ TEST_F(RelativeListBulkTest, TasksLeaveWhatTheOneShotFormsLeave) {
     const QString expected = OneShot(c.oneShot);
     ASSERT_NE(expected, before);
     // The task's transaction nests in one undone after the case.
-    ASSERT_TRUE(App().db->Begin());
+    ASSERT_TRUE(Db()->Begin());
     messages->yesNoAnswers = {true};
     ASSERT_EQ(page->ContextualMenuAction(c.caption), Result::Running);
     Pump();
     EXPECT_NE(page->LastMenuResult, Result::DatabaseError);
     const QString after = Dump();
     EXPECT_TRUE(after == expected) << FirstDifference(after, expected);
-    ASSERT_TRUE(App().db->Rollback());
+    ASSERT_TRUE(Db()->Rollback());
     ASSERT_EQ(Dump(), before);
   }
 }
@@ -990,10 +988,10 @@ TEST_F(RelativeListBulkTest, FailureInsideUndoesAllAndSaysSoOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
     SelectAll();
-    ASSERT_TRUE(App().db->Execute(QString("CREATE TRIGGER KeepLinks BEFORE %1 ON ProfileToMatches WHEN OLD.Id = %2 "
-                                          "BEGIN SELECT RAISE(ABORT, 'links are kept'); END")
-                                      .arg(c.change)
-                                      .arg(late)));
+    ASSERT_TRUE(Db()->Execute(QString("CREATE TRIGGER KeepLinks BEFORE %1 ON ProfileToMatches WHEN OLD.Id = %2 "
+                                      "BEGIN SELECT RAISE(ABORT, 'links are kept'); END")
+                                  .arg(c.change)
+                                  .arg(late)));
     const QString before = Dump();
     const std::vector<qint64> ids = Tags();
     messages->shown.clear();
@@ -1011,7 +1009,7 @@ TEST_F(RelativeListBulkTest, FailureInsideUndoesAllAndSaysSoOnce) {
     EXPECT_EQ(messages->shown.back().message, "RelativeListBox/MenuAction Database Error: links are kept");
     EXPECT_TRUE(page->isEnabled());
     EXPECT_TRUE(frame->MenuBar()->isEnabled());
-    ASSERT_TRUE(App().db->Execute("DROP TRIGGER KeepLinks"));
+    ASSERT_TRUE(Db()->Execute("DROP TRIGGER KeepLinks"));
   }
 }
 
@@ -1027,9 +1025,9 @@ TEST_F(RelativeListBulkTest, DeleteWhosePagesAreWrittenOutMidRunStaysWhole) {
   const QString before = Dump();
   const QString deletedState = OneShot([&] { RelativeListActions::DeleteRelatives(ids); });
   const qint64 late = Count("SELECT max(Id) FROM ProfileToMatches");
-  ASSERT_TRUE(App().db->Execute(QString("CREATE TRIGGER KeepLinks BEFORE DELETE ON ProfileToMatches WHEN OLD.Id = %1 "
-                                        "BEGIN SELECT RAISE(ABORT, 'links are kept'); END")
-                                    .arg(late)));
+  ASSERT_TRUE(Db()->Execute(QString("CREATE TRIGGER KeepLinks BEFORE DELETE ON ProfileToMatches WHEN OLD.Id = %1 "
+                                    "BEGIN SELECT RAISE(ABORT, 'links are kept'); END")
+                                .arg(late)));
   for (int pass = 0; pass < 3; ++pass) {
     SCOPED_TRACE(pass);
     if (pass == 1) {
@@ -1038,9 +1036,9 @@ TEST_F(RelativeListBulkTest, DeleteWhosePagesAreWrittenOutMidRunStaysWhole) {
       // between flushes.
       Run().CacheKiB = 0;
       Run().FlushAfterMillis = 0;
-      ASSERT_TRUE(App().db->Execute("PRAGMA cache_size = -64"));
+      ASSERT_TRUE(Db()->Execute("PRAGMA cache_size = -64"));
     }
-    if (pass == 2) ASSERT_TRUE(App().db->Execute("DROP TRIGGER KeepLinks"));
+    if (pass == 2) ASSERT_TRUE(Db()->Execute("DROP TRIGGER KeepLinks"));
     SelectAll();
     messages->shown.clear();
     messages->yesNoAnswers = {true};
@@ -1060,9 +1058,9 @@ TEST_F(RelativeListBulkTest, DeleteWhosePagesAreWrittenOutMidRunStaysWhole) {
       EXPECT_EQ(frame->Status()->text(),
                 "Finished:  Processed " + MaintenanceRunner::Grouped(static_cast<qint64>(ids.size())));
     }
-    EXPECT_EQ(App().db->TransactionDepth(), 0);
+    EXPECT_EQ(Db()->TransactionDepth(), 0);
   }
-  auto check = App().db->Select("PRAGMA integrity_check");
+  auto check = Db()->Select("PRAGMA integrity_check");
   ASSERT_TRUE(check && !check->IsEmpty());
   EXPECT_EQ(check->ColumnAt(0).StringValue(), "ok");
 }
@@ -1074,11 +1072,11 @@ TEST_F(RelativeListBulkTest, AFailedCommitUndoesAllAndIsNotReportedAsDone) {
   // A link checked only at the commit, broken by one of the copied notes.
   const qint64 late = Count(QString("SELECT max(Id) FROM ProfileToRelative WHERE ProfileId = %1").arg(profile2));
   ASSERT_TRUE(
-      App().db->Execute("CREATE TABLE Probe (RelativeId INTEGER REFERENCES Relatives(Id) DEFERRABLE "
-                        "INITIALLY DEFERRED)"));
-  ASSERT_TRUE(App().db->Execute(QString("CREATE TRIGGER BreakAtCommit AFTER UPDATE ON ProfileToRelative WHEN NEW.Id = "
-                                        "%1 BEGIN INSERT INTO Probe VALUES (-1); END")
-                                    .arg(late)));
+      Db()->Execute("CREATE TABLE Probe (RelativeId INTEGER REFERENCES Relatives(Id) DEFERRABLE "
+                    "INITIALLY DEFERRED)"));
+  ASSERT_TRUE(Db()->Execute(QString("CREATE TRIGGER BreakAtCommit AFTER UPDATE ON ProfileToRelative WHEN NEW.Id = "
+                                    "%1 BEGIN INSERT INTO Probe VALUES (-1); END")
+                                .arg(late)));
   const QString before = Dump();
   ASSERT_EQ(page->ContextualMenuAction("Copy MRCA Note to All Profiles"), Result::Running);
   Pump();
@@ -1089,7 +1087,7 @@ TEST_F(RelativeListBulkTest, AFailedCommitUndoesAllAndIsNotReportedAsDone) {
   EXPECT_EQ(shown.join('\n').toStdString(), "RelativeListBox/MenuAction Database Error: FOREIGN KEY constraint failed");
   EXPECT_TRUE(page->isEnabled());
   EXPECT_TRUE(frame->MenuBar()->isEnabled());
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 TEST_F(RelativeListBulkTest, ClosingTheWindowMidRunLeavesNoHalfAction) {
@@ -1192,7 +1190,7 @@ TEST_F(RelativeListBulkTest, TheStartReadsNoCandidates) {
 TEST_F(RelativeListBulkTest, RecentAddsAreSortedWholeByCMs) {
   Crowd(600);
   ASSERT_TRUE(
-      App().db->Execute("UPDATE Relatives SET Status = 0, StatusDate = ? WHERE RelativeName LIKE 'Kin %'", {Day(0)}));
+      Db()->Execute("UPDATE Relatives SET Status = 0, StatusDate = ? WHERE RelativeName LIKE 'Kin %'", {Day(0)}));
   App().Options->ShowNewDays = 7;
   list->SetListIndex(0);
   EXPECT_EQ(page->ContextualMenuAction("Show Recent Relative Adds"), Result::Done);
@@ -1228,7 +1226,7 @@ class Loan {
   Loan() {
     // Bounded: a read that waits for the connection on this thread (a
     // statement's finalize) would otherwise never let the test go on.
-    worker_.Start(*App().db, [gate = gate_.get_future().share()](Database&) {
+    worker_.Start(*Db(), [gate = gate_.get_future().share()](Database&) {
       gate.wait_for(std::chrono::seconds(10));
       return true;
     });
@@ -1336,7 +1334,7 @@ TEST_F(RelativeListBulkTest, EveryFillWaitsForALentConnectionAndListsTheWhole) {
 TEST_F(RelativeListBulkTest, AFillWhosePartCannotBeReadEndsEmpty) {
   Crowd(2100);
   RelativeContainer* relative = frame->RelativePage();
-  Database& db = *App().db;
+  Database& db = *Db();
   // A tenth of the crowd shares an address and three pairs share a name,
   // all in the links' first window; one pair of each comes in the next.
   const qint64 asked = list->RowTag(0).toLongLong();

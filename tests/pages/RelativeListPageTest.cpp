@@ -24,6 +24,7 @@
 #include "StatementCounter.h"
 #include "TestSupport.h"
 #include "common/TextUtilities.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "model/RelativeListData.h"
 #include "model/RelativeListFixture.h"
@@ -271,7 +272,7 @@ TEST_F(RelativeListPageTest, WheelAndProcessingKeepTheFiltersQuiet) {
 
 TEST_F(RelativeListPageTest, ListFillsAPartAtATimeAndAReloadEndsTheFillUnderWay) {
   {
-    Transaction t(*App().db);
+    Transaction t(*Db());
     for (int i = 0; i < 700; ++i)
       Rel({.name = QString("R%1").arg(i, 3, 10, QChar('0')), .cms = 30.0 + i / 10.0, .side = i % 2 ? "M" : "P"});
     ASSERT_TRUE(t.Commit());
@@ -317,8 +318,8 @@ TEST_F(RelativeListPageTest, GroupListAndRecentAdds) {
   const qint64 ann = Rel({.name = "Ann", .cms = 60, .side = "B", .status = 0, .statusDate = Day(0)});
   Rel({.name = "Bob", .cms = 70, .side = "P", .status = 0, .statusDate = Day(-3)});
   for (int i = 0; i < 3; ++i)
-    App().db->AddRow("ProfileToMatches",
-                     DatabaseRow().Set("ProfileId", profile).Set("RelativeId", ann).Set("GroupName", "Smith-Jones"));
+    Db()->AddRow("ProfileToMatches",
+                 DatabaseRow().Set("ProfileId", profile).Set("RelativeId", ann).Set("GroupName", "Smith-Jones"));
   ChooseSource("All Sources");
   page->btnSelectGroup()->clear();
   page->LoadRelatives();  // refills the group pop-up
@@ -348,7 +349,7 @@ TEST_F(RelativeListPageTest, PaintingQueriesNothingAndFollowsTheRules) {
   const qint64 ann = Rel({.name = "Ann", .cms = 60, .source = 2, .status = 0, .hint = true, .statusDate = Day(-3)});
   Rel({.name = "Bob", .cms = 50});
   AddKey(AddRelativeRow("Other"), "X", 1, true, "ann");  // Ann's name is a duplicate
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", ann).Set("Seq", 1).Set("Name", "Father"));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", ann).Set("Seq", 1).Set("Name", "Father"));
   App().Options->ShowNewDays = 3;
   App().Privatize = true;  // the shown name changes; the duplicate test does not
   page->btnDupNames()->setChecked(true);
@@ -513,7 +514,7 @@ TEST_F(RelativeListPageTest, ACellBeingEditedIsInTheCopyOfTheProject) {
     ASSERT_TRUE(rs && !rs->IsEmpty());
     EXPECT_EQ(rs->ColumnAt(0).StringValue(), typed);
   }
-  ASSERT_EQ(App().db->Path(), copies.File("Copy.db"));
+  ASSERT_EQ(Db()->Path(), copies.File("Copy.db"));
 }
 
 // A right click on the Family Group cell being edited: the edit is stored
@@ -555,7 +556,7 @@ TEST_F(RelativeListPageTest, CMsEditWithoutASharedMatchRowWritesNothing) {
   ChooseSource("All Sources");
   const int row = RowOf("Ann");
   ASSERT_GE(row, 0);
-  App().db->Execute("DELETE FROM ICWs WHERE RelativeId2 = ?", {ann});
+  Db()->Execute("DELETE FROM ICWs WHERE RelativeId2 = ?", {ann});
   const QString before = Snapshot();
   list->SetCell(row, ColCMs, "12.5");
   page->RelativeListBox_CellAction(row, ColCMs);
@@ -567,12 +568,12 @@ TEST_F(RelativeListPageTest, Sorting) {
   Rel({.name = "A", .cms = 100.0});
   Rel({.name = "B", .cms = 99.5});
   Rel({.name = "C", .cms = 20});
-  App().db->Execute("UPDATE ProfileToRelative SET Relationship = '2C'");
-  App().db->Execute("UPDATE ICWs SET NumSegments = 9 WHERE cMs = 99.5");
-  App().db->Execute("UPDATE ICWs SET NumSegments = 1 WHERE cMs = 20");
-  App().db->Execute("UPDATE Relatives SET StatusDate = '2024/02/01' WHERE RelativeName = 'A'");
-  App().db->Execute("UPDATE Relatives SET StatusDate = '2023/12/31' WHERE RelativeName = 'B'");
-  App().db->Execute("UPDATE Relatives SET StatusDate = '2024/01/15' WHERE RelativeName = 'C'");
+  Db()->Execute("UPDATE ProfileToRelative SET Relationship = '2C'");
+  Db()->Execute("UPDATE ICWs SET NumSegments = 9 WHERE cMs = 99.5");
+  Db()->Execute("UPDATE ICWs SET NumSegments = 1 WHERE cMs = 20");
+  Db()->Execute("UPDATE Relatives SET StatusDate = '2024/02/01' WHERE RelativeName = 'A'");
+  Db()->Execute("UPDATE Relatives SET StatusDate = '2023/12/31' WHERE RelativeName = 'B'");
+  Db()->Execute("UPDATE Relatives SET StatusDate = '2024/01/15' WHERE RelativeName = 'C'");
   ChooseSource("All Sources");
   list->DeleteAllRows();
   page->UpdateRelativeListRow(-5, true, -1);  // nothing listed, nothing added
@@ -630,12 +631,12 @@ TEST_F(RelativeListPageTest, SearchListGivesTheRowsOfTheOneRelativeReader) {
   const qint64 cy = RelFor({.name = "Cy", .cms = 60, .side = "B"}, profile2, own2);
   Link(cy, profile, "");
   const qint64 dee = Rel({.name = "Dee", .cms = 60, .side = "M"});
-  App().db->Execute(
+  Db()->Execute(
       "UPDATE ProfileToRelative SET FamilyGroup = 'Lee', Relationship = '2C', MRCANote = 'a\nb' "
       "WHERE RelativeId = ? AND ProfileId = ?",
       {ann, profile});
-  App().db->Execute("UPDATE Relatives SET UserDefined = 'u', isBold = 1 WHERE Id = ?", {ann});
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", bob).Set("Seq", 1).Set("Name", "Father"));
+  Db()->Execute("UPDATE Relatives SET UserDefined = 'u', isBold = 1 WHERE Id = ?", {ann});
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", bob).Set("Seq", 1).Set("Name", "Father"));
   const std::vector<qint64> ids = {cy, ann, bob, own, ann, dee};
   auto rows = [&] {
     QStringList out;
@@ -675,7 +676,7 @@ TEST_F(RelativeListPageTest, SearchRecentAndGroupListsFillAPartAtATime) {
   const qint64 profile2 = AddProfile("Second", "CD", own2);
   std::vector<qint64> ids;
   {
-    Transaction t(*App().db);
+    Transaction t(*Db());
     for (int i = 0; i < 1000; ++i) {
       // Totals in runs of ties, every tenth relative linked to two profiles.
       const qint64 id = Rel({.name = QString("S%1").arg(i, 3, 10, QChar('0')),
@@ -687,8 +688,8 @@ TEST_F(RelativeListPageTest, SearchRecentAndGroupListsFillAPartAtATime) {
         Link(id, profile2, "P");
         Pair(own2, id, 80 - i % 5, 2, 9);
       }
-      App().db->AddRow("ProfileToMatches",
-                       DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id).Set("GroupName", "Part-Group"));
+      Db()->AddRow("ProfileToMatches",
+                   DatabaseRow().Set("ProfileId", profile).Set("RelativeId", id).Set("GroupName", "Part-Group"));
       ids.push_back(id);
       if (i % 50 == 0) ids.push_back(ids.front());  // named again: listed once, in its first place
     }
@@ -770,8 +771,8 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   ASSERT_EQ(list->RowCount(), 3);
 
   // The refresh after a save: new totals, re-sorted by cMs.
-  App().db->Execute("UPDATE ICWs SET cMs = 90 WHERE RelativeId2 = ?", {bob});
-  App().db->Execute("UPDATE ProfileToRelative SET FamilyGroup = 'Lee' WHERE RelativeId = ?", {bob});
+  Db()->Execute("UPDATE ICWs SET cMs = 90 WHERE RelativeId2 = ?", {bob});
+  Db()->Execute("UPDATE ProfileToRelative SET FamilyGroup = 'Lee' WHERE RelativeId = ?", {bob});
   Q_EMIT App().Events().RelativeChanged(bob, true, -1);
   ASSERT_EQ(list->RowCount(), 3);
   EXPECT_EQ(list->Cell(0, ColRelative), "Bob");
@@ -782,7 +783,7 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
   list->SetSortedColumn(ColRelative);
   list->SetSortDirection(Qt::AscendingOrder);
   list->Sort();
-  App().db->Execute("UPDATE ICWs SET cMs = 30 WHERE RelativeId2 = ?", {bob});
+  Db()->Execute("UPDATE ICWs SET cMs = 30 WHERE RelativeId2 = ?", {bob});
   Q_EMIT App().Events().RelativeChanged(bob, true, -1);
   EXPECT_EQ(Column(ColRelative), (QStringList{"Ann", "Bob", "Profile Person"}));
   EXPECT_EQ(list->SortedColumn(), ColCMs);
@@ -818,9 +819,9 @@ TEST_F(RelativeListPageTest, OpeningRefreshAndRemovalThroughTheHooks) {
 }
 
 TEST_F(RelativeListPageTest, LongLoadsLetTimedWorkRun) {
-  App().db->Begin();
+  Db()->Begin();
   for (int i = 0; i < 1200; ++i) Rel({.name = QString("R%1").arg(i), .cms = 30});
-  App().db->Commit();
+  Db()->Commit();
   int timerRan = 0;
   bool ranDuringTheFill = false;
   QTimer::singleShot(0, [&] {
@@ -842,7 +843,7 @@ namespace {
 TEST_F(RelativeListPageTest, EmptyStatusTableLeavesOnlyThePromptAndListsEveryStatus) {
   Rel({.name = "Ann", .cms = 60, .status = 1});
   Rel({.name = "Bob", .cms = 50, .status = 3});
-  ASSERT_TRUE(App().db->Execute("DELETE FROM StatusCodes"));
+  ASSERT_TRUE(Db()->Execute("DELETE FROM StatusCodes"));
   page->btnStatusSelect()->clear();  // as the status-code editor leaves it
   page->OnPageChange();
   EXPECT_EQ(page->btnStatusSelect()->count(), 1);

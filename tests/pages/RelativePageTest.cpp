@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "common/TextUtilities.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
@@ -46,28 +47,28 @@ class RelativePageTest : public ProjectShellTest {
   }
 
   static qint64 AddRelative(const QString& name, qint64 source = 1) {
-    return App().db->AddRow("Relatives", DatabaseRow()
-                                             .Set("RelativeName", name)
-                                             .Set("DataSource", source)
-                                             .Set("Status", 0)
-                                             .Set("StatusDate", "2025-03-14")
-                                             .Set("isProfileRelative", false));
+    return Db()->AddRow("Relatives", DatabaseRow()
+                                         .Set("RelativeName", name)
+                                         .Set("DataSource", source)
+                                         .Set("Status", 0)
+                                         .Set("StatusDate", "2025-03-14")
+                                         .Set("isProfileRelative", false));
   }
   static qint64 AddProfile(const QString& name, const QString& initials, qint64 ownRelative) {
-    const qint64 id = App().db->AddRow(
+    const qint64 id = Db()->AddRow(
         "Profiles", DatabaseRow().Set("Name", name).Set("ProfileInitials", initials).Set("RelativeId", ownRelative));
-    App().db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {ownRelative});
+    Db()->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {ownRelative});
     return id;
   }
   qint64 Link(qint64 relativeId, qint64 profileId = -1, const QString& side = "M", const QString& group = "",
               const QString& note = "") {
-    return App().db->AddRow("ProfileToRelative", DatabaseRow()
-                                                     .Set("ProfileId", profileId < 0 ? profile : profileId)
-                                                     .Set("RelativeId", relativeId)
-                                                     .Set("Side", side)
-                                                     .Set("FamilyGroup", group)
-                                                     .Set("MRCANote", note)
-                                                     .Set("Relationship", ""));
+    return Db()->AddRow("ProfileToRelative", DatabaseRow()
+                                                 .Set("ProfileId", profileId < 0 ? profile : profileId)
+                                                 .Set("RelativeId", relativeId)
+                                                 .Set("Side", side)
+                                                 .Set("FamilyGroup", group)
+                                                 .Set("MRCANote", note)
+                                                 .Set("Relationship", ""));
   }
   qint64 Linked(const QString& name) {
     const qint64 id = AddRelative(name);
@@ -75,28 +76,28 @@ class RelativePageTest : public ProjectShellTest {
     return id;
   }
   void Totals(qint64 relativeId, double cms, qint64 segments, double largest) {
-    App().db->AddRow("ICWs", DatabaseRow()
-                                 .Set("RelativeId1", std::min(own, relativeId))
-                                 .Set("RelativeId2", std::max(own, relativeId))
-                                 .Set("cMs", cms)
-                                 .Set("NumSegments", segments)
-                                 .Set("LargestSegment", largest));
+    Db()->AddRow("ICWs", DatabaseRow()
+                             .Set("RelativeId1", std::min(own, relativeId))
+                             .Set("RelativeId2", std::max(own, relativeId))
+                             .Set("cMs", cms)
+                             .Set("NumSegments", segments)
+                             .Set("LargestSegment", largest));
   }
   static void AddKey(qint64 relativeId, const QString& key, qint64 source, bool primary = true,
                      const QString& name = QString()) {
-    App().db->AddRow("MatchKeys", DatabaseRow()
-                                      .Set("RelativeId", relativeId)
-                                      .Set("MatchKey", key)
-                                      .Set("MatchSource", source)
-                                      .Set("MatchName", name)
-                                      .Set("isPrimaryKey", primary));
+    Db()->AddRow("MatchKeys", DatabaseRow()
+                                  .Set("RelativeId", relativeId)
+                                  .Set("MatchKey", key)
+                                  .Set("MatchSource", source)
+                                  .Set("MatchName", name)
+                                  .Set("isPrimaryKey", primary));
   }
   static QString Text(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString("<none>");
   }
   static qint64 Int(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   QString Status() const { return frame->Status()->text(); }
@@ -201,7 +202,7 @@ TEST_F(RelativePageTest, SteppingWalksTheRingAndAnEmptyHistoryDoesNothing) {
 TEST_F(RelativePageTest, FormShowsTheRecordAsTheProfileSeesIt) {
   const qint64 id = AddRelative("Mary Smith");
   const qint64 link = Link(id, -1, "m", "Smith-Jones", "Smith & Jones\r\rthird");
-  App().db->Execute("Update Relatives set Ethnicity = '_a_b' where Id = ?", {id});
+  Db()->Execute("Update Relatives set Ethnicity = '_a_b' where Id = ?", {id});
   Totals(id, 85.26, 12, 30);
   page->LoadRelativeRecord(id, -1);
   EXPECT_EQ(page->Ethnicity->toPlainText(), "a_b");
@@ -219,14 +220,14 @@ TEST_F(RelativePageTest, FormShowsTheRecordAsTheProfileSeesIt) {
 
   for (auto [side, button] :
        {std::pair<QString, QRadioButton*>{"?", page->btnUnknown}, {"", page->btnUnknown}, {"P", page->btnP}}) {
-    App().db->Execute("Update ProfileToRelative set Side = ? where Id = ?", {side, link});
+    Db()->Execute("Update ProfileToRelative set Side = ? where Id = ?", {side, link});
     page->LoadRelativeRecord(id, -1);
     EXPECT_TRUE(button->isChecked()) << side.toStdString();
   }
   // A typed relationship stays; no largest segment leaves the label alone.
   const qint64 other = AddRelative("Other");
   const qint64 otherLink = Link(other);
-  App().db->Execute("Update ProfileToRelative set Relationship = 'Aunt' where Id = ?", {otherLink});
+  Db()->Execute("Update ProfileToRelative set Relationship = 'Aunt' where Id = ?", {otherLink});
   Totals(other, 250, 3, 0);
   page->LoadRelativeRecord(other, -1);
   EXPECT_EQ(page->Relationship->text(), "Aunt");
@@ -238,7 +239,7 @@ TEST_F(RelativePageTest, FormShowsTheRecordAsTheProfileSeesIt) {
 
 TEST_F(RelativePageTest, LeavingTheRelativeSavesEveryEditAndOnlyEdits) {
   const qint64 id = Linked("Ann Lee");
-  App().db->Execute(
+  Db()->Execute(
       "Update Relatives set Ethnicity = '_a_b', SurnameList = 'Lee;Moss', FamilyLocations = 'Kent' "
       "where Id = ?",
       {id});
@@ -266,7 +267,7 @@ TEST_F(RelativePageTest, LeavingTheRelativeSavesEveryEditAndOnlyEdits) {
   page->RelativeTabs->setCurrentIndex(0);
 
   // Only the notes: they are saved, the record is not.
-  App().db->Execute("Create Temp Trigger Watch Before Update On Relatives Begin Select RAISE(ABORT, 'touched'); End");
+  Db()->Execute("Create Temp Trigger Watch Before Update On Relatives Begin Select RAISE(ABORT, 'touched'); End");
   page->RelativeResearch->MyNotes->setPlainText("research");
   ASSERT_TRUE(page->RelativeResearch->NoteChanged);
   ASSERT_FALSE(page->didDataChange);
@@ -286,7 +287,7 @@ TEST_F(RelativePageTest, LeavingTheRelativeSavesEveryEditAndOnlyEdits) {
   EXPECT_FALSE(Status().endsWith(" data updated"));
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_TRUE(messages->shown[0].message.startsWith("Relative Details Database Error: "));
-  App().db->Execute("Drop Trigger Watch");
+  Db()->Execute("Drop Trigger Watch");
   page->CheckForChange();
   EXPECT_EQ(Text("Select MRCANote from ProfileToRelative where RelativeId = ?", {id}), "new note");
 }
@@ -307,14 +308,14 @@ TEST_F(RelativePageTest, TypingADoubleQuoteRemovesIt) {
 TEST_F(RelativePageTest, StatusChangesWriteTheNoteAndOpeningNeverWrites) {
   const qint64 id = Linked("Ann");
   // Stored code 77 has no pop-up row: opening selects nothing, writes nothing.
-  App().db->Execute("Update Relatives set Status = 77, StatusDate = 'abc' where Id = ?", {id});
+  Db()->Execute("Update Relatives set Status = 77, StatusDate = 'abc' where Id = ?", {id});
   page->LoadStatus();
   page->LoadRelativeRecord(id, -1);
   EXPECT_EQ(page->btnStatusSelect->currentIndex(), -1);
   EXPECT_EQ(Int("Select Status from Relatives where Id = ?", {id}), 77);
   EXPECT_EQ(page->StatusDate->text(), "abc");
 
-  App().db->Execute("Update Relatives set Status = 0, StatusDate = '2025-03-14' where Id = ?", {id});
+  Db()->Execute("Update Relatives set Status = 0, StatusDate = '2025-03-14' where Id = ?", {id});
   page->LoadRelativeRecord(id, -1);
   const int stored = page->btnStatusSelect->currentIndex();
   ASSERT_GE(stored, 0);
@@ -337,20 +338,20 @@ TEST_F(RelativePageTest, StatusChangesWriteTheNoteAndOpeningNeverWrites) {
             e + "---" + e + "Last Status:  New on 2025/03/14" + e);
 
   // "Today's Date" changes the date alone.
-  App().db->Execute("Update Relatives set StatusDate = '2000-01-01' where Id = ?", {id});
+  Db()->Execute("Update Relatives set StatusDate = '2000-01-01' where Id = ?", {id});
   EXPECT_TRUE(page->StatusDate_ContextualMenuAction("Today's Date"));
   EXPECT_EQ(Text("Select StatusDate from Relatives where Id = ?", {id}), RelativePageData::TodaySql());
   EXPECT_EQ(Int("Select Status from Relatives where Id = ?", {id}), code);
 
   // A failing status write is reported under the page's title; the page stays.
-  App().db->Execute("Create Temp Trigger NoStatus Before Update On Relatives Begin Select RAISE(ABORT, 'no'); End");
+  Db()->Execute("Create Temp Trigger NoStatus Before Update On Relatives Begin Select RAISE(ABORT, 'no'); End");
   messages->shown.clear();
   App().Options->AddStatusToNote = false;
   page->btnStatusSelect->setCurrentIndex(stored);
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_TRUE(messages->shown[0].message.startsWith("Relative Details Database Error: "));
   EXPECT_EQ(page->RelativeId, id);
-  App().db->Execute("Drop Trigger NoStatus");
+  Db()->Execute("Drop Trigger NoStatus");
 }
 
 // Privacy mode: a key that is the relative's name, and every match name,
@@ -423,7 +424,7 @@ TEST_F(RelativePageTest, KeysListMenuCopiesTogglesDeletesAndComparesAtGedmatch) 
   EXPECT_EQ(QUrlQuery(urls[0]).queryItemValue("kit1", QUrl::FullyDecoded), "OWN#1");
 
   // Deleting the 23andMe and MyHeritage keys leaves a list to copy.
-  App().db->Execute("Delete from MatchKeys where MatchSource in (2, 3) and RelativeId = ?", {id});
+  Db()->Execute("Delete from MatchKeys where MatchSource in (2, 3) and RelativeId = ?", {id});
   page->LoadRelativeKeys(id, keys);
   Choose(keys, "Copy All Keys to Clipboard");
   const QString e = RelativePageData::LineEnd();
@@ -522,7 +523,7 @@ TEST_F(RelativePageTest, SearchListBoldsTheMRCAStatusAndFollowsAStatusChange) {
   const qint64 mrcaCode = App().StatusCodes.indexOf("MRCA");
   ASSERT_GE(mrcaCode, 0);
   const qint64 ann = Linked("Ann"), bob = Linked("Bob");
-  App().db->Execute("Update Relatives set Status = ? where Id = ?", {mrcaCode, ann});
+  Db()->Execute("Update Relatives set Status = ? where Id = ?", {mrcaCode, ann});
   frame->SetSearchIds({bob, ann});
   page->Results().LoadSearchResults();
   ASSERT_EQ(page->RelativeList->RowCount(), 2);
@@ -546,7 +547,7 @@ TEST_F(RelativePageTest, SearchListBoldsTheMRCAStatusAndFollowsAStatusChange) {
 
 TEST_F(RelativePageTest, RepaintingTheListsRunsNoStatement) {
   const qint64 a = Linked("Ann");
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", a).Set("Seq", 1).Set("Name", "Ann"));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", a).Set("Seq", 1).Set("Name", "Ann"));
   AddKey(a, "K1", 1);
   frame->SetSearchIds({a, Linked("Bob"), Linked("Cy")});
   page->Results().LoadSearchResults();
@@ -604,13 +605,13 @@ TEST_F(RelativePageTest, DeletionUsesTheCascadesResult) {
   const qint64 id = Linked("Gone Soon");
   page->LoadRelativeRecord(id, -1);
   messages->shown.clear();
-  App().db->Execute("Create Temp Trigger NoDelete Before Delete On Relatives Begin Select RAISE(ABORT, 'no'); End");
+  Db()->Execute("Create Temp Trigger NoDelete Before Delete On Relatives Begin Select RAISE(ABORT, 'no'); End");
   messages->yesNoAnswers = {true};
   page->DeleteRelative_MouseUp();
   EXPECT_EQ(page->RelativeId, id);
   EXPECT_EQ(page->Relative_Name->text(), "Gone Soon");
   for (const auto& m : messages->shown) EXPECT_FALSE(m.message.endsWith(" records deleted"));
-  App().db->Execute("Drop Trigger NoDelete");
+  Db()->Execute("Drop Trigger NoDelete");
 
   messages->shown.clear();
   messages->yesNoAnswers = {true};
@@ -629,8 +630,8 @@ TEST_F(RelativePageTest, MRCANoteMenuAddsTheCoupleLine) {
                                   {2, "William Smith", "Smith"},
                                   {4, "John Smith", ""},
                                   {5, "Mary Jones", ""}})
-    App().db->AddRow("Ahnentafels",
-                     DatabaseRow().Set("RelativeId", id).Set("Seq", seq).Set("Name", name).Set("GroupName", group));
+    Db()->AddRow("Ahnentafels",
+                 DatabaseRow().Set("RelativeId", id).Set("Seq", seq).Set("Name", name).Set("GroupName", group));
   page->LoadRelativeRecord(id, -1);
   QMenu menu;
   page->Note_ConstructContextualMenu(menu);
@@ -663,10 +664,10 @@ TEST_F(RelativePageTest, FieldMenusSearchCopyAppendAndQuickValues) {
 }
 
 TEST_F(RelativePageTest, TheFamilyGroupSuggestsTheSide) {
-  App().db->AddRow("Ahnentafels",
-                   DatabaseRow().Set("RelativeId", own).Set("Seq", 6).Set("Name", "Gran").Set("GroupName", "Hale"));
+  Db()->AddRow("Ahnentafels",
+               DatabaseRow().Set("RelativeId", own).Set("Seq", 6).Set("Name", "Gran").Set("GroupName", "Hale"));
   const qint64 id = Linked("Ann");
-  App().db->Execute("Update ProfileToRelative set Side = 'B' where RelativeId = ?", {id});
+  Db()->Execute("Update ProfileToRelative set Side = 'B' where RelativeId = ?", {id});
   page->LoadRelativeRecord(id, -1);
   page->FamilyGroup->setEditText("Ha\"le");
   page->FamilyGroup_KeyUp(Qt::Key_Return);

@@ -12,7 +12,7 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/maintenance/DatabaseDefrag.h"
 #include "pages/preferences/DatabaseCleanup.h"
 #include "pages/preferences/OptionsContainer.h"
@@ -43,8 +43,8 @@ class RoutinesPanelFixture : public ::testing::Test {
     project.reset();
   }
   qint64 Add(const QString& table, const DatabaseRow& row) {
-    const qint64 id = App().db->AddRow(table, row);
-    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
+    const qint64 id = Db()->AddRow(table, row);
+    EXPECT_GT(id, 0) << Db()->ErrorMessage().toStdString();
     return id;
   }
   // Lets the event loop run the slices and deliver the posts until the run

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "LinksPanelTest.h"
+#include "core/ProjectDatabase.h"
 #include "model/SearchMethods.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "pages/search/AdvanceSearch.h"
@@ -125,7 +126,7 @@ TEST_F(SearchWindowsTest, CtrlFSearchesOnlyWithTextAndListsTheHitsOnPage7) {
 TEST_F(SearchWindowsTest, CtrlRAsksBeforeReplacingAndNoChangesNothing) {
   const qint64 a = Linked("Ann");
   const qint64 b = Linked("Bob");
-  App().db->Execute("UPDATE ProfileToRelative SET MRCANote = 'Ross line' WHERE RelativeId IN (?, ?)", {a, b});
+  Db()->Execute("UPDATE ProfileToRelative SET MRCANote = 'Ross line' WHERE RelativeId IN (?, ?)", {a, b});
   frame->SetSearchIds({a});
   auto note = [&](qint64 id) { return Text("SELECT MRCANote FROM ProfileToRelative WHERE RelativeId = ?", {id}); };
   WithWindow<ReplaceAllFound>([&] { Key(Qt::Key_R); },
@@ -171,7 +172,7 @@ TEST_F(SearchWindowsTest, CtrlRAsksBeforeReplacingAndNoChangesNothing) {
 
 TEST_F(SearchWindowsTest, AdvancedSearchPresetsFromTheOptionsAndCombinesCriteria) {
   const qint64 smith = Linked("John Smith");
-  App().db->Execute("UPDATE Relatives SET SurnameList = 'Jones' WHERE Id = ?", {Linked("Ann Lee")});
+  Db()->Execute("UPDATE Relatives SET SurnameList = 'Jones' WHERE Id = ?", {Linked("Ann Lee")});
   App().Options->SegmentOnlySearch = false;
   App().Options->ProfileSpecificSearch = true;
   WithWindow<AdvanceSearch>([&] { frame->_EditAdvancedSearch_Action(); },

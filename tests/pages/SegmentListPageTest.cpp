@@ -17,6 +17,7 @@
 #include "StatementCounter.h"
 #include "TestSupport.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
 #include "model/SearchMethods.h"
@@ -152,7 +153,7 @@ TEST_F(SegmentListPageTest, LoadSelectsTheOpenRelativesLastRowAndWritesTheStatus
 TEST_F(SegmentListPageTest, AChromosomeOfManyPartsListsTheRowsOfOneReadInTheirOrderFromTheEventLoop) {
   constexpr int kRows = 4500;  // many parts
   {
-    Transaction t(*App().db);
+    Transaction t(*Db());
     // Starts that show the same tenth in different orders of start and end,
     // so that a part ending inside a shown start would change the order.
     for (int i = 0; i < kRows; ++i)
@@ -202,7 +203,7 @@ TEST_F(SegmentListPageTest, AChromosomeOfManyPartsListsTheRowsOfOneReadInTheirOr
 TEST_F(SegmentListPageTest, ASelectionMadeWhileTheListFillsIsTheUsersAndSelectAllTakesTheWhole) {
   constexpr int kRows = 1500;
   {
-    Transaction t(*App().db);
+    Transaction t(*Db());
     for (int i = 0; i < kRows; ++i) Seg(QString("R%1").arg(i, 4, 10, QChar('0')), 1, 1 + i * 0.1, 240);
     ASSERT_TRUE(t.Commit());
   }
@@ -239,7 +240,7 @@ TEST_F(SegmentListPageTest, AFillWhosePartCannotBeReadEndsEmpty) {
   constexpr int kRows = 1500;
   std::vector<qint64> relatives;
   {
-    Transaction t(*App().db);
+    Transaction t(*Db());
     for (int i = 0; i < kRows; ++i) {
       qint64 r = -1;
       Seg(QString("R%1").arg(i, 4, 10, QChar('0')), 1, 1 + i * 0.1, 240, "?", &r);
@@ -341,7 +342,7 @@ TEST_F(SegmentListPageTest, TheSavedSelectorsAreThoseThePageShows) {
 
 TEST_F(SegmentListPageTest, RepaintRunsNoStatement) {
   for (int i = 0; i < 20; ++i) Seg(QString("R%1").arg(i), 1, 10 + i, 40 + i, i % 2 ? "M" : "P");
-  App().db->Execute("UPDATE ProfileToMatches SET GroupName = 'Smith-Jones'");
+  Db()->Execute("UPDATE ProfileToMatches SET GroupName = 'Smith-Jones'");
   Add("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 9).Set("GroupName", "Smith-Jones"));
   page->btnDupName->setChecked(true);
   ShowPage(Page::SegmentList);
@@ -369,7 +370,7 @@ TEST_F(SegmentListPageTest, ASideEditThatFailsKeepsTheOldText) {
   list->SetCell(0, ColSide, "p");
   page->MatchListBox_CellAction(0, ColSide);
   EXPECT_EQ(list->Cell(0, ColSide), "P");
-  App().db->Execute("CREATE TRIGGER refuse BEFORE UPDATE ON ProfileToMatches BEGIN SELECT RAISE(ABORT, 'no'); END");
+  Db()->Execute("CREATE TRIGGER refuse BEFORE UPDATE ON ProfileToMatches BEGIN SELECT RAISE(ABORT, 'no'); END");
   ASSERT_TRUE(page->MatchListBox_CellClick(0, ColSide, 1, 1));
   list->SetCell(0, ColSide, "m");
   page->MatchListBox_CellAction(0, ColSide);
@@ -422,8 +423,7 @@ TEST_F(SegmentListPageTest, MenuIsBuiltForTheSelectedRow) {
 }
 
 TEST_F(SegmentListPageTest, AStatusNamedLikeACommandSetsTheStatus) {
-  App().db->Execute(
-      "INSERT INTO StatusCodes (StatusCode, StatusName, isHidden) VALUES (40, 'Toggle Notes display', 0)");
+  Db()->Execute("INSERT INTO StatusCodes (StatusCode, StatusName, isHidden) VALUES (40, 'Toggle Notes display', 0)");
   qint64 r = -1;
   Seg("Ann", 1, 10, 40, "?", &r);
   ShowPage(Page::SegmentList);
@@ -497,7 +497,7 @@ TEST_F(SegmentListPageTest, TheFirstRowsAreListedBeforeTheMapIsCheckedAndItsBloc
   Seg("Ann", 1, 10, 40, "M");
   Seg("Bob", 1, 30, 60, "M");
   Seg("Cid", 1, 80, 90, "P");
-  ASSERT_TRUE(App().db->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, GroupName = 'Smith-Jones'"));
+  ASSERT_TRUE(Db()->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, GroupName = 'Smith-Jones'"));
   App().UpdateMapSegments = true;        // as after a start
   frame->SelectPage(Page::SegmentList);  // before any turn of the event loop
   page->FinishList();
@@ -517,9 +517,9 @@ TEST_F(SegmentListPageTest, TheFirstRowsAreListedBeforeTheMapIsCheckedAndItsBloc
   const qint64 own2 = Add("Relatives", DatabaseRow().Set("RelativeName", "Own2"));
   const qint64 profile2 = Add("Profiles", DatabaseRow().Set("ProfileInitials", "BB").Set("RelativeId", own2));
   ASSERT_TRUE(
-      App().db->Execute("UPDATE ProfileToMatches SET ProfileId = ? WHERE RelativeId IN (SELECT Id FROM "
-                        "Relatives WHERE RelativeName = 'Cid')",
-                        {profile2}));
+      Db()->Execute("UPDATE ProfileToMatches SET ProfileId = ? WHERE RelativeId IN (SELECT Id FROM "
+                    "Relatives WHERE RelativeName = 'Cid')",
+                    {profile2}));
   const auto first = App().Main().CurrentProfile;
   auto second = std::make_shared<Profile>();
   second->Id = profile2;
@@ -581,7 +581,7 @@ TEST_F(SegmentListPageTest, RowsListedDuringTheMapCheckAreReadAgainWhenItUnconfi
     page->btnChr->setCurrentIndex(0);
     page->btnMRCA->setChecked(c.mrca);
     // Every link confirmed, Bob's and Cid's without a group.
-    ASSERT_TRUE(App().db->Execute(
+    ASSERT_TRUE(Db()->Execute(
         "UPDATE ProfileToMatches SET isConfirmed = 1, GroupName = CASE WHEN RelativeId IN (SELECT Id FROM Relatives "
         "WHERE RelativeName IN ('Bob', 'Cid')) THEN '' ELSE 'Smith-Jones' END"));
     App().UpdateMapSegments = true;  // as after a start
@@ -700,14 +700,14 @@ TEST_F(SegmentListPageTest, ColourCancelStoresNothingAndFalsePositiveBlocksIgnor
   const QColor before = block->BackgroundColor();
   const qint64 rows = Count("SELECT count(*) FROM GroupColors");
   const QString stored = [&] {
-    auto rs = App().db->Select("SELECT ColorMe FROM GroupColors WHERE GroupName = 'Brown-Black'");
+    auto rs = Db()->Select("SELECT ColorMe FROM GroupColors WHERE GroupName = 'Brown-Black'");
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString();
   }();
   ui::SetColorChooser([](const QString&, const QColor& start) { return start; });  // cancelled
   block->ChangeColor();
   EXPECT_EQ(block->BackgroundColor(), before);
   EXPECT_EQ(Count("SELECT count(*) FROM GroupColors"), rows);
-  auto rs = App().db->Select("SELECT ColorMe FROM GroupColors WHERE GroupName = 'Brown-Black'");
+  auto rs = Db()->Select("SELECT ColorMe FROM GroupColors WHERE GroupName = 'Brown-Black'");
   EXPECT_EQ(rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString(), stored);
 }
 
@@ -717,7 +717,7 @@ TEST_F(SegmentListPageTest, ColourCancelStoresNothingAndFalsePositiveBlocksIgnor
 TEST_F(SegmentListPageTest, SearchResultsOfAScanComeInPartsAsTheWholeSearchListsThem) {
   std::vector<qint64> smiths;
   {
-    Transaction t(*App().db);
+    Transaction t(*Db());
     for (int i = 0; i < 600; ++i) {
       qint64 r = -1;
       Seg(QString("%1 %2").arg(i % 4 ? "Smith" : "Jones").arg(599 - i), 1 + i % 3, 10 + i % 50, 60 + i % 70, "?", &r);

@@ -12,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
 #include "pages/segmentlist/SegmentControl.h"
@@ -305,8 +306,7 @@ TEST_F(SegmentMapPageTest, ExpandingListsGroupsSegmentsAndOverlappingRelatives) 
 TEST_F(SegmentMapPageTest, AStaleMapIsCheckedBesideTheWindowsTurnsAndTheRebuildForgetsTheExpansion) {
   const qint64 r = Relative("Ann");
   const qint64 m = Shared(own, r, 1, 1.0, 9.0);
-  App().db->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, Side = 'M', GroupName = 'Kin' WHERE MatchId = ?",
-                    {m});
+  Db()->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, Side = 'M', GroupName = 'Kin' WHERE MatchId = ?", {m});
   App().UpdateMapSegments = true;
   page->ExpandSide = "M";
   page->ExpandGroup = "Kin";

@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "ImportWindowsFixture.h"
+#include "core/ProjectDatabase.h"
 #include "pages/relative/SearchResults.h"
 #include "pages/relativelist/RelativeListContainer.h"
 #include "ui/ListBox.h"
@@ -20,7 +21,7 @@ class SelectAllTest : public ImportWindowTest {
     for (const char* name : {"Ann Berg", "Bo Lind", "Cy Ek"}) {
       const qint64 id = AddRelative(name);
       ids.push_back(id);
-      App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", id));
+      Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", id));
     }
   }
   // Ctrl+A as the user presses it, to the window that has the keyboard.

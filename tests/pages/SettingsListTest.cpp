@@ -10,6 +10,7 @@
 
 #include "CommitWatch.h"
 #include "ImportWindowsFixture.h"
+#include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 #include "core/UserOptions.h"
 #include "model/PreferenceList.h"
@@ -199,9 +200,9 @@ TEST_F(SettingsListTest, JournalingPrivacyAndResizingSwitches) {
 // on it: the names are private before the first page shows, in the form
 // chosen, and each person has one made-up name wherever it shows.
 TEST_F(SettingsListTest, PrivacyModeAndItsFormOutlastAReopening) {
-  ASSERT_TRUE(App().db->Execute("Update Profiles set Name = 'Anna Öberg'"));
+  ASSERT_TRUE(Db()->Execute("Update Profiles set Name = 'Anna Öberg'"));
   const qint64 cousin = AddRelative("Bo Lind");
-  App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", cousin));
+  Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", cousin));
   auto restart = [this] {
     App().SetMainHooks(nullptr);
     window.reset();
@@ -260,7 +261,7 @@ TEST_F(SettingsListTest, OnePseudonymPerRelativeRedrawnWhenPrivacyIsSwitched) {
   const qint64 dan = AddRelative("Ek, Dan Jr");
   const qint64 bo = AddRelative("Lind, Bo Sr");
   for (qint64 id : {dan, bo})
-    App().db->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", id));
+    Db()->AddRow("ProfileToRelative", DatabaseRow().Set("ProfileId", profileId).Set("RelativeId", id));
   RelativeContainer* page = frame->RelativePage();
   RelativeListContainer* relatives = frame->DetailedList();
   ui::ListBox* listed = relatives->RelativeListBox();
@@ -370,14 +371,11 @@ TEST_F(SettingsListTest, ResetReturnsTheDefaultsAndKeepsTheLocations) {
 }
 
 TEST_F(SettingsListTest, PrimaryKeySetupAsksFirst) {
-  App().db->AddRow(
+  Db()->AddRow(
       "MatchKeys",
       DatabaseRow().Set("RelativeId", own).Set("MatchSource", 1).Set("MatchKey", "Ann Berg").Set("isPrimaryKey", 1));
   auto primary = [] {
-    return App()
-        .db->Select("Select isPrimaryKey from MatchKeys where MatchKey = 'Ann Berg'")
-        ->ColumnAt(0)
-        .IntegerValue();
+    return Db()->Select("Select isPrimaryKey from MatchKeys where MatchKey = 'Ann Berg'")->ColumnAt(0).IntegerValue();
   };
   messages->yesNoAnswers = {false};
   EXPECT_FALSE(panel->SetupPrimaryKeys());
@@ -392,12 +390,12 @@ TEST_F(SettingsListTest, PrimaryKeySetupAsksFirst) {
 // that fails there is reported once and changes nothing.
 TEST_F(SettingsListTest, PrimaryKeySetupCommitsBesideTheWindow) {
   for (const char* key : {"Ann Berg", "K-1", "Cy Moe"})
-    App().db->AddRow(
+    Db()->AddRow(
         "MatchKeys",
         DatabaseRow().Set("RelativeId", own).Set("MatchSource", 1).Set("MatchKey", key).Set("isPrimaryKey", 1));
   auto marks = [] {
     QStringList out;
-    for (RowSetPtr rs = App().db->Select("Select MatchKey, isPrimaryKey from MatchKeys order by Id");
+    for (RowSetPtr rs = Db()->Select("Select MatchKey, isPrimaryKey from MatchKeys order by Id");
          rs && !rs->AfterLastRow(); rs->MoveToNextRow())
       out << rs->ColumnAt(0).StringValue() + "=" + rs->ColumnAt(1).StringValue();
     return out.join(' ');
@@ -423,14 +421,14 @@ TEST_F(SettingsListTest, PrimaryKeySetupCommitsBesideTheWindow) {
   EXPECT_EQ(marks(), "Ann Berg=0 K-1=1 Cy Moe=0");
   EXPECT_TRUE(page->isEnabled());
   EXPECT_TRUE(frame->MenuBar()->isEnabled());
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 
   // A link checked only at the commit, broken by the set-up's change.
-  App().db->Execute("Update MatchKeys set isPrimaryKey = 1");
-  ASSERT_TRUE(App().db->Execute(
-      "CREATE TABLE Probe (RelativeId INTEGER REFERENCES Relatives(Id) DEFERRABLE INITIALLY DEFERRED)"));
-  ASSERT_TRUE(App().db->Execute(
-      "CREATE TRIGGER BreakAtCommit AFTER UPDATE ON MatchKeys BEGIN INSERT INTO Probe VALUES (-1); END"));
+  Db()->Execute("Update MatchKeys set isPrimaryKey = 1");
+  ASSERT_TRUE(
+      Db()->Execute("CREATE TABLE Probe (RelativeId INTEGER REFERENCES Relatives(Id) DEFERRABLE INITIALLY DEFERRED)"));
+  ASSERT_TRUE(
+      Db()->Execute("CREATE TRIGGER BreakAtCommit AFTER UPDATE ON MatchKeys BEGIN INSERT INTO Probe VALUES (-1); END"));
   const QString before = marks();
   messages->shown.clear();
   messages->yesNoAnswers = {true};
@@ -439,8 +437,8 @@ TEST_F(SettingsListTest, PrimaryKeySetupCommitsBesideTheWindow) {
   const QStringList errors = messages->Texts().filter("Database Error");
   EXPECT_EQ(errors, QStringList{"SetupPrimaryKeys Database Error: FOREIGN KEY constraint failed"});
   EXPECT_TRUE(page->isEnabled());
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
-  EXPECT_FALSE(App().db->IsLent());
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
+  EXPECT_FALSE(Db()->IsLent());
 }
 
 }  // namespace

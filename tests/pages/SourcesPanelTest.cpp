@@ -12,8 +12,8 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 #include "model/SourceCommands.h"
 #include "model/SourceMethods.h"
@@ -50,15 +50,15 @@ class SourcesPanelTest : public ::testing::Test {
     return out;
   }
   QVariant Stored(const QString& column, int code) {
-    RowSetPtr rs = App().GetData(QStringLiteral("Select * from Sources where SourceCode = ?"), {code});
+    RowSetPtr rs = GetData(QStringLiteral("Select * from Sources where SourceCode = ?"), {code});
     return rs ? rs->Column(column).Value() : QVariant();
   }
   qint64 Count(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   void Exec(const QString& sql, const Params& params = {}) {
-    ASSERT_TRUE(App().db->Execute(sql, params)) << App().db->ErrorMessage().toStdString();
+    ASSERT_TRUE(Db()->Execute(sql, params)) << Db()->ErrorMessage().toStdString();
   }
   // Types into the cell's editor and commits it with Return.
   void Edit(int row, int column, const QString& text) {
@@ -336,11 +336,11 @@ TEST_F(DeleteSourceTest, YesRemovesTheSourceAndEveryRecordOfIt) {
   EXPECT_EQ(Row("FTDNA"), -1);
   EXPECT_EQ(Count("Select count(*) from Sources where SourceCode = 2"), 0);
   // Ann (1) goes with all of hers; the profile's own record (2) stays.
-  RowSetPtr ids = App().db->Select("Select group_concat(Id, ',') as ids from (Select Id from Relatives order by Id)");
+  RowSetPtr ids = Db()->Select("Select group_concat(Id, ',') as ids from (Select Id from Relatives order by Id)");
   EXPECT_EQ(ids->Column("ids").StringValue(), "2,3,4");
   EXPECT_EQ(Count("Select count(*) from MatchKeys where MatchSource = 2 or RelativeId = 1"), 0);
   EXPECT_EQ(Count("Select count(*) from MatchKeys"), 1);
-  RowSetPtr segs = App().db->Select("Select group_concat(Id, ',') as ids from (Select Id from Matches order by Id)");
+  RowSetPtr segs = Db()->Select("Select group_concat(Id, ',') as ids from (Select Id from Matches order by Id)");
   EXPECT_EQ(segs->Column("ids").StringValue(), "12");
   EXPECT_EQ(Count("Select count(*) from ProfileToMatches"), 1);
   // Shared-match totals of the code between relatives that stay remain.
@@ -351,7 +351,7 @@ TEST_F(DeleteSourceTest, YesRemovesTheSourceAndEveryRecordOfIt) {
   EXPECT_EQ(Count("Select count(*) from Ahnentafels"), 1);
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative"), 1);
   EXPECT_EQ(Count("Select count(*) from Templates"), 1);
-  RowSetPtr dangling = App().db->Select("PRAGMA foreign_key_check");
+  RowSetPtr dangling = Db()->Select("PRAGMA foreign_key_check");
   EXPECT_TRUE(dangling && dangling->IsEmpty());
 }
 
@@ -415,7 +415,7 @@ TEST(OptionsContainer, HostsTheSourcesPanelAndReloadsItWithItsFirstPanel) {
   OptionsContainer page;
   EXPECT_EQ(page.ManageSources()->geometry(), QRect(0, 0, 500, 160));
   EXPECT_EQ(page.ManageSources()->SourceListBox()->RowCount(), 6);
-  ASSERT_TRUE(App().db->Execute("Update Sources set SourceName = 'Zeta' where SourceCode = 1"));
+  ASSERT_TRUE(Db()->Execute("Update Sources set SourceName = 'Zeta' where SourceCode = 1"));
   page.OnPageChange();
   EXPECT_EQ(page.ManageSources()->SourceListBox()->Cell(5, SourceControl::ColName), "Zeta");
   page.OptionTabs()->setCurrentIndex(1);

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "ImportWindowsFixture.h"
+#include "core/ProjectDatabase.h"
 #include "pages/preferences/OptionsContainer.h"
 #include "pages/preferences/StatusControl.h"
 #include "pages/relativelist/RelativeListContainer.h"
@@ -74,7 +75,7 @@ TEST_F(StatusEditorTest, RenameAddAndDeleteRefreshThePages) {
   EXPECT_EQ(page7->btnStatusSelect()->count(), 0);
   EXPECT_EQ(App().StatusCodes.value(16), "Name Me");
 
-  const qint64 r = App().db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "R").Set("Status", 16));
+  const qint64 r = Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", "R").Set("Status", 16));
   list->SetListIndex(16);
   messages->yesNoAnswers = {false};
   panel->StatusListBox_ContextualMenuAction("Delete Status");
@@ -85,7 +86,7 @@ TEST_F(StatusEditorTest, RenameAddAndDeleteRefreshThePages) {
   panel->StatusListBox_ContextualMenuAction("Delete Status");
   EXPECT_EQ(list->RowCount(), 16);
   EXPECT_EQ(frame->Status()->text(), "Status code removed from database");
-  EXPECT_EQ(App().db->Select("Select Status from Relatives where Id = ?", {r})->ColumnAt(0).IntegerValue(), 0);
+  EXPECT_EQ(Db()->Select("Select Status from Relatives where Id = ?", {r})->ColumnAt(0).IntegerValue(), 0);
 
   // Reset acts without a selected row; nothing acts without a profile.
   list->SetListIndex(-1);

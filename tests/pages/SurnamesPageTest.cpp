@@ -8,8 +8,8 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "pages/surnames/SurnameContainer.h"
 #include "ui/CustomControls.h"
 #include "ui/ListBox.h"
@@ -32,7 +32,7 @@ class SurnamesPageTest : public ::testing::Test {
   }
 
   static void AddRow(const QString& surname, const QString& alternates) {
-    App().db->AddRow("Surnames", DatabaseRow().Set("Surname", surname).Set("AlternateList", alternates));
+    Db()->AddRow("Surnames", DatabaseRow().Set("Surname", surname).Set("AlternateList", alternates));
   }
   static void Type(QLineEdit* field, const QString& text, int key = Qt::Key_Return) {
     field->setText(text);
@@ -46,10 +46,10 @@ class SurnamesPageTest : public ::testing::Test {
     return out;
   }
   static QString Stored(const QString& surname) {
-    RowSetPtr rs = App().db->Select("Select AlternateList from Surnames where Surname = ?", {surname});
+    RowSetPtr rs = Db()->Select("Select AlternateList from Surnames where Surname = ?", {surname});
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString("<none>");
   }
-  static qint64 Rows() { return App().db->Select("Select Id from Surnames")->RowCount(); }
+  static qint64 Rows() { return Db()->Select("Select Id from Surnames")->RowCount(); }
   int Row(const QString& surname) { return Column(page->SurnameList(), 0).indexOf(surname); }
   // A point inside a row, in the list's own coordinates; below the rows for -1.
   QPoint PointOf(ui::ListBox* list, int row) {

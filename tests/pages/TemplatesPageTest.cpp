@@ -16,7 +16,7 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "import/BuiltinTemplates.h"
 #include "import/TemplateFiles.h"
 #include "pages/preferences/OptionsContainer.h"
@@ -88,7 +88,7 @@ class TemplatesPageTest : public ::testing::Test {
     return g.ForeColor;
   }
   qint64 Count() {
-    RowSetPtr rs = App().db->Select(QStringLiteral("Select count(*) from Templates"));
+    RowSetPtr rs = Db()->Select(QStringLiteral("Select count(*) from Templates"));
     return rs ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   // A click in the row's "Column" cell, the text typed over what it held,
@@ -195,10 +195,10 @@ TEST_F(TemplatesPageTest, ActivateAllAsksBeforeReplacingSavedTemplates) {
   for (int r = 0; r < List().RowCount(); ++r) EXPECT_EQ(TextColour(r), App().ColorBlack) << r;
 
   // The user changes one template; another is removed.
-  ASSERT_TRUE(App().db->Execute(QStringLiteral("update Templates set InputColumns = '8:9' where Description = ?"),
-                                {QStringLiteral("2: Load 23andMe ICW")}));
-  ASSERT_TRUE(App().db->Execute(QStringLiteral("delete from Templates where Description = ?"),
-                                {QStringLiteral("3: Extract ICWs")}));
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("update Templates set InputColumns = '8:9' where Description = ?"),
+                            {QStringLiteral("2: Load 23andMe ICW")}));
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("delete from Templates where Description = ?"),
+                            {QStringLiteral("3: Extract ICWs")}));
   Manager().UpdateTemplateList();
   messages->yesNoAnswers = {false};
   ASSERT_TRUE(Run("Activate All Templates"));
@@ -451,7 +451,7 @@ TEST_F(TemplateFilesPageTest, ExportThenImportIntoAnotherDatabase) {
   Open();
   Editor().RecordImportStats()->setChecked(false);
   EXPECT_EQ(Import(main->savePath), "");
-  RowSetPtr rs = App().db->Select(QStringLiteral("Select * from Templates"));
+  RowSetPtr rs = Db()->Select(QStringLiteral("Select * from Templates"));
   ASSERT_TRUE(rs && rs->RowCount() == 1);
   EXPECT_EQ(rs->Column("Provider").StringValue(), "529Renew");
   EXPECT_EQ(rs->Column("DataSource").StringValue(), "23andMe");

@@ -27,6 +27,7 @@
 #include "core/IntegrityCheck.h"
 #include "core/LifecycleFixture.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/ProjectLock.h"
 #include "core/Settings.h"
 #include "core/Version.h"
@@ -88,11 +89,11 @@ class DatabaseLifecycleTest : public LifecycleTest {
   QString Backups() const { return QDir(DataFolder()).filePath("Backups"); }
   // Enough relatives to give the file many data pages.
   void AddRelatives(int n) {
-    Transaction tx(*App().db);
+    Transaction tx(*Db());
     for (int i = 0; i < n; ++i)
-      ASSERT_GT(App().db->AddRow("Relatives", DatabaseRow()
-                                                  .Set("RelativeName", QString("Relative number %1 of the tree").arg(i))
-                                                  .Set("FamilyLocations", QString(40, QChar('a' + i % 26)))),
+      ASSERT_GT(Db()->AddRow("Relatives", DatabaseRow()
+                                              .Set("RelativeName", QString("Relative number %1 of the tree").arg(i))
+                                              .Set("FamilyLocations", QString(40, QChar('a' + i % 26)))),
                 0);
     ASSERT_TRUE(tx.Commit());
   }
@@ -138,7 +139,7 @@ class DatabaseLifecycleTest : public LifecycleTest {
     ASSERT_EQ(f.write(QByteArray(3 * pageSize, '\x5a')), 3 * pageSize);
   }
   void AddProfile(const QString& name) {
-    ASSERT_GT(App().db->AddRow("Profiles", DatabaseRow().Set("Name", name).Set("ProfileOrder", 1)), 0);
+    ASSERT_GT(Db()->AddRow("Profiles", DatabaseRow().Set("Name", name).Set("ProfileOrder", 1)), 0);
   }
   QStringList ProfileNamesIn(const QString& path, const QString& key) {
     Database d;
@@ -151,7 +152,7 @@ class DatabaseLifecycleTest : public LifecycleTest {
   // Closes the project and opens it again from the disk, as the next start does.
   void Reopen(const QString& path) {
     Application& app = App();
-    app.db->Close();
+    Db()->Close();
     app.isConnected = false;
     app.Options = std::make_unique<UserOptions>();
     StartOn(path);
@@ -186,7 +187,7 @@ class DatabaseLifecycleTest : public LifecycleTest {
     StartOn(path);
     if (!profile.isEmpty()) AddProfile(profile);
     if (relatives > 0) AddRelatives(relatives);
-    app.db->Close();
+    Db()->Close();
     app.isConnected = false;
   }
   // Runs the command in a child over copies of a (as A.db) and b (as B.db),
@@ -223,9 +224,9 @@ class DatabaseLifecycleTest : public LifecycleTest {
   void ExpectOpenOn(const QString& path) {
     Application& app = App();
     EXPECT_TRUE(app.isConnected);
-    ASSERT_TRUE(app.db && app.db->IsOpen());
-    EXPECT_EQ(QFileInfo(app.db->Path()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
-    EXPECT_TRUE(app.db->Select("select count(*) from sqlite_master"));
+    ASSERT_TRUE(Db() && Db()->IsOpen());
+    EXPECT_EQ(QFileInfo(Db()->Path()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+    EXPECT_TRUE(Db()->Select("select count(*) from sqlite_master"));
     EXPECT_FALSE(IsPlainSqlite(path));
   }
 };
@@ -254,10 +255,10 @@ TEST_F(DatabaseLifecycleTest, FirstStartAsksCreatesAndOpens) {
   EXPECT_TRUE(hooks.calls.contains("ShowMenuBar"));
   EXPECT_EQ(hooks.page, 0);
   EXPECT_EQ(app.SourceList.size(), 7u);
-  EXPECT_EQ(app.GetData("select count(*) from Sources")->ColumnAt(0).IntegerValue(), 7);
+  EXPECT_EQ(GetData("select count(*) from Sources")->ColumnAt(0).IntegerValue(), 7);
   EXPECT_EQ(app.StatusCodes.size(), 16);
   // The version notes are marked as seen in the new Settings row.
-  EXPECT_EQ(app.GetData("select Version from Settings")->ColumnAt(0).IntegerValue(), 2);
+  EXPECT_EQ(GetData("select Version from Settings")->ColumnAt(0).IntegerValue(), 2);
 }
 
 TEST_F(DatabaseLifecycleTest, RecordedEmptyFileGetsTheWholeSchemaEncrypted) {
@@ -271,12 +272,12 @@ TEST_F(DatabaseLifecycleTest, RecordedEmptyFileGetsTheWholeSchemaEncrypted) {
   ExpectOpenOn(path);
   EXPECT_EQ(hooks.title, "Tarnwick (Empty.db)");
   EXPECT_EQ(hooks.footer, "TNWK 2026r02");
-  auto count = [&](const char* sql) { return app.GetData(sql)->ColumnAt(0).IntegerValue(); };
+  auto count = [&](const char* sql) { return GetData(sql)->ColumnAt(0).IntegerValue(); };
   EXPECT_EQ(count("select count(*) from sqlite_master where type = 'table'"), 28);
   EXPECT_EQ(count("select count(*) from sqlite_master where type = 'index' and name not like 'sqlite_%'"), 40);
   EXPECT_EQ(count("select count(*) from StatusCodes"), 16);
   EXPECT_EQ(count("select count(*) from Sources"), 7);
-  app.db->Close();
+  Db()->Close();
   EXPECT_EQ(ProfileNamesIn(path, QString()), QStringList{"<cannot open>"});
 }
 
@@ -333,7 +334,7 @@ TEST_F(DatabaseLifecycleTest, OpenCreatesAMissingRecordedFile) {
   StartOn(path);
   EXPECT_EQ(hooks.title, "Tarnwick (Fresh.db)");
   EXPECT_FALSE(IsPlainSqlite(path));
-  App().db->Close();
+  Db()->Close();
   Database wrong;
   EXPECT_FALSE(wrong.Open(path, "another key"));
 }
@@ -346,7 +347,7 @@ TEST_F(DatabaseLifecycleTest, SwitchingOpensTheOtherDatabaseWithItsPreferences) 
   app.Options->ImportCMS = 15;
   AddProfile("Bea");
   SettingsMethods::SaveSettings();
-  app.db->Close();
+  Db()->Close();
   app.Options = std::make_unique<UserOptions>();
   StartOn(a);
   app.Options->ImportCMS = 3;
@@ -399,7 +400,7 @@ TEST_F(DatabaseLifecycleTest, RefusedFilesLeaveTheOpenDatabaseAsItWas) {
     EXPECT_TRUE(OptionsText().startsWith("A.db\n"));
     EXPECT_FALSE(hooks.QuitRequested());
   }
-  EXPECT_EQ(app.GetData("select Name from Profiles")->ColumnAt(0).StringValue(), "Ann");
+  EXPECT_EQ(GetData("select Name from Profiles")->ColumnAt(0).StringValue(), "Ann");
 }
 
 TEST_F(DatabaseLifecycleTest, SwitchThatFailsLaterGoesBackToTheOpenDatabase) {
@@ -417,7 +418,7 @@ TEST_F(DatabaseLifecycleTest, SwitchThatFailsLaterGoesBackToTheOpenDatabase) {
   EXPECT_EQ(hooks.title, "Tarnwick (A.db)");
   EXPECT_EQ(app.Options->ImportCMS, 13);  // saved before the dialog, read back
   EXPECT_TRUE(OptionsText().startsWith("A.db\n"));
-  EXPECT_EQ(app.GetData("select Name from Profiles")->ColumnAt(0).StringValue(), "Ann");
+  EXPECT_EQ(GetData("select Name from Profiles")->ColumnAt(0).StringValue(), "Ann");
 }
 
 TEST_F(DatabaseLifecycleTest, NewDatabaseRefusesTheCurrentPathAndReplacesAnotherFile) {
@@ -435,14 +436,13 @@ TEST_F(DatabaseLifecycleTest, NewDatabaseRefusesTheCurrentPathAndReplacesAnother
   hooks.saveFiles = {other};
   EXPECT_TRUE(DatabaseFiles::FileNewDatabase());
   ExpectOpenOn(other);
-  EXPECT_FALSE(app.GetData("select * from Profiles"));  // a new, empty database
+  EXPECT_FALSE(GetData("select * from Profiles"));  // a new, empty database
   EXPECT_TRUE(OptionsText().startsWith("Other.db\n"));
   EXPECT_EQ(ProfileNamesIn(a, app.eKey), QStringList{"Ann"});
   EXPECT_EQ(QDir(docs.Path()).entryList({"*.part"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
 TEST_F(DatabaseLifecycleTest, NewDatabaseWhereNoFileCanBeMadeSaysSo) {
-  Application& app = App();
   const QString a = docs.File("A.db");
   StartOn(a);
   AddProfile("Ann");
@@ -455,7 +455,7 @@ TEST_F(DatabaseLifecycleTest, NewDatabaseWhereNoFileCanBeMadeSaysSo) {
   EXPECT_FALSE(messages->shown[0].message.contains("pass phrase"));
   ExpectOpenOn(a);
   EXPECT_TRUE(OptionsText().startsWith("A.db\n"));
-  EXPECT_EQ(app.GetData("select Name from Profiles")->ColumnAt(0).StringValue(), "Ann");
+  EXPECT_EQ(GetData("select Name from Profiles")->ColumnAt(0).StringValue(), "Ann");
   EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
@@ -581,8 +581,8 @@ TEST_F(DatabaseLifecycleTest, RestoreRefusesABackupWithDamagedDataPages) {
   StartOn(a);
   AddProfile("Keep");
   AddRelatives(3000);
-  const qint64 pageSize = app.db->Select("PRAGMA page_size")->ColumnAt(0).IntegerValue();
-  app.db->Close();
+  const qint64 pageSize = Db()->Select("PRAGMA page_size")->ColumnAt(0).IntegerValue();
+  Db()->Close();
   const QString damaged = docs.File("damaged.db");
   ASSERT_TRUE(QFile::copy(a, damaged));
   app.isConnected = app.OpenDatabase();
@@ -605,7 +605,7 @@ TEST_F(DatabaseLifecycleTest, RestoreRefusesABackupWithDamagedDataPages) {
   EXPECT_EQ(Bytes(a), before);
   EXPECT_EQ(Bytes(damaged), damagedBytes);
   ExpectOpenOn(a);
-  EXPECT_EQ(app.GetData("select count(*) from Relatives")->ColumnAt(0).IntegerValue(), 3000);
+  EXPECT_EQ(GetData("select count(*) from Relatives")->ColumnAt(0).IntegerValue(), 3000);
   EXPECT_TRUE(ReplacedCopies(Backups()).isEmpty());
   EXPECT_FALSE(hooks.QuitRequested());
 }
@@ -629,8 +629,8 @@ TEST_F(DatabaseLifecycleTest, AClosingSafetyCopyThatRefusesADamagedProjectSaysSo
     ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8)), QFileDevice::FileModificationTime));
   }
   const QByteArray keptBytes = Bytes(safety);
-  const qint64 pageSize = app.db->Select("PRAGMA page_size")->ColumnAt(0).IntegerValue();
-  app.db->Close();
+  const qint64 pageSize = Db()->Select("PRAGMA page_size")->ColumnAt(0).IntegerValue();
+  Db()->Close();
   ASSERT_NO_FATAL_FAILURE(DamagePages(a, pageSize));
   app.isConnected = app.OpenDatabase();
   ASSERT_TRUE(app.isConnected);
@@ -661,13 +661,13 @@ TEST_F(DatabaseLifecycleTest, TheFirstOpenAfterAnUncleanEndChecksTheWholeFile) {
   // An index whose entries no longer match its table: every page reads back
   // whole, so only the whole check sees it.
   ASSERT_TRUE(
-      app.db->Execute("create table Shelf (Id INTEGER PRIMARY KEY, a TEXT, b TEXT); "
-                      "create index ShelfByA on Shelf (a); "
-                      "insert into Shelf (a, b) values ('x1', 'y1'), ('x2', 'y2'); "
-                      "PRAGMA writable_schema = ON; "
-                      "update sqlite_master set sql = 'CREATE INDEX ShelfByA on Shelf (b)' "
-                      "where name = 'ShelfByA'; PRAGMA writable_schema = OFF"));
-  app.db->Close();
+      Db()->Execute("create table Shelf (Id INTEGER PRIMARY KEY, a TEXT, b TEXT); "
+                    "create index ShelfByA on Shelf (a); "
+                    "insert into Shelf (a, b) values ('x1', 'y1'), ('x2', 'y2'); "
+                    "PRAGMA writable_schema = ON; "
+                    "update sqlite_master set sql = 'CREATE INDEX ShelfByA on Shelf (b)' "
+                    "where name = 'ShelfByA'; PRAGMA writable_schema = OFF"));
+  Db()->Close();
   ASSERT_EQ(QuickCheck(base, app.eKey), "ok");
 
   // A copy of the file as a killed session leaves it: copied with the
@@ -728,7 +728,7 @@ TEST_F(DatabaseLifecycleTest, TheFirstOpenAfterAnUncleanEndChecksTheWholeFile) {
       WaitForFileCheck();
       for (const auto& m : messages->shown)
         if (m.message.contains("damaged")) damage << QString("%1: %2 | %3").arg(open).arg(m.message, m.explanation);
-      app.db->Close();
+      Db()->Close();
     }
     if (!c.unclean) {
       EXPECT_TRUE(damage.isEmpty()) << damage.join("\n").toStdString();
@@ -785,7 +785,7 @@ TEST_F(DatabaseLifecycleTest, TheCheckAfterAnUncleanEndRunsBesideTheOpenWindow) 
   ASSERT_TRUE(app.FileCheckRunning());
   // The killed session's WAL is left for the check to read, not copied into
   // the file on the window's thread before its first paint.
-  EXPECT_EQ(app.db->JournalMode(), "wal");
+  EXPECT_EQ(Db()->JournalMode(), "wal");
   EXPECT_GE(QFileInfo(path + "-wal").size(), leftWal);
   EXPECT_EQ(hooks.status, "Checking left-open.db after an unclean end…");
   EXPECT_FALSE(app.ImportLocked());
@@ -798,8 +798,8 @@ TEST_F(DatabaseLifecycleTest, TheCheckAfterAnUncleanEndRunsBesideTheOpenWindow) 
   QTimer::singleShot(0, [&] { turned = true; });
   QCoreApplication::processEvents();
   EXPECT_TRUE(turned);
-  ASSERT_TRUE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values ('During', 2)"))
-      << app.db->ErrorMessage().toStdString();
+  ASSERT_TRUE(dbExecute("insert into Profiles (Name, ProfileOrder) values ('During', 2)"))
+      << Db()->ErrorMessage().toStdString();
 
   // The pages read back whole: the rest of the check goes on beside work
   // that writes.
@@ -818,7 +818,7 @@ TEST_F(DatabaseLifecycleTest, TheCheckAfterAnUncleanEndRunsBesideTheOpenWindow) 
       "left-open.db was not closed properly, and a check of the whole file found it damaged: "));
   EXPECT_TRUE(messages->shown[0].message.contains("missing from index ShelfByA"));
   EXPECT_EQ(hooks.status, Version::LegalNotice());
-  EXPECT_EQ(app.db->JournalMode(), "truncate");
+  EXPECT_EQ(Db()->JournalMode(), "truncate");
   EXPECT_GE(app.FileCheck()->CacheKiB(), QFileInfo(path).size() / 1024);
 
   Reopen(path);
@@ -854,8 +854,8 @@ TEST_F(DatabaseLifecycleTest, ACheckCutShortByTheCloseRunsAgainAtTheNextStart) {
       hold.WaitEntered();
       const QByteArray file = Bytes(path);
       committed << QString::fromLatin1(c.name);
-      ASSERT_TRUE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values (?, 2)", {committed.last()}))
-          << app.db->ErrorMessage().toStdString();
+      ASSERT_TRUE(dbExecute("insert into Profiles (Name, ProfileOrder) values (?, 2)", {committed.last()}))
+          << Db()->ErrorMessage().toStdString();
       if (c.part == CheckHold::Part::Whole) {
         hold.Release();
         hold.WaitEntered();
@@ -866,7 +866,7 @@ TEST_F(DatabaseLifecycleTest, ACheckCutShortByTheCloseRunsAgainAtTheNextStart) {
         DatabaseFiles::MainWindowClosing();
         EXPECT_TRUE(hooks.QuitRequested());
         EXPECT_EQ(hooks.ExitCode(), 0);
-        EXPECT_EQ(app.db->JournalMode(), "wal");
+        EXPECT_EQ(Db()->JournalMode(), "wal");
       } else {
         EXPECT_TRUE(DatabaseFiles::SwitchDatabases(docs.File("other.db"), "left-open.db", path));
         EXPECT_EQ(app.Options->dbFolder, docs.File("other.db"));
@@ -879,7 +879,7 @@ TEST_F(DatabaseLifecycleTest, ACheckCutShortByTheCloseRunsAgainAtTheNextStart) {
       QCoreApplication::processEvents();
       EXPECT_EQ(messages->shown.size(), 1u) << messages->Texts().join('|').toStdString();
       // The program's exit closes the project.
-      app.db->Close();
+      Db()->Close();
       EXPECT_EQ(Bytes(path), file);
       EXPECT_TRUE(QFileInfo::exists(path + "-wal"));
     }
@@ -898,7 +898,7 @@ TEST_F(DatabaseLifecycleTest, ACheckCutShortByTheCloseRunsAgainAtTheNextStart) {
   Reopen(path);
   EXPECT_FALSE(app.FileCheckRunning());
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
-  app.db->Close();
+  Db()->Close();
   EXPECT_EQ(ProfileNamesIn(path, app.eKey), committed);
 }
 
@@ -1083,7 +1083,7 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   QTimer::singleShot(0, [&] { turned = true; });
   QCoreApplication::processEvents();
   EXPECT_TRUE(turned);
-  const QStringList during = IndexesIn(*app.db);
+  const QStringList during = IndexesIn(*Db());
   EXPECT_TRUE(during.contains("overlapIndex"));
   EXPECT_TRUE(during.contains("M2MIndex"));
   EXPECT_TRUE(during.contains("r1cMsCover"));
@@ -1094,10 +1094,10 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   EXPECT_FALSE(during.contains("overlapCover"));
   EXPECT_TRUE(during.contains("MapIndex"));
   EXPECT_FALSE(during.contains("MapCover"));
-  EXPECT_EQ(SchemaMarkOf(*app.db), 0);
-  EXPECT_EQ(ChromosomeRows(*app.db), expected);
+  EXPECT_EQ(SchemaMarkOf(*Db()), 0);
+  EXPECT_EQ(ChromosomeRows(*Db()), expected);
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
-  EXPECT_FALSE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values ('During', 2)"));
+  EXPECT_FALSE(dbExecute("insert into Profiles (Name, ProfileOrder) values ('During', 2)"));
   EXPECT_EQ(messages->Texts(), QStringList{"older.db is being updated for this version: "
                                            "try again once the status line no longer says so."});
   messages->shown.clear();
@@ -1107,15 +1107,15 @@ TEST_F(OlderFileTest, TheFirstOpenOfAnOlderFileBuildsItsIndexesBesideTheOpenWind
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   EXPECT_EQ(hooks.status, Version::LegalNotice());
   EXPECT_FALSE(app.ImportLocked());
-  EXPECT_EQ(app.db->JournalMode(), "truncate");
-  const QStringList after = IndexesIn(*app.db);
+  EXPECT_EQ(Db()->JournalMode(), "truncate");
+  const QStringList after = IndexesIn(*Db());
   for (const QString& index : kIndexesOfThisVersion) EXPECT_TRUE(after.contains(index)) << index.toStdString();
   for (const char* gone : {"overlapIndex", "M2MIndex", "r1cMsICW", "r2cMsICW", "GAIndex", "MapIndex"})
     EXPECT_FALSE(after.contains(gone)) << gone;
-  EXPECT_EQ(SchemaMarkOf(*app.db), Application::kSchemaMark);
-  EXPECT_EQ(ChromosomeRows(*app.db), expected);
-  ASSERT_TRUE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values ('After', 2)"))
-      << app.db->ErrorMessage().toStdString();
+  EXPECT_EQ(SchemaMarkOf(*Db()), Application::kSchemaMark);
+  EXPECT_EQ(ChromosomeRows(*Db()), expected);
+  ASSERT_TRUE(dbExecute("insert into Profiles (Name, ProfileOrder) values ('After', 2)"))
+      << Db()->ErrorMessage().toStdString();
 
   // The next open builds nothing.
   Reopen(path);
@@ -1141,7 +1141,7 @@ TEST_F(OlderFileTest, ABuildCutShortByTheCloseIsCompletedByTheNextStart) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   }
-  app.db->Close();
+  Db()->Close();
   app.isConnected = false;
   QStringList built;
   {
@@ -1162,9 +1162,9 @@ TEST_F(OlderFileTest, ABuildCutShortByTheCloseIsCompletedByTheNextStart) {
   for (const QString& statement : app.PendingIndexes())
     for (const QString& index : built) EXPECT_FALSE(statement.contains(" " + index + " ")) << statement.toStdString();
   WaitForIndexBuild();
-  const QStringList after = IndexesIn(*app.db);
+  const QStringList after = IndexesIn(*Db());
   for (const QString& index : kIndexesOfThisVersion) EXPECT_TRUE(after.contains(index)) << index.toStdString();
-  EXPECT_EQ(SchemaMarkOf(*app.db), Application::kSchemaMark);
+  EXPECT_EQ(SchemaMarkOf(*Db()), Application::kSchemaMark);
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
 
@@ -1236,8 +1236,8 @@ TEST_F(OlderFileTest, TheProgramsOwnWritesWaitForTheBuildAndAUsersWriteIsRefused
 
   const QString refused =
       "older.db is being updated for this version: try again once the status line no longer says so.";
-  EXPECT_FALSE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values ('During', 2)"));
-  EXPECT_FALSE(app.dbExecute("insert into Profiles (Name, ProfileOrder) values ('During', 3)"));
+  EXPECT_FALSE(dbExecute("insert into Profiles (Name, ProfileOrder) values ('During', 2)"));
+  EXPECT_FALSE(dbExecute("insert into Profiles (Name, ProfileOrder) values ('During', 3)"));
   EXPECT_EQ(messages->Texts(), QStringList{refused});
   messages->shown.clear();
 
@@ -1246,11 +1246,10 @@ TEST_F(OlderFileTest, TheProgramsOwnWritesWaitForTheBuildAndAUsersWriteIsRefused
   while (MatchMethods::SegmentMapChecking() || GroupMethods::ColorsBeingStored())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
-  EXPECT_EQ(SchemaMarkOf(*app.db), Application::kSchemaMark);
+  EXPECT_EQ(SchemaMarkOf(*Db()), Application::kSchemaMark);
   EXPECT_FALSE(app.UpdateMapSegments);
-  EXPECT_EQ(app.db->Select("select count(*) from SegmentMapDigests where ProfileId = 1")->ColumnAt(0).IntegerValue(),
-            1);
-  EXPECT_EQ(app.db->Select("select count(*) from GroupColors where GroupName in ('Hall-Lee', 'Moe-Ray')")
+  EXPECT_EQ(Db()->Select("select count(*) from SegmentMapDigests where ProfileId = 1")->ColumnAt(0).IntegerValue(), 1);
+  EXPECT_EQ(Db()->Select("select count(*) from GroupColors where GroupName in ('Hall-Lee', 'Moe-Ray')")
                 ->ColumnAt(0)
                 .IntegerValue(),
             2);
@@ -1306,10 +1305,10 @@ TEST_F(OlderFileTest, AnOlderFileThatCannotBeWrittenOpensWithTheIndexesItHas) {
       EXPECT_EQ(messages->Texts().size(), elsewhere ? 2 : 1) << messages->Texts().join('|').toStdString();
       EXPECT_FALSE(app.IndexBuildRunning());
       EXPECT_TRUE(app.PendingIndexes().isEmpty());
-      EXPECT_EQ(IndexesIn(*app.db), indexes);
-      EXPECT_EQ(SchemaMarkOf(*app.db), 0);
-      EXPECT_EQ(ChromosomeRows(*app.db), rows);
-      app.db->Close();
+      EXPECT_EQ(IndexesIn(*Db()), indexes);
+      EXPECT_EQ(SchemaMarkOf(*Db()), 0);
+      EXPECT_EQ(ChromosomeRows(*Db()), rows);
+      Db()->Close();
       app.isConnected = false;
     }
     EXPECT_EQ(Bytes(path), before);
@@ -1351,7 +1350,7 @@ TEST_F(DatabaseLifecycleTest, DISABLED_ChildEndsWithItsProjectOpen) {
   const QString path = qEnvironmentVariable("TARNWICK_OPEN_PROJECT");
   ASSERT_FALSE(path.isEmpty());
   StartOn(path);
-  auto mode = App().db->Select("PRAGMA journal_mode = WAL");
+  auto mode = Db()->Select("PRAGMA journal_mode = WAL");
   ASSERT_TRUE(mode && !mode->IsEmpty());
   ASSERT_EQ(mode->ColumnAt(0).StringValue(), "wal");
   AddProfile("Left open");
@@ -1426,7 +1425,7 @@ TEST_F(DatabaseLifecycleTest, StartUpRemovesLeftoverCopiesAndPointsToOneOfAMissi
   const QString a = docs.File("A.db");
   StartOn(a);
   AddProfile("Ann");
-  app.db->Close();
+  Db()->Close();
   app.isConnected = false;
   QDir().mkpath(Backups());
   const QString besideA = docs.File(".A.db.0123456789ab.part");
@@ -1446,7 +1445,7 @@ TEST_F(DatabaseLifecycleTest, StartUpRemovesLeftoverCopiesAndPointsToOneOfAMissi
 
   // The recorded project is gone while a copy of it is there: the user is
   // told where it is, the copy stays, and the start asks for a database.
-  app.db->Close();
+  Db()->Close();
   app.isConnected = false;
   const QString part = docs.File(".A.db.ba9876543210.part");
   ASSERT_TRUE(QFile::rename(a, part));
@@ -1473,7 +1472,7 @@ TEST_F(DatabaseLifecycleTest, StartUpRemovesWhatAStoppedBackupLeftInTheLastBacku
   hooks.saveFiles = {first};
   DatabaseFiles::FileBackupDatabase();
   ASSERT_TRUE(QFileInfo::exists(first));
-  app.db->Close();
+  Db()->Close();
   app.isConnected = false;
   const QString stopped = QDir(chosen).filePath(".A_Backup_2026-03-07_14-05-09.db.0123456789ab.part");
   WriteText(stopped, "half a backup");
@@ -1488,7 +1487,6 @@ TEST_F(DatabaseLifecycleTest, StartUpRemovesWhatAStoppedBackupLeftInTheLastBacku
 }
 
 TEST_F(DatabaseLifecycleTest, AnEmptyFileOpenedIsSaidToBeANewProject) {
-  Application& app = App();
   const QString a = docs.File("A.db");
   StartOn(a);
   AddProfile("Ann");
@@ -1500,7 +1498,7 @@ TEST_F(DatabaseLifecycleTest, AnEmptyFileOpenedIsSaidToBeANewProject) {
   ASSERT_FALSE(messages->shown.empty());
   EXPECT_EQ(messages->shown.back().message, "Empty.db opened");
   EXPECT_EQ(messages->shown.back().explanation, "The file was empty, so it is now a new project.");
-  EXPECT_EQ(app.GetData("select count(*) from sqlite_master where type = 'table'")->ColumnAt(0).IntegerValue(), 28);
+  EXPECT_EQ(GetData("select count(*) from sqlite_master where type = 'table'")->ColumnAt(0).IntegerValue(), 28);
   // A project that holds data opens with the plain words.
   hooks.openFiles = {a};
   EXPECT_TRUE(DatabaseFiles::FileOpenDatabase());
@@ -1557,7 +1555,7 @@ TEST_F(DatabaseLifecycleTest, FullDiskDuringBackupAndRestoreChangesNothing) {
 
   // A restore onto a project on a disk without room for the copy.
   const QString backup = docs.File("backup.db");
-  app.db->Close();
+  Db()->Close();
   ASSERT_TRUE(QFile::copy(a, backup));
   SmallDisk disk(size + size / 4);
   ASSERT_TRUE(disk.Mounted());
@@ -1579,7 +1577,7 @@ TEST_F(DatabaseLifecycleTest, FullDiskDuringBackupAndRestoreChangesNothing) {
   EXPECT_EQ(QuickCheck(p, app.eKey), "ok");
   EXPECT_TRUE(PartFiles(disk.Path()).isEmpty());
   EXPECT_TRUE(ReplacedCopies(Backups()).isEmpty());
-  app.db->Close();
+  Db()->Close();
 }
 
 // What a killed session leaves beside a project: the file as it was at the
@@ -1702,8 +1700,8 @@ TEST_F(DatabaseLifecycleTest, ACopyRefusesANameWhoseJournalOrWalHoldsChangesAndC
       }
       EXPECT_TRUE(PartFiles(docs.Path()).isEmpty());
       // Back to A.db for the next case.
-      if (!app.db || !app.db->IsOpen() || !DatabaseNames::SamePath(app.db->Path(), a)) {
-        if (app.db) app.db->Close();
+      if (!Db() || !Db()->IsOpen() || !DatabaseNames::SamePath(Db()->Path(), a)) {
+        if (Db()) Db()->Close();
         app.Options = std::make_unique<UserOptions>();
         StartOn(a);
       }
@@ -1789,7 +1787,7 @@ TEST_F(DatabaseLifecycleTest, AProjectOpenInAnotherProgramOpensReadOnlyOrAnother
   EXPECT_TRUE(app.ReadOnly);
   EXPECT_EQ(app.ReadOnlyMessage(), "B.db is open in another TNWK program, so changes to it will not be saved here.");
   // The engine itself refuses a change, and A.db's lock was let go.
-  EXPECT_FALSE(app.db->Execute("insert into Profiles (Name, ProfileOrder) values ('Never', 1)"));
+  EXPECT_FALSE(Db()->Execute("insert into Profiles (Name, ProfileOrder) values ('Never', 1)"));
   EXPECT_FALSE(QFileInfo::exists(ProjectLock::LockPathOf(a)));
   DatabaseFiles::MainWindowClosing();
   EXPECT_EQ(Bytes(b), bBefore);
@@ -1869,13 +1867,13 @@ TEST_F(DatabaseLifecycleTest, AProjectAnotherProgramHasOpenInWalModeIsNeitherChe
   EXPECT_EQ(messages->Texts(),
             (QStringList{"B.db is open in another TNWK program.",
                          "B.db is open in another TNWK program, so changes to it will not be saved here."}));
-  EXPECT_EQ(app.db->Select("select count(*) from Profiles where Name = 'Cal'")->ColumnAt(0).IntegerValue(), 1);
+  EXPECT_EQ(Db()->Select("select count(*) from Profiles where Name = 'Cal'")->ColumnAt(0).IntegerValue(), 1);
   app.Options->BackupLocation = docs.File("safety.db");
   QCoreApplication::processEvents();
   EXPECT_NE(hooks.status, "Checking B.db after an unclean end…");
   messages->shown.clear();
   DatabaseFiles::MainWindowClosing();
-  if (app.db) app.db->Close();
+  if (Db()) Db()->Close();
   app.isConnected = false;
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   EXPECT_FALSE(QFileInfo::exists(docs.File("safety.db")));
@@ -1920,7 +1918,7 @@ TEST_F(DatabaseLifecycleTest, StartUpRemovesWhatAStoppedClosingSafetyCopyLeftInI
     StartOn(a);
     app.Options->BackupLocation = c.safety;
     SettingsMethods::SaveSettings();
-    app.db->Close();
+    Db()->Close();
     app.isConnected = false;
     const QFileInfo info(c.safety);
     const QString stopped = info.absoluteDir().filePath("." + info.fileName() + ".0123456789ab.part");
@@ -1933,7 +1931,7 @@ TEST_F(DatabaseLifecycleTest, StartUpRemovesWhatAStoppedClosingSafetyCopyLeftInI
     ExpectOpenOn(a);
     EXPECT_EQ(app.Options->BackupLocation, c.safety);
     EXPECT_FALSE(QFileInfo::exists(stopped));
-    app.db->Close();
+    Db()->Close();
   }
 }
 
@@ -1983,10 +1981,10 @@ TEST_F(DatabaseLifecycleTest, ReadOnlyProjectIsSaidOnceAndRefusesWork) {
   const QString a = docs.File("A.db");
   StartOn(a);
   AddProfile("Ann");
-  const qint64 pat = app.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Pat"));
-  const qint64 sam = app.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Sam"));
+  const qint64 pat = Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Pat"));
+  const qint64 sam = Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Sam"));
   SettingsMethods::SaveSettings();  // a stored Settings row, as a project used before has
-  app.db->Close();
+  Db()->Close();
   app.isConnected = false;
   const QByteArray before = Bytes(a);
   {
@@ -2005,7 +2003,7 @@ TEST_F(DatabaseLifecycleTest, ReadOnlyProjectIsSaidOnceAndRefusesWork) {
     DatabaseFiles::MainWindowClosing();
     EXPECT_EQ(messages->Texts(), (QStringList{"A.db is read-only, so changes to it will not be saved.",
                                               "A.db is read-only, so changes to it will not be saved."}));
-    app.db->Close();
+    Db()->Close();
   }
   EXPECT_EQ(Bytes(a), before);
 }
@@ -2018,9 +2016,9 @@ TEST_F(DatabaseLifecycleTest, AnOlderFilesGedmatchKitsOpenInTheirOneForm) {
   Application& app = App();
   const QString a = docs.File("A.db");
   StartOn(a);
-  const qint64 pat = app.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Pat"));
+  const qint64 pat = Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Pat"));
   const auto key = [&](const char* k, qint64 source) {
-    app.db->AddRow(
+    Db()->AddRow(
         "MatchKeys",
         DatabaseRow().Set("RelativeId", pat).Set("MatchKey", k).Set("MatchSource", source).Set("isPrimaryKey", true));
   };
@@ -2028,11 +2026,11 @@ TEST_F(DatabaseLifecycleTest, AnOlderFilesGedmatchKitsOpenInTheirOneForm) {
   key(" xq77 ", 3);
   key("Kab7", 4);
   // The mark an earlier version left.
-  ASSERT_TRUE(app.db->Execute("PRAGMA user_version = 3"));
-  app.db->Close();
+  ASSERT_TRUE(Db()->Execute("PRAGMA user_version = 3"));
+  Db()->Close();
   app.isConnected = false;
   const auto keys = [&] {
-    RowSetPtr rs = app.db->Select(
+    RowSetPtr rs = Db()->Select(
         "Select group_concat(MatchKey, '|') from (Select MatchKey from MatchKeys where "
         "RelativeId = ? Order By Id)",
         {pat});
@@ -2047,7 +2045,7 @@ TEST_F(DatabaseLifecycleTest, AnOlderFilesGedmatchKitsOpenInTheirOneForm) {
     EXPECT_EQ(keys(), "EPfhbcijd| xq77 |Kab7");
     EXPECT_EQ(ProfileMethods::ToHeldKitKey(3, "EPfhbcijd"), "EPfhbcijd");
     EXPECT_EQ(ProfileMethods::ToHeldKitKey(3, "epfhbcijd"), "EPFHBCIJD");
-    app.db->Close();
+    Db()->Close();
     app.isConnected = false;
     EXPECT_EQ(Bytes(a), before);
   }
@@ -2060,9 +2058,9 @@ TEST_F(DatabaseLifecycleTest, AnOlderFilesGedmatchKitsOpenInTheirOneForm) {
   EXPECT_EQ(RelativeMethods::ToRelativeId("kab7", 4), -1);
 
   // Once: a file this version has marked is not read for its kits again.
-  EXPECT_EQ(SchemaMarkOf(*app.db), Application::kSchemaMark);
+  EXPECT_EQ(SchemaMarkOf(*Db()), Application::kSchemaMark);
   key("zz12", 3);
-  app.db->Close();
+  Db()->Close();
   app.isConnected = false;
   app.Options = std::make_unique<UserOptions>();
   StartOn(a);
@@ -2077,11 +2075,11 @@ TEST_F(DatabaseLifecycleTest, AWriteTheEngineRefusesIsSaidOnceInThePlainWordsAnd
   const QString a = docs.File("A.db");
   StartOn(a);
   AddProfile("Ann");
-  const qint64 pat = app.db->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Pat").Set("Status", 0));
-  RowSetPtr status = app.db->Select("Select StatusName from StatusCodes where StatusCode > 0 Order By StatusCode");
+  const qint64 pat = Db()->AddRow("Relatives", DatabaseRow().Set("RelativeName", "Pat").Set("Status", 0));
+  RowSetPtr status = Db()->Select("Select StatusName from StatusCodes where StatusCode > 0 Order By StatusCode");
   ASSERT_TRUE(status && !status->IsEmpty());
   const QString statusName = status->At(0, 0).StringValue();
-  app.db->Close();
+  Db()->Close();
   app.isConnected = false;
   const QByteArray before = Bytes(a);
   const std::string said = "A.db is read-only, so changes to it will not be saved.";
@@ -2103,7 +2101,7 @@ TEST_F(DatabaseLifecycleTest, AWriteTheEngineRefusesIsSaidOnceInThePlainWordsAnd
     // The next command says it again, whichever way its write is reported.
     QCoreApplication::processEvents();
     app.ReadOnly = false;
-    EXPECT_FALSE(app.dbExecute("Update Relatives set ContactPhone = ? where Id = ?", {"556", pat}));
+    EXPECT_FALSE(dbExecute("Update Relatives set ContactPhone = ? where Id = ?", {"556", pat}));
     EXPECT_EQ(shown(), said + " | " + said);
     QCoreApplication::processEvents();
 
@@ -2111,7 +2109,7 @@ TEST_F(DatabaseLifecycleTest, AWriteTheEngineRefusesIsSaidOnceInThePlainWordsAnd
     EXPECT_FALSE(RelativePageData::MarkStatusByName(pat, statusName));
     EXPECT_EQ(shown(), said + " | " + said + " | " + said);
     for (const QString& text : messages->Texts()) EXPECT_FALSE(text.contains("Database Error"));
-    app.db->Close();
+    Db()->Close();
   }
   app.ReadOnly = false;
   EXPECT_EQ(Bytes(a), before);
@@ -2152,7 +2150,7 @@ TEST_F(DatabaseLifecycleTest, BrokenBackupsAreNotRestored) {
     EXPECT_FALSE(messages->Texts().contains("Database restored")) << bad.toStdString();
     ExpectOpenOn(a);
     EXPECT_EQ(ProfileNamesIn(a, app.eKey), (QStringList{"Keep", "Also", "Third"})) << bad.toStdString();
-    EXPECT_EQ(app.GetData("select count(*) from Profiles")->ColumnAt(0).IntegerValue(), 3);
+    EXPECT_EQ(GetData("select count(*) from Profiles")->ColumnAt(0).IntegerValue(), 3);
     EXPECT_EQ(Bytes(bad), before) << bad.toStdString();
     EXPECT_FALSE(hooks.QuitRequested());
   }
@@ -2160,7 +2158,6 @@ TEST_F(DatabaseLifecycleTest, BrokenBackupsAreNotRestored) {
 }
 
 TEST_F(DatabaseLifecycleTest, RestoredCopyThatDoesNotOpenIsTakenBack) {
-  Application& app = App();
   const QString a = docs.File("A.db");
   StartOn(a);
   AddProfile("Keep");
@@ -2169,7 +2166,7 @@ TEST_F(DatabaseLifecycleTest, RestoredCopyThatDoesNotOpenIsTakenBack) {
   EXPECT_FALSE(DatabaseFiles::FileRestoreDatabase());
   EXPECT_EQ(messages->Texts().last(), "Odd.db could not be copied to A.db.  The open database was not changed.");
   ExpectOpenOn(a);
-  EXPECT_EQ(app.GetData("select Name from Profiles")->ColumnAt(0).StringValue(), "Keep");
+  EXPECT_EQ(GetData("select Name from Profiles")->ColumnAt(0).StringValue(), "Keep");
   EXPECT_FALSE(hooks.QuitRequested());
   EXPECT_EQ(QDir(docs.Path()).entryList({"*.part"}, QDir::Files | QDir::Hidden).size(), 0);
 }
@@ -2258,7 +2255,7 @@ TEST_F(DatabaseLifecycleTest, CopyRefusalsAndTheClosingBackup) {
   DatabaseFiles::MainWindowClosing();
   EXPECT_TRUE(messages->shown.empty());
   EXPECT_TRUE(app.isClosing);
-  EXPECT_FALSE(app.db->IsOpen());
+  EXPECT_FALSE(Db()->IsOpen());
   EXPECT_EQ(ProfileNamesIn(docs.File("closing.db"), app.eKey), QStringList{"Ann"});
   EXPECT_TRUE(hooks.QuitRequested());
   EXPECT_EQ(hooks.ExitCode(), 0);

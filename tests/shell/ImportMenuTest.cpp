@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "ShellFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/ImportMenu.h"
 
 namespace {
@@ -12,8 +13,8 @@ namespace {
 class ImportMenuTest : public ProjectShellTest {
  protected:
   void AddTemplate(const QString& provider, const QString& source, const QString& description) {
-    App().db->AddRow("Templates",
-                     DatabaseRow().Set("Provider", provider).Set("DataSource", source).Set("Description", description));
+    Db()->AddRow("Templates",
+                 DatabaseRow().Set("Provider", provider).Set("DataSource", source).Set("Description", description));
   }
   QMenu* ImportMenu() { return frame->MenuBar()->Menus().value(2); }
   // Texts of a menu's lines, "-" for separators.
@@ -51,8 +52,7 @@ TEST_F(ImportMenuTest, OneSubmenuPerProviderWithTemplatesGroupedBySource) {
   EXPECT_EQ(Lines(gedmatch), (QStringList{"One to One"}));  // not the padded provider's
   EXPECT_EQ(Lines(pellhaven), (QStringList{"  Ancestors ", "Matches && Notes", "-", "Segments"}));
   EXPECT_EQ(pellhaven->actions()[0]->data().toString(), "Pellhaven");
-  EXPECT_EQ(App().db->Select("select count(*) from Templates where trim(Description) = ''")->ColumnAt(0).IntegerValue(),
-            0);
+  EXPECT_EQ(Db()->Select("select count(*) from Templates where trim(Description) = ''")->ColumnAt(0).IntegerValue(), 0);
 
   QSignalSpy chosen(frame, &MainFrame::ImportTemplateChosen);
   pellhaven->actions()[1]->trigger();

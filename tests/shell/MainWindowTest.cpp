@@ -14,6 +14,7 @@
 
 #include "core/LifecycleFixture.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
@@ -153,9 +154,9 @@ TEST_F(MainWindowTest, TimerActsOnRecordedKeysOnlyWhileActive) {
 
 TEST_F(MainWindowTest, ProfileSelectorInDisplayOrderWithKitKeys) {
   Application& app = App();
-  app.db = std::make_unique<Database>();
-  ASSERT_TRUE(app.db->Open(docs.File("p.db"), app.eKey, true));
-  ASSERT_TRUE(app.db->Execute(
+  Db() = std::make_unique<Database>();
+  ASSERT_TRUE(Db()->Open(docs.File("p.db"), app.eKey, true));
+  ASSERT_TRUE(Db()->Execute(
       "create table Profiles ( Id INTEGER, Name TEXT, ProfileInitials TEXT, Comments TEXT, ProfileOrder INTEGER, "
       "RelativeId INTEGER, ImportExistingOnly INTEGER, PRIMARY KEY (Id) );"
       "create table MatchKeys ( Id INTEGER, MatchSource INTEGER, MatchKey TEXT, MatchName TEXT, RelativeId INTEGER, "
@@ -195,8 +196,8 @@ TEST_F(MainWindowTest, OpeningAndSwitchingRefillTheWindow) {
   app.Options->CurrentDatabase = "B.db";
   app.Options->dbFolder = b;
   ASSERT_TRUE(app.isConnected = app.OpenDatabase());
-  app.db->AddRow("Profiles", DatabaseRow().Set("Name", "Bea").Set("ProfileOrder", 1));
-  app.db->Close();
+  Db()->AddRow("Profiles", DatabaseRow().Set("Name", "Bea").Set("ProfileOrder", 1));
+  Db()->Close();
   app.Options = std::make_unique<UserOptions>();
 
   const QString a = docs.File("A.db");
@@ -232,7 +233,7 @@ TEST_F(MainWindowTest, TheWindowPaintsBeforeTheOpeningPageIsShown) {
   ASSERT_TRUE(app.isConnected = app.OpenDatabase());
   app.Options->OpeningPage = PageNumber(Page::RelativeList);
   SettingsMethods::SaveSettings();
-  app.db->Close();
+  Db()->Close();
   app.isConnected = false;
   WriteOptions("A.db\n" + QFile::encodeName(a) + "\nFalse\n");
 
@@ -282,7 +283,7 @@ TEST_F(MainWindowTest, ClosingSavesCopiesAndQuits) {
   EXPECT_EQ(window->ExitCode(), 0);
   EXPECT_FALSE(window->TheTimer()->isActive());
   EXPECT_TRUE(app.isClosing);
-  EXPECT_FALSE(app.db->IsOpen());
+  EXPECT_FALSE(Db()->IsOpen());
   // The last save reached the file before the automatic copy was made.
   Database copy;
   ASSERT_TRUE(copy.Open(docs.File("auto.db"), app.eKey));

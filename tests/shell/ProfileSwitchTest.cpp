@@ -4,6 +4,7 @@
 
 #include "ShellFixture.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/CurrentProfile.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
@@ -12,7 +13,7 @@ namespace {
 
 class ProfileSwitchTest : public ProjectShellTest {
  protected:
-  Database& Db() { return *App().db; }
+  Database& Db() { return *::Db(); }
   qint64 AddProfile(const QString& name, int order) {
     const qint64 rel = Db().AddRow("Relatives", DatabaseRow().Set("RelativeName", name));
     return Db().AddRow("Profiles", DatabaseRow()

@@ -6,6 +6,7 @@
 
 #include "ShellFixture.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "pages/profiles/ProfileControl.h"
 #include "pages/relative/RelativeContainer.h"
 #include "ui/CustomControls.h"
@@ -33,7 +34,7 @@ class ProfilesPageInWindowTest : public ProjectShellTest {
     page = frame->ProfilePage();
   }
   qint64 AddProfile(const QString& name) {
-    Database& db = *App().db;
+    Database& db = *Db();
     const qint64 rel = db.AddRow("Relatives", DatabaseRow().Set("RelativeName", name));
     return db.AddRow("Profiles", DatabaseRow()
                                      .Set("Name", name)
@@ -68,12 +69,12 @@ TEST_F(ProfilesPageInWindowTest, ALockedFormDrawsItsTextGreyed) {
 TEST_F(ProfilesPageInWindowTest, GoToProfileRelativeOpensTheProfilesOwnRelative) {
   const qint64 profile = AddProfile("Ann Example");
   // The page shows a relative only through its link to the current profile.
-  App().db->AddRow(
+  Db()->AddRow(
       "ProfileToRelative",
       DatabaseRow()
           .Set("ProfileId", profile)
           .Set("RelativeId",
-               App().GetData("Select RelativeId from Profiles where Id = ?", {profile})->ColumnAt(0).IntegerValue()));
+               GetData("Select RelativeId from Profiles where Id = ?", {profile})->ColumnAt(0).IntegerValue()));
   App().Main().SetCurrentProfile(profile);
   App().AppLoaded = true;
   frame->LoadProfileNames();

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "TestProject.h"
-#include "core/App.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 #include "model/MapSegment.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
@@ -38,7 +38,7 @@ TEST(ProgramExit, DISABLED_ChildEndsAfterASegmentMapCheck) {
   app.isConnected = app.OpenDatabase();
   ASSERT_TRUE(app.isConnected);
   // In WAL mode, so that the close at the end has a WAL to fold.
-  RowSetPtr mode = app.db->Select("PRAGMA journal_mode = WAL");
+  RowSetPtr mode = Db()->Select("PRAGMA journal_mode = WAL");
   ASSERT_TRUE(mode && !mode->IsEmpty());
   ASSERT_EQ(mode->ColumnAt(0).StringValue(), "wal");
   app.AppLoaded = true;

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "TestProject.h"
-#include "core/App.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 
 template <class Window>
 std::unique_ptr<Window> StartProgram(TestProject& project) {
@@ -30,7 +30,7 @@ std::unique_ptr<Window> StartProgram(TestProject& project) {
   options.dbFolder = QDir::toNativeSeparators(project.Path());
   App().isConnected = App().OpenDatabase();
   EXPECT_TRUE(App().isConnected) << "the project did not open: "
-                                 << (App().db ? App().db->ErrorMessage().toStdString() : std::string());
+                                 << (Db() ? Db()->ErrorMessage().toStdString() : std::string());
   QApplication::processEvents();
   return window;
 }

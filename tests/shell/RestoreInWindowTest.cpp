@@ -15,6 +15,7 @@
 
 #include "AnsweredDialogs.h"
 #include "ShellFixture.h"
+#include "core/ProjectDatabase.h"
 #include "core/WorkerStatement.h"
 #include "shell/HelpPage.h"
 #include "ui/GuiMessages.h"
@@ -48,7 +49,7 @@ class LoanBeside {
     worker_.Wait();
   }
   void Lend() {
-    worker_.Start(*App().db, [this](Database&) {
+    worker_.Start(*Db(), [this](Database&) {
       std::unique_lock<std::mutex> lock(mutex_);
       released_.wait_for(lock, std::chrono::seconds(3), [this] { return go_; });
       return true;
@@ -94,20 +95,19 @@ class RestoreInWindowTest : public AnsweredShellTest {
 // or after it returned and before the Introduction page it asked for is
 // shown (the window shown again after the last box is drawn first).
 TEST_F(RestoreInWindowTest, NoReadMeetsAStatementBesideTheWindowAndTheRestoredProjectIsShown) {
-  Application& app = App();
   // The backup: a profile and an active template.
   Add("Profiles", DatabaseRow().Set("Name", "Kept").Set("ProfileOrder", 1));
   Add("Templates",
       DatabaseRow().Set("Provider", "FTDNA").Set("DataSource", "Family Finder").Set("Description", "Matches"));
-  ASSERT_TRUE(app.db->CheckpointWal());
+  ASSERT_TRUE(Db()->CheckpointWal());
   const QString backup = project->Documents().File("Kept.db");
   ASSERT_TRUE(QFile::copy(project->Path(), backup));
   enum When { AtTheStart, InTheFileDialog, BeforeTheIntroduction };
   for (const When when : {AtTheStart, InTheFileDialog, BeforeTheIntroduction}) {
     SCOPED_TRACE(when);
     // Later work without a template, on a page of the project.
-    ASSERT_TRUE(app.db->Execute("DELETE FROM Templates"));
-    ASSERT_TRUE(app.db->Execute("UPDATE Profiles SET Name = 'Later'"));
+    ASSERT_TRUE(Db()->Execute("DELETE FROM Templates"));
+    ASSERT_TRUE(Db()->Execute("UPDATE Profiles SET Name = 'Later'"));
     frame->LoadProfileNames();
     frame->SelectPage(Page::Profiles);
     ASSERT_FALSE(window->ImportMenu()->isEnabled());

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "TestProject.h"
-#include "core/App.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramStart.h"
@@ -78,12 +78,12 @@ class ProjectShellTest : public ShellTest {
     project.reset();
   }
   qint64 Add(const QString& table, const DatabaseRow& row) {
-    const qint64 id = App().db->AddRow(table, row);
-    EXPECT_GT(id, 0) << App().db->ErrorMessage().toStdString();
+    const qint64 id = Db()->AddRow(table, row);
+    EXPECT_GT(id, 0) << Db()->ErrorMessage().toStdString();
     return id;
   }
   qint64 Count(const QString& sql, const Params& params = {}) {
-    auto rs = App().db->Select(sql, params);
+    auto rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
 

@@ -14,12 +14,12 @@
 #include <functional>
 #include <thread>
 
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 
 class CommitWatch {
  public:
   explicit CommitWatch(std::function<void()> look) : look_(std::move(look)), here_(std::this_thread::get_id()) {
-    sqlite3_commit_hook(App().db->Handle(), &CommitWatch::Hook, this);
+    sqlite3_commit_hook(Db()->Handle(), &CommitWatch::Hook, this);
     timer_.setInterval(1);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       if (!waiting_ || looked_) return;
@@ -28,7 +28,7 @@ class CommitWatch {
     });
     timer_.start();
   }
-  ~CommitWatch() { sqlite3_commit_hook(App().db->Handle(), nullptr, nullptr); }
+  ~CommitWatch() { sqlite3_commit_hook(Db()->Handle(), nullptr, nullptr); }
   CommitWatch(const CommitWatch&) = delete;
   CommitWatch& operator=(const CommitWatch&) = delete;
 

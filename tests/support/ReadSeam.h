@@ -9,13 +9,13 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include "core/App.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 
 class ReadSeam {
  public:
   ReadSeam() { Install(); }
-  ~ReadSeam() { sqlite3_set_authorizer(App().db->Handle(), nullptr, nullptr); }
+  ~ReadSeam() { sqlite3_set_authorizer(Db()->Handle(), nullptr, nullptr); }
   ReadSeam(const ReadSeam&) = delete;
   ReadSeam& operator=(const ReadSeam&) = delete;
   void Slow(unsigned long millis) {
@@ -29,7 +29,7 @@ class ReadSeam {
 
  private:
   // Set again, the authorizer expires the statements made under the last one.
-  void Install() { sqlite3_set_authorizer(App().db->Handle(), &Judge, this); }
+  void Install() { sqlite3_set_authorizer(Db()->Handle(), &Judge, this); }
   static int Judge(void* self, int action, const char* table, const char*, const char*, const char*) {
     const auto* seam = static_cast<const ReadSeam*>(self);
     if (action == SQLITE_SELECT && seam->slowMillis_) QThread::msleep(seam->slowMillis_);

@@ -4,12 +4,12 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 
 class StatementCounter {
  public:
-  StatementCounter() { sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_STMT, &StatementCounter::Hit, this); }
-  ~StatementCounter() { sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr); }
+  StatementCounter() { sqlite3_trace_v2(Db()->Handle(), SQLITE_TRACE_STMT, &StatementCounter::Hit, this); }
+  ~StatementCounter() { sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr); }
   StatementCounter(const StatementCounter&) = delete;
   StatementCounter& operator=(const StatementCounter&) = delete;
   int count = 0;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/App.h"
 #include "core/Database.h"
 #include "core/FalsePositive.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 
 namespace {
@@ -12,8 +12,8 @@ namespace {
 // Puts back what a test may have changed on the application object.
 void ResetAppState() {
   Application& app = App();
-  if (app.db) app.db->Close();
-  app.db.reset();
+  if (::Db()) ::Db()->Close();
+  ::Db().reset();
   app.isConnected = false;
   app.AppLoaded = false;
   app.isClosing = false;
@@ -37,7 +37,7 @@ TestProject::TestProject(Setup setup) : path_(docs_.File(QStringLiteral("Project
   App().Options = std::make_unique<UserOptions>();
   App().InitializeStaticArrays();
   if (!Open(true, setup == Full))
-    ADD_FAILURE() << "test project did not open: " << App().db->ErrorMessage().toStdString();
+    ADD_FAILURE() << "test project did not open: " << ::Db()->ErrorMessage().toStdString();
 }
 
 TestProject::~TestProject() {
@@ -45,11 +45,11 @@ TestProject::~TestProject() {
   App().Options.reset();
 }
 
-Database& TestProject::Db() { return *App().db; }
+Database& TestProject::Db() { return *::Db(); }
 
 void TestProject::Close() {
   Application& app = App();
-  if (app.db) app.db->Close();
+  if (::Db()) ::Db()->Close();
   app.isConnected = false;
 }
 
@@ -60,8 +60,8 @@ bool TestProject::Reopen(bool runSetup) {
 
 bool TestProject::Open(bool create, bool runSetup) {
   Application& app = App();
-  app.db = std::make_unique<Database>();
-  if (!app.db->Open(path_, app.eKey, create)) {
+  ::Db() = std::make_unique<Database>();
+  if (!::Db()->Open(path_, app.eKey, create)) {
     app.isConnected = false;
     return false;
   }
@@ -75,7 +75,7 @@ bool TestProject::Open(bool create, bool runSetup) {
 }
 
 TestProfile AddTestProfile(const QString& name, const QString& kit, qint64 source) {
-  Database& db = *App().db;
+  Database& db = *::Db();
   TestProfile p;
   p.RelativeId = db.AddRow("Relatives", DatabaseRow().Set("RelativeName", name + " Own").Set("DataSource", source));
   p.Id = db.AddRow("Profiles", DatabaseRow().Set("Name", name).Set("ProfileOrder", 1).Set("RelativeId", p.RelativeId));

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh encrypted project database in a temporary Documents folder, opened
-// as App().db the way the program opens one. The destructor closes it and
+// as Db() the way the program opens one. The destructor closes it and
 // resets the application state a test may have touched, so tests do not
 // leak into each other.
 //
@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "TestSupport.h"
+#include "core/ProjectDatabase.h"
 
 class Database;
 
@@ -30,7 +31,7 @@ class TestProject {
   const TempDocuments& Documents() const { return docs_; }
   Database& Db();
 
-  // Closes App().db and marks the application disconnected.
+  // Closes Db() and marks the application disconnected.
   void Close();
   // Closes and opens the same file again with App().eKey. With runSetup the
   // schema routine, status codes and sources run as on a real open. False

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/App.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 #include "model/MRCAClusterData.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeListActions.h"
@@ -26,7 +26,7 @@ inline std::vector<qint64> SameEmail(qint64 relativeId, const QString& email) {
   QSet<qint64> seen{relativeId};
   for (const QString& address : email.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
     if (address.trimmed().isEmpty()) continue;
-    Statement st = App().db->Prepare(
+    Statement st = Db()->Prepare(
         "SELECT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON p.RelativeId = r.Id "
         "WHERE lower(r.ContactEmail) LIKE lower(?) ESCAPE '\\' ORDER BY p.Id");
     if (!st.IsValid() || !st.BindAll({RelativeListActions::EscapeLike(address)})) continue;

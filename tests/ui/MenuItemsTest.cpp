@@ -8,8 +8,8 @@
 
 #include "TestProject.h"
 #include "UiTestSupport.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 #include "model/RelativeMethods.h"
 #include "ui/MenuItems.h"
@@ -42,7 +42,7 @@ class MenuItemsTest : public ::testing::Test {
   }
   void TearDown() override { ui::SetURLOpener(nullptr); }
   void Exec(const QString& sql, const Params& params = {}) {
-    ASSERT_TRUE(App().db->Execute(sql, params)) << App().db->ErrorMessage().toStdString();
+    ASSERT_TRUE(Db()->Execute(sql, params)) << Db()->ErrorMessage().toStdString();
   }
 
   TestProject project;
@@ -78,25 +78,25 @@ TEST_F(MenuItemsTest, ChoosingAWebsiteEntryOpensItsPage) {
   hooks.CurrentProfile = std::make_shared<Profile>();
   hooks.CurrentProfile->MatchKeys.push_back({-1, "MYANC", 5, -1});
   hooks.CurrentProfile->MatchKeys.push_back({-1, "MYMH", 6, -1});
-  Utilities::OpenWebsiteSelected("Open an Website for : ANC-1");
-  Utilities::OpenWebsiteSelected("Open 23 Website for : abc123 : extra");
+  Utilities::OpenWebsiteSelected("Open an Website for : ANC-1", App().Main().CurrentProfile);
+  Utilities::OpenWebsiteSelected("Open 23 Website for : abc123 : extra", App().Main().CurrentProfile);
   ASSERT_EQ(opened.size(), 2);
   EXPECT_EQ(opened[0], RelativeMethods::GetURL(App().Main().CurrentProfile, "An", "ANC-1"));
   EXPECT_EQ(opened[1], RelativeMethods::GetURL(App().Main().CurrentProfile, "23", "abc123"));
 
   opened.clear();
-  Utilities::OpenWebsiteSelected("Open FT Website for : Bob Eleven");
+  Utilities::OpenWebsiteSelected("Open FT Website for : Bob Eleven", App().Main().CurrentProfile);
   // The match page is found by name: the name goes to the clipboard first.
   EXPECT_EQ(opened, QStringList({RelativeMethods::GetURL(App().Main().CurrentProfile, "FT", "Bob Eleven")}));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Bob Eleven");
   EXPECT_EQ(hooks.Status(), "Data copied to Clipboard");
 
   opened.clear();
-  Utilities::OpenWebsiteSelected("Show MH Segments for : MH-9");
+  Utilities::OpenWebsiteSelected("Show MH Segments for : MH-9", App().Main().CurrentProfile);
   EXPECT_EQ(host.pages, QList<int>({17}));
   EXPECT_EQ(opened, QStringList({RelativeMethods::GetMHSegmentsURL(App().Main().CurrentProfile, "MH-9")}));
-  Utilities::OpenWebsiteSelected("Compare GM Current Profile to : GM7");
-  Utilities::OpenWebsiteSelected("Not Interested");  // a status caption
+  Utilities::OpenWebsiteSelected("Compare GM Current Profile to : GM7", App().Main().CurrentProfile);
+  Utilities::OpenWebsiteSelected("Not Interested", App().Main().CurrentProfile);  // a status caption
   EXPECT_EQ(host.pages, QList<int>({17}));
 }
 
@@ -104,7 +104,7 @@ TEST_F(MenuItemsTest, MarkStatusListsStatusesAndChoosingOneMarksTheRelative) {
   QMenu* menu = Utilities::StatusMenuItem();
   EXPECT_EQ(menu->title(), "Mark Status");
   QStringList names = Captions(menu);
-  RowSetPtr rs = App().GetData("Select * from StatusCodes Order By StatusName");
+  RowSetPtr rs = GetData("Select * from StatusCodes Order By StatusName");
   ASSERT_TRUE(rs);
   ASSERT_EQ(names.size(), rs->RowCount());
   const QString name = names.last();
@@ -112,13 +112,13 @@ TEST_F(MenuItemsTest, MarkStatusListsStatusesAndChoosingOneMarksTheRelative) {
   const qint64 code = rs->Column("StatusCode").IntegerValue();
 
   EXPECT_EQ(Utilities::StatusItemSelected(1, name), name);
-  RowSetPtr rel = App().GetData("Select Status, StatusDate from Relatives where Id = 1");
+  RowSetPtr rel = GetData("Select Status, StatusDate from Relatives where Id = 1");
   EXPECT_EQ(rel->Column("Status").IntegerValue(), code);
   EXPECT_EQ(rel->Column("StatusDate").StringValue(), QDate::currentDate().toString("yyyy-MM-dd"));
 
   // A website caption names no status: nothing changes.
   EXPECT_EQ(Utilities::StatusItemSelected(3, "Open 23 Website for : x"), "");
-  RowSetPtr other = App().GetData("Select Status from Relatives where Id = 3");
+  RowSetPtr other = GetData("Select Status from Relatives where Id = 3");
   EXPECT_TRUE(other->Column("Status").IsNull());
 }
 

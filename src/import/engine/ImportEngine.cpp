@@ -9,9 +9,9 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/CooperativeTask.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 #include "import/engine/EngineSupport.h"
 #include "model/Ahnentafel.h"
@@ -125,10 +125,10 @@ qint64 ImportEngine::ToImportType(const QString& table, const QStringList& entri
 
 bool ImportEngine::LoadLockedrIds() {
   LockedrIds.clear();
-  if (!App().db || !App().isConnected) return false;
-  RowSetPtr rs = App().GetData(QStringLiteral(
+  if (!Db() || !App().isConnected) return false;
+  RowSetPtr rs = GetData(QStringLiteral(
       "Select Id, AhnentafelLocked from Relatives where AhnentafelLocked is not null and AhnentafelLocked <> 0"));
-  if (!rs) return !App().db->LastFailed();
+  if (!rs) return !Db()->LastFailed();
   LockedrIds.reserve(rs->RowCount());
   for (int i = 0; i < rs->RowCount(); ++i) {
     if (rs->At(i, 1).BooleanValue()) LockedrIds.insert(rs->At(i, 0).IntegerValue());
@@ -236,7 +236,7 @@ void ImportEngine::FinishPrepare(RunCache& c) {
 }
 
 bool ImportEngine::LoadKeys(RunCache& c, const QElapsedTimer* slice) {
-  Database& db = *App().db;
+  Database& db = *Db();
   // Each part a statement of its own from the last Id read, so that the
   // event loop runs between parts with no read left open. The index on the
   // source holds each row's Id after it: the part starts with a seek.

@@ -7,9 +7,9 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/CooperativeTask.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Sources.h"
 #include "import/engine/EngineSupport.h"
 #include "model/Ahnentafel.h"
@@ -179,12 +179,12 @@ void ImportEngine::DropUncommittedCounts() {
 void ImportEngine::WriteImportList(const QString& title, qint64 added, qint64 minutes) {
   const auto& p = ImportProfile;
   if (!p || p->Id < 0 || !CurrentTemplate || !CurrentTemplate->SaveStats) return;
-  if (!App().db || !App().isConnected) return;
-  const qint64 id = App().db->AddRow(QStringLiteral("ImportList"), DatabaseRow()
-                                                                       .Set("ProfileId", p->Id)
-                                                                       .Set("TemplateName", title)
-                                                                       .Set("ImportDate", DateTimeText())
-                                                                       .Set("Added", added)
-                                                                       .Set("ElapsedTime", minutes));
-  if (id < 0) FileMethods::myDatabaseException(QStringLiteral("WriteImportList"), App().db->LastError(), false);
+  if (!Db() || !App().isConnected) return;
+  const qint64 id = Db()->AddRow(QStringLiteral("ImportList"), DatabaseRow()
+                                                                   .Set("ProfileId", p->Id)
+                                                                   .Set("TemplateName", title)
+                                                                   .Set("ImportDate", DateTimeText())
+                                                                   .Set("Added", added)
+                                                                   .Set("ElapsedTime", minutes));
+  if (id < 0) FileMethods::myDatabaseException(QStringLiteral("WriteImportList"), Db()->LastError(), false);
 }

@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "core/App.h"
 #include "core/CooperativeTask.h"
+#include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 #include "import/engine/EngineSupport.h"
 
@@ -15,7 +15,7 @@ using namespace EngineSupport;
 ImportTransaction::~ImportTransaction() { Finish(); }
 
 bool ImportTransaction::Begin() {
-  Database* db = App().db.get();
+  Database* db = Db().get();
   failed_ = false;
   error_ = {};
   if (!db || !db->IsOpen()) return false;
@@ -62,7 +62,7 @@ bool ImportTransaction::Begin() {
 
 bool ImportTransaction::CommitChunk() {
   PrepareCommit();
-  return Committed(CommitStatement(*App().db));
+  return Committed(CommitStatement(*Db()));
 }
 
 void ImportTransaction::PrepareCommit() {
@@ -73,7 +73,7 @@ void ImportTransaction::PrepareCommit() {
 bool ImportTransaction::CommitStatement(Database& db) { return db.Commit(); }
 
 bool ImportTransaction::Committed(bool ok) {
-  Database* db = App().db.get();
+  Database* db = Db().get();
   if (!ok) {
     // The database rolled the chunk back.
     failed_ = true;
@@ -105,7 +105,7 @@ bool ImportTransaction::Holding(int millis) {
 bool ImportTransaction::LineDone() { return LineCounted() && CommitNow(); }
 
 bool ImportTransaction::CommitLast() {
-  Database* db = App().db.get();
+  Database* db = Db().get();
   if (!open_ || !db || !db->IsOpen()) {
     open_ = false;
     return true;
@@ -124,7 +124,7 @@ bool ImportTransaction::LineCounted() {
 
 bool ImportTransaction::CommitNow() {
   if (!open_) return false;
-  Database* db = App().db.get();
+  Database* db = Db().get();
   if (!db || !db->IsOpen()) {
     open_ = false;
     return true;
@@ -135,12 +135,12 @@ bool ImportTransaction::CommitNow() {
 }
 
 bool ImportTransaction::CanCommit() const {
-  const Database* db = App().db.get();
+  const Database* db = Db().get();
   return open_ && db && db->IsOpen();
 }
 
 bool ImportTransaction::Reopen() {
-  Database* db = App().db.get();
+  Database* db = Db().get();
   open_ = db && db->Begin();
   if (!open_) {
     failed_ = true;
@@ -156,7 +156,7 @@ void ImportTransaction::HoldForFold() {
 }
 
 bool ImportTransaction::Finish() {
-  Database* db = App().db.get();
+  Database* db = Db().get();
   bool ok = true;
   if (open_ && db && db->IsOpen()) ok = CommitChunk();
   open_ = false;
@@ -165,7 +165,7 @@ bool ImportTransaction::Finish() {
 }
 
 WorkerStatement::Work ImportTransaction::TakeFold() {
-  Database* db = App().db.get();
+  Database* db = Db().get();
   // The fold below needs the only connection to the file.
   checkpointer_.Stop();
   hold_ = false;

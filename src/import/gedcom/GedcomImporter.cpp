@@ -8,7 +8,7 @@
 #include "common/ListRoutines.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/GroupMethods.h"
 
@@ -719,7 +719,7 @@ WriteOutcome GedcomImporter::WriteAhnentafel(bool named, bool* wasNamed) {
     out.error = QStringLiteral("the chosen person was not found among the selected ancestors");
     return out;
   }
-  Database* project = App().db.get();
+  Database* project = Db().get();
   if (!project || !project->IsOpen() || !App().isConnected) {
     out.error = QStringLiteral("no project database is open");
     return out;
@@ -930,7 +930,7 @@ WriteOutcome GedcomImporter::LoadAncestors() {
   SelectAncestors();
   // The entries and their group names reach the project file in one
   // commit: every commit re-encrypts each page it wrote.
-  Database* project = App().db.get();
+  Database* project = Db().get();
   std::optional<Transaction> batch;
   if (project && project->IsOpen()) batch.emplace(*project);
   bool named = false;
@@ -956,7 +956,7 @@ QString GedcomImporter::CompletionMessage(const WriteOutcome& outcome) {
 
 std::vector<RelativeChoice> RelativeChoiceOf(qint64 relativeId) {
   std::vector<RelativeChoice> out;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select Id, RelativeName from Relatives WHERE Id = ?"), {relativeId});
+  RowSetPtr rs = GetData(QStringLiteral("Select Id, RelativeName from Relatives WHERE Id = ?"), {relativeId});
   for (int r = 0; rs && r < rs->RowCount(); ++r)
     out.push_back({rs->At(r, 0).IntegerValue(), rs->At(r, 1).StringValue()});
   return out;
@@ -964,7 +964,7 @@ std::vector<RelativeChoice> RelativeChoiceOf(qint64 relativeId) {
 
 std::vector<RelativeChoice> ProfileChoices() {
   std::vector<RelativeChoice> out;
-  RowSetPtr rs = App().GetData(QStringLiteral("Select * FROM Profiles"));
+  RowSetPtr rs = GetData(QStringLiteral("Select * FROM Profiles"));
   for (int r = 0; rs && r < rs->RowCount(); ++r)
     out.push_back(
         {rs->At(r, QStringLiteral("RelativeId")).IntegerValue(), rs->At(r, QStringLiteral("Name")).StringValue()});

@@ -2,8 +2,8 @@
 
 #include <QBuffer>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "import/gedcom/GedcomImporter.h"
 
 namespace gedcom {
@@ -16,11 +16,11 @@ void RunHostileInput(const std::shared_ptr<Profile>& profile, const QByteArray& 
   const LoadOutcome loaded = importer.LoadGedcom(buffer, nullptr);
   if (!loaded.replaced) return;
   const std::vector<PersonListRow> people = importer.PersonList();
-  if (people.empty() || !profile || !App().db) return;
+  if (people.empty() || !profile || !Db()) return;
   importer.aId = people[qHash(input) % people.size()].id;
   importer.rId = profile->RelativeId;
   importer.ImportProfile = profile;
-  Transaction t(*App().db);
+  Transaction t(*Db());
   importer.LoadAncestors();
   t.Rollback();
 }

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "common/ConvertToTabDelimitedLine.h"
-#include "core/App.h"
 #include "core/DatabaseErrors.h"
 #include "core/ImportTrace.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "import/TemplateTestLine.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
@@ -67,7 +67,7 @@ qsizetype NextTotalsCall(qsizetype n, qint64 nanos) {
 
 QVector<qint64> ProfileIds() {
   QVector<qint64> ids;
-  if (RowSetPtr rs = App().GetData(QStringLiteral("SELECT Id FROM Profiles ORDER BY Id")))
+  if (RowSetPtr rs = GetData(QStringLiteral("SELECT Id FROM Profiles ORDER BY Id")))
     for (int i = 0; i < rs->RowCount(); ++i) ids << rs->At(i, 0).IntegerValue();
   return ids;
 }
@@ -125,22 +125,22 @@ void ImportTask::BeginRun() {
   engine_.KeepStoredCounts();
   tx_.BeforeCommit = [this] {
     ChunkTotals();
-    if (!App().db) return;
+    if (!Db()) return;
     // The last commit takes the record with it.
-    if (lastCommitted_) traceEnding_ = ImportTrace::End(*App().db, traceId_);
-    else ImportTrace::Lines(*App().db, traceId_, engine_.Progress);
+    if (lastCommitted_) traceEnding_ = ImportTrace::End(*Db(), traceId_);
+    else ImportTrace::Lines(*Db(), traceId_, engine_.Progress);
   };
   traceId_ = -1;
   // A file's import leaves its trace before the first line, committed on its
   // own, so that a kill at any later moment is told at the next open. Under
   // the user's journal mode that commit syncs the file: it runs beside the
   // window, and the rest of the start after it.
-  if (engine_.isCSV && !engine_.ImportFile.isEmpty() && App().db && App().isConnected) {
+  if (engine_.isCSV && !engine_.ImportFile.isEmpty() && Db() && App().isConnected) {
     auto id = std::make_shared<qint64>(-1);
     const qint64 profile = Profile::IdOf(engine_.ImportProfile);
     const QString file = engine_.ImportFile;
     RunBeside(
-        *App().db,
+        *Db(),
         [id, profile, file](Database& db) {
           *id = ImportTrace::Begin(db, profile, file);
           return *id >= 0;
@@ -236,8 +236,8 @@ void ImportTask::EndInSlices() {
   if (tx_.Holding(kSliceMillis)) return;
   if (!folded_) {
     folded_ = true;
-    if (WorkerStatement::Work fold = tx_.TakeFold(); fold && App().db) {
-      RunBeside(*App().db, std::move(fold), [this](bool) { End(); });
+    if (WorkerStatement::Work fold = tx_.TakeFold(); fold && Db()) {
+      RunBeside(*Db(), std::move(fold), [this](bool) { End(); });
       return;
     }
   }
@@ -247,7 +247,7 @@ void ImportTask::EndInSlices() {
 void ImportTask::CommitBeside(std::function<void(bool)> then) {
   tx_.PrepareCommit();
   engine_.Post({{QStringLiteral("Saving"), true}});
-  RunBeside(*App().db, &ImportTransaction::CommitStatement, std::move(then));
+  RunBeside(*Db(), &ImportTransaction::CommitStatement, std::move(then));
 }
 
 void ImportTask::Stop() {
@@ -576,7 +576,7 @@ void ImportTask::End() {
   fileOpen_ = false;
   if (!tx_.Finish() && tx_.Failed()) CommitFailed();
   // Left when no last commit took it (a commit failed, or none was open).
-  if (App().db && App().db->IsOpen()) ImportTrace::End(*App().db, traceId_);
+  if (Db() && Db()->IsOpen()) ImportTrace::End(*Db(), traceId_);
   traceId_ = -1;
   engine_.FinishRun();
   // The statements kept for the lines and the totals go with the run; a

@@ -4,11 +4,11 @@
 #include <QDate>
 
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/Database.h"
 #include "core/MainHooks.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Version.h"
 #include "import/webparsers/WebPaste.h"
 #include "model/RelativeMethods.h"
@@ -310,7 +310,7 @@ void WebPaste::AncestrySharedMatches(const QString& testId) {
     rd.Side = side;
     rd.DataSource = SourceId;
     {
-      Transaction transaction(*App().db);
+      Transaction transaction(*Db());
       comparedId = rd.AddRelativeToDatabase(PasteProfile, false);
       if (comparedId != -1) RelativeMethods::SetRelativeField(comparedId, QStringLiteral("StatusDate"), Today(), -1);
       transaction.Commit();

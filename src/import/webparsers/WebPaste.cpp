@@ -8,10 +8,10 @@
 
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
-#include "core/App.h"
 #include "core/MainHooks.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/Version.h"
 #include "model/ICWMethods.h"
 #include "model/ProfileMethods.h"
@@ -132,10 +132,10 @@ double LeadingNumber(const QString& text) {
 }
 
 CommitScope::CommitScope() {
-  if (App().db) active_ = App().db->Begin();
+  if (Db()) active_ = Db()->Begin();
 }
 CommitScope::~CommitScope() {
-  if (active_ && App().db) App().db->Commit();
+  if (active_ && Db()) Db()->Commit();
 }
 
 QString RemoveFirst(const QString& text, const QString& part) {
@@ -179,7 +179,7 @@ namespace {
 // Prepares a statement on first use; false when it cannot be prepared, so
 // the caller takes the ordinary lookup.
 bool Ready(Statement& statement, const char* sql) {
-  if (!statement.IsValid() && App().db) statement = App().db->Prepare(QString::fromLatin1(sql));
+  if (!statement.IsValid() && Db()) statement = Db()->Prepare(QString::fromLatin1(sql));
   if (!statement.IsValid()) return false;
   statement.Reset();
   return true;
@@ -211,7 +211,7 @@ void WalkLookups::SetStatusDate(qint64 relativeId, const QString& date) {
   }
   statusDate_.BindAll({date, relativeId});
   if (!statusDate_.Execute())
-    FileMethods::myDatabaseException(QStringLiteral("SetRelativeField"), App().db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("SetRelativeField"), Db()->LastError(), false);
 }
 
 }  // namespace WebPasteText
@@ -444,16 +444,16 @@ WebPaste::Saved WebPaste::UpdateICWs() {
 bool WebPaste::SaveP2R(qint64 profileId, qint64 relativeId) {
   RowSetPtr rs = ProfileMethods::ToProfileToRelative(relativeId, profileId);
   if (rs && !rs->IsEmpty()) return true;
-  const qint64 id = App().db->AddRow(QStringLiteral("ProfileToRelative"), DatabaseRow()
-                                                                              .Set("ProfileId", profileId)
-                                                                              .Set("RelativeId", relativeId)
-                                                                              .Set("Relationship", QString(""))
-                                                                              .Set("Side", QString(""))
-                                                                              .Set("FamilyGroup", QString(""))
-                                                                              .Set("MRCANote", QString(""))
-                                                                              .Set("Hint", false));
+  const qint64 id = Db()->AddRow(QStringLiteral("ProfileToRelative"), DatabaseRow()
+                                                                          .Set("ProfileId", profileId)
+                                                                          .Set("RelativeId", relativeId)
+                                                                          .Set("Relationship", QString(""))
+                                                                          .Set("Side", QString(""))
+                                                                          .Set("FamilyGroup", QString(""))
+                                                                          .Set("MRCANote", QString(""))
+                                                                          .Set("Hint", false));
   if (id < 0) {
-    FileMethods::myDatabaseException(QStringLiteral("SaveP2R"), App().db->LastError(), false);
+    FileMethods::myDatabaseException(QStringLiteral("SaveP2R"), Db()->LastError(), false);
     return false;
   }
   return true;

@@ -5,7 +5,7 @@
 
 #include <QHash>
 
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/RoutineSupport.h"
@@ -31,7 +31,7 @@ class CountThenUpdate : public MaintenanceRoutine {
     run.TotalRecords = total_;
     if (total_ < 1) return;
     run.ProgressUpdate();
-    update_ = App().db->Prepare(updateSql_);
+    update_ = Db()->Prepare(updateSql_);
     if (run.Check(update_.IsValid())) windows_.Open(run, table_, QStringLiteral("Id"));
   }
   bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
@@ -95,7 +95,7 @@ class TreesWithoutParents : public CollectThenApply {
   bool Apply(MaintenanceRunner& run, qint64 id) override {
     if (!delTree_.Run(id)) return false;
     // Only a tree that was removed is counted.
-    if (App().db->Changes() < 1) return true;
+    if (Db()->Changes() < 1) return true;
     if (!unlock_.Run(id)) return false;
     run.Count();
     return true;
@@ -116,7 +116,7 @@ class LocationNames : public MaintenanceRoutine {
     run.TotalRecords = total_;
     if (total_ < 1) return;
     run.ProgressUpdate();
-    write_ = App().db->Prepare(
+    write_ = Db()->Prepare(
         QStringLiteral("UPDATE Ahnentafels SET BirthPlace = ?, MarriagePlace = ?, DeathPlace = ? WHERE Id = ?"));
     if (!run.Check(write_.IsValid())) return;
     read_.Open(run, QStringLiteral("SELECT Id, BirthPlace, MarriagePlace, DeathPlace FROM Ahnentafels"));

@@ -11,7 +11,7 @@
 
 #include "common/ConvertToTabDelimitedLine.h"
 #include "common/ImportFileLines.h"
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
@@ -51,8 +51,7 @@ class TablePart : public CollectThenApply {
                             QStringLiteral("rowid")))
       return;
     if (where_.isEmpty()) {
-      range_ =
-          App().db->Prepare(QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"));
+      range_ = Db()->Prepare(QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"));
       run.Check(range_.IsValid());
     } else {
       byIds_.Prepare(run, QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE rowid IN (%1)"));
@@ -202,7 +201,7 @@ const QStringList& ResetDatabaseStatements() {
 
 bool ResetDatabaseTables(DatabaseError* error) {
   Application& app = App();
-  Database& db = *app.db;
+  Database& db = *Db();
   Transaction t(db);
   // Every shared match names relatives the reset removes; kept, they would
   // make the drop of Relatives fail under the foreign keys.
@@ -232,7 +231,7 @@ bool IsFamilyFinderFile(const QString& path) {
 
 FTDNAKeysResult AddFTDNAKeysFromFile(const QString& path) {
   FTDNAKeysResult result;
-  Database& db = *App().db;
+  Database& db = *Db();
   const int source = SourceMethods::ToSourceCode(QStringLiteral("FTDNA"));
   if (source == SourceMethods::UnknownSource) return result;
 

@@ -6,8 +6,8 @@
 #include <QSet>
 #include <algorithm>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/RoutineSupport.h"
@@ -121,9 +121,9 @@ class AssociatedGroups : public MaintenanceRoutine {
         if (run.Failed()) return true;
         Walk(run);
         SortAndMerge();
-        if (!run.Check(App().db->Execute(QStringLiteral("DELETE FROM AssociatedGroups")))) return true;
-        insert_ = App().db->Prepare(
-            QStringLiteral("INSERT INTO AssociatedGroups (AssociatedGroup, MRCAGroup) VALUES (?, ?)"));
+        if (!run.Check(Db()->Execute(QStringLiteral("DELETE FROM AssociatedGroups")))) return true;
+        insert_ =
+            Db()->Prepare(QStringLiteral("INSERT INTO AssociatedGroups (AssociatedGroup, MRCAGroup) VALUES (?, ?)"));
         if (!run.Check(insert_.IsValid())) return true;
         phase_ = Phase::Write;
         [[fallthrough]];

@@ -5,8 +5,8 @@
 #include <QHash>
 #include <QVector>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
@@ -29,7 +29,7 @@ class ConvertICWs : public MaintenanceRoutine {
   void Begin(MaintenanceRunner& run) override {
     run.Progress = 0;
     run.ProgressRate = 1000;
-    RowSetPtr profiles = App().db->Select(QStringLiteral("SELECT Id, RelativeId FROM Profiles ORDER BY Id"));
+    RowSetPtr profiles = Db()->Select(QStringLiteral("SELECT Id, RelativeId FROM Profiles ORDER BY Id"));
     if (!run.Check(profiles != nullptr)) return;
     for (int i = 0; i < profiles->RowCount(); ++i)
       if (!ownRelative_.contains(profiles->At(i, 0).IntegerValue()))
@@ -153,14 +153,14 @@ class RemoveAllTriangICWs : public CollectThenApply {
   bool ApplyChunk(MaintenanceRunner& run, const qint64* ids, size_t n) override {
     // The read gave the ids in ascending order.
     if (!del_.Run2(ids[0], ids[n - 1])) return false;
-    for (int i = App().db->Changes(); i > 0; --i) run.Count();
+    for (int i = Db()->Changes(); i > 0; --i) run.Count();
     return true;
   }
 
  private:
   struct Range {
     bool Prepare(MaintenanceRunner& run, const QString& sql) {
-      st = App().db->Prepare(sql);
+      st = Db()->Prepare(sql);
       return run.Check(st.IsValid());
     }
     bool Run2(qint64 from, qint64 to) {
@@ -229,7 +229,7 @@ class RemoveICWsNotOnSegment : public CollectThenApply {
     if (source != 0 && SourceMethods::HasSegmentData(static_cast<int>(source))) ids_.push_back(st.Int(0));
   }
   bool Apply(MaintenanceRunner& run, qint64 id) override {
-    Database& db = *App().db;
+    Database& db = *Db();
     db.ClearError();
     const int partners = ICWMethods::RemoveICWsNotShared(id);
     // It reports and swallows its own errors: a failure is its last word.
@@ -329,7 +329,7 @@ class RecalcCMSbyProfile : public CollectThenApply {
       run.TotalRecords = static_cast<qint64>(ids_.size());
       run.ProgressUpdate();
     }
-    Database& db = *App().db;
+    Database& db = *Db();
     while (next_ < ids_.size()) {
       if (run.SliceOver(slice)) return false;
       const size_t n = std::min(kGroup, ids_.size() - next_);

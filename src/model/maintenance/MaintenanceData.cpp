@@ -1,7 +1,7 @@
 // The panel's work that runs at once on the user-interface thread, and the
 // common-segment test.
 
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 
 namespace MaintenanceRoutines {
@@ -11,7 +11,7 @@ namespace {
 // One relative's segments as its profiles see them, by chromosome, start
 // and end.
 RowSetPtr SegmentSet(qint64 relativeId) {
-  return App().GetData(
+  return GetData(
       QStringLiteral(
           "SELECT p.ProfileId, m.Chr, m.StartPoint, m.EndPoint FROM ProfileToMatches p JOIN Matches m "
           "ON m.Id = p.MatchId WHERE p.RelativeId = ? AND m.Chr > 0 ORDER BY m.Chr, m.StartPoint, m.EndPoint"),
@@ -19,7 +19,7 @@ RowSetPtr SegmentSet(qint64 relativeId) {
 }
 
 qint64 Count(const QString& sql, bool* read) {
-  RowSetPtr rs = App().GetData(sql);
+  RowSetPtr rs = GetData(sql);
   if (read) *read = rs && !rs->IsEmpty();
   return rs ? rs->Column(QStringLiteral("Recount")).IntegerValue() : 0;
 }

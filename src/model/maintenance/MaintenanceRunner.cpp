@@ -8,8 +8,8 @@
 
 #include <sqlite3.h>
 
-#include "core/App.h"
 #include "core/DatabaseErrors.h"
+#include "core/ProjectDatabase.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 
 const std::vector<RoutineEntry>& MaintenanceDispatchTable() {
@@ -95,30 +95,30 @@ void MaintenanceRunner::BeginRun() {
   Application& app = App();
   HoldProject();
   if (!routine_) return;
-  if (!app.db || !app.isConnected) {
+  if (!Db() || !app.isConnected) {
     Fail({1, QStringLiteral("no database is open")});
     return;
   }
-  inTransaction_ = app.db->Begin();
-  changesAtBegin_ = app.db->TotalChanges();
+  inTransaction_ = Db()->Begin();
+  changesAtBegin_ = Db()->TotalChanges();
   if (!inTransaction_) {
-    Fail(app.db->LastError());
+    Fail(Db()->LastError());
     return;
   }
   // cache_size is pages when positive, KiB when negative.
-  RowSetPtr size = app.db->Select(QStringLiteral("PRAGMA cache_size"));
-  RowSetPtr page = app.db->Select(QStringLiteral("PRAGMA page_size"));
+  RowSetPtr size = Db()->Select(QStringLiteral("PRAGMA cache_size"));
+  RowSetPtr page = Db()->Select(QStringLiteral("PRAGMA page_size"));
   if (size && page && !size->IsEmpty() && !page->IsEmpty()) {
     const qint64 now = size->ColumnAt(0).IntegerValue();
     qint64 kib = now < 0 ? -now : now * page->ColumnAt(0).IntegerValue() / 1024;
-    if (CacheKiB > 0 && kib < CacheKiB && app.db->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB))) {
+    if (CacheKiB > 0 && kib < CacheKiB && Db()->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB))) {
       cacheBefore_ = QString::number(now);
       kib = CacheKiB;
     }
     cacheBytes_ = kib * 1024;
     pageBytes_ = std::max<qint64>(page->ColumnAt(0).IntegerValue(), 512);
   }
-  RowSetPtr mode = app.db->Select(QStringLiteral("PRAGMA journal_mode"));
+  RowSetPtr mode = Db()->Select(QStringLiteral("PRAGMA journal_mode"));
   wal_ = mode && !mode->IsEmpty() &&
          mode->ColumnAt(0).StringValue().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
   // Each cached page carries a header of a few hundred bytes besides its data.
@@ -179,7 +179,7 @@ void DirtGauge::Flushed(const PageCounters& before, const PageCounters& after) {
 
 PageCounters MaintenanceRunner::Counters() const {
   if (ReadPageCounters) return ReadPageCounters();
-  sqlite3* db = App().db->Handle();
+  sqlite3* db = Db()->Handle();
   PageCounters c;
   int now = 0, highest = 0;
   if (sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &now, &highest, 0) == SQLITE_OK) c.Written = now;
@@ -213,7 +213,7 @@ void MaintenanceRunner::Flush() {
     return rc == SQLITE_OK;
   };
   const PageCounters before = Counters();
-  RunBeside(*App().db, std::move(work), [this, error, before](bool ok) {
+  RunBeside(*Db(), std::move(work), [this, error, before](bool ok) {
     ++flushes_;
     dirt_.Flushed(before, Counters());
     sinceFlush_.start();
@@ -223,8 +223,7 @@ void MaintenanceRunner::Flush() {
 }
 
 void MaintenanceRunner::Close() {
-  Application& app = App();
-  if (!inTransaction_ || !app.db) {
+  if (!inTransaction_ || !Db()) {
     End();
     return;
   }
@@ -233,7 +232,7 @@ void MaintenanceRunner::Close() {
   // The commit or rollback of a long routine can take seconds: it runs
   // beside the window, and the status line says what the wait is (a routine
   // that changed nothing has nothing to save or undo, and ends at once).
-  const bool changed = app.db->TotalChanges() != changesAtBegin_;
+  const bool changed = Db()->TotalChanges() != changesAtBegin_;
   const QString cache = std::exchange(cacheBefore_, QString());
   auto error = std::make_shared<DatabaseError>();
   WorkerStatement::Work work = [discard, cache, error](Database& db) {
@@ -255,14 +254,14 @@ void MaintenanceRunner::Close() {
   };
   commit_.start();
   if (!changed) {
-    then(work(*app.db));
+    then(work(*Db()));
     return;
   }
   if (discard) undoing_ = true;
   else saving_ = true;
   Post({{discard ? QStringLiteral("Undoing") : QStringLiteral("Saving"), true},
         {QStringLiteral("UpdateType"), ProgressType}});
-  RunBeside(*app.db, std::move(work), std::move(then));
+  RunBeside(*Db(), std::move(work), std::move(then));
 }
 
 bool MaintenanceRunner::Discards() const { return failed_ || (aborted_ && routine_ && !routine_->KeepsStoppedWork()); }
@@ -300,8 +299,7 @@ bool MaintenanceRunner::Fail(const DatabaseError& error) {
 
 bool MaintenanceRunner::Check(bool ok) {
   if (!ok) {
-    const Application& app = App();
-    Fail(app.db ? app.db->LastError() : DatabaseError{1, QStringLiteral("no database is open")});
+    Fail(Db() ? Db()->LastError() : DatabaseError{1, QStringLiteral("no database is open")});
   }
   return ok;
 }

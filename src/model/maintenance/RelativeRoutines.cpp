@@ -5,7 +5,7 @@
 
 #include <QSet>
 
-#include "core/App.h"
+#include "core/ProjectDatabase.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
@@ -78,7 +78,7 @@ std::vector<qint64> GetProfileRelatives(qint64 profileId, bool* ok) {
   std::vector<qint64> out;
   QSet<qint64> seen;
   Statement st =
-      App().db->Prepare(QStringLiteral("Select RelativeId from ProfileToRelative where ProfileId = ? order by Id"));
+      Db()->Prepare(QStringLiteral("Select RelativeId from ProfileToRelative where ProfileId = ? order by Id"));
   bool good = st.IsValid() && st.Bind(1, profileId);
   while (good && st.Next())
     if (const qint64 r = st.Int(0); !seen.contains(r)) {

@@ -20,9 +20,13 @@
 
 namespace MaintenanceRoutines {
 
+// A statement of the open project's connection (defined out of line, so
+// that this header does not hand the connection to the upper layer).
+Statement PrepareOnProject(const QString& sql);
+
 // One count read; false, with the run failed, when the read fails.
 inline bool ReadCount(MaintenanceRunner& run, const QString& sql, qint64* n) {
-  Statement st = App().db->Prepare(sql);
+  Statement st = PrepareOnProject(sql);
   if (!run.Check(st.IsValid())) return false;
   *n = 0;
   if (st.Next()) *n = st.Int(0);
@@ -70,7 +74,7 @@ class KeyWindows {
 
  private:
   static bool Bound(MaintenanceRunner& run, const QString& sql, qint64* value, bool* empty) {
-    Statement st = App().db->Prepare(sql);
+    Statement st = PrepareOnProject(sql);
     if (!run.Check(st.IsValid())) return false;
     *empty = !st.Next() || st.ColumnValue(0).isNull();
     if (!*empty) *value = st.Int(0);
@@ -87,7 +91,7 @@ class SlicedRead {
   // Prepares and binds; false, with the run failed, when that fails.
   bool Open(MaintenanceRunner& run, const QString& sql, const Params& params = {}) {
     windowed_ = false;
-    st_ = App().db->Prepare(sql);
+    st_ = PrepareOnProject(sql);
     return run.Check(st_.IsValid() && st_.BindAll(params));
   }
   // The same read a window of table's keys at a time: the last two values
@@ -99,7 +103,7 @@ class SlicedRead {
     windowed_ = true;
     inWindow_ = false;
     params_ = params;
-    st_ = App().db->Prepare(sql);
+    st_ = PrepareOnProject(sql);
     return run.Check(st_.IsValid()) && windows_.Open(run, table, key);
   }
   // Hands each row to row() until the slice is over; true once every row is
@@ -180,7 +184,7 @@ class DirtFit {
 class ById {
  public:
   bool Prepare(MaintenanceRunner& run, const QString& sql) {
-    st_ = App().db->Prepare(sql);
+    st_ = PrepareOnProject(sql);
     return run.Check(st_.IsValid());
   }
   bool Run(qint64 id) {
@@ -234,7 +238,7 @@ class ByIdChunk {
     if (!st.IsValid()) {
       QString list(static_cast<qsizetype>(n * 2 - 1), QLatin1Char(','));
       for (size_t i = 0; i < n; ++i) list[static_cast<qsizetype>(i * 2)] = QLatin1Char('?');
-      st = App().db->Prepare(sql_.arg(list));
+      st = PrepareOnProject(sql_.arg(list));
     }
     return st;
   }

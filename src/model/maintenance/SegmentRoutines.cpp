@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QSet>
 
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "model/Match.h"
 #include "model/SegmentMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
@@ -174,7 +174,7 @@ class FalsePositiveSegments : public MaintenanceRoutine {
   // ById with two values.
   struct TwoValues {
     bool Prepare(MaintenanceRunner& run, const QString& sql) {
-      st = App().db->Prepare(sql);
+      st = Db()->Prepare(sql);
       return run.Check(st.IsValid());
     }
     bool Run2(bool a, qint64 id) {

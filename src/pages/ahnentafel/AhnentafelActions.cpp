@@ -54,7 +54,7 @@ bool Writes(const QString& item) {
 }  // namespace
 
 bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
-  const auto& profile = App().Main().CurrentProfile;
+  const auto& profile = Current();
   PageHost* main = PageHost::Instance();
   if (!profile || !main) return false;
   if (Writes(item) && App().RefuseWhenReadOnly()) return false;
@@ -96,11 +96,11 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
     ShowAncestors();
   } else if (item == QLatin1String("Show Groups ICW Profile Groups")) {
     Rows rows = Ordered();
-    ShowGroupsICW(App().Main().CurrentProfile, rows);
+    ShowGroupsICW(Current(), rows);
     Adopt(std::move(rows));
   } else if (item == QLatin1String("Show Ancestor Names ICW Profile")) {
     Rows rows = Ordered();
-    ShowAncestorNamesICW(App().Main().CurrentProfile, rows);
+    ShowAncestorNamesICW(Current(), rows);
     Adopt(std::move(rows));
 
     // ---- Mark
@@ -133,13 +133,13 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
     // ---- Update
   } else if (item == QLatin1String("Update Group Names")) {
     busy(true);
-    GroupMethods::AssignGroupNames(App().Main().CurrentProfile, rId);
+    GroupMethods::AssignGroupNames(Current(), rId);
     LoadListBox();
     busy(false);
   } else if (item == QLatin1String("Update Maiden Names")) {
     busy(true);
     Rows rows = Ordered();
-    const Outcome o = UpdateMaidenNames(App().Main().CurrentProfile, rows, rId);
+    const Outcome o = UpdateMaidenNames(Current(), rows, rId);
     LoadListBox();
     busy(false);
     if (o == Outcome::Failed) return false;
@@ -194,7 +194,7 @@ bool AhnentafelContainer::RelativeListBox_ContextualMenuAction(const QString& it
       return false;
     busy(true);
     RemoveAncestors(true);
-    GroupMethods::AssignGroupNames(App().Main().CurrentProfile, rId);
+    GroupMethods::AssignGroupNames(Current(), rId);
     LoadListBox();
     ScrollTo(seq);
     busy(false);

@@ -204,18 +204,16 @@ void AhnentafelContainer::LoadListBox() {
   if (page == PageNumber(Page::Relative)) {
     rId = main->RelativePage()->RelativeId;
     if (rId < 0) return;
-    myMaternalGroups =
-        GroupMethods::GetValidGroups(App().Main().CurrentProfile, GroupMethods::toGrpName(profile->RelativeId, 3));
-    myPaternalGroups =
-        GroupMethods::GetValidGroups(App().Main().CurrentProfile, GroupMethods::toGrpName(profile->RelativeId, 2));
+    myMaternalGroups = GroupMethods::GetValidGroups(Current(), GroupMethods::toGrpName(profile->RelativeId, 3));
+    myPaternalGroups = GroupMethods::GetValidGroups(Current(), GroupMethods::toGrpName(profile->RelativeId, 2));
   } else if (page == PageNumber(Page::Ancestors)) {
     rId = profile->RelativeId;
   } else {
     return;
   }
   const CurrentProfile::AncestorTables& tables = main->ProfileTables();
-  ctx_ = MakeContext(App().Main().CurrentProfile, rId, tables.Surnames, tables.Regions, tables.Groups, myMaternalGroups,
-                     myPaternalGroups);
+  ctx_ =
+      MakeContext(Current(), rId, tables.Surnames, tables.Regions, tables.Groups, myMaternalGroups, myPaternalGroups);
   Rows rows = LoadRows(ctx_);
   if (rows.empty()) return;
   RelativeListBox->SetSortedColumn(0);
@@ -234,8 +232,8 @@ void AhnentafelContainer::AddARow(qint64 seq, const QString& name, const QString
     PageHost* main = PageHost::Instance();
     const CurrentProfile::AncestorTables none;
     const CurrentProfile::AncestorTables& tables = main ? main->ProfileTables() : none;
-    ctx_ = MakeContext(App().Main().CurrentProfile, rId, tables.Surnames, tables.Regions, tables.Groups,
-                       myMaternalGroups, myPaternalGroups);
+    ctx_ =
+        MakeContext(Current(), rId, tables.Surnames, tables.Regions, tables.Groups, myMaternalGroups, myPaternalGroups);
   }
   rows_.push_back(
       MakeRow(ctx_, seq, name, name, surname, birthYear, birthPlace, deathYear, deathPlace, group, id, bold));
@@ -323,8 +321,7 @@ void AhnentafelContainer::RelativeListBox_CellAction(int row, int column) {
   Row* r = RowAt(row);
   if (!r || column < 0 || column >= RelativeListBox->ColumnCount()) return;
   if (App().RefuseWhenReadOnly()) return;
-  AhnentafelRows::EditCell(App().Main().CurrentProfile, *r, column, RelativeListBox->Cell(row, column), ShownPage(),
-                           oldGroup);
+  AhnentafelRows::EditCell(Current(), *r, column, RelativeListBox->Cell(row, column), ShownPage(), oldGroup);
   ShowRow(row, *r);
 }
 
@@ -396,20 +393,16 @@ bool AhnentafelContainer::RelativeListBox_ConstructContextualMenu(QMenu& base, i
 }
 
 RowSetPtr AhnentafelContainer::GetNarrative(const QString& group) {
-  return AhnentafelRows::GetNarrative(App().Main().CurrentProfile, group);
+  return AhnentafelRows::GetNarrative(Current(), group);
 }
 RowSetPtr AhnentafelContainer::GetDocumentation(const QString& group, qint64 seq) {
-  return AhnentafelRows::GetDocumentation(App().Main().CurrentProfile, group, seq);
+  return AhnentafelRows::GetDocumentation(Current(), group, seq);
 }
-void AhnentafelContainer::LinkConfirmation(const QString& group) {
-  AhnentafelRows::LinkConfirmation(App().Main().CurrentProfile, group);
-}
+void AhnentafelContainer::LinkConfirmation(const QString& group) { AhnentafelRows::LinkConfirmation(Current(), group); }
 void AhnentafelContainer::LinkDocumentation(const QString& group, qint64 seq) {
-  AhnentafelRows::LinkDocumentation(App().Main().CurrentProfile, group, seq);
+  AhnentafelRows::LinkDocumentation(Current(), group, seq);
 }
-QStringList AhnentafelContainer::toAncestorNames() const {
-  return AhnentafelRows::toAncestorNames(App().Main().CurrentProfile);
-}
+QStringList AhnentafelContainer::toAncestorNames() const { return AhnentafelRows::toAncestorNames(Current()); }
 
 QString AhnentafelContainer::CopyAhnentafelTree() const {
   return AhnentafelRows::CopyAhnentafelTree(Ordered(), SelectedIndex(),
@@ -459,10 +452,10 @@ void AhnentafelContainer::CopyPasteAhnentafel(const QString& kind) {
   if (window->result() == QDialog::Accepted) {
     Busy(true);
     if (onAncestors) {
-      GroupMethods::AssignGroupNames(App().Main().CurrentProfile, profile->RelativeId);
+      GroupMethods::AssignGroupNames(Current(), profile->RelativeId);
     } else {
       main->RelativePage()->isLocked = true;
-      GroupMethods::AssignGroupNames(App().Main().CurrentProfile, main->RelativePage()->RelativeId);
+      GroupMethods::AssignGroupNames(Current(), main->RelativePage()->RelativeId);
       main->RelativePage()->SaveRelative();
     }
   }

@@ -57,7 +57,7 @@ AncestorContainer::AncestorContainer(QWidget* parent)
 }
 
 void AncestorContainer::Prepare() {
-  const auto& profile = App().Main().CurrentProfile;
+  const auto& profile = Current();
   Ancestors->LoadListBox();
   // A chart left open from another profile starts again at the new person.
   PedigreeChart* chart = Ancestors->ThePedigree;
@@ -68,23 +68,22 @@ void AncestorContainer::Prepare() {
 }
 
 void AncestorContainer::OnPageChange() {
-  if (!App().Main().CurrentProfile) return;
+  if (!Current()) return;
   Prepare();
 }
 
 void AncestorContainer::OnProfileChange() {
   Ancestors->ThePedigree->ClearDetails();
   PageHost* main = PageHost::Instance();
-  if (!main || main->CurrentPage() != Page::Ancestors || !App().Main().CurrentProfile) return;
+  if (!main || main->CurrentPage() != Page::Ancestors || !Current()) return;
   Prepare();
 }
 
 void AncestorContainer::LoadConfirmList() {
   ConfirmList->DeleteAllRows();
-  const auto& profile = App().Main().CurrentProfile;
+  const auto& profile = Current();
   if (!profile) return;
-  for (const AhnentafelRows::ConfirmRow& r :
-       AhnentafelRows::ConfirmListRows(App().Main().CurrentProfile, Ancestors->Ordered())) {
+  for (const AhnentafelRows::ConfirmRow& r : AhnentafelRows::ConfirmListRows(Current(), Ancestors->Ordered())) {
     const int row = ConfirmList->AddRow({r.group, QString::number(profile->Id)});
     ConfirmList->SetRowTag(row, r.narrativeId);
   }
@@ -92,8 +91,8 @@ void AncestorContainer::LoadConfirmList() {
 
 void AncestorContainer::OpenConfirmationPage(const QString& group, qint64) {
   PageHost* main = PageHost::Instance();
-  if (!App().Main().CurrentProfile || !main) return;
-  const qint64 seq = AhnentafelRows::ConfirmationSeq(App().Main().CurrentProfile, group);
+  if (!Current() || !main) return;
+  const qint64 seq = AhnentafelRows::ConfirmationSeq(Current(), group);
   if (seq < 0) {
     App().Main().SetStatus(group + QStringLiteral(" group is not listed for current profile"));
     return;

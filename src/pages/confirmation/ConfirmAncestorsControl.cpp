@@ -150,17 +150,15 @@ void ConfirmAncestorsControl::AddGroups(qint64 seq) {
   ClearDocument();
   GroupName = ReturnGroupName(seq);
   GrpTitle->setText(D::GroupTitle(GroupName));
-  AncestorName->setText(AhnentafelMethods::toAncestorName(App().Main().CurrentProfile, seq));
+  AncestorName->setText(AhnentafelMethods::toAncestorName(Current(), seq));
   LoadNarrative();
   // The bound is the profile's largest number, read once, not the last row
   // of the Ancestors page's list, which a filter or a sort can change.
-  GroupNames = D::AssociatedGroups(App().Main().CurrentProfile, seq);
+  GroupNames = D::AssociatedGroups(Current(), seq);
   AddRelatives();
 }
 
-QString ConfirmAncestorsControl::ReturnGroupName(qint64 seq) {
-  return D::ReturnGroupName(App().Main().CurrentProfile, seq);
-}
+QString ConfirmAncestorsControl::ReturnGroupName(qint64 seq) { return D::ReturnGroupName(Current(), seq); }
 
 void ConfirmAncestorsControl::OnProfileChange() {
   ClearDocument();
@@ -204,12 +202,12 @@ void ConfirmAncestorsControl::btnFamilyGroup_Action() {
   SegmentListBox->SetColumnWidths(kFamilyWidths);
   MRCAOnly->setVisible(true);
   byFamilyGroup = true;
-  Fill(RelativeListBox, D::FamilyGroupRelatives(App().Main().CurrentProfile, GrpTitle->text()));
+  Fill(RelativeListBox, D::FamilyGroupRelatives(Current(), GrpTitle->text()));
 }
 
 void ConfirmAncestorsControl::AddRelatives() {
   SegmentListBox->SetColumnWidths(kSegmentWidths);
-  const std::vector<D::ListRow> rows = D::SegmentRelatives(App().Main().CurrentProfile, GroupName);
+  const std::vector<D::ListRow> rows = D::SegmentRelatives(Current(), GroupName);
   if (rows.empty()) return;
   RelativeListBox->DeleteAllRows();
   Fill(RelativeListBox, rows);
@@ -232,7 +230,7 @@ void ConfirmAncestorsControl::RelativeListBox_Change() {
     return;
   }
   const qint64 id = RelativeListBox->RowTag(RelativeListBox->ListIndex()).toLongLong();
-  Fill(SegmentListBox, D::TriangulatedSegments(App().Main().CurrentProfile, id, GroupNames));
+  Fill(SegmentListBox, D::TriangulatedSegments(Current(), id, GroupNames));
   SegmentListBox->SetSortedColumn(3);
   SegmentListBox->Sort();
 }
@@ -251,8 +249,7 @@ void ConfirmAncestorsControl::DisplayICWRelatives() {
   if (selected.size() == 1) SegTitle->setText(QStringLiteral("Family Group ICW Relatives"));
   else if (selected.size() > 1) SegTitle->setText(QStringLiteral("Family Group Relatives Mutually ICW Each Other"));
   Fill(SegmentListBox,
-       D::ICWRelativeRows(App().Main().CurrentProfile, D::CommonICWRelatives(App().Main().CurrentProfile, selected),
-                          GroupNames, MRCAOnly->isChecked()));
+       D::ICWRelativeRows(Current(), D::CommonICWRelatives(Current(), selected), GroupNames, MRCAOnly->isChecked()));
   SegmentListBox->SetSortedColumn(2);
 }
 
@@ -292,7 +289,7 @@ bool ConfirmAncestorsControl::SegmentListBox_ConstructContextualMenu(QMenu& base
 }
 
 bool ConfirmAncestorsControl::SegmentListBox_ContextualMenuAction(const QString& item) {
-  if (!SegmentListBox->IsRow(SegmentListBox->ListIndex()) || !App().Main().CurrentProfile) return false;
+  if (!SegmentListBox->IsRow(SegmentListBox->ListIndex()) || !Current()) return false;
   std::vector<D::SelectedRow> rows;
   for (int r = 0; r < SegmentListBox->RowCount(); ++r)
     if (SegmentListBox->Selected(r))
@@ -300,7 +297,7 @@ bool ConfirmAncestorsControl::SegmentListBox_ContextualMenuAction(const QString&
   QTextDocument& doc = *Narrative->document();
   if (item == QLatin1String("Add Comments Section to Report")) D::AddCommentsSection(doc);
   else if (item == QLatin1String("Add Selected Relatives to Report"))
-    D::AddSelectedRelatives(App().Main().CurrentProfile, doc, byFamilyGroup, GroupName, rows);
+    D::AddSelectedRelatives(Current(), doc, byFamilyGroup, GroupName, rows);
   else if (item == QLatin1String("Add Selected DNA Segments to Report")) D::AddSelectedSegments(doc, rows);
   return true;
 }
@@ -313,12 +310,12 @@ bool ConfirmAncestorsControl::RelativeListBox_ConstructContextualMenu(QMenu& bas
 }
 
 bool ConfirmAncestorsControl::RelativeListBox_ContextualMenuAction(const QString& item) {
-  if (!RelativeListBox->IsRow(RelativeListBox->ListIndex()) || !App().Main().CurrentProfile) return false;
+  if (!RelativeListBox->IsRow(RelativeListBox->ListIndex()) || !Current()) return false;
   if (item != QLatin1String("Add Relative List to Report")) return true;
   std::vector<D::SelectedRow> rows;
   for (int r = 0; r < RelativeListBox->RowCount(); ++r)
     rows.push_back({RelativeListBox->RowCells(r), RelativeListBox->RowTag(r).toLongLong()});
-  D::AddRelativeList(App().Main().CurrentProfile, *Narrative->document(), rows);
+  D::AddRelativeList(Current(), *Narrative->document(), rows);
   return true;
 }
 
@@ -330,8 +327,7 @@ void ConfirmAncestorsControl::LoadNarrative() {
     btnDNASegment_Action();
   }
   NarrativeId = -1;
-  NarrativeId = D::LoadNarrative(App().Main().CurrentProfile, *Narrative->document(), GroupName, GrpTitle->text(),
-                                 AncestorName->text());
+  NarrativeId = D::LoadNarrative(Current(), *Narrative->document(), GroupName, GrpTitle->text(), AncestorName->text());
   D::SetReportTabStops(*Narrative->document());
   QTextCursor c = Narrative->textCursor();
   SD::CaretToStart(c);
@@ -371,8 +367,7 @@ void ConfirmAncestorsControl::btnSave_MouseUp() {
     return;
   }
   if (App().RefuseWhenReadOnly()) return;
-  const D::SaveResult r =
-      D::SaveNarrative(App().Main().CurrentProfile, doc, GroupName, NarrativeId, QStringLiteral("btnSave_MouseUp"));
+  const D::SaveResult r = D::SaveNarrative(Current(), doc, GroupName, NarrativeId, QStringLiteral("btnSave_MouseUp"));
   if (!r.ok) return;  // reported; the text and the change flag stay
   NarrativeId = r.id;
   Msg->setText(QStringLiteral("Narrative Saved"));

@@ -88,8 +88,7 @@ void DocumentationControl::LoadNarrative(qint64 seq, const QString& group) {
   // The stored name, never the one privacy mode shows.
   QString name;
   if (main && main->AncestorPage()->Ancestors->SelectedStoredName(&name)) AncestorName->setText(name);
-  WorkingId =
-      D::LoadWorkingDocument(App().Main().CurrentProfile, *Narrative->document(), seq, group, AncestorName->text());
+  WorkingId = D::LoadWorkingDocument(Current(), *Narrative->document(), seq, group, AncestorName->text());
   QTextCursor c = Narrative->textCursor();
   SD::CaretToStart(c);
   Narrative->setTextCursor(c);
@@ -142,8 +141,8 @@ void DocumentationControl::PlainText() {
 void DocumentationControl::btnSave_MouseUp() {
   if (!documentOpen_ || App().RefuseWhenReadOnly()) return;
   QTextDocument& doc = *Narrative->document();
-  const D::SaveResult r = D::SaveWorkingDocument(App().Main().CurrentProfile, doc, WorkingId, Seq, GroupName,
-                                                 AncestorName->text(), QStringLiteral("btnSave_MouseUp"));
+  const D::SaveResult r = D::SaveWorkingDocument(Current(), doc, WorkingId, Seq, GroupName, AncestorName->text(),
+                                                 QStringLiteral("btnSave_MouseUp"));
   if (!r.ok) return;  // reported; the text and the change flag stay
   WorkingId = r.id;
   if (!doc.isEmpty()) {
@@ -243,7 +242,7 @@ bool DocumentationControl::Narrative_ContextualMenuAction(const QString& item) {
     DocumentFormat::SetAppend(c);
     // The document's own ancestor, whatever the Ancestors list selects now.
     QString summary;
-    if (D::EventSummary(App().Main().CurrentProfile, Seq, &summary)) D::AddTimeline(c, summary);
+    if (D::EventSummary(Current(), Seq, &summary)) D::AddTimeline(c, summary);
   } else if (item == QLatin1String("Signature")) {
     D::AddSignature(c, App().Options ? App().Options->myName : QString(), QDateTime::currentDateTime());
     DocumentFormat::AlignIt(c, QStringLiteral("R"), SD::ParagraphCount(doc));

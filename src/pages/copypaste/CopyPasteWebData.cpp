@@ -288,7 +288,7 @@ void CopyPasteWebData::Paste(int dataType) {
                              dataListBox_->CellToolTip(r, 0), dataListBox_->CellToolTip(r, 1)});
   {
     WaitCursor wait;
-    Data.PasteProfile = App().Main().CurrentProfile;
+    Data.PasteProfile = Current();
     Data.Paste(dataType, ReadClipboard ? ReadClipboard() : ClipboardData{});
   }
   ShowResults();
@@ -351,23 +351,23 @@ ClipboardData Clipboard(const std::function<ClipboardData()>& read) { return rea
 }  // namespace
 
 void CopyPasteWebData::PasteFTData() {
-  Data.PasteProfile = App().Main().CurrentProfile;
+  Data.PasteProfile = Current();
   Data.PasteFTData(Clipboard(ReadClipboard));
   ShowResults();
 }
 void CopyPasteWebData::PasteGMData() {
-  Data.PasteProfile = App().Main().CurrentProfile;
+  Data.PasteProfile = Current();
   Data.PasteGMData(Clipboard(ReadClipboard));
   ShowResults();
 }
 void CopyPasteWebData::PasteMHData() {
-  Data.PasteProfile = App().Main().CurrentProfile;
+  Data.PasteProfile = Current();
   Data.PasteMHData(Clipboard(ReadClipboard));
   ShowResults();
 }
 QString CopyPasteWebData::GetMHProfileKey() {
   QString pair;
-  Data.PasteProfile = App().Main().CurrentProfile;
+  Data.PasteProfile = Current();
   try {
     pair = Data.GetMHProfileKey(Clipboard(ReadClipboard));
   } catch (const PasteFailure& failure) {
@@ -379,7 +379,7 @@ QString CopyPasteWebData::GetMHProfileKey() {
 }
 bool CopyPasteWebData::SaveGMKitRelatives(const QString& heading) {
   if (App().RefuseWhenReadOnly()) return false;
-  Data.PasteProfile = App().Main().CurrentProfile;
+  Data.PasteProfile = Current();
   const bool ok = Data.SaveGMKitRelatives(heading);
   ShowResults();
   return ok;
@@ -390,7 +390,7 @@ bool CopyPasteWebData::SaveGMKitRelatives(const QString& heading) {
 void CopyPasteWebData::Save(WebPaste::Saved (WebPaste::*save)(), ui::CustomButton* button, ui::ListBox* list) {
   if (App().RefuseWhenReadOnly()) return;
   WaitCursor wait;
-  Data.PasteProfile = App().Main().CurrentProfile;
+  Data.PasteProfile = Current();
   const WebPaste::Saved r = (Data.*save)();
   if (r == WebPaste::Saved::Guard) return;  // the button stays enabled
   button->setEnabled(false);
@@ -462,16 +462,16 @@ bool CopyPasteWebData::DataListBox_ConstructContextualMenu(QMenu& base, int, int
 }
 
 bool CopyPasteWebData::DataListBox_ContextualMenuAction(QAction* item) {
-  const auto& profile = App().Main().CurrentProfile;
+  const auto& profile = Current();
   if (!profile || profile->Id < 0) return false;
   if (!item || item->text() != kAddToList) return true;
   if (ClearRelativeList) ClearRelativeList();
   for (int row = 0; row < dataListBox_->RowCount(); ++row) {
     const qint64 id = TagOf(dataListBox_, row);
     if (id < 0) continue;
-    RowSetPtr rs = RelativeMethods::ToP2Relative(App().Main().CurrentProfile, id);
-    if (!rs && App().db && App().db->LastFailed()) {
-      FileMethods::myDatabaseException(QStringLiteral("CopyPasteWeb"), App().db->LastError(), false);
+    RowSetPtr rs = RelativeMethods::ToP2Relative(Current(), id);
+    if (!rs && App().Project().LastFailed()) {
+      FileMethods::myDatabaseException(QStringLiteral("CopyPasteWeb"), App().Project().LastError(), false);
       break;
     }
     if (AddRelativeListRow) AddRelativeListRow(rs, true);

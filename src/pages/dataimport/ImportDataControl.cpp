@@ -236,7 +236,7 @@ void ImportDataControl::ClosePasteWindow() {
 
 bool ImportDataControl::ImportMenuItem_Action(const QString& provider, const QString& description) {
   if (isImportRunning()) return false;
-  if (!App().Main().CurrentProfile) {
+  if (!Current()) {
     Utilities::ShowMsg(App().Main().Window(), QStringLiteral("Add Profiles first"));
     return false;
   }
@@ -287,7 +287,7 @@ void ImportDataControl::StartImport(const QString& provider, const QString& desc
   if (App().ImportLocked() || App().RefuseWhileChecked()) return;
   if (App().RefuseWhenReadOnly()) return;
   e.rIds.clear();
-  const auto profile = App().Main().CurrentProfile;
+  const auto profile = Current();
   if (!profile || profile->Id < 0) {
     status_->setText(QStringLiteral("Create Profiles first"));
     return;
@@ -331,7 +331,7 @@ void ImportDataControl::StartImport(const QString& provider, const QString& desc
                              (relatives ? QStringLiteral(" Profile?") : QStringLiteral("?"));
     return Utilities::YesNo(App().Main().Window(), QStringLiteral("Use Current Profile"), question);
   };
-  switch (e.StartComputations(App().Main().CurrentProfile, provider, description, confirm)) {
+  switch (e.StartComputations(Current(), provider, description, confirm)) {
     case ImportEngine::StartResult::BadTemplate: ToggleMenuBar(); return;
     case ImportEngine::StartResult::Cancelled: ToggleMenuBar(); return;
     case ImportEngine::StartResult::Ready: break;

@@ -251,7 +251,7 @@ void GedcomImport::btnSaveAncestors_MouseUp() {
       GedcomImport* w;
       ~Unlock() { w->EnableWindow(); }
     } unlock{this};
-    Data.ImportProfile = App().Main().CurrentProfile;
+    Data.ImportProfile = Current();
     outcome = Data.LoadAncestors();
   }
   if (!outcome.written) {

@@ -93,7 +93,7 @@ void ImportAhnentafel::Event_Open() {
   if (!main) return;
   if (main->CurrentPage() == Page::Ancestors) {
     AhnentafelPage = main->AncestorPage()->Ancestors;
-    rId = main->CurrentProfile() ? main->CurrentProfile()->RelativeId : -1;
+    rId = Current() ? Current()->RelativeId : -1;
     SetRelativeLists->setChecked(false);
     SetRelativeLists->hide();
   } else {

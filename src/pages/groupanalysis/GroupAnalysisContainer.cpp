@@ -145,11 +145,11 @@ void GroupAnalysisContainer::hideEvent(QHideEvent* e) {
   PageContainer::hideEvent(e);
 }
 
-void GroupAnalysisContainer::LoadProfileGroups() { ProfileGroups = D::ProfileGroups(App().Main().CurrentProfile); }
+void GroupAnalysisContainer::LoadProfileGroups() { ProfileGroups = D::ProfileGroups(Current()); }
 
 void GroupAnalysisContainer::LoadGroupNames() {
   GroupList->DeleteAllRows();
-  const QStringList own = ProfileOnly ? QStringList() : AhnentafelMethods::toProfileGroups(App().Main().CurrentProfile);
+  const QStringList own = ProfileOnly ? QStringList() : AhnentafelMethods::toProfileGroups(Current());
   std::vector<ui::ListBox::NewRow> rows;
   for (const D::GroupRow& r : D::GroupRows(Entries, ProfileOnly, own)) {
     ui::ListBox::NewRow row{{r.name, QString::number(r.count)}, {}, {}, {}};
@@ -167,7 +167,7 @@ void GroupAnalysisContainer::GetGrpRelatives(const QString& name) {
   rowFill_.Stop();
   RelativeListBox->DeleteAllRows();
   // The rows come a part at a time in entry order and are sorted once whole.
-  auto reader = std::make_shared<D::RelativeRowReader>(App().Main().CurrentProfile, Entries, name);
+  auto reader = std::make_shared<D::RelativeRowReader>(Current(), Entries, name);
   rowFill_.Start(
       [this, reader](size_t relatives) {
         const bool more = reader->Next(relatives);
@@ -241,7 +241,7 @@ bool GroupAnalysisContainer::GroupList_ConstructContextualMenu(QMenu& base, int 
 }
 
 bool GroupAnalysisContainer::GroupList_ContextualMenuAction(const QString& item) {
-  if (!App().Main().CurrentProfile || !GroupList->IsRow(GroupList->ListIndex())) return false;
+  if (!Current() || !GroupList->IsRow(GroupList->ListIndex())) return false;
   if (item == QLatin1String("Compare Group Relatives")) CompareSelectedGroup();
   App().Main().SetWaitCursor(false);
   return true;
@@ -296,7 +296,7 @@ bool GroupAnalysisContainer::RelativeListBox_ConstructContextualMenu(QMenu& base
 
 bool GroupAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
   ui::ListBox* list = RelativeListBox;
-  if (!list->IsRow(list->ListIndex()) || !App().Main().CurrentProfile) return false;
+  if (!list->IsRow(list->ListIndex()) || !Current()) return false;
   if (item == QLatin1String("Merge Selected Relatives")) {
     std::vector<qint64> ids;
     for (int r = 0; r < list->RowCount(); ++r) {

@@ -143,7 +143,7 @@ void GroupCompareContainer::AddRelatives() {
   WaitCursor wait;
   DescendantList->DeleteAllRows();
   SegmentListBox->DeleteAllRows();
-  rIds = D::GroupRelatives(App().Main().CurrentProfile, GroupName->text());
+  rIds = D::GroupRelatives(Current(), GroupName->text());
   if (rIds.empty()) {
     RelativeListBox->DeleteAllRows();
     return;
@@ -163,7 +163,7 @@ void GroupCompareContainer::LoadRelativeList() {
   RelativeListBox->DeleteAllRows();
   bandsStale_ = true;
   std::vector<ui::ListBox::NewRow> rows;
-  for (D::RelativeRow& r : D::RelativeRows(App().Main().CurrentProfile, rIds, btnSegment->isChecked()))
+  for (D::RelativeRow& r : D::RelativeRows(Current(), rIds, btnSegment->isChecked()))
     rows.push_back({r.cells, r.id, {}, {}});
   RelativeListBox->AppendRows(std::move(rows));
   RelativeListBox->SetSortedColumn(0);
@@ -197,7 +197,7 @@ void GroupCompareContainer::RelativeListBox_Change() {
   WaitCursor wait;
   if (btnSegment->isChecked()) {
     std::vector<ui::ListBox::NewRow> rows;
-    for (D::SegmentRow& r : D::SegmentRows(App().Main().CurrentProfile, SelectedIds(RelativeListBox)))
+    for (D::SegmentRow& r : D::SegmentRows(Current(), SelectedIds(RelativeListBox)))
       rows.push_back({r.cells, r.relativeId, {}, {}});
     SegmentListBox->AppendRows(std::move(rows));
     SegmentListBox->SetSortedColumn(3);
@@ -301,16 +301,16 @@ void GroupCompareContainer::ShowRelativeRecord(qint64 relativeId) {
 // ---- Menu
 
 bool GroupCompareContainer::RelativeListBox_ConstructContextualMenu(QMenu& base, int, int) {
-  if (!App().Main().CurrentProfile) return false;
+  if (!Current()) return false;
   const bool selected = RelativeListBox->IsRow(RelativeListBox->ListIndex());
-  const QStringList items = D::MenuItems(
-      selected, selected && ProfileMethods::isProfileGroup(App().Main().CurrentProfile, GroupName->text()));
+  const QStringList items =
+      D::MenuItems(selected, selected && ProfileMethods::isProfileGroup(Current(), GroupName->text()));
   for (const QString& caption : items) ui::ListBox::AddMenuItem(base, caption);
   return !items.isEmpty();
 }
 
 bool GroupCompareContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
-  if (!App().Main().CurrentProfile) return false;
+  if (!Current()) return false;
   WaitCursor wait;
   const std::vector<qint64> ids = SelectedIds(RelativeListBox);
   if (item == QLatin1String("Merge Selected Relatives")) {
@@ -328,7 +328,7 @@ bool GroupCompareContainer::RelativeListBox_ContextualMenuAction(const QString& 
                                          "to the values associated with ") +
                               GroupName->text()))
       return true;
-    D::SetGroupFields(App().Main().CurrentProfile, ids, GroupName->text());
+    D::SetGroupFields(Current(), ids, GroupName->text());
     LoadRelativeList();
     return true;
   }

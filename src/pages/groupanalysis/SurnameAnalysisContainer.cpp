@@ -116,7 +116,7 @@ void SurnameAnalysisContainer::GetSurnameRelatives(const QString& surname) {
   WaitCursor wait;
   RelativeListBox->DeleteAllRows();
   std::vector<ui::ListBox::NewRow> rows;
-  for (D::AncestorRow& r : D::AncestorRows(App().Main().CurrentProfile, Entries, surname))
+  for (D::AncestorRow& r : D::AncestorRows(Current(), Entries, surname))
     rows.push_back({r.cells, r.relativeId, {}, {}});
   RelativeListBox->AppendRows(std::move(rows));
   RelativeListBox->SetSortedColumn(0);
@@ -191,7 +191,7 @@ bool SurnameAnalysisContainer::RelativeListBox_ConstructContextualMenu(QMenu& ba
 
 bool SurnameAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
   ui::ListBox* list = RelativeListBox;
-  if (!list->IsRow(list->ListIndex()) || !App().Main().CurrentProfile) return false;
+  if (!list->IsRow(list->ListIndex()) || !Current()) return false;
   PageHost* frame = PageHost::Instance();
   if (item == QLatin1String("Open the Relative's page")) {
     ShowRelativeRecord(QString());

@@ -399,7 +399,7 @@ bool ICWContainer::ICWListbox_ContextualMenuAction(QAction* item) {
     DeleteSelectedICWs();
   } else {
     if (row < 0) return true;
-    Utilities::OpenWebsiteSelected(caption);
+    Utilities::OpenWebsiteSelected(caption, Current());
     MarkStatus(caption);
   }
   return true;

@@ -224,7 +224,7 @@ void NewRelativeAdd::Event_Open() {
       ProfileList->addItem(Utilities::ToPrivatizedRelativeName(p.relativeId, p.name), p.id);
   ProfileList->setCurrentIndex(0);
   PageHost* main = PageHost::Instance();
-  const auto& current = App().Main().CurrentProfile;
+  const auto& current = Current();
   const qint64 profile = current ? current->Id : -1;
   // Without a current profile no profile can be chosen for a shown
   // relative: the window starts as for a new one.

@@ -490,7 +490,7 @@ void MergeContainer::SetupMerge(const std::vector<qint64>& relativeIds) {
   page->RelativeTabs->setCurrentIndex(4);
   page->RelativeList->DeleteAllRows();
   ResetMergeForm();
-  const auto& profile = App().Main().CurrentProfile;
+  const auto& profile = Current();
   // One read per relative keeps the order given; only the current
   // profile's relatives are candidates.
   for (qint64 id : relativeIds)

@@ -237,7 +237,7 @@ void MRCAAnalysisContainer::AddClusterRow(const QString& name, const QString& ge
 void MRCAAnalysisContainer::AddRelativeRows(int row, const QList<qint64>& ids, const QString& side, bool linkedOnly) {
   // Each row goes directly below the expanded one, above those added before
   // it: the rows stand in reverse order until the list is sorted.
-  std::vector<M::RelativeRow> rows = M::RelativeRows(App().Main().CurrentProfile, ids, side, View());
+  std::vector<M::RelativeRow> rows = M::RelativeRows(Current(), ids, side, View());
   std::vector<ui::ListBox::NewRow> added;
   added.reserve(rows.size());
   for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
@@ -255,7 +255,7 @@ void MRCAAnalysisContainer::AddRelativeRow(int row, qint64 relativeId, const QSt
 
 void MRCAAnalysisContainer::LoadMRCAGroups() {
   StartView(1, QStringLiteral("MRCA Group"), QStringLiteral("Gen"));
-  const auto rows = M::SegmentMRCAClusters(App().Main().CurrentProfile);
+  const auto rows = M::SegmentMRCAClusters(Current());
   if (!rows) return;
   MRCAGroups.clear();
   for (const M::ClusterRow& r : *rows) {
@@ -269,22 +269,18 @@ void MRCAAnalysisContainer::LoadMRCAGroups() {
 }
 
 void MRCAAnalysisContainer::ExpandSegmentMRCA(int row, const QString& group) {
-  AddRelativeRows(row + 1, M::SegmentMRCARelatives(App().Main().CurrentProfile, group), QString());
+  AddRelativeRows(row + 1, M::SegmentMRCARelatives(Current(), group), QString());
 }
 
-QString MRCAAnalysisContainer::GetGroupSide(const QString& group) {
-  return M::GroupSide(App().Main().CurrentProfile, group);
-}
-bool MRCAAnalysisContainer::GroupFound(const QString& group) {
-  return M::GroupFound(App().Main().CurrentProfile, group);
-}
+QString MRCAAnalysisContainer::GetGroupSide(const QString& group) { return M::GroupSide(Current(), group); }
+bool MRCAAnalysisContainer::GroupFound(const QString& group) { return M::GroupFound(Current(), group); }
 
 // ---- View 2
 
 void MRCAAnalysisContainer::LoadAssociatedGroups() {
   StartView(2, QStringLiteral("MRCA Group"), QStringLiteral("Segments"));
   fgs.clear();
-  auto reader = std::make_shared<M::AssociatedGroupReader>(App().Main().CurrentProfile);
+  auto reader = std::make_shared<M::AssociatedGroupReader>(Current());
   App().Main().SetStatus(QStringLiteral("Reading associated groups..."));
   parts_.Start(
       [this, reader](size_t work) {
@@ -313,8 +309,8 @@ void MRCAAnalysisContainer::LoadAssociatedGroups() {
 }
 
 void MRCAAnalysisContainer::ExpandMRCAGrp(int row, const QString& group) {
-  const QString side = M::GroupSide(App().Main().CurrentProfile, group);
-  const auto names = M::AssociatedGroups(App().Main().CurrentProfile, group);
+  const QString side = M::GroupSide(Current(), group);
+  const auto names = M::AssociatedGroups(Current(), group);
   if (!names) return;  // no found MRCA carries the group: nothing to scroll to
   fgs = *names;
   ui::ListBox* list = RelativeListBox;
@@ -329,8 +325,8 @@ void MRCAAnalysisContainer::ExpandMRCAGrp(int row, const QString& group) {
 void MRCAAnalysisContainer::ExpandAssociatedGroup(int row, const QString& group) {
   StopRead();
   if (!RelativeListBox->IsRow(row)) return;
-  auto reader = std::make_shared<M::AssociatedRelativeReader>(App().Main().CurrentProfile, group,
-                                                              RelativeListBox->Cell(row, kHiddenSide));
+  auto reader =
+      std::make_shared<M::AssociatedRelativeReader>(Current(), group, RelativeListBox->Cell(row, kHiddenSide));
   expansion_ = Expansion{group, 0};
   parts_.Start(
       [this, reader](size_t entries) {
@@ -381,25 +377,25 @@ void MRCAAnalysisContainer::EndOfExpansion() {
 }
 
 QStringList MRCAAnalysisContainer::GetGrpRelatives(const QString& group) {
-  return M::GetGrpRelatives(App().Main().CurrentProfile, group);
+  return M::GetGrpRelatives(Current(), group);
 }
 
 // ---- View 3
 
 void MRCAAnalysisContainer::LoadProfileGroups() {
   StartView(3, QStringLiteral("MRCA Group"), QStringLiteral("Segments"));
-  const auto names = M::ProfileGroupNames(App().Main().CurrentProfile);
+  const auto names = M::ProfileGroupNames(Current());
   if (!names) return;
   MRCAGroups = *names;
-  for (const M::ClusterRow& r : M::ProfileGroupClusters(App().Main().CurrentProfile, MRCAGroups))
+  for (const M::ClusterRow& r : M::ProfileGroupClusters(Current(), MRCAGroups))
     AddClusterRow(r.name, QString(), r.side);
   ReopenExpandedRow();
 }
 
 void MRCAAnalysisContainer::ExpandProfileGrp(int row, const QString& group) {
-  const auto ids = M::ProfileGroupRelatives(App().Main().CurrentProfile, group);
+  const auto ids = M::ProfileGroupRelatives(Current(), group);
   if (!ids) return;  // no entry holds the group: nothing to scroll to
-  AddRelativeRows(row + 1, *ids, M::GroupSide(App().Main().CurrentProfile, group));
+  AddRelativeRows(row + 1, *ids, M::GroupSide(Current(), group));
   ScrollTo(group);
 }
 
@@ -407,7 +403,7 @@ void MRCAAnalysisContainer::ExpandProfileGrp(int row, const QString& group) {
 
 void MRCAAnalysisContainer::LoadRegions() {
   StartView(4, QStringLiteral("Region"), QStringLiteral("Segments"));
-  const auto rows = M::RegionClusters(App().Main().CurrentProfile);
+  const auto rows = M::RegionClusters(Current());
   if (!rows) return;
   MRCAGroups.clear();
   for (const M::ClusterRow& r : *rows) AddClusterRow(r.name, QString(), r.side);
@@ -423,7 +419,7 @@ void MRCAAnalysisContainer::ExpandRegion(int row, const QString& region) {
 }
 
 void MRCAAnalysisContainer::UpdateFromProfileLocations() {
-  if (M::UpdateFromProfileLocations(App().Main().CurrentProfile) == M::AddRegionsResult::NoEntries) return;
+  if (M::UpdateFromProfileLocations(Current()) == M::AddRegionsResult::NoEntries) return;
   LoadRegions();
 }
 
@@ -457,7 +453,7 @@ bool MRCAAnalysisContainer::RelativeListBox_ConstructContextualMenu(QMenu& base,
 }
 
 bool MRCAAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& item) {
-  if (!App().Main().CurrentProfile) return false;
+  if (!Current()) return false;
   ui::ListBox* list = RelativeListBox;
   const QString selectedText = list->Cell(list->ListIndex(), 0);
   PageHost* frame = PageHost::Instance();

@@ -97,7 +97,7 @@ void NotesContainer::AppendAtEnd(const QString& text) {
 
 void NotesContainer::LoadNotes() {
   const qint64 id = RelativeShown();
-  if (!App().Main().CurrentProfile || id < 0) return;
+  if (!Current() || id < 0) return;
   // Typed text is written before the area is emptied; the owner check keeps
   // it from going to another relative.
   if (NoteChanged) SaveNotes();

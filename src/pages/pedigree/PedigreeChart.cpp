@@ -125,7 +125,7 @@ std::optional<qint64> PedigreeChart::HostRelative(bool relative) {
   PageHost* main = PageHost::Instance();
   if (!main) return std::nullopt;
   if (relative) return main->RelativePage()->RelativeId;
-  const auto& profile = App().Main().CurrentProfile;
+  const auto& profile = Current();
   if (!profile) return std::nullopt;
   return profile->RelativeId;
 }

@@ -77,7 +77,7 @@ void PedigreeContainer::Event_MouseUp(int, int) {
   App().Main().SetStatus(NoticeText());
   // The box's own host names the chart to clear and the relative asked.
   const std::optional<qint64> relativeId = PedigreeChart::HostRelative(isRelative);
-  if (!isRelative && !App().Main().CurrentProfile) return;
+  if (!isRelative && !Current()) return;
   if (PedigreeChart* own = PedigreeChart::Chart(isRelative)) own->ClearDetails();
   const PedigreeRules::Click click = PedigreeRules::TestChild(relativeId.value_or(-1), Sequence);
   if (click == PedigreeRules::Click::NoEntry) return;

@@ -348,7 +348,7 @@ bool DatabaseCleanup::PrepareRun() {
       QString(), [this](const QVariantMap& set) { return runner_->ProgressText(set); }, PageHost::Instance(), Inert());
   App().Main().SetStatus(QStringLiteral("Initializing..."));
   runner_->ans = ans;
-  runner_->RunProfile = App().Main().CurrentProfile;
+  runner_->RunProfile = Current();
   if (QWidget* w = window()) w->repaint();
   runner_->TakePosted();  // nothing of an earlier run reaches this one's end
   endPending_ = true;
@@ -395,7 +395,7 @@ void DatabaseCleanup::ProgressEnd() {
 void DatabaseCleanup::AssignUnlockedAhnentafelGroupNames() {
   if (runner_->isRunning()) return;  // the connection's transaction is that run's
   MaintenanceRunner now;
-  now.RunProfile = App().Main().CurrentProfile;
+  now.RunProfile = Current();
   now.Start(-1, QStringLiteral("AssignUnlockedAhnentafelGroupNames"), QStringLiteral("Processed"));
   now.RunToEnd();
   if (now.Failed()) Utilities::ShowMsg(App().Main().Window(), now.ErrorText());
@@ -445,7 +445,7 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
   // The program is ending: the close saves and copies the file next, and a
   // Vacuum would hold it all that time.
   if (app.Main().QuitRequested()) return;
-  if (!app.db || !app.isConnected) {
+  if (!app.Project().IsOpen() || !app.isConnected) {
     then();
     return;
   }
@@ -467,7 +467,7 @@ void DatabaseCleanup::Defragment(std::function<void()> then) {
         if (!App().Main().QuitRequested()) then();
       },
       Qt::SingleShotConnection);
-  defrag_->Start(app.db->Path(), app.eKey);
+  defrag_->Start(app.Project().Path(), app.eKey);
 }
 
 bool DatabaseCleanup::DeleteRelativeChrData() {

@@ -206,7 +206,7 @@ bool SettingsControl::SettingsList_ConstructContextualMenu(QMenu& base) {
 }
 
 bool SettingsControl::SettingsList_ContextualMenuAction(const QString& item) {
-  const auto& profile = App().Main().CurrentProfile;
+  const auto& profile = Current();
   if (!profile || profile->Id < 0 || list_->ListIndex() < 0 || item != kReset) return false;
   PreferenceList::ResetDefaults();
   SaveSettings();

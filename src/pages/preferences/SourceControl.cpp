@@ -205,7 +205,7 @@ bool SourceControl::SourceListBox_ConstructContextualMenu(QMenu& base, int, int)
 
 bool SourceControl::SourceListBox_ContextualMenuAction(QAction* item) {
   const int row = list_->ListIndex();
-  if (!App().Main().CurrentProfile || !list_->IsRow(row) || !item) return false;
+  if (!Current() || !list_->IsRow(row) || !item) return false;
   const QString command = item->text();
   const bool writes = command == QLatin1String("Restore Defaults") || command == QLatin1String("Add Source") ||
                       command == QLatin1String("Delete Source");

@@ -114,7 +114,7 @@ bool StatusControl::StatusListBox_ConstructContextualMenu(QMenu& base) {
 }
 
 bool StatusControl::StatusListBox_ContextualMenuAction(const QString& item) {
-  const auto& profile = App().Main().CurrentProfile;
+  const auto& profile = Current();
   if (!profile) return false;
   if ((item == kReset || item == kAdd || item == kDelete) && App().RefuseWhenReadOnly()) return true;
   const int row = list_->ListIndex();

@@ -314,7 +314,7 @@ bool ProfileControl::SaveKey() {
     if (RelativeId == -1) {
       // Two profiles never share one own relative.
       const qint64 owner = ProfileMethods::toProfileId(holder->relativeId);
-      if (owner < 0 && App().db->LastFailed()) return false;  // reported; no sure answer, no adoption
+      if (owner < 0 && App().Project().LastFailed()) return false;  // reported; no sure answer, no adoption
       if (owner >= 0 && owner != ProfileId) {
         Utilities::ShowMsg(
             Owner(),
@@ -339,8 +339,7 @@ bool ProfileControl::SaveKey() {
     }
   } else if (RelativeId == -1) {
     QString error;
-    const qint64 created =
-        ProfilePageData::CreateProfileRelative(App().Main().CurrentProfile, NameToStore(), key, source, &error);
+    const qint64 created = ProfilePageData::CreateProfileRelative(Current(), NameToStore(), key, source, &error);
     if (created < 0) {
       Utilities::ShowMsg(Owner(), QStringLiteral("The profile's relative was not created"), error);
       return false;
@@ -396,7 +395,7 @@ bool ProfileControl::ProfileKeyList_ContextualMenuAction(QAction* item) {
 }
 
 bool ProfileControl::ProfileKeyList_CellTextPaint(ui::CellGraphics& g, int row, int, int, int) {
-  if (!App().Main().CurrentProfile || !profileKeyList_->IsRow(row)) return false;
+  if (!Current() || !profileKeyList_->IsRow(row)) return false;
   g.ForeColor = SourceMethods::toSourceColor(profileKeyList_->Cell(row, 2).toInt());
   return false;
 }
@@ -516,7 +515,7 @@ void ProfileControl::DeleteProfile() {
   const qint64 id = profileListbox_->RowTag(row).toLongLong();
   // Deletes in one transaction and reloads the selector (and, through the
   // main window, this list).
-  ProfileMethods::DeleteProfile(id, App().Main().CurrentProfile);
+  ProfileMethods::DeleteProfile(id, Current());
   LoadProfileList();
   ClearForm();
 }
@@ -549,5 +548,5 @@ void ProfileControl::btnSave_MouseUp(int, int) {
   main.LoadProfileNames();
   sourceList_->setEnabled(true);
   profileKey_->setEnabled(true);
-  if (!main.CurrentProfile || main.CurrentProfile->Id < 0) main.SetProfile(ProfileId);
+  if (!Current() || Current()->Id < 0) main.SetProfile(ProfileId);
 }

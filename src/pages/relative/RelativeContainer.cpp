@@ -113,7 +113,7 @@ void RelativeContainer::OnProfileChange() {
   LoadRelativeRecord(RelativeId, -1);
   if (!P2R) ClearRelativeForm();
   GroupMethods::ResetGroups();
-  ui::LoadGroups(FamilyGroup);
+  ui::LoadGroups(FamilyGroup, Current());
   didDataChange = false;
 }
 
@@ -181,7 +181,7 @@ void RelativeContainer::LoadRelativeBasics() {
   Links->Email->setText(Priv(r.Column(QStringLiteral("ContactEmail")).StringValue()));
   StatusDate->setText(Utilities::ToYYYYMMDD(r.Column(QStringLiteral("StatusDate")).StringValue()));
   ethnicityEdited_ = false;
-  ui::LoadGroups(FamilyGroup);
+  ui::LoadGroups(FamilyGroup, Current());
   if (!HasP2R()) {
     --filling_;
     return;

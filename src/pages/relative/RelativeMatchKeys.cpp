@@ -151,7 +151,7 @@ bool RelativeContainer::SourceList_ContextualMenuAction(QAction* item) {
     LoadRelativeKeys(RelativeId, SourceList);
     return true;
   }
-  if (row >= 0) Utilities::OpenWebsiteSelected(text);
+  if (row >= 0) Utilities::OpenWebsiteSelected(text, Current());
   return true;
 }
 

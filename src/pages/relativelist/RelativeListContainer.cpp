@@ -220,8 +220,8 @@ void RelativeListContainer::PrepareNames() {
 
 void RelativeListContainer::AddRelativeListRow(const LinkRow& link, bool flag) {
   Q_UNUSED(flag);
-  if (!App().Main().CurrentProfile) return;
-  const int row = list_->AddRow(BuildRowCells(App().Main().CurrentProfile, link, lookups_, now_));
+  if (!Current()) return;
+  const int row = list_->AddRow(BuildRowCells(Current(), link, lookups_, now_));
   list_->SetRowTag(row, QString::number(link.RelativeId));
   storedNames_.insert(link.RelativeId, link.RelativeName);
 }
@@ -292,9 +292,9 @@ void RelativeListContainer::UpdateRelativeListRow(qint64 relativeId, bool flag, 
 void RelativeListContainer::LoadRelatives() {
   StopFill();
   Application& app = App();
-  const auto profile = app.Main().CurrentProfile;
+  const auto profile = Current();
   if (!app.AppLoaded || !profile || profile->Id < 0) return;
-  ui::LoadGroups(btnSelectGroup_);
+  ui::LoadGroups(btnSelectGroup_, Current());
   ui::RestoreStatus();
   if (PageHost* frame = PageHost::Instance()) frame->SetAllProfiles(false);
   list_->SetColumnWidths(kListWidths);
@@ -345,7 +345,7 @@ ui::ListBox::NewRow RelativeListContainer::ListRow(const std::shared_ptr<Profile
 
 bool RelativeListContainer::RelativesPart(size_t rows) {
   if (!fill_) return false;
-  const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
+  const std::shared_ptr<Profile> profile = Current();
   const bool more = fill_->reader.Next(rows) && !fill_->reader.Done();
   std::vector<LinkRow> links = fill_->reader.Take();
   if (fill_->reader.Failed()) return FailFill();
@@ -415,7 +415,7 @@ void RelativeListContainer::FillWith(std::function<std::vector<LinkRow>()> read,
       // as every part does.
       [this, read = std::move(read)](size_t rows) mutable {
         if (read) given_ = std::exchange(read, nullptr)();
-        const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
+        const std::shared_ptr<Profile> profile = Current();
         const size_t to = std::min(given_.size(), givenAt_ + rows);
         std::vector<ui::ListBox::NewRow> added;
         added.reserve(to - givenAt_);
@@ -496,7 +496,7 @@ bool RelativeListContainer::SearchPart(size_t rows) {
   std::vector<LinkRow> links = fill.reader.Take();
   if (fill.reader.Failed()) return FailFill();
   const bool more = !fill.reader.Closed() && (!fill.reader.Done() || (fill.scan && !fill.scan->Done()));
-  const std::shared_ptr<Profile> profile = App().Main().CurrentProfile;
+  const std::shared_ptr<Profile> profile = Current();
   if (!profile) return false;
   std::vector<ui::ListBox::NewRow> added;
   added.reserve(links.size());
@@ -612,7 +612,7 @@ void RelativeListContainer::OnPageChange() {
   Processing = true;
   LoadStatusList();
   SourceMethods::LoadSources(sourceList_, true);
-  ui::LoadGroups(btnSelectGroup_);
+  ui::LoadGroups(btnSelectGroup_, Current());
   if (Options()) {
     sliderFromCode_ = true;
     minSlider_->setValue(static_cast<int>(std::clamp<qint64>(Options()->MinimumTotalCMS, INT_MIN, INT_MAX)));
@@ -681,7 +681,7 @@ void RelativeListContainer::SourceList_Change() {
 }
 
 void RelativeListContainer::btnSelectGroup_Change() {
-  if (!App().AppLoaded || !App().Main().CurrentProfile) return;
+  if (!App().AppLoaded || !Current()) return;
   if (btnSelectGroup_->currentIndex() < 1) return;
   LoadSegmentGroupRelatives();
 }

@@ -201,7 +201,7 @@ bool RelativeListContainer::RelativeListBox_ContextualMenuAction(QAction* item) 
 }
 
 MenuResult RelativeListContainer::ContextualMenuAction(const QString& caption) {
-  if (!App().Main().CurrentProfile) return LastMenuResult = MenuResult::NoProfile;
+  if (!Current()) return LastMenuResult = MenuResult::NoProfile;
   // Every action works on the whole list.
   FinishFill();
   // One task at a time holds the connection's transaction.
@@ -226,7 +226,7 @@ MenuResult RelativeListContainer::RunMenuItem(const QString& caption) {
   // A status or web-site entry: the first selected row only.
   const int row = list_->ListIndex();
   if (row < 0 || row > list_->LastIndex()) return MenuResult::Done;
-  Utilities::OpenWebsiteSelected(caption);
+  Utilities::OpenWebsiteSelected(caption, Current());
   const QString name = Utilities::StatusItemSelected(list_->RowTag(row).toLongLong(), caption);
   if (!name.isEmpty()) list_->SetCell(row, ColStatus, name);
   return MenuResult::Done;
@@ -273,7 +273,7 @@ MenuResult RelativeListContainer::RunBulk(const QString& caption, std::unique_pt
   }
   bulkDone_ = std::move(done);
   bulkInSlices_ = !atOnce;
-  bulk_->RunProfile = App().Main().CurrentProfile;
+  bulk_->RunProfile = Current();
   if (atOnce) SetCursor(true);
   else
     bulkStatus_.Begin(
@@ -432,7 +432,7 @@ void RelativeListContainer::FillWithIds(const std::vector<qint64>& ids, qint64 p
         s.reader.Next(rows);
         std::vector<LinkRow> links = s.reader.Take();
         if (s.reader.Failed()) return FailFill();
-        const std::shared_ptr<Profile> current = App().Main().CurrentProfile;
+        const std::shared_ptr<Profile> current = Current();
         if (!current || s.reader.Closed()) return false;
         std::vector<ui::ListBox::NewRow> added;
         added.reserve(links.size());
@@ -923,7 +923,7 @@ MenuResult RelativeListContainer::BelowMinCMSItem() {
                             QStringLiteral("?"),
                         QStringLiteral("Backup first!  This may take a long time to finish.")))
     return MenuResult::Done;
-  const auto& current = App().Main().CurrentProfile;
+  const auto& current = Current();
   const qint64 profile = current->Id, own = current->RelativeId;
   return RunSourceDeletion(
       QStringLiteral("Remove Relatives < Minimum cMs"), [profile, own, minimum](const std::vector<qint64>& part) {

@@ -146,6 +146,6 @@ void AdvanceSearch::LoadSearchResults() {
   for (const QLineEdit* field : Criteria()) texts << field->text();
   // Scanned a window at a time by the page that lists the results (or at
   // once by the first that asks for the ids).
-  frame->SetSearchScan(std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, texts,
-                                                                   btnAll->isChecked(), hasSegments->isChecked()));
+  frame->SetSearchScan(
+      std::make_shared<SearchMethods::SearchScan>(Current(), texts, btnAll->isChecked(), hasSegments->isChecked()));
 }

@@ -8,6 +8,7 @@
 #include "core/Profile.h"
 #include "core/UserOptions.h"
 #include "model/SearchMethods.h"
+#include "pages/PageContainer.h"
 #include "pages/search/SearchRelatives.h"
 #include "ui/Form.h"
 #include "ui/Look.h"
@@ -151,11 +152,11 @@ void ReplaceAllFound::SearchForIt() {
     const QString field = SearchFieldOf(row);
     if (!field.isEmpty()) {
       std::vector<qint64> found = frame->SearchIds();
-      frame->SetSearchIds(SearchMethods::SearchResults(App().Main().CurrentProfile, field, find, true, found, false));
+      frame->SetSearchIds(SearchMethods::SearchResults(PageContainer::Current(), field, find, true, found, false));
       // The three per-profile fields change only the current profile's rows
       // while the user limited the change to it. A failure rolls back whole
       // and is reported.
-      const auto profile = App().Main().CurrentProfile;
+      const auto profile = PageContainer::Current();
       SearchMethods::ReplaceAllValues(frame->SearchIds(), row, find, ReplaceText->text(),
                                       profileOnly && profile ? profile->Id : -1);
     }

@@ -159,8 +159,8 @@ void SearchRelatives::SearchForIt() {
     // Scanned a window at a time by the page that lists the results (or at
     // once by the first that asks for the ids). A database error is
     // reported by the engine; the window still closes.
-    frame->SetSearchScan(std::make_shared<SearchMethods::SearchScan>(
-        App().Main().CurrentProfile, FieldOf(btnSearchType->currentIndex()), text, hasSegments->isChecked()));
+    frame->SetSearchScan(std::make_shared<SearchMethods::SearchScan>(Current(), FieldOf(btnSearchType->currentIndex()),
+                                                                     text, hasSegments->isChecked()));
   }
   accept();
 }

@@ -248,7 +248,7 @@ void MRCAControl::LoadMRCABox() {
 
 void MRCAControl::ChangeProfile() {
   const int row = MatchList->ListIndex();
-  if (!MatchList->IsRow(row) || !App().Main().CurrentProfile) return;
+  if (!MatchList->IsRow(row) || !Current()) return;
   RowSetPtr rs = ProfileMethods::ToProfile(MatchList->Cell(row, CellProfileId).trimmed(), 5);
   if (!rs) return;
   const qint64 id = rs->Column(QStringLiteral("Id")).IntegerValue();

@@ -76,7 +76,7 @@ void SegmentRelatives::SetColumnWidths(bool noteOn) {
 }
 
 void SegmentRelatives::ShowRelatives(qint64 mode) {
-  if (!App().Main().CurrentProfile) return;
+  if (!PageContainer::Current()) return;
   SelectBy = mode;
   SetColumnWidths(NoteOn);
   if (mode == Cmp::HideRelativeList) {
@@ -144,7 +144,7 @@ void SegmentRelatives::ShowAllICWs() {
   ui::ListBox* l = &list_;
   for (int r = 0; r <= l->LastIndex(); ++r) in.Rows.push_back({l->RowTag(r).toLongLong(), l->RowCells(r)});
   Cmp::MutualState state{MutualrIds, MutuallyICWs};
-  const Cmp::AllICWsResult result = Cmp::ShowAllICWs(App().Main().CurrentProfile, in, state);
+  const Cmp::AllICWsResult result = Cmp::ShowAllICWs(PageContainer::Current(), in, state);
   MutualrIds = state.MutualrIds;
   MutuallyICWs = state.MutuallyICWs;
   caption_.setText(result.List.Caption);
@@ -214,7 +214,7 @@ std::vector<MRCAPanelData::ListedRelative> SegmentRelatives::ListedRelatives() c
 // Each segment's relatives are worked out below the panel, as selecting
 // its row would list them; the list is filled once, afterwards.
 void SegmentRelatives::MarkEverySegment(Cmp::MarkEvery mark) {
-  if (!App().Main().CurrentProfile) return;
+  if (!PageContainer::Current()) return;
   if (SelectBy == Cmp::AllICWs) SelectBy = Cmp::ICWOnSegment;  // as selecting a segment turns it
   ui::ListBox& segments = panel_.segments;
   std::vector<Cmp::SegmentToMark> marks;

@@ -281,7 +281,7 @@ void MatchControl::PreparePainting() {
       groups << group;
     }
   }
-  groupColors_ = GroupMethods::toGroupColors(App().Main().CurrentProfile, groups);
+  groupColors_ = GroupMethods::toGroupColors(Current(), groups);
   profileMap_ = MatchMethods::ToProfileRelativeMap();
   duplicatesLoaded_ = btnDupName->isChecked();
   if (duplicatesLoaded_) {
@@ -291,15 +291,14 @@ void MatchControl::PreparePainting() {
 }
 
 void MatchControl::ResolveGroupColor(const QString& group) {
-  if (!groupColors_.contains(group))
-    groupColors_.insert(group, GroupMethods::toGroupColor(App().Main().CurrentProfile, group));
+  if (!groupColors_.contains(group)) groupColors_.insert(group, GroupMethods::toGroupColor(Current(), group));
 }
 
 QColor MatchControl::BarColor(const QString& group) const { return groupColors_.value(group, App().ColorBlack); }
 
 void MatchControl::AddMatches() {
   Application& app = App();
-  if (!app.AppLoaded || !app.Main().CurrentProfile || btnChr->currentIndex() < 0 || !PageShown()) return;
+  if (!app.AppLoaded || !Current() || btnChr->currentIndex() < 0 || !PageShown()) return;
   Host().SetAllProfiles(false);
   StopList();
   listsSearch_ = false;
@@ -308,8 +307,8 @@ void MatchControl::AddMatches() {
   Processing = true;
   try {
     LoadRequest q;
-    q.ProfileId = app.Main().CurrentProfile->Id;
-    q.ProfileRelativeId = app.Main().CurrentProfile->RelativeId;
+    q.ProfileId = Current()->Id;
+    q.ProfileRelativeId = Current()->RelativeId;
     q.ChrRow = btnChr->currentIndex();
     q.Mode = DisplayOption;
     q.Chr = Chr;
@@ -375,7 +374,7 @@ bool MatchControl::ListPart(size_t links) {
     QStringList groups;
     for (const SegmentRow& r : rows)
       if (!groupColors_.contains(r.GroupName) && !groups.contains(r.GroupName)) groups << r.GroupName;
-    if (!groups.isEmpty()) groupColors_.insert(GroupMethods::toGroupColors(App().Main().CurrentProfile, groups));
+    if (!groups.isEmpty()) groupColors_.insert(GroupMethods::toGroupColors(Current(), groups));
     MatchListBox->AppendRows(ListRows(rows));
   }
   return more;
@@ -468,7 +467,7 @@ void MatchControl::LoadSearchResults() {
   // the segments of a part of them at a time.
   const std::shared_ptr<SearchMethods::SearchScan> scan = Host().SearchScan();
   search_ = std::make_unique<SearchMethods::SearchIdParts>(scan, scan ? std::vector<qint64>() : Host().SearchIds());
-  const auto& profile = app.Main().CurrentProfile;
+  const auto& profile = Current();
   searchAll_ = Host().AllProfiles();
   searchProfile_ = profile ? profile->Id : -1;
   searchProfileRelative_ = profile ? profile->RelativeId : -1;
@@ -558,9 +557,9 @@ bool MatchControl::MatchListBox_CellBackgroundPaint(ui::CellGraphics& g, int row
 }
 
 bool MatchControl::MatchListBox_CellTextPaint(ui::CellGraphics& g, int row, int column, int, int) {
-  if (!App().Main().CurrentProfile || !MatchListBox->IsRow(row)) return false;
+  if (!Current() || !MatchListBox->IsRow(row)) return false;
   StyleContext ctx;
-  ctx.ProfileRelativeId = App().Main().CurrentProfile->RelativeId;
+  ctx.ProfileRelativeId = Current()->RelativeId;
   ctx.ProfileMap = &profileMap_;
   ctx.Duplicates = btnDupName->isChecked() && duplicatesLoaded_ ? duplicates_.get() : nullptr;
   const TextStyle s = CellStyle(column, MatchListBox->RowCells(row), ctx);
@@ -680,7 +679,7 @@ bool MatchControl::MenuAction(const QString& caption, bool statusItem) {
   FinishList();  // a command over the list needs every row
   const int current = MatchListBox->ListIndex();
   if (current < 0 || current > MatchListBox->LastIndex()) return false;
-  if (!App().Main().CurrentProfile) return false;
+  if (!Current()) return false;
   ScrollIndex = -1;
   App().Main().SetWaitCursor(true);
   bool reload = true;
@@ -699,7 +698,7 @@ bool MatchControl::MenuAction(const QString& caption, bool statusItem) {
 bool MatchControl::Command(const QString& caption) {
   lastCommandHandled_ = false;
   Application& app = App();
-  const qint64 profileId = app.Main().CurrentProfile->Id;
+  const qint64 profileId = Current()->Id;
   ui::ListBox& list = *MatchListBox;
   const int current = list.ListIndex();
   const QString name = list.Cell(current, ColRelative);
@@ -754,8 +753,8 @@ bool MatchControl::Command(const QString& caption) {
     for (int r = 0; r < list.RowCount(); ++r)
       rows.push_back({list.Selected(r), list.Cell(r, ColSide), list.Cell(r, ColGroup), list.Cell(r, ColChr),
                       list.Cell(r, ColStart), list.Cell(r, ColEnd)});
-    Gap gap = BuildPartition(Profile::IdOf(App().Main().CurrentProfile), rows);
-    if (gap.AddGapToDatabase(App().Main().CurrentProfile))
+    Gap gap = BuildPartition(Profile::IdOf(Current()), rows);
+    if (gap.AddGapToDatabase(Current()))
       Utilities::ShowMsg(Owner(), QStringLiteral("Partition added to Chromosome Analysis page."));
     Host().SegmentAnalysis()->AddParentalGroups();
     return true;
@@ -854,6 +853,6 @@ bool MatchControl::Command(const QString& caption) {
     return true;
   }
   // The entries of the "Open" submenu; its GEDmatch comparisons open nothing here.
-  Utilities::OpenWebsiteSelected(caption);
+  Utilities::OpenWebsiteSelected(caption, Current());
   return true;
 }

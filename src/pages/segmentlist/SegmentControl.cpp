@@ -80,7 +80,7 @@ bool SegmentControl::Event_ContextualMenuAction(const QString& caption) {
       ResetDisplay();
     }
   } else if (caption == QLatin1String("Reset All Group Colors") && !App().RefuseWhenReadOnly()) {
-    GroupMethods::ResetGrpColors(App().Main().CurrentProfile);
+    GroupMethods::ResetGrpColors(Current());
     ResetDisplay();
   }
   App().Main().SetWaitCursor(false);
@@ -90,14 +90,13 @@ bool SegmentControl::Event_ContextualMenuAction(const QString& caption) {
 void SegmentControl::ChangeColor() {
   if (FalsePositive) return;
   MapSegment segment;
-  segment.GetMapSegment(App().Main().CurrentProfile, sId);
+  segment.GetMapSegment(Current(), sId);
   QColor shown;
   // The dialog answers its starting colour when cancelled: nothing to store then.
-  GroupMethods::ChangeGroupColor(App().Main().CurrentProfile, segment.Grp, true,
-                                 [&shown](const QString& title, const QColor& start) {
-                                   shown = ui::SelectColor(title, start);
-                                   return shown == start ? QColor() : shown;
-                                 });
+  GroupMethods::ChangeGroupColor(Current(), segment.Grp, true, [&shown](const QString& title, const QColor& start) {
+    shown = ui::SelectColor(title, start);
+    return shown == start ? QColor() : shown;
+  });
   if (shown.isValid()) SetBackgroundColor(shown);
 }
 
@@ -112,7 +111,7 @@ void SegmentControl::ResetDisplay() {
 void SegmentControl::ShowMatches() {
   if (sId == -1 || FalsePositive || !PageHost::Instance()) return;
   MapSegment segment;
-  segment.GetMapSegment(App().Main().CurrentProfile, sId);
+  segment.GetMapSegment(Current(), sId);
   if (segment.Chr == -1) return;  // rebuilt since the strip was drawn
   MatchControl* page = Host().MatchPage();
   if (page->btnChr->currentIndex() + 1 != segment.Chr) page->btnChr->setCurrentIndex(static_cast<int>(segment.Chr) - 1);

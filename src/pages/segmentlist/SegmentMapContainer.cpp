@@ -42,7 +42,7 @@ void SegmentMapContainer::Event_Resized() {
 }
 
 void SegmentMapContainer::AddMapSegments(bool check) {
-  const auto& profile = App().Main().CurrentProfile;
+  const auto& profile = Current();
   if (!profile) return;
   ClearMap();
   Chr = page_->btnChr->currentIndex() + 1;
@@ -52,7 +52,7 @@ void SegmentMapContainer::AddMapSegments(bool check) {
     for (qint64 id : MatchMethods::SelectMapSegments(profile, static_cast<int>(Chr), check))
       AddSegment(id, false, QStringLiteral("B"));
   }
-  for (qint64 id : MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile), static_cast<int>(Chr))) {
+  for (qint64 id : MatchMethods::GetFPSegments(Profile::IdOf(Current()), static_cast<int>(Chr))) {
     AddSegment(id, true, QStringLiteral("P"));
     AddSegment(id, true, QStringLiteral("M"));
   }
@@ -75,12 +75,12 @@ void SegmentMapContainer::AddParentSegments() {
 void SegmentMapContainer::AddSegment(qint64 id, bool isFP, const QString& side) {
   MapSegment segment;
   if (isFP) {
-    segment.GetMapFPRSegment(App().Main().CurrentProfile, id);
+    segment.GetMapFPRSegment(Current(), id);
     segment.Side = side;
     segment.Generation = 15;
     segment.Chr = Chr;
   } else {
-    segment.GetMapSegment(App().Main().CurrentProfile, id);
+    segment.GetMapSegment(Current(), id);
   }
   if (!SegmentListData::GenerationShown(page_->ShowGen->currentIndex(), segment.Generation)) return;
   PlainSegment* lane = segment.Side == QLatin1String("P")   ? paternal_
@@ -88,7 +88,7 @@ void SegmentMapContainer::AddSegment(qint64 id, bool isFP, const QString& side) 
                                                             : nullptr;
   if (!lane) return;
   SegmentControl* block = Place(lane, SegmentListData::StripBlock(segment.StartPoint, segment.EndPoint, ratio));
-  block->SetBackgroundColor(segment.SegmentColor(App().Main().CurrentProfile));
+  block->SetBackgroundColor(segment.SegmentColor(Current()));
   block->sId = segment.Id;
   block->FalsePositive = isFP;
   block->setToolTip(segment.ToolTipData);

@@ -93,21 +93,20 @@ void ChrSegmentContainer::closeEvent(QCloseEvent* e) {
 double ChrSegmentContainer::Scale() const { return StartingWidth > 0 ? 2.0 * width() / StartingWidth : 2.0; }
 
 void ChrSegmentContainer::AddMapSegments(const std::vector<qint64>& ids) {
-  if (!App().Main().CurrentProfile) return;
+  if (!Current()) return;
   ClearMap();
   if (ids.empty()) return;
   std::vector<MapSegment> mine;
-  for (MapSegment& m : MapSegment::LoadMapSegments(App().Main().CurrentProfile, ids))
+  for (MapSegment& m : MapSegment::LoadMapSegments(Current(), ids))
     if (m.Chr == Chr) mine.push_back(std::move(m));
   if (mine.empty()) return;
-  PlaceSegments(
-      mine, MapSegment::LoadFPRSegments(App().Main().CurrentProfile,
-                                        MatchMethods::GetFPSegments(Profile::IdOf(App().Main().CurrentProfile), Chr)));
+  PlaceSegments(mine,
+                MapSegment::LoadFPRSegments(Current(), MatchMethods::GetFPSegments(Profile::IdOf(Current()), Chr)));
 }
 
 void ChrSegmentContainer::PlaceSegments(const std::vector<MapSegment>& segments,
                                         const std::vector<MapSegment>& regions) {
-  if (!App().Main().CurrentProfile) return;
+  if (!Current()) return;
   ClearMap();
   Event_Open();
   const double scale = Scale();
@@ -135,7 +134,7 @@ void ChrSegmentContainer::AddSegment(const MapSegment& seg, double scale) {
   const MapBlockGeometry g =
       ToMapBlockGeometry(scale, seg.StartPoint, seg.EndPoint, paternal_->height(), width(), StartingWidth);
   auto* block = new SegmentControl(lane);
-  block->SetBackgroundColor(seg.SegmentColor(App().Main().CurrentProfile));
+  block->SetBackgroundColor(seg.SegmentColor(Current()));
   block->sId = seg.Id;
   block->grp = seg.Grp;
   block->FalsePositive = seg.isFalsePositive;

@@ -56,27 +56,25 @@ ChrSegmentContainer* MapControl::Strip(int chr) const {
 }
 
 void MapControl::LoadSegmentMap(const std::vector<qint64>& ids) {
-  if (!App().Main().CurrentProfile) return;
-  PlaceMapSegments(MapSegment::LoadMapSegments(App().Main().CurrentProfile, ids));
+  if (!Current()) return;
+  PlaceMapSegments(MapSegment::LoadMapSegments(Current(), ids));
 }
 
 void MapControl::PlaceMapSegments(std::vector<MapSegment> segments) {
-  if (!App().Main().CurrentProfile) return;
+  if (!Current()) return;
   App().Main().SetWaitCursor(true);
   ClearMap();
   // Every block and every region is read once and handed to its own strip.
   QHash<int, std::vector<MapSegment>> byChr;
   for (MapSegment& m : segments) byChr[static_cast<int>(m.Chr)].push_back(std::move(m));
-  const QHash<int, std::vector<qint64>> regionIds =
-      MatchMethods::GetFPSegmentsByChr(Profile::IdOf(App().Main().CurrentProfile));
+  const QHash<int, std::vector<qint64>> regionIds = MatchMethods::GetFPSegmentsByChr(Profile::IdOf(Current()));
   std::vector<qint64> wanted;
   for (auto it = byChr.constBegin(); it != byChr.constEnd(); ++it) {
     const std::vector<qint64> chrRegions = regionIds.value(it.key());
     wanted.insert(wanted.end(), chrRegions.begin(), chrRegions.end());
   }
   QHash<qint64, MapSegment> regions;
-  for (MapSegment& r : MapSegment::LoadFPRSegments(App().Main().CurrentProfile, wanted))
-    regions.insert(r.Id, std::move(r));
+  for (MapSegment& r : MapSegment::LoadFPRSegments(Current(), wanted)) regions.insert(r.Id, std::move(r));
   for (ChrSegmentContainer* strip : ChrSegmentContainers) {
     const auto it = byChr.constFind(strip->Chr);
     if (it == byChr.constEnd()) continue;

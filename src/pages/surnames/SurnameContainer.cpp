@@ -144,7 +144,7 @@ bool SurnameContainer::isCurrentSurname(const QString& name) {
 
 void SurnameContainer::LoadMySurnames() {
   Application& app = App();
-  if (!app.Main().CurrentProfile) return;
+  if (!Current()) return;
   alt.clear();
   surnameList_->DeleteAllRows();
   std::optional<std::vector<SurnameMethods::SurnameRow>> rows = SurnameMethods::LoadSurnameRows();

@@ -9,20 +9,20 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "import/engine/ImportEngine.h"
 
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     own = AddRelative("Profile Person", 4);
-    profile = App().db->AddRow("Profiles", DatabaseRow()
-                                               .Set("Name", "Profile Person")
-                                               .Set("ProfileInitials", "PP")
-                                               .Set("RelativeId", own)
-                                               .Set("ImportExistingOnly", false));
-    App().db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
+    profile = Db()->AddRow("Profiles", DatabaseRow()
+                                           .Set("Name", "Profile Person")
+                                           .Set("ProfileInitials", "PP")
+                                           .Set("RelativeId", own)
+                                           .Set("ImportExistingOnly", false));
+    Db()->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
     auto p = std::make_shared<Profile>();
     p->Id = profile;
     p->RelativeId = own;
@@ -64,20 +64,20 @@ class EngineTest : public ::testing::Test {
   }
 
   static qint64 AddRelative(const QString& name, qint64 source = 4) {
-    return App().db->AddRow("Relatives", DatabaseRow()
-                                             .Set("RelativeName", name)
-                                             .Set("DataSource", source)
-                                             .Set("Status", 0)
-                                             .Set("AhnentafelLocked", 0)
-                                             .Set("isProfileRelative", false));
+    return Db()->AddRow("Relatives", DatabaseRow()
+                                         .Set("RelativeName", name)
+                                         .Set("DataSource", source)
+                                         .Set("Status", 0)
+                                         .Set("AhnentafelLocked", 0)
+                                         .Set("isProfileRelative", false));
   }
   static void AddKey(qint64 relativeId, const QString& key, qint64 source, bool primary = true) {
-    App().db->AddRow("MatchKeys", DatabaseRow()
-                                      .Set("RelativeId", relativeId)
-                                      .Set("MatchKey", key)
-                                      .Set("MatchSource", source)
-                                      .Set("MatchName", key)
-                                      .Set("isPrimaryKey", primary));
+    Db()->AddRow("MatchKeys", DatabaseRow()
+                                  .Set("RelativeId", relativeId)
+                                  .Set("MatchKey", key)
+                                  .Set("MatchSource", source)
+                                  .Set("MatchName", key)
+                                  .Set("isPrimaryKey", primary));
   }
   // A relative with a primary key at the source.
   static qint64 Known(const QString& key, qint64 source = 4) {
@@ -86,11 +86,11 @@ class EngineTest : public ::testing::Test {
     return id;
   }
   static qint64 Count(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   static QString Text(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : QString();
   }
   static QStringList LogLines() {

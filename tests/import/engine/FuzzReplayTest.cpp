@@ -5,6 +5,7 @@
 
 #include "../../../fuzz/ImportLineRun.h"
 #include "EngineFixture.h"
+#include "core/ProjectDatabase.h"
 
 TEST_F(EngineTest, KeptFuzzInputsAndMalformedLinesEndQuietly) {
   Known("R1", 2);
@@ -33,9 +34,9 @@ TEST_F(EngineTest, KeptFuzzInputsAndMalformedLinesEndQuietly) {
   for (const QByteArray& in : inputs) {
     engine->ErrorMessages.clear();
     engine->ProgressCalls.clear();
-    App().db->Begin();
+    Db()->Begin();
     import_fuzz::RunImportLine(*engine, in);
-    App().db->Rollback();
+    Db()->Rollback();
     // Every line ends with an outcome or a progress step, never a stop.
     EXPECT_TRUE(!engine->ErrorMessages.isEmpty() || !engine->ProgressCalls.isEmpty()) << in.left(40).toStdString();
     EXPECT_FALSE(engine->StopRequested) << in.left(40).toStdString();

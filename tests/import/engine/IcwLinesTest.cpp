@@ -1,6 +1,7 @@
 // Shared-match lines: pair totals and triangulations with their legs.
 
 #include "EngineFixture.h"
+#include "core/ProjectDatabase.h"
 
 TEST_F(EngineTest, TotalsKeepTheMaximumOnReimport) {
   const qint64 a = Known("A"), b = Known("B");
@@ -10,7 +11,7 @@ TEST_F(EngineTest, TotalsKeepTheMaximumOnReimport) {
   EXPECT_EQ(Tally("Added/Updated"), 2);
   EXPECT_EQ(engine->RecordsAdded, 2);
   EXPECT_EQ(engine->ProgressCalls.value("ICWs"), 2);
-  RowSetPtr rs = App().db->Select(
+  RowSetPtr rs = Db()->Select(
       "Select cMs, NumSegments, LargestSegment from ICWs where RelativeId1 = ? and "
       "RelativeId2 = ?",
       {std::min(a, b), std::max(a, b)});
@@ -74,7 +75,7 @@ TEST_F(EngineTest, TotalsThatCannotBeWrittenAreAFormatError) {
   Known("A");
   Known("B");
   Configure("ICWs", "8:1;9:2;15:3", "CoA");
-  App().db->Execute("Create Trigger NoTotals Before Insert on ICWs Begin Select Raise(Abort, 'no totals'); End");
+  Db()->Execute("Create Trigger NoTotals Before Insert on ICWs Begin Select Raise(Abort, 'no totals'); End");
   engine->ImportICW("A~B~30");
   EXPECT_EQ(Tally("Format Error"), 1);
   EXPECT_EQ(Tally("Added/Updated"), 0);

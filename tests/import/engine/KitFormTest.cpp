@@ -4,6 +4,7 @@
 // exact.
 #include "EngineFixture.h"
 #include "core/KitKeys.h"
+#include "core/ProjectDatabase.h"
 #include "model/ManualEntry.h"
 #include "model/RelativeMethods.h"
 
@@ -36,7 +37,7 @@ class KitFormTest : public EngineTest {
         // As an earlier version left it, then the open's own step.
         const qint64 id = AddRelative(name, source);
         AddKey(id, key, source);
-        EXPECT_TRUE(KitKeys::StoreInOneForm(*App().db));
+        EXPECT_TRUE(KitKeys::StoreInOneForm(*Db()));
         return id;
       }
     }

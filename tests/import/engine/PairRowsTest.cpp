@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "EngineFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/Match.h"
 
 namespace {
@@ -16,7 +17,7 @@ const char* const kSegments = "8:1;9:2;12:3;13:4;14:5;15:6;16:7";
 // Every row of a table, each value with its storage type.
 QStringList Rows(const QString& table) {
   QStringList out;
-  RowSetPtr rs = App().db->Select("Select * from " + table + " Order By Id");
+  RowSetPtr rs = Db()->Select("Select * from " + table + " Order By Id");
   if (!rs) return {"no rows"};
   for (int i = 0; i < rs->RowCount(); ++i) {
     QStringList cells;
@@ -47,29 +48,29 @@ class PairRowsTest : public EngineTest {
     AddSegment(a, 2, 50, 60, 15);
     // A position that is no number: only SQL compares it as the file
     // expects (text sorts above every number), so this pair is read per line.
-    App().db->Execute(
+    Db()->Execute(
         "Insert into Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, "
         "SNPs) values (?, ?, 4, 3, 'n/a', 50, 9, 100)",
         {own, c});
     // A link left behind by a segment deleted without its links names the
     // id the next new segment takes: that segment gets no second link.
-    App().db->Execute("PRAGMA foreign_keys = OFF");
-    App().db->Execute(
+    Db()->Execute("PRAGMA foreign_keys = OFF");
+    Db()->Execute(
         "Insert into ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, "
         "isHidden) values (?, 4, ?, 'old', '', 0, 0)",
         {profile, a});
-    App().db->Execute(
+    Db()->Execute(
         "Insert into ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, "
         "isHidden) values (?, 'x', ?, 'text id', '', 0, 0)",
         {profile, a});
-    App().db->Execute("PRAGMA foreign_keys = ON");
+    Db()->Execute("PRAGMA foreign_keys = ON");
   }
   void TearDown() override {
     SegmentWriter::ReusePairRows = true;
     EngineTest::TearDown();
   }
   void AddSegment(qint64 other, int chr, double start, double end, double cms) {
-    App().db->Execute(
+    Db()->Execute(
         "Insert into Matches (RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, "
         "SNPs, DateAdded) values (?, ?, 4, ?, ?, ?, ?, 700, '2020-01-01')",
         {own, other, chr, start, end, cms});
@@ -80,7 +81,7 @@ class PairRowsTest : public EngineTest {
   Outcome Import(const std::vector<std::pair<const char*, std::function<void()>>>& lines, bool reuse) {
     SegmentWriter::ReusePairRows = reuse;
     Configure("DNA Segments", kSegments, "CoA");
-    EXPECT_TRUE(App().db->Begin());
+    EXPECT_TRUE(Db()->Begin());
     for (const auto& [line, step] : lines) {
       if (line) engine->ProcessLine(line);
       else step();
@@ -91,7 +92,7 @@ class PairRowsTest : public EngineTest {
     o.log.removeFirst();  // the header's time
     o.log.removeLast();   // the trailer's time
     for (const ErrorMessage& e : engine->ErrorMessages) o.tally << e.FormatErr();
-    EXPECT_TRUE(App().db->Rollback());
+    EXPECT_TRUE(Db()->Rollback());
     return o;
   }
 
@@ -100,9 +101,8 @@ class PairRowsTest : public EngineTest {
 
 TEST_F(PairRowsTest, ReusedRowsStoreAndLogWhatFreshReadsDo) {
   const auto deleteChr5 = [] {
-    ASSERT_TRUE(
-        App().db->Execute("Delete from ProfileToMatches where MatchId in (Select Id from Matches where Chr = 5)"));
-    ASSERT_TRUE(App().db->Execute("Delete from Matches where Chr = 5"));
+    ASSERT_TRUE(Db()->Execute("Delete from ProfileToMatches where MatchId in (Select Id from Matches where Chr = 5)"));
+    ASSERT_TRUE(Db()->Execute("Delete from Matches where Chr = 5"));
   };
   const auto forget = [this] { engine->ForgetStoredSegments(); };
   const std::vector<std::pair<const char*, std::function<void()>>> lines = {
@@ -163,16 +163,16 @@ TEST_F(PairRowsTest, ReusedRowsStoreAndLogWhatFreshReadsDo) {
 
 TEST_F(PairRowsTest, ARolledBackChunkLeavesNothingToMergeInto) {
   Configure("DNA Segments", kSegments, "CoA");
-  ASSERT_TRUE(App().db->Begin());
+  ASSERT_TRUE(Db()->Begin());
   engine->ProcessLine("KIT4~A~7~10~20~8~400");
   EXPECT_EQ(LastOutcome(), "Added");
   // The engine rolls a whole chunk back on some errors; that counts no change.
-  ASSERT_EQ(sqlite3_exec(App().db->Handle(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(Db()->Handle(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
   engine->ProcessLine("KIT4~A~7~12~18~9~400");
   EXPECT_EQ(Tally("Added"), 2);
   EXPECT_EQ(Tally("Merged"), 0);
   EXPECT_EQ(Count("Select count(*) from Matches where Chr = 7"), 1);
   // Back to the fixture's own transaction count.
-  ASSERT_EQ(sqlite3_exec(App().db->Handle(), "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_TRUE(App().db->Rollback());
+  ASSERT_EQ(sqlite3_exec(Db()->Handle(), "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_TRUE(Db()->Rollback());
 }

@@ -1,6 +1,7 @@
 // Relative lines: formatting with its refusals and storing through the upsert.
 
 #include "EngineFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/Relative.h"
 
 TEST_F(EngineTest, FormatRelativeCases) {
@@ -63,8 +64,7 @@ TEST_F(EngineTest, FormatRelativeCases) {
 
 TEST_F(EngineTest, ProfileKeyRule) {
   const qint64 otherOwn = AddRelative("Other Profile");
-  App().db->AddRow("Profiles",
-                   DatabaseRow().Set("Name", "Other").Set("ProfileInitials", "OP").Set("RelativeId", otherOwn));
+  Db()->AddRow("Profiles", DatabaseRow().Set("Name", "Other").Set("ProfileInitials", "OP").Set("RelativeId", otherOwn));
   AddKey(otherOwn, "OTHERKIT", 4);
   Configure("Relatives", "36:1;26:2;27:3", "CoA");
   EXPECT_EQ(engine->FormatRelative("KIT4~D-1~Ann")->ErrorMsg, "");
@@ -141,11 +141,11 @@ TEST_F(EngineTest, LineRepeatingAKeyThisImportAddedIsReportedWithItsFields) {
 TEST_F(EngineTest, LineNamingTheProfileItselfIsRefused) {
   // A second profile, whose own relative is a match of the current one.
   const qint64 other = Known("P-2");
-  const qint64 second = App().db->AddRow("Profiles", DatabaseRow()
-                                                         .Set("Name", "Second")
-                                                         .Set("ProfileInitials", "SE")
-                                                         .Set("RelativeId", other)
-                                                         .Set("ImportExistingOnly", false));
+  const qint64 second = Db()->AddRow("Profiles", DatabaseRow()
+                                                     .Set("Name", "Second")
+                                                     .Set("ProfileInitials", "SE")
+                                                     .Set("RelativeId", other)
+                                                     .Set("ImportExistingOnly", false));
   App().Options->Relatives4ProfileOnly = false;
   Configure("Relatives", "36:1;26:2;27:3;48:4", "CoA");
   engine->ImportRelative("~KIT4~Profile Person~30");  // the current profile's own kit

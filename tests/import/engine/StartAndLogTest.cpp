@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "EngineFixture.h"
+#include "core/ProjectDatabase.h"
 
 using namespace StringFunctions;
 
@@ -33,7 +34,7 @@ TEST_F(EngineTest, StartComputationsSetTheStateAndTheLockedRelatives) {
   EXPECT_EQ(engine->ImportMinimumColumnCount, -1);
   EXPECT_EQ(engine->ImportType, NoImportType);
   const qint64 locked = AddRelative("Locked");
-  App().db->Execute("Update Relatives set AhnentafelLocked = 1 where Id = ?", {locked});
+  Db()->Execute("Update Relatives set AhnentafelLocked = 1 where Id = ?", {locked});
   Configure("Ahnentafel", "1:1;2:2;3:3", "CoA");
   EXPECT_EQ(engine->ImportType, AhnentafelLines);
   EXPECT_EQ(engine->LockedrIds, QSet<qint64>{locked});
@@ -128,11 +129,11 @@ TEST_F(EngineTest, DatabaseErrorDuringALineIsLoggedAndTheImportGoesOn) {
   Configure("DNA Segments", "8:1;9:2;12:3;13:4;14:5;15:6");
   const qint64 rel = Known("R1");
   // Segments can no longer be written; the store's error reaches the log.
-  App().db->Execute("Create Trigger NoSegments Before Insert on Matches Begin Select Raise(Abort, 'no segments'); End");
+  Db()->Execute("Create Trigger NoSegments Before Insert on Matches Begin Select Raise(Abort, 'no segments'); End");
   engine->ImportMatch("KIT4~R1~1~10~40~20");
   EXPECT_EQ(Tally("Database Error: no segments"), 1);
   EXPECT_EQ(Tally("Format Error"), 1);
-  App().db->Execute("Drop Trigger NoSegments");
+  Db()->Execute("Drop Trigger NoSegments");
   engine->ImportMatch("KIT4~R1~2~10~40~20");
   EXPECT_EQ(Tally("Added"), 1);
   EXPECT_EQ(Count("Select count(*) from Matches where RelativeId2 = ? or RelativeId1 = ?", {rel, rel}), 1);
@@ -146,7 +147,7 @@ TEST_F(EngineTest, FailedMergeIsLoggedAndMakesNoSecondCopy) {
   Known("R1");
   engine->ImportMatch("KIT4~R1~1~10~40~20");
   ASSERT_EQ(Count("Select count(*) from Matches"), 1);
-  App().db->Execute("Create Trigger NoWiden Before Update on Matches Begin Select Raise(Abort, 'no widening'); End");
+  Db()->Execute("Create Trigger NoWiden Before Update on Matches Begin Select Raise(Abort, 'no widening'); End");
   engine->ImportMatch("KIT4~R1~1~5~45~25");
   EXPECT_EQ(Tally("Match Merge Error"), 1);
   EXPECT_EQ(Count("Select count(*) from Matches"), 1);

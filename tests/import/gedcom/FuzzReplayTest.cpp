@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "GedcomTestSupport.h"
+#include "core/ProjectDatabase.h"
 #include "import/ahnentafel/HostileInput.h"
 #include "import/gedcom/HostileInput.h"
 
@@ -26,7 +27,7 @@ int Replay(const QString& target, const std::function<void(const QByteArray&)>& 
 using FuzzReplay = GedcomTest;
 
 TEST_F(FuzzReplay, KeptInputsRunThroughEveryTarget) {
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", "Kept"));
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 1).Set("Name", "Kept"));
   EXPECT_GT(Replay("fuzz_gedcom", [](const QByteArray& b) { gedcom::RunHostileInput(App().Main().CurrentProfile, b); }),
             0);
   EXPECT_GT(Replay("fuzz_pasted_ahnentafel", pasted::RunHostilePaste), 0);

@@ -2,6 +2,7 @@
 // writing of the relative's ahnentafel, on small files.
 
 #include "GedcomTestSupport.h"
+#include "core/ProjectDatabase.h"
 
 using namespace gedcom;
 
@@ -152,8 +153,8 @@ TEST_F(GedcomParser, StepTwoLinksRowsAddedOnTheirOwn) {
 
 TEST_F(GedcomParser, WritesACompleteFamilyMotherSideFirstWithSummaries) {
   ASSERT_TRUE(Load(Fixture("three-generations.ged")).replaced);
-  App().db->Execute("Update Relatives set AhnentafelLocked = 'True' where Id = ?", {own});
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 9).Set("Name", "Old entry"));
+  Db()->Execute("Update Relatives set AhnentafelLocked = 'True' where Id = ?", {own});
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", own).Set("Seq", 9).Set("Name", "Old entry"));
   const WriteOutcome w = Write(1, own);
   ASSERT_TRUE(w.written) << w.error.toStdString();
   EXPECT_EQ(w.leftOut, 0);
@@ -278,10 +279,10 @@ TEST_F(GedcomParser, CyclesEndTheirBranchAndAreCounted) {
 TEST_F(GedcomParser, AFailedWriteLeavesTheOldAhnentafel) {
   ASSERT_TRUE(Load(Fixture("three-generations.ged")).replaced);
   const qint64 other = AddRelativeRow("Other");
-  App().db->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", other).Set("Seq", 1).Set("Name", "Kept"));
-  App().db->Execute("PRAGMA foreign_keys = OFF");
-  App().db->Execute("Delete from Relatives where Id = ?", {other});
-  App().db->Execute("PRAGMA foreign_keys = ON");
+  Db()->AddRow("Ahnentafels", DatabaseRow().Set("RelativeId", other).Set("Seq", 1).Set("Name", "Kept"));
+  Db()->Execute("PRAGMA foreign_keys = OFF");
+  Db()->Execute("Delete from Relatives where Id = ?", {other});
+  Db()->Execute("PRAGMA foreign_keys = ON");
   const WriteOutcome w = Write(1, other);
   EXPECT_FALSE(w.written);
   EXPECT_EQ(w.error, "the relative's record no longer exists");
@@ -302,11 +303,11 @@ namespace {
 
 // Every row of a table, every column quoted as stored (NULL and '' differ).
 QStringList Dump(const QString& table, const QString& where = QString()) {
-  RowSetPtr cols = App().db->Select(QString("PRAGMA table_info(%1)").arg(table));
+  RowSetPtr cols = Db()->Select(QString("PRAGMA table_info(%1)").arg(table));
   QStringList quoted;
   for (int r = 0; cols && r < cols->RowCount(); ++r) quoted << "quote(" + cols->At(r, "name").StringValue() + ")";
   RowSetPtr rs =
-      App().db->Select(QString("Select %1 from %2 %3 order by Id").arg(quoted.join(" || '|' || "), table, where));
+      Db()->Select(QString("Select %1 from %2 %3 order by Id").arg(quoted.join(" || '|' || "), table, where));
   QStringList out;
   for (int r = 0; rs && r < rs->RowCount(); ++r) out << rs->At(r, 0).StringValue().replace('\n', "\\n");
   return out;
@@ -367,9 +368,9 @@ const char* const kNamed[4] = {
 // naming after the write leaves them, for a profile's relative and another
 // one, and again on a second run over the stored entries.
 TEST_F(GedcomParser, LoadAncestorsStoresTheFinalNamesSurnamesAndColours) {
-  App().db->AddRow("Surnames", DatabaseRow().Set("Surname", "Unknown").Set("AlternateList", "Unbekannt"));
-  App().db->AddRow("Surnames", DatabaseRow().Set("Surname", "Smith").Set("AlternateList", "Smith, smith ,Smythe"));
-  App().db->AddRow("GroupColors", DatabaseRow().Set("GroupName", "Brown-Grey").Set("ColorMe", "&h00FF0000"));
+  Db()->AddRow("Surnames", DatabaseRow().Set("Surname", "Unknown").Set("AlternateList", "Unbekannt"));
+  Db()->AddRow("Surnames", DatabaseRow().Set("Surname", "Smith").Set("AlternateList", "Smith, smith ,Smythe"));
+  Db()->AddRow("GroupColors", DatabaseRow().Set("GroupName", "Brown-Grey").Set("ColorMe", "&h00FF0000"));
   App().LoadMySurnames();
   ASSERT_TRUE(Load(Fixture("naming.ged")).replaced);
   const qint64 cousin = AddRelativeRow("Cousin");
@@ -409,12 +410,12 @@ TEST_F(GedcomParser, AFailedNamingKeepsTheWrittenEntries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
-    App().db->Execute(
+    Db()->Execute(
         QString("Create trigger Refuse before insert on %1 Begin Select RAISE(ABORT, 'refused'); End").arg(c.table));
     ASSERT_TRUE(Load(Fixture("three-generations.ged")).replaced);
     messages->shown.clear();
     ASSERT_TRUE(Write(1, own).written);
-    RowSetPtr rs = App().db->Select(
+    RowSetPtr rs = Db()->Select(
         "Select Seq || '|' || quote(Surname) || '|' || quote(StdSurname) || '|' || "
         "quote(GroupName) from Ahnentafels where RelativeId = ? and Seq < 4 order by Seq",
         {own});
@@ -426,14 +427,14 @@ TEST_F(GedcomParser, AFailedNamingKeepsTheWrittenEntries) {
     EXPECT_EQ(Count("Select count(*) from Surnames"), c.surnames);
     ASSERT_EQ(messages->Texts().size(), 1);
     EXPECT_TRUE(messages->Texts()[0].contains("refused")) << messages->Texts()[0].toStdString();
-    App().db->Execute("Drop trigger Refuse");
+    Db()->Execute("Drop trigger Refuse");
   }
 
   // A refused entry after the names were worked out: nothing of the naming stays either.
-  App().db->Execute("Delete from Surnames");
-  App().db->Execute("Update Relatives set AhnentafelLocked = NULL where Id = ?", {own});
+  Db()->Execute("Delete from Surnames");
+  Db()->Execute("Update Relatives set AhnentafelLocked = NULL where Id = ?", {own});
   const QStringList before = Entries(own);
-  App().db->Execute("Create trigger Refuse before insert on Ahnentafels Begin Select RAISE(ABORT, 'refused'); End");
+  Db()->Execute("Create trigger Refuse before insert on Ahnentafels Begin Select RAISE(ABORT, 'refused'); End");
   const WriteOutcome w = Write(1, own);
   EXPECT_FALSE(w.written);
   EXPECT_TRUE(w.error.contains("refused")) << w.error.toStdString();
@@ -441,7 +442,7 @@ TEST_F(GedcomParser, AFailedNamingKeepsTheWrittenEntries) {
   EXPECT_EQ(Count("Select count(*) from Surnames"), 0);
   EXPECT_EQ(Count("Select count(*) from GroupColors"), 0);
   EXPECT_TRUE(Value("Select AhnentafelLocked from Relatives where Id = ?", {own}).isNull());
-  App().db->Execute("Drop trigger Refuse");
+  Db()->Execute("Drop trigger Refuse");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 
+#include "core/ProjectDatabase.h"
 #include "import/gedcom/GedcomImporter.h"
 #include "model/RelativeTestSupport.h"
 
@@ -79,14 +80,14 @@ class GedcomTest : public RelativeDbTest {
   // "seq=Name" of the relative's entries, in the order they were added.
   static QStringList Entries(qint64 relativeId) {
     QStringList out;
-    RowSetPtr rs = App().db->Select("Select Seq, Name from Ahnentafels where RelativeId = ? order by Id", {relativeId});
+    RowSetPtr rs = Db()->Select("Select Seq, Name from Ahnentafels where RelativeId = ? order by Id", {relativeId});
     for (int r = 0; rs && r < rs->RowCount(); ++r) out << rs->At(r, 0).StringValue() + "=" + rs->At(r, 1).StringValue();
     return out;
   }
 
   // A column of the relative's entry with that number.
   static QString GroupDbField(qint64 relativeId, qint64 seq, const QString& column) {
-    RowSetPtr rs = App().db->Select("Select * from Ahnentafels where RelativeId = ? and Seq = ?", {relativeId, seq});
+    RowSetPtr rs = Db()->Select("Select * from Ahnentafels where RelativeId = ? and Seq = ?", {relativeId, seq});
     return rs && !rs->IsEmpty() ? rs->Column(column).StringValue() : QString("<none>");
   }
 

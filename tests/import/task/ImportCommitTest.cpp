@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "common/ImportFileLines.h"
+#include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 #include "core/Threads.h"
 #include "core/UserOptions.h"
@@ -64,7 +65,7 @@ class ImportCommitTest : public EngineTest {
   void Fresh(bool inMemory) {
     App().Options->UseMemoryJournal = inMemory;
     ASSERT_TRUE(SettingsMethods::ApplyJournalMode(inMemory));
-    App().db->Execute("Delete from ProfileToMatches; Delete from Matches; Delete from ICWs");
+    Db()->Execute("Delete from ProfileToMatches; Delete from Matches; Delete from ICWs");
     engine->TakePosted();
     Configure("DNA Segments", kSegments);
     engine->CurrentTemplate->HasHeaderRow = true;
@@ -89,7 +90,7 @@ class ImportCommitTest : public EngineTest {
   qint64 StaleTotals(Database& db) { return CountIn(db, kStaleTotals, {profile, own, own}); }
   static QStringList Icws() {
     QStringList rows;
-    RowSetPtr rs = App().db->Select(
+    RowSetPtr rs = Db()->Select(
         "Select RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment from ICWs order by 1, 2");
     for (int i = 0; rs && i < rs->RowCount(); ++i) {
       QStringList row;
@@ -100,7 +101,7 @@ class ImportCommitTest : public EngineTest {
   }
   static void OnePassOverEveryone() {
     QVector<qint64> everyone;
-    RowSetPtr rs = App().db->Select("Select Id from Relatives");
+    RowSetPtr rs = Db()->Select("Select Id from Relatives");
     for (int i = 0; rs && i < rs->RowCount(); ++i) everyone << rs->At(i, 0).IntegerValue();
     ICWMethods::SummarizeSharedCMSBatch(everyone);
   }
@@ -135,8 +136,8 @@ TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeAndCacheC
     QList<qint64> caches;
     engine->OnPosted = [&] {
       if (!task->isRunning() || engine->Progress < 1) return;
-      modes << JournalMode(*app.db);
-      caches << CountIn(*app.db, "PRAGMA cache_size");
+      modes << JournalMode(*Db());
+      caches << CountIn(*Db(), "PRAGMA cache_size");
       const qint64 committed = (engine->Progress - 1) / kChunk * kChunk;
       if (committed == 0 || committed / kChunk == checkedChunks) return;
       checkedChunks = committed / kChunk;
@@ -149,10 +150,10 @@ TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeAndCacheC
     EXPECT_TRUE(EndedWith(Run(), "Finish"));
     EXPECT_EQ(checkedChunks, 4);
     EXPECT_EQ(modes.size(), modes.count(c.during)) << modes.join(",").toStdString();
-    EXPECT_EQ(JournalMode(*app.db), c.after);
+    EXPECT_EQ(JournalMode(*Db()), c.after);
     // Every chunk keeps the pages it changes in memory; the open's cache comes back.
     EXPECT_EQ(caches.size(), caches.count(-CooperativeTask::kBulkCacheKiB));
-    EXPECT_EQ(CountIn(*app.db, "PRAGMA cache_size"), -80000);
+    EXPECT_EQ(CountIn(*Db(), "PRAGMA cache_size"), -80000);
     // The file holds the import: the WAL is gone, or under the preference
     // holds no more than the few rows written after the last checkpoint.
     if (c.inMemory) EXPECT_LT(QFileInfo(project.Path() + "-wal").size(), 65536);
@@ -204,11 +205,11 @@ TEST_F(ImportCommitTest, WithoutThreadsTheImportRunsItsCommitsHereAndEnds) {
     Threads::RefuseForTests = false;
     EXPECT_TRUE(EndedWith(posted, "Finish"));
     EXPECT_FALSE(task->isRunning());
-    EXPECT_FALSE(App().db->IsLent());
+    EXPECT_FALSE(Db()->IsLent());
     EXPECT_EQ(Count("Select count(*) from Matches"), kLines);
     EXPECT_EQ(Tally("Added"), kLines);
     EXPECT_EQ(Count(kStaleTotals, {profile, own, own}), 0);
-    EXPECT_EQ(JournalMode(*App().db), inMemory ? "wal" : "truncate");
+    EXPECT_EQ(JournalMode(*Db()), inMemory ? "wal" : "truncate");
   }
   App().Options->UseMemoryJournal = false;
 }
@@ -257,7 +258,7 @@ TEST_F(ImportCommitTest, ChunkTotalsInSeveralCallsLeaveNoCommittedStateStale) {
 // its relatives with every profile would leave it.
 TEST_F(ImportCommitTest, EveryProfilesTotalsEndAsOnePassOverTheRelativesLeavesThem) {
   ASSERT_NO_FATAL_FAILURE(Fresh(false));
-  Database& db = *App().db;
+  Database& db = *Db();
   const qint64 a = Known("A"), b = Known("B");
   const qint64 own2 = AddRelative("Second Person");
   const qint64 profile2 = db.AddRow("Profiles", DatabaseRow().Set("Name", "Second").Set("RelativeId", own2));
@@ -330,7 +331,7 @@ TEST_F(ImportCommitTest, EveryProfilesTotalsEndAsOnePassOverTheRelativesLeavesTh
 // skips as duplicates of stored ones or of an earlier line of the file.
 TEST_F(ImportCommitTest, TotalsOfAnImportInChunksEqualOnePassOverTheSameRows) {
   ASSERT_NO_FATAL_FAILURE(Fresh(false));
-  Database& db = *App().db;
+  Database& db = *Db();
   const qint64 c = Known("C");
   for (const char* key : {"A", "D"}) Known(key);
   ASSERT_NO_FATAL_FAILURE(
@@ -403,12 +404,12 @@ TEST_F(ImportCommitTest, TheImportsRowGoesInTheLastChunksCommit) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(Fresh(false));
     Trace trace;
-    sqlite3_trace_v2(App().db->Handle(), SQLITE_TRACE_STMT, &Trace::Hit, &trace);
+    sqlite3_trace_v2(Db()->Handle(), SQLITE_TRACE_STMT, &Trace::Hit, &trace);
     engine->OnPosted = [&] {
       if (c.stopAt && task->isRunning() && engine->Progress >= c.stopAt) task->RequestAbort();
     };
     const bool finished = EndedWith(Run(), "Finish");
-    sqlite3_trace_v2(App().db->Handle(), 0, nullptr, nullptr);
+    sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr);
     EXPECT_EQ(finished, c.stopAt == 0);
     EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
 

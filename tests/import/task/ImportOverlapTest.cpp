@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "common/ImportFileLines.h"
+#include "core/ProjectDatabase.h"
 #include "import/engine/EngineFixture.h"
 #include "import/task/ImportTask.h"
 
@@ -159,7 +160,7 @@ class ImportOverlapTest : public EngineTest {
           "Select RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, LargestSegment from ICWs",
           "Select Id, RelativeName, DataSource from Relatives",
           "Select Id, MatchSource, MatchKey, RelativeId, isPrimaryKey from MatchKeys"}) {
-      RowSetPtr rs = App().db->Select(QString(sql) + " order by 1, 2, 3");
+      RowSetPtr rs = Db()->Select(QString(sql) + " order by 1, 2, 3");
       for (int i = 0; rs && i < rs->RowCount(); ++i) {
         QStringList row;
         for (int k = 0; k < rs->ColumnCount(); ++k) row << rs->At(i, k).StringValue();
@@ -176,12 +177,11 @@ class ImportOverlapTest : public EngineTest {
   }
   // Back to the project before the first import: the rows of this one gone.
   void Undo(const QStringList& keys) {
-    App().db->Execute(
-        "Delete from ProfileToMatches; Delete from Matches; Delete from ICWs; Delete from ProfileToRelative");
+    Db()->Execute("Delete from ProfileToMatches; Delete from Matches; Delete from ICWs; Delete from ProfileToRelative");
     for (const QString& k : keys) {
       const qint64 id = Count("Select RelativeId from MatchKeys where MatchKey = ?", {k});
-      ASSERT_TRUE(App().db->Execute("Delete from MatchKeys where MatchKey = ?", {k}));
-      ASSERT_TRUE(App().db->Execute("Delete from Relatives where Id = ?", {id}));
+      ASSERT_TRUE(Db()->Execute("Delete from MatchKeys where MatchKey = ?", {k}));
+      ASSERT_TRUE(Db()->Execute("Delete from Relatives where Id = ?", {id}));
     }
   }
 
@@ -202,7 +202,7 @@ TEST_F(ImportOverlapTest, LinesReadBesideTheCommitsStoreAndLogWhatTheyDoWithoutT
 
   ASSERT_NO_FATAL_FAILURE(Undo({"NEW-A", "NEW-B"}));
   Start();
-  CommitGate gate(App().db->Handle());
+  CommitGate gate(Db()->Handle());
   const QList<qsizetype> ahead = RunOverlapped(gate);
   const QList<QVariantMap> posted = engine->TakePosted();
   ASSERT_FALSE(posted.isEmpty());
@@ -229,7 +229,7 @@ TEST_F(ImportOverlapTest, AStopOrAFailedCommitBesideKeepsWhatWasCommittedAndNoLi
     // first chunk's, the third the second chunk's.
     qint64 progressAtHold = -1, committedAtHold = -1, addedFirst = -1, addedBoth = -1;
     {
-      CommitGate gate(App().db->Handle());
+      CommitGate gate(Db()->Handle());
       RunOverlapped(
           gate, [&](int commit) { return !c.stop && commit == 3; },
           [&](int commit) {
@@ -310,7 +310,7 @@ TEST_F(ImportOverlapTest, KeysReadInPartsFindEveryKeyAndTheFirstRowOfOneOnABound
   }
   ASSERT_TRUE(task->Step());
   EXPECT_TRUE(engine->isPrepared());
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   task->RunToEnd();
   EXPECT_TRUE(engine->TakePosted().last().contains("Finish"));
   // R0's lines less those below the minimum and those of the new keys.

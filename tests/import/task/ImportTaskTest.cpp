@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "common/ImportFileLines.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "import/engine/EngineFixture.h"
 #include "import/task/ImportTask.h"
@@ -211,7 +212,7 @@ TEST_F(ImportTaskTest, OverLongLineIsRefusedOnItsOwnAndTheImportGoesOn) {
     EXPECT_EQ(Count("Select count(*) from Relatives where length(RelativeName) > 1000"), 0);
     EXPECT_EQ(Tally("Line longer than 1,048,576 characters"), 1);
     EXPECT_EQ(LogLines().filter("Line longer").join('|'), "\"Line longer than 1,048,576 characters\",\"Line 3\",");
-    App().db->Execute("Delete from MatchKeys where MatchKey like 'L-%'");
+    Db()->Execute("Delete from MatchKeys where MatchKey like 'L-%'");
   }
   // A line of exactly the bound is taken whole.
   const QString path = Write("L-4," + QByteArray(bound - 4, 'y') + "\n");
@@ -320,7 +321,7 @@ TEST_F(ImportTaskTest, EscapeInTheMiddleKeepsTheHandledLinesAndRecomputesTheirTo
   EXPECT_FALSE(App().ImportRunning());
   EXPECT_FALSE(task->AbortRequested());
   // Every relative that received segments has its totals with the profile.
-  RowSetPtr rs = App().db->Select(
+  RowSetPtr rs = Db()->Select(
       "Select p.RelativeId, count(*), (Select NumSegments from ICWs i where ? in (i.RelativeId1, i.RelativeId2) "
       "and p.RelativeId in (i.RelativeId1, i.RelativeId2)) from ProfileToMatches p where p.ProfileId = ? "
       "group by p.RelativeId",
@@ -354,13 +355,13 @@ TEST_F(ImportTaskTest, TheFirstSliceReadsTheKeysAloneAndTheTraceIsCommittedBesid
   ASSERT_TRUE(task->Step());
   EXPECT_TRUE(engine->isPrepared());
   EXPECT_TRUE(App().ImportLocked());
-  EXPECT_EQ(App().db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
   EXPECT_EQ(engine->Progress, 0);
   ASSERT_TRUE(task->Step());
   EXPECT_TRUE(task->RunsBeside());
   task->WaitBeside();
-  EXPECT_EQ(App().db->TransactionDepth(), 1);
+  EXPECT_EQ(Db()->TransactionDepth(), 1);
   EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 1);
   EXPECT_EQ(engine->Progress, 0);
   task->RunToEnd();
@@ -377,8 +378,7 @@ TEST_F(ImportTaskTest, TheFirstSliceReadsTheKeysAloneAndTheTraceIsCommittedBesid
 TEST_F(ImportTaskTest, AnImportLeavesNoStatementPreparedOnTheConnection) {
   auto prepared = [] {
     int n = 0;
-    for (sqlite3_stmt* st = sqlite3_next_stmt(App().db->Handle(), nullptr); st;
-         st = sqlite3_next_stmt(App().db->Handle(), st))
+    for (sqlite3_stmt* st = sqlite3_next_stmt(Db()->Handle(), nullptr); st; st = sqlite3_next_stmt(Db()->Handle(), st))
       ++n;
     return n;
   };

@@ -23,9 +23,9 @@
 #include "TestProject.h"
 #include "TestSupport.h"
 #include "common/ImportFileLines.h"
-#include "core/App.h"
 #include "core/Database.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "import/engine/ImportEngine.h"
 #include "import/task/ImportTask.h"
@@ -85,7 +85,7 @@ void ImportFile(ImportEngine& engine, const QString& path, bool report) {
 }
 
 qint64 Count(const QString& sql, const Params& params = {}) {
-  RowSetPtr rs = App().db->Select(sql, params);
+  RowSetPtr rs = Db()->Select(sql, params);
   return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
 }
 
@@ -94,8 +94,8 @@ TEST(KilledImport, DISABLED_ChildImports) {
   const QString db = qEnvironmentVariable("TARNWICK_KILL_DB");
   ASSERT_FALSE(db.isEmpty());
   App().Options = std::make_unique<UserOptions>();
-  App().db = std::make_unique<Database>();
-  ASSERT_TRUE(App().db->Open(db, App().eKey, false));
+  Db() = std::make_unique<Database>();
+  ASSERT_TRUE(Db()->Open(db, App().eKey, false));
   App().isConnected = true;
   ASSERT_TRUE(App().CreateDatabaseTables());
   App().SetupSources();
@@ -109,7 +109,7 @@ TEST(KilledImport, DISABLED_ChildImports) {
     g_window = std::this_thread::get_id();
     static int commits = 0;
     sqlite3_commit_hook(
-        App().db->Handle(),
+        Db()->Handle(),
         [](void*) {
           if (std::this_thread::get_id() != g_window && ++commits == 5) {
             std::printf("progress %lld\n", static_cast<long long>(kInCommit));
@@ -166,8 +166,8 @@ void KillAndComplete(bool inCommit) {
   // The kill came while the file was in WAL mode, with commits in the WAL.
   EXPECT_GT(QFileInfo(project.Path() + "-wal").size(), 0);
   ASSERT_TRUE(project.Reopen());
-  EXPECT_EQ(App().db->Select("PRAGMA journal_mode")->ColumnAt(0).StringValue().toLower(), "wal");
-  EXPECT_EQ(App().db->Select("PRAGMA integrity_check")->ColumnAt(0).StringValue(), "ok");
+  EXPECT_EQ(Db()->Select("PRAGMA journal_mode")->ColumnAt(0).StringValue().toLower(), "wal");
+  EXPECT_EQ(Db()->Select("PRAGMA integrity_check")->ColumnAt(0).StringValue(), "ok");
   const qint64 stored = Count("Select count(*) from Matches");
   EXPECT_GE(stored, 2000);  // at least the first chunk
   EXPECT_LT(stored, kLines);
@@ -202,7 +202,7 @@ void KillAndComplete(bool inCommit) {
             QStringList{"The import of " + QDir::toNativeSeparators(file) + " for Pat stopped after " +
                         QLocale(QLocale::English).toString(stored) + " lines.  Import the file again to complete it."});
   EXPECT_EQ(Count("Select count(*) from ImportsUnderWay"), 0);
-  EXPECT_EQ(App().db->Select("PRAGMA journal_mode")->ColumnAt(0).StringValue().toLower(), "truncate");
+  EXPECT_EQ(Db()->Select("PRAGMA journal_mode")->ColumnAt(0).StringValue().toLower(), "truncate");
   EXPECT_FALSE(QFileInfo::exists(project.Path() + "-wal"));
   EXPECT_EQ(Count("Select count(*) from Matches"), stored);
 

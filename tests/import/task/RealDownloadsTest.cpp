@@ -4,6 +4,7 @@
 // Expected counts and rows were taken from the files by hand.
 
 #include "common/ImportFileLines.h"
+#include "core/ProjectDatabase.h"
 #include "core/UserOptions.h"
 #include "import/BuiltinTemplates.h"
 #include "import/engine/EngineFixture.h"
@@ -88,7 +89,7 @@ class RealDownloadsTest : public EngineTest {
   // the profile.
   Person ByKey(const QString& key, qint64 source) const {
     Person p;
-    RowSetPtr rs = App().db->Select(
+    RowSetPtr rs = Db()->Select(
         "Select r.RelativeName, r.PaternalHaplogroup, r.MaternalHaplogroup, r.SurnameList, r.ContactEmail, "
         "r.UserDefined, i.cMs, i.LargestSegment, (Select count(*) from MatchKeys x where x.MatchKey = k.MatchKey "
         "and x.MatchSource = k.MatchSource) from MatchKeys k join Relatives r on r.Id = k.RelativeId left join ICWs i "
@@ -116,7 +117,7 @@ class RealDownloadsTest : public EngineTest {
   // The relative's stored segments with the profile on one chromosome.
   std::vector<Segment> Segments(const QString& key, qint64 source, qint64 chr) const {
     std::vector<Segment> out;
-    RowSetPtr rs = App().db->Select(
+    RowSetPtr rs = Db()->Select(
         "Select m.Chr, m.StartPoint, m.EndPoint, m.cMs, m.SNPs from Matches m join MatchKeys k on "
         "k.RelativeId in (m.RelativeId1, m.RelativeId2) where k.MatchKey = ? and k.MatchSource = ? and m.Chr = ? "
         "and ? in (m.RelativeId1, m.RelativeId2) order by m.StartPoint",
@@ -281,7 +282,7 @@ TEST_F(RealDownloadsTest, GedmatchKitAsTheProfilesPageStoresItFindsTheProfile) {
   const QString stored = ProfileMethods::ToStoredKitKey("GedMatch", QStringLiteral(" VBdigghjf "));
   ASSERT_EQ(stored, "VBDIGGHJF");
   EXPECT_EQ(ProfileMethods::ToStoredKitKey("FTDNA", " VBdigghjf "), " VBdigghjf ");
-  ASSERT_TRUE(App().db->Execute("Update MatchKeys set MatchKey = ? where MatchKey = ?", {stored, kGedmatchKit}));
+  ASSERT_TRUE(Db()->Execute("Update MatchKeys set MatchKey = ? where MatchKey = ?", {stored, kGedmatchKit}));
   for (MatchKey& k : App().Main().CurrentProfile->MatchKeys)
     if (k.Key == kGedmatchKit) k.Key = stored;
 

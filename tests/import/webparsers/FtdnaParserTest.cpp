@@ -2,6 +2,7 @@
 // list and the chromosome browser table.
 
 #include "WebPasteSupport.h"
+#include "core/ProjectDatabase.h"
 #include "model/Match.h"
 #include "model/RelativeMethods.h"
 
@@ -202,7 +203,7 @@ TEST_F(WebPasteTest, FtdnaChromosomeTable) {
   page.Paste(3, Page("ftdna-segments"));
   ASSERT_EQ(page.ICWs.size(), 3u);  // emptied at the start of each paste
   EXPECT_EQ(Cells(page.SegmentRows, 7), (QStringList{"Duplicate", "Duplicate", "Duplicate"}));
-  App().db->Execute("Update MatchKeys set isPrimaryKey = 0 where MatchKey = ?", {kJane});
+  Db()->Execute("Update MatchKeys set isPrimaryKey = 0 where MatchKey = ?", {kJane});
   page.Paste(3, Page("ftdna-segments"));
   EXPECT_EQ(Cells(page.SegmentRows, 7), (QStringList{"Merged", "Merged", "Duplicate"}));
 

@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "WebPasteSupport.h"
+#include "core/ProjectDatabase.h"
 #include "import/webparsers/PasteInput.h"
 
 using namespace webpaste_test;
@@ -25,7 +26,7 @@ TEST_F(WebPasteTest, KeptFuzzInputsEndWithAReport) {
                       : name.startsWith("paste-gedmatch")   ? 3
                       : name.startsWith("paste-myheritage") ? 6
                                                             : k23;
-    App().db->Begin();
+    Db()->Begin();
     replay.Paste(in.DataType, in.Clip);
     // Whatever the input, an empty list was reported and saving is off.
     if (replay.ShownRows().empty()) {
@@ -35,6 +36,6 @@ TEST_F(WebPasteTest, KeptFuzzInputsEndWithAReport) {
     if (in.DataType == 1) replay.UpdateRelatives();
     if (in.DataType == 2) replay.UpdateICWs();
     if (in.DataType == 3) replay.UpdateSegments();
-    App().db->Rollback();
+    Db()->Rollback();
   }
 }

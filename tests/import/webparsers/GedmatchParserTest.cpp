@@ -2,6 +2,7 @@
 // and the one-to-many list.
 
 #include "WebPasteSupport.h"
+#include "core/ProjectDatabase.h"
 #include "model/Match.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
@@ -263,8 +264,7 @@ TEST_F(GedmatchTest, OneToOneNumberStyleFromThePositions) {
       EXPECT_DOUBLE_EQ(page.ICWs[1]->cMS, 7) << r.what << " " << where;
     }
     const qint64 stored = Relatives();
-    App().db->Execute("Delete from MatchKeys where MatchKey = ? or MatchKey = ?",
-                      {QString("A123456"), QString("T987654")});
+    Db()->Execute("Delete from MatchKeys where MatchKey = ? or MatchKey = ?", {QString("A123456"), QString("T987654")});
     for (const Refused& r : refusals) {
       messages->shown.clear();
       page.Paste(3, table(r.rows));

@@ -2,6 +2,7 @@
 // segment table and the shared-match list.
 
 #include "WebPasteSupport.h"
+#include "core/ProjectDatabase.h"
 #include "model/Match.h"
 #include "model/RelativeMethods.h"
 
@@ -204,7 +205,7 @@ TEST_F(MyHeritageTest, SharedMatchListRefusals) {
 
   // A page match merged into another relative.
   AddKey(AddRelative("Other", kMH), kMatch1, kMH);
-  App().db->Execute("Update MatchKeys set isPrimaryKey = 0 where MatchKey = ?", {kMatch1});
+  Db()->Execute("Update MatchKeys set isPrimaryKey = 0 where MatchKey = ?", {kMatch1});
   messages->shown.clear();
   page.Paste(2, clip);
   EXPECT_EQ(messages->Texts(), QStringList{"Cannot add ICWs for a merged Relative"});

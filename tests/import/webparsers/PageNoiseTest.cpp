@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "WebPasteSupport.h"
+#include "core/ProjectDatabase.h"
 #include "model/Match.h"
 
 using namespace webpaste_test;
@@ -89,7 +90,7 @@ class PageNoiseTest : public WebPasteTest {
   // One paste on the project as it is, everything it shows, keeps and
   // stores written out; its writes are rolled back.
   QStringList Outcome(qint64 source, int dataType, const ClipboardData& clip) {
-    App().db->Begin();
+    Db()->Begin();
     WebPaste fresh;
     fresh.SourceId = source;
     fresh.PasteProfile = App().Main().CurrentProfile;
@@ -108,7 +109,7 @@ class PageNoiseTest : public WebPasteTest {
     out << "stored " + QString::number(Count("Select count(*) from Relatives")) + " " +
                QString::number(Count("Select count(*) from MatchKeys")) + " " +
                QString::number(Count("Select count(*) from ProfileToRelative"));
-    App().db->Rollback();
+    Db()->Rollback();
     return out;
   }
 };

@@ -1,6 +1,7 @@
 // The paste frame, the error report, the relative rows and the savings.
 
 #include "WebPasteSupport.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
 #include "model/RelativeMethods.h"
 
@@ -247,7 +248,7 @@ TEST_F(WebPasteTest, SaveICWsCountsThePairsWritten) {
 TEST_F(WebPasteTest, SaveP2RKeepsOneRow) {
   const qint64 r = AddRelative("Linked", kAn);
   EXPECT_TRUE(page.SaveP2R(profile, r));
-  App().db->Execute("Update ProfileToRelative set Relationship = 'cousin' where RelativeId = ?", {r});
+  Db()->Execute("Update ProfileToRelative set Relationship = 'cousin' where RelativeId = ?", {r});
   EXPECT_TRUE(page.SaveP2R(profile, r));
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ?", {r}), 1);
   EXPECT_EQ(Count("Select count(*) from ProfileToRelative where RelativeId = ? and Relationship = 'cousin'", {r}), 1);

@@ -10,9 +10,9 @@
 
 #include "TestProject.h"
 #include "TestSupport.h"
-#include "core/App.h"
 #include "core/MainHooks.h"
 #include "core/Profile.h"
+#include "core/ProjectDatabase.h"
 #include "import/webparsers/WebPaste.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -60,12 +60,12 @@ class WebPasteTest : public ::testing::Test {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     App().SetMainHooks(&hooks);
     own = AddRelative("Profile Person", kAn);
-    profile = App().db->AddRow("Profiles", DatabaseRow()
-                                               .Set("Name", QString("Profile Person"))
-                                               .Set("ProfileInitials", QString("PP"))
-                                               .Set("RelativeId", own)
-                                               .Set("ImportExistingOnly", false));
-    App().db->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
+    profile = Db()->AddRow("Profiles", DatabaseRow()
+                                           .Set("Name", QString("Profile Person"))
+                                           .Set("ProfileInitials", QString("PP"))
+                                           .Set("RelativeId", own)
+                                           .Set("ImportExistingOnly", false));
+    Db()->Execute("Update Relatives set isProfileRelative = 1 where Id = ?", {own});
     AddKey(own, kListTestId, kAn);
     AddKey(own, kSharedTestId, kAn);
     AddKey(own, kOwn23, k23);
@@ -81,22 +81,22 @@ class WebPasteTest : public ::testing::Test {
   }
 
   static qint64 AddRelative(const QString& name, qint64 source) {
-    return App().db->AddRow("Relatives", DatabaseRow()
-                                             .Set("RelativeName", name)
-                                             .Set("DataSource", source)
-                                             .Set("Status", 0)
-                                             .Set("isProfileRelative", false));
+    return Db()->AddRow("Relatives", DatabaseRow()
+                                         .Set("RelativeName", name)
+                                         .Set("DataSource", source)
+                                         .Set("Status", 0)
+                                         .Set("isProfileRelative", false));
   }
   static void AddKey(qint64 relativeId, const QString& key, qint64 source, bool primary = true) {
-    App().db->AddRow("MatchKeys", DatabaseRow()
-                                      .Set("RelativeId", relativeId)
-                                      .Set("MatchKey", key)
-                                      .Set("MatchSource", source)
-                                      .Set("MatchName", QString())
-                                      .Set("isPrimaryKey", primary));
+    Db()->AddRow("MatchKeys", DatabaseRow()
+                                  .Set("RelativeId", relativeId)
+                                  .Set("MatchKey", key)
+                                  .Set("MatchSource", source)
+                                  .Set("MatchName", QString())
+                                  .Set("isPrimaryKey", primary));
   }
   static qint64 Count(const QString& sql, const Params& params = {}) {
-    RowSetPtr rs = App().db->Select(sql, params);
+    RowSetPtr rs = Db()->Select(sql, params);
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).IntegerValue() : -1;
   }
   static QStringList Cells(const std::vector<PasteRow>& rows, int column) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/AhnentafelMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 
@@ -34,12 +35,12 @@ class AhnentafelRoutinesTest : public SegmentFixture {
   }
   qint64 Tree(const QString& name, std::initializer_list<int> seqs, const QVariant& locked = true) {
     const qint64 r = Relative(name);
-    app.db->Execute("UPDATE Relatives SET AhnentafelLocked = ? WHERE Id = ?", {locked, r});
+    Db()->Execute("UPDATE Relatives SET AhnentafelLocked = ? WHERE Id = ?", {locked, r});
     for (int s : seqs) Entry(r, s);
     return r;
   }
   QVariant Locked(qint64 r) {
-    auto rs = app.db->Select("SELECT AhnentafelLocked FROM Relatives WHERE Id = ?", {r});
+    auto rs = Db()->Select("SELECT AhnentafelLocked FROM Relatives WHERE Id = ?", {r});
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).Value() : QVariant();
   }
   qint64 Entries(qint64 r) { return Count("SELECT count(*) FROM Ahnentafels WHERE RelativeId = ?", {r}); }
@@ -78,7 +79,7 @@ TEST_F(AhnentafelRoutinesTest, LockAndUnlockWriteEverySeqOneRelative) {
   EXPECT_FALSE(Locked(a).isNull());
   EXPECT_EQ(Count("SELECT count(*) FROM Ahnentafels WHERE GroupName = 'Smith-Jones'"), 7);  // names untouched
 
-  app.db->Execute("DELETE FROM Ahnentafels");
+  Db()->Execute("DELETE FROM Ahnentafels");
   EXPECT_EQ(Run("LockAhnentafels"), 0);
 }
 
@@ -109,9 +110,9 @@ TEST_F(AhnentafelRoutinesTest, RemoveAhnentafelsWithoutParents) {
 TEST_F(AhnentafelRoutinesTest, AFailedWriteLeavesEveryTree) {
   const qint64 first = Tree("First", {1}), second = Tree("Second", {1, 4});
   // The second unlock fails: the first tree, already removed, comes back.
-  ASSERT_TRUE(app.db->Execute(QStringLiteral("CREATE TEMP TRIGGER failUnlock BEFORE UPDATE ON Relatives "
-                                             "WHEN old.Id = %1 BEGIN SELECT RAISE(ABORT, 'no'); END")
-                                  .arg(second)));
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("CREATE TEMP TRIGGER failUnlock BEFORE UPDATE ON Relatives "
+                                           "WHEN old.Id = %1 BEGIN SELECT RAISE(ABORT, 'no'); END")
+                                .arg(second)));
   runner.Start(-1, "RemoveAhnentafelsWithoutParents", "Done");
   runner.RunToEnd();
   EXPECT_TRUE(runner.Failed());
@@ -130,7 +131,7 @@ TEST_F(AhnentafelRoutinesTest, LocationCleanUpRewritesEveryTreeAndCountsEveryRow
   EXPECT_EQ(Run("CleanUpAhnentafelLocationNames"), 3);
   EXPECT_EQ(runner.TotalRecords, 3);
   auto place = [&](qint64 id) {
-    auto rs = app.db->Select("SELECT BirthPlace FROM Ahnentafels WHERE Id = ?", {id});
+    auto rs = Db()->Select("SELECT BirthPlace FROM Ahnentafels WHERE Id = ?", {id});
     return rs->ColumnAt(0).StringValue();
   };
   EXPECT_EQ(place(messy), AhnentafelMethods::toStdLocation("Springfield, Sangamon, Illinois", false));
@@ -141,7 +142,7 @@ TEST_F(AhnentafelRoutinesTest, LocationCleanUpRewritesEveryTreeAndCountsEveryRow
   EXPECT_EQ(Run("CleanUpAhnentafelLocationNames"), 3);
   EXPECT_EQ(place(messy), once);
 
-  app.db->Execute("DELETE FROM Ahnentafels");
+  Db()->Execute("DELETE FROM Ahnentafels");
   EXPECT_EQ(Run("CleanUpAhnentafelLocationNames"), 0);
 }
 
@@ -153,9 +154,9 @@ TEST_F(AhnentafelRoutinesTest, LocationCleanUpStoppedWhileWritingCountsTheRowsDo
   const QString standard = AhnentafelMethods::toStdLocation(messy, false);
   ASSERT_NE(standard, messy);
   const qint64 r = Relative("R");
-  ASSERT_TRUE(app.db->Begin());
+  ASSERT_TRUE(Db()->Begin());
   for (int i = 0; i < 3000; ++i) Entry(r, i + 1, i < 500 ? standard : messy);
-  ASSERT_TRUE(app.db->Commit());
+  ASSERT_TRUE(Db()->Commit());
   runner.OnPosted = [&] {
     if (runner.Progress >= 1000) runner.RequestAbort();
   };

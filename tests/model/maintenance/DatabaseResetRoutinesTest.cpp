@@ -8,6 +8,7 @@
 
 #include "../MergeTestSupport.h"
 #include "../SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "core/TableStamps.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
@@ -46,14 +47,14 @@ class DatabaseResetRoutinesTest : public SegmentFixture {
   }
   QString Ids(const QString& sql) {
     QStringList out;
-    auto rs = app.db->Select(sql);
+    auto rs = Db()->Select(sql);
     for (int i = 0; rs && i < rs->RowCount(); ++i) out << rs->At(i, 0).StringValue();
     return out.join(',');
   }
   // Every table with its row count, and the schema objects.
   QString Snapshot() {
     QStringList out;
-    auto tables = app.db->Select("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    auto tables = Db()->Select("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
     for (int i = 0; tables && i < tables->RowCount(); ++i) {
       const QString t = tables->At(i, 0).StringValue();
       out << t + ':' + QString::number(Count("SELECT count(*) FROM " + Database::QuoteName(t)));
@@ -117,7 +118,7 @@ TEST_F(DatabaseResetRoutinesTest, DeleteAllRelativeDataRemovesNothingWhenAStatem
   Attach(a, p);
   const QString before = Snapshot();
   ASSERT_TRUE(
-      app.db->Execute("CREATE TEMP TRIGGER keep BEFORE DELETE ON Relatives BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+      Db()->Execute("CREATE TEMP TRIGGER keep BEFORE DELETE ON Relatives BEGIN SELECT RAISE(ABORT, 'kept'); END"));
   DatabaseError error;
   EXPECT_FALSE(MaintenanceRoutines::DeleteAllRelativeData(&error));
   EXPECT_EQ(error.message, "kept");
@@ -132,11 +133,11 @@ TEST_F(DatabaseResetRoutinesTest, DeleteAllRelativeDataStoppedHalfWayTakesEveryP
   Icw(a, b);
   // Enough segments that the deletes take several slices.
   ASSERT_TRUE(
-      app.db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
-                                     "INSERT INTO Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs) "
-                                     "SELECT %1, %2, 1 + i % 22, i, i + 5, 7.5 FROM n")
-                          .arg(own)
-                          .arg(a)));
+      Db()->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                                   "INSERT INTO Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs) "
+                                   "SELECT %1, %2, 1 + i % 22, i, i + 5, 7.5 FROM n")
+                        .arg(own)
+                        .arg(a)));
   const auto before = DigestTables();
 
   MaintenanceRunner runner;
@@ -181,8 +182,8 @@ class ResetDatabaseTest : public DatabaseResetRoutinesTest {
     Add("Surnames", DatabaseRow().Set("Surname", "Smith"));
     Add("GroupColors", DatabaseRow().Set("GroupName", "Smith-Jones"));
     // A table of an older layout that the reset removes as well.
-    ASSERT_TRUE(app.db->Execute("CREATE TABLE ProfileKeys (Id INTEGER PRIMARY KEY, KeyText TEXT)"));
-    ASSERT_TRUE(app.db->Execute("INSERT INTO ProfileKeys (KeyText) VALUES ('x')"));
+    ASSERT_TRUE(Db()->Execute("CREATE TABLE ProfileKeys (Id INTEGER PRIMARY KEY, KeyText TEXT)"));
+    ASSERT_TRUE(Db()->Execute("INSERT INTO ProfileKeys (KeyText) VALUES ('x')"));
   }
   QString Kept() {
     return Ids("SELECT group_concat(Version || BackupFolder) FROM Settings") + '|' +
@@ -196,10 +197,10 @@ TEST_F(ResetDatabaseTest, WithSharedMatchesTheWholeResetCompletes) {
   const QString kept = Kept();
   ASSERT_FALSE(kept.contains("||"));
   // A table a page keeps derived data of is dropped like any other.
-  TableStamps::Of(*app.db, "MatchKeys");
+  TableStamps::Of(*Db(), "MatchKeys");
   DatabaseError error;
   ASSERT_TRUE(MaintenanceRoutines::ResetDatabaseTables(&error)) << error.message.toStdString();
-  EXPECT_EQ(app.db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   for (const char* t : {"ProfileToMatches", "ProfileToRelative", "Ahnentafels", "GroupColors", "FalsePositiveSegments",
                         "ImportList", "Narratives", "WorkingDocuments", "Matches", "MatchKeys", "RelativeLinks",
                         "RelativeNotes", "Surnames", "Templates", "Profiles", "Relatives", "ICWs"})
@@ -217,14 +218,14 @@ TEST_F(ResetDatabaseTest, AFailureAtTheTenthDropLeavesEveryTableAsItWas) {
   // A row of a kept table that names a segment: dropping Matches (the tenth
   // statement) fails under the foreign keys.
   ASSERT_EQ(MaintenanceRoutines::ResetDatabaseStatements().at(9), "drop table if exists Matches");
-  ASSERT_TRUE(app.db->Execute("CREATE TABLE Pin (Id INTEGER PRIMARY KEY, MatchId INTEGER REFERENCES Matches(Id))"));
-  ASSERT_TRUE(app.db->Execute("INSERT INTO Pin (MatchId) SELECT min(Id) FROM Matches"));
+  ASSERT_TRUE(Db()->Execute("CREATE TABLE Pin (Id INTEGER PRIMARY KEY, MatchId INTEGER REFERENCES Matches(Id))"));
+  ASSERT_TRUE(Db()->Execute("INSERT INTO Pin (MatchId) SELECT min(Id) FROM Matches"));
   const QString before = Snapshot();
   DatabaseError error;
   EXPECT_FALSE(MaintenanceRoutines::ResetDatabaseTables(&error));
   EXPECT_TRUE(error.message.contains("FOREIGN KEY")) << error.message.toStdString();
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_EQ(app.db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 // ------------------------------------------------------------ FTDNA keys
@@ -315,7 +316,7 @@ TEST_F(FTDNAKeysTest, NothingIsHalfAdded) {
        FTDNAKeysResult::FileFailed},
       {"an insert fails",
        [&] {
-         app.db->Execute(
+         Db()->Execute(
              "CREATE TEMP TRIGGER refuse BEFORE INSERT ON MatchKeys WHEN NEW.MatchKey = 'NEW2' "
              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
          return good;
@@ -323,7 +324,7 @@ TEST_F(FTDNAKeysTest, NothingIsHalfAdded) {
        FTDNAKeysResult::DatabaseFailed},
       {"no source named FTDNA",
        [&] {
-         app.db->Execute("DROP TRIGGER IF EXISTS refuse");
+         Db()->Execute("DROP TRIGGER IF EXISTS refuse");
          app.SourceList.erase(app.SourceList.begin() + 2);
          return good;
        },
@@ -333,12 +334,12 @@ TEST_F(FTDNAKeysTest, NothingIsHalfAdded) {
     const FTDNAKeysResult r = MaintenanceRoutines::AddFTDNAKeysFromFile(c.setUp());
     EXPECT_EQ(r.outcome, c.outcome) << c.what;
     EXPECT_EQ(NewKeys(), "") << c.what;
-    EXPECT_EQ(app.db->TransactionDepth(), 0) << c.what;
+    EXPECT_EQ(Db()->TransactionDepth(), 0) << c.what;
   }
   // The insert failure carries the database's message.
   app.SourceList.clear();
   AddSource(2, "FTDNA", false, true);
-  app.db->Execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON MatchKeys BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  Db()->Execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON MatchKeys BEGIN SELECT RAISE(ABORT, 'refused'); END");
   EXPECT_EQ(MaintenanceRoutines::AddFTDNAKeysFromFile(good).error.message, "refused");
 }
 
@@ -372,7 +373,7 @@ TEST_F(FTDNAKeysTest, AListWithoutAKeyColumnIsRefusedWhole) {
 }
 
 TEST_F(FTDNAKeysTest, WithoutKeyRowsNothingIsRead) {
-  app.db->Execute("UPDATE MatchKeys SET MatchSource = 1");
+  Db()->Execute("UPDATE MatchKeys SET MatchSource = 1");
   EXPECT_EQ(MaintenanceRoutines::AddFTDNAKeysFromFile("/no/such/file").outcome, FTDNAKeysResult::NoKeyRows);
   // Only the file's own name counts, in any letter case.
   EXPECT_TRUE(MaintenanceRoutines::IsFamilyFinderFile("/x/b1_family_finder_matches.csv"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 
 namespace {
@@ -24,7 +25,7 @@ class GroupRoutinesTest : public SegmentFixture {
   // Entry 1 with the father Smith (2) and the mother Jones (3).
   qint64 Tree(const QString& name, const QVariant& locked, std::initializer_list<int> seqs = {1, 2, 3}) {
     const qint64 r = Relative(name);
-    app.db->Execute("UPDATE Relatives SET AhnentafelLocked = ? WHERE Id = ?", {locked, r});
+    Db()->Execute("UPDATE Relatives SET AhnentafelLocked = ? WHERE Id = ?", {locked, r});
     for (int s : seqs)
       Add("Ahnentafels", DatabaseRow()
                              .Set("RelativeId", r)
@@ -34,12 +35,11 @@ class GroupRoutinesTest : public SegmentFixture {
     return r;
   }
   QString Group(qint64 r, int seq) {
-    auto rs =
-        app.db->Select("SELECT GroupName FROM Ahnentafels WHERE RelativeId = ? AND Seq = ? ORDER BY Id", {r, seq});
+    auto rs = Db()->Select("SELECT GroupName FROM Ahnentafels WHERE RelativeId = ? AND Seq = ? ORDER BY Id", {r, seq});
     return rs && !rs->IsEmpty() ? rs->ColumnAt(0).StringValue() : "(none)";
   }
   bool Locked(qint64 r) {
-    auto rs = app.db->Select("SELECT AhnentafelLocked FROM Relatives WHERE Id = ?", {r});
+    auto rs = Db()->Select("SELECT AhnentafelLocked FROM Relatives WHERE Id = ?", {r});
     return rs->ColumnAt(0).BooleanValue();
   }
 
@@ -48,7 +48,7 @@ class GroupRoutinesTest : public SegmentFixture {
   qint64 Mrca(const QVariant& familyGroup, std::initializer_list<std::pair<int, const char*>> entries,
               qint64 status = 5, bool linked = true) {
     const qint64 r = Relative("M");
-    app.db->Execute("UPDATE Relatives SET Status = ? WHERE Id = ?", {status, r});
+    Db()->Execute("UPDATE Relatives SET Status = ? WHERE Id = ?", {status, r});
     if (linked)
       Add("ProfileToRelative",
           DatabaseRow().Set("ProfileId", profile).Set("RelativeId", r).Set("FamilyGroup", familyGroup));
@@ -58,7 +58,7 @@ class GroupRoutinesTest : public SegmentFixture {
   }
   QStringList Table() {
     QStringList rows;
-    auto rs = app.db->Select("SELECT AssociatedGroup, MRCAGroup FROM AssociatedGroups ORDER BY Id");
+    auto rs = Db()->Select("SELECT AssociatedGroup, MRCAGroup FROM AssociatedGroups ORDER BY Id");
     for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow())
       rows << rs->ColumnAt(0).StringValue() + " <- " + rs->ColumnAt(1).StringValue();
     return rows;
@@ -91,12 +91,12 @@ TEST_F(GroupRoutinesTest, UnlockedNamingSkipsLockedTreesAndCountsEverySeqOneRow)
 
   // Every tree locked: nothing is named, every Seq 1 row still counted.
   EXPECT_EQ(Run("LockAhnentafels"), 5);
-  app.db->Execute("UPDATE Ahnentafels SET GroupName = ''");
+  Db()->Execute("UPDATE Ahnentafels SET GroupName = ''");
   EXPECT_EQ(Run("AssignUnlockedAhnentafelGroupNames"), 5);
   EXPECT_EQ(Count("SELECT count(*) FROM Ahnentafels WHERE GroupName <> ''"), 0);
 
   // "All" names the locked trees too and leaves every Seq 1 relative locked.
-  app.db->Execute("UPDATE Relatives SET AhnentafelLocked = NULL WHERE Id = ?", {open});
+  Db()->Execute("UPDATE Relatives SET AhnentafelLocked = NULL WHERE Id = ?", {open});
   EXPECT_EQ(Run("AssignAhnentafelGrpNames"), 5);
   for (qint64 r : {locked, nullLock, open, twice}) {
     EXPECT_EQ(Group(r, 1), "Smith-Jones");
@@ -105,7 +105,7 @@ TEST_F(GroupRoutinesTest, UnlockedNamingSkipsLockedTreesAndCountsEverySeqOneRow)
   EXPECT_FALSE(Locked(noSeqOne));
   EXPECT_EQ(Group(noSeqOne, 2), "");
 
-  app.db->Execute("DELETE FROM Ahnentafels");
+  Db()->Execute("DELETE FROM Ahnentafels");
   EXPECT_EQ(Run("AssignAhnentafelGrpNames"), 0);
   EXPECT_EQ(runner.TotalRecords, 0);
 }
@@ -152,7 +152,7 @@ TEST_F(GroupRoutinesTest, AssociatedGroupsWalkDownFromTheFamilyGroup) {
   EXPECT_EQ(Table().size(), 7);
 
   // Status-5 relatives, none with a walk: the table ends up empty.
-  app.db->Execute("UPDATE Relatives SET Status = 4 WHERE Status = 5");
+  Db()->Execute("UPDATE Relatives SET Status = 4 WHERE Status = 5");
   Mrca("Else-Where", {{2, "Some-Other"}});
   EXPECT_EQ(Run("MRCAAssociatedGroups"), 0);
   EXPECT_TRUE(Table().isEmpty());
@@ -175,8 +175,8 @@ TEST_F(GroupRoutinesTest, AssociatedGroupsKeepTheOldRowsWhenNothingIsRebuilt) {
 
   // A failed insert: the delete is rolled back with it, and the run says so.
   ASSERT_TRUE(
-      app.db->Execute("CREATE TEMP TRIGGER failInsert BEFORE INSERT ON AssociatedGroups "
-                      "WHEN new.AssociatedGroup = 'Lee-Moss' BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+      Db()->Execute("CREATE TEMP TRIGGER failInsert BEFORE INSERT ON AssociatedGroups "
+                    "WHEN new.AssociatedGroup = 'Lee-Moss' BEGIN SELECT RAISE(ABORT, 'no room'); END"));
   runner.RunProfile = App().Main().CurrentProfile;
   runner.Start(-1, "MRCAAssociatedGroups", "Done");
   runner.RunToEnd();

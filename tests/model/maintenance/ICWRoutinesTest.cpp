@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 
@@ -45,7 +46,7 @@ class ICWRoutinesTest : public SegmentFixture {
   // The pair's rows as "lo-hi:cMs/segments/largest".
   QStringList Pairs() {
     QStringList out;
-    auto rs = app.db->Select(
+    auto rs = Db()->Select(
         "SELECT RelativeId1, RelativeId2, cMs, NumSegments, LargestSegment FROM ICWs "
         "ORDER BY RelativeId1, RelativeId2, Id");
     for (int i = 0; rs && i < rs->RowCount(); ++i)
@@ -85,9 +86,9 @@ TEST_F(ICWRoutinesTest, ConversionKeepsOneRowPerPair) {
                                .Set("Segments", 2)
                                .Set("LargestSegment", 20.0));
   // A row of a profile that does not exist is passed over; the rest is converted.
-  app.db->Execute("PRAGMA foreign_keys = OFF");
+  Db()->Execute("PRAGMA foreign_keys = OFF");
   Add("ProfileToRelative", DatabaseRow().Set("ProfileId", 999).Set("RelativeId", b).Set("DNAShared", 40.0));
-  app.db->Execute("PRAGMA foreign_keys = ON");
+  Db()->Execute("PRAGMA foreign_keys = ON");
   Add("ProfileToRelative", DatabaseRow()
                                .Set("ProfileId", profile)
                                .Set("RelativeId", e)
@@ -126,12 +127,12 @@ TEST_F(ICWRoutinesTest, RemoveAllTriangICWsDeletesWhatNoProfileSees) {
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 1);
 
   // Over several chunks of ids, with seen segments between the unseen ones.
-  ASSERT_TRUE(app.db->Begin());
+  ASSERT_TRUE(Db()->Begin());
   for (int i = 0; i < 330; ++i) {
     const qint64 id = Segment(r, s, 1 + i % 22, 10.0, 20.0);
     if (i % 3 == 0) SegmentLink(profile, id, r);
   }
-  ASSERT_TRUE(app.db->Commit());
+  ASSERT_TRUE(Db()->Commit());
   EXPECT_EQ(Run("RemoveAllTriangICWs"), 220);
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 111);
   EXPECT_EQ(Count("SELECT count(*) FROM Matches m WHERE NOT EXISTS "
@@ -188,7 +189,7 @@ TEST_F(ICWRoutinesTest, WrongSideRemovesOnlySourceFivePairsOfOppositeSides) {
   EXPECT_EQ(Run("RemoveICWsOnWrongSide"), 7);  // the profile's relatives, handled or not
   EXPECT_EQ(Count("SELECT count(*) FROM ICWs WHERE Id IN (?, ?)", {mp, pm}), 0);
   for (qint64 id : kept) EXPECT_EQ(Count("SELECT count(*) FROM ICWs WHERE Id = ?", {id}), 1) << id;
-  auto name = app.db->Select("SELECT RelativeName FROM Relatives WHERE Id = ?", {m1});
+  auto name = Db()->Select("SELECT RelativeName FROM Relatives WHERE Id = ?", {m1});
   EXPECT_EQ(name->ColumnAt(0).StringValue(), "McDonald");
 
   app.Main().CurrentProfile.reset();
@@ -211,11 +212,11 @@ TEST_F(ICWRoutinesTest, RecalculationOverwritesTotalsFromTheSegments) {
   EXPECT_TRUE(batch.contains(Pair(twice, own, 30.0, 1, 30.0)));
   EXPECT_TRUE(batch.contains(Pair(twice, own2, 20.0, 1, 20.0)));
   // The one-relative form stores the same rows.
-  app.db->Execute("UPDATE ICWs SET cMs = 1, NumSegments = 9, LargestSegment = 1");
+  Db()->Execute("UPDATE ICWs SET cMs = 1, NumSegments = 9, LargestSegment = 1");
   for (qint64 id : {r, twice}) ICWMethods::SummarizeSharedCMS(id, false);
   EXPECT_EQ(Pairs(), batch);
 
-  app.db->Execute("DELETE FROM ProfileToMatches");
+  Db()->Execute("DELETE FROM ProfileToMatches");
   EXPECT_EQ(Run("RecalcCMSbyProfile"), 0);
 }
 

@@ -20,8 +20,8 @@
 #include <sqlite3.h>
 
 #include "TestProject.h"
-#include "core/App.h"
 #include "core/Database.h"
+#include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 #include "core/UserOptions.h"
 #include "model/maintenance/MaintenanceRunner.h"
@@ -53,11 +53,11 @@ TEST(KilledRoutine, DISABLED_ChildRuns) {
   ASSERT_FALSE(path.isEmpty());
   App().Options = std::make_unique<UserOptions>();
   App().Options->UseMemoryJournal = true;
-  App().db = std::make_unique<Database>();
-  ASSERT_TRUE(App().db->Open(path, App().eKey, false));
+  Db() = std::make_unique<Database>();
+  ASSERT_TRUE(Db()->Open(path, App().eKey, false));
   App().isConnected = true;
   ASSERT_TRUE(SettingsMethods::ApplyJournalMode(true));
-  ASSERT_TRUE(App().db->Execute("PRAGMA cache_size = 50"));
+  ASSERT_TRUE(Db()->Execute("PRAGMA cache_size = 50"));
   // Where the child waits: "" in the routine's transaction, "commit" inside
   // the commit beside the window, "after" in the next statement there.
   const QByteArray point = qgetenv("TARNWICK_KILL_POINT");
@@ -65,7 +65,7 @@ TEST(KilledRoutine, DISABLED_ChildRuns) {
   MaintenanceRunner runner;
   if (point == "commit") {
     sqlite3_commit_hook(
-        App().db->Handle(),
+        Db()->Handle(),
         [](void*) {
           WaitBesideForTheKill();
           return 0;
@@ -75,7 +75,7 @@ TEST(KilledRoutine, DISABLED_ChildRuns) {
     // The cache set back after the commit is the worker's next statement.
     runner.CacheKiB = 4096;
     sqlite3_trace_v2(
-        App().db->Handle(), SQLITE_TRACE_STMT,
+        Db()->Handle(), SQLITE_TRACE_STMT,
         [](unsigned, void*, void*, void* sql) {
           const char* text = static_cast<const char*>(sql);
           if (std::strcmp(text, "COMMIT") == 0) g_committed = true;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "../SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "model/maintenance/RoutineSupport.h"
 
@@ -20,7 +21,7 @@ class FakeRoutine : public MaintenanceRoutine {
  public:
   FakeRoutine(int records, int abortAt = -1) : records_(records), abortAt_(abortAt) {}
   void Begin(MaintenanceRunner& run) override {
-    insert_ = App().db->Prepare(QStringLiteral("INSERT INTO Work (x) VALUES (?)"));
+    insert_ = Db()->Prepare(QStringLiteral("INSERT INTO Work (x) VALUES (?)"));
     run.Check(insert_.IsValid());
     run.ProgressUpdate();
   }
@@ -47,7 +48,7 @@ class CountingRoutine : public MaintenanceRoutine {
  public:
   explicit CountingRoutine(int records, bool read = false) : records_(records), read_(read) {}
   bool Step(MaintenanceRunner& run, const QElapsedTimer&) override {
-    if (read_) App().GetData(QStringLiteral("SELECT x FROM NoSuchTable"));
+    if (read_) GetData(QStringLiteral("SELECT x FROM NoSuchTable"));
     run.Count();
     return ++done_ >= records_;
   }
@@ -61,10 +62,10 @@ class MaintenanceRunnerTest : public SegmentFixture {
  protected:
   void SetUp() override {
     SegmentFixture::SetUp();
-    ASSERT_TRUE(app.db->Execute(QStringLiteral("CREATE TABLE Work (x INTEGER)")));
+    ASSERT_TRUE(Db()->Execute(QStringLiteral("CREATE TABLE Work (x INTEGER)")));
     runner.OnPosted = [this] {
       postedAt.push_back(runner.Progress);
-      if (runner.Saving()) depthWhenSaving = app.db->TransactionDepth();
+      if (runner.Saving()) depthWhenSaving = Db()->TransactionDepth();
     };
   }
   void Run(std::unique_ptr<MaintenanceRoutine> routine, const QString& name = QStringLiteral("Fake")) {
@@ -96,7 +97,7 @@ TEST_F(MaintenanceRunnerTest, PostsEveryThousandRecordsAndEndsWithTheCount) {
   EXPECT_EQ(runner.FinishedText(), "Finished:  Rows Written 2,500");
   EXPECT_EQ(depthWhenSaving, 1);
   EXPECT_EQ(Count("SELECT count(*) FROM Work"), 2500);
-  EXPECT_EQ(app.db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   EXPECT_FALSE(app.ImportLocked() || app.MaintenanceRunning() || runner.AbortRequested());
 }
 
@@ -130,13 +131,13 @@ TEST_F(MaintenanceRunnerTest, AbortKeepsTheWorkDoneAndClearsTheLocks) {
   EXPECT_TRUE(runner.Aborted());
   EXPECT_EQ(runner.FinishedText(), "Finished:  Rows Written 1,500");
   // Committed: the rows stay once the transaction is closed.
-  EXPECT_EQ(app.db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM Work"), 1500);
   EXPECT_FALSE(app.ImportLocked() || app.MaintenanceRunning() || runner.AbortRequested());
 }
 
 TEST_F(MaintenanceRunnerTest, FailingStatementRollsTheRoutineBackWhole) {
-  ASSERT_TRUE(app.db->Execute(QStringLiteral(
+  ASSERT_TRUE(Db()->Execute(QStringLiteral(
       "CREATE TRIGGER NoHundred BEFORE INSERT ON Work WHEN NEW.x = 100 BEGIN SELECT RAISE(ABORT, 'no hundred'); END")));
   Run(std::make_unique<FakeRoutine>(2500));
   EXPECT_TRUE(runner.Failed());
@@ -147,7 +148,7 @@ TEST_F(MaintenanceRunnerTest, FailingStatementRollsTheRoutineBackWhole) {
   // No dialog from inside the run.
   EXPECT_TRUE(messages->shown.empty());
   EXPECT_FALSE(app.ImportLocked() || app.MaintenanceRunning());
-  EXPECT_EQ(app.db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 TEST_F(MaintenanceRunnerTest, TwoRunnersKeepTheirOwnStopAndNeitherEndsTheOther) {
@@ -175,7 +176,7 @@ TEST_F(MaintenanceRunnerTest, TwoRunnersKeepTheirOwnStopAndNeitherEndsTheOther) 
   EXPECT_EQ(list.Progress, 1);
   EXPECT_EQ(list.TakePosted().last().firstKey(), "Aborted");
   EXPECT_FALSE(app.MaintenanceRunning() || app.ImportLocked());
-  EXPECT_EQ(app.db->TransactionDepth(), 0);
+  EXPECT_EQ(Db()->TransactionDepth(), 0);
 }
 
 TEST_F(MaintenanceRunnerTest, ADatabaseErrorInARoutinesSliceIsTheRoutinesNotTheImportsUnderWay) {
@@ -187,7 +188,7 @@ TEST_F(MaintenanceRunnerTest, ADatabaseErrorInARoutinesSliceIsTheRoutinesNotTheI
   EXPECT_TRUE(logged.isEmpty()) << logged.join(" | ").toStdString();
   EXPECT_TRUE(messages->shown.empty());
   // Outside the routine's slices the import under way reports it, in its log.
-  app.GetData(QStringLiteral("SELECT x FROM NoSuchTable"));
+  GetData(QStringLiteral("SELECT x FROM NoSuchTable"));
   ASSERT_EQ(logged.size(), 1);
   EXPECT_TRUE(logged[0].startsWith("Database Error: no such table"));
   app.ImportLog = nullptr;
@@ -260,12 +261,12 @@ class ReadThenDelete : public MaintenanceRoutine {
   bool Step(MaintenanceRunner& run, const QElapsedTimer&) override {
     if (reads_ > 0) {
       --reads_;
-      RowSetPtr rs = App().db->Select(QStringLiteral("SELECT sum(length(b)) FROM Big"));
+      RowSetPtr rs = Db()->Select(QStringLiteral("SELECT sum(length(b)) FROM Big"));
       if (!run.Check(rs != nullptr)) return true;
       if (reads_ == 0) *flushesAfterReads_ = run.Flushes();
       return false;
     }
-    if (!run.Check(App().db->Execute(QStringLiteral("DELETE FROM Big WHERE a > ? AND a <= ?"), {at_, at_ + 100})))
+    if (!run.Check(Db()->Execute(QStringLiteral("DELETE FROM Big WHERE a > ? AND a <= ?"), {at_, at_ + 100})))
       return true;
     at_ += 100;
     return at_ >= 3000;
@@ -278,13 +279,13 @@ class ReadThenDelete : public MaintenanceRoutine {
 };
 
 TEST_F(MaintenanceRunnerTest, ChangedPagesAreWrittenOutBeforeTheyFillTheCacheAndReadPagesNever) {
-  ASSERT_TRUE(app.db->Execute(QStringLiteral("CREATE TABLE Big (a INTEGER PRIMARY KEY, b TEXT)")));
-  ASSERT_TRUE(app.db->Execute(QStringLiteral("CREATE INDEX BigB ON Big (b)")));
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("CREATE TABLE Big (a INTEGER PRIMARY KEY, b TEXT)")));
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("CREATE INDEX BigB ON Big (b)")));
   ASSERT_TRUE(
-      app.db->Execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x "
-                                     "< 3000) INSERT INTO Big SELECT x, hex(randomblob(40)) FROM c")));
+      Db()->Execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x "
+                                   "< 3000) INSERT INTO Big SELECT x, hex(randomblob(40)) FROM c")));
   // A cache of 64 KiB; the table takes some 300 pages of 1 KiB.
-  ASSERT_TRUE(app.db->Execute(QStringLiteral("PRAGMA cache_size = -64")));
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("PRAGMA cache_size = -64")));
   runner.FlushAfterMillis = 0;
   int flushesAfterReads = -1;
   Run(std::make_unique<ReadThenDelete>(20, &flushesAfterReads));
@@ -299,7 +300,7 @@ TEST_F(MaintenanceRunnerTest, ChangedPagesAreWrittenOutBeforeTheyFillTheCacheAnd
 // pages per item; every chunk after it fits the room left, and a flush comes
 // whenever the room is used up.
 TEST_F(MaintenanceRunnerTest, ChunksFitThePagesLeftBeforeTheNextFlush) {
-  ASSERT_TRUE(app.db->Execute(QStringLiteral("PRAGMA cache_size = -64")));
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("PRAGMA cache_size = -64")));
   runner.FlushAfterMillis = 0;
   qint64 items = 0;
   runner.ReadPageCounters = [&] { return PageCounters{.Written = 0, .Journaled = items * 10, .Changes = items}; };

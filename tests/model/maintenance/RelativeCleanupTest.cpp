@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/RelativeMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 
@@ -72,16 +73,16 @@ TEST_F(RelativeCleanupTest, AFailedDeleteInALaterChunkRestoresEveryRelative) {
   // second fails, and the whole routine is rolled back.
   std::vector<qint64> ids;
   for (int i = 0; i < 520; ++i) ids.push_back(Relative(QStringLiteral("R%1").arg(i)));
-  ASSERT_TRUE(app.db->Execute(QStringLiteral("CREATE TEMP TRIGGER failDelete BEFORE DELETE ON Relatives "
-                                             "WHEN old.Id = %1 BEGIN SELECT RAISE(ABORT, 'no'); END")
-                                  .arg(ids.back())));
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("CREATE TEMP TRIGGER failDelete BEFORE DELETE ON Relatives "
+                                           "WHEN old.Id = %1 BEGIN SELECT RAISE(ABORT, 'no'); END")
+                                .arg(ids.back())));
   runner.Start(-1, "DeleteRelativeNoProfile", "Done");
   runner.RunToEnd();
   EXPECT_TRUE(runner.Failed());
   EXPECT_EQ(runner.Progress, 0);
   EXPECT_EQ(Count("SELECT count(*) FROM Relatives"), 521);
 
-  app.db->Execute("DROP TRIGGER failDelete");
+  Db()->Execute("DROP TRIGGER failDelete");
   EXPECT_EQ(Run("DeleteRelativeNoProfile"), 520);
   EXPECT_EQ(Count("SELECT count(*) FROM Relatives"), 1);
 }
@@ -146,7 +147,7 @@ TEST_F(RelativeCleanupTest, ProfileRelativesEachOnceInFirstSeenOrder) {
   EXPECT_TRUE(ok);
   EXPECT_TRUE(MaintenanceRoutines::GetProfileRelatives(12345, &ok).empty());
   EXPECT_TRUE(ok);
-  app.db->Execute("DROP TABLE ProfileToRelative");
+  Db()->Execute("DROP TABLE ProfileToRelative");
   EXPECT_TRUE(MaintenanceRoutines::GetProfileRelatives(profile, &ok).empty());
   EXPECT_FALSE(ok);
 }

@@ -16,6 +16,7 @@
 
 #include "../SegmentFixture.h"
 #include "core/DurableFiles.h"
+#include "core/ProjectDatabase.h"
 #include "core/Settings.h"
 #include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRoutines.h"
@@ -72,7 +73,7 @@ class RoutineSupportTest : public SegmentFixture {
   // n segments between two relatives, every one at or above the minimums.
   void Segments(int n, qint64 firstId = 1) {
     const qint64 a = Relative("A"), b = Relative("B");
-    ASSERT_TRUE(app.db->Execute(
+    ASSERT_TRUE(Db()->Execute(
         "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < ? - 1) "
         "INSERT INTO Matches (Id, RelativeId1, RelativeId2, MatchSource, Chr, StartPoint, EndPoint, cMs, SNPs) "
         "SELECT ? + i, ?, ?, 1, 1 + i % 22, i % 100, i % 100 + 10, 20.0, 900 FROM k",
@@ -85,7 +86,7 @@ class RoutineSupportTest : public SegmentFixture {
       QStringList runs;
     } seen{word, {}};
     sqlite3_trace_v2(
-        app.db->Handle(), SQLITE_TRACE_STMT,
+        Db()->Handle(), SQLITE_TRACE_STMT,
         [](unsigned, void* p, void* stmt, void*) {
           auto* s = static_cast<Seen*>(p);
           char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
@@ -96,7 +97,7 @@ class RoutineSupportTest : public SegmentFixture {
         },
         &seen);
     work();
-    sqlite3_trace_v2(app.db->Handle(), 0, nullptr, nullptr);
+    sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr);
     return seen.runs;
   }
 };
@@ -222,7 +223,7 @@ TEST_F(RoutineSupportTest, WindowsReadEveryRowOnceInKeyOrder) {
   // The gap of five billion ids took a few dozen windows, not millions.
   EXPECT_LT(read.Windows(), 100);
 
-  ASSERT_TRUE(app.db->Execute("DELETE FROM Matches"));
+  ASSERT_TRUE(Db()->Execute("DELETE FROM Matches"));
   ASSERT_TRUE(read.OpenWindowed(runner, "SELECT Id FROM Matches WHERE Id > ? AND Id <= ?", {}, "Matches", "Id"));
   int rows = 0;
   slice.restart();
@@ -239,9 +240,9 @@ class DatabaseDefragTest : public RoutineSupportTest {
   void Defragment(DatabaseDefrag& defrag) {
     bool finished = false;
     QObject::connect(&defrag, &DatabaseDefrag::Finished, [&] { finished = true; });
-    ASSERT_TRUE(defrag.Start(app.db->Path(), app.eKey));
+    ASSERT_TRUE(defrag.Start(Db()->Path(), app.eKey));
     EXPECT_TRUE(defrag.isRunning());
-    EXPECT_FALSE(defrag.Start(app.db->Path(), app.eKey)) << "a second one started";
+    EXPECT_FALSE(defrag.Start(Db()->Path(), app.eKey)) << "a second one started";
     QElapsedTimer t;
     t.start();
     while (!finished && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -256,9 +257,9 @@ class DatabaseDefragTest : public RoutineSupportTest {
 // the compacted file whole.
 TEST_F(DatabaseDefragTest, VacuumRunsOnAThreadOfItsOwnAndTheMainConnectionSeesItWhole) {
   ASSERT_TRUE(SettingsMethods::ApplyJournalMode(true));
-  ASSERT_EQ(app.db->JournalMode(), "wal");
+  ASSERT_EQ(Db()->JournalMode(), "wal");
   Segments(20000);
-  ASSERT_TRUE(app.db->Execute("DELETE FROM Matches WHERE Id % 2 = 0"));
+  ASSERT_TRUE(Db()->Execute("DELETE FROM Matches WHERE Id % 2 = 0"));
   ASSERT_GT(Pragma("freelist_count"), 0);
   const qint64 pages = Pragma("page_count");
   const qint64 total = Count("SELECT total(cMs) + total(Id) FROM Matches");
@@ -271,10 +272,10 @@ TEST_F(DatabaseDefragTest, VacuumRunsOnAThreadOfItsOwnAndTheMainConnectionSeesIt
   EXPECT_LT(Pragma("page_count"), pages);
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 10000);
   EXPECT_EQ(Count("SELECT total(cMs) + total(Id) FROM Matches"), total);
-  EXPECT_EQ(app.db->Select("PRAGMA quick_check")->ColumnAt(0).StringValue(), "ok");
+  EXPECT_EQ(Db()->Select("PRAGMA quick_check")->ColumnAt(0).StringValue(), "ok");
   // The file keeps its journal mode, and the connection writes as before.
-  EXPECT_EQ(app.db->JournalMode(), "wal");
-  EXPECT_TRUE(app.db->Execute("DELETE FROM Matches WHERE Id < 100"));
+  EXPECT_EQ(Db()->JournalMode(), "wal");
+  EXPECT_TRUE(Db()->Execute("DELETE FROM Matches WHERE Id < 100"));
 }
 
 // The Vacuum builds its copy in a temporary file in the project's folder,
@@ -282,7 +283,7 @@ TEST_F(DatabaseDefragTest, VacuumRunsOnAThreadOfItsOwnAndTheMainConnectionSeesIt
 // so that nothing is left of it after the Vacuum (or a kill).
 TEST_F(DatabaseDefragTest, TheVacuumsCopyIsAFileOnTheProjectsDisk) {
   Segments(60000);
-  const QString folder = QFileInfo(app.db->Path()).absolutePath();
+  const QString folder = QFileInfo(Db()->Path()).absolutePath();
   std::atomic<bool> seen{false};
   DatabaseDefrag::WhileRunning = [&] {
     if (seen) return;
@@ -309,7 +310,7 @@ TEST_F(DatabaseDefragTest, TheVacuumsCopyIsAFileOnTheProjectsDisk) {
 TEST_F(DatabaseDefragTest, AVacuumThatCannotHaveTheFileFailsAndSaysWhy) {
   Segments(2000);
   Database reader;
-  ASSERT_TRUE(reader.Open(app.db->Path(), app.eKey));
+  ASSERT_TRUE(reader.Open(Db()->Path(), app.eKey));
   ASSERT_TRUE(reader.Execute("BEGIN"));
   ASSERT_TRUE(reader.Select("SELECT count(*) FROM Matches"));
   DatabaseDefrag defrag;

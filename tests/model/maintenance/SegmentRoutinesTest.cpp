@@ -10,6 +10,7 @@
 
 #include "../SegmentFixture.h"
 #include "core/FalsePositive.h"
+#include "core/ProjectDatabase.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 
 namespace {
@@ -46,7 +47,7 @@ class SegmentRoutinesTest : public SegmentFixture {
   }
   QSet<qint64> Ids() {
     QSet<qint64> ids;
-    auto rs = app.db->Select("SELECT Id FROM Matches");
+    auto rs = Db()->Select("SELECT Id FROM Matches");
     for (int i = 0; rs && i < rs->RowCount(); ++i) ids.insert(rs->At(i, 0).IntegerValue());
     return ids;
   }
@@ -97,7 +98,7 @@ TEST_F(SegmentRoutinesTest, PruningByTheImportMinimums) {
   app.Options->ImportXCMS = 100;  // plays no part
   for (const Case& c : cases) {
     SCOPED_TRACE(c.routine);
-    app.db->Execute("DELETE FROM ProfileToMatches; DELETE FROM Matches");
+    Db()->Execute("DELETE FROM ProfileToMatches; DELETE FROM Matches");
     QHash<qint64, QString> names;
     for (const Row& r : rows) names.insert(Seg(r.chr, r.cms, r.snps, r.start, r.end), r.name);
     const QSet<qint64> before = Ids();
@@ -126,27 +127,27 @@ TEST_F(SegmentRoutinesTest, ThresholdsAtOrBelowZeroDeleteNothing) {
 TEST_F(SegmentRoutinesTest, PruningManySegmentsGoesByChunksInOneTransaction) {
   QSet<qint64> kept, below;
   qint64 refused = -1;
-  ASSERT_TRUE(app.db->Begin());
+  ASSERT_TRUE(Db()->Begin());
   for (int i = 0; i < 300; ++i) {
     const bool small = i % 6 != 0;
     const qint64 id = Seg(1 + i % 22, small ? 6.0 : 8.0, 500, 10.0, 20.0);
     (small ? below : kept).insert(id);
     if (small && below.size() == 200) refused = id;
   }
-  ASSERT_TRUE(app.db->Commit());
+  ASSERT_TRUE(Db()->Commit());
   ASSERT_EQ(below.size(), 250);
 
   // A trigger that refuses the 200th deletion: nothing of the run stays.
-  ASSERT_TRUE(app.db->Execute(QString("CREATE TRIGGER refuse BEFORE DELETE ON Matches WHEN old.Id = %1 "
-                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                                  .arg(refused)));
+  ASSERT_TRUE(Db()->Execute(QString("CREATE TRIGGER refuse BEFORE DELETE ON Matches WHEN old.Id = %1 "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                .arg(refused)));
   runner.Start(-1, "DeleteChrBelowMinCMS", "Segments Deleted");
   runner.RunToEnd();
   EXPECT_TRUE(runner.Failed());
   EXPECT_EQ(Ids(), kept + below);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId IS NOT NULL"), 300);
 
-  ASSERT_TRUE(app.db->Execute("DROP TRIGGER refuse"));
+  ASSERT_TRUE(Db()->Execute("DROP TRIGGER refuse"));
   EXPECT_EQ(Run("DeleteChrBelowMinCMS"), 250);
   EXPECT_EQ(Ids(), kept);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId IS NOT NULL"), 50);
@@ -159,17 +160,17 @@ TEST_F(SegmentRoutinesTest, PruningManySegmentsGoesByChunksInOneTransaction) {
 // condition's column would hand them over in its own order.
 TEST_F(SegmentRoutinesTest, PruningDeletesInIdOrder) {
   std::vector<qint64> below;
-  ASSERT_TRUE(app.db->Begin());
+  ASSERT_TRUE(Db()->Begin());
   for (int i = 0; i < 600; ++i) {
     // The smaller the later: the cMs order runs against the ids.
     const qint64 id = Seg(1 + i % 22, i % 2 ? 3.0 - i / 1000.0 : 9.0, 500, 10.0, 20.0);
     if (i % 2) below.push_back(id);
   }
-  ASSERT_TRUE(app.db->Commit());
-  ASSERT_TRUE(app.db->Execute("CREATE INDEX MatchesCms ON Matches (cMs)"));
+  ASSERT_TRUE(Db()->Commit());
+  ASSERT_TRUE(Db()->Execute("CREATE INDEX MatchesCms ON Matches (cMs)"));
   std::vector<qint64> deleted;
   sqlite3_trace_v2(
-      app.db->Handle(), SQLITE_TRACE_STMT,
+      Db()->Handle(), SQLITE_TRACE_STMT,
       [](unsigned, void* out, void* stmt, void*) {
         char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
         const QString text = QString::fromUtf8(sql);
@@ -181,28 +182,28 @@ TEST_F(SegmentRoutinesTest, PruningDeletesInIdOrder) {
       },
       &deleted);
   EXPECT_EQ(Run("DeleteChrBelowMinCMS"), 300);
-  sqlite3_trace_v2(app.db->Handle(), 0, nullptr, nullptr);
+  sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr);
   EXPECT_EQ(deleted, below);
 }
 
 TEST_F(SegmentRoutinesTest, PruningWhoseChangedPagesAreWrittenOutMidRun) {
   QSet<qint64> kept;
   qint64 refused = -1;
-  ASSERT_TRUE(app.db->Begin());
+  ASSERT_TRUE(Db()->Begin());
   for (int i = 0; i < 3000; ++i) {
     const bool small = i % 3 != 0;
     const qint64 id = Seg(1 + i % 22, small ? 6.0 : 8.0, 500, 10.0, 20.0);
     if (!small) kept.insert(id);
     if (small && i > 2900) refused = id;
   }
-  ASSERT_TRUE(app.db->Commit());
+  ASSERT_TRUE(Db()->Commit());
   const QSet<qint64> all = Ids();
-  ASSERT_TRUE(app.db->Execute("PRAGMA cache_size = -64"));
+  ASSERT_TRUE(Db()->Execute("PRAGMA cache_size = -64"));
   runner.FlushAfterMillis = 0;
 
-  ASSERT_TRUE(app.db->Execute(QString("CREATE TRIGGER refuse BEFORE DELETE ON Matches WHEN old.Id = %1 "
-                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                                  .arg(refused)));
+  ASSERT_TRUE(Db()->Execute(QString("CREATE TRIGGER refuse BEFORE DELETE ON Matches WHEN old.Id = %1 "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                .arg(refused)));
   runner.Start(-1, "DeleteChrBelowMinCMS", "Segments Deleted");
   runner.RunToEnd();
   EXPECT_TRUE(runner.Failed());
@@ -210,12 +211,12 @@ TEST_F(SegmentRoutinesTest, PruningWhoseChangedPagesAreWrittenOutMidRun) {
   EXPECT_EQ(Ids(), all);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId IS NOT NULL"), 3000);
 
-  ASSERT_TRUE(app.db->Execute("DROP TRIGGER refuse"));
+  ASSERT_TRUE(Db()->Execute("DROP TRIGGER refuse"));
   EXPECT_EQ(Run("DeleteChrBelowMinCMS"), 2000);
   EXPECT_GT(runner.Flushes(), 0);
   EXPECT_EQ(Ids(), kept);
   EXPECT_EQ(OrphanLinks(), 0);
-  auto check = app.db->Select("PRAGMA integrity_check");
+  auto check = Db()->Select("PRAGMA integrity_check");
   ASSERT_TRUE(check && !check->IsEmpty());
   EXPECT_EQ(check->ColumnAt(0).StringValue(), "ok");
 }
@@ -231,8 +232,8 @@ TEST_F(SegmentRoutinesTest, FalsePositiveRegionsHideOrDelete) {
   const qint64 oldFormat = Seg(0, 10.0, 500, 12.0, 18.0);
   const qint64 oldNegative = Seg(-1, 10.0, 500, 12.0, 18.0);
   auto hideTheOthers = [&] {
-    app.db->Execute("UPDATE ProfileToMatches SET isHidden = 1 WHERE MatchId IN (?, ?, ?)",
-                    {elsewhere, oldFormat, oldNegative});
+    Db()->Execute("UPDATE ProfileToMatches SET isHidden = 1 WHERE MatchId IN (?, ?, ?)",
+                  {elsewhere, oldFormat, oldNegative});
   };
   // A second profile sees the first segment too.
   qint64 own2 = -1;
@@ -281,7 +282,7 @@ TEST_F(SegmentRoutinesTest, NoCurrentProfileChangesNothing) {
 
 TEST_F(SegmentRoutinesTest, CommonSegments) {
   const qint64 a = Relative("A"), b = Relative("B");
-  auto idRow = [&](qint64 id) { return app.db->Select("SELECT Id FROM Relatives WHERE Id = ?", {id}); };
+  auto idRow = [&](qint64 id) { return Db()->Select("SELECT Id FROM Relatives WHERE Id = ?", {id}); };
   auto segment = [&](qint64 r, int chr, double s, double e) { SegmentLink(profile, Segment(own, r, chr, s, e), r); };
   segment(a, 1, 10.0, 20.0);
   segment(b, 1, 19.9, 30.0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../SegmentFixture.h"
+#include "core/ProjectDatabase.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 
 namespace {
@@ -20,7 +21,7 @@ class SourceSegmentRemovalTest : public SegmentFixture {
     QStringList out;
     for (const char* sql : {"SELECT group_concat(Id) FROM (SELECT Id FROM Matches ORDER BY Id)",
                             "SELECT group_concat(MatchId) FROM (SELECT MatchId FROM ProfileToMatches ORDER BY Id)"}) {
-      auto rs = app.db->Select(sql);
+      auto rs = Db()->Select(sql);
       out << rs->At(0, 0).StringValue();
     }
     return out.join(" / ");
@@ -59,16 +60,16 @@ TEST_F(SourceSegmentRemovalTest, EverySegmentOfTheSourceGoesWithTheLinksOfEveryP
 TEST_F(SourceSegmentRemovalTest, AStopMidwayTakesTheWholeRunBack) {
   const qint64 a = Relative("A", 1);
   // Enough segments, each with a link, that the removal takes many slices.
-  ASSERT_TRUE(app.db->Execute(
+  ASSERT_TRUE(Db()->Execute(
       QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
                      "INSERT INTO Matches (RelativeId1, RelativeId2, Chr, StartPoint, EndPoint, cMs, MatchSource) "
                      "SELECT %1, %2, 1 + i % 22, i, i + 5, 7.5, 1 FROM n")
           .arg(own)
           .arg(a)));
-  ASSERT_TRUE(app.db->Execute(QStringLiteral("INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId) "
-                                             "SELECT %1, Id, %2 FROM Matches")
-                                  .arg(first)
-                                  .arg(a)));
+  ASSERT_TRUE(Db()->Execute(QStringLiteral("INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId) "
+                                           "SELECT %1, Id, %2 FROM Matches")
+                                .arg(first)
+                                .arg(a)));
   const QString before = Rows();
 
   auto removed = std::make_shared<qint64>(0);
