@@ -334,4 +334,36 @@ class ChunkedWork : public MaintenanceRoutine {
   DirtFit fit_;
 };
 
+// An all-or-nothing body whose items are read in the task's first slices
+// (read answers true once they all are, or the run failed), then handed to
+// work a chunk at a time as ChunkedWork does. The total, when it was not
+// known at the start, follows the read.
+class ReadThenChunks : public MaintenanceRoutine {
+ public:
+  using Read = std::function<bool(MaintenanceRunner& run, const QElapsedTimer& slice)>;
+  ReadThenChunks(Read read, std::function<size_t()> count, ChunkedWork::Work work)
+      : read_(std::move(read)), count_(std::move(count)), work_(std::move(work)) {}
+  bool KeepsStoppedWork() const override { return false; }
+  void Begin(MaintenanceRunner& run) override { run.ProgressUpdate(); }
+  bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
+    if (!chunks_) {
+      if (!read_(run, slice)) return false;
+      if (run.Failed()) return true;
+      const size_t n = count_();
+      if (run.TotalRecords < 0) {
+        run.TotalRecords = static_cast<qint64>(n);
+        run.ProgressUpdate();
+      }
+      chunks_.emplace(n, std::move(work_));
+    }
+    return chunks_->Step(run, slice);
+  }
+
+ private:
+  Read read_;
+  std::function<size_t()> count_;
+  ChunkedWork::Work work_;
+  std::optional<ChunkedWork> chunks_;
+};
+
 }  // namespace MaintenanceRoutines

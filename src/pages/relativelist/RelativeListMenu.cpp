@@ -91,38 +91,6 @@ bool ChangesProject(const QString& caption) {
   return std::any_of(std::begin(kChanging), std::end(kChanging), [&](const char* c) { return Is(caption, c); });
 }
 
-// An all-or-nothing body whose items are read in the task's first slices
-// (read answers true once they all are, or the run failed), then handed to
-// work a chunk at a time as ChunkedWork does. The total, when it was not
-// known at the start, follows the read.
-class ReadThenChunks : public MaintenanceRoutine {
- public:
-  using Read = std::function<bool(MaintenanceRunner& run, const QElapsedTimer& slice)>;
-  ReadThenChunks(Read read, std::function<size_t()> count, MaintenanceRoutines::ChunkedWork::Work work)
-      : read_(std::move(read)), count_(std::move(count)), work_(std::move(work)) {}
-  bool KeepsStoppedWork() const override { return false; }
-  void Begin(MaintenanceRunner& run) override { run.ProgressUpdate(); }
-  bool Step(MaintenanceRunner& run, const QElapsedTimer& slice) override {
-    if (!chunks_) {
-      if (!read_(run, slice)) return false;
-      if (run.Failed()) return true;
-      const size_t n = count_();
-      if (run.TotalRecords < 0) {
-        run.TotalRecords = static_cast<qint64>(n);
-        run.ProgressUpdate();
-      }
-      chunks_.emplace(n, std::move(work_));
-    }
-    return chunks_->Step(run, slice);
-  }
-
- private:
-  Read read_;
-  std::function<size_t()> count_;
-  MaintenanceRoutines::ChunkedWork::Work work_;
-  std::optional<MaintenanceRoutines::ChunkedWork> chunks_;
-};
-
 }  // namespace
 
 // ------------------------------------------------------------ Building
@@ -803,7 +771,7 @@ std::optional<MenuResult> RelativeListContainer::MarkItem(const QString& caption
       }
       return true;
     };
-    auto routine = std::make_unique<ReadThenChunks>(
+    auto routine = std::make_unique<MaintenanceRoutines::ReadThenChunks>(
         readPairs, [relatives] { return relatives->size(); },
         [relatives](size_t at, size_t n) { return Actions::SetSegmentsToGroups(Part(*relatives, at, n)); });
     return RunBulk(caption, std::move(routine), static_cast<qint64>(rows->size()), rows->size() <= kAtOnce,
@@ -943,7 +911,7 @@ MenuResult RelativeListContainer::RunSourceDeletion(
   if (!links) return MenuResult::DatabaseError;
   auto candidates = std::make_shared<Actions::SourceCandidateRead>(profile, source);
   auto result = std::make_shared<Actions::BulkResult>();
-  auto routine = std::make_unique<ReadThenChunks>(
+  auto routine = std::make_unique<MaintenanceRoutines::ReadThenChunks>(
       [candidates](MaintenanceRunner& run, const QElapsedTimer& slice) { return candidates->Read(run, slice); },
       [candidates] { return candidates->Ids().size(); },
       [candidates, result, chunk](size_t at, size_t n) {
