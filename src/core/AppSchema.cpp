@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/IndexNames.h"
 #include "core/Messages.h"
 #include "core/ProjectDatabase.h"
 
@@ -57,7 +58,7 @@ constexpr std::array kSchemaSteps{
     // relative, where RAIndex holds every ancestor's and outgrows the page
     // cache of a large project. Seq is a column of it so that the reads,
     // which repeat the term, take it from the index alone.
-    Index("AhnRootIdx", "Ahnentafels (RelativeId, Seq) WHERE Seq = 1"),
+    Index(IndexNames::kAhnRoot, "Ahnentafels (RelativeId, Seq) WHERE Seq = 1"),
     // A group's holders in entry order from the index alone, without a
     // fetch of each entry (it replaces the index of GroupName only).
     Index("GACover", "Ahnentafels (GroupName, Id, RelativeId)"),
@@ -172,7 +173,7 @@ constexpr std::array kSchemaSteps{
     // read, which repeats the term, takes it: the other reads of a
     // profile's links keep their plans and their order. A term the planner
     // can use as a range, such as MatchId > 0, would be taken for one.
-    Index("PtMCover",
+    Index(IndexNames::kPtMCover,
           "ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, isHidden) "
           "WHERE MatchId = MatchId"),
 
@@ -188,7 +189,7 @@ constexpr std::array kSchemaSteps{
     // large project the table's rows, read in the list's order, are each a
     // page read. Partial, as PtMCover, so that only the reads that repeat
     // the term take it.
-    Index("PtRCover",
+    Index(IndexNames::kPtRCover,
           "ProfileToRelative (ProfileId, RelativeId, Side, FamilyGroup, Relationship, Hint, MRCANote) "
           "WHERE RelativeId = RelativeId"),
 
@@ -208,7 +209,7 @@ constexpr std::array kSchemaSteps{
     Index("StatusIndex", "Relatives (Status)"),
     // The columns the lists show of a relative, a fraction of its row: the
     // lists' look-ups by id stay in the page cache. Partial, as PtMCover.
-    Index("RelCover",
+    Index(IndexNames::kRelCover,
           "Relatives (Id, RelativeName, Status, StatusDate, DataSource, isBold, UserDefined) WHERE Id = Id"),
 
     Exec("create table if not exists RelativeLinks ( Id INTEGER, ProfileId INTEGER, RelativeId INTEGER, "

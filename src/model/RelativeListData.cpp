@@ -10,6 +10,7 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
+#include "core/IndexNames.h"
 #include "core/ProjectDatabase.h"
 #include "model/BatchInsert.h"
 #include "model/ICWMethods.h"
@@ -343,17 +344,18 @@ bool RelativeReader::State::OpenPartners() {
   // file has them (an older one may be building them): the tables' rows,
   // read in the list's order, are each a page read on a large project. The
   // repeated terms are the partial indexes' own, true of every row.
-  const bool covers = db->HasIndex(QStringLiteral("PtRCover")) && db->HasIndex(QStringLiteral("RelCover"));
+  const bool covers =
+      db->HasIndex(IndexNames::Name(IndexNames::kPtRCover)) && db->HasIndex(IndexNames::Name(IndexNames::kRelCover));
   db->ClearError();
   const QString head = QStringLiteral("SELECT ") + kLinkColumns +
                        QStringLiteral(
                            ", i.cMs, i.NumSegments, i.LargestSegment, p.Id FROM ICWs i CROSS JOIN "
                            "ProfileToRelative p ") +
-                       (covers ? QStringLiteral("INDEXED BY PtRCover ") : QString()) +
+                       (covers ? IndexNames::IndexedBy(IndexNames::kPtRCover) : QString()) +
                        QStringLiteral("ON p.ProfileId = ?2 AND p.RelativeId = i.");
-  const QString tail = covers ? QStringLiteral(
-                                    " AND p.RelativeId = p.RelativeId LEFT OUTER JOIN Relatives r INDEXED "
-                                    "BY RelCover ON p.RelativeId = r.Id AND r.Id = r.Id")
+  const QString tail = covers ? QStringLiteral(" AND p.RelativeId = p.RelativeId LEFT OUTER JOIN Relatives r") +
+                                    IndexNames::IndexedBy(IndexNames::kRelCover) +
+                                    QStringLiteral("ON p.RelativeId = r.Id AND r.Id = r.Id")
                               : QStringLiteral(" LEFT OUTER JOIN Relatives r ON p.RelativeId = r.Id");
   const QString first = head + QStringLiteral("RelativeId2") + tail + QStringLiteral(" WHERE i.RelativeId1 = ?1") +
                         range(QStringLiteral("i")) +

@@ -8,6 +8,7 @@
 #include "common/FileMethods.h"
 #include "common/TextUtilities.h"
 #include "core/FalsePositive.h"
+#include "core/IndexNames.h"
 #include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
 #include "model/ICWMethods.h"
@@ -92,7 +93,7 @@ bool ReadSegments(const QString& sql, const Params& params, qint64 profileRelati
 // Runs sql, whose "%1" takes a list of ids, over the ids in chunks (the
 // engine binds at most 999 values); take gets every row. leading values
 // are bound before the ids.
-bool ForIdChunks(const std::vector<qint64>& ids, const char* sql, const Params& leading,
+bool ForIdChunks(const std::vector<qint64>& ids, const QString& sql, const Params& leading,
                  const std::function<void(Statement&)>& take) {
   Database& db = *Db();
   constexpr size_t kChunk = 500;
@@ -108,7 +109,7 @@ bool ForIdChunks(const std::vector<qint64>& ids, const char* sql, const Params& 
     }
     Params params = leading;
     for (size_t i = from; i < to; ++i) params << ids[i];
-    Statement st = db.Prepare(QString::fromLatin1(sql).arg(marks));
+    Statement st = db.Prepare(QString(sql).arg(marks));
     if (!st.IsValid() || !st.BindAll(params)) return ReportRead(db);
     while (st.Next()) take(st);
     if (st.Failed()) return ReportRead(db);
@@ -151,27 +152,30 @@ bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& oth
   // The covering indexes, when the file has them (an older one may be
   // building them), keep these look-ups out of the tables' wide rows; each
   // query repeats its partial index's term.
-  const bool relCover = db.HasIndex(QStringLiteral("RelCover"));
-  const bool ptrCover = db.HasIndex(QStringLiteral("PtRCover"));
-  const bool rootIndex = db.HasIndex(QStringLiteral("AhnRootIdx"));
+  const bool relCover = db.HasIndex(IndexNames::Name(IndexNames::kRelCover));
+  const bool ptrCover = db.HasIndex(IndexNames::Name(IndexNames::kPtRCover));
+  const bool rootIndex = db.HasIndex(IndexNames::Name(IndexNames::kAhnRoot));
   db.ClearError();
   QHash<qint64, Person> people;
   people.reserve(static_cast<qsizetype>(everyone.size()));
   if (!ForIdChunks(everyone,
-                   relCover ? "SELECT Id, RelativeName, Status FROM Relatives INDEXED BY RelCover WHERE Id IN (%1) AND "
-                              "Id = Id"
-                            : "SELECT Id, RelativeName, Status FROM Relatives WHERE Id IN (%1)",
+                   relCover ? QStringLiteral("SELECT Id, RelativeName, Status FROM Relatives") +
+                                  IndexNames::IndexedBy(IndexNames::kRelCover) +
+                                  QStringLiteral("WHERE Id IN (%1) AND Id = Id")
+                            : QStringLiteral("SELECT Id, RelativeName, Status FROM Relatives WHERE Id IN (%1)"),
                    {}, [&](Statement& st) {
                      people.insert(st.Int(0), {st.Text(1), st.Int(2)});
                    }))
     return false;
 
   QSet<qint64> ahnentafels;
-  if (!ForIdChunks(own,
-                   rootIndex ? "SELECT DISTINCT RelativeId FROM Ahnentafels INDEXED BY AhnRootIdx WHERE RelativeId "
-                               "IN (%1) AND Seq = 1"
-                             : "SELECT DISTINCT RelativeId FROM Ahnentafels WHERE RelativeId IN (%1) AND Seq = 1",
-                   {}, [&](Statement& st) { ahnentafels.insert(st.Int(0)); }))
+  if (!ForIdChunks(
+          own,
+          rootIndex
+              ? QStringLiteral("SELECT DISTINCT RelativeId FROM Ahnentafels") +
+                    IndexNames::IndexedBy(IndexNames::kAhnRoot) + QStringLiteral("WHERE RelativeId IN (%1) AND Seq = 1")
+              : QStringLiteral("SELECT DISTINCT RelativeId FROM Ahnentafels WHERE RelativeId IN (%1) AND Seq = 1"),
+          {}, [&](Statement& st) { ahnentafels.insert(st.Int(0)); }))
     return false;
 
   // A relative's note per profile: the first by Id, as stored.
@@ -185,11 +189,12 @@ bool JoinRelatives(std::vector<SegmentRow>& rows, const std::vector<qint64>& oth
         what.OneProfile
             ? ForIdChunks(own,
                           ptrCover
-                              ? "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative INDEXED BY "
-                                "PtRCover WHERE ProfileId = ? AND RelativeId IN (%1) AND RelativeId = RelativeId "
-                                "ORDER BY Id"
-                              : "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE ProfileId = ? "
-                                "AND RelativeId IN (%1) ORDER BY Id",
+                              ? QStringLiteral("SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative") +
+                                    IndexNames::IndexedBy(IndexNames::kPtRCover) +
+                                    QStringLiteral("WHERE ProfileId = ? AND RelativeId IN (%1) AND RelativeId = "
+                                                   "RelativeId ORDER BY Id")
+                              : QStringLiteral("SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE "
+                                               "ProfileId = ? AND RelativeId IN (%1) ORDER BY Id"),
                           {what.ProfileId}, take)
             : ForIdChunks(own,
                           "SELECT ProfileId, RelativeId, MRCANote FROM ProfileToRelative WHERE RelativeId IN (%1) "
@@ -351,11 +356,11 @@ bool SegmentReader::Start() {
   // every profile outgrow the page cache of a large project. A file still
   // building it reads through M2MCover: the rows are the same. The repeated
   // term is the partial index's own, true of every link that joins.
-  const bool ownLinks = db->HasIndex(QStringLiteral("PtMCover"));
+  const bool ownLinks = db->HasIndex(IndexNames::Name(IndexNames::kPtMCover));
   db->ClearError();
   QString sql =
       QString::fromLatin1(kSegmentColumns) + QStringLiteral(" FROM Matches m CROSS JOIN ProfileToMatches l ") +
-      (ownLinks ? QStringLiteral("INDEXED BY PtMCover ") : QString()) + QStringLiteral("ON l.MatchId = m.Id ");
+      (ownLinks ? IndexNames::IndexedBy(IndexNames::kPtMCover) : QString()) + QStringLiteral("ON l.MatchId = m.Id ");
   const QString ownTerm = ownLinks ? QStringLiteral(" AND l.MatchId = l.MatchId") : QString();
   Params params;
   // Equal positions in the order of the segments' ids, then their links':

@@ -1,0 +1,17 @@
+#pragma once
+// The indexes that reads name (INDEXED BY, or a plan chosen by HasIndex),
+// spelt once here and in the schema: a misspelt name then fails to compile
+// instead of leaving a read on the slow plan or with an error.
+
+#include <QString>
+
+namespace IndexNames {
+inline constexpr char kAhnRoot[] = "AhnRootIdx";
+inline constexpr char kPtMCover[] = "PtMCover";
+inline constexpr char kPtRCover[] = "PtRCover";
+inline constexpr char kRelCover[] = "RelCover";
+
+inline QString Name(const char* index) { return QString::fromLatin1(index); }
+// " INDEXED BY <index> ", ready to be put after a table's name.
+inline QString IndexedBy(const char* index) { return QStringLiteral(" INDEXED BY ") + Name(index) + QLatin1Char(' '); }
+}  // namespace IndexNames
