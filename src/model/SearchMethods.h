@@ -95,6 +95,8 @@ class SearchIdParts {
   std::vector<qint64> Take(size_t n, qint64 scanNanos);
   // Every id taken, and the scan at its end.
   bool Done() const;
+  // A window of the scan could not be read (said): the ids are a part only.
+  bool Failed() const { return scan_ && scan_->Failed(); }
   const std::shared_ptr<SearchScan>& Scan() const { return scan_; }
 
  private:

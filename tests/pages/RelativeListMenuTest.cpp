@@ -27,6 +27,7 @@
 #include "model/RelativeListActions.h"
 #include "model/RelativeListData.h"
 #include "model/RelativeListFixture.h"
+#include "model/SearchMethods.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "pages/relative/RelativeContainer.h"
@@ -1378,7 +1379,32 @@ TEST_F(RelativeListBulkTest, AFillWhosePartCannotBeReadEndsEmpty) {
     messages->yesNoAnswers = {false, false};
     page->ContextualMenuAction("Show Relatives having Identical Names");
   };
+  // A search scanned one id a window, over the keys, which the lists' own
+  // reads do not read: a window refused is a part of the search.
+  auto scanKeys = [&] {
+    auto scan = std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, "MatchKey", "k", false);
+    scan->SetWidth(1, 1);
+    frame->SetSearchScan(scan);
+  };
   const Case cases[] = {
+      {"the relative list's search, a window of its scan",
+       "MatchKeys",
+       false,
+       [&] {
+         scanKeys();
+         page->LoadSearchResults();
+       },
+       listFilling,
+       {list}},
+      {"the relative page's search results, a window of its scan",
+       "MatchKeys",
+       false,
+       [&] {
+         scanKeys();
+         relative->Results().LoadSearchResults();
+       },
+       [&] { return relative->Results().Filling(); },
+       {relative->RelativeList, relative->MergeRelatives->MergeFromList}},
       {"the relative page's search results",
        "Relatives",
        false,

@@ -246,32 +246,48 @@ TEST_F(SegmentListPageTest, AFillWhosePartCannotBeReadEndsEmpty) {
       Seg(QString("R%1").arg(i, 4, 10, QChar('0')), 1, 1 + i * 0.1, 240, "?", &r);
       relatives.push_back(r);
     }
+    // Notes for a search whose scan reads a table the rows do not.
+    for (qint64 r : relatives)
+      ASSERT_TRUE(Db()->Execute("INSERT INTO RelativeNotes (RelativeId, ResearchNotes) VALUES (?, 'note')", {r}));
     ASSERT_TRUE(t.Commit());
   }
   ShowPage(Page::SegmentList);
   ASSERT_EQ(page->MatchListBox->RowCount(), kRows);
-  const std::pair<const char*, std::function<void()>> fills[] = {
-      {"the chromosome",
+  struct Fill {
+    const char* name;
+    const char* refused;
+    std::function<void()> start;
+  };
+  const Fill fills[] = {
+      {"the chromosome", "Relatives",
        [&] {
          page->AddMatches();
          for (int turns = 0; page->MatchListBox->RowCount() == 0 && turns < 1000; ++turns)
            QApplication::processEvents();
        }},
-      {"the search results",
+      {"the search results", "Relatives",
        [&] {
          frame->SetSearchIds(relatives);
          page->LoadSearchResults();
        }},
+      {"the search results, a window of its scan", "RelativeNotes",
+       [&] {
+         auto scan =
+             std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, "RelativeNotes", "note", false);
+         scan->SetWidth(1, 1);
+         frame->SetSearchScan(scan);
+         page->LoadSearchResults();
+       }},
   };
-  for (const auto& [fill, start] : fills) {
-    SCOPED_TRACE(fill);
+  for (const Fill& f : fills) {
+    SCOPED_TRACE(f.name);
     messages->shown.clear();
     ReadSeam seam;
-    start();
+    f.start();
     ASSERT_TRUE(page->Listing());
     ASSERT_GT(page->MatchListBox->RowCount(), 0);
     ASSERT_LT(page->MatchListBox->RowCount(), kRows);
-    seam.Refuse("Relatives");
+    seam.Refuse(f.refused);
     for (int turns = 0; page->Listing() && turns < 100000; ++turns) QApplication::processEvents();
     EXPECT_FALSE(page->Listing());
     EXPECT_EQ(page->MatchListBox->RowCount(), 0);

@@ -95,6 +95,11 @@ bool SearchResults::SearchPart(size_t relatives) {
     return false;
   }
   const std::vector<qint64> ids = search_->Take(relatives, ui::PartFill::kPartNanos / 2);
+  // A window of the search that could not be read was said.
+  if (search_->Failed()) {
+    const Work work(working_);
+    return FailSearch();
+  }
   if (!ids.empty()) {
     if (!widthsSet_)
       page_.RelativeList->SetColumnWidths(searchAll_ ? QStringLiteral("75%,0,*,0,0") : QStringLiteral("100%,0,0,0,0"));
@@ -102,13 +107,7 @@ bool SearchResults::SearchPart(size_t relatives) {
     bool failed = false;
     const std::vector<Data::ResultRow> found = Data::SearchResultRows(ids, searchAll_, searchProfile_, &failed);
     const Work work(working_);
-    if (failed) {
-      // Said by the read. What was listed is a part: nothing stays to look whole.
-      StopFill();
-      page_.RelativeList->DeleteAllRows();
-      page_.MergeRelatives->MergeFromList->DeleteAllRows();
-      return false;
-    }
+    if (failed) return FailSearch();
     std::vector<ui::ListBox::NewRow> rows, candidates;
     for (const Data::ResultRow& r : found) {
       rows.push_back(ResultListRow(r, false));
@@ -119,6 +118,14 @@ bool SearchResults::SearchPart(size_t relatives) {
     listed_ = page_.RelativeList->RowCount();
   }
   return !search_->Done();
+}
+
+bool SearchResults::FailSearch() {
+  // Said by the read. What was listed is a part: nothing stays to look whole.
+  StopFill();
+  page_.RelativeList->DeleteAllRows();
+  page_.MergeRelatives->MergeFromList->DeleteAllRows();
+  return false;
 }
 
 void SearchResults::EndOfSearch() {

@@ -69,6 +69,8 @@ class SearchResults {
 
   bool SearchPart(size_t relatives);
   void EndOfSearch();
+  // A part could not be read: both lists emptied, the fill ended; false.
+  bool FailSearch();
 
   RelativeContainer& page_;
   int working_ = 0;

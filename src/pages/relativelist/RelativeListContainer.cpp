@@ -487,6 +487,8 @@ bool RelativeListContainer::SearchPart(size_t rows) {
     while (!fill.scan->Done() && fill.reader.Pending() + (found.size() - fill.given) < rows &&
            took.nsecsElapsed() < kScanNanos)
       fill.scan->Next(1);
+    // A window that could not be read was said: the hits are a part only.
+    if (fill.scan->Failed()) return FailFill();
     if (found.size() > fill.given) {
       fill.reader.Add(std::vector<qint64>(found.begin() + static_cast<std::ptrdiff_t>(fill.given), found.end()));
       fill.given = found.size();

@@ -479,6 +479,8 @@ void MatchControl::LoadSearchResults() {
 bool MatchControl::SearchPart(size_t relatives) {
   if (!search_) return false;
   const std::vector<qint64> ids = search_->Take(relatives, ui::PartFill::kPartNanos / 2);
+  // A window of the search that could not be read was said.
+  if (search_->Failed()) return FailList();
   if (!ids.empty()) {
     bool failed = false;
     const std::vector<SegmentRow> rows =
