@@ -1219,6 +1219,31 @@ TEST_F(RelativeListBulkTest, SelectAllDuringAFillSelectsTheWholeList) {
   EXPECT_EQ(list->SelectedRowCount(), whole);
 }
 
+// A heading clicked while the list still fills sorts the whole list: the
+// rows listed after the click come in its order too.
+TEST_F(RelativeListBulkTest, AHeadingClickedDuringAFillSortsTheWholeList) {
+  Crowd(1500);
+  const int whole = list->RowCount();
+  ChooseSource("Select Source");
+  ChooseSource("All Sources");
+  ASSERT_TRUE(page->Filling());
+  ASSERT_LT(list->RowCount(), whole);
+  Q_EMIT list->header()->sectionClicked(ColRelative);
+  for (int i = 0; i < 5000 && page->Filling(); ++i) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  ASSERT_FALSE(page->Filling());
+  ASSERT_EQ(list->RowCount(), whole);
+  EXPECT_EQ(list->SortedColumn(), ColRelative);
+  auto names = [&] {
+    QStringList all;
+    for (int r = 0; r < list->RowCount(); ++r) all << list->Cell(r, ColRelative);
+    return all;
+  };
+  const QStringList listed = names();
+  // Sorted again whole, nothing moves.
+  list->Sort();
+  EXPECT_EQ(names(), listed);
+}
+
 namespace {
 // The project's connection lent to a worker thread, as a commit beside the
 // window has it, until Give.
