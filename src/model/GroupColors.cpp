@@ -6,8 +6,12 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
@@ -208,19 +212,23 @@ class ColorStore final : public CooperativeTask {
       return;
     }
     if (!db->Begin()) {
+      if (Busy(db->LastError())) return Retry(std::move(rows));
       ReportColorError(*db);
       EndSlices();
       return;
     }
     for (const auto& [name, color] : rows) {
       if (!WriteGroupColor(*db, name, color)) {
-        ReportColorError(*db);
+        const DatabaseError failed = db->LastError();
         db->Rollback();
+        if (Busy(failed)) return Retry(std::move(rows));
+        ReportColorError(failed);
         EndSlices();
         return;
       }
     }
     auto error = std::make_shared<DatabaseError>();
+    auto written = std::make_shared<std::vector<std::pair<QString, QColor>>>(std::move(rows));
     RunBeside(
         *db,
         [error](Database& d) {
@@ -228,7 +236,8 @@ class ColorStore final : public CooperativeTask {
           if (!ok) *error = d.LastError();
           return ok;
         },
-        [this, error](bool ok) {
+        [this, error, written](bool ok) {
+          if (!ok && Busy(*error)) return Retry(std::move(*written));
           if (!ok) ReportColorError(*error);
           // Colours placed while the commit ran go in the next one.
           if (pending_.empty()) EndSlices();
@@ -243,6 +252,15 @@ class ColorStore final : public CooperativeTask {
       return;
     }
     StartSlices();
+  }
+
+  // Another connection's write holds the file, or this one reads a
+  // snapshot older than that write: the program's own write waits for it.
+  static bool Busy(const DatabaseError& error) { return error.code == SQLITE_BUSY; }
+  void Retry(std::vector<std::pair<QString, QColor>> rows) {
+    pending_.insert(pending_.begin(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    EndSlices();
+    waiting_.start(kWaitMillis);
   }
 
   static constexpr int kWaitMillis = 50;

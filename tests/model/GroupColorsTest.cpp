@@ -1,5 +1,6 @@
 #include <sqlcipher/sqlite3.h>
 
+#include <QCoreApplication>
 #include <thread>
 #include <vector>
 
@@ -181,4 +182,24 @@ TEST_F(GroupColorsTest, ColoursOfAListPlacedForTheFirstTimeAreStoredInOneCommitB
   EXPECT_EQ(Count("Select count(*) from GroupColors"), 3);
   EXPECT_EQ(Text("Select ColorMe from GroupColors where GroupName = 'Moe-Ray'"), ColorToText(ComputeGroupColor(12)));
   EXPECT_TRUE(messages->shown.empty());
+}
+
+// A colour write that finds the file held by another connection's write is
+// the program's own: it says nothing and is stored once the file is free.
+TEST_F(GroupColorsTest, ColoursMetByAnotherWriteWaitForItAndAreStored) {
+  AddEntry(own, 9, "", "", "Hall-Lee");
+  AddEntry(own, 12, "", "", "Moe-Ray");
+  Database other;
+  ASSERT_TRUE(other.Open(Db()->Path(), App().eKey));
+  ASSERT_TRUE(other.Execute("BEGIN IMMEDIATE"));
+  toGroupColors(App().Main().CurrentProfile, {"Hall-Lee", "Moe-Ray"});
+  FinishStoringColors();
+  EXPECT_TRUE(ColorsBeingStored());
+  EXPECT_EQ(Count("Select count(*) from GroupColors"), 0);
+  ASSERT_TRUE(other.Execute("ROLLBACK"));
+  other.Close();
+  for (int i = 0; i < 1000 && ColorsBeingStored(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_FALSE(ColorsBeingStored());
+  EXPECT_EQ(Count("Select count(*) from GroupColors"), 2);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
 }
