@@ -185,9 +185,10 @@ namespace {
 class ColorStore final : public CooperativeTask {
  public:
   ColorStore() : CooperativeTask(TaskKind::Maintenance, QCoreApplication::instance()) {
+    // Nor while the connection is lent to a commit beside the window.
     isHeld = [] {
       const Database* db = Db().get();
-      return db && db->TransactionDepth() > 0;
+      return db && (db->TransactionDepth() > 0 || db->IsLent());
     };
     waiting_.setSingleShot(true);
     connect(&waiting_, &QTimer::timeout, this, [this] { Begin(); });
@@ -212,7 +213,7 @@ class ColorStore final : public CooperativeTask {
       return;
     }
     if (!db->Begin()) {
-      if (Busy(db->LastError())) return Retry(std::move(rows));
+      if (Busy(db->LastError()) || db->IsLent()) return Retry(std::move(rows));
       ReportColorError(*db);
       EndSlices();
       return;

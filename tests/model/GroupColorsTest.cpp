@@ -1,11 +1,14 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "GroupTestSupport.h"
 #include "core/ProjectDatabase.h"
+#include "core/WorkerStatement.h"
 
 using namespace GroupMethods;
 
@@ -198,6 +201,28 @@ TEST_F(GroupColorsTest, ColoursMetByAnotherWriteWaitForItAndAreStored) {
   EXPECT_EQ(Count("Select count(*) from GroupColors"), 0);
   ASSERT_TRUE(other.Execute("ROLLBACK"));
   other.Close();
+  for (int i = 0; i < 1000 && ColorsBeingStored(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_FALSE(ColorsBeingStored());
+  EXPECT_EQ(Count("Select count(*) from GroupColors"), 2);
+  EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
+}
+
+// Nor is a colour lost when its slice meets the connection lent to another
+// commit beside the window (the segment map's): it is stored after it.
+TEST_F(GroupColorsTest, ColoursMetByALentConnectionWaitForItAndAreStored) {
+  AddEntry(own, 9, "", "", "Hall-Lee");
+  AddEntry(own, 12, "", "", "Moe-Ray");
+  toGroupColors(App().Main().CurrentProfile, {"Hall-Lee", "Moe-Ray"});
+  std::promise<void> gate;
+  WorkerStatement loan;
+  loan.Start(*Db(), [given = gate.get_future().share()](Database&) {
+    given.wait_for(std::chrono::seconds(10));
+    return true;
+  });
+  FinishStoringColors();
+  EXPECT_TRUE(ColorsBeingStored());
+  gate.set_value();
+  loan.Wait();
   for (int i = 0; i < 1000 && ColorsBeingStored(); ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   EXPECT_FALSE(ColorsBeingStored());
   EXPECT_EQ(Count("Select count(*) from GroupColors"), 2);
