@@ -1,0 +1,32 @@
+#pragma once
+// Statements over a set of ids. The engine binds at most 999 values to one
+// statement, so a set is bound a chunk at a time; every reader of rows by a
+// list of ids goes through here rather than building its own marks.
+
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "core/Database.h"
+
+namespace IdChunks {
+
+// Ids one statement binds, leaving room for a few other values.
+constexpr size_t kIdsPerStatement = 500;
+
+// "?,?,…,?": n marks, for an IN list of n ids.
+QString Marks(size_t n);
+
+// Runs sql once per chunk of ids. Its "%1" takes the chunk's marks; leading
+// values are bound before the chunk's ids; take sees every row. False at the
+// first chunk that cannot be prepared, bound or read: the connection's
+// LastError() says why, and the chunks after it are not run.
+bool ForEach(Database& db, const std::vector<qint64>& ids, const QString& sql, const Params& leading,
+             const std::function<void(Statement&)>& take, size_t chunk = kIdsPerStatement);
+
+// The same, for the ids [from, to) of a longer list.
+bool ForEach(Database& db, const qint64* from, const qint64* to, const QString& sql, const Params& leading,
+             const std::function<void(Statement&)>& take, size_t chunk = kIdsPerStatement);
+
+}  // namespace IdChunks
