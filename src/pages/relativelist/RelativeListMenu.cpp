@@ -512,37 +512,13 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
       Utilities::ShowMsg(Owner(), QStringLiteral("Email blank or missing"));
       return MenuResult::Stopped;
     }
-    // Read a window of links at a time, each window's relatives listed as
-    // they come; sorted by cMs once all are read.
-    StopFill();
-    list_->DeleteAllRows();
-    storedNames_.clear();
-    PrepareRows();
-    auto reader = std::make_shared<Actions::SameEmailReader>(relative, email);
-    auto listed = std::make_shared<size_t>(0);
-    parts_.Start(
-        [this, reader, listed, profile](size_t) {
-          QElapsedTimer took;
-          took.start();
-          while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next(1);
-          if (reader->Failed()) return FailFill();  // said by the read
-          const std::vector<qint64>& ids = reader->Ids();
-          const std::vector<qint64> fresh(ids.begin() + static_cast<std::ptrdiff_t>(*listed), ids.end());
-          *listed = ids.size();
-          bool failed = false;
-          const std::vector<LinkRow> links = Actions::ProfileLinks(fresh, profile, &failed);
-          if (failed) return FailFill();
-          for (const LinkRow& link : links) AddRelativeListRow(link, true);
-          return !reader->Done();
-        },
-        // The sort gets a turn of its own.
-        [this] {
-          SortBy = ColCMs;
-          list_->SetSortedColumn(ColCMs);
-          list_->SetSortDirection(Qt::DescendingOrder);
-          list_->Sort();
-        },
-        ui::PartFill::EndTurn::OwnTurn);
+    // Sorted by cMs once all are read.
+    FillFromWindows(std::make_shared<Actions::SameEmailReader>(relative, email), profile, nullptr, [this] {
+      SortBy = ColCMs;
+      list_->SetSortedColumn(ColCMs);
+      list_->SetSortDirection(Qt::DescendingOrder);
+      list_->Sort();
+    });
     return MenuResult::Done;
   }
   if (Is(caption, "Open the Relative's page")) {
@@ -572,45 +548,58 @@ void RelativeListContainer::RelativesWithIdenticalNames() {
                          QStringLiteral("Only show relatives where at least 1 name has segment data?"));
   options.SkipReviewed = Utilities::YesNo(Owner(), QStringLiteral("Skip Reviewed?"),
                                           QStringLiteral("Skip Relatives already reviewed for duplicates?"));
-  StopFill();
-  list_->DeleteAllRows();
-  storedNames_.clear();
   const qint64 profile = CurrentProfileId();
-  if (profile < 0) return;
-  // Read a window of links at a time, the relatives found listed as they
-  // come; sorted by name once all are read.
-  PrepareRows();
-  auto reader = std::make_shared<Actions::IdenticalNamesReader>(profile, options);
-  auto listed = std::make_shared<size_t>(0);
-  parts_.Start(
-      [this, reader, listed, profile](size_t) {
-        QElapsedTimer took;
-        took.start();
-        while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next(1);
-        // Said by the read; as the whole read, it lists nobody.
-        if (reader->Failed()) return FailFill();
-        const std::vector<qint64>& ids = reader->Ids();
-        const std::vector<qint64> fresh(ids.begin() + static_cast<std::ptrdiff_t>(*listed), ids.end());
-        *listed = ids.size();
-        bool failed = false;
-        const std::vector<LinkRow> links = Actions::ProfileLinks(fresh, profile, &failed);
-        if (failed) return FailFill();
-        for (const LinkRow& link : links) {
-          AddRelativeListRow(link, true);
-          const int row = list_->LastIndex();
-          list_->SetCell(row, ColRelative, RelativeMethods::toCleanName(list_->Cell(row, ColRelative)));
-        }
-        return !reader->Done();
+  if (profile < 0) {
+    StopFill();
+    list_->DeleteAllRows();
+    storedNames_.clear();
+    return;
+  }
+  // The cleaned names listed; sorted by name once all are read.
+  FillFromWindows(
+      std::make_shared<Actions::IdenticalNamesReader>(profile, options), profile,
+      [this](int row) {
+        list_->SetCell(row, ColRelative, RelativeMethods::toCleanName(list_->Cell(row, ColRelative)));
       },
-      // The sort gets a turn of its own.
       [this] {
         if (list_->RowCount() == 0) return;
         InRelativeOrder();
         SortBy = ColRelative;
         list_->SetSortedColumn(ColRelative);
         list_->Sort();
+      });
+}
+
+// Each window's relatives are listed as they come, read the time a part
+// gives the scan; the end step's sort gets a turn of its own.
+void RelativeListContainer::FillFromWindows(std::shared_ptr<RelativeListActions::LinkWindowReader> reader,
+                                            qint64 profile, std::function<void(int row)> listed,
+                                            std::function<void()> end) {
+  StopFill();
+  list_->DeleteAllRows();
+  storedNames_.clear();
+  PrepareRows();
+  auto given = std::make_shared<size_t>(0);
+  parts_.Start(
+      [this, reader, given, profile, listed = std::move(listed)](size_t) {
+        QElapsedTimer took;
+        took.start();
+        while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next(1);
+        // Said by the read; as the whole read, it lists nobody.
+        if (reader->Failed()) return FailFill();
+        const std::vector<qint64>& ids = reader->Ids();
+        const std::vector<qint64> fresh(ids.begin() + static_cast<std::ptrdiff_t>(*given), ids.end());
+        *given = ids.size();
+        bool failed = false;
+        const std::vector<LinkRow> links = Actions::ProfileLinks(fresh, profile, &failed);
+        if (failed) return FailFill();
+        for (const LinkRow& link : links) {
+          AddRelativeListRow(link, true);
+          if (listed) listed(list_->LastIndex());
+        }
+        return !reader->Done();
       },
-      ui::PartFill::EndTurn::OwnTurn);
+      std::move(end), ui::PartFill::EndTurn::OwnTurn);
 }
 
 void RelativeListContainer::InRelativeOrder() {
