@@ -15,6 +15,7 @@
 #include "model/BatchInsert.h"
 #include "model/ICWMethods.h"
 #include "model/InPlaceEdit.h"
+#include "model/OwnRelatives.h"
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
@@ -678,13 +679,12 @@ void RowLookups::Load(const QList<qint64>& mutualrIds, bool showMRCA) {
   for (int i = 0; i < mutualrIds.size(); ++i) {
     if (!MutualPositions.contains(mutualrIds[i])) MutualPositions.insert(mutualrIds[i], i);
   }
-  RowSetPtr rs = GetData(QStringLiteral("SELECT Id, ProfileInitials, RelativeId FROM Profiles ORDER BY Id"));
-  for (int i = 0; rs && i < rs->RowCount(); ++i) {
-    const qint64 id = rs->At(i, 0).IntegerValue();
-    if (Initials.contains(id)) continue;
-    Initials.insert(id, rs->At(i, 1).StringValue());
-    OwnRelatives.insert(id, rs->At(i, 2).IsNull() ? -1 : rs->At(i, 2).IntegerValue());
-  }
+  RowSetPtr rs = GetData(QStringLiteral("SELECT Id, ProfileInitials FROM Profiles ORDER BY Id"));
+  // A failed read of the profiles is said once, and leaves both empty.
+  if (const Database* db = OpenDb(); !rs && db && db->LastFailed()) return;
+  for (int i = 0; rs && i < rs->RowCount(); ++i)
+    Initials.insert(rs->At(i, 0).IntegerValue(), rs->At(i, 1).StringValue());
+  OwnRelatives = ::OwnRelatives::ReadOrEmpty().ByProfile();
 }
 
 QStringList BuildRowCells(const std::shared_ptr<Profile>& profile, const LinkRow& row, const RowLookups& lookups,
