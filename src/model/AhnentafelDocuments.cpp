@@ -6,6 +6,7 @@
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/AhnentafelRowSupport.h"
+#include "model/OwnRelatives.h"
 
 namespace AhnentafelRows {
 
@@ -94,17 +95,6 @@ RowSetPtr GetDocumentation(const std::shared_ptr<Profile>& profile, const QStrin
 // ---------------------------------------------------------------- documents
 
 namespace {
-// Profiles by their own relative, read once.
-QHash<qint64, qint64> ProfilesByRelative() {
-  QHash<qint64, qint64> map;
-  RowSetPtr rs = GetData(QStringLiteral("Select Id, RelativeId from Profiles Order By Id"));
-  for (int i = 0; rs && i < rs->RowCount(); ++i) {
-    const qint64 rel = rs->At(i, 1).IntegerValue();
-    if (!map.contains(rel)) map.insert(rel, rs->At(i, 0).IntegerValue());
-  }
-  return map;
-}
-
 // kind: true for reports (NarrativeKey), false for research documents.
 int Link(const std::shared_ptr<Profile>& profile, const QString& group, qint64 seq, bool report) {
   RowSetPtr doc = report ? GetNarrative(profile, group) : GetDocumentation(profile, group, seq);
@@ -122,7 +112,8 @@ int Link(const std::shared_ptr<Profile>& profile, const QString& group, qint64 s
   }
   RowSetPtr entries = GetData(QStringLiteral("Select RelativeId from Ahnentafels where GroupName = ?"), {group});
   if (!entries) return -1;
-  const QHash<qint64, qint64> profiles = ProfilesByRelative();
+  // Profiles by their own relative, read once.
+  const QHash<qint64, qint64> profiles = OwnRelatives::ReadOrEmpty().ByRelative(0);
   int count = 0;
   const QString keyColumn = report ? QStringLiteral("NarrativeKey") : QStringLiteral("WorkingKey");
   const Outcome o =

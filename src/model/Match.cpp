@@ -10,6 +10,7 @@
 #include "common/TextUtilities.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
+#include "model/OwnRelatives.h"
 #include "model/Relative.h"
 
 namespace {
@@ -43,8 +44,6 @@ const char* const kLinksOfSql = "SELECT RelativeId, ProfileId FROM ProfileToMatc
 const char* const kLinkInsertSql =
     "INSERT INTO ProfileToMatches (ProfileId, MatchId, RelativeId, Side, GroupName, isConfirmed, isHidden) "
     "VALUES (?, ?, ?, ?, '', ?, 0)";
-
-bool Connected() { return OpenDb() != nullptr; }
 
 // Runs a statement that returns no rows and resets it.
 bool Run(Statement& st, const Params& values) {
@@ -151,8 +150,9 @@ struct SegmentWriter::Impl {
 };
 
 SegmentWriter::SegmentWriter() : d_(std::make_unique<Impl>()) {
-  if (!Connected()) return;
-  Database& db = *Db();
+  Database* open = OpenDb();
+  if (!open) return;
+  Database& db = *open;
   bool ok = false;
   profiles_ = MatchMethods::ToProfileRelativeMap(&ok);
   if (!ok) return;
@@ -179,25 +179,19 @@ SegmentWriter::~SegmentWriter() = default;
 
 void SegmentWriter::ForgetStoredRows() { d_->Forget(); }
 
-bool SegmentWriter::IsValid() const { return valid_ && Db() && Db()->IsOpen() && Db()->Handle() == handle_; }
+bool SegmentWriter::IsValid() const {
+  const Database* db = OpenDb();
+  return valid_ && db && db->Handle() == handle_;
+}
 
 namespace MatchMethods {
 
 double ToTenth(double value) { return std::round(value * 10.0) / 10.0; }
 
 QHash<qint64, qint64> ToProfileRelativeMap(bool* ok) {
-  QHash<qint64, qint64> map;
-  if (ok) *ok = false;
-  if (!Connected()) return map;
-  RowSetPtr rs = Db()->Select(QStringLiteral("SELECT Id, RelativeId FROM Profiles ORDER BY Id"));
-  if (!rs) return map;
-  for (int i = 0; i < rs->RowCount(); ++i) {
-    const FieldValue rel = rs->At(i, 1);
-    if (rel.IsNull()) continue;
-    if (!map.contains(rel.IntegerValue())) map.insert(rel.IntegerValue(), rs->At(i, 0).IntegerValue());
-  }
-  if (ok) *ok = true;
-  return map;
+  const std::optional<OwnRelatives::Map> own = OwnRelatives::Read();
+  if (ok) *ok = own.has_value();
+  return own ? own->ByRelative() : QHash<qint64, qint64>();
 }
 
 }  // namespace MatchMethods

@@ -706,72 +706,89 @@ bool LinkIdBounds(Database& db, std::optional<std::pair<qint64, qint64>>& bounds
   return true;
 }
 
-const QString kSameEmailSql = QStringLiteral(
-    "SELECT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON p.RelativeId = r.Id "
-    "WHERE lower(r.ContactEmail) LIKE lower(?) ESCAPE '\\' ");
-
 }  // namespace
 
-SameEmailReader::SameEmailReader(qint64 relativeId, const QString& email) {
-  if (email.isEmpty()) {
-    done_ = true;
-    return;
-  }
-  ids_.push_back(relativeId);
-  seen_.insert(relativeId);
-  for (const QString& address : email.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-    if (!address.trimmed().isEmpty()) addresses_ << address;
-  if (addresses_.isEmpty()) done_ = true;
+LinkWindowReader::LinkWindowReader(QString sql, std::vector<Params> passes, OnFailure onFailure)
+    : sql_(std::move(sql)), passes_(std::move(passes)), onFailure_(onFailure) {
+  if (passes_.empty()) done_ = true;
 }
 
-void SameEmailReader::SetWidth(size_t first, size_t ceiling) { width_ = ChunkSizer(first, 1, ceiling, kWindowNanos); }
+void LinkWindowReader::SetWidth(size_t first, size_t ceiling) { width_ = ChunkSizer(first, 1, ceiling, kWindowNanos); }
 
-bool SameEmailReader::Open() {
+void LinkWindowReader::Find(qint64 relativeId) {
+  if (seen_.contains(relativeId)) return;
+  seen_.insert(relativeId);
+  ids_.push_back(relativeId);
+}
+
+bool LinkWindowReader::Open() {
   opened_ = true;
   std::optional<std::pair<qint64, qint64>> bounds;
   if (!LinkIdBounds(*Db(), bounds)) {
     Fail();
     return false;
   }
-  if (!bounds) return false;  // no links: nobody else
+  if (!bounds) return false;  // no links: nobody
   low_ = lo_ = bounds->first - 1;
   max_ = bounds->second;
   return true;
 }
 
-bool SameEmailReader::Part(size_t windows) {
+bool LinkWindowReader::Part(size_t windows) {
   if (!opened_ && !Open()) {
     done_ = true;
     return false;
   }
+  Database& db = *Db();
   for (size_t i = 0; i < std::max<size_t>(windows, 1) && !done_; ++i) {
     QElapsedTimer took;
     took.start();
     const qint64 width = static_cast<qint64>(width_.Size());
     const qint64 hi = max_ - lo_ <= width ? max_ : lo_ + width;
-    const bool ok = Read(*Db(), kSameEmailSql + QStringLiteral("AND p.Id > ? AND p.Id <= ? ORDER BY p.Id"),
-                         {EscapeLike(addresses_[address_]), lo_, hi}, [&](const Statement& st) {
-                           if (!seen_.contains(st.Int(0))) {
-                             seen_.insert(st.Int(0));
-                             ids_.push_back(st.Int(0));
-                           }
-                         });
+    Params params = passes_[pass_];
+    params << lo_ << hi;
+    const bool ok = Read(db, sql_, params, [&](const Statement& st) { Judge(st); });
     width_.Took(static_cast<size_t>(width), took.nsecsElapsed());
     lo_ = hi;
     if (!ok) {
-      // Reported; what was found is a part only, and the reader ends.
-      Report(*Db());
+      Report(db);
       Fail();
+      if (onFailure_ == OnFailure::DropFound) ids_.clear();
+      done_ = true;
       return false;
     }
     if (lo_ >= max_) {
-      // The next address reads every window again.
+      // The next pass reads every window again.
       lo_ = low_;
-      if (++address_ >= addresses_.size()) done_ = true;
+      if (++pass_ >= passes_.size()) done_ = true;
     }
   }
   return !done_;
 }
+
+namespace {
+
+// Bound to the address, then the window.
+const QString kSameEmailSql = QStringLiteral(
+    "SELECT p.RelativeId FROM ProfileToRelative p JOIN Relatives r ON p.RelativeId = r.Id "
+    "WHERE lower(r.ContactEmail) LIKE lower(?) ESCAPE '\\' AND p.Id > ? AND p.Id <= ? ORDER BY p.Id");
+
+// One pass per address.
+std::vector<Params> AddressPasses(const QString& email) {
+  std::vector<Params> passes;
+  for (const QString& address : email.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    if (!address.trimmed().isEmpty()) passes.push_back({EscapeLike(address)});
+  return passes;
+}
+
+}  // namespace
+
+SameEmailReader::SameEmailReader(qint64 relativeId, const QString& email)
+    : LinkWindowReader(kSameEmailSql, AddressPasses(email)) {
+  if (!email.isEmpty()) Find(relativeId);
+}
+
+void SameEmailReader::Judge(const Statement& row) { Find(row.Int(0)); }
 
 std::vector<LinkRow> ProfileLinks(const std::vector<qint64>& ids, qint64 profileId, bool* failed) {
   // Read by id: the profile may have far more links than the ids name.
@@ -813,22 +830,24 @@ const QString kIdenticalNamesSql = QStringLiteral(
 }  // namespace
 
 IdenticalNamesReader::IdenticalNamesReader(qint64 profileId, const NameOptions& options)
-    : profileId_(profileId), options_(options) {
-  if (profileId < 0) done_ = true;
-}
+    : LinkWindowReader(kIdenticalNamesSql, profileId < 0 ? std::vector<Params>{} : std::vector<Params>{{profileId}},
+                       OnFailure::DropFound),
+      options_(options) {}
 
-void IdenticalNamesReader::SetWidth(size_t first, size_t ceiling) {
-  width_ = ChunkSizer(first, 1, ceiling, kWindowNanos);
+void IdenticalNamesReader::Judge(const Statement& row) {
+  if (options_.SkipReviewed && !row.Text(3).isEmpty()) return;
+  Weigh(row.Int(0), row.Text(1), row.Int(2));
 }
 
 void IdenticalNamesReader::Found(qint64 relativeId, const QString& key) {
-  if (seen_.contains(relativeId)) return;
-  seen_.insert(relativeId);
+  // Once held, a relative waits for its key.
+  if (named_.contains(relativeId)) return;
+  named_.insert(relativeId);
   if (options_.SegmentNamesOnly && !segmentKeys_.contains(key)) held_[key].append(relativeId);
-  else ids_.push_back(relativeId);
+  else Find(relativeId);
 }
 
-void IdenticalNamesReader::Judge(qint64 relativeId, const QString& name, qint64 source) {
+void IdenticalNamesReader::Weigh(qint64 relativeId, const QString& name, qint64 source) {
   const QString key = NameKey(name);
   if (key.size() <= 3 || !key.contains(QLatin1Char(' '))) return;
   auto known = hasSegments_.constFind(source);
@@ -837,7 +856,7 @@ void IdenticalNamesReader::Judge(qint64 relativeId, const QString& name, qint64 
   const bool segments = *known;
   if (options_.SegmentNamesOnly && segments && !segmentKeys_.contains(key)) {
     segmentKeys_.insert(key);
-    for (qint64 id : held_.take(key)) ids_.push_back(id);
+    for (qint64 id : held_.take(key)) Find(id);
   }
   if (!options_.AllSources && !segments) return;
   const auto last = last_.constFind(key);
@@ -847,40 +866,6 @@ void IdenticalNamesReader::Judge(qint64 relativeId, const QString& name, qint64 
     Found(before, key);
   }
   last_.insert(key, relativeId);
-}
-
-bool IdenticalNamesReader::Part(size_t windows) {
-  Database& db = *Db();
-  if (!opened_) {
-    opened_ = true;
-    std::optional<std::pair<qint64, qint64>> bounds;
-    if (!LinkIdBounds(db, bounds)) Fail();
-    if (!bounds) {
-      done_ = true;
-      return false;
-    }
-    lo_ = bounds->first - 1;
-    max_ = bounds->second;
-  }
-  for (size_t i = 0; i < std::max<size_t>(windows, 1) && !done_; ++i) {
-    QElapsedTimer took;
-    took.start();
-    const qint64 width = static_cast<qint64>(width_.Size());
-    const qint64 hi = max_ - lo_ <= width ? max_ : lo_ + width;
-    const bool ok = Read(db, kIdenticalNamesSql, {profileId_, lo_, hi}, [&](const Statement& st) {
-      if (options_.SkipReviewed && !st.Text(3).isEmpty()) return;
-      Judge(st.Int(0), st.Text(1), st.Int(2));
-    });
-    width_.Took(static_cast<size_t>(width), took.nsecsElapsed());
-    lo_ = hi;
-    if (!ok) {
-      Report(db);
-      Fail();
-      ids_.clear();
-    }
-    if (!ok || lo_ >= max_) done_ = true;
-  }
-  return !done_;
 }
 
 QString ShowRelativeRelationships(qint64 relativeId, qint64 profileId) {

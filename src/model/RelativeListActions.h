@@ -177,34 +177,60 @@ std::optional<std::vector<qint64>> WithUnassignedSegments(const std::vector<qint
 // Escapes LIKE's wildcards and the escape character itself, for ESCAPE '\'.
 QString EscapeLike(const QString& text);
 
-// The relative first, then every relative (of any profile) whose contact
-// e-mail equals one of the relative's addresses (split at ";"), ignoring
-// letter case; each once. None when the relative has no e-mail. A
-// PartReader of windows of ProfileToRelative's ids, each window sized from
-// the time the last took: the ids so far are the whole read's first ones,
-// in its order. A window that cannot read is reported; the read goes on
-// with the next address.
-class SameEmailReader : public PartReader {
+// The views that look for relatives over every link of the project read
+// ProfileToRelative a window of its ids at a time, each window sized from
+// the time the last took, so that a part stays short on any project. A read
+// is one or more passes over every window: each pass's statement is bound
+// to the pass's values, then to the window ("p.Id > ? AND p.Id <= ?", in
+// the links' order), and the reader's Judge sees each row and names the
+// relatives it finds. A PartReader of windows: Ids() holds each relative
+// found so far once, in the order found. The links' bounds or a window that
+// cannot be read is reported and ends the read (Failed); what was found
+// before it stays, or goes with DropFound.
+class LinkWindowReader : public PartReader {
  public:
   static constexpr qint64 kWindowNanos = 10'000'000;
+  enum class OnFailure { KeepFound, DropFound };
 
-  SameEmailReader(qint64 relativeId, const QString& email);
   const std::vector<qint64>& Ids() const { return ids_; }
   // Narrows the windows (tests: a read of many small windows).
   void SetWidth(size_t first, size_t ceiling);
+
+ protected:
+  // No passes: nothing to read.
+  LinkWindowReader(QString sql, std::vector<Params> passes, OnFailure onFailure = OnFailure::KeepFound);
+  // One row of a window.
+  virtual void Judge(const Statement& row) = 0;
+  // The relative is found (again: nothing changes).
+  void Find(qint64 relativeId);
 
  private:
   bool Part(size_t windows) override;
   bool Exhausted() const override { return done_; }
   bool Open();
 
-  QStringList addresses_;
-  int address_ = 0;
+  QString sql_;
+  std::vector<Params> passes_;
+  OnFailure onFailure_;
+  size_t pass_ = 0;
   qint64 lo_ = 0, low_ = 0, max_ = 0;
   bool opened_ = false, done_ = false;
   ChunkSizer width_{4096, 1, size_t{1} << 40, kWindowNanos};
   QSet<qint64> seen_;
   std::vector<qint64> ids_;
+};
+
+// The relative first, then every relative (of any profile) whose contact
+// e-mail equals one of the relative's addresses (split at ";"), ignoring
+// letter case; each once, the ids so far the whole read's first ones, in
+// its order. None when the relative has no e-mail. One pass per address; a
+// window that cannot read ends the read with what was found.
+class SameEmailReader : public LinkWindowReader {
+ public:
+  SameEmailReader(qint64 relativeId, const QString& email);
+
+ private:
+  void Judge(const Statement& row) override;
 };
 
 // The profile's links of the ids, the first per relative, in the order of
@@ -228,40 +254,28 @@ QString NameKey(const QString& name);
 // whose pair passes the common-chromosome test, as list links by id.
 std::vector<RelativeListData::LinkRow> RelativesWithIdenticalNames(qint64 profileId, const NameOptions& options);
 // The same judgement a window of ProfileToRelative's ids at a time (a
-// PartReader of windows), each window sized from the time the last took. A key's neighbour in key order
-// is the last link of that key read before it, so each pair is judged once
-// its second link is read. Ids() holds each relative found so far once, in
-// the order found; with SegmentNamesOnly a relative waits there until a
-// link of its key has segment data. Once done, Ids() sorted are the whole
-// read's relatives.
-// A window that could not be read (reported) fails it: the whole read
-// lists nothing.
-class IdenticalNamesReader : public PartReader {
+// LinkWindowReader of one pass). A key's neighbour in key order is the last
+// link of that key read before it, so each pair is judged once its second
+// link is read. Ids() holds each relative found so far once, in the order
+// found; with SegmentNamesOnly a relative waits there until a link of its
+// key has segment data. Once done, Ids() sorted are the whole read's
+// relatives. A window that could not be read (reported) fails it: the whole
+// read lists nothing.
+class IdenticalNamesReader : public LinkWindowReader {
  public:
-  static constexpr qint64 kWindowNanos = 10'000'000;
-
   IdenticalNamesReader(qint64 profileId, const NameOptions& options);
-  const std::vector<qint64>& Ids() const { return ids_; }
-  // Narrows the windows (tests: a read of many small windows).
-  void SetWidth(size_t first, size_t ceiling);
 
  private:
-  bool Part(size_t windows) override;
-  bool Exhausted() const override { return done_; }
-  void Judge(qint64 relativeId, const QString& name, qint64 source);
+  void Judge(const Statement& row) override;
+  void Weigh(qint64 relativeId, const QString& name, qint64 source);
   void Found(qint64 relativeId, const QString& key);
 
-  qint64 profileId_;
   NameOptions options_;
-  qint64 lo_ = 0, max_ = 0;
-  bool opened_ = false, done_ = false;
-  ChunkSizer width_{4096, 1, size_t{1} << 40, kWindowNanos};
   QHash<QString, qint64> last_;         // key -> its last candidate read
   QSet<QString> segmentKeys_;           // keys with a link of segment data
   QHash<QString, QList<qint64>> held_;  // found, waiting for their key's segment data
   QHash<qint64, bool> hasSegments_;     // source -> segment data
-  QSet<qint64> seen_;
-  std::vector<qint64> ids_;
+  QSet<qint64> named_;                  // found or held
 };
 
 // The report of the relative's closest segment partners, or the empty text

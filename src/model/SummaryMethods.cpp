@@ -9,6 +9,7 @@
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
+#include "model/OwnRelatives.h"
 #include "model/RelativeMethods.h"
 #include "model/SummaryMethods.h"
 
@@ -121,15 +122,7 @@ QString toRelationship(qint64 a, qint64 b) {
 namespace {
 
 // The profiles' own relatives, read once per summary.
-QHash<qint64, qint64> ProfileOwnRelatives() {
-  QHash<qint64, qint64> ownRelative;
-  if (RowSetPtr profiles = GetData(QStringLiteral("SELECT Id, RelativeId FROM Profiles"))) {
-    for (int i = 0; i < profiles->RowCount(); ++i)
-      if (!ownRelative.contains(profiles->At(i, 0).IntegerValue()))
-        ownRelative.insert(profiles->At(i, 0).IntegerValue(), profiles->At(i, 1).IntegerValue());
-  }
-  return ownRelative;
-}
+QHash<qint64, qint64> ProfileOwnRelatives() { return OwnRelatives::ReadOrEmpty().ByProfile(0); }
 
 // One relative's totals with one profile, summed from its link rows in the
 // order they are read.

@@ -8,6 +8,7 @@
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
 #include "model/ICWMethods.h"
+#include "model/OwnRelatives.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/RoutineSupport.h"
@@ -29,11 +30,9 @@ class ConvertICWs : public MaintenanceRoutine {
   void Begin(MaintenanceRunner& run) override {
     run.Progress = 0;
     run.ProgressRate = 1000;
-    RowSetPtr profiles = Db()->Select(QStringLiteral("SELECT Id, RelativeId FROM Profiles ORDER BY Id"));
-    if (!run.Check(profiles != nullptr)) return;
-    for (int i = 0; i < profiles->RowCount(); ++i)
-      if (!ownRelative_.contains(profiles->At(i, 0).IntegerValue()))
-        ownRelative_.insert(profiles->At(i, 0).IntegerValue(), profiles->At(i, 1).IntegerValue());
+    const std::optional<OwnRelatives::Map> own = OwnRelatives::Read();
+    if (!run.Check(own.has_value())) return;
+    ownRelative_ = own->ByProfile(0);
     if (!delLinks_.Prepare(run, QStringLiteral("DELETE FROM ProfileToMatches WHERE MatchId = ?"))) return;
     if (!delOld_.Prepare(run, QStringLiteral("DELETE FROM Matches WHERE Id = ?"))) return;
     read_.Open(run, QStringLiteral("SELECT Id, RelativeId1, RelativeId2, MatchSource, cMs, NumSegments, "

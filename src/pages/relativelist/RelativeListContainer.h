@@ -279,6 +279,11 @@ class RelativeListContainer : public PageContainer {
   // nothing on a failed read); end runs after the last part.
   using KeepIds = std::function<std::optional<std::vector<qint64>>(const std::vector<qint64>& ids)>;
   void FillWithIds(const std::vector<qint64>& ids, qint64 profile, KeepIds keep, std::function<void()> end);
+  // Lists the profile's links of the relatives the reader finds, a part's
+  // windows at a time, as they are found; listed(row) sees each row listed
+  // and end runs after the last part.
+  void FillFromWindows(std::shared_ptr<RelativeListActions::LinkWindowReader> reader, qint64 profile,
+                       std::function<void(int row)> listed, std::function<void()> end);
   // Puts rows listed as they were found in their relatives' order, which a
   // stable sort then keeps among equal cells.
   void InRelativeOrder();

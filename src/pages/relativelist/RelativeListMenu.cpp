@@ -1,36 +1,33 @@
 // The relative list's context menu: built afresh on every right click from
 // the selection, the row count, the source filter and the all-profiles flag;
-// a chosen entry is dispatched by its caption. The work of each action lives
-// in RelativeListActions; this file reads the list, asks, and shows.
+// a chosen entry is dispatched by its caption to the handler of its group
+// (display, marking, merges, removals and edits), which asks, then starts
+// its bulk run (RelativeListBulkRuns.cpp) or its view (RelativeListViews.cpp).
+// The work of each action lives in RelativeListActions.
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTabWidget>
 #include <algorithm>
 
-#include "common/FileMethods.h"
-#include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
 #include "core/App.h"
 #include "core/Messages.h"
 #include "core/Profile.h"
 #include "core/UserOptions.h"
-#include "model/ICWMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/MaintenanceRoutines.h"
 #include "model/maintenance/MaintenanceRunner.h"
 #include "model/maintenance/RoutineSupport.h"
-#include "pages/ahnentafel/AhnentafelContainer.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"
 #include "pages/links/LinkControl.h"
 #include "pages/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relativelist/RelativeListContainer.h"
+#include "pages/relativelist/RelativeListMenuSupport.h"
 #include "pages/segmentcomparison/MRCAControl.h"
 #include "ui/ListBox.h"
 #include "ui/ListBoxRoutines.h"
@@ -38,39 +35,15 @@
 #include "ui/PageHost.h"
 
 using namespace RelativeListData;
+using namespace RelativeListMenuSupport;
 using MenuResult = RelativeListContainer::MenuResult;
 namespace Actions = RelativeListActions;
 
 namespace {
 
-bool Is(const QString& caption, const char* text) {
-  return caption.compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
-}
-
-qint64 TagOf(const QComboBox* box) {
-  const QVariant v = box->currentIndex() >= 0 ? box->currentData() : QVariant();
-  return v.isValid() ? v.toLongLong() : -1;
-}
-
 void AddItems(QMenu& menu, std::initializer_list<const char*> captions) {
   for (const char* c : captions) ui::ListBox::AddMenuItem(menu, QString::fromLatin1(c));
 }
-
-void SetCursor(bool wait) { App().Main().SetWaitCursor(wait); }
-
-// The items [at, at + n) of a selection, for one chunk of a bulk action.
-template <typename T>
-std::vector<T> Part(const std::vector<T>& all, size_t at, size_t n) {
-  return std::vector<T>(all.begin() + static_cast<std::ptrdiff_t>(at),
-                        all.begin() + static_cast<std::ptrdiff_t>(at + n));
-}
-
-template <typename T>
-void Append(std::vector<T>& to, const std::vector<T>& more) {
-  to.insert(to.end(), more.begin(), more.end());
-}
-
-const QString kProcessed = QStringLiteral("Processed");
 
 // The entries that change the project: on a read-only one they are refused
 // before their question.
@@ -200,218 +173,6 @@ MenuResult RelativeListContainer::RunMenuItem(const QString& caption) {
   return MenuResult::Done;
 }
 
-// ------------------------------------------------------------ Bulk runs
-
-RelativeListContainer::~RelativeListContainer() {
-  if (!bulk_) return;
-  // A run stopped now is undone whole and reports to no one.
-  bulk_->OnPosted = nullptr;
-  bulk_.reset();
-}
-
-MenuResult RelativeListContainer::RunBulk(const QString& caption, size_t total, BulkWork work,
-                                          std::function<MenuResult()> done) {
-  return RunBulk(caption, std::make_unique<MaintenanceRoutines::ChunkedWork>(total, std::move(work)),
-                 static_cast<qint64>(total), total <= kAtOnce, std::move(done));
-}
-
-MenuResult RelativeListContainer::RunBulk(const QString& caption, std::unique_ptr<MaintenanceRoutine> routine,
-                                          qint64 total, bool atOnce, std::function<MenuResult()> done) {
-  if (!bulk_) {
-    bulk_ = std::make_unique<MaintenanceRunner>();
-    bulk_->setObjectName(QStringLiteral("BulkAction"));
-    bulk_->CacheKiB = kBulkCacheKiB;
-    bulk_->isHeld = [] { return QApplication::activeModalWidget() != nullptr; };
-    bulk_->OnPosted = [this] {
-      for (const QVariantMap& set : bulk_->TakePosted()) {
-        if (!bulkInSlices_) continue;
-        // Progress, then the commit or rollback, which may fail: the end
-        // waits for it.
-        if (bulkStatus_.Show(set) != ui::TaskStatus::Update::Other) continue;
-        if (!bulkEndDue_ && (set.contains(QStringLiteral("Finish")) || set.contains(QStringLiteral("Aborted")))) {
-          // "Finish" or "Aborted": the end runs outside the slice.
-          bulkEndDue_ = true;
-          QTimer::singleShot(0, this, [this] {
-            bulkEndDue_ = false;
-            LastMenuResult = EndBulk();
-          });
-        }
-      }
-    };
-  }
-  bulkDone_ = std::move(done);
-  bulkInSlices_ = !atOnce;
-  bulk_->RunProfile = Current();
-  if (atOnce) SetCursor(true);
-  else
-    bulkStatus_.Begin(
-        caption, [this](const QVariantMap& set) { return bulk_->ProgressText(set); }, PageHost::Instance(), this);
-  bulk_->Start(std::move(routine), total, caption, kProcessed);
-  if (atOnce) {
-    bulk_->RunToEnd();
-    return EndBulk();
-  }
-  return MenuResult::Running;
-}
-
-MenuResult RelativeListContainer::EndBulk() {
-  const bool inSlices = std::exchange(bulkInSlices_, false);
-  std::function<MenuResult()> done = std::exchange(bulkDone_, {});
-  if (inSlices && done && !bulk_->Failed() && !bulk_->Aborted()) {
-    // The outcome now; the end step (a reload, a fill, a page switch) in a
-    // turn of its own, the page inert until it ran.
-    bulkStatus_.Outcome(bulk_->OutcomeText());
-    QTimer::singleShot(0, this, [this, done = std::move(done)] {
-      bulkStatus_.End(QString());
-      SetCursor(true);
-      LastMenuResult = done();
-      SetCursor(false);
-    });
-    return MenuResult::Running;
-  }
-  // The cursor stays busy through the outcome below.
-  if (inSlices) {
-    bulkStatus_.End(bulk_->OutcomeText());
-    SetCursor(true);
-  }
-  MenuResult result;
-  if (bulk_->Failed()) {
-    // Nothing of the action was kept: the engine's message, once.
-    FileMethods::myDatabaseException(Actions::kMenuContext, bulk_->Error(), false);
-    result = MenuResult::DatabaseError;
-  } else if (bulk_->Aborted()) {
-    result = MenuResult::Stopped;  // undone whole
-  } else {
-    result = done ? done() : MenuResult::Done;
-  }
-  if (inSlices) SetCursor(false);
-  return result;
-}
-
-// ------------------------------------------------------------ Helpers
-
-std::vector<qint64> RelativeListContainer::SelectedIds() const {
-  std::vector<qint64> ids;
-  for (int row : list_->SelectedRows()) ids.push_back(list_->RowTag(row).toLongLong());
-  return ids;
-}
-
-// For work whose outcome does not hang on the order. A chunk of ids in the
-// list's order (by cM) lands all over the link tables, one in key order on a
-// few neighbouring pages: the chunked runs took three times as long.
-std::vector<qint64> RelativeListContainer::SelectedIdsInKeyOrder() const {
-  std::vector<qint64> ids = SelectedIds();
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
-std::vector<qint64> RelativeListContainer::ListedIds() const {
-  std::vector<qint64> ids;
-  ids.reserve(static_cast<size_t>(list_->RowCount()));
-  for (int row = 0; row < list_->RowCount(); ++row) ids.push_back(list_->RowTag(row).toLongLong());
-  return ids;
-}
-
-// The rows stay where they are and the rest leave in one pass: a copy of a
-// long list's kept rows, added back whole, held the window for its length.
-void RelativeListContainer::KeepRows(const std::function<bool(int row)>& keep) {
-  std::vector<char> kept(static_cast<size_t>(list_->RowCount()), 0);
-  size_t count = 0;
-  for (int row = 0; row < list_->RowCount(); ++row)
-    if (keep(row)) kept[static_cast<size_t>(row)] = 1, ++count;
-  if (count == kept.size()) return;
-  list_->KeepRows(kept);
-}
-
-bool RelativeListContainer::KeepRowsInParts(KeepPart keep) {
-  StopFill();
-  keeping_ = std::make_unique<KeepFill>();
-  keeping_->keep = std::move(keep);
-  keeping_->rows = list_->RowCount();
-  keepFailed_ = false;
-  parts_.Start([this](size_t rows) { return KeepPartOfRows(rows); });
-  return !keepFailed_;
-}
-
-bool RelativeListContainer::KeepPartOfRows(size_t rows) {
-  if (!keeping_) return false;
-  KeepFill& k = *keeping_;
-  // Another command changed the list meanwhile: the filter ends.
-  if (list_->RowCount() != k.rows) {
-    keeping_.reset();
-    return false;
-  }
-  std::vector<char> flags(std::min(rows, static_cast<size_t>(k.rows - k.judged)));
-  if (!k.keep(k.judged, flags)) {
-    keeping_.reset();
-    keepFailed_ = true;
-    return false;
-  }
-  k.flags.insert(k.flags.end(), flags.begin(), flags.end());
-  k.judged += static_cast<int>(flags.size());
-  if (k.judged < k.rows) return true;
-  // The kept rows stay where they are, with their own cells, in one pass.
-  if (std::find(k.flags.begin(), k.flags.end(), 0) != k.flags.end()) list_->KeepRows(k.flags);
-  keeping_.reset();
-  return false;
-}
-
-void RelativeListContainer::FillWithIds(const std::vector<qint64>& ids, qint64 profile, KeepIds keep,
-                                        std::function<void()> end) {
-  StopFill();
-  list_->DeleteAllRows();
-  storedNames_.clear();
-  PrepareRows();
-  struct State {
-    State(std::vector<qint64> once, KeepIds keepIds, qint64 profileId)
-        : ids(std::move(once)), keep(std::move(keepIds)), reader({}, profileId) {}
-    std::vector<qint64> ids;
-    size_t at = 0;
-    KeepIds keep;
-    RelativeListData::LinkReader reader;
-  };
-  // A relative named twice keeps its first place; without a profile nothing
-  // is listed.
-  std::vector<qint64> once;
-  if (profile >= 0) {
-    QSet<qint64> seen;
-    for (qint64 id : ids)
-      if (!seen.contains(id)) {
-        seen.insert(id);
-        once.push_back(id);
-      }
-  }
-  auto state = std::make_shared<State>(std::move(once), std::move(keep), profile);
-  parts_.Start(
-      [this, state](size_t rows) {
-        State& s = *state;
-        if (s.at < s.ids.size()) {
-          const size_t to = s.at + std::min(rows, s.ids.size() - s.at);
-          std::vector<qint64> window(s.ids.begin() + static_cast<std::ptrdiff_t>(s.at),
-                                     s.ids.begin() + static_cast<std::ptrdiff_t>(to));
-          s.at = to;
-          if (s.keep) {
-            std::optional<std::vector<qint64>> kept = s.keep(window);
-            if (!kept) return FailFill();  // said by the read
-            window = std::move(*kept);
-          }
-          s.reader.Add(window);
-        }
-        s.reader.Next(rows);
-        std::vector<LinkRow> links = s.reader.Take();
-        if (s.reader.Failed()) return FailFill();
-        const std::shared_ptr<Profile> current = Current();
-        if (!current || s.reader.Closed()) return false;
-        std::vector<ui::ListBox::NewRow> added;
-        added.reserve(links.size());
-        for (const LinkRow& link : links) added.push_back(ListRow(current, link));
-        list_->AppendRows(std::move(added));
-        return s.at < s.ids.size() || !s.reader.Done();
-      },
-      // The end step's sort gets a turn of its own.
-      std::move(end), ui::PartFill::EndTurn::OwnTurn);
-}
-
 // ------------------------------------------------------------ Display
 
 std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& caption) {
@@ -512,37 +273,13 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
       Utilities::ShowMsg(Owner(), QStringLiteral("Email blank or missing"));
       return MenuResult::Stopped;
     }
-    // Read a window of links at a time, each window's relatives listed as
-    // they come; sorted by cMs once all are read.
-    StopFill();
-    list_->DeleteAllRows();
-    storedNames_.clear();
-    PrepareRows();
-    auto reader = std::make_shared<Actions::SameEmailReader>(relative, email);
-    auto listed = std::make_shared<size_t>(0);
-    parts_.Start(
-        [this, reader, listed, profile](size_t) {
-          QElapsedTimer took;
-          took.start();
-          while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next(1);
-          if (reader->Failed()) return FailFill();  // said by the read
-          const std::vector<qint64>& ids = reader->Ids();
-          const std::vector<qint64> fresh(ids.begin() + static_cast<std::ptrdiff_t>(*listed), ids.end());
-          *listed = ids.size();
-          bool failed = false;
-          const std::vector<LinkRow> links = Actions::ProfileLinks(fresh, profile, &failed);
-          if (failed) return FailFill();
-          for (const LinkRow& link : links) AddRelativeListRow(link, true);
-          return !reader->Done();
-        },
-        // The sort gets a turn of its own.
-        [this] {
-          SortBy = ColCMs;
-          list_->SetSortedColumn(ColCMs);
-          list_->SetSortDirection(Qt::DescendingOrder);
-          list_->Sort();
-        },
-        ui::PartFill::EndTurn::OwnTurn);
+    // Sorted by cMs once all are read.
+    FillFromWindows(std::make_shared<Actions::SameEmailReader>(relative, email), profile, nullptr, [this] {
+      SortBy = ColCMs;
+      list_->SetSortedColumn(ColCMs);
+      list_->SetSortDirection(Qt::DescendingOrder);
+      list_->Sort();
+    });
     return MenuResult::Done;
   }
   if (Is(caption, "Open the Relative's page")) {
@@ -560,106 +297,6 @@ std::optional<MenuResult> RelativeListContainer::DisplayItem(const QString& capt
   }
   Q_UNUSED(app);
   return std::nullopt;
-}
-
-void RelativeListContainer::RelativesWithIdenticalNames() {
-  Actions::NameOptions options;
-  options.AllSources = Utilities::YesNo(Owner(), QStringLiteral("All Relatives?"),
-                                        QStringLiteral("Include sources without segment data?"));
-  if (options.AllSources)
-    options.SegmentNamesOnly =
-        Utilities::YesNo(Owner(), QStringLiteral("Has Segments?"),
-                         QStringLiteral("Only show relatives where at least 1 name has segment data?"));
-  options.SkipReviewed = Utilities::YesNo(Owner(), QStringLiteral("Skip Reviewed?"),
-                                          QStringLiteral("Skip Relatives already reviewed for duplicates?"));
-  StopFill();
-  list_->DeleteAllRows();
-  storedNames_.clear();
-  const qint64 profile = CurrentProfileId();
-  if (profile < 0) return;
-  // Read a window of links at a time, the relatives found listed as they
-  // come; sorted by name once all are read.
-  PrepareRows();
-  auto reader = std::make_shared<Actions::IdenticalNamesReader>(profile, options);
-  auto listed = std::make_shared<size_t>(0);
-  parts_.Start(
-      [this, reader, listed, profile](size_t) {
-        QElapsedTimer took;
-        took.start();
-        while (!reader->Done() && took.nsecsElapsed() < kScanNanos) reader->Next(1);
-        // Said by the read; as the whole read, it lists nobody.
-        if (reader->Failed()) return FailFill();
-        const std::vector<qint64>& ids = reader->Ids();
-        const std::vector<qint64> fresh(ids.begin() + static_cast<std::ptrdiff_t>(*listed), ids.end());
-        *listed = ids.size();
-        bool failed = false;
-        const std::vector<LinkRow> links = Actions::ProfileLinks(fresh, profile, &failed);
-        if (failed) return FailFill();
-        for (const LinkRow& link : links) {
-          AddRelativeListRow(link, true);
-          const int row = list_->LastIndex();
-          list_->SetCell(row, ColRelative, RelativeMethods::toCleanName(list_->Cell(row, ColRelative)));
-        }
-        return !reader->Done();
-      },
-      // The sort gets a turn of its own.
-      [this] {
-        if (list_->RowCount() == 0) return;
-        InRelativeOrder();
-        SortBy = ColRelative;
-        list_->SetSortedColumn(ColRelative);
-        list_->Sort();
-      },
-      ui::PartFill::EndTurn::OwnTurn);
-}
-
-void RelativeListContainer::InRelativeOrder() {
-  const int count = list_->RowCount();
-  std::vector<std::pair<qint64, int>> order;  // relative, row
-  order.reserve(static_cast<size_t>(count));
-  for (int row = 0; row < count; ++row) order.emplace_back(list_->RowTag(row).toLongLong(), row);
-  if (std::is_sorted(order.begin(), order.end())) return;
-  std::sort(order.begin(), order.end());
-  QSet<qint64> selected;
-  for (int row : list_->SelectedRows()) selected.insert(list_->RowTag(row).toLongLong());
-  std::vector<ui::ListBox::NewRow> rows;
-  rows.reserve(order.size());
-  for (const auto& [relative, row] : order) rows.push_back({list_->RowCells(row), list_->RowTag(row), {}, {}});
-  list_->DeleteAllRows();
-  list_->AppendRows(std::move(rows));
-  for (int row = 0; row < count && !selected.isEmpty(); ++row)
-    if (selected.contains(list_->RowTag(row).toLongLong())) list_->SetSelected(row, true);
-}
-
-void RelativeListContainer::ShowRelativeRelationships(qint64 relativeId) {
-  SetCursor(true);
-  const QString text = Actions::ShowRelativeRelationships(relativeId, CurrentProfileId());
-  Utilities::ShowMsg(Owner(), text.isEmpty() ? QStringLiteral("No triangulation data found") : text);
-}
-
-bool RelativeListContainer::ShowRelativesICW(bool rowFlag, bool mutual) {
-  Q_UNUSED(rowFlag);
-  const int current = list_->ListIndex();
-  if (current < 0 || current > list_->LastIndex()) return false;
-  const QString name = list_->Cell(current, ColRelative);
-  App().Main().SetStatus(QStringLiteral("Relatives in common with ") + name);
-  const qint64 relative = list_->RowTag(current).toLongLong();
-  std::vector<qint64> shared = ICWMethods::ToICWs(relative, 0, 0);
-  if (mutual) {
-    MutualrIds.append(relative);
-    if (MutuallyICWs.isEmpty())
-      for (qint64 id : ListedIds()) MutuallyICWs.append(id);
-    shared = Actions::MutualStep(shared, MutuallyICWs);
-    if (shared.size() == 1) {
-      Utilities::ShowMsg(Owner(), name + QStringLiteral(" is not ICW with others listed"));
-      return true;
-    }
-    MutuallyICWs.clear();
-  }
-  const QList<qint64> sorted = StringFunctions::ToSortedIntegerList(QList<qint64>(shared.begin(), shared.end()));
-  FillWithIds(std::vector<qint64>(sorted.begin(), sorted.end()), CurrentProfileId(), nullptr,
-              [this] { list_->Sort(); });
-  return true;
 }
 
 // ------------------------------------------------------------ Marking
@@ -845,27 +482,6 @@ std::optional<MenuResult> RelativeListContainer::MergeItem(const QString& captio
 
 // ------------------------------------------------------------ Removals and edits
 
-// Deleted relatives leave the relative page's history and this list at
-// once, rather than one search of the list each.
-void RelativeListContainer::ForgetDeleted(const std::vector<qint64>& ids) {
-  PageHost* frame = PageHost::Instance();
-  if (!frame) {
-    for (qint64 id : ids) Q_EMIT App().Events().RelativeDeleted(id);
-    return;
-  }
-  const QSet<qint64> gone(ids.begin(), ids.end());
-  std::erase_if(frame->RelativePage()->LastRelative, [&](qint64 id) { return gone.contains(id); });
-  RemoveRelatives(gone);
-}
-
-void RelativeListContainer::CloseBulkRun(const Actions::BulkResult& result) {
-  ForgetDeleted(result.Deleted);
-  LoadRelatives();
-  Utilities::ShowMsg(Owner(), QStringLiteral("Deleted ") + QString::number(result.Deleted.size()) +
-                                  QStringLiteral(" Relatives and removed profile association for ") +
-                                  QString::number(result.Unlinked.size()) + QStringLiteral(" Relatives"));
-}
-
 bool RelativeListContainer::DeleteRelativeNoSegments() { return NoSegmentsItem() != MenuResult::DatabaseError; }
 
 MenuResult RelativeListContainer::NoSegmentsItem() {
@@ -897,33 +513,6 @@ MenuResult RelativeListContainer::BelowMinCMSItem() {
       QStringLiteral("Remove Relatives < Minimum cMs"), [profile, own, minimum](const std::vector<qint64>& part) {
         return Actions::DeleteRelativesBelowMinCMS(profile, own, part, static_cast<double>(minimum));
       });
-}
-
-// The source's relatives of the profile, deleted or unlinked a chunk at a
-// time; the list reloads and the counts show once the whole run is kept.
-MenuResult RelativeListContainer::RunSourceDeletion(
-    const QString& caption, const std::function<Actions::BulkResult(const std::vector<qint64>&)>& chunk) {
-  SetCursor(true);
-  const qint64 profile = CurrentProfileId(), source = TagOf(sourceList_);
-  // The candidates are read in the task's first slices, a window of links
-  // at a time; a profile with few links has few of them, and runs at once.
-  const auto links = Actions::ProfileLinkCount(profile, static_cast<qint64>(kAtOnce) + 1);
-  if (!links) return MenuResult::DatabaseError;
-  auto candidates = std::make_shared<Actions::SourceCandidateRead>(profile, source);
-  auto result = std::make_shared<Actions::BulkResult>();
-  auto routine = std::make_unique<MaintenanceRoutines::ReadThenChunks>(
-      [candidates](MaintenanceRunner& run, const QElapsedTimer& slice) { return candidates->Read(run, slice); },
-      [candidates] { return candidates->Ids().size(); },
-      [candidates, result, chunk](size_t at, size_t n) {
-        const Actions::BulkResult part = chunk(Part(candidates->Ids(), at, n));
-        Append(result->Deleted, part.Deleted);
-        Append(result->Unlinked, part.Unlinked);
-        return !part.Failed;
-      });
-  return RunBulk(caption, std::move(routine), -1, *links <= static_cast<qint64>(kAtOnce), [this, result] {
-    CloseBulkRun(*result);
-    return MenuResult::Done;
-  });
 }
 
 std::optional<MenuResult> RelativeListContainer::ModifyItem(const QString& caption) {
