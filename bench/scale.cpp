@@ -48,6 +48,7 @@
 #include "import/engine/ImportEngine.h"
 #include "model/MapSegment.h"
 #include "model/RelativeListData.h"
+#include "model/SegmentMapCheck.h"
 #include "model/SourceMethods.h"
 #include "model/maintenance/DatabaseDefrag.h"
 #include "model/maintenance/MaintenanceRunner.h"
@@ -1022,7 +1023,7 @@ void MapPages(Session& s) {
   MainFrame* frame = s.Frame();
   const qint64 profile = App().Main().CurrentProfile->Id;
   const auto stale = [&](bool written) {
-    App().UpdateMapSegments = true;
+    Q_EMIT App().Events().SegmentMapOutdated();
     if (written) Db()->Execute(QStringLiteral("DELETE FROM SegmentMapDigests WHERE ProfileId = ?"), {profile});
   };
   const auto current = [] { return !MatchMethods::SegmentMapStale(); };

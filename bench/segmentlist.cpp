@@ -283,7 +283,7 @@ int main(int argc, char** argv) {
   for (bool rebuild : {false, true}) {
     window->Frame()->SelectPage(Page::Profiles);
     if (rebuild) Db()->Execute(QStringLiteral("DELETE FROM SegmentMapDigests WHERE ProfileId = ?"), {profile->Id});
-    App().UpdateMapSegments = true;
+    Q_EMIT App().Events().SegmentMapOutdated();
     int shown = 0;
     QObject told;
     QObject::connect(&App().Events(), &ProjectEvents::SegmentMapRebuilt, &told, [&shown] { ++shown; });

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   MainWindow* window = bench.window.get();
   App().AppLoaded = true;
   AddRegions(bench.profile->Id, bench.profile->RelativeId);
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
   g_page = window->Frame()->MapSegmentsPage();
   window->Frame()->SelectPage(Page::SegmentMap);  // rebuilds the painted segments and lists the two sides
   QApplication::processEvents();

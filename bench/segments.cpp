@@ -25,6 +25,7 @@
 #include "model/RelativeMethods.h"
 #include "model/SearchMethods.h"
 #include "model/SegmentComparisonData.h"
+#include "model/SegmentMapCheck.h"
 #include "model/SegmentMethods.h"
 #include "pages/segmentcomparison/MRCAControl.h"
 #include "support/SyntheticDb.h"
@@ -119,7 +120,7 @@ void BM_SummarizeSharedCMS(benchmark::State& state) {
 
 void BM_RebuildPaintedSegments(benchmark::State& state) {
   for (auto _ : state) {
-    App().UpdateMapSegments = true;
+    Q_EMIT App().Events().SegmentMapOutdated();
     benchmark::DoNotOptimize(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
   }
   state.counters["blocks"] =

@@ -178,7 +178,6 @@ class Application {
   bool AppLoaded = false;
   bool isClosing = false;
   bool IsAppActive = true;
-  bool UpdateMapSegments = true;
   bool Privatize = false;
   bool UseInitialsLastName = false;
   bool UseResizeMyControls = false;

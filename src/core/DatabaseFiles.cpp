@@ -237,7 +237,7 @@ void ResetPages() {
   main.AddImportMenu();
   main.LoadProfileNames();
   Q_EMIT app.Events().ProjectSwitched();
-  app.UpdateMapSegments = true;
+  Q_EMIT app.Events().SegmentMapOutdated();
   main.SelectFirstProfile();
 }
 

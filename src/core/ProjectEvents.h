@@ -39,6 +39,10 @@ class ProjectEvents : public QObject {
   // linksChanged: the rebuild also unconfirmed links (those left without a
   // group), so rows read before it show them confirmed.
   void SegmentMapRebuilt(bool linksChanged);
+  // What a segment map is built from may have changed (a link's side, group
+  // or confirmation, a segment, the current profile, the project): the map
+  // (model/SegmentMapCheck) marks itself to be checked before it is read.
+  void SegmentMapOutdated();
 
   // ---- The project
   // Another project is opened in place of the last: the pages empty what

@@ -242,7 +242,7 @@ QString CleanGroup(const QString& text) { return StringFunctions::toAlphanumeric
 QString EditSide(qint64 profileId, qint64 matchId, const QString& typed) {
   const QString stored = ProfileMethods::SetProfile2MatchField(profileId, matchId, QStringLiteral("Side"), typed);
   ProfileMethods::SetProfile2MatchField(profileId, matchId, QStringLiteral("isConfirmed"), QStringLiteral("False"));
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
   return stored;
 }
 
@@ -250,7 +250,7 @@ QString EditGroup(qint64 profileId, qint64 matchId, const QString& typed) {
   const QString stored =
       ProfileMethods::SetProfile2MatchField(profileId, matchId, QStringLiteral("GroupName"), CleanGroup(typed));
   ProfileMethods::SetProfile2MatchField(profileId, matchId, QStringLiteral("isConfirmed"), QStringLiteral("False"));
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
   return stored;
 }
 
@@ -273,7 +273,7 @@ int MarkSideGroup(MarkScope scope, qint64 relativeId, qint64 profileId, qint64 m
       break;
   }
   if (!rs) return 0;
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
   QHash<qint64, QString> groupSides;  // per profile, read once
   int written = 0;
   SaveBatch batch;
@@ -304,7 +304,7 @@ std::optional<QString> SaveSideGroup(qint64 profileId, qint64 matchId, const QSt
   rs->SetColumn(QStringLiteral("GroupName"), group);
   rs->SetColumn(QStringLiteral("Side"), side);
   rs->SetColumn(QStringLiteral("isConfirmed"), true);
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
   if (!rs->SaveRow()) {
     Report();
     return std::nullopt;
@@ -333,6 +333,7 @@ int SetSideGroup(const std::vector<ListedRelative>& listed, const QString& segme
   const QString group = CleanGroup(segmentGroup);
   int written = 0;
   SaveBatch batch(failed);
+  bool outdated = false;  // a link was edited, saved or not
   for (const ListedRelative& r : listed) {
     if (SkipListed(r)) continue;
     if (onlyUndetermined && r.Side != QLatin1String("?")) continue;
@@ -342,11 +343,12 @@ int SetSideGroup(const std::vector<ListedRelative>& listed, const QString& segme
     rs->EditRow();
     rs->SetColumn(QStringLiteral("Side"), segmentSide);
     rs->SetColumn(QStringLiteral("GroupName"), group);
-    App().UpdateMapSegments = true;
+    outdated = true;
     if (!batch.Save(*rs)) break;
     ++written;
     if (saved) saved->push_back({rs->Column(QStringLiteral("Id")).IntegerValue(), segmentSide, group});
   }
+  if (outdated) Q_EMIT App().Events().SegmentMapOutdated();
   return written;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One painted block of a profile's chromosome map (a Segments row), or a
-// false-positive region loaded for painting; and the rebuild and selection
-// of a profile's blocks.
+// false-positive region loaded for painting; and the selections of a
+// profile's blocks. The map's rebuild and check: model/SegmentMapCheck.h.
 
 #include <QColor>
 #include <QString>
@@ -69,35 +69,12 @@ class MapSegment {
   QString ToolTipData;
 
  private:
+  void SetFPRFields(const std::shared_ptr<Profile>& profile, const FieldValue& id, const FieldValue& chr,
+                    const FieldValue& start, const FieldValue& end);
   bool colorWritten_ = false;
 };
 
 namespace MatchMethods {
-// Rebuilds the profile's painted blocks from its confirmed segments,
-// in one transaction: after an error the blocks stay as they were and the
-// map stays marked for rebuilding. The digest of what they were built from
-// is kept with them: when the links give the same blocks again and the
-// stored ones are all there, nothing is written. True when the map is
-// current.
-bool AddSegments2DB(const std::shared_ptr<Profile>& profile);
-// Checks the profile's map as AddSegments2DB does, a slice at a time with
-// the window's event loop between; a changed map is committed beside the
-// window. SegmentMapRebuilt says when it is done. True while the check of
-// that profile is under way; false when the stored map may be read now
-// (current, or a project that cannot be written).
-bool CheckSegmentMap(const std::shared_ptr<Profile>& profile);
-// A check of CheckSegmentMap is under way.
-bool SegmentMapChecking();
-// Ends a check under way (its profile is no longer current); the map stays
-// to be checked.
-void StopSegmentMapCheck();
-// The map may not be what the links build: marked stale, or being checked.
-bool SegmentMapStale();
-// Runs the check's next slice now; true while it goes on.
-bool StepSegmentMapCheck();
-// Runs the check under way to its end now, the event loop turning between
-// its slices without user input: for a command that needs the current map.
-void FinishSegmentMapCheck();
 // The profile's block ids on a chromosome (0 = all) in display
 // order, rebuilding first when the blocks are stale (unless told not to).
 std::vector<qint64> SelectMapSegments(const std::shared_ptr<Profile>& profile, int chr, bool rebuildWhenStale = true);

@@ -724,7 +724,7 @@ bool MarkSegments(qint64 profileId, const std::vector<qint64>& matchIds, const Q
     }
     return true;
   });
-  if (ok) App().UpdateMapSegments = true;
+  if (ok) Q_EMIT App().Events().SegmentMapOutdated();
   return ok;
 }
 
@@ -751,7 +751,7 @@ bool MarkOtherProfiles(const std::vector<OtherProfileMark>& marks) {
     }
     return true;
   });
-  if (ok) App().UpdateMapSegments = true;
+  if (ok) Q_EMIT App().Events().SegmentMapOutdated();
   return ok;
 }
 
@@ -779,7 +779,7 @@ bool DeleteSegments(const std::vector<qint64>& matchIds) {
     }
     return true;
   });
-  if (ok) App().UpdateMapSegments = true;
+  if (ok) Q_EMIT App().Events().SegmentMapOutdated();
   return ok;
 }
 
@@ -812,7 +812,7 @@ QString StoreSegmentField(qint64 profileId, qint64 matchId, const QString& field
     if (failed) *failed = true;
     return QString();
   }
-  app.UpdateMapSegments = true;
+  Q_EMIT app.Events().SegmentMapOutdated();
   return stored;
 }
 

@@ -51,7 +51,7 @@ void MainFrame::LoadProfileNames() {
         for (Page page : ProfileChangePages()) Tell(page);
         DataImport()->ClearPage();
         ClearPageHistory();
-        app.UpdateMapSegments = true;
+        Q_EMIT app.Events().SegmentMapOutdated();
         PageChange();
       }
     }
@@ -102,7 +102,7 @@ void MainFrame::OnProfileChange() {
   SetCurrentProfile(id);
   DataImport()->ClearPage();
   ClearPageHistory();
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
 }
 
 const std::vector<Page>& MainFrame::ProfileChangePages() {

@@ -80,7 +80,7 @@ class LifecycleTest : public ::testing::Test {
     app.isConnected = app.AppLoaded = app.isClosing = app.ReadOnly = false;
     app.IsAppActive = true;
     app.UseResizeMyControls = app.Privatize = false;
-    app.UpdateMapSegments = true;
+    Q_EMIT app.Events().SegmentMapOutdated();
     app.InitializeApp();  // options, file types, fixed arrays
     app.eKey = QStringLiteral("it+we=all");
   }

@@ -9,6 +9,7 @@
 #include "core/ProjectDatabase.h"
 #include "model/MRCAPanelData.h"
 #include "model/MatchMethods.h"
+#include "model/SegmentMapCheck.h"
 
 using namespace MRCAPanelData;
 
@@ -29,7 +30,7 @@ class MRCAPanelDataTest : public SegmentFixture {
     Ancestor(ownA, 2, "Smith-Jones");
     Ancestor(ownA, 3, "Baker-Miller");
     Ancestor(ownB, 3, "Smith-Jones");
-    app.UpdateMapSegments = false;
+    MatchMethods::ClearSegmentMapMark();
   }
   void Ancestor(qint64 own, qint64 seq, const QString& group) {
     Add("Ahnentafels",
@@ -207,7 +208,7 @@ TEST_F(MRCAPanelDataTest, EditsWriteOneLinkClearItsConfirmationAndMarkTheMap) {
   EXPECT_EQ(EditSide(profileA, m, "x"), "?");
   EXPECT_EQ(Link2(profileA, m, "Side"), "?");
   EXPECT_EQ(Link2(profileA, m, "isConfirmed"), "0");
-  EXPECT_TRUE(app.UpdateMapSegments);
+  EXPECT_TRUE(MatchMethods::SegmentMapMarked());
   EXPECT_EQ(EditSide(profileA, m, ""), "?");
   EXPECT_EQ(EditGroup(profileA, m, "Smith/Jones (2)"), "SmithJones 2");
   EXPECT_EQ(Link2(profileA, m, "GroupName"), "SmithJones 2");
@@ -226,7 +227,7 @@ TEST_F(MRCAPanelDataTest, MarkingScopes) {
   EXPECT_EQ(MarkSideGroup(MarkScope::Profile, relative, profileA, -1, marks), 2);
   EXPECT_EQ(Link2(profileA, m2, "Side"), "I");
   EXPECT_EQ(Link2(profileB, m2, "GroupName"), "");
-  EXPECT_TRUE(app.UpdateMapSegments);
+  EXPECT_TRUE(MatchMethods::SegmentMapMarked());
 
   EXPECT_EQ(MarkSideGroup(MarkScope::Segment, relative, -1, m1, {"P", "Baker-Miller", false}), 2);
   EXPECT_EQ(Link2(profileB, m1, "Side"), "P");

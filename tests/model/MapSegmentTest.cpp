@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 #include <sqlite3.h>
 
 #include "SegmentFixture.h"
 #include "core/ProjectDatabase.h"
+#include "model/MRCAPanelData.h"
 #include "model/MapSegment.h"
+#include "model/SegmentListData.h"
+#include "model/SegmentMapCheck.h"
 
 namespace {
 
@@ -161,7 +165,7 @@ TEST_F(MapSegmentTest, RebuildJoinsOverlapsPerGroupAndResolvesSides) {
   EXPECT_EQ(Count("SELECT isConfirmed FROM ProfileToMatches WHERE Id = ?", {blank}), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE isConfirmed = 1 AND Side IN ('B', '?')"), 2);
   EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE isConfirmed <> 0"), 0);
-  EXPECT_FALSE(app.UpdateMapSegments);
+  EXPECT_FALSE(MatchMethods::SegmentMapMarked());
   EXPECT_EQ(hooks.cleared, 1);
 
   // A second rebuild gives the same blocks, not twice as many.
@@ -185,10 +189,10 @@ TEST_F(MapSegmentTest, TheMapIsRebuiltOnlyWhenWhatItIsBuiltFromChanged) {
     }
     const int before = writes();
     const int cleared = hooks.cleared;
-    app.UpdateMapSegments = true;
+    Q_EMIT app.Events().SegmentMapOutdated();
     EXPECT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile)) << reopen;
     EXPECT_EQ(writes(), before) << reopen;
-    EXPECT_FALSE(app.UpdateMapSegments);
+    EXPECT_FALSE(MatchMethods::SegmentMapMarked());
     EXPECT_EQ(hooks.cleared, cleared + 1);  // the links were read, as a rebuild reads them
     EXPECT_EQ(Blocks(), built);
   }
@@ -196,7 +200,7 @@ TEST_F(MapSegmentTest, TheMapIsRebuiltOnlyWhenWhatItIsBuiltFromChanged) {
   ASSERT_TRUE(Db()->Execute("UPDATE ProfileToMatches SET GroupName = 'Brown-Green' WHERE Id = ?", {first}));
   ASSERT_TRUE(project->Reopen());
   SetCurrent(profile, own);
-  app.UpdateMapSegments = true;
+  Q_EMIT app.Events().SegmentMapOutdated();
   ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
   EXPECT_EQ(Blocks(), (std::vector<BlockRow>{{"M", "Brown-Green", 1, 10, 20, QString::number(r1)}, built[1]}));
   // The segment of a confirmed link moved; then a block went missing.
@@ -230,14 +234,14 @@ TEST_F(MapSegmentTest, FailedRebuildKeepsTheOldBlocksAndStaysStale) {
   ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
   const auto before = Blocks();
   Painted(1, 50, 60, "Smith-Jones");
-  app.UpdateMapSegments = true;
+  Q_EMIT app.Events().SegmentMapOutdated();
   ASSERT_TRUE(
       Db()->Execute("CREATE TRIGGER noblock BEFORE INSERT ON Segments BEGIN "
                     "SELECT RAISE(ABORT, 'blocks refused'); END"));
   const int cleared = hooks.cleared;
   EXPECT_FALSE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
   EXPECT_EQ(Blocks(), before);
-  EXPECT_TRUE(app.UpdateMapSegments);
+  EXPECT_TRUE(MatchMethods::SegmentMapMarked());
   EXPECT_EQ(hooks.cleared, cleared + 1);
   ASSERT_FALSE(messages->Texts().isEmpty());
   EXPECT_TRUE(messages->Texts().last().startsWith("AddSegments2DB Database Error: "));
@@ -253,9 +257,9 @@ TEST_F(MapSegmentTest, SelectionRebuildsWhenStaleAndSortsByDisplayKey) {
   Painted(3, 5.25, 9, "Smith-Jones", "M");    // M, 1, 3
   Painted(12, 12.0, 20, "Smith-Jones", "m");  // M, 1, 12: maternal whatever the case
   Painted(2, 1, 2, "Unknown-Group", "M");     // M, -1, 2
-  app.UpdateMapSegments = true;
+  Q_EMIT app.Events().SegmentMapOutdated();
   const auto all = MatchMethods::SelectMapSegments(App().Main().CurrentProfile, 0);
-  EXPECT_FALSE(app.UpdateMapSegments);
+  EXPECT_FALSE(MatchMethods::SegmentMapMarked());
   std::vector<QString> order;
   for (qint64 id : all) {
     MapSegment s;
@@ -365,6 +369,57 @@ TEST_F(MapSegmentTest, BatchLoadFillsWhatOneRowLoadFillsInTheOrderGiven) {
   EXPECT_TRUE(regions[0].isFalsePositive);
 }
 
+// A chunk of the blocks' read that fails: a map painted from the other
+// chunks would look whole, so the load gives none, after the one report.
+TEST_F(MapSegmentTest, ABatchLoadWhoseSecondChunkFailsGivesNoBlocks) {
+  const qint64 r = Relative("R");
+  std::vector<qint64> blocks, regions;
+  {
+    Transaction t(*Db());
+    for (int i = 0; i < 600; ++i) {
+      blocks.push_back(Add("Segments", DatabaseRow()
+                                           .Set("ProfileId", profile)
+                                           .Set("Side", "M")
+                                           .Set("Chr", 1 + i % 22)
+                                           .Set("StartPoint", i)
+                                           .Set("EndPoint", i + 1)
+                                           .Set("GroupName", "Smith")
+                                           .Set("RelativeIds", QString::number(r))));
+      regions.push_back(Segment(own, r, 1 + i % 22, i, i + 1));
+    }
+    ASSERT_TRUE(t.Commit());
+  }
+  // Refuses the table's columns to every statement from the second on.
+  struct Second {
+    const char* table;
+    int reads = 0;  // the statements prepared
+    static int Judge(void* self, int action, const char* table, const char*, const char*, const char*) {
+      auto* s = static_cast<Second*>(self);
+      if (action == SQLITE_SELECT) ++s->reads;
+      if (action == SQLITE_READ && s->reads >= 2 && table && qstrcmp(table, s->table) == 0) return SQLITE_DENY;
+      return SQLITE_OK;
+    }
+  };
+  const struct {
+    const char* table;
+    std::function<size_t()> load;
+  } cases[] = {
+      {"Segments", [&] { return MapSegment::LoadMapSegments(App().Main().CurrentProfile, blocks).size(); }},
+      {"Matches", [&] { return MapSegment::LoadFPRSegments(App().Main().CurrentProfile, regions).size(); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.load(), 600u) << c.table;  // whole without the refusal
+    messages->shown.clear();
+    Second second{c.table};
+    sqlite3_set_authorizer(Db()->Handle(), &Second::Judge, &second);
+    EXPECT_EQ(c.load(), 0u) << c.table;
+    sqlite3_set_authorizer(Db()->Handle(), nullptr, nullptr);
+    EXPECT_EQ(second.reads, 2) << c.table;  // the chunk after the refused one is not read
+    ASSERT_EQ(messages->Texts().size(), 1) << c.table;
+    EXPECT_TRUE(messages->Texts().front().startsWith("App.GetData Database Error: ")) << c.table;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- The check beside the window
@@ -411,7 +466,7 @@ class MapCheckTest : public MapSegmentTest {
 
 TEST_F(MapCheckTest, TheCheckInSlicesBuildsTheMapOfTheOneTurnRebuildAndProvesItCurrent) {
   ManyLinks();
-  app.UpdateMapSegments = true;
+  Q_EMIT app.Events().SegmentMapOutdated();
   ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
   EXPECT_TRUE(MatchMethods::SegmentMapChecking());
   EXPECT_TRUE(MatchMethods::SegmentMapStale());
@@ -429,7 +484,7 @@ TEST_F(MapCheckTest, TheCheckInSlicesBuildsTheMapOfTheOneTurnRebuildAndProvesItC
 
   // Checked again without a change: proven current, nothing written.
   const int before = sqlite3_total_changes(Db()->Handle());
-  app.UpdateMapSegments = true;
+  Q_EMIT app.Events().SegmentMapOutdated();
   ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
   StepToEnd();
   EXPECT_EQ(sqlite3_total_changes(Db()->Handle()), before);
@@ -438,7 +493,7 @@ TEST_F(MapCheckTest, TheCheckInSlicesBuildsTheMapOfTheOneTurnRebuildAndProvesItC
   // A current map is not checked at all; a project that cannot be written
   // is shown as it is stored.
   EXPECT_FALSE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
-  app.UpdateMapSegments = true;
+  Q_EMIT app.Events().SegmentMapOutdated();
   app.ReadOnly = true;
   EXPECT_FALSE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
   EXPECT_FALSE(MatchMethods::SegmentMapChecking());
@@ -449,12 +504,12 @@ TEST_F(MapCheckTest, TheCheckInSlicesBuildsTheMapOfTheOneTurnRebuildAndProvesItC
 TEST_F(MapCheckTest, ALinkChangedDuringTheCheckIsInTheMap) {
   ManyLinks();
   const qint64 link = firstLink, moved = firstRelative;
-  app.UpdateMapSegments = true;
+  Q_EMIT app.Events().SegmentMapOutdated();
   ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
   ASSERT_TRUE(MatchMethods::StepSegmentMapCheck());
   // An edit as the pages make it: the link changes and the map is marked.
   ASSERT_TRUE(Db()->Execute("UPDATE ProfileToMatches SET GroupName = 'Moved-Group' WHERE Id = ?", {link}));
-  app.UpdateMapSegments = true;
+  Q_EMIT app.Events().SegmentMapOutdated();
   StepToEnd();
   EXPECT_FALSE(MatchMethods::SegmentMapStale());
   const auto checked = Blocks();
@@ -470,21 +525,21 @@ TEST_F(MapCheckTest, ALinkChangedDuringTheCheckIsInTheMap) {
 TEST_F(MapCheckTest, ClosingOrSwitchingTheProjectDuringTheCheckEndsItCleanly) {
   ManyLinks();
   for (bool byOneTurn : {false, true}) {
-    app.UpdateMapSegments = true;
+    Q_EMIT app.Events().SegmentMapOutdated();
     ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile)) << byOneTurn;
     ASSERT_TRUE(MatchMethods::StepSegmentMapCheck());
     if (byOneTurn) {
       // Another page's rebuild in one turn takes the check's place.
       ASSERT_TRUE(MatchMethods::AddSegments2DB(App().Main().CurrentProfile));
       EXPECT_FALSE(MatchMethods::SegmentMapChecking());
-      EXPECT_FALSE(app.UpdateMapSegments);
+      EXPECT_FALSE(MatchMethods::SegmentMapMarked());
       EXPECT_FALSE(Blocks().empty());
       continue;
     }
     ASSERT_TRUE(project->Reopen());
     SetCurrent(profile, own);
     EXPECT_FALSE(MatchMethods::SegmentMapChecking());
-    EXPECT_TRUE(app.UpdateMapSegments);  // still to be checked
+    EXPECT_TRUE(MatchMethods::SegmentMapMarked());  // still to be checked
     EXPECT_FALSE(MatchMethods::StepSegmentMapCheck());
     EXPECT_TRUE(Blocks().empty());
     EXPECT_TRUE(Digest().isEmpty());
@@ -492,7 +547,39 @@ TEST_F(MapCheckTest, ClosingOrSwitchingTheProjectDuringTheCheckEndsItCleanly) {
     ASSERT_TRUE(MatchMethods::CheckSegmentMap(App().Main().CurrentProfile));
     StepToEnd();
     EXPECT_FALSE(Blocks().empty());
-    EXPECT_FALSE(app.UpdateMapSegments);
+    EXPECT_FALSE(MatchMethods::SegmentMapMarked());
+  }
+  EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
+}
+
+// The map is checked after what outdates it says so, and after nothing else.
+TEST_F(MapCheckTest, TheMapIsCheckedAfterTheActionsThatOutdateItAndNotOtherwise) {
+  const qint64 r = Relative("R");
+  const qint64 m = Segment(own, r, 1, 10, 20);
+  SegmentLink(profile, m, r, "M", "Smith-Jones", true);
+  const auto& current = App().Main().CurrentProfile;
+  const struct {
+    const char* action;
+    std::function<void()> run;
+    bool checks;
+  } cases[] = {
+      {"nothing", [] {}, false},
+      {"the signal", [&] { Q_EMIT app.Events().SegmentMapOutdated(); }, true},
+      {"a segment marked", [&] { EXPECT_TRUE(SegmentListData::MarkSegments(profile, {m}, "Brown-Green", "P")); }, true},
+      {"a link's group typed",
+       [&] { SegmentListData::StoreSegmentField(profile, m, "GroupName", "Smith-Jones", nullptr); }, true},
+      {"a link's side typed on the MRCA panel", [&] { MRCAPanelData::EditSide(profile, m, "M"); }, true},
+      {"a segment hidden", [&] { EXPECT_TRUE(SegmentListData::SetHidden(profile, {m}, true)); }, false},
+      {"the window's own rebuild", [&] { EXPECT_TRUE(MatchMethods::AddSegments2DB(current)); }, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(MatchMethods::AddSegments2DB(current)) << c.action;
+    ASSERT_FALSE(MatchMethods::SegmentMapStale()) << c.action;
+    c.run();
+    EXPECT_EQ(MatchMethods::SegmentMapMarked(), c.checks) << c.action;
+    EXPECT_EQ(MatchMethods::CheckSegmentMap(current), c.checks) << c.action;
+    MatchMethods::FinishSegmentMapCheck();
+    EXPECT_FALSE(MatchMethods::SegmentMapStale()) << c.action;
   }
   EXPECT_TRUE(messages->Texts().isEmpty()) << messages->Texts().join("|").toStdString();
 }

@@ -9,6 +9,7 @@
 #include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
 #include "model/SegmentListData.h"
+#include "model/SegmentMapCheck.h"
 
 using namespace SegmentListData;
 
@@ -396,11 +397,11 @@ TEST_F(SegmentListDataTest, SideAndGroupEditsNormaliseOrKeepTheText) {
                {"Side", "", "?"},
                {"GroupName", "  Smith-Jones", "  Smith-Jones"}};
   for (const Case& c : cases) {
-    app.UpdateMapSegments = false;
+    MatchMethods::ClearSegmentMapMark();
     bool failed = true;
     EXPECT_EQ(StoreSegmentField(profileA, m, c.field, c.typed, &failed), c.stored) << c.typed;
     EXPECT_FALSE(failed);
-    EXPECT_TRUE(app.UpdateMapSegments);
+    EXPECT_TRUE(MatchMethods::SegmentMapMarked());
   }
   // A database error is reported and flagged, so the cell keeps its text.
   Db()->Execute("CREATE TRIGGER refuse BEFORE UPDATE ON ProfileToMatches BEGIN SELECT RAISE(ABORT, 'no'); END");
@@ -530,9 +531,9 @@ TEST_F(SegmentListDataTest, MarkingsSkipConfirmedRowsAndRunInOneTransaction) {
   const qint64 a = Seg("A", 1, 10, 20, "?");
   const qint64 b = Seg("B", 1, 30, 40, "?");
   Db()->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, Side = 'P', GroupName = 'Keep' WHERE MatchId = ?", {b});
-  app.UpdateMapSegments = false;
+  MatchMethods::ClearSegmentMapMark();
   ASSERT_TRUE(MarkSegments(profileA, {a, b}, "Smith-Jones", "M"));
-  EXPECT_TRUE(app.UpdateMapSegments);
+  EXPECT_TRUE(MatchMethods::SegmentMapMarked());
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ? AND Side = 'M' AND GroupName = "
                   "'Smith-Jones'",
                   {a}),
@@ -594,16 +595,16 @@ TEST_F(SegmentListDataTest, DeleteIsAllOrNothingAndMarksTheMaps) {
   Db()->Execute(QString("CREATE TRIGGER refuse BEFORE DELETE ON Matches WHEN OLD.Id = %1 "
                         "BEGIN SELECT RAISE(ABORT, 'no'); END")
                     .arg(b));
-  app.UpdateMapSegments = false;
+  MatchMethods::ClearSegmentMapMark();
   EXPECT_FALSE(DeleteSegments({a, b}));
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 2);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches"), 3);
-  EXPECT_FALSE(app.UpdateMapSegments);
+  EXPECT_FALSE(MatchMethods::SegmentMapMarked());
   Db()->Execute("DROP TRIGGER refuse");
   EXPECT_TRUE(DeleteSegments({a}));
   EXPECT_EQ(Count("SELECT count(*) FROM Matches"), 1);
   EXPECT_EQ(Count("SELECT count(*) FROM ProfileToMatches WHERE MatchId = ?", {a}), 0);  // every profile's link
-  EXPECT_TRUE(app.UpdateMapSegments);
+  EXPECT_TRUE(MatchMethods::SegmentMapMarked());
 }
 
 TEST_F(SegmentListDataTest, CopyTextAndCapitalize) {

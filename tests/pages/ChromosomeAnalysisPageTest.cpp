@@ -18,6 +18,7 @@
 #include "model/ChromosomeAnalysisData.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
+#include "model/SegmentMapCheck.h"
 #include "pages/chromosomeanalysis/FalsePositiveControl.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
@@ -96,7 +97,7 @@ class ChromosomeAnalysisPageTest : public ::testing::Test {
   // shows the page, which builds its list.
   void Show() {
     App().Main().SetCurrentProfile(profile);
-    App().UpdateMapSegments = false;
+    MatchMethods::ClearSegmentMapMark();
     window->show();
     frame->SelectPage(Page::ChromosomeAnalysis);
     QApplication::processEvents();
@@ -214,7 +215,7 @@ TEST_F(ChromosomeAnalysisPageTest, AStaleMapIsCheckedBesideTheWindowsTurnsAndGiv
                                 .Set("isConfirmed", true));
   }
   App().Main().SetCurrentProfile(profile);
-  App().UpdateMapSegments = true;  // as after a start
+  Q_EMIT App().Events().SegmentMapOutdated();  // as after a start
   window->show();
   frame->SelectPage(Page::ChromosomeAnalysis);
   // The side rows at once; the map is not rebuilt in the switch's turn.

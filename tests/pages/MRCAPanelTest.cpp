@@ -20,6 +20,7 @@
 #include "TestSupport.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
+#include "model/SegmentMapCheck.h"
 #include "model/SourceMethods.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"
@@ -232,17 +233,17 @@ TEST_F(MRCAPanelTest, InPlaceEditsFollowTheEditRules) {
     list->CommitEdit();
   };
   const QString lower = "m", x = "x", slashes = "///";
-  App().UpdateMapSegments = false;
+  MatchMethods::ClearSegmentMapMark();
   edit(row, CellSide, nullptr);  // Return without typing
   edit(row, CellSide, &lower);
   EXPECT_EQ(Stored(profileA, m, "isConfirmed"), "1");
-  EXPECT_FALSE(App().UpdateMapSegments);
+  EXPECT_FALSE(MatchMethods::SegmentMapMarked());
   edit(row, CellSide, &x);
   EXPECT_EQ(list->Cell(row, CellSide), "?");
   EXPECT_EQ(list->Cell(row, CellConfirmed), "False");
   EXPECT_EQ(Stored(profileA, m, "Side"), "?");
   EXPECT_EQ(Stored(profileA, m, "isConfirmed"), "0");
-  EXPECT_TRUE(App().UpdateMapSegments);
+  EXPECT_TRUE(MatchMethods::SegmentMapMarked());
   EXPECT_EQ(Stored(profileB, m, "Side"), "M");
   EXPECT_EQ(Stored(profileB, m, "isConfirmed"), "1");
 
@@ -271,10 +272,10 @@ TEST_F(MRCAPanelTest, MarkingForSelectedWritesTheCurrentRowsMarks) {
   Select(3);
   list->SetSelected(4, true);
   list->SetSelected(9, true);
-  App().UpdateMapSegments = false;
+  MatchMethods::ClearSegmentMapMark();
   messages->yesNoAnswers = {false};
   EXPECT_FALSE(panel->MenuAction("Mark Side, MRCA and Group for Selected"));
-  EXPECT_FALSE(App().UpdateMapSegments);
+  EXPECT_FALSE(MatchMethods::SegmentMapMarked());
   EXPECT_EQ(Stored(profileA, segs[4], "Side"), "?");
   EXPECT_EQ(messages->shown.back().message, "Set Selected DNA segments to the Smith-Jones (2) group?");
 
@@ -286,7 +287,7 @@ TEST_F(MRCAPanelTest, MarkingForSelectedWritesTheCurrentRowsMarks) {
     EXPECT_EQ(Stored(profileA, segs[i], "isConfirmed"), "1") << i;
   }
   EXPECT_EQ(Stored(profileA, segs[5], "Side"), "?");
-  EXPECT_TRUE(App().UpdateMapSegments);
+  EXPECT_TRUE(MatchMethods::SegmentMapMarked());
 }
 
 TEST_F(MRCAPanelTest, MarkingForProfileAsksNamingTheInitialsAndNoWritesNothing) {
@@ -400,9 +401,9 @@ TEST_F(MRCAPanelTest, HideDeleteAndRedundantActions) {
 
   Select(RowOf(profileA, other));
   messages->yesNoAnswers = {false};
-  App().UpdateMapSegments = false;
+  MatchMethods::ClearSegmentMapMark();
   EXPECT_TRUE(panel->MenuAction("Delete Selected Segments"));
-  EXPECT_TRUE(App().UpdateMapSegments);
+  EXPECT_TRUE(MatchMethods::SegmentMapMarked());
   EXPECT_EQ(list->RowCount(), 3);
   Select(RowOf(profileB, shared));
   messages->yesNoAnswers = {true};

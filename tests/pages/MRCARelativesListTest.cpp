@@ -24,6 +24,7 @@
 #include "model/Relative.h"
 #include "model/RelativePageData.h"
 #include "model/SegmentComparisonData.h"
+#include "model/SegmentMapCheck.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentcomparison/MRCAControl.h"
 #include "shell/ShellFixture.h"
@@ -378,7 +379,7 @@ TEST_F(MRCARelativesTest, DeleteSelectedAsksAndSkipsAProfilesOwnRecord) {
   EXPECT_EQ(Count("Select count(*) from Matches"), segments);
   EXPECT_EQ(list->RowCount(), 5);
 
-  App().UpdateMapSegments = false;
+  MatchMethods::ClearSegmentMapMark();
   messages->yesNoAnswers = {true};
   EXPECT_TRUE(panel->Relatives().RelativesMenuAction("Delete Selected"));
   EXPECT_EQ(messages->shown.back().title, "Delete Selected?");
@@ -386,7 +387,7 @@ TEST_F(MRCARelativesTest, DeleteSelectedAsksAndSkipsAProfilesOwnRecord) {
   EXPECT_EQ(Count("Select count(*) from Matches"), segments - 2);
   // The totals of each relative were worked out again from what is left.
   EXPECT_EQ(Text("Select cMs from ICWs where RelativeId1 = ? and RelativeId2 = ?", {own, one}), "8");
-  EXPECT_TRUE(App().UpdateMapSegments);
+  EXPECT_TRUE(MatchMethods::SegmentMapMarked());
   EXPECT_EQ(Column(ColName), QStringList({"Mary Example", "Anne own", "Dora Two"}));
   EXPECT_EQ(messages->Texts().size(), 2u);  // the two questions only
 }

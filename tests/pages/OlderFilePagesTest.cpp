@@ -24,6 +24,7 @@
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
 #include "model/RelativeListData.h"
+#include "model/SegmentMapCheck.h"
 #include "model/SegmentMethods.h"
 #include "model/maintenance/DatabaseDefrag.h"
 #include "pages/mrca/MRCAAnalysisContainer.h"

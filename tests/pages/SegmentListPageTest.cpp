@@ -22,6 +22,7 @@
 #include "model/MapSegment.h"
 #include "model/SearchMethods.h"
 #include "model/SegmentListData.h"
+#include "model/SegmentMapCheck.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentlist/MatchControl.h"
 #include "pages/segmentlist/SegmentControl.h"
@@ -50,7 +51,7 @@ class SegmentListPageTest : public ProjectShellTest {
     p->RelativeId = own;
     app.Main().CurrentProfile = p;
     app.AppLoaded = true;
-    app.UpdateMapSegments = false;
+    MatchMethods::ClearSegmentMapMark();
     page = frame->MatchPage();
     window->show();
   }
@@ -514,8 +515,8 @@ TEST_F(SegmentListPageTest, TheFirstRowsAreListedBeforeTheMapIsCheckedAndItsBloc
   Seg("Bob", 1, 30, 60, "M");
   Seg("Cid", 1, 80, 90, "P");
   ASSERT_TRUE(Db()->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, GroupName = 'Smith-Jones'"));
-  App().UpdateMapSegments = true;        // as after a start
-  frame->SelectPage(Page::SegmentList);  // before any turn of the event loop
+  Q_EMIT App().Events().SegmentMapOutdated();  // as after a start
+  frame->SelectPage(Page::SegmentList);        // before any turn of the event loop
   page->FinishList();
   EXPECT_EQ(Names(), (QStringList{"Ann", "Bob", "Cid"}));
   EXPECT_TRUE(MatchMethods::SegmentMapChecking());
@@ -524,7 +525,7 @@ TEST_F(SegmentListPageTest, TheFirstRowsAreListedBeforeTheMapIsCheckedAndItsBloc
   EXPECT_EQ(strip->PaternalSegments.size(), 1u);
   while (MatchMethods::StepSegmentMapCheck()) {
   }
-  EXPECT_FALSE(App().UpdateMapSegments);
+  EXPECT_FALSE(MatchMethods::SegmentMapMarked());
   ASSERT_EQ(strip->MaternalSegments.size(), 2u);  // Ann and Bob in one block
   EXPECT_EQ(strip->PaternalSegments.size(), 2u);
   EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE ProfileId = ?", {profile}), 2);
@@ -540,23 +541,23 @@ TEST_F(SegmentListPageTest, TheFirstRowsAreListedBeforeTheMapIsCheckedAndItsBloc
   auto second = std::make_shared<Profile>();
   second->Id = profile2;
   second->RelativeId = own2;
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
   ASSERT_TRUE(MatchMethods::CheckSegmentMap(first));  // its read opened, not yet stepped
   App().Main().CurrentProfile = second;
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
   page->OnProfileChange();
   while (MatchMethods::StepSegmentMapCheck()) {
   }
   EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE ProfileId = ?", {profile2}), 1);
   EXPECT_EQ(strip->PaternalSegments.size(), 2u);
-  EXPECT_FALSE(App().UpdateMapSegments);
+  EXPECT_FALSE(MatchMethods::SegmentMapMarked());
   ShowPage(Page::Profiles);
   App().Main().CurrentProfile = first;
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
   ASSERT_TRUE(MatchMethods::CheckSegmentMap(second));
   page->OnProfileChange();
   EXPECT_FALSE(MatchMethods::SegmentMapChecking());
-  EXPECT_TRUE(App().UpdateMapSegments);
+  EXPECT_TRUE(MatchMethods::SegmentMapMarked());
   EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE ProfileId = ?", {profile}), 2);  // not yet rebuilt
   frame->SelectPage(Page::SegmentList);
   while (MatchMethods::StepSegmentMapCheck()) {
@@ -600,7 +601,7 @@ TEST_F(SegmentListPageTest, RowsListedDuringTheMapCheckAreReadAgainWhenItUnconfi
     ASSERT_TRUE(Db()->Execute(
         "UPDATE ProfileToMatches SET isConfirmed = 1, GroupName = CASE WHEN RelativeId IN (SELECT Id FROM Relatives "
         "WHERE RelativeName IN ('Bob', 'Cid')) THEN '' ELSE 'Smith-Jones' END"));
-    App().UpdateMapSegments = true;  // as after a start
+    Q_EMIT App().Events().SegmentMapOutdated();  // as after a start
     frame->SelectPage(Page::SegmentList);
     ASSERT_TRUE(MatchMethods::SegmentMapChecking());
     if (c.chrRow >= 0) page->btnChr->setCurrentIndex(c.chrRow);
@@ -623,7 +624,7 @@ TEST_F(SegmentListPageTest, RowsListedDuringTheMapCheckAreReadAgainWhenItUnconfi
     EXPECT_EQ(page->MatchListBox->ListIndex(), 0);
   }
   // Checked again with nothing to unconfirm: the rows stay as listed.
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
   ShowPage(Page::Profiles);
   frame->SelectPage(Page::SegmentList);
   page->FinishList();

@@ -15,6 +15,7 @@
 #include "core/ProjectDatabase.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
+#include "model/SegmentMapCheck.h"
 #include "pages/segmentlist/SegmentControl.h"
 #include "pages/segmentmap/ChrSegmentContainer.h"
 #include "pages/segmentmap/MapControl.h"
@@ -59,7 +60,7 @@ class SegmentMapPageTest : public ProjectShellTest {
     p->RelativeId = own;
     app.Main().CurrentProfile = p;
     app.AppLoaded = true;
-    app.UpdateMapSegments = false;
+    MatchMethods::ClearSegmentMapMark();
     page = frame->MapSegmentsPage();
     map = page->SegmentMap;
     window->show();
@@ -307,7 +308,7 @@ TEST_F(SegmentMapPageTest, AStaleMapIsCheckedBesideTheWindowsTurnsAndTheRebuildF
   const qint64 r = Relative("Ann");
   const qint64 m = Shared(own, r, 1, 1.0, 9.0);
   Db()->Execute("UPDATE ProfileToMatches SET isConfirmed = 1, Side = 'M', GroupName = 'Kin' WHERE MatchId = ?", {m});
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
   page->ExpandSide = "M";
   page->ExpandGroup = "Kin";
   frame->SelectPage(Page::SegmentMap);
@@ -318,7 +319,7 @@ TEST_F(SegmentMapPageTest, AStaleMapIsCheckedBesideTheWindowsTurnsAndTheRebuildF
   // Opened while the check runs: the groups of the rebuilt map.
   List().SetRowExpanded(1, true);
   EXPECT_FALSE(MatchMethods::SegmentMapChecking());
-  EXPECT_FALSE(App().UpdateMapSegments);
+  EXPECT_FALSE(MatchMethods::SegmentMapMarked());
   EXPECT_EQ(Count("SELECT count(*) FROM Segments WHERE GroupName = 'Kin' AND Side = 'M'"), 1);
   ASSERT_EQ(List().RowCount(), 3);
   EXPECT_EQ(List().Cell(2, 0), "Kin");
@@ -327,7 +328,7 @@ TEST_F(SegmentMapPageTest, AStaleMapIsCheckedBesideTheWindowsTurnsAndTheRebuildF
 
   // Shown again when stale, checked to its end: the expansion is forgotten.
   page->ExpandGroup = "Kin";
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
   frame->SelectPage(Page::Profiles);
   ShowMap();
   MatchMethods::FinishSegmentMapCheck();

@@ -37,6 +37,7 @@
 #include "model/ProfileMethods.h"
 #include "model/RelativeMethods.h"
 #include "model/RelativePageData.h"
+#include "model/SegmentMapCheck.h"
 #include "shell/FileCheckHold.h"
 #include "shell/FileCommands.h"
 
@@ -352,7 +353,7 @@ TEST_F(DatabaseLifecycleTest, SwitchingOpensTheOtherDatabaseWithItsPreferences) 
   StartOn(a);
   app.Options->ImportCMS = 3;
   app.Options->ImportSNPs = 400;
-  app.UpdateMapSegments = false;
+  MatchMethods::ClearSegmentMapMark();
 
   hooks.openFiles = {b};
   hooks.calls.clear();
@@ -361,7 +362,7 @@ TEST_F(DatabaseLifecycleTest, SwitchingOpensTheOtherDatabaseWithItsPreferences) 
   EXPECT_EQ(messages->Texts().last(), "B.db opened");
   EXPECT_EQ(app.Options->ImportCMS, 15);
   EXPECT_EQ(app.Options->ImportSNPs, 200);  // the default, not A's value
-  EXPECT_TRUE(app.UpdateMapSegments);
+  EXPECT_TRUE(MatchMethods::SegmentMapMarked());
   EXPECT_EQ(hooks.title, "Tarnwick (B.db)");
   EXPECT_TRUE(hooks.calls.contains("ClearPagesForSwitch"));
   EXPECT_EQ(hooks.page, 0);
@@ -1225,7 +1226,7 @@ TEST_F(OlderFileTest, TheProgramsOwnWritesWaitForTheBuildAndAUsersWriteIsRefused
 
   EXPECT_EQ(GroupMethods::SetGroupColor(ann, "Hall-Lee"), GroupMethods::ComputeGroupColor(9));
   EXPECT_EQ(GroupMethods::toGroupColors(ann, {"Moe-Ray"}).value("Moe-Ray"), GroupMethods::ComputeGroupColor(12));
-  app.UpdateMapSegments = true;
+  Q_EMIT app.Events().SegmentMapOutdated();
   EXPECT_FALSE(MatchMethods::AddSegments2DB(ann));
   ASSERT_TRUE(MatchMethods::SegmentMapChecking());
   for (int i = 0; i < 5; ++i) MatchMethods::StepSegmentMapCheck();
@@ -1247,7 +1248,7 @@ TEST_F(OlderFileTest, TheProgramsOwnWritesWaitForTheBuildAndAUsersWriteIsRefused
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   EXPECT_TRUE(messages->shown.empty()) << messages->Texts().join('|').toStdString();
   EXPECT_EQ(SchemaMarkOf(*Db()), Application::kSchemaMark);
-  EXPECT_FALSE(app.UpdateMapSegments);
+  EXPECT_FALSE(MatchMethods::SegmentMapMarked());
   EXPECT_EQ(Db()->Select("select count(*) from SegmentMapDigests where ProfileId = 1")->ColumnAt(0).IntegerValue(), 1);
   EXPECT_EQ(Db()->Select("select count(*) from GroupColors where GroupName in ('Hall-Lee', 'Moe-Ray')")
                 ->ColumnAt(0)

@@ -8,6 +8,7 @@
 #include "model/CurrentProfile.h"
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
+#include "model/SegmentMapCheck.h"
 
 namespace {
 
@@ -77,13 +78,13 @@ TEST_F(ProfileSwitchTest, SelectorListsProfilesInDisplayOrderAndSwitchesOnChoice
                                       .Set("Side", "P")
                                       .Set("GroupName", "Jones")
                                       .Set("isConfirmed", true));
-  App().UpdateMapSegments = false;
+  MatchMethods::ClearSegmentMapMark();
   selector->setCurrentIndex(1);
   EXPECT_EQ(frame->CurrentProfile()->Id, zed);
   EXPECT_TRUE(MatchMethods::SegmentMapChecking());
   MatchMethods::FinishSegmentMapCheck();
   EXPECT_EQ(Db().Select("select count(*) from Segments where ProfileId = ?", {zed})->ColumnAt(0).IntegerValue(), 1);
-  EXPECT_FALSE(App().UpdateMapSegments);
+  EXPECT_FALSE(MatchMethods::SegmentMapMarked());
   // The history holds the page on view alone.
   EXPECT_EQ(frame->LastPage().Pages(), (std::vector<int>{7}));
   // An id without a row changes nothing.

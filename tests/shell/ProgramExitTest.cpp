@@ -15,6 +15,7 @@
 #include "core/Database.h"
 #include "core/ProjectDatabase.h"
 #include "model/MapSegment.h"
+#include "model/SegmentMapCheck.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 
@@ -46,7 +47,7 @@ TEST(ProgramExit, DISABLED_ChildEndsAfterASegmentMapCheck) {
   window->SetCurrentProfile(qEnvironmentVariableIntValue("TARNWICK_EXIT_PROFILE"));
   const std::shared_ptr<Profile> profile = window->Frame()->CurrentProfile();
   ASSERT_TRUE(profile);
-  app.UpdateMapSegments = true;
+  Q_EMIT app.Events().SegmentMapOutdated();
   ASSERT_TRUE(MatchMethods::CheckSegmentMap(profile));
   if (qEnvironmentVariable("TARNWICK_EXIT_CHECK") == "finished") {
     MatchMethods::FinishSegmentMapCheck();

@@ -18,7 +18,7 @@ void ResetAppState() {
   app.AppLoaded = false;
   app.isClosing = false;
   app.IsAppActive = true;
-  app.UpdateMapSegments = true;
+  Q_EMIT app.Events().SegmentMapOutdated();
   app.Privatize = false;
   app.UseInitialsLastName = false;
   app.UseResizeMyControls = false;

@@ -14,6 +14,7 @@
 #include "model/GroupMethods.h"
 #include "model/MapSegment.h"
 #include "model/SegmentListData.h"
+#include "model/SegmentMapCheck.h"
 #include "pages/confirmation/ConfirmAncestorsControl.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/relative/RelativeContainer.h"

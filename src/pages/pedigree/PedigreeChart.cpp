@@ -54,6 +54,8 @@ PedigreeChart::PedigreeChart(QWidget* parent)
     auto* box =
         ui::Add<PedigreeContainer>(Rectangle1, this, QStringLiteral("p%1").arg(b.box), {b.left, b.top, 190, 26});
     box->Sequence = b.box <= 3 ? b.box : 0;
+    box->Clicked = [this](const PedigreeContainer& clicked) { BoxClicked(clicked); };
+    box->Rerooted = [this](qint64 root) { Reroot(root); };
     p[b.box] = box;
   }
 
@@ -121,6 +123,11 @@ PedigreeChart* PedigreeChart::Chart(bool relative) {
   return host ? host->ThePedigree : nullptr;
 }
 
+PedigreeRules::BoxSource PedigreeChart::HostRows(bool relative) {
+  AhnentafelContainer* host = Host(relative);
+  return host ? PedigreeRules::BoxSource(host->Ordered()) : PedigreeRules::BoxSource();
+}
+
 std::optional<qint64> PedigreeChart::HostRelative(bool relative) {
   PageHost* main = PageHost::Instance();
   if (!main) return std::nullopt;
@@ -140,7 +147,7 @@ void PedigreeChart::Fill(qint64 relativeId, qint64 rootSeq, bool relative) {
   rId = relativeId;
   isRelative = relative;
   CurrentSeq = rootSeq;
-  const PedigreeRules::BoxSource host = PedigreeContainer::HostRows(relative);
+  const PedigreeRules::BoxSource host = HostRows(relative);
   p[1]->SetName(rootSeq, relative, host);
   // Each number is read back from the box numbered before it.
   for (int k = 2; k <= 31; ++k) {
@@ -148,6 +155,33 @@ void PedigreeChart::Fill(qint64 relativeId, qint64 rootSeq, bool relative) {
         k % 2 == 0 ? PedigreeRules::FatherSeq(p[k / 2]->Sequence) : PedigreeRules::MotherSeq(p[k - 1]->Sequence);
     p[k]->SetName(seq, relative, host);
   }
+}
+
+// ---- The boxes' calls
+
+void PedigreeChart::BoxClicked(const PedigreeContainer& box) {
+  // The box's own host names the chart to clear and the relative asked.
+  const std::optional<qint64> relativeId = HostRelative(box.isRelative);
+  if (!box.isRelative && !Current()) return;
+  if (PedigreeChart* own = Chart(box.isRelative)) own->ClearDetails();
+  const PedigreeRules::Click click = PedigreeRules::TestChild(relativeId.value_or(-1), box.Sequence);
+  if (click == PedigreeRules::Click::NoEntry) return;
+  if (click == PedigreeRules::Click::Refused) {
+    App().Main().SetStatus(QStringLiteral("Cannot add ancestor when child not present"));
+    return;
+  }
+  if (PedigreeChart* editor = Chart(RelativePageShown())) editor->Select(box);
+}
+
+void PedigreeChart::Reroot(qint64 root) {
+  // Chart and relative follow the page shown, read afresh (after a save
+  // too: the root stays the saving chart's).
+  const bool relative = RelativePageShown();
+  PedigreeChart* chart = Chart(relative);
+  const std::optional<qint64> relativeId = HostRelative(relative);
+  if (!chart || !relativeId) return;
+  if (relative) chart->AddSeqs(*relativeId, root);
+  else chart->AddAncestorSeqs(*relativeId, root);
 }
 
 // ---- The editor
@@ -187,12 +221,7 @@ void PedigreeChart::btnSave_MouseUp(int, int) {
   if (App().RefuseWhenReadOnly()) return;
   if (PedigreeRules::SaveEntry(rId, SeqSelected->text(), Typed(), filled_) != PedigreeRules::Saved::Written) return;
   if (AhnentafelContainer* list = Host(isRelative)) list->LoadListBox();
-  const bool relative = RelativePageShown();
-  PedigreeChart* chart = Chart(relative);
-  const std::optional<qint64> relativeId = HostRelative(relative);
-  if (!chart || !relativeId) return;
-  if (relative) chart->AddSeqs(*relativeId, CurrentSeq);
-  else chart->AddAncestorSeqs(*relativeId, CurrentSeq);
+  Reroot(CurrentSeq);
 }
 
 void PedigreeChart::btnClose_MouseUp(int, int) {

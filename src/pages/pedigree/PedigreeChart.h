@@ -67,6 +67,7 @@ class PedigreeChart : public PageContainer {
   // Opens the editor on the box's number and texts.
   void Select(const PedigreeContainer& box);
 
+ private:
   // The chart, the panel and the relative of a host, through the main
   // window: true the relative page, false the ancestors page. No relative
   // while that host has none.
@@ -75,8 +76,13 @@ class PedigreeChart : public PageContainer {
   static std::optional<qint64> HostRelative(bool relative);
   // The host the main window's page names: the relative page on page 3.
   static bool RelativePageShown();
+  // The host panel's rows as its list shows them.
+  static PedigreeRules::BoxSource HostRows(bool relative);
 
- private:
+  // A click on a box; the chart of the page shown filled from a root (the
+  // box menu's, or the same root after a save).
+  void BoxClicked(const PedigreeContainer& box);
+  void Reroot(qint64 root);
   void Fill(qint64 relativeId, qint64 rootSeq, bool relative);
   PedigreeRules::EntryFields Typed() const;
   PedigreeRules::EntryFields filled_;  // what the editor was filled with

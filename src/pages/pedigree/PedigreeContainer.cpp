@@ -6,10 +6,6 @@
 #include <QMouseEvent>
 
 #include "core/App.h"
-#include "core/Profile.h"
-#include "pages/ahnentafel/AhnentafelContainer.h"
-#include "pages/pedigree/PedigreeChart.h"
-#include "pages/relative/RelativeContainer.h"
 #include "ui/Form.h"
 #include "ui/Notice.h"
 #include "ui/PageHost.h"
@@ -33,13 +29,6 @@ PedigreeContainer::PedigreeContainer(QWidget* parent)
 }
 
 void PedigreeContainer::Event_Open() { resize_->Init(this, 190, 26); }
-
-PedigreeRules::BoxSource PedigreeContainer::HostRows(bool relative) {
-  AhnentafelContainer* host = PedigreeChart::Host(relative);
-  return host ? PedigreeRules::BoxSource(host->Ordered()) : PedigreeRules::BoxSource();
-}
-
-void PedigreeContainer::SetName(qint64 seq, bool relative) { SetName(seq, relative, HostRows(relative)); }
 
 void PedigreeContainer::SetName(qint64 seq, bool relative, const PedigreeRules::BoxSource& host) {
   Sequence = seq;
@@ -75,17 +64,7 @@ void PedigreeContainer::Event_MouseUp(int, int) {
   PageHost* main = PageHost::Instance();
   if (!main) return;
   App().Main().SetStatus(NoticeText());
-  // The box's own host names the chart to clear and the relative asked.
-  const std::optional<qint64> relativeId = PedigreeChart::HostRelative(isRelative);
-  if (!isRelative && !Current()) return;
-  if (PedigreeChart* own = PedigreeChart::Chart(isRelative)) own->ClearDetails();
-  const PedigreeRules::Click click = PedigreeRules::TestChild(relativeId.value_or(-1), Sequence);
-  if (click == PedigreeRules::Click::NoEntry) return;
-  if (click == PedigreeRules::Click::Refused) {
-    App().Main().SetStatus(QStringLiteral("Cannot add ancestor when child not present"));
-    return;
-  }
-  if (PedigreeChart* editor = PedigreeChart::Chart(PedigreeChart::RelativePageShown())) editor->Select(*this);
+  if (Clicked) Clicked(*this);
 }
 
 // ---- The box menu
@@ -107,12 +86,6 @@ bool PedigreeContainer::Event_ContextualMenuAction(const QString& item) {
   if (item == QLatin1String("Show Pedigree Chart")) root = Sequence;
   else if (item == QLatin1String("Reset Pedigree Chart")) root = 1;
   else return true;
-  // Chart and relative follow the page shown, read afresh.
-  const bool relative = PedigreeChart::RelativePageShown();
-  PedigreeChart* chart = PedigreeChart::Chart(relative);
-  const std::optional<qint64> relativeId = PedigreeChart::HostRelative(relative);
-  if (!chart || !relativeId) return true;
-  if (relative) chart->AddSeqs(*relativeId, root);
-  else chart->AddAncestorSeqs(*relativeId, root);
+  if (Rerooted) Rerooted(root);
   return true;
 }

@@ -2,10 +2,12 @@
 // One box of the pedigree chart: the name of the ancestor who holds one
 // ahnentafel number in the host panel's list, and that ancestor's name
 // parts, years and places for the chart's editor. A click selects the box
-// for the editor; its menu re-roots the chart.
+// for the editor; its menu re-roots the chart. The box knows no chart: the
+// chart that builds it gives it the two calls (Clicked, Rerooted).
 
 #include <QLabel>
 #include <QWidget>
+#include <functional>
 
 #include "model/PedigreeRules.h"
 #include "pages/PageContainer.h"
@@ -33,13 +35,15 @@ class PedigreeContainer : public PageContainer {
   ui::FramedRectangle* Rectangle10 = nullptr;
   QLabel* pname = nullptr;
 
-  // Stores the number and the host flag, then fills the box from the host
-  // list: the relative page's panel for true, the ancestors page's for false.
-  void SetName(qint64 seq, bool relative);
-  // The same from rows already read from that list.
+  // Stores the number and the host flag (true: the relative page's panel,
+  // false: the ancestors page's), then fills the box from rows read from
+  // that host's list.
   void SetName(qint64 seq, bool relative, const PedigreeRules::BoxSource& host);
-  // The host panel's rows as its list shows them.
-  static PedigreeRules::BoxSource HostRows(bool relative);
+
+  // What the chart does with a click that selects the box, and with the
+  // menu's new root (1 to reset).
+  std::function<void(const PedigreeContainer&)> Clicked;
+  std::function<void(qint64 root)> Rerooted;
 
   void Event_Open() override;
   bool Event_MouseDown(int x, int y);

@@ -540,7 +540,7 @@ bool MRCAControl::MenuAction(const QString& caption) {
     for (int r = 0; r <= MatchList->LastIndex(); ++r) rows.push_back(MatchList->RowCells(r));
     Utilities::ToClipboard(CopyText(RelativeShownName(), rows));
   }
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
   return true;
 }
 
@@ -647,7 +647,7 @@ void MRCAControl::SegmentMRCA_TextChanged() {
 
 void MRCAControl::SegmentMRCA_Change() {
   AncestorChosen(SegmentMRCA->currentIndex());
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
 }
 
 void MRCAControl::btnSave_MouseUp() {

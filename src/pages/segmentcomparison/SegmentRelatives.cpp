@@ -436,7 +436,7 @@ bool SegmentRelatives::RelativesMenuAction(const QString& caption) {
                           QStringLiteral("Set the side and group for displayed DNA segments?"), kWarning))
       return false;
     SetSideGroup(panel_.segments.ListIndex(), false);
-    App().UpdateMapSegments = true;
+    Q_EMIT App().Events().SegmentMapOutdated();
     ShowRelatives(SelectBy);
   } else if (is("Mark side and group for All DNA Segments") ||
              is("Mark side and group for All DNA Segments with Side of '?'") ||
@@ -457,7 +457,7 @@ bool SegmentRelatives::RelativesMenuAction(const QString& caption) {
     MarkEverySegment(family         ? Cmp::MarkEvery::FamilyGroup
                      : undetermined ? Cmp::MarkEvery::UndeterminedSideGroup
                                     : Cmp::MarkEvery::SideGroup);
-    if (!family) App().UpdateMapSegments = true;
+    if (!family) Q_EMIT App().Events().SegmentMapOutdated();
     ShowRelatives(SelectBy);
     if (family)
       if (RelativeContainer* page = panel_.relativePage()) page->LoadRelativeRecord(openId, -1);
@@ -469,6 +469,7 @@ bool SegmentRelatives::RelativesMenuAction(const QString& caption) {
       return false;
     if (SelectBy >= Cmp::OverlappingRelatives && SelectBy <= Cmp::ICWOnSegment) {
       const std::vector<int> rows = SelectedRelativeRows();
+      bool deleted = false;
       for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
         const qint64 relative = l->RowTag(*r).toLongLong();
         if (ProfileMethods::IsProfileRelative(relative, false)) continue;
@@ -476,8 +477,9 @@ bool SegmentRelatives::RelativesMenuAction(const QString& caption) {
         if (segment <= 0) continue;
         MatchMethods::DeleteMatch(segment);
         ICWMethods::SummarizeSharedCMS(relative, true);
-        App().UpdateMapSegments = true;
+        deleted = true;
       }
+      if (deleted) Q_EMIT App().Events().SegmentMapOutdated();
     }
     panel_.reloadSegments();
   } else if (is("Delete ICWs Not on Relative's Segments")) {

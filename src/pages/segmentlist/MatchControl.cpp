@@ -22,6 +22,7 @@
 #include "model/RelativeMethods.h"
 #include "model/SearchMethods.h"
 #include "model/SegmentListData.h"
+#include "model/SegmentMapCheck.h"
 #include "pages/chromosomeanalysis/SegmentAnalysisContainer.h"
 #include "pages/groupanalysis/GroupAnalysisContainer.h"
 #include "pages/groupanalysis/SurnameAnalysisContainer.h"

@@ -7,6 +7,7 @@
 #include "core/Profile.h"
 #include "model/MapSegment.h"
 #include "model/SegmentListData.h"
+#include "model/SegmentMapCheck.h"
 #include "model/SegmentMethods.h"
 #include "pages/segmentlist/MatchControl.h"
 #include "pages/segmentlist/SegmentControl.h"

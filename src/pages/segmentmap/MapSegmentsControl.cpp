@@ -13,6 +13,7 @@
 #include "model/MapSegment.h"
 #include "model/MatchMethods.h"
 #include "model/RelativeMethods.h"
+#include "model/SegmentMapCheck.h"
 #include "pages/groupanalysis/GroupCompareContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segmentmap/MapControl.h"
@@ -128,7 +129,7 @@ void MapSegmentsControl::OnPageChange() {
 
 void MapSegmentsControl::OnProfileChange() {
   sIds.clear();
-  App().UpdateMapSegments = true;
+  Q_EMIT App().Events().SegmentMapOutdated();
   if (!PageHost::Instance() || Host().CurrentPage() != Page::SegmentMap) return;
   App().Main().SetWaitCursor(true);
   SegmentMap->ClearMap();
