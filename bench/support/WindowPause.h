@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "support/PauseStacks.h"
 #include "support/PauseTrace.h"
 
 class WindowPauseProbe {
@@ -25,9 +26,13 @@ class WindowPauseProbe {
       if (fires_ == 0) first_ = now;
       ++fires_;
       if (onTick) onTick(now);
+      stacks_.Tick();
     });
   }
-  ~WindowPauseProbe() { trace_.Remove(); }
+  ~WindowPauseProbe() {
+    stacks_.Stop();
+    trace_.Remove();
+  }
 
   // From the next Start to the stop, traces db's statements and prints what
   // ran in the longest pause (also: see PauseTrace::Install).
@@ -44,6 +49,7 @@ class WindowPauseProbe {
     clock_.start();
     last_ = 0;
     timer_.start();
+    stacks_.Start();
   }
   // Lets the timer fire once more, so that the last turn of the work (its
   // end step) is seen, then stops it. The longest pause in ms.
@@ -53,6 +59,7 @@ class WindowPauseProbe {
     wait.start();
     while (fires_ == seen && wait.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     timer_.stop();
+    stacks_.Stop();
     EndTrace();
     return Longest();
   }
@@ -61,6 +68,7 @@ class WindowPauseProbe {
   qint64 StopNow() {
     Gap(clock_.elapsed());
     timer_.stop();
+    stacks_.Stop();
     EndTrace();
     return Longest();
   }
@@ -82,6 +90,7 @@ class WindowPauseProbe {
   std::function<bool()> working;
 
  private:
+  PauseStacks stacks_;
   void Gap(qint64 now) {
     const qint64 gap = now - last_;
     if (traceDb_) trace_.GapEnded(gap > longest_, gap);

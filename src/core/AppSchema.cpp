@@ -99,7 +99,7 @@ constexpr std::array kSchemaSteps{
     Exec("create table if not exists MatchKeys ( Id INTEGER, MatchSource INTEGER, MatchKey TEXT, MatchName TEXT, "
          "RelativeId INTEGER, isPrimaryKey INTEGER, FOREIGN KEY(RelativeId) REFERENCES Relatives(Id), "
          "PRIMARY KEY (Id) );"),
-    Index("mkIndex", "MatchKeys (MatchKey, MatchSource)"),
+    Index(IndexNames::kMatchKey, "MatchKeys (MatchKey, MatchSource)"),
     Index("relmkIndex", "MatchKeys (RelativeId, MatchSource)"),
     Index("relmsIndex", "MatchKeys (MatchSource)"),
 

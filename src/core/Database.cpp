@@ -144,9 +144,41 @@ FieldValue RowSet::At(int row, int index) const {
 
 void RowSet::EditRow() { pending_ = DatabaseRow(); }
 
+namespace {
+
+bool IsNumber(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double: return true;
+    default: return false;
+  }
+}
+
+// A value the row already holds, as the engine would store it: both null,
+// the same text, or the same number (the engine gives integers back as
+// 64-bit, where the callers set an int or a bool).
+bool Holds(const QVariant& stored, const QVariant& value) {
+  if (stored.isNull() || value.isNull()) return stored.isNull() && value.isNull();
+  if (stored.typeId() == QMetaType::QString && value.typeId() == QMetaType::QString)
+    return stored.toString() == value.toString();
+  if (!IsNumber(stored) || !IsNumber(value)) return false;
+  if (stored.typeId() == QMetaType::Double || value.typeId() == QMetaType::Double)
+    return stored.typeId() == value.typeId() && stored.toDouble() == value.toDouble();
+  return stored.toLongLong() == value.toLongLong();
+}
+
+}  // namespace
+
 void RowSet::SetColumn(const QString& name, const QVariant& value) {
-  pending_.Set(name, value);
   const int i = ColumnIndex(name);
+  // A save that would write back what the row holds writes nothing: on the
+  // open's path each such write is a commit, and a sync, of its own.
+  if (i >= 0 && !AfterLastRow() && !pending_.Has(name) && Holds(rows_[cursor_][i], value)) return;
+  pending_.Set(name, value);
   if (i >= 0 && !AfterLastRow()) rows_[cursor_][i] = value;
 }
 

@@ -7,6 +7,7 @@
 
 namespace IndexNames {
 inline constexpr char kAhnRoot[] = "AhnRootIdx";
+inline constexpr char kMatchKey[] = "mkIndex";
 inline constexpr char kPtMCover[] = "PtMCover";
 inline constexpr char kPtRCover[] = "PtRCover";
 inline constexpr char kRelCover[] = "RelCover";

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/Database.h"
+#include "core/IndexNames.h"
 #include "core/Sources.h"
 
 namespace KitKeys {
@@ -30,18 +31,24 @@ QString Form(qint64 sourceCode, const QString& key) {
 bool StoreInOneForm(Database& db) {
   const qint64 source = KitSourceCode();
   if (source < 0) return true;
-  // A kit in the form holds capitals and digits only: the rest are read.
-  RowSetPtr rs = db.Select(
-      QStringLiteral("Select Id, MatchKey from MatchKeys where MatchSource = ? and MatchKey GLOB '*[^A-Z0-9]*'"),
-      {source});
-  if (!rs) return !db.LastFailed();
+  // A kit in the form holds capitals and digits only: the rest are read,
+  // from the keys' covering index rather than a table row per key, and
+  // stepped through rather than held, since on a large project they are
+  // many and this runs before the window first paints.
+  const bool covered = db.HasIndex(IndexNames::Name(IndexNames::kMatchKey));
+  db.ClearError();
+  Statement st = db.Prepare(QStringLiteral("Select Id, MatchKey from MatchKeys") +
+                            (covered ? IndexNames::IndexedBy(IndexNames::kMatchKey) : QStringLiteral(" ")) +
+                            QStringLiteral("where MatchSource = ? and MatchKey GLOB '*[^A-Z0-9]*'"));
+  if (!st.IsValid() || !st.BindAll({source})) return false;
   QList<QPair<qint64, QString>> changes;
-  for (rs->MoveToFirstRow(); !rs->AfterLastRow(); rs->MoveToNextRow()) {
-    const QString key = rs->ColumnAt(1).StringValue();
+  while (st.Next()) {
+    const QString key = st.Text(1);
     const QString form = key.trimmed().toUpper();
-    if (form != key) changes.append({rs->ColumnAt(0).IntegerValue(), form});
+    if (form != key) changes.append({st.Int(0), form});
   }
-  rs.reset();
+  if (st.Failed()) return false;
+  st = Statement();
   if (changes.isEmpty()) return true;
   CallTransaction tx(db);
   for (const auto& [id, form] : changes) {

@@ -194,6 +194,53 @@ TEST_F(DatabaseTest, EditAndRemoveFetchedRowsById) {
   EXPECT_FALSE(expr->SaveRow());
 }
 
+TEST_F(DatabaseTest, ASaveOfWhatTheRowHoldsWritesNothingAndAChangeIsWritten) {
+  const qint64 ann = db.AddRow("People", DatabaseRow().Set("Name", "Ann").Set("Age", 1).Set("Score", 2.5));
+  ASSERT_GT(ann, 0);
+  ASSERT_GT(db.AddRow("People", DatabaseRow().Set("Name", QVariant()).Set("Age", 0)), 0);
+  struct Case {
+    const char* column;
+    QVariant value;
+    bool writes;
+  } cases[] = {
+      {"Name", QStringLiteral("Ann"), false},
+      {"Age", 1, false},
+      {"Age", true, false},
+      {"Age", qint64{1}, false},
+      {"Score", 2.5, false},
+      {"Name", QStringLiteral("ann"), true},
+      {"Age", 2, true},
+      {"Age", false, true},
+      {"Score", 2.0, true},
+      {"Name", QVariant(), true},
+      {"Age", QStringLiteral("1"), true},
+  };
+  for (const Case& c : cases) {
+    auto rs = db.Select("SELECT * FROM People WHERE Name = 'Ann'");
+    ASSERT_TRUE(rs && !rs->IsEmpty()) << c.column << " " << c.value.toString().toStdString();
+    const qint64 before = db.TotalChanges();
+    rs->EditRow();
+    rs->SetColumn(c.column, c.value);
+    ASSERT_TRUE(rs->SaveRow()) << c.column;
+    EXPECT_EQ(db.TotalChanges() - before, c.writes ? 1 : 0) << c.column << " " << c.value.toString().toStdString();
+    // Put the row back for the next case.
+    ASSERT_TRUE(db.Execute("UPDATE People SET Name = 'Ann', Age = 1, Score = 2.5 WHERE Id = ?", {ann}));
+  }
+  // A null stays null without a write; a value over a null is written.
+  auto empty = db.Select("SELECT * FROM People WHERE Name IS NULL");
+  ASSERT_TRUE(empty && !empty->IsEmpty());
+  qint64 before = db.TotalChanges();
+  empty->EditRow();
+  empty->SetColumn("Name", QVariant());
+  empty->SetColumn("Age", 0);
+  ASSERT_TRUE(empty->SaveRow());
+  EXPECT_EQ(db.TotalChanges(), before);
+  empty->EditRow();
+  empty->SetColumn("Name", QStringLiteral("Bob"));
+  ASSERT_TRUE(empty->SaveRow());
+  EXPECT_EQ(db.Select("SELECT count(*) FROM People WHERE Name = 'Bob'")->ColumnAt(0).IntegerValue(), 1);
+}
+
 TEST_F(DatabaseTest, TransactionsRollBackAndNest) {
   {
     Transaction t(db);
