@@ -174,6 +174,9 @@ const bool kFresh = qEnvironmentVariableIsSet("TARNWICK_BENCH_FRESH");
 // TARNWICK_BENCH_RELATIVES=1 runs the relative file alone (no segment file on
 // either side), for profiling its import.
 const bool kRelativesOnly = qEnvironmentVariableIsSet("TARNWICK_BENCH_RELATIVES");
+// TARNWICK_BENCH_SEGMENTS=1 runs the segment file alone, one round a side,
+// for measuring a change to its import step by step.
+const bool kSegmentsOnly = qEnvironmentVariableIsSet("TARNWICK_BENCH_SEGMENTS");
 
 struct Setup {
   QTemporaryDir dir;
@@ -471,8 +474,8 @@ double PlainRelatives(const Setup& s) {
 // sides, so that a burst of other work falls on both alike.
 // On a project several times the usual size a segment round takes minutes
 // and each copy gigabytes: one segment round and three relative rounds.
-const int kSegmentRounds = BenchScale() > 1 ? 1 : 3;
-const int kRelativeRounds = BenchScale() > 1 ? 3 : 9;
+const int kSegmentRounds = BenchScale() > 1 || kSegmentsOnly ? 1 : 3;
+const int kRelativeRounds = kSegmentsOnly ? 0 : BenchScale() > 1 ? 3 : 9;
 
 // A copy of the file for one round; the copy is removed when the round ends.
 QString RoundCopy(const QString& path, int round) {

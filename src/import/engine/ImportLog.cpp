@@ -7,6 +7,7 @@
 #include "common/FileMethods.h"
 #include "common/StringFunctions.h"
 #include "common/TextUtilities.h"
+#include "core/CommitBeside.h"
 #include "core/CooperativeTask.h"
 #include "core/Profile.h"
 #include "core/ProjectDatabase.h"
@@ -180,11 +181,17 @@ void ImportEngine::WriteImportList(const QString& title, qint64 added, qint64 mi
   const auto& p = ImportProfile;
   if (!p || p->Id < 0 || !CurrentTemplate || !CurrentTemplate->SaveStats) return;
   if (!Db() || !App().isConnected) return;
+  // The import's end: under the user's journal mode the row's commit syncs
+  // the file, which on a busy disk takes a second, so it runs beside the
+  // window.
+  Transaction tx(*Db());
   const qint64 id = Db()->AddRow(QStringLiteral("ImportList"), DatabaseRow()
                                                                    .Set("ProfileId", p->Id)
                                                                    .Set("TemplateName", title)
                                                                    .Set("ImportDate", DateTimeText())
                                                                    .Set("Added", added)
                                                                    .Set("ElapsedTime", minutes));
-  if (id < 0) FileMethods::myDatabaseException(QStringLiteral("WriteImportList"), Db()->LastError(), false);
+  if (id < 0 || !CommitBeside(tx, QStringLiteral("Import"))) {
+    FileMethods::myDatabaseException(QStringLiteral("WriteImportList"), Db()->LastError(), false);
+  }
 }

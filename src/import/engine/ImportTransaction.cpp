@@ -1,5 +1,6 @@
 #include "import/engine/ImportTransaction.h"
 
+#include <QFileInfo>
 #include <exception>
 #include <utility>
 
@@ -49,7 +50,6 @@ bool ImportTransaction::Begin() {
     }
     // The checkpoints (and their fsyncs) move off this thread; without a
     // second connection the commits keep their own.
-    commitsSinceWait_ = 0;
     hold_ = false;
     ownCheckpointsOff_ = false;
     if (walRun_) checkpointer_.Start(db->Path(), App().eKey);
@@ -82,16 +82,14 @@ bool ImportTransaction::Committed(bool ok) {
     return false;
   }
   // While the checkpoints' connection still opens, its first checkpoint
-  // waits for it, and so does every second commit: the WAL starts over as
-  // soon as it can, however long the open takes.
+  // waits for it. The writes wait for the checkpoint (the tail of the last
+  // commit: the earlier ones were copied while the lines ran) only once the
+  // WAL has reached its bound, so that it starts over then.
   const bool ready = checkpointer_.Ready();
   if (ready || checkpointer_.Opening()) {
     if (ready && !ownCheckpointsOff_) ownCheckpointsOff_ = db->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
     checkpointer_.Request();
-    if (++commitsSinceWait_ >= 2) {
-      commitsSinceWait_ = 0;
-      hold_ = true;
-    }
+    if (QFileInfo(db->Path() + QStringLiteral("-wal")).size() >= HoldWalBytes) hold_ = true;
   }
   return true;
 }

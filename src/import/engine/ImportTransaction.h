@@ -69,9 +69,11 @@ class ImportTransaction {
   // chunk wrote).
   std::function<void()> BeforeCommit;
 
-  // True while the import should write nothing more: every second commit
-  // waits (up to millis per call) for the background checkpoint of what it
-  // committed, so that the WAL starts over and stays within two chunks.
+  // True while the import should write nothing more: a commit that leaves
+  // the WAL at HoldWalBytes or more waits (up to millis per call) for the
+  // background checkpoint of what it committed, so that the WAL starts over.
+  // Each wait stops the lines for the checkpoint of a whole chunk; a bound
+  // of a few chunks keeps them few.
   bool Holding(int millis);
 
   static constexpr qint64 kMaxLines = 400000;
@@ -79,6 +81,9 @@ class ImportTransaction {
   // Lines per chunk; only a test that must see chunks commit in a short
   // file lowers it.
   static inline qint64 MaxLines = kMaxLines;
+  static constexpr qint64 kHoldWalBytes = qint64(1) << 30;
+  // Only a test that must see the WAL start over in a short file lowers it.
+  static inline qint64 HoldWalBytes = kHoldWalBytes;
 
  private:
   bool CommitChunk();
@@ -88,7 +93,6 @@ class ImportTransaction {
   bool wal_ = false;     // this run switched the file to WAL
   bool walRun_ = false;  // the file is in WAL mode for this run (switched or by preference)
   WalCheckpointer checkpointer_;
-  int commitsSinceWait_ = 0;
   bool hold_ = false;
   bool ownCheckpointsOff_ = false;  // the checkpointer has taken them over
   DatabaseError error_;

@@ -1,7 +1,11 @@
 // The start computations of an import and the import log with its counts.
 
 #include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
 #include <stdexcept>
+
+#include <sqlcipher/sqlite3.h>
 
 #include "EngineFixture.h"
 #include "core/ProjectDatabase.h"
@@ -84,6 +88,41 @@ TEST_F(EngineTest, LogRunWritesHeaderRejectedRecordsAndTrailer) {
       Count("Select Added from ImportList where ProfileId = ? and TemplateName = ?", {profile, "Tool: Test Template"}),
       1);
   EXPECT_TRUE(engine->ImportTitle.isEmpty());
+}
+
+// The import's end, with no task under way any more: the history row's
+// commit (a sync of the file under the user's journal mode) runs beside the
+// window, not on its thread.
+TEST_F(EngineTest, TheTrailersHistoryRowCommitsBesideTheWindow) {
+  Configure("Relatives", "26:1;27:2;28:3");
+  engine->AddToLog("Added", "", LogRecord, 0);
+  importing.reset();
+  struct Seen {
+    QString sql;
+    bool here;
+  };
+  struct Trace {
+    std::vector<Seen> seen;
+    QThread* window = QThread::currentThread();
+    static int Hit(unsigned, void* self, void* stmt, void*) {
+      auto* t = static_cast<Trace*>(self);
+      t->seen.push_back(
+          {QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))), QThread::currentThread() == t->window});
+      return 0;
+    }
+  } trace;
+  sqlite3_trace_v2(Db()->Handle(), SQLITE_TRACE_STMT, &Trace::Hit, &trace);
+  engine->AddToLog("", "Completed", LogTrailer, 1);
+  sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr);
+  const auto row = std::find_if(trace.seen.begin(), trace.seen.end(),
+                                [](const Seen& s) { return s.sql.contains("ImportList", Qt::CaseInsensitive); });
+  ASSERT_NE(row, trace.seen.end());
+  const auto commit = std::find_if(row, trace.seen.end(), [](const Seen& s) { return s.sql == "COMMIT"; });
+  ASSERT_NE(commit, trace.seen.end()) << "the row committed on its own, here";
+  EXPECT_FALSE(commit->here);
+  EXPECT_EQ(
+      Count("Select Added from ImportList where ProfileId = ? and TemplateName = ?", {profile, "Tool: Test Template"}),
+      1);
 }
 
 TEST_F(EngineTest, RecordValuesAreQuotedCleanedAndDefused) {

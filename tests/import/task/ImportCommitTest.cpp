@@ -59,6 +59,7 @@ class ImportCommitTest : public EngineTest {
   void TearDown() override {
     task.reset();
     ImportTransaction::MaxLines = ImportTransaction::kMaxLines;
+    ImportTransaction::HoldWalBytes = ImportTransaction::kHoldWalBytes;
     EngineTest::TearDown();
   }
   // No segment or total stored, the journaling choice set, the template ready.
@@ -171,14 +172,19 @@ TEST_F(ImportCommitTest, EachChunkCommitsWithItsTotalsAndTheJournalModeAndCacheC
   App().Options->UseMemoryJournal = false;
 }
 
-// The checkpoints run beside the import, and every second commit waits for
-// its own, so that the WAL starts over: it never holds much more than two
-// chunks, however many the file has, and however long the checkpoints'
-// connection takes to open (chunks this short all commit before it is open).
-TEST_F(ImportCommitTest, TheWalStartsOverWhileTheImportRuns) {
+// The checkpoints run beside the import on a connection of their own; the
+// import waits for one only once the WAL has reached its bound, so that the
+// WAL starts over then: its lines go on until the bound (each wait stops
+// them for a whole chunk's checkpoint), and it never holds much more than
+// the bound, however many chunks the file has, and however long the
+// checkpoints' connection takes to open (chunks this short all commit
+// before it is open).
+TEST_F(ImportCommitTest, TheWalStartsOverOnceItReachesItsBound) {
   ASSERT_NO_FATAL_FAILURE(Fresh(false));
   constexpr int kSmallChunk = 10;
   ImportTransaction::MaxLines = kSmallChunk;
+  constexpr qint64 kBound = 128 * 1024;  // several chunks of ten lines
+  ImportTransaction::HoldWalBytes = kBound;
   std::vector<qint64> sizes;  // the WAL's size, from the first commit on
   engine->OnPosted = [&] {
     if (!task->isRunning()) return;
@@ -188,7 +194,9 @@ TEST_F(ImportCommitTest, TheWalStartsOverWhileTheImportRuns) {
   ASSERT_GE(sizes.size(), 10u);
   const qint64 first = sizes.front(), largest = *std::max_element(sizes.begin(), sizes.end());
   EXPECT_GT(first, 0);
-  EXPECT_LT(largest, 4 * first) << "the WAL grew with every chunk";
+  EXPECT_LT(4 * first, kBound);
+  EXPECT_GE(largest, kBound) << "the lines waited for a checkpoint before the WAL reached its bound";
+  EXPECT_LT(largest, kBound + 4 * first) << "the WAL grew past its bound";
   EXPECT_FALSE(QFileInfo::exists(project.Path() + "-wal"));
   EXPECT_EQ(Count("Select count(*) from Matches"), kLines);
 }
