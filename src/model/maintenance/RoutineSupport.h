@@ -7,8 +7,6 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -199,31 +197,32 @@ class ById {
 // One prepared statement run over a chunk of ids bound into its IN list
 // ("%1" in the text stands for the list). A statement per part of a chunk
 // rather than per id: on the segment tables, with their foreign keys, each
-// statement's own start and end are a large part of a one-row delete. The
-// chunk's size is the caller's (the time the last one took, up to kSize);
-// it runs as statements of kPerStatement ids and one each of the powers of
-// two its rest is made of, each prepared once, so that a chunk of any size
-// prepares nothing new after the first few.
+// statement's own start and end are a large part of a one-row delete, and
+// on a large file a larger part still. The chunk's size is the caller's
+// (the time the last one took, up to kSize); it runs as statements of
+// kPerStatement ids, the last one's list filled up with its last id (an id
+// twice in an IN list is one id), so that a chunk of any size runs as few
+// statements as it can and one statement is ever prepared.
 class ByIdChunk {
  public:
   static constexpr size_t kSize = 4096;
   static constexpr size_t kPerStatement = 128;
 
   bool Prepare(MaintenanceRunner& run, const QString& sql) {
-    sql_ = sql;
-    for (Statement& st : byWidth_) st = Statement();
-    return run.Check(Width(kPerStatement).IsValid());
+    QString list(static_cast<qsizetype>(kPerStatement * 2 - 1), QLatin1Char(','));
+    for (size_t i = 0; i < kPerStatement; ++i) list[static_cast<qsizetype>(i * 2)] = QLatin1Char('?');
+    st_ = PrepareOnProject(sql.arg(list));
+    return run.Check(st_.IsValid());
   }
   // Runs it over ids[0, n), in order.
   bool Run(const qint64* ids, size_t n) {
+    if (!st_.IsValid()) return false;
     while (n > 0) {
-      const size_t take = std::min(kPerStatement, std::bit_floor(n));
-      Statement& st = Width(take);
-      if (!st.IsValid()) return false;
-      st.Reset();
-      for (size_t i = 0; i < take; ++i)
-        if (!st.Bind(static_cast<int>(i) + 1, ids[i])) return false;
-      if (!st.Execute()) return false;
+      const size_t take = std::min(kPerStatement, n);
+      st_.Reset();
+      for (size_t i = 0; i < kPerStatement; ++i)
+        if (!st_.Bind(static_cast<int>(i) + 1, ids[std::min(i, take - 1)])) return false;
+      if (!st_.Execute()) return false;
       ids += take;
       n -= take;
     }
@@ -231,20 +230,7 @@ class ByIdChunk {
   }
 
  private:
-  static constexpr int kWidths = std::countr_zero(kPerStatement) + 1;
-
-  Statement& Width(size_t n) {
-    Statement& st = byWidth_[static_cast<size_t>(std::countr_zero(n))];
-    if (!st.IsValid()) {
-      QString list(static_cast<qsizetype>(n * 2 - 1), QLatin1Char(','));
-      for (size_t i = 0; i < n; ++i) list[static_cast<qsizetype>(i * 2)] = QLatin1Char('?');
-      st = PrepareOnProject(sql_.arg(list));
-    }
-    return st;
-  }
-
-  QString sql_;
-  std::array<Statement, kWidths> byWidth_;
+  Statement st_;
 };
 
 // Reads candidate ids (column 0 of the read opened in Begin), then applies

@@ -102,8 +102,8 @@ class RoutineSupportTest : public SegmentFixture {
   }
 };
 
-// A chunk of ids of any size runs as statements of 128 ids and of the
-// powers of two its rest is made of, each prepared once, and changes
+// A chunk of ids of any size runs as the fewest statements of 128 ids it
+// fits in (the last one's list filled up with its last id), and changes
 // exactly the ids given.
 TEST_F(RoutineSupportTest, ChunksOfIdsOfAnySizeRunEachIdOnce) {
   Segments(2000);
@@ -113,7 +113,7 @@ TEST_F(RoutineSupportTest, ChunksOfIdsOfAnySizeRunEachIdOnce) {
   struct Case {
     size_t n;
     QList<int> widths;  // the statements' lists, in order
-  } cases[] = {{1, {1}}, {7, {4, 2, 1}}, {128, {128}}, {300, {128, 128, 32, 8, 4}}, {129, {128, 1}}};
+  } cases[] = {{1, {128}}, {7, {128}}, {128, {128}}, {300, {128, 128, 128}}, {129, {128, 128}}};
   qint64 next = 1, left = 2000;
   for (const Case& c : cases) {
     std::vector<qint64> ids;

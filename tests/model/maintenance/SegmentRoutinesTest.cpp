@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -183,6 +184,8 @@ TEST_F(SegmentRoutinesTest, PruningDeletesInIdOrder) {
       &deleted);
   EXPECT_EQ(Run("DeleteChrBelowMinCMS"), 300);
   sqlite3_trace_v2(Db()->Handle(), 0, nullptr, nullptr);
+  // A statement's list is filled up with its last id.
+  deleted.erase(std::unique(deleted.begin(), deleted.end()), deleted.end());
   EXPECT_EQ(deleted, below);
 }
 
