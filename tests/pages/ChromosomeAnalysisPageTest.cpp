@@ -95,7 +95,7 @@ class ChromosomeAnalysisPageTest : public ::testing::Test {
   // Makes the profile current with the painted segments as stored, and
   // shows the page, which builds its list.
   void Show() {
-    App().Main().SetCurrentProfile(profile);
+    App().Main().SwitchProfile(profile);
     App().UpdateMapSegments = false;
     window->show();
     frame->SelectPage(Page::ChromosomeAnalysis);
@@ -213,7 +213,7 @@ TEST_F(ChromosomeAnalysisPageTest, AStaleMapIsCheckedBesideTheWindowsTurnsAndGiv
                                 .Set("GroupName", "Jones")
                                 .Set("isConfirmed", true));
   }
-  App().Main().SetCurrentProfile(profile);
+  App().Main().SwitchProfile(profile);
   App().UpdateMapSegments = true;  // as after a start
   window->show();
   frame->SelectPage(Page::ChromosomeAnalysis);

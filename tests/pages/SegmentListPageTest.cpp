@@ -48,7 +48,7 @@ class SegmentListPageTest : public ProjectShellTest {
     auto p = std::make_shared<Profile>();
     p->Id = profile;
     p->RelativeId = own;
-    app.Main().CurrentProfile = p;
+    SetTestProfile(p);
     app.AppLoaded = true;
     app.UpdateMapSegments = false;
     page = frame->MatchPage();
@@ -273,7 +273,7 @@ TEST_F(SegmentListPageTest, AFillWhosePartCannotBeReadEndsEmpty) {
       {"the search results, a window of its scan", "RelativeNotes",
        [&] {
          auto scan =
-             std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, "RelativeNotes", "note", false);
+             std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile(), "RelativeNotes", "note", false);
          scan->SetWidth(1, 1);
          frame->SetSearchScan(scan);
          page->LoadSearchResults();
@@ -536,13 +536,13 @@ TEST_F(SegmentListPageTest, TheFirstRowsAreListedBeforeTheMapIsCheckedAndItsBloc
       Db()->Execute("UPDATE ProfileToMatches SET ProfileId = ? WHERE RelativeId IN (SELECT Id FROM "
                     "Relatives WHERE RelativeName = 'Cid')",
                     {profile2}));
-  const auto first = App().Main().CurrentProfile;
+  const auto first = App().Main().CurrentProfile();
   auto second = std::make_shared<Profile>();
   second->Id = profile2;
   second->RelativeId = own2;
   App().UpdateMapSegments = true;
   ASSERT_TRUE(MatchMethods::CheckSegmentMap(first));  // its read opened, not yet stepped
-  App().Main().CurrentProfile = second;
+  SetTestProfile(second);
   App().UpdateMapSegments = true;
   page->OnProfileChange();
   while (MatchMethods::StepSegmentMapCheck()) {
@@ -551,7 +551,7 @@ TEST_F(SegmentListPageTest, TheFirstRowsAreListedBeforeTheMapIsCheckedAndItsBloc
   EXPECT_EQ(strip->PaternalSegments.size(), 2u);
   EXPECT_FALSE(App().UpdateMapSegments);
   ShowPage(Page::Profiles);
-  App().Main().CurrentProfile = first;
+  SetTestProfile(first);
   App().UpdateMapSegments = true;
   ASSERT_TRUE(MatchMethods::CheckSegmentMap(second));
   page->OnProfileChange();
@@ -764,13 +764,13 @@ TEST_F(SegmentListPageTest, SearchResultsOfAScanComeInPartsAsTheWholeSearchLists
   };
   auto narrow = [&] {
     auto scan =
-        std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile, "RelativeName", "smith", false);
+        std::make_shared<SearchMethods::SearchScan>(App().Main().CurrentProfile(), "RelativeName", "smith", false);
     scan->SetWidth(1, 1);
     return scan;
   };
   std::vector<qint64> none;
   const std::vector<qint64> whole =
-      SearchMethods::SearchResults(App().Main().CurrentProfile, "RelativeName", "smith", true, none, false);
+      SearchMethods::SearchResults(App().Main().CurrentProfile(), "RelativeName", "smith", true, none, false);
   ASSERT_EQ(whole, smiths);
   frame->SetSearchIds(whole);
   page->LoadSearchResults();
